@@ -1,0 +1,7 @@
+#include "Engine/Event/Event.h"
+
+#include "Base/Os/Os.h"
+
+void EventStaticInit() {
+    BaseStaticInit();
+}

@@ -1,0 +1,6 @@
+#include "Ov/Main/Main.h"
+
+int main(int, char**) {
+    OvStaticInit();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "Ov/Param/Param.h"
+
+#include "Base/Os/Os.h"
+
+void ParamStaticInit() {
+    BaseStaticInit();
+}

@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+#include "Base/Rtl/Rtl.h"
+
+TEST(RtlLog, NullFormatIsFatal) {
+    EXPECT_DEATH(LogMsgA(LOG_ERROR, nullptr), "format");
+}

@@ -1,0 +1,38 @@
+# Compiler settings for the whole tree: one place, no per-target flags.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+option(OV_WERROR "Treat warnings as errors" OFF)
+set(OV_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+
+# Several results must be bit-exact in single precision: strict IEEE, no contraction.
+add_compile_options(-ffp-contract=off -fno-strict-aliasing -fno-omit-frame-pointer
+                    -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-class-memaccess)
+endif()
+if(OV_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(OV_SANITIZE)
+  add_compile_options(-fsanitize=${OV_SANITIZE} -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${OV_SANITIZE})
+endif()
+
+# Executables export their symbols so that the crash report's stack trace has names.
+set(CMAKE_ENABLE_EXPORTS ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+find_package(Threads REQUIRED)
+
+find_program(OV_CCACHE ccache)
+if(OV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${OV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_CCACHE})
+endif()
