@@ -12,6 +12,8 @@ packages=(
   build-essential cmake ninja-build ccache clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libssl-dev
+  libsquish-dev
+  libsdl2-dev
 )
 
 deps() {
@@ -33,7 +35,7 @@ configure() { # dir, extra cmake args...
 }
 
 run() {
-  configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=OFF
+  configure build/release -DCMAKE_BUILD_TYPE=Release
   ninja -C build/release Ov
   exec build/release/bin/Ov "$@"
 }
@@ -55,11 +57,12 @@ fuzz_seeds() { # runs each fuzz target briefly over its seed inputs
 test_all() {
   local fail=0 summary=()
   export CTEST_OUTPUT_ON_FAILURE=1
-  configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_WERROR=ON -DOV_BENCH=ON
+  configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON
   ninja -C build/release
   if ctest --test-dir build/release -j"$jobs"; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
 
-  configure build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_WERROR=ON -DOV_SANITIZE=address,undefined
+  # Warnings are enforced by the Release build; GCC reports false positives under the sanitizers.
+  configure build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_SANITIZE=address,undefined
   ninja -C build/asan
   if ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/asan -j"$jobs"; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
 

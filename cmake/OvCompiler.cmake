@@ -15,10 +15,15 @@ set(OV_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefine
 add_compile_options(-ffp-contract=off -fno-strict-aliasing -fno-omit-frame-pointer
                     -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-class-memaccess)
+  # GCC 12 reports false -Wrestrict overlaps inside libstdc++ string code at -O3.
+  add_compile_options(-Wno-class-memaccess -Wno-restrict)
 endif()
 if(OV_WERROR)
   add_compile_options(-Werror)
+endif()
+if(OV_FUZZ)
+  # Coverage feedback from every library, not only the fuzz entry files.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 if(OV_SANITIZE)
   add_compile_options(-fsanitize=${OV_SANITIZE} -fno-sanitize-recover=all)

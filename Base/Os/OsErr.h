@@ -1,6 +1,14 @@
 // Fatal errors: the single road for broken invariants of our own code.
 // Bytes from outside never reach these; they are rejected with result codes.
+//
+// Every road (assertion, processor fault, deadlock) writes one text report to
+// the end of the crash log "Quillfen.log" and a dump "Crash.dmp", then ends
+// the process with exit code 1. The crash dialog is skipped without a display.
 #pragma once
+
+#include <pthread.h>
+#include <signal.h>
+#include <ucontext.h>
 
 #include "Base/Rtl/RtlTypes.h"
 
@@ -13,3 +21,88 @@
 // Assertions stay on in every build: their texts are part of the program's behaviour.
 #define ASSERT(expr) ((expr) ? (void)0 : ErrFatal(#expr, __FILE__, __LINE__))
 #define ASSERTMSG(expr, text) ((expr) ? (void)0 : ErrFatal(text, __FILE__, __LINE__))
+
+// Installs the crash handlers (an alternate signal stack for the calling
+// thread, then SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP) and the
+// thread-dump signal. Called once from BaseStaticInit.
+void ErrStaticInit();
+
+// Gives the calling thread its own alternate signal stack, so that a stack
+// overflow on it can still be reported. Threads that the program starts call
+// it first thing; it is harmless to call twice.
+void ErrThreadInit();
+
+// Text that every later report carries: "*--> title <--*" and the text below it.
+void ErrReportAddSection(const char* title, const char* text);
+
+// Folder for "Crash.dmp" and the crash log; the first call wins. A relative
+// path is taken below the program's folder. The folder and its parents are
+// created. Until it is set, both go to $XDG_DATA_HOME/Orvane
+// (default ~/.local/share/Orvane).
+void ErrSetDumpDir(const wchar* dir);
+
+// Crash dialog texts (index 0..9; others ignored). The caller keeps them alive.
+enum : unsigned { ERR_CRASH_TEXTS = 10 };
+void ErrSetText(unsigned index, const char* text);
+const char* ErrGetText(unsigned index);
+// Reply address for the mailed report (at most 128 narrow characters).
+void ErrSetReplyAddress(const wchar* address);
+const char* ErrGetReplyAddress();
+
+// Processor faults. The substitute for exception pointers: the signal, its
+// siginfo and the faulting thread's ucontext. For SIGTRAP the context's rip
+// already points past the int3 instruction.
+struct ErrException {
+    int signal;
+    siginfo_t* info;
+    ucontext_t* context;
+};
+
+enum : int {
+    ERR_FILTER_CONTINUE_EXECUTION = -1,
+    ERR_FILTER_CONTINUE_SEARCH = 0,
+    ERR_FILTER_EXECUTE_HANDLER = 1,
+};
+
+// Windows-style codes that the report prints for each signal.
+enum : u32 {
+    ERR_EXCEPTION_BREAKPOINT = 0x80000003,
+    ERR_EXCEPTION_ACCESS_VIOLATION = 0xC0000005,
+    ERR_EXCEPTION_IN_PAGE_ERROR = 0xC0000006,
+    ERR_EXCEPTION_ILLEGAL_INSTRUCTION = 0xC000001D,
+    ERR_EXCEPTION_FLT_DIVIDE_BY_ZERO = 0xC000008E,
+    ERR_EXCEPTION_FLT_INVALID_OPERATION = 0xC0000090,
+    ERR_EXCEPTION_FLT_OVERFLOW = 0xC0000091,
+    ERR_EXCEPTION_INT_DIVIDE_BY_ZERO = 0xC0000094,
+    ERR_EXCEPTION_INT_OVERFLOW = 0xC0000095,
+    ERR_EXCEPTION_STACK_OVERFLOW = 0xC00000FD,
+    ERR_EXCEPTION_ABORT = 0x40000015,
+};
+u32 ErrExceptionCode(const ErrException* exception);
+
+// Writes the exception report; returns ERR_FILTER_CONTINUE_EXECUTION for a
+// breakpoint (no report), else ERR_FILTER_EXECUTE_HANDLER.
+int ErrHandleException(ErrException* exception);
+// The process-wide filter that the crash signal handler runs.
+int ErrTopLevelFilter(ErrException* exception);
+// The entry for the event context's filter: reports and ends the process.
+[[noreturn]] void ErrHandleExceptionFilter(ErrException* exception);
+
+// A per-thread filter that runs before ErrTopLevelFilter (the substitute for a
+// structured exception block around the event scheduler's pass). Returning
+// ERR_FILTER_CONTINUE_EXECUTION resumes the thread with the (possibly changed)
+// context; anything else goes on to ErrTopLevelFilter. Returns the previous one.
+using ErrExceptionFilter = int (*)(ErrException* exception);
+ErrExceptionFilter ErrSetThreadFilter(ErrExceptionFilter filter);
+
+// Thread report of named threads. Each listed thread is stopped by the signal
+// ERR_SIGNAL_THREAD_DUMP (SIGRTMIN + 3: no other module may use it) while its
+// registers and stack are read. deadlocked: index into threads, or -1 for a
+// requested check ("Check Deadlock"), after which the program goes on. With a
+// deadlocked thread the report is written and the process ends (exit code 1).
+struct ErrThreadRef {
+    pthread_t thread;
+    const wchar* name;
+};
+void ErrDumpThreads(const ErrThreadRef* threads, unsigned count, int deadlocked);
+#define ERR_SIGNAL_THREAD_DUMP (SIGRTMIN + 3)

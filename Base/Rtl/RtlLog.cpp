@@ -1,13 +1,144 @@
-// Minimal logging until the full log module lands: narrow lines to stderr.
+// Logging: the handler table, the in-memory message list with its reader
+// queues, the throttle and the log files.
 #include "Base/Rtl/RtlLog.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsLock.h"
+#include "Base/Os/OsMem.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlList.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
 
-void LogMsgV(int severity, const wchar* format, va_list) {
+namespace {
+
+constexpr unsigned kMaxChars = 1024;
+constexpr unsigned kMaxHandlers = 4;
+constexpr u32 kThrottleMs = 10000;
+constexpr u32 kQueueMarker = LOG_QUEUE_END;  // severity word of a queue marker
+const char kTag[] = "Base\\Rtl\\Log";
+
+const char* const s_types[] = {"Debug", "Perf", "Error", "Fatal"};
+static_assert(arrsize(s_types) == LOG_NUM_LOGTYPES);
+
+// A node of the message list: a message, or a reader's queue marker.
+struct LogNode {
+    TLink<LogNode> link;  // offset 0
+    u32 severity;         // kQueueMarker for markers
+};
+
+struct LogMessage : LogNode {
+    wchar* Text() { return reinterpret_cast<wchar*>(this + 1); }
+};
+
+struct ThrottleEntry {
+    TLink<ThrottleEntry> link;
+    const char* file;  // compared by address
+    int line;
+    u32 time;
+    wchar* Text() { return reinterpret_cast<wchar*>(this + 1); }
+};
+
+}  // namespace
+
+struct LogQueue : LogNode {
+    u32 reserved;
+    u32 delivered;  // the message right after the marker was already returned
+};
+
+namespace {
+
+struct LogState {
+    CCritSect lock;
+    std::atomic<LogHandler> handlers[kMaxHandlers] = {};
+    TList<LogNode> messages{0};
+    unsigned queueCount = 0;
+    TList<ThrottleEntry> throttle{LINK_OFFSET(ThrottleEntry, link)};
+    TGrowArray<FILE*> files;
+};
+
+// Created on first use and never destroyed, so that threads still logging
+// while the process exits find it intact.
+LogState& State() {
+    alignas(LogState) static unsigned char s_storage[sizeof(LogState)];
+    static LogState* s_state = new (s_storage) LogState();
+    return *s_state;
+}
+
+template <class Node>
+void FreeNode(Node* node) {
+    node->~Node();
+    MemFree(node);
+}
+
+void Dispatch(int severity, const wchar* text) {
+    LogState& state = State();
+    for (auto& slot : state.handlers) {
+        if (LogHandler handler = slot.load(std::memory_order_acquire))
+            handler(severity, text);
+    }
+}
+
+void CheckArgs(int severity, const void* format) {
     ASSERT(format);
     ASSERT(severity >= 0 && severity < LOG_NUM_LOGTYPES);
+}
+
+// Messages live until every queue has passed them.
+void LogQueueTrim() {
+    LogState& state = State();
+    while (LogNode* head = state.messages.Head()) {
+        if (head->severity == kQueueMarker)
+            break;
+        state.messages.Unlink(head);
+        FreeNode(static_cast<LogMessage*>(head));
+    }
+}
+
+void LogQueueHandler(int severity, const wchar* text) {
+    const unsigned bytes = StrBytes(text);
+    void* block = MemAlloc(sizeof(LogMessage) + bytes, 0, kTag, 107);
+    LogMessage* message = new (block) LogMessage();
+    message->severity = (u32)severity;
+    std::memcpy(message->Text(), text, bytes);
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    state.messages.Link(message, LIST_LINK_BEFORE, nullptr);
+}
+
+void LogFileHandler(int severity, const wchar* text) {
+    ASSERT(severity < (int)arrsize(s_types));
+    char utf8[3 * kMaxChars + 1];
+    StrToUtf8(utf8, text, sizeof(utf8));
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    for (FILE* file : state.files) {
+        std::fprintf(file, "%s: %s\n", s_types[severity], utf8);
+        std::fflush(file);
+    }
+}
+
+void LogThrottled(int severity, const char* file, int line, const wchar* text) {
+    if (LogThrottleCheck(file, line, text))
+        Dispatch(severity, text);
+}
+
+}  // namespace
+
+void LogMsgV(int severity, const wchar* format, va_list argListPtr) {
+    CheckArgs(severity, format);
+    ASSERT(argListPtr);
+    wchar text[kMaxChars];
+    StrVPrintf(text, kMaxChars, format, argListPtr);
+    Dispatch(severity, text);
 }
 
 void LogMsg(int severity, const wchar* format, ...) {
@@ -18,7 +149,181 @@ void LogMsg(int severity, const wchar* format, ...) {
 }
 
 void LogMsgA(int severity, const char* format, ...) {
-    ASSERT(format);
-    ASSERT(severity >= 0 && severity < LOG_NUM_LOGTYPES);
-    (void)severity;
+    CheckArgs(severity, format);
+    char narrow[kMaxChars];
+    va_list args;
+    va_start(args, format);
+    StrVPrintfA(narrow, kMaxChars, format, args);
+    va_end(args);
+    wchar text[kMaxChars];
+    StrAnsiToUnicode(text, narrow, kMaxChars);
+    Dispatch(severity, text);
+}
+
+void LogMsgThrottled(int severity, const char* file, int line, const wchar* format, ...) {
+    CheckArgs(severity, format);
+    wchar text[kMaxChars];
+    va_list args;
+    va_start(args, format);
+    StrVPrintf(text, kMaxChars, format, args);
+    va_end(args);
+    LogThrottled(severity, file, line, text);
+}
+
+void LogMsgThrottledA(int severity, const char* file, int line, const char* format, ...) {
+    CheckArgs(severity, format);
+    char narrow[kMaxChars];
+    va_list args;
+    va_start(args, format);
+    StrVPrintfA(narrow, kMaxChars, format, args);
+    va_end(args);
+    wchar text[kMaxChars];
+    StrAnsiToUnicode(text, narrow, kMaxChars);
+    LogThrottled(severity, file, line, text);
+}
+
+bool LogThrottleCheck(const char* file, int line, const wchar* text) {
+    ASSERT(text);
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    const u32 now = TimeGetMs();
+    while (ThrottleEntry* entry = state.throttle.Head()) {
+        if (now - entry->time < kThrottleMs)
+            break;
+        state.throttle.Unlink(entry);
+        FreeNode(entry);
+    }
+    for (ThrottleEntry* entry = state.throttle.Head(); entry; entry = state.throttle.Next(entry)) {
+        if (entry->file == file && entry->line == line && !StrCmp(entry->Text(), text))
+            return false;
+    }
+    const unsigned bytes = StrBytes(text);
+    void* block = MemAlloc(sizeof(ThrottleEntry) + bytes, 0, kTag, 180);
+    ThrottleEntry* entry = new (block) ThrottleEntry();
+    entry->file = file;
+    entry->line = line;
+    entry->time = now;
+    std::memcpy(entry->Text(), text, bytes);
+    state.throttle.Link(entry, LIST_LINK_BEFORE, nullptr);
+    return true;
+}
+
+void LogAddHandler(LogHandler handler) {
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    for (auto& slot : state.handlers) {
+        if (!slot.load(std::memory_order_relaxed)) {
+            slot.store(handler, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void LogRemoveHandler(LogHandler handler) {
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    for (auto& slot : state.handlers) {
+        if (slot.load(std::memory_order_relaxed) == handler) {
+            slot.store(nullptr, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+LogQueue* LogQueueCreate(unsigned flags) {
+    void* block = MemAlloc(sizeof(LogQueue), 0, kTag, 367);
+    LogQueue* queue = new (block) LogQueue();
+    queue->severity = kQueueMarker;
+    queue->reserved = 0;
+    queue->delivered = 0;
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    if (flags & LOG_QUEUE_FROM_START)
+        state.messages.Link(queue, LIST_LINK_AFTER, nullptr);
+    else
+        state.messages.Link(queue, LIST_LINK_BEFORE, nullptr);
+    if (!state.queueCount++)
+        LogAddHandler(LogQueueHandler);
+    return queue;
+}
+
+const wchar* LogQueueGet(LogQueue* queue, int* severity) {
+    ASSERT(queue);
+    ASSERT(severity);
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    LogNode* found = nullptr;
+    for (LogNode* node = state.messages.Next(queue); node; node = state.messages.Next(node)) {
+        if (node->severity == kQueueMarker)
+            continue;
+        if (queue->delivered) {
+            queue->delivered = 0;
+            continue;
+        }
+        found = node;
+        break;
+    }
+    // The marker stays in front of the message it returns, so that message
+    // cannot be trimmed while the reader still uses its text.
+    state.messages.Link(queue, LIST_LINK_BEFORE, found);
+    LogQueueTrim();
+    if (!found) {
+        *severity = LOG_QUEUE_END;
+        queue->delivered = 0;
+        return nullptr;
+    }
+    *severity = (int)found->severity;
+    queue->delivered = 1;
+    return static_cast<LogMessage*>(found)->Text();
+}
+
+void LogQueueDestroy(LogQueue* logQ) {
+    ASSERT(logQ);
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    state.messages.Unlink(logQ);
+    FreeNode(logQ);
+    LogQueueTrim();
+    ASSERT(state.queueCount);
+    if (!--state.queueCount)
+        LogRemoveHandler(LogQueueHandler);
+}
+
+unsigned LogFileOpen(const wchar* path) {
+    ASSERT(path);
+    char name[MAX_PATH];
+    StrUnicodeToAnsi(name, path, arrsize(name));
+    for (char* p = name; *p; ++p) {
+        if (*p == '\\')
+            *p = '/';
+    }
+    // Created private to the user: the log may name accounts and hosts.
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return 0;
+    FILE* file = fdopen(fd, "w");
+    if (!file) {
+        close(fd);
+        return 0;
+    }
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    if (!state.files.Count())
+        LogAddHandler(LogFileHandler);
+    state.files.Add(file);
+    return state.files.Count();
+}
+
+void LogFileClose(unsigned id) {
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    const u32 count = state.files.Count();
+    if (id < 1 || id > count)
+        return;
+    FILE* file = state.files[id - 1];
+    state.files[id - 1] = state.files[count - 1];
+    state.files.SetCount(count - 1);
+    std::fclose(file);
+    if (!state.files.Count())
+        LogRemoveHandler(LogFileHandler);
 }

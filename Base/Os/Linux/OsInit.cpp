@@ -1,6 +1,15 @@
 #include "Base/Os/OsInit.h"
 
 #include <atomic>
+#include <cstdlib>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsMem.h"
+#include "Base/Rtl/RtlProp.h"
+
+#include "Base/Rtl/RtlRandom.h"
+#include "Base/Rtl/RtlTime.h"
+#include "NtPrivate.h"
 
 void BaseStaticInit() {
     static std::atomic<bool> s_done{false};
@@ -8,6 +17,13 @@ void BaseStaticInit() {
         return;
     // Order matters; each step may rely on the ones above it.
     // 1. Exe layer: can-wait flag, operation table, locks, listener registry, clock offset.
+    ExeStaticInit();
     // 2. Property slots: random context of the default context first, then the other slots.
+    RandomStaticInit();
+    TimeStaticInit();
     // 3. Exit-time work: property shutdown, leak report; the crash reporter's signal handlers.
+    //    atexit runs in reverse: the leak report is registered first so that it runs last.
+    std::atexit(MemLeakReport);
+    PropStaticInit();
+    ErrStaticInit();
 }

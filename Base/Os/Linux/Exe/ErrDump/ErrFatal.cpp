@@ -1,14 +1,63 @@
-// Minimal fatal-error reporter until the crash reporter lands.
+// Assertion reports: ErrFatal and ErrFatalf.
 #include <cstdarg>
 #include <cstdio>
+#include <pthread.h>
+#include <ucontext.h>
 #include <unistd.h>
 
-#include "Base/Os/OsErr.h"
+#include "ErrDumpInt.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlFile.h"
 
-void ErrFatal(const char* message, const char* file, int line) {
-    std::fprintf(stderr, "Assertion: %s\n%s(%d)\n", message ? message : "", file ? file : __FILE__, line);
-    std::fflush(stderr);
+namespace {
+
+[[noreturn]] void ErrFatalReport(const char* message, const char* file, int line, u64 rip, u64 rsp, u64 rbp,
+                                 const void* returnAddress) {
+    if (!ErrReportEnter())
+        _exit(1);
+    // Start the code, trace and stack sections inside ErrFatal, so that the
+    // trace's first return address is the failing call.
+    ucontext_t context;
+    getcontext(&context);
+    ErrRegs regs;
+    ErrRegsFromContext(&regs, &context);
+    regs.rip = rip;
+    regs.rsp = rsp;
+    regs.rbp = rbp;
+    ErrTrace trace;
+    ErrCaptureTrace(&trace, (const void*)rip, returnAddress);
+
+    ErrReportBuffer* report = ErrReportCreate();
+    if (!report) {
+        FileSetCrashed();
+        _exit(1);
+    }
+    ErrReportHeading(report, "Crash");
+    ErrReportPrintf(report, "%s: %s\r\n%s(%d)\r\n", "Assertion", message ? message : "", file, line);
+    char dumpPath[ERR_PATH_CHARS];
+    ErrGetDumpPath(dumpPath, sizeof(dumpPath));
+    ErrReportHeader(report, dumpPath);
+    const u64 self = (u64)pthread_self();
+    ErrReportThread(report, "", self, regs, true, &trace);
+    ErrReportLogs(report);
+    ErrReportAdditions(report);
+
+    const ErrDumpThread thread = {self, &regs};
+    ErrWriteMiniDump(dumpPath, &thread, 1, nullptr);
+    ErrAppendCrashLog(report);
+    ExeHideTopmostWindow();
+    ErrShowCrashDialog(ErrProgramName(), "Assertion", file, line, ERR_REPORT_CAPACITY, report->text);
+    ErrReportRelease(report);
+    FileSetCrashed();
     _exit(1);
+}
+
+}  // namespace
+
+__attribute__((noinline)) void ErrFatal(const char* message, const char* file, int line) {
+    u64 rip, rsp, rbp;
+    __asm__ volatile("lea 0(%%rip), %0\n\tmov %%rsp, %1\n\tmov %%rbp, %2" : "=r"(rip), "=r"(rsp), "=r"(rbp));
+    ErrFatalReport(message, file ? file : __FILE__, line, rip, rsp, rbp, __builtin_return_address(0));
 }
 
 void ErrFatalf(const char* format, ...) {

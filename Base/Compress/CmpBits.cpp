@@ -1,0 +1,72 @@
+// The bit rack: 32-bit little-endian words, most significant bit first.
+#include "Base/Os/OsErr.h"
+#include "CmpLocal.h"
+
+namespace {
+
+inline void StoreWord(u8* p, u32 word) {
+    p[0] = (u8)word;
+    p[1] = (u8)(word >> 8);
+    p[2] = (u8)(word >> 16);
+    p[3] = (u8)(word >> 24);
+}
+
+inline u32 LoadWord(const u8* p) {
+    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
+}
+
+}  // namespace
+
+CmpBitWriter::CmpBitWriter(void* buffer, u32 bytes)
+    : m_start((u8*)buffer), m_cur((u8*)buffer), m_end((u8*)buffer + (bytes & ~3u)) {}
+
+void CmpBitWriter::Write(u32 value, u32 bitCount) {
+    ASSERTMSG(bitCount < 8 * sizeof(value), "bitCount < 8 * sizeof(value)");
+    ASSERTMSG(!(value & ~((1u << bitCount) - 1)), "!(value & ~((1 << bitCount) - 1))");
+    if (!bitCount)
+        return;
+    if (m_free >= bitCount) {
+        m_rack |= value << (m_free - bitCount);
+        m_free -= bitCount;
+        return;
+    }
+    const u32 spill = bitCount - m_free;  // 1..31
+    if (m_cur != m_end) {
+        StoreWord(m_cur, m_rack | (value >> spill));
+        m_cur += 4;
+    } else {
+        m_dropped = true;
+    }
+    m_rack = value << (32 - spill);
+    m_free = 32 - spill;
+}
+
+void CmpBitWriter::Flush() {
+    if (m_free != 32) {
+        if (m_cur != m_end) {
+            StoreWord(m_cur, m_rack);
+            m_cur += 4;
+        } else {
+            m_dropped = true;
+        }
+    }
+    m_rack = 0;
+    m_free = 32;
+}
+
+CmpBitReader::CmpBitReader(const void* data, u32 bytes)
+    : m_cur((const u8*)data), m_end((const u8*)data + (bytes & ~3u)) {
+    Refill();
+}
+
+void CmpBitReader::Refill() {
+    u32 word = 0;
+    if (m_cur < m_end) {
+        word = LoadWord(m_cur);
+        m_cur += 4;
+    } else {
+        m_phantomBits += 32;
+    }
+    m_buf |= (u64)word << (32 - m_bits);
+    m_bits += 32;
+}

@@ -1,0 +1,288 @@
+// Canonical Huffman codes: construction, the code-length section, decoding tables.
+#include <algorithm>
+#include <cstring>
+
+#include "Base/Os/OsErr.h"
+#include "CmpLocal.h"
+
+namespace {
+
+constexpr u32 MAX_POSSIBLE_BITS = 48;
+constexpr u8 LENGTH_NONE = 0xff;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Encoder
+
+u32 HuffSortByFrequency(u32 count, const u32* frequencies, u16* order) {
+    u32 used = 0;
+    for (u32 s = 0; s < count; ++s) {
+        if (frequencies[s])
+            order[used++] = (u16)s;
+    }
+    std::sort(order, order + used, [frequencies](u16 a, u16 b) {
+        return frequencies[a] != frequencies[b] ? frequencies[a] > frequencies[b] : a < b;
+    });
+    return used;
+}
+
+void HuffComputeLengths(u32 count, const u32* sortedFrequencies, u32 groupCountOut[HUFF_MAX_BITS + 1]) {
+    std::memset(groupCountOut, 0, (HUFF_MAX_BITS + 1) * sizeof(u32));
+    if (count < 2)
+        return;
+
+    // One queue of items, leaves and combined items in the order they were
+    // queued; leaves are taken lightest first.
+    const u32 items = 2 * count - 1;
+    u64 weight[2 * HUFF_MAX_SYMBOLS];
+    u32 parent[2 * HUFF_MAX_SYMBOLS];
+    bool leaf[2 * HUFF_MAX_SYMBOLS];
+    ASSERT(count <= HUFF_MAX_SYMBOLS);
+    auto leafWeight = [&](u32 i) -> u64 { return sortedFrequencies[count - 1 - i]; };
+
+    u32 queued = 0, head = 0, nextLeaf = 0, made = 0;
+    for (; nextLeaf < 2; ++nextLeaf) {
+        weight[queued] = leafWeight(nextLeaf);
+        leaf[queued++] = true;
+    }
+    while (made < count - 1) {
+        const bool pairReady = queued - head >= 2;
+        if (pairReady && (nextLeaf == count || weight[head] + weight[head + 1] < leafWeight(nextLeaf))) {
+            parent[head] = parent[head + 1] = queued;
+            weight[queued] = weight[head] + weight[head + 1];
+            leaf[queued++] = false;
+            head += 2;
+            ++made;
+        } else {
+            ASSERT(nextLeaf < count);
+            weight[queued] = leafWeight(nextLeaf++);
+            leaf[queued++] = true;
+        }
+    }
+    ASSERT(queued == items);
+
+    u32 groupCount[MAX_POSSIBLE_BITS] = {};
+    u32 depth[2 * HUFF_MAX_SYMBOLS];
+    depth[items - 1] = 0;
+    for (u32 i = items - 1; i-- > 0;) {
+        depth[i] = depth[parent[i]] + 1;
+        if (leaf[i]) {
+            const u32 bitCount = depth[i];
+            ASSERTMSG(bitCount < MAX_POSSIBLE_BITS, "bitCount < MAX_POSSIBLE_BITS");
+            ++groupCount[bitCount];
+        }
+    }
+
+    // Fold depths above the longest code back into the tree.
+    for (u32 h = MAX_POSSIBLE_BITS - 1; h > HUFF_MAX_BITS; --h) {
+        while (groupCount[h]) {
+            groupCount[h] -= 2;
+            groupCount[h - 1] += 1;
+            u32 r = h - 2;
+            while (r > 0 && !groupCount[r])
+                --r;
+            groupCount[r] -= 1;
+            groupCount[r + 1] += 2;
+        }
+    }
+    ASSERTMSG(!groupCount[0], "!groupCount[0]");
+    std::memcpy(groupCountOut, groupCount, (HUFF_MAX_BITS + 1) * sizeof(u32));
+}
+
+void HuffWriteLengths(CmpBitWriter* writer, u32 count, const u8* lengths) {
+    ASSERT(count <= 0xffff);
+    writer->Write(count, 16);
+    for (i32 next = (i32)count - 1; next >= 0;) {
+        const u32 length = lengths[next];
+        u32 run = 0;
+        while (run < 7 && next - (i32)run - 1 >= 0 && lengths[next - run - 1] == length)
+            ++run;
+        const u32 pair = length + 32 * run;
+        writer->Write(s_pairCodes.value[pair], s_pairLengths[pair]);
+        next -= (i32)run + 1;
+    }
+}
+
+void CHuffEncoder::Build(u32 count, const u32* frequencies, CmpBitWriter* writer) {
+    ASSERT(count <= HUFF_MAX_SYMBOLS);
+    while (count && !frequencies[count - 1])
+        --count;
+    m_count = count;
+
+    u16 order[HUFF_MAX_SYMBOLS];
+    const u32 used = HuffSortByFrequency(count, frequencies, order);
+    u32 sorted[HUFF_MAX_SYMBOLS];
+    for (u32 i = 0; i < used; ++i)
+        sorted[i] = frequencies[order[i]];
+    u32 groupCount[HUFF_MAX_BITS + 1];
+    HuffComputeLengths(used, sorted, groupCount);
+
+    // The most frequent symbols get the shortest lengths; a lone symbol keeps 0.
+    u8 lengths[HUFF_MAX_SYMBOLS] = {};
+    u32 next = 0;
+    for (u32 length = 1; length <= HUFF_MAX_BITS; ++length) {
+        for (u32 i = 0; i < groupCount[length]; ++i)
+            lengths[order[next++]] = (u8)length;
+    }
+
+    for (u32 s = 0; s < count; ++s)
+        m_codes[s] = {0, 0};
+    i64 code = 1;
+    for (u32 length = 1; length <= HUFF_MAX_BITS; ++length) {
+        for (u32 s = 0; s < count; ++s) {
+            if (lengths[s] == length) {
+                ASSERT(code >= 0);
+                m_codes[s] = {length, (u32)code--};
+            }
+        }
+        code = code * 2 + 1;
+    }
+
+    if (writer)
+        HuffWriteLengths(writer, count, lengths);
+}
+
+void CHuffEncoder::WriteSymbol(CmpBitWriter* writer, u32 symbol) const {
+    ASSERT(symbol < m_count);
+    const Code& code = m_codes[symbol];
+    ASSERTMSG(code.bitCount < 8 * sizeof(code.value), "code.bitCount < 8 * sizeof(code.value)");
+    writer->Write(code.value, code.bitCount);
+}
+
+// ---------------------------------------------------------------------------
+// Decoder
+
+void CHuffDecoder::Clear() {
+    std::memset(m_table, 0, sizeof(m_table));
+    m_longCount = 0;
+}
+
+bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts) {
+    ASSERT(count <= HUFF_MAX_SYMBOLS);
+    Clear();
+
+    // Symbols grouped by length, each group in increasing symbol order.
+    u32 perLength[HUFF_MAX_BITS + 1] = {};
+    for (u32 s = 0; s < count; ++s) {
+        if (lengths[s] != LENGTH_NONE) {
+            ASSERT(lengths[s] <= HUFF_MAX_BITS);
+            ++perLength[lengths[s]];
+        }
+    }
+    u32 start[HUFF_MAX_BITS + 2] = {};
+    for (u32 length = 0; length <= HUFF_MAX_BITS; ++length)
+        start[length + 1] = start[length] + perLength[length];
+    u16 grouped[HUFF_MAX_SYMBOLS];
+    {
+        u32 fill[HUFF_MAX_BITS + 1];
+        std::memcpy(fill, start, sizeof(fill));
+        for (u32 s = 0; s < count; ++s) {
+            if (lengths[s] != LENGTH_NONE)
+                grouped[fill[lengths[s]]++] = (u16)s;
+        }
+    }
+
+    u32 longIndex = 0;
+    i64 code = 0;
+    for (u32 length = 0; length <= HUFF_MAX_BITS; ++length) {
+        if (length)
+            code = code * 2 + 1;
+        const u32 valid = perLength[length];
+        const u64 total = (u64)valid + (extraCounts ? extraCounts[length] : 0);
+        if (!total)
+            continue;
+        if (code - (i64)(total - 1) < 0) {  // over-subscribed
+            Clear();
+            return false;
+        }
+        const u16* symbols = grouped + start[length];
+        if (length <= TABLE_BITS) {
+            const u32 shift = TABLE_BITS - length;
+            for (u32 i = 0; i < valid; ++i, --code) {
+                const u32 entry = Entry(symbols[i], length);
+                for (u32 e = (u32)code << shift; e < ((u32)code + 1) << shift; ++e)
+                    m_table[e] = entry;
+            }
+            const u32 invalid = (u32)(total - valid);
+            if (invalid) {
+                const u32 entry = Entry(HUFF_SYMBOL_INVALID, length);
+                for (u32 e = (u32)(code - invalid + 1) << shift; e < ((u32)code + 1) << shift; ++e)
+                    m_table[e] = entry;
+                code -= invalid;
+            }
+        } else {
+            LongRecord& record = m_long[m_longCount++];
+            const u64 lowest = (u64)(code - (i64)total + 1);
+            record.threshold = (u32)(lowest << (32 - length));
+            record.firstCode = (u32)code;
+            record.validCount = valid;
+            record.index = longIndex;
+            record.length = length;
+            std::memcpy(m_longSymbols + longIndex, symbols, valid * sizeof(u16));
+            longIndex += valid;
+            const u32 shift = length - TABLE_BITS;
+            for (u64 e = lowest >> shift; e <= ((u64)code >> shift); ++e)
+                m_table[e] = ENTRY_LONG;
+            code -= (i64)total;
+        }
+    }
+    return true;
+}
+
+u32 CHuffDecoder::LookupLong(u32 window) const {
+    for (u32 i = 0; i < m_longCount; ++i) {
+        const LongRecord& record = m_long[i];
+        if (window >= record.threshold) {
+            const u32 pos = record.firstCode - (window >> (32 - record.length));
+            const u32 symbol = pos < record.validCount ? m_longSymbols[record.index + pos] : HUFF_SYMBOL_INVALID;
+            return Entry(symbol, record.length);
+        }
+    }
+    // Only an incomplete code leaves windows without a symbol.
+    return 0;
+}
+
+bool CHuffDecoder::Read(CmpBitReader* reader) {
+    const CHuffDecoder& pairs = HuffPairDecoder();
+    const u32 count = reader->Read(16);
+    const u32 kept = std::min<u32>(count, HUFF_MAX_SYMBOLS);
+    u8 lengths[HUFF_MAX_SYMBOLS];
+    std::memset(lengths, LENGTH_NONE, kept);
+    u32 extraCounts[HUFF_MAX_BITS + 1] = {};  // symbols beyond HUFF_MAX_SYMBOLS, by length
+    bool recorded = false;
+    auto record = [&](u32 symbol, u32 length) {
+        if (symbol < HUFF_MAX_SYMBOLS)
+            lengths[symbol] = (u8)length;
+        else
+            ++extraCounts[length];
+    };
+
+    for (i32 next = (i32)count - 1; next >= 0;) {
+        const u32 pair = pairs.Decode(reader);
+        const u32 length = pair & 31;
+        const i32 run = (i32)(pair >> 5) + 1;
+        if (run > next + 1) {
+            Clear();
+            return false;
+        }
+        if (length || count < 2) {
+            for (i32 s = next - run + 1; s <= next; ++s)
+                record((u32)s, length);
+            recorded = true;
+        }
+        next -= run;
+    }
+    if (count && !recorded)
+        record(count - 1, 0);  // the encoder's lone symbol: decodes from no bits
+    return Build(lengths, kept, extraCounts);
+}
+
+const CHuffDecoder& HuffPairDecoder() {
+    static const CHuffDecoder s_pairs = [] {
+        CHuffDecoder decoder;
+        decoder.Build(s_pairLengths, 256);
+        return decoder;
+    }();
+    return s_pairs;
+}

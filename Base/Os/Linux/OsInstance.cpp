@@ -1,0 +1,124 @@
+// Single-instance check: an exclusive file lock in the user's runtime folder
+// stands in for the named mutex. The lock goes with the process when it ends,
+// however it ends, as an abandoned mutex does.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Private/OsPathUtf8.h"
+#include "Base/Rtl/RtlLog.h"
+
+namespace {
+constexpr unsigned WAIT_TOTAL_MS = 60000;
+constexpr unsigned WAIT_STEP_MS = 250;
+constexpr unsigned POLL_MS = 10;
+
+int s_instanceFd = -1;  // held until the process ends
+
+void SleepMs(unsigned ms) {
+    timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+u64 NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (u64)ts.tv_sec * 1000 + (u64)ts.tv_nsec / 1000000;
+}
+
+// The user's runtime folder; the private settings folder when the session has none.
+std::string RuntimeFolder() {
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == geteuid())
+        return runtime;
+    wchar config[MAX_PATH];
+    PathGetConfigDir(config, MAX_PATH);
+    std::string folder = OsPathToUtf8(config);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// The lock's file name: the mutex name, kept to one path component.
+std::string LockName(const char* title) {
+    std::string name = "QF-Mutex-Window-";
+    for (unsigned i = 0; title[i] && i < 256; ++i)
+        name += title[i] == '/' ? '_' : title[i];
+    if (name.size() > 255)
+        name.resize(255);
+    return name;
+}
+
+bool TryLock(int fd) {
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// A running copy's window cannot be found from here: SDL offers no way to list
+// another process's windows. A second copy therefore waits for the first to end.
+bool OsFindInstanceWindow(const char* title) {
+    (void)title;
+    return false;
+}
+}  // namespace
+
+u32 OsCheckSingleInstance(const char* title, u32* failed) {
+    ASSERT(title);
+    ASSERT(failed);
+    *failed = 0;
+    const std::string folder = RuntimeFolder();
+    if (folder.empty()) {
+        *failed = 1;
+        return 1;
+    }
+    const std::string path = folder + "/" + LockName(title);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        LogMsgA(LOG_ERROR, "CreateMutexA() failed with GetLastError() %x", errno);
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            LogMsgA(LOG_ERROR, "OpenMutexA() failed with GetLastError() %x", errno);
+            *failed = 1;
+            return 1;
+        }
+    }
+    if (TryLock(fd)) {
+        s_instanceFd = fd;
+        return 0;
+    }
+    if (errno != EWOULDBLOCK) {
+        LogMsgA(LOG_ERROR, "CreateMutexA() failed with GetLastError() %x", errno);
+        close(fd);
+        *failed = 1;
+        return 1;
+    }
+    const u64 start = NowMs();
+    while (NowMs() - start < WAIT_TOTAL_MS) {
+        if (OsFindInstanceWindow(title)) {
+            close(fd);
+            return 1;
+        }
+        const u64 stepStart = NowMs();
+        do {
+            SleepMs(POLL_MS);
+            if (TryLock(fd)) {
+                // The other copy ended: this one now holds the lock.
+                s_instanceFd = fd;
+                return 0;
+            }
+        } while (NowMs() - stepStart < WAIT_STEP_MS);
+    }
+    close(fd);
+    *failed = 1;
+    return 1;
+}

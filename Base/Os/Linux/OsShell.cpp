@@ -1,0 +1,93 @@
+// Web addresses go to the desktop's opener, started directly (no shell reads
+// the address) and only for http and https.
+#include "Base/Os/OsShell.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+
+extern char** environ;
+
+static bool OsShellSpawnOpener(const char* url);
+
+static std::atomic<OsShellLaunchProc> s_launchProc{OsShellSpawnOpener};
+
+// The opener may stay until the browser closes; a detached thread collects
+// it so that no zombie is left, without holding up the caller.
+static void* OsShellReapProc(void* param) {
+    const pid_t pid = (pid_t)(intptr_t)param;
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+static bool OsShellSpawnOpener(const char* url) {
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0)
+        return false;
+    // Our threads block SIGINT and SIGTERM, and an ignored signal stays
+    // ignored across exec: the opener and the browser start from a clean state.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    char program[] = "xdg-open";
+    char* argv[] = {program, const_cast<char*>(url), nullptr};
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, program, nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (error) {
+        LogMsgA(LOG_ERROR, "Unable to start xdg-open: %s", std::strerror(error));
+        return false;
+    }
+
+    pthread_attr_t threadAttr;
+    pthread_attr_init(&threadAttr);
+    pthread_attr_setdetachstate(&threadAttr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    if (pthread_create(&thread, &threadAttr, OsShellReapProc, (void*)(intptr_t)pid) != 0)
+        LogMsgA(LOG_PERF, "xdg-open (%d) will not be collected", (int)pid);
+    pthread_attr_destroy(&threadAttr);
+    return true;
+}
+
+// Only absolute http and https addresses; control characters never belong in
+// an address and are not passed on to the opener's scripts.
+static bool OsShellIsWebUrl(const char* url) {
+    const unsigned prefix = StrCmpIA(url, "http://", 7) == 0    ? 7
+                            : StrCmpIA(url, "https://", 8) == 0 ? 8
+                                                                : 0;
+    if (!prefix || !url[prefix] || url[prefix] == '/')
+        return false;
+    for (const unsigned char* p = (const unsigned char*)url; *p; ++p) {
+        if (*p < 0x20 || *p == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool OsShellOpenUrl(const char* url) {
+    if (!url || !OsShellIsWebUrl(url)) {
+        LogMsgA(LOG_ERROR, "Refused to open a non-web address");
+        return false;
+    }
+    return s_launchProc.load()(url);
+}
+
+OsShellLaunchProc OsShellSetLaunchProc(OsShellLaunchProc proc) {
+    return s_launchProc.exchange(proc ? proc : OsShellSpawnOpener);
+}

@@ -1,0 +1,342 @@
+#include "Base/Rtl/RtlFile.h"
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsMem.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlProp.h"
+
+namespace {
+// Set up and torn down only by threads without a property context of their own.
+CFileObject* s_defaultArchive;
+TGrowArray<CFileObject*> s_registered;
+
+constexpr u32 ID_NAME_BASE = 256;
+constexpr u32 ID_NAME_RANGE = 65280;
+
+u32 SetError(u32* error, u32 value) {
+    if (error)
+        *error = value;
+    return value;
+}
+
+CFileObject* GetFileObject(HandleRec* handle) {
+    return static_cast<CFileObject*>(HandleGetObject(handle, FILE_ACCESS_KEY));
+}
+
+// The archive behind a handle, or the default archive for null.
+CFileObject* GetArchive(HArchive archive) {
+    CFileObject* archivePtr = archive ? GetFileObject(archive) : s_defaultArchive;
+    ASSERT(archivePtr);
+    const ExeFileArchive* m_archive = archivePtr->m_archive;
+    ASSERT(m_archive);
+    return archivePtr;
+}
+
+HandleRec* CreateHandle(CFileObject* object, const char* typeName) {
+    return HandleCreate(object, typeName, FILE_ACCESS_KEY, nullptr, nullptr);
+}
+
+HFile FileOpenInArchive(const CFileObject& source, u32 fileId, u32 stream, u32 flags) {
+    ASSERT(!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE) & ~source.m_flags));
+    u32 opened = 0;
+    if (!ExeFileOpen(source.m_archive, fileId, ExeFileOpenParams{stream, flags, &opened}))
+        return nullptr;
+    CFileObject* file = new CFileObject;
+    file->m_archive = source.m_archive;
+    file->m_fileId = fileId;
+    file->m_stream = (u8)stream;
+    file->m_flags = flags;
+    file->m_opened = opened;
+    return CreateHandle(file, "HFile");
+}
+
+bool MakeFullPath(const wchar* path, wchar* full) {
+    return PathFromString(full, path, MAX_PATH);
+}
+}  // namespace
+
+CFileObject::~CFileObject() {
+    ASSERT(!m_lockCount);
+    ASSERT((m_archive != NULL) != (m_standalone != NULL));
+    if (this == s_defaultArchive) {
+        ASSERT(PropIsDefault());
+        s_defaultArchive = nullptr;
+    }
+    for (u32 i = 0; i < s_registered.Count(); ++i) {
+        if (s_registered[i] != this)
+            continue;
+        ASSERT(PropIsDefault());
+        for (u32 j = i + 1; j < s_registered.Count(); ++j)
+            s_registered[j - 1] = s_registered[j];
+        s_registered.Shrink(s_registered.Count() - 1);
+        break;
+    }
+    if (m_archive && m_fileId) {
+        ExeFileClose(m_archive, m_fileId, m_stream, &m_opened);
+    } else if (m_archive) {
+        ExeFileArchiveRelease(m_archive);
+    } else {
+        ASSERT(m_standalone);
+        ExeFileStandaloneRelease(m_standalone);
+    }
+}
+
+//============================================================================
+// Names and ids
+//============================================================================
+void FileIdToPath(u32 fileId, wchar* dst) {
+    ASSERT(fileId);
+    ASSERT(fileId <= FILE_ID_MAX);
+    ASSERT(dst);
+    dst[0] = (wchar)((fileId - 1) % ID_NAME_RANGE + ID_NAME_BASE);
+    dst[1] = (wchar)((fileId - 1) / ID_NAME_RANGE + ID_NAME_BASE);
+    dst[2] = 0;
+}
+
+void FileIdStreamToPath(u32 fileId, u32 stream, wchar* dst) {
+    FileIdToPath(fileId, dst);
+    if (stream & 0xff) {
+        dst[2] = (wchar)(0x100 | (stream & 0xff));
+        dst[3] = 0;
+    }
+}
+
+u32 ExtractArchiveFileId(const wchar* data, u32* stream) {
+    ASSERT(data);
+    if (stream)
+        *stream = 0;
+    // Each character is looked at only when the one before it is not the terminator.
+    if (data[0] < ID_NAME_BASE || data[1] < ID_NAME_BASE)
+        return 0;
+    u32 streamChar = 0;
+    if (data[2]) {
+        if (data[2] < ID_NAME_BASE || data[3])
+            return 0;
+        streamChar = data[2];
+    }
+    if (stream)
+        *stream = streamChar & 0xff;
+    return (u32)((u64)data[0] + (u64)data[1] * ID_NAME_RANGE - 0xFF00FF);
+}
+
+//============================================================================
+// Archives
+//============================================================================
+HArchive FileArchiveOpen(const wchar* path, u32 flags, u32* error, ExeFileProgressProc progress) {
+    ASSERT(path);
+    ASSERT(!ExtractArchiveFileId(path, nullptr));
+    SetError(error, FILE_ERROR_NONE);
+    wchar full[MAX_PATH];
+    if (!MakeFullPath(path, full)) {
+        SetError(error, FILE_ERROR_FULL_PATH);
+        return nullptr;
+    }
+    u32 openError = FILE_ERROR_NONE;
+    ExeFileArchive* container =
+        ExeFileArchiveOpen(full, flags, ExeFileArchiveOpenParams{&openError, progress});
+    if (!container) {
+        SetError(error, openError ? openError : FILE_ERROR_OS);
+        return nullptr;
+    }
+    CFileObject* object = new CFileObject;
+    object->m_archive = container;
+    object->m_flags = flags;
+    return CreateHandle(object, "HArchive");
+}
+
+void FileArchiveSetDefault(HArchive archive) {
+    ASSERT(PropIsDefault());
+    s_defaultArchive = archive ? GetArchive(archive) : nullptr;
+}
+
+void FileArchiveRegister(HArchive archive) {
+    ASSERT(PropIsDefault());
+    s_registered.Add(GetArchive(archive));
+}
+
+void FileArchiveSetCommit(HArchive archive, u32 value) {
+    ExeFileArchiveSetCommit(GetArchive(archive)->m_archive, value);
+}
+
+bool FileIdExists(HArchive archive, u32 fileId, u32 stream) {
+    if (archive)
+        return ExeFileFind(GetArchive(archive)->m_archive, fileId, stream);
+    if (ExeFileFind(GetArchive(nullptr)->m_archive, fileId, stream))
+        return true;
+    for (u32 i = s_registered.Count(); i-- > 0;) {
+        if (ExeFileFind(s_registered[i]->m_archive, fileId, stream))
+            return true;
+    }
+    return false;
+}
+
+bool FileExistsPath(HArchive archive, const wchar* idPath) {
+    u32 stream = 0;
+    const u32 fileId = ExtractArchiveFileId(idPath, &stream);
+    return fileId && FileIdExists(archive, fileId, stream);
+}
+
+bool FileGetIdRange(HArchive archive, u32 fileId, u32* lowestFileId, u32* highestFileId) {
+    ASSERT(lowestFileId);
+    ASSERT(highestFileId);
+    *lowestFileId = 0;
+    *highestFileId = 0;
+    if (archive)
+        return ExeFileGetIdRange(GetArchive(archive)->m_archive, fileId, lowestFileId, highestFileId);
+    if (ExeFileGetIdRange(GetArchive(nullptr)->m_archive, fileId, lowestFileId, highestFileId))
+        return true;
+    for (u32 i = 0; i < s_registered.Count(); ++i) {
+        if (ExeFileGetIdRange(s_registered[i]->m_archive, fileId, lowestFileId, highestFileId))
+            return true;
+    }
+    return false;
+}
+
+bool FileDeleteId(HArchive archive, u32 fileId) {
+    ASSERT(fileId);
+    return ExeFileDelete(GetArchive(archive)->m_archive, fileId);
+}
+
+bool FileDelete(const wchar* path, u32* error) {
+    ASSERT(path);
+    SetError(error, FILE_ERROR_NONE);
+    const u32 fileId = ExtractArchiveFileId(path, nullptr);
+    if (fileId) {
+        if (ExeFileDelete(GetArchive(nullptr)->m_archive, fileId))
+            return true;
+        SetError(error, FILE_ERROR_NOT_FOUND);
+        return false;
+    }
+    wchar full[MAX_PATH];
+    if (!MakeFullPath(path, full)) {
+        SetError(error, FILE_ERROR_FULL_PATH);
+        return false;
+    }
+    return ExeFileStandaloneDelete(full, error);
+}
+
+//============================================================================
+// Files
+//============================================================================
+HFile FileOpen(const wchar* path, u32 flags, u32* error) {
+    SetError(error, FILE_ERROR_NONE);
+    if (!path) {
+        SetError(error, FILE_ERROR_BAD_PATH);
+        ErrFatal("path", __FILE__, __LINE__);
+    }
+    u32 stream = 0;
+    const u32 fileId = ExtractArchiveFileId(path, &stream);
+    if (fileId)
+        return FileOpenIdEx(nullptr, fileId, 0x100 | stream, flags, error);
+    wchar full[MAX_PATH];
+    if (!MakeFullPath(path, full)) {
+        SetError(error, FILE_ERROR_FULL_PATH);
+        return nullptr;
+    }
+    u32 openError = FILE_ERROR_NONE;
+    ExeFileStandalone* standalone = ExeFileStandaloneOpen(full, flags, &openError);
+    if (!standalone) {
+        SetError(error, openError ? openError : FILE_ERROR_OS);
+        return nullptr;
+    }
+    CFileObject* file = new CFileObject;
+    file->m_standalone = standalone;
+    file->m_flags = flags;
+    return CreateHandle(file, "HFile");
+}
+
+HFile FileOpenId(u32 fileId, u32 flags, u32* error) {
+    return FileOpenIdEx(nullptr, fileId, 0, flags, error);
+}
+
+HFile FileOpenIdEx(HArchive archive, u32 fileId, u32 stream, u32 flags, u32* error) {
+    SetError(error, FILE_ERROR_NONE);
+    CFileObject* archivePtr = archive ? GetFileObject(archive) : s_defaultArchive;
+    const bool searchRegistered = !archive && !(flags & FILE_OPEN_WRITE);
+    ASSERT(archivePtr);
+    const ExeFileArchive* m_archive = archivePtr->m_archive;
+    ASSERT(m_archive);
+    ASSERT(fileId);
+    if (HFile file = FileOpenInArchive(*archivePtr, fileId, stream, flags))
+        return file;
+    if (searchRegistered) {
+        for (u32 i = s_registered.Count(); i-- > 0;) {
+            if (HFile file = FileOpenInArchive(*s_registered[i], fileId, stream, flags))
+                return file;
+        }
+    }
+    SetError(error, FILE_ERROR_NOT_FOUND);
+    return nullptr;
+}
+
+bool FileIsLoaded(HFile file) {
+    CFileObject* object = GetFileObject(file);
+    ASSERT(object);
+    const u32 m_flags = object->m_flags;
+    ASSERT(m_flags & FILE_OPEN_READ);
+    if (object->m_archive)
+        return ExeFileIsLoaded(object->m_archive, object->m_fileId, object->m_stream);
+    return ExeFileStandaloneIsLoaded(object->m_standalone);
+}
+
+void* FileLockData(HFile file, u32* bytes) {
+    ASSERT(bytes);
+    CFileObject* object = GetFileObject(file);
+    ASSERT(object);
+    const u32 m_flags = object->m_flags;
+    ASSERT(m_flags & FILE_OPEN_READ);
+    ++object->m_lockCount;
+    if (object->m_archive)
+        return ExeFileLockData(object->m_archive, object->m_fileId, object->m_stream, bytes);
+    return ExeFileStandaloneLockData(object->m_standalone, bytes);
+}
+
+wchar* FileLockText(HFile file, u32* bytes) {
+    u32 dataBytes = 0;
+    void* data = FileLockData(file, &dataBytes);
+    return ExeFileDataToText(data, dataBytes, bytes);
+}
+
+void FileUnlockData(HFile file, const void* data) {
+    CFileObject* object = GetFileObject(file);
+    ASSERT(object);
+    const u32 m_flags = object->m_flags;
+    ASSERT(m_flags & FILE_OPEN_READ);
+    ASSERT(object->m_lockCount);
+    --object->m_lockCount;
+    ExeFileUnlockData(data);
+}
+
+void FileWrite(HFile file, const void* buffer, u32 bytes) {
+    ASSERT(buffer);
+    CFileObject* object = GetFileObject(file);
+    ASSERT(object);
+    const u32 m_flags = object->m_flags;
+    ASSERT(m_flags & FILE_OPEN_WRITE);
+    if (object->m_archive)
+        ExeFileWrite(object->m_archive, object->m_fileId, object->m_stream, buffer, bytes, 0,
+                     &object->m_opened);
+    else
+        ExeFileStandaloneWrite(object->m_standalone, buffer, bytes, m_flags & FILE_OPEN_FLAG_4);
+}
+
+u64 FileGetTime(HFile file) {
+    CFileObject* object = GetFileObject(file);
+    ASSERT(object);
+    if (object->m_archive)
+        return ExeFileArchiveGetTime(object->m_archive);
+    return ExeFileStandaloneGetTime(object->m_standalone);
+}
+
+void* FileGetContainer(HandleRec* handle) {
+    CFileObject* object = GetFileObject(handle);
+    ASSERT(object);
+    if (object->m_archive)
+        return object->m_archive;
+    return object->m_standalone;
+}
+
+void FileSetCrashed() {
+    MemLeakReportDisable();
+}

@@ -1,0 +1,229 @@
+// Internals of the event module: the context record, queues, dispatcher and
+// the pieces that the pass, the scheduler and the stand-ins share.
+#pragma once
+
+#include <atomic>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsLock.h"
+#include "Base/Rtl/RtlList.h"
+#include "Base/Rtl/RtlPriQ.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Engine/Event/Event.h"
+
+
+constexpr u32 EVENT_SLOT = 3;
+constexpr u32 EVENT_MAX_ELAPSED_MS = 600000;  // also the longest sleep of an idle context
+constexpr u32 EVENT_RECORD_LIMIT = 0x500000;   // 5 MiB of recorded events
+constexpr u32 EVENT_PATH_CHARS = 260;
+
+// ---------------------------------------------------------------------------
+// Queues
+// ---------------------------------------------------------------------------
+constexpr u32 SOURCE_FLAG = 0x8000;  // bit 15 of a record's id word
+
+struct EvtQueueBlock {
+    TLink<EvtQueueBlock> link;
+    u32 readPos;
+    u32 writePos;
+    u32 dataSize;
+    u8* Data() { return (u8*)(this + 1); }
+};
+
+struct EvtRecord {
+    u32 id;
+    u32 bytes;
+    const void* payload;
+    bool source;
+};
+
+class EvtQueue;
+
+// Takes the blocks that were filled when it attached; later writes wait for
+// the next attach.
+class EvtQueueReader {
+public:
+    EvtQueueReader();
+
+private:
+    friend class EvtQueue;
+    TList<EvtQueueBlock> m_blocks;
+    EvtQueueBlock* m_lastBlock = nullptr;  // block and position of the last record read
+    u32 m_lastPos = 0;
+};
+
+enum : u32 {
+    EVT_QUEUE_CLOSED = 0x1,
+    EVT_QUEUE_LIVE_SOURCE = 0x2,
+};
+
+class EvtQueue {
+public:
+    EvtQueue();
+    ~EvtQueue();
+    EvtQueue(const EvtQueue&) = delete;
+    EvtQueue& operator=(const EvtQueue&) = delete;
+
+    void SetLiveSource();
+    // One record whose payload is data followed by data2; the source flag comes
+    // from the queue (live source) or from source when it is 0 or 1.
+    // Writing EVENT_QUIT closes the queue. Returns 0 when closed.
+    int Write(u32 id, u32 bytes, const void* data, u32 bytes2, const void* data2, int source = -1);
+    bool IsEmpty();
+    bool IsClosed();
+
+    void Attach(EvtQueueReader* reader);
+    bool Read(EvtQueueReader* reader, EvtRecord* record);
+    void Unread(EvtQueueReader* reader);
+    void Detach(EvtQueueReader* reader);
+
+private:
+    EvtQueueBlock* GetBlock(u32 bytes);
+    void FreeBlock(EvtQueueBlock* block);
+
+    CCritSect m_lock;
+    u32 m_flags = 0;
+    TList<EvtQueueBlock> m_filled;
+    TList<EvtQueueBlock> m_free;
+};
+
+// ---------------------------------------------------------------------------
+// Dispatcher
+// ---------------------------------------------------------------------------
+struct EvtHandlerNode {
+    u32 removed;  // 0 for a handler; nonzero marks a dispatch cursor
+    EventHandler handler;
+    i32 priority;
+    TLink<EvtHandlerNode> link;
+};
+
+class EvtDispatcher {
+public:
+    EvtDispatcher();
+    ~EvtDispatcher();
+    EvtDispatcher(const EvtDispatcher&) = delete;
+    EvtDispatcher& operator=(const EvtDispatcher&) = delete;
+
+    void Register(u32 id, EventHandler handler, i32 priority);
+    void Unregister(u32 id, EventHandler handler);
+    void Dispatch(u32 mode, u32 id, u32 bytes, const void* data, void* outData);
+
+private:
+    TList<EvtHandlerNode> m_handler[EVENTS];
+};
+
+// ---------------------------------------------------------------------------
+// Event timers
+// ---------------------------------------------------------------------------
+struct EvtTimer {
+    EventHandler handler;
+    u32 param;
+    u32 start;  // game ms when set
+    CPriority node;  // priority = due game ms
+};
+
+// ---------------------------------------------------------------------------
+// Recording and playback (see EvtRec.cpp)
+// ---------------------------------------------------------------------------
+struct EvtRec {
+    u32 flags;
+    u32 bytes;  // bytes recorded
+    u32 limit;  // 0 = unlimited
+};
+
+int EventRecAppend(EvtRec* recorder, u32 id, u32 bytes, const void* data, bool source);
+int EventRecWriteFile(EvtRec* recorder, const wchar* filename);
+void EventRecFree(EvtRec* recorder);
+
+// The playback reader of a context (its stream source).
+class EvtStreamSource {
+public:
+    virtual ~EvtStreamSource() = default;
+    virtual void Attach(EventContext* context) = 0;
+    // Posts what is left of the stream; nonzero while it delivered something.
+    virtual int Feed(u32 bytesQueued) = 0;
+};
+
+// Opens the recording at path; null when it cannot be played.
+EvtStreamSource* EventFileCreate(const wchar* path);
+// The stream step of a pass.
+void EventRunStream(EventContext* context);
+
+// ---------------------------------------------------------------------------
+// Input pump (see EvtInput.cpp)
+// ---------------------------------------------------------------------------
+void EventPumpOsInput(EvtQueue* queue);
+void EventInputHook(u32 id, const void* data);
+
+// ---------------------------------------------------------------------------
+// The context
+// ---------------------------------------------------------------------------
+struct EventContext {
+    std::atomic<u32> flags{0};  // creation bits never change; posters read them
+    PropContext* propContext = nullptr;
+    EvtDispatcher dispatcher;
+    EvtQueue posted;
+    EvtQueue stream;
+    TPriQ<EvtTimer> timers{&EvtTimer::node};
+    CPriority heapNode;  // priority = due
+    u32 serial = 0;
+    u64 frameData = 0;
+    u32 gameMs = 0;
+    u32 gameStartMs = 0;
+    u32 lastTime = 0;
+    u32 startTime = 0;
+    u64 lastFrameCounter = 0;
+    CCritSect lock;  // guards the wait bits
+    u32* waitBits = nullptr;
+    u32 waitBitWords = 0;
+    u32 waitBit = 0;  // the bit a playback context waits for; 0 = none
+    u32 boundWorker = 0;
+    EvtRec recorder = {};
+    wchar recordFile[EVENT_PATH_CHARS] = {};
+    EvtStreamSource* streamSource = nullptr;
+    u32 mapId = 0;
+
+    u32 Due() const { return heapNode.GetPriority(); }
+};
+
+// Slot 3 procedures.
+void* EventContextObjectCreate();
+void EventContextObjectDestroy(void* object);
+
+// The current thread's context, asserting "context".
+EventContext* EventGetContext();
+
+// A pass: 1 while the context lives, 0 after it ended.
+int EventRunPass(EventContext* context, u32 now);
+void EventContextEnd(EventContext* context);
+
+// Delivery: input hook, built-in effects, recording, dispatch.
+void EventDeliver(EventContext* context, u32 mode, u32 id, u32 bytes, const void* data);
+void EventDeliverQueue(EventContext* context, EvtQueue* queue);
+// The own-queue post of the current context.
+int EventPostOwn(u32 id, u32 bytes, const void* data, u32 bytes2 = 0, const void* data2 = nullptr);
+
+// Timers.
+void EventFireTimers(EventContext* context, u32 gameMs);
+void EventDestroyTimers(EventContext* context);
+// Due game ms of the earliest timer; false when there is none.
+bool EventNextTimer(EventContext* context, u32* due);
+
+// Playback wait points.
+bool EventIsWaitBitReady(EventContext* context);
+
+// Scheduler (EvtSchedule.cpp). The event lock guards the heap, the count,
+// quitting and the frame rate.
+u32 EventSchedule(u32 now, u32 worker);
+void EventLock();
+void EventUnlock();
+u32 EventTakeSerial();
+bool EventIsQuitting();
+void EventSetQuittingLocked();
+void EventWakeAllLocked(u32 time);
+void EventHeapInsertLocked(EventContext* context);
+void EventHeapRemoveLocked(EventContext* context);
+void EventSetDueLocked(EventContext* context, u32 due, u32 serial);
+// Called with the lock held from the slot procedures.
+u32 EventContextCountAddLocked(i32 delta);
+EventEndHook EventTakeEndHookLocked();

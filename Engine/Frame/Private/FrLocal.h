@@ -1,0 +1,170 @@
+// Internals of the frame module: the frame record, its message part (class
+// chain and UI-message registrations), its relation part and state word, and
+// the id manager.
+#pragma once
+
+#include "Base/Rtl/Rtl.h"
+#include "Engine/Frame/Frame.h"
+#include "FrMembers.h"
+
+struct Frame;
+
+// ---------------------------------------------------------------------------
+// Message part
+// ---------------------------------------------------------------------------
+class CMsg;
+struct FrameClassEntry {
+    FrameProc proc;  // null in an entry being replaced
+    void* param;     // the class's instance, filled on FRAME_MSG_CREATE
+    u32 flags;
+};
+
+// One per frame and UI message id.
+struct FrameSubscription {
+    CMsg* msg;
+    u32 msgId;
+    TLink<FrameSubscription> listLink;   // in the message's subscriber list
+    TLink<FrameSubscription> frameLink;  // in the frame's registrations
+};
+
+class CMsg {
+public:
+    // Takes a frame id; counts the live message parts.
+    explicit CMsg(u32 childCode);
+    // Retires the id and drops the registrations; the last one ends the classes.
+    ~CMsg();
+    CMsg(const CMsg&) = delete;
+    CMsg& operator=(const CMsg&) = delete;
+
+    // Builds the chain and creates its classes, base first.
+    void CreateChain(Frame* frame, FrameProc proc, void* createParam);
+    // FRAME_MSG_DESTROY to each class, newest first; frees the chain.
+    void DestroyChain(Frame* frame);
+    // To the newest dispatchable class; 0 when there is none.
+    int Send(u32 msgId, const void* msg, void* out);
+    int CallEntry(u32 index, u32 msgId, const void* msg, void* out);
+
+    TGrowArray<FrameClassEntry> m_classes{21};
+    u32 m_childCode;
+    FrameId m_frameId;
+    TList<FrameSubscription> m_registrations;
+};
+
+// Registers proc among the used procedures, with FRAME_MSG_CLASS_INIT on first use.
+void FrameUseProc(FrameProc proc);
+int FrameCallProc(FrameProc proc, u32 msgId, const void* msg);
+
+// ---------------------------------------------------------------------------
+// Relation part: parent, child and depth order, layer
+// ---------------------------------------------------------------------------
+class CRelation {
+public:
+    CRelation() = default;
+    ~CRelation();
+    CRelation(const CRelation&) = delete;
+    CRelation& operator=(const CRelation&) = delete;
+
+    // Links the relation at the tail of the parent's lists (null: the root).
+    void Init(CRelation* parent, u32 code, const wchar* name);
+    Frame* GetParent() const;
+    CRelation* Parent() const { return m_parent; }
+    u32 Code() const { return m_code; }
+    u32 NameHash() const { return m_nameHash; }
+    // The parent's lists walked by the FRAME_ENUM_* kinds; from is null or a child.
+    Frame* Enum(u32 kind, const CRelation* from) const;
+    CRelation* FindChild(u32 code) const;
+    bool IsSelfOrAncestor(const CRelation* other) const;
+
+    static CRelation* FromFrame(Frame* frame);
+    Frame* GetFrame() const;
+
+private:
+    void InsertByLayer();
+
+    CRelation* m_parent = nullptr;
+    u32 m_code = 0;
+    u32 m_nameHash = 0;
+    i32 m_layer = 0;
+
+public:
+    TLink<CRelation> m_childLink;
+    TLink<CRelation> m_depthLink;
+    TList<CRelation> m_childList;
+    TList<CRelation> m_depthList;
+};
+
+// ---------------------------------------------------------------------------
+// State word
+// ---------------------------------------------------------------------------
+struct FrameState {
+    u32 m_value = FRAME_STATE_INIT;
+    u32 Test(u32 mask) const { return m_value & mask; }
+};
+
+// ---------------------------------------------------------------------------
+// The frame record
+// ---------------------------------------------------------------------------
+struct Frame {
+    Frame(Frame* parent, u32 styles, u32 childCode, const wchar* name);
+    ~Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    CRenderCacheNode cache;
+    CContent content;
+    CCursor cursor;
+    FrameFormBinding form;
+    CGamepadNode gamepad;
+    CKey key;
+    TGrowArray<FrLayoutEntry*> layoutList{64};
+    CMouse mouse;
+    CMsg msg;
+    FrameNonClient* nonclient = nullptr;
+    CRect rect;
+    CRelation relation;
+    FrameState state;
+    u32 styles;
+    CTextStyle textStyle;
+    CTimers timers;
+    FrameToolTip* toolTip = nullptr;
+    CTouch touch;
+    unsigned_ptr userValue = 0;
+
+    FrameId Id() const { return msg.m_frameId; }
+    Frame* Parent() const { return relation.GetParent(); }
+};
+
+// new = ((old & ~clear) | set) ^ toggle; the members hear of it.
+void FrameStateChange(Frame* frame, u32 set, u32 clear, u32 toggle);
+
+// ---------------------------------------------------------------------------
+// Id manager
+// ---------------------------------------------------------------------------
+bool FrameIdIsLive(FrameId id);
+// Asserts "Validate(id)".
+Frame* FrameFromId(FrameId id);
+FrameId FrameIdAlloc(Frame* frame);
+void FrameIdRetire(FrameId id);
+// Once per tick: dead ids become free, the last released first reused.
+void FrameIdReleasePending();
+// The offset of the message part in the record, for FrameFromMsg.
+Frame* FrameFromMsg(CMsg* msg);
+
+// ---------------------------------------------------------------------------
+// Internal operations
+// ---------------------------------------------------------------------------
+Frame* FrameCreateRecord(Frame* parent, u32 styles, u32 childCode, FrameProc frameProc, void* createParam,
+                         const wchar* name);
+void FrameFree(Frame* frame);
+// 1 when the frame is gone, 0 when the close was refused.
+int FrameCloseRecord(Frame* frame);
+// The notification protocol for any code (the frame system's own included).
+void FrameNotify(Frame* child, u32 code, u32 notifyParam, void* notifyData);
+Frame* FrameGetRoot();
+// Delivery to every frame registered for msgId, without the id check.
+void FrameBroadcast(u32 msgId, const void* msg, void* out);
+// Frees the subscription records of all UI messages (shutdown).
+void FrameBroadcastShutdown();
+// The root record, made without a class chain (start-up) and freed at shutdown.
+Frame* FrameCreateRoot();
+void FrameFreeRoot();

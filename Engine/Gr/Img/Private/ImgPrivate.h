@@ -1,0 +1,58 @@
+// Internals of the image library shared by its source files.
+#pragma once
+
+#include <cstring>
+
+#include "Engine/Gr/Img/Img.h"
+
+// Start-up steps, in the order ImgStaticInit runs them.
+void ImgPrecVerify();
+void ImgAlphaVerify();
+void ImgBltRegistryInit();
+// Converter families; each creates its converter objects once.
+void ImgConvExpandRegister();
+void ImgConvNarrowRegister();
+void ImgConvDxtRegister();
+
+inline bool ImgIsPow2(u32 v) {
+    return v && !(v & (v - 1));
+}
+
+// Level data is only 4-byte aligned: wider or unaligned access goes through memcpy.
+inline u32 ImgLoad32(const void* p) {
+    u32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void ImgStore32(void* p, u32 v) {
+    std::memcpy(p, &v, 4);
+}
+inline u16 ImgLoad16(const void* p) {
+    u16 v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline void ImgStore16(void* p, u16 v) {
+    std::memcpy(p, &v, 2);
+}
+inline u64 ImgLoad64(const void* p) {
+    u64 v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void ImgStore64(void* p, u64 v) {
+    std::memcpy(p, &v, 8);
+}
+
+// RGB 565 to ARGB 8888 (opaque) and back through the precision table.
+inline u32 ImgExpand565(u32 c) {
+    return 0xFF000000u | (ImgPrec(IMG_PREC_UP_8_5, (c >> 11) & 31) << 16) |
+           (ImgPrec(IMG_PREC_UP_8_6, (c >> 5) & 63) << 8) | ImgPrec(IMG_PREC_UP_8_5, c & 31);
+}
+inline u32 ImgNarrow565(u32 argb) {
+    return (ImgPrec(IMG_PREC_DN_5_8, (argb >> 16) & 0xFF) << 11) | (ImgPrec(IMG_PREC_DN_6_8, (argb >> 8) & 0xFF) << 5) |
+           ImgPrec(IMG_PREC_DN_5_8, argb & 0xFF);
+}
+
+// Interpolated alpha values of an alpha block's two endpoints.
+void ImgDxtBuildAlphaTable(u32 table[8], u32 a0, u32 a1);

@@ -1,0 +1,13 @@
+// The game's constant tables.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+enum : u32 {
+    CONST_TXT_EMB_COUNT = 72,
+    CONST_TXT_EMB_INSTALL_FIRST = 27,  // 15 installer texts
+    CONST_TXT_EMB_CRASH_FIRST = 42,    // 10 crash dialog texts
+};
+
+// Built-in text id (below CONST_TXT_EMB_COUNT) in the current language.
+const wchar* ConstTxtEmbGet(u32 id);

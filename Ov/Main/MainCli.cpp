@@ -1,0 +1,231 @@
+// The main thread's start-up sequence and shutdown step.
+#include <cstdio>
+#include <cstring>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsInput.h"
+#include "Base/Os/OsInstall.h"
+#include "Base/Os/OsMem.h"
+#include "Base/Os/OsPatch.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Os/OsProcess.h"
+#include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Services/SvcUrl.h"
+#include "Engine/Event/Event.h"
+#include "Net/DiagLib/NetDiag.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Download/Download.h"
+#include "Ov/Main/Main.h"
+#include "Ov/Param/Param.h"
+
+static LogQueue* s_logQueue;
+static unsigned s_fileLog;
+static u32 s_downloadStarted;
+static u32 s_installedRun;
+
+// The product's Game Explorer GUID.
+static constexpr GUID s_gameGuid = {0x4F3A8C21, 0x6B1D, 0x4E57, {0x9A, 0x02, 0xC7, 0x5E, 0x13, 0xB8, 0x46, 0xD9}};
+
+// Narrow copies of built-in texts for the modules that keep narrow pointers.
+// They live for the whole process.
+static const char* NarrowCopy(const wchar* text) {
+    const unsigned bytes = StrUtf8Bytes(text);
+    char* copy = static_cast<char*>(MEMALLOC(bytes, 0));
+    StrToUtf8(copy, text, bytes);
+    return copy;
+}
+
+// The program's folder + short name + extension.
+static void ProgramFilePath(wchar* dst, unsigned dstChars, const wchar* extension) {
+    wchar dir[MAX_PATH];
+    PathGetProgramDir(dir, arrsize(dir));
+    wchar name[MAX_PATH];
+    StrCopy(name, dir, arrsize(name));
+    StrCat(name, ProgramGetShortName(), arrsize(name));
+    PathSetDefaultExtension(dst, name, extension, dstChars);
+}
+
+// Whether a debugger traces this process.
+static bool DebuggerPresent() {
+    std::FILE* file = std::fopen("/proc/self/status", "re");
+    if (!file)
+        return false;
+    char line[256];
+    bool traced = false;
+    while (std::fgets(line, sizeof(line), file)) {
+        if (!std::strncmp(line, "TracerPid:", 10)) {
+            traced = StrToIntA(line + 10, nullptr, 10) != 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return traced;
+}
+
+void MainCliInitInstallText() {
+    static const char* s_texts[INSTALL_STRINGS];
+    for (unsigned i = 0; i < INSTALL_STRINGS; ++i)
+        s_texts[i] = NarrowCopy(ConstTxtEmbGet(CONST_TXT_EMB_INSTALL_FIRST + i));
+    InstallInit(s_texts, s_gameGuid);
+}
+
+u32 MainInstIsCurrent() {
+    return s_installedRun;
+}
+
+u32 MainInstCheck(u32 param) {
+    wchar installed[MAX_PATH];
+    InstallGetPath(arrsize(installed), installed);
+    if (!installed[0])
+        return 1;
+
+    wchar path[MAX_PATH];
+    ProgramFilePath(path, arrsize(path), u".snapshot");
+    if (PathIsFile(path)) {
+        s_installedRun = 1;
+        return 1;
+    }
+
+    const u32 uninstall = ParamGetFlag(PARAM_FLAG_UNINSTALL);
+    wchar program[MAX_PATH];
+    PathGetProgramPath(program, arrsize(program));
+    const unsigned length = StrLen(program);
+    if (length < 4 || StrCmpI(program + length - 4, u".exe"))
+        return 1;
+
+    if (!uninstall) {
+        if (!StrCmpI(program, installed)) {
+            s_installedRun = 1;
+            return 1;
+        }
+        ProgramFilePath(path, arrsize(path), u".dat");
+        if (PathIsFile(path)) {
+            s_installedRun = 1;
+            return 1;
+        }
+    }
+
+    if (!InstallRequireAdmin())
+        return 0;
+
+    switch (const u32 inst = DownloadSplash(installed, uninstall, param)) {
+    case DOWNLOAD_SPLASH_RUN_INSTALLED:
+        if (PathIsFile(installed)) {
+            OsPatchRun(nullptr, 0, installed, param);
+            return 0;
+        }
+        return 1;
+    case DOWNLOAD_SPLASH_NOT_INSTALLED:
+        s_installedRun = 0;
+        return 1;
+    case DOWNLOAD_SPLASH_UNINSTALL:
+        InstallUninstall();
+        return 0;
+    case DOWNLOAD_SPLASH_STOP:
+        return 0;
+    default:
+        (void)inst;
+        ErrFatal("No valid case for switch variable 'inst'", __FILE__, __LINE__);
+    }
+}
+
+void MainCliStart() {
+    PathSetCurrentToProgramDir();
+    UrlSetLanguage((int)OsGetDefaultLanguage());
+
+    static const char* s_crashTexts[ERR_CRASH_TEXTS];
+    for (unsigned i = 0; i < ERR_CRASH_TEXTS; ++i) {
+        s_crashTexts[i] = NarrowCopy(ConstTxtEmbGet(CONST_TXT_EMB_CRASH_FIRST + i));
+        ErrSetText(i, s_crashTexts[i]);
+    }
+
+    ExeThreadSetDumpFlags(1, 0);
+
+    ParamParse();
+    if (ParamGetFlag(PARAM_FLAG_LOCAL_SERVERS)) {
+        ParamSetString(PARAM_STRING_AUTHSRV, u"127.0.0.1");
+        ParamSetString(PARAM_STRING_PORTAL, u"127.0.0.1");
+    }
+    if (ParamGetFlag(PARAM_FLAG_WAIT_FOR_DEBUGGER)) {
+        while (!DebuggerPresent())
+            ExeSleep(100);
+    }
+
+    s_logQueue = LogQueueCreate(0);
+    if (ParamGetFlag(PARAM_FLAG_LOG)) {
+        wchar path[MAX_PATH];
+        ProgramFilePath(path, arrsize(path), u".log");
+        s_fileLog = LogFileOpen(path);
+    }
+
+    if (ParamGetFlag(PARAM_FLAG_EXIT)) {
+        EventQuit();
+        return;
+    }
+
+    MainCliInitInstallText();
+
+    wchar userDataDir[MAX_PATH];
+    InstallGetUserDataDir(userDataDir, arrsize(userDataDir));
+    OsSetAppDataDir(userDataDir);
+    ErrSetDumpDir(userDataDir);
+
+    if (ParamGetFlag(PARAM_FLAG_DIAG)) {
+        wchar logPath[MAX_PATH];
+        PathJoin(logPath, userDataDir, u"NetworkDiag.log", arrsize(logPath));
+        NetDiagRun(logPath);
+        EventQuit();
+        return;
+    }
+
+    if (!MainInstCheck(0)) {
+        EventQuit();
+        return;
+    }
+
+    if (const wchar* authServer = ParamGetString(PARAM_STRING_AUTHSRV); authServer[0])
+        NetGameClientSetAuthServer(authServer);
+
+    s_downloadStarted = 1;
+    DownloadSetup(ParamGetFlag(PARAM_FLAG_NO_DOWNLOAD_QUEUES) ? 0 : 1);
+    if (!DownloadStartup()) {
+        EventQuit();
+        return;
+    }
+
+    // Neither option has a command-line name; only a build that sets them uses these.
+    if (const wchar* playback = ParamGetString(PARAM_STRING_PLAYBACK); playback[0]) {
+        EventContextCreatePlayback(MainCliOnCreate, playback);
+        ExeQuit();
+        return;
+    }
+    if (ParamGetString(PARAM_STRING_NO_CONTEXT)[0])
+        return;
+
+    DownloadSetGameStarted();
+    const wchar* record = ParamGetString(PARAM_STRING_RECORD);
+    EventContextCreate(MainCliOnCreate, 0, nullptr, record[0] ? record : nullptr);
+}
+
+void MainCliShutdown() {
+    if (s_downloadStarted) {
+        s_downloadStarted = 0;
+        DownloadShutdown();
+    }
+    if (s_logQueue) {
+        LogQueueDestroy(s_logQueue);
+        s_logQueue = nullptr;
+    }
+    if (s_fileLog) {
+        LogFileClose(s_fileLog);
+        s_fileLog = 0;
+    }
+    if (ParamGetFlag(PARAM_FLAG_MCE))
+        OsShellLaunchMediaCenter();
+    InstallRunElevated();
+}

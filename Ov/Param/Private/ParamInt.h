@@ -1,0 +1,17 @@
+// Inside the options module (and its tests).
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+// The wide command line captured at start-up, the program first.
+const wchar* ParamGetCommandLine();
+
+// Builds the wide command line from the NUL-separated arguments of the
+// process (UTF-8): arguments that hold blanks, and empty ones, are put in
+// double quotes so that the parser's tokenizer gives them back (a double quote
+// inside an argument cannot be carried). A MemAlloc block.
+wchar* ParamBuildCommandLine(const char* args, std::size_t bytes);
+
+// Clears every option and parses commandLine (null: the process command line)
+// into them, as the first ParamParse does.
+void ParamParseCommandLine(const wchar* commandLine);

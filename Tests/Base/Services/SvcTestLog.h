@@ -1,0 +1,46 @@
+// Collects the log lines written while it lives.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlLog.h"
+
+class SvcLogCapture {
+public:
+    SvcLogCapture() {
+        Lines().clear();
+        LogAddHandler(Handler);
+    }
+    ~SvcLogCapture() { LogRemoveHandler(Handler); }
+
+    // Lines with the given severity (-1: any) that contain text.
+    size_t Count(const std::u16string& text, int severity = -1) const {
+        std::lock_guard<std::mutex> lock(Lock());
+        size_t count = 0;
+        for (const auto& line : Lines()) {
+            if ((severity < 0 || line.first == severity) && line.second.find(text) != std::u16string::npos)
+                ++count;
+        }
+        return count;
+    }
+    size_t Total() const {
+        std::lock_guard<std::mutex> lock(Lock());
+        return Lines().size();
+    }
+
+private:
+    static std::vector<std::pair<int, std::u16string>>& Lines() {
+        static std::vector<std::pair<int, std::u16string>> s_lines;
+        return s_lines;
+    }
+    static std::mutex& Lock() {
+        static std::mutex s_lock;
+        return s_lock;
+    }
+    static void Handler(int severity, const wchar* text) {
+        std::lock_guard<std::mutex> lock(Lock());
+        Lines().emplace_back(severity, std::u16string(text));
+    }
+};

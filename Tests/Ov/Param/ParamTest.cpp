@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsMem.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Ov/Param/Param.h"
+#include "Ov/Param/Private/ParamInt.h"
+
+namespace {
+
+using std::u16string;
+
+u16string BuildLine(const std::string& args) {
+    wchar* line = ParamBuildCommandLine(args.data(), args.size());
+    u16string result = line;
+    MemFree(line);
+    return result;
+}
+
+TEST(ParamCommandLine, QuotesWhatTheTokenizerWouldSplit) {
+    using namespace std::string_literals;
+    EXPECT_EQ(u"", BuildLine(""s));
+    EXPECT_EQ(u"Ov -log", BuildLine("Ov\0-log\0"s));
+    EXPECT_EQ(u"\"/opt/my games/Ov\" -email \"a b\" \"\" x", BuildLine("/opt/my games/Ov\0-email\0a b\0\0x\0"s));
+    EXPECT_EQ(u"Ov \"a\tb\" caf\u00e9", BuildLine("Ov\0a\tb\0caf\xc3\xa9\0"s));
+    EXPECT_EQ(u"Ov cut", BuildLine("Ov\0cut"s));  // the last argument without its zero byte
+}
+
+TEST(ParamCommandLine, ArgumentsSurviveTheRoundTrip) {
+    using namespace std::string_literals;
+    const u16string text = BuildLine("/opt/my games/Ov\0-email\0a b\0-authsrv\0\0-log\0"s);
+    // Without its program, as the parse of the process command line sees it.
+    ParamParseCommandLine(text.c_str() + text.find(u" -email"));
+    EXPECT_EQ(u16string(u"a b"), ParamGetString(PARAM_STRING_EMAIL));
+    EXPECT_EQ(u16string(u""), ParamGetString(PARAM_STRING_AUTHSRV));
+    EXPECT_EQ(1u, ParamGetFlag(PARAM_FLAG_LOG));
+}
+
+TEST(ParamParse, OptionTable) {
+    struct {
+        const char16_t* text;
+        std::vector<u32> flags;               // set flags; every other flag is 0
+        std::vector<std::pair<u32, u16string>> strings;
+        std::vector<std::pair<u32, u32>> values;
+    } cases[] = {
+        {u"", {}, {}, {}},
+        {u"-exit -log", {PARAM_FLAG_EXIT, PARAM_FLAG_LOG}, {}, {}},
+        {u"/windowed -nosound+ -mute-", {PARAM_FLAG_WINDOWED, PARAM_FLAG_NOSOUND}, {}, {}},
+        {u"-authsrv auth.example -portal=p -fps 30 -port:6112 -stress 0x10",
+         {},
+         {{PARAM_STRING_AUTHSRV, u"auth.example"}, {PARAM_STRING_PORTAL, u"p"}},
+         {{PARAM_VALUE_FPS, 30}, {PARAM_VALUE_PORT, 6112}, {PARAM_VALUE_STRESS, 16}}},
+        {u"-portaldll d -character \"Ann Bee\" -email e -password pw -map m -mock k -sai 3",
+         {},
+         {{PARAM_STRING_PORTALDLL, u"d"}, {PARAM_STRING_CHARACTER, u"Ann Bee"}, {PARAM_STRING_EMAIL, u"e"},
+          {PARAM_STRING_PASSWORD, u"pw"}, {PARAM_STRING_MAP, u"m"}, {PARAM_STRING_MOCK, u"k"}},
+         {{PARAM_VALUE_SAI, 3}}},
+        {u"-lodfull -nofqdn -fqdn -image -update -repair -uninstall -diag -mce",
+         {PARAM_FLAG_LODFULL, PARAM_FLAG_NOFQDN, PARAM_FLAG_FQDN, PARAM_FLAG_IMAGE, PARAM_FLAG_UPDATE,
+          PARAM_FLAG_REPAIR, PARAM_FLAG_UNINSTALL, PARAM_FLAG_DIAG, PARAM_FLAG_MCE},
+         {},
+         {}},
+        {u"-autologin -bmp -dsound -nopatchui -noshaders -noui -oldfov -fmod -perf -prefresetlocal -resetmap "
+         u"-sndasio -sndfastbuf -sndwinmm -uisizenormal",
+         {PARAM_FLAG_AUTOLOGIN, PARAM_FLAG_BMP, PARAM_FLAG_DSOUND, PARAM_FLAG_NOPATCHUI, PARAM_FLAG_NOSHADERS,
+          PARAM_FLAG_NOUI, PARAM_FLAG_OLDFOV, PARAM_FLAG_FMOD, PARAM_FLAG_PERF, PARAM_FLAG_PREFRESETLOCAL,
+          PARAM_FLAG_RESETMAP, PARAM_FLAG_SNDASIO, PARAM_FLAG_SNDFASTBUF, PARAM_FLAG_SNDWINMM,
+          PARAM_FLAG_UISIZENORMAL},
+         {},
+         {}},
+        // An unknown option ends the parse; what came before it stays.
+        {u"-log -bogus -exit", {PARAM_FLAG_LOG}, {}, {}},
+        {u"stray -log", {}, {}, {}},
+        {u"-authsrv a -authsrv b", {}, {{PARAM_STRING_AUTHSRV, u"b"}}, {}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(std::string(tc.text, tc.text + std::char_traits<char16_t>::length(tc.text)));
+        ParamParseCommandLine(tc.text);
+        for (u32 id = PARAM_FLAG_FIRST; id < PARAM_FLAG_FIRST + PARAM_FLAG_COUNT; ++id) {
+            bool set = false;
+            for (u32 f : tc.flags)
+                set |= f == id;
+            EXPECT_EQ(set ? 1u : 0u, ParamGetFlag(id)) << "flag " << id;
+        }
+        for (u32 id = PARAM_STRING_FIRST; id < PARAM_STRING_FIRST + PARAM_STRING_COUNT; ++id) {
+            u16string expected;
+            for (const auto& s : tc.strings)
+                if (s.first == id)
+                    expected = s.second;
+            const wchar* actual = ParamGetString(id);
+            ASSERT_NE(nullptr, actual);
+            EXPECT_EQ(expected, u16string(actual)) << "string " << id;
+        }
+        for (u32 id = PARAM_VALUE_FIRST; id < PARAM_VALUE_FIRST + PARAM_VALUE_COUNT; ++id) {
+            u32 expected = 0;
+            for (const auto& v : tc.values)
+                if (v.first == id)
+                    expected = v.second;
+            EXPECT_EQ(expected, ParamGetValue(id)) << "value " << id;
+        }
+    }
+}
+
+TEST(ParamParse, LongStringIsCut) {
+    const u16string text = u"-email " + u16string(300, u'x');
+    ParamParseCommandLine(text.c_str());
+    EXPECT_EQ(u16string(259, u'x'), ParamGetString(PARAM_STRING_EMAIL));
+    const u16string longer(400, u'y');
+    EXPECT_EQ(1u, ParamSetString(PARAM_STRING_PORTAL, longer.c_str()));
+    EXPECT_EQ(u16string(259, u'y'), ParamGetString(PARAM_STRING_PORTAL));
+}
+
+TEST(ParamParse, SettersAndTheOnceOnlyParse) {
+    ParamParse();  // the test program's own command line
+    EXPECT_EQ(1u, ParamSetString(PARAM_STRING_AUTHSRV, u"127.0.0.1"));
+    EXPECT_EQ(1u, ParamSetFlag(PARAM_FLAG_LOCAL_SERVERS, 1));
+    ParamParse();  // a second call changes nothing
+    EXPECT_EQ(u16string(u"127.0.0.1"), ParamGetString(PARAM_STRING_AUTHSRV));
+    EXPECT_EQ(1u, ParamGetFlag(PARAM_FLAG_LOCAL_SERVERS));
+    EXPECT_NE(u16string(), u16string(ParamGetCommandLine()));
+}
+
+TEST(ParamDeathTest, IdsOutsideTheirKindAreFatal) {
+    EXPECT_DEATH(ParamGetFlag(44), "flag - PARAM_FLAG_FIRST");
+    EXPECT_DEATH(ParamGetValue(56), "value - PARAM_VALUE_FIRST");
+    EXPECT_DEATH(ParamGetString(43), "string - PARAM_STRING_FIRST");
+    EXPECT_DEATH(ParamGetString(57), "string - PARAM_STRING_FIRST");
+    EXPECT_DEATH(ParamSetFlag(44, 1), "flag - PARAM_FLAG_FIRST");
+    EXPECT_DEATH(ParamSetString(57, u"x"), "string - PARAM_STRING_FIRST");
+}
+
+}  // namespace
