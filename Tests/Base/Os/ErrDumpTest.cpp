@@ -86,8 +86,10 @@ TEST(ErrDump, WorkerAssertionWritesCrashLogAndDump) {
     EXPECT_EXIT(
         {
             ErrSetDumpDir(Wide(dir).c_str());
-            std::thread worker(ErrDumpTestFailOnWorker);
-            worker.join();
+            // A worker of the pool, as game code fails in practice.
+            ExeInitialize();
+            ExePost([](void*) { ErrDumpTestFailOnWorker(); }, nullptr);
+            ExeRun();
         },
         ::testing::ExitedWithCode(1), "");
     const std::string log = ReadFile(dir + "/Quillfen.log");
@@ -99,6 +101,7 @@ TEST(ErrDump, WorkerAssertionWritesCrashLogAndDump) {
     EXPECT_NE(std::string::npos, log.find("*--> System <--*\r\nName: "));
     EXPECT_NE(std::string::npos, log.find("*--> DllList <--*\r\n"));
     EXPECT_NE(std::string::npos, log.find("*--> Thread 0x"));
+    EXPECT_NE(std::string::npos, log.find("NtWorkerProc")) << "not on a pool worker";
     for (const char* reg : {"rax=", "rbx=", "r15=", "rip=", "rsp=", "rbp=", "cs=", "efl="})
         EXPECT_NE(std::string::npos, log.find(reg)) << reg;
     EXPECT_NE(std::string::npos, log.find("*--> Code <--*\r\n"));
