@@ -47,6 +47,40 @@ enum : u32 {
     IO_SOCKET_NOTIFY_WRITE = 5,
 };
 
+// Notification records: what a file notification's record points to.
+struct IoFileRwRecord {  // IO_FILE_NOTIFY_READ, IO_FILE_NOTIFY_WRITE
+    u32 param;
+    u32 ioId;
+    u64 offset;
+    void* buffer;
+    u32 bytes;  // the whole transfer
+    u32 error;  // I/O error class (see ExeGetLastIoError); 0 = the transfer went through
+};
+struct IoFileQueueRecord {  // IO_FILE_NOTIFY_QUEUE
+    u32 param;
+    u32 ioId;
+};
+struct IoFileFlushRecord {  // IO_FILE_NOTIFY_FLUSH
+    u32 param;
+    u32 ioId;
+    u32 error;  // I/O error class of the flush, 0 = success
+    u32 reserved;
+    u64 truncateSize;
+};
+// IoFileOpenEx: access, disposition, share mode and attribute values.
+enum : u32 {
+    IO_FILE_ACCESS_READ = 0x80000000,
+    IO_FILE_ACCESS_WRITE = 0x40000000,
+    IO_FILE_CREATE_NEW = 1,
+    IO_FILE_CREATE_ALWAYS = 2,
+    IO_FILE_OPEN_EXISTING = 3,
+    IO_FILE_OPEN_ALWAYS = 4,
+    IO_FILE_TRUNCATE_EXISTING = 5,
+    IO_FILE_SHARE_READ = 1,
+    IO_FILE_SHARE_WRITE = 2,
+    IO_FILE_ATTR_NO_BUFFERING = 0x20000000,
+};
+
 // (file, code, record, &param): record is the op's notification record.
 using IoFileNotifyProc = u32 (*)(ExeFileHandle file, u32 code, void* record, u32* param);
 // (socket, code, record, &param) -> result as the code's row says.
@@ -130,6 +164,13 @@ u32 IoFileFlush(ExeFileHandle file, u64 truncateSize, u32 notify, u32 param);
 bool IoFileWait(ExeFileHandle file, u32 ioId, u32 timeoutMs);
 u32 IoFileQueueNotify(ExeFileHandle file, u32 notify, u32 param);
 bool IoFileDelete(const wchar* path);
+// The file layer's own entry points (no table wrapper): the caller's own access,
+// disposition, share mode and attributes; sector size of an unbuffered file;
+// last-write time (100 ns units since 1601-01-01).
+ExeFileHandle IoFileOpenEx(const wchar* path, IoFileNotifyProc notifyProc, u32* error, u32 access, u32 disposition,
+                           u32 shareMode, u32 attributes, u32 param, u64* size, u64* lastWriteTime);
+u32 IoFileGetSectorSize(ExeFileHandle file);
+void IoFileSetTime(ExeFileHandle file, u64 lastWriteTime);
 
 void IoSocketConnect(u32* cancelId, const ExeAddress& remote, IoSocketNotifyProc notifyProc, u32 param,
                      const void* preamble, u32 preambleBytes, u32 timeoutMs, u32 localAddress, u32 localPort,
@@ -243,3 +284,21 @@ void ExeThreadRequestDump();
 void ExeThreadShutdown(u32 ms);
 // Holds the thread lock while fn walks the list (the thread report does this).
 void ExeThreadListVisit(void (*fn)(const ExeThreadList& list, void* param), void* param);
+
+// ---------------------------------------------------------------------------
+// The process's timer period and its quit signals
+// ---------------------------------------------------------------------------
+
+// The range of periods the system timer offers, in ms; false when it cannot be read.
+bool ExeTimeGetDevCaps(u32* periodMin, u32* periodMax);
+// Requests / releases a system timer period. The clocks here are already fine-grained,
+// so the request always succeeds and changes nothing.
+bool ExeTimeBeginPeriod(u32 period);
+void ExeTimeEndPeriod(u32 period);
+
+// SIGINT and SIGTERM ask the process to quit. Block blocks them in the calling
+// thread and so in every thread started after it (call it before any thread
+// exists); the watch starts a thread that takes them with sigwait and calls
+// onQuit as ordinary code, never inside a signal handler.
+void ExeQuitSignalsBlock();
+void ExeQuitSignalsWatch(void (*onQuit)());

@@ -33,9 +33,3 @@ u32 MainTimerPeriodFromCaps(u32 periodMin, u32 periodMax);
 // the request failed (then nothing is to be released).
 bool MainTimerBeginPeriod(u32* period);
 void MainTimerEndPeriod(u32 period);
-
-// SIGINT and SIGTERM ask the program to quit. Block blocks them in the
-// calling thread (and so in every thread started after it); the watcher is a
-// thread that waits for them and requests the quit.
-void MainSignalBlock();
-void MainSignalStartWatcher();

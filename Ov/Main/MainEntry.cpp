@@ -1,15 +1,17 @@
 #include "Base/Os/OsExe.h"
+#include "Engine/Event/Event.h"
 #include "Ov/Main/Main.h"
 
 int main(int, char**) {
     // Before any thread exists, so that every thread inherits the mask.
-    MainSignalBlock();
+    ExeQuitSignalsBlock();
     OvStaticInit();
 
     u32 period = 0;
     const bool periodSet = MainTimerBeginPeriod(&period);
 
-    MainSignalStartWatcher();
+    // A terminal's Ctrl+C or a session's SIGTERM quits as the game would.
+    ExeQuitSignalsWatch(EventQuit);
     MainCliStart();
     ExeRun();
     MainCliShutdown();
