@@ -14,6 +14,8 @@ packages=(
   zlib1g-dev libssl-dev
   libsquish-dev
   libsdl2-dev
+  libjpeg62-turbo-dev imagemagick netpbm libstb-dev
+  libturbojpeg0-dev
 )
 
 deps() {

@@ -37,6 +37,12 @@ inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
     return n;
 }
 
+inline u32 Load16(const u8* p) {
+    u16 value;
+    std::memcpy(&value, p, 2);
+    return value;
+}
+
 inline u32 Hash3(const u8* p) {
     return (g_hashTable[p[0]] + g_hashTable[p[1]] + g_hashTable[p[2]]) & WINDOW_HASH_MASK;
 }
@@ -255,8 +261,11 @@ u32 CmpDictFindMatch(const CmpDictEncoder* enc, u32 pos, u32* distance) {
             break;
         if (k % 64 == 63 && (best > 9 || k == 255))
             break;
-        if (source[candidate + best] == source[pos + best] && source[candidate] == source[pos] &&
-            source[candidate + 1] == source[pos + 1] && source[candidate + 2] == source[pos + 2]) {
+        // Only a candidate longer than the best can change the result, so the
+        // two bytes that end such a match are compared first.
+        if (Load16(source + candidate + best - 1) == Load16(source + pos + best - 1) &&
+            source[candidate] == source[pos] && source[candidate + 1] == source[pos + 1] &&
+            source[candidate + 2] == source[pos + 2]) {
             u32 max = sourceBytes - pos;
             if (max > CMP_MATCH_MAX_WINDOW)
                 max = CMP_MATCH_MAX_WINDOW;

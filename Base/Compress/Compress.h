@@ -6,6 +6,7 @@
 // bit for bit.
 #pragma once
 
+#include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -58,13 +59,15 @@ public:
 
     // The next 32 bits of the stream, left-aligned.
     u32 Peek() const { return (u32)(m_buf >> 32); }
-    void Consume(u32 bitCount) {  // bitCount <= 31
+    void Consume(u32 bitCount) {
+        ASSERTMSG(bitCount < 8 * sizeof(u32), "bitCount < 8 * sizeof(m_rackData0)");
         m_buf <<= bitCount;
         m_bits -= bitCount;
         if (m_bits < 32)
             Refill();
     }
     u32 Read(u32 bitCount) {  // bitCount <= 31
+        ASSERTMSG(bitCount < 8 * sizeof(u32), "bitCount < 8 * sizeof(m_rackData0)");
         u32 value = (u32)((m_buf >> 32) >> (32 - bitCount));
         Consume(bitCount);
         return value;

@@ -1,6 +1,7 @@
 // The platform layer: what other modules include.
 #pragma once
 
+#include "Base/Os/OsAddr.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInit.h"
@@ -12,4 +13,5 @@
 #include "Base/Os/OsPath.h"
 #include "Base/Os/OsProcess.h"
 #include "Base/Os/OsShell.h"
+#include "Base/Os/OsSocket.h"
 #include "Base/Os/OsSys.h"

@@ -168,7 +168,6 @@ void NtSocketDestroyAll(u32 timeoutMs);
 void NtSocketLayerInit();      // creates the socket idle timer
 void NtSocketLayerShutdown();  // deletes it with wait
 void AddrLookupDestroy(u32 timeoutMs);
-void NtFillIoSlots(ExeApi* api);  // calls the two below
 void NtFillFileSlots(ExeApi* api);
 void NtFillSocketSlots(ExeApi* api);
 

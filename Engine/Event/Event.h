@@ -3,6 +3,7 @@
 // post events to it.
 #pragma once
 
+#include "Base/Os/OsInput.h"
 #include "Base/Rtl/Rtl.h"
 
 struct EventContext;
@@ -115,3 +116,114 @@ void EventUnregisterHandler(u32 id, EventHandler handler);
 // One-shot timers on the current context's game clock.
 void EventSetTimer(float seconds, EventHandler handler, u32 param);
 void EventKillTimer(EventHandler handler, u32 param);
+
+// ---------------------------------------------------------------------------
+// Input: the input pump turns the OS input records into events once a pass;
+// the input state that the game queries is the one the delivered events
+// leave, so a played-back stream sees the input it recorded.
+// ---------------------------------------------------------------------------
+
+constexpr u32 BUTTONS = 5;
+constexpr u32 EVENT_BUTTON_NONE = 5;  // mouse records of motion
+constexpr u32 EVENT_TOUCH_SLOTS = 32;
+constexpr u32 EVENT_GAMEPADS = 4;
+
+// Input event ids (EVENT_ACTIVATE_APP = 0 is in Event.h).
+enum : u32 {
+    EVENT_CHAR = 3,              // EventKeyRecord with a UTF-16 unit
+    EVENT_CAPTURE = 5,           // u32: 0 capture began, 1 it ended
+    EVENT_APP_A = 8,
+    EVENT_APP_B = 9,
+    EVENT_DPI = 10,              // u32 x, u32 y
+    EVENT_PAD_CONNECTED = 11,    // u32 pad
+    EVENT_PAD_DISCONNECTED = 12, // u32 pad
+    EVENT_PAD_AXIS = 13,         // EventPadAxisRecord
+    EVENT_PAD_BUTTON_DOWN = 14,  // EventPadButtonRecord
+    EVENT_PAD_BUTTON_UP = 15,
+    EVENT_IME_FIRST = 16,        // 16..24: input method and text services
+    EVENT_IME_CHAR = 19,         // EventKeyRecord
+    EVENT_IME_LAST = 24,
+    EVENT_KEY_DOWN = 26,         // EventKeyRecord
+    EVENT_KEY_UP = 27,
+    EVENT_FOCUS_LOST = 28,
+    EVENT_MOUSE_RELATIVE = 29,   // EventMouseRecord, x and y as motion
+    EVENT_BUTTON_DOWN = 30,      // EventMouseRecord
+    EVENT_MOUSE_LEAVE = 31,
+    EVENT_MOUSE_MOVE = 32,
+    EVENT_BUTTON_UP = 33,
+    EVENT_WHEEL = 34,            // EventMouseRecord with wheelDelta
+    EVENT_WINDOW_MOVE = 35,      // i32 x, i32 y
+    EVENT_OS_INPUT_25 = 37,
+    EVENT_FOCUS_GAINED = 38,
+    EVENT_SIZE = 39,             // u32 width, u32 height
+    EVENT_TOUCH_DOWN = 43,       // EventTouchRecord
+    EVENT_TOUCH_MOVE = 44,
+    EVENT_TOUCH_UP = 45,
+};
+
+// Modifier bits, from OS keys 0, 1 and 2.
+enum : u32 {
+    EVENT_MOD_ALT = 1,
+    EVENT_MOD_CTRL = 2,
+    EVENT_MOD_SHIFT = 4,
+};
+
+struct EventKeyRecord {
+    u32 key;        // OS key or UTF-16 unit
+    u32 repeat;     // OS_KEY_REPEAT when the key was already down
+    u32 modifiers;
+};
+static_assert(sizeof(EventKeyRecord) == 12);
+
+// Positions are normalised: x = client x / width, y = 1 - (client y + 1) /
+// height (origin bottom left; 0 when the size is 0).
+struct EventMouseRecord {
+    union {
+        u32 button;        // 0..4, or EVENT_BUTTON_NONE
+        float wheelDelta;  // EVENT_WHEEL: signed, 120 a notch
+    };
+    u32 detail;   // 1 for a double click on EVENT_BUTTON_DOWN
+    float x;
+    float y;
+    u32 buttons;  // held buttons after the change
+    u32 modifiers;
+};
+static_assert(sizeof(EventMouseRecord) == 24);
+
+struct EventTouchRecord {
+    u32 slot;
+    float x;
+    float y;
+    u32 detail;   // the record's param2 on touch down
+    u32 touches;  // held slots after the change
+};
+static_assert(sizeof(EventTouchRecord) == 20);
+
+struct EventPadAxisRecord {
+    u32 pad;
+    u32 axis;  // 0 left stick, 1 right stick, 2 left trigger, 3 right trigger
+    float a;
+    float b;
+};
+
+struct EventPadButtonRecord {
+    u32 pad;
+    u32 bit;
+};
+
+// The delivered state.
+bool EventIsKeyDown(u32 key);
+bool EventIsButtonDown(u32 button);
+// Asks the system (lock keys).
+bool EventIsKeyToggled(u32 key);
+void EventGetDpi(u32 pair[2]);
+void EventGetClientSize(u32 pair[2]);
+
+// The input-method caret, shared by text controls and input-method records.
+void EventSetImeCaret(u32 x, u32 y);
+u32 EventGetImeCaretX();
+u32 EventGetImeCaretY();
+
+// Captures a held button of the current context: the pointer switches to
+// relative motion until the button is released or the capture is lost.
+void EventCaptureButton(u32 button);

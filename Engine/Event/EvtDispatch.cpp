@@ -98,7 +98,7 @@ void EventUnregisterHandler(u32 id, EventHandler handler) {
 }
 
 void EventDeliver(EventContext* context, u32 mode, u32 id, u32 bytes, const void* data) {
-    EventInputHook(id, data);
+    EventInputHook(id, bytes, data);
 
     void* outData = nullptr;
     switch (id) {

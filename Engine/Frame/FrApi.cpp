@@ -15,32 +15,15 @@ Frame::Frame(Frame* parent, u32 styles_, u32 childCode, const wchar* name)
     relation.Init(parent ? &parent->relation : nullptr, childCode, name);
 }
 
-void FrameStateChange(Frame* frame, u32 set, u32 clear, u32 toggle) {
-    const u32 old = frame->state.m_value;
-    const u32 now = ((old & ~clear) | set) ^ toggle;
-    frame->state.m_value = now;
-    const u32 changed = old ^ now;
-    frame->cache.OnState(frame, now, changed);
-    frame->content.OnState(frame, now, changed);
-    frame->gamepad.OnState(frame, now, changed);
-    frame->key.OnState(frame, now, changed);
-    frame->mouse.OnState(frame, now, changed);
-    frame->textStyle.OnState(frame, now, changed);
-}
-
 Frame* FrameGetRoot() {
     ASSERTMSG(s_root, "s_codeTable.Head()");
     return s_root;
 }
 
-FrameId FrameGetRootId() {
-    return FrameGetRoot()->Id();
-}
-
 Frame* FrameCreateRoot() {
     ASSERT(!s_root);
     s_root = new Frame(nullptr, 0, 0, nullptr);
-    FrameStateChange(s_root, FRAME_STATE_CREATED, 0, 0);
+    s_root->state.Change(FRAME_STATE_CREATED, 0, 0);
     return s_root;
 }
 
@@ -49,7 +32,7 @@ void FrameFreeRoot() {
         return;
     Frame* root = s_root;
     // The root has no class chain: its children go first, then the record.
-    FrameStateChange(root, FRAME_STATE_DESTROYING, 0, 0);
+    root->state.Change(FRAME_STATE_DESTROYING, 0, 0);
     while (Frame* child = root->relation.Enum(FRAME_ENUM_LAST_CHILD, nullptr))
         FrameFree(child);
     s_root = nullptr;
@@ -71,7 +54,9 @@ Frame* CreateRecord(Frame* parent, u32 styles, u32 childCode, FrameProc framePro
     const FrameId id = frame->Id();
     *outId = id;
     frame->msg.CreateChain(frame, frameProc, createParam);
-    FrameStateChange(frame, FRAME_STATE_CREATED, 0, 0);
+    // With its classes created a popup can hear its activation.
+    frame->relation.OnCreated(frame);
+    frame->state.Change(FRAME_STATE_CREATED, 0, 0);
     FrameNotify(frame, FRAME_NOTIFY_CREATED, 0, nullptr);
     if (!FrameIdIsLive(id))
         return nullptr;
@@ -103,7 +88,7 @@ void FrameFree(Frame* frame) {
     ASSERTMSG(frame->state.Test(FRAME_STATE_CREATED), "frame->state.Test(FRAME_STATE_CREATED)");
     const FrameId id = frame->Id();
     const bool already = frame->state.Test(FRAME_STATE_DESTROYING) != 0;
-    FrameStateChange(frame, FRAME_STATE_DESTROYING, 0, 0);
+    frame->state.Change(FRAME_STATE_DESTROYING, 0, 0);
     if (!already)
         FrameNotify(frame, FRAME_NOTIFY_DESTROYING, 0, nullptr);
     if (!FrameIdIsLive(id))
@@ -113,12 +98,14 @@ void FrameFree(Frame* frame) {
         if (!FrameIdIsLive(id))
             return;
     }
+    frame->relation.OnDestroyTopLevel(frame);
     frame->msg.DestroyChain(frame);
     frame->key.OnDestroy(frame);
     frame->gamepad.OnDestroy(frame);
     frame->mouse.OnDestroy(frame);
     frame->touch.OnDestroy(frame);
     frame->textStyle.OnDestroy(frame);
+    frame->rect.OnDestroy(frame);
     delete frame;
 }
 
@@ -224,7 +211,7 @@ Frame* Get(FrameId frameId) {
 
 void SetBit(FrameId frameId, u32 bit, bool on) {
     Frame* frame = Get(frameId);
-    FrameStateChange(frame, on ? bit : 0, on ? 0 : bit, 0);
+    frame->state.Change(on ? bit : 0, on ? 0 : bit, 0);
 }
 
 }  // namespace
@@ -233,7 +220,7 @@ void FrameEnable(FrameId frameId, bool enabled) {
     Frame* frame = Get(frameId);
     if (enabled == !frame->state.Test(FRAME_STATE_DISABLED))
         return;
-    FrameStateChange(frame, 0, 0, FRAME_STATE_DISABLED);
+    frame->state.Change(0, 0, FRAME_STATE_DISABLED);
     frame->msg.Send(FRAME_MSG_ENABLE, (const void*)(unsigned_ptr)enabled, nullptr);
 }
 
@@ -242,20 +229,14 @@ bool FrameIsEnabled(FrameId frameId) {
 }
 
 bool FrameIsEnabledInTree(FrameId frameId) {
-    for (Frame* frame = Get(frameId); frame; frame = frame->Parent()) {
-        if (frame->state.Test(FRAME_STATE_DISABLED))
-            return false;
-        if (frame->styles & FRAME_STYLE_TOP_LEVEL)
-            break;
-    }
-    return true;
+    return Get(frameId)->state.IsEnabledInTree();
 }
 
 void FrameShow(FrameId frameId, bool shown) {
     Frame* frame = Get(frameId);
     if (shown == !frame->state.Test(FRAME_STATE_HIDDEN))
         return;
-    FrameStateChange(frame, 0, 0, FRAME_STATE_HIDDEN);
+    frame->state.Change(0, 0, FRAME_STATE_HIDDEN);
     frame->msg.Send(FRAME_MSG_SHOW, (const void*)(unsigned_ptr)shown, nullptr);
 }
 
@@ -269,11 +250,7 @@ bool FrameIsShown(FrameId frameId) {
 }
 
 bool FrameIsVisible(FrameId frameId) {
-    for (Frame* frame = Get(frameId); frame; frame = frame->Parent()) {
-        if (frame->state.Test(FRAME_STATE_INVISIBLE_MASK))
-            return false;
-    }
-    return true;
+    return Get(frameId)->state.IsVisibleInTree();
 }
 
 bool FrameIsDestroying(FrameId frameId) {

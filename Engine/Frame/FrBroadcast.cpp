@@ -55,17 +55,24 @@ void FrameBroadcast(u32 msgId, const void* msg, void* out) {
     if (!list)
         return;
     // Receivers may register, unregister, die or broadcast again: whoever is
-    // still waiting sits in this list, the others are back in the message's.
+    // still waiting sits in this list, the others are back in the message's,
+    // served ones before the marker, registrations made since after it, so the
+    // list keeps registration order. Markers have no message part.
     LIST_DECLARE(FrameSubscription, listLink) waiting;
     waiting.MoveRange(&list->subscriptions, nullptr, nullptr, LIST_LINK_BEFORE, nullptr);
+    FrameSubscription marker = {nullptr, msgId, {}, {}};
+    list->subscriptions.Link(&marker, LIST_LINK_BEFORE, nullptr);
     while (FrameSubscription* sub = waiting.Head()) {
         ASSERTMSG(sub->msgId == list->GetValue(), "node->id == GetValue()");
-        list->subscriptions.Link(sub, LIST_LINK_BEFORE, nullptr);
+        list->subscriptions.Link(sub, LIST_LINK_BEFORE, &marker);
+        if (!sub->msg)
+            continue;  // an outer broadcast's marker
         ASSERTMSG(msgId != FRAME_MSG_CREATE, "msgId != FRAME_MSG_CREATE");
         ASSERTMSG(msgId != FRAME_MSG_DESTROY, "msgId != FRAME_MSG_DESTROY");
         // A frame whose chain is being built or torn down has no dispatchable class.
         sub->msg->Send(msgId, msg, out);
     }
+    list->subscriptions.Unlink(&marker);
 }
 
 void FrameBroadcastMessage(u32 msgId, const void* msg, void* out) {

@@ -181,10 +181,8 @@ void CMsg::CreateChain(Frame* frame, FrameProc proc, void* createParam) {
     frame->key.OnCreateStyles(frame, styles);
     frame->mouse.OnCreateStyles(frame, styles);
     frame->rect.OnCreateStyles(frame, styles);
-    if (styles & FRAME_STYLE_HIDDEN)
-        frame->state.m_value |= FRAME_STATE_HIDDEN;
-    if (styles & FRAME_STYLE_DISABLED)
-        frame->state.m_value |= FRAME_STATE_DISABLED;
+    frame->relation.OnCreateStyles(frame, styles);
+    frame->state.ApplyCreateStyles(styles);
 
     // Counted first: a class that subclasses while it is created makes and
     // creates the new entry itself.

@@ -255,7 +255,6 @@ void FrameClose(FrameId frameId);
 bool FrameIsValid(FrameId frameId);
 FrameId FrameGetChild(FrameId frameId, u32 childCode);  // frameId 0: the root
 FrameId FrameGetParent(FrameId frameId);                 // 0 for the root
-FrameId FrameGetRootId();
 
 // Enumeration codes.
 enum : u32 {
@@ -321,7 +320,219 @@ void FrameBroadcastMessage(u32 msgId, const void* msg, void* out);
 // ---------------------------------------------------------------------------
 // Start-up, tick and draw
 // ---------------------------------------------------------------------------
-struct GrDevice;
-// Once, on the game context's thread, after the graphics device exists.
-void FrameSystemInit(GrDevice* device);
+using HGrDevice = HandleRec*;
+// Once, on the game context's thread, after the graphics device exists; it
+// registers the frame system's event handlers on the current event context.
+void FrameSystemInit(HGrDevice device);
 void FrameSystemShutdown();
+
+// ---------------------------------------------------------------------------
+// --- rectangles, layout, relations, anchors ---
+// ---------------------------------------------------------------------------
+// UI units, y growing upward; the root's origin is the bottom-left corner of
+// the screen. Rectangles are {left, bottom, right, top}.
+struct FramePoint {
+    float x, y;
+};
+
+struct FrameRect {
+    float left, bottom, right, top;
+};
+
+// Which edges of the parent's client rectangle a position record measures from.
+enum : u32 {
+    FRAME_ANCHOR_AUTO = 0x1,  // placed by the form, else at the parent's bottom-left
+    FRAME_ANCHOR_LEFT = 0x2,
+    FRAME_ANCHOR_BOTTOM = 0x4,
+    FRAME_ANCHOR_RIGHT = 0x8,
+    FRAME_ANCHOR_TOP = 0x10,
+    FRAME_ANCHOR_TOGGLE = 0x20,  // carried along for the non-client toggle
+};
+
+struct FramePosition {
+    u32 anchorFlags = FRAME_ANCHOR_AUTO;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// FRAME_MSG_GET_INSETS: out is a FrameRect of insets, zeroed before sending.
+// FRAME_MSG_MEASURE: the classes write the size they need to *out.
+struct FrameMsgMeasure {
+    float maxWidth, maxHeight;
+    FramePoint* out;
+};
+
+// FRAME_MSG_PLACE: place the children; rect is the frame relative to its own
+// client bottom-left.
+struct FrameMsgPlace {
+    float clientWidth, clientHeight;
+    FrameRect rect;
+};
+
+// FRAME_MSG_RECT_CHANGED, to frames with a parent.
+struct FrameMsgRectChanged {
+    float x, y;  // bottom-left relative to the parent's client bottom-left
+    float width, height;
+    float parentWidth, parentHeight;  // the parent's client size
+};
+
+// FRAME_MSG_HIT_TEST (relative to the frame rectangle) and
+// FRAME_MSG_HIT_TEST_ELEMENT (relative to the client rectangle).
+struct FrameMsgHitTest {
+    float x, y;
+    float width, height;
+    i32* result;
+};
+
+void FrameGetPosition(FrameId frameId, FramePosition* position);
+void FrameSetPosition(FrameId frameId, const FramePosition* position);
+void FramePlace(FrameId frameId, FramePoint pos, FramePoint dims);
+void FramePlaceAnchored(FrameId frameId, FramePoint pos, FramePoint dims, u32 anchorFlags);
+void FrameMove(FrameId frameId, FramePoint pos);
+void FrameSetSize(FrameId frameId, FramePoint dims);
+void FrameSetWidth(FrameId frameId, float width);
+void FrameSetHeight(FrameId frameId, float height);
+void FrameSetDefSize(FrameId frameId, i16 width, i16 height);
+void FrameGetDefSize(FrameId frameId, i16 dims[2]);
+void FrameSetMaxSize(FrameId frameId, i16 width, i16 height);
+void FrameSetScrollOffset(FrameId frameId, FramePoint offset);
+void FrameInvalidateLayout(FrameId frameId);
+// The frame's content changed size: re-lays it out, and its parent when it asks.
+void FrameUpdateLayout(FrameId frameId);
+// frameId 0 is the root; every out may be null.
+void FrameGetPlacement(FrameId frameId, FramePoint* pos, FramePoint* dims, FramePoint* parentClientDims,
+                       u32* anchorFlags);
+FrameRect FrameGetInsets(FrameId frameId);
+// Components <= 0 are unbounded.
+FramePoint FrameMeasure(FrameId frameId, FramePoint maxDims);
+FramePoint FrameMeasureUnbounded(FrameId frameId);
+FrameRect FrameGetVisibleRect(FrameId frameId);
+FrameRect FrameGetFrameRect(FrameId frameId);
+FrameRect FrameGetClientRect(FrameId frameId);
+FramePoint FrameGetRootSize();
+// 0 stands for the root on either side.
+FramePoint FrameMapPoint(FrameId srcFrameId, FramePoint point, FrameId dstFrameId);
+FramePoint FrameNormalizedToLocal(FrameId frameId, FramePoint point);
+FramePoint FrameLocalToNormalized(FrameId frameId, FramePoint point);
+float FrameGetPixelSize();
+void FrameRoundRectOut(FrameRect* rect);
+
+// Screen size in pixels; the callers run FrameRelayoutAll after it.
+void FrameSetScreenSize(const u32 screenPixels[2], float uiScale);
+void FrameRelayoutAll();
+// Once per drawn frame, before drawing: lays out every queued frame.
+void FrameLayoutPass();
+
+// Layers order siblings for drawing; equal layers keep their insertion order.
+void FrameSetLayer(FrameId frameId, i32 layer);
+i32 FrameGetLayer(FrameId frameId);
+// relation 0: after sibling in the child order (0: first); 1: before it (0: last).
+void FrameSetDepthOrder(FrameId frameId, u32 relation, FrameId siblingId);
+// Activates the popup that holds the frame.
+void FrameActivate(FrameId frameId);
+// frameId 0 is the root; nameHash is StrHashI of the name given at creation.
+FrameId FrameFindChildByName(FrameId frameId, u32 nameHash);
+
+// Layout anchors: each places one child (by child code) against the
+// container or against a sibling an earlier anchor placed.
+enum : u32 {
+    FRAME_LAYOUT_ABOVE = 0x1,
+    FRAME_LAYOUT_RIGHT_OF = 0x2,
+    FRAME_LAYOUT_LEFT_OF = 0x4,
+    FRAME_LAYOUT_BELOW = 0x8,
+    FRAME_LAYOUT_GROUP = 0x10,
+    FRAME_LAYOUT_GAP = 0x20,
+    FRAME_LAYOUT_BOTTOM = 0x40,
+    FRAME_LAYOUT_CENTER = 0x80,
+    FRAME_LAYOUT_LEFT = 0x100,
+    FRAME_LAYOUT_RIGHT = 0x200,
+    FRAME_LAYOUT_TOP = 0x400,
+    FRAME_LAYOUT_CONTAINER = 0x800,
+    FRAME_LAYOUT_FILL_WIDTH = 0x10000,
+    FRAME_LAYOUT_FILL_HEIGHT = 0x20000,
+    FRAME_LAYOUT_NO_MEASURE_HEIGHT = 0x40000,
+    FRAME_LAYOUT_NO_MEASURE_WIDTH = 0x80000,
+    FRAME_LAYOUT_MATCH_SIBLING = 0x100000,
+    FRAME_LAYOUT_LIMIT_SIBLING = 0x200000,
+    FRAME_LAYOUT_GROW_SIBLING = 0x400000,
+    FRAME_LAYOUT_MAX_SIZE = 0x800000,
+    FRAME_LAYOUT_MIN_SIZE = 0x1000000,
+    FRAME_LAYOUT_MARGIN = 0x2000000,
+    FRAME_LAYOUT_SKIP_HIDDEN = 0x4000000,
+};
+// siblingCode -1: the anchor added just before.
+void FrameAddLayoutItem(FrameId frameId, u32 childCode, u32 flags, i32 siblingCode);
+
+// --- render cache, content ---
+// ---------------------------------------------------------------------------
+// Content layers, opacity and the draw pass
+// ---------------------------------------------------------------------------
+// Layers 0-3 and 9 draw in the frame's clip rectangle (the parent's visible
+// area), 4-8 in its own visible rectangle; 0 takes the background, 7 is the
+// caret layer, shown only while the frame has the key focus.
+enum : u32 {
+    FRAME_CONTENT_LAYERS = 10,
+    FRAME_CONTENT_LAYER_CARET = 7,
+    FRAME_CONTENT_ALL_LAYERS = (1u << FRAME_CONTENT_LAYERS) - 1,
+};
+
+// FRAME_MSG_DRAW_ELEMENT
+struct FrameMsgDrawElement {
+    u32 element;
+    u32 param;
+    float rect[4];
+    u32 layer;
+    void* data;
+};
+
+// FRAME_MSG_DRAW: the class adds models to the layers being rebuilt. The
+// rectangles are relative to the frame's bottom-left corner.
+struct FrameMsgDraw {
+    u32 layers;
+    float width;
+    float height;
+    float frameRect[4];
+    float clientRect[4];
+};
+
+// FRAME_MSG_RENDER_3D: frames with FRAME_STYLE_CLIP_CHILDREN draw their scene.
+struct FrameMsgRender3d {
+    float renderElapsed;
+    float viewport[4];  // fractions of the screen
+};
+
+// Flags of FrameAnimateOpacity.
+enum : u32 {
+    FRAME_FADE_FREE = 1,         // free the frame when the fade ends
+    FRAME_FADE_FOCUS = 2,        // give it the key focus when the fade ends
+    FRAME_FADE_FROM_SOURCE = 4,  // jump to the source opacity first
+};
+
+void FrameSetOpacity(FrameId frameId, float opacity);
+void FrameAnimateOpacity(FrameId frameId, float sourceOpacity, float targetOpacity, float seconds, u32 flags);
+// The draw pass: rebuild invalid content, blink the caret, run the fades...
+void FrameUpdateContents(float seconds);
+// ...then draw every visible frame from the cached command list.
+void FrameRenderAll(float renderElapsed);
+// Hideable frames draw while the shows are at least as many as the hides.
+void FrameShowHideable(bool show);
+
+// ---------------------------------------------------------------------------
+// Frame models: each returns a new model that the caller owns. Rectangles are
+// {left, bottom, right, top} in UI units; art positions count from the art's
+// top-left corner.
+// ---------------------------------------------------------------------------
+using HGrTexture = HandleRec*;
+using HGrMaterial = HandleRec*;
+using HGrModel = HandleRec*;
+
+// A new material on the art texture, which is loaded once per file name.
+HGrMaterial FrameGetArtMaterial(const wchar* artFile, u32 blend, u32 flags);
+HGrModel FrameMakeQuadModel(const float rect[4], const float texMin[2], const float texMax[2], HGrMaterial material);
+HGrModel FrameMakeArtQuadModel(const float rect[4], const wchar* artFile, const u32 artDims[2], const u32 texPos[2],
+                               const u32 texSize[2], u32 blend, u32 flags);
+// Nine slices; borderMargins {at left, at bottom, at right, at top}.
+HGrModel FrameMakeSlicedArtModel(const float rect[4], const float borderMargins[4], const wchar* artFile,
+                                 const u32 artDims[2], u32 blend, u32 flags);
+// A dashed outline: bit i of dashPattern lights pixel i of each 32-unit run.
+HGrModel FrameMakeOutlineModel(const float rect[4], u32 argbColor, u32 dashPattern);
+void FrameFreeArtTextures();

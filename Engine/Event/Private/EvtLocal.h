@@ -153,7 +153,9 @@ void EventRunStream(EventContext* context);
 // Input pump (see EvtInput.cpp)
 // ---------------------------------------------------------------------------
 void EventPumpOsInput(EvtQueue* queue);
-void EventInputHook(u32 id, const void* data);
+// The delivered-state hook with the payload's size; a record too short for
+// its id changes nothing.
+void EventInputHook(u32 id, u32 bytes, const void* data);
 
 // ---------------------------------------------------------------------------
 // The context

@@ -59,47 +59,100 @@ int FrameCallProc(FrameProc proc, u32 msgId, const void* msg);
 // ---------------------------------------------------------------------------
 class CRelation {
 public:
-    CRelation() = default;
+    // Unlinked; a relation that is never initialised serves as a marker.
+    CRelation();
+    // Leaves the parent's lists and the code and name tables.
     ~CRelation();
     CRelation(const CRelation&) = delete;
     CRelation& operator=(const CRelation&) = delete;
 
-    // Links the relation at the tail of the parent's lists (null: the root).
+    // Links the relation at the tail of the parent's child list, into its
+    // depth list by layer, and into the tables (null parent: the root).
     void Init(CRelation* parent, u32 code, const wchar* name);
     Frame* GetParent() const;
-    CRelation* Parent() const { return m_parent; }
-    u32 Code() const { return m_code; }
-    u32 NameHash() const { return m_nameHash; }
-    // The parent's lists walked by the FRAME_ENUM_* kinds; from is null or a child.
+    CRelation* Parent() const { return const_cast<CRelation*>(m_keyCode.parent); }
+    u32 Code() const { return m_keyCode.value; }
+    u32 NameHash() const { return m_keyName.value; }
+    i32 GetLayer() const { return m_layer; }
+    // Re-inserts the frame among its siblings' depth order.
+    void SetLayer(i32 layer);
+    // This relation's children walked by the FRAME_ENUM_* kinds; from is
+    // null or a child (or a marker) in the list the kind walks.
     Frame* Enum(u32 kind, const CRelation* from) const;
+    // Enum from sibling; layerChanged tells whether the frame found has another layer.
+    Frame* EnumWithLayer(u32 kind, const CRelation* sibling, bool* layerChanged) const;
+    // Steps a marker past the next frame of the kind and returns that frame.
+    Frame* MoveMarker(u32 kind, CRelation* marker);
     CRelation* FindChild(u32 code) const;
+    CRelation* FindChildByName(u32 nameHash) const;
     bool IsSelfOrAncestor(const CRelation* other) const;
+    // relation 0: after sibling (null: first); 1: before it (null: last).
+    void SetChildOrder(u32 relation, CRelation* sibling);
+    // Activates the popup that holds this frame; a frame in no popup only
+    // deactivates the active one.
+    void Activate();
+
+    void OnCreateStyles(Frame*, u32) {}
+    // Popups and overlays enter their tables once the classes are created,
+    // and leave them while the frame is destroyed (handing a popup's
+    // activation on).
+    void OnCreated(Frame* frame);
+    void OnDestroyTopLevel(Frame* frame);
 
     static CRelation* FromFrame(Frame* frame);
     Frame* GetFrame() const;
 
+    struct Key {
+        const CRelation* parent;
+        u32 value;
+    };
+
 private:
     void InsertByLayer();
 
-    CRelation* m_parent = nullptr;
-    u32 m_code = 0;
-    u32 m_nameHash = 0;
+    Key m_keyCode = {nullptr, 0};
+    Key m_keyName = {nullptr, 0};
     i32 m_layer = 0;
 
 public:
-    TLink<CRelation> m_childLink;
-    TLink<CRelation> m_depthLink;
     TList<CRelation> m_childList;
     TList<CRelation> m_depthList;
+    TLink<CRelation> m_childLink;
+    TLink<CRelation> m_depthLink;
+    THashLink<CRelation> m_codeNode;
+    THashLink<CRelation> m_nameNode;
 };
+
+// Every popup in activation order (the last is active) and every overlay in
+// creation order, for the draw list.
+void FrameCollectPopups(TGrowArray<Frame*>* array);
+void FrameCollectOverlays(TGrowArray<Frame*>* array);
 
 // ---------------------------------------------------------------------------
 // State word
 // ---------------------------------------------------------------------------
-struct FrameState {
-    u32 m_value = FRAME_STATE_INIT;
+class FrameState {
+public:
+    // new = ((old & ~clear) | set) ^ toggle; then the draw cache, content,
+    // gamepad, key, mouse and text-style members hear (new, changed bits).
+    void Change(u32 set, u32 clear, u32 toggle);
     u32 Test(u32 mask) const { return m_value & mask; }
+    u32 Get() const { return m_value; }
+    // Right after the class chain is built, without Change: style 1 hides, style 2 disables.
+    void ApplyCreateStyles(u32 styles);
+    // Neither the frame nor an ancestor has a bit of FRAME_STATE_INVISIBLE_MASK.
+    bool IsVisibleInTree() const;
+    // No disabled frame from this one up to and including the first top-level frame.
+    bool IsEnabledInTree() const;
+
+private:
+    Frame* GetFrame() const;
+
+    u32 m_value = FRAME_STATE_INIT;
 };
+
+// True when exactly one of the old and the new word makes the frame invisible.
+bool FrameStateVisibilityChanged(u32 newState, u32 changed);
 
 // ---------------------------------------------------------------------------
 // The frame record
@@ -116,7 +169,7 @@ struct Frame {
     FrameFormBinding form;
     CGamepadNode gamepad;
     CKey key;
-    TGrowArray<FrLayoutEntry*> layoutList{64};
+    CFrameLayout layout;
     CMouse mouse;
     CMsg msg;
     FrameNonClient* nonclient = nullptr;
@@ -134,8 +187,6 @@ struct Frame {
     Frame* Parent() const { return relation.GetParent(); }
 };
 
-// new = ((old & ~clear) | set) ^ toggle; the members hear of it.
-void FrameStateChange(Frame* frame, u32 set, u32 clear, u32 toggle);
 
 // ---------------------------------------------------------------------------
 // Id manager

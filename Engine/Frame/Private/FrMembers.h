@@ -18,15 +18,57 @@ struct FrMemberHooks {
     void OnDestroy(Frame*) {}
 };
 
-// Draw-order number; valid while the frame is in the draw list.
+// --- render cache, content ---
+// Draw-order number; valid while the frame is in the draw list. Nodes are
+// counted: a new one drops the draw list, the last one frees the caches.
 struct CRenderCacheNode : FrMemberHooks {
+    CRenderCacheNode();
+    ~CRenderCacheNode();
+    CRenderCacheNode(const CRenderCacheNode&) = delete;
+    CRenderCacheNode& operator=(const CRenderCacheNode&) = delete;
+
+    void OnState(Frame*, u32 newState, u32 changedBits);
+    // Rebuilds the draw list first when it is empty.
+    u32 GetOrder();
+
     u32 order = 0;
 };
 
-enum : u32 { FRAME_CONTENT_LAYERS = 10 };
-
 struct DimRecord;
-struct CContent : FrMemberHooks {
+class CContent : public FrMemberHooks {
+public:
+    // Every layer starts invalid, queued for rebuilding.
+    CContent();
+    ~CContent();
+    CContent(const CContent&) = delete;
+    CContent& operator=(const CContent&) = delete;
+
+    // The chain is built: a modal frame gets its dim record.
+    void OnCreateStyles(Frame*, u32 styles);
+    void OnState(Frame*, u32 newState, u32 changedBits);
+
+    // Only while that layer is being rebuilt; without takeOwnership the layer
+    // keeps duplicates of the handles.
+    int AddModels(u32 count, const HHandle* models, u32 layer, bool takeOwnership);
+    void Invalidate(u32 layerFlags);
+    void InvalidateTree();
+    void ClearLayers(u32 mask);
+    // Codes 0 and 2: everything changed; 1 and 3: moved only; 4: the layers given.
+    void OnRectChanged(u32 code, u32 layerFlags);
+    void OnRectChanged(Frame*, u32 code, u32 layerFlags) { OnRectChanged(code, layerFlags); }
+    void AttachTransforms(u32 mask);
+    void SetOpacity(float value);
+    void AnimateOpacity(float sourceOpacity, float targetOpacity, float seconds, u32 flags);
+    void ApplyOpacity(float effective);
+    // Appends the layer's models (layer 0: the dim quad first); false past the last layer.
+    bool CollectLayer(u32 layer, TGrowArray<HHandle>* buffer) const;
+    void CreateDim();
+    void Rebuild();
+    float FadeElapsed() const;
+    // This frame's opacity times its ancestors' up to the nearest top-level frame.
+    float EffectiveOpacity() const;
+    Frame* GetFrame() const;
+
     struct Fade {
         float duration = 0;
         float elapsed = 0;
@@ -38,9 +80,19 @@ struct CContent : FrMemberHooks {
     DimRecord* dim = nullptr;
     TGrowArray<TGrowArray<HHandle>> layers{16};
     float opacity = 1.0f;
-    TLink<CContent> fadeLink;
-    TLink<CContent> invalidLink;
+    TLink<CContent> fadeLink;     // running fades, or frames to free
+    TLink<CContent> invalidLink;  // contents to rebuild
 };
+
+// Draw list and render commands (FrCache.cpp).
+void FrameDropDrawList();
+void FrameDropRenderCommands();
+// Required count; rebuilds the draw list first when it is empty.
+Frame** FrameGetDrawList(u32* count);
+bool FrameAreHideablesShown();
+// Draw transforms over the frame's visible rectangle, or over its clip
+// rectangle (the parent's visible area).
+void FrameCacheBeginDraw(const Frame* frame, bool clipped);
 
 struct CCursor : FrMemberHooks {
     u32 cursor = 0;
@@ -63,7 +115,6 @@ struct CKey : FrMemberHooks {
     TList<FrKeyRegNode> m_registerList;
 };
 
-struct FrLayoutEntry;
 struct CMouseCaptureNode;
 struct CMouse : FrMemberHooks {
     u32 m_buttonState = 0;
@@ -73,21 +124,114 @@ struct CMouse : FrMemberHooks {
 
 struct FrameNonClient;
 
-struct FramePosition {
-    u32 anchorFlags = 1;  // FRAME_ANCHOR_AUTO
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-
+// ---------------------------------------------------------------------------
+// Rectangle part: where the frame wants to be, where it is, its size limits
+// ---------------------------------------------------------------------------
 struct CRect : FrMemberHooks {
+    // Queued at once: a new frame is laid out in the next pass after its parent.
+    CRect();
+    CRect(const CRect&) = delete;
+    CRect& operator=(const CRect&) = delete;
+
+    // The parent's layout follows the styles of a created or destroyed frame.
+    void OnCreateStyles(Frame* frame, u32 styles);
+    void OnDestroy(Frame* frame);
+
+    Frame* GetFrame() const;
+    // Appends the frame to the layout queue (moving it to the tail when queued).
+    void Queue();
+
+    // Position record.
+    void SetPosition(const FramePosition& pos);
+    // Relative to the parent's client bottom-left; never inverted.
+    FrameRect GetRelativeRect() const;
+    void Place(FramePoint pos, FramePoint dims, u32 anchorFlags);
+    void Move(FramePoint pos);
+    // y measured downward from the parent's top edge.
+    void MoveFromTopLeft(FramePoint pos);
+    void SetWidth(float width);
+    void SetHeight(float height);
+    void SetSize(FramePoint dims);
+    void SetDefSize(i16 width, i16 height);
+    void GetDefSize(i16 dims[2]) const;
+    void SetMaxSize(i16 width, i16 height);
+    void SetScrollOffset(FramePoint offset);
+    void InvalidateLayout(u32 flag);
+    void UpdateLayout();
+    // This frame and its subtree forget their rectangles and are queued, parents first.
+    void RelayoutTree();
+
+    // The layout steps; false when a class destroyed the frame meanwhile.
+    bool ComputeRect(FrameRect* out);
+    bool SetRect(const FrameRect& rect);
+    // The size the frame needs within maxDims (components <= 0: unbounded).
+    FramePoint Measure(FramePoint maxDims);
+    FrameRect GetInsets();
+    FrameRect GetClipRect() const;
+    FrameRect GetSnappedClientRect() const;
+
+    FramePoint GetPosInParent() const;
+    FramePoint LocalToRoot(FramePoint point) const;
+    FramePoint RootToLocal(FramePoint point) const;
+    // 0: nothing; otherwise the element code the classes report (1 = the frame).
+    i32 HitTest(FramePoint point);
+    i32 HitTestNear(FramePoint point, float radiusSquared, float* distanceSquared);
+
     TLink<CRect> link;  // in the layout queue
     FramePosition position;
-    float clientRect[4] = {};
-    float visibleRect[4] = {};
-    float frameRect[4] = {};
-    i16 maxSize[2] = {};
-    i16 defSize[2] = {};
-    i16 scroll[2] = {};
+    FrameRect clientRect = {};
+    FrameRect visibleRect = {};
+    FrameRect frameRect = {};
+    i16 maxSize[2] = {};  // 0: unlimited
+    i16 defSize[2] = {};  // 0: the form's; the minimum size
+    i16 scroll[2] = {};   // added to the positions of the children
+
+private:
+    i32 HitTestMessages(FramePoint point, i32 result);
 };
+
+// ---------------------------------------------------------------------------
+// Layout anchors
+// ---------------------------------------------------------------------------
+struct FrameLayoutState;
+
+class CFrameLayoutItem {
+public:
+    CFrameLayoutItem(u32 childCode_, u32 flags_, i32 siblingCode_)
+        : childCode(childCode_), flags(flags_), siblingCode(siblingCode_) {}
+    virtual ~CFrameLayoutItem() = default;
+    CFrameLayoutItem(const CFrameLayoutItem&) = delete;
+    CFrameLayoutItem& operator=(const CFrameLayoutItem&) = delete;
+
+    // Raises dims to what this anchor needs beside its sibling; ownIndex is
+    // the entry this anchor got in the run.
+    virtual void Measure(const FrameLayoutState& state, u32 ownIndex, FramePoint* dims) const;
+    // Records the child's rectangle in the run; placing moves and sizes it.
+    virtual void Place(FrameLayoutState* state, Frame* container, bool placing) const;
+    virtual bool IsFor(u32 code) const { return code == childCode; }
+
+    u32 childCode;
+    u32 flags;
+    i32 siblingCode;  // -1: the entry placed just before
+    FramePoint valuesA = {};
+    FramePoint valuesB = {};
+};
+
+struct CFrameLayout {
+    CFrameLayout() = default;
+    ~CFrameLayout();
+    CFrameLayout(const CFrameLayout&) = delete;
+    CFrameLayout& operator=(const CFrameLayout&) = delete;
+
+    void Place(Frame* container, FramePoint clientDims);
+    FramePoint Measure(Frame* container, FramePoint availableDims);
+
+    TGrowArray<CFrameLayoutItem*> items{64};
+};
+
+// Until the font module exists: the height of text style 0's font, the gap
+// that FRAME_LAYOUT_GAP leaves.
+extern float g_frLayoutGapStandIn;
 
 struct CTextStyle : FrMemberHooks {
     u32 style = 0;

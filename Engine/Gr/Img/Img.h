@@ -238,3 +238,55 @@ void ImgDxtEncodeAlphaBlock(void* block, u32 alpha);
 // Replace or read only the alpha bytes of the pixels.
 void ImgDxtDecodeAlpha(u32 pixels[16], const void* block);
 void ImgDxtEncodeAlpha(void* block, const u32 pixels[16]);
+
+// ---------------------------------------------------------------------------
+// --- mips and flips ---
+
+// Mirrors levels 0 to levels - 1 in place: flipX exchanges left and right,
+// flipY top and bottom (0 or 1 each; both is a half turn). dims are level 0's.
+void ImgFlip(u8* const* bits, GR_FORMAT format, ImgDims dims, u32 levels, u32 flipX, u32 flipY);
+
+// ---------------------------------------------------------------------------
+// --- adjust, palette, scale ---
+
+struct Vec2;
+
+// Colour adjustment: an affine colour matrix of three rows (new blue, green,
+// red); in each row three factors of the old blue, green, red (0 to 255) and
+// an added offset in the same units. Alpha is never changed.
+struct ImgAdjMatrix {
+    float m[3][4];
+};
+
+void ImgAdjMatrixIdentity(ImgAdjMatrix* m);
+// m := a x m: first m, then a.
+void ImgAdjMatrixConcat(const ImgAdjMatrix& a, ImgAdjMatrix* m);
+// v -> contrast * v + (1 - contrast) * 128 + 256 * brightness, per channel.
+void ImgAdjMatrixBrightnessContrastRgb(float blueBrightness, float greenBrightness, float redBrightness,
+                                       float contrast, ImgAdjMatrix* m);
+void ImgAdjMatrixBrightnessContrast(float brightness, float contrast, ImgAdjMatrix* m);
+void ImgAdjMatrixScale(float blueGain, float greenGain, float redGain, ImgAdjMatrix* m);
+// Rotates the chroma plane by angle (radians), scales it by saturation and
+// the grey axis by luminance.
+void ImgAdjMatrixHueSaturation(float angle, float saturation, float luminance, ImgAdjMatrix* m);
+// Adjusts levels 0 to levels - 1 in place; level 0 has dims.
+void ImgAdjApply(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 levels, const ImgAdjMatrix* matrix);
+
+// The alpha (0 to 255) of the DXT5 texel nearest below uv (0 to 1) of one
+// level; bits is the level's first block.
+u32 ImgSampleAlpha(const void* bits, GR_FORMAT format, const ImgDims& dims, const Vec2& uv);
+// Expands one of two 7-bit masks packed in the alpha (0-127 the low half,
+// 128-255 the high half) to full range in every level of an ARGB 8888 or
+// DXT5 image.
+void ImgUnpack(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 levels, u32 lowHalf);
+
+// Resamples packed ARGB 8888 pixels with a cubic filter of the given
+// sharpness (0.5 is Catmull-Rom); sampling wraps around the edges.
+void ImgScale(u32* dest, const ImgDims& destDims, const u32* source, const ImgDims& sourceDims, float sharpness);
+// Halving of a power-of-two image (source dims twice the dest dims).
+void ImgScaleHalf(u32* dest, const u32* source, const ImgDims& sourceDims, float sharpness);
+void ImgScaleCubic(u32* dest, const ImgDims& destDims, const u32* source, const ImgDims& sourceDims,
+                   float sharpness);
+
+// --- image files ---
+#include "Engine/Gr/Img/ImgFile.h"

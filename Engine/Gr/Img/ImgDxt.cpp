@@ -2,6 +2,7 @@
 // The encoder fits a line through the block in luma/chroma space, then
 // improves the endpoints greedily one field step at a time.
 #include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Img/Private/ImgDxtAvx2.h"
 #include "Engine/Gr/Img/Private/ImgPrivate.h"
 
 #include <cmath>
@@ -196,46 +197,52 @@ bool ImgDxtMatchPixels(const ColorWork& w, Candidate* c, u32 reject) {
     u32 pal[4], palYcc[4][3];
     ImgDxtBuildPalette(pal, palYcc, c->c0, c->c1, w.transparent);
     const u32 entries = w.transparent ? 3 : 4;
-    __m128i ey[4], ecb[4], ecr[4];
-    for (u32 e = 0; e < entries; ++e) {
-        ey[e] = _mm_set1_epi32((i32)palYcc[e][CH_Y]);
-        ecb[e] = _mm_set1_epi32((i32)palYcc[e][CH_CB]);
-        ecr[e] = _mm_set1_epi32((i32)palYcc[e][CH_CR]);
-    }
     alignas(16) i32 index[16];
     u32 packed = 0;
-    __m128i errorLanes = _mm_setzero_si128();
-    for (u32 g = 0; g < w.n; g += 4) {
-        const __m128i y = _mm_load_si128((const __m128i*)(w.y + g));
-        const __m128i cb = _mm_load_si128((const __m128i*)(w.cb + g));
-        const __m128i cr = _mm_load_si128((const __m128i*)(w.cr + g));
-        __m128i bestD = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[0]), 1),
-                                      _mm_add_epi32(AbsDiff4(cb, ecb[0]), AbsDiff4(cr, ecr[0])));
-        __m128i bestI = _mm_setzero_si128();
-        for (u32 e = 1; e < entries; ++e) {
-            const __m128i d = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[e]), 1),
-                                            _mm_add_epi32(AbsDiff4(cb, ecb[e]), AbsDiff4(cr, ecr[e])));
-            const __m128i lower = _mm_cmpgt_epi32(bestD, d);  // strictly better: the lowest index wins ties
-            bestD = _mm_or_si128(_mm_and_si128(lower, d), _mm_andnot_si128(lower, bestD));
-            bestI = _mm_or_si128(_mm_and_si128(lower, _mm_set1_epi32((i32)e)), _mm_andnot_si128(lower, bestI));
+    u32 error;
+    if (g_imgDxtAvx2) {
+        error = ImgDxtMatchAvx2(w.y, w.cb, w.cr, w.n, palYcc, entries, reject, index,
+                                w.transparent ? nullptr : &packed);
+    } else {
+        __m128i ey[4], ecb[4], ecr[4];
+        for (u32 e = 0; e < entries; ++e) {
+            ey[e] = _mm_set1_epi32((i32)palYcc[e][CH_Y]);
+            ecb[e] = _mm_set1_epi32((i32)palYcc[e][CH_CB]);
+            ecr[e] = _mm_set1_epi32((i32)palYcc[e][CH_CR]);
         }
-        if (w.n - g < 4) {  // lanes past the selected pixels count nothing
-            static const i32 s_keep[4][4] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
-            bestD = _mm_and_si128(bestD, _mm_loadu_si128((const __m128i*)s_keep[w.n - g]));
+        __m128i errorLanes = _mm_setzero_si128();
+        for (u32 g = 0; g < w.n; g += 4) {
+            const __m128i y = _mm_load_si128((const __m128i*)(w.y + g));
+            const __m128i cb = _mm_load_si128((const __m128i*)(w.cb + g));
+            const __m128i cr = _mm_load_si128((const __m128i*)(w.cr + g));
+            __m128i bestD = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[0]), 1),
+                                          _mm_add_epi32(AbsDiff4(cb, ecb[0]), AbsDiff4(cr, ecr[0])));
+            __m128i bestI = _mm_setzero_si128();
+            for (u32 e = 1; e < entries; ++e) {
+                const __m128i d = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[e]), 1),
+                                                _mm_add_epi32(AbsDiff4(cb, ecb[e]), AbsDiff4(cr, ecr[e])));
+                const __m128i lower = _mm_cmpgt_epi32(bestD, d);  // strictly better: the lowest index wins ties
+                bestD = _mm_or_si128(_mm_and_si128(lower, d), _mm_andnot_si128(lower, bestD));
+                bestI = _mm_or_si128(_mm_and_si128(lower, _mm_set1_epi32((i32)e)), _mm_andnot_si128(lower, bestI));
+            }
+            if (w.n - g < 4) {  // lanes past the selected pixels count nothing
+                static const i32 s_keep[4][4] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
+                bestD = _mm_and_si128(bestD, _mm_loadu_si128((const __m128i*)s_keep[w.n - g]));
+            }
+            errorLanes = _mm_add_epi32(errorLanes, bestD);
+            if (g == 8 && SumLanes(errorLanes) >= reject)
+                return false;
+            if (w.transparent) {
+                _mm_store_si128((__m128i*)(index + g), bestI);
+            } else {
+                // Four 2-bit indices into one byte: lane k moves to bits 2k.
+                __m128i v = _mm_or_si128(bestI, _mm_slli_epi32(_mm_srli_si128(bestI, 4), 2));
+                v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_si128(v, 8), 4));
+                packed |= ((u32)_mm_cvtsi128_si32(v) & 0xFF) << (2 * g);
+            }
         }
-        errorLanes = _mm_add_epi32(errorLanes, bestD);
-        if (g == 8 && SumLanes(errorLanes) >= reject)
-            return false;
-        if (w.transparent) {
-            _mm_store_si128((__m128i*)(index + g), bestI);
-        } else {
-            // Four 2-bit indices into one byte: lane k moves to bits 2k.
-            __m128i v = _mm_or_si128(bestI, _mm_slli_epi32(_mm_srli_si128(bestI, 4), 2));
-            v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_si128(v, 8), 4));
-            packed |= ((u32)_mm_cvtsi128_si32(v) & 0xFF) << (2 * g);
-        }
+        error = SumLanes(errorLanes);
     }
-    const u32 error = SumLanes(errorLanes);
     if (error >= reject)
         return false;
     u32 indices, count[4];

@@ -2,6 +2,7 @@
 // formulas, then builds the converter registry. Nothing is registered later,
 // so the registries are read without locks.
 #include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Img/Private/ImgDxtAvx2.h"
 #include "Engine/Gr/Img/Private/ImgPrivate.h"
 
 #include "Base/Os/OsInit.h"
@@ -19,4 +20,17 @@ void ImgStaticInit() {
     ImgConvExpandRegister();
     ImgConvNarrowRegister();
     ImgConvDxtRegister();
+    // Mip filters, then flip routines.
+    ImgMipRegistryInit();
+    ImgMipRegister();
+    ImgMipDxtRegister();
+    ImgFlipRegistryInit();
+    ImgFlipRegister();
+    ImgConvPlainRegister();
+    ImgConvBlendRegister();
+    ImgConvDxtDecodeRegister();
+    ImgConvDxtBlendRegister();
+    ImgDxtAvx2Init();
+    ImgAdjRegister();
+    ImgUnpackRegister();
 }

@@ -245,10 +245,12 @@ TEST(SvcUrlOpener, StartsTheOpenerWithTheAddressAndNoBlockedSignals) {
     const std::string script = dir + "/xdg-open";
     {
         std::ofstream file(script);
+        // exec: the signal state is read by the process that the opener's
+        // start left, not by a shell that may block signals around its forks.
         file << "#!/bin/sh\n"
-             << "grep -E '^Sig(Blk|Ign):' /proc/$$/status > '" << out << ".tmp'\n"
-             << "printf '%s\\n' \"$#\" \"$1\" >> '" << out << ".tmp'\n"
-             << "mv '" << out << ".tmp' '" << out << "'\n";
+             << "printf '%s\\n' \"$#\" \"$1\" > '" << out << "'\n"
+             << "exec grep -E '^(SigBlk|SigIgn|nonvoluntary_ctxt_switches):' /proc/self/status >> '" << out
+             << "'\n";
     }
     chmod(script.c_str(), 0700);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -271,21 +273,23 @@ TEST(SvcUrlOpener, StartsTheOpenerWithTheAddressAndNoBlockedSignals) {
     sigaction(SIGPIPE, &oldPipe, nullptr);
     ASSERT_TRUE(started);
 
+    // Wait (up to 10 s) for the last line of the report.
     std::string text;
-    for (int i = 0; i < 1000 && text.empty(); ++i) {
+    for (int i = 0; i < 1000; ++i) {
         std::ifstream file(out);
         std::stringstream s;
         s << file.rdbuf();
         text = s.str();
-        if (text.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (text.find("nonvoluntary_ctxt_switches:") != std::string::npos && text.back() == '\n')
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::istringstream lines(text);
-    std::string blockedLine, ignoredLine, argc, argument;
-    std::getline(lines, blockedLine);
-    std::getline(lines, ignoredLine);
+    std::string argc, argument, blockedLine, ignoredLine;
     std::getline(lines, argc);
     std::getline(lines, argument);
+    std::getline(lines, blockedLine);
+    std::getline(lines, ignoredLine);
     EXPECT_EQ(blockedLine, "SigBlk:\t0000000000000000");
     ASSERT_EQ(ignoredLine.rfind("SigIgn:\t", 0), 0u) << text;
     const unsigned long long ignored = std::strtoull(ignoredLine.c_str() + 8, nullptr, 16);

@@ -150,6 +150,11 @@ TEST_F(FrMsg, SubclassingExtendsTheChainAndDefProcReachesTheOlderClasses) {
     EXPECT_EQ(Take(), (Log{"S DESTROY " + F(frame), "O CLASS_INIT", "O CREATE " + F(frame) + " param=0 index=2"}));
     EXPECT_FALSE(FrameHasClass(frame, sub));
     EXPECT_TRUE(FrameHasClass(frame, other));
+
+    // Destruction ends the classes newest first, the subclass included.
+    FrameDestroy(frame);
+    EXPECT_EQ(Take(), (Log{Notify("O", "NOTIFY_SELF", frame, frame, FRAME_NOTIFY_DESTROYING), "O DESTROY " + F(frame),
+                           "P DESTROY " + F(frame), "B DESTROY " + F(frame)}));
 }
 
 TEST_F(FrMsg, AClassThatSubclassesDuringItsCreationMakesTheNewestEntry) {

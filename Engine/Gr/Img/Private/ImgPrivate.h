@@ -13,6 +13,19 @@ void ImgBltRegistryInit();
 void ImgConvExpandRegister();
 void ImgConvNarrowRegister();
 void ImgConvDxtRegister();
+// Mip filters and flip routines: each registry, then its objects.
+void ImgMipRegistryInit();
+void ImgMipRegister();
+void ImgMipDxtRegister();
+void ImgFlipRegistryInit();
+void ImgFlipRegister();
+void ImgConvPlainRegister();
+void ImgConvBlendRegister();
+void ImgConvDxtDecodeRegister();
+void ImgConvDxtBlendRegister();
+// Colour adjusters and alpha unpackers, each family in its own registry.
+void ImgAdjRegister();
+void ImgUnpackRegister();
 
 inline bool ImgIsPow2(u32 v) {
     return v && !(v & (v - 1));

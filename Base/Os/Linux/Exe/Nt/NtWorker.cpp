@@ -365,5 +365,7 @@ void NtOpsInit() {
     s_api.post = NtPostCallback;
     s_api.pageAlloc = NtPageAlloc;
     s_api.pageFree = NtPageFree;
-    NtFillIoSlots(&s_api);
+    // The I/O rows: the file layer and the socket layer fill their own.
+    NtFillFileSlots(&s_api);
+    NtFillSocketSlots(&s_api);
 }

@@ -1,0 +1,359 @@
+// The SDL side of OS input: SDL's events play the game window's messages.
+// Each event becomes one or more window messages in the input queue, as the
+// window procedure's hook would queue them; the translation is the base
+// library's.
+#include <cmath>
+
+#include "Base/Rtl/RtlArray.h"
+#include "OsInputSdl.h"
+
+namespace {
+
+constexpr u32 DEFAULT_DPI = 96;
+
+u32 s_window;      // the game window's id
+SDL_Point s_savedCursor;
+
+struct TouchSlot {
+    bool used;
+    SDL_FingerID id;
+};
+TGrowArray<TouchSlot> s_touchSlots;
+
+i16 ClampShort(i32 v) {
+    return (i16)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+u32 PackPoint(i32 x, i32 y) {
+    return ((u32)(u16)ClampShort(y) << 16) | (u16)ClampShort(x);
+}
+
+void Queue(u32 window, u32 message, u32 wParam = 0, u32 lParam = 0) {
+    OsInputOnWindowMessage(window ? window : s_window, message, wParam, lParam);
+}
+
+u32 WindowDpi(SDL_Window* window) {
+    float hdpi = 0.0f;
+    float vdpi = 0.0f;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 0.0f || vdpi <= 0.0f)
+        return DEFAULT_DPI | (DEFAULT_DPI << 16);
+    return (u32)std::lround(hdpi) | ((u32)std::lround(vdpi) << 16);
+}
+
+// Text arrives as UTF-8; each UTF-16 unit becomes one character message.
+// Malformed bytes are skipped.
+void QueueText(u32 window, const char* text) {
+    const u8* p = (const u8*)text;
+    while (*p) {
+        u32 code;
+        u32 extra;
+        if (*p < 0x80) {
+            code = *p;
+            extra = 0;
+        } else if ((*p & 0xe0) == 0xc0) {
+            code = *p & 0x1f;
+            extra = 1;
+        } else if ((*p & 0xf0) == 0xe0) {
+            code = *p & 0x0f;
+            extra = 2;
+        } else if ((*p & 0xf8) == 0xf0) {
+            code = *p & 0x07;
+            extra = 3;
+        } else {
+            ++p;
+            continue;
+        }
+        u32 i = 1;
+        for (; i <= extra && (p[i] & 0xc0) == 0x80; ++i)
+            code = (code << 6) | (p[i] & 0x3f);
+        static constexpr u32 s_min[] = {0, 0x80, 0x800, 0x10000};
+        if (i <= extra || code < s_min[extra] || code > 0x10ffff || (code >= 0xd800 && code < 0xe000)) {
+            p += i;
+            continue;
+        }
+        p += i;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            Queue(window, OS_WM_CHAR, 0xd800 | (code >> 10));
+            Queue(window, OS_WM_CHAR, 0xdc00 | (code & 0x3ff));
+        } else {
+            Queue(window, OS_WM_CHAR, code);
+        }
+    }
+}
+
+void QueueButton(const SDL_MouseButtonEvent& e) {
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    // A second click of a pair is a double click, as the system counts them.
+    const bool dbl = down && e.clicks >= 2 && !(e.clicks & 1);
+    u32 message;
+    u32 wParam = 0;
+    switch (e.button) {
+        case SDL_BUTTON_LEFT:
+            message = down ? (dbl ? OS_WM_LBUTTONDBLCLK : OS_WM_LBUTTONDOWN) : OS_WM_LBUTTONUP;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            message = down ? (dbl ? OS_WM_MBUTTONDBLCLK : OS_WM_MBUTTONDOWN) : OS_WM_MBUTTONUP;
+            break;
+        case SDL_BUTTON_RIGHT:
+            message = down ? (dbl ? OS_WM_RBUTTONDBLCLK : OS_WM_RBUTTONDOWN) : OS_WM_RBUTTONUP;
+            break;
+        case SDL_BUTTON_X1:
+        case SDL_BUTTON_X2:
+            message = down ? (dbl ? OS_WM_XBUTTONDBLCLK : OS_WM_XBUTTONDOWN) : OS_WM_XBUTTONUP;
+            wParam = (e.button == SDL_BUTTON_X1 ? 1u : 2u) << 16;
+            break;
+        default:
+            return;
+    }
+    Queue(e.windowID, message, wParam, PackPoint(e.x, e.y));
+}
+
+void QueueTouch(const SDL_TouchFingerEvent& e) {
+    SDL_Window* window = SDL_GetWindowFromID(e.windowID ? e.windowID : s_window);
+    if (!window)
+        return;  // no client area to place the point in
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+
+    u32 slot = 0;
+    u32 message;
+    if (e.type == SDL_FINGERDOWN) {
+        while (slot < s_touchSlots.Count() && s_touchSlots[slot].used)
+            ++slot;
+        if (slot == s_touchSlots.Count())
+            *s_touchSlots.New() = {};
+        s_touchSlots[slot] = {true, e.fingerId};
+        message = OS_WM_TOUCH_DOWN;
+    } else {
+        while (slot < s_touchSlots.Count() && !(s_touchSlots[slot].used && s_touchSlots[slot].id == e.fingerId))
+            ++slot;
+        if (slot == s_touchSlots.Count())
+            return;  // a point we never saw go down
+        if (e.type == SDL_FINGERUP) {
+            s_touchSlots[slot].used = false;
+            message = OS_WM_TOUCH_UP;
+        } else {
+            message = OS_WM_TOUCH_MOVE;
+        }
+    }
+    const i32 x = (i32)(e.x * (float)width);
+    const i32 y = (i32)(e.y * (float)height);
+    Queue(e.windowID, message, slot, PackPoint(x, y));
+}
+
+void QueueWindowEvent(const SDL_WindowEvent& e) {
+    const u32 w = e.windowID;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_MOVED:
+            Queue(w, OS_WM_MOVE, 0, PackPoint(e.data1, e.data2));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Queue(w, OS_WM_SIZE, 0, PackPoint(e.data1, e.data2));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Queue(w, OS_WM_ACTIVATEAPP, 1);
+            Queue(w, OS_WM_ACTIVATE, 1);
+            Queue(w, OS_WM_SETFOCUS);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Losing the focus takes the capture with it.
+            Queue(w, OS_WM_CAPTURECHANGED);
+            Queue(w, OS_WM_ACTIVATE, 0);
+            Queue(w, OS_WM_ACTIVATEAPP, 0);
+            Queue(w, OS_WM_KILLFOCUS);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            Queue(w, OS_WM_MOUSELEAVE);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Queue(w, OS_WM_CLOSE);
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            Queue(w, OS_WM_DPICHANGED, WindowDpi(SDL_GetWindowFromID(w)));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void OsInputOnSdlEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_KeyboardEvent& e = event.key;
+            const bool down = e.type == SDL_KEYDOWN;
+            // While Alt is held the keys are system keys.
+            const bool sys = (e.keysym.mod & KMOD_ALT) != 0;
+            const u32 message = down ? (sys ? OS_WM_SYSKEYDOWN : OS_WM_KEYDOWN) : (sys ? OS_WM_SYSKEYUP : OS_WM_KEYUP);
+            Queue(e.windowID, message, OsInputKeyFromScancode(e.keysym.scancode), e.repeat ? 1u << 30 : 0u);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            QueueText(event.text.windowID, event.text.text);
+            break;
+        case SDL_MOUSEMOTION: {
+            const SDL_MouseMotionEvent& e = event.motion;
+            // Both forms go in: the translator keeps the one the mode asks for.
+            Queue(e.windowID, OS_WM_RELATIVE_MOTION, 0, PackPoint(e.xrel, e.yrel));
+            Queue(e.windowID, OS_WM_MOUSEMOVE, 0, PackPoint(e.x, e.y));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            QueueButton(event.button);
+            break;
+        case SDL_MOUSEWHEEL: {
+            const SDL_MouseWheelEvent& e = event.wheel;
+            float notches = e.preciseY != 0.0f ? e.preciseY : (float)e.y;
+            if (e.direction == SDL_MOUSEWHEEL_FLIPPED)
+                notches = -notches;
+            const i32 delta = (i32)std::lround(notches * (float)OS_WHEEL_DELTA);
+            if (delta)
+                Queue(e.windowID, OS_WM_MOUSEWHEEL, (u32)(u16)ClampShort(delta) << 16, PackPoint(e.mouseX, e.mouseY));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            QueueWindowEvent(event.window);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (OsInputPadAdded(event.cdevice.which))
+                Queue(0, OS_WM_DEVICECHANGE, OS_DBT_DEVICEARRIVAL);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (OsInputPadRemoved(event.cdevice.which))
+                Queue(0, OS_WM_DEVICECHANGE, OS_DBT_DEVICEREMOVECOMPLETE);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            QueueTouch(event.tfinger);
+            break;
+        default:
+            break;
+    }
+}
+
+//============================================================================
+// The platform table
+//============================================================================
+namespace {
+
+int PumpMessage(int* quit) {
+    SDL_Event event;
+    if (!SDL_PollEvent(&event))
+        return 0;
+    if (event.type == SDL_QUIT)
+        *quit = 1;
+    else
+        OsInputOnSdlEvent(event);
+    return 1;
+}
+
+void CloseWindow(u32) {
+    // The window belongs to the graphics layer; closing it means quitting.
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void SetCapture(u32, bool capture) {
+    // Not every video driver can capture; the buttons still work without it.
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+int BeginRelativeMouse() {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (!focus || focus != SDL_GetWindowFromID(s_window))
+        return 0;
+    SDL_GetMouseState(&s_savedCursor.x, &s_savedCursor.y);
+    return SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+}
+
+void EndRelativeMouse() {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (SDL_Window* window = SDL_GetWindowFromID(s_window))
+        SDL_WarpMouseInWindow(window, s_savedCursor.x, s_savedCursor.y);
+}
+
+int ClipCursorToWindow(OsRect* rectOut) {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (!focus)
+        return 0;
+    SDL_Rect rect = {0, 0, 0, 0};
+    SDL_GetWindowSize(focus, &rect.w, &rect.h);
+    SDL_SetWindowMouseRect(focus, &rect);
+    if (rectOut)
+        *rectOut = {0, 0, rect.w, rect.h};
+    return 1;
+}
+
+bool IsKeyDown(u32 osKey) {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    // Alt and Ctrl ask for either side, as the system's generic keys do.
+    if (osKey == OS_KEY_ALT && SDL_SCANCODE_RALT < count && state[SDL_SCANCODE_RALT])
+        return true;
+    if (osKey == OS_KEY_CTRL && SDL_SCANCODE_RCTRL < count && state[SDL_SCANCODE_RCTRL])
+        return true;
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (state[scancode] && OsInputKeyFromScancode((SDL_Scancode)scancode) == osKey)
+            return true;
+    }
+    return false;
+}
+
+bool IsKeyToggled(u32 osKey) {
+    const SDL_Keymod mod = SDL_GetModState();
+    if (osKey == OS_KEY_CAPS_LOCK)
+        return (mod & KMOD_CAPS) != 0;
+    if (osKey == OS_KEY_NUM_LOCK)
+        return (mod & KMOD_NUM) != 0;
+    return false;
+}
+
+u32 GetKeyChar(u32 osKey) {
+    const SDL_Scancode scancode = OsInputScancodeFromKey(osKey);
+    if (scancode == SDL_SCANCODE_UNKNOWN)
+        return 0;
+    const SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
+    if (key <= 0 || (key & SDLK_SCANCODE_MASK) || key > 0xffff)
+        return 0;
+    // Key names show letters in capitals.
+    if (key >= 'a' && key <= 'z')
+        return (u32)(key - 'a' + 'A');
+    return (u32)key;
+}
+
+int GamepadGetRaw(u32 index, OsGamepadRaw* raw) {
+    return OsInputPadGetRaw(index, raw);
+}
+
+constexpr OsInputPlatform s_platform = {
+    PumpMessage,
+    CloseWindow,
+    SetCapture,
+    BeginRelativeMouse,
+    EndRelativeMouse,
+    ClipCursorToWindow,
+    IsKeyDown,
+    IsKeyToggled,
+    GetKeyChar,
+    OsInputPadSupported,
+    GamepadGetRaw,
+};
+
+}  // namespace
+
+void OsInputInitialize(u32 window) {
+    s_window = window;
+    OsInputPadStart();
+    SDL_StartTextInput();
+    OsInputSetPlatform(&s_platform);
+    // The window's first DPI, as a change from nothing.
+    Queue(window, OS_WM_DPICHANGED, WindowDpi(SDL_GetWindowFromID(window)));
+}

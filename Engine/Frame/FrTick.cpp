@@ -1,0 +1,266 @@
+// The frame system inside the game's event context: start-up, the tick that
+// smooths elapsed time, the draw pass, and the window, DPI, input-mode and
+// posted-message events turned into frame broadcasts.
+#include <cstring>
+
+#include "Base/Os/OsPath.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Gr/Gr.h"
+#include "FrLocal.h"
+
+namespace {
+
+enum : u32 {
+    EVENT_IME_MODE = 20,
+    EVENT_37 = 37,
+    EVENT_WINDOW_SIZE = 39,
+};
+
+constexpr u32 CAPTURE_DIMS[2] = {640, 480};
+const wchar CAPTURE_DIR[] = u"Capture";
+
+bool s_initialized;
+float s_rawElapsed;
+float s_smoothedElapsed;
+float s_average;
+float s_carry;
+bool s_rendering;
+float s_unrendered;
+bool s_resized;
+void* s_captureBits;
+void* s_bufferBits;
+u32 s_captureCount;
+// Temporary, until the key module keeps it: the last input-method mode reported.
+u32 s_imeMode;
+
+template <class T>
+const T& Data(const EventInfo* info, const void* data) {
+    ASSERTMSG(info->bytes == sizeof(T), "hdr.bytes == sizeof(*data)");
+    return *(const T*)data;
+}
+
+void OnTick(const EventInfo* info, const void* data) {
+    const u32 ms = Data<u32>(info, data);
+    const float raw = (float)ms / 1000.0f;
+    float smoothed;
+    if (raw < 0.25f) {
+        // What the average holds back is paid out through the carry, an
+        // eighth per tick, so the smoothed times add up to the raw ones.
+        s_average = s_average + (raw - s_average) * 0.125f;
+        smoothed = s_average + s_carry * 0.125f;
+        s_carry = s_carry + (raw - smoothed);
+    } else {
+        smoothed = raw + s_carry;
+        s_carry = 0;
+    }
+    s_rawElapsed = raw;
+    s_smoothedElapsed = smoothed;
+    if (!(smoothed > 0))
+        return;
+    FrameIdReleasePending();
+    const FrameMsgTick tick = {smoothed, raw};
+    FrameBroadcast(FRAME_MSG_TICK, &tick, nullptr);
+}
+
+void Capture() {
+    wchar name[32];
+    StrPrintf(name, arrsize(name), u"%s/%08u.bmp", CAPTURE_DIR, s_captureCount++);
+    GrDeviceReadPixels(nullptr, GR_FORMAT_ARGB8888, CAPTURE_DIMS, s_captureBits);
+    GrImageBlt(s_bufferBits, nullptr, GR_FORMAT_RGB888, s_captureBits, nullptr, GR_FORMAT_ARGB8888, CAPTURE_DIMS,
+               1, 0);
+    if (!GrImageSave(name, s_bufferBits, nullptr, GR_FORMAT_RGB888, CAPTURE_DIMS, 1))
+        LogMsg(LOG_ERROR, u"Frame: cannot write capture %s", name);
+}
+
+void OnFrame(const EventInfo* info, const void*) {
+    if (!(s_smoothedElapsed > 0))
+        return;
+    ASSERTMSG(info->outData, "param");
+    const FrameMsgUpdate update = {s_smoothedElapsed, s_rawElapsed, info->outData};
+    FrameBroadcast(FRAME_MSG_UPDATE, &update, nullptr);
+    // Frame timers advance here by the raw time once the timer module exists.
+
+    if (!s_rendering) {
+        s_unrendered += s_smoothedElapsed;
+        return;
+    }
+    float renderElapsed = s_smoothedElapsed;
+    if (s_unrendered != 0) {
+        renderElapsed = s_unrendered;
+        s_unrendered = 0;
+    }
+    ASSERTMSG(renderElapsed >= 0, "renderElapsed >= 0");
+    if (renderElapsed > 1)
+        renderElapsed = 1;
+
+    FrameLayoutPass();
+    // The mouse and the gamepad updates run here once their modules exist.
+    GrDeviceValidate(nullptr);
+    const FrameMsgPrepare prepare = {renderElapsed};
+    FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+    FrameUpdateContents(renderElapsed);
+    // Then the hardware cursor.
+    if (s_resized) {
+        const u32 black = 0;
+        GrDeviceClear(nullptr, GR_CLEAR_DEPTH, &black);
+        s_resized = false;
+    }
+    FrameRenderAll(renderElapsed);
+    // Then the software cursor is drawn.
+    if (s_captureBits)
+        Capture();
+    FrameBroadcast(FRAME_MSG_FRAME_END, nullptr, nullptr);
+    GrDeviceEndFrame(nullptr);
+}
+
+// The UI scale of the display DPI (FrameComputeUiScale) replaces 1 here, and
+// the cursor hears of the new size, once their modules exist.
+void OnScreenChanged(const u32 size[2]) {
+    FrameSetScreenSize(size, 1.0f);
+    FrameRelayoutAll();
+    s_resized = true;
+}
+
+void OnDpi(const EventInfo* info, const void* data) {
+    struct Dpi {
+        u32 x, y;
+    };
+    (void)Data<Dpi>(info, data);
+    if (s_rendering) {
+        u32 size[2];
+        EventGetClientSize(size);
+        OnScreenChanged(size);
+    }
+}
+
+void OnWindowSize(const EventInfo* info, const void* data) {
+    struct Size {
+        u32 width, height;
+    };
+    const Size& size = Data<Size>(info, data);
+    const bool usable = size.width && size.height && (float)size.width / (float)size.height > 0;
+    if (!s_rendering || usable) {
+        s_rendering = usable;
+        if (usable) {
+            const u32 pixels[2] = {size.width, size.height};
+            OnScreenChanged(pixels);
+        }
+    } else {
+        s_unrendered = 0;
+        s_rendering = false;
+    }
+}
+
+void OnImeMode(const EventInfo* info, const void* data) {
+    struct Mode {
+        u32 words[3];
+    };
+    const Mode& mode = Data<Mode>(info, data);
+    if (mode.words[2] == 3 && mode.words[0] == 0 && !GrDeviceGetModeMetric(nullptr, 0, 2)) {
+        GrDeviceSetModeMetric(nullptr, 0, 2, 1);
+        GrDeviceSetModeMetric(nullptr, 0, 5, 0);
+    }
+    const u32 before = s_imeMode;
+    // The key module handles the event here once it exists.
+    s_imeMode = mode.words[2];
+    if (mode.words[2] != before) {
+        const FrameMsgInputMode record = {before, mode.words[2]};
+        FrameBroadcast(FRAME_MSG_INPUT_MODE, &record, nullptr);
+    }
+}
+
+void OnPosted(const EventInfo* info, const void* data) {
+    ASSERTMSG(info->bytes >= sizeof(EventPostHeader), "hdr.bytes >= sizeof(EventPostHeader)");
+    EventPostHeader header;
+    std::memcpy(&header, data, sizeof(header));
+    const FrameMsgNet net = {header.type, header.source, header.bytes, (const u8*)data + sizeof(header)};
+    FrameBroadcast(FRAME_MSG_NET, &net, nullptr);
+}
+
+void OnEvent37(const EventInfo*, const void*) {
+    FrameBroadcast(FRAME_MSG_EVENT_37, nullptr, nullptr);
+}
+
+bool CaptureDirExists() {
+    TGrowArray<PathFindFilesRecord> found;
+    PathFindFiles(&found, CAPTURE_DIR, PATH_FIND_DIRS);
+    for (const PathFindFilesRecord& record : found) {
+        if (record.attributes & PATH_ATTR_DIRECTORY)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void FrameSystemInit(HGrDevice device) {
+    ASSERTMSG(!s_initialized, "!s_initialized");
+    ASSERTMSG(device, "device");
+    s_rawElapsed = 0;
+    s_smoothedElapsed = 0;
+    s_average = 0.03f;
+    s_carry = 0;
+    s_rendering = false;
+    s_unrendered = 0;
+    s_resized = false;
+    s_captureCount = 0;
+    s_imeMode = 0;
+
+    if (EventIsPlayback()) {
+        // The cursor module hides the cursor here once it exists.
+        if (CaptureDirExists()) {
+            GrDeviceSetModeMetric(nullptr, 1, 10, CAPTURE_DIMS[0]);
+            GrDeviceSetModeMetric(nullptr, 1, 11, CAPTURE_DIMS[1]);
+            GrDeviceSetMode(nullptr, 1);
+            ASSERTMSG(!s_captureBits, "!s_captureBits");
+            s_captureBits = GrImageAlloc(GR_FORMAT_ARGB8888, CAPTURE_DIMS, 1, nullptr);
+            ASSERTMSG(!s_bufferBits, "!s_bufferBits");
+            s_bufferBits = GrImageAlloc(GR_FORMAT_RGB888, CAPTURE_DIMS, 1, nullptr);
+        }
+    }
+    // The device goes to the event recorder here once it takes it.
+
+    EventRegisterHandler(EVENT_TICK, &OnTick, 0);
+    EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
+    EventRegisterHandler(EVENT_DPI, &OnDpi, 0);
+    EventRegisterHandler(EVENT_IME_MODE, &OnImeMode, 0);
+    EventRegisterHandler(EVENT_POSTED, &OnPosted, 0);
+    EventRegisterHandler(EVENT_37, &OnEvent37, 0);
+    EventRegisterHandler(EVENT_WINDOW_SIZE, &OnWindowSize, 0);
+
+    // Until the input state reports the client size and DPI the screen is
+    // 1024 x 768 at scale 1 and rendering waits for the first window size.
+    // The UI scale of the DPI (FrameComputeUiScale) replaces 1 here once the
+    // UI-scale calls exist.
+    u32 client[2];
+    u32 dpi[2];
+    EventGetClientSize(client);
+    EventGetDpi(dpi);
+    if (client[0] && client[1] && dpi[0] && dpi[1]) {
+        FrameSetScreenSize(client, 1.0f);
+        s_rendering = true;
+    } else {
+        const u32 screen[2] = {1024, 768};
+        FrameSetScreenSize(screen, 1.0f);
+    }
+    FrameCreateRoot();
+    s_initialized = true;
+}
+
+void FrameSystemShutdown() {
+    if (!s_initialized)
+        return;
+    FrameFreeRoot();
+    if (s_captureBits) {
+        GrImageFree(s_captureBits);
+        s_captureBits = nullptr;
+        ASSERTMSG(s_bufferBits, "s_bufferBits");
+        GrImageFree(s_bufferBits);
+        s_bufferBits = nullptr;
+    }
+    FrameFreeArtTextures();
+    // Then the gamepad cursor picture and the fonts once
+    // their modules exist.
+    FrameBroadcastShutdown();
+    s_initialized = false;
+}

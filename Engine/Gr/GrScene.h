@@ -1,0 +1,41 @@
+// Scene graphics as the engine modules use them: geosets, models and the
+// transform stack. Handles are closed with HandleClose.
+#pragma once
+
+#include "Engine/Gr/Gr.h"
+
+enum : u32 {
+    GR_FVF_XYZ_TEX1 = 0x101,  // position x, y, z and one texture coordinate pair
+};
+
+enum : u32 {
+    GR_TRANS_PROJECTION = 0,
+    GR_TRANS_VIEW = 1,
+    GR_TRANS_WORLD = 2,
+};
+
+// Triangles; interactive context only.
+HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
+                         u32 flags);
+// One submodel per geoset/material pair, each holding its own references; null on failure.
+HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const void* reserved1,
+                       const void* reserved2);
+// How many cached draw lists refer to each model.
+void GrModelAddCachedRefs(u32 count, const HGrModel models[]);
+void GrModelReleaseCachedRefs(u32 count, const HGrModel models[]);
+// Binds the current view state (projection and view) to the model.
+void GrModelAttachViewState(HGrModel model);
+void GrModelAttachViewStateArray(u32 count, const HGrModel models[]);
+void GrModelSetAlpha(HGrModel model, u8 alpha);
+void GrModelSetDebugId(HGrModel model, u32 id);
+void GrModelSetLayer(HGrModel model, u32 layer);
+void GrModelSetMaterial(HGrModel model, u32 submodel, HGrMaterial material);
+// Stores the current world matrix as the model's transform number index.
+void GrModelSetTransform(HGrModel model, u32 index);
+void GrModelSetVisible(HGrModel model, bool visible);
+
+void GrTransIdentity(u32 transform);
+void GrTransScaleTranslate(u32 transform, const float scale[3], const float offset[3]);
+void GrTransTranslate(u32 transform, const float offset[3]);
+// The world point on the ray through the normalised device point (x, y).
+float* GrTransUnproject(float out[3], float x, float y, bool farPlane);

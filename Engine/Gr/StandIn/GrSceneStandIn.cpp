@@ -1,0 +1,63 @@
+// Stand-in for the models, materials, textures and transforms of the graphics
+// front end and the scene module: handles are real (they are duplicated and
+// closed by their users), nothing is drawn.
+#include "Engine/Gr/GrScene.h"
+
+namespace {
+
+struct StandInObject : CHandleObject {};
+
+HHandle NewHandle(const char* typeName, u32 key) {
+    return HandleCreate(new StandInObject, typeName, key, nullptr, nullptr);
+}
+
+}  // namespace
+
+void GrDeviceRenderModels(HGrDevice, u32, const HGrModel*, u32) {}
+
+void GrDeviceSetViewport(HGrDevice, const float*) {}
+
+HGrMaterial GrMaterialCreate(u32, const HGrTexture*, const u32*, const u32*, const void*, const void*, u32, u32) {
+    return NewHandle("HGrMaterial", HANDLE_KEY('g', 'r', 'm', 't'));
+}
+
+HGrTexture GrTextureCreate(const void*, GR_FORMAT, const u32*, u32, u32) {
+    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
+}
+
+HGrTexture GrTextureCreateColorEx(const u32*, u32) {
+    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
+}
+
+HGrTexture GrTextureCreateFromFile(const wchar*, u32) {
+    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
+}
+
+HGrGeoset GrGeosetCreate(u32, u32, const void*, u32, const u16*, u32) {
+    return NewHandle("HGrGeoset", HANDLE_KEY('g', 'r', 'g', 's'));
+}
+
+HGrModel GrModelCreate(u32, const HGrGeoset*, const HGrMaterial*, const void*, const void*) {
+    return NewHandle("HGrModel", HANDLE_KEY('g', 'r', 'm', 'd'));
+}
+
+void GrModelAddCachedRefs(u32, const HGrModel*) {}
+void GrModelReleaseCachedRefs(u32, const HGrModel*) {}
+void GrModelAttachViewState(HGrModel) {}
+void GrModelAttachViewStateArray(u32, const HGrModel*) {}
+void GrModelSetAlpha(HGrModel, u8) {}
+void GrModelSetDebugId(HGrModel, u32) {}
+void GrModelSetLayer(HGrModel, u32) {}
+void GrModelSetMaterial(HGrModel, u32, HGrMaterial) {}
+void GrModelSetTransform(HGrModel, u32) {}
+void GrModelSetVisible(HGrModel, bool) {}
+
+void GrTransIdentity(u32) {}
+void GrTransScaleTranslate(u32, const float*, const float*) {}
+void GrTransTranslate(u32, const float*) {}
+
+float* GrTransUnproject(float out[3], float, float, bool) {
+    out[0] = out[1] = 0;
+    out[2] = 1;
+    return out;
+}

@@ -1,0 +1,283 @@
+// Qtex: round trips of every DXT format, the pass decisions and their bit
+// stream, terrain borders and malformed headers.
+#include "ImgFileTestUtil.h"
+
+namespace {
+
+using namespace imgtest;
+
+const u32 kFormatCodes[8] = {0x31545844, 0x32545844, 0x33545844, 0x34545844,
+                             0x35545844, 0x41545844, 0x4C545844, 0x4E545844};
+
+// A picture with regions the passes replace: transparent, one alpha, one
+// colour, beside noise.
+Argb RegionPicture(u32 w, u32 h, u32 seed) {
+    Argb px = MakePicture(w, h, seed, true, 40);
+    for (u32 y = 0; y < h; ++y) {
+        for (u32 x = 0; x < w; ++x) {
+            u32& p = px[y * w + x];
+            if (y < h / 4)
+                p = 0;
+            else if (y < h / 2)
+                p = 0xFF336699;
+            else if (y < 3 * h / 4 && x < w / 2)
+                p = (p & 0x00FFFFFF) | 0x80000000;
+        }
+    }
+    return px;
+}
+
+// Fully transparent pixels keep no colour.
+Argb Visible(Argb px) {
+    for (u32& p : px)
+        p = (p >> 24) ? p : 0;
+    return px;
+}
+
+Bytes Level(const Bytes& file, u32 index, u32* flags = nullptr) {
+    u32 offset = 12;
+    for (u32 i = 0; i < index; ++i)
+        offset += Le32(file, offset);
+    const u32 size = Le32(file, offset);
+    if (flags)
+        *flags = Le32(file, offset + 4);
+    return Bytes(file.begin() + offset, file.begin() + offset + size);
+}
+
+class QtexFormatTest : public ::testing::TestWithParam<GR_FORMAT> {};
+
+TEST_P(QtexFormatTest, RoundTripKeepsPixelsAndShrinks) {
+    const GR_FORMAT format = GetParam();
+    const ImgDims dims = {64, 32};
+    Image image;
+    FromArgb(&image, format, dims, RegionPicture(64, 32, 7 + format));
+    const u32 levels = ImgCalcLevelCount(dims);
+    for (u32 level = 1; level < levels; ++level)
+        std::memcpy(image.bits[level], image.bits[0], ImgCalcFormatLevelSize(format, dims, level));
+    const Bytes file = Encode(ImgQtexEncode, image, levels);
+    ASSERT_FALSE(file.empty());
+    u32 raw = 12;
+    for (u32 level = 0; level < levels; ++level)
+        raw += 8 + ImgCalcFormatLevelSize(format, dims, level);
+    EXPECT_LT(file.size(), raw);
+
+    Image back;
+    u32 result = 0;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, file, &back, &result));
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(back.format, format);
+    EXPECT_EQ(back.levels, levels);
+    for (u32 level = 0; level < levels; ++level) {
+        const Argb want = Visible(ToArgb(image, level)), got = Visible(ToArgb(back, level));
+        // One-colour blocks may come back with the colour the encoder reproduces.
+        EXPECT_LE(MaxDiff(want, got, false), 8u) << "level " << level;
+        EXPECT_EQ(MaxDiff(want, got, true), MaxDiff(want, got, false)) << "alpha differs, level " << level;
+    }
+    // The decoded file encodes to the same bytes.
+    EXPECT_EQ(Encode(ImgQtexEncode, back, levels), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDxt, QtexFormatTest,
+                         ::testing::Values(GR_FORMAT_DXT1, GR_FORMAT_DXT2, GR_FORMAT_DXT3, GR_FORMAT_DXT4,
+                                           GR_FORMAT_DXT5, GR_FORMAT_DXTA, GR_FORMAT_DXTL, GR_FORMAT_DXTN));
+
+TEST(QtexTest, UniformOpaqueDxt5IsOneInterpolatedAlphaRun) {
+    const ImgDims dims = {16, 16};
+    Image image;
+    FromArgb(&image, GR_FORMAT_DXT5, dims, MakePicture(16, 16, 3, false, 60));
+    // Every block: alpha 255 in one uniform form (alpha0 = 255, codes 0).
+    for (u32 b = 0; b < 16; ++b) {
+        u8* block = image.bits[0] + 16 * b;
+        std::memset(block, 0, 8);
+        block[0] = 255;
+        block[1] = 7;
+    }
+    const Bytes file = Encode(ImgQtexEncode, image);
+    u32 flags;
+    const Bytes level = Level(file, 0, &flags);
+    EXPECT_EQ(flags & 0x04, 0x04u);
+    // Header 255, then one run of 16 blocks of type 2: "00" 0001 "11".
+    const u32 stream = Le32(level, 8);
+    EXPECT_EQ(stream >> 24, 255u);
+    EXPECT_EQ((stream >> 16) & 0xFF, 0x07u);  // 00 0001 11
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, file, &back));
+    for (u32 b = 0; b < 16; ++b) {
+        const u8* block = back.bits[0] + 16 * b;
+        EXPECT_EQ(block[0], 255);
+        EXPECT_EQ(block[1], 255);
+        for (u32 i = 2; i < 8; ++i)
+            EXPECT_EQ(block[i], 0);
+    }
+}
+
+TEST(QtexTest, Dxt1WithoutUniformBlocksIsStoredRaw) {
+    const ImgDims dims = {8, 8};
+    Image image;
+    image.Alloc(GR_FORMAT_DXT1, dims, 1);
+    CRandom random;
+    random.Seed(11);
+    for (u32 b = 0; b < 4; ++b) {
+        u32* block = (u32*)(image.bits[0] + 8 * b);
+        block[0] = 0x8000F000u + b;          // colour0 > colour1
+        block[1] = 0x1B1B1B1Bu ^ (b << 8);  // mixed indices
+    }
+    const Bytes file = Encode(ImgQtexEncode, image);
+    u32 flags;
+    const Bytes level = Level(file, 0, &flags);
+    EXPECT_EQ(flags, 0u);
+    ASSERT_EQ(level.size(), 8u + 32u);
+    for (u32 b = 0; b < 4; ++b) {
+        EXPECT_EQ(Le32(level, 8 + 4 * b), *(const u32*)(image.bits[0] + 8 * b));
+        EXPECT_EQ(Le32(level, 24 + 4 * b), *(const u32*)(image.bits[0] + 8 * b + 4));
+    }
+}
+
+TEST(QtexTest, FortyTransparentBlocksAreRunsOf18_18And4) {
+    const ImgDims dims = {160, 4};
+    Image image;
+    image.Alloc(GR_FORMAT_DXT1, dims, 1);
+    for (u32 b = 0; b < 40; ++b) {
+        u32* block = (u32*)(image.bits[0] + 8 * b);
+        block[0] = 0xFFFFFFFEu;
+        block[1] = 0xFFFFFFFFu;
+    }
+    const Bytes file = Encode(ImgQtexEncode, image);
+    u32 flags;
+    const Bytes level = Level(file, 0, &flags);
+    EXPECT_EQ(flags, 0x01u);
+    ASSERT_EQ(level.size(), 12u);  // one stream word, no raw blocks
+    // "01" "1", "01" "1", "00" 1101 "1"
+    const u32 word = Le32(level, 8);
+    EXPECT_EQ(word, 0b0110110011011u << 19);
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, file, &back));
+    EXPECT_EQ(std::memcmp(back.bits[0], image.bits[0], 320), 0);
+}
+
+TEST(QtexTest, OnePixelImageHasOneBlock) {
+    Image image;
+    FromArgb(&image, GR_FORMAT_DXT3, {1, 1}, {0x7F102030});
+    const Bytes file = Encode(ImgQtexEncode, image);
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, file, &back));
+    EXPECT_EQ(back.levels, 1u);
+    EXPECT_LE(MaxDiff(ToArgb(back), ToArgb(image)), 8u);
+    EXPECT_EQ(ToArgb(back)[0] >> 24, ToArgb(image)[0] >> 24);
+}
+
+TEST(QtexTest, FlagOfAnotherFormatIsIgnored) {
+    // A DXT5 level flagged 0x02 (explicit alpha): read as raw blocks after
+    // the first stream word.
+    Bytes file = {'Q', 'T', 'E', 'X', 'D', 'X', 'T', '5', 4, 0, 4, 0};
+    const u32 header[3] = {8 + 4 + 16, 0x02, 0};
+    file.insert(file.end(), (const u8*)header, (const u8*)header + 12);
+    for (u32 i = 0; i < 16; ++i)
+        file.push_back((u8)(i * 7 + 1));
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, file, &back));
+    // Alpha part first, then endpoints and indices.
+    for (u32 i = 0; i < 16; ++i)
+        EXPECT_EQ(back.bits[0][i], (u8)(i * 7 + 1)) << i;
+}
+
+TEST(QtexTest, TerrainLevelOmitsAndMirrorsBorders) {
+    const ImgDims dims = {256, 256};
+    Image image;
+    image.Alloc(GR_FORMAT_DXT3, dims, 1);
+    CRandom random;
+    random.Seed(5);
+    for (u32 i = 0; i < 4096 * 4; ++i)
+        ((u32*)image.bits[0])[i] = random.Get() * 2 + 1;
+    const Bytes file = Encode(ImgQttxEncode, image);
+    u32 flags;
+    const Bytes level = Level(file, 0, &flags);
+    EXPECT_EQ(flags, 0x10u);
+    EXPECT_EQ(level.size(), 8u + 3136u * 16u);
+
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, file, &back));
+    auto block = [](const Image& im, u32 c, u32 r) { return im.bits[0] + (r * 64 + c) * 16; };
+    u32 border = 0;
+    for (u32 r = 0; r < 64; ++r) {
+        for (u32 c = 0; c < 64; ++c) {
+            const bool bx = (0xC0000003u >> (c & 31)) & 1, by = (0xC0000003u >> (r & 31)) & 1;
+            if (!bx && !by) {
+                EXPECT_EQ(std::memcmp(block(back, c, r), block(image, c, r), 16), 0);
+                continue;
+            }
+            ++border;
+            // Pixel (x, y) of a border block is pixel (mirrored x, mirrored y) of its source.
+            u32 got[16], src[16];
+            ImgDxtDecodeBlock(got, block(back, c, r), DXT_BLOCK_EXPLICIT, DXT_ALPHA_STRAIGHT);
+            ImgDxtDecodeBlock(src, block(image, bx ? c ^ 3 : c, by ? r ^ 3 : r), DXT_BLOCK_EXPLICIT,
+                              DXT_ALPHA_STRAIGHT);
+            for (u32 y = 0; y < 4; ++y)
+                for (u32 x = 0; x < 4; ++x)
+                    ASSERT_EQ(got[y * 4 + x], src[(by ? 3 - y : y) * 4 + (bx ? 3 - x : x)]) << c << "," << r;
+        }
+    }
+    EXPECT_EQ(border, 960u);
+}
+
+TEST(QtexTest, ProbeCountsTheLevelsPresent) {
+    Image image;
+    FromArgb(&image, GR_FORMAT_DXT1, {4, 4}, MakePicture(4, 4, 2, false));
+    std::memcpy(image.bits[1], image.bits[0], 8);
+    std::memcpy(image.bits[2], image.bits[0], 8);
+    const Bytes three = Encode(ImgQtexEncode, image, 3);
+    const Bytes level2 = Level(three, 2);
+    const Bytes two(three.begin(), three.end() - level2.size());
+    GR_FORMAT format;
+    ImgDims dims;
+    u32 levels = 0;
+    ASSERT_TRUE(ImgQtexProbe(two.data(), (u32)two.size(), &format, &dims, &levels));
+    EXPECT_EQ(levels, 2u);
+    ASSERT_TRUE(ImgQtexProbe(three.data(), (u32)three.size(), &format, &dims, &levels));
+    EXPECT_EQ(levels, 3u);
+}
+
+TEST(QtexTest, MalformedHeadersAreRejected) {
+    Image image;
+    FromArgb(&image, GR_FORMAT_DXT5, {8, 8}, MakePicture(8, 8, 4, true));
+    const Bytes good = Encode(ImgQtexEncode, image, 1);
+    auto with = [&](u32 offset, u32 value) {
+        Bytes b = good;
+        std::memcpy(&b[offset], &value, 4);
+        return b;
+    };
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"level past the end", with(12, (u32)good.size())},
+        {"level size 8", with(12, 8)},
+        {"flag bit 5", with(16, 0x20)},
+        {"format code", with(4, 0x36545844)},
+        {"zero width", [&] { Bytes b = good; b[8] = b[9] = 0; return b; }()},
+        {"huge dims", with(8, 0xFFFFFFFFu)},
+        {"short header", Bytes(good.begin(), good.begin() + 19)},
+        {"level header cut", [&] { Bytes b = good; b.insert(b.end(), {1, 2, 3}); return b; }()},
+    };
+    for (const auto& [name, bytes] : cases) {
+        GR_FORMAT format;
+        ImgDims dims;
+        u32 levels;
+        EXPECT_EQ(ImgQtexProbe(bytes.data(), (u32)bytes.size(), &format, &dims, &levels), 0u) << name;
+    }
+    // Not a compressed format, or too large: nothing is written.
+    Image argb;
+    argb.Alloc(GR_FORMAT_ARGB8888, {4, 4}, 1);
+    u32 result = 1;
+    Encode(ImgQtexEncode, argb, 1, &result);
+    EXPECT_EQ(result, 0u);
+}
+
+TEST(QtexTest, FormatCodesFollowTheFormats) {
+    for (u32 f = 0; f < 8; ++f) {
+        Image image;
+        image.Alloc((GR_FORMAT)(GR_FORMAT_DXT1 + f), {4, 4}, 1);
+        std::memset(image.bits[0], 0x5A, ImgCalcFormatLevelSize(image.format, image.dims, 0));
+        const Bytes file = Encode(ImgQtexEncode, image);
+        EXPECT_EQ(Le32(file, 4), kFormatCodes[f]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "Fakes/FakeGrDevice.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    for (; text && *text; ++text)
+        out += *text < 0x80 ? (char)*text : '?';
+    return out;
+}
+
+}  // namespace
+
+FakeGrDeviceState& FakeGrDevice() {
+    static FakeGrDeviceState s_state;
+    return s_state;
+}
+
+void FakeGrDeviceReset() {
+    FakeGrDevice() = FakeGrDeviceState();
+}
+
+void GrDeviceClear(HGrDevice, u32 clearFlags, const u32* argbColor) {
+    FakeGrDevice().calls.push_back("Clear " + std::to_string(clearFlags) + " " +
+                                   std::to_string(argbColor ? *argbColor : 0));
+}
+
+void GrDeviceEndFrame(HGrDevice) {
+    FakeGrDevice().calls.push_back("EndFrame");
+}
+
+int GrDeviceValidate(HGrDevice) {
+    FakeGrDevice().calls.push_back("Validate");
+    return FakeGrDevice().validateResult;
+}
+
+u32 GrDeviceGetModeMetric(HGrDevice, u32 mode, u32 metric) {
+    return mode < GR_MODES && metric < GR_METRICS ? FakeGrDevice().metrics[mode][metric] : 0;
+}
+
+void GrDeviceSetModeMetric(HGrDevice, u32 mode, u32 metric, u32 value) {
+    ASSERT(mode < GR_MODES && metric < GR_METRICS);
+    FakeGrDevice().metrics[mode][metric] = value;
+    FakeGrDevice().calls.push_back("SetModeMetric " + std::to_string(mode) + " " + std::to_string(metric) + " " +
+                                   std::to_string(value));
+}
+
+void GrDeviceSetMode(HGrDevice, u32 mode) {
+    FakeGrDevice().calls.push_back("SetMode " + std::to_string(mode));
+}
+
+void GrDeviceReadPixels(HGrDevice, GR_FORMAT format, const u32 dims[2], void*) {
+    FakeGrDevice().calls.push_back("ReadPixels " + std::to_string(format) + " " + std::to_string(dims[0]) + "x" +
+                                   std::to_string(dims[1]));
+}
+
+void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32, void** palette) {
+    if (palette)
+        *palette = nullptr;
+    FakeGrDevice().calls.push_back("ImageAlloc " + std::to_string(format) + " " + std::to_string(dims[0]) + "x" +
+                                   std::to_string(dims[1]));
+    const u32 bytesPerPixel = format == GR_FORMAT_RGB888 ? 3 : 4;
+    return MEMALLOC((std::size_t)dims[0] * dims[1] * bytesPerPixel, 2);
+}
+
+void GrImageFree(void* bits) {
+    FakeGrDevice().calls.push_back("ImageFree");
+    MemFree(bits);
+}
+
+void GrImageBlt(void*, void*, GR_FORMAT destFormat, const void*, const void*, GR_FORMAT sourceFormat, const u32*,
+                u32, u32) {
+    FakeGrDevice().calls.push_back("ImageBlt " + std::to_string(sourceFormat) + "->" + std::to_string(destFormat));
+}
+
+bool GrImageSave(const wchar* path, const void*, const void*, GR_FORMAT format, const u32*, u32) {
+    FakeGrDevice().calls.push_back("ImageSave " + Narrow(path) + " " + std::to_string(format));
+    return FakeGrDevice().saveResult;
+}

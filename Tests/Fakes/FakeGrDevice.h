@@ -1,0 +1,19 @@
+// Recording fake of the graphics device front end (Engine/Gr/Gr.h): every call
+// becomes one line of a log; mode metrics and the validate result are scripted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/Gr/Gr.h"
+
+struct FakeGrDeviceState {
+    std::vector<std::string> calls;
+    u32 metrics[GR_MODES][GR_METRICS] = {};
+    int validateResult = 1;
+    bool saveResult = true;
+};
+
+// The fake's state; tests reset it with FakeGrDeviceReset.
+FakeGrDeviceState& FakeGrDevice();
+void FakeGrDeviceReset();

@@ -1,0 +1,236 @@
+#include "Fakes/FakeGrScene.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr u32 KEY_TEXTURE = HANDLE_KEY('g', 'r', 't', 'x');
+constexpr u32 KEY_MATERIAL = HANDLE_KEY('g', 'r', 'm', 't');
+constexpr u32 KEY_GEOSET = HANDLE_KEY('g', 'r', 'g', 's');
+constexpr u32 KEY_MODEL = HANDLE_KEY('g', 'r', 'm', 'd');
+
+template <class T>
+T* ObjectOf(HHandle handle, u32 key) {
+    ASSERT(handle);
+    auto* object = dynamic_cast<T*>(HandleGetObject(handle, key));
+    ASSERT(object);
+    return object;
+}
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    for (; text && *text; ++text)
+        out += *text < 0x80 ? (char)*text : '?';
+    return out;
+}
+
+}  // namespace
+
+FakeGrSceneState& FakeGrScene() {
+    static FakeGrSceneState s_state;
+    return s_state;
+}
+
+void FakeGrSceneReset() {
+    const u32 live = FakeGrScene().liveObjects;
+    FakeGrScene() = FakeGrSceneState();
+    FakeGrScene().liveObjects = live;
+}
+
+FakeGrObject::FakeGrObject() : serial(FakeGrScene().nextSerial++) {
+    ++FakeGrScene().liveObjects;
+}
+
+FakeGrObject::~FakeGrObject() {
+    --FakeGrScene().liveObjects;
+}
+
+FakeGrMaterial::~FakeGrMaterial() {
+    for (HGrTexture texture : textures)
+        HandleClose(texture);
+}
+
+FakeGrModel::~FakeGrModel() {
+    ASSERTMSG(!cachedCount, "m_cachedCount == 0");
+    HandleCloseSafe(geoset);
+    HandleCloseSafe(material);
+}
+
+FakeGrModel* FakeGrModelOf(HGrModel model) {
+    return ObjectOf<FakeGrModel>(model, KEY_MODEL);
+}
+
+FakeGrMaterial* FakeGrMaterialOf(HGrMaterial material) {
+    return ObjectOf<FakeGrMaterial>(material, KEY_MATERIAL);
+}
+
+FakeGrTexture* FakeGrTextureOf(HGrTexture texture) {
+    return ObjectOf<FakeGrTexture>(texture, KEY_TEXTURE);
+}
+
+FakeGrGeoset* FakeGrGeosetOf(HGrGeoset geoset) {
+    return ObjectOf<FakeGrGeoset>(geoset, KEY_GEOSET);
+}
+
+// ---------------------------------------------------------------------------
+// Device
+// ---------------------------------------------------------------------------
+void GrDeviceRenderModels(HGrDevice, u32 count, const HGrModel models[], u32 flags) {
+    ASSERT(flags == 1);
+    std::string line = "Render";
+    for (u32 i = 0; i < count; ++i) {
+        const FakeGrModel* model = FakeGrModelOf(models[i]);
+        ASSERTMSG(model->cachedCount, "m_cachedCount");
+        line += " #" + std::to_string(model->serial);
+    }
+    FakeGrScene().draws.push_back(line);
+}
+
+void GrDeviceSetViewport(HGrDevice, const float rect[4]) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "Viewport %.3f %.3f %.3f %.3f", rect[0], rect[1], rect[2], rect[3]);
+    FakeGrScene().draws.push_back(line);
+}
+
+// ---------------------------------------------------------------------------
+// Textures and materials
+// ---------------------------------------------------------------------------
+HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const u32 texOps[],
+                             const u32 layerFlags[], const void*, const void*, u32 renderFlags, u32 sortOrder) {
+    auto* material = new FakeGrMaterial;
+    for (u32 i = 0; i < layerCount; ++i) {
+        material->textures.push_back(HandleDuplicate(textures[i]));
+        material->texOps.push_back(texOps[i]);
+        material->layerFlags.push_back(layerFlags ? layerFlags[i] : 0);
+    }
+    material->renderFlags = renderFlags;
+    material->sortOrder = sortOrder;
+    ++FakeGrScene().materialsCreated;
+    return HandleCreate(material, "HGrMaterial", KEY_MATERIAL, nullptr, nullptr);
+}
+
+HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2], u32, u32 flags) {
+    auto* texture = new FakeGrTexture;
+    texture->flags = flags;
+    if (format == GR_FORMAT_ARGB8888 && bits) {
+        texture->pixels.resize((std::size_t)dims[0] * dims[1]);
+        std::memcpy(texture->pixels.data(), bits, texture->pixels.size() * sizeof(u32));
+    }
+    ++FakeGrScene().texturesCreated;
+    return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
+}
+
+HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags) {
+    auto* texture = new FakeGrTexture;
+    texture->color = *argbColor;
+    texture->flags = flags;
+    ++FakeGrScene().texturesCreated;
+    return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
+}
+
+HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags) {
+    ++FakeGrScene().filesLoaded;
+    if (FakeGrScene().failFileTextures)
+        return nullptr;
+    auto* texture = new FakeGrTexture;
+    texture->file = Narrow(fileName);
+    texture->flags = flags;
+    ++FakeGrScene().texturesCreated;
+    return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Geosets and models
+// ---------------------------------------------------------------------------
+HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices, u32) {
+    ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
+    ASSERT(fvf == GR_FVF_XYZ_TEX1);
+    auto* geoset = new FakeGrGeoset;
+    geoset->fvf = fvf;
+    const auto* floats = (const float*)vertices;
+    geoset->vertices.assign(floats, floats + vertexCount * 5);
+    geoset->indices.assign(indices, indices + indexCount);
+    ++FakeGrScene().geosetsCreated;
+    return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);
+}
+
+HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const void*,
+                       const void*) {
+    ASSERT(count == 1);
+    if (FakeGrScene().failModels)
+        return nullptr;
+    auto* model = new FakeGrModel;
+    model->geoset = HandleDuplicate(geosets[0]);
+    model->material = materials[0] ? HandleDuplicate(materials[0]) : nullptr;
+    ++FakeGrScene().modelsCreated;
+    return HandleCreate(model, "HGrModel", KEY_MODEL, nullptr, nullptr);
+}
+
+void GrModelAddCachedRefs(u32 count, const HGrModel models[]) {
+    for (u32 i = 0; i < count; ++i)
+        ++FakeGrModelOf(models[i])->cachedCount;
+}
+
+void GrModelReleaseCachedRefs(u32 count, const HGrModel models[]) {
+    for (u32 i = 0; i < count; ++i) {
+        FakeGrModel* model = FakeGrModelOf(models[i]);
+        ASSERTMSG(model->cachedCount, "m_cachedCount");
+        --model->cachedCount;
+    }
+}
+
+void GrModelAttachViewState(HGrModel model) {
+    ++FakeGrModelOf(model)->viewStates;
+}
+
+void GrModelAttachViewStateArray(u32 count, const HGrModel models[]) {
+    for (u32 i = 0; i < count; ++i)
+        GrModelAttachViewState(models[i]);
+}
+
+void GrModelSetAlpha(HGrModel model, u8 alpha) {
+    FakeGrModelOf(model)->alpha = alpha;
+}
+
+void GrModelSetDebugId(HGrModel model, u32 id) {
+    FakeGrModelOf(model)->debugId = id;
+}
+
+void GrModelSetLayer(HGrModel model, u32 layer) {
+    ASSERT(layer < 32);
+    FakeGrModelOf(model)->layer = layer;
+}
+
+void GrModelSetMaterial(HGrModel model, u32 submodel, HGrMaterial material) {
+    ASSERT(submodel == 0);
+    FakeGrModel* object = FakeGrModelOf(model);
+    HGrMaterial old = object->material;
+    object->material = material ? HandleDuplicate(material) : nullptr;
+    HandleCloseSafe(old);
+}
+
+void GrModelSetTransform(HGrModel model, u32) {
+    ++FakeGrModelOf(model)->transforms;
+}
+
+void GrModelSetVisible(HGrModel model, bool visible) {
+    FakeGrModelOf(model)->visible = visible;
+}
+
+// ---------------------------------------------------------------------------
+// Transforms: nothing to record yet.
+// ---------------------------------------------------------------------------
+void GrTransIdentity(u32 transform) {
+    ASSERT(transform <= 4);
+}
+
+void GrTransScaleTranslate(u32, const float*, const float*) {}
+
+void GrTransTranslate(u32, const float*) {}
+
+float* GrTransUnproject(float out[3], float, float, bool) {
+    out[0] = out[1] = 0;
+    out[2] = 1;
+    return out;
+}
