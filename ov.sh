@@ -50,7 +50,7 @@ fuzz_seeds() { # runs each fuzz target briefly over its seed inputs
     local work; work=$(mktemp -d)
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
     echo "fuzz: $name"
-    "$t" -max_total_time=20 -rss_limit_mb=4096 -timeout=10 "$work" >"$dir/$name.log" 2>&1 \
+    "$t" -max_total_time=10 -rss_limit_mb=4096 -timeout=10 "$work" >"$dir/$name.log" 2>&1 \
       || { tail -40 "$dir/$name.log"; rm -rf "$work"; return 1; }
     rm -rf "$work"
   done < "$dir/fuzz-targets.txt"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -182,11 +183,11 @@ void DxtDecode(benchmark::State& state, bool ours, bool dxt5) {
     EncodeAll(ENC_OV, dxt5, 4, &blocks);
     const u32 blockBytes = dxt5 ? 16 : 8, count = Dxt(4).blockCount;
     std::vector<u32> out(count * 16);
+    const u32 blockType = dxt5 ? DXT_BLOCK_INTERPOLATED : DXT_BLOCK_COLOR;
     for (auto _ : state) {
         for (u32 b = 0; b < count; ++b) {
             if (ours)
-                ImgDxtDecodeBlock(&out[16 * b], &blocks[b * blockBytes], dxt5 ? DXT_BLOCK_INTERPOLATED : DXT_BLOCK_COLOR,
-                                  DXT_ALPHA_STRAIGHT);
+                ImgDxtDecodeBlock(&out[16 * b], &blocks[b * blockBytes], blockType, DXT_ALPHA_STRAIGHT);
             else
                 squish::Decompress((u8*)&out[16 * b], &blocks[b * blockBytes], dxt5 ? squish::kDxt5 : squish::kDxt1);
         }
@@ -314,13 +315,20 @@ void JpegTurbo(benchmark::State& state) {
     tjDestroy(tj);
 }
 
-// Collects each run's time per iteration to print the ratios at the end.
+// Collects each run's time per iteration (the median when repeated) to print
+// the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !m_medians.count(run.run_name.str()))
+                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
+                m_medians.insert(run.run_name.str());
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -342,6 +350,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
 };
 
 }  // namespace

@@ -4,6 +4,10 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+# -O2: GCC 12's -O3 reports false bounds and overlap warnings inside
+# libstdc++ code, and it gains nothing measurable on our hot loops.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
@@ -15,8 +19,7 @@ set(OV_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefine
 add_compile_options(-ffp-contract=off -fno-strict-aliasing -fno-omit-frame-pointer
                     -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 reports false -Wrestrict overlaps inside libstdc++ string code at -O3.
-  add_compile_options(-Wno-class-memaccess -Wno-restrict)
+  add_compile_options(-Wno-class-memaccess)
 endif()
 if(OV_WERROR)
   add_compile_options(-Werror)

@@ -1,6 +1,9 @@
 // Decompression: stored items, the window method and the delta method.
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
@@ -52,7 +55,37 @@ struct DecodeTables {
     CHuffDecoder litLen;
     CHuffDecoder distance;
     CHuffDecoder delta;
+    // The literal/length table of the fast loop: entries that start with a
+    // literal carry up to three literals whose codes fit the index together;
+    // all others are the entries of litLen.
+    u32 literals[1u << CHuffDecoder::TABLE_BITS];
+    // Byte-wide literals: the literal of each 8-bit code, or BYTE_NONE. Data
+    // that did not compress codes nearly every literal in 8 bits, and then
+    // eight literals decode from eight independent lookups.
+    u16 bytes[256];
+    // The same codes as arithmetic, sixteen at a time: canonical 8-bit codes
+    // count down from byteTop in increasing symbol order, so literal =
+    // the (byteTop - code)-th byte value that is not an exception.
+    bool byteSimd;
+    u8 byteTop;
+    u8 byteLast;  // the number of 8-bit literals, less one
+    u8 byteExceptionCount;
+    u8 byteExceptions[8];  // byte values without an 8-bit code, ascending
 };
+
+constexpr u32 LITERALS_SHIFT_MASK = 63;  // bits of the entry's codes
+constexpr u32 LITERALS_COUNT_SHIFT = 6;  // literals in the entry, 0 for a plain entry
+constexpr u32 LITERALS_COUNT_MASK = 3u << LITERALS_COUNT_SHIFT;
+constexpr u32 LITERALS_MAX = 3;
+// On a lone 8-bit literal of a byte-wide block (its upper bytes are free).
+constexpr u32 LITERALS_BYTE_WIDE = 1u << 31;
+constexpr u16 BYTE_NONE = 0x100;
+// Blocks with at least this many 8-bit literals take the byte-wide path.
+constexpr u32 BYTE_WIDE_MIN = 224;
+
+inline void StoreWord(u8* p, u32 word) {
+    std::memcpy(p, &word, 4);  // the fast loop keeps room for it
+}
 
 // The fast loop runs while the output has room for any token with its wide
 // copies and the input has whole words for any token: no end checks there.
@@ -123,6 +156,26 @@ struct CmpDictDecodeState {
     static bool Tokens(Regs* regs, const Context& context, u32* tokenCount, const u8* opStop,
                        const u8* curStop);
 
+    static void BuildFastTables(DecodeTables* tables);
+    static void BuildByteSimd(DecodeTables* tables, u32 wide);
+
+    template <bool DELTA>
+    [[gnu::always_inline]] static inline bool FastTokens(Regs* regs, const Context& context,
+                                                         const DecodeTables& tables, u32* tokenCount,
+                                                         const u8* opStop, const u8* curStop);
+    // The same loop built for processors with BMI2 (flag-free variable shifts).
+    template <bool DELTA>
+    [[gnu::target("bmi2")]] static bool FastTokensBmi2(Regs* regs, const Context& context,
+                                                       const DecodeTables& tables, u32* tokenCount,
+                                                       const u8* opStop, const u8* curStop) {
+        return FastTokens<DELTA>(regs, context, tables, tokenCount, opStop, curStop);
+    }
+    template <bool DELTA>
+    static bool FastTokensPlain(Regs* regs, const Context& context, const DecodeTables& tables,
+                                u32* tokenCount, const u8* opStop, const u8* curStop) {
+        return FastTokens<DELTA>(regs, context, tables, tokenCount, opStop, curStop);
+    }
+
     template <bool DELTA>
     static bool Decode(CmpBitReader* reader, u8* output, u32 outputBytes, const u8* oldSource,
                        u32 oldSourceBytes);
@@ -130,28 +183,44 @@ struct CmpDictDecodeState {
 
 void CmpDictDecodeState::ResolveExtraBits(CHuffDecoder* decoder, bool lengths) {
     constexpr u32 TB = CHuffDecoder::TABLE_BITS;
-    for (u32 i = 0; i < (1u << TB); ++i) {
+    // A code of length d fills an aligned run of 2^(TB - d) entries; long
+    // codes and the empty entries of an incomplete code fill one at a time.
+    for (u32 i = 0; i < (1u << TB);) {
         const u32 entry = decoder->m_table[i];
-        if (entry & CHuffDecoder::ENTRY_LONG)
-            continue;
-        const u32 symbol = CHuffDecoder::EntrySymbol(entry);
         const u32 length = CHuffDecoder::EntryLength(entry);
+        const u32 run = (entry & CHuffDecoder::ENTRY_LONG) || !length ? 1 : 1u << (TB - length);
+        const u32 symbol = CHuffDecoder::EntrySymbol(entry);
         u32 extra, base;
+        if (run == 1 && (entry & CHuffDecoder::ENTRY_LONG)) {
+            ++i;
+            continue;
+        }
         if (lengths) {
-            if (symbol < 256 || symbol >= CMP_LITLEN_SYMBOLS)
+            if (symbol < 256 || symbol >= CMP_LITLEN_SYMBOLS) {
+                i += run;
                 continue;
+            }
             extra = s_extraBitsLength[symbol - 256];
             base = s_lengthBase[symbol - 256];
         } else {
-            if (symbol >= CMP_DIST_SYMBOLS_USED)
+            if (symbol >= CMP_DIST_SYMBOLS_USED) {
+                i += run;
                 continue;
+            }
             extra = s_extraBitsDistance[symbol];
             base = s_cmpTables.distBase[symbol];
         }
-        if (length + extra > TB)
+        if (length + extra > TB) {
+            i += run;
             continue;
-        const u32 value = base + ((i >> (TB - length - extra)) & ((1u << extra) - 1));
-        decoder->m_table[i] = ENTRY_RESOLVED | CHuffDecoder::Entry(value, length + extra);
+        }
+        const u32 shift = TB - length - extra;
+        const u32 mask = (1u << extra) - 1;
+        for (u32 j = 0; j < run; ++j) {
+            const u32 value = base + ((j >> shift) & mask);
+            decoder->m_table[i + j] = ENTRY_RESOLVED | CHuffDecoder::Entry(value, length + extra);
+        }
+        i += run;
     }
 }
 
@@ -286,6 +355,330 @@ bool CmpDictDecodeState::Tokens(Regs* regs, const Context& context, u32* tokenCo
     return !corrupt;
 }
 
+void CmpDictDecodeState::BuildByteSimd(DecodeTables* tables, u32 wide) {
+#if defined(__SSE2__)
+    static const bool sse2 = __builtin_cpu_supports("sse2");
+    if (!sse2 || 256 - wide > sizeof(tables->byteExceptions))
+        return;
+    bool coded[256] = {};
+    u32 top = 0;
+    for (u32 b = 0; b < 256; ++b) {
+        if (tables->bytes[b] != BYTE_NONE) {
+            coded[tables->bytes[b]] = true;
+            top = b;
+        }
+    }
+    u32 exceptions = 0;
+    for (u32 v = 0; v < 256; ++v) {
+        if (!coded[v])
+            tables->byteExceptions[exceptions++] = (u8)v;
+    }
+    // Check the rule against the table: only then does the fast path use it.
+    for (u32 b = 0; b < 256; ++b) {
+        const u32 rank = (top - b) & 255;
+        u32 literal = rank;
+        for (u32 k = 0; k < exceptions; ++k)
+            literal += literal >= tables->byteExceptions[k];
+        const bool inRange = rank <= wide - 1;
+        if (inRange != (tables->bytes[b] != BYTE_NONE) || (inRange && literal != tables->bytes[b]))
+            return;
+    }
+    tables->byteTop = (u8)top;
+    tables->byteLast = (u8)(wide - 1);
+    tables->byteExceptionCount = (u8)exceptions;
+    tables->byteSimd = true;
+#endif
+}
+
+void CmpDictDecodeState::BuildFastTables(DecodeTables* tables) {
+    constexpr u32 TB = CHuffDecoder::TABLE_BITS;
+    constexpr u32 MASK = (1u << TB) - 1;
+    const u32* const table = tables->litLen.m_table;
+    // A plain literal entry: neither long nor resolved, symbol below 256.
+    auto literal = [](u32 entry) {
+        return !(entry & (CHuffDecoder::ENTRY_LONG | ENTRY_RESOLVED)) && CHuffDecoder::EntrySymbol(entry) < 256;
+    };
+    for (u32 i = 0; i <= MASK; ++i) {
+        u32 entry = table[i];
+        if (!literal(entry)) {
+            tables->literals[i] = entry;  // its length byte stays below 64: count 0
+            continue;
+        }
+        u32 bits = 0, count = 0, packed = 0;
+        do {
+            packed |= CHuffDecoder::EntrySymbol(entry) << (8 * count);
+            bits += CHuffDecoder::EntryLength(entry);
+            ++count;
+            if (count == LITERALS_MAX)
+                break;
+            entry = table[(i << bits) & MASK];
+        } while (literal(entry) && bits + CHuffDecoder::EntryLength(entry) <= TB);
+        tables->literals[i] = bits | (count << LITERALS_COUNT_SHIFT) | (packed << 8);
+    }
+    u32 wide = 0;
+    for (u32 b = 0; b < 256; ++b) {
+        const u32 entry = table[b << (TB - 8)];
+        const bool byte = literal(entry) && CHuffDecoder::EntryLength(entry) == 8;
+        tables->bytes[b] = byte ? (u16)CHuffDecoder::EntrySymbol(entry) : BYTE_NONE;
+        wide += byte;
+    }
+    tables->byteSimd = false;
+    if (wide >= BYTE_WIDE_MIN) {
+        BuildByteSimd(tables, wide);
+        for (u32 i = 0; i <= MASK; ++i) {
+            if ((tables->literals[i] & (LITERALS_COUNT_MASK | LITERALS_SHIFT_MASK)) ==
+                ((1u << LITERALS_COUNT_SHIFT) | 8))
+                tables->literals[i] |= LITERALS_BYTE_WIDE;
+        }
+    }
+}
+
+// The token loop for the bulk of the output: the output has room for any
+// token with its wide stores and the input has whole words for any token,
+// so neither end is checked per step; the window is refilled without a
+// branch and always holds at least 32 bits after a refill.
+template <bool DELTA>
+inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, const DecodeTables& tables,
+                                    u32* tokenCount, const u8* opStop, const u8* curStop) {
+    Regs r = *regs;
+    const Context c = context;
+    u32 tokens = *tokenCount;
+    constexpr u32 alphabet = DELTA ? CMP_LITLEN_SYMBOLS_DELTA : CMP_LITLEN_SYMBOLS;
+    const u32* const litTable = tables.literals;
+    const u32* const distTable = c.distance->m_table;
+    const u16* const byteTable = tables.bytes;
+    constexpr u32 TOP_SHIFT = 64 - CHuffDecoder::TABLE_BITS;
+    u64 buf = r.buf;
+    u32 bits = r.bits;
+    const u8* cur = r.cur;
+    u8* op = r.op;
+    // A window of 64 bits (left by the careful loop) gives its last word
+    // back, so that the shift below stays under 64; no bits are past the end here.
+    if (bits == 64) {
+        bits = 32;
+        cur -= 4;
+    }
+    // Bits of the next word that land below the valid ones are the stream's
+    // own, so or-ing them in early is harmless; the word counts once taken.
+    auto refill = [&]() {
+        buf |= ((u64)LoadWord(cur) << 32) >> bits;
+        cur += (~bits & 32) >> 3;
+        bits |= 32;
+    };
+    auto consume = [&](u32 count) {
+        buf <<= count;
+        bits -= count;
+    };
+    auto peek = [&](u32 count) { return (u32)((buf >> 32) >> (32 - count)); };
+    // Two full lookups of literals per refill: at most six tokens.
+    constexpr u32 TOKENS_PER_STEP = 2 * LITERALS_MAX;
+    bool corrupt = false;
+#define CMP_CORRUPT()   \
+    {                   \
+        corrupt = true; \
+        break;          \
+    }
+
+    refill();
+    while (tokens >= TOKENS_PER_STEP && op < opStop && cur <= curStop) {
+        u32 entry = litTable[buf >> TOP_SHIFT];
+        if (entry & LITERALS_COUNT_MASK) {
+            u32 count = (entry >> LITERALS_COUNT_SHIFT) & 3;
+            StoreWord(op, entry >> 8);
+            op += count;
+            tokens -= count;
+            if (DELTA)
+                r.cursor += count;
+            consume(entry & LITERALS_SHIFT_MASK);
+            if ((entry & (LITERALS_BYTE_WIDE | LITERALS_COUNT_MASK)) ==
+                (LITERALS_BYTE_WIDE | (1u << LITERALS_COUNT_SHIFT))) {
+                // Eight literals a step while all eight codes are 8-bit
+                // literals: the bit offset within the words stays the same,
+                // so the step reads words straight from the input.
+                const u32 words = (bits + 31) >> 5;
+                const u8* p = cur - 4 * words;
+                u32 offset = 32 * words - bits;
+#if defined(__SSE2__)
+                if (tables.byteSimd) {
+                    const __m128i top = _mm_set1_epi8((char)tables.byteTop);
+                    const __m128i last = _mm_set1_epi8((char)tables.byteLast);
+                    const __m128i left = _mm_cvtsi32_si128((int)offset);
+                    const __m128i right = _mm_cvtsi32_si128((int)(32 - offset));
+                    const u32 exceptions = tables.byteExceptionCount;
+                    __m128i exception[sizeof(tables.byteExceptions)];
+                    for (u32 k = 0; k < exceptions; ++k)
+                        exception[k] = _mm_set1_epi8((char)tables.byteExceptions[k]);
+                    while (tokens >= 16 && op < opStop && p <= curStop) {
+                        // Sixteen stream bytes at the bit offset, in stream order.
+                        const __m128i a = _mm_loadu_si128((const __m128i*)p);
+                        const __m128i b = _mm_loadu_si128((const __m128i*)(p + 4));
+                        __m128i x = _mm_or_si128(_mm_sll_epi32(a, left), _mm_srl_epi32(b, right));
+                        x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xb1), 0xb1);
+                        x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+                        __m128i literal = _mm_sub_epi8(top, x);
+                        const u32 valid =
+                            (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(literal, last), literal));
+                        for (u32 k = 0; k < exceptions; ++k) {
+                            const __m128i higher = _mm_cmpeq_epi8(_mm_max_epu8(literal, exception[k]), literal);
+                            literal = _mm_sub_epi8(literal, higher);
+                        }
+                        _mm_storeu_si128((__m128i*)op, literal);
+                        if (valid != 0xffff) {
+                            // Keep the literals before the first other code; the
+                            // bytes stored past them are rewritten later.
+                            const u32 taken = (u32)__builtin_ctz(~valid);
+                            op += taken;
+                            tokens -= taken;
+                            if (DELTA)
+                                r.cursor += taken;
+                            offset += 8 * taken;
+                            p += 4 * (offset >> 5);
+                            offset &= 31;
+                            break;
+                        }
+                        op += 16;
+                        tokens -= 16;
+                        if (DELTA)
+                            r.cursor += 16;
+                        p += 16;
+                    }
+                } else
+#endif
+                {
+                    while (tokens >= 8 && op < opStop && p <= curStop) {
+                        const u64 head = ((u64)LoadWord(p) << 32) | LoadWord(p + 4);
+                        const u64 x = (head << offset) | (((u64)LoadWord(p + 8) << offset) >> 32);
+                        const u64 b0 = byteTable[x >> 56];
+                        const u64 b1 = byteTable[(x >> 48) & 255];
+                        const u64 b2 = byteTable[(x >> 40) & 255];
+                        const u64 b3 = byteTable[(x >> 32) & 255];
+                        const u64 b4 = byteTable[(x >> 24) & 255];
+                        const u64 b5 = byteTable[(x >> 16) & 255];
+                        const u64 b6 = byteTable[(x >> 8) & 255];
+                        const u64 b7 = byteTable[x & 255];
+                        if ((b0 | b1 | b2 | b3 | b4 | b5 | b6 | b7) & BYTE_NONE)
+                            break;
+                        const u64 eight = b0 | (b1 << 8) | (b2 << 16) | (b3 << 24) | (b4 << 32) | (b5 << 40) |
+                                          (b6 << 48) | (b7 << 56);
+                        std::memcpy(op, &eight, 8);
+                        op += 8;
+                        tokens -= 8;
+                        if (DELTA)
+                            r.cursor += 8;
+                        p += 8;
+                    }
+                }
+                cur = p;
+                buf = 0;
+                bits = 0;
+                refill();
+                consume(offset);
+                refill();
+                continue;
+            }
+            entry = litTable[buf >> TOP_SHIFT];
+            if (entry & LITERALS_COUNT_MASK) {
+                count = (entry >> LITERALS_COUNT_SHIFT) & 3;
+                StoreWord(op, entry >> 8);
+                op += count;
+                tokens -= count;
+                if (DELTA)
+                    r.cursor += count;
+                consume(entry & LITERALS_SHIFT_MASK);
+            }
+            refill();
+            continue;
+        }
+        --tokens;
+
+        u32 symbol = 256;
+        u32 length;
+        // At least 32 bits here; a resolved length (11 bits at most) leaves
+        // enough for a resolved distance, other steps refill first.
+        if (entry & ENTRY_RESOLVED) {
+            length = c.minWindow + CHuffDecoder::EntrySymbol(entry);
+            consume(CHuffDecoder::EntryLength(entry));
+        } else {
+            if (entry & CHuffDecoder::ENTRY_LONG)
+                entry = c.litLen->LookupLong((u32)(buf >> 32));
+            symbol = CHuffDecoder::EntrySymbol(entry);
+            consume(CHuffDecoder::EntryLength(entry));
+            refill();
+            if (symbol < 256) {  // a literal with a long code
+                *op++ = (u8)symbol;
+                if (DELTA)
+                    ++r.cursor;
+                continue;
+            }
+            if (symbol >= alphabet)
+                CMP_CORRUPT();
+            const u32 code = symbol - (symbol < CMP_LITLEN_SYMBOLS ? 256 : CMP_LITLEN_SYMBOLS);
+            const u32 extra = s_extraBitsLength[code];
+            const u32 minimum = symbol < CMP_LITLEN_SYMBOLS ? c.minWindow : c.minDelta;
+            length = minimum + s_lengthBase[code] + peek(extra);
+            consume(extra);
+            refill();
+        }
+        if (!DELTA || symbol < CMP_LITLEN_SYMBOLS) {
+            entry = distTable[buf >> TOP_SHIFT];
+            u32 dist;
+            if (entry & ENTRY_RESOLVED) {
+                dist = CHuffDecoder::EntrySymbol(entry) + 1;
+                consume(CHuffDecoder::EntryLength(entry));
+            } else {
+                refill();
+                if (entry & CHuffDecoder::ENTRY_LONG)
+                    entry = c.distance->LookupLong((u32)(buf >> 32));
+                const u32 d = CHuffDecoder::EntrySymbol(entry);
+                consume(CHuffDecoder::EntryLength(entry));
+                refill();
+                if (d >= CMP_DIST_SYMBOLS_USED)
+                    CMP_CORRUPT();
+                const u32 dextra = s_extraBitsDistance[d];
+                dist = s_cmpTables.distBase[d] + peek(dextra) + 1;
+                consume(dextra);
+            }
+            refill();
+            if (dist > (u32)(op - c.output))
+                CMP_CORRUPT();
+            CopyWindowMatch<true>(op, dist, length, c.outEnd);
+            op += length;
+            if (DELTA)
+                r.cursor += length;
+        } else {
+            refill();
+            entry = c.delta->Lookup((u32)(buf >> 32));
+            const u32 g = CHuffDecoder::EntrySymbol(entry);
+            consume(CHuffDecoder::EntryLength(entry));
+            refill();
+            if (g >= CMP_DELTA_SYMBOLS)
+                CMP_CORRUPT();
+            const u32 gextra = s_extraBitsDistanceDelta[g];
+            const u32 magnitude = s_cmpTables.distBase[g >> 1] + peek(gextra);
+            consume(gextra);
+            refill();
+            const u32 from = (g & 1) ? r.cursor - magnitude : r.cursor + magnitude;
+            if ((u64)from + length > c.oldSourceBytes)
+                CMP_CORRUPT();
+            std::memcpy(op, c.oldSource + from, length);
+            op += length;
+            if ((u32)(from - r.previous) > c.deltaNear && (u32)(r.previous - from) > c.deltaNear)
+                r.cursor += length;
+            else
+                r.cursor = from + length;
+            r.previous = from;
+        }
+    }
+#undef CMP_CORRUPT
+    r.buf = buf;
+    r.bits = bits;
+    r.cur = cur;
+    r.op = op;
+    *regs = r;
+    *tokenCount = tokens;
+    return !corrupt;
+}
+
 template <bool DELTA>
 bool CmpDictDecodeState::Decode(CmpBitReader* reader, u8* output, u32 outputBytes, const u8* oldSource,
                                 u32 oldSourceBytes) {
@@ -308,6 +701,7 @@ bool CmpDictDecodeState::Decode(CmpBitReader* reader, u8* output, u32 outputByte
     const u8* const curFastStop =
         (std::size_t)(c.end - reader->m_cur) > FAST_INPUT_MARGIN ? c.end - FAST_INPUT_MARGIN : nullptr;
 
+    static const bool bmi2 = __builtin_cpu_supports("bmi2");
     Regs r = {0, 0, nullptr, 0, output, 0, 0};
     while (r.op < c.outEnd) {
         // A malformed section leaves a cleared table; the bounds checks and
@@ -318,6 +712,7 @@ bool CmpDictDecodeState::Decode(CmpBitReader* reader, u8* output, u32 outputByte
             tables->delta.Read(reader);
         ResolveExtraBits(&tables->litLen, true);
         ResolveExtraBits(&tables->distance, false);
+        BuildFastTables(tables.get());
         u32 tokens = (reader->Read(4) + 1) * CMP_BLOCK_TOKENS;
         if (reader->Overrun())
             return false;
@@ -328,7 +723,8 @@ bool CmpDictDecodeState::Decode(CmpBitReader* reader, u8* output, u32 outputByte
         r.phantom = reader->m_phantomBits;
         bool ok = true;
         if (curFastStop && r.cur <= curFastStop && r.op < opFastStop)
-            ok = Tokens<DELTA, false>(&r, c, &tokens, opFastStop, curFastStop);
+            ok = (bmi2 ? FastTokensBmi2<DELTA> : FastTokensPlain<DELTA>)(&r, c, *tables, &tokens, opFastStop,
+                                                                         curFastStop);
         if (ok)
             ok = Tokens<DELTA, true>(&r, c, &tokens, c.outEnd, nullptr);
         reader->m_buf = r.buf;

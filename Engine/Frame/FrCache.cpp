@@ -342,7 +342,7 @@ u32 CRenderCacheNode::GetOrder() {
 // ---------------------------------------------------------------------------
 void FrameDropDrawList() {
     s_drawList.SetCount(0);
-    // The mouse module finds the frame under the pointer again here once it exists.
+    FrameMouseInvalidateHover();
 }
 
 void FrameDropRenderCommands() {

@@ -108,14 +108,6 @@ Frame* GetOrRoot(FrameId frameId) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Form stand-ins: until form files exist no frame has a form control, so it
-// gives no size, no position and no default size.
-// ---------------------------------------------------------------------------
-FramePoint FrFormGetSize(Frame*, FramePoint) {
-    return {0, 0};
-}
-
-// ---------------------------------------------------------------------------
 // Construction, queue and life cycle
 // ---------------------------------------------------------------------------
 CRect::CRect() {
@@ -243,9 +235,10 @@ void CRect::GetDefSize(i16 dims[2]) const {
         dims[1] = defSize[1];
         return;
     }
-    // The form control's default size fills in what is not set; no form gives 0.
-    dims[0] = defSize[0];
-    dims[1] = defSize[1];
+    i16 form[2];
+    FrFormGetDefSize(GetFrame(), form);
+    dims[0] = defSize[0] ? defSize[0] : form[0];
+    dims[1] = defSize[1] ? defSize[1] : form[1];
 }
 
 void CRect::SetScrollOffset(FramePoint offset) {
@@ -342,13 +335,19 @@ bool CRect::ComputeRect(FrameRect* out) {
     h = std::max(h, (float)def[1]);
 
     FramePoint offset = {0, 0};
-    if (!(position.anchorFlags & FRAME_ANCHOR_AUTO)) {
+    if (position.anchorFlags & FRAME_ANCHOR_AUTO) {
+        // Forms measure y downward from the parent's top.
+        const FramePoint parentOffset = {std::round(pc.left), std::round(root.y - pc.top)};
+        const FramePoint parentDims = {std::round(Width(pc)), std::round(Height(pc))};
+        FramePoint form;
+        if (FrFormGetPosition(frame, parentOffset, parentDims, {std::round(w), std::round(h)}, &form))
+            offset = {form.x, Height(pc) - form.y - h};
+    } else {
         offset = {r.left, r.bottom};
         // Anchored at the top with no height of its own: it grows downward.
         if ((position.anchorFlags & FRAME_ANCHOR_TOP) && Height(r) == 0)
             offset.y = r.bottom - h;
     }
-    // An automatic frame with a form control takes the form's position here.
 
     float x, y;
     if ((frame->styles & FRAME_STYLE_POPUP) && (frame->styles & FRAME_STYLE_MODAL)) {
@@ -519,7 +518,9 @@ FramePoint CRect::Measure(FramePoint maxDims) {
         return {0, 0};
 
     if (size.x == 0 || size.y == 0) {
-        const FramePoint form = FrFormGetSize(frame, available);
+        Frame* parent = frame->Parent();
+        const FrameRect pc = parent ? parent->rect.clientRect : RootRect();
+        const FramePoint form = FrFormGetSize(frame, {std::round(Width(pc)), std::round(Height(pc))});
         if (size.x == 0)
             size.x = std::min(form.x, available.x);
         if (size.y == 0)

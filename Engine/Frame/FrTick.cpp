@@ -7,6 +7,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "FrLocal.h"
+#include "FrTimerLocal.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ bool s_resized;
 void* s_captureBits;
 void* s_bufferBits;
 u32 s_captureCount;
-// Temporary, until the key module keeps it: the last input-method mode reported.
-u32 s_imeMode;
 
 template <class T>
 const T& Data(const EventInfo* info, const void* data) {
@@ -78,7 +77,7 @@ void OnFrame(const EventInfo* info, const void*) {
     ASSERTMSG(info->outData, "param");
     const FrameMsgUpdate update = {s_smoothedElapsed, s_rawElapsed, info->outData};
     FrameBroadcast(FRAME_MSG_UPDATE, &update, nullptr);
-    // Frame timers advance here by the raw time once the timer module exists.
+    FrTimersAdvance(s_rawElapsed);
 
     if (!s_rendering) {
         s_unrendered += s_smoothedElapsed;
@@ -94,7 +93,8 @@ void OnFrame(const EventInfo* info, const void*) {
         renderElapsed = 1;
 
     FrameLayoutPass();
-    // The mouse and the gamepad updates run here once their modules exist.
+    FrameMouseUpdate();
+    // The gamepad update runs here once its module exists.
     GrDeviceValidate(nullptr);
     const FrameMsgPrepare prepare = {renderElapsed};
     FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
@@ -160,10 +160,9 @@ void OnImeMode(const EventInfo* info, const void* data) {
         GrDeviceSetModeMetric(nullptr, 0, 2, 1);
         GrDeviceSetModeMetric(nullptr, 0, 5, 0);
     }
-    const u32 before = s_imeMode;
-    // The key module handles the event here once it exists.
-    s_imeMode = mode.words[2];
-    if (mode.words[2] != before) {
+    const u32 before = FrameGetImeMode();
+    FrameKeyOnImeStatus(info, data);
+    if (FrameGetImeMode() != before) {
         const FrameMsgInputMode record = {before, mode.words[2]};
         FrameBroadcast(FRAME_MSG_INPUT_MODE, &record, nullptr);
     }
@@ -204,7 +203,6 @@ void FrameSystemInit(HGrDevice device) {
     s_unrendered = 0;
     s_resized = false;
     s_captureCount = 0;
-    s_imeMode = 0;
 
     if (EventIsPlayback()) {
         // The cursor module hides the cursor here once it exists.
@@ -224,9 +222,11 @@ void FrameSystemInit(HGrDevice device) {
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
     EventRegisterHandler(EVENT_DPI, &OnDpi, 0);
     EventRegisterHandler(EVENT_IME_MODE, &OnImeMode, 0);
+    FrameMouseInit();
     EventRegisterHandler(EVENT_POSTED, &OnPosted, 0);
     EventRegisterHandler(EVENT_37, &OnEvent37, 0);
     EventRegisterHandler(EVENT_WINDOW_SIZE, &OnWindowSize, 0);
+    FrameKeyRegisterHandlers();
 
     // Until the input state reports the client size and DPI the screen is
     // 1024 x 768 at scale 1 and rendering waits for the first window size.
@@ -251,6 +251,7 @@ void FrameSystemShutdown() {
     if (!s_initialized)
         return;
     FrameFreeRoot();
+    FrameKeyShutdown();
     if (s_captureBits) {
         GrImageFree(s_captureBits);
         s_captureBits = nullptr;

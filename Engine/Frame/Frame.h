@@ -462,6 +462,72 @@ enum : u32 {
 // siblingCode -1: the anchor added just before.
 void FrameAddLayoutItem(FrameId frameId, u32 childCode, u32 flags, i32 siblingCode);
 
+// Forms: per window layout, a design size and, per control (a child frame by
+// name, or by child code for forms registered from code), a design rectangle
+// with anchoring letters B L R T (keep that edge's distance), S (relative to
+// the screen), H and V (centred).
+enum : u32 {
+    FRAME_FORM_SCALE_NONE = 0,
+    FRAME_FORM_SCALE_CONTAIN = 1,  // the whole design scaled to fit the parent
+};
+
+// Flags as the letters: 1 B, 2 L, 4 R, 8 T, 0x10 S, 0x20 H, 0x40 V.
+struct FrameFormControl {
+    u32 childCode;
+    i32 x, y;  // design units, y down from the parent's top
+    u32 width, height;
+    u32 flags;
+    u32 defWidth, defHeight;
+};
+
+// A profile text file, by path or archive id name; problems are logged.
+void FrameLoadFormFile(const wchar* fileName);
+// Binds the frame's children (frameId 0: the root's) to the named form's controls.
+void FrameApplyForm(FrameId frameId, const wchar* formName);
+void FrameRegisterForm(FrameId frameId, const wchar* formName, const u32 defSize[2], u32 controlCount,
+                       const FrameFormControl* controls);
+
+// ---------------------------------------------------------------------------
+// --- form files, timers, tool tips ---
+// ---------------------------------------------------------------------------
+// FRAME_MSG_TIMER: a timer of FrameSetTimer ran out; elapsed is at least its interval.
+struct FrameMsgTimer {
+    i32 code;
+    float elapsed;  // seconds
+};
+
+// One-shot timers in seconds of game time, advanced by the draw pass. Setting
+// a code twice makes two timers; killing a code removes all of them.
+void FrameSetTimer(FrameId frameId, i32 code, float seconds);
+void FrameKillTimer(FrameId frameId, i32 code);
+
+// FRAME_MSG_TIP_SHOW, broadcast before a tip frame is made; a receiver that
+// sets *cancel keeps it from being made.
+struct FrameMsgTipShow {
+    FrameId ownerId;
+    FrameProc frameProc;
+    void* createParam;
+    u32* cancel;
+};
+
+// Placement flags pick the point of the owner's rectangle, anchor flags the
+// point of the tip that sits there; neither flag of an axis means its middle.
+enum : u32 {
+    FRAME_TIP_BOTTOM = 0x1,
+    FRAME_TIP_LEFT = 0x2,
+    FRAME_TIP_RIGHT = 0x4,
+    FRAME_TIP_TOP = 0x8,
+    FRAME_TIP_DEFAULT_PLACEMENT = FRAME_TIP_RIGHT | FRAME_TIP_TOP,
+    FRAME_TIP_DEFAULT_ANCHOR = FRAME_TIP_BOTTOM | FRAME_TIP_LEFT,
+};
+
+// With createBytes > 0 the create argument is copied; otherwise the pointer is kept.
+void FrameSetTip(FrameId frameId, u32 styles, FrameProc frameProc, void* createParam, u32 createBytes);
+void FrameSetTipPlacement(FrameId frameId, u32 placementFlags, u32 anchorFlags, FramePoint offset);
+bool FrameHasTip(FrameId frameId);
+// Keeps the placement.
+void FrameRemoveTip(FrameId frameId);
+
 // --- render cache, content ---
 // ---------------------------------------------------------------------------
 // Content layers, opacity and the draw pass
@@ -536,3 +602,201 @@ HGrModel FrameMakeSlicedArtModel(const float rect[4], const float borderMargins[
 // A dashed outline: bit i of dashPattern lights pixel i of each 32-unit run.
 HGrModel FrameMakeOutlineModel(const float rect[4], u32 argbColor, u32 dashPattern);
 void FrameFreeArtTextures();
+
+// ---------------------------------------------------------------------------
+// --- mouse ---
+// ---------------------------------------------------------------------------
+// Mouse flags of a frame: a hit test for an action accepts a frame only when
+// its flags hold the action's mask.
+enum : u32 {
+    FRAME_MOUSE_LEFT = 0x1,
+    FRAME_MOUSE_MIDDLE = 0x2,
+    FRAME_MOUSE_RIGHT = 0x4,
+    FRAME_MOUSE_DROP = 0x8,
+    FRAME_MOUSE_HOVER = 0x10,
+    FRAME_MOUSE_WHEEL = 0x20,
+    FRAME_MOUSE_WHEEL_X = 0x40,
+};
+
+// Pointer modes.
+enum : u32 {
+    FRAME_POINTER_MOUSE = 0,
+    FRAME_POINTER_GAMEPAD = 1,
+    FRAME_POINTER_TOUCH = 2,
+};
+
+// FrameMouseEvent::flags
+enum : u32 {
+    FRAME_MOUSE_EVENT_DOUBLE_CLICK = 0x1,
+    FRAME_MOUSE_EVENT_GAMEPAD = 0x2,
+    FRAME_MOUSE_EVENT_TOUCH = 0x4,
+};
+
+// Data of FRAME_MSG_MOUSE_DOWN, _UP, _MOVE, _DELTA, FRAME_MSG_WHEEL and
+// FRAME_MSG_WHEEL_X. Positions are local to the receiving frame (normalised,
+// -1..1 over the client rectangle, for FRAME_STYLE_CLIP_CHILDREN); for
+// FRAME_MSG_MOUSE_DELTA they are the motion in UI units.
+struct FrameMouseEvent {
+    union {
+        u32 button;
+        float wheelDelta;
+    };
+    u32 flags;
+    float x, y;
+    u32 under;        // 1 when the frame is the one under the pointer
+    u32 buttonState;  // the buttons that went down on this frame and are held
+    u32 modifiers;
+};
+
+// Data of the drag messages. The source reads result; the target of
+// FRAME_MSG_DRAG_OVER and FRAME_MSG_DROP writes *resultOut.
+struct FrameDragEvent {
+    float x, y;
+    u32 dragType;
+    const void* data;
+    union {
+        i32 result;
+        i32* resultOut;
+    };
+    u32 modifiers;
+    u32 doubleClick;
+};
+
+// Broadcast FRAME_MSG_MOUSE_FOCUS_CHANGED.
+struct FrameMsgMouseFocusChanged {
+    FrameId newFocus;  // 0: none
+    FrameId oldFocus;  // 0: none, or it no longer exists
+};
+
+// Drag flags.
+enum : u32 {
+    FRAME_DRAG_STICKY = 0x1,  // follows the pointer with no button held, drops at the next press
+};
+
+void FrameSetMouseFlags(FrameId frameId, u32 set, u32 clear);
+FrameId FrameGetMouseFocus();
+FrameId FrameGetDragTarget();
+bool FrameIsDragging();
+// data is copied when dataBytes is nonzero, else the pointer is kept.
+void FrameBeginDrag(FrameId sourceFrameId, u32 button, u32 flags, u32 dragType, const void* data, u32 dataBytes);
+void FrameCancelDrag();
+void FrameSetMouseMode(u32 mode);
+
+// Pointer actions, also for the gamepad and touch layers. Points are
+// fractions of the window, origin bottom left, as the event layer gives them.
+void FrameMouseButtonDown(FramePoint point, u32 button, bool doubleClick);
+void FrameMouseButtonUp(FramePoint point, u32 button);
+void FrameMouseMove(FramePoint point);
+void FrameMouseWheel(float delta);
+void FrameMouseDelta(FramePoint motion, u32 button);
+// Once per drawn frame.
+void FrameMouseUpdate();
+u32 FrameMouseGetIdleMs();
+void FrameMouseHideCursor();
+// The frame under the pointer is looked for again at the next update (frames
+// shown, hidden or re-ordered).
+void FrameMouseInvalidateHover();
+// The gamepad layer: entering gamepad mode suspends the hover and hides the
+// cursor. Its cursor presses and moves switch to gamepad mode first; its
+// release and scrolling ({x: FRAME_MSG_WHEEL_X, y: the wheel}) act only in it.
+void FrameMouseSetGamepadMode(bool on);
+void FrameMouseGamepadPress(FramePoint point, bool doubleClick);
+void FrameMouseGamepadMove(FramePoint point);
+void FrameMouseGamepadRelease(FramePoint point);
+void FrameMouseGamepadScroll(FramePoint scroll);
+// The primary touch: its press switches to touch mode; the others act only in it.
+void FrameMouseTouchDown(FramePoint point, bool doubleTap);
+void FrameMouseTouchMove(FramePoint point);
+void FrameMouseTouchMotion(FramePoint motion);
+void FrameMouseTouchUp(FramePoint point);
+// The release of the primary touch with the drag cancelled and no frame under it.
+void FrameMouseTouchCancel();
+
+// ---------------------------------------------------------------------------
+// --- keyboard, focus, key bindings ---
+// ---------------------------------------------------------------------------
+// Key codes: 0..116 are OS keys (KEYS); CONST_KEY_FIRST up to CONST_KEY_TERM
+// are the game's key actions. Higher codes are routed like any other.
+enum : u32 {
+    CONST_KEY_FIRST = 128,
+    CONST_KEY_TERM = 298,
+};
+
+// Registration flags.
+enum : u32 {
+    FRAME_KEY_PRIORITY = 0x1,       // wins against a competitor without it
+    FRAME_KEY_ALT = 0x2,            // requires Alt
+    FRAME_KEY_ANY_MODIFIERS = 0x4,  // whatever modifiers are held
+    FRAME_KEY_CTRL = 0x8,           // requires Ctrl
+    FRAME_KEY_REPEAT = 0x10,        // auto-repeats also when the frame is not the focus
+    FRAME_KEY_SHIFT = 0x20,         // requires Shift
+    FRAME_KEY_REGISTERED = 0x40,    // every key registration; never a character one
+};
+
+// FRAME_MSG_KEY_ACTION {code, repeat, modifiers}; FRAME_MSG_KEY_UP {code,
+// released (0 when the frame loses its held keys), modifiers}.
+struct FrameMsgKey {
+    u32 key;
+    u32 repeat;  // OS_KEY_REPEAT or 0; for KEY_UP the released word
+    u32 modifiers;
+};
+
+// FRAME_MSG_KEY_CHAR.
+struct FrameMsgKeyChar {
+    wchar character;
+    u16 reserved;
+    u32 repeat;
+    u32 modifiers;
+};
+static_assert(sizeof(FrameMsgKeyChar) == 12);
+
+// FRAME_MSG_FOCUS carries 1 (gained) or 0 (lost) in place of the msg pointer.
+
+// FRAME_MSG_IME_CANDIDATES_CHANGED and _OPENED.
+struct FrameMsgImeCandidates {
+    u32 header[8];
+    const void* strings;
+};
+
+struct FrameMsgImeStatus {
+    u32 param;
+    u32 mode;
+};
+
+struct FrameMsgImeReading {
+    u32 header[4];
+    const wchar* chars;
+};
+
+struct FrameMsgImeSelection {
+    u32 words[3];
+};
+
+struct FrameMsgImeComposition {
+    u32 header[5];  // start, end, cursor, composing, Korean
+    const wchar* text;
+    u32 chars;
+    const void* clauses;  // null without clauses
+    u32 clauseCount;
+};
+
+void FrameRegisterKey(FrameId frameId, u32 key, u32 flags);
+void FrameUnregisterKey(FrameId frameId, u32 key, u32 flags);
+void FrameRegisterChars(FrameId frameId, u32 flags);
+void FrameUnregisterAllKeys(FrameId frameId);
+// frameId 0 clears the focus; returns the answer to the last focus message.
+int FrameSetFocus(FrameId frameId);
+FrameId FrameGetFocus();
+// The player's key bindings: count must be KEYS; entry k is the code OS key
+// k stands for. Frames registered for FRAME_MSG_KEY_REMAP hear of it.
+void FrameSetKeyRemap(u32 count, const u32* table);
+// Every OS key bound to key, in OS key order: start with *enumIndex 0; 0 at the end.
+int FrameEnumOsKeys(u32 key, u32* enumIndex, u32* osKey);
+// The coded hot-key hint text of the frame's non-client area.
+void FrameSetHotkey(FrameId frameId, const wchar* encodedHotkey);
+u32 FrameGetKeyModifiers();
+u32 FrameGetImeMode();
+// The routing of one OS key press (repeat: OS_KEY_REPEAT or 0) and release;
+// the mouse and gamepad layers press keys through them too.
+void FrameKeyDown(u32 osKey, u32 repeat);
+void FrameKeyUp(u32 osKey);

@@ -123,6 +123,14 @@ public:
     THashLink<CRelation> m_nameNode;
 };
 
+// The topmost frame of the draw list whose mouse flags hold every bit of
+// mouseMask (touch flags: touchMask) and whose hit test at the root point
+// gives an element; none below a modal frame. The Near form takes the frame
+// whose element is nearest within radius.
+Frame* FrameHitTest(FramePoint point, u32 mouseMask, i32* element);
+Frame* FrameHitTestTouch(FramePoint point, u32 touchMask, u32 mouseMask, i32* element);
+Frame* FrameHitTestNear(FramePoint point, float radius, u32 mouseMask, i32* element);
+
 // Every popup in activation order (the last is active) and every overlay in
 // creation order, for the draw list.
 void FrameCollectPopups(TGrowArray<Frame*>* array);

@@ -108,19 +108,65 @@ struct CGamepadNode : FrMemberHooks {
     TLink<CGamepadNode> link;
 };
 
+// --- keyboard, focus, key bindings ---
+// The keys this frame got and still are held, and its key and character
+// registrations (nodes of FrKey.cpp).
 struct FrKeyRegNode;
 struct FrKeyDispatchNode;
+struct EventInfo;
 struct CKey : FrMemberHooks {
+    CKey();
+    // The frame is no longer the focus and has no nodes left.
+    ~CKey();
+    CKey(const CKey&) = delete;
+    CKey& operator=(const CKey&) = delete;
+
+    // A modal frame takes over the focus, saving the old one.
+    void OnCreateStyles(Frame* frame, u32 styles);
+    void OnState(Frame* frame, u32 newState, u32 changedBits);
+    // Modal restore or focus loss, then the registrations and held keys go.
+    void OnDestroy(Frame* frame);
+    // KEY_UP {code, 0, 0} for every held key; stops if the frame dies.
+    void ReleaseKeys(Frame* frame);
+
     TList<FrKeyDispatchNode> m_dispatchList;
     TList<FrKeyRegNode> m_registerList;
 };
 
+// The key, character and input-method event handlers (start-up), and the
+// pressed-key records and empty tables freed at shutdown.
+void FrameKeyRegisterHandlers();
+void FrameKeyShutdown();
+// Event 20's step: keeps the mode (FrameGetImeMode) and tells the focus frame.
+void FrameKeyOnImeStatus(const EventInfo* info, const void* data);
+// --- end keyboard ---
+
+// --- mouse ---
 struct CMouseCaptureNode;
 struct CMouse : FrMemberHooks {
-    u32 m_buttonState = 0;
-    u32 m_flags = 0;  // FRAME_MOUSE_* masks for the hit tests
+    CMouse();
+    ~CMouse() = default;
+    CMouse(const CMouse&) = delete;
+    CMouse& operator=(const CMouse&) = delete;
+
+    // An ephemeral frame closes the one open before it.
+    void OnCreateStyles(Frame* frame, u32 styles);
+    // Destroying or disabling a frame lets go of everything it held.
+    void OnState(Frame* frame, u32 newState, u32 changedBits);
+    // Asserts that nothing points at the frame any more.
+    void OnDestroy(Frame* frame);
+    void ReleaseButtons(Frame* frame, bool destroying);
+
+    u32 m_buttonState = 0;  // buttons that went down on this frame and are held
+    u32 m_flags = 0;        // FRAME_MOUSE_* masks for the hit tests
     TList<CMouseCaptureNode> m_dispatchList;
 };
+
+// Resets the pointer state and registers the mouse event handlers.
+void FrameMouseInit();
+// Escape from the key layer: true when it cancelled a drag or closed the
+// ephemeral frame (the key goes no further).
+bool FrameMouseEscape();
 
 struct FrameNonClient;
 

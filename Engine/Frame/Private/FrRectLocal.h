@@ -8,6 +8,13 @@ struct Frame;
 // The root's size in UI units (s_rootDims).
 FramePoint FrRootDims();
 
-// The form control's size of a frame for a parent client size; {0, 0} while
-// no frame has a form control.
+// What the form control bound to a frame says: its size for a parent client
+// size ({0, 0} when unbound), its position (x right from the parent's left,
+// y down from its top; false when unbound) for the parent's screen offset
+// (left, and top measured down from the root's top), the parent's size and
+// the frame's size, its default size and the design size of the frame's own form.
 FramePoint FrFormGetSize(Frame* frame, FramePoint parentDims);
+bool FrFormGetPosition(Frame* frame, FramePoint parentOffset, FramePoint parentDims, FramePoint size,
+                       FramePoint* out);
+void FrFormGetDefSize(const Frame* frame, i16 dims[2]);
+FramePoint FrFormGetDesignSize(const Frame* frame);

@@ -52,6 +52,14 @@ u32 ImgQttxEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, c
                   ImgFileData* file);
 u32 ImgQtexWrite(const u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 levels, u32 magic,
                  ImgFileData* file);
+// Gives a Qtex file of one level (or a DXTN file) its full mip chain: the
+// levels the file lacks are scaled from the level above through ARGB 8888
+// and the whole chain is written into file as "qtex". Without a holder all
+// steps run in one call; with one, each call runs one step and returns 1,
+// until the last step returns the result (1, or 0 when the data does not
+// decode) and clears the holder.
+struct QtexRebuildState;
+u32 ImgQtexRebuild(u32 bytes, const void* data, ImgFileData* file, QtexRebuildState** holder);
 // Rebuilds the border blocks of a 256x256 DXT2/DXT3 terrain level (64x64
 // blocks of 16 bytes) by mirroring the blocks further inside their tile.
 void ImgQtexFillTerrainBorders(u8* blocks, u32 blockCount);

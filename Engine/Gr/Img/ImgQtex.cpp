@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/Img/Private/ImgFilePrivate.h"
 #include "Engine/Gr/Img/Private/ImgPrivate.h"
@@ -700,4 +701,116 @@ u32 ImgQttxEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, c
                   ImgFileData* file) {
     (void)palette;
     return ImgQtexWrite(bits, format, dims, levels, QTTX_MAGIC, file);
+}
+
+// ---------------------------------------------------------------------------
+// Re-encoder: one level in, the full chain out, in steps that a caller can
+// spread over several frames.
+
+struct QtexRebuildState {
+    ImgBits decoded;
+    GR_FORMAT format;
+    ImgDims dims;
+    u32 levelsProvided;
+    u32 levelsTotal;
+    u32 nextScale;
+    u32 nextConvert;
+    ImgBits argb;
+    u32 step;  // 0 decode, 1 to ARGB, 2 scale, 3 convert back, 4 encode
+};
+
+namespace {
+
+ImgDims LevelDims(const ImgDims& dims, u32 level) {
+    return {dims.x >> level ? dims.x >> level : 1, dims.y >> level ? dims.y >> level : 1};
+}
+
+void FreeRebuildState(QtexRebuildState* state) {
+    if (state->argb != state->decoded)
+        MemFree(state->argb);
+    MemFree(state->decoded);
+    MemFree(state);
+}
+
+// One step; 1 while more steps follow, else the result (state freed).
+u32 RebuildStep(QtexRebuildState* state, u32 bytes, const void* data, ImgFileData* file, bool* done) {
+    *done = false;
+    switch (state->step) {
+    case 0: {
+        if (!ImgQtexProbe(data, bytes, &state->format, &state->dims, &state->levelsProvided)) {
+            *done = true;
+            return 0;
+        }
+        // Several levels of any format but DXTN would be left as they are.
+        if (state->levelsProvided != 1 && state->format != GR_FORMAT_DXTN) {
+            LogMsgA(LOG_ERROR, "ImgQtexRebuild: the file already holds %u levels\n", state->levelsProvided);
+            *done = true;
+            return 0;
+        }
+        state->decoded = ImgMemAlloc(state->format, state->dims, 0, nullptr);
+        if (!ImgQtexDecode(data, bytes, state->format, state->dims, state->levelsProvided, state->decoded,
+                           nullptr)) {
+            *done = true;
+            return 0;
+        }
+        state->levelsTotal = ImgCalcLevelCount(state->dims);
+        state->nextScale = state->nextConvert = state->levelsProvided;
+        state->step = 1;
+        return 1;
+    }
+    case 1:
+        state->argb = ImgMemAlloc(GR_FORMAT_ARGB8888, state->dims, 0, nullptr);
+        ImgBlt(state->argb, nullptr, GR_FORMAT_ARGB8888, nullptr, state->decoded, nullptr, state->format, nullptr,
+               state->dims, state->levelsProvided, 0, nullptr);
+        state->step = 2;
+        return 1;
+    case 2:
+        if (state->nextScale < state->levelsTotal) {
+            const u32 level = state->nextScale++;
+            ImgScale((u32*)state->argb[level], LevelDims(state->dims, level), (const u32*)state->argb[level - 1],
+                     LevelDims(state->dims, level - 1), 1.0f);
+            return 1;
+        }
+        state->step = 3;
+        [[fallthrough]];
+    case 3:
+        if (state->nextConvert < state->levelsTotal) {
+            const u32 level = state->nextConvert++;
+            ImgBlt(state->decoded + level, nullptr, state->format, nullptr, state->argb + level, nullptr,
+                   GR_FORMAT_ARGB8888, nullptr, LevelDims(state->dims, level), 1, 0, nullptr);
+            return 1;
+        }
+        state->step = 4;
+        [[fallthrough]];
+    default: {
+        file->SetCount(0);
+        file->SetChunk(0x10000);
+        const u32 result =
+            ImgQtexEncode(state->decoded, nullptr, state->format, state->dims, state->levelsTotal, file);
+        *done = true;
+        return result;
+    }
+    }
+}
+
+}  // namespace
+
+u32 ImgQtexRebuild(u32 bytes, const void* data, ImgFileData* file, QtexRebuildState** holder) {
+    QtexRebuildState* state = holder ? *holder : nullptr;
+    if (!state) {
+        state = (QtexRebuildState*)MEMALLOC(sizeof(QtexRebuildState), MEM_FLAG_ZERO);
+        if (holder)
+            *holder = state;
+    }
+    bool done = false;
+    u32 result;
+    do {
+        result = RebuildStep(state, bytes, data, file, &done);
+    } while (!holder && !done);
+    if (done) {
+        FreeRebuildState(state);
+        if (holder)
+            *holder = nullptr;
+    }
+    return result;
 }

@@ -109,9 +109,13 @@ u32 ImgTgaProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
     Header h;
     GR_FORMAT fmt;
     u64 required;
-    // The last format tried: a header that does not fit is not a TGA file.
-    if (!Validate(p, bytes, &h, &fmt, &required))
+    // TGA has no magic: only a file that carries the footer signature is
+    // known to be a TGA file, and only its rejection is worth a log line.
+    if (!Validate(p, bytes, &h, &fmt, &required)) {
+        if (HasFooter(p, bytes))
+            LogMsgA(LOG_ERROR, "ImgTgaProbe: malformed TGA file\n");
         return 0;
+    }
     const ImgDims d = {h.width, h.height};
     if (!ImgFileCheckDims(fmt, d)) {
         LogMsgA(LOG_ERROR, "ImgTgaProbe: image of %ux%u outside the limits\n", d.x, d.y);

@@ -2,6 +2,7 @@
 // every malformed, truncated or damaged input without reading past buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,69 @@ TEST(CmpDecompress, WindowMatchesCopyLikeTheModel) {
     Bytes out;
     ASSERT_TRUE(CmpTestDecompress(stream, (u32)expected.size(), &out));
     EXPECT_EQ(out, expected);
+}
+
+// Literal runs of every code shape the decoder has a path for: short codes
+// that decode several to a lookup, near-uniform bytes whose codes are almost
+// all 8 bits (with few or many byte values lacking an 8-bit code), all
+// broken up by matches and block ends, in both methods and at every kind of
+// output end.
+TEST(CmpDecompress, LiteralRunsDecodeLikeTheModel) {
+    CRandom random;
+    random.Seed(17);
+    struct Shape {
+        u32 values;  // literals drawn from 0..values-1
+        bool skewed;
+        u32 matchEvery;  // one window match per this many tokens on average
+    };
+    const Shape shapes[] = {
+        {256, false, 0},     // every literal 8 bits
+        {256, false, 300},   // a few 9-bit literals beside the length codes
+        {256, false, 40},    // more of them, and frequent interruptions
+        {250, false, 200},   // 8-bit codes with a dozen 7-bit ones
+        {230, false, 0},     // still mostly 8 bits
+        {64, true, 8},       // short codes, several per lookup
+        {256, true, 0},      // codes of many lengths
+    };
+    std::vector<CmpTestBlock> blocks;
+    Bytes expected;
+    std::vector<u32> tokenEnds;  // outputs that end between tokens
+    for (const Shape& shape : shapes) {
+        CmpTestBlock block;
+        const u32 tokens = 4096 * (1 + random.Get() % 3);  // a block's size is a multiple of 4096
+        for (u32 t = 0; t < tokens; ++t) {
+            if (shape.matchEvery && !expected.empty() && random.Get() % shape.matchEvery == 0) {
+                const u32 length = 3 + random.Get() % 40;
+                const u32 distance = random.Get() % std::min<u32>((u32)expected.size(), 32768);
+                block.push_back(Win(length, distance));
+                for (u32 i = 0; i < length; ++i)
+                    expected.push_back(expected[expected.size() - distance - 1]);
+                tokenEnds.push_back((u32)expected.size());
+                continue;
+            }
+            u32 value = random.Get() % shape.values;
+            if (shape.skewed)
+                value = std::min(value, random.Get() % shape.values);
+            block.push_back(Lit((u8)value));
+            expected.push_back((u8)value);
+            tokenEnds.push_back((u32)expected.size());
+        }
+        blocks.push_back(block);
+    }
+    for (const u32 method : {CMP_METHOD_WINDOW, CMP_METHOD_DELTA}) {
+        SCOPED_TRACE(method);
+        // (Uniform bytes make the stream a little larger than its output.)
+        const Bytes stream = CmpBuildStream(method, blocks);
+        Bytes out;
+        ASSERT_TRUE(CmpTestDecodeRaw(stream, (u32)expected.size(), &out));
+        EXPECT_EQ(out, expected);
+        // Shorter outputs end the decoding early, anywhere in a run.
+        for (size_t i = 0; i < tokenEnds.size(); i = i * 3 / 2 + 5) {
+            const u32 cut = tokenEnds[i];
+            ASSERT_TRUE(CmpTestDecodeRaw(stream, cut, &out)) << cut;
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin())) << cut;
+        }
+    }
 }
 
 TEST(CmpDecompress, BadTokensAreRejected) {

@@ -2,6 +2,7 @@
 // recording graphics fakes.
 #include <cmath>
 
+#include "EvtLocal.h"
 #include "FrDrawFixture.h"
 
 namespace frtest {
@@ -134,6 +135,64 @@ TEST_F(FrDraw, ThreeDFramesRenderOncePerPassUnlessNotRendered) {
     FrameSetRenderEnabled(clip, false);
     Pass();
     EXPECT_EQ(renders.size(), 2u);
+}
+
+// The frame system's own draw pass, driven through the event context: the
+// second of two unchanged passes draws the same and makes nothing new.
+TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
+    Rec() = Recorder();
+    FakeGrDeviceReset();
+    FakeGrSceneReset();
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    auto* context = (EventContext*)PropGet(EVENT_SLOT);
+    ASSERT_TRUE(context);
+    FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
+    u32 drawn = 0;
+    Rec().action = [&](const char*, const FrameMsgHdr* hdr, const void*, void*) {
+        if (hdr->msgId != FRAME_MSG_DRAW)
+            return;
+        ++drawn;
+        HGrModel model = Quad();
+        FrameFromId(hdr->frameId)->content.AddModels(1, &model, 0, true);
+    };
+    Rec().names[&Proc<0>] = "P";
+    const FrameId a = FrameCreate(0, 0, 1, &Proc<0>, nullptr, nullptr);
+    FramePlace(a, {10, 10}, {100, 50});
+    FramePlace(FrameCreate(0, 0, 2, &Proc<0>, nullptr, nullptr), {200, 10}, {100, 50});
+
+    const u32 size[2] = {1024, 768};
+    context->dispatcher.Dispatch(0, 39, sizeof(size), size, nullptr);
+    u8 frameData[8] = {};
+    auto pass = [&] {
+        const u32 ms = 16;
+        context->dispatcher.Dispatch(0, EVENT_TICK, sizeof(ms), &ms, nullptr);
+        context->dispatcher.Dispatch(0, EVENT_FRAME, sizeof(ms), &ms, frameData);
+        std::vector<std::string> draws;
+        draws.swap(FakeGrScene().draws);
+        return draws;
+    };
+    const std::vector<std::string> first = pass();
+    const u32 models = FakeGrScene().modelsCreated;
+    EXPECT_EQ(drawn, 2u);
+    EXPECT_EQ(models, 2u);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[1].substr(0, 7), "Render ");
+    EXPECT_EQ(pass(), first);
+    EXPECT_EQ(FakeGrScene().modelsCreated, models);
+    EXPECT_EQ(drawn, 2u);
+
+    // A resized frame rebuilds its content alone.
+    FrameSetSize(a, {120, 50});
+    pass();
+    EXPECT_EQ(drawn, 3u);
+
+    Rec().action = nullptr;
+    FrameSystemShutdown();
+    FrameIdReleasePending();
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+    Rec() = Recorder();
 }
 
 // ---------------------------------------------------------------------------

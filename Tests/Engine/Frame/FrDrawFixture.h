@@ -15,6 +15,13 @@
 
 namespace frtest {
 
+inline HGrModel Quad() {
+    static const float rect[4] = {0, 0, 10, 10};
+    static const float texMin[2] = {0, 0};
+    static const float texMax[2] = {1, 1};
+    return FrameMakeQuadModel(rect, texMin, texMax, nullptr);
+}
+
 class FrDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,12 +120,6 @@ protected:
         if (layer < content.layers.Count())
             out.assign(content.layers[layer].begin(), content.layers[layer].end());
         return out;
-    }
-    static HGrModel Quad() {
-        static const float rect[4] = {0, 0, 10, 10};
-        static const float texMin[2] = {0, 0};
-        static const float texMax[2] = {1, 1};
-        return FrameMakeQuadModel(rect, texMin, texMax, nullptr);
     }
 
     std::map<FrameId, std::string> m_names;

@@ -131,7 +131,23 @@ TEST_F(FrLayout, PlaceRoundTripsUnderEveryAnchoring) {
         EXPECT_NEAR(parentDims.x, 792, 1e-3f);
         EXPECT_NEAR(parentDims.y, 594, 1e-3f);
         EXPECT_EQ(anchors, flags);
+
+        // A new size keeps the anchored edge, or the centre; a stretched axis keeps both.
+        FrameSetSize(f, {70, -5});  // a negative size counts as 1
+        FrameLayoutPass();
+        const FrameRect r = FrameGetFrameRect(f);
+        const bool l = flags & FRAME_ANCHOR_LEFT, rt = flags & FRAME_ANCHOR_RIGHT;
+        const bool b = flags & FRAME_ANCHOR_BOTTOM, t = flags & FRAME_ANCHOR_TOP;
+        const float x0 = l && rt ? 110 : l ? 110 : rt ? 90 : 100;
+        const float w = l && rt ? 50 : 70;
+        const float y0 = b && t ? 120 : b ? 120 : t ? 159 : 139.5f;
+        const float h = b && t ? 40 : 1;
+        ExpectRect(r, x0, y0, x0 + w, y0 + h, "resized");
     }
+    FrameFromId(f)->rect.MoveFromTopLeft({10, 20});  // y down from the parent's top
+    FrameLayoutPass();
+    EXPECT_EQ(FrameFromId(f)->rect.position.anchorFlags, (u32)(FRAME_ANCHOR_LEFT | FRAME_ANCHOR_TOP));
+    ExpectRect(FrameGetFrameRect(f), 10, 594 - 20 - 40, 10 + 50, 594 - 20);
     FramePoint rootDims;
     FrameGetPlacement(0, nullptr, nullptr, &rootDims, nullptr);
     EXPECT_NEAR(rootDims.x, 792, 1e-3f);
@@ -399,6 +415,41 @@ TEST_F(FrLayout, HitTestsAreHalfOpenAndAskTheClasses) {
     EXPECT_EQ(rect.HitTestNear({120, 125}, 100, nullptr), 1);
 }
 
+TEST_F(FrLayout, TheFrameHitTestsWalkTheDrawListFromTheTop) {
+    const FrameId a = Make(0, 0, 1);
+    FramePlace(a, {0, 0}, {100, 100});
+    const FrameId b = Make(0, 0, 2);  // drawn above a
+    FramePlace(b, {50, 0}, {100, 100});
+    const FrameId inner = Make(a, 0, 1);
+    FramePlace(inner, {10, 10}, {10, 10});
+    FrameLayoutPass();
+    i32 element = -1;
+    EXPECT_EQ(FrameHitTest({75, 50}, 0, &element), FrameFromId(b));
+    EXPECT_EQ(element, 1);
+    FrameFromId(a)->mouse.m_flags = 0x4;
+    EXPECT_EQ(FrameHitTest({75, 50}, 0x4, &element), FrameFromId(a));  // b lacks the flag
+    EXPECT_EQ(FrameHitTest({500, 500}, 0, &element), FrameGetRoot());  // the root is a frame too
+    EXPECT_EQ(FrameHitTest({500, 500}, 0x4, &element), nullptr);
+    EXPECT_EQ(element, 0);
+    FrameFromId(b)->touch.m_flags = 0x8;
+    EXPECT_EQ(FrameHitTestTouch({75, 50}, 0x8, 0x4, &element), FrameFromId(b));  // b by touch
+    EXPECT_EQ(FrameHitTestTouch({75, 50}, 0x10, 0x4, &element), FrameFromId(a));  // a by mouse
+
+    // The nearest element within the radius; a container never takes the hit
+    // from its own contents even when the point lies inside it.
+    EXPECT_EQ(FrameHitTestNear({160, 50}, 20, 0, &element), FrameFromId(b));
+    EXPECT_EQ(FrameHitTestNear({25, 15}, 10, 0, &element), FrameFromId(inner));
+    EXPECT_EQ(FrameHitTestNear({300, 300}, 10, 0x4, &element), nullptr);
+
+    // A modal popup hides everything below it.
+    const FrameId modal = Make(0, FRAME_STYLE_POPUP | FRAME_STYLE_MODAL, 3);
+    FramePlace(modal, {0, 0}, {10, 10});
+    FrameLayoutPass();
+    EXPECT_EQ(FrameHitTest({75, 50}, 0, &element), nullptr);
+    EXPECT_EQ(FrameHitTestNear({75, 50}, 5, 0, &element), nullptr);
+    EXPECT_DEATH(FrameHitTest({0, 0}, 0, nullptr), "element");
+}
+
 TEST_F(FrLayout, BadRectanglesAndIdsAreFatal) {
     const FrameId f = Make();
     EXPECT_DEATH(FrameFromId(f)->rect.SetRect({10, 0, 0, 10}), "MathRectIsValid\\(rect\\)");
@@ -416,6 +467,7 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     EventContext* context = (EventContext*)PropGet(EVENT_SLOT);
     ASSERT_TRUE(context);
     FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
+    FrameLayoutPass();  // placing reads the parent's client size: the root's first
     Rec().names[&Proc<0>] = "P";
     const FrameId right = FrameCreate(0, 0, 1, &Proc<0>, nullptr, nullptr);
     FramePlaceAnchored(right, {900, 650}, {50, 50}, FRAME_ANCHOR_RIGHT | FRAME_ANCHOR_TOP);

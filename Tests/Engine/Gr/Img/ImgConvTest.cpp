@@ -335,8 +335,10 @@ TEST(ImgConv, DxtBlockModes) {
             u32 out[16], expected[16];
             decode->Blt((u8*)out, nullptr, nullptr, 16, viaBlt, nullptr, blockBytes, {4, 4});
             ImgDxtDecodeBlock(expected, viaBlt, r.decodeType, r.decodeTreatment);
+            // An alpha-only image decodes to white with its alpha.
+            const u32 colour = r.format == GR_FORMAT_DXTA ? 0x00FFFFFFu : 0u;
             for (u32 i = 0; i < 16; ++i)
-                EXPECT_EQ(out[i], expected[i]) << i;
+                EXPECT_EQ(out[i], expected[i] | colour) << i;
         }
     }
     // DXTN: the alpha block carries red.

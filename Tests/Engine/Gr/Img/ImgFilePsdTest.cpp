@@ -11,7 +11,24 @@ struct ToolCase {
     std::vector<std::string> options;
     bool alpha;
     GR_FORMAT format;
+    bool indexed;
 };
+
+// ImageMagick keeps the colour of partly transparent pixels of a PSD only
+// approximately (it composes them over white): colours are compared where
+// the pixel is opaque, alpha everywhere.
+u32 MaxDiffOpaque(const Argb& a, const Argb& b) {
+    if (a.size() != b.size())
+        return 1000;
+    Argb x = a, y = b;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if ((x[i] >> 24) != 255 || (y[i] >> 24) != 255) {
+            x[i] &= 0xFF000000u;
+            y[i] &= 0xFF000000u;
+        }
+    }
+    return MaxDiff(x, y);
+}
 
 class PsdToolTest : public ::testing::TestWithParam<ToolCase> {};
 
@@ -29,10 +46,20 @@ TEST_P(PsdToolTest, ImageMagickFileDecodesToItsPixels) {
     std::vector<std::string> argv = {kConvert, in};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     argv.push_back("PSD:" + out);
-    ASSERT_EQ(RunTool(argv), 0);
     u32 tw, th;
     Argb tool;
-    ASSERT_TRUE(ToolDecode(out, &tw, &th, &tool));
+    if (c.indexed) {
+        // ImageMagick does not read indexed documents back: the reference is
+        // the reduced picture it wrote.
+        const std::string reduced = TempPath("psd-reduced.pam");
+        ASSERT_EQ(RunTool({kConvert, in, "-colors", "90", "PAM:" + reduced}), 0);
+        ASSERT_TRUE(ParsePam(ReadFile(reduced), &tw, &th, &tool));
+        argv[1] = reduced;
+        ASSERT_EQ(RunTool(argv), 0);
+    } else {
+        ASSERT_EQ(RunTool(argv), 0);
+        ASSERT_TRUE(ToolDecode(out, &tw, &th, &tool));
+    }
     Image image;
     u32 result = 0;
     ASSERT_TRUE(Decode(ImgPsdProbe, ImgPsdDecode, ReadFile(out), &image, &result));
@@ -42,16 +69,16 @@ TEST_P(PsdToolTest, ImageMagickFileDecodesToItsPixels) {
     if (!c.alpha)
         for (u32& v : ours)
             v |= 0xFF000000u;
-    EXPECT_EQ(MaxDiff(ours, tool), 0u);
+    EXPECT_EQ(MaxDiffOpaque(ours, tool), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PsdToolTest,
-    ::testing::Values(ToolCase{"rgb", {}, false, GR_FORMAT_RGB888},
-                      ToolCase{"rgbraw", {"-compress", "None"}, false, GR_FORMAT_RGB888},
-                      ToolCase{"rgba", {}, true, GR_FORMAT_ARGB8888},
-                      ToolCase{"grey", {"-colorspace", "Gray", "-type", "Grayscale"}, false, GR_FORMAT_L8},
-                      ToolCase{"palette", {"-colors", "90", "-type", "Palette"}, false, GR_FORMAT_P8}),
+    ::testing::Values(ToolCase{"rgb", {}, false, GR_FORMAT_RGB888, false},
+                      ToolCase{"rgbraw", {"-compress", "None"}, false, GR_FORMAT_RGB888, false},
+                      ToolCase{"rgba", {}, true, GR_FORMAT_ARGB8888, false},
+                      ToolCase{"grey", {"-colorspace", "Gray", "-type", "Grayscale"}, false, GR_FORMAT_L8, false},
+                      ToolCase{"palette", {"-type", "Palette"}, false, GR_FORMAT_P8, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PsdTest, OurFilesReadBackInImageMagick) {
@@ -61,6 +88,7 @@ TEST(PsdTest, OurFilesReadBackInImageMagick) {
     for (u32 i = 0; i < 256; ++i)
         palette[i] = 0xFF000000u | (i * 0x050301u & 0xFFFFFF);
     u32 n = 0;
+    // (ImageMagick does not read indexed documents; P 8 is checked by our reader.)
     for (GR_FORMAT format : {GR_FORMAT_ARGB8888, GR_FORMAT_RGB888, GR_FORMAT_L8, GR_FORMAT_P8}) {
         Argb picture = MakePicture(w, h, 95 + n, format == GR_FORMAT_ARGB8888);
         if (format == GR_FORMAT_P8)
@@ -72,14 +100,18 @@ TEST(PsdTest, OurFilesReadBackInImageMagick) {
         EXPECT_EQ(file.size(), 40u + (format == GR_FORMAT_P8 ? 768u : 0u) + w * h * ImgFmtGetBitCount(format) / 8);
         const std::string path = TempPath("ours-" + std::to_string(n++) + ".psd");
         ASSERT_TRUE(WriteFile(path, file));
-        u32 tw, th;
-        Argb tool;
-        ASSERT_TRUE(ToolDecode(path, &tw, &th, &tool)) << format;
-        Argb ours = ToArgb(image);
-        if (format != GR_FORMAT_ARGB8888)
-            for (u32& v : ours)
-                v |= 0xFF000000u;
-        EXPECT_EQ(MaxDiff(ours, tool), 0u) << format;
+        if (format != GR_FORMAT_P8) {
+            u32 tw, th;
+            Argb tool;
+            ASSERT_TRUE(ToolDecode(path, &tw, &th, &tool)) << format;
+            Argb ours = ToArgb(image);
+            if (format != GR_FORMAT_ARGB8888)
+                for (u32& v : ours)
+                    v |= 0xFF000000u;
+            // Without layer records ImageMagick takes a fourth channel for an
+            // extra channel, not alpha: the colours are compared.
+            EXPECT_EQ(MaxDiff(ours, tool, format != GR_FORMAT_ARGB8888), 0u) << format;
+        }
         Image back;
         ASSERT_TRUE(Decode(ImgPsdProbe, ImgPsdDecode, file, &back));
         EXPECT_EQ(back.format, format);
@@ -141,7 +173,8 @@ TEST(PsdTest, PackBits) {
         EXPECT_EQ(result, 0u) << name;
     }
     // Sections that start past the data, compression 2, raw planes cut short.
-    for (const Bytes& b : {Bytes(Psd(1, 1, 4, 1, 0, {}).begin(), Psd(1, 1, 4, 1, 0, {}).begin() + 32),
+    const Bytes whole = Psd(1, 1, 4, 1, 0, {});
+    for (const Bytes& b : {Bytes(whole.begin(), whole.begin() + 32),
                            Psd(1, 1, 4, 1, 2, Bytes(4, 0)), Psd(1, 1, 4, 1, 0, Bytes(3, 0))}) {
         Image back;
         result = 1;

@@ -281,3 +281,55 @@ TEST(QtexTest, FormatCodesFollowTheFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace imgtest;
+
+TEST(QtexRebuildTest, OneLevelGetsItsChainInOneCallOrInSteps) {
+    const ImgDims dims = {32, 16};
+    Image image;
+    FromArgb(&image, GR_FORMAT_DXT5, dims, MakePicture(32, 16, 17, true));
+    const Bytes one = Encode(ImgQtexEncode, image, 1);
+
+    ImgFileData whole;
+    ASSERT_EQ(ImgQtexRebuild((u32)one.size(), one.data(), &whole, nullptr), 1u);
+    const Bytes rebuilt(whole.Ptr(), whole.Ptr() + whole.Count());
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, rebuilt, &back));
+    EXPECT_EQ(back.levels, 6u);
+    EXPECT_EQ(ToArgb(back, 0), ToArgb(image, 0));
+    // The 1x1 level is about the mean of the picture.
+    const Argb top = ToArgb(image, 0);
+    double alpha = 0;
+    for (u32 v : top)
+        alpha += v >> 24;
+    EXPECT_NEAR((double)(ToArgb(back, 5)[0] >> 24), alpha / top.size(), 24.0);
+
+    // In steps: decode, convert, five scales, five conversions back, encode.
+    QtexRebuildState* state = nullptr;
+    ImgFileData stepped;
+    u32 calls = 0, result;
+    do {
+        result = ImgQtexRebuild((u32)one.size(), one.data(), &stepped, &state);
+        ++calls;
+    } while (state && calls < 100);
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(calls, 13u);
+    EXPECT_EQ(Bytes(stepped.Ptr(), stepped.Ptr() + stepped.Count()), rebuilt);
+}
+
+TEST(QtexRebuildTest, BadDataGivesZeroAndFreesTheState) {
+    const Bytes junk(64, 0x51);
+    QtexRebuildState* state = nullptr;
+    ImgFileData file;
+    EXPECT_EQ(ImgQtexRebuild((u32)junk.size(), junk.data(), &file, &state), 0u);
+    EXPECT_EQ(state, nullptr);
+    // A file that already holds several levels is not rebuilt.
+    Image image;
+    FromArgb(&image, GR_FORMAT_DXT1, {8, 8}, MakePicture(8, 8, 3, false));
+    const Bytes two = Encode(ImgQtexEncode, image, 2);
+    EXPECT_EQ(ImgQtexRebuild((u32)two.size(), two.data(), &file, nullptr), 0u);
+}
+
+}  // namespace

@@ -114,8 +114,9 @@ TEST(TgaTest, OurFilesReadBackInImageMagick) {
             for (u32& v : ours)
                 v |= 0xFF000000u;
         EXPECT_LE(MaxDiff(ours, tool), c.tolerance) << c.format << (c.palette == alphaPalette ? " alpha" : "");
-        if (c.format == GR_FORMAT_P8)
+        if (c.format == GR_FORMAT_P8) {
             EXPECT_EQ(file[7], c.palette == alphaPalette ? 32 : 24);
+        }
         Image back;
         ASSERT_TRUE(Decode(ImgTgaProbe, ImgTgaDecode, file, &back));
         EXPECT_EQ(ToArgb(back), ToArgb(image));
@@ -123,9 +124,15 @@ TEST(TgaTest, OurFilesReadBackInImageMagick) {
 }
 
 Bytes Tga(u32 type, u32 depth, u32 descriptor, u32 w, u32 h, const Bytes& pixels) {
-    Bytes b = {0, 0, (u8)type, 0, 0, 0, 0, 0, 0, 0, 0, 0, (u8)w, (u8)(w >> 8), (u8)h, (u8)(h >> 8), (u8)depth,
-               (u8)descriptor};
-    b.insert(b.end(), pixels.begin(), pixels.end());
+    Bytes b(18 + pixels.size(), 0);
+    b[2] = (u8)type;
+    b[12] = (u8)w;
+    b[13] = (u8)(w >> 8);
+    b[14] = (u8)h;
+    b[15] = (u8)(h >> 8);
+    b[16] = (u8)depth;
+    b[17] = (u8)descriptor;
+    std::copy(pixels.begin(), pixels.end(), b.begin() + 18);
     return b;
 }
 
