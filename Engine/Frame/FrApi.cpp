@@ -1,6 +1,7 @@
 // Frames: creation, destruction, closing, the state word and the calls that
 // read the hierarchy.
 #include "FrLocal.h"
+#include "FrTimerLocal.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ void FrameFree(Frame* frame) {
     frame->touch.OnDestroy(frame);
     frame->textStyle.OnDestroy(frame);
     frame->rect.OnDestroy(frame);
+    FrToolTipOnDestroy(frame);
+    FrTimersOnDestroy(frame);
     delete frame;
 }
 

@@ -74,6 +74,7 @@ TGrowArray<Frame*> s_modalStack;
 TGrowArray<Frame*> s_savedFocus;  // parallel to s_modalStack
 u32 s_modifiers;
 u32 s_imeMode;
+FrGamepadBindings s_gamepadBindings;
 // Until the preference store hands over the player's bindings, every OS key
 // stands for itself.
 RemapTable s_remap = IdentityRemap();
@@ -420,8 +421,12 @@ void CKey::OnState(Frame* frame, u32 newState, u32 changedBits) {
         ReleaseKeys(frame);
     // The classes are gone by the time OnDestroy runs: the held keys are
     // handed back while they can still hear it.
-    if ((changedBits & FRAME_STATE_DESTROYING) && (newState & FRAME_STATE_DESTROYING))
+    if ((changedBits & FRAME_STATE_DESTROYING) && (newState & FRAME_STATE_DESTROYING)) {
         ReleaseKeys(frame);
+        // The root is freed without the destruction hooks.
+        if (!frame->Parent())
+            OnDestroy(frame);
+    }
 }
 
 void CKey::OnDestroy(Frame* frame) {
@@ -672,4 +677,38 @@ void FrameKeyShutdown() {
         }
         group = next;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Gamepad bindings
+// ---------------------------------------------------------------------------
+FrGamepadBindings* FrameKeyGamepadBindings() {
+    return &s_gamepadBindings;
+}
+
+int FrameGamepadFindBinding(u32 key, FrameGamepadBindingDesc* bindingDesc) {
+    ASSERTMSG(bindingDesc, "bindingDesc");
+    if (!bindingDesc)
+        return 0;
+    const auto& working = s_gamepadBindings.working;
+    u32 button = bindingDesc->button;
+    u32 slot = bindingDesc->slot;
+    for (u32 set = bindingDesc->modifier; set < OS_GAMEPAD_MODIFIER_COUNT; ++set, button = 0) {
+        for (; button < GAMEPAD_BUTTON_COUNT; ++button, slot = 0) {
+            for (; slot < GAMEPAD_BINDING_SLOTS; ++slot) {
+                if (working[set][button][slot] == key) {
+                    bindingDesc->key = key;
+                    bindingDesc->modifier = set;
+                    bindingDesc->button = button;
+                    bindingDesc->slot = slot;
+                    return 1;
+                }
+            }
+        }
+    }
+    bindingDesc->key = 0;
+    bindingDesc->modifier = OS_GAMEPAD_MODIFIER_COUNT;
+    bindingDesc->button = GAMEPAD_BUTTON_NONE;
+    bindingDesc->slot = 0;
+    return 0;
 }

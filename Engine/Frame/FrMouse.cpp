@@ -25,7 +25,6 @@ enum : u32 {
     FLAG_CURSOR_HIDDEN = 0x4,
 };
 
-constexpr u32 OS_KEY_ESCAPE = 9;
 constexpr u32 X_BUTTON_KEY_BASE = 107;  // buttons 3 and 4 are OS keys 110 and 111
 constexpr u32 GAMEPAD_GRACE_MS = 1000;
 

@@ -81,6 +81,9 @@ FrameToolTip* Reserve(Frame* frame, u32 bytes, FrameToolTip** replaced) {
     spec->ownerId = frame->Id();
     s_specs.Link(spec);
     frame->toolTip = spec;
+    // Out of the sweep's sight until the caller frees it.
+    if (old)
+        s_specs.Unlink(old);
     *replaced = old;
     return spec;
 }
@@ -159,9 +162,14 @@ void FrameSetTip(FrameId frameId, u32 styles, FrameProc frameProc, void* createP
     } else {
         spec->createParam = createParam;
     }
+    // A showing tip frame may still point into the old block.
+    const bool active = frame == s_active && IsLive(s_activeId, frame);
+    if (active)
+        DestroyTipFrame();
     if (replaced)
         FreeSpec(replaced);
-    Reshow(frame);
+    if (active && frame == s_active && IsLive(s_activeId, frame))
+        Show();
 }
 
 void FrameSetTipPlacement(FrameId frameId, u32 placementFlags, u32 anchorFlags, FramePoint offset) {

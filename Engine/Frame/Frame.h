@@ -800,3 +800,27 @@ u32 FrameGetImeMode();
 // the mouse and gamepad layers press keys through them too.
 void FrameKeyDown(u32 osKey, u32 repeat);
 void FrameKeyUp(u32 osKey);
+
+// Gamepad bindings: per modifier set (none, or one of the two gamepad
+// modifiers) and button, the slots {key, tapKey, holdKey}; 0 is no key.
+enum : u32 {
+    FRAME_GAMEPAD_MODIFIER_NONE = 0,
+    OS_GAMEPAD_MODIFIER_COUNT = 3,
+    GAMEPAD_BUTTON_NONE = 0,
+    GAMEPAD_BUTTON_COUNT = 21,
+    GAMEPAD_BINDING_SLOTS = 3,
+    GAMEPAD_AXIS_COUNT = 6,
+};
+
+struct FrameGamepadBindingDesc {
+    u32 key;       // out
+    u32 button;    // in/out: where the walk starts, and the match
+    u32 modifier;
+    u32 slot;
+};
+
+// From the descriptor's position (modifier set, then button, then slot) to
+// the first slot of the working bindings that holds key: 1 with the position
+// left there (advance the slot to go on); 0 at the end, with key 0 and the
+// position {button 0, set 3, slot 0}.
+int FrameGamepadFindBinding(u32 key, FrameGamepadBindingDesc* bindingDesc);

@@ -139,6 +139,16 @@ void FrameKeyRegisterHandlers();
 void FrameKeyShutdown();
 // Event 20's step: keeps the mode (FrameGetImeMode) and tells the focus frame.
 void FrameKeyOnImeStatus(const EventInfo* info, const void* data);
+// The gamepad binding tables, kept beside the key bindings: the frame API's
+// FrameSetGamepadBindings fills the configured table and its working copy;
+// the gamepad layer writes the gamepad focus frame's overrides into set 0 of
+// the working copy.
+struct FrGamepadBindings {
+    u32 configured[OS_GAMEPAD_MODIFIER_COUNT][GAMEPAD_BUTTON_COUNT][GAMEPAD_BINDING_SLOTS];
+    u32 working[OS_GAMEPAD_MODIFIER_COUNT][GAMEPAD_BUTTON_COUNT][GAMEPAD_BINDING_SLOTS];
+    u32 axes[OS_GAMEPAD_MODIFIER_COUNT][GAMEPAD_AXIS_COUNT];
+};
+FrGamepadBindings* FrameKeyGamepadBindings();
 // --- end keyboard ---
 
 // --- mouse ---

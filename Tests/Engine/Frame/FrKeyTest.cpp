@@ -1,7 +1,10 @@
 // Keyboard input of the frames, driven end to end: OS input records go
 // through the input pump's translator into events, which the frame system's
 // own handlers route by focus, registration and the player's key bindings.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <functional>
@@ -329,6 +332,13 @@ TEST_F(FrKey, ReleasesGoWhereThePressWentEvenWhenFramesChange) {
     EXPECT_EQ(FrameGetFocus(), 0u);
     EXPECT_EQ(FrameSetFocus(a), 0);  // a hidden frame cannot take it
     EXPECT_EQ(Take(), (Log{"A focus 0"}));
+
+    // The root may hold keys and the focus too; shutdown frees it cleanly.
+    const FrameId root = FrameGetParent(a);
+    FrameRegisterKey(root, KEY_W, 0);
+    FrameSetFocus(root);
+    Down(KEY_W);
+    EXPECT_EQ(FrameGetFocus(), root);
 }
 
 TEST_F(FrKey, EscapeClosesTheEphemeralFrameBeforeAnyoneGetsIt) {
@@ -427,6 +437,90 @@ TEST_F(FrKey, InputMethodRecordsReachAnEnabledVisibleFocus) {
     FrameEnable(edit, false);
     Event(24, record, sizeof(record));
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(FrKey, GamepadBindingsAreFoundInWalkOrder) {
+    FrGamepadBindings* bindings = FrameKeyGamepadBindings();
+    std::memset(bindings, 0, sizeof(*bindings));
+    bindings->working[0][4][2] = ACTION_FORWARD;  // hold slot of button 4, no modifier
+    bindings->working[2][1][0] = ACTION_FORWARD;
+    bindings->configured[1][1][1] = ACTION_FORWARD;  // not the working copy: never found
+    FrameGamepadBindingDesc desc = {};
+    std::vector<std::vector<u32>> found;
+    while (FrameGamepadFindBinding(ACTION_FORWARD, &desc)) {
+        EXPECT_EQ(desc.key, ACTION_FORWARD);
+        found.push_back({desc.modifier, desc.button, desc.slot});
+        ++desc.slot;
+    }
+    EXPECT_EQ(found, (std::vector<std::vector<u32>>{{0, 4, 2}, {2, 1, 0}}));
+    EXPECT_EQ(desc.key, 0u);
+    EXPECT_EQ(desc.modifier, 3u);
+    EXPECT_EQ(desc.button, 0u);
+    EXPECT_EQ(desc.slot, 0u);
+    std::memset(bindings, 0, sizeof(*bindings));
+}
+
+// The whole path from SDL: scancodes and text input on the dummy video
+// driver become OS keys and characters, then events, then frame messages.
+TEST_F(FrKey, SdlKeysAndTextReachTheFocusOrTheBoundAction) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("Ov", 0, 0, 800, 600, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const u32 windowId = SDL_GetWindowID(window);
+    OsInputInitialize(windowId);
+    auto pump = [&] {
+        int quit = 0;
+        while (OsInputPumpMessage(&quit) && !quit) {
+        }
+        OsMsg msg;
+        while (OsInputGetMessage(&msg))
+            Inject(msg);
+    };
+    auto key = [&](bool down, SDL_Scancode scancode) {
+        SDL_Event e = {};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = windowId;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    auto text = [&](const char* utf8) {
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = windowId;
+        std::strcpy(e.text.text, utf8);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    pump();  // the window's own start-up records
+
+    constexpr u32 OS_KEY_W = 87;
+    const FrameId game = Make<'G'>();
+    const FrameId edit = Make<'E'>();
+    u32 table[KEYS];
+    for (u32 i = 0; i < KEYS; ++i)
+        table[i] = i;
+    table[OS_KEY_W] = ACTION_FORWARD;
+    FrameSetKeyRemap(KEYS, table);
+    FrameRegisterKey(game, ACTION_FORWARD, 0);
+    FrameSetFocus(edit);
+
+    key(true, SDL_SCANCODE_W);
+    text("w");
+    key(false, SDL_SCANCODE_W);
+    pump();
+    FrameSetFocus(0);
+    key(true, SDL_SCANCODE_W);
+    text("w");
+    key(false, SDL_SCANCODE_W);
+    pump();
+    EXPECT_EQ(Take(), (Log{"E focus 1", "E action 87 r0 m0", "E char 119 r0 m0", "E up 87 1 m0", "E focus 0",
+                           "G action 131 r0 m0", "G up 131 1 m0"}));
+
+    OsInputSetPlatform(nullptr);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
 }
 
 TEST_F(FrKey, BadCallsAreFatal) {

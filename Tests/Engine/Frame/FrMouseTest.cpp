@@ -87,6 +87,11 @@ protected:
         Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), button, dbl, nullptr});
     }
     void Up(float x, float y, u32 button = 0) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), button, 0, nullptr}); }
+    // Escape through the key layer, which offers it to the mouse first.
+    void Escape() {
+        Input({OS_MSG_KEY_DOWN, 0, 0, 9, 0, nullptr});
+        Input({OS_MSG_KEY_UP, 0, 0, 9, 0, nullptr});
+    }
     void Wheel(float x, float y, i32 delta) { Input({OS_MSG_WHEEL, Cx(x), Cy(y), (u32)delta, 0, nullptr}); }
 
     FrameId Make(const char* name, FrameId parent, FrameRect rect, u32 flags, u32 styles = 0) {
@@ -329,7 +334,8 @@ TEST_F(FrMouse, EscapeAndARefusedDropEndTheDragWithoutADrop) {
     FrameBeginDrag(a, 0, 0, 3, nullptr, 0);
     Move(450, 150);
     Take();
-    EXPECT_TRUE(FrameMouseEscape());
+    Escape();
+    EXPECT_FALSE(FrameIsDragging());
     EXPECT_EQ(Take(), (Log{"A dragend (350,50) t3 r0", "B draghover 0"}));
     Up(450, 150);
     EXPECT_EQ(Take(), (Log{"A up b0 (350,50) u0 s0"}));
@@ -383,10 +389,9 @@ TEST_F(FrMouse, APressOutsideTheEphemeralFrameClosesIt) {
     Make("E1", 0, {0, 0, 10, 10}, 0, FRAME_STYLE_EPHEMERAL);
     Make("E2", 0, {0, 0, 10, 10}, 0, FRAME_STYLE_EPHEMERAL);
     Take();
-    EXPECT_TRUE(FrameMouseEscape());
+    Escape();
     EXPECT_FALSE(FrameMouseEscape());
-    Log log = Take();
-    EXPECT_EQ(log, (Log{"E2 destroy"}));
+    EXPECT_EQ(Take(), (Log{"E2 destroy"}));
 }
 
 TEST_F(FrMouse, ANestedEphemeralFrameHandsOnToItsEphemeralAncestor) {
@@ -484,6 +489,26 @@ TEST_F(FrMouse, TheGamepadCursorClicksAndScrollsAndAMouseClickEndsItsMode) {
     FrameMouseGamepadScroll({0.5f, 2});
     EXPECT_EQ(Take(), Log{});
     EXPECT_EQ(FrameGetMouseFocus(), a);
+}
+
+TEST_F(FrMouse, BrokenCallsAreFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(FrameBeginDrag(0, 0, 0, 0, nullptr, 0), "sourceFrame");
+    const FrameId a = Make("A", 0, {100, 100, 300, 300}, ALL);
+    // Relative motion comes only while a button is captured.
+    EventMouseRecord rel = {};
+    rel.button = EVENT_BUTTON_NONE;
+    EXPECT_DEATH(m_context->dispatcher.Dispatch(0, EVENT_MOUSE_RELATIVE, sizeof(rel), &rel, nullptr),
+                 "evt->buttonState");
+    // A frame that still holds a capture when it is freed.
+    Move(150, 150);
+    Down(150, 150);
+    EXPECT_DEATH(
+        {
+            FrameFromId(a)->mouse.OnDestroy(FrameFromId(a));
+        },
+        "m_dispatchList");
+    Up(150, 150);
 }
 
 }  // namespace
