@@ -69,42 +69,6 @@ bool OnScreen(const FrameRect& rect) {
            std::max(rect.bottom, 0.0f) < std::min(rect.top, root.y);
 }
 
-void SetOrthoRect(const FrameRect& rect) {
-    GrTransIdentity(GR_TRANS_PROJECTION);
-    GrTransIdentity(GR_TRANS_VIEW);
-    const float width = rect.right - rect.left;
-    const float height = rect.top - rect.bottom;
-    if (!(width > 0) || !(height > 0))
-        return;
-    float near[3];
-    GrTransUnproject(near, 0, 0, false);
-    const float scale[3] = {2 / width * near[2], 2 / height * near[2], near[2]};
-    const float offset[3] = {-(rect.left + rect.right) / 2 * scale[0], -(rect.bottom + rect.top) / 2 * scale[1], 0};
-    GrTransScaleTranslate(GR_TRANS_PROJECTION, scale, offset);
-}
-
-// Until the rectangle part offers its own draw transforms.
-template <class R>
-void BeginDrawOf(const R& rect, bool clipped) {
-    if constexpr (requires { rect.BeginDraw(); rect.BeginDrawClipped(); }) {
-        if (clipped)
-            rect.BeginDrawClipped();
-        else
-            rect.BeginDraw();
-    } else {
-        FrameRect area = rect.visibleRect;
-        if (clipped)
-            area = rect.GetClipRect();
-        else
-            FrameRoundRectOut(&area);
-        SetOrthoRect(area);
-        GrTransIdentity(GR_TRANS_VIEW);
-        const FrameRect client = rect.GetSnappedClientRect();
-        const float origin[3] = {client.left, client.bottom, 1};
-        GrTransTranslate(GR_TRANS_VIEW, origin);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Draw list
 // ---------------------------------------------------------------------------
@@ -383,8 +347,4 @@ void FrameShowHideable(bool show) {
     s_hideableCount += show ? 1 : -1;
     if (FrameAreHideablesShown() != before)
         FrameDropDrawList();
-}
-
-void FrameCacheBeginDraw(const Frame* frame, bool clipped) {
-    BeginDrawOf(frame->rect, clipped);
 }

@@ -255,7 +255,10 @@ void CContent::AttachTransforms(u32 mask) {
     for (const u32 group : {LAYERS_CLIPPED, LAYERS_OWN}) {
         if (!(mask & group))
             continue;
-        FrameCacheBeginDraw(frame, group == LAYERS_CLIPPED);
+        if (group == LAYERS_CLIPPED)
+            frame->rect.BeginDrawClipped();
+        else
+            frame->rect.BeginDraw();
         for (u32 layer = 0; layer < layers.Count(); ++layer) {
             if ((mask & group & 1u << layer) && layers[layer].Count())
                 GrModelAttachViewStateArray(layers[layer].Count(), layers[layer].Ptr());
@@ -311,7 +314,7 @@ void CContent::Rebuild() {
             static const float s_texMin[2] = {0, 0};
             static const float s_texMax[2] = {1, 1};
             dim->model = FrameMakeQuadModel(rect, s_texMin, s_texMax, s_material);
-            FrameCacheBeginDraw(root, false);
+            root->rect.BeginDraw();
             GrModelAttachViewState(dim->model);
             GrTransIdentity(GR_TRANS_WORLD);
             GrModelSetTransform(dim->model, 0);

@@ -1,12 +1,22 @@
 // The rectangle part of a frame: the position record, the frame, client and
-// visible rectangles, measuring, hit tests and coordinate conversions.
+// visible rectangles, measuring, hit tests, coordinate conversions and the
+// draw transforms.
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Gr/GrScene.h"
 #include "FrLocal.h"
 #include "FrRectLocal.h"
 
 namespace {
+
+// Content models are made in client coordinates; a whole-pixel origin keeps
+// them crisp.
+void SetDrawOrigin(const FrameRect& snappedClient) {
+    const float origin[3] = {snappedClient.left, snappedClient.bottom, 1};
+    GrTransIdentity(GR_TRANS_VIEW);
+    GrTransTranslate(GR_TRANS_VIEW, origin);
+}
 
 // Geometry closer than this counts as unchanged.
 constexpr float TOLERANCE = 0.1f;
@@ -491,6 +501,29 @@ FrameRect CRect::GetSnappedClientRect() const {
     return {clientRect.left + dx, clientRect.bottom + dy, clientRect.right + dx, clientRect.top + dy};
 }
 
+void CRect::BeginDraw() const {
+    FrameRect area = visibleRect;
+    FrameRoundRectOut(&area);
+    FrameSetOrthoRect(area);
+    SetDrawOrigin(GetSnappedClientRect());
+}
+
+void CRect::BeginDrawClipped() const {
+    FrameSetOrthoRect(GetClipRect());
+    SetDrawOrigin(GetSnappedClientRect());
+}
+
+void CRect::SetProjection(float fov, float zFar, int type) const {
+    GrTransIdentity(GR_TRANS_PROJECTION);
+    const float width = Width(visibleRect);
+    const float height = Height(visibleRect);
+    if (!(width > 0) || !(height > 0))
+        return;
+    if (type)
+        fov = GrTransConvertFov(fov, 4.0f / 3.0f, 0, type);
+    GrTransPerspective(GR_TRANS_PROJECTION, fov, zFar, width / height, type);
+}
+
 FramePoint CRect::Measure(FramePoint maxDims) {
     Frame* frame = GetFrame();
     const FrameId id = frame->Id();
@@ -731,6 +764,25 @@ FramePoint FrameNormalizedToLocal(FrameId frameId, FramePoint point) {
 FramePoint FrameLocalToNormalized(FrameId frameId, FramePoint point) {
     const FrameRect& c = Get(frameId)->rect.clientRect;
     return {point.x / Width(c) * 2 - 1, point.y / Height(c) * 2 - 1};
+}
+
+void FrameSetProjection(FrameId frameId, float fov, float zFar, u32 type) {
+    Get(frameId)->rect.SetProjection(fov, zFar, (int)type);
+}
+
+void FrameSetOrthoRect(const FrameRect& rect) {
+    GrTransIdentity(GR_TRANS_PROJECTION);
+    GrTransIdentity(GR_TRANS_VIEW);
+    const float width = Width(rect);
+    const float height = Height(rect);
+    if (!(width > 0) || !(height > 0))
+        return;
+    // Scaled by the near plane's depth, where the view's z of 1 puts the content.
+    float near[3];
+    GrTransUnproject(near, 0, 0, false);
+    const float scale[3] = {2 / width * near[2], 2 / height * near[2], near[2]};
+    const float offset[3] = {-(rect.left + rect.right) / 2 * scale[0], -(rect.bottom + rect.top) / 2 * scale[1], 0};
+    GrTransScaleTranslate(GR_TRANS_PROJECTION, scale, offset);
 }
 
 void FrameRoundRectOut(FrameRect* rect) {

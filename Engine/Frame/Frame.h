@@ -415,6 +415,9 @@ FramePoint FrameNormalizedToLocal(FrameId frameId, FramePoint point);
 FramePoint FrameLocalToNormalized(FrameId frameId, FramePoint point);
 float FrameGetPixelSize();
 void FrameRoundRectOut(FrameRect* rect);
+// Perspective projection over the frame's visible rectangle; a nonzero type
+// converts fov from type 0 first.
+void FrameSetProjection(FrameId frameId, float fov, float zFar, u32 type);
 
 // Screen size in pixels; the callers run FrameRelayoutAll after it.
 void FrameSetScreenSize(const u32 screenPixels[2], float uiScale);

@@ -34,8 +34,18 @@ void GrModelSetMaterial(HGrModel model, u32 submodel, HGrMaterial material);
 void GrModelSetTransform(HGrModel model, u32 index);
 void GrModelSetVisible(HGrModel model, bool visible);
 
+// Perspective types of GrTransPerspective and GrTransConvertFov.
+enum : int {
+    GR_PERSPECTIVE_TYPES = 3,
+};
+
 void GrTransIdentity(u32 transform);
 void GrTransScaleTranslate(u32 transform, const float scale[3], const float offset[3]);
 void GrTransTranslate(u32 transform, const float offset[3]);
+// The field of view converted between perspective types.
+float GrTransConvertFov(float fov, float aspect, int fromType, int toType);
+// A perspective projection whose near plane lies at nearDist; its half extents
+// follow from nearDist and tan(fov / 2).
+void GrTransPerspective(u32 transform, float fov, float nearDist, float aspect, int type);
 // The world point on the ray through the normalised device point (x, y).
 float* GrTransUnproject(float out[3], float x, float y, bool farPlane);

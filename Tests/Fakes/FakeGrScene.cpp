@@ -1,5 +1,6 @@
 #include "Fakes/FakeGrScene.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -181,7 +182,10 @@ void GrModelReleaseCachedRefs(u32 count, const HGrModel models[]) {
 }
 
 void GrModelAttachViewState(HGrModel model) {
-    ++FakeGrModelOf(model)->viewStates;
+    FakeGrModel* object = FakeGrModelOf(model);
+    ++object->viewStates;
+    object->projection = FakeGrScene().matrices[GR_TRANS_PROJECTION];
+    object->view = FakeGrScene().matrices[GR_TRANS_VIEW];
 }
 
 void GrModelAttachViewStateArray(u32 count, const HGrModel models[]) {
@@ -211,7 +215,9 @@ void GrModelSetMaterial(HGrModel model, u32 submodel, HGrMaterial material) {
 }
 
 void GrModelSetTransform(HGrModel model, u32) {
-    ++FakeGrModelOf(model)->transforms;
+    FakeGrModel* object = FakeGrModelOf(model);
+    ++object->transforms;
+    object->world = FakeGrScene().matrices[GR_TRANS_WORLD];
 }
 
 void GrModelSetVisible(HGrModel model, bool visible) {
@@ -219,18 +225,89 @@ void GrModelSetVisible(HGrModel model, bool visible) {
 }
 
 // ---------------------------------------------------------------------------
-// Transforms: nothing to record yet.
+// Transforms
 // ---------------------------------------------------------------------------
-void GrTransIdentity(u32 transform) {
-    ASSERT(transform <= 4);
+namespace {
+
+void LogTransform(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogTransform(const char* format, ...) {
+    char line[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    FakeGrScene().transforms.push_back(line);
 }
 
-void GrTransScaleTranslate(u32, const float*, const float*) {}
+FakeGrMatrix& Current(u32 transform) {
+    ASSERT(transform < arrsize(FakeGrScene().matrices));
+    return FakeGrScene().matrices[transform];
+}
 
-void GrTransTranslate(u32, const float*) {}
+}  // namespace
+
+FakeGrMatrix FakeGrMultiply(const FakeGrMatrix& a, const FakeGrMatrix& b) {
+    FakeGrMatrix out;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[row * 4 + k] * b.m[k * 4 + col];
+            out.m[row * 4 + col] = sum;
+        }
+    }
+    return out;
+}
+
+void FakeGrTransformPoint(const FakeGrMatrix& matrix, float x, float y, float z, float out[3]) {
+    const float in[4] = {x, y, z, 1};
+    float r[4] = {};
+    for (int col = 0; col < 4; ++col) {
+        for (int k = 0; k < 4; ++k)
+            r[col] += in[k] * matrix.m[k * 4 + col];
+    }
+    for (int i = 0; i < 3; ++i)
+        out[i] = r[i] / r[3];
+}
+
+void GrTransIdentity(u32 transform) {
+    Current(transform) = FakeGrMatrix();
+    LogTransform("Identity %u", transform);
+}
+
+void GrTransScaleTranslate(u32 transform, const float scale[3], const float offset[3]) {
+    FakeGrMatrix m;
+    for (int i = 0; i < 3; ++i) {
+        m.m[i * 5] = scale[i];
+        m.m[12 + i] = offset[i];
+    }
+    Current(transform) = FakeGrMultiply(Current(transform), m);
+    LogTransform("ScaleTranslate %u %.4f %.4f %.4f %.4f %.4f %.4f", transform, scale[0], scale[1], scale[2],
+                 offset[0], offset[1], offset[2]);
+}
+
+void GrTransTranslate(u32 transform, const float offset[3]) {
+    FakeGrMatrix m;
+    for (int i = 0; i < 3; ++i)
+        m.m[12 + i] = offset[i];
+    Current(transform) = FakeGrMultiply(Current(transform), m);
+    LogTransform("Translate %u %.4f %.4f %.4f", transform, offset[0], offset[1], offset[2]);
+}
+
+void GrTransPerspective(u32 transform, float fov, float nearDist, float aspect, int type) {
+    ASSERT(type >= 0 && type < GR_PERSPECTIVE_TYPES);
+    (void)Current(transform);
+    LogTransform("Perspective %u %.4f %.4f %.4f %d", transform, fov, nearDist, aspect, type);
+}
+
+float GrTransConvertFov(float fov, float aspect, int fromType, int toType) {
+    ASSERT(fromType >= 0 && fromType < GR_PERSPECTIVE_TYPES && toType >= 0 && toType < GR_PERSPECTIVE_TYPES);
+    LogTransform("ConvertFov %.4f %.4f %d %d", fov, aspect, fromType, toType);
+    return fov * 2;
+}
 
 float* GrTransUnproject(float out[3], float, float, bool) {
     out[0] = out[1] = 0;
-    out[2] = 1;
+    out[2] = FakeGrScene().unprojectZ;
     return out;
 }

@@ -9,6 +9,14 @@
 
 #include "Engine/Gr/GrScene.h"
 
+// A transform matrix for row vectors (p' = p * m), row-major.
+struct FakeGrMatrix {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+FakeGrMatrix FakeGrMultiply(const FakeGrMatrix& a, const FakeGrMatrix& b);
+// The point (x, y, z, 1) through the matrix, divided by w.
+void FakeGrTransformPoint(const FakeGrMatrix& matrix, float x, float y, float z, float out[3]);
+
 struct FakeGrObject : CHandleObject {
     FakeGrObject();
     ~FakeGrObject() override;
@@ -47,6 +55,9 @@ struct FakeGrModel : FakeGrObject {
     u32 debugId = 0;
     u32 viewStates = 0;  // view states attached
     u32 transforms = 0;  // transforms stored
+    // The projection and view at the last view state attached, the world
+    // matrix at the last transform stored.
+    FakeGrMatrix projection, view, world;
 };
 
 struct FakeGrSceneState {
@@ -61,6 +72,14 @@ struct FakeGrSceneState {
     bool failFileTextures = false;
     bool failModels = false;
     u32 nextSerial = 1;
+    // Transform calls in order: "Identity t", "ScaleTranslate t sx sy sz ox oy oz",
+    // "Translate t x y z", "Perspective t fov near aspect type",
+    // "ConvertFov fov aspect from to" (numbers %.4f, integers %d).
+    std::vector<std::string> transforms;
+    // The current matrices of transforms 0-4. Perspective is only logged.
+    FakeGrMatrix matrices[5];
+    float unprojectZ = 1;  // the z GrTransUnproject reports
+    // GrTransConvertFov returns fov * 2, so a test sees where the converted value went.
 };
 
 FakeGrSceneState& FakeGrScene();

@@ -92,7 +92,6 @@ Frame** FrameGetDrawList(u32* count);
 bool FrameAreHideablesShown();
 // Draw transforms over the frame's visible rectangle, or over its clip
 // rectangle (the parent's visible area).
-void FrameCacheBeginDraw(const Frame* frame, bool clipped);
 
 struct CCursor : FrMemberHooks {
     u32 cursor = 0;
@@ -225,6 +224,14 @@ struct CRect : FrMemberHooks {
     FrameRect GetInsets();
     FrameRect GetClipRect() const;
     FrameRect GetSnappedClientRect() const;
+
+    // Draw transforms: an orthographic projection over the visible rectangle
+    // (the clip rectangle when clipped), both snapped outward to whole pixels,
+    // and a view whose origin is the snapped client bottom-left.
+    void BeginDraw() const;
+    void BeginDrawClipped() const;
+    // A perspective projection over the visible rectangle for 3-D content.
+    void SetProjection(float fov, float zFar, int type) const;
 
     FramePoint GetPosInParent() const;
     FramePoint LocalToRoot(FramePoint point) const;

@@ -8,6 +8,10 @@ struct Frame;
 // The root's size in UI units (s_rootDims).
 FramePoint FrRootDims();
 
+// Projection (transform 0) mapping rect onto the viewport; the view (transform 1)
+// becomes the identity. An empty rect leaves both identities.
+void FrameSetOrthoRect(const FrameRect& rect);
+
 // What the form control bound to a frame says: its size for a parent client
 // size ({0, 0} when unbound), its position (x right from the parent's left,
 // y down from its top; false when unbound) for the parent's screen offset

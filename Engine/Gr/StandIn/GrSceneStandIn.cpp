@@ -55,6 +55,11 @@ void GrModelSetVisible(HGrModel, bool) {}
 void GrTransIdentity(u32) {}
 void GrTransScaleTranslate(u32, const float*, const float*) {}
 void GrTransTranslate(u32, const float*) {}
+void GrTransPerspective(u32, float, float, float, int) {}
+
+float GrTransConvertFov(float fov, float, int, int) {
+    return fov;
+}
 
 float* GrTransUnproject(float out[3], float, float, bool) {
     out[0] = out[1] = 0;
