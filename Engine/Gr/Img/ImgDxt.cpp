@@ -57,27 +57,37 @@ u32 Quantise565(u32 rgb, bool up) {
     return ((31 * r / 255) << 11) | ((63 * g / 255) << 5) | (31 * b / 255);
 }
 
-// Least-squares line other = slope * principal + intercept over the selected pixels.
-void ImgDxtFitLine(const u32* p, const u32* o, u32 n, double* slope, double* intercept) {
-    double sumP = 0, sumO = 0;
+// Least-squares lines other = slope * principal + intercept over the n
+// selected pixels, for the two other channels at once. The plain sums are
+// of integers below 2^25 and are exact in any order; the centred sums keep
+// their pixel order, so the results are those of the one-line-at-a-time
+// double loop.
+void ImgDxtFitLine(const u32* p, const u32* o0, const u32* o1, u32 n, double slope[2], double intercept[2]) {
+    u64 sp = 0, so0 = 0, so1 = 0;
     for (u32 i = 0; i < n; ++i) {
-        sumP += p[i];
-        sumO += o[i];
+        sp += p[i];
+        so0 += o0[i];
+        so1 += o1[i];
     }
+    const double sumP = (double)sp;
+    const double sumO[2] = {(double)so0, (double)so1};
     const double mP = sumP / n;
-    const double mO = sumO / n;
-    double s = 0, d = 0;
+    double s0 = 0, s1 = 0, d = 0;
     for (u32 i = 0; i < n; ++i) {
         const double dp = (double)p[i] - mP;
-        s += dp * o[i];
+        s0 += dp * o0[i];
+        s1 += dp * o1[i];
         d += dp * dp;
     }
-    if (d < 1 || std::fabs(s / d) > 100) {
-        *slope = 0;
-        *intercept = mO;
-    } else {
-        *slope = s / d;
-        *intercept = (sumO - *slope * sumP) / n;
+    const double s[2] = {s0, s1};
+    for (u32 k = 0; k < 2; ++k) {
+        if (d < 1 || std::fabs(s[k] / d) > 100) {
+            slope[k] = 0;
+            intercept[k] = sumO[k] / n;
+        } else {
+            slope[k] = s[k] / d;
+            intercept[k] = (sumO[k] - slope[k] * sumP) / n;
+        }
     }
 }
 
@@ -89,54 +99,43 @@ u32 ClampToU32(double v) {
     return (u32)v;
 }
 
-// The selected pixels of a block, compacted, in luma/chroma lanes of four.
-struct ColorWork {
-    u32 n;             // selected pixels
-    bool transparent;  // three-colour mode
-    alignas(16) i32 y[16];
-    alignas(16) i32 cb[16];
-    alignas(16) i32 cr[16];
-    u8 slot[16];       // pixel index of each compacted entry
-    i32 pixelSum[3];   // blue, green, red summed over the selected pixels
-};
-
-void ImgDxtInitEndpoints(const ColorWork& w, u32* c0, u32* c1) {
+void ImgDxtInitEndpoints(const DxtColorWork& w, u32* c0, u32* c1) {
     const i32* lanes[3] = {w.y, w.cb, w.cr};
-    u32 minV[3], maxV[3];
-    for (u32 ch = 0; ch < 3; ++ch) {
-        minV[ch] = maxV[ch] = (u32)lanes[ch][0];
-        for (u32 i = 1; i < w.n; ++i) {
-            const u32 v = (u32)lanes[ch][i];
-            minV[ch] = v < minV[ch] ? v : minV[ch];
-            maxV[ch] = v > maxV[ch] ? v : maxV[ch];
-        }
-    }
-    const u32 rY = 2 * (maxV[CH_Y] - minV[CH_Y]);
-    const u32 rCb = maxV[CH_CB] - minV[CH_CB];
-    const u32 rCr = maxV[CH_CR] - minV[CH_CR];
+    const u32 rY = 2 * (w.maxV[CH_Y] - w.minV[CH_Y]);
+    const u32 rCb = w.maxV[CH_CB] - w.minV[CH_CB];
+    const u32 rCr = w.maxV[CH_CR] - w.minV[CH_CR];
     u32 principal = CH_Y;
     if (rCb > rY)
         principal = CH_CB;
     if (rCr > (rY > rCb ? rY : rCb))
         principal = CH_CR;
+    const u32 other0 = principal == CH_Y ? CH_CB : CH_Y;
+    const u32 other1 = principal == CH_CR ? CH_CB : CH_CR;
 
-    u32 p[16];
-    for (u32 i = 0; i < w.n; ++i)
-        p[i] = (u32)lanes[principal][i];
-    u32 lo[3], hi[3];
-    lo[principal] = minV[principal];
-    hi[principal] = maxV[principal];
-    for (u32 ch = 0; ch < 3; ++ch) {
-        if (ch == principal)
-            continue;
-        u32 o[16];
-        for (u32 i = 0; i < w.n; ++i)
-            o[i] = (u32)lanes[ch][i];
-        double slope, intercept;
-        ImgDxtFitLine(p, o, w.n, &slope, &intercept);
-        lo[ch] = ClampToU32(slope * minV[principal] + intercept);
-        hi[ch] = ClampToU32(slope * maxV[principal] + intercept);
+    double slope[2], intercept[2];
+    if (!w.transparent) {
+        ImgDxtFitLine((const u32*)lanes[principal], (const u32*)lanes[other0], (const u32*)lanes[other1], 16, slope,
+                      intercept);
+    } else {
+        // The selected pixels in order.
+        u32 p[16], o0[16], o1[16];
+        u32 n = 0;
+        for (u32 i = 0; i < 16; ++i) {
+            p[n] = (u32)lanes[principal][i];
+            o0[n] = (u32)lanes[other0][i];
+            o1[n] = (u32)lanes[other1][i];
+            n += w.keep[i] & 1;
+        }
+        ImgDxtFitLine(p, o0, o1, n, slope, intercept);
     }
+    const u32 minP = w.minV[principal], maxP = w.maxV[principal];
+    u32 lo[3], hi[3];
+    lo[principal] = minP;
+    hi[principal] = maxP;
+    lo[other0] = ClampToU32(slope[0] * minP + intercept[0]);
+    hi[other0] = ClampToU32(slope[0] * maxP + intercept[0]);
+    lo[other1] = ClampToU32(slope[1] * minP + intercept[1]);
+    hi[other1] = ClampToU32(slope[1] * maxP + intercept[1]);
     u32 q0 = Quantise565(ImgDxtYccToRgb(lo[CH_Y], lo[CH_CB], lo[CH_CR]), false);
     u32 q1 = Quantise565(ImgDxtYccToRgb(hi[CH_Y], hi[CH_CB], hi[CH_CR]), true);
     if (q0 == q1) {
@@ -149,6 +148,35 @@ void ImgDxtInitEndpoints(const ColorWork& w, u32* c0, u32* c1) {
     const u32 smaller = q0 > q1 ? q1 : q0;
     *c0 = w.transparent ? smaller : larger;
     *c1 = w.transparent ? larger : smaller;
+}
+
+void ImgDxtPrepare(DxtColorWork* w, const u32 pixels[16], u32 threshold) {
+    w->n = 0;
+    w->pixelSum[0] = w->pixelSum[1] = w->pixelSum[2] = 0;
+    for (u32 ch = 0; ch < 3; ++ch) {
+        w->minV[ch] = 0xFFFFFFFFu;
+        w->maxV[ch] = 0;
+    }
+    for (u32 i = 0; i < 16; ++i) {
+        u32 ycc[3];
+        ToYcc(pixels[i], ycc);
+        w->y[i] = (i32)ycc[CH_Y];
+        w->cb[i] = (i32)ycc[CH_CB];
+        w->cr[i] = (i32)ycc[CH_CR];
+        const bool selected = (pixels[i] >> 24) >= threshold;
+        w->keep[i] = selected ? -1 : 0;
+        if (selected) {
+            w->pixelSum[0] += (i32)Blue(pixels[i]);
+            w->pixelSum[1] += (i32)Green(pixels[i]);
+            w->pixelSum[2] += (i32)Red(pixels[i]);
+            for (u32 ch = 0; ch < 3; ++ch) {
+                w->minV[ch] = ycc[ch] < w->minV[ch] ? ycc[ch] : w->minV[ch];
+                w->maxV[ch] = ycc[ch] > w->maxV[ch] ? ycc[ch] : w->maxV[ch];
+            }
+            ++w->n;
+        }
+    }
+    w->transparent = w->n < 16;
 }
 
 struct Candidate {
@@ -190,78 +218,68 @@ inline u32 SumLanes(__m128i v) {
     return (u32)_mm_cvtsi128_si32(v);
 }
 
-// Matches every selected pixel to its nearest palette entry. Returns false,
-// leaving the candidate incomplete, as soon as its error reaches `reject`:
-// such a candidate can never replace the best one.
-bool ImgDxtMatchPixels(const ColorWork& w, Candidate* c, u32 reject) {
+inline u32 PopCount(u32 v) {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
+// Matches every pixel to its nearest palette entry (pixels that are not
+// selected take index 3). Returns false, leaving the candidate incomplete,
+// as soon as its error reaches `reject`: such a candidate can never replace
+// the best one.
+bool ImgDxtMatchPixels(const DxtColorWork& w, Candidate* c, u32 reject) {
     u32 pal[4], palYcc[4][3];
     ImgDxtBuildPalette(pal, palYcc, c->c0, c->c1, w.transparent);
     const u32 entries = w.transparent ? 3 : 4;
-    alignas(16) i32 index[16];
-    u32 packed = 0;
-    u32 error;
-    if (g_imgDxtAvx2) {
-        error = ImgDxtMatchAvx2(w.y, w.cb, w.cr, w.n, palYcc, entries, reject, index,
-                                w.transparent ? nullptr : &packed);
-    } else {
-        __m128i ey[4], ecb[4], ecr[4];
-        for (u32 e = 0; e < entries; ++e) {
-            ey[e] = _mm_set1_epi32((i32)palYcc[e][CH_Y]);
-            ecb[e] = _mm_set1_epi32((i32)palYcc[e][CH_CB]);
-            ecr[e] = _mm_set1_epi32((i32)palYcc[e][CH_CR]);
-        }
-        __m128i errorLanes = _mm_setzero_si128();
-        for (u32 g = 0; g < w.n; g += 4) {
-            const __m128i y = _mm_load_si128((const __m128i*)(w.y + g));
-            const __m128i cb = _mm_load_si128((const __m128i*)(w.cb + g));
-            const __m128i cr = _mm_load_si128((const __m128i*)(w.cr + g));
-            __m128i bestD = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[0]), 1),
-                                          _mm_add_epi32(AbsDiff4(cb, ecb[0]), AbsDiff4(cr, ecr[0])));
-            __m128i bestI = _mm_setzero_si128();
-            for (u32 e = 1; e < entries; ++e) {
-                const __m128i d = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[e]), 1),
-                                                _mm_add_epi32(AbsDiff4(cb, ecb[e]), AbsDiff4(cr, ecr[e])));
-                const __m128i lower = _mm_cmpgt_epi32(bestD, d);  // strictly better: the lowest index wins ties
-                bestD = _mm_or_si128(_mm_and_si128(lower, d), _mm_andnot_si128(lower, bestD));
-                bestI = _mm_or_si128(_mm_and_si128(lower, _mm_set1_epi32((i32)e)), _mm_andnot_si128(lower, bestI));
-            }
-            if (w.n - g < 4) {  // lanes past the selected pixels count nothing
-                static const i32 s_keep[4][4] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
-                bestD = _mm_and_si128(bestD, _mm_loadu_si128((const __m128i*)s_keep[w.n - g]));
-            }
-            errorLanes = _mm_add_epi32(errorLanes, bestD);
-            if (g == 8 && SumLanes(errorLanes) >= reject)
-                return false;
-            if (w.transparent) {
-                _mm_store_si128((__m128i*)(index + g), bestI);
-            } else {
-                // Four 2-bit indices into one byte: lane k moves to bits 2k.
-                __m128i v = _mm_or_si128(bestI, _mm_slli_epi32(_mm_srli_si128(bestI, 4), 2));
-                v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_si128(v, 8), 4));
-                packed |= ((u32)_mm_cvtsi128_si32(v) & 0xFF) << (2 * g);
-            }
-        }
-        error = SumLanes(errorLanes);
+    __m128i ey[4], ecb[4], ecr[4];
+    for (u32 e = 0; e < entries; ++e) {
+        ey[e] = _mm_set1_epi32((i32)palYcc[e][CH_Y]);
+        ecb[e] = _mm_set1_epi32((i32)palYcc[e][CH_CB]);
+        ecr[e] = _mm_set1_epi32((i32)palYcc[e][CH_CR]);
     }
+    __m128i errorLanes = _mm_setzero_si128();
+    u32 indices = 0;
+    for (u32 g = 0; g < 16; g += 4) {
+        const __m128i y = _mm_load_si128((const __m128i*)(w.y + g));
+        const __m128i cb = _mm_load_si128((const __m128i*)(w.cb + g));
+        const __m128i cr = _mm_load_si128((const __m128i*)(w.cr + g));
+        __m128i bestD = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[0]), 1),
+                                      _mm_add_epi32(AbsDiff4(cb, ecb[0]), AbsDiff4(cr, ecr[0])));
+        __m128i bestI = _mm_setzero_si128();
+        for (u32 e = 1; e < entries; ++e) {
+            const __m128i d = _mm_add_epi32(_mm_slli_epi32(AbsDiff4(y, ey[e]), 1),
+                                            _mm_add_epi32(AbsDiff4(cb, ecb[e]), AbsDiff4(cr, ecr[e])));
+            const __m128i lower = _mm_cmpgt_epi32(bestD, d);  // strictly better: the lowest index wins ties
+            bestD = _mm_or_si128(_mm_and_si128(lower, d), _mm_andnot_si128(lower, bestD));
+            bestI = _mm_or_si128(_mm_and_si128(lower, _mm_set1_epi32((i32)e)), _mm_andnot_si128(lower, bestI));
+        }
+        if (w.transparent) {
+            const __m128i keep = _mm_load_si128((const __m128i*)(w.keep + g));
+            bestD = _mm_and_si128(bestD, keep);
+            bestI = _mm_or_si128(bestI, _mm_andnot_si128(keep, _mm_set1_epi32(3)));
+        }
+        errorLanes = _mm_add_epi32(errorLanes, bestD);
+        if (g == 8 && SumLanes(errorLanes) >= reject)
+            return false;
+        // Four 2-bit indices into one byte: lane k moves to bits 2k.
+        __m128i v = _mm_or_si128(bestI, _mm_slli_epi32(_mm_srli_si128(bestI, 4), 2));
+        v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_si128(v, 8), 4));
+        indices |= ((u32)_mm_cvtsi128_si32(v) & 0xFF) << (2 * g);
+    }
+    const u32 error = SumLanes(errorLanes);
     if (error >= reject)
         return false;
-    u32 indices, count[4];
-    if (w.transparent) {
-        indices = 0xFFFFFFFFu;
-        count[0] = count[1] = count[2] = count[3] = 0;
-        for (u32 i = 0; i < w.n; ++i) {
-            const u32 shift = 2 * w.slot[i];
-            indices = (indices & ~(3u << shift)) | ((u32)index[i] << shift);
-            ++count[index[i]];
-        }
-    } else {
-        indices = packed;
-        const u32 hi = (packed >> 1) & 0x55555555u, lo = packed & 0x55555555u;
-        count[3] = (u32)__builtin_popcount(hi & lo);
-        count[2] = (u32)__builtin_popcount(hi) - count[3];
-        count[1] = (u32)__builtin_popcount(lo) - count[3];
-        count[0] = 16 - count[1] - count[2] - count[3];
-    }
+    // Pixels per entry; in three-colour mode entry 3 holds only the pixels
+    // that are not selected, and adds nothing to the sums.
+    u32 count[4];
+    const u32 hi = (indices >> 1) & 0x55555555u, lo = indices & 0x55555555u;
+    count[3] = PopCount(hi & lo);
+    count[2] = PopCount(hi) - count[3];
+    count[1] = PopCount(lo) - count[3];
+    count[0] = 16 - count[1] - count[2] - count[3];
+    if (w.transparent)
+        count[3] = 0;
     // Sum of (pixel - entry) = sum of pixels - sum of the chosen entries.
     i32 sb = w.pixelSum[0], sg = w.pixelSum[1], sr = w.pixelSum[2];
     for (u32 e = 0; e < 4; ++e) {
@@ -277,38 +295,16 @@ bool ImgDxtMatchPixels(const ColorWork& w, Candidate* c, u32 reject) {
     return true;
 }
 
-// Colour block of the pixels whose alpha reaches the threshold.
-void ImgDxtEncodeColor(const u32 pixels[16], u32 threshold, u32* endpoints, u32* indexWord) {
-    ColorWork w;
-    w.n = 0;
-    w.pixelSum[0] = w.pixelSum[1] = w.pixelSum[2] = 0;
-    for (u32 i = 0; i < 16; ++i) {
-        if ((pixels[i] >> 24) >= threshold) {
-            u32 ycc[3];
-            ToYcc(pixels[i], ycc);
-            w.y[w.n] = (i32)ycc[CH_Y];
-            w.cb[w.n] = (i32)ycc[CH_CB];
-            w.cr[w.n] = (i32)ycc[CH_CR];
-            w.slot[w.n] = (u8)i;
-            w.pixelSum[0] += (i32)Blue(pixels[i]);
-            w.pixelSum[1] += (i32)Green(pixels[i]);
-            w.pixelSum[2] += (i32)Red(pixels[i]);
-            ++w.n;
-        }
-    }
-    w.transparent = w.n < 16;
-    if (!w.n) {
-        const u32 c = ImgNarrow565(pixels[0]);
-        *endpoints = c ? (c - 1) | (c << 16) : 0x00010000u;
-        *indexWord = 0xFFFFFFFFu;
-        return;
-    }
-    for (u32 i = w.n; i < 16; ++i)  // defined lanes past the end; they are masked out
-        w.y[i] = w.cb[i] = w.cr[i] = 0;
-
-    Candidate best;
-    ImgDxtInitEndpoints(w, &best.c0, &best.c1);
+void ImgDxtSearch(const DxtColorWork& w, u32* c0, u32* c1, u32* indices) {
+    Candidate best = {*c0, *c1, 0, 0, {0, 0, 0}};
     ImgDxtMatchPixels(w, &best, 0xFFFFFFFFu);
+    // Pairs already evaluated. The best error only falls, so every one of
+    // them has an error at least the best's and cannot win again: a move back
+    // to one is rejected without evaluating it. Pairs past the last slot are
+    // simply not remembered.
+    u32 seen[64];
+    seen[0] = best.c0 | (best.c1 << 16);
+    u32 seenCount = 1;
     const u32 goal = w.n * 524288u;
     // Moves: blue, green, red of colour0 then colour1, one field step each.
     static const u32 s_fieldMask[3] = {0x001F, 0x07E0, 0xF800};
@@ -327,6 +323,14 @@ void ImgDxtEncodeColor(const u32 pixels[16], u32 threshold, u32* endpoints, u32*
             const bool swap = (a < b) != w.transparent;
             cand.c0 = swap ? b : a;
             cand.c1 = swap ? a : b;
+            const u32 key = cand.c0 | (cand.c1 << 16);
+            bool known = false;
+            for (u32 k = 0; k < seenCount; ++k)
+                known |= seen[k] == key;
+            if (known)
+                break;
+            if (seenCount < arrsize(seen))
+                seen[seenCount++] = key;
             if (!ImgDxtMatchPixels(w, &cand, best.error))
                 break;
             best = cand;
@@ -334,8 +338,32 @@ void ImgDxtEncodeColor(const u32 pixels[16], u32 threshold, u32* endpoints, u32*
                 break;
         }
     }
-    *endpoints = best.c0 | (best.c1 << 16);
-    *indexWord = best.indices;
+    *c0 = best.c0;
+    *c1 = best.c1;
+    *indices = best.indices;
+}
+
+// Colour block of the pixels whose alpha reaches the threshold.
+void ImgDxtEncodeColor(const u32 pixels[16], u32 threshold, u32* endpoints, u32* indexWord) {
+    DxtColorWork w;
+    if (g_imgDxtAvx2)
+        ImgDxtPrepareAvx2(&w, pixels, threshold);
+    else
+        ImgDxtPrepare(&w, pixels, threshold);
+    if (!w.n) {
+        const u32 c = ImgNarrow565(pixels[0]);
+        *endpoints = c ? (c - 1) | (c << 16) : 0x00010000u;
+        *indexWord = 0xFFFFFFFFu;
+        return;
+    }
+    u32 c0, c1, indices;
+    ImgDxtInitEndpoints(w, &c0, &c1);
+    if (g_imgDxtAvx2)
+        ImgDxtSearchAvx2(w, &c0, &c1, &indices);
+    else
+        ImgDxtSearch(w, &c0, &c1, &indices);
+    *endpoints = c0 | (c1 << 16);
+    *indexWord = indices;
 }
 
 void ImgDxtEncodeExplicitAlpha(u32 words[2], const u32 pixels[16]) {
@@ -352,19 +380,41 @@ void ImgDxtDecodeExplicitAlpha(u32 pixels[16], const u8* block) {
         pixels[i] = (pixels[i] & 0xFFFFFF) | g_alphaExpandTable[bits & 15];
 }
 
+// Division of the small numerators of the alpha positions (below 2^12) by
+// a divisor of 1-255 through a rounded-up reciprocal: the rounding error
+// times the numerator stays below 2^32, so the quotient is exact.
+inline u64 ReciprocalOf(u32 divisor) {
+    return ((1ull << 32) + divisor - 1) / divisor;
+}
+inline u32 DivideBy(u32 numerator, u64 inverse) {
+    return (u32)((numerator * inverse) >> 32);
+}
+
 void ImgDxtEncodeInterpAlpha(u32 words[2], const u32 pixels[16]) {
-    u32 a[16];
-    u32 lo = 255, hi = 0, mn = 255, mx = 0;
-    for (u32 i = 0; i < 16; ++i) {
-        const u32 v = pixels[i] >> 24;
-        a[i] = v;
-        if (v && v < lo)
-            lo = v;
-        if (v != 255 && v > hi)
-            hi = v;
-        mn = v < mn ? v : mn;
-        mx = v > mx ? v : mx;
-    }
+    // The 16 alphas as bytes; lo ignores 0 (turned into 255) and hi ignores
+    // 255 (turned into 0).
+    const __m128i a32[4] = {_mm_srli_epi32(_mm_loadu_si128((const __m128i*)pixels), 24),
+                            _mm_srli_epi32(_mm_loadu_si128((const __m128i*)(pixels + 4)), 24),
+                            _mm_srli_epi32(_mm_loadu_si128((const __m128i*)(pixels + 8)), 24),
+                            _mm_srli_epi32(_mm_loadu_si128((const __m128i*)(pixels + 12)), 24)};
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a32[0], a32[1]), _mm_packs_epi32(a32[2], a32[3]));
+    alignas(16) u8 a[16];
+    _mm_store_si128((__m128i*)a, bytes);
+    __m128i vLo = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    __m128i vHi = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(-1)), bytes);
+    __m128i vMn = bytes, vMx = bytes;
+#define OV_FOLD(n)                                          \
+    vLo = _mm_min_epu8(vLo, _mm_srli_si128(vLo, n));        \
+    vHi = _mm_max_epu8(vHi, _mm_srli_si128(vHi, n));        \
+    vMn = _mm_min_epu8(vMn, _mm_srli_si128(vMn, n));        \
+    vMx = _mm_max_epu8(vMx, _mm_srli_si128(vMx, n));
+    OV_FOLD(8)
+    OV_FOLD(4)
+    OV_FOLD(2)
+    OV_FOLD(1)
+#undef OV_FOLD
+    const u32 lo = (u32)_mm_cvtsi128_si32(vLo) & 0xFF, hi = (u32)_mm_cvtsi128_si32(vHi) & 0xFF;
+    const u32 mn = (u32)_mm_cvtsi128_si32(vMn) & 0xFF, mx = (u32)_mm_cvtsi128_si32(vMx) & 0xFF;
     u64 codes = 0;
     u32 a0, a1;
     if (hi > lo && 5 * (mx - mn) <= 7 * (hi - lo)) {
@@ -372,8 +422,9 @@ void ImgDxtEncodeInterpAlpha(u32 words[2], const u32 pixels[16]) {
         a0 = mx;
         a1 = mn;
         const u32 range = mx - mn;
+        const u64 inverse = ReciprocalOf(range);
         for (u32 i = 0; i < 16; ++i) {
-            const u32 index = (range / 14 + a[i] - mn) * 7 / range;
+            const u32 index = DivideBy((range / 14 + a[i] - mn) * 7, inverse);
             ASSERT(index < arrsize(remapTable));
             codes |= (u64)remapTable[index] << (3 * i);
         }
@@ -384,6 +435,7 @@ void ImgDxtEncodeInterpAlpha(u32 words[2], const u32 pixels[16]) {
         a0 = e;
         a1 = f;
         const u32 range = f - e;
+        const u64 inverse = ReciprocalOf(range);
         for (u32 i = 0; i < 16; ++i) {
             u32 code;
             if (!a[i]) {
@@ -391,7 +443,7 @@ void ImgDxtEncodeInterpAlpha(u32 words[2], const u32 pixels[16]) {
             } else if (a[i] == 255) {
                 code = 7;
             } else {
-                const u32 index = (range / 10 + a[i] - e) * 5 / range;
+                const u32 index = DivideBy((range / 10 + a[i] - e) * 5, inverse);
                 ASSERT(index <= 5);
                 code = remapTable[index];
             }

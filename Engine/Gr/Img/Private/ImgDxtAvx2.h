@@ -1,6 +1,6 @@
-// The AVX2 form of the DXT encoder's pixel matching, chosen at run time.
-// Both forms give the same indices and errors, so the encoder's output does
-// not depend on the processor.
+// The DXT colour encoder's working data, and its AVX2 forms chosen at run
+// time. Both forms give the same blocks, so the encoder's output does not
+// depend on the processor.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
@@ -14,10 +14,24 @@ void ImgDxtAvx2Init();
 // Returns the previous choice.
 bool ImgDxtAvx2Enable(bool enable);
 
-// Matches the first n (1 to 16) pixels, given as luma/chroma lanes, to the
-// nearest of the first `entries` palette points (the lowest entry on ties).
-// Writes each pixel's entry to index[], and, when packed is not null, the
-// sixteen entries as 2-bit fields. Returns the summed error; a result of
-// `reject` or more may be a partial sum, with the outputs incomplete.
-u32 ImgDxtMatchAvx2(const i32* y, const i32* cb, const i32* cr, u32 n, const u32 palYcc[4][3], u32 entries,
-                    u32 reject, i32 index[16], u32* packed);
+// One block's pixels in luma/chroma, in place (pixel i in lane i). Pixels
+// that are not selected (alpha below the threshold) keep their lanes but
+// are masked out by `keep`.
+struct DxtColorWork {
+    alignas(32) i32 y[16];
+    alignas(32) i32 cb[16];
+    alignas(32) i32 cr[16];
+    alignas(32) i32 keep[16];  // -1 for a selected pixel, else 0
+    u32 n;                     // selected pixels
+    bool transparent;          // three-colour mode: n < 16
+    i32 pixelSum[3];           // blue, green, red summed over the selected pixels
+    u32 minV[3], maxV[3];      // Y, Cb, Cr over the selected pixels (n > 0)
+};
+
+// Fills the work record from the 16 pixels; the minima and maxima only when
+// some pixel is selected.
+void ImgDxtPrepareAvx2(DxtColorWork* w, const u32 pixels[16], u32 threshold);
+
+// The greedy endpoint search from the pair (*c0, *c1), which must agree
+// with the mode; returns the best pair and its index word.
+void ImgDxtSearchAvx2(const DxtColorWork& w, u32* c0, u32* c1, u32* indices);
