@@ -34,25 +34,9 @@ protected:
 
 namespace {
 
-class CImgAdjKeyTraits {
-public:
-    using Key = GR_FORMAT;
-    static u32 Hash(Key key) { return (u32)key; }
-    template <class N>
-    static u32 NodeHash(const N* node) {
-        return (u32)node->m_format;
-    }
-    template <class N>
-    static bool Equal(const N* node, Key key) {
-        return node->m_format == key;
-    }
-};
+using ImgAdjRegistryT = HASH_DECLARE(CImgAdjuster, CImgFormatKeyTraits, m_link);
 
-using ImgAdjRegistryT = HASH_DECLARE(CImgAdjuster, CImgAdjKeyTraits, m_link);
-
-// Built by ImgAdjRegister, read-only afterwards; lives until exit.
-alignas(ImgAdjRegistryT) u8 s_registryStorage[sizeof(ImgAdjRegistryT)];
-ImgAdjRegistryT* s_registry;
+TImgRegistry<ImgAdjRegistryT> s_registry;
 
 // The chroma axes and the grey axis of (blue, green, red), and back.
 const ImgAdjMatrix ImgAdjToGreyAxis = {{
@@ -315,14 +299,12 @@ inline u32 LevelDim(u32 dim) {
 }  // namespace
 
 CImgAdjuster::CImgAdjuster(GR_FORMAT format) : m_format(format) {
-    ASSERT(s_registry);
     ASSERT(!s_registry->Find(format));
     s_registry->Add(this, (u32)format);
 }
 
 void ImgAdjRegister() {
-    ASSERT(!s_registry);
-    s_registry = new (s_registryStorage) ImgAdjRegistryT;
+    s_registry.Create();
     static CImgAdj8888 s_argb8888(GR_FORMAT_ARGB8888);
     static CImgAdj8888 s_xrgb8888(GR_FORMAT_XRGB8888);
     static CImgAdj4444 s_argb4444(GR_FORMAT_ARGB4444);
@@ -404,7 +386,6 @@ void ImgAdjApply(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 lev
     ASSERT(!(ImgFmtClassify(format) & IMG_FMT_PALETTED));
     ASSERT(levels);
     ASSERT(matrix);
-    ASSERT(s_registry);
     const CImgAdjuster* adj = s_registry->Find(format);
     ASSERT(adj);
     ImgAdjFixed f;

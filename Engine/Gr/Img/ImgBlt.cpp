@@ -33,9 +33,7 @@ public:
 
 using ImgBltRegistryT = HASH_DECLARE(CImgBlitter, CImgBltKeyTraits, m_link);
 
-// Built by ImgBltRegistryInit, read-only afterwards; lives until exit.
-alignas(ImgBltRegistryT) u8 s_registryStorage[sizeof(ImgBltRegistryT)];
-ImgBltRegistryT* s_registry;
+TImgRegistry<ImgBltRegistryT> s_registry;
 
 // Scratch and inverse palette of one blit call.
 struct BltPasses {
@@ -130,22 +128,19 @@ struct RectAxis {
 
 CImgBlitter::CImgBlitter(GR_FORMAT dest, GR_FORMAT source, u32 flags)
     : m_destFormat(dest), m_sourceFormat(source), m_flags(flags) {
-    ASSERT(s_registry);
     ASSERT(!ImgBltFind(dest, source, flags));
     s_registry->Add(this, ImgBltKey(dest, source, flags));
 }
 
 void ImgBltRegistryInit() {
-    s_registry = new (s_registryStorage) ImgBltRegistryT;
+    s_registry.Create();
 }
 
 const CImgBlitter* ImgBltFind(GR_FORMAT dest, GR_FORMAT source, u32 flags) {
-    ASSERT(s_registry);
     return s_registry->Find({dest, source, flags});
 }
 
 const CImgBlitter* ImgBltFirst() {
-    ASSERT(s_registry);
     return s_registry->Head();
 }
 

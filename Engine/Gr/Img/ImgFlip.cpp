@@ -41,9 +41,7 @@ public:
 
 using ImgFlipRegistryT = HASH_DECLARE(CImgFlipper, CImgFlipKeyTraits, m_link);
 
-// Built by ImgFlipRegistryInit, read-only afterwards; lives until exit.
-alignas(ImgFlipRegistryT) u8 s_registryStorage[sizeof(ImgFlipRegistryT)];
-ImgFlipRegistryT* s_registry;
+TImgRegistry<ImgFlipRegistryT> s_registry;
 
 // ---------------------------------------------------------------------------
 // Uncompressed levels
@@ -272,18 +270,15 @@ inline void HalveDims(ImgDims* dims) {
 }  // namespace
 
 CImgFlipper::CImgFlipper(u32 kind, u32 flipX, u32 flipY) : m_kind(kind), m_flipX(flipX), m_flipY(flipY) {
-    ASSERT(s_registry);
     ASSERT(!ImgFlipFind(kind, flipX, flipY));
     s_registry->Add(this, ImgFlipHash(kind, flipX, flipY));
 }
 
 void ImgFlipRegistryInit() {
-    ASSERT(!s_registry);
-    s_registry = new (s_registryStorage) ImgFlipRegistryT;
+    s_registry.Create();
 }
 
 const CImgFlipper* ImgFlipFind(u32 kind, u32 flipX, u32 flipY) {
-    ASSERT(s_registry);
     return s_registry->Find({kind, flipX, flipY});
 }
 

@@ -12,25 +12,9 @@
 
 namespace {
 
-class CImgMipKeyTraits {
-public:
-    using Key = GR_FORMAT;
-    static u32 Hash(Key key) { return (u32)key; }
-    template <class N>
-    static u32 NodeHash(const N* node) {
-        return (u32)node->m_format;
-    }
-    template <class N>
-    static bool Equal(const N* node, Key key) {
-        return node->m_format == key;
-    }
-};
+using ImgMipRegistryT = HASH_DECLARE(CImgShrinker, CImgFormatKeyTraits, m_link);
 
-using ImgMipRegistryT = HASH_DECLARE(CImgShrinker, CImgMipKeyTraits, m_link);
-
-// Built by ImgMipRegistryInit, read-only afterwards; lives until exit.
-alignas(ImgMipRegistryT) u8 s_registryStorage[sizeof(ImgMipRegistryT)];
-ImgMipRegistryT* s_registry;
+TImgRegistry<ImgMipRegistryT> s_registry;
 
 inline u32 LevelDim(u32 dim, u32 level) {
     const u32 d = level < 32 ? dim >> level : 0;
@@ -274,18 +258,15 @@ public:
 }  // namespace
 
 CImgShrinker::CImgShrinker(GR_FORMAT format) : m_format(format) {
-    ASSERT(s_registry);
     ASSERT(!ImgMipFind(format));
     s_registry->Add(this, (u32)format);
 }
 
 void ImgMipRegistryInit() {
-    ASSERT(!s_registry);
-    s_registry = new (s_registryStorage) ImgMipRegistryT;
+    s_registry.Create();
 }
 
 const CImgShrinker* ImgMipFind(GR_FORMAT format) {
-    ASSERT(s_registry);
     return s_registry->Find(format);
 }
 

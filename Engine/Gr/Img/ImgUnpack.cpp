@@ -53,9 +53,7 @@ public:
 
 using ImgUnpackRegistryT = HASH_DECLARE(CImgUnpacker, CImgUnpackKeyTraits, m_link);
 
-// Built by ImgUnpackRegister, read-only afterwards; lives until exit.
-alignas(ImgUnpackRegistryT) u8 s_registryStorage[sizeof(ImgUnpackRegistryT)];
-ImgUnpackRegistryT* s_registry;
+TImgRegistry<ImgUnpackRegistryT> s_registry;
 
 template <bool lowHalf>
 inline u32 MapAlpha(u32 a) {
@@ -95,14 +93,12 @@ public:
 }  // namespace
 
 CImgUnpacker::CImgUnpacker(GR_FORMAT format, u32 lowHalf) : m_format(format), m_lowHalf(lowHalf) {
-    ASSERT(s_registry);
     ASSERT(!s_registry->Find({format, lowHalf}));
     s_registry->Add(this, UnpackHash(format, lowHalf));
 }
 
 void ImgUnpackRegister() {
-    ASSERT(!s_registry);
-    s_registry = new (s_registryStorage) ImgUnpackRegistryT;
+    s_registry.Create();
     static CImgUnpack8888<true> s_argbLow(GR_FORMAT_ARGB8888, 1);
     static CImgUnpack8888<false> s_argbHigh(GR_FORMAT_ARGB8888, 0);
     static CImgUnpackDxt5<true> s_dxt5Low(GR_FORMAT_DXT5, 1);
@@ -110,7 +106,6 @@ void ImgUnpackRegister() {
 }
 
 void ImgUnpack(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 levels, u32 lowHalf) {
-    ASSERT(s_registry);
     const CImgUnpacker* unpack = s_registry->Find({format, lowHalf ? 1u : 0u});
     ASSERT(unpack);
     ImgDims d = dims;

@@ -4,6 +4,45 @@
 #include <cstring>
 
 #include "Engine/Gr/Img/Img.h"
+#include <new>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlHash.h"
+
+// ---------------------------------------------------------------------------
+// Registries of per-format objects (converters, mip filters, flips, adjusters,
+// unpackers): built once by ImgStaticInit and read without locks afterwards.
+// They are never destroyed, so lookups stay valid while the process exits;
+// the record has no constructor or destructor, so nothing runs at load or exit.
+// ---------------------------------------------------------------------------
+template <class Table>
+struct TImgRegistry {
+    void Create() {
+        ASSERTMSG(!table, "!s_registry");
+        table = new (storage) Table;
+    }
+    Table* operator->() const {
+        ASSERTMSG(table, "s_registry");
+        return table;
+    }
+    alignas(Table) u8 storage[sizeof(Table)];
+    Table* table;
+};
+
+// Key traits of registries keyed by one format.
+class CImgFormatKeyTraits {
+public:
+    using Key = GR_FORMAT;
+    static u32 Hash(Key key) { return (u32)key; }
+    template <class N>
+    static u32 NodeHash(const N* node) {
+        return (u32)node->m_format;
+    }
+    template <class N>
+    static bool Equal(const N* node, Key key) {
+        return node->m_format == key;
+    }
+};
 
 // Start-up steps, in the order ImgStaticInit runs them.
 void ImgPrecVerify();
