@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Base/Os/Os.h"
+#include "ErrTestUtil.h"
 #include "Base/Rtl/RtlLog.h"
 
 // Called on a worker thread; external linkage so the trace can name it.
@@ -39,29 +40,6 @@ __attribute__((noinline)) int ErrDumpTestRecurse(int depth) {
 
 namespace {
 
-// A folder for one death test's files. The child process re-runs the test
-// from its start under a fresh temporary home, so the name must not depend
-// on its environment: the root is the parent's data folder, passed on in an
-// environment variable that the child inherits.
-std::string NewDumpDir(const char* suffix = "") {
-    if (!std::getenv("OV_TEST_DUMP_ROOT")) {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        setenv("OV_TEST_DUMP_ROOT", data ? data : "/tmp", 0);
-    }
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(std::getenv("OV_TEST_DUMP_ROOT")) + "/" + test->test_suite_name() + "." + test->name() + suffix;
-}
-
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
