@@ -21,20 +21,26 @@ bool Overlaps(const void* a, u32 aBytes, const void* b, u32 bBytes) {
 }
 
 // Copies a window match; dist is D + 1 (>= 1, at most the bytes produced).
-// Wide copies may write up to 15 bytes past the match, but only when the
+// Wide copies may write up to 31 bytes past the match, but only when the
 // output has room for them; those bytes are rewritten by later tokens.
 template <bool ROOM>
 [[gnu::always_inline]] inline void CopyWindowMatch(u8* op, u32 dist, u32 length, const u8* outEnd) {
     const u8* src = op - dist;
     const std::size_t room = ROOM ? 0 : (std::size_t)(outEnd - op);
-    if (dist >= 16 && (ROOM || room >= (std::size_t)length + 16)) {
-        u8* dst = op;
-        u8* const stop = op + length;
-        do {
-            std::memcpy(dst, src, 16);
-            dst += 16;
-            src += 16;
-        } while (dst < stop);
+    if (dist >= 16 && (ROOM || room >= (std::size_t)length + 32)) {
+        // Most matches are short: two chunks before the loop.
+        std::memcpy(op, src, 16);
+        std::memcpy(op + 16, src + 16, 16);
+        if (length > 32) {
+            u8* dst = op + 32;
+            src += 32;
+            u8* const stop = op + length;
+            do {
+                std::memcpy(dst, src, 16);
+                dst += 16;
+                src += 16;
+            } while (dst < stop);
+        }
     } else if (dist >= 8 && (ROOM || room >= (std::size_t)length + 8)) {
         u8* dst = op;
         u8* const stop = op + length;
@@ -61,7 +67,8 @@ struct DecodeTables {
     u32 literals[1u << CHuffDecoder::TABLE_BITS];
     // Byte-wide literals: the literal of each 8-bit code, or BYTE_NONE. Data
     // that did not compress codes nearly every literal in 8 bits, and then
-    // eight literals decode from eight independent lookups.
+    // eight literals decode from eight independent lookups instead of a
+    // chain of dependent ones.
     u16 bytes[256];
     // The same codes as arithmetic, sixteen at a time: canonical 8-bit codes
     // count down from byteTop in increasing symbol order, so literal =
@@ -89,8 +96,8 @@ inline void StoreWord(u8* p, u32 word) {
 
 // The fast loop runs while the output has room for any token with its wide
 // copies and the input has whole words for any token: no end checks there.
-constexpr std::size_t FAST_OUTPUT_MARGIN = 2 + 16 + 255 + 16 + 16;
-constexpr std::size_t FAST_INPUT_MARGIN = 6 * 4;
+constexpr std::size_t FAST_OUTPUT_MARGIN = 2 + 16 + 255 + 32 + 16;
+constexpr std::size_t FAST_INPUT_MARGIN = 8 * 4;
 
 }  // namespace
 
@@ -216,9 +223,9 @@ void CmpDictDecodeState::ResolveExtraBits(CHuffDecoder* decoder, bool lengths) {
         }
         const u32 shift = TB - length - extra;
         const u32 mask = (1u << extra) - 1;
-        for (u32 j = 0; j < run; ++j) {
+        for (u32 j = i; j < i + run; ++j) {  // the extra bits follow the code in the index
             const u32 value = base + ((j >> shift) & mask);
-            decoder->m_table[i + j] = ENTRY_RESOLVED | CHuffDecoder::Entry(value, length + extra);
+            decoder->m_table[j] = ENTRY_RESOLVED | CHuffDecoder::Entry(value, length + extra);
         }
         i += run;
     }
@@ -398,22 +405,49 @@ void CmpDictDecodeState::BuildFastTables(DecodeTables* tables) {
     auto literal = [](u32 entry) {
         return !(entry & (CHuffDecoder::ENTRY_LONG | ENTRY_RESOLVED)) && CHuffDecoder::EntrySymbol(entry) < 256;
     };
-    for (u32 i = 0; i <= MASK; ++i) {
-        u32 entry = table[i];
-        if (!literal(entry)) {
-            tables->literals[i] = entry;  // its length byte stays below 64: count 0
-            continue;
-        }
+    // Up to two literals that follow within the index after a first code,
+    // as a summand of the entry: bits, count and their bytes from bit 16.
+    // They depend only on the index bits after the first code, so each
+    // first-code length has one small table, made on first use.
+    // Past the first code the index ends in padding, which only a code of
+    // at least one bit cannot see: an entry of no bits (an incomplete code's
+    // empty entries) follows only while the whole index is real.
+    auto follow = [&](u32 index, u32 used) {
         u32 bits = 0, count = 0, packed = 0;
-        do {
+        u32 entry = table[index];
+        while (count < LITERALS_MAX - 1 && literal(entry) &&
+               used + bits + CHuffDecoder::EntryLength(entry) <= TB &&
+               (CHuffDecoder::EntryLength(entry) || !(used + bits))) {
             packed |= CHuffDecoder::EntrySymbol(entry) << (8 * count);
             bits += CHuffDecoder::EntryLength(entry);
             ++count;
-            if (count == LITERALS_MAX)
-                break;
-            entry = table[(i << bits) & MASK];
-        } while (literal(entry) && bits + CHuffDecoder::EntryLength(entry) <= TB);
-        tables->literals[i] = bits | (count << LITERALS_COUNT_SHIFT) | (packed << 8);
+            entry = table[(index << bits) & MASK];
+        }
+        return bits | (count << LITERALS_COUNT_SHIFT) | (packed << 16);
+    };
+    u32 followScratch[1u << TB];  // 2^(TB - d) entries for each length d >= 1
+    u32* followTable[TB + 1] = {};
+    for (u32 i = 0; i <= MASK;) {
+        const u32 entry = table[i];
+        const u32 length = CHuffDecoder::EntryLength(entry);
+        if (!literal(entry) || !length) {
+            // Codes of no bits (a lone symbol, or an incomplete code) one entry at a time.
+            tables->literals[i] = literal(entry) ? (1u << LITERALS_COUNT_SHIFT) + (entry & ~0xffu) + follow(i, 0)
+                                                 : entry;  // count 0: its length stays below 64
+            ++i;
+            continue;
+        }
+        const u32 run = 1u << (TB - length);  // the aligned entries of this code
+        u32*& next = followTable[length];
+        if (!next) {
+            next = followScratch + (1u << (TB - length));
+            for (u32 j = 0; j < run; ++j)
+                next[j] = follow(j << length, length);
+        }
+        const u32 first = length | (1u << LITERALS_COUNT_SHIFT) | (CHuffDecoder::EntrySymbol(entry) << 8);
+        for (u32 j = 0; j < run; ++j)
+            tables->literals[i + j] = first + next[j];
+        i += run;
     }
     u32 wide = 0;
     for (u32 b = 0; b < 256; ++b) {
@@ -439,7 +473,7 @@ void CmpDictDecodeState::BuildFastTables(DecodeTables* tables) {
 // branch and always holds at least 32 bits after a refill.
 template <bool DELTA>
 inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, const DecodeTables& tables,
-                                    u32* tokenCount, const u8* opStop, const u8* curStop) {
+                                           u32* tokenCount, const u8* opStop, const u8* curStop) {
     Regs r = *regs;
     const Context c = context;
     u32 tokens = *tokenCount;
@@ -452,8 +486,9 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
     u32 bits = r.bits;
     const u8* cur = r.cur;
     u8* op = r.op;
-    // A window of 64 bits (left by the careful loop) gives its last word
-    // back, so that the shift below stays under 64; no bits are past the end here.
+    // A window of 64 bits (the careful loop can leave one) gives its last
+    // word back, so that the refill's shift stays below 64; this loop never
+    // starts past the end of the input, so the word is a real one.
     if (bits == 64) {
         bits = 32;
         cur -= 4;
@@ -492,9 +527,9 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
             consume(entry & LITERALS_SHIFT_MASK);
             if ((entry & (LITERALS_BYTE_WIDE | LITERALS_COUNT_MASK)) ==
                 (LITERALS_BYTE_WIDE | (1u << LITERALS_COUNT_SHIFT))) {
-                // Eight literals a step while all eight codes are 8-bit
-                // literals: the bit offset within the words stays the same,
-                // so the step reads words straight from the input.
+                // Sixteen (or eight) literals a step while all their codes are
+                // 8-bit literals: the bit offset within the words stays the
+                // same, so the steps read words straight from the input.
                 const u32 words = (bits + 31) >> 5;
                 const u8* p = cur - 4 * words;
                 u32 offset = 32 * words - bits;
@@ -585,9 +620,13 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
                 if (DELTA)
                     r.cursor += count;
                 consume(entry & LITERALS_SHIFT_MASK);
+                refill();
+                continue;
             }
+            // A match right after the literals: its entry is at hand (the
+            // refill adds bits only below the index); the margins cover the
+            // literals already taken.
             refill();
-            continue;
         }
         --tokens;
 

@@ -2,10 +2,15 @@
 // start-up function: runs it before the first input, as the program does.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     OV_FUZZ_INIT();
+    // The program's crash reporter ends the process itself; the fuzzer must
+    // see the signal instead, to report the fault and keep the input.
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP})
+        std::signal(sig, SIG_DFL);
     return 0;
 }

@@ -144,6 +144,68 @@ TEST(CmpDecompress, LiteralRunsDecodeLikeTheModel) {
     }
 }
 
+// A block whose length and distance alphabets each hold one symbol codes it
+// with no bits, but its extra bits still follow in the stream.
+TEST(CmpDecompress, LoneCodesStillReadTheirExtraBits) {
+    CRandom random;
+    random.Seed(23);
+    CmpTestBlock literals, matches;
+    Bytes expected;
+    for (u32 i = 0; i < 4096; ++i) {
+        const u8 byte = (u8)random.Get();
+        literals.push_back(Lit(byte));
+        expected.push_back(byte);
+    }
+    for (u32 i = 0; i < 4096; ++i) {
+        const u32 length = 11 + random.Get() % 2;      // one length code, 1 extra bit
+        const u32 distance = 512 + random.Get() % 256;  // one distance code, 8 extra bits
+        matches.push_back(Win(length, distance));
+        for (u32 k = 0; k < length; ++k)
+            expected.push_back(expected[expected.size() - distance - 1]);
+    }
+    for (const u32 method : {CMP_METHOD_WINDOW, CMP_METHOD_DELTA}) {
+        const Bytes stream = CmpBuildStream(method, {literals, matches});
+        Bytes out;
+        ASSERT_TRUE(CmpTestDecompress(stream, (u32)expected.size(), &out)) << method;
+        EXPECT_EQ(out, expected) << method;
+    }
+}
+
+// An incomplete code leaves table entries without a symbol; a short code
+// before a long one must not be read as followed by such an entry.
+TEST(CmpDecompress, ShortCodeBeforeALongOneOfAnIncompleteCode) {
+    u8 buffer[1024] = {};
+    CmpBitWriter w(buffer, sizeof(buffer));
+    auto pair = [&w](u32 length, u32 run) {
+        w.Write(s_pairCodes.value[length + 32 * run], s_pairLengths[length + 32 * run]);
+    };
+    w.Write(CMP_METHOD_WINDOW, 4);
+    w.Write(CMP_MATCH_MIN_WINDOW - 1, 4);
+    // Literal/length: 'a' with 1 bit (code 1), 'b' with 12 bits (code
+    // 011111111111); every other code is missing.
+    w.Write('b' + 1, 16);
+    pair(12, 0);
+    pair(1, 0);
+    for (u32 left = 'a'; left;) {
+        const u32 run = std::min<u32>(left, 8);
+        pair(0, run - 1);
+        left -= run;
+    }
+    w.Write(0, 16);  // no distance codes
+    w.Write(0, 4);   // 4096 tokens
+    std::string expected;
+    for (u32 i = 0; i < 400; ++i) {
+        const bool b = i % 3 == 1;
+        w.Write(b ? 0x7ff : 1, b ? 12 : 1);
+        expected += b ? 'b' : 'a';
+    }
+    w.Flush();
+    const Bytes stream(buffer, buffer + w.BytesWritten());
+    Bytes out;
+    ASSERT_TRUE(CmpTestDecodeRaw(stream, (u32)expected.size(), &out));
+    EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+}
+
 TEST(CmpDecompress, BadTokensAreRejected) {
     const Bytes old(500, 'o');
     struct Case {
