@@ -56,17 +56,30 @@ fuzz_seeds() { # runs each fuzz target briefly over its seed inputs
   done < "$dir/fuzz-targets.txt"
 }
 
+passed=0 failed=0
+count_ctest() { # adds the counts of a ctest summary read from stdin
+  local line
+  line=$(grep -E '[0-9]+ tests failed out of [0-9]+' | tail -1 || true)
+  [ -n "$line" ] || return 0
+  local f n
+  f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  n=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+  passed=$((passed + n - f)); failed=$((failed + f))
+}
+
 test_all() {
   local fail=0 summary=()
   export CTEST_OUTPUT_ON_FAILURE=1
   configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON
   ninja -C build/release
-  if ctest --test-dir build/release -j"$jobs"; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
+  if ctest --test-dir build/release -j"$jobs" | tee build/release/ctest.log; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
+  count_ctest < build/release/ctest.log
 
   # Warnings are enforced by the Release build; GCC reports false positives under the sanitizers.
   configure build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_SANITIZE=address,undefined
   ninja -C build/asan
-  if ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/asan -j"$jobs"; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
+  if ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/asan -j"$jobs" | tee build/asan/ctest.log; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
+  count_ctest < build/asan/ctest.log
 
   configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DOV_TESTS=OFF -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined
@@ -74,6 +87,7 @@ test_all() {
   if fuzz_seeds build/fuzz; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
 
   printf '%s\n' "${summary[@]}"
+  echo "ctest: $passed passed, $failed failed"
   return $fail
 }
 
