@@ -103,7 +103,7 @@ u32 StrHashI(const wchar* str, unsigned maxChars = STR_NO_LIMIT);
 // %s is narrow and %S wide (h forces narrow, l and w force wide). Narrow text is
 // UTF-8. %p prints the pointer as 16 uppercase hex digits; %n writes nothing.
 // The narrow functions carry no printf format attribute on purpose: the
-// compiler's checker gives %S the C meaning (wchar_t*), not this one.
+// compiler's checker reads %S as the C library's wide string, not ours.
 //============================================================================
 // Writes at most chars characters and always terminates when chars > 0.
 // Returns the characters written without the terminator; output that did not fit
