@@ -445,7 +445,15 @@ void CmpDictDecodeState::BuildFastTables(DecodeTables* tables) {
                 next[j] = follow(j << length, length);
         }
         const u32 first = length | (1u << LITERALS_COUNT_SHIFT) | (CHuffDecoder::EntrySymbol(entry) << 8);
-        for (u32 j = 0; j < run; ++j)
+        u32 j = 0;
+#if defined(__SSE2__)
+        const __m128i firsts = _mm_set1_epi32((int)first);
+        for (; j + 4 <= run; j += 4) {
+            const __m128i follows = _mm_loadu_si128((const __m128i*)(next + j));
+            _mm_storeu_si128((__m128i*)(tables->literals + i + j), _mm_add_epi32(firsts, follows));
+        }
+#endif
+        for (; j < run; ++j)
             tables->literals[i + j] = first + next[j];
         i += run;
     }

@@ -1,6 +1,9 @@
 // Canonical Huffman codes: construction, the code-length section, decoding tables.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Base/Os/OsErr.h"
 #include "CmpLocal.h"
@@ -9,6 +12,23 @@ namespace {
 
 constexpr u32 MAX_POSSIBLE_BITS = 48;
 constexpr u8 LENGTH_NONE = 0xff;
+
+// Short codes fill long runs of the table: four entries a store where the
+// run is a multiple of four.
+void FillEntries(u32* table, u32 first, u32 run, u32 entry) {
+    u32* p = table + first;
+    u32* const stop = p + run;
+#if defined(__SSE2__)
+    if (run && !(run & 3)) {
+        const __m128i four = _mm_set1_epi32((int)entry);
+        for (; p < stop; p += 4)
+            _mm_storeu_si128((__m128i*)p, four);
+        return;
+    }
+#endif
+    for (; p < stop; ++p)
+        *p = entry;
+}
 
 }  // namespace
 
@@ -199,16 +219,12 @@ bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts) {
         const u16* symbols = grouped + start[length];
         if (length <= TABLE_BITS) {
             const u32 shift = TABLE_BITS - length;
-            for (u32 i = 0; i < valid; ++i, --code) {
-                const u32 entry = Entry(symbols[i], length);
-                for (u32 e = (u32)code << shift; e < ((u32)code + 1) << shift; ++e)
-                    m_table[e] = entry;
-            }
+            for (u32 i = 0; i < valid; ++i, --code)
+                FillEntries(m_table, (u32)code << shift, 1u << shift, Entry(symbols[i], length));
             const u32 invalid = (u32)(total - valid);
             if (invalid) {
-                const u32 entry = Entry(HUFF_SYMBOL_INVALID, length);
-                for (u32 e = (u32)(code - invalid + 1) << shift; e < ((u32)code + 1) << shift; ++e)
-                    m_table[e] = entry;
+                FillEntries(m_table, (u32)(code - invalid + 1) << shift, invalid << shift,
+                            Entry(HUFF_SYMBOL_INVALID, length));
                 code -= invalid;
             }
         } else {
