@@ -229,43 +229,37 @@ void SendDrag(Frame* frame, u32 msgId, const MouseEvt& evt) {
 
 // The old focus hears first; a handler may move the focus meanwhile, and then
 // the new one is not set.
-void SetFocus(Frame* next) {
-    ASSERTMSG(s_focus != next, "currFocus[0] != nextFocus");
-    Frame* old = s_focus;
+// Moves a tracked frame (hover or drag target) from its holder to next: the
+// old one loses the state bit and hears 0, the new one gains it and hears 1.
+// Returns the old frame's id.
+FrameId SwitchTracked(Frame*& holder, Frame* next, u32 stateBit, u32 msgId) {
+    ASSERTMSG(holder != next, "currFocus[0] != nextFocus");
+    Frame* old = holder;
     const FrameId oldId = IdOf(old);
     const FrameId nextId = IdOf(next);
-    s_focus = nullptr;
+    holder = nullptr;
     if (old) {
-        old->state.Change(0, FRAME_STATE_MOUSE_OVER, 0);
+        old->state.Change(0, stateBit, 0);
         if (Live(oldId))
-            old->msg.Send(FRAME_MSG_MOUSE_HOVER, (const void*)(unsigned_ptr)0, nullptr);
+            old->msg.Send(msgId, (const void*)(unsigned_ptr)0, nullptr);
     }
-    if (next && !s_focus && Live(nextId)) {
-        s_focus = next;
-        next->state.Change(FRAME_STATE_MOUSE_OVER, 0, 0);
-        next->msg.Send(FRAME_MSG_MOUSE_HOVER, (const void*)(unsigned_ptr)1, nullptr);
+    if (next && !holder && Live(nextId)) {
+        holder = next;
+        next->state.Change(stateBit, 0, 0);
+        next->msg.Send(msgId, (const void*)(unsigned_ptr)1, nullptr);
     }
+    return oldId;
+}
+
+void SetFocus(Frame* next) {
+    const FrameId oldId = SwitchTracked(s_focus, next, FRAME_STATE_MOUSE_OVER, FRAME_MSG_MOUSE_HOVER);
     const FrameMsgMouseFocusChanged changed = {IdOf(s_focus), Live(oldId) ? oldId : 0};
     FrameBroadcast(FRAME_MSG_MOUSE_FOCUS_CHANGED, &changed, nullptr);
     UpdateCursor();
 }
 
 void SetDragTarget(Frame* next) {
-    ASSERTMSG(s_dragTarget != next, "currFocus[0] != nextFocus");
-    Frame* old = s_dragTarget;
-    const FrameId oldId = IdOf(old);
-    const FrameId nextId = IdOf(next);
-    s_dragTarget = nullptr;
-    if (old) {
-        old->state.Change(0, FRAME_STATE_DRAG_TARGET, 0);
-        if (Live(oldId))
-            old->msg.Send(FRAME_MSG_DRAG_HOVER, (const void*)(unsigned_ptr)0, nullptr);
-    }
-    if (next && !s_dragTarget && Live(nextId)) {
-        s_dragTarget = next;
-        next->state.Change(FRAME_STATE_DRAG_TARGET, 0, 0);
-        next->msg.Send(FRAME_MSG_DRAG_HOVER, (const void*)(unsigned_ptr)1, nullptr);
-    }
+    SwitchTracked(s_dragTarget, next, FRAME_STATE_DRAG_TARGET, FRAME_MSG_DRAG_HOVER);
 }
 
 void ClearDragTarget() {
