@@ -32,11 +32,10 @@ TEST(SvcCharClass, AsciiCaseOnly) {
 }
 
 TEST(SvcCharClass, IdeographFlags) {
-    // The flags of the standards-derived bits on the first ideographs.
     const u8 first[] = {0x55, 0x55, 0x80, 0x55, 0x80, 0x80, 0x80, 0x55,
                         0x55, 0x55, 0x55, 0x55, 0x40, 0x55, 0x54, 0x80};
     for (unsigned i = 0; i < arrsize(first); ++i)
-        EXPECT_EQ(CharClassIdeographFlags((wchar)(0x4E00 + i)), first[i] & 0xCD) << i;
+        EXPECT_EQ(CharClassIdeographFlags((wchar)(0x4E00 + i)), first[i]) << i;
     EXPECT_EQ(CharClassIdeographFlags(0x4DFF), 0);
     EXPECT_EQ(CharClassIdeographFlags(0x9FA6), 0);
 
@@ -49,6 +48,16 @@ TEST(SvcCharClass, IdeographFlags) {
     }
     EXPECT_EQ(counts[7], 14139u);
     EXPECT_EQ(counts[6], 6763u);
-    EXPECT_EQ(counts[0], 4620u);
-    EXPECT_EQ(counts[3], 3390u);
+    EXPECT_EQ(counts[0], 4620u);  // KS X 1001
+    EXPECT_EQ(counts[1], 2856u);  // KS X 1002
+    EXPECT_EQ(counts[2], 2966u);  // JIS X 0208 rows 1 to 47
+    EXPECT_EQ(counts[3], 3390u);  // JIS X 0208 rows 48 and up
+    EXPECT_EQ(counts[4], 7090u);  // core ideographs in Big5
+    EXPECT_EQ(counts[5], 0u);
+
+    // Spot checks that each list is the one its language needs.
+    EXPECT_EQ(CharClassIdeographFlags(u'與') & 0x50, 0x10);  // traditional only
+    EXPECT_EQ(CharClassIdeographFlags(u'与') & 0x50, 0x50);  // in both scripts
+    EXPECT_EQ(CharClassIdeographFlags(u'这') & 0x50, 0x40);  // simplified only
+    EXPECT_NE(CharClassIdeographFlags(u'仝') & 0x04, 0);     // JIS row 1, level 1 by row
 }
