@@ -1,4 +1,5 @@
 // Decompression: stored items, the window method and the delta method.
+#include <bit>
 #include <cstring>
 #include <memory>
 #if defined(__SSE2__)
@@ -153,11 +154,20 @@ struct CmpDictDecodeState {
         return (u32)((r.buf >> 32) >> (32 - bitCount));
     }
 
-    // Table entries whose code and extra bits fit in the first-level index
-    // carry the finished value (match length less the minimum, or window
-    // distance), so that the token needs no second step.
-    static constexpr u32 ENTRY_RESOLVED = 1u << 30;
-    static void ResolveExtraBits(CHuffDecoder* decoder, bool lengths);
+    // Short length and distance codes decode with their extra bits in one
+    // step and without a branch on them: the entry holds the base (match
+    // length less the minimum, or window distance) and counts the extra bits.
+    static constexpr u32 ENTRY_RESOLVED = CHuffDecoder::ENTRY_RESOLVED;
+    // The value of a resolved entry: its base plus the extra bits that follow
+    // its code at the top of the window (none when the index held them).
+    [[gnu::always_inline]] static u32 ResolvedValue(u64 buf, u32 entry) {
+        const u32 tail = (u32)std::rotl(buf, (int)CHuffDecoder::EntryLength(entry));
+        return CHuffDecoder::EntrySymbol(entry) + (tail & ((1u << CHuffDecoder::EntryExtra(entry)) - 1));
+    }
+    static constexpr CHuffDecoder::ExtraBits s_resolveLengths = {256, CMP_LENGTH_CODES, s_extraBitsLength,
+                                                                 s_cmpTables.lengthBase};
+    static constexpr CHuffDecoder::ExtraBits s_resolveDistances = {0, CMP_DIST_SYMBOLS_USED, s_extraBitsDistance,
+                                                                   s_cmpTables.distBase};
 
     template <bool DELTA, bool SAFE>
     static bool Tokens(Regs* regs, const Context& context, u32* tokenCount, const u8* opStop,
@@ -187,49 +197,6 @@ struct CmpDictDecodeState {
     static bool Decode(CmpBitReader* reader, u8* output, u32 outputBytes, const u8* oldSource,
                        u32 oldSourceBytes);
 };
-
-void CmpDictDecodeState::ResolveExtraBits(CHuffDecoder* decoder, bool lengths) {
-    constexpr u32 TB = CHuffDecoder::TABLE_BITS;
-    // A code of length d fills an aligned run of 2^(TB - d) entries; long
-    // codes and the empty entries of an incomplete code fill one at a time.
-    for (u32 i = 0; i < (1u << TB);) {
-        const u32 entry = decoder->m_table[i];
-        const u32 length = CHuffDecoder::EntryLength(entry);
-        const u32 run = (entry & CHuffDecoder::ENTRY_LONG) || !length ? 1 : 1u << (TB - length);
-        const u32 symbol = CHuffDecoder::EntrySymbol(entry);
-        u32 extra, base;
-        if (run == 1 && (entry & CHuffDecoder::ENTRY_LONG)) {
-            ++i;
-            continue;
-        }
-        if (lengths) {
-            if (symbol < 256 || symbol >= CMP_LITLEN_SYMBOLS) {
-                i += run;
-                continue;
-            }
-            extra = s_extraBitsLength[symbol - 256];
-            base = s_lengthBase[symbol - 256];
-        } else {
-            if (symbol >= CMP_DIST_SYMBOLS_USED) {
-                i += run;
-                continue;
-            }
-            extra = s_extraBitsDistance[symbol];
-            base = s_cmpTables.distBase[symbol];
-        }
-        if (length + extra > TB) {
-            i += run;
-            continue;
-        }
-        const u32 shift = TB - length - extra;
-        const u32 mask = (1u << extra) - 1;
-        for (u32 j = i; j < i + run; ++j) {  // the extra bits follow the code in the index
-            const u32 value = base + ((j >> shift) & mask);
-            decoder->m_table[j] = ENTRY_RESOLVED | CHuffDecoder::Entry(value, length + extra);
-        }
-        i += run;
-    }
-}
 
 template <bool DELTA, bool SAFE>
 bool CmpDictDecodeState::Tokens(Regs* regs, const Context& context, u32* tokenCount, const u8* opStop,
@@ -289,7 +256,7 @@ bool CmpDictDecodeState::Tokens(Regs* regs, const Context& context, u32* tokenCo
         u32 symbol = 256;
         u32 length;
         if (entry & ENTRY_RESOLVED) {
-            length = c.minWindow + CHuffDecoder::EntrySymbol(entry);
+            length = c.minWindow + ResolvedValue(r.buf, entry);
             Consume<SAFE>(r, CHuffDecoder::EntryLength(entry), end);
         } else {
             if (entry & CHuffDecoder::ENTRY_LONG)
@@ -314,7 +281,7 @@ bool CmpDictDecodeState::Tokens(Regs* regs, const Context& context, u32* tokenCo
             entry = distTable[r.buf >> TOP_SHIFT];
             u32 dist;
             if (entry & ENTRY_RESOLVED) {
-                dist = CHuffDecoder::EntrySymbol(entry) + 1;
+                dist = ResolvedValue(r.buf, entry) + 1;
                 Consume<SAFE>(r, CHuffDecoder::EntryLength(entry), end);
             } else {
                 if (entry & CHuffDecoder::ENTRY_LONG)
@@ -640,10 +607,10 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
 
         u32 symbol = 256;
         u32 length;
-        // At least 32 bits here; a resolved length (11 bits at most) leaves
-        // enough for a resolved distance, other steps refill first.
+        // At least 32 bits here: enough for a resolved length (16 bits at most)
+        // and the distance code's index after it.
         if (entry & ENTRY_RESOLVED) {
-            length = c.minWindow + CHuffDecoder::EntrySymbol(entry);
+            length = c.minWindow + ResolvedValue(buf, entry);
             consume(CHuffDecoder::EntryLength(entry));
         } else {
             if (entry & CHuffDecoder::ENTRY_LONG)
@@ -668,12 +635,12 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
         }
         if (!DELTA || symbol < CMP_LITLEN_SYMBOLS) {
             entry = distTable[buf >> TOP_SHIFT];
+            refill();  // a resolved distance takes up to 24 bits
             u32 dist;
             if (entry & ENTRY_RESOLVED) {
-                dist = CHuffDecoder::EntrySymbol(entry) + 1;
+                dist = ResolvedValue(buf, entry) + 1;
                 consume(CHuffDecoder::EntryLength(entry));
             } else {
-                refill();
                 if (entry & CHuffDecoder::ENTRY_LONG)
                     entry = c.distance->LookupLong((u32)(buf >> 32));
                 const u32 d = CHuffDecoder::EntrySymbol(entry);
@@ -753,12 +720,10 @@ bool CmpDictDecodeState::Decode(CmpBitReader* reader, u8* output, u32 outputByte
     while (r.op < c.outEnd) {
         // A malformed section leaves a cleared table; the bounds checks and
         // the end-of-input check catch what follows from it.
-        tables->litLen.Read(reader);
-        tables->distance.Read(reader);
+        tables->litLen.Read(reader, &s_resolveLengths);
+        tables->distance.Read(reader, &s_resolveDistances);
         if (DELTA)
             tables->delta.Read(reader);
-        ResolveExtraBits(&tables->litLen, true);
-        ResolveExtraBits(&tables->distance, false);
         BuildFastTables(tables.get());
         u32 tokens = (reader->Read(4) + 1) * CMP_BLOCK_TOKENS;
         if (reader->Overrun())

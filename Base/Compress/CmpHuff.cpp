@@ -178,9 +178,12 @@ void CHuffDecoder::Clear() {
     m_longCount = 0;
 }
 
-bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts) {
+bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts, const ExtraBits* resolve) {
     ASSERT(count <= HUFF_MAX_SYMBOLS);
-    Clear();
+    m_longCount = 0;
+    // Codes count down from the top of the table: what lies below the lowest
+    // filled entry is cleared at the end (only an incomplete code has such).
+    u32 filledFrom = 1u << TABLE_BITS;
 
     // Symbols grouped by length, each group in increasing symbol order.
     u32 perLength[HUFF_MAX_BITS + 1] = {};
@@ -219,14 +222,33 @@ bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts) {
         const u16* symbols = grouped + start[length];
         if (length <= TABLE_BITS) {
             const u32 shift = TABLE_BITS - length;
-            for (u32 i = 0; i < valid; ++i, --code)
-                FillEntries(m_table, (u32)code << shift, 1u << shift, Entry(symbols[i], length));
+            for (u32 i = 0; i < valid; ++i, --code) {
+                const u32 symbol = symbols[i];
+                const u32 first = (u32)code << shift;
+                const u32 r = resolve ? symbol - resolve->first : 0;
+                if (resolve && r < resolve->count && resolve->bits[r] <= shift) {
+                    // The extra bits follow the code in the index.
+                    const u32 extra = resolve->bits[r];
+                    const u32 base = resolve->base[r];
+                    const u32 mask = (1u << extra) - 1;
+                    const u32 entry = ENTRY_RESOLVED | Entry(0, length + extra);
+                    for (u32 j = 0; j < (1u << shift); ++j)
+                        m_table[first + j] = entry | ((base + ((j >> (shift - extra)) & mask)) << 8);
+                } else if (resolve && r < resolve->count) {
+                    const u32 extra = resolve->bits[r];
+                    FillEntries(m_table, first, 1u << shift,
+                                ENTRY_RESOLVED | (extra << ENTRY_EXTRA_SHIFT) | Entry(resolve->base[r], length + extra));
+                } else {
+                    FillEntries(m_table, first, 1u << shift, Entry(symbol, length));
+                }
+            }
             const u32 invalid = (u32)(total - valid);
             if (invalid) {
                 FillEntries(m_table, (u32)(code - invalid + 1) << shift, invalid << shift,
                             Entry(HUFF_SYMBOL_INVALID, length));
                 code -= invalid;
             }
+            filledFrom = (u32)(code + 1) << shift;
         } else {
             LongRecord& record = m_long[m_longCount++];
             const u64 lowest = (u64)(code - (i64)total + 1);
@@ -240,9 +262,11 @@ bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts) {
             const u32 shift = length - TABLE_BITS;
             for (u64 e = lowest >> shift; e <= ((u64)code >> shift); ++e)
                 m_table[e] = ENTRY_LONG;
+            filledFrom = (u32)(lowest >> shift);
             code -= (i64)total;
         }
     }
+    std::memset(m_table, 0, filledFrom * sizeof(m_table[0]));
     return true;
 }
 
@@ -259,7 +283,7 @@ u32 CHuffDecoder::LookupLong(u32 window) const {
     return 0;
 }
 
-bool CHuffDecoder::Read(CmpBitReader* reader) {
+bool CHuffDecoder::Read(CmpBitReader* reader, const ExtraBits* resolve) {
     const CHuffDecoder& pairs = HuffPairDecoder();
     const u32 count = reader->Read(16);
     const u32 kept = std::min<u32>(count, HUFF_MAX_SYMBOLS);
@@ -291,7 +315,7 @@ bool CHuffDecoder::Read(CmpBitReader* reader) {
     }
     if (count && !recorded)
         record(count - 1, 0);  // the encoder's lone symbol: decodes from no bits
-    return Build(lengths, kept, extraCounts);
+    return Build(lengths, kept, extraCounts, resolve);
 }
 
 const CHuffDecoder& HuffPairDecoder() {

@@ -123,13 +123,29 @@ public:
 
     CHuffDecoder() { Clear(); }
 
+    // Extra bits that follow the codes of the symbols first to first + count - 1.
+    // Their short codes get entries flagged ENTRY_RESOLVED whose length counts
+    // code and extra bits together and whose value, in place of the symbol,
+    // is the base plus the extra bits that follow the code: the bits that fit
+    // in the table index are added in already, the others (EntryExtra of
+    // them) are to be read after the code.
+    struct ExtraBits {
+        u32 first;
+        u32 count;
+        const u8* bits;
+        const u32* base;
+    };
+    static constexpr u32 ENTRY_RESOLVED = 1u << 30;
+    static constexpr u32 ENTRY_EXTRA_SHIFT = 24;
+    static constexpr u32 EntryExtra(u32 entry) { return (entry >> ENTRY_EXTRA_SHIFT) & 31; }
+
     // Reads a code-length section and builds the tables. A malformed section
     // leaves a cleared table and returns false: it then decodes every symbol
     // as symbol 0 with no bits consumed.
-    bool Read(CmpBitReader* reader);
+    bool Read(CmpBitReader* reader, const ExtraBits* resolve = nullptr);
     // Builds from one length per symbol (0xff: no code); false when the code
     // is over-subscribed (the table is then cleared).
-    bool Build(const u8* lengths, u32 count, const u32* extraCounts = nullptr);
+    bool Build(const u8* lengths, u32 count, const u32* extraCounts = nullptr, const ExtraBits* resolve = nullptr);
     void Clear();
 
     // A decoded entry: the code length in the low byte (so that it can serve

@@ -40,6 +40,7 @@ constexpr u32 CmpDistanceExtra(u32 d) {
 }
 
 struct CmpTables {
+    u32 lengthBase[CMP_LENGTH_CODES];
     u32 distBase[CMP_DIST_CODES];
     u8 extraBitsDistance[CMP_DIST_CODES];
     u8 extraBitsDistanceDelta[CMP_DELTA_SYMBOLS];
@@ -48,6 +49,8 @@ struct CmpTables {
 
 constexpr CmpTables CmpMakeTables() {
     CmpTables t{};
+    for (u32 c = 0; c < CMP_LENGTH_CODES; ++c)
+        t.lengthBase[c] = s_lengthBase[c];
     for (u32 d = 0; d < CMP_DIST_CODES; ++d) {
         t.distBase[d] = CmpDistanceBase(d);
         t.extraBitsDistance[d] = (u8)CmpDistanceExtra(d);
