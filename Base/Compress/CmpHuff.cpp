@@ -30,6 +30,31 @@ void FillEntries(u32* table, u32 first, u32 run, u32 entry) {
         *p = entry;
 }
 
+// The entries of a code whose extra bits follow it in the index: the value
+// above the low byte grows by one every 2^step entries.
+void FillValues(u32* table, u32 first, u32 run, u32 entry, u32 step) {
+    if (step >= 2) {
+        for (u32 v = 0; v < (run >> step); ++v)
+            FillEntries(table, first + (v << step), 1u << step, entry + (v << 8));
+        return;
+    }
+    u32* const p = table + first;
+    u32 j = 0;
+#if defined(__SSE2__)
+    if (run >= 4) {
+        __m128i values = step ? _mm_setr_epi32(0, 0, 1 << 8, 1 << 8) : _mm_setr_epi32(0, 1 << 8, 2 << 8, 3 << 8);
+        values = _mm_add_epi32(values, _mm_set1_epi32((int)entry));
+        const __m128i increment = _mm_set1_epi32((int)((4u >> step) << 8));
+        for (; j < run; j += 4) {
+            _mm_storeu_si128((__m128i*)(p + j), values);
+            values = _mm_add_epi32(values, increment);
+        }
+    }
+#endif
+    for (; j < run; ++j)
+        p[j] = entry + ((j >> step) << 8);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -229,11 +254,8 @@ bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts, c
                 if (resolve && r < resolve->count && resolve->bits[r] <= shift) {
                     // The extra bits follow the code in the index.
                     const u32 extra = resolve->bits[r];
-                    const u32 base = resolve->base[r];
-                    const u32 mask = (1u << extra) - 1;
-                    const u32 entry = ENTRY_RESOLVED | Entry(0, length + extra);
-                    for (u32 j = 0; j < (1u << shift); ++j)
-                        m_table[first + j] = entry | ((base + ((j >> (shift - extra)) & mask)) << 8);
+                    FillValues(m_table, first, 1u << shift, ENTRY_RESOLVED | Entry(resolve->base[r], length + extra),
+                               shift - extra);
                 } else if (resolve && r < resolve->count) {
                     const u32 extra = resolve->bits[r];
                     FillEntries(m_table, first, 1u << shift,
