@@ -1,9 +1,10 @@
 // Decompression: stored items, the window method and the delta method.
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "Base/Os/OsErr.h"
@@ -95,6 +96,8 @@ inline void StoreWord(u8* p, u32 word) {
     std::memcpy(p, &word, 4);  // the fast loop keeps room for it
 }
 
+std::atomic<u32> s_vectorBytes{32};
+
 // The fast loop runs while the output has room for any token with its wide
 // copies and the input has whole words for any token: no end checks there.
 constexpr std::size_t FAST_OUTPUT_MARGIN = 2 + 16 + 255 + 32 + 16;
@@ -126,6 +129,7 @@ struct CmpDictDecodeState {
         u32 minWindow;
         u32 minDelta;
         u32 deltaNear;  // old positions this close keep the cursor with the copy
+        bool avx2;
     };
 
     // Keeps more than 32 bits in the window: a peek of 32 bits stays within
@@ -175,6 +179,22 @@ struct CmpDictDecodeState {
 
     static void BuildFastTables(DecodeTables* tables);
     static void BuildByteSimd(DecodeTables* tables, u32 wide);
+
+    // A run of literals of a byte-wide block, read straight from the input at
+    // p and a bit offset below 32. Sixteen (or thirty-two) 8-bit codes a step;
+    // a literal with a longer code is taken on the way, and anything else
+    // ends the run.
+    struct ByteRun {
+        u8* op;
+        const u8* p;
+        u32 offset;
+        u32 produced;
+    };
+    [[gnu::always_inline]] static inline bool ByteRunOther(ByteRun* run, const DecodeTables& tables);
+    static void ByteRunSse2(ByteRun* run, const DecodeTables& tables, u32 tokens, const u8* opStop,
+                            const u8* curStop);
+    [[gnu::target("avx2")]] static void ByteRunAvx2(ByteRun* run, const DecodeTables& tables, u32 tokens,
+                                                    const u8* opStop, const u8* curStop);
 
     template <bool DELTA>
     [[gnu::always_inline]] static inline bool FastTokens(Regs* regs, const Context& context,
@@ -433,7 +453,8 @@ void CmpDictDecodeState::BuildFastTables(DecodeTables* tables) {
     }
     tables->byteSimd = false;
     if (wide >= BYTE_WIDE_MIN) {
-        BuildByteSimd(tables, wide);
+        if (s_vectorBytes.load(std::memory_order_relaxed) >= 16)
+            BuildByteSimd(tables, wide);
         for (u32 i = 0; i <= MASK; ++i) {
             if ((tables->literals[i] & (LITERALS_COUNT_MASK | LITERALS_SHIFT_MASK)) ==
                 ((1u << LITERALS_COUNT_SHIFT) | 8))
@@ -441,6 +462,125 @@ void CmpDictDecodeState::BuildFastTables(DecodeTables* tables) {
         }
     }
 }
+
+#if defined(__SSE2__)
+// After the 8-bit codes: a literal with a longer code (with any literals
+// that follow it within the index) is taken, and the run goes on.
+inline bool CmpDictDecodeState::ByteRunOther(ByteRun* run, const DecodeTables& tables) {
+    const u64 head = ((u64)LoadWord(run->p) << 32) | LoadWord(run->p + 4);
+    const u32 entry = tables.literals[(head << run->offset) >> (64 - CHuffDecoder::TABLE_BITS)];
+    if (!(entry & LITERALS_COUNT_MASK))
+        return false;
+    const u32 count = (entry >> LITERALS_COUNT_SHIFT) & 3;
+    StoreWord(run->op, entry >> 8);
+    run->op += count;
+    run->produced += count;
+    run->offset += entry & LITERALS_SHIFT_MASK;
+    run->p += 4 * (run->offset >> 5);
+    run->offset &= 31;
+    return true;
+}
+
+namespace {
+
+// The vector operations of a byte run, sixteen and thirty-two bytes wide.
+struct ByteVec16 {
+    using V = __m128i;
+    static constexpr u32 WIDTH = 16;
+    static constexpr u32 ALL = 0xffff;
+    [[gnu::always_inline]] static V Load(const u8* p) { return _mm_loadu_si128((const V*)p); }
+    [[gnu::always_inline]] static void Store(u8* p, V x) { _mm_storeu_si128((V*)p, x); }
+    [[gnu::always_inline]] static V Set(u8 b) { return _mm_set1_epi8((char)b); }
+    // The 32-bit lanes of a at the bit offset, filled from the next lanes (b).
+    [[gnu::always_inline]] static V Shift(V a, V b, u32 offset) {
+        return _mm_or_si128(_mm_sll_epi32(a, _mm_cvtsi32_si128((int)offset)),
+                            _mm_srl_epi32(b, _mm_cvtsi32_si128((int)(32 - offset))));
+    }
+    [[gnu::always_inline]] static V Reverse(V x) {  // the bytes of each 32-bit lane
+        x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xb1), 0xb1);
+        return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+    }
+    [[gnu::always_inline]] static V Sub(V a, V b) { return _mm_sub_epi8(a, b); }
+    [[gnu::always_inline]] static V AtMost(V a, V b) { return _mm_cmpeq_epi8(_mm_min_epu8(a, b), a); }
+    [[gnu::always_inline]] static V AtLeast(V a, V b) { return _mm_cmpeq_epi8(_mm_max_epu8(a, b), a); }
+    [[gnu::always_inline]] static u32 Mask(V x) { return (u32)_mm_movemask_epi8(x); }
+};
+
+struct ByteVec32 {
+    using V = __m256i;
+    static constexpr u32 WIDTH = 32;
+    static constexpr u32 ALL = 0xffffffff;
+#define CMP_AVX2 gnu::always_inline, gnu::target("avx2")
+    [[CMP_AVX2]] static V Load(const u8* p) { return _mm256_loadu_si256((const V*)p); }
+    [[CMP_AVX2]] static void Store(u8* p, V x) { _mm256_storeu_si256((V*)p, x); }
+    [[CMP_AVX2]] static V Set(u8 b) { return _mm256_set1_epi8((char)b); }
+    [[CMP_AVX2]] static V Shift(V a, V b, u32 offset) {
+        return _mm256_or_si256(_mm256_sll_epi32(a, _mm_cvtsi32_si128((int)offset)),
+                               _mm256_srl_epi32(b, _mm_cvtsi32_si128((int)(32 - offset))));
+    }
+    [[CMP_AVX2]] static V Reverse(V x) {
+        const V order = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5, 4,
+                                         11, 10, 9, 8, 15, 14, 13, 12);
+        return _mm256_shuffle_epi8(x, order);
+    }
+    [[CMP_AVX2]] static V Sub(V a, V b) { return _mm256_sub_epi8(a, b); }
+    [[CMP_AVX2]] static V AtMost(V a, V b) { return _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), a); }
+    [[CMP_AVX2]] static V AtLeast(V a, V b) { return _mm256_cmpeq_epi8(_mm256_max_epu8(a, b), a); }
+    [[CMP_AVX2]] static u32 Mask(V x) { return (u32)_mm256_movemask_epi8(x); }
+#undef CMP_AVX2
+};
+
+}  // namespace
+
+// A step reads the stream's bytes at the bit offset in stream order and turns
+// their codes into literals by arithmetic (see BuildByteSimd); it keeps the
+// literals before the first other code, and what it stores past them is
+// rewritten later. The caller's margins cover a step and a longer literal.
+// The body is a macro so that each width compiles in a function built for
+// its instruction set.
+#define CMP_BYTE_RUN(VEC)                                                                                       \
+    ByteRun r = *run; /* a local copy: stores of literals cannot alias it */                                    \
+    const VEC::V top = VEC::Set(tables.byteTop);                                                                \
+    const VEC::V last = VEC::Set(tables.byteLast);                                                              \
+    const u32 exceptions = tables.byteExceptionCount;                                                           \
+    VEC::V exception[sizeof(tables.byteExceptions)];                                                            \
+    for (u32 k = 0; k < exceptions; ++k)                                                                        \
+        exception[k] = VEC::Set(tables.byteExceptions[k]);                                                      \
+    while (r.produced + VEC::WIDTH + LITERALS_MAX <= tokens && r.op < opStop && r.p + 8 <= curStop) {           \
+        const VEC::V bytes = VEC::Reverse(VEC::Shift(VEC::Load(r.p), VEC::Load(r.p + 4), r.offset));            \
+        VEC::V literal = VEC::Sub(top, bytes);                                                                  \
+        const u32 valid = VEC::Mask(VEC::AtMost(literal, last));                                                \
+        for (u32 k = 0; k < exceptions; ++k)                                                                    \
+            literal = VEC::Sub(literal, VEC::AtLeast(literal, exception[k]));                                   \
+        VEC::Store(r.op, literal);                                                                              \
+        if (valid == VEC::ALL) {                                                                                \
+            r.op += VEC::WIDTH;                                                                                 \
+            r.produced += VEC::WIDTH;                                                                           \
+            r.p += VEC::WIDTH;                                                                                  \
+            continue;                                                                                           \
+        }                                                                                                       \
+        const u32 taken = (u32)__builtin_ctz(~valid);                                                           \
+        r.op += taken;                                                                                          \
+        r.produced += taken;                                                                                    \
+        r.offset += 8 * taken;                                                                                  \
+        r.p += 4 * (r.offset >> 5);                                                                             \
+        r.offset &= 31;                                                                                         \
+        if (!ByteRunOther(&r, tables))                                                                          \
+            break;                                                                                              \
+    }                                                                                                           \
+    *run = r;
+
+void CmpDictDecodeState::ByteRunSse2(ByteRun* run, const DecodeTables& tables, u32 tokens, const u8* opStop,
+                                     const u8* curStop) {
+    CMP_BYTE_RUN(ByteVec16)
+}
+
+void CmpDictDecodeState::ByteRunAvx2(ByteRun* run, const DecodeTables& tables, u32 tokens, const u8* opStop,
+                                     const u8* curStop) {
+    CMP_BYTE_RUN(ByteVec32)
+}
+#undef CMP_BYTE_RUN
+#endif
 
 // The token loop for the bulk of the output: the output has room for any
 // token with its wide stores and the input has whole words for any token,
@@ -510,48 +650,14 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
                 u32 offset = 32 * words - bits;
 #if defined(__SSE2__)
                 if (tables.byteSimd) {
-                    const __m128i top = _mm_set1_epi8((char)tables.byteTop);
-                    const __m128i last = _mm_set1_epi8((char)tables.byteLast);
-                    const __m128i left = _mm_cvtsi32_si128((int)offset);
-                    const __m128i right = _mm_cvtsi32_si128((int)(32 - offset));
-                    const u32 exceptions = tables.byteExceptionCount;
-                    __m128i exception[sizeof(tables.byteExceptions)];
-                    for (u32 k = 0; k < exceptions; ++k)
-                        exception[k] = _mm_set1_epi8((char)tables.byteExceptions[k]);
-                    while (tokens >= 16 && op < opStop && p <= curStop) {
-                        // Sixteen stream bytes at the bit offset, in stream order.
-                        const __m128i a = _mm_loadu_si128((const __m128i*)p);
-                        const __m128i b = _mm_loadu_si128((const __m128i*)(p + 4));
-                        __m128i x = _mm_or_si128(_mm_sll_epi32(a, left), _mm_srl_epi32(b, right));
-                        x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xb1), 0xb1);
-                        x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
-                        __m128i literal = _mm_sub_epi8(top, x);
-                        const u32 valid =
-                            (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(literal, last), literal));
-                        for (u32 k = 0; k < exceptions; ++k) {
-                            const __m128i higher = _mm_cmpeq_epi8(_mm_max_epu8(literal, exception[k]), literal);
-                            literal = _mm_sub_epi8(literal, higher);
-                        }
-                        _mm_storeu_si128((__m128i*)op, literal);
-                        if (valid != 0xffff) {
-                            // Keep the literals before the first other code; the
-                            // bytes stored past them are rewritten later.
-                            const u32 taken = (u32)__builtin_ctz(~valid);
-                            op += taken;
-                            tokens -= taken;
-                            if (DELTA)
-                                r.cursor += taken;
-                            offset += 8 * taken;
-                            p += 4 * (offset >> 5);
-                            offset &= 31;
-                            break;
-                        }
-                        op += 16;
-                        tokens -= 16;
-                        if (DELTA)
-                            r.cursor += 16;
-                        p += 16;
-                    }
+                    ByteRun run = {op, p, offset, 0};
+                    (c.avx2 ? ByteRunAvx2 : ByteRunSse2)(&run, tables, tokens, opStop, curStop);
+                    op = run.op;
+                    p = run.p;
+                    offset = run.offset;
+                    tokens -= run.produced;
+                    if (DELTA)
+                        r.cursor += run.produced;
                 } else
 #endif
                 {
@@ -709,6 +815,8 @@ bool CmpDictDecodeState::Decode(CmpBitReader* reader, u8* output, u32 outputByte
     c.minWindow = reader->Read(4) + 1;
     c.minDelta = DELTA ? reader->Read(4) + 1 : 0;
     c.deltaNear = 255 + c.minDelta;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    c.avx2 = avx2 && s_vectorBytes.load(std::memory_order_relaxed) >= 32;
 
     const u8* const opFastStop =
         outputBytes > FAST_OUTPUT_MARGIN ? c.outEnd - FAST_OUTPUT_MARGIN : output;
@@ -749,6 +857,10 @@ bool CmpDictDecodeState::Decode(CmpBitReader* reader, u8* output, u32 outputByte
     // Well-formed data never needs bits past its end: reading them means
     // the data was cut short.
     return !reader->Overrun();
+}
+
+u32 CmpDecodeSetVectorBytes(u32 bytes) {
+    return s_vectorBytes.exchange(bytes);
 }
 
 bool CmpDictDecode(CmpBitReader* reader, u8* output, u32 outputBytes) {

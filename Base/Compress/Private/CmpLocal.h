@@ -132,3 +132,7 @@ void HuffWriteLengths(CmpBitWriter* writer, u32 count, const u8* lengths);
 bool CmpDictDecode(CmpBitReader* reader, u8* output, u32 outputBytes);
 bool CmpDictDecodeDelta(CmpBitReader* reader, u8* output, u32 outputBytes, const u8* oldSource,
                         u32 oldSourceBytes);
+// The widest vectors that runs of 8-bit literals may decode with: 32 bytes
+// (the default, where the processor has them), 16, or 0 for none. Tests set
+// it to cover each path; the previous setting is returned.
+u32 CmpDecodeSetVectorBytes(u32 bytes);

@@ -128,19 +128,24 @@ TEST(CmpDecompress, LiteralRunsDecodeLikeTheModel) {
         }
         blocks.push_back(block);
     }
-    for (const u32 method : {CMP_METHOD_WINDOW, CMP_METHOD_DELTA}) {
-        SCOPED_TRACE(method);
-        // (Uniform bytes make the stream a little larger than its output.)
-        const Bytes stream = CmpBuildStream(method, blocks);
-        Bytes out;
-        ASSERT_TRUE(CmpTestDecodeRaw(stream, (u32)expected.size(), &out));
-        EXPECT_EQ(out, expected);
-        // Shorter outputs end the decoding early, anywhere in a run.
-        for (size_t i = 0; i < tokenEnds.size(); i = i * 3 / 2 + 5) {
-            const u32 cut = tokenEnds[i];
-            ASSERT_TRUE(CmpTestDecodeRaw(stream, cut, &out)) << cut;
-            EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin())) << cut;
+    // Each width of the runs of 8-bit literals that this processor has.
+    for (const u32 vectorBytes : {32u, 16u, 0u}) {
+        const u32 previous = CmpDecodeSetVectorBytes(vectorBytes);
+        for (const u32 method : {CMP_METHOD_WINDOW, CMP_METHOD_DELTA}) {
+            SCOPED_TRACE(testing::Message() << "vectors " << vectorBytes << " method " << method);
+            // (Uniform bytes make the stream a little larger than its output.)
+            const Bytes stream = CmpBuildStream(method, blocks);
+            Bytes out;
+            ASSERT_TRUE(CmpTestDecodeRaw(stream, (u32)expected.size(), &out));
+            EXPECT_EQ(out, expected);
+            // Shorter outputs end the decoding early, anywhere in a run.
+            for (size_t i = 0; i < tokenEnds.size(); i = i * 3 / 2 + 5) {
+                const u32 cut = tokenEnds[i];
+                ASSERT_TRUE(CmpTestDecodeRaw(stream, cut, &out)) << cut;
+                EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin())) << cut;
+            }
         }
+        CmpDecodeSetVectorBytes(previous);
     }
 }
 
