@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Base/Compress/Compress.h"
-#include "Base/Os/OsInit.h"
+#include "BaseRuntimeBench.h"
 #include "Tests/Base/Compress/CmpCorpus.h"
 
 namespace {
@@ -67,19 +67,18 @@ void SetCounters(benchmark::State& state, const Entry& e, size_t packed) {
     state.counters["ratio"] = (double)packed / (double)e.data.size();
 }
 
-void BM_CmpDecompress(benchmark::State& state) {
-    const Entry& e = Corpus()[(size_t)state.range(0)];
+void BM_CmpDecompress(benchmark::State& state, size_t item) {
+    const Entry& e = Corpus()[item];
     CmpCorpus::Bytes out(e.data.size());
     for (auto _ : state) {
         bool ok = CmpDecompress(out.data(), (u32)out.size(), e.ours.data(), (u32)e.ours.size(), nullptr, 0);
         benchmark::DoNotOptimize(ok);
     }
     SetCounters(state, e, e.ours.size());
-    state.SetLabel(e.name);
 }
 
-void BM_ZlibInflate(benchmark::State& state) {
-    const Entry& e = Corpus()[(size_t)state.range(0)];
+void BM_ZlibInflate(benchmark::State& state, size_t item) {
+    const Entry& e = Corpus()[item];
     CmpCorpus::Bytes out(e.data.size());
     for (auto _ : state) {
         uLongf bytes = (uLongf)out.size();
@@ -87,11 +86,10 @@ void BM_ZlibInflate(benchmark::State& state) {
         benchmark::DoNotOptimize(rc);
     }
     SetCounters(state, e, e.zlib.size());
-    state.SetLabel(e.name);
 }
 
-void BM_CmpDecompressDelta(benchmark::State& state) {
-    const Entry& e = Corpus()[(size_t)state.range(0)];
+void BM_CmpDecompressDelta(benchmark::State& state, size_t item) {
+    const Entry& e = Corpus()[item];
     CmpCorpus::Bytes out(e.data.size());
     for (auto _ : state) {
         bool ok = CmpDecompress(out.data(), (u32)out.size(), e.delta.data(), (u32)e.delta.size(), e.old.data(),
@@ -99,11 +97,10 @@ void BM_CmpDecompressDelta(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
     }
     SetCounters(state, e, e.delta.size());
-    state.SetLabel(e.name);
 }
 
-void BM_CmpCompress(benchmark::State& state) {
-    const Entry& e = Corpus()[(size_t)state.range(0)];
+void BM_CmpCompress(benchmark::State& state, size_t item) {
+    const Entry& e = Corpus()[item];
     CmpCorpus::Bytes out(e.data.size());
     u32 outBytes = 0;
     for (auto _ : state) {
@@ -111,11 +108,10 @@ void BM_CmpCompress(benchmark::State& state) {
         benchmark::DoNotOptimize(outBytes);
     }
     SetCounters(state, e, outBytes);
-    state.SetLabel(e.name);
 }
 
-void BM_ZlibDeflate6(benchmark::State& state) {
-    const Entry& e = Corpus()[(size_t)state.range(0)];
+void BM_ZlibDeflate6(benchmark::State& state, size_t item) {
+    const Entry& e = Corpus()[item];
     CmpCorpus::Bytes out(compressBound((uLong)e.data.size()));
     uLongf bytes = 0;
     for (auto _ : state) {
@@ -124,11 +120,10 @@ void BM_ZlibDeflate6(benchmark::State& state) {
         benchmark::DoNotOptimize(rc);
     }
     SetCounters(state, e, bytes);
-    state.SetLabel(e.name);
 }
 
-void BM_CmpCompressDelta(benchmark::State& state) {
-    const Entry& e = Corpus()[(size_t)state.range(0)];
+void BM_CmpCompressDelta(benchmark::State& state, size_t item) {
+    const Entry& e = Corpus()[item];
     CmpCorpus::Bytes out(e.data.size());
     u32 outBytes = 0;
     for (auto _ : state) {
@@ -136,27 +131,33 @@ void BM_CmpCompressDelta(benchmark::State& state) {
         benchmark::DoNotOptimize(outBytes);
     }
     SetCounters(state, e, outBytes);
-    state.SetLabel(e.name);
-}
-
-void Items(benchmark::internal::Benchmark* b) {
-    for (int i = 0; i < 6; ++i)
-        b->Arg(i);
-    b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-// Pairs side by side: ours, then zlib, item by item.
-BENCHMARK(BM_CmpDecompress)->Apply(Items);
-BENCHMARK(BM_ZlibInflate)->Apply(Items);
-BENCHMARK(BM_CmpDecompressDelta)->Apply(Items);
-BENCHMARK(BM_CmpCompress)->Apply(Items);
-BENCHMARK(BM_ZlibDeflate6)->Apply(Items);
-BENCHMARK(BM_CmpCompressDelta)->Apply(Items);
+void CompressBenchRegister() {
+    using Job = void (*)(benchmark::State&, size_t);
+    const struct {
+        const char* name;
+        Job job;
+    } jobs[] = {
+        // Pairs side by side: ours, then zlib, item by item.
+        {"Decompress/Ov/", BM_CmpDecompress},
+        {"Decompress/zlib/", BM_ZlibInflate},
+        {"DecompressDelta/Ov/", BM_CmpDecompressDelta},
+        {"Compress/Ov/", BM_CmpCompress},
+        {"Compress/zlib/", BM_ZlibDeflate6},
+        {"CompressDelta/Ov/", BM_CmpCompressDelta},
+    };
+    for (size_t item = 0; item < Corpus().size(); ++item) {
+        for (const auto& job : jobs) {
+            benchmark::RegisterBenchmark((job.name + Corpus()[item].name).c_str(), job.job, item)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
 
-int main(int argc, char** argv) {
-    BaseStaticInit();
+void CompressBenchPrintSizes() {
     std::printf("%-11s %10s %12s %8s %12s %8s %12s %8s\n", "item", "bytes", "ours", "ratio", "zlib-6", "ratio",
                 "ours-delta", "ratio");
     for (const Entry& e : Corpus()) {
@@ -165,10 +166,4 @@ int main(int argc, char** argv) {
                     e.ours.size(), (double)e.ours.size() / n, e.zlib.size(), (double)e.zlib.size() / n,
                     e.delta.size(), (double)e.delta.size() / n);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -1,19 +1,16 @@
 // Digests, RC4 and modular exponentiation against OpenSSL on the same inputs.
-// After the table, one line per pair gives the speed ratio, OpenSSL CPU time
-// over Ov CPU time: above 1 means Ov is faster.
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Base/Crypt/Crypt.h"
-#include "Base/Os/OsInit.h"
 #include "Base/Rtl/RtlRandom.h"
+#include "BaseRuntimeBench.h"
 
 namespace {
 
@@ -159,39 +156,9 @@ void ModExpOpenSsl(benchmark::State& state) {
     BN_free(base);
 }
 
-// Collects each run's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        std::printf("\nRatio (OpenSSL CPU time / Ov CPU time; >= 1 means Ov is as fast or faster):\n");
-        for (const auto& [name, ovTime] : m_times) {
-            const std::size_t at = name.find("/Ov");
-            if (at == std::string::npos)
-                continue;
-            std::string other = name;
-            other.replace(at, 3, "/OpenSSL");
-            const auto ref = m_times.find(other);
-            if (ref == m_times.end() || ovTime <= 0)
-                continue;
-            std::printf("  %-28s %6.3fx\n", name.c_str(), ref->second / ovTime);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    BaseStaticInit();
+void CryptBenchRegister() {
     s_legacy = OSSL_PROVIDER_load(nullptr, "legacy");
     s_default = OSSL_PROVIDER_load(nullptr, "default");
     if (!s_legacy)
@@ -212,15 +179,11 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("ModExp512/Ov", ModExpOv)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ModExp512/OpenSSL", ModExpOpenSsl)->Unit(benchmark::kMicrosecond);
+}
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
+void CryptBenchShutdown() {
     if (s_legacy)
         OSSL_PROVIDER_unload(s_legacy);
     if (s_default)
         OSSL_PROVIDER_unload(s_default);
-    return 0;
 }

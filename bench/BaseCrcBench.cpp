@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlCrc.h"
+#include "BaseRuntimeBench.h"
 
 namespace {
 std::vector<u8> Buffer(size_t bytes) {
@@ -32,6 +33,9 @@ void BM_ZlibCrc32(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_CrcCompute)->Arg(64)->Arg(4096)->Arg(1 << 20);
-BENCHMARK(BM_ZlibCrc32)->Arg(64)->Arg(4096)->Arg(1 << 20);
-BENCHMARK_MAIN();
+void CrcBenchRegister() {
+    for (const int64_t size : {64, 4096, 1 << 20}) {
+        benchmark::RegisterBenchmark("Crc32/Ov", BM_CrcCompute)->Arg(size);
+        benchmark::RegisterBenchmark("Crc32/zlib", BM_ZlibCrc32)->Arg(size);
+    }
+}
