@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Img/ImgFile.h"
+#include "BenchRatio.h"
 
 namespace {
 
@@ -315,44 +314,6 @@ void JpegTurbo(benchmark::State& state) {
     tjDestroy(tj);
 }
 
-// Collects each run's time per iteration (the median when repeated) to print
-// the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && !m_medians.count(run.run_name.str()))
-                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
-                m_medians.insert(run.run_name.str());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        std::printf("\nRatio (reference CPU time / Ov CPU time; >= 1 means Ov is as fast or faster):\n");
-        for (const auto& [name, ovTime] : m_times) {
-            const std::size_t at = name.find("/Ov");
-            if (at == std::string::npos || ovTime <= 0)
-                continue;
-            for (const char* ref : {"/stb", "/squish", "/turbojpeg"}) {
-                std::string other = name;
-                other.replace(at, 3, ref);
-                const auto it = m_times.find(other);
-                if (it != m_times.end())
-                    std::printf("  %-30s vs %-10s %7.3fx\n", name.c_str(), ref + 1, it->second / ovTime);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-    std::set<std::string> m_medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -377,7 +338,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Jpeg720p/turbojpeg", JpegTurbo)->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchRatioReporter reporter({"stb", "squish", "turbojpeg"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
