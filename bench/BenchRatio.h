@@ -22,14 +22,14 @@ public:
             if (run.error_occurred)
                 continue;
             const std::string name = run.run_name.str();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && (run.run_type != Run::RT_Iteration || m_medians.count(name)))
+                continue;
             if (!m_times.count(name))
                 m_order.push_back(name);
-            if (run.run_type == Run::RT_Iteration && !m_medians.count(name)) {
-                m_times[name] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_times[name] = run.GetAdjustedCPUTime();
+            m_times[name] = run.GetAdjustedCPUTime();
+            if (median)
                 m_medians.insert(name);
-            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
