@@ -189,6 +189,11 @@ struct CmpDictDecodeState {
         const u8* p;
         u32 offset;
         u32 produced;
+        void Skip(u32 bitCount) {
+            offset += bitCount;
+            p += 4 * (offset >> 5);
+            offset &= 31;
+        }
     };
     [[gnu::always_inline]] static inline bool ByteRunOther(ByteRun* run, const DecodeTables& tables);
     static void ByteRunSse2(ByteRun* run, const DecodeTables& tables, u32 tokens, const u8* opStop,
@@ -475,9 +480,7 @@ inline bool CmpDictDecodeState::ByteRunOther(ByteRun* run, const DecodeTables& t
     StoreWord(run->op, entry >> 8);
     run->op += count;
     run->produced += count;
-    run->offset += entry & LITERALS_SHIFT_MASK;
-    run->p += 4 * (run->offset >> 5);
-    run->offset &= 31;
+    run->Skip(entry & LITERALS_SHIFT_MASK);
     return true;
 }
 
@@ -562,9 +565,7 @@ struct ByteVec32 {
         const u32 taken = (u32)__builtin_ctz(~valid);                                                           \
         r.op += taken;                                                                                          \
         r.produced += taken;                                                                                    \
-        r.offset += 8 * taken;                                                                                  \
-        r.p += 4 * (r.offset >> 5);                                                                             \
-        r.offset &= 31;                                                                                         \
+        r.Skip(8 * taken);                                                                                      \
         if (!ByteRunOther(&r, tables))                                                                          \
             break;                                                                                              \
     }                                                                                                           \

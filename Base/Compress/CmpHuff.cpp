@@ -251,15 +251,13 @@ bool CHuffDecoder::Build(const u8* lengths, u32 count, const u32* extraCounts, c
                 const u32 symbol = symbols[i];
                 const u32 first = (u32)code << shift;
                 const u32 r = resolve ? symbol - resolve->first : 0;
-                if (resolve && r < resolve->count && resolve->bits[r] <= shift) {
-                    // The extra bits follow the code in the index.
+                if (resolve && r < resolve->count) {
                     const u32 extra = resolve->bits[r];
-                    FillValues(m_table, first, 1u << shift, ENTRY_RESOLVED | Entry(resolve->base[r], length + extra),
-                               shift - extra);
-                } else if (resolve && r < resolve->count) {
-                    const u32 extra = resolve->bits[r];
-                    FillEntries(m_table, first, 1u << shift,
-                                ENTRY_RESOLVED | (extra << ENTRY_EXTRA_SHIFT) | Entry(resolve->base[r], length + extra));
+                    const u32 entry = ENTRY_RESOLVED | Entry(resolve->base[r], length + extra);
+                    if (extra <= shift)  // the extra bits follow the code in the index
+                        FillValues(m_table, first, 1u << shift, entry, shift - extra);
+                    else
+                        FillEntries(m_table, first, 1u << shift, entry | (extra << ENTRY_EXTRA_SHIFT));
                 } else {
                     FillEntries(m_table, first, 1u << shift, Entry(symbol, length));
                 }
