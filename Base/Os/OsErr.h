@@ -6,10 +6,6 @@
 // the process with exit code 1. The crash dialog is skipped without a display.
 #pragma once
 
-#include <pthread.h>
-#include <signal.h>
-#include <ucontext.h>
-
 #include "Base/Rtl/RtlTypes.h"
 
 // Never returns. A null file stands for the reporter's own source path.
@@ -50,13 +46,17 @@ void ErrSetReplyAddress(const wchar* address);
 const char* ErrGetReplyAddress();
 
 // Processor faults. The substitute for exception pointers: the signal, its
-// siginfo and the faulting thread's ucontext. For SIGTRAP the context's rip
-// already points past the int3 instruction.
+// siginfo and the faulting thread's ucontext, which only the platform layer
+// reads (null where there is none).
 struct ErrException {
     int signal;
-    siginfo_t* info;
-    ucontext_t* context;
+    void* info;     // siginfo_t
+    void* context;  // ucontext_t
 };
+
+// The instruction address in the faulting thread's context, where it resumes;
+// null without a context. After a breakpoint it already points past the int3.
+const void* ErrExceptionPc(const ErrException* exception);
 
 enum : int {
     ERR_FILTER_CONTINUE_EXECUTION = -1,
@@ -96,13 +96,12 @@ using ErrExceptionFilter = int (*)(ErrException* exception);
 ErrExceptionFilter ErrSetThreadFilter(ErrExceptionFilter filter);
 
 // Thread report of named threads. Each listed thread is stopped by the signal
-// ERR_SIGNAL_THREAD_DUMP (SIGRTMIN + 3: no other module may use it) while its
-// registers and stack are read. deadlocked: index into threads, or -1 for a
-// requested check ("Check Deadlock"), after which the program goes on. With a
-// deadlocked thread the report is written and the process ends (exit code 1).
+// SIGRTMIN + 3 (no other module may use it) while its registers and stack are
+// read. deadlocked: index into threads, or -1 for a requested check ("Check
+// Deadlock"), after which the program goes on. With a deadlocked thread the
+// report is written and the process ends (exit code 1).
 struct ErrThreadRef {
-    pthread_t thread;
+    unsigned long thread;  // pthread_t
     const wchar* name;
 };
 void ErrDumpThreads(const ErrThreadRef* threads, unsigned count, int deadlocked);
-#define ERR_SIGNAL_THREAD_DUMP (SIGRTMIN + 3)

@@ -4,8 +4,6 @@
 // while the heap is broken: no heap, no stdio streams, bounded stack use.
 #pragma once
 
-#include <ucontext.h>
-
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlTypes.h"
 
@@ -33,6 +31,8 @@ struct ErrTrace {
     void* frames[ERR_TRACE_FRAMES];
     unsigned count;
 };
+
+struct ucontext_t;  // <ucontext.h>, which only the sources include
 
 // --- ErrReport.cpp ---
 // Finds the default folder and the program's path; called by ErrStaticInit.

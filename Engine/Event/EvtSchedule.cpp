@@ -54,9 +54,9 @@ constexpr u8 OPCODE_RET = 0xC3;
 
 // Wraps every pass, as a structured exception block would.
 int EventCrashFilter(ErrException* exception) {
-    if (ErrExceptionCode(exception) == ERR_EXCEPTION_BREAKPOINT && exception->context) {
-        // rip is already past the one-byte int3: go on unless a return or another int3 follows.
-        const u8* next = (const u8*)exception->context->uc_mcontext.gregs[REG_RIP];
+    const u8* next = (const u8*)ErrExceptionPc(exception);
+    if (ErrExceptionCode(exception) == ERR_EXCEPTION_BREAKPOINT && next) {
+        // The pc is already past the one-byte int3: go on unless a return or another int3 follows.
         if (next[-1] == OPCODE_INT3 && next[0] != OPCODE_RET && next[0] != OPCODE_INT3)
             return ERR_FILTER_CONTINUE_EXECUTION;
     }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <link.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "ErrDumpInt.h"
@@ -130,7 +131,8 @@ void ErrWriteMiniDump(const char* path, const ErrDumpThread* threads, unsigned c
     out.U32(ProgramGetBuild());
     out.U32(exception ? ErrExceptionCode(exception) : 0);
     out.U32(exception ? (u32)exception->signal : 0);
-    out.U64(exception && exception->info ? (u64)exception->info->si_addr : 0);
+    const siginfo_t* info = exception ? (const siginfo_t*)exception->info : nullptr;
+    out.U64(info ? (u64)info->si_addr : 0);
     out.U64((u64)time(nullptr));
     out.U32((u32)getpid());
     out.U32(0);

@@ -10,6 +10,8 @@
 #include <new>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <type_traits>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include "ErrDumpInt.h"
@@ -26,6 +28,11 @@ __asm__(
     "    movl %eax, (%rax)\n"
     "1:  jmp 1b\n"
     ".size ErrFaultStub, .-ErrFaultStub\n");
+
+static_assert(std::is_same_v<pthread_t, decltype(ErrThreadRef::thread)>);
+
+// Stops a listed thread for the thread report; no other module may use it.
+#define ERR_SIGNAL_THREAD_DUMP (SIGRTMIN + 3)
 
 namespace {
 
@@ -54,13 +61,21 @@ struct AltStack {
 };
 thread_local AltStack t_altStack;
 
+const ucontext_t* ContextOf(const ErrException* exception) {
+    return (const ucontext_t*)exception->context;
+}
+
+const siginfo_t* InfoOf(const ErrException* exception) {
+    return (const siginfo_t*)exception->info;
+}
+
 u64 ContextRip(const ErrException* exception) {
-    return (u64)exception->context->uc_mcontext.gregs[REG_RIP];
+    return (u64)ContextOf(exception)->uc_mcontext.gregs[REG_RIP];
 }
 
 void CrashSignalHandler(int signal, siginfo_t* info, void* context) {
     const int savedErrno = errno;
-    ErrException exception = {signal, info, (ucontext_t*)context};
+    ErrException exception = {signal, info, context};
     if (ErrExceptionFilter filter = t_filter) {
         if (filter(&exception) == ERR_FILTER_CONTINUE_EXECUTION) {
             errno = savedErrno;
@@ -199,15 +214,20 @@ ErrExceptionFilter ErrSetThreadFilter(ErrExceptionFilter filter) {
     return previous;
 }
 
+const void* ErrExceptionPc(const ErrException* exception) {
+    return exception->context ? (const void*)ContextRip(exception) : nullptr;
+}
+
 u32 ErrExceptionCode(const ErrException* exception) {
-    const int code = exception->info ? exception->info->si_code : 0;
+    const siginfo_t* info = InfoOf(exception);
+    const int code = info ? info->si_code : 0;
     switch (exception->signal) {
     case SIGTRAP:
         return ERR_EXCEPTION_BREAKPOINT;
     case SIGSEGV: {
         // A fault right beside the stack pointer is the stack running out.
-        const u64 address = exception->info ? (u64)exception->info->si_addr : 0;
-        const u64 rsp = (u64)exception->context->uc_mcontext.gregs[REG_RSP];
+        const u64 address = info ? (u64)info->si_addr : 0;
+        const u64 rsp = (u64)ContextOf(exception)->uc_mcontext.gregs[REG_RSP];
         if (address && address - (rsp - 65536) < 2 * 65536)
             return ERR_EXCEPTION_STACK_OVERFLOW;
         return ERR_EXCEPTION_ACCESS_VIOLATION;
@@ -243,7 +263,7 @@ int ErrHandleException(ErrException* exception) {
         _exit(1);
 
     ErrRegs regs;
-    ErrRegsFromContext(&regs, exception->context);
+    ErrRegsFromContext(&regs, ContextOf(exception));
     ErrTrace trace;
     ErrCaptureTrace(&trace, nullptr, (const void*)regs.rip);
 
@@ -256,9 +276,9 @@ int ErrHandleException(ErrException* exception) {
     ErrReportPrintf(report, "%s: %08x %s\r\n", "Exception", code, "");
     if (code == ERR_EXCEPTION_ACCESS_VIOLATION) {
         // Bit 1 of the page-fault error code: the access was a write.
-        const bool write = (exception->context->uc_mcontext.gregs[REG_ERR] & 2) != 0;
+        const bool write = (ContextOf(exception)->uc_mcontext.gregs[REG_ERR] & 2) != 0;
         ErrReportPrintf(report, "Memory at address %016llx could not be %s\r\n",
-                        (unsigned long long)(std::uintptr_t)exception->info->si_addr, write ? "written" : "read");
+                        (unsigned long long)(std::uintptr_t)InfoOf(exception)->si_addr, write ? "written" : "read");
     }
     char dumpPath[ERR_PATH_CHARS];
     ErrGetDumpPath(dumpPath, sizeof(dumpPath));
