@@ -1,9 +1,22 @@
-# ov_add_library(<target> ALIAS <Ov::Name> SOURCES ... [PRIVATE_DIR dir] [LIBS ...])
+# ov_add_library(<target> ALIAS <Ov::Name> [STAND_IN] SOURCES ... [PRIVATE_DIR dir] [LIBS ...])
 # One static library per module folder. The tree root is the public include
 # root ("Base/Rtl/Rtl.h"); a module's Private folder is visible only to itself.
+#
+# Real code, stand-in or fake is chosen only where an executable is linked: the
+# program names the stand-ins of the services that are not built yet, and a
+# test names either those or the fakes of Tests/Fakes. No library links a
+# stand-in or a fake, and no stand-in is compiled into a real library. A
+# STAND_IN library is an object library, like the fakes: its definitions are
+# there whatever the order of the static libraries (a stand-in often serves a
+# library below the ones that name it), and a binary that names both a stand-in
+# and the fake of the same service fails to link.
 function(ov_add_library target)
-  cmake_parse_arguments(A "" "ALIAS;PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
-  add_library(${target} STATIC ${A_SOURCES})
+  cmake_parse_arguments(A "STAND_IN" "ALIAS;PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
+  if(A_STAND_IN)
+    add_library(${target} OBJECT ${A_SOURCES})
+  else()
+    add_library(${target} STATIC ${A_SOURCES})
+  endif()
   add_library(${A_ALIAS} ALIAS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(A_PRIVATE_DIR)

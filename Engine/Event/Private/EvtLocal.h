@@ -123,7 +123,7 @@ struct EvtTimer {
 };
 
 // ---------------------------------------------------------------------------
-// Recording and playback (see EvtRec.cpp)
+// Recording and playback (a stand-in library until they are built)
 // ---------------------------------------------------------------------------
 struct EvtRec {
     u32 flags;
