@@ -153,6 +153,14 @@ void OsCredRead(OsCredReadProc callback, void* userData);
 int OsCredDelete(OsCredResultProc callback, void* userData);
 
 //============================================================================
+// This process
+//============================================================================
+// The arguments as the system keeps them: UTF-8 strings, each ended by a zero
+// byte. A MEMALLOC block that the caller frees; bytes is 0 when they cannot be read.
+char* OsGetProcessArgs(std::size_t* bytes);
+bool OsIsDebuggerPresent();
+
+//============================================================================
 // GUIDs, names, memory, files
 //============================================================================
 // A random (version 4) GUID; on failure 16 zero bytes and false.

@@ -1,7 +1,4 @@
 // The main thread's start-up sequence and shutdown step.
-#include <cstdio>
-#include <cstring>
-
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInput.h"
@@ -48,23 +45,6 @@ static void ProgramFilePath(wchar* dst, unsigned dstChars, const wchar* extensio
     StrCopy(name, dir, arrsize(name));
     StrCat(name, ProgramGetShortName(), arrsize(name));
     PathSetDefaultExtension(dst, name, extension, dstChars);
-}
-
-// Whether a debugger traces this process.
-static bool DebuggerPresent() {
-    std::FILE* file = std::fopen("/proc/self/status", "re");
-    if (!file)
-        return false;
-    char line[256];
-    bool traced = false;
-    while (std::fgets(line, sizeof(line), file)) {
-        if (!std::strncmp(line, "TracerPid:", 10)) {
-            traced = StrToIntA(line + 10, nullptr, 10) != 0;
-            break;
-        }
-    }
-    std::fclose(file);
-    return traced;
 }
 
 void MainCliInitInstallText() {
@@ -152,7 +132,7 @@ void MainCliStart() {
         ParamSetString(PARAM_STRING_PORTAL, u"127.0.0.1");
     }
     if (ParamGetFlag(PARAM_FLAG_WAIT_FOR_DEBUGGER)) {
-        while (!DebuggerPresent())
+        while (!OsIsDebuggerPresent())
             ExeSleep(100);
     }
 

@@ -1,10 +1,10 @@
 // The process command line as one wide string, captured at start-up.
-#include <cstdio>
 #include <cstdlib>
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsInit.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Ov/Param/Param.h"
@@ -65,19 +65,8 @@ void ParamStaticInit() {
     BaseStaticInit();
     if (s_commandLine)
         return;
-    // The kernel keeps the arguments as UTF-8 strings, each ended by a zero byte.
-    std::size_t bytes = 0, alloc = 4096;
-    char* args = static_cast<char*>(MEMALLOC(alloc, 0));
-    if (std::FILE* file = std::fopen("/proc/self/cmdline", "rbe")) {
-        for (;;) {
-            bytes += std::fread(args + bytes, 1, alloc - bytes, file);
-            if (bytes < alloc)
-                break;
-            alloc *= 2;
-            args = static_cast<char*>(MEMREALLOC(args, alloc, 0));
-        }
-        std::fclose(file);
-    }
+    std::size_t bytes;
+    char* args = OsGetProcessArgs(&bytes);
     s_commandLine = ParamBuildCommandLine(args, bytes);
     MemFree(args);
     CmdSetProcessCommandLine(s_commandLine);
