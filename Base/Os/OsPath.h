@@ -122,6 +122,15 @@ unsigned OsGetTempPath(unsigned chars, wchar* dst);
 u64 OsGetDiskFreeBytes(const wchar* path);  // bytes free for this user; 0 on failure
 // The system's text for an errno code, line breaks turned into spaces.
 void OsGetErrorText(int code, unsigned chars, wchar* dst);
+// A regular file read whole into a MEMALLOC block with two zero bytes past its
+// end, which the caller frees. False with errno set when the file cannot be
+// opened or read, is not a regular file (EINVAL) or holds more than maxBytes (EFBIG).
+bool OsReadWholeFile(const wchar* path, u32 maxBytes, u8** data, u32* bytes, u64* lastWriteTime);
+// Writes a private file beside path and renames it over path, so that a failed
+// write never loses what path held.
+bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes);
+// The last write time (file time) of path; 0 when it cannot be read.
+u64 OsGetFileTime(const wchar* path);
 
 struct OsFindData {
     u32 attributes;  // FILE_ATTRIBUTE_*

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Private/OsPathUtf8.h"
 #include "Base/Rtl/RtlStr.h"
@@ -224,6 +226,82 @@ u64 OsGetDiskFreeBytes(const wchar* path) {
     const u64 forCaller = (u64)sv.f_bavail * sv.f_frsize;
     const u64 inAll = (u64)sv.f_bfree * sv.f_frsize;
     return forCaller < inAll ? forCaller : inAll;
+}
+
+bool OsReadWholeFile(const wchar* path, u32 maxBytes, u8** data, u32* bytes, u64* lastWriteTime) {
+    const int fd = open(OsPathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    int error = 0;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if ((u64)st.st_size > maxBytes)
+        error = EFBIG;
+    if (error) {
+        close(fd);
+        errno = error;
+        return false;
+    }
+    const u32 size = (u32)st.st_size;
+    u8* block = (u8*)MEMALLOC((std::size_t)size + 2, MEM_FLAG_ZERO);
+    u32 got = 0;
+    errno = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, block + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += (u32)n;
+    }
+    error = errno;
+    close(fd);
+    if (got != size) {
+        MemFree(block);
+        errno = error ? error : EIO;
+        return false;
+    }
+    *data = block;
+    *bytes = size;
+    *lastWriteTime = OsUnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return true;
+}
+
+bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes) {
+    const std::string target = OsPathToUtf8(path);
+    const std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
+    unlink(temp.c_str());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const u8* p = static_cast<const u8*>(data);
+    bool ok = true;
+    while (bytes) {
+        const ssize_t n = write(fd, p, bytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        bytes -= (u32)n;
+    }
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+u64 OsGetFileTime(const wchar* path) {
+    struct stat st;
+    if (stat(OsPathToUtf8(path).c_str(), &st) != 0)
+        return 0;
+    return OsUnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
 void OsGetErrorText(int code, unsigned chars, wchar* dst) {

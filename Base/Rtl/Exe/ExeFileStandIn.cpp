@@ -1,10 +1,6 @@
 // Stand-in of the file layer until the game data store is built: no archive can
 // be opened (every lookup misses), and standalone OS files are read whole and
 // written whole, synchronously.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -18,7 +14,7 @@
 #include "Base/Rtl/RtlStr.h"
 
 struct ExeFileStandalone {
-    std::string path;  // UTF-8
+    std::u16string path;
     u32 refs = 0;
     u32 locks = 0;
     u8* data = nullptr;  // MemAlloc block, two zero bytes past the end
@@ -33,50 +29,17 @@ struct LockedBlock {
 };
 
 std::mutex s_lock;
-std::map<std::string, ExeFileStandalone*> s_files;
+std::map<std::u16string, ExeFileStandalone*> s_files;
 std::map<const void*, LockedBlock> s_locked;
 
 // Largest OS file read whole into memory.
-constexpr u64 MAX_FILE_BYTES = 0x7fffffff;
-
-std::string Utf8(const wchar* path) {
-    std::string out(StrUtf8Bytes(path), '\0');
-    out.resize(StrToUtf8(out.data(), path, (unsigned)out.size()));
-    return out;
-}
+constexpr u32 MAX_FILE_BYTES = 0x7fffffff;
 
 bool ReadWhole(ExeFileStandalone* file, u32* error) {
-    const int fd = open(file->path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    if (!OsReadWholeFile(file->path.c_str(), MAX_FILE_BYTES, &file->data, &file->bytes, &file->time)) {
         *error = errno == ENOENT ? FILE_ERROR_NOT_FOUND : FILE_ERROR_OS;
         return false;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (u64)st.st_size > MAX_FILE_BYTES) {
-        close(fd);
-        *error = FILE_ERROR_OS;
-        return false;
-    }
-    const u32 bytes = (u32)st.st_size;
-    u8* data = (u8*)MEMALLOC(bytes + 2, MEM_FLAG_ZERO);
-    u32 got = 0;
-    while (got < bytes) {
-        const ssize_t n = read(fd, data + got, bytes - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += (u32)n;
-    }
-    close(fd);
-    if (got != bytes) {
-        MemFree(data);
-        *error = FILE_ERROR_OS;
-        return false;
-    }
-    file->data = data;
-    file->bytes = bytes;
-    file->time = OsUnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     return true;
 }
 }  // namespace
@@ -191,7 +154,7 @@ ExeFileStandalone* ExeFileStandaloneOpen(const wchar* fullPath, u32 flags, u32* 
     if (!error)
         error = &dummy;
     *error = FILE_ERROR_NONE;
-    const std::string path = Utf8(fullPath);
+    const std::u16string path = fullPath;
     std::lock_guard<std::mutex> lock(s_lock);
     auto it = s_files.find(path);
     ExeFileStandalone* file = it != s_files.end() ? it->second : nullptr;
@@ -227,14 +190,13 @@ void ExeFileStandaloneRelease(ExeFileStandalone* file) {
 
 bool ExeFileStandaloneDelete(const wchar* fullPath, u32* error) {
     ASSERT(fullPath);
-    const std::string path = Utf8(fullPath);
     std::lock_guard<std::mutex> lock(s_lock);
-    if (s_files.count(path)) {
+    if (s_files.count(fullPath)) {
         if (error)
             *error = FILE_ERROR_IN_USE;
         return false;
     }
-    if (unlink(path.c_str()) != 0) {
+    if (!OsDeleteFile(fullPath)) {
         if (error)
             *error = FILE_ERROR_OS;
         return false;
@@ -245,9 +207,8 @@ bool ExeFileStandaloneDelete(const wchar* fullPath, u32* error) {
 u64 ExeFileStandaloneGetTime(ExeFileStandalone* file) {
     ASSERT(file);
     if (!file->time) {
-        struct stat st;
-        if (stat(file->path.c_str(), &st) == 0)
-            return OsUnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        if (const u64 time = OsGetFileTime(file->path.c_str()))
+            return time;
     }
     return file->time;
 }
@@ -273,28 +234,6 @@ void* ExeFileStandaloneLockData(ExeFileStandalone* file, u32* bytes) {
 void ExeFileStandaloneWrite(ExeFileStandalone* file, const void* data, u32 bytes, u32 flag) {
     ASSERT(file);
     ASSERT(data || !bytes);
-    // Written beside the file and renamed over it, so a failed write never
-    // loses the old contents. Files the program creates are private to the user.
-    const std::string temp = file->path + "." + std::to_string(getpid()) + ".tmp";
-    unlink(temp.c_str());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return;
-    const u8* p = static_cast<const u8*>(data);
-    bool ok = true;
-    while (bytes) {
-        const ssize_t n = write(fd, p, bytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        bytes -= (u32)n;
-    }
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), file->path.c_str()) != 0)
-        unlink(temp.c_str());
+    OsWriteWholeFile(file->path.c_str(), data, bytes);
     file->time = 0;
 }
