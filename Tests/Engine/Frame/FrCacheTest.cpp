@@ -2,8 +2,8 @@
 // recording graphics fakes.
 #include <cmath>
 
-#include "EvtLocal.h"
 #include "FrDrawFixture.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
 namespace {
@@ -145,8 +145,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     FakeGrSceneReset();
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
-    auto* context = (EventContext*)PropGet(EVENT_SLOT);
-    ASSERT_TRUE(context);
+    ASSERT_TRUE(EventTestHasContext());
     FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
     u32 drawn = 0;
     Rec().action = [&](const char*, const FrameMsgHdr* hdr, const void*, void*) {
@@ -162,12 +161,12 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     FramePlace(FrameCreate(0, 0, 2, &Proc<0>, nullptr, nullptr), {200, 10}, {100, 50});
 
     const u32 size[2] = {1024, 768};
-    context->dispatcher.Dispatch(0, 39, sizeof(size), size, nullptr);
+    EventTestDispatch(39, sizeof(size), size);
     u8 frameData[8] = {};
     auto pass = [&] {
         const u32 ms = 16;
-        context->dispatcher.Dispatch(0, EVENT_TICK, sizeof(ms), &ms, nullptr);
-        context->dispatcher.Dispatch(0, EVENT_FRAME, sizeof(ms), &ms, frameData);
+        EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+        EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
         std::vector<std::string> draws;
         draws.swap(FakeGrScene().draws);
         return draws;

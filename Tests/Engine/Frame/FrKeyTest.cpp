@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "EvtInputLocal.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeOsInput.h"
 #include "FrLocal.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace {
 
@@ -100,8 +100,7 @@ protected:
         m_fake = FakeOsInputInstall();
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
-        m_context = (EventContext*)PropGet(EVENT_SLOT);
-        ASSERT_TRUE(m_context);
+        ASSERT_TRUE(EventTestHasContext());
         FrameSystemInit(DEVICE);
         u32 identity[KEYS];
         for (u32 i = 0; i < KEYS; ++i)
@@ -122,20 +121,12 @@ protected:
 
     // One OS record through the translator, then every event it made through
     // the context's dispatcher (and so the frame system's handlers).
-    void Inject(OsMsg msg) {
-        EventTranslateOsMsg(&msg, &m_queue);
-        EvtQueueReader reader;
-        EvtRecord record;
-        m_queue.Attach(&reader);
-        while (m_queue.Read(&reader, &record))
-            m_context->dispatcher.Dispatch(0, record.id, record.bytes, record.payload, nullptr);
-        m_queue.Detach(&reader);
-    }
+    void Inject(OsMsg msg) { EventTestInput(msg, false); }
     void Down(u32 osKey, u32 repeat = 0) { Inject(Msg(OS_MSG_KEY_DOWN, osKey, repeat)); }
     void Up(u32 osKey) { Inject(Msg(OS_MSG_KEY_UP, osKey)); }
     void Char(u32 unit, u32 repeat = 0) { Inject(Msg(OS_MSG_CHAR, unit, repeat)); }
     void Event(u32 id, const void* data, u32 bytes) {
-        m_context->dispatcher.Dispatch(0, id, bytes, data, nullptr);
+        EventTestDispatch(id, bytes, data);
     }
 
     template <char N>
@@ -150,8 +141,6 @@ protected:
 
     FakeOsInput* m_fake = nullptr;
     PropContext* m_prop = nullptr;
-    EventContext* m_context = nullptr;
-    EvtQueue m_queue;
 };
 
 // The focused edit box gets the raw key and its character; the game view,

@@ -1,9 +1,9 @@
 // Frame rectangles, the layout queue and the screen size in UI units.
 #include <cmath>
 
-#include "EvtLocal.h"
 #include "Fakes/FakeGrDevice.h"
 #include "FrRecorder.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
 namespace {
@@ -464,8 +464,7 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     FakeGrDeviceReset();
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
-    EventContext* context = (EventContext*)PropGet(EVENT_SLOT);
-    ASSERT_TRUE(context);
+    ASSERT_TRUE(EventTestHasContext());
     FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
     FrameLayoutPass();  // placing reads the parent's client size: the root's first
     Rec().names[&Proc<0>] = "P";
@@ -478,11 +477,11 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     }();
 
     const u32 size[2] = {640, 480};
-    context->dispatcher.Dispatch(0, 39, sizeof(size), size, nullptr);
+    EventTestDispatch(39, sizeof(size), size);
     const u32 ms = 16;
     u8 frameData[8] = {};
-    context->dispatcher.Dispatch(0, EVENT_TICK, sizeof(ms), &ms, nullptr);
-    context->dispatcher.Dispatch(0, EVENT_FRAME, sizeof(ms), &ms, frameData);
+    EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+    EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
 
     const FramePoint root = FrameGetRootSize();
     EXPECT_NEAR(root.x, 792, 1e-3f);

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EvtInputLocal.h"
-#include "EvtLocal.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeOsInput.h"
 #include "FrRecorder.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
 namespace {
@@ -33,8 +32,7 @@ protected:
         m_fake = FakeOsInputInstall();
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
-        m_context = (EventContext*)PropGet(EVENT_SLOT);
-        ASSERT_TRUE(m_context);
+        ASSERT_TRUE(EventTestHasContext());
         FrameSystemInit(DEVICE);
         Input({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr});
         Frame* root = FrameGetRoot();
@@ -67,18 +65,7 @@ protected:
     }
 
     // One OS input record through the pump and the frame system's handlers.
-    void Input(OsMsg msg) {
-        EvtQueue queue;
-        EventTranslateOsMsg(&msg, &queue);
-        EvtQueueReader reader;
-        EvtRecord record;
-        queue.Attach(&reader);
-        while (queue.Read(&reader, &record)) {
-            EventInputHook(record.id, record.bytes, record.payload);
-            m_context->dispatcher.Dispatch(0, record.id, record.bytes, record.payload, nullptr);
-        }
-        queue.Detach(&reader);
-    }
+    void Input(OsMsg msg) { EventTestInput(msg, true); }
     // Positions in root units (y upward); the window counts pixels from the top.
     static i32 Cx(float x) { return (i32)x; }
     static i32 Cy(float y) { return (i32)(H - 1 - y); }
@@ -185,7 +172,6 @@ protected:
 
     FakeOsInput* m_fake = nullptr;
     PropContext* m_prop = nullptr;
-    EventContext* m_context = nullptr;
     FrameId m_watch = 0;
     u32 m_nextCode = 1;
     std::map<FrameId, std::string> m_names;
@@ -415,7 +401,7 @@ TEST_F(FrMouse, WheelRelativeMotionAndTheXButtons) {
     rel.x = 0.25f;
     rel.y = -0.5f;
     rel.buttons = 1;
-    m_context->dispatcher.Dispatch(0, EVENT_MOUSE_RELATIVE, sizeof(rel), &rel, nullptr);
+    EventTestDispatch(EVENT_MOUSE_RELATIVE, sizeof(rel), &rel);
     EXPECT_EQ(Take(), (Log{"A delta b5 (256,-384) s1"}));
     Up(150, 150);
     Take();
@@ -498,7 +484,7 @@ TEST_F(FrMouse, BrokenCallsAreFatal) {
     // Relative motion comes only while a button is captured.
     EventMouseRecord rel = {};
     rel.button = EVENT_BUTTON_NONE;
-    EXPECT_DEATH(m_context->dispatcher.Dispatch(0, EVENT_MOUSE_RELATIVE, sizeof(rel), &rel, nullptr),
+    EXPECT_DEATH(EventTestDispatch(EVENT_MOUSE_RELATIVE, sizeof(rel), &rel),
                  "evt->buttonState");
     // A frame that still holds a capture when it is freed.
     Move(150, 150);

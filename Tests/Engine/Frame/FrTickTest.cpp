@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "EvtLocal.h"
 #include "Fakes/FakeGrDevice.h"
 #include "FrRecorder.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
 namespace {
@@ -21,8 +21,7 @@ protected:
         FakeGrDeviceReset();
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
-        m_context = (EventContext*)PropGet(EVENT_SLOT);
-        ASSERT_TRUE(m_context);
+        ASSERT_TRUE(EventTestHasContext());
     }
     void TearDown() override {
         Rec().action = nullptr;
@@ -42,7 +41,7 @@ protected:
         Rec().log.clear();
     }
     void Send(u32 id, u32 bytes, const void* data) {
-        m_context->dispatcher.Dispatch(0, id, bytes, data, id == EVENT_FRAME ? m_frameData : nullptr);
+        EventTestDispatch(id, bytes, data, id == EVENT_FRAME ? m_frameData : nullptr);
     }
     void Tick(u32 ms) { Send(EVENT_TICK, sizeof(ms), &ms); }
     void Frame() {
@@ -66,7 +65,6 @@ protected:
     }
 
     PropContext* m_prop = nullptr;
-    EventContext* m_context = nullptr;
     FrameId m_frame = 0;
     u8 m_frameData[8] = {};
 };
@@ -220,7 +218,7 @@ TEST_F(FrTick, PlaybackWithACaptureFolderWritesOneNumberedPicturePerDrawnFrame) 
     const std::string home = std::getenv("HOME");
     ASSERT_EQ(chdir(home.c_str()), 0);
     mkdir("Capture", 0700);
-    m_context->flags |= EVT_FLAG_PLAYBACK;
+    EventTestAddFlags(EVT_FLAG_PLAYBACK);
     Start();
     Size(800, 600);
     Tick(16);
@@ -256,7 +254,7 @@ TEST_F(FrTick, MisuseIsFatal) {
     EXPECT_DEATH(Send(EVENT_TICK, sizeof(shortTick), &shortTick), "hdr.bytes == sizeof\\(\\*data\\)");
     Tick(16);
     const u32 ms = 16;
-    EXPECT_DEATH(m_context->dispatcher.Dispatch(0, EVENT_FRAME, sizeof(ms), &ms, nullptr), "param");
+    EXPECT_DEATH(EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, nullptr), "param");
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "EvtLocal.h"
 #include "Fakes/FakeGrDevice.h"
 #include "FrRecorder.h"
 #include "FrTimerLocal.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
 namespace {
@@ -184,8 +184,7 @@ TEST(FrTimerDraw, TheDrawPassAdvancesTimersByTheRawTime) {
     FakeGrDeviceReset();
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
-    auto* context = (EventContext*)PropGet(EVENT_SLOT);
-    ASSERT_TRUE(context);
+    ASSERT_TRUE(EventTestHasContext());
     FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
     Rec().names[&Proc<0>] = "T";
     std::vector<std::pair<int, float>> fired;
@@ -199,10 +198,10 @@ TEST(FrTimerDraw, TheDrawPassAdvancesTimersByTheRawTime) {
     u8 frameData[8] = {};
     for (int i = 0; i < 4; ++i) {
         const u32 ms = 400;  // long enough to skip the smoothing
-        context->dispatcher.Dispatch(0, EVENT_TICK, sizeof(ms), &ms, nullptr);
+        EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
         ++frames;
         const u32 frameMs = 16;
-        context->dispatcher.Dispatch(0, EVENT_FRAME, sizeof(frameMs), &frameMs, frameData);
+        EventTestDispatch(EVENT_FRAME, sizeof(frameMs), &frameMs, frameData);
     }
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0].first, 3);

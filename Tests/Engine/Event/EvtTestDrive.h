@@ -1,0 +1,18 @@
+// Drives the current thread's event context by hand, for the tests of the
+// modules above the event module: events go straight to the context's
+// dispatcher, as a pass would deliver them, without the scheduler.
+#pragma once
+
+#include "Base/Os/OsInput.h"
+#include "Engine/Event/Event.h"
+
+// Whether the current property context has an event context.
+bool EventTestHasContext();
+// One event through the current context's dispatcher.
+void EventTestDispatch(u32 id, u32 bytes, const void* data, void* outData = nullptr);
+// One OS input record through the input pump's translator, then each event it
+// made through the dispatcher; with updateState the delivered input state
+// (EventIsKeyDown, EventIsButtonDown, ...) follows each event first.
+void EventTestInput(const OsMsg& msg, bool updateState);
+// Adds context flags (EVT_FLAG_*) to the current context.
+void EventTestAddFlags(u32 flags);
