@@ -70,6 +70,7 @@ count_ctest() { # adds the counts of a ctest summary read from stdin
 test_all() {
   local fail=0 summary=()
   export CTEST_OUTPUT_ON_FAILURE=1
+  if Tools/CheckWalls/CheckWalls.sh; then summary+=("walls: passed"); else summary+=("walls: FAILED"); fail=1; fi
   configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON
   ninja -C build/release
   if ctest --test-dir build/release -j"$jobs" | tee build/release/ctest.log; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi

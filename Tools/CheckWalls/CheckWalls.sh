@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# Checks the walls between modules and prints one line per breach; exit 1 when
+# there is any.
+#
+#  1. A module's Private/ headers are included only by the module's own code and
+#     its own tests. A module is a folder whose CMakeLists.txt calls
+#     ov_add_library; a folder inside it that calls it too is a module of its own,
+#     except that a stand-in in <folder>/StandIn belongs to the module of <folder>.
+#     A module's own tests are:
+#       Tests/<its path less the platform folder Linux/>  (Tests/Base/Os/Input for Base/Os/Linux/Input)
+#       Tests/Fuzz/<Name>Fuzz.cpp, for the module with the longest source file name that <Name> starts with
+#       bench/<its path without slashes>*                 (bench/EngineFrameBench.cpp for Engine/Frame)
+#  2. Operating-system headers appear only in OS_PLACES, and each third-party
+#     library's headers only where THIRD_PARTY says. Every header that is not a C
+#     or C++ standard header, a compiler intrinsic header, a third-party header
+#     or one of ours is an OS header. Tests/, Tools/ and bench/ may include any.
+#
+# Usage: Tools/CheckWalls/CheckWalls.sh [tree]   (default: the tree that holds this script)
+set -euo pipefail
+top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$top"
+
+OS_PLACES="Base/Os/Linux Platform"
+
+# Header names (shell patterns) | the files or folders that wrap the library.
+# A library whose wrapper is not built yet has no place: add it when it lands.
+THIRD_PARTY='
+SDL.h SDL2/*                                         | Base/Os/Linux/Input
+EGL/* GLES2/* GLES3/* KHR/*                          | Engine/Gr/Gles3
+AL/*                                                 | Engine/Sound
+jpeglib.h jerror.h jconfig.h jmorecfg.h turbojpeg.h  | Engine/Gr/Img/ImgJpeg.cpp
+curl/*                                               |
+ft2build.h freetype/*                                |
+openssl/*                                            |
+zlib.h squish.h stb/* gtest/* gmock/* benchmark/*    |
+'
+
+# <signal.h> and <csignal> are standard, but here they are the POSIX signal
+# interface: OS headers.
+STANDARD='
+algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat
+charconv chrono cinttypes climits clocale cmath codecvt compare complex concepts
+condition_variable coroutine csetjmp cstdarg cstddef cstdint cstdio cstdlib
+cstring ctime cuchar cwchar cwctype deque exception execution filesystem format
+forward_list fstream functional future initializer_list iomanip ios iosfwd
+iostream istream iterator latch limits list locale map memory memory_resource
+mutex new numbers numeric optional ostream queue random ranges ratio regex
+scoped_allocator semaphore set shared_mutex source_location span sstream stack
+stdexcept stop_token streambuf string string_view syncstream system_error thread
+tuple type_traits typeindex typeinfo unordered_map unordered_set utility
+valarray variant vector version
+assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h
+locale.h math.h setjmp.h stdalign.h stdarg.h stdatomic.h stdbool.h stddef.h
+stdint.h stdio.h stdlib.h stdnoreturn.h string.h tgmath.h time.h uchar.h wchar.h
+wctype.h
+cpuid.h immintrin.h x86intrin.h mmintrin.h xmmintrin.h emmintrin.h pmmintrin.h
+tmmintrin.h smmintrin.h nmmintrin.h wmmintrin.h
+'
+
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  files=$(git ls-files --cached --others --exclude-standard)
+else
+  files=$(find . \( -path ./.git -o -path ./build -o -path './build-*' \) -prune -o -type f -print | sed 's|^\./||')
+fi
+sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
+
+{
+  echo "@os $OS_PLACES"
+  echo "@standard"
+  tr -s ' \n' '\n\n' <<<"$STANDARD"
+  echo "@thirdparty"
+  echo "$THIRD_PARTY"
+  echo "@modules"
+  grep -E '(^|/)CMakeLists\.txt$' <<<"$files" | while read -r f; do
+    if [ -f "$f" ] && grep -q 'ov_add_library(' "$f"; then dirname "$f"; fi
+  done
+  echo "@files"
+  echo "$sources"
+  echo "@includes"
+  tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true
+} | awk '
+function globToRegex(glob,   r) {
+  r = glob
+  gsub(/\./, "\\.", r)
+  gsub(/\*/, ".*", r)
+  return "^" r "$"
+}
+function dirOf(path) {
+  return sub(/\/[^\/]*$/, "", path) ? path : ""
+}
+function baseOf(path) {
+  sub(/.*\//, "", path)
+  return path
+}
+function under(path, place) {
+  return path == place || index(path, place "/") == 1
+}
+function inTestsToolsBench(file) {
+  return under(file, "Tests") || under(file, "Tools") || under(file, "bench")
+}
+# The deepest module folder that holds path; a StandIn folder counts as its parent.
+function moduleOf(path,   best, m) {
+  best = ""
+  for (m in isModule)
+    if (index(path "/", m "/") == 1 && length(m) > length(best))
+      best = m
+  if (best ~ /\/StandIn$/)
+    return moduleOf(dirOf(best))
+  return best
+}
+# The module whose own code or tests file is; "" for none.
+function ownerOf(file,   name, best, key, m, s, stem) {
+  if (file in ownerCache)
+    return ownerCache[file]
+  best = ""
+  key = ""
+  if (index(file, "Tests/Fuzz/") == 1) {
+    name = baseOf(file)
+    sub(/Fuzz\.[a-z]+$/, "", name)
+    stem = ""
+    for (s in sourceOfStem)
+      if (index(name, s) == 1 && length(s) > length(stem))
+        stem = s
+    if (stem != "")
+      best = moduleOf(sourceOfStem[stem])
+  } else if (index(file, "Tests/") == 1) {
+    name = substr(file, 7)
+    for (m in isModule) {
+      s = m
+      gsub(/\/Linux\//, "/", s)
+      if (index(name, s "/") == 1 && length(s) > length(key)) {
+        key = s
+        best = m
+      }
+    }
+  } else if (index(file, "bench/") == 1) {
+    name = baseOf(file)
+    for (m in isModule) {
+      s = m
+      gsub(/\//, "", s)
+      if (index(name, s) == 1 && length(s) > length(key)) {
+        key = s
+        best = m
+      }
+    }
+  } else if (index(file, "Tools/") != 1) {
+    best = moduleOf(file)
+  }
+  ownerCache[file] = best
+  return best
+}
+function breach(where, text) {
+  print where ": " text
+  ++breaches
+}
+# The files that a quoted include of name from file may mean, into found[].
+function resolve(file, name,   dir, n, i, list, count) {
+  split("", found)
+  dir = dirOf(file)
+  if ((dir == "" ? name : dir "/" name) in isFile) {
+    found[1] = dir == "" ? name : dir "/" name
+    return 1
+  }
+  if (name in isFile) {
+    found[1] = name
+    return 1
+  }
+  if (("Tests/" name) in isFile) {
+    found[1] = "Tests/" name
+    return 1
+  }
+  # Through a private include folder: every file that ends so.
+  count = 0
+  n = split(filesOfBase[baseOf(name)], list, SUBSEP)
+  for (i = 1; i <= n; ++i)
+    if (list[i] != "" && substr(list[i], length(list[i]) - length(name)) == "/" name)
+      found[++count] = list[i]
+  return count
+}
+function checkQuoted(file, where, name,   n, i, p, owner) {
+  n = resolve(file, name)
+  for (i = 1; i <= n; ++i) {
+    p = found[i]
+    if (p !~ /(^|\/)Private\//)
+      continue
+    owner = moduleOf(p)
+    if (owner != ownerOf(file))
+      breach(where, "includes " p ", private to " (owner == "" ? "no module" : owner))
+  }
+}
+function checkSystem(file, where, name,   r, j, k, n, m, pats, places) {
+  if (name in isStandard)
+    return
+  for (r = 1; r <= rows; ++r) {
+    n = split(rowHeaders[r], pats, " ")
+    for (j = 1; j <= n; ++j) {
+      if (name !~ globToRegex(pats[j]))
+        continue
+      if (inTestsToolsBench(file))
+        return
+      m = split(rowPlaces[r], places, " ")
+      for (k = 1; k <= m; ++k)
+        if (under(file, places[k]))
+          return
+      breach(where, "<" name "> is a third-party header: only " \
+             (m ? rowPlaces[r] : "Tests/, Tools/ and bench/ while its wrapper is not built"))
+      return
+    }
+  }
+  if (inTestsToolsBench(file))
+    return
+  m = split(osPlaces, places, " ")
+  for (k = 1; k <= m; ++k)
+    if (under(file, places[k]))
+      return
+  breach(where, "<" name "> is an OS header: only " osPlaces)
+}
+/^@/ {
+  section = $1
+  if (section == "@os")
+    osPlaces = substr($0, 5)
+  next
+}
+$0 == "" { next }
+section == "@standard" { isStandard[$0] = 1; next }
+section == "@thirdparty" {
+  if (index($0, "|")) {
+    ++rows
+    rowHeaders[rows] = substr($0, 1, index($0, "|") - 1)
+    rowPlaces[rows] = substr($0, index($0, "|") + 1)
+    gsub(/^ +| +$/, "", rowPlaces[rows])
+  }
+  next
+}
+section == "@modules" { isModule[$0] = 1; next }
+section == "@files" {
+  isFile[$0] = 1
+  filesOfBase[baseOf($0)] = filesOfBase[baseOf($0)] SUBSEP $0
+  # Source file names of the modules, which the fuzz targets are named after.
+  if ($0 ~ /\.(c|cc|cpp)$/ && $0 !~ /^(Tests|Tools|bench)\//) {
+    s = baseOf($0)
+    sub(/\.[a-z]+$/, "", s)
+    sourceOfStem[s] = $0
+  }
+  next
+}
+section == "@includes" {
+  # file:line:#include ...
+  c1 = index($0, ":")
+  file = substr($0, 1, c1 - 1)
+  rest = substr($0, c1 + 1)
+  c2 = index(rest, ":")
+  where = file ":" substr(rest, 1, c2 - 1)
+  text = substr(rest, c2 + 1)
+  sub(/^[ \t]*#[ \t]*include[ \t]*/, "", text)
+  opening = substr(text, 1, 1)
+  closing = opening == "<" ? ">" : "\""
+  name = substr(text, 2)
+  if (!index(name, closing))
+    next
+  name = substr(name, 1, index(name, closing) - 1)
+  if (opening == "<" && !(name in isFile) && !(("Tests/" name) in isFile))
+    checkSystem(file, where, name)
+  else
+    checkQuoted(file, where, name)
+}
+END {
+  if (breaches) {
+    print breaches " breach(es) of the module walls; the rules are in Tools/CheckWalls/CheckWalls.sh"
+    exit 1
+  }
+  print "walls: no breach"
+}'
