@@ -14,6 +14,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/Exe/Archive.h"
 #include "Base/Rtl/RtlStr.h"
 
@@ -37,7 +38,7 @@ std::map<std::string, ExeFileStandalone*> s_files;
 std::map<const void*, LockedBlock> s_locked;
 
 // Largest OS file read whole into memory.
-constexpr u64 MAX_FILE_BYTES = 0x7fffffff;
+constexpr u32 MAX_FILE_BYTES = 0x7fffffff;
 
 std::string Utf8(const wchar* path) {
     std::string out(StrUtf8Bytes(path), '\0');
@@ -45,38 +46,17 @@ std::string Utf8(const wchar* path) {
     return out;
 }
 
-bool ReadWhole(ExeFileStandalone* file, u32* error) {
-    const int fd = open(file->path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno == ENOENT ? FILE_ERROR_NOT_FOUND : FILE_ERROR_OS;
+bool ReadWhole(ExeFileStandalone* file, const wchar* fullPath, u32* error) {
+    // A FIFO or a device in a data file's place is refused, not waited on.
+    OsFileData read;
+    const u32 result = OsReadFileWhole(fullPath, 0, MAX_FILE_BYTES, &read);
+    if (result != OS_READ_OK) {
+        *error = result == OS_READ_NOT_FOUND ? FILE_ERROR_NOT_FOUND : FILE_ERROR_OS;
         return false;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (u64)st.st_size > MAX_FILE_BYTES) {
-        close(fd);
-        *error = FILE_ERROR_OS;
-        return false;
-    }
-    const u32 bytes = (u32)st.st_size;
-    u8* data = (u8*)MEMALLOC(bytes + 2, MEM_FLAG_ZERO);
-    u32 got = 0;
-    while (got < bytes) {
-        const ssize_t n = read(fd, data + got, bytes - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += (u32)n;
-    }
-    close(fd);
-    if (got != bytes) {
-        MemFree(data);
-        *error = FILE_ERROR_OS;
-        return false;
-    }
-    file->data = data;
-    file->bytes = bytes;
-    file->time = OsUnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    file->data = read.data;
+    file->bytes = read.bytes;
+    file->time = read.lastWriteTime;
     return true;
 }
 }  // namespace
@@ -199,7 +179,7 @@ ExeFileStandalone* ExeFileStandaloneOpen(const wchar* fullPath, u32 flags, u32* 
         file = new ExeFileStandalone;
         file->path = path;
     }
-    if ((flags & FILE_OPEN_READ) && !file->data && !ReadWhole(file, error)) {
+    if ((flags & FILE_OPEN_READ) && !file->data && !ReadWhole(file, fullPath, error)) {
         if (!file->refs)
             delete file;
         return nullptr;
