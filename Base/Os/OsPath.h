@@ -29,6 +29,10 @@ wchar* PathGetFileName(wchar* path);
 const wchar* PathGetExtension(const wchar* path);
 wchar* PathGetExtension(wchar* path);
 bool PathIsRelative(const wchar* path);
+// Whether the file name has a program's extension: none, as the program has on
+// this platform ("Ov"), or ".exe" (any case) as elsewhere. An update's twins
+// (".tmp", ".000", ...) and data files have other extensions.
+bool PathHasProgramExtension(const wchar* path);
 
 enum : u32 {
     PATH_CREATE_PARENTS = 1,      // create every missing parent
