@@ -12,6 +12,7 @@
 #include "Base/Os/OsPatch.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Os/OsProcess.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Os/OsShell.h"
 #include "Base/Os/OsSocket.h"
 #include "Base/Os/OsSys.h"

@@ -29,6 +29,10 @@ wchar* PathGetFileName(wchar* path);
 const wchar* PathGetExtension(const wchar* path);
 wchar* PathGetExtension(wchar* path);
 bool PathIsRelative(const wchar* path);
+// Whether the file name has a program's extension: none, as the program has on
+// this platform ("Ov"), or ".exe" (any case) as elsewhere. An update's twins
+// (".tmp", ".000", ...) and data files have other extensions.
+bool PathHasProgramExtension(const wchar* path);
 
 enum : u32 {
     PATH_CREATE_PARENTS = 1,      // create every missing parent
@@ -122,10 +126,6 @@ unsigned OsGetTempPath(unsigned chars, wchar* dst);
 u64 OsGetDiskFreeBytes(const wchar* path);  // bytes free for this user; 0 on failure
 // The system's text for an errno code, line breaks turned into spaces.
 void OsGetErrorText(int code, unsigned chars, wchar* dst);
-// A regular file read whole into a MEMALLOC block with two zero bytes past its
-// end, which the caller frees. False with errno set when the file cannot be
-// opened or read, is not a regular file (EINVAL) or holds more than maxBytes (EFBIG).
-bool OsReadWholeFile(const wchar* path, u32 maxBytes, u8** data, u32* bytes, u64* lastWriteTime);
 // Writes a private file beside path and renames it over path, so that a failed
 // write never loses what path held.
 bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes);

@@ -1,11 +1,11 @@
 #include "Base/Rtl/RtlCmd.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlStr.h"
 
 namespace {
@@ -186,39 +186,34 @@ bool CmdParse(CmdContext* ctx, const wchar* text);
 
 // Reads a response file as wide text that starts with the byte-order mark:
 // UTF-16 with FF FE as it is, FE FF swapped, anything else taken as UTF-8.
-// Null when the file cannot be read or is too large. Read here and not through
+// Null when the file cannot be read, is too large or is not a regular file (a
+// FIFO would block the start-up). Read here and not through
 // the file layer: the name comes from the user, so it is always an OS path
 // (never an archive id name) and its size is capped before anything is kept.
 wchar* CmdReadResponseFile(const wchar* path) {
-    char narrow[MAX_PATH * 3];
-    if (!path[0] || StrUtf8Bytes(path) > sizeof(narrow))
+    if (!path[0] || StrUtf8Bytes(path) > MAX_PATH * 3)
         return nullptr;  // a name cut short would name another file
-    StrUnicodeToAnsi(narrow, path, arrsize(narrow));
-    std::FILE* file = std::fopen(narrow, "rbe");
-    if (!file)
+    OsFileData file;
+    if (OsReadFileWhole(path, 0, CMD_MAX_RESPONSE_BYTES, &file) != OS_READ_OK)
         return nullptr;
-    u8* data = static_cast<u8*>(MEMALLOC(CMD_MAX_RESPONSE_BYTES + 1, 0));
-    const std::size_t bytes = std::fread(data, 1, CMD_MAX_RESPONSE_BYTES + 1, file);
-    const bool failed = std::ferror(file) != 0 || bytes > CMD_MAX_RESPONSE_BYTES;
-    std::fclose(file);
-    wchar* text = nullptr;
-    if (!failed) {
-        if (bytes >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
-            const bool swap = data[0] == 0xFE;
-            const std::size_t units = bytes / 2;
-            text = static_cast<wchar*>(MEMALLOC((units + 1) * sizeof(wchar), 0));
-            for (std::size_t i = 0; i < units; ++i) {
-                const u8 lo = data[2 * i + (swap ? 1 : 0)];
-                const u8 hi = data[2 * i + (swap ? 0 : 1)];
-                text[i] = (wchar)(lo | (hi << 8));
-            }
-            text[units] = 0;
-        } else {
-            data[bytes] = 0;
-            text = static_cast<wchar*>(MEMALLOC((bytes + 2) * sizeof(wchar), 0));
-            text[0] = UNICODE_BOM;
-            StrFromUtf8N(text + 1, reinterpret_cast<const char*>(data), (unsigned)bytes + 1, (unsigned)bytes);
+    u8* data = file.data;
+    const std::size_t bytes = file.bytes;
+    wchar* text;
+    if (bytes >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
+        const bool swap = data[0] == 0xFE;
+        const std::size_t units = bytes / 2;
+        text = static_cast<wchar*>(MEMALLOC((units + 1) * sizeof(wchar), 0));
+        for (std::size_t i = 0; i < units; ++i) {
+            const u8 lo = data[2 * i + (swap ? 1 : 0)];
+            const u8 hi = data[2 * i + (swap ? 0 : 1)];
+            text[i] = (wchar)(lo | (hi << 8));
         }
+        text[units] = 0;
+    } else {
+        data[bytes] = 0;
+        text = static_cast<wchar*>(MEMALLOC((bytes + 2) * sizeof(wchar), 0));
+        text[0] = UNICODE_BOM;
+        StrFromUtf8N(text + 1, reinterpret_cast<const char*>(data), (unsigned)bytes + 1, (unsigned)bytes);
     }
     MemFree(data);
     return text;

@@ -3,16 +3,16 @@
 #include "Base/Rtl/RtlLog.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <unistd.h>
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsLock.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlList.h"
 #include "Base/Rtl/RtlStr.h"
@@ -62,7 +62,7 @@ struct LogState {
     TList<LogNode> messages{0};
     unsigned queueCount = 0;
     TList<ThrottleEntry> throttle{LINK_OFFSET(ThrottleEntry, link)};
-    TGrowArray<FILE*> files;
+    TGrowArray<int> files;  // descriptors
 };
 
 // Created on first use and never destroyed, so that threads still logging
@@ -118,12 +118,17 @@ void LogFileHandler(int severity, const wchar* text) {
     ASSERT(severity < (int)arrsize(s_types));
     char utf8[3 * kMaxChars + 1];
     StrToUtf8(utf8, text, sizeof(utf8));
+    // One write a line, so that a crash loses no line that was logged.
+    char line[sizeof(utf8) + 16];
+    int length = std::snprintf(line, sizeof(line), "%s: %s\n", s_types[severity], utf8);
+    if (length < 0)
+        return;
+    if (length >= (int)sizeof(line))
+        length = (int)sizeof(line) - 1;
     LogState& state = State();
     std::lock_guard<CCritSect> guard(state.lock);
-    for (FILE* file : state.files) {
-        std::fprintf(file, "%s: %s\n", s_types[severity], utf8);
-        std::fflush(file);
-    }
+    for (int file : state.files)
+        OsWriteFileAll(file, line, (std::size_t)length);
 }
 
 void LogThrottled(int severity, const char* file, int line, const wchar* text) {
@@ -297,13 +302,13 @@ unsigned LogFileOpen(const wchar* path) {
         if (*p == '\\')
             *p = '/';
     }
-    // Created private to the user: the log may name accounts and hosts.
-    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return 0;
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        close(fd);
+    // Private to the user, and never through a planted link: the log may name
+    // accounts and hosts.
+    const int file = OsCreatePrivateFile(name, OS_CREATE_TRUNCATE);
+    if (file < 0) {
+        if (errno == EPERM || errno == ELOOP)
+            LogMsgA(LOG_ERROR, "Log file %s refused: it is a link, or it or its folder belongs to or is "
+                               "writable by another user", name);
         return 0;
     }
     LogState& state = State();
@@ -320,10 +325,10 @@ void LogFileClose(unsigned id) {
     const u32 count = state.files.Count();
     if (id < 1 || id > count)
         return;
-    FILE* file = state.files[id - 1];
+    const int file = state.files[id - 1];
     state.files[id - 1] = state.files[count - 1];
     state.files.SetCount(count - 1);
-    std::fclose(file);
+    OsCloseFile(file);
     if (!state.files.Count())
         LogRemoveHandler(LogFileHandler);
 }

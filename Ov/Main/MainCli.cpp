@@ -74,8 +74,8 @@ u32 MainInstCheck(u32 param) {
     const u32 uninstall = ParamGetFlag(PARAM_FLAG_UNINSTALL);
     wchar program[MAX_PATH];
     PathGetProgramPath(program, arrsize(program));
-    const unsigned length = StrLen(program);
-    if (length < 4 || StrCmpI(program + length - 4, u".exe"))
+    // Update decisions are for the program itself, never for an update's twin.
+    if (!PathHasProgramExtension(program))
         return 1;
 
     if (!uninstall) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Private/OsCredFormat.h"
 #include "Base/Private/OsPathUtf8.h"
@@ -26,19 +28,25 @@ constexpr unsigned CRED_HEADER_BYTES = 16;
 constexpr u32 CRED_MAX_USER_CHARS = 512;
 constexpr u32 CRED_MAX_SECRET_BYTES = 8192;
 
-std::string CredPath() {
+// The credential file, or empty when the settings folder is missing or
+// another user could swap the file in it.
+std::u16string CredPath() {
     wchar folder[MAX_PATH];
     PathGetConfigDir(folder, MAX_PATH);
     if (!folder[0])
-        return std::string();
-    std::string path = OsPathToUtf8(folder);
-    // The title is our own, but keep it to one path component all the same.
-    std::string title = OsPathToUtf8(ProgramGetTitle());
-    for (auto& ch : title) {
-        if (ch == '/')
-            ch = '_';
+        return std::u16string();
+    if (!OsFolderIsPrivate(OsPathToUtf8(folder).c_str())) {
+        LogMsg(LOG_ERROR, u"The settings folder %s belongs to or is writable by another user: the saved login "
+                          u"credential is not used", folder);
+        return std::u16string();
     }
-    return path + title + ".cred";
+    // The title is our own, but keep it to one path component all the same.
+    std::u16string title = ProgramGetTitle();
+    for (auto& ch : title) {
+        if (OsIsSlash(ch))
+            ch = u'_';
+    }
+    return folder + title + u".cred";
 }
 
 void PutU32(std::vector<u8>* out, u32 value) {
@@ -62,62 +70,20 @@ void Wipe(std::vector<u8>* bytes) {
         OsSecureZeroMemory(bytes->data(), bytes->size());
 }
 
-bool WriteAll(int fd, const u8* data, std::size_t bytes) {
-    while (bytes) {
-        const ssize_t n = write(fd, data, bytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        bytes -= (std::size_t)n;
-    }
-    return true;
-}
-
-bool WriteCredFile(const std::string& path, const std::vector<u8>& bytes) {
+bool WriteCredFile(const std::u16string& widePath, const std::vector<u8>& bytes) {
+    const std::string path = OsPathToUtf8(widePath.c_str());
     const std::string temp = path + ".tmp";
     unlink(temp.c_str());
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    bool ok = fchmod(fd, 0600) == 0 && OsWriteFileAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok)
         ok = rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
         unlink(temp.c_str());
     return ok;
-}
-
-// The whole file, or false when it is missing, not ours or too large.
-bool ReadCredFile(const std::string& path, std::vector<u8>* bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    const std::size_t maxBytes = CRED_HEADER_BYTES + CRED_MAX_USER_CHARS * 2 + CRED_MAX_SECRET_BYTES;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-        (std::size_t)st.st_size > maxBytes) {
-        close(fd);
-        return false;
-    }
-    bytes->resize((std::size_t)st.st_size);
-    std::size_t got = 0;
-    while (got < bytes->size()) {
-        const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += (std::size_t)n;
-    }
-    close(fd);
-    if (got != bytes->size()) {
-        Wipe(bytes);
-        return false;
-    }
-    return true;
 }
 }  // namespace
 
@@ -128,7 +94,7 @@ int OsCredWrite(const wchar* userName, const wchar* secretText, OsCredResultProc
     const u32 userChars = StrLen(userName);
     const u32 secretChars = StrLen(secretText);
     bool written = false;
-    const std::string path = CredPath();
+    const std::u16string path = CredPath();
     if (!path.empty() && userChars <= CRED_MAX_USER_CHARS && secretChars * 2 <= CRED_MAX_SECRET_BYTES) {
         std::vector<u8> bytes;
         bytes.reserve(CRED_HEADER_BYTES + (userChars + secretChars) * 2);
@@ -169,16 +135,21 @@ bool OsCredDecode(const u8* bytes, std::size_t size, std::vector<wchar>* user,
 
 void OsCredRead(OsCredReadProc callback, void* userData) {
     ASSERT(callback);
-    const std::string path = CredPath();
-    std::vector<u8> bytes;
-    if (path.empty() || !ReadCredFile(path, &bytes)) {
+    const std::u16string path = CredPath();
+    // Only a file of the user's that no one else may read: a secret that others
+    // could read, or could have written, is not used.
+    constexpr u32 maxBytes = CRED_HEADER_BYTES + CRED_MAX_USER_CHARS * 2 + CRED_MAX_SECRET_BYTES;
+    OsFileData file;
+    if (path.empty() ||
+        OsReadFileWhole(path.c_str(), OS_READ_NO_FOLLOW | OS_READ_PRIVATE, maxBytes, &file) != OS_READ_OK) {
         callback(nullptr, userData);
         return;
     }
     std::vector<wchar> user;
     std::vector<wchar> secret;
-    const bool ok = OsCredDecode(bytes.data(), bytes.size(), &user, &secret);
-    Wipe(&bytes);
+    const bool ok = OsCredDecode(file.data, file.bytes, &user, &secret);
+    OsSecureZeroMemory(file.data, file.bytes);
+    MemFree(file.data);
     if (!ok) {
         LogMsgA(LOG_ERROR, "The saved login credential is malformed and was ignored");
         callback(nullptr, userData);
@@ -190,8 +161,8 @@ void OsCredRead(OsCredReadProc callback, void* userData) {
 }
 
 int OsCredDelete(OsCredResultProc callback, void* userData) {
-    const std::string path = CredPath();
-    const bool deleted = !path.empty() && unlink(path.c_str()) == 0;
+    const std::u16string path = CredPath();
+    const bool deleted = !path.empty() && unlink(OsPathToUtf8(path.c_str()).c_str()) == 0;
     if (callback)
         return callback(deleted, userData);
     return deleted ? 1 : 0;

@@ -228,48 +228,6 @@ u64 OsGetDiskFreeBytes(const wchar* path) {
     return forCaller < inAll ? forCaller : inAll;
 }
 
-bool OsReadWholeFile(const wchar* path, u32 maxBytes, u8** data, u32* bytes, u64* lastWriteTime) {
-    const int fd = open(OsPathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    int error = 0;
-    if (fstat(fd, &st) != 0)
-        error = errno;
-    else if (!S_ISREG(st.st_mode))
-        error = EINVAL;
-    else if ((u64)st.st_size > maxBytes)
-        error = EFBIG;
-    if (error) {
-        close(fd);
-        errno = error;
-        return false;
-    }
-    const u32 size = (u32)st.st_size;
-    u8* block = (u8*)MEMALLOC((std::size_t)size + 2, MEM_FLAG_ZERO);
-    u32 got = 0;
-    errno = 0;
-    while (got < size) {
-        const ssize_t n = read(fd, block + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += (u32)n;
-    }
-    error = errno;
-    close(fd);
-    if (got != size) {
-        MemFree(block);
-        errno = error ? error : EIO;
-        return false;
-    }
-    *data = block;
-    *bytes = size;
-    *lastWriteTime = OsUnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    return true;
-}
-
 bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes) {
     const std::string target = OsPathToUtf8(path);
     const std::string temp = target + "." + std::to_string(getpid()) + ".tmp";

@@ -226,6 +226,13 @@ bool PathIsRelative(const wchar* path) {
     return !OsIsSlash(path[0]) && path[1] != u':';
 }
 
+bool PathHasProgramExtension(const wchar* path) {
+    if (!*PathGetFileName(path))
+        return false;
+    const wchar* extension = PathGetExtension(path);
+    return !extension[0] || !StrCmpI(extension, u".exe");
+}
+
 //============================================================================
 // Directories and files
 //============================================================================

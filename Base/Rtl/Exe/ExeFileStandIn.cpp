@@ -1,7 +1,6 @@
 // Stand-in of the file layer until the game data store is built: no archive can
 // be opened (every lookup misses), and standalone OS files are read whole and
 // written whole, synchronously.
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/Exe/Archive.h"
 #include "Base/Rtl/RtlStr.h"
 
@@ -34,12 +34,17 @@ std::map<const void*, LockedBlock> s_locked;
 
 // Largest OS file read whole into memory.
 constexpr u32 MAX_FILE_BYTES = 0x7fffffff;
-
 bool ReadWhole(ExeFileStandalone* file, u32* error) {
-    if (!OsReadWholeFile(file->path.c_str(), MAX_FILE_BYTES, &file->data, &file->bytes, &file->time)) {
-        *error = errno == ENOENT ? FILE_ERROR_NOT_FOUND : FILE_ERROR_OS;
+    // A FIFO or a device in a data file's place is refused, not waited on.
+    OsFileData read;
+    const u32 result = OsReadFileWhole(file->path.c_str(), 0, MAX_FILE_BYTES, &read);
+    if (result != OS_READ_OK) {
+        *error = result == OS_READ_NOT_FOUND ? FILE_ERROR_NOT_FOUND : FILE_ERROR_OS;
         return false;
     }
+    file->data = read.data;
+    file->bytes = read.bytes;
+    file->time = read.lastWriteTime;
     return true;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "Base/Os/Os.h"
+#include "Base/Private/ErrDumpInt.h"
 #include "ErrTestUtil.h"
 #include "Base/Rtl/RtlLog.h"
 
@@ -267,6 +269,70 @@ TEST(ErrDump, DeadlockReportEndsTheProcess) {
     // The stuck thread was sent to the fault stub, whose report follows.
     EXPECT_NE(std::string::npos, log.find("Exception: c0000005 \r\nMemory at address 0000000000000000 could not be "
                                           "written\r\n"));
+}
+
+TEST(ErrDump, CrashFilesNeverGoThroughLinksOrIntoSharedFolders) {
+    // Set up again in the death test's child, which re-runs the test: nothing here may fail there.
+    const std::string linked = NewDumpDir("Linked");
+    mkdir(linked.c_str(), 0700);
+    for (const char* name : {"Quillfen.log", "Crash.dmp"}) {
+        std::ofstream(linked + "/" + name + ".target") << "keep";
+        std::error_code exists;
+        std::filesystem::create_symlink(linked + "/" + name + ".target", linked + "/" + name, exists);
+    }
+    const std::string shared = NewDumpDir("Shared");
+    mkdir(shared.c_str(), 0700);
+    chmod(shared.c_str(), 0777);
+    for (const std::string& dir : {linked, shared}) {
+        SCOPED_TRACE(dir);
+        EXPECT_EXIT(
+            {
+                ErrSetDumpDir(Wide(dir).c_str());
+                ErrFatal("unsafe folder", "Here.cpp", 1);
+            },
+            ::testing::ExitedWithCode(1), "");
+    }
+    struct stat st;
+    for (const char* name : {"Quillfen.log", "Crash.dmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ("keep", ReadFile(linked + "/" + name + ".target"));
+        ASSERT_EQ(0, lstat((linked + "/" + name).c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_NE(0, lstat((shared + "/" + name).c_str(), &st));
+    }
+}
+
+TEST(ErrDump, WithoutHomeTheCrashFilesGoToAPrivateFolder) {
+    // TMPDIR stands for the shared temporary folder; in one case someone else
+    // made the folder first, open to all.
+    const std::string folder = "/Orvane-" + std::to_string(geteuid());
+    const std::string fresh = NewDumpDir("Fresh");
+    const std::string planted = NewDumpDir("Planted");
+    mkdir(fresh.c_str(), 0700);
+    mkdir(planted.c_str(), 0700);
+    mkdir((planted + folder).c_str(), 0700);
+    chmod((planted + folder).c_str(), 0777);
+    for (const std::string& temp : {fresh, planted}) {
+        SCOPED_TRACE(temp);
+        EXPECT_EXIT(
+            {
+                unsetenv("HOME");
+                unsetenv("XDG_DATA_HOME");
+                setenv("TMPDIR", temp.c_str(), 1);
+                ErrReportStaticInit();
+                ErrFatal("no home", "Here.cpp", 2);
+            },
+            ::testing::ExitedWithCode(1), "");
+    }
+    struct stat st;
+    ASSERT_EQ(0, stat((fresh + folder).c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+    EXPECT_EQ(geteuid(), st.st_uid);
+    EXPECT_NE(std::string::npos, ReadFile(fresh + folder + "/Quillfen.log").find("Assertion: no home\r\n"));
+    EXPECT_EQ(0, stat((fresh + folder + "/Crash.dmp").c_str(), &st));
+    EXPECT_NE(0, stat((planted + folder + "/Quillfen.log").c_str(), &st));
+    EXPECT_NE(0, stat((planted + folder + "/Crash.dmp").c_str(), &st));
 }
 
 TEST(ErrDump, CrashTextsAndReplyAddress) {

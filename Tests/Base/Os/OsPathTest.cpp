@@ -148,6 +148,27 @@ TEST(OsPath, FileNameExtensionAndRelative) {
     EXPECT_EQ(p + 10, PathGetExtension(p));  // the terminator
 }
 
+TEST(OsPath, ProgramExtension) {
+    const struct {
+        const char16_t* path;
+        bool program;
+    } cases[] = {
+        {u"/opt/orvane/Ov", true},
+        {u"/opt/orvane.d/Ov", true},
+        {u"C:\\Games\\Ov.exe", true},
+        {u"/games/OV.EXE", true},
+        // An update's twins and the data files beside the program.
+        {u"/opt/orvane/Ov.tmp", false},
+        {u"/opt/orvane/Ov.000", false},
+        {u"/opt/orvane/Ov.exe.tmp", false},
+        {u"/opt/orvane/Ov.dat", false},
+        {u"/opt/orvane/", false},
+        {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.program, PathHasProgramExtension(c.path)) << N(c.path);
+}
+
 TEST(OsPath, AnsiConversionCutsAndTerminates) {
     char narrow[8];
     EXPECT_EQ(6u, StrUnicodeToAnsi(narrow, u"h\u00e9llo", 8));

@@ -13,6 +13,7 @@
 #include "Base/Os/OsLock.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Os/OsSys.h"
+#include "Base/Os/OsTestFifo.h"
 #include "Base/Private/OsLocale.h"
 #include "Base/Rtl/RtlHash.h"
 #include "Base/Rtl/RtlStr.h"
@@ -372,6 +373,57 @@ TEST(OsCred, MalformedFilesReadAsNothing) {
     ASSERT_TRUE(r.got);
     EXPECT_EQ(std::u16string(u""), r.user);
     EXPECT_EQ(std::u16string(u"a"), r.secret);
+    OsCredDelete(nullptr, nullptr);
+}
+
+TEST(OsCred, RefusedWhereOthersCouldReadOrPlantIt) {
+    ASSERT_EQ(1, OsCredWrite(u"player", u"secret", nullptr, nullptr));
+    const std::string file = CredFile();
+    const std::string folder = file.substr(0, file.rfind('/'));
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool read;
+    } cases[] = {
+        {"private", 0600, 0700, true},
+        {"group may read", 0640, 0700, false},
+        {"others may read", 0604, 0700, false},
+        {"others may write", 0602, 0700, false},
+        {"folder writable by the group", 0600, 0770, false},
+        {"folder writable by others", 0600, 0707, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, chmod(file.c_str(), c.fileMode));
+        ASSERT_EQ(0, chmod(folder.c_str(), c.folderMode));
+        ReadResult r;
+        OsCredRead(OnRead, &r);
+        EXPECT_EQ(1, r.calls);
+        EXPECT_EQ(c.read, r.got);
+        if (c.folderMode != 0700) {
+            EXPECT_EQ(0, OsCredWrite(u"player", u"secret", nullptr, nullptr)) << "written into a shared folder";
+        }
+    }
+    ASSERT_EQ(0, chmod(folder.c_str(), 0700));
+    ASSERT_EQ(0, chmod(file.c_str(), 0600));
+
+    // A link in the file's place is not followed, even to a private file.
+    const std::string target = folder + "/target.cred";
+    ASSERT_EQ(0, rename(file.c_str(), target.c_str()));
+    ASSERT_EQ(0, symlink(target.c_str(), file.c_str()));
+    ReadResult linked;
+    OsCredRead(OnRead, &linked);
+    EXPECT_FALSE(linked.got);
+    ASSERT_EQ(0, unlink(file.c_str()));
+    ASSERT_EQ(0, unlink(target.c_str()));
+
+    // A FIFO in its place is refused at once, not waited on.
+    MakeFifo(file);
+    ReadResult fifo;
+    EXPECT_TRUE(ReturnsWithoutWaiting(file, [&] { OsCredRead(OnRead, &fifo); })) << "waited on a FIFO";
+    EXPECT_EQ(1, fifo.calls);
+    EXPECT_FALSE(fifo.got);
     OsCredDelete(nullptr, nullptr);
 }
 

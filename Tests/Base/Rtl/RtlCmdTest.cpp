@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/OsTestFifo.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlStr.h"
 
@@ -281,14 +282,19 @@ TEST_F(CmdResponseFile, MissingFileStopsTheParse) {
     HandleClose(parser);
 }
 
-TEST_F(CmdResponseFile, FolderAndSelfReferenceAreInvalidFiles) {
+TEST_F(CmdResponseFile, FolderFifoAndSelfReferenceAreInvalidFiles) {
     // A file that names itself would recurse without end; the nesting is capped.
     const std::string self = m_dir + "/self.rsp";
     Write("self.rsp", "-a @" + self);
-    for (const std::string& text : {"@" + m_dir, "@" + self}) {
+    // A FIFO would hold the start-up until something writes to it.
+    const std::string fifo = m_dir + "/fifo.rsp";
+    MakeFifo(fifo);
+    for (const std::string& text : {"@" + m_dir, "@" + self, "@" + fifo}) {
+        SCOPED_TRACE(text);
         HCmdParser parser = HCmdParserCreate(s_named, arrsize(s_named));
         Recorder rec;
-        EXPECT_FALSE(Parse(Wide(text), parser, &rec));
+        EXPECT_TRUE(ReturnsWithoutWaiting(fifo, [&] { EXPECT_FALSE(Parse(Wide(text), parser, &rec)); }))
+            << "waited on a FIFO";
         ASSERT_EQ(1u, rec.errors.size());
         EXPECT_EQ(1u, rec.errors[0].code);
         HandleClose(parser);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -217,6 +218,30 @@ TEST_F(RtlLog, FilesGetLinesAndIdsMoveOnClose) {
     EXPECT_EQ(ReadFile(path2), "Error: both \xC3\xA9\nDebug: second only\nFatal: 50%\n");
     // The capture handler saw all four lines: files do not take handler slots from it.
     EXPECT_EQ(s_lines.size(), 4u);
+}
+
+TEST_F(RtlLog, FilesOnlyInPrivateFoldersAndNeverThroughALink) {
+    const std::string dir = std::string(std::getenv("HOME")) + "/logs";
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+    const std::string target = dir + "/target.txt";
+    std::ofstream(target) << "keep";
+    ASSERT_EQ(0, symlink(target.c_str(), (dir + "/link.log").c_str()));
+    const std::string shared = dir + "/shared";
+    ASSERT_EQ(0, mkdir(shared.c_str(), 0700));
+    ASSERT_EQ(0, chmod(shared.c_str(), 0777));
+    for (const std::string& path : {dir + "/link.log", shared + "/log.txt"}) {
+        SCOPED_TRACE(path);
+        s_lines.clear();
+        wchar wide[260];
+        StrFromUtf8(wide, path.c_str(), arrsize(wide));
+        EXPECT_EQ(0u, LogFileOpen(wide));
+        ASSERT_EQ(1u, s_lines.size());
+        EXPECT_EQ(LOG_ERROR, s_lines[0].severity);
+        EXPECT_NE(std::u16string::npos, s_lines[0].text.find(u"refused"));
+    }
+    EXPECT_EQ("keep", ReadFile(target));
+    struct stat st;
+    EXPECT_NE(0, lstat((shared + "/log.txt").c_str(), &st));
 }
 
 TEST(RtlLogDeath, BadArguments) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/OsTestFifo.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTestFatal.h"
@@ -139,6 +140,23 @@ TEST(SvcProfile, LaterFilesOverrideEarlierOnes) {
     EXPECT_FALSE(ProfileAddFile(profile, TestPath("Missing.ini").c_str()));
     EXPECT_EQ(Show(Dump(profile)), "[s]k=x|b|c;old=1;new=2;");
     HandleClose(profile);
+}
+
+TEST(SvcProfile, FifoOrFolderIsRefusedAtOnceAndKeepsWhatWasLoaded) {
+    const std::u16string fifo = TestPath("Fifo.ini");
+    MakeFifo(Narrow(fifo));
+    const std::u16string folder = TestPath("Folder.ini");
+    mkdir(Narrow(folder).c_str(), 0700);
+    for (const std::u16string& path : {fifo, folder}) {
+        SCOPED_TRACE(Narrow(path));
+        SvcLogCapture log;
+        HProfile profile = LoadText(u"[s]\nk=kept\n");
+        EXPECT_TRUE(ReturnsWithoutWaiting(Narrow(fifo), [&] { EXPECT_FALSE(ProfileAddFile(profile, path.c_str())); }))
+            << "waited on a FIFO";
+        EXPECT_EQ(1u, log.Count(u"is not a regular file", LOG_ERROR));
+        EXPECT_EQ(Show(Dump(profile)), "[s]k=kept;");
+        HandleClose(profile);
+    }
 }
 
 TEST(SvcProfile, NumbersAndTheirLogLines) {

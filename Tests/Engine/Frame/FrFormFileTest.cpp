@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/OsTestFifo.h"
 #include "FrRecorder.h"
 #include "FrRectLocal.h"
 
@@ -99,6 +100,17 @@ TEST_F(FrFormFile, ProblemsAreLoggedAndLoadingGoesOn) {
     // A file that cannot be opened names itself.
     const auto lines = Logged([] { FrameLoadFormFile(u"/no/such/form.ini"); });
     EXPECT_TRUE(Has(lines, u"Frame: Failed to load form file /no/such/form.ini"));
+}
+
+TEST_F(FrFormFile, FifoIsRefusedAtOnce) {
+    const std::string fifo = std::string(std::getenv("XDG_DATA_HOME")) + "/Fifo.ini";
+    MakeFifo(fifo);
+    const std::u16string path(fifo.begin(), fifo.end());
+    std::vector<std::u16string> lines;
+    EXPECT_TRUE(ReturnsWithoutWaiting(fifo, [&] { lines = Logged([&] { FrameLoadFormFile(path.c_str()); }); }))
+        << "waited on a FIFO";
+    EXPECT_TRUE(Has(lines, u"it is not a regular file"));
+    EXPECT_TRUE(Has(lines, u"Frame: Failed to load form file " + path));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <malloc.h>
 #include <new>
 #include <sys/sysinfo.h>
@@ -15,6 +14,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlLog.h"
 
 namespace {
@@ -63,7 +63,7 @@ const MemHeapCli* Cli() {
 
 void CloseReport(MemReportContext* context) {
     if (context->file >= 0) {
-        close(context->file);
+        OsCloseFile(context->file);
         context->file = -1;
     }
 }
@@ -155,7 +155,7 @@ void MemReportBlock(MemReportContext* context, int line, const char* file, std::
         // So that the message boxes below can be seen.
         if (context->interactive)
             ExeHideTopmostWindow();
-        context->file = open(context->name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        context->file = OsCreatePrivateFile(context->name, OS_CREATE_TRUNCATE);
         if (context->file < 0)
             LogMsgA(LOG_ERROR, "Unable to create file '%s' (%u)", context->name, (unsigned)errno);
     }
@@ -166,9 +166,9 @@ void MemReportBlock(MemReportContext* context, int line, const char* file, std::
         return;
     if (length >= (int)sizeof(text))
         length = sizeof(text) - 1;
-    if (context->file >= 0 && write(context->file, text, (size_t)length) < 0) {
-        // Best effort: the walk goes on.
-    }
+    // Best effort: the walk goes on after a failed write.
+    if (context->file >= 0)
+        OsWriteFileAll(context->file, text, (size_t)length);
     // The "Memory error" message box needs a display; headless it is skipped
     // as if the player had pressed Cancel.
     context->interactive = 0;

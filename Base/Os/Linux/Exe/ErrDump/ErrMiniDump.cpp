@@ -1,14 +1,13 @@
 // "Crash.dmp": registers, stack bytes and the module list of the failing
 // process, in the little-endian record layout described in ErrDumpInt.h.
-#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <link.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "ErrDumpInt.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlProp.h"
 
 namespace {
@@ -30,16 +29,7 @@ struct DumpWriter {
     u8 buffer[4096];
 
     void Flush() {
-        const u8* data = buffer;
-        while (used) {
-            const ssize_t written = write(file, data, used);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                break;
-            data += written;
-            used -= (u32)written;
-        }
+        OsWriteFileAll(file, buffer, used);
         used = 0;
     }
     void Bytes(const void* data, std::size_t bytes) {
@@ -117,7 +107,7 @@ void DumpStack(DumpWriter* out, u64 rsp) {
 
 void ErrWriteMiniDump(const char* path, const ErrDumpThread* threads, unsigned count, const ErrException* exception) {
     DumpWriter out;
-    out.file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    out.file = OsCreatePrivateFile(path, OS_CREATE_TRUNCATE);
     if (out.file < 0)
         return;
     out.used = 0;
@@ -154,5 +144,5 @@ void ErrWriteMiniDump(const char* path, const ErrDumpThread* threads, unsigned c
     dl_iterate_phdr(DumpModule, &walk);
     out.Record(DUMP_END, 0);
     out.Flush();
-    close(out.file);
+    OsCloseFile(out.file);
 }

@@ -1,7 +1,6 @@
 // Crash report text: the buffer, the header, thread sections, logs, report
 // additions and the crash log file.
 #include <atomic>
-#include <cerrno>
 #include <cpuid.h>
 #include <cstdarg>
 #include <cstdio>
@@ -10,7 +9,6 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <fcntl.h>
 #include <link.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -20,7 +18,6 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/utsname.h>
@@ -28,6 +25,7 @@
 #include <unistd.h>
 
 #include "ErrDumpInt.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 
@@ -64,20 +62,6 @@ void AppendText(char* dst, unsigned chars, const char* src) {
     const std::size_t used = std::strlen(dst);
     if (used < chars)
         CopyText(dst + used, chars - (unsigned)used, src);
-}
-
-// Creates a folder and its missing parents, private to the user.
-void CreateFolders(const char* path) {
-    char part[ERR_PATH_CHARS];
-    CopyText(part, sizeof(part), path);
-    for (char* p = part + 1; *p; ++p) {
-        if (*p == '/') {
-            *p = 0;
-            mkdir(part, 0700);
-            *p = '/';
-        }
-    }
-    mkdir(part, 0700);
 }
 
 const char* ReportFolder() {
@@ -221,13 +205,17 @@ void ErrReportStaticInit() {
     const char* home = std::getenv("HOME");
     if (data && data[0] == '/') {
         CopyText(s_appDataDir, sizeof(s_appDataDir), data);
-    } else if (home && home[0]) {
+        AppendText(s_appDataDir, sizeof(s_appDataDir), "/Orvane");
+    } else if (home && home[0] == '/') {
         CopyText(s_appDataDir, sizeof(s_appDataDir), home);
-        AppendText(s_appDataDir, sizeof(s_appDataDir), "/.local/share");
+        AppendText(s_appDataDir, sizeof(s_appDataDir), "/.local/share/Orvane");
     } else {
-        CopyText(s_appDataDir, sizeof(s_appDataDir), "/tmp");
+        // Not the shared temporary folder itself, where anyone may have made
+        // the folder first: one of this user's own, which the writes check.
+        const char* temp = std::getenv("TMPDIR");
+        std::snprintf(s_appDataDir, sizeof(s_appDataDir), "%s/Orvane-%u",
+                      temp && temp[0] == '/' ? temp : "/tmp", (unsigned)geteuid());
     }
-    AppendText(s_appDataDir, sizeof(s_appDataDir), "/Orvane");
 }
 
 const char* ErrProgramName() {
@@ -568,32 +556,23 @@ void ErrAppendCrashLog(ErrReportBuffer* report) {
     CopyText(folder, sizeof(folder), report->logPath);
     if (char* slash = std::strrchr(folder, '/'))
         *slash = 0;
-    CreateFolders(folder);
-    const int file = open(report->logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    OsCreatePrivateFolder(folder);
+    const int file = OsCreatePrivateFile(report->logPath, OS_CREATE_APPEND);
     if (file < 0)
         return;
-    const char* text = report->text;
-    std::size_t left = report->length;
-    while (left) {
-        const ssize_t written = write(file, text, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        text += written;
-        left -= (std::size_t)written;
-    }
-    close(file);
+    OsWriteFileAll(file, report->text, report->length);
+    OsCloseFile(file);
 }
 
 void ErrGetDumpPath(char* dst, unsigned chars) {
     CopyText(dst, chars, ReportFolder());
-    CreateFolders(dst);
+    OsCreatePrivateFolder(dst);
     AppendText(dst, chars, "/Crash.dmp");
 }
 
 void ErrSetDumpDir(const wchar* dir) {
-    if (!dir || s_dumpDirSet.exchange(true))
+    // An empty folder (start-up found no data folder) keeps the default one.
+    if (!dir || !dir[0] || s_dumpDirSet.exchange(true))
         return;
     char path[ERR_PATH_CHARS];
     ErrWideToUtf8(path, sizeof(path), dir);
@@ -614,6 +593,6 @@ void ErrSetDumpDir(const wchar* dir) {
     std::size_t length = std::strlen(s_dumpDir);
     while (length > 1 && s_dumpDir[length - 1] == '/')
         s_dumpDir[--length] = 0;
-    CreateFolders(s_dumpDir);
+    OsCreatePrivateFolder(s_dumpDir);
     s_dumpDirReady.store(true, std::memory_order_release);
 }

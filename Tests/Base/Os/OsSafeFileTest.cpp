@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsMem.h"
+#include "Base/Os/OsSafeFile.h"
+#include "Base/Os/OsTestFifo.h"
+#include "Base/Rtl/RtlLog.h"
+#include "ErrTestUtil.h"
+
+namespace {
+
+// The error lines logged while fn runs.
+template <class Fn>
+std::u16string Logged(Fn fn) {
+    LogQueue* queue = LogQueueCreate(0);
+    fn();
+    std::u16string lines;
+    int severity = -1;
+    while (const wchar* text = LogQueueGet(queue, &severity)) {
+        if (severity == LOG_ERROR)
+            lines += std::u16string(text) + u"\n";
+    }
+    LogQueueDestroy(queue);
+    return lines;
+}
+
+// A fresh private folder under the test's HOME.
+class OsSafeFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::string(std::getenv("HOME")) + "/safeXXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        m_root = pattern;
+    }
+    void TearDown() override { EXPECT_EQ(0, std::system(("rm -rf '" + m_root + "'").c_str())); }
+    std::string Path(const std::string& name) const { return name[0] == '/' ? name : m_root + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes, mode_t mode = 0600) {
+        const std::string path = Path(name);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ((ssize_t)bytes.size(), write(fd, bytes.data(), bytes.size()));
+        ASSERT_EQ(0, fchmod(fd, mode));
+        close(fd);
+    }
+    std::string Folder(const std::string& name, mode_t mode) {
+        const std::string path = Path(name);
+        EXPECT_EQ(0, mkdir(path.c_str(), 0700));
+        EXPECT_EQ(0, chmod(path.c_str(), mode));  // past the umask
+        return path;
+    }
+    u32 Read(const std::string& name, u32 flags, u32 limit, OsFileData* data) {
+        u32 result = ~0u;
+        EXPECT_TRUE(ReturnsWithoutWaiting(Path("fifo"), [&] {
+            result = OsReadFileWhole(Wide(Path(name)).c_str(), flags, limit, data);
+        })) << "waited on a FIFO";
+        return result;
+    }
+
+    std::string m_root;
+};
+
+TEST_F(OsSafeFile, ReadWholeTakesRegularFilesWithinTheLimit) {
+    Write("file", "abc");
+    Folder("folder", 0700);
+    MakeFifo(Path("fifo"));
+    ASSERT_EQ(0, symlink(Path("file").c_str(), Path("link").c_str()));
+    struct Case {
+        const char* name;
+        u32 flags;
+        u32 limit;
+        u32 result;
+        const char16_t* logged;  // part of the line logged, or null for none
+    } cases[] = {
+        {"file", 0, 3, OS_READ_OK, nullptr},
+        {"link", 0, 3, OS_READ_OK, nullptr},
+        {"missing", 0, 3, OS_READ_NOT_FOUND, nullptr},
+        {"file/below", 0, 3, OS_READ_NOT_FOUND, nullptr},
+        {"folder", 0, 3, OS_READ_NOT_REGULAR, u"it is not a regular file"},
+        {"fifo", 0, 3, OS_READ_NOT_REGULAR, u"it is not a regular file"},
+        {"/dev/null", 0, 3, OS_READ_NOT_REGULAR, u"it is not a regular file"},
+        {"link", OS_READ_NO_FOLLOW, 3, OS_READ_NOT_REGULAR, u"it is not a regular file"},
+        {"file", 0, 2, OS_READ_TOO_LARGE, u"3 bytes, more than the 2 allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
+        OsFileData data;
+        u32 result = ~0u;
+        const std::u16string lines = Logged([&] { result = Read(c.name, c.flags, c.limit, &data); });
+        EXPECT_EQ(c.result, result);
+        if (c.logged)
+            EXPECT_NE(std::u16string::npos, lines.find(c.logged));
+        else
+            EXPECT_EQ(u"", lines);
+        if (result != OS_READ_OK) {
+            EXPECT_EQ(nullptr, data.data);
+            continue;
+        }
+        ASSERT_EQ(3u, data.bytes);
+        EXPECT_EQ(std::string("abc\0\0", 5), std::string((const char*)data.data, 5));
+        EXPECT_NE(0u, data.lastWriteTime);
+        MemFree(data.data);
+    }
+}
+
+TEST_F(OsSafeFile, ReadWholePrivateRefusesWhatOthersMayUse) {
+    MakeFifo(Path("fifo"));
+    const struct {
+        mode_t mode;
+        u32 result;
+    } cases[] = {
+        {0600, OS_READ_OK},          {0400, OS_READ_OK},          {0640, OS_READ_NOT_PRIVATE},
+        {0604, OS_READ_NOT_PRIVATE}, {0620, OS_READ_NOT_PRIVATE}, {0602, OS_READ_NOT_PRIVATE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Write("secret", "key", c.mode);
+        OsFileData data;
+        const std::u16string lines = Logged([&] { EXPECT_EQ(c.result, Read("secret", OS_READ_PRIVATE, 16, &data)); });
+        if (c.result == OS_READ_OK) {
+            MemFree(data.data);
+            continue;
+        }
+        EXPECT_NE(std::u16string::npos, lines.find(u"belongs to another user or others may use it"));
+        ASSERT_EQ(0, unlink(Path("secret").c_str()));
+    }
+}
+
+TEST_F(OsSafeFile, PrivateFilesOnlyInPrivateFolders) {
+    const struct {
+        const char* folder;
+        mode_t mode;
+        bool created;
+    } cases[] = {
+        {"own", 0700, true},
+        {"readable", 0755, true},
+        {"group", 0770, false},
+        {"others", 0707, false},
+        {"sticky", 01777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string path = Folder(c.folder, c.mode) + "/file.log";
+        const int fd = OsCreatePrivateFile(path.c_str(), OS_CREATE_TRUNCATE);
+        struct stat st;
+        if (!c.created) {
+            EXPECT_EQ(-1, fd);
+            EXPECT_EQ(EPERM, errno);
+            EXPECT_NE(0, lstat(path.c_str(), &st)) << "made a file in the folder";
+            continue;
+        }
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(OsWriteFileAll(fd, "first", 5));
+        OsCloseFile(fd);
+        ASSERT_EQ(0, stat(path.c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777);
+        // Truncated, then appended to.
+        const int again = OsCreatePrivateFile(path.c_str(), OS_CREATE_TRUNCATE);
+        EXPECT_TRUE(OsWriteFileAll(again, "two", 3));
+        OsCloseFile(again);
+        const int append = OsCreatePrivateFile(path.c_str(), OS_CREATE_APPEND);
+        EXPECT_TRUE(OsWriteFileAll(append, "+3", 2));
+        OsCloseFile(append);
+        EXPECT_EQ("two+3", ReadFile(path));
+    }
+    if (geteuid() == 0) {
+        // A folder of another user's, private as it may be.
+        const std::string other = Folder("other", 0700);
+        ASSERT_EQ(0, chown(other.c_str(), 1, 1));
+        EXPECT_EQ(-1, OsCreatePrivateFile((other + "/file.log").c_str(), OS_CREATE_TRUNCATE));
+        EXPECT_EQ(EPERM, errno);
+    }
+}
+
+TEST_F(OsSafeFile, PrivateFilesNeverThroughALinkOrAFifo) {
+    Write("target", "keep");
+    ASSERT_EQ(0, symlink(Path("target").c_str(), Path("link").c_str()));
+    MakeFifo(Path("fifo"));
+    for (const u32 flags : {OS_CREATE_TRUNCATE, OS_CREATE_APPEND}) {
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(-1, OsCreatePrivateFile(Path("link").c_str(), flags));
+        EXPECT_EQ("keep", ReadFile(Path("target")));
+        EXPECT_TRUE(ReturnsWithoutWaiting(Path("fifo"), [&] {
+            EXPECT_EQ(-1, OsCreatePrivateFile(Path("fifo").c_str(), flags));
+        })) << "waited on a FIFO";
+    }
+}
+
+TEST_F(OsSafeFile, PrivateFolderMadeWithItsParents) {
+    const std::string deep = Path("a/b/c");
+    EXPECT_TRUE(OsCreatePrivateFolder(deep.c_str()));
+    for (const std::string& folder : {Path("a"), Path("a/b"), deep}) {
+        struct stat st;
+        ASSERT_EQ(0, stat(folder.c_str(), &st)) << folder;
+        EXPECT_EQ(0700u, st.st_mode & 07777) << folder;
+    }
+    EXPECT_TRUE(OsCreatePrivateFolder(deep.c_str()));
+    EXPECT_TRUE(OsFolderIsPrivate(deep.c_str()));
+    const std::string open = Folder("open", 0777);
+    EXPECT_FALSE(OsCreatePrivateFolder(open.c_str()));
+    EXPECT_FALSE(OsFolderIsPrivate(open.c_str()));
+    Write("plain", "x");
+    EXPECT_FALSE(OsFolderIsPrivate(Path("plain").c_str()));
+    EXPECT_FALSE(OsFolderIsPrivate(Path("missing").c_str()));
+}
+
+}  // namespace

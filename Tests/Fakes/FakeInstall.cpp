@@ -1,0 +1,35 @@
+#include "Fakes/FakeInstall.h"
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Rtl/RtlStr.h"
+
+FakeInstall& FakeInstallGet() {
+    static FakeInstall s_install;
+    return s_install;
+}
+
+void InstallInit(const char* const strings[INSTALL_STRINGS], const GUID&) {
+    ASSERT(strings);
+}
+
+u32 InstallGetPath(unsigned chars, wchar* out) {
+    ASSERT(out && chars);
+    StrCopy(out, FakeInstallGet().installedPath.c_str(), chars);
+    return out[0] ? 1 : 0;
+}
+
+void InstallGetUserDataDir(wchar* out, unsigned chars) {
+    ASSERT(out && chars);
+    out[0] = 0;
+}
+
+u32 InstallRequireAdmin() {
+    return FakeInstallGet().requireAdmin;
+}
+
+void InstallRunElevated() {}
+
+void InstallUninstall() {
+    ++FakeInstallGet().uninstalls;
+}
