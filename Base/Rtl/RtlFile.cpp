@@ -4,15 +4,13 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 
 namespace {
 // Set up and torn down only by threads without a property context of their own.
 CFileObject* s_defaultArchive;
 TGrowArray<CFileObject*> s_registered;
-
-constexpr u32 ID_NAME_BASE = 256;
-constexpr u32 ID_NAME_RANGE = 65280;
 
 u32 SetError(u32* error, u32 value) {
     if (error)
@@ -31,6 +29,15 @@ CFileObject* GetArchive(HArchive archive) {
     const ExeFileArchive* m_archive = archivePtr->m_archive;
     ASSERT(m_archive);
     return archivePtr;
+}
+
+// The default archive of a lookup by id or id name, or null with a log line.
+// Ids and id names come from data too, so without an archive (the program's
+// stand-in opens none) a lookup misses instead of stopping the program.
+CFileObject* DefaultArchive(u32 fileId) {
+    if (!s_defaultArchive)
+        LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"File: No archive is open for file %#08x", fileId);
+    return s_defaultArchive;
 }
 
 HandleRec* CreateHandle(CFileObject* object, const char* typeName) {
@@ -89,8 +96,8 @@ void FileIdToPath(u32 fileId, wchar* dst) {
     ASSERT(fileId);
     ASSERT(fileId <= FILE_ID_MAX);
     ASSERT(dst);
-    dst[0] = (wchar)((fileId - 1) % ID_NAME_RANGE + ID_NAME_BASE);
-    dst[1] = (wchar)((fileId - 1) / ID_NAME_RANGE + ID_NAME_BASE);
+    dst[0] = (wchar)((fileId - 1) % FILE_ID_NAME_RANGE + FILE_ID_NAME_FIRST);
+    dst[1] = (wchar)((fileId - 1) / FILE_ID_NAME_RANGE + FILE_ID_NAME_FIRST);
     dst[2] = 0;
 }
 
@@ -107,17 +114,18 @@ u32 ExtractArchiveFileId(const wchar* data, u32* stream) {
     if (stream)
         *stream = 0;
     // Each character is looked at only when the one before it is not the terminator.
-    if (data[0] < ID_NAME_BASE || data[1] < ID_NAME_BASE)
+    if (data[0] < FILE_ID_NAME_FIRST || data[1] < FILE_ID_NAME_FIRST || data[1] > FILE_ID_NAME_HIGH_LAST)
         return 0;
     u32 streamChar = 0;
     if (data[2]) {
-        if (data[2] < ID_NAME_BASE || data[3])
+        // Written only for a stream whose low byte is not 0.
+        if (data[2] <= FILE_ID_NAME_FIRST || data[2] > FILE_ID_NAME_HIGH_LAST || data[3])
             return 0;
         streamChar = data[2];
     }
     if (stream)
         *stream = streamChar & 0xff;
-    return (u32)((u64)data[0] + (u64)data[1] * ID_NAME_RANGE - 0xFF00FF);
+    return (u32)data[0] - FILE_ID_NAME_FIRST + (u32)(data[1] - FILE_ID_NAME_FIRST) * FILE_ID_NAME_RANGE + 1;
 }
 
 //============================================================================
@@ -162,7 +170,10 @@ void FileArchiveSetCommit(HArchive archive, u32 value) {
 bool FileIdExists(HArchive archive, u32 fileId, u32 stream) {
     if (archive)
         return ExeFileFind(GetArchive(archive)->m_archive, fileId, stream);
-    if (ExeFileFind(GetArchive(nullptr)->m_archive, fileId, stream))
+    const CFileObject* fallback = DefaultArchive(fileId);
+    if (!fallback)
+        return false;
+    if (ExeFileFind(fallback->m_archive, fileId, stream))
         return true;
     for (u32 i = s_registered.Count(); i-- > 0;) {
         if (ExeFileFind(s_registered[i]->m_archive, fileId, stream))
@@ -184,7 +195,10 @@ bool FileGetIdRange(HArchive archive, u32 fileId, u32* lowestFileId, u32* highes
     *highestFileId = 0;
     if (archive)
         return ExeFileGetIdRange(GetArchive(archive)->m_archive, fileId, lowestFileId, highestFileId);
-    if (ExeFileGetIdRange(GetArchive(nullptr)->m_archive, fileId, lowestFileId, highestFileId))
+    const CFileObject* fallback = DefaultArchive(fileId);
+    if (!fallback)
+        return false;
+    if (ExeFileGetIdRange(fallback->m_archive, fileId, lowestFileId, highestFileId))
         return true;
     for (u32 i = 0; i < s_registered.Count(); ++i) {
         if (ExeFileGetIdRange(s_registered[i]->m_archive, fileId, lowestFileId, highestFileId))
@@ -195,6 +209,8 @@ bool FileGetIdRange(HArchive archive, u32 fileId, u32* lowestFileId, u32* highes
 
 bool FileDeleteId(HArchive archive, u32 fileId) {
     ASSERT(fileId);
+    if (!archive && !DefaultArchive(fileId))
+        return false;
     return ExeFileDelete(GetArchive(archive)->m_archive, fileId);
 }
 
@@ -203,7 +219,7 @@ bool FileDelete(const wchar* path, u32* error) {
     SetError(error, FILE_ERROR_NONE);
     const u32 fileId = ExtractArchiveFileId(path, nullptr);
     if (fileId) {
-        if (ExeFileDelete(GetArchive(nullptr)->m_archive, fileId))
+        if (FileDeleteId(nullptr, fileId))
             return true;
         SetError(error, FILE_ERROR_NOT_FOUND);
         return false;
@@ -252,6 +268,10 @@ HFile FileOpenId(u32 fileId, u32 flags, u32* error) {
 
 HFile FileOpenIdEx(HArchive archive, u32 fileId, u32 stream, u32 flags, u32* error) {
     SetError(error, FILE_ERROR_NONE);
+    if (!archive && !DefaultArchive(fileId)) {
+        SetError(error, FILE_ERROR_NOT_FOUND);
+        return nullptr;
+    }
     CFileObject* archivePtr = archive ? GetFileObject(archive) : s_defaultArchive;
     const bool searchRegistered = !archive && !(flags & FILE_OPEN_WRITE);
     ASSERT(archivePtr);

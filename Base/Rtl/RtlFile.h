@@ -1,7 +1,7 @@
 // Files through handles: numbered files inside the game's data archives, and
-// ordinary OS files. A path of two or three characters of 0x100 and above (an
-// archive id name) stands for a file id in the default archive; any other path
-// names an OS file.
+// ordinary OS files. A path of two or three special characters (an archive id
+// name) stands for a file id in the default archive; any other path names an
+// OS file.
 #pragma once
 
 #include "Base/Rtl/Exe/Archive.h"
@@ -12,8 +12,17 @@ using HFile = HandleRec*;
 using HArchive = HandleRec*;
 
 constexpr u32 FILE_ACCESS_KEY = HANDLE_KEY('f', 'i', 'l', 'e');
+// An archive id name: character 0 is (id - 1) % 65280 + 0x100, character 1 is
+// (id - 1) / 65280 + 0x100, and an optional character 2 is 0x100 | stream for a
+// stream whose low byte is not 0. Characters 1 and 2 stay within 0x100-0x1FF,
+// which holds Latin letters only, so a two- or three-character file name in
+// any other script is an OS path and never taken for an id. That leaves ids up
+// to 256 x 65280, some forty times the largest id the game's data uses.
+constexpr wchar FILE_ID_NAME_FIRST = 0x100;
+constexpr wchar FILE_ID_NAME_HIGH_LAST = 0x1FF;
+constexpr u32 FILE_ID_NAME_RANGE = 65280;
 // The largest id with an archive id name.
-constexpr u32 FILE_ID_MAX = 65280u * 65280u;
+constexpr u32 FILE_ID_MAX = (FILE_ID_NAME_HIGH_LAST - FILE_ID_NAME_FIRST + 1) * FILE_ID_NAME_RANGE;
 // Characters of an id name's buffer: two, the stream character and the terminator.
 constexpr unsigned FILE_ID_PATH_CHARS = 4;
 
@@ -37,7 +46,8 @@ void FileIdStreamToPath(u32 fileId, u32 stream, wchar* dst);
 // 0 when the path is not an id name; stream (optional) gets the stream byte.
 u32 ExtractArchiveFileId(const wchar* data, u32* stream);
 
-// --- archives (null stands for the default archive) ---
+// --- archives (null stands for the default archive; while none is set, a
+// lookup by id or id name through null misses with a log line) ---
 HArchive FileArchiveOpen(const wchar* path, u32 flags, u32* error, ExeFileProgressProc progress);
 void FileArchiveSetDefault(HArchive archive);
 void FileArchiveRegister(HArchive archive);

@@ -53,6 +53,10 @@ public:
 
     HASH_DECLARE(CProfSection, CHashKeyStrPtrI, hashLink) sections;
     TGrowArray<HFile> pending{64};
+    // What the store holds, held against the limits on files.
+    u32 sectionCount = 0;
+    u32 keyCount = 0;
+    u64 valueCount = 0;
 };
 
 // Enumerators hold a counted reference to the profile, so closing the
@@ -90,24 +94,28 @@ CProfSection* FindOrCreateSection(CProfile* profile, const wchar* sectionStr) {
     if (!section) {
         section = new CProfSection(sectionStr);
         profile->sections.Add(section);
+        ++profile->sectionCount;
     }
     return section;
 }
 
-CProfKey* FindOrCreateKey(CProfSection* section, const wchar* keyStr) {
+CProfKey* FindOrCreateKey(CProfile* profile, CProfSection* section, const wchar* keyStr) {
     ASSERT(keyStr);
     CProfKey* key = section->keys.Find(keyStr);
     if (!key) {
         key = new CProfKey(keyStr);
         section->keys.Add(key);
+        ++profile->keyCount;
     }
     return key;
 }
 
-void StoreValue(CProfKey* key, u32 index, const wchar* value, u32 chars) {
+void StoreValue(CProfile* profile, CProfKey* key, u32 index, const wchar* value, u32 chars) {
     ASSERT(index < 0xFFFFFFFFu);
-    if (key->values.Count() <= index)
+    if (key->values.Count() <= index) {
+        profile->valueCount += index + 1 - key->values.Count();
         key->values.SetCount(index + 1);  // new slots are null
+    }
     wchar* copy = (wchar*)MEMALLOC(((std::size_t)chars + 1) * sizeof(wchar), 0);
     for (u32 i = 0; i < chars; ++i)
         copy[i] = value[i];
@@ -153,7 +161,7 @@ public:
             return;
         }
         State state = LINE_START;
-        for (u32 at = 1; at < chars && text[at]; ++at) {
+        for (u32 at = 1; at < chars && text[at] && !m_full; ++at) {
             const wchar ch = text[at];
             // A semicolon starts a comment only after a blank or the mark.
             const bool comment = ch == ';' && (IsBlank(text[at - 1]) || text[at - 1] == BOM);
@@ -179,7 +187,7 @@ public:
 
             case SECTION:
                 if (ch == ']' || IsLineEnd(ch)) {
-                    m_section = FindOrCreateSection(m_profile, Terminated(m_buffer));
+                    UseSection(Terminated(m_buffer));
                     state = LINE_START;
                 } else {
                     m_buffer.Add(ch);
@@ -231,7 +239,9 @@ public:
         }
 
         // The text ended inside a line.
-        if (state == KEY) {
+        if (m_full) {
+            return;
+        } else if (state == KEY) {
             EndKey();
         } else if (state == VALUE && m_value.Count()) {
             m_trailing = 0;  // a last value keeps its trailing blanks
@@ -248,22 +258,41 @@ private:
         return buffer.Ptr();
     }
 
-    CProfSection* Section() {
-        if (!m_section)
-            m_section = FindOrCreateSection(m_profile, u"");
-        return m_section;
+    // False, once with a log line, when the profile already holds the most
+    // that files may give it; the rest of the file is then ignored.
+    bool Room(u64 held, u32 most, const wchar* what) {
+        if (held < most)
+            return true;
+        LogMsg(LOG_ERROR, u"Profile: A file would make more than %u %s; the rest of it is ignored", most, what);
+        m_full = true;
+        return false;
+    }
+
+    void UseSection(const wchar* name) {
+        m_section = m_profile->sections.Find(name);
+        if (!m_section && Room(m_profile->sectionCount, PROFILE_MAX_SECTIONS, u"sections"))
+            m_section = FindOrCreateSection(m_profile, name);
     }
 
     void EndKey() {
         m_buffer.Shrink(m_buffer.Count() - m_trailing);
         m_trailing = 0;
-        m_key = FindOrCreateKey(Section(), Terminated(m_buffer));
+        m_key = nullptr;
+        if (!m_section)
+            UseSection(u"");
+        if (!m_section)
+            return;
+        const wchar* name = Terminated(m_buffer);
+        m_key = m_section->keys.Find(name);
+        if (!m_key && Room(m_profile->keyCount, PROFILE_MAX_KEYS, u"keys"))
+            m_key = FindOrCreateKey(m_profile, m_section, name);
     }
 
     void EndValue() {
         m_value.Shrink(m_value.Count() - m_trailing);
         m_trailing = 0;
-        StoreValue(m_key, m_valueNum++, m_value.Ptr(), m_value.Count());
+        if (m_valueNum < m_key->values.Count() || Room(m_profile->valueCount, PROFILE_MAX_VALUES, u"values"))
+            StoreValue(m_profile, m_key, m_valueNum++, m_value.Ptr(), m_value.Count());
         m_value.Shrink(0);
     }
 
@@ -275,6 +304,7 @@ private:
     u32 m_trailing = 0;
     u32 m_valueNum = 0;
     bool m_quoted = false;
+    bool m_full = false;  // a limit was reached: the rest of the text is ignored
 };
 
 // UTF-16 without a byte-order mark: the text of a profile begins with an ASCII
@@ -296,6 +326,12 @@ void ParseFile(CProfile* profile, HFile file) {
     if (!data || !bytes) {
         if (data)
             FileUnlockData(file, data);
+        return;
+    }
+    if (bytes > PROFILE_MAX_FILE_BYTES) {
+        FileUnlockData(file, data);
+        LogMsg(LOG_ERROR, u"Profile: A file of %u bytes is larger than %u bytes; it is not read", bytes,
+               (u32)PROFILE_MAX_FILE_BYTES);
         return;
     }
     if (IsUnmarkedUtf16(data, bytes, &bigEndian)) {
@@ -461,8 +497,8 @@ void ProfileSetString(HProfile handle, const wchar* sectionStr, const wchar* key
     ASSERT(sectionStr);
     ASSERT(keyStr);
     ASSERT(valuestr);
-    CProfKey* key = FindOrCreateKey(FindOrCreateSection(profile, sectionStr), keyStr);
-    StoreValue(key, index, valuestr, StrLen(valuestr));
+    CProfKey* key = FindOrCreateKey(profile, FindOrCreateSection(profile, sectionStr), keyStr);
+    StoreValue(profile, key, index, valuestr, StrLen(valuestr));
 }
 
 void ProfileSetUint(HProfile profile, const wchar* sectionStr, const wchar* keyStr, u32 value, u32 index) {

@@ -12,6 +12,18 @@ using HProfile = HandleRec*;
 using HProfSectionEnum = HandleRec*;
 using HProfKeyEnum = HandleRec*;
 
+// What files can make of one profile, so that a damaged or hostile file costs
+// bounded memory (a few tens of megabytes at most). A form file that fills the
+// frame system's 65535 controls, each a key of seven values, fits within all
+// of them. A larger file is not read; past a count the rest of the file is
+// ignored; each with a log line. The setters are not limited.
+enum : u32 {
+    PROFILE_MAX_FILE_BYTES = 16u << 20,
+    PROFILE_MAX_SECTIONS = 65536,
+    PROFILE_MAX_KEYS = 131072,      // over all sections
+    PROFILE_MAX_VALUES = 1u << 20,  // value slots over all keys
+};
+
 // Every handle is closed with HandleClose; the profile lives until its handle
 // and all its enumerators are closed.
 HProfile ProfileCreate();

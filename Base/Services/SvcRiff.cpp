@@ -79,12 +79,14 @@ u32 RiffGetType(u32 dataBytes, const void* data) {
 }
 
 HRiff RiffOpen(u32 flags, u32 dataBytes, const void* data) {
-    ASSERT(dataBytes);
-    ASSERT(data);
-    const u8* hdr = dataBytes >= sizeof(RiffHdr) ? static_cast<const u8*>(data) : nullptr;
-    ASSERT(hdr);
-    ASSERTMSG(ReadU32(hdr) == RIFF_SIGNATURE, "hdr->signature == RIFF_SIGNATURE");
-    ASSERTMSG(hdr[4] < RIFF_TYPES, "hdr->type < RIFF_TYPES");
+    ASSERT(data || !dataBytes);
+    // The bytes come from files: a caller that skipped RiffGetType gets an
+    // error, not a stop. A type byte of 0 opens, as it always has.
+    const u8* hdr = static_cast<const u8*>(data);
+    if (dataBytes < sizeof(RiffHdr) || ReadU32(hdr) != RIFF_SIGNATURE || hdr[4] >= RIFF_TYPES) {
+        LogMsg(LOG_ERROR, u"Riff: Not a chunk file (%u bytes)", dataBytes);
+        return nullptr;
+    }
 
     CRiff* riff = new CRiff;
     riff->flags = flags;

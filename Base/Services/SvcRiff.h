@@ -38,11 +38,13 @@ struct ChunkHdr {
 #pragma pack(pop)
 static_assert(sizeof(RiffHdr) == 5 && sizeof(ChunkHdr) == 8);
 
-// The type byte (1 to 8) of a valid header, else 0. Test every buffer with it
-// before RiffOpen: an invalid header there is a fatal error.
+// The type byte (1 to 8) of a valid header, else 0. Callers test every buffer
+// with it before RiffOpen and report their own errors.
 u32 RiffGetType(u32 dataBytes, const void* data);
-// Chunks of length 0 are dropped (logged); a chunk that runs past the end and
-// everything after it is ignored; a repeated id replaces the earlier data.
+// Null with a log line when the buffer is shorter than the header or the
+// header is invalid. Chunks of length 0 are dropped (logged); a chunk that
+// runs past the end and everything after it is ignored; a repeated id
+// replaces the earlier data.
 HRiff RiffOpen(u32 flags, u32 dataBytes, const void* data);
 HRiff RiffCreate(u32 type);
 

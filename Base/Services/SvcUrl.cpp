@@ -8,6 +8,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsShell.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 
 // Sites of this deployment.
@@ -214,8 +215,15 @@ unsigned UrlEncodeSize(const char* src) {
     return StrLenA(src) * 3 + 1;
 }
 
-void UrlGetSearch(const wchar* searchText, unsigned chars, char* dst) {
-    ASSERT(searchText[0]);
+bool UrlGetSearch(const wchar* searchText, unsigned chars, char* dst) {
+    ASSERT(searchText);
+    if (!searchText[0]) {
+        ASSERT(chars > 0);
+        ASSERTMSG(dst, "buffer");
+        dst[0] = 0;
+        LogMsg(LOG_ERROR, u"Url: No text to search for");
+        return false;
+    }
     static const char s_query[] = "?search=";
     constexpr unsigned PAGE_CHARS = 256;
     constexpr unsigned QUERY_CHARS = sizeof(s_query) - 1;
@@ -229,6 +237,7 @@ void UrlGetSearch(const wchar* searchText, unsigned chars, char* dst) {
     std::memcpy(page, s_query, QUERY_CHARS);
     UrlEncode(page + QUERY_CHARS, utf8, PAGE_CHARS - QUERY_CHARS);
     UrlGetPage(URL_ID_WIKI, page, chars, dst);
+    return true;
 }
 
 void UrlOpenA(const char* url) {

@@ -25,10 +25,11 @@ void UrlSetLanguage(int language);
 // follows the site's own path, so it never changes the scheme or the host.
 void UrlGetPage(unsigned urlId, const char* pageName, unsigned chars, char* dst);
 void UrlGet(unsigned urlId, unsigned chars, char* dst);
-// The wiki search for searchText (not empty): "?search=" and the UTF-8 text,
-// encoded, as the page of URL_ID_WIKI. The page is at most 255 characters; a
-// longer one ends before the escape that does not fit.
-void UrlGetSearch(const wchar* searchText, unsigned chars, char* dst);
+// The wiki search for searchText: "?search=" and the UTF-8 text, encoded, as
+// the page of URL_ID_WIKI. The page is at most 255 characters; a longer one
+// ends before the escape that does not fit. An empty text (typed by the
+// player) is no search: false with an empty dst and a log line.
+bool UrlGetSearch(const wchar* searchText, unsigned chars, char* dst);
 
 // Form-encodes src (UTF-8): ASCII letters, digits and '_' stay, a space becomes
 // '+', every other byte "%XX" (upper-case hex). A character or escape that does

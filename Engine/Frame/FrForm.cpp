@@ -3,6 +3,7 @@
 // layout asks here for the size and position of every bound child.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "Base/Services/SvcProfile.h"
 #include "FrLocal.h"
@@ -20,9 +21,6 @@ enum : u32 {
     FORM_VCENTER = 0x40,
     FORM_FROM_CODE = 0x80000000,
 };
-
-// Control indices are 16 bits wide; a file cannot make more.
-constexpr u32 MAX_CONTROLS = 0xFFFF;
 
 struct DlgSpec {
     u32 nameHash;
@@ -137,6 +135,20 @@ i32 AxisPosition(u32 flags, u32 lo, u32 hi, u32 centre, i32 pos, i32 size, i32 d
     return size / 2 + parent / 2 - design / 2 - actual / 2 + pos;
 }
 
+// Whether the tables have room for a form from code; a log line when not. They
+// are shared with form files, which may have filled them.
+bool FormFits(const wchar* formName, u32 controlCount) {
+    if (s_dlgSpecs.Count() >= FRAME_FORM_MAX_FORMS) {
+        LogMsg(LOG_ERROR, u"Frame: Too many forms; form '%s' is dropped", formName);
+        return false;
+    }
+    if (controlCount > FRAME_FORM_MAX_CONTROLS - s_ctlSpecs.Count()) {
+        LogMsg(LOG_ERROR, u"Frame: Too many form controls; form '%s' is dropped", formName);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -219,6 +231,10 @@ void FrameLoadFormFile(const wchar* fileName) {
             LogMsg(LOG_ERROR, u"Frame: Form '%s' hashes to same value as an existing form.", section);
             continue;
         }
+        if (s_dlgSpecs.Count() >= FRAME_FORM_MAX_FORMS) {
+            LogMsg(LOG_ERROR, u"Frame: Too many forms; form '%s' and those after it are dropped", section);
+            break;
+        }
         DlgSpec form = {};
         form.nameHash = h;
         form.defSizeX = (u16)ProfileGetUint(profile, section, u"DefSize", 0, 0);
@@ -226,28 +242,28 @@ void FrameLoadFormFile(const wchar* fileName) {
         form.scaleMode = StrCmpI(ProfileGetString(profile, section, u"ScaleMode", u"", 0), u"contain") == 0
                              ? FRAME_FORM_SCALE_CONTAIN
                              : FRAME_FORM_SCALE_NONE;
-        const u32 first = std::min(s_ctlSpecs.Count(), MAX_CONTROLS);
+        const u32 first = std::min(s_ctlSpecs.Count(), (u32)FRAME_FORM_MAX_CONTROLS);
         form.firstControl = (u16)first;
+        // A set, not a scan of the form's controls: a section may hold tens of thousands of keys.
+        std::unordered_set<u32> controlHashes;
 
         HProfKeyEnum keys = ProfileKeyEnumCreate(profile, section);
         while (const wchar* key = ProfileKeyEnumNext(keys)) {
             if (!StrCmpI(key, u"DefSize") || !StrCmpI(key, u"ScaleMode"))
                 continue;
             const u32 k = StrHashI(key);
-            bool duplicate = false;
-            for (u32 i = first; i < s_ctlSpecs.Count(); ++i)
-                duplicate |= s_ctlSpecs[i].nameHash == k;
-            if (duplicate) {
+            if (controlHashes.count(k)) {
                 LogMsg(LOG_ERROR,
                        u"Frame: Control key '%s' in form '%s' hashes to the same value as another key in the same "
                        u"section.",
                        key, section);
                 continue;
             }
-            if (s_ctlSpecs.Count() >= MAX_CONTROLS) {
+            if (s_ctlSpecs.Count() >= FRAME_FORM_MAX_CONTROLS) {
                 LogMsg(LOG_ERROR, u"Frame: Too many form controls; '%s' in form '%s' is dropped", key, section);
                 continue;
             }
+            controlHashes.insert(k);
             CtlSpec spec = {};
             spec.nameHash = k;
             spec.formHash = h;
@@ -274,6 +290,11 @@ void FrameLoadFormFile(const wchar* fileName) {
     }
     HandleClose(sections);
     HandleClose(profile);
+}
+
+void FrameUnloadForms() {
+    s_dlgSpecs.Clear();
+    s_ctlSpecs.Clear();
 }
 
 void FrameApplyForm(FrameId frameId, const wchar* formName) {
@@ -306,8 +327,7 @@ void FrameRegisterForm(FrameId frameId, const wchar* formName, const u32 defSize
     ASSERTMSG(controls, "formControls");
     const u32 h = StrHashI(formName);
     const u32 at = LowerBound(h);
-    if (at == s_dlgSpecs.Count() || s_dlgSpecs[at].nameHash != h) {
-        ASSERTMSG(s_ctlSpecs.Count() + controlCount <= MAX_CONTROLS, "s_ctlSpecs.Count() <= MAX_CONTROLS");
+    if ((at == s_dlgSpecs.Count() || s_dlgSpecs[at].nameHash != h) && FormFits(formName, controlCount)) {
         DlgSpec form = {h, (u16)defSize[0], (u16)defSize[1], (u16)s_ctlSpecs.Count(), (u16)controlCount,
                         FRAME_FORM_SCALE_NONE};
         for (u32 i = 0; i < controlCount; ++i) {

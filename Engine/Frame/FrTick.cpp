@@ -251,6 +251,7 @@ void FrameSystemShutdown() {
     if (!s_initialized)
         return;
     FrameFreeRoot();
+    FrameUnloadForms();
     FrameKeyShutdown();
     if (s_captureBits) {
         GrImageFree(s_captureBits);

@@ -483,12 +483,26 @@ struct FrameFormControl {
     u32 defWidth, defHeight;
 };
 
+// Limits of the form tables, shared by form files and forms from code; what
+// does not fit is dropped with a log line. A form file is a profile file and
+// is read within the profile limits too (size, keys, values: SvcProfile.h).
+enum : u32 {
+    FRAME_FORM_MAX_CONTROLS = 0xFFFF,  // a control's index is 16 bits wide
+    // Far more windows than the game has; keeps the sorted table cheap to fill.
+    FRAME_FORM_MAX_FORMS = 16384,
+};
+
 // A profile text file, by path or archive id name; problems are logged.
 void FrameLoadFormFile(const wchar* fileName);
 // Binds the frame's children (frameId 0: the root's) to the named form's controls.
 void FrameApplyForm(FrameId frameId, const wchar* formName);
+// Adds the form unless one of that name exists (or the tables are full: a log
+// line), then applies it.
 void FrameRegisterForm(FrameId frameId, const wchar* formName, const u32 defSize[2], u32 controlCount,
                        const FrameFormControl* controls);
+// Forgets every form, from files and from code; no frame may be bound to one.
+// The frame system's shutdown calls it.
+void FrameUnloadForms();
 
 // ---------------------------------------------------------------------------
 // --- form files, timers, tool tips ---

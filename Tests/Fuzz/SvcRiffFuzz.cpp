@@ -1,5 +1,6 @@
-// Chunk files from any bytes: the caller's check, the parse, every chunk read,
-// and a write-back that must parse to the same file again.
+// Chunk files from any bytes, opened without the caller's check: a header
+// that the check refuses fails to open (type 0 aside), anything else parses;
+// then every chunk read, and a write-back that must parse to the same file again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,9 +19,19 @@ std::vector<u8> WriteBack(HRiff riff) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 0xFFFFFFFFu || !size || !RiffGetType((u32)size, data))
+    if (size > 0xFFFFFFFFu)
         return 0;
+    if (!size) {
+        if (RiffOpen(0, 0, nullptr))
+            __builtin_trap();
+        return 0;
+    }
     HRiff riff = RiffOpen(RIFF_FLAG_NO_COPY | RIFF_CREATE_WRITE, (u32)size, data);
+    const bool typeZero = size >= sizeof(RiffHdr) && !data[4] && !std::memcmp(data, "ffqe", 4);
+    if (!riff != !(RiffGetType((u32)size, data) || typeZero))
+        __builtin_trap();
+    if (!riff)
+        return 0;
     // Read every chunk the walk can see, as readers do by id.
     size_t at = sizeof(RiffHdr);
     while (size - at >= sizeof(ChunkHdr)) {
@@ -48,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HandleClose(riff);
 
     HRiff again = RiffOpen(0, (u32)first.size(), first.data());
-    if (WriteBack(again) != first)
+    if (!again || WriteBack(again) != first)
         __builtin_trap();
     HandleClose(again);
     return 0;

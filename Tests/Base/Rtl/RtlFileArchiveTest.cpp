@@ -166,9 +166,13 @@ TEST_F(RtlFileArchive, ClosingArchivesUnhooksThem) {
     EXPECT_EQ("old", ReadAll(file));
     HandleClose(file);
 
+    // Without a default archive the registered ones are not searched either.
     HandleClose(m_main);
     m_main = nullptr;
-    EXPECT_DEATH(FileOpenId(40, FILE_OPEN_READ, nullptr), "archivePtr");
+    u32 error = 0;
+    EXPECT_EQ(nullptr, FileOpenId(40, FILE_OPEN_READ, &error));
+    EXPECT_EQ(FILE_ERROR_NOT_FOUND, error);
+    EXPECT_FALSE(FileIdExists(nullptr, 40, 0));
 }
 
 TEST_F(RtlFileArchive, OsPathsAreMadeAbsolute) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 
 TEST(RtlFile, IdNamesTable) {
@@ -22,7 +23,8 @@ TEST(RtlFile, IdNamesTable) {
         {256, 0, 0x1FF, 0x100, 0},
         {65280, 0, 0xFFFF, 0x100, 0},
         {65281, 0, 0x100, 0x101, 0},
-        {65280u * 65280u, 0, 0xFFFF, 0xFFFF, 0},
+        {FILE_ID_MAX, 0, 0xFFFF, 0x1FF, 0},
+        {0x6587 - 0xFF, 0, 0x6587, 0x100, 0},  // the low character may be any
         {7, 0x105, 0x106, 0x100, 0x105},
         {7, 0x100, 0x106, 0x100, 0},  // a zero stream byte adds no character
         {7, 0xFF, 0x106, 0x100, 0x1FF},
@@ -54,6 +56,10 @@ TEST(RtlFile, OrdinaryPathsAreNotIdNames) {
     const wchar* notIds[] = {
         u"", u"a", u"file.txt", u"\u0100", u"\u0100\u00ff", u"\u00ff\u0100",
         u"\u0100\u0100\u00ff", u"\u0100\u0100\u0101\u0101", u"\u0100\u0100x",
+        // Names in other scripts: the high and stream characters stay below 0x200.
+        u"\u6587\u4ef6", u"\u8868\u5355", u"\u8868\u5355\u540d", u"\u0444\u0430", u"\u03a9\u03bc",
+        u"\u0100\u0200", u"\u0100\uffff", u"\u0100\u0100\u0200", u"\u0100\u01ff\uffff",
+        u"\u0100\u0100\u0100",  // a stream character is written only for a stream byte
     };
     for (const wchar* path : notIds) {
         u32 stream = 99;
@@ -65,6 +71,7 @@ TEST(RtlFile, OrdinaryPathsAreNotIdNames) {
 TEST(RtlFileDeathTest, IdNameAsserts) {
     wchar path[FILE_ID_PATH_CHARS];
     EXPECT_DEATH(FileIdToPath(0, path), "fileId");
+    EXPECT_DEATH(FileIdToPath(FILE_ID_MAX + 1, path), "fileId <= FILE_ID_MAX");
     EXPECT_DEATH(ExtractArchiveFileId(nullptr, nullptr), "data");
 }
 
@@ -168,6 +175,54 @@ TEST_F(RtlFileOs, NoArchiveOpensHere) {
     u32 error = 0;
     EXPECT_EQ(nullptr, FileArchiveOpen(u"Ov.dat", FILE_OPEN_READ, &error, nullptr));
     EXPECT_EQ(FILE_ERROR_OS, error);
+}
+
+TEST_F(RtlFileOs, NonLatinShortNamesAreOsFiles) {
+    // UTF-8 names on disk of the same two and three characters.
+    Put("\xe6\x96\x87\xe4\xbb\xb6", "two");
+    Put("\xe8\xa1\xa8\xe5\x8d\x95\xe5\x90\x8d", "three");
+    struct Case {
+        const wchar* path;
+        const char* data;
+    } cases[] = {{u"\u6587\u4ef6", "two"}, {u"\u8868\u5355\u540d", "three"}};
+    for (const Case& c : cases) {
+        u32 error = 99;
+        HFile file = FileOpen(c.path, FILE_OPEN_READ, &error);
+        ASSERT_NE(nullptr, file) << c.data;
+        EXPECT_EQ(0u, error);
+        u32 bytes = 0;
+        const char* data = (const char*)FileLockData(file, &bytes);
+        EXPECT_EQ(c.data, std::string(data, bytes));
+        FileUnlockData(file, data);
+        HandleClose(file);
+    }
+}
+
+TEST_F(RtlFileOs, IdsWithoutAnArchiveMissWithALogLine) {
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdStreamToPath(3, 0x105, path);
+    LogQueue* queue = LogQueueCreate(0);
+    u32 error = 0;
+    EXPECT_EQ(nullptr, FileOpen(path, FILE_OPEN_READ, &error));
+    EXPECT_EQ(FILE_ERROR_NOT_FOUND, error);
+    EXPECT_EQ(nullptr, FileOpenId(4, FILE_OPEN_WRITE, &error));
+    EXPECT_EQ(FILE_ERROR_NOT_FOUND, error);
+    EXPECT_FALSE(FileExistsPath(nullptr, path));
+    EXPECT_FALSE(FileIdExists(nullptr, 5, 0));
+    u32 low = 9, high = 9;
+    EXPECT_FALSE(FileGetIdRange(nullptr, 6, &low, &high));
+    EXPECT_EQ(0u, low + high);
+    EXPECT_FALSE(FileDeleteId(nullptr, 7));
+    FileIdToPath(8, path);
+    EXPECT_FALSE(FileDelete(path, &error));
+    EXPECT_EQ(FILE_ERROR_NOT_FOUND, error);
+    std::u16string logged;
+    int severity = 0;
+    while (const wchar* text = LogQueueGet(queue, &severity))
+        logged += std::u16string(text) + u"\n";
+    LogQueueDestroy(queue);
+    for (const char16_t* id : {u"0x000003", u"0x000004", u"0x000005", u"0x000006", u"0x000007", u"0x000008"})
+        EXPECT_NE(std::u16string::npos, logged.find(u"File: No archive is open for file " + std::u16string(id)));
 }
 
 TEST_F(RtlFileOs, ReadRightsAreAsserted) {

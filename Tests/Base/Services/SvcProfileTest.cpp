@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Base/Os/OsTestFifo.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTestFatal.h"
@@ -301,6 +302,74 @@ TEST(SvcProfile, MalformedFilesAreRejectedOrParsedSafely) {
         Dump(fuzz);
         ProfileGetInt(fuzz, u"", u"a", 0, 0);
         HandleClose(fuzz);
+    }
+}
+
+TEST(SvcProfile, FilesStopAtTheLimits) {
+    auto lines = [](const std::string& before, u32 count, const std::string& after) {
+        std::string text;
+        for (u32 i = 0; i < count; ++i)
+            text += before + std::to_string(i) + after;
+        return text;
+    };
+    // The profile holds one section, key and value before each file.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        u32 sections, keys, values;
+        const char16_t* logged;  // null: nothing
+    } cases[] = {
+        {"sections fit", lines("[s", PROFILE_MAX_SECTIONS - 1, "]\n"), PROFILE_MAX_SECTIONS, 1, 1, nullptr},
+        {"one section more", lines("[s", PROFILE_MAX_SECTIONS, "]\n"), PROFILE_MAX_SECTIONS, 1, 1,
+         u"Profile: A file would make more than 65536 sections; the rest of it is ignored"},
+        {"keys fit", "[keep]\n" + lines("k", PROFILE_MAX_KEYS - 1, "\n"), 1, PROFILE_MAX_KEYS, 1, nullptr},
+        {"one key more", "[keep]\n" + lines("k", PROFILE_MAX_KEYS, "\n"), 1, PROFILE_MAX_KEYS, 1,
+         u"Profile: A file would make more than 131072 keys; the rest of it is ignored"},
+        {"values fit", "[keep]\nv=" + std::string(PROFILE_MAX_VALUES - 1, ','), 1, 2, PROFILE_MAX_VALUES, nullptr},
+        {"one value more", "[keep]\nv=" + std::string(PROFILE_MAX_VALUES, ','), 1, 2, PROFILE_MAX_VALUES,
+         u"Profile: A file would make more than 1048576 values; the rest of it is ignored"},
+        {"largest file", "[big]\n" + std::string(PROFILE_MAX_FILE_BYTES - 6, ' '), 2, 1, 1, nullptr},
+        {"one byte more", "[big]\n" + std::string(PROFILE_MAX_FILE_BYTES - 5, ' '), 1, 1, 1,
+         u"Profile: A file of 16777217 bytes is larger than 16777216 bytes; it is not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HProfile profile = LoadText(u"[keep]\nk=v\n");
+        const std::u16string path = TestPath("Limits.ini");
+        WriteBytes(path, c.bytes);
+        ASSERT_TRUE(ProfileAddFile(profile, path.c_str()));
+        SvcLogCapture log;
+        u32 sections = 0, keys = 0, values = 0;
+        HProfSectionEnum sectionEnum = ProfileSectionEnumCreate(profile);
+        while (const wchar* section = ProfileSectionEnumNext(sectionEnum)) {
+            ++sections;
+            HProfKeyEnum keyEnum = ProfileKeyEnumCreate(profile, section);
+            while (const wchar* key = ProfileKeyEnumNext(keyEnum)) {
+                ++keys;
+                values += ProfileGetValueCount(profile, section, key);
+            }
+            HandleClose(keyEnum);
+        }
+        HandleClose(sectionEnum);
+        EXPECT_EQ(sections, c.sections);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(log.Count(c.logged ? c.logged : u"Profile: ", LOG_ERROR), c.logged ? 1u : 0u);
+        // What the profile held stays.
+        EXPECT_EQ(Show(ProfileGetString(profile, u"keep", u"k", u"", 0)), "v");
+        HandleClose(profile);
+    }
+}
+
+TEST(SvcProfile, NamesThatOpenNothingAreRefused) {
+    wchar idName[FILE_ID_PATH_CHARS];
+    FileIdToPath(3, idName);
+    // Short names in other scripts are OS paths, and an id name finds no archive here.
+    for (const wchar* path : {u"\u6587\u4ef6", u"\u8868\u5355\u540d", (const wchar*)idName}) {
+        HProfile profile = ProfileCreate();
+        EXPECT_FALSE(ProfileAddFile(profile, path));
+        EXPECT_EQ(Show(Dump(profile)), "");
+        HandleClose(profile);
     }
 }
 

@@ -67,6 +67,28 @@ TEST(SvcRiff, GetTypeChecksSizeSignatureAndType) {
     }
 }
 
+TEST(SvcRiff, OpenRefusesABadHeaderWithALogLine) {
+    const Bytes cases[] = {
+        {}, {'f', 'f', 'q', 'e'}, {'f', 'f', 'q', 'f', 1}, {'F', 'f', 'q', 'e', 1, 0, 0, 0, 0, 0, 0, 0, 0},
+        Header(9), Header(255),
+    };
+    for (const Bytes& c : cases) {
+        SCOPED_TRACE(c.size());
+        SvcLogCapture log;
+        EXPECT_EQ(RiffOpen(0, (u32)c.size(), c.empty() ? nullptr : c.data()), nullptr);
+        const std::string bytes = std::to_string(c.size());
+        const std::u16string line = u"Riff: Not a chunk file (" + std::u16string(bytes.begin(), bytes.end()) + u" bytes)";
+        EXPECT_EQ(log.Count(line, LOG_ERROR), 1u);
+    }
+    // A type byte of 0, which RiffGetType calls invalid, still opens.
+    Bytes zero = Header(0);
+    PutChunk(&zero, 1, "z");
+    HRiff riff = RiffOpen(RIFF_FLAG_NO_COPY, (u32)zero.size(), zero.data());
+    ASSERT_NE(riff, nullptr);
+    EXPECT_EQ(Chunk(riff, 1), "z");
+    HandleClose(riff);
+}
+
 TEST(SvcRiff, OpenAndWriteBackReproducesTheFile) {
     Bytes file = Header(3);
     PutChunk(&file, 0x10, "alpha");
@@ -182,8 +204,7 @@ TEST(SvcRiffDeathTest, MisuseIsFatal) {
     PutChunk(&file, 1, "data");
     EXPECT_FATAL(RiffCreate(0), "type != RIFF_TYPE_INVALID && type < RIFF_TYPES");
     EXPECT_FATAL(RiffCreate(9), "type != RIFF_TYPE_INVALID && type < RIFF_TYPES");
-    EXPECT_FATAL(RiffOpen(0, 5, "ffqf\1"), "hdr->signature == RIFF_SIGNATURE");
-    EXPECT_FATAL(RiffOpen(0, 5, "ffqe\11"), "hdr->type < RIFF_TYPES");
+    EXPECT_FATAL(RiffOpen(0, 5, nullptr), "data || !dataBytes");
     EXPECT_FATAL(RiffChunkWriteLock(RiffOpen(RIFF_FLAG_NO_COPY, (u32)file.size(), file.data()), 1),
                  "riff->flags & (RIFF_CREATE_WRITE | RIFF_CREATE_APPEND)");
     EXPECT_FATAL(

@@ -32,7 +32,7 @@ std::string Page(unsigned urlId, const char* pageName = "", unsigned chars = 256
 
 std::string Search(const std::u16string& text) {
     char dst[512];
-    UrlGetSearch(text.c_str(), sizeof(dst), dst);
+    EXPECT_TRUE(UrlGetSearch(text.c_str(), sizeof(dst), dst));
     return dst;
 }
 
@@ -175,6 +175,15 @@ TEST(SvcUrl, SearchEncodesTheTextAsTheWikiQuery) {
     UrlSetLanguage(0);
 }
 
+TEST(SvcUrl, EmptySearchIsAnErrorWithALogLine) {
+    UrlSetLanguage(0);
+    SvcLogCapture log;
+    char dst[64] = "#";
+    EXPECT_FALSE(UrlGetSearch(u"", sizeof(dst), dst));
+    EXPECT_STREQ(dst, "");
+    EXPECT_EQ(log.Count(u"Url: No text to search for", LOG_ERROR), 1u);
+}
+
 TEST(SvcUrl, LongSearchEndsBeforeAnEscape) {
     const std::string base = WIKI + "/wiki/";
     // 300 letters: the page stops at 255 characters.
@@ -201,7 +210,8 @@ TEST(SvcUrlDeathTest, TableAsserts) {
     EXPECT_FATAL(UrlGetPage(21, "x", sizeof(dst), dst), "!pageName[0]");
     EXPECT_FATAL(UrlGetPage(10, "x", sizeof(dst), dst), "!pageName[0]");
     EXPECT_FATAL(UrlGetPage(1, "x", sizeof(dst), dst), "!pageName[0]");
-    EXPECT_FATAL(UrlGetSearch(u"", sizeof(dst), dst), "searchText[0]");
+    EXPECT_FATAL(UrlGetSearch(nullptr, sizeof(dst), dst), "searchText");
+    EXPECT_FATAL(UrlGetSearch(u"", 0, dst), "chars > 0");
     EXPECT_FATAL(UrlEncode(dst, "x", 0), "chars");
     EXPECT_FATAL(UrlOpenA(""), "url[0]");
     EXPECT_FATAL(UrlOpenW(u""), "url[0]");

@@ -97,9 +97,67 @@ TEST_F(FrFormFile, ProblemsAreLoggedAndLoadingGoesOn) {
     EXPECT_NE(FrameFromId(ctl)->form.controlSpec, -1);
     FrameLayoutPass();
 
-    // A file that cannot be opened names itself.
-    const auto lines = Logged([] { FrameLoadFormFile(u"/no/such/form.ini"); });
-    EXPECT_TRUE(Has(lines, u"Frame: Failed to load form file /no/such/form.ini"));
+    // A file that cannot be opened names itself; short names in other scripts
+    // are OS paths, and an archive id name finds no archive here.
+    wchar idName[FILE_ID_PATH_CHARS];
+    FileIdToPath(3, idName);
+    const struct {
+        const wchar* name;
+        const wchar* logged;
+    } missing[] = {
+        {u"/no/such/form.ini", u"Frame: Failed to load form file /no/such/form.ini"},
+        {u"\u8868\u5355", u"Frame: Failed to load form file \u8868\u5355"},
+        {u"\u8868\u5355\u540d", u"Frame: Failed to load form file \u8868\u5355\u540d"},
+        {idName, u"Frame: Failed to load form file 0x000003"},
+    };
+    for (const auto& m : missing) {
+        const auto lines = Logged([&] { FrameLoadFormFile(m.name); });
+        EXPECT_TRUE(Has(lines, m.logged)) << std::string(m.logged, m.logged + StrLen(m.logged));
+    }
+}
+
+TEST_F(FrFormFile, FullTablesDropFormsFromCodeWithALogLine) {
+    const u32 defSize[2] = {10, 10};
+    const FrameFormControl control = {7, 1, 2, 3, 4, 0xA /* L T */, 0, 0};
+    auto lines = [](const char16_t* before, u32 count, const char16_t* after) {
+        std::u16string text;
+        for (u32 i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            text += before + std::u16string(number.begin(), number.end()) + after;
+        }
+        return text;
+    };
+    const struct {
+        const char* file;
+        std::u16string text;
+        const wchar* fileLogged;
+        const wchar* codeLogged;
+    } cases[] = {
+        {"FullControls.ini", u"[FfFull]\nDefSize=10,10\n" + lines(u"c", FRAME_FORM_MAX_CONTROLS + 1, u"=1,2,3,4,LT\n"),
+         u"Frame: Too many form controls; 'c65535' in form 'FfFull' is dropped",
+         u"Frame: Too many form controls; form 'FfCode' is dropped"},
+        {"FullForms.ini", lines(u"[f", FRAME_FORM_MAX_FORMS + 1, u"]\n"),
+         u"Frame: Too many forms; form 'f16384' and those after it are dropped",
+         u"Frame: Too many forms; form 'FfCode' is dropped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Bound frames go before their forms do.
+        const FrameId parent = FrameCreate(0, 0, 1, Named<0>("P"), nullptr, nullptr);
+        const FrameId child = FrameCreate(parent, 0, 7, Named<0>("P"), nullptr, nullptr);
+        FrameUnloadForms();
+        const std::u16string path = WriteBytes(c.file, Utf16(c.text));
+        EXPECT_TRUE(Has(Logged([&] { FrameLoadFormFile(path.c_str()); }), c.fileLogged));
+        EXPECT_TRUE(
+            Has(Logged([&] { FrameRegisterForm(parent, u"FfCode", defSize, 1, &control); }), c.codeLogged));
+        EXPECT_EQ(FrameFromId(child)->form.controlSpec, -1);
+        // With the tables emptied the same form fits.
+        FrameUnloadForms();
+        FrameRegisterForm(parent, u"FfCode", defSize, 1, &control);
+        EXPECT_EQ(FrameFromId(child)->form.controlSpec, 0);
+        FrameDestroy(parent);
+    }
+    FrameUnloadForms();
 }
 
 TEST_F(FrFormFile, FifoIsRefusedAtOnce) {
