@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!codec.probe(bytes.get(), (u32)size, &format, &dims, &levels))
             continue;
         // A probe must not promise more than the limits and the chain.
-        if (!ImgFileCheckDims(format, dims) || !levels || levels > ImgCalcLevelCount(dims))
+        if (!ImgFileCheckDims(format, dims, (u32)size) || !levels || levels > ImgCalcLevelCount(dims))
             __builtin_trap();
         if ((u64)dims.x * dims.y > FUZZ_MAX_PIXELS)
             return 0;

@@ -45,8 +45,8 @@ u32 ImgPsdProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
         return 0;
     }
     const ImgDims d = {ImgFileBe32(p + 18), ImgFileBe32(p + 14)};
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "ImgPsdProbe: image of %ux%u outside the limits\n", d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "ImgPsdProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
         return 0;
     }
     *format = fmt;

@@ -498,8 +498,8 @@ u32 ImgQtexProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, 
         return 0;
     const GR_FORMAT fmt = (GR_FORMAT)(GR_FORMAT_DXT1 + f);
     const ImgDims d = {ImgFileLe16(p + 8), ImgFileLe16(p + 10)};
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "ImgQtexProbe: image of %ux%u outside the limits\n", d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "ImgQtexProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
         return 0;
     }
     u32 count = 0;
