@@ -369,6 +369,29 @@ TEST(QtexRebuildTest, SmallFileClaimingAHugeTextureIsRefusedBeforeAllocating) {
     EXPECT_EQ(log.Count(), 1u);
 }
 
+TEST(QtexRebuildTest, DxtnChainLongerThanOneBlitConvertsIsKept) {
+    // 4096x1 has 13 levels, one more than a blit converts in one call.
+    const ImgDims dims = {4096, 1};
+    const u32 levels = ImgCalcLevelCount(dims);
+    ASSERT_EQ(levels, (u32)MAX_LEVEL_COUNT);
+    Image image;
+    image.Alloc(GR_FORMAT_DXTN, dims, levels);
+    CRandom random;
+    random.Seed(31);
+    for (u32 level = 0; level < levels; ++level)
+        for (u32 i = 0; i < ImgCalcFormatLevelSize(GR_FORMAT_DXTN, dims, level); ++i)
+            image.bits[level][i] = (u8)random.Get();
+    const Bytes file = Encode(ImgQtexEncode, image, levels);
+
+    ImgFileData out;
+    ASSERT_EQ(ImgQtexRebuild((u32)file.size(), file.data(), &out, nullptr), 1u);
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, Bytes(out.Ptr(), out.Ptr() + out.Count()), &back));
+    ASSERT_EQ(back.levels, levels);
+    for (u32 level = 0; level < levels; ++level)
+        EXPECT_EQ(ToArgb(back, level), ToArgb(image, level)) << level;
+}
+
 TEST(QtexRebuildTest, BadDataGivesZeroAndFreesTheState) {
     const Bytes junk(64, 0x51);
     QtexRebuildState* state = nullptr;
