@@ -145,6 +145,8 @@ u32 ImgPsdDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
                         dst[(u64)(x + i) * bpp] = p[s + i];
                     s += n;
                     x += n;
+                } else if (h == 128) {
+                    // No operation: other writers end every row with one.
                 } else {
                     const u32 n = 257 - h;
                     if (s + 1 > rowTerm || x + n > dims.x) {
