@@ -28,11 +28,12 @@ using ImgFileData = TGrowArray<u8>;
 // IMG_FILE_FREE_PIXELS pixels needs a byte of file data for every
 // IMG_FILE_PIXELS_PER_BYTE pixels. No file this library writes packs pixels
 // denser than that (Qtex, the densest, spends 3 bits on a run of 18 uniform
-// 4x4 blocks), so only damaged or forged files fail the last rule; without
-// it a few bytes could claim gigabytes (the decoded image, then the ARGB
-// 8888 chain of ImgQtexRebuild, eight times a DXT1 one). An image of up to
-// 2048x2048 pixels (the largest square whose full chain one blit converts)
-// loads from a file of any size.
+// 4x4 blocks), so only damaged or forged files fail the last rule, and
+// run-length BMP files of other tools that leave most of a large picture to
+// end-of-bitmap or delta codes. Without it a few bytes could claim
+// gigabytes (the decoded image, then the ARGB 8888 chain of ImgQtexRebuild,
+// eight times a DXT1 one). An image of up to 2048x2048 pixels (the largest
+// square whose full chain one blit converts) loads from a file of any size.
 enum : u32 {
     IMG_FILE_MAX_DIM = 16384,
     IMG_FILE_MAX_LEVEL_BYTES = 1u << 27,
