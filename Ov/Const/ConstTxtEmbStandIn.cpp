@@ -29,8 +29,8 @@ static const wchar* const s_crash[] = {
     u"A serious error has occurred that prevents the program from continuing to run; however, "
     u"your help can help prevent this error from occurring in the future by reporting the error "
     u"to Quillfen. Please press the send button to report this error.",
-    u"Your assistance in tracking this error is greatly appreciated, and your email address will "
-    u"not be used for any purpose other than in relation to this error report.",
+    (u"Your assistance in tracking this error is greatly appreciated, and your email address will "
+     u"not be used for any purpose other than in relation to this error report."),
     u"&Please enter any notes you think might be helpful to solving this problem.",
     u"&Include email reply address",
     u"Your error log has been sent to Quillfen. Your help is appreciated!",

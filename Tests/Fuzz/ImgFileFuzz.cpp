@@ -1,7 +1,10 @@
 // The image file probes and decoders over any bytes, in the image loader's
 // order (Qtex, DDS, BMP, DCX, PCX, PSD, TGA): the first probe that accepts
 // sizes the image, its decoder fills it, and the image is written back in
-// the same format. A small Qtex file is also given its full mip chain.
+// the same format. A Qtex file is also given its full mip chain, and a DDS
+// cube map is read face by face as the cube loader does. Images of any size
+// the library accepts are run: its limits on what a file may claim keep
+// each input's cost in proportion to its bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,9 +16,19 @@
 
 namespace {
 
+u32 s_ddsKind;
+
 u32 DdsProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u32* levels) {
-    u32 kind;
-    return ImgDdsProbe(data, bytes, format, dims, levels, &kind);
+    return ImgDdsProbe(data, bytes, format, dims, levels, &s_ddsKind);
+}
+
+void DecodeCube(const u8* data, u32 bytes, GR_FORMAT format, const ImgDims& dims, u32 levels) {
+    ImgBits* faces = ImgMemAllocCube(format, dims, 0);
+    if (ImgDdsDecodeCube(data, bytes, format, dims, levels, faces)) {
+        ImgFileData file(0x10000);
+        ImgDdsEncode(faces[IMG_CUBE_FACES - 1], nullptr, format, dims, levels, &file);
+    }
+    MemFree(faces);
 }
 
 struct Codec {
@@ -30,9 +43,6 @@ const Codec kCodecs[] = {
     {ImgPcxProbe, ImgPcxDecode, ImgPcxEncode},    {ImgPsdProbe, ImgPsdDecode, ImgPsdEncode},
     {ImgTgaProbe, ImgTgaDecode, ImgTgaEncode},
 };
-
-// Keeps single runs fast; the library's own limits are far larger.
-constexpr u64 FUZZ_MAX_PIXELS = 1u << 22;
 
 }  // namespace
 
@@ -50,10 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!codec.probe(bytes.get(), (u32)size, &format, &dims, &levels))
             continue;
         // A probe must not promise more than the limits and the chain.
-        if (!ImgFileCheckDims(format, dims) || !levels || levels > ImgCalcLevelCount(dims))
+        if (!ImgFileCheckDims(format, dims, (u32)size) || !levels || levels > ImgCalcLevelCount(dims))
             __builtin_trap();
-        if ((u64)dims.x * dims.y > FUZZ_MAX_PIXELS)
-            return 0;
         u32* palette = nullptr;
         ImgBits bits = ImgMemAlloc(format, dims, 0, &palette);
         codec.decode(bytes.get(), (u32)size, format, dims, levels, bits, palette);
@@ -64,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ImgFileData rebuilt;
             ImgQtexRebuild((u32)size, bytes.get(), &rebuilt, nullptr);
         }
+        if (codec.probe == DdsProbe && s_ddsKind == IMG_DDS_KIND_CUBE)
+            DecodeCube(bytes.get(), (u32)size, format, dims, levels);
         break;
     }
     return 0;

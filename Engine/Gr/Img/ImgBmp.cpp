@@ -108,8 +108,8 @@ bool Examine(const u8* p, u32 bytes, Info* info, GR_FORMAT* format) {
         return false;
     }
     const ImgDims d = {in.width, in.height};
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "ImgBmpProbe: image of %ux%u outside the limits\n", d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "ImgBmpProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
         return false;
     }
     *format = fmt;

@@ -126,9 +126,6 @@ public:
     }
 };
 
-inline u32 ReadArgb(const u8* p) {
-    return ImgLoad32(p);
-}
 inline u32 Read4444(const u8* p) {
     const u32 v = ImgLoad16(p);
     return ((v >> 12) * 17 << 24) | (((v >> 8) & 15) * 17 << 16) | (((v >> 4) & 15) * 17 << 8) | ((v & 15) * 17);

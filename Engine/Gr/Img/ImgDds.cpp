@@ -89,8 +89,8 @@ u32 ImgDdsProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
         return 0;
     }
     const ImgDims d = {ImgFileLe32(p + 16), ImgFileLe32(p + 12)};
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "ImgDdsProbe: image of %ux%u outside the limits\n", d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "ImgDdsProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
         return 0;
     }
     // The largest level count, within the chain of the dims, whose levels fit.

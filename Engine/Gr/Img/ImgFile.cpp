@@ -13,8 +13,11 @@ u64 ImgFileLevelBytes(GR_FORMAT format, const ImgDims& dims, u32 level) {
     return w * h * ImgFmtGetBitCount(format) / 8;
 }
 
-u32 ImgFileCheckDims(GR_FORMAT format, const ImgDims& dims) {
+u32 ImgFileCheckDims(GR_FORMAT format, const ImgDims& dims, u32 bytes) {
     if (!dims.x || !dims.y || dims.x > IMG_FILE_MAX_DIM || dims.y > IMG_FILE_MAX_DIM)
+        return 0;
+    const u64 pixels = (u64)dims.x * dims.y;
+    if (pixels > IMG_FILE_FREE_PIXELS && pixels > (u64)bytes * IMG_FILE_PIXELS_PER_BYTE)
         return 0;
     return ImgFileLevelBytes(format, dims, 0) <= IMG_FILE_MAX_LEVEL_BYTES;
 }

@@ -22,15 +22,27 @@
 
 using ImgFileData = TGrowArray<u8>;
 
-// Limits on images read from files: each side at most IMG_FILE_MAX_DIM
-// pixels, and level 0 at most IMG_FILE_MAX_LEVEL_BYTES bytes. Probes reject
-// larger images before anything is allocated.
+// Limits on images read from files, which probes check before anything is
+// allocated: each side at most IMG_FILE_MAX_DIM pixels, level 0 at most
+// IMG_FILE_MAX_LEVEL_BYTES bytes, and an image of more than
+// IMG_FILE_FREE_PIXELS pixels needs a byte of file data for every
+// IMG_FILE_PIXELS_PER_BYTE pixels. No file this library writes packs pixels
+// denser than that (Qtex, the densest, spends 3 bits on a run of 18 uniform
+// 4x4 blocks), so only damaged or forged files fail the last rule, and
+// run-length BMP files of other tools that leave most of a large picture to
+// end-of-bitmap or delta codes. Without it a few bytes could claim
+// gigabytes (the decoded image, then the ARGB 8888 chain of ImgQtexRebuild,
+// eight times a DXT1 one). An image of up to 2048x2048 pixels (the largest
+// square whose full chain one blit converts) loads from a file of any size.
 enum : u32 {
     IMG_FILE_MAX_DIM = 16384,
     IMG_FILE_MAX_LEVEL_BYTES = 1u << 27,
+    IMG_FILE_FREE_PIXELS = 2048 * 2048,
+    IMG_FILE_PIXELS_PER_BYTE = 768,
 };
-// 1 when dims are non-zero and within the limits for a file image of format.
-u32 ImgFileCheckDims(GR_FORMAT format, const ImgDims& dims);
+// 1 when dims are non-zero and within the limits for a file image of format
+// whose file holds `bytes` bytes.
+u32 ImgFileCheckDims(GR_FORMAT format, const ImgDims& dims, u32 bytes);
 
 // --- Qtex, the program's own DXT container ("QTEX"; "QTTX" for terrain) ---
 enum : u32 {

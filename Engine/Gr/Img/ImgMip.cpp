@@ -30,7 +30,7 @@ u32 PackedPitch(GR_FORMAT format, u32 width) {
 
 // ---------------------------------------------------------------------------
 // Averaging rules on packed texels. A format is described by its bytes per
-// texel, its alpha rule and its bit fields.
+// texel, its alpha rule and, where alpha weights the colours, its bit fields.
 
 enum AlphaRule { ALPHA_NONE, ALPHA_MULTI, ALPHA_ONE };
 
@@ -66,26 +66,17 @@ struct FmtRgb24 {
     static constexpr u32 kMaskA = 0xFF00FF, kMaskB = 0x00FF00;
     static constexpr u32 kBytes = 3;
     static constexpr AlphaRule kRule = ALPHA_NONE;
-    static constexpr Field kAlpha = {0, 0};
-    static constexpr u32 kColors = 3;
-    static constexpr Field kColor[3] = {{0, 8}, {8, 8}, {16, 8}};
 };
 struct FmtRgb565 {
     static constexpr u32 kMaskA = 0xF81F, kMaskB = 0x07E0;
     static constexpr u32 kBytes = 2;
     static constexpr AlphaRule kRule = ALPHA_NONE;
-    static constexpr Field kAlpha = {0, 0};
-    static constexpr u32 kColors = 3;
-    static constexpr Field kColor[3] = {{0, 5}, {5, 6}, {11, 5}};
 };
 // Bit 15 is not a field, so the result writes it as 0.
 struct FmtRgb555 {
     static constexpr u32 kMaskA = 0x7C1F, kMaskB = 0x03E0;
     static constexpr u32 kBytes = 2;
     static constexpr AlphaRule kRule = ALPHA_NONE;
-    static constexpr Field kAlpha = {0, 0};
-    static constexpr u32 kColors = 3;
-    static constexpr Field kColor[3] = {{0, 5}, {5, 5}, {10, 5}};
 };
 struct FmtAl88 {
     static constexpr u32 kMaskA = 0x00FF, kMaskB = 0xFF00;
@@ -107,9 +98,6 @@ struct Fmt8 {
     static constexpr u32 kMaskA = 0xFF, kMaskB = 0x00;
     static constexpr u32 kBytes = 1;
     static constexpr AlphaRule kRule = ALPHA_NONE;
-    static constexpr Field kAlpha = {0, 0};
-    static constexpr u32 kColors = 1;
-    static constexpr Field kColor[1] = {{0, 8}};
 };
 
 template <u32 B>

@@ -47,8 +47,8 @@ u32 Probe(const u8* p, u32 bytes, GR_FORMAT* format, ImgDims* dims, const char* 
         LogMsgA(LOG_ERROR, "%s: PCX data too short\n", who);
         return 0;
     }
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "%s: image of %ux%u outside the limits\n", who, d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "%s: image of %ux%u in %u bytes outside the limits\n", who, d.x, d.y, bytes);
         return 0;
     }
     *format = fmt;

@@ -45,8 +45,8 @@ u32 ImgPsdProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
         return 0;
     }
     const ImgDims d = {ImgFileBe32(p + 18), ImgFileBe32(p + 14)};
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "ImgPsdProbe: image of %ux%u outside the limits\n", d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "ImgPsdProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
         return 0;
     }
     *format = fmt;
@@ -145,6 +145,8 @@ u32 ImgPsdDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
                         dst[(u64)(x + i) * bpp] = p[s + i];
                     s += n;
                     x += n;
+                } else if (h == 128) {
+                    // No operation: other writers end every row with one.
                 } else {
                     const u32 n = 257 - h;
                     if (s + 1 > rowTerm || x + n > dims.x) {

@@ -498,8 +498,8 @@ u32 ImgQtexProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, 
         return 0;
     const GR_FORMAT fmt = (GR_FORMAT)(GR_FORMAT_DXT1 + f);
     const ImgDims d = {ImgFileLe16(p + 8), ImgFileLe16(p + 10)};
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "ImgQtexProbe: image of %ux%u outside the limits\n", d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "ImgQtexProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
         return 0;
     }
     u32 count = 0;
@@ -760,8 +760,10 @@ u32 RebuildStep(QtexRebuildState* state, u32 bytes, const void* data, ImgFileDat
     }
     case 1:
         state->argb = ImgMemAlloc(GR_FORMAT_ARGB8888, state->dims, 0, nullptr);
-        ImgBlt(state->argb, nullptr, GR_FORMAT_ARGB8888, nullptr, state->decoded, nullptr, state->format, nullptr,
-               state->dims, state->levelsProvided, 0, nullptr);
+        // Level by level: a DXTN file may hold a longer chain than one blit converts.
+        for (u32 level = 0; level < state->levelsProvided; ++level)
+            ImgBlt(state->argb + level, nullptr, GR_FORMAT_ARGB8888, nullptr, state->decoded + level, nullptr,
+                   state->format, nullptr, LevelDims(state->dims, level), 1, 0, nullptr);
         state->step = 2;
         return 1;
     case 2:

@@ -44,11 +44,6 @@ inline __m128i RoundLanes(__m128 v) {
     return _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
 }
 
-inline u32 PackLanes(__m128i bgra) {
-    const __m128i w = _mm_packs_epi32(bgra, bgra);
-    return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(w, w));
-}
-
 // Whether the alpha sum rounds to 0 or 255, where colours are not weighted.
 inline bool IsPlainAlpha(float alpha) {
     alpha = alpha < 0.0f ? 0.0f : alpha > 255.0f ? 255.0f : alpha;

@@ -117,8 +117,8 @@ u32 ImgTgaProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
         return 0;
     }
     const ImgDims d = {h.width, h.height};
-    if (!ImgFileCheckDims(fmt, d)) {
-        LogMsgA(LOG_ERROR, "ImgTgaProbe: image of %ux%u outside the limits\n", d.x, d.y);
+    if (!ImgFileCheckDims(fmt, d, bytes)) {
+        LogMsgA(LOG_ERROR, "ImgTgaProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
         return 0;
     }
     *format = fmt;

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -604,6 +606,78 @@ void Run() {
 
 TEST(NtSocketDeathTest, PreamblePicksTheListenHandlerAndIdleSocketsClose) {
     EXPECT_EXIT(preamble::Run(), ::testing::ExitedWithCode(0), "preamble ok");
+}
+
+// ---------------------------------------------------------------------------
+// A peer that sends bytes of which the owner never takes any (no message
+// ever completes) fills the receive buffer: the connection is reset with a
+// log line, not quietly let go.
+// ---------------------------------------------------------------------------
+namespace overflow {
+
+std::atomic<int> s_accepted;
+std::atomic<u32> s_largestOffer;
+std::atomic<int> s_gone;
+std::atomic<int> s_resetLogs;
+
+u32 Proc(ExeSocketHandle sock, u32 code, void* record, u32*) {
+    switch (code) {
+        case IO_SOCKET_NOTIFY_ACCEPTED:
+            ++s_accepted;
+            return 1;
+        case IO_SOCKET_NOTIFY_READ: {
+            auto* rec = (IoSocketReadRec*)record;
+            // Waits for the end of a message that never comes.
+            if (rec->bytes > s_largestOffer)
+                s_largestOffer = rec->bytes;
+            rec->used = 0;
+            return 1;
+        }
+        case IO_SOCKET_NOTIFY_DISCONNECTED:
+            IoSocketDelete(sock);
+            ++s_gone;
+            return 0;
+    }
+    return 0;
+}
+
+void CountResetLogs(int severity, const wchar* text) {
+    if (severity == LOG_ERROR && std::u16string_view(text).find(u"connection reset") != std::u16string_view::npos)
+        ++s_resetLogs;
+}
+
+void Run() {
+    alarm(60);
+    LogAddHandler(CountResetLogs);
+    ExeListenHandle listener = IoSocketListen(0, Proc, 0, 0, INADDR_LOOPBACK);
+    CHILD_CHECK(listener);
+    const int peer = RawConnect(listener->port);
+    std::vector<u8> garbage(3 * NT_SOCKET_BUFFER_BYTES);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = PatternByte(i);
+    // The reset may cut the send short.
+    (void)send(peer, garbage.data(), garbage.size(), MSG_NOSIGNAL);
+    // A reset, not the orderly end of a connection whose owner let it go.
+    pollfd p{peer, POLLIN, 0};
+    CHILD_CHECK(poll(&p, 1, 5000) == 1);
+    char byte;
+    CHILD_CHECK(recv(peer, &byte, 1, MSG_DONTWAIT) < 0 && errno == ECONNRESET);
+    CHILD_CHECK(WaitFor([] { return s_gone == 1; }));
+    CHILD_CHECK(s_accepted == 1);
+    CHILD_CHECK(s_largestOffer == NT_SOCKET_BUFFER_BYTES);
+    CHILD_CHECK(s_resetLogs == 1);
+    CHILD_CHECK(WaitFor([] { return IoPerfGet(10) == 0; }));
+    close(peer);
+    IoSocketListenStop(listener);
+    LogRemoveHandler(CountResetLogs);
+    std::fprintf(stderr, "overflow ok\n");
+    std::exit(0);
+}
+
+}  // namespace overflow
+
+TEST(NtSocketDeathTest, PeerFillingTheReceiveBufferWithGarbageIsReset) {
+    EXPECT_EXIT(overflow::Run(), ::testing::ExitedWithCode(0), "overflow ok");
 }
 
 // ---------------------------------------------------------------------------

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, PsdToolTest,
     ::testing::Values(ToolCase{"rgb", {}, false, GR_FORMAT_RGB888, false},
                       ToolCase{"rgbraw", {"-compress", "None"}, false, GR_FORMAT_RGB888, false},
+                      ToolCase{"rgbrle", {"-compress", "RLE"}, false, GR_FORMAT_RGB888, false},
+                      ToolCase{"rgbarle", {"-compress", "RLE"}, true, GR_FORMAT_ARGB8888, false},
                       ToolCase{"rgba", {}, true, GR_FORMAT_ARGB8888, false},
                       ToolCase{"grey", {"-colorspace", "Gray", "-type", "Grayscale"}, false, GR_FORMAT_L8, false},
                       ToolCase{"palette", {"-type", "Palette"}, false, GR_FORMAT_P8, true}),
@@ -149,14 +151,22 @@ TEST(PsdTest, Channels) {
 }
 
 TEST(PsdTest, PackBits) {
-    // One grey row of 4: header 255 repeats 7 twice, header 0 copies 9, then
-    // header 0 copies 5.
-    const Bytes rle = {0, 6, 255, 7, 0, 9, 0, 5};
-    Image image;
+    // One grey row of 4 after its 16-bit byte count: header 255 repeats the
+    // next byte twice, header 0 copies one byte, header 128 does nothing
+    // (ImageMagick ends every row with one).
+    const std::vector<std::pair<const char*, Bytes>> good = {
+        {"runs and copies", {0, 6, 255, 7, 0, 9, 0, 5}},
+        {"no-op ending the row", {0, 7, 255, 7, 0, 9, 0, 5, 128}},
+        {"no-ops between packets", {0, 9, 128, 255, 7, 128, 0, 9, 128, 0, 5}},
+    };
     u32 result = 0;
-    ASSERT_TRUE(Decode(ImgPsdProbe, ImgPsdDecode, Psd(1, 1, 4, 1, 1, rle), &image, &result));
-    EXPECT_EQ(result, 1u);
-    EXPECT_EQ(Bytes(image.bits[0], image.bits[0] + 4), (Bytes{7, 7, 9, 5}));
+    for (const auto& [name, rle] : good) {
+        Image image;
+        result = 0;
+        ASSERT_TRUE(Decode(ImgPsdProbe, ImgPsdDecode, Psd(1, 1, 4, 1, 1, rle), &image, &result)) << name;
+        EXPECT_EQ(result, 1u) << name;
+        EXPECT_EQ(Bytes(image.bits[0], image.bits[0] + 4), (Bytes{7, 7, 9, 5})) << name;
+    }
 
     // Rows that do not use up their bytes, unpack past the width, or lie past
     // the end of the data are errors.

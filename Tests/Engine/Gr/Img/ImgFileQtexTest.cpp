@@ -1,5 +1,7 @@
 // Qtex: round trips of every DXT format, the pass decisions and their bit
 // stream, terrain borders and malformed headers.
+#include <algorithm>
+
 #include "ImgFileTestUtil.h"
 
 namespace {
@@ -317,6 +319,77 @@ TEST(QtexRebuildTest, OneLevelGetsItsChainInOneCallOrInSteps) {
     EXPECT_EQ(result, 1u);
     EXPECT_EQ(calls, 13u);
     EXPECT_EQ(Bytes(stepped.Ptr(), stepped.Ptr() + stepped.Count()), rebuilt);
+}
+
+// Records the largest block asked of the heap while it lives.
+class HeapRecorder {
+public:
+    HeapRecorder() {
+        s_largest = 0;
+        s_inner = MemSetHeapCli(&kClient);
+    }
+    ~HeapRecorder() { MemSetHeapCli(s_inner); }
+    HeapRecorder(const HeapRecorder&) = delete;
+    HeapRecorder& operator=(const HeapRecorder&) = delete;
+    std::size_t Largest() const { return s_largest; }
+
+private:
+    static void* Alloc(std::size_t bytes, u32 flags, const char* file, int line) {
+        s_largest = std::max(s_largest, bytes);
+        return s_inner->alloc(bytes, flags, file, line);
+    }
+    static void* Realloc(void* block, std::size_t bytes, u32 flags, const char* file, int line) {
+        s_largest = std::max(s_largest, bytes);
+        return s_inner->realloc(block, bytes, flags, file, line);
+    }
+    static void Walk(MemReportProc proc, MemReportContext* context) { s_inner->walk(proc, context); }
+    static void Free(void* block) { s_inner->free(block); }
+    static std::size_t Size(const void* block) { return s_inner->size(block); }
+    static constexpr MemHeapCli kClient = {Alloc, Walk, Free, Realloc, Size};
+    static inline const MemHeapCli* s_inner;
+    static inline std::size_t s_largest;
+};
+
+TEST(QtexRebuildTest, SmallFileClaimingAHugeTextureIsRefusedBeforeAllocating) {
+    // 21 bytes: the header of a 16384x16384 DXT1 texture and a level of 9 bytes.
+    const Bytes file = {'Q', 'T', 'E', 'X', 'D', 'X', 'T', '1', 0x00, 0x40, 0x00, 0x40, 9, 0, 0, 0, 0, 0, 0, 0, 0};
+    LogCapture log(u"outside the limits");
+    std::size_t largest;
+    QtexRebuildState* state = nullptr;
+    u32 result;
+    {
+        HeapRecorder heap;
+        ImgFileData out;
+        result = ImgQtexRebuild((u32)file.size(), file.data(), &out, &state);
+        largest = heap.Largest();
+    }
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(state, nullptr);  // refused at the first step
+    EXPECT_LT(largest, 1u << 16);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST(QtexRebuildTest, DxtnChainLongerThanOneBlitConvertsIsKept) {
+    // 4096x1 has 13 levels, one more than a blit converts in one call.
+    const ImgDims dims = {4096, 1};
+    const u32 levels = ImgCalcLevelCount(dims);
+    ASSERT_EQ(levels, (u32)MAX_LEVEL_COUNT);
+    Image image;
+    image.Alloc(GR_FORMAT_DXTN, dims, levels);
+    CRandom random;
+    random.Seed(31);
+    for (u32 level = 0; level < levels; ++level)
+        for (u32 i = 0; i < ImgCalcFormatLevelSize(GR_FORMAT_DXTN, dims, level); ++i)
+            image.bits[level][i] = (u8)random.Get();
+    const Bytes file = Encode(ImgQtexEncode, image, levels);
+
+    ImgFileData out;
+    ASSERT_EQ(ImgQtexRebuild((u32)file.size(), file.data(), &out, nullptr), 1u);
+    Image back;
+    ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, Bytes(out.Ptr(), out.Ptr() + out.Count()), &back));
+    ASSERT_EQ(back.levels, levels);
+    for (u32 level = 0; level < levels; ++level)
+        EXPECT_EQ(ToArgb(back, level), ToArgb(image, level)) << level;
 }
 
 TEST(QtexRebuildTest, BadDataGivesZeroAndFreesTheState) {

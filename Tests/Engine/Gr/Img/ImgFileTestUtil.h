@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Base/Os/OsMem.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Gr/Img/Img.h"
 
@@ -116,6 +118,28 @@ inline Bytes Encode(EncodeFn encode, const Image& image, u32 levels = 1, u32* re
         *result = r;
     return Bytes(file.Ptr(), file.Ptr() + file.Count());
 }
+
+// Counts the log lines that contain a text while it lives.
+class LogCapture {
+public:
+    explicit LogCapture(const char16_t* text) {
+        s_text = text;
+        s_count = 0;
+        LogAddHandler(Handler);
+    }
+    ~LogCapture() { LogRemoveHandler(Handler); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    u32 Count() const { return s_count; }
+
+private:
+    static void Handler(int, const wchar* text) {
+        if (std::u16string_view(text).find(s_text) != std::u16string_view::npos)
+            ++s_count;
+    }
+    static inline std::u16string_view s_text;
+    static inline u32 s_count;
+};
 
 // A little-endian word of file bytes (at any alignment).
 inline u32 Le32(const Bytes& b, std::size_t offset) {

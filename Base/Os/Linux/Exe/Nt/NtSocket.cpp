@@ -579,8 +579,16 @@ void NtSocketCompleteRead(NtConn* conn, NtOp*, u32 bytes) {
         } else {
             std::memmove(sock->buffer, sock->buffer + consumed, offered - consumed);
             sock->received = offered - consumed;
-            if (sock->received < NT_SOCKET_BUFFER_BYTES)
+            if (sock->received < NT_SOCKET_BUFFER_BYTES) {
                 NtSocketStartRead(sock);
+            } else {
+                // A full buffer that the owner takes nothing from never
+                // becomes a message: the peer sends garbage.
+                LogMsgA(LOG_ERROR, "SocketDispatchRead: %u bytes unread for %p, connection reset (c:%u)\r\n",
+                        sock->received, (void*)sock->notifyProc, sock->protocolId);
+                std::lock_guard<CCritSect> lock(sock->lock);
+                NtSocketCloseLocked(sock, true);
+            }
         }
     }
     NtConnRelease(sock);
