@@ -2,12 +2,12 @@
 // process, in the little-endian record layout described in ErrDumpInt.h.
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <link.h>
 #include <unistd.h>
 
 #include "ErrDumpInt.h"
+#include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
 
 namespace {
@@ -131,7 +131,7 @@ void ErrWriteMiniDump(const char* path, const ErrDumpThread* threads, unsigned c
     out.U32(exception ? ErrExceptionCode(exception) : 0);
     out.U32(exception ? (u32)exception->signal : 0);
     out.U64(exception && exception->info ? (u64)exception->info->si_addr : 0);
-    out.U64((u64)time(nullptr));
+    out.U64((ExeTimeGetFileTime() - EXE_FILETIME_UNIX_EPOCH) / 10000000ull);  // Unix seconds
     out.U32((u32)getpid());
     out.U32(0);
 
