@@ -162,7 +162,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     FramePlace(FrameCreate(0, 0, 2, &Proc<0>, nullptr, nullptr), {200, 10}, {100, 50});
 
     const u32 size[2] = {1024, 768};
-    context->dispatcher.Dispatch(0, 39, sizeof(size), size, nullptr);
+    context->dispatcher.Dispatch(0, EVENT_SIZE, sizeof(size), size, nullptr);
     u8 frameData[8] = {};
     auto pass = [&] {
         const u32 ms = 16;

@@ -478,7 +478,7 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     }();
 
     const u32 size[2] = {640, 480};
-    context->dispatcher.Dispatch(0, 39, sizeof(size), size, nullptr);
+    context->dispatcher.Dispatch(0, EVENT_SIZE, sizeof(size), size, nullptr);
     const u32 ms = 16;
     u8 frameData[8] = {};
     context->dispatcher.Dispatch(0, EVENT_TICK, sizeof(ms), &ms, nullptr);
