@@ -1,6 +1,7 @@
 // Named threads: the process-wide list, the thread-dump watchdog and the
 // orderly shutdown wait.
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <ctime>
@@ -108,8 +109,9 @@ bool JoinWithin(pthread_t thread, u32 ms) {
         return !pthread_join(thread, nullptr);
     const u32 start = ExeTimeGetMs();
     for (;;) {
-        if (!pthread_tryjoin_np(thread, nullptr))
-            return true;
+        const int result = pthread_tryjoin_np(thread, nullptr);
+        if (result != EBUSY)
+            return !result;
         if (ExeTimeGetMs() - start >= ms)
             return false;
         const timespec pause = {0, JOIN_POLL_NS};
