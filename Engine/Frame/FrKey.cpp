@@ -94,7 +94,7 @@ bool IsEligible(Frame* frame) {
 }
 
 bool IsFunctionKey(u32 osKey) {
-    return osKey >= OS_KEY_F1 && osKey < OS_KEY_F1 + 12;
+    return osKey >= OS_KEY_F1 && osKey <= OS_KEY_F12;
 }
 
 // True when candidate q (flags fq) replaces the best so far p (flags fp).

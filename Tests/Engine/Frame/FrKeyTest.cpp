@@ -23,7 +23,7 @@ HGrDevice const DEVICE = (HGrDevice)(unsigned_ptr)0x10;
 constexpr u32 KEY_W = 60;
 constexpr u32 KEY_Q = 61;
 constexpr u32 KEY_E = 62;
-constexpr u32 KEY_F5 = OS_KEY_F1 + 4;
+constexpr u32 KEY_F5 = OS_KEY_F5;
 constexpr u32 ACTION_FORWARD = CONST_KEY_FIRST + 3;
 
 using Log = std::vector<std::string>;
