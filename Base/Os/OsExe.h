@@ -203,6 +203,7 @@ IoSocketNotifyProc IoListenMatch(u32 bytes, const void* data, u32* headerBytes, 
 u32 ExeTimeGetMs();
 // Current UTC time as 100 ns units since 1601-01-01.
 u64 ExeTimeGetFileTime();
+constexpr u64 EXE_FILETIME_UNIX_EPOCH = 116444736000000000ull;  // 1970-01-01 as a file time
 
 struct ExePreciseClock {
     u64 frequency;

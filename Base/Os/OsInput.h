@@ -18,21 +18,125 @@
 constexpr u32 KEYS = 117;
 
 enum : u32 {
-    OS_KEY_ALT = 0,    // the only modifiers: 0, 1, 2
+    OS_KEY_ALT = 0,             // the only modifiers: 0, 1, 2
     OS_KEY_CTRL = 1,
     OS_KEY_SHIFT = 2,
+    OS_KEY_QUOTE = 3,
+    OS_KEY_BACKSLASH = 4,
     OS_KEY_CAPS_LOCK = 5,
+    OS_KEY_COMMA = 6,
+    OS_KEY_MINUS = 7,
+    OS_KEY_EQUALS = 8,
+    OS_KEY_ESCAPE = 9,
+    OS_KEY_LEFT_BRACKET = 10,
     OS_KEY_NUM_LOCK = 11,
+    OS_KEY_PERIOD = 12,
+    OS_KEY_RIGHT_BRACKET = 13,
+    OS_KEY_SEMICOLON = 14,
+    OS_KEY_SLASH = 15,
     OS_KEY_PRINT_SCREEN = 16,
+    OS_KEY_BACK_QUOTE = 17,
+    OS_KEY_BACKSPACE = 18,
+    OS_KEY_DELETE = 19,
     OS_KEY_ENTER = 20,
     OS_KEY_SPACE = 21,
+    OS_KEY_TAB = 22,
+    OS_KEY_END = 23,
+    OS_KEY_HOME = 24,
+    OS_KEY_INSERT = 25,
+    OS_KEY_PAGE_DOWN = 26,
+    OS_KEY_PAGE_UP = 27,
+    OS_KEY_DOWN = 28,
+    OS_KEY_LEFT = 29,
     OS_KEY_RIGHT = 30,
-    OS_KEY_F1 = 32,  // F1..F12 = 32..43
+    OS_KEY_UP = 31,
+    OS_KEY_F1 = 32,
+    OS_KEY_F2 = 33,
+    OS_KEY_F3 = 34,
     OS_KEY_F4 = 35,
-    OS_KEY_MOUSE_X1 = 110,  // pressed as keys by the frame mouse layer
+    OS_KEY_F5 = 36,
+    OS_KEY_F6 = 37,
+    OS_KEY_F7 = 38,
+    OS_KEY_F8 = 39,
+    OS_KEY_F9 = 40,
+    OS_KEY_F10 = 41,
+    OS_KEY_F11 = 42,
+    OS_KEY_F12 = 43,
+    OS_KEY_UNUSED_44 = 44,      // 44..47, 58..64 and 107..109: no key, never produced
+    OS_KEY_UNUSED_45 = 45,
+    OS_KEY_UNUSED_46 = 46,
+    OS_KEY_UNUSED_47 = 47,
+    OS_KEY_0 = 48,
+    OS_KEY_1 = 49,
+    OS_KEY_2 = 50,
+    OS_KEY_3 = 51,
+    OS_KEY_4 = 52,
+    OS_KEY_5 = 53,
+    OS_KEY_6 = 54,
+    OS_KEY_7 = 55,
+    OS_KEY_8 = 56,
+    OS_KEY_9 = 57,
+    OS_KEY_UNUSED_58 = 58,
+    OS_KEY_UNUSED_59 = 59,
+    OS_KEY_UNUSED_60 = 60,
+    OS_KEY_UNUSED_61 = 61,
+    OS_KEY_UNUSED_62 = 62,
+    OS_KEY_UNUSED_63 = 63,
+    OS_KEY_UNUSED_64 = 64,
+    OS_KEY_A = 65,
+    OS_KEY_B = 66,
+    OS_KEY_C = 67,
+    OS_KEY_D = 68,
+    OS_KEY_E = 69,
+    OS_KEY_F = 70,
+    OS_KEY_G = 71,
+    OS_KEY_H = 72,
+    OS_KEY_I = 73,
+    OS_KEY_J = 74,
+    OS_KEY_K = 75,
+    OS_KEY_L = 76,
+    OS_KEY_M = 77,
+    OS_KEY_N = 78,
+    OS_KEY_O = 79,
+    OS_KEY_P = 80,
+    OS_KEY_Q = 81,
+    OS_KEY_R = 82,
+    OS_KEY_S = 83,
+    OS_KEY_T = 84,
+    OS_KEY_U = 85,
+    OS_KEY_V = 86,
+    OS_KEY_W = 87,
+    OS_KEY_X = 88,
+    OS_KEY_Y = 89,
+    OS_KEY_Z = 90,
+    OS_KEY_PAD_PLUS = 91,
+    OS_KEY_PAD_DECIMAL = 92,    // also the pad's Delete with Num Lock off
+    OS_KEY_PAD_DIVIDE = 93,
+    OS_KEY_PAD_MULTIPLY = 94,
+    OS_KEY_PAD_0 = 95,          // the pad's digits, also its navigation keys with Num Lock off
+    OS_KEY_PAD_1 = 96,
+    OS_KEY_PAD_2 = 97,
+    OS_KEY_PAD_3 = 98,
+    OS_KEY_PAD_4 = 99,
+    OS_KEY_PAD_5 = 100,
+    OS_KEY_PAD_6 = 101,
+    OS_KEY_PAD_7 = 102,
+    OS_KEY_PAD_8 = 103,
+    OS_KEY_PAD_9 = 104,
+    OS_KEY_PAD_ENTER = 105,
+    OS_KEY_PAD_MINUS = 106,
+    OS_KEY_UNUSED_107 = 107,
+    OS_KEY_UNUSED_108 = 108,
+    OS_KEY_UNUSED_109 = 109,
+    OS_KEY_MOUSE_X1 = 110,      // pressed as keys by the frame mouse layer
     OS_KEY_MOUSE_X2 = 111,
-    OS_KEY_UNKNOWN = 116,
+    OS_KEY_KANA = 112,          // Kana / Hangul
+    OS_KEY_KANJI = 113,         // Kanji / Hanja
+    OS_KEY_RIGHT_ALT = 114,
+    OS_KEY_RIGHT_CTRL = 115,
+    OS_KEY_UNKNOWN = 116,       // a key that the table does not know
 };
+static_assert(OS_KEY_UNKNOWN + 1 == KEYS);
 
 // wParam of a key message that the input method takes: no record.
 constexpr u32 OS_KEY_PROCESS = 229;
@@ -118,7 +222,16 @@ enum : u32 {
     OS_MSG_APP_A = 2,
     OS_MSG_APP_B = 3,
     OS_MSG_DPI = 4,            // x, y = DPI
+    // Input-method records; the payloads are laid out by the input-method code.
+    OS_MSG_IME_CANDIDATES_CHANGED = 5,  // payload: candidate block
+    OS_MSG_IME_CANDIDATES_OPENED = 6,   // payload: candidate block
+    OS_MSG_IME_CANDIDATES_CLOSED = 7,
     OS_MSG_IME_CHAR = 8,       // as OS_MSG_CHAR
+    OS_MSG_IME_STATUS = 9,     // x = source; param = open state; param2 = language state
+    OS_MSG_IME_READING = 10,   // payload: reading string
+    OS_MSG_IME_READING_END = 11,
+    OS_MSG_IME_SELECTION = 12,    // x = cursor; param = start; param2 = end
+    OS_MSG_IME_COMPOSITION = 13,  // payload: composition
     OS_MSG_KEY_DOWN = 14,      // param = OS key; param2 = 0x4000 when repeated
     OS_MSG_KEY_UP = 15,
     OS_MSG_FOCUS_LOST = 16,
@@ -130,11 +243,13 @@ enum : u32 {
     OS_MSG_CAPTURE_LOST = 22,
     OS_MSG_WHEEL = 23,           // x, y = client position; param = signed delta
     OS_MSG_WINDOW_MOVE = 24,     // x, y
+    OS_MSG_INPUT_25 = 25,        // passed on as an event of its own
     OS_MSG_ACTIVATE_APP = 26,    // param
     OS_MSG_ACTIVATE = 27,        // param = 1 active, 0 inactive
     OS_MSG_FOCUS_GAINED = 28,
     OS_MSG_SIZE = 29,            // x, y = width, height
     OS_MSG_TIMER = 30,
+    OS_MSG_TOUCH_CANCEL = 31,    // releases every held touch
     OS_MSG_TOUCH_DOWN = 32,      // x, y = client position; param = touch slot
     OS_MSG_TOUCH_MOVE = 33,
     OS_MSG_TOUCH_UP = 34,

@@ -36,6 +36,7 @@ enum : u32 {
 // From the time format of the user's LC_TIME locale.
 u32 OsGetTimeFormatFlags();
 
+// The performance counter: it follows the clocks' test seam (ExeTimeTestStep, OsExe.h).
 u64 OsTimeGetTicks();
 u64 OsTimeTicksToMs(u64 ticks);
 u32 OsTimeTicksToUs(u64 ticks);

@@ -141,8 +141,17 @@ enum : u32 {
     EVENT_PAD_BUTTON_DOWN = 14,  // EventPadButtonRecord
     EVENT_PAD_BUTTON_UP = 15,
     EVENT_IME_FIRST = 16,        // 16..24: input method and text services
+    EVENT_IME_CANDIDATES_CHANGED = 16,  // candidate header (8 words), then the strings
+    EVENT_IME_CANDIDATES_CLOSED = 17,
+    EVENT_IME_CANDIDATES_OPENED = 18,   // as EVENT_IME_CANDIDATES_CHANGED
     EVENT_IME_CHAR = 19,         // EventKeyRecord
+    EVENT_IME_STATUS = 20,       // u32 source, open state, input-method mode
+    EVENT_IME_READING = 21,      // reading header (4 words), then the characters
+    EVENT_IME_READING_END = 22,
+    EVENT_IME_SELECTION = 23,    // u32 cursor, start, end
+    EVENT_IME_COMPOSITION = 24,  // composition header (8 words), tail length, tail
     EVENT_IME_LAST = 24,
+    EVENT_UNUSED_25 = 25,        // not produced; skipped in a replayed stream
     EVENT_KEY_DOWN = 26,         // EventKeyRecord
     EVENT_KEY_UP = 27,
     EVENT_FOCUS_LOST = 28,
@@ -153,9 +162,11 @@ enum : u32 {
     EVENT_BUTTON_UP = 33,
     EVENT_WHEEL = 34,            // EventMouseRecord with wheelDelta
     EVENT_WINDOW_MOVE = 35,      // i32 x, i32 y
-    EVENT_OS_INPUT_25 = 37,
+    EVENT_OS_INPUT_25 = 37,      // from OS_MSG_INPUT_25
     EVENT_FOCUS_GAINED = 38,
     EVENT_SIZE = 39,             // u32 width, u32 height
+    EVENT_UNUSED_40 = 40,        // not produced; skipped in a replayed stream
+    EVENT_TOUCH_CANCEL = 42,     // not produced by the input pump
     EVENT_TOUCH_DOWN = 43,       // EventTouchRecord
     EVENT_TOUCH_MOVE = 44,
     EVENT_TOUCH_UP = 45,
@@ -199,9 +210,17 @@ struct EventTouchRecord {
 };
 static_assert(sizeof(EventTouchRecord) == 20);
 
+// Axes of EventPadAxisRecord: sticks give x and y, triggers their value and 0.
+enum : u32 {
+    EVENT_PAD_AXIS_LEFT_STICK = 0,
+    EVENT_PAD_AXIS_RIGHT_STICK = 1,
+    EVENT_PAD_AXIS_LEFT_TRIGGER = 2,
+    EVENT_PAD_AXIS_RIGHT_TRIGGER = 3,
+};
+
 struct EventPadAxisRecord {
     u32 pad;
-    u32 axis;  // 0 left stick, 1 right stick, 2 left trigger, 3 right trigger
+    u32 axis;  // EVENT_PAD_AXIS_*
     float a;
     float b;
 };

@@ -133,16 +133,18 @@ void TranslateIme(const OsMsg* msg, EvtQueue* queue) {
     const u8* header;
     u32 tail;
     switch (msg->type) {
-        case 5:
-        case 6:
+        case OS_MSG_IME_CANDIDATES_CHANGED:
+        case OS_MSG_IME_CANDIDATES_OPENED:
             if (ImeRecord(msg, 32, 7, &header, &tail))
-                queue->Write(msg->type == 5 ? 16 : 18, 32, header, tail, header + 32);
+                queue->Write(msg->type == OS_MSG_IME_CANDIDATES_CHANGED ? EVENT_IME_CANDIDATES_CHANGED
+                                                                        : EVENT_IME_CANDIDATES_OPENED,
+                             32, header, tail, header + 32);
             break;
-        case 10:
+        case OS_MSG_IME_READING:
             if (ImeRecord(msg, 16, 3, &header, &tail))
-                queue->Write(21, 16, header, tail, header + 16);
+                queue->Write(EVENT_IME_READING, 16, header, tail, header + 16);
             break;
-        case 13: {
+        case OS_MSG_IME_COMPOSITION: {
             // The composition header (text bytes and clause bytes in its last
             // two words), the tail length, then the tail.
             if (!msg->payload || MemSize(msg->payload) < 32) {
@@ -161,7 +163,7 @@ void TranslateIme(const OsMsg* msg, EvtQueue* queue) {
             std::memcpy(head, header, 32);
             const u32 tailLength = (u32)length;
             std::memcpy(head + 32, &tailLength, sizeof(tailLength));
-            queue->Write(24, sizeof(head), head, tailLength, header + 32);
+            queue->Write(EVENT_IME_COMPOSITION, sizeof(head), head, tailLength, header + 32);
             break;
         }
         default:
@@ -181,10 +183,10 @@ void ComparePad(EvtQueue* queue, u32 pad, const OsGamepadState& now) {
             Post(queue, EVENT_PAD_AXIS, sizeof(record), &record);
         }
     };
-    axis(0, now.leftX, now.leftY, was.leftX, was.leftY);
-    axis(1, now.rightX, now.rightY, was.rightX, was.rightY);
-    axis(2, now.leftTrigger, 0.0f, was.leftTrigger, 0.0f);
-    axis(3, now.rightTrigger, 0.0f, was.rightTrigger, 0.0f);
+    axis(EVENT_PAD_AXIS_LEFT_STICK, now.leftX, now.leftY, was.leftX, was.leftY);
+    axis(EVENT_PAD_AXIS_RIGHT_STICK, now.rightX, now.rightY, was.rightX, was.rightY);
+    axis(EVENT_PAD_AXIS_LEFT_TRIGGER, now.leftTrigger, 0.0f, was.leftTrigger, 0.0f);
+    axis(EVENT_PAD_AXIS_RIGHT_TRIGGER, now.rightTrigger, 0.0f, was.rightTrigger, 0.0f);
     const u32 changed = now.buttons ^ was.buttons;
     for (u32 bit = 0; bit < 32; ++bit) {
         if (changed & (1u << bit)) {
@@ -232,27 +234,28 @@ void EventTranslateOsMsg(const OsMsg* msg, EvtQueue* queue) {
             Post(queue, EVENT_DPI, sizeof(s_live.dpi), s_live.dpi);
             break;
         }
-        case 5:
-        case 6:
-        case 10:
-        case 13:
+        case OS_MSG_IME_CANDIDATES_CHANGED:
+        case OS_MSG_IME_CANDIDATES_OPENED:
+        case OS_MSG_IME_READING:
+        case OS_MSG_IME_COMPOSITION:
             TranslateIme(msg, queue);
             break;
-        case 7:
-            Post(queue, 17);
+        case OS_MSG_IME_CANDIDATES_CLOSED:
+            Post(queue, EVENT_IME_CANDIDATES_CLOSED);
             break;
-        case 9:
-        case 12: {
+        case OS_MSG_IME_STATUS:
+        case OS_MSG_IME_SELECTION: {
             const u32 record[3] = {(u32)msg->x, msg->param, msg->param2};
-            if (msg->type == 9) {
+            if (msg->type == OS_MSG_IME_STATUS) {
                 s_live.imeCaret[0] = msg->param;
                 s_live.imeCaret[1] = msg->param2;
             }
-            Post(queue, msg->type == 9 ? 20 : 23, sizeof(record), record);
+            Post(queue, msg->type == OS_MSG_IME_STATUS ? EVENT_IME_STATUS : EVENT_IME_SELECTION, sizeof(record),
+                 record);
             break;
         }
-        case 11:
-            Post(queue, 22);
+        case OS_MSG_IME_READING_END:
+            Post(queue, EVENT_IME_READING_END);
             break;
         case OS_MSG_KEY_DOWN: {
             const u32 key = msg->param;
@@ -362,7 +365,7 @@ void EventTranslateOsMsg(const OsMsg* msg, EvtQueue* queue) {
             Post(queue, EVENT_WINDOW_MOVE, sizeof(pos), pos);
             break;
         }
-        case 25:
+        case OS_MSG_INPUT_25:
             Post(queue, EVENT_OS_INPUT_25);
             break;
         case OS_MSG_ACTIVATE_APP:
@@ -387,7 +390,7 @@ void EventTranslateOsMsg(const OsMsg* msg, EvtQueue* queue) {
             s_live.clientSize[1] = (u32)msg->y;
             Post(queue, EVENT_SIZE, sizeof(s_live.clientSize), s_live.clientSize);
             break;
-        case 31:
+        case OS_MSG_TOUCH_CANCEL:
             for (u32 slot = 0; slot < EVENT_TOUCH_SLOTS; ++slot) {
                 if (s_live.touches & (1u << slot)) {
                     s_live.touches &= ~(1u << slot);

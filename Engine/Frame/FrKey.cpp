@@ -25,17 +25,6 @@ struct FrKeyDispatchNode {
 namespace {
 
 constexpr u32 CHAR_KEY = (unsigned)-1;
-constexpr u32 OS_KEY_ESCAPE = 9;
-
-enum : u32 {
-    EVENT_IME_CANDIDATES_CHANGED = 16,
-    EVENT_IME_CANDIDATES_CLOSED = 17,
-    EVENT_IME_CANDIDATES_OPENED = 18,
-    EVENT_IME_READING = 21,
-    EVENT_IME_READING_END = 22,
-    EVENT_IME_SELECTION = 23,
-    EVENT_IME_COMPOSITION = 24,
-};
 
 struct KeyGroup : THashKeyVal<u32> {
     explicit KeyGroup(u32 key) : THashKeyVal<u32>(key), regs(LINK_OFFSET(FrKeyRegNode, keyLink)) {}
@@ -105,7 +94,7 @@ bool IsEligible(Frame* frame) {
 }
 
 bool IsFunctionKey(u32 osKey) {
-    return osKey >= OS_KEY_F1 && osKey < OS_KEY_F1 + 12;
+    return osKey >= OS_KEY_F1 && osKey <= OS_KEY_F12;
 }
 
 // True when candidate q (flags fq) replaces the best so far p (flags fp).

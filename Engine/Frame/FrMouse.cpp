@@ -25,7 +25,8 @@ enum : u32 {
     FLAG_CURSOR_HIDDEN = 0x4,
 };
 
-constexpr u32 X_BUTTON_KEY_BASE = 107;  // buttons 3 and 4 are OS keys 110 and 111
+constexpr u32 X_BUTTON_KEY_BASE = (u32)OS_KEY_MOUSE_X1 - (u32)OS_BUTTON_X1;  // X buttons press OS keys
+static_assert((u32)OS_KEY_MOUSE_X2 - (u32)OS_BUTTON_X2 == X_BUTTON_KEY_BASE);
 constexpr u32 GAMEPAD_GRACE_MS = 1000;
 
 // The event every action builds first.

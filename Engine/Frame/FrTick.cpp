@@ -11,12 +11,6 @@
 
 namespace {
 
-enum : u32 {
-    EVENT_IME_MODE = 20,
-    EVENT_37 = 37,
-    EVENT_WINDOW_SIZE = 39,
-};
-
 constexpr u32 CAPTURE_DIMS[2] = {640, 480};
 const wchar CAPTURE_DIR[] = u"Capture";
 
@@ -221,11 +215,11 @@ void FrameSystemInit(HGrDevice device) {
     EventRegisterHandler(EVENT_TICK, &OnTick, 0);
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
     EventRegisterHandler(EVENT_DPI, &OnDpi, 0);
-    EventRegisterHandler(EVENT_IME_MODE, &OnImeMode, 0);
+    EventRegisterHandler(EVENT_IME_STATUS, &OnImeMode, 0);
     FrameMouseInit();
     EventRegisterHandler(EVENT_POSTED, &OnPosted, 0);
-    EventRegisterHandler(EVENT_37, &OnEvent37, 0);
-    EventRegisterHandler(EVENT_WINDOW_SIZE, &OnWindowSize, 0);
+    EventRegisterHandler(EVENT_OS_INPUT_25, &OnEvent37, 0);
+    EventRegisterHandler(EVENT_SIZE, &OnWindowSize, 0);
     FrameKeyRegisterHandlers();
 
     // Until the input state reports the client size and DPI the screen is

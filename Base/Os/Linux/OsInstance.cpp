@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Private/OsPathUtf8.h"
 #include "Base/Rtl/RtlLog.h"
@@ -27,12 +28,6 @@ void SleepMs(unsigned ms) {
     timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
-}
-
-u64 NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (u64)ts.tv_sec * 1000 + (u64)ts.tv_nsec / 1000000;
 }
 
 // The user's runtime folder; the private settings folder when the session has none.
@@ -102,13 +97,13 @@ u32 OsCheckSingleInstance(const char* title, u32* failed) {
         *failed = 1;
         return 1;
     }
-    const u64 start = NowMs();
-    while (NowMs() - start < WAIT_TOTAL_MS) {
+    const u32 start = ExeTimeGetMs();
+    while (ExeTimeGetMs() - start < WAIT_TOTAL_MS) {
         if (OsFindInstanceWindow(title)) {
             close(fd);
             return 1;
         }
-        const u64 stepStart = NowMs();
+        const u32 stepStart = ExeTimeGetMs();
         do {
             SleepMs(POLL_MS);
             if (TryLock(fd)) {
@@ -116,7 +111,7 @@ u32 OsCheckSingleInstance(const char* title, u32* failed) {
                 s_instanceFd = fd;
                 return 0;
             }
-        } while (NowMs() - stepStart < WAIT_STEP_MS);
+        } while (ExeTimeGetMs() - stepStart < WAIT_STEP_MS);
     }
     close(fd);
     *failed = 1;

@@ -2,7 +2,6 @@
 #include <cpuid.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
-#include <time.h>
 #include <unistd.h>
 #include <x86intrin.h>
 
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsSys.h"
 
 static_assert(offsetof(OsSystemInfo, size) == 2);
@@ -43,21 +43,15 @@ void CopyText(char* dst, std::size_t dstBytes, const char* src, std::size_t srcB
     memcpy(dst, src, n);
 }
 
-u64 NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (u64)ts.tv_sec * 1000 + (u64)ts.tv_nsec / 1000000;
-}
-
 // Counter ticks over at least 100 ms of the millisecond clock, as MHz.
 u16 MeasureCpuMhz() {
-    const u64 first = NowMs();
-    u64 start;
-    while ((start = NowMs()) == first) {
+    const u32 first = ExeTimeGetMs();
+    u32 start;
+    while ((start = ExeTimeGetMs()) == first) {
     }
     const u64 counterStart = __rdtsc();
-    u64 now;
-    while ((now = NowMs()) - start < 100) {
+    u32 now;
+    while ((now = ExeTimeGetMs()) - start < 100) {
     }
     const u64 counter = __rdtsc() - counterStart;
     const u64 elapsed = now - start;

@@ -1,4 +1,4 @@
-// Time forms and the high-resolution counter.
+// Time forms and the units of the high-resolution counter (read in ExeTime.cpp).
 #include <langinfo.h>
 #include <locale.h>
 #include <time.h>
@@ -7,11 +7,12 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Private/OsLocale.h"
 
 namespace {
-constexpr i64 FILETIME_UNIX_EPOCH = 116444736000000000ll;
+constexpr i64 FILETIME_UNIX_EPOCH = (i64)EXE_FILETIME_UNIX_EPOCH;
 constexpr i64 TICKS_PER_SECOND = 10000000;
 
 void TmToDesc(const struct tm& t, OsTimeDesc* desc) {
@@ -171,13 +172,6 @@ u32 OsGetTimeFormatFlags() {
 // Counter: nanoseconds of the monotonic clock
 //============================================================================
 static constexpr u64 TICK_FREQUENCY = 1000000000ull;
-
-u64 OsTimeGetTicks() {
-    timespec ts;
-    const bool result = clock_gettime(CLOCK_MONOTONIC, &ts) == 0;
-    ASSERT(result);
-    return (u64)ts.tv_sec * TICK_FREQUENCY + (u64)ts.tv_nsec;
-}
 
 u64 OsTimeTicksToMs(u64 ticks) {
     return ticks * 1000 / TICK_FREQUENCY;

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlCmd.h"
@@ -406,6 +411,48 @@ TEST(OsInstance, SecondCopyWaitsForTheFirstToEnd) {
     const std::string lock = std::string(getenv("XDG_RUNTIME_DIR")) + "/QF-Mutex-Window-" + title;
     ASSERT_EQ(0, lstat(lock.c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777);
+}
+
+// The minute-long wait for the first copy runs on the stepped clock.
+TEST(OsInstance, WaitForTheFirstCopyEndsOnTheSteppedClock) {
+    const char* title = "Orvane test instance that stays";
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        u32 failed = 1;
+        const char byte = (char)(OsCheckSingleInstance(title, &failed) == 0 && failed == 0);
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(2);
+        pause();  // holds the lock until killed
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    ASSERT_EQ(1, byte);
+
+    ExeTimeTestSetManual(true);
+    std::atomic<bool> done{false};
+    std::thread stepper([&] {
+        while (!done) {
+            ExeTimeTestStep(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    u32 failed = 0;
+    EXPECT_EQ(1u, OsCheckSingleInstance(title, &failed));
+    EXPECT_EQ(1u, failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    done = true;
+    stepper.join();
+    ExeTimeTestSetManual(false);
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST(OsInstance, TitleStaysOneFileName) {

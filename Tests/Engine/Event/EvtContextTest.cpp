@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -113,6 +114,67 @@ void RunPacesSixtyFramesASecondOnOneWorker() {
 
 TEST(EvtContext, PacesSixtyFramesASecondOnOneWorker) {
     EXPECT_SCENARIO(RunPacesSixtyFramesASecondOnOneWorker);
+}
+
+// Pacing reads the precise counter of the clocks' seam: with the clock stepped
+// by hand, a frame comes only once the counter has moved a whole frame on.
+namespace {
+
+std::atomic<u32> s_steppedFrames{0};
+std::atomic<bool> s_steppedDone{false};
+
+void SteppedFrame(const EventInfo*, const void*) {
+    ++s_steppedFrames;
+}
+
+void SteppedPacingCreate(const EventInfo*, const void*) {
+    EventSetFrameRate(60);  // 16666 us a frame
+    EventRegisterHandler(EVENT_FRAME, SteppedFrame, 0);
+}
+
+// Frames seen after giving the worker some real time to run any that were due.
+u32 FramesAfterAWhile() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return s_steppedFrames.load();
+}
+
+bool WaitForFrames(u32 count) {
+    for (int i = 0; i < 5000 && s_steppedFrames < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return s_steppedFrames >= count;
+}
+
+}  // namespace
+
+void RunPacingFollowsTheSteppedClock() {
+    ExeTimeTestSetManual(true);
+    CHECK(EventContextCreate(SteppedPacingCreate, 0, nullptr, nullptr));
+    std::thread stepper([] {
+        CHECK(WaitForFrames(1));
+        const u32 first = FramesAfterAWhile();
+        // The tick clock alone does not pace frames.
+        ExeTimeTestStepTick(100);
+        CHECK(FramesAfterAWhile() == first);
+        // 16 ms of the counter leave 666 us of the frame.
+        ExeTimeTestStepCounter(16 * 1000000ll);
+        CHECK(FramesAfterAWhile() == first);
+        ExeTimeTestStepCounter(1000000ll);
+        CHECK(WaitForFrames(first + 1));
+        CHECK(FramesAfterAWhile() == first + 1);
+        EventQuit();
+        // The quitting passes are paced too.
+        while (!s_steppedDone) {
+            ExeTimeTestStep(17);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    ExeRun();
+    s_steppedDone = true;
+    stepper.join();
+}
+
+TEST(EvtContext, PacingFollowsTheSteppedClock) {
+    EXPECT_SCENARIO(RunPacingFollowsTheSteppedClock);
 }
 
 // ---------------------------------------------------------------------------

@@ -71,7 +71,7 @@ protected:
         // Release whatever a test left held, as the system would.
         Send(Msg(OS_MSG_ACTIVATE, 0, 0, 0));
         Send(Msg(OS_MSG_CAPTURE_LOST));
-        Send(Msg(31));
+        Send(Msg(OS_MSG_TOUCH_CANCEL));
         for (bool& connected : m_fake->padConnected)
             connected = false;
         EventUpdateGamepads(&m_queue);
@@ -119,12 +119,12 @@ TEST_F(EvtInput, KeysCarryModifiersAndReleasesNeedAPress) {
     e = Send(Msg(OS_MSG_IME_CHAR, 0, 0, 0x4e2d, OS_KEY_REPEAT));
     ASSERT_EQ(e.size(), 1u);
     ExpectKey(e[0], EVENT_IME_CHAR, 0x4e2d, OS_KEY_REPEAT, EVENT_MOD_SHIFT);
-    e = Send(Msg(OS_MSG_KEY_DOWN, 0, 0, 65, OS_KEY_REPEAT));
+    e = Send(Msg(OS_MSG_KEY_DOWN, 0, 0, OS_KEY_A, OS_KEY_REPEAT));
     ASSERT_EQ(e.size(), 1u);
-    ExpectKey(e[0], EVENT_KEY_DOWN, 65, OS_KEY_REPEAT, EVENT_MOD_SHIFT);
+    ExpectKey(e[0], EVENT_KEY_DOWN, OS_KEY_A, OS_KEY_REPEAT, EVENT_MOD_SHIFT);
 
     // A release of a key that was never pressed is dropped; Print Screen gets its press.
-    EXPECT_TRUE(Send(Msg(OS_MSG_KEY_UP, 0, 0, 66)).empty());
+    EXPECT_TRUE(Send(Msg(OS_MSG_KEY_UP, 0, 0, OS_KEY_B)).empty());
     e = Send(Msg(OS_MSG_KEY_UP, 0, 0, OS_KEY_PRINT_SCREEN));
     ASSERT_EQ(e.size(), 2u);
     ExpectKey(e[0], EVENT_KEY_DOWN, OS_KEY_PRINT_SCREEN, 0, EVENT_MOD_SHIFT);
@@ -147,9 +147,9 @@ TEST_F(EvtInput, KeysCarryModifiersAndReleasesNeedAPress) {
     ASSERT_EQ(e.size(), 3u);
     ExpectKey(e[0], EVENT_KEY_UP, OS_KEY_ALT, 0, 0);
     ExpectKey(e[1], EVENT_KEY_UP, OS_KEY_CTRL, 0, 0);
-    ExpectKey(e[2], EVENT_KEY_UP, 65, 0, 0);
-    EXPECT_FALSE(EventIsKeyDown(65));
-    EXPECT_TRUE(Send(Msg(OS_MSG_KEY_UP, 0, 0, 65)).empty());
+    ExpectKey(e[2], EVENT_KEY_UP, OS_KEY_A, 0, 0);
+    EXPECT_FALSE(EventIsKeyDown(OS_KEY_A));
+    EXPECT_TRUE(Send(Msg(OS_MSG_KEY_UP, 0, 0, OS_KEY_A)).empty());
 
     EXPECT_DEATH(EventIsKeyDown(KEYS), "key < KEYS");
     EXPECT_DEATH(EventIsButtonDown(BUTTONS), "button < BUTTONS");
@@ -264,7 +264,7 @@ TEST_F(EvtInput, TouchesWindowAndInputMethodRecords) {
     EXPECT_TRUE(Send(Msg(OS_MSG_TOUCH_UP, 0, 0, 4)).empty());
     EXPECT_TRUE(Send(Msg(OS_MSG_TOUCH_DOWN, 0, 0, 40)).empty());
     Send(Msg(OS_MSG_TOUCH_DOWN, 0, 0, 5));
-    e = Send(Msg(31));
+    e = Send(Msg(OS_MSG_TOUCH_CANCEL));
     ASSERT_EQ(Ids(e), (std::vector<u32>{EVENT_TOUCH_UP, EVENT_TOUCH_UP}));
     EXPECT_EQ(e[0].As<EventTouchRecord>().slot, 3u);
     EXPECT_EQ(e[0].As<EventTouchRecord>().touches, 0x20u);
@@ -289,11 +289,11 @@ TEST_F(EvtInput, TouchesWindowAndInputMethodRecords) {
         {Msg(OS_MSG_FOCUS_GAINED), {EVENT_FOCUS_GAINED}},
         {Msg(OS_MSG_MOUSE_LEAVE), {EVENT_MOUSE_LEAVE}},
         {Msg(OS_MSG_WINDOW_MOVE, -5, 7), {EVENT_WINDOW_MOVE}},
-        {Msg(25), {EVENT_OS_INPUT_25}},
+        {Msg(OS_MSG_INPUT_25), {EVENT_OS_INPUT_25}},
         {Msg(OS_MSG_APP_A), {EVENT_APP_A}},
         {Msg(OS_MSG_APP_B), {EVENT_APP_B}},
-        {Msg(7), {17}},
-        {Msg(11), {22}},
+        {Msg(OS_MSG_IME_CANDIDATES_CLOSED), {EVENT_IME_CANDIDATES_CLOSED}},
+        {Msg(OS_MSG_IME_READING_END), {EVENT_IME_READING_END}},
         {Msg(OS_MSG_DEVICE_CHANGE, 0, 0, 1), {}},
         {Msg(OS_MSG_TIMER), {}},
     };
@@ -308,8 +308,8 @@ TEST_F(EvtInput, TouchesWindowAndInputMethodRecords) {
         }
     }
 
-    e = Send(Msg(9, 4, 0, 30, 40));
-    ASSERT_EQ(Ids(e), std::vector<u32>{20});
+    e = Send(Msg(OS_MSG_IME_STATUS, 4, 0, 30, 40));
+    ASSERT_EQ(Ids(e), std::vector<u32>{EVENT_IME_STATUS});
     EXPECT_EQ(e[0].U32(2), 40u);
     EXPECT_EQ(EventGetImeCaretX(), 30u);
     EXPECT_EQ(EventGetImeCaretY(), 40u);
@@ -319,21 +319,21 @@ TEST_F(EvtInput, TouchesWindowAndInputMethodRecords) {
     std::memset(record, 0, 36);
     record[7] = 4;
     record[8] = 0xabcd;
-    e = Send(Msg(5, 0, 0, 0, 0, record));
-    ASSERT_EQ(Ids(e), std::vector<u32>{16});
+    e = Send(Msg(OS_MSG_IME_CANDIDATES_CHANGED, 0, 0, 0, 0, record));
+    ASSERT_EQ(Ids(e), std::vector<u32>{EVENT_IME_CANDIDATES_CHANGED});
     EXPECT_EQ(e[0].data.size(), 36u);
     EXPECT_EQ(e[0].U32(8), 0xabcdu);
     record = (u32*)MEMALLOC(36, 0);
     std::memset(record, 0, 36);
     record[7] = 400;  // more than it holds
-    EXPECT_TRUE(Send(Msg(6, 0, 0, 0, 0, record)).empty());
-    EXPECT_TRUE(Send(Msg(10)).empty());
+    EXPECT_TRUE(Send(Msg(OS_MSG_IME_CANDIDATES_OPENED, 0, 0, 0, 0, record)).empty());
+    EXPECT_TRUE(Send(Msg(OS_MSG_IME_READING)).empty());
     record = (u32*)MEMALLOC(36, 0);
     std::memset(record, 0, 36);
     record[6] = 3;  // text bytes
     record[7] = 1;  // clause bytes
-    e = Send(Msg(13, 0, 0, 0, 0, record));
-    ASSERT_EQ(Ids(e), std::vector<u32>{24});
+    e = Send(Msg(OS_MSG_IME_COMPOSITION, 0, 0, 0, 0, record));
+    ASSERT_EQ(Ids(e), std::vector<u32>{EVENT_IME_COMPOSITION});
     EXPECT_EQ(e[0].data.size(), 40u);
     EXPECT_EQ(e[0].U32(8), 4u);
 }
@@ -348,9 +348,9 @@ TEST_F(EvtInput, GamepadsConnectReportChangesAndReleaseBeforeLeaving) {
     EXPECT_EQ(e[0].U32(), 1u);
     const EventPadAxisRecord left = e[1].As<EventPadAxisRecord>();
     EXPECT_EQ(left.pad, 1u);
-    EXPECT_EQ(left.axis, 0u);
+    EXPECT_EQ(left.axis, (u32)EVENT_PAD_AXIS_LEFT_STICK);
     EXPECT_NEAR(left.b, 1.0f, 0.01f);
-    EXPECT_EQ(e[2].As<EventPadAxisRecord>().axis, 2u);
+    EXPECT_EQ(e[2].As<EventPadAxisRecord>().axis, (u32)EVENT_PAD_AXIS_LEFT_TRIGGER);
     EXPECT_EQ(e[2].As<EventPadAxisRecord>().a, 1.0f);
     EXPECT_EQ(e[3].As<EventPadButtonRecord>().bit, 1u);
     EXPECT_EQ(e[4].As<EventPadButtonRecord>().bit, 9u);
@@ -390,7 +390,7 @@ struct PumpProvider : OsInputProvider {
 }  // namespace
 
 TEST_F(EvtInput, PumpTakesWindowMessagesPadsAndProvidersThenQuits) {
-    m_fake->pumpScript = {{1, OS_WM_KEYDOWN, 65, 0, nullptr},
+    m_fake->pumpScript = {{1, OS_WM_KEYDOWN, OS_KEY_A, 0, nullptr},
                           {1, OS_WM_CHAR, 'a', 0, nullptr},
                           {1, OS_WM_CHAR, 8, 0, nullptr}};
     m_fake->quitAtEnd = true;
@@ -404,5 +404,5 @@ TEST_F(EvtInput, PumpTakesWindowMessagesPadsAndProvidersThenQuits) {
     const std::vector<Ev> e = Take(&queue);
     EXPECT_EQ(Ids(e), (std::vector<u32>{EVENT_KEY_DOWN, EVENT_CHAR, EVENT_PAD_CONNECTED, EVENT_APP_B, EVENT_QUIT}));
     EXPECT_TRUE(queue.IsClosed());
-    EXPECT_TRUE(EventIsKeyDown(65));
+    EXPECT_TRUE(EventIsKeyDown(OS_KEY_A));
 }

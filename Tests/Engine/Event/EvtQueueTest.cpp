@@ -32,10 +32,10 @@ TEST(EvtQueue, RecordsAreAlignedAndQuitCloses) {
     EvtQueue queue;
     const u8 three[3] = {1, 2, 3};
     const u32 tail = 0xABCD;
-    ASSERT_EQ(queue.Write(30, sizeof(three), three, 0, nullptr), 1);
+    ASSERT_EQ(queue.Write(EVENT_BUTTON_DOWN, sizeof(three), three, 0, nullptr), 1);
     ASSERT_EQ(queue.Write(EVENT_QUIT, 0, nullptr, 0, nullptr), 1);
     EXPECT_TRUE(queue.IsClosed());
-    EXPECT_EQ(queue.Write(31, sizeof(tail), &tail, 0, nullptr), 0);
+    EXPECT_EQ(queue.Write(EVENT_MOUSE_LEAVE, sizeof(tail), &tail, 0, nullptr), 0);
 
     EvtQueueReader reader;
     EvtRecord first;
@@ -47,7 +47,7 @@ TEST(EvtQueue, RecordsAreAlignedAndQuitCloses) {
     EXPECT_FALSE(queue.Read(&reader, &none));
     queue.Detach(&reader);
 
-    EXPECT_EQ(first.id, 30u);
+    EXPECT_EQ(first.id, (u32)EVENT_BUTTON_DOWN);
     EXPECT_EQ(first.bytes, 3u);
     EXPECT_EQ(std::memcmp(first.payload, three, 3), 0);
     EXPECT_EQ(quit.id, (u32)EVENT_QUIT);
@@ -64,8 +64,8 @@ TEST(EvtQueue, TwoPartPayloadAndSourceFlag) {
     const char body[5] = {'h', 'e', 'l', 'l', 'o'};
     queue.Write(EVENT_POSTED, sizeof(header), &header, sizeof(body), body);
     queue.SetLiveSource();
-    queue.Write(1, 0, nullptr, 0, nullptr);
-    queue.Write(2, 0, nullptr, 0, nullptr, 0);  // explicit flag wins
+    queue.Write(EVENT_TICK, 0, nullptr, 0, nullptr);
+    queue.Write(EVENT_FRAME, 0, nullptr, 0, nullptr, 0);  // explicit flag wins
 
     const std::vector<EvtRecord> records = ReadAll(queue);
     ASSERT_EQ(records.size(), 3u);
@@ -80,7 +80,7 @@ TEST(EvtQueue, TwoPartPayloadAndSourceFlag) {
 TEST(EvtQueue, ReaderSeesOnlyWhatWasThereAtAttach) {
     EvtQueue queue;
     for (u32 i = 0; i < 3; ++i)
-        queue.Write(10, sizeof(i), &i, 0, nullptr);
+        queue.Write(EVENT_DPI, sizeof(i), &i, 0, nullptr);
 
     EvtQueueReader reader;
     EvtRecord record;
@@ -88,7 +88,7 @@ TEST(EvtQueue, ReaderSeesOnlyWhatWasThereAtAttach) {
     ASSERT_TRUE(queue.Read(&reader, &record));
     EXPECT_EQ(Value(record), 0u);
     const u32 later = 100;
-    queue.Write(10, sizeof(later), &later, 0, nullptr);
+    queue.Write(EVENT_DPI, sizeof(later), &later, 0, nullptr);
     ASSERT_TRUE(queue.Read(&reader, &record));
     EXPECT_EQ(Value(record), 1u);
     // Put record 1 back, then stop reading: 1 and 2 return ahead of the later write.
@@ -108,7 +108,7 @@ TEST(EvtQueue, ManyBlocksKeepOrderAndReuseFreeBlocks) {
     for (int round = 0; round < 3; ++round) {
         for (u32 i = 0; i < 200; ++i) {  // ~120 KB: many 8 KB blocks
             std::memcpy(payload, &i, sizeof(i));
-            ASSERT_EQ(queue.Write(12, sizeof(payload), payload, 0, nullptr), 1);
+            ASSERT_EQ(queue.Write(EVENT_PAD_DISCONNECTED, sizeof(payload), payload, 0, nullptr), 1);
         }
         const std::vector<EvtRecord> records = ReadAll(queue);
         ASSERT_EQ(records.size(), 200u);
@@ -117,7 +117,7 @@ TEST(EvtQueue, ManyBlocksKeepOrderAndReuseFreeBlocks) {
     }
     // A record larger than a block gets a block of its own size.
     std::vector<u8> big(20000, 0x5A);
-    ASSERT_EQ(queue.Write(12, (u32)big.size(), big.data(), 0, nullptr), 1);
+    ASSERT_EQ(queue.Write(EVENT_PAD_DISCONNECTED, (u32)big.size(), big.data(), 0, nullptr), 1);
     const std::vector<EvtRecord> records = ReadAll(queue);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].bytes, big.size());
@@ -127,7 +127,7 @@ TEST(EvtQueue, ManyBlocksKeepOrderAndReuseFreeBlocks) {
 TEST(EvtQueue, OversizedRecordIsFatal) {
     EvtQueue queue;
     std::vector<u8> big(0x10000);
-    EXPECT_DEATH(queue.Write(12, (u32)big.size(), big.data(), 0, nullptr), "0xFFFF");
+    EXPECT_DEATH(queue.Write(EVENT_PAD_DISCONNECTED, (u32)big.size(), big.data(), 0, nullptr), "0xFFFF");
     EXPECT_DEATH(queue.Write(SOURCE_FLAG, 0, nullptr, 0, nullptr), "hdr.id < SOURCE_FLAG");
 }
 
@@ -192,7 +192,7 @@ protected:
         s_calls.clear();
         s_stopAt = 0;
     }
-    std::string Run(u32 id = 3) {
+    std::string Run(u32 id = EVENT_CHAR) {
         s_calls.clear();
         m_dispatcher.Dispatch(0, id, 0, nullptr, nullptr);
         return s_calls;
@@ -203,34 +203,34 @@ protected:
 }  // namespace
 
 TEST_F(EvtDispatch, PriorityThenRegistrationOrder) {
-    m_dispatcher.Register(3, HandlerA, 0);
-    m_dispatcher.Register(3, HandlerB, 5);
-    m_dispatcher.Register(3, HandlerC, 0);
-    m_dispatcher.Register(3, HandlerD, -1);
+    m_dispatcher.Register(EVENT_CHAR, HandlerA, 0);
+    m_dispatcher.Register(EVENT_CHAR, HandlerB, 5);
+    m_dispatcher.Register(EVENT_CHAR, HandlerC, 0);
+    m_dispatcher.Register(EVENT_CHAR, HandlerD, -1);
     EXPECT_EQ(Run(), "BACD");
-    EXPECT_EQ(Run(4), "");
-    m_dispatcher.Unregister(3, HandlerA);
-    m_dispatcher.Unregister(3, HandlerA);  // absent: nothing
+    EXPECT_EQ(Run(EVENT_START), "");
+    m_dispatcher.Unregister(EVENT_CHAR, HandlerA);
+    m_dispatcher.Unregister(EVENT_CHAR, HandlerA);  // absent: nothing
     EXPECT_EQ(Run(), "BCD");
     s_stopAt = 'C';
     EXPECT_EQ(Run(), "BC");
 }
 
 TEST_F(EvtDispatch, HandlersChangeTheListWhileCalled) {
-    m_dispatcher.Register(3, RemovesC, 10);
-    m_dispatcher.Register(3, HandlerC, 5);
-    m_dispatcher.Register(3, AddsD, 4);
-    m_dispatcher.Register(3, RemovesSelf, 3);
-    m_dispatcher.Register(3, HandlerB, 1);
+    m_dispatcher.Register(EVENT_CHAR, RemovesC, 10);
+    m_dispatcher.Register(EVENT_CHAR, HandlerC, 5);
+    m_dispatcher.Register(EVENT_CHAR, AddsD, 4);
+    m_dispatcher.Register(EVENT_CHAR, RemovesSelf, 3);
+    m_dispatcher.Register(EVENT_CHAR, HandlerB, 1);
     EXPECT_EQ(Run(), "r+sBD");
     // C and the self-remover are gone; D was added once more.
     EXPECT_EQ(Run(), "r+BDD");
 }
 
 TEST_F(EvtDispatch, NestedDispatchStopsAtTheOuterHandler) {
-    m_dispatcher.Register(3, HandlerA, 10);
-    m_dispatcher.Register(3, Nests, 5);
-    m_dispatcher.Register(3, HandlerB, 0);
+    m_dispatcher.Register(EVENT_CHAR, HandlerA, 10);
+    m_dispatcher.Register(EVENT_CHAR, Nests, 5);
+    m_dispatcher.Register(EVENT_CHAR, HandlerB, 0);
     EXPECT_EQ(Run(), "An(An)B");
 }
 

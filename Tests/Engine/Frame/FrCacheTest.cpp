@@ -161,7 +161,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     FramePlace(FrameCreate(0, 0, 2, &Proc<0>, nullptr, nullptr), {200, 10}, {100, 50});
 
     const u32 size[2] = {1024, 768};
-    EventTestDispatch(39, sizeof(size), size);
+    EventTestDispatch(EVENT_SIZE, sizeof(size), size);
     u8 frameData[8] = {};
     auto pass = [&] {
         const u32 ms = 16;

@@ -20,11 +20,10 @@ namespace {
 
 HGrDevice const DEVICE = (HGrDevice)(unsigned_ptr)0x10;
 
-constexpr u32 OS_KEY_ESCAPE = 9;
 constexpr u32 KEY_W = 60;
 constexpr u32 KEY_Q = 61;
 constexpr u32 KEY_E = 62;
-constexpr u32 KEY_F5 = OS_KEY_F1 + 4;
+constexpr u32 KEY_F5 = OS_KEY_F5;
 constexpr u32 ACTION_FORWARD = CONST_KEY_FIRST + 3;
 
 using Log = std::vector<std::string>;
@@ -408,7 +407,7 @@ TEST_F(FrKey, InputMethodRecordsReachAnEnabledVisibleFocus) {
     FrameSetFocus(edit);
     Take();
     const u32 status[3] = {0, 1, 3};
-    Event(20, status, sizeof(status));
+    Event(EVENT_IME_STATUS, status, sizeof(status));
     EXPECT_EQ(FrameGetImeMode(), 3u);
 
     // {start, end, cursor, composing, Korean, clauses, text bytes, clause bytes}, text, clauses.
@@ -417,14 +416,14 @@ TEST_F(FrKey, InputMethodRecordsReachAnEnabledVisibleFocus) {
     std::memcpy(record, header, sizeof(header));
     const wchar text[3] = {u'a', u'b', u'c'};
     std::memcpy(record + 32, text, sizeof(text));
-    Event(24, record, sizeof(record));
+    Event(EVENT_IME_COMPOSITION, record, sizeof(record));
     // Truncated records (a bad recording) are dropped.
-    Event(24, record, sizeof(record) - 1);
-    Event(24, record, 20);
+    Event(EVENT_IME_COMPOSITION, record, sizeof(record) - 1);
+    Event(EVENT_IME_COMPOSITION, record, 20);
     EXPECT_EQ(Take(), (Log{"E ime-status 1 3", "E ime-composition 4 abc clauses=1 at+6"}));
 
     FrameEnable(edit, false);
-    Event(24, record, sizeof(record));
+    Event(EVENT_IME_COMPOSITION, record, sizeof(record));
     EXPECT_TRUE(Take().empty());
 }
 
@@ -484,7 +483,6 @@ TEST_F(FrKey, SdlKeysAndTextReachTheFocusOrTheBoundAction) {
     };
     pump();  // the window's own start-up records
 
-    constexpr u32 OS_KEY_W = 87;
     const FrameId game = Make<'G'>();
     const FrameId edit = Make<'E'>();
     u32 table[KEYS];

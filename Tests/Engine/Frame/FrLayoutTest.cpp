@@ -477,7 +477,7 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     }();
 
     const u32 size[2] = {640, 480};
-    EventTestDispatch(39, sizeof(size), size);
+    EventTestDispatch(EVENT_SIZE, sizeof(size), size);
     const u32 ms = 16;
     u8 frameData[8] = {};
     EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);

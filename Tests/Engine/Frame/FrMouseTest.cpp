@@ -70,14 +70,14 @@ protected:
     static i32 Cx(float x) { return (i32)x; }
     static i32 Cy(float y) { return (i32)(H - 1 - y); }
     void Move(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
-    void Down(float x, float y, u32 button = 0, u32 dbl = 0) {
+    void Down(float x, float y, u32 button = OS_BUTTON_LEFT, u32 dbl = 0) {
         Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), button, dbl, nullptr});
     }
-    void Up(float x, float y, u32 button = 0) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), button, 0, nullptr}); }
+    void Up(float x, float y, u32 button = OS_BUTTON_LEFT) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), button, 0, nullptr}); }
     // Escape through the key layer, which offers it to the mouse first.
     void Escape() {
-        Input({OS_MSG_KEY_DOWN, 0, 0, 9, 0, nullptr});
-        Input({OS_MSG_KEY_UP, 0, 0, 9, 0, nullptr});
+        Input({OS_MSG_KEY_DOWN, 0, 0, OS_KEY_ESCAPE, 0, nullptr});
+        Input({OS_MSG_KEY_UP, 0, 0, OS_KEY_ESCAPE, 0, nullptr});
     }
     void Wheel(float x, float y, i32 delta) { Input({OS_MSG_WHEEL, Cx(x), Cy(y), (u32)delta, 0, nullptr}); }
 
@@ -184,7 +184,7 @@ TEST_F(FrMouse, PressMoveOffAndReleaseStayWithTheCapturingFrame) {
     Make("A", 0, {100, 100, 300, 300}, ALL);
     Move(150, 120);
     EXPECT_EQ(Take(), (Log{"A hover 1", "focus A <- 0", "A move (50,20) u1 s0"}));
-    Down(150, 120, 0, 1);
+    Down(150, 120, OS_BUTTON_LEFT, 1);
     EXPECT_EQ(Take(), (Log{"A down b0 (50,20) u1 s1 f1", "A notify-down"}));
     // Off the frame the captured moves go on; the hover stays.
     Move(700, 500);
@@ -201,14 +201,14 @@ TEST_F(FrMouse, ASecondButtonGoesToTheFocusAndTheHoverWaitsForBoth) {
     const FrameId a = Make("A", 0, {100, 100, 300, 300}, ALL);
     Make("B", 0, {400, 100, 600, 300}, ALL);
     Move(150, 150);
-    Down(150, 150, 0);
+    Down(150, 150, OS_BUTTON_LEFT);
     Take();
     Move(450, 150);
-    Down(450, 150, 2);
+    Down(450, 150, OS_BUTTON_RIGHT);
     Move(460, 150);
-    Up(460, 150, 0);
+    Up(460, 150, OS_BUTTON_LEFT);
     EXPECT_EQ(FrameGetMouseFocus(), a);
-    Up(460, 150, 2);
+    Up(460, 150, OS_BUTTON_RIGHT);
     Move(461, 150);
     EXPECT_EQ(Take(), (Log{"A move (350,50) u0 s1", "A down b2 (350,50) u1 s5", "A notify-down",
                            "A move (360,50) u0 s5", "A up b0 (360,50) u0 s4", "A up b2 (360,50) u0 s0",
@@ -259,14 +259,14 @@ TEST_F(FrMouse, ADestroyedFrameGetsItsReleaseAndNothingAfter) {
     const FrameId a = Make("A", 0, {100, 100, 300, 300}, ALL);
     Move(150, 150);
     Down(150, 150);
-    Down(150, 150, 2);
+    Down(150, 150, OS_BUTTON_RIGHT);
     Take();
     FrameDestroy(a);
     EXPECT_EQ(Take(), (Log{"A up b0 (50,50) u0 s4", "A up b2 (50,50) u0 s0", "A hover 0", "focus 0 <- A",
                            "A destroy"}));
     Move(160, 150);
     Up(160, 150);
-    Up(160, 150, 2);
+    Up(160, 150, OS_BUTTON_RIGHT);
     EXPECT_EQ(Take(), Log{});
 }
 
@@ -406,8 +406,8 @@ TEST_F(FrMouse, WheelRelativeMotionAndTheXButtons) {
     Up(150, 150);
     Take();
     // X button 1 is OS key 110.
-    Down(150, 150, 3);
-    Up(150, 150, 3);
+    Down(150, 150, OS_BUTTON_X1);
+    Up(150, 150, OS_BUTTON_X1);
     EXPECT_EQ(Take(), (Log{"A key 110"}));
     // Leaving the window clears the hover.
     Input({OS_MSG_MOUSE_LEAVE, 0, 0, 0, 0, nullptr});
@@ -425,13 +425,13 @@ TEST_F(FrMouse, ChangingThePointerModeReleasesHeldButtons) {
     Make("A", 0, {100, 100, 300, 300}, ALL);
     Move(150, 150);
     Down(150, 150);
-    Down(150, 150, 2);
+    Down(150, 150, OS_BUTTON_RIGHT);
     Take();
     FrameSetMouseMode(FRAME_POINTER_TOUCH);
     EXPECT_EQ(Take(), (Log{"A up b2 (50,50) u1 s1", "A up b0 (50,50) u1 s0"}));
     // In touch mode a real release is ignored; a real press returns to mouse mode.
     Up(150, 150);
-    Up(150, 150, 2);
+    Up(150, 150, OS_BUTTON_RIGHT);
     EXPECT_EQ(Take(), Log{});
     Down(150, 150);
     EXPECT_EQ(Take(), (Log{"A down b0 (50,50) u1 s1", "A notify-down"}));

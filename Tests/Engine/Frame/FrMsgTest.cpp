@@ -282,10 +282,10 @@ const FatalCase kFatal[] = {
     {"DispatchableBaseFlags", [] { FrameCreate(0, 0, 1, &DispatchableBase, nullptr, nullptr); },
      "!\\(baseFlags & CLASS_FLAG_DISPATCHABLE\\)"},
     {"SendBelowEx",
-     [] { FrameSendMessage(FrameCreate(0, 0, 1, &Proc<41>, nullptr, nullptr), 84, nullptr, nullptr); },
+     [] { FrameSendMessage(FrameCreate(0, 0, 1, &Proc<41>, nullptr, nullptr), FRAME_MSG_TIP_SHOW, nullptr, nullptr); },
      "msgId >= FRAME_MSG_EX"},
     {"NotifyBelowEx",
-     [] { FrameNotifyParent(FrameCreate(0, 0, 1, &Proc<41>, nullptr, nullptr), 6, 0, nullptr); },
+     [] { FrameNotifyParent(FrameCreate(0, 0, 1, &Proc<41>, nullptr, nullptr), FRAME_NOTIFY_TOUCH, 0, nullptr); },
      "notifyId >= FRAME_NOTIFY_EX"},
     {"RemoveNotLast",
      [] {
@@ -313,7 +313,7 @@ const FatalCase kFatal[] = {
      "Validate\\(id\\)"},
     {"ZeroId", [] { FrameSendMessage(0, 100, nullptr, nullptr); }, "frameId"},
     {"DestroyZero", [] { FrameDestroy(0); }, "frameId"},
-    {"BroadcastBelowEx", [] { FrameBroadcastMessage(84, nullptr, nullptr); }, "msgId >= FRAME_MSG_EX"},
+    {"BroadcastBelowEx", [] { FrameBroadcastMessage(FRAME_MSG_TIP_SHOW, nullptr, nullptr); }, "msgId >= FRAME_MSG_EX"},
 };
 
 class FrMsgFatal : public FrameTest, public ::testing::WithParamInterface<FatalCase> {};

@@ -50,7 +50,7 @@ protected:
     }
     void Size(u32 width, u32 height) {
         const u32 size[2] = {width, height};
-        Send(39, sizeof(size), size);
+        Send(EVENT_SIZE, sizeof(size), size);
     }
     std::vector<std::string> Messages() {
         std::vector<std::string> out;
@@ -197,10 +197,10 @@ TEST_F(FrTick, PostedMessagesEvent37AndInputModeBecomeBroadcasts) {
     std::memcpy(posted, &header, sizeof(header));
     std::memcpy(posted + sizeof(header), "abc", 3);
     Send(EVENT_POSTED, sizeof(posted), posted);
-    Send(37, 0, nullptr);
+    Send(EVENT_OS_INPUT_25, 0, nullptr);
     const u32 ime[3] = {0, 0, 3};
-    Send(20, sizeof(ime), ime);
-    Send(20, sizeof(ime), ime);  // unchanged: no broadcast
+    Send(EVENT_IME_STATUS, sizeof(ime), ime);
+    Send(EVENT_IME_STATUS, sizeof(ime), ime);  // unchanged: no broadcast
     EXPECT_EQ(Messages(), (Names{"NET", "EVENT_37", "INPUT_MODE"}));
     EXPECT_EQ(net.type, 7u);
     EXPECT_EQ(net.source, 8u);

@@ -1,6 +1,7 @@
 // Named threads: the process-wide list, the thread-dump watchdog and the
 // orderly shutdown wait.
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <ctime>
@@ -17,6 +18,8 @@
 static_assert(sizeof(ExeThreadHandle) == sizeof(pthread_t));
 
 namespace {
+
+constexpr long JOIN_POLL_NS = 200 * 1000;
 
 CCritSect s_threadLock;
 ExeThreadList s_threads;
@@ -100,18 +103,20 @@ void* DumpWatchdogProc(void*) {
     }
 }
 
+// The time limit runs on ExeTimeGetMs, so that it follows a test's stepped clock.
 bool JoinWithin(pthread_t thread, u32 ms) {
     if (ms == EXE_INFINITE)
         return !pthread_join(thread, nullptr);
-    timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += (long)(ms % 1000) * 1000000;
-    if (deadline.tv_nsec >= 1000000000) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000;
+    const u32 start = ExeTimeGetMs();
+    for (;;) {
+        const int result = pthread_tryjoin_np(thread, nullptr);
+        if (result != EBUSY)
+            return !result;
+        if (ExeTimeGetMs() - start >= ms)
+            return false;
+        const timespec pause = {0, JOIN_POLL_NS};
+        nanosleep(&pause, nullptr);
     }
-    return !pthread_timedjoin_np(thread, nullptr, &deadline);
 }
 
 }  // namespace

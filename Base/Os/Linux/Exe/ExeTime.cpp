@@ -1,17 +1,18 @@
-// Clocks: the millisecond tick clock, the precise clock and the UTC file time.
-// Every reading of the OS clocks goes through OsTickMs/OsCounterNs, the seam
-// that tests freeze and step by hand.
+// Clocks: the millisecond tick clock, the precise clock, the performance
+// counter and the UTC file time. Every reading of the OS clocks in the program
+// goes through this file (OsTickMs/OsCounterNs), the seam that tests freeze
+// and step by hand.
 #include <atomic>
 #include <ctime>
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
+#include "Base/Os/OsSys.h"
 #include "NtPrivate.h"
 
 namespace {
 
-constexpr u64 FILETIME_UNIX_EPOCH = 116444736000000000ull;
-constexpr u64 COUNTER_FREQUENCY = 1000000000ull;
+constexpr u64 COUNTER_FREQUENCY = 1000000000ull;  // OsTimeTicksToMs/Us count the same nanoseconds
 
 std::atomic<bool> s_manual{false};
 std::atomic<u32> s_manualTick{0};
@@ -60,7 +61,11 @@ u32 ExeTimeGetMs() {
 }
 
 u64 ExeTimeGetFileTime() {
-    return ReadClockNs(CLOCK_REALTIME) / 100 + FILETIME_UNIX_EPOCH;
+    return ReadClockNs(CLOCK_REALTIME) / 100 + EXE_FILETIME_UNIX_EPOCH;
+}
+
+u64 OsTimeGetTicks() {
+    return OsCounterNs();
 }
 
 void ExePreciseClockInit(ExePreciseClock* clock) {

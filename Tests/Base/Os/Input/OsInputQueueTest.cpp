@@ -56,11 +56,11 @@ const TranslateCase s_translateCases[] = {
     {"char below space", OS_WM_CHAR, 31, 0, 0, 0, 0, 0, 0, 0},
     {"char delete", OS_WM_CHAR, 127, 0, 0, 0, 0, 0, 0, 0},
     {"input-method char", OS_WM_IME_CHAR, 0x4e2d, 0, 1, OS_MSG_IME_CHAR, 0, 0, 0x4e2d, 0},
-    {"key down", OS_WM_KEYDOWN, 65, 0, 1, OS_MSG_KEY_DOWN, 0, 0, 65, 0},
-    {"key repeat", OS_WM_KEYDOWN, 65, 1u << 30, 1, OS_MSG_KEY_DOWN, 0, 0, 65, OS_KEY_REPEAT},
-    {"key up", OS_WM_KEYUP, 105, 0, 1, OS_MSG_KEY_UP, 0, 0, 105, 0},
-    {"F10 as a system key", OS_WM_SYSKEYDOWN, 41, 0, 1, OS_MSG_KEY_DOWN, 0, 0, 41, 0},
-    {"F10 system key up", OS_WM_SYSKEYUP, 41, 0, 1, OS_MSG_KEY_UP, 0, 0, 41, 0},
+    {"key down", OS_WM_KEYDOWN, OS_KEY_A, 0, 1, OS_MSG_KEY_DOWN, 0, 0, OS_KEY_A, 0},
+    {"key repeat", OS_WM_KEYDOWN, OS_KEY_A, 1u << 30, 1, OS_MSG_KEY_DOWN, 0, 0, OS_KEY_A, OS_KEY_REPEAT},
+    {"key up", OS_WM_KEYUP, OS_KEY_PAD_ENTER, 0, 1, OS_MSG_KEY_UP, 0, 0, OS_KEY_PAD_ENTER, 0},
+    {"F10 as a system key", OS_WM_SYSKEYDOWN, OS_KEY_F10, 0, 1, OS_MSG_KEY_DOWN, 0, 0, OS_KEY_F10, 0},
+    {"F10 system key up", OS_WM_SYSKEYUP, OS_KEY_F10, 0, 1, OS_MSG_KEY_UP, 0, 0, OS_KEY_F10, 0},
     {"Alt+Enter", OS_WM_SYSKEYDOWN, OS_KEY_ENTER, 0, 0, 0, 0, 0, 0, 0},
     {"Alt+F4", OS_WM_SYSKEYDOWN, OS_KEY_F4, 0, 0, 0, 0, 0, 0, 0},
     {"input method takes the key", OS_WM_KEYDOWN, OS_KEY_PROCESS, 0, 0, 0, 0, 0, 0, 0},
@@ -164,7 +164,7 @@ TEST_F(OsInputQueue, RelativeModeSwapsPositionsForMotion) {
 }
 
 TEST_F(OsInputQueue, ReadsRecordsInOrderSkippingMessagesWithoutOne) {
-    EXPECT_EQ(OsInputOnWindowMessage(WINDOW, OS_WM_KEYDOWN, 65, 0), 0);
+    EXPECT_EQ(OsInputOnWindowMessage(WINDOW, OS_WM_KEYDOWN, OS_KEY_A, 0), 0);
     OsInputOnWindowMessage(WINDOW, OS_WM_CHAR, 31, 0);
     OsInputOnWindowMessage(WINDOW, OS_WM_CHAR, 'a', 0);
     // A wrapped record passes through whole, payload included.
@@ -243,16 +243,16 @@ TEST_F(OsInputQueue, PumpTakesOnePlatformMessageAtATime) {
 TEST_F(OsInputQueue, KeyQueriesTakeOnlyTheirKeys) {
     m_fake->keyDown[OS_KEY_SPACE] = true;
     m_fake->keyToggled[OS_KEY_CAPS_LOCK] = true;
-    m_fake->keyChar[81] = 'A';
+    m_fake->keyChar[OS_KEY_Q] = 'A';
     EXPECT_TRUE(OsInputIsKeyDownAsync(OS_KEY_SPACE));
     EXPECT_FALSE(OsInputIsKeyDownAsync(OS_KEY_ALT));
     EXPECT_FALSE(OsInputIsShiftDown(OS_KEY_SHIFT));
     EXPECT_TRUE(OsInputIsCapsLockOn(OS_KEY_CAPS_LOCK));
-    EXPECT_EQ(OsInputGetKeyChar(81), (u32)'A');
+    EXPECT_EQ(OsInputGetKeyChar(OS_KEY_Q), (u32)'A');
     EXPECT_EQ(OsInputGetKeyChar(KEYS), 0u);
-    EXPECT_DEATH(OsInputIsKeyDownAsync(3), "No valid case for switch variable 'key'");
-    EXPECT_DEATH(OsInputIsShiftDown(1), "No valid case for switch variable 'key'");
-    EXPECT_DEATH(OsInputIsCapsLockOn(2), "No valid case for switch variable 'key'");
+    EXPECT_DEATH(OsInputIsKeyDownAsync(OS_KEY_QUOTE), "No valid case for switch variable 'key'");
+    EXPECT_DEATH(OsInputIsShiftDown(OS_KEY_CTRL), "No valid case for switch variable 'key'");
+    EXPECT_DEATH(OsInputIsCapsLockOn(OS_KEY_SHIFT), "No valid case for switch variable 'key'");
 }
 
 //============================================================================

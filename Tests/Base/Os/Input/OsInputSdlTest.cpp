@@ -137,10 +137,18 @@ TEST_F(OsInputSdl, KeysArriveAsOsKeysWithAltAsTheSystemKey) {
     struct Want {
         u32 type, key, repeat;
     } want[] = {
-        {OS_MSG_KEY_DOWN, 65, 0}, {OS_MSG_KEY_DOWN, 65, OS_KEY_REPEAT}, {OS_MSG_KEY_UP, 65, 0},
-        {OS_MSG_KEY_DOWN, 102, 0}, {OS_MSG_KEY_DOWN, 105, 0},          {OS_MSG_KEY_DOWN, 20, 0},
-        {OS_MSG_KEY_DOWN, 116, 0}, {OS_MSG_KEY_DOWN, 0, 0},             {OS_MSG_KEY_UP, 35, 0},
-        {OS_MSG_KEY_UP, 0, 0},     {OS_MSG_KEY_DOWN, 16, 0},            {OS_MSG_KEY_DOWN, 115, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_A, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_A, OS_KEY_REPEAT},
+        {OS_MSG_KEY_UP, OS_KEY_A, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_PAD_7, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_PAD_ENTER, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_ENTER, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_UNKNOWN, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_ALT, 0},
+        {OS_MSG_KEY_UP, OS_KEY_F4, 0},
+        {OS_MSG_KEY_UP, OS_KEY_ALT, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_PRINT_SCREEN, 0},
+        {OS_MSG_KEY_DOWN, OS_KEY_RIGHT_CTRL, 0},
     };
     const std::vector<OsMsg> msgs = Pump();
     ASSERT_EQ(msgs.size(), std::size(want));
@@ -284,10 +292,10 @@ TEST_F(OsInputSdl, TouchPointsTakeTheFirstFreeSlot) {
 }
 
 TEST_F(OsInputSdl, KeyCharactersComeFromTheLayout) {
-    EXPECT_EQ(OsInputGetKeyChar(81), (u32)'Q');
-    EXPECT_EQ(OsInputGetKeyChar(49), (u32)'1');
+    EXPECT_EQ(OsInputGetKeyChar(OS_KEY_Q), (u32)'Q');
+    EXPECT_EQ(OsInputGetKeyChar(OS_KEY_1), (u32)'1');
     EXPECT_EQ(OsInputGetKeyChar(OS_KEY_F1), 0u);
-    EXPECT_EQ(OsInputGetKeyChar(44), 0u);  // no row
+    EXPECT_EQ(OsInputGetKeyChar(OS_KEY_UNUSED_44), 0u);  // no row
     EXPECT_FALSE(OsInputIsKeyDownAsync(OS_KEY_SPACE));
 }
 

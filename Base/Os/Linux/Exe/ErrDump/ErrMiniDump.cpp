@@ -1,13 +1,13 @@
 // "Crash.dmp": registers, stack bytes and the module list of the failing
 // process, in the little-endian record layout described in ErrDumpInt.h.
 #include <cstring>
-#include <ctime>
 #include <link.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "ErrDumpInt.h"
 #include "Base/Os/OsSafeFile.h"
+#include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
 
 namespace {
@@ -123,7 +123,7 @@ void ErrWriteMiniDump(const char* path, const ErrDumpThread* threads, unsigned c
     out.U32(exception ? (u32)exception->signal : 0);
     const siginfo_t* info = exception ? (const siginfo_t*)exception->info : nullptr;
     out.U64(info ? (u64)info->si_addr : 0);
-    out.U64((u64)time(nullptr));
+    out.U64((ExeTimeGetFileTime() - EXE_FILETIME_UNIX_EPOCH) / 10000000ull);  // Unix seconds
     out.U32((u32)getpid());
     out.U32(0);
 

@@ -26,6 +26,8 @@
 
 #include "ErrDumpInt.h"
 #include "Base/Os/OsSafeFile.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 
@@ -371,16 +373,15 @@ void ErrReportHeading(ErrReportBuffer* report, const char* title) {
 }
 
 void ErrReportHeader(ErrReportBuffer* report, const char* dumpPath) {
-    const time_t now = time(nullptr);
-    tm local;
-    localtime_r(&now, &local);
+    OsTimeDesc local;
+    OsTimeToLocalDesc(ExeTimeGetFileTime(), &local);
     const char* slash = std::strrchr(dumpPath, '/');
     ErrReportPrintf(report,
-                    "App: %s\r\nBaseAddr: %016llx\r\nProgramId: %u\r\nBuild: %u\r\nWhen: %d/%d/%d "
-                    "%02d:%02d:%02d\r\nFlags: %#x\r\nDumpFile: %s\r\n\r\n",
+                    "App: %s\r\nBaseAddr: %016llx\r\nProgramId: %u\r\nBuild: %u\r\nWhen: %u/%u/%u "
+                    "%02u:%02u:%02u\r\nFlags: %#x\r\nDumpFile: %s\r\n\r\n",
                     s_programName, (unsigned long long)(std::uintptr_t)&__executable_start, ProgramGetId(),
-                    ProgramGetBuild(), local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
-                    local.tm_min, local.tm_sec, 0u, slash ? slash + 1 : dumpPath);
+                    ProgramGetBuild(), local.month, local.day, local.year, local.hour, local.minute,
+                    local.second, 0u, slash ? slash + 1 : dumpPath);
 
     char computer[128];
     if (gethostname(computer, sizeof(computer)) != 0 || !computer[0])

@@ -19,7 +19,6 @@ NtFileLists s_fileLists;
 
 namespace {
 
-constexpr u64 FILETIME_UNIX_EPOCH = 116444736000000000ull;
 constexpr u32 DEFAULT_SECTOR_SIZE = 512;
 
 // Opens path and takes the lock that stands for the share mode (LOCK_EX: no
@@ -69,7 +68,7 @@ bool IsPow2(u32 value) {
 }
 
 u64 FileTimeFromTimespec(const timespec& ts) {
-    return (u64)ts.tv_sec * 10000000ull + (u64)ts.tv_nsec / 100 + FILETIME_UNIX_EPOCH;
+    return (u64)ts.tv_sec * 10000000ull + (u64)ts.tv_nsec / 100 + EXE_FILETIME_UNIX_EPOCH;
 }
 
 // Steps 4 to 7 of an open: the descriptor becomes a file object.
@@ -239,7 +238,7 @@ u32 IoFileGetSectorSize(ExeFileHandle file) {
 void IoFileSetTime(ExeFileHandle file, u64 lastWriteTime) {
     ASSERT(file);
     ASSERTMSG(file->ioType == NT_FILE, "file->ioType == NT_FILE");
-    const u64 sinceEpoch = lastWriteTime > FILETIME_UNIX_EPOCH ? lastWriteTime - FILETIME_UNIX_EPOCH : 0;
+    const u64 sinceEpoch = lastWriteTime > EXE_FILETIME_UNIX_EPOCH ? lastWriteTime - EXE_FILETIME_UNIX_EPOCH : 0;
     timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;

@@ -4,7 +4,19 @@
 // of workers wakes for a single packet.
 #include <chrono>
 
+#include "Base/Os/OsSys.h"
 #include "NtPrivate.h"
+
+namespace {
+
+// What is left of a wait of ms that began at the counter value start.
+std::chrono::nanoseconds Remaining(u64 start, u32 ms) {
+    const u64 limit = (u64)ms * 1000000ull;
+    const u64 elapsed = OsTimeGetTicks() - start;
+    return std::chrono::nanoseconds(elapsed < limit ? limit - elapsed : 0);
+}
+
+}  // namespace
 
 bool NtEvent::Wait(u32 ms) {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -31,7 +43,9 @@ void NtPort::Post(u32 bytes, void* key, NtOp* op) {
 
 bool NtPort::Get(NtPacket* packet, u32 ms) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms == EXE_INFINITE ? 0 : ms);
+    // Waits again after a stolen packet count against the same limit, measured
+    // on the counter of the clocks' seam.
+    const u64 start = OsTimeGetTicks();
     for (;;) {
         if (!m_packets.empty()) {
             *packet = m_packets.front();
@@ -44,7 +58,7 @@ bool NtPort::Get(NtPacket* packet, u32 ms) {
         m_waiters.push_back(&waiter);
         if (ms == EXE_INFINITE) {
             waiter.cond.wait(lock, [&] { return waiter.woken; });
-        } else if (!waiter.cond.wait_until(lock, deadline, [&] { return waiter.woken; })) {
+        } else if (!waiter.cond.wait_for(lock, Remaining(start, ms), [&] { return waiter.woken; })) {
             for (auto it = m_waiters.begin(); it != m_waiters.end(); ++it) {
                 if (*it == &waiter) {
                     m_waiters.erase(it);
