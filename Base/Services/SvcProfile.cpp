@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr wchar BOM = 0xFEFF;
-
 struct CProfKey : CHashKeyStrPtrI {
     explicit CProfKey(const wchar* keyName) : CHashKeyStrPtrI(StrDup(keyName)) {}
     ~CProfKey() {
@@ -148,7 +146,7 @@ public:
     void Parse(const wchar* text, u32 chars) {
         if (!chars || !text[0])
             return;
-        if (text[0] != BOM) {
+        if (text[0] != UNICODE_BOM) {
             LogMsg(LOG_ERROR, u"Profile: Invalid unicode file");
             return;
         }
@@ -156,7 +154,7 @@ public:
         for (u32 at = 1; at < chars && text[at]; ++at) {
             const wchar ch = text[at];
             // A semicolon starts a comment only after a blank or the mark.
-            const bool comment = ch == ';' && (IsBlank(text[at - 1]) || text[at - 1] == BOM);
+            const bool comment = ch == ';' && (IsBlank(text[at - 1]) || text[at - 1] == UNICODE_BOM);
             switch (state) {
             case LINE_START:
                 if (comment) {
@@ -302,12 +300,8 @@ void ParseFile(CProfile* profile, HFile file) {
         const u32 units = bytes / 2;
         TArray<wchar> text;
         text.SetCountExact(units + 1);
-        text[0] = BOM;
-        for (u32 i = 0; i < units; ++i) {
-            const u8 lo = data[2 * i + (bigEndian ? 1 : 0)];
-            const u8 hi = data[2 * i + (bigEndian ? 0 : 1)];
-            text[i + 1] = (wchar)(lo | hi << 8);
-        }
+        text[0] = UNICODE_BOM;
+        StrFromUtf16Bytes(text.Ptr() + 1, data, units, bigEndian);
         FileUnlockData(file, data);
         CProfParser(profile).Parse(text.Ptr(), text.Count());
         return;
@@ -396,7 +390,7 @@ bool ProfileSave(HProfile handle, const wchar* path) {
 
     TGrowArray<wchar> text;
     text.Grow(65536, 0);
-    text.Add(BOM);
+    text.Add(UNICODE_BOM);
     for (CProfSection* section = prof->sections.Head(); section; section = prof->sections.Next(section)) {
         Append(&text, u"[");
         Append(&text, section->Name());

@@ -516,6 +516,33 @@ TEST(RtlUtf8, EveryUnitRoundTrips) {
 }
 
 //============================================================================
+// Text files
+//============================================================================
+TEST(RtlText, EveryEncodingBecomesWideTextThatBeginsWithTheMark) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+        bool wide;  // already little-endian UTF-16 with its mark
+    } cases[] = {
+        {std::string("\xFF\xFE" "A\0\xAC\x20", 6), u"\uFEFFA\u20AC", true},
+        {std::string("\xFF\xFE" "A\0B", 5), u"\uFEFFA", true},  // an odd last byte is dropped
+        {std::string("\xFE\xFF\0A\x20\xAC", 6), u"\uFEFFA\u20AC", false},
+        {"h\xC3\xA9!", u"\uFEFFh\u00E9!", false},
+        {std::string("ab\0cd", 5), u"\uFEFFab", false},  // UTF-8 ends at a zero byte
+        {"\xFF", u"\uFEFF", false},
+        {"", u"\uFEFF", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StrTextIsWide(c.bytes.data(), (unsigned)c.bytes.size()), c.wide) << c.bytes;
+        unsigned chars = 0;
+        wchar* text = StrTextToWide(c.bytes.data(), (unsigned)c.bytes.size(), &chars);
+        EXPECT_EQ(std::u16string(text, chars), c.text) << c.bytes;
+        EXPECT_EQ(text[chars], 0);
+        MemFree(text);
+    }
+}
+
+//============================================================================
 // GUID text
 //============================================================================
 TEST(RtlGuid, TextRoundTripAndRejects) {
