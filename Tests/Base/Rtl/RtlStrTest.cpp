@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Base/Rtl/Rtl.h"
 #include "Base/Rtl/RtlArray.h"
@@ -513,6 +514,37 @@ TEST(RtlUtf8, EveryUnitRoundTrips) {
         ASSERT_EQ(StrFromUtf8(out, bytes, 2), 1u) << unit;
         ASSERT_EQ(out[0], (wchar)unit);
     }
+}
+
+TEST(RtlUtf8, DecodeCharTakesFourByteSequencesOnlyWhenAsked) {
+    struct Case {
+        const char* bytes;
+        std::vector<u32> fourByte;
+        std::vector<u32> units;  // as StrFromUtf8 decodes
+    } cases[] = {
+        {"\xF0\x9F\x98\x80z", {0x1F600, 'z'}, {'z'}},
+        {"\xF4\x8F\xBF\xBF", {0x10FFFF}, {}},
+        {"\xF4\x90\x80\x80z", {'z'}, {'z'}},          // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80z", {'z'}, {'z'}},      // a 5-byte lead starts nothing
+        {"\xF0\x9F(\x98\x80z", {0x7D8, 'z'}, {'(', 'z'}},  // a non-continuation adds no bits
+        {"\xE2\x82\xAC\xF0\x9F\x98", {0x20AC}, {0x20AC}},  // cut short by the terminator
+    };
+    for (const Case& c : cases) {
+        for (const bool fourByte : {true, false}) {
+            const char* src = c.bytes;
+            std::size_t limit = SIZE_MAX;
+            std::vector<u32> got;
+            u32 code;
+            while (StrUtf8DecodeChar(&src, &limit, &code, fourByte))
+                got.push_back(code);
+            EXPECT_EQ(got, fourByte ? c.fourByte : c.units) << c.bytes << " fourByte " << fourByte;
+        }
+    }
+    // The byte limit ends a sequence as the terminator does.
+    const char* src = "\xF0\x9F\x98\x80";
+    std::size_t limit = 3;
+    u32 code;
+    EXPECT_FALSE(StrUtf8DecodeChar(&src, &limit, &code, true));
 }
 
 //============================================================================
