@@ -277,11 +277,9 @@ private:
 
 // UTF-16 without a byte-order mark: the text of a profile begins with an ASCII
 // unit, so one of the first two bytes is zero, which never happens in the
-// narrow text that the file layer widens.
+// narrow text that the file layer widens, nor in either mark.
 bool IsUnmarkedUtf16(const u8* p, u32 bytes, bool* bigEndian) {
-    if (bytes < 2 || (p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))
-        return false;
-    if ((p[0] == 0) == (p[1] == 0))
+    if (bytes < 2 || (p[0] == 0) == (p[1] == 0))
         return false;
     *bigEndian = p[0] == 0;
     return true;
