@@ -17,7 +17,7 @@ set(OV_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefine
 
 # Several results must be bit-exact in single precision: strict IEEE, no contraction.
 add_compile_options(-ffp-contract=off -fno-strict-aliasing -fno-omit-frame-pointer
-                    -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+                    -Wall -Wextra -Wshadow -Wno-unused-parameter -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-class-memaccess)
 endif()

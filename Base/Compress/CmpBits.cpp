@@ -55,7 +55,7 @@ void CmpBitWriter::Flush() {
 }
 
 CmpBitReader::CmpBitReader(const void* data, u32 bytes)
-    : m_cur((const u8*)data), m_end((const u8*)data + (bytes & ~3u)) {
+    : m_start((const u8*)data), m_cur((const u8*)data), m_end((const u8*)data + (bytes & ~3u)) {
     Refill();
 }
 

@@ -74,6 +74,8 @@ public:
     }
     // True once bits beyond the end of the data have been consumed.
     bool Overrun() const { return m_phantomBits > m_bits; }
+    // Bits consumed so far, zero bits past the end included.
+    u64 BitsRead() const { return 8 * (u64)(m_cur - m_start) + m_phantomBits - m_bits; }
 
 private:
     friend struct CmpDictDecodeState;
@@ -81,6 +83,7 @@ private:
 
     u64 m_buf = 0;   // window: the valid bits, left-aligned
     u32 m_bits = 0;  // valid bits in the window, 32..63 between calls
+    const u8* m_start;
     const u8* m_cur;
     const u8* m_end;
     u64 m_phantomBits = 0;  // zero bits supplied past the end

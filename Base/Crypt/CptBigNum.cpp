@@ -97,7 +97,7 @@ inline u32 SubtractMultiple(Val* r, const Val* d, u32 count, u64 q) {
 // floor(x / t) for 2^31 < t <= 2^32 through a reciprocal: the estimate from
 // the multiplication is at most 1 short and is corrected.
 struct Reciprocal {
-    explicit Reciprocal(u64 t) : t(t), inv(u64((u128(1) << 95) / t)) {}
+    explicit Reciprocal(u64 divisor) : t(divisor), inv(u64((u128(1) << 95) / divisor)) {}
     u64 Divide(u64 x) const {
         u64 q = u64((u128(x) * inv) >> 95);
         if (x - q * t >= t)

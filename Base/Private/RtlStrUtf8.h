@@ -27,12 +27,13 @@ inline unsigned Utf8EncodeUnit(wchar ch, char* out) {
     return 3;
 }
 
-// Decodes the next unit from src, reading at most `limit` bytes in all
+// Decodes the next character from src, reading at most `limit` bytes in all
 // (src and limit advance together). Bytes that start nothing are skipped; a
 // byte inside a sequence that is not a continuation is consumed without adding
-// bits. Returns false at the terminator, at the limit, or when either cuts a
-// sequence short; nothing past a zero byte is read.
-inline bool Utf8DecodeUnit(const char*& src, std::size_t& limit, wchar* out) {
+// bits. A 4-byte lead starts nothing unless fourByte is set; then a sequence
+// past U+10FFFF is skipped. Returns false at the terminator, at the limit, or
+// when either cuts a sequence short; nothing past a zero byte is read.
+inline bool Utf8DecodeChar(const char*& src, std::size_t& limit, u32* out, bool fourByte) {
     for (;;) {
         if (!limit)
             return false;
@@ -42,7 +43,7 @@ inline bool Utf8DecodeUnit(const char*& src, std::size_t& limit, wchar* out) {
         ++src;
         --limit;
         unsigned follow;
-        unsigned value;
+        u32 value;
         if (lead < 0x80) {
             *out = lead;
             return true;
@@ -53,8 +54,11 @@ inline bool Utf8DecodeUnit(const char*& src, std::size_t& limit, wchar* out) {
         } else if ((lead & 0xF0) == 0xE0) {
             follow = 2;
             value = lead & 0x0F;
+        } else if (fourByte && (lead & 0xF8) == 0xF0) {
+            follow = 3;
+            value = lead & 0x07;
         } else {
-            continue;  // stray continuation byte or a 4-byte lead
+            continue;  // stray continuation byte, or a lead that starts nothing
         }
         while (follow--) {
             if (!limit)
@@ -67,7 +71,18 @@ inline bool Utf8DecodeUnit(const char*& src, std::size_t& limit, wchar* out) {
             if ((b & 0xC0) == 0x80)
                 value = (value << 6) | (b & 0x3F);
         }
-        *out = (wchar)value;
+        if (fourByte && value > 0x10FFFF)
+            continue;
+        *out = value;
         return true;
     }
+}
+
+// One 16-bit unit: the string converters decode 1- to 3-byte sequences only.
+inline bool Utf8DecodeUnit(const char*& src, std::size_t& limit, wchar* out) {
+    u32 value;
+    if (!Utf8DecodeChar(src, limit, &value, false))
+        return false;
+    *out = (wchar)value;
+    return true;
 }

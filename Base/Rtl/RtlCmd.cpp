@@ -11,7 +11,6 @@
 namespace {
 
 constexpr u32 CMD_ACCESS_KEY = 0x636D64;  // 'cmd'
-constexpr wchar UNICODE_BOM = 0xFEFF;
 
 // Top-level arguments; a double quote starts a quoted argument that may hold blanks.
 constexpr wchar s_separators[] = u" \"\t\r\n\x1A";
@@ -197,24 +196,8 @@ wchar* CmdReadResponseFile(const wchar* path) {
     if (OsReadFileWhole(path, 0, CMD_MAX_RESPONSE_BYTES, &file) != OS_READ_OK)
         return nullptr;
     u8* data = file.data;
-    const std::size_t bytes = file.bytes;
-    wchar* text;
-    if (bytes >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
-        const bool swap = data[0] == 0xFE;
-        const std::size_t units = bytes / 2;
-        text = static_cast<wchar*>(MEMALLOC((units + 1) * sizeof(wchar), 0));
-        for (std::size_t i = 0; i < units; ++i) {
-            const u8 lo = data[2 * i + (swap ? 1 : 0)];
-            const u8 hi = data[2 * i + (swap ? 0 : 1)];
-            text[i] = (wchar)(lo | (hi << 8));
-        }
-        text[units] = 0;
-    } else {
-        data[bytes] = 0;
-        text = static_cast<wchar*>(MEMALLOC((bytes + 2) * sizeof(wchar), 0));
-        text[0] = UNICODE_BOM;
-        StrFromUtf8N(text + 1, reinterpret_cast<const char*>(data), (unsigned)bytes + 1, (unsigned)bytes);
-    }
+    unsigned chars;
+    wchar* text = StrTextToWide(data, file.bytes, &chars);
     MemFree(data);
     return text;
 }

@@ -26,8 +26,7 @@ CFileObject* GetFileObject(HandleRec* handle) {
 CFileObject* GetArchive(HArchive archive) {
     CFileObject* archivePtr = archive ? GetFileObject(archive) : s_defaultArchive;
     ASSERT(archivePtr);
-    const ExeFileArchive* m_archive = archivePtr->m_archive;
-    ASSERT(m_archive);
+    ASSERTMSG(archivePtr->m_archive, "m_archive");
     return archivePtr;
 }
 
@@ -275,8 +274,7 @@ HFile FileOpenIdEx(HArchive archive, u32 fileId, u32 stream, u32 flags, u32* err
     CFileObject* archivePtr = archive ? GetFileObject(archive) : s_defaultArchive;
     const bool searchRegistered = !archive && !(flags & FILE_OPEN_WRITE);
     ASSERT(archivePtr);
-    const ExeFileArchive* m_archive = archivePtr->m_archive;
-    ASSERT(m_archive);
+    ASSERTMSG(archivePtr->m_archive, "m_archive");
     ASSERT(fileId);
     if (HFile file = FileOpenInArchive(*archivePtr, fileId, stream, flags))
         return file;
@@ -293,8 +291,7 @@ HFile FileOpenIdEx(HArchive archive, u32 fileId, u32 stream, u32 flags, u32* err
 bool FileIsLoaded(HFile file) {
     CFileObject* object = GetFileObject(file);
     ASSERT(object);
-    const u32 m_flags = object->m_flags;
-    ASSERT(m_flags & FILE_OPEN_READ);
+    ASSERTMSG(object->m_flags & FILE_OPEN_READ, "m_flags & FILE_OPEN_READ");
     if (object->m_archive)
         return ExeFileIsLoaded(object->m_archive, object->m_fileId, object->m_stream);
     return ExeFileStandaloneIsLoaded(object->m_standalone);
@@ -304,8 +301,7 @@ void* FileLockData(HFile file, u32* bytes) {
     ASSERT(bytes);
     CFileObject* object = GetFileObject(file);
     ASSERT(object);
-    const u32 m_flags = object->m_flags;
-    ASSERT(m_flags & FILE_OPEN_READ);
+    ASSERTMSG(object->m_flags & FILE_OPEN_READ, "m_flags & FILE_OPEN_READ");
     ++object->m_lockCount;
     if (object->m_archive)
         return ExeFileLockData(object->m_archive, object->m_fileId, object->m_stream, bytes);
@@ -321,8 +317,7 @@ wchar* FileLockText(HFile file, u32* bytes) {
 void FileUnlockData(HFile file, const void* data) {
     CFileObject* object = GetFileObject(file);
     ASSERT(object);
-    const u32 m_flags = object->m_flags;
-    ASSERT(m_flags & FILE_OPEN_READ);
+    ASSERTMSG(object->m_flags & FILE_OPEN_READ, "m_flags & FILE_OPEN_READ");
     ASSERT(object->m_lockCount);
     --object->m_lockCount;
     ExeFileUnlockData(data);
@@ -332,13 +327,13 @@ void FileWrite(HFile file, const void* buffer, u32 bytes) {
     ASSERT(buffer);
     CFileObject* object = GetFileObject(file);
     ASSERT(object);
-    const u32 m_flags = object->m_flags;
-    ASSERT(m_flags & FILE_OPEN_WRITE);
+    const u32 flags = object->m_flags;
+    ASSERTMSG(flags & FILE_OPEN_WRITE, "m_flags & FILE_OPEN_WRITE");
     if (object->m_archive)
         ExeFileWrite(object->m_archive, object->m_fileId, object->m_stream, buffer, bytes, 0,
                      &object->m_opened);
     else
-        ExeFileStandaloneWrite(object->m_standalone, buffer, bytes, m_flags & FILE_OPEN_FLAG_4);
+        ExeFileStandaloneWrite(object->m_standalone, buffer, bytes, flags & FILE_OPEN_FLAG_4);
 }
 
 u64 FileGetTime(HFile file) {

@@ -175,8 +175,7 @@ public:
         ASSERT(firstLink != beforeLink);
         ASSERT(firstNode);
         TLink<T>* lastLink = beforeLink->m_prevLink;
-        T* lastNextNode = lastLink == sourceTerminator ? nullptr : lastLink->m_nextNode;
-        ASSERT(lastNextNode);
+        ASSERTMSG(lastLink != sourceTerminator && lastLink->m_nextNode, "lastNextNode");
         afterLink->m_nextNode = lastLink->m_nextNode;
         beforeLink->m_prevLink = afterLink;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 
 #include "Base/Rtl/RtlTypes.h"
 
@@ -178,6 +179,27 @@ unsigned StrUtf8Bytes(const wchar* src, unsigned maxChars = STR_NO_LIMIT);
 // sequence cut short by the end of the text ends the output.
 unsigned StrFromUtf8(wchar* dst, const char* src, unsigned dstChars);
 unsigned StrFromUtf8N(wchar* dst, const char* src, unsigned dstChars, unsigned srcBytes);
+// The next character of UTF-8 text by StrFromUtf8's rules, reading at most
+// *limit bytes (*src and *limit advance together); false where StrFromUtf8
+// stops. With fourByte a 4-byte sequence gives its code point above 0xFFFF
+// (one past U+10FFFF is skipped); without, its lead is skipped as a stray byte.
+bool StrUtf8DecodeChar(const char** src, std::size_t* limit, u32* code, bool fourByte);
+
+//============================================================================
+// Text files: UTF-16 that begins with its byte-order mark, or UTF-8
+//============================================================================
+constexpr wchar UNICODE_BOM = 0xFEFF;
+
+// True when data begins with the mark of little-endian UTF-16 (FF FE): it is
+// already the wide text that StrTextToWide would make.
+bool StrTextIsWide(const void* data, unsigned bytes);
+// The text as terminated wide text that begins with UNICODE_BOM: UTF-16 that
+// begins with its mark in either byte order (an odd last byte is dropped);
+// anything else is UTF-8 up to a zero byte, with the mark put in front. A
+// MemAlloc block, freed with MemFree; *chars counts the units before the terminator.
+wchar* StrTextToWide(const void* data, unsigned bytes, unsigned* chars);
+// units 16-bit units from bytes stored in the given order.
+void StrFromUtf16Bytes(wchar* dst, const void* src, unsigned units, bool bigEndian);
 
 //============================================================================
 // Paths (wide). Input may separate with '\' or '/'; output uses '/'.

@@ -47,3 +47,8 @@ unsigned StrFromUtf8(wchar* dst, const char* src, unsigned dstChars) {
 unsigned StrFromUtf8N(wchar* dst, const char* src, unsigned dstChars, unsigned srcBytes) {
     return FromUtf8(dst, src, dstChars, srcBytes);
 }
+
+bool StrUtf8DecodeChar(const char** src, std::size_t* limit, u32* code, bool fourByte) {
+    ASSERT(src && *src && limit && code);
+    return Utf8DecodeChar(*src, *limit, code, fourByte);
+}

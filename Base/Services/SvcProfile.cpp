@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr wchar BOM = 0xFEFF;
-
 struct CProfKey : CHashKeyStrPtrI {
     explicit CProfKey(const wchar* keyName) : CHashKeyStrPtrI(StrDup(keyName)) {}
     ~CProfKey() {
@@ -156,7 +154,7 @@ public:
     void Parse(const wchar* text, u32 chars) {
         if (!chars || !text[0])
             return;
-        if (text[0] != BOM) {
+        if (text[0] != UNICODE_BOM) {
             LogMsg(LOG_ERROR, u"Profile: Invalid unicode file");
             return;
         }
@@ -164,7 +162,7 @@ public:
         for (u32 at = 1; at < chars && text[at] && !m_full; ++at) {
             const wchar ch = text[at];
             // A semicolon starts a comment only after a blank or the mark.
-            const bool comment = ch == ';' && (IsBlank(text[at - 1]) || text[at - 1] == BOM);
+            const bool comment = ch == ';' && (IsBlank(text[at - 1]) || text[at - 1] == UNICODE_BOM);
             switch (state) {
             case LINE_START:
                 if (comment) {
@@ -309,11 +307,9 @@ private:
 
 // UTF-16 without a byte-order mark: the text of a profile begins with an ASCII
 // unit, so one of the first two bytes is zero, which never happens in the
-// narrow text that the file layer widens.
+// narrow text that the file layer widens, nor in either mark.
 bool IsUnmarkedUtf16(const u8* p, u32 bytes, bool* bigEndian) {
-    if (bytes < 2 || (p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))
-        return false;
-    if ((p[0] == 0) == (p[1] == 0))
+    if (bytes < 2 || (p[0] == 0) == (p[1] == 0))
         return false;
     *bigEndian = p[0] == 0;
     return true;
@@ -338,12 +334,8 @@ void ParseFile(CProfile* profile, HFile file) {
         const u32 units = bytes / 2;
         TArray<wchar> text;
         text.SetCountExact(units + 1);
-        text[0] = BOM;
-        for (u32 i = 0; i < units; ++i) {
-            const u8 lo = data[2 * i + (bigEndian ? 1 : 0)];
-            const u8 hi = data[2 * i + (bigEndian ? 0 : 1)];
-            text[i + 1] = (wchar)(lo | hi << 8);
-        }
+        text[0] = UNICODE_BOM;
+        StrFromUtf16Bytes(text.Ptr() + 1, data, units, bigEndian);
         FileUnlockData(file, data);
         CProfParser(profile).Parse(text.Ptr(), text.Count());
         return;
@@ -432,7 +424,7 @@ bool ProfileSave(HProfile handle, const wchar* path) {
 
     TGrowArray<wchar> text;
     text.Grow(65536, 0);
-    text.Add(BOM);
+    text.Add(UNICODE_BOM);
     for (CProfSection* section = prof->sections.Head(); section; section = prof->sections.Next(section)) {
         Append(&text, u"[");
         Append(&text, section->Name());

@@ -168,8 +168,7 @@ void EventQuit() {
 }
 
 u32 EventSchedule(u32 now, u32 worker) {
-    const u32 threadId = worker;
-    ASSERT(threadId);
+    ASSERTMSG(worker, "threadId");
     const u32 mySerial = EventTakeSerial();
     u32 result = EXE_INFINITE;
     bool isInteractive = false;

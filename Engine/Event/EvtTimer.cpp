@@ -26,8 +26,7 @@ void EventSetTimer(float seconds, EventHandler handler, u32 param) {
     const u32 flags = context->flags;
     if (!(flags & (EVT_FLAG_INTERACTIVE | EVT_FLAG_PLAYBACK))) {
         EvtTimer* first = context->timers.Root();
-        const bool timerValid = first != nullptr;
-        ASSERT(timerValid);
+        ASSERTMSG(first, "timerValid");
         EventWake(context, context->lastTime + (first->node.GetPriority() - context->gameMs));
     }
 }

@@ -264,24 +264,12 @@ void ExeFileUnlockData(const void* data) {
 }
 
 wchar* ExeFileDataToText(const void* data, u32 bytes, u32* outBytes) {
-    const u8* p = static_cast<const u8*>(data);
-    if (bytes >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    if (StrTextIsWide(data, bytes)) {
         *outBytes = bytes & ~1u;
         return (wchar*)const_cast<void*>(data);
     }
-    wchar* text;
-    u32 chars;
-    if (bytes >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
-        chars = bytes / 2;
-        text = (wchar*)MEMALLOC((chars + 1) * sizeof(wchar), 0);
-        for (u32 i = 0; i < chars; ++i)
-            text[i] = (wchar)(p[2 * i] << 8 | p[2 * i + 1]);
-    } else {
-        text = (wchar*)MEMALLOC((bytes + 2) * sizeof(wchar), 0);
-        text[0] = 0xFEFF;
-        chars = 1 + StrFromUtf8N(text + 1, (const char*)p, bytes + 1, bytes);
-    }
-    text[chars] = 0;
+    unsigned chars;
+    wchar* text = StrTextToWide(data, bytes, &chars);
     *outBytes = chars * sizeof(wchar);
     {
         std::lock_guard<std::recursive_mutex> lock(s_lock);

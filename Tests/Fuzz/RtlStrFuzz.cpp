@@ -1,11 +1,12 @@
 // Parsers of outside text in the string module: GUID and hex text, numbers,
-// UTF-8 decoding and tokens. Each must stay within its buffers on any input.
+// UTF-8 decoding, text file bytes and tokens. Each must stay within its buffers on any input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "Base/Os/OsInit.h"
+#include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Fuzz/FuzzInit.h"
@@ -37,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned units = StrFromUtf8(all.data(), text.data(), (unsigned)all.size());
     if (units >= all.size() || all[units] != 0)
         __builtin_trap();
+
+    // Typed text decodes whole code points, reading no byte past the count.
+    const char* src = reinterpret_cast<const char*>(data);
+    std::size_t limit = size;
+    u32 code;
+    while (StrUtf8DecodeChar(&src, &limit, &code, true)) {
+        if (code > 0x10FFFF || src > reinterpret_cast<const char*>(data) + size)
+            __builtin_trap();
+    }
+
+    // A file's bytes as wide text: the mark first, terminated, one unit a byte at most.
+    unsigned chars = 0;
+    wchar* fileText = StrTextToWide(data, (unsigned)size, &chars);
+    if (fileText[0] != UNICODE_BOM || fileText[chars] != 0 || chars > size + 1)
+        __builtin_trap();
+    MemFree(fileText);
 
     // Re-encoding the decoded text fits in three bytes a unit.
     std::vector<char> utf8(3 * (size_t)units + 1);

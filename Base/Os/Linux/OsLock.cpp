@@ -3,8 +3,7 @@
 #include "Base/Os/OsErr.h"
 
 CLock::~CLock() {
-    const u32 m_status = Status();
-    ASSERT(!m_status);
+    ASSERTMSG(!Status(), "!m_status");
 }
 
 void CLock::EnterRead() {

@@ -113,10 +113,8 @@ void PathMake(wchar* path, unsigned pathChars, const wchar* drive, const wchar* 
     PathWriter w{path, 0, pathChars - 1};
     if (drive && *drive) {
         w.Append(drive);
-        if (w.pos) {
-            const wchar* path = w.out + w.pos;  // the assertion's text names the end
-            ASSERT(!IsSlash(path[-1]));
-        }
+        if (w.pos)
+            ASSERTMSG(!IsSlash(w.out[w.pos - 1]), "!IsSlash(path[-1])");
     }
     if (dir && *dir) {
         w.Append(dir);

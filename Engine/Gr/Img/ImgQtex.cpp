@@ -4,6 +4,7 @@
 // rebuild them by mirroring.
 #include <algorithm>
 
+#include "Base/Compress/Compress.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlLog.h"
@@ -82,97 +83,46 @@ bool IsTerrainLevel(GR_FORMAT format, u32 w, u32 h) {
 }
 
 // ---------------------------------------------------------------------------
-// Bit stream: 32-bit little-endian words, bits taken from bit 31 down.
+// Bit stream: the compressed format's bit rack (32-bit little-endian words,
+// bits taken from bit 31 down). Run lengths and block types:
 
-class CBitReader {
-public:
-    CBitReader(const u8* words, u32 wordCount) : m_data(words), m_wordCount(wordCount) {
-        m_window = (u64)Fetch() << 32;  // m_rackData0
-        m_avail = 32;
-    }
-    u32 Read(u32 n) {
-        while (m_avail < n) {
-            m_window |= (u64)Fetch() << (32 - m_avail);
-            m_avail += 32;
-        }
-        const u32 v = (u32)(m_window >> (64 - n));
-        m_window <<= n;
-        m_avail -= n;
-        return v;
-    }
-    u32 ReadRun() {
-        if (Read(1))
-            return 1;
-        if (Read(1))
-            return RUN_MAX;
-        return 17 - Read(4);
-    }
-    u32 ReadType(bool threeTypes) {
-        if (!Read(1))
-            return 0;
-        return threeTypes ? 1 + Read(1) : 1;
-    }
-    u32 Fetched() const { return m_next; }
+u32 ReadRun(CmpBitReader* reader) {
+    if (reader->Read(1))
+        return 1;
+    if (reader->Read(1))
+        return RUN_MAX;
+    return 17 - reader->Read(4);
+}
 
-private:
-    u32 Fetch() {
-        const u32 w = m_next < m_wordCount ? ImgFileLe32(m_data + 4 * m_next) : 0;
-        ++m_next;
-        return w;
-    }
-    const u8* m_data;
-    u32 m_wordCount;
-    u32 m_next = 0;
-    u64 m_window = 0;
-    u32 m_avail = 0;
-};
+u32 ReadType(CmpBitReader* reader, bool threeTypes) {
+    if (!reader->Read(1))
+        return 0;
+    return threeTypes ? 1 + reader->Read(1) : 1;
+}
 
-class CBitWriter {
-public:
-    explicit CBitWriter(u8* out) : m_out(out) {}
-    void Put(u32 value, u32 n) {
-        if (!n)
-            return;
-        m_acc = (m_acc << n) | (value & ((1ull << n) - 1));
-        m_used += n;
-        while (m_used >= 32) {
-            ImgFilePutLe32(m_out + 4 * m_words++, (u32)(m_acc >> (m_used - 32)));
-            m_used -= 32;
-            m_acc &= (1ull << m_used) - 1;
-        }
-    }
-    void PutRun(u32 length) {
-        if (length == 1)
-            Put(1, 1);
-        else if (length == RUN_MAX)
-            Put(1, 2);
-        else
-            Put(17 - length, 6);
-    }
-    void PutType(u32 type, bool threeTypes) {
-        if (!threeTypes)
-            Put(type, 1);
-        else if (!type)
-            Put(0, 1);
-        else
-            Put(type == 1 ? 2 : 3, 2);
-    }
-    // A partly filled word is written whole; returns the bytes of the stream.
-    u32 Flush() {
-        if (m_used) {
-            ImgFilePutLe32(m_out + 4 * m_words++, (u32)(m_acc << (32 - m_used)));
-            m_used = 0;
-            m_acc = 0;
-        }
-        return 4 * m_words;
-    }
+void PutRun(CmpBitWriter* writer, u32 length) {
+    if (length == 1)
+        writer->Write(1, 1);
+    else if (length == RUN_MAX)
+        writer->Write(1, 2);
+    else
+        writer->Write(17 - length, 6);
+}
 
-private:
-    u8* m_out;
-    u32 m_words = 0;
-    u64 m_acc = 0;
-    u32 m_used = 0;
-};
+void PutType(CmpBitWriter* writer, u32 type, bool threeTypes) {
+    if (!threeTypes)
+        writer->Write(type, 1);
+    else if (!type)
+        writer->Write(0, 1);
+    else
+        writer->Write(type == 1 ? 2 : 3, 2);
+}
+
+// Raw blocks start at the first word after those the passes read from.
+u32 StreamWords(const CmpBitReader& reader) {
+    const u64 words = (reader.BitsRead() + 31) / 32;
+    return words ? (u32)words : 1;
+}
 
 u32 RunCodeBits(u32 length) {
     return length == 1 ? 1 : length == RUN_MAX ? 2 : 6;
@@ -202,7 +152,7 @@ void ForEachRun(const u8* types, u32 blockCount, Fn fn) {
 }
 
 // Writes the pass when it saves bits: cost strictly below 64 bits a block.
-bool WritePassRuns(CBitWriter* writer, const u8* types, u32 blockCount, bool threeTypes, u32 headerBits,
+bool WritePassRuns(CmpBitWriter* writer, const u8* types, u32 blockCount, bool threeTypes, u32 headerBits,
                    u32 headerValue) {
     u64 cost = headerBits, saving = 0;
     ForEachRun(types, blockCount, [&](u32 length, u32 type) {
@@ -212,17 +162,17 @@ bool WritePassRuns(CBitWriter* writer, const u8* types, u32 blockCount, bool thr
     });
     if (cost >= saving)
         return false;
-    writer->Put(headerValue, headerBits);
+    writer->Write(headerValue, headerBits);
     ForEachRun(types, blockCount, [&](u32 length, u32 type) {
-        writer->PutRun(length);
-        writer->PutType(type, threeTypes);
+        PutRun(writer, length);
+        PutType(writer, type, threeTypes);
     });
     return true;
 }
 
 // Applies fn(block, type) to the visited blocks (those not in skip) as the runs say.
 template <class Fn>
-void ReadPassRuns(CBitReader* reader, const CBlockSet& skip, u32 blockCount, bool threeTypes, Fn fn) {
+void ReadPassRuns(CmpBitReader* reader, const CBlockSet& skip, u32 blockCount, bool threeTypes, Fn fn) {
     u32 b = 0;
     auto nextVisited = [&] {
         while (b < blockCount && skip.Test(b))
@@ -230,8 +180,8 @@ void ReadPassRuns(CBitReader* reader, const CBlockSet& skip, u32 blockCount, boo
         return b < blockCount;
     };
     while (nextVisited()) {
-        const u32 length = reader->ReadRun();
-        const u32 type = reader->ReadType(threeTypes);
+        const u32 length = ReadRun(reader);
+        const u32 type = ReadType(reader, threeTypes);
         for (u32 i = 0; i < length && nextVisited(); ++i, ++b)
             fn(b, type);
     }
@@ -264,7 +214,7 @@ static u32 ImgQtexBlockColor(const u8* colorBlock) {
 // ---------------------------------------------------------------------------
 // Passes. Each visits the blocks that are not colour-done.
 
-static void ImgQtexReadTransparent(CBitReader* reader, CBlockSet* alphaDone, CBlockSet* colorDone, u8* blocks,
+static void ImgQtexReadTransparent(CmpBitReader* reader, CBlockSet* alphaDone, CBlockSet* colorDone, u8* blocks,
                                    u32 blockCount, u32 blockBytes) {
     ReadPassRuns(reader, *colorDone, blockCount, false, [&](u32 b, u32 type) {
         if (type != 1)
@@ -277,7 +227,7 @@ static void ImgQtexReadTransparent(CBitReader* reader, CBlockSet* alphaDone, CBl
     });
 }
 
-static void ImgQtexReadExplicitAlpha(CBitReader* reader, CBlockSet* alphaDone, const CBlockSet& colorDone, u8* blocks,
+static void ImgQtexReadExplicitAlpha(CmpBitReader* reader, CBlockSet* alphaDone, const CBlockSet& colorDone, u8* blocks,
                                      u32 blockCount, u32 blockBytes) {
     const u32 v = reader->Read(4);
     ReadPassRuns(reader, colorDone, blockCount, true, [&](u32 b, u32 type) {
@@ -289,7 +239,7 @@ static void ImgQtexReadExplicitAlpha(CBitReader* reader, CBlockSet* alphaDone, c
     });
 }
 
-static void ImgQtexReadInterpAlpha(CBitReader* reader, CBlockSet* alphaDone, const CBlockSet& colorDone, u8* blocks,
+static void ImgQtexReadInterpAlpha(CmpBitReader* reader, CBlockSet* alphaDone, const CBlockSet& colorDone, u8* blocks,
                                    u32 blockCount, u32 blockBytes) {
     const u32 a = reader->Read(8);
     ReadPassRuns(reader, colorDone, blockCount, true, [&](u32 b, u32 type) {
@@ -303,7 +253,7 @@ static void ImgQtexReadInterpAlpha(CBitReader* reader, CBlockSet* alphaDone, con
     });
 }
 
-static void ImgQtexReadColor(CBitReader* reader, CBlockSet* colorDone, u8* blocks, u32 blockCount, u32 blockBytes,
+static void ImgQtexReadColor(CmpBitReader* reader, CBlockSet* colorDone, u8* blocks, u32 blockCount, u32 blockBytes,
                              u32 colorOffset, bool allowThreeColor) {
     const u32 c = reader->Read(24);
     u8 canonical[8];
@@ -316,7 +266,7 @@ static void ImgQtexReadColor(CBitReader* reader, CBlockSet* colorDone, u8* block
     });
 }
 
-static bool ImgQtexWriteTransparent(CBitWriter* writer, CBlockSet* alphaDone, CBlockSet* colorDone, const u8* blocks,
+static bool ImgQtexWriteTransparent(CmpBitWriter* writer, CBlockSet* alphaDone, CBlockSet* colorDone, const u8* blocks,
                                     u32 blockCount, u8* types) {
     for (u32 b = 0; b < blockCount; ++b) {
         if (colorDone->Test(b)) {
@@ -341,7 +291,7 @@ static bool ImgQtexWriteTransparent(CBitWriter* writer, CBlockSet* alphaDone, CB
 // Shared by the two alpha passes: value[b] is the uniform alpha of a
 // visited block or -1; the header is the non-zero value that first reaches
 // the highest count.
-static bool WriteAlphaPass(CBitWriter* writer, CBlockSet* alphaDone, const i32* values, u32 blockCount, u8* types,
+static bool WriteAlphaPass(CmpBitWriter* writer, CBlockSet* alphaDone, const i32* values, u32 blockCount, u8* types,
                            u32 headerBits) {
     u32 counts[256] = {};
     u32 header = 0, best = 0;
@@ -365,7 +315,7 @@ static bool WriteAlphaPass(CBitWriter* writer, CBlockSet* alphaDone, const i32* 
     return true;
 }
 
-static bool ImgQtexWriteExplicitAlpha(CBitWriter* writer, CBlockSet* alphaDone, const CBlockSet& colorDone,
+static bool ImgQtexWriteExplicitAlpha(CmpBitWriter* writer, CBlockSet* alphaDone, const CBlockSet& colorDone,
                                       const u8* blocks, u32 blockCount, u8* types, TArray<i32>* values) {
     values->SetCountExact(blockCount);
     for (u32 b = 0; b < blockCount; ++b) {
@@ -380,7 +330,7 @@ static bool ImgQtexWriteExplicitAlpha(CBitWriter* writer, CBlockSet* alphaDone, 
     return WriteAlphaPass(writer, alphaDone, values->Ptr(), blockCount, types, 4);
 }
 
-static bool ImgQtexWriteInterpAlpha(CBitWriter* writer, CBlockSet* alphaDone, const CBlockSet& colorDone,
+static bool ImgQtexWriteInterpAlpha(CmpBitWriter* writer, CBlockSet* alphaDone, const CBlockSet& colorDone,
                                     const u8* blocks, u32 blockCount, u32 blockBytes, u8* types, TArray<i32>* values) {
     values->SetCountExact(blockCount);
     for (u32 b = 0; b < blockCount; ++b) {
@@ -395,7 +345,7 @@ static bool ImgQtexWriteInterpAlpha(CBitWriter* writer, CBlockSet* alphaDone, co
     return WriteAlphaPass(writer, alphaDone, values->Ptr(), blockCount, types, 8);
 }
 
-static bool ImgQtexWriteColor(CBitWriter* writer, CBlockSet* colorDone, const u8* blocks, u32 blockCount,
+static bool ImgQtexWriteColor(CmpBitWriter* writer, CBlockSet* colorDone, const u8* blocks, u32 blockCount,
                               u32 blockBytes, u32 colorOffset, bool allowThreeColor, u8* types,
                               TArray<u32>* colors) {
     // Colours of the uniform opaque visited blocks, 0 for the others.
@@ -553,7 +503,7 @@ u32 ImgQtexDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& 
 
         alphaDone.Reset(blockCount);
         colorDone.Reset(blockCount);
-        CBitReader reader(levelData, dataWords);
+        CmpBitReader reader(levelData, 4 * dataWords);
         const bool terrain = (flags & QTEX_FLAG_TERRAIN) && IsTerrainLevel(format, w, h);
         if (terrain)
             MarkTerrainBorders(&alphaDone, &colorDone);
@@ -568,7 +518,7 @@ u32 ImgQtexDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& 
                              format == GR_FORMAT_DXT1);
 
         // Raw parts after the last fetched stream word; missing words read 0.
-        const u32 rawStart = (flags & PASS_FLAGS) ? reader.Fetched() : 0;
+        const u32 rawStart = (flags & PASS_FLAGS) ? StreamWords(reader) : 0;
         const u32 rawWords = rawStart < dataWords ? dataWords - rawStart : 0;
         const u8* raw = levelData + 4 * (std::size_t)rawStart;
         u32 next = 0;
@@ -637,7 +587,7 @@ u32 ImgQtexWrite(const u8* const* bits, GR_FORMAT format, const ImgDims& dims, u
         const u8* blocks = bits[level];
         u8* levelOut = out + offset;
         u32 flags = 0;
-        CBitWriter writer(levelOut + LEVEL_HEADER_BYTES);
+        CmpBitWriter writer(levelOut + LEVEL_HEADER_BYTES, (u32)(total - offset - LEVEL_HEADER_BYTES));
         alphaDone.Reset(blockCount);
         colorDone.Reset(blockCount);
         types.SetCountExact(blockCount);
@@ -658,7 +608,9 @@ u32 ImgQtexWrite(const u8* const* bits, GR_FORMAT format, const ImgDims& dims, u
         if (HasColorPart(format) && ImgQtexWriteColor(&writer, &colorDone, blocks, blockCount, blockBytes,
                                                       colorOffset, format == GR_FORMAT_DXT1, types.Ptr(), &colors))
             flags |= QTEX_FLAG_COLOR;
-        u32 pos = LEVEL_HEADER_BYTES + writer.Flush();
+        writer.Flush();
+        ASSERT(!writer.Overflowed());  // a pass is written only when it saves more than it costs
+        u32 pos = LEVEL_HEADER_BYTES + writer.BytesWritten();
 
         if (HasAlphaPart(format)) {
             for (u32 b = 0; b < blockCount; ++b) {

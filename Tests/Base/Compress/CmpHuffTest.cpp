@@ -32,11 +32,14 @@ TEST(CmpBits, WordsAreLittleEndianWithBitsMostSignificantFirst) {
 TEST(CmpBits, ReadsPastTheEndAsZeroBitsAndReportsIt) {
     const u8 word[4] = {0xff, 0xff, 0xff, 0xff};
     CmpBitReader reader(word, 4);
+    EXPECT_EQ(reader.BitsRead(), 0u);
     EXPECT_EQ(reader.Read(29), 0x1fffffffu);
     EXPECT_FALSE(reader.Overrun());
+    EXPECT_EQ(reader.BitsRead(), 29u);
     EXPECT_EQ(reader.Read(8), 0xe0u);  // the 3 bits left, then 5 zero bits
     EXPECT_TRUE(reader.Overrun());
     EXPECT_EQ(reader.Read(31), 0u);
+    EXPECT_EQ(reader.BitsRead(), 68u);  // zero bits past the end count
 
     // A trailing partial word is not part of the stream.
     const u8 bytes[7] = {0, 0, 0, 0x80, 0xff, 0xff, 0xff};

@@ -49,12 +49,12 @@ TEST(ExeTimer, FiresRepeatedlyUntilItReturnsMinusOne) {
     ExeTimerCreate(
         &timer,
         [](void* param) -> i32 {
-            auto* r = (Repeat*)param;
+            auto* repeat = (Repeat*)param;
             char name[16] = {};
             pthread_getname_np(pthread_self(), name, sizeof(name));
             if (strcmp(name, "ExeTimer"))
-                r->onTimerThread = false;
-            return ++r->runs < 3 ? 5 : -1;
+                repeat->onTimerThread = false;
+            return ++repeat->runs < 3 ? 5 : -1;
         },
         5, &r, nullptr);
     EXPECT_TRUE(WaitFor([&] { return r.runs == 3; }));
@@ -153,9 +153,9 @@ TEST(ExeTimer, ProcedureMayRearmItself) {
     ExeTimerCreate(
         &s.timer,
         [](void* param) -> i32 {
-            auto* s = (Self*)param;
-            if (++s->runs == 1)
-                ExeTimerSet(s->timer, 1, 0);
+            auto* self = (Self*)param;
+            if (++self->runs == 1)
+                ExeTimerSet(self->timer, 1, 0);
             return -1;  // stays as its own ExeTimerSet left it
         },
         0, &s, nullptr);
@@ -234,10 +234,10 @@ TEST(ExeThread, NamedThreadIsListedCountedAndJoined) {
     const i32 started = IoPerfGet(2);
     const ExeThreadHandle handle = ExeThreadCreate(
         [](ExeThreadRecord* record) -> u32 {
-            auto* seen = (Seen*)record->param;
-            pthread_getname_np(pthread_self(), seen->osName, sizeof(seen->osName));
-            memcpy(seen->name, record->name, sizeof(seen->name));
-            seen->ready = true;
+            auto* out = (Seen*)record->param;
+            pthread_getname_np(pthread_self(), out->osName, sizeof(out->osName));
+            memcpy(out->name, record->name, sizeof(out->name));
+            out->ready = true;
             while (!s_release)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return 0;

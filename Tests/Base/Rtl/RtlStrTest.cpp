@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Base/Rtl/Rtl.h"
 #include "Base/Rtl/RtlArray.h"
@@ -512,6 +513,64 @@ TEST(RtlUtf8, EveryUnitRoundTrips) {
         wchar out[2];
         ASSERT_EQ(StrFromUtf8(out, bytes, 2), 1u) << unit;
         ASSERT_EQ(out[0], (wchar)unit);
+    }
+}
+
+TEST(RtlUtf8, DecodeCharTakesFourByteSequencesOnlyWhenAsked) {
+    struct Case {
+        const char* bytes;
+        std::vector<u32> fourByte;
+        std::vector<u32> units;  // as StrFromUtf8 decodes
+    } cases[] = {
+        {"\xF0\x9F\x98\x80z", {0x1F600, 'z'}, {'z'}},
+        {"\xF4\x8F\xBF\xBF", {0x10FFFF}, {}},
+        {"\xF4\x90\x80\x80z", {'z'}, {'z'}},          // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80z", {'z'}, {'z'}},      // a 5-byte lead starts nothing
+        {"\xF0\x9F(\x98\x80z", {0x7D8, 'z'}, {'(', 'z'}},  // a non-continuation adds no bits
+        {"\xE2\x82\xAC\xF0\x9F\x98", {0x20AC}, {0x20AC}},  // cut short by the terminator
+    };
+    for (const Case& c : cases) {
+        for (const bool fourByte : {true, false}) {
+            const char* src = c.bytes;
+            std::size_t limit = SIZE_MAX;
+            std::vector<u32> got;
+            u32 code;
+            while (StrUtf8DecodeChar(&src, &limit, &code, fourByte))
+                got.push_back(code);
+            EXPECT_EQ(got, fourByte ? c.fourByte : c.units) << c.bytes << " fourByte " << fourByte;
+        }
+    }
+    // The byte limit ends a sequence as the terminator does.
+    const char* src = "\xF0\x9F\x98\x80";
+    std::size_t limit = 3;
+    u32 code;
+    EXPECT_FALSE(StrUtf8DecodeChar(&src, &limit, &code, true));
+}
+
+//============================================================================
+// Text files
+//============================================================================
+TEST(RtlText, EveryEncodingBecomesWideTextThatBeginsWithTheMark) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+        bool wide;  // already little-endian UTF-16 with its mark
+    } cases[] = {
+        {std::string("\xFF\xFE" "A\0\xAC\x20", 6), u"\uFEFFA\u20AC", true},
+        {std::string("\xFF\xFE" "A\0B", 5), u"\uFEFFA", true},  // an odd last byte is dropped
+        {std::string("\xFE\xFF\0A\x20\xAC", 6), u"\uFEFFA\u20AC", false},
+        {"h\xC3\xA9!", u"\uFEFFh\u00E9!", false},
+        {std::string("ab\0cd", 5), u"\uFEFFab", false},  // UTF-8 ends at a zero byte
+        {"\xFF", u"\uFEFF", false},
+        {"", u"\uFEFF", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StrTextIsWide(c.bytes.data(), (unsigned)c.bytes.size()), c.wide) << c.bytes;
+        unsigned chars = 0;
+        wchar* text = StrTextToWide(c.bytes.data(), (unsigned)c.bytes.size(), &chars);
+        EXPECT_EQ(std::u16string(text, chars), c.text) << c.bytes;
+        EXPECT_EQ(text[chars], 0);
+        MemFree(text);
     }
 }
 

@@ -79,8 +79,8 @@ TEST_F(FrApi, DestroyingAgainFromTheDestroyingNoticeIsSafe) {
     FrameDestroy(child);
     Rec().action = nullptr;
     const u32 d = FRAME_NOTIFY_DESTROYING;
-    auto notify = [](const char* proc, const char* msg, FrameId to, FrameId from, u32 code) {
-        return std::string(proc) + " " + msg + " f" + std::to_string(to) + " child=" + std::to_string(from) +
+    auto notify = [](const char* procName, const char* msg, FrameId to, FrameId from, u32 code) {
+        return std::string(procName) + " " + msg + " f" + std::to_string(to) + " child=" + std::to_string(from) +
                " code=" + std::to_string(code);
     };
     // The inner destruction skips the second notice; the outer one stops.

@@ -323,7 +323,9 @@ TEST_P(FrMsgFatal, Fails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Misuse, FrMsgFatal, ::testing::ValuesIn(kFatal),
-                         [](const ::testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<FatalCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
 
 TEST_F(FrMsg, MessageEightyFiveIsTheFirstThatCallersMaySend) {
     FrameProc proc = Named<0>("P");

@@ -3,8 +3,10 @@
 // window procedure's hook would queue them; the translation is the base
 // library's.
 #include <cmath>
+#include <cstdint>
 
 #include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlStr.h"
 #include "OsInputSdl.h"
 
 namespace {
@@ -44,35 +46,9 @@ u32 WindowDpi(SDL_Window* window) {
 // Text arrives as UTF-8; each UTF-16 unit becomes one character message.
 // Malformed bytes are skipped.
 void QueueText(u32 window, const char* text) {
-    const u8* p = (const u8*)text;
-    while (*p) {
-        u32 code;
-        u32 extra;
-        if (*p < 0x80) {
-            code = *p;
-            extra = 0;
-        } else if ((*p & 0xe0) == 0xc0) {
-            code = *p & 0x1f;
-            extra = 1;
-        } else if ((*p & 0xf0) == 0xe0) {
-            code = *p & 0x0f;
-            extra = 2;
-        } else if ((*p & 0xf8) == 0xf0) {
-            code = *p & 0x07;
-            extra = 3;
-        } else {
-            ++p;
-            continue;
-        }
-        u32 i = 1;
-        for (; i <= extra && (p[i] & 0xc0) == 0x80; ++i)
-            code = (code << 6) | (p[i] & 0x3f);
-        static constexpr u32 s_min[] = {0, 0x80, 0x800, 0x10000};
-        if (i <= extra || code < s_min[extra] || code > 0x10ffff || (code >= 0xd800 && code < 0xe000)) {
-            p += i;
-            continue;
-        }
-        p += i;
+    std::size_t limit = SIZE_MAX;
+    u32 code;
+    while (StrUtf8DecodeChar(&text, &limit, &code, true)) {
         if (code >= 0x10000) {
             code -= 0x10000;
             Queue(window, OS_WM_CHAR, 0xd800 | (code >> 10));

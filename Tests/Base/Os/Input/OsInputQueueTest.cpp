@@ -317,7 +317,7 @@ TEST(OsInputGamepad, DisconnectedPadsLeaveTheStateAlone) {
 namespace {
 
 struct TestProvider : OsInputProvider {
-    explicit TestProvider(char name, int available) : name(name), available(available) {}
+    explicit TestProvider(char id, int availability) : name(id), available(availability) {}
     void RunCallbacks(OsInputTranslateProc translate, void* queue) override {
         OsMsg msg = {OS_MSG_APP_A, 0, 0, (u32)name, 0, nullptr};
         translate(&msg, queue);

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"palette", {"-colors", "150", "-type", "Palette", "-compress", "None"}, "BMP3", false, GR_FORMAT_P8, 0},
                       ToolCase{"rle8", {"-colors", "40", "-type", "Palette", "-compress", "RLE"}, "BMP3", false,
                                GR_FORMAT_P8, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 #if OV_HAVE_STB
 TEST(BmpTest, StbFileDecodesToItsPixels) {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PcxToolTest,
                          ::testing::Values(ToolCase{"rgb", {}, GR_FORMAT_RGB888},
                                            ToolCase{"palette", {"-colors", "100", "-type", "Palette"},
                                                     GR_FORMAT_P8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PcxTest, NetpbmFileDecodesToItsPixels) {
     REQUIRE_TOOL(kPpmToPcx);

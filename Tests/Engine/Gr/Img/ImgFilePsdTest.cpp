@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"rgba", {}, true, GR_FORMAT_ARGB8888, false},
                       ToolCase{"grey", {"-colorspace", "Gray", "-type", "Grayscale"}, false, GR_FORMAT_L8, false},
                       ToolCase{"palette", {"-type", "Palette"}, false, GR_FORMAT_P8, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PsdTest, OurFilesReadBackInImageMagick) {
     REQUIRE_TOOL(kConvert);

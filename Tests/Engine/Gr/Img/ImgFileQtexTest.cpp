@@ -183,6 +183,32 @@ TEST(QtexTest, FlagOfAnotherFormatIsIgnored) {
         EXPECT_EQ(back.bits[0][i], (u8)(i * 7 + 1)) << i;
 }
 
+TEST(QtexTest, RawBlocksStartAfterTheWordThatHoldsTheStreamsLastBit) {
+    // DXT1 runs of one block, transparent and not by turns: two bits a block,
+    // so 16 blocks fill one stream word exactly and a 17th starts a second.
+    for (const u32 blocks : {16u, 17u}) {
+        std::vector<u32> words((2 * blocks + 31) / 32, 0);
+        for (u32 b = 0, bit = 0; b < blocks; ++b, bit += 2)
+            words[bit / 32] |= (0b10u | (b % 2 == 0)) << (30 - bit % 32);
+        const u32 rawBlocks = blocks / 2;
+        for (u32 part = 0; part < 2; ++part)
+            for (u32 k = 0; k < rawBlocks; ++k)
+                words.push_back(0x1000 * (part + 1) + k);
+        Bytes file = {'Q', 'T', 'E', 'X', 'D', 'X', 'T', '1', (u8)(4 * blocks), 0, 4, 0};
+        const u32 header[2] = {8 + 4 * (u32)words.size(), 0x01};
+        file.insert(file.end(), (const u8*)header, (const u8*)(header + 2));
+        file.insert(file.end(), (const u8*)words.data(), (const u8*)(words.data() + words.size()));
+        Image back;
+        ASSERT_TRUE(Decode(ImgQtexProbe, ImgQtexDecode, file, &back)) << blocks;
+        for (u32 b = 0; b < blocks; ++b) {
+            const u32* block = (const u32*)(back.bits[0] + 8 * b);
+            const bool transparent = b % 2 == 0;
+            EXPECT_EQ(block[0], transparent ? 0xFFFFFFFEu : 0x1000 + b / 2) << blocks << " block " << b;
+            EXPECT_EQ(block[1], transparent ? 0xFFFFFFFFu : 0x2000 + b / 2) << blocks << " block " << b;
+        }
+    }
+}
+
 TEST(QtexTest, TerrainLevelOmitsAndMirrorsBorders) {
     const ImgDims dims = {256, 256};
     Image image;

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"palette", {"-colors", "200", "-type", "Palette"}, false, GR_FORMAT_P8},
                       ToolCase{"palette-rle", {"-colors", "60", "-type", "Palette", "-compress", "RLE"}, false,
                                GR_FORMAT_P8}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& testInfo) {
+        std::string n = testInfo.param.name;
         n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
         return n;
     });
