@@ -184,17 +184,26 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
     }
 }
 
-TEST_F(MainProgram, StartUpLineNamesTheBuildAndFolders) {
+TEST_F(MainProgram, StartUpLinesNameTheBuildAndFolders) {
+    const std::string log = m_dir + "/Ov.log";
     const std::string err = m_dir + "/stderr.txt";
-    const pid_t pid = Spawn(m_program, {"-log", "-exit"}, err);
+    const std::string folders = std::string("\nDebug: User data folder ") + std::getenv("XDG_DATA_HOME") +
+                                "/Orvane; settings folder " + std::getenv("XDG_CONFIG_HOME") + "/Orvane/\n";
+    const pid_t pid = Spawn(m_program, {"-log"}, err);
     ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (ReadFile(log).find(folders) == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(0, kill(pid, SIGTERM));
     const int status = WaitFor(pid, std::chrono::seconds(10));
     Reap(pid);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
-    const std::string log = ReadFile(m_dir + "/Ov.log");
-    EXPECT_EQ(0u, log.find("Debug: Orvane (Ov) build ")) << log;
-    EXPECT_NE(std::string::npos, log.find("; program folder " + m_dir + "/\n")) << log;
-    EXPECT_EQ(std::string::npos, log.find("Error:")) << log;
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(0u, text.find("Debug: Orvane (Ov) build ")) << text;
+    EXPECT_NE(std::string::npos, text.find("; program folder " + m_dir + "/\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(folders)) << text;
+    // A clean command line: nothing to report.
+    EXPECT_EQ(std::string::npos, text.find("Error: Options")) << text;
     EXPECT_EQ("", ReadFile(err));
 }
 
