@@ -3,10 +3,11 @@
 #   ./ov.sh deps    install the Debian 12 packages the build and the tests need
 #   ./ov.sh run     build a Release build and start the client
 #   ./ov.sh test    build and run every test: Release, g++ ASan+UBSan, and the fuzz targets
+#   OV_JOBS=N limits the parallel compile, test and fuzz jobs (default: the core count)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
-jobs=$(nproc)
+jobs=${OV_JOBS:-$(nproc)}
 
 packages=(
   build-essential cmake ninja-build ccache clang-14 libclang-rt-14-dev
@@ -18,17 +19,34 @@ packages=(
   libturbojpeg0-dev
 )
 
-deps() {
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  local missing=()
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+timed() { # phase name, command...: runs the command and prints how long it took
+  local phase=$1 start rc=0 ms; shift
+  start=$(now_ms)
+  "$@" || rc=$?
+  ms=$(($(now_ms) - start))
+  printf 'time: %s %d.%d s\n' "$phase" $((ms / 1000)) $((ms % 1000 / 100))
+  return $rc
+}
+
+deps() { # elevates itself through sudo only when it is not root and a package is missing
+  local missing=() installed p
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ ${#missing[@]} -gt 0 ] || return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "ov.sh deps: missing packages: ${missing[*]}; run it as root, or install sudo" >&2
+      return 1
+    fi
+    sudo=(sudo)
   fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 configure() { # dir, extra cmake args...
@@ -36,24 +54,50 @@ configure() { # dir, extra cmake args...
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+build() { # dir, extra cmake args...: configures and builds every target
+  configure "$@" && ninja -C "$1" -j"$jobs"
+}
+
 run() {
   configure build/release -DCMAKE_BUILD_TYPE=Release
-  ninja -C build/release Ov
+  ninja -C build/release -j"$jobs" Ov
+  echo "Ov runs an empty game context until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
   exec build/release/bin/Ov "$@"
 }
 
-fuzz_seeds() { # runs each fuzz target briefly over its seed inputs
-  local dir=$1 t name corpus
+fuzz_one() { # dir, name, seed folder: runs one fuzz target for ten seconds from its seed inputs
+  local dir=$1 name=$2 corpus=$3 work rc=0
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  "$dir/bin/$name" -max_total_time=10 -rss_limit_mb=4096 -timeout=10 "$work" >"$dir/$name.log" 2>&1 || rc=$?
+  rm -rf "$work"
+  return $rc
+}
+
+fuzz_all() { # dir: the fuzz targets side by side, as many at a time as cores and memory allow
+  local dir=$1 name corpus fail=0 slots mem_gb
+  # Each target may take up to its 4 GiB RSS limit.
+  mem_gb=$(awk '/^MemTotal:/ { print int($2 / 1048576) }' /proc/meminfo)
+  slots=$((mem_gb / 4 < jobs ? mem_gb / 4 : jobs))
+  [ "$slots" -ge 1 ] || slots=1
+  local -A names=()
   while IFS='|' read -r name corpus; do
     [ -n "$name" ] || continue
-    t="$dir/bin/$name"
-    local work; work=$(mktemp -d)
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    echo "fuzz: $name"
-    "$t" -max_total_time=10 -rss_limit_mb=4096 -timeout=10 "$work" >"$dir/$name.log" 2>&1 \
-      || { tail -40 "$dir/$name.log"; rm -rf "$work"; return 1; }
-    rm -rf "$work"
+    if [ ${#names[@]} -ge "$slots" ]; then fuzz_reap "$dir" || fail=1; fi
+    fuzz_one "$dir" "$name" "$corpus" &
+    names[$!]=$name
   done < "$dir/fuzz-targets.txt"
+  while [ ${#names[@]} -gt 0 ]; do fuzz_reap "$dir" || fail=1; done
+  return $fail
+}
+
+fuzz_reap() { # dir: waits for one fuzz target of fuzz_all's names and reports it
+  local dir=$1 pid rc=0
+  wait -n -p pid || rc=$?
+  local name=${names[$pid]}
+  unset "names[$pid]"
+  if [ $rc -eq 0 ]; then echo "fuzz: $name passed"; else echo "fuzz: $name FAILED"; tail -40 "$dir/$name.log"; fi
+  return $rc
 }
 
 passed=0 failed=0
@@ -68,32 +112,36 @@ count_ctest() { # adds the counts of a ctest summary read from stdin
 }
 
 test_all() {
-  local fail=0 summary=()
+  local fail=0 summary=() start
+  start=$(now_ms)
   export CTEST_OUTPUT_ON_FAILURE=1
-  if Tools/CheckWalls/CheckWalls.sh; then summary+=("walls: passed"); else summary+=("walls: FAILED"); fail=1; fi
-  configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON
-  ninja -C build/release
-  if ctest --test-dir build/release -j"$jobs" | tee build/release/ctest.log; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
+  if timed "walls" Tools/CheckWalls/CheckWalls.sh; then summary+=("walls: passed"); else summary+=("walls: FAILED"); fail=1; fi
+  timed "release build" build build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON
+  if timed "release tests" ctest_run build/release; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
   count_ctest < build/release/ctest.log
 
   # Warnings are enforced by the Release build; GCC reports false positives under the sanitizers.
-  configure build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_SANITIZE=address,undefined
-  ninja -C build/asan
-  if ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/asan -j"$jobs" | tee build/asan/ctest.log; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
+  timed "asan+ubsan build" build build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_SANITIZE=address,undefined
+  if ASAN_OPTIONS=detect_leaks=0 timed "asan+ubsan tests" ctest_run build/asan; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
   count_ctest < build/asan/ctest.log
 
-  configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DOV_TESTS=OFF -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined
-  ninja -C build/fuzz
-  if fuzz_seeds build/fuzz; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
+  timed "fuzz build" build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DOV_TESTS=OFF -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined
+  if timed "fuzz runs" fuzz_all build/fuzz; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
 
   printf '%s\n' "${summary[@]}"
+  local ms=$(($(now_ms) - start))
+  printf 'time: test command %d.%d s\n' $((ms / 1000)) $((ms % 1000 / 100))
   echo "ctest: $passed passed, $failed failed"
   return $fail
 }
 
+ctest_run() { # dir: every test of the build, its output kept in dir/ctest.log
+  ctest --test-dir "$1" -j"$jobs" | tee "$1/ctest.log"
+}
+
 case "${1:-}" in
-  deps) deps ;;
+  deps) timed deps deps ;;
   run) shift; run "$@" ;;
   test) test_all ;;
   *) echo "usage: $0 deps|run|test" >&2; exit 2 ;;

@@ -39,8 +39,26 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 find_package(Threads REQUIRED)
 
+# Objects name source files from the top of the tree, never by absolute path:
+# crash reports and debug info read the same in every clone, and a clone in
+# another folder hits the compiler cache. The build folder maps to "." so that
+# a debugger started at the top of the tree finds the sources. The last
+# matching map wins, and ccache hands the compiler paths relative to the
+# build folder, hence the third map.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                    -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+file(RELATIVE_PATH OV_TOP_FROM_BUILD ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" OV_TOP_FROM_BUILD "${OV_TOP_FROM_BUILD}")
+if(OV_TOP_FROM_BUILD)
+  add_compile_options(-ffile-prefix-map=${OV_TOP_FROM_BUILD}/=)
+endif()
+
+# The cache rewrites paths under the tree to relative ones and leaves the
+# build folder out of the hash; set here, not in the user's ccache settings.
 find_program(OV_CCACHE ccache)
-if(OV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${OV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_CCACHE})
+find_program(OV_ENV env)
+if(OV_CCACHE AND OV_ENV)
+  set(OV_LAUNCHER ${OV_ENV} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${OV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${OV_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_LAUNCHER})
 endif()

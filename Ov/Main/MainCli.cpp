@@ -1,4 +1,6 @@
 // The main thread's start-up sequence and shutdown step.
+#include <cstdio>
+
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInput.h"
@@ -45,6 +47,44 @@ static void ProgramFilePath(wchar* dst, unsigned dstChars, const wchar* extensio
     StrCopy(name, dir, arrsize(name));
     StrCat(name, ProgramGetShortName(), arrsize(name));
     PathSetDefaultExtension(dst, name, extension, dstChars);
+}
+
+// The build named in the start-up line; the build files define both.
+#ifndef OV_BUILD_TYPE
+#define OV_BUILD_TYPE "unknown"
+#endif
+#ifndef OV_BUILD_COMMIT
+#define OV_BUILD_COMMIT "unknown"
+#endif
+
+// The first line of every log: which program and build runs from where, so
+// that a log sent in says what produced it.
+static void MainCliLogStart() {
+    wchar dir[MAX_PATH];
+    PathGetProgramDir(dir, arrsize(dir));
+    LogMsgA(LOG_DEBUG, "%S (%S) build %u, %s, commit %s; program folder %S", ProgramGetTitle(),
+            ProgramGetShortName(), ProgramGetBuild(), OV_BUILD_TYPE, OV_BUILD_COMMIT, dir);
+}
+
+// The options the parse could not take: on standard error, where the user
+// who typed them looks, and in the log, one line each.
+static void MainCliReportOptions() {
+    const wchar* report = ParamGetParseReport();
+    if (!report[0])
+        return;
+    const unsigned bytes = StrUtf8Bytes(report);
+    char* text = static_cast<char*>(MEMALLOC(bytes, 0));
+    StrToUtf8(text, report, bytes);
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+    MemFree(text);
+    for (const wchar* line = report; *line;) {
+        const wchar* end = StrChr(line, u'\n');
+        if (!end)
+            end = line + StrLen(line);
+        LogMsg(LOG_ERROR, u"%.*s", (int)(end - line), line);
+        line = *end ? end + 1 : end;
+    }
 }
 
 void MainCliInitInstallText() {
@@ -142,6 +182,8 @@ void MainCliStart() {
         ProgramFilePath(path, arrsize(path), u".log");
         s_fileLog = LogFileOpen(path);
     }
+    MainCliLogStart();
+    MainCliReportOptions();
 
     if (ParamGetFlag(PARAM_FLAG_EXIT)) {
         EventQuit();
@@ -154,6 +196,9 @@ void MainCliStart() {
     InstallGetUserDataDir(userDataDir, arrsize(userDataDir));
     OsSetAppDataDir(userDataDir);
     ErrSetDumpDir(userDataDir);
+    wchar configDir[MAX_PATH];
+    PathGetConfigDir(configDir, arrsize(configDir));
+    LogMsgA(LOG_DEBUG, "User data folder %S; settings folder %S", userDataDir, configDir);
 
     if (ParamGetFlag(PARAM_FLAG_DIAG)) {
         wchar logPath[MAX_PATH];

@@ -70,8 +70,11 @@ void ParamParseCommandLine(const wchar* commandLine) {
 
     HCmdParser parser = HCmdParserCreate(s_options, arrsize(s_options));
     ASSERT(parser);
-    // An unknown option ends the parse there; what came before it stays.
-    HCmdParserParse(parser, nullptr, nullptr, commandLine, nullptr);
+    // An unknown option ends the parse there; what came before it stays, and
+    // the report tells the user what was lost.
+    ParamReportBegin();
+    HCmdParserParse(parser, nullptr, ParamReportError, commandLine, nullptr);
+    ParamReportEnd(s_options, arrsize(s_options));
     for (const CmdArgDef* ptr = s_options; ptr != s_options + arrsize(s_options); ++ptr) {
         switch (ptr->flags & CMD_TYPE_MASK) {
         case CMD_TYPE_FLAG:

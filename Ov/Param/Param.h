@@ -73,6 +73,12 @@ void ParamStaticInit();
 
 // Parses the process command line into the options; only the first call works.
 void ParamParse();
+// What the parse could not take, for the user: a line for each unknown
+// option, stray argument, unreadable response file or bad value, then the
+// list of options. Empty when the command line was clean. The parse still
+// ends at the first argument it cannot take, so the report says that the
+// arguments after it are ignored.
+const wchar* ParamGetParseReport();
 
 u32 ParamGetFlag(u32 flag);
 // The option's 260-character buffer; empty when not given, never null.

@@ -3,6 +3,8 @@
 
 #include "Base/Rtl/RtlTypes.h"
 
+struct CmdArgDef;
+
 // The wide command line captured at start-up, the program first.
 const wchar* ParamGetCommandLine();
 
@@ -15,3 +17,10 @@ wchar* ParamBuildCommandLine(const char* args, std::size_t bytes);
 // Clears every option and parses commandLine (null: the process command line)
 // into them, as the first ParamParse does.
 void ParamParseCommandLine(const wchar* commandLine);
+
+// The user's report of a parse (ParamGetParseReport): cleared before the
+// parse, fed by the parser's error procedure, ended with the option list when
+// anything was reported.
+void ParamReportBegin();
+void ParamReportError(const wchar* message, u32 code, const wchar* name, const wchar* value, void* userData);
+void ParamReportEnd(const CmdArgDef* options, unsigned count);

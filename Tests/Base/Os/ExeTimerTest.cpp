@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Base/Os/OsExe.h"
+#include "Base/Private/NtPrivate.h"
 
 namespace {
 
@@ -303,14 +304,20 @@ void RequestedReport() {
     _exit(0);
 }
 
-std::chrono::steady_clock::time_point s_exitStart;
+u32 s_exitStart;
 
 void AfterTeardown() {
-    const auto waited = std::chrono::steady_clock::now() - s_exitStart;
-    fprintf(stderr, "waited10s=%d reported=%d\n",
-            waited >= std::chrono::milliseconds(9900) && waited < std::chrono::seconds(40),
+    const u32 waited = ExeTimeGetMs() - s_exitStart;
+    fprintf(stderr, "waited10s=%d reported=%d\n", waited >= 9900 && waited < 40000,
             CrashLog().find("Check Deadlock") != std::string::npos);
     _exit(0);
+}
+
+// The platform's sleep on the hand-stepped clock: the ten seconds of
+// shutdown pass at once.
+void SteppedSleep(u32 ms) {
+    ExeTimeTestStep(ms);
+    std::this_thread::yield();
 }
 
 void ShutdownWithHangingThread() {
@@ -318,7 +325,9 @@ void ShutdownWithHangingThread() {
     std::atexit(AfterTeardown);
     ExeInitialize();
     ExeThreadCreate(Hang, nullptr, u"HangingThread");
-    s_exitStart = std::chrono::steady_clock::now();
+    ExeTimeTestSetManual(true);
+    s_api.sleep = SteppedSleep;
+    s_exitStart = ExeTimeGetMs();
     std::exit(0);
 }
 

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -24,8 +27,25 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Starts the program with a clean signal state.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
+// The program is built into the folder of this test; found at run time, so
+// that no absolute path is compiled in.
+std::string ProgramPath() {
+    char self[4096];
+    const ssize_t bytes = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (bytes <= 0)
+        return "Ov";
+    const std::string path(self, (std::size_t)bytes);
+    return path.substr(0, path.rfind('/') + 1) + "Ov";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Starts the program with a clean signal state; its standard error goes to
+// errPath when one is given.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& errPath = {}) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args)
@@ -41,8 +61,13 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return rc == 0 ? pid : -1;
 }
@@ -76,7 +101,7 @@ protected:
         ASSERT_TRUE(mkdtemp(dir));
         m_dir = dir;
         m_program = m_dir + "/Ov";
-        const std::string copy = "cp '" OV_PROGRAM_PATH "' '" + m_program + "'";
+        const std::string copy = "cp '" + ProgramPath() + "' '" + m_program + "'";
         ASSERT_EQ(0, std::system(copy.c_str()));
     }
     void TearDown() override {
@@ -89,7 +114,7 @@ protected:
 
 TEST(Main, ExitOptionQuitsAtOnce) {
     const auto start = Clock::now();
-    const pid_t pid = Spawn(OV_PROGRAM_PATH, {"-exit"});
+    const pid_t pid = Spawn(ProgramPath(), {"-exit"});
     ASSERT_GT(pid, 0);
     const int status = WaitFor(pid, std::chrono::seconds(10));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -116,7 +141,7 @@ TEST(Main, DiagnosticsRunInThePrivateUserDataFolder) {
     // The test main points XDG_DATA_HOME at a folder of its own.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     ASSERT_TRUE(dataHome);
-    const pid_t pid = Spawn(OV_PROGRAM_PATH, {"-diag"});
+    const pid_t pid = Spawn(ProgramPath(), {"-diag"});
     ASSERT_GT(pid, 0);
     const int status = WaitFor(pid, std::chrono::seconds(10));
     Reap(pid);
@@ -156,6 +181,70 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
         ASSERT_NE(-1, status);
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         EXPECT_EQ(0, WEXITSTATUS(status));
+    }
+}
+
+TEST_F(MainProgram, StartUpLinesNameTheBuildAndFolders) {
+    const std::string log = m_dir + "/Ov.log";
+    const std::string err = m_dir + "/stderr.txt";
+    const std::string folders = std::string("\nDebug: User data folder ") + std::getenv("XDG_DATA_HOME") +
+                                "/Orvane; settings folder " + std::getenv("XDG_CONFIG_HOME") + "/Orvane/\n";
+    const pid_t pid = Spawn(m_program, {"-log"}, err);
+    ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (ReadFile(log).find(folders) == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(0, kill(pid, SIGTERM));
+    const int status = WaitFor(pid, std::chrono::seconds(10));
+    Reap(pid);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(0u, text.find("Debug: Orvane (Ov) build ")) << text;
+    EXPECT_NE(std::string::npos, text.find("; program folder " + m_dir + "/\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(folders)) << text;
+    // A clean command line: nothing to report.
+    EXPECT_EQ(std::string::npos, text.find("Error: Options")) << text;
+    EXPECT_EQ("", ReadFile(err));
+}
+
+// The parse still ends at an argument it cannot take, so the -exit after it is
+// lost and the program runs; the user is told why, on standard error and in
+// the log, with the list of options.
+TEST_F(MainProgram, ArgumentsThatEndTheParseAreReported) {
+    struct {
+        std::vector<std::string> args;
+        std::string complaint;
+    } cases[] = {
+        {{"-log", "-nosuchoption", "-exit"}, "Unknown option \"-nosuchoption\""},
+        {{"-log", "@/nonexistent", "-exit"}, "Cannot read the response file \"/nonexistent\""},
+        {{"-log", "stray", "-exit"}, "Unexpected argument \"stray\""},
+    };
+    const std::string log = m_dir + "/Ov.log";
+    const std::string err = m_dir + "/stderr.txt";
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.complaint);
+        unlink(log.c_str());
+        const pid_t pid = Spawn(m_program, tc.args, err);
+        ASSERT_GT(pid, 0);
+        // The report follows the log's start-up line.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (ReadFile(log).find("Error: Options") == std::string::npos && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(0))) << "the -exit after it was taken";
+        ASSERT_EQ(0, kill(pid, SIGTERM));
+        const int status = WaitFor(pid, std::chrono::seconds(10));
+        Reap(pid);
+        ASSERT_TRUE(status != -1 && WIFEXITED(status));
+
+        const std::string text = ReadFile(err);
+        EXPECT_EQ(0u, text.find(tc.complaint + ": it and every argument after it are ignored.\n")) << text;
+        const std::size_t list = text.find("\nOptions");
+        ASSERT_NE(std::string::npos, list) << text;
+        for (const char* option : {"-authsrv <text>", "-exit", "-fps <number>", "-windowed"})
+            EXPECT_NE(std::string::npos, text.find(option, list)) << option << "\n" << text;
+        const std::string logText = ReadFile(log);
+        EXPECT_NE(std::string::npos, logText.find("\nError: " + tc.complaint)) << logText;
+        EXPECT_NE(std::string::npos, logText.find("\nError: Options")) << logText;
     }
 }
 

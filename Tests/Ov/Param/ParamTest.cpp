@@ -103,6 +103,50 @@ TEST(ParamParse, OptionTable) {
     }
 }
 
+// The parse rule stays (the table above); what it loses is reported.
+TEST(ParamParse, ReportNamesWhatTheParseCouldNotTake) {
+    const u16string ignored = u": it and every argument after it are ignored.\n";
+    u16string tenBadValues;
+    for (int i = 0; i < 10; ++i)
+        tenBadValues += u"-fps x ";
+    struct {
+        u16string text;
+        std::vector<u16string> lines;  // empty: nothing to report
+        u32 flagStillParsed;           // a flag given before or after the complaint
+    } cases[] = {
+        {u"-log -authsrv a.example -fps 30", {}, PARAM_FLAG_LOG},
+        {u"-log -bogus -exit", {u"Unknown option \"-bogus\"" + ignored}, PARAM_FLAG_LOG},
+        {u"-log/bogus", {u"Unknown option \"bogus\" in \"-log/bogus\"" + ignored}, PARAM_FLAG_LOG},
+        {u"-log stray -exit", {u"Unexpected argument \"stray\"" + ignored}, PARAM_FLAG_LOG},
+        {u"-log @/nonexistent/args -exit",
+         {u"Cannot read the response file \"/nonexistent/args\"" + ignored},
+         PARAM_FLAG_LOG},
+        // A bad value does not end the parse.
+        {u"-port 61x2 -exit", {u"Option \"-port\" has a bad value \"61x2\".\n"}, PARAM_FLAG_EXIT},
+        {u"-exit " + u16string(300, u'z'), {u"Unexpected argument \"" + u16string(64, u'z') + u"...\"" + ignored},
+         PARAM_FLAG_EXIT},
+        {tenBadValues + u"-log", {u"\"x\".\n... and 2 more.\nOptions"}, PARAM_FLAG_LOG},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(std::string(tc.text.begin(), tc.text.end()));
+        ParamParseCommandLine(tc.text.c_str());
+        EXPECT_EQ(1u, ParamGetFlag(tc.flagStillParsed));
+        const u16string report = ParamGetParseReport();
+        if (tc.lines.empty()) {
+            EXPECT_EQ(u"", report);
+            continue;
+        }
+        for (const auto& line : tc.lines)
+            EXPECT_NE(u16string::npos, report.find(line)) << std::string(report.begin(), report.end());
+        // Every option of the table is listed, values with their kind.
+        const std::size_t list = report.find(u"\nOptions");
+        ASSERT_NE(u16string::npos, list);
+        for (const char16_t* option : {u"-authsrv <text>", u"-autologin", u"-exit", u"-fps <number>",
+                                       u"-uisizenormal", u"-windowed"})
+            EXPECT_NE(u16string::npos, report.find(option, list));
+    }
+}
+
 TEST(ParamParse, LongStringIsCut) {
     const u16string text = u"-email " + u16string(300, u'x');
     ParamParseCommandLine(text.c_str());
