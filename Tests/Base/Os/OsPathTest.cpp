@@ -379,33 +379,45 @@ TEST(OsPath, FindFileWrappers) {
     EXPECT_EQ(std::u16string(u"No such file or directory"), text);
 }
 
-// The second copy waits while the first runs and takes over when it ends.
-TEST(OsInstance, SecondCopyWaitsForTheFirstToEnd) {
-    const char* title = "Orvane test instance";
+// A first copy in a child process that holds the instance lock for holdMs,
+// or until killed when holdMs is 0. Returns once the child holds the lock.
+static pid_t StartFirstCopy(const char* title, unsigned holdMs) {
     int ready[2];
-    ASSERT_EQ(0, pipe(ready));
+    if (pipe(ready) != 0)
+        return -1;
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         u32 failed = 1;
-        const u32 result = OsCheckSingleInstance(title, &failed);
-        char byte = (char)(result == 0 && failed == 0);
+        const char byte = (char)(OsCheckSingleInstance(title, &failed) == 0 && failed == 0);
         if (write(ready[1], &byte, 1) != 1)
             _exit(2);
-        usleep(400 * 1000);
+        if (!holdMs)
+            pause();
+        usleep(holdMs * 1000);
         _exit(0);  // ends the lock with the process
     }
     char byte = 0;
-    ASSERT_EQ(1, read(ready[0], &byte, 1));
-    ASSERT_EQ(1, byte);
+    const bool held = child > 0 && read(ready[0], &byte, 1) == 1 && byte == 1;
+    close(ready[0]);
+    close(ready[1]);
+    if (!held && child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return held ? child : -1;
+}
+
+// The second copy waits while the first runs and takes over when it ends.
+TEST(OsInstance, SecondCopyWaitsForTheFirstToEnd) {
+    const char* title = "Orvane test instance";
+    const pid_t child = StartFirstCopy(title, 400);
+    ASSERT_GT(child, 0);
     u32 failed = 1;
     EXPECT_EQ(0u, OsCheckSingleInstance(title, &failed));
     EXPECT_EQ(0u, failed);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(ready[0]);
-    close(ready[1]);
     // The lock is a private file in the runtime folder.
     struct stat st;
     const std::string lock = std::string(getenv("XDG_RUNTIME_DIR")) + "/QF-Mutex-Window-" + title;
@@ -416,21 +428,8 @@ TEST(OsInstance, SecondCopyWaitsForTheFirstToEnd) {
 // The minute-long wait for the first copy runs on the stepped clock.
 TEST(OsInstance, WaitForTheFirstCopyEndsOnTheSteppedClock) {
     const char* title = "Orvane test instance that stays";
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        u32 failed = 1;
-        const char byte = (char)(OsCheckSingleInstance(title, &failed) == 0 && failed == 0);
-        if (write(ready[1], &byte, 1) != 1)
-            _exit(2);
-        pause();  // holds the lock until killed
-        _exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(1, read(ready[0], &byte, 1));
-    ASSERT_EQ(1, byte);
+    const pid_t child = StartFirstCopy(title, 0);
+    ASSERT_GT(child, 0);
 
     ExeTimeTestSetManual(true);
     std::atomic<bool> done{false};
@@ -451,8 +450,6 @@ TEST(OsInstance, WaitForTheFirstCopyEndsOnTheSteppedClock) {
 
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
 }
 
 TEST(OsInstance, TitleStaysOneFileName) {
