@@ -181,6 +181,13 @@ void MainCliStart() {
         wchar path[MAX_PATH];
         ProgramFilePath(path, arrsize(path), u".log");
         s_fileLog = LogFileOpen(path);
+        if (!s_fileLog) {
+            // The user asked for the log and will look for it beside the program.
+            char name[MAX_PATH * 3];
+            StrToUtf8(name, path, sizeof(name));
+            std::fprintf(stderr, "No log file: %s could not be created, or it or its folder is a link or "
+                                 "writable by another user\n", name);
+        }
     }
     MainCliLogStart();
     MainCliReportOptions();
