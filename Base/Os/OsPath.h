@@ -126,8 +126,8 @@ unsigned OsGetTempPath(unsigned chars, wchar* dst);
 u64 OsGetDiskFreeBytes(const wchar* path);  // bytes free for this user; 0 on failure
 // The system's text for an errno code, line breaks turned into spaces.
 void OsGetErrorText(int code, unsigned chars, wchar* dst);
-// Writes a private file beside path and renames it over path, so that a failed
-// write never loses what path held.
+// Writes a private file (mode 0600) beside path, syncs it and renames it over
+// path, so that a failed write never loses what path held.
 bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes);
 // The last write time (file time) of path; 0 when it cannot be read.
 u64 OsGetFileTime(const wchar* path);

@@ -2,7 +2,6 @@
 // named after the product title. Layout, little-endian: "OvCr", u32 version 1,
 // u32 user name characters, u32 secret bytes, the user name (UTF-16), the secret
 // (UTF-16, no terminator).
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,21 +69,6 @@ void Wipe(std::vector<u8>* bytes) {
         OsSecureZeroMemory(bytes->data(), bytes->size());
 }
 
-bool WriteCredFile(const std::u16string& widePath, const std::vector<u8>& bytes) {
-    const std::string path = OsPathToUtf8(widePath.c_str());
-    const std::string temp = path + ".tmp";
-    unlink(temp.c_str());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = fchmod(fd, 0600) == 0 && OsWriteFileAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
-}
 }  // namespace
 
 int OsCredWrite(const wchar* userName, const wchar* secretText, OsCredResultProc callback,
@@ -104,7 +88,7 @@ int OsCredWrite(const wchar* userName, const wchar* secretText, OsCredResultProc
         PutU32(&bytes, secretChars * 2);
         PutText(&bytes, userName, userChars);
         PutText(&bytes, secretText, secretChars);
-        written = WriteCredFile(path, bytes);
+        written = OsWriteWholeFile(path.c_str(), bytes.data(), (u32)bytes.size());
         Wipe(&bytes);
     }
     if (!written)

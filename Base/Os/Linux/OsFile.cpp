@@ -15,6 +15,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Private/OsPathUtf8.h"
 #include "Base/Rtl/RtlStr.h"
 
@@ -235,19 +236,8 @@ bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes) {
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    const u8* p = static_cast<const u8*>(data);
-    bool ok = true;
-    while (bytes) {
-        const ssize_t n = write(fd, p, bytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        bytes -= (u32)n;
-    }
+    // Mode 0600 whatever the umask, and on disk before the rename replaces the old file.
+    bool ok = fchmod(fd, 0600) == 0 && OsWriteFileAll(fd, data, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temp.c_str(), target.c_str()) == 0)
         return true;
