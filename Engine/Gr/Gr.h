@@ -11,6 +11,7 @@ using HGrTexture = HandleRec*;
 using HGrMaterial = HandleRec*;
 using HGrGeoset = HandleRec*;
 using HGrModel = HandleRec*;
+using HGrFont = HandleRec*;
 
 enum : u32 {
     GR_MODES = 3,
@@ -27,6 +28,15 @@ enum : u32 {
 void GrDeviceClear(HGrDevice device, u32 clearFlags, const u32* argbColor);
 // Closes the device's frame and presents the picture.
 void GrDeviceEndFrame(HGrDevice device);
+// Sets the hardware mouse cursor (texture null: hides it); hotSpot in picture
+// pixels from its top-left corner. Not inside a sub-frame.
+void GrDeviceSetCursor(HGrDevice device, HGrTexture texture, const u32 hotSpot[2]);
+// Capabilities of the default adapter without a device; nonzero on success.
+// Outputs stay 0 on failure; videoMemory may be null.
+int GrDeviceQueryCaps(u32 backEnd, u32 adapter, u32 reserved1, const void* reserved2, u32* caps, u32* videoMemory);
+enum : u32 {
+    GR_CAPS_HARDWARE_CURSOR = 0x40,
+};
 // Applies the pending settings; nonzero on success.
 int GrDeviceValidate(HGrDevice device);
 u32 GrDeviceGetModeMetric(HGrDevice device, u32 mode, u32 metric);
@@ -57,3 +67,36 @@ HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2]
 HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags);
 // Shared by file name; null when the file cannot be loaded.
 HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags);
+// One layer on a solid colour (texture op 0 when opaque, else 7).
+HGrMaterial GrMaterialCreateColor(const u32* argbColor, u32 materialFlags, u32 textureFlags);
+// A modifiable texture without bits; levels 0 lets the flags decide.
+HGrTexture GrTextureCreateEmpty(GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags);
+// A new handle; a modifiable texture is copied on its next write.
+HGrTexture GrTextureDuplicate(HGrTexture texture);
+// Copies sourceRect {x0, y0, x1, y1} of the source's level levelOffset into
+// dest at destPos; bltFlags are GR_BLT_*.
+void GrTextureBlt(HGrTexture dest, const u32 destPos[2], HGrTexture source, const u32 sourceRect[4], u32 levelOffset,
+                  u32 bltFlags);
+// The whole source picture into dest at destPos.
+void GrTextureCopy(HGrTexture dest, const i32 destPos[2], HGrTexture source, u32 bltFlags);
+
+// --- fonts ---
+// An empty font whose glyph cells measure metrics {maxGlyphWidth, cellHeight}
+// pixels; interactive context only.
+HGrFont GrFontCreate(bool autoLevels, const u32 metrics[2]);
+// The built-in font; interactive context only.
+HGrFont GrFontCreateDefault();
+// The archive file fileName supplies the glyphs of firstChar up to, but not
+// including, termChar; they load when first drawn.
+void GrFontAddRange(HGrFont font, u16 firstChar, u16 termChar, const wchar* fileName);
+// out {maxGlyphWidth, cellHeight}.
+u32* GrFontGetMetrics(u32 out[2], HGrFont font);
+// How many of the first length characters fit in maxWidth, and their width;
+// maxWidth and width are in the units in which height is the cell height.
+// One of chars and width may be null.
+void GrFontMeasureText(HGrFont font, const wchar* text, u32 length, float maxWidth, float height, u32 flags,
+                       u32* chars, float* width);
+// A model drawing the run at origin with the given cell height, clipped to
+// clip {minX, minY, maxX, maxY}; the caller owns it. Interactive context only.
+HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float height, const float origin[3],
+                          const float clip[4], const u32* argbColor, u32 flags);

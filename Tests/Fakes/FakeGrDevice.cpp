@@ -1,5 +1,7 @@
 #include "Fakes/FakeGrDevice.h"
 
+#include "Fakes/FakeGrScene.h"
+
 #include <cstdio>
 
 namespace {
@@ -29,6 +31,20 @@ void GrDeviceClear(HGrDevice, u32 clearFlags, const u32* argbColor) {
 
 void GrDeviceEndFrame(HGrDevice) {
     FakeGrDevice().calls.push_back("EndFrame");
+}
+
+void GrDeviceSetCursor(HGrDevice, HGrTexture texture, const u32 hotSpot[2]) {
+    const u32 serial = texture ? FakeGrTextureOf(texture)->serial : 0;
+    FakeGrDevice().calls.push_back("SetCursor #" + std::to_string(serial) + " " + std::to_string(hotSpot ? hotSpot[0] : 0) + " " +
+                                   std::to_string(hotSpot ? hotSpot[1] : 0));
+}
+
+int GrDeviceQueryCaps(u32, u32, u32, const void*, u32* caps, u32* videoMemory) {
+    const bool ok = FakeGrDevice().queryCapsResult != 0;
+    *caps = ok ? FakeGrDevice().caps : 0;
+    if (videoMemory)
+        *videoMemory = 0;
+    return FakeGrDevice().queryCapsResult;
 }
 
 int GrDeviceValidate(HGrDevice) {

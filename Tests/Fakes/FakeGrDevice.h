@@ -1,5 +1,6 @@
 // Recording fake of the graphics device front end (Engine/Gr/Gr.h): every call
-// becomes one line of a log; mode metrics and the validate result are scripted.
+// becomes one line of a log ("SetCursor #texture x y" names textures by
+// their fake serial, 0 for none); mode metrics and the validate result are scripted.
 #pragma once
 
 #include <string>
@@ -12,6 +13,9 @@ struct FakeGrDeviceState {
     u32 metrics[GR_MODES][GR_METRICS] = {};
     int validateResult = 1;
     bool saveResult = true;
+    // GrDeviceQueryCaps: its result and capability bits (GR_CAPS_*).
+    int queryCapsResult = 1;
+    u32 caps = 0;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

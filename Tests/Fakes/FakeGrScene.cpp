@@ -10,6 +10,7 @@ constexpr u32 KEY_TEXTURE = HANDLE_KEY('g', 'r', 't', 'x');
 constexpr u32 KEY_MATERIAL = HANDLE_KEY('g', 'r', 'm', 't');
 constexpr u32 KEY_GEOSET = HANDLE_KEY('g', 'r', 'g', 's');
 constexpr u32 KEY_MODEL = HANDLE_KEY('g', 'r', 'm', 'd');
+constexpr u32 KEY_FONT = HANDLE_KEY('g', 'r', 'f', 'o');
 
 template <class T>
 T* ObjectOf(HHandle handle, u32 key) {
@@ -19,11 +20,25 @@ T* ObjectOf(HHandle handle, u32 key) {
     return object;
 }
 
-std::string Narrow(const wchar* text) {
+std::string Narrow(const wchar* text, std::size_t length = ~std::size_t(0)) {
     std::string out;
-    for (; text && *text; ++text)
-        out += *text < 0x80 ? (char)*text : '?';
+    for (std::size_t i = 0; text && i < length && text[i]; ++i)
+        out += text[i] < 0x80 ? (char)text[i] : '?';
     return out;
+}
+
+void Log(std::vector<std::string>* log, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Log(std::vector<std::string>* log, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    log->push_back(line);
+}
+
+u32 SerialOf(HGrTexture texture) {
+    return texture ? FakeGrTextureOf(texture)->serial : 0;
 }
 
 }  // namespace
@@ -74,6 +89,11 @@ FakeGrGeoset* FakeGrGeosetOf(HGrGeoset geoset) {
     return ObjectOf<FakeGrGeoset>(geoset, KEY_GEOSET);
 }
 
+FakeGrFont* FakeGrFontOf(HGrFont font) {
+    ASSERTMSG(font, "fontPtr");
+    return ObjectOf<FakeGrFont>(font, KEY_FONT);
+}
+
 // ---------------------------------------------------------------------------
 // Device
 // ---------------------------------------------------------------------------
@@ -114,6 +134,9 @@ HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const 
 HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2], u32, u32 flags) {
     auto* texture = new FakeGrTexture;
     texture->flags = flags;
+    texture->format = format;
+    texture->dims[0] = dims[0];
+    texture->dims[1] = dims[1];
     if (format == GR_FORMAT_ARGB8888 && bits) {
         texture->pixels.resize((std::size_t)dims[0] * dims[1]);
         std::memcpy(texture->pixels.data(), bits, texture->pixels.size() * sizeof(u32));
@@ -139,6 +162,148 @@ HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags) {
     texture->flags = flags;
     ++FakeGrScene().texturesCreated;
     return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
+}
+
+HGrMaterial GrMaterialCreateColor(const u32* argbColor, u32 materialFlags, u32 textureFlags) {
+    HGrTexture texture = GrTextureCreateColorEx(argbColor, textureFlags);
+    const u32 texOp = (*argbColor >> 24) == 0xFF ? 0 : 7;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, materialFlags, 0);
+    HandleClose(texture);
+    Log(&FakeGrScene().textures, "MaterialColor #%u %08x %x %x", FakeGrMaterialOf(material)->serial, *argbColor,
+        materialFlags, textureFlags);
+    return material;
+}
+
+HGrTexture GrTextureCreateEmpty(GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags) {
+    auto* texture = new FakeGrTexture;
+    texture->format = format;
+    texture->dims[0] = dims[0];
+    texture->dims[1] = dims[1];
+    texture->flags = flags;
+    ++FakeGrScene().texturesCreated;
+    Log(&FakeGrScene().textures, "CreateEmpty #%u %u %ux%u %u %u", texture->serial, (u32)format, dims[0], dims[1],
+        levels, flags);
+    return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
+}
+
+HGrTexture GrTextureDuplicate(HGrTexture source) {
+    const FakeGrTexture* from = FakeGrTextureOf(source);
+    auto* texture = new FakeGrTexture;
+    texture->file = from->file;
+    texture->flags = from->flags;
+    texture->color = from->color;
+    texture->pixels = from->pixels;
+    texture->format = from->format;
+    texture->dims[0] = from->dims[0];
+    texture->dims[1] = from->dims[1];
+    texture->duplicateOf = from->serial;
+    ++FakeGrScene().texturesCreated;
+    Log(&FakeGrScene().textures, "Duplicate #%u -> #%u", from->serial, texture->serial);
+    return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
+}
+
+void GrTextureBlt(HGrTexture dest, const u32 destPos[2], HGrTexture source, const u32 sourceRect[4], u32 levelOffset,
+                  u32 bltFlags) {
+    ASSERTMSG(dest, "destPtr");
+    ASSERTMSG(source, "sourcePtr");
+    Log(&FakeGrScene().textures, "Blt #%u %u,%u <- #%u %u,%u,%u,%u %u %u", SerialOf(dest), destPos[0], destPos[1],
+        SerialOf(source), sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3], levelOffset, bltFlags);
+}
+
+void GrTextureCopy(HGrTexture dest, const i32 destPos[2], HGrTexture source, u32 bltFlags) {
+    ASSERTMSG(dest, "destPtr");
+    ASSERTMSG(source, "sourcePtr");
+    Log(&FakeGrScene().textures, "Copy #%u %d,%d <- #%u %u", SerialOf(dest), destPos[0], destPos[1],
+        SerialOf(source), bltFlags);
+}
+
+// ---------------------------------------------------------------------------
+// Fonts
+// ---------------------------------------------------------------------------
+u32 FakeGrGlyphAdvance(wchar ch, u32 cellHeight) {
+    static const struct {
+        wchar first, last;
+    } WIDE[] = {{0x1100, 0x115F}, {0x2E80, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
+                {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}};
+    if (ch < 0x20)
+        return 0;
+    for (const auto& range : WIDE) {
+        if (ch >= range.first && ch <= range.last)
+            return cellHeight;
+    }
+    return cellHeight / 2;
+}
+
+HGrFont GrFontCreate(bool, const u32 metrics[2]) {
+    ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
+    auto* font = new FakeGrFont;
+    font->metrics[0] = metrics[0];
+    font->metrics[1] = metrics[1];
+    Log(&FakeGrScene().fonts, "FontCreate #%u %ux%u", font->serial, metrics[0], metrics[1]);
+    return HandleCreate(font, "HGrFont", KEY_FONT, nullptr, nullptr);
+}
+
+HGrFont GrFontCreateDefault() {
+    ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
+    auto* font = new FakeGrFont;
+    font->metrics[0] = 18;
+    font->metrics[1] = 21;
+    font->isDefault = true;
+    Log(&FakeGrScene().fonts, "FontCreateDefault #%u", font->serial);
+    return HandleCreate(font, "HGrFont", KEY_FONT, nullptr, nullptr);
+}
+
+void GrFontAddRange(HGrFont font, u16 firstChar, u16 termChar, const wchar* fileName) {
+    FakeGrFont* object = FakeGrFontOf(font);
+    object->ranges.push_back({firstChar, termChar, Narrow(fileName)});
+    Log(&FakeGrScene().fonts, "AddRange #%u %04x-%04x %s", object->serial, firstChar, termChar,
+        object->ranges.back().file.c_str());
+}
+
+u32* GrFontGetMetrics(u32 out[2], HGrFont font) {
+    const FakeGrFont* object = FakeGrFontOf(font);
+    out[0] = object->metrics[0];
+    out[1] = object->metrics[1];
+    return out;
+}
+
+void GrFontMeasureText(HGrFont font, const wchar* text, u32 length, float maxWidth, float height, u32,
+                       u32* chars, float* width) {
+    const FakeGrFont* object = FakeGrFontOf(font);
+    ASSERTMSG(text, "text");
+    ASSERTMSG(height > 0, "height > 0");
+    ASSERTMSG(chars || width, "chars || width");
+    ++FakeGrScene().measureCalls;
+    const u32 cell = object->metrics[1];
+    const double limitExact = ((double)cell * maxWidth + height / 2) / height;
+    const u64 limit = limitExact <= 0 ? 0 : limitExact >= 4294967295.0 ? 0xFFFFFFFFull : (u64)limitExact;
+    u64 pixels = 0;
+    u32 fit = 0;
+    for (; fit < length; ++fit) {
+        const u32 advance = FakeGrGlyphAdvance(text[fit], cell);
+        if (pixels + advance > limit)
+            break;
+        pixels += advance;
+    }
+    if (chars)
+        *chars = fit;
+    if (width)
+        *width = (float)((double)pixels * height / cell);
+}
+
+HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float height, const float origin[3],
+                          const float clip[4], const u32* argbColor, u32 flags) {
+    ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
+    const FakeGrFont* object = FakeGrFontOf(font);
+    ASSERTMSG(text, "text");
+    ASSERTMSG(height > 0, "height > 0");
+    auto* model = new FakeGrModel;
+    model->text.assign(text, length);
+    ++FakeGrScene().modelsCreated;
+    Log(&FakeGrScene().fonts, "TextModel #%u #%u '%s' h=%.2f at %.2f,%.2f,%.2f clip %.2f,%.2f,%.2f,%.2f %08x flags %x",
+        model->serial, object->serial, Narrow(text, length).c_str(), height, origin[0], origin[1], origin[2], clip[0],
+        clip[1], clip[2], clip[3], argbColor ? *argbColor : 0, flags);
+    return HandleCreate(model, "HGrModel", KEY_MODEL, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------

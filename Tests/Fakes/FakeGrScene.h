@@ -28,6 +28,33 @@ struct FakeGrTexture : FakeGrObject {
     u32 flags = 0;
     u32 color = 0;
     std::vector<u32> pixels;  // ARGB 8888 textures made from bits
+    GR_FORMAT format = GR_FORMAT_ARGB8888;
+    u32 dims[2] = {};      // textures made from bits or empty
+    u32 duplicateOf = 0;   // the serial a GrTextureDuplicate copied
+};
+
+// Fixed glyph metrics, so that line breaking can be checked exactly. In font
+// pixels a character advances:
+//   0 below U+0020 (controls, newline);
+//   the cell height for CJK and full-width characters: U+1100..U+115F,
+//     U+2E80..U+A4CF, U+AC00..U+D7A3, U+F900..U+FAFF, U+FE30..U+FE4F,
+//     U+FF00..U+FF60, U+FFE0..U+FFE6;
+//   half the cell height (rounded down) for every other character.
+// GrFontMeasureText converts maxWidth into font pixels as
+// (cellHeight x maxWidth + height / 2) / height, truncated (at most
+// 0xFFFFFFFF, negative as 0), fits characters while their advances stay within
+// it, and reports width = pixels x height / cellHeight. GrFontCreateDefault
+// makes a font of metrics {18, 21}.
+u32 FakeGrGlyphAdvance(wchar ch, u32 cellHeight);
+
+struct FakeGrFont : FakeGrObject {
+    u32 metrics[2] = {};
+    bool isDefault = false;
+    struct Range {
+        u16 first, term;
+        std::string file;
+    };
+    std::vector<Range> ranges;
 };
 
 struct FakeGrMaterial : FakeGrObject {
@@ -46,6 +73,7 @@ struct FakeGrGeoset : FakeGrObject {
 
 struct FakeGrModel : FakeGrObject {
     ~FakeGrModel() override;
+    std::u16string text;  // models of GrFontBuildModel
     HGrGeoset geoset = nullptr;  // own references
     HGrMaterial material = nullptr;
     u8 alpha = 255;
@@ -80,6 +108,17 @@ struct FakeGrSceneState {
     FakeGrMatrix matrices[5];
     float unprojectZ = 1;  // the z GrTransUnproject reports
     // GrTransConvertFov returns fov * 2, so a test sees where the converted value went.
+    // Texture operations in order (textures by serial, '#0' for none):
+    // "CreateEmpty #n format WxH levels flags", "Duplicate #src -> #new",
+    // "Blt #dest x,y <- #src x0,y0,x1,y1 level flags", "Copy #dest x,y <- #src flags",
+    // "MaterialColor #material argb materialFlags textureFlags" (%08x colour).
+    std::vector<std::string> textures;
+    // Font calls in order: "FontCreate #n WxH", "FontCreateDefault #n",
+    // "AddRange #n first-term file" (hex, 4 digits), and
+    // "TextModel #model #font 'text' h=%.2f at %.2f,%.2f,%.2f clip %.2f,%.2f,%.2f,%.2f %08x flags %x"
+    // (text narrowed, '?' for non-ASCII). Measurements only count.
+    std::vector<std::string> fonts;
+    u32 measureCalls = 0;
 };
 
 FakeGrSceneState& FakeGrScene();
@@ -90,3 +129,4 @@ FakeGrModel* FakeGrModelOf(HGrModel model);
 FakeGrMaterial* FakeGrMaterialOf(HGrMaterial material);
 FakeGrTexture* FakeGrTextureOf(HGrTexture texture);
 FakeGrGeoset* FakeGrGeosetOf(HGrGeoset geoset);
+FakeGrFont* FakeGrFontOf(HGrFont font);

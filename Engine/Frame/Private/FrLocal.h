@@ -227,3 +227,11 @@ void FrameBroadcastShutdown();
 // The root record, made without a class chain (start-up) and freed at shutdown.
 Frame* FrameCreateRoot();
 void FrameFreeRoot();
+
+// ---------------------------------------------------------------------------
+// Calls between the frame modules
+// ---------------------------------------------------------------------------
+// The non-client titles decode again in the new language.
+void FrameNcRedecodeTitles();
+// The gamepad cursor mirrors the mouse cursor's picture (null: none).
+void FrameGamepadSetCursorPicture(HGrTexture texture);

@@ -33,6 +33,21 @@ HGrTexture GrTextureCreateFromFile(const wchar*, u32) {
     return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
 }
 
+HGrMaterial GrMaterialCreateColor(const u32*, u32, u32) {
+    return NewHandle("HGrMaterial", HANDLE_KEY('g', 'r', 'm', 't'));
+}
+
+HGrTexture GrTextureCreateEmpty(GR_FORMAT, const u32*, u32, u32) {
+    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
+}
+
+HGrTexture GrTextureDuplicate(HGrTexture texture) {
+    return HandleDuplicate(texture);
+}
+
+void GrTextureBlt(HGrTexture, const u32*, HGrTexture, const u32*, u32, u32) {}
+void GrTextureCopy(HGrTexture, const i32*, HGrTexture, u32) {}
+
 HGrGeoset GrGeosetCreate(u32, u32, const void*, u32, const u16*, u32) {
     return NewHandle("HGrGeoset", HANDLE_KEY('g', 'r', 'g', 's'));
 }

@@ -12,6 +12,16 @@ void GrDeviceClear(HGrDevice, u32, const u32*) {}
 
 void GrDeviceEndFrame(HGrDevice) {}
 
+void GrDeviceSetCursor(HGrDevice, HGrTexture, const u32*) {}
+
+// No hardware cursor: the frame system draws its own.
+int GrDeviceQueryCaps(u32, u32, u32, const void*, u32* caps, u32* videoMemory) {
+    *caps = 0;
+    if (videoMemory)
+        *videoMemory = 0;
+    return 1;
+}
+
 int GrDeviceValidate(HGrDevice) {
     return 1;
 }

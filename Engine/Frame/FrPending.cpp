@@ -1,0 +1,9 @@
+// Calls between frame modules whose other end is not built yet: each module
+// removes its entry here when it lands.
+#include "FrLocal.h"
+
+// Titles: non-client module.
+void FrameNcRedecodeTitles() {}
+
+// Gamepad cursor: gamepad module.
+void FrameGamepadSetCursorPicture(HGrTexture) {}

@@ -1,0 +1,44 @@
+#include "Fakes/FakeText.h"
+
+FakeTextState& FakeText() {
+    static FakeTextState s_state;
+    return s_state;
+}
+
+void FakeTextReset() {
+    FakeText() = FakeTextState();
+}
+
+void TextDecodeAsync(const wchar* codedString, TextDecodeFunc resultFunc, void* param) {
+    ASSERTMSG(codedString, "codedString");
+    ASSERTMSG(resultFunc, "resultFunc");
+    ++FakeText().requests;
+    FakeText().pending.push_back({codedString, resultFunc, param});
+}
+
+void TextDecodeCancel(TextDecodeFunc resultFunc, void* param) {
+    auto& pending = FakeText().pending;
+    for (std::size_t i = pending.size(); i-- > 0;) {
+        if (pending[i].resultFunc == resultFunc && pending[i].param == param) {
+            pending.erase(pending.begin() + (std::ptrdiff_t)i);
+            ++FakeText().cancelled;
+        }
+    }
+}
+
+void FakeTextDeliver(std::size_t index, const wchar* text) {
+    auto& pending = FakeText().pending;
+    ASSERT(index < pending.size());
+    const FakeTextRequest request = pending[index];
+    pending.erase(pending.begin() + (std::ptrdiff_t)index);
+    request.resultFunc(request.param, text);
+}
+
+void FakeTextDeliverAll() {
+    std::vector<FakeTextRequest> batch;
+    batch.swap(FakeText().pending);
+    for (const FakeTextRequest& request : batch) {
+        const std::u16string text = request.coded.empty() ? request.coded : request.coded.substr(1);
+        request.resultFunc(request.param, text.c_str());
+    }
+}

@@ -1,0 +1,29 @@
+// Fake of the text engine (Engine/Text/Text.h): decodings wait until the test
+// delivers them, in the order they were asked for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/Text/Text.h"
+
+struct FakeTextRequest {
+    std::u16string coded;
+    TextDecodeFunc resultFunc;
+    void* param;
+};
+
+struct FakeTextState {
+    std::vector<FakeTextRequest> pending;
+    u32 requests = 0;  // TextDecodeAsync calls since the reset
+    u32 cancelled = 0;  // requests TextDecodeCancel withdrew
+};
+
+FakeTextState& FakeText();
+void FakeTextReset();
+// Completes pending request index with text.
+void FakeTextDeliver(std::size_t index, const wchar* text);
+// Completes every pending request, decoding a coded string as its characters
+// after the first (tests write u"\x100Title" for "Title"). Requests made by
+// the callbacks wait for the next call.
+void FakeTextDeliverAll();
