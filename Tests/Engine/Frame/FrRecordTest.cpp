@@ -218,6 +218,8 @@ void OnCreate(const EventInfo*, const void*) {
         identity[i] = i;
     FrameSetKeyRemap(KEYS, identity);
     const FrameId edit = FrameCreate(0, 0, 1, EditProc, nullptr, nullptr);
+    // Laid out with a size of its own, so that the first layout keeps it visible and focused.
+    FramePlace(edit, {10, 10}, {200, 40});
     FrameRegisterChars(edit, 0);
     FrameSetFocus(edit);
 }
@@ -284,8 +286,8 @@ TEST(FrRecord, ReplayOfARecordedRunGivesTheSameMessages) {
     EXPECT_EXIT(RunReplay(record, replay), ::testing::ExitedWithCode(0), "");
     const std::vector<std::string> liveLog = ReadLog(live), replayLog = ReadLog(replay);
     EXPECT_EQ(liveLog, replayLog);
-    // Every kind of input made it into the run.
-    for (const char* part : {" e3 ", " e26 ", " e27 ", " e30 ", " e32 ", " e33 ", " e34 ", " e11 ", " e13 ", " e14 ",
+    // Every kind of input made it into the run, and the focus frame heard the keys.
+    for (const char* part : {"msg 32 ", "msg 34 ", "char 119", "char 81", "char 122", " e3 ", " e26 ", " e27 ", " e30 ", " e32 ", " e33 ", " e34 ", " e11 ", " e13 ", " e14 ",
                              " e15 "}) {
         bool found = false;
         for (const std::string& line : liveLog)
