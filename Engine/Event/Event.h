@@ -5,6 +5,7 @@
 
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/Rtl.h"
+#include "Engine/Gr/Gr.h"
 
 struct EventContext;
 
@@ -80,9 +81,20 @@ void EventStaticInit();
 
 // Contexts. The calling thread must have no property context of its own.
 // A context created while a quit is under way is destroyed at once: null.
+// With a record file name, every delivered event is recorded (up to
+// EVENT_RECORD_LIMIT bytes; more discards the recording) and written to that
+// file, private to the user, when the context ends. The recording never holds
+// a secret: the start record's extra bytes, the bytes of EventPostSecret and
+// the input typed while EventSetSecretInput is on are blanked (see there).
 EventContext* EventContextCreate(EventHandler createHandler, u32 extraBytes, const void* extraData,
                                  const wchar* recordFilename);
-void EventContextCreatePlayback(EventHandler createHandler, const wchar* recordFilename);
+// Replays a record file. False, with a log line, when the file cannot be
+// played (missing, unreadable, truncated, another build's, larger than
+// EVENT_FILE_MAX_BYTES); then no context is made.
+bool EventContextCreatePlayback(EventHandler createHandler, const wchar* recordFilename);
+// Whether a playback of this process ended early on an invalid record
+// ("Event log file invalid"): its context quit as at the end of the stream.
+bool EventPlaybackFailed();
 EventContext* EventContextGetActive();
 bool EventIsPlayback();
 void EventSetMapId(u32 mapId);
@@ -104,9 +116,41 @@ void EventWake(EventContext* context, u32 time);
 void EventSignalWaitBit(EventContext* context, u32 bit);
 void EventSetPlaybackUnpaced();
 
+// Record files: the magic "rtve", the build, then the event records back to
+// back, each {u8 id | EVENT_HDR_ID_FLAG_SOURCE, u16 count for variable-size
+// ids, payload}, little-endian.
+constexpr u32 EVENT_FILE_MAGIC = 0x65767472;
+constexpr u32 EVENT_FILE_HEADER_BYTES = 8;
+constexpr u32 EVENT_HDR_ID_FLAG_SOURCE = 0x80;
+constexpr u32 EVENT_RECORD_LIMIT = 0x500000;  // bytes of records a recording may hold
+// The largest record file a playback reads: what a recording can write.
+constexpr u32 EVENT_FILE_MAX_BYTES = EVENT_FILE_HEADER_BYTES + EVENT_RECORD_LIMIT;
+
+// Secret input: a password entry turns this on while it has the key focus.
+// Meanwhile the current context records character events (EVENT_CHAR,
+// EVENT_IME_CHAR) with the unit EVENT_SECRET_CHAR (U+0000, which text entries
+// do not insert), key-down events with the key EVENT_SECRET_KEY (no OS key and
+// no key action, so nothing is bound to it and the input state ignores it),
+// and the input-method events that carry text with their payload zeroed. The
+// key-up of a key whose key-down was blanked is blanked too, even after the
+// switch is off; the key-up of a key pressed before it came on is kept, so
+// that no key stays held in a replay.
+constexpr u32 EVENT_SECRET_KEY = 0x7F;
+constexpr u32 EVENT_SECRET_CHAR = 0;
+void EventSetSecretInput(bool on);
+
+// The interactive context's graphics device: keeps a reference, validates the
+// device (fatal "Failed to validate Gr device" on failure) and releases it
+// when the interactive context ends (or through EventReleaseGrDevice).
+void EventSetGrDevice(HGrDevice device);
+void EventReleaseGrDevice();
+
 // Posting, from any thread: one EVENT_POSTED record {type, source, bytes} + bytes.
 // Returns 1 when posted (or dropped by a playback context), 0 when the queue is closed.
 int EventPost(EventContext* context, u32 source, u32 type, const void* data, u32 bytes);
+// As EventPost, for bytes that hold a credential (a password, a session key):
+// a recording keeps the record with those bytes zeroed.
+int EventPostSecret(EventContext* context, u32 source, u32 type, const void* data, u32 bytes);
 
 // Handlers of the current context, called in descending priority; equal
 // priorities in registration order.

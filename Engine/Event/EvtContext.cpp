@@ -124,15 +124,18 @@ EventContext* EventContextCreate(EventHandler createHandler, u32 extraBytes, con
     return EventContextQueue(context) ? context : nullptr;
 }
 
-void EventContextCreatePlayback(EventHandler createHandler, const wchar* recordFilename) {
+bool EventContextCreatePlayback(EventHandler createHandler, const wchar* recordFilename) {
     ASSERT(PropIsDefault());
     ASSERT(createHandler);
     ASSERT(recordFilename);
     EvtStreamSource* source = EventFileCreate(recordFilename);
+    if (!source)
+        return false;
     EventContext* context = EventContextCreateInternal(
         createHandler, EVT_FLAG_INTERACTIVE | EVT_FLAG_PLAYBACK | EVT_FLAG_QUIT_AT_STREAM_END, 0, nullptr, nullptr,
         source);
     EventContextQueue(context);
+    return true;
 }
 
 EventContext* EventContextGetActive() {

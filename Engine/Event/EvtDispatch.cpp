@@ -103,6 +103,11 @@ void EventDeliver(EventContext* context, u32 mode, u32 id, u32 bytes, const void
     void* outData = nullptr;
     switch (id) {
         case EVENT_TICK: {
+            // Only a replayed stream can tick before its start; the game clock does not run yet.
+            if (!(context->flags & EVT_FLAG_STARTED)) {
+                LogMsgA(LOG_ERROR, "Event: tick before the start dropped");
+                return;
+            }
             u32 elapsed = 0;
             if (bytes >= sizeof(elapsed))
                 std::memcpy(&elapsed, data, sizeof(elapsed));
@@ -147,7 +152,10 @@ void EventDeliver(EventContext* context, u32 mode, u32 id, u32 bytes, const void
             break;
     }
 
-    if (context->recordFile[0] && !EventRecAppend(&context->recorder, id, bytes, data, (mode & EVENT_MODE_SOURCE) != 0)) {
+    const bool secret = (mode & EVENT_DELIVER_SECRET) != 0;
+    mode &= ~EVENT_DELIVER_SECRET;
+    if (context->recordFile[0] &&
+        !EventRecAppend(&context->recorder, id, bytes, data, (mode & EVENT_MODE_SOURCE) != 0, secret)) {
         // Over the limit: the recording is dropped for good.
         EventRecFree(&context->recorder);
         context->recordFile[0] = 0;
@@ -168,7 +176,9 @@ void EventDeliverQueue(EventContext* context, EvtQueue* queue) {
     EvtQueueReader reader;
     EvtRecord record;
     queue->Attach(&reader);
-    while (queue->Read(&reader, &record))
-        EventDeliver(context, record.source ? (u32)EVENT_MODE_SOURCE : 0u, record.id, record.bytes, record.payload);
+    while (queue->Read(&reader, &record)) {
+        const u32 mode = (record.source ? (u32)EVENT_MODE_SOURCE : 0u) | (record.secret ? EVENT_DELIVER_SECRET : 0u);
+        EventDeliver(context, mode, record.id, record.bytes, record.payload);
+    }
     queue->Detach(&reader);
 }

@@ -64,13 +64,14 @@ void EvtQueue::FreeBlock(EvtQueueBlock* block) {
     m_free.Link(block);
 }
 
-int EvtQueue::Write(u32 id, u32 bytes, const void* data, u32 bytes2, const void* data2, int source) {
+int EvtQueue::Write(u32 id, u32 bytes, const void* data, u32 bytes2, const void* data2, int source, bool secret) {
     ASSERT(!bytes || data);
     ASSERT(!bytes2 || data2);
     struct {
         u32 id;
     } hdr = {id};
     ASSERT(hdr.id < SOURCE_FLAG);
+    ASSERT(id < SECRET_FLAG);
     const u32 payloadBytes = bytes + bytes2;
     // The record keeps its size in 16 bits; posters size their events below that.
     ASSERT(bytes <= 0xFFFF && payloadBytes <= 0xFFFF);
@@ -82,7 +83,7 @@ int EvtQueue::Write(u32 id, u32 bytes, const void* data, u32 bytes2, const void*
     const u32 recordBytes = RecordBytes(payloadBytes);
     EvtQueueBlock* block = GetBlock(recordBytes);
     u8* record = block->Data() + block->writePos;
-    const u16 idWord = (u16)(id | (sourceFlag ? SOURCE_FLAG : 0));
+    const u16 idWord = (u16)(id | (sourceFlag ? SOURCE_FLAG : 0) | (secret ? SECRET_FLAG : 0));
     const u16 sizeWord = (u16)payloadBytes;
     std::memcpy(record, &idWord, 2);
     std::memcpy(record + 2, &sizeWord, 2);
@@ -130,8 +131,9 @@ bool EvtQueue::Read(EvtQueueReader* reader, EvtRecord* record) {
         u16 sizeWord;
         std::memcpy(&idWord, data, 2);
         std::memcpy(&sizeWord, data + 2, 2);
-        record->id = idWord & ~SOURCE_FLAG;
+        record->id = idWord & ~(SOURCE_FLAG | SECRET_FLAG);
         record->source = (idWord & SOURCE_FLAG) != 0;
+        record->secret = (idWord & SECRET_FLAG) != 0;
         record->bytes = sizeWord;
         record->payload = data + RECORD_HEADER_BYTES;
         reader->m_lastBlock = block;
@@ -165,16 +167,28 @@ int EventPostOwn(u32 id, u32 bytes, const void* data, u32 bytes2, const void* da
     return EventGetContext()->posted.Write(id, bytes, data, bytes2, data2);
 }
 
-int EventPost(EventContext* context, u32 source, u32 type, const void* data, u32 bytes) {
+namespace {
+
+int Post(EventContext* context, u32 source, u32 type, const void* data, u32 bytes, bool secret) {
     ASSERT(context);
     const u32 flags = context->flags;
     // In playback, the events of live sources come from the stream.
     if ((flags & EVT_FLAG_PLAYBACK) && !source)
         return 1;
     const EventPostHeader header = {type, source, bytes};
-    if (!context->posted.Write(EVENT_POSTED, sizeof(header), &header, bytes, data))
+    if (!context->posted.Write(EVENT_POSTED, sizeof(header), &header, bytes, data, -1, secret))
         return 0;
     if (!(flags & EVT_FLAG_INTERACTIVE))
         EventWake(context, ExeTimeGetMs());
     return 1;
+}
+
+}  // namespace
+
+int EventPost(EventContext* context, u32 source, u32 type, const void* data, u32 bytes) {
+    return Post(context, source, type, data, bytes, false);
+}
+
+int EventPostSecret(EventContext* context, u32 source, u32 type, const void* data, u32 bytes) {
+    return Post(context, source, type, data, bytes, true);
 }

@@ -210,7 +210,7 @@ void FrameSystemInit(HGrDevice device) {
             s_bufferBits = GrImageAlloc(GR_FORMAT_RGB888, CAPTURE_DIMS, 1, nullptr);
         }
     }
-    // The device goes to the event recorder here once it takes it.
+    EventSetGrDevice(device);
 
     EventRegisterHandler(EVENT_TICK, &OnTick, 0);
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);

@@ -26,6 +26,7 @@ static LogQueue* s_logQueue;
 static unsigned s_fileLog;
 static u32 s_downloadStarted;
 static u32 s_installedRun;
+static int s_exitCode;
 
 // The product's Game Explorer GUID.
 static constexpr GUID s_gameGuid = {0x4F3A8C21, 0x6B1D, 0x4E57, {0x9A, 0x02, 0xC7, 0x5E, 0x13, 0xB8, 0x46, 0xD9}};
@@ -232,7 +233,13 @@ void MainCliStart() {
 
     // Neither option has a command-line name; only a build that sets them uses these.
     if (const wchar* playback = ParamGetString(PARAM_STRING_PLAYBACK); playback[0]) {
-        EventContextCreatePlayback(MainCliOnCreate, playback);
+        if (!EventContextCreatePlayback(MainCliOnCreate, playback)) {
+            // The event module said why; a script that replays files must see it too.
+            LogMsgA(LOG_ERROR, "Playback of '%S' refused; not running", playback);
+            s_exitCode = 1;
+            EventQuit();
+            return;
+        }
         ExeQuit();
         return;
     }
@@ -242,6 +249,10 @@ void MainCliStart() {
     DownloadSetGameStarted();
     const wchar* record = ParamGetString(PARAM_STRING_RECORD);
     EventContextCreate(MainCliOnCreate, 0, nullptr, record[0] ? record : nullptr);
+}
+
+int MainCliExitCode() {
+    return s_exitCode || EventPlaybackFailed() ? 1 : 0;
 }
 
 void MainCliShutdown() {

@@ -18,5 +18,5 @@ int main(int, char**) {
 
     if (periodSet)
         MainTimerEndPeriod(period);
-    return 0;
+    return MainCliExitCode();
 }

@@ -20,6 +20,12 @@ FakeGrDeviceState& FakeGrDevice() {
     return s_state;
 }
 
+HGrDevice FakeGrDeviceHandle() {
+    struct Device : CHandleObject {};
+    static HGrDevice s_device = HandleCreate(new Device, "HGrDevice", HANDLE_KEY('g', 'r', 'd', 'v'), nullptr, nullptr);
+    return s_device;
+}
+
 void FakeGrDeviceReset() {
     FakeGrDevice() = FakeGrDeviceState();
 }

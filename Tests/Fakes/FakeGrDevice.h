@@ -21,3 +21,6 @@ struct FakeGrDeviceState {
 // The fake's state; tests reset it with FakeGrDeviceReset.
 FakeGrDeviceState& FakeGrDevice();
 void FakeGrDeviceReset();
+// A device handle for the calls that keep a reference (EventSetGrDevice);
+// the same one for the whole process.
+HGrDevice FakeGrDeviceHandle();

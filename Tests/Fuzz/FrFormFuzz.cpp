@@ -34,7 +34,9 @@ void StartOnce() {
         return;
     s_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(s_context);
-    FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);  // drawing never runs here
+    // Drawing never runs here; the event module only keeps a reference.
+    struct Device : CHandleObject {};
+    FrameSystemInit(HandleCreate(new Device, "HGrDevice", 0, nullptr, nullptr));
     FrameCreate(0, 0, 1, FrameDefProc, nullptr, u"Ok");
     FrameCreate(0, 0, 7, FrameDefProc, nullptr, nullptr);
     // Before the exit-time checks of the worker pool, which the context's idle work would fail.

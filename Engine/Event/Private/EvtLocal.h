@@ -14,13 +14,13 @@
 
 constexpr u32 EVENT_SLOT = 3;
 constexpr u32 EVENT_MAX_ELAPSED_MS = 600000;  // also the longest sleep of an idle context
-constexpr u32 EVENT_RECORD_LIMIT = 0x500000;   // 5 MiB of recorded events
 constexpr u32 EVENT_PATH_CHARS = 260;
 
 // ---------------------------------------------------------------------------
 // Queues
 // ---------------------------------------------------------------------------
 constexpr u32 SOURCE_FLAG = 0x8000;  // bit 15 of a record's id word
+constexpr u32 SECRET_FLAG = 0x4000;  // bit 14: the payload past its post header is a credential
 
 struct EvtQueueBlock {
     TLink<EvtQueueBlock> link;
@@ -35,6 +35,7 @@ struct EvtRecord {
     u32 bytes;
     const void* payload;
     bool source;
+    bool secret;
 };
 
 class EvtQueue;
@@ -66,9 +67,11 @@ public:
 
     void SetLiveSource();
     // One record whose payload is data followed by data2; the source flag comes
-    // from the queue (live source) or from source when it is 0 or 1.
-    // Writing EVENT_QUIT closes the queue. Returns 0 when closed.
-    int Write(u32 id, u32 bytes, const void* data, u32 bytes2, const void* data2, int source = -1);
+    // from the queue (live source) or from source when it is 0 or 1; with
+    // secret, data2 holds a credential. Writing EVENT_QUIT closes the queue.
+    // Returns 0 when closed.
+    int Write(u32 id, u32 bytes, const void* data, u32 bytes2, const void* data2, int source = -1,
+              bool secret = false);
     bool IsEmpty();
     bool IsClosed();
 
@@ -123,17 +126,60 @@ struct EvtTimer {
 };
 
 // ---------------------------------------------------------------------------
-// Recording and playback (a stand-in library until they are built)
+// Recording and playback
 // ---------------------------------------------------------------------------
-struct EvtRec {
-    u32 flags;
-    u32 bytes;  // bytes recorded
-    u32 limit;  // 0 = unlimited
+constexpr u32 EVENT_SIZE_VARIABLE = (u32)-1;
+// Payload bytes of each id in a record file; variable ones carry a u16 count.
+inline constexpr u32 s_sizeof[EVENT_IDS] = {
+    4,  4,  4,  12, EVENT_SIZE_VARIABLE, 4,  0,  16, 0,  0,  8,  4,  4,  16, 8,  8,
+    EVENT_SIZE_VARIABLE, 0, EVENT_SIZE_VARIABLE, 12, 12, EVENT_SIZE_VARIABLE, 0, 12,
+    EVENT_SIZE_VARIABLE, 4, 12, 12, 0,  24, 24, 0,  24, 24, 24, 8,  EVENT_SIZE_VARIABLE,
+    0,  0,  8,  0,  8,  0,  20, 20, 20, 4,  8,
 };
 
-int EventRecAppend(EvtRec* recorder, u32 id, u32 bytes, const void* data, bool source);
+enum : u32 {
+    EVT_REC_FLAG_SECRET_INPUT = 0x1,  // a password entry has the key focus
+};
+
+struct EvtRecBlock {
+    TLink<EvtRecBlock> link;
+    u32 used;
+    u32 capacity;
+    u8* Data() { return (u8*)(this + 1); }
+};
+
+struct EvtRec {
+    EvtRec();
+    ~EvtRec();
+    EvtRec(const EvtRec&) = delete;
+    EvtRec& operator=(const EvtRec&) = delete;
+
+    u32 flags = 0;
+    u32 bytes = 0;  // bytes recorded
+    u32 limit = 0;  // 0 = unlimited
+    TList<EvtRecBlock> blocks;
+    // OS keys whose key-down was recorded blanked, so that their key-up is too.
+    u32 blankedKeys[(KEYS + 31) / 32] = {};
+};
+
+// 1, or 0 when the record would pass the limit. With secret, the payload past
+// the post header is recorded as zeros.
+int EventRecAppend(EvtRec* recorder, u32 id, u32 bytes, const void* data, bool source, bool secret = false);
 int EventRecWriteFile(EvtRec* recorder, const wchar* filename);
 void EventRecFree(EvtRec* recorder);
+
+// One record of a record file: the payload, or null at the end of the data
+// (*cursor == term) or at an invalid record (logged "Event log file invalid";
+// *cursor stays before it).
+const u8* EventRecParse(const u8** cursor, const u8* term, u32* id, u32* bytes, bool* source);
+// 1 when data holds the header with this program's build; buildId gets the
+// build found and the cursor passes the header whenever there are 8 bytes.
+int EventRecCheckHeader(const u8** cursor, const u8* term, u32* buildId);
+// Writes the records of data into the context's stream queue until the data
+// ends, an invalid record, or the queue refuses; bytes becomes the bytes
+// consumed. 1 when it wrote something; invalid (may be null) reports an
+// invalid record.
+int EventPostStream(EventContext* context, const u8* data, u32* bytes, bool* invalid = nullptr);
 
 // The playback reader of a context (its stream source).
 class EvtStreamSource {
@@ -144,10 +190,16 @@ public:
     virtual int Feed(u32 bytesQueued) = 0;
 };
 
-// Opens the recording at path; null when it cannot be played.
+// Opens the recording at path; null, logged, when it cannot be played.
 EvtStreamSource* EventFileCreate(const wchar* path);
+// The same over bytes already read (a MemAlloc block that the reader takes).
+EvtStreamSource* EventFileCreateFromData(const wchar* path, u8* data, u32 bytes);
+// Whether EventSetGrDevice holds a device.
+bool EventHoldsGrDevice();
 // The stream step of a pass.
 void EventRunStream(EventContext* context);
+// Marks the process's playback as failed.
+void EventSetPlaybackFailed();
 
 // ---------------------------------------------------------------------------
 // Input pump (see EvtInput.cpp)
@@ -180,7 +232,7 @@ struct EventContext {
     u32 waitBitWords = 0;
     u32 waitBit = 0;  // the bit a playback context waits for; 0 = none
     u32 boundWorker = 0;
-    EvtRec recorder = {};
+    EvtRec recorder;
     wchar recordFile[EVENT_PATH_CHARS] = {};
     EvtStreamSource* streamSource = nullptr;
     u32 mapId = 0;
@@ -199,7 +251,9 @@ EventContext* EventGetContext();
 int EventRunPass(EventContext* context, u32 now);
 void EventContextEnd(EventContext* context);
 
-// Delivery: input hook, built-in effects, recording, dispatch.
+// Delivery: input hook, built-in effects, recording, dispatch. The mode's
+// EVENT_DELIVER_SECRET (never dispatched) marks a credential to blank when recording.
+constexpr u32 EVENT_DELIVER_SECRET = 0x80000000;
 void EventDeliver(EventContext* context, u32 mode, u32 id, u32 bytes, const void* data);
 void EventDeliverQueue(EventContext* context, EvtQueue* queue);
 // The own-queue post of the current context.

@@ -419,7 +419,7 @@ void RunQuitWithoutContextEndsTheLoop() {
     ExeRun();
     // A context created while quitting never runs.
     CHECK(!EventContextCreate(CountCreate, 0, nullptr, nullptr));
-    EventContextCreatePlayback(CountCreate, u"none.rec");
+    CHECK(!EventContextCreatePlayback(CountCreate, u"none.rec"));
     CHECK(s_created == 0);
 }
 
@@ -427,14 +427,14 @@ TEST(EvtContext, QuitWithoutContextEndsTheLoop) {
     EXPECT_SCENARIO(RunQuitWithoutContextEndsTheLoop);
 }
 
-void RunPlaybackWithoutStreamQuitsAtOnce() {
-    EventContextCreatePlayback(CountCreate, u"none.rec");
-    ExeRun();
+void RunPlaybackOfAMissingFileMakesNoContext() {
+    CHECK(!EventContextCreatePlayback(CountCreate, u"none.rec"));
     CHECK(s_created == 0);
+    CHECK(!EventPlaybackFailed());
 }
 
-TEST(EvtContext, PlaybackWithoutStreamQuitsAtOnce) {
-    EXPECT_SCENARIO(RunPlaybackWithoutStreamQuitsAtOnce);
+TEST(EvtContext, PlaybackOfAMissingFileMakesNoContext) {
+    EXPECT_SCENARIO(RunPlaybackOfAMissingFileMakesNoContext);
 }
 
 // ---------------------------------------------------------------------------

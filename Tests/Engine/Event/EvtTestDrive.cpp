@@ -33,6 +33,11 @@ void EventTestInput(const OsMsg& msg, bool updateState) {
     queue.Detach(&reader);
 }
 
+void EventTestReleaseGrDevice() {
+    if (EventHoldsGrDevice())
+        EventReleaseGrDevice();
+}
+
 void EventTestAddFlags(u32 flags) {
     EventGetContext()->flags |= flags;
 }

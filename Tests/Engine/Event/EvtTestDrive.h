@@ -14,5 +14,8 @@ void EventTestDispatch(u32 id, u32 bytes, const void* data, void* outData = null
 // made through the dispatcher; with updateState the delivered input state
 // (EventIsKeyDown, EventIsButtonDown, ...) follows each event first.
 void EventTestInput(const OsMsg& msg, bool updateState);
+// Releases the device that FrameSystemInit handed to the event module, as the
+// end of the interactive context does; nothing when none is held.
+void EventTestReleaseGrDevice();
 // Adds context flags (EVT_FLAG_*) to the current context.
 void EventTestAddFlags(u32 flags);

@@ -146,7 +146,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
     ASSERT_TRUE(EventTestHasContext());
-    FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
+    FrameSystemInit(FakeGrDeviceHandle());
     u32 drawn = 0;
     Rec().action = [&](const char*, const FrameMsgHdr* hdr, const void*, void*) {
         if (hdr->msgId != FRAME_MSG_DRAW)
@@ -188,6 +188,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
 
     Rec().action = nullptr;
     FrameSystemShutdown();
+    EventTestReleaseGrDevice();
     FrameIdReleasePending();
     PropContextSet(nullptr);
     PropContextDestroy(prop);

@@ -18,7 +18,6 @@
 
 namespace {
 
-HGrDevice const DEVICE = (HGrDevice)(unsigned_ptr)0x10;
 
 constexpr u32 KEY_W = 60;
 constexpr u32 KEY_Q = 61;
@@ -100,7 +99,7 @@ protected:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(DEVICE);
+        FrameSystemInit(FakeGrDeviceHandle());
         u32 identity[KEYS];
         for (u32 i = 0; i < KEYS; ++i)
             identity[i] = i;
@@ -111,6 +110,7 @@ protected:
         // The window goes inactive: the pump releases whatever is held.
         Inject(Msg(OS_MSG_ACTIVATE, 0));
         FrameSystemShutdown();
+        EventTestReleaseGrDevice();
         FrameIdReleasePending();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);

@@ -465,7 +465,7 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
     ASSERT_TRUE(EventTestHasContext());
-    FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
+    FrameSystemInit(FakeGrDeviceHandle());
     FrameLayoutPass();  // placing reads the parent's client size: the root's first
     Rec().names[&Proc<0>] = "P";
     const FrameId right = FrameCreate(0, 0, 1, &Proc<0>, nullptr, nullptr);
@@ -493,6 +493,7 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
 
     Rec().action = nullptr;
     FrameSystemShutdown();
+    EventTestReleaseGrDevice();
     FrameIdReleasePending();
     PropContextSet(nullptr);
     PropContextDestroy(prop);

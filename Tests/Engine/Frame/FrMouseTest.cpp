@@ -13,7 +13,6 @@
 namespace frtest {
 namespace {
 
-HGrDevice const DEVICE = (HGrDevice)(unsigned_ptr)0x10;
 constexpr float W = 1024, H = 768;
 constexpr u32 ALL = FRAME_MOUSE_LEFT | FRAME_MOUSE_MIDDLE | FRAME_MOUSE_RIGHT | FRAME_MOUSE_HOVER |
                     FRAME_MOUSE_WHEEL;
@@ -33,7 +32,7 @@ protected:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(DEVICE);
+        FrameSystemInit(FakeGrDeviceHandle());
         Input({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr});
         Frame* root = FrameGetRoot();
         root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
@@ -57,6 +56,7 @@ protected:
         Input({OS_MSG_CAPTURE_LOST, 0, 0, 0, 0, nullptr});
         Rec().action = nullptr;
         FrameSystemShutdown();
+        EventTestReleaseGrDevice();
         FrameIdReleasePending();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);

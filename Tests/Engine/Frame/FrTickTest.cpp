@@ -12,7 +12,6 @@
 namespace frtest {
 namespace {
 
-HGrDevice const DEVICE = (HGrDevice)(unsigned_ptr)0x10;
 
 class FrTick : public ::testing::Test {
 protected:
@@ -26,13 +25,18 @@ protected:
     void TearDown() override {
         Rec().action = nullptr;
         FrameSystemShutdown();
+        EventTestReleaseGrDevice();
         FrameIdReleasePending();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
         Rec() = Recorder();
     }
     void Start() {
-        FrameSystemInit(DEVICE);
+        FrameSystemInit(FakeGrDeviceHandle());
+        // The device was validated as the event module took it, after the capture set-up.
+        ASSERT_FALSE(FakeGrDevice().calls.empty());
+        EXPECT_EQ(FakeGrDevice().calls.back(), "Validate");
+        FakeGrDevice().calls.pop_back();
         Rec().names[&Proc<0>] = "R";
         m_frame = FrameCreate(0, 0, 1, &Proc<0>, nullptr, nullptr);
         for (u32 id : {FRAME_MSG_TICK, FRAME_MSG_UPDATE, FRAME_MSG_PREPARE, FRAME_MSG_FRAME_END, FRAME_MSG_NET,
@@ -239,7 +243,7 @@ TEST_F(FrTick, PlaybackWithACaptureFolderWritesOneNumberedPicturePerDrawnFrame) 
 TEST_F(FrTick, TheRootHasIdOneAndTheFirstFrameIdTwo) {
     EXPECT_EXIT(
         {
-            FrameSystemInit(DEVICE);
+            FrameSystemInit(FakeGrDeviceHandle());
             const FrameId first = FrameCreate(0, 0, 1, &Proc<0>, nullptr, nullptr);
             _exit(FrameGetRoot()->Id() == 1 && first == 2 && FrameGetParent(first) == 1 ? 0 : 1);
         },
@@ -249,7 +253,7 @@ TEST_F(FrTick, TheRootHasIdOneAndTheFirstFrameIdTwo) {
 TEST_F(FrTick, MisuseIsFatal) {
     EXPECT_DEATH(FrameSystemInit(nullptr), "device");
     Start();
-    EXPECT_DEATH(FrameSystemInit(DEVICE), "!s_initialized");
+    EXPECT_DEATH(FrameSystemInit(FakeGrDeviceHandle()), "!s_initialized");
     const u16 shortTick = 16;
     EXPECT_DEATH(Send(EVENT_TICK, sizeof(shortTick), &shortTick), "hdr.bytes == sizeof\\(\\*data\\)");
     Tick(16);

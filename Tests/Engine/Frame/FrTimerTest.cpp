@@ -185,7 +185,7 @@ TEST(FrTimerDraw, TheDrawPassAdvancesTimersByTheRawTime) {
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
     ASSERT_TRUE(EventTestHasContext());
-    FrameSystemInit((HGrDevice)(unsigned_ptr)0x10);
+    FrameSystemInit(FakeGrDeviceHandle());
     Rec().names[&Proc<0>] = "T";
     std::vector<std::pair<int, float>> fired;
     int frames = 0;
@@ -208,6 +208,7 @@ TEST(FrTimerDraw, TheDrawPassAdvancesTimersByTheRawTime) {
     EXPECT_EQ(fired[0].second, 0.4f + 0.4f + 0.4f);
     Rec().action = nullptr;
     FrameSystemShutdown();
+    EventTestReleaseGrDevice();
     FrameIdReleasePending();
     PropContextSet(nullptr);
     PropContextDestroy(prop);
