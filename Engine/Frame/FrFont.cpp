@@ -90,7 +90,7 @@ void OpenVariant(u32 n) {
     } else {
         const u32 count = variants->Count();
         m = n < count ? n : count - 1;
-        while (m && !(*variants)[m].height)
+        while (count && m && !(*variants)[m].height)
             --m;
         ASSERTMSG(count && (*variants)[m].height != 0, "(*fontDataArray)[fontDataIndex].height != 0");
         FontCacheEntry& entry = s_fontCache[m];
