@@ -17,6 +17,7 @@ packages=(
   libsdl2-dev
   libjpeg62-turbo-dev imagemagick netpbm libstb-dev
   libturbojpeg0-dev
+  libicu-dev
 )
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

@@ -14,6 +14,7 @@ Frame* s_root;
 Frame::Frame(Frame* parent, u32 styles_, u32 childCode, const wchar* name)
     : msg(childCode), styles(styles_) {
     relation.Init(parent ? &parent->relation : nullptr, childCode, name);
+    textStyle.style = parent ? parent->textStyle.style : 0;
 }
 
 Frame* FrameGetRoot() {

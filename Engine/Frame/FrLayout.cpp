@@ -18,13 +18,6 @@ FramePoint s_rootDims = {1024, 768};
 float s_pixelSize = 1;
 u32 s_screenDims[2];
 
-// Until the font module exists the UI scale picks no font level and the
-// text-size scale is 1.
-void FontSetAutoScale(float) {}
-float FontGetScale() {
-    return 1;
-}
-
 }  // namespace
 
 FramePoint FrRootDims() {
@@ -66,9 +59,9 @@ void FrameSetScreenSize(const u32 screenPixels[2], float uiScale) {
     ASSERTMSG(screenPixels, "screenPixels");
     const u32 w = screenPixels[0];
     const u32 h = screenPixels[1];
-    FontSetAutoScale(uiScale < 1 ? 1 : uiScale);
+    FrameSetFontAutoScale(uiScale < 1 ? 1 : uiScale);
     FramePoint root = {(float)w, (float)h};
-    float f = FontGetScale();
+    float f = FrameGetFontScale();
     if ((float)w < MIN_ROOT_WIDTH || (float)h < MIN_ROOT_HEIGHT) {
         const float m = std::min((float)h / MIN_ROOT_HEIGHT, (float)w / MIN_ROOT_WIDTH);
         if (m > 0)

@@ -7,6 +7,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "FrLocal.h"
+#include "FrTextLocal.h"
 #include "FrTimerLocal.h"
 
 namespace {
@@ -107,10 +108,11 @@ void OnFrame(const EventInfo* info, const void*) {
     GrDeviceEndFrame(nullptr);
 }
 
-// The UI scale of the display DPI (FrameComputeUiScale) replaces 1 here, and
-// the cursor hears of the new size, once their modules exist.
+// The cursor hears of the new size once its module exists.
 void OnScreenChanged(const u32 size[2]) {
-    FrameSetScreenSize(size, 1.0f);
+    u32 dpi[2];
+    EventGetDpi(dpi);
+    FrameSetScreenSize(size, FrameComputeUiScale(dpi[0], dpi[1]));
     FrameRelayoutAll();
     s_resized = true;
 }
@@ -223,20 +225,11 @@ void FrameSystemInit(HGrDevice device) {
     FrameKeyRegisterHandlers();
 
     // Until the input state reports the client size and DPI the screen is
-    // 1024 x 768 at scale 1 and rendering waits for the first window size.
-    // The UI scale of the DPI (FrameComputeUiScale) replaces 1 here once the
-    // UI-scale calls exist.
-    u32 client[2];
+    // 1024 x 768 and rendering waits for the first window size.
     u32 dpi[2];
-    EventGetClientSize(client);
     EventGetDpi(dpi);
-    if (client[0] && client[1] && dpi[0] && dpi[1]) {
-        FrameSetScreenSize(client, 1.0f);
+    if (FrameResizeFromInput() && dpi[0] && dpi[1])
         s_rendering = true;
-    } else {
-        const u32 screen[2] = {1024, 768};
-        FrameSetScreenSize(screen, 1.0f);
-    }
     FrameCreateRoot();
     s_initialized = true;
 }
@@ -255,8 +248,8 @@ void FrameSystemShutdown() {
         s_bufferBits = nullptr;
     }
     FrameFreeArtTextures();
-    // Then the gamepad cursor picture and the fonts once
-    // their modules exist.
+    // Then the gamepad cursor picture once its module exists.
+    FrameFlushFonts();
     FrameBroadcastShutdown();
     s_initialized = false;
 }

@@ -296,7 +296,11 @@ struct CFrameLayout {
 // that FRAME_LAYOUT_GAP leaves.
 extern float g_frLayoutGapStandIn;
 
+// The frame's text style number; a new frame takes its parent's.
 struct CTextStyle : FrMemberHooks {
+    // Withdraws the frame's pending text decodings.
+    void OnDestroy(Frame* frame);
+
     u32 style = 0;
 };
 
