@@ -37,6 +37,7 @@ void FrameFreeRoot() {
     while (Frame* child = root->relation.Enum(FRAME_ENUM_LAST_CHILD, nullptr))
         FrameFree(child);
     s_root = nullptr;
+    FrameNcRemove(root);
     delete root;
 }
 
@@ -109,6 +110,7 @@ void FrameFree(Frame* frame) {
     frame->rect.OnDestroy(frame);
     FrToolTipOnDestroy(frame);
     FrTimersOnDestroy(frame);
+    FrameNcRemove(frame);
     delete frame;
 }
 
