@@ -55,8 +55,8 @@ protected:
         FrameLayoutPass();
     }
     FrameRect Rect() const { return FrameFromId(m_id)->rect.GetRelativeRect(); }
-    static u32 Count(const Log& log, u32 msgId) {
-        return (u32)std::count(log.begin(), log.end(), "P " + std::to_string(msgId) + " f" + std::to_string(2));
+    u32 Count(const Log& log, u32 msgId) const {
+        return (u32)std::count(log.begin(), log.end(), "P " + std::to_string(msgId) + " " + F(m_id));
     }
 
     FrameId m_id = 0;
