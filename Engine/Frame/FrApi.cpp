@@ -38,6 +38,7 @@ void FrameFreeRoot() {
     while (Frame* child = root->relation.Enum(FRAME_ENUM_LAST_CHILD, nullptr))
         FrameFree(child);
     s_root = nullptr;
+    FrameNcRemove(root);
     delete root;
 }
 
@@ -110,6 +111,7 @@ void FrameFree(Frame* frame) {
     frame->rect.OnDestroy(frame);
     FrToolTipOnDestroy(frame);
     FrTimersOnDestroy(frame);
+    FrameNcRemove(frame);
     delete frame;
 }
 

@@ -345,6 +345,8 @@ bool FrameAreHideablesShown() {
 void FrameShowHideable(bool show) {
     const bool before = FrameAreHideablesShown();
     s_hideableCount += show ? 1 : -1;
-    if (FrameAreHideablesShown() != before)
+    if (FrameAreHideablesShown() != before) {
         FrameDropDrawList();
+        FrameMouseInvalidateHover();
+    }
 }

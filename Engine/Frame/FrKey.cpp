@@ -611,8 +611,36 @@ int FrameEnumOsKeys(u32 key, u32* enumIndex, u32* osKey) {
 void FrameSetHotkey(FrameId frameId, const wchar* encodedHotkey) {
     ASSERTMSG(frameId, "frameId");
     ASSERTMSG(encodedHotkey, "encodedHotkey");
-    (void)FrameFromId(frameId);
-    // The non-client area keeps and decodes the text here once it exists.
+    FrameNcSetHotkey(FrameFromId(frameId), encodedHotkey);
+}
+
+void FrameGetKeyRemap(u32 count, u32* table) {
+    ASSERTMSG(count == arrsize(s_remap.codes), "count == arrsize(s_remapTable)");
+    ASSERTMSG(table, "table");
+    std::memcpy(table, s_remap.codes, sizeof(s_remap.codes));
+}
+
+void FrameUnregisterChars(FrameId frameId) {
+    ASSERTMSG(frameId, "frameId");
+    TList<FrKeyRegNode>& list = FrameFromId(frameId)->key.m_registerList;
+    for (FrKeyRegNode* node = list.Head(); node; node = list.Next(node)) {
+        if (node->key == CHAR_KEY && !(node->flags & FRAME_KEY_REGISTERED)) {
+            FreeRegNode(node);
+            return;
+        }
+    }
+}
+
+bool FrameIsButtonDown(u32 button) {
+    return EventIsButtonDown(button);
+}
+
+bool FrameIsKeyDown(u32 key) {
+    return EventIsKeyDown(key);
+}
+
+bool FrameIsKeyToggled(u32 key) {
+    return EventIsKeyToggled(key);
 }
 
 u32 FrameGetKeyModifiers() {

@@ -79,15 +79,42 @@ bool IsDisabled(const Frame* frame) {
 }
 
 // ---------------------------------------------------------------------------
-// Neighbours that are not built yet
+// Neighbours: the non-client area, the cursor and the tool tip
 // ---------------------------------------------------------------------------
-// The non-client area hears of presses, releases and moves here once it exists.
-void NonClientRelease(Frame*) {}
-void NonClientPress(Frame*, i32, const MouseEvt&) {}
-void NonClientButtonUp(Frame*, i32, const MouseEvt&) {}
-void NonClientMove(Frame*, i32, const MouseEvt&) {}
-// The cursor follows the mouse focus and the drag here once the cursor module exists.
-void UpdateCursor() {}
+FrameMouseEvent NonClientEvent(const MouseEvt& evt) {
+    FrameMouseEvent out = {};
+    out.button = evt.button;
+    out.flags = evt.flags;
+    out.x = evt.x;
+    out.y = evt.y;
+    out.buttonState = evt.buttonState;
+    out.modifiers = evt.modifiers;
+    return out;
+}
+void NonClientRelease(Frame* frame) {
+    FrameNcReleaseFocus(frame);
+}
+void NonClientPress(Frame* frame, i32 element, const MouseEvt& evt) {
+    FrameNcBeginTrack(frame, NonClientEvent(evt), element);
+}
+void NonClientButtonUp(Frame* frame, i32 element, const MouseEvt& evt) {
+    FrameNcEndTrack(frame, NonClientEvent(evt), element);
+}
+void NonClientMove(Frame* frame, i32 element, const MouseEvt& evt) {
+    FrameNcTrack(frame, NonClientEvent(evt), element);
+}
+// The non-client focus passes to frame (or to none).
+void SetNonClientFocus(Frame* frame) {
+    if (s_nonclientFocus)
+        NonClientRelease(s_nonclientFocus);
+    s_nonclientFocus = frame;
+    if (frame)
+        FrameNcSetFocus(frame);
+}
+// The cursor follows the mouse focus.
+void UpdateCursor() {
+    FrameSelectCursor(s_focus ? &s_focus->cursor : nullptr);
+}
 void SetToolTipFrame(Frame* frame) {
     FrToolTipSetActive(frame);
 }
@@ -99,7 +126,7 @@ u32 GamepadIdleMs() {
 void ShowCursor() {
     if (s_flags & FLAG_CURSOR_HIDDEN) {
         s_flags &= ~FLAG_CURSOR_HIDDEN;
-        // The cursor module shows the cursor here once it exists.
+        FrameShowCursor(true);
     }
 }
 
@@ -625,11 +652,8 @@ void FrameMouseButtonDown(FramePoint point, u32 button, bool doubleClick) {
             under = nullptr;
             element = 0;
         }
-        if (under != s_nonclientFocus) {
-            if (s_nonclientFocus)
-                NonClientRelease(s_nonclientFocus);
-            s_nonclientFocus = under;
-        }
+        if (under != s_nonclientFocus)
+            SetNonClientFocus(under);
         Frame* focus = element == 1 ? under : nullptr;
         if (focus != s_focus)
             SetFocus(focus);
@@ -654,6 +678,7 @@ void FrameMouseMove(FramePoint point) {
     s_flags &= ~FLAG_REHOVER;
     const MouseEvt evt = BuildEvent(point, EVENT_BUTTON_NONE, 0);
     s_last = evt;
+    FrameCursorMouseMoved(point);
     UpdateCursor();
 
     if (s_dragSource) {
@@ -684,11 +709,8 @@ void FrameMouseMove(FramePoint point) {
     if (s_buttons) {
         SendCaptured(FRAME_MSG_MOUSE_MOVE, evt, under);
     } else {
-        if (under != s_nonclientFocus) {
-            if (s_nonclientFocus)
-                NonClientRelease(s_nonclientFocus);
-            s_nonclientFocus = under;
-        }
+        if (under != s_nonclientFocus)
+            SetNonClientFocus(under);
         Frame* focus = element == 1 ? under : nullptr;
         if (focus != s_focus)
             SetFocus(focus);
@@ -728,7 +750,7 @@ void FrameMouseHideCursor() {
     if (s_flags & FLAG_CURSOR_HIDDEN)
         return;
     s_flags |= FLAG_CURSOR_HIDDEN;
-    // The cursor module hides the cursor here once it exists.
+    FrameShowCursor(false);
 }
 
 void FrameMouseInvalidateHover() {

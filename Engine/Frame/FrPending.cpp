@@ -2,8 +2,5 @@
 // removes its entry here when it lands.
 #include "FrLocal.h"
 
-// Titles: non-client module.
-void FrameNcRedecodeTitles() {}
-
 // Gamepad cursor: gamepad module.
 void FrameGamepadSetCursorPicture(HGrTexture) {}

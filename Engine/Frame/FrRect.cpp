@@ -207,6 +207,13 @@ void CRect::MoveFromTopLeft(FramePoint pos) {
     Queue();
 }
 
+FramePoint CRect::GetPosFromTopLeft() const {
+    const FrameRect r = GetRelativeRect();
+    Frame* parent = GetFrame()->Parent();
+    const float parentHeight = parent ? Height(parent->rect.clientRect) : Height(r);
+    return {r.left, parentHeight - r.top};
+}
+
 void CRect::SetWidth(float width) {
     AxisSetSize(position.anchorFlags, FRAME_ANCHOR_LEFT, FRAME_ANCHOR_RIGHT, width, &position.x1, &position.x2);
     Queue();

@@ -94,27 +94,33 @@ void OnFrame(const EventInfo* info, const void*) {
     const FrameMsgPrepare prepare = {renderElapsed};
     FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
     FrameUpdateContents(renderElapsed);
-    // Then the hardware cursor.
+    FrameCursorUpload();
     if (s_resized) {
         const u32 black = 0;
         GrDeviceClear(nullptr, GR_CLEAR_DEPTH, &black);
         s_resized = false;
     }
     FrameRenderAll(renderElapsed);
-    // Then the software cursor is drawn.
+    FrameCursorDraw();
     if (s_captureBits)
         Capture();
     FrameBroadcast(FRAME_MSG_FRAME_END, nullptr, nullptr);
     GrDeviceEndFrame(nullptr);
 }
 
-// The cursor hears of the new size once its module exists.
 void OnScreenChanged(const u32 size[2]) {
     u32 dpi[2];
     EventGetDpi(dpi);
     FrameSetScreenSize(size, FrameComputeUiScale(dpi[0], dpi[1]));
     FrameRelayoutAll();
+    FrameCursorOnScreenSize();
     s_resized = true;
+}
+
+// A window capture hides the cursor while it runs (the word is 0 when it
+// begins, 1 when it ends).
+void OnCapture(const EventInfo* info, const void* data) {
+    FrameShowCursor(Data<u32>(info, data) != 0);
 }
 
 void OnDpi(const EventInfo* info, const void* data) {
@@ -201,7 +207,7 @@ void FrameSystemInit(HGrDevice device) {
     s_captureCount = 0;
 
     if (EventIsPlayback()) {
-        // The cursor module hides the cursor here once it exists.
+        FrameShowCursor(false);
         if (CaptureDirExists()) {
             GrDeviceSetModeMetric(nullptr, 1, 10, CAPTURE_DIMS[0]);
             GrDeviceSetModeMetric(nullptr, 1, 11, CAPTURE_DIMS[1]);
@@ -216,6 +222,7 @@ void FrameSystemInit(HGrDevice device) {
 
     EventRegisterHandler(EVENT_TICK, &OnTick, 0);
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
+    EventRegisterHandler(EVENT_CAPTURE, &OnCapture, 0);
     EventRegisterHandler(EVENT_DPI, &OnDpi, 0);
     EventRegisterHandler(EVENT_IME_STATUS, &OnImeMode, 0);
     FrameMouseInit();

@@ -730,6 +730,7 @@ void FrameUpdateContents(float seconds);
 void FrameRenderAll(float renderElapsed);
 // Hideable frames draw while the shows are at least as many as the hides.
 void FrameShowHideable(bool show);
+bool FrameAreHideablesShown();
 
 // ---------------------------------------------------------------------------
 // Frame models: each returns a new model that the caller owns. Rectangles are
@@ -932,6 +933,7 @@ struct FrameMsgImeComposition {
 void FrameRegisterKey(FrameId frameId, u32 key, u32 flags);
 void FrameUnregisterKey(FrameId frameId, u32 key, u32 flags);
 void FrameRegisterChars(FrameId frameId, u32 flags);
+void FrameUnregisterChars(FrameId frameId);
 void FrameUnregisterAllKeys(FrameId frameId);
 // frameId 0 clears the focus; returns the answer to the last focus message.
 int FrameSetFocus(FrameId frameId);
@@ -939,6 +941,11 @@ FrameId FrameGetFocus();
 // The player's key bindings: count must be KEYS; entry k is the code OS key
 // k stands for. Frames registered for FRAME_MSG_KEY_REMAP hear of it.
 void FrameSetKeyRemap(u32 count, const u32* table);
+void FrameGetKeyRemap(u32 count, u32* table);
+// The input state of the event context.
+bool FrameIsButtonDown(u32 button);
+bool FrameIsKeyDown(u32 key);
+bool FrameIsKeyToggled(u32 key);
 // Every OS key bound to key, in OS key order: start with *enumIndex 0; 0 at the end.
 int FrameEnumOsKeys(u32 key, u32* enumIndex, u32* osKey);
 // The coded hot-key hint text of the frame's non-client area.
@@ -973,3 +980,183 @@ struct FrameGamepadBindingDesc {
 // left there (advance the slot to go on); 0 at the end, with key 0 and the
 // position {button 0, set 3, slot 0}.
 int FrameGamepadFindBinding(u32 key, FrameGamepadBindingDesc* bindingDesc);
+
+// ---------------------------------------------------------------------------
+// --- margins, pixel snapping, content calls ---
+// ---------------------------------------------------------------------------
+// Placement flags of the margins calls; the edge bits double as the
+// FrameMarginsShrink flags.
+enum : u32 {
+    FRAME_PLACE_BOTTOM = 0x1,
+    FRAME_PLACE_CENTER = 0x2,  // both axes
+    FRAME_PLACE_LEFT = 0x4,
+    FRAME_PLACE_RIGHT = 0x8,
+    FRAME_PLACE_TOP = 0x10,
+    FRAME_PLACE_FILL_X = 0x20,
+    FRAME_PLACE_FILL_Y = 0x40,
+    FRAME_PLACE_CONSUME_X = 0x80,
+    FRAME_PLACE_CONSUME_Y = 0x100,
+    EDGE_FLAGS = 0x1D,
+};
+
+struct FrameMarginsParams {
+    enum : u32 {
+        INPUT_WIDTH_EXACT = 0x1,
+        INPUT_WIDTH_MAX = 0x2,
+        INPUT_WIDTH_MIN = 0x4,
+        INPUT_HEIGHT_EXACT = 0x8,
+        INPUT_HEIGHT_MAX = 0x10,
+        INPUT_HEIGHT_MIN = 0x20,
+        INPUT_ILLEGAL_BIT_FIRST = 0x40,
+    };
+    u32 inputMask;
+    float inputWidth, inputHeight;
+    // Outputs: where the child went, in the parent's local units.
+    float x, y, width, height;
+};
+
+// Margins are the free part {left, bottom, right, top} of the parent's client
+// area; placing a child may shrink them. The measure form moves nothing and
+// adds the child's size to occupiedDims (consumed axes) or takes the larger.
+void FramePlaceInMargins(FrameId frameId, u32 placementFlags, FrameRect* margins, FrameMarginsParams* params);
+void FrameMeasureInMargins(FrameId frameId, u32 placementFlags, FrameRect* margins, FramePoint* occupiedDims,
+                           FrameMarginsParams* params);
+// Moves the edges in marginsFlags (EDGE_FLAGS bits) inward, never past the opposite edge.
+void FrameMarginsShrink(float amount, u32 marginsFlags, FrameRect* margins);
+void FrameMarginsConsume(float amount, u32 marginsFlags, FrameRect* margins, FramePoint* occupiedDims);
+
+// Whole pixels: up (within a hundredth of a pixel), and to the nearest.
+float FrameRoundUpToPixel(float x);
+void FrameSnapRectUp(FrameRect* rect);
+FramePoint FrameRoundToPixel(FramePoint size);
+FramePoint FrameRootToNormalized(FramePoint point);
+
+using HFrameImageList = HandleRec*;
+
+// Content calls, while the frame's layers are rebuilt (FRAME_MSG_DRAW). With
+// modelOut the layer keeps a duplicate and the caller owns the model written
+// there (and returned); without it the layer takes the model and null comes back.
+HGrModel FrameContentAddImage(FrameId frameId, const FrameRect& rect, HFrameImageList imgList, u32 index, u32 layer,
+                              HGrModel* modelOut);
+HGrModel FrameContentAddQuad(FrameId frameId, const FrameRect& rect, HGrMaterial material, FramePoint texDims,
+                             FramePoint texPos, u32 layer, HGrModel* modelOut);
+// An empty rect adds nothing and writes 0 to modelOut.
+HGrModel FrameContentAddArt(FrameId frameId, const FrameRect& rect, const wchar* artFilename, const u32 artDims[2],
+                            const u32 texPos[2], const u32 texSize[2], u32 blend, u32 flags, u32 layer,
+                            HGrModel* modelOut);
+// borderMargins {left, bottom, right, top} in art pixels.
+HGrModel FrameContentAddArtSliced(FrameId frameId, const FrameRect& rect, const float borderMargins[4],
+                                  const wchar* artFilename, const u32 artDims[2], u32 blend, u32 flags, u32 layer,
+                                  HGrModel* modelOut);
+HGrModel FrameContentAddArtSlicedThirds(FrameId frameId, const FrameRect& rect, const wchar* artFilename,
+                                        const u32 artDims[2], u32 blend, u32 flags, u32 layer, HGrModel* modelOut);
+// The caller keeps its handles.
+void FrameContentAddModels(FrameId frameId, u32 modelCount, const HGrModel* models, u32 layer);
+HGrModel FrameContentAddOutline(FrameId frameId, const FrameRect& rect, u32 argbColor, u32 dashPattern, u32 layer,
+                                HGrModel* modelOut);
+// Every content layer, or those in layerFlags, are rebuilt.
+void FrameInvalidate(FrameId frameId);
+void FrameInvalidateLayers(FrameId frameId, u32 layerFlags);
+// FRAME_MSG_DRAW_ELEMENT to the frame; its answer.
+int FrameDrawElement(FrameId frameId, u32 element, u32 param, const FrameRect& rect, u32 layer, void* data);
+// A base class that draws every element as a quad of its layer's colour; data
+// is an HGrModel* that receives the model (a duplicate the caller owns), or null.
+int FrameElementDefProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+float FrameGetOpacity(FrameId frameId);
+void FrameFreeArtTexturesNow();
+
+// ---------------------------------------------------------------------------
+// --- image lists ---
+// ---------------------------------------------------------------------------
+// Numbered pictures of one cell size kept in texture pages; format is a GR_FORMAT.
+HFrameImageList FrameImageListCreate(u32 format, u32 texOp, u32 flags, const u32 imgDims[2]);
+// Over an art file that holds imageCount pictures in a grid.
+HFrameImageList FrameImageListCreateFromArt(u32 format, u32 texOp, u32 flags, const u32 imgDims[2],
+                                            const u32 artDims[2], const wchar* artFilename, u32 imageCount);
+// A second layer, combined with the first when drawn.
+void FrameImageListAddLayer(HFrameImageList imgList, u32 format, u32 texOp, u32 flags);
+// The most recently freed index, else a new one.
+u32 FrameImageListAllocIndex(HFrameImageList imgList);
+void FrameImageListFreeIndex(HFrameImageList imgList, u32 index);
+// The page's material (the caller closes it) and the image's texture rectangle.
+HGrMaterial FrameImageListGetImage(HFrameImageList imgList, u32 index, FramePoint* texDims, FramePoint* texPos);
+// A new texture holding only that image (the caller closes it).
+HGrTexture FrameImageListGetPage(HFrameImageList imgList, u32 index, FramePoint* texDims, FramePoint* texPos);
+void FrameImageListGetImageDims(FramePoint* dims, HFrameImageList imgList);
+// flags bit 1 picks the layer; a and flags bit 0 go to the texture copy.
+void FrameImageListSetImage(HFrameImageList imgList, u32 index, HGrTexture texture, const u32 srcPos[2], u32 a,
+                            u32 flags);
+void FrameImageListBltIntoImage(HFrameImageList imgList, u32 index, const u32 destOffset[2], HGrTexture texture,
+                                const u32 srcRect[4], u32 a, u32 flags);
+// Equal cell sizes; from layer 0 of the source.
+void FrameImageListCopyImage(HFrameImageList dstList, u32 dstIndex, HFrameImageList srcList, u32 srcIndex, u32 flags);
+// For materials made afterwards.
+void FrameImageListSetMaterialState(HFrameImageList imgList, u32 renderFlags, u32 sortOrder);
+
+// ---------------------------------------------------------------------------
+// --- non-client elements, titles, cursors, the drag frame ---
+// ---------------------------------------------------------------------------
+// The elements a frame's classes report from FRAME_MSG_HIT_TEST_ELEMENT; 0 is
+// none, 1 the client area; 1 and 3 are tracked for drawing only.
+enum : u32 {
+    FRAME_NC_CLOSE = 2,
+    FRAME_NC_SIZE_TOPLEFT = 4,
+    FRAME_NC_SIZE_TOPRIGHT = 5,
+    FRAME_NC_SIZE_BOTTOMRIGHT = 6,
+    FRAME_NC_SIZE_BOTTOMLEFT = 7,
+    FRAME_NC_SIZE_TOP = 8,
+    FRAME_NC_SIZE_RIGHT = 9,
+    FRAME_NC_SIZE_BOTTOM = 10,
+    FRAME_NC_SIZE_LEFT = 11,
+    FRAME_NC_CAPTION = 12,
+    FRAME_NC_TOGGLE = 13,
+};
+
+// FRAME_MSG_NC_ELEMENTS: changedMask has bit n for every old and new element n that changed.
+struct FrameMsgNcElements {
+    u32 mouseFlags;
+    u32 changedMask;
+    u32 clickElement;
+    u32 trackElement;
+};
+
+// FRAME_MSG_NC_TOGGLE: the new value of FRAME_ANCHOR_TOGGLE.
+struct FrameMsgNcToggle {
+    FrameId frameId;
+    u32 value;
+};
+
+// Coded texts, decoded asynchronously; the getters give the decoded text, or
+// an empty one until it is there.
+void FrameSetTitle(FrameId frameId, const wchar* codedTitle);
+const wchar* FrameGetTitle(FrameId frameId);
+const wchar* FrameGetHotkey(FrameId frameId);
+
+// System cursors; hot spots count in picture pixels from the top-left corner.
+enum : u32 {
+    FRAME_CURSOR_DEFAULT = 0,
+    FRAME_CURSOR_HAND = 1,
+    FRAME_CURSOR_SIZE_WE = 2,
+    FRAME_CURSOR_SIZE_NS = 3,
+    FRAME_CURSOR_SIZE_NESW = 4,
+    FRAME_CURSOR_SIZE_NWSE = 5,
+    FRAME_CURSORS = 6,
+};
+
+// FRAME_MSG_CURSOR_SHOW carries a u32: 1 shown, 0 hidden.
+// A frame's own cursor, shown while the pointer is over it: a copy of a system
+// cursor, a picture from an art file or a texture (32 x 32).
+void FrameSetCursor(FrameId frameId, u32 cursor);
+void FrameSetCursorArt(FrameId frameId, const wchar* artFilename, const u32 hotSpot[2]);
+void FrameReplaceCursorArt(FrameId frameId, const wchar* artFilename);
+void FrameReplaceCursorPicture(FrameId frameId, HGrTexture texture);
+void FrameResetCursor(FrameId frameId);
+void FrameSetSystemCursorArt(u32 cursor, const wchar* artFilename, const u32 hotSpot[2]);
+// Counted: the cursor shows while the shows are at least as many as the hides.
+void FrameShowCursor(bool show);
+bool FrameIsCursorShown();
+
+// One frame at a time follows the pointer during a drag; hotSpot, from its
+// bottom-left corner, stays under the pointer. It never takes the pointer.
+FrameId FrameCreateDragFrame(u32 styles, FrameProc frameProc, void* createParam, FramePoint dims, FramePoint hotSpot);
+void FrameDestroyDragFrame();

@@ -235,3 +235,30 @@ void FrameFreeRoot();
 void FrameNcRedecodeTitles();
 // The gamepad cursor mirrors the mouse cursor's picture (null: none).
 void FrameGamepadSetCursorPicture(HGrTexture texture);
+
+// The mouse cursor: the mouse module selects the cursor part of the frame
+// under the pointer (null: the system cursor) and reports every move; the
+// non-client area picks the system cursor; the draw pass uploads the
+// hardware cursor before drawing and draws the software one at the end.
+void FrameSelectCursor(CCursor* part);
+void FrameSetNonclientCursor(u32 cursor);
+void FrameCursorMouseMoved(FramePoint point);
+void FrameCursorOnScreenSize();
+void FrameCursorUpload();
+void FrameCursorDraw();
+
+// The non-client area, driven by the mouse module: the frame that gets the
+// presses, releases and moves (its focus), and the elements its classes
+// report under the pointer. Only the left button tracks.
+void FrameNcSetFocus(Frame* frame);
+void FrameNcReleaseFocus(Frame* frame);
+void FrameNcBeginTrack(Frame* frame, const FrameMouseEvent& evt, i32 element);
+void FrameNcTrack(Frame* frame, const FrameMouseEvent& evt, i32 element);
+void FrameNcEndTrack(Frame* frame, const FrameMouseEvent& evt, i32 element);
+// Both elements are 0 unless the frame is the non-client focus.
+void FrameNcGetElements(Frame* frame, u32* clickElement, u32* trackElement);
+// The frame record is freed: its decodings stop and its texts go.
+void FrameNcRemove(Frame* frame);
+void FrameNcCheckNotFocus(const Frame* frame);
+// The coded hot-key hint of FrameSetHotkey, decoded like the title.
+void FrameNcSetHotkey(Frame* frame, const wchar* codedHotkey);

@@ -89,12 +89,23 @@ void FrameDropDrawList();
 void FrameDropRenderCommands();
 // Required count; rebuilds the draw list first when it is empty.
 Frame** FrameGetDrawList(u32* count);
-bool FrameAreHideablesShown();
 // Draw transforms over the frame's visible rectangle, or over its clip
 // rectangle (the parent's visible area).
 
+// The frame's own cursor, or null for the system cursor. The parts are
+// counted: the first makes the system cursors, the last frees them.
+struct CursorArt;
 struct CCursor : FrMemberHooks {
-    u32 cursor = 0;
+    CCursor();
+    // The system cursor takes over when this part's art is shown.
+    ~CCursor();
+    CCursor(const CCursor&) = delete;
+    CCursor& operator=(const CCursor&) = delete;
+
+    // Shows the part's art (system cursor 0 without one) when the part is the active one.
+    void Reselect();
+
+    CursorArt* art = nullptr;
 };
 
 // Both -1 when no form applies.
@@ -204,6 +215,7 @@ struct CRect : FrMemberHooks {
     void Move(FramePoint pos);
     // y measured downward from the parent's top edge.
     void MoveFromTopLeft(FramePoint pos);
+    FramePoint GetPosFromTopLeft() const;
     void SetWidth(float width);
     void SetHeight(float height);
     void SetSize(FramePoint dims);

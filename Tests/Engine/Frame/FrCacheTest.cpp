@@ -143,6 +143,8 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     Rec() = Recorder();
     FakeGrDeviceReset();
     FakeGrSceneReset();
+    // The hardware cursor keeps the software cursor's model out of the counts.
+    FakeGrDevice().caps = GR_CAPS_HARDWARE_CURSOR;
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
     ASSERT_TRUE(EventTestHasContext());
