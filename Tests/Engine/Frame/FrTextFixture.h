@@ -49,6 +49,8 @@ public:
         const u32 screen[2] = {1024, 768};
         FrameSetScreenSize(screen, 1);
         FrameCreateRoot();
+        // The logs name objects by serial: count from 1 after the root's cursors.
+        FakeGrSceneReset();
     }
     void TearDown() override {
         FrameFreeRoot();
