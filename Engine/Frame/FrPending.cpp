@@ -4,6 +4,3 @@
 
 // Titles: non-client module.
 void FrameNcRedecodeTitles() {}
-
-// Gamepad cursor: gamepad module.
-void FrameGamepadSetCursorPicture(HGrTexture) {}

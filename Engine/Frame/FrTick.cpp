@@ -65,7 +65,7 @@ void Capture() {
         LogMsg(LOG_ERROR, u"Frame: cannot write capture %s", name);
 }
 
-void OnFrame(const EventInfo* info, const void*) {
+void OnFrame(const EventInfo* info, const void* data) {
     if (!(s_smoothedElapsed > 0))
         return;
     ASSERTMSG(info->outData, "param");
@@ -88,7 +88,7 @@ void OnFrame(const EventInfo* info, const void*) {
 
     FrameLayoutPass();
     FrameMouseUpdate();
-    // The gamepad update runs here once its module exists.
+    FrameGamepadUpdate(info->bytes == sizeof(u32) ? *(const u32*)data : 0);
     GrDeviceValidate(nullptr);
     const FrameMsgPrepare prepare = {renderElapsed};
     FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
@@ -221,6 +221,8 @@ void FrameSystemInit(HGrDevice device) {
     EventRegisterHandler(EVENT_OS_INPUT_25, &OnEvent37, 0);
     EventRegisterHandler(EVENT_SIZE, &OnWindowSize, 0);
     FrameKeyRegisterHandlers();
+    FrameGamepadInit();
+    FrameTouchInit();
 
     // Until the input state reports the client size and DPI the screen is
     // 1024 x 768 at scale 1 and rendering waits for the first window size.
@@ -255,8 +257,8 @@ void FrameSystemShutdown() {
         s_bufferBits = nullptr;
     }
     FrameFreeArtTextures();
-    // Then the gamepad cursor picture and the fonts once
-    // their modules exist.
+    FrameGamepadReleaseArt();
+    // Then the fonts once their module exists.
     FrameBroadcastShutdown();
     s_initialized = false;
 }
