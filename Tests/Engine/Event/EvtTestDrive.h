@@ -14,5 +14,8 @@ void EventTestDispatch(u32 id, u32 bytes, const void* data, void* outData = null
 // made through the dispatcher; with updateState the delivered input state
 // (EventIsKeyDown, EventIsButtonDown, ...) follows each event first.
 void EventTestInput(const OsMsg& msg, bool updateState);
+// The pads' states compared with the last ones, as a pass of the input pump
+// does, then each event that made through the dispatcher.
+void EventTestPumpGamepads(bool updateState);
 // Adds context flags (EVT_FLAG_*) to the current context.
 void EventTestAddFlags(u32 flags);
