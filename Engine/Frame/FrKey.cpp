@@ -466,9 +466,9 @@ void FrameKeyDown(u32 osKey, u32 repeat) {
     // Escape cancels a drag or closes the ephemeral frame, and goes no further.
     if (osKey == OS_KEY_ESCAPE && FrameMouseEscape())
         return;
-    // Gamepad modifier keys go to the gamepad layer, and 2 s after the last
-    // pad input the input mode returns to keyboard and mouse, once that
-    // layer exists.
+    if (FrameGamepadModifierKeyDown(osKey))
+        return;
+    FrameGamepadNoteKeyboard();
     KeyTables* tables = Tables();
     PressedKey* pressed = nullptr;
     if (!repeat) {
@@ -507,8 +507,9 @@ void FrameKeyDown(u32 osKey, u32 repeat) {
 }
 
 void FrameKeyUp(u32 osKey) {
-    // Gamepad modifier keys go to the gamepad layer, and the input mode
-    // follows as for a press, once that layer exists.
+    if (FrameGamepadModifierKeyUp(osKey))
+        return;
+    FrameGamepadNoteKeyboard();
     KeyTables* tables = Tables();
     PressedKey* pressed = tables->pressed.Find(osKey);
     if (!pressed)

@@ -118,9 +118,8 @@ void UpdateCursor() {
 void SetToolTipFrame(Frame* frame) {
     FrToolTipSetActive(frame);
 }
-// Until the gamepad layer reports its last input, that input lies long past.
 u32 GamepadIdleMs() {
-    return ~0u;
+    return FrameGamepadIdleTime();
 }
 
 void ShowCursor() {
@@ -166,10 +165,8 @@ FramePoint RootPoint(const MouseEvt& evt) {
 
 // The gamepad cursor takes the nearest frame within its radius.
 Frame* HitTestEvent(const MouseEvt& evt, u32 mask, i32* element) {
-    if (s_mode == FRAME_POINTER_GAMEPAD) {
-        // The gamepad cursor radius replaces 0 here once the gamepad layer exists.
-        return FrameHitTestNear(RootPoint(evt), 0, mask, element);
-    }
+    if (s_mode == FRAME_POINTER_GAMEPAD)
+        return FrameHitTestNear(RootPoint(evt), FrameGamepadCursorRadius(), mask, element);
     return FrameHitTest(RootPoint(evt), mask, element);
 }
 
@@ -389,6 +386,7 @@ bool GamepadModeHolds() {
     if (GamepadIdleMs() >= GAMEPAD_GRACE_MS) {
         EndGamepadMode();
         ShowCursor();
+        FrameGamepadNoteMouse();
     }
     return s_mode == FRAME_POINTER_GAMEPAD;
 }
@@ -401,6 +399,7 @@ void NoteMouse() {
     s_nowMs = ExeTimeGetMs();
     s_lastMouseMs = s_nowMs;
     ShowCursor();
+    FrameGamepadNoteMouse();
 }
 
 // Button words come from the event stream, which may be a played-back file.
@@ -422,6 +421,7 @@ void OnButtonDown(const EventInfo* info, const void* data) {
     s_flags &= ~FLAG_HOVER_SUSPENDED;
     s_nowMs = ExeTimeGetMs();
     s_lastMouseMs = s_nowMs;
+    FrameGamepadNoteMouse();
     FrameMouseButtonDown({r.x, r.y}, r.button, (r.detail & 1) != 0);
 }
 
@@ -562,6 +562,10 @@ bool FrameMouseEscape() {
 void FrameSetMouseFlags(FrameId frameId, u32 set, u32 clear) {
     Frame* frame = FrameFromId(frameId);
     frame->mouse.m_flags = set | (frame->mouse.m_flags & ~clear);
+}
+
+u32 FrameMouseGetMode() {
+    return s_mode;
 }
 
 FrameId FrameGetMouseFocus() {

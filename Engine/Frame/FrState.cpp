@@ -16,6 +16,7 @@ void FrameState::Change(u32 set, u32 clear, u32 toggle) {
     frame->key.OnState(frame, m_value, changed);
     frame->mouse.OnState(frame, m_value, changed);
     frame->textStyle.OnState(frame, m_value, changed);
+    frame->touch.OnState(frame, m_value, changed);
 }
 
 void FrameState::ApplyCreateStyles(u32 styles) {

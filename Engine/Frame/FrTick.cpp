@@ -66,7 +66,7 @@ void Capture() {
         LogMsg(LOG_ERROR, u"Frame: cannot write capture %s", name);
 }
 
-void OnFrame(const EventInfo* info, const void*) {
+void OnFrame(const EventInfo* info, const void* data) {
     if (!(s_smoothedElapsed > 0))
         return;
     ASSERTMSG(info->outData, "param");
@@ -89,7 +89,7 @@ void OnFrame(const EventInfo* info, const void*) {
 
     FrameLayoutPass();
     FrameMouseUpdate();
-    // The gamepad update runs here once its module exists.
+    FrameGamepadUpdate(info->bytes == sizeof(u32) ? *(const u32*)data : 0);
     GrDeviceValidate(nullptr);
     const FrameMsgPrepare prepare = {renderElapsed};
     FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
@@ -230,6 +230,8 @@ void FrameSystemInit(HGrDevice device) {
     EventRegisterHandler(EVENT_OS_INPUT_25, &OnEvent37, 0);
     EventRegisterHandler(EVENT_SIZE, &OnWindowSize, 0);
     FrameKeyRegisterHandlers();
+    FrameGamepadInit();
+    FrameTouchInit();
 
     // Until the input state reports the client size and DPI the screen is
     // 1024 x 768 and rendering waits for the first window size.
@@ -255,7 +257,7 @@ void FrameSystemShutdown() {
         s_bufferBits = nullptr;
     }
     FrameFreeArtTextures();
-    // Then the gamepad cursor picture once its module exists.
+    FrameGamepadReleaseArt();
     FrameFlushFonts();
     FrameBroadcastShutdown();
     s_initialized = false;

@@ -1160,3 +1160,166 @@ bool FrameIsCursorShown();
 // bottom-left corner, stays under the pointer. It never takes the pointer.
 FrameId FrameCreateDragFrame(u32 styles, FrameProc frameProc, void* createParam, FramePoint dims, FramePoint hotSpot);
 void FrameDestroyDragFrame();
+
+// ---------------------------------------------------------------------------
+// --- gamepad ---
+// ---------------------------------------------------------------------------
+// Gamepad flags of a frame (FrameSetGamepadFlags).
+enum : u32 {
+    FRAME_GAMEPAD_BUTTONS = 0x1,      // FRAME_MSG_GAMEPAD_BUTTON when the button walk reaches it
+    FRAME_GAMEPAD_STICKS = 0x2,       // FRAME_MSG_GAMEPAD_STICK
+    FRAME_GAMEPAD_RAW_BUTTONS = 0x4,  // FRAME_MSG_GAMEPAD_BUTTON_DOWN and _UP
+    FRAME_GAMEPAD_FOCUSABLE = 0x8,
+    FRAME_GAMEPAD_CANDIDATE = 0x10,   // of focus moves, with FRAME_MOUSE_LEFT or FRAME_MOUSE_HOVER
+    FRAME_GAMEPAD_SNAP = 0x20,        // the cursor snaps onto it when a stick movement ends over it
+    FRAME_GAMEPAD_CONTAINER = 0x40,   // focus moves search inside it
+    FRAME_GAMEPAD_MOVES = 0x80,       // handles focus moves itself (FRAME_MSG_GAMEPAD_MOVE)
+};
+
+// Actions of FRAME_MSG_GAMEPAD_BUTTON; the four moves go left, right, up, down.
+enum : u32 {
+    FRAME_GAMEPAD_ACTION_NONE = 0,
+    FRAME_GAMEPAD_ACTION_CLICK = 1,
+    FRAME_GAMEPAD_ACTION_BACK = 2,
+    FRAME_GAMEPAD_ACTION_LEFT = 3,
+    FRAME_GAMEPAD_ACTION_RIGHT = 4,
+    FRAME_GAMEPAD_ACTION_UP = 5,
+    FRAME_GAMEPAD_ACTION_DOWN = 6,
+};
+
+// Focus move directions.
+enum : u32 {
+    FRAME_GAMEPAD_DIR_LEFT = 0,
+    FRAME_GAMEPAD_DIR_RIGHT = 1,
+    FRAME_GAMEPAD_DIR_UP = 2,
+    FRAME_GAMEPAD_DIR_DOWN = 3,
+    FLICK_DIR_COUNT = 4,
+};
+
+// A point component of FRAME_MSG_GAMEPAD_NAVIGATE's reply that means "none".
+constexpr float FRAME_GAMEPAD_NO_POINT = 100000;
+// Reply container flag: the frame chooses among its children.
+constexpr u32 FRAME_GAMEPAD_NAV_CONTAINER = 0x1;
+
+// The records; "out" of 15 to 18 and 20 is a u32 handled word, preset 0.
+struct FrameMsgGamepadPad {  // 13, 14
+    u32 pad;
+};
+struct FrameMsgGamepadButton {  // 15
+    u32 pad;
+    u32 action;
+    u32 reserved;
+};
+struct FrameMsgGamepadStick {  // 16
+    u32 pad;
+    u32 binding;  // the axis binding of the stick under the active modifier
+    float x, y;
+};
+struct FrameMsgGamepadRawButton {  // 17, 18
+    u32 pad;
+    u32 button;
+};
+// 19: points in the frame's local units (-1..1 for FRAME_STYLE_CLIP_CHILDREN).
+struct FrameMsgGamepadNavigate {
+    FramePoint point;
+};
+struct FrameGamepadNavigateReply {
+    FrameId child;         // 0: none
+    FramePoint point;      // FRAME_GAMEPAD_NO_POINT: none
+    u32 stop;              // the cursor does not move
+    u32 fromDescendant;    // set by the sender: asked on behalf of a descendant
+    u32 containerFlags;    // FRAME_GAMEPAD_NAV_CONTAINER
+};
+struct FrameMsgGamepadMove {  // 20
+    FramePoint point;
+    FramePoint direction;
+};
+struct FrameMsgGamepadActive {  // 70
+    i32 pad;  // -1 while inactive
+    u32 active;
+};
+struct FrameMsgGamepadMode {  // 71
+    u32 on;
+};
+struct FrameMsgGamepadModifier {  // 73
+    u32 modifier;
+    u32 active;
+};
+
+// FrameSetGamepadOverrides: the array is kept, not copied.
+struct FrameGamepadOverride {
+    u32 button;
+    u32 key;
+};
+
+// Until FrameEnableGamepad the calls below that configure frames, the
+// cursor or its tuning do nothing, and no pad becomes active.
+void FrameEnableGamepad();
+void FrameSetGamepadFlags(FrameId frameId, u32 set, u32 clear);
+void FrameSetGamepadOverrides(FrameId frameId, u32 count, const FrameGamepadOverride* entries);
+void FrameSetGamepadMargin(FrameId frameId, float margin);
+// A cursor user: the frame is focused when gamepad mode starts.
+void FrameSetGamepadFocus(FrameId frameId);
+void FrameReleaseGamepadFocus(FrameId frameId);
+bool FrameIsGamepadActive();
+// artFilename null: no cursor frame (and so no gamepad mode). The hot spot
+// counts from the picture's top-left corner; overlaySize is the side of the
+// mouse cursor's picture shown at the cursor's top-right.
+void FrameSetGamepadCursorArt(const wchar* artFilename, const u32 dims[2], const u32 hotSpot[2], float overlaySize);
+// UI units per millisecond at full deflection; acceleration in those per second.
+void FrameSetGamepadCursorSpeed(float speed, float acceleration);
+void FrameSetGamepadDeadZone(const float deadZone[2]);
+// threshold: stick magnitude; time: seconds; area: square UI units.
+void FrameSetGamepadFlickParams(float threshold, float time, float area);
+// point in root units.
+void FrameMoveGamepadCursor(FramePoint point);
+void FrameSetGamepadModifierLatch(bool on);
+void FrameGamepadToggleCursor();
+// False outside gamepad mode or without a search area.
+bool FrameGamepadMoveFocus(u32 flickDir);
+FrameId FrameGetGamepadFocus();
+
+// Bindings: modifier set < OS_GAMEPAD_MODIFIER_COUNT, 21 x {key, tapKey,
+// holdKey} and the six axis words.
+void FrameSetGamepadBindings(u32 modifierIndex, u32 buttonsCount, const u32* bindings, u32 axisCount,
+                             const u32* axes);
+// keys[0] stands for no modifier; keys[1] and keys[2] are the modifier keys (0: none).
+void FrameSetGamepadModifierKeys(u32 modifierKeyCount, const u32* keys);
+u32 FrameGetGamepadModifierKey(u32 modifierIndex);
+bool FrameIsGamepadModifierDown(u32 modifierIndex);
+// -1 while gamepad input is not active.
+i32 FrameGetActiveGamepad();
+void FrameSetGamepadActive(bool active, i32 gamepadIndex);
+// Moves the frame to the end of the gamepad walk's list (ties of draw order).
+void FrameGamepadQueueFrame(FrameId frameId);
+// Milliseconds from the last gamepad event to the last gamepad update.
+u32 FrameGamepadIdleTime();
+float FrameGamepadCursorRadius();
+
+// ---------------------------------------------------------------------------
+// --- touch ---
+// ---------------------------------------------------------------------------
+enum : u32 {
+    FRAME_TOUCH_TAKE = 0x1,   // the frame takes touches
+    FRAME_TOUCH_MULTI = 0x2,  // and further touches while it holds one
+};
+
+// FRAME_MSG_TOUCH_UP, _DOWN (out: u32 consume flag), _MOVE, _CANCEL and
+// FRAME_NOTIFY_TOUCH.
+struct FrameMsgTouch {
+    i32 index;
+    u32 reserved;
+    float x, y;       // local (-1..1 for FRAME_STYLE_CLIP_CHILDREN)
+    u32 value;        // down 1; move 1 when the touch is over this frame
+    i32 param;        // 1 when passed up from a descendant
+    u32 touchState;   // the frame's touches after the change
+};
+
+// new = (old & ~clear) | set.
+void FrameSetTouchFlags(FrameId frameId, u32 set, u32 clear);
+// At least 0.01.
+void FrameSetTouchScrollScale(float scale);
+// Touch mode: the primary touch's index switches it to scrolling; gamepad
+// mode captures nothing (1); otherwise the mouse button is captured (0).
+u32 FrameCaptureButton(u32 button);
+void FrameReleaseButton(u32 button);

@@ -114,9 +114,37 @@ struct FrameFormBinding {
     i32 formHash = -1;
 };
 
+// --- gamepad ---
 struct CGamepadNode : FrMemberHooks {
-    TLink<CGamepadNode> link;
+    CGamepadNode() = default;
+    CGamepadNode(const CGamepadNode&) = delete;
+    CGamepadNode& operator=(const CGamepadNode&) = delete;
+
+    // A modal frame saves the focus and clears it.
+    void OnCreateStyles(Frame* frame, u32 styles);
+    // A frame waiting to be laid out gets the cursor once it is.
+    void OnState(Frame* frame, u32 newState, u32 changedBits);
+    // Out of the focus, the modal stack, the cursor users and the walks.
+    void OnDestroy(Frame* frame);
+
+    TLink<CGamepadNode> link;  // in the walk's list once flags were set
+    u32 flags = 0;             // FRAME_GAMEPAD_*
+    u32 cursorUser = 0;
+    u32 overrideCount = 0;
+    const FrameGamepadOverride* overrides = nullptr;
+    float margin = 0;
 };
+
+// Start-up (handlers, state), the draw pass's update and the shutdown.
+void FrameGamepadInit();
+void FrameGamepadUpdate(u32 elapsedMs);
+void FrameGamepadReleaseArt();
+// From the key layer: true when the key is a gamepad modifier key (handled).
+bool FrameGamepadModifierKeyDown(u32 key);
+bool FrameGamepadModifierKeyUp(u32 key);
+// Keyboard and mouse input: the gamepad is no longer wanted when it was idle long enough.
+void FrameGamepadNoteKeyboard();
+void FrameGamepadNoteMouse();
 
 // --- keyboard, focus, key bindings ---
 // The keys this frame got and still are held, and its key and character
@@ -184,6 +212,8 @@ struct CMouse : FrMemberHooks {
 
 // Resets the pointer state and registers the mouse event handlers.
 void FrameMouseInit();
+// FRAME_POINTER_*.
+u32 FrameMouseGetMode();
 // Escape from the key layer: true when it cancelled a drag or closed the
 // ephemeral frame (the key goes no further).
 bool FrameMouseEscape();
@@ -323,6 +353,22 @@ struct CTimers {
 
 struct FrameToolTip;
 
+// --- touch ---
+struct CTouchNode;
 struct CTouch : FrMemberHooks {
-    u32 m_flags = 0;
+    CTouch();
+    ~CTouch();
+    CTouch(const CTouch&) = delete;
+    CTouch& operator=(const CTouch&) = delete;
+
+    // Destruction cancels every touch the frame holds.
+    void OnState(Frame* frame, u32 newState, u32 changedBits);
+    void CancelAll(Frame* frame);
+
+    u32 m_touchState = 0;  // bit n: touch n is down on this frame
+    u32 m_flags = 0;       // FRAME_TOUCH_*
+    TList<CTouchNode> m_dispatchList;
 };
+
+// Resets the touches and registers the touch event handlers.
+void FrameTouchInit();

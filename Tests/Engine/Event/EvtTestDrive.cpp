@@ -18,10 +18,9 @@ void EventTestDispatch(u32 id, u32 bytes, const void* data, void* outData) {
     EventGetContext()->dispatcher.Dispatch(0, id, bytes, data, outData);
 }
 
-void EventTestInput(const OsMsg& msg, bool updateState) {
-    EvtQueue queue;
-    OsMsg copy = msg;
-    EventTranslateOsMsg(&copy, &queue);
+namespace {
+
+void DispatchQueue(EvtQueue& queue, bool updateState) {
     EvtQueueReader reader;
     EvtRecord record;
     queue.Attach(&reader);
@@ -31,6 +30,21 @@ void EventTestInput(const OsMsg& msg, bool updateState) {
         EventTestDispatch(record.id, record.bytes, record.payload);
     }
     queue.Detach(&reader);
+}
+
+}  // namespace
+
+void EventTestInput(const OsMsg& msg, bool updateState) {
+    EvtQueue queue;
+    OsMsg copy = msg;
+    EventTranslateOsMsg(&copy, &queue);
+    DispatchQueue(queue, updateState);
+}
+
+void EventTestPumpGamepads(bool updateState) {
+    EvtQueue queue;
+    EventUpdateGamepads(&queue);
+    DispatchQueue(queue, updateState);
 }
 
 void EventTestReleaseGrDevice() {

@@ -17,5 +17,8 @@ void EventTestInput(const OsMsg& msg, bool updateState);
 // Releases the device that FrameSystemInit handed to the event module, as the
 // end of the interactive context does; nothing when none is held.
 void EventTestReleaseGrDevice();
+// The pads' states compared with the last ones, as a pass of the input pump
+// does, then each event that made through the dispatcher.
+void EventTestPumpGamepads(bool updateState);
 // Adds context flags (EVT_FLAG_*) to the current context.
 void EventTestAddFlags(u32 flags);

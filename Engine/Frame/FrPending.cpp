@@ -1,6 +1,0 @@
-// Calls between frame modules whose other end is not built yet: each module
-// removes its entry here when it lands.
-#include "FrLocal.h"
-
-// Gamepad cursor: gamepad module.
-void FrameGamepadSetCursorPicture(HGrTexture) {}
