@@ -22,7 +22,6 @@
 
 namespace {
 
-HGrDevice const DEVICE = (HGrDevice)(unsigned_ptr)0x10;
 constexpr float W = 1024, H = 768;
 constexpr u32 KEY_FIRE = CONST_KEY_FIRST + 10;
 constexpr u32 KEY_TAP = CONST_KEY_FIRST + 11;
@@ -131,7 +130,7 @@ protected:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(DEVICE);
+        FrameSystemInit(FakeGrDeviceHandle());
         EventTestInput({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr}, true);
         Frame* root = FrameGetRoot();
         root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
@@ -148,6 +147,7 @@ protected:
     void TearDown() override {
         g_answer = nullptr;
         FrameSystemShutdown();
+        EventTestReleaseGrDevice();
         FrameIdReleasePending();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);

@@ -19,7 +19,6 @@
 
 namespace {
 
-HGrDevice const DEVICE = (HGrDevice)(unsigned_ptr)0x10;
 constexpr float W = 1024, H = 768;
 
 using Log = std::vector<std::string>;
@@ -77,7 +76,7 @@ protected:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(DEVICE);
+        FrameSystemInit(FakeGrDeviceHandle());
         EventTestInput({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr}, true);
         Frame* root = FrameGetRoot();
         root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
@@ -85,6 +84,7 @@ protected:
     void TearDown() override {
         g_answer = nullptr;
         FrameSystemShutdown();
+        EventTestReleaseGrDevice();
         FrameIdReleasePending();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
