@@ -1,0 +1,123 @@
+// Process services: the x87 precision switch, the application data folder,
+// the caption and message of a hardware failure, and the argument memory.
+#include "Base/Os/OsProcess.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsMem.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+
+namespace {
+
+std::mutex s_lock;
+wchar s_appDataDir[MAX_PATH];
+char s_caption[OS_APP_CAPTION_CHARS] = "The application";
+
+int s_argc;
+char** s_argv;
+
+u16 GetControlWord() {
+    u16 word;
+    __asm__ volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+}  // namespace
+
+u32 OsGetFpuPrecision() {
+    return GetControlWord() & OS_FPU_PRECISION_MASK;
+}
+
+u32 OsSetFpuPrecision(u32 bits) {
+    const u16 word = GetControlWord();
+    const u32 previous = word & OS_FPU_PRECISION_MASK;
+    bits &= OS_FPU_PRECISION_MASK;
+    if (bits != previous) {
+        const u16 next = (u16)((word & ~OS_FPU_PRECISION_MASK) | bits);
+        __asm__ volatile("fldcw %0" : : "m"(next));
+    }
+    return previous;
+}
+
+void OsGetAppDataDir(unsigned chars, wchar* dst) {
+    ASSERT(dst || !chars);
+    std::lock_guard<std::mutex> lock(s_lock);
+    if (!s_appDataDir[0]) {
+        wchar dir[MAX_PATH];
+        PathGetProgramDir(dir, arrsize(dir));
+        PathJoin(s_appDataDir, dir, u"", arrsize(s_appDataDir));
+        PathCreateDirectory(s_appDataDir, PATH_CREATE_PARENTS);
+    }
+    if (chars)
+        StrCopy(dst, s_appDataDir, chars);
+}
+
+void OsSetAppDataDir(const wchar* path) {
+    ASSERT(path);
+    std::lock_guard<std::mutex> lock(s_lock);
+    if (s_appDataDir[0])
+        return;
+    StrCopy(s_appDataDir, path, arrsize(s_appDataDir));
+    if (s_appDataDir[0])
+        PathCreateDirectory(s_appDataDir, PATH_CREATE_PARENTS);
+}
+
+void OsSetAppCaption(const wchar* text) {
+    ASSERT(text);
+    std::lock_guard<std::mutex> lock(s_lock);
+    StrToUtf8(s_caption, text, sizeof(s_caption));
+}
+
+const char* OsGetAppCaption() {
+    return s_caption;
+}
+
+void OsHardwareFailureExit() {
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "%s detected a possible hardware malfunction. This may be due to a faulty or overheating "
+                  "processor or memory chip. The application will now terminate.",
+                  s_caption);
+    // There is no message window yet: the player who started the program
+    // from a terminal reads it there, and the log keeps it.
+    LogMsgA(LOG_ERROR, "%s", text);
+    std::fprintf(stderr, "%s: %s\n", s_caption, text);
+    std::fflush(stderr);
+    MemLeakReportDisable();
+    _exit(1);
+}
+
+void OsSetProcessArgv(int argc, char** argv) {
+    s_argc = argc;
+    s_argv = argv;
+}
+
+unsigned OsBlankProcessArg(const wchar* text) {
+    ASSERT(text);
+    if (!s_argv || !text[0])
+        return 0;
+    const unsigned bytes = StrUtf8Bytes(text);
+    char* utf8 = static_cast<char*>(MEMALLOC(bytes, 0));
+    const std::size_t length = StrToUtf8(utf8, text, bytes);
+    unsigned changed = 0;
+    for (int i = 1; i < s_argc; ++i) {
+        char* arg = s_argv[i];
+        if (!arg)
+            break;
+        const std::size_t argLength = std::strlen(arg);
+        if (argLength < length || std::memcmp(arg + argLength - length, utf8, length))
+            continue;
+        std::memset(arg + argLength - length, 'x', length);
+        ++changed;
+    }
+    OsSecureZeroMemory(utf8, bytes);
+    MemFree(utf8);
+    return changed;
+}
