@@ -6,6 +6,7 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Os/OsSafeFile.h"
+#include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
 
 namespace {
@@ -16,6 +17,13 @@ constexpr u32 CMD_ACCESS_KEY = 0x636D64;  // 'cmd'
 constexpr wchar s_separators[] = u" \"\t\r\n\x1A";
 // Inside an option argument the name parts are also split on these.
 constexpr wchar s_nameSeparators[] = u" \"\t\r\n\x1A-/=:+";
+
+// Arguments may hold a password: their copies are wiped before they go.
+void CmdWipeFree(wchar* text) {
+    if (text)
+        OsSecureZeroMemory(text, StrLen(text) * sizeof(wchar));
+    MemFree(text);
+}
 
 struct CmdArg {
     u32 flags;
@@ -31,8 +39,9 @@ struct CmdArg {
 class CCmdParser : public CHandleObject {
 public:
     ~CCmdParser() override {
+        // Values may hold a password.
         for (u32 i = 0; i < m_count; ++i)
-            MemFree(m_args[i].owned);
+            CmdWipeFree(m_args[i].owned);
         MemFree(m_args);
         MemFree(m_idMap);
         MemFree(m_positional);
@@ -95,7 +104,7 @@ void CmdReport(CmdContext* ctx, u32 code, const wchar* name, const wchar* value)
     wchar* message = static_cast<wchar*>(MEMALLOC(chars * sizeof(wchar), 0));
     StrPrintf(message, chars, s_formats[code], first, second);
     ctx->errorProc(message, code, name, value, ctx->userData);
-    MemFree(message);
+    CmdWipeFree(message);
 }
 
 int CmdCompare(const CmdArg& arg, const wchar* a, const wchar* b, unsigned chars) {
@@ -170,7 +179,7 @@ void CmdSetArg(CmdContext* ctx, u32 index, const wchar* text) {
         arg.value = StrToUnsigned(text, &end, 0);
         break;
     case CMD_TYPE_STRING:
-        MemFree(arg.owned);
+        CmdWipeFree(arg.owned);
         arg.owned = StrDup(text);
         arg.text = arg.owned;
         return;
@@ -198,6 +207,7 @@ wchar* CmdReadResponseFile(const wchar* path) {
     u8* data = file.data;
     unsigned chars;
     wchar* text = StrTextToWide(data, file.bytes, &chars);
+    OsSecureZeroMemory(data, file.bytes);
     MemFree(data);
     return text;
 }
@@ -213,7 +223,7 @@ void CmdParseResponseFile(CmdContext* ctx, const wchar* path) {
     ++ctx->depth;
     CmdParse(ctx, data + 1);
     --ctx->depth;
-    MemFree(data);
+    CmdWipeFree(data);
 }
 
 void CmdParsePositional(CmdContext* ctx, const wchar* token) {
@@ -249,7 +259,7 @@ bool CmdParseOption(CmdContext* ctx, const wchar* token) {
             if (!CmdMatchName(parser, cursor, (u32)(partEnd - cursor), &index, &matched)) {
                 wchar* unmatched = CmdDupRange(cursor, partEnd - cursor);
                 CmdReport(ctx, CMD_ERROR_INVALID_ARG, unmatched, nullptr);
-                MemFree(unmatched);
+                CmdWipeFree(unmatched);
                 return false;
             }
             cursor += matched;
@@ -302,6 +312,7 @@ bool CmdParse(CmdContext* ctx, const wchar* text) {
         else
             CmdParsePositional(ctx, token);
     }
+    OsSecureZeroMemory(token, chars * sizeof(wchar));
     MemFree(token);
     return ctx->result;
 }

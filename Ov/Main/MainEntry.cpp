@@ -1,8 +1,11 @@
 #include "Base/Os/OsExe.h"
+#include "Base/Os/OsProcess.h"
 #include "Engine/Event/Event.h"
 #include "Ov/Main/Main.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    // The parse of the options blanks the password where the system shows the arguments.
+    OsSetProcessArgv(argc, argv);
     // Before any thread exists, so that every thread inherits the mask.
     ExeQuitSignalsBlock();
     OvStaticInit();

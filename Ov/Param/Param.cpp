@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlStr.h"
 #include "ParamInt.h"
@@ -63,8 +64,7 @@ static_assert(arrsize(s_options) == 41);
 void ParamParseCommandLine(const wchar* commandLine) {
     for (auto& flag : s_flags)
         flag = 0;
-    for (auto& string : s_strings)
-        string[0] = 0;
+    ParamWipeStrings();
     for (auto& value : s_values)
         value = 0;
 
@@ -94,7 +94,14 @@ void ParamParseCommandLine(const wchar* commandLine) {
             ErrFatal("No valid case for switch variable 'ptr->flags & CMD_TYPE_MASK'", __FILE__, __LINE__);
         }
     }
+    // The parser wipes its copies as it closes.
     HandleClose(parser);
+    if (!commandLine)
+        ParamBlankProcessSecret(s_strings[(u32)PARAM_STRING_PASSWORD - PARAM_STRING_FIRST]);
+}
+
+void ParamWipeStrings() {
+    OsSecureZeroMemory(s_strings, sizeof(s_strings));
 }
 
 void ParamParse() {
@@ -132,6 +139,9 @@ u32 ParamSetString(u32 string, const wchar* text) {
     ASSERTMSG(string - PARAM_STRING_FIRST < arrsize(s_strings),
               "string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))");
     ASSERT(text);
-    StrCopy(s_strings[string - PARAM_STRING_FIRST], text, PARAM_STRING_CHARS);
+    // Nothing of a longer value that was there before may stay behind.
+    wchar* dst = s_strings[string - PARAM_STRING_FIRST];
+    OsSecureZeroMemory(dst, sizeof(s_strings[0]));
+    StrCopy(dst, text, PARAM_STRING_CHARS);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsInit.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlStr.h"
@@ -51,10 +52,33 @@ wchar* ParamBuildCommandLine(const char* args, std::size_t bytes) {
     return line;
 }
 
+// Overwrites text where it ends a token, as the value of an option does.
+static void BlankToken(wchar* line, const wchar* text) {
+    const unsigned chars = StrLen(text);
+    for (wchar* at = StrStr(line, text); at; at = StrStr(at + chars, text)) {
+        const wchar next = at[chars];
+        if (next && !StrChr(u" \"\t\r\n\x1A", next))
+            continue;
+        for (unsigned i = 0; i < chars; ++i)
+            at[i] = u'x';
+    }
+}
+
+void ParamBlankProcessSecret(const wchar* secret) {
+    if (!secret[0])
+        return;
+    OsBlankProcessArg(secret);
+    if (s_commandLine)
+        BlankToken(s_commandLine, secret);
+}
+
 static void ParamFreeCommandLine() {
     CmdSetProcessCommandLine(nullptr);
+    if (s_commandLine)
+        OsSecureZeroMemory(s_commandLine, StrLen(s_commandLine) * sizeof(wchar));
     MemFree(s_commandLine);
     s_commandLine = nullptr;
+    ParamWipeStrings();
 }
 
 const wchar* ParamGetCommandLine() {
@@ -68,6 +92,7 @@ void ParamStaticInit() {
     std::size_t bytes;
     char* args = OsGetProcessArgs(&bytes);
     s_commandLine = ParamBuildCommandLine(args, bytes);
+    OsSecureZeroMemory(args, bytes);
     MemFree(args);
     CmdSetProcessCommandLine(s_commandLine);
     std::atexit(ParamFreeCommandLine);

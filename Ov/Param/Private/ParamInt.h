@@ -14,6 +14,12 @@ const wchar* ParamGetCommandLine();
 // inside an argument cannot be carried). A MemAlloc block.
 wchar* ParamBuildCommandLine(const char* args, std::size_t bytes);
 
+// Blanks the secret where the system shows the arguments and in the
+// captured command line, once the parse has read it.
+void ParamBlankProcessSecret(const wchar* secret);
+// Wipes every string option's buffer.
+void ParamWipeStrings();
+
 // Clears every option and parses commandLine (null: the process command line)
 // into them, as the first ParamParse does.
 void ParamParseCommandLine(const wchar* commandLine);

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlCmd.h"
 #include "Ov/Main/Main.h"
 
 extern char** environ;
@@ -245,6 +247,76 @@ TEST_F(MainProgram, ArgumentsThatEndTheParseAreReported) {
         const std::string logText = ReadFile(log);
         EXPECT_NE(std::string::npos, logText.find("\nError: " + tc.complaint)) << logText;
         EXPECT_NE(std::string::npos, logText.find("\nError: Options")) << logText;
+    }
+}
+
+// The password option never reaches the log, standard error or the report
+// of a bad command line, and the system's view of the arguments
+// (/proc/PID/cmdline) loses it once the options are read.
+TEST_F(MainProgram, PasswordIsBlankedAndNeverShown) {
+    const std::string secret = "s3cr3t-Pw";
+    struct {
+        std::vector<std::string> args;
+        std::string kept;  // what cmdline shows in place of the argument
+        std::string complaint;
+    } cases[] = {
+        {{"-log", "-password", secret, "-bogus"}, "-password\0xxxxxxxxx\0-bogus", "Unknown option \"-bogus\""},
+        {{"-log", "-password=" + secret, "stray"}, "-password=xxxxxxxxx\0stray", "Unexpected argument \"stray\""},
+        {{"-log", "/password" + secret, "@/nonexistent"}, "/passwordxxxxxxxxx\0@", "Cannot read the response file"},
+    };
+    const std::string log = m_dir + "/Ov.log";
+    const std::string err = m_dir + "/stderr.txt";
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.complaint);
+        unlink(log.c_str());
+        const pid_t pid = Spawn(m_program, tc.args, err);
+        ASSERT_GT(pid, 0);
+        // The report is logged after the parse, which blanks the password.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (ReadFile(log).find("Error: Options") == std::string::npos && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+        ASSERT_EQ(0, kill(pid, SIGTERM));
+        const int status = WaitFor(pid, std::chrono::seconds(10));
+        Reap(pid);
+        ASSERT_TRUE(status != -1 && WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status));
+
+        EXPECT_EQ(std::string::npos, cmdline.find(secret)) << cmdline;
+        EXPECT_NE(std::string::npos, cmdline.find("\0-log\0" + tc.kept)) << cmdline;
+        const std::string logText = ReadFile(log), errText = ReadFile(err);
+        EXPECT_NE(std::string::npos, logText.find(tc.complaint)) << logText;
+        EXPECT_NE(std::string::npos, errText.find(tc.complaint)) << errText;
+        EXPECT_EQ(std::string::npos, logText.find(secret)) << logText;
+        EXPECT_EQ(std::string::npos, errText.find(secret)) << errText;
+    }
+}
+
+// A crash after start-up: neither the crash log, which carries the logged
+// lines, nor the dump holds the password in either width.
+TEST(MainDeathTest, CrashReportHoldsNoPassword) {
+    const std::string dir = std::string(std::getenv("XDG_DATA_HOME")) + "/CrashReportHoldsNoPassword";
+    EXPECT_EXIT(
+        {
+            const std::u16string wideDir(dir.begin(), dir.end());
+            ErrSetDumpDir(wideDir.c_str());
+            CmdSetProcessCommandLine(u"Ov -exit -password s3cr3t-Pw -email someone stray");
+            MainCliStart();
+            ErrFatal("failure after start-up", __FILE__, __LINE__);
+        },
+        ::testing::ExitedWithCode(1), "failure after start-up");
+    const std::string report = ReadFile(dir + "/Quillfen.log");
+    ASSERT_NE(std::string::npos, report.find("failure after start-up")) << report.substr(0, 200);
+    EXPECT_NE(std::string::npos, report.find("Unexpected argument \"stray\"")) << "the logged lines are in it";
+    const std::string dump = ReadFile(dir + "/Crash.dmp");
+    ASSERT_FALSE(dump.empty());
+    const std::string narrow = "s3cr3t-Pw";
+    std::string wide;
+    for (char c : narrow)
+        wide += std::string{c, 0};
+    for (const std::string* file : {&report, &dump}) {
+        EXPECT_EQ(std::string::npos, file->find(narrow));
+        EXPECT_EQ(std::string::npos, file->find(wide));
     }
 }
 

@@ -166,6 +166,30 @@ TEST(ParamParse, SettersAndTheOnceOnlyParse) {
     EXPECT_NE(u16string(), u16string(ParamGetCommandLine()));
 }
 
+// A shorter password, or none, leaves nothing of the one before in the buffer.
+TEST(ParamParse, PasswordBufferKeepsNothingOfAnOlderValue) {
+    const struct {
+        const char16_t* before;  // parsed first
+        const char16_t* after;   // parsed, or set when it does not start with '-'
+        u16string expect;
+    } cases[] = {
+        {u"-password a-long-old-secret", u"-password ab", u"ab"},
+        {u"-password a-long-old-secret", u"-exit", u""},
+        {u"-password a-long-old-secret", u"ab", u"ab"},
+    };
+    for (const auto& tc : cases) {
+        ParamParseCommandLine(tc.before);
+        if (tc.after[0] == u'-')
+            ParamParseCommandLine(tc.after);
+        else
+            ParamSetString(PARAM_STRING_PASSWORD, tc.after);
+        const wchar* buffer = ParamGetString(PARAM_STRING_PASSWORD);
+        EXPECT_EQ(tc.expect, u16string(buffer));
+        EXPECT_EQ(u16string(PARAM_STRING_CHARS - tc.expect.size(), 0),
+                  u16string(buffer + tc.expect.size(), PARAM_STRING_CHARS - tc.expect.size()));
+    }
+}
+
 TEST(ParamDeathTest, IdsOutsideTheirKindAreFatal) {
     EXPECT_DEATH(ParamGetFlag(44), "flag - PARAM_FLAG_FIRST");
     EXPECT_DEATH(ParamGetValue(56), "value - PARAM_VALUE_FIRST");
