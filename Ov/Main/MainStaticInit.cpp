@@ -1,4 +1,6 @@
+#include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Sound/Sound.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
 
@@ -8,4 +10,7 @@ void OvStaticInit() {
     BaseStaticInit();
     ParamStaticInit();
     EventStaticInit();
+    // Tables other modules register: the agent's message formats, the sound device's names.
+    AgentStaticInit();
+    SndStaticInit();
 }

@@ -1,0 +1,26 @@
+// The agent simulation as the other modules use it.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+// The agent module's messages on the game-server channel.
+enum : u32 {
+    AGENT_MSG_CHANNEL = 0,
+    // Client to server: the simulation lag rose to AGENT_LAG_LIMIT_MS or more, fell below it.
+    AGENT_MSG_LAG_HIGH = 12,
+    AGENT_MSG_LAG_LOW = 13,
+    AGENT_MSG_SEND_COUNT = 2,
+    // Server to client, ids 30 to 47.
+    AGENT_MSG_CLOCK_ADVANCE = 30,
+    AGENT_MSG_CLOCK_RESET = 31,
+    AGENT_MSG_CREATE = 32,
+    AGENT_MSG_RECV_FIRST = 30,
+    AGENT_MSG_RECV_COUNT = 18,
+    AGENT_LAG_LIMIT_MS = 1250,
+};
+
+// The module's start-up step: fills the receive formats in id order, then
+// registers its definitions (AgentMsgRegister).
+void AgentStaticInit();
+// Registers the 2 send and 18 receive definitions on AGENT_MSG_CHANNEL.
+void AgentMsgRegister();

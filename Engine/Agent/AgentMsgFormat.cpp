@@ -1,0 +1,78 @@
+// The agent module's message formats. The receive formats hold only their
+// ids until start-up copies the message layer's field codes into them; the
+// send formats are constant.
+#include <initializer_list>
+
+#include "AgentMsg.h"
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsInit.h"
+
+namespace {
+
+// Words of each receive format, its id word included.
+constexpr u32 s_words[AGENT_MSG_RECV_COUNT] = {2, 2, 24, 2, 3, 3, 3, 4, 3, 3, 2, 5, 6, 4, 4, 2, 4, 3};
+constexpr u32 MAX_WORDS = 24;
+
+u32 s_recvFormats[AGENT_MSG_RECV_COUNT][MAX_WORDS];
+const u32 s_lagHigh[] = {AGENT_MSG_LAG_HIGH};
+const u32 s_lagLow[] = {AGENT_MSG_LAG_LOW};
+
+void Fill(u32 id, std::initializer_list<const u32*> codes) {
+    const u32 index = id - AGENT_MSG_RECV_FIRST;
+    u32* format = s_recvFormats[index];
+    ASSERT(codes.size() + 1 == s_words[index]);
+    format[0] = id;
+    u32 word = 1;
+    for (const u32* code : codes)
+        format[word++] = *code;
+}
+
+void FillFormats() {
+    const u32* const u32f = &g_msgFieldU32;
+    const u32* const u16f = &g_msgFieldU16;
+    const u32* const u8f = &g_msgFieldU8;
+    const u32* const word = &g_msgFieldWord;
+    const u32* const word2 = &g_msgFieldWord2;
+    const u32* const pair = &g_msgFieldPair;
+    const u32* const point = &g_msgFieldPoint;
+    Fill(30, {u32f});
+    Fill(31, {u32f});
+    // Agent creation: three position groups, each x and y and a 16-bit value.
+    Fill(32, {u32f, u32f, u8f, u8f, point, u16f, pair, u8f, word2, word, u32f, u32f, u32f, u32f, u32f, u32f, u32f,
+              pair, point, u16f, u32f, point, u16f});
+    Fill(33, {u32f});
+    Fill(34, {u32f, u32f});
+    Fill(35, {u32f, u32f});
+    Fill(36, {u32f, u32f});
+    Fill(37, {u32f, pair, u8f});
+    Fill(38, {u32f, u8f});
+    Fill(39, {u32f, word2});
+    Fill(40, {u32f});
+    Fill(41, {u32f, point, u16f, u16f});
+    Fill(42, {u32f, point, u16f, u16f, u32f});
+    Fill(43, {u32f, word, u8f});
+    Fill(44, {u32f, point, u16f});
+    Fill(45, {u32f});
+    Fill(46, {u32f, u32f, u32f});
+    Fill(47, {u32f, u32f});
+}
+
+}  // namespace
+
+void AgentMsgRegister() {
+    static const MsgSendDef s_send[AGENT_MSG_SEND_COUNT] = {{s_lagHigh, 1}, {s_lagLow, 1}};
+    MsgRecvDef recv[AGENT_MSG_RECV_COUNT];
+    for (u32 i = 0; i < AGENT_MSG_RECV_COUNT; ++i)
+        recv[i] = {s_recvFormats[i], s_words[i], g_agentMsgHandlers[i]};
+    MsgChannelRegister(AGENT_MSG_CHANNEL, 0, s_send, AGENT_MSG_SEND_COUNT, recv, AGENT_MSG_RECV_COUNT);
+}
+
+void AgentStaticInit() {
+    BaseStaticInit();
+    static bool s_done;
+    if (s_done)
+        return;
+    s_done = true;
+    FillFormats();
+    AgentMsgRegister();
+}

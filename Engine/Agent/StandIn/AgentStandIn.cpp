@@ -1,0 +1,13 @@
+// Stand-in for the agent simulation until it is built: its messages are
+// registered and taken without effect.
+#include "AgentMsg.h"
+
+static u32 AgentMsgIgnore(const u32*) {
+    return 1;
+}
+
+const MsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT] = {
+    AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
+    AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
+    AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
+};
