@@ -1,5 +1,6 @@
 // The OpenAL device's name buffers: defaults from start-up until the device
 // opens, then what the sound library reports.
+#include "Base/Os/OsInit.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Sound/Sound.h"
 
@@ -15,6 +16,7 @@ void COpenALDevice::SetNames(const char* device, const char* vendor) {
 }
 
 void SndStaticInit() {
+    BaseStaticInit();
     StrCopyA(s_openAL.m_deviceName, "Unknown Device", SND_DEVICE_NAME_CHARS);
     StrCopyA(s_openAL.m_vendorName, "Unknown Vendor", SND_DEVICE_NAME_CHARS);
 }
