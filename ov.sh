@@ -15,6 +15,8 @@ packages=(
   zlib1g-dev libssl-dev
   libsquish-dev
   libsdl2-dev
+  libfreetype-dev fonts-dejavu-core
+  xvfb xauth
   libjpeg62-turbo-dev imagemagick netpbm libstb-dev
   libturbojpeg0-dev
   libicu-dev

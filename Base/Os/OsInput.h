@@ -194,6 +194,7 @@ enum : u32 {
     OS_WM_IME_CHAR = 0x8003,
     OS_WM_OSMSG = 0x8004,  // a complete OsMsg in the payload
     OS_WM_IME_FIRST_RECORD = 0x8005,
+    OS_WM_IME_COMPOSITION = 0x8005,  // payload: the composition record's
     OS_WM_IME_LAST_RECORD = 0x800A,
     OS_WM_RELATIVE_MOTION = 0x800B,  // lParam = (dy << 16) | (dx & 0xFFFF), signed
     OS_WM_TOUCH_DOWN = 0x800C,       // wParam = touch slot, lParam = client x | y << 16
@@ -418,9 +419,15 @@ void OsInputSetPlatform(const OsInputPlatform* platform);
 // The SDL side (Ov::BaseOsInput)
 //============================================================================
 // Called on the thread that owns SDL's video subsystem once the game window
-// exists: starts game controllers and text input, queues the window's DPI and
-// registers the SDL platform.
+// exists: starts game controllers, text input and the input methods, queues
+// the window's DPI and registers the SDL platform.
 void OsInputInitialize(u32 window);
+
+// The window messages of one SDL event, handed to sink in order instead of
+// the queue (the dialog windows' procedure). Input-method events make none.
+union SDL_Event;
+using OsInputMessageSink = void (*)(const OsWinMsg& msg, void* context);
+void OsInputSdlEventToMessages(const SDL_Event& event, OsInputMessageSink sink, void* context);
 
 //============================================================================
 // Shell

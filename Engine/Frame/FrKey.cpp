@@ -357,14 +357,15 @@ void OnImeSelection(const EventInfo* info, const void* data) {
         frame->msg.Send(FRAME_MSG_IME_SELECTION, &record, nullptr);
 }
 
+// The event holds the 8 header words, the tail length, then the tail.
 void OnImeComposition(const EventInfo* info, const void* data) {
-    u32 words[8];
+    u32 words[9];
     if (!ReadWords(info, data, sizeof(words), words, arrsize(words)))
         return;
     const u32 clauseCount = words[5];
     const u32 textBytes = words[6];
     const u32 clauseBytes = words[7];
-    if ((u64)sizeof(words) + textBytes + clauseBytes > info->bytes) {
+    if ((u64)sizeof(words) + textBytes + clauseBytes > info->bytes || (u64)textBytes + clauseBytes != words[8]) {
         LogMsg(LOG_ERROR, u"Frame: composition of %u + %u bytes in %u bytes", textBytes, clauseBytes, info->bytes);
         return;
     }

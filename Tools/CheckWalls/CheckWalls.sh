@@ -25,12 +25,12 @@ OS_PLACES="Base/Os/Linux Platform"
 # Header names (shell patterns) | the files or folders that wrap the library.
 # A library whose wrapper is not built yet has no place: add it when it lands.
 THIRD_PARTY='
-SDL.h SDL2/*                                         | Base/Os/Linux/Input
+SDL.h SDL2/*                                         | Base/Os/Linux/Input Base/Os/Linux/Ime Base/Os/Linux/Window
 EGL/* GLES2/* GLES3/* KHR/*                          | Engine/Gr/Gles3
 AL/*                                                 | Engine/Sound
 jpeglib.h jerror.h jconfig.h jmorecfg.h turbojpeg.h  | Engine/Gr/Img/ImgJpeg.cpp
 curl/*                                               |
-ft2build.h freetype/*                                |
+ft2build.h freetype/*                                | Base/Os/Linux/Window
 openssl/*                                            |
 zlib.h squish.h stb/* gtest/* gmock/* benchmark/*    |
 '

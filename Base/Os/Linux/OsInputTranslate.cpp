@@ -212,8 +212,14 @@ int OsInputTranslateMessage(const OsWinMsg& msg, OsMsg* osMsg) {
             osMsg->y = HiWord(msg.lParam);
             osMsg->param = msg.wParam;
             return 1;
+        case OS_WM_IME_COMPOSITION:
+            if (!msg.payload)
+                return 0;
+            osMsg->type = OS_MSG_IME_COMPOSITION;
+            osMsg->payload = msg.payload;
+            return 1;
         default:
-            // Input-method messages wait for the input-method layer.
+            // Candidate and reading messages: SDL gives no data for them.
             return 0;
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Base/Os/OsIme.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlStr.h"
 #include "OsInputSdl.h"
@@ -30,8 +31,18 @@ u32 PackPoint(i32 x, i32 y) {
     return ((u32)(u16)ClampShort(y) << 16) | (u16)ClampShort(x);
 }
 
+void QueueSink(const OsWinMsg& msg, void*) {
+    OsInputOnWindowMessage(msg.window, msg.message, msg.wParam, msg.lParam);
+}
+
+// Where the messages of the event being converted go: the queue, or a dialog
+// window's procedure.
+OsInputMessageSink s_sink = QueueSink;
+void* s_sinkContext;
+
 void Queue(u32 window, u32 message, u32 wParam = 0, u32 lParam = 0) {
-    OsInputOnWindowMessage(window ? window : s_window, message, wParam, lParam);
+    const OsWinMsg msg = {window ? window : s_window, message, wParam, lParam, nullptr};
+    s_sink(msg, s_sinkContext);
 }
 
 u32 WindowDpi(SDL_Window* window) {
@@ -120,6 +131,8 @@ void QueueTouch(const SDL_TouchFingerEvent& e) {
     Queue(e.windowID, message, slot, PackPoint(x, y));
 }
 
+void EventToMessages(const SDL_Event& event);
+
 void QueueWindowEvent(const SDL_WindowEvent& e) {
     const u32 w = e.windowID;
     switch (e.event) {
@@ -157,7 +170,39 @@ void QueueWindowEvent(const SDL_WindowEvent& e) {
 
 }  // namespace
 
+void OsInputSdlEventToMessages(const SDL_Event& event, OsInputMessageSink sink, void* context) {
+    const OsInputMessageSink savedSink = s_sink;
+    void* const savedContext = s_sinkContext;
+    s_sink = sink;
+    s_sinkContext = context;
+    EventToMessages(event);
+    s_sink = savedSink;
+    s_sinkContext = savedContext;
+}
+
 void OsInputOnSdlEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_TEXTEDITING:
+            ImeOnTextEditing(event.edit.windowID, event.edit.text, event.edit.start, event.edit.length);
+            break;
+        case SDL_TEXTEDITING_EXT:
+            ImeOnTextEditing(event.editExt.windowID, event.editExt.text, event.editExt.start, event.editExt.length);
+            SDL_free(event.editExt.text);
+            break;
+        case SDL_TEXTINPUT:
+            // Committed text ends a composition before its characters arrive.
+            ImeOnTextInput(event.text.windowID);
+            EventToMessages(event);
+            break;
+        default:
+            EventToMessages(event);
+            break;
+    }
+}
+
+namespace {
+
+void EventToMessages(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -209,10 +254,15 @@ void OsInputOnSdlEvent(const SDL_Event& event) {
         case SDL_FINGERMOTION:
             QueueTouch(event.tfinger);
             break;
+        case SDL_TEXTEDITING_EXT:
+            SDL_free(event.editExt.text);  // the receiver owns it
+            break;
         default:
             break;
     }
 }
+
+}  // namespace
 
 //============================================================================
 // The platform table
@@ -329,6 +379,8 @@ void OsInputInitialize(u32 window) {
     s_window = window;
     OsInputPadStart();
     SDL_StartTextInput();
+    ImeInitialize();
+    ImeAttachWindow(window);
     OsInputSetPlatform(&s_platform);
     // The window's first DPI, as a change from nothing.
     Queue(window, OS_WM_DPICHANGED, WindowDpi(SDL_GetWindowFromID(window)));
