@@ -41,3 +41,9 @@ int OsPatchOpen(const wchar* path, bool write, unsigned waitMs);
 bool OsPatchVerifyFile(const wchar* program);
 // True when signature checks for the bytes against the key setting.
 bool OsPatchVerify(const void* data, u32 bytes, const void* signature);
+
+// Tests: the arguments a started program gets in place of this process's own
+// (a null-terminated list, without the program name; null restores them), and
+// the process id of the last program started (0 when none).
+void OsPatchTestSetArguments(const char* const* args);
+int OsPatchTestLastPid();

@@ -1,7 +1,7 @@
 // Registry keys and values kept in the user's settings file. The file is
 // small, so every call reads it whole and every change writes it whole
 // (privately, through a rename): a failed write never loses what it held.
-// Lines: "K<tab>key", "S<tab>key<tab>name<tab>text", "D<tab>key<tab>name<tab>number",
+// A key exists while it has a line or a subkey. Lines: "K<tab>key", "S<tab>key<tab>name<tab>text", "D<tab>key<tab>name<tab>number",
 // with '\', tab, CR and LF escaped inside fields.
 #include "Base/Os/OsReg.h"
 
@@ -191,9 +191,15 @@ bool Save(const std::vector<Entry>& entries) {
     return true;
 }
 
+bool IsSubkey(const std::u16string& key, const std::u16string& parent) {
+    return key.size() > parent.size() && key[parent.size()] == u'\\' &&
+           !StrCmpI(key.c_str(), parent.c_str(), (unsigned)parent.size());
+}
+
+// A key exists while it has a line of its own or a subkey: parents need no line.
 bool KeyExists(const std::vector<Entry>& entries, const std::u16string& key) {
     for (const Entry& e : entries) {
-        if (e.kind == 'K' && SameText(e.key, key))
+        if ((e.kind == 'K' && SameText(e.key, key)) || IsSubkey(e.key, key))
             return true;
     }
     return false;
@@ -220,14 +226,7 @@ HKEY OpenKey(HKEY root, const wchar* keyName, bool create) {
     if (!KeyExists(entries, path)) {
         if (!create)
             return nullptr;
-        // The missing parents are created with it.
-        for (std::size_t end = path.find(u'\\'); ; end = path.find(u'\\', end + 1)) {
-            const std::u16string part = path.substr(0, end);
-            if (!KeyExists(entries, part))
-                entries.push_back(Entry{'K', part, u"", u"", 0});
-            if (end == std::u16string::npos)
-                break;
-        }
+        entries.push_back(Entry{'K', path, u"", u"", 0});
         if (!Save(entries))
             return nullptr;
     }
@@ -280,13 +279,19 @@ int OsRegDeleteKey(HKEY root, const wchar* keyName) {
     std::vector<Entry> entries = Load();
     if (!KeyExists(entries, path))
         return ENOENT;
-    const std::u16string prefix = path + u"\\";
+    bool subkeys = false, values = false;
     std::vector<Entry> kept;
     for (Entry& e : entries) {
-        if (e.key.size() > prefix.size() && !StrCmpI(e.key.c_str(), prefix.c_str(), (unsigned)prefix.size()))
-            return ENOTEMPTY;
+        subkeys = subkeys || IsSubkey(e.key, path);
+        values = values || (e.kind != 'K' && SameText(e.key, path));
         if (!SameText(e.key, path))
             kept.push_back(std::move(e));
+    }
+    if (subkeys) {
+        // The key stays as its subkeys' parent; a line of its own without values is not needed.
+        if (!values && kept.size() != entries.size())
+            Save(kept);
+        return ENOTEMPTY;
     }
     return Save(kept) ? 0 : EIO;
 }

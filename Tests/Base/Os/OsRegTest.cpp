@@ -52,9 +52,11 @@ TEST(OsReg, ValuesKeepTheirTypeAndKeysIgnoreCase) {
 
     // A key with a subkey stays; without it, it goes with its values.
     EXPECT_EQ(ENOTEMPTY, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Test"));
+    HKEY parent = OsRegOpenKey(HKEY_CURRENT_USER, u"Software\\Test", KEY_READ);
+    EXPECT_TRUE(parent);
+    OsRegCloseKey(parent);
     EXPECT_EQ(0, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Test\\Reg"));
-    EXPECT_EQ(0, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Test"));
-    EXPECT_EQ(0, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software"));
+    // Parents exist only while a subkey does.
     EXPECT_EQ(ENOENT, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Test"));
     EXPECT_FALSE(OsRegOpenKey(HKEY_CURRENT_USER, u"Software\\Test\\Reg", KEY_READ));
 }
@@ -79,7 +81,6 @@ TEST(OsReg, NullKeysAndTheMachineRootGiveNothing) {
     OsRegGetProgramString(u"None", u"Value", text, arrsize(text));
     EXPECT_EQ(std::u16string(), text);
     EXPECT_EQ(0, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Prog"));
-    EXPECT_EQ(0, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software"));
 }
 
 TEST(OsReg, BadLinesAreDroppedAndTheRestIsKept) {

@@ -12,10 +12,5 @@ bool OsPatchSigCheck(const u8 key[OS_PATCH_KEY_BYTES], const void* data, std::si
 // OsPatchFinish for a program running from programPath.
 u32 OsPatchFinishProgram(const wchar* programPath);
 
-// Tests: the arguments a started program gets in place of this process's own
-// (a null-terminated list, without the program name; null restores them), and
-// the process id of the last program started (0 when none).
-void OsPatchTestSetArguments(const char* const* args);
-int OsPatchTestLastPid();
 // Releases the patch lock, as the end of the process would.
 void OsPatchUnlock();
