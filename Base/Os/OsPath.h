@@ -92,6 +92,9 @@ void PathGetPersonalDir(wchar* dst, unsigned dstChars);
 // The per-user settings folder of the program: $XDG_CONFIG_HOME/Orvane/ (default
 // ~/.config/Orvane/), created private if missing. Holds what the registry holds elsewhere.
 void PathGetConfigDir(wchar* dst, unsigned dstChars);
+// The user's runtime folder ($XDG_RUNTIME_DIR when it is the user's folder, else
+// the settings folder), without a trailing separator: where the program's locks live.
+void PathGetRuntimeDir(wchar* dst, unsigned dstChars);
 // $TMPDIR or "/tmp/", with a trailing separator.
 void PathGetTempDir(wchar* dst, unsigned dstChars);
 void PathSetCurrentToProgramDir();

@@ -31,7 +31,7 @@ AL/*                                                 | Engine/Sound
 jpeglib.h jerror.h jconfig.h jmorecfg.h turbojpeg.h  | Engine/Gr/Img/ImgJpeg.cpp
 curl/*                                               |
 ft2build.h freetype/*                                | Base/Os/Linux/Window
-openssl/*                                            |
+openssl/*                                            | Base/Os/Linux/Patch/OsPatchSig.cpp
 zlib.h squish.h stb/* gtest/* gmock/* benchmark/*    |
 '
 

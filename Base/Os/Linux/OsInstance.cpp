@@ -16,6 +16,7 @@
 #include "Base/Os/OsPath.h"
 #include "Base/Private/OsPathUtf8.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 
 namespace {
 constexpr unsigned WAIT_TOTAL_MS = 60000;
@@ -28,21 +29,6 @@ void SleepMs(unsigned ms) {
     timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
-}
-
-// The user's runtime folder; the private settings folder when the session has none.
-std::string RuntimeFolder() {
-    const char* runtime = getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_uid == geteuid())
-        return runtime;
-    wchar config[MAX_PATH];
-    PathGetConfigDir(config, MAX_PATH);
-    std::string folder = OsPathToUtf8(config);
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
 }
 
 // The lock's file name: the mutex name, kept to one path component.
@@ -67,11 +53,28 @@ bool OsFindInstanceWindow(const char* title) {
 }
 }  // namespace
 
+// The user's runtime folder; the private settings folder when the session has none.
+void PathGetRuntimeDir(wchar* dst, unsigned dstChars) {
+    ASSERT(dst && dstChars);
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == geteuid()) {
+        OsPathFromUtf8(dst, runtime, dstChars);
+        return;
+    }
+    PathGetConfigDir(dst, dstChars);
+    for (unsigned len = StrLen(dst); len > 1 && dst[len - 1] == u'/'; --len)
+        dst[len - 1] = 0;
+}
+
 u32 OsCheckSingleInstance(const char* title, u32* failed) {
     ASSERT(title);
     ASSERT(failed);
     *failed = 0;
-    const std::string folder = RuntimeFolder();
+    wchar runtime[MAX_PATH];
+    PathGetRuntimeDir(runtime, MAX_PATH);
+    const std::string folder = OsPathToUtf8(runtime);
     if (folder.empty()) {
         *failed = 1;
         return 1;

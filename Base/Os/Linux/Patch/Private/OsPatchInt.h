@@ -1,0 +1,16 @@
+// Self-replacement's inner pieces and the seams its tests drive.
+#pragma once
+
+#include <cstddef>
+
+#include "Base/Os/OsPatch.h"
+
+// The libcrypto wrapper: true when signature is the key's Ed25519 signature of the bytes.
+bool OsPatchSigCheck(const u8 key[OS_PATCH_KEY_BYTES], const void* data, std::size_t bytes,
+                     const u8 signature[OS_PATCH_SIGNATURE_BYTES]);
+
+// OsPatchFinish for a program running from programPath.
+u32 OsPatchFinishProgram(const wchar* programPath);
+
+// Releases the patch lock, as the end of the process would.
+void OsPatchUnlock();
