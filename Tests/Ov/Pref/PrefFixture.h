@@ -85,6 +85,12 @@ protected:
         out.swap(Messages());
         return out;
     }
+    // The file layer sets it outside any property context.
+    void SetDefaultArchive(HArchive archive) {
+        PropContextSet(nullptr);
+        FileArchiveSetDefault(archive);
+        PropContextSet(m_prop);
+    }
     ExeFileArchive* Container() { return (ExeFileArchive*)FileGetContainer(m_archive); }
     std::string LocalFile() { return FakeArchiveData(Container(), PREF_LOCAL_FILE_ID, 0); }
     void PutLocalFile(const std::u16string& text) {
