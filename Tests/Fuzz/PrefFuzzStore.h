@@ -1,0 +1,19 @@
+// The preference store on a property context of the fuzzer's thread, started
+// once; each input then goes through the reader under test.
+#pragma once
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Event/Event.h"
+#include "Ov/Pref/Pref.h"
+
+inline void PrefFuzzStart() {
+    static bool s_started;
+    if (s_started)
+        return;
+    s_started = true;
+    PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
+    TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+    PrefInitialize();
+}
