@@ -2,6 +2,8 @@
 // once; each input then goes through the reader under test.
 #pragma once
 
+#include <cstdlib>
+
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
@@ -13,7 +15,13 @@ inline void PrefFuzzStart() {
     if (s_started)
         return;
     s_started = true;
-    PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
+    static PropContext* s_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(s_prop);
+    // Its event context must be gone before the exit checks of the worker pool.
+    std::atexit([] {
+        PropContextSet(nullptr);
+        PropContextDestroy(s_prop);
+    });
     TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
     PrefInitialize();
 }
