@@ -40,6 +40,14 @@ enum : u32 {
 // Applies the pending settings; nonzero on success.
 int GrDeviceValidate(HGrDevice device);
 u32 GrDeviceGetModeMetric(HGrDevice device, u32 mode, u32 metric);
+// A metric of the current device's current mode; 0 when not reported.
+u32 GrDeviceGetMetric(u32 metric);
+enum : u32 {
+    GR_METRIC_CAPS = 19,
+    GR_METRIC_CAPS_LEVEL_P = 20,
+    GR_METRIC_CAPS_LEVEL_V = 21,
+    GR_METRIC_VIDEO_MEMORY = 25,  // bytes
+};
 void GrDeviceSetModeMetric(HGrDevice device, u32 mode, u32 metric, u32 value);
 void GrDeviceSetMode(HGrDevice device, u32 mode);
 // Copies the back buffer into the caller's image memory (uncompressed formats).

@@ -6,3 +6,11 @@
 // Makes host the authentication server (replacing the built-in endpoint);
 // called at start-up before any connection.
 void NetGameClientSetAuthServer(const wchar* host);
+
+// The account's home territory received at login (0 before).
+i32 NetGameClientGetAccountTerritory();
+// Sends the account preference blob (at most NET_GAME_ACCOUNT_PREFS_MAX
+// bytes): 1 when it was sent, or equals the last blob sent with no send
+// pending; 0 when the connection cannot send now.
+constexpr u32 NET_GAME_ACCOUNT_PREFS_MAX = 2048;
+int NetGameClientSendAccountPrefs(u32 bytes, const void* data);

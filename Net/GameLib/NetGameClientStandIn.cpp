@@ -13,3 +13,14 @@ void NetGameClientSetAuthServer(const wchar* host) {
     std::lock_guard<std::mutex> lock(s_lock);
     StrCopy(s_authServer, host, arrsize(s_authServer));
 }
+
+i32 NetGameClientGetAccountTerritory() {
+    return 0;
+}
+
+// No connection: nothing can be sent.
+int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
+    ASSERT(bytes <= NET_GAME_ACCOUNT_PREFS_MAX);
+    ASSERT(data || !bytes);
+    return 0;
+}

@@ -11,3 +11,7 @@ enum : u32 {
 
 // Built-in text id (below CONST_TXT_EMB_COUNT) in the current language.
 const wchar* ConstTxtEmbGet(u32 id);
+
+// The default key binding table: one key code for each of the 117 OS keys.
+constexpr u32 CONST_KEY_BINDINGS = 117;
+const u32* ConstKeyGetDefaultBindings();

@@ -49,13 +49,17 @@ int GrDeviceQueryCaps(u32, u32, u32, const void*, u32* caps, u32* videoMemory) {
     const bool ok = FakeGrDevice().queryCapsResult != 0;
     *caps = ok ? FakeGrDevice().caps : 0;
     if (videoMemory)
-        *videoMemory = 0;
+        *videoMemory = ok ? FakeGrDevice().videoMemory : 0;
     return FakeGrDevice().queryCapsResult;
 }
 
 int GrDeviceValidate(HGrDevice) {
     FakeGrDevice().calls.push_back("Validate");
     return FakeGrDevice().validateResult;
+}
+
+u32 GrDeviceGetMetric(u32 metric) {
+    return GrDeviceGetModeMetric(nullptr, FakeGrDevice().currentMode, metric);
 }
 
 u32 GrDeviceGetModeMetric(HGrDevice, u32 mode, u32 metric) {

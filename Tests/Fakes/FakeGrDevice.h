@@ -16,6 +16,9 @@ struct FakeGrDeviceState {
     // GrDeviceQueryCaps: its result and capability bits (GR_CAPS_*).
     int queryCapsResult = 1;
     u32 caps = 0;
+    u32 videoMemory = 0;  // bytes
+    // GrDeviceGetMetric reads the metrics of this mode.
+    u32 currentMode = 0;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

@@ -26,6 +26,11 @@ int GrDeviceValidate(HGrDevice) {
     return 1;
 }
 
+// No device: nothing is reported.
+u32 GrDeviceGetMetric(u32) {
+    return 0;
+}
+
 u32 GrDeviceGetModeMetric(HGrDevice, u32 mode, u32 metric) {
     return mode < GR_MODES && metric < GR_METRICS ? s_metrics[mode][metric] : 0;
 }

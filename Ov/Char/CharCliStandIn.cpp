@@ -1,0 +1,10 @@
+// Stand-in until the character client is built: there is never a current
+// character.
+#include "Ov/Char/Char.h"
+
+#include "Base/Os/OsErr.h"
+
+int CharCliSendPrefs(u32 bytes, const void* data) {
+    ASSERT(data || !bytes);
+    return 0;
+}

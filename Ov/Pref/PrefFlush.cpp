@@ -1,0 +1,104 @@
+// Delayed saving: each location is saved a fixed time after its first
+// unsaved change, on a timer of the game's event context.
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Event/Event.h"
+#include "PrefInt.h"
+
+namespace {
+
+constexpr u32 NO_DELAY = 0xFFFFFFFF;
+const u32 s_delay[] = {PREF_SAVE_DELAY_MS, PREF_SAVE_DELAY_WINDOW_MS};  // by volatility
+
+u32 s_dirtyFlags;
+u32 s_firstChangeValid;
+u32 s_firstChange[PREF_LOCATION_COUNT];
+u32 s_flushDelay[PREF_LOCATION_COUNT];
+
+void FlushTimerProc(const EventInfo* info, const void* data);
+
+void ResetLocation(u32 location) {
+    s_flushDelay[location] = NO_DELAY;
+    s_firstChange[location] = TimeGetMs();
+    s_dirtyFlags &= ~(1u << location);
+    s_firstChangeValid &= ~(1u << location);
+}
+
+// Saves or sends the location; a failure keeps it dirty, without a timer,
+// so that its next change schedules the save again.
+void Flush(u32 location) {
+    if (!(s_dirtyFlags & (1u << location)))
+        return;
+    bool saved;
+    switch (location) {
+        case PREF_LOCATION_ACCT:
+        case PREF_LOCATION_CHAR:
+            saved = PrefDataSend(location) != 0;
+            break;
+        case PREF_LOCATION_LOCAL:
+            saved = PrefDataSaveLocal();
+            break;
+        default:
+            ErrFatal("No valid case for switch variable 'location'", __FILE__, __LINE__);
+    }
+    if (saved)
+        ResetLocation(location);
+}
+
+void FlushTimerProc(const EventInfo*, const void* data) {
+    ASSERTMSG(s_dirtyFlags != 0, "s_dirtyFlags != 0");
+    Flush(((const EventTimerRecord*)data)->param);
+}
+
+}  // namespace
+
+void PrefFlushInit() {
+    for (u32 location = 0; location < PREF_LOCATION_COUNT; ++location)
+        ResetLocation(location);
+}
+
+void PrefFlushForget(u32 location) {
+    ResetLocation(location);
+    EventKillTimer(FlushTimerProc, location);
+}
+
+u32 PrefGetDirtyFlags() {
+    return s_dirtyFlags;
+}
+
+void PrefMarkDirty(u32 location, u32 volatility) {
+    ASSERTMSG(location < PREF_LOCATION_COUNT, "location < PREF_LOCATION_COUNT");
+    ASSERTMSG(volatility < arrsize(s_delay), "volatility < arrsize(s_delay)");
+    if (EventIsPlayback())
+        return;
+    const u32 now = TimeGetMs();
+    i32 elapsed = 0;
+    if (!(s_firstChangeValid & (1u << location))) {
+        s_firstChange[location] = now;
+        s_firstChangeValid |= 1u << location;
+    } else {
+        elapsed = (i32)(now - s_firstChange[location]);
+    }
+    const i32 remaining = (i32)s_delay[volatility] - elapsed;
+    u32 delay = remaining < 0 ? 0 : (u32)remaining;
+    if (s_flushDelay[location] < delay)
+        delay = s_flushDelay[location];
+    EventKillTimer(FlushTimerProc, location);
+    EventSetTimer((float)delay / 1000.0f, FlushTimerProc, location);
+    s_flushDelay[location] = delay;
+    s_dirtyFlags |= 1u << location;
+}
+
+void PrefFlushLocal() {
+    if (PrefIsInitialized() && (s_dirtyFlags & (1u << PREF_LOCATION_LOCAL)) && !EventIsPlayback())
+        PrefDataSaveLocal();
+}
+
+void PrefFlushAll() {
+    if (!PrefIsInitialized() || EventIsPlayback())
+        return;
+    for (u32 location = 0; location < PREF_LOCATION_COUNT; ++location) {
+        EventKillTimer(FlushTimerProc, location);
+        Flush(location);
+    }
+}

@@ -1,0 +1,15 @@
+// Scriptable fake of the character client (Ov/Char/Char.h): records the
+// character preference blobs sent.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Ov/Char/Char.h"
+
+struct FakeCharCli {
+    int sendPrefsResult = 1;  // 0: no current character
+    std::vector<std::string> prefs;  // every blob handed over, sent or refused
+};
+// The script every call reads; reset it with FakeCharCliGet() = {}.
+FakeCharCli& FakeCharCliGet();

@@ -1,0 +1,24 @@
+#include "Fakes/FakeNetGameClient.h"
+
+#include "Base/Os/OsErr.h"
+
+FakeNetGameClient& FakeNetGameClientGet() {
+    static FakeNetGameClient s_fake;
+    return s_fake;
+}
+
+void NetGameClientSetAuthServer(const wchar* host) {
+    ASSERT(host);
+    FakeNetGameClientGet().authServer = host;
+}
+
+i32 NetGameClientGetAccountTerritory() {
+    return FakeNetGameClientGet().accountTerritory;
+}
+
+int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
+    ASSERTMSG(bytes <= NET_GAME_ACCOUNT_PREFS_MAX, "bytes <= sizeof(trans->m_authData)");
+    ASSERT(data || !bytes);
+    FakeNetGameClientGet().accountPrefs.emplace_back((const char*)data, bytes);
+    return FakeNetGameClientGet().sendAccountPrefsResult;
+}
