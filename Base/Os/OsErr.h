@@ -38,12 +38,43 @@ void ErrReportAddSection(const char* title, const char* text);
 void ErrSetDumpDir(const wchar* dir);
 
 // Crash dialog texts (index 0..9; others ignored). The caller keeps them alive.
-enum : unsigned { ERR_CRASH_TEXTS = 10 };
+enum : unsigned {
+    ERR_CRASH_TEXT_SEND = 0,
+    ERR_CRASH_TEXT_DONT_SEND = 1,
+    ERR_CRASH_TEXT_EXPLAIN = 2,
+    ERR_CRASH_TEXT_EXPLAIN_MORE = 3,
+    ERR_CRASH_TEXT_NOTES = 4,
+    ERR_CRASH_TEXT_REPLY = 5,
+    ERR_CRASH_TEXT_SENT = 6,
+    ERR_CRASH_TEXT_FAILED = 7,
+    ERR_CRASH_TEXT_COUNTDOWN = 8,
+    ERR_CRASH_TEXT_DETAILS = 9,
+    ERR_CRASH_TEXTS = 10,
+};
 void ErrSetText(unsigned index, const char* text);
 const char* ErrGetText(unsigned index);
-// Reply address for the mailed report (at most 128 narrow characters).
+// Reply address for the mailed report (at most 128 narrow characters, line
+// breaks left out). Until it is set, or when it is empty, it is the sender address.
 void ErrSetReplyAddress(const wchar* address);
 const char* ErrGetReplyAddress();
+
+// The mailed crash report's server, as "host" (port 25) or "host:port"; the
+// mail domain named after "helo"; the fixed sender address; the recipients,
+// separated by ';'. Settings: start-up passes what the settings hold, tests
+// their own peer. A null or empty field keeps its value; line breaks are left
+// out, so no setting can add a mail command.
+struct ErrMailSettings {
+    const char* server;
+    const char* domain;
+    const char* sender;
+    const char* recipients;
+};
+constexpr char ERR_MAIL_DEFAULT_SERVER[] = "crash.orvane.example:6112";
+constexpr char ERR_MAIL_DEFAULT_DOMAIN[] = "orvane.example";
+constexpr char ERR_MAIL_DEFAULT_SENDER[] = "crash-report@orvane.example";
+constexpr char ERR_MAIL_DEFAULT_RECIPIENTS[] = "crash@orvane.example";
+void ErrSetMailSettings(const ErrMailSettings& settings);
+ErrMailSettings ErrGetMailSettings();
 
 // Processor faults. The substitute for exception pointers: the signal, its
 // siginfo and the faulting thread's ucontext, which only the platform layer

@@ -4,6 +4,9 @@
 // while the heap is broken: no heap, no stdio streams, bounded stack use.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlTypes.h"
 
@@ -33,6 +36,7 @@ struct ErrTrace {
 };
 
 struct ucontext_t;  // <ucontext.h>, which only the sources include
+struct ErrSymbols;  // ErrSymbols.cpp, below
 
 // --- ErrReport.cpp ---
 // Finds the default folder and the program's path; called by ErrStaticInit.
@@ -47,7 +51,7 @@ void ErrReportPrintf(ErrReportBuffer* report, const char* format, ...) __attribu
 void ErrReportHeading(ErrReportBuffer* report, const char* title);
 void ErrReportHeader(ErrReportBuffer* report, const char* dumpPath);
 void ErrReportThread(ErrReportBuffer* report, const char* name, u64 handle, const ErrRegs& regs,
-                     bool registerDumps, const ErrTrace* trace);
+                     bool registerDumps, const ErrTrace* trace, const ErrSymbols* symbols);
 void ErrReportLogs(ErrReportBuffer* report);
 void ErrReportAdditions(ErrReportBuffer* report);
 void ErrAppendCrashLog(ErrReportBuffer* report);
@@ -61,7 +65,7 @@ void ErrWideToUtf8(char* dst, unsigned chars, const wchar* src);
 // The calling thread's frames from anchor outward (anchor: a return address
 // or a faulting pc among them), with first (when not null) put before them.
 // When anchor is not found, every frame but the capturing ones is kept.
-void ErrCaptureTrace(ErrTrace* trace, const void* first, const void* anchor);
+void ErrCaptureTrace(ErrTrace* trace, const void* first, const void* anchor, const ErrSymbols* symbols);
 const char* ErrProgramName();
 const char* ErrProgramPath();
 
@@ -83,9 +87,129 @@ struct ErrDumpThread {
 void ErrWriteMiniDump(const char* path, const ErrDumpThread* threads, unsigned count,
                       const ErrException* exception);
 
+// --- ErrSymbols.cpp ---
+// What the report resolves addresses to; zero when unknown.
+struct ErrSymbolInfo {
+    const char* module;      // path of the module that holds the address
+    const void* moduleBase;
+    const char* name;        // the function, when its name is exported (-rdynamic)
+    const void* address;     // its start
+};
+// backtrace: the calling thread's return addresses, innermost first.
+using ErrStackWalkProc = int (*)(void** frames, int maxFrames);
+// dladdr: nonzero when the address lies in a module.
+using ErrSymFromAddrProc = int (*)(const void* address, ErrSymbolInfo* info);
+
+// The debug-help table of the report. glibc has one stack walk (backtrace,
+// always the 64-bit one here) and one address lookup (dladdr) where other
+// systems have a routine per record kind, so the table holds those two.
+struct ErrSymbols {
+    char modulePath[ERR_PATH_CHARS];  // cut to its folder
+    const char* title;                // the module's file name
+    bool initialised;
+    bool walk64;
+    ErrStackWalkProc stackWalk;
+    ErrSymFromAddrProc symFromAddr;
+};
+// module: the module's path; null for the program. Missing routines become
+// stubs that report 0 (and zero-fill the record): the walk yields no frames.
+void ErrSymbolsInit(ErrSymbols* symbols, const char* module);
+void ErrSymbolsCleanup(ErrSymbols* symbols);
+
+// --- ErrMail.cpp ---
+constexpr u32 ERR_MAIL_PORT_DEFAULT = 25;  // no preamble on this port
+constexpr u8 ERR_MAIL_PREAMBLE = 8;        // protocol id of the connection preamble
+constexpr u32 ERR_MAIL_TIME_LIMIT_MS = 60000;
+constexpr u32 ERR_MAIL_NOTES_BYTES = 1536;
+constexpr u32 ERR_MAIL_REPLY_BYTES = 1460;
+
+// The report server and how long one attempt may take.
+struct ErrMailEndpoint {
+    const char* server;
+    u32 timeLimitMs;
+};
+
+enum : int { ERR_MAIL_RUNNING = -1, ERR_MAIL_SENT = 0, ERR_MAIL_FAILED = 1 };
+
+// Sits at the end of the report buffer's text area. A thread cannot be
+// killed safely here, so the mailer is cancelled instead: the flag, and a
+// shutdown of its socket, under the lock.
+struct ErrMailJob {
+    const char* text;
+    u32 port;
+    char host[128];
+    char replyAddress[128];
+    char subject[512];
+    char notes[1554];
+
+    std::mutex lock;
+    int sock;
+    bool cancelled;
+    bool threadRunning;
+    unsigned long thread;    // pthread_t
+    std::atomic<int> result;  // ERR_MAIL_RUNNING until the dialogue ends
+};
+
+// "host" or "host:port" into host (cut at the first ':') and port (25 when
+// none is named); false for a bad port or a host that does not fit.
+bool ErrMailParseServer(const char* server, char* host, unsigned hostChars, u32* port);
+// Places the job at the end of text's capacity bytes and runs ErrMailThread,
+// on a new thread when newThread is set. Null when there is no room or no thread.
+ErrMailJob* ErrMailStart(const char* title, const ErrMailEndpoint& endpoint, const char* kind, const char* file,
+                         int line, const char* notes, u32 capacity, char* text, bool newThread,
+                         bool includeReply);
+// The mail dialogue; the result is ERR_MAIL_SENT or ERR_MAIL_FAILED.
+u32 ErrMailThread(ErrMailJob* job);
+// ERR_MAIL_RUNNING, or the dialogue's result once it ended (the thread is then joined).
+int ErrMailPoll(ErrMailJob* job);
+// Cancels a mailer that still runs, waits for its thread and ends the job.
+void ErrMailTerminate(ErrMailJob* job);
+
 // --- ErrDialog.cpp (crash dialog) ---
-int ErrShowCrashDialog(const char* title, const char* kind, const char* file, int line, u32 capacity,
-                       const char* text);
+// text is the report buffer (capacity bytes); the mail job takes its end.
+int ErrShowCrashDialog(const char* title, const char* kind, const char* file, int line, u32 capacity, char* text);
+
+constexpr u32 ERR_DIALOG_TIMER_MS = 50;
+
+// The dialog's send states: waiting for the player, sending (the countdown
+// on the main button), then sent (text 6), failed or timed out (text 7).
+enum : u32 {
+    ERR_SEND_WAITING = 0,
+    ERR_SEND_RUNNING = 1,
+    ERR_SEND_SENT = 2,
+    ERR_SEND_FAILED = 3,
+    ERR_SEND_TIMED_OUT = 4,
+};
+
+// One per dialog; the window drives it.
+struct ErrCrashDialog {
+    u32 attempts;
+    ErrMailJob* mailer;
+    u32 deadline;
+    u32 lastSeconds;
+    u32 state;
+    const char* kind;
+    const char* file;
+    int line;
+    u32 capacity;
+    char* text;
+    const char* title;
+};
+void ErrCrashDialogInit(ErrCrashDialog* dialog, const char* title, const char* kind, const char* file, int line,
+                        u32 capacity, char* text);
+// The main button: one attempt only (a second call does nothing and returns
+// false). notes: the player's (at most 512 characters are taken); includeReply:
+// the check box. Starts the countdown on ExeTimeGetMs.
+bool ErrSendReport(ErrCrashDialog* dialog, const wchar* notes, bool includeReply);
+// The countdown text (text 8) into dst; false when the seconds shown have not changed.
+bool ErrShowCountdown(ErrCrashDialog* dialog, char* dst, unsigned chars);
+// The 50 ms timer while sending: the state; sent, failed or timed out once
+// the mailer ended or the deadline passed, after which the timer stops.
+u32 ErrCrashDialogTimer(ErrCrashDialog* dialog);
+// The message box text of a final state (6 sent, 7 failed or timed out); null otherwise.
+const char* ErrCrashDialogMessage(const ErrCrashDialog* dialog);
+// The dialog went away: a mailer still running is terminated.
+void ErrCrashDialogDestroy(ErrCrashDialog* dialog);
 
 // --- ErrSignal.cpp ---
 // The stub a deadlocked thread is sent to: a write to address 0, then a spin.

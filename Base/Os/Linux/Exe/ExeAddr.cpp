@@ -21,7 +21,7 @@
 namespace {
 
 constexpr u32 LOOKUP_NAME_CHARS = 128;
-constexpr u32 LOOKUP_MAX_ADDRESSES = 32;
+constexpr u32 LOOKUP_MAX_ADDRESSES = ADDR_RESOLVE_MAX_ADDRESSES;
 constexpr long HOSTS_FILE_MAX_BYTES = 1 << 20;
 
 // ---------------------------------------------------------------------------
@@ -206,10 +206,8 @@ u32 AddrLookupThreadProc(ExeThreadRecord*) {
         rec->taken = true;
         u32 count = 0;
         if (!rec->cancelled && !s_lookupQuit) {
-            const std::string hostsFile = s_hostsFile ? *s_hostsFile : std::string();
             lock.unlock();
-            count = hostsFile.empty() ? ResolveWithSystem(rec->hostName, rec->port, addresses)
-                                      : ResolveFromHostsFile(hostsFile, rec->hostName, rec->port, addresses);
+            count = AddrResolveA(rec->hostName, rec->port, addresses);
             lock.lock();
         }
         if (rec->cancelled)
@@ -241,6 +239,16 @@ void AddrLookupStart() {
 }
 
 }  // namespace
+
+u32 AddrResolveA(const char* name, u32 port, ExeAddress (&out)[ADDR_RESOLVE_MAX_ADDRESSES]) {
+    std::string hostsFile;
+    {
+        std::lock_guard<CCritSect> lock(s_addrLock);
+        if (s_hostsFile)
+            hostsFile = *s_hostsFile;
+    }
+    return hostsFile.empty() ? ResolveWithSystem(name, port, out) : ResolveFromHostsFile(hostsFile, name, port, out);
+}
 
 // ---------------------------------------------------------------------------
 // Parsers

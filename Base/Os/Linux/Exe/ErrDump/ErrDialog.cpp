@@ -1,11 +1,14 @@
-// Crash dialog texts and reply address. The dialog itself needs a display
-// connection of its own; until it is built the report is only written, as
-// on a machine without a display.
+// Crash dialog texts, the reply address, and what the dialog does without
+// its window: the one send attempt, the countdown and the outcome. The
+// window itself needs a display connection of its own; until it is built the
+// report is only written, as on a machine without a display.
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 #include "ErrDumpInt.h"
+#include "Base/Os/OsExe.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ std::atomic<const char*> s_texts[ERR_CRASH_TEXTS] = {
 };
 
 // Until the player's address is known, replies go to the fixed sender address.
-char s_replyAddress[128] = "crash-report@orvane.invalid";
+char s_replyAddress[128];
 
 }  // namespace
 
@@ -40,14 +43,95 @@ const char* ErrGetText(unsigned index) {
 }
 
 void ErrSetReplyAddress(const wchar* address) {
-    ErrWideToUtf8(s_replyAddress, sizeof(s_replyAddress), address);
+    char narrow[sizeof(s_replyAddress)];
+    ErrWideToUtf8(narrow, sizeof(narrow), address);
+    // It goes into the mail: a line break would start a line of its own.
+    unsigned used = 0;
+    for (const char* p = narrow; *p; ++p) {
+        if (*p != '\r' && *p != '\n')
+            s_replyAddress[used++] = *p;
+    }
+    s_replyAddress[used] = 0;
 }
 
 const char* ErrGetReplyAddress() {
-    return s_replyAddress;
+    return s_replyAddress[0] ? s_replyAddress : ErrGetMailSettings().sender;
 }
 
-int ErrShowCrashDialog(const char*, const char*, const char*, int, u32 capacity, const char* text) {
+void ErrCrashDialogInit(ErrCrashDialog* dialog, const char* title, const char* kind, const char* file, int line,
+                        u32 capacity, char* text) {
+    *dialog = ErrCrashDialog{};
+    dialog->lastSeconds = ~0u;
+    dialog->state = ERR_SEND_WAITING;
+    dialog->title = title;
+    dialog->kind = kind;
+    dialog->file = file;
+    dialog->line = line;
+    dialog->capacity = capacity;
+    dialog->text = text;
+}
+
+bool ErrSendReport(ErrCrashDialog* dialog, const wchar* notes, bool includeReply) {
+    if (++dialog->attempts > 1)
+        return false;
+    // The notes field takes at most 512 characters.
+    wchar wide[513];
+    unsigned chars = 0;
+    for (; notes && notes[chars] && chars + 1 < arrsize(wide); ++chars)
+        wide[chars] = notes[chars];
+    wide[chars] = 0;
+    char utf8[ERR_MAIL_NOTES_BYTES];
+    ErrWideToUtf8(utf8, sizeof(utf8), wide);
+    const ErrMailEndpoint endpoint = {ErrGetMailSettings().server, ERR_MAIL_TIME_LIMIT_MS};
+    dialog->mailer = ErrMailStart(dialog->title, endpoint, dialog->kind, dialog->file, dialog->line, utf8,
+                                  dialog->capacity, dialog->text, true, includeReply);
+    dialog->deadline = ExeTimeGetMs() + endpoint.timeLimitMs;
+    dialog->state = dialog->mailer ? ERR_SEND_RUNNING : ERR_SEND_FAILED;
+    return true;
+}
+
+bool ErrShowCountdown(ErrCrashDialog* dialog, char* dst, unsigned chars) {
+    const i32 left = (i32)(dialog->deadline - ExeTimeGetMs());
+    const u32 seconds = left > 0 ? (u32)left / 1000 : 0;
+    if (seconds == dialog->lastSeconds)
+        return false;
+    dialog->lastSeconds = seconds;
+    std::snprintf(dst, chars, ErrGetText(ERR_CRASH_TEXT_COUNTDOWN), seconds);
+    return true;
+}
+
+u32 ErrCrashDialogTimer(ErrCrashDialog* dialog) {
+    if (dialog->state != ERR_SEND_RUNNING)
+        return dialog->state;
+    const int result = ErrMailPoll(dialog->mailer);
+    if (result == ERR_MAIL_SENT)
+        dialog->state = ERR_SEND_SENT;
+    else if (result != ERR_MAIL_RUNNING)
+        dialog->state = ERR_SEND_FAILED;
+    else if ((i32)(ExeTimeGetMs() - dialog->deadline) >= 0)
+        dialog->state = ERR_SEND_TIMED_OUT;  // the endpoint list has no second entry to try
+    return dialog->state;
+}
+
+const char* ErrCrashDialogMessage(const ErrCrashDialog* dialog) {
+    switch (dialog->state) {
+    case ERR_SEND_SENT:
+        return ErrGetText(ERR_CRASH_TEXT_SENT);
+    case ERR_SEND_FAILED:
+    case ERR_SEND_TIMED_OUT:
+        return ErrGetText(ERR_CRASH_TEXT_FAILED);
+    default:
+        return nullptr;
+    }
+}
+
+void ErrCrashDialogDestroy(ErrCrashDialog* dialog) {
+    if (dialog->mailer)
+        ErrMailTerminate(dialog->mailer);
+    dialog->mailer = nullptr;
+}
+
+int ErrShowCrashDialog(const char*, const char*, const char*, int, u32 capacity, char* text) {
     // Without a display the dialog is not shown. What it would say first, the
     // failure and its place, goes to standard error instead, where a terminal
     // or a death test sees it; the full report is in the crash log.

@@ -24,11 +24,14 @@ namespace {
     regs.rip = rip;
     regs.rsp = rsp;
     regs.rbp = rbp;
+    ErrSymbols symbols;
+    ErrSymbolsInit(&symbols, nullptr);
     ErrTrace trace;
-    ErrCaptureTrace(&trace, (const void*)rip, returnAddress);
+    ErrCaptureTrace(&trace, (const void*)rip, returnAddress, &symbols);
 
     ErrReportBuffer* report = ErrReportCreate();
     if (!report) {
+        ErrSymbolsCleanup(&symbols);
         FileSetCrashed();
         _exit(1);
     }
@@ -38,7 +41,7 @@ namespace {
     ErrGetDumpPath(dumpPath, sizeof(dumpPath));
     ErrReportHeader(report, dumpPath);
     const u64 self = (u64)pthread_self();
-    ErrReportThread(report, "", self, regs, true, &trace);
+    ErrReportThread(report, "", self, regs, true, &trace, &symbols);
     ErrReportLogs(report);
     ErrReportAdditions(report);
 
@@ -46,7 +49,8 @@ namespace {
     ErrWriteMiniDump(dumpPath, &thread, 1, nullptr);
     ErrAppendCrashLog(report);
     ExeHideTopmostWindow();
-    ErrShowCrashDialog(ErrProgramName(), "Assertion", file, line, ERR_REPORT_CAPACITY, report->text);
+    ErrShowCrashDialog(symbols.title, "Assertion", file, line, ERR_REPORT_CAPACITY, report->text);
+    ErrSymbolsCleanup(&symbols);
     ErrReportRelease(report);
     FileSetCrashed();
     _exit(1);

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <link.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -111,7 +109,7 @@ void ReportMemory(ErrReportBuffer* report, const char* label, u64 value) {
     }
 }
 
-void ReportTrace(ErrReportBuffer* report, const ErrTrace* trace) {
+void ReportTrace(ErrReportBuffer* report, const ErrTrace* trace, const ErrSymbols* symbols) {
     ErrReportHeading(report, "Trace");
     for (unsigned i = 0; trace && i < trace->count; ++i) {
         const u64 pc = (u64)trace->frames[i];
@@ -119,20 +117,20 @@ void ReportTrace(ErrReportBuffer* report, const ErrTrace* trace) {
         // A return address may lie just past a call to a function that does
         // not return, i.e. at the next function: look up the call itself.
         const void* lookup = (const void*)(i ? pc - 1 : pc);
-        Dl_info info;
+        ErrSymbolInfo info;
         const char* name = "?";
         const char* module = "?";
         u64 offset = 0;
-        if (dladdr(lookup, &info)) {
-            if (info.dli_fname && info.dli_fname[0]) {
-                const char* slash = std::strrchr(info.dli_fname, '/');
-                module = slash ? slash + 1 : info.dli_fname;
+        if (symbols->symFromAddr(lookup, &info)) {
+            if (info.module && info.module[0]) {
+                const char* slash = std::strrchr(info.module, '/');
+                module = slash ? slash + 1 : info.module;
             }
-            if (info.dli_sname && info.dli_saddr) {
-                name = info.dli_sname;
-                offset = pc - (u64)info.dli_saddr;
-            } else if (info.dli_fbase) {
-                offset = pc - (u64)info.dli_fbase;
+            if (info.name && info.address) {
+                name = info.name;
+                offset = pc - (u64)info.address;
+            } else if (info.moduleBase) {
+                offset = pc - (u64)info.moduleBase;
             }
         }
         ErrReportPrintf(report, "Pc:%016llx Rt:%016llx %s+%#llx (%s)\r\n", (unsigned long long)pc,
@@ -308,9 +306,9 @@ void ErrRegsFromContext(ErrRegs* regs, const ucontext_t* context) {
     }
 }
 
-void ErrCaptureTrace(ErrTrace* trace, const void* first, const void* anchor) {
+void ErrCaptureTrace(ErrTrace* trace, const void* first, const void* anchor, const ErrSymbols* symbols) {
     void* frames[ERR_TRACE_FRAMES + 32];
-    const int count = backtrace(frames, (int)arrsize(frames));
+    const int count = symbols->stackWalk(frames, (int)arrsize(frames));
     int start = -1;
     for (int i = 0; i < count; ++i) {
         if (frames[i] == anchor) {
@@ -420,7 +418,7 @@ void ErrReportHeader(ErrReportBuffer* report, const char* dumpPath) {
 }
 
 void ErrReportThread(ErrReportBuffer* report, const char* name, u64 handle, const ErrRegs& r, bool registerDumps,
-                     const ErrTrace* trace) {
+                     const ErrTrace* trace, const ErrSymbols* symbols) {
     typedef unsigned long long ull;
     ErrReportPrintf(report,
                     "*--> %sThread %#llx <--*\r\n"
@@ -459,7 +457,7 @@ void ErrReportThread(ErrReportBuffer* report, const char* name, u64 handle, cons
     }
     ErrReportPrintf(report, "\r\n");
 
-    ReportTrace(report, trace);
+    ReportTrace(report, trace, symbols);
 
     ErrReportHeading(report, "Stack");
     for (int line = 0; line < 64; ++line) {

@@ -104,6 +104,7 @@ struct DumpRequest {
     const ErrThreadRef* threads;
     unsigned count;
     DumpSlot* slots;
+    const ErrSymbols* symbols;
 };
 
 std::atomic<DumpRequest*> s_dumpRequest{nullptr};
@@ -130,7 +131,7 @@ void DumpSignalHandler(int, siginfo_t*, void* context) {
             break;
         ucontext_t* uc = (ucontext_t*)context;
         ErrRegsFromContext(&slot->regs, uc);
-        ErrCaptureTrace(&slot->trace, nullptr, (const void*)slot->regs.rip);
+        ErrCaptureTrace(&slot->trace, nullptr, (const void*)slot->regs.rip, request->symbols);
         slot->state.store(SLOT_CAPTURED, std::memory_order_release);
         // Stay stopped while the reporter reads the registers and the stack.
         while (slot->state.load(std::memory_order_acquire) != SLOT_RESUME)
@@ -144,11 +145,11 @@ void DumpSignalHandler(int, siginfo_t*, void* context) {
 }
 
 // Kept apart: getcontext returns twice as far as the compiler knows.
-__attribute__((noinline)) void CaptureSelf(DumpSlot* slot) {
+__attribute__((noinline)) void CaptureSelf(DumpSlot* slot, const ErrSymbols* symbols) {
     ucontext_t context;
     getcontext(&context);
     ErrRegsFromContext(&slot->regs, &context);
-    ErrCaptureTrace(&slot->trace, (const void*)slot->regs.rip, __builtin_return_address(0));
+    ErrCaptureTrace(&slot->trace, (const void*)slot->regs.rip, __builtin_return_address(0), symbols);
 }
 
 bool WaitForState(DumpSlot* slot, int state, int ms) {
@@ -264,11 +265,14 @@ int ErrHandleException(ErrException* exception) {
 
     ErrRegs regs;
     ErrRegsFromContext(&regs, ContextOf(exception));
+    ErrSymbols symbols;
+    ErrSymbolsInit(&symbols, nullptr);
     ErrTrace trace;
-    ErrCaptureTrace(&trace, nullptr, (const void*)regs.rip);
+    ErrCaptureTrace(&trace, nullptr, (const void*)regs.rip, &symbols);
 
     ErrReportBuffer* report = ErrReportCreate();
     if (!report) {
+        ErrSymbolsCleanup(&symbols);
         FileSetCrashed();
         return ERR_FILTER_EXECUTE_HANDLER;
     }
@@ -284,7 +288,7 @@ int ErrHandleException(ErrException* exception) {
     ErrGetDumpPath(dumpPath, sizeof(dumpPath));
     ErrReportHeader(report, dumpPath);
     const u64 self = (u64)pthread_self();
-    ErrReportThread(report, "", self, regs, code != ERR_EXCEPTION_STACK_OVERFLOW, &trace);
+    ErrReportThread(report, "", self, regs, code != ERR_EXCEPTION_STACK_OVERFLOW, &trace, &symbols);
     ErrReportLogs(report);
     ErrReportAdditions(report);
 
@@ -292,7 +296,8 @@ int ErrHandleException(ErrException* exception) {
     ErrWriteMiniDump(dumpPath, &thread, 1, exception);
     ErrAppendCrashLog(report);
     ExeHideTopmostWindow();
-    ErrShowCrashDialog(ErrProgramName(), "Exception", __FILE__, __LINE__, ERR_REPORT_CAPACITY, report->text);
+    ErrShowCrashDialog(symbols.title, "Exception", __FILE__, __LINE__, ERR_REPORT_CAPACITY, report->text);
+    ErrSymbolsCleanup(&symbols);
     ErrReportRelease(report);
     FileSetCrashed();
     ErrReportLeave();
@@ -331,8 +336,10 @@ void ErrDumpThreads(const ErrThreadRef* threads, unsigned count, int deadlocked)
     }
     DumpSlot* slots = new (pages) DumpSlot[count]();
     ErrDumpThread* dumpThreads = (ErrDumpThread*)((char*)pages + slotBytes);
+    static ErrSymbols s_symbols;
+    ErrSymbolsInit(&s_symbols, nullptr);
     static DumpRequest s_request;
-    s_request = {threads, count, slots};
+    s_request = {threads, count, slots, &s_symbols};
 
     ErrReportHeading(report, "Crash");
     ErrReportPrintf(report, "%s\r\n", deadlocked >= 0 ? "Deadlock" : "Check Deadlock");
@@ -347,7 +354,7 @@ void ErrDumpThreads(const ErrThreadRef* threads, unsigned count, int deadlocked)
     int ownIndex = -1;
     for (unsigned i = 0; i < count; ++i) {
         if (pthread_equal(threads[i].thread, self)) {
-            CaptureSelf(&slots[i]);
+            CaptureSelf(&slots[i], &s_symbols);
             slots[i].state.store(SLOT_CAPTURED);
             ownIndex = (int)i;
         } else if (pthread_kill(threads[i].thread, ERR_SIGNAL_THREAD_DUMP) != 0) {
@@ -373,7 +380,7 @@ void ErrDumpThreads(const ErrThreadRef* threads, unsigned count, int deadlocked)
         dumpThreads[i].handle = (u64)threads[i].thread;
         dumpThreads[i].regs = captured ? &slots[i].regs : nullptr;
         if (captured)
-            ErrReportThread(report, name, (u64)threads[i].thread, slots[i].regs, true, &slots[i].trace);
+            ErrReportThread(report, name, (u64)threads[i].thread, slots[i].regs, true, &slots[i].trace, &s_symbols);
         else
             ErrReportPrintf(report, "*--> %sThread %#llx <--*\r\n\r\n", name, (unsigned long long)threads[i].thread);
     }
@@ -383,7 +390,7 @@ void ErrDumpThreads(const ErrThreadRef* threads, unsigned count, int deadlocked)
         // The report goes out before the deadlocked thread is made to fault.
         ErrAppendCrashLog(report);
         ExeHideTopmostWindow();
-        ErrShowCrashDialog(ErrProgramName(), "Deadlock", __FILE__, __LINE__, ERR_REPORT_CAPACITY, report->text);
+        ErrShowCrashDialog(s_symbols.title, "Deadlock", __FILE__, __LINE__, ERR_REPORT_CAPACITY, report->text);
         if ((unsigned)deadlocked < count && (int)deadlocked != ownIndex)
             slots[deadlocked].redirect = true;
         FileSetCrashed();
@@ -408,7 +415,9 @@ void ErrDumpThreads(const ErrThreadRef* threads, unsigned count, int deadlocked)
     // A thread that is still inside its handler may read its slot: keep them then.
     for (unsigned i = 0; i < count; ++i)
         allAnswered = allAnswered && slots[i].state.load() == SLOT_DONE;
-    if (allAnswered)
+    if (allAnswered) {
         munmap(pages, bytes);
+        ErrSymbolsCleanup(&s_symbols);
+    }
     ErrReportLeave();
 }
