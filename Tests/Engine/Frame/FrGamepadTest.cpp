@@ -643,9 +643,7 @@ TEST_F(FrPad, TheCursorFrameShowsItsArtAndTheMouseCursorsPicture) {
 TEST_F(FrGamepadBind, SdlVirtualPadButtonsReachTheBindings) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // The controller subsystem too: the input layer starts it only once per
-    // process, and an earlier test's SDL_Quit may have ended it.
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("Ov", 0, 0, 800, 600, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     OsInputInitialize(SDL_GetWindowID(window));
