@@ -41,11 +41,7 @@ protected:
         PropContextDestroy(m_prop);
         Rec() = Recorder();
     }
-    static Lines Device() {
-        Lines out;
-        out.swap(FakeGrDevice().calls);
-        return out;
-    }
+    static Lines Device() { return TakeLog(FakeGrDevice().calls); }
     static std::string SetCursor(HGrTexture texture, u32 x, u32 y) {
         return "SetCursor #" + std::to_string(texture ? FakeGrTextureOf(texture)->serial : 0) + " " +
                std::to_string(x) + " " + std::to_string(y);

@@ -62,11 +62,7 @@ protected:
             out.push_back(line.substr(2, line.find(" f") - 2));
         return out;
     }
-    static Log Take() {
-        Log log;
-        log.swap(Rec().log);
-        return log;
-    }
+    static Log Take() { return TakeLog(Rec().log); }
 
     PropContext* m_prop = nullptr;
     FrameId m_frame = 0;
