@@ -58,6 +58,10 @@ protected:
         }
     }
     void TearDown() override {
+        // The cursor's show count outlives the frame system, but the mouse
+        // part forgets that it hid the cursor: show again what input hid.
+        while (!FrameIsCursorShown())
+            FrameShowCursor(true);
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
         FrameIdReleasePending();
