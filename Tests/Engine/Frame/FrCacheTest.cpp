@@ -169,9 +169,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
         const u32 ms = 16;
         EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
         EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
-        std::vector<std::string> draws;
-        draws.swap(FakeGrScene().draws);
-        return draws;
+        return TakeLog(FakeGrScene().draws);
     };
     const std::vector<std::string> first = pass();
     const u32 models = FakeGrScene().modelsCreated;

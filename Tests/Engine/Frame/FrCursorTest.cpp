@@ -1,11 +1,14 @@
 // The mouse cursor on the recording graphics fakes: show and hide counting,
 // the hardware cursor upload, frame cursors against the non-client cursor,
-// the software cursor's hot spot, and the drag frame.
+// the software cursor's hot spot, the drag frame, and the picture the
+// gamepad cursor mirrors.
 #include <cstdio>
+#include <functional>
 
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeGrScene.h"
-#include "FrRecorder.h"
+#include "FrGamepadLocal.h"
+#include "FrInputFixture.h"
 
 namespace frtest {
 namespace {
@@ -41,11 +44,7 @@ protected:
         PropContextDestroy(m_prop);
         Rec() = Recorder();
     }
-    static Lines Device() {
-        Lines out;
-        out.swap(FakeGrDevice().calls);
-        return out;
-    }
+    static Lines Device() { return TakeLog(FakeGrDevice().calls); }
     static std::string SetCursor(HGrTexture texture, u32 x, u32 y) {
         return "SetCursor #" + std::to_string(texture ? FakeGrTextureOf(texture)->serial : 0) + " " +
                std::to_string(x) + " " + std::to_string(y);
@@ -167,6 +166,44 @@ TEST_F(FrCursor, TheDragFrameFollowsThePointer) {
     EXPECT_DEATH(FrameCreateDragFrame(0, &Proc<0>, nullptr, {1, 1}, {0, 0}), "frameProc && !s_dragFrame");
     FrameDestroyDragFrame();
     EXPECT_FALSE(FrameIsValid(drag));
+}
+
+// The gamepad cursor's child shows the mouse cursor's picture, except that of
+// the default cursor and of frame cursors copied from it.
+class FrCursorPad : public FrInput {};
+
+TEST_F(FrCursorPad, TheGamepadCursorMirrorsEveryPictureButTheDefaultOnes) {
+    FrameEnableGamepad();
+    const u32 dims[2] = {32, 32};
+    const u32 hot[2] = {0, 0};
+    FrameSetGamepadCursorArt(u"Cursor.tga", dims, hot, 8);
+    const FrameId overlay = FrGamepad().overlayFrame;
+    ASSERT_TRUE(overlay);
+    const FrameId own = MakeAt(&Proc<0>, 0, {0, 0, 100, 100});
+    const FrameId copy = MakeAt(&Proc<0>, 0, {100, 0, 200, 100});
+    FrameSetCursor(copy, FRAME_CURSOR_DEFAULT);
+    CCursor* ownPart = &FrameFromId(own)->cursor;
+    CCursor* copyPart = &FrameFromId(copy)->cursor;
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"a frame's own art", [&] { FrameSetCursorArt(own, u"Hand.tga", hot); FrameSelectCursor(ownPart); }, true},
+        {"its art becomes a copy of the default cursor", [&] { FrameSetCursor(own, FRAME_CURSOR_DEFAULT); }, false},
+        {"its art becomes a copy of another system cursor", [&] { FrameSetCursor(own, FRAME_CURSOR_HAND); }, true},
+        {"the mouse moves onto a copy of the default cursor", [&] { FrameSelectCursor(copyPart); }, false},
+        {"and back", [&] { FrameSelectCursor(ownPart); }, true},
+        {"the mouse leaves for the default cursor", [] { FrameSelectCursor(nullptr); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const u32 sets = FakeCtlImages()[overlay].sets;
+        c.run();
+        EXPECT_EQ(FakeCtlImages()[overlay].sets, sets + 1);
+        EXPECT_EQ(FakeCtlImages()[overlay].material != nullptr, c.mirrored);
+    }
 }
 
 }  // namespace

@@ -2,27 +2,18 @@
 // events go to the dispatcher (or come from SDL's virtual joystick through
 // the input pump), the draw pass's update runs on the stepped clock, and the
 // frames' messages become a log compared with the expected one.
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Fakes/FakeControls.h"
-#include "Fakes/FakeGrDevice.h"
-#include "Fakes/FakeOsInput.h"
 #include "FrGamepadLocal.h"
-#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "FrInputFixture.h"
 
+namespace frtest {
 namespace {
 
-constexpr float W = 1024, H = 768;
 constexpr u32 KEY_FIRE = CONST_KEY_FIRST + 10;
 constexpr u32 KEY_TAP = CONST_KEY_FIRST + 11;
 constexpr u32 KEY_HOLD = CONST_KEY_FIRST + 12;
@@ -32,17 +23,9 @@ constexpr u32 KEY_ALT_FIRE = CONST_KEY_FIRST + 30;
 constexpr u32 KEY_OVERRIDE = CONST_KEY_FIRST + 40;
 constexpr u32 BUTTON_A = 1, BUTTON_B = 2, BUTTON_X = 3, BUTTON_Y = 4, BUTTON_LB = 7, BUTTON_RB = 8;
 
-using Log = std::vector<std::string>;
-Log g_log;
 std::map<FrameId, std::string> g_names;
 // Answers to messages: runs after the message was logged.
 std::function<void(FrameId, u32 msgId, const void* msg, void* out)> g_answer;
-
-std::string Num(float v) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", v);
-    return text;
-}
 
 std::string Name(FrameId id) {
     const auto found = g_names.find(id);
@@ -53,58 +36,58 @@ int GpProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const std::string n = Name(hdr->frameId);
     switch (hdr->msgId) {
         case FRAME_MSG_GAMEPAD_BUTTON:
-            g_log.push_back(n + " action " + std::to_string(((const FrameMsgGamepadButton*)msg)->action));
+            InputLog().push_back(n + " action " + std::to_string(((const FrameMsgGamepadButton*)msg)->action));
             break;
         case FRAME_MSG_GAMEPAD_STICK: {
             const auto* s = (const FrameMsgGamepadStick*)msg;
-            g_log.push_back(n + " stick " + std::to_string(s->binding) + " " + Num(s->x) + "," + Num(s->y));
+            InputLog().push_back(n + " stick " + std::to_string(s->binding) + " " + Num(s->x) + "," + Num(s->y));
             break;
         }
         case FRAME_MSG_GAMEPAD_BUTTON_DOWN:
         case FRAME_MSG_GAMEPAD_BUTTON_UP:
-            g_log.push_back(n + (hdr->msgId == FRAME_MSG_GAMEPAD_BUTTON_DOWN ? " raw-down " : " raw-up ") +
+            InputLog().push_back(n + (hdr->msgId == FRAME_MSG_GAMEPAD_BUTTON_DOWN ? " raw-down " : " raw-up ") +
                             std::to_string(((const FrameMsgGamepadRawButton*)msg)->button));
             break;
         case FRAME_MSG_GAMEPAD_MOVE: {
             const auto* m = (const FrameMsgGamepadMove*)msg;
-            g_log.push_back(n + " move " + Num(m->direction.x) + "," + Num(m->direction.y));
+            InputLog().push_back(n + " move " + Num(m->direction.x) + "," + Num(m->direction.y));
             break;
         }
         case FRAME_MSG_GAMEPAD_NAVIGATE: {
             const auto* m = (const FrameMsgGamepadNavigate*)msg;
             const auto* r = (const FrameGamepadNavigateReply*)out;
-            g_log.push_back(n + " navigate " + Num(m->point.x) + "," + Num(m->point.y) + " from" +
+            InputLog().push_back(n + " navigate " + Num(m->point.x) + "," + Num(m->point.y) + " from" +
                             std::to_string(r->fromDescendant));
             break;
         }
         case FRAME_MSG_GAMEPAD_MODE:
-            g_log.push_back(n + " mode " + std::to_string(((const FrameMsgGamepadMode*)msg)->on));
+            InputLog().push_back(n + " mode " + std::to_string(((const FrameMsgGamepadMode*)msg)->on));
             break;
         case FRAME_MSG_GAMEPAD_OVERRIDES:
-            g_log.push_back(n + " overrides");
+            InputLog().push_back(n + " overrides");
             break;
         case FRAME_MSG_GAMEPAD_MODIFIER: {
             const auto* m = (const FrameMsgGamepadModifier*)msg;
-            g_log.push_back(n + " modifier " + std::to_string(m->modifier) + "," + std::to_string(m->active));
+            InputLog().push_back(n + " modifier " + std::to_string(m->modifier) + "," + std::to_string(m->active));
             break;
         }
         case FRAME_MSG_GAMEPAD_ACTIVE: {
             const auto* a = (const FrameMsgGamepadActive*)msg;
-            g_log.push_back(n + " active " + std::to_string(a->pad) + "," + std::to_string(a->active));
+            InputLog().push_back(n + " active " + std::to_string(a->pad) + "," + std::to_string(a->active));
             break;
         }
         case FRAME_MSG_KEY_ACTION:
-            g_log.push_back(n + " key " + std::to_string(((const FrameMsgKey*)msg)->key));
+            InputLog().push_back(n + " key " + std::to_string(((const FrameMsgKey*)msg)->key));
             break;
         case FRAME_MSG_KEY_UP:
-            g_log.push_back(n + " key-up " + std::to_string(((const FrameMsgKey*)msg)->key));
+            InputLog().push_back(n + " key-up " + std::to_string(((const FrameMsgKey*)msg)->key));
             break;
         case FRAME_MSG_WHEEL:
-            g_log.push_back(n + " wheel " + Num(((const FrameMouseEvent*)msg)->wheelDelta));
+            InputLog().push_back(n + " wheel " + Num(((const FrameMouseEvent*)msg)->wheelDelta));
             break;
         case FRAME_MSG_MOUSE_DOWN: {
             const auto* e = (const FrameMouseEvent*)msg;
-            g_log.push_back(n + " click" + ((e->flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK) ? " double" : ""));
+            InputLog().push_back(n + " click" + ((e->flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK) ? " double" : ""));
             break;
         }
         default:
@@ -115,25 +98,16 @@ int GpProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return 0;
 }
 
-bool g_enableInSetUp = true;
-
-class FrPad : public ::testing::Test {
+class FrPad : public FrInput {
 protected:
+    explicit FrPad(bool enable = true) : m_enable(enable) {}
+
     void SetUp() override {
-        g_log.clear();
         g_names.clear();
         g_answer = nullptr;
-        FakeGrDeviceReset();
-        FakeControlsReset();
-        ExeTimeTestSetManual(true);
-        m_fake = FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
-        ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(FakeGrDeviceHandle());
-        EventTestInput({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr}, true);
-        Frame* root = FrameGetRoot();
-        root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
+        FrInput::SetUp();
+        if (HasFatalFailure())
+            return;
         m_watch = FrameCreate(0, 0, 999, &GpProc, nullptr, nullptr);
         g_names[m_watch] = "W";
         for (u32 id : {FRAME_MSG_GAMEPAD_MODE, FRAME_MSG_GAMEPAD_OVERRIDES, FRAME_MSG_GAMEPAD_MODIFIER,
@@ -141,20 +115,12 @@ protected:
             FrameRegisterMessage(m_watch, id);
         // The mouse has been idle long enough for the pad to be wanted.
         Step(2500);
-        if (g_enableInSetUp)
+        if (m_enable)
             FrameEnableGamepad();
     }
     void TearDown() override {
         g_answer = nullptr;
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        FrameIdReleasePending();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        FakeOsInputRemove();
-        FakeControlsReset();
-        ExeTimeTestSetManual(false);
-        g_log.clear();
+        FrInput::TearDown();
     }
 
     // The clock moves on and the draw pass's updates run.
@@ -178,12 +144,9 @@ protected:
 
     FrameId Make(const char* name, FrameId parent, FrameRect rect, u32 padFlags, u32 mouseFlags,
                  u32 styles = 0) {
-        const FrameId id = FrameCreate(parent, styles, m_nextCode++, &GpProc, nullptr, nullptr);
+        const FrameId id = MakeAt(&GpProc, parent, rect, styles);
         g_names[id] = name;
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
-        frame->rect.link.Unlink();
-        frame->state.Change(FRAME_STATE_LAID_OUT, 0, 0);
+        FrameFromId(id)->state.Change(FRAME_STATE_LAID_OUT, 0, 0);
         FrameSetMouseFlags(id, mouseFlags, 0);
         FrameSetGamepadFlags(id, padFlags, 0);
         return id;
@@ -203,16 +166,11 @@ protected:
     }
     static FramePoint Cursor() { return FrGamepadCursorPoint(); }
     static std::string At() { return Num(Cursor().x) + "," + Num(Cursor().y); }
-    static Log Take() {
-        Log log;
-        log.swap(g_log);
-        return log;
-    }
 
-    FakeOsInput* m_fake = nullptr;
-    PropContext* m_prop = nullptr;
     FrameId m_watch = 0;
-    u32 m_nextCode = 1;
+
+private:
+    bool m_enable;
 };
 
 // ---------------------------------------------------------------------------
@@ -424,7 +382,7 @@ TEST_F(FrGamepadBind, ButtonsPressTheirKeysTapsHoldsAndModifiers) {
          [] {
              Button(BUTTON_Y, true);
              Step(200);
-             g_log.push_back("--");
+             InputLog().push_back("--");
              Step(100);
              Button(BUTTON_Y, false);
          },
@@ -561,11 +519,7 @@ TEST_F(FrPad, ModeFollowsThePadTheMouseAndTheUsers) {
 
 class FrGamepadOff : public FrPad {
 protected:
-    void SetUp() override {
-        g_enableInSetUp = false;
-        FrPad::SetUp();
-        g_enableInSetUp = true;
-    }
+    FrGamepadOff() : FrPad(false) {}
 };
 
 TEST_F(FrGamepadOff, NothingStartsBeforeTheGamepadIsEnabled) {
@@ -641,52 +595,28 @@ TEST_F(FrPad, TheCursorFrameShowsItsArtAndTheMouseCursorsPicture) {
 // The whole path from SDL: a virtual game controller's button and stick
 // become pad events through the input pump's comparison, then frame input.
 TEST_F(FrGamepadBind, SdlVirtualPadButtonsReachTheBindings) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // The controller subsystem too: the input layer starts it only once per
-    // process, and an earlier test's SDL_Quit may have ended it.
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("Ov", 0, 0, 800, 600, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    OsInputInitialize(SDL_GetWindowID(window));
-    auto pump = [] {
-        int quit = 0;
-        while (OsInputPumpMessage(&quit) && !quit) {
-        }
-        OsMsg msg;
-        while (OsInputGetMessage(&msg))
-            EventTestInput(msg, true);
-        EventTestPumpGamepads(true);
-    };
-    SDL_VirtualJoystickDesc desc = {};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.name = "Virtual pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    pump();
-    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    SDL_Window* window = SdlTestOpenWindow(800, 600);
+    ASSERT_NE(window, nullptr);
+    const int device = SdlTestAttachPad();
+    ASSERT_GE(device, 0);
+    PumpSdl(true, true);
+    SDL_Joystick* joystick = SdlTestPadJoystick(device);
     ASSERT_NE(joystick, nullptr);
     Take();
 
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_X, 1);
-    pump();
+    PumpSdl(true, true);
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_X, 0);
-    pump();
+    PumpSdl(true, true);
     EXPECT_EQ(Take(), (Log{"W active 0,1", "G raw-down 3", "G key 138", "G raw-up 3", "G key-up 138"}));
     EXPECT_EQ(FrameGetActiveGamepad(), 0);
 
     ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
-    pump();
+    PumpSdl(true, true);
     EXPECT_EQ(FrameGetActiveGamepad(), -1);
     EXPECT_EQ(Take(), Log{"W active -1,0"});
-    OsInputSetPlatform(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    SdlTestCloseWindow(window);
 }
 
 }  // namespace
+}  // namespace frtest

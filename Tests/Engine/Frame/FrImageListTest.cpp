@@ -23,11 +23,7 @@ protected:
         m_lists.push_back(list);
         return list;
     }
-    static Lines Log() {
-        Lines out;
-        out.swap(FakeGrScene().textures);
-        return out;
-    }
+    static Lines Log() { return TakeLog(FakeGrScene().textures); }
     // A picture to copy from; its serial is the next one.
     static HGrTexture Source() { return GrTextureCreateFromFile(u"Icons.tga", 0); }
 

@@ -1,23 +1,15 @@
 // Keyboard input of the frames, driven end to end: OS input records go
 // through the input pump's translator into events, which the frame system's
 // own handlers route by focus, registration and the player's key bindings.
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "Fakes/FakeGrDevice.h"
-#include "Fakes/FakeOsInput.h"
-#include "FrLocal.h"
-#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "FrInputFixture.h"
 
+namespace frtest {
 namespace {
-
 
 constexpr u32 KEY_W = 60;
 constexpr u32 KEY_Q = 61;
@@ -25,8 +17,6 @@ constexpr u32 KEY_E = 62;
 constexpr u32 KEY_F5 = OS_KEY_F5;
 constexpr u32 ACTION_FORWARD = CONST_KEY_FIRST + 3;
 
-using Log = std::vector<std::string>;
-Log g_log;
 std::function<void(char name, const FrameMsgHdr* hdr)> g_action;
 
 std::string W(u32 value) {
@@ -39,31 +29,31 @@ int KeyProc(const FrameMsgHdr* hdr, const void* msg, void*) {
     switch (hdr->msgId) {
         case FRAME_MSG_KEY_ACTION: {
             const auto* k = (const FrameMsgKey*)msg;
-            g_log.push_back(name + " action " + W(k->key) + " r" + W(k->repeat) + " m" + W(k->modifiers));
+            InputLog().push_back(name + " action " + W(k->key) + " r" + W(k->repeat) + " m" + W(k->modifiers));
             break;
         }
         case FRAME_MSG_KEY_UP: {
             const auto* k = (const FrameMsgKey*)msg;
-            g_log.push_back(name + " up " + W(k->key) + " " + W(k->repeat) + " m" + W(k->modifiers));
+            InputLog().push_back(name + " up " + W(k->key) + " " + W(k->repeat) + " m" + W(k->modifiers));
             break;
         }
         case FRAME_MSG_KEY_CHAR: {
             const auto* c = (const FrameMsgKeyChar*)msg;
-            g_log.push_back(name + " char " + W(c->character) + " r" + W(c->repeat) + " m" + W(c->modifiers));
+            InputLog().push_back(name + " char " + W(c->character) + " r" + W(c->repeat) + " m" + W(c->modifiers));
             break;
         }
         case FRAME_MSG_FOCUS:
-            g_log.push_back(name + " focus " + W((u32)(unsigned_ptr)msg));
+            InputLog().push_back(name + " focus " + W((u32)(unsigned_ptr)msg));
             break;
         case FRAME_MSG_KEY_REMAP:
-            g_log.push_back(name + " remap");
+            InputLog().push_back(name + " remap");
             break;
         case FRAME_MSG_DESTROY:
-            g_log.push_back(name + " destroy");
+            InputLog().push_back(name + " destroy");
             break;
         case FRAME_MSG_IME_STATUS: {
             const auto* s = (const FrameMsgImeStatus*)msg;
-            g_log.push_back(name + " ime-status " + W(s->param) + " " + W(s->mode));
+            InputLog().push_back(name + " ime-status " + W(s->param) + " " + W(s->mode));
             break;
         }
         case FRAME_MSG_IME_COMPOSITION: {
@@ -71,7 +61,7 @@ int KeyProc(const FrameMsgHdr* hdr, const void* msg, void*) {
             std::string text;
             for (u32 i = 0; i < c->chars; ++i)
                 text += (char)c->text[i];
-            g_log.push_back(name + " ime-composition " + W(c->header[0]) + " " + text + " clauses=" +
+            InputLog().push_back(name + " ime-composition " + W(c->header[0]) + " " + text + " clauses=" +
                             W(c->clauseCount) + (c->clauses ? " at+" + W((u32)((const u8*)c->clauses -
                                                                               (const u8*)c->text))
                                                             : std::string(" null")));
@@ -89,17 +79,15 @@ OsMsg Msg(u32 type, u32 param = 0, u32 param2 = 0) {
     return {type, 0, 0, param, param2, nullptr};
 }
 
-class FrKey : public ::testing::Test {
+class FrKey : public FrInput {
 protected:
+    FrKey() : FrInput({.manualClock = false, .sizedRoot = false}) {}
+
     void SetUp() override {
-        g_log.clear();
         g_action = nullptr;
-        FakeGrDeviceReset();
-        m_fake = FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
-        ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(FakeGrDeviceHandle());
+        FrInput::SetUp();
+        if (HasFatalFailure())
+            return;
         u32 identity[KEYS];
         for (u32 i = 0; i < KEYS; ++i)
             identity[i] = i;
@@ -109,13 +97,7 @@ protected:
         g_action = nullptr;
         // The window goes inactive: the pump releases whatever is held.
         Inject(Msg(OS_MSG_ACTIVATE, 0));
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        FrameIdReleasePending();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        FakeOsInputRemove();
-        g_log.clear();
+        FrInput::TearDown();
     }
 
     // One OS record through the translator, then every event it made through
@@ -132,14 +114,6 @@ protected:
     static FrameId Make(FrameId parent = 0, u32 styles = 0) {
         return FrameCreate(parent, styles, (u32)N, &KeyProc<N>, nullptr, nullptr);
     }
-    static Log Take() {
-        Log log;
-        log.swap(g_log);
-        return log;
-    }
-
-    FakeOsInput* m_fake = nullptr;
-    PropContext* m_prop = nullptr;
 };
 
 // The focused edit box gets the raw key and its character; the game view,
@@ -455,37 +429,9 @@ TEST_F(FrKey, GamepadBindingsAreFoundInWalkOrder) {
 // The whole path from SDL: scancodes and text input on the dummy video
 // driver become OS keys and characters, then events, then frame messages.
 TEST_F(FrKey, SdlKeysAndTextReachTheFocusOrTheBoundAction) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("Ov", 0, 0, 800, 600, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    const u32 windowId = SDL_GetWindowID(window);
-    OsInputInitialize(windowId);
-    auto pump = [&] {
-        int quit = 0;
-        while (OsInputPumpMessage(&quit) && !quit) {
-        }
-        OsMsg msg;
-        while (OsInputGetMessage(&msg))
-            Inject(msg);
-    };
-    auto key = [&](bool down, SDL_Scancode scancode) {
-        SDL_Event e = {};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = windowId;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    };
-    auto text = [&](const char* utf8) {
-        SDL_Event e = {};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = windowId;
-        std::strcpy(e.text.text, utf8);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    };
-    pump();  // the window's own start-up records
+    SDL_Window* window = SdlTestOpenWindow(800, 600);
+    ASSERT_NE(window, nullptr);
+    PumpSdl(false);  // the window's own start-up records
 
     const FrameId game = Make<'G'>();
     const FrameId edit = Make<'E'>();
@@ -497,21 +443,19 @@ TEST_F(FrKey, SdlKeysAndTextReachTheFocusOrTheBoundAction) {
     FrameRegisterKey(game, ACTION_FORWARD, 0);
     FrameSetFocus(edit);
 
-    key(true, SDL_SCANCODE_W);
-    text("w");
-    key(false, SDL_SCANCODE_W);
-    pump();
+    SdlTestKey(true, SDL_SCANCODE_W);
+    SdlTestText("w");
+    SdlTestKey(false, SDL_SCANCODE_W);
+    PumpSdl(false);
     FrameSetFocus(0);
-    key(true, SDL_SCANCODE_W);
-    text("w");
-    key(false, SDL_SCANCODE_W);
-    pump();
+    SdlTestKey(true, SDL_SCANCODE_W);
+    SdlTestText("w");
+    SdlTestKey(false, SDL_SCANCODE_W);
+    PumpSdl(false);
     EXPECT_EQ(Take(), (Log{"E focus 1", "E action 87 r0 m0", "E char 119 r0 m0", "E up 87 1 m0", "E focus 0",
                            "G action 131 r0 m0", "G up 131 1 m0"}));
 
-    OsInputSetPlatform(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    SdlTestCloseWindow(window);
 }
 
 TEST_F(FrKey, BadCallsAreFatal) {
@@ -524,3 +468,4 @@ TEST_F(FrKey, BadCallsAreFatal) {
 }
 
 }  // namespace
+}  // namespace frtest

@@ -2,40 +2,25 @@
 // go through the input pump into events, the events into the dispatcher of a
 // context driven by hand, and the frames' messages into a log compared with
 // the expected one.
-#include <cstdio>
 #include <cstring>
 
-#include "Fakes/FakeGrDevice.h"
-#include "Fakes/FakeOsInput.h"
-#include "FrRecorder.h"
-#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "FrInputFixture.h"
 
 namespace frtest {
 namespace {
 
-constexpr float W = 1024, H = 768;
 constexpr u32 ALL = FRAME_MOUSE_LEFT | FRAME_MOUSE_MIDDLE | FRAME_MOUSE_RIGHT | FRAME_MOUSE_HOVER |
                     FRAME_MOUSE_WHEEL;
 
-std::string Num(float v) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", v);
-    return text;
-}
-
-class FrMouse : public ::testing::Test {
+class FrMouse : public FrInput {
 protected:
+    FrMouse() : FrInput({.manualClock = false}) {}
+
     void SetUp() override {
         Rec() = Recorder();
-        FakeGrDeviceReset();
-        m_fake = FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
-        ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(FakeGrDeviceHandle());
-        Input({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr});
-        Frame* root = FrameGetRoot();
-        root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
+        FrInput::SetUp();
+        if (HasFatalFailure())
+            return;
         Rec().names[&Proc<0>] = "P";
         Rec().action = [this](const char*, const FrameMsgHdr* hdr, const void* msg, void* out) {
             OnMessage(hdr, msg, out);
@@ -55,12 +40,7 @@ protected:
         }
         Input({OS_MSG_CAPTURE_LOST, 0, 0, 0, 0, nullptr});
         Rec().action = nullptr;
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        FrameIdReleasePending();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        FakeOsInputRemove();
+        FrInput::TearDown();
         Rec() = Recorder();
     }
 
@@ -68,7 +48,7 @@ protected:
     void Input(OsMsg msg) { EventTestInput(msg, true); }
     // Positions in root units (y upward); the window counts pixels from the top.
     static i32 Cx(float x) { return (i32)x; }
-    static i32 Cy(float y) { return (i32)(H - 1 - y); }
+    static i32 Cy(float y) { return (i32)(ROOT_H - 1 - y); }
     void Move(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
     void Down(float x, float y, u32 button = OS_BUTTON_LEFT, u32 dbl = 0) {
         Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), button, dbl, nullptr});
@@ -82,24 +62,18 @@ protected:
     void Wheel(float x, float y, i32 delta) { Input({OS_MSG_WHEEL, Cx(x), Cy(y), (u32)delta, 0, nullptr}); }
 
     FrameId Make(const char* name, FrameId parent, FrameRect rect, u32 flags, u32 styles = 0) {
-        const FrameId id = FrameCreate(parent, styles, m_nextCode++, &Proc<0>, nullptr, nullptr);
+        const FrameId id = MakeAt(&Proc<0>, parent, rect, styles);
         m_names[id] = name;
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
         FrameSetMouseFlags(id, flags, 0);
-        // Hand-set rectangles: the layout queue stays out of it.
-        frame->rect.link.Unlink();
         return id;
     }
     std::string Name(FrameId id) {
         const auto found = m_names.find(id);
         return found == m_names.end() ? "0" : found->second;
     }
-    Log Take() {
-        Log log;
-        log.swap(m_log);
+    static Log Take() {
         Rec().log.clear();
-        return log;
+        return FrInput::Take();
     }
 
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void* out) {
@@ -118,7 +92,7 @@ protected:
             line += " s" + std::to_string(e->buttonState);
             if (e->flags)
                 line += " f" + std::to_string(e->flags);
-            m_log.push_back(line);
+            InputLog().push_back(line);
         };
         auto drag = [&](const char* what) {
             const auto* e = (const FrameDragEvent*)msg;
@@ -126,7 +100,7 @@ protected:
                                std::to_string(e->dragType);
             if (hdr->msgId == FRAME_MSG_DRAG_END || hdr->msgId == FRAME_MSG_DRAG_MOVE)
                 line += " r" + std::to_string(e->result);
-            m_log.push_back(line);
+            InputLog().push_back(line);
             if (m_onDrag)
                 m_onDrag(hdr, e);
         };
@@ -138,10 +112,10 @@ protected:
             case FRAME_MSG_WHEEL: mouse("wheel"); break;
             case FRAME_MSG_WHEEL_X: mouse("wheelx"); break;
             case FRAME_MSG_MOUSE_HOVER:
-                m_log.push_back(n + " hover " + std::to_string((unsigned_ptr)msg));
+                InputLog().push_back(n + " hover " + std::to_string((unsigned_ptr)msg));
                 break;
             case FRAME_MSG_DRAG_HOVER:
-                m_log.push_back(n + " draghover " + std::to_string((unsigned_ptr)msg));
+                InputLog().push_back(n + " draghover " + std::to_string((unsigned_ptr)msg));
                 break;
             case FRAME_MSG_DRAG_OVER: drag("dragover"); break;
             case FRAME_MSG_DROP: drag("drop"); break;
@@ -149,19 +123,19 @@ protected:
             case FRAME_MSG_DRAG_END: drag("dragend"); break;
             case FRAME_MSG_MOUSE_FOCUS_CHANGED: {
                 const auto* f = (const FrameMsgMouseFocusChanged*)msg;
-                m_log.push_back("focus " + Name(f->newFocus) + " <- " + Name(f->oldFocus));
+                InputLog().push_back("focus " + Name(f->newFocus) + " <- " + Name(f->oldFocus));
                 break;
             }
             case FRAME_MSG_NOTIFY_SELF: {
                 const auto* nt = (const FrameMsgNotify*)msg;
                 if (nt->code == FRAME_NOTIFY_MOUSE_DOWN)
-                    m_log.push_back(n + " notify-down");
+                    InputLog().push_back(n + " notify-down");
                 break;
             }
-            case FRAME_MSG_DESTROY: m_log.push_back(n + " destroy"); break;
+            case FRAME_MSG_DESTROY: InputLog().push_back(n + " destroy"); break;
             case FRAME_MSG_KEY_ACTION: {
                 const auto* k = (const FrameMsgKey*)msg;
-                m_log.push_back(n + " key " + std::to_string(k->key));
+                InputLog().push_back(n + " key " + std::to_string(k->key));
                 break;
             }
             default: break;
@@ -170,12 +144,8 @@ protected:
             m_onMessage(hdr, msg);
     }
 
-    FakeOsInput* m_fake = nullptr;
-    PropContext* m_prop = nullptr;
     FrameId m_watch = 0;
-    u32 m_nextCode = 1;
     std::map<FrameId, std::string> m_names;
-    Log m_log;
     std::function<void(const FrameMsgHdr*, const FrameDragEvent*)> m_onDrag;
     std::function<void(const FrameMsgHdr*, const void*)> m_onMessage;
 };
@@ -229,7 +199,7 @@ TEST_F(FrMouse, HoverAndPressFollowTheFlagsTheDrawOrderAndModalFrames) {
                            "C move (50,50) u1 s0", "A wheel -120 (50,50) u1 s0"}));
 
     // A modal frame hides everything below it, even where it takes nothing.
-    Make("M", 0, {0, 0, W, H}, 0, FRAME_STYLE_MODAL);
+    Make("M", 0, {0, 0, ROOT_W, ROOT_H}, 0, FRAME_STYLE_MODAL);
     Move(151, 150);
     Wheel(151, 150, 120);
     Down(151, 150);
@@ -440,21 +410,21 @@ TEST_F(FrMouse, ChangingThePointerModeReleasesHeldButtons) {
 
 TEST_F(FrMouse, ThePrimaryTouchPressesMovesAndCancels) {
     const FrameId a = Make("A", 0, {100, 100, 300, 300}, ALL);
-    FrameMouseTouchDown({150 / W, 150 / H}, false);
-    FrameMouseTouchMove({450 / W, 150 / H});
+    FrameMouseTouchDown({150 / ROOT_W, 150 / ROOT_H}, false);
+    FrameMouseTouchMove({450 / ROOT_W, 150 / ROOT_H});
     FrameMouseTouchCancel();
     EXPECT_EQ(Take(), (Log{"A hover 1", "focus A <- 0", "A move (50,50) u1 s0 f4", "A down b0 (50,50) u1 s1 f4",
                            "A notify-down", "A move (350,50) u0 s1 f4", "A up b0 (350,50) u0 s0 f4"}));
     // A cancel ends a drag without asking the target.
-    FrameMouseTouchDown({150 / W, 150 / H}, true);
+    FrameMouseTouchDown({150 / ROOT_W, 150 / ROOT_H}, true);
     FrameBeginDrag(a, 0, 0, 2, nullptr, 0);
     Take();
     FrameMouseTouchCancel();
     EXPECT_EQ(Take(), (Log{"A dragend (50,50) t2 r0", "A up b0 (50,50) u0 s0 f4"}));
     // Outside touch mode the touch calls do nothing.
     FrameSetMouseMode(FRAME_POINTER_MOUSE);
-    FrameMouseTouchMove({160 / W, 150 / H});
-    FrameMouseTouchUp({160 / W, 150 / H});
+    FrameMouseTouchMove({160 / ROOT_W, 150 / ROOT_H});
+    FrameMouseTouchUp({160 / ROOT_W, 150 / ROOT_H});
     EXPECT_EQ(Take(), Log{});
 }
 
@@ -463,8 +433,8 @@ TEST_F(FrMouse, TheGamepadCursorClicksAndScrollsAndAMouseClickEndsItsMode) {
     Move(150, 150);
     Take();
     FrameMouseSetGamepadMode(true);
-    FrameMouseGamepadPress({160 / W, 150 / H}, true);
-    FrameMouseGamepadRelease({160 / W, 150 / H});
+    FrameMouseGamepadPress({160 / ROOT_W, 150 / ROOT_H}, true);
+    FrameMouseGamepadRelease({160 / ROOT_W, 150 / ROOT_H});
     FrameMouseGamepadScroll({0.5f, 2});
     EXPECT_EQ(Take(), (Log{"A down b0 (60,50) u1 s1 f3", "A notify-down", "A up b0 (60,50) u1 s0 f2",
                            "A wheel 2 (50,50) u1 s0 f2", "A wheelx 0.5 (50,50) u1 s0 f2"}));

@@ -2,7 +2,6 @@
 // gamepad) drives a frame tree for 300 frames of a recording game context;
 // a playback context then replays the file, and the frames and handlers see
 // the same messages. The pool runs once a process, so each run is a child.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -21,6 +19,7 @@
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeGrDevice.h"
 #include "FrLocal.h"
+#include "Tests/Base/Os/Input/SdlTestInput.h"
 
 namespace {
 
@@ -33,8 +32,6 @@ constexpr u32 FRAME_BIT_AFTER = 200;
 std::vector<std::string> s_log;
 std::atomic<u32> s_frames{0};
 bool s_live;
-SDL_Window* s_window;
-u32 s_windowId;
 int s_padDevice = -1;
 std::atomic<EventContext*> s_context{nullptr};
 
@@ -72,76 +69,9 @@ void LogEvent(const EventInfo* info, const void* data) {
                     Hex(data, info->bytes));
 }
 
-void Push(SDL_Event e) {
-    if (SDL_PushEvent(&e) != 1)
-        std::fprintf(stderr, "push: %s\n", SDL_GetError());
-}
-
-void Key(bool down, SDL_Scancode scancode) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = s_windowId;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    Push(e);
-}
-
-void Text(const char* utf8) {
-    SDL_Event e = {};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = s_windowId;
-    std::strcpy(e.text.text, utf8);
-    Push(e);
-}
-
-void Button(bool down, int x, int y) {
-    SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = s_windowId;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
-}
-
-void Motion(int x, int y) {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = s_windowId;
-    e.motion.x = x;
-    e.motion.y = y;
-    Push(e);
-}
-
-void Wheel(int y) {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = s_windowId;
-    e.wheel.y = y;
-    Push(e);
-}
-
-void AttachPad() {
-    OsInputGamepadGetSupport(0);  // starts SDL's game controllers
-    SDL_VirtualJoystickDesc desc = {};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.name = "Virtual pad";
-    s_padDevice = SDL_JoystickAttachVirtualEx(&desc);
-    if (s_padDevice < 0)
-        std::fprintf(stderr, "virtual pad: %s\n", SDL_GetError());
-}
-
 // The input layer has opened the pad by the next pass.
 void SetPad(Sint16 leftX, Uint8 buttonA) {
-    SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(s_padDevice));
+    SDL_Joystick* pad = SdlTestPadJoystick(s_padDevice);
     if (!pad) {
         std::fprintf(stderr, "virtual pad not open: %s\n", SDL_GetError());
         return;
@@ -150,30 +80,20 @@ void SetPad(Sint16 leftX, Uint8 buttonA) {
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, buttonA);
 }
 
-void Resize(int width, int height) {
-    SDL_Event e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = s_windowId;
-    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    e.window.data1 = width;
-    e.window.data2 = height;
-    Push(e);
-}
-
 // The live script: input pushed at a frame reaches the frames at the next pass.
 void LiveInput(u32 frame) {
     switch (frame) {
-        case 5: Resize(800, 600); break;
-        case 10: Key(true, SDL_SCANCODE_W); Text("w"); Key(false, SDL_SCANCODE_W); break;
-        case 20: Motion(100, 200); Button(true, 100, 200); break;
-        case 21: Motion(140, 260); break;
-        case 22: Button(false, 140, 260); Wheel(-1); break;
-        case 30: AttachPad(); break;
+        case 5: SdlTestWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600); break;
+        case 10: SdlTestKey(true, SDL_SCANCODE_W); SdlTestText("w"); SdlTestKey(false, SDL_SCANCODE_W); break;
+        case 20: SdlTestMotion(100, 200); SdlTestButton(true, SDL_BUTTON_LEFT, 100, 200); break;
+        case 21: SdlTestMotion(140, 260); break;
+        case 22: SdlTestButton(false, SDL_BUTTON_LEFT, 140, 260); SdlTestWheel(-1); break;
+        case 30: s_padDevice = SdlTestAttachPad(); break;
         case 40: SetPad(32767, 1); break;
         case 50: SetPad(0, 0); break;
-        case 150: Key(true, SDL_SCANCODE_LSHIFT); Key(true, SDL_SCANCODE_Q); Text("Q"); break;
-        case 151: Key(false, SDL_SCANCODE_Q); Key(false, SDL_SCANCODE_LSHIFT); break;
-        case 250: Text("z"); break;
+        case 150: SdlTestKey(true, SDL_SCANCODE_LSHIFT); SdlTestKey(true, SDL_SCANCODE_Q); SdlTestText("Q"); break;
+        case 151: SdlTestKey(false, SDL_SCANCODE_Q); SdlTestKey(false, SDL_SCANCODE_LSHIFT); break;
+        case 250: SdlTestText("z"); break;
         default: break;
     }
 }
@@ -200,12 +120,8 @@ void OnCreate(const EventInfo*, const void*) {
     EventSetFrameRate(0);
     if (s_live) {
         // SDL's video belongs to the thread that pumps it: the context's worker.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        if (!SdlTestOpenWindow(800, 600))
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        s_window = SDL_CreateWindow("Ov", 0, 0, 800, 600, 0);
-        s_windowId = SDL_GetWindowID(s_window);
-        OsInputInitialize(s_windowId);
     }
     FrameSystemInit(FakeGrDeviceHandle());
     EventRegisterHandler(EVENT_FRAME, OnFrame, 1);

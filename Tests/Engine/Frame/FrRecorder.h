@@ -36,6 +36,13 @@ struct Recorder {
 
 Recorder& Rec();
 
+// The lines gathered so far; the list starts again empty.
+inline Log TakeLog(Log& lines) {
+    Log out;
+    out.swap(lines);
+    return out;
+}
+
 inline std::string MsgName(u32 msgId) {
     switch (msgId) {
         case FRAME_MSG_CLASS_CREATE: return "CLASS_CREATE";
@@ -133,11 +140,7 @@ protected:
         Rec().scripts[&Proc<N>].base = base;
         return &Proc<N>;
     }
-    static Log Take() {
-        Log log;
-        log.swap(Rec().log);
-        return log;
-    }
+    static Log Take() { return TakeLog(Rec().log); }
     static std::string F(FrameId id) { return "f" + std::to_string(id); }
 };
 

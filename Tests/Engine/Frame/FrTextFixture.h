@@ -13,6 +13,7 @@
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
+#include "FrRecorder.h"
 #include "FrTextLocal.h"
 
 namespace frtest {
@@ -81,11 +82,7 @@ public:
         FrameGetFont(variant, nullptr, &height, nullptr, nullptr);
         return height;
     }
-    static std::vector<std::string> TakeFonts() {
-        std::vector<std::string> out;
-        out.swap(FakeGrScene().fonts);
-        return out;
-    }
+    static std::vector<std::string> TakeFonts() { return TakeLog(FakeGrScene().fonts); }
 
     PropContext* m_prop = nullptr;
     u32 m_liveAtStart = 0;

@@ -62,11 +62,7 @@ protected:
             out.push_back(line.substr(2, line.find(" f") - 2));
         return out;
     }
-    static Log Take() {
-        Log log;
-        log.swap(Rec().log);
-        return log;
-    }
+    static Log Take() { return TakeLog(Rec().log); }
 
     PropContext* m_prop = nullptr;
     FrameId m_frame = 0;
@@ -233,6 +229,8 @@ TEST_F(FrTick, PlaybackWithACaptureFolderWritesOneNumberedPicturePerDrawnFrame) 
     rmdir((home + "/Capture").c_str());
     EXPECT_EQ(FakeGrDevice().calls,
               (std::vector<std::string>{
+                  // A replay hides the cursor: the hardware cursor is cleared.
+                  "SetCursor #0 0 0",
                   "SetModeMetric 1 10 640", "SetModeMetric 1 11 480", "SetMode 1", "ImageAlloc 0 640x480",
                   "ImageAlloc 4 640x480", "Validate", "Clear 2 0", "ReadPixels 0 640x480", "ImageBlt 0->4",
                   "ImageSave Capture/00000000.bmp 4", "EndFrame", "Validate", "ReadPixels 0 640x480",

@@ -1,48 +1,30 @@
 // Touch input of the frames: SDL finger events through the input pump, or
 // touch events straight to the frame system's handlers, on the stepped clock.
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Fakes/FakeGrDevice.h"
-#include "Fakes/FakeOsInput.h"
-#include "FrLocal.h"
-#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "FrInputFixture.h"
 
+namespace frtest {
 namespace {
 
-constexpr float W = 1024, H = 768;
-
-using Log = std::vector<std::string>;
-Log g_log;
 std::map<FrameId, std::string> g_names;
 std::function<void(FrameId, u32 msgId, void* out)> g_answer;
-
-std::string Num(float v) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", v);
-    return text;
-}
 
 int TouchProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const std::string n = g_names[hdr->frameId];
     auto touch = [&](const char* what) {
         const auto* t = (const FrameMsgTouch*)msg;
-        g_log.push_back(n + " " + what + " " + std::to_string(t->index) + " (" + Num(t->x) + "," + Num(t->y) +
+        InputLog().push_back(n + " " + what + " " + std::to_string(t->index) + " (" + Num(t->x) + "," + Num(t->y) +
                         ") v" + std::to_string(t->value) + " p" + std::to_string(t->param) + " s" +
                         std::to_string(t->touchState));
     };
     auto mouse = [&](const char* what) {
         const auto* e = (const FrameMouseEvent*)msg;
-        g_log.push_back(n + " " + what + " (" + Num(e->x) + "," + Num(e->y) + ")" +
+        InputLog().push_back(n + " " + what + " (" + Num(e->x) + "," + Num(e->y) + ")" +
                         ((e->flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK) ? " double" : ""));
     };
     switch (hdr->msgId) {
@@ -52,7 +34,7 @@ int TouchProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_TOUCH_CANCEL: touch("cancel"); break;
         case FRAME_MSG_NOTIFY_SELF:
             if (((const FrameMsgNotify*)msg)->code == FRAME_NOTIFY_TOUCH)
-                g_log.push_back(n + " notify");
+                InputLog().push_back(n + " notify");
             break;
         case FRAME_MSG_MOUSE_DOWN: mouse("mouse-down"); break;
         case FRAME_MSG_MOUSE_UP: mouse("mouse-up"); break;
@@ -64,100 +46,48 @@ int TouchProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return 0;
 }
 
-class FrTouch : public ::testing::Test {
+class FrTouch : public FrInput {
 protected:
     void SetUp() override {
-        g_log.clear();
         g_names.clear();
         g_answer = nullptr;
-        FakeGrDeviceReset();
-        ExeTimeTestSetManual(true);
-        m_fake = FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
-        ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(FakeGrDeviceHandle());
-        EventTestInput({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr}, true);
-        Frame* root = FrameGetRoot();
-        root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
+        FrInput::SetUp();
     }
     void TearDown() override {
         g_answer = nullptr;
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        FrameIdReleasePending();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        FakeOsInputRemove();
-        ExeTimeTestSetManual(false);
-        g_log.clear();
+        FrInput::TearDown();
     }
 
     FrameId Make(const char* name, FrameId parent, FrameRect rect, u32 touchFlags, u32 mouseFlags) {
-        const FrameId id = FrameCreate(parent, 0, m_nextCode++, &TouchProc, nullptr, nullptr);
+        const FrameId id = MakeAt(&TouchProc, parent, rect);
         g_names[id] = name;
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
-        frame->rect.link.Unlink();
         FrameSetTouchFlags(id, touchFlags, 0);
         FrameSetMouseFlags(id, mouseFlags, 0);
         return id;
     }
     // Positions in root units.
     static void Touch(u32 id, u32 slot, float x, float y) {
-        const EventTouchRecord r = {slot, x / W, y / H, 0, 0};
+        const EventTouchRecord r = {slot, x / ROOT_W, y / ROOT_H, 0, 0};
         EventTestDispatch(id, sizeof(r), &r);
     }
-    static Log Take() {
-        Log log;
-        log.swap(g_log);
-        return log;
-    }
-
-    FakeOsInput* m_fake = nullptr;
-    PropContext* m_prop = nullptr;
-    u32 m_nextCode = 1;
 };
 
 // Taps from SDL: the frame's touch messages, the primary touch's mouse
 // press and release, and a second tap within 500 ms as a double tap.
 TEST_F(FrTouch, SdlFingerTapsReachTheFrameAndTheMouse) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("Ov", 0, 0, (int)W, (int)H, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    const u32 windowId = SDL_GetWindowID(window);
-    OsInputInitialize(windowId);
-    auto pump = [] {
-        int quit = 0;
-        while (OsInputPumpMessage(&quit) && !quit) {
-        }
-        OsMsg msg;
-        while (OsInputGetMessage(&msg))
-            EventTestInput(msg, true);
-    };
-    auto finger = [&](u32 type, float x, float y) {
-        SDL_Event e = {};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 7;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        e.tfinger.windowID = windowId;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    };
-    pump();
+    SDL_Window* window = SdlTestOpenWindow((int)ROOT_W, (int)ROOT_H);
+    ASSERT_NE(window, nullptr);
+    PumpSdl(true);
     // The window's DPI record relaid the root out; the test places it by hand.
-    Frame* root = FrameGetRoot();
-    root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
+    PlaceRoot();
     Make("T", 0, {100, 100, 300, 400}, FRAME_TOUCH_TAKE, FRAME_MOUSE_LEFT);
     Take();
     const u32 gaps[] = {0, 499, 500};
     for (u32 gap : gaps) {
         ExeTimeTestStep(gap);
-        finger(SDL_FINGERDOWN, 0.25f, 0.5f);
-        finger(SDL_FINGERUP, 0.25f, 0.5f);
-        pump();
+        SdlTestFinger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+        SdlTestFinger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+        PumpSdl(true);
     }
     // Window (256, 384) from the top is root (256, 383) from the bottom.
     const Log tap = {"T down 0 (156,283) v1 p0 s1", "T notify", "T mouse-down (156,283)",
@@ -167,9 +97,7 @@ TEST_F(FrTouch, SdlFingerTapsReachTheFrameAndTheMouse) {
     expected[7] += " double";
     expected.insert(expected.end(), tap.begin(), tap.end());
     EXPECT_EQ(Take(), expected);
-    OsInputSetPlatform(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    SdlTestCloseWindow(window);
 }
 
 TEST_F(FrTouch, TouchesStayWithTheirFrameAndOnlyTheFirstDrivesTheMouse) {
@@ -187,7 +115,7 @@ TEST_F(FrTouch, TouchesStayWithTheirFrameAndOnlyTheFirstDrivesTheMouse) {
                            "A move 0 (350,50) v0 p0 s1", "A up 0 (350,50) v0 p0 s0", "A mouse-up (350,50)"}));
     // With no primary touch, the lone second finger becomes primary.
     Touch(EVENT_TOUCH_DOWN, 0, 150, 150);
-    g_log.clear();
+    InputLog().clear();
     FrameSetTouchFlags(a, 0, FRAME_TOUCH_TAKE);
     Touch(EVENT_TOUCH_UP, 0, 150, 150);
     Touch(EVENT_TOUCH_DOWN, 3, 160, 150);
@@ -236,7 +164,7 @@ TEST_F(FrTouch, CancelAndDestructionCancelEveryHeldTouch) {
                            "A cancel 0 (50,50) v0 p0 s0", "A mouse-up (50,50)"}));
     Touch(EVENT_TOUCH_DOWN, 4, 150, 150);
     Touch(EVENT_TOUCH_DOWN, 5, 160, 150);
-    g_log.clear();
+    InputLog().clear();
     FrameDestroy(a);
     Log log;
     for (const std::string& line : Take()) {
@@ -265,3 +193,4 @@ TEST_F(FrTouch, OddTouchEventsAreDropped) {
 }
 
 }  // namespace
+}  // namespace frtest

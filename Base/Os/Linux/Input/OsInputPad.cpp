@@ -6,21 +6,28 @@
 
 namespace {
 
-SDL_GameController* s_pads[OS_INPUT_MAX_GAMEPADS];
-bool s_started;
+// A slot holds the controller's instance id, not the controller: SDL_Quit
+// closes the controllers behind our back, and a closed one's id finds nothing.
+constexpr SDL_JoystickID NO_PAD = -1;
+SDL_JoystickID s_pads[OS_INPUT_MAX_GAMEPADS] = {NO_PAD, NO_PAD, NO_PAD, NO_PAD};
+static_assert(OS_INPUT_MAX_GAMEPADS == 4, "one NO_PAD a slot");
+
+SDL_GameController* PadOf(SDL_JoystickID id) {
+    if (id == NO_PAD || !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        return nullptr;
+    return SDL_GameControllerFromInstanceID(id);
+}
 
 void PadUnload() {
-    // SDL_Quit closes controllers itself; closing them again would be a fault.
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-        for (SDL_GameController*& pad : s_pads) {
-            if (pad)
+        for (SDL_JoystickID id : s_pads) {
+            if (SDL_GameController* pad = PadOf(id))
                 SDL_GameControllerClose(pad);
         }
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
-    for (SDL_GameController*& pad : s_pads)
-        pad = nullptr;
-    s_started = false;
+    for (SDL_JoystickID& id : s_pads)
+        id = NO_PAD;
 }
 
 // SDL's y axes grow downward; the pads report up as positive.
@@ -59,7 +66,8 @@ constexpr ButtonRow s_buttons[] = {
 }  // namespace
 
 bool OsInputPadStart() {
-    if (s_started)
+    // SDL's own answer, not a flag of ours: SDL_Quit ends the subsystem.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         return true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
@@ -68,36 +76,38 @@ bool OsInputPadStart() {
         s_registered = true;
         std::atexit(PadUnload);
     }
-    s_started = true;
     return true;
 }
 
 bool OsInputPadSupported() {
-    return s_started && SDL_WasInit(SDL_INIT_GAMECONTROLLER);
+    return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
 }
 
 bool OsInputPadAdded(int deviceIndex) {
     if (!OsInputPadSupported() || !SDL_IsGameController(deviceIndex))
         return false;
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    for (SDL_GameController* pad : s_pads) {
-        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id)
+    for (SDL_JoystickID slot : s_pads) {
+        if (slot == id && PadOf(slot))
             return false;  // already in a slot
     }
-    for (u32 i = 0; i < OS_INPUT_MAX_GAMEPADS; ++i) {
-        if (!s_pads[i]) {
-            s_pads[i] = SDL_GameControllerOpen(deviceIndex);
-            return s_pads[i] != nullptr;
+    for (SDL_JoystickID& slot : s_pads) {
+        // A slot whose controller SDL closed is free again.
+        if (!PadOf(slot)) {
+            SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+            slot = pad ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) : NO_PAD;
+            return pad != nullptr;
         }
     }
     return false;  // a fifth pad is not read
 }
 
 bool OsInputPadRemoved(SDL_JoystickID instanceId) {
-    for (SDL_GameController*& pad : s_pads) {
-        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
-            SDL_GameControllerClose(pad);
-            pad = nullptr;
+    for (SDL_JoystickID& slot : s_pads) {
+        if (slot == instanceId && instanceId != NO_PAD) {
+            if (SDL_GameController* pad = PadOf(slot))
+                SDL_GameControllerClose(pad);
+            slot = NO_PAD;
             return true;
         }
     }
@@ -105,7 +115,7 @@ bool OsInputPadRemoved(SDL_JoystickID instanceId) {
 }
 
 int OsInputPadGetRaw(u32 index, OsGamepadRaw* raw) {
-    SDL_GameController* pad = index < OS_INPUT_MAX_GAMEPADS ? s_pads[index] : nullptr;
+    SDL_GameController* pad = index < OS_INPUT_MAX_GAMEPADS ? PadOf(s_pads[index]) : nullptr;
     if (!pad || !SDL_GameControllerGetAttached(pad))
         return 0;
     raw->leftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);

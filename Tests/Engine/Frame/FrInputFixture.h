@@ -1,0 +1,110 @@
+// The whole frame system on an interactive test context whose event context is
+// driven by hand, on the fake graphics device, controls and OS input: the
+// fixture of the key, mouse, gamepad, touch and cursor tests, with their log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Base/Os/OsExe.h"
+#include "Fakes/FakeControls.h"
+#include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeOsInput.h"
+#include "FrRecorder.h"
+#include "Tests/Base/Os/Input/SdlTestInput.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
+
+namespace frtest {
+
+constexpr float ROOT_W = 1024, ROOT_H = 768;
+
+inline std::string Num(float v) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", v);
+    return text;
+}
+
+// The lines the test's frame procedures log.
+inline Log& InputLog() {
+    static Log log;
+    return log;
+}
+
+struct FrInputOptions {
+    bool manualClock = true;  // the clock moves only by ExeTimeTestStep
+    bool sizedRoot = true;    // the window's size record, and a root of ROOT_W x ROOT_H
+};
+
+class FrInput : public ::testing::Test {
+protected:
+    explicit FrInput(FrInputOptions options = {}) : m_options(options) {}
+
+    void SetUp() override {
+        InputLog().clear();
+        FakeGrDeviceReset();
+        FakeControlsReset();
+        if (m_options.manualClock)
+            ExeTimeTestSetManual(true);
+        FakeOsInputInstall();
+        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_prop);
+        ASSERT_TRUE(EventTestHasContext());
+        FrameSystemInit(FakeGrDeviceHandle());
+        if (m_options.sizedRoot) {
+            EventTestInput({OS_MSG_SIZE, (i32)ROOT_W, (i32)ROOT_H, 0, 0, nullptr}, true);
+            PlaceRoot();
+        }
+    }
+    void TearDown() override {
+        // The cursor's show count outlives the frame system, but the mouse
+        // part forgets that it hid the cursor: show again what input hid.
+        while (!FrameIsCursorShown())
+            FrameShowCursor(true);
+        FrameSystemShutdown();
+        EventTestReleaseGrDevice();
+        FrameIdReleasePending();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_prop);
+        FakeOsInputRemove();
+        FakeControlsReset();
+        if (m_options.manualClock)
+            ExeTimeTestSetManual(false);
+        InputLog().clear();
+    }
+
+    // The root at ROOT_W x ROOT_H, whatever the last layout made of it.
+    static void PlaceRoot() {
+        Frame* root = FrameGetRoot();
+        root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, ROOT_W, ROOT_H};
+    }
+    // A frame of the next child code with hand-set rectangles, out of the layout queue.
+    FrameId MakeAt(FrameProc proc, FrameId parent, FrameRect rect, u32 styles = 0) {
+        const FrameId id = FrameCreate(parent, styles, m_nextCode++, proc, nullptr, nullptr);
+        Frame* frame = FrameFromId(id);
+        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
+        frame->rect.link.Unlink();
+        return id;
+    }
+    // SDL's queue through the input layer and the input pump into the frame
+    // system's handlers; with pads, the pads' states are compared too.
+    static void PumpSdl(bool updateState, bool pads = false) {
+        SdlTestPump();
+        OsMsg msg;
+        while (OsInputGetMessage(&msg))
+            EventTestInput(msg, updateState);
+        if (pads)
+            EventTestPumpGamepads(updateState);
+    }
+
+    static Log Take() { return TakeLog(InputLog()); }
+
+    PropContext* m_prop = nullptr;
+    u32 m_nextCode = 1;
+
+private:
+    FrInputOptions m_options;
+};
+
+}  // namespace frtest
