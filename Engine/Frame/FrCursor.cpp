@@ -256,6 +256,8 @@ void FreeSystemCursors() {
     s_activeArt = nullptr;
     s_activeFrame = nullptr;
     s_software = false;
+    // The next frame system starts with a visible cursor, as the mouse part assumes.
+    s_showCount = 0;
 }
 
 // A frame art changed: shown again, and mirrored by the gamepad cursor.
@@ -445,6 +447,8 @@ void FrameSetSystemCursorArt(u32 cursor, const wchar* artFilename, const u32 hot
     CopyPicture(art, picture);
     art->hotSpot[0] = hotSpot[0];
     art->hotSpot[1] = hotSpot[1];
+    // Only the default arrow goes unmirrored; the resize cursors' pictures show.
+    art->isDefault = cursor == 0;
     ArtChanged(art);
 }
 

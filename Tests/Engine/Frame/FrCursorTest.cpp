@@ -196,6 +196,14 @@ TEST_F(FrCursorPad, TheGamepadCursorMirrorsEveryPictureButTheDefaultOnes) {
         {"the mouse moves onto a copy of the default cursor", [&] { FrameSelectCursor(copyPart); }, false},
         {"and back", [&] { FrameSelectCursor(ownPart); }, true},
         {"the mouse leaves for the default cursor", [] { FrameSelectCursor(nullptr); }, false},
+        {"a resize cursor with its own picture", [&] {
+             FrameSetSystemCursorArt(2, u"SizeWE.tga", hot);
+             FrameSetNonclientCursor(2);
+         }, true},
+        {"the default cursor with its own picture", [&] {
+             FrameSetSystemCursorArt(0, u"Arrow.tga", hot);
+             FrameSetNonclientCursor(0);
+         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
