@@ -357,20 +357,25 @@ void OnImeSelection(const EventInfo* info, const void* data) {
         frame->msg.Send(FRAME_MSG_IME_SELECTION, &record, nullptr);
 }
 
+// The event holds the composition record's 8 header words, the length of
+// the tail, then the tail: the text and the clauses {start, end, class}.
 void OnImeComposition(const EventInfo* info, const void* data) {
+    constexpr u32 HEADER_BYTES = 9 * 4;
+    constexpr u32 CLAUSE_BYTES = 3 * 4;
     u32 words[8];
-    if (!ReadWords(info, data, sizeof(words), words, arrsize(words)))
+    if (!ReadWords(info, data, HEADER_BYTES, words, arrsize(words)))
         return;
     const u32 clauseCount = words[5];
     const u32 textBytes = words[6];
     const u32 clauseBytes = words[7];
-    if ((u64)sizeof(words) + textBytes + clauseBytes > info->bytes) {
-        LogMsg(LOG_ERROR, u"Frame: composition of %u + %u bytes in %u bytes", textBytes, clauseBytes, info->bytes);
+    if ((u64)HEADER_BYTES + textBytes + clauseBytes > info->bytes || (u64)clauseCount * CLAUSE_BYTES > clauseBytes) {
+        LogMsg(LOG_ERROR, u"Frame: composition of %u + %u bytes (%u clauses) in %u bytes", textBytes, clauseBytes,
+               clauseCount, info->bytes);
         return;
     }
     FrameMsgImeComposition record = {};
     std::memcpy(record.header, words, sizeof(record.header));
-    const u8* text = (const u8*)data + sizeof(words);
+    const u8* text = (const u8*)data + HEADER_BYTES;
     record.text = (const wchar*)text;
     record.chars = textBytes / 2;
     record.clauses = clauseCount ? text + textBytes : nullptr;

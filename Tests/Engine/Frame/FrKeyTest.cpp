@@ -410,16 +410,20 @@ TEST_F(FrKey, InputMethodRecordsReachAnEnabledVisibleFocus) {
     Event(EVENT_IME_STATUS, status, sizeof(status));
     EXPECT_EQ(FrameGetImeMode(), 3u);
 
-    // {start, end, cursor, composing, Korean, clauses, text bytes, clause bytes}, text, clauses.
-    alignas(4) u8 record[32 + 6 + 12] = {};
-    const u32 header[8] = {4, 7, 7, 1, 0, 1, 6, 12};
+    // {start, end, cursor, composing, Korean, clauses, text bytes, clause bytes}, tail bytes, text, clauses.
+    alignas(4) u8 record[36 + 6 + 12] = {};
+    const u32 header[9] = {4, 7, 7, 1, 0, 1, 6, 12, 18};
     std::memcpy(record, header, sizeof(header));
     const wchar text[3] = {u'a', u'b', u'c'};
-    std::memcpy(record + 32, text, sizeof(text));
+    std::memcpy(record + 36, text, sizeof(text));
     Event(EVENT_IME_COMPOSITION, record, sizeof(record));
-    // Truncated records (a bad recording) are dropped.
+    // Truncated records (a bad recording) are dropped, and so are more clauses than their bytes hold.
     Event(EVENT_IME_COMPOSITION, record, sizeof(record) - 1);
     Event(EVENT_IME_COMPOSITION, record, 20);
+    alignas(4) u8 twoClauses[sizeof(record)];
+    std::memcpy(twoClauses, record, sizeof(record));
+    twoClauses[5 * 4] = 2;
+    Event(EVENT_IME_COMPOSITION, twoClauses, sizeof(twoClauses));
     EXPECT_EQ(Take(), (Log{"E ime-status 1 3", "E ime-composition 4 abc clauses=1 at+6"}));
 
     FrameEnable(edit, false);
