@@ -451,6 +451,11 @@ void OnWheel(const EventInfo* info, const void* data) {
 
 void OnRelative(const EventInfo* info, const void* data) {
     const EventMouseRecord& r = Record(info, data);
+    // Our pump sends motion only while a captured button is held; a played-back file may not.
+    if (!r.buttons && (info->mode & EVENT_MODE_STREAM)) {
+        LogMsg(LOG_ERROR, u"Frame: relative mouse motion with no button held dropped");
+        return;
+    }
     NoteMouse();
     ASSERTMSG(r.buttons, "evt->buttonState");
     FrameMouseDelta({r.x, r.y}, r.button);
