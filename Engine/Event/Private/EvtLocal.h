@@ -156,17 +156,23 @@ inline constexpr EvtRecLayout s_recLayout[] = {
     {EVENT_POSTED, sizeof(EventPostHeader), 2, 0},
 };
 
-constexpr const EvtRecLayout* EventRecLayoutOf(u32 id) {
-    for (const EvtRecLayout& layout : s_recLayout) {
-        if (layout.id == id)
-            return &layout;
+// The index of id's layout in s_recLayout, or -1.
+constexpr i32 EventRecLayoutIndex(u32 id) {
+    for (u32 i = 0; i < arrsize(s_recLayout); ++i) {
+        if (s_recLayout[i].id == id)
+            return (i32)i;
     }
-    return nullptr;
+    return -1;
+}
+
+inline const EvtRecLayout* EventRecLayoutOf(u32 id) {
+    const i32 index = EventRecLayoutIndex(id);
+    return index < 0 ? nullptr : &s_recLayout[index];
 }
 
 constexpr bool EveryVariableRecordHasALayout() {
     for (u32 id = 0; id < EVENT_IDS; ++id) {
-        if ((s_sizeof[id] == EVENT_SIZE_VARIABLE) != (EventRecLayoutOf(id) != nullptr))
+        if ((s_sizeof[id] == EVENT_SIZE_VARIABLE) != (EventRecLayoutIndex(id) >= 0))
             return false;
     }
     for (const EvtRecLayout& layout : s_recLayout) {
