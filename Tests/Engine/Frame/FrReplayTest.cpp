@@ -16,7 +16,7 @@
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeGrDevice.h"
-#include "FrLocal.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 
