@@ -98,12 +98,29 @@ const u8* EventRecParse(const u8** ptr, const u8* term, u32* id, u32* bytes, boo
     // A record that runs past the end is a cut file, not a quiet end.
     if ((u32)(term - p) < size)
         return Invalid();
+    const EvtRecLayout* layout = EventRecLayoutOf(recordId);
+    if (layout && size && !EventRecHoldsItsTail(*layout, p, size))
+        return Invalid();
     *id = recordId;
     *bytes = size;
     if (source)
         *source = (header & EVENT_HDR_ID_FLAG_SOURCE) != 0;
     *ptr = p + size;
     return p;
+}
+
+bool EventRecHoldsItsTail(const EvtRecLayout& layout, const u8* payload, u32 bytes) {
+    if (bytes < layout.headerBytes)
+        return false;
+    const u32 tail = bytes - layout.headerBytes;
+    if (GetU32(payload + layout.lengthWord * 4) != tail)
+        return false;
+    u64 parts = 0;
+    for (u32 word = 0; word < layout.headerBytes / 4; ++word) {
+        if (layout.partMask & (1u << word))
+            parts += GetU32(payload + word * 4);
+    }
+    return !layout.partMask || parts == tail;
 }
 
 int EventRecCheckHeader(const u8** ptr, const u8* term, u32* buildId) {
@@ -200,6 +217,11 @@ void EventRunStream(EventContext* context) {
         }
         if (record.id == EVENT_QUIT || record.id == EVENT_UNUSED_25 || record.id == EVENT_UNUSED_40)
             continue;
+        // A valid record, but no handler could read a header that is not there.
+        if (!record.bytes && s_sizeof[record.id] == EVENT_SIZE_VARIABLE) {
+            LogMsgA(LOG_ERROR, "Event: empty record %u skipped", record.id);
+            continue;
+        }
         if (record.id == EVENT_WAIT_POINT) {
             u32 bit;
             std::memcpy(&bit, record.payload, sizeof(bit));

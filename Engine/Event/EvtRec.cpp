@@ -44,6 +44,20 @@ bool IsBlanked(const EvtRec* recorder, u32 key) {
     return (recorder->blankedKeys[key / 32] >> (key % 32)) & 1;
 }
 
+// Zeroes an input-method record but the header words that give its tail's
+// length, so that the blanked record still holds what its header says.
+void BlankKeepingLengths(u32 id, u8* payload, u32 bytes) {
+    const EvtRecLayout* layout = EventRecLayoutOf(id);
+    u32 words = 0;
+    if (layout && bytes >= layout->headerBytes)
+        words = layout->headerBytes / 4;
+    for (u32 word = 0; word < words; ++word) {
+        if (word != layout->lengthWord && !(layout->partMask & (1u << word)))
+            std::memset(payload + word * 4, 0, 4);
+    }
+    std::memset(payload + words * 4, 0, bytes - words * 4);
+}
+
 // Blanks in the recorded copy of the payload what may be a credential: the
 // start record's extra bytes, a secret post's bytes and secret typing.
 void BlankSecrets(EvtRec* recorder, u32 id, u32 bytes, u8* payload, bool secret) {
@@ -82,7 +96,7 @@ void BlankSecrets(EvtRec* recorder, u32 id, u32 bytes, u8* payload, bool secret)
         }
         default:
             if (typing && IsTextOfInputMethod(id))
-                std::memset(payload, 0, bytes);
+                BlankKeepingLengths(id, payload, bytes);
             break;
     }
 }

@@ -357,16 +357,20 @@ void OnImeSelection(const EventInfo* info, const void* data) {
         frame->msg.Send(FRAME_MSG_IME_SELECTION, &record, nullptr);
 }
 
-// The event holds the 8 header words, the tail length, then the tail.
+// The event holds the composition record's 8 header words, the length of
+// the tail, then the tail: the text and the clauses {start, end, class}.
 void OnImeComposition(const EventInfo* info, const void* data) {
+    constexpr u32 CLAUSE_BYTES = 3 * 4;
     u32 words[9];
     if (!ReadWords(info, data, sizeof(words), words, arrsize(words)))
         return;
     const u32 clauseCount = words[5];
     const u32 textBytes = words[6];
     const u32 clauseBytes = words[7];
-    if ((u64)sizeof(words) + textBytes + clauseBytes > info->bytes || (u64)textBytes + clauseBytes != words[8]) {
-        LogMsg(LOG_ERROR, u"Frame: composition of %u + %u bytes in %u bytes", textBytes, clauseBytes, info->bytes);
+    if ((u64)sizeof(words) + textBytes + clauseBytes > info->bytes || (u64)textBytes + clauseBytes != words[8] ||
+        (u64)clauseCount * CLAUSE_BYTES > clauseBytes) {
+        LogMsg(LOG_ERROR, u"Frame: composition of %u + %u bytes (%u clauses) in %u bytes", textBytes, clauseBytes,
+               clauseCount, info->bytes);
         return;
     }
     FrameMsgImeComposition record = {};

@@ -414,6 +414,12 @@ void OnButtonDown(const EventInfo* info, const void* data) {
     const EventMouseRecord& r = Record(info, data);
     if (BadButton(r))
         return;
+    // Our pump never presses a held button; in a played-back file the frame
+    // that holds it would get a second press and never the matching release.
+    if (r.button < OS_BUTTON_X1 && (s_buttons & 1u << r.button)) {
+        LogMsg(LOG_ERROR, u"Frame: press of held mouse button %u dropped", r.button);
+        return;
+    }
     if (GamepadModeHolds())
         return;
     ShowCursor();
@@ -451,6 +457,11 @@ void OnWheel(const EventInfo* info, const void* data) {
 
 void OnRelative(const EventInfo* info, const void* data) {
     const EventMouseRecord& r = Record(info, data);
+    // Our pump sends motion only while a captured button is held; a played-back file may not.
+    if (!r.buttons && (info->mode & EVENT_MODE_STREAM)) {
+        LogMsg(LOG_ERROR, u"Frame: relative mouse motion with no button held dropped");
+        return;
+    }
     NoteMouse();
     ASSERTMSG(r.buttons, "evt->buttonState");
     FrameMouseDelta({r.x, r.y}, r.button);

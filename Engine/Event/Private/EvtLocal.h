@@ -137,6 +137,55 @@ inline constexpr u32 s_sizeof[EVENT_IDS] = {
     0,  0,  8,  0,  8,  0,  20, 20, 20, 4,  8,
 };
 
+// The layout of each variable-size record: a header whose word lengthWord
+// counts the bytes of the tail after it; a nonzero partMask names header
+// words whose sum is that count too (the composition's text and clauses).
+// An empty payload is a record too; the stream step skips it.
+struct EvtRecLayout {
+    u32 id;
+    u32 headerBytes;
+    u32 lengthWord;
+    u32 partMask;
+};
+inline constexpr EvtRecLayout s_recLayout[] = {
+    {EVENT_START, sizeof(EventStartRecord), 3, 0},
+    {EVENT_IME_CANDIDATES_CHANGED, 32, 7, 0},
+    {EVENT_IME_READING, 16, 3, 0},
+    {EVENT_IME_CANDIDATES_OPENED, 32, 7, 0},
+    {EVENT_IME_COMPOSITION, 36, 8, 1u << 6 | 1u << 7},
+    {EVENT_POSTED, sizeof(EventPostHeader), 2, 0},
+};
+
+// The index of id's layout in s_recLayout, or -1.
+constexpr i32 EventRecLayoutIndex(u32 id) {
+    for (u32 i = 0; i < arrsize(s_recLayout); ++i) {
+        if (s_recLayout[i].id == id)
+            return (i32)i;
+    }
+    return -1;
+}
+
+inline const EvtRecLayout* EventRecLayoutOf(u32 id) {
+    const i32 index = EventRecLayoutIndex(id);
+    return index < 0 ? nullptr : &s_recLayout[index];
+}
+
+constexpr bool EveryVariableRecordHasALayout() {
+    for (u32 id = 0; id < EVENT_IDS; ++id) {
+        if ((s_sizeof[id] == EVENT_SIZE_VARIABLE) != (EventRecLayoutIndex(id) >= 0))
+            return false;
+    }
+    for (const EvtRecLayout& layout : s_recLayout) {
+        if ((layout.lengthWord + 1) * 4 > layout.headerBytes || layout.partMask >> (layout.headerBytes / 4))
+            return false;
+    }
+    return true;
+}
+static_assert(EveryVariableRecordHasALayout());
+
+// Whether a variable-size record's payload holds what its header says.
+bool EventRecHoldsItsTail(const EvtRecLayout& layout, const u8* payload, u32 bytes);
+
 enum : u32 {
     EVT_REC_FLAG_SECRET_INPUT = 0x1,  // a password entry has the key focus
 };

@@ -182,7 +182,12 @@ TEST_F(EvtRecContext, SecretsAreBlankedAndTheFileIsPrivate) {
     Deliver(EVENT_CHAR, Key(u'P', 0, EVENT_MOD_SHIFT));
     Deliver(EVENT_IME_CHAR, Key(u'q'));
     Deliver(EVENT_KEY_DOWN, Key(KEY_P, OS_KEY_REPEAT, EVENT_MOD_SHIFT));
-    Deliver(EVENT_IME_COMPOSITION, Bytes(40, 0x71));
+    // {start, end, cursor, composing, Korean, clauses, text bytes, clause bytes}, tail bytes, text.
+    Bytes composition;
+    for (u32 word : {1u, 2u, 2u, 1u, 0u, 0u, 4u, 0u, 4u})
+        PutU32(&composition, word);
+    composition.insert(composition.end(), {'q', 0, 'q', 0});
+    Deliver(EVENT_IME_COMPOSITION, composition);
     EventSetSecretInput(false);
     Deliver(EVENT_KEY_UP, Key(KEY_P));       // its press was blanked
     Deliver(EVENT_KEY_DOWN, Key(KEY_X));
@@ -241,7 +246,11 @@ TEST_F(EvtRecContext, SecretsAreBlankedAndTheFileIsPrivate) {
     EXPECT_EQ(records[3].payload[8], EVENT_MOD_SHIFT);
     EXPECT_EQ(records[0].payload.size(), sizeof(EventStartRecord) + 6);
     EXPECT_EQ(Bytes(records[0].payload.begin() + sizeof(EventStartRecord), records[0].payload.end()), Bytes(6, 0));
-    EXPECT_EQ(records[7].payload, Bytes(40, 0));
+    // Only the lengths stay, so that the record still holds what its header says.
+    Bytes blankedComposition;
+    for (u32 word : {0u, 0u, 0u, 0u, 0u, 0u, 4u, 0u, 4u, 0u})
+        PutU32(&blankedComposition, word);
+    EXPECT_EQ(records[7].payload, blankedComposition);
     EXPECT_EQ(records[11].payload, (Bytes{9, 0, 0, 0, 2, 0, 0, 0, sizeof(key), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Bytes(records[12].payload.end() - 4, records[12].payload.end()), (Bytes{'o', 'p', 'e', 'n'}));
     std::remove(path.c_str());
@@ -347,6 +356,18 @@ Bytes WithRecords(std::initializer_list<u8> records) {
     return out;
 }
 
+// A file of one variable-size record: header words, then a tail of tailBytes.
+Bytes WithVariable(u32 id, std::initializer_list<u32> words, u32 tailBytes) {
+    Bytes out = Header();
+    out.push_back((u8)id);
+    PutU16(&out, (u32)words.size() * 4 + tailBytes);
+    for (u32 word : words)
+        PutU32(&out, word);
+    out.insert(out.end(), tailBytes, 0x61);
+    out.push_back(EVENT_APP_A);
+    return out;
+}
+
 void NoOp(const EventInfo*, const void*) {}
 
 // In a child: plays the file to its end and exits 0 when the outcome and the log match.
@@ -394,7 +415,26 @@ TEST(EvtFile, MalformedFilesEndPlaybackWithALogLineAndAnError) {
         {"variable count cut", WithRecords({EVENT_POSTED, 20}), FAILED, u"Event log file invalid"},
         {"fixed record past the end", WithRecords({EVENT_KEY_DOWN, 1, 2, 3, 4, 5}), FAILED,
          u"Event log file invalid"},
-        {"u16 count of 0", WithRecords({EVENT_IME_CANDIDATES_CHANGED, 0, 0, EVENT_APP_A}), PLAYED, nullptr},
+        {"u16 count of 0", WithRecords({EVENT_IME_CANDIDATES_CHANGED, 0, 0, EVENT_APP_A}), PLAYED,
+         u"Event: empty record 16 skipped"},
+        // Variable-size records hold what their header says, or the file is invalid.
+        {"post shorter than its header", WithRecords({EVENT_POSTED, 2, 0, 1, 2}), FAILED, u"Event log file invalid"},
+        {"post of more bytes than it holds", WithVariable(EVENT_POSTED, {7, 1, 5}, 4), FAILED,
+         u"Event log file invalid"},
+        {"post of fewer bytes than it holds", WithVariable(EVENT_POSTED, {7, 1, 3}, 4), FAILED,
+         u"Event log file invalid"},
+        {"post", WithVariable(EVENT_POSTED, {7, 1, 4}, 4), PLAYED, nullptr},
+        {"start whose extra bytes disagree", WithVariable(EVENT_START, {1, 0, 1000, 100}, 3), FAILED,
+         u"Event log file invalid"},
+        {"candidates without their strings", WithVariable(EVENT_IME_CANDIDATES_OPENED, {0, 0, 0, 0, 0, 0, 0, 8}, 0),
+         FAILED, u"Event log file invalid"},
+        {"candidates", WithVariable(EVENT_IME_CANDIDATES_CHANGED, {0, 0, 0, 0, 0, 0, 0, 8}, 8), PLAYED, nullptr},
+        {"reading cut", WithVariable(EVENT_IME_READING, {1, 2, 0, 4}, 2), FAILED, u"Event log file invalid"},
+        {"composition tail not its text and clauses", WithVariable(EVENT_IME_COMPOSITION, {0, 1, 1, 1, 0, 0, 2, 2, 2}, 2),
+         FAILED, u"Event log file invalid"},
+        {"composition of a huge text", WithVariable(EVENT_IME_COMPOSITION, {0, 1, 1, 1, 0, 0, 0xFFFFFFFE, 4, 2}, 2),
+         FAILED, u"Event log file invalid"},
+        {"composition", WithVariable(EVENT_IME_COMPOSITION, {0, 1, 1, 1, 0, 1, 2, 12, 14}, 14), PLAYED, nullptr},
         {"header only", Header(), PLAYED, nullptr},
         {"largest file", largest, PLAYED, nullptr},
     };

@@ -391,13 +391,17 @@ TEST_F(FrKey, InputMethodRecordsReachAnEnabledVisibleFocus) {
     const wchar text[3] = {u'a', u'b', u'c'};
     std::memcpy(record + 36, text, sizeof(text));
     Event(EVENT_IME_COMPOSITION, record, sizeof(record));
-    // Truncated records (a bad recording) are dropped.
+    // Truncated records (a bad recording) are dropped, and so are more clauses than their bytes hold.
     Event(EVENT_IME_COMPOSITION, record, sizeof(record) - 1);
     Event(EVENT_IME_COMPOSITION, record, 20);
     // A tail length that disagrees with the header is dropped too.
     record[32] = 17;
     Event(EVENT_IME_COMPOSITION, record, sizeof(record));
     record[32] = 18;
+    alignas(4) u8 twoClauses[sizeof(record)];
+    std::memcpy(twoClauses, record, sizeof(record));
+    twoClauses[5 * 4] = 2;
+    Event(EVENT_IME_COMPOSITION, twoClauses, sizeof(twoClauses));
     EXPECT_EQ(Take(), (Log{"E ime-status 1 3", "E ime-composition 4 abc clauses=1 at+6"}));
 
     FrameEnable(edit, false);
