@@ -10,6 +10,9 @@
 
 // Never returns. A null file stands for the reporter's own source path.
 [[noreturn]] void ErrFatal(const char* message, const char* file, int line);
+// Fuzz targets: a failed assertion ends in abort() after its report, so that
+// the fuzzer sees the crash and keeps the input.
+void ErrSetAbortOnFatal(bool on);
 
 // Formats at most 256 characters and calls ErrFatal with no file and line 0.
 [[noreturn]] void ErrFatalf(const char* format, ...) __attribute__((format(printf, 1, 2)));

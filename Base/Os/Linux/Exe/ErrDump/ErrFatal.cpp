@@ -1,6 +1,7 @@
 // Assertion reports: ErrFatal and ErrFatalf.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <pthread.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include "Base/Rtl/RtlFile.h"
 
 namespace {
+
+bool s_abortOnFatal;
 
 [[noreturn]] void ErrFatalReport(const char* message, const char* file, int line, u64 rip, u64 rsp, u64 rbp,
                                  const void* returnAddress) {
@@ -53,10 +56,16 @@ namespace {
     ErrSymbolsCleanup(&symbols);
     ErrReportRelease(report);
     FileSetCrashed();
+    if (s_abortOnFatal)
+        abort();
     _exit(1);
 }
 
 }  // namespace
+
+void ErrSetAbortOnFatal(bool on) {
+    s_abortOnFatal = on;
+}
 
 __attribute__((noinline)) void ErrFatal(const char* message, const char* file, int line) {
     u64 rip, rsp, rbp;
