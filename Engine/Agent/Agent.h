@@ -24,3 +24,7 @@ enum : u32 {
 void AgentStaticInit();
 // Registers the 2 send and 18 receive definitions on AGENT_MSG_CHANNEL.
 void AgentMsgRegister();
+
+// Advances the simulation by a tick's elapsed time.
+void AgentTick(u32 elapsedMs);
+void AgentShutdown(u32 reserved);

@@ -50,6 +50,8 @@ enum : u32 {
 };
 void GrDeviceSetModeMetric(HGrDevice device, u32 mode, u32 metric, u32 value);
 void GrDeviceSetMode(HGrDevice device, u32 mode);
+// The current mode of the device (null: the current one), pending settings applied.
+u32 GrDeviceGetMode(HGrDevice device);
 // Copies the back buffer into the caller's image memory (uncompressed formats).
 void GrDeviceReadPixels(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits);
 

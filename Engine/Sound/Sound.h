@@ -1,4 +1,4 @@
-// Sound as the other modules use it. So far: the names of the OpenAL device.
+// Sound as the other modules use it.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
@@ -34,3 +34,33 @@ COpenALDevice* SndGetOpenALDevice();
 
 // The module's start-up step: the default device names.
 void SndStaticInit();
+
+// Sound drivers, chosen before start-up.
+enum : u32 {
+    SND_DRIVER_AUDIO_KIT = 1,
+    SND_DRIVER_DSOUND = 2,
+    SND_DRIVER_MUTE = 3,
+    SND_DRIVER_NONE = 4,
+};
+
+// Global sound variables: their keys, whose meaning is the module's own.
+enum : u32 {
+    SND_VAR_ASIO = 0x30027BEA,
+    SND_VAR_WINMM = 0x30311CD0,
+    SND_VAR_FAST_BUFFER = 0x636FFF0F,
+};
+struct SndVar {
+    u32 key;
+    int value;
+};
+
+void SndSetDriver(u32 driver);
+void SndSetVar(const SndVar& var);
+// Archive file names; an empty settings name marks the settings absent.
+void SndLoadSettings(const wchar* fileName);
+void SndLoadEnvironments(const wchar* fileName);
+// Starts the module and its device; seed 0 is random.
+void SndStartup(u32 seed);
+void SndShutdown();
+// While not audible, volumes are silent unless the global-focus setting is on.
+void SndSetAudible(bool audible);

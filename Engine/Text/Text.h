@@ -12,6 +12,10 @@ void TextDecodeAsync(const wchar* codedString, TextDecodeFunc resultFunc, void* 
 // Withdraws every pending decoding with that function and param.
 void TextDecodeCancel(TextDecodeFunc resultFunc, void* param);
 
+// Installs the string table for the current context; a context keeps the
+// count it was given first.
+void TextSetStringTable(u32 count, const wchar* const* table);
+
 // Text languages of the fix-up rules.
 enum : u32 {
     TEXT_LANGUAGE_ENGLISH = 0,

@@ -14,3 +14,15 @@ i32 NetGameClientGetAccountTerritory();
 // pending; 0 when the connection cannot send now.
 constexpr u32 NET_GAME_ACCOUNT_PREFS_MAX = 2048;
 int NetGameClientSendAccountPrefs(u32 bytes, const void* data);
+
+struct FileClient;
+// Starts the game network client on the game context: nonzero on success, 0
+// on failure (the caller quits).
+u32 NetGameClientStartup(FileClient* fileClient);
+// Closes every game connection and frees the client.
+void NetGameClientShutdown();
+
+// Called on the game context each time the account context is set up, with
+// the account preference blob received at login (0 bytes when there is none).
+using NetGameAccountPrefsHandler = void (*)(u32 bytes, const void* data);
+void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler handler);

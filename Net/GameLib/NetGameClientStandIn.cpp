@@ -24,3 +24,13 @@ int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
     ASSERT(data || !bytes);
     return 0;
 }
+
+// Nothing to connect to yet; the game runs without connections.
+u32 NetGameClientStartup(FileClient*) {
+    return 1;
+}
+
+void NetGameClientShutdown() {}
+
+// There is no login, so the account context is never set up.
+void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler) {}

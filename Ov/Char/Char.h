@@ -6,3 +6,8 @@
 // Sends the character preference blob with the current character: 1 when
 // sent, 0 when there is no current character.
 int CharCliSendPrefs(u32 bytes, const void* data);
+
+// Called on the game context when the character client delivers the
+// character preference blob (0 bytes when there is none).
+using CharCliPrefsHandler = void (*)(u32 bytes, const void* data);
+void CharCliSetPrefsHandler(CharCliPrefsHandler handler);

@@ -8,3 +8,6 @@ int CharCliSendPrefs(u32 bytes, const void* data) {
     ASSERT(data || !bytes);
     return 0;
 }
+
+// With no character the blob never comes.
+void CharCliSetPrefsHandler(CharCliPrefsHandler) {}

@@ -15,3 +15,7 @@ const wchar* ConstTxtEmbGet(u32 id);
 // The default key binding table: one key code for each of the 117 OS keys.
 constexpr u32 CONST_KEY_BINDINGS = 117;
 const u32* ConstKeyGetDefaultBindings();
+
+// The constant string table that the text engine installs.
+constexpr u32 CONST_TEXT_STRINGS = 100298;
+const wchar* const* ConstTextGetTable();

@@ -22,3 +22,30 @@ void DownloadSetGameStarted();
 void DownloadShutdown();
 // Shows the update splash on the main thread; returns a DOWNLOAD_SPLASH_* value.
 u32 DownloadSplash(const wchar* installedPath, u32 uninstall, u32 param);
+
+// DownloadGetStatus results.
+enum : u32 {
+    DOWNLOAD_STATUS_NONE = 0,        // nothing to report yet
+    DOWNLOAD_STATUS_EXECUTABLE = 1,  // the program is being downloaded
+    DOWNLOAD_STATUS_FILES = 2,       // data files are being downloaded
+    DOWNLOAD_STATUS_PATCHED = 3,     // the program was replaced: quit
+    DOWNLOAD_STATUS_DONE = 4,
+    DOWNLOAD_STATUS_FAILED = 5,
+};
+
+// Runs the patch UI on the game context until the data is current: nonzero
+// to enter the game, 0 to quit.
+u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 reserved, u32 fqdn);
+// Starts fetching the game data without the patch UI in the calling event context.
+void DownloadStartHeadless(u32 image, u32 reserved);
+// Resets the progress tracking of the headless download.
+void DownloadResetProgress(u32 a, u32 b);
+// A DOWNLOAD_STATUS_* value.
+u32 DownloadGetStatus();
+void DownloadGetProgress(u32* progressValue, u32* percent, u32* phase, u32* a, u32* b, u32* filesRemaining);
+// The game has been entered.
+void DownloadGameRunning();
+
+// The file client that the game network client starts with.
+struct FileClient;
+FileClient* FileClientGetHandle();

@@ -1,3 +1,5 @@
+// Stand-in until the downloader is built: the data is taken as current, so
+// both the patch UI and the headless download let the game start at once.
 #include "Ov/Download/Download.h"
 
 #include <atomic>
@@ -24,4 +26,28 @@ void DownloadShutdown() {}
 u32 DownloadSplash(const wchar* installedPath, u32, u32) {
     ASSERT(installedPath);
     return DOWNLOAD_SPLASH_NOT_INSTALLED;
+}
+
+u32 DownloadRunPatchUi(u32, u32, u32, u32, u32) {
+    return 1;
+}
+
+void DownloadStartHeadless(u32, u32) {}
+
+void DownloadResetProgress(u32, u32) {}
+
+u32 DownloadGetStatus() {
+    return DOWNLOAD_STATUS_DONE;
+}
+
+void DownloadGetProgress(u32* progressValue, u32* percent, u32* phase, u32* a, u32* b, u32* filesRemaining) {
+    *progressValue = 0;
+    *percent = 100;
+    *phase = *a = *b = *filesRemaining = 0;
+}
+
+void DownloadGameRunning() {}
+
+FileClient* FileClientGetHandle() {
+    return nullptr;
 }

@@ -26,8 +26,75 @@ u32 MainInstIsCurrent();
 // Gives the installer its texts.
 void MainCliInitInstallText();
 
+// The start-up settings of the mailed crash report: what the settings file
+// holds under OS_PATCH_KEY_SETTING_KEY (Base/Os/OsPatch.h), the defaults of
+// Base/Os/OsErr.h for the values it lacks.
+#define MAIN_MAIL_SERVER_SETTING u"CrashMailServer"  // "host" or "host:port"
+#define MAIN_MAIL_DOMAIN_SETTING u"CrashMailDomain"
+#define MAIN_MAIL_SENDER_SETTING u"CrashMailSender"
+#define MAIN_MAIL_RECIPIENTS_SETTING u"CrashMailRecipients"  // separated by ';'
+void MainCliLoadMailSettings();
+
+// --- the game context ---
+// The record handed to the UI when the game is entered. Its password is
+// wiped as soon as the UI has taken its copy.
+constexpr u32 MAIN_START_INFO_CHARS = 256;
+constexpr u32 MAIN_START_INFO_NAME_CHARS = 20;
+enum : u32 {
+    MAIN_START_FLAG_A = 0x1,  // flag option PARAM_FLAG_START_A
+    MAIN_START_FLAG_B = 0x2,  // flag option PARAM_FLAG_START_B
+};
+struct MainCliStartInfo {
+    u32 flags;
+    u32 soundEax;
+    u32 soundOptimizeStereo;
+    wchar email[MAIN_START_INFO_CHARS];
+    u32 modifierKeysHeld;  // Alt, Ctrl and Shift all held
+    u32 postProcess;
+    u32 soundGlobalFocus;
+    u32 soundHardware3d;
+    u32 soundSoftware3d;
+    wchar password[MAIN_START_INFO_CHARS];
+    wchar securityCharacterName[MAIN_START_INFO_NAME_CHARS];
+    u32 reflections;
+    u32 shadowQuality;
+    u32 terrainQuality;
+    u32 textureLod;
+    u32 noLod;
+    u32 volMaster;
+    u32 volMusic;
+    u32 volBackground;
+    u32 volDialog;
+    u32 volEffect;
+    u32 volUi;
+    u32 soundQuality;
+};
+void MainCliGetStartInfo(MainCliStartInfo* info);
+
+// The frame rate while the game runs in the background.
+constexpr u32 MAIN_INACTIVE_FRAME_RATE = 60;
+// The archive files of the sound settings and environments (file ids 175192 and 175191).
+#define MAIN_SOUND_SETTINGS_FILE u"\xAF57\x0102"
+#define MAIN_SOUND_ENVIRONMENTS_FILE u"\xAF56\x0102"
+// Interval of the headless download's progress poll.
+constexpr float MAIN_DOWNLOAD_POLL_SECONDS = 0.01f;
+
 // The create handler of the game's event context.
 void MainCliOnCreate(const EventInfo* info, const void* startRecord);
+// Brings up the network, preferences, the UI and sound once the data is current.
+void MainCliEnterGame();
+// The event timer of the headless download.
+void MainCliPollDownload(const EventInfo* info, const void* data);
+// Nonzero while the application is active: sound audible, no background frame cap.
+void MainCliSetActive(u32 value);
+u32 MainCliGetActive();
+// Registers the quit, focus and tick handlers on the current context.
+void MainCliRegisterHandlers();
+// Focus handlers: the application's activation (only in device mode 0), the
+// window's focus gained and lost.
+void MainCliOnActivateApp(const EventInfo* info, const void* data);
+void MainCliOnActivate(const EventInfo* info, const void* data);
+void MainCliOnDeactivate(const EventInfo* info, const void* data);
 
 // The system timer period to request from the timer's range: the minimum,
 // raised to at least 1 ms and cut to the maximum.

@@ -164,6 +164,7 @@ void MainCliStart() {
         s_crashTexts[i] = NarrowCopy(ConstTxtEmbGet(CONST_TXT_EMB_CRASH_FIRST + i));
         ErrSetText(i, s_crashTexts[i]);
     }
+    MainCliLoadMailSettings();
 
     ExeThreadSetDumpFlags(1, 0);
 

@@ -1,12 +1,197 @@
-// The game context's start. For now the game is an empty context that runs
-// its frames until the quit; the download, the network, the UI and sound
-// join here as they are built.
+// The game context's start: the download, then the game's entry with the
+// network, preferences, the UI and sound, and their teardown at the quit.
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlRandom.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Sound/Sound.h"
+#include "Engine/Text/Text.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Composite/Composite.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
+#include "Ov/Param/Param.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Ui.h"
 
-static void MainCliOnQuit(const EventInfo*, const void*) {}
+namespace {
+
+u32 s_gameEntered;
+u32 s_lastDownloadPhase;
+
+void MainCliOnQuit(const EventInfo*, const void*) {
+    // Changes still waiting for their delayed save are kept, not dropped.
+    PrefFlushAll();
+    UiDestroy();
+    AgentShutdown(1);
+    NetGameClientShutdown();
+    CompositeShutdown();
+    ModelShutdown();
+    SndShutdown();
+}
+
+void MainCliOnTick(const EventInfo*, const void* data) {
+    if (!s_gameEntered)
+        return;
+    UiSetFrameRateLimit(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);
+    AgentTick(*(const u32*)data);
+}
+
+// Each set-up of the account context starts from the account defaults.
+void MainCliOnAccountPrefs(u32 bytes, const void* data) {
+    PrefResetAccount();
+    PrefLoadAccount(bytes, data);
+}
+
+void MainCliOnCharacterPrefs(u32 bytes, const void* data) {
+    PrefLoadCharacter(bytes, data);
+}
+
+// RandomSeed from the context's start time, each half's bytes hashed in memory order.
+void MainCliSeedRandom() {
+    const u64 fileTime = TimeGetFileTime();
+    const u32 hi = (u32)(fileTime >> 32), lo = (u32)fileTime;
+    const u32 a = ((hi << 22) | (lo >> 10)) ^ ~lo;
+    const u32 b = ~hi ^ lo;
+    const u8 aBytes[4] = {(u8)a, (u8)(a >> 8), (u8)(a >> 16), (u8)(a >> 24)};
+    const u8 bBytes[4] = {(u8)b, (u8)(b >> 8), (u8)(b >> 16), (u8)(b >> 24)};
+    u32 seed0, seed1;
+    HashBytes(&seed0, aBytes, sizeof(aBytes));
+    HashBytes(&seed1, bBytes, sizeof(bBytes));
+    RandomSeed(seed0, seed1);
+}
+
+// The first of the sound options given chooses the driver.
+void MainCliSetSoundDriver() {
+    if (ParamGetFlag(PARAM_FLAG_NOSOUND)) {
+        SndSetDriver(SND_DRIVER_NONE);
+    } else if (ParamGetFlag(PARAM_FLAG_MUTE)) {
+        SndSetDriver(SND_DRIVER_MUTE);
+    } else if (ParamGetFlag(PARAM_FLAG_DSOUND)) {
+        SndSetDriver(SND_DRIVER_DSOUND);
+    } else if (ParamGetFlag(PARAM_FLAG_SNDASIO)) {
+        SndSetVar({SND_VAR_ASIO, 1});
+        SndSetDriver(SND_DRIVER_AUDIO_KIT);
+    } else if (ParamGetFlag(PARAM_FLAG_SNDWINMM)) {
+        SndSetVar({SND_VAR_WINMM, 1});
+        SndSetDriver(SND_DRIVER_AUDIO_KIT);
+    } else if (ParamGetFlag(PARAM_FLAG_SNDFASTBUF)) {
+        SndSetVar({SND_VAR_FAST_BUFFER, 1});
+    } else if (ParamGetFlag(PARAM_FLAG_FMOD)) {
+        SndSetDriver(SND_DRIVER_AUDIO_KIT);
+    }
+}
+
+// The UI takes its copy of the record; the password is then wiped from the
+// record and from its option, so that the process keeps it nowhere else.
+u32 MainCliCreateUi() {
+    MainCliStartInfo info;
+    MainCliGetStartInfo(&info);
+    const u32 created = UiCreate(info);
+    OsSecureZeroMemory(&info, sizeof(info));
+    ParamSetString(PARAM_STRING_PASSWORD, u"");
+    return created;
+}
+
+}  // namespace
+
+void MainCliRegisterHandlers() {
+    EventRegisterHandler(EVENT_QUIT, MainCliOnQuit, 0);
+    EventRegisterHandler(EVENT_ACTIVATE_APP, MainCliOnActivateApp, 0);
+    EventRegisterHandler(EVENT_FOCUS_GAINED, MainCliOnActivate, 0);
+    EventRegisterHandler(EVENT_FOCUS_LOST, MainCliOnDeactivate, 0);
+    // Before the tick handlers of priority 0.
+    EventRegisterHandler(EVENT_TICK, MainCliOnTick, 1);
+}
 
 void MainCliOnCreate(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_QUIT, MainCliOnQuit, 0);
-    EventSetFrameRate(60);
+    MainCliRegisterHandlers();
+    EventSetFrameRate(MAIN_INACTIVE_FRAME_RATE);
+    MainCliSeedRandom();
+    TextSetStringTable(CONST_TEXT_STRINGS, ConstTextGetTable());
+    ModelSetKeepCache(1);
+    if (EventIsPlayback())
+        ModelSuppressImpostors(1);
+
+    if (ParamGetFlag(PARAM_FLAG_NOPATCHUI)) {
+        DownloadStartHeadless(ParamGetFlag(PARAM_FLAG_IMAGE), 0);
+        DownloadResetProgress(0, 0);
+        LogMsgA(LOG_DEBUG, "Download progress: connecting");
+        MainCliPollDownload(nullptr, nullptr);
+        return;
+    }
+    const u32 updateOrRepair = ParamGetFlag(PARAM_FLAG_UPDATE) || ParamGetFlag(PARAM_FLAG_REPAIR) ? 1 : 0;
+    if (DownloadRunPatchUi(!MainInstIsCurrent(), ParamGetFlag(PARAM_FLAG_IMAGE), updateOrRepair, 0,
+                           ParamGetFlag(PARAM_FLAG_FQDN)))
+        MainCliEnterGame();
+    else
+        EventQuit();
+}
+
+void MainCliPollDownload(const EventInfo*, const void*) {
+    switch (const u32 status = DownloadGetStatus()) {
+        case DOWNLOAD_STATUS_FAILED:
+            LogMsgA(LOG_ERROR, "Download failed, shutting down.");
+            EventQuit();
+            return;
+        case DOWNLOAD_STATUS_PATCHED:
+            LogMsgA(LOG_ERROR, "Executable patched, shutting down.");
+            EventQuit();
+            return;
+        case DOWNLOAD_STATUS_DONE:
+            MainCliEnterGame();
+            return;
+        case DOWNLOAD_STATUS_NONE:
+            break;
+        default: {
+            u32 progressValue, percent, phase, a, b, filesRemaining;
+            DownloadGetProgress(&progressValue, &percent, &phase, &a, &b, &filesRemaining);
+            if (progressValue != s_lastDownloadPhase || percent == 100) {
+                s_lastDownloadPhase = progressValue;
+                if (status == DOWNLOAD_STATUS_EXECUTABLE)
+                    LogMsgA(LOG_DEBUG, "Download executable progress: %u%%", percent);
+                else
+                    LogMsgA(LOG_DEBUG, "Download manifest progress: %u files remaining (%u%%)", filesRemaining,
+                            percent);
+            }
+            break;
+        }
+    }
+    EventSetTimer(MAIN_DOWNLOAD_POLL_SECONDS, MainCliPollDownload, 0);
+}
+
+void MainCliEnterGame() {
+    s_gameEntered = 1;
+    CompositeStartup();
+    if (!NetGameClientStartup(FileClientGetHandle())) {
+        EventQuit();
+        return;
+    }
+    PrefInitialize();
+    NetGameClientSetAccountPrefsHandler(MainCliOnAccountPrefs);
+    CharCliSetPrefsHandler(MainCliOnCharacterPrefs);
+
+    if (!MainCliCreateUi()) {
+        // A context left running without its UI could never be closed.
+        LogMsgA(LOG_ERROR, "UI creation failed, shutting down.");
+        EventQuit();
+        return;
+    }
+
+    MainCliSetSoundDriver();
+    SndLoadSettings(MAIN_SOUND_SETTINGS_FILE);
+    SndLoadEnvironments(MAIN_SOUND_ENVIRONMENTS_FILE);
+    SndStartup(0);
+    UiStart();
+    if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
+        ModelSetFullLod(1);
+        ModelSuppressImpostors(1);
+    }
+    DownloadGameRunning();
 }

@@ -29,6 +29,7 @@ enum : u32 {
     PARAM_FLAG_LOG = 15,
     PARAM_FLAG_MUTE = 18,
     PARAM_FLAG_NO_DOWNLOAD_QUEUES = 20,  // no name: the download set-up frees its queues
+    PARAM_FLAG_START_A = 19,  // no name: bit 0 of the game's start record flags
     PARAM_FLAG_NOPATCHUI = 21,
     PARAM_FLAG_NOSHADERS = 22,
     PARAM_FLAG_NOSOUND = 23,
@@ -36,6 +37,7 @@ enum : u32 {
     PARAM_FLAG_OLDFOV = 25,
     PARAM_FLAG_FMOD = 26,
     PARAM_FLAG_PERF = 27,
+    PARAM_FLAG_START_B = 28,  // no name: bit 1 of the game's start record flags
     PARAM_FLAG_MCE = 29,
     PARAM_FLAG_REPAIR = 30,
     PARAM_FLAG_RESETMAP = 31,

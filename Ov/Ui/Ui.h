@@ -9,3 +9,18 @@
 // LastLoginMethod, PregameScene): a table of {client value, stored code}
 // pairs, never empty; its first pair gives the default.
 void UiGetPrefMapping(PrefId pref, const PrefMapping** pairs, u32* count);
+
+// Creates the game window, the device and the UI root on the game context's
+// worker, keeping a copy of the start record (Ov/Main/Main.h); 0 on failure.
+struct MainCliStartInfo;
+u32 UiCreate(const MainCliStartInfo& info);
+// Starts the UI once sound is up.
+void UiStart();
+void UiDestroy();
+
+// Highest frame rate without a cap of the UI's own, and the clamp of every rate.
+constexpr u32 UI_FRAME_RATE_MAX = 400;
+constexpr u32 UI_FRAME_RATE_MIN = 15;
+// Sets the event frame rate from rate (0: no cap of the UI's own), the
+// frame-rate preference, vertical sync and the "fps" option.
+void UiSetFrameRateLimit(u32 rate);

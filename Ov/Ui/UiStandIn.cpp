@@ -1,37 +1,23 @@
-// Stand-in for the UI shell until it is built: the mapping tables of the
-// mapped value preferences, as the UI will hand them out.
+// Stand-in for the UI shell until it is built: no window and no UI root; the
+// frame rate follows the request, the clamp and the "fps" option.
 #include "Ov/Ui/Ui.h"
 
-#include "Base/Os/OsErr.h"
+#include "Engine/Event/Event.h"
+#include "Ov/Param/Param.h"
 
-namespace {
-
-const PrefMapping s_partySort[] = {{1, 0}, {0, 1}};
-const PrefMapping s_filterRarity[] = {{2, 2}, {0, 0}, {1, 1}};
-const PrefMapping s_sortMethod[] = {{0, 0}, {1, 1}, {2, 2}, {3, 7}, {4, 3}, {5, 4}, {6, 5}, {7, 6}};
-const PrefMapping s_viewMode[] = {{2, 2}, {0, 0}, {1, 1}};
-const PrefMapping s_loginMethod[] = {{0, 0}, {1, 1}, {2, 2}};
-const PrefMapping s_pregameScene[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
-
-template <u32 N>
-void Answer(const PrefMapping (&table)[N], const PrefMapping** pairs, u32* count) {
-    *pairs = table;
-    *count = N;
+u32 UiCreate(const MainCliStartInfo&) {
+    return 1;
 }
 
-}  // namespace
+void UiStart() {}
 
-void UiGetPrefMapping(PrefId pref, const PrefMapping** pairs, u32* count) {
-    ASSERT(pairs && count);
-    *pairs = nullptr;
-    *count = 0;
-    switch (pref) {
-        case PREF_VALUE_AUTO_TOURN_PARTY_SORT: Answer(s_partySort, pairs, count); break;
-        case PREF_VALUE_SKILL_LIST_FILTER_RARITY: Answer(s_filterRarity, pairs, count); break;
-        case PREF_VALUE_SKILL_LIST_SORT_METHOD: Answer(s_sortMethod, pairs, count); break;
-        case PREF_VALUE_SKILL_LIST_VIEW_MODE: Answer(s_viewMode, pairs, count); break;
-        case PREF_VALUE_LAST_LOGIN_METHOD: Answer(s_loginMethod, pairs, count); break;
-        case PREF_VALUE_PREGAME_SCENE: Answer(s_pregameScene, pairs, count); break;
-        default: break;
-    }
+void UiDestroy() {}
+
+void UiSetFrameRateLimit(u32 rate) {
+    if (!rate)
+        rate = UI_FRAME_RATE_MAX;
+    rate = rate < UI_FRAME_RATE_MIN ? UI_FRAME_RATE_MIN : rate > UI_FRAME_RATE_MAX ? UI_FRAME_RATE_MAX : rate;
+    if (const u32 fps = ParamGetValue(PARAM_VALUE_FPS))
+        rate = fps;
+    EventSetFrameRate(rate);
 }

@@ -12,3 +12,12 @@ int CharCliSendPrefs(u32 bytes, const void* data) {
     FakeCharCliGet().prefs.emplace_back((const char*)data, bytes);
     return FakeCharCliGet().sendPrefsResult;
 }
+
+void CharCliSetPrefsHandler(CharCliPrefsHandler handler) {
+    FakeCharCliGet().prefsHandler = handler;
+}
+
+void FakeCharCliDeliverPrefs(const std::string& prefs) {
+    ASSERT(FakeCharCliGet().prefsHandler);
+    FakeCharCliGet().prefsHandler((u32)prefs.size(), prefs.empty() ? nullptr : prefs.data());
+}

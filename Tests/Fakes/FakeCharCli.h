@@ -10,6 +10,9 @@
 struct FakeCharCli {
     int sendPrefsResult = 1;  // 0: no current character
     std::vector<std::string> prefs;  // every blob handed over, sent or refused
+    CharCliPrefsHandler prefsHandler = nullptr;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();
+// Delivers the character preference blob to the handler.
+void FakeCharCliDeliverPrefs(const std::string& prefs);

@@ -1,5 +1,7 @@
 #include "Fakes/FakeDownload.h"
 
+#include <string>
+
 #include "Base/Os/OsErr.h"
 
 FakeDownload& FakeDownloadGet() {
@@ -24,4 +26,45 @@ u32 DownloadSplash(const wchar* installedPath, u32 uninstall, u32) {
     fake.splashInstalled = installedPath;
     fake.splashUninstall = uninstall;
     return fake.splashResult;
+}
+
+u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 reserved, u32 fqdn) {
+    FakeCalls().push_back("DownloadRunPatchUi " + std::to_string(notInstalledRun) + " " + std::to_string(image) + " " +
+                          std::to_string(updateOrRepair) + " " + std::to_string(reserved) + " " +
+                          std::to_string(fqdn));
+    return FakeDownloadGet().patchUiResult;
+}
+
+void DownloadStartHeadless(u32 image, u32 reserved) {
+    FakeCalls().push_back("DownloadStartHeadless " + std::to_string(image) + " " + std::to_string(reserved));
+}
+
+void DownloadResetProgress(u32 a, u32 b) {
+    FakeCalls().push_back("DownloadResetProgress " + std::to_string(a) + " " + std::to_string(b));
+}
+
+u32 DownloadGetStatus() {
+    FakeDownload& fake = FakeDownloadGet();
+    if (fake.statuses.empty())
+        return DOWNLOAD_STATUS_DONE;
+    const u32 status = fake.statuses[fake.statusPos];
+    if (fake.statusPos + 1 < fake.statuses.size())
+        ++fake.statusPos;
+    return status;
+}
+
+void DownloadGetProgress(u32* progressValue, u32* percent, u32* phase, u32* a, u32* b, u32* filesRemaining) {
+    const FakeDownload& fake = FakeDownloadGet();
+    *progressValue = fake.progressValue;
+    *percent = fake.percent;
+    *filesRemaining = fake.filesRemaining;
+    *phase = *a = *b = 0;
+}
+
+void DownloadGameRunning() {
+    FakeCalls().push_back("DownloadGameRunning");
+}
+
+FileClient* FileClientGetHandle() {
+    return nullptr;
 }

@@ -1,8 +1,12 @@
-// A scripted downloader (Ov/Download/Download.h): the update splash answers
-// what the test asks and records how it was called.
+// A scripted downloader (Ov/Download/Download.h): the update splash and the
+// patch UI answer what the test asks, the headless download reports the
+// scripted statuses, and the game's calls go to FakeCalls.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "Fakes/FakeCalls.h"
 
 #include "Ov/Download/Download.h"
 
@@ -11,6 +15,13 @@ struct FakeDownload {
     unsigned splashes = 0;           // DownloadSplash calls
     std::u16string splashInstalled;  // the last call's arguments
     u32 splashUninstall = 0;
+
+    u32 patchUiResult = 1;
+    // DownloadGetStatus answers these in turn, then repeats the last one
+    // (DOWNLOAD_STATUS_DONE when there are none).
+    std::vector<u32> statuses;
+    std::size_t statusPos = 0;
+    u32 progressValue = 0, percent = 0, filesRemaining = 0;
 };
 // The script every call reads; reset it with FakeDownloadGet() = {}.
 FakeDownload& FakeDownloadGet();

@@ -73,6 +73,10 @@ void GrDeviceSetModeMetric(HGrDevice, u32 mode, u32 metric, u32 value) {
                                    std::to_string(value));
 }
 
+u32 GrDeviceGetMode(HGrDevice) {
+    return FakeGrDevice().currentMode;
+}
+
 void GrDeviceSetMode(HGrDevice, u32 mode) {
     FakeGrDevice().calls.push_back("SetMode " + std::to_string(mode));
 }

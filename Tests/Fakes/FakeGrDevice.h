@@ -17,7 +17,7 @@ struct FakeGrDeviceState {
     int queryCapsResult = 1;
     u32 caps = 0;
     u32 videoMemory = 0;  // bytes
-    // GrDeviceGetMetric reads the metrics of this mode.
+    // GrDeviceGetMode answers it; GrDeviceGetMetric reads the metrics of this mode.
     u32 currentMode = 0;
 };
 

@@ -22,3 +22,22 @@ int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
     FakeNetGameClientGet().accountPrefs.emplace_back((const char*)data, bytes);
     return FakeNetGameClientGet().sendAccountPrefsResult;
 }
+
+u32 NetGameClientStartup(FileClient*) {
+    FakeCalls().push_back("NetGameClientStartup");
+    return FakeNetGameClientGet().startupResult;
+}
+
+void NetGameClientShutdown() {
+    FakeCalls().push_back("NetGameClientShutdown");
+}
+
+void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler handler) {
+    FakeNetGameClientGet().accountPrefsHandler = handler;
+}
+
+void FakeNetGameClientSetUpAccount(const std::string& accountPrefs) {
+    ASSERT(FakeNetGameClientGet().accountPrefsHandler);
+    FakeNetGameClientGet().accountPrefsHandler((u32)accountPrefs.size(),
+                                              accountPrefs.empty() ? nullptr : accountPrefs.data());
+}

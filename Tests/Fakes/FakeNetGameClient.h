@@ -1,10 +1,12 @@
 // Scriptable fake of the game network client (Net/GameLib/NetGameClient.h):
-// records the auth server and the account preference blobs sent.
+// records the auth server and the account preference blobs sent; its start
+// fails when asked to; start and shutdown go to FakeCalls.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Fakes/FakeCalls.h"
 #include "Net/GameLib/NetGameClient.h"
 
 struct FakeNetGameClient {
@@ -12,6 +14,10 @@ struct FakeNetGameClient {
     i32 accountTerritory = 0;
     int sendAccountPrefsResult = 1;
     std::vector<std::string> accountPrefs;  // every blob handed over, sent or refused
+    u32 startupResult = 1;
+    NetGameAccountPrefsHandler accountPrefsHandler = nullptr;
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();
+// Sets up the account context as a login does: the handler gets the blob.
+void FakeNetGameClientSetUpAccount(const std::string& accountPrefs);

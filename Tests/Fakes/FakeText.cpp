@@ -42,3 +42,11 @@ void FakeTextDeliverAll() {
         request.resultFunc(request.param, text.c_str());
     }
 }
+
+void TextSetStringTable(u32 count, const wchar* const* table) {
+    ASSERT(table || !count);
+    FakeTextState& fake = FakeText();
+    ASSERTMSG(!fake.stringTableCount || fake.stringTableCount == count,
+              "!context->strCount || (context->strCount == count)");
+    fake.stringTableCount = count;
+}

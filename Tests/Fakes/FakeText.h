@@ -17,6 +17,7 @@ struct FakeTextState {
     std::vector<FakeTextRequest> pending;
     u32 requests = 0;  // TextDecodeAsync calls since the reset
     u32 cancelled = 0;  // requests TextDecodeCancel withdrew
+    u32 stringTableCount = 0;  // the count TextSetStringTable installed
 };
 
 FakeTextState& FakeText();

@@ -44,6 +44,10 @@ void GrDeviceSetMode(HGrDevice, u32 mode) {
     ASSERT(mode < GR_MODES);
 }
 
+u32 GrDeviceGetMode(HGrDevice) {
+    return 0;
+}
+
 void GrDeviceReadPixels(HGrDevice, GR_FORMAT, const u32*, void*) {}
 
 void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32, void** palette) {

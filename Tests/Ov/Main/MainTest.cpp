@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsPatch.h"
+#include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "Ov/Main/Main.h"
 
@@ -162,6 +164,8 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
     } cases[] = {
         {SIGINT, {"-log"}},
         {SIGTERM, {"-log"}},
+        // The headless download enters the game at once with the stand-ins.
+        {SIGTERM, {"-log", "-nopatchui"}},
         // An unknown option ends the parse, so the -exit after it is not seen.
         {SIGINT, {"-log", "-bogus", "-exit"}},
     };
@@ -318,6 +322,54 @@ TEST(MainDeathTest, CrashReportHoldsNoPassword) {
         EXPECT_EQ(std::string::npos, file->find(narrow));
         EXPECT_EQ(std::string::npos, file->find(wide));
     }
+}
+
+// The crash mail settings come from the settings file where it has them;
+// the built-in defaults stand for the rest.
+TEST(Main, MailSettingsFromTheSettingsFile) {
+    struct {
+        const char16_t* server;
+        const char16_t* domain;
+        const char16_t* sender;
+        const char16_t* recipients;
+        ErrMailSettings expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr,
+         {ERR_MAIL_DEFAULT_SERVER, ERR_MAIL_DEFAULT_DOMAIN, ERR_MAIL_DEFAULT_SENDER, ERR_MAIL_DEFAULT_RECIPIENTS}},
+        {u"127.0.0.1:2525", u"test.example", u"ov@test.example", u"a@test.example;b@test.example",
+         {"127.0.0.1:2525", "test.example", "ov@test.example", "a@test.example;b@test.example"}},
+        {u"mail.test.example", nullptr, u"", nullptr,
+         {"mail.test.example", ERR_MAIL_DEFAULT_DOMAIN, ERR_MAIL_DEFAULT_SENDER, ERR_MAIL_DEFAULT_RECIPIENTS}},
+        // A line break in a setting cannot add a mail command.
+        {nullptr, nullptr, nullptr, u"a@test.example\r\nrcpt to:<b@test.example>",
+         {ERR_MAIL_DEFAULT_SERVER, ERR_MAIL_DEFAULT_DOMAIN, ERR_MAIL_DEFAULT_SENDER,
+          "a@test.examplercpt to:<b@test.example>"}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.expected.server);
+        OsRegDeleteKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY);
+        HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY, KEY_ALL_ACCESS);
+        ASSERT_TRUE(key);
+        const std::pair<const char16_t*, const char16_t*> values[] = {
+            {MAIN_MAIL_SERVER_SETTING, tc.server},
+            {MAIN_MAIL_DOMAIN_SETTING, tc.domain},
+            {MAIN_MAIL_SENDER_SETTING, tc.sender},
+            {MAIN_MAIL_RECIPIENTS_SETTING, tc.recipients},
+        };
+        for (const auto& [name, value] : values) {
+            if (value) {
+                ASSERT_TRUE(OsRegSetString(key, name, value));
+            }
+        }
+        OsRegCloseKey(key);
+        MainCliLoadMailSettings();
+        const ErrMailSettings got = ErrGetMailSettings();
+        EXPECT_STREQ(tc.expected.server, got.server);
+        EXPECT_STREQ(tc.expected.domain, got.domain);
+        EXPECT_STREQ(tc.expected.sender, got.sender);
+        EXPECT_STREQ(tc.expected.recipients, got.recipients);
+    }
+    OsRegDeleteKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY);
 }
 
 TEST(Main, TimerPeriod) {

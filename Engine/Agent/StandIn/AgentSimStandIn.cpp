@@ -1,0 +1,7 @@
+// Stand-in for the agent simulation until it is built: there are no agents
+// to advance or free.
+#include "Engine/Agent/Agent.h"
+
+void AgentTick(u32) {}
+
+void AgentShutdown(u32) {}

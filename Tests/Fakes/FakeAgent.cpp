@@ -1,0 +1,16 @@
+#include "Fakes/FakeAgent.h"
+
+#include <string>
+
+FakeAgent& FakeAgentGet() {
+    static FakeAgent s_fake;
+    return s_fake;
+}
+
+void AgentTick(u32 elapsedMs) {
+    FakeAgentGet().ticks.push_back(elapsedMs);
+}
+
+void AgentShutdown(u32 reserved) {
+    FakeCalls().push_back("AgentShutdown " + std::to_string(reserved));
+}

@@ -1,0 +1,15 @@
+// Recording fake of the agent simulation (Engine/Agent/Agent.h): the ticks'
+// elapsed times, and AgentShutdown in FakeCalls. Its messages are registered
+// and taken without effect, as in the stand-in.
+#pragma once
+
+#include <vector>
+
+#include "Engine/Agent/Agent.h"
+#include "Fakes/FakeCalls.h"
+
+struct FakeAgent {
+    std::vector<u32> ticks;
+};
+// Reset it with FakeAgentGet() = {}.
+FakeAgent& FakeAgentGet();

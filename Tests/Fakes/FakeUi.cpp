@@ -1,0 +1,26 @@
+#include "Fakes/FakeUi.h"
+
+FakeUi& FakeUiGet() {
+    static FakeUi s_fake;
+    return s_fake;
+}
+
+u32 UiCreate(const MainCliStartInfo& info) {
+    FakeCalls().push_back("UiCreate");
+    FakeUiGet().created.push_back(info);
+    return FakeUiGet().createResult;
+}
+
+void UiStart() {
+    FakeCalls().push_back("UiStart");
+    if (FakeUiGet().onStart)
+        FakeUiGet().onStart();
+}
+
+void UiDestroy() {
+    FakeCalls().push_back("UiDestroy");
+}
+
+void UiSetFrameRateLimit(u32 rate) {
+    FakeUiGet().frameRateLimits.push_back(rate);
+}

@@ -1,0 +1,21 @@
+// Scriptable fake of the UI shell (Ov/Ui/Ui.h): records the start records it
+// is given and the frame-rate requests; creation fails when asked to. The
+// mapping tables are the UI's own.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Fakes/FakeCalls.h"
+#include "Ov/Main/Main.h"
+#include "Ov/Ui/Ui.h"
+
+struct FakeUi {
+    u32 createResult = 1;
+    std::vector<MainCliStartInfo> created;  // the copy each UiCreate took
+    std::vector<u32> frameRateLimits;        // UiSetFrameRateLimit arguments
+    std::function<void()> onStart;           // run by UiStart, on the game context
+};
+// The script every call reads; reset it with FakeUiGet() = {}. UiCreate,
+// UiStart and UiDestroy also go to FakeCalls.
+FakeUi& FakeUiGet();
