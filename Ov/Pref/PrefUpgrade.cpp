@@ -40,45 +40,43 @@ bool CopyCounted(PrefCursor* in, TGrowArray<u8>* out, bool withLength) {
     return true;
 }
 
-bool UpgradeAcct1(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
+// Blobs of 'f' flag and 'k' key chunks: the keys copy over, rewrite turns
+// the flags into the next version's.
+template <class RewriteFlags>
+bool UpgradeFlagsAndKeys(u32 bytes, const u8* data, u32 version, TGrowArray<u8>* out, RewriteFlags rewrite) {
     PrefCursor in(data, bytes, 0);
-    if (!StartStep(bytes, data, 1, &in, out))
-        return false;
-    while (in.Left()) {
-        u32 tag, word;
-        in.U8(&tag);
-        out->Add((u8)tag);
-        if (tag == 'f') {
-            if (!in.U16(&word))
-                return false;
-            PutU16(out, 0x78);
-            PutU16(out, (word & 0x38) | (~word & 0x40));
-        } else if (tag != 'k' || !CopyCounted(&in, out, false)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool UpgradeAcct2(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
-    PrefCursor in(data, bytes, 0);
-    if (!StartStep(bytes, data, 2, &in, out))
+    if (!StartStep(bytes, data, version, &in, out))
         return false;
     while (in.Left()) {
         u32 tag;
         in.U8(&tag);
         out->Add((u8)tag);
-        if (tag == 'f') {
-            const u8* masks = in.Take(4);
-            if (!masks)
-                return false;
-            out->Add(2);
-            out->Append(masks, 4);
-        } else if (tag != 'k' || !CopyCounted(&in, out, false)) {
+        if (tag == 'f' ? !rewrite(&in, out) : tag != 'k' || !CopyCounted(&in, out, false))
             return false;
-        }
     }
     return true;
+}
+
+bool UpgradeAcct1(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
+    return UpgradeFlagsAndKeys(bytes, data, 1, out, [](PrefCursor* in, TGrowArray<u8>* to) {
+        u32 word;
+        if (!in->U16(&word))
+            return false;
+        PutU16(to, 0x78);
+        PutU16(to, (word & 0x38) | (~word & 0x40));
+        return true;
+    });
+}
+
+bool UpgradeAcct2(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
+    return UpgradeFlagsAndKeys(bytes, data, 2, out, [](PrefCursor* in, TGrowArray<u8>* to) {
+        const u8* masks = in->Take(4);
+        if (!masks)
+            return false;
+        to->Add(2);
+        to->Append(masks, 4);
+        return true;
+    });
 }
 
 bool CopyWindows3(PrefCursor* in, TGrowArray<u8>* out) {
@@ -163,23 +161,14 @@ bool UpgradeChar2(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
 }
 
 bool UpgradeChar3(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
-    PrefCursor in(data, bytes, 0);
-    if (!StartStep(bytes, data, 3, &in, out))
-        return false;
-    while (in.Left()) {
-        u32 tag, word;
-        in.U8(&tag);
-        out->Add((u8)tag);
-        if (tag == 'f') {
-            if (!in.U16(&word))
-                return false;
-            PutU16(out, word);
-            PutU16(out, word);
-        } else if (tag != 'k' || !CopyCounted(&in, out, false)) {
+    return UpgradeFlagsAndKeys(bytes, data, 3, out, [](PrefCursor* in, TGrowArray<u8>* to) {
+        u32 word;
+        if (!in->U16(&word))
             return false;
-        }
-    }
-    return true;
+        PutU16(to, word);
+        PutU16(to, word);
+        return true;
+    });
 }
 
 bool SkipWindows4(PrefCursor* in) {
