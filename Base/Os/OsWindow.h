@@ -82,6 +82,8 @@ void OsWindowSetTimer(OsWindow* owner, u32 ms);
 void OsWindowKillTimer(OsWindow* owner);
 // Paints the window now (when it is open).
 void OsWindowRedraw(OsWindow* owner);
+// Shows the mouse cursor, which the game may have hidden.
+void OsWindowShowCursor();
 // False once the window was closed (by the owner or the system's close).
 bool OsWindowIsOpen(OsWindow* owner);
 // A new client size in 96-dpi units; the window keeps its centre, so it

@@ -241,6 +241,11 @@ void OsWindowRedraw(OsWindow* owner) {
         OsWindowPaint(data, false);
 }
 
+void OsWindowShowCursor() {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(SDL_ENABLE);
+}
+
 bool OsWindowIsOpen(OsWindow* owner) {
     return DataOf(owner)->hwnd != nullptr;
 }

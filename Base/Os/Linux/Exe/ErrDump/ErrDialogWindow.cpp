@@ -109,6 +109,7 @@ bool ErrDialogWindow::Open() {
         return false;
     m_font = OsWindowAddFont(this, ERR_DIALOG_FONT_HEIGHT, false, false);
     m_reportFont = OsWindowAddFixedFont(this, ERR_DIALOG_REPORT_FONT_HEIGHT);
+    OsWindowShowCursor();
     OsWindowRedraw(this);
     return true;
 }
