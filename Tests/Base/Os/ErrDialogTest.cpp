@@ -359,6 +359,27 @@ TEST_F(ErrDialog, SilentServerFailsAtTheDeadlineAndTheDialogStaysOpen) {
     EXPECT_TRUE(peer.WaitDone(REAL_WAIT_MS));
 }
 
+// While sending, the main button reads as the countdown and closes the
+// dialog; the mailer is stopped with it, and no message box shows.
+TEST_F(ErrDialog, TheCountdownButtonClosesTheDialogWhileSending) {
+    SmtpPeerScript silent;
+    silent.greeting.clear();
+    SmtpPeer peer(silent);
+    ErrCrashDialogInit(&m_state, "Ov", "Deadlock", "ErrSignal.cpp", 7, ERR_REPORT_CAPACITY, m_buffer.data());
+    ErrDialogWindow dialog(&m_state);
+    Open(&dialog, peer.Server());
+    Click(dialog, ERR_ID_OK);
+    Pump();
+    ASSERT_TRUE(peer.WaitReceived("\x08", REAL_WAIT_MS));
+    EXPECT_STREQ(dialog.Item(ERR_ID_OK)->text, "Cancel send:60");
+    Click(dialog, ERR_ID_OK);
+    EXPECT_EQ(dialog.Run(), (int)ERR_ID_OK);
+    EXPECT_EQ(m_state.attempts, 1u);
+    dialog.Destroy();
+    EXPECT_TRUE(peer.WaitDone(REAL_WAIT_MS));
+    EXPECT_TRUE(s_boxes.empty());
+}
+
 // Every way out before sending ends the dialog without a connection.
 TEST_F(ErrDialog, DontSendEscapeAndCloseMakeNoConnection) {
     const char* ways[] = {"Don't send", "Escape", "the window's close"};
