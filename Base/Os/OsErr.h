@@ -3,7 +3,8 @@
 //
 // Every road (assertion, processor fault, deadlock) writes one text report to
 // the end of the crash log "Quillfen.log" and a dump "Crash.dmp", then ends
-// the process with exit code 1. The crash dialog is skipped without a display.
+// the process with exit code 1. The crash dialog shows in between where the
+// program has one and a display; it is skipped otherwise.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
@@ -39,6 +40,12 @@ void ErrReportAddSection(const char* title, const char* text);
 // created. Until it is set, both go to $XDG_DATA_HOME/Orvane
 // (default ~/.local/share/Orvane).
 void ErrSetDumpDir(const wchar* dir);
+
+// Registers the crash dialog's window and the dialog windows' message box
+// (OsWindowStaticInit), so that a crash with a display shows the dialog and
+// the player can send the report. Only programs that link Ov::BaseErrDialog
+// have it; the program's start-up calls it.
+void ErrDialogStaticInit();
 
 // Crash dialog texts (index 0..9; others ignored). The caller keeps them alive.
 enum : unsigned {

@@ -26,10 +26,18 @@ void OsGetAppDataDir(unsigned chars, wchar* dst);
 // creates it with its parents. Start-up passes the per-user data folder.
 void OsSetAppDataDir(const wchar* path);
 
+// The message box of the dialog windows (OsMessageBox), which their start-up
+// registers (OsWindowStaticInit) in programs that have them; title and text
+// UTF-8. Without one the base library's messages go to the log and standard
+// error only.
+using OsMessageBoxProc = u32 (*)(const char* title, const char* text);
+void OsSetMessageBoxProc(OsMessageBoxProc proc);
+
 void OsSetAppCaption(const wchar* text);
 const char* OsGetAppCaption();
-// Tells the player that the machine computed wrongly and ends the process
-// with exit code 1, without the leak report.
+// Tells the player that the machine computed wrongly (standard error, the
+// log, and the message box when there is one) and ends the process with exit
+// code 1, without the leak report.
 [[noreturn]] void OsHardwareFailureExit();
 // One slice of the self-test, paced to take about budgetMs: 1 while no
 // failure was found, 0 from the first wrong result on.

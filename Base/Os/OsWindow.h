@@ -59,7 +59,8 @@ enum : u32 {
     OS_TEXT_RIGHT = 0x02,    // right-aligned at the right edge
     OS_TEXT_VCENTER = 0x04,  // centred vertically when the font is smaller than the rectangle
     OS_TEXT_BOTTOM = 0x08,   // bottom-aligned at the bottom edge
-    OS_TEXT_FIT = 0x10,      // the line is cut to the width (at a word where the language has words), not clipped
+    OS_TEXT_FIT = 0x10,      // the line is cut to the width (at a word where the language has words), not
+                             // clipped; one character at least
 };
 
 //============================================================================
@@ -81,11 +82,20 @@ void OsWindowSetTimer(OsWindow* owner, u32 ms);
 void OsWindowKillTimer(OsWindow* owner);
 // Paints the window now (when it is open).
 void OsWindowRedraw(OsWindow* owner);
+// Shows the mouse cursor, which the game may have hidden.
+void OsWindowShowCursor();
+// False once the window was closed (by the owner or the system's close).
+bool OsWindowIsOpen(OsWindow* owner);
+// A new client size in 96-dpi units; the window keeps its centre, so it
+// grows half upward and half downward.
+void OsWindowSetClientSize(OsWindow* owner, u32 width, u32 height);
 
 // Fonts and text. Heights are 96-dpi units, negative for the character height
 // without the line's extra space. Measuring and drawing work only while the
 // owner's OnDraw runs.
 u32 OsWindowAddFont(OsWindow* owner, i32 height, bool bold, bool underline);
+// The fixed-pitch face (DejaVu Sans Mono).
+u32 OsWindowAddFixedFont(OsWindow* owner, i32 height);
 u32 OsWindowGetFontHeight(OsWindow* owner, u32 index);
 // Extra spacing between lines: callers step lines by font height + gap.
 u32 OsWindowGetLineGap(OsWindow* owner, u32 index);
@@ -96,6 +106,31 @@ u32 OsWindowGetTextWidth(OsWindow* owner, u32 index, const char* text);
 // drawn part, past its spaces and one line feed.
 void OsWindowDrawText(OsWindow* owner, u32 font, const u8 colour[3], const OsRect& rect, u32 flags,
                       const char* text, const char** next);
+
+// Fills rect (96-dpi units) with colour (blue, green, red) while OnDraw runs.
+void OsWindowFillRect(OsWindow* owner, const u8 colour[3], const OsRect& rect);
+
+// Flags of OsWindowDrawButton.
+enum : u32 {
+    OS_PUSH_DEFAULT = 0x01,   // the default button: a stronger border
+    OS_PUSH_FOCUS = 0x02,     // the focus: a dotted rectangle inside
+    OS_PUSH_DOWN = 0x04,      // held down
+    OS_PUSH_DISABLED = 0x08,  // greyed text
+};
+// Plain controls drawn while OnDraw runs (96-dpi units): an outline of
+// thickness units inside rect, the dotted focus rectangle, and a push button.
+void OsWindowDrawFrame(OsWindow* owner, const u8 colour[3], const OsRect& rect, i32 thickness);
+void OsWindowDrawFocus(OsWindow* owner, const OsRect& rect);
+void OsWindowDrawButton(OsWindow* owner, u32 font, const OsRect& rect, const char* text, u32 flags);
+
+// A modal message box with an OK button over the other dialog windows, which
+// take no input until it is closed; title and text are UTF-8, the text is
+// word-wrapped. The text is logged first. Returns 1 once the player closed
+// it, 0 at once when no window could open (no display).
+u32 OsMessageBox(const char* title, const char* text);
+// Lets the base library show its messages in OsMessageBox (see
+// OsSetMessageBoxProc); the program's start-up calls it.
+void OsWindowStaticInit();
 
 // The most recently created dialog window that is still open (the parent of
 // system dialogs); null when none.

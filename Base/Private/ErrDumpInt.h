@@ -167,7 +167,15 @@ void ErrMailTerminate(ErrMailJob* job);
 
 // --- ErrDialog.cpp (crash dialog) ---
 // text is the report buffer (capacity bytes); the mail job takes its end.
+// The dialog shows only where a window was registered and the environment
+// names a display (DISPLAY or WAYLAND_DISPLAY); otherwise, and when it cannot
+// open, what it would say first goes to standard error. 0 when not shown.
 int ErrShowCrashDialog(const char* title, const char* kind, const char* file, int line, u32 capacity, char* text);
+// The dialog's window, which the crash dialog's start-up registers
+// (ErrDialogStaticInit) in programs that link it.
+using ErrCrashDialogProc = int (*)(const char* title, const char* kind, const char* file, int line, u32 capacity,
+                                   char* text);
+void ErrSetCrashDialogProc(ErrCrashDialogProc proc);
 
 constexpr u32 ERR_DIALOG_TIMER_MS = 50;
 

@@ -1,3 +1,4 @@
+#include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsProcess.h"
 #include "Engine/Event/Event.h"
@@ -9,6 +10,9 @@ int main(int argc, char** argv) {
     // Before any thread exists, so that every thread inherits the mask.
     ExeQuitSignalsBlock();
     OvStaticInit();
+    // The program's crashes and hardware failures speak through its dialog
+    // windows (with a display); tests never open them.
+    ErrDialogStaticInit();
 
     u32 period = 0;
     const bool periodSet = MainTimerBeginPeriod(&period);

@@ -1,7 +1,9 @@
 // Process services: the x87 precision switch, the application data folder,
-// the caption and message of a hardware failure, and the argument memory.
+// the caption and message of a hardware failure (in the dialog windows'
+// message box when the program has them), and the argument memory.
 #include "Base/Os/OsProcess.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -22,6 +24,8 @@ char s_caption[OS_APP_CAPTION_CHARS] = "The application";
 
 int s_argc;
 char** s_argv;
+
+std::atomic<OsMessageBoxProc> s_messageBox;
 
 u16 GetControlWord() {
     u16 word;
@@ -69,6 +73,10 @@ void OsSetAppDataDir(const wchar* path) {
         PathCreateDirectory(s_appDataDir, PATH_CREATE_PARENTS);
 }
 
+void OsSetMessageBoxProc(OsMessageBoxProc proc) {
+    s_messageBox.store(proc);
+}
+
 void OsSetAppCaption(const wchar* text) {
     ASSERT(text);
     std::lock_guard<std::mutex> lock(s_lock);
@@ -85,11 +93,13 @@ void OsHardwareFailureExit() {
                   "%s detected a possible hardware malfunction. This may be due to a faulty or overheating "
                   "processor or memory chip. The application will now terminate.",
                   s_caption);
-    // There is no message window yet: the player who started the program
-    // from a terminal reads it there, and the log keeps it.
+    // A player who started the program from a terminal reads it there too,
+    // and the log keeps it.
     LogMsgA(LOG_ERROR, "%s", text);
     std::fprintf(stderr, "%s: %s\n", s_caption, text);
     std::fflush(stderr);
+    if (OsMessageBoxProc proc = s_messageBox.load())
+        proc(s_caption, text);
     MemLeakReportDisable();
     _exit(1);
 }

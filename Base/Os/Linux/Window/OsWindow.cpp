@@ -15,6 +15,7 @@ TGrowArray<OsWindowData*> s_windows;
 TGrowArray<u32> s_free;
 SDL_Window* s_active;  // the most recently created window, while it is open
 bool s_videoOurs;      // the first dialog window started SDL's video
+int s_modal = -1;      // the index of the open message box's window
 
 u32 RoundUp(u32 v) {
     return (v + OS_WINDOW_SIZE_ALIGN - 1) / OS_WINDOW_SIZE_ALIGN * OS_WINDOW_SIZE_ALIGN;
@@ -240,6 +241,40 @@ void OsWindowRedraw(OsWindow* owner) {
         OsWindowPaint(data, false);
 }
 
+void OsWindowShowCursor() {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool OsWindowIsOpen(OsWindow* owner) {
+    return DataOf(owner)->hwnd != nullptr;
+}
+
+void OsWindowSetClientSize(OsWindow* owner, u32 width, u32 height) {
+    OsWindowData* data = DataOf(owner);
+    data->baseWidth = width;
+    data->baseHeight = height;
+    if (!data->hwnd)
+        return;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(data->hwnd, &x, &y);
+    SDL_GetWindowSize(data->hwnd, &w, &h);
+    const int newW = (int)Scale(width, data->dpi);
+    const int newH = (int)Scale(height, data->dpi);
+    SDL_SetWindowSize(data->hwnd, newW, newH);
+    SDL_SetWindowPosition(data->hwnd, x - (newW - w) / 2, y - (newH - h) / 2);
+    OsWindowPaint(data, false);
+}
+
+int OsWindowSetModal(int index) {
+    const int before = s_modal;
+    s_modal = index;
+    return before;
+}
+
 OsHwnd OsWindowGetActiveHwnd() {
     return (OsHwnd)s_active;
 }
@@ -322,6 +357,9 @@ void OnDpiChanged(OsWindowData* data, u32 wParam) {
 void OsWindowProc(u32 index, const OsWinMsg& msg) {
     OsWindowData* data = OsWindowGetData(index);
     if (!data->hwnd)
+        return;
+    // Under a message box the other windows only keep their timers.
+    if (s_modal >= 0 && (int)index != s_modal && msg.message != OS_WM_TIMER && msg.message != OS_WM_DPICHANGED)
         return;
     switch (msg.message) {
         case OS_WM_CLOSE:

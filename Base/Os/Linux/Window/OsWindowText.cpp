@@ -83,6 +83,12 @@ const char* FitLine(const OsWindowFont& font, const char* text, const char* line
         used += advance;
         cut = after;
     }
+    if (cut == text && text < lineEnd) {
+        // Not even one character fits: it takes the line alone, so that a
+        // caller stepping from line to line gets ahead.
+        NextChar(&cut, lineEnd);
+        return cut;
+    }
     if (cut == lineEnd || *cut == ' ' || BreaksAnywhere())
         return cut;
     for (const char* p = cut - 1; p > text; --p) {
@@ -155,7 +161,7 @@ void OsWindowCreateFont(const OsWindowData* data, OsWindowFont* font) {
         LogMsgA(LOG_ERROR, "Dialog: FreeType did not start");
         return;
     }
-    const char* path = font->bold ? OS_WINDOW_FONT_BOLD : OS_WINDOW_FONT_REGULAR;
+    const char* path = font->fixed ? OS_WINDOW_FONT_FIXED : font->bold ? OS_WINDOW_FONT_BOLD : OS_WINDOW_FONT_REGULAR;
     FT_Face face;
     if (FT_New_Face(s_library, path, 0, &face)) {
         LogMsgA(LOG_ERROR, "Dialog: font %s not read", path);
@@ -194,12 +200,24 @@ void OsWindowFreeFontLibrary() {
     s_library = nullptr;
 }
 
-u32 OsWindowAddFont(OsWindow* owner, i32 height, bool bold, bool underline) {
+namespace {
+
+u32 AddFont(OsWindow* owner, const OsWindowFont& font) {
     OsWindowData* data = DataOf(owner);
-    OsWindowFont* font = data->fonts.New();
-    *font = {nullptr, height, bold, underline, 0, 0};
-    OsWindowCreateFont(data, font);
+    OsWindowFont* added = data->fonts.New();
+    *added = font;
+    OsWindowCreateFont(data, added);
     return data->fonts.Count() - 1;
+}
+
+}  // namespace
+
+u32 OsWindowAddFont(OsWindow* owner, i32 height, bool bold, bool underline) {
+    return AddFont(owner, {nullptr, height, bold, underline, false, 0, 0});
+}
+
+u32 OsWindowAddFixedFont(OsWindow* owner, i32 height) {
+    return AddFont(owner, {nullptr, height, false, false, true, 0, 0});
 }
 
 u32 OsWindowGetFontHeight(OsWindow* owner, u32 index) {
@@ -262,4 +280,15 @@ void OsWindowDrawText(OsWindow* owner, u32 font, const u8 colour[3], const OsRec
             ++cut;
         *next = cut;
     }
+}
+
+void OsWindowFillRect(OsWindow* owner, const u8 colour[3], const OsRect& rect) {
+    OsWindowData* data = DataOf(owner);
+    if (!data->painting)
+        return;
+    const Clip clip = {0, 0, (i32)data->width, (i32)data->height};
+    const i32 left = Scale(rect.left, data->dpi);
+    const i32 right = Scale(rect.right, data->dpi);
+    for (i32 y = Scale(rect.top, data->dpi); y < Scale(rect.bottom, data->dpi); ++y)
+        FillRow(data, left, right, y, colour, clip);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/GoldenPicture.h"
 #include "OsWindowLocal.h"
 
 namespace {
@@ -70,6 +71,7 @@ const FitCase s_fitCases[] = {
     {"en_US.UTF-8", "alphabetagamma", "alphabe", "tagamma"},          // no space: the cut stays
     {"en_US.UTF-8", " alphabeta", " alph", "abeta"},                  // only a leading space
     {"en_US.UTF-8", "fits whole\nsecond", "fits whole and more", "second"},
+    {"en_US.UTF-8", "wide", "", "ide"},                               // nothing fits: one character goes
 };
 
 TEST_F(OsWindowTest, FittedLinesAreCutAtAWordOrACharacterByLanguage) {
@@ -134,26 +136,7 @@ TEST_F(OsWindowTest, CanvasMatchesTheGoldenPicture) {
         rgb[i + 1] = owner.picture[i + 1];
         rgb[i + 2] = owner.picture[i];
     }
-    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    const std::string path = std::string(OV_GOLDEN_DIR) + "/DialogCanvas.ppm";
-    const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (write && *write == '1') {
-        std::ofstream out(path, std::ios::binary);
-        out << header;
-        out.write((const char*)rgb.data(), (std::streamsize)rgb.size());
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(golden.size(), header.size() + rgb.size());
-    ASSERT_EQ(golden.compare(0, header.size(), header), 0);
-    u32 differ = 0;
-    u32 first = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        if ((u8)golden[header.size() + i] != rgb[i] && !differ++)
-            first = (u32)i / 3;
-    }
-    EXPECT_EQ(differ, 0u) << "first at x " << first % width << ", y " << first / width;
+    ExpectGoldenPicture(std::string(OV_GOLDEN_DIR) + "/DialogCanvas.ppm", rgb, width, height);
     OsWindowDestroy(&owner);
 }
 

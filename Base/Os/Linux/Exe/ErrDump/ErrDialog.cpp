@@ -1,9 +1,10 @@
-// Crash dialog texts, the reply address, and what the dialog does without
+// Crash dialog texts, the reply address, and what the dialog does apart from
 // its window: the one send attempt, the countdown and the outcome. The
-// window itself needs a display connection of its own; until it is built the
-// report is only written, as on a machine without a display.
+// window (ErrDialogWindow.cpp) is a library of its own that registers itself,
+// so that programs and tests without dialog windows never show it.
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -30,6 +31,36 @@ std::atomic<const char*> s_texts[ERR_CRASH_TEXTS] = {
 
 // Until the player's address is known, replies go to the fixed sender address.
 char s_replyAddress[128];
+
+std::atomic<ErrCrashDialogProc> s_dialogProc;
+
+// Headless runs (tests, CI, SDL's dummy and offscreen drivers) never show the
+// dialog, so they never mail.
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
+void WriteFirstLines(u32 capacity, const char* text) {
+    // What the dialog would say first, the failure and its place, goes to
+    // standard error, where a terminal or a death test sees it; the full
+    // report is in the crash log.
+    const char* end = text;
+    const char* limit = text + capacity;
+    while (end < limit && *end && std::strncmp(end, "\r\nApp: ", 7) != 0)
+        ++end;
+    char line[1024];
+    std::size_t used = 0;
+    for (const char* p = text; p < end && used + 2 < sizeof(line); ++p) {
+        if (*p != '\r')
+            line[used++] = *p;
+    }
+    line[used++] = '\n';
+    if (write(STDERR_FILENO, line, used) < 0) {
+        // Nothing more to try.
+    }
+}
 
 }  // namespace
 
@@ -131,23 +162,14 @@ void ErrCrashDialogDestroy(ErrCrashDialog* dialog) {
     dialog->mailer = nullptr;
 }
 
-int ErrShowCrashDialog(const char*, const char*, const char*, int, u32 capacity, char* text) {
-    // Without a display the dialog is not shown. What it would say first, the
-    // failure and its place, goes to standard error instead, where a terminal
-    // or a death test sees it; the full report is in the crash log.
-    const char* end = text;
-    const char* limit = text + capacity;
-    while (end < limit && *end && std::strncmp(end, "\r\nApp: ", 7) != 0)
-        ++end;
-    char line[1024];
-    std::size_t used = 0;
-    for (const char* p = text; p < end && used + 2 < sizeof(line); ++p) {
-        if (*p != '\r')
-            line[used++] = *p;
-    }
-    line[used++] = '\n';
-    if (write(STDERR_FILENO, line, used) < 0) {
-        // Nothing more to try.
-    }
-    return 0;  // not shown
+void ErrSetCrashDialogProc(ErrCrashDialogProc proc) {
+    s_dialogProc.store(proc);
+}
+
+int ErrShowCrashDialog(const char* title, const char* kind, const char* file, int line, u32 capacity, char* text) {
+    WriteFirstLines(capacity, text);
+    const ErrCrashDialogProc proc = s_dialogProc.load();
+    if (!proc || !HasDisplay())
+        return 0;  // not shown
+    return proc(title, kind, file, line, capacity, text);
 }

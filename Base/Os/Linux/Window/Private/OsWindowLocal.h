@@ -11,6 +11,7 @@
 // The fonts of fonts-dejavu-core.
 constexpr const char OS_WINDOW_FONT_REGULAR[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char OS_WINDOW_FONT_BOLD[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char OS_WINDOW_FONT_FIXED[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 // Window styles, as the captions they stand for.
 enum : u32 {
@@ -23,6 +24,7 @@ struct OsWindowFont {
     i32 height;       // 96-dpi units; negative = character height
     bool bold;
     bool underline;
+    bool fixed;       // DejaVu Sans Mono
     i32 ascent;       // pixels at the window's DPI
     i32 descent;
 };
@@ -54,6 +56,15 @@ void OsWindowFreeFontLibrary();
 // with a nonzero value.
 u32 OsWindowDisplayDpi();
 void OsWindowSetDpiForTests(u32 dpi);
+
+// While a message box is open only its window takes input; -1 = none.
+// Returns the index before (a box over a box restores it).
+int OsWindowSetModal(int index);
+
+// Tests see what OsMessageBox would show instead of a modal window; null
+// restores the window.
+using OsMessageBoxHook = void (*)(const char* title, const char* text);
+void OsMessageBoxSetHookForTests(OsMessageBoxHook hook);
 
 // The procedure of a dialog window's messages; public for tests.
 void OsWindowProc(u32 index, const OsWinMsg& msg);

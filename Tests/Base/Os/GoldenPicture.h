@@ -1,0 +1,38 @@
+// Golden pictures of the dialog windows' canvas: a PPM file in the source
+// tree that a picture must match pixel for pixel. OV_WRITE_GOLDEN=1 writes
+// the file anew from the picture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// rgb: top-down rows of red, green, blue.
+inline void ExpectGoldenPicture(const std::string& path, const std::vector<std::uint8_t>& rgb, unsigned width,
+                                unsigned height) {
+    ASSERT_EQ(rgb.size(), (size_t)width * height * 3);
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const char* write = std::getenv("OV_WRITE_GOLDEN");
+    if (write && *write == '1') {
+        std::ofstream out(path, std::ios::binary);
+        out << header;
+        out.write((const char*)rgb.data(), (std::streamsize)rgb.size());
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(golden.size(), header.size() + rgb.size()) << path;
+    ASSERT_EQ(golden.compare(0, header.size(), header), 0) << path;
+    unsigned differ = 0;
+    unsigned first = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        if ((std::uint8_t)golden[header.size() + i] != rgb[i] && !differ++)
+            first = (unsigned)(i / 3);
+    }
+    EXPECT_EQ(differ, 0u) << path << ": first at x " << first % width << ", y " << first / width;
+}
