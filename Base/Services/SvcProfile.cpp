@@ -397,6 +397,20 @@ void Append(TGrowArray<wchar>* text, const wchar* str) {
     text->Append(str, StrLen(str));
 }
 
+// A value the reader would split, cut or trim is written in quotes, so that it
+// reads back whole (a quote mark itself cannot be kept either way).
+void AppendValue(TGrowArray<wchar>* text, const wchar* value) {
+    const u32 chars = StrLen(value);
+    bool quote = chars && (value[0] == ' ' || value[0] == '\t' || IsTrailingBlank(value[chars - 1]));
+    for (u32 i = 0; i < chars && !quote; ++i)
+        quote = value[i] == ',' || value[i] == ';' || value[i] == '\n' || value[i] == '\r';
+    if (quote)
+        text->Add(u'"');
+    text->Append(value, chars);
+    if (quote)
+        text->Add(u'"');
+}
+
 }  // namespace
 
 HProfile ProfileCreate() {
@@ -436,7 +450,7 @@ bool ProfileSave(HProfile handle, const wchar* path) {
                 if (i)
                     Append(&text, u",");
                 if (key->values[i])
-                    Append(&text, key->values[i]);
+                    AppendValue(&text, key->values[i]);
             }
             Append(&text, u"\r\n");
         }

@@ -202,13 +202,21 @@ TEST(SvcProfile, SettersAndSaveLayout) {
     HandleClose(profile);
 
     const std::u16string expected =
-        u"[]\r\ntop=t\r\n\r\n[Prefs]\r\nname=a,b,z\r\ncount=,,4000000000\r\n\r\n";
+        u"[]\r\ntop=t\r\n\r\n[Prefs]\r\nname=\"a,b\",z\r\ncount=,,4000000000\r\n\r\n";
     EXPECT_EQ(ReadBytes(path), Encode(expected, Enc::LeBom));
 
-    // The writer does not quote: a value with a comma comes back as two.
+    // Values the reader would split, cut or trim are quoted, and come back whole.
     profile = ProfileCreate();
     ASSERT_TRUE(ProfileAddFile(profile, path.c_str()));
-    EXPECT_EQ(Show(Dump(profile)), "[]top=t;[Prefs]name=a|b|z;count=<empty>|<empty>|4000000000;");
+    EXPECT_EQ(Show(Dump(profile)), "[]top=t;[Prefs]name=a,b|z;count=<empty>|<empty>|4000000000;");
+    for (const char16_t* value : {u"x ;y", u" lead", u"trail ", u"two\nlines", u"a;b"}) {
+        ProfileSetString(profile, u"Q", u"v", value, 0);
+        ASSERT_TRUE(ProfileSave(profile, path.c_str()));
+        HProfile back = ProfileCreate();
+        ASSERT_TRUE(ProfileAddFile(back, path.c_str()));
+        EXPECT_EQ(std::u16string(ProfileGetString(back, u"Q", u"v", u"", 0)), value);
+        HandleClose(back);
+    }
     // Long names and values are written whole.
     const std::u16string longValue(5000, u'v'), longName(4200, u'N');
     ProfileSetString(profile, longName.c_str(), longName.c_str(), longValue.c_str(), 0);
