@@ -43,6 +43,11 @@ const char* OsGetAppCaption();
 // failure was found, 0 from the first wrong result on.
 u32 OsHardwareSelfTest(u32 budgetMs);
 
+// Starts a program directly (no shell) with a clean signal state: our threads
+// block SIGINT and SIGTERM, and ignored signals stay ignored across exec.
+// searchPath looks the program up in PATH. 0 and *pid, or an errno code.
+int OsSpawnProcess(const char* program, char* const argv[], bool searchPath, int* pid);
+
 // The argument vector that main received, so that a secret given on the
 // command line can be blanked where the system shows it (/proc/PID/cmdline).
 // main passes it first thing; a program that does not leaves it unset.

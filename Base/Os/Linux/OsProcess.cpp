@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <mutex>
+#include <spawn.h>
 #include <unistd.h>
 
 #include "Base/Os/OsErr.h"
@@ -15,6 +17,8 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+
+extern char** environ;
 
 namespace {
 
@@ -130,4 +134,25 @@ unsigned OsBlankProcessArg(const wchar* text) {
     OsSecureZeroMemory(utf8, bytes);
     MemFree(utf8);
     return changed;
+}
+
+int OsSpawnProcess(const char* program, char* const argv[], bool searchPath, int* pid) {
+    posix_spawnattr_t attr;
+    if (const int error = posix_spawnattr_init(&attr))
+        return error;
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
+        sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    const int error = searchPath ? posix_spawnp(&child, program, nullptr, &attr, argv, environ)
+                                 : posix_spawn(&child, program, nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (!error)
+        *pid = (int)child;
+    return error;
 }

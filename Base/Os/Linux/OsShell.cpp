@@ -4,17 +4,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <pthread.h>
-#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include "Base/Os/OsProcess.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-
-extern char** environ;
 
 static bool OsShellSpawnOpener(const char* url);
 
@@ -31,25 +28,10 @@ static void* OsShellReapProc(void* param) {
 }
 
 static bool OsShellSpawnOpener(const char* url) {
-    posix_spawnattr_t attr;
-    if (posix_spawnattr_init(&attr) != 0)
-        return false;
-    // Our threads block SIGINT and SIGTERM, and an ignored signal stays
-    // ignored across exec: the opener and the browser start from a clean state.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
-        sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     char program[] = "xdg-open";
     char* argv[] = {program, const_cast<char*>(url), nullptr};
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, program, nullptr, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
+    int pid = -1;
+    const int error = OsSpawnProcess(program, argv, true, &pid);
     if (error) {
         LogMsgA(LOG_ERROR, "Unable to start xdg-open: %s", std::strerror(error));
         return false;

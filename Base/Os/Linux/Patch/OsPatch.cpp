@@ -4,12 +4,10 @@
 // user's runtime folder keeps two copies from patching at once; it goes with
 // the process however that ends.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,13 +16,13 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Os/OsSafeFile.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "OsPatchInt.h"
 
-extern char** environ;
 
 namespace {
 
@@ -93,20 +91,8 @@ Launch LaunchChecked(const wchar* program, u32 imageFlag) {
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    // Our threads block SIGINT and SIGTERM; the new program starts from a clean state.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
-        sigaddset(&defaults, sig);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
+    int pid = 0;
+    const int error = OsSpawnProcess(path.c_str(), argv.data(), false, &pid);
     if (error) {
         LogMsgA(LOG_ERROR, "CreateProcess(%s) failed [%u]", path.c_str(), (unsigned)error);
         return Launch::Failed;
