@@ -1,24 +1,75 @@
-// The message layer as the other modules use it: message formats and their
-// registration on a channel.
+// The message layer: message descriptors, the wire codec, channels and the
+// enciphered message connections to the auth and game servers.
 #pragma once
 
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
-// A field code of a message format (MsgFieldCmd): bits 0-3 the field type,
-// bits 4-7 the element-size index, bits 8 and up the count.
+//============================================================================
+// Field codes and descriptors
+//============================================================================
+// A field code (MsgFieldCmd): bits 0-3 the field type, bits 4-7 the
+// element-size index k (elements of 1 << k bytes), bits 8 and up the count.
+using MsgFieldCmd = u32;
+
+// Field types (MsgField).
 enum : u32 {
-    MSG_FIELD_TYPE_WORD = 1,  // one 32-bit word
-    MSG_FIELD_TYPE_PAIR = 2,  // two 32-bit words
-    MSG_FIELD_TYPE_UINT = 4,  // unsigned integer of count bytes (1 to 4) in a 32-bit slot
+    MSG_FIELD_DWORD = 0,      // one 32-bit word
+    MSG_FIELD_FLOAT = 1,      // one 32-bit float
+    MSG_FIELD_VECTOR2 = 2,    // two floats
+    MSG_FIELD_VECTOR3 = 3,    // three 32-bit words
+    MSG_FIELD_UINT = 4,       // unsigned integer of count bytes (1 to 4) in a dword
+    MSG_FIELD_BYTES = 5,      // count raw bytes
+    MSG_FIELD_VAR = 6,        // the buffer of the preceding MSG_FIELD_VAR_COUNT
+    MSG_FIELD_WSTRING = 7,    // UTF-16 buffer of count units, zero-terminated
+    MSG_FIELD_UINT_ALT = 8,   // as MSG_FIELD_UINT
+    MSG_FIELD_HASH = 9,       // as MSG_FIELD_BYTES (digests)
+    MSG_FIELD_VAR_ALT = 10,   // as MSG_FIELD_VAR
+    MSG_FIELD_VAR_COUNT = 11, // element count of the variable field that follows
+    MSG_FIELD_STRUCT = 12,    // repeat count, then the item fields once per repeat
+    MSG_FIELD_TYPES = 13,
+
+    // Older names still used by the agent module.
+    MSG_FIELD_TYPE_WORD = MSG_FIELD_FLOAT,
+    MSG_FIELD_TYPE_PAIR = MSG_FIELD_VECTOR2,
+    MSG_FIELD_TYPE_UINT = MSG_FIELD_UINT,
 };
 constexpr u32 MSG_FIELD_TYPE_GET(u32 code) { return code & 0xF; }
 constexpr u32 MSG_FIELD_INDEX_GET(u32 code) { return (code >> 4) & 0xF; }
 constexpr u32 MSG_FIELD_COUNT_GET(u32 code) { return code >> 8; }
+constexpr u32 MSG_FIELD_CODE(u32 type, u32 index, u32 count) { return count << 8 | index << 4 | type; }
 
-// Largest unpacked message.
-constexpr u32 MSG_MAX_BUFFER_SIZE = 8192;
+constexpr u32 MSG_MAX_BUFFER_SIZE = 8192;       // largest unpacked record
+constexpr u32 MSG_FIELD_MAX_STRUCT_COUNT = 128; // largest repeat count
+// Field limits by direction (bytes per field) for side key 0.
+constexpr u32 MSG_FIELD_LIMIT_SEND = 512;
+constexpr u32 MSG_FIELD_LIMIT_RECV = 4096;
 
-// The common field codes, kept in the layer's data for the format initialisers.
+// The notation of the message tables: each token is one field code, MSG_A
+// two (the count and the buffer that follows it).
+constexpr u32 MSG_W1 = 0x10;    // w:1
+constexpr u32 MSG_W5 = 0x50;    // w:5
+constexpr u32 MSG_F = 0x1;      // f
+constexpr u32 MSG_F_2 = 0x21;   // f:2
+constexpr u32 MSG_F2 = 0x2;     // f2
+constexpr u32 MSG_F2_1 = 0x12;  // f2:1
+constexpr u32 MSG_F3 = 0x3;     // f3
+constexpr u32 MSG_U8 = 0x104;   // uint8
+constexpr u32 MSG_U16 = 0x204;  // uint16
+constexpr u32 MSG_U32 = 0x404;  // uint32
+constexpr u32 MSG_B(u32 n) { return n << 8 | 0x5; }   // b[N]
+constexpr u32 MSG_H(u32 n) { return n << 8 | 0x9; }   // h[N]
+constexpr u32 MSG_S(u32 n) { return n << 8 | 0x17; }  // s[N]
+constexpr u32 MSG_R(u32 n) { return n << 8 | 0xC; }   // r[N]{ item codes follow }
+constexpr u32 MsgArrayCountCode(u32 elementBytes, u32 n) {
+    return n << 8 | (elementBytes == 1 ? 0u : elementBytes == 2 ? 1u : elementBytes == 4 ? 2u : 3u) << 4 | 0xB;
+}
+// aE[N]: element size E (1, 2, 4 or 8 bytes), at most N elements.
+#define MSG_A(E, N) MsgArrayCountCode((E), (N)), 0x6u
+
+// The common field codes, kept in the layer's data for the agent's format
+// initialiser.
 extern const u32 g_msgFieldU32;     // 0x404
 extern const u32 g_msgFieldU16;     // 0x204
 extern const u32 g_msgFieldU8;      // 0x104
@@ -27,23 +78,143 @@ extern const u32 g_msgFieldWord2;   // 0x21
 extern const u32 g_msgFieldPair;    // 0x2
 extern const u32 g_msgFieldPoint;   // 0x12, x and y as floats
 
-// Takes the unpacked record, its message id word first; nonzero when handled.
-using MsgHandler = u32 (*)(const u32* record);
+// Receives a decoded record (its message id word first) and the context the
+// receiving caller passed to MsgConnReceive; nonzero when handled. Returning
+// 0 fails the stream and the connection stops taking input.
+using MsgHandler = u32 (*)(const u32* record, void* context);
 
-// A format is {message id, field codes...}; count counts the id word.
+// A descriptor is {message id, field codes...}; count counts the id word.
 struct MsgSendDef {
-    const u32* format;
+    const u32* cmds;
     u32 count;
 };
 struct MsgRecvDef {
-    const u32* format;
+    const u32* cmds;
     u32 count;
     MsgHandler dispatch;
 };
 
-// Registers definitions on a channel. The formats are read at once, so they
-// must be complete. Fatal: a zero count ("msgs[i].count"), an id taken
-// ("!dst->count"), a receive definition without a handler ("src->dispatch"),
-// a message larger than MSG_MAX_BUFFER_SIZE unpacked.
-void MsgChannelRegister(u32 channel, u32 flags, const MsgSendDef* send, u32 sendCount, const MsgRecvDef* recv,
+// Largest unpacked record of a descriptor with the given per-field limit.
+// Fatal, with the layer's assertion texts, on a descriptor that breaks the
+// field rules.
+u32 MsgDescriptorMaxBytes(const u32* cmds, u32 count, u32 maxFieldBytes);
+
+//============================================================================
+// Channels
+//============================================================================
+enum : u32 {
+    MSG_CHANNEL_GAME = 0,
+    MSG_CHANNEL_AUTH = 3,
+};
+struct MsgChannel;
+
+// Adds both tables (either may be empty) to the channel (channel id, side
+// key), creating it at the first registration. Fatal: a zero count
+// ("msgs[i].count"), an id taken ("!dst->count"), a receive definition
+// without a handler ("src->dispatch"), a record above MSG_MAX_BUFFER_SIZE, a
+// channel in use by a connection.
+void MsgChannelRegister(u32 channelId, u32 sideKey, const MsgSendDef* send, u32 sendCount, const MsgRecvDef* recv,
                         u32 recvCount);
+// Fatal for an id beyond the table or an empty slot.
+const MsgSendDef* MsgChannelGetSendDef(const MsgChannel* channel, u32 messageId);
+// Null for an id beyond the table or an empty slot.
+const MsgRecvDef* MsgChannelGetRecvDef(const MsgChannel* channel, u32 messageId);
+// The channel of side key 0 with a new reference, or null when nothing was
+// registered for the id; maxRecvBytes (may be null) gets its largest record.
+MsgChannel* MsgChannelAcquire(u32 channelId, u32* maxRecvBytes);
+void MsgChannelRelease(MsgChannel* channel);
+// Drops the registry's reference: every definition of the channel goes
+// once the last connection releases it.
+void MsgChannelUnregister(u32 channelId);
+// Registry teardown at exit.
+void MsgChannelDestroyAll();
+
+//============================================================================
+// Connections
+//============================================================================
+enum : u32 {
+    MSGCONN_MODE_KEY_EXCHANGE = 1,
+    MSGCONN_MODE_ENCRYPTED = 2,
+    MSGCONN_SEGMENT_BYTES = 1460,  // staging buffer: one TCP segment
+    MSGCONN_NEW_BATCH = 0x80000000u,  // high bit of a send's byte count
+};
+struct MsgConn;
+struct MsgQueue;  // msgQ: a flush queue
+
+// Called with (context, 0) when the key agreement finished and with the
+// server's error code when it refused; the result is the receive's result
+// for that record.
+using MsgConnNotifyProc = u32 (*)(void* context, u32 code);
+
+// Null when the channel is not registered. seedBytes 0 draws the 20-byte
+// seed from the entropy pool. With a socket, the client's key message is
+// written at once.
+MsgConn* MsgConnCreate(ExeSocketHandle sock, u32 channelId, MsgConnNotifyProc callback, u32 kxBytes,
+                       const void* kxBlock, u32 seedBytes, const void* seed);
+// deleteSocket: IoSocketDelete as well; playerIndex nonzero clears that slot
+// of the message property record. Pending bytes are discarded.
+void MsgConnDestroy(MsgConn* conn, bool deleteSocket, u32 playerIndex);
+// One received block: 1 when taken, 0 when the connection failed (it then
+// refuses all further input; the owner disconnects).
+u32 MsgConnReceive(MsgConn* conn, const void* bytes, u32 size, void* context);
+// bytes: the record's size (MSGCONN_NEW_BATCH may be or-ed in). Dropped
+// silently before the key agreement has finished.
+void MsgConnSend(MsgConn* conn, u32 bytes, const void* record);
+// The argument form: the id, then one entry per field (two for a 2-D and
+// three for a 3-D vector) holding the value, or a pointer to the bytes or the
+// zero-terminated string; a repeat group is its count and exactly that many
+// items. count is the number of entries (MSGCONN_NEW_BATCH may be or-ed in).
+void MsgConnSendDwords(MsgConn* conn, const uintptr_t* msg, u32 count);
+void MsgConnFlush(MsgConn* conn);
+void MsgConnFlushIfPending(MsgConn* conn);
+void MsgConnSetNagle(MsgConn* conn, bool enable);
+void MsgConnSetQueue(MsgConn* conn, MsgQueue* queue);
+u32 MsgConnGetMode(const MsgConn* conn);
+
+MsgQueue* MsgQueueCreate(u32 intervalMs);
+void MsgQueueFree(MsgQueue* queue);
+void MsgQueueSetInterval(MsgQueue* queue, u32 intervalMs);
+void MsgQueueFlushAll(MsgQueue* queue);
+// Seconds until the next flush is due: negative when overdue, +infinity
+// while nothing is pending.
+float MsgQueueTimeUntilFlush(const MsgQueue* queue);
+
+//============================================================================
+// Key agreement and keystreams
+//============================================================================
+constexpr u32 MSG_KX_BLOCK_BYTES = 136;  // version, generator, prime, server public value
+constexpr u32 MSG_KEY_BYTES = 20;
+
+// The key-exchange block the connections use: the setting's value, or the
+// built-in default.
+const u8* MsgKeyExchangeGetBlock(u32* bytes);
+// Computes the client's key part (the 20 low bytes of the shared value) into
+// keySeed, which holds the random seed on entry, and the client's public
+// value (little-endian). Does nothing unless blockBytes is 136 and the
+// version is 1.
+void MsgKeyExchange(u32 blockBytes, const void* block, u8 keySeed[MSG_KEY_BYTES], TArray<u8>* publicValue);
+
+// One direction's keystream.
+struct MsgKeystream {
+    u32 i;
+    u32 j;
+    u8 S[256];
+};
+// Keys a keystream from a key value of at most 20 bytes (the server's reply
+// XOR the client's key part), through the key mixing step.
+void MsgKeystreamSetKey(MsgKeystream* state, u32 keyBytes, const void* key);
+void MsgKeystreamApply(MsgKeystream* state, u32 size, const void* in, void* out);
+
+//============================================================================
+// Traffic counters
+//============================================================================
+enum : u32 {
+    MSG_TRAFFIC_RECV = 0,
+    MSG_TRAFFIC_SEND = 1,
+};
+void MsgTrafficAdd(u32 counter, u32 bytes);
+// Bytes per second over the last few seconds.
+u32 MsgTrafficGetRate(u32 counter);
+
+// The module's start-up step: the channel and counter locks, property slot 9.
+void MsgStaticInit();

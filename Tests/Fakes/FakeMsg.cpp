@@ -56,18 +56,18 @@ void MsgChannelRegister(u32 channel, u32, const MsgSendDef* send, u32 sendCount,
     FakeMsgChannel& dst = FakeMsgChannels()[channel];
     for (u32 i = 0; i < sendCount; ++i) {
         ASSERTMSG(send[i].count, "msgs[i].count");
-        ASSERTMSG(!dst.send.count(send[i].format[0]), "!dst->count");
-        dst.send[send[i].format[0]] = {std::vector<u32>(send[i].format, send[i].format + send[i].count), nullptr};
+        ASSERTMSG(!dst.send.count(send[i].cmds[0]), "!dst->count");
+        dst.send[send[i].cmds[0]] = {std::vector<u32>(send[i].cmds, send[i].cmds + send[i].count), nullptr};
     }
     for (u32 i = 0; i < recvCount; ++i) {
         ASSERTMSG(recv[i].count, "msgs[i].count");
-        ASSERTMSG(!dst.recv.count(recv[i].format[0]), "!dst->count");
+        ASSERTMSG(!dst.recv.count(recv[i].cmds[0]), "!dst->count");
         ASSERTMSG(recv[i].dispatch, "src->dispatch");
-        FakeMsgDef def{std::vector<u32>(recv[i].format, recv[i].format + recv[i].count), recv[i].dispatch};
+        FakeMsgDef def{std::vector<u32>(recv[i].cmds, recv[i].cmds + recv[i].count), recv[i].dispatch};
         const u32 bytes = FakeMsgUnpackedBytes(def.format);
         ASSERTMSG(bytes <= MSG_MAX_BUFFER_SIZE, "bytes <= MSG_MAX_BUFFER_SIZE");
         if (bytes > dst.largestRecvBytes)
             dst.largestRecvBytes = bytes;
-        dst.recv[recv[i].format[0]] = def;
+        dst.recv[recv[i].cmds[0]] = def;
     }
 }

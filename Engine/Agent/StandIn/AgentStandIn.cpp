@@ -2,7 +2,7 @@
 // registered and taken without effect.
 #include "AgentMsg.h"
 
-static u32 AgentMsgIgnore(const u32*) {
+static u32 AgentMsgIgnore(const u32*, void*) {
     return 1;
 }
 

@@ -49,7 +49,7 @@ TEST(AgentMsg, ReceiveFormats) {
         EXPECT_EQ(tc.bits, FakeMsgWireBits(def.format));
         ASSERT_NE(nullptr, def.dispatch);
         const std::vector<u32> record(tc.bytes / 4, 0);
-        EXPECT_NE(0u, def.dispatch(record.data()));
+        EXPECT_NE(0u, def.dispatch(record.data(), nullptr));
     }
     EXPECT_EQ(116u, channel.largestRecvBytes);
 }
