@@ -5,7 +5,7 @@
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "Ov/Net/Cli/GcMsg.h"
+#include "Ov/Net/Cli/NetCli.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Party/PartyMsg.h"
 #include "Ov/Trade/TradeMsg.h"

@@ -15,3 +15,7 @@ enum : u32 {
     NET_EVENT_SOCKET_FIRST = 4,
     NET_EVENT_SOCKET_LAST = 9,
 };
+
+// Registers the game-server hello's send definitions on the game-server
+// channel, once.
+void GcHelloMsgStaticInit();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Net/Msg/Msg.h"
-#include "Ov/Net/Cli/GcMsg.h"
+#include "Ov/Net/Cli/NetCli.h"
 
 // Game-server commands on the game-server channel: send ids 8-9, receive 10-14.
 extern const MsgSendDef g_gcGameCmdSend[];
