@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
 #include "MsgInt.h"
@@ -142,8 +143,9 @@ void ExpectRegistered(std::span<const MsgTableRow> rows) {
         u32 limit = MSG_FIELD_LIMIT_SEND;
         if (row.dir == 0) {
             ASSERT_TRUE(MsgChannelHasSendDef(channel, row.id)) << "send " << row.id;
-            cmds = MsgChannelGetSendDef(channel, row.id)->cmds;
-            count = MsgChannelGetSendDef(channel, row.id)->count;
+            const MsgSendDef* def = MsgChannelGetSendDef(channel, row.id);
+            cmds = def->cmds;
+            count = def->count;
         } else {
             const MsgRecvDef* def = MsgChannelGetRecvDef(channel, row.id);
             ASSERT_NE(nullptr, def) << "receive " << row.id;
@@ -228,6 +230,7 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         {CommMsgStaticInit, COMM_MSG_RECV_FIRST, u"Comm: message 262 not handled\n"},
         {GadgetMsgStaticInit, GADGET_MSG_RECV_LAST, u"Gadget: message 277 not handled\n"},
     };
+    ExeTimeTestSetManual(true);
     LogQueue* queue = LogQueueCreate(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -245,6 +248,11 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         MsgChannelRelease(channel);
     }
     LogQueueDestroy(queue);
+    // The throttle drops expired lines at its next check: forget this test's
+    // lines while the clock is ahead, so that a repeat logs them again.
+    ExeTimeTestStep(10000);
+    LogThrottleCheck(__FILE__, __LINE__, u"");
+    ExeTimeTestSetManual(false);
 }
 
 }  // namespace
