@@ -1,6 +1,11 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"
+#include "Ov/Account/Cli/AccountCliMsg.h"
+#include "Ov/Char/Cli/CharCliMsg.h"
+#include "Ov/Cinematic/CinMsg.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Gadget/GadgetMsg.h"
 #include "Ov/Guild/Cli/GuildCliMsg.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Main/Main.h"
@@ -21,6 +26,11 @@ void OvStaticInit() {
     TradeMsgStaticInit();
     GcHelloMsgStaticInit();
     AgentStaticInit();
+    AccountCliMsgStaticInit();
+    CharCliMsgStaticInit();
+    CinMsgStaticInit();
+    CommMsgStaticInit();
+    GadgetMsgStaticInit();
     ItemMsgStaticInit();
     MissionMsgStaticInit();
     PartyMsgStaticInit();

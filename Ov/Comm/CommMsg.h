@@ -1,0 +1,18 @@
+// The comm client's messages on the game-server channel.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+enum : u32 {
+    // Client to server: a chat line with its target agent.
+    COMM_MSG_SEND = 100,
+    COMM_MSG_SEND_COUNT = 1,
+    // Server to client: a request to forward a sent line.
+    COMM_MSG_RECV_FIRST = 262,
+    COMM_MSG_RECV_LAST = 262,
+    COMM_MSG_RECV_COUNT = 1,
+};
+
+// The module's start-up step: registers its messages on the game-server
+// channel.
+void CommMsgStaticInit();
