@@ -2,10 +2,20 @@
 // or refused without harm, whatever follows them.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "Base/Os/OsInit.h"
 #include "Net/Msg/MsgTestChannel.h"
 #include "Net/Msg/MsgTestPipe.h"
+
+// The program's start-up, then the test channel, once before the first input;
+// the channel goes at exit, before the registry it lives in.
+static void MsgFuzzInit() {
+    BaseStaticInit();
+    MsgTestRegisterChannel();
+    std::atexit(MsgChannelDestroyAll);
+}
+
 #include "Fuzz/FuzzInit.h"
 
 namespace {
@@ -17,8 +27,6 @@ u32 Notify(void*, u32 code) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool s_registered = (MsgTestRegisterChannel(), true);
-    (void)s_registered;
     if (!size || size > 1u << 16)
         return 0;
     const u32 cuts = data[0] % 8;

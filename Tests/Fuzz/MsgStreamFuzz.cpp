@@ -3,15 +3,23 @@
 // harm, and a refused stream stays refused.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "Base/Os/OsInit.h"
 #include "Net/Msg/MsgTestChannel.h"
 #include "Net/Msg/MsgTestPipe.h"
+
+// The program's start-up, then the test channel, once before the first input;
+// the channel goes at exit, before the registry it lives in.
+static void MsgFuzzInit() {
+    BaseStaticInit();
+    MsgTestRegisterChannel();
+    std::atexit(MsgChannelDestroyAll);
+}
+
 #include "Fuzz/FuzzInit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool s_registered = (MsgTestRegisterChannel(), true);
-    (void)s_registered;
     if (!size || size > 1u << 16)
         return 0;
     // Byte 0: the number of cuts; the next bytes: the length of each piece.

@@ -212,7 +212,8 @@ TEST_F(MsgConnTest, FlushQueueTiming) {
     EXPECT_FLOAT_EQ(0.075f, MsgQueueTimeUntilFlush(queue));
     MsgQueueFlushAll(queue);
     EXPECT_EQ(4u, b.Sent().size());
-    MsgQueueFree(queue);
+    MsgConnSetQueue(a.conn, nullptr);
+    MsgQueueFree(queue);  // b is not pending: it keeps the queue, but does not touch it again
     ExeTimeTestSetManual(false);
 }
 
