@@ -1,6 +1,8 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"
+#include "Net/GameLib/GmRules.h"
+#include "Net/Msg/Msg.h"
 #include "Ov/Account/Cli/AccountCliMsg.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 #include "Ov/Cinematic/CinMsg.h"
@@ -21,6 +23,9 @@ void OvStaticInit() {
     BaseStaticInit();
     ParamStaticInit();
     EventStaticInit();
+    MsgStaticInit();
+    // Connections draw their key-agreement seeds from the game library's pool.
+    MsgSetEntropySource(GmEntropyFill);
     // Tables other modules register: the message tables of the game-server
     // channel in their registration order, the sound device's names.
     TradeMsgStaticInit();
