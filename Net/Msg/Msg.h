@@ -2,6 +2,8 @@
 // enciphered message connections to the auth and game servers.
 #pragma once
 
+#include <array>
+
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
@@ -133,6 +135,30 @@ void MsgChannelDestroyAll();
 // handlers[id - firstRecvId] (fatal for an id outside the handlers).
 void MsgChannelRegisterModule(u32 channelId, const MsgSendDef* send, u32 sendCount, const MsgRecvDef* recv,
                               u32 recvCount, const MsgHandler* handlers, u32 firstRecvId, u32 handlerCount);
+// The same as a start-up step: tables that are on the channel already (a step
+// run twice) stay as they are; after the channel was dropped they are
+// registered anew.
+void MsgChannelRegisterModuleOnce(u32 channelId, const MsgSendDef* send, u32 sendCount, const MsgRecvDef* recv,
+                                  u32 recvCount, const MsgHandler* handlers, u32 firstRecvId, u32 handlerCount);
+
+// A module's table rows, one per descriptor array; receive rows get their
+// handler at registration.
+#define MSG_SEND_DEF(cmds) MsgSendDef{(cmds), u32(arrsize(cmds))}
+#define MSG_RECV_DEF(cmds) MsgRecvDef{(cmds), u32(arrsize(cmds)), nullptr}
+
+// The handler of a received message whose receiver is not built yet: a
+// throttled log line with its id, and the connection goes on.
+u32 MsgRecvNotHandled(const u32* record, void* context);
+// The handler of a message the server sends that the client has no use for.
+u32 MsgRecvIgnore(const u32* record, void* context);
+
+// A client module's handler array before its receivers take their entries.
+template <u32 N>
+constexpr std::array<MsgHandler, N> MsgHandlersNotHandled() {
+    std::array<MsgHandler, N> handlers{};
+    handlers.fill(MsgRecvNotHandled);
+    return handlers;
+}
 
 //============================================================================
 // Connections

@@ -1,9 +1,6 @@
-// Received messages whose receivers are not built yet.
-#include "CommMsgInt.h"
-#include "Base/Rtl/RtlLog.h"
+// The handlers of the comm client's received messages. Until the client's own
+// code takes a message over, it is logged and dropped; the connection goes on.
+#include "CommMsgHandlers.h"
 
-u32 CommMsgNotHandled(const u32* record, void*) {
-    // Throttled: the server may send the same message many times a second.
-    LogMsgThrottledA(LOG_PERF, __FILE__, __LINE__, "Comm: message %u not handled", record[0]);
-    return 1;
-}
+constinit const std::array<MsgHandler, COMM_MSG_RECV_SPAN> g_commMsgHandlers =
+    MsgHandlersNotHandled<COMM_MSG_RECV_SPAN>();

@@ -1,9 +1,6 @@
-// Received messages whose receivers are not built yet.
-#include "GadgetMsgInt.h"
-#include "Base/Rtl/RtlLog.h"
+// The handlers of the gadget client's received messages. Until the client's own
+// code takes a message over, it is logged and dropped; the connection goes on.
+#include "GadgetMsgHandlers.h"
 
-u32 GadgetMsgNotHandled(const u32* record, void*) {
-    // Throttled: the server may send the same message many times a second.
-    LogMsgThrottledA(LOG_PERF, __FILE__, __LINE__, "Gadget: message %u not handled", record[0]);
-    return 1;
-}
+constinit const std::array<MsgHandler, GADGET_MSG_RECV_SPAN> g_gadgetMsgHandlers =
+    MsgHandlersNotHandled<GADGET_MSG_RECV_SPAN>();

@@ -1,8 +1,7 @@
 // The gadget client's messages on the game-server channel: the updates it
 // receives.
-#include <iterator>
+#include "GadgetMsgHandlers.h"
 
-#include "GadgetMsgInt.h"
 #include "Base/Os/OsInit.h"
 #include "Ov/Gadget/GadgetMsg.h"
 
@@ -25,19 +24,18 @@ constexpr u32 s_recv275[] = {275, MSG_U32, MSG_S(32)};
 constexpr u32 s_recv276[] = {276, MSG_U32, MSG_U32};
 constexpr u32 s_recv277[] = {277, MSG_U32, MSG_U32};
 
-#define RECV_DEF(cmds) \
-    MsgRecvDef{cmds, u32(std::size(cmds)), g_gadgetMsgHandlers[cmds[0] - GADGET_MSG_RECV_FIRST]}
-
 constexpr MsgRecvDef s_recv[] = {
-    RECV_DEF(s_recv263), RECV_DEF(s_recv264), RECV_DEF(s_recv265), RECV_DEF(s_recv266), RECV_DEF(s_recv267),
-    RECV_DEF(s_recv268), RECV_DEF(s_recv269), RECV_DEF(s_recv270), RECV_DEF(s_recv271), RECV_DEF(s_recv272),
-    RECV_DEF(s_recv273), RECV_DEF(s_recv274), RECV_DEF(s_recv275), RECV_DEF(s_recv276), RECV_DEF(s_recv277),
+    MSG_RECV_DEF(s_recv263), MSG_RECV_DEF(s_recv264), MSG_RECV_DEF(s_recv265), MSG_RECV_DEF(s_recv266),
+    MSG_RECV_DEF(s_recv267), MSG_RECV_DEF(s_recv268), MSG_RECV_DEF(s_recv269), MSG_RECV_DEF(s_recv270),
+    MSG_RECV_DEF(s_recv271), MSG_RECV_DEF(s_recv272), MSG_RECV_DEF(s_recv273), MSG_RECV_DEF(s_recv274),
+    MSG_RECV_DEF(s_recv275), MSG_RECV_DEF(s_recv276), MSG_RECV_DEF(s_recv277),
 };
-static_assert(std::size(s_recv) == GADGET_MSG_RECV_COUNT);
+static_assert(arrsize(s_recv) == GADGET_MSG_RECV_COUNT);
 
 }  // namespace
 
 void GadgetMsgStaticInit() {
     BaseStaticInit();
-    MsgChannelRegister(MSG_CHANNEL_GAME, 0, nullptr, 0, s_recv, u32(std::size(s_recv)));
+    MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, nullptr, 0, s_recv, arrsize(s_recv),
+                                 g_gadgetMsgHandlers.data(), GADGET_MSG_RECV_FIRST, GADGET_MSG_RECV_SPAN);
 }

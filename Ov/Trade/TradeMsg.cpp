@@ -29,38 +29,34 @@ const u32 s_recv8[] = {8};
 const u32 s_recv9[] = {9};
 
 const MsgSendDef s_send[] = {
-    {s_send0, arrsize(s_send0)},
-    {s_send1, arrsize(s_send1)},
-    {s_send2, arrsize(s_send2)},
-    {s_send3, arrsize(s_send3)},
-    {s_send4, arrsize(s_send4)},
-    {s_send5, arrsize(s_send5)},
-    {s_send6, arrsize(s_send6)},
-    {s_send7, arrsize(s_send7)},
+    MSG_SEND_DEF(s_send0),
+    MSG_SEND_DEF(s_send1),
+    MSG_SEND_DEF(s_send2),
+    MSG_SEND_DEF(s_send3),
+    MSG_SEND_DEF(s_send4),
+    MSG_SEND_DEF(s_send5),
+    MSG_SEND_DEF(s_send6),
+    MSG_SEND_DEF(s_send7),
 };
 
 // Handlers come from g_tradeMsgHandlers at registration.
 const MsgRecvDef s_recv[] = {
-    {s_recv0, arrsize(s_recv0)},
-    {s_recv1, arrsize(s_recv1)},
-    {s_recv2, arrsize(s_recv2)},
-    {s_recv3, arrsize(s_recv3)},
-    {s_recv4, arrsize(s_recv4)},
-    {s_recv5, arrsize(s_recv5)},
-    {s_recv6, arrsize(s_recv6)},
-    {s_recv7, arrsize(s_recv7)},
-    {s_recv8, arrsize(s_recv8)},
-    {s_recv9, arrsize(s_recv9)},
+    MSG_RECV_DEF(s_recv0),
+    MSG_RECV_DEF(s_recv1),
+    MSG_RECV_DEF(s_recv2),
+    MSG_RECV_DEF(s_recv3),
+    MSG_RECV_DEF(s_recv4),
+    MSG_RECV_DEF(s_recv5),
+    MSG_RECV_DEF(s_recv6),
+    MSG_RECV_DEF(s_recv7),
+    MSG_RECV_DEF(s_recv8),
+    MSG_RECV_DEF(s_recv9),
 };
 
 }  // namespace
 
 void TradeMsgStaticInit() {
     BaseStaticInit();
-    static bool s_done;
-    if (s_done)
-        return;
-    s_done = true;
-    MsgChannelRegisterModule(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
-                             g_tradeMsgHandlers.data(), TRADE_MSG_RECV_FIRST, TRADE_MSG_RECV_SPAN);
+    MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
+                                 g_tradeMsgHandlers.data(), TRADE_MSG_RECV_FIRST, TRADE_MSG_RECV_SPAN);
 }

@@ -1,8 +1,7 @@
 // The account client's messages on the game-server channel: the account's
 // state that the server sends.
-#include <iterator>
+#include "AccountCliMsgHandlers.h"
 
-#include "AccountCliMsgInt.h"
 #include "Base/Os/OsInit.h"
 #include "Ov/Account/Cli/AccountCliMsg.h"
 
@@ -25,19 +24,18 @@ constexpr u32 s_recv27[] = {27};
 constexpr u32 s_recv28[] = {28, MSG_U16, MSG_U8};
 constexpr u32 s_recv29[] = {29, MSG_A(4, 128)};
 
-#define RECV_DEF(cmds) \
-    MsgRecvDef{cmds, u32(std::size(cmds)), g_accountCliMsgHandlers[cmds[0] - ACCOUNTCLI_MSG_RECV_FIRST]}
-
 constexpr MsgRecvDef s_recv[] = {
-    RECV_DEF(s_recv15), RECV_DEF(s_recv16), RECV_DEF(s_recv17), RECV_DEF(s_recv18), RECV_DEF(s_recv19),
-    RECV_DEF(s_recv20), RECV_DEF(s_recv21), RECV_DEF(s_recv22), RECV_DEF(s_recv23), RECV_DEF(s_recv24),
-    RECV_DEF(s_recv25), RECV_DEF(s_recv26), RECV_DEF(s_recv27), RECV_DEF(s_recv28), RECV_DEF(s_recv29),
+    MSG_RECV_DEF(s_recv15), MSG_RECV_DEF(s_recv16), MSG_RECV_DEF(s_recv17), MSG_RECV_DEF(s_recv18),
+    MSG_RECV_DEF(s_recv19), MSG_RECV_DEF(s_recv20), MSG_RECV_DEF(s_recv21), MSG_RECV_DEF(s_recv22),
+    MSG_RECV_DEF(s_recv23), MSG_RECV_DEF(s_recv24), MSG_RECV_DEF(s_recv25), MSG_RECV_DEF(s_recv26),
+    MSG_RECV_DEF(s_recv27), MSG_RECV_DEF(s_recv28), MSG_RECV_DEF(s_recv29),
 };
-static_assert(std::size(s_recv) == ACCOUNTCLI_MSG_RECV_COUNT);
+static_assert(arrsize(s_recv) == ACCOUNTCLI_MSG_RECV_COUNT);
 
 }  // namespace
 
 void AccountCliMsgStaticInit() {
     BaseStaticInit();
-    MsgChannelRegister(MSG_CHANNEL_GAME, 0, nullptr, 0, s_recv, u32(std::size(s_recv)));
+    MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, nullptr, 0, s_recv, arrsize(s_recv),
+                                 g_accountCliMsgHandlers.data(), ACCOUNTCLI_MSG_RECV_FIRST, ACCOUNTCLI_MSG_RECV_SPAN);
 }

@@ -1,9 +1,6 @@
-// Received messages whose receivers are not built yet.
-#include "CharCliMsgInt.h"
-#include "Base/Rtl/RtlLog.h"
+// The handlers of the character client's received messages. Until the client's own
+// code takes a message over, it is logged and dropped; the connection goes on.
+#include "CharCliMsgHandlers.h"
 
-u32 CharCliMsgNotHandled(const u32* record, void*) {
-    // Throttled: the server may send the same message many times a second.
-    LogMsgThrottledA(LOG_PERF, __FILE__, __LINE__, "CharCli: message %u not handled", record[0]);
-    return 1;
-}
+constinit const std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> g_charCliMsgHandlers =
+    MsgHandlersNotHandled<CHARCLI_MSG_RECV_SPAN>();

@@ -1,8 +1,7 @@
 // The character client's messages on the game-server channel: the requests
 // it sends and the character updates it receives.
-#include <iterator>
+#include "CharCliMsgHandlers.h"
 
-#include "CharCliMsgInt.h"
 #include "Base/Os/OsInit.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 
@@ -306,80 +305,91 @@ constexpr u32 s_recv251[] = {251, MSG_U16, MSG_U32, MSG_U32};
 constexpr u32 s_recv252[] = {252, MSG_U32, MSG_U32};
 constexpr u32 s_recv253[] = {253, MSG_S(32), MSG_U8};
 
-#define SEND_DEF(cmds) MsgSendDef{cmds, u32(std::size(cmds))}
-#define RECV_DEF(cmds) \
-    MsgRecvDef{cmds, u32(std::size(cmds)), g_charCliMsgHandlers[cmds[0] - CHARCLI_MSG_RECV_FIRST]}
-
 constexpr MsgSendDef s_send[] = {
-    SEND_DEF(s_send14), SEND_DEF(s_send15), SEND_DEF(s_send16), SEND_DEF(s_send17), SEND_DEF(s_send18),
-    SEND_DEF(s_send19), SEND_DEF(s_send20), SEND_DEF(s_send21), SEND_DEF(s_send22), SEND_DEF(s_send23),
-    SEND_DEF(s_send24), SEND_DEF(s_send25), SEND_DEF(s_send26), SEND_DEF(s_send27), SEND_DEF(s_send28),
-    SEND_DEF(s_send29), SEND_DEF(s_send30), SEND_DEF(s_send31), SEND_DEF(s_send32), SEND_DEF(s_send33),
-    SEND_DEF(s_send34), SEND_DEF(s_send35), SEND_DEF(s_send36), SEND_DEF(s_send37), SEND_DEF(s_send38),
-    SEND_DEF(s_send39), SEND_DEF(s_send40), SEND_DEF(s_send41), SEND_DEF(s_send42), SEND_DEF(s_send43),
-    SEND_DEF(s_send44), SEND_DEF(s_send46), SEND_DEF(s_send47), SEND_DEF(s_send48), SEND_DEF(s_send49),
-    SEND_DEF(s_send50), SEND_DEF(s_send51), SEND_DEF(s_send52), SEND_DEF(s_send53), SEND_DEF(s_send54),
-    SEND_DEF(s_send55), SEND_DEF(s_send56), SEND_DEF(s_send57), SEND_DEF(s_send58), SEND_DEF(s_send59),
-    SEND_DEF(s_send60), SEND_DEF(s_send61), SEND_DEF(s_send62), SEND_DEF(s_send63), SEND_DEF(s_send64),
-    SEND_DEF(s_send65), SEND_DEF(s_send66), SEND_DEF(s_send67), SEND_DEF(s_send68), SEND_DEF(s_send69),
-    SEND_DEF(s_send70), SEND_DEF(s_send71), SEND_DEF(s_send72), SEND_DEF(s_send73), SEND_DEF(s_send74),
-    SEND_DEF(s_send75), SEND_DEF(s_send76), SEND_DEF(s_send77), SEND_DEF(s_send78), SEND_DEF(s_send79),
-    SEND_DEF(s_send80), SEND_DEF(s_send81), SEND_DEF(s_send82), SEND_DEF(s_send83), SEND_DEF(s_send84),
-    SEND_DEF(s_send85), SEND_DEF(s_send86), SEND_DEF(s_send87), SEND_DEF(s_send88), SEND_DEF(s_send89),
-    SEND_DEF(s_send90), SEND_DEF(s_send91), SEND_DEF(s_send92), SEND_DEF(s_send93), SEND_DEF(s_send94),
-    SEND_DEF(s_send95), SEND_DEF(s_send96), SEND_DEF(s_send97), SEND_DEF(s_send98), SEND_DEF(s_send192),
-    SEND_DEF(s_send193),
+    MSG_SEND_DEF(s_send14), MSG_SEND_DEF(s_send15), MSG_SEND_DEF(s_send16), MSG_SEND_DEF(s_send17),
+    MSG_SEND_DEF(s_send18), MSG_SEND_DEF(s_send19), MSG_SEND_DEF(s_send20), MSG_SEND_DEF(s_send21),
+    MSG_SEND_DEF(s_send22), MSG_SEND_DEF(s_send23), MSG_SEND_DEF(s_send24), MSG_SEND_DEF(s_send25),
+    MSG_SEND_DEF(s_send26), MSG_SEND_DEF(s_send27), MSG_SEND_DEF(s_send28), MSG_SEND_DEF(s_send29),
+    MSG_SEND_DEF(s_send30), MSG_SEND_DEF(s_send31), MSG_SEND_DEF(s_send32), MSG_SEND_DEF(s_send33),
+    MSG_SEND_DEF(s_send34), MSG_SEND_DEF(s_send35), MSG_SEND_DEF(s_send36), MSG_SEND_DEF(s_send37),
+    MSG_SEND_DEF(s_send38), MSG_SEND_DEF(s_send39), MSG_SEND_DEF(s_send40), MSG_SEND_DEF(s_send41),
+    MSG_SEND_DEF(s_send42), MSG_SEND_DEF(s_send43), MSG_SEND_DEF(s_send44), MSG_SEND_DEF(s_send46),
+    MSG_SEND_DEF(s_send47), MSG_SEND_DEF(s_send48), MSG_SEND_DEF(s_send49), MSG_SEND_DEF(s_send50),
+    MSG_SEND_DEF(s_send51), MSG_SEND_DEF(s_send52), MSG_SEND_DEF(s_send53), MSG_SEND_DEF(s_send54),
+    MSG_SEND_DEF(s_send55), MSG_SEND_DEF(s_send56), MSG_SEND_DEF(s_send57), MSG_SEND_DEF(s_send58),
+    MSG_SEND_DEF(s_send59), MSG_SEND_DEF(s_send60), MSG_SEND_DEF(s_send61), MSG_SEND_DEF(s_send62),
+    MSG_SEND_DEF(s_send63), MSG_SEND_DEF(s_send64), MSG_SEND_DEF(s_send65), MSG_SEND_DEF(s_send66),
+    MSG_SEND_DEF(s_send67), MSG_SEND_DEF(s_send68), MSG_SEND_DEF(s_send69), MSG_SEND_DEF(s_send70),
+    MSG_SEND_DEF(s_send71), MSG_SEND_DEF(s_send72), MSG_SEND_DEF(s_send73), MSG_SEND_DEF(s_send74),
+    MSG_SEND_DEF(s_send75), MSG_SEND_DEF(s_send76), MSG_SEND_DEF(s_send77), MSG_SEND_DEF(s_send78),
+    MSG_SEND_DEF(s_send79), MSG_SEND_DEF(s_send80), MSG_SEND_DEF(s_send81), MSG_SEND_DEF(s_send82),
+    MSG_SEND_DEF(s_send83), MSG_SEND_DEF(s_send84), MSG_SEND_DEF(s_send85), MSG_SEND_DEF(s_send86),
+    MSG_SEND_DEF(s_send87), MSG_SEND_DEF(s_send88), MSG_SEND_DEF(s_send89), MSG_SEND_DEF(s_send90),
+    MSG_SEND_DEF(s_send91), MSG_SEND_DEF(s_send92), MSG_SEND_DEF(s_send93), MSG_SEND_DEF(s_send94),
+    MSG_SEND_DEF(s_send95), MSG_SEND_DEF(s_send96), MSG_SEND_DEF(s_send97), MSG_SEND_DEF(s_send98),
+    MSG_SEND_DEF(s_send192), MSG_SEND_DEF(s_send193),
 };
-static_assert(std::size(s_send) == CHARCLI_MSG_SEND_COUNT);
+static_assert(arrsize(s_send) == CHARCLI_MSG_SEND_COUNT);
 
 constexpr MsgRecvDef s_recv[] = {
-    RECV_DEF(s_recv48), RECV_DEF(s_recv49), RECV_DEF(s_recv50), RECV_DEF(s_recv51), RECV_DEF(s_recv52),
-    RECV_DEF(s_recv53), RECV_DEF(s_recv54), RECV_DEF(s_recv55), RECV_DEF(s_recv56), RECV_DEF(s_recv57),
-    RECV_DEF(s_recv58), RECV_DEF(s_recv59), RECV_DEF(s_recv60), RECV_DEF(s_recv61), RECV_DEF(s_recv62),
-    RECV_DEF(s_recv63), RECV_DEF(s_recv64), RECV_DEF(s_recv65), RECV_DEF(s_recv66), RECV_DEF(s_recv67),
-    RECV_DEF(s_recv68), RECV_DEF(s_recv69), RECV_DEF(s_recv70), RECV_DEF(s_recv71), RECV_DEF(s_recv72),
-    RECV_DEF(s_recv73), RECV_DEF(s_recv74), RECV_DEF(s_recv75), RECV_DEF(s_recv76), RECV_DEF(s_recv77),
-    RECV_DEF(s_recv78), RECV_DEF(s_recv80), RECV_DEF(s_recv81), RECV_DEF(s_recv82), RECV_DEF(s_recv83),
-    RECV_DEF(s_recv84), RECV_DEF(s_recv86), RECV_DEF(s_recv87), RECV_DEF(s_recv88), RECV_DEF(s_recv89),
-    RECV_DEF(s_recv90), RECV_DEF(s_recv91), RECV_DEF(s_recv92), RECV_DEF(s_recv93), RECV_DEF(s_recv94),
-    RECV_DEF(s_recv95), RECV_DEF(s_recv96), RECV_DEF(s_recv97), RECV_DEF(s_recv98), RECV_DEF(s_recv99),
-    RECV_DEF(s_recv100), RECV_DEF(s_recv101), RECV_DEF(s_recv102), RECV_DEF(s_recv103), RECV_DEF(s_recv104),
-    RECV_DEF(s_recv105), RECV_DEF(s_recv106), RECV_DEF(s_recv107), RECV_DEF(s_recv108), RECV_DEF(s_recv109),
-    RECV_DEF(s_recv110), RECV_DEF(s_recv111), RECV_DEF(s_recv112), RECV_DEF(s_recv113), RECV_DEF(s_recv114),
-    RECV_DEF(s_recv115), RECV_DEF(s_recv116), RECV_DEF(s_recv117), RECV_DEF(s_recv118), RECV_DEF(s_recv119),
-    RECV_DEF(s_recv120), RECV_DEF(s_recv121), RECV_DEF(s_recv122), RECV_DEF(s_recv123), RECV_DEF(s_recv124),
-    RECV_DEF(s_recv125), RECV_DEF(s_recv126), RECV_DEF(s_recv128), RECV_DEF(s_recv129), RECV_DEF(s_recv130),
-    RECV_DEF(s_recv131), RECV_DEF(s_recv132), RECV_DEF(s_recv133), RECV_DEF(s_recv134), RECV_DEF(s_recv135),
-    RECV_DEF(s_recv136), RECV_DEF(s_recv137), RECV_DEF(s_recv138), RECV_DEF(s_recv139), RECV_DEF(s_recv140),
-    RECV_DEF(s_recv141), RECV_DEF(s_recv142), RECV_DEF(s_recv143), RECV_DEF(s_recv144), RECV_DEF(s_recv145),
-    RECV_DEF(s_recv146), RECV_DEF(s_recv147), RECV_DEF(s_recv148), RECV_DEF(s_recv149), RECV_DEF(s_recv150),
-    RECV_DEF(s_recv151), RECV_DEF(s_recv152), RECV_DEF(s_recv153), RECV_DEF(s_recv154), RECV_DEF(s_recv155),
-    RECV_DEF(s_recv156), RECV_DEF(s_recv157), RECV_DEF(s_recv158), RECV_DEF(s_recv159), RECV_DEF(s_recv160),
-    RECV_DEF(s_recv161), RECV_DEF(s_recv162), RECV_DEF(s_recv163), RECV_DEF(s_recv164), RECV_DEF(s_recv165),
-    RECV_DEF(s_recv166), RECV_DEF(s_recv167), RECV_DEF(s_recv168), RECV_DEF(s_recv169), RECV_DEF(s_recv170),
-    RECV_DEF(s_recv171), RECV_DEF(s_recv172), RECV_DEF(s_recv173), RECV_DEF(s_recv174), RECV_DEF(s_recv175),
-    RECV_DEF(s_recv176), RECV_DEF(s_recv177), RECV_DEF(s_recv178), RECV_DEF(s_recv179), RECV_DEF(s_recv180),
-    RECV_DEF(s_recv181), RECV_DEF(s_recv182), RECV_DEF(s_recv183), RECV_DEF(s_recv184), RECV_DEF(s_recv185),
-    RECV_DEF(s_recv186), RECV_DEF(s_recv187), RECV_DEF(s_recv188), RECV_DEF(s_recv189), RECV_DEF(s_recv190),
-    RECV_DEF(s_recv191), RECV_DEF(s_recv192), RECV_DEF(s_recv193), RECV_DEF(s_recv194), RECV_DEF(s_recv195),
-    RECV_DEF(s_recv196), RECV_DEF(s_recv197), RECV_DEF(s_recv198), RECV_DEF(s_recv199), RECV_DEF(s_recv200),
-    RECV_DEF(s_recv201), RECV_DEF(s_recv202), RECV_DEF(s_recv203), RECV_DEF(s_recv204), RECV_DEF(s_recv205),
-    RECV_DEF(s_recv206), RECV_DEF(s_recv207), RECV_DEF(s_recv208), RECV_DEF(s_recv209), RECV_DEF(s_recv210),
-    RECV_DEF(s_recv211), RECV_DEF(s_recv212), RECV_DEF(s_recv213), RECV_DEF(s_recv214), RECV_DEF(s_recv215),
-    RECV_DEF(s_recv216), RECV_DEF(s_recv217), RECV_DEF(s_recv218), RECV_DEF(s_recv219), RECV_DEF(s_recv220),
-    RECV_DEF(s_recv221), RECV_DEF(s_recv222), RECV_DEF(s_recv223), RECV_DEF(s_recv224), RECV_DEF(s_recv225),
-    RECV_DEF(s_recv226), RECV_DEF(s_recv227), RECV_DEF(s_recv228), RECV_DEF(s_recv229), RECV_DEF(s_recv230),
-    RECV_DEF(s_recv231), RECV_DEF(s_recv232), RECV_DEF(s_recv233), RECV_DEF(s_recv234), RECV_DEF(s_recv235),
-    RECV_DEF(s_recv236), RECV_DEF(s_recv237), RECV_DEF(s_recv238), RECV_DEF(s_recv239), RECV_DEF(s_recv240),
-    RECV_DEF(s_recv241), RECV_DEF(s_recv242), RECV_DEF(s_recv243), RECV_DEF(s_recv244), RECV_DEF(s_recv245),
-    RECV_DEF(s_recv246), RECV_DEF(s_recv247), RECV_DEF(s_recv248), RECV_DEF(s_recv249), RECV_DEF(s_recv250),
-    RECV_DEF(s_recv251), RECV_DEF(s_recv252), RECV_DEF(s_recv253),
+    MSG_RECV_DEF(s_recv48), MSG_RECV_DEF(s_recv49), MSG_RECV_DEF(s_recv50), MSG_RECV_DEF(s_recv51),
+    MSG_RECV_DEF(s_recv52), MSG_RECV_DEF(s_recv53), MSG_RECV_DEF(s_recv54), MSG_RECV_DEF(s_recv55),
+    MSG_RECV_DEF(s_recv56), MSG_RECV_DEF(s_recv57), MSG_RECV_DEF(s_recv58), MSG_RECV_DEF(s_recv59),
+    MSG_RECV_DEF(s_recv60), MSG_RECV_DEF(s_recv61), MSG_RECV_DEF(s_recv62), MSG_RECV_DEF(s_recv63),
+    MSG_RECV_DEF(s_recv64), MSG_RECV_DEF(s_recv65), MSG_RECV_DEF(s_recv66), MSG_RECV_DEF(s_recv67),
+    MSG_RECV_DEF(s_recv68), MSG_RECV_DEF(s_recv69), MSG_RECV_DEF(s_recv70), MSG_RECV_DEF(s_recv71),
+    MSG_RECV_DEF(s_recv72), MSG_RECV_DEF(s_recv73), MSG_RECV_DEF(s_recv74), MSG_RECV_DEF(s_recv75),
+    MSG_RECV_DEF(s_recv76), MSG_RECV_DEF(s_recv77), MSG_RECV_DEF(s_recv78), MSG_RECV_DEF(s_recv80),
+    MSG_RECV_DEF(s_recv81), MSG_RECV_DEF(s_recv82), MSG_RECV_DEF(s_recv83), MSG_RECV_DEF(s_recv84),
+    MSG_RECV_DEF(s_recv86), MSG_RECV_DEF(s_recv87), MSG_RECV_DEF(s_recv88), MSG_RECV_DEF(s_recv89),
+    MSG_RECV_DEF(s_recv90), MSG_RECV_DEF(s_recv91), MSG_RECV_DEF(s_recv92), MSG_RECV_DEF(s_recv93),
+    MSG_RECV_DEF(s_recv94), MSG_RECV_DEF(s_recv95), MSG_RECV_DEF(s_recv96), MSG_RECV_DEF(s_recv97),
+    MSG_RECV_DEF(s_recv98), MSG_RECV_DEF(s_recv99), MSG_RECV_DEF(s_recv100), MSG_RECV_DEF(s_recv101),
+    MSG_RECV_DEF(s_recv102), MSG_RECV_DEF(s_recv103), MSG_RECV_DEF(s_recv104), MSG_RECV_DEF(s_recv105),
+    MSG_RECV_DEF(s_recv106), MSG_RECV_DEF(s_recv107), MSG_RECV_DEF(s_recv108), MSG_RECV_DEF(s_recv109),
+    MSG_RECV_DEF(s_recv110), MSG_RECV_DEF(s_recv111), MSG_RECV_DEF(s_recv112), MSG_RECV_DEF(s_recv113),
+    MSG_RECV_DEF(s_recv114), MSG_RECV_DEF(s_recv115), MSG_RECV_DEF(s_recv116), MSG_RECV_DEF(s_recv117),
+    MSG_RECV_DEF(s_recv118), MSG_RECV_DEF(s_recv119), MSG_RECV_DEF(s_recv120), MSG_RECV_DEF(s_recv121),
+    MSG_RECV_DEF(s_recv122), MSG_RECV_DEF(s_recv123), MSG_RECV_DEF(s_recv124), MSG_RECV_DEF(s_recv125),
+    MSG_RECV_DEF(s_recv126), MSG_RECV_DEF(s_recv128), MSG_RECV_DEF(s_recv129), MSG_RECV_DEF(s_recv130),
+    MSG_RECV_DEF(s_recv131), MSG_RECV_DEF(s_recv132), MSG_RECV_DEF(s_recv133), MSG_RECV_DEF(s_recv134),
+    MSG_RECV_DEF(s_recv135), MSG_RECV_DEF(s_recv136), MSG_RECV_DEF(s_recv137), MSG_RECV_DEF(s_recv138),
+    MSG_RECV_DEF(s_recv139), MSG_RECV_DEF(s_recv140), MSG_RECV_DEF(s_recv141), MSG_RECV_DEF(s_recv142),
+    MSG_RECV_DEF(s_recv143), MSG_RECV_DEF(s_recv144), MSG_RECV_DEF(s_recv145), MSG_RECV_DEF(s_recv146),
+    MSG_RECV_DEF(s_recv147), MSG_RECV_DEF(s_recv148), MSG_RECV_DEF(s_recv149), MSG_RECV_DEF(s_recv150),
+    MSG_RECV_DEF(s_recv151), MSG_RECV_DEF(s_recv152), MSG_RECV_DEF(s_recv153), MSG_RECV_DEF(s_recv154),
+    MSG_RECV_DEF(s_recv155), MSG_RECV_DEF(s_recv156), MSG_RECV_DEF(s_recv157), MSG_RECV_DEF(s_recv158),
+    MSG_RECV_DEF(s_recv159), MSG_RECV_DEF(s_recv160), MSG_RECV_DEF(s_recv161), MSG_RECV_DEF(s_recv162),
+    MSG_RECV_DEF(s_recv163), MSG_RECV_DEF(s_recv164), MSG_RECV_DEF(s_recv165), MSG_RECV_DEF(s_recv166),
+    MSG_RECV_DEF(s_recv167), MSG_RECV_DEF(s_recv168), MSG_RECV_DEF(s_recv169), MSG_RECV_DEF(s_recv170),
+    MSG_RECV_DEF(s_recv171), MSG_RECV_DEF(s_recv172), MSG_RECV_DEF(s_recv173), MSG_RECV_DEF(s_recv174),
+    MSG_RECV_DEF(s_recv175), MSG_RECV_DEF(s_recv176), MSG_RECV_DEF(s_recv177), MSG_RECV_DEF(s_recv178),
+    MSG_RECV_DEF(s_recv179), MSG_RECV_DEF(s_recv180), MSG_RECV_DEF(s_recv181), MSG_RECV_DEF(s_recv182),
+    MSG_RECV_DEF(s_recv183), MSG_RECV_DEF(s_recv184), MSG_RECV_DEF(s_recv185), MSG_RECV_DEF(s_recv186),
+    MSG_RECV_DEF(s_recv187), MSG_RECV_DEF(s_recv188), MSG_RECV_DEF(s_recv189), MSG_RECV_DEF(s_recv190),
+    MSG_RECV_DEF(s_recv191), MSG_RECV_DEF(s_recv192), MSG_RECV_DEF(s_recv193), MSG_RECV_DEF(s_recv194),
+    MSG_RECV_DEF(s_recv195), MSG_RECV_DEF(s_recv196), MSG_RECV_DEF(s_recv197), MSG_RECV_DEF(s_recv198),
+    MSG_RECV_DEF(s_recv199), MSG_RECV_DEF(s_recv200), MSG_RECV_DEF(s_recv201), MSG_RECV_DEF(s_recv202),
+    MSG_RECV_DEF(s_recv203), MSG_RECV_DEF(s_recv204), MSG_RECV_DEF(s_recv205), MSG_RECV_DEF(s_recv206),
+    MSG_RECV_DEF(s_recv207), MSG_RECV_DEF(s_recv208), MSG_RECV_DEF(s_recv209), MSG_RECV_DEF(s_recv210),
+    MSG_RECV_DEF(s_recv211), MSG_RECV_DEF(s_recv212), MSG_RECV_DEF(s_recv213), MSG_RECV_DEF(s_recv214),
+    MSG_RECV_DEF(s_recv215), MSG_RECV_DEF(s_recv216), MSG_RECV_DEF(s_recv217), MSG_RECV_DEF(s_recv218),
+    MSG_RECV_DEF(s_recv219), MSG_RECV_DEF(s_recv220), MSG_RECV_DEF(s_recv221), MSG_RECV_DEF(s_recv222),
+    MSG_RECV_DEF(s_recv223), MSG_RECV_DEF(s_recv224), MSG_RECV_DEF(s_recv225), MSG_RECV_DEF(s_recv226),
+    MSG_RECV_DEF(s_recv227), MSG_RECV_DEF(s_recv228), MSG_RECV_DEF(s_recv229), MSG_RECV_DEF(s_recv230),
+    MSG_RECV_DEF(s_recv231), MSG_RECV_DEF(s_recv232), MSG_RECV_DEF(s_recv233), MSG_RECV_DEF(s_recv234),
+    MSG_RECV_DEF(s_recv235), MSG_RECV_DEF(s_recv236), MSG_RECV_DEF(s_recv237), MSG_RECV_DEF(s_recv238),
+    MSG_RECV_DEF(s_recv239), MSG_RECV_DEF(s_recv240), MSG_RECV_DEF(s_recv241), MSG_RECV_DEF(s_recv242),
+    MSG_RECV_DEF(s_recv243), MSG_RECV_DEF(s_recv244), MSG_RECV_DEF(s_recv245), MSG_RECV_DEF(s_recv246),
+    MSG_RECV_DEF(s_recv247), MSG_RECV_DEF(s_recv248), MSG_RECV_DEF(s_recv249), MSG_RECV_DEF(s_recv250),
+    MSG_RECV_DEF(s_recv251), MSG_RECV_DEF(s_recv252), MSG_RECV_DEF(s_recv253),
 };
-static_assert(std::size(s_recv) == CHARCLI_MSG_RECV_COUNT);
+static_assert(arrsize(s_recv) == CHARCLI_MSG_RECV_COUNT);
 
 }  // namespace
 
 void CharCliMsgStaticInit() {
     BaseStaticInit();
-    MsgChannelRegister(MSG_CHANNEL_GAME, 0, s_send, u32(std::size(s_send)), s_recv, u32(std::size(s_recv)));
+    MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
+                                 g_charCliMsgHandlers.data(), CHARCLI_MSG_RECV_FIRST, CHARCLI_MSG_RECV_SPAN);
 }

@@ -6,6 +6,55 @@
 
 #include "MsgInt.h"
 
+namespace {
+
+// The descriptor registered for an id in one direction, or null; a receive
+// row must come with its handler.
+const u32* FindCmds(const MsgChannel* channel, u32 dir, u32 id, u32* words) {
+    if (dir == MSG_TABLE_SEND) {
+        if (!MsgChannelHasSendDef(channel, id))
+            return nullptr;
+        *words = MsgChannelGetSendDef(channel, id)->count;
+        return MsgChannelGetSendDef(channel, id)->cmds;
+    }
+    const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
+    if (!def)
+        return nullptr;
+    EXPECT_NE(nullptr, def->dispatch) << "receive " << id;
+    *words = def->count;
+    return def->cmds;
+}
+
+u32 FieldLimit(u32 dir) {
+    return dir == MSG_TABLE_SEND ? MSG_FIELD_LIMIT_SEND : MSG_FIELD_LIMIT_RECV;
+}
+
+}  // namespace
+
+u32 MsgTableCountRows(const MsgTableRow* rows, std::size_t count, u32 channel, u32 dir) {
+    u32 n = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        n += rows[i].channel == channel && rows[i].dir == dir;
+    return n;
+}
+
+void MsgTableExpectRegistered(const MsgTableRow* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const MsgTableRow& row = rows[i];
+        MsgChannel* channel = MsgChannelAcquire(row.channel, nullptr);
+        ASSERT_NE(nullptr, channel) << row.channel;
+        u32 words = 0;
+        const u32* cmds = FindCmds(channel, row.dir, row.id, &words);
+        if (!cmds) {
+            ADD_FAILURE() << "dir " << row.dir << " id " << row.id << " is not registered";
+        } else {
+            EXPECT_EQ(row.id, cmds[0]) << row.dir << " " << row.id;
+            EXPECT_EQ(row.bytes, MsgDescriptorMaxBytes(cmds, words, FieldLimit(row.dir))) << row.dir << " " << row.id;
+        }
+        MsgChannelRelease(channel);
+    }
+}
+
 void MsgTableExpectRange(const MsgTableRange& range, const MsgTableRow* rows, std::size_t count) {
     SCOPED_TRACE(range.name);
     std::map<u32, u32> expected;
@@ -17,19 +66,10 @@ void MsgTableExpectRange(const MsgTableRange& range, const MsgTableRow* rows, st
 
     MsgChannel* channel = MsgChannelAcquire(range.channel, nullptr);
     ASSERT_NE(nullptr, channel);
-    const bool send = range.dir == MSG_TABLE_SEND;
-    const u32 limit = send ? MSG_FIELD_LIMIT_SEND : MSG_FIELD_LIMIT_RECV;
     u32 registered = 0;
     for (u32 id = range.first; id <= range.last; ++id) {
-        const u32* cmds = nullptr;
         u32 words = 0;
-        if (send && MsgChannelHasSendDef(channel, id)) {
-            cmds = MsgChannelGetSendDef(channel, id)->cmds;
-            words = MsgChannelGetSendDef(channel, id)->count;
-        } else if (const MsgRecvDef* def = send ? nullptr : MsgChannelGetRecvDef(channel, id)) {
-            cmds = def->cmds;
-            words = def->count;
-        }
+        const u32* cmds = FindCmds(channel, range.dir, id, &words);
         const auto row = expected.find(id);
         if (!cmds) {
             EXPECT_TRUE(row == expected.end()) << "id " << id << " is not registered";
@@ -41,7 +81,7 @@ void MsgTableExpectRange(const MsgTableRange& range, const MsgTableRow* rows, st
             continue;
         }
         EXPECT_EQ(id, cmds[0]);
-        EXPECT_EQ(row->second, MsgDescriptorMaxBytes(cmds, words, limit)) << "id " << id;
+        EXPECT_EQ(row->second, MsgDescriptorMaxBytes(cmds, words, FieldLimit(range.dir))) << "id " << id;
     }
     EXPECT_EQ(range.rows, registered);
     MsgChannelRelease(channel);

@@ -28,6 +28,11 @@ struct MsgTableRange {
     u32 rows;
 };
 
+// How many rows lie in one direction of a channel.
+u32 MsgTableCountRows(const MsgTableRow* rows, std::size_t count, u32 channel, u32 dir);
+// Every row is registered on its channel, a receive row with a handler, with a
+// descriptor of its id whose largest record has the row's size.
+void MsgTableExpectRegistered(const MsgTableRow* rows, std::size_t count);
 // Every row inside the range is registered with a descriptor of its largest
 // record, no other id of the range is, and both number range.rows.
 void MsgTableExpectRange(const MsgTableRange& range, const MsgTableRow* rows, std::size_t count);

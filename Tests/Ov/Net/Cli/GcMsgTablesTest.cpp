@@ -2,7 +2,7 @@
 // the game-server channel and the auth channel.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <array>
 
 #include "GcMsgTables.h"
 #include "Net/Msg/MsgTableCheck.h"
@@ -53,21 +53,18 @@ u32 Accept(const u32*, void*) {
 
 // The command layers register these tables with their handlers when the
 // network starts; here a handler that takes everything stands in.
-void Register(u32 channelId, const MsgSendDef* send, u32 sendCount, const MsgRecvDef* recv, u32 recvCount) {
-    std::vector<MsgRecvDef> rows(recv, recv + recvCount);
-    for (MsgRecvDef& row : rows)
-        row.dispatch = Accept;
-    MsgChannelRegister(channelId, 0, send, sendCount, rows.data(), recvCount);
-}
-
 void StartTables() {
-    static bool s_done;
+    static const std::array<MsgHandler, 64> s_accept = [] {
+        std::array<MsgHandler, 64> handlers{};
+        handlers.fill(Accept);
+        return handlers;
+    }();
+    MsgChannelDestroyAll();
     GcHelloMsgStaticInit();
-    if (s_done)
-        return;
-    s_done = true;
-    Register(MSG_CHANNEL_GAME, g_gcGameCmdSend, g_gcGameCmdSendCount, g_gcGameCmdRecv, g_gcGameCmdRecvCount);
-    Register(MSG_CHANNEL_AUTH, g_gcAuthSend, g_gcAuthSendCount, g_gcAuthRecv, g_gcAuthRecvCount);
+    MsgChannelRegisterModule(MSG_CHANNEL_GAME, g_gcGameCmdSend, g_gcGameCmdSendCount, g_gcGameCmdRecv,
+                             g_gcGameCmdRecvCount, s_accept.data(), 0, s_accept.size());
+    MsgChannelRegisterModule(MSG_CHANNEL_AUTH, g_gcAuthSend, g_gcAuthSendCount, g_gcAuthRecv, g_gcAuthRecvCount,
+                             s_accept.data(), 0, s_accept.size());
 }
 
 TEST(GcMsgTables, RowsAndLargestRecords) {
@@ -75,6 +72,7 @@ TEST(GcMsgTables, RowsAndLargestRecords) {
     MsgTableExpectCovered(s_ranges, arrsize(s_ranges), s_rows, arrsize(s_rows));
     for (const MsgTableRange& range : s_ranges)
         MsgTableExpectRange(range, s_rows, arrsize(s_rows));
+    MsgChannelDestroyAll();
 }
 
 // Its largest messages (ids 4 and 23) size the auth connection's record buffer.
@@ -85,6 +83,7 @@ TEST(GcMsgTables, AuthLargestRecord) {
     ASSERT_NE(nullptr, channel);
     EXPECT_EQ(4104u, maxRecv);
     MsgChannelRelease(channel);
+    MsgChannelDestroyAll();
 }
 
 }  // namespace
