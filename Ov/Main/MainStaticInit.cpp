@@ -1,6 +1,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"
+#include "Net/Msg/Msg.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
 
@@ -10,6 +11,7 @@ void OvStaticInit() {
     BaseStaticInit();
     ParamStaticInit();
     EventStaticInit();
+    MsgStaticInit();
     // Tables other modules register: the agent's message formats, the sound device's names.
     AgentStaticInit();
     SndStaticInit();
