@@ -23,6 +23,15 @@ int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
     return FakeNetGameClientGet().sendAccountPrefsResult;
 }
 
+MsgConn* GcGameGetConn() {
+    return FakeNetGameClientGet().gameConn;
+}
+
+void NetGameClientGetLatency(u32* latest, u32* average) {
+    *latest = FakeNetGameClientGet().latencyLatest;
+    *average = FakeNetGameClientGet().latencyAverage;
+}
+
 u32 NetGameClientStartup(FileClient*) {
     FakeCalls().push_back("NetGameClientStartup");
     return FakeNetGameClientGet().startupResult;
