@@ -8,6 +8,13 @@ enum : unsigned {
     DNS_BASE_PLATFORM = 1,  // the publisher's platform domain
 };
 
+// Each base domain is a setting (under the settings key of OsPatch.h); an empty
+// or malformed one gives the built-in default, "orvane.example" for the
+// server domain and "platform.orvane.example" for the platform domain.
+#define DNS_BASE_SERVER_SETTING u"ServerDomain"
+#define DNS_BASE_PLATFORM_SETTING u"PlatformDomain"
+enum : unsigned { DNS_BASE_DOMAIN_CHARS_MAX = 100 };
+
 enum : u32 {
     DNS_NAME_FULLY_QUALIFIED = 1,  // end the name with "."
     DNS_NAME_ALWAYS_INDEX = 2,     // write the index even when it is 1

@@ -98,3 +98,63 @@ unsigned GmNameNormalize(wchar* name);
 unsigned GmNameValidateEmail(wchar* dst, const wchar* src, unsigned cchMaxDst, unsigned flags);
 bool ValidateEmailChar(wchar ch, unsigned flags);
 bool GmPasswordIsLongEnough(const wchar* password);
+
+//============================================================================
+// Login digest and proof
+//============================================================================
+enum : unsigned {
+    GM_LOGIN_DIGEST_BYTES = 20,
+    GM_LOGIN_PASSWORD_CHARS_MAX = 100,  // longer passwords are cut before hashing
+    GM_LOGIN_NAME_CHARS_MAX = 63,
+};
+
+// The digest that stands for a password on the wire: SHA-1 over the UTF-16LE
+// password (cut to 100 characters) followed by the account name (cut to 63,
+// ASCII letters lower-cased). The digest is the standard SHA-1 byte string.
+// The copies of the password made here are wiped.
+void GmLoginDigest(const wchar* accountName, const wchar* password, u8 digest[GM_LOGIN_DIGEST_BYTES]);
+// SHA-1 over a and b (little-endian) and the 20 digest bytes.
+void GmLoginProof(u32 a, u32 b, const u8 digest[GM_LOGIN_DIGEST_BYTES], u8 proof[GM_LOGIN_DIGEST_BYTES]);
+
+//============================================================================
+// Entropy pool
+//============================================================================
+// One pool for the whole process, safe to stir from any thread: the buffer's
+// bytes go into the pool and the buffer comes back as pool output. A buffer of
+// 0 bytes only stirs the pool with the clocks.
+void GmEntropyFill(u32 bytes, void* buffer);
+void GmEntropyFill32(u32* value);
+
+//============================================================================
+// Access masks of special accounts
+//============================================================================
+struct GmAccessMask {
+    u32 low;
+    u32 high;
+};
+
+enum : u32 {
+    GM_ACCESS_HIGH_SPECIAL = 1u << 30,  // in the first mask's high word
+};
+
+// Widens both masks in place for an account whose first mask carries
+// GM_ACCESS_HIGH_SPECIAL; others are left alone.
+void GmAdjustAccessBits(GmAccessMask* first, GmAccessMask* second, u32 accountType);
+
+//============================================================================
+// Territories and district languages
+//============================================================================
+enum : i32 {
+    TERRITORIES = 7,
+    TERRITORY_INTERNATIONAL = -2,  // a district open to most territories
+};
+
+enum : u32 {
+    DISTRICT_REGION_LANGUAGES = 2,  // the one region that offers more than language 0
+};
+
+bool GmTerritoryIsCompatible(i32 territory, i32 districtTerritory);
+// The language when the region offers it, else 0.
+u32 GmDistrictLanguageValidate(u32 region, u32 language);
+// The region's languages in the order they are offered.
+const u32* GmDistrictGetLanguages(u32 region, u32* count);

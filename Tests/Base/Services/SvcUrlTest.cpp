@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Base/Os/OsPatch.h"
+#include "Base/Os/OsReg.h"
 #include "Base/Os/OsShell.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTestFatal.h"
@@ -346,6 +348,39 @@ TEST(SvcDnsName, BuildsServerNames) {
     wchar small[8];
     EXPECT_EQ(DnsNameBuild(DNS_BASE_SERVER, u"auth", 1, 1, arrsize(small), small, 0), 7u);
     EXPECT_EQ(std::u16string(small), u"auth1.o");
+}
+
+TEST(SvcDnsName, BaseDomainsAreSettings) {
+    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    struct Case {
+        const wchar* setting;
+        const wchar* value;
+        unsigned base;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {DNS_BASE_SERVER_SETTING, u"test.local", DNS_BASE_SERVER, u"auth1.test.local"},
+        {DNS_BASE_PLATFORM_SETTING, u"Pf-2.test", DNS_BASE_PLATFORM, u"auth1.Pf-2.test"},
+        // Malformed or empty: the built-in domain.
+        {DNS_BASE_SERVER_SETTING, u"evil.test/x", DNS_BASE_SERVER, u"auth1.orvane.example"},
+        {DNS_BASE_SERVER_SETTING, u"a b", DNS_BASE_SERVER, u"auth1.orvane.example"},
+        {DNS_BASE_SERVER_SETTING, u".test", DNS_BASE_SERVER, u"auth1.orvane.example"},
+        {DNS_BASE_SERVER_SETTING, u"", DNS_BASE_SERVER, u"auth1.orvane.example"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OsRegSetString(key, c.setting, c.value));
+        wchar dst[64];
+        DnsNameBuild(c.base, u"auth", 1, 1, arrsize(dst), dst, 0);
+        EXPECT_EQ(std::u16string(dst), c.expected);
+        OsRegDeleteValue(key, c.setting);
+    }
+    ASSERT_TRUE(OsRegSetString(key, DNS_BASE_SERVER_SETTING, std::u16string(101, u'a').c_str()));
+    wchar dst[160];
+    DnsNameBuild(DNS_BASE_SERVER, u"auth", 1, 1, arrsize(dst), dst, 0);
+    EXPECT_EQ(std::u16string(dst), u"auth1.orvane.example");
+    OsRegDeleteValue(key, DNS_BASE_SERVER_SETTING);
+    OsRegCloseKey(key);
 }
 
 TEST(SvcDnsNameDeathTest, BaseMustExist) {

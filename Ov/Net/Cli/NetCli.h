@@ -1,0 +1,17 @@
+// The game network client's events: it reports to the game's event context as
+// EVENT_POSTED records {type, source, bytes} followed by the payload.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+// Types of the net events. 4 to 9 are socket events that the client's own
+// protocol layers consume; the user interface sees the others.
+enum : u32 {
+    NET_EVENT_CONNECT_FAILED = 4,  // u32 protocol
+    NET_EVENT_CONNECTED = 5,       // GcConnConnectedEvent (the client's own)
+    NET_EVENT_DISCONNECTED = 6,    // source: the connection key; no payload
+    NET_EVENT_DATA = 8,            // source: the connection key; the received bytes
+    NET_EVENT_LOOKUP_DONE = 9,     // no payload
+    NET_EVENT_SOCKET_FIRST = 4,
+    NET_EVENT_SOCKET_LAST = 9,
+};
