@@ -1,8 +1,14 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"
+#include "Ov/Guild/Cli/GuildCliMsg.h"
+#include "Ov/Item/ItemMsg.h"
 #include "Ov/Main/Main.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/GcMsg.h"
 #include "Ov/Param/Param.h"
+#include "Ov/Party/PartyMsg.h"
+#include "Ov/Trade/TradeMsg.h"
 
 #include "Base/Os/Os.h"
 
@@ -10,7 +16,14 @@ void OvStaticInit() {
     BaseStaticInit();
     ParamStaticInit();
     EventStaticInit();
-    // Tables other modules register: the agent's message formats, the sound device's names.
+    // Tables other modules register: the message tables of the game-server
+    // channel in their registration order, the sound device's names.
+    TradeMsgStaticInit();
+    GcHelloMsgStaticInit();
     AgentStaticInit();
+    ItemMsgStaticInit();
+    MissionMsgStaticInit();
+    PartyMsgStaticInit();
+    GuildCliMsgStaticInit();
     SndStaticInit();
 }
