@@ -23,6 +23,12 @@ MsgConn* GcGameGetConn();
 // average of the leading non-zero values of the last NET_GAME_LATENCY_HISTORY.
 constexpr u32 NET_GAME_LATENCY_HISTORY = 10;
 void NetGameClientGetLatency(u32* latest, u32* average);
+// Net event of every latency report of the game server (no payload), kept
+// in the history or not.
+constexpr u32 NET_EVENT_LATENCY = 162;
+// Called every frame: sets the flush interval of the message connections and
+// sends what they gathered once it has run out.
+void NetGameClientFlush(u32 intervalMs);
 
 struct FileClient;
 // Starts the game network client on the game context: nonzero on success, 0

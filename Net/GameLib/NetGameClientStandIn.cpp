@@ -34,6 +34,8 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
     *average = 0;
 }
 
+void NetGameClientFlush(u32) {}
+
 // Nothing to connect to yet; the game runs without connections.
 u32 NetGameClientStartup(FileClient*) {
     return 1;

@@ -32,6 +32,8 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
     *average = FakeNetGameClientGet().latencyAverage;
 }
 
+void NetGameClientFlush(u32) {}
+
 u32 NetGameClientStartup(FileClient*) {
     FakeCalls().push_back("NetGameClientStartup");
     return FakeNetGameClientGet().startupResult;
