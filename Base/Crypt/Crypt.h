@@ -44,6 +44,11 @@ public:
     u8 S[256] = {};
 };
 
+// RC4 on a bare state {i, j, S}, for callers that keep their own (the
+// message connections); only the low bytes of i and j are used.
+void CptRc4Schedule(u32* i, u32* j, u8* S, u32 bytes, const u8* key);
+void CptRc4Crypt(u32* i, u32* j, u8* S, u8* out, const u8* in, std::size_t bytes);
+
 void CptRc4SetKey(CptKeyObject* key, u32 bytes, const void* data);
 void CptRc4Process(CptKeyObject* key, TArray<u8>* out, u32 bytes, const void* data);
 void CptRc4DeriveKey(u32 bytes, const void* data, TArray<u8>* out);

@@ -152,7 +152,7 @@ struct MsgQueue;  // msgQ: a flush queue
 using MsgConnNotifyProc = u32 (*)(void* context, u32 code);
 
 // Null when the channel is not registered. seedBytes 0 draws the 20-byte
-// seed from the entropy pool. With a socket, the client's key message is
+// seed from the entropy source (fatal while none is set). With a socket, the client's key message is
 // written at once.
 MsgConn* MsgConnCreate(ExeSocketHandle sock, u32 channelId, MsgConnNotifyProc callback, u32 kxBytes,
                        const void* kxBlock, u32 seedBytes, const void* seed);
@@ -175,6 +175,10 @@ void MsgConnFlushIfPending(MsgConn* conn);
 void MsgConnSetNagle(MsgConn* conn, bool enable);
 void MsgConnSetQueue(MsgConn* conn, MsgQueue* queue);
 u32 MsgConnGetMode(const MsgConn* conn);
+// The source of key seeds for connections created with seedBytes 0: fills
+// the buffer with the given number of bytes. Null until the program sets it.
+using MsgEntropyProc = void (*)(u32 bytes, void* buffer);
+void MsgSetEntropySource(MsgEntropyProc proc);
 
 MsgQueue* MsgQueueCreate(u32 intervalMs);
 void MsgQueueFree(MsgQueue* queue);
@@ -190,8 +194,12 @@ float MsgQueueTimeUntilFlush(const MsgQueue* queue);
 constexpr u32 MSG_KX_BLOCK_BYTES = 136;  // version, generator, prime, server public value
 constexpr u32 MSG_KEY_BYTES = 20;
 
-// The key-exchange block the connections use: the setting's value, or the
-// built-in default.
+// The key-exchange block the connections use: the setting's value (272
+// hexadecimal digits under MSG_KX_SETTING_KEY) when it holds a block of
+// version 1, else the built-in default. The bytes stay valid until the
+// calling thread's next call.
+#define MSG_KX_SETTING_KEY u"Software\\Quillfen\\Settings"
+#define MSG_KX_SETTING_VALUE u"KeyExchange"
 const u8* MsgKeyExchangeGetBlock(u32* bytes);
 // Computes the client's key part (the 20 low bytes of the shared value) into
 // keySeed, which holds the random seed on entry, and the client's public
@@ -223,3 +231,31 @@ u32 MsgTrafficGetRate(u32 counter);
 
 // The module's start-up step: the channel and counter locks, property slot 9.
 void MsgStaticInit();
+
+//============================================================================
+// The server side, used by the test peer
+//============================================================================
+// A peer speaks a client channel from the other end: what the client sends it
+// receives and the other way round. The client's ids arrive with bit 15 (the
+// continuation flag) set or clear; the peer's ids never carry it.
+
+// Registers on (channelId, sideKey != 0) the mirror of the client's channel
+// as registered so far: the client's receive definitions become the peer's
+// send definitions and its send definitions the peer's receive definitions,
+// all dispatching to dispatch (which switches on the id in record[0]).
+void MsgChannelRegisterPeer(u32 channelId, u32 sideKey, MsgHandler dispatch);
+
+// A server-side connection on the mirror channel (null when it is not
+// registered). It waits for the client's key message, answers with the key
+// reply (replySeed: 20 bytes, or null for bytes of the entropy source or,
+// without one, of its own generator), keys both keystreams as the client does
+// and calls callback with (context, 0). privateExponent is the server's
+// private value (little-endian) that matches the block's public value.
+MsgConn* MsgConnCreatePeer(ExeSocketHandle sock, u32 channelId, u32 sideKey, MsgConnNotifyProc callback,
+                           u32 privateBytes, const void* privateExponent, u32 kxBytes, const void* kxBlock,
+                           const void* replySeed);
+// Fault scripts: an error record with the code (before the key agreement
+// has finished), and raw bytes, enciphered with the send keystream when
+// asked. Both flush pending messages first, so the stream stays in order.
+void MsgConnPeerSendError(MsgConn* conn, u32 code);
+void MsgConnWriteRaw(MsgConn* conn, u32 bytes, const void* data, bool encipher);

@@ -1,6 +1,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"
+#include "Net/Msg/Msg.h"
 #include "Ov/Guild/Cli/GuildCliMsg.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Main/Main.h"
@@ -16,6 +17,7 @@ void OvStaticInit() {
     BaseStaticInit();
     ParamStaticInit();
     EventStaticInit();
+    MsgStaticInit();
     // Tables other modules register: the message tables of the game-server
     // channel in their registration order, the sound device's names.
     TradeMsgStaticInit();

@@ -39,10 +39,6 @@ inline void CptStoreBe32(u8* p, u32 v) {
     p[3] = u8(v);
 }
 
-// RC4 on a bare state {i, j, S}; only the low bytes of i and j are used.
-void CptRc4Schedule(u32* i, u32* j, u8* S, u32 bytes, const u8* key);
-void CptRc4Crypt(u32* i, u32* j, u8* S, u8* out, const u8* in, std::size_t bytes);
-
 // Random numbers of BigNum: each step is state = (state * A + state / B) & 0x7FFFFFFF.
 constexpr u32 CPT_BIGNUM_RANDOM_A = 48271;
 constexpr u32 CPT_BIGNUM_RANDOM_B = 40503;

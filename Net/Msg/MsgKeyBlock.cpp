@@ -1,0 +1,60 @@
+// The key-exchange block: the setting's value, or the built-in block.
+//
+// The built-in block was made by Tools/KeyBlock/MakeKeyBlock.sh: a 512-bit
+// safe prime p = 2q + 1 (q prime) from OpenSSL, the generator 4, which spans
+// the subgroup of order q, and the public value 4^y mod p of a private
+// exponent y that only the test peer holds.
+#include <cstring>
+
+#include "Base/Os/OsReg.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+#include "MsgConnInt.h"
+
+namespace {
+
+constexpr u8 DEFAULT_BLOCK[MSG_KX_BLOCK_BYTES] = {
+    0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x77, 0x57, 0xbb, 0x0a, 0x61, 0x41, 0x60, 0xc2,
+    0x2d, 0x0d, 0x4b, 0x06, 0x3e, 0xbd, 0x7c, 0x04, 0xf0, 0x30, 0xf3, 0xba, 0xcc, 0x9f, 0x0c, 0x3a,
+    0x3d, 0xc6, 0xe5, 0xa9, 0x21, 0x01, 0x6b, 0xd8, 0x1a, 0x6d, 0xc5, 0xa6, 0x6a, 0x98, 0x91, 0xfa,
+    0x3f, 0xdf, 0x75, 0x1a, 0x5e, 0xc7, 0xcf, 0xcb, 0x7e, 0x1d, 0x71, 0x35, 0x52, 0xa4, 0x5f, 0x67,
+    0x3b, 0x96, 0xa5, 0x62, 0xf4, 0xa2, 0x69, 0xd2, 0x2f, 0x45, 0x41, 0xab, 0xd3, 0x75, 0x9f, 0xa2,
+    0x4c, 0x22, 0x5d, 0x2f, 0xdd, 0x04, 0x8e, 0x9a, 0x81, 0xfb, 0xe0, 0x98, 0x5e, 0xb7, 0xa1, 0x98,
+    0xc1, 0x52, 0x83, 0x0a, 0xab, 0x06, 0x3c, 0x5a, 0x71, 0x6b, 0x29, 0xc6, 0x0e, 0x7f, 0x55, 0xbf,
+    0x65, 0xeb, 0xca, 0x79, 0xc5, 0x5b, 0x4c, 0xb2, 0x1c, 0xb1, 0x69, 0x1c, 0xae, 0xca, 0x6f, 0xfb,
+    0xab, 0x7c, 0xec, 0x56, 0x5f, 0x10, 0x98, 0x5e,};
+constexpr u32 BLOCK_DIGITS = MSG_KX_BLOCK_BYTES * 2;
+
+// The setting's block, when it holds a valid one.
+bool ReadSetting(u8 block[MSG_KX_BLOCK_BYTES]) {
+    wchar text[BLOCK_DIGITS + 2] = {};
+    HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, MSG_KX_SETTING_KEY, KEY_READ);
+    if (!key)
+        return false;
+    OsRegGetString(key, MSG_KX_SETTING_VALUE, arrsize(text), text);
+    OsRegCloseKey(key);
+    if (!text[0])
+        return false;
+    char narrow[sizeof(text) * 2];
+    StrToUtf8(narrow, text, sizeof(narrow));
+    const char* cursor = narrow;
+    u32 generator = 0;
+    BigNum prime;
+    BigNum serverPublic;
+    if (StrLenA(narrow) == BLOCK_DIGITS && StrHexToBytesA(&cursor, MSG_KX_BLOCK_BYTES, block, "") && !*cursor &&
+        MsgKeyBlockRead(MSG_KX_BLOCK_BYTES, block, &generator, &prime, &serverPublic))
+        return true;
+    LogMsgA(LOG_ERROR, "Msg: the %S setting is not a key-exchange block of %u hexadecimal digits; using the built-in one",
+            MSG_KX_SETTING_VALUE, BLOCK_DIGITS);
+    return false;
+}
+
+}  // namespace
+
+const u8* MsgKeyExchangeGetBlock(u32* bytes) {
+    thread_local u8 t_block[MSG_KX_BLOCK_BYTES];
+    *bytes = MSG_KX_BLOCK_BYTES;
+    if (!ReadSetting(t_block))
+        std::memcpy(t_block, DEFAULT_BLOCK, sizeof(t_block));
+    return t_block;
+}
