@@ -128,6 +128,11 @@ void MsgChannelRelease(MsgChannel* channel);
 void MsgChannelUnregister(u32 channelId);
 // Registry teardown at exit.
 void MsgChannelDestroyAll();
+// A client module's tables on a channel of side key 0: its receive rows are
+// constant data without handlers, and each is registered with
+// handlers[id - firstRecvId] (fatal for an id outside the handlers).
+void MsgChannelRegisterModule(u32 channelId, const MsgSendDef* send, u32 sendCount, const MsgRecvDef* recv,
+                              u32 recvCount, const MsgHandler* handlers, u32 firstRecvId, u32 handlerCount);
 
 //============================================================================
 // Connections

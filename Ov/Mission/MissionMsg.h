@@ -1,0 +1,17 @@
+// The mission client's messages on the game-server channel.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+enum : u32 {
+    // Client to server, ids 136 to 150.
+    MISSION_MSG_SEND_FIRST = 136,
+    MISSION_MSG_SEND_LAST = 150,
+    // Server to client, ids 366 to 433.
+    MISSION_MSG_RECV_FIRST = 366,
+    MISSION_MSG_RECV_LAST = 433,
+};
+
+// The module's start-up step: registers its message tables on the game-server
+// channel, once.
+void MissionMsgStaticInit();

@@ -1,0 +1,28 @@
+// The handlers of the mission client's received messages. Until the client's own
+// code takes a message over, it is logged and dropped; the connection goes on.
+#include "MissionMsgHandlers.h"
+
+#include "Base/Rtl/RtlLog.h"
+
+namespace {
+
+u32 NotHandled(const u32* record, void*) {
+    LogMsgA(LOG_PERF, "MissionCli: message %u not handled", record[0]);
+    return 1;
+}
+
+// The server sends it; the client has no use for it.
+u32 Ignored(const u32*, void*) {
+    return 1;
+}
+
+constexpr std::array<MsgHandler, MISSION_MSG_RECV_SPAN> MakeHandlers() {
+    std::array<MsgHandler, MISSION_MSG_RECV_SPAN> handlers{};
+    handlers.fill(NotHandled);
+    handlers[397 - MISSION_MSG_RECV_FIRST] = Ignored;
+    return handlers;
+}
+
+}  // namespace
+
+constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandlers = MakeHandlers();
