@@ -1,0 +1,13 @@
+// The network client's start and shutdown, and the flush queue that its
+// message connections share.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+struct MsgQueue;
+
+constexpr u32 GC_NET_FLUSH_MS_DEFAULT = 16;
+
+// msgQ: the queue every server connection joins once its key agreement is
+// done; null before the start and after the shutdown.
+MsgQueue* GcNetGetQueue();
