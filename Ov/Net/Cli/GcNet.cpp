@@ -7,6 +7,7 @@
 #include "Engine/Event/Event.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
+#include "GcAccount.h"
 #include "GcAuthCmd.h"
 #include "GcConn.h"
 #include "GcGameCmd.h"
@@ -16,6 +17,8 @@
 namespace {
 
 MsgQueue* s_queue;
+u32 s_serverPort = GC_CONN_AUTH_PORT_DEFAULT;
+NetGameAccountPrefsHandler s_accountPrefsHandler;
 
 }  // namespace
 
@@ -23,7 +26,10 @@ MsgQueue* GcNetGetQueue() {
     return s_queue;
 }
 
-// The file servers' port is the default until the file client is built.
+void GcNetSetServerPort(u32 port) {
+    s_serverPort = port;
+}
+
 u32 NetGameClientStartup(FileClient*) {
     ASSERT(!s_queue);
     s_queue = MsgQueueCreate(GC_NET_FLUSH_MS_DEFAULT);
@@ -31,7 +37,7 @@ u32 NetGameClientStartup(FileClient*) {
     GcAuthCmdSetQueue(s_queue);
     GcAuthCmdInitialize();
     GcGameCmdInitialize();
-    GcConnInitialize(GC_CONN_AUTH_PORT_DEFAULT);
+    GcConnInitialize(s_serverPort);
     GcSrvInitialize();
     GcConnSelectAuth(GC_CONN_LOOKUP_AUTH, GcAuthCmdGetRememberedServer());
     return 1;
@@ -59,4 +65,25 @@ void NetGameClientFlush(u32 intervalMs) {
     MsgQueueSetInterval(s_queue, intervalMs);
     if (MsgQueueTimeUntilFlush(s_queue) <= 0)
         MsgQueueFlushAll(s_queue);
+}
+
+void NetGameClientSetAuthServer(const wchar* host) {
+    GcConnSetAuthServer(host);
+}
+
+i32 NetGameClientGetAccountTerritory() {
+    return (i32)GcAccountGet().accountTerritory;
+}
+
+// The account preferences travel as the account's auth data.
+int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
+    ASSERT(bytes <= NET_GAME_ACCOUNT_PREFS_MAX);
+    ASSERT(data || !bytes);
+    return NetGameClientAuthDataSave(bytes, data) ? 1 : 0;
+}
+
+// The account context that hands the blob over is not built yet; it reads
+// the handler from here.
+void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler handler) {
+    s_accountPrefsHandler = handler;
 }

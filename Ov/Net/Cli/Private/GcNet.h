@@ -11,3 +11,8 @@ constexpr u32 GC_NET_FLUSH_MS_DEFAULT = 16;
 // msgQ: the queue every server connection joins once its key agreement is
 // done; null before the start and after the shutdown.
 MsgQueue* GcNetGetQueue();
+
+// The port of game servers and the default port of auth lookups: the file
+// servers' port until the file client is built (GC_CONN_AUTH_PORT_DEFAULT);
+// tests point it at their peer. Read at the start.
+void GcNetSetServerPort(u32 port);
