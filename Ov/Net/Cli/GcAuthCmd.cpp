@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Event/Event.h"
 #include "GcConn.h"
+#include "GcMsgTables.h"
 #include "GcTrans.h"
 
 namespace {
@@ -32,12 +33,12 @@ void SendKeepAlive(GcAuthConn* conn) {
 
 void StartKeepAlive(GcAuthConn* conn) {
     SendKeepAlive(conn);
-    if (EventContextGetActive())
+    if (GcNetGetContext())
         EventSetTimer((float)GC_AUTH_KEEP_ALIVE_SECONDS, OnKeepAlive, conn->connId);
 }
 
 void StopKeepAlive(GcAuthConn* conn) {
-    if (EventContextGetActive())
+    if (GcNetGetContext())
         EventKillTimer(OnKeepAlive, conn->connId);
 }
 
@@ -251,4 +252,19 @@ void GcAuthCmdReset() {
     s_serverStatus = s_serverError = 0;
     s_language = 0;
     GcAuthCmdResetStore();
+}
+
+void GcAuthCmdInitialize() {
+    // The channel's receive rows, each with this layer's dispatch.
+    static MsgRecvDef s_recv[64];
+    ASSERT(g_gcAuthRecvCount <= arrsize(s_recv));
+    for (u32 i = 0; i < g_gcAuthRecvCount; ++i)
+        s_recv[i] = {g_gcAuthRecv[i].cmds, g_gcAuthRecv[i].count, GcAuthRecv};
+    MsgChannelRegister(MSG_CHANNEL_AUTH, 0, g_gcAuthSend, g_gcAuthSendCount, s_recv, g_gcAuthRecvCount);
+    GcAuthCmdOpenFilterList();
+}
+
+void GcAuthCmdShutdown() {
+    MsgChannelUnregister(MSG_CHANNEL_AUTH);
+    GcAuthCmdCloseFilterList();
 }

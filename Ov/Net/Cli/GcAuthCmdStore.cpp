@@ -97,7 +97,7 @@ void LoadMachineId() {
 
 // The end of a download: {u32 size, u32 CRC-32, compressed list}.
 void StoreFilterList(const std::vector<u8>& download) {
-    if (download.size() <= GC_FILTER_HEADER_BYTES)
+    if (download.size() < GC_FILTER_HEADER_BYTES)
         return;
     if (download.size() > GC_FILTER_DOWNLOAD_MAX) {
         LogMsg(LOG_ERROR, u"GcAuthCmd: chat filter list of more than %u bytes ignored", GC_FILTER_DOWNLOAD_MAX);
@@ -111,8 +111,10 @@ void StoreFilterList(const std::vector<u8>& download) {
         return;
     }
     std::vector<u8> list(size);
-    if (!CmpDecompress(list.data(), size, download.data() + GC_FILTER_HEADER_BYTES,
-                       (u32)download.size() - GC_FILTER_HEADER_BYTES, nullptr, 0)) {
+    const u32 compressedBytes = (u32)download.size() - GC_FILTER_HEADER_BYTES;
+    const bool empty = !size && !compressedBytes;
+    if (!empty && (!size || !CmpDecompress(list.data(), size, download.data() + GC_FILTER_HEADER_BYTES,
+                                           compressedBytes, nullptr, 0))) {
         LogMsg(LOG_ERROR, u"GcAuthCmd: chat filter list damaged");
         return;
     }

@@ -233,11 +233,11 @@ Gc::GcTrans* GcTransFindKind(u32 transId, u32 type, u32 state, const char* reply
 }
 
 void GcTransComplete(u32 transId, u32 code) {
-    Gc::GcTrans* trans = GcTransFind(transId);
-    if (!trans) {
-        LogMsgA(LOG_DEBUG, "GcTrans: result %u for trans %u dropped (not pending)", code, transId);
+    // A result for a request that has not gone out yet is the server's
+    // fault, never the transaction's end.
+    Gc::GcTrans* trans = GcTransFindKind(transId, 0, GC_TRANS_SENT, "result");
+    if (!trans)
         return;
-    }
     trans->m_state = GC_TRANS_COMPLETE;
     // A cancellation stays: the reply may cross it.
     if (!trans->m_error)
@@ -257,6 +257,10 @@ void GcPostNetEvent(u32 type, const void* data, u32 bytes) {
         s_eventProc(type, data, bytes);
     else if (s_context)
         EventPost(s_context, 0, type, data, bytes);
+}
+
+EventContext* GcNetGetContext() {
+    return s_context;
 }
 
 void GcNetSetEventProc(GcNetEventProc proc) {

@@ -116,7 +116,9 @@ void GcTransComplete(u32 transId, u32 code);
 u32 GcTransCount();
 Gc::GcTrans* GcTransHead();
 
-// Net events go to the context given at initialisation.
+// Net events go to the context given at initialisation; its timers run the
+// list and the keep-alive (none without a context).
+EventContext* GcNetGetContext();
 void GcPostNetEvent(u32 type, const void* data, u32 bytes);
 // Tests catch the net events here instead.
 using GcNetEventProc = void (*)(u32 type, const void* data, u32 bytes);
