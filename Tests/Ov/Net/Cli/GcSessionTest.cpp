@@ -273,16 +273,15 @@ void WholeSession() {
         const u8* platform = seen.helloPlatform.data();
         CHECK(std::memcmp(system + 4, platform + 4, 16) == 0);
         u32 processors, memoryMb, steamDeck;
-        std::memcpy(&processors, system + 52, 4);
-        std::memcpy(&memoryMb, platform + 32, 4);
+        std::memcpy(&processors, system + 48, 4);
+        std::memcpy(&memoryMb, platform + 28, 4);
         std::memcpy(&steamDeck, platform + 20, 4);
         CHECK(processors == info.processors && memoryMb == info.memoryMb && steamDeck == 0);
         const std::u16string platformName((const char16_t*)(platform + 36));
         const std::u16string agent((const char16_t*)(platform + 68));
         CHECK(platformName == u"Windows");
-        CHECK(agent == u"Ov/" + std::u16string(std::to_string(ProgramGetBuild()).begin(),
-                                                std::to_string(ProgramGetBuild()).end()) +
-                           u".0 (Win32)");
+        const std::string build = std::to_string(ProgramGetBuild());
+        CHECK(agent == u"Ov/" + std::u16string(build.begin(), build.end()) + u".0 (Win32)");
     }
     // The login's reply filled the account: its character is listed.
     OnContext([] {
@@ -292,12 +291,18 @@ void WholeSession() {
         CHECK(GcGameGetConn() != nullptr && FakeAgentGet().conn == GcGameGetConn());
     });
 
-    // Leaving the map: the leave message at once, the socket after the delay.
+    // Leaving the map: the leave message at once, the socket after the delay
+    // on the stepped clock.
+    ExeTimeTestSetManual(true);
     OnContext([] { GcGameCmdClose(false); });
     CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.gameIds.size() == 3 && s.gameIds[2] == 8; },
                           WAIT_MS));
     OnContext([] { CHECK(GcGameCmdIsConnecting() && GcGameCmdGetError() == GC_GAME_ERR_CLOSED); });
-    ExeTimeTestStep(GC_GAME_CLOSE_DELAY_MS + 100);
+    ExeTimeTestStep(GC_GAME_CLOSE_DELAY_MS - 100);
+    OnContext([] {});
+    OnContext([] { CHECK(GcGameCmdIsConnecting()); });
+    CHECK(s_peer->Seen().disconnects == 0);
+    ExeTimeTestStep(200);
     CHECK(WaitOnContext([] { return !GcGameCmdIsConnecting(); }));
     CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.disconnects >= 1; }, WAIT_MS));
     OnContext([] { CHECK(GcGameGetConn() == nullptr && FakeAgentGet().conn == nullptr); });
@@ -358,7 +363,7 @@ const FaultCase kFaults[] = {
     {"unknown message id", ServerPeerFault::UNKNOWN_ID, NET_ERR_DISCONNECTED, u"32767"},
     {"disconnect in mid-transaction", ServerPeerFault::DISCONNECT, NET_ERR_DISCONNECTED, u"Login server connection lost"},
     {"silent server", ServerPeerFault::SILENT, NET_ERR_DISCONNECTED, u"no reply"},
-    {"garbage bytes", ServerPeerFault::GARBAGE, NET_ERR_DISCONNECTED, u"DispatchStream"},
+    {"garbage bytes", ServerPeerFault::GARBAGE, NET_ERR_DISCONNECTED, u"the stream is refused"},
 };
 const FaultCase* s_fault;
 
@@ -366,8 +371,11 @@ void Fault() {
     OnContext([] { GcTransSetTimeoutMs(30000); });
     Login();
     if (s_fault->fault == ServerPeerFault::SILENT) {
-        CHECK(s_peer->WaitFor(
-            [](const ServerPeerSeen& s) { return !s.authIds.empty() && s.authIds.back() == 56; }, WAIT_MS));
+        CHECK(WaitFor([] {
+            const ServerPeerSeen seen = s_peer->Seen();
+            return !seen.authIds.empty() && seen.authIds.back() == 56;
+        }));
+        ExeTimeTestSetManual(true);
         ExeTimeTestStep(30000 + 100);
         OnContext([] { GcTransRun(); });
     }
@@ -410,7 +418,7 @@ void Latency() {
         CHECK(average == 30);
     });
     // The performance query is answered with the frame time and gamepad mode.
-    CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.perfReceived == 1; }, WAIT_MS));
+    CHECK(WaitFor([] { return s_peer->Seen().perfReceived == 1; }));
     // The server's error becomes the connection's.
     OnContext([] { CHECK(GcGameCmdGetError() == 99); });
 }
