@@ -7,6 +7,7 @@
 #include "Engine/Event/Event.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Net/Cli/GcMsg.h"
 #include "GcAccount.h"
 #include "GcAuthCmd.h"
 #include "GcConn.h"
@@ -65,6 +66,11 @@ void NetGameClientFlush(u32 intervalMs) {
     MsgQueueSetInterval(s_queue, intervalMs);
     if (MsgQueueTimeUntilFlush(s_queue) <= 0)
         MsgQueueFlushAll(s_queue);
+}
+
+void GcMsgRegisterLayers() {
+    GcAuthCmdInitialize();
+    GcGameCmdInitialize();
 }
 
 void NetGameClientSetAuthServer(const wchar* host) {
