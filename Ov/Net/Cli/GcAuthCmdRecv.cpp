@@ -28,6 +28,14 @@ bool CountFits(u32 count, u32 max, const char* reply) {
     return false;
 }
 
+// Entries of {u16 id, u16 count}.
+void SetUpgrades(u32 bytes, const u8* entries) {
+    std::vector<u32>& upgrades = GcAccountGet().upgrades;
+    upgrades.resize(bytes / 4);
+    if (!upgrades.empty())
+        std::memcpy(upgrades.data(), entries, upgrades.size() * 4);
+}
+
 u32 OnString(const S2cString& rec) {
     if (GcTrans* trans = GcTransFindKind(rec.transId, 0, GC_TRANS_SENT, "string"))
         trans->OnRecvString(rec.text);
@@ -96,9 +104,7 @@ u32 OnAccountInfo(GcAuthConn* conn, const S2cAccountInfo& rec) {
         event.accountType = rec.accountType;
         event.flag = (u8)rec.flag;
         event.counter = rec.counter;
-        std::vector<u32>& upgrades = GcAccountGet().upgrades;
-        upgrades.resize(rec.upgradeBytes / 4);
-        std::memcpy(upgrades.data(), rec.upgrades, upgrades.size() * 4);
+        SetUpgrades(rec.upgradeBytes, rec.upgrades);
     } else if (trans && trans->Type() == GC_TRANS_CHARACTER_SELECT) {
         NetCharacterSelectEvent& event = static_cast<GcTransCharacterSelect*>(trans)->m_event;
         std::memcpy(event.characterId, rec.characterId, sizeof(event.characterId));
@@ -152,8 +158,7 @@ u32 OnRights(const S2cRights& rec) {
     GcAccount& account = GcAccountGet();
     std::memcpy(account.maskA, rec.maskA, sizeof(account.maskA));
     std::memcpy(account.maskB, rec.maskB, sizeof(account.maskB));
-    account.upgrades.resize(rec.upgradeBytes / 4);
-    std::memcpy(account.upgrades.data(), rec.upgrades, account.upgrades.size() * 4);
+    SetUpgrades(rec.upgradeBytes, rec.upgrades);
     GcPostNetEvent(NET_EVENT_RIGHTS_CHANGED, nullptr, 0);
     return 1;
 }
