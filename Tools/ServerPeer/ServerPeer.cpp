@@ -283,6 +283,8 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
             if (record[1] != session->perfNext || record[2] != (session->perfNext & 1))
                 m_seen.perfInOrder = false;
             ++session->perfNext;
+            m_seen.lastPerf[0] = record[1];
+            m_seen.lastPerf[1] = record[2];
             ++m_seen.perfReceived;
             break;
     }

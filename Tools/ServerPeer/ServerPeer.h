@@ -70,6 +70,7 @@ struct ServerPeerSeen {
     u32 keysAgreed = 0;
     u64 perfReceived = 0;    // performance replies, each checked against its number
     bool perfInOrder = true;
+    u32 lastPerf[2] = {};    // the last reply's frame time and gamepad mode
     u64 bulkSent = 0;        // notice bytes written
     u32 disconnects = 0;
 };

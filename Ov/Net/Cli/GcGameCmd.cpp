@@ -3,6 +3,7 @@
 // player leaves a map. Everything runs on the game context's thread.
 #include "GcGameCmd.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -193,8 +194,8 @@ u32 OnPerfQuery(const u32*, void*) {
     const float framesPerSecond = GrPerfGetCounter(GR_PERF_COUNTER_FRAMES, GR_PERF_PERIOD_LONG);
     PerfMsg reply;
     reply.id = GC_GAME_C2S_PERF;
-    // A rate below one frame a second would not fit the word; it reads as the default.
-    reply.frameMs = framesPerSecond >= 1 ? (u32)(1000 / framesPerSecond) : GC_GAME_PERF_DEFAULT_MS;
+    // A rate too small for the word reads as a minute a frame.
+    reply.frameMs = framesPerSecond > 0 ? (u32)std::min(1000 / framesPerSecond, 60000.0f) : GC_GAME_PERF_DEFAULT_MS;
     reply.gamepadMode = FrameIsGamepadActive() ? 1 : 0;
     if (s_conn)
         MsgConnSend(s_conn, sizeof(reply), &reply);

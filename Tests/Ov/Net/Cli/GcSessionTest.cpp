@@ -27,6 +27,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeAgent.h"
+#include "Fakes/FakeGrDevice.h"
 #include "GcConn.h"
 #include "GcGameCmd.h"
 #include "GcNet.h"
@@ -409,6 +410,7 @@ TEST(GcSession, ServerFaults) {
 // The game connection's own messages
 //----------------------------------------------------------------------------
 void Latency() {
+    OnContext([] { FakeGrDevice().perfCounter = 50; });
     ConnectGame();
     CHECK(WaitFor([] { return Count(NET_EVENT_LATENCY) == 4; }));
     OnContext([] {
@@ -419,6 +421,7 @@ void Latency() {
     });
     // The performance query is answered with the frame time and gamepad mode.
     CHECK(WaitFor([] { return s_peer->Seen().perfReceived == 1; }));
+    CHECK(s_peer->Seen().lastPerf[0] == 1000 / 50 && s_peer->Seen().lastPerf[1] == 0);
     // The server's error becomes the connection's.
     OnContext([] { CHECK(GcGameCmdGetError() == 99); });
 }
