@@ -20,10 +20,7 @@ void Unlink(MsgQueue* queue, MsgConn* conn) {
     (conn->queuePrev ? conn->queuePrev->queueNext : queue->head) = conn->queueNext;
     (conn->queueNext ? conn->queueNext->queuePrev : queue->tail) = conn->queuePrev;
     conn->queuePrev = conn->queueNext = nullptr;
-}
-
-bool IsLinked(const MsgQueue* queue, const MsgConn* conn) {
-    return conn->queuePrev || queue->head == conn;
+    conn->queued = false;
 }
 
 }  // namespace
@@ -32,15 +29,16 @@ void MsgQueueMarkPending(MsgConn* conn) {
     MsgQueue* queue = conn->queue;
     if (!queue)
         return;
-    if (IsLinked(queue, conn))
+    if (conn->queued)
         Unlink(queue, conn);
+    conn->queued = true;
     conn->queuePrev = queue->tail;
     (queue->tail ? queue->tail->queueNext : queue->head) = conn;
     queue->tail = conn;
 }
 
 void MsgQueueLeave(MsgConn* conn) {
-    if (conn->queue && IsLinked(conn->queue, conn))
+    if (conn->queued)
         Unlink(conn->queue, conn);
     conn->queue = nullptr;
 }

@@ -17,6 +17,9 @@ constexpr u32 WINDOW_MS = 4096;
 struct TrafficSlot {
     std::atomic<u32> bucket;
     std::atomic<u64> total;  // bytes up to and including this bucket
+    // A slot not yet taken has no time: its bucket 0 is a real time near the
+    // clock's wrap, which would count as recent.
+    std::atomic<bool> used;
 };
 
 struct TrafficCounter {
@@ -45,6 +48,7 @@ void MsgTrafficAdd(u32 counter, u32 bytes) {
             if (table.slots[next].bucket != bucket) {
                 table.slots[next].total = table.slots[index].total.load();
                 table.slots[next].bucket = bucket;
+                table.slots[next].used = true;
             }
             table.current = next;
         }
@@ -61,7 +65,7 @@ u32 MsgTrafficGetRate(u32 counter) {
     for (u32 k = 1; k < SLOTS; ++k) {
         const TrafficSlot& slot = table.slots[(current + k) % SLOTS];
         const u32 age = bucket - slot.bucket;
-        if (age > WINDOW_MS)
+        if (!slot.used || age > WINDOW_MS)
             continue;
         if (!age)
             return 0;
@@ -79,6 +83,7 @@ void MsgTrafficReset() {
         for (TrafficSlot& slot : table.slots) {
             slot.bucket = 0;
             slot.total = 0;
+            slot.used = false;
         }
         table.current = 0;
     }

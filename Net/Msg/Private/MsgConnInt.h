@@ -24,6 +24,7 @@ struct MsgConn {
     MsgConn* queuePrev;  // pending list of the flush queue
     MsgConn* queueNext;
     MsgQueue* queue;
+    bool queued;  // in the pending list
 
     // Decoder state: the message being decoded and where in it.
     const MsgRecvDef* recvDef;

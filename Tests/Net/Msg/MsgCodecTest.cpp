@@ -277,7 +277,8 @@ TEST_F(MsgCodecDeathTest, EncodingErrorsAreFatal) {
     std::memcpy(manyItems.bytes.data() + 8, "\x04\0\0\0", 4);
     MsgTestRecord bigCount = AllRecord(4, 2, u"");
     std::memcpy(bigCount.bytes.data() + 4 + 4 + 4 + 8 + 12 + 16 + 3 + 20 + 16, "\x05\0\0\0", 4);
-    const uintptr_t argsCount[] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, uintptr_t(""), uintptr_t(""), uintptr_t(u""), 5};
+    static const u8 zeros[32] = {};
+    const uintptr_t argsCount[] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, uintptr_t(zeros), uintptr_t(zeros), uintptr_t(u""), 5};
     const Case cases[] = {
         {[&](MsgConn* c) { MsgConnSend(c, longString.Size(), longString.bytes.data()); }, "strLen < MSG_FIELD_COUNT_GET"},
         {[&](MsgConn* c) { MsgConnSend(c, shortRecord.Size(), shortRecord.bytes.data()); }, "MsgDefErr: 7"},
