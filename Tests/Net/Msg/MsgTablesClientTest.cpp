@@ -155,6 +155,17 @@ TEST(MsgTablesClients, StartUpOnce) {
     EXPECT_EQ(received, MsgChannelCountDefs(MSG_CHANNEL_GAME, 0, true));
 }
 
+// A receive row outside the module's handler array is a broken table.
+TEST(MsgTablesClientsDeathTest, RowOutsideHandlers) {
+    static const u32 s_low[] = {4, MSG_U8};
+    static const u32 s_high[] = {7, MSG_U8};
+    static const MsgRecvDef s_lowRow[] = {{s_low, 2, nullptr}};
+    static const MsgRecvDef s_highRow[] = {{s_high, 2, nullptr}};
+    const MsgHandler handlers[2] = {};
+    EXPECT_DEATH(MsgChannelRegisterModule(5, nullptr, 0, s_lowRow, 1, handlers, 5, 2), "index < handlerCount");
+    EXPECT_DEATH(MsgChannelRegisterModule(5, nullptr, 0, s_highRow, 1, handlers, 5, 2), "index < handlerCount");
+}
+
 std::vector<std::pair<int, std::u16string>> s_lines;
 
 void Capture(int severity, const wchar* text) {
