@@ -155,6 +155,14 @@ std::u16string ServerPeer::AuthServer() const {
     return std::u16string(text.begin(), text.end());
 }
 
+void ServerPeer::DisconnectGame() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (Session* session : m_sessions) {
+        if (session->game && !session->closed)
+            IoSocketDisconnect(session->sock);
+    }
+}
+
 ServerPeerSeen ServerPeer::Seen() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_seen;

@@ -92,6 +92,9 @@ public:
     // Waits (real time, a test's safety net) until pred holds for what was seen.
     bool WaitFor(const std::function<bool(const ServerPeerSeen&)>& pred, int ms);
 
+    // Drops every game connection, as a server that goes away.
+    void DisconnectGame();
+
     // The peer's side of the protocol; public for the socket and codec procedures.
     struct Session;
     u32 OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* param);

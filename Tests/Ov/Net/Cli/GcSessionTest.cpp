@@ -284,7 +284,9 @@ void WholeSession() {
         const std::string build = std::to_string(ProgramGetBuild());
         CHECK(agent == u"Ov/" + std::u16string(build.begin(), build.end()) + u".0 (Win32)");
     }
-    // The login's reply filled the account: its character is listed.
+    // The login's result carries what the replies said; its character is listed.
+    const NetLoginEvent login = LastEvent<NetLoginEvent>(NET_EVENT_LOGIN);
+    CHECK(login.result == NET_SUCCESS && login.emailStatus == 1 && login.accountId[0] == 0xA1);
     OnContext([] {
         CharacterInfo character{};
         CHECK(NetGameClientGetCharacter(0, &character));
@@ -307,6 +309,23 @@ void WholeSession() {
     CHECK(WaitOnContext([] { return !GcGameCmdIsConnecting(); }));
     CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.disconnects >= 1; }, WAIT_MS));
     OnContext([] { CHECK(GcGameGetConn() == nullptr && FakeAgentGet().conn == nullptr); });
+    // The loss was reported with the client's own closing code.
+    CHECK(WaitResult(NET_EVENT_GAME_LOST) == GC_GAME_ERR_CLOSED);
+
+    // The next map's connection: connected, and no second hello in this process.
+    const NetPlayEvent play = LastEvent<NetPlayEvent>(NET_EVENT_PLAY);
+    OnContext([&] { NetGameClientGameConnect(5, 78, play.address, 1, 2, 3); });
+    CHECK(WaitResult(NET_EVENT_GAME_CONNECT, 2) == NET_SUCCESS);
+    // A message of its own after the connection's start: whatever the client
+    // sent first has arrived before it.
+    OnContext([] {
+        const u32 perf[] = {GC_GAME_C2S_PERF, 0, 0};
+        MsgConnSend(GcGameGetConn(), sizeof(perf), perf);
+    });
+    CHECK(WaitFor([] { return s_peer->Seen().perfReceived == 1; }));
+    CHECK(s_peer->Seen().gameSessions == 2);
+    CHECK(s_peer->Seen().gameIds ==
+          (std::vector<u32>{GC_GAME_C2S_HELLO, GC_GAME_C2S_HELLO_PLATFORM, GC_GAME_C2S_LEAVE, GC_GAME_C2S_PERF}));
 }
 
 TEST(GcSession, LoginPlayAndGameConnection) {
@@ -338,8 +357,13 @@ void Bulk() {
     CHECK(seen.bulkSent >= BULK_BYTES);
     const u32 notices = u32(seen.bulkSent / (2 + 4 + 4 + 2 * (2 + 2 * 255)));
     CHECK(WaitFor([&] { return s_notices == notices; }));
-    std::lock_guard<std::mutex> lock(s_lock);
-    CHECK(s_noticesInOrder);
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        CHECK(s_noticesInOrder);
+    }
+    // A working connection that the server drops is reported as lost.
+    s_peer->DisconnectGame();
+    CHECK(WaitResult(NET_EVENT_GAME_LOST) == GC_GAME_ERR_LOST);
 }
 
 TEST(GcSession, KeystreamsStayInStepAcrossBulkTraffic) {
@@ -422,8 +446,10 @@ void Latency() {
     // The performance query is answered with the frame time and gamepad mode.
     CHECK(WaitFor([] { return s_peer->Seen().perfReceived == 1; }));
     CHECK(s_peer->Seen().lastPerf[0] == 1000 / 50 && s_peer->Seen().lastPerf[1] == 0);
-    // The server's error becomes the connection's.
+    // The server's error becomes the connection's, and the loss reports it.
     OnContext([] { CHECK(GcGameCmdGetError() == 99); });
+    s_peer->DisconnectGame();
+    CHECK(WaitResult(NET_EVENT_GAME_LOST) == 99);
 }
 
 TEST(GcSession, LatencyHistoryPerformanceAndServerError) {
