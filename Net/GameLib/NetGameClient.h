@@ -29,6 +29,7 @@ constexpr u32 NET_EVENT_LATENCY = 162;
 // Called every frame: sets the flush interval of the message connections and
 // sends what they gathered once it has run out.
 void NetGameClientFlush(u32 intervalMs);
+constexpr u32 NET_GAME_FLUSH_MS_DEFAULT = 16;
 
 struct FileClient;
 // Starts the game network client on the game context: nonzero on success, 0

@@ -33,7 +33,7 @@ void GcNetSetServerPort(u32 port) {
 
 u32 NetGameClientStartup(FileClient*) {
     ASSERT(!s_queue);
-    s_queue = MsgQueueCreate(GC_NET_FLUSH_MS_DEFAULT);
+    s_queue = MsgQueueCreate(NET_GAME_FLUSH_MS_DEFAULT);
     GcTransInitialize(EventContextGetActive());
     GcAuthCmdSetQueue(s_queue);
     GcAuthCmdInitialize();

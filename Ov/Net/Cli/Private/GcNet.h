@@ -6,8 +6,6 @@
 
 struct MsgQueue;
 
-constexpr u32 GC_NET_FLUSH_MS_DEFAULT = 16;
-
 // msgQ: the queue every server connection joins once its key agreement is
 // done; null before the start and after the shutdown.
 MsgQueue* GcNetGetQueue();
