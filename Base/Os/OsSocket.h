@@ -60,5 +60,7 @@ void IoSocketSetValue(ExeSocketHandle sock, u32 bytes);
 ExeListenHandle IoSocketListen(u32 port, IoSocketNotifyProc acceptProc, u32 sendBufferBytes, u32 receiveBufferBytes,
                                u32 localAddress);
 void IoSocketListenStop(ExeListenHandle listener);
+// The port the listener took (host order), the system's choice for port 0.
+u32 IoSocketListenGetPort(ExeListenHandle listener);
 // Each size is set only when nonzero.
 void IoSocketSetBufferSizes(ExeListenHandle listener, u32 sendBufferBytes, u32 receiveBufferBytes);

@@ -25,6 +25,11 @@ void AgentStaticInit();
 // Registers the 2 send and 18 receive definitions on AGENT_MSG_CHANNEL.
 void AgentMsgRegister();
 
+struct MsgConn;
+// The game server's message connection for the simulation's own messages;
+// null when there is none.
+void AgentSetConnection(MsgConn* conn);
+
 // Advances the simulation by a tick's elapsed time.
 void AgentTick(u32 elapsedMs);
 void AgentShutdown(u32 reserved);

@@ -15,6 +15,22 @@ i32 NetGameClientGetAccountTerritory();
 constexpr u32 NET_GAME_ACCOUNT_PREFS_MAX = 2048;
 int NetGameClientSendAccountPrefs(u32 bytes, const void* data);
 
+struct MsgConn;
+// The game server's message connection (channel 0) that the game's client
+// modules send on; null while there is no game connection.
+MsgConn* GcGameGetConn();
+// Round-trip times that the game server reported, in ms: the latest, and the
+// average of the leading non-zero values of the last NET_GAME_LATENCY_HISTORY.
+constexpr u32 NET_GAME_LATENCY_HISTORY = 10;
+void NetGameClientGetLatency(u32* latest, u32* average);
+// Net event of every latency report of the game server (no payload), kept
+// in the history or not.
+constexpr u32 NET_EVENT_LATENCY = 162;
+// Called every frame: sets the flush interval of the message connections and
+// sends what they gathered once it has run out.
+void NetGameClientFlush(u32 intervalMs);
+constexpr u32 NET_GAME_FLUSH_MS_DEFAULT = 16;
+
 struct FileClient;
 // Starts the game network client on the game context: nonzero on success, 0
 // on failure (the caller quits).
@@ -26,3 +42,292 @@ void NetGameClientShutdown();
 // the account preference blob received at login (0 bytes when there is none).
 using NetGameAccountPrefsHandler = void (*)(u32 bytes, const void* data);
 void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler handler);
+
+//============================================================================
+// Net events and results
+//============================================================================
+// The network client reports to the game's event context with EventPost:
+// the type is one of these, the payload the record named beside it. Types 4
+// to 9 are the client's own socket events.
+enum : u32 {
+    NET_EVENT_AUTH_READY = 10,         // u32 server status
+    NET_EVENT_LOGIN = 14,              // NetLoginEvent
+    NET_EVENT_EMAIL_STATUS = 15,       // u32 e-mail status
+    NET_EVENT_ACCOUNT_CHANGE_NAME = 16,  // NetAccountChangeNameEvent
+    NET_EVENT_ACCOUNT_RESEND_EMAIL = 17,  // u32 result
+    NET_EVENT_ACCOUNT_RESET_PASS = 18,  // NetAccountResetPassEvent
+    NET_EVENT_ACCOUNT_CHANGE_PASS = 19,  // NetAccountChangePassEvent
+    NET_EVENT_AUTH_DATA = 21,          // u32 result
+    NET_EVENT_RIGHTS_CHANGED = 26,     // no payload
+    NET_EVENT_DISTRICT_QUERY = 27,     // NetDistrictQueryEvent
+    NET_EVENT_PLAY = 29,               // NetPlayEvent
+    NET_EVENT_GAME_CONNECT = 30,       // NetGameConnectEvent
+    NET_EVENT_GAME_LOST = 31,          // u32 error
+    NET_EVENT_CHARACTER_DELETE = 33,   // NetCharacterDeleteEvent
+    NET_EVENT_CHARACTER_SELECT = 35,   // NetCharacterSelectEvent
+    NET_EVENT_CHARACTER_CREATE = 36,   // NetCharacterCreateEvent
+    NET_EVENT_CHARACTER_RENAME = 37,   // NetCharacterRenameEvent
+    NET_EVENT_FRIEND = 38,             // NetFriendEvent
+    NET_EVENT_FRIEND_RENAME = 39,      // NetFriendRenameEvent
+    NET_EVENT_FRIEND_STATUS = 40,      // NetFriendStatusEvent
+    NET_EVENT_FRIEND_STATUS_2 = 41,    // NetFriendStatusEvent
+    NET_EVENT_LOGIN_STATE = 43,        // u32 logged-in flag
+    NET_EVENT_FRIEND_INFO = 44,        // NetFriendInfoEvent
+    NET_EVENT_WHISPER = 45,            // NetWhisperEvent
+    NET_EVENT_NOTICE = 46,             // NetNoticeEvent
+    NET_EVENT_STORED_MESSAGE = 48,     // 16-byte key
+    NET_EVENT_STORED_MESSAGES_DONE = 50,  // u32 count
+    NET_EVENT_CHAT_FILTER = 51,        // no payload: the filter list status is 0
+    NET_EVENT_SHOP_INIT = 55,          // u32 result
+    NET_EVENT_SHOP_CATALOG = 56,       // NetShopCatalogEvent
+    NET_EVENT_SHOP_CHECKOUT = 59,      // NetShopCheckoutEvent
+    NET_EVENT_SHOP_END = 62,           // u32 result
+    NET_EVENT_SHOP_PROMOTION_BITS = 193,  // NetShopPromotionBitsEvent
+    NET_EVENT_CHARACTER_PAID_RENAME = 203,  // NetCharacterRenameEvent
+};
+
+// Results of the network client's requests; other values are the server's.
+enum : i32 {
+    NET_SUCCESS = 0,
+    NET_ERR_USER_CANCELED = 1,
+    NET_ERR_GAME_CONNECT_FAILED = 5,
+    NET_ERR_DISCONNECTED = 7,          // the connection changed or was lost while waiting
+    NET_ERR_REPLY_OVERFLOW = 10,
+    NET_ERR_AUTH_NOT_FOUND = 26,       // the auth server's lookup found no address
+    NET_ERR_TRANSACTION_IN_PROGRESS = 34,
+    NET_ERR_AUTH_NOT_REACHABLE = 58,   // addresses were tried and failed
+    NET_PENDING = -1,
+};
+
+enum : u32 {
+    NET_CHARACTER_NAME_CHARS = 20,
+    NET_CHARACTER_SUMMARY_MAX = 64,
+    NET_LOGIN_NAME_CHARS = 64,
+    NET_PROVIDER_CHARS = 32,
+    NET_EMAIL_CHARS = 64,
+    NET_ID_BYTES = 16,
+    NET_ADDRESS_BYTES = 24,
+    NET_AUTH_DATA_MAX = 2048,
+    NET_DISTRICT_COUNTS = 11,
+    NET_NOTICE_CHARS = 512,
+    NET_LANGUAGE_MAX = 10,
+    NET_PLAYER_STATUS_MAX = 3,
+    NET_CODED_TEXT_CHARS = 256,
+    NET_SHOP_ITEMS_MAX = 128,
+    NET_PLAY_KEEP_TERRITORY = 0xFFFFFFFD,  // -3: the play request keeps the current territory
+};
+
+#pragma pack(push, 4)
+// One character of the account, 132 bytes.
+struct CharacterInfo {
+    u32 state;  // 0 when added, 3600 after a delete
+    u32 summaryBytes;
+    u8 id[NET_ID_BYTES];
+    wchar characterName[NET_CHARACTER_NAME_CHARS];
+    u8 summary[NET_CHARACTER_SUMMARY_MAX];
+    u32 lastWord;
+};
+static_assert(sizeof(CharacterInfo) == 132);
+
+struct NetLoginEvent {
+    u32 result;
+    wchar provider[NET_PROVIDER_CHARS];
+    wchar loginName[NET_LOGIN_NAME_CHARS];
+    wchar characterName[NET_CHARACTER_NAME_CHARS];
+    u8 address[NET_ADDRESS_BYTES];
+    u32 territory;
+    u16 portalError;
+    u16 portalServer;
+    u16 portalModule;
+    u16 portalLine;
+    u32 emailStatus;
+    u32 word;
+    u32 accountType;
+    u8 accountId[NET_ID_BYTES];
+    u8 characterId[NET_ID_BYTES];
+    u32 reserved;
+    u8 maskA[8];
+    u8 maskB[8];
+    u8 flag;
+    u8 pad[3];
+    u32 counter;
+    u32 values[2];
+};
+static_assert(sizeof(NetLoginEvent) == 352);
+
+struct NetAccountChangeNameEvent {
+    u32 result;
+    wchar loginName[NET_LOGIN_NAME_CHARS];
+    wchar newName[NET_LOGIN_NAME_CHARS];
+};
+static_assert(sizeof(NetAccountChangeNameEvent) == 260);
+struct NetAccountResetPassEvent {
+    u32 result;
+    wchar email[NET_EMAIL_CHARS];
+};
+static_assert(sizeof(NetAccountResetPassEvent) == 132);
+struct NetAccountChangePassEvent {
+    u32 result;
+    wchar loginName[NET_LOGIN_NAME_CHARS];
+};
+static_assert(sizeof(NetAccountChangePassEvent) == 132);
+struct NetDistrictQueryEvent {
+    u32 result;
+    u32 first, second, third;
+    u32 total;
+    u32 counts[NET_DISTRICT_COUNTS];
+};
+static_assert(sizeof(NetDistrictQueryEvent) == 64);
+struct NetPlayEvent {
+    u32 result;
+    u32 replyValue;
+    u32 replyCount;
+    u32 second;
+    u32 territory;
+    u32 extra;
+    u8 characterId[NET_ID_BYTES];
+    u8 target[16];
+    u8 address[NET_ADDRESS_BYTES];
+    u32 replyWord;
+};
+static_assert(sizeof(NetPlayEvent) == 84);
+struct NetGameConnectEvent {
+    u32 result;
+    u32 value;
+    u32 mapId;
+    u8 address[NET_ADDRESS_BYTES];
+    u32 words[3];
+};
+static_assert(sizeof(NetGameConnectEvent) == 48);
+struct NetCharacterDeleteEvent {
+    u32 result;
+    wchar characterName[NET_CHARACTER_NAME_CHARS];
+};
+static_assert(sizeof(NetCharacterDeleteEvent) == 44);
+struct NetCharacterSelectEvent {
+    u32 result;
+    wchar characterName[NET_CHARACTER_NAME_CHARS];
+    u8 characterId[NET_ID_BYTES];
+    u8 further[28];
+};
+static_assert(sizeof(NetCharacterSelectEvent) == 88);
+struct NetCharacterCreateEvent {
+    u32 result;
+    u32 summaryBytes;
+    wchar characterName[NET_CHARACTER_NAME_CHARS];
+    u8 summary[NET_CHARACTER_SUMMARY_MAX];
+};
+static_assert(sizeof(NetCharacterCreateEvent) == 112);
+struct NetCharacterRenameEvent {
+    u32 result;
+    wchar newName[NET_CHARACTER_NAME_CHARS];
+    wchar oldName[NET_CHARACTER_NAME_CHARS];
+};
+static_assert(sizeof(NetCharacterRenameEvent) == 84);
+struct NetFriendEvent {
+    u32 result;
+    u32 typeOrState;
+    u8 friendId[NET_ID_BYTES];
+    wchar characterName[NET_CHARACTER_NAME_CHARS];
+    wchar friendName[NET_CHARACTER_NAME_CHARS];
+};
+static_assert(sizeof(NetFriendEvent) == 104);
+struct NetFriendRenameEvent {
+    u32 result;
+    u8 friendId[NET_ID_BYTES];
+    wchar name[NET_CHARACTER_NAME_CHARS];
+};
+static_assert(sizeof(NetFriendRenameEvent) == 60);
+struct NetFriendStatusEvent {
+    wchar name[NET_CHARACTER_NAME_CHARS];
+    u32 word;
+    u32 firstByte;
+    u32 secondByte;
+    u32 shortWord;
+};
+struct NetFriendInfoEvent {
+    u8 id[NET_ID_BYTES];
+    wchar name[NET_CHARACTER_NAME_CHARS];
+    wchar name2[NET_CHARACTER_NAME_CHARS];
+    u32 word;
+};
+struct NetWhisperEvent {
+    u32 word;
+    wchar name[NET_CHARACTER_NAME_CHARS];
+    wchar text[NET_CODED_TEXT_CHARS];
+};
+struct NetNoticeEvent {
+    u32 type;
+    u32 value;
+    wchar text[NET_NOTICE_CHARS];
+    wchar text2[NET_NOTICE_CHARS];
+};
+// The store kinds report their result and what the replies left; the store
+// side that fills the rest is not built here.
+struct NetShopCatalogEvent {
+    u32 result;
+    u32 generation;
+    u32 word;
+    u32 itemCount;
+    u8 rest[2556];
+};
+static_assert(sizeof(NetShopCatalogEvent) == 2572);
+struct NetShopCheckoutEvent {
+    u32 result;
+    u32 status;
+    u8 rest[28];
+};
+static_assert(sizeof(NetShopCheckoutEvent) == 36);
+struct NetShopPromotionBitsEvent {
+    u32 result;
+    u32 bits;
+};
+static_assert(sizeof(NetShopPromotionBitsEvent) == 8);
+#pragma pack(pop)
+
+//============================================================================
+// Requests: each makes a transaction that reports its result as a net event
+//============================================================================
+// Starts the login with a portal token (user id and token of 16 bytes each);
+// characterName null logs in without a character.
+void NetGameClientTokenLogin(const u8* userId, const u8* token, const wchar* loginName, const wchar* characterName,
+                             const wchar* provider);
+void NetGameClientLogout();
+bool NetGameClientIsLoggedIn();
+void NetGameClientAccountChangeName(const wchar* password, const wchar* newName);
+void NetGameClientAccountChangePassword(const wchar* oldPassword, const wchar* newPassword);
+void NetGameClientAccountResendEmail();
+void NetGameClientAccountResetPassword(const wchar* email);
+bool NetGameClientAuthDataSave(u32 bytes, const void* data);
+void NetGameClientCharacterCreate(const wchar* name, const u8* id, u32 summaryBytes, const void* summary);
+void NetGameClientCharacterDelete(const wchar* name);
+void NetGameClientCharacterSelect(const wchar* name);
+void NetGameClientCharacterRename(const wchar* oldName, const wchar* newName);
+void NetGameClientCharacterPaidRename(const wchar* oldName, const wchar* newName);
+bool NetGameClientGetCharacter(u32 index, CharacterInfo* out);
+void NetGameClientGetCharacterInfo(const wchar* name, CharacterInfo* out);
+void NetGameClientDistrictQuery(u32 first, u32 second, u32 third);
+void NetGameClientPlay(u32 mode, u32 first, u32 second, u32 territory, const wchar* characterName,
+                       const u8* characterId, const u8* target, u32 extra);
+void NetGameClientPlayDefault();
+void NetGameClientGameConnect(u32 value, u32 mapId, const u8* address, u32 word1, u32 word2, u32 word3);
+void NetGameClientFriendAdd(u32 type, const wchar* characterName, const wchar* friendName);
+void NetGameClientFriendUpdate(const u8* friendId, const wchar* friendName, u32 newState);
+void NetGameClientFriendRename(const u8* friendId, const wchar* name);
+void NetGameClientShopInit();
+void NetGameClientShopGetCatalog();
+void NetGameClientShopCheckout(const u8* steamId, u32 word, u32 count1, const u32* items1, u32 count2,
+                               const u32* items2);
+void NetGameClientShopEnd();
+void NetGameClientShopGetPromotionBits();
+// Marks the pending transactions of that type (no flag bits) cancelled.
+void NetGameClientCancel(u32 type);
+
+void NetGameClientSetPlayerStatus(u32 status);
+void NetGameClientSetLanguage(u32 language);
+void NetGameClientSendCodedText(const wchar* text);
+void NetGameClientSendLoginChoice(u8 choice);
+void NetGameClientGetMachineId(u8* guid);
+void NetGameClientGetServerStatus(u32* error, u32* status);
+i32 NetGameClientGetChatFilterStatus();
+i32 NetGameClientCheckAuth();

@@ -25,6 +25,17 @@ int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
     return 0;
 }
 
+MsgConn* GcGameGetConn() {
+    return nullptr;
+}
+
+void NetGameClientGetLatency(u32* latest, u32* average) {
+    *latest = 0;
+    *average = 0;
+}
+
+void NetGameClientFlush(u32) {}
+
 // Nothing to connect to yet; the game runs without connections.
 u32 NetGameClientStartup(FileClient*) {
     return 1;

@@ -284,4 +284,9 @@ MsgConn* MsgConnCreatePeer(ExeSocketHandle sock, u32 channelId, u32 sideKey, Msg
 // has finished), and raw bytes, enciphered with the send keystream when
 // asked. Both flush pending messages first, so the stream stays in order.
 void MsgConnPeerSendError(MsgConn* conn, u32 code);
+// Tests, fuzz targets and the test peer: flushed bytes and the client's key
+// message go to proc instead of a socket (the key message at once, if still
+// unwritten).
+using MsgConnWriteProc = void (*)(void* param, const void* bytes, u32 size);
+void MsgConnSetWriter(MsgConn* conn, MsgConnWriteProc proc, void* param);
 void MsgConnWriteRaw(MsgConn* conn, u32 bytes, const void* data, bool encipher);

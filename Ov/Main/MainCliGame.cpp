@@ -37,6 +37,8 @@ void MainCliOnQuit(const EventInfo*, const void*) {
 }
 
 void MainCliOnTick(const EventInfo*, const void* data) {
+    // The server connections send what they gathered once a frame, from the login on.
+    NetGameClientFlush(NET_GAME_FLUSH_MS_DEFAULT);
     if (!s_gameEntered)
         return;
     UiSetFrameRateLimit(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);

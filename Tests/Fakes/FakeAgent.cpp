@@ -11,6 +11,11 @@ void AgentTick(u32 elapsedMs) {
     FakeAgentGet().ticks.push_back(elapsedMs);
 }
 
+void AgentSetConnection(MsgConn* conn) {
+    FakeAgentGet().conn = conn;
+    FakeAgentGet().connections.push_back(conn);
+}
+
 void AgentShutdown(u32 reserved) {
     FakeCalls().push_back("AgentShutdown " + std::to_string(reserved));
 }

@@ -1,5 +1,5 @@
 // Recording fake of the agent simulation (Engine/Agent/Agent.h): the ticks'
-// elapsed times, and AgentShutdown in FakeCalls. Its messages are registered
+// elapsed times, the connection it was given, and AgentShutdown in FakeCalls. Its messages are registered
 // and taken without effect, as in the stand-in.
 #pragma once
 
@@ -10,6 +10,8 @@
 
 struct FakeAgent {
     std::vector<u32> ticks;
+    MsgConn* conn = nullptr;
+    std::vector<MsgConn*> connections;  // every AgentSetConnection, in order
 };
 // Reset it with FakeAgentGet() = {}.
 FakeAgent& FakeAgentGet();

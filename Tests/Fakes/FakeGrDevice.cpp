@@ -62,6 +62,10 @@ u32 GrDeviceGetMetric(u32 metric) {
     return GrDeviceGetModeMetric(nullptr, FakeGrDevice().currentMode, metric);
 }
 
+float GrPerfGetCounter(u32, u32) {
+    return FakeGrDevice().perfCounter;
+}
+
 u32 GrDeviceGetModeMetric(HGrDevice, u32 mode, u32 metric) {
     return mode < GR_MODES && metric < GR_METRICS ? FakeGrDevice().metrics[mode][metric] : 0;
 }

@@ -19,6 +19,8 @@ struct FakeGrDeviceState {
     u32 videoMemory = 0;  // bytes
     // GrDeviceGetMode answers it; GrDeviceGetMetric reads the metrics of this mode.
     u32 currentMode = 0;
+    // GrPerfGetCounter answers it for every counter and period.
+    float perfCounter = 0;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

@@ -23,6 +23,17 @@ int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
     return FakeNetGameClientGet().sendAccountPrefsResult;
 }
 
+MsgConn* GcGameGetConn() {
+    return FakeNetGameClientGet().gameConn;
+}
+
+void NetGameClientGetLatency(u32* latest, u32* average) {
+    *latest = FakeNetGameClientGet().latencyLatest;
+    *average = FakeNetGameClientGet().latencyAverage;
+}
+
+void NetGameClientFlush(u32) {}
+
 u32 NetGameClientStartup(FileClient*) {
     FakeCalls().push_back("NetGameClientStartup");
     return FakeNetGameClientGet().startupResult;

@@ -1,6 +1,7 @@
 // Scriptable fake of the game network client (Net/GameLib/NetGameClient.h):
-// records the auth server and the account preference blobs sent; its start
-// fails when asked to; start and shutdown go to FakeCalls.
+// records the auth server and the account preference blobs sent; the game
+// connection and the latency are scripted; its start fails when asked to;
+// start and shutdown go to FakeCalls.
 #pragma once
 
 #include <string>
@@ -16,6 +17,9 @@ struct FakeNetGameClient {
     std::vector<std::string> accountPrefs;  // every blob handed over, sent or refused
     u32 startupResult = 1;
     NetGameAccountPrefsHandler accountPrefsHandler = nullptr;
+    MsgConn* gameConn = nullptr;
+    u32 latencyLatest = 0;
+    u32 latencyAverage = 0;
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

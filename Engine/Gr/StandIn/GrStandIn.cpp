@@ -31,6 +31,11 @@ u32 GrDeviceGetMetric(u32) {
     return 0;
 }
 
+// No frames are drawn, so none are counted.
+float GrPerfGetCounter(u32, u32) {
+    return 0;
+}
+
 u32 GrDeviceGetModeMetric(HGrDevice, u32 mode, u32 metric) {
     return mode < GR_MODES && metric < GR_METRICS ? s_metrics[mode][metric] : 0;
 }

@@ -17,9 +17,6 @@ enum : u8 {
 constexpr u32 MSGCONN_REPLY_RECORD_BYTES = 2 + MSG_KEY_BYTES;
 constexpr u32 MSGCONN_ERROR_RECORD_MIN_BYTES = 6;
 
-// Where flushed bytes go when the connection has no socket (tests, fuzzing).
-using MsgConnWriteProc = void (*)(void* param, const void* bytes, u32 size);
-
 struct MsgConn {
     ExeSocketHandle sock;
     u32 channelId;
@@ -111,6 +108,3 @@ void* MsgPropCreate();
 void MsgPropDestroy(void* object);
 void MsgTrafficReset();  // tests
 
-// Tests and fuzz targets: flushed bytes and the client's key message go to
-// proc instead of a socket (the key message at once, if still unwritten).
-void MsgConnSetWriter(MsgConn* conn, MsgConnWriteProc proc, void* param);

@@ -360,6 +360,12 @@ i32 GcConnQueryError() {
     std::lock_guard<CCritSect> lock(s.lock);
     if (s.lookupPending || s.pendingAuth)
         return GC_CONN_QUERY_PENDING;
+    // A record whose socket went is still there until the layers above closed
+    // it: a request sent on it ends as lost, not as unreachable.
+    for (GcConnRec* rec = s.records.Head(); rec; rec = s.records.Next(rec)) {
+        if (rec->protocol == GC_CONN_PROTOCOL_AUTH)
+            return GC_CONN_QUERY_PENDING;
+    }
     return s.addresses.Count() ? GC_CONN_QUERY_NOT_REACHABLE : GC_CONN_QUERY_NOT_FOUND;
 }
 

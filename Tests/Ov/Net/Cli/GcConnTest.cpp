@@ -367,9 +367,11 @@ void FixedAuthServerConnectsAndReports() {
 
     listener.CloseClient();
     CHECK(WaitEvent(NET_EVENT_DISCONNECTED).source == event.key);
-    CHECK(GcConnQueryError() == GC_CONN_QUERY_NOT_REACHABLE);
+    // Until the layer above closes the record, the connection is under way.
+    CHECK(GcConnQueryError() == GC_CONN_QUERY_PENDING);
     ReleaseConnected();
     CHECK(!GcConnGetRecord(event.key));
+    CHECK(GcConnQueryError() == GC_CONN_QUERY_NOT_REACHABLE);
 
     // Keeping the selection connects again; a new selection keeps the fixed list.
     CHECK(!GcConnSelectAuth(GC_CONN_LOOKUP_NONE, ExeAddress{}));

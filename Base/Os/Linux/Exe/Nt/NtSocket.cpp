@@ -666,6 +666,11 @@ void IoSocketListenStop(ExeListenHandle listener) {
     s_api.socketListenStop(listener);
 }
 
+u32 IoSocketListenGetPort(ExeListenHandle listener) {
+    ASSERT(listener);
+    return listener->port;
+}
+
 void IoSocketSetBufferSizes(ExeListenHandle listener, u32 sendBufferBytes, u32 receiveBufferBytes) {
     s_api.socketSetBufferSizes(listener, sendBufferBytes, receiveBufferBytes);
 }

@@ -1,0 +1,166 @@
+// The network client's requests: each makes its transaction and runs the
+// list.
+#include <cstring>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlStr.h"
+#include "GcAccount.h"
+#include "GcAuthCmd.h"
+#include "GcTransKinds.h"
+
+using namespace Gc;
+
+void NetGameClientTokenLogin(const u8* userId, const u8* token, const wchar* loginName, const wchar* characterName,
+                             const wchar* provider) {
+    ASSERT(userId);
+    ASSERT(token);
+    GcTransCancel(GC_CANCEL_ALL_KEEP_GAME);
+    GcTransAdd(new GcTransLogin(userId, token, loginName, characterName, provider));
+}
+
+void NetGameClientLogout() {
+    GcTransCancel(GC_CANCEL_ALL);
+    GcTransRun();
+    GcAuthCmdSendLogout(0);
+    GcAccountReset();
+    GcAccount& account = GcAccountGet();
+    account.characters.clear();
+    std::memset(account.maskA, 0, sizeof(account.maskA));
+    std::memset(account.maskB, 0, sizeof(account.maskB));
+    const u32 loggedIn = 0;
+    GcPostNetEvent(NET_EVENT_LOGIN_STATE, &loggedIn, sizeof(loggedIn));
+}
+
+bool NetGameClientIsLoggedIn() {
+    return GcAccountGet().characterName[0] && GcAuthCmdIsLoggedIn();
+}
+
+void NetGameClientAccountChangeName(const wchar* password, const wchar* newName) {
+    GcTransAdd(new GcTransAccountChangeName(password, newName));
+}
+
+void NetGameClientAccountChangePassword(const wchar* oldPassword, const wchar* newPassword) {
+    GcTransAdd(new GcTransAccountChangePass(oldPassword, newPassword));
+}
+
+void NetGameClientAccountResendEmail() {
+    GcTransAdd(new GcTransAccountResendEmail);
+}
+
+void NetGameClientAccountResetPassword(const wchar* email) {
+    GcTransAdd(new GcTransAccountResetPass(email));
+}
+
+bool NetGameClientAuthDataSave(u32 bytes, const void* data) {
+    ASSERT(data || !bytes);
+    GcAccount& account = GcAccountGet();
+    if (account.authDataError == 0 && account.authData.size() == bytes &&
+        (!bytes || !std::memcmp(account.authData.data(), data, bytes)))
+        return true;
+    if (account.authDataError == NET_PENDING || !GcAuthCmdIsLoggedIn())
+        return false;
+    account.authData.assign((const u8*)data, (const u8*)data + bytes);
+    GcTransAdd(new GcTransAuthData(bytes, data));
+    return true;
+}
+
+void NetGameClientCharacterCreate(const wchar* name, const u8* id, u32 summaryBytes, const void* summary) {
+    GcTransAdd(new GcTransCharacterCreate(name, id, summaryBytes, summary));
+}
+
+void NetGameClientCharacterDelete(const wchar* name) {
+    GcTransAdd(new GcTransCharacterDelete(name));
+}
+
+void NetGameClientCharacterSelect(const wchar* name) {
+    GcTransAdd(new GcTransCharacterSelect(name));
+}
+
+void NetGameClientCharacterRename(const wchar* oldName, const wchar* newName) {
+    GcTransAdd(new GcTransCharacterRename(oldName, newName, false));
+}
+
+void NetGameClientCharacterPaidRename(const wchar* oldName, const wchar* newName) {
+    GcTransAdd(new GcTransCharacterRename(oldName, newName, true));
+}
+
+bool NetGameClientGetCharacter(u32 index, CharacterInfo* out) {
+    ASSERT(out);
+    const GcAccount& account = GcAccountGet();
+    if (index >= account.characters.size()) {
+        std::memset(out, 0, sizeof(*out));
+        return false;
+    }
+    *out = account.characters[index];
+    return true;
+}
+
+void NetGameClientGetCharacterInfo(const wchar* name, CharacterInfo* out) {
+    ASSERT(out);
+    std::memset(out, 0, sizeof(*out));
+    if (const CharacterInfo* info = GcAccountFindCharacter(name ? name : GcAccountGet().characterName, false))
+        *out = *info;
+}
+
+void NetGameClientDistrictQuery(u32 first, u32 second, u32 third) {
+    GcTransAdd(new GcTransDistrictQuery(first, second, third));
+}
+
+void NetGameClientPlay(u32 mode, u32 first, u32 second, u32 territory, const wchar* characterName,
+                       const u8* characterId, const u8* target, u32 extra) {
+    GcTransCancel(GC_CANCEL_GAME_KINDS);
+    GcTransAdd(new GcTransPlay(mode, first, second, territory, characterName, characterId, target, extra));
+}
+
+void NetGameClientPlayDefault() {
+    const GcAccount& account = GcAccountGet();
+    wchar name[NET_CHARACTER_NAME_CHARS];
+    u8 id[NET_ID_BYTES];
+    StrCopy(name, account.characterName, arrsize(name));
+    std::memcpy(id, account.characterId, sizeof(id));
+    NetGameClientPlay(11, 0, 0, account.territory, name, id, nullptr, 0);
+}
+
+void NetGameClientGameConnect(u32 value, u32 mapId, const u8* address, u32 word1, u32 word2, u32 word3) {
+    GcTransCancel(GC_CANCEL_GAME_RECONNECT);
+    GcTransAdd(new GcTransGameConnect(value, mapId, address, word1, word2, word3));
+}
+
+void NetGameClientFriendAdd(u32 type, const wchar* characterName, const wchar* friendName) {
+    GcTransAdd(new GcTransFriend(type, characterName, friendName));
+}
+
+void NetGameClientFriendUpdate(const u8* friendId, const wchar* friendName, u32 newState) {
+    GcTransAdd(new GcTransFriend(friendId, friendName, newState));
+}
+
+void NetGameClientFriendRename(const u8* friendId, const wchar* name) {
+    GcTransAdd(new GcTransFriendRename(friendId, name));
+}
+
+void NetGameClientShopInit() {
+    GcTransAdd(new GcTransShopInit);
+}
+
+void NetGameClientShopGetCatalog() {
+    GcTransAdd(new GcTransShopCatalog);
+}
+
+void NetGameClientShopCheckout(const u8* steamId, u32 word, u32 count1, const u32* items1, u32 count2,
+                               const u32* items2) {
+    GcTransAdd(new GcTransShopCheckout(steamId, word, count1, items1, count2, items2));
+}
+
+void NetGameClientShopEnd() {
+    GcTransAdd(new GcTransShopEnd);
+}
+
+void NetGameClientShopGetPromotionBits() {
+    GcTransAdd(new GcTransShopPromotionBits);
+}
+
+// The portal's own abort of a running web login belongs to the portal gate.
+void NetGameClientCancel(u32 type) {
+    GcTransCancel(type & 0xFFFF);
+    GcTransRun();
+}

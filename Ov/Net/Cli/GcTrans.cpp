@@ -1,0 +1,276 @@
+// The pending list of client transactions and its runner.
+#include "GcTrans.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsPatch.h"
+#include "Base/Os/OsReg.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Engine/Event/Event.h"
+#include "GcAccount.h"
+#include "GcAuthCmd.h"
+#include "GcConn.h"
+#include "GcGameCmd.h"
+
+namespace {
+
+std::vector<Gc::GcTrans*> s_pending;  // in creation order; the head runs
+u32 s_lastId;
+u32 s_timeoutMs = GC_TRANS_TIMEOUT_MS_DEFAULT;
+EventContext* s_context;
+GcNetEventProc s_eventProc;
+bool s_timerSet;
+
+u32 NextId() {
+    s_lastId = s_lastId == 0xFFFFFFFF ? 1 : s_lastId + 1;
+    return s_lastId;
+}
+
+void OnTimer(const EventInfo*, const void*) {
+    s_timerSet = false;
+    GcTransRun();
+}
+
+// A head that waits for its reply is looked at again when its time runs out,
+// even if nothing arrives.
+void ArmTimer(const Gc::GcTrans* head) {
+    if (!s_context || EventContextGetActive() != s_context)
+        return;
+    if (s_timerSet) {
+        EventKillTimer(OnTimer, 0);
+        s_timerSet = false;
+    }
+    if (!head || head->m_state != GC_TRANS_SENT)
+        return;
+    const i32 left = (i32)(head->m_sentMs + s_timeoutMs - ExeTimeGetMs());
+    EventSetTimer(left > 0 ? (float)left / 1000.0f + 0.01f : 0.01f, OnTimer, 0);
+    s_timerSet = true;
+}
+
+// The connection's answer: 0 with its id, NET_PENDING while connecting, or
+// an error.
+i32 QueryConnection(const Gc::GcTrans* trans, u32* connId) {
+    switch (trans->m_protocol) {
+    case GC_PROTOCOL_AUTH:
+        return Gc::GcAuthCmdQueryServerError(connId);
+    case GC_PROTOCOL_GAME:
+        *connId = 0;
+        return (i32)GcGameCmdGetError();
+    default:
+        ErrFatal("No valid case for switch variable 'protocol'", __FILE__, __LINE__);
+    }
+}
+
+// A silent server: the request's connection is dropped and the waiting
+// transaction ends as if it had been lost.
+void CloseSilentConnection(const Gc::GcTrans* trans) {
+    LogMsg(LOG_ERROR, u"GcTrans: no reply to %#x (trans %u) within %u ms; closing the connection", trans->m_kind,
+           trans->m_transId, s_timeoutMs);
+    if (trans->m_protocol == GC_PROTOCOL_AUTH)
+        GcConnClose(GC_PROTOCOL_AUTH);
+    else
+        GcGameCmdClose(true);
+}
+
+void Finish(Gc::GcTrans* trans) {
+    trans->OnPostEvent();
+    if (trans->m_error == 14 || (trans->m_kind & (GC_TRANS_FLAG_LOGIN_STATE << 16))) {
+        const u32 loggedIn = GcAccountGet().characterName[0] && GcAuthCmdIsLoggedIn() ? 1 : 0;
+        GcPostNetEvent(NET_EVENT_LOGIN_STATE, &loggedIn, sizeof(loggedIn));
+    }
+    delete trans;
+}
+
+// One step of the head; false when it must wait.
+bool Step(Gc::GcTrans* trans) {
+    if (trans->m_error || trans->m_state == GC_TRANS_COMPLETE) {
+        Finish(trans);
+        return true;
+    }
+    const u32 oldState = trans->m_state;
+    u32 connId = 0;
+    i32 answer;
+    switch (trans->m_state) {
+    case GC_TRANS_NEW:
+        if (!trans->Start())
+            return false;
+        trans->m_state = GC_TRANS_WAIT_CONN;
+        break;
+    case GC_TRANS_WAIT_CONN:
+        answer = QueryConnection(trans, &connId);
+        if (answer == NET_PENDING)
+            return false;
+        if (answer) {
+            trans->m_error = (u32)answer;
+            break;
+        }
+        trans->m_connId = connId;
+        trans->m_sentMs = ExeTimeGetMs();
+        trans->Send();
+        trans->m_state = GC_TRANS_SENT;
+        break;
+    case GC_TRANS_SENT:
+        answer = QueryConnection(trans, &connId);
+        if (answer == NET_PENDING) {
+            trans->m_error = NET_ERR_DISCONNECTED;
+        } else if (answer) {
+            trans->m_error = (u32)answer;
+        } else if (connId != trans->m_connId) {
+            trans->m_error = NET_ERR_DISCONNECTED;
+        } else if ((i32)(ExeTimeGetMs() - trans->m_sentMs) >= (i32)s_timeoutMs) {
+            trans->m_error = NET_ERR_DISCONNECTED;
+            CloseSilentConnection(trans);
+        } else {
+            return false;
+        }
+        break;
+    default:
+        ErrFatal("No valid case for switch variable 'm_state'", __FILE__, __LINE__);
+    }
+    ASSERTMSG(trans->m_error || trans->m_state != oldState, "m_error || (m_state != oldState)");
+    return true;
+}
+
+}  // namespace
+
+namespace Gc {
+
+GcTrans::GcTrans(u32 kind, u32 protocol) : m_kind(kind), m_protocol(protocol), m_transId(NextId()) {
+    if (protocol != GC_PROTOCOL_AUTH && protocol != GC_PROTOCOL_GAME)
+        ErrFatal("No valid case for switch variable 'protocol'", __FILE__, __LINE__);
+}
+
+GcTrans::~GcTrans() {
+    const auto it = std::find(s_pending.begin(), s_pending.end(), this);
+    if (it != s_pending.end())
+        s_pending.erase(it);
+}
+
+bool GcTrans::Start() {
+    GcConnSelectAuth(GC_CONN_LOOKUP_NONE, GcAuthCmdGetRememberedServer());
+    return true;
+}
+
+void GcTrans::OnPostEvent() {
+    u32 type;
+    void* block;
+    u32 bytes;
+    EventBlock(&type, &block, &bytes);
+    *(u32*)block = m_error;
+    Apply();
+    GcPostNetEvent(type, block, bytes);
+}
+
+void GcTrans::OnRecvString(const wchar* text) {
+    DebugMsg("GcApi: %#x received '%S'", m_kind, text);
+}
+
+void GcTrans::OnRecvAddress(const ExeAddress&, u32) {}
+
+}  // namespace Gc
+
+void GcTransInitialize(EventContext* context) {
+    s_context = context;
+    s_timeoutMs = GC_TRANS_TIMEOUT_MS_DEFAULT;
+    if (HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY, KEY_READ)) {
+        u32 ms = 0;
+        if (OsRegGetDword(key, GC_TRANS_TIMEOUT_SETTING, &ms) && ms)
+            s_timeoutMs = ms;
+        OsRegCloseKey(key);
+    }
+}
+
+void GcTransShutdown() {
+    if (s_timerSet && s_context && EventContextGetActive() == s_context)
+        EventKillTimer(OnTimer, 0);
+    s_timerSet = false;
+    while (!s_pending.empty())
+        delete s_pending.back();
+    s_context = nullptr;
+}
+
+void GcTransAdd(Gc::GcTrans* trans) {
+    ASSERT(trans);
+    s_pending.push_back(trans);
+    GcTransRun();
+}
+
+void GcTransRun() {
+    while (!s_pending.empty()) {
+        Gc::GcTrans* head = s_pending.front();
+        if (!Step(head))
+            break;
+    }
+    ArmTimer(s_pending.empty() ? nullptr : s_pending.front());
+}
+
+void GcTransCancel(u32 mask) {
+    for (Gc::GcTrans* trans : s_pending) {
+        if (((mask >> 16) & (trans->m_kind >> 16)) || (mask & 0xFFFF) == (trans->m_kind & 0xFFFF))
+            trans->m_error = NET_ERR_USER_CANCELED;
+    }
+    if (mask & GC_CANCEL_CLOSE_GAME)
+        GcGameCmdClose(false);
+}
+
+Gc::GcTrans* GcTransFind(u32 transId) {
+    for (Gc::GcTrans* trans : s_pending) {
+        if (trans->m_transId == transId)
+            return trans;
+    }
+    return nullptr;
+}
+
+Gc::GcTrans* GcTransFindKind(u32 transId, u32 type, u32 state, const char* reply) {
+    Gc::GcTrans* trans = GcTransFind(transId);
+    if (trans && (type == 0 || trans->Type() == type) && (state == GC_TRANS_ANY_STATE || trans->m_state == state))
+        return trans;
+    LogMsgA(LOG_DEBUG, "GcTrans: %s for trans %u dropped (no such pending transaction)", reply, transId);
+    return nullptr;
+}
+
+void GcTransComplete(u32 transId, u32 code) {
+    // A result for a request that has not gone out yet is the server's
+    // fault, never the transaction's end.
+    Gc::GcTrans* trans = GcTransFindKind(transId, 0, GC_TRANS_SENT, "result");
+    if (!trans)
+        return;
+    trans->m_state = GC_TRANS_COMPLETE;
+    // A cancellation stays: the reply may cross it.
+    if (!trans->m_error)
+        trans->m_error = code;
+}
+
+u32 GcTransCount() {
+    return (u32)s_pending.size();
+}
+
+Gc::GcTrans* GcTransHead() {
+    return s_pending.empty() ? nullptr : s_pending.front();
+}
+
+void GcPostNetEvent(u32 type, const void* data, u32 bytes) {
+    if (s_eventProc)
+        s_eventProc(type, data, bytes);
+    else if (s_context)
+        EventPost(s_context, 0, type, data, bytes);
+}
+
+EventContext* GcNetGetContext() {
+    return s_context;
+}
+
+void GcNetSetEventProc(GcNetEventProc proc) {
+    s_eventProc = proc;
+}
+
+void GcTransSetLastId(u32 id) {
+    s_lastId = id;
+}
+
+void GcTransSetTimeoutMs(u32 ms) {
+    s_timeoutMs = ms;
+}

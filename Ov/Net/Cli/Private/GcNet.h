@@ -1,0 +1,16 @@
+// The network client's start and shutdown, and the flush queue that its
+// message connections share.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+struct MsgQueue;
+
+// msgQ: the queue every server connection joins once its key agreement is
+// done; null before the start and after the shutdown.
+MsgQueue* GcNetGetQueue();
+
+// The port of game servers and the default port of auth lookups: the file
+// servers' port until the file client is built (GC_CONN_AUTH_PORT_DEFAULT);
+// tests point it at their peer. Read at the start.
+void GcNetSetServerPort(u32 port);

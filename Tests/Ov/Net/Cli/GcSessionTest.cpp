@@ -1,0 +1,505 @@
+// The network client against the loopback auth and game server over real
+// sockets: preambles, key agreement, hellos, the login and play replies, the
+// game connection and its own messages, both keystreams across bulk traffic,
+// and the faults a server can commit. The pool and the quit that releases
+// ExeRun are process-wide and happen once, so every scenario runs in a child
+// process of its own: a driver thread calls the client on its context and
+// waits, bounded, for what the context's net events and the peer report.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Base/Os/OsAddr.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Engine/Event/Event.h"
+#include "Fakes/FakeAgent.h"
+#include "Fakes/FakeGrDevice.h"
+#include "GcConn.h"
+#include "GcGameCmd.h"
+#include "GcNet.h"
+#include "GcSrv.h"
+#include "GcTrans.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Net/Msg/Msg.h"
+#include "Ov/Net/Cli/NetCli.h"
+#include "Tools/ServerPeer/ServerPeer.h"
+
+namespace {
+
+std::atomic<bool> s_failed{false};
+
+#define CHECK(cond)                                                                        \
+    ((cond) ? (void)0                                                                      \
+            : (void)(std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #cond), \
+                     s_failed = true))
+
+[[noreturn]] void Finish() {
+    std::fflush(stderr);
+    _exit(s_failed ? 1 : 0);
+}
+
+constexpr u32 TYPE_RUN = 1000;  // a test-only posted type: run a function on the context
+constexpr int WAIT_MS = 10000;
+constexpr u64 BULK_BYTES = 10u << 20;
+
+struct NetEvent {
+    u32 type;
+    std::vector<u8> data;
+};
+
+std::mutex s_lock;
+std::condition_variable s_changed;
+std::vector<NetEvent> s_events;
+std::vector<std::u16string> s_logs;
+u32 s_notices;          // bulk notices seen, each checked against its number
+bool s_noticesInOrder = true;
+EventContext* s_context;
+ServerPeer* s_peer;
+bool s_withNet = true;  // the scenario starts the whole network client
+
+// Net events come straight from the client on the context's thread.
+void OnNetEvent(u32 type, const void* data, u32 bytes) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    if (type == NET_EVENT_NOTICE && bytes == sizeof(NetNoticeEvent)) {
+        const auto* notice = (const NetNoticeEvent*)data;
+        const u32 n = s_notices++;
+        if (notice->type != n || notice->value != ~n || notice->text[0] != char16_t(u'A' + n % 26) ||
+            notice->text[255] != 0)
+            s_noticesInOrder = false;
+        s_changed.notify_all();
+        return;
+    }
+    s_events.push_back({type, std::vector<u8>((const u8*)data, (const u8*)data + bytes)});
+    s_changed.notify_all();
+}
+
+void OnPosted(const EventInfo*, const void* data) {
+    const auto* header = (const EventPostHeader*)data;
+    if (header->type != TYPE_RUN)
+        return;
+    std::function<void()>* fn;
+    std::memcpy(&fn, header + 1, sizeof(fn));
+    (*fn)();
+    std::lock_guard<std::mutex> lock(s_lock);
+    delete fn;
+    s_changed.notify_all();
+}
+
+void OnLog(int, const wchar* text) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_logs.emplace_back(text);
+}
+
+void Create(const EventInfo*, const void*) {
+    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
+    GcNetSetEventProc(OnNetEvent);
+    if (!s_withNet)
+        return;
+    GcNetSetServerPort(s_peer->GamePort());
+    NetGameClientSetAuthServer(s_peer->AuthServer().c_str());
+    CHECK(NetGameClientStartup(nullptr));
+}
+
+// Runs fn on the context and waits until it ran.
+void OnContext(std::function<void()> fn) {
+    std::atomic<bool> done{false};
+    auto* call = new std::function<void()>([&] {
+        fn();
+        done = true;
+    });
+    CHECK(EventPost(s_context, 0, TYPE_RUN, &call, sizeof(call)));
+    std::unique_lock<std::mutex> lock(s_lock);
+    CHECK(s_changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [&] { return done.load(); }));
+}
+
+// Waits until pred holds, flushing the client's queue between looks.
+template <class Pred>
+bool WaitFor(Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        OnContext([] { NetGameClientFlush(0); });
+        {
+            std::unique_lock<std::mutex> lock(s_lock);
+            if (s_changed.wait_for(lock, std::chrono::milliseconds(20), pred))
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+    }
+}
+
+// Waits until pred, asked on the context, holds.
+bool WaitOnContext(bool (*pred)()) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        bool holds = false;
+        OnContext([&] { holds = pred(); });
+        if (holds)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+u32 Count(u32 type) {
+    u32 count = 0;
+    for (const NetEvent& e : s_events)
+        count += e.type == type;
+    return count;
+}
+
+// The first word of the n-th event of the type (its result, for transactions).
+u32 WaitResult(u32 type, u32 n = 1) {
+    u32 result = 0xFFFFFFFF;
+    const bool seen = WaitFor([&] {
+        u32 seenCount = 0;
+        for (const NetEvent& e : s_events) {
+            if (e.type == type && ++seenCount == n && e.data.size() >= 4) {
+                std::memcpy(&result, e.data.data(), 4);
+                return true;
+            }
+        }
+        return false;
+    });
+    CHECK(seen);
+    return result;
+}
+
+template <class T>
+T LastEvent(u32 type) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    T out{};
+    for (const NetEvent& e : s_events) {
+        if (e.type == type && e.data.size() == sizeof(T))
+            std::memcpy(&out, e.data.data(), sizeof(T));
+    }
+    return out;
+}
+
+bool Logged(const std::u16string& part) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    for (const std::u16string& text : s_logs) {
+        if (text.find(part) != std::u16string::npos)
+            return true;
+    }
+    return false;
+}
+
+void Login() {
+    OnContext([] {
+        const u8 userId[16] = {0x11};
+        const u8 token[16] = {0x22};
+        NetGameClientTokenLogin(userId, token, u"tester", u"Peer Tester", u"Portal");
+    });
+}
+
+// Login, play and the game connection, each checked as it completes.
+void ConnectGame() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] {
+        const u8 id[16] = {1, 2, 3, 4};
+        NetGameClientPlay(11, 0, 0, NET_PLAY_KEEP_TERRITORY, u"Peer Tester", id, nullptr, 0);
+    });
+    CHECK(WaitResult(NET_EVENT_PLAY) == NET_SUCCESS);
+    const NetPlayEvent play = LastEvent<NetPlayEvent>(NET_EVENT_PLAY);
+    OnContext([&] { NetGameClientGameConnect(5, 77, play.address, 1, 2, 3); });
+    CHECK(WaitResult(NET_EVENT_GAME_CONNECT) == NET_SUCCESS);
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) { return !seen.helloPlatform.empty(); }, WAIT_MS));
+}
+
+void RunScenario(const ServerPeerScript& script, void (*scenario)()) {
+    alarm(120);
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeer peer(script);
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    s_context = EventContextCreate(Create, 0, nullptr, nullptr);
+    CHECK(s_context);
+    std::thread driver([scenario] {
+        scenario();
+        if (s_withNet)
+            OnContext([] { NetGameClientShutdown(); });
+        EventQuit();
+    });
+    ExeRun();
+    driver.join();
+    Finish();
+}
+
+#define EXPECT_SCENARIO(script, scenario) \
+    EXPECT_EXIT(RunScenario(script, scenario), ::testing::ExitedWithCode(0), "")
+
+//----------------------------------------------------------------------------
+// A whole session
+//----------------------------------------------------------------------------
+void WholeSession() {
+    ConnectGame();
+    const ServerPeerSeen seen = s_peer->Seen();
+    // The auth preamble, then the hello and the login in order.
+    CHECK(seen.authPreamble == (std::vector<u32>{0x000C0400, ProgramGetBuild(), ProgramGetId(), 4}));
+    CHECK(seen.authIds.size() >= 3 && seen.authIds[0] == 1 && seen.authIds[1] == 2);
+    CHECK(!seen.badPreamble);
+    // The game preamble: magic, build, program, value, map, first word,
+    // account id, character id, second and third words.
+    CHECK(seen.gamePreamble.size() == 16);
+    if (seen.gamePreamble.size() == 16) {
+        CHECK(seen.gamePreamble[0] == 0x000C0500 && seen.gamePreamble[1] == ProgramGetBuild());
+        CHECK(seen.gamePreamble[3] == 5 && seen.gamePreamble[4] == 77 && seen.gamePreamble[5] == 1);
+        CHECK(seen.gamePreamble[6] == 0xA2A1);  // the account id of the login's reply
+        CHECK(seen.gamePreamble[14] == 2 && seen.gamePreamble[15] == 3);
+    }
+    // Both hellos once, with the same id and the platform's numbers.
+    CHECK(seen.gameIds == (std::vector<u32>{GC_GAME_C2S_HELLO, GC_GAME_C2S_HELLO_PLATFORM}));
+    OsSystemInfo info;
+    OsGetSystemInfo(&info);
+    if (seen.helloSystem.size() == 240 && seen.helloPlatform.size() == 324) {
+        const u8* system = seen.helloSystem.data();
+        const u8* platform = seen.helloPlatform.data();
+        CHECK(std::memcmp(system + 4, platform + 4, 16) == 0);
+        u32 processors, memoryMb, steamDeck;
+        std::memcpy(&processors, system + 48, 4);
+        std::memcpy(&memoryMb, platform + 28, 4);
+        std::memcpy(&steamDeck, platform + 20, 4);
+        CHECK(processors == info.processors && memoryMb == info.memoryMb && steamDeck == 0);
+        const std::u16string platformName((const char16_t*)(platform + 36));
+        const std::u16string agent((const char16_t*)(platform + 68));
+        CHECK(platformName == u"Windows");
+        const std::string build = std::to_string(ProgramGetBuild());
+        CHECK(agent == u"Ov/" + std::u16string(build.begin(), build.end()) + u".0 (Win32)");
+    }
+    // The login's result carries what the replies said; its character is listed.
+    const NetLoginEvent login = LastEvent<NetLoginEvent>(NET_EVENT_LOGIN);
+    CHECK(login.result == NET_SUCCESS && login.emailStatus == 1 && login.accountId[0] == 0xA1);
+    OnContext([] {
+        CharacterInfo character{};
+        CHECK(NetGameClientGetCharacter(0, &character));
+        CHECK(std::u16string(character.characterName) == u"Peer Tester" && character.lastWord == 7);
+        CHECK(GcGameGetConn() != nullptr && FakeAgentGet().conn == GcGameGetConn());
+    });
+
+    // Leaving the map: the leave message at once, the socket after the delay
+    // on the stepped clock.
+    ExeTimeTestSetManual(true);
+    OnContext([] { GcGameCmdClose(false); });
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.gameIds.size() == 3 && s.gameIds[2] == 8; },
+                          WAIT_MS));
+    OnContext([] { CHECK(GcGameCmdIsConnecting() && GcGameCmdGetError() == GC_GAME_ERR_CLOSED); });
+    ExeTimeTestStep(GC_GAME_CLOSE_DELAY_MS - 100);
+    OnContext([] {});
+    OnContext([] { CHECK(GcGameCmdIsConnecting()); });
+    CHECK(s_peer->Seen().disconnects == 0);
+    ExeTimeTestStep(200);
+    CHECK(WaitOnContext([] { return !GcGameCmdIsConnecting(); }));
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.disconnects >= 1; }, WAIT_MS));
+    OnContext([] { CHECK(GcGameGetConn() == nullptr && FakeAgentGet().conn == nullptr); });
+    // The loss was reported with the client's own closing code.
+    CHECK(WaitResult(NET_EVENT_GAME_LOST) == GC_GAME_ERR_CLOSED);
+
+    // The next map's connection: connected, and no second hello in this process.
+    const NetPlayEvent play = LastEvent<NetPlayEvent>(NET_EVENT_PLAY);
+    OnContext([&] { NetGameClientGameConnect(5, 78, play.address, 1, 2, 3); });
+    CHECK(WaitResult(NET_EVENT_GAME_CONNECT, 2) == NET_SUCCESS);
+    // A message of its own after the connection's start: whatever the client
+    // sent first has arrived before it.
+    OnContext([] {
+        const u32 perf[] = {GC_GAME_C2S_PERF, 0, 0};
+        MsgConnSend(GcGameGetConn(), sizeof(perf), perf);
+    });
+    CHECK(WaitFor([] { return s_peer->Seen().perfReceived == 1; }));
+    CHECK(s_peer->Seen().gameSessions == 2);
+    CHECK(s_peer->Seen().gameIds ==
+          (std::vector<u32>{GC_GAME_C2S_HELLO, GC_GAME_C2S_HELLO_PLATFORM, GC_GAME_C2S_LEAVE, GC_GAME_C2S_PERF}));
+}
+
+TEST(GcSession, LoginPlayAndGameConnection) {
+    EXPECT_SCENARIO(ServerPeerScript{}, WholeSession);
+}
+
+//----------------------------------------------------------------------------
+// Both keystreams stay in step across 10 MB each way
+//----------------------------------------------------------------------------
+void Bulk() {
+    ConnectGame();
+    // The client's side: performance replies numbered in their first field.
+    OnContext([] {
+        struct {
+            u32 id, frameMs, gamepad;
+        } msg{GC_GAME_C2S_PERF, 0, 0};
+        for (u64 sent = 0; sent < BULK_BYTES; sent += 10) {
+            MsgConnSend(GcGameGetConn(), sizeof(msg), &msg);
+            ++msg.frameMs;
+            msg.gamepad = msg.frameMs & 1;
+        }
+        NetGameClientFlush(0);
+    });
+    const u64 expected = (BULK_BYTES + 9) / 10;
+    CHECK(s_peer->WaitFor([&](const ServerPeerSeen& s) { return s.perfReceived == expected; }, 60000));
+    CHECK(s_peer->Seen().perfInOrder);
+    // The server's side: the notices it streamed after the hellos.
+    const ServerPeerSeen seen = s_peer->Seen();
+    CHECK(seen.bulkSent >= BULK_BYTES);
+    const u32 notices = u32(seen.bulkSent / (2 + 4 + 4 + 2 * (2 + 2 * 255)));
+    CHECK(WaitFor([&] { return s_notices == notices; }));
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        CHECK(s_noticesInOrder);
+    }
+    // A working connection that the server drops is reported as lost.
+    s_peer->DisconnectGame();
+    CHECK(WaitResult(NET_EVENT_GAME_LOST) == GC_GAME_ERR_LOST);
+}
+
+TEST(GcSession, KeystreamsStayInStepAcrossBulkTraffic) {
+    ServerPeerScript script;
+    script.bulkBytes = BULK_BYTES;
+    EXPECT_SCENARIO(script, Bulk);
+}
+
+//----------------------------------------------------------------------------
+// Faults of the server
+//----------------------------------------------------------------------------
+struct FaultCase {
+    const char* name;
+    ServerPeerFault fault;
+    u32 loginResult;
+    const char16_t* logPart;  // a line the client must have logged; null for a success
+};
+
+const FaultCase kFaults[] = {
+    {"key reply split across reads", ServerPeerFault::SPLIT_HANDSHAKE, NET_SUCCESS, nullptr},
+    {"error record", ServerPeerFault::ERROR_RECORD, 58, u"refused"},
+    {"unknown message id", ServerPeerFault::UNKNOWN_ID, NET_ERR_DISCONNECTED, u"32767"},
+    {"disconnect in mid-transaction", ServerPeerFault::DISCONNECT, NET_ERR_DISCONNECTED, u"Login server connection lost"},
+    {"silent server", ServerPeerFault::SILENT, NET_ERR_DISCONNECTED, u"no reply"},
+    {"garbage bytes", ServerPeerFault::GARBAGE, NET_ERR_DISCONNECTED, u"the stream is refused"},
+};
+const FaultCase* s_fault;
+
+void Fault() {
+    OnContext([] { GcTransSetTimeoutMs(30000); });
+    Login();
+    if (s_fault->fault == ServerPeerFault::SILENT) {
+        CHECK(WaitFor([] {
+            const ServerPeerSeen seen = s_peer->Seen();
+            return !seen.authIds.empty() && seen.authIds.back() == 56;
+        }));
+        ExeTimeTestSetManual(true);
+        ExeTimeTestStep(30000 + 100);
+        OnContext([] { GcTransRun(); });
+    }
+    const u32 result = WaitResult(NET_EVENT_LOGIN);
+    if (result != s_fault->loginResult)
+        std::fprintf(stderr, "%s: login result %u\n", s_fault->name, result);
+    CHECK(result == s_fault->loginResult);
+    if (s_fault->logPart && !Logged(s_fault->logPart)) {
+        std::fprintf(stderr, "%s: no log line with the expected text; lines:\n", s_fault->name);
+        std::lock_guard<std::mutex> lock(s_lock);
+        for (const std::u16string& line : s_logs)
+            std::fprintf(stderr, "  %s\n", std::string(line.begin(), line.end()).c_str());
+        s_failed = true;
+    }
+    // A failed connection is closed: the peer sees its socket go.
+    if (s_fault->loginResult != NET_SUCCESS)
+        CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.disconnects >= 1; }, WAIT_MS));
+}
+
+TEST(GcSession, ServerFaults) {
+    for (const FaultCase& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        s_fault = &c;
+        ServerPeerScript script;
+        script.authFault = c.fault;
+        EXPECT_SCENARIO(script, Fault);
+    }
+}
+
+//----------------------------------------------------------------------------
+// The game connection's own messages
+//----------------------------------------------------------------------------
+void Latency() {
+    OnContext([] { FakeGrDevice().perfCounter = 50; });
+    ConnectGame();
+    CHECK(WaitFor([] { return Count(NET_EVENT_LATENCY) == 4; }));
+    OnContext([] {
+        u32 latest, average;
+        NetGameClientGetLatency(&latest, &average);
+        CHECK(latest == 20);
+        CHECK(average == 30);
+    });
+    // The performance query is answered with the frame time and gamepad mode.
+    CHECK(WaitFor([] { return s_peer->Seen().perfReceived == 1; }));
+    CHECK(s_peer->Seen().lastPerf[0] == 1000 / 50 && s_peer->Seen().lastPerf[1] == 0);
+    // The server's error becomes the connection's, and the loss reports it.
+    OnContext([] { CHECK(GcGameCmdGetError() == 99); });
+    s_peer->DisconnectGame();
+    CHECK(WaitResult(NET_EVENT_GAME_LOST) == 99);
+}
+
+TEST(GcSession, LatencyHistoryPerformanceAndServerError) {
+    ServerPeerScript script;
+    // 6000 is reported (event 162) but not kept; 40, 30, 20 pushed in turn.
+    script.gameMessages = {{GC_GAME_S2C_LATENCY, 40}, {GC_GAME_S2C_LATENCY, 30}, {GC_GAME_S2C_LATENCY, 6000},
+                           {GC_GAME_S2C_LATENCY, 20}, {GC_GAME_S2C_PERF_QUERY}, {GC_GAME_S2C_ERROR, 99}};
+    EXPECT_SCENARIO(script, Latency);
+}
+
+//----------------------------------------------------------------------------
+// The layers without the network: replayed events and closing before connect
+//----------------------------------------------------------------------------
+void Playback() {
+    OnContext([] {
+        GcTransInitialize(s_context);
+        GcGameCmdInitialize();
+        GcSrvInitialize();
+    });
+    // A replayed file's connected event carries no socket and no record.
+    OnContext([] {
+        ExeAddress address{};
+        AddrFromString(&address, u"127.0.0.1", 9);
+        GcGameCmdConnect(41, address, 0, nullptr);
+        GcConnConnectedEvent event{};
+        event.protocol = GC_CONN_PROTOCOL_GAME;
+        event.key = 77;
+        CHECK(EventPost(s_context, 0, NET_EVENT_CONNECTED, &event, sizeof(event)));
+    });
+    OnContext([] {
+        CHECK(GcGameGetConn() != nullptr && GcGameCmdIsConnecting());
+        CHECK(EventPost(s_context, 77, NET_EVENT_DISCONNECTED, nullptr, 0));
+    });
+    OnContext([] {});
+    OnContext([] {
+        CHECK(GcGameGetConn() == nullptr && !GcGameCmdIsConnecting());
+        CHECK(GcGameCmdGetError() == GC_GAME_ERR_LOST);
+        CHECK(!FakeAgentGet().connections.empty() && FakeAgentGet().connections.back() == nullptr);
+        // Closing without a message connection: at once, no timer.
+        GcGameCmdClose(false);
+        CHECK(GcGameCmdGetError() == GC_GAME_ERR_LOST);
+        GcSrvShutdown();
+        GcGameCmdShutdown();
+    });
+}
+
+TEST(GcSession, ReplayedConnectionRunsTheLayers) {
+    s_withNet = false;
+    EXPECT_SCENARIO(ServerPeerScript{}, Playback);
+    s_withNet = true;
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+#include "ServerPeer.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "Base/Os/OsAddr.h"
+#include "Base/Os/OsSocket.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Net/Msg/Msg.h"
+#include "Tools/KeyBlock/KeyBlockPrivate.h"
+
+namespace {
+
+constexpr u32 LOOPBACK = 0x7F000001;
+constexpr u32 AUTH_PREAMBLE_BYTES = 16;
+constexpr u32 GAME_PREAMBLE_BYTES = 64;
+constexpr u32 AUTH_PREAMBLE_MAGIC = 0x000C0400;
+constexpr u32 GAME_PREAMBLE_MAGIC = 0x000C0500;
+constexpr u32 PARAM_GAME = 0x10000;  // socket parameter: game session bit, low bits the index
+constexpr int SPLIT_PAUSE_MS = 50;
+constexpr u32 UNKNOWN_ID = 0x7FFF;
+
+// Client ids of the conversation.
+enum : u32 {
+    C2S_AUTH_HELLO_BUILD = 2,
+    C2S_AUTH_PLAY_TARGET = 37,
+    C2S_AUTH_PLAY = 41,
+    C2S_AUTH_LOGIN = 56,
+    C2S_GAME_PERF = 9,
+    C2S_GAME_HELLO = 10,
+    C2S_GAME_HELLO_PLATFORM = 11,
+    S2C_AUTH_READY = 1,
+    S2C_AUTH_RESULT = 3,
+    S2C_AUTH_CHARACTER = 7,
+    S2C_AUTH_ADDRESS = 8,
+    S2C_AUTH_PLAY = 9,
+    S2C_AUTH_ACCOUNT = 17,
+    S2C_AUTH_EMAIL = 20,
+    S2C_AUTH_DATA = 22,
+    S2C_AUTH_VALUES = 27,
+    S2C_GAME_RESULT = 10,
+    S2C_GAME_NOTICE = 14,
+};
+
+ServerPeer* s_peer;  // the procedures' way back to the one running peer
+
+u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
+    return s_peer ? s_peer->OnSocket(sock, code, record, param) : 0;
+}
+
+u32 MessageProc(const u32* record, void* context) {
+    return s_peer ? s_peer->OnMessage((ServerPeer::Session*)context, record) : 0;
+}
+
+u32 KeyAgreedProc(void*, u32) {
+    return 1;
+}
+
+void RegisterChannels() {
+    static bool s_registered;
+    if (s_registered)
+        return;
+    s_registered = true;
+    MsgChannelRegisterPeer(MSG_CHANNEL_AUTH, SERVER_PEER_SIDE_KEY, MessageProc);
+    MsgChannelRegisterPeer(MSG_CHANNEL_GAME, SERVER_PEER_SIDE_KEY, MessageProc);
+}
+
+u32 Word(const u8* bytes) {
+    u32 value;
+    std::memcpy(&value, bytes, sizeof(value));
+    return value;
+}
+
+}  // namespace
+
+struct ServerPeer::Session {
+    ExeSocketHandle sock = nullptr;
+    bool game = false;
+    bool closed = false;
+    std::vector<u8> preamble;
+    MsgConn* conn = nullptr;
+    // SPLIT_HANDSHAKE: writes wait here until the pause has passed.
+    bool holding = false;
+    std::vector<u8> held;
+    u32 perfNext = 0;
+};
+
+namespace {
+
+void SessionWrite(void* param, const void* bytes, u32 size) {
+    auto* session = (ServerPeer::Session*)param;
+    if (session->holding) {
+        session->held.insert(session->held.end(), (const u8*)bytes, (const u8*)bytes + size);
+        return;
+    }
+    IoSocketWrite(session->sock, bytes, size);
+}
+
+// The first write of a split session goes out cut in two: one byte now, the
+// rest after a pause, so that the client reads the key reply in pieces.
+void SessionWriteSplit(void* param, const void* bytes, u32 size) {
+    auto* session = (ServerPeer::Session*)param;
+    MsgConnSetWriter(session->conn, SessionWrite, session);
+    IoSocketWrite(session->sock, bytes, 1);
+    session->holding = true;
+    session->held.assign((const u8*)bytes + 1, (const u8*)bytes + size);
+    s_peer->ReleaseLater(session);
+}
+
+}  // namespace
+
+ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_script(std::move(script)) {
+    s_peer = this;
+    m_authListener = IoSocketListen(authPort, SocketProc, 0, 0, LOOPBACK);
+    m_gameListener = IoSocketListen(gamePort, SocketProc, 0, 0, LOOPBACK);
+    if (m_authListener && m_gameListener) {
+        m_authPort = IoSocketListenGetPort(m_authListener);
+        m_gamePort = IoSocketListenGetPort(m_gameListener);
+    }
+}
+
+// The rest of a split write goes out from the peer's own thread after the
+// pause; the session lives as long as the peer.
+void ServerPeer::ReleaseLater(Session* session) {
+    m_releases.emplace_back([this, session] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(SPLIT_PAUSE_MS));
+        std::lock_guard<std::mutex> lock(m_lock);
+        session->holding = false;
+        if (!session->closed && !session->held.empty())
+            IoSocketWrite(session->sock, session->held.data(), u32(session->held.size()));
+        session->held.clear();
+    });
+}
+
+ServerPeer::~ServerPeer() {
+    for (std::thread& release : m_releases)
+        release.join();
+    if (m_authListener)
+        IoSocketListenStop(m_authListener);
+    if (m_gameListener)
+        IoSocketListenStop(m_gameListener);
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (Session* session : m_sessions) {
+        if (!session->closed && session->sock)
+            IoSocketDisconnect(session->sock);
+    }
+    s_peer = nullptr;
+    // The sessions stay: the procedures of sockets still closing may run.
+}
+
+std::u16string ServerPeer::AuthServer() const {
+    const std::string text = "127.0.0.1:" + std::to_string(m_authPort);
+    return std::u16string(text.begin(), text.end());
+}
+
+void ServerPeer::DisconnectGame() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (Session* session : m_sessions) {
+        if (session->game && !session->closed)
+            IoSocketDisconnect(session->sock);
+    }
+}
+
+ServerPeerSeen ServerPeer::Seen() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_seen;
+}
+
+bool ServerPeer::WaitFor(const std::function<bool(const ServerPeerSeen&)>& pred, int ms) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return pred(m_seen); });
+}
+
+void ServerPeer::Changed() {
+    m_changed.notify_all();
+}
+
+ServerPeer::Session* ServerPeer::Find(u32 param) {
+    const u32 index = param & (PARAM_GAME - 1);
+    return index && index <= m_sessions.size() ? m_sessions[index - 1] : nullptr;
+}
+
+u32 ServerPeer::OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* param) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    switch (code) {
+        case IO_SOCKET_NOTIFY_ACCEPTED: {
+            const auto* accept = (const IoSocketAcceptRec*)record;
+            auto* session = new Session;
+            session->sock = sock;
+            session->game = accept->port == m_gamePort;
+            m_sessions.push_back(session);
+            *param = u32(m_sessions.size()) | (session->game ? PARAM_GAME : 0);
+            ++(session->game ? m_seen.gameSessions : m_seen.authSessions);
+            Changed();
+            return 1;
+        }
+        case IO_SOCKET_NOTIFY_READ: {
+            auto* read = (IoSocketReadRec*)record;
+            read->used = read->bytes;
+            Session* session = Find(*param);
+            if (!session || session->closed)
+                return 0;
+            u32 used = 0;
+            if (!session->conn)
+                Preamble(session, read->buffer, read->bytes, &used);
+            if (session->conn && used < read->bytes &&
+                !MsgConnReceive(session->conn, read->buffer + used, read->bytes - used, session)) {
+                LogMsgA(LOG_ERROR, "ServerPeer: the client's stream failed; disconnecting");
+                IoSocketDisconnect(sock);
+            }
+            Changed();
+            return 1;
+        }
+        case IO_SOCKET_NOTIFY_DISCONNECTED:
+            if (Session* session = Find(*param)) {
+                session->closed = true;
+                if (session->conn)
+                    MsgConnDestroy(session->conn, false, 0);
+                session->conn = nullptr;
+            }
+            ++m_seen.disconnects;
+            IoSocketDelete(sock);
+            Changed();
+            return 0;
+    }
+    return 0;
+}
+
+void ServerPeer::Preamble(Session* session, const u8* bytes, u32 size, u32* used) {
+    const u32 need = session->game ? GAME_PREAMBLE_BYTES : AUTH_PREAMBLE_BYTES;
+    const u32 take = std::min<u32>(size, need - u32(session->preamble.size()));
+    session->preamble.insert(session->preamble.end(), bytes, bytes + take);
+    *used = take;
+    if (session->preamble.size() < need)
+        return;
+    std::vector<u32>& words = session->game ? m_seen.gamePreamble : m_seen.authPreamble;
+    words.clear();
+    for (u32 i = 0; i < need; i += 4)
+        words.push_back(Word(session->preamble.data() + i));
+    const u32 magic = session->game ? GAME_PREAMBLE_MAGIC : AUTH_PREAMBLE_MAGIC;
+    if (words[0] != magic || words[1] != ProgramGetBuild() || words[2] != ProgramGetId() ||
+        (!session->game && words[3] != 4)) {
+        LogMsgA(LOG_ERROR, "ServerPeer: bad connection preamble %#x", words[0]);
+        m_seen.badPreamble = true;
+        IoSocketDisconnect(session->sock);
+        *used = size;
+        return;
+    }
+    RegisterChannels();
+    u32 kxBytes = 0;
+    const u8* kxBlock = MsgKeyExchangeGetBlock(&kxBytes);
+    session->conn = MsgConnCreatePeer(nullptr, session->game ? MSG_CHANNEL_GAME : MSG_CHANNEL_AUTH,
+                                      SERVER_PEER_SIDE_KEY, KeyAgreedProc, sizeof(KEY_BLOCK_PRIVATE_EXPONENT),
+                                      KEY_BLOCK_PRIVATE_EXPONENT, kxBytes, kxBlock, nullptr);
+    const bool split = !session->game && m_script.authFault == ServerPeerFault::SPLIT_HANDSHAKE;
+    MsgConnSetWriter(session->conn, split ? SessionWriteSplit : SessionWrite, session);
+    if (!session->game && m_script.authFault == ServerPeerFault::ERROR_RECORD)
+        MsgConnPeerSendError(session->conn, m_script.errorCode);
+}
+
+u32 ServerPeer::OnMessage(Session* session, const u32* record) {
+    const u32 id = record[0];
+    (session->game ? m_seen.gameIds : m_seen.authIds).push_back(id);
+    MsgConn* conn = session->conn;
+    if (!session->game) {
+        if (id == C2S_AUTH_HELLO_BUILD) {
+            ++m_seen.keysAgreed;
+            const uintptr_t ready[] = {S2C_AUTH_READY, m_script.serverWord, m_script.serverStatus};
+            MsgConnSendDwords(conn, ready, arrsize(ready));
+            MsgConnFlush(conn);
+        } else if (id == C2S_AUTH_LOGIN) {
+            AnswerLogin(session, record);
+        } else if (id == C2S_AUTH_PLAY || id == C2S_AUTH_PLAY_TARGET) {
+            AnswerPlay(session, record, 0);
+        }
+        return 1;
+    }
+    switch (id) {
+        case C2S_GAME_HELLO:
+            ++m_seen.keysAgreed;
+            m_seen.helloSystem.assign((const u8*)record, (const u8*)record + 240);
+            break;
+        case C2S_GAME_HELLO_PLATFORM:
+            m_seen.helloPlatform.assign((const u8*)record, (const u8*)record + 324);
+            AfterHellos(session);
+            break;
+        case C2S_GAME_PERF:
+            // The tests number their replies: frame time n, gamepad mode n's low bit.
+            if (record[1] != session->perfNext || record[2] != (session->perfNext & 1))
+                m_seen.perfInOrder = false;
+            ++session->perfNext;
+            m_seen.lastPerf[0] = record[1];
+            m_seen.lastPerf[1] = record[2];
+            ++m_seen.perfReceived;
+            break;
+    }
+    return 1;
+}
+
+void ServerPeer::AnswerLogin(Session* session, const u32* record) {
+    MsgConn* conn = session->conn;
+    const u32 transId = record[1];
+    const u8 zeros[200] = {};
+    const u8 masks[8] = {0xFF};
+    const uintptr_t account[] = {S2C_AUTH_ACCOUNT, transId, 0, 0, (uintptr_t)masks, (uintptr_t)masks,
+                                 (uintptr_t)m_script.accountId, (uintptr_t)zeros, 0, 0, (uintptr_t)zeros, 0, 0};
+    switch (m_script.authFault) {
+        case ServerPeerFault::SILENT:
+            return;
+        case ServerPeerFault::UNKNOWN_ID: {
+            const u8 bytes[] = {u8(UNKNOWN_ID), u8(UNKNOWN_ID >> 8), 0, 0, 0, 0};
+            MsgConnWriteRaw(conn, sizeof(bytes), bytes, true);
+            return;
+        }
+        case ServerPeerFault::GARBAGE: {
+            u8 bytes[64];
+            for (u32 i = 0; i < sizeof(bytes); ++i)
+                bytes[i] = u8(0xF1 + 37 * i);
+            MsgConnWriteRaw(conn, sizeof(bytes), bytes, true);
+            return;
+        }
+        case ServerPeerFault::DISCONNECT:
+            MsgConnSendDwords(conn, account, arrsize(account));
+            MsgConnFlush(conn);
+            IoSocketDisconnect(session->sock);
+            return;
+        default:
+            break;
+    }
+    MsgConnSendDwords(conn, account, arrsize(account));
+    for (const ServerPeerCharacter& c : m_script.characters) {
+        const std::u16string name = c.name;
+        const u8 summary[4] = {1, 2, 3, 4};
+        const uintptr_t character[] = {S2C_AUTH_CHARACTER, transId, (uintptr_t)c.id, c.value,
+                                       (uintptr_t)name.c_str(), sizeof(summary), (uintptr_t)summary};
+        MsgConnSendDwords(conn, character, arrsize(character));
+    }
+    const u8 authData[4] = {9, 8, 7, 6};
+    const uintptr_t data[] = {S2C_AUTH_DATA, transId, sizeof(authData), (uintptr_t)authData};
+    MsgConnSendDwords(conn, data, arrsize(data));
+    const uintptr_t email[] = {S2C_AUTH_EMAIL, transId, m_script.emailStatus};
+    MsgConnSendDwords(conn, email, arrsize(email));
+    const uintptr_t values[] = {S2C_AUTH_VALUES, transId, 11, 12, 0};
+    MsgConnSendDwords(conn, values, arrsize(values));
+    ExeAddress self{};
+    AddrFromString(&self, u"127.0.0.1", m_authPort);
+    const uintptr_t address[] = {S2C_AUTH_ADDRESS, transId, 0, (uintptr_t)&self, 0};
+    MsgConnSendDwords(conn, address, arrsize(address));
+    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
+    MsgConnSendDwords(conn, result, arrsize(result));
+    MsgConnFlush(conn);
+}
+
+// The play request: the game server is this peer's own game listener.
+void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
+    MsgConn* conn = session->conn;
+    const u32 transId = record[1];
+    ExeAddress game{};
+    AddrFromString(&game, u"127.0.0.1", m_gamePort);
+    const uintptr_t play[] = {S2C_AUTH_PLAY, transId, 21, 1, (uintptr_t)&game, 22};
+    MsgConnSendDwords(conn, play, arrsize(play));
+    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
+    MsgConnSendDwords(conn, result, arrsize(result));
+    MsgConnFlush(conn);
+}
+
+void ServerPeer::AfterHellos(Session* session) {
+    MsgConn* conn = session->conn;
+    if (m_script.gameTransId) {
+        const uintptr_t result[] = {S2C_GAME_RESULT, m_script.gameTransId, 0};
+        MsgConnSendDwords(conn, result, arrsize(result));
+    }
+    for (const std::vector<uintptr_t>& message : m_script.gameMessages)
+        MsgConnSendDwords(conn, message.data(), u32(message.size()));
+    // Notices numbered in their first word, with texts that fill the record.
+    std::u16string text(255, u'x');
+    for (u32 n = 0; m_seen.bulkSent < m_script.bulkBytes; ++n) {
+        for (u32 i = 0; i < text.size(); ++i)
+            text[i] = char16_t(u'A' + (n + i) % 26);
+        const uintptr_t notice[] = {S2C_GAME_NOTICE, n, ~n, (uintptr_t)text.c_str(), (uintptr_t)text.c_str()};
+        MsgConnSendDwords(conn, notice, arrsize(notice));
+        m_seen.bulkSent += 2 + 4 + 4 + 2 * (2 + 2 * text.size());
+    }
+    MsgConnFlush(conn);
+}

@@ -1,0 +1,122 @@
+// A scripted auth and game server for tests and the local demo: listens on
+// 127.0.0.1 (auth and game, on ports the system picks unless given), speaks
+// the client's protocol with the project's own codec from the server's side
+// (mirroring the client's channels, which must be registered before the
+// first connection comes in),
+// answers the hello, the login and the play request as a server does, and
+// plays the faults its script names. Its sockets complete on the platform's
+// workers; everything it keeps is guarded by one lock.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlTypes.h"
+
+struct MsgConn;
+
+// The side key of the peer's mirror channels.
+constexpr u32 SERVER_PEER_SIDE_KEY = 1;
+
+enum class ServerPeerFault : u32 {
+    NONE,
+    SPLIT_HANDSHAKE,  // the key reply goes out in two writes, the second after a pause
+    ERROR_RECORD,     // an error record instead of the key reply
+    UNKNOWN_ID,       // the login is answered with a message id the client does not know
+    DISCONNECT,       // the login gets its first reply, then the connection is dropped
+    SILENT,           // the login is never answered
+    GARBAGE,          // the login is answered with enciphered bytes of no message
+};
+
+struct ServerPeerCharacter {
+    std::u16string name;
+    u8 id[16];
+    u32 value;
+};
+
+struct ServerPeerScript {
+    ServerPeerFault authFault = ServerPeerFault::NONE;
+    u32 errorCode = 3;     // of ERROR_RECORD
+    u32 serverWord = 0x5EED;
+    u32 serverStatus = 0;  // of the ready message
+    std::vector<ServerPeerCharacter> characters = {{u"Peer Tester", {1, 2, 3, 4}, 7}};
+    u32 emailStatus = 1;
+    u8 accountId[16] = {0xA1, 0xA2};
+    // The game server's transaction result message after the hellos: sent
+    // for transaction gameTransId when it is not 0.
+    u32 gameTransId = 0;
+    // After the hellos: these game messages in the argument form (id first),
+    // then this many bytes of notice messages.
+    std::vector<std::vector<uintptr_t>> gameMessages;
+    u64 bulkBytes = 0;
+};
+
+// What the peer received, for the tests to read.
+struct ServerPeerSeen {
+    u32 authSessions = 0;
+    u32 gameSessions = 0;
+    std::vector<u32> authPreamble;  // 4 words
+    std::vector<u32> gamePreamble;  // the 64 bytes as words
+    bool badPreamble = false;
+    std::vector<u32> authIds;  // client message ids in order
+    std::vector<u32> gameIds;
+    std::vector<u8> helloSystem;    // the two hello records as decoded
+    std::vector<u8> helloPlatform;
+    u32 keysAgreed = 0;
+    u64 perfReceived = 0;    // performance replies, each checked against its number
+    bool perfInOrder = true;
+    u32 lastPerf[2] = {};    // the last reply's frame time and gamepad mode
+    u64 bulkSent = 0;        // notice bytes written
+    u32 disconnects = 0;
+};
+
+class ServerPeer {
+public:
+    // AuthPort() is 0 when a port could not be bound.
+    explicit ServerPeer(ServerPeerScript script = {}, u32 authPort = 0, u32 gamePort = 0);
+    ~ServerPeer();
+    ServerPeer(const ServerPeer&) = delete;
+    ServerPeer& operator=(const ServerPeer&) = delete;
+
+    u32 AuthPort() const { return m_authPort; }
+    u32 GamePort() const { return m_gamePort; }
+    // "127.0.0.1:port" of the auth listener.
+    std::u16string AuthServer() const;
+
+    ServerPeerSeen Seen();
+    // Waits (real time, a test's safety net) until pred holds for what was seen.
+    bool WaitFor(const std::function<bool(const ServerPeerSeen&)>& pred, int ms);
+
+    // Drops every game connection, as a server that goes away.
+    void DisconnectGame();
+
+    // The peer's side of the protocol; public for the socket and codec procedures.
+    struct Session;
+    u32 OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* param);
+    u32 OnMessage(Session* session, const u32* record);
+    void ReleaseLater(Session* session);
+
+private:
+    Session* Find(u32 param);
+    void Preamble(Session* session, const u8* bytes, u32 size, u32* used);
+    void AnswerLogin(Session* session, const u32* record);
+    void AnswerPlay(Session* session, const u32* record, u32 bytes);
+    void AfterHellos(Session* session);
+    void Changed();
+
+    ServerPeerScript m_script;
+    ExeListener* m_authListener = nullptr;
+    ExeListener* m_gameListener = nullptr;
+    u32 m_authPort = 0;
+    u32 m_gamePort = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Session*> m_sessions;
+    ServerPeerSeen m_seen;
+    std::vector<std::thread> m_releases;
+};
