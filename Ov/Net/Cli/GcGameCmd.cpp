@@ -352,6 +352,12 @@ bool GcGameCmdOnConnection(u32 code, ExeSocketHandle sock, u32 bytes, const void
     return false;
 }
 
+void GcGameCmdTestReset() {
+    ASSERTMSG(!s_conn, "!s_conn");
+    s_transId = 0;
+    s_error = GC_GAME_ERR_NONE;
+}
+
 MsgConn* GcGameGetConn() {
     return s_conn;
 }

@@ -54,3 +54,7 @@ bool GcGameCmdIsConnecting();
 void GcGameCmdClearLatency();
 // The server layer's handler of a game socket (GcSrvConnHandler).
 bool GcGameCmdOnConnection(u32 code, ExeSocketHandle sock, u32 bytes, const void* data, void** slot);
+// Tests: back to the start's state (no error, no connect pending) without the
+// connect that would clear it, which needs a context and a socket; fatal while
+// a connection is open.
+void GcGameCmdTestReset();

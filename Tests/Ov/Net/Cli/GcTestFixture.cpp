@@ -9,31 +9,7 @@
 
 #include "Base/Os/OsAddr.h"
 #include "GcGameCmd.h"
-
-// ---------------------------------------------------------------------------
-// Test double of the game server's layer (its few calls that transactions
-// make), until the real one is merged.
-// ---------------------------------------------------------------------------
-GameCmdScript& GameCmd() {
-    static GameCmdScript s_script;
-    return s_script;
-}
-u32 GcGameCmdGetError() {
-    return GameCmd().error;
-}
-void GcGameCmdClose(bool immediate) {
-    GameCmd().closes.push_back(immediate ? 1 : 0);
-}
-void GcGameCmdConnect(u32 transId, const ExeAddress&, u32, const void*) {
-    ++GameCmd().connects;
-    GameCmd().connectTransId = transId;
-    GameCmd().connecting = true;
-}
-bool GcGameCmdIsConnecting() {
-    return GameCmd().connecting;
-}
-void GcGameCmdClearLatency() {}
-// ---------------------------------------------------------------------------
+#include "Net/Msg/Msg.h"
 
 std::vector<NetEvent>& GcFixture::Events() {
     static std::vector<NetEvent> s_events;
@@ -48,7 +24,6 @@ std::vector<u32> GcFixture::EventTypes() const {
 }
 
 void GcFixture::SetUp() {
-    GameCmd() = {};
     Events().clear();
     GcNetSetEventProc([](u32 type, const void* data, u32 bytes) {
         Events().push_back({type, std::string((const char*)data, data ? bytes : 0)});
@@ -61,6 +36,7 @@ void GcFixture::SetUp() {
     GcAccountClear();
     GcTransInitialize(nullptr);
     GcAuthCmdInitialize();
+    GcGameCmdInitialize();
     GcAuthCmdSetComputerName(u"host-a");
     // The auth server's name is selected once, as the net start does, and
     // looked up in an empty hosts file: nothing is found.
@@ -75,6 +51,7 @@ void GcFixture::SetUp() {
         s_selected = true;
     }
     WaitLookupIdle();
+    ResetGameLayer();
 }
 
 void GcFixture::WaitLookupIdle() {
@@ -87,6 +64,8 @@ void GcFixture::TearDown() {
     GcTransShutdown();
     GcAuthCmdReset();
     GcAuthCmdShutdown();
+    GameClosed();
+    GcGameCmdShutdown();
     GcNetSetEventProc(nullptr);
     FileArchiveSetDefault(nullptr);
     HandleClose(m_archive);
@@ -103,4 +82,44 @@ GcAuthConn* GcFixture::Activate(u32 key) {
     Deliver(ready, conn);
     m_conn = conn;
     return conn;
+}
+
+void* GcFixture::s_gameSlot;
+
+void GcFixture::GameLost() {
+    ASSERT_TRUE(s_gameSlot);
+    EXPECT_FALSE(GcGameCmdOnConnection(GC_CONN_CODE_DISCONNECTED, nullptr, 0, nullptr, &s_gameSlot));
+}
+
+void GcFixture::GameConnected() {
+    GameClosed();
+    GcConnConnectedEvent connected{};
+    connected.key = GAME_CONN_KEY;
+    connected.protocol = GC_CONN_PROTOCOL_GAME;
+    s_gameSlot = nullptr;
+    ASSERT_TRUE(GcGameCmdOnConnection(GC_CONN_CODE_CONNECTED, nullptr, sizeof(connected), &connected, &s_gameSlot));
+}
+
+void GcFixture::GameClosed() {
+    if (!s_gameSlot)
+        return;
+    EXPECT_FALSE(GcGameCmdOnConnection(GC_CONN_CODE_CLOSED, nullptr, 0, nullptr, &s_gameSlot));
+    s_gameSlot = nullptr;
+}
+
+void GcFixture::ResetGameLayer() {
+    GameClosed();
+    GcGameCmdTestReset();
+    ASSERT_EQ(GcGameCmdGetError(), (u32)GC_GAME_ERR_NONE);
+    ASSERT_FALSE(GcGameCmdIsConnecting());
+}
+
+void GcFixture::GameServerError(u32 code) {
+    const u32 record[2] = {GC_GAME_S2C_ERROR, code};
+    u32 maxBytes = 0;
+    MsgChannel* channel = MsgChannelAcquire(MSG_CHANNEL_GAME, &maxBytes);
+    ASSERT_TRUE(channel);
+    const MsgRecvDef* def = MsgChannelGetRecvDef(channel, GC_GAME_S2C_ERROR);
+    EXPECT_TRUE(def && def->dispatch(record, nullptr));
+    MsgChannelRelease(channel);
 }

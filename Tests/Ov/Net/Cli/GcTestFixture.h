@@ -1,6 +1,7 @@
 // Shared set-up of the transaction and auth-layer tests: the net events
-// caught, the auth channel registered, a fake default archive, and an auth
-// connection made active without a socket.
+// caught, both channels registered, a fake default archive, an auth
+// connection made active without a socket, and the game layer driven through
+// its connection handler.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "GcAuthCmd.h"
 #include "GcAuthRecords.h"
 #include "GcConn.h"
+#include "GcGameCmd.h"
 #include "GcTrans.h"
 
 struct NetEvent {
@@ -28,17 +30,11 @@ struct NetEvent {
     }
 };
 
-// What the game layer's test double saw and answers.
-struct GameCmdScript {
-    u32 error = 0;
-    bool connecting = false;
-    std::vector<int> closes;  // the immediate flag of each close
-    u32 connects = 0;
-    u32 connectTransId = 0;
-};
-GameCmdScript& GameCmd();
-
 class GcFixture : public ::testing::Test {
+public:
+    // The accepted game connection's socket went (its disconnect code).
+    static void GameLost();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -49,6 +45,13 @@ protected:
     GcAuthConn* Activate(u32 key);
     // Until no lookup of the auth server runs (the hosts file is empty).
     static void WaitLookupIdle();
+    // The game layer as at the start: no connection, no error.
+    void ResetGameLayer();
+    // A game connect accepted by the layer, open on m_gameSlot until GameClosed.
+    void GameConnected();
+    void GameClosed();
+    // The game server's error message, through the channel's handler.
+    static void GameServerError(u32 code);
     // A decoded reply record of the channel.
     template <class Rec>
     u32 Deliver(const Rec& rec, GcAuthConn* conn = nullptr) {
@@ -61,4 +64,6 @@ protected:
     HArchive m_archive = nullptr;
     GcAuthConn* m_conn = nullptr;
     void* m_slot = nullptr;
+    static void* s_gameSlot;  // the game layer's slot value of its accepted connection
+    static constexpr u32 GAME_CONN_KEY = 77;
 };

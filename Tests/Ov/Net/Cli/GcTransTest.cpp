@@ -12,7 +12,7 @@ struct Seen {
 Seen s_seen;
 
 // A kind on the game server's side, whose connection answer is the game
-// layer double's error; flag 0x1000 optional.
+// layer's error; flag 0x1000 optional.
 class TestTrans : public Gc::GcTrans {
 public:
     explicit TestTrans(u32 type, bool loginState = false, u32 protocol = GC_PROTOCOL_GAME)
@@ -48,20 +48,27 @@ protected:
 // an outside change.
 struct RunCase {
     const char* name;
-    u32 errorAtStart;  // the game layer's answer while the request waits to go out
+    u32 errorAtStart;  // the game server's error while the request waits to go out
     void (*change)(u32 transId);
     u32 result;
     bool sent;
-    u32 closes;  // immediate closes of the game connection
+    u32 gameError;  // the game layer's error afterwards: lost (7) once it was closed at once
 };
 
 const RunCase kRunCases[] = {
     {"reply completes it", 0, [](u32 id) { GcTransComplete(id, 0); }, NET_SUCCESS, true, 0},
     {"server result is kept", 0, [](u32 id) { GcTransComplete(id, 34); }, NET_ERR_TRANSACTION_IN_PROGRESS, true, 0},
-    {"no server found", NET_ERR_AUTH_NOT_FOUND, nullptr, NET_ERR_AUTH_NOT_FOUND, false, 0},
-    {"server not reachable", NET_ERR_AUTH_NOT_REACHABLE, nullptr, NET_ERR_AUTH_NOT_REACHABLE, false, 0},
-    {"connection lost while waiting", 0, [](u32) { GameCmd().error = NET_ERR_DISCONNECTED; },
-     NET_ERR_DISCONNECTED, true, 0},
+    {"no server found", NET_ERR_AUTH_NOT_FOUND, nullptr, NET_ERR_AUTH_NOT_FOUND, false, NET_ERR_AUTH_NOT_FOUND},
+    {"server not reachable", NET_ERR_AUTH_NOT_REACHABLE, nullptr, NET_ERR_AUTH_NOT_REACHABLE, false,
+     NET_ERR_AUTH_NOT_REACHABLE},
+    {"connection lost while waiting", 0,
+     [](u32) {
+         void* other = nullptr;  // a socket the layer did not accept changes nothing
+         EXPECT_FALSE(GcGameCmdOnConnection(GC_CONN_CODE_DISCONNECTED, nullptr, 0, nullptr, &other));
+         EXPECT_EQ(GcGameCmdGetError(), (u32)GC_GAME_ERR_NONE);
+         GcFixture::GameLost();
+     },
+     NET_ERR_DISCONNECTED, true, GC_GAME_ERR_LOST},
     {"cancelled while waiting", 0, [](u32) { GcTransCancel(900); }, NET_ERR_USER_CANCELED, true, 0},
     {"reply crossing a cancel stays cancelled", 0,
      [](u32 id) {
@@ -70,7 +77,7 @@ const RunCase kRunCases[] = {
      },
      NET_ERR_USER_CANCELED, true, 0},
     {"silent server times out", 0, [](u32) { ExeTimeTestStep(GC_TRANS_TIMEOUT_MS_DEFAULT); }, NET_ERR_DISCONNECTED,
-     true, 1},
+     true, GC_GAME_ERR_LOST},
     {"a reply just before the time-out", 0,
      [](u32 id) {
          ExeTimeTestStep(GC_TRANS_TIMEOUT_MS_DEFAULT - 1);
@@ -83,8 +90,10 @@ TEST_F(GcTransTest, OneTransactionRuns) {
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.name);
         s_seen = {};
-        GameCmd() = {};
-        GameCmd().error = c.errorAtStart;
+        ResetGameLayer();
+        GameConnected();
+        if (c.errorAtStart)
+            GameServerError(c.errorAtStart);
         auto* trans = new TestTrans(900);
         const u32 id = trans->m_transId;
         GcTransAdd(trans);
@@ -104,7 +113,8 @@ TEST_F(GcTransTest, OneTransactionRuns) {
         EXPECT_EQ(s_seen.calls, expected);
         ASSERT_EQ(EventTypes(), std::vector<u32>{900});
         EXPECT_EQ(Events()[0].As<u32>(), c.result);
-        EXPECT_EQ(GameCmd().closes, std::vector<int>(c.closes, 1));
+        EXPECT_EQ(GcGameCmdGetError(), c.gameError);
+        GameClosed();
         Events().clear();
     }
 }
@@ -164,8 +174,7 @@ TEST_F(GcTransTest, CancelMasksPickKinds) {
                          GcTransKind(GC_TRANS_GAME_CONNECT, true), GcTransKind(GC_TRANS_FRIEND)};
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.mask);
-        GameCmd().closes.clear();
-        GameCmd().error = (u32)NET_PENDING;  // all wait for their connection
+        ResetGameLayer();  // the first is sent, the others wait behind it
         std::vector<TestTrans*> list;
         for (u32 kind : kinds) {
             list.push_back(new TestTrans(kind & 0xFFFF));
@@ -177,7 +186,8 @@ TEST_F(GcTransTest, CancelMasksPickKinds) {
             EXPECT_EQ(list[i]->m_error == NET_ERR_USER_CANCELED, c.cancelled[i]) << i;
             delete list[i];
         }
-        EXPECT_EQ(GameCmd().closes, c.closesGame ? std::vector<int>{0} : std::vector<int>{});
+        // Closing it sends the leave message and waits: error 1, not the loss.
+        EXPECT_EQ(GcGameCmdGetError(), c.closesGame ? (u32)GC_GAME_ERR_CLOSED : (u32)GC_GAME_ERR_NONE);
     }
 }
 
