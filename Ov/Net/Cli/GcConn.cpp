@@ -211,6 +211,7 @@ u32 OnConnected(State& s, ExeSocketHandle sock, GcConnRec* rec) {
     if (!Post(s, 0, NET_EVENT_CONNECTED, &event, sizeof(event)))
         return 0;
     ++rec->m_refCount;
+    rec->connectedHeld = true;
     return 1;
 }
 
@@ -250,6 +251,18 @@ u32 NotifyProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
         default:
             return 0;
     }
+}
+
+GcConnRec* TakeUntaken() {
+    State& s = S();
+    std::lock_guard<CCritSect> lock(s.lock);
+    for (GcConnRec* rec = s.records.Head(); rec; rec = s.records.Next(rec)) {
+        if (rec->connectedHeld) {
+            rec->connectedHeld = false;
+            return rec;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -375,6 +388,16 @@ GcConnRec* GcConnGetRecord(u32 key) {
     return s.records.Find(key);
 }
 
+GcConnRec* GcConnTakeConnected(u32 key) {
+    State& s = S();
+    std::lock_guard<CCritSect> lock(s.lock);
+    GcConnRec* rec = s.records.Find(key);
+    if (!rec || !rec->connectedHeld)
+        return nullptr;
+    rec->connectedHeld = false;
+    return rec;
+}
+
 void GcConnRelease(GcConnRec* rec) {
     ASSERT(rec);
     State& s = S();
@@ -409,6 +432,9 @@ void GcConnWaitIdle() {
         std::lock_guard<CCritSect> lock(s.lock);
         ASSERTMSG(!s.context, "!s_context");
     }
+    // No receiver takes them any more: their events were left in the queue.
+    while (GcConnRec* rec = TakeUntaken())
+        GcConnRelease(rec);
     while (S().outstanding.load())
         ExeSleep(WAIT_IDLE_STEP_MS);
 }

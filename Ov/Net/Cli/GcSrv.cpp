@@ -71,7 +71,7 @@ void OnConnected(u32 bytes, const u8* payload) {
     GcConnConnectedEvent event;
     std::memcpy(&event, payload, sizeof(event));
     // Playback: no record and no socket; the layers run all the same.
-    GcConnRec* conn = event.recordKey ? GcConnGetRecord(event.recordKey) : nullptr;
+    GcConnRec* conn = event.recordKey ? GcConnTakeConnected(event.recordKey) : nullptr;
     const GcSrvConnHandler handler = LayerOf(event.protocol);
     if (!handler || Records().Find(event.key)) {
         if (conn) {

@@ -48,6 +48,7 @@ struct GcConnRec : CHandleObject, THashKeyVal<u32> {
     u32 connectId = 0;  // of the pending connect; 0 once connected
     ExeSocketHandle socket = nullptr;
     i32 retries = 0;
+    bool connectedHeld = false;  // a connected event carries a reference nobody took yet
     ExeAddress address{};
     TGrowArray<u8> connectData{GC_CONN_DATA_CHUNK};
     THashLink<GcConnRec> hashLink;
@@ -87,8 +88,14 @@ i32 GcConnQueryError();
 // The record of a key whose reference the caller holds (the one a
 // NET_EVENT_CONNECTED record carries); null when no record has that key.
 GcConnRec* GcConnGetRecord(u32 key);
+// The receiver of a NET_EVENT_CONNECTED record takes the reference it carries:
+// the record, once; null when no record of that key has one to take (a
+// replayed event).
+GcConnRec* GcConnTakeConnected(u32 key);
 void GcConnRelease(GcConnRec* rec);
 // Cancels what is pending and stops all posting; then GcConnWaitIdle, after
-// the layers above released their records, waits until nothing is left.
+// the layers above released their records, releases the references of
+// connected events nobody took (still queued when the context quit) and waits
+// until nothing is left.
 void GcConnShutdown();
 void GcConnWaitIdle();

@@ -177,12 +177,14 @@ void ReleaseConnected() {
         }
     }
     for (u32 key : keys) {
-        GcConnRec* rec = GcConnGetRecord(key);
+        GcConnRec* rec = GcConnTakeConnected(key);
         CHECK(rec);
         if (rec)
             GcConnRelease(rec);
     }
 }
+
+bool s_leaveConnected;  // no receiver takes the connected events' references
 
 // The driver runs the scenario, then shuts the module down as the program does.
 void RunScenario(void (*scenario)()) {
@@ -194,7 +196,8 @@ void RunScenario(void (*scenario)()) {
         scenario();
         GcConnShutdown();
         Drain();
-        ReleaseConnected();
+        if (!s_leaveConnected)
+            ReleaseConnected();
         EventQuit();
     });
     ExeRun();
@@ -531,6 +534,31 @@ TEST(GcConn, ShutdownWithWorkPending) {
     Listener listener;
     s_port = listener.port;
     EXPECT_SCENARIO(ShutdownWithWorkPending);
+    s_port = 0;
+}
+
+// The context quits with connected events not taken (still queued, as far as
+// the layers above know): the wait releases their references and returns.
+void QuitWithConnectedEventsQueued() {
+    RunOnContext(ConnectGame);
+    CHECK(s_listener->Accept(kGameData.size()) == kGameData);
+    RunOnContext(ConnectGame);
+    CHECK(s_listener->Accept(kGameData.size()) == kGameData);
+    const GcConnConnectedEvent event = Connected(WaitEvent(NET_EVENT_CONNECTED, 2));
+    // Its reference is taken once; a second take (a replayed event) gets nothing.
+    GcConnRec* rec = GcConnTakeConnected(event.recordKey);
+    CHECK(rec);
+    CHECK(!GcConnTakeConnected(event.recordKey));
+    if (rec)
+        GcConnRelease(rec);
+    s_leaveConnected = true;
+}
+
+TEST(GcConn, QuitWithConnectedEventsQueued) {
+    Listener listener;
+    s_listener = &listener;
+    s_port = listener.port;
+    EXPECT_SCENARIO(QuitWithConnectedEventsQueued);
     s_port = 0;
 }
 
