@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Orvane client: install build dependencies, build, run, and test.
 #   ./ov.sh deps    install the Debian 12 packages the build and the tests need
-#   ./ov.sh run     build a Release build and start the client
+#   ./ov.sh run     build a Release build and start the client; without a server option, against
+#                   the loopback auth and game server (OvServerPeer) on 127.0.0.1
 #   ./ov.sh test    build and run every test: Release, g++ ASan+UBSan, and the fuzz targets
 #   OV_JOBS=N limits the parallel compile, test and fuzz jobs (default: the core count)
 set -euo pipefail
@@ -61,11 +62,39 @@ build() { # dir, extra cmake args...: configures and builds every target
   configure "$@" && ninja -C "$1" -j"$jobs"
 }
 
-run() {
+has_server_option() { # args...: whether the player named a server (-authsrv, -portal)
+  local a
+  for a in "$@"; do
+    case "${a,,}" in
+      [-/]authsrv | [-/]authsrv[:=]* | [-/]portal | [-/]portal[:=]*) return 0 ;;
+    esac
+  done
+  return 1
+}
+
+run() { # without a server option, against the loopback auth and game server on 127.0.0.1
   configure build/release -DCMAKE_BUILD_TYPE=Release
-  ninja -C build/release -j"$jobs" Ov
-  echo "Ov runs an empty game context until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
-  exec build/release/bin/Ov "$@"
+  if has_server_option "$@"; then
+    ninja -C build/release -j"$jobs" Ov
+    echo "Ov runs until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
+    exec build/release/bin/Ov "$@"
+  fi
+  ninja -C build/release -j"$jobs" Ov OvServerPeer
+  # The peer serves until its standard input closes; its first line names the auth address.
+  local kind auth rc=0
+  coproc PEER { exec build/release/bin/OvServerPeer; }
+  local peer_pid=$PEER_PID peer_in=${PEER[1]}
+  trap 'kill "$peer_pid" 2>/dev/null || true' EXIT
+  if ! read -r -u "${PEER[0]}" kind auth || [ "$kind" != auth ]; then
+    echo "ov.sh run: the loopback server did not start" >&2
+    return 1
+  fi
+  echo "Ov runs against the loopback server at $auth until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
+  build/release/bin/Ov -authsrv "$auth" "$@" || rc=$?
+  exec {peer_in}>&-
+  wait "$peer_pid" 2>/dev/null || true
+  trap - EXIT
+  return $rc
 }
 
 fuzz_one() { # dir, name, seed folder: runs one fuzz target for ten seconds from its seed inputs
