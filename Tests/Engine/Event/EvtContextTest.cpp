@@ -17,6 +17,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EvtScenario.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define OV_SANITIZED 1
@@ -28,27 +29,7 @@
 
 namespace {
 
-std::atomic<bool> s_failed{false};
-
-#define CHECK(cond)                                                                    \
-    ((cond) ? (void)0                                                                  \
-            : (void)(std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #cond), \
-                     s_failed = true))
-
-[[noreturn]] void Finish() {
-    std::fflush(stderr);
-    _exit(s_failed ? 1 : 0);
-}
-
-// The child ends by itself; a hung scenario is killed by the alarm.
-#define EXPECT_SCENARIO(scenario) \
-    EXPECT_EXIT(                  \
-        {                         \
-            alarm(60);            \
-            scenario();           \
-            Finish();             \
-        },                        \
-        ::testing::ExitedWithCode(0), "")
+#define EXPECT_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(60, scenario())
 
 EventContext* s_context;
 std::atomic<u32> s_created{0};

@@ -18,6 +18,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeDownload.h"
@@ -36,13 +37,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-std::atomic<bool> s_failed{false};
-
-#define CHECK(cond)                                                                        \
-    ((cond) ? (void)0                                                                      \
-            : (void)(std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #cond), \
-                     s_failed = true))
-
 void PrintCalls(const char* what, const Calls& calls) {
     std::fprintf(stderr, "%s:", what);
     for (const auto& call : calls)
@@ -59,20 +53,7 @@ void PrintCalls(const char* what, const Calls& calls) {
         }                                         \
     } while (0)
 
-[[noreturn]] void Finish() {
-    std::fflush(stderr);
-    _exit(s_failed ? 1 : 0);
-}
-
-// The child ends by itself; a hung scenario is killed by the alarm.
-#define EXPECT_SCENARIO(scenario) \
-    EXPECT_EXIT(                  \
-        {                         \
-            alarm(60);            \
-            scenario();           \
-            Finish();             \
-        },                        \
-        ::testing::ExitedWithCode(0), "")
+#define EXPECT_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(60, scenario())
 
 // The case of a table that the next scenario runs.
 std::size_t s_case;
@@ -169,10 +150,10 @@ void RunQuitCase() {
     RunGame();
     for (const char* call : tc.present)
         if (!Has(call))
-            std::fprintf(stderr, "missing: %s\n", call), s_failed = true;
+            std::fprintf(stderr, "missing: %s\n", call), g_scenarioFailed = true;
     for (const char* call : tc.absent)
         if (Has(call))
-            std::fprintf(stderr, "unexpected: %s\n", call), s_failed = true;
+            std::fprintf(stderr, "unexpected: %s\n", call), g_scenarioFailed = true;
     CheckTeardownLast();
     // Ticks before the entry do nothing.
     if (!Has("UiStart")) {

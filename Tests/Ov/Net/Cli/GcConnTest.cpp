@@ -30,30 +30,12 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTestFatal.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EvtScenario.h"
 #include "GcConn.h"
 
 namespace {
 
-std::atomic<bool> s_failed{false};
-
-#define CHECK(cond)                                                                        \
-    ((cond) ? (void)0                                                                      \
-            : (void)(std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #cond), \
-                     s_failed = true))
-
-[[noreturn]] void Finish() {
-    std::fflush(stderr);
-    _exit(s_failed ? 1 : 0);
-}
-
-#define EXPECT_SCENARIO(scenario)             \
-    EXPECT_EXIT(                              \
-        {                                     \
-            alarm(60);                        \
-            RunScenario(scenario);            \
-            Finish();                         \
-        },                                    \
-        ::testing::ExitedWithCode(0), "")
+#define EXPECT_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(60, RunScenario(scenario))
 
 constexpr u32 TYPE_RUN = 1000;  // a test-only posted type: run a function on the context
 constexpr u32 TYPE_MARK = 1001;

@@ -26,6 +26,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeGrDevice.h"
 #include "GcConn.h"
@@ -39,18 +40,6 @@
 #include "Tools/ServerPeer/ServerPeer.h"
 
 namespace {
-
-std::atomic<bool> s_failed{false};
-
-#define CHECK(cond)                                                                        \
-    ((cond) ? (void)0                                                                      \
-            : (void)(std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #cond), \
-                     s_failed = true))
-
-[[noreturn]] void Finish() {
-    std::fflush(stderr);
-    _exit(s_failed ? 1 : 0);
-}
 
 constexpr u32 TYPE_RUN = 1000;  // a test-only posted type: run a function on the context
 constexpr int WAIT_MS = 10000;
@@ -224,7 +213,6 @@ void ConnectGame() {
 }
 
 void RunScenario(const ServerPeerScript& script, void (*scenario)()) {
-    alarm(120);
     LogAddHandler(OnLog);
     ExeInitialize();
     ServerPeer peer(script);
@@ -240,11 +228,9 @@ void RunScenario(const ServerPeerScript& script, void (*scenario)()) {
     });
     ExeRun();
     driver.join();
-    Finish();
 }
 
-#define EXPECT_SCENARIO(script, scenario) \
-    EXPECT_EXIT(RunScenario(script, scenario), ::testing::ExitedWithCode(0), "")
+#define EXPECT_SCENARIO(script, scenario) EXPECT_SCENARIO_CHILD(120, RunScenario(script, scenario))
 
 //----------------------------------------------------------------------------
 // A whole session
@@ -413,7 +399,7 @@ void Fault() {
         std::lock_guard<std::mutex> lock(s_lock);
         for (const std::u16string& line : s_logs)
             std::fprintf(stderr, "  %s\n", std::string(line.begin(), line.end()).c_str());
-        s_failed = true;
+        g_scenarioFailed = true;
     }
     // A failed connection is closed: the peer sees its socket go.
     if (s_fault->loginResult != NET_SUCCESS)
