@@ -26,6 +26,24 @@ u32 BoundedStrLen(const void* str, u32 maxChars) {
     return len;
 }
 
+// The 4-byte words of a fixed field: one for a dword or float, else its type's count.
+u32 FixedWords(u32 type) {
+    return type == MSG_FIELD_DWORD ? 1 : type;
+}
+
+// A string field of n units: its length, then its units up to the terminator.
+void PutString(MsgConn* mc, const void* str, u32 n) {
+    const u32 len = BoundedStrLen(str, n);
+    ASSERTMSG(len < n, "strLen < MSG_FIELD_COUNT_GET(*cmd)");
+    PutLe(mc, len, 2);
+    MsgConnAppend(mc, str, len * sizeof(wchar));
+}
+
+void PutStructCount(MsgConn* mc, u32 count, u32 n) {
+    ASSERTMSG(count <= n, "structCount <= MSG_FIELD_COUNT_GET(*cmd)");
+    PutLe(mc, count, 1);
+}
+
 // Writes the id and returns its definition's codes; null when the message is
 // dropped because the key agreement has not finished.
 const MsgSendDef* BeginMessage(MsgConn* mc, u32 id) {
@@ -93,8 +111,7 @@ void MsgConnSend(MsgConn* mc, u32 bytes, const void* data) {
         case MSG_FIELD_FLOAT:
         case MSG_FIELD_VECTOR2:
         case MSG_FIELD_VECTOR3: {
-            const u32 type = MSG_FIELD_TYPE_GET(code);
-            const u32 size = 4 * (type == MSG_FIELD_DWORD ? 1 : type);
+            const u32 size = 4 * FixedWords(MSG_FIELD_TYPE_GET(code));
             need(pos, size);
             MsgConnAppend(mc, rec + pos, size);
             pos += size;
@@ -130,18 +147,14 @@ void MsgConnSend(MsgConn* mc, u32 bytes, const void* data) {
             break;
         case MSG_FIELD_WSTRING: {
             need(pos, n * sizeof(wchar));
-            const u32 len = BoundedStrLen(rec + pos, n);
-            ASSERTMSG(len < n, "strLen < MSG_FIELD_COUNT_GET(*cmd)");
-            PutLe(mc, len, 2);
-            MsgConnAppend(mc, rec + pos, len * sizeof(wchar));
+            PutString(mc, rec + pos, n);
             pos += n * sizeof(wchar);
             break;
         }
         case MSG_FIELD_STRUCT: {
             need(pos, 4);
             const u32 count = dword(pos);
-            ASSERTMSG(count <= n, "structCount <= MSG_FIELD_COUNT_GET(*cmd)");
-            PutLe(mc, count, 1);
+            PutStructCount(mc, count, n);
             pos += 4;
             if (!count) {
                 // The message ends here, whatever the record holds after the count.
@@ -203,8 +216,7 @@ void MsgConnSendDwords(MsgConn* mc, const uintptr_t* msg, u32 count) {
         case MSG_FIELD_FLOAT:
         case MSG_FIELD_VECTOR2:
         case MSG_FIELD_VECTOR3: {
-            const u32 type = MSG_FIELD_TYPE_GET(code);
-            const u32 words = type == MSG_FIELD_DWORD ? 1 : type;
+            const u32 words = FixedWords(MSG_FIELD_TYPE_GET(code));
             const uintptr_t* entry = take(&at, words);
             for (u32 k = 0; k < words; ++k)
                 PutLe(mc, u32(entry[k]), 4);
@@ -230,17 +242,12 @@ void MsgConnSendDwords(MsgConn* mc, const uintptr_t* msg, u32 count) {
             MsgConnAppend(mc, reinterpret_cast<const void*>(*take(&at, 1)), varBytes);
             break;
         case MSG_FIELD_WSTRING: {
-            const void* str = reinterpret_cast<const void*>(*take(&at, 1));
-            const u32 len = BoundedStrLen(str, n);
-            ASSERTMSG(len < n, "strLen < MSG_FIELD_COUNT_GET(*cmd)");
-            PutLe(mc, len, 2);
-            MsgConnAppend(mc, str, len * sizeof(wchar));
+            PutString(mc, reinterpret_cast<const void*>(*take(&at, 1)), n);
             break;
         }
         case MSG_FIELD_STRUCT: {
             const u32 value = u32(*take(&at, 1));
-            ASSERTMSG(value <= n, "structCount <= MSG_FIELD_COUNT_GET(*cmd)");
-            PutLe(mc, value, 1);
+            PutStructCount(mc, value, n);
             if (!value) {
                 cmd = end;
                 continue;
