@@ -224,6 +224,7 @@ void FakeEntropy(u32 bytes, void* buffer) {
 }
 
 TEST_F(MsgConnTest, SeedFromTheEntropySource) {
+    s_entropyCalls = 0;
     MsgSetEntropySource(FakeEntropy);
     MsgConn* conn = MsgConnCreate(nullptr, TEST_CHANNEL, nullptr, 0, nullptr, 0, nullptr);
     EXPECT_EQ(1u, s_entropyCalls);
