@@ -81,6 +81,17 @@ void ExeFileArchive::OnNotify(u32 code) {
     ExeOsFileEndIo(this);
 }
 
+void ExeFileArchive::OnBufferDone(CExeFileBuffer* buffer, u32 code) {
+    if (code != IO_FILE_NOTIFY_WRITE)
+        return;
+    for (auto it = writing.begin(); it != writing.end(); ++it) {
+        if (it->second.buffer == buffer) {
+            writing.erase(it);
+            return;
+        }
+    }
+}
+
 void ExeFileArchive::OnLastRelease() {
     if (!streams.empty() || !detached.empty()) {
         std::string text;

@@ -38,6 +38,7 @@ u32 NotifyProc(ExeFileHandle conn, u32 code, void* record, u32*) {
             }
         }
         buffer->checkCrc = false;
+        buffer->owner->OnBufferDone(buffer, code);
         if (param)
             file->OnNotify(code);
         CExeOsFile* owner = buffer->owner;
@@ -82,6 +83,8 @@ void ExeFileAddInFlight(i64 bytes) {
 CExeOsFile::~CExeOsFile() = default;
 
 void CExeOsFile::OnNotify(u32) {}
+
+void CExeOsFile::OnBufferDone(CExeFileBuffer*, u32) {}
 
 void ExeOsFileAddRef(CExeOsFile* file) {
     ++file->refs;

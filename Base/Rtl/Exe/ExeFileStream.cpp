@@ -148,6 +148,14 @@ void ExeFileStreamRelease(CExeFile* file) {
 }
 
 void ExeFileDetachStale(ExeFileArchive* archive) {
+    for (auto it = archive->writing.begin(); it != archive->writing.end();) {
+        u32 uniqueId = 0;
+        if (ExeArchiveHasStream(archive->engine, it->second.fileId, it->second.stream, &uniqueId) &&
+            uniqueId == it->first)
+            ++it;
+        else
+            it = archive->writing.erase(it);
+    }
     for (auto it = archive->streams.begin(); it != archive->streams.end();) {
         CExeFile* file = it->second;
         u32 uniqueId = 0;
@@ -190,6 +198,14 @@ bool ExeFileOpen(ExeFileArchive* archive, u32 fileId, const ExeFileOpenParams& p
             file->idSet = true;
             file->archive = archive;
             archive->streams[uniqueId] = file;
+            auto pending = archive->writing.find(uniqueId);
+            if (pending != archive->writing.end()) {
+                file->buffer = pending->second.buffer;
+                ExeBufferAddRef(file->buffer);
+                StreamAddRef(file);
+                *params.opened = 1;
+                return true;
+            }
             const bool tooLarge = size > FILE_MAX_STREAM_BYTES || extraBytes > size;
             file->buffer = ExeBufferCreate(tooLarge ? 0 : size);
             file->buffer->extraBytes = tooLarge ? 0 : extraBytes;
@@ -309,6 +325,10 @@ void ExeFileWriteStored(ExeFileArchive* archive, u32 fileId, u32 stream, CExeFil
     const u32 uniqueId = ExeArchiveWriteStream(archive->engine, fileId, stream, buffer->Data(), buffer->totalBytes,
                                                buffer->extraBytes);
     archive->activeFile = nullptr;
+    if (buffer->op == OP_WRITING)
+        archive->writing[uniqueId] = ExeFileArchive::Writing{fileId, (u8)stream, buffer};
+    else
+        archive->writing.erase(uniqueId);
     if (isNew) {
         file->uniqueId = uniqueId;
         file->idSet = true;

@@ -66,6 +66,8 @@ void ExeBufferWait(CExeFileBuffer* buffer, std::unique_lock<std::mutex>& lock);
 struct CExeOsFile {
     virtual ~CExeOsFile();
     virtual void OnNotify(u32 code);
+    // A buffer's read or write has completed (before the buffer lets go of it).
+    virtual void OnBufferDone(CExeFileBuffer* buffer, u32 code);
     // The last reference went: close the platform file.
     virtual void OnLastRelease() = 0;
 
@@ -118,7 +120,17 @@ struct CExeFile {
 struct ExeFileArchive : CExeOsFile {
     ~ExeFileArchive() override;
     void OnNotify(u32 code) override;
+    void OnBufferDone(CExeFileBuffer* buffer, u32 code) override;
     void OnLastRelease() override;
+
+    // A stream's contents on their way to disk: a reader that opens the
+    // stream meanwhile takes them from here, since its read could overtake
+    // the write.
+    struct Writing {
+        u32 fileId;
+        u8 stream;
+        CExeFileBuffer* buffer;  // not referenced: leaves the table when done
+    };
 
     CExeArchive* engine = nullptr;
     CExeFile* activeFile = nullptr;
@@ -127,6 +139,7 @@ struct ExeFileArchive : CExeOsFile {
     std::unordered_map<u32, CExeFile*> streams;  // by unique stream id
     // Open streams whose ids no longer name them (deleted or relinked files).
     std::vector<CExeFile*> detached;
+    std::unordered_map<u32, Writing> writing;  // by unique stream id
 };
 
 // The engine's I/O callbacks.
