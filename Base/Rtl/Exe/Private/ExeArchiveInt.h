@@ -85,7 +85,7 @@ bool ExeArchiveDeleteFile(CExeArchive* archive, u32 fileId);
 // Lowest and highest id naming the same file; both 0 and false when absent.
 bool ExeArchiveGetLinkRange(CExeArchive* archive, u32 fileId, u32* lowest, u32* highest);
 // Appends one record per stream of every file, in chain order per file.
-void ExeArchiveEnumerate(CExeArchive* archive, TArray<ExeArchiveRecord>* out);
+void ExeArchiveEnumerate(CExeArchive* archive, TGrowArray<ExeArchiveRecord>* out);
 
 // Commits.
 void ExeArchiveSetAutoCommit(CExeArchive* archive, bool on);
@@ -98,7 +98,7 @@ void ExeArchiveNotify(CExeArchive* archive, u32 code);
 // and calls ExeArchiveCopy with a table of its own single steps; each step
 // takes the file lock for its own run.
 struct ExeArchiveCopyOps {
-    void (*enumerateDest)(void* host, TArray<ExeArchiveRecord>* out);
+    void (*enumerateDest)(void* host, TGrowArray<ExeArchiveRecord>* out);
     void (*setDestAutoCommit)(void* host, bool on);
     void (*setThrottle)(void* host, u32 bytesInFlight);
     // Opens the source stream, waits for its data and returns its stored
@@ -106,7 +106,8 @@ struct ExeArchiveCopyOps {
     // when corrupt). The data stays valid until releaseSource.
     const void* (*lockSource)(void* host, u32 fileId, u32 stream, u32* bytes, u32* extraBytes);
     void (*releaseSource)(void* host, u32 fileId, u32 stream, const void* data);
-    // Waits for the throttle, then stores the bytes as they are.
+    // Stores the bytes as they are. lockSource and writeDest each wait for
+    // the throttle first.
     void (*writeDest)(void* host, u32 fileId, u32 stream, const void* data, u32 bytes, u32 extraBytes);
     bool (*getDestLinkRange)(void* host, u32 fileId, u32* lowest, u32* highest);
     bool (*deleteDest)(void* host, u32 fileId);
@@ -122,8 +123,8 @@ enum : u32 {
 
 // Copies the streams of the source records that the destination lacks. The
 // records come from enumerating the source; they are re-sorted in place.
-void ExeArchiveCopy(const ExeArchiveCopyOps& ops, void* host, TArray<ExeArchiveRecord>* sourceRecords,
+void ExeArchiveCopy(const ExeArchiveCopyOps& ops, void* host, TGrowArray<ExeArchiveRecord>* sourceRecords,
                     ExeArchiveCopyProgress progress, void* progressArg, u32* canceled);
 // The planning half of the copy: sets copy flags, sorts the source records by
 // offset and returns the bytes to copy.
-u64 ExeArchiveCopyPlan(TArray<ExeArchiveRecord>* sourceRecords, TArray<ExeArchiveRecord>* destRecords);
+u64 ExeArchiveCopyPlan(TGrowArray<ExeArchiveRecord>* sourceRecords, TGrowArray<ExeArchiveRecord>* destRecords);
