@@ -37,7 +37,7 @@ enum : u32 {
 struct ExeFileArchive;     // archive container, reference-counted
 struct ExeArchiveRecord;   // one stream of an enumeration (the archive engine's record)
 template <class T>
-class TArray;
+class TGrowArray;
 struct ExeFileStandalone;  // standalone OS file, shared by the openers of one path
 
 // Progress of a long archive open: done out of total units.
@@ -70,12 +70,12 @@ bool ExeFileDelete(ExeFileArchive* archive, u32 fileId);
 // Makes linkFileId name the file of existingFileId; false when that is absent.
 bool ExeFileLink(ExeFileArchive* archive, u32 linkFileId, u32 existingFileId);
 // Appends one record per stream of every file.
-void ExeFileEnumerate(ExeFileArchive* archive, TArray<ExeArchiveRecord>* out);
+void ExeFileEnumerate(ExeFileArchive* archive, TGrowArray<ExeArchiveRecord>* out);
 // Copies the streams of source that destination lacks (records from
 // ExeFileEnumerate of source). progress returns 0 to cancel.
 using ExeFileCopyProgressProc = u32 (*)(void* arg, u64 bytesDone, u64 bytesTotal);
 void ExeFileCopyArchive(ExeFileArchive* source, ExeFileArchive* destination,
-                        TArray<ExeArchiveRecord>* sourceRecords, ExeFileCopyProgressProc progress,
+                        TGrowArray<ExeArchiveRecord>* sourceRecords, ExeFileCopyProgressProc progress,
                         void* progressArg, u32* canceled);
 bool ExeFileIsLoaded(ExeFileArchive* archive, u32 fileId, u32 stream);
 void* ExeFileLockData(ExeFileArchive* archive, u32 fileId, u32 stream, u32* bytes);

@@ -212,7 +212,7 @@ bool ExeFileLink(ExeFileArchive* archive, u32 linkFileId, u32 existingFileId) {
     return linked;
 }
 
-void ExeFileEnumerate(ExeFileArchive* archive, TArray<ExeArchiveRecord>* out) {
+void ExeFileEnumerate(ExeFileArchive* archive, TGrowArray<ExeArchiveRecord>* out) {
     ASSERT(out);
     std::lock_guard<std::mutex> lock(ExeFileLock());
     ExeArchiveEnumerate(CheckArchive(archive)->engine, out);

@@ -15,7 +15,7 @@ CopyHost* Host(void* host) {
     return static_cast<CopyHost*>(host);
 }
 
-void EnumerateDest(void* host, TArray<ExeArchiveRecord>* out) {
+void EnumerateDest(void* host, TGrowArray<ExeArchiveRecord>* out) {
     ExeFileEnumerate(Host(host)->destination, out);
 }
 
@@ -71,7 +71,7 @@ const ExeArchiveCopyOps s_copyOps = {EnumerateDest, SetDestAutoCommit, SetThrott
                                      WriteDest,     GetDestLinkRange,  DeleteDest,  LinkDest};
 }  // namespace
 
-void ExeFileCopyArchive(ExeFileArchive* source, ExeFileArchive* destination, TArray<ExeArchiveRecord>* sourceRecords,
+void ExeFileCopyArchive(ExeFileArchive* source, ExeFileArchive* destination, TGrowArray<ExeArchiveRecord>* sourceRecords,
                         ExeFileCopyProgressProc progress, void* progressArg, u32* canceled) {
     ASSERT(source && destination);
     ASSERT(sourceRecords && sourceRecords->Count());
