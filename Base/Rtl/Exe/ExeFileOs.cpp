@@ -2,6 +2,7 @@
 // shared by every opener, alive while anything refers to it; completions of
 // the platform's overlapped operations come back here on any worker.
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsPath.h"
 #include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlLog.h"
 #include "ExeFileInt.h"
@@ -146,6 +147,9 @@ bool ExeOsFileOpen(CExeOsFile* file, const wchar* fullPath, u32 flags, u32* erro
     ExeFileHandle conn = IoFileOpen(fullPath, NotifyProc, &result, ioFlags, 0, &file->openSize, &file->openTime);
     if (!conn) {
         *error = result ? result : FILE_ERROR_OS;
+        // The platform refuses folders, FIFOs and devices as missing files.
+        if (*error == FILE_ERROR_NOT_FOUND && OsGetFileAttributes(fullPath) != INVALID_FILE_ATTRIBUTES)
+            LogMsg(LOG_ERROR, u"File %s was not read: it is not a regular file", fullPath);
         return false;
     }
     file->conn = conn;
