@@ -143,6 +143,17 @@ struct ExeMemFile {
             bytes.resize(offset + size);
         std::memcpy(bytes.data() + offset, image.data(), size);
     }
+    // Zeroes every byte that the current MFT does not refer to, so that no
+    // earlier MFT is left for a scan to find.
+    void Scrub() {
+        std::vector<ExeArchiveEntry> mft = Mft();
+        std::vector<u8> kept(bytes.size(), 0);
+        for (u32 i = 1; i < mft.size(); ++i) {
+            if (mft[i].size)
+                std::memcpy(kept.data() + mft[i].offset, bytes.data() + mft[i].offset, mft[i].size);
+        }
+        bytes.swap(kept);
+    }
     // Directory records of an MFT, and writing them back with a matching crc.
     std::vector<ExeArchiveDirRecord> Directory(const std::vector<ExeArchiveEntry>& mft) const {
         std::vector<ExeArchiveDirRecord> records(mft[INDEX_DIRECTORY].size / DIR_RECORD_BYTES);
@@ -153,7 +164,7 @@ struct ExeMemFile {
     }
     void SetDirectory(std::vector<ExeArchiveEntry>* mft, const std::vector<ExeArchiveDirRecord>& records) {
         ExeArchiveEntry& dir = (*mft)[INDEX_DIRECTORY];
-        ASSERT(records.size() * DIR_RECORD_BYTES <= dir.size);
+        ASSERT(records.size() * DIR_RECORD_BYTES <= ExeArchiveRoundUp(dir.size, Header().blockSize));
         dir.size = (u32)records.size() * DIR_RECORD_BYTES;
         u8* p = bytes.data() + dir.offset;
         for (u32 i = 0; i < records.size(); ++i) {
