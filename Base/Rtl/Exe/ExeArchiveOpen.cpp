@@ -51,9 +51,11 @@ bool ChainsValid(CExeArchive* a) {
         if (!IsUsed(a->m_entryArray[i]) || state[i] != WALK_UNSEEN)
             continue;
         u32 j = i;
-        while (j && state[j] != WALK_DONE) {
+        while (j) {
             if (j < INDEX_FIRST_FILE || j >= count || !IsUsed(a->m_entryArray[j]) || state[j] == WALK_ON_PATH)
                 return false;
+            if (state[j] == WALK_DONE)
+                break;
             state[j] = WALK_ON_PATH;
             j = a->m_entryArray[j].nextStream;
         }
@@ -290,9 +292,10 @@ CExeArchive* ExeArchiveOpen(u64 fileSize, bool create, const ExeArchiveCallbacks
     a->m_owner = owner;
     a->m_progress = progress;
     a->m_fileSize = fileSize;
-    // A file opened for reading only has no write callbacks, whatever was asked.
-    a->m_writable = callbacks.flush && callbacks.queueNotify && callbacks.writeAsync && callbacks.writeSync;
-    create = create && a->m_writable;
+    // A file that could be opened for reading only has no write callbacks,
+    // whatever was asked.
+    a->m_writable = create && callbacks.flush && callbacks.queueNotify && callbacks.writeAsync && callbacks.writeSync;
+    create = a->m_writable;
 
     bool readFailed = false;
     if (HeaderLoad(a, &readFailed)) {

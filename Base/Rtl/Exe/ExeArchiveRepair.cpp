@@ -67,7 +67,7 @@ bool StreamIntact(Repair* r, const ExeArchiveEntry& e) {
     CExeArchive* a = r->a;
     u32 crc = 0;
     for (u32 done = 0; done < e.size;) {
-        u32 len = e.size - done < REPAIR_PIECE_BYTES ? e.size - done : (u32)REPAIR_PIECE_BYTES;
+        u32 len = e.size - done < r->buffer.Count() ? e.size - done : r->buffer.Count();
         if (!a->m_io.readSync(a->m_owner, e.offset + done, r->buffer.Ptr(), len))
             return false;
         crc = CrcCompute(crc, r->buffer.Ptr(), len);
@@ -119,7 +119,8 @@ void CheckStreams(Repair* r, u32 checkShare) {
 bool ExeArchiveRepair(CExeArchive* a, bool mftLoaded) {
     LogMsgA(LOG_PERF, "Repairing corrupt archive");
     Repair r{a};
-    r.buffer.SetCount(REPAIR_PIECE_BYTES);
+    // Pieces never exceed the file, so a small file needs no full piece buffer.
+    r.buffer.SetCount(a->m_fileSize < REPAIR_PIECE_BYTES ? (u32)a->m_fileSize + 1 : (u32)REPAIR_PIECE_BYTES);
     u64 mib = (a->m_fileSize + REPAIR_PIECE_BYTES - 1) / REPAIR_PIECE_BYTES;
     u32 fileShare = mib > 0x7FFFFFFF ? 0x7FFFFFFF : (u32)mib;
     u32 checkShare = fileShare < REPAIR_MIN_CHECK_STEPS ? (u32)REPAIR_MIN_CHECK_STEPS : fileShare;
