@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Base/Os/OsInit.h"
-#include "Base/Rtl/Exe/Private/ExeArchive.h"
+#include "ExeArchive.h"
 #include "bench/BenchRatio.h"
 
 namespace {
