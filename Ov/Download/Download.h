@@ -3,6 +3,9 @@
 
 #include "Base/Rtl/RtlTypes.h"
 
+template <class T>
+class TGrowArray;
+
 // DownloadSplash results.
 enum : u32 {
     DOWNLOAD_SPLASH_RUN_INSTALLED = 0,
@@ -49,3 +52,18 @@ void DownloadGameRunning();
 // The file client that the game network client starts with.
 struct FileClient;
 FileClient* FileClientGetHandle();
+
+// Expansion of fetched files into their ready form, by the kind their first
+// bytes name.
+enum : u32 {
+    DNBLOAT_CLASS_CLIENT = 1,   // the expansion runs on the game's client context
+    DNBLOAT_CLASS_LIMITED = 2,  // held back while the expansion limit is on
+    DNBLOAT_CLASS_MAP = DNBLOAT_CLASS_CLIENT | DNBLOAT_CLASS_LIMITED,
+};
+// The work queue class of a fetched file: DNBLOAT_CLASS_MAP for a map, else 0.
+u32 DnBloatGetQueueClass(u32 bytes, const void* data);
+// Runs the expander of the file's kind; *failed when it reported failure.
+// expanded receives the ready form (empty: store the data as it is). state,
+// when given, lets an expansion run in steps: it stays non-null while the
+// expansion is unfinished, and the caller calls again with it.
+void DnBloatFile(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state);
