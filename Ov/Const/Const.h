@@ -19,3 +19,8 @@ const u32* ConstKeyGetDefaultBindings();
 // The constant string table that the text engine installs.
 constexpr u32 CONST_TEXT_STRINGS = 100298;
 const wchar* const* ConstTextGetTable();
+
+// The constant manifests: lists of base ids compiled into the program
+// (0: everything needed to play; 1 and 2: requested for the UI).
+enum : u32 { CONST_MANIFESTS = 3 };
+const u32* ConstManifestGet(u32 manifest, u32* count);
