@@ -169,14 +169,14 @@ void DownloadCancelAll() {
 void DownloadRequestUiManifests() {
     CancelIncomplete(s_api.lists[LIST_EXTRA]);
     s_api.lists[LIST_EXTRA].clear();
-    RequestManifest(1, DOWNLOAD_FLAG_CANCELABLE_EXTRA);
-    RequestManifest(2, DOWNLOAD_FLAG_CANCELABLE_EXTRA | DOWNLOAD_FLAG_LOW_PRIORITY);
+    RequestManifest(CONST_MANIFEST_UI, DOWNLOAD_FLAG_CANCELABLE_EXTRA);
+    RequestManifest(CONST_MANIFEST_UI_EXTRA, DOWNLOAD_FLAG_CANCELABLE_EXTRA | DOWNLOAD_FLAG_LOW_PRIORITY);
 }
 
 void DownloadRequestUiManifest() {
     CancelIncomplete(s_api.lists[LIST_EXTRA]);
     s_api.lists[LIST_EXTRA].clear();
-    RequestManifest(1, 0);
+    RequestManifest(CONST_MANIFEST_UI, 0);
 }
 
 void DownloadSetPaused(u32 paused) {

@@ -12,7 +12,7 @@ struct Feature {
     u32 defaultOn;
 };
 
-constexpr Feature FEATURES[ACCOUNT_FEATURES] = {
+constexpr Feature FEATURES[CLIENT_FEATURES] = {
     {u"CameraFollowsPlayer", 0},
     {u"Gamepad", 1},
     {u"Gamepad Auto-Target Switching", 0},
@@ -29,6 +29,6 @@ constexpr Feature FEATURES[ACCOUNT_FEATURES] = {
 }  // namespace
 
 bool AccountFeatureIsEnabled(u32 feature) {
-    ASSERT(feature < ACCOUNT_FEATURES);
+    ASSERT(feature < CLIENT_FEATURES);
     return MissionCliConfigIsSet(FEATURES[feature].name, FEATURES[feature].defaultOn);
 }

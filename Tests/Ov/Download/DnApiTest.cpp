@@ -2,6 +2,8 @@
 // idle callbacks, on a scripted file client.
 #include "DnFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -113,14 +115,31 @@ TEST_F(DnApiTest, PauseCancelsAndResumeRequestsAgain) {
     EXPECT_EQ(TakeCalls(), (Calls{"FcCancelRequest 4", "FcCancelRequest 5"}));
 }
 
+// "FcRequestFiles" with the id count and the flags of each call.
+Calls Shapes(const Calls& calls) {
+    Calls shapes;
+    for (const std::string& call : calls) {
+        const auto ids = std::count(call.begin(), call.end(), ' ') - 2;
+        shapes.push_back(call.substr(0, call.find(' ')) + " " + std::to_string(ids) + call.substr(call.find(" /")));
+    }
+    return shapes;
+}
+
 TEST_F(DnApiTest, UiManifestsReplaceTheSecondList) {
     DownloadRequest(2, IDS, DOWNLOAD_FLAG_CANCELABLE_EXTRA);  // 1
     DownloadRequest(2, IDS, DOWNLOAD_FLAG_CANCELABLE);        // 2
     TakeCalls();
-    DownloadRequestUiManifests();
-    EXPECT_EQ(TakeCalls(), Calls{"FcCancelRequest 1"});
-    DownloadRequestUiManifest();
-    EXPECT_TRUE(TakeCalls().empty());
+    DownloadRequestUiManifests();  // 3, 4
+    Calls calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "FcCancelRequest 1");
+    EXPECT_EQ(Shapes({calls[1], calls[2]}), (Calls{"FcRequestFiles 5642 / 0x1", "FcRequestFiles 110 / 0"}));
+    DownloadRequestUiManifest();  // 5, not remembered
+    calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "FcCancelRequest 3");
+    EXPECT_EQ(calls[1], "FcCancelRequest 4");
+    EXPECT_EQ(Shapes({calls[2]}), Calls{"FcRequestFiles 5642 / 0x1"});
     DownloadCancelAll();
     EXPECT_EQ(TakeCalls(), Calls{"FcCancelRequest 2"});
 }
