@@ -118,3 +118,9 @@ void GrFontMeasureText(HGrFont font, const wchar* text, u32 length, float maxWid
 // clip {minX, minY, maxX, maxY}; the caller owns it. Interactive context only.
 HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float height, const float origin[3],
                           const float clip[4], const u32* argbColor, u32 flags);
+
+// Expands a fetched "QTEX" image into expanded (left empty when the file needs
+// no expanded copy); 0 when the file is refused. state is the incremental
+// expansion's state or null; it stays
+// non-null while the expansion is unfinished.
+u32 ImageExpandQtex(u32 bytes, const void* data, TGrowArray<u8>* expanded, void** state);

@@ -1,6 +1,7 @@
 // The downloader: brings the program and its data up to date.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
 // DownloadSplash results.
@@ -49,3 +50,147 @@ void DownloadGameRunning();
 // The file client that the game network client starts with.
 struct FileClient;
 FileClient* FileClientGetHandle();
+
+// Expansion of fetched files into their ready form, by the kind their first
+// bytes name.
+enum : u32 {
+    DNBLOAT_CLASS_CLIENT = 1,   // the expansion runs on the game's client context
+    DNBLOAT_CLASS_LIMITED = 2,  // held back while the expansion limit is on
+    DNBLOAT_CLASS_MAP = DNBLOAT_CLASS_CLIENT | DNBLOAT_CLASS_LIMITED,
+};
+// The work queue class of a fetched file: DNBLOAT_CLASS_MAP for a map, else 0.
+u32 DnBloatGetQueueClass(u32 bytes, const void* data);
+// Runs the expander of the file's kind; *failed when it reported failure.
+// expanded receives the ready form (empty: store the data as it is). state,
+// when given, lets an expansion run in steps: it stays non-null while the
+// expansion is unfinished, and the caller calls again with it.
+void DnBloatFile(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state);
+
+// ---------------------------------------------------------------------------
+// Download requests and progress tracking
+// ---------------------------------------------------------------------------
+// Download flags (DownloadRequest, DownloadRequestFiles).
+enum : u32 {
+    DOWNLOAD_FLAG_CANCELABLE = 0x1,        // remembered in the cancelable list
+    DOWNLOAD_FLAG_SHOW_PROGRESS = 0x2,     // makes the tracked progress determinate
+    DOWNLOAD_FLAG_NO_DEPENDS = 0x4,        // only the named files
+    DOWNLOAD_FLAG_LOW_PRIORITY = 0x8,      // cancelable only, never under a loading screen
+    DOWNLOAD_FLAG_HIGH_PRIORITY = 0x10,
+    DOWNLOAD_FLAG_ALL_FILES = 0x20,        // every file of the dependency table
+    DOWNLOAD_FLAG_CANCELABLE_EXTRA = 0x10000,  // remembered in the second cancelable list
+};
+
+// Download modes 0 to 4 (DownloadSetMode); requests are batched in every mode but 0.
+constexpr u32 DOWNLOAD_MODES = 5;
+
+// Phases of the status query.
+enum : u32 {
+    DOWNLOAD_PHASE_CONNECTING = 0,
+    DOWNLOAD_PHASE_DOWNLOADING = 2,
+    DOWNLOAD_PHASE_EXPANDING = 3,
+    DOWNLOAD_PHASE_DONE = 4,
+    DOWNLOAD_PHASE_FAILED = 5,
+};
+
+// The tracked fraction is in 1/4096 units.
+constexpr u32 DOWNLOAD_FRACTION_ONE = 4096;
+// The file-size guess while few files have arrived, and the files it is blended over.
+constexpr u32 DOWNLOAD_AVG_FILE_BYTES = 15360;
+constexpr u32 DOWNLOAD_AVG_BLEND_FILES = 32;
+// Guess added for the transfer set-up of the files still to come.
+constexpr u32 DOWNLOAD_REMAINING_SLACK_BYTES = 131072;
+// Expansions faster than one per this many ms are not counted as progress.
+constexpr u32 DOWNLOAD_BLOAT_PERIOD_MS = 10;
+// The archive is committed this often while a tracked download runs.
+constexpr u32 DOWNLOAD_COMMIT_MS = 5000;
+constexpr u32 DOWNLOAD_RATE_SAMPLES = 8;
+// Files left when it is not known.
+constexpr u32 DOWNLOAD_FILES_UNKNOWN = 0xFFFFFFFF;
+// DownloadRequestFiles when a cancelable request is refused while paused.
+constexpr u32 DOWNLOAD_SEQUENCE_NONE = 0xFFFFFFFF;
+
+using DownloadCallback = void (*)();
+
+void DownloadSetEnabled(u32 enabled);
+bool DownloadIsEnabled();
+// Nothing when count is 0 or downloading is disabled.
+void DownloadRequest(u32 count, const u32* baseIds, u32 flags);
+// The file client's sequence, or DOWNLOAD_SEQUENCE_NONE.
+u32 DownloadRequestFiles(u32 count, const u32* baseIds, u32 flags);
+void DownloadFlushPending();
+void DownloadCancelAll();
+void DownloadRequestUiManifests();
+void DownloadRequestUiManifest();
+void DownloadSetPaused(u32 paused);
+void DownloadSetMode(u32 mode);
+// Calls the callback at once when not busy; otherwise once every requested file
+// has been downloaded (afterComplete 0) or every request is complete (1).
+void DownloadWhenIdle(DownloadCallback callback, u32 afterComplete);
+void DownloadCancelWhenIdle(DownloadCallback callback);
+bool DownloadIsBusy();
+// On the interactive thread: flushes the batch and drives the file client.
+void DownloadPoll();
+// The UI shell's poll: the file client alone.
+void DownloadPollFiles();
+void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen);
+void DownloadTrackEnd();
+// Bytes received since the tracker started.
+void DownloadGetBytes(u64* bytes);
+// The tracker's query. Displays redraw when the signature changes; files left
+// is DOWNLOAD_FILES_UNKNOWN while it is not known.
+void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft);
+bool ITrackIsLoadingScreenActive();
+
+// ---------------------------------------------------------------------------
+// Data archives
+// ---------------------------------------------------------------------------
+struct ExeFileArchive;
+
+// Tries to open the primary archive before start-up gives up.
+constexpr u32 DN_ARCHIVE_OPEN_TRIES = 10;
+constexpr u32 DN_ARCHIVE_RETRY_MS = 500;
+
+// Counts a user; with open set and no archive yet opens the primary archive
+// and the snapshot. 1 when the primary archive is open (or open was 0).
+u32 DnArchiveOpen(u32 open);
+void DnArchiveRelease();
+void DnArchiveSetAutoCommit(u32 on);
+ExeFileArchive* DnArchiveGetPrimary();
+ExeFileArchive* DnArchiveGetSnapshot();
+
+// ---------------------------------------------------------------------------
+// Expansion of fetched files
+// ---------------------------------------------------------------------------
+// File kinds by their first bytes.
+enum : u32 {
+    DN_BLOAT_KIND_NONE = 0,
+    DN_BLOAT_KIND_QTEX = 1,        // "QTEX" image
+    DN_BLOAT_KIND_SERVER_MAP = 2,  // chunk file of type 1; never fetched by a client
+    DN_BLOAT_KIND_MAP = 3,         // chunk file of type 3
+    DN_BLOAT_KIND_MODEL = 4,       // chunk file of type 2
+    DN_BLOAT_KIND_MODEL_5 = 5,     // chunk file of type 5
+    DN_BLOAT_KIND_QTTX = 6,        // "QTTX" map texture
+    DN_BLOAT_KIND_RIFF_8 = 7,      // chunk file of type 8; stored as it is
+    DN_BLOAT_KINDS = 8,
+};
+u32 DnBloatGetKind(u32 bytes, const void* data);
+
+// ---------------------------------------------------------------------------
+// Client feature switches
+// ---------------------------------------------------------------------------
+enum : u32 {
+    CLIENT_FEATURE_CAMERA_FOLLOWS_PLAYER = 0,
+    CLIENT_FEATURE_GAMEPAD = 1,
+    CLIENT_FEATURE_GAMEPAD_AUTO_TARGET = 2,
+    CLIENT_FEATURE_MOBILE_HUD = 3,
+    CLIENT_FEATURE_ON_SCREEN_KEYBOARD = 4,
+    CLIENT_FEATURE_LARGEST_FONTS = 5,
+    CLIENT_FEATURE_PLATFORM_NATIVE_LOGIN = 6,
+    CLIENT_FEATURE_HD_UI = 7,
+    CLIENT_FEATURE_ADVANCED_POST_PROCESSING = 8,
+    CLIENT_FEATURE_CHAR_SELF_FOUND_MODE = 9,
+    CLIENT_FEATURE_IN_GAME_STORE = 10,
+    CLIENT_FEATURES = 11,
+};
+// Whether the server's tuning value of the feature's name (or its default) is on.
+bool AccountFeatureIsEnabled(u32 feature);

@@ -15,3 +15,8 @@ enum : u32 {
 // The module's start-up step: registers its message tables on the game-server
 // channel, once.
 void MissionMsgStaticInit();
+
+// The mission client's store of named tuning values that the game server
+// sends: whether the value of that name (or the default when none was sent)
+// is not 0.
+bool MissionCliConfigIsSet(const wchar* name, u32 defaultValue);

@@ -12,6 +12,7 @@ struct ExeFileArchive {
     std::u16string path;
     u32 refs = 0;
     u32 commit = 0;
+    u32 commitCalls = 0;  // every set commits what is pending
     u64 time = 0;
     bool failOpen = false;
     u32 openStreams = 0;
@@ -114,6 +115,10 @@ u32 FakeArchiveCommit(ExeFileArchive* archive) {
     return archive->commit;
 }
 
+u32 FakeArchiveCommitCalls(ExeFileArchive* archive) {
+    return archive->commitCalls;
+}
+
 u32 FakeArchiveRefs(ExeFileArchive* archive) {
     return archive->refs;
 }
@@ -168,6 +173,7 @@ void ExeFileArchiveRelease(ExeFileArchive* archive) {
 
 void ExeFileArchiveSetCommit(ExeFileArchive* archive, u32 value) {
     archive->commit = value;
+    ++archive->commitCalls;
 }
 
 u64 ExeFileArchiveGetTime(ExeFileArchive* archive) {

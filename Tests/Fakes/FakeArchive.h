@@ -18,6 +18,8 @@ std::string FakeArchiveData(ExeFileArchive* archive, u32 fileId, u32 stream);
 void FakeArchiveSetRange(ExeFileArchive* archive, u32 fileId, u32 lowest, u32 highest);
 void FakeArchiveSetTime(ExeFileArchive* archive, u64 fileTime);
 u32 FakeArchiveCommit(ExeFileArchive* archive);
+// Calls of ExeFileArchiveSetCommit, each of which commits.
+u32 FakeArchiveCommitCalls(ExeFileArchive* archive);
 u32 FakeArchiveRefs(ExeFileArchive* archive);
 u32 FakeArchiveOpenStreams(ExeFileArchive* archive);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlArray.h"
 
 FakeDownload& FakeDownloadGet() {
     static FakeDownload s_download;
@@ -67,4 +68,31 @@ void DownloadGameRunning() {
 
 FileClient* FileClientGetHandle() {
     return nullptr;
+}
+
+u32 DnBloatGetQueueClass(u32, const void* data) {
+    ASSERT(data);
+    return FakeDownloadGet().bloatQueueClass;
+}
+
+void DnBloatFile(u32 fileId, u32, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state) {
+    ASSERT(data && failed && expanded);
+    static u32 s_stepsLeft;
+    static u32 s_token;
+    FakeDownload& fake = FakeDownloadGet();
+    fake.bloatFileIds.push_back(fileId);
+    *failed = 0;
+    if (state) {
+        if (!*state)
+            s_stepsLeft = fake.bloatSteps;
+        if (s_stepsLeft) {
+            --s_stepsLeft;
+            *state = &s_token;
+            return;
+        }
+        *state = nullptr;
+    }
+    *failed = fake.bloatFailed;
+    if (!fake.bloatFailed && !fake.bloatExpanded.empty())
+        expanded->Append(fake.bloatExpanded.data(), (u32)fake.bloatExpanded.size());
 }

@@ -22,6 +22,15 @@ struct FakeDownload {
     std::vector<u32> statuses;
     std::size_t statusPos = 0;
     u32 progressValue = 0, percent = 0, filesRemaining = 0;
+
+    // Expansion of fetched files: the class every file gets, and what each
+    // DnBloatFile call does. An expansion given a state takes bloatSteps
+    // unfinished calls before it ends.
+    u32 bloatQueueClass = 0;
+    u32 bloatFailed = 0;
+    std::vector<u8> bloatExpanded;
+    u32 bloatSteps = 0;
+    std::vector<u32> bloatFileIds;  // one per DnBloatFile call
 };
 // The script every call reads; reset it with FakeDownloadGet() = {}.
 FakeDownload& FakeDownloadGet();

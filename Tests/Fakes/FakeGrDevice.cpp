@@ -66,6 +66,16 @@ float GrPerfGetCounter(u32, u32) {
     return FakeGrDevice().perfCounter;
 }
 
+u32 ImageExpandQtex(u32 bytes, const void*, TGrowArray<u8>* expanded, void** state) {
+    FakeGrDeviceState& fake = FakeGrDevice();
+    fake.calls.push_back("ImageExpandQtex " + std::to_string(bytes) + (state ? " state" : ""));
+    if (state)
+        *state = nullptr;  // done in one step
+    for (const u8 byte : fake.expandOutput)
+        *expanded->New() = byte;
+    return fake.expandResult;
+}
+
 u32 GrDeviceGetModeMetric(HGrDevice, u32 mode, u32 metric) {
     return mode < GR_MODES && metric < GR_METRICS ? FakeGrDevice().metrics[mode][metric] : 0;
 }

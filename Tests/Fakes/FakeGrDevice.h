@@ -21,6 +21,9 @@ struct FakeGrDeviceState {
     u32 currentMode = 0;
     // GrPerfGetCounter answers it for every counter and period.
     float perfCounter = 0;
+    // ImageExpandQtex answers expandResult and writes expandOutput as the expanded copy.
+    u32 expandResult = 1;
+    std::vector<u8> expandOutput;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

@@ -71,3 +71,10 @@ void GrImageBlt(void*, void*, GR_FORMAT, const void*, const void*, GR_FORMAT, co
 bool GrImageSave(const wchar*, const void*, const void*, GR_FORMAT, const u32*, u32) {
     return false;
 }
+
+// No device to expand for: the file is taken as it is.
+u32 ImageExpandQtex(u32, const void*, TGrowArray<u8>*, void** state) {
+    if (state)
+        *state = nullptr;
+    return 1;
+}

@@ -1,0 +1,11 @@
+// The map core as the other modules use it.
+#pragma once
+
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlTypes.h"
+
+// Expands a fetched map file; 0 when the file is refused.
+u32 MapExpandFile(u32 fileId, u32 bytes, const void* data, u32 reserved1, u32 reserved2, u32 reserved3);
+// Expands a fetched "QTTX" map texture into expanded (left empty when the
+// file needs no expanded copy); 0 when the file is refused.
+u32 MapExpandTexture(u32 bytes, const void* data, TGrowArray<u8>* expanded);

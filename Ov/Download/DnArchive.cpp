@@ -1,0 +1,171 @@
+// The game's data archives: the writable primary archive beside the program
+// and its optional read-only snapshot, opened once and shared by counted users.
+#include "Ov/Download/Download.h"
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsPatch.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Download/Private/DnInt.h"
+
+namespace {
+
+enum : u32 {
+    TXT_REPAIRING = 7,
+    TXT_OPEN_FAILED = 10,
+    TXT_ALREADY_RUNNING = 11,
+};
+constexpr u32 SNAPSHOT_OPEN_FLAGS = 9;
+constexpr u32 PRIMARY_OPEN_FLAGS = FILE_OPEN_READ | FILE_OPEN_WRITE;
+constexpr unsigned TEXT_CHARS = 1024;
+constexpr unsigned TITLE_BYTES = 256;
+
+u32 s_archiveRefCount;
+HArchive s_archive;
+ExeFileArchive* s_archiveInterface;
+HArchive s_snapshot;
+ExeFileArchive* s_snapshotInterface;
+
+void HeadlessError(const wchar* text) {
+    LogMsg(2, u"%s", text);
+}
+
+void HeadlessRepair(u32 done, u32 total) {
+    if (done == total || done == 0)
+        LogMsg(1, u"%s %u/%u", ConstTxtEmbGet(TXT_REPAIRING), done, total);
+}
+
+void SleepMs(u32 ms) {
+    ExeSleep(ms);
+}
+
+constexpr DnArchiveUi HEADLESS_UI = {HeadlessError, HeadlessRepair, SleepMs};
+const DnArchiveUi* s_ui = &HEADLESS_UI;
+
+void RepairProgress(u32 done, u32 total) {
+    s_ui->repairProgress(done, total);
+}
+
+void ArchivePath(wchar* dst, unsigned chars, const wchar* extension) {
+    wchar folder[MAX_PATH];
+    wchar name[MAX_PATH];
+    PathGetProgramDir(folder, MAX_PATH);
+    StrPrintf(name, MAX_PATH, u"%s%s", ProgramGetShortName(), extension);
+    PathJoin(dst, folder, name, chars);
+}
+
+// The primary archive, tried again while another program may hold it.
+HArchive OpenPrimary(const wchar* path) {
+    for (u32 attempt = 1;; ++attempt) {
+        u32 error = 0;
+        if (HArchive archive = FileArchiveOpen(path, PRIMARY_OPEN_FLAGS, &error, RepairProgress))
+            return archive;
+        LogMsg(2, u"Unable to open archive %s (%u), try %u", path, error, attempt);
+        if (attempt == DN_ARCHIVE_OPEN_TRIES)
+            return nullptr;
+        s_ui->wait(DN_ARCHIVE_RETRY_MS);
+    }
+}
+
+// The error text names the path with %S, a narrow string in a wide format.
+void ShowOpenFailed(const wchar* path) {
+    char narrow[MAX_PATH * 3];
+    StrToUtf8(narrow, path, sizeof(narrow));
+    wchar text[TEXT_CHARS];
+    StrPrintf(text, TEXT_CHARS, ConstTxtEmbGet(TXT_OPEN_FAILED), narrow);
+    s_ui->showError(text);
+}
+
+bool OpenArchives() {
+    wchar snapshotPath[MAX_PATH];
+    wchar primaryPath[MAX_PATH];
+    ArchivePath(snapshotPath, MAX_PATH, u".snapshot");
+    ArchivePath(primaryPath, MAX_PATH, u".dat");
+    u32 error = 0;
+    s_snapshot = FileArchiveOpen(snapshotPath, SNAPSHOT_OPEN_FLAGS, &error, nullptr);
+    s_archive = OpenPrimary(primaryPath);
+    if (!s_archive) {
+        if (s_snapshot) {
+            HandleClose(s_snapshot);
+            s_snapshot = nullptr;
+        }
+        ShowOpenFailed(primaryPath);
+        return false;
+    }
+    // The archive stays private to the user: no access is granted to others.
+    FileArchiveSetDefault(s_archive);
+    s_archiveInterface = (ExeFileArchive*)FileGetContainer(s_archive);
+    if (s_snapshot) {
+        FileArchiveRegister(s_snapshot);
+        s_snapshotInterface = (ExeFileArchive*)FileGetContainer(s_snapshot);
+    }
+    return true;
+}
+
+}  // namespace
+
+void DnArchiveSetUi(const DnArchiveUi* ui) {
+    s_ui = ui ? ui : &HEADLESS_UI;
+}
+
+u32 DnArchiveOpen(u32 open) {
+    ++s_archiveRefCount;
+    if (!open || s_archive)
+        return 1;
+    return OpenArchives() ? 1 : 0;
+}
+
+void DnArchiveRelease() {
+    ASSERT(s_archiveRefCount);
+    if (--s_archiveRefCount)
+        return;
+    if (s_archive) {
+        FileArchiveSetCommit(s_archive, 1);
+        FileArchiveSetDefault(nullptr);
+        HandleClose(s_archive);
+        s_archive = nullptr;
+    }
+    if (s_snapshot) {
+        HandleClose(s_snapshot);
+        s_snapshot = nullptr;
+    }
+    s_archiveInterface = nullptr;
+    s_snapshotInterface = nullptr;
+}
+
+void DnArchiveSetAutoCommit(u32 on) {
+    ASSERT(s_archive);
+    FileArchiveSetCommit(s_archive, on);
+}
+
+ExeFileArchive* DnArchiveGetPrimary() {
+    ASSERT(s_archiveInterface);
+    return s_archiveInterface;
+}
+
+ExeFileArchive* DnArchiveGetSnapshot() {
+    return s_snapshotInterface;
+}
+
+u32 DownloadStartup() {
+    ASSERTMSG(PropIsDefault(), "PropIsDefault()");
+    if (!OsPatchFinish()) {
+        DnArchiveOpen(0);
+        return 0;
+    }
+    char title[TITLE_BYTES];
+    StrToUtf8(title, ProgramGetTitle(), sizeof(title));
+    u32 failed = 0;
+    if (OsCheckSingleInstance(title, &failed) || failed) {
+        if (failed)
+            s_ui->showError(ConstTxtEmbGet(TXT_ALREADY_RUNNING));
+        DnArchiveOpen(0);
+        return 0;
+    }
+    return DnArchiveOpen(1);
+}

@@ -1,0 +1,34 @@
+// Client features that the servers can switch: a tuning value of the
+// feature's name, or its default when the server sent none.
+#include "Ov/Download/Download.h"
+
+#include "Base/Os/OsErr.h"
+#include "Ov/Mission/MissionMsg.h"
+
+namespace {
+
+struct Feature {
+    const wchar* name;
+    u32 defaultOn;
+};
+
+constexpr Feature FEATURES[CLIENT_FEATURES] = {
+    {u"CameraFollowsPlayer", 0},
+    {u"Gamepad", 1},
+    {u"Gamepad Auto-Target Switching", 0},
+    {u"MobileHUD", 0},
+    {u"OnScreenKeyboard", 1},
+    {u"LargestFonts", 1},
+    {u"PlatformNativeLogin", 1},
+    {u"HdUi", 1},
+    {u"AdvancedPostProcessing", 1},
+    {u"CharSelfFoundMode", 1},
+    {u"InGameStore", 1},
+};
+
+}  // namespace
+
+bool AccountFeatureIsEnabled(u32 feature) {
+    ASSERT(feature < CLIENT_FEATURES);
+    return MissionCliConfigIsSet(FEATURES[feature].name, FEATURES[feature].defaultOn);
+}

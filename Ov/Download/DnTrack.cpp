@@ -1,0 +1,219 @@
+// Progress tracking: turns the file client's counters into a fraction that
+// only grows, a transfer rate over the last samples, and a phase.
+#include "Ov/Download/Download.h"
+
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Ov/Download/Private/DnInt.h"
+
+namespace {
+
+constexpr u32 TRACK_INDETERMINATE = 1;
+constexpr u32 TRACK_LOADING_SCREEN = 2;
+
+struct Sample {
+    u64 bytes;
+    u32 time;
+};
+
+struct DnTrack {
+    u32 flags = 0;
+    FcProgress start = {};
+    u32 lastBloat = 0;
+    u32 lastTime = 0;
+    u32 bloatCredit = 0;
+    i64 bytesUsed = 0;
+    u32 fraction = 0;
+    Sample samples[DOWNLOAD_RATE_SAMPLES] = {};
+    u32 current = DOWNLOAD_RATE_SAMPLES - 1;
+    u32 next = 0;
+    u32 commitTime = 0;
+};
+DnTrack s_track;
+
+// A quotient rounded up, for a positive divisor.
+i64 DivCeil(i64 value, i64 divisor) {
+    return value >= 0 ? (value + divisor - 1) / divisor : -(-value / divisor);
+}
+
+u64 BytesSinceStart(const FcProgress& p) {
+    return p.bytesReceived >= s_track.start.bytesReceived ? p.bytesReceived - s_track.start.bytesReceived : 0;
+}
+
+// The bytes still to come: the files left at the average size seen so far.
+i64 EstimateRemaining(const FcProgress& p, i64 bytes) {
+    const i64 files = (i64)(p.downloadIndex - p.skippedIndex) -
+                      (i64)(s_track.start.downloadIndex - s_track.start.skippedIndex);
+    i64 avg = DOWNLOAD_AVG_FILE_BYTES;
+    if (files > 0)
+        avg = (bytes - p.fileBytesReceived) / files;
+    if (files < DOWNLOAD_AVG_BLEND_FILES)
+        avg = ((avg - DOWNLOAD_AVG_FILE_BYTES) * files + (i64)DOWNLOAD_AVG_FILE_BYTES * DOWNLOAD_AVG_BLEND_FILES) /
+              DOWNLOAD_AVG_BLEND_FILES;
+    const u32 downloadingFile = (p.downloadIndex != p.totalFileCount && p.fileBytesTotal) ? 1 : 0;
+    ASSERTMSG(p.downloadIndex + downloadingFile <= p.totalFileCount,
+              "progress.downloadIndex + downloadingFile <= progress.totalFileCount");
+    const i64 left = (i64)p.totalFileCount - downloadingFile - p.downloadIndex;
+    return left * avg + (left ? DOWNLOAD_REMAINING_SLACK_BYTES : 0) - (i64)p.fileBytesReceived + p.fileBytesTotal;
+}
+
+// Expansions finished since the start, leaving out those that came faster
+// than one per period (files found complete, not worked for).
+u32 BloatCap(const FcProgress& p, u32 now) {
+    const u32 periods = (now - s_track.lastTime) / DOWNLOAD_BLOAT_PERIOD_MS;
+    const u32 expanded = p.bloatIndex - s_track.lastBloat;
+    if (expanded > periods)
+        s_track.bloatCredit += expanded - periods;
+    s_track.lastBloat = p.bloatIndex;
+    s_track.lastTime = now;
+    const i64 done = (i64)p.bloatIndex - s_track.bloatCredit - s_track.start.bloatIndex;
+    const i64 total = ((i64)p.totalFileCount - p.bloatIndex) + done;
+    if (total <= 0)
+        return DOWNLOAD_FRACTION_ONE;
+    return (u32)(((done + 1) * DOWNLOAD_FRACTION_ONE + total / 2) / total);
+}
+
+u32 EstimateFraction(const FcProgress& p, u32 now) {
+    if ((s_track.flags & TRACK_INDETERMINATE) || p.resolving)
+        return s_track.fraction;
+    if (p.bloatIndex == p.totalFileCount)
+        return s_track.fraction = DOWNLOAD_FRACTION_ONE;
+    const i64 bytes = (i64)BytesSinceStart(p);
+    const i64 remaining = EstimateRemaining(p, bytes);
+    const u32 cap = BloatCap(p, now);
+    constexpr u32 last = DOWNLOAD_FRACTION_ONE - 1;
+    while (s_track.fraction < last) {
+        const i64 available = bytes - s_track.bytesUsed;
+        const i64 step = DivCeil(available + remaining, last - s_track.fraction);
+        if (available < step || s_track.fraction >= cap)
+            break;
+        s_track.bytesUsed += step;
+        ++s_track.fraction;
+    }
+    return s_track.fraction;
+}
+
+// Bytes per second over the ring of samples; an idle spell longer than twice
+// the average interval counts against the rate.
+u32 EstimateRate(u64 bytes, u32 now) {
+    if (bytes > s_track.samples[s_track.current].bytes) {
+        s_track.current = s_track.next;
+        s_track.next = (s_track.next + 1) % DOWNLOAD_RATE_SAMPLES;
+        s_track.samples[s_track.current] = {bytes, now};
+    }
+    u64 byteSum = 0, timeSum = 0;
+    u32 n = 0;
+    for (u32 i = s_track.next; i != s_track.current; i = (i + 1) % DOWNLOAD_RATE_SAMPLES) {
+        const Sample& a = s_track.samples[i];
+        const Sample& b = s_track.samples[(i + 1) % DOWNLOAD_RATE_SAMPLES];
+        if (!a.bytes || !b.bytes)
+            continue;
+        byteSum += b.bytes - a.bytes;
+        timeSum += b.time - a.time;
+        ++n;
+    }
+    if (!n)
+        return 0;
+    const u64 idle = now - s_track.samples[s_track.current].time;
+    if (idle > 2 * timeSum / n)
+        timeSum += idle - 2 * timeSum / n;
+    // Samples taken within one millisecond have no interval to divide by.
+    if (!timeSum)
+        return 0;
+    return (u32)((byteSum * 1000 + timeSum / 2) / timeSum);
+}
+
+u32 PhaseOf(u32 state, const FcProgress& p, u32 fraction) {
+    switch (state) {
+        case FILECLI_STATE_LOOKUP:
+        case FILECLI_STATE_CONNECTING:
+            return DOWNLOAD_PHASE_CONNECTING;
+        case FILECLI_STATE_CONNECTED:
+        case FILECLI_STATE_COMPLETE:
+            if (p.downloadIndex != p.totalFileCount)
+                return DOWNLOAD_PHASE_DOWNLOADING;
+            if (p.bloatIndex != p.totalFileCount)
+                return DOWNLOAD_PHASE_EXPANDING;
+            return fraction == DOWNLOAD_FRACTION_ONE ? DOWNLOAD_PHASE_DONE : DOWNLOAD_PHASE_CONNECTING;
+        default:
+            return DOWNLOAD_PHASE_FAILED;
+    }
+}
+
+bool IsTransferring(u32 state) {
+    return state == FILECLI_STATE_CONNECTED || state == FILECLI_STATE_COMPLETE;
+}
+
+}  // namespace
+
+void DnTrackReset() {
+    s_track = {};
+}
+
+void DnTrackSetDeterminate() {
+    s_track.flags &= ~TRACK_INDETERMINATE;
+}
+
+bool ITrackIsLoadingScreenActive() {
+    return (s_track.flags & TRACK_LOADING_SCREEN) != 0;
+}
+
+void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen) {
+    DownloadFlushPending();
+    DnArchiveSetAutoCommit(0);
+    FcPoll();
+    const u32 now = TimeGetMs();
+    s_track = {};
+    s_track.flags = (indeterminate ? TRACK_INDETERMINATE : 0u) | (loadingScreen ? TRACK_LOADING_SCREEN : 0u);
+    FcGetProgress(&s_track.start);
+    s_track.lastBloat = s_track.start.bloatIndex;
+    s_track.lastTime = now;
+    s_track.commitTime = now;
+}
+
+void DownloadTrackEnd() {
+    DnArchiveSetAutoCommit(1);
+    s_track.flags = 0;
+}
+
+void DownloadGetBytes(u64* bytes) {
+    FcProgress p;
+    const u32 state = FcGetProgress(&p);
+    *bytes = IsTransferring(state) ? BytesSinceStart(p) : 0;
+    DnApiRunCallbacks(p, state);
+}
+
+void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
+    *bytes = 0;
+    *rate = 0;
+    *filesLeft = DOWNLOAD_FILES_UNKNOWN;
+    if (!DownloadIsEnabled()) {
+        const bool none = (s_track.flags & TRACK_INDETERMINATE) != 0;
+        *percent = none ? 0u : 100u;
+        s_track.fraction = none ? 0u : DOWNLOAD_FRACTION_ONE;
+        *signature = *percent;
+        *phase = DOWNLOAD_PHASE_DONE;
+        return;
+    }
+    const u32 now = TimeGetMs();
+    if (now - s_track.commitTime >= DOWNLOAD_COMMIT_MS) {
+        s_track.commitTime = now;
+        DnArchiveSetAutoCommit(0);
+    }
+    FcProgress p;
+    const u32 state = FcGetProgress(&p);
+    const u32 fraction = EstimateFraction(p, now);
+    *percent = fraction * 100 / DOWNLOAD_FRACTION_ONE;
+    const u64 received = BytesSinceStart(p);
+    const u32 sampleRate = EstimateRate(received, now);
+    *phase = PhaseOf(state, p, fraction);
+    if (IsTransferring(state)) {
+        *bytes = received;
+        *rate = sampleRate;
+        if (!(s_track.flags & TRACK_INDETERMINATE) && !p.resolving)
+            *filesLeft = p.totalFileCount - p.bloatIndex;
+    }
+    constexpr u32 topBits = 0xFE000000;
+    *signature = (u32)(((fraction * 819200u) & topBits) + *phase * 4194304u + *bytes + *rate + *filesLeft);
+    DnApiRunCallbacks(p, state);
+}

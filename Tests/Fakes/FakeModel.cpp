@@ -1,0 +1,24 @@
+#include "Fakes/FakeModel.h"
+
+#include <string>
+
+FakeModel& FakeModelGet() {
+    static FakeModel s_model;
+    return s_model;
+}
+
+void ModelSetKeepCache(u32) {}
+
+void ModelSuppressImpostors(u32) {}
+
+void ModelSetFullLod(u32) {}
+
+void ModelShutdown() {}
+
+u32 ModelExpandFile(u32 fileId, u32 bytes, const void*, void** state) {
+    FakeCalls().push_back("ModelExpandFile " + std::to_string(fileId) + " " + std::to_string(bytes) +
+                          (state ? " state" : ""));
+    if (state)
+        *state = nullptr;  // done in one step
+    return FakeModelGet().expandResult;
+}

@@ -1,0 +1,45 @@
+#include "DnFixture.h"
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
+
+std::u16string DnTestArchivePath(const char16_t* extension) {
+    wchar folder[PATH_MAX_CHARS];
+    PathGetProgramDir(folder, PATH_MAX_CHARS);
+    std::u16string path = folder;
+    if (!path.empty() && path.back() != u'/')
+        path += u'/';
+    return path + ProgramGetShortName() + extension;
+}
+
+void DnFixture::SetUp() {
+    FakeCalls().clear();
+    FakeFileCliGet() = {};
+    FakeArchiveReset();
+    DnApiReset();
+    DnTrackReset();
+    ExeTimeTestSetManual(true);
+    ASSERT_EQ(DnArchiveOpen(1), 1u);
+    m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(m_prop);
+}
+
+void DnFixture::TearDown() {
+    PropContextSet(nullptr);
+    PropContextDestroy(m_prop);
+    DnArchiveRelease();
+    ExeTimeTestSetManual(false);
+    FakeArchiveReset();
+}
+
+std::vector<std::string> DnFixture::TakeCalls() {
+    std::vector<std::string> calls;
+    calls.swap(FakeCalls());
+    return calls;
+}
+
+void DnFixture::SetProgress(const FcProgress& progress, u32 state) {
+    FakeFileCliGet().progress = progress;
+    FakeFileCliGet().state = state;
+}
