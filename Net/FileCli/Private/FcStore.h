@@ -61,7 +61,7 @@ void FcArchiveInitialize(ExeFileArchive* data, ExeFileArchive* snapshot, const F
 // for (0: none) and whether data for it is at hand.
 u32 FcArchiveGetStatus(FcDepWork** depWork, u32 priority, u32 fileId, u32 baseId, u32* deltaBaseId,
                        u32* pending);
-// Takes over data (from FcDataAlloc): compressedBytes bytes when compressed,
+// Takes over data (from FcDataAlloc, freed with MemFree): compressedBytes bytes when compressed,
 // else outputBytes bytes.
 void FcArchiveStoreReceived(u32 fileId, u32 deltaBaseId, u32 crc, u32 outputBytes, u32 compressedBytes,
                             void* data);
