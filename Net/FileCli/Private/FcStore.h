@@ -5,12 +5,10 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Net/FileCli/FileCli.h"
 
 struct ExeFileArchive;
 struct FcDepWork;
-struct PropContext;
-
-constexpr u32 FILECLI_NUM_PRIORITY = 3;
 
 // Work queues: the foreground queue is worked on the client context (map
 // expansion runs there), the background queue by the store's timer.
