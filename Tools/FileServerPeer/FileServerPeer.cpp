@@ -15,8 +15,9 @@ constexpr u32 MAX_PEERS = 8;
 constexpr u32 MAX_CHUNK = FILESRV_MSG_MAX_BYTES - FILESRV_HEADER_BYTES;
 
 // Several peers may run at once (a test switches servers); the socket
-// procedure finds its peer from the session parameter.
-std::mutex s_peersLock;
+// procedure finds its peer from the session parameter and keeps the table
+// locked while the peer works, so that a peer never ends under it.
+std::recursive_mutex s_peersLock;
 FileServerPeer* s_peers[MAX_PEERS];
 
 u32 Word(const u8* p) {
@@ -28,8 +29,8 @@ void PutWord(u8* p, u32 value) {
         p[i] = (u8)(value >> (8 * i));
 }
 
+// Table lock held.
 FileServerPeer* PeerFor(u32 listenPort, u32 param) {
-    std::lock_guard<std::mutex> lock(s_peersLock);
     if (listenPort) {
         for (FileServerPeer* peer : s_peers)
             if (peer && peer->Port() == listenPort)
@@ -42,6 +43,7 @@ FileServerPeer* PeerFor(u32 listenPort, u32 param) {
 
 u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
     const u32 port = code == IO_SOCKET_NOTIFY_ACCEPTED ? ((const IoSocketAcceptRec*)record)->port : 0;
+    std::lock_guard<std::recursive_mutex> lock(s_peersLock);
     FileServerPeer* peer = PeerFor(port, *param);
     if (!peer) {
         if (code == IO_SOCKET_NOTIFY_READ)
@@ -71,7 +73,7 @@ FileServerPeer::FileServerPeer(FileServerScript script, u32 port) : m_script(std
     if (!m_listener)
         return;
     m_port = IoSocketListenGetPort(m_listener);
-    std::lock_guard<std::mutex> lock(s_peersLock);
+    std::lock_guard<std::recursive_mutex> lock(s_peersLock);
     for (FileServerPeer*& slot : s_peers) {
         if (!slot) {
             slot = this;
@@ -83,16 +85,14 @@ FileServerPeer::FileServerPeer(FileServerScript script, u32 port) : m_script(std
 FileServerPeer::~FileServerPeer() {
     if (m_listener)
         IoSocketListenStop(m_listener);
+    std::lock_guard<std::recursive_mutex> peers(s_peersLock);
     DisconnectAll();
-    {
-        std::lock_guard<std::mutex> lock(s_peersLock);
-        for (FileServerPeer*& slot : s_peers)
-            if (slot == this)
-                slot = nullptr;
-    }
-    // Sessions are not freed: the procedures of sockets still closing may
-    // have looked this peer up before it left the table.
+    for (FileServerPeer*& slot : s_peers)
+        if (slot == this)
+            slot = nullptr;
     std::lock_guard<std::mutex> lock(m_lock);
+    for (Session* session : m_sessions)
+        delete session;
 }
 
 std::u16string FileServerPeer::Address() const {
@@ -127,11 +127,8 @@ u32 FileServerPeer::OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* 
             session->sock = sock;
             m_sessions.push_back(session);
             u32 slot = 0;
-            {
-                std::lock_guard<std::mutex> peers(s_peersLock);
-                while (slot < MAX_PEERS && s_peers[slot] != this)
-                    ++slot;
-            }
+            while (slot < MAX_PEERS && s_peers[slot] != this)
+                ++slot;
             *param = slot << 24 | (u32)m_sessions.size();
             ++m_seen.connections;
             m_changed.notify_all();
