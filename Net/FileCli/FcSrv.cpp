@@ -258,8 +258,9 @@ u32 FcSrvNotifyProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
             return s.shutdown ? 0 : 1;
         }
         case IO_SOCKET_NOTIFY_DISCONNECTED: {
-            IoSocketDelete(sock);
+            // param lives in the socket object: read it before the delete.
             FcServer* srv = FindByKey(s, *param);
+            IoSocketDelete(sock);
             if (!srv || srv->sock != sock)
                 return 0;
             srv->sock = nullptr;
@@ -268,8 +269,11 @@ u32 FcSrvNotifyProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
             --s.dcConns[srv->dataCentre];
             FcSrvParserDelete(srv->parser);
             srv->parser = nullptr;
+            // Without its socket the record may be freed by a shutdown while
+            // the drop has the lock released.
+            const u32 dc = srv->dataCentre;
             FcSrvDrop(s, srv);
-            FcSrvConnectAttempts(s, srv->dataCentre);
+            FcSrvConnectAttempts(s, dc);
             FcSrvChoose(s);
             return 0;
         }
