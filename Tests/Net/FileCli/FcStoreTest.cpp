@@ -117,7 +117,8 @@ protected:
         return ExeFileArchiveOpen(Path(name).c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE,
                                   ExeFileArchiveOpenParams{&error, nullptr});
     }
-    void Start() {
+    // refetch: in place of the recording one.
+    void Start(void (*refetch)(u32, u32) = nullptr) {
         FcArchiveHost host{};
         host.refetchFile = [](u32 fileId, u32 baseId) { s_calls.refetched.push_back({fileId, baseId}); };
         host.onDepTableReceived = [](u32, u32 bytes, const void* data) {
@@ -125,6 +126,8 @@ protected:
             return s_calls.tableResult;
         };
         host.fileCorrupt = [](u32, u32, u32 error) { s_calls.corruptResults.push_back(error); };
+        if (refetch)
+            host.refetchFile = refetch;
         // Taken before the timer's first run, which would otherwise race it.
         FcArchiveGetState().busy = true;
         FcArchiveInitialize(m_archive, m_snapshot, host);
@@ -391,6 +394,27 @@ TEST_F(FcStoreTest, DataThatFailsItsChecksIsFetchedAgainAndNothingIsInstalled) {
         for (u32 id : {0x2000u, 0x2005u, 0x2009u})
             ExeFileDelete(m_archive, id);
     }
+}
+
+// The file client sends the refetch at once, so the whole file can come back
+// while the pass that asked for it still runs.
+TEST_F(FcStoreTest, WholeFileArrivingDuringTheRefetchCallIsTaken) {
+    Stop();
+    Start([](u32 fileId, u32 baseId) {
+        s_calls.refetched.push_back({fileId, baseId});
+        const Sent whole = Compress(fileId, Text(2000));
+        FcArchiveStoreReceived(fileId, 0, whole.crc, whole.outputBytes, (u32)whole.compressed.size(),
+                               Block(whole.compressed));
+    });
+    Ask(0x2009, 0x2000);
+    Sent bad = Compress(0x2009, Text(2000));
+    bad.crc ^= 1;
+    Receive(0x2009, 0, bad);
+    EXPECT_EQ(0u, Run());
+    // The arrival woke the timer, whose pass this is.
+    EXPECT_EQ(1u, Run());
+    EXPECT_EQ(1u, s_calls.refetched.size());
+    EXPECT_EQ(Text(2000), Read(0x2009));
 }
 
 TEST_F(FcStoreTest, DataForNoRecordOrASecondCopyIsDropped) {
