@@ -278,8 +278,10 @@ static bool HeaderLoad(CExeArchive* a, bool* readFailed) {
     ExeArchiveHeader& h = a->m_header;
     ExeArchiveHeaderRead(&h, bytes);
     if (h.signature != ExeArchiveSignature() || h.headerBytes < ARCHIVE_HEADER_BYTES || !h.blockSize ||
-        (h.blockSize & (h.blockSize - 1)) || h.blockSize - 1 > 0xFFFF || ExeArchiveHeaderCrc(h) != h.headerCrc)
+        (h.blockSize & (h.blockSize - 1)) || h.blockSize - 1 > 0xFFFF || ExeArchiveHeaderCrc(h) != h.headerCrc) {
+        LogMsgA(LOG_ERROR, "Archive header is not valid");
         return false;
+    }
     a->m_blockSize = h.blockSize;
     return true;
 }
