@@ -21,6 +21,7 @@ packages=(
   libjpeg62-turbo-dev imagemagick netpbm libstb-dev
   libturbojpeg0-dev
   libicu-dev
+  libsqlite3-dev
 )
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

@@ -14,8 +14,9 @@
 
 class BenchRatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit BenchRatioReporter(std::initializer_list<const char*> libraries)
-        : m_libraries(libraries.begin(), libraries.end()) {}
+    // realTime: compare wall-clock times, for jobs that wait for the disk.
+    explicit BenchRatioReporter(std::initializer_list<const char*> libraries, bool realTime = false)
+        : m_libraries(libraries.begin(), libraries.end()), m_realTime(realTime) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -27,7 +28,7 @@ public:
                 continue;
             if (!m_times.count(name))
                 m_order.push_back(name);
-            m_times[name] = run.GetAdjustedCPUTime();
+            m_times[name] = m_realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             if (median)
                 m_medians.insert(name);
         }
@@ -35,7 +36,8 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\nRatio (library CPU time / Ov CPU time; >= 1 means Ov is as fast or faster):\n");
+        std::printf("\nRatio (library %s time / Ov %s time; >= 1 means Ov is as fast or faster):\n",
+                    m_realTime ? "real" : "CPU", m_realTime ? "real" : "CPU");
         for (const std::string& name : m_order) {
             const std::size_t at = name.find("/Ov");
             const auto ours = m_times.find(name);
@@ -53,6 +55,7 @@ public:
 
 private:
     std::vector<std::string> m_libraries;
+    bool m_realTime;
     std::map<std::string, double> m_times;
     std::set<std::string> m_medians;
     std::vector<std::string> m_order;  // first-run order, for the ratio lines

@@ -1,4 +1,4 @@
-# ov_add_library(<target> ALIAS <Ov::Name> [STAND_IN] SOURCES ... [PRIVATE_DIR dir] [LIBS ...])
+# ov_add_library(<target> ALIAS <Ov::Name> [STAND_IN|OBJECT] SOURCES ... [PRIVATE_DIR dir] [LIBS ...])
 # One static library per module folder. The tree root is the public include
 # root ("Base/Rtl/Rtl.h"); a module's Private folder is visible only to itself.
 #
@@ -9,10 +9,12 @@
 # STAND_IN library is an object library, like the fakes: its definitions are
 # there whatever the order of the static libraries (a stand-in often serves a
 # library below the ones that name it), and a binary that names both a stand-in
-# and the fake of the same service fails to link.
+# and the fake of the same service fails to link. OBJECT makes a real library
+# an object library for the same reason: one that a library below it calls
+# (the file layer under the runtime library's files).
 function(ov_add_library target)
-  cmake_parse_arguments(A "STAND_IN" "ALIAS;PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
-  if(A_STAND_IN)
+  cmake_parse_arguments(A "STAND_IN;OBJECT" "ALIAS;PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
+  if(A_STAND_IN OR A_OBJECT)
     add_library(${target} OBJECT ${A_SOURCES})
   else()
     add_library(${target} STATIC ${A_SOURCES})

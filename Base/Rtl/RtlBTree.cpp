@@ -67,6 +67,32 @@ void* BTree::Find(const void* key, FBTreeCompare compare, void* userData) const 
     return nullptr;
 }
 
+void* BTree::FindAtLeast(const void* key) const {
+    void* best = nullptr;
+    for (const Node* node = m_root; node;) {
+        u32 pos = 0;
+        while (pos < node->count && m_compare(node->element[pos], key, nullptr) < 0)
+            ++pos;
+        if (pos < node->count)
+            best = node->element[pos];
+        node = node->child[pos];
+    }
+    return best;
+}
+
+void* BTree::FindBelow(const void* key) const {
+    void* best = nullptr;
+    for (const Node* node = m_root; node;) {
+        u32 pos = 0;
+        while (pos < node->count && m_compare(node->element[pos], key, nullptr) < 0)
+            ++pos;
+        if (pos)
+            best = node->element[pos - 1];
+        node = node->child[pos];
+    }
+    return best;
+}
+
 void* BTree::Insert(const void* element) {
     ASSERT(!m_iterators);
     void* copy = m_pool.Alloc(m_elementBytes, POOL_TAG);

@@ -34,6 +34,10 @@ public:
     // compare (key, element, userData) may look at part of an element only.
     void* Find(const void* key, FBTreeCompare compare, void* userData) const;
     void* Find(const void* key) const { return Find(key, m_compare, nullptr); }
+    // The smallest element not below key, and the greatest element below
+    // key, by the tree's own order; null when there is none.
+    void* FindAtLeast(const void* key) const;
+    void* FindBelow(const void* key) const;
     void Clear();
 
     const Node* Root() const { return m_root; }

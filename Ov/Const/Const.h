@@ -3,19 +3,169 @@
 
 #include "Base/Rtl/RtlTypes.h"
 
+//============================================================================
+// Built-in texts: the program's own texts for the moments before the game's
+// text data is there (installer, updater, crash report, network diagnostic).
+//============================================================================
+constexpr u32 TEXTEMBS = 72;
+constexpr u32 CONST_TXT_EMB_COUNT = TEXTEMBS;
+constexpr u32 CONST_TXT_EMB_LANGUAGES = 11;  // column 0 English, 1 to 10 as OS_LANGUAGE_*
+
 enum : u32 {
-    CONST_TXT_EMB_COUNT = 72,
+    CONST_TXT_EMB_INSTALLED_AT = 0,
+    CONST_TXT_EMB_CHOOSE = 1,
+    CONST_TXT_EMB_CAFE_SETUP = 2,
+    CONST_TXT_EMB_CHOICE_RUN = 3,
+    CONST_TXT_EMB_CHOICE_REINSTALL = 4,
+    CONST_TXT_EMB_CHOICE_UNINSTALL = 5,
+    CONST_TXT_EMB_CHOICE_PATCH = 6,
+    CONST_TXT_EMB_REPAIRING = 7,
+    CONST_TXT_EMB_ERR_CONNECT = 8,
+    CONST_TXT_EMB_ERR_INSTALL = 9,
+    CONST_TXT_EMB_ERR_ARCHIVE = 10,  // %S: the archive's path
+    CONST_TXT_EMB_ERR_RUNNING = 11,
+    CONST_TXT_EMB_CHANGE = 12,
+    CONST_TXT_EMB_OK = 13,
+    CONST_TXT_EMB_CONNECTING_TITLE = 14,
+    CONST_TXT_EMB_CONNECTING = 15,
+    CONST_TXT_EMB_DOWNLOADING = 16,
+    CONST_TXT_EMB_DOWNLOADING_MB = 17,  // %u.%uMB (%uKB/sec)
+    CONST_TXT_EMB_DOWNLOADING_KB = 18,  // %uKB (%uKB/sec)
+    CONST_TXT_EMB_DECOMPRESSING = 19,
+    CONST_TXT_EMB_LOADING = 20,
+    CONST_TXT_EMB_DOWNLOAD_FAILED = 21,
+    CONST_TXT_EMB_FILE_REMAINING = 22,
+    CONST_TXT_EMB_FILES_REMAINING = 23,
+    CONST_TXT_EMB_INSTALLING = 24,
+    CONST_TXT_EMB_INSERT_DISC = 25,
+    CONST_TXT_EMB_VIRUS_SCANNER = 26,
     CONST_TXT_EMB_INSTALL_FIRST = 27,  // 15 installer texts
     CONST_TXT_EMB_CRASH_FIRST = 42,    // 10 crash dialog texts
+    CONST_TXT_EMB_MSGBOX_TITLE = 52,
+    CONST_TXT_EMB_YES = 53,
+    CONST_TXT_EMB_NO = 54,
+    CONST_TXT_EMB_MSGBOX_OK = 55,
+    CONST_TXT_EMB_CONTINUE = 56,
+    CONST_TXT_EMB_VIDEO_UNSUPPORTED = 57,
+    CONST_TXT_EMB_VIDEO_DRIVER_ERROR = 58,
+    CONST_TXT_EMB_VIDEO_INIT_FAILED = 59,
+    CONST_TXT_EMB_VIDEO_REVERT_FAILED = 60,
+    CONST_TXT_EMB_DIAG_FIRST = 61,  // 11 network diagnostic texts
 };
 
-// Built-in text id (below CONST_TXT_EMB_COUNT) in the current language.
-const wchar* ConstTxtEmbGet(u32 id);
+// Built-in text (id below TEXTEMBS) in the column that the system's code page
+// and the user's default language choose.
+const wchar* ConstTxtEmbGet(u32 textEmb);
 
+//============================================================================
+// Key bindings
+//============================================================================
 // The default key binding table: one key code for each of the 117 OS keys.
 constexpr u32 CONST_KEY_BINDINGS = 117;
 const u32* ConstKeyGetDefaultBindings();
 
-// The constant string table that the text engine installs.
+//============================================================================
+// Text data: string table, text files per language, text flags
+//============================================================================
 constexpr u32 CONST_TEXT_STRINGS = 100298;
+constexpr u32 CONST_TEXT_ID_NONE = 100298;  // no text
+// The constant string table that the text engine installs.
 const wchar* const* ConstTextGetTable();
+
+constexpr u32 CONST_TEXT_LANGUAGES = 18;  // rows 11 to 16 are empty
+constexpr u32 CONST_TEXT_FILES = 99;
+struct ConstFileRef {
+    u32 fileId;  // archive file id, 0 for none
+    u32 reserved;
+};
+// The language's row of CONST_TEXT_FILES text file references.
+const ConstFileRef* ConstTextGetFileIds(u32 index);
+
+// One bit per text id: bit i in word i / 32; handed to the text layer with
+// the count CONST_TEXT_STRINGS.
+constexpr u32 CONST_TEXT_FLAG_WORDS = (CONST_TEXT_STRINGS + 31) / 32;
+const u32* ConstTextGetFlagSet();
+
+//============================================================================
+// Fonts and text styles
+//============================================================================
+constexpr u32 CONST_FONTS = 200;
+struct ConstFont {
+    u32 height;
+    u32 minHeight;
+    u32 fileId[CONST_TEXT_LANGUAGES];  // font file per text language, 0 for none
+};
+static_assert(sizeof(ConstFont) == 80);
+const ConstFont* ConstFontGet(u32 index);
+
+// Character codes first <= c < end that the fonts must cover.
+constexpr u32 CONST_GLYPH_RANGES = 13;
+struct ConstGlyphRange {
+    u32 first;
+    u32 end;
+};
+// CONST_GLYPH_RANGES ranges.
+const ConstGlyphRange* ConstFontGetGlyphRanges();
+
+constexpr u32 CONST_TEXT_STYLES = 15;
+struct ConstTextStyle {
+    u32 id;
+    u32 font;
+    u32 flags;
+    u8 red;
+    u8 green;
+    u8 blue;
+    const void* data;  // further style data, none so far
+};
+const ConstTextStyle* ConstTxtStyleGet(u32 index);
+
+//============================================================================
+// User agreement per territory
+//============================================================================
+constexpr u32 CONST_EULA_TERRITORIES = 7;
+struct ConstEula {
+    u32 territory;
+    u32 version;
+    wchar file[CONST_TXT_EMB_LANGUAGES][3];  // FileIdToPath name of the text per language
+};
+const ConstEula* ConstEulaGet(u32 territory);
+
+//============================================================================
+// Download manifests: sorted archive base ids the downloader fetches
+//============================================================================
+enum : u32 {
+    CONST_MANIFEST_BASE = 0,  // everything needed to play
+    CONST_MANIFEST_UI = 1,
+    CONST_MANIFEST_UI_EXTRA = 2,
+    CONST_MANIFESTS = 3,
+};
+const u32* ConstManifestGet(u32 manifest, u32* count);
+// Above every id of the manifests.
+u32 ConstManifestGetFileIdBound();
+
+//============================================================================
+// Credits
+//============================================================================
+constexpr u32 CONST_CREDITS = 209;
+struct ConstCredit {
+    u32 category;   // 2, 3 or 4
+    u32 textId[4];  // CONST_TEXT_ID_NONE for an empty column
+};
+// Next line of the category; cursor starts at 0. Null after the last one.
+const ConstCredit* ConstCreditsEnum(u32 category, u32* cursor);
+
+//============================================================================
+// Account features and promotions
+//============================================================================
+constexpr u32 ACCOUNT_FEATURES = 132;
+constexpr u32 ACCOUNT_PROMOTIONS = 10;
+// Name text of an account feature, CONST_TEXT_ID_NONE when it has none.
+u32 ConstAccountGetFeatureName(u32 accountFeature);
+// The variant code (78 to 97) is what the promotion window passes.
+u32 ConstAccountGetPromotionImage(u32 promotion);
+u32 ConstAccountGetPromotionText1(u32 promotion, u32 variant);
+u32 ConstAccountGetPromotionText2(u32 promotion, u32 variant);
+u32 ConstAccountGetVariantImage(u32 variant);  // 0 for none
+u32 ConstAccountGetVariantTextA(u32 variant);
+u32 ConstAccountGetVariantTextB(u32 variant);
+u32 ConstAccountGetVariantTextC(u32 variant);

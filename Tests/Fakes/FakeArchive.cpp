@@ -229,6 +229,23 @@ bool ExeFileDelete(ExeFileArchive* archive, u32 fileId) {
     return removed;
 }
 
+// The link gets copies of the streams: enough for callers that read them.
+bool ExeFileLink(ExeFileArchive* archive, u32 linkFileId, u32 existingFileId) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    std::map<std::pair<u32, u32>, std::string> linked;
+    for (auto& s : archive->streams) {
+        if (s.first.first == existingFileId)
+            linked[{linkFileId, s.first.second}] = s.second;
+    }
+    if (linked.empty())
+        return false;
+    if (linkFileId != existingFileId) {
+        ExeFileDelete(archive, linkFileId);
+        archive->streams.insert(linked.begin(), linked.end());
+    }
+    return true;
+}
+
 bool ExeFileIsLoaded(ExeFileArchive*, u32, u32) {
     return true;
 }
@@ -326,6 +343,11 @@ bool ExeFileStandaloneDelete(const wchar* fullPath, u32* error) {
 u64 ExeFileStandaloneGetTime(ExeFileStandalone* file) {
     std::lock_guard<std::recursive_mutex> lock(s_lock);
     return s_files[file->path].time;
+}
+
+u64 ExeFileGetSize(ExeFileStandalone* file) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    return s_files[file->path].data.size();
 }
 
 bool ExeFileStandaloneIsLoaded(ExeFileStandalone*) {

@@ -8,9 +8,20 @@
 // Open flags shared with the handle-level front.
 enum : u32 {
     FILE_OPEN_READ = 1,
-    FILE_OPEN_WRITE = 2,
-    FILE_OPEN_FLAG_4 = 4,  // passed to standalone writes
+    FILE_OPEN_WRITE = 2,  // an archive that is no archive yet becomes a new one
+    FILE_OPEN_FLAG_4 = 4,  // passed to standalone writes: the safe-update flag
+    FILE_OPEN_READ_ONLY = 8,  // read-only access to the OS file
 };
+
+// Flags of ExeFileWrite.
+enum : u32 {
+    FILE_WRITE_UNCOMPRESSED = 1,
+};
+
+// Largest contents the file layer holds in memory: stored and decoded archive
+// streams, and standalone files. Sizes read from disk above it are refused.
+constexpr u32 FILE_MAX_STREAM_BYTES = 0x40000000;
+constexpr u64 FILE_MAX_STANDALONE_BYTES = 0x7fffffff;
 
 // Open errors: 1-3 belong to the front; the file layer reports the others.
 enum : u32 {
@@ -19,10 +30,14 @@ enum : u32 {
     FILE_ERROR_NOT_FOUND = 2,
     FILE_ERROR_FULL_PATH = 3,
     FILE_ERROR_OS = 4,      // the system refused (open, read, delete)
-    FILE_ERROR_IN_USE = 5,  // the file layer has the path open
+    FILE_ERROR_IN_USE = 5,  // the file layer has the path open (as the other kind)
+    FILE_ERROR_NOT_ARCHIVE = 6,  // not an archive, and not to be made one
 };
 
 struct ExeFileArchive;     // archive container, reference-counted
+struct ExeArchiveRecord;   // one stream of an enumeration (the archive engine's record)
+template <class T>
+class TGrowArray;
 struct ExeFileStandalone;  // standalone OS file, shared by the openers of one path
 
 // Progress of a long archive open: done out of total units.
@@ -52,10 +67,21 @@ void ExeFileClose(ExeFileArchive* archive, u32 fileId, u32 stream, u32* opened);
 bool ExeFileFind(ExeFileArchive* archive, u32 fileId, u32 stream);
 bool ExeFileGetIdRange(ExeFileArchive* archive, u32 fileId, u32* lowest, u32* highest);
 bool ExeFileDelete(ExeFileArchive* archive, u32 fileId);
+// Makes linkFileId name the file of existingFileId; false when that is absent.
+bool ExeFileLink(ExeFileArchive* archive, u32 linkFileId, u32 existingFileId);
+// Appends one record per stream of every file.
+void ExeFileEnumerate(ExeFileArchive* archive, TGrowArray<ExeArchiveRecord>* out);
+// Copies the streams of source that destination lacks (records from
+// ExeFileEnumerate of source). progress returns 0 to cancel.
+using ExeFileCopyProgressProc = u32 (*)(void* arg, u64 bytesDone, u64 bytesTotal);
+void ExeFileCopyArchive(ExeFileArchive* source, ExeFileArchive* destination,
+                        TGrowArray<ExeArchiveRecord>* sourceRecords, ExeFileCopyProgressProc progress,
+                        void* progressArg, u32* canceled);
 bool ExeFileIsLoaded(ExeFileArchive* archive, u32 fileId, u32 stream);
 void* ExeFileLockData(ExeFileArchive* archive, u32 fileId, u32 stream, u32* bytes);
+// flags: FILE_WRITE_*.
 void ExeFileWrite(ExeFileArchive* archive, u32 fileId, u32 stream, const void* data, u32 bytes,
-                  u32 reserved, u32* opened);
+                  u32 flags, u32* opened);
 
 // Releases one lock taken by a lock operation or by ExeFileDataToText.
 void ExeFileUnlockData(const void* data);
@@ -66,6 +92,10 @@ ExeFileStandalone* ExeFileStandaloneOpen(const wchar* fullPath, u32 flags, u32* 
 void ExeFileStandaloneRelease(ExeFileStandalone* file);
 bool ExeFileStandaloneDelete(const wchar* fullPath, u32* error);
 u64 ExeFileStandaloneGetTime(ExeFileStandalone* file);
+// The size of the OS file when it was opened.
+u64 ExeFileGetSize(ExeFileStandalone* file);
 bool ExeFileStandaloneIsLoaded(ExeFileStandalone* file);
 void* ExeFileStandaloneLockData(ExeFileStandalone* file, u32* bytes);
+// flag nonzero: safe update (a growing file is extended and flushed before its
+// old bytes are overwritten; a shrinking one is cut at once).
 void ExeFileStandaloneWrite(ExeFileStandalone* file, const void* data, u32 bytes, u32 flag);

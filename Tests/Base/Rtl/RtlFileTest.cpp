@@ -116,9 +116,10 @@ TEST_F(RtlFileOs, ReadsRelativePathsFromTheCurrentFolder) {
     HFile file = FileOpen(u"data.bin", FILE_OPEN_READ, &error);
     ASSERT_NE(nullptr, file);
     EXPECT_EQ(0u, error);
-    EXPECT_TRUE(FileIsLoaded(file));
     u32 bytes = 0;
     const u8* data = (const u8*)FileLockData(file, &bytes);
+    // The lock waited for the read that the open started.
+    EXPECT_TRUE(FileIsLoaded(file));
     ASSERT_EQ(4u, bytes);
     EXPECT_EQ(0, memcmp(data, "\x01\x02\x00\x03", 4));
     // Two openers share the data; each lock is counted on its own handle.
@@ -162,7 +163,10 @@ TEST_F(RtlFileOs, WriteCreatesAPrivateFileAndDeleteRemovesIt) {
     EXPECT_FALSE(FileDelete(u"out.dat", &error));
     EXPECT_EQ(FILE_ERROR_IN_USE, error);
     HandleClose(file);
+    // The write goes to disk after the close.
     struct stat st;
+    for (int i = 0; i < 5000 && (stat("out.dat", &st) || st.st_size != 3); ++i)
+        usleep(1000);
     ASSERT_EQ(0, stat("out.dat", &st));
     EXPECT_EQ(3, st.st_size);
     EXPECT_EQ(0600u, st.st_mode & 0777);
@@ -171,10 +175,10 @@ TEST_F(RtlFileOs, WriteCreatesAPrivateFileAndDeleteRemovesIt) {
     EXPECT_EQ(FILE_ERROR_OS, error);
 }
 
-TEST_F(RtlFileOs, NoArchiveOpensHere) {
+TEST_F(RtlFileOs, MissingArchiveIsNotFound) {
     u32 error = 0;
     EXPECT_EQ(nullptr, FileArchiveOpen(u"Ov.dat", FILE_OPEN_READ, &error, nullptr));
-    EXPECT_EQ(FILE_ERROR_OS, error);
+    EXPECT_EQ(FILE_ERROR_NOT_FOUND, error);
 }
 
 TEST_F(RtlFileOs, NonLatinShortNamesAreOsFiles) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsTestFifo.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlRandom.h"
@@ -30,7 +31,19 @@ std::u16string TestPath(const std::string& name) {
     return std::u16string(path.begin(), path.end());
 }
 
+// The bytes on disk once the file layer has written them: saving returns
+// while the write is on its way, and the path is in use until it is done.
 std::string ReadBytes(const std::u16string& path) {
+    for (int i = 0; i < 5000; ++i) {
+        u32 error = 0;
+        ExeFileArchive* probe =
+            ExeFileArchiveOpen(path.c_str(), FILE_OPEN_READ_ONLY, ExeFileArchiveOpenParams{&error, nullptr});
+        if (probe)
+            ExeFileArchiveRelease(probe);
+        if (error != FILE_ERROR_IN_USE)
+            break;
+        ExeSleep(1);
+    }
     std::ifstream file(Narrow(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }

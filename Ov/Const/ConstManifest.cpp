@@ -1,0 +1,83 @@
+// Download manifests and the credits lines.
+#include <algorithm>
+
+#include "Base/Os/OsErr.h"
+#include "Ov/Const/Const.h"
+
+namespace {
+
+constexpr u32 MANIFEST_FILE_ID_BOUND = 387415;
+
+// The manifests' ids are game content: these are synthetic lists of the
+// game's sizes and id spans, spread evenly over the span.
+template <u32 COUNT, u32 FIRST, u32 LAST>
+struct Manifest {
+    static_assert(COUNT >= 2 && LAST - FIRST >= COUNT - 1 && LAST < MANIFEST_FILE_ID_BOUND);
+    u32 ids[COUNT];
+    constexpr Manifest() : ids() {
+        for (u32 i = 0; i < COUNT; ++i)
+            ids[i] = FIRST + (u32)((u64)(LAST - FIRST) * i / (COUNT - 1));
+    }
+};
+
+constexpr Manifest<4940, 8292, 386902> s_manifest0;
+constexpr Manifest<5642, 8398, 387041> s_manifest1;
+constexpr Manifest<110, 98034, 387405> s_manifest2;
+
+constexpr u32 CREDITS_CATEGORY_FIRST = 2;
+constexpr u32 s_creditsPerCategory[] = {41, 85, 83};  // categories 2, 3, 4
+constexpr u32 CREDITS_TEXT_FIRST = 96000;
+
+// Synthetic lines: line n names 1 to 4 texts of its own, the rest empty.
+struct Credits {
+    ConstCredit lines[CONST_CREDITS];
+    constexpr Credits() : lines() {
+        u32 line = 0;
+        for (u32 group = 0; group < arrsize(s_creditsPerCategory); ++group) {
+            for (u32 n = 0; n < s_creditsPerCategory[group]; ++n, ++line) {
+                lines[line].category = CREDITS_CATEGORY_FIRST + group;
+                for (u32 column = 0; column < arrsize(lines[line].textId); ++column) {
+                    lines[line].textId[column] =
+                        column <= line % 4 ? CREDITS_TEXT_FIRST + line * 4 + column : CONST_TEXT_ID_NONE;
+                }
+            }
+        }
+    }
+};
+
+constexpr Credits s_credits;
+static_assert(s_creditsPerCategory[0] + s_creditsPerCategory[1] + s_creditsPerCategory[2] == CONST_CREDITS);
+
+}  // namespace
+
+const u32* ConstManifestGet(u32 manifest, u32* count) {
+    switch (manifest) {
+    case CONST_MANIFEST_BASE:
+        *count = arrsize(s_manifest0.ids);
+        return s_manifest0.ids;
+    case CONST_MANIFEST_UI:
+        *count = arrsize(s_manifest1.ids);
+        return s_manifest1.ids;
+    case CONST_MANIFEST_UI_EXTRA:
+        *count = arrsize(s_manifest2.ids);
+        return s_manifest2.ids;
+    default:
+        ErrFatal("No valid case for switch variable 'manifest'", __FILE__, __LINE__);
+    }
+}
+
+u32 ConstManifestGetFileIdBound() {
+    return MANIFEST_FILE_ID_BOUND;
+}
+
+const ConstCredit* ConstCreditsEnum(u32 category, u32* cursor) {
+    if (!*cursor) {
+        const ConstCredit* first =
+            std::lower_bound(s_credits.lines, s_credits.lines + CONST_CREDITS, category,
+                             [](const ConstCredit& line, u32 value) { return line.category < value; });
+        *cursor = (u32)(first - s_credits.lines);
+    }
+    if (*cursor >= CONST_CREDITS || s_credits.lines[*cursor].category != category)
+        return nullptr;
+    return &s_credits.lines[(*cursor)++];
+}
