@@ -205,11 +205,12 @@ void FcArchiveStoreReceived(u32 fileId, u32 deltaBaseId, u32 crc, u32 outputByte
         return;
     }
     // The file server decides what arrives: data nobody waits for, or a
-    // second copy, is dropped rather than trusted.
+    // second copy, is dropped rather than trusted. A record under work that
+    // holds nothing is in its refetch call, which may bring the new data
+    // before the pass has returned: that data is taken.
     auto found = st.pending.find(fileId);
     FcArchiveRec* rec = found == st.pending.end() ? nullptr : found->second;
-    if (!rec || rec->data || rec->savedDataOnDisk || rec->savedFileOpened || rec->incrementalBloat ||
-        rec->working) {
+    if (!rec || rec->data || rec->savedDataOnDisk || rec->savedFileOpened || rec->incrementalBloat) {
         LogMsg(2, u"File %#x received while not awaited; dropped", fileId);
         MemFree(data);
         return;
