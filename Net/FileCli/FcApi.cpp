@@ -89,12 +89,17 @@ struct State {
     u32 bloatIndex = 0;
 };
 
+// Never destroyed: a context's end may run after static destructors.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 thread_local u32 t_sequence;
+
+// Slot 8 of a context that made a request holds this, so that the context's
+// end runs ContextEnd.
+u32 s_contextMark;
 
 u32 NextSequence() {
     if (!++t_sequence)
@@ -278,12 +283,32 @@ void SendAndCheck(State& s, u32 limit) {
     CheckComplete(s, limit);
 }
 
+void MarkContext(PropContext* context) {
+    if (context && context != PROP_CONTEXT_NONE && !PropIsDefault() && !PropGet(PROP_SLOT_FILECLI))
+        PropSet(PROP_SLOT_FILECLI, &s_contextMark);
+}
+
+// The ending context is current: its tasks go with it, so that nothing is
+// signalled to an event context that no longer exists.
+void ContextEnd(void*) {
+    State& s = S();
+    std::lock_guard<CCritSect> lock(s.lock);
+    PropContext* ending = PropContextGet();
+    for (auto it = s.tasks.begin(); it != s.tasks.end();) {
+        auto next = std::next(it);
+        if ((*it)->ownerContext == ending)
+            DeleteTask(s, it);
+        it = next;
+    }
+}
+
 void AddInternalTask(State& s, u32 fileId, u32 baseId) {
     auto* task = new FcTask;
     task->priority = INTERNAL_PRIORITY;
     task->sequence = NextSequence();
     task->eventContext = EventContextGetActive();
     task->ownerContext = PropContextGet();
+    MarkContext(task->ownerContext);
     const FcFilePair pair{fileId, baseId};
     AddRecords(s, task, &pair, 1);
     InsertTask(s, task, true);
@@ -374,6 +399,11 @@ void StoreRefetch(u32 fileId, u32 baseId) {
 // ---------------------------------------------------------------------------
 // Interface
 // ---------------------------------------------------------------------------
+void FcStaticInit() {
+    EventStaticInit();
+    PropRegisterDestroyProc(PROP_SLOT_FILECLI, ContextEnd);
+}
+
 void FcInitialize(ExeFileArchive* primary, ExeFileArchive* staticArchive, u32 dnsFlags) {
     State& s = S();
     FcArchiveSetClientContext();
@@ -429,6 +459,7 @@ u32 FcRequestFiles(const u32* baseIds, u32 count, u32 flags) {
     task->sequence = NextSequence();
     task->eventContext = EventContextGetActive();
     task->ownerContext = PropContextGet();
+    MarkContext(task->ownerContext);
     task->baseIds.assign(baseIds, baseIds + count);
     if (flags & FILECLI_FLAG_NO_DEPENDS)
         task->flags |= TASK_NO_DEPENDS;

@@ -1,6 +1,8 @@
 #include "Tools/FileServerPeer/FileServerPeer.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <chrono>
 #include <cstring>
 
@@ -29,22 +31,13 @@ void PutWord(u8* p, u32 value) {
         p[i] = (u8)(value >> (8 * i));
 }
 
-// Table lock held.
-FileServerPeer* PeerFor(u32 listenPort, u32 param) {
-    if (listenPort) {
-        for (FileServerPeer* peer : s_peers)
-            if (peer && peer->Port() == listenPort)
-                return peer;
-        return nullptr;
-    }
-    const u32 index = param >> 24;
-    return index < MAX_PEERS ? s_peers[index] : nullptr;
-}
-
-u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
-    const u32 port = code == IO_SOCKET_NOTIFY_ACCEPTED ? ((const IoSocketAcceptRec*)record)->port : 0;
+// Each peer listens through the procedure of its slot, so that peers on one
+// port (at other loopback addresses) tell their accepts apart; a session
+// carries its slot in its parameter's top byte.
+u32 SlotProc(u32 slot, ExeSocketHandle sock, u32 code, void* record, u32* param) {
     std::lock_guard<std::recursive_mutex> lock(s_peersLock);
-    FileServerPeer* peer = PeerFor(port, *param);
+    const u32 index = code == IO_SOCKET_NOTIFY_ACCEPTED ? slot : *param >> 24;
+    FileServerPeer* peer = index < MAX_PEERS ? s_peers[index] : nullptr;
     if (!peer) {
         if (code == IO_SOCKET_NOTIFY_READ)
             ((IoSocketReadRec*)record)->used = ((IoSocketReadRec*)record)->bytes;
@@ -54,6 +47,17 @@ u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
     }
     return peer->OnSocket(sock, code, record, param);
 }
+
+template <u32 SLOT>
+u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
+    return SlotProc(SLOT, sock, code, record, param);
+}
+
+template <u32... SLOTS>
+constexpr std::array<IoSocketNotifyProc, MAX_PEERS> Procs(std::integer_sequence<u32, SLOTS...>) {
+    return {SocketProc<SLOTS>...};
+}
+constexpr auto s_procs = Procs(std::make_integer_sequence<u32, MAX_PEERS>());
 
 }  // namespace
 
@@ -67,19 +71,19 @@ struct FileServerPeer::Session {
     u32 lastStarted = 0;
 };
 
-FileServerPeer::FileServerPeer(FileServerScript script, u32 port) : m_script(std::move(script)) {
+FileServerPeer::FileServerPeer(FileServerScript script, u32 port, u32 address) : m_script(std::move(script)) {
     m_script.chunkBytes = std::clamp<u32>(m_script.chunkBytes, 1, MAX_CHUNK);
-    m_listener = IoSocketListen(port, SocketProc, 0, 0, LOOPBACK);
+    std::lock_guard<std::recursive_mutex> lock(s_peersLock);
+    u32 slot = 0;
+    while (slot < MAX_PEERS && s_peers[slot])
+        ++slot;
+    if (slot == MAX_PEERS)
+        return;
+    m_listener = IoSocketListen(port, s_procs[slot], 0, 0, (address >> 24) == 0x7F ? address : LOOPBACK);
     if (!m_listener)
         return;
     m_port = IoSocketListenGetPort(m_listener);
-    std::lock_guard<std::recursive_mutex> lock(s_peersLock);
-    for (FileServerPeer*& slot : s_peers) {
-        if (!slot) {
-            slot = this;
-            return;
-        }
-    }
+    s_peers[slot] = this;
 }
 
 FileServerPeer::~FileServerPeer() {
@@ -242,9 +246,10 @@ void FileServerPeer::Serve(Session* session, u32 fileId, u32 deltaBaseId) {
         return;
     session->lastStarted = fileId;
     FileServerFault fault = FileServerFault::NONE;
-    if (!m_faultPlayed && (!m_script.faultFile || m_script.faultFile == fileId)) {
+    std::atomic<bool>& played = m_script.faultShared ? *m_script.faultShared : m_faultPlayed;
+    if (!played && (!m_script.faultFile || m_script.faultFile == fileId)) {
         fault = m_script.fault;
-        m_faultPlayed = fault != FileServerFault::NONE;
+        played = fault != FileServerFault::NONE;
     }
     u8 header[16];
     PutWord(header, fileId);

@@ -6,6 +6,7 @@
 // everything it keeps is guarded by one lock.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -43,6 +44,8 @@ struct FileServerScript {
     FileServerFault fault = FileServerFault::NONE;
     u32 faultFile = 0;    // the fault plays in this file id (0: the first file sent)
     u32 chunkBytes = 1000;  // data bytes per message (up to 32768)
+    // Peers given the same flag play the fault once between them.
+    std::atomic<bool>* faultShared = nullptr;
 };
 
 struct FileServerSeen {
@@ -59,8 +62,9 @@ struct FileServerSeen {
 
 class FileServerPeer {
 public:
-    // Port() is 0 when no port could be bound.
-    explicit FileServerPeer(FileServerScript script = {}, u32 port = 0);
+    // Port() is 0 when no port could be bound. address: another loopback
+    // address (127.x.y.z), so that two peers share a port.
+    explicit FileServerPeer(FileServerScript script = {}, u32 port = 0, u32 address = 0x7F000001);
     ~FileServerPeer();
     FileServerPeer(const FileServerPeer&) = delete;
     FileServerPeer& operator=(const FileServerPeer&) = delete;
@@ -85,7 +89,7 @@ private:
     FileServerScript m_script;
     ExeListener* m_listener = nullptr;
     u32 m_port = 0;
-    bool m_faultPlayed = false;
+    std::atomic<bool> m_faultPlayed{false};
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Session*> m_sessions;
