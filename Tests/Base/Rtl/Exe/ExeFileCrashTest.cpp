@@ -183,7 +183,10 @@ TEST(ExeFileCrash, KilledWritersLeaveTheLastCommit) {
         ExeFileArchiveRelease(archive);
         ASSERT_TRUE(ExeFileTestWaitGone(archivePath, true));
     }
-    EXPECT_GT(commitsSeen, KILLS);
+    // Three kills in four wait for a commit first; how many more land in the
+    // random delay depends on the machine's speed (a sanitizer build commits
+    // slowly), so only the waited-for ones are counted on.
+    EXPECT_GE(commitsSeen, KILLS - KILLS / 4);
     RecordProperty("commits", (int)commitsSeen);
     RecordProperty("iterations", (int)next);
     const std::string cmd = "rm -rf '" + dir + "'";
