@@ -219,6 +219,12 @@ bool ExeArchiveHasStream(CExeArchive* a, u32 fileId, u32 stream, u32* uniqueStre
     return true;
 }
 
+bool ExeArchiveStreamExists(CExeArchive* a, u32 uniqueStreamId) {
+    // Deleting a file's last id deletes its entries at once.
+    return uniqueStreamId >= INDEX_FIRST_FILE && uniqueStreamId < a->m_entryArray.Count() &&
+           (a->m_entryArray[uniqueStreamId].flags & FLAG_ENTRY_USED);
+}
+
 bool ExeArchiveGetLinkRange(CExeArchive* a, u32 fileId, u32* lowest, u32* highest) {
     ASSERT(fileId != FILE_ID_UNUSED);
     u32 index = ExeArchiveDirFind(a, fileId);

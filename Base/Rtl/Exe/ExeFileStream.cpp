@@ -148,10 +148,10 @@ void ExeFileStreamRelease(CExeFile* file) {
 }
 
 void ExeFileDetachStale(ExeFileArchive* archive) {
+    // A write stays readable from its contents while its stream lives under
+    // any id: a stream moved aside is still on its way to disk.
     for (auto it = archive->writing.begin(); it != archive->writing.end();) {
-        u32 uniqueId = 0;
-        if (ExeArchiveHasStream(archive->engine, it->second.fileId, it->second.stream, &uniqueId) &&
-            uniqueId == it->first)
+        if (ExeArchiveStreamExists(archive->engine, it->first))
             ++it;
         else
             it = archive->writing.erase(it);
@@ -326,7 +326,7 @@ void ExeFileWriteStored(ExeFileArchive* archive, u32 fileId, u32 stream, CExeFil
                                                buffer->extraBytes);
     archive->activeFile = nullptr;
     if (buffer->op == OP_WRITING)
-        archive->writing[uniqueId] = ExeFileArchive::Writing{fileId, (u8)stream, buffer};
+        archive->writing[uniqueId] = ExeFileArchive::Writing{buffer};
     else
         archive->writing.erase(uniqueId);
     if (isNew) {

@@ -278,6 +278,26 @@ TEST(NtFileDeathTest, OpenModesAndErrors) {
     });
 }
 
+TEST(NtFileDeathTest, ClosedHandleSharesNothingWhileItsTransferFinishes) {
+    POOL_SCENARIO({
+        NtFileTestSetTransferHook(GateHook);
+        WriteWholeFile("reopen.bin", Pattern(64, 4));
+        const std::u16string path = Wide(TestPath("reopen.bin"));
+        ExeFileHandle file = OpenNew("reopen.bin", 0);
+        static u8 buffer[16];
+        HoldAt(0);
+        IoFileRead(file, 0, buffer, 16, 0, 0);
+        CHILD_CHECK(WaitFor([] { return SawTransferAt(0); }));
+        IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+        // The read still holds the platform's object; the path is free all the same.
+        u32 error = 99;
+        ExeFileHandle again = IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, nullptr, nullptr);
+        CHILD_CHECK(again && error == 0);
+        Release(0);
+        IoFileClose(again, IO_FILE_DONT_TRUNCATE);
+    });
+}
+
 TEST(NtFileDeathTest, LastWriteTimeRoundTrips) {
     POOL_SCENARIO({
         ExeFileHandle file = OpenNew("time.bin");

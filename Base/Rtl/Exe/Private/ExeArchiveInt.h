@@ -71,6 +71,8 @@ u64 ExeArchiveClose(CExeArchive* archive);
 bool ExeArchiveFindStream(CExeArchive* archive, u32 fileId, u32 stream, u32* size, u32* extraBytes,
                           u32* uniqueStreamId);
 bool ExeArchiveHasStream(CExeArchive* archive, u32 fileId, u32 stream, u32* uniqueStreamId);
+// Whether the unique stream id still names a stream, under whichever file ids.
+bool ExeArchiveStreamExists(CExeArchive* archive, u32 uniqueStreamId);
 // Queues the read of the entry's size bytes into buffer (through readAsync)
 // and returns the crc the bytes must have. Never for a stream of size 0.
 u32 ExeArchiveReadStream(CExeArchive* archive, u32 uniqueStreamId, void* buffer);

@@ -127,8 +127,6 @@ struct ExeFileArchive : CExeOsFile {
     // stream meanwhile takes them from here, since its read could overtake
     // the write.
     struct Writing {
-        u32 fileId;
-        u8 stream;
         CExeFileBuffer* buffer;  // not referenced: leaves the table when done
     };
 

@@ -250,6 +250,32 @@ TEST_F(ExeFileArchiveTest, LinksAndDeletes) {
     Close(archive);
 }
 
+TEST_F(ExeFileArchiveTest, StreamMovedAsideWhileItsWriteIsOutReadsWhole) {
+    ExeFileArchive* archive = Open(FILE_OPEN_WRITE);
+    ASSERT_NE(nullptr, archive);
+    LogQueue* queue = LogQueueCreate(0);
+    // Large enough that the read would overtake the write: written, then
+    // moved to a temporary id at once, its old id deleted, and read back.
+    constexpr u32 TEMP = 0x80000000u;
+    for (u32 round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::string data = Random(8u << 20, round);
+        Write(archive, round, 0, data, FILE_WRITE_UNCOMPRESSED);
+        ASSERT_TRUE(ExeFileLink(archive, TEMP | round, round));
+        ASSERT_TRUE(ExeFileDelete(archive, round));
+        EXPECT_TRUE(Read(archive, TEMP | round) == data);
+        EXPECT_TRUE(Read(archive, TEMP | round) == data);
+    }
+    Close(archive);
+    EXPECT_EQ(std::u16string::npos, Drain(queue).find(u"is corrupt"));
+    LogQueueDestroy(queue);
+
+    archive = Open(FILE_OPEN_READ);
+    EXPECT_TRUE(Read(archive, TEMP | 4) == Random(8u << 20, 4));
+    EXPECT_EQ("<missing>", Read(archive, 4));
+    Close(archive);
+}
+
 TEST_F(ExeFileArchiveTest, ModifiedArchiveIsCutToItsEndAtClose) {
     ExeFileArchive* archive = Open(FILE_OPEN_WRITE);
     ASSERT_NE(nullptr, archive);

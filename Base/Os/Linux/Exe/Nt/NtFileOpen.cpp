@@ -206,7 +206,9 @@ void NtFileClose(ExeFileHandle file, u64 truncateSize) {
     ASSERTMSG(file->handleOpen, "file->fileHandle != INVALID_HANDLE_VALUE");
     if (truncateSize != IO_FILE_DONT_TRUNCATE && ftruncate(file->fd, (off_t)truncateSize))
         LogMsgA(LOG_ERROR, "IoFileClose: truncate failed %u", (unsigned)errno);
-    // The descriptor itself is closed with the object, once no transfer uses it.
+    // The descriptor itself is closed with the object, once no transfer uses it;
+    // the share mode ends with the handle, so that the path opens again at once.
+    flock(file->fd, LOCK_UN);
     file->handleOpen = false;
     file->lock.Leave();
     {
