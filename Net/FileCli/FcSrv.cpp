@@ -49,7 +49,7 @@ void StartConnect(FcSrvState& s, FcServer* srv, u32 now) {
     if (srv->flags & FCSRV_FLAG_OTHER_PORT) {
         srv->flags &= ~FCSRV_FLAG_OTHER_PORT;
         const u32 port = AddrGetPort(srv->address);
-        AddrSetPort(port == FILECLI_PORT_DEFAULT ? FILECLI_PORT_ALTERNATE : FILECLI_PORT_DEFAULT, &srv->address);
+        AddrSetPort(port == FILECLI_PORT_ALTERNATE ? FILECLI_PORT_DEFAULT : FILECLI_PORT_ALTERNATE, &srv->address);
     }
     ++s.connectsInFlight;
     ++s.dcConns[srv->dataCentre];

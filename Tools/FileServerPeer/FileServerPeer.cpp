@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "Base/Os/OsSocket.h"
 #include "Base/Rtl/RtlLog.h"
@@ -17,10 +18,16 @@ constexpr u32 MAX_PEERS = 8;
 constexpr u32 MAX_CHUNK = FILESRV_MSG_MAX_BYTES - FILESRV_HEADER_BYTES;
 
 // Several peers may run at once (a test switches servers); the socket
-// procedure finds its peer from the session parameter and keeps the table
-// locked while the peer works, so that a peer never ends under it.
+// procedure finds its peer under this lock and keeps it locked while the
+// peer works, so that a peer never ends under it.
 std::recursive_mutex s_peersLock;
 FileServerPeer* s_peers[MAX_PEERS];
+u32 s_nextSlot;
+// Sessions by an id that is never reused: a notification that comes after
+// its peer has ended finds nothing, even when a new peer has the old one's
+// slot (a stopped listener's socket closes later, on the platform's thread).
+std::unordered_map<u32, FileServerPeer*> s_sessionPeers;
+u32 s_lastSessionId;
 
 u32 Word(const u8* p) {
     return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
@@ -32,12 +39,18 @@ void PutWord(u8* p, u32 value) {
 }
 
 // Each peer listens through the procedure of its slot, so that peers on one
-// port (at other loopback addresses) tell their accepts apart; a session
-// carries its slot in its parameter's top byte.
+// port (at other loopback addresses) tell their accepts apart; an accept
+// from another port comes from a stopped listener whose slot was taken since.
 u32 SlotProc(u32 slot, ExeSocketHandle sock, u32 code, void* record, u32* param) {
     std::lock_guard<std::recursive_mutex> lock(s_peersLock);
-    const u32 index = code == IO_SOCKET_NOTIFY_ACCEPTED ? slot : *param >> 24;
-    FileServerPeer* peer = index < MAX_PEERS ? s_peers[index] : nullptr;
+    FileServerPeer* peer = nullptr;
+    if (code == IO_SOCKET_NOTIFY_ACCEPTED) {
+        peer = s_peers[slot];
+        if (peer && peer->Port() != ((const IoSocketAcceptRec*)record)->port)
+            peer = nullptr;
+    } else if (auto it = s_sessionPeers.find(*param); it != s_sessionPeers.end()) {
+        peer = it->second;
+    }
     if (!peer) {
         if (code == IO_SOCKET_NOTIFY_READ)
             ((IoSocketReadRec*)record)->used = ((IoSocketReadRec*)record)->bytes;
@@ -62,6 +75,7 @@ constexpr auto s_procs = Procs(std::make_integer_sequence<u32, MAX_PEERS>());
 }  // namespace
 
 struct FileServerPeer::Session {
+    u32 id = 0;
     ExeSocketHandle sock = nullptr;
     bool closed = false;
     bool silent = false;
@@ -74,11 +88,15 @@ struct FileServerPeer::Session {
 FileServerPeer::FileServerPeer(FileServerScript script, u32 port, u32 address) : m_script(std::move(script)) {
     m_script.chunkBytes = std::clamp<u32>(m_script.chunkBytes, 1, MAX_CHUNK);
     std::lock_guard<std::recursive_mutex> lock(s_peersLock);
-    u32 slot = 0;
-    while (slot < MAX_PEERS && s_peers[slot])
-        ++slot;
+    // The least recently used free slot, so that a stopped listener's
+    // procedure rarely belongs to a new peer already.
+    u32 slot = MAX_PEERS;
+    for (u32 i = 0; i < MAX_PEERS && slot == MAX_PEERS; ++i)
+        if (!s_peers[(s_nextSlot + i) % MAX_PEERS])
+            slot = (s_nextSlot + i) % MAX_PEERS;
     if (slot == MAX_PEERS)
         return;
+    s_nextSlot = slot + 1;
     m_listener = IoSocketListen(port, s_procs[slot], 0, 0, (address >> 24) == 0x7F ? address : LOOPBACK);
     if (!m_listener)
         return;
@@ -95,8 +113,10 @@ FileServerPeer::~FileServerPeer() {
         if (slot == this)
             slot = nullptr;
     std::lock_guard<std::mutex> lock(m_lock);
-    for (Session* session : m_sessions)
+    for (Session* session : m_sessions) {
+        s_sessionPeers.erase(session->id);
         delete session;
+    }
 }
 
 std::u16string FileServerPeer::Address() const {
@@ -123,17 +143,18 @@ void FileServerPeer::DisconnectAll() {
 
 u32 FileServerPeer::OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* param) {
     std::lock_guard<std::mutex> lock(m_lock);
-    const u32 index = *param & 0xFFFFFF;
-    Session* session = index && index <= m_sessions.size() ? m_sessions[index - 1] : nullptr;
+    Session* session = nullptr;
+    for (Session* known : m_sessions)
+        if (known->id == *param)
+            session = known;
     switch (code) {
         case IO_SOCKET_NOTIFY_ACCEPTED: {
             session = new Session;
             session->sock = sock;
+            session->id = ++s_lastSessionId;
             m_sessions.push_back(session);
-            u32 slot = 0;
-            while (slot < MAX_PEERS && s_peers[slot] != this)
-                ++slot;
-            *param = slot << 24 | (u32)m_sessions.size();
+            s_sessionPeers[session->id] = this;
+            *param = session->id;
             ++m_seen.connections;
             m_changed.notify_all();
             return 1;
