@@ -171,8 +171,9 @@ TEST_F(DnHeadlessTest, SelfUpdateStartsASignedProgramAndRefusesAnUnsignedOne) {
     OsPatchTestSetArguments(args);
     const Bytes stub = ReadBytes(OV_TINY_V2);
     ASSERT_FALSE(stub.empty());
-    const std::u16string program = DnTestArchivePath(u"");
-    const fs::path twin = std::string(program.begin(), program.end()) + ".tmp";
+    // The twin is written beside the running program.
+    const fs::path twin = fs::read_symlink("/proc/self/exe").string() + ".tmp";
+    const fs::path twinSignature = twin.string() + ".sig";
 
     struct Case {
         const char* name;
@@ -205,6 +206,7 @@ TEST_F(DnHeadlessTest, SelfUpdateStartsASignedProgramAndRefusesAnUnsignedOne) {
         }
     }
     fs::remove(twin);
+    fs::remove(twinSignature);
     OsPatchTestSetArguments(nullptr);
     SetKeySetting(nullptr);
     EVP_PKEY_free(key);
