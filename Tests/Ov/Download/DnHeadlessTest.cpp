@@ -171,8 +171,11 @@ TEST_F(DnHeadlessTest, SelfUpdateStartsASignedProgramAndRefusesAnUnsignedOne) {
     OsPatchTestSetArguments(args);
     const Bytes stub = ReadBytes(OV_TINY_V2);
     ASSERT_FALSE(stub.empty());
-    // The twin is written beside the running program.
-    const fs::path twin = fs::read_symlink("/proc/self/exe").string() + ".tmp";
+    // The twin is written beside the program file (the running test program
+    // when the build has no program file beside it).
+    const std::u16string target = DnTestArchivePath(u"");
+    const fs::path program = std::string(target.begin(), target.end());
+    const fs::path twin = (fs::exists(program) ? program : fs::read_symlink("/proc/self/exe")).string() + ".tmp";
     const fs::path twinSignature = twin.string() + ".sig";
 
     struct Case {
