@@ -67,30 +67,32 @@ void* BTree::Find(const void* key, FBTreeCompare compare, void* userData) const 
     return nullptr;
 }
 
-void* BTree::FindAtLeast(const void* key) const {
-    void* best = nullptr;
+// One walk down finds both neighbours of key: at each node, the first element
+// not below key bounds the answer from above, the one before it from below.
+void BTree::Nearest(const void* key, void** atLeast, void** below) const {
+    *atLeast = *below = nullptr;
     for (const Node* node = m_root; node;) {
         u32 pos = 0;
         while (pos < node->count && m_compare(node->element[pos], key, nullptr) < 0)
             ++pos;
         if (pos < node->count)
-            best = node->element[pos];
+            *atLeast = node->element[pos];
+        if (pos)
+            *below = node->element[pos - 1];
         node = node->child[pos];
     }
-    return best;
+}
+
+void* BTree::FindAtLeast(const void* key) const {
+    void *atLeast, *below;
+    Nearest(key, &atLeast, &below);
+    return atLeast;
 }
 
 void* BTree::FindBelow(const void* key) const {
-    void* best = nullptr;
-    for (const Node* node = m_root; node;) {
-        u32 pos = 0;
-        while (pos < node->count && m_compare(node->element[pos], key, nullptr) < 0)
-            ++pos;
-        if (pos)
-            best = node->element[pos - 1];
-        node = node->child[pos];
-    }
-    return best;
+    void *atLeast, *below;
+    Nearest(key, &atLeast, &below);
+    return below;
 }
 
 void* BTree::Insert(const void* element) {

@@ -70,6 +70,7 @@ public:
     };
 
 private:
+    void Nearest(const void* key, void** atLeast, void** below) const;
     static u32 Search(const Node* node, const void* key, FBTreeCompare compare, void* userData, bool* found);
     Node* NewNode();
     bool InsertInto(Node* node, void* element, void** upElement, Node** upRight);

@@ -53,6 +53,9 @@ struct FcProgress {
     u32 resolving;          // 1 while base ids are unresolved or the program file id is unknown
 };
 
+// Start-up: registers the end of a property context, which deletes the
+// context's tasks. Runs EventStaticInit first.
+void FcStaticInit();
 // Makes the caller's event context the local store's client context and
 // starts the local store and the file server connection.
 void FcInitialize(ExeFileArchive* primary, ExeFileArchive* staticArchive, u32 dnsFlags);

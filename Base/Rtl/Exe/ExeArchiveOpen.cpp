@@ -203,6 +203,27 @@ static void DirectoryReconcile(CExeArchive* a) {
     }
 }
 
+// A used entry that no file's chain reaches holds data nobody can name; its
+// space would otherwise never come back.
+static void OrphansDrop(CExeArchive* a) {
+    u32 count = a->m_entryArray.Count();
+    TGrowArray<u8> reached;
+    reached.SetCount(count);
+    MemZero(reached.Ptr(), count);
+    for (u32 i = INDEX_FIRST_FILE; i < count; ++i) {
+        if (IsUsed(a->m_entryArray[i]) && IsFirst(a->m_entryArray[i])) {
+            for (u32 j = i; j; j = a->m_entryArray[j].nextStream)
+                reached[j] = 1;
+        }
+    }
+    for (u32 i = INDEX_FIRST_FILE; i < a->m_entryArray.Count(); ++i) {
+        if (IsUsed(a->m_entryArray[i]) && !reached[i]) {
+            LogMsgA(LOG_ERROR, "Entry %u exists in mft but not directory", i);
+            ExeArchiveEntryDelete(a, i);
+        }
+    }
+}
+
 bool ExeArchiveLoadDirectory(CExeArchive* a) {
     ExeArchiveDirClear(a);
     const ExeArchiveEntry dir = a->m_entryArray[INDEX_DIRECTORY];
@@ -215,6 +236,7 @@ bool ExeArchiveLoadDirectory(CExeArchive* a) {
     if (!DirectoryRecordsLoad(a, bytes.Ptr(), dir.size / DIR_RECORD_BYTES))
         return false;
     DirectoryReconcile(a);
+    OrphansDrop(a);
     return true;
 }
 
@@ -278,8 +300,10 @@ static bool HeaderLoad(CExeArchive* a, bool* readFailed) {
     ExeArchiveHeader& h = a->m_header;
     ExeArchiveHeaderRead(&h, bytes);
     if (h.signature != ExeArchiveSignature() || h.headerBytes < ARCHIVE_HEADER_BYTES || !h.blockSize ||
-        (h.blockSize & (h.blockSize - 1)) || h.blockSize - 1 > 0xFFFF || ExeArchiveHeaderCrc(h) != h.headerCrc)
+        (h.blockSize & (h.blockSize - 1)) || h.blockSize - 1 > 0xFFFF || ExeArchiveHeaderCrc(h) != h.headerCrc) {
+        LogMsgA(LOG_ERROR, "Archive header is not valid");
         return false;
+    }
     a->m_blockSize = h.blockSize;
     return true;
 }

@@ -5,29 +5,22 @@
 #include "Net/FileCli/FileCli.h"
 
 // ---------------------------------------------------------------------------
-// Received file data: allocated by the connection, owned by whoever it is
-// handed to, freed with FcDataFree.
-// ---------------------------------------------------------------------------
-u8* FcDataAlloc(u32 bytes);
-void FcDataFree(u8* data);
-
-// ---------------------------------------------------------------------------
 // Task layer, called by the connection (with its lock released).
 // ---------------------------------------------------------------------------
 // Zeros: the current server was lost.
 void FcOnServerChanged(u32 programFileId, u32 depTableId, u32 serverValue);
 void FcOnCancelReply(u32 lastFileId);
-// Takes data over in any case; 1 when the file was wanted.
-u32 FcOnFileReceived(u32 fileId, u32 crc, u32 outputBytes, u32 compressedBytes, u8* data);
+// Takes data (a MemAlloc block) over in any case; 1 when the file was wanted.
+u32 FcOnFileReceived(u32 fileId, u32 crc, u32 outputBytes, u32 compressedBytes, void* data);
 
-// Task layer, called by the local store.
+// Task layer, called by the local store (through FcArchiveHost).
 // 0 or the dependency table's parse error.
 u32 FcOnDepTableReceived(u32 baseId, u32 bytes, const void* data);
 void FcRefetchFile(u32 fileId, u32 baseId);
 // With a nonzero error: removes both ids from the primary archive and stops.
 void FcFileCorrupt(u32 fileId, u32 baseId, u32 error);
-// Runs the sender, and the completion check when finished is nonzero.
-void FcRunSender(u32 finished);
+// Runs the sender, and the completion check when a file was finished.
+void FcAfterStorePass(bool finished);
 
 // ---------------------------------------------------------------------------
 // File server connection.
@@ -87,3 +80,6 @@ inline void FcPutU32(u8* p, u32 value) {
     p[2] = (u8)(value >> 16);
     p[3] = (u8)(value >> 24);
 }
+
+// Tests: one timer tick now (the timer thread runs on real time).
+void FcSrvTestTick();

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Net/FileCli/FileCli.h"
 
 struct ExeFileArchive;
 struct FcDepWork;
-struct PropContext;
-
-constexpr u32 FILECLI_NUM_PRIORITY = 3;
+class PropContext;
 
 // Work queues: the foreground queue is worked on the client context (map
 // expansion runs there), the background queue by the store's timer.
@@ -30,8 +29,7 @@ enum : u32 {
 constexpr u32 FCARCHIVE_TEMP_ID = 0x80000000;       // outdated versions held as delta bases
 constexpr u32 FCARCHIVE_STREAM_CONTENTS = 0;
 constexpr u32 FCARCHIVE_STREAM_PARKED = 255;        // downloaded data not installed yet
-constexpr u32 FCARCHIVE_BASE_DEP_TABLE = 0x1001;
-constexpr u32 FCARCHIVE_BASE_DEP_TABLE_OLD = 0x1000;  // installed like the table
+constexpr u32 FCARCHIVE_BASE_DEP_TABLE_OLD = 0x1000;  // installed like FILECLI_BASE_DEPEND_TABLE
 constexpr u32 FCARCHIVE_BASE_EXEMPT_MAX = 0x1FFF;   // not checked against the table
 constexpr u32 FCARCHIVE_PARKED_TAIL_BYTES = 12;     // u32 crc, outputBytes, compressedBytes
 
@@ -63,7 +61,7 @@ void FcArchiveInitialize(ExeFileArchive* data, ExeFileArchive* snapshot, const F
 // for (0: none) and whether data for it is at hand.
 u32 FcArchiveGetStatus(FcDepWork** depWork, u32 priority, u32 fileId, u32 baseId, u32* deltaBaseId,
                        u32* pending);
-// Takes over data (a MemAlloc block): compressedBytes bytes when compressed,
+// Takes over data (from FcDataAlloc, freed with MemFree): compressedBytes bytes when compressed,
 // else outputBytes bytes.
 void FcArchiveStoreReceived(u32 fileId, u32 deltaBaseId, u32 crc, u32 outputBytes, u32 compressedBytes,
                             void* data);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <set>
 #include <vector>
@@ -187,6 +188,13 @@ TEST(RtlBTree, MatchesStdMultiset) {
             if (found) {
                 ASSERT_EQ(found->key, key);
             }
+            Element probe = Make(key);
+            auto atLeast = reference.lower_bound(key);
+            auto* got = (Element*)tree.FindAtLeast(&probe);
+            ASSERT_EQ(got ? (i64)got->key : -1, atLeast == reference.end() ? -1 : (i64)*atLeast) << "op " << op;
+            got = (Element*)tree.FindBelow(&probe);
+            ASSERT_EQ(got ? (i64)got->key : -1, atLeast == reference.begin() ? -1 : (i64)*std::prev(atLeast))
+                << "op " << op;
         }
         if (op % 500 == 499) {
             Height(tree);

@@ -4,7 +4,8 @@
   ArchiveCheck.py check FILE          reports every broken validity rule
   ArchiveCheck.py list FILE           lists "id stream extraBytes crc size"
   ArchiveCheck.py write FILE [BLOCK]  writes a small archive with fixed files
-  ArchiveCheck.py selftest TOOL       cross-checks with the engine's tool
+  ArchiveCheck.py selftest TOOL       cross-checks with the engine's tool (write,
+                                      list and repair)
 
 Written from the format's description alone, with the standard library only
 (zlib.crc32 is the CRC-32 of the format).
@@ -202,6 +203,21 @@ def listing(data):
     return sorted(out)
 
 
+def stored_offset(data, file_id, stream):
+    """File offset of a stream's stored bytes."""
+    _, _, _, _, mft_off, mft_bytes, _ = struct.unpack_from("<IIIIQII", data, 0)
+    mft = data[mft_off:mft_off + mft_bytes]
+    d = entry(mft, 2 * ENTRY)
+    for k in range(0, d["size"], 8):
+        fid, j = struct.unpack_from("<II", data, d["offset"] + k)
+        while fid == file_id and j:
+            x = entry(mft, j * ENTRY)
+            if x["stream"] == stream:
+                return x["offset"]
+            j = x["next"]
+    raise KeyError((file_id, stream))
+
+
 def write(files, links=(), block=512, sequence=7):
     """An archive holding files {id: {stream: (stored bytes, extraBytes)}},
     with links [(new id, existing id)]: data first, then directory and MFT."""
@@ -296,6 +312,23 @@ def selftest(tool):
             mine = "".join("%d %d %d %08x %d\n" % r for r in listing(data))
             expect(run.returncode == 0 and run.stdout == mine,
                    "block %d: engine lists\n%s---expected\n%s" % (block, run.stdout, mine))
+
+        # A repair by our engine drops the damaged file and leaves an archive
+        # that passes the check, on an archive of ours and on one written here.
+        for name, data in (("engine", open(ours, "rb").read()), ("own", write(sample_files(), [(3, 2)]))):
+            victim = [r for r in listing(data) if r[4] > 0][0]
+            stored = stored_offset(data, victim[0], victim[1])
+            broken = bytearray(data)
+            broken[stored] ^= 0x01
+            path = os.path.join(tmp, "repair-%s.dat" % name)
+            with open(path, "wb") as f:
+                f.write(broken)
+            subprocess.run([tool, "repair", path], check=True)
+            with open(path, "rb") as f:
+                repaired = f.read()
+            expect(not check(repaired), "repaired %s archive: %s" % (name, check(repaired)))
+            left = {r[0] for r in listing(repaired)}
+            expect(victim[0] not in left and len(left) > 1, "repair of %s kept %s" % (name, sorted(left)))
 
         # The checker itself finds damage.
         good = write(sample_files(), links=[(3, 2)])

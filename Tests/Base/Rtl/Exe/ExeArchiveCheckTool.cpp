@@ -2,6 +2,7 @@
 //   write OUT   writes an archive with a fixed set of files through the engine
 //   list IN     opens an archive read-only and lists "id stream extraBytes crc size"
 //               for every stream of every id, in id and stream order
+//   repair IN   opens an archive for writing with its repair flag set, in place
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +22,17 @@ std::string Trailed(const std::string& payload, u32 uncompressed) {
     ExeArchivePut32(trailer + 4, uncompressed);
     out.append((const char*)trailer, sizeof(trailer));
     return out;
+}
+
+void Load(ExeMemFile* f, const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    f->bytes.assign(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Save(const ExeMemFile& f, const char* path) {
+    std::ofstream out(path, std::ios::binary);
+    out.write((const char*)f.bytes.data(), (std::streamsize)f.bytes.size());
+    return (bool)out;
 }
 
 int Write(const char* path) {
@@ -43,15 +55,23 @@ int Write(const char* path) {
     ExeArchiveDeleteFile(f.archive, 120);
     f.Put(2, 0, std::string(100, 'B'));
     f.Close();
-    std::ofstream out(path, std::ios::binary);
-    out.write((const char*)f.bytes.data(), (std::streamsize)f.bytes.size());
-    return out ? 0 : 1;
+    return Save(f, path) ? 0 : 1;
+}
+
+int Repair(const char* path) {
+    ExeMemFile f;
+    Load(&f, path);
+    if (f.bytes.size() >= ARCHIVE_HEADER_BYTES)
+        f.bytes[28] |= HEADER_FLAG_REPAIR;
+    if (!f.Open(true))
+        return 1;
+    f.Close();
+    return Save(f, path) ? 0 : 1;
 }
 
 int List(const char* path) {
-    std::ifstream in(path, std::ios::binary);
     ExeMemFile f;
-    f.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    Load(&f, path);
     f.readOnly = true;
     if (!f.Open(false)) {
         std::printf("not an archive\n");
@@ -86,6 +106,8 @@ int main(int argc, char** argv) {
         return Write(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "list")
         return List(argv[2]);
-    std::fprintf(stderr, "usage: %s write|list FILE\n", argv[0]);
+    if (argc == 3 && std::string(argv[1]) == "repair")
+        return Repair(argv[2]);
+    std::fprintf(stderr, "usage: %s write|list|repair FILE\n", argv[0]);
     return 2;
 }

@@ -181,6 +181,14 @@ TEST(ExeArchiveFormat, SequenceWrapsToOne) {
     f.Close();
 }
 
+TEST(ExeArchiveFormat, UnreadableFileIsNeverReplaced) {
+    ExeMemFile f = BuildEmpty(512);
+    std::vector<u8> before = f.bytes;
+    f.failReads = true;
+    EXPECT_EQ(f.Open(true), nullptr);
+    EXPECT_EQ(f.bytes, before);
+}
+
 TEST(ExeArchiveFormat, ReadOnlyArchiveIsNeverCreatedOrWritten) {
     ExeMemFile f;
     f.readOnly = true;

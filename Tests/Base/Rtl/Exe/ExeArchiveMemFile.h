@@ -19,6 +19,7 @@ struct ExeMemFile {
     bool sync = false;   // complete flushes and markers inside the call
     bool log = false;    // record ops
     bool readOnly = false;
+    bool failReads = false;  // the disk refuses every read
 
     static ExeMemFile* Self(void* owner) { return (ExeMemFile*)owner; }
 
@@ -42,7 +43,7 @@ struct ExeMemFile {
     }
     static bool ReadSync(void* owner, u64 offset, void* buffer, u32 bytes) {
         ExeMemFile* f = Self(owner);
-        if (offset > f->bytes.size() || bytes > f->bytes.size() - offset)
+        if (f->failReads || offset > f->bytes.size() || bytes > f->bytes.size() - offset)
             return false;
         std::memcpy(buffer, f->bytes.data() + offset, bytes);
         return true;

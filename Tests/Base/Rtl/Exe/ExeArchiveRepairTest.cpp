@@ -173,6 +173,12 @@ TEST(ExeArchiveRepair, Fixtures) {
              f->SetDirectory(&mft, dir);
          },
          "100 300 301", 0, "2 Entry 18 exists in mft but not directory"},
+        {"entry on no chain",
+         [](ExeMemFile* f) {
+             u32 first = EntryOf(f, 100, 0);
+             EditMft(f, [=](ExeMemFile*, std::vector<ExeArchiveEntry>* m) { (*m)[first].nextStream = 0; });
+         },
+         "100 200 300 301", 0, "2 Entry 17 exists in mft but not directory"},
         {"duplicate file id",
          [](ExeMemFile* f) {
              std::vector<ExeArchiveEntry> mft = f->Mft();

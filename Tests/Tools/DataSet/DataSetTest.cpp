@@ -1,0 +1,164 @@
+// The synthetic data set: the forms it serves decode to its files and carry
+// their checksums, the mix of stored, compressed and delta forms, the
+// manifest option, and its file written, read back and refused when damaged.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "Base/Compress/Compress.h"
+#include "Base/Rtl/RtlCrc.h"
+#include "Net/FileCli/FileCli.h"
+#include "Ov/Const/Const.h"
+#include "Tools/DataSet/DataSet.h"
+
+namespace {
+
+u32 Checksum(u32 fileId, const std::vector<u8>& contents) {
+    const u8 id[4] = {(u8)fileId, (u8)(fileId >> 8), (u8)(fileId >> 16), (u8)(fileId >> 24)};
+    return CrcCompute(CrcCompute(0, contents.data(), contents.size()), id, sizeof(id));
+}
+
+TEST(DataSet, FormsDecodeToTheirFiles) {
+    const DataSet set = DataSetBuild({});
+    ASSERT_EQ(u32(DATASET_FILES_DEFAULT), set.entries.size());
+    std::map<u32, const std::vector<u8>*> contents;
+    for (const DataSetEntry& e : set.entries) {
+        contents[e.fileId] = &e.contents;
+        if (e.oldFileId)
+            contents[e.oldFileId] = &e.oldContents;
+    }
+    for (const DataSetEntry& e : set.left)
+        contents[e.oldFileId] = &e.oldContents;
+    const std::vector<u8> table = DataSetTable(set, false), oldTable = DataSetTable(set, true);
+    contents[set.depTableId] = &table;
+    contents[set.oldDepTableId] = &oldTable;
+
+    u32 stored = 0, compressed = 0, deltas = 0, changed = 0;
+    for (const FileServerFile& f : set.files) {
+        SCOPED_TRACE(f.fileId);
+        if (f.fileId == set.programFileId)
+            continue;
+        ASSERT_TRUE(contents.count(f.fileId));
+        const std::vector<u8>& want = *contents[f.fileId];
+        const std::vector<u8>* old = f.deltaBaseId ? contents[f.deltaBaseId] : nullptr;
+        std::vector<u8> out(f.outputBytes);
+        ASSERT_TRUE(CmpDecompress(out.data(), f.outputBytes, f.data.data(), (u32)f.data.size(),
+                                  old ? old->data() : nullptr, old ? (u32)old->size() : 0));
+        EXPECT_EQ(want, out);
+        EXPECT_EQ(Checksum(f.fileId, want), f.crc);
+        deltas += f.deltaBaseId != 0;
+        stored += !f.deltaBaseId && f.data.size() == f.outputBytes;
+        compressed += !f.deltaBaseId && f.data.size() < f.outputBytes;
+    }
+    for (const DataSetEntry& e : set.entries)
+        changed += e.oldFileId && e.oldFileId != e.fileId;
+    EXPECT_GE(stored, 5u);
+    EXPECT_GE(compressed, 20u);
+    EXPECT_EQ(changed + 1, deltas);  // and the table's
+    EXPECT_FALSE(set.left.empty());
+    // Every file id lies above every base id, the manifests' included.
+    EXPECT_GT(u32(DATASET_FIRST_FILE_ID), ConstManifestGetFileIdBound());
+}
+
+TEST(DataSet, ManifestGetsAFileForEachId) {
+    u32 count = 0;
+    const u32* ids = ConstManifestGet(CONST_MANIFEST_BASE, &count);
+    DataSetOptions options;
+    options.fileCount = 3;
+    options.extraBaseIds.assign(ids, ids + count);
+    options.extraBaseIds.push_back(ids[0]);  // named twice: one file
+    const DataSet set = DataSetBuild(options);
+    std::map<u32, u32> fileOf;
+    for (const DataSetEntry& e : set.entries) {
+        EXPECT_TRUE(fileOf.emplace(e.baseId, e.fileId).second) << e.baseId;
+        EXPECT_GE(e.fileId, u32(DATASET_FIRST_FILE_ID));
+    }
+    for (u32 i = 0; i < count; ++i)
+        EXPECT_TRUE(fileOf.count(ids[i])) << ids[i];
+    EXPECT_EQ(3 + count, set.entries.size());
+}
+
+class DataSetFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* root = std::getenv("OV_TEST_ROOT");
+        std::string tmpl = std::string(root ? root : "/tmp") + "/DataSetXXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
+        m_dir = tmpl + "/set";
+    }
+    std::string Path() const { return m_dir + "/" DATASET_FILE_NAME; }
+    std::string m_dir;
+};
+
+TEST_F(DataSetFile, WrittenAndReadBack) {
+    const DataSet set = DataSetBuild({});
+    std::string error;
+    ASSERT_TRUE(DataSetWrite(set, m_dir, &error)) << error;
+    DataSet back;
+    ASSERT_TRUE(DataSetRead(m_dir, &back, &error)) << error;
+    const FileServerScript a = DataSetScript(set), b = DataSetScript(back);
+    EXPECT_EQ(a.depTableId, b.depTableId);
+    EXPECT_EQ(a.programFileId, b.programFileId);
+    EXPECT_EQ(a.serverValue, b.serverValue);
+    EXPECT_EQ(set.oldDepTableId, DataSetScript(back, true).depTableId);
+    ASSERT_EQ(a.files.size(), b.files.size());
+    for (size_t i = 0; i < a.files.size(); ++i) {
+        EXPECT_EQ(a.files[i].fileId, b.files[i].fileId);
+        EXPECT_EQ(a.files[i].deltaBaseId, b.files[i].deltaBaseId);
+        EXPECT_EQ(a.files[i].outputBytes, b.files[i].outputBytes);
+        EXPECT_EQ(a.files[i].crc, b.files[i].crc);
+        EXPECT_EQ(a.files[i].data, b.files[i].data);
+    }
+}
+
+TEST_F(DataSetFile, DamagedFilesAreRefused) {
+    DataSetOptions options;
+    options.fileCount = 2;
+    ASSERT_TRUE(DataSetWrite(DataSetBuild(options), m_dir, nullptr));
+    std::stringstream text;
+    text << std::ifstream(Path(), std::ios::binary).rdbuf();
+    const std::string good = text.str();
+    auto word = [](u32 value) { return std::string{(char)value, (char)(value >> 8), (char)(value >> 16), (char)(value >> 24)}; };
+    auto with = [&](size_t at, const std::string& bytes) { return good.substr(0, at) + bytes + good.substr(at + bytes.size()); };
+    constexpr size_t HEADER = 28;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"short header", good.substr(0, 27)},
+        {"other magic", with(0, "OVDT")},
+        {"other version", with(4, word(2))},
+        {"count past the cap", with(24, word(0xFFFFFFFF))},
+        {"count past the records", with(24, word(1000))},
+        {"truncated record", good.substr(0, HEADER + 10)},
+        {"file id 0", with(HEADER, word(0))},
+        {"output size 0", with(HEADER + 8, word(0))},
+        {"data size 0", with(HEADER + 16, word(0))},
+        {"data size past the end", with(HEADER + 16, word(0x100000))},
+        {"data size past the cap", with(HEADER + 16, word(FILESRV_FILE_MAX_BYTES + 1))},
+        {"bytes after the last file", good + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(Path(), std::ios::binary | std::ios::trunc) << c.bytes;
+        DataSet set;
+        set.depTableId = 77;
+        std::string error;
+        EXPECT_FALSE(DataSetRead(m_dir, &set, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(77u, set.depTableId);  // left as it was
+    }
+    std::string error;
+    unlink(Path().c_str());
+    ASSERT_EQ(0, symlink("/dev/zero", Path().c_str()));
+    DataSet set;
+    EXPECT_FALSE(DataSetRead(m_dir, &set, &error));
+    EXPECT_FALSE(DataSetRead(m_dir + "/missing", &set, &error));
+}
+
+}  // namespace

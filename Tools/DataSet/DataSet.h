@@ -1,0 +1,66 @@
+// The synthetic data set of the loopback file server: a dependency table, a
+// program file and a few dozen game files in two generations, so that a
+// client holding the older one fetches deltas. Every file is plain data that
+// needs no expansion; the forms the server sends are made with the program's
+// own compressor (stored when it does not shrink, against the older version
+// for a delta) and carry the client's checksum.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlTypes.h"
+#include "Tools/FileServerPeer/FileServerPeer.h"
+
+enum : u32 {
+    DATASET_FIRST_BASE_ID = 0x3000,
+    // Above every base id, the manifests' included.
+    DATASET_FIRST_FILE_ID = 0x60000,
+    DATASET_FILES_DEFAULT = 50,
+    DATASET_FILES_MAX = 1u << 16,
+    DATASET_SERVER_VALUE = 7,
+};
+
+// One game file of the current generation.
+struct DataSetEntry {
+    u32 baseId = 0;
+    u32 fileId = 0;
+    u32 oldFileId = 0;  // the older generation's version (0: new in this one)
+    std::vector<u32> depends;
+    std::vector<u8> contents;
+    std::vector<u8> oldContents;
+};
+
+struct DataSet {
+    u32 serverValue = DATASET_SERVER_VALUE;
+    u32 depTableId = 0;
+    u32 oldDepTableId = 0;
+    u32 programFileId = 0;
+    std::vector<DataSetEntry> entries;   // in the current table's order
+    std::vector<DataSetEntry> left;      // in the older table only (no fileId)
+    std::vector<FileServerFile> files;   // every form the server sends
+};
+
+struct DataSetOptions {
+    u32 fileCount = DATASET_FILES_DEFAULT;
+    u32 seed = 1;
+    // Base ids that get a small file each in the current generation, without
+    // dependencies (a download manifest), besides the fileCount files.
+    std::vector<u32> extraBaseIds;
+};
+
+DataSet DataSetBuild(const DataSetOptions& options);
+
+// The dependency table of either generation, in its file format.
+std::vector<u8> DataSetTable(const DataSet& set, bool older);
+
+// What the loopback server needs to serve the current generation, or the
+// older one (its table; the files are the same).
+FileServerScript DataSetScript(const DataSet& set, bool older = false);
+
+// DataSet.bin in the folder (created private when missing): the ids and the
+// forms the server sends. The entries stay with the builder.
+#define DATASET_FILE_NAME "DataSet.bin"
+bool DataSetWrite(const DataSet& set, const std::string& folder, std::string* error);
+// Reads what DataSetWrite wrote; a damaged file is refused with the reason.
+bool DataSetRead(const std::string& folder, DataSet* set, std::string* error);

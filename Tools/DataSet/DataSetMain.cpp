@@ -1,0 +1,61 @@
+// OvDataSet: writes the synthetic data set of the loopback file server.
+// Arguments: <folder> [-files N] [-seed N] [-manifest M], where -manifest
+// adds a small file for each base id of built-in download manifest M.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Base/Os/OsInit.h"
+#include "Ov/Const/Const.h"
+#include "Tools/DataSet/DataSet.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: OvDataSet <folder> [-files N] [-seed N] [-manifest M]\n");
+    return 2;
+}
+
+bool Number(const char* text, u32 max, u32* value) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (!*text || *end || n > max)
+        return false;
+    *value = (u32)n;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BaseStaticInit();
+    if (argc < 2 || argv[1][0] == '-')
+        return Usage();
+    DataSetOptions options;
+    for (int i = 2; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return Usage();
+        u32 value = 0;
+        if (!std::strcmp(argv[i], "-files") && Number(argv[i + 1], DATASET_FILES_MAX, &value)) {
+            options.fileCount = value;
+        } else if (!std::strcmp(argv[i], "-seed") && Number(argv[i + 1], 0xFFFFFFFF, &value)) {
+            options.seed = value;
+        } else if (!std::strcmp(argv[i], "-manifest") && Number(argv[i + 1], CONST_MANIFESTS - 1, &value)) {
+            u32 count = 0;
+            const u32* ids = ConstManifestGet(value, &count);
+            options.extraBaseIds.insert(options.extraBaseIds.end(), ids, ids + count);
+        } else {
+            return Usage();
+        }
+    }
+    const DataSet set = DataSetBuild(options);
+    std::string error;
+    if (!DataSetWrite(set, argv[1], &error)) {
+        std::fprintf(stderr, "OvDataSet: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%zu files, %zu forms, table %#x, program %#x\n", set.entries.size(), set.files.size(),
+                set.depTableId, set.programFileId);
+    return 0;
+}
