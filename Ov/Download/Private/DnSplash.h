@@ -57,3 +57,12 @@ void DnSplashStatusText(wchar* line, unsigned chars, u32 phase, u64 bytes, u32 r
 void DnSplashCloseWindow();
 // 1 to enter the game.
 u32 DnSplashRun(u32 fullDownload, u32 updateOption);
+
+// The installer's choice dialog's results.
+enum : u32 {
+    DN_CHOOSE_RUN = 0,
+    DN_CHOOSE_REINSTALL = 1,
+    DN_CHOOSE_UNINSTALL = 2,
+    DN_CHOOSE_CLOSED = 3,
+};
+u32 DnSplashChoose(const wchar* installFolder, u32 noRun, u32 cafe);

@@ -269,4 +269,48 @@ TEST_F(DnWindowTest, ErrorDialogShowsItsTextAndReturnsOnOkOrTheCloseBox) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Installer choice
+// ---------------------------------------------------------------------------
+i32 s_clickY;
+
+void ReadAndClick(const DnDlg* dlg, const u8* pixels, const OsSize& size) {
+    Dismiss(dlg, pixels, size);  // records the texts; the OK point hits nothing here
+    DnDlg* window = const_cast<DnDlg*>(dlg);
+    window->OnInput({OS_MSG_BUTTON_DOWN, 200, s_clickY, 0, 0, nullptr});
+    window->OnInput({OS_MSG_BUTTON_UP, 200, s_clickY, 0, 0, nullptr});
+}
+
+TEST_F(DnWindowTest, InstallerChoiceOffersItsLinksByFlags) {
+    DnDlgSetCanvasHookForTests(ReadAndClick);
+    s_useCloseBox = false;
+    struct Case {
+        const char* name;
+        u32 noRun;
+        u32 cafe;
+        i32 clickY;  // a link's row
+        u32 result;
+        const char16_t* question;
+        const char16_t* first;  // the first link
+    };
+    const Case cases[] = {
+        {"run", 0, 0, 200, DN_CHOOSE_RUN, u"What would you like to do?", u"> Run Orvane from its current location"},
+        {"cafe", 0, 1, 200, DN_CHOOSE_RUN, u"Internet Cafe Setup", u"> Patch Orvane"},
+        {"no run", 1, 0, 240, DN_CHOOSE_REINSTALL, u"What would you like to do?",
+         u"> Reinstall Orvane to its current location"},
+        {"uninstall", 1, 1, 280, DN_CHOOSE_UNINSTALL, u"What would you like to do?",
+         u"> Reinstall Orvane to its current location"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_clickY = c.clickY;
+        EXPECT_EQ(DnSplashChoose(u"/home/player/Orvane", c.noRun, c.cafe), c.result);
+        const std::vector<std::u16string> expected = {
+            u"Orvane is currently installed at this location:", u"/home/player/Orvane", c.question, c.first};
+        ASSERT_GE(s_texts.size(), expected.size());
+        EXPECT_EQ(std::vector<std::u16string>(s_texts.begin(), s_texts.begin() + 4), expected);
+        EXPECT_EQ(s_texts.back(), u"> Uninstall Orvane");
+    }
+}
+
 }  // namespace
