@@ -32,6 +32,8 @@ struct Headless {
 };
 Headless s_headless;
 u32 s_buildProgramFileId = OV_PROGRAM_FILE_ID;
+// Empty: the program's folder.
+wchar s_installFolder[MAX_PATH];
 
 }  // namespace
 
@@ -47,6 +49,17 @@ u32 DnGetBuildProgramFileId() {
 
 void DnSetBuildProgramFileIdForTests(u32 fileId) {
     s_buildProgramFileId = fileId;
+}
+
+void DnGetInstallFolder(wchar* folder, unsigned chars) {
+    if (s_installFolder[0])
+        StrCopy(folder, s_installFolder, chars);
+    else
+        PathGetProgramDir(folder, chars);
+}
+
+void DnSetInstallFolder(const wchar* folder) {
+    StrCopy(s_installFolder, folder ? folder : u"", MAX_PATH);
 }
 
 void DnInitFileClient(u32 dnsFlags) {
@@ -78,7 +91,7 @@ u32 DnRunUpdate(u32 programFileId, u32 updateOption) {
     const u32 imageBytes = (u32)copy.size() - OS_PATCH_SIGNATURE_BYTES;
     wchar folder[MAX_PATH];
     wchar target[MAX_PATH];
-    PathGetProgramDir(folder, MAX_PATH);
+    DnGetInstallFolder(folder, MAX_PATH);
     PathJoin(target, folder, ProgramGetShortName(), MAX_PATH);
     return OsPatchRun(copy.data(), imageBytes, target, updateOption, copy.data() + imageBytes) ? 1 : 0;
 }

@@ -35,6 +35,10 @@ void DnErrorShow(const wchar* text);
 // the downloader replace the program.
 u32 DnGetBuildProgramFileId();
 void DnSetBuildProgramFileIdForTests(u32 fileId);
+// The folder the program is updated or installed in; null or empty puts
+// back the program's own folder.
+void DnGetInstallFolder(wchar* folder, unsigned chars);
+void DnSetInstallFolder(const wchar* folder);
 // Starts the file client on the data archives for the calling event context,
 // in download mode 0.
 void DnInitFileClient(u32 dnsFlags);

@@ -19,6 +19,7 @@
 #include "Base/Os/OsPatch.h"
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlProp.h"
 #include "Ov/Const/Const.h"
 
 namespace fs = std::filesystem;
@@ -171,12 +172,16 @@ TEST_F(DnHeadlessTest, SelfUpdateStartsASignedProgramAndRefusesAnUnsignedOne) {
     OsPatchTestSetArguments(args);
     const Bytes stub = ReadBytes(OV_TINY_V2);
     ASSERT_FALSE(stub.empty());
-    // The twin is written beside the program file (the running test program
-    // when the build has no program file beside it).
-    const std::u16string target = DnTestArchivePath(u"");
-    const fs::path program = std::string(target.begin(), target.end());
-    const fs::path twin = (fs::exists(program) ? program : fs::read_symlink("/proc/self/exe")).string() + ".tmp";
-    const fs::path twinSignature = twin.string() + ".sig";
+    // The update goes to an install folder of the test's own, which holds
+    // the old program; the twin is written beside it.
+    const fs::path folder = fs::path(std::getenv("OV_TEST_ROOT")) / "dn-install";
+    fs::create_directories(folder);
+    std::u16string shortName = ProgramGetShortName();
+    const fs::path program = folder / std::string(shortName.begin(), shortName.end());
+    std::ofstream(program, std::ios::binary) << "old program";
+    const std::string folderUtf8 = folder.string();
+    DnSetInstallFolder(std::u16string(folderUtf8.begin(), folderUtf8.end()).c_str());
+    const fs::path twin = program.string() + ".tmp";
 
     struct Case {
         const char* name;
@@ -207,9 +212,10 @@ TEST_F(DnHeadlessTest, SelfUpdateStartsASignedProgramAndRefusesAnUnsignedOne) {
             EXPECT_FALSE(fs::exists(out));
             EXPECT_FALSE(fs::exists(twin));
         }
+        EXPECT_EQ(ReadBytes(program), Bytes({'o', 'l', 'd', ' ', 'p', 'r', 'o', 'g', 'r', 'a', 'm'}));
     }
-    fs::remove(twin);
-    fs::remove(twinSignature);
+    DnSetInstallFolder(nullptr);
+    fs::remove_all(folder);
     OsPatchTestSetArguments(nullptr);
     SetKeySetting(nullptr);
     EVP_PKEY_free(key);
