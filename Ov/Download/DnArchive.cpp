@@ -31,10 +31,6 @@ ExeFileArchive* s_archiveInterface;
 HArchive s_snapshot;
 ExeFileArchive* s_snapshotInterface;
 
-void HeadlessError(const wchar* text) {
-    LogMsg(2, u"%s", text);
-}
-
 void HeadlessRepair(u32 done, u32 total) {
     if (done == total || done == 0)
         LogMsg(1, u"%s %u/%u", ConstTxtEmbGet(TXT_REPAIRING), done, total);
@@ -44,7 +40,8 @@ void SleepMs(u32 ms) {
     ExeSleep(ms);
 }
 
-constexpr DnArchiveUi HEADLESS_UI = {HeadlessError, HeadlessRepair, SleepMs};
+// The error dialog logs its text, and shows it when there is a display.
+constexpr DnArchiveUi HEADLESS_UI = {DnErrorShow, HeadlessRepair, SleepMs};
 const DnArchiveUi* s_ui = &HEADLESS_UI;
 
 void RepairProgress(u32 done, u32 total) {

@@ -25,3 +25,28 @@ struct DnArchiveUi {
 };
 // Null puts the headless windows back.
 void DnArchiveSetUi(const DnArchiveUi* ui);
+
+// The download windows' title.
+#define DN_WINDOW_TITLE u"Orvane Lumeric"
+// The modal error dialog; logs the text and returns at once without a display.
+void DnErrorShow(const wchar* text);
+
+// This build's own program file id; a server that offers another one makes
+// the downloader replace the program.
+u32 DnGetBuildProgramFileId();
+void DnSetBuildProgramFileIdForTests(u32 fileId);
+// The folder the program is updated or installed in; null or empty puts
+// back the program's own folder.
+void DnGetInstallFolder(wchar* folder, unsigned chars);
+void DnSetInstallFolder(const wchar* folder);
+// Starts the file client on the data archives for the calling event context,
+// in download mode 0.
+void DnInitFileClient(u32 dnsFlags);
+// Writes the program file out beside the program and starts it when its
+// signature checks; 1 when it was started (the caller ends the program).
+u32 DnRunUpdate(u32 programFileId, u32 updateOption);
+// Requests the base manifest (every file of the dependency table for a full
+// download); the request's sequence.
+u32 DnRequestBaseManifest(u32 fullDownload);
+// The headless path for one pass: a DOWNLOAD_STATUS_* value.
+u32 DnHeadlessPoll();

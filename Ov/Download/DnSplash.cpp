@@ -1,0 +1,296 @@
+// The patch splash: connects to the file servers, replaces the program when
+// they offer a newer one and fetches the base manifest, showing progress.
+// Without a display the headless path does the same work.
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Download/Download.h"
+#include "Ov/Download/Private/DnDlg.h"
+#include "Ov/Download/Private/DnInt.h"
+#include "Ov/Download/Private/DnSplash.h"
+
+namespace {
+
+enum : u32 {
+    TXT_UNABLE_TO_CONNECT = 8,
+    TXT_OK = 13,
+    TXT_CONNECTING = 14,
+    TXT_DOWNLOADING_MB = 17,
+    TXT_DOWNLOADING_KB = 18,
+    TXT_DECOMPRESSING = 19,
+    TXT_LOADING = 20,
+    TXT_FAILED = 21,
+    TXT_FILE_REMAINING = 22,
+    TXT_FILES_REMAINING = 23,
+};
+
+enum : u32 {
+    ID_BAR = 2,
+    ID_STATUS = 3,
+    ID_FILES = 4,
+    ID_OK = 6,
+};
+
+enum : u32 {
+    STEP_WAIT_SERVER = 0,
+    STEP_FETCH_PROGRAM = 1,
+    STEP_UPDATE = 2,
+    STEP_PREPARE = 3,
+    STEP_MANIFEST = 4,
+    STEP_DONE = 5,
+    STEP_FAILED = 6,
+};
+
+constexpr unsigned LINE_CHARS = 256;
+constexpr u32 PASS_SLEEP_MS = 10;
+constexpr DnArgb WHITE = 0xFFFFFFFF;
+constexpr DnArgb BAR_BACK = 0xFF303030;
+constexpr DnArgb BUTTON_FACE = 0xFFD4D0C8;
+constexpr DnArgb BUTTON_TEXT = 0xFF000000;
+
+DnSplashWindow* s_dlg;
+
+OsRect Scaled(const OsRect& r, u32 divisor) {
+    const i32 d = (i32)divisor;
+    return {r.left / d, r.top / d, r.right / d, r.bottom / d};
+}
+
+// The request's state, asked once more when the client finished meanwhile.
+u32 PollRequest(u32 sequence) {
+    FcPoll();
+    u32 state = FcGetRequestState(sequence);
+    FcProgress progress;
+    if (FcGetProgress(&progress) >= FILECLI_STATE_COMPLETE && state < FILECLI_STATE_COMPLETE)
+        state = FcGetRequestState(sequence);
+    return state;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Large splash
+// ---------------------------------------------------------------------------
+DnLargeSplash::DnLargeSplash(bool half) : m_divisor(half ? 2 : 1) {
+    DnDlgCreate(DN_WINDOW_TITLE, DN_SPLASH_WIDTH / m_divisor, DN_SPLASH_HEIGHT / m_divisor, 1);
+}
+
+bool DnLargeSplash::NeedsHalfSize(const OsSize& screen, float dpiScale) {
+    return (float)screen.width < (float)DN_SPLASH_WIDTH * dpiScale ||
+           (float)screen.height < (float)DN_SPLASH_HEIGHT * dpiScale;
+}
+
+void DnLargeSplash::ButtonPressed(u32 id) {
+    if (id == ID_OK)
+        m_phase = DN_LARGE_CLOSED;
+}
+
+void DnLargeSplash::Background(std::vector<std::unique_ptr<DnCtl>>& controls) {
+    controls.push_back(DnCtlPattern(Scaled({0, 0, DN_SPLASH_WIDTH, DN_SPLASH_HEIGHT}, m_divisor),
+                                    DN_BACKGROUND_PATTERN, 4));
+    controls.push_back(DnCtlPicture(0, Scaled({384, 96, 896, 224}, m_divisor), DnPictureGet(DN_PICTURE_LOGO)));
+    controls.push_back(DnCtlPicture(0, Scaled({448, 256, 832, 320}, m_divisor), DnPictureGet(DN_PICTURE_TITLE)));
+}
+
+void DnLargeSplash::BuildProgressPage() {
+    std::vector<std::unique_ptr<DnCtl>> controls;
+    Background(controls);
+    const u32 big = m_divisor == 1 ? DN_TEXT_HEIGHT_36 : DN_TEXT_HEIGHT_18;
+    controls.push_back(DnCtlText(ID_STATUS, Scaled({160, 480, 1120, 544}, m_divisor), WHITE,
+                                 DN_TEXT_CENTER | DN_TEXT_VCENTER | big, ConstTxtEmbGet(TXT_CONNECTING)));
+    controls.push_back(DnCtlText(ID_FILES, Scaled({160, 544, 1120, 592}, m_divisor), WHITE,
+                                 DN_TEXT_CENTER | DN_TEXT_VCENTER, u""));
+    controls.push_back(DnCtlImageBar(ID_BAR, Scaled({240, 624, 1040, 656}, m_divisor), BAR_BACK,
+                                     DnPictureGet(DN_PICTURE_BAR_FILL)));
+    DnDlgAddControls(std::move(controls));
+}
+
+void DnLargeSplash::BuildFailurePage() {
+    DnDlgClearControls();
+    std::vector<std::unique_ptr<DnCtl>> controls;
+    Background(controls);
+    controls.push_back(DnCtlText(0, Scaled({240, 400, 1040, 600}, m_divisor), WHITE,
+                                 DN_TEXT_CENTER | DN_TEXT_LINES | DN_TEXT_BOLD,
+                                 ConstTxtEmbGet(TXT_UNABLE_TO_CONNECT)));
+    controls.push_back(DnCtlButton(ID_OK, Scaled({560, 640, 720, 696}, m_divisor), BUTTON_FACE, BUTTON_TEXT,
+                                   ConstTxtEmbGet(TXT_OK)));
+    DnDlgAddControls(std::move(controls));
+}
+
+void DnLargeSplash::DnLargeSplashShowStatus(u32 percent, u32 phase, u64 bytes, u32 rate, u32 filesLeft) {
+    DnDlgSetValue(ID_BAR, &percent, sizeof(percent));
+    wchar line[LINE_CHARS];
+    DnSplashStatusText(line, LINE_CHARS, phase, bytes, rate);
+    DnDlgSetText(ID_STATUS, line);
+    if (filesLeft == DOWNLOAD_FILES_UNKNOWN)
+        line[0] = 0;
+    else
+        StrPrintf(line, LINE_CHARS, ConstTxtEmbGet(filesLeft == 1 ? TXT_FILE_REMAINING : TXT_FILES_REMAINING),
+                  filesLeft);
+    DnDlgSetText(ID_FILES, line);
+}
+
+void DnLargeSplash::ShowProgress() {
+    u32 signature, percent, phase, rate, filesLeft;
+    u64 bytes;
+    DownloadGetStatus(&signature, &percent, &phase, &bytes, &rate, &filesLeft);
+    const u32 now = TimeGetMs();
+    if (signature == m_signature || (now - m_changedMs < DN_SPLASH_REDRAW_MS && percent != 100))
+        return;
+    m_signature = signature;
+    m_changedMs = now;
+    DnLargeSplashShowStatus(percent, phase, bytes, rate, filesLeft);
+}
+
+u32 DnLargeSplash::Update(u32 state) {
+    if (m_phase == DN_LARGE_NOT_BUILT) {
+        BuildProgressPage();
+        m_phase = DN_LARGE_PROGRESS;
+    }
+    if (m_phase == DN_LARGE_PROGRESS) {
+        if (state == FILECLI_STATE_CONNECT_FAILURE) {
+            BuildFailurePage();
+            m_phase = DN_LARGE_FAILED;
+        } else {
+            ShowProgress();
+        }
+    }
+    if (m_phase == DN_LARGE_CLOSED || !DnDlgPump())
+        return 0;
+    return 1;
+}
+
+bool DnLargeSplash::ReadyForUpdate() const {
+    return m_phase == DN_LARGE_PROGRESS;
+}
+
+void DnSplashStatusText(wchar* line, unsigned chars, u32 phase, u64 bytes, u32 rate) {
+    switch (phase) {
+        case DOWNLOAD_PHASE_DOWNLOADING: {
+            const u32 kb = (u32)(bytes / 1024);
+            const u32 kbPerSecond = (u32)(((u64)rate + 512) / 1024);
+            if (kb >= 1000)
+                StrPrintf(line, chars, ConstTxtEmbGet(TXT_DOWNLOADING_MB), kb / 1000, kb / 100 % 10, kbPerSecond);
+            else
+                StrPrintf(line, chars, ConstTxtEmbGet(TXT_DOWNLOADING_KB), kb, kbPerSecond);
+            return;
+        }
+        case DOWNLOAD_PHASE_EXPANDING:
+            StrCopy(line, ConstTxtEmbGet(TXT_DECOMPRESSING), chars);
+            return;
+        case DOWNLOAD_PHASE_DONE:
+            StrCopy(line, ConstTxtEmbGet(TXT_LOADING), chars);
+            return;
+        case DOWNLOAD_PHASE_FAILED:
+            StrCopy(line, ConstTxtEmbGet(TXT_FAILED), chars);
+            return;
+        default:
+            StrCopy(line, ConstTxtEmbGet(TXT_CONNECTING), chars);
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The state machine
+// ---------------------------------------------------------------------------
+void DnSplashCloseWindow() {
+    delete s_dlg;
+    s_dlg = nullptr;
+}
+
+u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
+    u32 step = STEP_WAIT_SERVER;
+    u32 sequence = 0;
+    u32 programFileId = 0;
+    for (;;) {
+        u32 state = (u32)-1;
+        FcProgress progress;
+        switch (step) {
+            case STEP_WAIT_SERVER:
+                FcPoll();
+                state = FcGetProgramFileId(&programFileId);
+                if (FcGetProgress(&progress) >= FILECLI_STATE_COMPLETE && state < FILECLI_STATE_COMPLETE)
+                    state = FcGetProgramFileId(&programFileId);
+                if (state == FILECLI_STATE_CONNECT_FAILURE || (state == FILECLI_STATE_COMPLETE && !programFileId))
+                    step = STEP_FAILED;
+                else if (state == FILECLI_STATE_COMPLETE)
+                    step = programFileId == DnGetBuildProgramFileId() ? STEP_MANIFEST : STEP_FETCH_PROGRAM;
+                break;
+            case STEP_FETCH_PROGRAM:
+                if (!sequence)
+                    sequence = FcRequestProgramFile();
+                state = PollRequest(sequence);
+                if (state >= FILECLI_STATE_CONNECT_FAILURE)
+                    step = STEP_FAILED;
+                else if (state == FILECLI_STATE_COMPLETE)
+                    step = STEP_UPDATE, sequence = 0;
+                break;
+            case STEP_MANIFEST:
+                if (!sequence)
+                    sequence = DnRequestBaseManifest(fullDownload);
+                state = PollRequest(sequence);
+                if (state >= FILECLI_STATE_CONNECT_FAILURE)
+                    step = STEP_FAILED;
+                else if (state == FILECLI_STATE_COMPLETE)
+                    step = STEP_DONE;
+                break;
+            default:
+                state = FcGetProgress(&progress);
+                break;
+        }
+        if (!s_dlg) {
+            const bool half = DnLargeSplash::NeedsHalfSize(OsGetScreenSize(), OsGetDpiScale());
+            s_dlg = new DnLargeSplash(half);
+        }
+        ASSERTMSG(state != (u32)-1, "state != (EFileCliState)-1");
+        // A failed step shows the connect failure until the player closes it.
+        if (!s_dlg->Update(step == STEP_FAILED ? (u32)FILECLI_STATE_CONNECT_FAILURE : state)) {
+            DnSplashCloseWindow();
+            return 0;
+        }
+        if (step == STEP_UPDATE && s_dlg->ReadyForUpdate()) {
+            // The new program runs, or the update was refused: this one ends.
+            DnSplashCloseWindow();
+            DnRunUpdate(programFileId, updateOption);
+            return 0;
+        }
+        if (step == STEP_DONE) {
+            s_dlg->DnDlgRepaint();
+            return fullDownload ? 0 : 1;
+        }
+        ExeSleep(PASS_SLEEP_MS);
+    }
+}
+
+// Without a display the headless path runs to its end.
+u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
+    DownloadStartHeadless(fullDownload, fqdn);
+    for (;;) {
+        switch (DnHeadlessPoll()) {
+            case DOWNLOAD_STATUS_DONE:
+                return fullDownload ? 0 : 1;
+            case DOWNLOAD_STATUS_PATCHED:
+            case DOWNLOAD_STATUS_FAILED:
+                return 0;
+            default:
+                ExeSleep(PASS_SLEEP_MS);
+                break;
+        }
+    }
+}
+
+u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 updateOption, u32 fqdn) {
+    (void)notInstalledRun;
+    (void)updateOrRepair;
+    ASSERTMSG(PropContextGet() && PropIsInteractive(), "PropContextGet() && PropIsInteractive()");
+    if (!DownloadIsEnabled())
+        return 1;
+    const OsSize screen = OsGetScreenSize();
+    if (!screen.width || !screen.height)
+        return DnSplashRunHeadless(image, fqdn);
+    DnInitFileClient(fqdn);
+    return DnSplashRun(image, updateOption) ? 1 : 0;
+}

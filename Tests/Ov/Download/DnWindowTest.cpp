@@ -1,0 +1,316 @@
+// The download windows on SDL's dummy video driver: controls drawn into a
+// canvas of any size, the splash's pages as golden pictures, its status
+// texts, and the error dialog.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DnFixture.h"
+
+#include "Base/Os/GoldenPicture.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Download/Private/DnDlg.h"
+#include "Ov/Download/Private/DnInt.h"
+#include "Ov/Download/Private/DnSplash.h"
+
+namespace {
+
+constexpr DnArgb RED = 0xFFFF0000;
+
+// A window that is never opened: controls without text draw into any buffer.
+class Canvas {
+public:
+    Canvas(u32 designWidth, u32 designHeight, u32 pixelWidth, u32 pixelHeight)
+        : size{pixelWidth, pixelHeight}, pixels((size_t)pixelWidth * pixelHeight * 3, 0) {
+        dlg.m_designWidth = designWidth;
+        dlg.m_designHeight = designHeight;
+    }
+    void Draw(std::unique_ptr<DnCtl> ctl) {
+        std::vector<std::unique_ptr<DnCtl>> controls;
+        controls.push_back(std::move(ctl));
+        dlg.DnDlgAddControls(std::move(controls));
+        dlg.OnDraw(pixels.data(), size);
+    }
+    // Red channel of a pixel.
+    u8 Red(u32 x, u32 y) const { return pixels[((size_t)y * size.width + x) * 3 + 2]; }
+    u32 RedRun(u32 y) const {
+        u32 n = 0;
+        while (n < size.width && Red(n, y) == 0xFF)
+            ++n;
+        return n;
+    }
+
+    DnDlg dlg;
+    OsSize size;
+    std::vector<u8> pixels;
+};
+
+// One 4 x 4 block of a single RGB565 colour.
+std::vector<u8> SolidBlock(u16 colour) {
+    return {(u8)colour, (u8)(colour >> 8), (u8)colour, (u8)(colour >> 8), 0, 0, 0, 0};
+}
+
+TEST(DnCtl, BarsFillTheirShareCappedAtFull) {
+    const std::vector<u8> red = SolidBlock(0xF800);
+    const DnPicture fill = {4, 4, 8, red.data(), 8};
+    struct Case {
+        bool image;  // an image bar (0..100) or a plain bar (0..4096)
+        u32 value;
+        u32 filled;  // of 100 pixels
+    };
+    const Case cases[] = {
+        {false, 2048, 50}, {false, 4096, 100}, {false, 9000, 100}, {false, 0, 0},
+        {true, 50, 50},    {true, 100, 100},   {true, 150, 100},   {true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + (c.image ? " image bar" : " bar"));
+        Canvas canvas(100, 10, 100, 10);
+        canvas.Draw(c.image ? DnCtlImageBar(1, {0, 0, 100, 10}, 0xFF000000, fill) : DnCtlBar(1, {0, 0, 100, 10}, RED));
+        canvas.dlg.DnDlgSetValue(1, &c.value, sizeof(c.value));
+        canvas.dlg.OnDraw(canvas.pixels.data(), canvas.size);
+        EXPECT_EQ(canvas.RedRun(5), c.filled);
+    }
+}
+
+TEST(DnCtl, PictureTexelsScaleWithTheCanvasAndRepeat) {
+    // A 64 x 32 control in a window drawn at twice its design size; the
+    // picture is 32 x 32 texels, so it appears twice side by side.
+    std::vector<u8> blocks(8 * 8 * 8);
+    for (size_t b = 0; b < 64; ++b) {
+        const bool red = b % 8 == 0;  // the first column of blocks is red, the rest green
+        const u16 c = red ? 0xF800 : 0x07E0;
+        blocks[b * 8] = (u8)c;
+        blocks[b * 8 + 1] = (u8)(c >> 8);
+        blocks[b * 8 + 2] = (u8)c;
+        blocks[b * 8 + 3] = (u8)(c >> 8);
+    }
+    const DnPicture picture = {32, 32, (u32)blocks.size(), blocks.data(), (u32)blocks.size()};
+    Canvas canvas(64, 32, 128, 64);
+    canvas.Draw(DnCtlPicture(0, {0, 0, 64, 32}, picture));
+    // 4 texels of red are 8 pixels; the copy starts 64 pixels on.
+    for (u32 x : {0u, 7u, 64u, 71u})
+        EXPECT_EQ(canvas.Red(x, 10), 0xFF) << x;
+    for (u32 x : {8u, 63u, 72u, 127u})
+        EXPECT_EQ(canvas.Red(x, 10), 0x00) << x;
+}
+
+TEST(DnCtl, MalformedPicturesDecodeToNothing) {
+    std::vector<u8> blocks(8, 0);
+    const DnPicture cases[] = {
+        {4, 4, 8, blocks.data(), 16},     // expanded size disagrees with the sides
+        {6, 4, 8, blocks.data(), 8},      // not a multiple of 4
+        {0, 0, 0, blocks.data(), 0},      // empty
+        {4096, 4, 8, blocks.data(), 8192},  // past the side limit
+        {4, 4, 4, blocks.data(), 8},      // compressed data too short
+    };
+    for (const DnPicture& p : cases)
+        EXPECT_TRUE(DnPictureDecode(p).empty()) << p.width << " x " << p.height;
+    EXPECT_EQ(DnPictureDecode({4, 4, 8, blocks.data(), 8}).size(), 16u);
+}
+
+TEST(DnDlg, FitRectCentresAndStaysInsideTheBounds) {
+    const OsRect bounds = {0, 0, 1000, 800};
+    EXPECT_EQ(DnDlgFitRect({100, 100, 300, 300}, {100, 50}, bounds).left, 150);
+    const OsRect edge = DnDlgFitRect({900, 700, 1000, 800}, {300, 200}, bounds);
+    EXPECT_EQ(edge.right, 1000);
+    EXPECT_EQ(edge.bottom, 800);
+    const OsRect corner = DnDlgFitRect({-100, -100, 0, 0}, {50, 50}, bounds);
+    EXPECT_EQ(corner.left, 0);
+    EXPECT_EQ(corner.top, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Splash
+// ---------------------------------------------------------------------------
+TEST(DnSplash, StatusTextsByPhase) {
+    struct Case {
+        u32 phase;
+        u64 bytes;
+        u32 rate;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {DOWNLOAD_PHASE_DOWNLOADING, 1500 * 1024, 300000, u"Downloading 1.5MB (293KB/sec)"},
+        {DOWNLOAD_PHASE_DOWNLOADING, 999 * 1024, 511, u"Downloading 999KB (0KB/sec)"},
+        {DOWNLOAD_PHASE_DOWNLOADING, 1000 * 1024, 512, u"Downloading 1.0MB (1KB/sec)"},
+        {DOWNLOAD_PHASE_EXPANDING, 0, 0, u"Decompressing"},
+        {DOWNLOAD_PHASE_DONE, 0, 0, u"Loading"},
+        {DOWNLOAD_PHASE_FAILED, 0, 0, u"Download failed!"},
+        {DOWNLOAD_PHASE_CONNECTING, 0, 0, u"Connecting to Quillfen"},
+    };
+    for (const Case& c : cases) {
+        wchar line[256];
+        DnSplashStatusText(line, 256, c.phase, c.bytes, c.rate);
+        EXPECT_EQ(std::u16string(line), std::u16string(c.text));
+    }
+}
+
+TEST(DnSplash, LargeSplashIsHalvedOnSmallScreens) {
+    EXPECT_TRUE(DnLargeSplash::NeedsHalfSize({1024, 768}, 1.0f));
+    EXPECT_FALSE(DnLargeSplash::NeedsHalfSize({1280, 800}, 1.0f));
+    EXPECT_TRUE(DnLargeSplash::NeedsHalfSize({1920, 1080}, 1.5f));
+    EXPECT_FALSE(DnLargeSplash::NeedsHalfSize({2560, 1600}, 2.0f));
+}
+
+std::vector<u8> s_canvas;
+OsSize s_canvasSize;
+void KeepCanvas(const DnDlg*, const u8* pixels, const OsSize& size) {
+    s_canvasSize = size;
+    s_canvas.assign(pixels, pixels + (size_t)size.width * size.height * 3);
+}
+
+class DnWindowTest : public DnFixture {
+protected:
+    void SetUp() override {
+        DnFixture::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("LC_ALL", "en_US.UTF-8", 1);
+        s_canvas.clear();
+        DnDlgSetCanvasHookForTests(KeepCanvas);
+    }
+    void TearDown() override {
+        DnDlgSetCanvasHookForTests(nullptr);
+        unsetenv("LC_ALL");
+        DnFixture::TearDown();
+    }
+    static void ExpectGolden(const char* name) {
+        std::vector<u8> rgb(s_canvas.size());
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            rgb[i] = s_canvas[i + 2];
+            rgb[i + 1] = s_canvas[i + 1];
+            rgb[i + 2] = s_canvas[i];
+        }
+        ExpectGoldenPicture(std::string(OV_GOLDEN_DIR) + "/" + name, rgb, s_canvasSize.width, s_canvasSize.height);
+    }
+};
+
+// The pages at the progress states the splash names, at half size.
+TEST_F(DnWindowTest, SplashPagesMatchTheGoldenPictures) {
+    struct Case {
+        const char* golden;
+        u32 percent;
+        u32 phase;
+        u64 bytes;
+        u32 rate;
+        u32 filesLeft;
+    };
+    const Case cases[] = {
+        {"SplashConnecting.ppm", 0, DOWNLOAD_PHASE_CONNECTING, 0, 0, DOWNLOAD_FILES_UNKNOWN},
+        {"SplashDownloading.ppm", 37, DOWNLOAD_PHASE_DOWNLOADING, 1500 * 1024, 300000, 23},
+        {"SplashDecompressing.ppm", 99, DOWNLOAD_PHASE_EXPANDING, 0, 0, 1},
+        {"SplashLoading.ppm", 100, DOWNLOAD_PHASE_DONE, 0, 0, 0},
+    };
+    DnLargeSplash splash(true);
+    ASSERT_EQ(splash.Update(FILECLI_STATE_CONNECTING), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        splash.DnLargeSplashShowStatus(c.percent, c.phase, c.bytes, c.rate, c.filesLeft);
+        splash.DnDlgRepaint();
+        ASSERT_EQ(s_canvasSize.width, DN_SPLASH_WIDTH / 2);
+        ExpectGolden(c.golden);
+    }
+    // A connect failure replaces the page; its OK button closes the splash.
+    EXPECT_EQ(splash.Update(FILECLI_STATE_CONNECT_FAILURE), 1u);
+    EXPECT_EQ(splash.m_phase, DN_LARGE_FAILED);
+    splash.DnDlgRepaint();
+    ExpectGolden("SplashConnectFailure.ppm");
+    const OsRect ok = {280, 320, 360, 348};  // the button, in window units
+    splash.OnInput({OS_MSG_BUTTON_DOWN, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2, 0, 0, nullptr});
+    splash.OnInput({OS_MSG_BUTTON_UP, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2, 0, 0, nullptr});
+    EXPECT_EQ(splash.Update(FILECLI_STATE_CONNECT_FAILURE), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Error dialog
+// ---------------------------------------------------------------------------
+std::vector<std::u16string> s_texts;
+bool s_useCloseBox;
+
+void Dismiss(const DnDlg* dlg, const u8*, const OsSize&) {
+    s_texts.clear();
+    DnDlg* window = const_cast<DnDlg*>(dlg);
+    for (const auto& ctl : window->m_controls) {
+        // Texts end in a terminator; other data (pattern colours, values) does not.
+        const std::vector<u8>& d = ctl->m_data;
+        if (d.size() >= 2 * sizeof(char16_t) && d.size() % 2 == 0 && !d[d.size() - 1] && !d[d.size() - 2])
+            s_texts.emplace_back((const char16_t*)ctl->m_data.data());
+    }
+    if (s_useCloseBox) {
+        // The last window SDL made is the dialog's.
+        for (u32 id = 64; id > 0; --id) {
+            if (SDL_GetWindowFromID(id)) {
+                SDL_Event event = {};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = SDL_WINDOWEVENT_CLOSE;
+                event.window.windowID = id;
+                SDL_PushEvent(&event);
+                break;
+            }
+        }
+        return;
+    }
+    // OK: the button's centre, pressed and released.
+    window->OnInput({OS_MSG_BUTTON_DOWN, 256, 320, 0, 0, nullptr});
+    window->OnInput({OS_MSG_BUTTON_UP, 256, 320, 0, 0, nullptr});
+}
+
+TEST_F(DnWindowTest, ErrorDialogShowsItsTextAndReturnsOnOkOrTheCloseBox) {
+    DnDlgSetCanvasHookForTests(Dismiss);
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "OK");
+        s_useCloseBox = closeBox;
+        s_texts.clear();
+        DnErrorShow(u"The archive could not be opened.");
+        const std::vector<std::u16string> expected = {u"The archive could not be opened.", u"OK"};
+        EXPECT_EQ(s_texts, expected);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Installer choice
+// ---------------------------------------------------------------------------
+i32 s_clickY;
+
+void ReadAndClick(const DnDlg* dlg, const u8* pixels, const OsSize& size) {
+    Dismiss(dlg, pixels, size);  // records the texts; the OK point hits nothing here
+    DnDlg* window = const_cast<DnDlg*>(dlg);
+    window->OnInput({OS_MSG_BUTTON_DOWN, 200, s_clickY, 0, 0, nullptr});
+    window->OnInput({OS_MSG_BUTTON_UP, 200, s_clickY, 0, 0, nullptr});
+}
+
+TEST_F(DnWindowTest, InstallerChoiceOffersItsLinksByFlags) {
+    DnDlgSetCanvasHookForTests(ReadAndClick);
+    s_useCloseBox = false;
+    struct Case {
+        const char* name;
+        u32 noRun;
+        u32 cafe;
+        i32 clickY;  // a link's row
+        u32 result;
+        const char16_t* question;
+        const char16_t* first;  // the first link
+    };
+    const Case cases[] = {
+        {"run", 0, 0, 200, DN_CHOOSE_RUN, u"What would you like to do?", u"> Run Orvane from its current location"},
+        {"cafe", 0, 1, 200, DN_CHOOSE_RUN, u"Internet Cafe Setup", u"> Patch Orvane"},
+        {"no run", 1, 0, 240, DN_CHOOSE_REINSTALL, u"What would you like to do?",
+         u"> Reinstall Orvane to its current location"},
+        {"uninstall", 1, 1, 280, DN_CHOOSE_UNINSTALL, u"What would you like to do?",
+         u"> Reinstall Orvane to its current location"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_clickY = c.clickY;
+        EXPECT_EQ(DnSplashChoose(u"/home/player/Orvane", c.noRun, c.cafe), c.result);
+        const std::vector<std::u16string> expected = {
+            u"Orvane is currently installed at this location:", u"/home/player/Orvane", c.question, c.first};
+        ASSERT_GE(s_texts.size(), expected.size());
+        EXPECT_EQ(std::vector<std::u16string>(s_texts.begin(), s_texts.begin() + 4), expected);
+        EXPECT_EQ(s_texts.back(), u"> Uninstall Orvane");
+    }
+}
+
+}  // namespace
