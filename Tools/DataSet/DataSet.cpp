@@ -174,13 +174,16 @@ DataSet DataSetBuild(const DataSetOptions& options) {
         if (e.oldFileId)
             set.files.push_back(Form(e.fileId, e.contents, e.oldFileId, &e.oldContents));
     }
-    for (u32 baseId : options.extraBaseIds) {
+    for (size_t i = 0; i < options.extraBaseIds.size(); ++i) {
+        const u32 baseId = options.extraBaseIds[i];
         if (!baseId || (baseId & 0x80000000) || !used.insert(baseId).second)
             continue;
         DataSetEntry e;
         e.baseId = baseId;
         e.fileId = nextFileId++;
-        e.contents = Contents(rng, KIND_TINY);
+        const u32 bytes = i < options.extraBytes.size() ? std::min<u32>(options.extraBytes[i], FILESRV_FILE_MAX_BYTES) : 0;
+        e.contents = bytes ? Random(rng, bytes) : Contents(rng, KIND_TINY);
+        e.contents[0] = 'D';
         set.files.push_back(Form(e.fileId, e.contents));
         set.entries.push_back(std::move(e));
     }

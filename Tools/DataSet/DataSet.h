@@ -47,6 +47,9 @@ struct DataSetOptions {
     // Base ids that get a small file each in the current generation, without
     // dependencies (a download manifest), besides the fileCount files.
     std::vector<u32> extraBaseIds;
+    // Sizes of those files by index, random contents that do not shrink (a
+    // throughput measure); missing or 0: a tiny file.
+    std::vector<u32> extraBytes;
 };
 
 DataSet DataSetBuild(const DataSetOptions& options);
