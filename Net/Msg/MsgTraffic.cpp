@@ -40,15 +40,23 @@ void MsgTrafficAdd(u32 counter, u32 bytes) {
     ASSERTMSG(counter < arrsize(s_tables), "counter < arrsize(s_tables)");
     TrafficCounter& table = s_tables[counter];
     const u32 bucket = TimeGetMs() & BUCKET_MASK;
-    if (table.slots[table.current].bucket != bucket) {
+    const TrafficSlot& now = table.slots[table.current];
+    if (!now.used || now.bucket != bucket) {
         std::lock_guard lock(TrafficLock());
         const u32 index = table.current;
-        if (table.slots[index].bucket != bucket) {
+        TrafficSlot& slot = table.slots[index];
+        if (!slot.used) {
+            // The first bucket takes the empty slot, whatever its time: bucket
+            // 0 right after the clock's wrap is a time like any other.
+            slot.bucket = bucket;
+            slot.used = true;
+        } else if (slot.bucket != bucket) {
             const u32 next = (index + 1) % SLOTS;
-            if (table.slots[next].bucket != bucket) {
-                table.slots[next].total = table.slots[index].total.load();
-                table.slots[next].bucket = bucket;
-                table.slots[next].used = true;
+            TrafficSlot& into = table.slots[next];
+            if (!into.used || into.bucket != bucket) {
+                into.total = slot.total.load();
+                into.bucket = bucket;
+                into.used = true;
             }
             table.current = next;
         }

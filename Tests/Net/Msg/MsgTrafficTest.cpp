@@ -46,17 +46,30 @@ TEST_F(MsgTrafficTest, RatesOverTheRing) {
          {{0, 0xFFFFFF00u, 0}, {512, 0x200, 1000}, {512, 0xFFFFFF00u, u32((0x200 + 0xFFFFFF00ull) * 1000 / 1024)}}},
         {"a rate beyond 32 bits saturates", {{0, 1, 0}, {512, 0xFFFFFF00u, 0xFFFFFFFFu}}},
     };
-    for (const auto& c : cases) {
-        MsgTrafficReset();
-        u32 index = 0;
-        for (const Step& step : c.steps) {
-            ExeTimeTestStep(step.advanceMs);
-            if (step.bytes)
-                MsgTrafficAdd(MSG_TRAFFIC_RECV, step.bytes);
-            EXPECT_EQ(step.rate, MsgTrafficGetRate(MSG_TRAFFIC_RECV)) << c.name << ", step " << index;
-            EXPECT_EQ(0u, MsgTrafficGetRate(MSG_TRAFFIC_SEND)) << c.name;
-            ++index;
+    // Each case once on a bucket's first millisecond, and once starting at the
+    // clock's wrap, where the first bucket is 0 (the time an empty slot holds).
+    for (const bool atWrap : {false, true}) {
+        const u32 offset = ExeTimeTestSetOffset(0);
+        if (!atWrap)
+            ExeTimeTestSetOffset(offset);
+        for (const auto& c : cases) {
+            if (atWrap)
+                ExeTimeTestSetTick(0);
+            else
+                ExeTimeTestStep((BUCKET - (TimeGetMs() & (BUCKET - 1))) & (BUCKET - 1));
+            MsgTrafficReset();
+            u32 index = 0;
+            for (const Step& step : c.steps) {
+                ExeTimeTestStep(step.advanceMs);
+                if (step.bytes)
+                    MsgTrafficAdd(MSG_TRAFFIC_RECV, step.bytes);
+                EXPECT_EQ(step.rate, MsgTrafficGetRate(MSG_TRAFFIC_RECV))
+                    << c.name << ", step " << index << (atWrap ? ", at the wrap" : "");
+                EXPECT_EQ(0u, MsgTrafficGetRate(MSG_TRAFFIC_SEND)) << c.name;
+                ++index;
+            }
         }
+        ExeTimeTestSetOffset(offset);
     }
 }
 
