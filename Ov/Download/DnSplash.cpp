@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Event/Event.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Download/Private/DnDlg.h"
@@ -206,6 +207,12 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
     u32 sequence = 0;
     u32 programFileId = 0;
     for (;;) {
+        // The loop holds the context's thread: a quit request is only seen here.
+        if (EventIsQuitting()) {
+            LogMsg(LOG_ERROR, u"Download stopped: the program is quitting");
+            DnSplashCloseWindow();
+            return 0;
+        }
         u32 state = (u32)-1;
         FcProgress progress;
         switch (step) {
@@ -269,11 +276,18 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
 u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
     DownloadStartHeadless(fullDownload, fqdn);
     for (;;) {
+        // The loop holds the context's thread: a quit request is only seen here.
+        if (EventIsQuitting()) {
+            LogMsg(LOG_ERROR, u"Download stopped: the program is quitting");
+            return 0;
+        }
         switch (DnHeadlessPoll()) {
             case DOWNLOAD_STATUS_DONE:
                 return fullDownload ? 0 : 1;
             case DOWNLOAD_STATUS_PATCHED:
+                return 0;
             case DOWNLOAD_STATUS_FAILED:
+                LogMsg(LOG_ERROR, u"Download failed: no file server could deliver the files");
                 return 0;
             default:
                 ExeSleep(PASS_SLEEP_MS);
