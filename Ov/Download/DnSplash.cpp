@@ -303,7 +303,7 @@ u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 u
     if (!DownloadIsEnabled())
         return 1;
     const OsSize screen = OsGetScreenSize();
-    if (!screen.width || !screen.height)
+    if (!OsHasDisplay() || !screen.width || !screen.height)
         return DnSplashRunHeadless(image, fqdn);
     DnInitFileClient(fqdn);
     return DnSplashRun(image, updateOption) ? 1 : 0;
