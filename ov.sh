@@ -2,7 +2,9 @@
 # Orvane client: install build dependencies, build, run, and test.
 #   ./ov.sh deps    install the Debian 12 packages the build and the tests need
 #   ./ov.sh run     build a Release build and start the client; without a server option, against
-#                   the loopback auth and game server (OvServerPeer) on 127.0.0.1
+#                   the loopback auth and game server (OvServerPeer) on 127.0.0.1, and without
+#                   -filesrv against the loopback file server (OvFileServerPeer) serving the
+#                   synthetic data set, written on first run under $XDG_DATA_HOME/Orvane/DataSet
 #   ./ov.sh test    build and run every test: Release, g++ ASan+UBSan, and the fuzz targets
 #   OV_JOBS=N limits the parallel compile, test and fuzz jobs (default: the core count)
 set -euo pipefail
@@ -73,6 +75,40 @@ has_server_option() { # args...: whether the player named a server (-authsrv, -p
   return 1
 }
 
+has_file_server_option() { # args...: whether the player named a file server (-filesrv)
+  local a
+  for a in "$@"; do
+    case "${a,,}" in
+      [-/]filesrv | [-/]filesrv[:=]*) return 0 ;;
+    esac
+  done
+  return 1
+}
+
+dataset_program_id() { # folder: the program file id in the data set's header (its sixth little-endian word)
+  od -An -tu4 -j20 -N4 "$1/DataSet.bin" | tr -d ' '
+}
+
+start_file_server() { # folder: starts the loopback file server; sets files_pid, files_in, files_addr
+  local tmp kind i
+  tmp=$(mktemp -d)
+  mkfifo "$tmp/in"
+  : >"$tmp/out"
+  # The peer serves until its standard input closes; its first line names its address.
+  build/release/bin/OvFileServerPeer "$1" <"$tmp/in" >"$tmp/out" &
+  files_pid=$!
+  exec {files_in}>"$tmp/in"
+  files_addr=
+  for ((i = 0; i < 100; ++i)); do
+    if read -r kind files_addr <"$tmp/out" && [ "$kind" = file ]; then break; fi
+    files_addr=
+    kill -0 "$files_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -rf "$tmp"
+  [ -n "$files_addr" ]
+}
+
 run() { # without a server option, against the loopback auth and game server on 127.0.0.1
   configure build/release -DCMAKE_BUILD_TYPE=Release
   if has_server_option "$@"; then
@@ -80,20 +116,42 @@ run() { # without a server option, against the loopback auth and game server on 
     echo "Ov runs until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
     exec build/release/bin/Ov "$@"
   fi
+  local files_args=() files_pid= files_in= files_addr= dataset=
+  if ! has_file_server_option "$@"; then
+    ninja -C build/release -j"$jobs" OvDataSet OvFileServerPeer
+    dataset=${XDG_DATA_HOME:-$HOME/.local/share}/Orvane/DataSet
+    if [ ! -f "$dataset/DataSet.bin" ]; then
+      (umask 077 && mkdir -p "$dataset")
+      build/release/bin/OvDataSet "$dataset" -manifest 0 >/dev/null
+    fi
+    # The build takes the data set's program as its own, so that it does not replace itself.
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_PROGRAM_FILE_ID="$(dataset_program_id "$dataset")"
+  fi
   ninja -C build/release -j"$jobs" Ov OvServerPeer
+  if [ -n "$dataset" ]; then
+    if ! start_file_server "$dataset"; then
+      echo "ov.sh run: the loopback file server did not start" >&2
+      return 1
+    fi
+    files_args=(-filesrv "$files_addr")
+  fi
   # The peer serves until its standard input closes; its first line names the auth address.
   local kind auth rc=0
   coproc PEER { exec build/release/bin/OvServerPeer; }
   local peer_pid=$PEER_PID peer_in=${PEER[1]}
-  trap 'kill "$peer_pid" 2>/dev/null || true' EXIT
+  trap 'kill "$peer_pid" ${files_pid:+"$files_pid"} 2>/dev/null || true' EXIT
   if ! read -r -u "${PEER[0]}" kind auth || [ "$kind" != auth ]; then
     echo "ov.sh run: the loopback server did not start" >&2
     return 1
   fi
-  echo "Ov runs against the loopback server at $auth until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
-  build/release/bin/Ov -authsrv "$auth" "$@" || rc=$?
+  echo "Ov runs against the loopback server at $auth${files_addr:+ and the file server at $files_addr} until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
+  build/release/bin/Ov -authsrv "$auth" "${files_args[@]}" "$@" || rc=$?
   exec {peer_in}>&-
   wait "$peer_pid" 2>/dev/null || true
+  if [ -n "$files_pid" ]; then
+    exec {files_in}>&-
+    wait "$files_pid" 2>/dev/null || true
+  fi
   trap - EXIT
   return $rc
 }

@@ -147,6 +147,9 @@ void OsWindowRestore(OsHwnd hwnd);
 //============================================================================
 // The primary screen in pixels; {0, 0} without a display.
 OsSize OsGetScreenSize();
+// Whether a player can see windows: false on SDL's dummy and offscreen
+// drivers, which report a screen that nobody looks at.
+bool OsHasDisplay();
 // The primary screen's DPI / 96 (the smaller axis); 1 when unknown.
 float OsGetDpiScale();
 

@@ -102,6 +102,8 @@ void EventSetMapId(u32 mapId);
 // Quit: every context gets the quit event at its next pass; with none, the
 // process loop ends at once.
 void EventQuit();
+// Whether EventQuit ran: a loop that blocks its context's thread ends on it.
+bool EventIsQuitting();
 // Quit of the current context only.
 void EventPostQuit();
 

@@ -322,15 +322,18 @@ void MarkDepReady(State& s) {
 
 // 0 or a parse error; FCDEP_ERR_SHORT also when the archive does not hold it.
 bool LoadFromArchive(ExeFileArchive* archive, u32 fileId, u32* error) {
-    if (!archive || !ExeFileFind(archive, fileId, 0))
+    u32 opened = 0;
+    // The archive locks only the data of a file open for reading.
+    if (!archive || !ExeFileFind(archive, fileId, 0) || !ExeFileOpen(archive, fileId, {0, FILE_OPEN_READ, &opened}))
         return false;
     u32 bytes = 0;
     void* data = ExeFileLockData(archive, fileId, 0, &bytes);
-    if (!data)
-        return false;
-    *error = FcDepLoad(bytes, data);
-    ExeFileUnlockData(data);
-    return true;
+    if (data) {
+        *error = FcDepLoad(bytes, data);
+        ExeFileUnlockData(data);
+    }
+    ExeFileClose(archive, fileId, 0, &opened);
+    return data != nullptr;
 }
 
 void DeleteCorrupt(State& s, u32 fileId, u32 baseId, u32 error) {

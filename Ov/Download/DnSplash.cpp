@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Event/Event.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Download/Private/DnDlg.h"
@@ -206,6 +207,12 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
     u32 sequence = 0;
     u32 programFileId = 0;
     for (;;) {
+        // The loop holds the context's thread: a quit request is only seen here.
+        if (EventIsQuitting()) {
+            LogMsg(LOG_ERROR, u"Download stopped: the program is quitting");
+            DnSplashCloseWindow();
+            return 0;
+        }
         u32 state = (u32)-1;
         FcProgress progress;
         switch (step) {
@@ -269,11 +276,18 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
 u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
     DownloadStartHeadless(fullDownload, fqdn);
     for (;;) {
+        // The loop holds the context's thread: a quit request is only seen here.
+        if (EventIsQuitting()) {
+            LogMsg(LOG_ERROR, u"Download stopped: the program is quitting");
+            return 0;
+        }
         switch (DnHeadlessPoll()) {
             case DOWNLOAD_STATUS_DONE:
                 return fullDownload ? 0 : 1;
             case DOWNLOAD_STATUS_PATCHED:
+                return 0;
             case DOWNLOAD_STATUS_FAILED:
+                LogMsg(LOG_ERROR, u"Download failed: no file server could deliver the files");
                 return 0;
             default:
                 ExeSleep(PASS_SLEEP_MS);
@@ -289,7 +303,7 @@ u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 u
     if (!DownloadIsEnabled())
         return 1;
     const OsSize screen = OsGetScreenSize();
-    if (!screen.width || !screen.height)
+    if (!OsHasDisplay() || !screen.width || !screen.height)
         return DnSplashRunHeadless(image, fqdn);
     DnInitFileClient(fqdn);
     return DnSplashRun(image, updateOption) ? 1 : 0;

@@ -16,6 +16,7 @@
 #include "Base/Services/SvcUrl.h"
 #include "Engine/Event/Event.h"
 #include "Net/DiagLib/NetDiag.h"
+#include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
@@ -224,6 +225,7 @@ void MainCliStart() {
 
     if (const wchar* authServer = ParamGetString(PARAM_STRING_AUTHSRV); authServer[0])
         NetGameClientSetAuthServer(authServer);
+    FcSetFileServer(ParamGetString(PARAM_STRING_FILESRV));
 
     s_downloadStarted = 1;
     DownloadSetup(ParamGetFlag(PARAM_FLAG_NO_DOWNLOAD_QUEUES) ? 0 : 1);

@@ -1,6 +1,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"
+#include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Account/Cli/AccountCliMsg.h"
@@ -23,6 +24,7 @@ void OvStaticInit() {
     BaseStaticInit();
     ParamStaticInit();
     EventStaticInit();
+    FcStaticInit();
     MsgStaticInit();
     // Connections draw their key-agreement seeds from the game library's pool.
     MsgSetEntropySource(GmEntropyFill);

@@ -25,6 +25,7 @@ static const CmdArgDef s_options[] = {
     {FLAG, u"dsound", PARAM_FLAG_DSOUND},
     {STRING, u"email", PARAM_STRING_EMAIL},
     {FLAG, u"exit", PARAM_FLAG_EXIT},
+    {STRING, u"filesrv", PARAM_STRING_FILESRV},
     {NUMBER, u"fps", PARAM_VALUE_FPS},
     {FLAG, u"fqdn", PARAM_FLAG_FQDN},
     {FLAG, u"lodfull", PARAM_FLAG_LODFULL},
@@ -59,7 +60,7 @@ static const CmdArgDef s_options[] = {
     {FLAG, u"update", PARAM_FLAG_UPDATE},
     {FLAG, u"windowed", PARAM_FLAG_WINDOWED},
 };
-static_assert(arrsize(s_options) == 41);
+static_assert(arrsize(s_options) == 42);
 
 void ParamParseCommandLine(const wchar* commandLine) {
     for (auto& flag : s_flags)

@@ -57,6 +57,7 @@ enum : u32 {
     PARAM_STRING_EMAIL = 47,
     PARAM_STRING_MAP = 48,
     PARAM_STRING_MOCK = 49,
+    PARAM_STRING_FILESRV = 50,  // "host:port" in place of the built-in file server names
     PARAM_STRING_PASSWORD = 51,
     PARAM_STRING_PLAYBACK = 52,  // no name
     PARAM_STRING_NO_CONTEXT = 53,  // no name

@@ -323,7 +323,6 @@ u32 EventSchedule(u32 now, u32 worker);
 void EventLock();
 void EventUnlock();
 u32 EventTakeSerial();
-bool EventIsQuitting();
 void EventSetQuittingLocked();
 void EventWakeAllLocked(u32 time);
 void EventHeapInsertLocked(EventContext* context);

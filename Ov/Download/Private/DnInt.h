@@ -50,3 +50,5 @@ u32 DnRunUpdate(u32 programFileId, u32 updateOption);
 u32 DnRequestBaseManifest(u32 fullDownload);
 // The headless path for one pass: a DOWNLOAD_STATUS_* value.
 u32 DnHeadlessPoll();
+// The headless path to its end, or until a quit request: 1 when the game may start.
+u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn);

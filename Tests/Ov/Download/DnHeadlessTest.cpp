@@ -104,6 +104,11 @@ TEST_F(DnHeadlessTest, EndsInItsFinalStateForEachServerAnswer) {
     }
 }
 
+TEST_F(DnHeadlessTest, TheLoopEndsWhenNoFileServerCanBeReached) {
+    FakeFileCliGet().state = FILECLI_STATE_CONNECT_FAILURE;
+    EXPECT_EQ(DnSplashRunHeadless(0, 0), 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Self-update
 // ---------------------------------------------------------------------------

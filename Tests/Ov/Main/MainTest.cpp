@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -97,6 +101,32 @@ void Reap(pid_t pid) {
     }
 }
 
+// A file server that takes connections and never answers: the download waits
+// on it, so the program runs until it is asked to quit.
+class SilentFileServer {
+public:
+    SilentFileServer() {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_socket < 0 || bind(m_socket, (sockaddr*)&address, sizeof(address)) != 0 || listen(m_socket, 8) != 0 ||
+            getsockname(m_socket, (sockaddr*)&address, &length) != 0)
+            return;
+        m_address = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~SilentFileServer() {
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+    const std::string& Address() const { return m_address; }
+
+private:
+    int m_socket = -1;
+    std::string m_address;
+};
+
 // A copy of the program in a folder of its own, for the files it writes beside itself.
 class MainProgram : public ::testing::Test {
 protected:
@@ -158,16 +188,19 @@ TEST(Main, DiagnosticsRunInThePrivateUserDataFolder) {
 }
 
 TEST_F(MainProgram, RunsUntilAskedToQuit) {
+    SilentFileServer server;
+    ASSERT_FALSE(server.Address().empty());
+    const std::string& files = server.Address();
     struct {
         int signal;
         std::vector<std::string> args;
     } cases[] = {
-        {SIGINT, {"-log"}},
-        {SIGTERM, {"-log"}},
-        // The headless download enters the game at once with the stand-ins.
-        {SIGTERM, {"-log", "-nopatchui"}},
-        // An unknown option ends the parse, so the -exit after it is not seen.
-        {SIGINT, {"-log", "-bogus", "-exit"}},
+        {SIGINT, {"-log", "-filesrv", files}},
+        {SIGTERM, {"-log", "-filesrv", files}},
+        {SIGTERM, {"-log", "-nopatchui", "-filesrv", files}},
+        // An unknown option ends the parse, so the -exit after it is not seen;
+        // the built-in file server names are not found here, or take longer.
+        {SIGINT, {"-log", "-filesrv", files, "-bogus", "-exit"}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.signal);
@@ -187,6 +220,24 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
         ASSERT_NE(-1, status);
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         EXPECT_EQ(0, WEXITSTATUS(status));
+    }
+}
+
+TEST_F(MainProgram, EndsWhenNoFileServerAnswers) {
+    // A name that never resolves: the file client reports a connect failure
+    // (an address that refuses is retried for as long as the player waits).
+    for (const char* option : {"-nopatchui", "-log"}) {
+        SCOPED_TRACE(option);
+        const std::string log = m_dir + "/Ov.log";
+        unlink(log.c_str());
+        const pid_t pid = Spawn(m_program, {"-log", option, "-filesrv", "files.invalid:6112"});
+        ASSERT_GT(pid, 0);
+        const int status = WaitFor(pid, std::chrono::seconds(20));
+        Reap(pid);
+        ASSERT_NE(-1, status) << "still waiting for a file server";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        EXPECT_NE(ReadFile(log).find("Download failed"), std::string::npos) << ReadFile(log);
     }
 }
 

@@ -1,5 +1,6 @@
 // Screen metrics and the placement of any window of the program.
 #include <cmath>
+#include <cstring>
 
 #include "OsWindowLocal.h"
 
@@ -50,6 +51,15 @@ OsSize OsGetScreenSize() {
             size = {(u32)mode.w, (u32)mode.h};
     });
     return size;
+}
+
+bool OsHasDisplay() {
+    bool shown = false;
+    WithVideo([&] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        shown = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    });
+    return shown && OsGetScreenSize().width != 0;
 }
 
 float OsGetDpiScale() {

@@ -254,6 +254,17 @@ TEST_F(OsWindowTest, WithoutADisplayNothingOpensAndThePumpReturnsZero) {
     EXPECT_TRUE(owner.picture.empty());
     OsWindowDestroy(&owner);
     EXPECT_EQ(OsGetScreenSize().width, 0u);
+    EXPECT_FALSE(OsHasDisplay());
+}
+
+TEST_F(OsWindowTest, TheDummyAndOffscreenScreensAreNoDisplay) {
+    // Both report a desktop, which a download would wait on behind a window nobody sees.
+    for (const char* driver : {"dummy", "offscreen"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        EXPECT_NE(OsGetScreenSize().width, 0u);
+        EXPECT_FALSE(OsHasDisplay());
+    }
 }
 
 TEST_F(OsWindowTest, ScreenAndLineGaps) {
