@@ -13,6 +13,7 @@
 #include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Exe/ExeFileTestUtil.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EvtScenario.h"
 #include "Net/FileCli/FileCli.h"
@@ -45,17 +46,9 @@ void Put(ExeFileArchive* archive, u32 fileId, u32 baseId, const std::vector<u8>&
 }
 
 std::vector<u8> Get(ExeFileArchive* archive, u32 id) {
-    u32 opened = 0;
-    if (!ExeFileOpen(archive, id, ExeFileOpenParams{0, FILE_OPEN_READ, &opened}) || !opened)
-        return {};
-    while (!ExeFileIsLoaded(archive, id, 0))
-        ExeSleep(1);
-    u32 bytes = 0;
-    const u8* data = (const u8*)ExeFileLockData(archive, id, 0, &bytes);
-    std::vector<u8> out(data, data + bytes);
-    ExeFileUnlockData(data);
-    ExeFileClose(archive, id, 0, &opened);
-    return out;
+    std::string out;
+    ExeFileTestRead(archive, id, 0, &out);
+    return std::vector<u8>(out.begin(), out.end());
 }
 
 // The older generation, installed as the local store installs: the version

@@ -169,16 +169,8 @@ protected:
         ExeFileClose(m_archive, fileId, stream, &opened);
     }
     std::string Read(u32 fileId, u32 stream = 0, ExeFileArchive* archive = nullptr) {
-        archive = archive ? archive : m_archive;
-        u32 opened = 0;
-        if (!ExeFileOpen(archive, fileId, ExeFileOpenParams{stream, FILE_OPEN_READ, &opened}) || !opened)
-            return "<missing>";
-        u32 bytes = 0;
-        const char* data = (const char*)ExeFileLockData(archive, fileId, stream, &bytes);
-        std::string out(data, bytes);
-        ExeFileUnlockData(data);
-        ExeFileClose(archive, fileId, stream, &opened);
-        return out;
+        std::string out;
+        return ExeFileTestRead(archive ? archive : m_archive, fileId, stream, &out) ? out : "<missing>";
     }
     std::pair<u32, u32> Range(u32 id) {
         u32 low = 0, high = 0;

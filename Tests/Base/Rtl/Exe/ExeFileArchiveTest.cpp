@@ -38,15 +38,8 @@ void Write(ExeFileArchive* archive, u32 fileId, u32 stream, const std::string& d
 
 // The stream's decoded contents; "<missing>" when it cannot be opened.
 std::string Read(ExeFileArchive* archive, u32 fileId, u32 stream = 0) {
-    u32 opened = 0;
-    if (!ExeFileOpen(archive, fileId, ExeFileOpenParams{stream, FILE_OPEN_READ, &opened}) || !opened)
-        return "<missing>";
-    u32 bytes = 0;
-    const char* data = (const char*)ExeFileLockData(archive, fileId, stream, &bytes);
-    std::string out(data, bytes);
-    ExeFileUnlockData(data);
-    ExeFileClose(archive, fileId, stream, &opened);
-    return out;
+    std::string out;
+    return ExeFileTestRead(archive, fileId, stream, &out) ? out : "<missing>";
 }
 
 std::string Random(u32 bytes, u32 seed) {

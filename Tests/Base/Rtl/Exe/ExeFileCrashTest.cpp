@@ -51,14 +51,8 @@ ExeFileArchive* OpenArchive(const std::u16string& path) {
 }
 
 std::string ReadFile(ExeFileArchive* archive, u32 fileId) {
-    u32 opened = 0;
-    if (!ExeFileOpen(archive, fileId, ExeFileOpenParams{0, FILE_OPEN_READ, &opened}) || !opened)
-        return std::string();
-    u32 bytes = 0;
-    const char* data = (const char*)ExeFileLockData(archive, fileId, 0, &bytes);
-    std::string out(data, bytes);
-    ExeFileUnlockData(data);
-    ExeFileClose(archive, fileId, 0, &opened);
+    std::string out;
+    ExeFileTestRead(archive, fileId, 0, &out);
     return out;
 }
 

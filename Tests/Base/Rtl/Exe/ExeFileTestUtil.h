@@ -66,3 +66,18 @@ inline bool ExeFileTestWaitGone(const std::u16string& path, bool archive) {
     }
     return false;
 }
+
+// A stream's decoded contents, read whole (the lock waits for the read);
+// false, with out left empty, when the stream cannot be opened.
+inline bool ExeFileTestRead(ExeFileArchive* archive, u32 fileId, u32 stream, std::string* out) {
+    out->clear();
+    u32 opened = 0;
+    if (!ExeFileOpen(archive, fileId, ExeFileOpenParams{stream, FILE_OPEN_READ, &opened}) || !opened)
+        return false;
+    u32 bytes = 0;
+    const char* data = (const char*)ExeFileLockData(archive, fileId, stream, &bytes);
+    out->assign(data, bytes);
+    ExeFileUnlockData(data);
+    ExeFileClose(archive, fileId, stream, &opened);
+    return true;
+}
