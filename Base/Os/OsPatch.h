@@ -3,6 +3,7 @@
 // ".sig" added) checks against the public key of the "PatchKey" setting.
 #pragma once
 
+#include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlTypes.h"
 
 enum : unsigned {
@@ -14,7 +15,7 @@ enum : unsigned {
 
 // The setting that holds the public key: 64 hexadecimal digits, under
 // HKEY_CURRENT_USER.
-#define OS_PATCH_KEY_SETTING_KEY u"Software\\Quillfen\\Settings"
+#define OS_PATCH_KEY_SETTING_KEY OS_SETTINGS_KEY
 #define OS_PATCH_KEY_SETTING_VALUE u"PatchKey"
 
 // Writes the image (when given, with its 64-byte signature) beside target as

@@ -12,6 +12,9 @@ using HKEY = OsRegKeyRec*;
 extern const HKEY HKEY_CURRENT_USER;
 extern const HKEY HKEY_LOCAL_MACHINE;
 
+// The key under HKEY_CURRENT_USER that holds the program's own settings.
+#define OS_SETTINGS_KEY u"Software\\Quillfen\\Settings"
+
 enum : u32 {
     KEY_READ = 1,
     KEY_WRITE = 2,

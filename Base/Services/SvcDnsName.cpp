@@ -2,7 +2,6 @@
 #include "Base/Services/SvcDnsName.h"
 
 #include "Base/Os/OsErr.h"
-#include "Base/Os/OsPatch.h"
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
@@ -27,7 +26,7 @@ bool IsDomainChar(wchar ch) {
 // The setting's domain when it is a plain host-name suffix, else the default.
 void GetBaseDomain(const DnsBase& base, wchar (&domain)[DNS_BASE_DOMAIN_CHARS_MAX + 2]) {
     domain[0] = 0;
-    if (HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY, KEY_READ)) {
+    if (HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_READ)) {
         OsRegGetString(key, base.setting, arrsize(domain), domain);
         OsRegCloseKey(key);
     }

@@ -221,10 +221,9 @@ constexpr u32 MSG_KX_BLOCK_BYTES = 136;  // version, generator, prime, server pu
 constexpr u32 MSG_KEY_BYTES = 20;
 
 // The key-exchange block the connections use: the setting's value (272
-// hexadecimal digits under MSG_KX_SETTING_KEY) when it holds a block of
+// hexadecimal digits under OS_SETTINGS_KEY) when it holds a block of
 // version 1, else the built-in default. The bytes stay valid until the
 // calling thread's next call.
-#define MSG_KX_SETTING_KEY u"Software\\Quillfen\\Settings"
 #define MSG_KX_SETTING_VALUE u"KeyExchange"
 const u8* MsgKeyExchangeGetBlock(u32* bytes);
 // Computes the client's key part (the 20 low bytes of the shared value) into

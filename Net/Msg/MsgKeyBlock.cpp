@@ -28,7 +28,7 @@ constexpr u32 BLOCK_DIGITS = MSG_KX_BLOCK_BYTES * 2;
 // The setting's block, when it holds a valid one.
 bool ReadSetting(u8 block[MSG_KX_BLOCK_BYTES]) {
     wchar text[BLOCK_DIGITS + 2] = {};
-    HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, MSG_KX_SETTING_KEY, KEY_READ);
+    HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_READ);
     if (!key)
         return false;
     OsRegGetString(key, MSG_KX_SETTING_VALUE, arrsize(text), text);

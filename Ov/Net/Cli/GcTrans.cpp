@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Base/Os/OsErr.h"
-#include "Base/Os/OsPatch.h"
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
@@ -175,7 +174,7 @@ void GcTrans::OnRecvAddress(const ExeAddress&, u32) {}
 void GcTransInitialize(EventContext* context) {
     s_context = context;
     s_timeoutMs = GC_TRANS_TIMEOUT_MS_DEFAULT;
-    if (HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY, KEY_READ)) {
+    if (HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_READ)) {
         u32 ms = 0;
         if (OsRegGetDword(key, GC_TRANS_TIMEOUT_SETTING, &ms) && ms)
             s_timeoutMs = ms;

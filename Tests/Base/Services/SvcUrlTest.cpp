@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Base/Os/OsPatch.h"
 #include "Base/Os/OsReg.h"
 #include "Base/Os/OsShell.h"
 #include "Base/Rtl/RtlStr.h"
@@ -351,7 +350,7 @@ TEST(SvcDnsName, BuildsServerNames) {
 }
 
 TEST(SvcDnsName, BaseDomainsAreSettings) {
-    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_PATCH_KEY_SETTING_KEY, KEY_ALL_ACCESS);
+    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_ALL_ACCESS);
     ASSERT_TRUE(key);
     struct Case {
         const wchar* setting;

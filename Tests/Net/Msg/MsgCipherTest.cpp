@@ -141,7 +141,7 @@ std::string Hex(const u8* bytes, u32 size) {
 }
 
 void SetBlockSetting(const std::string& text) {
-    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, MSG_KX_SETTING_KEY, KEY_ALL_ACCESS);
+    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_ALL_ACCESS);
     ASSERT_NE(nullptr, key);
     std::u16string wide(text.begin(), text.end());
     ASSERT_TRUE(OsRegSetString(key, MSG_KX_SETTING_VALUE, wide.c_str()));
