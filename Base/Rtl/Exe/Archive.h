@@ -34,8 +34,24 @@ enum : u32 {
     FILE_ERROR_NOT_ARCHIVE = 6,  // not an archive, and not to be made one
 };
 
+// One record per stream of every file, as the enumeration lists them.
+struct ExeArchiveRecord {
+    u64 offset;
+    u32 bytes;  // size plus extraBytes; weights progress only
+    u8 stream;
+    u8 copyFlags;  // EXE_ARCHIVE_COPY_*
+    u16 reserved;
+    u32 lowestId;   // of the file's link group
+    u32 highestId;  // of the file's link group
+};
+static_assert(sizeof(ExeArchiveRecord) == 24);
+
+enum : u8 {
+    EXE_ARCHIVE_COPY = 1,         // the destination lacks this stream
+    EXE_ARCHIVE_COPY_FINISH = 2,  // the file's ids are set up after this record
+};
+
 struct ExeFileArchive;     // archive container, reference-counted
-struct ExeArchiveRecord;   // one stream of an enumeration (the archive engine's record)
 template <class T>
 class TGrowArray;
 struct ExeFileStandalone;  // standalone OS file, shared by the openers of one path

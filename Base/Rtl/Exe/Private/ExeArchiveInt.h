@@ -40,23 +40,6 @@ struct ExeArchiveCallbacks {
     void (*writeSync)(void* owner, u64 offset, const void* data, u32 bytes);
 };
 
-// One record per stream of every file.
-struct ExeArchiveRecord {
-    u64 offset;
-    u32 bytes;  // size plus extraBytes; weights progress only
-    u8 stream;
-    u8 copyFlags;  // EXE_ARCHIVE_COPY_*
-    u16 reserved;
-    u32 lowestId;   // of the file's link group
-    u32 highestId;  // of the file's link group
-};
-static_assert(sizeof(ExeArchiveRecord) == 24);
-
-enum : u8 {
-    EXE_ARCHIVE_COPY = 1,         // the destination lacks this stream
-    EXE_ARCHIVE_COPY_FINISH = 2,  // the file's ids are set up after this record
-};
-
 // Opening and closing. create: the archive was opened with write access; a
 // file that is not an archive then becomes a new empty one. progress is
 // called only while repairing. Null when the file is no archive and create is
