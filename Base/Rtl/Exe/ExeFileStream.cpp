@@ -248,23 +248,28 @@ bool ExeFileIsLoaded(ExeFileArchive* archive, u32 fileId, u32 stream) {
     return file->buffer->op != OP_READING;
 }
 
+// Locks the file's current buffer once any read into it has finished; a
+// write may swap the buffer while we wait, so the wait is repeated on the new one.
+static CExeFileBuffer* LockReadBuffer(CExeFile* file, std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+        CExeFileBuffer* buffer = file->buffer;
+        ExeBufferLock(buffer);
+        if (buffer->op == OP_READING)
+            ExeBufferWait(buffer, lock);
+        if (file->buffer == buffer)
+            return buffer;
+        ExeBufferUnlock(buffer);
+    }
+}
+
 void* ExeFileLockData(ExeFileArchive* archive, u32 fileId, u32 stream, u32* bytes) {
     ASSERT(archive);
     ASSERT(bytes);
     std::unique_lock<std::mutex> lock(ExeFileLock());
     CExeFile* file = FindOpen(archive, fileId, stream & 0xff);
     ASSERTMSG(file, "file");
-    for (;;) {
-        CExeFileBuffer* buffer = file->buffer;
-        ExeBufferLock(buffer);
-        if (buffer->op == OP_READING)
-            ExeBufferWait(buffer, lock);
-        if (file->buffer != buffer) {
-            ExeBufferUnlock(buffer);
-            continue;
-        }
-        return Decode(archive, file, buffer, bytes);
-    }
+    CExeFileBuffer* buffer = LockReadBuffer(file, lock);
+    return Decode(archive, file, buffer, bytes);
 }
 
 //============================================================================
@@ -352,20 +357,11 @@ const void* ExeFileLockStored(ExeFileArchive* archive, u32 fileId, u32 stream, u
     std::unique_lock<std::mutex> lock(ExeFileLock());
     CExeFile* file = FindOpen(archive, fileId, stream);
     ASSERTMSG(file, "file");
-    for (;;) {
-        CExeFileBuffer* buffer = file->buffer;
-        ExeBufferLock(buffer);
-        if (buffer->op == OP_READING)
-            ExeBufferWait(buffer, lock);
-        if (file->buffer != buffer) {
-            ExeBufferUnlock(buffer);
-            continue;
-        }
-        u32 decodedBytes = 0;
-        if (buffer->corrupt || !ParseTrailer(buffer->Data(), buffer->totalBytes, buffer->extraBytes, &decodedBytes))
-            MarkCorrupt(archive, file, buffer);
-        *bytes = buffer->totalBytes;
-        *extraBytes = buffer->extraBytes;
-        return buffer->Data();
-    }
+    CExeFileBuffer* buffer = LockReadBuffer(file, lock);
+    u32 decodedBytes = 0;
+    if (buffer->corrupt || !ParseTrailer(buffer->Data(), buffer->totalBytes, buffer->extraBytes, &decodedBytes))
+        MarkCorrupt(archive, file, buffer);
+    *bytes = buffer->totalBytes;
+    *extraBytes = buffer->extraBytes;
+    return buffer->Data();
 }
