@@ -1,6 +1,6 @@
-// The download windows on SDL's dummy video driver: controls drawn into a
-// canvas of any size, the splash's pages as golden pictures, its status
-// texts, and the error dialog.
+// The download windows on SDL's offscreen video driver: controls drawn into a
+// canvas of any size, the dialog's controls and the splash's pages as golden
+// pictures, the splash's status texts, and the error dialog.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ class DnWindowTest : public DnFixture {
 protected:
     void SetUp() override {
         DnFixture::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LC_ALL", "en_US.UTF-8", 1);
         s_canvas.clear();
         DnDlgSetCanvasHookForTests(KeepCanvas);
@@ -224,12 +224,101 @@ TEST_F(DnWindowTest, SplashPagesMatchTheGoldenPictures) {
 }
 
 // ---------------------------------------------------------------------------
+// Dialog
+// ---------------------------------------------------------------------------
+class SheetDlg final : public DnDlg {
+public:
+    std::vector<u32> pressed;
+    void ButtonPressed(u32 id) override { pressed.push_back(id); }
+};
+
+enum : u32 {
+    SHEET_BUTTON_OK = 1,
+    SHEET_BUTTON_CANCEL = 2,
+    SHEET_LINK_FIRST = 3,
+    SHEET_LINK_SECOND = 4,
+    SHEET_BAR = 10,
+    SHEET_PERCENT = 11,
+    SHEET_SHINE = 12,
+};
+
+// Every kind of control but the images, on a 512 x 360 dialog.
+void BuildSheet(SheetDlg& dlg) {
+    constexpr DnArgb WHITE = 0xFFFFFFFF;
+    constexpr DnArgb FACE = 0xFFD4D0C8;
+    constexpr DnArgb BLACK = 0xFF000000;
+    dlg.DnDlgCreate(u"Orvane Lumeric", 512, 360, 1);
+    std::vector<std::unique_ptr<DnCtl>> c;
+    c.push_back(DnCtlPattern({0, 0, 512, 360}, DN_BACKGROUND_PATTERN, 4));
+    c.push_back(DnCtlPicture(0, {192, 16, 320, 48}, DnPictureGet(DN_PICTURE_LOGO)));
+    // Lights the badge's blue, not its white rim.
+    c.push_back(DnCtlShine(SHEET_SHINE, {192, 16, 320, 48}, 0xFF000000, 0xFF8080FF));
+    c.push_back(DnCtlFill({16, 60, 496, 200}, 0x80000000));
+    c.push_back(DnCtlFrame({16, 60, 496, 200}, WHITE));
+    c.push_back(DnCtlText(0, {28, 68, 484, 96}, WHITE, DN_TEXT_BOLD | DN_TEXT_HEIGHT_22, u"Downloading"));
+    c.push_back(DnCtlText(0, {28, 68, 484, 96}, 0xFFFFE080, DN_TEXT_RIGHT | DN_TEXT_VCENTER, u"right"));
+    c.push_back(DnCtlText(0, {28, 100, 484, 160}, WHITE, DN_TEXT_LINES,
+                          u"Several lines, broken at the spaces between the words, so that no word is cut at "
+                          u"the right edge of the panel."));
+    c.push_back(DnCtlText(0, {28, 160, 484, 192}, WHITE, DN_TEXT_CENTER | DN_TEXT_BOTTOM | DN_TEXT_UNDERLINE,
+                          u"centred at the bottom, underlined"));
+    c.push_back(DnCtlBar(SHEET_BAR, {16, 212, 496, 228}, 0xFF40C040));
+    c.push_back(DnCtlPercentBar(SHEET_PERCENT, {16, 236, 496, 260}, WHITE, 0xFF202080));
+    c.push_back(DnCtlButton(SHEET_BUTTON_OK, {16, 276, 136, 308}, FACE, BLACK, u"OK"));
+    c.push_back(DnCtlButton(SHEET_BUTTON_CANCEL, {152, 276, 272, 308}, FACE, BLACK, u"Cancel"));
+    c.push_back(DnCtlLink(SHEET_LINK_FIRST, {296, 270, 496, 290}, WHITE, 0xFFFFE080, DN_TEXT_VCENTER, u"> First"));
+    c.push_back(DnCtlLink(SHEET_LINK_SECOND, {296, 294, 496, 314}, WHITE, 0xFFFFE080, DN_TEXT_VCENTER,
+                          u"> Second"));
+    c.push_back(DnCtlFill({0, 328, 512, 360}, 0x40FF0000));
+    dlg.DnDlgAddControls(std::move(c));
+}
+
+// The controls at the bar values the toolkit names (none, half, past full)
+// and in their states: focused and drawn as default, pressed, hovered, and
+// the focus moved by the keyboard.
+TEST_F(DnWindowTest, DialogControlsMatchTheGoldenPictures) {
+    struct Case {
+        const char* golden;
+        u32 bar;
+        u32 percent;
+        u32 shine;
+        std::vector<OsMsg> input;
+    };
+    const OsMsg overSecondLink = {OS_MSG_MOUSE_MOVE, 400, 304, 0, 0, nullptr};
+    const OsMsg downOnCancel = {OS_MSG_BUTTON_DOWN, 212, 292, 0, 0, nullptr};
+    const OsMsg upOnCancel = {OS_MSG_BUTTON_UP, 212, 292, 0, 0, nullptr};
+    const OsMsg tab = {OS_MSG_KEY_DOWN, 0, 0, OS_KEY_TAB, 0, nullptr};
+    const OsMsg away = {OS_MSG_MOUSE_MOVE, 8, 8, 0, 0, nullptr};
+    const Case cases[] = {
+        {"DialogEmpty.ppm", 0, 0, 0, {}},
+        {"DialogHalf.ppm", DN_BAR_ONE / 2, 50, 100, {overSecondLink, downOnCancel}},
+        {"DialogFull.ppm", 9000, 150, 200, {upOnCancel, away, tab, tab}},
+    };
+    SheetDlg dlg;
+    BuildSheet(dlg);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        dlg.DnDlgSetValue(SHEET_BAR, &c.bar, sizeof(c.bar));
+        dlg.DnDlgSetValue(SHEET_PERCENT, &c.percent, sizeof(c.percent));
+        dlg.DnDlgSetValue(SHEET_SHINE, &c.shine, sizeof(c.shine));
+        for (const OsMsg& msg : c.input)
+            dlg.OnInput(msg);
+        dlg.DnDlgRepaint();
+        ASSERT_EQ(s_canvasSize.width, 512u);
+        ExpectGolden(c.golden);
+    }
+    // Released over it, the pressed button reports its id once.
+    EXPECT_EQ(dlg.pressed, std::vector<u32>{SHEET_BUTTON_CANCEL});
+}
+
+// ---------------------------------------------------------------------------
 // Error dialog
 // ---------------------------------------------------------------------------
 std::vector<std::u16string> s_texts;
 bool s_useCloseBox;
 
-void Dismiss(const DnDlg* dlg, const u8*, const OsSize&) {
+void Dismiss(const DnDlg* dlg, const u8* pixels, const OsSize& size) {
+    KeepCanvas(dlg, pixels, size);
     s_texts.clear();
     DnDlg* window = const_cast<DnDlg*>(dlg);
     for (const auto& ctl : window->m_controls) {
@@ -266,6 +355,7 @@ TEST_F(DnWindowTest, ErrorDialogShowsItsTextAndReturnsOnOkOrTheCloseBox) {
         DnErrorShow(u"The archive could not be opened.");
         const std::vector<std::u16string> expected = {u"The archive could not be opened.", u"OK"};
         EXPECT_EQ(s_texts, expected);
+        ExpectGolden("ErrorDialog.ppm");
     }
 }
 
