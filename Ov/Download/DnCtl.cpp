@@ -205,33 +205,6 @@ public:
     }
 };
 
-// The fill picture stretched over the whole bar; the value shows its left part.
-class ImageBar final : public DnCtl {
-public:
-    DnArgb colour = 0;
-    std::vector<DnArgb> fill;
-    u32 fillWidth = 0;
-    u32 fillHeight = 0;
-    void Draw(DnCanvas& canvas) override {
-        const OsRect r = canvas.ToPixels(m_rect);
-        const i32 w = r.right - r.left;
-        const i32 h = r.bottom - r.top;
-        if (w <= 0 || h <= 0)
-            return;
-        canvas.Fill(r, colour);
-        const u32 value = std::min(Value(), (u32)DN_PERCENT_MAX);
-        const i32 filled = (i32)((value * (u32)w + 50) / DN_PERCENT_MAX);
-        for (i32 y = 0; y < h; ++y) {
-            for (i32 x = 0; x < filled; ++x) {
-                const DnArgb texel = fill.empty() ? colour
-                                                  : fill[(size_t)((u32)y * fillHeight / (u32)h) * fillWidth +
-                                                         (u32)x * fillWidth / (u32)w];
-                canvas.Blend((u32)(r.left + x), (u32)(r.top + y), texel);
-            }
-        }
-    }
-};
-
 class PercentBar final : public DnCtl {
 public:
     DnArgb frame = 0;
@@ -377,15 +350,6 @@ std::unique_ptr<DnCtl> DnCtlPattern(const OsRect& rect, const DnArgb* colours, u
 std::unique_ptr<DnCtl> DnCtlBar(u32 id, const OsRect& rect, DnArgb colour) {
     auto ctl = Make<Bar>(id, rect);
     ctl->colour = colour;
-    return ctl;
-}
-
-std::unique_ptr<DnCtl> DnCtlImageBar(u32 id, const OsRect& rect, DnArgb colour, const DnPicture& fill) {
-    auto ctl = Make<ImageBar>(id, rect);
-    ctl->colour = colour;
-    ctl->fill = DnPictureDecode(fill);
-    ctl->fillWidth = fill.width;
-    ctl->fillHeight = fill.height;
     return ctl;
 }
 

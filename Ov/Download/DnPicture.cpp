@@ -56,29 +56,10 @@ u32 CheckIndex(u32 x, u32 y, u32 w, u32 h) {
     return TRANSPARENT;
 }
 
-// Diagonal stripes of the bar's fill.
-u32 BarIndex(u32 x, u32 y, u32, u32) {
-    return ((x + y) / 4) % 2 ? 0 : 2;
-}
-
-// Letter-like strokes on a transparent ground.
-u32 TitleIndex(u32 x, u32 y, u32, u32 h) {
-    if (y < 4 || y >= h - 4)
-        return TRANSPARENT;
-    const u32 cell = x % 24;
-    if (cell < 4 || (cell >= 12 && cell < 16))
-        return 0;
-    if (cell < 16 && (y < 8 || y >= h - 8 || (y >= h / 2 - 2 && y < h / 2 + 2)))
-        return 1;
-    return TRANSPARENT;
-}
-
 constexpr Shape SHAPES[DN_PICTURES] = {
     {128, 32, 0x2A5F, 0xFFFF, LogoIndex},   // blue badge, white rim
     {16, 16, 0xE5C0, 0xFEA0, FolderIndex},  // amber
     {16, 16, 0x07E0, 0x07E0, CheckIndex},   // green
-    {64, 8, 0x4A9F, 0x843F, BarIndex},      // blue stripes
-    {192, 32, 0xFFFF, 0xFFFF, TitleIndex},  // white
 };
 
 struct Built {
@@ -124,8 +105,7 @@ const DnArgb DN_BACKGROUND_PATTERN[4] = {0xFF737373, 0xFF737373, 0xFF7D7D7D, 0xF
 
 const DnPicture& DnPictureGet(u32 picture) {
     ASSERT(picture < DN_PICTURES);
-    static Built s_built[DN_PICTURES] = {Build(SHAPES[0]), Build(SHAPES[1]), Build(SHAPES[2]), Build(SHAPES[3]),
-                                         Build(SHAPES[4])};
+    static Built s_built[DN_PICTURES] = {Build(SHAPES[0]), Build(SHAPES[1]), Build(SHAPES[2])};
     Built& built = s_built[picture];
     built.picture.data = built.blocks.data();
     return built.picture;

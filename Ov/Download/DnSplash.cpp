@@ -50,6 +50,7 @@ constexpr unsigned LINE_CHARS = 256;
 constexpr u32 PASS_SLEEP_MS = 10;
 constexpr DnArgb WHITE = 0xFFFFFFFF;
 constexpr DnArgb BAR_BACK = 0xFF303030;
+constexpr DnArgb PANEL = 0x80000000;  // keeps white text legible over the photograph
 constexpr DnArgb BUTTON_FACE = 0xFFD4D0C8;
 constexpr DnArgb BUTTON_TEXT = 0xFF000000;
 
@@ -90,10 +91,9 @@ void DnLargeSplash::ButtonPressed(u32 id) {
 }
 
 void DnLargeSplash::Background(std::vector<std::unique_ptr<DnCtl>>& controls) {
-    controls.push_back(DnCtlPattern(Scaled({0, 0, DN_SPLASH_WIDTH, DN_SPLASH_HEIGHT}, m_divisor),
-                                    DN_BACKGROUND_PATTERN, 4));
-    controls.push_back(DnCtlPicture(0, Scaled({384, 96, 896, 224}, m_divisor), DnPictureGet(DN_PICTURE_LOGO)));
-    controls.push_back(DnCtlPicture(0, Scaled({448, 256, 832, 320}, m_divisor), DnPictureGet(DN_PICTURE_TITLE)));
+    controls.push_back(DnCtlImage(0, Scaled({0, 0, DN_SPLASH_WIDTH, DN_SPLASH_HEIGHT}, m_divisor),
+                                  DnImageGet(DN_IMAGE_BACKGROUND)));
+    controls.push_back(DnCtlImage(0, Scaled({320, 96, 960, 216}, m_divisor), DnImageGet(DN_IMAGE_TITLE)));
 }
 
 void DnLargeSplash::BuildProgressPage() {
@@ -105,7 +105,7 @@ void DnLargeSplash::BuildProgressPage() {
     controls.push_back(DnCtlText(ID_FILES, Scaled({160, 544, 1120, 592}, m_divisor), WHITE,
                                  DN_TEXT_CENTER | DN_TEXT_VCENTER, u""));
     controls.push_back(DnCtlImageBar(ID_BAR, Scaled({240, 624, 1040, 656}, m_divisor), BAR_BACK,
-                                     DnPictureGet(DN_PICTURE_BAR_FILL)));
+                                     DnImageGet(DN_IMAGE_BAR_FILL)));
     DnDlgAddControls(std::move(controls));
 }
 
@@ -113,6 +113,7 @@ void DnLargeSplash::BuildFailurePage() {
     DnDlgClearControls();
     std::vector<std::unique_ptr<DnCtl>> controls;
     Background(controls);
+    controls.push_back(DnCtlFill(Scaled({208, 384, 1072, 616}, m_divisor), PANEL));
     controls.push_back(DnCtlText(0, Scaled({240, 400, 1040, 600}, m_divisor), WHITE,
                                  DN_TEXT_CENTER | DN_TEXT_LINES | DN_TEXT_BOLD,
                                  ConstTxtEmbGet(TXT_UNABLE_TO_CONNECT)));

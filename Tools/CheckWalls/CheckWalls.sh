@@ -32,7 +32,8 @@ jpeglib.h jerror.h jconfig.h jmorecfg.h turbojpeg.h  | Engine/Gr/Img/ImgJpeg.cpp
 curl/*                                               |
 ft2build.h freetype/*                                | Base/Os/Linux/Window
 openssl/*                                            | Base/Os/Linux/Patch/OsPatchSig.cpp
-zlib.h squish.h stb/* gtest/* gmock/* benchmark/*    |
+stb/*                                                | Ov/Download/DnImage.cpp
+zlib.h squish.h gtest/* gmock/* benchmark/*          |
 '
 
 # <signal.h> and <csignal> are standard, but here they are the POSIX signal

@@ -63,6 +63,20 @@ struct DnPicture {
 // record is malformed.
 std::vector<DnArgb> DnPictureDecode(const DnPicture& picture);
 
+// An embedded PNG or JPEG.
+struct DnImage {
+    const u8* data;
+    u32 bytes;
+};
+// Decoded: top-down rows of red, green, blue, alpha.
+struct DnImagePixels {
+    u32 width = 0;
+    u32 height = 0;
+    std::vector<u8> rgba;
+};
+// Fatal when the bytes do not decode: the images are the program's own.
+DnImagePixels DnImageDecode(const DnImage& image);
+
 class DnDlg;
 
 // The canvas a control draws into while the window paints.
@@ -99,9 +113,10 @@ std::unique_ptr<DnCtl> DnCtlFill(const OsRect& rect, DnArgb colour);
 std::unique_ptr<DnCtl> DnCtlFrame(const OsRect& rect, DnArgb colour);
 std::unique_ptr<DnCtl> DnCtlShine(u32 id, const OsRect& rect, DnArgb low, DnArgb high);
 std::unique_ptr<DnCtl> DnCtlPicture(u32 id, const OsRect& rect, const DnPicture& picture);
+std::unique_ptr<DnCtl> DnCtlImage(u32 id, const OsRect& rect, const DnImage& image);
 std::unique_ptr<DnCtl> DnCtlPattern(const OsRect& rect, const DnArgb* colours, u32 patternCount);
 std::unique_ptr<DnCtl> DnCtlBar(u32 id, const OsRect& rect, DnArgb colour);
-std::unique_ptr<DnCtl> DnCtlImageBar(u32 id, const OsRect& rect, DnArgb colour, const DnPicture& fill);
+std::unique_ptr<DnCtl> DnCtlImageBar(u32 id, const OsRect& rect, DnArgb colour, const DnImage& fill);
 std::unique_ptr<DnCtl> DnCtlPercentBar(u32 id, const OsRect& rect, DnArgb frame, DnArgb textColour);
 std::unique_ptr<DnCtl> DnCtlText(u32 id, const OsRect& rect, DnArgb colour, u32 textFlags, const wchar* text);
 std::unique_ptr<DnCtl> DnCtlLink(u32 id, const OsRect& rect, DnArgb colour, DnArgb focused, u32 textFlags,
@@ -161,11 +176,20 @@ enum : u32 {
     DN_PICTURE_LOGO = 0,
     DN_PICTURE_FOLDER = 1,
     DN_PICTURE_CHECK = 2,
-    DN_PICTURE_BAR_FILL = 3,
-    DN_PICTURE_TITLE = 4,
-    DN_PICTURES = 5,
+    DN_PICTURES = 3,
 };
 const DnPicture& DnPictureGet(u32 picture);
+
+// The large splash's embedded images.
+enum : u32 {
+    DN_IMAGE_BACKGROUND = 0,  // JPEG
+    DN_IMAGE_TITLE = 1,       // PNG
+    DN_IMAGE_BAR_FILL = 2,    // PNG
+    DN_IMAGES = 3,
+};
+const DnImage& DnImageGet(u32 image);
+// Written by the build (Tools/SplashImages).
+extern const DnImage DN_IMAGE_DATA[DN_IMAGES];
 
 // The 4-colour background of the download windows.
 extern const DnArgb DN_BACKGROUND_PATTERN[4];

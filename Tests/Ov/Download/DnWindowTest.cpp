@@ -1,9 +1,11 @@
-// The download windows on SDL's dummy video driver: controls drawn into a
-// canvas of any size, the splash's pages as golden pictures, its status
-// texts, and the error dialog.
+// The download windows on SDL's offscreen video driver: controls drawn into a
+// canvas of any size, the dialog's controls and the splash's pages as golden
+// pictures, the splash's status texts, and the error dialog.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,31 +50,108 @@ public:
     std::vector<u8> pixels;
 };
 
-// One 4 x 4 block of a single RGB565 colour.
-std::vector<u8> SolidBlock(u16 colour) {
-    return {(u8)colour, (u8)(colour >> 8), (u8)colour, (u8)(colour >> 8), 0, 0, 0, 0};
-}
-
 TEST(DnCtl, BarsFillTheirShareCappedAtFull) {
-    const std::vector<u8> red = SolidBlock(0xF800);
-    const DnPicture fill = {4, 4, 8, red.data(), 8};
     struct Case {
-        bool image;  // an image bar (0..100) or a plain bar (0..4096)
-        u32 value;
+        u32 value;   // 0..4096
         u32 filled;  // of 100 pixels
     };
-    const Case cases[] = {
-        {false, 2048, 50}, {false, 4096, 100}, {false, 9000, 100}, {false, 0, 0},
-        {true, 50, 50},    {true, 100, 100},   {true, 150, 100},   {true, 1, 1},
-    };
+    const Case cases[] = {{2048, 50}, {4096, 100}, {9000, 100}, {0, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.value) + (c.image ? " image bar" : " bar"));
+        SCOPED_TRACE(c.value);
         Canvas canvas(100, 10, 100, 10);
-        canvas.Draw(c.image ? DnCtlImageBar(1, {0, 0, 100, 10}, 0xFF000000, fill) : DnCtlBar(1, {0, 0, 100, 10}, RED));
+        canvas.Draw(DnCtlBar(1, {0, 0, 100, 10}, RED));
         canvas.dlg.DnDlgSetValue(1, &c.value, sizeof(c.value));
         canvas.dlg.OnDraw(canvas.pixels.data(), canvas.size);
         EXPECT_EQ(canvas.RedRun(5), c.filled);
     }
+}
+
+// A PNG of top-down rows of 0xAARRGGBB texels.
+std::vector<u8> Png(u32 width, u32 height, const std::vector<DnArgb>& texels) {
+    std::vector<u8> rgba;
+    for (DnArgb t : texels)
+        rgba.insert(rgba.end(), {(u8)(t >> 16), (u8)(t >> 8), (u8)t, (u8)(t >> 24)});
+    std::vector<u8> png;
+    const auto append = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<std::vector<u8>*>(out);
+        bytes->insert(bytes->end(), (u8*)data, (u8*)data + size);
+    };
+    EXPECT_TRUE(stbi_write_png_to_func(append, &png, (int)width, (int)height, 4, rgba.data(), (int)width * 4));
+    return png;
+}
+
+constexpr DnArgb BLUE = 0xFF0000FF;
+
+TEST(DnCtl, ImageBarUncoversTheFillStretchedOverTheWholeBar) {
+    const std::vector<u8> fill = Png(2, 1, {RED, BLUE});
+    const DnImage image = {fill.data(), (u32)fill.size()};
+    const auto row = [&](u32 value) {
+        Canvas canvas(100, 10, 100, 10);
+        canvas.Draw(DnCtlImageBar(1, {0, 0, 100, 10}, 0xFF000000, image));
+        canvas.dlg.DnDlgSetValue(1, &value, sizeof(value));
+        canvas.dlg.OnDraw(canvas.pixels.data(), canvas.size);
+        return std::vector<u8>(canvas.pixels.begin() + 5 * 100 * 3, canvas.pixels.begin() + 6 * 100 * 3);
+    };
+    const std::vector<u8> full = row(100);
+    EXPECT_EQ(full[2], 0xFF);   // red at the left end
+    EXPECT_EQ(full[0], 0x00);
+    EXPECT_EQ(full[297], 0xFF);  // blue at the right end
+    EXPECT_EQ(full[299], 0x00);
+    struct Case {
+        u32 value;
+        u32 filled;  // of 100 pixels
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {50, 50}, {100, 100}, {150, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::vector<u8> part = row(c.value);
+        // The filled part shows the same pixels as a full bar, the rest the bar's colour.
+        EXPECT_TRUE(std::equal(part.begin(), part.begin() + c.filled * 3, full.begin()));
+        EXPECT_TRUE(std::all_of(part.begin() + c.filled * 3, part.end(), [](u8 b) { return b == 0; }));
+    }
+}
+
+TEST(DnCtl, ImagesCoverTheirRectangleCentredAndCropped) {
+    // Two red columns, then two blue ones.
+    const std::vector<u8> stripes = Png(4, 2, {RED, RED, BLUE, BLUE, RED, RED, BLUE, BLUE});
+    // Red beside a transparent texel whose colour must not show.
+    const std::vector<u8> edge = Png(2, 1, {RED, 0x000000FF});
+    struct Pixel {
+        u32 x;
+        u8 red;
+        u8 blue;
+    };
+    struct Case {
+        const char* name;
+        const std::vector<u8>* image;
+        OsRect rect;
+        OsSize canvas;
+        std::vector<Pixel> row;  // the middle row
+    };
+    const Case cases[] = {
+        {"same size", &stripes, {0, 0, 4, 2}, {4, 2}, {{0, 255, 0}, {1, 255, 0}, {2, 0, 255}, {3, 0, 255}}},
+        {"narrower: sides cropped", &stripes, {0, 0, 2, 2}, {2, 2}, {{0, 255, 0}, {1, 0, 255}}},
+        {"twice: filtered", &stripes, {0, 0, 8, 4}, {8, 4}, {{0, 255, 0}, {3, 191, 64}, {4, 64, 191}, {7, 0, 255}}},
+        {"taller: sides cropped, filtered", &stripes, {0, 0, 4, 8}, {4, 8}, {{0, 223, 32}, {3, 32, 223}}},
+        {"placed", &stripes, {2, 1, 6, 3}, {8, 4}, {{1, 0, 0}, {2, 255, 0}, {5, 0, 255}, {6, 0, 0}}},
+        {"transparent edge", &edge, {0, 0, 4, 2}, {4, 2}, {{0, 255, 0}, {1, 191, 0}, {2, 64, 0}, {3, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(c.canvas.width, c.canvas.height, c.canvas.width, c.canvas.height);
+        canvas.Draw(DnCtlImage(0, c.rect, {c.image->data(), (u32)c.image->size()}));
+        const u32 y = c.canvas.height / 2;
+        for (const Pixel& p : c.row) {
+            const u8* bgr = &canvas.pixels[((size_t)y * c.canvas.width + p.x) * 3];
+            EXPECT_EQ(bgr[2], p.red) << p.x;
+            EXPECT_EQ(bgr[0], p.blue) << p.x;
+        }
+    }
+}
+
+TEST(DnCtlDeathTest, AnImageThatDoesNotDecodeIsFatal) {
+    const u8 junk[8] = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
+    EXPECT_DEATH(DnCtlImage(0, {0, 0, 4, 4}, {junk, sizeof(junk)}), "pixels");
 }
 
 TEST(DnCtl, PictureTexelsScaleWithTheCanvasAndRepeat) {
@@ -166,7 +245,7 @@ class DnWindowTest : public DnFixture {
 protected:
     void SetUp() override {
         DnFixture::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LC_ALL", "en_US.UTF-8", 1);
         s_canvas.clear();
         DnDlgSetCanvasHookForTests(KeepCanvas);
@@ -224,12 +303,101 @@ TEST_F(DnWindowTest, SplashPagesMatchTheGoldenPictures) {
 }
 
 // ---------------------------------------------------------------------------
+// Dialog
+// ---------------------------------------------------------------------------
+class SheetDlg final : public DnDlg {
+public:
+    std::vector<u32> pressed;
+    void ButtonPressed(u32 id) override { pressed.push_back(id); }
+};
+
+enum : u32 {
+    SHEET_BUTTON_OK = 1,
+    SHEET_BUTTON_CANCEL = 2,
+    SHEET_LINK_FIRST = 3,
+    SHEET_LINK_SECOND = 4,
+    SHEET_BAR = 10,
+    SHEET_PERCENT = 11,
+    SHEET_SHINE = 12,
+};
+
+// Every kind of control but the images, on a 512 x 360 dialog.
+void BuildSheet(SheetDlg& dlg) {
+    constexpr DnArgb WHITE = 0xFFFFFFFF;
+    constexpr DnArgb FACE = 0xFFD4D0C8;
+    constexpr DnArgb BLACK = 0xFF000000;
+    dlg.DnDlgCreate(u"Orvane Lumeric", 512, 360, 1);
+    std::vector<std::unique_ptr<DnCtl>> c;
+    c.push_back(DnCtlPattern({0, 0, 512, 360}, DN_BACKGROUND_PATTERN, 4));
+    c.push_back(DnCtlPicture(0, {192, 16, 320, 48}, DnPictureGet(DN_PICTURE_LOGO)));
+    // Lights the badge's blue, not its white rim.
+    c.push_back(DnCtlShine(SHEET_SHINE, {192, 16, 320, 48}, 0xFF000000, 0xFF8080FF));
+    c.push_back(DnCtlFill({16, 60, 496, 200}, 0x80000000));
+    c.push_back(DnCtlFrame({16, 60, 496, 200}, WHITE));
+    c.push_back(DnCtlText(0, {28, 68, 484, 96}, WHITE, DN_TEXT_BOLD | DN_TEXT_HEIGHT_22, u"Downloading"));
+    c.push_back(DnCtlText(0, {28, 68, 484, 96}, 0xFFFFE080, DN_TEXT_RIGHT | DN_TEXT_VCENTER, u"right"));
+    c.push_back(DnCtlText(0, {28, 100, 484, 160}, WHITE, DN_TEXT_LINES,
+                          u"Several lines, broken at the spaces between the words, so that no word is cut at "
+                          u"the right edge of the panel."));
+    c.push_back(DnCtlText(0, {28, 160, 484, 192}, WHITE, DN_TEXT_CENTER | DN_TEXT_BOTTOM | DN_TEXT_UNDERLINE,
+                          u"centred at the bottom, underlined"));
+    c.push_back(DnCtlBar(SHEET_BAR, {16, 212, 496, 228}, 0xFF40C040));
+    c.push_back(DnCtlPercentBar(SHEET_PERCENT, {16, 236, 496, 260}, WHITE, 0xFF202080));
+    c.push_back(DnCtlButton(SHEET_BUTTON_OK, {16, 276, 136, 308}, FACE, BLACK, u"OK"));
+    c.push_back(DnCtlButton(SHEET_BUTTON_CANCEL, {152, 276, 272, 308}, FACE, BLACK, u"Cancel"));
+    c.push_back(DnCtlLink(SHEET_LINK_FIRST, {296, 270, 496, 290}, WHITE, 0xFFFFE080, DN_TEXT_VCENTER, u"> First"));
+    c.push_back(DnCtlLink(SHEET_LINK_SECOND, {296, 294, 496, 314}, WHITE, 0xFFFFE080, DN_TEXT_VCENTER,
+                          u"> Second"));
+    c.push_back(DnCtlFill({0, 328, 512, 360}, 0x40FF0000));
+    dlg.DnDlgAddControls(std::move(c));
+}
+
+// The controls at the bar values the toolkit names (none, half, past full)
+// and in their states: focused and drawn as default, pressed, hovered, and
+// the focus moved by the keyboard.
+TEST_F(DnWindowTest, DialogControlsMatchTheGoldenPictures) {
+    struct Case {
+        const char* golden;
+        u32 bar;
+        u32 percent;
+        u32 shine;
+        std::vector<OsMsg> input;
+    };
+    const OsMsg overSecondLink = {OS_MSG_MOUSE_MOVE, 400, 304, 0, 0, nullptr};
+    const OsMsg downOnCancel = {OS_MSG_BUTTON_DOWN, 212, 292, 0, 0, nullptr};
+    const OsMsg upOnCancel = {OS_MSG_BUTTON_UP, 212, 292, 0, 0, nullptr};
+    const OsMsg tab = {OS_MSG_KEY_DOWN, 0, 0, OS_KEY_TAB, 0, nullptr};
+    const OsMsg away = {OS_MSG_MOUSE_MOVE, 8, 8, 0, 0, nullptr};
+    const Case cases[] = {
+        {"DialogEmpty.ppm", 0, 0, 0, {}},
+        {"DialogHalf.ppm", DN_BAR_ONE / 2, 50, 100, {overSecondLink, downOnCancel}},
+        {"DialogFull.ppm", 9000, 150, 200, {upOnCancel, away, tab, tab}},
+    };
+    SheetDlg dlg;
+    BuildSheet(dlg);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        dlg.DnDlgSetValue(SHEET_BAR, &c.bar, sizeof(c.bar));
+        dlg.DnDlgSetValue(SHEET_PERCENT, &c.percent, sizeof(c.percent));
+        dlg.DnDlgSetValue(SHEET_SHINE, &c.shine, sizeof(c.shine));
+        for (const OsMsg& msg : c.input)
+            dlg.OnInput(msg);
+        dlg.DnDlgRepaint();
+        ASSERT_EQ(s_canvasSize.width, 512u);
+        ExpectGolden(c.golden);
+    }
+    // Released over it, the pressed button reports its id once.
+    EXPECT_EQ(dlg.pressed, std::vector<u32>{SHEET_BUTTON_CANCEL});
+}
+
+// ---------------------------------------------------------------------------
 // Error dialog
 // ---------------------------------------------------------------------------
 std::vector<std::u16string> s_texts;
 bool s_useCloseBox;
 
-void Dismiss(const DnDlg* dlg, const u8*, const OsSize&) {
+void Dismiss(const DnDlg* dlg, const u8* pixels, const OsSize& size) {
+    KeepCanvas(dlg, pixels, size);
     s_texts.clear();
     DnDlg* window = const_cast<DnDlg*>(dlg);
     for (const auto& ctl : window->m_controls) {
@@ -266,6 +434,7 @@ TEST_F(DnWindowTest, ErrorDialogShowsItsTextAndReturnsOnOkOrTheCloseBox) {
         DnErrorShow(u"The archive could not be opened.");
         const std::vector<std::u16string> expected = {u"The archive could not be opened.", u"OK"};
         EXPECT_EQ(s_texts, expected);
+        ExpectGolden("ErrorDialog.ppm");
     }
 }
 
