@@ -275,14 +275,20 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
 // Without a display the headless path runs to its end.
 u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
     DownloadStartHeadless(fullDownload, fqdn);
+    DownloadTrackBegin(0, 0);
+    DnHeadlessReportReset();
     for (;;) {
         // The loop holds the context's thread: a quit request is only seen here.
         if (EventIsQuitting()) {
             LogMsg(LOG_ERROR, u"Download stopped: the program is quitting");
             return 0;
         }
-        switch (DnHeadlessPoll()) {
+        const u32 status = DnHeadlessPoll();
+        if (status == DOWNLOAD_STATUS_FILES || status == DOWNLOAD_STATUS_DONE)
+            DnHeadlessReport(status == DOWNLOAD_STATUS_DONE);
+        switch (status) {
             case DOWNLOAD_STATUS_DONE:
+                DownloadTrackEnd();
                 return fullDownload ? 0 : 1;
             case DOWNLOAD_STATUS_PATCHED:
                 return 0;
