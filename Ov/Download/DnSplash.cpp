@@ -138,7 +138,7 @@ void DnLargeSplash::ShowProgress() {
     u32 signature, percent, phase, rate, filesLeft;
     u64 bytes;
     DownloadGetStatus(&signature, &percent, &phase, &bytes, &rate, &filesLeft);
-    const u32 now = TimeGetMs();
+    const u32 now = TimeGetPlatformMs();
     if (signature == m_signature || (now - m_changedMs < DN_SPLASH_REDRAW_MS && percent != 100))
         return;
     m_signature = signature;
