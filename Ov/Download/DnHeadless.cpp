@@ -211,7 +211,7 @@ void DnHeadlessReport(bool final) {
     DownloadGetStatus(&signature, &percent, &phase, &bytes, &rate, &filesLeft);
     wchar line[DN_HEADLESS_LINE_CHARS];
     DnHeadlessProgressText(line, arrsize(line), phase, percent, filesLeft);
-    if (!StrCmp(line, s_reportLine) && !final)
+    if (!StrCmp(line, s_reportLine))
         return;
     s_reportMs = now;
     StrCopy(s_reportLine, line, arrsize(s_reportLine));

@@ -59,6 +59,6 @@ constexpr unsigned DN_HEADLESS_LINE_CHARS = 128;
 constexpr u32 DN_HEADLESS_REPORT_MS = 1000;
 void DnHeadlessProgressText(wchar* line, unsigned chars, u32 phase, u32 percent, u32 filesLeft);
 // Writes the line when it changed and a second has passed since the last
-// one, or always when final; DnHeadlessReportReset starts over.
+// one (final: whatever the time); DnHeadlessReportReset starts over.
 void DnHeadlessReport(bool final);
 void DnHeadlessReportReset();
