@@ -109,12 +109,21 @@ start_file_server() { # folder: starts the loopback file server; sets files_pid,
   [ -n "$files_addr" ]
 }
 
+demo=build/release/demo
+
+demo_program() { # the client in a folder of its own: its archive, log and update files stay out of bin/, where the tests run
+  (umask 077 && mkdir -p "$demo")
+  cp build/release/bin/Ov "$demo/Ov.new"
+  mv -f "$demo/Ov.new" "$demo/Ov"
+}
+
 run() { # without a server option, against the loopback auth and game server on 127.0.0.1
   configure build/release -DCMAKE_BUILD_TYPE=Release
   if has_server_option "$@"; then
     ninja -C build/release -j"$jobs" Ov
-    echo "Ov runs until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
-    exec build/release/bin/Ov "$@"
+    demo_program
+    echo "Ov runs until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
+    exec "$demo/Ov" "$@"
   fi
   local files_args=() files_pid= files_in= files_addr= dataset=
   if ! has_file_server_option "$@"; then
@@ -128,6 +137,7 @@ run() { # without a server option, against the loopback auth and game server on 
     configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_PROGRAM_FILE_ID="$(dataset_program_id "$dataset")"
   fi
   ninja -C build/release -j"$jobs" Ov OvServerPeer
+  demo_program
   if [ -n "$dataset" ]; then
     if ! start_file_server "$dataset"; then
       echo "ov.sh run: the loopback file server did not start" >&2
@@ -144,8 +154,8 @@ run() { # without a server option, against the loopback auth and game server on 
     echo "ov.sh run: the loopback server did not start" >&2
     return 1
   fi
-  echo "Ov runs against the loopback server at $auth${files_addr:+ and the file server at $files_addr} until Ctrl+C (-exit quits at once; -log writes build/release/bin/Ov.log)" >&2
-  build/release/bin/Ov -authsrv "$auth" "${files_args[@]}" "$@" || rc=$?
+  echo "Ov runs against the loopback server at $auth${files_addr:+ and the file server at $files_addr} until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
+  "$demo/Ov" -authsrv "$auth" "${files_args[@]}" "$@" || rc=$?
   exec {peer_in}>&-
   wait "$peer_pid" 2>/dev/null || true
   if [ -n "$files_pid" ]; then

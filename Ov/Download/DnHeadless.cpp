@@ -1,8 +1,10 @@
 // The download without windows: the program replaced when the servers offer
 // a newer one, then the base manifest fetched.
+#include <cstdio>
 #include <vector>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsPatch.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Rtl/Exe/Archive.h"
@@ -34,6 +36,17 @@ Headless s_headless;
 u32 s_buildProgramFileId = OV_PROGRAM_FILE_ID;
 // Empty: the program's folder.
 wchar s_installFolder[MAX_PATH];
+
+enum : u32 {
+    TXT_CONNECTING = 15,
+    TXT_DOWNLOADING = 16,
+    TXT_FILE_REMAINING = 22,
+    TXT_FILES_REMAINING = 23,
+};
+
+// The headless progress report: its last line, and when it was written.
+u32 s_reportMs;
+wchar s_reportLine[DN_HEADLESS_LINE_CHARS];
 
 }  // namespace
 
@@ -170,4 +183,46 @@ void DownloadGetProgress(u32* progressValue, u32* percent, u32* phase, u32* a, u
     u64 bytes = 0;
     DownloadGetStatus(progressValue, percent, phase, &bytes, b, filesRemaining);
     *a = (u32)(bytes / 1024);
+}
+
+void DnHeadlessProgressText(wchar* line, unsigned chars, u32 phase, u32 percent, u32 filesLeft) {
+    if (phase == DOWNLOAD_PHASE_CONNECTING && filesLeft == DOWNLOAD_FILES_UNKNOWN) {
+        StrCopy(line, ConstTxtEmbGet(TXT_CONNECTING), chars);
+        return;
+    }
+    if (filesLeft == DOWNLOAD_FILES_UNKNOWN) {
+        StrPrintf(line, chars, u"%s (%u%%)", ConstTxtEmbGet(TXT_DOWNLOADING), percent);
+        return;
+    }
+    wchar files[DN_HEADLESS_LINE_CHARS];
+    StrPrintf(files, arrsize(files), ConstTxtEmbGet(filesLeft == 1 ? TXT_FILE_REMAINING : TXT_FILES_REMAINING),
+              filesLeft);
+    StrPrintf(line, chars, u"%s %s (%u%%)", ConstTxtEmbGet(TXT_DOWNLOADING), files, percent);
+}
+
+// Nobody watches a window here: the line goes to the log and to standard
+// error, where the player who started the program looks. The wall clock: the context's time stands still while this loop holds its thread.
+void DnHeadlessReport(bool final) {
+    const u32 now = ExeTimeGetMs();
+    if (!final && s_reportLine[0] && now - s_reportMs < DN_HEADLESS_REPORT_MS)
+        return;
+    u32 signature, percent, phase, rate, filesLeft;
+    u64 bytes;
+    DownloadGetStatus(&signature, &percent, &phase, &bytes, &rate, &filesLeft);
+    wchar line[DN_HEADLESS_LINE_CHARS];
+    DnHeadlessProgressText(line, arrsize(line), phase, percent, filesLeft);
+    if (!StrCmp(line, s_reportLine))
+        return;
+    s_reportMs = now;
+    StrCopy(s_reportLine, line, arrsize(s_reportLine));
+    LogMsg(LOG_DEBUG, u"%s", line);
+    char text[DN_HEADLESS_LINE_CHARS * 3];
+    StrToUtf8(text, line, sizeof(text));
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+}
+
+void DnHeadlessReportReset() {
+    s_reportMs = 0;
+    s_reportLine[0] = 0;
 }

@@ -139,7 +139,7 @@ void DnLargeSplash::ShowProgress() {
     u32 signature, percent, phase, rate, filesLeft;
     u64 bytes;
     DownloadGetStatus(&signature, &percent, &phase, &bytes, &rate, &filesLeft);
-    const u32 now = TimeGetMs();
+    const u32 now = TimeGetPlatformMs();
     if (signature == m_signature || (now - m_changedMs < DN_SPLASH_REDRAW_MS && percent != 100))
         return;
     m_signature = signature;
@@ -276,14 +276,20 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
 // Without a display the headless path runs to its end.
 u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
     DownloadStartHeadless(fullDownload, fqdn);
+    DownloadTrackBegin(0, 0);
+    DnHeadlessReportReset();
     for (;;) {
         // The loop holds the context's thread: a quit request is only seen here.
         if (EventIsQuitting()) {
             LogMsg(LOG_ERROR, u"Download stopped: the program is quitting");
             return 0;
         }
-        switch (DnHeadlessPoll()) {
+        const u32 status = DnHeadlessPoll();
+        if (status == DOWNLOAD_STATUS_FILES || status == DOWNLOAD_STATUS_DONE)
+            DnHeadlessReport(status == DOWNLOAD_STATUS_DONE);
+        switch (status) {
             case DOWNLOAD_STATUS_DONE:
+                DownloadTrackEnd();
                 return fullDownload ? 0 : 1;
             case DOWNLOAD_STATUS_PATCHED:
                 return 0;

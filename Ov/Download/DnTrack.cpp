@@ -1,5 +1,7 @@
 // Progress tracking: turns the file client's counters into a fraction that
-// only grows, a transfer rate over the last samples, and a phase.
+// only grows, a transfer rate over the last samples, and a phase. Its times
+// are the platform's: the download loops hold the context's thread, whose
+// clock stands still meanwhile.
 #include "Ov/Download/Download.h"
 
 #include "Base/Os/OsErr.h"
@@ -162,7 +164,7 @@ void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen) {
     DownloadFlushPending();
     DnArchiveSetAutoCommit(0);
     FcPoll();
-    const u32 now = TimeGetMs();
+    const u32 now = TimeGetPlatformMs();
     s_track = {};
     s_track.flags = (indeterminate ? TRACK_INDETERMINATE : 0u) | (loadingScreen ? TRACK_LOADING_SCREEN : 0u);
     FcGetProgress(&s_track.start);
@@ -195,7 +197,7 @@ void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32
         *phase = DOWNLOAD_PHASE_DONE;
         return;
     }
-    const u32 now = TimeGetMs();
+    const u32 now = TimeGetPlatformMs();
     if (now - s_track.commitTime >= DOWNLOAD_COMMIT_MS) {
         s_track.commitTime = now;
         DnArchiveSetAutoCommit(0);

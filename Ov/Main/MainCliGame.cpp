@@ -158,7 +158,8 @@ void MainCliPollDownload(const EventInfo*, const void*) {
                 s_lastDownloadPhase = progressValue;
                 if (status == DOWNLOAD_STATUS_EXECUTABLE)
                     LogMsgA(LOG_DEBUG, "Download executable progress: %u%%", percent);
-                else
+                // No count while the request is still being resolved.
+                else if (filesRemaining != DOWNLOAD_FILES_UNKNOWN)
                     LogMsgA(LOG_DEBUG, "Download manifest progress: %u files remaining (%u%%)", filesRemaining,
                             percent);
             }

@@ -52,3 +52,13 @@ u32 DnRequestBaseManifest(u32 fullDownload);
 u32 DnHeadlessPoll();
 // The headless path to its end, or until a quit request: 1 when the game may start.
 u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn);
+
+// The headless path's progress line, from built-in texts: "Downloading... 12
+// files remaining (42%)", or without the count while it is not known.
+constexpr unsigned DN_HEADLESS_LINE_CHARS = 128;
+constexpr u32 DN_HEADLESS_REPORT_MS = 1000;
+void DnHeadlessProgressText(wchar* line, unsigned chars, u32 phase, u32 percent, u32 filesLeft);
+// Writes the line when it changed and a second has passed since the last
+// one (final: whatever the time); DnHeadlessReportReset starts over.
+void DnHeadlessReport(bool final);
+void DnHeadlessReportReset();

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EvtScenario.h"
 #include "Net/FileCli/FileCli.h"
+#include "Ov/Const/Const.h"
 #include "Tools/DataSet/DataSet.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct Run {
     DataSet set;
     ExeFileArchive* archive = nullptr;
     std::vector<u32> baseIds;
+    u32 requestFlags = 0;
     u32 sequence = 0;
     u32 startMs = 0;
 };
@@ -78,7 +81,7 @@ void OnCheck(const EventInfo*, const void*) {
 void OnCreate(const EventInfo*, const void*) {
     FcInitialize(s_run->archive, nullptr, 0);
     s_run->startMs = ExeTimeGetMs();
-    s_run->sequence = FcRequestFiles(s_run->baseIds.data(), (u32)s_run->baseIds.size(), 0);
+    s_run->sequence = FcRequestFiles(s_run->baseIds.data(), (u32)s_run->baseIds.size(), s_run->requestFlags);
     EventSetTimer(0.05f, OnCheck, 0);
 }
 
@@ -157,4 +160,55 @@ void RunEndToEnd() {
 
 TEST(FcClient, DataSetArrivesAcrossAServerSwitchInMidFile) {
     EXPECT_SCENARIO_CHILD(120, RunEndToEnd());
+}
+
+namespace {
+
+// The local demo's case: a fresh archive fetches the whole base manifest
+// (thousands of small files, many batches) from a data set that serves a
+// file for each of its base ids.
+void RunManifest() {
+    const char* root = std::getenv("OV_TEST_ROOT");
+    std::string dir = std::string(root ? root : "/tmp") + "/FcManifestXXXXXX";
+    CHECK(mkdtemp(dir.data()));
+    Run run;
+    s_run = &run;
+    u32 count = 0;
+    const u32* ids = ConstManifestGet(CONST_MANIFEST_BASE, &count);
+    DataSetOptions options;
+    options.extraBaseIds.assign(ids, ids + count);
+    run.set = DataSetBuild(options);
+    run.baseIds.assign(ids, ids + count);
+    run.requestFlags = 2;
+    FileServerPeer server(DataSetScript(run.set));
+    CHECK(server.Port());
+    FcSetFileServer(server.Address().c_str());
+    u32 openError = 0;
+    run.archive = ExeFileArchiveOpen(Wide(dir + "/data.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                     ExeFileArchiveOpenParams{&openError, nullptr});
+    CHECK(run.archive);
+    if (!run.archive)
+        ScenarioFinish();
+    CHECK(EventContextCreate(OnCreate, 0, nullptr, nullptr));
+    ExeRun();
+    FcShutdown();
+    const std::set<u32> wanted(ids, ids + count);
+    u32 checked = 0;
+    for (const DataSetEntry& e : run.set.entries) {
+        if (!wanted.count(e.baseId))
+            continue;
+        ++checked;
+        if (Get(run.archive, e.baseId) != e.contents) {
+            std::fprintf(stderr, "base %#x: wrong contents\n", e.baseId);
+            g_scenarioFailed = true;
+        }
+    }
+    CHECK(checked == count);
+    ExeFileArchiveRelease(run.archive);
+}
+
+}  // namespace
+
+TEST(FcClient, ManifestArrivesInAFreshArchive) {
+    EXPECT_SCENARIO_CHILD(120, RunManifest());
 }

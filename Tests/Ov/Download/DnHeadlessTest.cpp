@@ -19,6 +19,7 @@
 #include "Base/Os/OsPatch.h"
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Const/Const.h"
 
@@ -107,6 +108,48 @@ TEST_F(DnHeadlessTest, EndsInItsFinalStateForEachServerAnswer) {
 TEST_F(DnHeadlessTest, TheLoopEndsWhenNoFileServerCanBeReached) {
     FakeFileCliGet().state = FILECLI_STATE_CONNECT_FAILURE;
     EXPECT_EQ(DnSplashRunHeadless(0, 0), 0u);
+}
+
+TEST(DnHeadlessText, ProgressLineFromTheBuiltInTexts) {
+    struct Case {
+        u32 phase, percent, filesLeft;
+        const char16_t* line;
+    };
+    const Case cases[] = {
+        {DOWNLOAD_PHASE_CONNECTING, 0, DOWNLOAD_FILES_UNKNOWN, u"Connecting to Quillfen..."},
+        {DOWNLOAD_PHASE_DOWNLOADING, 0, DOWNLOAD_FILES_UNKNOWN, u"Downloading... (0%)"},
+        {DOWNLOAD_PHASE_DOWNLOADING, 42, 12, u"Downloading... 12 files remaining (42%)"},
+        {DOWNLOAD_PHASE_EXPANDING, 99, 1, u"Downloading... 1 file remaining (99%)"},
+        {DOWNLOAD_PHASE_DONE, 100, 0, u"Downloading... 0 files remaining (100%)"},
+    };
+    for (const Case& c : cases) {
+        wchar line[DN_HEADLESS_LINE_CHARS];
+        DnHeadlessProgressText(line, DN_HEADLESS_LINE_CHARS, c.phase, c.percent, c.filesLeft);
+        EXPECT_EQ(std::u16string(line), std::u16string(c.line));
+    }
+}
+
+std::vector<std::u16string>* s_logged;
+
+void KeepLine(int, const wchar* text) {
+    s_logged->push_back(text);
+}
+
+// A second run: every file is present, so the request is complete at once
+// and the last line says so, at 100 percent.
+TEST_F(DnHeadlessTest, AnArchiveUpToDateEndsAtOnceWithItsFinalLine) {
+    std::vector<std::u16string> logged;
+    s_logged = &logged;
+    LogAddHandler(KeepLine);
+    FakeFileCliGet().programFileId = BUILD_ID;
+    FakeFileCliGet().requestState = FILECLI_STATE_COMPLETE;
+    FakeFileCliGet().state = FILECLI_STATE_COMPLETE;
+    FakeFileCliGet().progress.totalFileCount = FakeFileCliGet().progress.bloatIndex = 3;
+    FakeFileCliGet().progress.downloadIndex = 3;
+    EXPECT_EQ(DnSplashRunHeadless(0, 0), 1u);
+    LogRemoveHandler(KeepLine);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), u"Downloading... 0 files remaining (100%)");
 }
 
 // ---------------------------------------------------------------------------
