@@ -10,8 +10,6 @@ CIGrDevice* s_defaultDevice;
 }  // namespace
 
 CIGrDevice::CIGrDevice(u32 interfaceId) : m_interfaceId(interfaceId) {
-    for (TGrowArray<u8>& queue : m_queues)
-        queue.SetChunk(GR_QUEUE_CHUNK);
     IGrIdRegister(this, DDI_ID_DEVICE);
 }
 
@@ -33,19 +31,26 @@ u32 GrDeviceGetDefaultId() {
     return s_defaultDevice ? s_defaultDevice->m_id : DDI_INVALID_ID;
 }
 
-void* IGrDeviceAllocCommand(CIGrDevice* device, u32 queue, u32 bytes) {
-    ASSERT(queue < GR_QUEUES);
-    ASSERT(bytes >= sizeof(DdiCommand) && !(bytes & 3));
+void IGrQueueGrow(GrQueue* queue, u32 bytes) {
+    const u32 used = queue->Used();
+    const u32 required = used + bytes;
+    ASSERT(required > used);
+    const u32 capacity = ArrayCalcAlloc(required, (u32)(queue->limit - queue->data), &queue->chunk);
+    u8* data = (u8*)ArrayRealloc(queue->data, capacity);
+    if (data != queue->data) {
+        if (used)
+            std::memcpy(data, queue->data, used);
+        MemFree(queue->data);
+        queue->data = data;
+    }
+    queue->end = data + used;
+    queue->limit = data + capacity;
+}
+
+void* IGrDeviceAllocRedirected(CIGrDevice* device, u32 queue, u32 bytes) {
     // What the back end is reading now must not grow under it: such a record
     // goes to the next queue (after a queue-2 flush, ahead of the next one).
-    if (queue == device->m_queueFlushing)
-        queue = (queue + 1) % GR_QUEUES;
-    TGrowArray<u8>& q = device->m_queues[queue];
-    const u32 at = q.Count();
-    q.SetCount(at + bytes);
-    u8* record = q.Ptr() + at;
-    std::memcpy(record, &bytes, sizeof bytes);
-    return record;
+    return IGrDeviceAllocCommand(device, (queue + 1) % GR_QUEUES, bytes);
 }
 
 void* GrDeviceQueueCommand(u32 deviceId, u32 queue, u32 bytes) {
@@ -61,10 +66,10 @@ u32 IGrDeviceFlushQueues(CIGrDevice* device) {
     u32 success = 1;
     device->m_queueFlushing = 0;
     for (u32 q = 0; q < GR_QUEUES; ++q) {
-        TGrowArray<u8>& queue = device->m_queues[q];
-        if (queue.Count()) {
-            const u32 result = GrDeviceDdi(device->m_interfaceId, id, queue.Count(), queue.Ptr());
-            queue.Shrink(0);
+        GrQueue& queue = device->m_queues[q];
+        if (const u32 used = queue.Used()) {
+            const u32 result = GrDeviceDdi(device->m_interfaceId, id, used, queue.data);
+            queue.end = queue.data;
             success = result == DDI_RESULT_OK;
         }
         device->m_queueFlushing = q + 1;

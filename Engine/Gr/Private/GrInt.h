@@ -78,6 +78,27 @@ void GrIdForgetDevice(u32 deviceId);
 // ---------------------------------------------------------------------------
 // Device command queues
 
+enum : u32 { GR_QUEUE_CHUNK = 0x10000 };
+
+// A command queue: records appended in place into one growing byte buffer,
+// by the array growth policy. Kept as pointers, so that appending a record is
+// a compare and a bump.
+struct GrQueue {
+    GrQueue() = default;
+    GrQueue(const GrQueue&) = delete;
+    GrQueue& operator=(const GrQueue&) = delete;
+    ~GrQueue() { MemFree(data); }
+
+    u32 Used() const { return (u32)(end - data); }
+
+    u8* data = nullptr;
+    u8* end = nullptr;    // the next record's place
+    u8* limit = nullptr;  // the end of the allocation
+    u32 chunk = GR_QUEUE_CHUNK;
+};
+// Makes room for bytes more.
+void IGrQueueGrow(GrQueue* queue, u32 bytes);
+
 // The part of the device that the command stream owns; the device's own
 // state derives from it.
 class CIGrDevice : public CIGrIdObject {
@@ -87,16 +108,29 @@ public:
     ~CIGrDevice() override;
 
     u32 m_interfaceId;
-    TGrowArray<u8> m_queues[GR_QUEUES];
+    GrQueue m_queues[GR_QUEUES];
     // The queue now in the back end, GR_QUEUES outside a flush.
     u32 m_queueFlushing = GR_QUEUES;
 };
 
-enum : u32 { GR_QUEUE_CHUNK = 0x10000 };
-
 // A new record in the queue (the next one when that queue is being flushed),
-// its size word written. The buffer may move at the next allocation.
-void* IGrDeviceAllocCommand(CIGrDevice* device, u32 queue, u32 bytes);
+// its size word written. The buffer may move at the next allocation. Inline:
+// drawing writes many small records, and a call would cost more than the
+// record.
+void* IGrDeviceAllocRedirected(CIGrDevice* device, u32 queue, u32 bytes);
+inline void* IGrDeviceAllocCommand(CIGrDevice* device, u32 queue, u32 bytes) {
+    ASSERT(queue < GR_QUEUES);
+    ASSERT(bytes >= sizeof(DdiCommand) && !(bytes & 3));
+    if (queue == device->m_queueFlushing) [[unlikely]]
+        return IGrDeviceAllocRedirected(device, queue, bytes);
+    GrQueue& q = device->m_queues[queue];
+    if ((std::size_t)(q.limit - q.end) < bytes) [[unlikely]]
+        IGrQueueGrow(&q, bytes);
+    u8* record = q.end;
+    q.end += bytes;
+    std::memcpy(record, &bytes, sizeof bytes);
+    return record;
+}
 template <class T>
 void IGrDeviceQueueRecord(CIGrDevice* device, u32 queue, u32 type, T record) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0);
