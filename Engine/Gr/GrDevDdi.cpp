@@ -15,6 +15,23 @@ u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer)
     }
 }
 
+namespace {
+
+// The back ends' trace: shown nowhere in this program.
+void IGrDdiDebugMsg(const char*, ...) {}
+
+}  // namespace
+
+const GrDdiCallbacks* IGrDdiCallbacks() {
+    static const GrDdiCallbacks s_callbacks = [] {
+        GrDdiCallbacks callbacks = {};
+        callbacks.DebugMsg = IGrDdiDebugMsg;
+        callbacks.IdMarkRealised = DdiIdMarkRealised;
+        return callbacks;
+    }();
+    return &s_callbacks;
+}
+
 u32 IGrDeviceProbeInterface(FDdiCall ddi) {
     // The null back end answers no query, so it is only ever chosen by name.
     static const u32 candidates[] = {DDI_INTERFACE_NULL, DDI_INTERFACE_DX9, DDI_INTERFACE_GLES3};

@@ -75,6 +75,10 @@ void GrIdTextureChanged(u32 textureId, const u32 rect[4]);
 // Frees the device's bit sets; its record stays.
 void GrIdForgetDevice(u32 deviceId);
 
+// The table that device creation hands to the back end. Slots fill as their
+// owners are built; until then they are null.
+const GrDdiCallbacks* IGrDdiCallbacks();
+
 // ---------------------------------------------------------------------------
 // Device command queues
 

@@ -111,6 +111,23 @@ TEST_F(GrIdDevices, DestructionGoesToEveryDeviceThatRealisedTheIdOnce) {
     EXPECT_EQ(Flush(), "");
 }
 
+TEST_F(GrIdDevices, BackEndMarksIdsRealisedThroughTheCreationCallbacks) {
+    // As a real back end does: it keeps the table of the creation record and
+    // reports each object it makes for an id while it draws.
+    auto texture = std::make_unique<TestIdObject>(DDI_ID_TEXTURE);
+    const u32 textureId = texture->GetId();
+    IGrDeviceQueueRecord(devices[1].get(), 2, DDI_CMD_CREATE_DEVICE, DdiCmdCreateDevice{{}, 0, IGrDdiCallbacks()});
+    EXPECT_EQ(Flush(), "1: CREATE_DEVICE 0\n");
+    FakeGrDdiSetHook([&](u32 device, const DdiCommand*) {
+        FakeGrDdiCallbacks()->IdMarkRealised(device, DDI_ID_TEXTURE, textureId);
+    });
+    IGrDeviceQueueRecord(devices[1].get(), 2, DDI_CMD_PRESENT, DdiCmdPresent{{}, 0});
+    EXPECT_EQ(Flush(), "1: PRESENT skip=0\n");
+    FakeGrDdiSetHook(nullptr);
+    texture.reset();
+    EXPECT_EQ(Flush(), "1: DESTROY_ID 10 " + std::to_string(textureId) + "\n");
+}
+
 TEST_F(GrIdDevices, ForgottenDeviceGetsNoMoreRecords) {
     auto texture = std::make_unique<TestIdObject>(DDI_ID_TEXTURE);
     DdiIdMarkRealised(Id(0), DDI_ID_TEXTURE, texture->GetId());
