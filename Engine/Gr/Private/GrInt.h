@@ -117,11 +117,12 @@ public:
     u32 m_queueFlushing = GR_QUEUES;
 };
 
+// A record for the queue now in the back end, placed in the next queue.
+void* IGrDeviceAllocRedirected(CIGrDevice* device, u32 queue, u32 bytes);
 // A new record in the queue (the next one when that queue is being flushed),
 // its size word written. The buffer may move at the next allocation. Inline:
 // drawing writes many small records, and a call would cost more than the
 // record.
-void* IGrDeviceAllocRedirected(CIGrDevice* device, u32 queue, u32 bytes);
 inline void* IGrDeviceAllocCommand(CIGrDevice* device, u32 queue, u32 bytes) {
     ASSERT(queue < GR_QUEUES);
     ASSERT(bytes >= sizeof(DdiCommand) && !(bytes & 3));
