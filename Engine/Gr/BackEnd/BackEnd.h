@@ -1,0 +1,52 @@
+// What every back end's entry does the same way: its table of device
+// contexts, its owning thread, its copy of the front end's callbacks, and the
+// walk over a buffer of command records that hands each record to the back
+// end's dispatcher.
+#pragma once
+
+#include "Base/Rtl/Rtl.h"
+#include "Engine/Gr/GrDdi.h"
+
+struct DdiBackEnd {
+    TGrowArray<void*> devices;  // context per device index, null where there is none
+    u32 threadId;               // 0 while unowned
+    GrDdiCallbacks callbacks;   // copied at every device creation
+};
+
+// Handles one record; *size receives how far the walk advances: the record's
+// bytes, or a draw batch's batch bytes. context is null before creation.
+using FDdiDispatch = u32 (*)(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiCommand* cmd, u32* size);
+
+// The entry: binds the back end to the calling thread on its first call (a
+// call from another thread is fatal), walks the buffer and answers the last
+// record's result, with device-lost and reset-pending reported as done. An
+// empty buffer answers 0.
+u32 DdiBackEndRun(DdiBackEnd* backEnd, u32 deviceIndex, u32 bytes, const void* buffer, FDdiDispatch dispatch);
+
+// Drops the null entries at the table's end; an empty table frees the thread.
+void DdiBackEndTrim(DdiBackEnd* backEnd);
+
+// A small id per thread, never 0.
+u32 DdiThreadGetId();
+
+// The creation record's part every back end shares: keep the callbacks, make
+// the context and store it at the device index. The context's second word
+// holds the device index.
+template <class T>
+T* DdiBackEndCreateContext(DdiBackEnd* backEnd, u32 deviceIndex, const DdiCommand* cmd) {
+    const DdiCmdCreateDevice create = DdiCommandRead<DdiCmdCreateDevice>(cmd);
+    ASSERT(create.callbacks);
+    backEnd->callbacks = *create.callbacks;
+    T* context = new T{};
+    context->deviceId = deviceIndex;
+    backEnd->devices[deviceIndex] = context;
+    return context;
+}
+
+// Frees the context of the device index and trims the table.
+template <class T>
+void DdiBackEndDestroyContext(DdiBackEnd* backEnd, u32 deviceIndex) {
+    delete static_cast<T*>(backEnd->devices[deviceIndex]);
+    backEnd->devices[deviceIndex] = nullptr;
+    DdiBackEndTrim(backEnd);
+}

@@ -1,0 +1,48 @@
+// The back ends' shared entry walk.
+#include "Engine/Gr/BackEnd/BackEnd.h"
+
+#include <atomic>
+
+u32 DdiThreadGetId() {
+    static std::atomic<u32> s_lastId;
+    thread_local const u32 t_id = ++s_lastId;
+    return t_id;
+}
+
+void DdiBackEndTrim(DdiBackEnd* backEnd) {
+    u32 count = backEnd->devices.Count();
+    while (count && !backEnd->devices[count - 1])
+        --count;
+    backEnd->devices.Shrink(count);
+    if (!count)
+        backEnd->threadId = 0;
+}
+
+u32 DdiBackEndRun(DdiBackEnd* backEnd, u32 deviceIndex, u32 bytes, const void* buffer, FDdiDispatch dispatch) {
+    const u32 threadId = DdiThreadGetId();
+    if (!backEnd->threadId)
+        backEnd->threadId = threadId;
+    ASSERTMSG(backEnd->threadId == threadId, "s_threadId == threadId");
+    if (deviceIndex >= backEnd->devices.Count())
+        backEnd->devices.SetCount(deviceIndex + 1);
+    // The x87 precision control is left alone: float math runs in SSE
+    // registers here, which it does not affect.
+    const u8* at = (const u8*)buffer;
+    u32 remaining = bytes;
+    u32 result = DDI_RESULT_OK;
+    while (remaining) {
+        ASSERT(remaining >= sizeof(DdiCommand));
+        // Creation and destruction change the context within one buffer.
+        void* context = deviceIndex < backEnd->devices.Count() ? backEnd->devices[deviceIndex] : nullptr;
+        u32 size = 0;
+        result = dispatch(backEnd, deviceIndex, context, (const DdiCommand*)at, &size);
+        if (result == DDI_RESULT_DEVICE_LOST || result == DDI_RESULT_RESET_PENDING)
+            result = DDI_RESULT_OK;
+        ASSERT(size);
+        if (size > remaining)
+            size = remaining;
+        at += size;
+        remaining -= size;
+    }
+    return result;
+}

@@ -1,0 +1,402 @@
+// The device command stream: the records the graphics front end hands to a back
+// end, the back ends' entries and answers, the callbacks a back end may call,
+// and the DDI ids by which both sides name front-end objects.
+//
+// Records lie back to back in a buffer, each a multiple of 4 bytes and
+// starting with its size and type. Records that carry pointers hold native
+// 64-bit ones, so they may sit at addresses that are only 4-byte aligned:
+// they are written and read as whole copies (DdiCommandRead), never through
+// a cast pointer.
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlTypes.h"
+#include "Engine/Gr/GrFormat.h"
+
+enum : u32 {
+    GR_QUEUES = 3,  // 0 id destruction, 1 texture preload and updates, 2 the rest
+
+    // Interface ids; 0 asks for the default interface.
+    DDI_INTERFACE_DEFAULT = 0,
+    DDI_INTERFACE_DX9 = 1,
+    DDI_INTERFACE_GLES3 = 2,
+    DDI_INTERFACE_NULL = 3,
+};
+
+enum : u32 {
+    DDI_CMD_CLEAR = 0,
+    DDI_CMD_SET_CLIP_PLANES = 1,
+    DDI_CMD_CLOSE_WINDOW = 2,
+    DDI_CMD_COPY_BACK_BUFFER = 3,
+    DDI_CMD_SET_CURSOR = 4,
+    DDI_CMD_DESTROY_DEVICE = 5,
+    DDI_CMD_DISABLE_CAPS = 6,
+    DDI_CMD_GET_DESCRIPTION = 7,
+    DDI_CMD_GET_WINDOW = 8,
+    DDI_CMD_SET_FOG = 9,
+    DDI_CMD_SET_FOG_HEIGHT = 10,
+    DDI_CMD_WINDOW_COMMAND = 11,
+    DDI_CMD_CREATE_DEVICE = 12,
+    DDI_CMD_RESET = 13,
+    DDI_CMD_SHOW_PERF_HUD = 14,
+    DDI_CMD_PRESENT = 15,
+    DDI_CMD_READ_BACK_BUFFER = 16,
+    DDI_CMD_APPLY_SETTINGS = 17,
+    DDI_CMD_SET_RENDER_TARGET = 18,
+    // 19: no sender and no handler
+    DDI_CMD_SET_VIEWPORT = 20,
+    DDI_CMD_DRAW_BATCH = 21,
+    DDI_CMD_BATCH_TEXTURES = 22,  // 22..25 only nested in a draw batch
+    DDI_CMD_BATCH_DRAW = 23,
+    DDI_CMD_BATCH_DRAW_GEOSET = 24,
+    DDI_CMD_BATCH_SHADER = 25,
+    DDI_CMD_GET_CAPS = 26,
+    DDI_CMD_GET_DISPLAY_MODE = 27,
+    DDI_CMD_DESTROY_ID = 28,
+    DDI_CMD_SET_LIGHT = 29,
+    DDI_CMD_PERF_GRAPH = 30,
+    // 31: no sender and no handler
+    DDI_CMD_VALIDATE_MATERIAL = 32,
+    DDI_CMD_PRELOAD_TEXTURES = 33,
+    DDI_CMD_UPDATE_TEXTURE = 34,
+    DDI_CMDS = 35,
+};
+
+// Answers of the entries and of every handler. A flush counts any non-zero
+// answer as failure; the entries report 2 and 3 as 0.
+enum : u32 {
+    DDI_RESULT_OK = 0,
+    DDI_RESULT_SETTINGS_FAILED = 1,  // only DDI_CMD_APPLY_SETTINGS: the device is lost
+    DDI_RESULT_DEVICE_LOST = 2,
+    DDI_RESULT_RESET_PENDING = 3,
+    DDI_RESULT_NO_DEVICE = 4,
+    DDI_RESULT_NO_API = 5,
+    DDI_RESULT_NO_MORE = 6,
+    DDI_RESULT_UNSUPPORTED = 7,
+    DDI_RESULT_OUT_OF_VIDEO_MEMORY = 8,  // only a render target without a depth surface
+    DDI_RESULT_UNKNOWN_COMMAND = 9,
+};
+
+enum : u32 {
+    DDI_CLEAR_COLOR = 1,
+    DDI_CLEAR_DEPTH = 2,
+    DDI_CLEAR_STENCIL = 4,
+    DDI_DISABLE_CAPS_ALLOWED = 0x3008000,  // the only capability bits a device may switch off
+    // A capability word with this bit names a reference (software) device,
+    // which the default-interface probe never picks.
+    GR_DEVCAP_REFERENCE = 0x80000,
+};
+
+// ---------------------------------------------------------------------------
+// DDI ids: small integers, dense and reused, unique within their id type.
+enum : u32 {
+    DDI_ID_TEXTURE_SET = 0,
+    DDI_ID_DEVICE = 1,
+    DDI_ID_GEOMETRY = 2,
+    DDI_ID_VIEW_STATE = 3,
+    DDI_ID_GEOSET = 4,
+    DDI_ID_MODEL = 5,
+    DDI_ID_PERF_GRAPH = 6,
+    DDI_ID_SHADER = 7,
+    DDI_ID_PROGRAM = 8,
+    DDI_ID_PROGRAM2 = 9,
+    DDI_ID_TEXTURE = 10,
+    DDI_IDS = 11,
+    DDI_INVALID_ID = 0xFFFFFFFF,
+};
+
+// ---------------------------------------------------------------------------
+// Records
+
+struct DdiCommand {
+    u32 bytes;  // the whole record, this header included; a multiple of 4, never 0
+    u32 type;
+};
+
+// A record's bytes as a value: the buffer guarantees only 4-byte alignment.
+template <class T>
+T DdiCommandRead(const DdiCommand* cmd) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    ASSERT(cmd->bytes >= sizeof(T));
+    T record;
+    std::memcpy((void*)&record, (const void*)cmd, sizeof(T));
+    return record;
+}
+
+struct DdiCmdClear {
+    DdiCommand hdr;
+    u32 flags;  // DDI_CLEAR_*
+    u32 color;  // ARGB
+};
+// Followed by count planes of four floats (a, b, c, d).
+struct DdiCmdSetClipPlanes {
+    DdiCommand hdr;
+    u32 applyNow;
+    u32 count;
+};
+struct DdiCmdCopyBackBuffer {
+    DdiCommand hdr;
+    u32 texture;
+};
+struct DdiCmdSetCursor {
+    DdiCommand hdr;
+    u32 texture;  // DDI_INVALID_ID: no cursor
+    u32 hotSpotX;
+    u32 hotSpotY;
+};
+struct DdiCmdDisableCaps {
+    DdiCommand hdr;
+    u32 caps;  // within DDI_DISABLE_CAPS_ALLOWED
+};
+struct DdiCmdGetDescription {
+    DdiCommand hdr;
+    u32* flag;
+    u32 capacity;  // characters
+    char* text;
+};
+struct DdiCmdGetWindow {
+    DdiCommand hdr;
+    void** window;  // receives the native window, null when there is none
+};
+struct DdiCmdSetFog {
+    DdiCommand hdr;
+    u32 color;
+    float start;
+    float end;
+    u32 applyNow;
+};
+struct DdiCmdSetFogHeight {
+    DdiCommand hdr;
+    float height1;
+    float height2;
+    u32 applyNow;
+};
+struct DdiCmdWindowCommand {
+    DdiCommand hdr;
+    u32 command;  // input-method command 0..6
+    u32 value1;
+    u32 value2;
+};
+struct GrDdiCallbacks;
+struct DdiCmdCreateDevice {
+    DdiCommand hdr;
+    u32 value;  // adapter index
+    const GrDdiCallbacks* callbacks;
+};
+struct DdiCmdShowPerfHud {
+    DdiCommand hdr;
+    u32 show;
+};
+struct DdiCmdPresent {
+    DdiCommand hdr;
+    u32 skipPresent;
+};
+// The front end's row copy that a read-back hands the pixels to: source null
+// zero-fills the destination.
+using FDdiRowCopy = void (*)(void* destPixels, GR_FORMAT destFormat, const u32 destDims[2], const void* sourcePixels,
+                             GR_FORMAT sourceFormat, u32 sourcePitch, const u32 sourceDims[2]);
+struct DdiCmdReadBackBuffer {
+    DdiCommand hdr;
+    FDdiRowCopy rowCopy;
+    u32 format;  // GR_FORMAT of the destination
+    u32 width;
+    u32 height;
+    void* pixels;
+};
+struct DdiCmdApplySettings {
+    DdiCommand hdr;
+    u32 dirty;
+};
+struct DdiCmdSetRenderTarget {
+    DdiCommand hdr;
+    u32 colorTexture;  // DDI_INVALID_ID: the back buffer
+    u32 depthTexture;  // DDI_INVALID_ID: none
+    u32 useDepthBuffer;
+};
+struct DdiCmdSetViewport {
+    DdiCommand hdr;
+    float rect[4];  // x0, y0, x1, y1: fractions of the target
+    u32 applyNow;
+};
+// Followed by its nested records; batchBytes covers them and this record.
+struct DdiCmdDrawBatch {
+    DdiCommand hdr;
+    u32 ambient;
+    u32 batchBytes;
+};
+struct DdiCmdBatchTextures {
+    DdiCommand hdr;
+    u32 textureSet;
+    float nearest;
+};
+// DDI_CMD_BATCH_DRAW (a dynamic vertex set) and DDI_CMD_BATCH_DRAW_GEOSET.
+struct DdiCmdBatchDraw {
+    DdiCommand hdr;
+    u32 model;
+    u32 part;
+    u32 set;  // dynamic geometry or geometry set
+    u32 view;
+    u32 drawFlags;
+    u32 color;
+    u32 group;
+    u32 lightMask;
+    const float* constants;
+    u32 constantCount;
+};
+struct DdiCmdBatchShader {
+    DdiCommand hdr;
+    u32 shader;
+    u32 shaderFlags;
+};
+struct DdiCmdGetCaps {
+    DdiCommand hdr;
+    u32 adapter;
+    u32 nameCapacity;  // characters
+    wchar* name;       // or null
+    u32* caps;         // or null
+    u32* videoMemory;  // bytes, or null
+};
+struct DdiCmdGetDisplayMode {
+    DdiCommand hdr;
+    u32 adapter;
+    u32 mode;
+    u32* width;
+    u32* height;
+    u32* colorBits;
+    u32* refreshRate;
+};
+struct DdiCmdDestroyId {
+    DdiCommand hdr;
+    u32 idType;
+    u32 id;
+};
+struct DdiCmdSetLight {
+    DdiCommand hdr;
+    u32 slot;
+    u32 light[12];
+};
+struct DdiCmdPerfGraph {
+    DdiCommand hdr;
+    u32 graph;
+    const float* sample;  // one value per series, held by the graph
+};
+struct DdiCmdValidateMaterial {
+    DdiCommand hdr;
+    u32 shader;
+};
+// Followed by count words of a bit set of texture ids.
+struct DdiCmdPreloadTextures {
+    DdiCommand hdr;
+    u32 count;
+};
+struct DdiCmdUpdateTexture {
+    DdiCommand hdr;
+    u32 texture;
+    u32 rect[4];
+};
+
+// Records without pointers keep the sizes that the back ends walk by.
+static_assert(sizeof(DdiCmdClear) == 16 && sizeof(DdiCmdSetClipPlanes) == 16 && sizeof(DdiCmdCopyBackBuffer) == 12);
+static_assert(sizeof(DdiCmdSetCursor) == 20 && sizeof(DdiCmdDisableCaps) == 12 && sizeof(DdiCmdSetFog) == 24);
+static_assert(sizeof(DdiCmdSetFogHeight) == 20 && sizeof(DdiCmdWindowCommand) == 20);
+static_assert(sizeof(DdiCmdShowPerfHud) == 12 && sizeof(DdiCmdPresent) == 12 && sizeof(DdiCmdApplySettings) == 12);
+static_assert(sizeof(DdiCmdSetRenderTarget) == 20 && sizeof(DdiCmdSetViewport) == 28);
+static_assert(sizeof(DdiCmdDrawBatch) == 16 && sizeof(DdiCmdBatchTextures) == 16 && sizeof(DdiCmdBatchShader) == 16);
+static_assert(sizeof(DdiCmdDestroyId) == 16 && sizeof(DdiCmdSetLight) == 60 && sizeof(DdiCmdValidateMaterial) == 12);
+static_assert(sizeof(DdiCmdPreloadTextures) == 12 && sizeof(DdiCmdUpdateTexture) == 28);
+
+// ---------------------------------------------------------------------------
+// Back-end entries: (device index, bytes, buffer) → result. Each walks the
+// buffer record by record and answers the last record's result. The null back
+// end answers DDI_RESULT_UNSUPPORTED to everything and reads nothing.
+using FDdiEntry = u32 (*)(u32 deviceIndex, u32 bytes, const void* buffer);
+u32 Dx9Ddi(u32 deviceIndex, u32 bytes, const void* buffer);
+u32 GlDdi(u32 deviceIndex, u32 bytes, const void* buffer);
+u32 NullDdi(u32 deviceIndex, u32 bytes, const void* buffer);
+
+// ---------------------------------------------------------------------------
+// The front-end functions a back end may call while it executes a buffer, in
+// slot order; the creation record carries the table and the back end keeps a
+// copy. Every function that takes an id stops the program on an unknown id or
+// one of another type, except PerfGraphGetInfo and TextureExists, which test
+// first. Slots whose owners are not built yet carry the placeholder type; each
+// takes its own signature with its owner.
+using FDdiCallback = void (*)();
+struct GrDdiCallbacks {
+    FDdiCallback TextureSetGetTextures;                         // 0
+    void (*DebugMsg)(const char* format, ...);                  // 1: does nothing
+    FDdiCallback DeviceGetConstants;                            // 2
+    u32 (*DeviceGetMetric)(u32 deviceId, u32 metric, u32* value);  // 3: 1 when set for the current mode
+    u32 (*DeviceGetMode)(u32 deviceId, u32* mode);              // 4: 1 when the device has a mode
+    void* (*DeviceGetParentWindow)(u32 deviceId);               // 5: always null here
+    const char* (*DeviceGetTitle)(u32 deviceId);                // 6
+    void (*DeviceSetMetric)(u32 deviceId, u32 mode, u32 metric, u32 value, u32 markDirty);  // 7
+    void (*DeviceSetMode)(u32 deviceId, u32 mode, u32 markDirty);  // 8
+    void (*DeviceNotifyReset)(u32 deviceId);                    // 9
+    FDdiCallback GeometryGetVertexFvf;                          // 10
+    FDdiCallback GeometryGetIndexCount;                         // 11
+    FDdiCallback GeometryGetVertexCount;                        // 12
+    FDdiCallback GeometryOutput;                                // 13
+    FDdiCallback FvfComputeDepths;                              // 14
+    FDdiCallback FvfConvert;                                    // 15
+    FDdiCallback GeosetGetIndices;                              // 16
+    FDdiCallback GeosetGetVertices;                             // 17
+    void (*IdMarkRealised)(u32 deviceId, u32 idType, u32 id);   // 18
+    u32 (*ModelGetId)(u32 modelId);                             // 19
+    FDdiCallback PerfAddCounter;                                // 20
+    FDdiCallback PerfGraphGetInfo;                              // 21
+    FDdiCallback PerfGraphSetToggleMask;                        // 22
+    FDdiCallback MaterialGetPass;                               // 23
+    FDdiCallback MatConstRegister;                              // 24
+    FDdiCallback MatConstGetName;                               // 25
+    FDdiCallback MaterialGetChunk;                              // 26
+    FDdiCallback MaterialProgramGetData;                        // 27: program id type 8
+    FDdiCallback MaterialProgramGetData2;                       // 28: program id type 9
+    u32 (*MaterialIsBinary)(u32 shaderId);                      // 29
+    void (*TextureReleaseBits)(u32 textureId);                  // 30
+    FDdiCallback TextureBlt;                                    // 31
+    FDdiCallback TextureBltRect;                                // 32
+    FDdiCallback TextureCubeBlt;                                // 33
+    FDdiCallback TextureGetInfo;                                // 34
+    FDdiCallback TextureGetFormat;                              // 35
+    u32 (*TextureGetType)(u32 textureId);                       // 36
+    u32 (*TextureExists)(u32 textureId);                        // 37
+    FDdiCallback ViewStateGetCamera;                            // 38
+    FDdiCallback ModelGetSortVectors;                           // 39
+    FDdiCallback ModelGetBoneData;                              // 40
+    FDdiCallback ModelGetBoneRows;                              // 41
+    FDdiCallback ModelGetBumpMatrices;                          // 42
+    FDdiCallback ModelGetTexCoordMatrices;                      // 43
+};
+enum : u32 { DDI_CALLBACKS = 44 };
+static_assert(sizeof(GrDdiCallbacks) == DDI_CALLBACKS * sizeof(void*));
+
+// ---------------------------------------------------------------------------
+// Front end
+
+// A new record of bytes (its size word written) in a queue of the device with
+// that DDI id; the caller writes the rest before it allocates the next one.
+void* GrDeviceQueueCommand(u32 deviceId, u32 queue, u32 bytes);
+// Queues a whole record (type and size filled in here).
+template <class T>
+void GrDeviceQueueRecord(u32 deviceId, u32 queue, u32 type, T record) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0);
+    record.hdr = {(u32)sizeof(T), type};
+    std::memcpy(GrDeviceQueueCommand(deviceId, queue, sizeof(T)), (const void*)&record, sizeof(T));
+}
+// The default device's DDI id, or DDI_INVALID_ID.
+u32 GrDeviceGetDefaultId();
+// Calls the entry of an interface (1..3).
+u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer);
+// 1, 2 or 3; probed once per process.
+u32 GrDeviceGetDefaultInterface();
+// Adapter name, capabilities and video memory; 1 when the back end answered.
+// Given outputs are zeroed first (the name only with a capacity).
+int GrDeviceQueryAdapter(u32 interfaceId, u32 adapter, u32 nameCapacity, wchar* name, u32* caps, u32* videoMemory);
+// 1 when the mode exists; all outputs are required and zeroed first. Callers
+// count mode indices up from 0 until it answers 0.
+int GrDeviceEnumDisplayMode(u32 interfaceId, u32 adapter, u32 mode, u32* width, u32* height, u32* colorBits,
+                            u32* refreshRate);

@@ -1,0 +1,83 @@
+// Calls straight to a back end's entry: the interface switch, the
+// default-interface probe and the queries that need no device.
+#include "Engine/Gr/Private/GrInt.h"
+
+u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer) {
+    switch (interfaceId) {
+        case DDI_INTERFACE_DX9:
+            return Dx9Ddi(deviceIndex, bytes, buffer);
+        case DDI_INTERFACE_GLES3:
+            return GlDdi(deviceIndex, bytes, buffer);
+        case DDI_INTERFACE_NULL:
+            return NullDdi(deviceIndex, bytes, buffer);
+        default:
+            ErrFatal("No valid case for switch variable 'interfaceId'", __FILE__, __LINE__);
+    }
+}
+
+namespace {
+
+// The back ends' trace: shown nowhere in this program.
+void IGrDdiDebugMsg(const char*, ...) {}
+
+}  // namespace
+
+const GrDdiCallbacks* IGrDdiCallbacks() {
+    static const GrDdiCallbacks s_callbacks = [] {
+        GrDdiCallbacks callbacks = {};
+        callbacks.DebugMsg = IGrDdiDebugMsg;
+        callbacks.IdMarkRealised = DdiIdMarkRealised;
+        return callbacks;
+    }();
+    return &s_callbacks;
+}
+
+u32 IGrDeviceProbeInterface(FDdiCall ddi) {
+    // The null back end answers no query, so it is only ever chosen by name.
+    static const u32 candidates[] = {DDI_INTERFACE_NULL, DDI_INTERFACE_DX9, DDI_INTERFACE_GLES3};
+    for (u32 interfaceId : candidates) {
+        u32 caps = 0;
+        DdiCmdGetCaps cmd = {{sizeof cmd, DDI_CMD_GET_CAPS}, 0, 0, nullptr, &caps, nullptr};
+        if (ddi(interfaceId, 0, sizeof cmd, &cmd) == DDI_RESULT_OK && !(caps & GR_DEVCAP_REFERENCE))
+            return interfaceId;
+    }
+    return DDI_INTERFACE_DX9;
+}
+
+u32 GrDeviceGetDefaultInterface() {
+    static u32 s_interfaceId;
+    if (!s_interfaceId)
+        s_interfaceId = IGrDeviceProbeInterface(GrDeviceDdi);
+    return s_interfaceId;
+}
+
+namespace {
+
+u32 IGrDeviceInterface(u32 interfaceId) {
+    return interfaceId == DDI_INTERFACE_DEFAULT ? GrDeviceGetDefaultInterface() : interfaceId;
+}
+
+}  // namespace
+
+int GrDeviceQueryAdapter(u32 interfaceId, u32 adapter, u32 nameCapacity, wchar* name, u32* caps, u32* videoMemory) {
+    if (name && nameCapacity)
+        std::memset(name, 0, (std::size_t)nameCapacity * sizeof(wchar));
+    if (caps)
+        *caps = 0;
+    if (videoMemory)
+        *videoMemory = 0;
+    DdiCmdGetCaps cmd = {{sizeof cmd, DDI_CMD_GET_CAPS}, adapter, nameCapacity, name, caps, videoMemory};
+    return GrDeviceDdi(IGrDeviceInterface(interfaceId), 0, sizeof cmd, &cmd) == DDI_RESULT_OK;
+}
+
+int GrDeviceEnumDisplayMode(u32 interfaceId, u32 adapter, u32 mode, u32* width, u32* height, u32* colorBits,
+                            u32* refreshRate) {
+    ASSERT(width);
+    ASSERT(height);
+    ASSERT(refreshRate);
+    ASSERT(colorBits);
+    *width = *height = *colorBits = *refreshRate = 0;
+    DdiCmdGetDisplayMode cmd = {{sizeof cmd, DDI_CMD_GET_DISPLAY_MODE}, adapter, mode, width, height, colorBits,
+                                refreshRate};
+    return GrDeviceDdi(IGrDeviceInterface(interfaceId), 0, sizeof cmd, &cmd) == DDI_RESULT_OK;
+}
