@@ -59,3 +59,9 @@ u32 InFolderCheck(unsigned chars, wchar* path) {
     FakeInstallGet().folderChecks.emplace_back(path);
     return FakeInstallGet().folderCheck;
 }
+
+u32 InstallRun(const void* image, u32 bytes, const wchar* path, u32, const void*) {
+    ASSERT(image && bytes && path);
+    FakeInstallGet().runs.emplace_back(path);
+    return FakeInstallGet().runResult;
+}

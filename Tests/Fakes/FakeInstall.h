@@ -17,6 +17,8 @@ struct FakeInstall {
     u32 folderCheck = 1;           // InFolderCheck's answer
     std::vector<std::u16string> folderChecks;  // InFolderCheck calls
     unsigned folderChoices = 0;    // InFolderChoose calls
+    u32 runResult = 1;             // InstallRun's answer
+    std::vector<std::u16string> runs;  // InstallRun's target paths
 };
 // The script every call reads; reset it with FakeInstallGet() = {}.
 FakeInstall& FakeInstallGet();
