@@ -71,6 +71,7 @@ void Play(const DnDlg* dlg, const u8*, const OsSize&) {
             InsertDisc(s_player.inserts[s_player.asked.size() - 1]);
             window->OnInput({OS_MSG_BUTTON_DOWN, 256, 272, 0, 0, nullptr});
             window->OnInput({OS_MSG_BUTTON_UP, 256, 272, 0, 0, nullptr});
+            return;
         }
     }
 }

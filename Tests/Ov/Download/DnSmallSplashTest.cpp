@@ -37,17 +37,22 @@ void Watch(const DnDlg* dlg, const u8* pixels, const OsSize& size) {
     s_screen.size = size;
     s_screen.canvas.assign(pixels, pixels + (size_t)size.width * size.height * 3);
     DnDlg* window = const_cast<DnDlg*>(dlg);
+    bool folderPage = false;
+    bool failurePage = false;
     for (const auto& ctl : window->m_controls) {
         const std::vector<u8>& d = ctl->m_data;
         if (d.size() < 2 * sizeof(char16_t) || d.size() % 2 || d[d.size() - 1] || d[d.size() - 2])
             continue;
         const std::u16string text = (const char16_t*)d.data();
         s_screen.texts.push_back(text);
-        if (text == u"Change..." && s_screen.pressOnFolderPage)
-            Click(window, 336, 248);  // OK
-        else if (text.rfind(u"Unable To", 0) == 0 && s_screen.pressOnFailurePage)
-            Click(window, 256, 320);
+        folderPage = folderPage || text == u"Change...";
+        failurePage = failurePage || text.rfind(u"Unable To", 0) == 0;
     }
+    // A press may build the next page: the controls above are gone then.
+    if (folderPage && s_screen.pressOnFolderPage)
+        Click(window, 336, 248);  // OK
+    else if (failurePage && s_screen.pressOnFailurePage)
+        Click(window, 256, 320);
 }
 
 bool Saw(const char16_t* text) {
