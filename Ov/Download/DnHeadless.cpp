@@ -5,6 +5,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
+#include "Base/Os/OsInstall.h"
 #include "Base/Os/OsPatch.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Rtl/Exe/Archive.h"
@@ -83,7 +84,7 @@ void DnInitFileClient(u32 dnsFlags) {
 
 // The file's data is the program followed by its detached signature, which
 // the file server's data set appends.
-u32 DnRunUpdate(u32 programFileId, u32 updateOption) {
+u32 DnRunUpdate(u32 programFileId, u32 updateOption, u32 install) {
     u32 error = 0;
     HFile file = FileOpenIdEx(nullptr, programFileId, 0, FILE_OPEN_READ, &error);
     if (!file) {
@@ -106,6 +107,8 @@ u32 DnRunUpdate(u32 programFileId, u32 updateOption) {
     wchar target[MAX_PATH];
     DnGetInstallFolder(folder, MAX_PATH);
     PathJoin(target, folder, ProgramGetShortName(), MAX_PATH);
+    if (install)
+        return InstallRun(copy.data(), imageBytes, target, updateOption, copy.data() + imageBytes) ? 1 : 0;
     return OsPatchRun(copy.data(), imageBytes, target, updateOption, copy.data() + imageBytes) ? 1 : 0;
 }
 

@@ -3,6 +3,8 @@
 // Without a display the headless path does the same work.
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
+#include "Base/Os/OsInstall.h"
+#include "Base/Os/OsPath.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
@@ -203,7 +205,24 @@ void DnSplashCloseWindow() {
     s_dlg = nullptr;
 }
 
-u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
+// Install mode needs the rights to install, and starts in the installer's
+// default folder; a snapshot means an installation that only patches.
+bool SetUpInstallMode(u32* installMode) {
+    if (DnArchiveGetSnapshot())
+        *installMode = 0;
+    if (!*installMode)
+        return true;
+    if (!InstallRequireAdmin())
+        return false;
+    wchar folder[MAX_PATH];
+    InFolderGetDefault(MAX_PATH, folder);
+    DnSetInstallFolder(folder);
+    return true;
+}
+
+u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
+    if (!SetUpInstallMode(&installMode))
+        return 0;
     u32 step = STEP_WAIT_SERVER;
     u32 sequence = 0;
     u32 programFileId = 0;
@@ -224,8 +243,14 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
                     state = FcGetProgramFileId(&programFileId);
                 if (state == FILECLI_STATE_CONNECT_FAILURE || (state == FILECLI_STATE_COMPLETE && !programFileId))
                     step = STEP_FAILED;
-                else if (state == FILECLI_STATE_COMPLETE)
-                    step = programFileId == DnGetBuildProgramFileId() ? STEP_MANIFEST : STEP_FETCH_PROGRAM;
+                else if (state == FILECLI_STATE_COMPLETE) {
+                    const bool current = programFileId == DnGetBuildProgramFileId();
+                    if (!current && !DnSplashProbeWriteAccess()) {
+                        DnSplashCloseWindow();
+                        return 0;
+                    }
+                    step = current && !installMode ? STEP_PREPARE : STEP_FETCH_PROGRAM;
+                }
                 break;
             case STEP_FETCH_PROGRAM:
                 if (!sequence)
@@ -235,6 +260,15 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
                     step = STEP_FAILED;
                 else if (state == FILECLI_STATE_COMPLETE)
                     step = STEP_UPDATE, sequence = 0;
+                break;
+            case STEP_PREPARE:
+                if (installMode || installFromDiscs) {
+                    DnSplashCloseWindow();
+                    if (!DnArchiveInstallFromDiscs())
+                        return 0;
+                }
+                step = STEP_MANIFEST;
+                state = FcGetProgress(&progress);
                 break;
             case STEP_MANIFEST:
                 if (!sequence)
@@ -249,7 +283,9 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
                 state = FcGetProgress(&progress);
                 break;
         }
-        if (!s_dlg) {
+        if (!s_dlg && installMode) {
+            s_dlg = new DnSmallSplash();
+        } else if (!s_dlg) {
             const bool half = DnLargeSplash::NeedsHalfSize(OsGetScreenSize(), OsGetDpiScale());
             s_dlg = new DnLargeSplash(half);
         }
@@ -261,9 +297,13 @@ u32 DnSplashRun(u32 fullDownload, u32 updateOption) {
         }
         if (step == STEP_UPDATE && s_dlg->ReadyForUpdate()) {
             // The new program runs, or the update was refused: this one ends.
-            DnSplashCloseWindow();
-            DnRunUpdate(programFileId, updateOption);
-            return 0;
+            // A failed installation is shown until the player closes it.
+            if (DnRunUpdate(programFileId, updateOption, installMode) || !installMode) {
+                DnSplashCloseWindow();
+                return 0;
+            }
+            s_dlg->ShowInstallFailure();
+            step = STEP_FAILED;
         }
         if (step == STEP_DONE) {
             s_dlg->DnDlgRepaint();
@@ -304,8 +344,6 @@ u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
 }
 
 u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 updateOption, u32 fqdn) {
-    (void)notInstalledRun;
-    (void)updateOrRepair;
     ASSERTMSG(PropContextGet() && PropIsInteractive(), "PropContextGet() && PropIsInteractive()");
     if (!DownloadIsEnabled())
         return 1;
@@ -313,5 +351,5 @@ u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 u
     if (!OsHasDisplay() || !screen.width || !screen.height)
         return DnSplashRunHeadless(image, fqdn);
     DnInitFileClient(fqdn);
-    return DnSplashRun(image, updateOption) ? 1 : 0;
+    return DnSplashRun(notInstalledRun, image, updateOrRepair, updateOption) ? 1 : 0;
 }

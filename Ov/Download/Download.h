@@ -157,6 +157,10 @@ void DnArchiveRelease();
 void DnArchiveSetAutoCommit(u32 on);
 ExeFileArchive* DnArchiveGetPrimary();
 ExeFileArchive* DnArchiveGetSnapshot();
+// Copies the archives of the install source's disc set into the primary
+// archive; 1 when done or when there is no install source, 0 when the player
+// closed the window or the set cannot be installed.
+u32 DnArchiveInstallFromDiscs();
 
 // ---------------------------------------------------------------------------
 // Expansion of fetched files

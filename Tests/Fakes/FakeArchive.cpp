@@ -6,6 +6,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlStr.h"
 
 struct ExeFileArchive {
@@ -250,6 +251,52 @@ bool ExeFileLink(ExeFileArchive* archive, u32 linkFileId, u32 existingFileId) {
         archive->streams.insert(linked.begin(), linked.end());
     }
     return true;
+}
+
+// One record per stream, at its place in the fake's order; a file without a
+// scripted range is its own link group.
+void ExeFileEnumerate(ExeFileArchive* archive, TGrowArray<ExeArchiveRecord>* out) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    u64 offset = 0;
+    for (auto& s : archive->streams) {
+        ExeArchiveRecord& r = *out->New();
+        r = {};
+        r.offset = offset++;
+        r.bytes = (u32)s.second.size();
+        r.stream = (u8)s.first.second;
+        auto range = archive->ranges.find(s.first.first);
+        r.lowestId = range == archive->ranges.end() ? s.first.first : range->second.first;
+        r.highestId = range == archive->ranges.end() ? s.first.first : range->second.second;
+    }
+}
+
+// Copies the highest id's streams the destination lacks, in record order,
+// under both ids at once.
+void ExeFileCopyArchive(ExeFileArchive* source, ExeFileArchive* destination,
+                        TGrowArray<ExeArchiveRecord>* sourceRecords, ExeFileCopyProgressProc progress,
+                        void* progressArg, u32* canceled) {
+    ASSERT(sourceRecords && sourceRecords->Count() && progress && canceled);
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    *canceled = 0;
+    u64 total = 0;
+    for (const ExeArchiveRecord& r : *sourceRecords)
+        total += destination->streams.count(Key(r.lowestId, r.stream)) ? 0 : r.bytes;
+    u64 done = 0;
+    for (const ExeArchiveRecord& r : *sourceRecords) {
+        if (destination->streams.count(Key(r.lowestId, r.stream)))
+            continue;
+        auto it = source->streams.find(Key(r.highestId, r.stream));
+        if (it != source->streams.end()) {
+            destination->streams[Key(r.highestId, r.stream)] = it->second;
+            destination->streams[Key(r.lowestId, r.stream)] = it->second;
+        }
+        done += r.bytes;
+        if (!progress(progressArg, done, total)) {
+            *canceled = 1;
+            break;
+        }
+    }
+    ++destination->commitCalls;  // auto-commit turned back on commits the copy
 }
 
 bool ExeFileIsLoaded(ExeFileArchive*, u32, u32) {

@@ -33,3 +33,35 @@ void InstallRunElevated() {}
 void InstallUninstall() {
     ++FakeInstallGet().uninstalls;
 }
+
+void InstallGetCdPath(wchar* out, unsigned chars) {
+    ASSERT(out && chars);
+    StrCopy(out, FakeInstallGet().cdPath.c_str(), chars);
+}
+
+void InstallSetChapter(u32 chapter) {
+    FakeInstallGet().chapters.push_back(chapter);
+}
+
+void InFolderGetDefault(unsigned chars, wchar* out) {
+    ASSERT(out && chars);
+    StrCopy(out, FakeInstallGet().defaultFolder.c_str(), chars);
+}
+
+u32 InFolderChoose(unsigned chars, wchar* path) {
+    ++FakeInstallGet().folderChoices;
+    InFolderGetDefault(chars, path);
+    return 1;
+}
+
+u32 InFolderCheck(unsigned chars, wchar* path) {
+    ASSERT(path && chars);
+    FakeInstallGet().folderChecks.emplace_back(path);
+    return FakeInstallGet().folderCheck;
+}
+
+u32 InstallRun(const void* image, u32 bytes, const wchar* path, u32, const void*) {
+    ASSERT(image && bytes && path);
+    FakeInstallGet().runs.emplace_back(path);
+    return FakeInstallGet().runResult;
+}

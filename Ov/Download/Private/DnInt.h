@@ -44,7 +44,8 @@ void DnSetInstallFolder(const wchar* folder);
 void DnInitFileClient(u32 dnsFlags);
 // Writes the program file out beside the program and starts it when its
 // signature checks; 1 when it was started (the caller ends the program).
-u32 DnRunUpdate(u32 programFileId, u32 updateOption);
+// install: the installer's steps write it into the install folder instead.
+u32 DnRunUpdate(u32 programFileId, u32 updateOption, u32 install = 0);
 // Requests the base manifest (every file of the dependency table for a full
 // download); the request's sequence.
 u32 DnRequestBaseManifest(u32 fullDownload);

@@ -16,7 +16,7 @@ TEST_F(DnQuitTest, EndsTheHeadlessAndTheSplashLoopsOnAQuitRequest) {
     FakeFileCliGet().state = FILECLI_STATE_LOOKUP;
     EventQuit();
     EXPECT_EQ(DnSplashRunHeadless(0, 0), 0u);
-    EXPECT_EQ(DnSplashRun(0, 0), 0u);
+    EXPECT_EQ(DnSplashRun(0, 0, 0, 0), 0u);
 }
 
 }  // namespace
