@@ -117,6 +117,15 @@ demo_program() { # the client in a folder of its own: its archive, log and updat
   mv -f "$demo/Ov.new" "$demo/Ov"
 }
 
+demo_settings() { # prints a settings folder of the demo's own that records its client as the installed program
+  local config path key='Software\\Quillfen\\Orvane'
+  config=$(realpath "$demo")/config
+  path=$(realpath "$demo/Ov")
+  [ -f "$config/Orvane/Settings" ] || (umask 077 && mkdir -p "$config/Orvane" &&
+    printf 'K\t%s\nS\t%s\tPath\t%s\n' "$key" "$key" "${path//\\/\\\\}" >"$config/Orvane/Settings")
+  echo "$config"
+}
+
 run() { # without a server option, against the loopback auth and game server on 127.0.0.1
   configure build/release -DCMAKE_BUILD_TYPE=Release
   if has_server_option "$@"; then
@@ -155,7 +164,9 @@ run() { # without a server option, against the loopback auth and game server on 
     return 1
   fi
   echo "Ov runs against the loopback server at $auth${files_addr:+ and the file server at $files_addr} until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
-  "$demo/Ov" -authsrv "$auth" "${files_args[@]}" "$@" || rc=$?
+  # Without a recorded installation the client would install itself elsewhere and start that copy,
+  # which the loopback servers do not outlive.
+  XDG_CONFIG_HOME=$(demo_settings) "$demo/Ov" -authsrv "$auth" "${files_args[@]}" "$@" || rc=$?
   exec {peer_in}>&-
   wait "$peer_pid" 2>/dev/null || true
   if [ -n "$files_pid" ]; then

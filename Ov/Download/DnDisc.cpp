@@ -14,6 +14,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
 #include "Base/Services/SvcProfile.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
@@ -184,7 +185,7 @@ u32 DnDiscPercent(u64 done, u64 toDo, u64 discBytes, u64 earlierBytes, u64 setBy
 
 u32 DnDiscCopyProgress(void* arg, u64 done, u64 toDo) {
     auto& p = *(DnDiscProgress*)arg;
-    const u32 now = ExeTimeGetMs();
+    const u32 now = TimeGetPlatformMs();
     if (now - p.lastUpdateMs > DN_DISC_UPDATE_MS) {
         p.lastUpdateMs = now;
         p.percent = DnDiscPercent(done, toDo, p.discBytes, p.earlierBytes, p.setBytes);
@@ -197,7 +198,7 @@ u32 DnDiscCopyProgress(void* arg, u64 done, u64 toDo) {
 u32 DnDiscInstall(const wchar* sourceFolder, ExeFileArchive* destination) {
     DiscDlg dlg;
     dlg.DnDlgCreate(DN_WINDOW_TITLE, WIDTH, HEIGHT, 1);
-    DnDiscProgress progress = {&dlg, ExeTimeGetMs(), 0, 0, 0, 0};
+    DnDiscProgress progress = {&dlg, TimeGetPlatformMs(), 0, 0, 0, 0};
     ShowCopyPage(dlg, 0);
     Disc first = {};
     u32 result = 0;

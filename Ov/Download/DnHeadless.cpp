@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Download/Private/DnInt.h"
@@ -204,9 +205,9 @@ void DnHeadlessProgressText(wchar* line, unsigned chars, u32 phase, u32 percent,
 }
 
 // Nobody watches a window here: the line goes to the log and to standard
-// error, where the player who started the program looks. The wall clock: the context's time stands still while this loop holds its thread.
+// error, where the player who started the program looks.
 void DnHeadlessReport(bool final) {
-    const u32 now = ExeTimeGetMs();
+    const u32 now = TimeGetPlatformMs();
     if (!final && s_reportLine[0] && now - s_reportMs < DN_HEADLESS_REPORT_MS)
         return;
     u32 signature, percent, phase, rate, filesLeft;

@@ -82,12 +82,12 @@ void DnSmallSplash::BuildConnectingPage() {
                           ConstTxtEmbGet(TXT_CONNECTING)));
     c.push_back(DnCtlBar(ID_BAR, BAR_RECT, BAR));
     DnDlgAddControls(std::move(c));
-    m_shownMs = TimeGetMs();
+    m_shownMs = TimeGetPlatformMs();
     m_phase = DN_SMALL_CONNECTING;
 }
 
 void DnSmallSplash::UpdateConnecting(u32 state) {
-    const u32 now = TimeGetMs();
+    const u32 now = TimeGetPlatformMs();
     if (state < FILECLI_STATE_CONNECTED) {
         const u32 steps = DnSmallSplashConnectSteps(now - m_shownMs);
         DnDlgSetValue(ID_BAR, &steps, sizeof(steps));
