@@ -229,7 +229,5 @@ void FcSrvSendCancel() {
 }
 
 void FcSrvTestTick() {
-    FcSrvState& s = FcSrvS();
-    std::lock_guard<CCritSect> lock(s.lock);
-    FcSrvTick(s);
+    FcSrvTimerProc(nullptr);
 }
