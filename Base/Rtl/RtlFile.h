@@ -25,6 +25,9 @@ constexpr u32 FILE_ID_NAME_RANGE = 65280;
 constexpr u32 FILE_ID_MAX = (FILE_ID_NAME_HIGH_LAST - FILE_ID_NAME_FIRST + 1) * FILE_ID_NAME_RANGE;
 // Characters of an id name's buffer: two, the stream character and the terminator.
 constexpr unsigned FILE_ID_PATH_CHARS = 4;
+// The local profile in the default archive: the local preferences and the
+// file servers' port, each in a section of its own.
+constexpr u32 FILE_ID_LOCAL_PROFILE = 3;
 
 // The object behind HFile and HArchive handles.
 class CFileObject : public CHandleObject {

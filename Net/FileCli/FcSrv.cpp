@@ -7,11 +7,14 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsSocket.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcDnsName.h"
+#include "Base/Services/SvcProfile.h"
 
 namespace {
 
@@ -219,8 +222,11 @@ void FcSrvChoose(FcSrvState& s) {
         if (best->announcedWindow != best->window[s.windowMode])
             FcSrvAnnounceWindow(s, best);
         const u32 port = AddrGetPort(best->address);
-        if (port != s.savedPort)
+        if (port != s.savedPort) {
             s.savedPort = port;
+            if (!s.portSaveTicks)
+                s.portSaveTicks = FCSRV_PORT_SAVE_TICKS;
+        }
         const u32 programFileId = best->programFileId, depTableId = best->depTableId, value = best->serverValue;
         s.lock.Leave();
         FcOnServerChanged(programFileId, depTableId, value);
@@ -296,21 +302,30 @@ u32 FcSrvNotifyProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
 // ---------------------------------------------------------------------------
 i32 FcSrvTimerProc(void*) {
     FcSrvState& s = FcSrvS();
-    std::lock_guard<CCritSect> lock(s.lock);
-    FcSrvTick(s);
-    return s.shutdown ? -1 : (i32)FCSRV_TICK_MS;
+    u32 savePort;
+    bool shutdown;
+    {
+        std::lock_guard<CCritSect> lock(s.lock);
+        savePort = FcSrvTick(s);
+        shutdown = s.shutdown;
+    }
+    // The profile goes through the file layer, whose locks come after ours.
+    if (savePort)
+        FcSrvSavePort(savePort);
+    return shutdown ? -1 : (i32)FCSRV_TICK_MS;
 }
 
-void FcSrvTick(FcSrvState& s) {
+u32 FcSrvTick(FcSrvState& s) {
     if (s.shutdown)
-        return;
+        return 0;
+    const u32 savePort = s.portSaveTicks && !--s.portSaveTicks ? s.savedPort : 0;
     const u32 now = ExeTimeGetMs();
     FcServer* cur = s.current;
     if (!cur) {
         LookupPass(s, false);
         FcSrvConnectAttempts(s, FCSRV_ALL_DCS);
         FcSrvChoose(s);
-        return;
+        return savePort;
     }
     if (Elapsed(now, cur->lastKeepAlive) >= FCSRV_KEEP_ALIVE_MS) {
         FcSrvSend(cur, FILESRV_MSG_KEEP_ALIVE, nullptr, 0);
@@ -324,6 +339,37 @@ void FcSrvTick(FcSrvState& s) {
         FcSrvDrop(s, cur);
         FcSrvChoose(s);
     }
+    return savePort;
+}
+
+// ---------------------------------------------------------------------------
+// The saved port
+// ---------------------------------------------------------------------------
+u32 FcSrvLoadPort() {
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdToPath(FILE_ID_LOCAL_PROFILE, path);
+    HProfile profile = ProfileCreate();
+    u32 port = FILECLI_PORT_DEFAULT;
+    if (ProfileAddFile(profile, path))
+        port = ProfileGetUint(profile, FILECLI_PROFILE_SECTION, FILECLI_PROFILE_PORT_KEY, FILECLI_PORT_DEFAULT, 0);
+    HandleClose(profile);
+    if (!port || port > FCSRV_PORT_MAX) {
+        LogMsgA(LOG_ERROR, "FileSrv: saved port %u out of range, %u taken", port, (u32)FILECLI_PORT_DEFAULT);
+        port = FILECLI_PORT_DEFAULT;
+    }
+    return port;
+}
+
+void FcSrvSavePort(u32 port) {
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdToPath(FILE_ID_LOCAL_PROFILE, path);
+    // The file holds the preferences too: read it whole and write it back.
+    HProfile profile = ProfileCreate();
+    ProfileAddFile(profile, path);
+    ProfileSetUint(profile, FILECLI_PROFILE_SECTION, FILECLI_PROFILE_PORT_KEY, port, 0);
+    if (!ProfileSave(profile, path))
+        LogMsgA(LOG_ERROR, "FileSrv: the server port could not be saved");
+    HandleClose(profile);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,12 +383,13 @@ void FcSetFileServer(const wchar* hostPort) {
 
 void FcSrvInitialize(u32 dnsFlags) {
     FcSrvState& s = FcSrvS();
+    const u32 port = FcSrvLoadPort();
     {
         std::lock_guard<CCritSect> lock(s.lock);
         s.shutdown = false;
         s.dnsFlags = dnsFlags;
-        if (!s.savedPort)
-            s.savedPort = FILECLI_PORT_DEFAULT;
+        s.savedPort = port;
+        s.portSaveTicks = 0;
         s.nameCount = s.fixedServer[0] ? 1u : (u32)FILECLI_HOST_NAMES;
         for (u32 i = 0; i < FILECLI_HOST_NAMES; ++i)
             s.dns2dc[i] = s.nameDc[i] = s.fixedServer[0] ? 0 : kDns2DcInit[i];

@@ -11,6 +11,18 @@
 
 namespace {
 
+// Writes one message at out; its length.
+u32 Frame(u8* out, u8 seq, u8 type, const void* body, u32 bodyBytes) {
+    const u32 length = FILESRV_HEADER_BYTES + bodyBytes;
+    out[0] = seq;
+    out[1] = type;
+    out[2] = (u8)length;
+    out[3] = (u8)(length >> 8);
+    if (bodyBytes)
+        memcpy(out + FILESRV_HEADER_BYTES, body, bodyBytes);
+    return length;
+}
+
 void StartEchoCycle(FcServer* srv) {
     if (srv->sendSeq == FcSrvParserRecvSeq(srv->parser)) {
         ++srv->sendSeq;
@@ -159,6 +171,8 @@ void FcSrvOnConnected(FcServer* srv, ExeSocketHandle sock, u32 now) {
     srv->bytesSinceAck = 0;
     srv->fastCycles = srv->slowCycles = 0;
     srv->sock = sock;
+    // Every write is a whole message the server waits for: nothing to gather.
+    IoSocketSetNagle(sock, false);
     srv->lastRecv = srv->lastKeepAlive = now;
     srv->sendSeq = FILESRV_FIRST_SEQUENCE;
     srv->announcedWindow = FCSRV_WINDOW_START;
@@ -183,13 +197,7 @@ bool FcSrvReceive(FcSrvState& s, FcServer* srv, IoSocketReadRec* read) {
 void FcSrvSend(FcServer* srv, u8 type, const void* body, u32 bodyBytes) {
     u8 msg[FILESRV_HEADER_BYTES + 8 * FILESRV_REQUEST_MAX];
     ASSERT(bodyBytes <= sizeof(msg) - FILESRV_HEADER_BYTES);
-    const u32 length = FILESRV_HEADER_BYTES + bodyBytes;
-    msg[0] = srv->sendSeq;
-    msg[1] = type;
-    msg[2] = (u8)length;
-    msg[3] = (u8)(length >> 8);
-    if (bodyBytes)
-        memcpy(msg + FILESRV_HEADER_BYTES, body, bodyBytes);
+    const u32 length = Frame(msg, srv->sendSeq, type, body, bodyBytes);
     if (srv->sock)
         IoSocketWrite(srv->sock, msg, length);
 }
@@ -210,15 +218,23 @@ void FcSrvSendRequests(u32 count, const FcSrvRequest* entries) {
     FcServer* srv = s.current;
     if (!srv || !srv->sock)
         return;
-    if (srv->bytesSinceAck)
-        SendAck(srv);
+    // The acknowledgement goes in the same write as the request.
+    u8 msgs[2 * FILESRV_HEADER_BYTES + 4 + 8 * FILESRV_REQUEST_MAX];
+    u32 length = 0;
+    if (srv->bytesSinceAck) {
+        u8 ack[4];
+        FcPutU32(ack, srv->bytesSinceAck);
+        srv->bytesSinceAck = 0;
+        length += Frame(msgs, srv->sendSeq, FILESRV_MSG_ACK, ack, sizeof(ack));
+    }
     StartEchoCycle(srv);
     u8 body[8 * FILESRV_REQUEST_MAX];
     for (u32 i = 0; i < count; ++i) {
         FcPutU32(body + 8 * i, entries[i].fileId);
         FcPutU32(body + 8 * i + 4, entries[i].deltaBaseId);
     }
-    FcSrvSend(srv, FILESRV_MSG_REQUEST, body, 8 * count);
+    length += Frame(msgs + length, srv->sendSeq, FILESRV_MSG_REQUEST, body, 8 * count);
+    IoSocketWrite(srv->sock, msgs, length);
 }
 
 void FcSrvSendCancel() {
@@ -229,7 +245,5 @@ void FcSrvSendCancel() {
 }
 
 void FcSrvTestTick() {
-    FcSrvState& s = FcSrvS();
-    std::lock_guard<CCritSect> lock(s.lock);
-    FcSrvTick(s);
+    FcSrvTimerProc(nullptr);
 }

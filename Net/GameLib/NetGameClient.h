@@ -31,6 +31,9 @@ constexpr u32 NET_EVENT_LATENCY = 162;
 void NetGameClientFlush(u32 intervalMs);
 constexpr u32 NET_GAME_FLUSH_MS_DEFAULT = 16;
 
+// The port of game servers and the default port of auth lookups: the file
+// servers' port (FcGetServerPort). Called before the start.
+void NetGameClientSetServerPort(u32 port);
 struct FileClient;
 // Starts the game network client on the game context: nonzero on success, 0
 // on failure (the caller quits).

@@ -36,6 +36,8 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
 
 void NetGameClientFlush(u32) {}
 
+void NetGameClientSetServerPort(u32) {}
+
 // Nothing to connect to yet; the game runs without connections.
 u32 NetGameClientStartup(FileClient*) {
     return 1;

@@ -10,6 +10,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
+#include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Composite.h"
@@ -172,6 +173,7 @@ void MainCliPollDownload(const EventInfo*, const void*) {
 void MainCliEnterGame() {
     s_gameEntered = 1;
     CompositeStartup();
+    NetGameClientSetServerPort(FcGetServerPort());
     if (!NetGameClientStartup(FileClientGetHandle())) {
         EventQuit();
         return;

@@ -1,6 +1,6 @@
 // The local preference file: a profile in the game archive (file id 3) with
 // one section "Prefs" of the local flags, enumeration indexes, values and
-// strings.
+// strings, beside the sections of other modules.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const wchar* SECTION = u"Prefs";
+static_assert(PREF_LOCAL_FILE_ID == FILE_ID_LOCAL_PROFILE);
 
 }  // namespace
 
@@ -46,7 +47,11 @@ void PrefDataLoadLocal() {
 }
 
 bool PrefDataSaveLocal() {
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdToPath(PREF_LOCAL_FILE_ID, path);
+    // Other sections of the file (the file servers' port) are kept.
     HProfile profile = ProfileCreate();
+    ProfileAddFile(profile, path);
     PrefFlagInfo flag;
     for (PrefId pref = 0; PrConstNextFlag(PREF_LOCATION_LOCAL, &pref, &flag); ++pref)
         ProfileSetUint(profile, SECTION, flag.name, PrefGetFlag(pref) ? 1 : 0, 0);
@@ -59,8 +64,6 @@ bool PrefDataSaveLocal() {
     PrefStringInfo string;
     for (PrefId pref = 0; PrConstNextString(PREF_LOCATION_LOCAL, &pref, &string); ++pref)
         ProfileSetString(profile, SECTION, string.name, PrefGetString(pref), 0);
-    wchar path[FILE_ID_PATH_CHARS];
-    FileIdToPath(PREF_LOCAL_FILE_ID, path);
     const bool saved = ProfileSave(profile, path);
     if (!saved)
         LogMsgA(LOG_ERROR, "Failed to write preferences file to archive.");

@@ -34,6 +34,10 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
 
 void NetGameClientFlush(u32) {}
 
+void NetGameClientSetServerPort(u32 port) {
+    FakeNetGameClientGet().serverPort = port;
+}
+
 u32 NetGameClientStartup(FileClient*) {
     FakeCalls().push_back("NetGameClientStartup");
     return FakeNetGameClientGet().startupResult;

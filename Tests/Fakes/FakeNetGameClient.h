@@ -1,7 +1,7 @@
 // Scriptable fake of the game network client (Net/GameLib/NetGameClient.h):
-// records the auth server and the account preference blobs sent; the game
-// connection and the latency are scripted; its start fails when asked to;
-// start and shutdown go to FakeCalls.
+// records the auth server, the server port and the account preference blobs
+// sent; the game connection and the latency are scripted; its start fails
+// when asked to; start and shutdown go to FakeCalls.
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@ struct FakeNetGameClient {
     int sendAccountPrefsResult = 1;
     std::vector<std::string> accountPrefs;  // every blob handed over, sent or refused
     u32 startupResult = 1;
+    u32 serverPort = 0;  // 0 until set
     NetGameAccountPrefsHandler accountPrefsHandler = nullptr;
     MsgConn* gameConn = nullptr;
     u32 latencyLatest = 0;

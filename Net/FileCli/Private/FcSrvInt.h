@@ -36,6 +36,8 @@ enum : u32 {
     FCSRV_WINDOW_MIN = 512,
     FCSRV_WINDOW_MAX = 32768,
     FCSRV_CYCLES_TO_CHANGE = 4,
+    FCSRV_PORT_SAVE_TICKS = 17,
+    FCSRV_PORT_MAX = 65535,
 };
 
 // Echo-time target of each window mode.
@@ -91,7 +93,8 @@ struct FcSrvState {
     u32 windowMode = 0;
     bool busy = false;
     bool shutdown = false;
-    u32 savedPort = 0;
+    u32 savedPort = 0;     // the port last used
+    u32 portSaveTicks = 0;  // ticks until savedPort is written; 0: no save counting down
     u32 lastKey = 0;
     u64 totalReceived = 0;
     FcSrvTransfer xfer;
@@ -102,8 +105,12 @@ struct FcSrvState {
 FcSrvState& FcSrvS();
 u32 FcSrvNotifyProc(ExeSocketHandle sock, u32 code, void* record, u32* param);
 i32 FcSrvTimerProc(void* param);
+// Reads and writes the port in the local profile; called without the lock.
+u32 FcSrvLoadPort();
+void FcSrvSavePort(u32 port);
 // Lock held by the callers of everything below.
-void FcSrvTick(FcSrvState& s);
+// The port to save now, once the lock is released; 0 for none.
+u32 FcSrvTick(FcSrvState& s);
 void FcSrvConnectAttempts(FcSrvState& s, u32 onlyDc);
 void FcSrvChoose(FcSrvState& s);
 // Leaves the lock while it tells the file client of a lost server.

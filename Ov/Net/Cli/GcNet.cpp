@@ -31,6 +31,10 @@ void GcNetSetServerPort(u32 port) {
     s_serverPort = port;
 }
 
+void NetGameClientSetServerPort(u32 port) {
+    GcNetSetServerPort(port);
+}
+
 u32 NetGameClientStartup(FileClient*) {
     ASSERT(!s_queue);
     s_queue = MsgQueueCreate(NET_GAME_FLUSH_MS_DEFAULT);

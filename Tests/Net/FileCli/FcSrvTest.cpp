@@ -10,11 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Rtl/Exe/ExeFileTestUtil.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Base/Services/SvcProfile.h"
 #include "FcCli.h"
+#include "FcSrvInt.h"
 #include "Tools/FileServerPeer/FileServerPeer.h"
 
 namespace {
@@ -121,6 +126,17 @@ TEST(FcSrvParser, FramingTable) {
 // ---------------------------------------------------------------------------
 // Connection against the loopback file server
 // ---------------------------------------------------------------------------
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    for (const wchar* p = text; *p; ++p)
+        out += (char)*p;
+    return out;
+}
+
 struct Received {
     u32 fileId, crc, outputBytes;
     std::vector<u8> data;
@@ -146,9 +162,7 @@ bool Wait(Pred pred, int ms = 5000) {
 void LogHandler(int severity, const wchar* text) {
     if (severity < LOG_ERROR || !s_log)
         return;
-    std::string line;
-    for (const wchar* p = text; *p; ++p)
-        line += (char)*p;
+    const std::string line = Narrow(text);
     if (line.rfind("FileSrv", 0) != 0)
         return;
     std::lock_guard<std::mutex> lock(s_log->lock);
@@ -172,11 +186,43 @@ FileServerFile File(u32 fileId, u32 bytes) {
     return f;
 }
 
-class FcSrvConn : public ::testing::Test {
+// The local profile of the default archive, where the port is saved.
+HProfile OpenProfile() {
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdToPath(FILE_ID_LOCAL_PROFILE, path);
+    HProfile profile = ProfileCreate();
+    ProfileAddFile(profile, path);
+    return profile;
+}
+
+void SaveProfile(HProfile profile) {
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdToPath(FILE_ID_LOCAL_PROFILE, path);
+    EXPECT_TRUE(ProfileSave(profile, path));
+    HandleClose(profile);
+}
+
+u32 ProfileValue(const wchar* section, const wchar* key) {
+    HProfile profile = OpenProfile();
+    const u32 value = ProfileGetUint(profile, section, key, 0, 0);
+    HandleClose(profile);
+    return value;
+}
+
+u32 SavedPort() {
+    return ProfileValue(FILECLI_PROFILE_SECTION, FILECLI_PROFILE_PORT_KEY);
+}
+
+class FcSrvConn : public ExeFileTestDir {
 protected:
     void SetUp() override {
+        ExeFileTestDir::SetUp();
         s_log = &m_log;
         LogAddHandler(LogHandler);
+        u32 error = 0;
+        m_archive = FileArchiveOpen(Path("data.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+        ASSERT_TRUE(m_archive);
+        FileArchiveSetDefault(m_archive);
     }
     void TearDown() override {
         FcSrvShutdown();
@@ -188,6 +234,10 @@ protected:
         }
         s_log = nullptr;
         ExeTimeTestSetManual(false);
+        FileArchiveSetDefault(nullptr);
+        HandleClose(m_archive);
+        EXPECT_TRUE(ExeFileTestWaitGone(Path("data.dat"), true));
+        ExeFileTestDir::TearDown();
     }
     void Start(const FileServerPeer& peer) {
         FcSetFileServer(peer.Address().c_str());
@@ -206,6 +256,7 @@ protected:
         FcSrvSendRequests((u32)entries.size(), entries.data());
     }
     ClientLog m_log;
+    HArchive m_archive = nullptr;
 };
 
 }  // namespace
@@ -377,4 +428,77 @@ TEST_F(FcSrvConn, SilenceOnTheSteppedClock) {
     ASSERT_FALSE(m_log.errors.empty());
     EXPECT_NE(std::string::npos, m_log.errors[0].find("silent"));
     FcSrvSetBusy(false);
+}
+
+// A new port is written to the local profile 17 ticks after the server
+// change, with the preferences beside it kept; a change during the countdown
+// is saved with it. The next start looks a bare host name up on the port
+// the profile holds.
+TEST_F(FcSrvConn, PortIsSavedSeventeenTicksAfterAChange) {
+    FileServerScript script;
+    script.programFileId = 1;
+    FileServerPeer first(script), second(script);
+    ASSERT_TRUE(first.Port() && second.Port());
+    HProfile prefs = OpenProfile();
+    ProfileSetUint(prefs, u"Prefs", u"VolMusic", 10, 0);
+    SaveProfile(prefs);
+    // The timer stays still on the frozen clock: the test ticks.
+    ExeTimeTestSetManual(true);
+    Start(first);
+    for (u32 tick = 1; tick <= 5; ++tick)
+        FcSrvTestTick();
+    {
+        // A faster server on the second port, as a lookup could add it.
+        FcSrvState& s = FcSrvS();
+        std::lock_guard<CCritSect> lock(s.lock);
+        auto* srv = new FcServer;
+        ASSERT_TRUE(AddrFromString(&srv->address, Wide("127.0.0.1:" + std::to_string(second.Port())).c_str(), 0));
+        srv->flags = FCSRV_FLAG_READY;
+        srv->key = ++s.lastKey;
+        s.servers.push_back(srv);
+        s.dcList[0].push_back(srv);
+        s.current->latency = FCSRV_SWITCH_MARGIN_MS;
+        FcSrvChoose(s);
+        ASSERT_EQ(srv, s.current);
+    }
+    EXPECT_EQ(second.Port(), FcGetServerPort());
+    for (u32 tick = 6; tick <= 16; ++tick) {
+        FcSrvTestTick();
+        ASSERT_EQ(0u, SavedPort()) << "tick " << tick;
+    }
+    FcSrvTestTick();
+    EXPECT_EQ(second.Port(), SavedPort());
+    EXPECT_EQ(10u, ProfileValue(u"Prefs", u"VolMusic"));
+
+    FcSrvShutdown();
+    {
+        std::lock_guard<std::mutex> lock(m_log.lock);
+        m_log.serverChanges.clear();
+    }
+    HProfile profile = OpenProfile();
+    ProfileSetUint(profile, FILECLI_PROFILE_SECTION, FILECLI_PROFILE_PORT_KEY, first.Port(), 0);
+    SaveProfile(profile);
+    const u32 connections = first.Seen().connections;
+    FcSetFileServer(u"127.0.0.1");
+    FcSrvInitialize(0);
+    EXPECT_EQ(first.Port(), FcGetServerPort());
+    ASSERT_TRUE(Wait([](ClientLog& l) { return !l.serverChanges.empty(); }));
+    EXPECT_EQ(connections + 1, first.Seen().connections);
+    EXPECT_TRUE(m_log.errors.empty());
+}
+
+// The saved port is outside input: anything but 1..65535 gives the default.
+TEST_F(FcSrvConn, SavedPortFromTheProfile) {
+    const std::pair<const wchar*, u32> cases[] = {
+        {nullptr, FILECLI_PORT_DEFAULT}, {u"80", 80},    {u"65535", 65535},
+        {u"0", FILECLI_PORT_DEFAULT},    {u"65536", FILECLI_PORT_DEFAULT}, {u"port", FILECLI_PORT_DEFAULT},
+    };
+    for (const auto& [text, port] : cases) {
+        HProfile profile = ProfileCreate();
+        ProfileSetString(profile, u"Prefs", u"VolMusic", u"10", 0);
+        if (text)
+            ProfileSetString(profile, FILECLI_PROFILE_SECTION, FILECLI_PROFILE_PORT_KEY, text, 0);
+        SaveProfile(profile);
+        EXPECT_EQ(port, FcSrvLoadPort()) << (text ? Narrow(text) : "no key");
+    }
 }

@@ -27,6 +27,7 @@
 #include "Fakes/FakeSound.h"
 #include "Fakes/FakeText.h"
 #include "Fakes/FakeUi.h"
+#include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
@@ -96,6 +97,7 @@ void RunEntersTheGameAndQuits() {
                             "UiStart", "DownloadGameRunning", "UiDestroy", "AgentShutdown 1",
                             "NetGameClientShutdown", "SndShutdown"};
     CHECK_CALLS(expected, FakeCalls());
+    CHECK(FakeNetGameClientGet().serverPort == FcGetServerPort());
     CHECK(FakeText().stringTableCount == CONST_TEXT_STRINGS);
 }
 

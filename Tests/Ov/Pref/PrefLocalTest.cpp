@@ -2,6 +2,8 @@
 // the reset option and a file that cannot be written.
 #include "PrefFixture.h"
 
+#include "Base/Services/SvcProfile.h"
+
 namespace preftest {
 namespace {
 
@@ -49,6 +51,21 @@ TEST_F(PrefTest, ResetLocalSkipsTheFileButStillSaves) {
     EXPECT_EQ(PrefGetDirtyFlags(), 1u << PREF_LOCATION_LOCAL);
     PrefFlushLocal();
     EXPECT_NE(LocalFile().find(std::string("V\0o\0l\0M\0u\0s\0i\0c\0=\0002\0000\0", 22)), std::string::npos);
+}
+
+// The file also holds the file servers' port, which a save keeps.
+TEST_F(PrefTest, LocalSaveKeepsOtherSections) {
+    PutLocalFile(u"[File]\r\nClientPort=80\r\n[Prefs]\r\nVolMusic=10\r\n");
+    Init();
+    PrefSetValue(PREF_VALUE_VOL_MUSIC, 20);
+    ASSERT_TRUE(PrefDataSaveLocal());
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdToPath(PREF_LOCAL_FILE_ID, path);
+    HProfile profile = ProfileCreate();
+    ASSERT_TRUE(ProfileAddFile(profile, path));
+    EXPECT_EQ(ProfileGetUint(profile, u"File", u"ClientPort", 0, 0), 80u);
+    EXPECT_EQ(ProfileGetUint(profile, u"Prefs", u"VolMusic", 0, 0), 20u);
+    HandleClose(profile);
 }
 
 TEST_F(PrefTest, AnUnwritableFileStaysUnsaved) {

@@ -11,6 +11,6 @@ struct MsgQueue;
 MsgQueue* GcNetGetQueue();
 
 // The port of game servers and the default port of auth lookups: the file
-// servers' port until the file client is built (GC_CONN_AUTH_PORT_DEFAULT);
-// tests point it at their peer. Read at the start.
+// servers' port, GC_CONN_AUTH_PORT_DEFAULT until the program sets it; tests
+// point it at their peer. Read at the start.
 void GcNetSetServerPort(u32 port);
