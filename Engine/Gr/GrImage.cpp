@@ -18,7 +18,9 @@ u32 GrImageResolveLevels(const ImgDims& dims, u32 levels) {
 }
 
 void GrImageTraceSlowBlt(const char* label, GR_FORMAT destFormat, GR_FORMAT sourceFormat, u32 bltFlags) {
-    DebugMsg(__FILE__, __LINE__, label, destFormat, sourceFormat, bltFlags);
+    // The performance counters' slow-blit trace takes this over when they
+    // are linked; like the debug trace, it shows nowhere.
+    DebugMsg(label, destFormat, sourceFormat, bltFlags);
 }
 
 void GrImageBltChain(u8* const* destBits, const u32* destPalette, GR_FORMAT destFormat, const u8* const* sourceBits,
