@@ -192,6 +192,26 @@ TEST_F(GrImageFiles, PalettedImagesComeBackTrueColourUnlessThePaletteIsAskedFor)
     }
 }
 
+// More levels than one conversion takes, as a file may hold them.
+TEST_F(GrImageFiles, PalettedFileOfThirteenLevelsComesBackTrueColour) {
+    GrImage image(GR_FORMAT_P8, 4096, 1);
+    ASSERT_EQ(13u, GrImageCalcLevelCount(image.dims));
+    u32* palette = (u32*)image.palette;
+    for (u32 i = 0; i < 256; ++i)
+        palette[i] = 0xFF000000 | (i << 16);
+    for (u32 level = 0; level < 13; ++level)
+        std::memset(image.Level(level), (int)(level + 1), 4096u >> level);
+    TGrowArray<u8> dcx;
+    ASSERT_NE(0u, GrImageEncode(&dcx, u"dcx", image.bits, image.palette, GR_FORMAT_P8, image.dims, 0));
+    GrImage loaded;
+    ASSERT_EQ(1u, GrImageDecode(dcx.Count(), dcx.Ptr(), &loaded.bits, nullptr, &loaded.format, loaded.dims,
+                                &loaded.levels));
+    EXPECT_EQ(GR_FORMAT_RGB888, loaded.format);
+    EXPECT_EQ(13u, loaded.levels);
+    EXPECT_EQ(0xFF0C0000, loaded.Pixels(11)[0]);
+    EXPECT_EQ(0xFF0D0000, loaded.Pixels(12)[0]);
+}
+
 TEST_F(GrImageFiles, SizeAloneReadsTheHeaderOnly) {
     GrImage image(GR_FORMAT_DXT1, 64, 32);
     TGrowArray<u8> dds;
@@ -221,6 +241,7 @@ TEST_F(GrImageFiles, SizeAloneReadsTheHeaderOnly) {
 
 TEST_F(GrImageFiles, BadAndMissingFilesFailWithClearedOutputs) {
     GrImage good(GR_FORMAT_RGB888, 8, 8, 1);
+    FillArgb(&good, MakePicture(8, 8, 4, false, 80));  // noise: stored without runs
     TGrowArray<u8> tga;
     ASSERT_NE(0u, GrImageEncode(&tga, u"tga", good.bits, nullptr, GR_FORMAT_RGB888, good.dims, 1));
     TGrowArray<u8> bmp;
