@@ -63,11 +63,54 @@ float GrPerfGetCounter(u32 counter, u32 period);
 // Copies the back buffer into the caller's image memory (uncompressed formats).
 void GrDeviceReadPixels(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits);
 
-// Image memory of a format, size and level count.
+// Image memory of a format, size and level count: one block holding the
+// level pointers (level 0 the largest), the 256 ARGB entries of a P 8
+// palette, then the levels. levels 0 is the full chain down to 1 x 1 here
+// and below; one conversion takes at most 12 levels.
 void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32 levels, void** palette);
 void GrImageFree(void* bits);
+u32 GrImageCalcLevelCount(const u32 dims[2]);
 void GrImageBlt(void* destBits, void* destPalette, GR_FORMAT destFormat, const void* sourceBits,
                 const void* sourcePalette, GR_FORMAT sourceFormat, const u32 dims[2], u32 levels, u32 flags);
+// sourceRect {x0, y0, x1, y1} to destPos over the levels both images have;
+// positions and sizes are multiples of a compressed destination's blocks.
+void GrImageBltRect(void* destBits, void* destPalette, GR_FORMAT destFormat, const u32 destPos[2],
+                    const u32 destDims[2], const void* sourceBits, const void* sourcePalette, GR_FORMAT sourceFormat,
+                    const u32 sourceRect[4], const u32 sourceDims[2], u32 levels, u32 flags);
+enum : u32 {
+    GR_IMAGE_FLIP_X = 1,  // left and right
+    GR_IMAGE_FLIP_Y = 2,  // top and bottom
+};
+void GrImageFlip(void* bits, GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags);
+// Scales levels levelsProvided .. levelsWanted - 1 from the level above each;
+// bits must have room for them.
+void GrImageBuildMips(void* bits, void* palette, GR_FORMAT format, const u32 dims[2], u32 levelsProvided,
+                      u32 levelsWanted, float sharpness);
+// One level; the pixel pointers are the levels' pixels, not level arrays.
+void GrImageScale(void* destPixels, void* destPalette, GR_FORMAT destFormat, const u32 destDims[2],
+                  const void* sourcePixels, const void* sourcePalette, GR_FORMAT sourceFormat,
+                  const u32 sourceDims[2], float sharpness);
+// Image file data (qtex, DDS, BMP, DCX, PCX, PSD, TGA): 1 with the outputs
+// asked for, 0 when the data is no image or is damaged. Without a palette
+// output a paletted image comes back as RGB 888, or ARGB 8888 when its
+// palette has alpha; without bits only the header is read. The memory has
+// room for the full chain; levels gives the levels the file holds.
+u32 GrImageDecode(u32 bytes, const void* data, void** bits, void** palette, GR_FORMAT* format, u32 dims[2],
+                  u32* levels);
+u32 GrImageLoad(const wchar* fileName, void** bits, void** palette, GR_FORMAT* format, u32 dims[2], u32* levels);
+// A DDS cube map; faces gets six level-pointer arrays in one block.
+u32 GrImageDecodeCube(u32 bytes, const void* data, void** faces, GR_FORMAT* format, u32 dims[2], u32* levels);
+// Gives a "QTEX" file its full mip chain in out, one step a call while state
+// is kept (see ImgQtexRebuild); 0 for other data.
+struct QtexRebuildState;
+u32 GrImageDecodeQtex(u32 bytes, const void* data, QtexRebuildState** state, TGrowArray<u8>* out);
+// The file type is the name's extension, or the whole name without one:
+// qtex, qttx, bmp, dcx, dds, jpg, pcx, psd, raw, rle (run-length BMP), tga.
+// 0 for another type or a format the type does not hold.
+u32 GrImageEncode(TGrowArray<u8>* fileData, const wchar* fileName, const void* bits, const void* palette,
+                  GR_FORMAT format, const u32 dims[2], u32 levels);
+u32 GrImageSaveFile(const wchar* fileName, const void* bits, const void* palette, GR_FORMAT format,
+                    const u32 dims[2], u32 levels);
 // The file format follows the path's extension ("bmp"); true on success.
 bool GrImageSave(const wchar* path, const void* bits, const void* palette, GR_FORMAT format, const u32 dims[2],
                  u32 levels);
