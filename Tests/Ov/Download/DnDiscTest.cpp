@@ -2,7 +2,6 @@
 // its set description and an archive of a few files, put one at a time in
 // the place of the install source's disc (a link the test swaps), copied into
 // an archive on disk behind the copy page on SDL's dummy video driver.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "Fakes/FakeInstall.h"
 #include "Base/Rtl/Exe/ExeFileTestUtil.h"
+#include "DnTestWindow.h"
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/Exe/Archive.h"
@@ -39,20 +39,6 @@ void InsertDisc(const std::string& disc) {
     fs::create_directory_symlink(s_player.dir + "/" + disc, drive);
 }
 
-void CloseWindow() {
-    // The last window SDL made is the dialog's.
-    for (u32 id = 64; id > 0; --id) {
-        if (SDL_GetWindowFromID(id)) {
-            SDL_Event event = {};
-            event.type = SDL_WINDOWEVENT;
-            event.window.event = SDL_WINDOWEVENT_CLOSE;
-            event.window.windowID = id;
-            SDL_PushEvent(&event);
-            return;
-        }
-    }
-}
-
 void Play(const DnDlg* dlg, const u8*, const OsSize&) {
     DnDlg* window = const_cast<DnDlg*>(dlg);
     for (const auto& ctl : window->m_controls) {
@@ -61,11 +47,11 @@ void Play(const DnDlg* dlg, const u8*, const OsSize&) {
             continue;
         const std::u16string text = (const char16_t*)d.data();
         if (text == u"Installing data archive..." && ++s_player.copyPages == s_player.closeAtCopyPage) {
-            CloseWindow();
+            DnTestCloseLastWindow();
         } else if (text.rfind(u"Please insert disc ", 0) == 0) {
             s_player.asked.push_back((u32)std::stoul(std::string(text.begin() + 19, text.end() - 1)));
             if (s_player.asked.size() > s_player.inserts.size()) {
-                CloseWindow();
+                DnTestCloseLastWindow();
                 return;
             }
             InsertDisc(s_player.inserts[s_player.asked.size() - 1]);

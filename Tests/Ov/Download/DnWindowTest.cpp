@@ -1,7 +1,6 @@
 // The download windows on SDL's offscreen video driver: controls drawn into a
 // canvas of any size, the dialog's controls and the splash's pages as golden
 // pictures, the splash's status texts, and the error dialog.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "DnFixture.h"
+#include "DnTestWindow.h"
 
 #include "Base/Os/GoldenPicture.h"
 #include "Ov/Const/Const.h"
@@ -407,17 +407,7 @@ void Dismiss(const DnDlg* dlg, const u8* pixels, const OsSize& size) {
             s_texts.emplace_back((const char16_t*)ctl->m_data.data());
     }
     if (s_useCloseBox) {
-        // The last window SDL made is the dialog's.
-        for (u32 id = 64; id > 0; --id) {
-            if (SDL_GetWindowFromID(id)) {
-                SDL_Event event = {};
-                event.type = SDL_WINDOWEVENT;
-                event.window.event = SDL_WINDOWEVENT_CLOSE;
-                event.window.windowID = id;
-                SDL_PushEvent(&event);
-                break;
-            }
-        }
+        DnTestCloseLastWindow();
         return;
     }
     // OK: the button's centre, pressed and released.
