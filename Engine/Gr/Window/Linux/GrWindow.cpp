@@ -4,6 +4,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsIme.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Rtl/RtlLog.h"
 #include "GrWindowInt.h"
 
@@ -96,7 +97,10 @@ Win32Window* Win32WindowCreate(const char* title, u32 ownCursor, Win32WindowCall
 
 void CWin32Window::Send(u32 event, i32 first, i32 second) {
     const Win32WindowEvent record = {event, {first, second}, this};
+    // The back end's handlers run in single precision, as under its entry.
+    const u32 precision = OsSetFpuPrecision(OS_FPU_PRECISION_SINGLE);
     m_callback(&record, m_user);
+    OsSetFpuPrecision(precision);
 }
 
 void CWin32Window::ClipCursor(bool confine) {
@@ -120,7 +124,9 @@ void CWin32Window::Destroy() {
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     }
-    ImeShutdown(m_windowId);
+    // The input methods follow the newest window; they stop with the last one.
+    if (s_windows.Count() == 1)
+        ImeShutdown(m_windowId);
     Send(WIN_EVENT_DESTROY);
     ClipCursor(false);
     SDL_DestroyWindow(m_hwnd);

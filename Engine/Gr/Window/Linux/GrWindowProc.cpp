@@ -1,6 +1,5 @@
 // The render window's procedure: the window management that SDL's events of a
 // render window ask for, before the input layer sees them.
-#include "Base/Os/OsProcess.h"
 #include "GrWindowInt.h"
 
 namespace {
@@ -20,23 +19,17 @@ CWin32Window* Find(u32 windowId) {
     return nullptr;
 }
 
-bool Dispatch(const SDL_Event& event) {
+}  // namespace
+
+bool GrWindowProc(const SDL_Event& event) {
     if (event.type == SDL_DISPLAYEVENT) {
-        for (CWin32Window* window : GrWindowList())
-            window->Send(WIN_EVENT_DISPLAY_CHANGE);
+        // By index: a back end may drop its window on the way.
+        for (u32 i = 0; i < GrWindowList().Count(); ++i)
+            GrWindowList()[i]->Send(WIN_EVENT_DISPLAY_CHANGE);
         return false;
     }
     CWin32Window* window = Find(OsInputSdlEventWindow(event));
     return window && window->Proc(event);
-}
-
-}  // namespace
-
-bool GrWindowProc(const SDL_Event& event) {
-    const u32 precision = OsSetFpuPrecision(OS_FPU_PRECISION_SINGLE);
-    const bool answered = Dispatch(event);
-    OsSetFpuPrecision(precision);
-    return answered;
 }
 
 bool CWin32Window::Proc(const SDL_Event& event) {

@@ -10,6 +10,7 @@
 
 #include "Base/Os/OsInput.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Os/XvfbDisplay.h"
 #include "Engine/Gr/GrFormat.h"
 #include "GrWindowInt.h"
@@ -85,10 +86,14 @@ TEST(GrWindowCursor, AlphaBelowHalfIsTransparentAndOnlyTwoFormatsAreTaken) {
 // The window on SDL
 //============================================================================
 std::vector<std::string> g_events;
+Win32Window* g_created;  // the window of the last creation event
 void* const USER = (void*)0x5eed;
 
 void OnEvent(const Win32WindowEvent* event, void* user) {
     EXPECT_EQ(user, USER);
+    EXPECT_EQ(OsGetFpuPrecision(), OS_FPU_PRECISION_SINGLE) << "event " << event->event;
+    if (event->event == WIN_EVENT_CREATE)
+        g_created = event->window;
     std::string line = std::to_string(event->event);
     switch (event->event) {
         case WIN_EVENT_MOVE:
@@ -185,6 +190,7 @@ TEST_F(GrWindowSdl, CreationTellsTheBackEndAndTheInputLayer) {
     Win32Window* window = Win32WindowCreate("Orvane", 0, OnEvent, USER);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(g_events, std::vector<std::string>({"0"}));
+    EXPECT_EQ(g_created, window);
     EXPECT_STREQ(SDL_GetWindowTitle((SDL_Window*)window->GetHwnd()), "Orvane");
     // The user interface starts with the window's DPI.
     const std::vector<u32> records = Pump();
@@ -340,7 +346,7 @@ bool Heard(const std::string& event) {
     return std::find(g_events.begin(), g_events.end(), event) != g_events.end();
 }
 
-TEST(GrWindowXvfb, SizeFocusCloseAndModeSwitchReachTheBackEnd) {
+TEST(GrWindowXvfb, SizeFocusCursorCloseAndModeSwitch) {
     XvfbDisplay display;
     std::string why;
     if (!display.Start(&why))
@@ -362,6 +368,21 @@ TEST(GrWindowXvfb, SizeFocusCloseAndModeSwitchReachTheBackEnd) {
     EXPECT_TRUE(PumpUntil(&records, [] { return Heard("3 320 200"); }));
     const OsRect rect = window->GetRect();
     EXPECT_EQ(std::vector<i32>({rect.left, rect.top, rect.right, rect.bottom}), std::vector<i32>({10, 20, 330, 220}));
+
+    // The own cursor shows; another format leaves none; a reset hides it.
+    const std::vector<u32> colour(WIN_CURSOR_SIZE * WIN_CURSOR_SIZE, 0xff0000);
+    const std::vector<u8> alpha(WIN_CURSOR_SIZE * WIN_CURSOR_SIZE, 255);
+    const u32 hotSpot[2] = {3, 4};
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    window->SetCursorImage(GR_FORMAT_ARGB8888, colour.data(), alpha.data(), hotSpot);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+    window->SetCursorImage(GR_FORMAT_ARGB4444, colour.data(), alpha.data(), hotSpot);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    window->SetCursorImage(GR_FORMAT_RGB565, colour.data(), alpha.data(), hotSpot);
+    window->ResetCursor();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
 
     window->SetStyle(WIN_MODE_FULL_SCREEN, WIN_FRAME_NORMAL, nullptr);
     Pump();
