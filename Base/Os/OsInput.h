@@ -428,6 +428,15 @@ void OsInputInitialize(u32 window);
 union SDL_Event;
 using OsInputMessageSink = void (*)(const OsWinMsg& msg, void* context);
 void OsInputSdlEventToMessages(const SDL_Event& event, OsInputMessageSink sink, void* context);
+// The SDL window id of a window, key, text, mouse or touch event; 0 for
+// other events (text editing belongs to the input methods).
+u32 OsInputSdlEventWindow(const SDL_Event& event);
+
+// The game window's procedure: sees each pumped SDL event before the input
+// layer and returns true for one it answered itself, which the input layer
+// then never sees. null removes it.
+using OsInputWindowProc = bool (*)(const SDL_Event& event);
+void OsInputSetWindowProc(OsInputWindowProc proc);
 
 //============================================================================
 // Shell

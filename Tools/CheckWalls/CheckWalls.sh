@@ -7,7 +7,8 @@
 #     ov_add_library; a folder inside it that calls it too is a module of its own,
 #     except that a stand-in in <folder>/StandIn belongs to the module of <folder>.
 #     A module's own tests are:
-#       Tests/<its path less the platform folder Linux/>  (Tests/Base/Os/Input for Base/Os/Linux/Input)
+#       Tests/<its path less the platform folder Linux/>  (Tests/Base/Os/Input for Base/Os/Linux/Input,
+#                                                          Tests/Engine/Gr/Window for Engine/Gr/Window/Linux)
 #       Tests/Fuzz/<Name>Fuzz.cpp, for the module with the longest source file name that <Name> starts with
 #       bench/<its path without slashes>*                 (bench/EngineFrameBench.cpp for Engine/Frame)
 #  2. Operating-system headers appear only in OS_PLACES, and each third-party
@@ -25,7 +26,7 @@ OS_PLACES="Base/Os/Linux Platform"
 # Header names (shell patterns) | the files or folders that wrap the library.
 # A library whose wrapper is not built yet has no place: add it when it lands.
 THIRD_PARTY='
-SDL.h SDL2/*                                         | Base/Os/Linux/Input Base/Os/Linux/Ime Base/Os/Linux/Window
+SDL.h SDL2/*                                         | Base/Os/Linux/Input Base/Os/Linux/Ime Base/Os/Linux/Window Engine/Gr/Window/Linux
 EGL/* GLES2/* GLES3/* KHR/*                          | Engine/Gr/Gles3
 AL/*                                                 | Engine/Sound
 jpeglib.h jerror.h jconfig.h jmorecfg.h turbojpeg.h  | Engine/Gr/Img/ImgJpeg.cpp
@@ -129,6 +130,7 @@ function ownerOf(file,   name, best, key, m, s, stem) {
     for (m in isModule) {
       s = m
       gsub(/\/Linux\//, "/", s)
+      sub(/\/Linux$/, "", s)
       if (index(name, s "/") == 1 && length(s) > length(key)) {
         key = s
         best = m

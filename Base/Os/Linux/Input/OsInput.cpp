@@ -180,6 +180,23 @@ void OsInputSdlEventToMessages(const SDL_Event& event, OsInputMessageSink sink, 
     s_sinkContext = savedContext;
 }
 
+u32 OsInputSdlEventWindow(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT: return event.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return event.key.windowID;
+        case SDL_TEXTINPUT: return event.text.windowID;
+        case SDL_MOUSEMOTION: return event.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event.button.windowID;
+        case SDL_MOUSEWHEEL: return event.wheel.windowID;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: return event.tfinger.windowID;
+        default: return 0;
+    }
+}
+
 void OsInputOnSdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_TEXTEDITING:
@@ -269,13 +286,15 @@ void EventToMessages(const SDL_Event& event) {
 //============================================================================
 namespace {
 
+OsInputWindowProc s_windowProc;
+
 int PumpMessage(int* quit) {
     SDL_Event event;
     if (!SDL_PollEvent(&event))
         return 0;
     if (event.type == SDL_QUIT)
         *quit = 1;
-    else
+    else if (!s_windowProc || !s_windowProc(event))
         OsInputOnSdlEvent(event);
     return 1;
 }
@@ -374,6 +393,10 @@ constexpr OsInputPlatform s_platform = {
 };
 
 }  // namespace
+
+void OsInputSetWindowProc(OsInputWindowProc proc) {
+    s_windowProc = proc;
+}
 
 void OsInputInitialize(u32 window) {
     s_window = window;

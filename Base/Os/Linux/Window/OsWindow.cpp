@@ -105,21 +105,7 @@ void Dispatch(const SDL_Event& event) {
         return;
     }
     // Events of other windows and of no window are not ours.
-    u32 windowId = 0;
-    switch (event.type) {
-        case SDL_WINDOWEVENT: windowId = event.window.windowID; break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: windowId = event.key.windowID; break;
-        case SDL_TEXTINPUT: windowId = event.text.windowID; break;
-        case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
-        case SDL_MOUSEWHEEL: windowId = event.wheel.windowID; break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: windowId = event.tfinger.windowID; break;
-        default: break;
-    }
+    const u32 windowId = OsInputSdlEventWindow(event);
     const int index = windowId ? FindIndex(windowId) : -1;
     if (index >= 0) {
         OsInputSdlEventToMessages(event, ToProc, (void*)(std::uintptr_t)index);
