@@ -5,6 +5,7 @@
 
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/GrPerf.h"
 
 using HGrDevice = HandleRec*;
 using HGrTexture = HandleRec*;
@@ -52,13 +53,11 @@ void GrDeviceSetModeMetric(HGrDevice device, u32 mode, u32 metric, u32 value);
 void GrDeviceSetMode(HGrDevice device, u32 mode);
 // The current mode of the device (null: the current one), pending settings applied.
 u32 GrDeviceGetMode(HGrDevice device);
-// Performance counters of the device, averaged over a period.
+// The frames of about the last second (GrPerf.h).
 enum : u32 {
-    GR_PERF_COUNTER_FRAMES = 4,  // frames per second
-    GR_PERF_PERIOD_LONG = 3,
+    GR_PERF_COUNTER_FRAMES = GR_COUNTER_FRAMES,
+    GR_PERF_PERIOD_LONG = GR_PERIOD_WINDOW,
 };
-// 0 when nothing was measured.
-float GrPerfGetCounter(u32 counter, u32 period);
 
 // Copies the back buffer into the caller's image memory (uncompressed formats).
 void GrDeviceReadPixels(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits);
