@@ -9,16 +9,6 @@ CIGrDevice* s_defaultDevice;
 
 }  // namespace
 
-CIGrDevice::CIGrDevice(u32 interfaceId) : m_interfaceId(interfaceId) {
-    IGrIdRegister(this, DDI_ID_DEVICE);
-}
-
-CIGrDevice::~CIGrDevice() {
-    if (s_defaultDevice == this)
-        s_defaultDevice = nullptr;
-    GrIdForgetDevice(m_id);
-}
-
 CIGrDevice* IGrDeviceGetDefault() {
     return s_defaultDevice;
 }
