@@ -129,7 +129,11 @@ void GrDevicePreloadTextures(HGrDevice device, u32 count, const HGrTexture textu
 void GrDeviceSetDebugMode(HGrDevice device, u32 mode);
 u32 GrDeviceGetDebugMode(HGrDevice device);
 
-// Copies the back buffer into the caller's image memory (uncompressed formats).
+// Copies the back buffer into the caller's image memory (uncompressed formats);
+// what lies outside the back buffer is left as it was, and all of it is zeroed
+// when the back end cannot read it.
+void GrDeviceCaptureScreen(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits);
+// The same.
 void GrDeviceReadPixels(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits);
 
 // Image memory of a format, size and level count.

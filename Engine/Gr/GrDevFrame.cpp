@@ -2,9 +2,12 @@
 // state: clears, fog, viewport, clip planes, render targets, the cursor and
 // the window. Settings that change before a frame's first drawing are applied
 // with the pending settings; once drawing has begun they apply at once.
+#include <algorithm>
+
 #include "Base/Os/OsPath.h"
 #include "Base/Os/OsSys.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
 
 namespace {
@@ -235,6 +238,40 @@ void GrDevicePreloadTextures(HGrDevice device, u32 count, const HGrTexture textu
         ids[i] = TextureOf(textures[i], "texturePtr")->m_id;
     GrIdMarkPreload(ptr->m_id, count, ids.Ptr(), 0xFFFFFFFF, 0);
     IGrDeviceFlushQueues(ptr);
+}
+
+// The back end hands what it read of the back buffer to this copy: the part
+// that both share, or zeros when it read nothing. The destination is image
+// memory of one level.
+static void CopyRows(void* destBits, GR_FORMAT destFormat, const u32 destDims[2], const void* sourcePixels,
+                     GR_FORMAT sourceFormat, u32 sourcePitch, const u32 sourceDims[2]) {
+    u8* const* dest = (u8* const*)destBits;
+    const u32 destPitch = destDims[0] * ImgFmtGetBitCount(destFormat) / 8;
+    if (!sourcePixels) {
+        // Rows of the destination's own format: a fixed four bytes a pixel
+        // would run past a 16-bit image.
+        std::memset(dest[0], 0, (std::size_t)destPitch * destDims[1]);
+        return;
+    }
+    const ImgDims dims = {std::min(destDims[0], sourceDims[0]), std::min(destDims[1], sourceDims[1])};
+    const u8* source = (const u8*)sourcePixels;
+    ImgBlt(dest, nullptr, destFormat, &destPitch, &source, nullptr, sourceFormat, &sourcePitch, dims, 1, 0, nullptr);
+}
+
+void GrDeviceCaptureScreen(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits) {
+    CIGrDevice* ptr = IGrDeviceResolve(device);
+    const u32 flags = ImgFmtClassify(format);
+    ASSERT(!(flags & IMG_FMT_COMPRESSED));
+    ASSERT(bits);
+    if (ptr->InSubFrame())
+        EndSubFrame(ptr);
+    IGrDeviceQueueRecord(ptr, 2, DDI_CMD_READ_BACK_BUFFER,
+                         DdiCmdReadBackBuffer{{}, CopyRows, format, dims[0], dims[1], bits});
+    IGrDeviceFlushQueues(ptr);
+}
+
+void GrDeviceReadPixels(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits) {
+    GrDeviceCaptureScreen(device, format, dims, bits);
 }
 
 // ---------------------------------------------------------------------------

@@ -62,8 +62,10 @@ void GrPerfGraphAddSample(HGrPerfGraph graph, const float values[]) {
 void IGrPerfGraphAddSample(CIGrPerfGraph* graph, const float values[]) {
     std::memcpy(graph->m_sample.Ptr(), values, graph->m_sample.Bytes());
     // The back end reads the sample where the graph keeps it, at the flush.
+    // Without a default device there is no overlay to show the sample in.
     const u32 device = GrDeviceGetDefaultId();
-    ASSERT(device != DDI_INVALID_ID);
+    if (device == DDI_INVALID_ID)
+        return;
     GrDeviceQueueRecord(device, 2, DDI_CMD_PERF_GRAPH, DdiCmdPerfGraph{{}, graph->m_id, graph->m_sample.Ptr()});
 }
 

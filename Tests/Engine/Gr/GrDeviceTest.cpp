@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Base/Os/OsExe.h"
+#include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeGrSceneFrame.h"
@@ -332,6 +333,73 @@ TEST_F(GrDevice, RenderTargetsHoldTheirTexturesAndTheBackBufferFlushesAtOnce) {
     EXPECT_FALSE(IGrIdExists(DDI_ID_TEXTURE, targetId)) << "the target's last reference went";
 }
 
+TEST_F(GrDevice, WindowCursorCopiesAndPreloadsGoOutOutsideTheSubFrame) {
+    Validated();
+    TestTexture* object = nullptr;
+    HGrTexture texture = NewTexture(&object);
+    const u32 id = object->GetId();
+    FakeGrDdiSetHook([](u32, const DdiCommand* cmd) {
+        if (cmd->type == DDI_CMD_GET_WINDOW)
+            *DdiCommandRead<DdiCmdGetWindow>(cmd).window = (void*)0x1234;
+    });
+    EXPECT_EQ(GrDeviceGetWindow(device), (void*)0x1234);
+    EXPECT_TRUE(GrDeviceWindowCommand(device, 3, 7, 8));
+    EXPECT_TRUE(GrDeviceCopyBackBuffer(device, texture));
+    EXPECT_TRUE(GrDeviceDisableCaps(device, DDI_DISABLE_CAPS_ALLOWED));
+    GrDevicePreloadTextures(device, 1, &texture);
+    const u32 hotSpot[2] = {4, 5};
+    GrDeviceSetCursor(device, texture, hotSpot);
+    HandleClose(texture);
+    EXPECT_TRUE(IGrIdExists(DDI_ID_TEXTURE, id)) << "the cursor keeps its texture";
+    GrDeviceSetCursor(device, nullptr, nullptr);
+    EXPECT_FALSE(IGrIdExists(DDI_ID_TEXTURE, id));
+    GrDeviceFlush(device);
+    char preload[64];
+    std::snprintf(preload, sizeof preload, "#5 PRELOAD_TEXTURES %u", id / 32 + 1);
+    std::string words;
+    for (u32 word = 0; word <= id / 32; ++word) {
+        char text[16];
+        std::snprintf(text, sizeof text, " 0x%x", word == id / 32 ? 1u << id % 32 : 0u);
+        words += text;
+    }
+    const std::string sid = std::to_string(id);
+    EXPECT_EQ(Log(), "#1 GET_WINDOW\n#2 WINDOW_COMMAND 3 7 8\n#3 COPY_BACK_BUFFER " + sid +
+                         "\n#4 DISABLE_CAPS 0x3008000\n" + preload + words + "\n#6 SET_CURSOR " + sid +
+                         " 4 5\n#6 SET_CURSOR -1 0 0\n");
+}
+
+TEST_F(GrDevice, CaptureCopiesWhatBothShareAndZeroesWhenNothingWasRead) {
+    ImgStaticInit();
+    Validated();
+    const u32 source[4] = {0xff000001, 0xff000002, 0xff000003, 0xff000004};  // 2 x 2
+    bool readNothing = false;
+    FakeGrDdiSetHook([&](u32, const DdiCommand* cmd) {
+        if (cmd->type != DDI_CMD_READ_BACK_BUFFER)
+            return;
+        const auto c = DdiCommandRead<DdiCmdReadBackBuffer>(cmd);
+        const u32 destDims[2] = {c.width, c.height}, sourceDims[2] = {2, 2};
+        c.rowCopy(c.pixels, (GR_FORMAT)c.format, destDims, readNothing ? nullptr : source, GR_FORMAT_ARGB8888, 8,
+                  sourceDims);
+    });
+    u32 pixels[3] = {0xdeadbeef, 0xdeadbeef, 0xdeadbeef};
+    u8* bits[1] = {(u8*)pixels};
+    const u32 row[2] = {3, 1};
+    GrDeviceClear(device, DDI_CLEAR_COLOR, nullptr);
+    GrDeviceCaptureScreen(device, GR_FORMAT_ARGB8888, row, bits);
+    EXPECT_EQ(Log(), "#1 CLEAR 1 0x00000000\n#2 READ_BACK_BUFFER format=0 3x1\n") << "the drawing goes out first";
+    EXPECT_FALSE(ptr->InSubFrame());
+    EXPECT_EQ(pixels[0], 0xff000001u);
+    EXPECT_EQ(pixels[1], 0xff000002u);
+    EXPECT_EQ(pixels[2], 0xdeadbeefu) << "outside the back buffer";
+
+    readNothing = true;
+    u16 narrow[4] = {1, 1, 1, 1};
+    bits[0] = (u8*)narrow;
+    GrDeviceCaptureScreen(device, GR_FORMAT_RGB565, row, bits);
+    EXPECT_EQ(narrow[2], 0) << "zeroed";
+    EXPECT_EQ(narrow[3], 1) << "zeros in the image's own pixel size, not four bytes each";
+}
+
 TEST_F(GrDevice, DestructionTellsTheBackEndAndReleasesTheSharedSceneObjectsWithTheLastDevice) {
     Validated();
     const u32 id = ptr->GetId();
@@ -354,6 +422,10 @@ TEST_F(GrDeviceDeathTest, MisuseStopsWithItsText) {
     EXPECT_DEATH(GrDeviceSetMode(device, GR_MODES), "mode < GR_MODES");
     EXPECT_DEATH(GrDevicePopFog(device), "m_count");
     EXPECT_DEATH(GrDeviceSetTitle(device, nullptr), "title");
+    const u32 dims[2] = {4, 4};
+    u8* bits[1] = {nullptr};
+    EXPECT_DEATH(GrDeviceCaptureScreen(device, GR_FORMAT_DXT1, dims, bits), "!\\(flags & IMG_FMT_COMPRESSED\\)");
+    EXPECT_DEATH(GrDeviceCaptureScreen(device, GR_FORMAT_ARGB8888, dims, nullptr), "bits");
     EXPECT_DEATH(GrDeviceSetRenderTarget(device, nullptr, 0, nullptr), "texture \\|\\| useDepthBuffer");
     HGrTexture texture = NewTexture();
     EXPECT_DEATH(GrDeviceSetRenderTarget(device, texture, 0, texture), "!depthTexture \\|\\| useDepthBuffer");
