@@ -72,6 +72,8 @@ CIGrDevice::~CIGrDevice() {
     MemFree(m_title);
     if (m_frameGraph)
         HandleClose(m_frameGraph);
+    // Nothing is queued any more that could point at these.
+    IGrDeviceFreeRetired(this, m_retired.Count());
     if (IGrDeviceGetDefault() == this)
         IGrDeviceSetDefault(nullptr);
     if (!--s_liveDevices) {

@@ -29,6 +29,10 @@ CIGrPerfGraph::CIGrPerfGraph() {
 
 CIGrPerfGraph::~CIGrPerfGraph() {
     MemFree(m_title);
+    if (m_sampleDevice != DDI_INVALID_ID && IGrIdExists(DDI_ID_DEVICE, m_sampleDevice))
+        IGrDeviceRetire(m_sampleDevice, m_sample);
+    else
+        MemFree(m_sample);
     FreeTexts(m_seriesNames);
     FreeTexts(m_toggleNames);
 }
@@ -51,7 +55,7 @@ HGrPerfGraph GrPerfGraphCreate(const wchar* title, u32 seriesCount, const wchar*
     std::memcpy(ptr->m_seriesColors.Ptr(), seriesColors, seriesCount * sizeof(u32));
     ptr->m_range = *range;
     CopyTexts(ptr->m_toggleNames, toggleCount, toggleNames);
-    ptr->m_sample.SetCountExact(seriesCount);
+    ptr->m_sample = (float*)MEMALLOC(seriesCount * sizeof(float), MEM_FLAG_ZERO);
     return HandleCreate(ptr, "HGrPerfGraph", GR_KEY_PERF_GRAPH, nullptr, nullptr);
 }
 
@@ -60,13 +64,14 @@ void GrPerfGraphAddSample(HGrPerfGraph graph, const float values[]) {
 }
 
 void IGrPerfGraphAddSample(CIGrPerfGraph* graph, const float values[]) {
-    std::memcpy(graph->m_sample.Ptr(), values, graph->m_sample.Bytes());
+    std::memcpy(graph->m_sample, values, graph->m_seriesColors.Count() * sizeof(float));
     // The back end reads the sample where the graph keeps it, at the flush.
     // Without a default device there is no overlay to show the sample in.
     const u32 device = GrDeviceGetDefaultId();
     if (device == DDI_INVALID_ID)
         return;
-    GrDeviceQueueRecord(device, 2, DDI_CMD_PERF_GRAPH, DdiCmdPerfGraph{{}, graph->m_id, graph->m_sample.Ptr()});
+    GrDeviceQueueRecord(device, 2, DDI_CMD_PERF_GRAPH, DdiCmdPerfGraph{{}, graph->m_id, graph->m_sample});
+    graph->m_sampleDevice = device;
 }
 
 void DdiPerfGraphGetInfo(u32 graphId, const wchar** title, const wchar* const** seriesNames, u32* seriesCount,

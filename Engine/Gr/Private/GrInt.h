@@ -167,7 +167,14 @@ public:
     float m_smoothTime = 0.03f;
     float m_smoothResidual = 0;
     float m_modelStats[GR_MODEL_STATS] = {};
+    // Storage of destroyed objects that queued records still point at; freed
+    // after the next flush has sent them.
+    TGrowArray<void*> m_retired;
 };
+// Keeps the block (MemAlloc) until the device's queues have gone out.
+void IGrDeviceRetire(u32 deviceId, void* block);
+// Frees the first count retired blocks.
+void IGrDeviceFreeRetired(CIGrDevice* device, u32 count);
 
 // The device of a handle; null names the default device.
 CIGrDevice* IGrDeviceResolve(HGrDevice device);
@@ -234,7 +241,10 @@ public:
     GrPerfRange m_range = {};
     TArray<wchar*> m_toggleNames;
     u32 m_toggleMask = 0xFFFFFFFF;  // written by the back end
-    TArray<float> m_sample;         // the newest, one value per series
+    float* m_sample = nullptr;      // the newest, one value per series
+    // The device whose queue last took a sample; the sample's storage goes to
+    // it when the graph goes, because the record there still points at it.
+    u32 m_sampleDevice = DDI_INVALID_ID;
 };
 void IGrPerfGraphAddSample(CIGrPerfGraph* graph, const float values[]);
 // Callback slots 21 and 22.

@@ -163,6 +163,22 @@ TEST_F(GrPerfGraphs, BackEndReadsTheGraphByIdAndItsSamplesWhereTheGraphKeepsThem
     EXPECT_EQ(toggleCount, 0u);
 }
 
+TEST_F(GrPerfGraphs, SampleOfAGraphClosedBeforeTheFlushStillReachesTheBackEnd) {
+    HGrPerfGraph graph = Create(0);
+    const float values[2] = {3, 4};
+    GrPerfGraphAddSample(graph, values);
+    HandleClose(graph);
+    float seen[2] = {};
+    FakeGrDdiSetHook([&](u32, const DdiCommand* cmd) {
+        if (cmd->type == DDI_CMD_PERF_GRAPH)
+            std::memcpy(seen, DdiCommandRead<DdiCmdPerfGraph>(cmd).sample, sizeof seen);
+    });
+    IGrDeviceFlushQueues(device);
+    EXPECT_EQ(seen[0], 3.0f);
+    EXPECT_EQ(seen[1], 4.0f);
+    EXPECT_EQ(device->m_retired.Count(), 0u) << "freed once sent";
+}
+
 using GrPerfGraphsDeathTest = GrPerfGraphs;
 
 TEST_F(GrPerfGraphsDeathTest, MisuseStopsWithItsText) {
