@@ -79,16 +79,12 @@ void IGrDeviceBeginSubFrame(CIGrDevice* ptr) {
     ptr->m_inSubFrame = 1;
 }
 
-static u32 EndSubFrame(CIGrDevice* ptr) {
+u32 IGrDeviceEndSubFrame(CIGrDevice* ptr) {
     const u32 success = IGrDeviceFlushQueues(ptr);
     GrModelReleasePrepared(ptr->m_id);
     GrLightEndSubFrame();
     ptr->m_inSubFrame = 0;
     return success;
-}
-
-void IGrDeviceEndSubFrame(CIGrDevice* ptr) {
-    EndSubFrame(ptr);
 }
 
 void GrDeviceClear(HGrDevice device, u32 clearFlags, const u32* argbColor) {
@@ -102,7 +98,7 @@ int GrDeviceFlush(HGrDevice device) {
     CIGrDevice* ptr = IGrDeviceResolve(device);
     IGrDeviceBeginFrame(ptr);
     IGrDeviceBeginSubFrame(ptr);
-    return (int)EndSubFrame(ptr);
+    return (int)IGrDeviceEndSubFrame(ptr);
 }
 
 void GrDeviceEndFrame(HGrDevice device) {
@@ -114,7 +110,7 @@ void GrDeviceEndFrame(HGrDevice device) {
         AddFrameSample(ptr);
     IGrDeviceQueueRecord(ptr, 2, DDI_CMD_PRESENT, DdiCmdPresent{{}, ptr->m_skipPresent});
     ptr->m_skipPresent = 0;
-    EndSubFrame(ptr);
+    IGrDeviceEndSubFrame(ptr);
     ptr->m_frameBegun = 0;
     GrFontFrameUpdate();
     GrLightEndFrame();
@@ -219,7 +215,7 @@ void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture texture, int useDepthB
     // Back to the back buffer: what was drawn into the texture goes out before
     // anything else is drawn.
     if (!texture)
-        EndSubFrame(ptr);
+        IGrDeviceEndSubFrame(ptr);
 }
 
 int GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture) {
@@ -240,10 +236,12 @@ void GrDevicePreloadTextures(HGrDevice device, u32 count, const HGrTexture textu
     IGrDeviceFlushQueues(ptr);
 }
 
+namespace {
+
 // The back end hands what it read of the back buffer to this copy: the part
 // that both share, or zeros when it read nothing. The destination is image
 // memory of one level.
-static void CopyRows(void* destBits, GR_FORMAT destFormat, const u32 destDims[2], const void* sourcePixels,
+void CopyRows(void* destBits, GR_FORMAT destFormat, const u32 destDims[2], const void* sourcePixels,
                      GR_FORMAT sourceFormat, u32 sourcePitch, const u32 sourceDims[2]) {
     u8* const* dest = (u8* const*)destBits;
     const u32 destPitch = destDims[0] * ImgFmtGetBitCount(destFormat) / 8;
@@ -258,13 +256,15 @@ static void CopyRows(void* destBits, GR_FORMAT destFormat, const u32 destDims[2]
     ImgBlt(dest, nullptr, destFormat, &destPitch, &source, nullptr, sourceFormat, &sourcePitch, dims, 1, 0, nullptr);
 }
 
+}  // namespace
+
 void GrDeviceCaptureScreen(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits) {
     CIGrDevice* ptr = IGrDeviceResolve(device);
     const u32 flags = ImgFmtClassify(format);
     ASSERT(!(flags & IMG_FMT_COMPRESSED));
     ASSERT(bits);
     if (ptr->InSubFrame())
-        EndSubFrame(ptr);
+        IGrDeviceEndSubFrame(ptr);
     IGrDeviceQueueRecord(ptr, 2, DDI_CMD_READ_BACK_BUFFER,
                          DdiCmdReadBackBuffer{{}, CopyRows, format, dims[0], dims[1], bits});
     IGrDeviceFlushQueues(ptr);

@@ -181,7 +181,8 @@ CIGrDevice* IGrDeviceResolve(HGrDevice device);
 // Frame and sub-frame steps shared by the device's operations.
 void IGrDeviceBeginFrame(CIGrDevice* device);
 void IGrDeviceBeginSubFrame(CIGrDevice* device);
-void IGrDeviceEndSubFrame(CIGrDevice* device);
+// Flushes and lets the scene drop its per-sub-frame state; 1 when the flush succeeded.
+u32 IGrDeviceEndSubFrame(CIGrDevice* device);
 // Sends the pending settings when there are any; 1 when none are left.
 u32 IGrDeviceApplySettings(CIGrDevice* device);
 
