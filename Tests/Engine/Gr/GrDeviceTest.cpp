@@ -182,11 +182,10 @@ TEST_F(GrDevice, SettingsRaiseTheirDirtyBitsOnlyForTheCurrentMode) {
         if (!log.empty())
             log.erase(0, log.find(' '));
         EXPECT_EQ(log, expected);
-        if (c.change == cases[12].change)
-            GrDeviceSetMode(device, GR_MODE_WINDOWED), Validated();
     }
-    EXPECT_EQ(GrDeviceGetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_WIDTH), 1024u);
-    EXPECT_EQ(GrDeviceGetMetric(device, GR_METRIC_WIDTH), 0u) << "never set for the current mode";
+    EXPECT_EQ(GrDeviceGetMetric(device, GR_METRIC_WIDTH), 1024u) << "kept while its mode was not current";
+    EXPECT_EQ(GrDeviceGetMetric(device, GR_METRIC_HEIGHT), 0u) << "never set for the current mode";
+    EXPECT_EQ(GrDeviceGetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT), 480u);
     EXPECT_EQ(GrDeviceGetMetric(device, GR_METRIC_SHADER_QUALITY), 3u);
 }
 
