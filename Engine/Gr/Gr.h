@@ -5,6 +5,7 @@
 
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/GrPerf.h"
 
 using HGrDevice = HandleRec*;
 using HGrTexture = HandleRec*;
@@ -52,15 +53,87 @@ void GrDeviceSetModeMetric(HGrDevice device, u32 mode, u32 metric, u32 value);
 void GrDeviceSetMode(HGrDevice device, u32 mode);
 // The current mode of the device (null: the current one), pending settings applied.
 u32 GrDeviceGetMode(HGrDevice device);
-// Performance counters of the device, averaged over a period.
+// The frames of about the last second (GrPerf.h).
 enum : u32 {
-    GR_PERF_COUNTER_FRAMES = 4,  // frames per second
-    GR_PERF_PERIOD_LONG = 3,
+    GR_PERF_COUNTER_FRAMES = GR_COUNTER_FRAMES,
+    GR_PERF_PERIOD_LONG = GR_PERIOD_WINDOW,
 };
-// 0 when nothing was measured.
-float GrPerfGetCounter(u32 counter, u32 period);
 
-// Copies the back buffer into the caller's image memory (uncompressed formats).
+// --- the device: creation, settings, frames, fog, targets ---
+enum : u32 {
+    GR_MODE_FULLSCREEN = 0,
+    GR_MODE_HIDDEN = 1,
+    GR_MODE_WINDOWED = 2,
+};
+enum : u32 {
+    GR_METRIC_COLOR_BITS = 0,
+    GR_METRIC_DIALOG_MODE = 2,
+    GR_METRIC_FRAME_LIMIT = 3,
+    GR_METRIC_GAMMA = 4,
+    GR_METRIC_ANTIALIAS = 5,
+    GR_METRIC_WINDOW_X = 6,
+    GR_METRIC_WINDOW_Y = 7,
+    GR_METRIC_REFRESH_RATE = 8,
+    GR_METRIC_SHADER_QUALITY = 9,
+    GR_METRIC_WIDTH = 10,
+    GR_METRIC_HEIGHT = 11,
+    GR_METRIC_TEXTURE_FILTER = 12,
+    GR_METRIC_TEXTURE_LOD = 13,
+    GR_METRIC_TRILINEAR = 14,
+    GR_METRIC_VSYNC = 15,
+    GR_METRIC_BORDERLESS = 16,
+    GR_METRIC_DEVICE_ID = 17,
+    GR_METRIC_VENDOR_ID = 18,
+    GR_METRIC_DETAIL_LEVEL_1 = GR_METRIC_CAPS_LEVEL_P,
+    GR_METRIC_DETAIL_LEVEL_2 = GR_METRIC_CAPS_LEVEL_V,
+    GR_METRIC_DESKTOP_REFRESH = 22,
+    GR_METRIC_TEXTURE_MAX_CX = 23,  // reported by the back end only
+    GR_METRIC_TEXTURE_MAX_CY = 24,
+};
+// interfaceId 0: the default interface. With a template, its settings, mode
+// and title are copied. Null when the back end cannot make the device; the
+// first device made becomes the default. Interactive context only.
+HGrDevice GrDeviceCreate(u32 interfaceId, u32 value, HGrDevice templateDevice);
+void GrDeviceSetDefault(HGrDevice device);
+int GrDeviceIsCreated();
+u32 GrDeviceGetInterface(HGrDevice device);
+u32 GrDeviceGetMetric(HGrDevice device, u32 metric);
+// Metric 9 of the device's current mode, 3 when unset.
+u32 GrDeviceGetShaderQuality(u32 deviceId);
+// caps within DDI_DISABLE_CAPS_ALLOWED; nonzero when the back end agreed.
+int GrDeviceDisableCaps(HGrDevice device, u32 caps);
+// Sends the queued drawing; nonzero when the back end took it.
+int GrDeviceFlush(HGrDevice device);
+// Resets the back end's device; owners of render targets watch the count.
+void GrDeviceReset(HGrDevice device);
+u32 GrDeviceGetResetCount(HGrDevice device);
+// End 0 or below start: no fog.
+void GrDeviceSetFog(HGrDevice device, const u32* argbColor, float start, float end);
+void GrDeviceSetFogHeight(HGrDevice device, float height1, float height2);
+void GrDevicePushFog(HGrDevice device);
+void GrDevicePopFog(HGrDevice device);
+// target null: the back buffer. A depth texture needs useDepthBuffer.
+void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture target, int useDepthBuffer, HGrTexture depthTexture);
+// count planes of four floats (a, b, c, d); 0 removes them.
+void GrDeviceSetClipPlanes(HGrDevice device, u32 count, const float planes[][4]);
+int GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture);
+// The native render window, null when there is none. Not inside a sub-frame.
+void* GrDeviceGetWindow(HGrDevice device);
+// Input-method commands 0..6 on the render window. Not inside a sub-frame.
+int GrDeviceWindowCommand(HGrDevice device, u32 command, u32 value1, u32 value2);
+void GrDeviceSetTitle(HGrDevice device, const wchar* title);
+// Four floats at a named constant id (GrMatConstGetId), read by the back end when it draws.
+void GrDeviceSetConstant(HGrDevice device, u32 constantId, const float value[4]);
+// The back end creates these textures at the next flush, which this call makes.
+void GrDevicePreloadTextures(HGrDevice device, u32 count, const HGrTexture textures[]);
+void GrDeviceSetDebugMode(HGrDevice device, u32 mode);
+u32 GrDeviceGetDebugMode(HGrDevice device);
+
+// Copies the back buffer into the caller's image memory (uncompressed formats);
+// what lies outside the back buffer is left as it was, and all of it is zeroed
+// when the back end cannot read it.
+void GrDeviceCaptureScreen(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits);
+// The same.
 void GrDeviceReadPixels(HGrDevice device, GR_FORMAT format, const u32 dims[2], void* bits);
 
 // Image memory of a format, size and level count: one block holding the

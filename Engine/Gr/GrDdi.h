@@ -126,6 +126,10 @@ T DdiCommandRead(const DdiCommand* cmd) {
     return record;
 }
 
+// DDI_CMD_DESTROY_DEVICE, DDI_CMD_RESET, DDI_CMD_CLOSE_WINDOW: no arguments.
+struct DdiCmdBare {
+    DdiCommand hdr;
+};
 struct DdiCmdClear {
     DdiCommand hdr;
     u32 flags;  // DDI_CLEAR_*
@@ -328,11 +332,11 @@ using FDdiCallback = void (*)();
 struct GrDdiCallbacks {
     FDdiCallback TextureSetGetTextures;                         // 0
     void (*DebugMsg)(const char* format, ...);                  // 1: does nothing
-    FDdiCallback DeviceGetConstants;                            // 2
+    const float* (*DeviceGetConstants)(u32 deviceId, u32* count);  // 2: four floats per constant id
     u32 (*DeviceGetMetric)(u32 deviceId, u32 metric, u32* value);  // 3: 1 when set for the current mode
     u32 (*DeviceGetMode)(u32 deviceId, u32* mode);              // 4: 1 when the device has a mode
     void* (*DeviceGetParentWindow)(u32 deviceId);               // 5: always null here
-    const char* (*DeviceGetTitle)(u32 deviceId);                // 6
+    const char* (*DeviceGetTitle)(u32 deviceId);                // 6: "Untitled" when none was set
     void (*DeviceSetMetric)(u32 deviceId, u32 mode, u32 metric, u32 value, u32 markDirty);  // 7
     void (*DeviceSetMode)(u32 deviceId, u32 mode, u32 markDirty);  // 8
     void (*DeviceNotifyReset)(u32 deviceId);                    // 9
@@ -346,9 +350,12 @@ struct GrDdiCallbacks {
     FDdiCallback GeosetGetVertices;                             // 17
     void (*IdMarkRealised)(u32 deviceId, u32 idType, u32 id);   // 18
     u32 (*ModelGetId)(u32 modelId);                             // 19
-    FDdiCallback PerfAddCounter;                                // 20
-    FDdiCallback PerfGraphGetInfo;                              // 21
-    FDdiCallback PerfGraphSetToggleMask;                        // 22
+    void (*PerfAddCounter)(u32 counter, u32 amount);            // 20
+    // 21: a graph that no longer exists answers null texts and counts of 0.
+    void (*PerfGraphGetInfo)(u32 graphId, const wchar** title, const wchar* const** seriesNames, u32* seriesCount,
+                             const u32** seriesColors, float range[2], u32* toggleCount,
+                             const wchar* const** toggleNames, u32* toggleMask);
+    void (*PerfGraphSetToggleMask)(u32 graphId, u32 mask);      // 22
     FDdiCallback MaterialGetPass;                               // 23
     FDdiCallback MatConstRegister;                              // 24
     FDdiCallback MatConstGetName;                               // 25

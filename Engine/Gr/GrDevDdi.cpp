@@ -26,7 +26,18 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
     static const GrDdiCallbacks s_callbacks = [] {
         GrDdiCallbacks callbacks = {};
         callbacks.DebugMsg = IGrDdiDebugMsg;
+        callbacks.DeviceGetConstants = DdiDeviceGetConstants;
+        callbacks.DeviceGetMetric = DdiDeviceGetMetric;
+        callbacks.DeviceGetMode = DdiDeviceGetMode;
+        callbacks.DeviceGetParentWindow = DdiDeviceGetParentWindow;
+        callbacks.DeviceGetTitle = DdiDeviceGetTitle;
+        callbacks.DeviceSetMetric = DdiDeviceSetMetric;
+        callbacks.DeviceSetMode = DdiDeviceSetMode;
+        callbacks.DeviceNotifyReset = DdiDeviceNotifyReset;
         callbacks.IdMarkRealised = DdiIdMarkRealised;
+        callbacks.PerfAddCounter = GrPerfAddCounter;
+        callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;
+        callbacks.PerfGraphSetToggleMask = DdiPerfGraphSetToggleMask;
         return callbacks;
     }();
     return &s_callbacks;

@@ -9,16 +9,6 @@ CIGrDevice* s_defaultDevice;
 
 }  // namespace
 
-CIGrDevice::CIGrDevice(u32 interfaceId) : m_interfaceId(interfaceId) {
-    IGrIdRegister(this, DDI_ID_DEVICE);
-}
-
-CIGrDevice::~CIGrDevice() {
-    if (s_defaultDevice == this)
-        s_defaultDevice = nullptr;
-    GrIdForgetDevice(m_id);
-}
-
 CIGrDevice* IGrDeviceGetDefault() {
     return s_defaultDevice;
 }
@@ -47,6 +37,20 @@ void IGrQueueGrow(GrQueue* queue, u32 bytes) {
     queue->limit = data + capacity;
 }
 
+void IGrDeviceRetire(u32 deviceId, void* block) {
+    static_cast<CIGrDevice*>(IGrIdDeref(DDI_ID_DEVICE, deviceId))->m_retired.Add(block);
+}
+
+void IGrDeviceFreeRetired(CIGrDevice* device, u32 count) {
+    TGrowArray<void*>& retired = device->m_retired;
+    for (u32 i = 0; i < count; ++i)
+        MemFree(retired[i]);
+    const u32 left = retired.Count() - count;
+    if (left)
+        std::memmove(retired.Ptr(), retired.Ptr() + count, left * sizeof(void*));
+    retired.Shrink(left);
+}
+
 void* IGrDeviceAllocRedirected(CIGrDevice* device, u32 queue, u32 bytes) {
     // What the back end is reading now must not grow under it: such a record
     // goes to the next queue (after a queue-2 flush, ahead of the next one).
@@ -62,6 +66,9 @@ u32 IGrDeviceFlushQueues(CIGrDevice* device) {
     ASSERTMSG(device->m_queueFlushing == GR_QUEUES, "m_queueFlushing == GR_QUEUES");
     const u32 id = device->m_id;
     GrIdQueuePreload(id);
+    // Blocks retired during this flush may back records it redirected to the
+    // next one.
+    const u32 retired = device->m_retired.Count();
     // Pending texture updates join queue 1 here once textures send them.
     u32 success = 1;
     device->m_queueFlushing = 0;
@@ -75,5 +82,6 @@ u32 IGrDeviceFlushQueues(CIGrDevice* device) {
         device->m_queueFlushing = q + 1;
     }
     GrIdClearPreload(id);
+    IGrDeviceFreeRetired(device, retired);
     return success;
 }

@@ -2,6 +2,8 @@
 // image memory, conversions, flips and filters.
 #include "Engine/Gr/Private/GrImage.h"
 
+#include "Engine/Gr/GrPerf.h"
+
 ImgDims GrImageToDims(const u32 dims[2]) {
     return {dims[0], dims[1]};
 }
@@ -17,12 +19,6 @@ u32 GrImageResolveLevels(const ImgDims& dims, u32 levels) {
     return levels && levels < full ? levels : full;
 }
 
-void GrImageTraceSlowBlt(const char* label, GR_FORMAT destFormat, GR_FORMAT sourceFormat, u32 bltFlags) {
-    // The performance counters' slow-blit trace takes this over when they
-    // are linked; like the debug trace, it shows nowhere.
-    DebugMsg(label, destFormat, sourceFormat, bltFlags);
-}
-
 void GrImageBltChain(u8* const* destBits, const u32* destPalette, GR_FORMAT destFormat, const u8* const* sourceBits,
                      const u32* sourcePalette, GR_FORMAT sourceFormat, const ImgDims& dims, u32 levels, u32 bltFlags,
                      const char* label) {
@@ -33,7 +29,7 @@ void GrImageBltChain(u8* const* destBits, const u32* destPalette, GR_FORMAT dest
         ImgBlt(destBits + first, destPalette, destFormat, nullptr, sourceBits + first, sourcePalette, sourceFormat,
                nullptr, GrImageLevelDims(dims, first), run, bltFlags, &passes);
         if (passes == 2 && label && !first)
-            GrImageTraceSlowBlt(label, destFormat, sourceFormat, bltFlags);
+            GrPerfLogSlowBlt(__FILE__, __LINE__, label, destFormat, sourceFormat, bltFlags);
     }
 }
 
@@ -58,7 +54,7 @@ void GrImageBlt(void* destBits, void* destPalette, GR_FORMAT destFormat, const v
     ImgBlt((u8* const*)destBits, (const u32*)destPalette, destFormat, nullptr, (const u8* const*)sourceBits,
            (const u32*)sourcePalette, sourceFormat, nullptr, d, GrImageResolveLevels(d, levels), bltFlags, &passes);
     if (passes == 2)
-        GrImageTraceSlowBlt("GrImageBlt()", destFormat, sourceFormat, bltFlags);
+        GrPerfLogSlowBlt(__FILE__, __LINE__, "GrImageBlt()", destFormat, sourceFormat, bltFlags);
 }
 
 void GrImageBltRect(void* destBits, void* destPalette, GR_FORMAT destFormat, const u32 destPos[2],
@@ -89,7 +85,7 @@ void GrImageBltRect(void* destBits, void* destPalette, GR_FORMAT destFormat, con
                (const u8* const*)sourceBits, (const u32*)sourcePalette, sourceFormat, rect, sd, nullptr, common,
                bltFlags, &passes);
     if (passes == 2)
-        GrImageTraceSlowBlt("GrImageBlt()", destFormat, sourceFormat, bltFlags);
+        GrPerfLogSlowBlt(__FILE__, __LINE__, "GrImageBlt()", destFormat, sourceFormat, bltFlags);
 }
 
 void GrImageFlip(void* bits, GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags) {

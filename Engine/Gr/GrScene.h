@@ -49,3 +49,13 @@ float GrTransConvertFov(float fov, float aspect, int fromType, int toType);
 void GrTransPerspective(u32 transform, float fov, float nearDist, float aspect, int type);
 // The world point on the ray through the normalised device point (x, y).
 float* GrTransUnproject(float out[3], float x, float y, bool farPlane);
+
+// --- the device's sub-frames and frames ---
+// Forgets the models prepared for the device (DDI id) since its last sub-frame.
+void GrModelReleasePrepared(u32 deviceId);
+// Clears the lights' per-sub-frame marks.
+void GrLightEndSubFrame();
+// Adds the frame's light count to the lights' performance counter.
+void GrLightEndFrame();
+// Releases the spare view states when the last device goes.
+void GrTransReleaseShared();

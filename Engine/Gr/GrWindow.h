@@ -13,13 +13,7 @@
 #include "Base/Os/OsInput.h"
 #include "Base/Os/OsWindow.h"
 #include "Base/Rtl/RtlTypes.h"
-
-// The device's modes, as the window keeps them.
-enum : u32 {
-    WIN_MODE_FULL_SCREEN = 0,
-    WIN_MODE_HIDDEN = 1,
-    WIN_MODE_WINDOWED = 2,
-};
+#include "Engine/Gr/Gr.h"  // the device's modes (GR_MODE_*), which the window keeps
 
 // Frame styles of the windowed mode.
 enum : u32 {

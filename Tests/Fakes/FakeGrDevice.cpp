@@ -62,7 +62,7 @@ u32 GrDeviceGetMetric(u32 metric) {
     return GrDeviceGetModeMetric(nullptr, FakeGrDevice().currentMode, metric);
 }
 
-float GrPerfGetCounter(u32, u32) {
+u32 GrPerfGetCounter(u32, u32) {
     return FakeGrDevice().perfCounter;
 }
 

@@ -20,7 +20,7 @@ struct FakeGrDeviceState {
     // GrDeviceGetMode answers it; GrDeviceGetMetric reads the metrics of this mode.
     u32 currentMode = 0;
     // GrPerfGetCounter answers it for every counter and period.
-    float perfCounter = 0;
+    u32 perfCounter = 0;
     // ImageExpandQtex answers expandResult and writes expandOutput as the expanded copy.
     u32 expandResult = 1;
     std::vector<u8> expandOutput;

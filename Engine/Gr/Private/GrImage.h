@@ -14,8 +14,6 @@ u32 GrImageResolveLevels(const ImgDims& dims, u32 levels);
 inline bool GrImageIsPow2(u32 v) {
     return v && !(v & (v - 1));
 }
-// A conversion that went through ARGB 8888 for want of a direct converter.
-void GrImageTraceSlowBlt(const char* label, GR_FORMAT destFormat, GR_FORMAT sourceFormat, u32 bltFlags);
 // Converts packed levels in runs that one blit takes, so that any chain a
 // file may hold converts; a two-pass run traces label (null: no trace).
 void GrImageBltChain(u8* const* destBits, const u32* destPalette, GR_FORMAT destFormat, const u8* const* sourceBits,

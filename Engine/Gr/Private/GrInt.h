@@ -5,6 +5,7 @@
 
 #include "Base/Os/OsLock.h"
 #include "Base/Rtl/Rtl.h"
+#include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDdi.h"
 
 // ---------------------------------------------------------------------------
@@ -103,19 +104,87 @@ struct GrQueue {
 // Makes room for bytes more.
 void IGrQueueGrow(GrQueue* queue, u32 bytes);
 
-// The part of the device that the command stream owns; the device's own
-// state derives from it.
+// Handle access keys of the front end's objects.
+constexpr u32 GR_KEY_DEVICE = HANDLE_KEY('g', 'r', 'd', 'v');
+constexpr u32 GR_KEY_PERF_GRAPH = HANDLE_KEY('g', 'r', 'p', 'g');
+constexpr u32 GR_KEY_TEXTURE = HANDLE_KEY('g', 'r', 't', 'x');
+
+enum : u32 {
+    GR_DEBUGS = 6,
+    GR_MODEL_STATS = 9,
+    // Everything but the window style, which only the borderless setting raises.
+    GR_DIRTY_ALL = 0xFFF7FFFF,
+    GR_DIRTY_CLIP_PLANES = 0x2,
+    GR_DIRTY_FOG = 0x40,
+    GR_DIRTY_TITLE = 0x10000,
+    GR_DIRTY_VIEWPORT = 0x40000,
+};
+
+// One element of the fog stack; the heights lie in reverse order of their
+// command's arguments.
+struct GrFogState {
+    u32 color;
+    float start;
+    float end;
+    float height2;
+    float height1;
+};
+
+// The object behind HGrDevice. Devices made here directly (tests of the
+// command stream) have no back-end device until a creation record goes out.
 class CIGrDevice : public CIGrIdObject {
 public:
-    // Registers the device as id type 1.
+    // Registers the device as id type 1 and links it into the device count.
     explicit CIGrDevice(u32 interfaceId);
+    // Tells the back end, releases what the device holds and forgets its ids.
     ~CIGrDevice() override;
 
+    bool InFrame() const { return m_frameBegun != 0; }
+    bool InSubFrame() const { return m_inSubFrame != 0; }
+
+    u32 m_debugMode = 0;
+    u32 m_skipPresent = 0;
+    TGrowArray<GrFogState> m_fogStack{12};  // never empty
+    u32 m_frameBegun = 0;
+    u32 m_inSubFrame = 0;
     u32 m_interfaceId;
+    TGrowArray<float> m_constants{16 * 4};  // four floats per constant id
+    u32 m_metrics[GR_MODES][GR_METRICS] = {};
+    u32 m_metricSet[GR_MODES] = {};
+    u32 m_mode = GR_MODES;
     GrQueue m_queues[GR_QUEUES];
     // The queue now in the back end, GR_QUEUES outside a flush.
     u32 m_queueFlushing = GR_QUEUES;
+    HGrTexture m_cursorTexture = nullptr;
+    HGrTexture m_targetTexture = nullptr;
+    HGrTexture m_depthTexture = nullptr;
+    u32 m_resetCount = 0;
+    char* m_title = nullptr;
+    u32 m_dirty = GR_DIRTY_ALL;
+    u64 m_lastPresentTime = 0;  // 100 ns units
+    HGrPerfGraph m_frameGraph = nullptr;
+    // The frame graph's smoothed frame time and what smoothing still owes, in s.
+    float m_smoothTime = 0.03f;
+    float m_smoothResidual = 0;
+    float m_modelStats[GR_MODEL_STATS] = {};
+    // Storage of destroyed objects that queued records still point at; freed
+    // after the next flush has sent them.
+    TGrowArray<void*> m_retired;
 };
+// Keeps the block (MemAlloc) until the device's queues have gone out.
+void IGrDeviceRetire(u32 deviceId, void* block);
+// Frees the first count retired blocks.
+void IGrDeviceFreeRetired(CIGrDevice* device, u32 count);
+
+// The device of a handle; null names the default device.
+CIGrDevice* IGrDeviceResolve(HGrDevice device);
+// Frame and sub-frame steps shared by the device's operations.
+void IGrDeviceBeginFrame(CIGrDevice* device);
+void IGrDeviceBeginSubFrame(CIGrDevice* device);
+// Flushes and lets the scene drop its per-sub-frame state; 1 when the flush succeeded.
+u32 IGrDeviceEndSubFrame(CIGrDevice* device);
+// Sends the pending settings when there are any; 1 when none are left.
+u32 IGrDeviceApplySettings(CIGrDevice* device);
 
 // A record for the queue now in the back end, placed in the next queue.
 void* IGrDeviceAllocRedirected(CIGrDevice* device, u32 queue, u32 bytes);
@@ -155,3 +224,53 @@ void IGrDeviceSetDefault(CIGrDevice* device);
 // else 1.
 using FDdiCall = u32 (*)(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer);
 u32 IGrDeviceProbeInterface(FDdiCall ddi);
+
+// ---------------------------------------------------------------------------
+// Performance counters and graphs
+
+// Start-up state: every counter 0 and one snapshot of them at the current time.
+void IGrPerfReset();
+
+class CIGrPerfGraph : public CIGrIdObject {
+public:
+    CIGrPerfGraph();
+    ~CIGrPerfGraph() override;
+
+    wchar* m_title = nullptr;
+    TArray<wchar*> m_seriesNames;
+    TArray<u32> m_seriesColors;
+    GrPerfRange m_range = {};
+    TArray<wchar*> m_toggleNames;
+    u32 m_toggleMask = 0xFFFFFFFF;  // written by the back end
+    float* m_sample = nullptr;      // the newest, one value per series
+    // The device whose queue last took a sample; the sample's storage goes to
+    // it when the graph goes, because the record there still points at it.
+    u32 m_sampleDevice = DDI_INVALID_ID;
+};
+void IGrPerfGraphAddSample(CIGrPerfGraph* graph, const float values[]);
+// Callback slots 21 and 22.
+void DdiPerfGraphGetInfo(u32 graphId, const wchar** title, const wchar* const** seriesNames, u32* seriesCount,
+                         const u32** seriesColors, float range[2], u32* toggleCount,
+                         const wchar* const** toggleNames, u32* toggleMask);
+void DdiPerfGraphSetToggleMask(u32 graphId, u32 mask);
+
+// Callback slots 2 to 9.
+const float* DdiDeviceGetConstants(u32 deviceId, u32* count);
+u32 DdiDeviceGetMetric(u32 deviceId, u32 metric, u32* value);
+u32 DdiDeviceGetMode(u32 deviceId, u32* mode);
+void* DdiDeviceGetParentWindow(u32 deviceId);
+const char* DdiDeviceGetTitle(u32 deviceId);
+void DdiDeviceSetMetric(u32 deviceId, u32 mode, u32 metric, u32 value, u32 markDirty);
+void DdiDeviceSetMode(u32 deviceId, u32 mode, u32 markDirty);
+void DdiDeviceNotifyReset(u32 deviceId);
+
+// ---------------------------------------------------------------------------
+// What the device's frames call in the texture, material and font code; they
+// do nothing until those parts of the front end exist.
+void IGrTextureResetBudget();
+void IGrTexturePump();
+void IGrTextureCubePump();
+void IGrTextureMakeReady(HGrTexture texture);
+void GrMaterialPollFiles();
+void GrFontFrameUpdate();
+void FntColorAge(u32 releaseAll);

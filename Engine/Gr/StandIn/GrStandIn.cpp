@@ -32,7 +32,7 @@ u32 GrDeviceGetMetric(u32) {
 }
 
 // No frames are drawn, so none are counted.
-float GrPerfGetCounter(u32, u32) {
+u32 GrPerfGetCounter(u32, u32) {
     return 0;
 }
 

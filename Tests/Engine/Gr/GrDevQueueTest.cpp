@@ -18,6 +18,8 @@ protected:
         id = device->GetId();
     }
     void TearDown() override {
+        // The device's destruction goes through the back end too.
+        FakeGrDdiSetHook(nullptr);
         delete device;
         FakeGrDdiReset();
     }

@@ -115,8 +115,8 @@ void CWin32Window::ClipCursor(bool confine) {
 
 void CWin32Window::Destroy() {
     ResetCursor();
-    if (m_mode != WIN_MODE_HIDDEN) {
-        m_mode = WIN_MODE_HIDDEN;
+    if (m_mode != GR_MODE_HIDDEN) {
+        m_mode = GR_MODE_HIDDEN;
         --s_visible;
     }
     if (!s_visible) {
@@ -143,7 +143,7 @@ bool CWin32Window::IsIconic() {
 }
 
 OsRect CWin32Window::GetRect() {
-    if (m_mode == WIN_MODE_FULL_SCREEN)
+    if (m_mode == GR_MODE_FULLSCREEN)
         return {0, 0, (i32)m_desktopWidth, (i32)m_desktopHeight};
     SDL_Rect r = {0, 0, 0, 0};
     SDL_GetWindowPosition(m_hwnd, &r.x, &r.y);
@@ -177,16 +177,16 @@ void CWin32Window::SetDesktopSize(u32 width, u32 height) {
 
 void CWin32Window::SetStyle(u32 mode, u32 frameStyle, OsHwnd parent) {
     ASSERT(mode < 3);
-    if (m_mode == WIN_MODE_HIDDEN && mode != WIN_MODE_HIDDEN)
+    if (m_mode == GR_MODE_HIDDEN && mode != GR_MODE_HIDDEN)
         ++s_visible;
-    else if (m_mode != WIN_MODE_HIDDEN && mode == WIN_MODE_HIDDEN)
+    else if (m_mode != GR_MODE_HIDDEN && mode == GR_MODE_HIDDEN)
         --s_visible;
     m_mode = mode;
     m_frameStyle = frameStyle;
     m_parent = parent;
-    if (mode == WIN_MODE_HIDDEN || parent)
+    if (mode == GR_MODE_HIDDEN || parent)
         return;
-    if (mode == WIN_MODE_WINDOWED) {
+    if (mode == GR_MODE_WINDOWED) {
         ClipCursor(false);
         SDL_SetWindowFullscreen(m_hwnd, 0);
         SDL_SetWindowAlwaysOnTop(m_hwnd, SDL_FALSE);
@@ -200,7 +200,7 @@ void CWin32Window::SetStyle(u32 mode, u32 frameStyle, OsHwnd parent) {
 }
 
 void CWin32Window::Move(i32 x, i32 y, i32 width, i32 height) {
-    if (m_mode == WIN_MODE_FULL_SCREEN && !m_parent) {
+    if (m_mode == GR_MODE_FULLSCREEN && !m_parent) {
         // The window covers the monitor already; the game hears the back buffer's size.
         OsInputOnWindowMessage(m_windowId, OS_WM_SIZE, 0, ((u32)(u16)height << 16) | (u16)width);
         return;
@@ -215,7 +215,7 @@ void CWin32Window::SetTitle(const char* title) {
 }
 
 void CWin32Window::Show() {
-    if (m_mode == WIN_MODE_HIDDEN)
+    if (m_mode == GR_MODE_HIDDEN)
         SDL_HideWindow(m_hwnd);
     else
         SDL_ShowWindow(m_hwnd);

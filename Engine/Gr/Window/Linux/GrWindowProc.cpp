@@ -55,7 +55,7 @@ bool CWin32Window::Proc(const SDL_Event& event) {
             break;
     }
     // A hidden window gives the game no input.
-    return m_mode == WIN_MODE_HIDDEN;
+    return m_mode == GR_MODE_HIDDEN;
 }
 
 bool CWin32Window::OnWindowEvent(const SDL_WindowEvent& event) {
@@ -74,7 +74,7 @@ bool CWin32Window::OnWindowEvent(const SDL_WindowEvent& event) {
             Send(WIN_EVENT_FULL_SCREEN);
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            ClipCursor(m_mode == WIN_MODE_FULL_SCREEN);
+            ClipCursor(m_mode == GR_MODE_FULLSCREEN);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ClipCursor(false);
@@ -95,7 +95,7 @@ void CWin32Window::OnKeyDown(const SDL_KeyboardEvent& event) {
     if (alt && (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER)) {
         // Holding the keys switches once.
         if (!event.repeat)
-            Send(m_mode == WIN_MODE_FULL_SCREEN ? WIN_EVENT_WINDOWED : WIN_EVENT_FULL_SCREEN);
+            Send(m_mode == GR_MODE_FULLSCREEN ? WIN_EVENT_WINDOWED : WIN_EVENT_FULL_SCREEN);
         return;
     }
     if (alt) {

@@ -211,33 +211,33 @@ TEST_F(GrWindowSdl, EventsReachTheBackEndAsEventCodesAndTheRestTheInputLayer) {
         std::vector<std::string> events;
         u32 firstRecord;  // NONE: the input layer hears nothing
     } cases[] = {
-        {"moved", WIN_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_MOVED, -5, 20), {"2 -5 20"}, OS_MSG_WINDOW_MOVE},
-        {"sized", WIN_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), {"3 800 600"},
+        {"moved", GR_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_MOVED, -5, 20), {"2 -5 20"}, OS_MSG_WINDOW_MOVE},
+        {"sized", GR_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), {"3 800 600"},
          OS_MSG_SIZE},
-        {"focus", WIN_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED), {}, OS_MSG_ACTIVATE_APP},
-        {"focus in full screen", WIN_MODE_FULL_SCREEN, WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED), {},
+        {"focus", GR_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED), {}, OS_MSG_ACTIVATE_APP},
+        {"focus in full screen", GR_MODE_FULLSCREEN, WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED), {},
          OS_MSG_ACTIVATE_APP},
-        {"focus lost", WIN_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST), {}, OS_MSG_ACTIVATE},
-        {"maximise: full screen", WIN_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_MAXIMIZED), {"5"}, NONE},
+        {"focus lost", GR_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST), {}, OS_MSG_ACTIVATE},
+        {"maximise: full screen", GR_MODE_WINDOWED, WindowEvent(id, SDL_WINDOWEVENT_MAXIMIZED), {"5"}, NONE},
         // Alt+Enter and Alt+F4 stay with the system: the game sees no key.
-        {"Alt+Enter windowed", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_RETURN, KMOD_LALT), {"5"}, NONE},
-        {"Alt+Enter on the pad", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_KP_ENTER, KMOD_RALT), {"5"},
+        {"Alt+Enter windowed", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_RETURN, KMOD_LALT), {"5"}, NONE},
+        {"Alt+Enter on the pad", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_KP_ENTER, KMOD_RALT), {"5"},
          OS_MSG_KEY_DOWN},
-        {"Alt+Enter in full screen", WIN_MODE_FULL_SCREEN, Key(id, SDL_SCANCODE_RETURN, KMOD_LALT), {"6"}, NONE},
-        {"Alt+Enter held", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_RETURN, KMOD_LALT, true), {}, NONE},
-        {"Alt alone", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_LALT, KMOD_LALT), {}, OS_MSG_KEY_DOWN},
-        {"Alt+A", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_A, KMOD_LALT), {"8 97"}, OS_MSG_KEY_DOWN},
-        {"Alt+Shift+A", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_A, KMOD_LALT | KMOD_LSHIFT), {"8 65"},
+        {"Alt+Enter in full screen", GR_MODE_FULLSCREEN, Key(id, SDL_SCANCODE_RETURN, KMOD_LALT), {"6"}, NONE},
+        {"Alt+Enter held", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_RETURN, KMOD_LALT, true), {}, NONE},
+        {"Alt alone", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_LALT, KMOD_LALT), {}, OS_MSG_KEY_DOWN},
+        {"Alt+A", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_A, KMOD_LALT), {"8 97"}, OS_MSG_KEY_DOWN},
+        {"Alt+Shift+A", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_A, KMOD_LALT | KMOD_LSHIFT), {"8 65"},
          OS_MSG_KEY_DOWN},
-        {"Alt+F4", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_F4, KMOD_LALT), {}, NONE},
-        {"Tab", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_TAB, KMOD_NONE), {"7 0"}, OS_MSG_KEY_DOWN},
-        {"Shift+Tab", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_TAB, KMOD_RSHIFT), {"7 1"}, OS_MSG_KEY_DOWN},
-        {"Ctrl+Tab", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_TAB, KMOD_LCTRL), {}, OS_MSG_KEY_DOWN},
-        {"a key", WIN_MODE_WINDOWED, Key(id, SDL_SCANCODE_A, KMOD_NONE), {}, OS_MSG_KEY_DOWN},
-        {"the mouse", WIN_MODE_WINDOWED, Motion(id, 0), {}, OS_MSG_MOUSE_MOVE},
-        {"the mouse SDL makes of a touch", WIN_MODE_WINDOWED, Motion(id, SDL_TOUCH_MOUSEID), {}, NONE},
-        {"a key of a hidden window", WIN_MODE_HIDDEN, Key(id, SDL_SCANCODE_A, KMOD_NONE), {}, NONE},
-        {"another window's key", WIN_MODE_WINDOWED, Key(id + 100, SDL_SCANCODE_TAB, KMOD_NONE), {},
+        {"Alt+F4", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_F4, KMOD_LALT), {}, NONE},
+        {"Tab", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_TAB, KMOD_NONE), {"7 0"}, OS_MSG_KEY_DOWN},
+        {"Shift+Tab", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_TAB, KMOD_RSHIFT), {"7 1"}, OS_MSG_KEY_DOWN},
+        {"Ctrl+Tab", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_TAB, KMOD_LCTRL), {}, OS_MSG_KEY_DOWN},
+        {"a key", GR_MODE_WINDOWED, Key(id, SDL_SCANCODE_A, KMOD_NONE), {}, OS_MSG_KEY_DOWN},
+        {"the mouse", GR_MODE_WINDOWED, Motion(id, 0), {}, OS_MSG_MOUSE_MOVE},
+        {"the mouse SDL makes of a touch", GR_MODE_WINDOWED, Motion(id, SDL_TOUCH_MOUSEID), {}, NONE},
+        {"a key of a hidden window", GR_MODE_HIDDEN, Key(id, SDL_SCANCODE_A, KMOD_NONE), {}, NONE},
+        {"another window's key", GR_MODE_WINDOWED, Key(id + 100, SDL_SCANCODE_TAB, KMOD_NONE), {},
          OS_MSG_KEY_DOWN},
     };
     for (const Case& c : cases) {
@@ -251,7 +251,7 @@ TEST_F(GrWindowSdl, EventsReachTheBackEndAsEventCodesAndTheRestTheInputLayer) {
     }
 
     // A change of the displays reaches every render window.
-    window->SetStyle(WIN_MODE_WINDOWED, WIN_FRAME_NORMAL, nullptr);
+    window->SetStyle(GR_MODE_WINDOWED, WIN_FRAME_NORMAL, nullptr);
     Win32Window* second = Win32WindowCreate("Second", 0, OnEvent, USER);
     ASSERT_NE(second, nullptr);
     Pump();
@@ -290,7 +290,7 @@ TEST_F(GrWindowSdl, DestroyingTheLastVisibleWindowAsksToQuit) {
         Win32Window* second = Win32WindowCreate("Second", 0, OnEvent, USER);
         ASSERT_TRUE(first && second);
         if (c.hideSecond)
-            second->SetStyle(WIN_MODE_HIDDEN, WIN_FRAME_NORMAL, nullptr);
+            second->SetStyle(GR_MODE_HIDDEN, WIN_FRAME_NORMAL, nullptr);
         Pump();
         g_events.clear();
         first->Destroy();
@@ -308,13 +308,13 @@ TEST_F(GrWindowSdl, FullScreenRectangleAndSizeAreTheDevicesOwn) {
     Win32Window* window = Win32WindowCreate("Orvane", 0, OnEvent, USER);
     ASSERT_NE(window, nullptr);
     window->SetDesktopSize(1280, 720);
-    window->SetStyle(WIN_MODE_WINDOWED, WIN_FRAME_NORMAL, nullptr);
+    window->SetStyle(GR_MODE_WINDOWED, WIN_FRAME_NORMAL, nullptr);
     window->Move(40, 50, 640, 480);
     Pump();
     OsRect rect = window->GetRect();
     EXPECT_EQ(std::vector<i32>({rect.left, rect.top, rect.right, rect.bottom}), std::vector<i32>({40, 50, 680, 530}));
 
-    window->SetStyle(WIN_MODE_FULL_SCREEN, WIN_FRAME_NORMAL, nullptr);
+    window->SetStyle(GR_MODE_FULLSCREEN, WIN_FRAME_NORMAL, nullptr);
     Pump();
     rect = window->GetRect();
     EXPECT_EQ(std::vector<i32>({rect.left, rect.top, rect.right, rect.bottom}), std::vector<i32>({0, 0, 1280, 720}));
@@ -356,7 +356,7 @@ TEST(GrWindowXvfb, SizeFocusCursorCloseAndModeSwitch) {
     g_events.clear();
     Win32Window* window = Win32WindowCreate("Orvane", 0, OnEvent, USER);
     ASSERT_NE(window, nullptr);
-    window->SetStyle(WIN_MODE_WINDOWED, WIN_FRAME_NORMAL, nullptr);
+    window->SetStyle(GR_MODE_WINDOWED, WIN_FRAME_NORMAL, nullptr);
 
     // Without a window manager the shown window takes the focus.
     std::vector<u32> records;
@@ -384,7 +384,7 @@ TEST(GrWindowXvfb, SizeFocusCursorCloseAndModeSwitch) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
 
-    window->SetStyle(WIN_MODE_FULL_SCREEN, WIN_FRAME_NORMAL, nullptr);
+    window->SetStyle(GR_MODE_FULLSCREEN, WIN_FRAME_NORMAL, nullptr);
     Pump();
     g_events.clear();
     Push(Key(IdOf(window), SDL_SCANCODE_RETURN, KMOD_LALT));

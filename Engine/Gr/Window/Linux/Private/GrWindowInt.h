@@ -36,7 +36,7 @@ public:
     u32 m_ownCursor;  // bit 0: the window keeps its own cursor
     Win32WindowCallback m_callback;
     void* m_user;
-    u32 m_mode = WIN_MODE_WINDOWED;
+    u32 m_mode = GR_MODE_WINDOWED;
     u32 m_frameStyle = WIN_FRAME_NORMAL;
     SDL_Window* m_hwnd = nullptr;
     u32 m_windowId = 0;  // SDL's id of m_hwnd
