@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "Base/Os/OsProcess.h"
+
 u32 DdiThreadGetId() {
     static std::atomic<u32> s_lastId;
     thread_local const u32 t_id = ++s_lastId;
@@ -25,8 +27,9 @@ u32 DdiBackEndRun(DdiBackEnd* backEnd, u32 deviceIndex, u32 bytes, const void* b
     ASSERTMSG(backEnd->threadId == threadId, "s_threadId == threadId");
     if (deviceIndex >= backEnd->devices.Count())
         backEnd->devices.SetCount(deviceIndex + 1);
-    // The x87 precision control is left alone: float math runs in SSE
-    // registers here, which it does not affect.
+    // Back ends run in single precision, the window's handlers too; on
+    // x86-64 this only reaches x87 code, SSE math is single or double by type.
+    const u32 precision = OsSetFpuPrecision(OS_FPU_PRECISION_SINGLE);
     const u8* at = (const u8*)buffer;
     u32 remaining = bytes;
     u32 result = DDI_RESULT_OK;
@@ -44,5 +47,6 @@ u32 DdiBackEndRun(DdiBackEnd* backEnd, u32 deviceIndex, u32 bytes, const void* b
         at += size;
         remaining -= size;
     }
+    OsSetFpuPrecision(precision);
     return result;
 }
