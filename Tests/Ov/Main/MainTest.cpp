@@ -156,7 +156,9 @@ TEST(Main, ExitOptionQuitsAtOnce) {
     ASSERT_NE(-1, status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
-    EXPECT_LT(elapsed.count(), 1000);
+    // Loose: a sanitizer build on a busy two-core machine needs about a second
+    // just to start; a program that ignored the option would run on for ever.
+    EXPECT_LT(elapsed.count(), 5000);
 }
 
 TEST_F(MainProgram, LogFileLiesBesideTheProgram) {
