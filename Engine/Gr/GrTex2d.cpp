@@ -25,6 +25,18 @@ void NoBitsDims(u32 level, u32 dims[2]) {
 
 }  // namespace
 
+u32 IGrTextureLevelCount(u32 flags, GR_FORMAT format, const ImgDims& dims, u32 provided, u32 requested) {
+    u32 levels = ImgCalcLevelCount(dims);
+    if (requested && (flags & GR_TEXTURE_FORCE_MIP_LEVELS))
+        levels = GrImageResolveLevels(dims, requested);
+    else if (flags & GR_TEXTURE_SINGLE_LEVEL)
+        levels = 1;
+    // Formats without a filter (bump, depth, float) keep the levels they came with.
+    if (provided && provided < levels && !ImgMipCanGenerate(format))
+        levels = provided;
+    return levels;
+}
+
 u32 IGrTextureNormalizeFlags(u32 flags) {
     flags &= ~GR_TEXTURE_TRANSFER_OWNERSHIP;
     if (flags & ((u32)DDI_TEXTURE_RENDER_TARGET | GR_TEXTURE_CURSOR))
@@ -216,11 +228,7 @@ void IGrTextureSetBits(CIGrTexture2dData* data, void* bits, GR_FORMAT format, co
     const bool adoptable = bits && transfer && ImgMemValidate(bits, format, d, 0, 0);
     if (rejected)
         *rejected = transfer && !adoptable;
-    u32 levels = ImgCalcLevelCount(d);
-    if (requested && (data->m_flags & GR_TEXTURE_FORCE_MIP_LEVELS))
-        levels = GrImageResolveLevels(d, requested);
-    else if (data->m_flags & GR_TEXTURE_SINGLE_LEVEL)
-        levels = 1;
+    const u32 levels = IGrTextureLevelCount(data->m_flags, format, d, bits ? provided : 0, requested);
     data->m_format = format;
     data->m_dims[0] = dims[0];
     data->m_dims[1] = dims[1];

@@ -75,11 +75,7 @@ void IGrTextureCubeSetBits(CIGrTextureCubeData* data, void* faces, GR_FORMAT for
     const bool adoptable = faces && transfer && ImgMemValidateCube(faces, format, d, 0);
     if (rejected)
         *rejected = transfer && !adoptable;
-    u32 levels = ImgCalcLevelCount(d);
-    if (requested && (data->m_flags & GR_TEXTURE_FORCE_MIP_LEVELS))
-        levels = GrImageResolveLevels(d, requested);
-    else if (data->m_flags & GR_TEXTURE_SINGLE_LEVEL)
-        levels = 1;
+    const u32 levels = IGrTextureLevelCount(data->m_flags, format, d, faces ? provided : 0, requested);
     data->m_format = format;
     data->m_dims[0] = dims[0];
     data->m_dims[1] = dims[1];

@@ -68,6 +68,10 @@ public:
 
 // Texture flags after the creation-only bit is dropped and the implied ones added.
 u32 IGrTextureNormalizeFlags(u32 flags);
+// The levels data of these flags keeps: requested with GR_TEXTURE_FORCE_MIP_LEVELS,
+// else one or the full chain; no more than provided (nonzero: the levels of
+// the given bits) when the missing ones cannot be filtered.
+u32 IGrTextureLevelCount(u32 flags, GR_FORMAT format, const ImgDims& dims, u32 provided, u32 requested);
 
 class CIGrTexture2dData : public CIGrTextureData {
 public:

@@ -312,6 +312,31 @@ TEST_F(GrTexture, ArchiveFilesNotYetDownloadedWaitQuietlyAndLoadWhenTheyArrive) 
     EXPECT_EQ(0u, log.Count());
 }
 
+// The levels a file lacks are filtered from the ones it has, except in
+// formats without a filter, which keep the levels they came with.
+TEST_F(GrTexture, FilesOfOneLevelGetTheirChainWhereTheFormatAllows) {
+    struct Case {
+        GR_FORMAT format;
+        u32 levels;
+    } cases[] = {{GR_FORMAT_DXT5, 4}, {GR_FORMAT_DXTN, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const Bytes file = ImageFile(u"dds", c.format, 8, 8, MakePicture(8, 8, 7, false));
+        HGrTexture texture = Keep(GrTextureCreateFromFile(PutArchive(0x600 + c.format, file).c_str(), 0));
+        const Info info = InfoOf(texture);
+        EXPECT_EQ(c.format, info.format);
+        EXPECT_EQ(c.levels, info.levels);
+    }
+    Image face;
+    FromArgb(&face, GR_FORMAT_DXTN, {8, 8}, MakePicture(8, 8, 8, false));
+    u8** faces[6] = {face.bits, face.bits, face.bits, face.bits, face.bits, face.bits};
+    const u32 dims[2] = {8, 8};
+    u32 dimsOut[2], levels, flags;
+    HGrTextureCube cube = Keep(GrTextureCubeCreate(faces, GR_FORMAT_DXTN, dims, 1, 0));
+    IGrDdiCallbacks()->TextureGetInfo(Id(cube), dimsOut, &levels, &flags);
+    EXPECT_EQ(1u, levels);
+}
+
 TEST_F(GrTexture, ArchiveFilesShowTheirIdInMessages) {
     const std::u16string name = PutArchive(0xC8, Bytes(64, 0x33));
     LogCapture log(u"Texture '0x0000c8' format unrecognized");
