@@ -4,9 +4,6 @@
 #include "Engine/Gr/Private/GrInt.h"
 
 void IGrTextureResetBudget() {}
-void IGrTexturePump() {}
-void IGrTextureCubePump() {}
-void IGrTextureMakeReady(HGrTexture) {}
 void GrMaterialPollFiles() {}
 void GrFontFrameUpdate() {}
 void FntColorAge(u32) {}

@@ -205,6 +205,8 @@ u32 ImgPalHasAlpha(const u32* palette);
 // pitches: null, or one pitch per level (0 = packed).
 void ImgMipGenerate(u8* const* bits, GR_FORMAT format, const ImgDims* dims, const u32* pitches,
                     u32 levelsProvided, u32 levelsRequested);
+// 1 when ImgMipGenerate has a filter for the format.
+u32 ImgMipCanGenerate(GR_FORMAT format);
 
 // ---------------------------------------------------------------------------
 // DXT block codec. Pixels are ARGB 8888 values, 16 per block in row order.

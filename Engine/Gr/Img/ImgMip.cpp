@@ -258,6 +258,10 @@ const CImgShrinker* ImgMipFind(GR_FORMAT format) {
     return s_registry->Find(format);
 }
 
+u32 ImgMipCanGenerate(GR_FORMAT format) {
+    return format < GR_FORMATS && ImgMipFind(format) ? 1 : 0;
+}
+
 void ImgMipRegister() {
     static CImgShrinkerT<FmtArgb32> s_argb8888(GR_FORMAT_ARGB8888);
     static CImgShrinkerT<FmtArgb32> s_xrgb8888(GR_FORMAT_XRGB8888);
