@@ -9,6 +9,7 @@
 
 using HGrDevice = HandleRec*;
 using HGrTexture = HandleRec*;
+using HGrTextureCube = HandleRec*;
 using HGrMaterial = HandleRec*;
 using HGrGeoset = HandleRec*;
 using HGrModel = HandleRec*;
@@ -199,7 +200,8 @@ HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const 
 HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags);
 // A small texture of one colour.
 HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags);
-// Shared by file name; null when the file cannot be loaded.
+// Shared by file name (without regard to case); a file that cannot be read
+// shows transparent black.
 HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags);
 // One layer on a solid colour (texture op 0 when opaque, else 7).
 HGrMaterial GrMaterialCreateColor(const u32* argbColor, u32 materialFlags, u32 textureFlags);
@@ -235,6 +237,35 @@ HGrTexture GrTextureSheetAlloc(HGrTextureSheet sheet, const u32 dims[2], u32 rec
 int GrTextureSheetCanFit(HGrTextureSheet sheet, const u32 dims[2]);
 HGrTexture GrTextureSheetGetTexture(HGrTextureSheet sheet);
 int GrTextureSheetIsFull(HGrTextureSheet sheet);
+
+enum : u32 {
+    // Creation only: the texture takes the caller's bits (copied and freed
+    // when they are not image memory of the right layout).
+    GR_TEXTURE_TRANSFER_OWNERSHIP = 0x1,
+    GR_TEXTURE_BLIT_SOURCE = 0x2,  // read by blits: the bits stay in the front end
+    GR_TEXTURE_CURSOR = 0x4,       // exactly GR_TEXTURE_CURSOR_DIM square
+    GR_TEXTURE_NO_LOD = 0x10,
+    GR_TEXTURE_SINGLE_LEVEL = 0x20,
+    GR_TEXTURE_ENABLE_MODIFICATION = 0x40,  // changed after creation, copied on write
+    GR_TEXTURE_FORCE_MIP_LEVELS = 0x100,    // the level count given is kept
+    GR_TEXTURE_PRELOAD = 0x200,
+    GR_TEXTURE_CURSOR_DIM = 32,
+};
+// A render target of ARGB 8888 (alpha nonzero) or XRGB 8888; no pixels in the front end.
+HGrTexture GrTextureCreateRenderTarget(const u32 dims[2], u32 alpha);
+HGrTexture GrTextureCreateRenderTargetEx(const u32 dims[2], GR_FORMAT format, u32 preload);
+// The devices re-create the target at its next use.
+void GrTextureResizeRenderTarget(HGrTexture texture, const u32 dims[2], GR_FORMAT format);
+// 4 x 4 of one colour with three levels.
+HGrTexture GrTextureCreateColor(const u32* argbColor);
+// The alpha at uv (0..1) of a level (past the last: the last), read from
+// DXT5 pixels; other textures answer 255.
+u32 GrTextureSampleAlpha(HGrTexture texture, const float uv[2], u32 level);
+// Six faces of level-pointer arrays, in the order of a DDS cube file.
+HGrTextureCube GrTextureCubeCreate(const void* faces, GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags);
+// A DDS cube file, shared by name.
+HGrTextureCube GrTextureCubeCreateFromFile(const wchar* fileName, u32 flags);
+HGrTextureCube GrTextureCubeCreateColor(const u32* argbColor, u32 flags);
 
 // --- fonts ---
 // An empty font whose glyph cells measure metrics {maxGlyphWidth, cellHeight}

@@ -108,6 +108,15 @@ enum : u32 {
     DDI_INVALID_ID = 0xFFFFFFFF,
 };
 
+// Texture kinds (DdiTextureGetType) and the texture flags that only back ends read.
+enum : u32 {
+    DDI_TEXTURE_2D = 0,
+    DDI_TEXTURE_CUBE = 2,
+    DDI_TEXTURE_RENDER_TARGET = 0x10000,
+    // The back end may take the pixels over and free the front end's copy.
+    DDI_TEXTURE_TRANSFER_DEVICE = 0x20000,
+};
+
 // ---------------------------------------------------------------------------
 // Records
 
@@ -364,11 +373,17 @@ struct GrDdiCallbacks {
     FDdiCallback MaterialProgramGetData2;                       // 28: program id type 9
     u32 (*MaterialIsBinary)(u32 shaderId);                      // 29
     void (*TextureReleaseBits)(u32 textureId);                  // 30
-    FDdiCallback TextureBlt;                                    // 31
-    FDdiCallback TextureBltRect;                                // 32
-    FDdiCallback TextureCubeBlt;                                // 33
-    FDdiCallback TextureGetInfo;                                // 34
-    FDdiCallback TextureGetFormat;                              // 35
+    // 31: one level into the destination's pixels at its row pitch.
+    void (*TextureBlt)(u32 textureId, void* destBits, GR_FORMAT destFormat, u32 destPitch, u32 level);
+    // 32: sourceRect {x0, y0, x1, y1} of the levels to destPos in the
+    // destination's level pointers; an id no longer in use is ignored.
+    void (*TextureBltRect)(u32 textureId, void* const* destBits, GR_FORMAT destFormat, const u32 destPos[2],
+                           const u32 destDims[2], const u32* destPitches, const u32 sourceRect[4], u32 levels);
+    // 33: one level of one face.
+    void (*TextureCubeBlt)(u32 textureId, u32 face, void* destBits, GR_FORMAT destFormat, u32 destPitch, u32 level);
+    void (*TextureGetInfo)(u32 textureId, u32 dims[2], u32* levels, u32* flags);  // 34
+    // 35: candidate index of the formats the texture may be held in; 0 past the last.
+    u32 (*TextureGetFormat)(u32 textureId, u32 index, GR_FORMAT* format, u32* bitsPerPixel);
     u32 (*TextureGetType)(u32 textureId);                       // 36
     u32 (*TextureExists)(u32 textureId);                        // 37
     FDdiCallback ViewStateGetCamera;                            // 38
