@@ -3,7 +3,6 @@
 // built; until then there is nothing to pump, age or make ready.
 #include "Engine/Gr/Private/GrInt.h"
 
-void IGrTextureResetBudget() {}
 void IGrTexturePump() {}
 void IGrTextureCubePump() {}
 void IGrTextureMakeReady(HGrTexture) {}

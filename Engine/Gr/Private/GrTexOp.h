@@ -3,12 +3,7 @@
 #pragma once
 
 #include "Base/Rtl/Rtl.h"
-#include "Base/Rtl/RtlPool.h"
-#include "Engine/Gr/Gr.h"
-#include "Engine/Gr/Img/Img.h"
-
-class CIGrTexture;
-class CIGrTexture2dData;
+#include "Engine/Gr/Private/GrTexture.h"
 
 // ---------------------------------------------------------------------------
 // Texture operations
@@ -31,7 +26,8 @@ enum : u32 {
 
 // One queued operation. It sits in the chain of its target and, when it has
 // a source, in the source's chain too; it runs when it heads both.
-struct CIGrTextureMod {
+class CIGrTextureMod {
+public:
     struct Link {
         CIGrTexture2dData* data;
         CIGrTextureMod* prev;
@@ -68,22 +64,13 @@ struct CIGrTextureMod {
 // The data objects that have queued records, oldest first.
 TList<CIGrTexture2dData>& IGrTextureModPending();
 
-// Public calls are in Gr.h; these are the front end's own.
-void IGrTextureResetBudget();
-// True when this frame's work has reached the limit.
+// The budget: the counter is reset at every frame end (IGrTextureResetBudget).
 bool IGrTextureBudgetExhausted();
 void IGrTextureBudgetSpend(u32 cost);
-// Runs the data's records as far as readiness (and, without force, the
-// budget) allows; with force, blocks on sources' files still loading.
-void IGrTextureProcessMods(CIGrTexture2dData* data, bool force);
 // Performs one record by its kind; it must head every chain it is in.
 void IGrTextureModExecute(CIGrTextureMod* mod);
 // Takes the record out of both chains, releases its source and frees it.
 void IGrTextureModDelete(CIGrTextureMod* mod);
-// The operation part of the per-frame pump.
-void IGrTextureModPump();
-// The copy of Duplicate: now when the source is idle, else queued.
-void IGrTextureModQueueCopy(CIGrTexture2dData* target, CIGrTexture2dData* source);
 
 // Kind actions on the target data, performed at once.
 void IGrTextureAdjustColorNow(CIGrTexture2dData* data, const CIGrTextureMod::AdjustArgs& args);
