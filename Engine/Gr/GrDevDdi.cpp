@@ -1,6 +1,7 @@
 // Calls straight to a back end's entry: the interface switch, the
 // default-interface probe and the queries that need no device.
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrTexture.h"
 
 u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer) {
     switch (interfaceId) {
@@ -38,6 +39,14 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;
         callbacks.PerfGraphSetToggleMask = DdiPerfGraphSetToggleMask;
+        callbacks.TextureReleaseBits = DdiTextureReleaseBits;
+        callbacks.TextureBlt = DdiTextureBlt;
+        callbacks.TextureBltRect = DdiTextureBltRect;
+        callbacks.TextureCubeBlt = DdiTextureCubeBlt;
+        callbacks.TextureGetInfo = DdiTextureGetInfo;
+        callbacks.TextureGetFormat = DdiTextureGetFormat;
+        callbacks.TextureGetType = DdiTextureGetType;
+        callbacks.TextureExists = DdiTextureExists;
         return callbacks;
     }();
     return &s_callbacks;

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrTexture.h"
 
 namespace {
 
@@ -24,11 +25,9 @@ u32 ApplyNow(CIGrDevice* ptr, u32 dirtyBit) {
     return 0;
 }
 
-CIGrIdObject* TextureOf(HGrTexture texture, const char* text) {
-    auto* ptr = static_cast<CIGrIdObject*>(HandleGetObject(texture, GR_KEY_TEXTURE));
-    ASSERTMSG(ptr, text);
-    ASSERT(ptr->m_type == DDI_ID_TEXTURE);
-    return ptr;
+// The DDI id of the texture's data.
+u32 TextureIdOf(HGrTexture texture, const char* text) {
+    return IGrTextureGetId(IGrTextureResolve(texture, text));
 }
 
 // Keeps a reference to the texture (or none) in place of the one held.
@@ -201,8 +200,8 @@ void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture texture, int useDepthB
     CIGrDevice* ptr = IGrDeviceResolve(device);
     ASSERT(texture || useDepthBuffer);
     ASSERT(!depthTexture || useDepthBuffer);
-    const u32 target = texture ? TextureOf(texture, "texturePtr")->m_id : DDI_INVALID_ID;
-    const u32 depth = depthTexture ? TextureOf(depthTexture, "depthPtr")->m_id : DDI_INVALID_ID;
+    const u32 target = texture ? TextureIdOf(texture, "texturePtr") : DDI_INVALID_ID;
+    const u32 depth = depthTexture ? TextureIdOf(depthTexture, "depthPtr") : DDI_INVALID_ID;
     ASSERTMSG(!ptr->InSubFrame(), "!ptr->InSubFrame()");
     IGrDeviceApplySettings(ptr);
     IGrDeviceFlushQueues(ptr);
@@ -221,7 +220,7 @@ void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture texture, int useDepthB
 int GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture) {
     CIGrDevice* ptr = IGrDeviceResolve(device);
     ASSERTMSG(!ptr->InSubFrame(), "!ptr->InSubFrame()");
-    const u32 id = TextureOf(texture, "texturePtr")->m_id;
+    const u32 id = TextureIdOf(texture, "texturePtr");
     IGrDeviceQueueRecord(ptr, 2, DDI_CMD_COPY_BACK_BUFFER, DdiCmdCopyBackBuffer{{}, id});
     return (int)IGrDeviceFlushQueues(ptr);
 }
@@ -231,7 +230,7 @@ void GrDevicePreloadTextures(HGrDevice device, u32 count, const HGrTexture textu
     TGrowArray<u32> ids;
     ids.SetCount(count);
     for (u32 i = 0; i < count; ++i)
-        ids[i] = TextureOf(textures[i], "texturePtr")->m_id;
+        ids[i] = TextureIdOf(textures[i], "texturePtr");
     GrIdMarkPreload(ptr->m_id, count, ids.Ptr(), 0xFFFFFFFF, 0);
     IGrDeviceFlushQueues(ptr);
 }
@@ -312,7 +311,7 @@ void GrDeviceSetCursor(HGrDevice device, HGrTexture texture, const u32 hotSpot[2
     u32 id = DDI_INVALID_ID;
     if (texture) {
         ASSERTMSG(!ptr->InSubFrame(), "!ptr->InSubFrame()");
-        id = TextureOf(texture, "texturePtr")->m_id;
+        id = TextureIdOf(texture, "texturePtr");
         IGrDeviceApplySettings(ptr);
         IGrDeviceFlushQueues(ptr);
         IGrTextureMakeReady(texture);

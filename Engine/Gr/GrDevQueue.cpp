@@ -2,6 +2,7 @@
 // flush hands each queue whole to the back end, id destruction first, so that
 // a back end frees objects before it draws the same flush.
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrTexture.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ u32 IGrDeviceFlushQueues(CIGrDevice* device) {
     // Blocks retired during this flush may back records it redirected to the
     // next one.
     const u32 retired = device->m_retired.Count();
-    // Pending texture updates join queue 1 here once textures send them.
+    IGrTextureFlushUpdates();
     u32 success = 1;
     device->m_queueFlushing = 0;
     for (u32 q = 0; q < GR_QUEUES; ++q) {

@@ -59,3 +59,8 @@ void GrLightEndSubFrame();
 void GrLightEndFrame();
 // Releases the spare view states when the last device goes.
 void GrTransReleaseShared();
+
+// --- colours ---
+// One DXT block of the colour: DXT1 (8 bytes; alpha 0 is all bits set, the
+// transparent block) when alpha is 0 or 255, else DXT5 (16 bytes).
+void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block);

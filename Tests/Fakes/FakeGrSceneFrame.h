@@ -1,8 +1,9 @@
 // Recording fake of the scene services that the graphics device calls at the
 // end of its sub-frames, frames and life (Engine/Gr/GrScene.h): one line per
 // call, "ReleasePrepared <device id>", "LightEndSubFrame", "LightEndFrame",
-// "TransReleaseShared". Links beside the real front end (Ov::EngineGr), whose
-// device makes these calls.
+// "TransReleaseShared"; colour blocks are encoded as the scene does, without
+// a line. Links beside the real front end (Ov::EngineGr), whose device and
+// textures make these calls.
 #pragma once
 
 #include <string>

@@ -119,6 +119,64 @@ public:
     static const wchar* CheckDimsError(const u32 dims[2]);
 };
 
+// --- texture files, shared by name (GrTexFile.cpp) ---
+struct GrTextureFileTable;
+struct GrTextureFileKey {
+    const wchar* name;
+    u32 mipKey;  // 1 when the texture wants mip levels
+};
+
+// One file being shared: found by (name, mip key) until its data leaves the
+// table; on the load list while its contents still have to be read.
+class CIGrTextureFile {
+public:
+    CIGrTextureFile(GrTextureFileTable* table, const wchar* name, u32 mipKey, CIGrTextureData* data);
+    // Closes an open file and leaves the table and the load list.
+    ~CIGrTextureFile();
+    CIGrTextureFile(const CIGrTextureFile&) = delete;
+    CIGrTextureFile& operator=(const CIGrTextureFile&) = delete;
+
+    // The table's key class. Names match without regard to case, so they hash so too.
+    using Key = GrTextureFileKey;
+    static u32 Hash(const Key& key) { return StrHashI(key.name) ^ key.mipKey; }
+    static bool Equal(const CIGrTextureFile* node, const Key& key) {
+        return !StrCmpI(node->m_name, key.name) && node->m_mipKey == key.mipKey;
+    }
+
+    GrTextureFileTable* m_table;
+    wchar* m_name;
+    u32 m_mipKey;
+    u32 m_lastPolled;
+    CIGrTextureData* m_data;  // not a counted reference
+    HFile m_openFile = nullptr;
+    THashLink<CIGrTextureFile> m_hashLink;
+    TLink<CIGrTextureFile> m_loadLink;
+};
+
+// The 2D table (cube 0) or the cube one.
+GrTextureFileTable* IGrTextureFiles(u32 cube);
+CIGrTextureFile* IGrTextureFileFind(GrTextureFileTable* table, const wchar* name, u32 mipKey);
+// A new record in the table and at the tail of the load list.
+CIGrTextureFile* IGrTextureFileAdd(GrTextureFileTable* table, const wchar* name, u32 mipKey, CIGrTextureData* data);
+// Out of the table only; the record stays with its data.
+void IGrTextureFileUnshare(CIGrTextureFile* file);
+// Back to the tail of the load list.
+void IGrTextureFileQueue(CIGrTextureFile* file);
+// One load step: 1 done, pending or a failure handled, 0 when the file does
+// not exist. bytes (or null) counts the file data decoded.
+u32 IGrTextureFileLoadStep(CIGrTextureFile* file, u32 blocking, u32* bytes);
+// The first load step of a new record; the data keeps it, or it goes when
+// the file does not exist (a later request tries again).
+void IGrTextureFileAttach(CIGrTextureFile* file);
+// The file part of a frame's pump.
+void IGrTextureFilePump(GrTextureFileTable* table);
+// The name as messages show it: the "%#08x" archive id, or the name itself.
+struct GrTextureFileName {
+    explicit GrTextureFileName(const wchar* name);
+    wchar idText[11];
+    const wchar* text;
+};
+
 // --- object-level calls (materials, the device, sheets) ---
 // A texture object with no references yet, owning data.
 CIGrTexture* IGrTextureCreateObject(CIGrTextureData* data, u32 readOnly);
@@ -156,6 +214,18 @@ void IGrTextureFlushUpdates();
 // A load step of the data's file now, blocking, when the file is open and
 // the data not ready.
 void IGrTextureLoadNow(CIGrTextureData* data);
+// The transparent placeholder in place of the data's content; the file failed.
+void IGrTexture2dFail(CIGrTexture2dData* data);
+// 8 bytes of DXT1, transparent black.
+const u8* IGrTexturePlaceholderBlock();
+// One level into a back end's memory; a null source is the placeholder
+// block at no more than 4 x 4. Two-pass conversions are traced with label.
+void IGrTextureBltLevel(void* destBits, GR_FORMAT destFormat, u32 destPitch, const u8* source,
+                        GR_FORMAT sourceFormat, ImgDims dims, const char* label);
+// Cube data: as IGrTextureSetBits with six faces of level pointers.
+void IGrTextureCubeSetBits(CIGrTextureCubeData* data, void* faces, GR_FORMAT format, const u32 dims[2],
+                           u32 provided, u32 requested, u32 transfer, u32* rejected);
+void IGrTextureCubeFail(CIGrTextureCubeData* data);
 // Live 2D and cube data objects.
 u32 IGrTextureCount();
 u32 IGrTextureCubeCount();
@@ -172,3 +242,14 @@ void IGrTextureDropUnneededMods(CIGrTexture2dData* data);
 void IGrTextureDeleteMods(CIGrTexture2dData* data);
 // A new data object with flags and a copy of data, now or queued (Duplicate).
 CIGrTexture2dData* IGrTextureDuplicateData(CIGrTexture2dData* data, u32 flags);
+
+// --- callback slots 30 to 37 ---
+void DdiTextureReleaseBits(u32 textureId);
+void DdiTextureBlt(u32 textureId, void* destBits, GR_FORMAT destFormat, u32 destPitch, u32 level);
+void DdiTextureBltRect(u32 textureId, void* const* destBits, GR_FORMAT destFormat, const u32 destPos[2],
+                       const u32 destDims[2], const u32* destPitches, const u32 sourceRect[4], u32 levels);
+void DdiTextureCubeBlt(u32 textureId, u32 face, void* destBits, GR_FORMAT destFormat, u32 destPitch, u32 level);
+void DdiTextureGetInfo(u32 textureId, u32 dims[2], u32* levels, u32* flags);
+u32 DdiTextureGetFormat(u32 textureId, u32 index, GR_FORMAT* format, u32* bitsPerPixel);
+u32 DdiTextureGetType(u32 textureId);
+u32 DdiTextureExists(u32 textureId);

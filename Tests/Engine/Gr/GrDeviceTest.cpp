@@ -8,15 +8,11 @@
 #include "Base/Os/OsExe.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrTexture.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeGrSceneFrame.h"
 
 namespace {
-
-class TestTexture : public CIGrIdObject {
-public:
-    TestTexture() { IGrIdRegister(this, DDI_ID_TEXTURE); }
-};
 
 class GrDevice : public ::testing::Test {
 protected:
@@ -66,11 +62,13 @@ protected:
         Log();
         FakeGrSceneFrameTakeLog();
     }
-    HGrTexture NewTexture(TestTexture** object = nullptr) {
-        auto* texture = new TestTexture;
-        if (object)
-            *object = texture;
-        return HandleCreate(texture, "HGrTexture", GR_KEY_TEXTURE, nullptr, nullptr);
+    // A render target; id (when given) gets its DDI id.
+    HGrTexture NewTexture(u32* id = nullptr) {
+        const u32 dims[2] = {64, 64};
+        HGrTexture texture = GrTextureCreateRenderTarget(dims, 1);
+        if (id)
+            *id = IGrTextureGetId(IGrTextureResolve(texture, "texturePtr"));
+        return texture;
     }
     std::string Graph() { return "PERF_GRAPH " + std::to_string(graphId); }
 
@@ -308,11 +306,10 @@ TEST_F(GrDevice, ViewportAndClipPlanesApplyNowOnlyInsideTheFrame) {
 
 TEST_F(GrDevice, RenderTargetsHoldTheirTexturesAndTheBackBufferFlushesAtOnce) {
     Validated();
-    TestTexture* targetObject = nullptr;
-    HGrTexture target = NewTexture(&targetObject);
-    HGrTexture depth = NewTexture();
-    const u32 targetId = targetObject->GetId();
-    const std::string ids = std::to_string(targetId) + " " + std::to_string(IGrIdResolve(depth, GR_KEY_TEXTURE, DDI_ID_TEXTURE)->GetId());
+    u32 targetId = 0, depthId = 0;
+    HGrTexture target = NewTexture(&targetId);
+    HGrTexture depth = NewTexture(&depthId);
+    const std::string ids = std::to_string(targetId) + " " + std::to_string(depthId);
     GrDeviceSetRenderTarget(device, target, 1, depth);
     HandleClose(target);
     HandleClose(depth);
@@ -334,9 +331,8 @@ TEST_F(GrDevice, RenderTargetsHoldTheirTexturesAndTheBackBufferFlushesAtOnce) {
 
 TEST_F(GrDevice, WindowCursorCopiesAndPreloadsGoOutOutsideTheSubFrame) {
     Validated();
-    TestTexture* object = nullptr;
-    HGrTexture texture = NewTexture(&object);
-    const u32 id = object->GetId();
+    u32 id = 0;
+    HGrTexture texture = NewTexture(&id);
     FakeGrDdiSetHook([](u32, const DdiCommand* cmd) {
         if (cmd->type == DDI_CMD_GET_WINDOW)
             *DdiCommandRead<DdiCmdGetWindow>(cmd).window = (void*)0x1234;
