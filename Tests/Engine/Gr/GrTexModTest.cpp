@@ -270,6 +270,80 @@ TEST_F(GrTexMod, RemovingLevelsStopsAtTheCompressedBlock) {
     EXPECT_EQ(data->m_levels, 1u);
 }
 
+// The recording back end's lines without the entry call and device index.
+std::string Commands() {
+    const std::string log = FakeGrDdiTakeLog();
+    std::string out;
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = log.find('\n', at) + 1;
+        const size_t cmd = log.find(' ', log.find(" dev", at) + 1) + 1;
+        out += log.substr(cmd, end - cmd);
+        at = end;
+    }
+    return out;
+}
+
+TEST_F(GrTexMod, TheBackEndHearsOfChangesAsOneRectangleOrADrop) {
+    FakeGrDdiReset();
+    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+    ASSERT_NE(device, nullptr);
+    const u32 dev = IGrDeviceResolve(device)->GetId();
+    HGrTexture target = Argb(16, 16, Pattern, GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS, 3);
+    HGrTexture source = Argb(8, 8, Pattern, GR_TEXTURE_FORCE_MIP_LEVELS, 2);
+    const u32 id = IGrTextureGetId(IGrTextureResolve(target, "target"));
+    GrDeviceFlush(device);
+    Commands();
+    // The back end re-creates the texture from the callbacks, as at its next use.
+    auto recreate = [&] {
+        DdiIdMarkRealised(dev, DDI_ID_TEXTURE, id);
+        u32 dims[2], levels, flags;
+        FakeGrDdiCallbacks()->TextureGetInfo(id, dims, &levels, &flags);
+    };
+    std::string out;
+    auto flush = [&](const char* label) {
+        GrDeviceFlush(device);
+        out += std::string("-- ") + label + "\n" + Commands();
+    };
+    recreate();
+    Blt(target, 0, 0, source, {0, 0, 4, 4}, 0, 0);
+    Blt(target, 8, 8, source, {0, 0, 4, 4}, 0, 0);
+    flush("two corners");
+    Blt(target, 0, 0, source, {0, 0, 8, 8}, 1, 0);
+    flush("a blit from a lower level");
+    GrTextureAdjustColor(target, 0, 2, 0, 1, 1);
+    flush("adjusted");
+    GrTextureRemoveLevel(target, 0);
+    flush("level removed quietly");
+    GrTextureRemoveLevel(target, 1);
+    flush("removal announced");
+    recreate();
+    Exhaust();
+    Blt(target, 0, 0, source, {0, 0, 4, 4}, 0, 0);
+    flush("queued");
+    NextFrame();
+    flush("run by the pump before the back end re-read it");
+    recreate();
+    Blt(target, 2, 0, source, {0, 0, 2, 2}, 0, 0);
+    flush("re-read, then a blit into the 4 x 4 left");
+    const std::string t = std::to_string(id);
+    EXPECT_EQ(out, "-- two corners\n"
+                   "UPDATE_TEXTURE " + t + " 0 0 12 12\n"
+                   "-- a blit from a lower level\n"
+                   "UPDATE_TEXTURE " + t + " 0 0 16 16\n"
+                   "-- adjusted\n"
+                   "UPDATE_TEXTURE " + t + " 0 0 16 16\n"
+                   "-- level removed quietly\n"
+                   "-- removal announced\n"
+                   "DESTROY_ID 10 " + t + "\n"
+                   "-- queued\n"
+                   "DESTROY_ID 10 " + t + "\n"
+                   "-- run by the pump before the back end re-read it\n"
+                   "-- re-read, then a blit into the 4 x 4 left\n"
+                   "UPDATE_TEXTURE " + t + " 2 0 4 2\n");
+    HandleClose(device);
+    FakeGrDdiReset();
+}
+
 TEST_F(GrTexMod, UnknownKindsAndBadCallsAreFatal) {
     HGrTexture fixed = Argb(4, 4, Pattern, 0);
     EXPECT_DEATH(GrTextureAdjustColor(fixed, 0, 1, 0, 1, 1), "data.GetFlags\\(\\) & GR_TEXTURE_ENABLE_MODIFICATION");
