@@ -208,6 +208,30 @@ TEST_F(GrTexMod, QueuedOperationsRunInIssueOrderAndKeepTheirSources) {
     }
 }
 
+TEST_F(GrTexMod, ACopyOnWriteWaitsInLineAndSeesEarlierChanges) {
+    HGrTexture reference = Argb(8, 8, Pattern);
+    GrTextureAdjustColor(reference, 0.125f, 1, 0, 1, 1);
+    const std::vector<u32> adjusted = Level0(reference);
+    HGrTexture white = Argb(4, 4, [](u32, u32) { return 0xFFFFFFFFu; });
+
+    HGrTexture texture = Argb(8, 8, Pattern);
+    Exhaust();
+    GrTextureAdjustColor(texture, 0.125f, 1, 0, 1, 1);
+    handles.push_back(GrTextureDuplicate(texture));
+    HGrTexture copy = handles.back();
+    Blt(copy, 4, 4, white, {0, 0, 4, 4}, 0, 0);
+    EXPECT_NE(Data(copy), Data(texture)) << "the write made the copy its own data";
+    EXPECT_EQ(Ready(copy), 0u) << "its content comes from a queued copy";
+    NextFrame();
+    ASSERT_EQ(Ready(copy), 1u);
+    EXPECT_EQ(Level0(texture), adjusted);
+    std::vector<u32> expected = adjusted;
+    for (u32 y = 4; y < 8; ++y)
+        for (u32 x = 4; x < 8; ++x)
+            expected[y * 8 + x] = 0xFFFFFFFF;
+    EXPECT_EQ(Level0(copy), expected) << "the copy took the adjusted pixels, then the blit";
+}
+
 TEST_F(GrTexMod, RefusedBlitsLogAndLeaveTheDestination) {
     struct Case {
         const char* name;
