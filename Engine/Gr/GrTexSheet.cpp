@@ -5,29 +5,32 @@
 
 namespace {
 
-u32 Width(const GrSheetNode* node) {
+using Node = CIGrRectangleSheet::Node;
+using Alloc = CIGrRectangleSheet::Alloc;
+
+u32 Width(const Node* node) {
     return node->x1 - node->x0;
 }
-u32 Height(const GrSheetNode* node) {
+u32 Height(const Node* node) {
     return node->y1 - node->y0;
 }
-u64 Area(const GrSheetNode* node) {
+u64 Area(const Node* node) {
     return (u64)Width(node) * Height(node);
 }
 
-void CheckGuard(const GrSheetNode* node) {
-    ASSERTMSG(node->guardValue == GrSheetNode::GUARD_VALUE, "node->guardValue == Node::GUARD_VALUE");
+void CheckGuard(const Node* node) {
+    ASSERTMSG(node->guardValue == Node::GUARD_VALUE, "node->guardValue == Node::GUARD_VALUE");
 }
 
-GrSheetNode* NewNode(CPool* pool, GrSheetNode* parent, u32 x0, u32 y0, u32 x1, u32 y1) {
-    auto* node = static_cast<GrSheetNode*>(pool->Alloc(sizeof(GrSheetNode), "CIGrRectangleSheet::Node"));
-    *node = {GrSheetNode::GUARD_VALUE, parent, 0, {nullptr, nullptr}, x0, y0, x1, y1};
+Node* NewNode(CPool* pool, Node* parent, u32 x0, u32 y0, u32 x1, u32 y1) {
+    auto* node = static_cast<Node*>(pool->Alloc(sizeof(Node), "CIGrRectangleSheet::Node"));
+    *node = {Node::GUARD_VALUE, parent, 0, {nullptr, nullptr}, x0, y0, x1, y1};
     return node;
 }
 
-void FreeTree(CPool* pool, GrSheetNode* node) {
+void FreeTree(CPool* pool, Node* node) {
     CheckGuard(node);
-    for (GrSheetNode* child : node->child)
+    for (Node* child : node->child)
         if (child)
             FreeTree(pool, child);
     pool->Free(node);
@@ -48,7 +51,7 @@ HGrTexture MakeHandle(CIGrTexture* texture) {
 }
 
 void ReleaseRectangle(CIGrTexture*, void* data) {
-    IGrRectangleSheetFreeRect(static_cast<GrRectangleAlloc*>(data));
+    IGrRectangleSheetFreeRect(static_cast<Alloc*>(data));
 }
 
 }  // namespace
@@ -64,10 +67,10 @@ CIGrRectangleSheet::CIGrRectangleSheet(const ImgDims& dims, GR_FORMAT format, u3
 CIGrRectangleSheet::~CIGrRectangleSheet() {
     if (m_texture)
         IGrTextureRelease(m_texture);
-    for (GrRectangleAlloc* record : m_freeRecords)
+    for (Alloc* record : m_freeRecords)
         delete record;
     // Pictures still shown keep their records and free them when closed.
-    while (GrRectangleAlloc* record = m_allocs.Head()) {
+    while (Alloc* record = m_allocs.Head()) {
         record->sheet = nullptr;
         m_allocs.Unlink(record);
     }
@@ -76,14 +79,14 @@ CIGrRectangleSheet::~CIGrRectangleSheet() {
     ASSERT(!m_refCount);
 }
 
-GrSheetNode* CIGrRectangleSheet::Find(u32 w, u32 h, GrSheetNode* node, bool probe) {
+Node* CIGrRectangleSheet::Find(u32 w, u32 h, Node* node, bool probe) {
     ASSERT(node);
     for (;;) {
         if (node->child[0]) {
             ASSERTMSG(node->child[1], "node->child[1]");
             // Rows of the height asked for fill before other space is cut.
             const u32 first = h == Height(node->child[0]) ? 0 : 1;
-            if (GrSheetNode* found = Find(w, h, node->child[first], probe))
+            if (Node* found = Find(w, h, node->child[first], probe))
                 return found;
             node = node->child[first ^ 1];
             continue;
@@ -107,7 +110,7 @@ GrSheetNode* CIGrRectangleSheet::Find(u32 w, u32 h, GrSheetNode* node, bool prob
     }
 }
 
-void CIGrRectangleSheet::FreeNode(GrSheetNode* node) {
+void CIGrRectangleSheet::FreeNode(Node* node) {
     for (;;) {
         CheckGuard(node);
         ASSERT(!node->child[0] && !node->child[1]);
@@ -116,10 +119,10 @@ void CIGrRectangleSheet::FreeNode(GrSheetNode* node) {
             ASSERTMSG(m_freeTexels <= m_totalTexels, "m_freeTexels <= rootWidth * rootHeight");
             node->used = 0;
         }
-        GrSheetNode* parent = node->parent;
+        Node* parent = node->parent;
         if (!parent)
             return;
-        GrSheetNode* sibling = parent->child[parent->child[0] == node ? 1 : 0];
+        Node* sibling = parent->child[parent->child[0] == node ? 1 : 0];
         if (sibling->used || sibling->child[0])
             return;
         m_nodePool.Free(parent->child[0]);
@@ -129,10 +132,10 @@ void CIGrRectangleSheet::FreeNode(GrSheetNode* node) {
     }
 }
 
-GrSheetNode* CIGrRectangleSheet::Allocate(u32 w, u32 h, ImgRect* rect) {
+Node* CIGrRectangleSheet::Allocate(u32 w, u32 h, ImgRect* rect) {
     if (m_freeTexels < (u64)w * h)
         return nullptr;
-    GrSheetNode* node = Find(w, h, m_root, false);
+    Node* node = Find(w, h, m_root, false);
     if (!node)
         return nullptr;
     m_freeTexels -= w * h;
@@ -149,7 +152,7 @@ bool CIGrRectangleSheet::CanFit(u32 w, u32 h) {
     // Large requests are answered from the count alone.
     if (texels >= m_totalTexels / 4)
         return true;
-    GrSheetNode* node = Find(w, h, m_root, true);
+    Node* node = Find(w, h, m_root, true);
     if (!node)
         return false;
     FreeNode(node);
@@ -169,13 +172,13 @@ CIGrTexture* CIGrRectangleSheet::GetTexture() {
     return m_texture;
 }
 
-CIGrTexture* CIGrRectangleSheet::MakeSubTexture(GrSheetNode* node) {
-    GrRectangleAlloc* record;
+CIGrTexture* CIGrRectangleSheet::MakeSubTexture(Node* node) {
+    Alloc* record;
     if (m_freeRecords.Count()) {
         record = m_freeRecords[m_freeRecords.Count() - 1];
         m_freeRecords.SetCount(m_freeRecords.Count() - 1);
     } else {
-        record = new GrRectangleAlloc;
+        record = new Alloc;
     }
     record->node = node;
     record->sheet = this;
@@ -196,7 +199,7 @@ void IGrRectangleSheetRelease(CIGrRectangleSheet* sheet) {
 CIGrTexture* IGrRectangleSheetAllocBlt(CIGrRectangleSheet* sheet, const ImgDims& dataDims, const u8* const* bits,
                                        GR_FORMAT format, const ImgDims& dims, u32 levels, ImgRect* rect) {
     ASSERT(dataDims.x <= dims.x && dataDims.y <= dims.y);
-    GrSheetNode* node = sheet->Allocate(dataDims.x, dataDims.y, rect);
+    Node* node = sheet->Allocate(dataDims.x, dataDims.y, rect);
     if (!node)
         return nullptr;
     CIGrTexture2dData* data = DataOf(sheet->m_texture);
@@ -207,7 +210,7 @@ CIGrTexture* IGrRectangleSheetAllocBlt(CIGrRectangleSheet* sheet, const ImgDims&
     return texture;
 }
 
-void IGrRectangleSheetFreeRect(GrRectangleAlloc* record) {
+void IGrRectangleSheetFreeRect(Alloc* record) {
     record->link.Unlink();
     CIGrRectangleSheet* sheet = record->sheet;
     if (!sheet) {
@@ -233,7 +236,7 @@ HGrTexture GrTextureSheetAlloc(HGrTextureSheet sheet, const u32 dims[2], u32 rec
     CIGrRectangleSheet* ptr = SheetOf(sheet);
     ASSERT(rect);
     ImgRect r;
-    GrSheetNode* node = ptr->Allocate(dims[0], dims[1], &r);
+    Node* node = ptr->Allocate(dims[0], dims[1], &r);
     if (!node)
         return nullptr;
     rect[0] = r.x0, rect[1] = r.y0, rect[2] = r.x1, rect[3] = r.y1;

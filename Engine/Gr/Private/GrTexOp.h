@@ -87,49 +87,46 @@ void IGrTextureBltDirect(CIGrTexture2dData* data, const u8* const* sourceBits, G
 
 constexpr u32 GR_KEY_TEXTURE_SHEET = HANDLE_KEY('g', 'r', 't', 's');
 
-class CIGrRectangleSheet;
-
-// One handed-out rectangle; it outlives its sheet when a picture does.
-struct GrRectangleAlloc {
-    TLink<GrRectangleAlloc> link;
-    struct GrSheetNode* node;
-    CIGrRectangleSheet* sheet;  // null once the sheet is gone
-};
-
-struct GrSheetNode {
-    static constexpr u32 GUARD_VALUE = 0xC4EE1C4E;
-    u32 guardValue;
-    GrSheetNode* parent;
-    u32 used;
-    GrSheetNode* child[2];
-    u32 x0, y0, x1, y1;  // x1, y1 exclusive
-};
-
 class CIGrRectangleSheet : public CHandleObject {
 public:
+    struct Node {
+        static constexpr u32 GUARD_VALUE = 0xC4EE1C4E;
+        u32 guardValue;
+        Node* parent;
+        u32 used;
+        Node* child[2];  // both null for a leaf, both set otherwise
+        u32 x0, y0, x1, y1;  // x1, y1 exclusive
+    };
+    // One handed-out rectangle; it outlives the sheet when its picture does.
+    struct Alloc {
+        TLink<Alloc> link;
+        Node* node;
+        CIGrRectangleSheet* sheet;  // null once the sheet is gone
+    };
+
     CIGrRectangleSheet(const ImgDims& dims, GR_FORMAT format, u32 flags);
     ~CIGrRectangleSheet() override;
 
     // The leaf for w x h (marked used unless probing) or null; splits on the way.
-    GrSheetNode* Find(u32 w, u32 h, GrSheetNode* node, bool probe);
+    Node* Find(u32 w, u32 h, Node* node, bool probe);
     // Frees a leaf and merges free halves upward.
-    void FreeNode(GrSheetNode* node);
+    void FreeNode(Node* node);
     // A w x h rectangle, the sheet texture made; null when none fits.
-    GrSheetNode* Allocate(u32 w, u32 h, ImgRect* rect);
+    Node* Allocate(u32 w, u32 h, ImgRect* rect);
     bool CanFit(u32 w, u32 h);
     // Made with its data when first needed; the sheet keeps one reference.
     CIGrTexture* GetTexture();
     // A new texture object on the sheet data whose destruction frees the node.
-    CIGrTexture* MakeSubTexture(GrSheetNode* node);
+    CIGrTexture* MakeSubTexture(Node* node);
 
-    LIST_DECLARE(GrRectangleAlloc, link) m_allocs;
+    LIST_DECLARE(Alloc, link) m_allocs;
     u32 m_flags;
     GR_FORMAT m_format;
     u32 m_totalTexels;
     u32 m_freeTexels;
-    GrSheetNode* m_root;
+    Node* m_root;
     CPool m_nodePool;
-    TGrowArray<GrRectangleAlloc*> m_freeRecords{64};
+    TGrowArray<Alloc*> m_freeRecords{64};
     CIGrTexture* m_texture = nullptr;
 };
 
@@ -141,4 +138,4 @@ void IGrRectangleSheetRelease(CIGrRectangleSheet* sheet);
 CIGrTexture* IGrRectangleSheetAllocBlt(CIGrRectangleSheet* sheet, const ImgDims& dataDims, const u8* const* bits,
                                        GR_FORMAT format, const ImgDims& dims, u32 levels, ImgRect* rect);
 // Gives the record's rectangle back (the destroy callback of a sub-texture).
-void IGrRectangleSheetFreeRect(GrRectangleAlloc* record);
+void IGrRectangleSheetFreeRect(CIGrRectangleSheet::Alloc* record);
