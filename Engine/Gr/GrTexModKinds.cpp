@@ -123,31 +123,28 @@ void IGrTextureCopyFrom(CIGrTexture2dData* data, CIGrTexture2dData* source) {
 void IGrTextureProcessBlt(CIGrTexture2dData* data, CIGrTexture2dData* source, const CIGrTextureMod::BltArgs& args) {
     if (!data->m_valid)
         return;
-    ASSERT(data->m_ready);
+    ASSERTMSG(data->m_ready, "m_ready");
     const ImgDims dest = DimsOf(data);
     const bool newBits = !data->m_bits;
-    bool cleared = false;
-    if (newBits) {
+    if (newBits)
         data->m_bits = ImgMemAlloc(data->m_format, dest, data->m_levels, nullptr);
-        if (args.x1 - args.x0 != dest.x || args.y1 - args.y0 != dest.y) {
+    // Fresh bits are cleared unless the blit, as clipped, covers them whole:
+    // no heap garbage may reach the back ends.
+    auto stop = [&](const wchar* text) {
+        if (text)
+            LogMsg(LOG_ERROR, text);
+        if (newBits)
             ClearLevels(data);
-            cleared = true;
-        }
-    }
+    };
     CheckModifiable(data);
     ASSERTMSG(source->m_bits, "source.m_bits");
     ASSERTMSG(source->m_ready, "source.m_ready");
-    if (!source->m_valid)
+    if (!source->m_valid) {
+        stop(nullptr);
         return;
-    // Fresh bits that the blit was to cover whole must not keep heap garbage
-    // when the blit is refused.
-    auto refuse = [&](const wchar* text) {
-        LogMsg(LOG_ERROR, text);
-        if (newBits && !cleared)
-            ClearLevels(data);
-    };
+    }
     if (!data->m_levels || args.levelOffset >= source->m_levels) {
-        refuse(u"ProcessBlt(): Level offset beyond available level data");
+        stop(u"ProcessBlt(): Level offset beyond available level data");
         return;
     }
     const ImgDims s = GrImageLevelDims(DimsOf(source), args.levelOffset);
@@ -159,9 +156,11 @@ void IGrTextureProcessBlt(CIGrTexture2dData* data, CIGrTexture2dData* source, co
     x1 = x1 < maxX1 ? x1 : (u32)maxX1;
     y1 = y1 < maxY1 ? y1 : (u32)maxY1;
     if (x1 <= args.x0 || y1 <= args.y0) {
-        refuse(u"ProcessBlt(): Rectangle entirely outside bounds");
+        stop(u"ProcessBlt(): Rectangle entirely outside bounds");
         return;
     }
+    if (newBits && (destX || destY || x1 - args.x0 != dest.x || y1 - args.y0 != dest.y))
+        ClearLevels(data);
     const u32 sourceLevels = source->m_levels - args.levelOffset;
     const u32 n = sourceLevels < data->m_levels ? sourceLevels : data->m_levels;
     if (n == 1 && data->m_levels > 1)
@@ -189,7 +188,7 @@ void IGrTextureProcessBlt(CIGrTexture2dData* data, CIGrTexture2dData* source, co
 
 void IGrTextureBltDirect(CIGrTexture2dData* data, const u8* const* sourceBits, GR_FORMAT sourceFormat,
                          const ImgDims& sourceDims, u32 levels, u32 destX, u32 destY, const ImgRect& sourceRect) {
-    ASSERT(data->m_ready);
+    ASSERTMSG(data->m_ready, "m_ready");
     const bool hadBits = data->m_bits != nullptr;
     if (!hadBits) {
         // The whole texture goes to the back ends, not only the pictures.

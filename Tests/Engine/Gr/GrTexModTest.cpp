@@ -272,6 +272,34 @@ TEST_F(GrTexMod, RefusedBlitsLogAndLeaveTheDestination) {
     }
 }
 
+TEST_F(GrTexMod, AnEmptyTextureIsZeroWhereItsFirstBlitDoesNotReach) {
+    struct Case {
+        const char* name;
+        u32 x, y;
+        std::vector<u32> rect;
+        u32 sourceSide;
+        u32 levelOffset;
+        u32 covered;  // side of the square at (x, y) that the blit fills
+    } cases[] = {
+        {"part of it", 4, 4, {0, 0, 8, 8}, 8, 0, 8},
+        {"a whole-size rectangle clipped to a smaller source", 0, 0, {0, 0, 16, 16}, 8, 0, 8},
+        {"a whole-size rectangle clipped at the far edge", 8, 8, {0, 0, 16, 16}, 16, 0, 8},
+        {"refused", 0, 0, {0, 0, 16, 16}, 16, 7, 0},
+        {"all of it", 0, 0, {0, 0, 16, 16}, 16, 0, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HGrTexture source = Argb(c.sourceSide, c.sourceSide, [](u32, u32) { return 0xFF808080u; });
+        HGrTexture dest = Empty(16, 16);
+        Blt(dest, c.x, c.y, source, c.rect, c.levelOffset, 0);
+        for (u32 y = 0; y < 16; ++y)
+            for (u32 x = 0; x < 16; ++x) {
+                const bool inside = x >= c.x && y >= c.y && x - c.x < c.covered && y - c.y < c.covered;
+                ASSERT_EQ(Pixel(dest, x, y), inside ? 0xFF808080u : 0u) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(GrTexMod, RemovingLevelsStopsAtTheCompressedBlock) {
     const ImgDims dims = {8, 8};
     ImgBits bits = ImgMemAlloc(GR_FORMAT_DXT1, dims, 2, nullptr);
