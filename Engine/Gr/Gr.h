@@ -215,6 +215,28 @@ void GrTextureBlt(HGrTexture dest, const u32 destPos[2], HGrTexture source, cons
                   u32 bltFlags);
 // The whole source picture into dest at destPos.
 void GrTextureCopy(HGrTexture dest, const i32 destPos[2], HGrTexture source, u32 bltFlags);
+// Colour adjustment of a modifiable texture; 0, 1, 0, 1, 1 change nothing.
+void GrTextureAdjustColor(HGrTexture texture, float brightness, float contrast, float hue, float saturation,
+                          float value);
+// Drops the largest level; notify nonzero announces the change to the back ends.
+void GrTextureRemoveLevel(HGrTexture texture, u32 notify);
+// Expands one of the two 7-bit masks packed in the alpha (variant 0 or 1).
+void GrTextureUnpack(HGrTexture texture, u32 variant);
+// Nonzero: at most about 60 units of texture work start per frame; zero: no limit.
+void GrTextureLimitModifications(u32 limited);
+
+// Rectangle sheets: exact-size rectangles handed out from one texture;
+// closing a rectangle's texture gives the rectangle back. Closed with
+// HandleClose; pictures outlive their sheet.
+using HGrTextureSheet = HandleRec*;
+// A render-target sheet (ARGB 8888).
+HGrTextureSheet GrTextureSheetCreate(const u32 dims[2]);
+// A texture on the whole sheet for a new dims rectangle (rect {x0, y0, x1, y1}),
+// or null when none fits.
+HGrTexture GrTextureSheetAlloc(HGrTextureSheet sheet, const u32 dims[2], u32 rect[4]);
+int GrTextureSheetCanFit(HGrTextureSheet sheet, const u32 dims[2]);
+HGrTexture GrTextureSheetGetTexture(HGrTextureSheet sheet);
+int GrTextureSheetIsFull(HGrTextureSheet sheet);
 
 enum : u32 {
     // Creation only: the texture takes the caller's bits (copied and freed

@@ -1,9 +1,8 @@
-// The device's calls into texture, material and font code at frame ends and
-// cursor changes. Those parts of the front end take these over when they are
-// built; until then there is nothing to pump, age or make ready.
+// The device's calls into material and font code at frame ends. Those parts
+// of the front end take these over when they are built; until then there is
+// nothing to poll or age.
 #include "Engine/Gr/Private/GrInt.h"
 
-void IGrTextureResetBudget() {}
 void GrMaterialPollFiles() {}
 void GrFontFrameUpdate() {}
 void FntColorAge(u32) {}
