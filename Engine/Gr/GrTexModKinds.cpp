@@ -26,8 +26,9 @@ void ClearLevels(CIGrTexture2dData* data) {
 }
 
 // Levels first .. m_levels - 1 rebuilt from the ones above.
+// Formats without a mip filter keep the lower levels they have.
 void BuildLevels(CIGrTexture2dData* data, u32 first) {
-    if (first < data->m_levels) {
+    if (first < data->m_levels && ImgMipCanGenerate(data->m_format)) {
         const ImgDims dims = DimsOf(data);
         ImgMipGenerate(data->m_bits, data->m_format, &dims, nullptr, first, data->m_levels);
     }
@@ -57,6 +58,11 @@ void IGrTextureAdjustColorNow(CIGrTexture2dData* data, const CIGrTextureMod::Adj
         ImgAdjMatrixBrightnessContrast(args.brightness, args.contrast, &matrix);
     if (args.hue != 0 || args.saturation != 1 || args.value != 1)
         ImgAdjMatrixHueSaturation(args.hue, args.saturation, args.value, &matrix);
+    // The format may come from a file: one the image library cannot adjust is left as it is.
+    if (data->m_bits && !ImgAdjCanApply(data->m_format)) {
+        LogMsgA(LOG_ERROR, "GrTextureAdjustColor(): Format %u has no colour adjustment", (u32)data->m_format);
+        return;
+    }
     if (data->m_bits)
         ImgAdjApply(data->m_bits, data->m_format, DimsOf(data), data->m_levels, &matrix);
     AddWholeDirty(data);

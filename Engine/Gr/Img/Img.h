@@ -271,6 +271,8 @@ void ImgAdjMatrixScale(float blueGain, float greenGain, float redGain, ImgAdjMat
 // Rotates the chroma plane by angle (radians), scales it by saturation and
 // the grey axis by luminance.
 void ImgAdjMatrixHueSaturation(float angle, float saturation, float luminance, ImgAdjMatrix* m);
+// Whether ImgAdjApply takes the format: colour and luminance formats with an adjuster.
+u32 ImgAdjCanApply(GR_FORMAT format);
 // Adjusts levels 0 to levels - 1 in place; level 0 has dims.
 void ImgAdjApply(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 levels, const ImgAdjMatrix* matrix);
 

@@ -381,6 +381,12 @@ void ImgAdjMatrixHueSaturation(float angle, float saturation, float luminance, I
     ImgAdjMatrixConcat(ImgAdjFromGreyAxis, m);
 }
 
+u32 ImgAdjCanApply(GR_FORMAT format) {
+    const u32 kind = format < GR_FORMATS ? ImgFmtClassify(format) : 0;
+    return (kind & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE)) && !(kind & IMG_FMT_PALETTED) && s_registry->Find(format) ? 1
+                                                                                                               : 0;
+}
+
 void ImgAdjApply(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 levels, const ImgAdjMatrix* matrix) {
     ASSERT(ImgFmtClassify(format) & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE));
     ASSERT(!(ImgFmtClassify(format) & IMG_FMT_PALETTED));

@@ -322,6 +322,24 @@ TEST_F(GrTexMod, RemovingLevelsStopsAtTheCompressedBlock) {
     EXPECT_EQ(data->m_levels, 1u);
 }
 
+// Texture formats come from files; one the image library cannot adjust or
+// filter is left as it is, with a log line, never a stop.
+TEST_F(GrTexMod, FormatsWithoutAnOperationAreLeftAlone) {
+    const ImgDims dims = {4, 4};
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_R32F, dims, 1, nullptr);
+    std::memset(bits[0], 0x3C, ImgCalcFormatLevelSize(GR_FORMAT_R32F, dims, 0));
+    const u32 d[2] = {4, 4};
+    HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_R32F, d, 1, GR_TEXTURE_ENABLE_MODIFICATION);
+    MemFree(bits);
+    handles.push_back(texture);
+    Logged();
+    const CIGrTexture2dData* data = Data(texture);
+    const std::vector<u8> before(data->m_bits[0], data->m_bits[0] + 64);
+    GrTextureAdjustColor(texture, 0.5f, 2, 1, 0.5f, 1);
+    EXPECT_EQ(Logged(), u"GrTextureAdjustColor(): Format 7 has no colour adjustment\n");
+    EXPECT_EQ(std::vector<u8>(data->m_bits[0], data->m_bits[0] + 64), before);
+}
+
 // The recording back end's lines without the entry call and device index.
 std::string Commands() {
     const std::string log = FakeGrDdiTakeLog();
