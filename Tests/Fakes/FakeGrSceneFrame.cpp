@@ -1,6 +1,5 @@
 #include "Fakes/FakeGrSceneFrame.h"
 
-#include <cstring>
 
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Img/Img.h"
@@ -35,16 +34,5 @@ void GrTransReleaseShared() {
 
 // Not logged: the texture tests read the colours it makes.
 void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block) {
-    const u32 alpha = argb >> 24;
-    u8* out = (u8*)block;
-    *format = alpha && alpha != 255 ? GR_FORMAT_DXT5 : GR_FORMAT_DXT1;
-    if (!alpha) {
-        std::memset(out, 0xFF, 8);
-        return;
-    }
-    if (alpha != 255) {
-        ImgDxtEncodeAlphaBlock(out, alpha);
-        out += 8;
-    }
-    ImgDxtEncodeColorBlock(out, argb | 0xFF000000, false);
+    ImgDxtEncodeSolidBlock(argb, format, block);
 }

@@ -29,6 +29,10 @@ void DdiBackEndTrim(DdiBackEnd* backEnd);
 // A small id per thread, never 0.
 u32 DdiThreadGetId();
 
+// The id destruction of a back end that never realised an id: done for the
+// kinds a back end may hold, fatal for any other.
+u32 DdiBackEndDestroyUnrealisedId(const DdiCommand* cmd);
+
 // The creation record's part every back end shares: keep the callbacks, make
 // the context and store it at the device index. The context's second word
 // holds the device index.

@@ -11,6 +11,19 @@ u32 DdiThreadGetId() {
     return t_id;
 }
 
+u32 DdiBackEndDestroyUnrealisedId(const DdiCommand* cmd) {
+    const DdiCmdDestroyId destroy = DdiCommandRead<DdiCmdDestroyId>(cmd);
+    switch (destroy.idType) {
+        case DDI_ID_GEOSET:
+        case DDI_ID_PERF_GRAPH:
+        case DDI_ID_SHADER:
+        case DDI_ID_TEXTURE:
+            return DDI_RESULT_OK;
+        default:
+            ErrFatal("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__);
+    }
+}
+
 void DdiBackEndTrim(DdiBackEnd* backEnd) {
     u32 count = backEnd->devices.Count();
     while (count && !backEnd->devices[count - 1])

@@ -12,19 +12,6 @@ struct DxContext {
 
 DdiBackEnd s_backEnd;
 
-u32 IDxDestroyId(const DdiCommand* cmd) {
-    const DdiCmdDestroyId destroy = DdiCommandRead<DdiCmdDestroyId>(cmd);
-    switch (destroy.idType) {
-        case DDI_ID_GEOSET:
-        case DDI_ID_PERF_GRAPH:
-        case DDI_ID_SHADER:
-        case DDI_ID_TEXTURE:
-            return DDI_RESULT_OK;
-        default:
-            ErrFatal("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__);
-    }
-}
-
 u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiCommand* cmd, u32* size) {
     *size = cmd->bytes;
     switch (cmd->type) {
@@ -41,7 +28,7 @@ u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const Dd
         case DDI_CMD_GET_DISPLAY_MODE:
             return DDI_RESULT_NO_API;
         case DDI_CMD_DESTROY_ID:
-            return IDxDestroyId(cmd);
+            return DdiBackEndDestroyUnrealisedId(cmd);
         case DDI_CMD_PRELOAD_TEXTURES:
         case DDI_CMD_UPDATE_TEXTURE:
             return DDI_RESULT_OK;

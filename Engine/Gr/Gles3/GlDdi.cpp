@@ -28,20 +28,6 @@ u32 IGlDeviceCreate(IGlDeviceContext*) {
     return DDI_RESULT_NO_API;
 }
 
-u32 IGlDestroyId(const DdiCommand* cmd) {
-    const DdiCmdDestroyId destroy = DdiCommandRead<DdiCmdDestroyId>(cmd);
-    switch (destroy.idType) {
-        case DDI_ID_GEOSET:
-        case DDI_ID_PERF_GRAPH:
-        case DDI_ID_SHADER:
-        case DDI_ID_TEXTURE:
-            // No device ever realised anything here.
-            return DDI_RESULT_OK;
-        default:
-            ErrFatal("No valid case for switch variable 'cmd.type'", __FILE__, __LINE__);
-    }
-}
-
 u32 GlDdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiCommand* cmd, u32* size) {
     *size = cmd->bytes;
     switch (cmd->type) {
@@ -65,7 +51,7 @@ u32 GlDdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const Ddi
         case DDI_CMD_UPDATE_TEXTURE:
             return DDI_RESULT_OK;
         case DDI_CMD_DESTROY_ID:
-            return IGlDestroyId(cmd);
+            return DdiBackEndDestroyUnrealisedId(cmd);
         case DDI_CMD_DRAW_BATCH:
             *size = DdiCommandRead<DdiCmdDrawBatch>(cmd).batchBytes;
             return DDI_RESULT_NO_DEVICE;
