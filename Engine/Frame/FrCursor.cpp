@@ -95,7 +95,8 @@ HGrTexture CreateBuiltinPicture() {
     for (u32 i = 0; i < BUILTIN_BLOCKS; ++i)
         blocks[i] = {0x0000, 0xFFFF, BUILTIN_PICTURE.words[i]};
     const u32 dims[2] = {CURSOR_DIMS, CURSOR_DIMS};
-    return GrTextureCreate(blocks, GR_FORMAT_DXT1, dims, 1, CURSOR_TEXTURE_FLAGS);
+    const void* const levels[1] = {blocks};
+    return GrTextureCreate(levels, GR_FORMAT_DXT1, dims, 1, CURSOR_TEXTURE_FLAGS);
 }
 
 // Null when the art file cannot be loaded: a missing picture comes from data,

@@ -169,10 +169,11 @@ HGrModel FrameMakeSlicedArtModel(const float rect[4], const float borderMargins[
 
 HGrModel FrameMakeOutlineModel(const float rect[4], u32 argbColor, u32 dashPattern) {
     const u32 dims[2] = {32, 32};
-    u32* bits = (u32*)GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    void* bits = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    u32* pixels = ((u32**)bits)[0];
     for (u32 y = 0; y < dims[1]; ++y) {
         for (u32 x = 0; x < dims[0]; ++x)
-            bits[y * dims[0] + x] = dashPattern >> x & 1 ? argbColor : 0;
+            pixels[y * dims[0] + x] = dashPattern >> x & 1 ? argbColor : 0;
     }
     HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, ART_TEXTURE_FLAGS);
     GrImageFree(bits);

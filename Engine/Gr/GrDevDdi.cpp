@@ -90,6 +90,11 @@ int GrDeviceQueryAdapter(u32 interfaceId, u32 adapter, u32 nameCapacity, wchar* 
     return GrDeviceDdi(IGrDeviceInterface(interfaceId), 0, sizeof cmd, &cmd) == DDI_RESULT_OK;
 }
 
+int GrDeviceQueryCaps(u32 backEnd, u32 adapter, u32, const void*, u32* caps, u32* videoMemory) {
+    ASSERT(caps);
+    return GrDeviceQueryAdapter(backEnd, adapter, 0, nullptr, caps, videoMemory);
+}
+
 int GrDeviceEnumDisplayMode(u32 interfaceId, u32 adapter, u32 mode, u32* width, u32* height, u32* colorBits,
                             u32* refreshRate) {
     ASSERT(width);

@@ -193,6 +193,14 @@ u32 GrImageDecodeQtex(u32 bytes, const void* data, QtexRebuildState** state, TGr
     return ImgQtexRebuild(bytes, data, out, state);
 }
 
+u32 ImageExpandQtex(u32 bytes, const void* data, TGrowArray<u8>* expanded, void** state) {
+    auto* holder = state ? static_cast<QtexRebuildState*>(*state) : nullptr;
+    const u32 result = GrImageDecodeQtex(bytes, data, state ? &holder : nullptr, expanded);
+    if (state)
+        *state = holder;
+    return result;
+}
+
 u32 GrImageEncode(TGrowArray<u8>* fileData, const wchar* fileName, const void* bits, const void* palette,
                   GR_FORMAT format, const u32 dims[2], u32 levels) {
     ASSERT(fileData);
@@ -218,4 +226,9 @@ u32 GrImageSaveFile(const wchar* fileName, const void* bits, const void* palette
     FileWrite(file, fileData.Ptr(), fileData.Count());
     HandleClose(file);
     return 1;
+}
+
+bool GrImageSave(const wchar* path, const void* bits, const void* palette, GR_FORMAT format, const u32 dims[2],
+                 u32 levels) {
+    return GrImageSaveFile(path, bits, palette, format, dims, levels) != 0;
 }

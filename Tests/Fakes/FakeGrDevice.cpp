@@ -105,8 +105,12 @@ void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32, void** palette) {
         *palette = nullptr;
     FakeGrDevice().calls.push_back("ImageAlloc " + std::to_string(format) + " " + std::to_string(dims[0]) + "x" +
                                    std::to_string(dims[1]));
+    // Image memory as the front end lays it out: the level pointer, then the
+    // pixels of the one level the fake's callers ask for.
     const u32 bytesPerPixel = format == GR_FORMAT_RGB888 ? 3 : 4;
-    return MEMALLOC((std::size_t)dims[0] * dims[1] * bytesPerPixel, 2);
+    auto** bits = (u8**)MEMALLOC(sizeof(u8*) + (std::size_t)dims[0] * dims[1] * bytesPerPixel, 2);
+    bits[0] = (u8*)(bits + 1);
+    return bits;
 }
 
 void GrImageFree(void* bits) {

@@ -139,7 +139,7 @@ HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2]
     texture->dims[1] = dims[1];
     if (format == GR_FORMAT_ARGB8888 && bits) {
         texture->pixels.resize((std::size_t)dims[0] * dims[1]);
-        std::memcpy(texture->pixels.data(), bits, texture->pixels.size() * sizeof(u32));
+        std::memcpy(texture->pixels.data(), *(const u8* const*)bits, texture->pixels.size() * sizeof(u32));
     }
     ++FakeGrScene().texturesCreated;
     return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);

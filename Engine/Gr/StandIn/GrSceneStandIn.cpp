@@ -1,6 +1,6 @@
-// Stand-in for the models, materials, textures and transforms of the graphics
-// front end and the scene module: handles are real (they are duplicated and
-// closed by their users), nothing is drawn.
+// Stand-in for the models, materials and transforms of the graphics front end
+// and the scene module: handles are real (they are duplicated and closed by
+// their users), nothing is drawn.
 #include "Engine/Gr/GrScene.h"
 
 namespace {
@@ -15,38 +15,13 @@ HHandle NewHandle(const char* typeName, u32 key) {
 
 void GrDeviceRenderModels(HGrDevice, u32, const HGrModel*, u32) {}
 
-void GrDeviceSetViewport(HGrDevice, const float*) {}
-
 HGrMaterial GrMaterialCreate(u32, const HGrTexture*, const u32*, const u32*, const void*, const void*, u32, u32) {
     return NewHandle("HGrMaterial", HANDLE_KEY('g', 'r', 'm', 't'));
-}
-
-HGrTexture GrTextureCreate(const void*, GR_FORMAT, const u32*, u32, u32) {
-    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
-}
-
-HGrTexture GrTextureCreateColorEx(const u32*, u32) {
-    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
-}
-
-HGrTexture GrTextureCreateFromFile(const wchar*, u32) {
-    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
 }
 
 HGrMaterial GrMaterialCreateColor(const u32*, u32, u32) {
     return NewHandle("HGrMaterial", HANDLE_KEY('g', 'r', 'm', 't'));
 }
-
-HGrTexture GrTextureCreateEmpty(GR_FORMAT, const u32*, u32, u32) {
-    return NewHandle("HGrTexture", HANDLE_KEY('g', 'r', 't', 'x'));
-}
-
-HGrTexture GrTextureDuplicate(HGrTexture texture) {
-    return HandleDuplicate(texture);
-}
-
-void GrTextureBlt(HGrTexture, const u32*, HGrTexture, const u32*, u32, u32) {}
-void GrTextureCopy(HGrTexture, const i32*, HGrTexture, u32) {}
 
 HGrGeoset GrGeosetCreate(u32, u32, const void*, u32, const u16*, u32) {
     return NewHandle("HGrGeoset", HANDLE_KEY('g', 'r', 'g', 's'));
