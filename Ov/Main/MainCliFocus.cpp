@@ -29,7 +29,9 @@ void MainCliSetActive(u32 value) {
 }
 
 void MainCliOnActivateApp(const EventInfo*, const void* data) {
-    if (GrDeviceGetMode(nullptr) == 0)
+    // Until the game's device exists (the download windows come first) there
+    // is no full screen to follow.
+    if (GrDeviceIsCreated() && GrDeviceGetMode(nullptr) == 0)
         MainCliSetActive(*(const u32*)data);
 }
 

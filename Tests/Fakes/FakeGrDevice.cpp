@@ -87,6 +87,11 @@ void GrDeviceSetModeMetric(HGrDevice, u32 mode, u32 metric, u32 value) {
                                    std::to_string(value));
 }
 
+// The fake stands for a device that exists.
+int GrDeviceIsCreated() {
+    return 1;
+}
+
 u32 GrDeviceGetMode(HGrDevice) {
     return FakeGrDevice().currentMode;
 }
