@@ -117,6 +117,9 @@ void GrDevicePopFog(HGrDevice device);
 void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture target, int useDepthBuffer, HGrTexture depthTexture);
 // count planes of four floats (a, b, c, d); 0 removes them.
 void GrDeviceSetClipPlanes(HGrDevice device, u32 count, const float planes[][4]);
+// Asks the back end to prepare a material's shader now rather than at its
+// first draw; 0 when the material is not ready yet. Not inside a sub-frame.
+int GrDeviceValidateMaterial(HGrDevice device, HGrMaterial material);
 int GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture);
 // The native render window, null when there is none. Not inside a sub-frame.
 void* GrDeviceGetWindow(HGrDevice device);

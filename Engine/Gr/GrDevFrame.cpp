@@ -217,6 +217,16 @@ void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture texture, int useDepthB
         IGrDeviceEndSubFrame(ptr);
 }
 
+int GrDeviceValidateMaterial(HGrDevice device, HGrMaterial material) {
+    CIGrDevice* ptr = IGrDeviceResolve(device);
+    ASSERTMSG(!ptr->InSubFrame(), "!devicePtr->InSubFrame()");
+    u32 shader = 0;
+    if (!IGrMaterialGetReadyShader(material, &shader))
+        return 0;
+    IGrDeviceQueueRecord(ptr, 2, DDI_CMD_VALIDATE_MATERIAL, DdiCmdValidateMaterial{{}, shader});
+    return (int)IGrDeviceFlushQueues(ptr);
+}
+
 int GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture) {
     CIGrDevice* ptr = IGrDeviceResolve(device);
     ASSERTMSG(!ptr->InSubFrame(), "!ptr->InSubFrame()");

@@ -272,5 +272,8 @@ void IGrTexturePump();
 void IGrTextureCubePump();
 void IGrTextureMakeReady(HGrTexture texture);
 void GrMaterialPollFiles();
+// The shader id of a material that is ready for use; false while it is not
+// (and always, until materials exist).
+bool IGrMaterialGetReadyShader(HGrMaterial material, u32* shaderId);
 void GrFontFrameUpdate();
 void FntColorAge(u32 releaseAll);

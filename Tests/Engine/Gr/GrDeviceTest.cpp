@@ -341,6 +341,7 @@ TEST_F(GrDevice, WindowCursorCopiesAndPreloadsGoOutOutsideTheSubFrame) {
     EXPECT_TRUE(GrDeviceWindowCommand(device, 3, 7, 8));
     EXPECT_TRUE(GrDeviceCopyBackBuffer(device, texture));
     EXPECT_TRUE(GrDeviceDisableCaps(device, DDI_DISABLE_CAPS_ALLOWED));
+    EXPECT_FALSE(GrDeviceValidateMaterial(device, nullptr)) << "a material not ready sends nothing";
     GrDevicePreloadTextures(device, 1, &texture);
     const u32 hotSpot[2] = {4, 5};
     GrDeviceSetCursor(device, texture, hotSpot);
@@ -428,6 +429,7 @@ TEST_F(GrDeviceDeathTest, MisuseStopsWithItsText) {
     EXPECT_DEATH(GrDeviceValidate(device), "!ptr->InSubFrame\\(\\)");
     EXPECT_DEATH(GrDeviceSetRenderTarget(device, texture, 1, nullptr), "!ptr->InSubFrame\\(\\)");
     EXPECT_DEATH(GrDeviceGetWindow(device), "!ptr->InSubFrame\\(\\)");
+    EXPECT_DEATH(GrDeviceValidateMaterial(device, nullptr), "!devicePtr->InSubFrame\\(\\)");
     EXPECT_DEATH(GrDeviceSetCursor(device, texture, nullptr), "!ptr->InSubFrame\\(\\)");
     GrDeviceFlush(device);
     HandleClose(texture);
