@@ -2,17 +2,15 @@
 // folder that OvDataSet wrote. Arguments: <folder> [port] (0 or none: a port
 // the system picks). Prints its address and serves until its standard input
 // closes.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInit.h"
 #include "FileServerPeer.h"
 #include "Tools/DataSet/DataSet.h"
+#include "Tools/PeerRun.h"
 
 int main(int argc, char** argv) {
     BaseStaticInit();
@@ -35,13 +33,6 @@ int main(int argc, char** argv) {
     }
     std::printf("file 127.0.0.1:%u\n", peer.Port());
     std::fflush(stdout);
-    std::thread input([] {
-        char c;
-        while (read(0, &c, 1) > 0) {
-        }
-        ExeQuit();
-    });
-    ExeRun();
-    input.join();
+    PeerRunUntilInputCloses();
     return 0;
 }

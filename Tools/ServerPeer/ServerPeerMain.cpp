@@ -2,16 +2,14 @@
 // client against it by hand. Arguments: [auth port [game port]] (0 or none:
 // ports the system picks). Prints both addresses and serves until its
 // standard input closes.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetCli.h"
+#include "Tools/PeerRun.h"
 #include "ServerPeer.h"
 
 int main(int argc, char** argv) {
@@ -29,13 +27,6 @@ int main(int argc, char** argv) {
     }
     std::printf("auth 127.0.0.1:%u\ngame 127.0.0.1:%u\n", peer.AuthPort(), peer.GamePort());
     std::fflush(stdout);
-    std::thread input([] {
-        char c;
-        while (read(0, &c, 1) > 0) {
-        }
-        ExeQuit();
-    });
-    ExeRun();
-    input.join();
+    PeerRunUntilInputCloses();
     return 0;
 }

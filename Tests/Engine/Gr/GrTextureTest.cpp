@@ -595,11 +595,7 @@ TEST_F(GrTexture, ImageMagickFilesLoadToItsPixels) {
             for (u32& v : picture)
                 v &= 0xFFC0C0C0;
         }
-        ASSERT_TRUE(WriteFile(in, MakePam(picture, w, h, c.alpha)));
-        std::vector<std::string> argv = {kConvert, in};
-        argv.insert(argv.end(), c.options.begin(), c.options.end());
-        argv.push_back(out);
-        ASSERT_EQ(0, RunTool(argv));
+        ASSERT_TRUE(ToolWrite(picture, w, h, c.alpha, in, c.options, out));
         u32 tw = 0, th = 0;
         Argb tool;
         ASSERT_TRUE(ToolDecode(out, &tw, &th, &tool));

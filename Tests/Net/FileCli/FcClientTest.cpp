@@ -40,6 +40,25 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// A folder of the run's own under the test root.
+std::string MakeRunDir(const char* name) {
+    const char* root = std::getenv("OV_TEST_ROOT");
+    std::string dir = std::string(root ? root : "/tmp") + "/" + name + "XXXXXX";
+    CHECK(mkdtemp(dir.data()));
+    return dir;
+}
+
+// The run's archive, a new one in its folder; the scenario ends without one.
+ExeFileArchive* OpenRunArchive(const std::string& dir) {
+    u32 openError = 0;
+    ExeFileArchive* archive = ExeFileArchiveOpen(Wide(dir + "/data.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                                 ExeFileArchiveOpenParams{&openError, nullptr});
+    CHECK(archive);
+    if (!archive)
+        ScenarioFinish();
+    return archive;
+}
+
 void Put(ExeFileArchive* archive, u32 fileId, u32 baseId, const std::vector<u8>& contents) {
     u32 opened = 0;
     ExeFileWrite(archive, fileId, 0, contents.data(), (u32)contents.size(), 0, &opened);
@@ -86,9 +105,7 @@ void OnCreate(const EventInfo*, const void*) {
 }
 
 void RunEndToEnd() {
-    const char* root = std::getenv("OV_TEST_ROOT");
-    std::string dir = std::string(root ? root : "/tmp") + "/FcClientXXXXXX";
-    CHECK(mkdtemp(dir.data()));
+    const std::string dir = MakeRunDir("FcClient");
     Run run;
     s_run = &run;
     run.set = DataSetBuild({});
@@ -122,12 +139,7 @@ void RunEndToEnd() {
     AddrLookupTestSetHostsFile(Wide(hosts).c_str());
     FcSetFileServer(Wide("files.test:" + std::to_string(first.Port())).c_str());
 
-    u32 openError = 0;
-    run.archive = ExeFileArchiveOpen(Wide(dir + "/data.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE,
-                                     ExeFileArchiveOpenParams{&openError, nullptr});
-    CHECK(run.archive);
-    if (!run.archive)
-        ScenarioFinish();
+    run.archive = OpenRunArchive(dir);
     InstallOlder(run);
 
     CHECK(EventContextCreate(OnCreate, 0, nullptr, nullptr));
@@ -168,9 +180,7 @@ namespace {
 // (thousands of small files, many batches) from a data set that serves a
 // file for each of its base ids.
 void RunManifest() {
-    const char* root = std::getenv("OV_TEST_ROOT");
-    std::string dir = std::string(root ? root : "/tmp") + "/FcManifestXXXXXX";
-    CHECK(mkdtemp(dir.data()));
+    const std::string dir = MakeRunDir("FcManifest");
     Run run;
     s_run = &run;
     u32 count = 0;
@@ -183,12 +193,7 @@ void RunManifest() {
     FileServerPeer server(DataSetScript(run.set));
     CHECK(server.Port());
     FcSetFileServer(server.Address().c_str());
-    u32 openError = 0;
-    run.archive = ExeFileArchiveOpen(Wide(dir + "/data.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE,
-                                     ExeFileArchiveOpenParams{&openError, nullptr});
-    CHECK(run.archive);
-    if (!run.archive)
-        ScenarioFinish();
+    run.archive = OpenRunArchive(dir);
     CHECK(EventContextCreate(OnCreate, 0, nullptr, nullptr));
     ExeRun();
     FcShutdown();

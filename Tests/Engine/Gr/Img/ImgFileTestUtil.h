@@ -269,6 +269,19 @@ inline bool ParsePam(const Bytes& file, u32* w, u32* h, Argb* px) {
     return true;
 }
 
+// Has ImageMagick write the pixels as the file `target` (a path, with a
+// "FORMAT:" prefix when its name does not say), converting from a PAM file
+// beside it with the options given.
+inline bool ToolWrite(const Argb& px, u32 w, u32 h, bool withAlpha, const std::string& pamPath,
+                      const std::vector<std::string>& options, const std::string& target) {
+    if (!WriteFile(pamPath, MakePam(px, w, h, withAlpha)))
+        return false;
+    std::vector<std::string> argv = {kConvert, pamPath};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(target);
+    return RunTool(argv) == 0;
+}
+
 // Has ImageMagick decode a file into ARGB pixels (first image).
 inline bool ToolDecode(const std::string& path, u32* w, u32* h, Argb* px) {
     const std::string out = path + ".out.pam";
