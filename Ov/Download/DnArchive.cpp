@@ -15,11 +15,6 @@
 
 namespace {
 
-enum : u32 {
-    TXT_REPAIRING = 7,
-    TXT_OPEN_FAILED = 10,
-    TXT_ALREADY_RUNNING = 11,
-};
 constexpr u32 SNAPSHOT_OPEN_FLAGS = 9;
 constexpr u32 PRIMARY_OPEN_FLAGS = FILE_OPEN_READ | FILE_OPEN_WRITE;
 constexpr unsigned TEXT_CHARS = 1024;
@@ -33,7 +28,7 @@ ExeFileArchive* s_snapshotInterface;
 
 void HeadlessRepair(u32 done, u32 total) {
     if (done == total || done == 0)
-        LogMsg(1, u"%s %u/%u", ConstTxtEmbGet(TXT_REPAIRING), done, total);
+        LogMsg(1, u"%s %u/%u", ConstTxtEmbGet(DN_TXT_REPAIRING), done, total);
 }
 
 void SleepMs(u32 ms) {
@@ -74,7 +69,7 @@ void ShowOpenFailed(const wchar* path) {
     char narrow[MAX_PATH * 3];
     StrToUtf8(narrow, path, sizeof(narrow));
     wchar text[TEXT_CHARS];
-    StrPrintf(text, TEXT_CHARS, ConstTxtEmbGet(TXT_OPEN_FAILED), narrow);
+    StrPrintf(text, TEXT_CHARS, ConstTxtEmbGet(DN_TXT_OPEN_FAILED), narrow);
     s_ui->showError(text);
 }
 
@@ -160,7 +155,7 @@ u32 DownloadStartup() {
     u32 failed = 0;
     if (OsCheckSingleInstance(title, &failed) || failed) {
         if (failed)
-            s_ui->showError(ConstTxtEmbGet(TXT_ALREADY_RUNNING));
+            s_ui->showError(ConstTxtEmbGet(DN_TXT_ALREADY_RUNNING));
         DnArchiveOpen(0);
         return 0;
     }

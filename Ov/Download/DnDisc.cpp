@@ -25,12 +25,6 @@
 namespace {
 
 enum : u32 {
-    TXT_OK = 13,
-    TXT_INSTALLING = 24,
-    TXT_INSERT_DISC = 25,
-    TXT_VIRUS_SCANNER = 26,
-};
-enum : u32 {
     ID_OK = 1,
     ID_BAR = 2,
     WIDTH = 512,
@@ -68,10 +62,10 @@ void ShowCopyPage(DiscDlg& dlg, u32 percent) {
     std::vector<std::unique_ptr<DnCtl>> c;
     Background(c);
     c.push_back(DnCtlText(0, {32, 112, 480, 144}, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
-                          ConstTxtEmbGet(TXT_INSTALLING)));
+                          ConstTxtEmbGet(DN_TXT_INSTALLING)));
     c.push_back(DnCtlPercentBar(ID_BAR, {64, 176, 448, 208}, WHITE, WHITE));
     c.push_back(DnCtlText(0, {32, 272, 480, 320}, WHITE, DN_TEXT_CENTER | DN_TEXT_LINES,
-                          ConstTxtEmbGet(TXT_VIRUS_SCANNER)));
+                          ConstTxtEmbGet(DN_TXT_VIRUS_SCANNER)));
     dlg.DnDlgAddControls(std::move(c));
     dlg.DnDlgSetValue(ID_BAR, &percent, sizeof(percent));
     dlg.DnDlgRepaint();
@@ -83,9 +77,9 @@ bool AskForDisc(DiscDlg& dlg, u32 n, u32 percent) {
     std::vector<std::unique_ptr<DnCtl>> c;
     Background(c);
     wchar line[LINE_CHARS];
-    StrPrintf(line, LINE_CHARS, ConstTxtEmbGet(TXT_INSERT_DISC), n);
+    StrPrintf(line, LINE_CHARS, ConstTxtEmbGet(DN_TXT_INSERT_DISC), n);
     c.push_back(DnCtlText(0, {32, 128, 480, 192}, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18, line));
-    c.push_back(DnCtlButton(ID_OK, {206, 256, 306, 288}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(TXT_OK)));
+    c.push_back(DnCtlButton(ID_OK, {206, 256, 306, 288}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_OK)));
     dlg.DnDlgAddControls(std::move(c));
     dlg.okPressed = false;
     bool open = true;

@@ -8,7 +8,6 @@
 namespace {
 
 enum : u32 {
-    TXT_OK = 13,
     ID_OK = 1,
     WIDTH = 512,
     HEIGHT = 360,
@@ -37,7 +36,7 @@ void DnErrorShow(const wchar* text) {
     controls.push_back(DnCtlFill({32, 80, 480, 288}, PANEL));
     controls.push_back(DnCtlFrame({32, 80, 480, 288}, WHITE));
     controls.push_back(DnCtlText(0, {48, 96, 464, 272}, WHITE, DN_TEXT_BOLD | DN_TEXT_LINES, text));
-    controls.push_back(DnCtlButton(ID_OK, {206, 304, 306, 336}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(TXT_OK)));
+    controls.push_back(DnCtlButton(ID_OK, {206, 304, 306, 336}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_OK)));
     dlg.DnDlgAddControls(std::move(controls));
     while (!dlg.pressed && dlg.DnDlgPump())
         ExeSleep(PASS_SLEEP_MS);

@@ -39,13 +39,6 @@ u32 s_buildProgramFileId = OV_PROGRAM_FILE_ID;
 // Empty: the program's folder.
 wchar s_installFolder[MAX_PATH];
 
-enum : u32 {
-    TXT_CONNECTING = 15,
-    TXT_DOWNLOADING = 16,
-    TXT_FILE_REMAINING = 22,
-    TXT_FILES_REMAINING = 23,
-};
-
 // The headless progress report: its last line, and when it was written.
 u32 s_reportMs;
 wchar s_reportLine[DN_HEADLESS_LINE_CHARS];
@@ -191,17 +184,16 @@ void DownloadGetProgress(u32* progressValue, u32* percent, u32* phase, u32* a, u
 
 void DnHeadlessProgressText(wchar* line, unsigned chars, u32 phase, u32 percent, u32 filesLeft) {
     if (phase == DOWNLOAD_PHASE_CONNECTING && filesLeft == DOWNLOAD_FILES_UNKNOWN) {
-        StrCopy(line, ConstTxtEmbGet(TXT_CONNECTING), chars);
+        StrCopy(line, ConstTxtEmbGet(DN_TXT_CONNECTING), chars);
         return;
     }
     if (filesLeft == DOWNLOAD_FILES_UNKNOWN) {
-        StrPrintf(line, chars, u"%s (%u%%)", ConstTxtEmbGet(TXT_DOWNLOADING), percent);
+        StrPrintf(line, chars, u"%s (%u%%)", ConstTxtEmbGet(DN_TXT_DOWNLOADING), percent);
         return;
     }
     wchar files[DN_HEADLESS_LINE_CHARS];
-    StrPrintf(files, arrsize(files), ConstTxtEmbGet(filesLeft == 1 ? TXT_FILE_REMAINING : TXT_FILES_REMAINING),
-              filesLeft);
-    StrPrintf(line, chars, u"%s %s (%u%%)", ConstTxtEmbGet(TXT_DOWNLOADING), files, percent);
+    DnFilesRemainingText(files, arrsize(files), filesLeft);
+    StrPrintf(line, chars, u"%s %s (%u%%)", ConstTxtEmbGet(DN_TXT_DOWNLOADING), files, percent);
 }
 
 // Nobody watches a window here: the line goes to the log and to standard

@@ -19,19 +19,6 @@
 namespace {
 
 enum : u32 {
-    TXT_UNABLE_TO_CONNECT = 8,
-    TXT_OK = 13,
-    TXT_CONNECTING = 14,
-    TXT_DOWNLOADING_MB = 17,
-    TXT_DOWNLOADING_KB = 18,
-    TXT_DECOMPRESSING = 19,
-    TXT_LOADING = 20,
-    TXT_FAILED = 21,
-    TXT_FILE_REMAINING = 22,
-    TXT_FILES_REMAINING = 23,
-};
-
-enum : u32 {
     ID_BAR = 2,
     ID_STATUS = 3,
     ID_FILES = 4,
@@ -103,7 +90,7 @@ void DnLargeSplash::BuildProgressPage() {
     Background(controls);
     const u32 big = m_divisor == 1 ? DN_TEXT_HEIGHT_36 : DN_TEXT_HEIGHT_18;
     controls.push_back(DnCtlText(ID_STATUS, Scaled({160, 480, 1120, 544}, m_divisor), WHITE,
-                                 DN_TEXT_CENTER | DN_TEXT_VCENTER | big, ConstTxtEmbGet(TXT_CONNECTING)));
+                                 DN_TEXT_CENTER | DN_TEXT_VCENTER | big, ConstTxtEmbGet(DN_TXT_CONNECTING_TO)));
     controls.push_back(DnCtlText(ID_FILES, Scaled({160, 544, 1120, 592}, m_divisor), WHITE,
                                  DN_TEXT_CENTER | DN_TEXT_VCENTER, u""));
     controls.push_back(DnCtlImageBar(ID_BAR, Scaled({240, 624, 1040, 656}, m_divisor), BAR_BACK,
@@ -118,9 +105,9 @@ void DnLargeSplash::BuildFailurePage() {
     controls.push_back(DnCtlFill(Scaled({208, 384, 1072, 616}, m_divisor), PANEL));
     controls.push_back(DnCtlText(0, Scaled({240, 400, 1040, 600}, m_divisor), WHITE,
                                  DN_TEXT_CENTER | DN_TEXT_LINES | DN_TEXT_BOLD,
-                                 ConstTxtEmbGet(TXT_UNABLE_TO_CONNECT)));
+                                 ConstTxtEmbGet(DN_TXT_UNABLE_TO_CONNECT)));
     controls.push_back(DnCtlButton(ID_OK, Scaled({560, 640, 720, 696}, m_divisor), BUTTON_FACE, BUTTON_TEXT,
-                                   ConstTxtEmbGet(TXT_OK)));
+                                   ConstTxtEmbGet(DN_TXT_OK)));
     DnDlgAddControls(std::move(controls));
 }
 
@@ -129,11 +116,7 @@ void DnLargeSplash::DnLargeSplashShowStatus(u32 percent, u32 phase, u64 bytes, u
     wchar line[LINE_CHARS];
     DnSplashStatusText(line, LINE_CHARS, phase, bytes, rate);
     DnDlgSetText(ID_STATUS, line);
-    if (filesLeft == DOWNLOAD_FILES_UNKNOWN)
-        line[0] = 0;
-    else
-        StrPrintf(line, LINE_CHARS, ConstTxtEmbGet(filesLeft == 1 ? TXT_FILE_REMAINING : TXT_FILES_REMAINING),
-                  filesLeft);
+    DnFilesRemainingText(line, LINE_CHARS, filesLeft);
     DnDlgSetText(ID_FILES, line);
 }
 
@@ -171,28 +154,36 @@ bool DnLargeSplash::ReadyForUpdate() const {
     return m_phase == DN_LARGE_PROGRESS;
 }
 
+void DnFilesRemainingText(wchar* line, unsigned chars, u32 filesLeft) {
+    if (filesLeft == DOWNLOAD_FILES_UNKNOWN)
+        line[0] = 0;
+    else
+        StrPrintf(line, chars, ConstTxtEmbGet(filesLeft == 1 ? DN_TXT_FILE_REMAINING : DN_TXT_FILES_REMAINING),
+                  filesLeft);
+}
+
 void DnSplashStatusText(wchar* line, unsigned chars, u32 phase, u64 bytes, u32 rate) {
     switch (phase) {
         case DOWNLOAD_PHASE_DOWNLOADING: {
             const u32 kb = (u32)(bytes / 1024);
             const u32 kbPerSecond = (u32)(((u64)rate + 512) / 1024);
             if (kb >= 1000)
-                StrPrintf(line, chars, ConstTxtEmbGet(TXT_DOWNLOADING_MB), kb / 1000, kb / 100 % 10, kbPerSecond);
+                StrPrintf(line, chars, ConstTxtEmbGet(DN_TXT_DOWNLOADING_MB), kb / 1000, kb / 100 % 10, kbPerSecond);
             else
-                StrPrintf(line, chars, ConstTxtEmbGet(TXT_DOWNLOADING_KB), kb, kbPerSecond);
+                StrPrintf(line, chars, ConstTxtEmbGet(DN_TXT_DOWNLOADING_KB), kb, kbPerSecond);
             return;
         }
         case DOWNLOAD_PHASE_EXPANDING:
-            StrCopy(line, ConstTxtEmbGet(TXT_DECOMPRESSING), chars);
+            StrCopy(line, ConstTxtEmbGet(DN_TXT_DECOMPRESSING), chars);
             return;
         case DOWNLOAD_PHASE_DONE:
-            StrCopy(line, ConstTxtEmbGet(TXT_LOADING), chars);
+            StrCopy(line, ConstTxtEmbGet(DN_TXT_LOADING), chars);
             return;
         case DOWNLOAD_PHASE_FAILED:
-            StrCopy(line, ConstTxtEmbGet(TXT_FAILED), chars);
+            StrCopy(line, ConstTxtEmbGet(DN_TXT_FAILED), chars);
             return;
         default:
-            StrCopy(line, ConstTxtEmbGet(TXT_CONNECTING), chars);
+            StrCopy(line, ConstTxtEmbGet(DN_TXT_CONNECTING_TO), chars);
             return;
     }
 }

@@ -15,15 +15,6 @@
 namespace {
 
 enum : u32 {
-    TXT_UNABLE_TO_CONNECT = 8,
-    TXT_UNABLE_TO_INSTALL = 9,
-    TXT_CHANGE = 12,
-    TXT_OK = 13,
-    TXT_CONNECTING = 15,
-    TXT_DOWNLOADING = 16,
-};
-
-enum : u32 {
     ID_CHANGE = 2,
     ID_FOLDER_OK = 3,
     ID_FAILURE_OK = 4,
@@ -79,7 +70,7 @@ void DnSmallSplash::BuildConnectingPage() {
     std::vector<std::unique_ptr<DnCtl>> c;
     Logo(c);
     c.push_back(DnCtlText(0, STATUS, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
-                          ConstTxtEmbGet(TXT_CONNECTING)));
+                          ConstTxtEmbGet(DN_TXT_CONNECTING)));
     c.push_back(DnCtlBar(ID_BAR, BAR_RECT, BAR));
     DnDlgAddControls(std::move(c));
     m_shownMs = TimeGetPlatformMs();
@@ -125,8 +116,8 @@ void DnSmallSplash::BuildFolderPage() {
     c.push_back(DnCtlFrame({32, 128, 480, 176}, WHITE));
     c.push_back(DnCtlPicture(0, {44, 144, 60, 160}, DnPictureGet(DN_PICTURE_FOLDER)));
     c.push_back(DnCtlText(ID_FOLDER, {72, 128, 472, 176}, WHITE, DN_TEXT_VCENTER, m_folder));
-    c.push_back(DnCtlButton(ID_CHANGE, {112, 232, 240, 264}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(TXT_CHANGE)));
-    c.push_back(DnCtlButton(ID_FOLDER_OK, {272, 232, 400, 264}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(TXT_OK)));
+    c.push_back(DnCtlButton(ID_CHANGE, {112, 232, 240, 264}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_CHANGE)));
+    c.push_back(DnCtlButton(ID_FOLDER_OK, {272, 232, 400, 264}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_OK)));
     c.back()->m_flags |= DNCTL_FLAG_DEFAULT | DNCTL_FLAG_INITIAL_FOCUS;
     DnDlgAddControls(std::move(c));
     m_phase = DN_SMALL_FOLDER;
@@ -137,7 +128,7 @@ void DnSmallSplash::BuildDownloadPage() {
     std::vector<std::unique_ptr<DnCtl>> c;
     Logo(c);
     c.push_back(DnCtlText(0, STATUS, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
-                          ConstTxtEmbGet(TXT_DOWNLOADING)));
+                          ConstTxtEmbGet(DN_TXT_DOWNLOADING)));
     c.push_back(DnCtlPercentBar(ID_BAR, BAR_RECT, WHITE, WHITE));
     DnDlgAddControls(std::move(c));
     m_percent = 0xFFFFFFFF;
@@ -150,13 +141,13 @@ void DnSmallSplash::BuildFailurePage(u32 text, u32 phase) {
     c.push_back(DnCtlFill({32, 104, 480, 280}, PANEL));
     c.push_back(DnCtlFrame({32, 104, 480, 280}, WHITE));
     c.push_back(DnCtlText(0, {48, 120, 464, 264}, WHITE, DN_TEXT_BOLD | DN_TEXT_LINES, ConstTxtEmbGet(text)));
-    c.push_back(DnCtlButton(ID_FAILURE_OK, {206, 304, 306, 336}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(TXT_OK)));
+    c.push_back(DnCtlButton(ID_FAILURE_OK, {206, 304, 306, 336}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_OK)));
     DnDlgAddControls(std::move(c));
     m_phase = phase;
 }
 
 void DnSmallSplash::ShowInstallFailure() {
-    BuildFailurePage(TXT_UNABLE_TO_INSTALL, DN_SMALL_INSTALL_FAILED);
+    BuildFailurePage(DN_TXT_UNABLE_TO_INSTALL, DN_SMALL_INSTALL_FAILED);
 }
 
 void DnSmallSplash::ButtonPressed(u32 id) {
@@ -185,7 +176,7 @@ u32 DnSmallSplash::Update(u32 state) {
     switch (m_phase) {
         case DN_SMALL_CONNECTING:
             if (state >= FILECLI_STATE_CONNECT_FAILURE)
-                BuildFailurePage(TXT_UNABLE_TO_CONNECT, DN_SMALL_CONNECT_FAILED);
+                BuildFailurePage(DN_TXT_UNABLE_TO_CONNECT, DN_SMALL_CONNECT_FAILED);
             else
                 UpdateConnecting(state);
             break;
@@ -200,7 +191,7 @@ u32 DnSmallSplash::Update(u32 state) {
             break;
         case DN_SMALL_FOLDER_CONFIRMED:
             if (state == FILECLI_STATE_CONNECT_FAILURE) {
-                BuildFailurePage(TXT_UNABLE_TO_CONNECT, DN_SMALL_CONNECT_FAILED);
+                BuildFailurePage(DN_TXT_UNABLE_TO_CONNECT, DN_SMALL_CONNECT_FAILED);
             } else {
                 u32 signature, percent, phase, rate, filesLeft;
                 u64 bytes;

@@ -5,6 +5,39 @@
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Download/Download.h"
 
+// The built-in texts the download windows show (ConstTxtEmbGet).
+enum : u32 {
+    DN_TXT_INSTALLED_AT = 0,
+    DN_TXT_WHAT_TO_DO = 1,
+    DN_TXT_CAFE = 2,
+    DN_TXT_RUN = 3,
+    DN_TXT_REINSTALL = 4,
+    DN_TXT_UNINSTALL = 5,
+    DN_TXT_PATCH = 6,
+    DN_TXT_REPAIRING = 7,
+    DN_TXT_UNABLE_TO_CONNECT = 8,
+    DN_TXT_UNABLE_TO_INSTALL = 9,
+    DN_TXT_OPEN_FAILED = 10,
+    DN_TXT_ALREADY_RUNNING = 11,
+    DN_TXT_CHANGE = 12,
+    DN_TXT_OK = 13,
+    DN_TXT_CONNECTING_TO = 14,
+    DN_TXT_CONNECTING = 15,
+    DN_TXT_DOWNLOADING = 16,
+    DN_TXT_DOWNLOADING_MB = 17,
+    DN_TXT_DOWNLOADING_KB = 18,
+    DN_TXT_DECOMPRESSING = 19,
+    DN_TXT_LOADING = 20,
+    DN_TXT_FAILED = 21,
+    DN_TXT_FILE_REMAINING = 22,
+    DN_TXT_FILES_REMAINING = 23,
+    DN_TXT_INSTALLING = 24,
+    DN_TXT_INSERT_DISC = 25,
+    DN_TXT_VIRUS_SCANNER = 26,
+};
+// "%u file(s) remaining" for the count; empty while it is not known.
+void DnFilesRemainingText(wchar* line, unsigned chars, u32 filesLeft);
+
 // Clears the tracker's indeterminate bit (a request with DOWNLOAD_FLAG_SHOW_PROGRESS).
 void DnTrackSetDeterminate();
 // After a progress query: when every requested file has been downloaded,
