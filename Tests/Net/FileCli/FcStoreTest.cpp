@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,14 +46,6 @@ std::string Text(u32 bytes, const char* line = "every version of a file keeps it
     while (out.size() < bytes)
         out += line;
     out.resize(bytes);
-    return out;
-}
-
-std::string Random(u32 bytes, u32 seed) {
-    std::mt19937 rng(seed);
-    std::string out(bytes, 0);
-    for (char& c : out)
-        c = (char)rng();
     return out;
 }
 
@@ -218,7 +209,7 @@ TEST_F(FcStoreTest, ReceivedVersionsAreInstalledUnderTheirIdsAndLinkedFromTheBas
     };
     const Case cases[] = {
         {"compressible", 0x3001, 0x3000, Text(5000), ""},
-        {"incompressible, sent stored", 0x4001, 0x4000, Random(3000, 7), ""},
+        {"incompressible, sent stored", 0x4001, 0x4000, ExeFileTestRandom(3000, 7), ""},
         {"base id names itself", 0x5000, 0x5000, Text(200), ""},
         {"expanded on the way in", 0x6001, 0x6000, Text(700), Text(1500, "ready form ")},
         {"one byte", 0x7001, 0x7000, "x", ""},

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,14 +39,6 @@ void Write(ExeFileArchive* archive, u32 fileId, u32 stream, const std::string& d
 std::string Read(ExeFileArchive* archive, u32 fileId, u32 stream = 0) {
     std::string out;
     return ExeFileTestRead(archive, fileId, stream, &out) ? out : "<missing>";
-}
-
-std::string Random(u32 bytes, u32 seed) {
-    std::mt19937 rng(seed);
-    std::string out(bytes, 0);
-    for (char& c : out)
-        c = (char)rng();
-    return out;
 }
 
 std::string Text(u32 bytes) {
@@ -127,12 +118,12 @@ TEST_F(ExeFileArchiveTest, StreamsRoundTripInEveryStoredForm) {
     const Case cases[] = {
         {1, 0, "", 0, false},
         {2, 0, "x", 0, false},
-        {3, 0, Random(100, 1), 0, false},            // compression would not save
+        {3, 0, ExeFileTestRandom(100, 1), 0, false},            // compression would not save
         {4, 0, Text(65536), 0, true},
         {5, 0, Text(65536), FILE_WRITE_UNCOMPRESSED, false},
         {6, 255, Text(3000), 0, true},                // two streams of one file
-        {6, 0, Random(5000, 2), 0, false},
-        {7, 0, Random(700000, 3), 0, false},           // many blocks
+        {6, 0, ExeFileTestRandom(5000, 2), 0, false},
+        {7, 0, ExeFileTestRandom(700000, 3), 0, false},           // many blocks
     };
     ExeFileArchive* archive = Open(FILE_OPEN_WRITE);
     ASSERT_NE(nullptr, archive);
@@ -252,7 +243,7 @@ TEST_F(ExeFileArchiveTest, StreamMovedAsideWhileItsWriteIsOutReadsWhole) {
     constexpr u32 TEMP = 0x80000000u;
     for (u32 round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
-        const std::string data = Random(8u << 20, round);
+        const std::string data = ExeFileTestRandom(8u << 20, round);
         Write(archive, round, 0, data, FILE_WRITE_UNCOMPRESSED);
         ASSERT_TRUE(ExeFileLink(archive, TEMP | round, round));
         ASSERT_TRUE(ExeFileDelete(archive, round));
@@ -264,7 +255,7 @@ TEST_F(ExeFileArchiveTest, StreamMovedAsideWhileItsWriteIsOutReadsWhole) {
     LogQueueDestroy(queue);
 
     archive = Open(FILE_OPEN_READ);
-    EXPECT_TRUE(Read(archive, TEMP | 4) == Random(8u << 20, 4));
+    EXPECT_TRUE(Read(archive, TEMP | 4) == ExeFileTestRandom(8u << 20, 4));
     EXPECT_EQ("<missing>", Read(archive, 4));
     Close(archive);
 }
@@ -371,7 +362,7 @@ TEST_F(ExeFileArchiveTest, StoredTrailers) {
         {"record past the end", stored("plain", record(9, 0x0002, "ab")), ""},
         {"short head", stored("plain", "ab"), ""},
         {"size past the cap", stored(packed, record(8, 0x8001, u32le(FILE_MAX_STREAM_BYTES + 1))), ""},
-        {"garbage payload", stored(Random(64, 5), record(8, 0x8001, u32le(4000))), ""},
+        {"garbage payload", stored(ExeFileTestRandom(64, 5), record(8, 0x8001, u32le(4000))), ""},
     };
     ExeFileArchive* archive = Open(FILE_OPEN_WRITE);
     ASSERT_NE(nullptr, archive);

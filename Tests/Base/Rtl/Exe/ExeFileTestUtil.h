@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -65,6 +66,15 @@ inline bool ExeFileTestWaitGone(const std::u16string& path, bool archive) {
         ExeSleep(1);
     }
     return false;
+}
+
+// Bytes that do not compress, the same for the same seed.
+inline std::string ExeFileTestRandom(u32 bytes, u32 seed) {
+    std::mt19937 rng(seed);
+    std::string out(bytes, 0);
+    for (char& c : out)
+        c = (char)rng();
+    return out;
 }
 
 // A stream's decoded contents, read whole (the lock waits for the read);
