@@ -192,14 +192,104 @@ u32 GrImageSaveFile(const wchar* fileName, const void* bits, const void* palette
 bool GrImageSave(const wchar* path, const void* bits, const void* palette, GR_FORMAT format, const u32 dims[2],
                  u32 levels);
 
+// --- start-up ---
+// Fills the front end's registries (vertex converters, cloth writers and light
+// slots, glyph converters, material files, shader constants) after the image
+// library's start-up; first thing of the program, every test and fuzz target
+// that uses the front end. Runs once.
+void GrStaticInit();
+
+// --- vertex formats ---
+// GR_FVF: the components a vertex carries, back to back in this order.
+enum : u32 {
+    GR_FVF_POSITION = 0x1,        // x, y, z floats
+    GR_FVF_GROUP = 0x2,           // low byte: index of the vertex's matrix
+    GR_FVF_NORMAL = 0x4,          // three floats
+    GR_FVF_DIFFUSE = 0x8,         // ARGB word
+    GR_FVF_TANGENT = 0x10,        // three floats
+    GR_FVF_BITANGENT = 0x20,      // three floats
+    GR_FVF_TANGENT_FRAME = 0x40,  // three packed unit vectors: normal, tangent, bitangent
+    GR_FVF_TEXCOORDS_MASK = 0xFF00,  // texture-coordinate sets 0..7, two floats each
+};
+// The mask of the first n texture-coordinate sets.
+constexpr u32 GR_FVF_TEXCOORDS(u32 n) {
+    return ((1u << n) - 1) << 8;
+}
+
+// --- materials ---
+enum : u32 {
+    GR_SORTS = 17,  // sort groups; 0 (GR_SORT_DEFAULT) lets the material choose
+    GR_SORT_DEFAULT = 0,
+};
+// Texture ops: how a layer combines with the result so far.
+enum : u32 {
+    GR_TEXOP_LOAD = 0,
+    GR_TEXOP_CUTOUT = 1,
+    GR_TEXOP_CUTOUT_INVERSE = 2,
+    GR_TEXOP_ADD = 3,
+    GR_TEXOP_ADD_ALPHA = 4,
+    GR_TEXOP_ADD_MODULATE_ALPHA = 5,
+    GR_TEXOP_ADD_SMOOTH = 6,
+    GR_TEXOP_BLEND = 7,
+    GR_TEXOP_BLEND_INVERSE = 8,
+    GR_TEXOP_BLEND_COLOR = 9,
+    GR_TEXOP_BLEND_COLOR_INVERSE = 10,
+    GR_TEXOP_BLEND_PREMULTIPLIED = 11,
+    GR_TEXOP_BLEND_PREMULTIPLIED_INVERSE = 12,
+    GR_TEXOP_MODULATE = 13,
+    GR_TEXOP_MODULATE_2X = 14,
+    GR_TEXOP_MODULATE_INVERSE = 15,
+    GR_TEXOP_FIRST_EFFECT = 16,  // also: keep the current value
+    GR_TEXOP_CUTOUT_INVERSE_REVERSED = 17,
+    GR_TEXOP_CUTOUT_REVERSED = 18,
+    GR_TEXOP_ADD_MODULATE_ALPHA_REVERSED = 19,
+    GR_TEXOP_ADD_ALPHA_REVERSED = 20,
+    GR_TEXOP_BLEND_INVERSE_REVERSED = 21,
+    GR_TEXOP_BLEND_REVERSED = 22,
+    GR_TEXOP_BUMP_ENV_MAP = 23,
+    GR_TEXOPS = 24,  // none
+};
+// Texture flags of a layer or stage.
+enum : u32 {
+    GR_TEXFLAG_ADD_ARG = 0x1,
+    GR_TEXFLAG_MODULATE_ARG = 0x2,
+    GR_TEXFLAG_MODULATE_2X_ARG = 0x4,
+    GR_TEXFLAG_OP_ARG_MASK = 0x7,
+    GR_TEXFLAG_ARG_CONSTANT_COLOR = 0x8,
+    GR_TEXFLAG_ARG_CONSTANT_ALPHA = 0x10,
+    GR_TEXFLAG_ARG_DIFFUSE_COLOR = 0x20,
+    GR_TEXFLAG_ARG_DIFFUSE_ALPHA = 0x40,
+    GR_TEXFLAG_ARG_COLOR_MASK = 0x28,
+    GR_TEXFLAG_ARG_ALPHA_MASK = 0x50,
+    GR_TEXFLAG_CLAMP_U = 0x80,
+    GR_TEXFLAG_CLAMP_V = 0x100,
+    GR_TEXFLAG_TRANSFORM = 0x800,
+    GR_TEXFLAG_PROCEDURAL = 0x1000,
+    GR_TEXFLAG_ANISOTROPIC = 0x2000,
+    GR_TEXFLAG_MIP_BIAS_UP = 0x4000,
+    GR_TEXFLAG_MIP_BIAS_DOWN = 0x8000,
+    GR_TEXFLAG_MIP_POINT = 0x10000,
+    GR_TEXFLAG_MIP_LINEAR = 0x20000,
+    GR_TEXFLAG_ALPHA_TEST = 0x40000,
+    GR_TEXFLAG_DXTL = 0x100000,
+    GR_TEXFLAG_TEXTURE_IDENTITY = 0x200000,
+    GR_TEXFLAG_WIREFRAME = 0x400000,
+    DDI_TEXFLAG_PROCEDURAL_3D = 0x1000000,
+};
+enum : u32 {
+    GR_MATERIAL_DISABLE_CULLING = 0x80,
+};
+
 // --- models, materials and textures ---
 // Draws the models this frame in the current viewport with the current transforms.
 void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], u32 flags);
 // rect {x0, y0, x1, y1}: fractions 0..1 of the render target.
 void GrDeviceSetViewport(HGrDevice device, const float rect[4]);
-// The material holds its own references to the textures.
-HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const u32 texOps[], const u32 layerFlags[],
-                             const void* reserved1, const void* reserved2, u32 renderFlags, u32 sortOrder);
+// The material holds its own references to the textures. texOps are
+// GR_TEXOP_* below GR_TEXOP_FIRST_EFFECT; texFlags (GR_TEXFLAG_*), texArray
+// (texture-coordinate set, negative: procedural) and texTransform may be null.
+HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const u32 texOps[], const u32 texFlags[],
+                             const int texArray[], const int texTransform[], u32 flags, u32 sortOrder);
 HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags);
 // A small texture of one colour.
 HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags);

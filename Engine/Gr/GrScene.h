@@ -2,10 +2,42 @@
 // transform stack. Handles are closed with HandleClose.
 #pragma once
 
+#include <cmath>
+
 #include "Engine/Gr/Gr.h"
 
 enum : u32 {
-    GR_FVF_XYZ_TEX1 = 0x101,  // position x, y, z and one texture coordinate pair
+    GR_FVF_XYZ_TEX1 = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1),  // 20 bytes a vertex
+};
+
+// An affine transform: three rows of four floats (a point p maps to
+// row . (p, 1) per row), then how general it is.
+struct GrMatrix {
+    float m[12];
+    u32 flags;  // 0 translation only, 2 scale and translation, else general
+};
+enum : u32 {
+    GR_MATRIX_NON_UNIFORM_SCALE = 0x10,
+    GR_MATRIX_SHEAR = 0x100,
+};
+
+// A bounding volume: centre, box half-extents and sphere radius.
+struct GrBound {
+    float center[3];
+    float extents[3];
+    float radius;
+
+    void Clear() { *this = {}; }
+    // The bound of the box between two corners.
+    void SetBox(const float a[3], const float b[3]) {
+        float squares = 0;
+        for (int i = 0; i < 3; ++i) {
+            center[i] = (a[i] + b[i]) * 0.5f;
+            extents[i] = (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) * 0.5f;
+            squares += extents[i] * extents[i];
+        }
+        radius = std::sqrt(squares);
+    }
 };
 
 enum : u32 {

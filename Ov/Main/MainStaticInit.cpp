@@ -1,5 +1,6 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Gr/Gr.h"
 #include "Engine/Sound/Sound.h"
 #include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
@@ -22,6 +23,7 @@
 
 void OvStaticInit() {
     BaseStaticInit();
+    GrStaticInit();
     ParamStaticInit();
     EventStaticInit();
     FcStaticInit();

@@ -20,6 +20,9 @@ FakeGrDeviceState& FakeGrDevice() {
     return s_state;
 }
 
+// The fake front end has no registries to fill.
+void GrStaticInit() {}
+
 HGrDevice FakeGrDeviceHandle() {
     struct Device : CHandleObject {};
     static HGrDevice s_device = HandleCreate(new Device, "HGrDevice", HANDLE_KEY('g', 'r', 'd', 'v'), nullptr, nullptr);

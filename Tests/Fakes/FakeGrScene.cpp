@@ -118,7 +118,7 @@ void GrDeviceSetViewport(HGrDevice, const float rect[4]) {
 // Textures and materials
 // ---------------------------------------------------------------------------
 HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const u32 texOps[],
-                             const u32 layerFlags[], const void*, const void*, u32 renderFlags, u32 sortOrder) {
+                             const u32 layerFlags[], const int*, const int*, u32 renderFlags, u32 sortOrder) {
     auto* material = new FakeGrMaterial;
     for (u32 i = 0; i < layerCount; ++i) {
         material->textures.push_back(HandleDuplicate(textures[i]));
