@@ -130,6 +130,8 @@ struct GrFogState {
     float height1;
 };
 
+class CIGrDebug;  // the debug drawing of modes 2 to 5
+
 // The object behind HGrDevice. Devices made here directly (tests of the
 // command stream) have no back-end device until a creation record goes out.
 class CIGrDevice : public CIGrIdObject {
@@ -143,6 +145,7 @@ public:
     bool InSubFrame() const { return m_inSubFrame != 0; }
 
     u32 m_debugMode = 0;
+    CIGrDebug* m_debug = nullptr;  // one reference; null in modes 0 and 1
     u32 m_skipPresent = 0;
     TGrowArray<GrFogState> m_fogStack{12};  // never empty
     u32 m_frameBegun = 0;
