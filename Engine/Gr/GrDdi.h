@@ -383,8 +383,8 @@ struct GrDdiCallbacks {
                              const wchar* const** toggleNames, u32* toggleMask);
     void (*PerfGraphSetToggleMask)(u32 graphId, u32 mask);      // 22
     FDdiCallback MaterialGetPass;                               // 23
-    FDdiCallback MatConstRegister;                              // 24
-    FDdiCallback MatConstGetName;                               // 25
+    u32 (*MatConstRegister)(const char* name, u32 registerCount);  // 24: the constant's id
+    const char* (*MatConstGetName)(u32 id);                     // 25: "" for an unknown id
     FDdiCallback MaterialGetChunk;                              // 26
     FDdiCallback MaterialProgramGetData;                        // 27: program id type 8
     FDdiCallback MaterialProgramGetData2;                       // 28: program id type 9
