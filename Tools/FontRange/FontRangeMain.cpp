@@ -48,9 +48,11 @@ std::string Source(const std::vector<u8>& bytes, const std::string& command, con
 
 int main(int argc, char** argv) {
     u32 cellHeight = 0, first = 0, term = 0, maxWidth = 256, pixelSize = 0;
-    if (argc < 6 || argc > 8 || !ParseNumber(argv[2], 1, 256, &cellHeight) || !ParseNumber(argv[3], 1, 0xFFFF, &first) ||
-        !ParseNumber(argv[4], first + 1, 0x10000, &term) || (argc > 6 && !ParseNumber(argv[6], 1, 256, &maxWidth)) ||
-        (argc > 7 && !ParseNumber(argv[7], 1, 1024, &pixelSize))) {
+    const bool parsed = argc >= 6 && argc <= 8 && ParseNumber(argv[2], 1, 256, &cellHeight) &&
+                        ParseNumber(argv[3], 1, 0xFFFF, &first) && ParseNumber(argv[4], first + 1, 0x10000, &term) &&
+                        (argc <= 6 || ParseNumber(argv[6], 1, 256, &maxWidth)) &&
+                        (argc <= 7 || ParseNumber(argv[7], 1, 1024, &pixelSize));
+    if (!parsed) {
         std::fprintf(stderr,
                      "usage: OvFontRange font cellHeight(1..256) first term out [maxWidth(1..256) [pixelSize]]\n");
         return 2;
