@@ -281,6 +281,13 @@ enum : u32 {
 };
 
 // --- models, materials and textures ---
+// Flags of GrDeviceRenderModels; the model layer applies all but the first.
+enum : u32 {
+    GR_RENDER_KEEP_NEAREST = 0x1,  // the previous call's nearest distances stand
+    GR_RENDER_GROUP_16_ONLY = 0x2,  // without it, group 16 is left out
+    GR_RENDER_ONLY_GROUPS_1_TO_3 = 0x4,
+    GR_RENDER_SKIP_GROUPS_1_TO_3 = 0x8,
+};
 // Draws the models this frame in the current viewport with the current transforms.
 void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], u32 flags);
 // rect {x0, y0, x1, y1}: fractions 0..1 of the render target.

@@ -13,8 +13,6 @@ HHandle NewHandle(const char* typeName, u32 key) {
 
 }  // namespace
 
-void GrDeviceRenderModels(HGrDevice, u32, const HGrModel*, u32) {}
-
 HGrMaterial GrMaterialCreate(u32, const HGrTexture*, const u32*, const u32*, const int*, const int*, u32, u32) {
     return NewHandle("HGrMaterial", HANDLE_KEY('g', 'r', 'm', 't'));
 }
