@@ -215,6 +215,44 @@ enum : u32 {
 constexpr u32 GR_FVF_TEXCOORDS(u32 n) {
     return ((1u << n) - 1) << 8;
 }
+// Sets counted up to the highest set bit: the sets of a format are the low ones.
+constexpr u32 GR_FVF_TEXCOORD_COUNT(u32 fvf) {
+    u32 sets = (fvf & GR_FVF_TEXCOORDS_MASK) >> 8;
+    u32 count = 0;
+    for (; sets; sets >>= 1)
+        ++count;
+    return count;
+}
+// An affine transform and its kind (GrScene.h).
+struct GrMatrix;
+// Bytes per vertex of the format. Diffuse lies right after the normal, before
+// tangent and bitangent, in every format: both back ends' vertex
+// declarations and attribute bindings read it there.
+u32 GrFvfGetVertexSize(u32 fvf);
+// Position, texCoordCount sets, a normal when asked, a group when there is
+// more than one.
+void GrFvfCompose(bool normal, u32 texCoordCount, u32 groupCount, u32* fvf, u32* vertexSize);
+// count vertices from source into dest from vertex destFirstVertex on. With
+// transform (or when the source's group is dropped) positions and directions
+// go through transforms[group], else transforms[0]; transforms may be null
+// when nothing is transformed.
+void ConvertFvf(void* dest, u32 destFirstVertex, u32 destFvf, const void* source, u32 sourceFvf, u32 count,
+                const GrMatrix* transforms, bool transform);
+// Texture set texCoord of count vertices from firstVertex on, in place.
+void GrFvfTransformTexCoords(void* vertices, u32 firstVertex, u32 fvf, u32 texCoord, u32 count, const GrMatrix* m);
+
+// Dynasets: caller-filled vertices of one format and 16-bit indices that the
+// back end pulls when it draws them. Closed with HandleClose.
+using HGrDynaset = HandleRec*;
+// transformIndex: the matrix the vertices use (0). Interactive context only.
+HGrDynaset GrDynasetCreate(u32 fvf, u32 transformIndex);
+// Room for count vertices, valid until the next lock.
+void* GrDynasetLockVertices(HGrDynaset dynaset, u32 count);
+void GrDynasetUnlockVertices(HGrDynaset dynaset, const float boundsMin[3], const float boundsMax[3]);
+u16* GrDynasetLockIndices(HGrDynaset dynaset, u32 count);
+void GrDynasetUnlockIndices(HGrDynaset dynaset);
+// A copy of the indices without a lock; count 0 frees them.
+void GrDynasetSetIndices(HGrDynaset dynaset, u32 count, const u16 indices[]);
 
 // --- materials ---
 enum : u32 {

@@ -194,6 +194,7 @@ struct DdiCmdWindowCommand {
     u32 value2;
 };
 struct GrDdiCallbacks;
+struct GrMatrix;
 struct DdiCmdCreateDevice {
     DdiCommand hdr;
     u32 value;  // adapter index
@@ -353,12 +354,18 @@ struct GrDdiCallbacks {
     void (*DeviceSetMetric)(u32 deviceId, u32 mode, u32 metric, u32 value, u32 markDirty);  // 7
     void (*DeviceSetMode)(u32 deviceId, u32 mode, u32 markDirty);  // 8
     void (*DeviceNotifyReset)(u32 deviceId);                    // 9
-    FDdiCallback GeometryGetVertexFvf;                          // 10
-    FDdiCallback GeometryGetIndexCount;                         // 11
-    FDdiCallback GeometryGetVertexCount;                        // 12
-    FDdiCallback GeometryOutput;                                // 13
-    FDdiCallback FvfComputeDepths;                              // 14
-    FDdiCallback FvfConvert;                                    // 15
+    u32 (*GeometryGetVertexFvf)(u32 geometryId);                // 10
+    u32 (*GeometryGetIndexCount)(u32 geometryId);               // 11
+    u32 (*GeometryGetVertexCount)(u32 geometryId);              // 12
+    // 13: the counts and format asked for by 10 to 12; *outFlag nonzero when
+    // the vertices come already transformed.
+    void (*GeometryOutput)(u32 vertexCount, void* vertices, u32 vertexFvf, u32 indexCount, u16* indices,
+                           u32 geometryId, u32 viewStateId, const GrMatrix* transforms, u32* outFlag, u32 extra);
+    // 14: out[i] = vector . (position, 1), the vector of the vertex's group.
+    void (*FvfComputeDepths)(float* out, const void* vertices, u32 fvf, u32 count, const float (*vectors)[4]);
+    // 15: ConvertFvf from vertex 0 without a requested transform.
+    void (*FvfConvert)(void* dest, u32 destFvf, const void* source, u32 sourceFvf, u32 count,
+                       const GrMatrix* transforms);
     FDdiCallback GeosetGetIndices;                              // 16
     FDdiCallback GeosetGetVertices;                             // 17
     void (*IdMarkRealised)(u32 deviceId, u32 idType, u32 id);   // 18

@@ -1,5 +1,6 @@
 // Calls straight to a back end's entry: the interface switch, the
 // default-interface probe and the queries that need no device.
+#include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrTexture.h"
 
@@ -35,6 +36,10 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.DeviceSetMetric = DdiDeviceSetMetric;
         callbacks.DeviceSetMode = DdiDeviceSetMode;
         callbacks.DeviceNotifyReset = DdiDeviceNotifyReset;
+        callbacks.GeometryGetVertexFvf = DdiGeometryGetVertexFvf;
+        callbacks.GeometryGetIndexCount = DdiGeometryGetIndexCount;
+        callbacks.GeometryGetVertexCount = DdiGeometryGetVertexCount;
+        callbacks.GeometryOutput = DdiGeometryOutput;
         callbacks.IdMarkRealised = DdiIdMarkRealised;
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;
