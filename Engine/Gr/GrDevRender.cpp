@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrInt.h"
 
 namespace {
@@ -175,8 +176,10 @@ void SortGroup(RenderScratch& s, u32 sortGroup) {
     }
 }
 
+// Lights need normals; geometry sets get them where the back end prepares
+// the vertices, dynamic vertices only from their own format.
 bool CanBeLit(const GrDrawItem* item) {
-    return item->dynasetId == DDI_INVALID_ID;
+    return item->dynasetId == DDI_INVALID_ID || (DdiGeometryGetVertexFvf(item->dynasetId) & GR_FVF_NORMAL);
 }
 
 // Chooses the lights of the items from first on and answers where the batch
