@@ -1,5 +1,3 @@
-#include <cstdarg>
-#include <cstdio>
 #include <memory>
 
 #include "Fakes/FakeGrSceneFrame.h"
@@ -19,13 +17,7 @@ FakeGrLightChooser s_chooser;
 u32 s_chooseCalls;
 std::string s_log;
 
-void Append(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Append(const char* format, ...) {
-    char line[200];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
+void AppendLine(const char* line) {
     s_log += line;
     s_log += '\n';
 }
@@ -86,7 +78,10 @@ void GrModelAddVisibleParts(u32 deviceId, HGrModel model, float*, u32 categoryMa
                             TGrowArray<GrDrawItem*> lists[]) {
     u32 number = 0;
     FakeModel* found = Find(model, &number);
-    Append("AddVisibleParts dev%u model%u categories=0x%x flags=0x%x", deviceId, number, categoryMask, renderFlags);
+    char line[100];
+    StrPrintfA(line, sizeof line, "AddVisibleParts dev%u model%u categories=0x%x flags=0x%x", deviceId, number,
+               categoryMask, renderFlags);
+    AppendLine(line);
     if (!found)
         return;
     for (GrDrawItem& item : found->items) {
@@ -96,7 +91,7 @@ void GrModelAddVisibleParts(u32 deviceId, HGrModel model, float*, u32 categoryMa
 }
 
 u32 GrLightGetAmbient() {
-    Append("LightGetAmbient");
+    AppendLine("LightGetAmbient");
     return s_ambient;
 }
 
@@ -113,7 +108,9 @@ u32 GrLightChoose(u32 deviceId, u32 lightInput1, u32 lightInput2, const GrBound*
         *lightMask = lightInput1;
         *batchUsage |= lightInput1;
     }
-    Append("LightChoose dev%u in=%u,%u usage=0x%x -> %u mask=0x%x", deviceId, lightInput1, lightInput2, usage, answer,
-           *lightMask);
+    char line[100];
+    StrPrintfA(line, sizeof line, "LightChoose dev%u in=%u,%u usage=0x%x -> %u mask=0x%x", deviceId, lightInput1,
+               lightInput2, usage, answer, *lightMask);
+    AppendLine(line);
     return answer;
 }
