@@ -229,7 +229,8 @@ void WriteBatch(CIGrDevice* ptr, u32 ambient, GrDrawItem* const* items, u32 coun
         const GrDrawItem* item = items[i];
         if (item->shaderId != lastShader) {
             lastShader = item->shaderId;
-            IGrDeviceQueueRecord(ptr, 2, DDI_CMD_BATCH_SHADER, DdiCmdBatchShader{{}, item->shaderId, item->shaderFlags});
+            IGrDeviceQueueRecord(ptr, 2, DDI_CMD_BATCH_SHADER,
+                                 DdiCmdBatchShader{{}, item->shaderId, item->shaderFlags});
             batchBytes += sizeof(DdiCmdBatchShader);
         }
         if (item->textureSetId != lastTextureSet) {
