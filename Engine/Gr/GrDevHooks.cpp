@@ -4,8 +4,5 @@
 #include "Engine/Gr/Private/GrInt.h"
 
 void GrMaterialPollFiles() {}
-bool IGrMaterialGetReadyShader(HGrMaterial, u32*) {
-    return false;
-}
 void GrFontFrameUpdate() {}
 void FntColorAge(u32) {}
