@@ -266,8 +266,7 @@ struct DdiCmdBatchShader {
     u32 shaderFlags;
 };
 enum : u32 {
-    DDI_SHADER_LIT = 0x80000,  // shader flags: lights reach the draws
-    DDI_DRAW_HALF_COLOR = 0x2000,  // draw flags: the model colour goes out halved
+    DDI_DRAW_HALF_COLOR = 0x2000,  // draw flag: the model colour goes out halved
 };
 struct DdiCmdGetCaps {
     DdiCommand hdr;

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMaterial.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ u32 ChooseLights(const CIGrDevice* ptr, GrDrawItem* const* chain, u32 first, u32
     for (u32 i = first; i < count; ++i) {
         GrDrawItem* item = chain[i];
         u32 lightMask = 0;
-        if (CanBeLit(item) && (ptr->m_debug || (item->shaderFlags & DDI_SHADER_LIT))) {
+        if (CanBeLit(item) && (ptr->m_debug || (item->shaderFlags & GR_SHADER_DIFFUSE))) {
             const u32 fits = GrLightChoose(ptr->m_id, item->lightInput[0], item->lightInput[1], &item->bound, 1,
                                            &lightMask, &batchUsage, &scratch);
             if (!fits && i != first)

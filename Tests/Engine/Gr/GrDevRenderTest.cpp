@@ -20,12 +20,13 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMaterial.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeGrSceneFrame.h"
 
 namespace {
 
-constexpr u32 LIT = DDI_SHADER_LIT;
+constexpr u32 LIT = GR_SHADER_DIFFUSE;
 
 // A part of a model in the sort group; the rest as most tests want it.
 GrDrawItem Item(u32 sortGroup, float distance, u32 shader, u32 textureSet, u32 view = 1) {
@@ -66,7 +67,6 @@ protected:
         FakeGrSceneFrameTakeLog();
     }
     void TearDown() override {
-        ptr->m_debug = nullptr;
         HandleClose(device);
         PropContextSet(nullptr);
         PropContextDestroy(prop);
@@ -238,9 +238,11 @@ TEST_F(GrDevRender, LightsAreChosenOnlyForLitItemsWithNormalsOrForTheDebugDrawin
     const HGrModel model = FakeGrSceneDrawAddModel(Numbered(items));
     std::string log = Render({model});
     // With the debug drawing every item with normals is asked.
-    ptr->m_debug = reinterpret_cast<CIGrDebug*>(ptr);
+    GrDeviceSetDebugMode(device, 4);
+    ASSERT_NE(ptr->m_debug, nullptr);
+    GrDeviceFlush(device);
+    FakeGrDdiTakeLog();
     log += Render({model});
-    ptr->m_debug = nullptr;
     ExpectGolden("RenderLightChoice", log);
     HandleClose(withNormals);
     HandleClose(withoutNormals);
