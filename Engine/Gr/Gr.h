@@ -11,6 +11,7 @@ using HGrDevice = HandleRec*;
 using HGrTexture = HandleRec*;
 using HGrTextureCube = HandleRec*;
 using HGrMaterial = HandleRec*;
+using HGrMaterialProgram = HandleRec*;
 using HGrGeoset = HandleRec*;
 using HGrModel = HandleRec*;
 using HGrFont = HandleRec*;
@@ -215,6 +216,44 @@ enum : u32 {
 constexpr u32 GR_FVF_TEXCOORDS(u32 n) {
     return ((1u << n) - 1) << 8;
 }
+// Sets counted up to the highest set bit: the sets of a format are the low ones.
+constexpr u32 GR_FVF_TEXCOORD_COUNT(u32 fvf) {
+    u32 sets = (fvf & GR_FVF_TEXCOORDS_MASK) >> 8;
+    u32 count = 0;
+    for (; sets; sets >>= 1)
+        ++count;
+    return count;
+}
+// An affine transform and its kind (GrScene.h).
+struct GrMatrix;
+// Bytes per vertex of the format. Diffuse lies right after the normal, before
+// tangent and bitangent, in every format: both back ends' vertex
+// declarations and attribute bindings read it there.
+u32 GrFvfGetVertexSize(u32 fvf);
+// Position, texCoordCount sets, a normal when asked, a group when there is
+// more than one.
+void GrFvfCompose(bool normal, u32 texCoordCount, u32 groupCount, u32* fvf, u32* vertexSize);
+// count vertices from source into dest from vertex destFirstVertex on. With
+// transform (or when the source's group is dropped) positions and directions
+// go through transforms[group], else transforms[0]; transforms may be null
+// when nothing is transformed.
+void ConvertFvf(void* dest, u32 destFirstVertex, u32 destFvf, const void* source, u32 sourceFvf, u32 count,
+                const GrMatrix* transforms, bool transform);
+// Texture set texCoord of count vertices from firstVertex on, in place.
+void GrFvfTransformTexCoords(void* vertices, u32 firstVertex, u32 fvf, u32 texCoord, u32 count, const GrMatrix* m);
+
+// Dynasets: caller-filled vertices of one format and 16-bit indices that the
+// back end pulls when it draws them. Closed with HandleClose.
+using HGrDynaset = HandleRec*;
+// transformIndex: the matrix the vertices use (0). Interactive context only.
+HGrDynaset GrDynasetCreate(u32 fvf, u32 transformIndex);
+// Room for count vertices, valid until the next lock.
+void* GrDynasetLockVertices(HGrDynaset dynaset, u32 count);
+void GrDynasetUnlockVertices(HGrDynaset dynaset, const float boundsMin[3], const float boundsMax[3]);
+u16* GrDynasetLockIndices(HGrDynaset dynaset, u32 count);
+void GrDynasetUnlockIndices(HGrDynaset dynaset);
+// A copy of the indices without a lock; count 0 frees them.
+void GrDynasetSetIndices(HGrDynaset dynaset, u32 count, const u16 indices[]);
 
 // --- materials ---
 enum : u32 {
@@ -279,6 +318,28 @@ enum : u32 {
 enum : u32 {
     GR_MATERIAL_DISABLE_CULLING = 0x80,
 };
+// Passes of stages given one by one: stageCount[p] stages per pass, each with
+// its arguments (texArg), texture (null: none) and colour and alpha ops below
+// GR_TEXOPS; bufferOp[p] blends the pass into the frame buffer. texFlags,
+// texArray and texTransform may be null.
+HGrMaterial GrMaterialCreatePasses(u32 passCount, const int bufferOp[], const unsigned stageCount[],
+                                   u32 stageTotalCount, const unsigned texArg[], const HGrTexture texture[],
+                                   const int texColorOp[], const int texAlphaOp[], const unsigned texFlags[],
+                                   const int texArray[], const int texTransform[], u32 flags, u32 sortOrder);
+// Passes drawn by material programs: textureCount[p] textures per pass (all
+// valid), frameBlend[p] the pass's frame-buffer op; secondProgram and its
+// entries may be null.
+HGrMaterial GrMaterialCreateWithProgram(u32 passCount, const HGrMaterialProgram pixelProgram[],
+                                        const HGrMaterialProgram secondProgram[], const unsigned textureCount[],
+                                        const HGrTexture texture[], const unsigned texFlags[], const int texArray[],
+                                        const int texTransform[], const int frameBlend[], u32 flags, u32 sortOrder);
+// Nonzero when the material can be drawn as meant; with material flag 0x2 it
+// waits for its textures.
+int GrMaterialIsReady(HGrMaterial material);
+// A program in a back end's binary form (kind 0: pixel programs) with the
+// names of its constants; equal programs are shared.
+HGrMaterialProgram GrMaterialProgramCreate(u32 kind, u32 size, const void* data, u32 constantCount,
+                                           const char* const constants[]);
 // Named shader constants: ids stay valid for the life of the process.
 // Registering a known name with another register count logs it and keeps the
 // smaller count. Graphics thread only.
@@ -289,6 +350,13 @@ u32 GrMatConstGetId(const char* name);
 const char* GrMatConstGetName(u32 id);
 
 // --- models, materials and textures ---
+// Flags of GrDeviceRenderModels; the model layer applies all but the first.
+enum : u32 {
+    GR_RENDER_KEEP_NEAREST = 0x1,  // the previous call's nearest distances stand
+    GR_RENDER_GROUP_16_ONLY = 0x2,  // without it, group 16 is left out
+    GR_RENDER_ONLY_GROUPS_1_TO_3 = 0x4,
+    GR_RENDER_SKIP_GROUPS_1_TO_3 = 0x8,
+};
 // Draws the models this frame in the current viewport with the current transforms.
 void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], u32 flags);
 // rect {x0, y0, x1, y1}: fractions 0..1 of the render target.

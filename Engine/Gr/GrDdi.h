@@ -194,6 +194,7 @@ struct DdiCmdWindowCommand {
     u32 value2;
 };
 struct GrDdiCallbacks;
+struct GrMatrix;
 struct DdiCmdCreateDevice {
     DdiCommand hdr;
     u32 value;  // adapter index
@@ -263,6 +264,9 @@ struct DdiCmdBatchShader {
     DdiCommand hdr;
     u32 shader;
     u32 shaderFlags;
+};
+enum : u32 {
+    DDI_DRAW_HALF_COLOR = 0x2000,  // draw flag: the model colour goes out halved
 };
 struct DdiCmdGetCaps {
     DdiCommand hdr;
@@ -356,7 +360,7 @@ u32 NullDdi(u32 deviceIndex, u32 bytes, const void* buffer);
 // takes its own signature with its owner.
 using FDdiCallback = void (*)();
 struct GrDdiCallbacks {
-    FDdiCallback TextureSetGetTextures;                         // 0
+    void (*TextureSetGetTextures)(u32 textureSetId, u32* count, const u32** ids);  // 0: the layers' texture ids
     void (*DebugMsg)(const char* format, ...);                  // 1: does nothing
     const float* (*DeviceGetConstants)(u32 deviceId, u32* count);  // 2: four floats per constant id
     u32 (*DeviceGetMetric)(u32 deviceId, u32 metric, u32* value);  // 3: 1 when set for the current mode
@@ -366,12 +370,18 @@ struct GrDdiCallbacks {
     void (*DeviceSetMetric)(u32 deviceId, u32 mode, u32 metric, u32 value, u32 markDirty);  // 7
     void (*DeviceSetMode)(u32 deviceId, u32 mode, u32 markDirty);  // 8
     void (*DeviceNotifyReset)(u32 deviceId);                    // 9
-    FDdiCallback GeometryGetVertexFvf;                          // 10
-    FDdiCallback GeometryGetIndexCount;                         // 11
-    FDdiCallback GeometryGetVertexCount;                        // 12
-    FDdiCallback GeometryOutput;                                // 13
-    FDdiCallback FvfComputeDepths;                              // 14
-    FDdiCallback FvfConvert;                                    // 15
+    u32 (*GeometryGetVertexFvf)(u32 geometryId);                // 10
+    u32 (*GeometryGetIndexCount)(u32 geometryId);               // 11
+    u32 (*GeometryGetVertexCount)(u32 geometryId);              // 12
+    // 13: the counts and format asked for by 10 to 12; *outFlag nonzero when
+    // the vertices come already transformed.
+    void (*GeometryOutput)(u32 vertexCount, void* vertices, u32 vertexFvf, u32 indexCount, u16* indices,
+                           u32 geometryId, u32 viewStateId, const GrMatrix* transforms, u32* outFlag, u32 extra);
+    // 14: out[i] = vector . (position, 1), the vector of the vertex's group.
+    void (*FvfComputeDepths)(float* out, const void* vertices, u32 fvf, u32 count, const float (*vectors)[4]);
+    // 15: ConvertFvf from vertex 0 without a requested transform.
+    void (*FvfConvert)(void* dest, u32 destFvf, const void* source, u32 sourceFvf, u32 count,
+                       const GrMatrix* transforms);
     FDdiCallback GeosetGetIndices;                              // 16
     FDdiCallback GeosetGetVertices;                             // 17
     void (*IdMarkRealised)(u32 deviceId, u32 idType, u32 id);   // 18
@@ -382,12 +392,17 @@ struct GrDdiCallbacks {
                              const u32** seriesColors, float range[2], u32* toggleCount,
                              const wchar* const** toggleNames, u32* toggleMask);
     void (*PerfGraphSetToggleMask)(u32 graphId, u32 mask);      // 22
-    FDdiCallback MaterialGetPass;                               // 23
+    // 23: the records of one pass; 0 with the fallback pass written.
+    u32 (*MaterialGetPass)(u32 shaderId, u32 pass, u32 stageCount[], DdiStageDef stages[], u32* shaderFlags,
+                           u32* renderTargetBits, u32* lastPass);
     u32 (*MatConstRegister)(const char* name, u32 registerCount);  // 24: the constant's id
     const char* (*MatConstGetName)(u32 id);                     // 25: "" for an unknown id
     FDdiCallback MaterialGetChunk;                              // 26
-    FDdiCallback MaterialProgramGetData;                        // 27: program id type 8
-    FDdiCallback MaterialProgramGetData2;                       // 28: program id type 9
+    // 27 (program id type 8) and 28 (type 9): bytes and constant names (0 and null without).
+    void (*MaterialProgramGetData)(u32 programId, u32* bytes, const void** data, u32* constantCount,
+                                   const char* const** constantNames);
+    void (*MaterialProgramGetData2)(u32 programId, u32* bytes, const void** data, u32* constantCount,
+                                    const char* const** constantNames);
     u32 (*MaterialIsBinary)(u32 shaderId);                      // 29
     void (*TextureReleaseBits)(u32 textureId);                  // 30
     // 31: one level into the destination's pixels at its row pitch.

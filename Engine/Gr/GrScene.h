@@ -82,6 +82,41 @@ void GrTransPerspective(u32 transform, float fov, float nearDist, float aspect, 
 // The world point on the ray through the normalised device point (x, y).
 float* GrTransUnproject(float out[3], float x, float y, bool farPlane);
 
+// --- models drawn by the device ---
+// One visible model part, as the model layer files it into a sort group.
+struct GrDrawItem {
+    u32 modelId;    // DDI id, type 5
+    u32 part;
+    u32 dynasetId;  // DDI id, type 2, or DDI_INVALID_ID
+    u32 geosetId;   // DDI id, type 4; drawn when there is no dynaset
+    u32 sortGroup;  // < GR_SORTS
+    float distance;
+    u32 shaderId;  // DDI id, type 7
+    u32 shaderFlags;
+    u32 textureSetId;  // DDI id, type 0
+    u32 drawFlags;
+    u32 viewId;  // DDI id, type 3
+    u32 color;   // ARGB
+    u32 lightInput[2];
+    GrBound bound;
+    u32 lightMask;  // written by the device
+    const float* constants;
+    u32 constantCount;
+};
+
+// Files the model's visible parts into lists[sortGroup] (GR_SORTS lists),
+// counts them in stats (the device's nine model statistics) and marks the model prepared
+// for the device. renderFlags bits GR_RENDER_GROUP_16_ONLY,
+// GR_RENDER_ONLY_GROUPS_1_TO_3 and GR_RENDER_SKIP_GROUPS_1_TO_3 select groups.
+void GrModelAddVisibleParts(u32 deviceId, HGrModel model, float stats[], u32 categoryMask, u32 renderFlags,
+                            TGrowArray<GrDrawItem*> lists[]);
+// The ambient colour (ARGB) of the current light set-up.
+u32 GrLightGetAmbient();
+// 0 when the item's lights do not fit the batch's light budget (batchUsage,
+// 0 at a batch's start); else nonzero with the item's lightMask.
+u32 GrLightChoose(u32 deviceId, u32 lightInput1, u32 lightInput2, const GrBound* bound, u32 one, u32* lightMask,
+                  u32* batchUsage, u32* scratch);
+
 // --- the device's sub-frames and frames ---
 // Forgets the models prepared for the device (DDI id) since its last sub-frame.
 void GrModelReleasePrepared(u32 deviceId);

@@ -122,7 +122,7 @@ void LogArguments(const DdiCommand* cmd) {
         }
         case DDI_CMD_DRAW_BATCH: {
             const auto c = DdiCommandRead<DdiCmdDrawBatch>(cmd);
-            Append(" 0x%08x", c.ambient);
+            Append(" 0x%08x bytes=%u", c.ambient, c.batchBytes);
             break;
         }
         case DDI_CMD_BATCH_TEXTURES: {

@@ -106,6 +106,7 @@ void IGrQueueGrow(GrQueue* queue, u32 bytes);
 
 // Handle access keys of the front end's objects.
 constexpr u32 GR_KEY_DEVICE = HANDLE_KEY('g', 'r', 'd', 'v');
+constexpr u32 GR_KEY_MODEL = HANDLE_KEY('g', 'r', 'm', 'd');
 constexpr u32 GR_KEY_PERF_GRAPH = HANDLE_KEY('g', 'r', 'p', 'g');
 constexpr u32 GR_KEY_TEXTURE = HANDLE_KEY('g', 'r', 't', 'x');
 
