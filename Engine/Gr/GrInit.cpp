@@ -3,6 +3,7 @@
 // here, once, before anything draws.
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Private/GrFvf.h"
 #include "Engine/Gr/Private/GrInt.h"
 
 void GrStaticInit() {
@@ -11,4 +12,5 @@ void GrStaticInit() {
         return;
     s_done = true;
     ImgStaticInit();
+    IGrFvfStaticInit();
 }
