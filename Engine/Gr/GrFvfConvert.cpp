@@ -23,46 +23,58 @@ struct FixedFormats {
 
 constexpr u32 GR_FVF_DIRECTIONS = GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT;
 
-inline void Read3(float v[3], const u8* s) {
-    std::memcpy(v, s, 12);
+// The steps are forced inline so that a fast path's formats reach them as
+// constants and nothing but the arithmetic and the moves is left.
+#define FVF_INLINE [[gnu::always_inline]] inline
+
+FVF_INLINE float Load(const u8* p) {
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    return f;
+}
+FVF_INLINE void Store(u8* p, float f) {
+    std::memcpy(p, &f, sizeof f);
 }
 
-// (row . (p, 1)) per row, stored as single precision.
-inline void ReadPoint(float out[3], const u8* s, const float* m) {
-    float p[3];
-    Read3(p, s);
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
-}
+// A matrix held by value, so that stores into the vertices cannot alias it.
+struct Rows {
+    float m[12];
+};
 
-// (row . (d, 0)) per row, not renormalised.
-inline void ReadDirection(float out[3], const u8* s, const float* m) {
-    float d[3];
-    Read3(d, s);
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[4 * r] * d[0] + m[4 * r + 1] * d[1] + m[4 * r + 2] * d[2];
-}
-
-// A three-float component present in both formats: copied, or moved through
-// the matrix.
+// (row . (p, w)) per row, w 1 for a point and 0 for a direction (not
+// renormalised), stored as single precision.
 template <bool Point>
-inline void MoveVector(u8* d, const u8* s, const float* m, bool transform) {
-    if (!transform) {
-        std::memcpy(d, s, 12);
-        return;
+FVF_INLINE void Apply(float out[3], const Rows& r, float x, float y, float z) {
+    if constexpr (Point) {
+        out[0] = r.m[0] * x + r.m[1] * y + r.m[2] * z + r.m[3];
+        out[1] = r.m[4] * x + r.m[5] * y + r.m[6] * z + r.m[7];
+        out[2] = r.m[8] * x + r.m[9] * y + r.m[10] * z + r.m[11];
+    } else {
+        out[0] = r.m[0] * x + r.m[1] * y + r.m[2] * z;
+        out[1] = r.m[4] * x + r.m[5] * y + r.m[6] * z;
+        out[2] = r.m[8] * x + r.m[9] * y + r.m[10] * z;
     }
-    float v[3];
-    if (Point)
-        ReadPoint(v, s, m);
-    else
-        ReadDirection(v, s, m);
-    std::memcpy(d, v, 12);
 }
 
-// One component of `bytes` bytes: moved when both formats have it, zero when
+// A three-float component, moved through the matrix or read as it is.
+template <bool Point>
+FVF_INLINE void ReadVector(float out[3], const u8* s, const Rows& r, bool transform) {
+    const float x = Load(s), y = Load(s + 4), z = Load(s + 8);
+    if (transform) {
+        Apply<Point>(out, r, x, y, z);
+    } else {
+        out[0] = x;
+        out[1] = y;
+        out[2] = z;
+    }
+}
+
+enum : int { KIND_COPY = 0, KIND_POINT = 1, KIND_DIRECTION = 2 };
+
+// One component of Bytes bytes: moved when both formats have it, zero when
 // only the destination has it, skipped when only the source has it.
 template <class F, u32 Bit, u32 Bytes, int Kind>
-inline void Component(u8* d, const u8* s, const float* m, F f) {
+FVF_INLINE void Component(u8* d, const u8* s, const Rows& r, F f) {
     if (!(f.dest & Bit))
         return;
     u8* out = d + IGrFvfOffset(f.dest, Bit);
@@ -71,59 +83,58 @@ inline void Component(u8* d, const u8* s, const float* m, F f) {
         return;
     }
     const u8* in = s + IGrFvfOffset(f.source, Bit);
-    if constexpr (Kind == 1)
-        MoveVector<true>(out, in, m, f.transform);
-    else if constexpr (Kind == 2)
-        MoveVector<false>(out, in, m, f.transform);
-    else
+    if (Kind == KIND_COPY || !f.transform) {
         std::memcpy(out, in, Bytes);
+        return;
+    }
+    float v[3];
+    ReadVector<Kind == KIND_POINT>(v, in, r, true);
+    Store(out, v[0]);
+    Store(out + 4, v[1]);
+    Store(out + 8, v[2]);
 }
 
-enum : int { KIND_COPY = 0, KIND_POINT = 1, KIND_DIRECTION = 2 };
+template <class F>
+FVF_INLINE u32 PackDirection(const u8* s, u32 bit, const Rows& r, F f) {
+    float v[3];
+    ReadVector<false>(v, s + IGrFvfOffset(f.source, bit), r, f.transform);
+    return IGrFvfPackUnit(v);
+}
 
 // A tangent frame that the source lacks: packed from its normal, tangent and
 // bitangent when it has all three, else three zero words.
 template <class F>
-inline void PackFrame(u8* d, const u8* s, const float* m, F f) {
+FVF_INLINE void PackFrame(u8* d, const u8* s, const Rows& r, F f) {
     u8* out = d + IGrFvfOffset(f.dest, GR_FVF_TANGENT_FRAME);
-    if ((f.source & GR_FVF_DIRECTIONS) != GR_FVF_DIRECTIONS) {
-        std::memset(out, 0, 12);
-        return;
+    u32 words[3] = {};
+    if ((f.source & GR_FVF_DIRECTIONS) == GR_FVF_DIRECTIONS) {
+        words[0] = PackDirection(s, GR_FVF_NORMAL, r, f);
+        words[1] = PackDirection(s, GR_FVF_TANGENT, r, f);
+        words[2] = PackDirection(s, GR_FVF_BITANGENT, r, f);
     }
-    static constexpr u32 order[3] = {GR_FVF_NORMAL, GR_FVF_TANGENT, GR_FVF_BITANGENT};
-    u32 words[3];
-    for (int i = 0; i < 3; ++i) {
-        float v[3];
-        const u8* in = s + IGrFvfOffset(f.source, order[i]);
-        if (f.transform)
-            ReadDirection(v, in, m);
-        else
-            Read3(v, in);
-        words[i] = IGrFvfPackUnit(v);
-    }
-    std::memcpy(out, words, 12);
+    std::memcpy(out, words, sizeof words);
 }
 
 template <class F>
-inline void ConvertVertex(u8* d, const u8* s, const float* m, F f) {
-    Component<F, GR_FVF_POSITION, 12, KIND_POINT>(d, s, m, f);
-    Component<F, GR_FVF_GROUP, 4, KIND_COPY>(d, s, m, f);
-    Component<F, GR_FVF_NORMAL, 12, KIND_DIRECTION>(d, s, m, f);
-    Component<F, GR_FVF_DIFFUSE, 4, KIND_COPY>(d, s, m, f);
-    Component<F, GR_FVF_TANGENT, 12, KIND_DIRECTION>(d, s, m, f);
-    Component<F, GR_FVF_BITANGENT, 12, KIND_DIRECTION>(d, s, m, f);
+FVF_INLINE void ConvertVertex(u8* d, const u8* s, const Rows& r, F f) {
+    Component<F, GR_FVF_POSITION, 12, KIND_POINT>(d, s, r, f);
+    Component<F, GR_FVF_GROUP, 4, KIND_COPY>(d, s, r, f);
+    Component<F, GR_FVF_NORMAL, 12, KIND_DIRECTION>(d, s, r, f);
+    Component<F, GR_FVF_DIFFUSE, 4, KIND_COPY>(d, s, r, f);
+    Component<F, GR_FVF_TANGENT, 12, KIND_DIRECTION>(d, s, r, f);
+    Component<F, GR_FVF_BITANGENT, 12, KIND_DIRECTION>(d, s, r, f);
     if ((f.dest & GR_FVF_TANGENT_FRAME) && !(f.source & GR_FVF_TANGENT_FRAME))
-        PackFrame(d, s, m, f);
+        PackFrame(d, s, r, f);
     else
-        Component<F, GR_FVF_TANGENT_FRAME, 12, KIND_COPY>(d, s, m, f);
-    Component<F, 0x100, 8, KIND_COPY>(d, s, m, f);
-    Component<F, 0x200, 8, KIND_COPY>(d, s, m, f);
-    Component<F, 0x400, 8, KIND_COPY>(d, s, m, f);
-    Component<F, 0x800, 8, KIND_COPY>(d, s, m, f);
-    Component<F, 0x1000, 8, KIND_COPY>(d, s, m, f);
-    Component<F, 0x2000, 8, KIND_COPY>(d, s, m, f);
-    Component<F, 0x4000, 8, KIND_COPY>(d, s, m, f);
-    Component<F, 0x8000, 8, KIND_COPY>(d, s, m, f);
+        Component<F, GR_FVF_TANGENT_FRAME, 12, KIND_COPY>(d, s, r, f);
+    Component<F, 0x100, 8, KIND_COPY>(d, s, r, f);
+    Component<F, 0x200, 8, KIND_COPY>(d, s, r, f);
+    Component<F, 0x400, 8, KIND_COPY>(d, s, r, f);
+    Component<F, 0x800, 8, KIND_COPY>(d, s, r, f);
+    Component<F, 0x1000, 8, KIND_COPY>(d, s, r, f);
+    Component<F, 0x2000, 8, KIND_COPY>(d, s, r, f);
+    Component<F, 0x4000, 8, KIND_COPY>(d, s, r, f);
+    Component<F, 0x8000, 8, KIND_COPY>(d, s, r, f);
 }
 
 // count vertices; returns the end of what was written. The matrix is the
@@ -134,18 +145,18 @@ u8* ConvertRun(u8* d, const u8* s, u32 count, const GrMatrix* transforms, F f) {
     const u32 sourceSize = IGrFvfSize(f.source);
     const bool grouped = (f.source & GR_FVF_GROUP) != 0;
     const u32 groupOffset = IGrFvfOffset(f.source, GR_FVF_GROUP);
-    // A local copy: stores through d could otherwise alias the matrix.
-    float matrix0[12] = {};
+    Rows r = {};
     if (f.transform && !grouped)
-        std::memcpy(matrix0, transforms[0].m, sizeof matrix0);
+        std::memcpy(r.m, transforms[0].m, sizeof r.m);
     for (u32 i = 0; i < count; ++i, d += destSize, s += sourceSize) {
-        const float* m = matrix0;
         if (f.transform && grouped)
-            m = transforms[s[groupOffset]].m;  // the low byte of the group field
-        ConvertVertex(d, s, m, f);
+            std::memcpy(r.m, transforms[s[groupOffset]].m, sizeof r.m);  // the group field's low byte
+        ConvertVertex(d, s, r, f);
     }
     return d;
 }
+
+#undef FVF_INLINE
 
 // ---------------------------------------------------------------------------
 // Registry
