@@ -3,6 +3,7 @@
 // here, once, before anything draws.
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Private/GrCloth.h"
 #include "Engine/Gr/Private/GrFvf.h"
 #include "Engine/Gr/Private/GrInt.h"
 
@@ -12,5 +13,6 @@ void GrStaticInit() {
         return;
     s_done = true;
     ImgStaticInit();
+    GrClothStaticInit();
     IGrFvfStaticInit();
 }
