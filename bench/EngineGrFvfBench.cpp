@@ -1,11 +1,14 @@
 // Vertex conversion: 1,000,000 vertices of three common triples (a set moved
 // by matrix 0, grouped vertices flattened through their group matrices, and
 // directions packed into a tangent frame) through the registered fast path,
-// the general path, and a plain loop written for that one triple.
+// the general path, and a plain loop written for that one triple. 20,000
+// vertices as well, which stay in the cache: a million are mostly a measure
+// of the memory's speed.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -13,7 +16,6 @@
 
 namespace {
 
-constexpr u32 VERTICES = 1000000;
 constexpr u32 GROUPS = 8;
 
 struct Job {
@@ -26,12 +28,12 @@ constexpr Job FLATTEN = {0x305, 0x307, true};
 constexpr Job PACK = {0x141, 0x135, false};
 
 struct Data {
-    explicit Data(const Job& job) {
+    Data(const Job& job, u32 vertices) : count(vertices) {
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> value(-1.0f, 1.0f);
         const u32 size = GrFvfGetVertexSize(job.source);
-        source.resize((std::size_t)size * VERTICES);
-        for (u32 i = 0; i < VERTICES; ++i) {
+        source.resize((std::size_t)size * count);
+        for (u32 i = 0; i < count; ++i) {
             u8* v = source.data() + (std::size_t)i * size;
             for (u32 at = 0; at < size; at += 4) {
                 float f = value(rng);
@@ -42,7 +44,7 @@ struct Data {
                 std::memcpy(v + 12, &group, 4);
             }
         }
-        dest.resize((std::size_t)GrFvfGetVertexSize(job.dest) * VERTICES);
+        dest.resize((std::size_t)GrFvfGetVertexSize(job.dest) * count);
         matrices.resize(GROUPS);
         for (GrMatrix& m : matrices) {
             for (float& f : m.m)
@@ -50,6 +52,7 @@ struct Data {
             m.flags = 1;
         }
     }
+    u32 count;
     std::vector<u8> source;
     std::vector<u8> dest;
     std::vector<GrMatrix> matrices;
@@ -58,11 +61,11 @@ struct Data {
 void Finish(benchmark::State& state, Data& data) {
     benchmark::DoNotOptimize(data.dest.data());
     benchmark::ClobberMemory();
-    state.SetItemsProcessed((int64_t)state.iterations() * VERTICES);
+    state.SetItemsProcessed((int64_t)state.iterations() * data.count);
 }
 
 void FastPath(benchmark::State& state, Job job) {
-    Data data(job);
+    Data data(job, (u32)state.range(0));
     const GrFvfConverter* path = IGrFvfFindConverter(job.dest, job.source, job.transform);
     if (!path) {
         state.SkipWithError("no fast path");
@@ -70,14 +73,14 @@ void FastPath(benchmark::State& state, Job job) {
     }
     u8* term = data.dest.data() + data.dest.size();
     for (auto _ : state)
-        path->Convert(data.dest.data(), term, data.source.data(), VERTICES, data.matrices.data());
+        path->Convert(data.dest.data(), term, data.source.data(), data.count, data.matrices.data());
     Finish(state, data);
 }
 
 void GeneralPath(benchmark::State& state, Job job) {
-    Data data(job);
+    Data data(job, (u32)state.range(0));
     for (auto _ : state)
-        IGrFvfConvertGeneral(data.dest.data(), job.dest, data.source.data(), job.source, VERTICES,
+        IGrFvfConvertGeneral(data.dest.data(), job.dest, data.source.data(), job.source, data.count,
                              data.matrices.data(), job.transform);
     Finish(state, data);
 }
@@ -113,12 +116,12 @@ void Direction(float out[3], const float m[12], const float d[3]) {
 }
 
 void LoopMove(benchmark::State& state) {
-    Data data(MOVE);
+    Data data(MOVE, (u32)state.range(0));
     for (auto _ : state) {
         const V105* in = (const V105*)data.source.data();
         V105* out = (V105*)data.dest.data();
         const float* m = data.matrices[0].m;
-        for (u32 i = 0; i < VERTICES; ++i) {
+        for (u32 i = 0; i < data.count; ++i) {
             Point(out[i].p, m, in[i].p);
             Direction(out[i].n, m, in[i].n);
             out[i].uv[0] = in[i].uv[0];
@@ -129,11 +132,11 @@ void LoopMove(benchmark::State& state) {
 }
 
 void LoopFlatten(benchmark::State& state) {
-    Data data(FLATTEN);
+    Data data(FLATTEN, (u32)state.range(0));
     for (auto _ : state) {
         const V307* in = (const V307*)data.source.data();
         V305* out = (V305*)data.dest.data();
-        for (u32 i = 0; i < VERTICES; ++i) {
+        for (u32 i = 0; i < data.count; ++i) {
             const float* m = data.matrices[in[i].group & 0xFF].m;
             Point(out[i].p, m, in[i].p);
             Direction(out[i].n, m, in[i].n);
@@ -144,11 +147,11 @@ void LoopFlatten(benchmark::State& state) {
 }
 
 void LoopPack(benchmark::State& state) {
-    Data data(PACK);
+    Data data(PACK, (u32)state.range(0));
     for (auto _ : state) {
         const V135* in = (const V135*)data.source.data();
         V141* out = (V141*)data.dest.data();
-        for (u32 i = 0; i < VERTICES; ++i) {
+        for (u32 i = 0; i < data.count; ++i) {
             std::memcpy(out[i].p, in[i].p, sizeof out[i].p);
             out[i].frame[0] = IGrFvfPackUnit(in[i].n);
             out[i].frame[1] = IGrFvfPackUnit(in[i].t);
@@ -168,12 +171,22 @@ int main(int argc, char** argv) {
         const char* name;
         Job job;
         void (*loop)(benchmark::State&);
-    } jobs[] = {{"Move105", MOVE, LoopMove}, {"Flatten305From307", FLATTEN, LoopFlatten}, {"Pack141From135", PACK, LoopPack}};
+    } jobs[] = {
+        {"Move105", MOVE, LoopMove},
+        {"Flatten305From307", FLATTEN, LoopFlatten},
+        {"Pack141From135", PACK, LoopPack},
+    };
     for (const auto& j : jobs) {
         const std::string name = j.name;
-        benchmark::RegisterBenchmark((name + "/Ov").c_str(), FastPath, j.job)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/general").c_str(), GeneralPath, j.job)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/loop").c_str(), j.loop)->Unit(benchmark::kMillisecond);
+        for (int64_t vertices : {1000000, 20000}) {
+            benchmark::RegisterBenchmark((name + "/Ov").c_str(), FastPath, j.job)
+                ->Arg(vertices)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "/general").c_str(), GeneralPath, j.job)
+                ->Arg(vertices)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "/loop").c_str(), j.loop)->Arg(vertices)->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     BenchRatioReporter reporter({"general", "loop"});
