@@ -65,6 +65,10 @@ build() { # dir, extra cmake args...: configures and builds every target
   configure "$@" && ninja -C "$1" -j"$jobs"
 }
 
+build_fuzz() { # dir, extra cmake args...: configures and builds the fuzz targets only
+  configure "$@" && ninja -C "$1" -j"$jobs" $(cut -d'|' -f1 "$1/fuzz-targets.txt")
+}
+
 has_server_option() { # args...: whether the player named a server (-authsrv, -portal)
   local a
   for a in "$@"; do
@@ -237,7 +241,7 @@ test_all() {
   if ASAN_OPTIONS=detect_leaks=0 timed "asan+ubsan tests" ctest_run build/asan; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
   count_ctest < build/asan/ctest.log
 
-  timed "fuzz build" build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+  timed "fuzz build" build_fuzz build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 -DOV_TESTS=OFF -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined
   if timed "fuzz runs" fuzz_all build/fuzz; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
 

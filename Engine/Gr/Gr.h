@@ -317,6 +317,14 @@ enum : u32 {
 enum : u32 {
     GR_MATERIAL_DISABLE_CULLING = 0x80,
 };
+// Named shader constants: ids stay valid for the life of the process.
+// Registering a known name with another register count logs it and keeps the
+// smaller count. Graphics thread only.
+u32 GrMatConstRegister(const char* name, u32 registerCount);
+// The id of a name (one register when new).
+u32 GrMatConstGetId(const char* name);
+// "" for an id never handed out.
+const char* GrMatConstGetName(u32 id);
 
 // --- models, materials and textures ---
 // Draws the models this frame in the current viewport with the current transforms.

@@ -47,6 +47,8 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;
         callbacks.PerfGraphSetToggleMask = DdiPerfGraphSetToggleMask;
+        callbacks.MatConstRegister = GrMatConstRegister;
+        callbacks.MatConstGetName = GrMatConstGetName;
         callbacks.TextureReleaseBits = DdiTextureReleaseBits;
         callbacks.TextureBlt = DdiTextureBlt;
         callbacks.TextureBltRect = DdiTextureBltRect;

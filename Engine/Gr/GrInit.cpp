@@ -6,6 +6,7 @@
 #include "Engine/Gr/Private/GrCloth.h"
 #include "Engine/Gr/Private/GrFvf.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMatConst.h"
 
 void GrStaticInit() {
     static bool s_done;
@@ -15,4 +16,5 @@ void GrStaticInit() {
     ImgStaticInit();
     GrClothStaticInit();
     IGrFvfStaticInit();
+    GrMatConstStaticInit();
 }
