@@ -209,6 +209,54 @@ TEST(GrFvfConvert, GeneralPathComponentRules) {
     EXPECT_EQ(noFrame.p.y, 1.0f);
 }
 
+TEST(GrFvfConvert, FastPathsOnHandWorkedVertices) {
+    // Pack: 0x141 from 0x135 (position, normal, tangent, bitangent, one set).
+    struct V135 {
+        Vec p, n, t, b;
+        float uv[2];
+    };
+    struct V141 {
+        Vec p;
+        u32 frame[3];
+        float uv[2];
+    };
+    const V135 directions = {{1, 2, 3}, {1, 0, -1}, {0, 0, 0}, {0.5f, -1, 1}, {0.25f, 0.5f}};
+    V141 packed;
+    const GrFvfConverter* pack = IGrFvfFindConverter(0x141, 0x135, 0);
+    ASSERT_NE(pack, nullptr);
+    pack->Convert(&packed, &packed + 1, &directions, 1, nullptr);
+    EXPECT_EQ(packed.p.z, 3.0f);
+    EXPECT_EQ(packed.frame[0], 0xFF8000u);
+    EXPECT_EQ(packed.frame[1], 0x808080u);
+    EXPECT_EQ(packed.frame[2], 0xBF00FFu);
+    EXPECT_EQ(packed.uv[1], 0.5f);
+
+    // Flatten: 0x305 from 0x307 through the vertex's group matrix.
+    struct V307 {
+        Vec p;
+        u32 group;
+        Vec n;
+        float uv[4];
+    };
+    struct V305 {
+        Vec p, n;
+        float uv[4];
+    };
+    const GrMatrix matrices[2] = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, 0}, QuarterTurn(10, 20, 30)};
+    const V307 grouped = {{1, 2, 3}, 1, {1, 0, 0}, {1, 2, 3, 4}};
+    V305 flat;
+    const GrFvfConverter* flatten = IGrFvfFindConverter(0x305, 0x307, 1);
+    ASSERT_NE(flatten, nullptr);
+    flatten->Convert(&flat, &flat + 1, &grouped, 1, matrices);
+    EXPECT_EQ(flat.p.x, 8.0f);
+    EXPECT_EQ(flat.p.y, 21.0f);
+    EXPECT_EQ(flat.p.z, 33.0f);
+    EXPECT_EQ(flat.n.x, 0.0f);
+    EXPECT_EQ(flat.n.y, 1.0f);
+    EXPECT_EQ(flat.n.z, 0.0f);
+    EXPECT_EQ(flat.uv[3], 4.0f);
+}
+
 TEST(GrFvfConvert, CopiesStartsAndSwitchesTheTransformOn) {
     std::mt19937 rng(7);
     const std::vector<GrMatrix> matrices = RandomMatrices(rng, 3);
