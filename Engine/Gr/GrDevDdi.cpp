@@ -1,6 +1,7 @@
 // Calls straight to a back end's entry: the interface switch, the
 // default-interface probe and the queries that need no device.
 #include "Engine/Gr/Private/GrDynGeom.h"
+#include "Engine/Gr/Private/GrFvf.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrTexture.h"
@@ -42,6 +43,8 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.GeometryGetIndexCount = DdiGeometryGetIndexCount;
         callbacks.GeometryGetVertexCount = DdiGeometryGetVertexCount;
         callbacks.GeometryOutput = DdiGeometryOutput;
+        callbacks.FvfComputeDepths = DdiFvfComputeDepths;
+        callbacks.FvfConvert = DdiFvfConvert;
         callbacks.IdMarkRealised = DdiIdMarkRealised;
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;

@@ -4,6 +4,8 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/Fnt/Private/FntInt.h"
 #include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Private/GrCloth.h"
+#include "Engine/Gr/Private/GrFvf.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMatConst.h"
 
@@ -13,6 +15,8 @@ void GrStaticInit() {
         return;
     s_done = true;
     ImgStaticInit();
+    GrClothStaticInit();
+    IGrFvfStaticInit();
     FntConvStaticInit();
     FntColorStaticInit();
     GrMatConstStaticInit();
