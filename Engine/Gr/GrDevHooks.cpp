@@ -3,7 +3,6 @@
 // nothing to poll or age.
 #include "Engine/Gr/Private/GrInt.h"
 
-void GrMaterialPollFiles() {}
 bool IGrMaterialGetReadyShader(HGrMaterial, u32*) {
     return false;
 }

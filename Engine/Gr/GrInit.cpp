@@ -4,6 +4,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMatData.h"
 
 void GrStaticInit() {
     static bool s_done;
@@ -11,4 +12,5 @@ void GrStaticInit() {
         return;
     s_done = true;
     ImgStaticInit();
+    IGrMaterialFileStaticInit();
 }
