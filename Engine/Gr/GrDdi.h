@@ -322,6 +322,23 @@ static_assert(sizeof(DdiCmdDestroyId) == 16 && sizeof(DdiCmdSetLight) == 60 && s
 static_assert(sizeof(DdiCmdPreloadTextures) == 12 && sizeof(DdiCmdUpdateTexture) == 28);
 
 // ---------------------------------------------------------------------------
+// Material passes: the back ends receive a pass as an array of stage records,
+// the texture stages in order and then the pass record (alphaOp 24), whose
+// colorOp blends the pass into the frame buffer.
+struct DdiStageDef {
+    i32 argBits;        // inputs the stage's ops read
+    i32 colorOp;        // GR_TEXOP_*, 24 none; pass record: the frame-buffer op
+    i32 alphaOp;        // 16 keeps the current alpha; 24 marks the pass record
+    i32 texFlags;       // GR_TEXFLAG_* of the layer and the bits carried through the pass
+    i32 texLayer;       // index in the texture set, -1 for none
+    i32 texArray;       // texture-coordinate set, negative procedural, INT_MAX without a texture
+    i32 texTransform;   // texture-transform index or -1
+    i32 program;        // DDI id of the pass's pixel program, else -1
+    i32 secondProgram;  // DDI id of the pass's second program, else -1
+};
+static_assert(sizeof(DdiStageDef) == 36 && std::is_trivially_copyable_v<DdiStageDef>);
+
+// ---------------------------------------------------------------------------
 // Back-end entries: (device index, bytes, buffer) → result. Each walks the
 // buffer record by record and answers the last record's result. The null back
 // end answers DDI_RESULT_UNSUPPORTED to everything and reads nothing.
