@@ -356,7 +356,7 @@ u32 NullDdi(u32 deviceIndex, u32 bytes, const void* buffer);
 // takes its own signature with its owner.
 using FDdiCallback = void (*)();
 struct GrDdiCallbacks {
-    FDdiCallback TextureSetGetTextures;                         // 0
+    void (*TextureSetGetTextures)(u32 textureSetId, u32* count, const u32** ids);  // 0: the layers' texture ids
     void (*DebugMsg)(const char* format, ...);                  // 1: does nothing
     const float* (*DeviceGetConstants)(u32 deviceId, u32* count);  // 2: four floats per constant id
     u32 (*DeviceGetMetric)(u32 deviceId, u32 metric, u32* value);  // 3: 1 when set for the current mode
@@ -382,12 +382,17 @@ struct GrDdiCallbacks {
                              const u32** seriesColors, float range[2], u32* toggleCount,
                              const wchar* const** toggleNames, u32* toggleMask);
     void (*PerfGraphSetToggleMask)(u32 graphId, u32 mask);      // 22
-    FDdiCallback MaterialGetPass;                               // 23
+    // 23: the records of one pass; 0 with the fallback pass written.
+    u32 (*MaterialGetPass)(u32 shaderId, u32 pass, u32 stageCount[], DdiStageDef stages[], u32* shaderFlags,
+                           u32* renderTargetBits, u32* lastPass);
     FDdiCallback MatConstRegister;                              // 24
     FDdiCallback MatConstGetName;                               // 25
     FDdiCallback MaterialGetChunk;                              // 26
-    FDdiCallback MaterialProgramGetData;                        // 27: program id type 8
-    FDdiCallback MaterialProgramGetData2;                       // 28: program id type 9
+    // 27 (program id type 8) and 28 (type 9): bytes and constant names (0 and null without).
+    void (*MaterialProgramGetData)(u32 programId, u32* bytes, const void** data, u32* constantCount,
+                                   const char* const** constantNames);
+    void (*MaterialProgramGetData2)(u32 programId, u32* bytes, const void** data, u32* constantCount,
+                                    const char* const** constantNames);
     u32 (*MaterialIsBinary)(u32 shaderId);                      // 29
     void (*TextureReleaseBits)(u32 textureId);                  // 30
     // 31: one level into the destination's pixels at its row pitch.

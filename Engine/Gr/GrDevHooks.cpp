@@ -3,8 +3,5 @@
 // nothing to poll or age.
 #include "Engine/Gr/Private/GrInt.h"
 
-bool IGrMaterialGetReadyShader(HGrMaterial, u32*) {
-    return false;
-}
 void GrFontFrameUpdate() {}
 void FntColorAge(u32) {}
