@@ -302,6 +302,14 @@ int GrMaterialIsReady(HGrMaterial material);
 // names of its constants; equal programs are shared.
 HGrMaterialProgram GrMaterialProgramCreate(u32 kind, u32 size, const void* data, u32 constantCount,
                                            const char* const constants[]);
+// Materials authored as QMAT data. texTransform[i] is the caller's transform
+// index for the data's transform i. From data in memory (copied; equal data
+// is shared), or from a material file found by name and read in the
+// background; a file that cannot be read gives an invalid material.
+HGrMaterial GrMaterialCreateFromData(u32 bytes, const void* data, u32 textureCount, const HGrTexture texture[],
+                                     u32 texTransformCount, const int texTransform[], u32 flags);
+HGrMaterial GrMaterialCreateFromFile(const wchar* filename, u32 textureCount, const HGrTexture texture[],
+                                     u32 texTransformCount, const int texTransform[], u32 flags);
 
 // --- models, materials and textures ---
 // Draws the models this frame in the current viewport with the current transforms.

@@ -309,3 +309,19 @@ void DdiMaterialProgramGetData(u32 programId, u32* bytes, const void** data, u32
                                const char* const** constantNames);
 void DdiMaterialProgramGetData2(u32 programId, u32* bytes, const void** data, u32* constantCount,
                                 const char* const** constantNames);
+
+// ---------------------------------------------------------------------------
+// Binary materials (material data) and what layered and binary shaders share.
+
+// Fills in what stage splitting leaves to the caller: argument bits, the ops
+// they replace, and each texture stage's coordinates and transform from the
+// arrays indexed by its texLayer (a layer index); programs -1.
+void IGrStageFinishLayers(DdiStageDef records[], u32 count, const int texArray[], const int texTransform[]);
+
+// Callback slot 26: the first chunk with the tag of a binary shader's data
+// (its tag), or null; also the shader's flags, render-target bits and
+// transform table.
+const void* DdiMaterialGetChunk(u32 shaderId, u32 tag, u32* shaderFlags, u32* renderTargetBits, u32* transformCount,
+                                const int** transformTable);
+// Callback slot 29.
+u32 DdiMaterialIsBinary(u32 shaderId);
