@@ -3,6 +3,5 @@
 // nothing to poll or age.
 #include "Engine/Gr/Private/GrInt.h"
 
-void GrMaterialPollFiles() {}
 void GrFontFrameUpdate() {}
 void FntColorAge(u32) {}

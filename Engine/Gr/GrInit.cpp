@@ -5,6 +5,7 @@
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMatConst.h"
+#include "Engine/Gr/Private/GrMatData.h"
 
 void GrStaticInit() {
     static bool s_done;
@@ -12,5 +13,6 @@ void GrStaticInit() {
         return;
     s_done = true;
     ImgStaticInit();
+    IGrMaterialFileStaticInit();
     GrMatConstStaticInit();
 }

@@ -338,3 +338,17 @@ CIGrDebug* GrDebugCreate(u32 mode, u32 deviceId);
 void GrDebugRelease(CIGrDebug* debug);
 // With the force-clear flag every clear clears colour, to dark blue.
 void GrDebugAdjustClear(const CIGrDebug* debug, u32* clearFlags, u32* color);
+// Binary materials (material data) and what layered and binary shaders share.
+
+// Fills in what stage splitting leaves to the caller: argument bits, the ops
+// they replace, and each texture stage's coordinates and transform from the
+// arrays indexed by its texLayer (a layer index); programs -1.
+void IGrStageFinishLayers(DdiStageDef records[], u32 count, const int texArray[], const int texTransform[]);
+
+// Callback slot 26: the first chunk with the tag of a binary shader's data
+// (its tag), or null; also the shader's flags, render-target bits and
+// transform table.
+const void* DdiMaterialGetChunk(u32 shaderId, u32 tag, u32* shaderFlags, u32* renderTargetBits, u32* transformCount,
+                                const int** transformTable);
+// Callback slot 29.
+u32 DdiMaterialIsBinary(u32 shaderId);
