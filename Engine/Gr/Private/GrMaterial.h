@@ -34,9 +34,6 @@ public:
         m_table.Add(candidate, hash);
         return nullptr;
     }
-    // Every object in the order added (tests and diagnostics).
-    Kind* Head() const { return static_cast<Kind*>(m_table.Head()); }
-    Kind* Next(const Kind* node) const { return static_cast<Kind*>(m_table.Next(node)); }
 
 private:
     struct Key {
