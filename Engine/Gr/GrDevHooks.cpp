@@ -3,5 +3,4 @@
 // nothing to poll or age.
 #include "Engine/Gr/Private/GrInt.h"
 
-void GrMaterialPollFiles() {}
 void GrFontFrameUpdate() {}

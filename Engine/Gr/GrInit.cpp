@@ -8,6 +8,7 @@
 #include "Engine/Gr/Private/GrFvf.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMatConst.h"
+#include "Engine/Gr/Private/GrMatData.h"
 
 void GrStaticInit() {
     static bool s_done;
@@ -19,5 +20,6 @@ void GrStaticInit() {
     IGrFvfStaticInit();
     FntConvStaticInit();
     FntColorStaticInit();
+    IGrMaterialFileStaticInit();
     GrMatConstStaticInit();
 }

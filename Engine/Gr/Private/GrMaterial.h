@@ -34,9 +34,6 @@ public:
         m_table.Add(candidate, hash);
         return nullptr;
     }
-    // Every object in the order added (tests and diagnostics).
-    Kind* Head() const { return static_cast<Kind*>(m_table.Head()); }
-    Kind* Next(const Kind* node) const { return static_cast<Kind*>(m_table.Next(node)); }
 
 private:
     struct Key {
@@ -108,7 +105,8 @@ CIGrTextureSet* IGrTextureSetCreate(u32 count, CIGrTexture* const textures[]);
 // Material shaders (DDI id type 7): the texture-independent half of a material.
 
 enum : u32 {
-    // Shader flags that come from material flags; the rest are computed.
+    // The shader flags that sharing compares: those the material flags give,
+    // and the program bits; the others are computed from layers or passes.
     GR_SHADER_FLAGS_MATERIAL_MASK = 0xB381B9FE,
     GR_SHADER_CULL_CCW = 0x4,  // default culling
     GR_SHADER_CULL_CW = 0x8,
@@ -338,3 +336,17 @@ CIGrDebug* GrDebugCreate(u32 mode, u32 deviceId);
 void GrDebugRelease(CIGrDebug* debug);
 // With the force-clear flag every clear clears colour, to dark blue.
 void GrDebugAdjustClear(const CIGrDebug* debug, u32* clearFlags, u32* color);
+// Binary materials (material data) and what layered and binary shaders share.
+
+// Fills in what stage splitting leaves to the caller: argument bits, the ops
+// they replace, and each texture stage's coordinates and transform from the
+// arrays indexed by its texLayer (a layer index); programs -1.
+void IGrStageFinishLayers(DdiStageDef records[], u32 count, const int texArray[], const int texTransform[]);
+
+// Callback slot 26: the first chunk with the tag of a binary shader's data
+// (its tag), or null; also the shader's flags, render-target bits and
+// transform table.
+const void* DdiMaterialGetChunk(u32 shaderId, u32 tag, u32* shaderFlags, u32* renderTargetBits, u32* transformCount,
+                                const int** transformTable);
+// Callback slot 29.
+u32 DdiMaterialIsBinary(u32 shaderId);
