@@ -302,6 +302,14 @@ int GrMaterialIsReady(HGrMaterial material);
 // names of its constants; equal programs are shared.
 HGrMaterialProgram GrMaterialProgramCreate(u32 kind, u32 size, const void* data, u32 constantCount,
                                            const char* const constants[]);
+// Named shader constants: ids stay valid for the life of the process.
+// Registering a known name with another register count logs it and keeps the
+// smaller count. Graphics thread only.
+u32 GrMatConstRegister(const char* name, u32 registerCount);
+// The id of a name (one register when new).
+u32 GrMatConstGetId(const char* name);
+// "" for an id never handed out.
+const char* GrMatConstGetName(u32 id);
 // Materials authored as QMAT data. texTransform[i] is the caller's transform
 // index for the data's transform i. From data in memory (copied; equal data
 // is shared), or from a material file found by name and read in the

@@ -385,8 +385,8 @@ struct GrDdiCallbacks {
     // 23: the records of one pass; 0 with the fallback pass written.
     u32 (*MaterialGetPass)(u32 shaderId, u32 pass, u32 stageCount[], DdiStageDef stages[], u32* shaderFlags,
                            u32* renderTargetBits, u32* lastPass);
-    FDdiCallback MatConstRegister;                              // 24
-    FDdiCallback MatConstGetName;                               // 25
+    u32 (*MatConstRegister)(const char* name, u32 registerCount);  // 24: the constant's id
+    const char* (*MatConstGetName)(u32 id);                     // 25: "" for an unknown id
     // 26: the first chunk with the tag of a binary shader's data (its tag), or null.
     const void* (*MaterialGetChunk)(u32 shaderId, u32 tag, u32* shaderFlags, u32* renderTargetBits,
                                     u32* transformCount, const int** transformTable);

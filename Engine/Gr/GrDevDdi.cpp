@@ -44,6 +44,8 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.MaterialGetPass = DdiMaterialGetPass;
         callbacks.MaterialProgramGetData = DdiMaterialProgramGetData;
         callbacks.MaterialProgramGetData2 = DdiMaterialProgramGetData2;
+        callbacks.MatConstRegister = GrMatConstRegister;
+        callbacks.MatConstGetName = GrMatConstGetName;
         callbacks.MaterialGetChunk = DdiMaterialGetChunk;
         callbacks.MaterialIsBinary = DdiMaterialIsBinary;
         callbacks.TextureReleaseBits = DdiTextureReleaseBits;

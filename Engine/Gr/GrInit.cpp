@@ -4,6 +4,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMatConst.h"
 #include "Engine/Gr/Private/GrMatData.h"
 
 void GrStaticInit() {
@@ -13,4 +14,5 @@ void GrStaticInit() {
     s_done = true;
     ImgStaticInit();
     IGrMaterialFileStaticInit();
+    GrMatConstStaticInit();
 }

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrStage.h"
 
 namespace {
 
@@ -468,8 +469,21 @@ CIGrMaterialShader* IGrShaderLayersCreate(u32 layerCount, const u32 texOp[], con
     return IGrShare(LayerShaders(), candidate, candidate->ShareHash(), [](CIGrShaderLayers* s) { s->Finish(); });
 }
 
-u32 CIGrShaderLayers::GetPassStages(u32, u32[], DdiStageDef[], u32*) {
-    return 0;
+u32 CIGrShaderLayers::GetPassStages(u32 pass, u32 stageCount[], DdiStageDef stages[], u32* lastPass) {
+    const auto& n = m_data->normal;
+    int done = 0;
+    GrStageBuildPass(n.texOp.Count(), n.texOp.Ptr(), n.texFlags.Ptr(), pass, stageCount, stages, &done);
+    for (u32 i = 0; i < stageCount[pass]; ++i) {
+        const DdiStageDef* curr = &stages[i];
+        if (!IsStage(*curr) || curr->texLayer == -1)
+            continue;
+        ASSERTMSG((u32)curr->texLayer < n.texArray.Count(), "curr->texLayer < m_data->normal.texArray.Count()");
+        ASSERTMSG((u32)curr->texLayer < n.texTransform.Count(),
+                  "curr->texLayer < m_data->normal.texTransform.Count()");
+    }
+    IGrStageFinishLayers(stages, stageCount[pass], n.texArray.Ptr(), n.texTransform.Ptr());
+    *lastPass = done ? 1 : 0;
+    return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -86,9 +86,10 @@ bool AnyLayer(const StageBits& bits) {
     return (bits.texture | bits.identity | bits.color | bits.nonCommutativeColor) != 0;
 }
 
-// Layers still waiting for a texture or an argument stage.
+// Layers still waiting for a stage. Identity layers count too: a pass or the
+// split that ended with one pending would never draw its argument.
 u32 Remaining(const StageBits& bits) {
-    return bits.color | bits.texture;
+    return bits.color | bits.texture | bits.identity;
 }
 
 // The layers from state.first that may share the passes being built.
@@ -276,9 +277,9 @@ bool PassEnds(const StageState& state) {
 }
 
 // Closes the current pass with its pass record; true when the call is over.
+// A pending identity layer stays pending for the next pass.
 bool EndPass(StageState& state, int* done) {
     WriteRecord(state, state.loadOp, GR_TEXOPS, state.carried, -1);
-    state.bits.identity &= ~1u;
     ASSERTMSG((state.currentPass == state.pass) || (state.currentStage == state.stageCount[state.currentPass]),
               "(state.currentPass == state.pass) || (state.currentStage == stageCount[state.currentPass])");
     if (state.currentPass == state.pass)

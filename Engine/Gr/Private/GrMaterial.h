@@ -311,6 +311,33 @@ void DdiMaterialProgramGetData2(u32 programId, u32* bytes, const void** data, u3
                                 const char* const** constantNames);
 
 // ---------------------------------------------------------------------------
+// Debug drawing: in modes 2 to 5 every draw takes the material of one of a
+// few flat-coloured entries.
+class CIGrDebug : public CHandleObject {
+public:
+    // Releases the entries' materials from the last to the first.
+    ~CIGrDebug() override;
+
+    // Given the draw's shader and material flags, overwrites all four with the
+    // chosen entry's.
+    void Substitute(u32* shaderId, u32* shaderFlags, u32* textureSetId, u32* materialFlags) const;
+
+    struct Entry {
+        CIGrMaterial* m_material = nullptr;  // one reference
+        u32 m_textureSetId = DDI_INVALID_ID;
+        u32 m_shaderId = DDI_INVALID_ID;
+        u32 m_shaderFlags = 0;
+        u32 m_materialFlags = 0;
+    };
+    u32 m_forceClear = 0;
+    TArray<Entry> m_entries;  // 2, or 6 in mode 5
+};
+// The debug object of a mode (< GR_DEBUGS) with one reference, null in modes
+// 0 and 1; switches the device's performance overlay on in mode 1, off otherwise.
+CIGrDebug* GrDebugCreate(u32 mode, u32 deviceId);
+void GrDebugRelease(CIGrDebug* debug);
+// With the force-clear flag every clear clears colour, to dark blue.
+void GrDebugAdjustClear(const CIGrDebug* debug, u32* clearFlags, u32* color);
 // Binary materials (material data) and what layered and binary shaders share.
 
 // Fills in what stage splitting leaves to the caller: argument bits, the ops

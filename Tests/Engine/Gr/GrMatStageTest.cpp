@@ -2,7 +2,9 @@
 // asked for pass by pass as the back ends do.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "Engine/Gr/Private/GrStage.h"
@@ -117,6 +119,14 @@ TEST(GrStageBuildPass, SplitsLayersIntoStagesAndPasses) {
          {{0, IDENTITY | MOD_DIFFUSE}, {13, 0}},
          9,
          {{{0, KEEP, IDENTITY | MOD_DIFFUSE, -1}, {13, KEEP, 0, 1}, {0, PASS, 0, -1}}}},
+        {"an identity layer after a texture still gets its stage",
+         {{0, 0}, {13, IDENTITY | MOD_DIFFUSE}},
+         9,
+         {{{0, KEEP, 0, 0}, {13, KEEP, IDENTITY | MOD_DIFFUSE, -1}, {0, PASS, 0, -1}}}},
+        {"an identity first layer left out of a full pass is drawn in the next",
+         {{0, IDENTITY | ADD_CONST}, {3, MOD_CONST}},
+         2,
+         {{{13, KEEP, MOD_CONST, 1}, {0, PASS, 0, -1}}, {{0, KEEP, IDENTITY | ADD_CONST, -1}, {3, PASS, 0, -1}}}},
         {"merging arguments: one loads first, the other follows its texture",
          {{0, 0}, {13, MOD_DIFFUSE}, {13, MOD_CONST}},
          9,
@@ -198,6 +208,86 @@ TEST(GrStageBuildPassDeathTest, CallerFaultsStopTheProgram) {
         EXPECT_DEATH(GrStageBuildPass((u32)c.layers.size(), ops.data(), flags.data(), c.pass, stageCount.data(),
                                       stages.data(), &done),
                      c.message);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Describe(const std::vector<Layer>& layers) {
+    std::string text;
+    char item[32];
+    for (const Layer& l : layers) {
+        std::snprintf(item, sizeof item, "{%u, 0x%x}", l.op, l.flags);
+        text += item;
+    }
+    return text;
+}
+
+// Every layer list of up to three layers from a spread of ops and valid flag
+// words, at small capacities: asked pass by pass, the split must end, every
+// pass must draw, and every layer must be drawn exactly once.
+TEST(GrStageBuildPass, EveryLayerIsDrawnOnceAndEveryPassDraws) {
+    const u32 opChoices[] = {0, 1, 3, 4, 6, 7, 11, 13, 15};
+    const u32 flagChoices[] = {0,
+                               MOD_CONST,
+                               ADD_CONST,
+                               MOD_DIFFUSE,
+                               GR_TEXFLAG_MODULATE_2X_ARG | GR_TEXFLAG_ARG_DIFFUSE_ALPHA,
+                               DXTL,
+                               IDENTITY | MOD_DIFFUSE,
+                               IDENTITY | ADD_CONST,
+                               WIRE,
+                               CARRIED};
+    const u32 nOps = std::size(opChoices), nFlags = std::size(flagChoices);
+    u32 failures = 0;
+    for (u32 layerCount = 1; layerCount <= 3; ++layerCount) {
+        u32 combos = 1;
+        for (u32 i = 0; i < layerCount; ++i)
+            combos *= nOps * nFlags;
+        for (u32 combo = 0; combo < combos && failures < 10; ++combo) {
+            std::vector<Layer> layers;
+            bool anyDxtl = false, anyConstant = false;
+            for (u32 i = 0, rest = combo; i < layerCount; ++i, rest /= nOps * nFlags) {
+                const Layer l = {opChoices[rest % nOps], flagChoices[rest / nOps % nFlags]};
+                anyDxtl |= (l.flags & DXTL) != 0;
+                anyConstant |= (l.flags & (GR_TEXFLAG_ARG_CONSTANT_COLOR | GR_TEXFLAG_ARG_CONSTANT_ALPHA)) != 0;
+                layers.push_back(l);
+            }
+            if (anyDxtl && anyConstant)
+                continue;  // refused at material creation
+            for (u32 capacity = 2; capacity <= 4; ++capacity) {
+                const Split split = BuildAll(layers, capacity, 2 * layerCount + 2);
+                std::vector<u32> drawn(layerCount, 0);
+                u32 identityStages = 0, identityLayers = 0;
+                bool passesDraw = true;
+                for (const Pass& pass : split.passes) {
+                    passesDraw &= pass.size() >= 2 && pass.size() <= capacity && pass.back().alphaOp == PASS;
+                    for (std::size_t i = 0; i + 1 < pass.size(); ++i) {
+                        if (pass[i].texLayer >= 0 && pass[i].texLayer < (i32)layerCount)
+                            ++drawn[pass[i].texLayer];
+                        else if (pass[i].texFlags & IDENTITY)
+                            ++identityStages;
+                    }
+                }
+                bool eachOnce = true;
+                for (u32 i = 0; i < layerCount; ++i) {
+                    if (layers[i].flags & IDENTITY)
+                        ++identityLayers;
+                    else
+                        eachOnce &= drawn[i] == 1;
+                }
+                if (split.finished && passesDraw && eachOnce && identityStages == identityLayers)
+                    continue;
+                ++failures;
+                ADD_FAILURE() << "layers " << Describe(layers) << " capacity " << capacity << ": finished "
+                              << split.finished << ", passes draw " << passesDraw << ", each layer once " << eachOnce
+                              << ", identity stages " << identityStages << " of " << identityLayers << ", passes "
+                              << ::testing::PrintToString(split.passes);
+                break;
+            }
+        }
     }
 }
 
