@@ -328,13 +328,12 @@ void GrStageBuildPass(u32 layerCount, const u32 op[], const u32 flags[], u32 pas
                       DdiStageDef stages[], int* done) {
     ASSERT(layerCount);
     ASSERT(op && flags && stageCount && stages && done);
-    StageState state = {};
-    state.layerCount = layerCount;
-    state.op = op;
-    state.flags = flags;
-    state.stageCount = stageCount;
-    state.stages = stages;
-    state.pass = pass;
+    StageState state = {.layerCount = layerCount,
+                        .op = op,
+                        .flags = flags,
+                        .stageCount = stageCount,
+                        .stages = stages,
+                        .pass = pass};
     *done = 0;
 
     bool collect = true;

@@ -173,6 +173,23 @@ TEST(GrStageBuildPass, PassAfterTheLastIsDoneAndWritesNothing) {
     EXPECT_EQ(stages[0].colorOp, 99);
 }
 
+TEST(GrStageBuildPass, MoreLayersThanAGroupHoldsAreEachDrawnOnce) {
+    std::vector<Layer> layers = {{GR_TEXOP_LOAD, 0}};
+    layers.resize(40, {GR_TEXOP_ADD, 0});
+    const Split split = BuildAll(layers, 9);
+    ASSERT_TRUE(split.finished);
+    ASSERT_EQ(split.passes.size(), 5u) << "eight stages a pass";
+    std::vector<i32> drawn;
+    for (const Pass& pass : split.passes) {
+        for (std::size_t i = 0; i + 1 < pass.size(); ++i)
+            drawn.push_back(pass[i].texLayer);
+        EXPECT_EQ(pass.back().colorOp, &pass == &split.passes[0] ? GR_TEXOP_LOAD : GR_TEXOP_ADD);
+    }
+    ASSERT_EQ(drawn.size(), 40u);
+    for (i32 i = 0; i < 40; ++i)
+        EXPECT_EQ(drawn[i], i);
+}
+
 struct DeathCase {
     const char* name;
     std::vector<Layer> layers;
