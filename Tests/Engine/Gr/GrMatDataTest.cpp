@@ -728,4 +728,25 @@ TEST_F(GrMatBinary, ChunksAreHandedToTheBackEndsWhole) {
     EXPECT_EQ(1u, DdiMaterialIsBinary(shaderId));
 }
 
+using GrMatBinaryDeathTest = GrMatBinary;
+
+TEST_F(GrMatBinaryDeathTest, CallerMisuseStopsWithTheFailedCondition) {
+    const std::vector<u8> blob = MatWrite(MatWriteDesc());
+    const int transform = 0;
+    EXPECT_DEATH(GrMaterialCreateFromFile(nullptr, 1, textures, 0, nullptr, 0), "filename");
+    EXPECT_DEATH(GrMaterialCreateFromFile(u"/mat/a.qmat", 1, nullptr, 0, nullptr, 0), "!textureCount \\|\\| texture");
+    EXPECT_DEATH(GrMaterialCreateFromFile(u"/mat/a.qmat", 1, textures, 1, nullptr, 0),
+                 "!texTransformCount \\|\\| texTransform");
+    EXPECT_DEATH(GrMaterialCreateFromData(0, blob.data(), 1, textures, 1, &transform, 0), "bytes && data");
+    EXPECT_DEATH(GrMaterialCreateFromData((u32)blob.size(), blob.data(), 1, textures, 0, nullptr, 0x8000),
+                 "!\\(materialFlags & invalidFlags\\)");
+    const u32 load = GR_TEXOP_LOAD;
+    HGrMaterial layered = Keep(GrMaterialCreate(1, &textures[0], &load, nullptr, nullptr, nullptr, 0, 0));
+    u32 flags, renderTargetBits, transformCount;
+    const int* table;
+    EXPECT_DEATH(DdiMaterialGetChunk(Info(layered).shaderId, QMAT_CHUNK_HEADER, &flags, &renderTargetBits,
+                                     &transformCount, &table),
+                 "shader->IsBinary\\(\\)");
+}
+
 }  // namespace
