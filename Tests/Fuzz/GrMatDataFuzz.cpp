@@ -5,30 +5,19 @@
 // draw info, ranges, header values, every pass and a few chunks.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "Engine/Gr/Gr.h"
 #include "Fuzz/FuzzInit.h"
 
 #include "Engine/Gr/Private/GrMatData.h"
 #include "Engine/Gr/Private/GrMaterial.h"
-#include "Fakes/FakeArchive.h"
+#include "Fuzz/FuzzArchive.h"
 
 namespace {
 
 constexpr u32 FILE_ID = 0x4343;
 constexpr u32 MAX_PASSES = 64;
 constexpr u32 MAX_CAPACITY = 10;
-
-// On the default property context, as the program sets its archive.
-HArchive Archive() {
-    static HArchive s_archive = [] {
-        HArchive archive = FileArchiveOpen(u"/fuzz/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        FileArchiveSetDefault(archive);
-        return archive;
-    }();
-    return s_archive;
-}
 
 // Three 2D textures and a cube texture, made once.
 struct Textures {
@@ -77,7 +66,8 @@ void ReadBack(HGrMaterial handle, u32 capacity) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size > 0x100000)
         return 0;
-    HArchive archive = Archive();
+    wchar name[FILE_ID_PATH_CHARS];
+    FuzzArchivePut(FILE_ID, data + 2, size - 2, name);
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
     const Textures& setup = Fixtures();
@@ -98,10 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const u8* bytes = data + 2;
     const u32 bytesCount = (u32)(size - 2);
 
-    FakeArchivePut((ExeFileArchive*)FileGetContainer(archive), FILE_ID, 0,
-                   std::string((const char*)bytes, bytesCount));
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(FILE_ID, name);
     HGrMaterial fromFile = GrMaterialCreateFromFile(name, count, textures, transformCount, transforms, flags);
     GrMaterialPollFiles();
     ReadBack(fromFile, capacity);
