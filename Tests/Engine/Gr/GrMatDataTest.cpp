@@ -346,7 +346,9 @@ TEST_F(GrMatFile, AMissingFileIsLoggedUnlessItIsAnArchiveFile) {
     EXPECT_FALSE(data->m_file->m_pendingLink.IsLinked());
     IGrMaterialDataEnsure(data);
     EXPECT_EQ(0u, data->BlobBytes());
-    log.Take();  // the file layer's own line about the missing id
+    // An archive file may still come with a download: nothing to report.
+    for (const std::u16string& line : log.Take())
+        EXPECT_EQ(std::u16string::npos, line.find(u"Material")) << std::string(line.begin(), line.end());
     data->Release();
 }
 
