@@ -16,7 +16,8 @@ constexpr i32 PASS_RECORD = GR_TEXOPS;         // alphaOp of the pass record
 
 template <class T>
 bool SameArray(const TArray<T>& a, const TArray<T>& b) {
-    return a.Count() == b.Count() && !std::memcmp((const void*)a.Ptr(), (const void*)b.Ptr(), a.Bytes());
+    return a.Count() == b.Count() &&
+           (!a.Count() || !std::memcmp((const void*)a.Ptr(), (const void*)b.Ptr(), a.Bytes()));
 }
 
 template <class T>

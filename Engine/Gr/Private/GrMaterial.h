@@ -108,7 +108,8 @@ CIGrTextureSet* IGrTextureSetCreate(u32 count, CIGrTexture* const textures[]);
 // Material shaders (DDI id type 7): the texture-independent half of a material.
 
 enum : u32 {
-    // Shader flags that come from material flags; the rest are computed.
+    // The shader flags that sharing compares: those the material flags give,
+    // and the program bits; the others are computed from layers or passes.
     GR_SHADER_FLAGS_MATERIAL_MASK = 0xB381B9FE,
     GR_SHADER_CULL_CCW = 0x4,  // default culling
     GR_SHADER_CULL_CW = 0x8,
