@@ -6,9 +6,6 @@
 
 namespace {
 
-u32 Le32(const u8* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
 u32 Le16(const u8* p) {
     return (u32)p[0] | (u32)p[1] << 8;
 }
@@ -26,10 +23,10 @@ const u8* GrMatFindChunk(const u8* blob, u32 bytes, u32 tag, u32* chunkBytes) {
     if (bytes < QMAT_MIN_CHUNKED_BYTES)
         return nullptr;
     for (u64 at = QMAT_HEADER_BYTES; at + QMAT_CHUNK_HEADER_BYTES <= bytes;) {
-        const u64 size = QMAT_CHUNK_HEADER_BYTES + (u64)Le32(blob + at + 4);
+        const u64 size = QMAT_CHUNK_HEADER_BYTES + (u64)GrMatLe32(blob + at + 4);
         if (at + size > bytes)
             return nullptr;
-        if (Le32(blob + at) == tag) {
+        if (GrMatLe32(blob + at) == tag) {
             if (chunkBytes)
                 *chunkBytes = (u32)size;
             return blob + at;
@@ -49,7 +46,7 @@ bool GrMatReadHeader(const u8* chunk, u32 chunkBytes, GrMatHeader* header) {
     header->headerFlags = Le16(chunk + 12);
     header->texTypes = Le16(chunk + 14);
     for (u32 i = 0; i < QMAT_HEADER_VALUES; ++i)
-        header->values[i] = Le32(chunk + 16 + 4 * i);
+        header->values[i] = GrMatLe32(chunk + 16 + 4 * i);
     return true;
 }
 
@@ -137,7 +134,7 @@ int GrMatReadLayers(const u8* blob, u32 bytes, GrMatLayers* layers, const char**
     *error = nullptr;
     if (chunkBytes < QMAT_LAYERS_CHUNK_BYTES)
         *error = "layer chunk too short";
-    const u32 count = *error ? 0 : Le32(chunk + LAYER_COUNT_AT);
+    const u32 count = *error ? 0 : GrMatLe32(chunk + LAYER_COUNT_AT);
     if (!*error && (!count || count > QMAT_MAX_LAYERS))
         *error = "layer count out of range";
     // Each array lies after the fixed fields, inside the chunk, and apart
@@ -146,7 +143,7 @@ int GrMatReadLayers(const u8* blob, u32 bytes, GrMatLayers* layers, const char**
     const u64 arrayBytes = 4 * (u64)count;
     for (u32 a = 0; a < LAYER_ARRAYS && !*error; ++a) {
         const u32 field = LAYER_OFFSETS_AT + 4 * a;
-        const i64 at = (i64)field + (i64)(i32)Le32(chunk + field);
+        const i64 at = (i64)field + (i64)(i32)GrMatLe32(chunk + field);
         if (at < (i64)QMAT_LAYERS_CHUNK_BYTES || (u64)at + arrayBytes > chunkBytes) {
             *error = "layer array outside its chunk";
             break;
@@ -161,11 +158,11 @@ int GrMatReadLayers(const u8* blob, u32 bytes, GrMatLayers* layers, const char**
         return -1;
     layers->count = count;
     for (u32 i = 0; i < count; ++i) {
-        layers->op[i] = GrMatLayerOp(Le32(chunk + start[0] + 4 * i));
-        layers->texArray[i] = GrMatTexArray((int)Le32(chunk + start[1] + 4 * i));
-        layers->texTransform[i] = (int)Le32(chunk + start[2] + 4 * i);
-        layers->flags[i] = GrMatLayerFlags(Le32(chunk + start[3] + 4 * i));
-        layers->texture[i] = (int)Le32(chunk + start[4] + 4 * i);
+        layers->op[i] = GrMatLayerOp(GrMatLe32(chunk + start[0] + 4 * i));
+        layers->texArray[i] = GrMatTexArray((int)GrMatLe32(chunk + start[1] + 4 * i));
+        layers->texTransform[i] = (int)GrMatLe32(chunk + start[2] + 4 * i);
+        layers->flags[i] = GrMatLayerFlags(GrMatLe32(chunk + start[3] + 4 * i));
+        layers->texture[i] = (int)GrMatLe32(chunk + start[4] + 4 * i);
         // A layer that only brings its argument must have one to bring.
         if ((layers->flags[i] & GR_TEXFLAG_TEXTURE_IDENTITY) && !(layers->flags[i] & GR_TEXFLAG_OP_ARG_MASK)) {
             *error = "argument-only layer without an argument";

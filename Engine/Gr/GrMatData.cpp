@@ -51,11 +51,9 @@ void LoadFailed(const CIGrMaterialFile* file, const char* reason) {
 const char* CheckFile(const u8* bytes, u32 count) {
     if (!bytes || count < QMAT_HEADER_BYTES)
         return "No or insufficient data";
-    const u32 signature = (u32)bytes[0] | (u32)bytes[1] << 8 | (u32)bytes[2] << 16 | (u32)bytes[3] << 24;
-    if (signature != QMAT_SIGNATURE)
+    if (GrMatLe32(bytes) != QMAT_SIGNATURE)
         return "Incorrect signature";
-    const u32 version = (u32)bytes[4] | (u32)bytes[5] << 8 | (u32)bytes[6] << 16 | (u32)bytes[7] << 24;
-    if (version != QMAT_VERSION)
+    if (GrMatLe32(bytes + 4) != QMAT_VERSION)
         return "Incorrect version";
     if (count > QMAT_MAX_FILE_BYTES)
         return "Too much data";

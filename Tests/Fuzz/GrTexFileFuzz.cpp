@@ -5,14 +5,13 @@
 // to ARGB 8888.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "Engine/Gr/Img/Img.h"
 #include "Fuzz/FuzzInit.h"
 
 #include "Engine/Gr/Private/GrTexture.h"
-#include "Fakes/FakeArchive.h"
+#include "Fuzz/FuzzArchive.h"
 
 namespace {
 
@@ -24,15 +23,6 @@ enum : u8 {
 };
 
 constexpr u32 FILE_ID = 0x4242;
-
-HArchive Archive() {
-    static HArchive s_archive = [] {
-        HArchive archive = FileArchiveOpen(u"/fuzz/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        FileArchiveSetDefault(archive);
-        return archive;
-    }();
-    return s_archive;
-}
 
 // Reads what a back end reads of the texture.
 void ReadBack(HGrTexture texture, u32 faces) {
@@ -84,12 +74,9 @@ void LoadAndRead(const wchar* name, u8 choice) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!size || size > 0x1000000)
         return 0;
-    HArchive archive = Archive();
     const u8 choice = data[0];
-    FakeArchivePut((ExeFileArchive*)FileGetContainer(archive), FILE_ID, 0,
-                   std::string((const char*)data + 1, size - 1));
     wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(FILE_ID, name);
+    FuzzArchivePut(FILE_ID, data + 1, size - 1, name);
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
     LoadAndRead(name, choice);

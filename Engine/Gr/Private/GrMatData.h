@@ -28,6 +28,11 @@ enum : u32 {
     QMAT_MAX_FILE_BYTES = 16u << 20,
 };
 
+// A little-endian 32-bit field of a blob.
+inline u32 GrMatLe32(const u8* p) {
+    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+
 // The first chunk with the tag that lies wholly inside the blob (its tag),
 // with its whole size (header included); null when there is none. The walk
 // ends at the first chunk that does not fit.

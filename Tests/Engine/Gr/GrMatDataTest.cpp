@@ -346,7 +346,9 @@ TEST_F(GrMatFile, AMissingFileIsLoggedUnlessItIsAnArchiveFile) {
     EXPECT_FALSE(data->m_file->m_pendingLink.IsLinked());
     IGrMaterialDataEnsure(data);
     EXPECT_EQ(0u, data->BlobBytes());
-    log.Take();  // the file layer's own line about the missing id
+    // An archive file may still come with a download: nothing to report.
+    for (const std::u16string& line : log.Take())
+        EXPECT_EQ(std::u16string::npos, line.find(u"Material")) << std::string(line.begin(), line.end());
     data->Release();
 }
 
@@ -726,6 +728,27 @@ TEST_F(GrMatBinary, ChunksAreHandedToTheBackEndsWhole) {
     HGrMaterial layered = Keep(GrMaterialCreate(1, &textures[0], &load, nullptr, nullptr, nullptr, 0, 0));
     EXPECT_EQ(0u, DdiMaterialIsBinary(Info(layered).shaderId));
     EXPECT_EQ(1u, DdiMaterialIsBinary(shaderId));
+}
+
+using GrMatBinaryDeathTest = GrMatBinary;
+
+TEST_F(GrMatBinaryDeathTest, CallerMisuseStopsWithTheFailedCondition) {
+    const std::vector<u8> blob = MatWrite(MatWriteDesc());
+    const int transform = 0;
+    EXPECT_DEATH(GrMaterialCreateFromFile(nullptr, 1, textures, 0, nullptr, 0), "filename");
+    EXPECT_DEATH(GrMaterialCreateFromFile(u"/mat/a.qmat", 1, nullptr, 0, nullptr, 0), "!textureCount \\|\\| texture");
+    EXPECT_DEATH(GrMaterialCreateFromFile(u"/mat/a.qmat", 1, textures, 1, nullptr, 0),
+                 "!texTransformCount \\|\\| texTransform");
+    EXPECT_DEATH(GrMaterialCreateFromData(0, blob.data(), 1, textures, 1, &transform, 0), "bytes && data");
+    EXPECT_DEATH(GrMaterialCreateFromData((u32)blob.size(), blob.data(), 1, textures, 0, nullptr, 0x8000),
+                 "!\\(materialFlags & invalidFlags\\)");
+    const u32 load = GR_TEXOP_LOAD;
+    HGrMaterial layered = Keep(GrMaterialCreate(1, &textures[0], &load, nullptr, nullptr, nullptr, 0, 0));
+    u32 flags, renderTargetBits, transformCount;
+    const int* table;
+    EXPECT_DEATH(DdiMaterialGetChunk(Info(layered).shaderId, QMAT_CHUNK_HEADER, &flags, &renderTargetBits,
+                                     &transformCount, &table),
+                 "shader->IsBinary\\(\\)");
 }
 
 }  // namespace
