@@ -1,0 +1,63 @@
+// Glyph records written nibble by nibble, and read back pixel by pixel.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "Engine/Gr/Fnt/Private/FntInt.h"
+
+namespace fnttest {
+
+// Nibbles packed low nibble first.
+inline std::vector<u8> Pack(const std::vector<u8>& nibbles) {
+    std::vector<u8> bytes((nibbles.size() + 1) / 2, 0);
+    for (size_t i = 0; i < nibbles.size(); ++i)
+        bytes[i / 2] |= (u8)((nibbles[i] & 0xF) << ((i & 1) * 4));
+    return bytes;
+}
+
+// A number field: one, two or four nibbles.
+inline void PutNumber(std::vector<u8>* nibbles, u32 n) {
+    if (n < 8) {
+        nibbles->push_back((u8)n);
+    } else if (n < 120) {
+        nibbles->insert(nibbles->end(), {(u8)(8 + (n & 7)), (u8)(n >> 3)});
+    } else {
+        nibbles->insert(nibbles->end(), {(u8)(8 + (n & 7)), 15, (u8)((n >> 3) & 15), (u8)(n >> 7)});
+    }
+}
+
+// A multi-level record with one code per pixel (a run of one after codes 0
+// and 15), so that any pattern of coverage levels can be written by hand.
+inline std::vector<u8> MultiLevel(u32 top, u32 width, u32 height, std::initializer_list<u8> codes) {
+    std::vector<u8> nibbles;
+    PutNumber(&nibbles, top);
+    PutNumber(&nibbles, width - 1);
+    PutNumber(&nibbles, height - 1);
+    nibbles.push_back(1);
+    for (u8 code : codes) {
+        nibbles.push_back(code);
+        if (code == 0 || code == 15)
+            nibbles.push_back(0);
+    }
+    return Pack(nibbles);
+}
+
+struct Decoded {
+    u32 top, width, height;
+    std::vector<u8> pixels;
+    u32 length;
+};
+
+inline Decoded Decode(const u8* record) {
+    FntRle rle;
+    rle.Begin(record);
+    Decoded out{rle.Top(), rle.Width(), rle.Height(), {}, 0};
+    u8 value;
+    while (rle.ReadPixel(&value))
+        out.pixels.push_back(value);
+    out.length = (u32)(rle.End() - record);
+    return out;
+}
+
+}  // namespace fnttest
