@@ -51,6 +51,9 @@ void CIGrFontBand::Init(float height, float originX, float originY, const float 
             bottom = (i64)textH - ToPixels(std::floor((float)textH * (clip[1] - originY) / height));
         if (originY + height > clip[3])
             top = ToPixels(std::floor((originY + height - clip[3]) * (float)textH / height));
+        // A band holds at most FONT_MAX_CY rows: taller text loses its lowest rows.
+        if (bottom - top > (i64)FONT_MAX_CY - 1)
+            bottom = top + FONT_MAX_CY - 1;
         if (left < right && top < bottom) {
             // Clipping only ever shrinks the measured text.
             m_left = (u32)left;
