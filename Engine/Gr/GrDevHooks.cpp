@@ -8,4 +8,3 @@ bool IGrMaterialGetReadyShader(HGrMaterial, u32*) {
     return false;
 }
 void GrFontFrameUpdate() {}
-void FntColorAge(u32) {}

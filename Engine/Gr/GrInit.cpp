@@ -2,6 +2,7 @@
 // glyph, material-file and shader-constant code read without locks are filled
 // here, once, before anything draws.
 #include "Engine/Gr/Gr.h"
+#include "Engine/Gr/Fnt/Private/FntInt.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
 
@@ -11,4 +12,6 @@ void GrStaticInit() {
         return;
     s_done = true;
     ImgStaticInit();
+    FntConvStaticInit();
+    FntColorStaticInit();
 }

@@ -210,6 +210,8 @@ void FontConvert(u8* const* destLevels, ImgDims destPos, u32 destWidth, const u8
                  ImgDims bandDims, u32 levelCount, u32 effects, const u32* ramp, u32 pixelSize);
 // The registered operation for (pixelSize, effects), null when there is none.
 FntConvertFn FntConvFind(u32 pixelSize, u32 effects);
+// The number of registrations.
+u32 FntConvCount();
 
 // Start-up, in this order: the converter registry, then the ramp cache.
 void FntConvStaticInit();

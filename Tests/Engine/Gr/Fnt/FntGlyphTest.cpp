@@ -153,10 +153,11 @@ TEST(FntRle, RangeChecksRejectBadData) {
         u32 records = 0xDEAD;
         const bool ok = FntRangeValidate(c.bytes.data(), (u32)c.bytes.size(), c.maxRecords, &records);
         EXPECT_EQ(ok, c.records != ~0u);
-        if (ok)
+        if (ok) {
             EXPECT_EQ(records, c.records);
-        else
+        } else {
             EXPECT_EQ(log.Count(c.log, LOG_ERROR), 1u);
+        }
     }
 }
 
