@@ -11,6 +11,7 @@ using HGrDevice = HandleRec*;
 using HGrTexture = HandleRec*;
 using HGrTextureCube = HandleRec*;
 using HGrMaterial = HandleRec*;
+using HGrMaterialProgram = HandleRec*;
 using HGrGeoset = HandleRec*;
 using HGrModel = HandleRec*;
 using HGrFont = HandleRec*;
@@ -279,6 +280,36 @@ enum : u32 {
 enum : u32 {
     GR_MATERIAL_DISABLE_CULLING = 0x80,
 };
+// Passes of stages given one by one: stageCount[p] stages per pass, each with
+// its arguments (texArg), texture (null: none) and colour and alpha ops below
+// GR_TEXOPS; bufferOp[p] blends the pass into the frame buffer. texFlags,
+// texArray and texTransform may be null.
+HGrMaterial GrMaterialCreatePasses(u32 passCount, const int bufferOp[], const unsigned stageCount[],
+                                   u32 stageTotalCount, const unsigned texArg[], const HGrTexture texture[],
+                                   const int texColorOp[], const int texAlphaOp[], const unsigned texFlags[],
+                                   const int texArray[], const int texTransform[], u32 flags, u32 sortOrder);
+// Passes drawn by material programs: textureCount[p] textures per pass (all
+// valid), frameBlend[p] the pass's frame-buffer op; secondProgram and its
+// entries may be null.
+HGrMaterial GrMaterialCreateWithProgram(u32 passCount, const HGrMaterialProgram pixelProgram[],
+                                        const HGrMaterialProgram secondProgram[], const unsigned textureCount[],
+                                        const HGrTexture texture[], const unsigned texFlags[], const int texArray[],
+                                        const int texTransform[], const int frameBlend[], u32 flags, u32 sortOrder);
+// Nonzero when the material can be drawn as meant; with material flag 0x2 it
+// waits for its textures.
+int GrMaterialIsReady(HGrMaterial material);
+// A program in a back end's binary form (kind 0: pixel programs) with the
+// names of its constants; equal programs are shared.
+HGrMaterialProgram GrMaterialProgramCreate(u32 kind, u32 size, const void* data, u32 constantCount,
+                                           const char* const constants[]);
+// Named shader constants: ids stay valid for the life of the process.
+// Registering a known name with another register count logs it and keeps the
+// smaller count. Graphics thread only.
+u32 GrMatConstRegister(const char* name, u32 registerCount);
+// The id of a name (one register when new).
+u32 GrMatConstGetId(const char* name);
+// "" for an id never handed out.
+const char* GrMatConstGetName(u32 id);
 
 // --- models, materials and textures ---
 // Draws the models this frame in the current viewport with the current transforms.

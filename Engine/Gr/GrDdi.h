@@ -322,6 +322,23 @@ static_assert(sizeof(DdiCmdDestroyId) == 16 && sizeof(DdiCmdSetLight) == 60 && s
 static_assert(sizeof(DdiCmdPreloadTextures) == 12 && sizeof(DdiCmdUpdateTexture) == 28);
 
 // ---------------------------------------------------------------------------
+// Material passes: the back ends receive a pass as an array of stage records,
+// the texture stages in order and then the pass record (alphaOp 24), whose
+// colorOp blends the pass into the frame buffer.
+struct DdiStageDef {
+    i32 argBits;        // inputs the stage's ops read
+    i32 colorOp;        // GR_TEXOP_*, 24 none; pass record: the frame-buffer op
+    i32 alphaOp;        // 16 keeps the current alpha; 24 marks the pass record
+    i32 texFlags;       // GR_TEXFLAG_* of the layer and the bits carried through the pass
+    i32 texLayer;       // index in the texture set, -1 for none
+    i32 texArray;       // texture-coordinate set, negative procedural, INT_MAX without a texture
+    i32 texTransform;   // texture-transform index or -1
+    i32 program;        // DDI id of the pass's pixel program, else -1
+    i32 secondProgram;  // DDI id of the pass's second program, else -1
+};
+static_assert(sizeof(DdiStageDef) == 36 && std::is_trivially_copyable_v<DdiStageDef>);
+
+// ---------------------------------------------------------------------------
 // Back-end entries: (device index, bytes, buffer) → result. Each walks the
 // buffer record by record and answers the last record's result. The null back
 // end answers DDI_RESULT_UNSUPPORTED to everything and reads nothing.
@@ -339,7 +356,7 @@ u32 NullDdi(u32 deviceIndex, u32 bytes, const void* buffer);
 // takes its own signature with its owner.
 using FDdiCallback = void (*)();
 struct GrDdiCallbacks {
-    FDdiCallback TextureSetGetTextures;                         // 0
+    void (*TextureSetGetTextures)(u32 textureSetId, u32* count, const u32** ids);  // 0: the layers' texture ids
     void (*DebugMsg)(const char* format, ...);                  // 1: does nothing
     const float* (*DeviceGetConstants)(u32 deviceId, u32* count);  // 2: four floats per constant id
     u32 (*DeviceGetMetric)(u32 deviceId, u32 metric, u32* value);  // 3: 1 when set for the current mode
@@ -365,12 +382,17 @@ struct GrDdiCallbacks {
                              const u32** seriesColors, float range[2], u32* toggleCount,
                              const wchar* const** toggleNames, u32* toggleMask);
     void (*PerfGraphSetToggleMask)(u32 graphId, u32 mask);      // 22
-    FDdiCallback MaterialGetPass;                               // 23
-    FDdiCallback MatConstRegister;                              // 24
-    FDdiCallback MatConstGetName;                               // 25
+    // 23: the records of one pass; 0 with the fallback pass written.
+    u32 (*MaterialGetPass)(u32 shaderId, u32 pass, u32 stageCount[], DdiStageDef stages[], u32* shaderFlags,
+                           u32* renderTargetBits, u32* lastPass);
+    u32 (*MatConstRegister)(const char* name, u32 registerCount);  // 24: the constant's id
+    const char* (*MatConstGetName)(u32 id);                     // 25: "" for an unknown id
     FDdiCallback MaterialGetChunk;                              // 26
-    FDdiCallback MaterialProgramGetData;                        // 27: program id type 8
-    FDdiCallback MaterialProgramGetData2;                       // 28: program id type 9
+    // 27 (program id type 8) and 28 (type 9): bytes and constant names (0 and null without).
+    void (*MaterialProgramGetData)(u32 programId, u32* bytes, const void** data, u32* constantCount,
+                                   const char* const** constantNames);
+    void (*MaterialProgramGetData2)(u32 programId, u32* bytes, const void** data, u32* constantCount,
+                                    const char* const** constantNames);
     u32 (*MaterialIsBinary)(u32 shaderId);                      // 29
     void (*TextureReleaseBits)(u32 textureId);                  // 30
     // 31: one level into the destination's pixels at its row pitch.

@@ -1,6 +1,7 @@
 // Calls straight to a back end's entry: the interface switch, the
 // default-interface probe and the queries that need no device.
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrTexture.h"
 
 u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer) {
@@ -26,6 +27,7 @@ void IGrDdiDebugMsg(const char*, ...) {}
 const GrDdiCallbacks* IGrDdiCallbacks() {
     static const GrDdiCallbacks s_callbacks = [] {
         GrDdiCallbacks callbacks = {};
+        callbacks.TextureSetGetTextures = DdiTextureSetGetTextures;
         callbacks.DebugMsg = IGrDdiDebugMsg;
         callbacks.DeviceGetConstants = DdiDeviceGetConstants;
         callbacks.DeviceGetMetric = DdiDeviceGetMetric;
@@ -39,6 +41,11 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;
         callbacks.PerfGraphSetToggleMask = DdiPerfGraphSetToggleMask;
+        callbacks.MaterialGetPass = DdiMaterialGetPass;
+        callbacks.MaterialProgramGetData = DdiMaterialProgramGetData;
+        callbacks.MaterialProgramGetData2 = DdiMaterialProgramGetData2;
+        callbacks.MatConstRegister = GrMatConstRegister;
+        callbacks.MatConstGetName = GrMatConstGetName;
         callbacks.TextureReleaseBits = DdiTextureReleaseBits;
         callbacks.TextureBlt = DdiTextureBlt;
         callbacks.TextureBltRect = DdiTextureBltRect;

@@ -4,7 +4,4 @@
 #include "Engine/Gr/Private/GrInt.h"
 
 void GrMaterialPollFiles() {}
-bool IGrMaterialGetReadyShader(HGrMaterial, u32*) {
-    return false;
-}
 void GrFontFrameUpdate() {}

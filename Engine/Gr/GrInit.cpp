@@ -5,6 +5,7 @@
 #include "Engine/Gr/Fnt/Private/FntInt.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMatConst.h"
 
 void GrStaticInit() {
     static bool s_done;
@@ -14,4 +15,5 @@ void GrStaticInit() {
     ImgStaticInit();
     FntConvStaticInit();
     FntColorStaticInit();
+    GrMatConstStaticInit();
 }

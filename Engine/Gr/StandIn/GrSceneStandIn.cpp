@@ -1,4 +1,4 @@
-// Stand-in for the models, materials and transforms of the graphics front end
+// Stand-in for the models and transforms of the graphics front end
 // and the scene module: handles are real (they are duplicated and closed by
 // their users), nothing is drawn.
 #include "Engine/Gr/GrScene.h"
@@ -14,14 +14,6 @@ HHandle NewHandle(const char* typeName, u32 key) {
 }  // namespace
 
 void GrDeviceRenderModels(HGrDevice, u32, const HGrModel*, u32) {}
-
-HGrMaterial GrMaterialCreate(u32, const HGrTexture*, const u32*, const u32*, const int*, const int*, u32, u32) {
-    return NewHandle("HGrMaterial", HANDLE_KEY('g', 'r', 'm', 't'));
-}
-
-HGrMaterial GrMaterialCreateColor(const u32*, u32, u32) {
-    return NewHandle("HGrMaterial", HANDLE_KEY('g', 'r', 'm', 't'));
-}
 
 HGrGeoset GrGeosetCreate(u32, u32, const void*, u32, const u16*, u32) {
     return NewHandle("HGrGeoset", HANDLE_KEY('g', 'r', 'g', 's'));

@@ -341,7 +341,16 @@ TEST_F(GrDevice, WindowCursorCopiesAndPreloadsGoOutOutsideTheSubFrame) {
     EXPECT_TRUE(GrDeviceWindowCommand(device, 3, 7, 8));
     EXPECT_TRUE(GrDeviceCopyBackBuffer(device, texture));
     EXPECT_TRUE(GrDeviceDisableCaps(device, DDI_DISABLE_CAPS_ALLOWED));
-    EXPECT_FALSE(GrDeviceValidateMaterial(device, nullptr)) << "a material not ready sends nothing";
+    {
+        // Waits for a cursor texture of the wrong size, which never becomes ready.
+        const u32 cursorDims[2] = {8, 8};
+        HGrTexture unready = GrTextureCreateEmpty(GR_FORMAT_ARGB8888, cursorDims, 0, GR_TEXTURE_CURSOR);
+        const u32 op = GR_TEXOP_LOAD;
+        HGrMaterial material = GrMaterialCreate(1, &unready, &op, nullptr, nullptr, nullptr, 0x2, 0);
+        EXPECT_FALSE(GrDeviceValidateMaterial(device, material)) << "a material not ready sends nothing";
+        HandleClose(material);
+        HandleClose(unready);
+    }
     GrDevicePreloadTextures(device, 1, &texture);
     const u32 hotSpot[2] = {4, 5};
     GrDeviceSetCursor(device, texture, hotSpot);
