@@ -99,9 +99,9 @@ void BuildRows(FntColorRamp* ramp) {
             for (u32 k = 0; k < 3; ++k)
                 channel[k] = combined ? colour[j][k] * a / combined : colour[j][k];
             const u32 index = (row - 1) * FONT_RAMP_ROW + j;
-            ramp->m_ramp[index + FONT_RAMP_BLENDED_BLACK] = s_convert(format, GR_FORMAT_ARGB8888, Argb(combined, channel));
-            ASSERTMSG(blackIndex || (ramp->m_ramp[index + FONT_RAMP_BLENDED_BLACK] == ramp->m_ramp[index + FONT_RAMP_NORMAL]),
-                      "blackIndex || (m_ramp[index + FONT_RAMP_BLENDED_BLACK] == m_ramp[index + FONT_RAMP_NORMAL])");
+            u32* const m_ramp = ramp->m_ramp;
+            m_ramp[index + FONT_RAMP_BLENDED_BLACK] = s_convert(format, GR_FORMAT_ARGB8888, Argb(combined, channel));
+            ASSERT(blackIndex || (m_ramp[index + FONT_RAMP_BLENDED_BLACK] == m_ramp[index + FONT_RAMP_NORMAL]));
         }
     }
 }

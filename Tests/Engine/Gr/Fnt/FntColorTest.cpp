@@ -269,3 +269,21 @@ TEST(FntConv, LevelsLandAtTheirPositionAndPitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FntConvDeathTest, ContractsAreFatal) {
+    const std::vector<u32> ramp = IndexRamp();
+    std::vector<u8> page(64 * 4, 0);
+    u8* destLevels[1] = {page.data()};
+    const u8* sourceLevels[1] = {BAND.coverage.data()};
+    EXPECT_DEATH(FontConvert(destLevels, {0, 0}, 2, sourceLevels, BAND.dims, 1, 0, ramp.data(), 2),
+                 "destWidth >= bandDims.x");
+    EXPECT_DEATH(FontConvert(destLevels, {0, 0}, 8, sourceLevels, BAND.dims, 1, 0, ramp.data(), 3),
+                 "Assertion: conv\n");
+    const u8 levels[4] = {0, 0, 0, 0};
+    FntColorSetConvert(ImgFmtConvertColor);
+    EXPECT_DEATH(FntColorGetRamp(GR_FORMAT_ARGB8888, 0xFFFFFFFF, levels), "denom");
+}
+
+}  // namespace

@@ -425,3 +425,25 @@ TEST(FntGeo, PenPlaceAdvanceSkip) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Broken contracts of the callers: only data that passed the range checks
+// reaches the reader.
+
+TEST(FntGlyphDeathTest, ContractsAreFatal) {
+    const std::vector<u8> badType = Pack({0, 0, 0, 2, 0, 0});
+    const std::vector<u8> longSpan = Pack({0, 0, 0, 0, 1, 0});
+    const std::vector<u8> record = Pack({0, 3, 0, 15, 1, 1});
+    FntRle rle;
+    u8 value;
+    u32 count;
+    FntHash hash;
+    FntHist hist;
+    EXPECT_DEATH(rle.Begin(badType.data()), "m_rleType == 0x1");
+    EXPECT_DEATH((rle.Begin(longSpan.data()), rle.ReadSpan(&value, &count)), "m_remaining >= m_spanCount");
+    EXPECT_DEATH((rle.Begin(longSpan.data()), rle.Skip(5)), "advance <= m_remaining");
+    EXPECT_DEATH(hash.Insert(0, FntGlyphEntry{}), "Assertion: ch\n");
+    EXPECT_DEATH(hist.Mode(5, 4), "first <= last");
+    EXPECT_DEATH(hist.Percentile(5, 4, 50), "first <= last");
+    EXPECT_DEATH(hist.Histogram(record.data(), 2), "compressed <= compressedTerm");
+}

@@ -1,0 +1,225 @@
+// Range files written by the font range tool, read back by the engine's
+// record reader: synthetic glyphs, DejaVu Sans against FreeType's own
+// bitmaps, and the built-in range.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <vector>
+
+#include "Engine/Gr/Fnt/FntTestUtil.h"
+#include "Tools/FontRange/FontRange.h"
+
+namespace {
+
+using namespace fnttest;
+
+constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr u32 CELL = 21;
+constexpr u32 MAX_WIDTH = 18;
+
+// The level nearest to coverage, the lower one on a tie; written here apart
+// from the tool's.
+u8 Nearest(u8 coverage) {
+    u8 best = 0;
+    for (u8 level : FNT_RLE_LEVELS) {
+        const int d = coverage - level, bestD = coverage - best;
+        if ((d < 0 ? -d : d) < (bestD < 0 ? -bestD : bestD))
+            best = level;
+    }
+    return best;
+}
+
+std::vector<u8> Quantised(const std::vector<u8>& coverage) {
+    std::vector<u8> out;
+    for (u8 c : coverage)
+        out.push_back(Nearest(c));
+    return out;
+}
+
+FontRangeGlyph Glyph(u32 top, u32 width, u32 height, std::vector<u8> coverage) {
+    FontRangeGlyph glyph;
+    glyph.top = top;
+    glyph.width = width;
+    glyph.height = height;
+    glyph.coverage = std::move(coverage);
+    return glyph;
+}
+
+TEST(FntRange, CoverageGoesToTheNearestLevel) {
+    const u8 cases[][2] = {{0, 0},     {51, 0},    {52, 102},  {101, 102}, {110, 102}, {112, 121},
+                           {128, 121}, {200, 198}, {251, 247}, {252, 255}, {255, 255}, {243, 239}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FONT_RANGE_LEVELS[FontRangeQuantise(c[0])], c[1]) << (u32)c[0];
+        EXPECT_EQ(Nearest(c[0]), c[1]) << (u32)c[0];
+    }
+    for (u32 code = 0; code < 16; ++code)
+        EXPECT_EQ(FONT_RANGE_LEVELS[code], FNT_RLE_LEVELS[code]);
+}
+
+TEST(FntRange, EncodedGlyphsReadBackAsTheirLevels) {
+    std::vector<u8> long255(40 * 5, 255);
+    long255[97] = 110;
+    std::vector<u8> ramp(130);
+    for (u32 i = 0; i < ramp.size(); ++i)
+        ramp[i] = (u8)(i * 2);
+    const struct {
+        const char* name;
+        FontRangeGlyph glyph;
+        std::vector<u8> bytes;  // when given: the record exactly
+    } cases[] = {
+        {"two levels from 0", Glyph(3, 4, 2, {0, 0, 255, 255, 255, 0, 0, 0}), {0x33, 0x01, 0x21, 0x02}},
+        {"two levels from 255", Glyph(0, 3, 1, {255, 0, 255}), {0x20, 0xF0, 0x00, 0x00}},
+        {"two levels after quantising", Glyph(1, 2, 2, {30, 252, 253, 12})},
+        {"multi-level", Glyph(5, 3, 2, {0, 51, 52, 200, 254, 255}), {0x25, 0x11, 0x10, 0x81, 0x1F}},
+        {"multi-level, one level each", Glyph(5, 3, 3, {0, 51, 52, 101, 110, 200, 254, 255, 128})},
+        {"long runs around one faint pixel", Glyph(2, 40, 5, long255)},
+        {"widest and tallest", Glyph(200, 256, 256, std::vector<u8>(256 * 256, 0))},
+        {"width of a four-nibble number", Glyph(119, 130, 1, ramp)},
+        {"no ink", FontRangeGlyph{}},
+    };
+    std::vector<u8> range;
+    std::vector<u32> offsets;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<u8> record;
+        FontRangeEncode(c.glyph, &record);
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(record, c.bytes);
+        }
+        u32 records = 0;
+        ASSERT_TRUE(FntRangeValidate(record.data(), (u32)record.size(), 1, &records));
+        const Decoded d = Decode(record.data());
+        EXPECT_EQ(d.top, c.glyph.top);
+        EXPECT_EQ(d.width, c.glyph.width);
+        EXPECT_EQ(d.height, c.glyph.height);
+        EXPECT_EQ(d.pixels, Quantised(c.glyph.coverage));
+        EXPECT_EQ(d.length, record.size());
+        offsets.push_back((u32)range.size());
+        range.insert(range.end(), record.begin(), record.end());
+    }
+    // Back to back, each record starts where the one before ended.
+    u32 records = 0;
+    ASSERT_TRUE(FntRangeValidate(range.data(), (u32)range.size(), (u32)offsets.size(), &records));
+    EXPECT_EQ(records, offsets.size());
+    u32 offset = 0;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        EXPECT_EQ(offset, offsets[i]);
+        EXPECT_EQ(Decode(range.data() + offset).pixels, Quantised(cases[i].glyph.coverage));
+        offset += FntRle::Measure(range.data() + offset);
+    }
+}
+
+// FreeType at the size the tool picks, opened here on its own.
+class FreeTypeFace {
+public:
+    explicit FreeTypeFace(u32 pixelSize) {
+        EXPECT_EQ(FT_Init_FreeType(&m_library), 0);
+        EXPECT_EQ(FT_New_Face(m_library, DEJAVU, 0, &m_face), 0);
+        EXPECT_EQ(FT_Set_Pixel_Sizes(m_face, 0, pixelSize), 0);
+    }
+    ~FreeTypeFace() {
+        FT_Done_Face(m_face);
+        FT_Done_FreeType(m_library);
+    }
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+    FT_Face Face() const { return m_face; }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
+struct Range {
+    u32 first, term;
+};
+
+TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
+    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, CELL);
+    ASSERT_GT(pixelSize, 10u);
+    std::string error;
+    FontRangeFace* tool = FontRangeOpen(DEJAVU, pixelSize, &error);
+    ASSERT_NE(tool, nullptr) << error;
+    FreeTypeFace freeType(pixelSize);
+    const i64 ascender = freeType.Face()->size->metrics.ascender >> 6;
+    EXPECT_EQ(FontRangeAscender(tool), (u32)ascender);
+
+    u32 direct = 0;
+    for (const Range& r : {Range{33, 127}, Range{0xA1, 0x180}}) {
+        SCOPED_TRACE(r.first);
+        std::vector<u8> data;
+        ASSERT_TRUE(FontRangeBuild(tool, r.first, r.term, CELL, MAX_WIDTH, &data));
+        u32 records = 0;
+        ASSERT_TRUE(FntRangeValidate(data.data(), (u32)data.size(), r.term - r.first, &records));
+        ASSERT_EQ(records, r.term - r.first);
+        u32 offset = 0;
+        for (u32 ch = r.first; ch < r.term; ++ch) {
+            SCOPED_TRACE(ch);
+            const Decoded d = Decode(data.data() + offset);
+            offset += d.length;
+            EXPECT_LE(d.width, MAX_WIDTH);
+            EXPECT_LE(d.top + d.height, CELL);
+
+            // Against the tool's rendering, quantised here.
+            FontRangeGlyph glyph;
+            ASSERT_TRUE(FontRangeRender(tool, ch, CELL, MAX_WIDTH, &glyph));
+            ASSERT_EQ(d.top, glyph.top);
+            ASSERT_EQ(d.width, glyph.width);
+            ASSERT_EQ(d.height, glyph.height);
+            ASSERT_EQ(d.pixels, Quantised(glyph.coverage));
+
+            // Against FreeType's own bitmap wherever the glyph fits the cell
+            // uncut.
+            ASSERT_EQ(FT_Load_Char(freeType.Face(), ch, FT_LOAD_RENDER), 0);
+            const FT_Bitmap& bitmap = freeType.Face()->glyph->bitmap;
+            const i64 top = ascender - freeType.Face()->glyph->bitmap_top;
+            if (!bitmap.width || bitmap.width > MAX_WIDTH || top < 0 || top + bitmap.rows > CELL)
+                continue;
+            ++direct;
+            ASSERT_EQ(d.top, (u32)top);
+            ASSERT_EQ(d.width, bitmap.width);
+            ASSERT_EQ(d.height, bitmap.rows);
+            for (u32 y = 0; y < bitmap.rows; ++y) {
+                for (u32 x = 0; x < bitmap.width; ++x)
+                    ASSERT_EQ(d.pixels[y * d.width + x], Nearest(bitmap.buffer[y * bitmap.pitch + x])) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(offset, data.size());
+    }
+    // Nearly every glyph fits; the few that do not are the cut ones.
+    EXPECT_GT(direct, 200u);
+    FontRangeClose(tool);
+}
+
+TEST(FntRange, TheBuiltInRangeIsWhatTheToolWrites) {
+    u32 records = 0;
+    ASSERT_TRUE(FntRangeValidate(g_fntDefaultRange, g_fntDefaultRangeBytes, 0xFFFF - 33, &records));
+    EXPECT_EQ(records, 94u);  // '!' .. '~'
+    u32 offset = 0;
+    for (u32 i = 0; i < records; ++i) {
+        const Decoded d = Decode(g_fntDefaultRange + offset);
+        EXPECT_LE(d.width, MAX_WIDTH) << i;
+        EXPECT_LE(d.top + d.height, CELL) << i;
+        offset += d.length;
+    }
+    // The command in the source's head comment, run again.
+    std::string error;
+    FontRangeFace* face = FontRangeOpen(DEJAVU, FontRangeFitPixelSize(DEJAVU, CELL), &error);
+    ASSERT_NE(face, nullptr) << error;
+    std::vector<u8> data;
+    ASSERT_TRUE(FontRangeBuild(face, 33, 127, CELL, MAX_WIDTH, &data));
+    FontRangeClose(face);
+    EXPECT_EQ(data, std::vector<u8>(g_fntDefaultRange, g_fntDefaultRange + g_fntDefaultRangeBytes));
+}
+
+TEST(FntRange, FilesThatAreNoFontsAreRefused) {
+    std::string error;
+    EXPECT_EQ(FontRangeOpen("/nonexistent/font.ttf", 21, &error), nullptr);
+    EXPECT_NE(error.find("FreeType cannot read"), std::string::npos);
+    EXPECT_EQ(FontRangeFitPixelSize("/nonexistent/font.ttf", 21), 0u);
+}
+
+}  // namespace
