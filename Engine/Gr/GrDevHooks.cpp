@@ -4,4 +4,3 @@
 #include "Engine/Gr/Private/GrInt.h"
 
 void GrMaterialPollFiles() {}
-void GrFontFrameUpdate() {}
