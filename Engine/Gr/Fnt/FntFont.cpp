@@ -95,40 +95,40 @@ void CIGrFont::LoadRange(FntRange* range) {
     range->lastUse = IGrFontFrameTime();
     if (range->state != FNT_RANGE_NOT_LOADED && range->state != FNT_RANGE_PURGED)
         return;
-    const char* reason = nullptr;
-    u32 records = 0;
     HFile file = FileOpen(range->fileName.Ptr(), FILE_OPEN_READ, nullptr);
     if (!file) {
-        reason = "the file cannot be opened";
-    } else {
-        u32 bytes = 0;
-        const void* data = FileLockData(file, &bytes);
-        // Bytes from the file are checked whole before anything walks them.
-        if (!FntRangeValidate(static_cast<const u8*>(data), bytes, (u32)(range->termChar - range->firstChar),
-                              &records)) {
-            reason = "the glyph data is invalid";
-        } else {
-            range->fileData.SetCount(bytes);
-            if (bytes)
-                memcpy(range->fileData.Ptr(), data, bytes);
-        }
-        FileUnlockData(file, data);
-        HandleClose(file);
-    }
-    if (reason) {
-        LogMsgA(LOG_ERROR, "Failed to load font range 0x%x - 0x%x: %s", range->firstChar, range->termChar, reason);
+        LogMsgA(LOG_ERROR, "Failed to load font range 0x%x - 0x%x: the file cannot be opened", range->firstChar,
+                range->termChar);
         range->state = FNT_RANGE_FAILED;
-        range->fileData.Clear();
         return;
     }
+    u32 bytes = 0;
+    const void* data = FileLockData(file, &bytes);
+    TakeRangeData(range, static_cast<const u8*>(data), bytes);
+    FileUnlockData(file, data);
+    HandleClose(file);
+}
+
+bool CIGrFont::TakeRangeData(FntRange* range, const u8* data, u32 bytes) {
+    // Bytes from the file are checked whole before anything walks them.
+    u32 records = 0;
+    if (!FntRangeValidate(data, bytes, (u32)(range->termChar - range->firstChar), &records)) {
+        LogMsgA(LOG_ERROR, "Failed to load font range 0x%x - 0x%x: the glyph data is invalid", range->firstChar,
+                range->termChar);
+        range->state = FNT_RANGE_FAILED;
+        return false;
+    }
+    range->fileData.SetCount(0);
+    range->fileData.Append(data, bytes);
     range->data = range->fileData.Ptr();
-    range->bytes = range->fileData.Count();
+    range->bytes = bytes;
     u32 index = 0;
     while (m_ranges[index] != range)
         ++index;
     FillHash(range, index);
     range->state = FNT_RANGE_LOADED;
     m_dirty = 1;
+    return true;
 }
 
 void CIGrFont::AddFileRange(u16 firstChar, u16 termChar, const wchar* fileName) {

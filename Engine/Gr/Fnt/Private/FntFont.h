@@ -55,6 +55,9 @@ public:
     // current when it returns.
     const FntGlyphEntry* FindGlyph(wchar c);
     void LoadRange(FntRange* range);
+    // A file range's bytes, checked, copied and hashed; false (the range
+    // failed, logged) when they are no valid range.
+    bool TakeRangeData(FntRange* range, const u8* data, u32 bytes);
     void AddFileRange(u16 firstChar, u16 termChar, const wchar* fileName);
     void AddMemoryRange(u16 firstChar, const u8* data, u32 bytes);
     void UpdateMetrics();
