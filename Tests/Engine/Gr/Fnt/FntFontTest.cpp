@@ -11,30 +11,9 @@
 
 #include "Base/Os/OsExe.h"
 #include "Engine/Gr/Fnt/Private/FntFont.h"
-#include "FntTestGlyphs.h"
+#include "FntTestFont.h"
 
 namespace {
-
-class LogLines {
-public:
-    LogLines() {
-        s_lines.clear();
-        LogAddHandler(Handler);
-    }
-    ~LogLines() { LogRemoveHandler(Handler); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-    u32 Count(std::u16string_view text) const {
-        u32 count = 0;
-        for (const std::u16string& line : s_lines)
-            count += line.find(text) != std::u16string::npos;
-        return count;
-    }
-
-private:
-    static void Handler(int, const wchar* text) { s_lines.emplace_back(text); }
-    static inline std::vector<std::u16string> s_lines;
-};
 
 // Characters 33..'z': solid blocks 3 wide, except 'A' and 'B' (5 wide, the
 // whole cell) and '_' (6 wide, the two lowest rows of a 21-row cell).
@@ -107,6 +86,27 @@ TEST_F(FntFont, SpacingAndSpaceWidthFollowTheCellHeight) {
         const u8 levels[4] = {0, 255, 255, 255};
         EXPECT_EQ(0, memcmp(levels, font->m_levels, 4));
     }
+}
+
+TEST_F(FntFont, AutomaticLevelsComeFromTheCoverageHistogram) {
+    // Coverage 102 x 10, 151 x 30, 206 x 20, 255 x 40: the median of the grey
+    // levels and their mode above it is 151 (level 2); 90 % of what lies below
+    // is 102 (level 1), 95 % of what lies above is 255 (level 3).
+    FntTestRangeWriter writer;
+    writer.Add(FntTestGlyph::Picture(0, {"----------", "++++++++++", "++++++++++", "++++++++++", "**********",
+                                         "**********", "##########", "##########", "##########", "##########"}));
+    const std::vector<u8> levels = writer.Bytes();
+    const u32 metrics[2] = {10, 21};
+    HGrFont font = GrFontCreate(true, metrics);
+    fonts.push_back(font);
+    CIGrFont* ptr = FontOf(font);
+    ptr->AddMemoryRange(33, levels.data(), (u32)levels.size());
+    ASSERT_NE(nullptr, ptr->FindGlyph(33));
+    const u8 expected[4] = {0, 102, 151, 255};
+    EXPECT_EQ(0, memcmp(expected, ptr->m_levels, 4));
+    EXPECT_EQ(51u, ptr->m_profileThreshold);
+    EXPECT_EQ(1u, ptr->m_spacing);
+    EXPECT_EQ(6u, ptr->m_spaceWidth);
 }
 
 TEST_F(FntFont, MeasuringSetsGlyphsWithSpacingAndMarks) {

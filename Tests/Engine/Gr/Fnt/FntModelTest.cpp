@@ -8,7 +8,7 @@
 #include "Engine/Gr/Fnt/Private/FntFont.h"
 #include "Engine/Gr/GrScene.h"
 #include "Fakes/FakeGrSceneObjects.h"
-#include "FntTestGlyphs.h"
+#include "FntTestFont.h"
 
 namespace {
 
@@ -194,6 +194,72 @@ TEST_F(FntModel, AShortStringMakesOnePageOfTheExpectedPixels) {
 
     HandleClose(model);
     EXPECT_EQ(256u * 256, sheet->m_freeTexels) << "closing the model gives the rectangle back";
+}
+
+TEST_F(FntModel, LongTextsFillSeveralPagesInSheetsOfTheirOwn) {
+    // 1700 blocks: 5100 columns, 21 bands of 32 rows, 8 to a page.
+    const std::u16string text(1700, u'1');
+    const u32 color = 0xFFFFFFFF;
+    const float origin[3] = {0, 0, 0};
+    HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 21, origin, NO_CLIP, &color, 0);
+    const FakeGrModelData* data = FakeGrModelOf(model);
+    ASSERT_EQ(3u, data->geosets.size());
+    EXPECT_EQ(3u, data->materials.size());
+    const u32 vertexCounts[3] = {32, 32, 20};
+    for (u32 p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const FakeGrGeosetData& geoset = *data->geosets[p];
+        EXPECT_EQ(vertexCounts[p], geoset.vertexCount);
+        ASSERT_EQ(vertexCounts[p] / 4 * 6, geoset.indices.size());
+        EXPECT_EQ(0u, geoset.indices[0]) << "indices count from the page's first vertex";
+        EXPECT_EQ(vertexCounts[p] - 1, geoset.indices.back());
+    }
+    // Quads continue across pages.
+    EXPECT_FLOAT_EQ(data->geosets[0]->vertices[31 * 5], data->geosets[1]->vertices[0]);
+    CIGrFontPageCache* cache = IGrFontPageCacheGet();
+    ASSERT_EQ(3u, cache->SheetCount());
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(0u, cache->m_sheets[i]->m_freeTexels) << "full pages take whole sheets";
+    HandleClose(model);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(256u * 256, cache->m_sheets[i]->m_freeTexels);
+}
+
+TEST_F(FntModel, EntirelyClippedTextStillMakesAModel) {
+    const u32 color = 0xFFFFFFFF;
+    const float origin[3] = {0, 0, 0};
+    const float clip[4] = {500, 0, 600, 100};
+    HGrModel model = GrFontBuildModel(font, u"AB", 2, 21, origin, clip, &color, 0);
+    const FakeGrModelData* data = FakeGrModelOf(model);
+    ASSERT_EQ(1u, data->geosets.size());
+    const FakeGrGeosetData& geoset = *data->geosets[0];
+    ASSERT_EQ(4u, geoset.vertexCount);
+    EXPECT_FLOAT_EQ(geoset.vertices[1], geoset.vertices[2 * 5 + 1]) << "a quad of zero height";
+    EXPECT_FLOAT_EQ(500.0f, geoset.vertices[0]);
+    HandleClose(model);
+}
+
+TEST_F(FntModel, EffectsWithoutAConverterAreDrawnPlainAfterALogLine) {
+    const u32 color = 0xFF336699;
+    const float origin[3] = {0, 0, 0};
+    const std::u16string text = u"AiB";
+    std::vector<std::vector<u16>> pages;
+    for (u32 flags : {0u, (u32)(GR_FONT_BOLD | GR_FONT_SHADOW_UP_LEFT)}) {
+        LogLines log;
+        HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 21, origin, NO_CLIP, &color, flags);
+        EXPECT_EQ(flags ? 1u : 0u, log.Count(u"FontConvert(): No converter available for effects 0x11"));
+        const CIGrRectangleSheet* sheet = IGrFontPageCacheGet()->m_sheets[0];
+        const u16* pixels = reinterpret_cast<const u16*>(sheet->m_texture->m_data->m_bits[0]);
+        std::vector<u16> page;
+        for (u32 y = 0; y < 24; ++y)
+            page.insert(page.end(), pixels + y * 256, pixels + y * 256 + 32);
+        pages.push_back(page);
+        HandleClose(model);
+    }
+    // Bold spacing moves the glyphs, so compare the first glyph's columns.
+    for (u32 y = 0; y < 24; ++y)
+        for (u32 x = 0; x < 6; ++x)
+            EXPECT_EQ(pages[0][y * 32 + x], pages[1][y * 32 + x]) << x << "," << y;
 }
 
 }  // namespace

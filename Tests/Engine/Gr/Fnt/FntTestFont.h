@@ -1,10 +1,13 @@
-// Glyph records written by hand for the font tests: multi-level records of
-// coverage pictures whose values are record levels.
+// Helpers of the font tests: glyph records written by hand (multi-level
+// records of coverage pictures whose values are record levels) and the log
+// lines written while a test runs.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Base/Rtl/RtlLog.h"
 #include "FntTestUtil.h"
 
 struct FntTestGlyph {
@@ -15,12 +18,13 @@ struct FntTestGlyph {
     static FntTestGlyph Block(u32 top, u32 width, u32 height) {
         return {top, width, height, std::vector<u8>(width * height, 255)};
     }
-    // Rows drawn with '#' (255), '+' (151, a record level) and '.' (0).
+    // Rows drawn with '#' (255), '*' (206), '+' (151), '-' (102), all record
+    // levels, and '.' (0).
     static FntTestGlyph Picture(u32 top, const std::vector<std::string>& rows) {
         FntTestGlyph glyph = {top, (u32)rows[0].size(), (u32)rows.size(), {}};
         for (const std::string& row : rows)
             for (char c : row)
-                glyph.coverage.push_back(c == '#' ? 255 : c == '+' ? 151 : 0);
+                glyph.coverage.push_back(c == '#' ? 255 : c == '*' ? 206 : c == '+' ? 151 : c == '-' ? 102 : 0);
         return glyph;
     }
 };
@@ -62,4 +66,26 @@ public:
 
 private:
     std::vector<u8> m_bytes;
+};
+
+// Every log line while it lives; counts those holding a text.
+class LogLines {
+public:
+    LogLines() {
+        s_lines.clear();
+        LogAddHandler(Handler);
+    }
+    ~LogLines() { LogRemoveHandler(Handler); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    u32 Count(std::u16string_view text) const {
+        u32 count = 0;
+        for (const std::u16string& line : s_lines)
+            count += line.find(text) != std::u16string::npos;
+        return count;
+    }
+
+private:
+    static void Handler(int, const wchar* text) { s_lines.emplace_back(text); }
+    static inline std::vector<std::u16string> s_lines;
 };
