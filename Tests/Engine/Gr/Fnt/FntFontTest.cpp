@@ -15,27 +15,12 @@
 
 namespace {
 
-// Characters 33..'z': solid blocks 3 wide, except 'A' and 'B' (5 wide, the
-// whole cell) and '_' (6 wide, the two lowest rows of a 21-row cell).
-std::vector<u8> TestRange() {
-    FntTestRangeWriter writer;
-    for (u32 c = 33; c <= 'z'; ++c) {
-        if (c == 'A' || c == 'B')
-            writer.Add(FntTestGlyph::Block(0, 5, 21));
-        else if (c == '_')
-            writer.Add(FntTestGlyph::Block(19, 6, 2));
-        else
-            writer.Add(FntTestGlyph::Block(4, 3, 12));
-    }
-    return writer.Bytes();
-}
-
 class FntFont : public ::testing::Test {
 protected:
     void SetUp() override {
         prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(prop);
-        range = TestRange();
+        range = FntTestRange();
     }
     void TearDown() override {
         for (HGrFont font : fonts)

@@ -15,30 +15,12 @@ namespace {
 constexpr float NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
 constexpr u32 CELL = 21;
 
-// Characters 33..'z' of a 21-row cell: 'A' and 'B' fill the cell 5 wide, '_'
-// is the two lowest rows 6 wide, 'i' a picture with a grey level, the
-// others blocks 3 wide on rows 4..15.
-std::vector<u8> TestRange() {
-    FntTestRangeWriter writer;
-    for (u32 c = 33; c <= 'z'; ++c) {
-        if (c == 'A' || c == 'B')
-            writer.Add(FntTestGlyph::Block(0, 5, CELL));
-        else if (c == '_')
-            writer.Add(FntTestGlyph::Block(19, 6, 2));
-        else if (c == 'i')
-            writer.Add(FntTestGlyph::Picture(5, {"+#.", "...", "##+", ".#.", ".#.", "##+"}));
-        else
-            writer.Add(FntTestGlyph::Block(4, 3, 12));
-    }
-    return writer.Bytes();
-}
-
 class FntModel : public ::testing::Test {
 protected:
     void SetUp() override {
         prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(prop);
-        range = TestRange();
+        range = FntTestRange();
         const u32 metrics[2] = {8, CELL};
         font = GrFontCreate(false, metrics);
         FontOf()->AddMemoryRange(33, range.data(), (u32)range.size());

@@ -1,14 +1,13 @@
 // Helpers of the font tests: glyph records written by hand (multi-level
-// records of coverage pictures whose values are record levels) and the log
-// lines written while a test runs.
+// records of coverage pictures whose values are record levels) and the range
+// most tests draw from.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "Base/Rtl/RtlLog.h"
 #include "FntTestUtil.h"
+#include "Engine/Gr/GrTestLog.h"
 
 struct FntTestGlyph {
     u32 top, width, height;
@@ -68,24 +67,21 @@ private:
     std::vector<u8> m_bytes;
 };
 
-// Every log line while it lives; counts those holding a text.
-class LogLines {
-public:
-    LogLines() {
-        s_lines.clear();
-        LogAddHandler(Handler);
-    }
-    ~LogLines() { LogRemoveHandler(Handler); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-    u32 Count(std::u16string_view text) const {
-        u32 count = 0;
-        for (const std::u16string& line : s_lines)
-            count += line.find(text) != std::u16string::npos;
-        return count;
-    }
 
-private:
-    static void Handler(int, const wchar* text) { s_lines.emplace_back(text); }
-    static inline std::vector<std::u16string> s_lines;
-};
+// Characters 33..'z' of a 21-row cell: 'A' and 'B' fill the cell 5 wide, '_'
+// is the two lowest rows 6 wide, 'i' a picture with a grey level, the others
+// blocks 3 wide on rows 4..15.
+inline std::vector<u8> FntTestRange() {
+    FntTestRangeWriter writer;
+    for (u32 c = 33; c <= 'z'; ++c) {
+        if (c == 'A' || c == 'B')
+            writer.Add(FntTestGlyph::Block(0, 5, 21));
+        else if (c == '_')
+            writer.Add(FntTestGlyph::Block(19, 6, 2));
+        else if (c == 'i')
+            writer.Add(FntTestGlyph::Picture(5, {"+#.", "...", "##+", ".#.", ".#.", "##+"}));
+        else
+            writer.Add(FntTestGlyph::Block(4, 3, 12));
+    }
+    return writer.Bytes();
+}
