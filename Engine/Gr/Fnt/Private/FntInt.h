@@ -25,7 +25,7 @@ enum : u32 {
 extern const u8 FNT_RLE_LEVELS[FNT_RLE_LEVEL_COUNT];
 
 // The reader of one record. It trusts its input: only records that
-// FntRleMeasure accepted reach it.
+// FntRangeValidate or FntRleMeasure accepted reach it.
 class FntRle {
 public:
     // Reads the header and the first span.
@@ -71,8 +71,8 @@ private:
 // and height within FNT_GLYPH_MAX_CX/CY. Sets length on success.
 bool FntRleMeasure(const u8* record, const u8* end, u32* length);
 // Checks a whole range of outside data: at most FNT_RANGE_MAX_BYTES, every
-// record valid, nothing after the last one, at most maxRecords records. Logs
-// the fault and returns false; sets records on success.
+// record valid, the data ending with the last record, at most maxRecords
+// records. Logs the fault and returns false; sets records on success.
 bool FntRangeValidate(const u8* data, u32 bytes, u32 maxRecords, u32* records);
 
 // ---------------------------------------------------------------------------

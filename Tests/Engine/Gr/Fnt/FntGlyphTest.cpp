@@ -54,7 +54,8 @@ TEST(FntRle, RecordsDecodeToTheirPixels) {
 }
 
 TEST(FntRle, HeaderAndFirstSpanOfAMultiLevelRecord) {
-    const u8 bytes[] = {0x12, 0x1E, 0xF1, 0xC9};
+    // The rest of the record is not read but for the span after the 231.
+    const u8 bytes[] = {0x12, 0x1E, 0xF1, 0xC9, 0x00, 0x00};
     FntRle rle;
     rle.Begin(bytes);
     EXPECT_EQ(rle.Top(), 2u);
