@@ -289,9 +289,9 @@ void GrFontMeasureText(HGrFont font, const wchar* text, u32 length, float maxWid
     ASSERTMSG(text, "text");
     ASSERTMSG(height > 0, "height > 0");
     ASSERTMSG(chars || width, "chars || width");
-    const double pixels = ((double)((float)ptr->m_cellHeight * maxWidth) + height / 2) / height;
+    const float pixels = ((float)ptr->m_cellHeight * maxWidth + height / 2) / height;
     // Saturates: negative widths fit nothing, huge ones everything.
-    const u32 limit = !(pixels > 0) ? 0 : pixels >= 4294967295.0 ? 0xFFFFFFFF : (u32)pixels;
+    const u32 limit = !(pixels > 0) ? 0 : pixels >= 4294967296.0f ? 0xFFFFFFFF : (u32)pixels;
     u32 fit = 0;
     const u32 measured = ptr->Measure(text, text + length, limit, flags & 0xFF, &fit);
     if (chars)
