@@ -310,6 +310,14 @@ u32 GrMatConstRegister(const char* name, u32 registerCount);
 u32 GrMatConstGetId(const char* name);
 // "" for an id never handed out.
 const char* GrMatConstGetName(u32 id);
+// Materials authored as QMAT data. texTransform[i] is the caller's transform
+// index for the data's transform i. From data in memory (copied; equal data
+// is shared), or from a material file found by name and read in the
+// background; a file that cannot be read gives an invalid material.
+HGrMaterial GrMaterialCreateFromData(u32 bytes, const void* data, u32 textureCount, const HGrTexture texture[],
+                                     u32 texTransformCount, const int texTransform[], u32 flags);
+HGrMaterial GrMaterialCreateFromFile(const wchar* filename, u32 textureCount, const HGrTexture texture[],
+                                     u32 texTransformCount, const int texTransform[], u32 flags);
 
 // --- models, materials and textures ---
 // Draws the models this frame in the current viewport with the current transforms.

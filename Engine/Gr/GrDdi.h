@@ -387,7 +387,9 @@ struct GrDdiCallbacks {
                            u32* renderTargetBits, u32* lastPass);
     u32 (*MatConstRegister)(const char* name, u32 registerCount);  // 24: the constant's id
     const char* (*MatConstGetName)(u32 id);                     // 25: "" for an unknown id
-    FDdiCallback MaterialGetChunk;                              // 26
+    // 26: the first chunk with the tag of a binary shader's data (its tag), or null.
+    const void* (*MaterialGetChunk)(u32 shaderId, u32 tag, u32* shaderFlags, u32* renderTargetBits,
+                                    u32* transformCount, const int** transformTable);
     // 27 (program id type 8) and 28 (type 9): bytes and constant names (0 and null without).
     void (*MaterialProgramGetData)(u32 programId, u32* bytes, const void** data, u32* constantCount,
                                    const char* const** constantNames);

@@ -46,6 +46,8 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.MaterialProgramGetData2 = DdiMaterialProgramGetData2;
         callbacks.MatConstRegister = GrMatConstRegister;
         callbacks.MatConstGetName = GrMatConstGetName;
+        callbacks.MaterialGetChunk = DdiMaterialGetChunk;
+        callbacks.MaterialIsBinary = DdiMaterialIsBinary;
         callbacks.TextureReleaseBits = DdiTextureReleaseBits;
         callbacks.TextureBlt = DdiTextureBlt;
         callbacks.TextureBltRect = DdiTextureBltRect;

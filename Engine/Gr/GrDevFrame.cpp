@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrTexture.h"
 
 namespace {
@@ -90,7 +91,10 @@ void GrDeviceClear(HGrDevice device, u32 clearFlags, const u32* argbColor) {
     CIGrDevice* ptr = IGrDeviceResolve(device);
     IGrDeviceBeginFrame(ptr);
     IGrDeviceBeginSubFrame(ptr);
-    IGrDeviceQueueRecord(ptr, 2, DDI_CMD_CLEAR, DdiCmdClear{{}, clearFlags, argbColor ? *argbColor : 0});
+    u32 color = argbColor ? *argbColor : 0;
+    if (ptr->m_debug)
+        GrDebugAdjustClear(ptr->m_debug, &clearFlags, &color);
+    IGrDeviceQueueRecord(ptr, 2, DDI_CMD_CLEAR, DdiCmdClear{{}, clearFlags, color});
 }
 
 int GrDeviceFlush(HGrDevice device) {

@@ -2,5 +2,3 @@
 // of the front end take these over when they are built; until then there is
 // nothing to poll or age.
 #include "Engine/Gr/Private/GrInt.h"
-
-void GrMaterialPollFiles() {}

@@ -3,6 +3,7 @@
 // which a back end reads and reports them.
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrMaterial.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ CIGrDevice::~CIGrDevice() {
     IGrDeviceQueueRecord(this, 2, DDI_CMD_DESTROY_DEVICE, DdiCmdBare{});
     IGrDeviceFlushQueues(this);
     GrIdForgetDevice(m_id);
+    if (m_debug)
+        GrDebugRelease(m_debug);
     for (HGrTexture texture : {m_cursorTexture, m_targetTexture, m_depthTexture})
         if (texture)
             HandleClose(texture);
@@ -206,8 +209,9 @@ void GrDeviceSetConstant(HGrDevice device, u32 constantId, const float value[4])
 void GrDeviceSetDebugMode(HGrDevice device, u32 mode) {
     CIGrDevice* ptr = IGrDeviceResolve(device);
     ASSERT(mode < GR_DEBUGS);
-    // The debug drawing objects come with the debug drawing; until then only
-    // the mode is kept.
+    if (ptr->m_debug)
+        GrDebugRelease(ptr->m_debug);
+    ptr->m_debug = GrDebugCreate(mode, ptr->m_id);
     ptr->m_debugMode = mode;
 }
 

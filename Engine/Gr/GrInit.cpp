@@ -6,6 +6,7 @@
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMatConst.h"
+#include "Engine/Gr/Private/GrMatData.h"
 
 void GrStaticInit() {
     static bool s_done;
@@ -15,5 +16,6 @@ void GrStaticInit() {
     ImgStaticInit();
     FntConvStaticInit();
     FntColorStaticInit();
+    IGrMaterialFileStaticInit();
     GrMatConstStaticInit();
 }

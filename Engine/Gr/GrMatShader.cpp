@@ -16,7 +16,8 @@ constexpr i32 PASS_RECORD = GR_TEXOPS;         // alphaOp of the pass record
 
 template <class T>
 bool SameArray(const TArray<T>& a, const TArray<T>& b) {
-    return a.Count() == b.Count() && !std::memcmp((const void*)a.Ptr(), (const void*)b.Ptr(), a.Bytes());
+    return a.Count() == b.Count() &&
+           (!a.Count() || !std::memcmp((const void*)a.Ptr(), (const void*)b.Ptr(), a.Bytes()));
 }
 
 template <class T>
@@ -474,64 +475,14 @@ u32 CIGrShaderLayers::GetPassStages(u32 pass, u32 stageCount[], DdiStageDef stag
     int done = 0;
     GrStageBuildPass(n.texOp.Count(), n.texOp.Ptr(), n.texFlags.Ptr(), pass, stageCount, stages, &done);
     for (u32 i = 0; i < stageCount[pass]; ++i) {
-        DdiStageDef* curr = &stages[i];
-        curr->program = curr->secondProgram = -1;
-        curr->argBits = 0;
-        const bool texture = curr->texLayer != -1;
-        const u32 flags = (u32)curr->texFlags;
-        if (IsStage(*curr)) {
-            // Only the first stage of a pass reads an argument beside the
-            // texture; later ones combine with the current value.
-            u32 bits = 0;
-            if (texture) {
-                bits = 0x1;
-                if (i == 0) {
-                    if (flags & GR_TEXFLAG_ARG_DIFFUSE_COLOR)
-                        bits |= 0x400;
-                    else if (flags & (GR_TEXFLAG_ARG_CONSTANT_COLOR | GR_TEXFLAG_DXTL))
-                        bits |= 0x100;
-                    else
-                        curr->colorOp = GR_TEXOP_LOAD;
-                }
-            } else if (flags & GR_TEXFLAG_ARG_DIFFUSE_COLOR) {
-                bits = 0x10;
-            } else if (flags & GR_TEXFLAG_ARG_CONSTANT_COLOR) {
-                bits = 0x4;
-            } else {
-                curr->colorOp = GR_TEXOP_FIRST_EFFECT;
-            }
-            if (curr->alphaOp != GR_TEXOP_FIRST_EFFECT) {
-                if (texture) {
-                    bits |= 0x2;
-                    if (i == 0) {
-                        if (flags & GR_TEXFLAG_ARG_DIFFUSE_ALPHA)
-                            bits |= 0x800;
-                        else if (flags & GR_TEXFLAG_ARG_CONSTANT_ALPHA)
-                            bits |= 0x200;
-                        else
-                            curr->alphaOp = GR_TEXOP_LOAD;
-                    }
-                } else if (flags & GR_TEXFLAG_ARG_DIFFUSE_ALPHA) {
-                    bits |= 0x20;
-                } else if (flags & GR_TEXFLAG_ARG_CONSTANT_ALPHA) {
-                    bits |= 0x8;
-                } else {
-                    curr->alphaOp = GR_TEXOP_FIRST_EFFECT;
-                }
-            }
-            curr->argBits = (i32)bits;
-        }
-        if (!texture) {
-            curr->texArray = INT_MAX;
-            curr->texTransform = -1;
+        const DdiStageDef* curr = &stages[i];
+        if (!IsStage(*curr) || curr->texLayer == -1)
             continue;
-        }
         ASSERTMSG((u32)curr->texLayer < n.texArray.Count(), "curr->texLayer < m_data->normal.texArray.Count()");
         ASSERTMSG((u32)curr->texLayer < n.texTransform.Count(),
                   "curr->texLayer < m_data->normal.texTransform.Count()");
-        curr->texArray = n.texArray[(u32)curr->texLayer];
-        curr->texTransform = n.texTransform[(u32)curr->texLayer];
     }
+    IGrStageFinishLayers(stages, stageCount[pass], n.texArray.Ptr(), n.texTransform.Ptr());
     *lastPass = done ? 1 : 0;
     return 1;
 }

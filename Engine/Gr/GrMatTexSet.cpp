@@ -38,8 +38,12 @@ CIGrTextureSet::~CIGrTextureSet() {
 }
 
 bool CIGrTextureSet::ShareEqual(const CIGrTextureSet& a, const CIGrTextureSet& b) {
-    return a.m_texture.Count() == b.m_texture.Count() &&
-           !std::memcmp(a.m_texture.Ptr(), b.m_texture.Ptr(), a.m_texture.Bytes());
+    if (a.m_texture.Count() != b.m_texture.Count())
+        return false;
+    for (u32 layer = 0; layer < a.m_texture.Count(); ++layer)
+        if (a.m_texture[layer] != b.m_texture[layer])
+            return false;
+    return true;
 }
 
 u32 CIGrTextureSet::ShareHash() const {

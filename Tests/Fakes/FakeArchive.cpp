@@ -1,5 +1,6 @@
 #include "Fakes/FakeArchive.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -42,6 +43,7 @@ std::map<const void*, ExeFileStandalone*> s_lockOwner;
 std::map<const void*, bool> s_ownedText;
 std::u16string s_lastPath;
 u32 s_lastWriteFlag;
+std::atomic<bool> s_reading;
 
 std::pair<u32, u32> Key(u32 fileId, u32 stream) {
     return {fileId, stream & 0xff};
@@ -72,6 +74,11 @@ void FakeArchiveReset() {
         ASSERT(!f.second.open);
     s_files.clear();
     s_lastPath.clear();
+    s_reading = false;
+}
+
+void FakeArchiveSetReading(bool reading) {
+    s_reading = reading;
 }
 
 ExeFileArchive* FakeArchiveGet(const std::u16string& fullPath) {
@@ -300,7 +307,7 @@ void ExeFileCopyArchive(ExeFileArchive* source, ExeFileArchive* destination,
 }
 
 bool ExeFileIsLoaded(ExeFileArchive*, u32, u32) {
-    return true;
+    return !s_reading;
 }
 
 void* ExeFileLockData(ExeFileArchive* archive, u32 fileId, u32 stream, u32* bytes) {
@@ -404,7 +411,7 @@ u64 ExeFileGetSize(ExeFileStandalone* file) {
 }
 
 bool ExeFileStandaloneIsLoaded(ExeFileStandalone*) {
-    return true;
+    return !s_reading;
 }
 
 void* ExeFileStandaloneLockData(ExeFileStandalone* file, u32* bytes) {

@@ -12,6 +12,9 @@ void FakeArchiveReset();
 // on first use. With failOpen set the open fails with FILE_ERROR_OS.
 ExeFileArchive* FakeArchiveGet(const std::u16string& fullPath);
 void FakeArchiveSetFailOpen(const std::u16string& fullPath, bool failOpen);
+// While set, every open file still seems to be arriving (FileIsLoaded false);
+// locking its data waits for nothing and gets it. Reset clears it.
+void FakeArchiveSetReading(bool reading);
 void FakeArchivePut(ExeFileArchive* archive, u32 fileId, u32 stream, const std::string& data);
 bool FakeArchiveHas(ExeFileArchive* archive, u32 fileId, u32 stream);
 std::string FakeArchiveData(ExeFileArchive* archive, u32 fileId, u32 stream);

@@ -275,8 +275,7 @@ void IGrTexturePump();
 void IGrTextureCubePump();
 void IGrTextureMakeReady(HGrTexture texture);
 void GrMaterialPollFiles();
-// The shader id of a material that is ready for use; false while it is not
-// (and always, until materials exist).
+// The shader id of a material that is ready and valid; false while it is not.
 bool IGrMaterialGetReadyShader(HGrMaterial material, u32* shaderId);
 void GrFontFrameUpdate();
 void FntColorAge(u32 releaseAll);

@@ -108,7 +108,8 @@ CIGrTextureSet* IGrTextureSetCreate(u32 count, CIGrTexture* const textures[]);
 // Material shaders (DDI id type 7): the texture-independent half of a material.
 
 enum : u32 {
-    // Shader flags that come from material flags; the rest are computed.
+    // The shader flags that sharing compares: those the material flags give,
+    // and the program bits; the others are computed from layers or passes.
     GR_SHADER_FLAGS_MATERIAL_MASK = 0xB381B9FE,
     GR_SHADER_CULL_CCW = 0x4,  // default culling
     GR_SHADER_CULL_CW = 0x8,
@@ -309,3 +310,46 @@ void DdiMaterialProgramGetData(u32 programId, u32* bytes, const void** data, u32
                                const char* const** constantNames);
 void DdiMaterialProgramGetData2(u32 programId, u32* bytes, const void** data, u32* constantCount,
                                 const char* const** constantNames);
+
+// ---------------------------------------------------------------------------
+// Debug drawing: in modes 2 to 5 every draw takes the material of one of a
+// few flat-coloured entries.
+class CIGrDebug : public CHandleObject {
+public:
+    // Releases the entries' materials from the last to the first.
+    ~CIGrDebug() override;
+
+    // Given the draw's shader and material flags, overwrites all four with the
+    // chosen entry's.
+    void Substitute(u32* shaderId, u32* shaderFlags, u32* textureSetId, u32* materialFlags) const;
+
+    struct Entry {
+        CIGrMaterial* m_material = nullptr;  // one reference
+        u32 m_textureSetId = DDI_INVALID_ID;
+        u32 m_shaderId = DDI_INVALID_ID;
+        u32 m_shaderFlags = 0;
+        u32 m_materialFlags = 0;
+    };
+    u32 m_forceClear = 0;
+    TArray<Entry> m_entries;  // 2, or 6 in mode 5
+};
+// The debug object of a mode (< GR_DEBUGS) with one reference, null in modes
+// 0 and 1; switches the device's performance overlay on in mode 1, off otherwise.
+CIGrDebug* GrDebugCreate(u32 mode, u32 deviceId);
+void GrDebugRelease(CIGrDebug* debug);
+// With the force-clear flag every clear clears colour, to dark blue.
+void GrDebugAdjustClear(const CIGrDebug* debug, u32* clearFlags, u32* color);
+// Binary materials (material data) and what layered and binary shaders share.
+
+// Fills in what stage splitting leaves to the caller: argument bits, the ops
+// they replace, and each texture stage's coordinates and transform from the
+// arrays indexed by its texLayer (a layer index); programs -1.
+void IGrStageFinishLayers(DdiStageDef records[], u32 count, const int texArray[], const int texTransform[]);
+
+// Callback slot 26: the first chunk with the tag of a binary shader's data
+// (its tag), or null; also the shader's flags, render-target bits and
+// transform table.
+const void* DdiMaterialGetChunk(u32 shaderId, u32 tag, u32* shaderFlags, u32* renderTargetBits, u32* transformCount,
+                                const int** transformTable);
+// Callback slot 29.
+u32 DdiMaterialIsBinary(u32 shaderId);

@@ -228,8 +228,14 @@ TEST_F(GrMaterial, ReadinessWaitsForTexturesOnlyWhenAsked) {
     EXPECT_FALSE(Of(waiting)->m_textureSet->m_ready);
     EXPECT_TRUE(GrMaterialIsReady(waiting));
     EXPECT_TRUE(Of(waiting)->m_textureSet->m_ready) << "remembered on the set";
+    FakeGrDdiTakeLog();
+    EXPECT_TRUE(GrDeviceValidateMaterial(device, waiting));
+    EXPECT_NE(FakeGrDdiTakeLog().find("VALIDATE_MATERIAL " + std::to_string(Info(waiting).shaderId)),
+              std::string::npos);
     Of(waiting)->m_valid = false;
     EXPECT_FALSE(GrMaterialIsReady(waiting));
+    EXPECT_FALSE(GrDeviceValidateMaterial(device, waiting)) << "an invalid material is refused";
+    EXPECT_EQ(FakeGrDdiTakeLog(), "");
     Of(waiting)->m_valid = true;
 }
 
