@@ -1,3 +1,5 @@
+// The recording scene objects of Tests/Fakes/FakeGrSceneObjects.h; here
+// because they are built on the front end's private declarations.
 #include "Fakes/FakeGrSceneObjects.h"
 
 #include <atomic>
