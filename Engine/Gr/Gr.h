@@ -445,6 +445,18 @@ HGrTextureCube GrTextureCubeCreateFromFile(const wchar* fileName, u32 flags);
 HGrTextureCube GrTextureCubeCreateColor(const u32* argbColor, u32 flags);
 
 // --- fonts ---
+// Text flags of GrFontMeasureText (low byte) and GrFontBuildModel.
+enum : u32 {
+    GR_FONT_BOLD = 0x1,
+    GR_FONT_MARK_UNDERLINE = 0x2,  // an underscore underlines the next character and is not drawn
+    GR_FONT_INVERTED = 0x4,
+    GR_FONT_GLOW = 0x8,
+    GR_FONT_SHADOW_UP_LEFT = 0x10,
+    GR_FONT_SHADOW_DOWN_RIGHT = 0x20,
+    GR_FONT_WIDE_GLOW = 0x40,
+    GR_FONT_STRIKE = 0x80,     // a line through the middle row
+    GR_FONT_UNDERLINE = 0x100,  // a line under the whole text
+};
 // An empty font whose glyph cells measure metrics {maxGlyphWidth, cellHeight}
 // pixels; interactive context only.
 HGrFont GrFontCreate(bool autoLevels, const u32 metrics[2]);
@@ -464,6 +476,9 @@ void GrFontMeasureText(HGrFont font, const wchar* text, u32 length, float maxWid
 // clip {minX, minY, maxX, maxY}; the caller owns it. Interactive context only.
 HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float height, const float origin[3],
                           const float clip[4], const u32* argbColor, u32 flags);
+// Drops the glyphs of file ranges unused for five minutes; they load again
+// when next drawn.
+void GrFontPurgeRanges();
 
 // Expands a fetched "QTEX" image into expanded (left empty when the file needs
 // no expanded copy); 0 when the file is refused. state is the incremental

@@ -269,8 +269,7 @@ void DdiDeviceSetMode(u32 deviceId, u32 mode, u32 markDirty);
 void DdiDeviceNotifyReset(u32 deviceId);
 
 // ---------------------------------------------------------------------------
-// What the device's frames call in the texture, material and font code; they
-// do nothing until those parts of the front end exist.
+// What the device's frames call in the texture, material and font code.
 void IGrTextureResetBudget();
 void IGrTexturePump();
 void IGrTextureCubePump();

@@ -1,0 +1,75 @@
+// Stand-in for the scene's geometry sets and models built from objects (text
+// models): they hold their references, and their handles hold them, until
+// closed; nothing is drawn.
+#include <atomic>
+
+#include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrSceneInt.h"
+
+class CIGrGeoset {
+public:
+    std::atomic<u32> m_refs{1};
+};
+
+class CIGrModel {
+public:
+    std::atomic<u32> m_refs{1};
+    TGrowArray<CIGrGeoset*> m_geosets;
+    TGrowArray<CIGrMaterial*> m_materials;
+};
+
+namespace {
+
+// The object behind the handle: one model reference.
+struct ModelHandle : CHandleObject {
+    CIGrModel* model;
+    ~ModelHandle() override { IGrModelRelease(model); }
+};
+
+}  // namespace
+
+CIGrGeoset* IGrGeosetCreate(u32, u32, const void*, u32, const u16*, u32) {
+    return new CIGrGeoset;
+}
+
+void IGrGeosetRelease(CIGrGeoset* geoset) {
+    if (geoset && !--geoset->m_refs)
+        delete geoset;
+}
+
+CIGrModel* IGrModelCreate(u32 count, CIGrGeoset* const geosets[], CIGrMaterial* const materials[], const void*,
+                          const void*) {
+    auto* model = new CIGrModel;
+    for (u32 i = 0; i < count; ++i) {
+        ++geosets[i]->m_refs;
+        model->m_geosets.Add(geosets[i]);
+        IGrMaterialAddRef(materials[i]);
+        model->m_materials.Add(materials[i]);
+    }
+    return model;
+}
+
+void IGrModelRelease(CIGrModel* model) {
+    if (!model || --model->m_refs)
+        return;
+    for (u32 i = 0; i < model->m_geosets.Count(); ++i) {
+        IGrGeosetRelease(model->m_geosets[i]);
+        IGrMaterialRelease(model->m_materials[i]);
+    }
+    delete model;
+}
+
+HGrModel IGrModelMakeHandle(CIGrModel* model) {
+    auto* object = new ModelHandle;
+    ++model->m_refs;
+    object->model = model;
+    return HandleCreate(object, "HGrModel", HANDLE_KEY('g', 'r', 'm', 'd'), nullptr, nullptr);
+}
+
+void IGrModelSetLayer(CIGrModel*, u32 layer) {
+    ASSERT(layer < 32);
+}
+
+void IGrModelResetTransform(CIGrModel*, u32 index) {
+    ASSERTMSG(index < 1, "index < m_worldToCombined.Count()");
+}
