@@ -6,47 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Private/GrInt.h"
 
 namespace {
 
-// Keeps the log lines of severity 2 written while it lives.
-class ErrorLines {
-public:
-    ErrorLines() {
-        s_lines.clear();
-        LogAddHandler(Handler);
-    }
-    ~ErrorLines() { LogRemoveHandler(Handler); }
-    ErrorLines(const ErrorLines&) = delete;
-    ErrorLines& operator=(const ErrorLines&) = delete;
-    // The lines so far, emptied.
-    std::vector<std::u16string> Take() { return std::exchange(s_lines, {}); }
-
-private:
-    static void Handler(int severity, const wchar* text) {
-        if (severity == LOG_ERROR)
-            s_lines.emplace_back(text);
-    }
-    static inline std::vector<std::u16string> s_lines;
-};
-
 using Lines = std::vector<std::u16string>;
 
 TEST(GrMatConst, ConflictingCountIsLoggedAndTheSmallerCountStays) {
-    ErrorLines log;
+    LogLines log;
     const u32 id = GrMatConstRegister("constTestA", 4);
     EXPECT_EQ(log.Take(), Lines{});
     EXPECT_EQ(GrMatConstRegister("constTestA", 2), id);
-    EXPECT_EQ(log.Take(), Lines{u"Constant constTestA already specified as 4 registers not 2."});
+    EXPECT_EQ(log.Take(), Lines{u"2: Constant constTestA already specified as 4 registers not 2."});
     EXPECT_EQ(GrMatConstRegister("constTestA", 2), id) << "2 is now the stored count: no line";
     EXPECT_EQ(log.Take(), Lines{});
     EXPECT_EQ(GrMatConstRegister("constTestA", 8), id);
-    EXPECT_EQ(log.Take(), Lines{u"Constant constTestA already specified as 2 registers not 8."});
+    EXPECT_EQ(log.Take(), Lines{u"2: Constant constTestA already specified as 2 registers not 8."});
     EXPECT_EQ(GrMatConstRegister("constTestA", 2), id) << "the larger request did not widen it";
     EXPECT_EQ(log.Take(), Lines{});
     EXPECT_EQ(GrMatConstGetId("constTestA"), id);
-    EXPECT_EQ(log.Take(), Lines{u"Constant constTestA already specified as 2 registers not 1."});
+    EXPECT_EQ(log.Take(), Lines{u"2: Constant constTestA already specified as 2 registers not 1."});
 }
 
 TEST(GrMatConst, NewNamesTakeTheNextIdsAndGiveTheirNamesBack) {

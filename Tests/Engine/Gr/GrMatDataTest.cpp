@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Base/Os/OsExe.h"
+#include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Private/GrMatData.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Fakes/FakeArchive.h"
@@ -26,30 +27,6 @@ void PrintTo(const DdiStageDef& r, std::ostream* os) {
 }
 
 namespace {
-
-// Every log line while it lives, with its severity.
-class LogCapture {
-public:
-    LogCapture() {
-        s_lines.clear();
-        LogAddHandler(Handler);
-    }
-    ~LogCapture() { LogRemoveHandler(Handler); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    // "severity: text" per line.
-    std::vector<std::u16string> Take() {
-        std::vector<std::u16string> lines;
-        lines.swap(s_lines);
-        return lines;
-    }
-
-private:
-    static void Handler(int severity, const wchar* text) {
-        s_lines.push_back(std::u16string(1, u'0' + (char16_t)severity) + u": " + text);
-    }
-    static inline std::vector<std::u16string> s_lines;
-};
 
 std::string Str(const std::vector<u8>& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -301,7 +278,7 @@ TEST_F(GrMatFile, BadFilesAreLoggedOnceWithTheirReasonAndLeaveAnEmptyBlob) {
         {"version 3", Str(MatWrite(wrongVersion)), u"2: Failed to load material from '0x005001': Incorrect version"},
     };
     for (const auto& c : cases) {
-        LogCapture log;
+        LogLines log;
         CIGrMaterialData* data = Open(PutArchive(0x5001, c.bytes));
         EXPECT_FALSE(data->HasBlob()) << c.name;
         IGrMaterialDataEnsure(data);
@@ -316,7 +293,7 @@ TEST_F(GrMatFile, BadFilesAreLoggedOnceWithTheirReasonAndLeaveAnEmptyBlob) {
 TEST_F(GrMatFile, AGoodFileBecomesTheBlobAndTheRecordIsDone) {
     const std::vector<u8> good = MatWrite(WithLayers({{0, 0, 0, -1, 0}}));
     FakeStandalonePut(u"/mat/Stone.qmat", Str(good));
-    LogCapture log;
+    LogLines log;
     CIGrMaterialData* data = Open(u"/mat/Stone.qmat");
     ASSERT_TRUE(data->HasBlob());
     EXPECT_EQ(good, std::vector<u8>(data->Blob(), data->Blob() + data->BlobBytes()));
@@ -332,7 +309,7 @@ TEST_F(GrMatFile, AGoodFileBecomesTheBlobAndTheRecordIsDone) {
 }
 
 TEST_F(GrMatFile, AMissingFileIsLoggedUnlessItIsAnArchiveFile) {
-    LogCapture log;
+    LogLines log;
     CIGrMaterialData* data = Open(u"/mat/missing.qmat");
     EXPECT_EQ(nullptr, data->m_file);
     EXPECT_EQ(nullptr, IGrMaterialFileFind(u"/mat/missing.qmat"));
@@ -565,7 +542,7 @@ TEST_F(GrMatBinary, HeaderAndCallerDisagreeing) {
         desc.texTypes = c.texTypes;
         FakeStandalonePut(u"/mat/Case.qmat", Str(MatWrite(desc)));
         ExeTimeTestStep(20000);
-        LogCapture log;
+        LogLines log;
         HGrMaterial material = GrMaterialCreateFromFile(u"/mat/Case.qmat", (u32)c.set.size(), c.set.data(),
                                                         (u32)c.transforms.size(), c.transforms.data(), 0);
         EXPECT_EQ(c.valid, Valid(material)) << c.name;
@@ -576,7 +553,7 @@ TEST_F(GrMatBinary, HeaderAndCallerDisagreeing) {
     MatWriteDesc desc;
     desc.texTransformRange = 1;
     desc.texTypes = 0x1;
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(Valid(FromData(MatWrite(desc), {textures[0]})));
     EXPECT_EQ((std::vector<std::u16string>{u"2: Embedded material texture types 0x1 don't match collage 0x0!",
                                            u"0: Material <embedded> expected 1 texture transform indices but got 0."}),
@@ -594,7 +571,7 @@ TEST_F(GrMatBinary, DataWithoutAUsableHeaderMakesAnInvalidMaterial) {
     for (const std::vector<u8>& blob : {MatWrite(noHeader), MatWrite(shortHeader), cut, std::vector<u8>{'Q'}})
         EXPECT_FALSE(Valid(FromData(blob, {textures[0]})));
     // A file that is missing or no material: logged when loaded, invalid.
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(Valid(FromFile(u"/mat/missing.qmat", {textures[0]})));
     FakeStandalonePut(u"/mat/Bad.qmat", "QMAT\x03");
     EXPECT_FALSE(Valid(FromFile(u"/mat/Bad.qmat", {textures[0]})));
@@ -703,7 +680,7 @@ TEST_F(GrMatBinary, LayersThatDoNotFitGiveTheFallbackPass) {
 TEST_F(GrMatBinary, ALayerTextureIndexPastTheTexturesMakesTheMaterialInvalid) {
     MatWriteDesc desc = WithLayers({{0, 0, 0, -1, 0}, {12, 0, 0, -1, 1}});
     desc.textureCount = 1;
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(Valid(FromData(MatWrite(desc), {textures[0]})));
     EXPECT_EQ(std::vector<std::u16string>{u"2: Material layer 1 uses texture 1 of 1."}, log.Take());
     EXPECT_TRUE(Valid(FromData(MatWrite(desc), {textures[0], textures[1]})));
