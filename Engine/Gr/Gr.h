@@ -382,6 +382,8 @@ HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags);
 HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags);
 // One layer on a solid colour (texture op 0 when opaque, else 7).
 HGrMaterial GrMaterialCreateColor(const u32* argbColor, u32 materialFlags, u32 textureFlags);
+// The same with both flag words 0.
+HGrMaterial GrMaterialCreateColorDefault(const u32* argbColor);
 // A modifiable texture without bits; levels 0 lets the flags decide.
 HGrTexture GrTextureCreateEmpty(GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags);
 // A new handle; a modifiable texture is copied on its next write.

@@ -260,6 +260,10 @@ HGrMaterial GrMaterialCreateColor(const u32* argbColor, u32 materialFlags, u32 t
     return material;
 }
 
+HGrMaterial GrMaterialCreateColorDefault(const u32* argbColor) {
+    return GrMaterialCreateColor(argbColor, 0, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Queries
 

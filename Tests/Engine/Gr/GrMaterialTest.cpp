@@ -215,6 +215,9 @@ TEST_F(GrMaterial, ColorMaterialsBlendUnlessOpaque) {
     EXPECT_EQ(a.sortOrder, 2u);
     EXPECT_EQ(b.sortOrder, 11u);
     EXPECT_EQ(a.materialFlags, 0x1u);
+    const DrawInfo plain = Info(Keep(GrMaterialCreateColorDefault(&opaque)));
+    EXPECT_EQ(plain.materialFlags, 0u);
+    EXPECT_EQ(plain.shaderId, Info(Keep(GrMaterialCreateColor(&opaque, 0, 0))).shaderId);
 }
 
 TEST_F(GrMaterial, ReadinessWaitsForTexturesOnlyWhenAsked) {
