@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 
 #include "Engine/Services/Services.h"
@@ -25,13 +26,6 @@ inline bool RectEmpty(const u32 r[4]) {
 
 inline bool InRect(const IPartition::Tag* tag, const u32 r[4]) {
     return tag->x >= r[0] && tag->x < r[2] && tag->y >= r[1] && tag->y < r[3];
-}
-
-inline u32 Max(u32 a, u32 b) {
-    return a > b ? a : b;
-}
-inline u32 Min(u32 a, u32 b) {
-    return a < b ? a : b;
 }
 
 }  // namespace
@@ -119,10 +113,10 @@ bool CPartition::CellRectOf(const PartitionRect& worldRect, u32 out[4]) const {
         return false;
     if (!m_dims[0] || !m_dims[1])
         return false;
-    out[0] = Min(MathFloorToUnsigned((rx0 - m_rect.x0) * m_inverse), m_dims[0] - 1);
-    out[1] = Min(MathFloorToUnsigned((m_rect.y1 - ry1) * m_inverse), m_dims[1] - 1);
-    out[2] = Min(MathCeilToUnsigned((rx1 - m_rect.x0) * m_inverse), m_dims[0]);
-    out[3] = Min(MathCeilToUnsigned((m_rect.y1 - ry0) * m_inverse), m_dims[1]);
+    out[0] = std::min(MathFloorToUnsigned((rx0 - m_rect.x0) * m_inverse), m_dims[0] - 1);
+    out[1] = std::min(MathFloorToUnsigned((m_rect.y1 - ry1) * m_inverse), m_dims[1] - 1);
+    out[2] = std::min(MathCeilToUnsigned((rx1 - m_rect.x0) * m_inverse), m_dims[0]);
+    out[3] = std::min(MathCeilToUnsigned((m_rect.y1 - ry0) * m_inverse), m_dims[1]);
     return !RectEmpty(out);
 }
 
@@ -229,7 +223,7 @@ void CPartition::Update(void* object, const PartitionRect* worldRect) {
     if (n[0] == o[0] && n[1] == o[1] && n[2] == o[2] && n[3] == o[3])
         return;
 
-    const u32 i[4] = {Max(o[0], n[0]), Max(o[1], n[1]), Min(o[2], n[2]), Min(o[3], n[3])};
+    const u32 i[4] = {std::max(o[0], n[0]), std::max(o[1], n[1]), std::min(o[2], n[2]), std::min(o[3], n[3])};
     const bool insideNew = i[0] == o[0] && i[1] == o[1] && i[2] == o[2] && i[3] == o[3];
     if (RectEmpty(i) || insideNew) {
         if (!RectEmpty(o))
