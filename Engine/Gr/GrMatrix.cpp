@@ -1,5 +1,6 @@
+#include <emmintrin.h>
+
 #include <cmath>
-#include <cstring>
 
 #include "Engine/Gr/GrScene.h"
 
@@ -25,14 +26,21 @@ u32 ScaleFlags(float s0, float s1, float s2) {
     return GR_MATRIX_SCALE;
 }
 
-// out = a x b for the rows of two affine matrices. Written row by row with one
-// order of operations so that every build gives the same bits.
+// out = a x b for the rows of two affine matrices; out may be a or b. Each
+// output row is a[r][0] b0 + a[r][1] b1 + a[r][2] b2, then a[r][3] is added
+// to its translation: one order of operations in four lanes, so every build
+// gives the same bits.
 void Multiply(float out[3][4], const float a[3][4], const float b[3][4]) {
+    const __m128 b0 = _mm_loadu_ps(b[0]), b1 = _mm_loadu_ps(b[1]), b2 = _mm_loadu_ps(b[2]);
+    const __m128 rows[3] = {_mm_loadu_ps(a[0]), _mm_loadu_ps(a[1]), _mm_loadu_ps(a[2])};
+    const __m128 translation = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
     for (int r = 0; r < 3; ++r) {
-        const float a0 = a[r][0], a1 = a[r][1], a2 = a[r][2], a3 = a[r][3];
-        for (int c = 0; c < 4; ++c)
-            out[r][c] = a0 * b[0][c] + a1 * b[1][c] + a2 * b[2][c];
-        out[r][3] += a3;
+        const __m128 row = rows[r];
+        __m128 sum = _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(0, 0, 0, 0)), b0);
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(1, 1, 1, 1)), b1));
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(2, 2, 2, 2)), b2));
+        sum = _mm_add_ps(sum, _mm_and_ps(row, translation));
+        _mm_storeu_ps(out[r], sum);
     }
 }
 
@@ -51,28 +59,27 @@ void GrMatrix::SetIdentity() {
 }
 
 void GrMatrix::SetProduct(const GrMatrix& a, const GrMatrix& b) {
-    float out[3][4];
-    Multiply(out, a.m, b.m);
-    flags = a.flags | b.flags;
-    std::memcpy(m, out, sizeof m);
+    const u32 both = a.flags | b.flags;
+    Multiply(m, a.m, b.m);
+    flags = both;
 }
 
 void GrMatrix::SetProductRows(const GrMatrix& src, const float row0[4], const float row1[4], const float row2[4],
                               u32 extraFlags) {
-    float rows[3][4], out[3][4];
+    float rows[3][4];
     CopyRows(rows, row0, row1, row2);
-    Multiply(out, src.m, rows);
-    flags = extraFlags | src.flags;
-    std::memcpy(m, out, sizeof m);
+    const u32 both = extraFlags | src.flags;
+    Multiply(m, src.m, rows);
+    flags = both;
 }
 
 void GrMatrix::SetRowsProduct(const float row0[4], const float row1[4], const float row2[4], u32 extraFlags,
                               const GrMatrix& src) {
-    float rows[3][4], out[3][4];
+    float rows[3][4];
     CopyRows(rows, row0, row1, row2);
-    Multiply(out, rows, src.m);
-    flags = extraFlags | src.flags;
-    std::memcpy(m, out, sizeof m);
+    const u32 both = extraFlags | src.flags;
+    Multiply(m, rows, src.m);
+    flags = both;
 }
 
 void GrMatrix::SetTranslated(const GrMatrix& src, const Vec3* t) {
