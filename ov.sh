@@ -24,6 +24,7 @@ packages=(
   libturbojpeg0-dev
   libicu-dev
   libsqlite3-dev
+  libeigen3-dev
 )
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

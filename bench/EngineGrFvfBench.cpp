@@ -47,8 +47,9 @@ struct Data {
         dest.resize((std::size_t)GrFvfGetVertexSize(job.dest) * count);
         matrices.resize(GROUPS);
         for (GrMatrix& m : matrices) {
-            for (float& f : m.m)
-                f = value(rng);
+            for (float(&row)[4] : m.m)
+                for (float& f : row)
+                    f = value(rng);
             m.flags = 1;
         }
     }
@@ -120,7 +121,7 @@ void LoopMove(benchmark::State& state) {
     for (auto _ : state) {
         const V105* in = (const V105*)data.source.data();
         V105* out = (V105*)data.dest.data();
-        const float* m = data.matrices[0].m;
+        const float* m = &data.matrices[0].m[0][0];
         for (u32 i = 0; i < data.count; ++i) {
             Point(out[i].p, m, in[i].p);
             Direction(out[i].n, m, in[i].n);
@@ -137,7 +138,7 @@ void LoopFlatten(benchmark::State& state) {
         const V307* in = (const V307*)data.source.data();
         V305* out = (V305*)data.dest.data();
         for (u32 i = 0; i < data.count; ++i) {
-            const float* m = data.matrices[in[i].group & 0xFF].m;
+            const float* m = &data.matrices[in[i].group & 0xFF].m[0][0];
             Point(out[i].p, m, in[i].p);
             Direction(out[i].n, m, in[i].n);
             std::memcpy(out[i].uv, in[i].uv, sizeof out[i].uv);

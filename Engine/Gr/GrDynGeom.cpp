@@ -54,7 +54,7 @@ void CIGrDynGeometry::SetBounds(const float boundsMin[3], const float boundsMax[
     for (int i = 0; i < 3; ++i)
         inRange = inRange && boundsMin[i] >= -GR_DYNGEOM_BOUND_LIMIT && boundsMax[i] <= GR_DYNGEOM_BOUND_LIMIT;
     if (inRange)
-        m_bound.SetBox(boundsMin, boundsMax);
+        m_bound.SetBox({boundsMin[0], boundsMin[1], boundsMin[2]}, {boundsMax[0], boundsMax[1], boundsMax[2]});
     else
         m_bound.Clear();
 }

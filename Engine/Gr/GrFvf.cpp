@@ -19,7 +19,7 @@ void GrFvfCompose(bool normal, u32 texCoordCount, u32 groupCount, u32* fvf, u32*
 
 void GrFvfTransformTexCoords(void* vertices, u32 firstVertex, u32 fvf, u32 texCoord, u32 count, const GrMatrix* m) {
     ASSERTMSG(texCoord < GR_FVF_TEXCOORD_COUNT(fvf), "texCoord < GR_FVF_TEXCOORD_COUNT(destFvf)");
-    const float* r = m->m;
+    const float* r = &m->m[0][0];
     if (!m->flags && r[3] == 0 && r[7] == 0)
         return;
     const u32 size = IGrFvfSize(fvf);

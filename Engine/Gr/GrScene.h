@@ -2,48 +2,99 @@
 // transform stack. Handles are closed with HandleClose.
 #pragma once
 
-#include <cmath>
-
 #include "Engine/Gr/Gr.h"
 
 enum : u32 {
     GR_FVF_XYZ_TEX1 = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1),  // 20 bytes a vertex
 };
 
-// An affine transform: three rows of four floats (a point p maps to
-// row . (p, 1) per row), then how general it is.
-struct GrMatrix {
-    float m[12];
-    u32 flags;  // 0 translation only, 2 scale and translation, else general
-};
+// --- matrices (GrMatrix.cpp) ---
+// Classification bits of GrMatrix::flags; a product carries both factors' bits.
 enum : u32 {
-    GR_MATRIX_NON_UNIFORM_SCALE = 0x10,
-    GR_MATRIX_SHEAR = 0x100,
+    GR_MATRIX_ROTATION = 0x1,           // an off-diagonal linear term
+    GR_MATRIX_SCALE = 0x2,              // a row of the linear part is not of unit length
+    GR_MATRIX_NON_UNIFORM_SCALE = 0x4,  // the rows differ in length
+    GR_MATRIX_SHEAR = 0x8,
+    GR_MATRIX_ORTHO = 0x10,  // an orthographic projection
+};
+// Parts that GrMatrix::RemoveParts takes out.
+enum : u32 {
+    GR_MATRIX_REMOVE_TRANSLATION = 1,
+    GR_MATRIX_REMOVE_ROTATION = 2,
+    GR_MATRIX_REMOVE_SCALE = 4,
 };
 
-// A bounding volume: centre, box half-extents and sphere radius.
+// A point p lies outside (on the culled side) when n.p + d > 0.
+using GrPlane = MathPlane;
+
+// An affine transform for column vectors: p'.x = m[0][0] x + m[0][1] y +
+// m[0][2] z + m[0][3], and so on; the fourth row is (0, 0, 0, 1). A product
+// A x B applies B first. None of the operations allocates.
+struct GrMatrix {
+    float m[3][4];
+    u32 flags;
+
+    void SetIdentity();
+    // this = a x b; either may be this.
+    void SetProduct(const GrMatrix& a, const GrMatrix& b);
+    // this = src x R, R having the given rows; flags extraFlags | src.flags.
+    void SetProductRows(const GrMatrix& src, const float row0[4], const float row1[4], const float row2[4],
+                        u32 extraFlags);
+    // this = R x src.
+    void SetRowsProduct(const float row0[4], const float row1[4], const float row2[4], u32 extraFlags,
+                        const GrMatrix& src);
+    // this = src x translation(t).
+    void SetTranslated(const GrMatrix& src, const Vec3* t);
+    // this = translation(t) x src.
+    void SetOffset(const Vec3* t, const GrMatrix& src);
+    // Copies the rows and classifies them (never sets GR_MATRIX_SHEAR).
+    void SetRows(const float row0[4], const float row1[4], const float row2[4]);
+    // The 2-D affine transform with rows (a.x, a.y, a.z) and (b.x, b.y, b.z).
+    void SetRows2d(const Vec3* a, const Vec3* b);
+    // The largest row length (approximate), 1 without GR_MATRIX_SCALE.
+    float GetMaxScale() const;
+    // A matrix whose determinant is at most 1e-8 (mirrors too) becomes all zeros.
+    void Invert();
+    // Rotation with uniform scale only.
+    void InvertUniform();
+    void RemoveParts(u32 partFlags);
+    // Rows normalize(up x dir), normalize(dir x row 0) and dir itself, so that pos maps to the origin.
+    void SetLookDir(const Vec3* pos, const Vec3* dir, const Vec3* up);
+    // The inverse applied without inverting: rotation with uniform scale only.
+    void InverseTransformPoint(Vec3* out, float x, float y, float z) const;
+    void InverseTransformVector(Vec3* out, float x, float y, float z) const;
+};
+
+// The plane through a, b and c, its normal (c - b) x (a - b) made unit length.
+void GrPlaneFromPoints(GrPlane* out, const Vec3& a, const Vec3& b, const Vec3& c);
+
+// --- bounding volumes (GrBound.cpp) ---
+// A box and a sphere around one centre; all zeros is the empty bound.
 struct GrBound {
-    float center[3];
-    float extents[3];
-    float radius;
+    Vec3 m_center;
+    Vec3 m_boxExtent;  // half sizes along x, y, z
+    float m_sphereRadius;
 
     void Clear() { *this = {}; }
-    // The bound of the box between two corners.
-    void SetBox(const float a[3], const float b[3]) {
-        float squares = 0;
-        for (int i = 0; i < 3; ++i) {
-            center[i] = (a[i] + b[i]) * 0.5f;
-            extents[i] = (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) * 0.5f;
-            squares += extents[i] * extents[i];
-        }
-        radius = std::sqrt(squares);
-    }
-};
-
-enum : u32 {
-    GR_TRANS_PROJECTION = 0,
-    GR_TRANS_VIEW = 1,
-    GR_TRANS_WORLD = 2,
+    // The box between two corners, in either order.
+    void SetBox(const Vec3& a, const Vec3& b);
+    // Points stride bytes apart; count 0 gives the empty bound.
+    void SetPoints(u32 count, const Vec3* first, u32 stride);
+    // Spheres of four floats {x, y, z, r}; count must not be 0.
+    void SetSpheres(u32 count, const float* spheres);
+    float PlaneDistance(const GrPlane* plane) const;
+    // Touching boxes do not overlap.
+    bool IntersectsBox(const Vec3& min, const Vec3& max) const;
+    // The sphere widened by slope units for each unit along the unit direction.
+    bool IntersectRay(const Vec3& origin, const Vec3& dir, float slope) const;
+    // Distance along the unit direction to the sphere, 0 from inside, +infinity on a miss.
+    float RayEntryDistance(const Vec3& origin, const Vec3& dir) const;
+    // planes: four sides (0 faces 2, 1 faces 3) and the far plane, normals
+    // outward; depthRange: near-plane centre to far-rectangle centre;
+    // occluders in groups of five. When visible, outDepth is the nearest
+    // point's depth mapped like the projection's into [1/1024, 1].
+    bool TestView(const GrPlane planes[5], float depthRange, u32 occluderPlaneCount, const GrPlane* occluderPlanes,
+                  float* outDepth) const;
 };
 
 // Triangles; interactive context only.
@@ -71,9 +122,52 @@ enum : int {
     GR_PERSPECTIVE_TYPES = 3,
 };
 
+// --- transform stacks (GrTrans.cpp); render thread only ---
+enum : u32 {
+    GR_TRANSFORM_PROJECTION = 0,  // its inverse is kept beside it
+    GR_TRANSFORM_VIEW = 1,        // world to view space
+    GR_TRANSFORM_WORLD = 2,       // model to world space
+    GR_TRANSFORM_TEXTURE = 3,
+    GR_TRANSFORM_TEXTURE2 = 4,
+    GR_TRANSFORMS = 5,
+    // Older names the engine's frame code uses.
+    GR_TRANS_PROJECTION = GR_TRANSFORM_PROJECTION,
+    GR_TRANS_VIEW = GR_TRANSFORM_VIEW,
+    GR_TRANS_WORLD = GR_TRANSFORM_WORLD,
+};
+
+// Each transform is a stack of cumulative matrices with 29 usable push
+// levels and 96 slots. Operations that compose append the result to a new
+// slot, so that a pop restores a level by moving an index; a translation or
+// strip on top of a composed (not pushed) matrix changes it in place.
 void GrTransIdentity(u32 transform);
-void GrTransScaleTranslate(u32 transform, const float scale[3], const float offset[3]);
+void GrTransLoad(u32 transform, const GrMatrix* matrix);
+void GrTransPush(u32 transform);
+void GrTransPop(u32 transform, u32 popCount);
+// A push, then popCount levels up: 0 descends to a child, 1 goes to a sibling.
+void GrTransPushPop(u32 transform, u32 popCount);
+// Pops a level, leaving inverse(old current) x the matrix saved by its push.
+void GrTransPopRelative(u32 transform);
+// Valid until the stack changes.
+const GrMatrix* GrTransGetMatrix(u32 transform);
+// current x R, R being rigid (rotation and translation).
+void GrTransMultiply(u32 transform, const float row0[4], const float row1[4], const float row2[4]);
+void GrTransMultiplyInverseView(u32 transform);
 void GrTransTranslate(u32 transform, const float offset[3]);
+void GrTransScale(u32 transform, float scale);
+void GrTransScaleVec(u32 transform, const Vec3* scale);
+// Scale first, then offset.
+void GrTransScaleTranslate(u32 transform, const float scale[3], const float offset[3]);
+// angle in radians about a unit axis; a positive angle about +z turns +x toward -y.
+void GrTransRotate(u32 transform, float angle, const Vec3* axis);
+// up must be of unit length; view space has z forward and y up.
+void GrTransLookAt(u32 transform, const Vec3* eye, const Vec3* target, const Vec3* up);
+// GrMatrix::RemoveParts on the current matrix.
+void GrTransStrip(u32 transform, u32 partFlags);
+// In place, by the current matrix or its inverse.
+void GrTransTransformPoints(u32 transform, bool inverse, u32 count, Vec3* points);
+void GrTransTransformVectors(u32 transform, bool inverse, u32 count, Vec3* vectors);
+
 // The field of view converted between perspective types.
 float GrTransConvertFov(float fov, float aspect, int fromType, int toType);
 // A perspective projection whose near plane lies at nearDist; its half extents

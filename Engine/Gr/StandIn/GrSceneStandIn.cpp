@@ -1,4 +1,4 @@
-// Stand-in for the models and transforms of the graphics front end
+// Stand-in for the models and projections of the graphics front end
 // and the scene module: handles are real (they are duplicated and closed by
 // their users), nothing is drawn.
 #include "Engine/Gr/GrScene.h"
@@ -32,9 +32,6 @@ void GrModelSetMaterial(HGrModel, u32, HGrMaterial) {}
 void GrModelSetTransform(HGrModel, u32) {}
 void GrModelSetVisible(HGrModel, bool) {}
 
-void GrTransIdentity(u32) {}
-void GrTransScaleTranslate(u32, const float*, const float*) {}
-void GrTransTranslate(u32, const float*) {}
 void GrTransPerspective(u32, float, float, float, int) {}
 
 float GrTransConvertFov(float fov, float, int, int) {

@@ -82,7 +82,7 @@ TEST(GrDynaset, BackEndPullsTheLastLockedVerticesAndIndices) {
     EXPECT_EQ(outFlag, 0u) << "dynaset vertices are never pre-transformed";
 
     const GrBound& bound = ObjectOf(dynaset)->GetBound();
-    EXPECT_EQ(bound.extents[2], 3.0f);
+    EXPECT_EQ(bound.m_boxExtent.z, 3.0f);
     HandleClose(dynaset);
     EXPECT_FALSE(IGrIdExists(DDI_ID_GEOMETRY, id)) << "the last handle takes the id with it";
 }
@@ -129,10 +129,10 @@ TEST(GrDynGeometry, BoundsBeyondAMillionClearTheBound) {
         const GrBound& b = geometry.GetBound();
         GrBound expected = {};
         if (c.box)
-            expected.SetBox(c.lo, c.hi);
+            expected.SetBox({c.lo[0], c.lo[1], c.lo[2]}, {c.hi[0], c.hi[1], c.hi[2]});
         EXPECT_EQ(std::memcmp(&b, &expected, sizeof b), 0);
         if (!c.box) {
-            EXPECT_EQ(b.radius, 0.0f);
+            EXPECT_EQ(b.m_sphereRadius, 0.0f);
         }
     }
 }
@@ -168,11 +168,11 @@ TEST(GrDynGeometry, GroupsTransformListAndTransformCount) {
         const float lo[3] = {0, 0, 0}, hi[3] = {2, 2, 2};
         geometry.SetBounds(lo, hi);
         std::vector<GrBound> bounds(geometry.GetGroupCount() + 1);
-        bounds.back().radius = -1;
+        bounds.back().m_sphereRadius = -1;
         geometry.GetGroupBounds(bounds.data());
         for (u32 g = 0; g < geometry.GetGroupCount(); ++g)
-            EXPECT_EQ(bounds[g].radius, geometry.GetBound().radius);
-        EXPECT_EQ(bounds.back().radius, -1.0f) << "one bound per group, no more";
+            EXPECT_EQ(bounds[g].m_sphereRadius, geometry.GetBound().m_sphereRadius);
+        EXPECT_EQ(bounds.back().m_sphereRadius, -1.0f) << "one bound per group, no more";
     }
     TestGeometry single(5);
     EXPECT_EQ(single.GetTransformCount(), 6u) << "a one-group object uses its transform index";

@@ -107,8 +107,9 @@ std::vector<GrMatrix> RandomMatrices(std::mt19937& rng, u32 count) {
     std::uniform_real_distribution<float> value(-3.0f, 3.0f);
     std::vector<GrMatrix> matrices(count);
     for (GrMatrix& matrix : matrices) {
-        for (float& f : matrix.m)
-            f = value(rng);
+        for (float(&row)[4] : matrix.m)
+            for (float& f : row)
+                f = value(rng);
         matrix.flags = (u32)rng() % 3;
     }
     return matrices;

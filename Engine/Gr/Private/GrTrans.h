@@ -1,0 +1,19 @@
+// The transform stacks behind GrScene.h's GrTrans calls, for the scene code
+// that reads them whole (the kept inverse of the projection) and its tests.
+#pragma once
+
+#include "Engine/Gr/GrScene.h"
+
+struct GrTransStack {
+    static constexpr int PUSH_COUNT = 30;
+    static constexpr int MATRIX_COUNT = 96;
+
+    int m_push[PUSH_COUNT];  // the slot current at each push; entry 0 is slot 0
+    int m_pushIndex;
+    GrMatrix m_matrix[MATRIX_COUNT];  // slot 0 is the identity and is never written
+    int m_matrixIndex;
+};
+
+// The stack of a transform below GR_TRANSFORMS, or GR_TRANSFORMS for the kept
+// inverse of the projection.
+GrTransStack* IGrTransGetStack(u32 index);
