@@ -117,8 +117,11 @@ void GrModelSetMaterial(HGrModel model, u32 submodel, HGrMaterial material);
 void GrModelSetTransform(HGrModel model, u32 index);
 void GrModelSetVisible(HGrModel model, bool visible);
 
-// Perspective types of GrTransPerspective and GrTransConvertFov.
-enum : int {
+// Which extent a field of view spans (GrTransPerspective, GrTransConvertFov).
+enum EGrPerspectiveType : int {
+    GR_PERSPECTIVE_DIAGONAL = 0,  // the aspect is clamped to 16:9 when a frustum is built
+    GR_PERSPECTIVE_HORIZONTAL = 1,
+    GR_PERSPECTIVE_VERTICAL = 2,
     GR_PERSPECTIVE_TYPES = 3,
 };
 
@@ -168,13 +171,41 @@ void GrTransStrip(u32 transform, u32 partFlags);
 void GrTransTransformPoints(u32 transform, bool inverse, u32 count, Vec3* points);
 void GrTransTransformVectors(u32 transform, bool inverse, u32 count, Vec3* vectors);
 
-// The field of view converted between perspective types.
+// --- projections and picking (GrProj.cpp) ---
+// A projection's rows give clip x, clip y and w = view z / depth; with
+// GR_MATRIX_ORTHO they give normalised device x, y and depth = view z / depth.
+// depth is the far plane, the near plane lies at depth / 1024. Rects are
+// {left, top, right, bottom}: left and top map to -1, right and bottom to +1.
+// The appending calls compose onto the current matrix in a new slot.
+void GrTransFrustum(u32 transform, const float rect[4], float depth);
+// fov in radians along the extent that type names.
+void GrTransPerspective(u32 transform, float fov, float depth, float aspect, int type);
+// The aspect of the default device's current mode, 1 while it is unknown.
+void GrTransPerspectiveDevice(u32 transform, float fov, float depth, int type);
+// The same view's field of view along another extent.
 float GrTransConvertFov(float fov, float aspect, int fromType, int toType);
-// A perspective projection whose near plane lies at nearDist; its half extents
-// follow from nearDist and tan(fov / 2).
-void GrTransPerspective(u32 transform, float fov, float nearDist, float aspect, int type);
-// The world point on the ray through the normalised device point (x, y).
+void GrTransOrtho(u32 transform, const float rect[4], float depth);
+// Maps the rect from onto the rect to, scaled about its centre and offset;
+// projective keeps the offset constant after a perspective divide.
+void GrTransRemapRect(u32 transform, const float from[4], const float to[4], const Vec2* offset, const Vec2* scale,
+                      bool projective);
+// The back ends' 4x4 form: sixteen floats for row vectors, out[4 c + r]
+// holding row r, column c of the column-vector matrix.
+void GrTransMatrixTo4x4(const GrMatrix* matrix, float out[16]);
+// A perspective projection with its depth row: 0 on the near plane, 1 on the far one.
+void GrTransProjectionTo4x4(const GrMatrix* matrix, float out[16]);
+// The live view and projection in the 4x4 form.
+void GrTransGetViewProjection(float view[16], float proj[16]);
+// In place: view-space homogeneous points to clip space by the live projection.
+void GrTransProjectPoints4(u32 count, float points[][4]);
+// Normalised device x and y of a world point.
+Vec2* GrTransProjectPoint(Vec2* out, const Vec3* world);
+// The world point under the normalised device point (x, y) on the far or the near plane.
 float* GrTransUnproject(float out[3], float x, float y, bool farPlane);
+// Unit world direction from the eye through the normalised device point (x, y).
+Vec3* GrTransGetPickRay(Vec3* out, float x, float y);
+// For a centred frustum the tangents of half the horizontal and vertical fields of view.
+Vec2* GrTransGetFovTangents(Vec2* out);
 
 // --- models drawn by the device ---
 // One visible model part, as the model layer files it into a sort group.

@@ -174,6 +174,10 @@ void Transform(u32 transform, bool inverse, u32 count, Vec3* items, bool points)
 
 }  // namespace
 
+void IGrTransAppend(u32 transform, const GrMatrix& r, const GrMatrix& rInverse) {
+    AppendFactor(transform, r, rInverse);
+}
+
 GrTransStack* IGrTransGetStack(u32 index) {
     ASSERT(index <= GR_TRANSFORMS);
     return &s_stacks[index];

@@ -17,3 +17,7 @@ struct GrTransStack {
 // The stack of a transform below GR_TRANSFORMS, or GR_TRANSFORMS for the kept
 // inverse of the projection.
 GrTransStack* IGrTransGetStack(u32 index);
+
+// Appends current x r on the transform's stack in a new slot; for the
+// projection also rInverse x the kept inverse's current.
+void IGrTransAppend(u32 transform, const GrMatrix& r, const GrMatrix& rInverse);

@@ -1,4 +1,4 @@
-// Stand-in for the models and projections of the graphics front end
+// Stand-in for the models of the graphics front end
 // and the scene module: handles are real (they are duplicated and closed by
 // their users), nothing is drawn.
 #include "Engine/Gr/GrScene.h"
@@ -31,15 +31,3 @@ void GrModelSetLayer(HGrModel, u32) {}
 void GrModelSetMaterial(HGrModel, u32, HGrMaterial) {}
 void GrModelSetTransform(HGrModel, u32) {}
 void GrModelSetVisible(HGrModel, bool) {}
-
-void GrTransPerspective(u32, float, float, float, int) {}
-
-float GrTransConvertFov(float fov, float, int, int) {
-    return fov;
-}
-
-float* GrTransUnproject(float out[3], float, float, bool) {
-    out[0] = out[1] = 0;
-    out[2] = 1;
-    return out;
-}
