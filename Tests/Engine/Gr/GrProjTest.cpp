@@ -8,7 +8,6 @@
 #include <random>
 
 #include "Base/Rtl/RtlTestFatal.h"
-#include "Engine/Gr/Private/GrTrans.h"
 #include "Fakes/FakeGrDdi.h"
 #include "GrSceneMathTestUtil.h"
 
@@ -19,18 +18,11 @@ constexpr u32 kView = GR_TRANSFORM_VIEW;
 constexpr u32 kTex = GR_TRANSFORM_TEXTURE;
 constexpr float kPi = 3.14159265358979f;
 
-class GrProj : public ::testing::Test {
+class GrProj : public GrTransStacksTest {
 protected:
-    void SetUp() override {
-        for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
-            GrTransStack* s = IGrTransGetStack(i);
-            s->m_pushIndex = 0;
-            s->m_matrixIndex = 0;
-        }
-    }
     static const GrMatrix& KeptInverse() {
-        const GrTransStack* s = IGrTransGetStack(GR_TRANSFORMS);
-        return s->m_matrix[s->m_matrixIndex];
+        const GrTransStack& s = Stack(GR_TRANSFORMS);
+        return s.m_matrix[s.m_matrixIndex];
     }
 };
 

@@ -1,5 +1,6 @@
 // The scene maths against Eigen in double precision: conversions, random
-// affine transforms and a comparison with a stated tolerance.
+// affine transforms and a comparison with a stated tolerance; a fixture for
+// the transform stacks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Private/GrTrans.h"
 
 using Mat4 = Eigen::Matrix4d;
 
@@ -94,3 +96,16 @@ inline ::testing::AssertionResult MatrixEq(const GrMatrix& actual, const float (
                        << "element " << r << "," << c << ": " << actual.m[r][c] << " vs " << expected[r][c];
     return ::testing::AssertionSuccess();
 }
+
+// Every stack back at its start: level 0, slot 0 (the identity, never written).
+class GrTransStacksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
+            GrTransStack* s = IGrTransGetStack(i);
+            s->m_pushIndex = 0;
+            s->m_matrixIndex = 0;
+        }
+    }
+    static const GrTransStack& Stack(u32 i) { return *IGrTransGetStack(i); }
+};

@@ -18,18 +18,7 @@ constexpr u32 kProj = GR_TRANSFORM_PROJECTION;
 constexpr u32 kView = GR_TRANSFORM_VIEW;
 constexpr u32 kWorld = GR_TRANSFORM_WORLD;
 
-// Every stack back at its start: level 0, slot 0 (the identity, never written).
-class GrTrans : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
-            GrTransStack* s = IGrTransGetStack(i);
-            s->m_pushIndex = 0;
-            s->m_matrixIndex = 0;
-        }
-    }
-    static const GrTransStack& Stack(u32 i) { return *IGrTransGetStack(i); }
-};
+using GrTrans = GrTransStacksTest;
 
 const float kIdentity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
