@@ -256,3 +256,11 @@ void GrTransReleaseShared();
 // One DXT block of the colour: DXT1 (8 bytes; alpha 0 is all bits set, the
 // transparent block) when alpha is 0 or 255, else DXT5 (16 bytes).
 void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block);
+
+// --- user-interface picture textures (GrUiTex.cpp) ---
+// The textures of a picture: for an archive id name, its file's streams 1
+// (colour) and 12 (second); for any other path, the image in chunk 4003 of a
+// chunk file on disk (colour only; an image that cannot be decoded gives the
+// models' placeholder). Outputs may be null; each is null unless found.
+void LoadUiTextureFiles(const wchar* path, HGrTexture* colour, u32 colourFlags, HGrTexture* second,
+                        u32 secondFlags);

@@ -43,15 +43,6 @@ void FailFile(CIGrTextureFile* file, const wchar* message) {
         IGrTexture2dFail(static_cast<CIGrTexture2dData*>(file->m_data));
 }
 
-// Dims the file may not give a texture, as a message; null when they fit.
-const wchar* DimsError(u32 cube, const u32 dims[2]) {
-    const wchar* error =
-        cube ? CIGrTextureCubeData::CheckDimsError(dims) : CIGrTexture2dData::CheckDimsError(dims);
-    if (!error && ImgCalcLevelCount({dims[0], dims[1]}) > GR_TEXTURE_MAX_LEVELS)
-        error = kMessages[cube].tooLarge;
-    return error;
-}
-
 // Decoded contents become the data's bits.
 void TakeBits(CIGrTextureFile* file, void* bits, GR_FORMAT format, const u32 dims[2], u32 levels) {
     // A file's own layout may be refused for adoption (fewer levels kept than
@@ -65,6 +56,14 @@ void TakeBits(CIGrTextureFile* file, void* bits, GR_FORMAT format, const u32 dim
 }
 
 }  // namespace
+
+const wchar* IGrTextureDimsError(u32 cube, const u32 dims[2]) {
+    const wchar* error =
+        cube ? CIGrTextureCubeData::CheckDimsError(dims) : CIGrTexture2dData::CheckDimsError(dims);
+    if (!error && ImgCalcLevelCount({dims[0], dims[1]}) > GR_TEXTURE_MAX_LEVELS)
+        error = kMessages[cube].tooLarge;
+    return error;
+}
 
 GrTextureFileName::GrTextureFileName(const wchar* name) : text(name) {
     if (const u32 fileId = ExtractArchiveFileId(name, nullptr)) {
@@ -142,7 +141,7 @@ u32 IGrTextureFileLoadStep(CIGrTextureFile* file, u32 blocking, u32* bytesCounte
     HandleClose(file->m_openFile);
     file->m_openFile = nullptr;
     file->m_loadLink.Unlink();
-    const wchar* error = result ? DimsError(cube, dims) : kMessages[cube].unrecognized;
+    const wchar* error = result ? IGrTextureDimsError(cube, dims) : kMessages[cube].unrecognized;
     if (!error) {
         TakeBits(file, bits, format, dims, levels);
         return 1;

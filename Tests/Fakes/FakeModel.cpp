@@ -22,3 +22,16 @@ u32 ModelExpandFile(u32 fileId, u32 bytes, const void*, void** state) {
         *state = nullptr;  // done in one step
     return FakeModelGet().expandResult;
 }
+
+u32 IMdlDecompUnpackUiImpostor(u32 fileId) {
+    FakeCalls().push_back("IMdlDecompUnpackUiImpostor " + std::to_string(fileId));
+    const FakeModel& model = FakeModelGet();
+    return model.unpackUiImpostor ? model.unpackUiImpostor(fileId) : 0;
+}
+
+HGrTexture MdlTexCreatePlaceholder(u32 flags) {
+    FakeCalls().push_back("MdlTexCreatePlaceholder " + std::to_string(flags));
+    HGrTexture texture = FakeModelGet().placeholder;
+    FakeModelGet().placeholder = nullptr;
+    return texture;
+}

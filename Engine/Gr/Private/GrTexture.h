@@ -174,6 +174,9 @@ u32 IGrTextureFileLoadStep(CIGrTextureFile* file, u32 blocking, u32* bytes);
 void IGrTextureFileAttach(CIGrTextureFile* file);
 // The file part of a frame's pump.
 void IGrTextureFilePump(GrTextureFileTable* table);
+// Why decoded dims cannot make a texture of the kind (a message with a '%s'
+// for the name); null when they can.
+const wchar* IGrTextureDimsError(u32 cube, const u32 dims[2]);
 // The name as messages show it: the "%#08x" archive id, or the name itself.
 struct GrTextureFileName {
     explicit GrTextureFileName(const wchar* name);

@@ -1,5 +1,5 @@
 // Stand-in for the model module until it is built: there are no models to
-// cache, detail or free.
+// cache, detail or free, and no impostors to unpack.
 #include "Engine/Model/Model.h"
 
 void ModelSetKeepCache(u32) {}
@@ -15,4 +15,17 @@ u32 ModelExpandFile(u32, u32, const void*, void** state) {
     if (state)
         *state = nullptr;
     return 1;
+}
+
+u32 IMdlDecompUnpackUiImpostor(u32) {
+    return 0;
+}
+
+// A magenta and black checker of 2 x 2 squares; the smaller levels of a DXT
+// image still take one whole block, so all three share it.
+HGrTexture MdlTexCreatePlaceholder(u32 flags) {
+    static const u8 kBlock[8] = {0x1F, 0xF8, 0x00, 0x00, 0x05, 0x05, 0x50, 0x50};
+    const u8* levels[3] = {kBlock, kBlock, kBlock};
+    const u32 dims[2] = {4, 4};
+    return GrTextureCreate(levels, GR_FORMAT_DXT1, dims, 3, flags);
 }
