@@ -8,6 +8,7 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Gr/Img/ImgFileTestUtil.h"
 #include "Fakes/FakeArchive.h"
 
@@ -67,25 +68,15 @@ std::string AsString(const TGrowArray<u8>& data) {
 class GrImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeArchiveReset();
-        m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        ASSERT_NE(nullptr, m_archive);
-        FileArchiveSetDefault(m_archive);
+        m_archive.Open();
     }
     void TearDown() override {
-        FileArchiveSetDefault(nullptr);
-        HandleClose(m_archive);
-        FakeArchiveReset();
+        m_archive.Close();
     }
     // The archive id name of a file put into the archive.
-    std::u16string PutFile(u32 fileId, const std::string& data) {
-        FakeArchivePut((ExeFileArchive*)FileGetContainer(m_archive), fileId, 0, data);
-        wchar name[FILE_ID_PATH_CHARS];
-        FileIdToPath(fileId, name);
-        return name;
-    }
+    std::u16string PutFile(u32 fileId, const std::string& data) { return m_archive.Put(fileId, data); }
 
-    HArchive m_archive = nullptr;
+    GrTestArchive m_archive;
 };
 
 TEST_F(GrImageFiles, WrittenByExtensionAndReadBackByProbing) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Base/Os/OsExe.h"
+#include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Private/GrMatData.h"
 #include "Engine/Gr/Private/GrMaterial.h"
@@ -232,22 +233,12 @@ TEST(GrMatChunk, MalformedLayerChunksAreRefused) {
 class GrMatFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeArchiveReset();
-        archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        ASSERT_NE(nullptr, archive);
-        FileArchiveSetDefault(archive);
+        archive.Open();
     }
     void TearDown() override {
-        FileArchiveSetDefault(nullptr);
-        HandleClose(archive);
-        FakeArchiveReset();
+        archive.Close();
     }
-    std::u16string PutArchive(u32 fileId, const std::string& bytes) {
-        FakeArchivePut((ExeFileArchive*)FileGetContainer(archive), fileId, 0, bytes);
-        wchar name[FILE_ID_PATH_CHARS];
-        FileIdToPath(fileId, name);
-        return name;
-    }
+    std::u16string PutArchive(u32 fileId, const std::string& bytes) { return archive.Put(fileId, bytes); }
     // A record on fresh data, as creating a material from the file makes it.
     static CIGrMaterialData* Open(const std::u16string& name) {
         auto* data = new CIGrMaterialData;
@@ -260,7 +251,7 @@ protected:
         return data;
     }
 
-    HArchive archive = nullptr;
+    GrTestArchive archive;
 };
 
 TEST_F(GrMatFile, BadFilesAreLoggedOnceWithTheirReasonAndLeaveAnEmptyBlob) {

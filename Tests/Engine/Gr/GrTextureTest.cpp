@@ -9,6 +9,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Gr/Img/ImgFileTestUtil.h"
 #include "Engine/Gr/Private/GrTexture.h"
 #include "Fakes/FakeArchive.h"
@@ -30,10 +31,7 @@ class GrTexture : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrDdiReset();
-        FakeArchiveReset();
-        archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        ASSERT_NE(nullptr, archive);
-        FileArchiveSetDefault(archive);
+        archive.Open();
         prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(prop);
         device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
@@ -49,9 +47,7 @@ protected:
         HandleClose(device);
         PropContextSet(nullptr);
         PropContextDestroy(prop);
-        FileArchiveSetDefault(nullptr);
-        HandleClose(archive);
-        FakeArchiveReset();
+        archive.Close();
         FakeGrDdiReset();
         FakeGrSceneFrameTakeLog();
     }
@@ -67,8 +63,7 @@ protected:
         return name;
     }
     std::u16string PutArchive(u32 fileId, const Bytes& data) {
-        FakeArchivePut((ExeFileArchive*)FileGetContainer(archive), fileId, 0, std::string(data.begin(), data.end()));
-        return IdName(fileId);
+        return archive.Put(fileId, std::string(data.begin(), data.end()));
     }
     static u32 Id(HGrTexture texture) { return IGrTextureGetId(IGrTextureResolve(texture, "texturePtr")); }
     static Info InfoOf(HGrTexture texture) {
@@ -112,7 +107,7 @@ protected:
     }
 
     PropContext* prop = nullptr;
-    HArchive archive = nullptr;
+    GrTestArchive archive;
     HGrDevice device = nullptr;
     u32 deviceId = 0;
     std::vector<HGrTexture> handles;

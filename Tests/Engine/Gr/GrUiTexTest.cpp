@@ -14,6 +14,7 @@
 
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Img/ImgFileTestUtil.h"
 #include "Engine/Gr/Private/GrTexture.h"
@@ -76,12 +77,9 @@ class GrUiTex : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrDdiReset();
-        FakeArchiveReset();
         FakeCalls().clear();
         FakeModelGet() = {};
-        archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        ASSERT_NE(nullptr, archive);
-        FileArchiveSetDefault(archive);
+        archive.Open();
         prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(prop);
     }
@@ -92,13 +90,11 @@ protected:
         EXPECT_EQ(0u, IGrTextureCount());
         PropContextSet(nullptr);
         PropContextDestroy(prop);
-        FileArchiveSetDefault(nullptr);
-        HandleClose(archive);
-        FakeArchiveReset();
+        archive.Close();
         FakeGrDdiReset();
         FakeGrSceneFrameTakeLog();
     }
-    ExeFileArchive* Container() const { return (ExeFileArchive*)FileGetContainer(archive); }
+    ExeFileArchive* Container() const { return archive.Container(); }
     static std::u16string IdName(u32 fileId, u32 stream = 0) {
         wchar name[FILE_ID_PATH_CHARS];
         FileIdStreamToPath(fileId, stream, name);
@@ -125,7 +121,7 @@ protected:
     }
 
     PropContext* prop = nullptr;
-    HArchive archive = nullptr;
+    GrTestArchive archive;
 };
 
 // Stand-ins for outputs that must be overwritten; never dereferenced.
