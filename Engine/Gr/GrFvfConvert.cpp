@@ -2,6 +2,10 @@
 // matrices. The registered fast paths and the general path run the same
 // per-vertex steps: a fast path fixes its formats at compile time, so every
 // component test folds away and the steps unroll into straight-line code.
+#include <emmintrin.h>
+
+#include <type_traits>
+
 #include "Engine/Gr/Private/GrFvf.h"
 
 namespace {
@@ -20,6 +24,8 @@ struct FixedFormats {
     static constexpr u32 source = S;
     static constexpr bool transform = T;
 };
+template <class F>
+constexpr bool IS_FIXED = !std::is_same_v<F, RuntimeFormats>;
 
 constexpr u32 GR_FVF_DIRECTIONS = GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT;
 
@@ -40,6 +46,20 @@ FVF_INLINE void Store(u8* p, float f) {
 struct Rows {
     float m[12];
 };
+// The same matrix as four columns (lane i of column j is row i's element j),
+// for the fast paths: a vertex is moved with three broadcasts and a few
+// packed operations, summed in the same order as the rows' dot products, so
+// that the results are the same bits.
+struct Cols {
+    __m128 c[4];
+};
+FVF_INLINE Cols ColsOf(const GrMatrix& matrix) {
+    float m[12];
+    std::memcpy(m, &matrix, sizeof m);
+    __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8), c3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    return {{c0, c1, c2, c3}};
+}
 
 // (row . (p, w)) per row, w 1 for a point and 0 for a direction (not
 // renormalised), stored as single precision.
@@ -56,9 +76,19 @@ FVF_INLINE void Apply(float out[3], const Rows& r, float x, float y, float z) {
     }
 }
 
-// A three-float component, moved through the matrix or read as it is.
 template <bool Point>
-FVF_INLINE void ReadVector(float out[3], const u8* s, const Rows& r, bool transform) {
+FVF_INLINE void Apply(float out[3], const Cols& k, float x, float y, float z) {
+    __m128 v = _mm_add_ps(_mm_mul_ps(k.c[0], _mm_set1_ps(x)), _mm_mul_ps(k.c[1], _mm_set1_ps(y)));
+    v = _mm_add_ps(v, _mm_mul_ps(k.c[2], _mm_set1_ps(z)));
+    if constexpr (Point)
+        v = _mm_add_ps(v, k.c[3]);
+    _mm_storel_pi((__m64*)out, v);
+    _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
+}
+
+// A three-float component, moved through the matrix or read as it is.
+template <bool Point, class M>
+FVF_INLINE void ReadVector(float out[3], const u8* s, const M& r, bool transform) {
     const float x = Load(s), y = Load(s + 4), z = Load(s + 8);
     if (transform) {
         Apply<Point>(out, r, x, y, z);
@@ -73,8 +103,8 @@ enum : int { KIND_COPY = 0, KIND_POINT = 1, KIND_DIRECTION = 2 };
 
 // One component of Bytes bytes: moved when both formats have it, zero when
 // only the destination has it, skipped when only the source has it.
-template <class F, u32 Bit, u32 Bytes, int Kind>
-FVF_INLINE void Component(u8* d, const u8* s, const Rows& r, F f) {
+template <class F, u32 Bit, u32 Bytes, int Kind, class M>
+FVF_INLINE void Component(u8* d, const u8* s, const M& r, F f) {
     if (!(f.dest & Bit))
         return;
     u8* out = d + IGrFvfOffset(f.dest, Bit);
@@ -94,8 +124,8 @@ FVF_INLINE void Component(u8* d, const u8* s, const Rows& r, F f) {
     Store(out + 8, v[2]);
 }
 
-template <class F>
-FVF_INLINE u32 PackDirection(const u8* s, u32 bit, const Rows& r, F f) {
+template <class F, class M>
+FVF_INLINE u32 PackDirection(const u8* s, u32 bit, const M& r, F f) {
     float v[3];
     ReadVector<false>(v, s + IGrFvfOffset(f.source, bit), r, f.transform);
     return IGrFvfPackUnit(v);
@@ -103,8 +133,8 @@ FVF_INLINE u32 PackDirection(const u8* s, u32 bit, const Rows& r, F f) {
 
 // A tangent frame that the source lacks: packed from its normal, tangent and
 // bitangent when it has all three, else three zero words.
-template <class F>
-FVF_INLINE void PackFrame(u8* d, const u8* s, const Rows& r, F f) {
+template <class F, class M>
+FVF_INLINE void PackFrame(u8* d, const u8* s, const M& r, F f) {
     u8* out = d + IGrFvfOffset(f.dest, GR_FVF_TANGENT_FRAME);
     u32 words[3] = {};
     if ((f.source & GR_FVF_DIRECTIONS) == GR_FVF_DIRECTIONS) {
@@ -115,26 +145,26 @@ FVF_INLINE void PackFrame(u8* d, const u8* s, const Rows& r, F f) {
     std::memcpy(out, words, sizeof words);
 }
 
-template <class F>
-FVF_INLINE void ConvertVertex(u8* d, const u8* s, const Rows& r, F f) {
-    Component<F, GR_FVF_POSITION, 12, KIND_POINT>(d, s, r, f);
-    Component<F, GR_FVF_GROUP, 4, KIND_COPY>(d, s, r, f);
-    Component<F, GR_FVF_NORMAL, 12, KIND_DIRECTION>(d, s, r, f);
-    Component<F, GR_FVF_DIFFUSE, 4, KIND_COPY>(d, s, r, f);
-    Component<F, GR_FVF_TANGENT, 12, KIND_DIRECTION>(d, s, r, f);
-    Component<F, GR_FVF_BITANGENT, 12, KIND_DIRECTION>(d, s, r, f);
+template <class F, class M>
+FVF_INLINE void ConvertVertex(u8* d, const u8* s, const M& r, F f) {
+    Component<F, GR_FVF_POSITION, 12, KIND_POINT, M>(d, s, r, f);
+    Component<F, GR_FVF_GROUP, 4, KIND_COPY, M>(d, s, r, f);
+    Component<F, GR_FVF_NORMAL, 12, KIND_DIRECTION, M>(d, s, r, f);
+    Component<F, GR_FVF_DIFFUSE, 4, KIND_COPY, M>(d, s, r, f);
+    Component<F, GR_FVF_TANGENT, 12, KIND_DIRECTION, M>(d, s, r, f);
+    Component<F, GR_FVF_BITANGENT, 12, KIND_DIRECTION, M>(d, s, r, f);
     if ((f.dest & GR_FVF_TANGENT_FRAME) && !(f.source & GR_FVF_TANGENT_FRAME))
         PackFrame(d, s, r, f);
     else
-        Component<F, GR_FVF_TANGENT_FRAME, 12, KIND_COPY>(d, s, r, f);
-    Component<F, 0x100, 8, KIND_COPY>(d, s, r, f);
-    Component<F, 0x200, 8, KIND_COPY>(d, s, r, f);
-    Component<F, 0x400, 8, KIND_COPY>(d, s, r, f);
-    Component<F, 0x800, 8, KIND_COPY>(d, s, r, f);
-    Component<F, 0x1000, 8, KIND_COPY>(d, s, r, f);
-    Component<F, 0x2000, 8, KIND_COPY>(d, s, r, f);
-    Component<F, 0x4000, 8, KIND_COPY>(d, s, r, f);
-    Component<F, 0x8000, 8, KIND_COPY>(d, s, r, f);
+        Component<F, GR_FVF_TANGENT_FRAME, 12, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x100, 8, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x200, 8, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x400, 8, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x800, 8, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x1000, 8, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x2000, 8, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x4000, 8, KIND_COPY, M>(d, s, r, f);
+    Component<F, 0x8000, 8, KIND_COPY, M>(d, s, r, f);
 }
 
 // count vertices; returns the end of what was written. The matrix is the
@@ -145,6 +175,28 @@ u8* ConvertRun(u8* d, const u8* s, u32 count, const GrMatrix* transforms, F f) {
     const u32 sourceSize = IGrFvfSize(f.source);
     const bool grouped = (f.source & GR_FVF_GROUP) != 0;
     const u32 groupOffset = IGrFvfOffset(f.source, GR_FVF_GROUP);
+    if constexpr (IS_FIXED<F>) {
+        if (f.transform && !grouped) {
+            const Cols k = ColsOf(transforms[0]);
+            for (u32 i = 0; i < count; ++i, d += destSize, s += sourceSize)
+                ConvertVertex(d, s, k, f);
+            return d;
+        }
+        if (f.transform) {
+            // Each group's columns are made once, at its first vertex.
+            Cols groups[256];
+            u8 made[256] = {};
+            for (u32 i = 0; i < count; ++i, d += destSize, s += sourceSize) {
+                const u8 group = s[groupOffset];  // the group field's low byte
+                if (!made[group]) {
+                    groups[group] = ColsOf(transforms[group]);
+                    made[group] = 1;
+                }
+                ConvertVertex(d, s, groups[group], f);
+            }
+            return d;
+        }
+    }
     Rows r = {};
     if (f.transform && !grouped)
         std::memcpy(r.m, transforms[0].m, sizeof r.m);
