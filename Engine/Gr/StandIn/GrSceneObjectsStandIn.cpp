@@ -63,7 +63,7 @@ HGrModel IGrModelMakeHandle(CIGrModel* model) {
     auto* object = new ModelHandle;
     ++model->m_refs;
     object->model = model;
-    return HandleCreate(object, "HGrModel", HANDLE_KEY('g', 'r', 'm', 'd'), nullptr, nullptr);
+    return HandleCreate(object, "HGrModel", GR_KEY_MODEL, nullptr, nullptr);
 }
 
 void IGrModelSetLayer(CIGrModel*, u32 layer) {

@@ -9,15 +9,7 @@
 
 namespace {
 
-constexpr u32 KEY_MODEL = HANDLE_KEY('g', 'r', 'm', 'd');
 u32 s_live;
-
-u32 FloatsOf(u32 fvf) {
-    u32 floats = fvf & GR_FVF_POSITION ? 3 : 0;
-    for (u32 bit = GR_FVF_TEXCOORDS(1); bit & GR_FVF_TEXCOORDS_MASK; bit <<= 1)
-        floats += fvf & bit ? 2 : 0;
-    return floats;
-}
 
 }  // namespace
 
@@ -55,7 +47,7 @@ CIGrGeoset* IGrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 
     data.flags = flags;
     data.vertexCount = vertexCount;
     const auto* floats = static_cast<const float*>(vertices);
-    data.vertices.assign(floats, floats + vertexCount * FloatsOf(fvf));
+    data.vertices.assign(floats, floats + vertexCount * (GrFvfGetVertexSize(fvf) / 4));
     data.indices.assign(indices, indices + indexCount);
     return geoset;
 }
@@ -92,7 +84,7 @@ HGrModel IGrModelMakeHandle(CIGrModel* model) {
     auto* object = new ModelHandle;
     ++model->m_refs;
     object->model = model;
-    return HandleCreate(object, "HGrModel", KEY_MODEL, nullptr, nullptr);
+    return HandleCreate(object, "HGrModel", GR_KEY_MODEL, nullptr, nullptr);
 }
 
 void IGrModelSetLayer(CIGrModel* model, u32 layer) {
@@ -110,7 +102,7 @@ const FakeGrModelData* FakeGrModelOf(const CIGrModel* model) {
 }
 
 const FakeGrModelData* FakeGrModelOf(HGrModel model) {
-    auto* object = static_cast<ModelHandle*>(HandleGetObject(model, KEY_MODEL));
+    auto* object = static_cast<ModelHandle*>(HandleGetObject(model, GR_KEY_MODEL));
     return object ? &object->model->m_data : nullptr;
 }
 
