@@ -75,7 +75,9 @@ bool CountGroupVertices(CIGrGeosetData* data, u32 groupCount) {
             ++data->m_groupVertexCount[group];
         }
     } else {
-        ASSERTMSG(groupCount == 1, "groupCount == 1");
+        // Only an empty grouped set gets here with several groups.
+        if (groupCount != 1)
+            return Refuse("groups without grouped vertices (groupCount == 1)", groupCount, 1);
         data->m_groupVertexCount[0] = data->m_vertexCount;
     }
     return true;
