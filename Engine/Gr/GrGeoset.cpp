@@ -128,7 +128,7 @@ CIGrGeosetData* BuildData(u32 vertexCount, u32 fvf, const void* vertices, u32 in
     const u64 bytes = (u64)data->m_stride * vertexCount;
     bool ok = true;
     if (bytes > GR_GEOSET_MAX_BYTES) {
-        // Still owned: the adopted blocks go with the record.
+        // An adopted block is ours from the call on, refused or not.
         if (flags & GR_GEOSET_ADOPT_VERTICES)
             MemFree(const_cast<void*>(vertices));
         ok = Refuse("vertex bytes", bytes, GR_GEOSET_MAX_BYTES);
