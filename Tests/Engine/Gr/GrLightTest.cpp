@@ -18,6 +18,7 @@
 #include "Engine/Gr/Private/GrLight.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Fakes/FakeGrDdi.h"
+#include "GrMatTestUtil.h"
 #include "GrTestGolden.h"
 
 namespace {
@@ -50,14 +51,12 @@ CIGrLight* Light(HGrLight light) {
     return static_cast<CIGrLight*>(HandleGetObject(light, GR_KEY_LIGHT));
 }
 
-class GrLights : public ::testing::Test {
+// The material tests' fixture: an interactive context, a device on the
+// recording back end and handles closed with the test.
+class GrLights : public GrMatTest {
 protected:
     void SetUp() override {
-        FakeGrDdiReset();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
-        device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
-        ASSERT_NE(device, nullptr);
+        GrMatTest::SetUp();
         ptr = IGrDeviceResolve(device);
         ASSERT_TRUE(GrDeviceValidate(device));
         IGrDeviceFlushQueues(ptr);
@@ -69,22 +68,15 @@ protected:
         GrLightZoneSelectDefault();
     }
     void TearDown() override {
-        for (HHandle h : lights)
-            HandleClose(h);
-        for (HHandle h : zones)
-            HandleClose(h);
+        GrMatTest::TearDown();
         EXPECT_EQ(GrLightZoneGetCurrent(), nullptr) << "every zone went with its last holder";
-        HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
-        FakeGrDdiReset();
     }
 
-    HGrLightZone Zone(u32 mode) { return zones.emplace_back(GrLightZoneCreate(mode)); }
+    HGrLightZone Zone(u32 mode) { return Keep(GrLightZoneCreate(mode)); }
     HGrLight Directional(HGrLightZone zone, const u8 rgb[3] = WHITE) {
         const HGrLight l = zone ? GrLightCreateInZone(zone, GR_LIGHT_DIRECTIONAL, rgb, 1.0f)
                                 : GrLightCreate(GR_LIGHT_DIRECTIONAL, rgb, 1.0f);
-        return lights.emplace_back(l);
+        return Keep(l);
     }
     // An omni light at (x, y, z) with near distance 1 and the range.
     HGrLight Omni(HGrLightZone zone, float x, float y, float z, float range, const u8 rgb[3] = WHITE) {
@@ -92,7 +84,7 @@ protected:
                                 : GrLightCreate(GR_LIGHT_OMNI, rgb, 1.0f);
         MoveLight(l, x, y, z);
         GrLightSetRange(l, 1.0f, range);
-        return lights.emplace_back(l);
+        return Keep(l);
     }
 
     u32 Pick(HGrLightZone zone, const GrBound& bound, u32* mask, u32* batchMask, HGrLightZone second = nullptr,
@@ -129,11 +121,7 @@ protected:
         return sent;
     }
 
-    PropContext* prop = nullptr;
-    HGrDevice device = nullptr;
     CIGrDevice* ptr = nullptr;
-    std::vector<HHandle> lights;
-    std::vector<HHandle> zones;
 };
 
 TEST_F(GrLights, ColoursAreIntensityTimesByteOver255InDoublePrecision) {
@@ -149,7 +137,7 @@ TEST_F(GrLights, ColoursAreIntensityTimesByteOver255InDoublePrecision) {
     };
     const HGrLightZone zone = Zone(0);
     for (const Case& c : cases) {
-        const HGrLight l = lights.emplace_back(GrLightCreateInZone(zone, GR_LIGHT_OMNI, c.rgb, c.intensity));
+        const HGrLight l = Keep(GrLightCreateInZone(zone, GR_LIGHT_OMNI, c.rgb, c.intensity));
         GrLightSetAmbient(l, c.rgb, c.intensity);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(Light(l)->m_diffuse[i], c.expect[i]) << i;
@@ -195,9 +183,6 @@ TEST_F(GrLights, APickReturns0WhenItsLightsOutnumberTheSlotsLeftToTheBatch) {
             EXPECT_EQ(Bits(mine), mask);
             EXPECT_EQ(TakeSent().size(), (size_t)(c.lights - c.placed));
         }
-        for (HHandle h : lights)
-            HandleClose(h);
-        lights.clear();
         IGrLightResetSlots();
     }
 }
@@ -439,8 +424,9 @@ TEST_F(GrLights, AClonedZoneLightsWhatItsSourceLights) {
 }
 
 TEST_F(GrLights, ContractBreachesAreFatal) {
-    const HGrLight directional = Directional(Zone(0));
-    const HGrLight omni = Omni(zones[0], 0, 0, 0, 1);
+    const HGrLightZone zone = Zone(0);
+    const HGrLight directional = Directional(zone);
+    const HGrLight omni = Omni(zone, 0, 0, 0, 1);
     const Vec3 v = {1, 0, 0};
     EXPECT_DEATH(GrLightSetRange(directional, 1, 2), "m_type != GR_LIGHT_DIRECTIONAL");
     EXPECT_DEATH(GrLightSetPosition(directional, &v, 0), "m_type != GR_LIGHT_DIRECTIONAL");
