@@ -72,10 +72,10 @@ struct GrCombiner {
     TGrowArray<GrMatrix> m_worldTransform;
 
 private:
-    void RunProgram();
-    // Position of the first record that names a slot past the slot array, or
-    // the program length when it is sound.
-    u32 CheckProgram() const;
+    // Writes the world transforms into their slots and blends. Returns the
+    // program length, or the position of a record that names a slot past the
+    // slot array or runs past the program's end.
+    u32 RunProgram();
     void ReportInvalidProgram(u32 position, u32 debugId) const;
     void UpdateBounds(u32 submodelCount, GrSubmodel* submodels);
 };
