@@ -286,3 +286,43 @@ void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block);
 // models' placeholder). Outputs may be null; each is null unless found.
 void LoadUiTextureFiles(const wchar* path, HGrTexture* colour, u32 colourFlags, HGrTexture* second,
                         u32 secondFlags);
+
+// --- lights and light zones (GrLight.cpp); render thread only ---
+using HGrLight = HandleRec*;
+using HGrLightZone = HandleRec*;
+class CIGrLightZone;
+struct PartitionRect;  // Engine/Services/Services.h
+
+enum : u32 {
+    GR_LIGHT_DIRECTIONAL = 0,
+    GR_LIGHT_OMNI = 1,
+    GR_LIGHTTYPES = 2,
+};
+// Mode word of a zone: its models see no light of the default zone.
+enum : u32 { GR_LIGHT_ZONE_EXCLUSIVE = 1 };
+// A near distance of +infinity: unattenuated, touches everything.
+constexpr float UNATTENUATING_NEAR_DIST = __builtin_inff();
+
+// Colours are rgb x intensity / 255 per component. A new light is enabled,
+// with no second colour, vector 0 and both distances +infinity. Lights in
+// the default zone, made on first use (and made current when none is).
+HGrLight GrLightCreate(u32 type, const u8 rgb[3], float intensity);
+HGrLight GrLightCreateInZone(HGrLightZone zone, u32 type, const u8 rgb[3], float intensity);
+void GrLightSetDiffuse(HGrLight light, const u8 rgb[3], float intensity);
+void GrLightSetAmbient(HGrLight light, const u8 rgb[3], float intensity);
+// useWorld: through the current world matrix (a direction by its linear part).
+void GrLightSetDirection(HGrLight light, const Vec3* dir, u32 useWorld);
+void GrLightSetPosition(HGrLight light, const Vec3* pos, u32 useWorld);
+void GrLightSetRange(HGrLight light, float nearDist, float farDist);
+void GrLightEnable(HGrLight light);
+void GrLightDisable(HGrLight light);
+
+// mode: GR_LIGHT_ZONE_* bits.
+HGrLightZone GrLightZoneCreate(u32 mode);
+// Keeps the zone's (0: the default zone's) omni lights of finite range in a
+// partition over area with cells of chunkTiles map tiles.
+void GrLightZoneCreatePartition(HGrLightZone zone, const PartitionRect* area, u32 chunkTiles);
+// The current zone lights the models that name none.
+void GrLightZoneSelect(HGrLightZone zone);
+void GrLightZoneSelectDefault();
+CIGrLightZone* GrLightZoneGetCurrent();
