@@ -207,6 +207,11 @@ Vec3* GrTransGetPickRay(Vec3* out, float x, float y);
 // For a centred frustum the tangents of half the horizontal and vertical fields of view.
 Vec2* GrTransGetFovTangents(Vec2* out);
 
+// --- view states (GrViewState.cpp) ---
+// Five planes for each quad of four corners, added to the current view
+// state: what lies behind a quad as seen from the eye is culled.
+void GrTransSetOccluders(u32 count, const Vec3 quads[][4]);
+
 // --- models drawn by the device ---
 // One visible model part, as the model layer files it into a sort group.
 struct GrDrawItem {
@@ -249,8 +254,6 @@ void GrModelReleasePrepared(u32 deviceId);
 void GrLightEndSubFrame();
 // Adds the frame's light count to the lights' performance counter.
 void GrLightEndFrame();
-// Releases the spare view states when the last device goes.
-void GrTransReleaseShared();
 
 // --- colours ---
 // One DXT block of the colour: DXT1 (8 bytes; alpha 0 is all bits set, the
