@@ -212,6 +212,25 @@ Vec2* GrTransGetFovTangents(Vec2* out);
 // state: what lies behind a quad as seen from the eye is culled.
 void GrTransSetOccluders(u32 count, const Vec3 quads[][4]);
 
+// --- ground-grid culling (GrCull.cpp) ---
+// The cell columns of one grid row that the view reaches, x0 to x1 - 1:
+// x0 = floor(left / step), x1 = ceil(right / step); {0, 0} for none.
+struct GrCullSpan {
+    int x0, x1;
+};
+// A boundary of the view's footprint on the ground: (x, y) lies outside when
+// a x + b y + c > 0; (a, b) is of unit length.
+struct GrCullLine {
+    float a, b, c;
+};
+// The current view state's frustum projected onto the x-y plane, over a grid
+// of cells of gridStep: one span for each row from horzLineRange[0] up to
+// (not including) horzLineRange[1], each covering what the footprint
+// reaches anywhere in its row; overallBounds (may be null) receives the
+// cell rectangle {x0, y0, x1, y1} of the whole footprint. horzLineData may
+// be null only for an empty row range. A device must exist.
+void GrCullGrid(const Vec2* gridStep, const int horzLineRange[2], GrCullSpan* horzLineData, int overallBounds[4]);
+
 // --- models drawn by the device ---
 // One visible model part, as the model layer files it into a sort group.
 struct GrDrawItem {
