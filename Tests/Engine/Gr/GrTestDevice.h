@@ -27,6 +27,7 @@ public:
     GrTestDevice& operator=(const GrTestDevice&) = delete;
 
     u32 Id() const { return IGrDeviceResolve(m_device)->GetId(); }
+    HGrDevice Handle() const { return m_device; }
     // Destroys the device before the scope ends.
     void Close() {
         if (m_device)
