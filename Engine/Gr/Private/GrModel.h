@@ -13,7 +13,7 @@
 class CIGrGeoset;
 class CIGrLightZone;
 class CIGrMaterial;
-class GrViewState;
+struct GrViewState;
 
 
 enum : u32 {
