@@ -121,6 +121,7 @@ TEST(GrGeoset, BadDataIsRefusedWithALogLine) {
         {"group number out of range", {0, 1, 3}, 3, {}, 3, {}, {}, 0},
         {"groups out of order", {0, 2, 1}, 3, {}, 3, {}, {}, 0},
         {"too many groups", {0}, 1, {}, GR_GEOSET_MAX_GROUPS + 1, {}, {}, 0},
+        {"groups but no vertices", {0}, 0, {}, 2, {}, {}, 0},
         {"group with no transform", {0, 1}, 2, {}, 2, {1, 0}, {0, 0}, 0},
         {"group with five transforms", {0}, 1, {}, 1, {5}, {0, 1, 2, 3, 4}, 0},
         {"groups name more transforms than listed", {0, 1}, 2, {}, 2, {2, 2}, {0, 1, 2}, 0},
