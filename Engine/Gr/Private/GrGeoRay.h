@@ -1,0 +1,78 @@
+// Ray, cone and cylinder tests against triangles, in the ray frame: the ray
+// starts at the origin and runs along +z, so a distance along it is a plain
+// z. The cone around the ray is x^2 + y^2 <= (slope z)^2 with z >= 0, the
+// cylinder x^2 + y^2 <= radius^2 with z >= 0. Every test takes the farthest
+// distance of interest in *dist and only ever lowers it, to the smallest z
+// of the part of the triangle or edge inside the volume. Positions that are
+// not finite, and hits behind the origin, never lower it.
+#pragma once
+
+#include "Engine/Gr/GrScene.h"
+
+// Outcode bits of a ray-frame point. Points whose codes share a bit lie in
+// one convex region outside the volume, so a triangle of them cannot touch it.
+constexpr u32 GR_GEO_OUT_LEFT = 0x1;
+constexpr u32 GR_GEO_OUT_RIGHT = 0x2;
+constexpr u32 GR_GEO_OUT_BELOW = 0x4;
+constexpr u32 GR_GEO_OUT_ABOVE = 0x8;
+constexpr u32 GR_GEO_OUT_BEHIND = 0x10;
+constexpr u32 GR_GEO_OUT_BEYOND = 0x20;
+constexpr u32 GR_GEO_OUT_MASK = 0x3F;
+
+// The thin ray: x < 0 or x >= 0 (and the same for y), so only the far and
+// behind bits can be shared with a point on the axis.
+inline u32 GrGeoOutcodeRay(const Vec3& p, float farDist) {
+    u32 code = p.x < 0 ? GR_GEO_OUT_LEFT : GR_GEO_OUT_RIGHT;
+    code |= p.y < 0 ? GR_GEO_OUT_BELOW : GR_GEO_OUT_ABOVE;
+    if (p.z < 0)
+        code |= GR_GEO_OUT_BEHIND;
+    else if (p.z > farDist)
+        code |= GR_GEO_OUT_BEYOND;
+    return code;
+}
+
+inline u32 GrGeoOutcodeCylinder(const Vec3& p, float radius, float farDist) {
+    u32 code = 0;
+    if (p.x < -radius)
+        code |= GR_GEO_OUT_LEFT;
+    else if (p.x > radius)
+        code |= GR_GEO_OUT_RIGHT;
+    if (p.y < -radius)
+        code |= GR_GEO_OUT_BELOW;
+    else if (p.y > radius)
+        code |= GR_GEO_OUT_ABOVE;
+    if (p.z < 0)
+        code |= GR_GEO_OUT_BEHIND;
+    else if (p.z > farDist)
+        code |= GR_GEO_OUT_BEYOND;
+    return code;
+}
+
+// At and behind the origin the side bits split on the axis planes, which
+// keeps each bit's region convex and clear of the cone.
+inline u32 GrGeoOutcodeCone(const Vec3& p, float slope, float farDist) {
+    u32 code;
+    if (p.z > 0) {
+        const float reach = slope * p.z;
+        code = p.x < -reach ? GR_GEO_OUT_LEFT : p.x > reach ? GR_GEO_OUT_RIGHT : 0;
+        code |= p.y < -reach ? GR_GEO_OUT_BELOW : p.y > reach ? GR_GEO_OUT_ABOVE : 0;
+        if (p.z > farDist)
+            code |= GR_GEO_OUT_BEYOND;
+    } else {
+        code = GR_GEO_OUT_BEHIND;
+        code |= p.x < 0 ? GR_GEO_OUT_LEFT : GR_GEO_OUT_RIGHT;
+        code |= p.y < 0 ? GR_GEO_OUT_BELOW : GR_GEO_OUT_ABOVE;
+    }
+    return code;
+}
+
+// Front faces only: the triangle must run clockwise seen from the origin
+// (its normal (v2 - v1) x (v0 - v1) facing back along the ray). A zero-area
+// triangle is a miss.
+void GrGeoTriangleRay(const Vec3& v0, const Vec3& v1, const Vec3& v2, float* dist);
+// Either winding. A zero-area triangle counts by its edges.
+void GrGeoTriangleCone(const Vec3& v0, const Vec3& v1, const Vec3& v2, float slope, float* dist);
+void GrGeoTriangleCylinder(const Vec3& v0, const Vec3& v1, const Vec3& v2, float radius, float* dist);
+// The points start + t edge, t in [0, 1].
+void GrGeoEdgeCone(const Vec3& start, const Vec3& edge, float slope, float* dist);
+void GrGeoEdgeCylinder(const Vec3& start, const Vec3& edge, float radius, float* dist);
