@@ -97,9 +97,31 @@ struct GrBound {
                   float* outDepth) const;
 };
 
-// Triangles; interactive context only.
+// --- geometry sets (GrGeoset.cpp) ---
+// Flags of the geometry-set calls: the set takes over the caller's MemAlloc
+// block and frees it when it goes; without them the data is copied.
+enum : u32 {
+    GR_GEOSET_ADOPT_INDICES = 0x1,
+    GR_GEOSET_ADOPT_VERTICES = 0x2,
+};
+// Triangles; interactive context only. Null when the data is refused (an
+// index past the vertices, a byte size past the limits, an adopted block
+// smaller than its count), with a log line.
 HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
                          u32 flags);
+// Each vertex carries its group number behind the position (GR_FVF_GROUP),
+// vertices in increasing group order; group g follows groupTransformCounts[g]
+// (1 to 4; null: 1 each) entries of transformIndices (null: zeros), taken
+// group after group. Also null for a group number, count or transform index
+// out of range.
+HGrGeoset GrGeosetCreateGrouped(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
+                                u32 groupCount, const u32* groupTransformCounts, u32 transformIndexCount,
+                                const u32* transformIndices, u32 flags);
+// A new set with the source's vertices and groups and these indices.
+HGrGeoset GrGeosetCreateWithIndices(HGrGeoset source, u32 indexCount, const u16* indices, u32 flags);
+// Replaces the indices and the count of vertices in use (a prefix); refused
+// data leaves the set as it was.
+void GrGeosetSetIndices(HGrGeoset geoset, u32 indexCount, const u16* indices, u32 vertexCountInUse, u32 flags);
 // One submodel per geoset/material pair, each holding its own references; null on failure.
 HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const void* reserved1,
                        const void* reserved2);
