@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Gr/Private/GrGeoRay.h"
+#include "Engine/Gr/Private/GrGeoset.h"
 
 namespace {
 
@@ -322,4 +324,202 @@ void GrGeoEdgeCylinder(const Vec3& start, const Vec3& edge, float radius, float*
     const float c = start.x * start.x + start.y * start.y - radius * radius;
     // An edge along the axis (a = 0) counts only within the radius.
     EdgeInside(start, edge, a, b, c, dist);
+}
+
+// --- whole geometry sets ---
+
+namespace {
+
+// Shared by every test (game thread only): the ray-frame positions and the
+// outcodes of the vertices in use. They keep their largest size, so a test
+// allocates nothing once they have grown; the program's exit frees them.
+TGrowArray<Vec3> s_rayPositions;
+TGrowArray<u8> s_rayCodes;
+
+void GrowScratch(u32 count) {
+    if (s_rayPositions.Count() < count) {
+        s_rayPositions.SetCount(count);
+        s_rayCodes.SetCount(count);
+    }
+}
+
+// A back face runs counter-clockwise seen from the origin.
+bool IsBackFace(const Vec3& v0, const Vec3& v1, const Vec3& v2) {
+    return (v0.y - v1.y) * (v2.x - v1.x) - (v0.x - v1.x) * (v2.y - v1.y) > 0;
+}
+
+struct RayShape {
+    u32 Outcode(const Vec3& p, float farDist) const { return GrGeoOutcodeRay(p, farDist); }
+    void Triangle(const Vec3& v0, const Vec3& v1, const Vec3& v2, float* dist) const {
+        GrGeoTriangleRay(v0, v1, v2, dist);
+    }
+};
+struct ConeShape {
+    float slope;
+    u32 Outcode(const Vec3& p, float farDist) const { return GrGeoOutcodeCone(p, slope, farDist); }
+    void Triangle(const Vec3& v0, const Vec3& v1, const Vec3& v2, float* dist) const {
+        GrGeoTriangleCone(v0, v1, v2, slope, dist);
+    }
+};
+struct CylinderShape {
+    float radius;
+    u32 Outcode(const Vec3& p, float farDist) const { return GrGeoOutcodeCylinder(p, radius, farDist); }
+    void Triangle(const Vec3& v0, const Vec3& v1, const Vec3& v2, float* dist) const {
+        GrGeoTriangleCylinder(v0, v1, v2, radius, dist);
+    }
+};
+
+// Places the set in the ray frame and codes its vertices against the shape
+// out to farDist. False when they all share a bit: nothing can be touched.
+template <class Shape>
+bool PrepareSet(const CIGrGeoset* set, const GrMatrix* placements, bool perGroup, const Vec3* origin,
+                const Vec3* dir, const Shape& shape, float farDist) {
+    const u32 count = set->GetData()->m_vertexCountInUse;
+    if (!count)
+        return false;
+    GrowScratch(count);
+    set->TransformToRayFrame(placements, perGroup, origin, dir, s_rayPositions.Ptr());
+    const Vec3* at = s_rayPositions.Ptr();
+    u8* codes = s_rayCodes.Ptr();
+    u32 shared = GR_GEO_OUT_MASK;
+    for (u32 i = 0; i < count; ++i) {
+        codes[i] = (u8)shape.Outcode(at[i], farDist);
+        shared &= codes[i];
+    }
+    return !shared;
+}
+
+// Calls visit(first index of the triangle, its lowered distance) for every
+// front face that the shape touches nearer than *dist; each triangle starts
+// from *dist.
+template <class Shape, class Visit>
+void VisitTriangles(const CIGrGeoset* set, const Shape& shape, const float* dist, Visit visit) {
+    const CIGrGeosetData* data = set->GetData();
+    const u16* index = data->m_indices.Ptr();
+    const u32 triangles = data->m_indices.Count() / 3;
+    const Vec3* at = s_rayPositions.Ptr();
+    const u8* codes = s_rayCodes.Ptr();
+    for (u32 t = 0; t < triangles; ++t, index += 3) {
+        const u32 i0 = index[0], i1 = index[1], i2 = index[2];
+        if (codes[i0] & codes[i1] & codes[i2])
+            continue;
+        const Vec3 &v0 = at[i0], &v1 = at[i1], &v2 = at[i2];
+        if (IsBackFace(v0, v1, v2))
+            continue;
+        float d = *dist;
+        shape.Triangle(v0, v1, v2, &d);
+        if (d < *dist)
+            visit(index, d);
+    }
+}
+
+template <class Shape>
+int IntersectSet(const CIGrGeoset* set, const GrMatrix* placements, bool perGroup, const Vec3* origin,
+                 const Vec3* dir, const Shape& shape, float* dist) {
+    const float entry = *dist;
+    if (!PrepareSet(set, placements, perGroup, origin, dir, shape, entry))
+        return 0;
+    VisitTriangles(set, shape, dist, [dist](const u16*, float d) { *dist = d; });
+    return *dist != entry;
+}
+
+template <class Shape>
+void GatherSet(const CIGrGeoset* set, const GrMatrix* placements, bool perGroup, const Vec3* origin,
+               const Vec3* dir, const Shape& shape, TGrowArray<u8>* out) {
+    const float far = INFINITY;
+    if (!PrepareSet(set, placements, perGroup, origin, dir, shape, far))
+        return;
+    const CIGrGeosetData* data = set->GetData();
+    const u8* vertices = data->m_vertices.Ptr();
+    const u32 stride = data->m_stride;
+    VisitTriangles(set, shape, &far, [&](const u16* index, float) {
+        for (u32 k = 0; k < 3; ++k)
+            out->Append(vertices + (std::size_t)index[k] * stride, stride);
+    });
+}
+
+}  // namespace
+
+void CIGrGeoset::TransformToRayFrame(const GrMatrix* placements, bool perGroup, const Vec3* origin,
+                                     const Vec3* dir, Vec3* out) const {
+    const Vec3 up = std::fabs(dir->y) > std::fabs(dir->x) ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    GrMatrix frame;
+    frame.SetLookDir(origin, dir, &up);
+    const CIGrGeosetData* data = m_data;
+    const u8* vertex = data->m_vertices.Ptr();
+    const u32 stride = data->m_stride, count = data->m_vertexCountInUse;
+    u32 done = 0;
+    for (u32 g = 0; g < data->m_groupCountInUse && done < count; ++g) {
+        GrMatrix m;
+        m.SetProduct(frame, placements[perGroup ? g : 0]);
+        const u32 left = count - done, inGroup = data->m_groupVertexCount[g];
+        for (const u32 end = done + (inGroup < left ? inGroup : left); done < end; ++done, vertex += stride) {
+            Vec3 p;
+            std::memcpy(&p, vertex, sizeof p);
+            out[done] = {m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+                         m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+                         m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
+        }
+    }
+}
+
+int CIGrGeoset::IntersectRay(const GrMatrix* placements, bool perGroup, const Vec3* origin, const Vec3* dir,
+                             float* dist) const {
+    return IntersectSet(this, placements, perGroup, origin, dir, RayShape{}, dist);
+}
+
+int CIGrGeoset::IntersectCone(const GrMatrix* placements, bool perGroup, const Vec3* origin, const Vec3* dir,
+                              float slope, float* dist) const {
+    ASSERTMSG(slope != 0, "r");
+    return IntersectSet(this, placements, perGroup, origin, dir, ConeShape{slope}, dist);
+}
+
+int CIGrGeoset::IntersectCylinder(const GrMatrix* placements, bool perGroup, const Vec3* origin, const Vec3* dir,
+                                  float radius, float* dist) const {
+    ASSERTMSG(radius != 0, "r");
+    return IntersectSet(this, placements, perGroup, origin, dir, CylinderShape{radius}, dist);
+}
+
+void CIGrGeoset::GatherRay(const GrMatrix* placements, bool perGroup, const Vec3* origin, const Vec3* dir,
+                           TGrowArray<u8>* out) const {
+    GatherSet(this, placements, perGroup, origin, dir, RayShape{}, out);
+}
+
+void CIGrGeoset::GatherCylinder(const GrMatrix* placements, bool perGroup, const Vec3* origin, const Vec3* dir,
+                                float radius, TGrowArray<u8>* out) const {
+    ASSERTMSG(radius != 0, "r");
+    GatherSet(this, placements, perGroup, origin, dir, CylinderShape{radius}, out);
+}
+
+u32 IGrGeosetIntersect(const CIGrGeoset* geoset, const GrMatrix* groupMatrices, const Vec3* origin,
+                       const Vec3* dir, float tolerance, float* dist) {
+    if (tolerance == 0)
+        return (u32)geoset->IntersectRay(groupMatrices, true, origin, dir, dist);
+    return (u32)geoset->IntersectCone(groupMatrices, true, origin, dir, tolerance, dist);
+}
+
+int GrGeosetIntersectCone(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float slope, float* dist) {
+    const CIGrGeoset* set = IGrGeosetResolve(geoset);
+    const GrMatrix* world = GrTransGetMatrix(GR_TRANSFORM_WORLD);
+    if (slope == 0)
+        return set->IntersectRay(world, false, origin, dir, dist);
+    return set->IntersectCone(world, false, origin, dir, slope, dist);
+}
+
+int GrGeosetIntersectCylinder(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float radius, float* dist) {
+    const CIGrGeoset* set = IGrGeosetResolve(geoset);
+    const GrMatrix* world = GrTransGetMatrix(GR_TRANSFORM_WORLD);
+    if (radius == 0)
+        return set->IntersectRay(world, false, origin, dir, dist);
+    return set->IntersectCylinder(world, false, origin, dir, radius, dist);
+}
+
+void GrGeosetGatherTriangles(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float radius,
+                             TGrowArray<u8>* out) {
+    const CIGrGeoset* set = IGrGeosetResolve(geoset);
+    const GrMatrix* world = GrTransGetMatrix(GR_TRANSFORM_WORLD);
+    if (radius == 0)
+        set->GatherRay(world, false, origin, dir, out);
+    else
+        set->GatherCylinder(world, false, origin, dir, radius, out);
 }

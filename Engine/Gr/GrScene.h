@@ -122,6 +122,16 @@ HGrGeoset GrGeosetCreateWithIndices(HGrGeoset source, u32 indexCount, const u16*
 // Replaces the indices and the count of vertices in use (a prefix); refused
 // data leaves the set as it was.
 void GrGeosetSetIndices(HGrGeoset geoset, u32 indexCount, const u16* indices, u32 vertexCountInUse, u32 flags);
+// Picking against a set placed by the current world matrix. dir should be of
+// unit length; *dist is the farthest distance of interest on entry and is
+// lowered to the nearest front face touched. 1 when it was lowered. Slope
+// (the cone's widening per unit of distance) or radius 0: a thin ray.
+int GrGeosetIntersectCone(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float slope, float* dist);
+int GrGeosetIntersectCylinder(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float radius, float* dist);
+// Appends the full vertex records (the set's stride each, three a triangle)
+// of every front face that the ray or cylinder touches.
+void GrGeosetGatherTriangles(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float radius,
+                             TGrowArray<u8>* out);
 // One submodel per geoset/material pair, each holding its own references; null on failure.
 HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const void* reserved1,
                        const void* reserved2);

@@ -9,6 +9,8 @@
 
 #include "Engine/Gr/GrScene.h"
 
+class CIGrGeoset;
+
 // Outcode bits of a ray-frame point. Points whose codes share a bit lie in
 // one convex region outside the volume, so a triangle of them cannot touch it.
 constexpr u32 GR_GEO_OUT_LEFT = 0x1;
@@ -76,3 +78,8 @@ void GrGeoTriangleCylinder(const Vec3& v0, const Vec3& v1, const Vec3& v2, float
 // The points start + t edge, t in [0, 1].
 void GrGeoEdgeCone(const Vec3& start, const Vec3& edge, float slope, float* dist);
 void GrGeoEdgeCylinder(const Vec3& start, const Vec3& edge, float radius, float* dist);
+
+// The set placed by one matrix per group in use: a thin ray when the
+// tolerance is 0, else the cone of that slope. 1 when *dist was lowered.
+u32 IGrGeosetIntersect(const CIGrGeoset* geoset, const GrMatrix* groupMatrices, const Vec3* origin,
+                       const Vec3* dir, float tolerance, float* dist);

@@ -66,8 +66,8 @@ inline double DistanceToPolygon(const std::vector<double>& xs, const std::vector
 
 // Smallest z >= 0 of the triangle (or segment, with two equal corners)
 // inside the cylinder (cone = false) or cone; +infinity on a miss.
-inline double NearestInVolume(const Vec3 tri[3], bool cone, double size) {
-    const std::vector<D3> poly = {ToD(tri[0]), ToD(tri[1]), ToD(tri[2])};
+inline double NearestInVolume(const D3 tri[3], bool cone, double size) {
+    const std::vector<D3> poly = {tri[0], tri[1], tri[2]};
     const double floor = cone ? 1e-9 : 0;
     auto meets = [&](double h) {
         std::vector<D3> slab = ClipZ(ClipZ(poly, floor, 1), h, -1);
@@ -93,12 +93,17 @@ inline double NearestInVolume(const Vec3 tri[3], bool cone, double size) {
     return hi;
 }
 
+inline double NearestInVolume(const Vec3 tri[3], bool cone, double size) {
+    const D3 d[3] = {ToD(tri[0]), ToD(tri[1]), ToD(tri[2])};
+    return NearestInVolume(d, cone, size);
+}
+
 // The thin ray against a front face (normal (v2 - v1) x (v0 - v1) with a
 // negative z): the depth at the origin, +infinity on a miss or behind.
 // *margin is the origin's 2-D distance to the nearest edge, so callers can
 // leave out rays that graze one.
-inline double RayDepth(const Vec3 tri[3], double* margin) {
-    const D3 v0 = ToD(tri[0]), v1 = ToD(tri[1]), v2 = ToD(tri[2]);
+inline double RayDepth(const D3 tri[3], double* margin) {
+    const D3 v0 = tri[0], v1 = tri[1], v2 = tri[2];
     const D3 a = {v2.x - v1.x, v2.y - v1.y, v2.z - v1.z}, b = {v0.x - v1.x, v0.y - v1.y, v0.z - v1.z};
     const D3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     const std::vector<double> xs = {v0.x, v1.x, v2.x}, ys = {v0.y, v1.y, v2.y};
@@ -111,6 +116,20 @@ inline double RayDepth(const Vec3 tri[3], double* margin) {
         return kInf;
     const double z = (n.x * v0.x + n.y * v0.y + n.z * v0.z) / n.z;
     return z >= 0 ? z : kInf;
+}
+
+inline double RayDepth(const Vec3 tri[3], double* margin) {
+    const D3 d[3] = {ToD(tri[0]), ToD(tri[1]), ToD(tri[2])};
+    return RayDepth(d, margin);
+}
+
+// z of the triangle's normal (v2 - v1) x (v0 - v1) over its length: negative
+// for a front face.
+inline double FacingZ(const D3 tri[3]) {
+    const D3 a = {tri[2].x - tri[1].x, tri[2].y - tri[1].y, tri[2].z - tri[1].z};
+    const D3 b = {tri[0].x - tri[1].x, tri[0].y - tri[1].y, tri[0].z - tri[1].z};
+    const D3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return n.z / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
 }
 
 }  // namespace georef
