@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "Base/Rtl/RtlMath.h"
 
@@ -24,30 +23,35 @@ inline D3 ToD(const Vec3& v) {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
+// A convex polygon of up to eight corners.
+struct Poly {
+    D3 p[8];
+    int n = 0;
+};
+
 // The part of the polygon with sign * (z - level) >= 0.
-inline std::vector<D3> ClipZ(const std::vector<D3>& in, double level, double sign) {
-    std::vector<D3> out;
-    for (size_t i = 0; i < in.size(); ++i) {
-        const D3& a = in[i];
-        const D3& b = in[(i + 1) % in.size()];
+inline Poly ClipZ(const Poly& in, double level, double sign) {
+    Poly out;
+    for (int i = 0; i < in.n; ++i) {
+        const D3& a = in.p[i];
+        const D3& b = in.p[(i + 1) % in.n];
         const double da = sign * (a.z - level), db = sign * (b.z - level);
         if (da >= 0)
-            out.push_back(a);
+            out.p[out.n++] = a;
         if ((da >= 0) != (db >= 0)) {
             const double t = da / (da - db);
-            out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level});
+            out.p[out.n++] = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level};
         }
     }
     return out;
 }
 
 // Distance from the origin to a 2-D convex polygon (0 inside).
-inline double DistanceToPolygon(const std::vector<double>& xs, const std::vector<double>& ys) {
-    const size_t n = xs.size();
+inline double DistanceToPolygon(const double* xs, const double* ys, int n) {
     double area = 0, best = kInf;
     bool negative = false, positive = false;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t j = (i + 1) % n;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
         const double ex = xs[j] - xs[i], ey = ys[j] - ys[i];
         const double side = ex * (-ys[i]) - ey * (-xs[i]);
         negative |= side < 0;
@@ -67,26 +71,28 @@ inline double DistanceToPolygon(const std::vector<double>& xs, const std::vector
 // Smallest z >= 0 of the triangle (or segment, with two equal corners)
 // inside the cylinder (cone = false) or cone; +infinity on a miss.
 inline double NearestInVolume(const D3 tri[3], bool cone, double size) {
-    const std::vector<D3> poly = {tri[0], tri[1], tri[2]};
+    Poly poly;
+    poly.n = 3;
+    for (int i = 0; i < 3; ++i)
+        poly.p[i] = tri[i];
     const double floor = cone ? 1e-9 : 0;
+    const Poly front = ClipZ(poly, floor, 1);
     auto meets = [&](double h) {
-        std::vector<D3> slab = ClipZ(ClipZ(poly, floor, 1), h, -1);
-        if (slab.empty())
-            return false;
-        std::vector<double> xs, ys;
-        for (const D3& p : slab) {
-            xs.push_back(cone ? p.x / p.z : p.x);
-            ys.push_back(cone ? p.y / p.z : p.y);
+        const Poly slab = ClipZ(front, h, -1);
+        double xs[8], ys[8];
+        for (int i = 0; i < slab.n; ++i) {
+            xs[i] = cone ? slab.p[i].x / slab.p[i].z : slab.p[i].x;
+            ys[i] = cone ? slab.p[i].y / slab.p[i].z : slab.p[i].y;
         }
-        return DistanceToPolygon(xs, ys) <= size;
+        return slab.n && DistanceToPolygon(xs, ys, slab.n) <= size;
     };
-    double lo = std::fmax(floor, std::fmin(poly[0].z, std::fmin(poly[1].z, poly[2].z)));
-    double hi = std::fmax(poly[0].z, std::fmax(poly[1].z, poly[2].z));
+    double lo = std::fmax(floor, std::fmin(tri[0].z, std::fmin(tri[1].z, tri[2].z)));
+    double hi = std::fmax(tri[0].z, std::fmax(tri[1].z, tri[2].z));
     if (hi < lo || !meets(hi))
         return kInf;
     if (meets(lo))
         return lo;
-    for (int i = 0; i < 200 && hi - lo > 1e-12 * (1 + hi); ++i) {
+    for (int i = 0; i < 200 && hi - lo > 1e-10 * (1 + hi); ++i) {
         const double mid = 0.5 * (lo + hi);
         (meets(mid) ? hi : lo) = mid;
     }
@@ -106,13 +112,13 @@ inline double RayDepth(const D3 tri[3], double* margin) {
     const D3 v0 = tri[0], v1 = tri[1], v2 = tri[2];
     const D3 a = {v2.x - v1.x, v2.y - v1.y, v2.z - v1.z}, b = {v0.x - v1.x, v0.y - v1.y, v0.z - v1.z};
     const D3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    const std::vector<double> xs = {v0.x, v1.x, v2.x}, ys = {v0.y, v1.y, v2.y};
+    const double xs[3] = {v0.x, v1.x, v2.x}, ys[3] = {v0.y, v1.y, v2.y};
     *margin = kInf;
     for (int i = 0; i < 3; ++i) {
-        const std::vector<double> ex = {xs[i], xs[(i + 1) % 3]}, ey = {ys[i], ys[(i + 1) % 3]};
-        *margin = std::fmin(*margin, DistanceToPolygon(ex, ey));
+        const double ex[2] = {xs[i], xs[(i + 1) % 3]}, ey[2] = {ys[i], ys[(i + 1) % 3]};
+        *margin = std::fmin(*margin, DistanceToPolygon(ex, ey, 2));
     }
-    if (!(n.z < 0) || DistanceToPolygon(xs, ys) > 0)
+    if (!(n.z < 0) || DistanceToPolygon(xs, ys, 3) > 0)
         return kInf;
     const double z = (n.x * v0.x + n.y * v0.y + n.z * v0.z) / n.z;
     return z >= 0 ? z : kInf;
