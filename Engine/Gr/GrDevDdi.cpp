@@ -6,6 +6,7 @@
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrTexture.h"
+#include "Engine/Gr/Private/GrViewState.h"
 
 u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer) {
     switch (interfaceId) {
@@ -67,6 +68,7 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.TextureGetFormat = DdiTextureGetFormat;
         callbacks.TextureGetType = DdiTextureGetType;
         callbacks.TextureExists = DdiTextureExists;
+        callbacks.TransGetViewStateMatrices = GrTransGetViewStateMatrices;
         return callbacks;
     }();
     return &s_callbacks;

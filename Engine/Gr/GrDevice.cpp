@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrViewState.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ CIGrDevice::~CIGrDevice() {
     if (IGrDeviceGetDefault() == this)
         IGrDeviceSetDefault(nullptr);
     if (!--s_liveDevices) {
-        GrTransReleaseShared();
+        GrTransDestroyViewStates();
         FntColorAge(1);
     }
 }
@@ -119,6 +120,10 @@ HGrDevice GrDeviceCreate(u32 interfaceId, u32 value, HGrDevice templateDevice) {
 
 void GrDeviceSetDefault(HGrDevice device) {
     IGrDeviceSetDefault(IGrDeviceResolve(device));
+}
+
+u32 IGrDeviceGetCount() {
+    return s_liveDevices;
 }
 
 int GrDeviceIsCreated() {

@@ -239,6 +239,30 @@ Vec3* GrTransGetPickRay(Vec3* out, float x, float y);
 // For a centred frustum the tangents of half the horizontal and vertical fields of view.
 Vec2* GrTransGetFovTangents(Vec2* out);
 
+// --- view states (GrViewState.cpp) ---
+// Five planes for each quad of four corners, added to the current view
+// state: what lies behind a quad as seen from the eye is culled.
+void GrTransSetOccluders(u32 count, const Vec3 quads[][4]);
+
+// --- ground-grid culling (GrCull.cpp) ---
+// The cell columns of one grid row that the view reaches, x0 to x1 - 1:
+// x0 = floor(left / step), x1 = ceil(right / step); {0, 0} for none.
+struct GrCullSpan {
+    int x0, x1;
+};
+// A boundary of the view's footprint on the ground: (x, y) lies outside when
+// a x + b y + c > 0; (a, b) is of unit length.
+struct GrCullLine {
+    float a, b, c;
+};
+// The current view state's frustum projected onto the x-y plane, over a grid
+// of cells of gridStep: one span for each row from horzLineRange[0] up to
+// (not including) horzLineRange[1], each covering what the footprint
+// reaches anywhere in its row; overallBounds (may be null) receives the
+// cell rectangle {x0, y0, x1, y1} of the whole footprint. horzLineData may
+// be null only for an empty row range. A device must exist.
+void GrCullGrid(const Vec2* gridStep, const int horzLineRange[2], GrCullSpan* horzLineData, int overallBounds[4]);
+
 // --- models drawn by the device ---
 // One visible model part, as the model layer files it into a sort group.
 struct GrDrawItem {
@@ -281,8 +305,6 @@ void GrModelReleasePrepared(u32 deviceId);
 void GrLightEndSubFrame();
 // Adds the frame's light count to the lights' performance counter.
 void GrLightEndFrame();
-// Releases the spare view states when the last device goes.
-void GrTransReleaseShared();
 
 // --- colours ---
 // One DXT block of the colour: DXT1 (8 bytes; alpha 0 is all bits set, the
@@ -296,3 +318,43 @@ void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block);
 // models' placeholder). Outputs may be null; each is null unless found.
 void LoadUiTextureFiles(const wchar* path, HGrTexture* colour, u32 colourFlags, HGrTexture* second,
                         u32 secondFlags);
+
+// --- lights and light zones (GrLight.cpp); render thread only ---
+using HGrLight = HandleRec*;
+using HGrLightZone = HandleRec*;
+class CIGrLightZone;
+struct PartitionRect;  // Engine/Services/Services.h
+
+enum : u32 {
+    GR_LIGHT_DIRECTIONAL = 0,
+    GR_LIGHT_OMNI = 1,
+    GR_LIGHTTYPES = 2,
+};
+// Mode word of a zone: its models see no light of the default zone.
+enum : u32 { GR_LIGHT_ZONE_EXCLUSIVE = 1 };
+// A near distance of +infinity: unattenuated, touches everything.
+constexpr float UNATTENUATING_NEAR_DIST = __builtin_inff();
+
+// Colours are rgb x intensity / 255 per component. A new light is enabled,
+// with no second colour, vector 0 and both distances +infinity. Lights in
+// the default zone, made on first use (and made current when none is).
+HGrLight GrLightCreate(u32 type, const u8 rgb[3], float intensity);
+HGrLight GrLightCreateInZone(HGrLightZone zone, u32 type, const u8 rgb[3], float intensity);
+void GrLightSetDiffuse(HGrLight light, const u8 rgb[3], float intensity);
+void GrLightSetAmbient(HGrLight light, const u8 rgb[3], float intensity);
+// useWorld: through the current world matrix (a direction by its linear part).
+void GrLightSetDirection(HGrLight light, const Vec3* dir, u32 useWorld);
+void GrLightSetPosition(HGrLight light, const Vec3* pos, u32 useWorld);
+void GrLightSetRange(HGrLight light, float nearDist, float farDist);
+void GrLightEnable(HGrLight light);
+void GrLightDisable(HGrLight light);
+
+// mode: GR_LIGHT_ZONE_* bits.
+HGrLightZone GrLightZoneCreate(u32 mode);
+// Keeps the zone's (0: the default zone's) omni lights of finite range in a
+// partition over area with cells of chunkTiles map tiles.
+void GrLightZoneCreatePartition(HGrLightZone zone, const PartitionRect* area, u32 chunkTiles);
+// The current zone lights the models that name none.
+void GrLightZoneSelect(HGrLightZone zone);
+void GrLightZoneSelectDefault();
+CIGrLightZone* GrLightZoneGetCurrent();

@@ -10,10 +10,6 @@ std::string s_log;
 
 }  // namespace
 
-const void* FakeGrSceneFrameViewData(const void* viewState) {
-    return (const u8*)viewState + 1;
-}
-
 std::string FakeGrSceneFrameTakeLog() {
     std::string log;
     log.swap(s_log);
@@ -32,19 +28,7 @@ void GrLightEndFrame() {
     s_log += "LightEndFrame\n";
 }
 
-void GrTransReleaseShared() {
-    s_log += "TransReleaseShared\n";
-}
-
 // Not logged: the texture tests read the colours it makes.
 void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block) {
     ImgDxtEncodeSolidBlock(argb, format, block);
-}
-
-// The front end's id object; the fake only hands its address on.
-class CIGrIdObject;
-const void* GrTransViewStateGetData(CIGrIdObject* viewState);
-
-const void* GrTransViewStateGetData(CIGrIdObject* viewState) {
-    return FakeGrSceneFrameViewData(viewState);
 }

@@ -28,6 +28,9 @@ public:
 
 // Takes an id of the type for an unregistered object.
 void IGrIdRegister(CIGrIdObject* object, u32 type);
+// Gives a registered object's id back, the devices told to forget it, so
+// that the object can be registered afresh.
+void IGrIdUnregister(CIGrIdObject* object);
 // The object of (type, id): null and of another type are fatal. Every
 // callback and queued-command path that receives an id goes through it.
 CIGrIdObject* IGrIdDeref(u32 type, u32 id);
@@ -219,6 +222,8 @@ void IGrDeviceQueueRecord(CIGrDevice* device, u32 queue, u32 type, T record) {
 // non-empty one was accepted (also when all were empty).
 u32 IGrDeviceFlushQueues(CIGrDevice* device);
 
+// How many devices exist.
+u32 IGrDeviceGetCount();
 // The default device, null when there is none; a destroyed device stops being it.
 CIGrDevice* IGrDeviceGetDefault();
 void IGrDeviceSetDefault(CIGrDevice* device);

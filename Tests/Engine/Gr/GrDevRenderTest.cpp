@@ -23,6 +23,7 @@
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeGrSceneFrame.h"
+#include "GrTestGolden.h"
 
 namespace {
 
@@ -108,17 +109,6 @@ protected:
     HGrDevice device = nullptr;
     CIGrDevice* ptr = nullptr;
 };
-
-void ExpectGolden(const char* name, const std::string& text) {
-    const std::string path = std::string(OV_GOLDEN_DIR) + "/" + name + ".txt";
-    const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (write && *write == '1')
-        std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, golden) << path;
-}
 
 TEST_F(GrDevRender, NoPartsWriteNoBatchButTheFrameIsBegunAndTheCallCounted) {
     const u32 calls = GrPerfGetCounter(GR_COUNTER_RENDER_CALLS, GR_PERIOD_CURRENT);

@@ -9,6 +9,7 @@
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrTexture.h"
+#include "Engine/Gr/Private/GrViewState.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeGrSceneFrame.h"
 
@@ -405,14 +406,23 @@ TEST_F(GrDevice, CaptureCopiesWhatBothShareAndZeroesWhenNothingWasRead) {
     EXPECT_EQ(narrow[3], 1) << "zeros in the image's own pixel size, not four bytes each";
 }
 
-TEST_F(GrDevice, DestructionTellsTheBackEndAndReleasesTheSharedSceneObjectsWithTheLastDevice) {
+TEST_F(GrDevice, DestructionTellsTheBackEndAndDropsTheViewStatesWithTheLastDevice) {
     Validated();
     const u32 id = ptr->GetId();
+    // One snapshot current, one on the spare list.
+    GrViewState* spare = GrTransGetViewState();
+    IGrObjectAddRef(spare);
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    const u32 currentId = GrTransGetViewState()->GetId();
+    GrTransReleaseViewState(spare);
+    ASSERT_EQ(IGrTransCountSpareViewStates(), 1u);
     HandleClose(device);
     device = nullptr;
     const std::string log = FakeGrDdiTakeLog();
     EXPECT_EQ(log.substr(log.find(' ')), " dev" + std::to_string(id) + " DESTROY_DEVICE\n");
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "ReleasePrepared " + std::to_string(id) + "\nTransReleaseShared\n");
+    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "ReleasePrepared " + std::to_string(id) + "\n");
+    EXPECT_FALSE(IGrIdExists(DDI_ID_VIEW_STATE, currentId));
+    EXPECT_EQ(IGrTransCountSpareViewStates(), 0u);
     EXPECT_FALSE(GrDeviceIsCreated());
     EXPECT_EQ(GrDeviceGetDefaultId(), (u32)DDI_INVALID_ID);
 }
