@@ -263,7 +263,7 @@ struct DdiCmdBatchDraw {
     u32 color;
     u32 group;
     u32 lightMask;
-    const float* constants;
+    const DdiDrawConstant* constants;  // sorted by id
     u32 constantCount;
 };
 struct DdiCmdBatchShader {
@@ -393,7 +393,7 @@ struct GrDdiCallbacks {
     void (*GeosetGetIndices)(u32 geosetId, u32* indexCount, const u16** indices, u32* vertexCountInUse);
     void (*GeosetGetVertices)(u32 geosetId, u32* vertexCount, const void** vertices, u32* fvf);
     void (*IdMarkRealised)(u32 deviceId, u32 idType, u32 id);   // 18
-    u32 (*ModelGetId)(u32 modelId);                             // 19
+    u32 (*ModelGetDebugId)(u32 modelId);                        // 19
     void (*PerfAddCounter)(u32 counter, u32 amount);            // 20
     // 21: a graph that no longer exists answers null texts and counts of 0.
     void (*PerfGraphGetInfo)(u32 graphId, const wchar** title, const wchar* const** seriesNames, u32* seriesCount,

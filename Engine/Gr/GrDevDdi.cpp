@@ -5,6 +5,7 @@
 #include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrModel.h"
 #include "Engine/Gr/Private/GrTexture.h"
 #include "Engine/Gr/Private/GrViewState.h"
 
@@ -50,6 +51,7 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.GeosetGetIndices = DdiGeosetGetIndices;
         callbacks.GeosetGetVertices = DdiGeosetGetVertices;
         callbacks.IdMarkRealised = DdiIdMarkRealised;
+        callbacks.ModelGetDebugId = DdiModelGetDebugId;
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;
         callbacks.PerfGraphSetToggleMask = DdiPerfGraphSetToggleMask;

@@ -5,6 +5,7 @@
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrViewState.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ CIGrDevice::CIGrDevice(u32 interfaceId) : m_interfaceId(interfaceId) {
 }
 
 CIGrDevice::~CIGrDevice() {
-    GrModelReleasePrepared(m_id);
+    IGrModelReleaseRenderQueue(m_id);
     GrFontFrameUpdate();
     IGrDeviceQueueRecord(this, 2, DDI_CMD_DESTROY_DEVICE, DdiCmdBare{});
     IGrDeviceFlushQueues(this);

@@ -115,7 +115,7 @@ constexpr u32 GR_KEY_TEXTURE = HANDLE_KEY('g', 'r', 't', 'x');
 
 enum : u32 {
     GR_DEBUGS = 6,
-    GR_MODEL_STATS = 9,
+    GR_MODEL_LAYERS = 32,
     // Everything but the window style, which only the borderless setting raises.
     GR_DIRTY_ALL = 0xFFF7FFFF,
     GR_DIRTY_CLIP_PLANES = 0x2,
@@ -173,7 +173,7 @@ public:
     // The frame graph's smoothed frame time and what smoothing still owes, in s.
     float m_smoothTime = 0.03f;
     float m_smoothResidual = 0;
-    float m_modelStats[GR_MODEL_STATS] = {};
+    float m_layerCosts[GR_MODEL_LAYERS] = {};  // triangles queued per model render layer
     // Storage of destroyed objects that queued records still point at; freed
     // after the next flush has sent them.
     TGrowArray<void*> m_retired;

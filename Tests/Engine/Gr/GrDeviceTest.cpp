@@ -105,8 +105,7 @@ TEST_F(GrDevice, CreationSendsTheCallbacksAndMakesTheFirstDeviceTheDefault) {
     EXPECT_EQ(GrDeviceGetDefaultId(), secondId);
     HandleClose(second);
     EXPECT_FALSE(GrDeviceIsCreated()) << "the destroyed default is not replaced";
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "ReleasePrepared " + std::to_string(secondId) + "\n")
-        << "the scene's shared objects stay while a device lives";
+    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "") << "the scene's shared objects stay while a device lives";
     GrDeviceSetDefault(device);
 }
 
@@ -220,8 +219,6 @@ TEST_F(GrDevice, FrameGoesOutAtItsEndWithTheFrameGraphAndPresent) {
     EXPECT_EQ(Log(), "") << "queued until the flush";
     GrDeviceEndFrame(device);
     EXPECT_EQ(Log(), "#1 CLEAR 3 0xff102030\n#1 " + Graph() + "\n#1 PRESENT skip=0\n");
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(),
-              "ReleasePrepared " + std::to_string(ptr->GetId()) + "\nLightEndSubFrame\nLightEndFrame\n");
     EXPECT_FALSE(ptr->InFrame());
     EXPECT_FALSE(ptr->InSubFrame());
 
@@ -420,7 +417,6 @@ TEST_F(GrDevice, DestructionTellsTheBackEndAndDropsTheViewStatesWithTheLastDevic
     device = nullptr;
     const std::string log = FakeGrDdiTakeLog();
     EXPECT_EQ(log.substr(log.find(' ')), " dev" + std::to_string(id) + " DESTROY_DEVICE\n");
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "ReleasePrepared " + std::to_string(id) + "\n");
     EXPECT_FALSE(IGrIdExists(DDI_ID_VIEW_STATE, currentId));
     EXPECT_EQ(IGrTransCountSpareViewStates(), 0u);
     EXPECT_FALSE(GrDeviceIsCreated());
