@@ -1,8 +1,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/Private/GrGeoRay.h"
 #include "Engine/Gr/Private/GrGeoset.h"
+#include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace {
 
@@ -522,4 +525,32 @@ void GrGeosetGatherTriangles(HGrGeoset geoset, const Vec3* origin, const Vec3* d
         set->GatherRay(world, false, origin, dir, out);
     else
         set->GatherCylinder(world, false, origin, dir, radius, out);
+}
+
+int GrModelIntersectRay(HGrModel model, const Vec3* origin, const Vec3* dir, float tolerance, float* dist,
+                        u32 flags) {
+    const float lengthSq = dir->x * dir->x + dir->y * dir->y + dir->z * dir->z;
+    if (!(std::fabs(lengthSq - 1) <= 0.02f)) {
+        LogMsgA(LOG_ERROR, "(%g, %g, %g) magnitude %g", dir->x, dir->y, dir->z, std::sqrt(lengthSq));
+        ASSERTMSG(false, "Invalid unit vector");
+    }
+    CIGrModel* m = IGrModelResolve(model);
+    IGrModelRefresh(m);
+    int hit = 0;
+    for (u32 i = IGrModelGetSubmodelCount(m); i-- > 0;) {
+        const GrSubmodel* sub = IGrModelGetSubmodel(m, i);
+        if (!sub->enabled || sub->dynaset || !sub->pickGeoset)
+            continue;
+        if ((flags & GR_MODEL_PICK_SKIP_TRANSLUCENT) && (sub->shaderFlags & GR_SHADER_TRANSLUCENT))
+            continue;
+        if (tolerance == 0 ? !(sub->bound.RayEntryDistance(*origin, *dir) < *dist)
+                           : !sub->bound.IntersectRay(*origin, *dir, tolerance))
+            continue;
+        u32 count;
+        const GrMatrix* placements;
+        IGrModelGetSubmodelTransforms(m, i, &count, &placements);
+        ASSERT(IGrGeosetGetGroupCount(sub->pickGeoset) <= count);
+        hit |= (int)IGrGeosetIntersect(sub->pickGeoset, placements, origin, dir, tolerance, dist);
+    }
+    return hit;
 }

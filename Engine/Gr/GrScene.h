@@ -181,6 +181,17 @@ void GrModelSetLightZoneCurrent(u32 count, const HGrModel models[]);
 // How many frame render caches hold each model; a model is never closed while cached.
 void GrModelCache(u32 count, const HGrModel models[]);
 void GrModelUncache(u32 count, const HGrModel models[]);
+// --- picking models (GrGeoRay.cpp) ---
+// Flags of GrModelIntersectRay.
+enum : u32 {
+    GR_MODEL_PICK_SKIP_TRANSLUCENT = 0x1,  // leave out submodels with translucent materials
+};
+// The nearest hit over the model's enabled geometry-set submodels, each
+// placed by its combined group transforms; dir must be of unit length (its
+// squared length within 0.02 of 1). tolerance: the cone's slope, 0 for a
+// thin ray. Nonzero when *dist was lowered.
+int GrModelIntersectRay(HGrModel model, const Vec3* origin, const Vec3* dir, float tolerance, float* dist,
+                        u32 flags);
 
 // Which extent a field of view spans (GrTransPerspective, GrTransConvertFov).
 enum EGrPerspectiveType : int {
