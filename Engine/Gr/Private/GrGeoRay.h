@@ -21,51 +21,36 @@ constexpr u32 GR_GEO_OUT_BEHIND = 0x10;
 constexpr u32 GR_GEO_OUT_BEYOND = 0x20;
 constexpr u32 GR_GEO_OUT_MASK = 0x3F;
 
-// The thin ray: x < 0 or x >= 0 (and the same for y), so only the far and
-// behind bits can be shared with a point on the axis.
+// Behind the origin or beyond the far distance.
+inline u32 GrGeoOutcodeDepth(const Vec3& p, float farDist) {
+    return p.z < 0 ? GR_GEO_OUT_BEHIND : p.z > farDist ? GR_GEO_OUT_BEYOND : 0;
+}
+
+// The sides of the axis planes: x < 0 or x >= 0, y < 0 or y >= 0.
+inline u32 GrGeoOutcodeAxisSides(const Vec3& p) {
+    return (p.x < 0 ? GR_GEO_OUT_LEFT : GR_GEO_OUT_RIGHT) | (p.y < 0 ? GR_GEO_OUT_BELOW : GR_GEO_OUT_ABOVE);
+}
+
+// The thin ray: only the depth bits can be shared with a point on the axis.
 inline u32 GrGeoOutcodeRay(const Vec3& p, float farDist) {
-    u32 code = p.x < 0 ? GR_GEO_OUT_LEFT : GR_GEO_OUT_RIGHT;
-    code |= p.y < 0 ? GR_GEO_OUT_BELOW : GR_GEO_OUT_ABOVE;
-    if (p.z < 0)
-        code |= GR_GEO_OUT_BEHIND;
-    else if (p.z > farDist)
-        code |= GR_GEO_OUT_BEYOND;
-    return code;
+    return GrGeoOutcodeAxisSides(p) | GrGeoOutcodeDepth(p, farDist);
 }
 
 inline u32 GrGeoOutcodeCylinder(const Vec3& p, float radius, float farDist) {
-    u32 code = 0;
-    if (p.x < -radius)
-        code |= GR_GEO_OUT_LEFT;
-    else if (p.x > radius)
-        code |= GR_GEO_OUT_RIGHT;
-    if (p.y < -radius)
-        code |= GR_GEO_OUT_BELOW;
-    else if (p.y > radius)
-        code |= GR_GEO_OUT_ABOVE;
-    if (p.z < 0)
-        code |= GR_GEO_OUT_BEHIND;
-    else if (p.z > farDist)
-        code |= GR_GEO_OUT_BEYOND;
-    return code;
+    const u32 x = p.x < -radius ? GR_GEO_OUT_LEFT : p.x > radius ? GR_GEO_OUT_RIGHT : 0;
+    const u32 y = p.y < -radius ? GR_GEO_OUT_BELOW : p.y > radius ? GR_GEO_OUT_ABOVE : 0;
+    return x | y | GrGeoOutcodeDepth(p, farDist);
 }
 
 // At and behind the origin the side bits split on the axis planes, which
 // keeps each bit's region convex and clear of the cone.
 inline u32 GrGeoOutcodeCone(const Vec3& p, float slope, float farDist) {
-    u32 code;
-    if (p.z > 0) {
-        const float reach = slope * p.z;
-        code = p.x < -reach ? GR_GEO_OUT_LEFT : p.x > reach ? GR_GEO_OUT_RIGHT : 0;
-        code |= p.y < -reach ? GR_GEO_OUT_BELOW : p.y > reach ? GR_GEO_OUT_ABOVE : 0;
-        if (p.z > farDist)
-            code |= GR_GEO_OUT_BEYOND;
-    } else {
-        code = GR_GEO_OUT_BEHIND;
-        code |= p.x < 0 ? GR_GEO_OUT_LEFT : GR_GEO_OUT_RIGHT;
-        code |= p.y < 0 ? GR_GEO_OUT_BELOW : GR_GEO_OUT_ABOVE;
-    }
-    return code;
+    if (!(p.z > 0))
+        return GR_GEO_OUT_BEHIND | GrGeoOutcodeAxisSides(p);
+    const float reach = slope * p.z;
+    const u32 x = p.x < -reach ? GR_GEO_OUT_LEFT : p.x > reach ? GR_GEO_OUT_RIGHT : 0;
+    const u32 y = p.y < -reach ? GR_GEO_OUT_BELOW : p.y > reach ? GR_GEO_OUT_ABOVE : 0;
+    return x | y | (p.z > farDist ? GR_GEO_OUT_BEYOND : 0);
 }
 
 // Front faces only: the triangle must run clockwise seen from the origin
