@@ -36,6 +36,10 @@ CIGrModel::~CIGrModel() {
 void IGrSubmodelRelease(GrSubmodel* submodel) {
     IGrMaterialRelease(submodel->material);
     submodel->material = nullptr;
+    IGrSubmodelReleaseGeometry(submodel);
+}
+
+void IGrSubmodelReleaseGeometry(GrSubmodel* submodel) {
     if (submodel->pickGeoset)
         IGrGeosetRelease(submodel->pickGeoset);
     if (submodel->geoset)
@@ -74,11 +78,10 @@ void IGrSubmodelSetMaterial(GrSubmodel* submodel, CIGrMaterial* material) {
                            &submodel->materialFlags, &submodel->sortOrder);
 }
 
-void IGrModelGrowTexTransforms(CIGrModel* model, CIGrMaterial* material, u32 shaderFlags) {
+void IGrModelGrowTexTransforms(CIGrModel* model, CIGrMaterial* material, bool second) {
     const u32 count = IGrMaterialGetTexTransformRange(material);
-    if (model->m_texTransforms.Count() < count)
-        IGrModelGrowMatrices(&model->m_texTransforms, count);
-    if ((shaderFlags & GR_SHADER_BUMP_ENV_MAP) && model->m_texTransforms2.Count() < count)
+    IGrModelGrowMatrices(&model->m_texTransforms, count);
+    if (second)
         IGrModelGrowMatrices(&model->m_texTransforms2, count);
 }
 
@@ -88,6 +91,12 @@ void IGrModelGrowMatrices(TGrowArray<GrMatrix>* matrices, u32 count) {
         return;
     matrices->SetCount(count);
     std::memset((void*)(matrices->Ptr() + old), 0, (std::size_t)(count - old) * sizeof(GrMatrix));
+}
+
+CIGrMaterial* IGrMaterialResolveChecked(HGrMaterial material, const char* unresolved) {
+    auto* ptr = static_cast<CIGrMaterial*>(HandleGetObject(material, GR_KEY_MATERIAL));
+    ASSERTMSG(ptr, unresolved);
+    return ptr;
 }
 
 void IGrModelInvalidate(CIGrModel* model) {
@@ -112,7 +121,7 @@ CIGrModel* IGrModelCreate(u32 count, CIGrIdObject* const geometry[], CIGrMateria
         IGrSubmodelSetMaterial(&submodel, materials[i]);
         submodel.enabled = enabled ? enabled[i] : 1;
         submodel.color = colors ? colors[i] : 0xFFFFFFFF;
-        IGrModelGrowTexTransforms(model, materials[i], submodel.shaderFlags);
+        IGrModelGrowTexTransforms(model, materials[i], (submodel.shaderFlags & GR_SHADER_BUMP_ENV_MAP) != 0);
     }
     model->m_combiner.Build(count, model->m_submodel.Ptr());
     return model;
@@ -134,9 +143,9 @@ static HGrModel HandOver(CIGrModel* model) {
     return handle;
 }
 
-CIGrIdObject* IGrGeometryResolve(HGrGeoset geometry) {
+CIGrIdObject* IGrGeometryResolve(HGrGeoset geometry, const char* unresolved) {
     auto* ptr = static_cast<CIGrIdObject*>(HandleGetObject(geometry, GR_KEY_DYNASET));
-    ASSERTMSG(ptr, "result");
+    ASSERTMSG(ptr, unresolved);
     if (ptr->m_type == DDI_ID_GEOMETRY)
         return ptr;
     return IGrIdResolve(geometry, GR_KEY_DYNASET, DDI_ID_GEOSET);
@@ -151,8 +160,8 @@ HGrModel GrModelCreate(u32 count, const HGrGeoset geometry[], const HGrMaterial 
     geometryPtrs.SetCount(count);
     materialPtrs.SetCount(count);
     for (u32 i = 0; i < count; ++i) {
-        geometryPtrs[i] = IGrGeometryResolve(geometry[i]);
-        materialPtrs[i] = IGrMaterialResolve(materials[i]);
+        geometryPtrs[i] = IGrGeometryResolve(geometry[i], "result");
+        materialPtrs[i] = IGrMaterialResolveChecked(materials[i], "result");
     }
     return HandOver(IGrModelCreate(count, geometryPtrs.Ptr(), materialPtrs.Ptr(), enabled, colors));
 }
@@ -168,6 +177,7 @@ u32 ModeNibbles(u32 texCoordModes) {
 }
 
 enum : u32 {
+    TEXCOORD_SETS_MAX = 8,  // what GR_FVF_TEXCOORDS_MASK holds
     TEXCOORD_MODE_PLACEMENT = 1,  // the placement's (x, y)
     TEXCOORD_MODE_ZERO = 2,
 };
@@ -183,7 +193,7 @@ HGrModel GrModelCreateWithTransforms(u32 count, const HGrGeoset sets[], HGrMater
     ASSERTMSG(zWorld, "zWorldTransform");
     ASSERTMSG(xTexture, "xTextureTransform");
     ASSERTMSG(yTexture, "yTextureTransform");
-    CIGrMaterial* materialPtr = IGrMaterialResolve(material);
+    CIGrMaterial* materialPtr = IGrMaterialResolveChecked(material, "result");
     TGrowArray<CIGrGeoset*> setPtrs;
     setPtrs.SetCount(count);
     u64 vertexCount = 0;
@@ -198,7 +208,9 @@ HGrModel GrModelCreateWithTransforms(u32 count, const HGrGeoset sets[], HGrMater
     ASSERTMSG(vertexCount <= 0x10000, "vertexCount <= 0x10000");
     ASSERTMSG(indexCount <= 0xFFFFFFFFull, "indexCount");
 
-    const u32 texCoordCount = std::max(IGrMaterialGetTexArrayRange(materialPtr), ModeNibbles(texCoordModes));
+    // A material read from a file may name more sets than a vertex holds.
+    const u32 texCoordCount =
+        std::min(std::max(IGrMaterialGetTexArrayRange(materialPtr), ModeNibbles(texCoordModes)), (u32)TEXCOORD_SETS_MAX);
     // Position, normal and the texture sets; one group.
     const u32 fvf = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(texCoordCount);
     const u32 stride = GrFvfGetVertexSize(fvf);

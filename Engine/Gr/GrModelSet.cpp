@@ -25,31 +25,33 @@ void RebuildKeepingTransforms(CIGrModel* model) {
 }
 
 void ReplaceGeometry(GrSubmodel* submodel, CIGrIdObject* geometry) {
-    // The new references come first: the old and new geometry may be the same.
-    CIGrMaterial* material = submodel->material;
-    IGrMaterialAddRef(material);
-    IGrSubmodelRelease(submodel);
-    submodel->material = material;
+    // The new references come first: the old and new geometry may be the
+    // same object, held by nothing else.
+    GrSubmodel old;
+    old.dynaset = submodel->dynaset;
+    old.geoset = submodel->geoset;
+    old.pickGeoset = submodel->pickGeoset;
+    submodel->dynaset = nullptr;
+    submodel->geoset = submodel->pickGeoset = nullptr;
     IGrSubmodelSetGeometry(submodel, geometry);
+    IGrSubmodelReleaseGeometry(&old);
 }
 
 CIGrIdObject* ResolveGeometry(HGrGeoset geometry) {
-    CIGrIdObject* geometryPtr = geometry ? IGrGeometryResolve(geometry) : nullptr;
-    ASSERTMSG(geometryPtr, "geometryPtr");
-    return geometryPtr;
+    ASSERTMSG(geometry, "geometryPtr");
+    return IGrGeometryResolve(geometry, "geometryPtr");
 }
 
 CIGrMaterial* ResolveMaterial(HGrMaterial material) {
-    auto* materialPtr = static_cast<CIGrMaterial*>(HandleGetObject(material, GR_KEY_MATERIAL));
-    ASSERTMSG(materialPtr, "materialPtr");
-    return materialPtr;
+    ASSERTMSG(material, "materialPtr");
+    return IGrMaterialResolveChecked(material, "materialPtr");
 }
 
 void ReplaceMaterial(CIGrModel* model, GrSubmodel* submodel, CIGrMaterial* material) {
     CIGrMaterial* old = submodel->material;
     IGrSubmodelSetMaterial(submodel, material);
     IGrMaterialRelease(old);
-    IGrModelGrowTexTransforms(model, material, submodel->shaderFlags);
+    IGrModelGrowTexTransforms(model, material, true);
 }
 
 void StoreTexTransform(TGrowArray<GrMatrix>* matrices, u32 index, u32 transform) {

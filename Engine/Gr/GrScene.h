@@ -173,7 +173,7 @@ void GrModelSetTexTransform2(HGrModel model, u32 index);
 // Binds the current view state (projection and view) to the model.
 void GrModelAttachViewState(HGrModel model);
 // The same for several models; answers the view state bound.
-class GrViewState;
+struct GrViewState;
 GrViewState* GrModelAttachViewStateArray(u32 count, const HGrModel models[]);
 // zone 0 clears the zone.
 void GrModelSetLightZone(u32 count, const HGrModel models[], HGrLightZone zone);

@@ -13,7 +13,7 @@
 class CIGrGeoset;
 class CIGrLightZone;
 class CIGrMaterial;
-class GrViewState;
+struct GrViewState;
 
 
 enum : u32 {
@@ -136,10 +136,15 @@ void IGrSubmodelSetGeometry(GrSubmodel* submodel, CIGrIdObject* geometry);
 void IGrSubmodelSetMaterial(GrSubmodel* submodel, CIGrMaterial* material);
 // Material, pick geometry, geometry set, dynamic set.
 void IGrSubmodelRelease(GrSubmodel* submodel);
-// A grgm handle's object: a geometry set or dynamic geometry.
-CIGrIdObject* IGrGeometryResolve(HGrGeoset geometry);
-// Grows the texture transform arrays (never shrinks) to the material's count.
-void IGrModelGrowTexTransforms(CIGrModel* model, CIGrMaterial* material, u32 shaderFlags);
+// The same without the material.
+void IGrSubmodelReleaseGeometry(GrSubmodel* submodel);
+// A grgm handle's object: a geometry set or dynamic geometry; a handle
+// without one fails with the text unresolved.
+CIGrIdObject* IGrGeometryResolve(HGrGeoset geometry, const char* unresolved);
+CIGrMaterial* IGrMaterialResolveChecked(HGrMaterial material, const char* unresolved);
+// Grows the texture transform array, and the second one when second, to the
+// material's count; never shrinks.
+void IGrModelGrowTexTransforms(CIGrModel* model, CIGrMaterial* material, bool second);
 // Grows to count entries, the new ones zero.
 void IGrModelGrowMatrices(TGrowArray<GrMatrix>* matrices, u32 count);
 // Every device forgets its draw data of the model.

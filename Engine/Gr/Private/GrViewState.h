@@ -9,8 +9,7 @@
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 
-class GrViewState : public CIGrIdObject {
-public:
+struct GrViewState : public CIGrIdObject {
     // Unregistered, empty, no references.
     GrViewState() = default;
     ~GrViewState() override;

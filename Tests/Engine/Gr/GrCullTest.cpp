@@ -9,8 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "Engine/Gr/Private/GrTrans.h"
-#include "Engine/Gr/Private/GrViewState.h"
 #include "GrTestDevice.h"
 
 namespace {
@@ -77,13 +75,7 @@ double ClippedArea(std::vector<P2> poly, double x0, double y0, double x1, double
 
 class GrCull : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
-            IGrTransGetStack(i)->m_pushIndex = 0;
-            IGrTransGetStack(i)->m_matrixIndex = 0;
-        }
-        IGrTransDropViewState();
-    }
+    void SetUp() override { GrTestResetTransforms(); }
     // A camera at eye looking at target, a centred frustum of half width
     // and height halfSize at depth.
     static void Camera(const Vec3& eye, const Vec3& target, const Vec3& up, float halfSize, float depth) {

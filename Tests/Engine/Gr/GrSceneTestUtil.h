@@ -6,19 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Fakes/FakeGrDdi.h"
+#include "GrTestDevice.h"
 
 class GrSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeGrDdiReset();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
-        device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+        testDevice.emplace();
+        device = testDevice->Handle();
         ASSERT_NE(device, nullptr);
         ptr = IGrDeviceResolve(device);
         deviceId = ptr->GetId();
@@ -34,10 +34,7 @@ protected:
         for (size_t i = handles.size(); i--;)
             HandleClose(handles[i]);
         handles.clear();
-        HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
-        FakeGrDdiReset();
+        testDevice.reset();
     }
     HHandle Keep(HHandle handle) {
         handles.push_back(handle);
@@ -61,7 +58,7 @@ protected:
         return Keep(GrGeosetCreate(3, fvf, vertices.data(), 3, indices, 0));
     }
 
-    PropContext* prop = nullptr;
+    std::optional<GrTestDevice> testDevice;
     HGrDevice device = nullptr;
     CIGrDevice* ptr = nullptr;
     u32 deviceId = 0;

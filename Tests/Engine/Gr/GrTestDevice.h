@@ -1,11 +1,25 @@
 // A device on the recording back end for the length of a scope, on an
-// interactive context: what view states and other device-bound scene objects need.
+// interactive context: what view states and other device-bound scene objects
+// need; and the transform stacks put back to their start.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrTrans.h"
+#include "Engine/Gr/Private/GrViewState.h"
 #include "Fakes/FakeGrDdi.h"
+
+// Every stack at level 0 on slot 0 (the identity, never written), and no
+// view state cached for the transforms of an earlier test.
+inline void GrTestResetTransforms() {
+    for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
+        GrTransStack* s = IGrTransGetStack(i);
+        s->m_pushIndex = 0;
+        s->m_matrixIndex = 0;
+    }
+    IGrTransDropViewState();
+}
 
 class GrTestDevice {
 public:
@@ -27,6 +41,7 @@ public:
     GrTestDevice& operator=(const GrTestDevice&) = delete;
 
     u32 Id() const { return IGrDeviceResolve(m_device)->GetId(); }
+    HGrDevice Handle() const { return m_device; }
     // Destroys the device before the scope ends.
     void Close() {
         if (m_device)

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "Engine/Gr/Private/GrTrans.h"
-#include "Engine/Gr/Private/GrViewState.h"
 #include "GrTestDevice.h"
 
 namespace {
@@ -23,13 +21,7 @@ float Distance(const GrPlane& p, const Vec3& v) {
 // Stacks at their start and a device to build view states on.
 class GrViewStateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
-            IGrTransGetStack(i)->m_pushIndex = 0;
-            IGrTransGetStack(i)->m_matrixIndex = 0;
-        }
-        IGrTransDropViewState();
-    }
+    void SetUp() override { GrTestResetTransforms(); }
     // Identity view, or a camera at eye looking at target with up +z.
     static void Camera(const Vec3* eye = nullptr, const Vec3* target = nullptr) {
         GrTransIdentity(kView);
