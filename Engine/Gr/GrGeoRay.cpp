@@ -25,6 +25,18 @@ bool IsFinite(const Vec3& v0, const Vec3& v1, const Vec3& v2) {
     return std::isfinite(v0.x + v0.y + v0.z + v1.x + v1.y + v1.z + v2.x + v2.y + v2.z);
 }
 
+// (v2 - v1) x (v0 - v1): facing back along the ray for a front face.
+Vec3 Normal(const Vec3& v0, const Vec3& v1, const Vec3& v2) {
+    const Vec3 a = Sub(v2, v1), b = Sub(v0, v1);
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+void DepthRange(const Vec3& v0, const Vec3& v1, const Vec3& v2, float* minZ, float* maxZ) {
+    const float lo = v0.z < v1.z ? v0.z : v1.z, hi = v0.z > v1.z ? v0.z : v1.z;
+    *minZ = v2.z < lo ? v2.z : lo;
+    *maxZ = v2.z > hi ? v2.z : hi;
+}
+
 void Lower(float* dist, float z) {
     if (z < *dist)
         *dist = z;
@@ -194,10 +206,8 @@ bool PlaneEntry(const Volume& vol, const Vec3& n, float d, Vec3* at) {
 void TriangleVolume(const Vec3& v0, const Vec3& v1, const Vec3& v2, const Volume& vol, float* dist) {
     if (!IsFinite(v0, v1, v2))
         return;
-    float minZ = v0.z < v1.z ? v0.z : v1.z;
-    minZ = v2.z < minZ ? v2.z : minZ;
-    float maxZ = v0.z > v1.z ? v0.z : v1.z;
-    maxZ = v2.z > maxZ ? v2.z : maxZ;
+    float minZ, maxZ;
+    DepthRange(v0, v1, v2, &minZ, &maxZ);
     const float lowest = minZ > 0 ? minZ : 0;
     if (!(lowest < *dist) || maxZ < 0)
         return;
@@ -210,8 +220,7 @@ void TriangleVolume(const Vec3& v0, const Vec3& v1, const Vec3& v2, const Volume
     Vec3 poly[4];
     u32 count = ClipBehind(tri, poly);
 
-    const Vec3 e1 = Sub(v2, v1), e0 = Sub(v0, v1);
-    const Vec3 n = {e1.y * e0.z - e1.z * e0.y, e1.z * e0.x - e1.x * e0.z, e1.x * e0.y - e1.y * e0.x};
+    const Vec3 n = Normal(v0, v1, v2);
     const float lenSq = n.x * n.x + n.y * n.y + n.z * n.z;
     // A zero-area triangle has no plane; its edges still count.
     if (lenSq > 0 && std::isfinite(lenSq)) {
@@ -279,8 +288,7 @@ void GrGeoTriangleRay(const Vec3& v0, const Vec3& v1, const Vec3& v2, float* dis
         return;
     if (!IsFinite(v0, v1, v2))
         return;
-    const Vec3 e1 = Sub(v2, v1), e0 = Sub(v0, v1);
-    Vec3 n = {e1.y * e0.z - e1.z * e0.y, e1.z * e0.x - e1.x * e0.z, e1.x * e0.y - e1.y * e0.x};
+    Vec3 n = Normal(v0, v1, v2);
     const float lenSq = n.x * n.x + n.y * n.y + n.z * n.z;
     // Zero area: no plane to meet.
     if (!(lenSq > 0) || !std::isfinite(lenSq))
@@ -296,10 +304,8 @@ void GrGeoTriangleRay(const Vec3& v0, const Vec3& v1, const Vec3& v2, float* dis
     // Behind the origin is no hit.
     if (!(z >= 0))
         return;
-    float minZ = v0.z < v1.z ? v0.z : v1.z;
-    minZ = v2.z < minZ ? v2.z : minZ;
-    float maxZ = v0.z > v1.z ? v0.z : v1.z;
-    maxZ = v2.z > maxZ ? v2.z : maxZ;
+    float minZ, maxZ;
+    DepthRange(v0, v1, v2, &minZ, &maxZ);
     z = z < minZ ? minZ : z > maxZ ? maxZ : z;
     Lower(dist, z);
 }
