@@ -122,6 +122,16 @@ HGrGeoset GrGeosetCreateWithIndices(HGrGeoset source, u32 indexCount, const u16*
 // Replaces the indices and the count of vertices in use (a prefix); refused
 // data leaves the set as it was.
 void GrGeosetSetIndices(HGrGeoset geoset, u32 indexCount, const u16* indices, u32 vertexCountInUse, u32 flags);
+// Picking against a set placed by the current world matrix. dir should be of
+// unit length; *dist is the farthest distance of interest on entry and is
+// lowered to the nearest front face touched. 1 when it was lowered. Slope
+// (the cone's widening per unit of distance) or radius 0: a thin ray.
+int GrGeosetIntersectCone(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float slope, float* dist);
+int GrGeosetIntersectCylinder(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float radius, float* dist);
+// Appends the full vertex records (the set's stride each, three a triangle)
+// of every front face that the ray or cylinder touches.
+void GrGeosetGatherTriangles(HGrGeoset geoset, const Vec3* origin, const Vec3* dir, float radius,
+                             TGrowArray<u8>* out);
 // --- models (GrModel.cpp, GrModelSet.cpp) ---
 // Handles: models 'grmd', light zones 'grlz'. Every misuse is fatal.
 using HGrLightZone = HandleRec*;
@@ -171,6 +181,17 @@ void GrModelSetLightZoneCurrent(u32 count, const HGrModel models[]);
 // How many frame render caches hold each model; a model is never closed while cached.
 void GrModelCache(u32 count, const HGrModel models[]);
 void GrModelUncache(u32 count, const HGrModel models[]);
+// --- picking models (GrGeoRay.cpp) ---
+// Flags of GrModelIntersectRay.
+enum : u32 {
+    GR_MODEL_PICK_SKIP_TRANSLUCENT = 0x1,  // leave out submodels with translucent materials
+};
+// The nearest hit over the model's enabled geometry-set submodels, each
+// placed by its combined group transforms; dir must be of unit length (its
+// squared length within 0.02 of 1). tolerance: the cone's slope, 0 for a
+// thin ray. Nonzero when *dist was lowered.
+int GrModelIntersectRay(HGrModel model, const Vec3* origin, const Vec3* dir, float tolerance, float* dist,
+                        u32 flags);
 
 // Which extent a field of view spans (GrTransPerspective, GrTransConvertFov).
 enum EGrPerspectiveType : int {
