@@ -465,6 +465,9 @@ void GrDeviceQueueRecord(u32 deviceId, u32 queue, u32 type, T record) {
 }
 // The default device's DDI id, or DDI_INVALID_ID.
 u32 GrDeviceGetDefaultId();
+// A model's (DDI id type 5) submodel transforms as three rows of four floats
+// each, in an array that the next call reuses.
+void GrTransGetModelMatrices(u32 modelId, u32 submodel, u32* count, const float (**matrices)[12]);
 // Calls the entry of an interface (1..3).
 u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer);
 // 1, 2 or 3; probed once per process.

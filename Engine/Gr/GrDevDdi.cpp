@@ -71,6 +71,11 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.TextureGetType = DdiTextureGetType;
         callbacks.TextureExists = DdiTextureExists;
         callbacks.TransGetViewStateMatrices = GrTransGetViewStateMatrices;
+        callbacks.TransGetModelDepthRows = GrTransGetModelDepthRows;
+        callbacks.TransGetModelTransforms = GrTransGetModelTransforms;
+        callbacks.TransGetModelMatrices4x4 = GrTransGetModelMatrices4x4;
+        callbacks.TransGetModelTexTransforms2x2 = GrTransGetModelTexTransforms2x2;
+        callbacks.TransGetModelTexTransforms4x4 = GrTransGetModelTexTransforms4x4;
         return callbacks;
     }();
     return &s_callbacks;

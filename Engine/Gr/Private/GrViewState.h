@@ -49,3 +49,16 @@ u32 IGrTransCountSpareViewStates();
 // Arrays returned belong to the service and are reused by its next call.
 // The view and projection in the back ends' 4x4 form and the eye in world space.
 void GrTransGetViewStateMatrices(u32 viewStateId, float view[16], float proj[16], Vec3* eye);
+// One row r x M per transform M of the submodel, r being row 2 of the view
+// state's projection x view: row . (x, y, z, 1) is a model-space vertex's w.
+void GrTransGetModelDepthRows(u32 viewStateId, u32 modelId, u32 submodel, const float (**rows)[4]);
+// The submodel's transforms themselves.
+void GrTransGetModelTransforms(u32 modelId, u32 submodel, const GrMatrix** transforms);
+void GrTransGetModelMatrices4x4(u32 modelId, u32 submodel, u32* count, const float (**matrices)[16]);
+// Per entry (m00, m10, m01, m11) of the model's texture transform
+// indices[i] & 0xFF; an index of -1 leaves its entry as the last call left it.
+void GrTransGetModelTexTransforms2x2(u32 modelId, u32 count, const u32* indices, const float (**out)[4]);
+// The same in the 4x4 form, or where is3d[i] is 0 the 2-D form that moves
+// two coordinates extended by 1.
+void GrTransGetModelTexTransforms4x4(u32 modelId, u32 count, const u32* indices, const u32* is3d,
+                                     const float (**out)[16]);
