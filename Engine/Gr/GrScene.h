@@ -252,10 +252,10 @@ void GrLightEndFrame();
 // Releases the spare view states when the last device goes.
 void GrTransReleaseShared();
 
-// --- colours ---
-// One DXT block of the colour: DXT1 (8 bytes; alpha 0 is all bits set, the
-// transparent block) when alpha is 0 or 255, else DXT5 (16 bytes).
-void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block);
+// --- procedural geometry and colour blocks (GrBuild.cpp) ---
+// One DXT block of the colour: DXT1 (two words; alpha 0 gives the transparent
+// block) when alpha is 0 or 255, else DXT5 (four words).
+void GrBuildColorBlock(const u32* argb, GR_FORMAT* outFormat, u32 block[4]);
 
 // --- user-interface picture textures (GrUiTex.cpp) ---
 // The textures of a picture: for an archive id name, its file's streams 1

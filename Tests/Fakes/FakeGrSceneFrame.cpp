@@ -2,7 +2,6 @@
 
 
 #include "Engine/Gr/GrScene.h"
-#include "Engine/Gr/Img/Img.h"
 
 namespace {
 
@@ -34,11 +33,6 @@ void GrLightEndFrame() {
 
 void GrTransReleaseShared() {
     s_log += "TransReleaseShared\n";
-}
-
-// Not logged: the texture tests read the colours it makes.
-void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block) {
-    ImgDxtEncodeSolidBlock(argb, format, block);
 }
 
 // The front end's id object; the fake only hands its address on.
