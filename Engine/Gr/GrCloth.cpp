@@ -107,6 +107,27 @@ const GrLightSlot* GrLightSlotNextFree(const GrLightSlot* slot) {
     return Lights().free.Next(slot);
 }
 
+GrLightSlot* GrLightSlotGet(u32 index) {
+    ASSERT(index < GR_LIGHT_SLOTS);
+    return &Lights().slots[index];
+}
+
+void GrLightSlotMakeMostRecent(GrLightSlot* slot) {
+    Lights().free.Link(slot, LIST_LINK_BEFORE);
+}
+
+void GrLightSlotMakeLeastRecent(GrLightSlot* slot) {
+    Lights().free.Link(slot, LIST_LINK_AFTER);
+}
+
+const GrLightSlot* GrLightSlotMostRecent() {
+    return Lights().free.Tail();
+}
+
+const GrLightSlot* GrLightSlotLessRecent(const GrLightSlot* slot) {
+    return Lights().free.Prev(slot);
+}
+
 void GrClothStaticInit() {
     // The registry first, so that it outlives the writers, which unlink
     // themselves at exit.

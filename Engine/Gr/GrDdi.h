@@ -246,6 +246,11 @@ struct DdiCmdBatchTextures {
     u32 textureSet;
     float nearest;
 };
+// One of a draw's own shader constants: a constant id (GrMatConstGetId) and its value.
+struct DdiDrawConstant {
+    u32 id;
+    float value[4];
+};
 // DDI_CMD_BATCH_DRAW (a dynamic vertex set) and DDI_CMD_BATCH_DRAW_GEOSET.
 struct DdiCmdBatchDraw {
     DdiCommand hdr;

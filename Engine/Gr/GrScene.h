@@ -97,9 +97,31 @@ struct GrBound {
                   float* outDepth) const;
 };
 
-// Triangles; interactive context only.
+// --- geometry sets (GrGeoset.cpp) ---
+// Flags of the geometry-set calls: the set takes over the caller's MemAlloc
+// block and frees it when it goes; without them the data is copied.
+enum : u32 {
+    GR_GEOSET_ADOPT_INDICES = 0x1,
+    GR_GEOSET_ADOPT_VERTICES = 0x2,
+};
+// Triangles; interactive context only. Null when the data is refused (an
+// index past the vertices, a byte size past the limits, an adopted block
+// smaller than its count), with a log line.
 HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
                          u32 flags);
+// Each vertex carries its group number behind the position (GR_FVF_GROUP),
+// vertices in increasing group order; group g follows groupTransformCounts[g]
+// (1 to 4; null: 1 each) entries of transformIndices (null: zeros), taken
+// group after group. Also null for a group number, count or transform index
+// out of range.
+HGrGeoset GrGeosetCreateGrouped(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
+                                u32 groupCount, const u32* groupTransformCounts, u32 transformIndexCount,
+                                const u32* transformIndices, u32 flags);
+// A new set with the source's vertices and groups and these indices.
+HGrGeoset GrGeosetCreateWithIndices(HGrGeoset source, u32 indexCount, const u16* indices, u32 flags);
+// Replaces the indices and the count of vertices in use (a prefix); refused
+// data leaves the set as it was.
+void GrGeosetSetIndices(HGrGeoset geoset, u32 indexCount, const u16* indices, u32 vertexCountInUse, u32 flags);
 // One submodel per geoset/material pair, each holding its own references; null on failure.
 HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const void* reserved1,
                        const void* reserved2);
@@ -264,3 +286,43 @@ void GrBuildColorBlock(const u32* argb, GR_FORMAT* outFormat, u32 block[4]);
 // models' placeholder). Outputs may be null; each is null unless found.
 void LoadUiTextureFiles(const wchar* path, HGrTexture* colour, u32 colourFlags, HGrTexture* second,
                         u32 secondFlags);
+
+// --- lights and light zones (GrLight.cpp); render thread only ---
+using HGrLight = HandleRec*;
+using HGrLightZone = HandleRec*;
+class CIGrLightZone;
+struct PartitionRect;  // Engine/Services/Services.h
+
+enum : u32 {
+    GR_LIGHT_DIRECTIONAL = 0,
+    GR_LIGHT_OMNI = 1,
+    GR_LIGHTTYPES = 2,
+};
+// Mode word of a zone: its models see no light of the default zone.
+enum : u32 { GR_LIGHT_ZONE_EXCLUSIVE = 1 };
+// A near distance of +infinity: unattenuated, touches everything.
+constexpr float UNATTENUATING_NEAR_DIST = __builtin_inff();
+
+// Colours are rgb x intensity / 255 per component. A new light is enabled,
+// with no second colour, vector 0 and both distances +infinity. Lights in
+// the default zone, made on first use (and made current when none is).
+HGrLight GrLightCreate(u32 type, const u8 rgb[3], float intensity);
+HGrLight GrLightCreateInZone(HGrLightZone zone, u32 type, const u8 rgb[3], float intensity);
+void GrLightSetDiffuse(HGrLight light, const u8 rgb[3], float intensity);
+void GrLightSetAmbient(HGrLight light, const u8 rgb[3], float intensity);
+// useWorld: through the current world matrix (a direction by its linear part).
+void GrLightSetDirection(HGrLight light, const Vec3* dir, u32 useWorld);
+void GrLightSetPosition(HGrLight light, const Vec3* pos, u32 useWorld);
+void GrLightSetRange(HGrLight light, float nearDist, float farDist);
+void GrLightEnable(HGrLight light);
+void GrLightDisable(HGrLight light);
+
+// mode: GR_LIGHT_ZONE_* bits.
+HGrLightZone GrLightZoneCreate(u32 mode);
+// Keeps the zone's (0: the default zone's) omni lights of finite range in a
+// partition over area with cells of chunkTiles map tiles.
+void GrLightZoneCreatePartition(HGrLightZone zone, const PartitionRect* area, u32 chunkTiles);
+// The current zone lights the models that name none.
+void GrLightZoneSelect(HGrLightZone zone);
+void GrLightZoneSelectDefault();
+CIGrLightZone* GrLightZoneGetCurrent();

@@ -47,6 +47,14 @@ void GrLightSlotGiveBack(GrLightSlot* slot);
 // The free slots, first to be taken first.
 const GrLightSlot* GrLightSlotFirstFree();
 const GrLightSlot* GrLightSlotNextFree(const GrLightSlot* slot);
+// The light code keeps every slot in that list as its least-recently-used
+// order: the head (first free) is the least recently used.
+GrLightSlot* GrLightSlotGet(u32 index);
+void GrLightSlotMakeMostRecent(GrLightSlot* slot);
+void GrLightSlotMakeLeastRecent(GrLightSlot* slot);
+// From the most recently used end towards the head; null past the head.
+const GrLightSlot* GrLightSlotMostRecent();
+const GrLightSlot* GrLightSlotLessRecent(const GrLightSlot* slot);
 
 // Registers the writers and fills the free list; from GrStaticInit.
 void GrClothStaticInit();
