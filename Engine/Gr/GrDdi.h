@@ -387,8 +387,10 @@ struct GrDdiCallbacks {
     // 15: ConvertFvf from vertex 0 without a requested transform.
     void (*FvfConvert)(void* dest, u32 destFvf, const void* source, u32 sourceFvf, u32 count,
                        const GrMatrix* transforms);
-    FDdiCallback GeosetGetIndices;                              // 16
-    FDdiCallback GeosetGetVertices;                             // 17
+    // 16 and 17: a geometry set's (id type 4) indices with the count of
+    // vertices in use, and its whole vertex block with its format.
+    void (*GeosetGetIndices)(u32 geosetId, u32* indexCount, const u16** indices, u32* vertexCountInUse);
+    void (*GeosetGetVertices)(u32 geosetId, u32* vertexCount, const void** vertices, u32* fvf);
     void (*IdMarkRealised)(u32 deviceId, u32 idType, u32 id);   // 18
     u32 (*ModelGetId)(u32 modelId);                             // 19
     void (*PerfAddCounter)(u32 counter, u32 amount);            // 20

@@ -2,6 +2,7 @@
 // default-interface probe and the queries that need no device.
 #include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrFvf.h"
+#include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrTexture.h"
@@ -45,6 +46,8 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.GeometryOutput = DdiGeometryOutput;
         callbacks.FvfComputeDepths = DdiFvfComputeDepths;
         callbacks.FvfConvert = DdiFvfConvert;
+        callbacks.GeosetGetIndices = DdiGeosetGetIndices;
+        callbacks.GeosetGetVertices = DdiGeosetGetVertices;
         callbacks.IdMarkRealised = DdiIdMarkRealised;
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;

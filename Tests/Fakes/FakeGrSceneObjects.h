@@ -1,26 +1,20 @@
-// Recording fake of the scene's geometry sets and models built from objects
+// Recording fake of the scene's models built from objects
 // (Engine/Gr/Private/GrSceneInt.h): each keeps what it was made with, so that
-// tests can read back what the front end built. Part of OvFakeGrSceneFrame.
+// tests can read back what the front end built; the geometry sets are real.
+// Part of OvFakeGrSceneFrame.
 #pragma once
 
 #include <vector>
 
 #include "Engine/Gr/Gr.h"
 
+class CIGrGeoset;
 class CIGrMaterial;
 class CIGrModel;
 
-struct FakeGrGeosetData {
-    u32 fvf;
-    u32 flags;
-    u32 vertexCount;
-    std::vector<float> vertices;  // vertexCount x the format's floats
-    std::vector<u16> indices;
-};
-
 struct FakeGrModelData {
-    std::vector<const FakeGrGeosetData*> geosets;
-    std::vector<CIGrMaterial*> materials;  // one reference each, held by the model
+    std::vector<const CIGrGeoset*> geosets;  // the real sets, one reference each
+    std::vector<CIGrMaterial*> materials;    // one reference each, held by the model
     u32 layer;
     std::vector<u32> resetTransforms;  // the indices reset, in call order
 };
@@ -28,5 +22,6 @@ struct FakeGrModelData {
 // What the model behind the handle (or the object) was built from.
 const FakeGrModelData* FakeGrModelOf(HGrModel model);
 const FakeGrModelData* FakeGrModelOf(const CIGrModel* model);
-// Geometry sets and models alive, for leak checks.
+// Models alive and the geometry sets they were given that are still alive,
+// for leak checks.
 u32 FakeGrSceneObjectCount();

@@ -6,20 +6,18 @@
 #pragma once
 
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Gr/Private/GrInt.h"
 
 class CIGrMaterial;
 
-// Scene objects behind HGrGeoset and HGrModel; created with one reference.
-class CIGrGeoset;
+// Scene objects behind HGrModel; created with one reference. Geometry sets
+// are in GrGeoset.h.
 class CIGrModel;
-CIGrGeoset* IGrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
-                            u32 flags);
 // The model takes its own references on the sets and materials; perPart1 and
 // perPart2 may be null.
 CIGrModel* IGrModelCreate(u32 count, CIGrGeoset* const geosets[], CIGrMaterial* const materials[],
                           const void* perPart1, const void* perPart2);
-void IGrGeosetRelease(CIGrGeoset* geoset);
 void IGrModelRelease(CIGrModel* model);
 // A handle holding its own reference ("HGrModel", key 'grmd').
 HGrModel IGrModelMakeHandle(CIGrModel* model);

@@ -1,15 +1,11 @@
-// Stand-in for the scene's geometry sets and models built from objects (text
-// models): they hold their references, and their handles hold them, until
-// closed; nothing is drawn.
+// Stand-in for the scene's models built from objects (text models): they
+// hold their references to the real geometry sets, and their handles hold
+// them, until closed; nothing is drawn.
 #include <atomic>
 
+#include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrSceneInt.h"
-
-class CIGrGeoset {
-public:
-    std::atomic<u32> m_refs{1};
-};
 
 class CIGrModel {
 public:
@@ -28,20 +24,11 @@ struct ModelHandle : CHandleObject {
 
 }  // namespace
 
-CIGrGeoset* IGrGeosetCreate(u32, u32, const void*, u32, const u16*, u32) {
-    return new CIGrGeoset;
-}
-
-void IGrGeosetRelease(CIGrGeoset* geoset) {
-    if (geoset && !--geoset->m_refs)
-        delete geoset;
-}
-
 CIGrModel* IGrModelCreate(u32 count, CIGrGeoset* const geosets[], CIGrMaterial* const materials[], const void*,
                           const void*) {
     auto* model = new CIGrModel;
     for (u32 i = 0; i < count; ++i) {
-        ++geosets[i]->m_refs;
+        IGrObjectAddRef(geosets[i]);
         model->m_geosets.Add(geosets[i]);
         IGrMaterialAddRef(materials[i]);
         model->m_materials.Add(materials[i]);

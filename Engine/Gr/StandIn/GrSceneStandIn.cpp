@@ -1,5 +1,5 @@
 // Stand-in for the models of the graphics front end
-// and the scene module: handles are real (they are duplicated and closed by
+// and the scene module (geometry sets are real): handles are real (they are duplicated and closed by
 // their users), nothing is drawn.
 #include "Engine/Gr/GrScene.h"
 
@@ -12,10 +12,6 @@ HHandle NewHandle(const char* typeName, u32 key) {
 }
 
 }  // namespace
-
-HGrGeoset GrGeosetCreate(u32, u32, const void*, u32, const u16*, u32) {
-    return NewHandle("HGrGeoset", HANDLE_KEY('g', 'r', 'g', 's'));
-}
 
 HGrModel GrModelCreate(u32, const HGrGeoset*, const HGrMaterial*, const void*, const void*) {
     return NewHandle("HGrModel", HANDLE_KEY('g', 'r', 'm', 'd'));

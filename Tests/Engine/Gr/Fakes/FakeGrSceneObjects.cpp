@@ -10,16 +10,10 @@
 namespace {
 
 u32 s_live;
+// The ids of the sets that models were given; those still alive count as live objects.
+std::vector<u32> s_geosetIds;
 
 }  // namespace
-
-class CIGrGeoset {
-public:
-    CIGrGeoset() { ++s_live; }
-    ~CIGrGeoset() { --s_live; }
-    std::atomic<u32> m_refs{1};
-    FakeGrGeosetData m_data;
-};
 
 class CIGrModel {
 public:
@@ -39,31 +33,14 @@ struct ModelHandle : CHandleObject {
 
 }  // namespace
 
-CIGrGeoset* IGrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
-                            u32 flags) {
-    auto* geoset = new CIGrGeoset;
-    FakeGrGeosetData& data = geoset->m_data;
-    data.fvf = fvf;
-    data.flags = flags;
-    data.vertexCount = vertexCount;
-    const auto* floats = static_cast<const float*>(vertices);
-    data.vertices.assign(floats, floats + vertexCount * (GrFvfGetVertexSize(fvf) / 4));
-    data.indices.assign(indices, indices + indexCount);
-    return geoset;
-}
-
-void IGrGeosetRelease(CIGrGeoset* geoset) {
-    if (geoset && !--geoset->m_refs)
-        delete geoset;
-}
-
 CIGrModel* IGrModelCreate(u32 count, CIGrGeoset* const geosets[], CIGrMaterial* const materials[], const void*,
                           const void*) {
     auto* model = new CIGrModel;
     for (u32 i = 0; i < count; ++i) {
-        ++geosets[i]->m_refs;
+        IGrObjectAddRef(geosets[i]);
         model->m_geosets.push_back(geosets[i]);
-        model->m_data.geosets.push_back(&geosets[i]->m_data);
+        model->m_data.geosets.push_back(geosets[i]);
+        s_geosetIds.push_back(geosets[i]->GetId());
         IGrMaterialAddRef(materials[i]);
         model->m_data.materials.push_back(materials[i]);
     }
@@ -107,5 +84,6 @@ const FakeGrModelData* FakeGrModelOf(HGrModel model) {
 }
 
 u32 FakeGrSceneObjectCount() {
-    return s_live;
+    std::erase_if(s_geosetIds, [](u32 id) { return !IGrIdExists(DDI_ID_GEOSET, id); });
+    return s_live + (u32)s_geosetIds.size();
 }

@@ -98,7 +98,7 @@ TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) 
     CIGrRectangleSheet* sheet = cache->m_sheets[0];
     EXPECT_EQ(256u * 256 - pageW * 24, sheet->m_freeTexels);
     ASSERT_EQ(1u, FakeGrModelOf(model)->geosets.size());
-    const FakeGrGeosetData& geoset = *FakeGrModelOf(model)->geosets[0];
+    const fnttest::Geoset geoset = fnttest::ReadGeoset(FakeGrModelOf(model)->geosets[0]);
     EXPECT_FLOAT_EQ((float)(textW + 3 - 1) / 256 - 1.0f / 512, geoset.vertices[5 + 3]) << "right edge u";
     EXPECT_FLOAT_EQ((float)CELL / 256 + 1.0f / 512, geoset.vertices[10 + 4]) << "bottom edge v";
 

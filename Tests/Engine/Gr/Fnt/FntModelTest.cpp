@@ -143,7 +143,7 @@ TEST_F(FntModel, AShortStringMakesOnePageOfTheExpectedPixels) {
     EXPECT_EQ(std::vector<u32>{0}, data->resetTransforms);
     ASSERT_EQ(1u, data->geosets.size());
     ASSERT_EQ(1u, data->materials.size());
-    const FakeGrGeosetData& geoset = *data->geosets[0];
+    const fnttest::Geoset geoset = fnttest::ReadGeoset(data->geosets[0]);
     EXPECT_EQ(GR_FVF_XYZ_TEX1, geoset.fvf);
     EXPECT_EQ(0x101u, geoset.fvf);
     EXPECT_EQ((std::vector<u16>{0, 1, 2, 2, 1, 3}), geoset.indices);
@@ -190,14 +190,15 @@ TEST_F(FntModel, LongTextsFillSeveralPagesInSheetsOfTheirOwn) {
     const u32 vertexCounts[3] = {32, 32, 20};
     for (u32 p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        const FakeGrGeosetData& geoset = *data->geosets[p];
+        const fnttest::Geoset geoset = fnttest::ReadGeoset(data->geosets[p]);
         EXPECT_EQ(vertexCounts[p], geoset.vertexCount);
         ASSERT_EQ(vertexCounts[p] / 4 * 6, geoset.indices.size());
         EXPECT_EQ(0u, geoset.indices[0]) << "indices count from the page's first vertex";
         EXPECT_EQ(vertexCounts[p] - 1, geoset.indices.back());
     }
     // Quads continue across pages.
-    EXPECT_FLOAT_EQ(data->geosets[0]->vertices[31 * 5], data->geosets[1]->vertices[0]);
+    EXPECT_FLOAT_EQ(fnttest::ReadGeoset(data->geosets[0]).vertices[31 * 5],
+                    fnttest::ReadGeoset(data->geosets[1]).vertices[0]);
     CIGrFontPageCache* cache = IGrFontPageCacheGet();
     ASSERT_EQ(3u, cache->SheetCount());
     for (u32 i = 0; i < 3; ++i)
@@ -214,7 +215,7 @@ TEST_F(FntModel, EntirelyClippedTextStillMakesAModel) {
     HGrModel model = GrFontBuildModel(font, u"AB", 2, 21, origin, clip, &color, 0);
     const FakeGrModelData* data = FakeGrModelOf(model);
     ASSERT_EQ(1u, data->geosets.size());
-    const FakeGrGeosetData& geoset = *data->geosets[0];
+    const fnttest::Geoset geoset = fnttest::ReadGeoset(data->geosets[0]);
     ASSERT_EQ(4u, geoset.vertexCount);
     EXPECT_FLOAT_EQ(geoset.vertices[1], geoset.vertices[2 * 5 + 1]) << "a quad of zero height";
     EXPECT_FLOAT_EQ(500.0f, geoset.vertices[0]);

@@ -5,8 +5,30 @@
 #include <vector>
 
 #include "Engine/Gr/Fnt/Private/FntInt.h"
+#include "Engine/Gr/Private/GrGeoset.h"
 
 namespace fnttest {
+
+// What a text model's geometry set holds, read as a back end reads it
+// (callback slots 16 and 17); text vertices are all floats.
+struct Geoset {
+    u32 fvf;
+    u32 vertexCount;
+    std::vector<float> vertices;
+    std::vector<u16> indices;
+};
+inline Geoset ReadGeoset(const CIGrGeoset* geoset) {
+    Geoset out;
+    u32 indexCount, inUse;
+    const u16* indices;
+    const void* vertices;
+    DdiGeosetGetIndices(geoset->GetId(), &indexCount, &indices, &inUse);
+    DdiGeosetGetVertices(geoset->GetId(), &out.vertexCount, &vertices, &out.fvf);
+    const auto* floats = static_cast<const float*>(vertices);
+    out.vertices.assign(floats, floats + out.vertexCount * (GrFvfGetVertexSize(out.fvf) / 4));
+    out.indices.assign(indices, indices + indexCount);
+    return out;
+}
 
 // Nibbles packed low nibble first.
 inline std::vector<u8> Pack(const std::vector<u8>& nibbles) {
