@@ -275,6 +275,17 @@ void GrLightEndFrame();
 void GrTransReleaseShared();
 
 // --- procedural geometry and colour blocks (GrBuild.cpp) ---
+// Vertices of position, normal and one texture pair (32 bytes), triangles
+// facing along their normals. Rects are {x0, y0, x1, y1}.
+// A quad at height z facing -z. texMode 1: (u, v) from (0, 1) at (x0, y0) to
+// (1, 0) at (x1, y1); otherwise -1 to 1 along x and y.
+HGrGeoset GrBuildQuadGeoset(const float rect[4], float z, int texMode);
+// 26 vertices, 16 triangles: capped by fans from the caps' centres, the
+// texture wrapped around the sides in quarters of u. Corners may coincide.
+HGrGeoset GrBuildBox(const Vec3* minPoint, const Vec3* maxPoint);
+// A capped upright cylinder between zRange {bottom, top} with rings (at
+// least 3) sides; u runs once around, v with the elevation seen from the centre.
+HGrGeoset GrBuildCylinder(const Vec2* centre, float radius, const float zRange[2], u32 rings);
 // One DXT block of the colour: DXT1 (two words; alpha 0 gives the transparent
 // block) when alpha is 0 or 255, else DXT5 (four words).
 void GrBuildColorBlock(const u32* argb, GR_FORMAT* outFormat, u32 block[4]);
