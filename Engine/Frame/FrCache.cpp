@@ -142,7 +142,7 @@ void FlushLayerBatches() {
         const u32 first = s_renderModels.Count();
         Emit(CMD_DRAW_MODELS, first, batch.Count());
         s_renderModels.Append(batch.Ptr(), batch.Count());
-        GrModelAddCachedRefs(batch.Count(), s_renderModels.Ptr() + first);
+        GrModelCache(batch.Count(), s_renderModels.Ptr() + first);
         batch.SetCount(0);
     }
 }
@@ -311,7 +311,7 @@ void FrameDropDrawList() {
 
 void FrameDropRenderCommands() {
     if (s_renderModels.Count())
-        GrModelReleaseCachedRefs(s_renderModels.Count(), s_renderModels.Ptr());
+        GrModelUncache(s_renderModels.Count(), s_renderModels.Ptr());
     s_renderModels.SetCount(0);
     s_renderFrames.SetCount(0);
     s_renderCommands.SetCount(0);

@@ -192,7 +192,7 @@ bool MakeModel() {
     const float texMax[2] = {1, 1};
     s_swCursorModel = FrameMakeQuadModel(rect, texMin, texMax, nullptr);
     // The cursor's draw is a list of its own that holds the model.
-    GrModelAddCachedRefs(1, &s_swCursorModel);
+    GrModelCache(1, &s_swCursorModel);
     ApplyArt(s_activeArt ? s_activeArt : &s_sysArt[0]);
     return true;
 }
@@ -244,7 +244,7 @@ void CreateSystemCursors() {
 void FreeModel() {
     if (!s_swCursorModel)
         return;
-    GrModelReleaseCachedRefs(1, &s_swCursorModel);
+    GrModelUncache(1, &s_swCursorModel);
     HandleClose(s_swCursorModel);
     s_swCursorModel = nullptr;
 }

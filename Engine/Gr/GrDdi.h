@@ -195,6 +195,7 @@ struct DdiCmdWindowCommand {
 };
 struct GrDdiCallbacks;
 struct GrMatrix;
+struct Vec3;
 struct DdiCmdCreateDevice {
     DdiCommand hdr;
     u32 value;  // adapter index
@@ -262,7 +263,7 @@ struct DdiCmdBatchDraw {
     u32 color;
     u32 group;
     u32 lightMask;
-    const float* constants;
+    const DdiDrawConstant* constants;  // sorted by id
     u32 constantCount;
 };
 struct DdiCmdBatchShader {
@@ -392,7 +393,7 @@ struct GrDdiCallbacks {
     void (*GeosetGetIndices)(u32 geosetId, u32* indexCount, const u16** indices, u32* vertexCountInUse);
     void (*GeosetGetVertices)(u32 geosetId, u32* vertexCount, const void** vertices, u32* fvf);
     void (*IdMarkRealised)(u32 deviceId, u32 idType, u32 id);   // 18
-    u32 (*ModelGetId)(u32 modelId);                             // 19
+    u32 (*ModelGetDebugId)(u32 modelId);                        // 19
     void (*PerfAddCounter)(u32 counter, u32 amount);            // 20
     // 21: a graph that no longer exists answers null texts and counts of 0.
     void (*PerfGraphGetInfo)(u32 graphId, const wchar** title, const wchar* const** seriesNames, u32* seriesCount,
@@ -427,12 +428,24 @@ struct GrDdiCallbacks {
     u32 (*TextureGetFormat)(u32 textureId, u32 index, GR_FORMAT* format, u32* bitsPerPixel);
     u32 (*TextureGetType)(u32 textureId);                       // 36
     u32 (*TextureExists)(u32 textureId);                        // 37
-    FDdiCallback ViewStateGetCamera;                            // 38
-    FDdiCallback ModelGetSortVectors;                           // 39
-    FDdiCallback ModelGetBoneData;                              // 40
-    FDdiCallback ModelGetBoneRows;                              // 41
-    FDdiCallback ModelGetBumpMatrices;                          // 42
-    FDdiCallback ModelGetTexCoordMatrices;                      // 43
+    // 38 to 43: matrices of view states (id type 3) and models (id type 5)
+    // in the back ends' form. Arrays belong to the service and are reused
+    // by its next call.
+    // 38: view and projection as sixteen floats each, and the eye in world space.
+    void (*TransGetViewStateMatrices)(u32 viewStateId, float view[16], float proj[16], Vec3* eye);
+    // 39: one row per transform of the submodel; row . (x, y, z, 1) is a
+    // model-space vertex's w (orthographic: its depth).
+    void (*TransGetModelDepthRows)(u32 viewStateId, u32 modelId, u32 submodel, const float (**rows)[4]);
+    // 40: the submodel's transforms themselves.
+    void (*TransGetModelTransforms)(u32 modelId, u32 submodel, const GrMatrix** transforms);
+    // 41: the submodel's transforms as sixteen floats each.
+    void (*TransGetModelMatrices4x4)(u32 modelId, u32 submodel, u32* count, const float (**matrices)[16]);
+    // 42: per entry the 2x2 part (m00, m10, m01, m11) of the model's texture
+    // transform indices[i] & 0xFF; an index of -1 leaves its entry unwritten.
+    void (*TransGetModelTexTransforms2x2)(u32 modelId, u32 count, const u32* indices, const float (**out)[4]);
+    // 43: the same as sixteen floats each, the 2-D form where is3d[i] is 0.
+    void (*TransGetModelTexTransforms4x4)(u32 modelId, u32 count, const u32* indices, const u32* is3d,
+                                          const float (**out)[16]);
 };
 enum : u32 { DDI_CALLBACKS = 44 };
 static_assert(sizeof(GrDdiCallbacks) == DDI_CALLBACKS * sizeof(void*));

@@ -5,7 +5,9 @@
 #include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrModel.h"
 #include "Engine/Gr/Private/GrTexture.h"
+#include "Engine/Gr/Private/GrViewState.h"
 
 u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer) {
     switch (interfaceId) {
@@ -49,6 +51,7 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.GeosetGetIndices = DdiGeosetGetIndices;
         callbacks.GeosetGetVertices = DdiGeosetGetVertices;
         callbacks.IdMarkRealised = DdiIdMarkRealised;
+        callbacks.ModelGetDebugId = DdiModelGetDebugId;
         callbacks.PerfAddCounter = GrPerfAddCounter;
         callbacks.PerfGraphGetInfo = DdiPerfGraphGetInfo;
         callbacks.PerfGraphSetToggleMask = DdiPerfGraphSetToggleMask;
@@ -67,6 +70,7 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
         callbacks.TextureGetFormat = DdiTextureGetFormat;
         callbacks.TextureGetType = DdiTextureGetType;
         callbacks.TextureExists = DdiTextureExists;
+        callbacks.TransGetViewStateMatrices = GrTransGetViewStateMatrices;
         return callbacks;
     }();
     return &s_callbacks;

@@ -9,7 +9,9 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrLight.h"
 #include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrModel.h"
 #include "Engine/Gr/Private/GrTexture.h"
 
 namespace {
@@ -81,8 +83,8 @@ void IGrDeviceBeginSubFrame(CIGrDevice* ptr) {
 
 u32 IGrDeviceEndSubFrame(CIGrDevice* ptr) {
     const u32 success = IGrDeviceFlushQueues(ptr);
-    GrModelReleasePrepared(ptr->m_id);
-    GrLightEndSubFrame();
+    IGrModelReleaseRenderQueue(ptr->m_id);
+    IGrLightResetSlots();
     ptr->m_inSubFrame = 0;
     return success;
 }
@@ -116,7 +118,7 @@ void GrDeviceEndFrame(HGrDevice device) {
     IGrDeviceEndSubFrame(ptr);
     ptr->m_frameBegun = 0;
     GrFontFrameUpdate();
-    GrLightEndFrame();
+    IGrLightEndFrame();
     GrPerfEndFrame();
     IGrTextureResetBudget();
     GrMaterialPollFiles();

@@ -11,7 +11,9 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrLight.h"
 #include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace {
 
@@ -25,19 +27,19 @@ enum : u32 {
 constexpr u32 s_sortType[GR_SORTS] = {0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 2, 2};
 
 constexpr u32 GR_SORT_LIST_CHUNK = 64;
-constexpr u32 GR_ALL_CATEGORIES = 0xFFFFFFFF;
+constexpr u32 GR_ALL_LAYERS = 0xFFFFFFFF;
 constexpr float GR_NEAREST_NONE = std::numeric_limits<float>::infinity();
 
 // Shared by every device and call (one thread draws); kept so that drawing
 // allocates nothing once the arrays have grown.
 struct RenderScratch {
     RenderScratch() {
-        for (TGrowArray<GrDrawItem*>& list : lists)
+        for (TGrowArray<GrSubmodel*>& list : lists)
             list.SetChunk(GR_SORT_LIST_CHUNK);
     }
-    TGrowArray<GrDrawItem*> lists[GR_SORTS];
+    TGrowArray<GrSubmodel*> lists[GR_SORTS];
     // The groups back to back in draw order.
-    TGrowArray<GrDrawItem*> chain;
+    TGrowArray<GrSubmodel*> chain;
     // Nearest distance of any item, by texture-set id and by shader id.
     TGrowArray<float> textureSetNearest;
     TGrowArray<float> shaderNearest;
@@ -68,24 +70,24 @@ void ComputeNearest(RenderScratch& s, bool keep) {
     }
     // Kept tables only grow, so that every id of this call has an entry.
     const float fill = keep ? 0.0f : GR_NEAREST_NONE;
-    for (const TGrowArray<GrDrawItem*>& list : s.lists) {
-        for (const GrDrawItem* item : list) {
-            float& texture = NearestEntry(s.textureSetNearest, item->textureSetId, fill);
+    for (const TGrowArray<GrSubmodel*>& list : s.lists) {
+        for (const GrSubmodel* item : list) {
+            float& texture = NearestEntry(s.textureSetNearest, item->materialId, fill);
             float& shader = NearestEntry(s.shaderNearest, item->shaderId, fill);
             if (!keep) {
-                texture = std::min(texture, item->distance);
-                shader = std::min(shader, item->distance);
+                texture = std::min(texture, item->depth);
+                shader = std::min(shader, item->depth);
             }
         }
     }
 }
 
 // Shader, then texture set, then view, ascending.
-bool LessByIds(const GrDrawItem* a, const GrDrawItem* b) {
+bool LessByIds(const GrSubmodel* a, const GrSubmodel* b) {
     if (a->shaderId != b->shaderId)
         return a->shaderId < b->shaderId;
-    if (a->textureSetId != b->textureSetId)
-        return a->textureSetId < b->textureSetId;
+    if (a->materialId != b->materialId)
+        return a->materialId < b->materialId;
     return a->viewId < b->viewId;
 }
 
@@ -99,25 +101,25 @@ bool LessByNearest(const float* nearest, u32 a, u32 b) {
 struct LessNearestByState {
     const float* shaderNearest;
     const float* textureSetNearest;
-    bool operator()(const GrDrawItem* a, const GrDrawItem* b) const {
+    bool operator()(const GrSubmodel* a, const GrSubmodel* b) const {
         if (a->shaderId != b->shaderId)
             return LessByNearest(shaderNearest, a->shaderId, b->shaderId);
-        if (a->textureSetId != b->textureSetId)
-            return LessByNearest(textureSetNearest, a->textureSetId, b->textureSetId);
+        if (a->materialId != b->materialId)
+            return LessByNearest(textureSetNearest, a->materialId, b->materialId);
         return a->viewId < b->viewId;
     }
 };
 
 struct LessFarthestFirst {
-    bool operator()(const GrDrawItem* a, const GrDrawItem* b) const {
-        if (a->distance != b->distance)
-            return a->distance > b->distance;
+    bool operator()(const GrSubmodel* a, const GrSubmodel* b) const {
+        if (a->depth != b->depth)
+            return a->depth > b->depth;
         return LessByIds(a, b);
     }
 };
 
 struct LessByState {
-    bool operator()(const GrDrawItem* a, const GrDrawItem* b) const { return LessByIds(a, b); }
+    bool operator()(const GrSubmodel* a, const GrSubmodel* b) const { return LessByIds(a, b); }
 };
 
 // Quicksort in place with the middle element as pivot and the ranges still
@@ -126,7 +128,7 @@ struct LessByState {
 // sides even when the order is inconsistent (a NaN distance), so such an
 // order only leaves the items unordered.
 template <class Less>
-void SortItems(GrDrawItem** items, u32 count, Less less) {
+void SortItems(GrSubmodel** items, u32 count, Less less) {
     struct Range {
         i64 first, last;
     };
@@ -138,7 +140,7 @@ void SortItems(GrDrawItem** items, u32 count, Less less) {
     while (depth) {
         Range range = stack[--depth];
         while (range.first < range.last) {
-            const GrDrawItem* pivot = items[range.first + (range.last - range.first) / 2];
+            const GrSubmodel* pivot = items[range.first + (range.last - range.first) / 2];
             i64 i = range.first;
             i64 j = range.last;
             while (i <= j) {
@@ -161,7 +163,7 @@ void SortItems(GrDrawItem** items, u32 count, Less less) {
 }
 
 void SortGroup(RenderScratch& s, u32 sortGroup) {
-    TGrowArray<GrDrawItem*>& list = s.lists[sortGroup];
+    TGrowArray<GrSubmodel*>& list = s.lists[sortGroup];
     switch (s_sortType[sortGroup]) {
         case SORT_NEAREST_BY_STATE:
             SortItems(list.Ptr(), list.Count(), LessNearestByState{s.shaderNearest.Ptr(), s.textureSetNearest.Ptr()});
@@ -179,22 +181,21 @@ void SortGroup(RenderScratch& s, u32 sortGroup) {
 
 // Lights need normals; geometry sets get them where the back end prepares
 // the vertices, dynamic vertices only from their own format.
-bool CanBeLit(const GrDrawItem* item) {
+bool CanBeLit(const GrSubmodel* item) {
     return item->dynasetId == DDI_INVALID_ID || (DdiGeometryGetVertexFvf(item->dynasetId) & GR_FVF_NORMAL);
 }
 
 // Chooses the lights of the items from first on and answers where the batch
 // that starts there ends: before the first item, after the batch's own first,
 // whose lights do not fit.
-u32 ChooseLights(const CIGrDevice* ptr, GrDrawItem* const* chain, u32 first, u32 count) {
-    u32 batchUsage = 0;
-    u32 scratch = 0;
+u32 ChooseLights(const CIGrDevice* ptr, GrSubmodel* const* chain, u32 first, u32 count) {
+    u32 batchMask = 0;
     for (u32 i = first; i < count; ++i) {
-        GrDrawItem* item = chain[i];
+        GrSubmodel* item = chain[i];
         u32 lightMask = 0;
         if (CanBeLit(item) && (ptr->m_debug || (item->shaderFlags & GR_SHADER_DIFFUSE))) {
-            const u32 fits = GrLightChoose(ptr->m_id, item->lightInput[0], item->lightInput[1], &item->bound, 1,
-                                           &lightMask, &batchUsage, &scratch);
+            const u32 fits =
+                IGrLightPick(ptr->m_id, item->zone, item->secondZone, &item->bound, 1, &lightMask, &batchMask);
             if (!fits && i != first)
                 return i;
         }
@@ -212,7 +213,7 @@ GrQueue* QueueHolding(CIGrDevice* ptr, const void* record) {
     return nullptr;
 }
 
-void WriteBatch(CIGrDevice* ptr, u32 ambient, GrDrawItem* const* items, u32 count, const float* textureSetNearest) {
+void WriteBatch(CIGrDevice* ptr, u32 ambient, GrSubmodel* const* items, u32 count, const float* textureSetNearest) {
     // Each record may move the queue's buffer: the header is patched by offset.
     void* header = IGrDeviceAllocCommand(ptr, 2, sizeof(DdiCmdDrawBatch));
     const DdiCmdDrawBatch head = {{sizeof head, DDI_CMD_DRAW_BATCH}, ambient, 0};
@@ -227,30 +228,30 @@ void WriteBatch(CIGrDevice* ptr, u32 ambient, GrDrawItem* const* items, u32 coun
     u32 group = 0;
     u32 lastSortGroup = 0;
     for (u32 i = 0; i < count; ++i) {
-        const GrDrawItem* item = items[i];
+        const GrSubmodel* item = items[i];
         if (item->shaderId != lastShader) {
             lastShader = item->shaderId;
             IGrDeviceQueueRecord(ptr, 2, DDI_CMD_BATCH_SHADER,
                                  DdiCmdBatchShader{{}, item->shaderId, item->shaderFlags});
             batchBytes += sizeof(DdiCmdBatchShader);
         }
-        if (item->textureSetId != lastTextureSet) {
-            lastTextureSet = item->textureSetId;
+        if (item->materialId != lastTextureSet) {
+            lastTextureSet = item->materialId;
             IGrDeviceQueueRecord(ptr, 2, DDI_CMD_BATCH_TEXTURES,
-                                 DdiCmdBatchTextures{{}, item->textureSetId, textureSetNearest[item->textureSetId]});
+                                 DdiCmdBatchTextures{{}, item->materialId, textureSetNearest[item->materialId]});
             batchBytes += sizeof(DdiCmdBatchTextures);
         }
         // The back end keeps a group's draws together: a group sorted item
         // by item must not be reordered, so each of its draws is a group.
-        if (item->sortGroup != lastSortGroup || s_sortType[item->sortGroup] == SORT_FARTHEST_FIRST)
+        if (item->sortOrder != lastSortGroup || s_sortType[item->sortOrder] == SORT_FARTHEST_FIRST)
             ++group;
-        lastSortGroup = item->sortGroup;
+        lastSortGroup = item->sortOrder;
         const bool geoset = item->dynasetId == DDI_INVALID_ID;
-        const u32 color = (item->drawFlags & DDI_DRAW_HALF_COLOR) ? (item->color >> 1) & 0x7F7F7F7F : item->color;
+        const u32 color = (item->materialFlags & DDI_DRAW_HALF_COLOR) ? (item->color >> 1) & 0x7F7F7F7F : item->color;
         IGrDeviceQueueRecord(ptr, 2, geoset ? DDI_CMD_BATCH_DRAW_GEOSET : DDI_CMD_BATCH_DRAW,
-                             DdiCmdBatchDraw{{}, item->modelId, item->part, geoset ? item->geosetId : item->dynasetId,
-                                             item->viewId, item->drawFlags, color, group, item->lightMask,
-                                             item->constants, item->constantCount});
+                             DdiCmdBatchDraw{{}, item->modelId, item->index, geoset ? item->geosetId : item->dynasetId,
+                                             item->viewId, item->materialFlags, color, group, item->lightMask,
+                                             item->constants.Ptr(), item->constants.Count()});
         batchBytes += sizeof(DdiCmdBatchDraw);
     }
     std::memcpy(queue->data + batchBytesOffset + offsetof(DdiCmdDrawBatch, batchBytes), &batchBytes,
@@ -268,13 +269,11 @@ void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], 
     GrPerfAdd(GR_COUNTER_MODELS, count);
 
     RenderScratch& s = Scratch();
-    for (TGrowArray<GrDrawItem*>& list : s.lists)
+    for (TGrowArray<GrSubmodel*>& list : s.lists)
         list.Shrink(0);
     for (u32 i = 0; i < count; ++i) {
-        // A handle of another kind stops here; the model's id type is checked
-        // by the scene, which owns the object.
-        ASSERTMSG(HandleGetObject(models[i], GR_KEY_MODEL), "ptr");
-        GrModelAddVisibleParts(ptr->m_id, models[i], ptr->m_modelStats, GR_ALL_CATEGORIES, flags, s.lists);
+        IGrModelQueueRender(ptr->m_id, IGrModelResolve(models[i]), ptr->m_layerCosts, GR_ALL_LAYERS, flags,
+                            s.lists);
     }
     ComputeNearest(s, (flags & GR_RENDER_KEEP_NEAREST) != 0);
     ASSERTMSG(!s.lists[GR_SORT_DEFAULT].Count(), "!array[GR_SORT_DEFAULT].Count()");
@@ -287,7 +286,7 @@ void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], 
     const u32 items = s.chain.Count();
     if (!items)
         return;
-    const u32 ambient = GrLightGetAmbient();
+    const u32 ambient = IGrLightGetBatchWord();
     for (u32 first = 0; first < items;) {
         const u32 end = ChooseLights(ptr, s.chain.Ptr(), first, items);
         WriteBatch(ptr, ambient, s.chain.Ptr() + first, end - first, s.textureSetNearest.Ptr());

@@ -4,6 +4,8 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrViewState.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ CIGrDevice::CIGrDevice(u32 interfaceId) : m_interfaceId(interfaceId) {
 }
 
 CIGrDevice::~CIGrDevice() {
-    GrModelReleasePrepared(m_id);
+    IGrModelReleaseRenderQueue(m_id);
     GrFontFrameUpdate();
     IGrDeviceQueueRecord(this, 2, DDI_CMD_DESTROY_DEVICE, DdiCmdBare{});
     IGrDeviceFlushQueues(this);
@@ -80,7 +82,7 @@ CIGrDevice::~CIGrDevice() {
     if (IGrDeviceGetDefault() == this)
         IGrDeviceSetDefault(nullptr);
     if (!--s_liveDevices) {
-        GrTransReleaseShared();
+        GrTransDestroyViewStates();
         FntColorAge(1);
     }
 }
@@ -119,6 +121,10 @@ HGrDevice GrDeviceCreate(u32 interfaceId, u32 value, HGrDevice templateDevice) {
 
 void GrDeviceSetDefault(HGrDevice device) {
     IGrDeviceSetDefault(IGrDeviceResolve(device));
+}
+
+u32 IGrDeviceGetCount() {
+    return s_liveDevices;
 }
 
 int GrDeviceIsCreated() {

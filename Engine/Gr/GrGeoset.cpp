@@ -11,7 +11,7 @@ namespace {
 // Sets come from model files and tools: data that would make a reader run
 // past an array is refused here, once, so that nothing later checks again.
 bool Refuse(const char* reason, u64 a, u64 b) {
-    LogMsgA(LOG_ERROR, "Geometry set refused: %s (%llu, limit %llu).\n", reason, (unsigned long long)a,
+    LogMsgA(LOG_ERROR, "Geometry set refused: %s (%llu against %llu).\n", reason, (unsigned long long)a,
             (unsigned long long)b);
     return false;
 }
@@ -128,7 +128,7 @@ CIGrGeosetData* BuildData(u32 vertexCount, u32 fvf, const void* vertices, u32 in
     const u64 bytes = (u64)data->m_stride * vertexCount;
     bool ok = true;
     if (bytes > GR_GEOSET_MAX_BYTES) {
-        // Still owned: the adopted blocks go with the record.
+        // An adopted block is ours from the call on, refused or not.
         if (flags & GR_GEOSET_ADOPT_VERTICES)
             MemFree(const_cast<void*>(vertices));
         ok = Refuse("vertex bytes", bytes, GR_GEOSET_MAX_BYTES);
@@ -270,10 +270,9 @@ HGrGeoset GrGeosetCreateGrouped(u32 vertexCount, u32 fvf, const void* vertices, 
 }
 
 HGrGeoset GrGeosetCreateWithIndices(HGrGeoset source, u32 indexCount, const u16* indices, u32 flags) {
-    auto* sourcePtr = static_cast<CIGrGeoset*>(HandleGetObject(source, GR_KEY_GEOSET));
+    const CHandleObject* sourcePtr = HandleGetObject(source, GR_KEY_GEOSET);
     ASSERT(sourcePtr);
-    const CIGrGeoset* src = IGrGeosetResolve(source);
-    CIGrGeosetData* data = CopyWithIndices(DataOf(src), indexCount, indices, flags);
+    CIGrGeosetData* data = CopyWithIndices(DataOf(IGrGeosetResolve(source)), indexCount, indices, flags);
     if (!data || !CheckIndices(*data)) {
         delete data;
         return nullptr;

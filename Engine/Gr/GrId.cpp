@@ -55,14 +55,19 @@ void IGrIdRegister(CIGrIdObject* object, u32 type) {
     object->m_type = type;
 }
 
+void IGrIdUnregister(CIGrIdObject* object) {
+    ASSERTMSG(object->m_id != DDI_INVALID_ID, "m_id != DDI_INVALID_ID");
+    ASSERTMSG(object->m_type < DDI_IDS, "m_type < DDI_IDS");
+    GrIdForwardDestroy(object->m_type, object->m_id);
+    IGrIdTable(object->m_type).Remove(object->m_id);
+    object->m_id = DDI_INVALID_ID;
+    object->m_type = DDI_IDS;
+}
+
 CIGrIdObject::~CIGrIdObject() {
     ASSERTMSG((m_id != DDI_INVALID_ID) == (m_type < DDI_IDS), "(m_id != DDI_INVALID_ID) == (m_type < DDI_IDS)");
-    if (m_type < DDI_IDS) {
-        GrIdForwardDestroy(m_type, m_id);
-        IGrIdTable(m_type).Remove(m_id);
-        m_id = DDI_INVALID_ID;
-        m_type = DDI_IDS;
-    }
+    if (m_type < DDI_IDS)
+        IGrIdUnregister(this);
 }
 
 CIGrIdObject* IGrIdDeref(u32 type, u32 id) {

@@ -38,14 +38,8 @@ float ConvertAlong(float fov, float p, float q) {
     return 2 * std::atan2(q, p / std::tan(fov / 2));
 }
 
-// The projection the back ends load: orthographic ones as they are, perspective
-// ones with the depth row.
 void LiveProjectionTo4x4(float out[16]) {
-    const GrMatrix* proj = GrTransGetMatrix(GR_TRANSFORM_PROJECTION);
-    if (proj->flags & GR_MATRIX_ORTHO)
-        GrTransMatrixTo4x4(proj, out);
-    else
-        GrTransProjectionTo4x4(proj, out);
+    IGrTransProjectionTo4x4(GrTransGetMatrix(GR_TRANSFORM_PROJECTION), out);
 }
 
 }  // namespace
@@ -182,6 +176,13 @@ void GrTransProjectionTo4x4(const GrMatrix* matrix, float out[16]) {
     ASSERTMSG(o[1][3] == 0, "m[1][3] == 0");
     ASSERTMSG(o[2][3] == 1, "m[2][3] == 1");
     ASSERTMSG(o[3][3] == 0, "m[3][3] == 0");
+}
+
+void IGrTransProjectionTo4x4(const GrMatrix* projection, float out[16]) {
+    if (projection->flags & GR_MATRIX_ORTHO)
+        GrTransMatrixTo4x4(projection, out);
+    else
+        GrTransProjectionTo4x4(projection, out);
 }
 
 void GrTransGetViewProjection(float view[16], float proj[16]) {

@@ -122,22 +122,55 @@ HGrGeoset GrGeosetCreateWithIndices(HGrGeoset source, u32 indexCount, const u16*
 // Replaces the indices and the count of vertices in use (a prefix); refused
 // data leaves the set as it was.
 void GrGeosetSetIndices(HGrGeoset geoset, u32 indexCount, const u16* indices, u32 vertexCountInUse, u32 flags);
-// One submodel per geoset/material pair, each holding its own references; null on failure.
-HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const void* reserved1,
-                       const void* reserved2);
-// How many cached draw lists refer to each model.
-void GrModelAddCachedRefs(u32 count, const HGrModel models[]);
-void GrModelReleaseCachedRefs(u32 count, const HGrModel models[]);
+// --- models (GrModel.cpp, GrModelSet.cpp) ---
+// Handles: models 'grmd', light zones 'grlz'. Every misuse is fatal.
+using HGrLightZone = HandleRec*;
+// One submodel per entry, holding its own references on the geometry (a
+// geoset or a dynaset handle) and the material; enabled and colors may be
+// null (1 and opaque white). Interactive context only.
+HGrModel GrModelCreate(u32 count, const HGrGeoset geometry[], const HGrMaterial materials[], const u32 enabled[],
+                       const u32 colors[]);
+// One submodel whose geometry merges the sets, each placed by its world rows
+// and texture rows. Nibble k of texCoordModes: 1 sets texture set k of a set
+// that lacks it to the placement's (x, y), 2 clears it to (0, 0).
+HGrModel GrModelCreateWithTransforms(u32 count, const HGrGeoset sets[], HGrMaterial material,
+                                     const float xWorld[][4], const float yWorld[][4], const float zWorld[][4],
+                                     const Vec3 xTexture[], const Vec3 yTexture[], u32 texCoordModes);
+// The same geometry, materials, transforms and zones; debug id and layer 0.
+HGrModel GrModelDuplicate(HGrModel model);
+// Geometry and material changes require that no render queue holds the model.
+void GrModelSetGeoset(HGrModel model, u32 index, HGrGeoset geometry);
+void GrModelSetGeosets(HGrModel model, u32 count, const HGrGeoset sets[]);
+void GrModelSetMaterial(HGrModel model, u32 index, HGrMaterial material);
+void GrModelSetMaterialAll(HGrModel model, HGrMaterial material);
+void GrModelSetColor(HGrModel model, const u32* argb);
+void GrModelSetSubmodelColor(HGrModel model, u32 index, const u32* argb);
+// Replaces the top byte of every submodel's colour.
+void GrModelSetAlpha(HGrModel model, u8 alpha);
+void GrModelSetVisible(HGrModel model, u32 enabled);
+void GrModelSetSubmodelVisible(HGrModel model, u32 index, u32 enabled);
+// Sets or adds the shader constant (GrMatConstGetId) of one submodel.
+void GrModelSetSubmodelConstant(HGrModel model, u32 index, u32 constantId, const float value[4]);
+void GrModelSetDebugId(HGrModel model, u32 id);
+void GrModelSetLayer(HGrModel model, u32 layer);  // 0..31
+// Stores the current world matrix as the model's world transform index.
+void GrModelSetTransform(HGrModel model, u32 index);
+// Loads world transform index into the world matrix stack.
+void GrModelLoadTransform(HGrModel model, u32 index);
+// Store the current texture (second texture) matrix at index, growing the array.
+void GrModelSetTexTransform(HGrModel model, u32 index);
+void GrModelSetTexTransform2(HGrModel model, u32 index);
 // Binds the current view state (projection and view) to the model.
 void GrModelAttachViewState(HGrModel model);
-void GrModelAttachViewStateArray(u32 count, const HGrModel models[]);
-void GrModelSetAlpha(HGrModel model, u8 alpha);
-void GrModelSetDebugId(HGrModel model, u32 id);
-void GrModelSetLayer(HGrModel model, u32 layer);
-void GrModelSetMaterial(HGrModel model, u32 submodel, HGrMaterial material);
-// Stores the current world matrix as the model's transform number index.
-void GrModelSetTransform(HGrModel model, u32 index);
-void GrModelSetVisible(HGrModel model, bool visible);
+// The same for several models; answers the view state bound.
+struct GrViewState;
+GrViewState* GrModelAttachViewStateArray(u32 count, const HGrModel models[]);
+// zone 0 clears the zone.
+void GrModelSetLightZone(u32 count, const HGrModel models[], HGrLightZone zone);
+void GrModelSetLightZoneCurrent(u32 count, const HGrModel models[]);
+// How many frame render caches hold each model; a model is never closed while cached.
+void GrModelCache(u32 count, const HGrModel models[]);
+void GrModelUncache(u32 count, const HGrModel models[]);
 
 // Which extent a field of view spans (GrTransPerspective, GrTransConvertFov).
 enum EGrPerspectiveType : int {
@@ -229,50 +262,30 @@ Vec3* GrTransGetPickRay(Vec3* out, float x, float y);
 // For a centred frustum the tangents of half the horizontal and vertical fields of view.
 Vec2* GrTransGetFovTangents(Vec2* out);
 
-// --- models drawn by the device ---
-// One visible model part, as the model layer files it into a sort group.
-struct GrDrawItem {
-    u32 modelId;    // DDI id, type 5
-    u32 part;
-    u32 dynasetId;  // DDI id, type 2, or DDI_INVALID_ID
-    u32 geosetId;   // DDI id, type 4; drawn when there is no dynaset
-    u32 sortGroup;  // < GR_SORTS
-    float distance;
-    u32 shaderId;  // DDI id, type 7
-    u32 shaderFlags;
-    u32 textureSetId;  // DDI id, type 0
-    u32 drawFlags;
-    u32 viewId;  // DDI id, type 3
-    u32 color;   // ARGB
-    u32 lightInput[2];
-    GrBound bound;
-    u32 lightMask;  // written by the device
-    const float* constants;
-    u32 constantCount;
+// --- view states (GrViewState.cpp) ---
+// Five planes for each quad of four corners, added to the current view
+// state: what lies behind a quad as seen from the eye is culled.
+void GrTransSetOccluders(u32 count, const Vec3 quads[][4]);
+
+// --- ground-grid culling (GrCull.cpp) ---
+// The cell columns of one grid row that the view reaches, x0 to x1 - 1:
+// x0 = floor(left / step), x1 = ceil(right / step); {0, 0} for none.
+struct GrCullSpan {
+    int x0, x1;
 };
+// A boundary of the view's footprint on the ground: (x, y) lies outside when
+// a x + b y + c > 0; (a, b) is of unit length.
+struct GrCullLine {
+    float a, b, c;
+};
+// The current view state's frustum projected onto the x-y plane, over a grid
+// of cells of gridStep: one span for each row from horzLineRange[0] up to
+// (not including) horzLineRange[1], each covering what the footprint
+// reaches anywhere in its row; overallBounds (may be null) receives the
+// cell rectangle {x0, y0, x1, y1} of the whole footprint. horzLineData may
+// be null only for an empty row range. A device must exist.
+void GrCullGrid(const Vec2* gridStep, const int horzLineRange[2], GrCullSpan* horzLineData, int overallBounds[4]);
 
-// Files the model's visible parts into lists[sortGroup] (GR_SORTS lists),
-// counts them in stats (the device's nine model statistics) and marks the model prepared
-// for the device. renderFlags bits GR_RENDER_GROUP_16_ONLY,
-// GR_RENDER_ONLY_GROUPS_1_TO_3 and GR_RENDER_SKIP_GROUPS_1_TO_3 select groups.
-void GrModelAddVisibleParts(u32 deviceId, HGrModel model, float stats[], u32 categoryMask, u32 renderFlags,
-                            TGrowArray<GrDrawItem*> lists[]);
-// The ambient colour (ARGB) of the current light set-up.
-u32 GrLightGetAmbient();
-// 0 when the item's lights do not fit the batch's light budget (batchUsage,
-// 0 at a batch's start); else nonzero with the item's lightMask.
-u32 GrLightChoose(u32 deviceId, u32 lightInput1, u32 lightInput2, const GrBound* bound, u32 one, u32* lightMask,
-                  u32* batchUsage, u32* scratch);
-
-// --- the device's sub-frames and frames ---
-// Forgets the models prepared for the device (DDI id) since its last sub-frame.
-void GrModelReleasePrepared(u32 deviceId);
-// Clears the lights' per-sub-frame marks.
-void GrLightEndSubFrame();
-// Adds the frame's light count to the lights' performance counter.
-void GrLightEndFrame();
-// Releases the spare view states when the last device goes.
-void GrTransReleaseShared();
 
 // --- procedural geometry and colour blocks (GrBuild.cpp) ---
 // Vertices of position, normal and one texture pair (32 bytes), triangles

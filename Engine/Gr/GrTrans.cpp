@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Engine/Gr/Private/GrTrans.h"
+#include "Engine/Gr/Private/GrViewState.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ int PushedBase(const GrTransStack& s) {
 }
 
 // Every change of the projection or the view lands here: a view state cached
-// for the old transforms must not be handed out again. There is no cache yet.
+// for the old transforms must not be handed out again.
 void ViewChanged(u32 transform) {
-    (void)transform;
+    if (transform == GR_TRANSFORM_PROJECTION || transform == GR_TRANSFORM_VIEW)
+        IGrTransDropViewState();
 }
 
 GrMatrix* Append(GrTransStack& s) {

@@ -321,8 +321,8 @@ HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 ind
     return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);
 }
 
-HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const void*,
-                       const void*) {
+HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const u32*,
+                       const u32*) {
     ASSERT(count == 1);
     if (FakeGrScene().failModels)
         return nullptr;
@@ -333,12 +333,12 @@ HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial m
     return HandleCreate(model, "HGrModel", KEY_MODEL, nullptr, nullptr);
 }
 
-void GrModelAddCachedRefs(u32 count, const HGrModel models[]) {
+void GrModelCache(u32 count, const HGrModel models[]) {
     for (u32 i = 0; i < count; ++i)
         ++FakeGrModelOf(models[i])->cachedCount;
 }
 
-void GrModelReleaseCachedRefs(u32 count, const HGrModel models[]) {
+void GrModelUncache(u32 count, const HGrModel models[]) {
     for (u32 i = 0; i < count; ++i) {
         FakeGrModel* model = FakeGrModelOf(models[i]);
         ASSERTMSG(model->cachedCount, "m_cachedCount");
@@ -353,9 +353,10 @@ void GrModelAttachViewState(HGrModel model) {
     object->view = FakeGrScene().matrices[GR_TRANS_VIEW];
 }
 
-void GrModelAttachViewStateArray(u32 count, const HGrModel models[]) {
+GrViewState* GrModelAttachViewStateArray(u32 count, const HGrModel models[]) {
     for (u32 i = 0; i < count; ++i)
         GrModelAttachViewState(models[i]);
+    return nullptr;
 }
 
 void GrModelSetAlpha(HGrModel model, u8 alpha) {
@@ -385,8 +386,8 @@ void GrModelSetTransform(HGrModel model, u32) {
     object->world = FakeGrScene().matrices[GR_TRANS_WORLD];
 }
 
-void GrModelSetVisible(HGrModel model, bool visible) {
-    FakeGrModelOf(model)->visible = visible;
+void GrModelSetVisible(HGrModel model, u32 enabled) {
+    FakeGrModelOf(model)->visible = enabled != 0;
 }
 
 // ---------------------------------------------------------------------------

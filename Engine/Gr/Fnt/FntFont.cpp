@@ -3,7 +3,7 @@
 // profiles derived from them; measuring; and the process-wide font list.
 #include "Engine/Gr/Fnt/Private/FntFont.h"
 #include "Engine/Gr/Private/GrInt.h"
-#include "Engine/Gr/Private/GrSceneInt.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace {
 

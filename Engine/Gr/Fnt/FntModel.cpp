@@ -7,7 +7,8 @@
 #include "Engine/Gr/Fnt/Private/FntFont.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Private/GrMaterial.h"
-#include "Engine/Gr/Private/GrSceneInt.h"
+#include "Engine/Gr/Private/GrGeoset.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ CIGrModel* IGrFontBuildModel(CIGrFont* font, const wchar* text, const wchar* end
     }
 
     TGrowArray<CIGrMaterial*> materials;
-    TGrowArray<CIGrGeoset*> geosets;
+    TGrowArray<CIGrIdObject*> geosets;
     materials.SetCount(pageCount);
     geosets.SetCount(pageCount);
     for (u32 p = 0; p < pageCount; ++p) {
@@ -205,7 +206,7 @@ CIGrModel* IGrFontBuildModel(CIGrFont* font, const wchar* text, const wchar* end
     IGrModelSetLayer(model, TEXT_RENDER_LAYER);
     IGrModelResetTransform(model, 0);
     for (u32 p = 0; p < pageCount; ++p) {
-        IGrGeosetRelease(geosets[p]);
+        IGrGeosetRelease(static_cast<CIGrGeoset*>(geosets[p]));
         IGrMaterialRelease(materials[p]);
         IGrTextureRelease(textures[p]);
     }

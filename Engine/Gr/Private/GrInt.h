@@ -28,6 +28,9 @@ public:
 
 // Takes an id of the type for an unregistered object.
 void IGrIdRegister(CIGrIdObject* object, u32 type);
+// Gives a registered object's id back, the devices told to forget it, so
+// that the object can be registered afresh.
+void IGrIdUnregister(CIGrIdObject* object);
 // The object of (type, id): null and of another type are fatal. Every
 // callback and queued-command path that receives an id goes through it.
 CIGrIdObject* IGrIdDeref(u32 type, u32 id);
@@ -112,7 +115,7 @@ constexpr u32 GR_KEY_TEXTURE = HANDLE_KEY('g', 'r', 't', 'x');
 
 enum : u32 {
     GR_DEBUGS = 6,
-    GR_MODEL_STATS = 9,
+    GR_MODEL_LAYERS = 32,
     // Everything but the window style, which only the borderless setting raises.
     GR_DIRTY_ALL = 0xFFF7FFFF,
     GR_DIRTY_CLIP_PLANES = 0x2,
@@ -170,7 +173,7 @@ public:
     // The frame graph's smoothed frame time and what smoothing still owes, in s.
     float m_smoothTime = 0.03f;
     float m_smoothResidual = 0;
-    float m_modelStats[GR_MODEL_STATS] = {};
+    float m_layerCosts[GR_MODEL_LAYERS] = {};  // triangles queued per model render layer
     // Storage of destroyed objects that queued records still point at; freed
     // after the next flush has sent them.
     TGrowArray<void*> m_retired;
@@ -219,6 +222,8 @@ void IGrDeviceQueueRecord(CIGrDevice* device, u32 queue, u32 type, T record) {
 // non-empty one was accepted (also when all were empty).
 u32 IGrDeviceFlushQueues(CIGrDevice* device);
 
+// How many devices exist.
+u32 IGrDeviceGetCount();
 // The default device, null when there is none; a destroyed device stops being it.
 CIGrDevice* IGrDeviceGetDefault();
 void IGrDeviceSetDefault(CIGrDevice* device);

@@ -6,35 +6,20 @@
 
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Private/GrCombiner.h"
 #include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrInt.h"
 
 class CIGrGeoset;
 class CIGrLightZone;
 class CIGrMaterial;
-struct GrCombiner;
 struct GrViewState;
 
 
 enum : u32 {
-    GR_MODEL_LAYERS = 32,
-    GR_SORT_DEPTH_ONLY = 16,  // the sort order that render flag 0x2 selects alone
+    GR_SORT_GROUP_16 = 16,  // the sort order that GR_RENDER_GROUP_16_ONLY selects alone
     GR_SUBMODEL_CONSTANT_STEP = 12,
     GR_MODEL_TEX_TRANSFORM_STEP = 4,
-};
-
-// Render flags of IGrModelQueueRender (the device's GrDeviceRenderModels flags).
-enum : u32 {
-    GR_QUEUE_ONLY_SORT_16 = 0x2,       // only sort order 16; without it sort order 16 is left out
-    GR_QUEUE_ONLY_SORTS_1_TO_3 = 0x4,  // leave out every sort order but 1 to 3
-    GR_QUEUE_SKIP_SORTS_1_TO_3 = 0x8,
-};
-
-// Material shader flags that the scene code reads.
-enum : u32 {
-    GR_SHADER_LIT = 0x80000,                  // the device front end picks lights for it
-    GR_SHADER_USES_TEX_TRANSFORM2 = 0x4000,   // reads the second texture transforms
-    GR_SHADER_NOT_FLAG_PICKABLE = 0x4000000,  // left out of flagged ray picks
 };
 
 // A per-submodel shader constant; kept sorted by id.
@@ -84,7 +69,7 @@ public:
     ~CIGrModel() override;
 
     u32 m_cachedCount = 0;
-    GrCombiner* m_combiner;  // owned
+    GrCombiner m_combiner;
     u32 m_debugId = 0;
     GrViewState* m_frustum = nullptr;     // one reference or null
     CIGrLightZone* m_zone = nullptr;        // one reference or null
@@ -118,7 +103,8 @@ void IGrModelRefresh(CIGrModel* model);
 // --- queueing for render ---
 // Puts the model on queue's list (held until IGrModelReleaseRenderQueue) and
 // files its visible, ready submodels into buckets[sortOrder]; costs[layer]
-// gains their triangles.
+// gains their triangles. flags: GR_RENDER_GROUP_16_ONLY,
+// GR_RENDER_ONLY_GROUPS_1_TO_3, GR_RENDER_SKIP_GROUPS_1_TO_3.
 void IGrModelQueueRender(u32 queue, CIGrModel* model, float costs[], u32 layerMask, u32 flags,
                          TGrowArray<GrSubmodel*> buckets[GR_SORTS]);
 // Lets go of every model on the queue's list.
@@ -141,3 +127,25 @@ void IGrModelGetTransformedBounds(CIGrModel* model, u32* count, const float** sp
 
 // Callback slot 19.
 u32 DdiModelGetDebugId(u32 modelId);
+
+// --- shared by the model's own files ---
+// Takes references on the geometry (a geoset, twice, or dynamic geometry) and
+// fills the ids.
+void IGrSubmodelSetGeometry(GrSubmodel* submodel, CIGrIdObject* geometry);
+// Takes a reference on the material and reads its five draw values.
+void IGrSubmodelSetMaterial(GrSubmodel* submodel, CIGrMaterial* material);
+// Material, pick geometry, geometry set, dynamic set.
+void IGrSubmodelRelease(GrSubmodel* submodel);
+// The same without the material.
+void IGrSubmodelReleaseGeometry(GrSubmodel* submodel);
+// A grgm handle's object: a geometry set or dynamic geometry; a handle
+// without one fails with the text unresolved.
+CIGrIdObject* IGrGeometryResolve(HGrGeoset geometry, const char* unresolved);
+CIGrMaterial* IGrMaterialResolveChecked(HGrMaterial material, const char* unresolved);
+// Grows the texture transform array, and the second one when second, to the
+// material's count; never shrinks.
+void IGrModelGrowTexTransforms(CIGrModel* model, CIGrMaterial* material, bool second);
+// Grows to count entries, the new ones zero.
+void IGrModelGrowMatrices(TGrowArray<GrMatrix>* matrices, u32 count);
+// Every device forgets its draw data of the model.
+void IGrModelInvalidate(CIGrModel* model);

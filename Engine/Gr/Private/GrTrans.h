@@ -21,3 +21,7 @@ GrTransStack* IGrTransGetStack(u32 index);
 // Appends current x r on the transform's stack in a new slot; for the
 // projection also rInverse x the kept inverse's current.
 void IGrTransAppend(u32 transform, const GrMatrix& r, const GrMatrix& rInverse);
+
+// The projection the back ends load: an orthographic one as it is, a
+// perspective one with its depth row.
+void IGrTransProjectionTo4x4(const GrMatrix* projection, float out[16]);

@@ -12,6 +12,7 @@
 
 #include "Engine/Gr/Private/GrCombiner.h"
 #include "Engine/Gr/Private/GrDynGeom.h"
+#include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Gr/Private/GrModel.h"
 #include "GrTestLog.h"
 #include "Tests/Base/Rtl/RtlTestFatal.h"
@@ -278,6 +279,74 @@ TEST(GrCombiner, BoundsFollowTheSlotsAndTheDynamicSetsCurrentBound) {
     EXPECT_EQ(f.combiner.m_combinedBound[2].m_center.x, 1.0f);
     EXPECT_EQ(spheres[2].x, 1.0f);
     EXPECT_EQ(spheres[2].z, 101.0f);
+}
+
+// A geometry set brings one local bound per group; a dynamic set beside it
+// takes the slots after it.
+TEST(GrCombiner, GeometrySetGroupsHaveBoundsOfTheirOwn) {
+    struct Vertex {
+        float x, y, z;
+        u32 group;
+    };
+    const Vertex vertices[] = {
+        {0, 0, 0, 0}, {2, 0, 0, 0}, {10, 0, 0, 1}, {10, 4, 0, 1}, {0, 0, 6, 2},
+    };
+    const u16 indices[] = {0, 1, 2, 2, 3, 4};
+    const u32 counts[] = {1, 2, 1};
+    const u32 list[] = {0, 0, 1, 1};
+    CIGrGeoset* grouped = IGrGeosetCreateGrouped(5, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 6, indices, 3, counts,
+                                                 4, list, 0);
+    const float points[] = {0, 0, 0, 2, 0, 0, 10, 0, 0};
+    CIGrGeoset* plain = IGrGeosetCreate(3, GR_FVF_POSITION, points, 3, indices, 0);
+    ASSERT_TRUE(grouped && plain);
+    TestGeometry dynamic({1}, {3});
+    const float lo[3] = {-1, -1, -1};
+    const float hi[3] = {1, 1, 1};
+    dynamic.SetBounds(lo, hi);
+
+    {
+        // The simplest model: one ungrouped set, transform 0 stored in slot 0.
+        GrSubmodel submodel;
+        submodel.geoset = plain;
+        GrCombiner combiner;
+        combiner.Build(1, &submodel);
+        EXPECT_EQ(combiner.m_combinedTransform.Count(), 1u);
+        EXPECT_EQ(combiner.m_worldToCombined[0], 0u);
+        EXPECT_EQ(std::vector<u32>(combiner.m_instruction.begin(), combiner.m_instruction.end()),
+                  (std::vector<u32>{END, END, END, END}));
+        EXPECT_EQ(combiner.m_combinedBound[0].m_center.x, 5.0f);
+    }
+
+    std::vector<GrSubmodel> submodels(2);
+    submodels[0].geoset = grouped;
+    submodels[1].dynaset = &dynamic;
+    GrCombiner combiner;
+    combiner.Build(2, submodels.data());
+    EXPECT_EQ(std::vector<u32>(combiner.m_combinedRange.begin(), combiner.m_combinedRange.end()),
+              (std::vector<u32>{0, 3, 4}));
+    EXPECT_EQ(combiner.GetWorldTransformCount(), 4u);
+    const float centres[] = {1, 10, 0, 0};
+    for (u32 slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(combiner.m_combinedBound[slot].m_center.x, centres[slot]) << "slot " << slot;
+    EXPECT_EQ(combiner.m_combinedBound[1].m_center.y, 2.0f);
+    EXPECT_EQ(combiner.m_combinedBound[2].m_center.z, 6.0f);
+    // Before the first update only the set's first sphere is known.
+    EXPECT_EQ(combiner.m_combinedTransformedBound[0].x, 1.0f);
+    EXPECT_EQ(combiner.m_combinedTransformedBound[0].r, combiner.m_combinedBound[0].m_sphereRadius);
+
+    for (u32 w = 0; w < 4; ++w)
+        SetWorld(&combiner, w, Translation(100.0f * (float)w, 0, 0));
+    combiner.Update(2, submodels.data(), 0x77);
+    const float worldX[] = {1, 10 + 50, 0 + 100, 300};
+    for (u32 slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(combiner.m_combinedTransformedBound[slot].x, worldX[slot]) << "slot " << slot;
+    EXPECT_EQ(submodels[1].bound.m_center.x, 300.0f) << "one translated slot keeps its box";
+    EXPECT_EQ(submodels[1].bound.m_boxExtent.x, 1.0f);
+    EXPECT_LE(submodels[0].bound.m_center.x - submodels[0].bound.m_boxExtent.x, 0.0f);
+    EXPECT_GE(submodels[0].bound.m_center.x + submodels[0].bound.m_boxExtent.x, 100.0f);
+
+    IGrGeosetRelease(grouped);
+    IGrGeosetRelease(plain);
 }
 
 // The only test that sets bad transforms: the report limit is per program run.

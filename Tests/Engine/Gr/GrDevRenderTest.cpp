@@ -1,6 +1,6 @@
-// Model rendering by sort group, seen from the scene fake (what the device
-// asks of the model and light layers) and the recording back end (the draw
-// batches it writes). The cases are golden logs under Golden/; run with
+// Model rendering by sort group on real models, materials, geometry sets,
+// view states and lights; the recording back end shows the light commands
+// and the draw batches. The cases are golden logs under Golden/; run with
 // OV_WRITE_GOLDEN=1 to write them anew.
 #include <gtest/gtest.h>
 
@@ -21,76 +21,99 @@
 #include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
-#include "Fakes/FakeGrDdi.h"
+#include "Engine/Gr/Private/GrModel.h"
 #include "Fakes/FakeGrSceneFrame.h"
+#include "GrSceneTestUtil.h"
+#include "GrTestGolden.h"
 
 namespace {
 
-constexpr u32 LIT = GR_SHADER_DIFFUSE;
+// Texture flags that make shaders differ without changing what they draw.
+constexpr u32 s_shaderKinds[] = {0, GR_TEXFLAG_CLAMP_U, GR_TEXFLAG_CLAMP_V, GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V,
+                                 GR_TEXFLAG_MIP_POINT, GR_TEXFLAG_MIP_LINEAR, GR_TEXFLAG_MIP_BIAS_UP,
+                                 GR_TEXFLAG_MIP_BIAS_DOWN, GR_TEXFLAG_ANISOTROPIC, GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_MIP_POINT,
+                                 GR_TEXFLAG_CLAMP_V | GR_TEXFLAG_MIP_POINT, GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_MIP_LINEAR};
+constexpr u32 LIT_ARGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR;
 
-// A part of a model in the sort group; the rest as most tests want it.
-GrDrawItem Item(u32 sortGroup, float distance, u32 shader, u32 textureSet, u32 view = 1) {
-    GrDrawItem item = {};
-    item.dynasetId = DDI_INVALID_ID;
-    item.geosetId = 40;
-    item.sortGroup = sortGroup;
-    item.distance = distance;
-    item.shaderId = shader;
-    item.textureSetId = textureSet;
-    item.viewId = view;
-    item.color = 0xFFFFFFFF;
-    return item;
+// A model part: its sort order, its depth (view z), a shader and a texture
+// chosen by number (equal numbers share the object), lit or not, its colour
+// and material flags.
+struct Part {
+    u32 sort;
+    float z;
+    u32 shader = 0;
+    u32 texture = 0;
+    bool lit = false;
+    u32 color = 0xFFFFFFFF;
+    u32 materialFlags = 0;
+};
+
+bool Translucent(u32 sort) {
+    return !((sort >= 1 && sort <= 3) || (sort >= 12 && sort <= 14));
 }
 
-// The parts of one model, numbered by their place in it, so that the logs
-// show the order.
-std::vector<GrDrawItem> Numbered(std::vector<GrDrawItem> items, u32 modelId = 50) {
-    for (u32 i = 0; i < items.size(); ++i) {
-        items[i].modelId = modelId;
-        items[i].part = i + 1;
-    }
-    return items;
-}
-
-class GrDevRender : public ::testing::Test {
+class GrDevRender : public GrSceneTest {
 protected:
     void SetUp() override {
-        FakeGrDdiReset();
-        FakeGrSceneDrawReset();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
-        device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
-        ASSERT_NE(device, nullptr);
-        ptr = IGrDeviceResolve(device);
+        GrSceneTest::SetUp();
         ASSERT_TRUE(GrDeviceValidate(device));
         FakeGrDdiTakeLog();
-        FakeGrSceneFrameTakeLog();
     }
-    void TearDown() override {
-        HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
-        FakeGrSceneDrawReset();
-        FakeGrDdiReset();
-        FakeGrSceneFrameTakeLog();
+    HGrTexture Texture(u32 number) {
+        auto found = textures.find(number);
+        if (found != textures.end())
+            return found->second;
+        const u32 color = 0xFF000000 | (number + 1) * 0x010203;
+        return textures[number] = Keep(GrTextureCreateColor(&color));
     }
+    HGrMaterial Material(const Part& part) {
+        const auto key = std::make_tuple(part.sort, part.shader, part.texture, part.lit, part.materialFlags);
+        auto found = materials.find(key);
+        if (found != materials.end())
+            return found->second;
+        HGrTexture texture = Texture(part.texture);
+        const u32 op = Translucent(part.sort) ? GR_TEXOP_BLEND : GR_TEXOP_LOAD;
+        const u32 texFlags = s_shaderKinds[part.shader] | (part.lit ? LIT_ARGS : 0);
+        return materials[key] =
+                   Keep(GrMaterialCreate(1, &texture, &op, &texFlags, nullptr, nullptr, part.materialFlags, part.sort));
+    }
+    // A model of the parts under a view state of its own when newView (the
+    // view transform set again), else the current one; lit by zone when given.
+    HGrModel Model(const std::vector<Part>& parts, bool newView = false, HGrLightZone zone = nullptr) {
+        std::vector<HGrGeoset> geometry;
+        std::vector<HGrMaterial> partMaterials;
+        std::vector<u32> colors;
+        for (const Part& part : parts) {
+            geometry.push_back(Triangle(0, 0, part.z));
+            partMaterials.push_back(Material(part));
+            colors.push_back(part.color);
+        }
+        HGrModel model = Keep(GrModelCreate((u32)parts.size(), geometry.data(), partMaterials.data(), nullptr,
+                                            colors.data()));
+        GrModelSetTransform(model, 0);
+        if (newView)
+            GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrModelAttachViewState(model);
+        if (zone)
+            GrModelSetLightZone(1, &model, zone);
+        return model;
+    }
+    u32 IdOf(HGrModel model) { return IGrModelResolve(model)->GetId(); }
 
-    // Renders and flushes; the scene's calls, then the back end's records
-    // without the entry call and device ("DRAW_BATCH ...", nested records
-    // indented).
+    // Renders and flushes; the back end's light commands and draw batches
+    // (nested records indented), without the entry call and device.
     std::string Render(const std::vector<HGrModel>& models, u32 flags = 0) {
         GrDeviceRenderModels(device, (u32)models.size(), models.data(), flags);
         GrDeviceFlush(device);
         FakeGrSceneFrameTakeLog();
-        std::string scene = FakeGrSceneDrawTakeLog();
-        const std::string dev = " dev" + std::to_string(ptr->GetId());
-        for (size_t at; (at = scene.find(dev)) != std::string::npos;)
-            scene.erase(at, dev.size());
         std::string backEnd;
         std::istringstream lines(FakeGrDdiTakeLog());
-        for (std::string line; std::getline(lines, line);)
-            backEnd += line.substr(line.find(' ', line.find(' ') + 1) + 1) + "\n";
-        return "scene:\n" + scene + "back end:\n" + backEnd;
+        for (std::string line; std::getline(lines, line);) {
+            line = line.substr(line.find(' ', line.find(' ') + 1) + 1);
+            if (!line.rfind("DRAW_BATCH", 0) || !line.rfind("  ", 0) || !line.rfind("SET_LIGHT", 0))
+                backEnd += line + "\n";
+        }
+        return backEnd;
     }
 
     // The draw records' (model id, part) in the order written.
@@ -104,20 +127,39 @@ protected:
         return order;
     }
 
-    PropContext* prop = nullptr;
-    HGrDevice device = nullptr;
-    CIGrDevice* ptr = nullptr;
+    std::map<u32, HGrTexture> textures;
+    std::map<std::tuple<u32, u32, u32, bool, u32>, HGrMaterial> materials;
 };
 
-void ExpectGolden(const char* name, const std::string& text) {
-    const std::string path = std::string(OV_GOLDEN_DIR) + "/" + name + ".txt";
-    const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (write && *write == '1')
-        std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, golden) << path;
+// Ids come from the id tables, whose values depend on what earlier tests
+// freed: each id is written as its rank among the ids of its kind in the
+// text, which keeps their order.
+std::string RankIds(const std::string& text) {
+    static const char* const kinds[] = {"model=", "set=", "view=", "BATCH_SHADER ", "BATCH_TEXTURES "};
+    std::string out = text;
+    for (const char* kind : kinds) {
+        const size_t length = std::strlen(kind);
+        std::map<u32, u32> ranks;
+        for (size_t at = 0; (at = out.find(kind, at)) != std::string::npos; at += length)
+            ranks[(u32)std::strtoul(out.c_str() + at + length, nullptr, 10)] = 0;
+        u32 rank = 0;
+        for (auto& entry : ranks)
+            entry.second = ++rank;
+        std::string next;
+        size_t from = 0;
+        for (size_t at; (at = out.find(kind, from)) != std::string::npos;) {
+            char* end = nullptr;
+            const u32 id = (u32)std::strtoul(out.c_str() + at + length, &end, 10);
+            next += out.substr(from, at + length - from) + "#" + std::to_string(ranks[id]);
+            from = (size_t)(end - out.c_str());
+        }
+        out = next + out.substr(from);
+    }
+    return out;
+}
+
+void ExpectIdGolden(const char* name, const std::string& log) {
+    ExpectGolden(name, RankIds(log));
 }
 
 TEST_F(GrDevRender, NoPartsWriteNoBatchButTheFrameIsBegunAndTheCallCounted) {
@@ -129,193 +171,192 @@ TEST_F(GrDevRender, NoPartsWriteNoBatchButTheFrameIsBegunAndTheCallCounted) {
     EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_RENDER_CALLS, GR_PERIOD_CURRENT), calls + 1);
     EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_MODELS, GR_PERIOD_CURRENT), models);
 
-    const HGrModel empty[2] = {FakeGrSceneDrawAddModel({}), FakeGrSceneDrawAddModel({})};
-    const std::string log = Render({empty[0], empty[1]});
+    const HGrModel hidden[2] = {Model({{2, 10}}), Model({{5, 10}})};
+    for (HGrModel model : hidden)
+        GrModelSetVisible(model, 0);
+    EXPECT_EQ(Render({hidden[0], hidden[1]}), "");
     EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_RENDER_CALLS, GR_PERIOD_CURRENT), calls + 2);
     EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_MODELS, GR_PERIOD_CURRENT), models + 2);
-    ExpectGolden("RenderNoParts", log);
+    EXPECT_EQ(IGrModelResolve(hidden[0])->m_renderRefCount, 0u) << "the flush let go of the models";
 }
 
 TEST_F(GrDevRender, NearestFirstGroupsOrderByNearestShaderThenTextureSetWithIdsBreakingTies) {
-    // Group 2. Shaders 5 and 7 are both nearest at 10: 5 goes first. Shader 7's
-    // texture sets 3 and 8 are both nearest at 10: 3 goes first. Shader 5's
-    // set 4 (nearest 10) goes before set 6 (20); within set 4 the view decides.
-    const HGrModel first = FakeGrSceneDrawAddModel(Numbered({
-        Item(2, 10, 7, 3),
-        Item(2, 20, 5, 6),
-        Item(2, 10, 7, 8),
-    }));
-    const HGrModel second = FakeGrSceneDrawAddModel(Numbered({
-        Item(2, 10, 5, 4, 2),
-        Item(2, 3, 9, 2),
-        Item(2, 30, 5, 4, 0),
-    }, 51));
-    ExpectGolden("RenderNearestTies", Render({first, second}));
+    // Sort order 2. Shaders 1 and 2 are both nearest at z 10: 1 goes first.
+    // Shader 1's texture sets 1 and 3 are both nearest at 10: 1 goes first.
+    // Shader 2's set 4 (nearest 10) goes before set 2 (20); within set 4 the
+    // view decides. Shader 3 is nearest of all.
+    const HGrModel first = Model({{2, 10, 1, 1}, {2, 20, 2, 2}, {2, 10, 1, 3}});
+    const HGrModel second = Model({{2, 10, 2, 4}, {2, 3, 3, 5}}, true);
+    const HGrModel third = Model({{2, 30, 2, 4}}, true);
+    ExpectIdGolden("RenderNearestTies", Render({third, first, second}));
 }
 
 TEST_F(GrDevRender, GroupsDrawInGroupOrderAndItemByItemGroupsNumberEachDraw) {
-    // Filed from the last group to the first. Group 5 sorts farthest first
-    // (equal distances by shader), group 12 by state; groups 1 and 12 share a
-    // number per group, groups 5 and 16 take one per draw.
-    const HGrModel model = FakeGrSceneDrawAddModel(Numbered({
-        Item(16, 1, 3, 3),
-        Item(16, 2, 3, 3),
-        Item(12, 5, 8, 2),
-        Item(12, 1, 6, 2),
-        Item(5, 9, 4, 1),
-        Item(5, 5, 4, 1),
-        Item(5, 9, 2, 1),
-        Item(1, 7, 1, 1),
-        Item(1, 7, 1, 1),
-    }));
-    ExpectGolden("RenderGroupNumbers", Render({model}));
+    // Sort order 5 sorts farthest first (equal depths by shader), 12 by
+    // state; orders 1 and 12 share a number per group, 5 and 16 take one per
+    // draw.
+    const HGrModel model = Model({
+        {16, 1, 3, 3},
+        {16, 2, 3, 3},
+        {12, 5, 8, 2},
+        {12, 1, 6, 2},
+        {5, 9, 4, 1},
+        {5, 5, 4, 1},
+        {5, 9, 2, 1},
+        {1, 7, 1, 1},
+        {1, 7, 1, 1},
+    });
+    ExpectIdGolden("RenderGroupNumbers", Render({model}));
+    ExpectIdGolden("RenderFlags", Render({model}, GR_RENDER_GROUP_16_ONLY));
 }
 
 TEST_F(GrDevRender, HalfColourFlagHalvesEveryChannel) {
     struct Case {
         u32 color;
-        u32 drawFlags;
+        u32 materialFlags;
     };
     const Case cases[] = {
-        {0xFF808080, DDI_DRAW_HALF_COLOR},  // 0x7F404040
-        {0xFFFFFFFF, DDI_DRAW_HALF_COLOR},  // 0x7F7F7F7F
+        {0xFF808080, DDI_DRAW_HALF_COLOR},        // 0x7F404040
+        {0xFFFFFFFF, DDI_DRAW_HALF_COLOR},        // 0x7F7F7F7F
         {0x01010101, DDI_DRAW_HALF_COLOR | 0x4},  // 0, the other flag kept
         {0xFF808080, 0},
     };
-    std::vector<GrDrawItem> items;
+    std::vector<Part> parts;
     for (const Case& c : cases) {
         // Farthest first: in table order.
-        items.push_back(Item(4, 10.0f - (float)items.size(), 1, 1));
-        items.back().color = c.color;
-        items.back().drawFlags = c.drawFlags;
+        parts.push_back({4, 100.0f - 10 * (float)parts.size()});
+        parts.back().color = c.color;
+        parts.back().materialFlags = c.materialFlags;
     }
-    ExpectGolden("RenderHalfColor", Render({FakeGrSceneDrawAddModel(Numbered(items))}));
+    ExpectIdGolden("RenderHalfColor", Render({Model(parts)}));
 }
 
-TEST_F(GrDevRender, ALightChooserRefusingTheFifthItemStartsASecondBatch) {
-    FakeGrSceneDrawSetAmbient(0xFF102030);
-    FakeGrSceneDrawSetChooser([](u32 call, const u32 input[2], u32* lightMask, u32* usage) -> u32 {
-        if (call == 5)
-            return 0;
-        *lightMask = input[0];
-        *usage |= input[0];
-        return 1;
-    });
-    std::vector<GrDrawItem> items;
+TEST_F(GrDevRender, ABatchEndsWhereTheLightSlotsRunOut) {
+    // Four lit parts in zones of eight lights each fill the 32 slots; the
+    // fifth part's light finds none outside the batch, so a second batch
+    // starts with it, beginning again with a shader and a texture-set record.
+    std::vector<HGrModel> models;
+    const u8 white[3] = {255, 255, 255};
     for (u32 i = 0; i < 6; ++i) {
-        items.push_back(Item(1, 1, 2, 3, i));  // the views keep them in order
-        items.back().shaderFlags = LIT;
-        items.back().lightInput[0] = 1u << i;
-        items.back().lightInput[1] = 70 + i;
+        HGrLightZone zone = Keep(GrLightZoneCreate(GR_LIGHT_ZONE_EXCLUSIVE));
+        for (u32 l = 0; l < (i < 4 ? 8u : 1u); ++l)
+            Keep(GrLightCreateInZone(zone, GR_LIGHT_DIRECTIONAL, white, 1.0f + (float)(i * 8 + l)));
+        // Equal shader and texture set: the views keep them in order.
+        models.push_back(Model({{1, 10, 0, 0, true}}, true, zone));
     }
-    // One batch ends before item 5; the second repeats the shader and the
-    // texture set although they did not change, and asks again for item 5.
-    ExpectGolden("RenderLightSplit", Render({FakeGrSceneDrawAddModel(Numbered(items))}));
+    const std::string log = Render(models);
+    EXPECT_EQ(DrawOrder(log).size(), 6u);
+    ExpectIdGolden("RenderLightSplit", log);
 }
 
-TEST_F(GrDevRender, LightsAreChosenOnlyForLitItemsWithNormalsOrForTheDebugDrawing) {
-    // The chooser refuses everything but leaves a mask of its own: a batch's
-    // first item is drawn with it, any other one starts the next batch.
-    FakeGrSceneDrawSetChooser([](u32, const u32 input[2], u32* lightMask, u32*) -> u32 {
-        *lightMask = input[1];
-        return 0;
-    });
-    HGrDynaset withNormals = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_NORMAL, 0);
-    HGrDynaset withoutNormals = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE, 0);
-    const u32 withNormalsId = IGrIdResolve(withNormals, GR_KEY_DYNASET, DDI_ID_GEOMETRY)->GetId();
-    const u32 withoutNormalsId = IGrIdResolve(withoutNormals, GR_KEY_DYNASET, DDI_ID_GEOMETRY)->GetId();
-    std::vector<GrDrawItem> items = {
-        Item(4, 9, 1, 1),  // lit geoset: asked
-        Item(4, 8, 2, 1),  // unlit: mask 0, never asked
-        Item(4, 7, 1, 1),  // lit dynaset with normals: asked
-        Item(4, 6, 1, 1),  // lit dynaset without normals: mask 0
-    };
-    items[0].shaderFlags = items[2].shaderFlags = items[3].shaderFlags = LIT;
-    items[2].dynasetId = withNormalsId;
-    items[3].dynasetId = withoutNormalsId;
-    for (u32 i = 0; i < items.size(); ++i)
-        items[i].lightInput[1] = 0x10 << i;
-    const HGrModel model = FakeGrSceneDrawAddModel(Numbered(items));
+TEST_F(GrDevRender, LightsArePickedOnlyForLitPartsWithNormalsOrForTheDebugDrawing) {
+    const u8 white[3] = {255, 255, 255};
+    HGrLightZone zone = Keep(GrLightZoneCreate(GR_LIGHT_ZONE_EXCLUSIVE));
+    Keep(GrLightCreateInZone(zone, GR_LIGHT_DIRECTIONAL, white, 1.0f));
+    HGrDynaset withNormals = Keep(GrDynasetCreate(GR_FVF_POSITION | GR_FVF_NORMAL, 0));
+    HGrDynaset withoutNormals = Keep(GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE, 0));
+    for (HGrDynaset dynaset : {withNormals, withoutNormals}) {
+        auto* object = static_cast<CIGrDynaset*>(IGrIdResolve(dynaset, GR_KEY_DYNASET, DDI_ID_GEOMETRY));
+        void* vertices = object->LockVertices(3);
+        std::memset(vertices, 0, 3 * (size_t)GrFvfGetVertexSize(object->GetVertexFvf()));
+        const float lo[3] = {-1, -1, 9}, hi[3] = {1, 1, 11};
+        object->UnlockVertices(lo, hi);
+    }
+    // Lit geoset: lights; unlit: none; lit dynasets with and without normals.
+    const Part lit = {4, 9, 1, 1, true}, unlit = {4, 8, 2, 1};
+    HGrModel model = Keep(GrModelCreate(
+        4, std::vector<HGrGeoset>{Triangle(0, 0, 9), Triangle(0, 0, 8), withNormals, withoutNormals}.data(),
+        std::vector<HGrMaterial>{Material(lit), Material(unlit), Material(lit), Material(lit)}.data(), nullptr,
+        nullptr));
+    GrModelSetTransform(model, 0);
+    GrModelAttachViewState(model);
+    GrModelSetLightZone(1, &model, zone);
     std::string log = Render({model});
-    // With the debug drawing every item with normals is asked.
+    // With the debug drawing every part with normals is lit.
     GrDeviceSetDebugMode(device, 4);
     ASSERT_NE(ptr->m_debug, nullptr);
     GrDeviceFlush(device);
     FakeGrDdiTakeLog();
     log += Render({model});
-    ExpectGolden("RenderLightChoice", log);
-    HandleClose(withNormals);
-    HandleClose(withoutNormals);
+    ExpectIdGolden("RenderLightChoice", log);
 }
 
 TEST_F(GrDevRender, KeptNearestDistancesOnlyGrowWithZeros) {
-    // Texture set 900 lies past every table entry earlier calls made.
-    const HGrModel measured = FakeGrSceneDrawAddModel(Numbered({Item(1, 4, 1, 3), Item(1, 8, 1, 5)}));
-    const HGrModel moved = FakeGrSceneDrawAddModel(Numbered({Item(1, 50, 1, 3), Item(1, 1, 1, 5), Item(1, 2, 1, 900)}));
-    std::string log = Render({measured});
-    // Kept: sets 3 and 5 keep 4 and 8, set 900 gets 0 and comes first.
-    log += Render({moved}, GR_RENDER_KEEP_NEAREST);
-    // Measured again: 5 (1), 900 (2), 3 (50).
-    log += Render({moved});
-    ExpectGolden("RenderKeepNearest", log);
-}
-
-TEST_F(GrDevRender, RenderFlagsGoToTheModelLayerAndGroupSixteenDrawsLast) {
-    const HGrModel model = FakeGrSceneDrawAddModel(Numbered({Item(16, 1, 1, 1), Item(15, 1, 1, 1), Item(16, 2, 1, 1)}));
-    ExpectGolden("RenderFlags", Render({model}, GR_RENDER_GROUP_16_ONLY));
-    for (u32 flags : {GR_RENDER_ONLY_GROUPS_1_TO_3 | GR_RENDER_KEEP_NEAREST, (u32)GR_RENDER_SKIP_GROUPS_1_TO_3}) {
-        char line[80];
-        std::snprintf(line, sizeof line, "scene:\nAddVisibleParts model1 categories=0xffffffff flags=0x%x\n", flags);
-        EXPECT_EQ(Render({model}, flags).substr(0, std::strlen(line)), line);
+    const HGrModel measured = Model({{1, 4, 1, 3}, {1, 8, 1, 5}});
+    // A texture set whose id lies past every id drawn before, so past the tables.
+    Part fresh = {1, 2, 1, 100};
+    for (;; ++fresh.texture) {
+        u32 shader, flags, textureSet, materialFlags, sort;
+        IGrMaterialGetDrawInfo(IGrMaterialResolve(Material(fresh)), &shader, &flags, &textureSet, &materialFlags,
+                               &sort);
+        if (textureSet >= 600)
+            break;
     }
+    const HGrModel moved = Model({{1, 50, 1, 3}, {1, 1, 1, 5}, fresh});
+    std::string log = Render({measured});
+    // Kept: sets 3 and 5 keep their depths, the fresh set gets 0 and comes first.
+    log += Render({moved}, GR_RENDER_KEEP_NEAREST);
+    // Measured again: 5, the fresh set, 3.
+    log += Render({moved});
+    ExpectIdGolden("RenderKeepNearest", log);
 }
 
 TEST_F(GrDevRender, LargeGroupsComeOutInTheirSortOrder) {
-    // Many items with many equal keys, in one batch of several times the
+    // Many parts with many equal keys, in one batch of several times the
     // queue's growth step: the header's size must still cover them all.
     std::mt19937 random(7);
-    std::vector<GrDrawItem> items;
-    for (u32 i = 0; i < 3000; ++i) {
-        static const u32 groups[] = {2, 7, 13};
-        GrDrawItem item = Item(groups[i % 3], (float)(random() % 40), random() % 12, random() % 9, random() % 3);
-        item.modelId = 10000 + i;
-        items.push_back(item);
-    }
-    const HGrModel model = FakeGrSceneDrawAddModel(items);
-    const std::string log = Render({model});
+    static const u32 sorts[] = {2, 7, 13};
+    std::vector<std::vector<Part>> views(3);
+    for (u32 i = 0; i < 3000; ++i)
+        views[random() % 3].push_back({sorts[i % 3], (float)(1 + random() % 40), (u32)(random() % 12),
+                                       (u32)(random() % 9)});
+    std::vector<HGrModel> models;
+    for (const std::vector<Part>& parts : views)
+        models.push_back(Model(parts, true));
+    const std::string log = Render(models);
 
+    // Each draw's keys, found from its model and part.
+    struct Keys {
+        u32 sort;
+        float depth;
+        u32 shader, textureSet, view;
+    };
+    std::map<std::pair<u32, u32>, Keys> keys;
     std::map<u32, float> shaderNearest, setNearest;
-    for (const GrDrawItem& item : items) {
-        for (auto [table, id] : {std::pair{&shaderNearest, item.shaderId}, std::pair{&setNearest, item.textureSetId}}) {
-            auto [it, added] = table->emplace(id, item.distance);
-            if (!added)
-                it->second = std::min(it->second, item.distance);
+    for (HGrModel model : models) {
+        CIGrModel* object = IGrModelResolve(model);
+        for (u32 i = 0; i < IGrModelGetSubmodelCount(object); ++i) {
+            const GrSubmodel* s = IGrModelGetSubmodel(object, i);
+            keys[{object->GetId(), i}] = {s->sortOrder, s->depth, s->shaderId, s->materialId, s->viewId};
+            for (auto [table, id] : {std::pair{&shaderNearest, s->shaderId}, std::pair{&setNearest, s->materialId}}) {
+                auto [it, added] = table->emplace(id, s->depth);
+                if (!added)
+                    it->second = std::min(it->second, s->depth);
+            }
         }
     }
-    auto key = [&](const GrDrawItem& item) {
-        switch (item.sortGroup) {
+    auto key = [&](const Keys& k) {
+        switch (k.sort) {
             case 2:
-                return std::make_tuple(0.0f, shaderNearest[item.shaderId], item.shaderId,
-                                       setNearest[item.textureSetId], item.textureSetId, item.viewId);
+                return std::make_tuple(0.0f, shaderNearest[k.shader], k.shader, setNearest[k.textureSet],
+                                       k.textureSet, k.view);
             case 7:
-                return std::make_tuple(-item.distance, 0.0f, item.shaderId, 0.0f, item.textureSetId, item.viewId);
+                return std::make_tuple(-k.depth, 0.0f, k.shader, 0.0f, k.textureSet, k.view);
             default:
-                return std::make_tuple(0.0f, 0.0f, item.shaderId, 0.0f, item.textureSetId, item.viewId);
+                return std::make_tuple(0.0f, 0.0f, k.shader, 0.0f, k.textureSet, k.view);
         }
     };
     const std::vector<std::pair<u32, u32>> order = DrawOrder(log);
-    ASSERT_EQ(order.size(), items.size());
-    std::vector<bool> seen(items.size());
+    ASSERT_EQ(order.size(), 3000u);
+    std::map<std::pair<u32, u32>, bool> seen;
     for (u32 i = 0; i < order.size(); ++i) {
-        const u32 index = order[i].first - 10000;
-        ASSERT_LT(index, items.size());
-        EXPECT_FALSE(seen[index]) << "item " << index << " twice";
-        seen[index] = true;
+        ASSERT_TRUE(keys.count(order[i])) << "draw " << i;
+        EXPECT_FALSE(seen[order[i]]) << "draw " << i << " twice";
+        seen[order[i]] = true;
         if (i) {
-            const GrDrawItem& a = items[order[i - 1].first - 10000];
-            const GrDrawItem& b = items[index];
-            ASSERT_TRUE(a.sortGroup < b.sortGroup || (a.sortGroup == b.sortGroup && !(key(b) < key(a))))
-                << "draw " << i;
+            const Keys& a = keys[order[i - 1]];
+            const Keys& b = keys[order[i]];
+            ASSERT_TRUE(a.sort < b.sort || (a.sort == b.sort && !(key(b) < key(a)))) << "draw " << i;
         }
     }
     const size_t header = log.find("DRAW_BATCH");
@@ -325,14 +366,12 @@ TEST_F(GrDevRender, LargeGroupsComeOutInTheirSortOrder) {
     for (const char* type : {"BATCH_SHADER", "BATCH_TEXTURES"})
         for (size_t at = 0; (at = log.find(type, at)) != std::string::npos; ++at)
             nested += 16;
-    const u32 bytes = 16 + nested + (u32)items.size() * (u32)sizeof(DdiCmdBatchDraw);
+    const u32 bytes = 16 + nested + 3000 * (u32)sizeof(DdiCmdBatchDraw);
     EXPECT_NE(log.find("bytes=" + std::to_string(bytes) + "\n"), std::string::npos) << "header's batch bytes";
     EXPECT_GT(bytes, 2 * GR_QUEUE_CHUNK);
 }
 
 TEST_F(GrDevRender, BrokenContractsStop) {
-    const HGrModel inDefault = FakeGrSceneDrawAddModel({Item(GR_SORT_DEFAULT, 1, 1, 1)});
-    EXPECT_DEATH(GrDeviceRenderModels(device, 1, &inDefault, 0), "!array\\[GR_SORT_DEFAULT\\]\\.Count\\(\\)");
     const HGrModel notAModel = device;
     EXPECT_DEATH(GrDeviceRenderModels(device, 1, &notAModel, 0), "accessKey");
 }

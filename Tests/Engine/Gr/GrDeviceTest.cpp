@@ -9,6 +9,7 @@
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrTexture.h"
+#include "Engine/Gr/Private/GrViewState.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeGrSceneFrame.h"
 
@@ -104,8 +105,7 @@ TEST_F(GrDevice, CreationSendsTheCallbacksAndMakesTheFirstDeviceTheDefault) {
     EXPECT_EQ(GrDeviceGetDefaultId(), secondId);
     HandleClose(second);
     EXPECT_FALSE(GrDeviceIsCreated()) << "the destroyed default is not replaced";
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "ReleasePrepared " + std::to_string(secondId) + "\n")
-        << "the scene's shared objects stay while a device lives";
+    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "") << "the scene's shared objects stay while a device lives";
     GrDeviceSetDefault(device);
 }
 
@@ -219,8 +219,6 @@ TEST_F(GrDevice, FrameGoesOutAtItsEndWithTheFrameGraphAndPresent) {
     EXPECT_EQ(Log(), "") << "queued until the flush";
     GrDeviceEndFrame(device);
     EXPECT_EQ(Log(), "#1 CLEAR 3 0xff102030\n#1 " + Graph() + "\n#1 PRESENT skip=0\n");
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(),
-              "ReleasePrepared " + std::to_string(ptr->GetId()) + "\nLightEndSubFrame\nLightEndFrame\n");
     EXPECT_FALSE(ptr->InFrame());
     EXPECT_FALSE(ptr->InSubFrame());
 
@@ -405,14 +403,22 @@ TEST_F(GrDevice, CaptureCopiesWhatBothShareAndZeroesWhenNothingWasRead) {
     EXPECT_EQ(narrow[3], 1) << "zeros in the image's own pixel size, not four bytes each";
 }
 
-TEST_F(GrDevice, DestructionTellsTheBackEndAndReleasesTheSharedSceneObjectsWithTheLastDevice) {
+TEST_F(GrDevice, DestructionTellsTheBackEndAndDropsTheViewStatesWithTheLastDevice) {
     Validated();
     const u32 id = ptr->GetId();
+    // One snapshot current, one on the spare list.
+    GrViewState* spare = GrTransGetViewState();
+    IGrObjectAddRef(spare);
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    const u32 currentId = GrTransGetViewState()->GetId();
+    GrTransReleaseViewState(spare);
+    ASSERT_EQ(IGrTransCountSpareViewStates(), 1u);
     HandleClose(device);
     device = nullptr;
     const std::string log = FakeGrDdiTakeLog();
     EXPECT_EQ(log.substr(log.find(' ')), " dev" + std::to_string(id) + " DESTROY_DEVICE\n");
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "ReleasePrepared " + std::to_string(id) + "\nTransReleaseShared\n");
+    EXPECT_FALSE(IGrIdExists(DDI_ID_VIEW_STATE, currentId));
+    EXPECT_EQ(IGrTransCountSpareViewStates(), 0u);
     EXPECT_FALSE(GrDeviceIsCreated());
     EXPECT_EQ(GrDeviceGetDefaultId(), (u32)DDI_INVALID_ID);
 }

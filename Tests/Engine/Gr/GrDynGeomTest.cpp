@@ -8,13 +8,26 @@
 #include <vector>
 
 #include "Engine/Gr/Private/GrDynGeom.h"
-#include "Fakes/FakeGrSceneFrame.h"
+#include "Engine/Gr/Private/GrViewState.h"
+#include "GrTestDevice.h"
 
 namespace {
 
-class TestViewState : public CIGrIdObject {
+// The view state of the current transforms, on a device of its own.
+class TestViewState {
 public:
-    TestViewState() { IGrIdRegister(this, DDI_ID_VIEW_STATE); }
+    u32 GetId() const { return m_state->GetId(); }
+    const GrViewState* Get() const { return m_state; }
+
+private:
+    GrTestDevice m_device;
+    GrViewState* m_state = GrTransGetViewState();
+};
+
+// An id object of another type.
+class OtherIdObject : public CIGrIdObject {
+public:
+    OtherIdObject() { IGrIdRegister(this, DDI_ID_PERF_GRAPH); }
 };
 
 // A member of the family that records what slot 13 hands it.
@@ -97,7 +110,7 @@ TEST(GrDynGeometry, OutputHandsOnTheViewStateDataTransformsAndExtraWord) {
     EXPECT_EQ(geometry.seenCounts[0], 4u);
     EXPECT_EQ(geometry.seenCounts[1], 6u);
     EXPECT_EQ(geometry.seenTransforms, matrices);
-    EXPECT_EQ(geometry.seenViewData, FakeGrSceneFrameViewData(static_cast<CIGrIdObject*>(&view)));
+    EXPECT_EQ(geometry.seenViewData, GrTransViewStateGetView(view.Get())) << "the view of the draw's view state";
     EXPECT_EQ(geometry.seenExtra, 0x1234u);
     EXPECT_EQ(outFlag, 1u) << "a member may report pre-transformed vertices";
     EXPECT_EQ(Ddi().GeometryGetIndexCount(geometry.GetId()), 0u) << "the base has no indices";
@@ -240,11 +253,10 @@ TEST(GrDynasetDeath, BrokenLockBracketsAndCountsStop) {
 }
 
 TEST(GrDynasetDeath, AHandleOnAnotherIdTypeStops) {
-    HHandle wrong = HandleCreate(new TestViewState, "HGrDynaset", GR_KEY_DYNASET, nullptr, nullptr);
+    HHandle wrong = HandleCreate(new OtherIdObject, "HGrDynaset", GR_KEY_DYNASET, nullptr, nullptr);
     EXPECT_DEATH(GrDynasetUnlockIndices(wrong), "ptr->m_type == type");
     HandleClose(wrong);
-    TestViewState view;
-    EXPECT_DEATH(Ddi().GeometryGetVertexFvf(view.GetId() + 100), "m_refArray") << "an id no geometry holds";
+    EXPECT_DEATH(Ddi().GeometryGetVertexFvf(100), "m_refArray") << "an id no geometry holds";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrTrans.h"
+#include "GrTestDevice.h"
 
 using Mat4 = Eigen::Matrix4d;
 
@@ -100,12 +101,6 @@ inline ::testing::AssertionResult MatrixEq(const GrMatrix& actual, const float (
 // Every stack back at its start: level 0, slot 0 (the identity, never written).
 class GrTransStacksTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
-            GrTransStack* s = IGrTransGetStack(i);
-            s->m_pushIndex = 0;
-            s->m_matrixIndex = 0;
-        }
-    }
+    void SetUp() override { GrTestResetTransforms(); }
     static const GrTransStack& Stack(u32 i) { return *IGrTransGetStack(i); }
 };

@@ -14,7 +14,6 @@
 
 #include "Engine/Gr/Fnt/FntTestUtil.h"
 #include "Engine/Gr/Fnt/Private/FntFont.h"
-#include "Fakes/FakeGrSceneObjects.h"
 #include "Tools/FontRange/FontRange.h"
 
 namespace {
@@ -97,8 +96,8 @@ TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) 
     ASSERT_EQ(1u, cache->SheetCount());
     CIGrRectangleSheet* sheet = cache->m_sheets[0];
     EXPECT_EQ(256u * 256 - pageW * 24, sheet->m_freeTexels);
-    ASSERT_EQ(1u, FakeGrModelOf(model)->geosets.size());
-    const fnttest::Geoset geoset = fnttest::ReadGeoset(FakeGrModelOf(model)->geosets[0]);
+    ASSERT_EQ(1u, fnttest::PageCount(model));
+    const fnttest::Geoset geoset = fnttest::ReadGeoset(fnttest::PageGeoset(model, 0));
     EXPECT_FLOAT_EQ((float)(textW + 3 - 1) / 256 - 1.0f / 512, geoset.vertices[5 + 3]) << "right edge u";
     EXPECT_FLOAT_EQ((float)CELL / 256 + 1.0f / 512, geoset.vertices[10 + 4]) << "bottom edge v";
 

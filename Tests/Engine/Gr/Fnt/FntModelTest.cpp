@@ -7,7 +7,6 @@
 
 #include "Engine/Gr/Fnt/Private/FntFont.h"
 #include "Engine/Gr/GrScene.h"
-#include "Fakes/FakeGrSceneObjects.h"
 #include "FntTestFont.h"
 
 namespace {
@@ -28,7 +27,7 @@ protected:
     void TearDown() override {
         HandleClose(font);
         EXPECT_EQ(nullptr, IGrFontPageCacheGet()) << "the last font takes the sheets along";
-        EXPECT_EQ(0u, FakeGrSceneObjectCount());
+        EXPECT_EQ(0u, fnttest::LiveSceneObjects());
         PropContextSet(nullptr);
         PropContextDestroy(prop);
     }
@@ -137,13 +136,14 @@ TEST_F(FntModel, AShortStringMakesOnePageOfTheExpectedPixels) {
     const u32 color = 0xC0408020;
     const float origin[3] = {10, 20, 0.5f};
     HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 42, origin, NO_CLIP, &color, 0);
-    const FakeGrModelData* data = FakeGrModelOf(model);
-    ASSERT_NE(nullptr, data);
-    EXPECT_EQ(6u, data->layer);
-    EXPECT_EQ(std::vector<u32>{0}, data->resetTransforms);
-    ASSERT_EQ(1u, data->geosets.size());
-    ASSERT_EQ(1u, data->materials.size());
-    const fnttest::Geoset geoset = fnttest::ReadGeoset(data->geosets[0]);
+    CIGrModel* object = IGrModelResolve(model);
+    EXPECT_EQ(6u, object->m_layer);
+    GrMatrix identity;
+    identity.SetIdentity();
+    EXPECT_EQ(0, std::memcmp(&identity, IGrModelGetWorldTransform(object, 0), sizeof identity))
+        << "world transform 0 reset";
+    ASSERT_EQ(1u, fnttest::PageCount(model));
+    const fnttest::Geoset geoset = fnttest::ReadGeoset(fnttest::PageGeoset(model, 0));
     EXPECT_EQ(GR_FVF_XYZ_TEX1, geoset.fvf);
     EXPECT_EQ(0x101u, geoset.fvf);
     EXPECT_EQ((std::vector<u16>{0, 1, 2, 2, 1, 3}), geoset.indices);
@@ -184,21 +184,19 @@ TEST_F(FntModel, LongTextsFillSeveralPagesInSheetsOfTheirOwn) {
     const u32 color = 0xFFFFFFFF;
     const float origin[3] = {0, 0, 0};
     HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 21, origin, NO_CLIP, &color, 0);
-    const FakeGrModelData* data = FakeGrModelOf(model);
-    ASSERT_EQ(3u, data->geosets.size());
-    EXPECT_EQ(3u, data->materials.size());
+    ASSERT_EQ(3u, fnttest::PageCount(model));
     const u32 vertexCounts[3] = {32, 32, 20};
     for (u32 p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        const fnttest::Geoset geoset = fnttest::ReadGeoset(data->geosets[p]);
+        const fnttest::Geoset geoset = fnttest::ReadGeoset(fnttest::PageGeoset(model, p));
         EXPECT_EQ(vertexCounts[p], geoset.vertexCount);
         ASSERT_EQ(vertexCounts[p] / 4 * 6, geoset.indices.size());
         EXPECT_EQ(0u, geoset.indices[0]) << "indices count from the page's first vertex";
         EXPECT_EQ(vertexCounts[p] - 1, geoset.indices.back());
     }
     // Quads continue across pages.
-    EXPECT_FLOAT_EQ(fnttest::ReadGeoset(data->geosets[0]).vertices[31 * 5],
-                    fnttest::ReadGeoset(data->geosets[1]).vertices[0]);
+    EXPECT_FLOAT_EQ(fnttest::ReadGeoset(fnttest::PageGeoset(model, 0)).vertices[31 * 5],
+                    fnttest::ReadGeoset(fnttest::PageGeoset(model, 1)).vertices[0]);
     CIGrFontPageCache* cache = IGrFontPageCacheGet();
     ASSERT_EQ(3u, cache->SheetCount());
     for (u32 i = 0; i < 3; ++i)
@@ -213,9 +211,8 @@ TEST_F(FntModel, EntirelyClippedTextStillMakesAModel) {
     const float origin[3] = {0, 0, 0};
     const float clip[4] = {500, 0, 600, 100};
     HGrModel model = GrFontBuildModel(font, u"AB", 2, 21, origin, clip, &color, 0);
-    const FakeGrModelData* data = FakeGrModelOf(model);
-    ASSERT_EQ(1u, data->geosets.size());
-    const fnttest::Geoset geoset = fnttest::ReadGeoset(data->geosets[0]);
+    ASSERT_EQ(1u, fnttest::PageCount(model));
+    const fnttest::Geoset geoset = fnttest::ReadGeoset(fnttest::PageGeoset(model, 0));
     ASSERT_EQ(4u, geoset.vertexCount);
     EXPECT_FLOAT_EQ(geoset.vertices[1], geoset.vertices[2 * 5 + 1]) << "a quad of zero height";
     EXPECT_FLOAT_EQ(500.0f, geoset.vertices[0]);

@@ -6,6 +6,7 @@
 
 #include "Engine/Gr/Fnt/Private/FntInt.h"
 #include "Engine/Gr/Private/GrGeoset.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace fnttest {
 
@@ -17,6 +18,21 @@ struct Geoset {
     std::vector<float> vertices;
     std::vector<u16> indices;
 };
+// The geometry set of a text model's page.
+inline const CIGrGeoset* PageGeoset(HGrModel model, u32 page) {
+    return IGrModelGetSubmodel(IGrModelResolve(model), page)->geoset;
+}
+inline u32 PageCount(HGrModel model) {
+    return IGrModelGetSubmodelCount(IGrModelResolve(model));
+}
+// Models and geometry sets alive (their ids in use), for leak checks.
+inline u32 LiveSceneObjects() {
+    u32 live = 0;
+    for (u32 id = 1; id < 4096; ++id)
+        live += IGrIdExists(DDI_ID_MODEL, id) + IGrIdExists(DDI_ID_GEOSET, id);
+    return live;
+}
+
 inline Geoset ReadGeoset(const CIGrGeoset* geoset) {
     Geoset out;
     u32 indexCount, inUse;

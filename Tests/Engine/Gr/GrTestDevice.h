@@ -1,0 +1,55 @@
+// A device on the recording back end for the length of a scope, on an
+// interactive context: what view states and other device-bound scene objects
+// need; and the transform stacks put back to their start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Gr/Private/GrTrans.h"
+#include "Engine/Gr/Private/GrViewState.h"
+#include "Fakes/FakeGrDdi.h"
+
+// Every stack at level 0 on slot 0 (the identity, never written), and no
+// view state cached for the transforms of an earlier test.
+inline void GrTestResetTransforms() {
+    for (u32 i = 0; i <= GR_TRANSFORMS; ++i) {
+        GrTransStack* s = IGrTransGetStack(i);
+        s->m_pushIndex = 0;
+        s->m_matrixIndex = 0;
+    }
+    IGrTransDropViewState();
+}
+
+class GrTestDevice {
+public:
+    GrTestDevice() {
+        FakeGrDdiReset();
+        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_prop);
+        m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+        EXPECT_NE(m_device, nullptr);
+        FakeGrDdiTakeLog();
+    }
+    ~GrTestDevice() {
+        Close();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_prop);
+        FakeGrDdiReset();
+    }
+    GrTestDevice(const GrTestDevice&) = delete;
+    GrTestDevice& operator=(const GrTestDevice&) = delete;
+
+    u32 Id() const { return IGrDeviceResolve(m_device)->GetId(); }
+    HGrDevice Handle() const { return m_device; }
+    // Destroys the device before the scope ends.
+    void Close() {
+        if (m_device)
+            HandleClose(m_device);
+        m_device = nullptr;
+    }
+
+private:
+    PropContext* m_prop = nullptr;
+    HGrDevice m_device = nullptr;
+};

@@ -1,0 +1,21 @@
+// Golden logs of the front-end tests: read from OV_GOLDEN_DIR (the test's
+// Golden/ folder), and written there first when OV_WRITE_GOLDEN=1.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+inline void ExpectGolden(const char* name, const std::string& text) {
+    const std::string path = std::string(OV_GOLDEN_DIR) + "/" + name + ".txt";
+    const char* write = std::getenv("OV_WRITE_GOLDEN");
+    if (write && *write == '1')
+        std::ofstream(path, std::ios::binary) << text;
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, golden) << path;
+}
