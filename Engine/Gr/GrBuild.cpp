@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Private/GrMaterial.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ constexpr u32 BUILD_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(1);
 constexpr float TWO_PI = 6.2831855f;
 constexpr float PI = 3.1415927f;
 // The most rim vertices that 16-bit indices still reach: a cylinder takes
-// 4 rings + 6 vertices.
+// 4 rings + 6 vertices, a disc rings + 1.
 constexpr u32 MAX_CYLINDER_RINGS = (65536 - 6) / 4;
+constexpr u32 MAX_DISC_RINGS = 65535;
 
 struct BuildVertex {
     float x, y, z;
@@ -45,6 +47,19 @@ HGrGeoset CreateSet(u32 vertexCount, const BuildVertex* vertices, u32 indexCount
     return GrGeosetCreate(vertexCount, BUILD_FVF, vertices, indexCount, indices, 0);
 }
 
+// Resolved before anything is built, so that a bad handle costs nothing.
+void CheckMaterial(HGrMaterial material) {
+    CHandleObject* materialPtr = HandleGetObject(material, GR_KEY_MATERIAL);
+    ASSERTMSG(materialPtr, "materialPtr");
+}
+
+// A model of one submodel; the model keeps the set, the handle goes.
+HGrModel ModelOf(HGrGeoset geoset, HGrMaterial material) {
+    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+    HandleClose(geoset);
+    return model;
+}
+
 }  // namespace
 
 HGrGeoset GrBuildQuadGeoset(const float rect[4], float z, int texMode) {
@@ -61,6 +76,11 @@ HGrGeoset GrBuildQuadGeoset(const float rect[4], float z, int texMode) {
     u16* out = indices;
     PutQuad(out, 0);
     return CreateSet(4, vertices, 6, indices);
+}
+
+HGrModel GrBuildQuad(const float rect[4], float z, int texMode, HGrMaterial material) {
+    CheckMaterial(material);
+    return ModelOf(GrBuildQuadGeoset(rect, z, texMode), material);
 }
 
 HGrGeoset GrBuildBox(const Vec3* minPoint, const Vec3* maxPoint) {
@@ -112,6 +132,28 @@ HGrGeoset GrBuildBox(const Vec3* minPoint, const Vec3* maxPoint) {
     return CreateSet(26, vertices, 48, indices);
 }
 
+HGrModel GrBuildDisc(const Vec3* centre, float radius, u32 rings, int texMode, HGrMaterial material) {
+    CheckMaterial(material);
+    ASSERT(rings >= 3);
+    ASSERT(rings <= MAX_DISC_RINGS);
+    const bool unit = texMode == 1;
+    TArray<BuildVertex> vertices;
+    vertices.SetCountExact(rings + 1);
+    Put(&vertices[0], centre->x, centre->y, centre->z, 0, 0, -1, unit ? 0.5f : 0.0f, unit ? 0.5f : 0.0f);
+    for (u32 k = 1; k <= rings; ++k) {
+        const float angle = (float)(k - 1) * TWO_PI / (float)rings;
+        const float c = std::cos(angle), s = std::sin(angle);
+        Put(&vertices[k], centre->x + radius * c, centre->y + radius * s, centre->z, 0, 0, -1,
+            unit ? 0.5f + 0.5f * c : c, unit ? 0.5f - 0.5f * s : s);
+    }
+    TArray<u16> indices;
+    indices.SetCountExact(rings * 3);
+    u16* out = indices.Ptr();
+    for (u32 k = 1; k <= rings; ++k)  // seen from below, like the normal
+        PutTriangle(out, 0, k % rings + 1, k);
+    return ModelOf(CreateSet(rings + 1, vertices.Ptr(), rings * 3, indices.Ptr()), material);
+}
+
 HGrGeoset GrBuildCylinder(const Vec2* centre, float radius, const float zRange[2], u32 rings) {
     ASSERT(rings >= 3);
     ASSERT(rings <= MAX_CYLINDER_RINGS);
@@ -146,6 +188,12 @@ HGrGeoset GrBuildCylinder(const Vec2* centre, float radius, const float zRange[2
         PutQuad(out, side + 2 * j);
     }
     return CreateSet(vertexCount, vertices.Ptr(), indexCount, indices.Ptr());
+}
+
+HGrModel GrBuildCylinderModel(const Vec2* centre, float radius, const float zRange[2], u32 rings,
+                              HGrMaterial material) {
+    CheckMaterial(material);
+    return ModelOf(GrBuildCylinder(centre, radius, zRange, rings), material);
 }
 
 void GrBuildColorBlock(const u32* argb, GR_FORMAT* outFormat, u32 block[4]) {

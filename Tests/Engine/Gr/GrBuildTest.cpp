@@ -8,6 +8,8 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Private/GrGeoset.h"
+#include "Engine/Gr/Private/GrMaterial.h"
+#include "Engine/Gr/Private/GrModel.h"
 
 namespace {
 
@@ -128,21 +130,36 @@ TEST(GrBuildColorBlock, EveryPixelDecodesToTheColour) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 class GrBuild : public ::testing::Test {
 protected:
     void SetUp() override {
         prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(prop);
+        const u32 white = 0xFFFFFFFF;
+        material = GrMaterialCreateColorDefault(&white);
     }
     void TearDown() override {
+        HandleClose(material);
         PropContextSet(nullptr);
         PropContextDestroy(prop);
     }
+    // The model's one submodel; the model's handle is closed, and with it
+    // the last hold on the set.
+    Shape ReadModel(HGrModel model) {
+        CIGrModel* object = IGrModelResolve(model);
+        EXPECT_EQ(IGrModelGetSubmodelCount(object), 1u);
+        const GrSubmodel* submodel = IGrModelGetSubmodel(object, 0);
+        EXPECT_EQ(submodel->material, IGrMaterialResolve(material));
+        EXPECT_EQ(submodel->dynaset, nullptr);
+        Shape shape = ReadSet(submodel->geoset);
+        HandleClose(model);
+        EXPECT_FALSE(IGrIdExists(DDI_ID_GEOSET, shape.id)) << "the builder kept a handle to the set";
+        return shape;
+    }
+
     PropContext* prop = nullptr;
+    HGrMaterial material = nullptr;
 };
 
 TEST_F(GrBuild, QuadCornersAndTextureModes) {
@@ -158,8 +175,9 @@ TEST_F(GrBuild, QuadCornersAndTextureModes) {
     const float corners[4][2] = {{-2, 1}, {-2, 5}, {3, 1}, {3, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texMode);
-        {
-            const Shape quad = Read(GrBuildQuadGeoset(rect, 0.25f, c.texMode));
+        for (const bool model : {false, true}) {
+            const Shape quad = model ? ReadModel(GrBuildQuad(rect, 0.25f, c.texMode, material))
+                                     : Read(GrBuildQuadGeoset(rect, 0.25f, c.texMode));
             EXPECT_EQ(quad.fvf, BUILD_FVF);
             ASSERT_EQ(quad.vertices.size(), 4u);
             EXPECT_EQ(quad.indices, (std::vector<u16>{0, 1, 2, 2, 1, 3}));
@@ -221,6 +239,36 @@ TEST_F(GrBuild, BoxFacesAndTheirTextureQuarters) {
         EXPECT_TRUE(v.x == lo.x && v.y == lo.y && v.z == lo.z);
 }
 
+TEST_F(GrBuild, DiscIsAFanFromTheCentre) {
+    const Vec3 centre = {1, 2, 3};
+    const Shape disc = ReadModel(GrBuildDisc(&centre, 2, 3, 1, material));
+    EXPECT_EQ(disc.fvf, BUILD_FVF);
+    ASSERT_EQ(disc.vertices.size(), 4u);
+    EXPECT_EQ(disc.indices, (std::vector<u16>{0, 2, 1, 0, 3, 2, 0, 1, 3}));
+    ExpectTrianglesFaceTheirNormals(disc);
+    EXPECT_EQ(disc.vertices[0].u, 0.5f);
+    EXPECT_EQ(disc.vertices[0].v, 0.5f);
+    const float third = 6.2831855f / 3;
+    for (u32 k = 1; k <= 3; ++k) {
+        const Vertex& v = disc.vertices[k];
+        const float c = std::cos(third * (k - 1)), s = std::sin(third * (k - 1));
+        EXPECT_FLOAT_EQ(v.x, 1 + 2 * c);
+        EXPECT_FLOAT_EQ(v.y, 2 + 2 * s);
+        EXPECT_EQ(v.z, 3.0f);
+        EXPECT_FLOAT_EQ(v.u, 0.5f + 0.5f * c) << "the unit square, v opposite to y";
+        EXPECT_FLOAT_EQ(v.v, 0.5f - 0.5f * s);
+    }
+
+    const Shape plain = ReadModel(GrBuildDisc(&centre, 2, 16, 0, material));
+    ASSERT_EQ(plain.vertices.size(), 17u);
+    EXPECT_EQ(plain.indices.size(), 48u);
+    ExpectTrianglesFaceTheirNormals(plain);
+    EXPECT_TRUE(plain.vertices[0].u == 0 && plain.vertices[0].v == 0);
+    EXPECT_TRUE(plain.vertices[1].u == 1 && plain.vertices[1].v == 0) << "(cos, sin)";
+    EXPECT_NEAR(plain.vertices[5].u, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(plain.vertices[5].v, 1.0f);
+}
+
 TEST_F(GrBuild, CylinderRingsCapsAndSeam) {
     const Vec2 centre = {1, -1};
     const struct {
@@ -261,10 +309,13 @@ TEST_F(GrBuild, CylinderRingsCapsAndSeam) {
     }
 
     const float zRange[2] = {0, 1};
-    const Shape many = Read(GrBuildCylinder(&centre, 0.5f, zRange, 16));
-    EXPECT_EQ(many.vertices.size(), 70u);
-    EXPECT_EQ(many.indices.size(), 192u);
-    ExpectTrianglesFaceTheirNormals(many);
+    for (const bool model : {false, true}) {
+        const Shape many = model ? ReadModel(GrBuildCylinderModel(&centre, 0.5f, zRange, 16, material))
+                                 : Read(GrBuildCylinder(&centre, 0.5f, zRange, 16));
+        EXPECT_EQ(many.vertices.size(), 70u);
+        EXPECT_EQ(many.indices.size(), 192u);
+        ExpectTrianglesFaceTheirNormals(many);
+    }
 }
 
 TEST_F(GrBuild, RingsUpToWhatSixteenBitIndicesReach) {
@@ -277,12 +328,15 @@ TEST_F(GrBuild, RingsUpToWhatSixteenBitIndicesReach) {
         highest = std::max<u32>(highest, index);
     EXPECT_EQ(highest, 65533u);
     EXPECT_DEATH(GrBuildCylinder(&centre, 1, zRange, 16383), "rings <= MAX_CYLINDER_RINGS");
+    const Vec3 disc = {0, 0, 0};
+    EXPECT_DEATH(GrBuildDisc(&disc, 1, 65536, 1, material), "rings <= MAX_DISC_RINGS");
 }
 
 TEST_F(GrBuild, BrokenArgumentsAreFatal) {
     const Vec3 lo = {0, 0, 0};
     const Vec2 centre = {0, 0};
     const float zRange[2] = {0, 1};
+    const float rect[4] = {0, 0, 1, 1};
     const struct {
         Vec3 hi;
         const char* text;
@@ -293,7 +347,12 @@ TEST_F(GrBuild, BrokenArgumentsAreFatal) {
     };
     for (const auto& c : boxes)
         EXPECT_DEATH(GrBuildBox(&lo, &c.hi), c.text);
+    EXPECT_DEATH(GrBuildDisc(&lo, 1, 2, 1, material), "rings >= 3");
     EXPECT_DEATH(GrBuildCylinder(&centre, 1, zRange, 2), "rings >= 3");
+    EXPECT_DEATH(GrBuildCylinderModel(&centre, 1, zRange, 2, material), "rings >= 3");
+    EXPECT_DEATH(GrBuildDisc(&lo, 1, 3, 1, nullptr), "materialPtr");
+    EXPECT_DEATH(GrBuildQuad(rect, 0, 1, nullptr), "materialPtr");
+    EXPECT_DEATH(GrBuildCylinderModel(&centre, 1, zRange, 3, nullptr), "materialPtr");
 }
 
 }  // namespace
