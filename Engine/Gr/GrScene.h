@@ -302,8 +302,9 @@ HGrGeoset GrBuildBox(const Vec3* minPoint, const Vec3* maxPoint);
 // A fan of rings (at least 3) triangles in the plane z = centre.z, facing -z.
 // texMode 1: the disc fills the unit square of (u, v); otherwise (cos, sin).
 HGrModel GrBuildDisc(const Vec3* centre, float radius, u32 rings, int texMode, HGrMaterial material);
-// A capped upright cylinder between zRange {bottom, top} with rings (at
-// least 3) sides; u runs once around, v with the elevation seen from the centre.
+// A capped upright cylinder between zRange {bottom, top} with rings (3 to
+// 16382, what 16-bit indices reach) sides; u runs once around, v with the
+// elevation seen from the centre.
 HGrGeoset GrBuildCylinder(const Vec2* centre, float radius, const float zRange[2], u32 rings);
 HGrModel GrBuildCylinderModel(const Vec2* centre, float radius, const float zRange[2], u32 rings,
                               HGrMaterial material);
