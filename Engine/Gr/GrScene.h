@@ -308,10 +308,30 @@ struct GrCullLine {
 void GrCullGrid(const Vec2* gridStep, const int horzLineRange[2], GrCullSpan* horzLineData, int overallBounds[4]);
 
 
-// --- colours ---
-// One DXT block of the colour: DXT1 (8 bytes; alpha 0 is all bits set, the
-// transparent block) when alpha is 0 or 255, else DXT5 (16 bytes).
-void GrColorEncodeDxtBlock(u32 argb, GR_FORMAT* format, void* block);
+// --- procedural geometry and colour blocks (GrBuild.cpp) ---
+// Vertices of position, normal and one texture pair (32 bytes), triangles
+// facing along their normals. Rects are {x0, y0, x1, y1}. The model builders
+// make one submodel with the material (which must resolve) and keep no handle
+// to the set.
+// A quad at height z facing -z. texMode 1: (u, v) from (0, 1) at (x0, y0) to
+// (1, 0) at (x1, y1); otherwise -1 to 1 along x and y.
+HGrGeoset GrBuildQuadGeoset(const float rect[4], float z, int texMode);
+HGrModel GrBuildQuad(const float rect[4], float z, int texMode, HGrMaterial material);
+// 26 vertices, 16 triangles: capped by fans from the caps' centres, the
+// texture wrapped around the sides in quarters of u. Corners may coincide.
+HGrGeoset GrBuildBox(const Vec3* minPoint, const Vec3* maxPoint);
+// A fan of rings (at least 3) triangles in the plane z = centre.z, facing -z.
+// texMode 1: the disc fills the unit square of (u, v); otherwise (cos, sin).
+HGrModel GrBuildDisc(const Vec3* centre, float radius, u32 rings, int texMode, HGrMaterial material);
+// A capped upright cylinder between zRange {bottom, top} with rings (3 to
+// 16382, what 16-bit indices reach) sides; u runs once around, v with the
+// elevation seen from the centre.
+HGrGeoset GrBuildCylinder(const Vec2* centre, float radius, const float zRange[2], u32 rings);
+HGrModel GrBuildCylinderModel(const Vec2* centre, float radius, const float zRange[2], u32 rings,
+                              HGrMaterial material);
+// One DXT block of the colour: DXT1 (two words; alpha 0 gives the transparent
+// block) when alpha is 0 or 255, else DXT5 (four words).
+void GrBuildColorBlock(const u32* argb, GR_FORMAT* outFormat, u32 block[4]);
 
 // --- user-interface picture textures (GrUiTex.cpp) ---
 // The textures of a picture: for an archive id name, its file's streams 1

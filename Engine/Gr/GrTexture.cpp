@@ -38,11 +38,11 @@ CIGrTexture* CreateFromBits(const void* bits, GR_FORMAT format, const u32 dims[2
 struct ColorBlock {
     explicit ColorBlock(const u32* argbColor) {
         ASSERT(argbColor);
-        GrColorEncodeDxtBlock(*argbColor, &format, block);
+        GrBuildColorBlock(argbColor, &format, block);
         for (u8*& level : levels)
-            level = block;
+            level = (u8*)block;
     }
-    u8 block[16];
+    u32 block[4];
     u8* levels[3];
     GR_FORMAT format = GR_FORMATS;
 };

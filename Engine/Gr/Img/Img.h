@@ -237,9 +237,6 @@ void ImgDxtDecodeBlock(u32 pixels[16], const void* block, u32 blockType, DxtAlph
 void ImgDxtEncodeColorBlock(void* block, u32 argb, bool allowThreeColor);
 // An interpolated alpha block of one alpha (0 to 255).
 void ImgDxtEncodeAlphaBlock(void* block, u32 alpha);
-// One block of a single colour: DXT1 (8 bytes; alpha 0 is all bits set, the
-// transparent block) when alpha is 0 or 255, else DXT5 (16 bytes).
-void ImgDxtEncodeSolidBlock(u32 argb, GR_FORMAT* format, void* block);
 // Replace or read only the alpha bytes of the pixels.
 void ImgDxtDecodeAlpha(u32 pixels[16], const void* block);
 void ImgDxtEncodeAlpha(void* block, const u32 pixels[16]);

@@ -673,21 +673,6 @@ void ImgDxtEncodeAlphaBlock(void* block, u32 alpha) {
     ImgStore64(block, alpha | (alpha << 8));
 }
 
-void ImgDxtEncodeSolidBlock(u32 argb, GR_FORMAT* format, void* block) {
-    const u32 alpha = argb >> 24;
-    u8* out = (u8*)block;
-    *format = alpha && alpha != 255 ? GR_FORMAT_DXT5 : GR_FORMAT_DXT1;
-    if (!alpha) {
-        std::memset(out, 0xFF, 8);
-        return;
-    }
-    if (alpha != 255) {
-        ImgDxtEncodeAlphaBlock(out, alpha);
-        out += 8;
-    }
-    ImgDxtEncodeColorBlock(out, argb | 0xFF000000, false);
-}
-
 void ImgDxtDecodeAlpha(u32 pixels[16], const void* block) {
     ImgDxtDecodeInterpAlpha(pixels, (const u8*)block);
 }
