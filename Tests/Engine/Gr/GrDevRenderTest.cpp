@@ -22,7 +22,6 @@
 #include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrModel.h"
-#include "Fakes/FakeGrSceneFrame.h"
 #include "GrSceneTestUtil.h"
 #include "GrTestGolden.h"
 
@@ -105,7 +104,6 @@ protected:
     std::string Render(const std::vector<HGrModel>& models, u32 flags = 0) {
         GrDeviceRenderModels(device, (u32)models.size(), models.data(), flags);
         GrDeviceFlush(device);
-        FakeGrSceneFrameTakeLog();
         std::string backEnd;
         std::istringstream lines(FakeGrDdiTakeLog());
         for (std::string line; std::getline(lines, line);) {

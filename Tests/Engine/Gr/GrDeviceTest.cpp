@@ -11,7 +11,6 @@
 #include "Engine/Gr/Private/GrTexture.h"
 #include "Engine/Gr/Private/GrViewState.h"
 #include "Fakes/FakeGrDdi.h"
-#include "Fakes/FakeGrSceneFrame.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ protected:
         ASSERT_NE(device, nullptr);
         ptr = IGrDeviceResolve(device);
         graphId = IGrIdResolve(ptr->m_frameGraph, GR_KEY_PERF_GRAPH, DDI_ID_PERF_GRAPH)->GetId();
-        FakeGrSceneFrameTakeLog();
     }
     void TearDown() override {
         if (device)
@@ -35,7 +33,6 @@ protected:
         PropContextDestroy(prop);
         ExeTimeTestSetManual(false);
         FakeGrDdiReset();
-        FakeGrSceneFrameTakeLog();
     }
     // The back end's log since the last take, its entry calls counted from 1
     // and without the device index, which is this device's.
@@ -61,7 +58,6 @@ protected:
     void Validated() {
         ASSERT_TRUE(GrDeviceValidate(device));
         Log();
-        FakeGrSceneFrameTakeLog();
     }
     // A render target; id (when given) gets its DDI id.
     HGrTexture NewTexture(u32* id = nullptr) {
@@ -105,7 +101,6 @@ TEST_F(GrDevice, CreationSendsTheCallbacksAndMakesTheFirstDeviceTheDefault) {
     EXPECT_EQ(GrDeviceGetDefaultId(), secondId);
     HandleClose(second);
     EXPECT_FALSE(GrDeviceIsCreated()) << "the destroyed default is not replaced";
-    EXPECT_EQ(FakeGrSceneFrameTakeLog(), "") << "the scene's shared objects stay while a device lives";
     GrDeviceSetDefault(device);
 }
 

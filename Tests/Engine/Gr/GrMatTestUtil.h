@@ -11,7 +11,6 @@
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Fakes/FakeGrDdi.h"
-#include "Fakes/FakeGrSceneFrame.h"
 
 class GrMatTest : public ::testing::Test {
 protected:
@@ -32,7 +31,6 @@ protected:
         PropContextSet(nullptr);
         PropContextDestroy(prop);
         FakeGrDdiReset();
-        FakeGrSceneFrameTakeLog();
     }
     // Closed with the test.
     HHandle Keep(HHandle handle) {

@@ -14,7 +14,6 @@
 #include "Engine/Gr/Private/GrTexture.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeGrDdi.h"
-#include "Fakes/FakeGrSceneFrame.h"
 #include "Engine/Gr/GrTestLog.h"
 
 namespace {
@@ -49,7 +48,6 @@ protected:
         PropContextDestroy(prop);
         archive.Close();
         FakeGrDdiReset();
-        FakeGrSceneFrameTakeLog();
     }
     // Closed with the test.
     HGrTexture Keep(HGrTexture texture) {

@@ -20,7 +20,6 @@
 #include "Engine/Gr/Private/GrTexture.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeGrDdi.h"
-#include "Fakes/FakeGrSceneFrame.h"
 #include "Fakes/FakeModel.h"
 
 namespace {
@@ -92,7 +91,6 @@ protected:
         PropContextDestroy(prop);
         archive.Close();
         FakeGrDdiReset();
-        FakeGrSceneFrameTakeLog();
     }
     ExeFileArchive* Container() const { return archive.Container(); }
     static std::u16string IdName(u32 fileId, u32 stream = 0) {
