@@ -25,6 +25,7 @@ packages=(
   libicu-dev
   libsqlite3-dev
   libeigen3-dev
+  libegl-dev libgles-dev glslang-tools
 )
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
