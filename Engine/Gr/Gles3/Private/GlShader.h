@@ -99,7 +99,8 @@ struct IGlGlslTranslator {
     IGlText temporaries;  // "    vec4 r0 = vec4(0.0);\n"
     IGlText body;         // the statements, indented
 
-    bool failed;  // the tokens could not be translated; the body holds "#error"
+    bool failed;   // the text will not compile: the body holds an "#error" line
+    bool stopped;  // the walk could not go on (bad tokens)
 };
 
 // Sets up the state for one translation. rangeNames and rangeWords stay the
