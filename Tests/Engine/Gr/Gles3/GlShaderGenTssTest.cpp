@@ -330,4 +330,69 @@ TEST(GlShaderGenTss, CorpusCompilesOnMesaAndPassesGlslang) {
     EXPECT_EQ(GlTestGlslangCheck(texts, "frag"), "");
 }
 
+// Two stages drawn: the first modulates its texel by the vertex colour, the
+// second adds its texel to that colour and keeps its alpha.
+TEST(GlShaderGenTss, TwoStagesDraw) {
+    GlTestContext gl(4, 4);
+    ASSERT_TRUE(gl.Ok());
+    const char vertexText[] =
+        "#version 300 es\nprecision highp float;\n"
+        "layout(location = 0) in vec3 a_position;\n"
+        "out vec4 v_fog;\nout vec4 v_output0;\nout vec4 v_texcoord0;\nout vec4 v_texcoord1;\n"
+        "void main () {\n    gl_Position = vec4(a_position, 1.0);\n    v_fog = vec4(1.0);\n"
+        "    v_output0 = vec4(0.5);\n    v_texcoord0 = vec4(0.5);\n    v_texcoord1 = vec4(0.5);\n}\n";
+    GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)sizeof(vertexText) - 1, vertexText);
+    PassWords pass;
+    pass.Stage({})
+        .Stage({{SHADER_TSS_COLOROP, SHADER_TOP_ADD}, {SHADER_TSS_ALPHAOP, SHADER_TOP_SELECTARG2}})
+        .End();
+    GLuint fs = IGlShaderGenFragment(0, 0, IGL_FRAGMENT_FLAG_DIFFUSE, 0, pass.words.Count(), pass.words.Ptr());
+    ASSERT_NE(vs, 0u);
+    ASSERT_NE(fs, 0u);
+    GLuint program = IGlProgramLink(vs, fs);
+    ASSERT_NE(program, 0u);
+    glUseProgram(program);
+
+    const u8 texels[2][4] = {{200, 100, 50, 255}, {10, 20, 30, 255}};
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    for (u32 i = 0; i < 2; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels[i]);
+        const std::string name = "s_tex" + std::to_string(i);
+        glUniform1i(glGetUniformLocation(program, name.c_str()), (GLint)i);
+    }
+    // The depth sampler sits on a unit of its own, as the program code puts it.
+    glUniform1i(glGetUniformLocation(program, "s_fragmentDepth"), 8);
+    float state[52] = {};
+    state[4] = -1.0f;  // fog off
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, buffers[0]);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(state), state, GL_DYNAMIC_DRAW);
+    glUniformBlockBinding(program, glGetUniformBlockIndex(program, "GlFragmentRenderState"), 0);
+    const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    // rgb = texel 0 * 0.5 + texel 1; alpha = 1.0 * 0.5.
+    const u32 pixel = gl.ReadPixels()[5];
+    const int expected[4] = {128, 110, 70, 55};  // a, r, g, b
+    for (u32 c = 0; c < 4; ++c)
+        EXPECT_NEAR((int)((pixel >> (24 - 8 * c)) & 0xFF), expected[c], 1) << std::hex << pixel;
+
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(2, textures);
+    glDeleteProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+}
+
 }  // namespace
