@@ -3,7 +3,7 @@
 // the reset brings GL and the copies to the defaults.
 #include <bit>
 
-#include "Engine/Gr/Gles3/Private/GlShader.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
 namespace IGles3 {
 

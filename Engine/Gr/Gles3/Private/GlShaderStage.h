@@ -1,7 +1,7 @@
 // The stage shader of a material without compiled shader data.
 #pragma once
 
-#include "Engine/Gr/Gles3/Private/GlShader.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 #include "Engine/Gr/Gr.h"
 
 enum : u32 {

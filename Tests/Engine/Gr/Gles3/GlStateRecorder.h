@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Gr/Gles3/Private/GlShader.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
 class GlStateRecorder final : public IGles3::GlStateSink {
 public:

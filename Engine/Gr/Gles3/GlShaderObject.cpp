@@ -1,7 +1,7 @@
 // Shader objects by material shader id: made on first use, a binary shader
 // when the material has compiled shader data and a usable technique, else a
 // stage shader; gone when the id dies or the device is reset.
-#include "Engine/Gr/Gles3/Private/GlShader.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
 namespace IGles3 {
 
