@@ -218,7 +218,7 @@ void AppendSample(IGlTssGenerator* gen, u32 stage) {
         IGlTextAppendf(text, "v_texcoord%u.xy", t);
     if (gen->key.projectionMask & (1u << t))
         IGlTextAppendf(text, " / v_texcoord%u.w", t);
-    if (gen->key.passFlags & IGL_PASS_HALF_TEXEL)
+    if (gen->key.passFlags & GL_PASS_HALF_TEXEL)
         IGlTextAppendf(text, " - vec2(0.5, 0.5) / vec2(textureSize(s_tex%u, 0))", stage);
     IGlTextAppend(text, ");\n");
 }

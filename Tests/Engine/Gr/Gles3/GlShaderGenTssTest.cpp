@@ -186,7 +186,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
 TEST(GlShaderGenTss, CoordinatesFlipProjectAndHalfTexel) {
     PassWords pass;
     pass.Stage({}).Stage({{SHADER_TSS_COLOROP, SHADER_TOP_MODULATE}, {SHADER_TSS_ALPHAOP, SHADER_TOP_MODULATE}}).End();
-    std::string body = Body(Generate(pass, 0, 0x2, 0x3, IGL_PASS_HALF_TEXEL));
+    std::string body = Body(Generate(pass, 0, 0x2, 0x3, GL_PASS_HALF_TEXEL));
     EXPECT_NE(body.find("    vec4 s0 = texture(s_tex0, v_texcoord0.xy / v_texcoord0.w"
                         " - vec2(0.5, 0.5) / vec2(textureSize(s_tex0, 0)));\n"),
               std::string::npos)
@@ -318,7 +318,7 @@ TEST(GlShaderGenTss, CorpusCompilesOnMesaAndPassesGlslang) {
         const u32 flags = key & 1;
         const u32 flip = (key >> 1) & 0xFF;
         const u32 proj = (key >> 3) & 0xFF;
-        const u32 passFlags = (key & 4) ? IGL_PASS_HALF_TEXEL : 0;
+        const u32 passFlags = (key & 4) ? (u32)GL_PASS_HALF_TEXEL : 0u;
         ++key;
         std::string text = Generate(pass, flags, flip, proj, passFlags);
         ASSERT_NE(text, "<failed>");
