@@ -61,7 +61,9 @@ std::string Declarations(const std::string& text) {
     return text.substr(from, to - from);
 }
 
-// One stage with no states set, with the vertex colour: the whole text.
+// One stage with no states set, with the vertex colour: the whole text. An
+// unset state is the device default the stage lists leave out, so stage 0's
+// alpha is its texel's (select arg 1), not modulated by the vertex alpha.
 const char s_singleStageText[] =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -81,7 +83,7 @@ const char s_singleStageText[] =
     "void main() {\n"
     "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
     "    s0.rgb = (s0.rgb) * (v_output0.rgb);\n"
-    "    s0.a = (s0.a) * (v_output0.a);\n"
+    "    s0.a = (s0.a);\n"
     "    fragColor = s0;\n"
     "    // Handle alpha testing\n"
     "    if (gr_fragmentRenderState.discardSettings.x != 0.0) {\n"
@@ -110,7 +112,7 @@ TEST(GlShaderGenTss, SingleStageWithNoStatesIsTheWholeText) {
     EXPECT_EQ(Body(white),
               "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
               "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-              "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+              "    s0.a = (s0.a);\n"
               "    fragColor = s0;\n");
     EXPECT_EQ(white.find("v_output0"), std::string::npos);
 }
@@ -131,7 +133,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
                        .End()),
          "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
          "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-         "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+         "    s0.a = (s0.a);\n"
          "    vec4 s1 = texture(s_tex1, v_texcoord1.xy);\n"
          "    s1.rgb = (s1.rgb);\n"
          "    s1.a = (s0.a);\n"
@@ -144,7 +146,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
                        .End()),
          "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
          "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-         "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+         "    s0.a = (s0.a);\n"
          "    vec4 s1 = texture(s_tex1, v_texcoord1.xy);\n"
          "    s1.rgb = (s1.rgb);\n"
          "    s1.a = (s1.a);\n"
@@ -162,7 +164,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
                        .End()),
          "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
          "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-         "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+         "    s0.a = (s0.a);\n"
          "    vec4 s1 = texture(s_tex1, v_texcoord3.xy);\n"
          "    s1.rgb = (s1.aaa);\n"
          "    s1.a = (s1.a);\n"
@@ -343,7 +345,7 @@ TEST(GlShaderGenTss, TwoStagesDraw) {
         "    v_output0 = vec4(0.5);\n    v_texcoord0 = vec4(0.5);\n    v_texcoord1 = vec4(0.5);\n}\n";
     GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)sizeof(vertexText) - 1, vertexText);
     PassWords pass;
-    pass.Stage({})
+    pass.Stage({{SHADER_TSS_ALPHAOP, SHADER_TOP_MODULATE}})
         .Stage({{SHADER_TSS_COLOROP, SHADER_TOP_ADD}, {SHADER_TSS_ALPHAOP, SHADER_TOP_SELECTARG2}})
         .End();
     GLuint fs = IGlShaderGenFragment(0, 0, IGL_FRAGMENT_FLAG_DIFFUSE, 0, pass.words.Count(), pass.words.Ptr());
