@@ -16,9 +16,10 @@ GlStateSink* Sink(IGlDeviceContext* context) {
     return context->shaders.sink;
 }
 
-u32 RenderDefaultOrFatal(u32 state) {
-    ASSERTMSG(state < SHADER_RS_COUNT, "index < SHADER_RS_COUNT");
-    const u32 value = RenderStateDefault(state);
+// A reverted state's default; a state without one cannot be reverted.
+u32 DefaultOrFatal(u32 (*lookup)(u32 state), u32 state, u32 count, const char* boundText) {
+    ASSERTMSG(state < count, boundText);
+    const u32 value = lookup(state);
     if (value == SHADER_NODEF) {
         LogMsgA(LOG_ERROR, "index %u", state);
         ErrFatal("result != NODEF", __FILE__, __LINE__);
@@ -26,14 +27,13 @@ u32 RenderDefaultOrFatal(u32 state) {
     return value;
 }
 
+u32 RenderDefaultOrFatal(u32 state) {
+    return DefaultOrFatal(RenderStateDefault, state, SHADER_RS_COUNT, "index < SHADER_RS_COUNT");
+}
+
 u32 SamplerDefaultOrFatal(u32 state) {
-    ASSERTMSG(state < SHADER_SAMPLER_STATE_COUNT, "index < SHADER_SAMPLER_STATE_COUNT");
-    const u32 value = SamplerStateDefault(state);
-    if (value == SHADER_NODEF) {
-        LogMsgA(LOG_ERROR, "index %u", state);
-        ErrFatal("result != NODEF", __FILE__, __LINE__);
-    }
-    return value;
+    return DefaultOrFatal(SamplerStateDefault, state, SHADER_SAMPLER_STATE_COUNT,
+                          "index < SHADER_SAMPLER_STATE_COUNT");
 }
 
 void SamplerDefaultRow(u32 row[SHADER_SAMPLER_STATE_COUNT]) {

@@ -17,14 +17,8 @@ using Pass = GlShaderFrontEnd::Pass;
 
 constexpr u32 NONE = 0xFFFFFFFF;
 
-class GlShaderStageTest : public ::testing::Test {
+class GlShaderStageTest : public GlShaderTestBase {
 protected:
-    void SetUp() override {
-        m_context->shaders.sink = &m_sink;
-        m_context->shaders.callbacks = &m_frontEnd.callbacks;
-        ShaderStatesReset(m_context.get());
-        m_sink.Take();
-    }
     void TearDown() override { ShaderDestroyAll(m_context.get()); }
 
     // The material gets the next shader id.
@@ -43,10 +37,6 @@ protected:
         }
         return Words(block, rs + RenderStateListLength(rs));
     }
-
-    GlStateRecorder m_sink;
-    GlShaderFrontEnd m_frontEnd;
-    std::unique_ptr<IGlDeviceContext> m_context{new IGlDeviceContext{}};
 };
 
 // Texture colour and alpha modulated with the diffuse colour: one texture stage.

@@ -16,14 +16,8 @@ struct Op {
     std::vector<u32> words;  // a list, or {state, value} for a single set
 };
 
-class GlStateCacheTest : public ::testing::Test {
+class GlStateCacheTest : public GlShaderTestBase {
 protected:
-    void SetUp() override {
-        m_context->shaders.sink = &m_sink;
-        m_context->shaders.callbacks = &m_frontEnd.callbacks;
-        ShaderStatesReset(m_context.get());
-        m_sink.Take();
-    }
     void Run(const Op& op) {
         switch (op.kind) {
             case Op::RENDER:
@@ -37,10 +31,6 @@ protected:
                 break;
         }
     }
-
-    GlStateRecorder m_sink;
-    GlShaderFrontEnd m_frontEnd;
-    std::unique_ptr<IGlDeviceContext> m_context{new IGlDeviceContext{}};
 };
 
 u32 Bit(u32 state) {

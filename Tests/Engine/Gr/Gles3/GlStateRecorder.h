@@ -6,8 +6,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
@@ -141,3 +144,19 @@ inline DdiStageDef GlTestStage(i32 argBits, i32 colorOp, i32 alphaOp, i32 texFla
 inline DdiStageDef GlTestOutput(i32 bufferOp, i32 texFlags = 0) {
     return {0, bufferOp, 24, texFlags, -1, -1, -1, -1, -1};
 }
+
+// A context whose shader objects use the recorder and the scripted front
+// end, reset and with the reset's calls taken.
+class GlShaderTestBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_context->shaders.sink = &m_sink;
+        m_context->shaders.callbacks = &m_frontEnd.callbacks;
+        IGles3::ShaderStatesReset(m_context.get());
+        m_sink.Take();
+    }
+
+    GlStateRecorder m_sink;
+    GlShaderFrontEnd m_frontEnd;
+    std::unique_ptr<IGlDeviceContext> m_context{new IGlDeviceContext{}};
+};

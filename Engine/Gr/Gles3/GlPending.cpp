@@ -1,0 +1,40 @@
+// Stand-ins for the handlers of the back end's other parts (buffers, textures,
+// programs, draw batches) until each lands and takes its functions out of
+// here: the least that keeps a device running, drawing nothing.
+#include "Engine/Gr/Gles3/Private/GlInt.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
+
+void IGlBufferEndFrame(IGlDeviceContext*) {}
+void IGlBufferDestroyAll(IGlDeviceContext*) {}
+void IGlBufferDestroyGeoset(IGlDeviceContext*, u32) {}
+
+void IGlTexturePreload(IGlDeviceContext*, const DdiCommand*) {}
+void IGlTextureUpdate(IGlDeviceContext*, const DdiCommand*) {}
+void IGlTextureDestroy(IGlDeviceContext*, u32) {}
+void IGlTextureDestroyAll(IGlDeviceContext*, bool) {}
+void IGlTextureRebuild(IGlDeviceContext*) {}
+bool IGlTextureGetSize(IGlDeviceContext*, u32, u32* width, u32* height) {
+    *width = *height = 0;
+    return false;
+}
+u32 IGlTexturePrepareRenderTarget(IGlDeviceContext*, u32, bool, IGlRenderTarget* out) {
+    *out = {};
+    return DDI_RESULT_UNSUPPORTED;
+}
+void IGlTextureSetDetail(IGlDeviceContext*, u32) {}
+
+void IGlProgramResetState(IGlDeviceContext*) {}
+// The shader objects go with the programs; the next use makes them again.
+void IGlProgramDestroyAll(IGlDeviceContext* context) {
+    IGles3::ShaderDestroyAll(context);
+}
+void IGlProgramCreateAll(IGlDeviceContext*) {}
+u32 IGlSetLight(IGlDeviceContext*, const DdiCommand*) {
+    return DDI_RESULT_OK;
+}
+
+void IGlDrawResetState(IGlDeviceContext*) {}
+u32 IGlDrawBatch(IGlDeviceContext*, const DdiCommand* cmd, u32* size) {
+    *size = DdiCommandRead<DdiCmdDrawBatch>(cmd).batchBytes;
+    return DDI_RESULT_OK;
+}
