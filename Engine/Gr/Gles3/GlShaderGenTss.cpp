@@ -6,50 +6,9 @@
 #include <bit>
 #include <cstdio>
 
+#include "Engine/Gr/BackEnd/BeStateList.h"
+
 namespace {
-
-// Texture-stage states as Direct3D 9 numbers them.
-enum : u32 {
-    D3DTSS_COLOROP = 1,
-    D3DTSS_COLORARG1 = 2,
-    D3DTSS_COLORARG2 = 3,
-    D3DTSS_ALPHAOP = 4,
-    D3DTSS_ALPHAARG1 = 5,
-    D3DTSS_ALPHAARG2 = 6,
-    D3DTSS_TEXCOORDINDEX = 11,
-    D3DTSS_CONSTANT = 32,
-};
-
-enum : u32 {
-    D3DTOP_DISABLE = 1,
-    D3DTOP_SELECTARG1 = 2,
-    D3DTOP_SELECTARG2 = 3,
-    D3DTOP_MODULATE = 4,
-    D3DTOP_MODULATE2X = 5,
-    D3DTOP_MODULATE4X = 6,
-    D3DTOP_ADD = 7,
-    D3DTOP_ADDSIGNED = 8,
-    D3DTOP_ADDSIGNED2X = 9,
-    D3DTOP_SUBTRACT = 10,
-    D3DTOP_ADDSMOOTH = 11,
-    D3DTOP_BLENDDIFFUSEALPHA = 12,
-    D3DTOP_BLENDTEXTUREALPHA = 13,
-    D3DTOP_BLENDTEXTUREALPHAPM = 15,
-    D3DTOP_BLENDCURRENTALPHA = 16,
-    D3DTOP_MODULATEALPHA_ADDCOLOR = 18,
-    D3DTOP_BUMPENVMAP = 22,
-};
-
-enum : u32 {
-    D3DTA_SELECTMASK = 0xF,
-    D3DTA_DIFFUSE = 0,
-    D3DTA_CURRENT = 1,
-    D3DTA_TEXTURE = 2,
-    D3DTA_TFACTOR = 3,
-    D3DTA_CONSTANT = 6,
-    D3DTA_COMPLEMENT = 0x10,
-    D3DTA_ALPHAREPLICATE = 0x20,
-};
 
 constexpr u32 STAGE_MAX = 7;
 // The 32 states a list can carry, and the constant colour after them, which
@@ -77,16 +36,16 @@ u32 StageState(const IGlTssGenerator& gen, u32 stage, u32 state) {
     if (value != UNSET)
         return value;
     switch (state) {
-        case D3DTSS_COLOROP:
-        case D3DTSS_ALPHAOP:
-            return stage ? D3DTOP_DISABLE : D3DTOP_MODULATE;
-        case D3DTSS_COLORARG1:
-        case D3DTSS_ALPHAARG1:
-            return D3DTA_TEXTURE;
-        case D3DTSS_COLORARG2:
-        case D3DTSS_ALPHAARG2:
-            return D3DTA_CURRENT;
-        case D3DTSS_TEXCOORDINDEX:
+        case SHADER_TSS_COLOROP:
+        case SHADER_TSS_ALPHAOP:
+            return stage ? SHADER_TOP_DISABLE : SHADER_TOP_MODULATE;
+        case SHADER_TSS_COLORARG1:
+        case SHADER_TSS_ALPHAARG1:
+            return SHADER_TA_TEXTURE;
+        case SHADER_TSS_COLORARG2:
+        case SHADER_TSS_ALPHAARG2:
+            return SHADER_TA_CURRENT;
+        case SHADER_TSS_TEXCOORDINDEX:
             return stage;
         default:
             return UNSET;
@@ -114,10 +73,10 @@ bool ParseStages(IGlTssGenerator* gen) {
         for (u32 bits = mask; bits; bits &= bits - 1)
             gen->stages[stage][std::countr_zero(bits)] = words[at++];
 
-        u32 colorOp = gen->stages[stage][D3DTSS_COLOROP];
-        if (stage && (colorOp == UNSET || colorOp == D3DTOP_DISABLE))
+        u32 colorOp = gen->stages[stage][SHADER_TSS_COLOROP];
+        if (stage && (colorOp == UNSET || colorOp == SHADER_TOP_DISABLE))
             break;
-        u32 coordSet = StageState(*gen, stage, D3DTSS_TEXCOORDINDEX);
+        u32 coordSet = StageState(*gen, stage, SHADER_TSS_TEXCOORDINDEX);
         if (coordSet >= COORD_SETS) {
             LogMsgA(LOG_ERROR, "TSS stage %u texture coordinate index 0x%x out of range", stage, coordSet);
             return false;
@@ -147,38 +106,38 @@ void AppendUnit(char* out, std::size_t size, u32 byte) {
 
 // The text of argument selector arg for the channel suffix (".rgb" or ".a").
 void ArgText(const IGlTssGenerator& gen, u32 stage, u32 arg, const char* channel, char* out) {
-    const char* prefix = (arg & D3DTA_COMPLEMENT) ? "1.0 - " : "";
+    const char* prefix = (arg & SHADER_TA_COMPLEMENT) ? "1.0 - " : "";
     const char* suffix = channel;
-    if (arg & D3DTA_ALPHAREPLICATE)
+    if (arg & SHADER_TA_ALPHAREPLICATE)
         suffix = channel[2] ? ".aaa" : ".a";
     const bool colour = channel[2] != 0;
-    u32 select = arg & D3DTA_SELECTMASK;
-    if (select == D3DTA_CURRENT && stage == 0)
-        select = D3DTA_DIFFUSE;
+    u32 select = arg & SHADER_TA_SELECTMASK;
+    if (select == SHADER_TA_CURRENT && stage == 0)
+        select = SHADER_TA_DIFFUSE;
     switch (select) {
-        case D3DTA_DIFFUSE:
+        case SHADER_TA_DIFFUSE:
             std::snprintf(out, ARG_CHARS, "%s%s%s", prefix, IsDiffuse(gen) ? "v_output0" : "vec4(1.0)", suffix);
             return;
-        case D3DTA_CURRENT: {
+        case SHADER_TA_CURRENT: {
             u32 previous = stage - 1;
             // A bump stage only perturbs the next stage's lookup: its
             // predecessor's result is still current.
-            u32 previousOp = gen.stages[previous][colour ? D3DTSS_COLOROP : D3DTSS_ALPHAOP];
+            u32 previousOp = gen.stages[previous][colour ? SHADER_TSS_COLOROP : SHADER_TSS_ALPHAOP];
             if (previousOp == UNSET)
-                previousOp = D3DTOP_MODULATE;
-            if (previous > 0 && previousOp == D3DTOP_BUMPENVMAP)
+                previousOp = SHADER_TOP_MODULATE;
+            if (previous > 0 && previousOp == SHADER_TOP_BUMPENVMAP)
                 --previous;
             std::snprintf(out, ARG_CHARS, "%ss%u%s", prefix, previous, suffix);
             return;
         }
-        case D3DTA_TEXTURE:
+        case SHADER_TA_TEXTURE:
             std::snprintf(out, ARG_CHARS, "%ss%u%s", prefix, stage, suffix);
             return;
-        case D3DTA_TFACTOR:
+        case SHADER_TA_TFACTOR:
             std::snprintf(out, ARG_CHARS, "%sgr_fragmentRenderState.textureFactor%s", prefix, suffix);
             return;
-        case D3DTA_CONSTANT: {
-            u32 word = gen.stages[stage][D3DTSS_CONSTANT];
+        case SHADER_TA_CONSTANT: {
+            u32 word = gen.stages[stage][SHADER_TSS_CONSTANT];
             char r[16], g[16], b[16], a[16];
             AppendUnit(r, sizeof(r), word == UNSET ? 255 : (word >> 16) & 0xFF);
             AppendUnit(g, sizeof(g), word == UNSET ? 255 : (word >> 8) & 0xFF);
@@ -188,7 +147,7 @@ void ArgText(const IGlTssGenerator& gen, u32 stage, u32 arg, const char* channel
             return;
         }
         default:
-            LogMsgA(LOG_DEBUG, "TSS texture argument type 0x%x not implemented", arg & D3DTA_SELECTMASK);
+            LogMsgA(LOG_DEBUG, "TSS texture argument type 0x%x not implemented", arg & SHADER_TA_SELECTMASK);
             std::snprintf(out, ARG_CHARS, "%svec4(1.0)%s", prefix, suffix);
             return;
     }
@@ -197,10 +156,10 @@ void ArgText(const IGlTssGenerator& gen, u32 stage, u32 arg, const char* channel
 // One statement: s<stage><channel> = <expression of the operation>;
 bool AppendStatement(IGlTssGenerator* gen, u32 stage, bool colour) {
     const char* channel = colour ? ".rgb" : ".a";
-    u32 op = StageState(*gen, stage, colour ? D3DTSS_COLOROP : D3DTSS_ALPHAOP);
-    u32 arg1 = StageState(*gen, stage, colour ? D3DTSS_COLORARG1 : D3DTSS_ALPHAARG1);
-    u32 arg2 = StageState(*gen, stage, colour ? D3DTSS_COLORARG2 : D3DTSS_ALPHAARG2);
-    if (op == D3DTOP_DISABLE) {
+    u32 op = StageState(*gen, stage, colour ? SHADER_TSS_COLOROP : SHADER_TSS_ALPHAOP);
+    u32 arg1 = StageState(*gen, stage, colour ? SHADER_TSS_COLORARG1 : SHADER_TSS_ALPHAARG1);
+    u32 arg2 = StageState(*gen, stage, colour ? SHADER_TSS_COLORARG2 : SHADER_TSS_ALPHAARG2);
+    if (op == SHADER_TOP_DISABLE) {
         // A counted stage never disables; stage lists that do are not ours.
         LogMsgA(LOG_ERROR, "TSS stage %u: op != D3DTOP_DISABLE", stage);
         return false;
@@ -208,38 +167,38 @@ bool AppendStatement(IGlTssGenerator* gen, u32 stage, bool colour) {
     char a1[ARG_CHARS] = "";
     char a2[ARG_CHARS] = "";
     char a1Alpha[ARG_CHARS] = "";
-    if (op != D3DTOP_SELECTARG2)
+    if (op != SHADER_TOP_SELECTARG2)
         ArgText(*gen, stage, arg1, channel, a1);
-    if (op != D3DTOP_SELECTARG1)
+    if (op != SHADER_TOP_SELECTARG1)
         ArgText(*gen, stage, arg2, channel, a2);
-    if (op == D3DTOP_MODULATEALPHA_ADDCOLOR)
+    if (op == SHADER_TOP_MODULATEALPHA_ADDCOLOR)
         ArgText(*gen, stage, arg1, ".a", a1Alpha);
 
     IGlText* text = gen->text;
     IGlTextAppendf(text, "    s%u%s = ", stage, channel);
     switch (op) {
-        case D3DTOP_SELECTARG1: IGlTextAppendf(text, "(%s)", a1); break;
-        case D3DTOP_SELECTARG2: IGlTextAppendf(text, "(%s)", a2); break;
-        case D3DTOP_MODULATE: IGlTextAppendf(text, "(%s) * (%s)", a1, a2); break;
-        case D3DTOP_MODULATE2X: IGlTextAppendf(text, "2.0 * (%s) * (%s)", a1, a2); break;
-        case D3DTOP_MODULATE4X: IGlTextAppendf(text, "4.0 * (%s) * (%s)", a1, a2); break;
-        case D3DTOP_ADD: IGlTextAppendf(text, "(%s) + (%s)", a1, a2); break;
-        case D3DTOP_ADDSIGNED: IGlTextAppendf(text, "(%s) + (%s) - 0.5", a1, a2); break;
-        case D3DTOP_ADDSIGNED2X: IGlTextAppendf(text, "2.0 * ((%s) + (%s) - 0.5)", a1, a2); break;
-        case D3DTOP_SUBTRACT: IGlTextAppendf(text, "(%s) - (%s)", a1, a2); break;
+        case SHADER_TOP_SELECTARG1: IGlTextAppendf(text, "(%s)", a1); break;
+        case SHADER_TOP_SELECTARG2: IGlTextAppendf(text, "(%s)", a2); break;
+        case SHADER_TOP_MODULATE: IGlTextAppendf(text, "(%s) * (%s)", a1, a2); break;
+        case SHADER_TOP_MODULATE2X: IGlTextAppendf(text, "2.0 * (%s) * (%s)", a1, a2); break;
+        case SHADER_TOP_MODULATE4X: IGlTextAppendf(text, "4.0 * (%s) * (%s)", a1, a2); break;
+        case SHADER_TOP_ADD: IGlTextAppendf(text, "(%s) + (%s)", a1, a2); break;
+        case SHADER_TOP_ADDSIGNED: IGlTextAppendf(text, "(%s) + (%s) - 0.5", a1, a2); break;
+        case SHADER_TOP_ADDSIGNED2X: IGlTextAppendf(text, "2.0 * ((%s) + (%s) - 0.5)", a1, a2); break;
+        case SHADER_TOP_SUBTRACT: IGlTextAppendf(text, "(%s) - (%s)", a1, a2); break;
         // The inner parentheses keep a complemented a1 from turning into 1.0 - 1.0 - x.
-        case D3DTOP_ADDSMOOTH: IGlTextAppendf(text, "(%s) + (%s) * (1.0 - (%s))", a1, a2, a1); break;
-        case D3DTOP_BLENDDIFFUSEALPHA:
+        case SHADER_TOP_ADDSMOOTH: IGlTextAppendf(text, "(%s) + (%s) * (1.0 - (%s))", a1, a2, a1); break;
+        case SHADER_TOP_BLENDDIFFUSEALPHA:
             IGlTextAppendf(text, "mix((%s), (%s), %s)", a2, a1, IsDiffuse(*gen) ? "v_output0.a" : "1.0");
             break;
-        case D3DTOP_BLENDTEXTUREALPHA: IGlTextAppendf(text, "mix((%s), (%s), s%u.a)", a2, a1, stage); break;
-        case D3DTOP_BLENDTEXTUREALPHAPM:
+        case SHADER_TOP_BLENDTEXTUREALPHA: IGlTextAppendf(text, "mix((%s), (%s), s%u.a)", a2, a1, stage); break;
+        case SHADER_TOP_BLENDTEXTUREALPHAPM:
             IGlTextAppendf(text, "(%s) + (%s) * (1.0 - s%u.a)", a1, a2, stage);
             break;
-        case D3DTOP_BLENDCURRENTALPHA:
+        case SHADER_TOP_BLENDCURRENTALPHA:
             IGlTextAppendf(text, "mix((%s), (%s), s%u.a)", a2, a1, stage ? stage - 1 : 0);
             break;
-        case D3DTOP_MODULATEALPHA_ADDCOLOR: IGlTextAppendf(text, "(%s) + (%s) * (%s)", a1, a1Alpha, a2); break;
+        case SHADER_TOP_MODULATEALPHA_ADDCOLOR: IGlTextAppendf(text, "(%s) + (%s) * (%s)", a1, a1Alpha, a2); break;
         default:
             LogMsgA(LOG_DEBUG, "TSS texture operation 0x%x not implemented", op);
             IGlTextAppendf(text, "(s%u%s)", stage, channel);
@@ -251,7 +210,7 @@ bool AppendStatement(IGlTssGenerator* gen, u32 stage, bool colour) {
 
 void AppendSample(IGlTssGenerator* gen, u32 stage) {
     IGlText* text = gen->text;
-    u32 t = StageState(*gen, stage, D3DTSS_TEXCOORDINDEX);
+    u32 t = StageState(*gen, stage, SHADER_TSS_TEXCOORDINDEX);
     IGlTextAppendf(text, "    vec4 s%u = texture(s_tex%u, ", stage, stage);
     if (gen->key.flipMask & (1u << t))
         IGlTextAppendf(text, "vec2(v_texcoord%u.x, 1.0 - v_texcoord%u.y)", t, t);

@@ -32,3 +32,16 @@ GLuint IGlShaderCompile(GLenum type, u32 length, const char* text);
 // Links the two shaders into a program, or 0 (the program is deleted, the
 // shaders stay the caller's).
 GLuint IGlProgramLink(GLuint vertexShader, GLuint fragmentShader);
+
+// Translates Direct3D 9 shader tokens (at most tokenCount words) into GLSL and
+// compiles them. The constant map: range i is names[i], covering registers
+// rangeWords[i] & 0xFFFF onwards, (rangeWords[i] >> 16) of them. fvf gives a
+// vertex shader's attribute locations; the masks say which pixel-shader
+// samplers read flipped textures and which stages read projected. The
+// shader, or 0 when the tokens do not translate or the text does not compile.
+GLuint IGlShaderTranspile(const u32* tokens, u32 tokenCount, u32 rangeCount, const char* const* names,
+                          const u32* rangeWords, u32 fvf, u32 flipMask, u32 projectionMask);
+GLuint IGlShaderTranspileVertex(const u32* tokens, u32 tokenCount, u32 rangeCount, const char* const* names,
+                                const u32* rangeWords, u32 fvf);
+GLuint IGlShaderTranspilePixel(const u32* tokens, u32 tokenCount, u32 rangeCount, const char* const* names,
+                               const u32* rangeWords, u32 flipMask, u32 projectionMask);
