@@ -48,10 +48,10 @@ TEST_F(GlTextureTest, EveryLevelReadsBackExactly) {
         GR_FORMAT format;
         u32 width, height, levels, flags;
     };
-    // Rows of 3 and 6 bytes catch a default unpack alignment.
+    // Rows of 6 bytes (level 2 of the second) catch a default unpack alignment.
     const Case cases[] = {
         {GR_FORMAT_ABGR8888, 256, 128, 9, 0},
-        {GR_FORMAT_BGR888, 8, 4, 4, 0},
+        {GR_FORMAT_BGR888, 8, 8, 4, 0},
         {GR_FORMAT_ABGR8888, 16, 16, 5, DDI_TEXTURE_TRANSFER_DEVICE},
     };
     u32 id = 1;
