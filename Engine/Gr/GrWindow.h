@@ -86,3 +86,9 @@ protected:
 // area; the callback hears WIN_EVENT_CREATE before this returns. Null when
 // no window could be made (no display).
 Win32Window* Win32WindowCreate(const char* title, u32 ownCursor, Win32WindowCallback callback, void* user);
+
+// The window's id in the input layer (OsInputEndFrame and the input-method
+// calls take it), and its native X11 window for EGL, 0 when the video driver
+// has none (offscreen, dummy).
+u32 Win32WindowGetId(Win32Window* window);
+u64 Win32WindowGetNative(Win32Window* window);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
 
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/Rtl.h"
@@ -144,6 +146,8 @@ bool IGlDisplayAcquire();
 // The display without a reference; initialises it when there is none. Null
 // when initialisation fails.
 EGLDisplay IGlDisplayGet();
+// The display as it is, never initialising it.
+EGLDisplay IGlDisplayPeek();
 void IGlDisplayRelease();
 // References held; for tests.
 u32 IGlDisplayRefCount();
@@ -155,6 +159,7 @@ const char* IGlEglErrorName(EGLint error);
 // 0 x 0 goes back to windows. Set before the first display exists.
 void IGlSetSurfaceless(u32 width, u32 height);
 bool IGlIsSurfaceless();
+void IGlSurfacelessSize(u32 size[2]);
 
 // Stops the program with "result != GL_NO_ERROR, result = 0x%04x" unless
 // result is GL_NO_ERROR.
@@ -164,13 +169,22 @@ void IGlCheckError(GLenum result, const char* file, int line);
 // ---------------------------------------------------------------------------
 // The device (commands 0..20 of the stream, its settings and window).
 
-// The dispatcher's handler for the device's own commands; false when the
-// command is not one of them.
-bool IGlDeviceCommand(DdiBackEnd* backEnd, u32 deviceIndex, IGlDeviceContext* context, const DdiCommand* cmd,
-                      u32* result);
-u32 IGlDeviceCreate(DdiBackEnd* backEnd, IGlDeviceContext* context, const DdiCommand* cmd);
+// The device's own commands; false when the command is not one of them.
+bool IGlDeviceCommand(IGlDeviceContext* context, const DdiCommand* cmd, u32* result);
+u32 IGlDeviceCreate(IGlDeviceContext* context, const DdiCommand* cmd);
 u32 IGlDeviceDestroy(IGlDeviceContext* context);
+u32 IGlDeviceApplySettings(IGlDeviceContext* context, u32 dirty);
+u32 IGlDeviceReset(IGlDeviceContext* context);
+// Rebuilds the window surface (a pbuffer on a headless device) and makes the
+// context current on it; false when either step failed.
+bool IGlDeviceBuildSurface(IGlDeviceContext* context);
+void IGlDeviceApplyViewport(IGlDeviceContext* context);
+void IGlDeviceApplyCursor(IGlDeviceContext* context);
 u32 IGlDeviceGetRenderTarget(const IGlDeviceContext* context);
+struct Win32WindowEvent;
+void IGlDeviceWindowEvent(const Win32WindowEvent* event, IGlDeviceContext* context);
+// The context of a device by its DDI id, null when there is none; for tests.
+IGlDeviceContext* IGlDeviceGetContext(u32 deviceId);
 // The front end's callbacks of the back end that runs the device.
 const GrDdiCallbacks& IGlCallbacks();
 
@@ -207,7 +221,6 @@ void IGlProgramCreateAll(IGlDeviceContext* context);
 u32 IGlShaderDestroy(IGlDeviceContext* context, u32 shaderId);
 u32 IGlShaderValidate(IGlDeviceContext* context, const DdiCommand* cmd);
 u32 IGlSetLight(IGlDeviceContext* context, const DdiCommand* cmd);
-u32 IGlGetCaps(const DdiCommand* cmd);
 
 // Draw batches: *size receives the batch's bytes.
 void IGlDrawResetState(IGlDeviceContext* context);

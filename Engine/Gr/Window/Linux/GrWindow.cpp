@@ -1,5 +1,7 @@
 // The render window's creation, destruction and the operations the back end
 // calls.
+#include <SDL2/SDL_syswm.h>
+
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
@@ -93,6 +95,18 @@ Win32Window* Win32WindowCreate(const char* title, u32 ownCursor, Win32WindowCall
     }
     window->m_dpi = GrWindowDpi(window->m_hwnd);
     return window;
+}
+
+u32 Win32WindowGetId(Win32Window* window) {
+    return static_cast<CWin32Window*>(window)->m_windowId;
+}
+
+u64 Win32WindowGetNative(Win32Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<CWin32Window*>(window)->m_hwnd, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return (u64)info.info.x11.window;
 }
 
 void CWin32Window::Send(u32 event, i32 first, i32 second) {

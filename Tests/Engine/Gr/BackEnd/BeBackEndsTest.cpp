@@ -1,7 +1,9 @@
 // What each back end's entry answers on this platform: the null back end
-// nothing, Direct3D 9 absent, OpenGL ES 3 without a display.
+// nothing, Direct3D 9 absent, OpenGL ES 3 without a device or a display
+// server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,8 +101,11 @@ TEST_F(BeBackEnds, CapabilityQueryGivesOpenGlEs3sFixedWordAndNothingElse) {
 TEST_F(BeBackEnds, DeviceCreationFailsAndTheFailedDeviceCanBeDestroyed) {
     static const GrDdiCallbacks callbacks = {};
     const DdiCmdCreateDevice create = {{sizeof create, DDI_CMD_CREATE_DEVICE}, 0, &callbacks};
+    // Windows need an X server; without one the display does not come up.
+    unsetenv("DISPLAY");
     EXPECT_EQ(GlDdi(2, sizeof create, &create), (u32)DDI_RESULT_NO_API);
-    EXPECT_EQ(s_lines, std::vector<std::u16string>{u"ANGLE initialization exception caught"});
+    ASSERT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(s_lines[0].rfind(u"eglInitialize failed: EGL_", 0), 0u);
     EXPECT_EQ(Send(GlDdi, DDI_CMD_DESTROY_DEVICE, 2), (u32)DDI_RESULT_NO_API);
     EXPECT_EQ(Dx9Ddi(2, sizeof create, &create), (u32)DDI_RESULT_NO_API);
     EXPECT_EQ(Send(Dx9Ddi, DDI_CMD_DESTROY_DEVICE, 2), 0u);

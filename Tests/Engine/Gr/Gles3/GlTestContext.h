@@ -127,6 +127,8 @@ public:
     HGrDevice Handle() const { return m_device; }
     u32 Width() const { return m_width; }
     u32 Height() const { return m_height; }
+    // The back end's context of the default device (the first one made).
+    IGlDeviceContext* Context() const { return IGlDeviceGetContext(GrDeviceGetDefaultId()); }
     // Destroys the device before the scope ends.
     void Close() {
         if (m_device)
@@ -137,7 +139,8 @@ public:
     std::vector<u32> Capture() {
         std::vector<u32> pixels((size_t)m_width * m_height);
         const u32 dims[2] = {m_width, m_height};
-        GrDeviceCaptureScreen(m_device, GR_FORMAT_ARGB8888, dims, pixels.data());
+        void* levels[1] = {pixels.data()};
+        GrDeviceCaptureScreen(m_device, GR_FORMAT_ARGB8888, dims, levels);
         return pixels;
     }
 

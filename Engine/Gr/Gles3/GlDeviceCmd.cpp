@@ -1,0 +1,304 @@
+// The OpenGL ES 3 device's commands outside drawing: clear, clip planes, the
+// window, cursor, fog, render target and viewport, present and read-back.
+#include <cstring>
+
+#include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/GrWindow.h"
+#include "Engine/Gr/Gles3/Private/GlInt.h"
+
+namespace {
+
+// The float nearest 1/255: colour bytes to channels.
+constexpr float GL_BYTE_TO_FLOAT = 1.0f / 255.0f;
+
+bool HasContext(const IGlDeviceContext* context) {
+    ASSERTMSG(context->devContext != EGL_NO_CONTEXT, "context->devContext");
+    return context->devContext != EGL_NO_CONTEXT;
+}
+
+bool HasSurface(const IGlDeviceContext* context) {
+    ASSERTMSG(context->devSurface != EGL_NO_SURFACE, "context->devSurface");
+    return context->devSurface != EGL_NO_SURFACE;
+}
+
+void ForgetDepthTexture(IGlDeviceContext* context) {
+    context->depthTexture = 0;
+    context->depthWidth = 0;
+    context->depthHeight = 0;
+}
+
+u32 Clear(IGlDeviceContext* context, const DdiCommand* cmd) {
+    if (!HasContext(context))
+        return DDI_RESULT_NO_DEVICE;
+    const DdiCmdClear clear = DdiCommandRead<DdiCmdClear>(cmd);
+    GLbitfield bits = 0;
+    if (clear.flags & DDI_CLEAR_COLOR) {
+        glClearColor((float)(clear.color >> 16 & 0xFF) / 255.0f, (float)(clear.color >> 8 & 0xFF) / 255.0f,
+                     (float)(clear.color & 0xFF) / 255.0f, (float)(clear.color >> 24) / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clear.flags & DDI_CLEAR_DEPTH) {
+        ASSERTMSG(!context->depthDisabled, "!context->depthDisabled");
+        bits |= GL_DEPTH_BUFFER_BIT;
+        if (!context->batch.depthMask) {
+            glDepthMask(GL_TRUE);
+            context->batch.depthMask = 1;
+        }
+        // The window's own depth is new: an earlier target's depth no longer matches it.
+        if (context->renderTarget == DDI_INVALID_ID)
+            ForgetDepthTexture(context);
+    }
+    if (clear.flags & DDI_CLEAR_STENCIL) {
+        ASSERTMSG(!context->depthDisabled, "!context->depthDisabled");
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+    return DDI_RESULT_OK;
+}
+
+u32 SetClipPlanes(IGlDeviceContext* context, const DdiCommand* cmd) {
+    const DdiCmdSetClipPlanes planes = DdiCommandRead<DdiCmdSetClipPlanes>(cmd);
+    ASSERT((u64)sizeof planes + (u64)planes.count * 16 <= cmd->bytes);
+    context->clipPlaneArray.SetCount(planes.count * 4);
+    if (planes.count)
+        std::memcpy(context->clipPlaneArray.Ptr(), (const u8*)cmd + sizeof planes, (size_t)planes.count * 16);
+    if (planes.applyNow) {
+        if (!HasContext(context))
+            return DDI_RESULT_NO_DEVICE;
+        context->clipPlanes = planes.count;
+        context->clipViewState = DDI_INVALID_ID;
+    }
+    return DDI_RESULT_OK;
+}
+
+u32 CloseWindow(IGlDeviceContext* context) {
+    if (context->devWindow) {
+        context->devWindow->Destroy();
+        ASSERTMSG(!context->devWindow, "!context->devWindow");
+    }
+    return DDI_RESULT_OK;
+}
+
+u32 GetWindow(IGlDeviceContext* context, const DdiCommand* cmd) {
+    const bool display = IGlDisplayGet() != EGL_NO_DISPLAY;
+    ASSERT(display);
+    if (!display)
+        return DDI_RESULT_NO_API;
+    const DdiCmdGetWindow get = DdiCommandRead<DdiCmdGetWindow>(cmd);
+    *get.window = context->devWindow ? (void*)context->devWindow->GetHwnd() : nullptr;
+    return DDI_RESULT_OK;
+}
+
+u32 SetFog(IGlDeviceContext* context, const DdiCommand* cmd) {
+    const DdiCmdSetFog fog = DdiCommandRead<DdiCmdSetFog>(cmd);
+    context->fogOn = fog.end != 0.0f && fog.start <= fog.end;
+    if (!context->fogOn)
+        return DDI_RESULT_OK;
+    context->fogColor = fog.color;
+    context->fogColorVec[0] = (float)(fog.color >> 16 & 0xFF) * GL_BYTE_TO_FLOAT;
+    context->fogColorVec[1] = (float)(fog.color >> 8 & 0xFF) * GL_BYTE_TO_FLOAT;
+    context->fogColorVec[2] = (float)(fog.color & 0xFF) * GL_BYTE_TO_FLOAT;
+    context->fogColorVec[3] = 1.0f;
+    // start == end gives infinite factors: the fog is all or nothing.
+    const float range = fog.end - fog.start;
+    context->fogRangeVec[0] = fog.start;
+    context->fogRangeVec[1] = fog.end;
+    context->fogRangeVec[2] = 1.0f / range;
+    context->fogRangeVec[3] = fog.end / range;
+    return DDI_RESULT_OK;
+}
+
+u32 SetFogHeight(IGlDeviceContext* context, const DdiCommand* cmd) {
+    const DdiCmdSetFogHeight fog = DdiCommandRead<DdiCmdSetFogHeight>(cmd);
+    const float low = fog.height1;
+    const float high = fog.height2;
+    context->heightFogOn = low < high;
+    if (!context->heightFogOn)
+        return DDI_RESULT_OK;
+    const float span = high - low;
+    context->heightFogVec[0] = low;
+    context->heightFogVec[1] = 1.0f / (2.0f * span);
+    context->heightFogVec[2] = 1.0f / span;
+    context->heightFogVec[3] = high / span;
+    return DDI_RESULT_OK;
+}
+
+u32 SetCursor(IGlDeviceContext* context, const DdiCommand* cmd) {
+    const DdiCmdSetCursor cursor = DdiCommandRead<DdiCmdSetCursor>(cmd);
+    context->cursorHotSpot[0] = cursor.hotSpotX;
+    context->cursorHotSpot[1] = cursor.hotSpotY;
+    context->cursorTexture = cursor.texture;
+    IGlDeviceApplyCursor(context);
+    return DDI_RESULT_OK;
+}
+
+u32 SetRenderTarget(IGlDeviceContext* context, const DdiCommand* cmd) {
+    if (!HasSurface(context))
+        return DDI_RESULT_NO_DEVICE;
+    const DdiCmdSetRenderTarget target = DdiCommandRead<DdiCmdSetRenderTarget>(cmd);
+    context->renderTarget = target.colorTexture;
+    if (target.colorTexture == DDI_INVALID_ID) {
+        context->depthDisabled = false;
+        if (context->boundFramebuffer) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            context->boundFramebuffer = 0;
+        }
+        // The fragment depth test may go on reading the target's depth only
+        // where it lines up with the window.
+        if (context->depthTexture &&
+            (context->depthWidth != context->surfaceWidth || context->depthHeight != context->surfaceHeight))
+            ForgetDepthTexture(context);
+        IGlDeviceApplyViewport(context);
+        return DDI_RESULT_OK;
+    }
+    IGlRenderTarget prepared = {};
+    const u32 result = IGlTexturePrepareRenderTarget(context, target.colorTexture, target.useDepthBuffer != 0,
+                                                     &prepared);
+    if (!prepared.color)
+        return result;
+    context->depthDisabled = !target.useDepthBuffer;
+    if (!context->framebuffer)
+        glGenFramebuffers(1, &context->framebuffer);
+    if (context->boundFramebuffer != context->framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer);
+        context->boundFramebuffer = context->framebuffer;
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, prepared.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, prepared.depth, 0);
+    if (prepared.depth) {
+        context->depthTexture = prepared.depth;
+        context->depthWidth = prepared.width;
+        context->depthHeight = prepared.height;
+    }
+    glViewport(0, 0, (GLsizei)prepared.width, (GLsizei)prepared.height);
+    return result;
+}
+
+u32 SetViewport(IGlDeviceContext* context, const DdiCommand* cmd) {
+    const DdiCmdSetViewport viewport = DdiCommandRead<DdiCmdSetViewport>(cmd);
+    std::memcpy(context->viewport, viewport.rect, sizeof context->viewport);
+    if (viewport.applyNow) {
+        if (!HasSurface(context))
+            return DDI_RESULT_NO_DEVICE;
+        IGlDeviceApplyViewport(context);
+    }
+    return DDI_RESULT_OK;
+}
+
+u32 Present(IGlDeviceContext* context, const DdiCommand* cmd) {
+    if (!HasSurface(context))
+        return DDI_RESULT_NO_DEVICE;
+    const DdiCmdPresent present = DdiCommandRead<DdiCmdPresent>(cmd);
+    if (!present.skipPresent)
+        eglSwapBuffers(IGlDisplayGet(), context->devSurface);
+    IGlBufferEndFrame(context);
+    if (!++context->frameNumber)
+        context->frameNumber = 1;
+    context->textureBytesFrame = 0;
+    if (context->devWindow)
+        OsInputEndFrame(Win32WindowGetId(context->devWindow));
+    return DDI_RESULT_OK;
+}
+
+// The target's size: the render-target texture's, or the surface's.
+void TargetSize(IGlDeviceContext* context, u32* width, u32* height) {
+    *width = context->surfaceWidth;
+    *height = context->surfaceHeight;
+    if (context->renderTarget != DDI_INVALID_ID && !IGlTextureGetSize(context, context->renderTarget, width, height))
+        *width = *height = 0;
+}
+
+u32 ReadBackBuffer(IGlDeviceContext* context, const DdiCommand* cmd) {
+    if (!HasSurface(context))
+        return DDI_RESULT_NO_DEVICE;
+    const DdiCmdReadBackBuffer read = DdiCommandRead<DdiCmdReadBackBuffer>(cmd);
+    u32 dims[2];
+    TargetSize(context, &dims[0], &dims[1]);
+    u8* pixels = (u8*)MEMALLOC((size_t)dims[0] * dims[1] * 4 + 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, (GLsizei)dims[0], (GLsizei)dims[1], GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    // GL's rows run bottom-up.
+    u8* levels[1] = {pixels};
+    ImgFlip(levels, GR_FORMAT_ABGR8888, {dims[0], dims[1]}, 1, 0, 1);
+    const u32 destDims[2] = {read.width, read.height};
+    read.rowCopy(read.pixels, (GR_FORMAT)read.format, destDims, pixels, GR_FORMAT_ABGR8888, dims[0] * 4, dims);
+    MemFree(pixels);
+    return DDI_RESULT_OK;
+}
+
+}  // namespace
+
+u32 IGlDeviceGetRenderTarget(const IGlDeviceContext* context) {
+    return context->renderTarget;
+}
+
+void IGlDeviceApplyViewport(IGlDeviceContext* context) {
+    u32 width;
+    u32 height;
+    TargetSize(context, &width, &height);
+    if ((int)width < 0 || (int)height < 0)
+        LogMsgA(LOG_ERROR, "rt 0x%x, width %u, height %u, bb width %u, bb height %u", context->renderTarget, width,
+                height, context->surfaceWidth, context->surfaceHeight);
+    ASSERT((int)width >= 0);
+    ASSERT((int)height >= 0);
+    const float size[4] = {(float)width, (float)height, (float)width, (float)height};
+    u32 at[4];
+    for (u32 i = 0; i < 4; ++i)
+        at[i] = MathRoundToUnsigned(context->viewport[i] * size[i]);
+    glViewport((GLint)at[0], (GLint)at[1], (GLsizei)(at[2] - at[0]), (GLsizei)(at[3] - at[1]));
+}
+
+void IGlDeviceApplyCursor(IGlDeviceContext* context) {
+    // Without a window the cursor is only remembered, for the next one.
+    Win32Window* window = context->devWindow;
+    if (!window)
+        return;
+    if (context->cursorTexture == DDI_INVALID_ID) {
+        window->ResetCursor();
+        return;
+    }
+    const GrDdiCallbacks& callbacks = IGlCallbacks();
+    u32 dims[2] = {0, 0};
+    u32 levels = 0;
+    u32 flags = 0;
+    callbacks.TextureGetInfo(context->cursorTexture, dims, &levels, &flags);
+    // The blits write the texture's whole level: a larger one would run past the image.
+    if (dims[0] > WIN_CURSOR_SIZE || dims[1] > WIN_CURSOR_SIZE) {
+        LogMsgA(LOG_ERROR, "Cursor texture %ux%u is larger than %u pixels", dims[0], dims[1], WIN_CURSOR_SIZE);
+        window->ResetCursor();
+        return;
+    }
+    u8 alpha[WIN_CURSOR_SIZE * WIN_CURSOR_SIZE] = {};
+    u32 color[WIN_CURSOR_SIZE * WIN_CURSOR_SIZE] = {};
+    callbacks.TextureBlt(context->cursorTexture, alpha, GR_FORMAT_A8, WIN_CURSOR_SIZE, 0);
+    callbacks.TextureBlt(context->cursorTexture, color, GR_FORMAT_ARGB8888, WIN_CURSOR_SIZE * 4, 0);
+    for (u32 i = 0; i < WIN_CURSOR_SIZE * WIN_CURSOR_SIZE; ++i)
+        if (alpha[i] < 128)
+            color[i] = 0;
+    window->SetCursorImage(GR_FORMAT_ARGB8888, color, alpha, context->cursorHotSpot);
+}
+
+bool IGlDeviceCommand(IGlDeviceContext* context, const DdiCommand* cmd, u32* result) {
+    switch (cmd->type) {
+        case DDI_CMD_CLEAR: *result = Clear(context, cmd); return true;
+        case DDI_CMD_SET_CLIP_PLANES: *result = SetClipPlanes(context, cmd); return true;
+        case DDI_CMD_CLOSE_WINDOW: *result = CloseWindow(context); return true;
+        case DDI_CMD_SET_CURSOR: *result = SetCursor(context, cmd); return true;
+        case DDI_CMD_GET_WINDOW: *result = GetWindow(context, cmd); return true;
+        case DDI_CMD_SET_FOG: *result = SetFog(context, cmd); return true;
+        case DDI_CMD_SET_FOG_HEIGHT: *result = SetFogHeight(context, cmd); return true;
+        case DDI_CMD_RESET: *result = IGlDeviceReset(context); return true;
+        case DDI_CMD_PRESENT: *result = Present(context, cmd); return true;
+        case DDI_CMD_READ_BACK_BUFFER: *result = ReadBackBuffer(context, cmd); return true;
+        case DDI_CMD_APPLY_SETTINGS: {
+            const bool display = IGlDisplayGet() != EGL_NO_DISPLAY;
+            ASSERT(display);
+            *result = display ? IGlDeviceApplySettings(context, DdiCommandRead<DdiCmdApplySettings>(cmd).dirty)
+                              : DDI_RESULT_NO_API;
+            return true;
+        }
+        case DDI_CMD_SET_RENDER_TARGET: *result = SetRenderTarget(context, cmd); return true;
+        case DDI_CMD_SET_VIEWPORT: *result = SetViewport(context, cmd); return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,217 @@
+// The OpenGL ES 3 device, drawn for real on llvmpipe without a window: its
+// pixels are read back through the front end's capture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Engine/Gr/GrDdi.h"
+#include "Engine/Gr/GrTestLog.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+
+namespace {
+
+template <class T>
+u32 Send(IGlDeviceContext* context, u32 type, T record) {
+    record.hdr = {(u32)sizeof record, type};
+    u32 result = ~0u;
+    EXPECT_TRUE(IGlDeviceCommand(context, &record.hdr, &result));
+    return result;
+}
+
+TEST(GlDevice, ClearFillsTheScreenWithTheExactColour) {
+    GlTestDevice device(64, 48);
+    ASSERT_TRUE(device.Ok());
+    // Every channel distinct and off the ends, so a swapped or scaled one shows.
+    for (u32 color : {0xFF000000u, 0xC0336699u, 0x01FE807Fu, 0xFFFFFFFFu}) {
+        GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &color);
+        const std::vector<u32> pixels = device.Capture();
+        u32 wrong = 0;
+        for (u32 pixel : pixels)
+            wrong += pixel != color;
+        EXPECT_EQ(wrong, 0u) << std::hex << color << " became " << pixels[0];
+    }
+}
+
+TEST(GlDevice, ScreenCaptureComesTopRowFirst) {
+    GlTestDevice device(32, 16);
+    ASSERT_TRUE(device.Ok());
+    const u32 blue = 0xFF0000FF;
+    GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR, &blue);
+    GrDeviceFlush(device.Handle());
+    // GL counts rows from the bottom: paint the bottom four red behind the device's back.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 32, 4);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    const std::vector<u32> pixels = device.Capture();
+    for (u32 row = 0; row < 16; ++row)
+        EXPECT_EQ(pixels[row * 32 + 5], row >= 12 ? 0xFFFF0000u : blue) << "row " << row;
+
+    // A capture larger than the screen leaves the rest of the image alone.
+    std::vector<u32> big(40 * 20, 0x12345678);
+    const u32 dims[2] = {40, 20};
+    void* levels[1] = {big.data()};
+    GrDeviceCaptureScreen(device.Handle(), GR_FORMAT_ARGB8888, dims, levels);
+    EXPECT_EQ(big[0], blue);
+    EXPECT_EQ(big[15 * 40 + 31], 0xFFFF0000u);
+    EXPECT_EQ(big[0 * 40 + 32], 0x12345678u);
+    EXPECT_EQ(big[16 * 40 + 0], 0x12345678u);
+}
+
+TEST(GlDevice, ViewportIsTheTargetsFractionsRoundedHalfAway) {
+    struct Case {
+        u32 width, height;
+        float rect[4];
+        GLint expect[4];
+    };
+    const Case cases[] = {
+        {800, 600, {0.25f, 0.0f, 0.75f, 1.0f}, {200, 0, 400, 600}},
+        {101, 33, {0.5f, 0.5f, 1.0f, 1.0f}, {51, 17, 50, 16}},
+        {64, 64, {0.0f, 0.0f, 1.0f, 1.0f}, {0, 0, 64, 64}},
+    };
+    for (const Case& c : cases) {
+        GlTestDevice device(c.width, c.height);
+        ASSERT_TRUE(device.Ok());
+        GrDeviceSetViewport(device.Handle(), c.rect);
+        GrDeviceFlush(device.Handle());
+        IGlDeviceContext* context = device.Context();
+        ASSERT_TRUE(context);
+        IGlDeviceApplyViewport(context);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), std::vector<GLint>(c.expect, c.expect + 4))
+            << c.width << "x" << c.height;
+    }
+}
+
+TEST(GlDevice, DevicesShareOneCountedDisplay) {
+    GlTestPinRasteriser();
+    IGlSetSurfaceless(16, 16);
+    ASSERT_EQ(IGlDisplayRefCount(), 0u);
+    {
+        GlTestDevice first(16, 16);
+        ASSERT_TRUE(first.Ok());
+        {
+            GlTestDevice second(16, 16);
+            ASSERT_TRUE(second.Ok());
+            EXPECT_EQ(IGlDisplayRefCount(), 2u);
+        }
+        EXPECT_EQ(IGlDisplayRefCount(), 1u);
+        // The survivor still draws.
+        const u32 green = 0xFF00FF00;
+        GrDeviceClear(first.Handle(), DDI_CLEAR_COLOR, &green);
+        EXPECT_EQ(first.Capture()[0], green);
+    }
+    EXPECT_EQ(IGlDisplayRefCount(), 0u);
+    GlTestDevice third(16, 16);
+    EXPECT_TRUE(third.Ok());
+    EXPECT_EQ(IGlDisplayRefCount(), 1u);
+}
+
+TEST(GlDevice, FailedCreationsKeepNoReference) {
+    GlTestPinRasteriser();
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    // A creation value other than 0 is refused after the display came up.
+    IGlSetSurfaceless(16, 16);
+    EXPECT_EQ(GrDeviceCreate(DDI_INTERFACE_GLES3, 1, nullptr), nullptr);
+    EXPECT_EQ(IGlDisplayRefCount(), 0u);
+
+    // No display server for a window: the display does not come up, each
+    // attempt says so once, and the failed device goes without a trace.
+    IGlSetSurfaceless(0, 0);
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved ? saved : "";
+    unsetenv("DISPLAY");
+    LogLines log;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_EQ(GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr), nullptr);
+        EXPECT_EQ(log.Count(u"eglInitialize failed: EGL_"), (u32)attempt);
+        EXPECT_EQ(IGlDisplayRefCount(), 0u);
+    }
+    if (saved)
+        setenv("DISPLAY", display.c_str(), 1);
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+}
+
+TEST(GlDevice, FogVectors) {
+    GlTestDevice device(16, 16);
+    ASSERT_TRUE(device.Ok());
+    IGlDeviceContext* context = device.Context();
+    ASSERT_TRUE(context);
+
+    EXPECT_EQ(Send(context, DDI_CMD_SET_FOG, DdiCmdSetFog{{}, 0x80FF3300, 10.0f, 30.0f, 0}), DDI_RESULT_OK);
+    EXPECT_TRUE(context->fogOn);
+    EXPECT_EQ(context->fogColor, 0x80FF3300u);
+    const float k = 1.0f / 255.0f;
+    EXPECT_EQ(context->fogColorVec[0], 255 * k);
+    EXPECT_EQ(context->fogColorVec[1], 0x33 * k);
+    EXPECT_EQ(context->fogColorVec[2], 0.0f);
+    EXPECT_EQ(context->fogColorVec[3], 1.0f);
+    EXPECT_EQ(context->fogRangeVec[2], 1.0f / 20.0f);
+    EXPECT_EQ(context->fogRangeVec[3], 30.0f / 20.0f);
+
+    // Start at the end: on, with infinite factors.
+    Send(context, DDI_CMD_SET_FOG, DdiCmdSetFog{{}, 0, 5.0f, 5.0f, 0});
+    EXPECT_TRUE(context->fogOn);
+    EXPECT_TRUE(std::isinf(context->fogRangeVec[2]));
+    EXPECT_TRUE(std::isinf(context->fogRangeVec[3]));
+    // No end, or an end before the start: off.
+    Send(context, DDI_CMD_SET_FOG, DdiCmdSetFog{{}, 0, 0.0f, 0.0f, 0});
+    EXPECT_FALSE(context->fogOn);
+    Send(context, DDI_CMD_SET_FOG, DdiCmdSetFog{{}, 0, 5.0f, 4.0f, 0});
+    EXPECT_FALSE(context->fogOn);
+
+    Send(context, DDI_CMD_SET_FOG_HEIGHT, DdiCmdSetFogHeight{{}, 2.0f, 6.0f, 0});
+    EXPECT_TRUE(context->heightFogOn);
+    EXPECT_EQ(std::vector<float>(context->heightFogVec, context->heightFogVec + 4),
+              (std::vector<float>{2.0f, 1.0f / 8.0f, 1.0f / 4.0f, 6.0f / 4.0f}));
+    Send(context, DDI_CMD_SET_FOG_HEIGHT, DdiCmdSetFogHeight{{}, 6.0f, 6.0f, 0});
+    EXPECT_FALSE(context->heightFogOn);
+}
+
+TEST(GlDevice, PresentStepsTheFrameEvenWhenSkipped) {
+    GlTestDevice device(16, 16);
+    ASSERT_TRUE(device.Ok());
+    IGlDeviceContext* context = device.Context();
+    ASSERT_TRUE(context);
+    const u32 frame = context->frameNumber;
+    context->textureBytesFrame = 4096;
+    EXPECT_EQ(Send(context, DDI_CMD_PRESENT, DdiCmdPresent{{}, 1}), DDI_RESULT_OK);
+    EXPECT_EQ(context->frameNumber, frame + 1);
+    EXPECT_EQ(context->textureBytesFrame, 0u);
+    context->frameNumber = 0xFFFFFFFF;
+    Send(context, DDI_CMD_PRESENT, DdiCmdPresent{{}, 0});
+    EXPECT_EQ(context->frameNumber, 1u);
+}
+
+TEST(GlDevice, BackToTheWindowKeepsOnlyADepthTextureOfItsSize) {
+    GlTestDevice device(64, 48);
+    ASSERT_TRUE(device.Ok());
+    IGlDeviceContext* context = device.Context();
+    ASSERT_TRUE(context);
+    const DdiCmdSetRenderTarget window = {{}, DDI_INVALID_ID, DDI_INVALID_ID, 1};
+    struct Case {
+        u32 width, height;
+        GLuint kept;
+    };
+    for (const Case& c : {Case{64, 48, 7}, Case{32, 48, 0}, Case{64, 24, 0}}) {
+        context->depthTexture = 7;
+        context->depthWidth = c.width;
+        context->depthHeight = c.height;
+        EXPECT_EQ(Send(context, DDI_CMD_SET_RENDER_TARGET, window), DDI_RESULT_OK);
+        EXPECT_EQ(context->depthTexture, c.kept) << c.width << "x" << c.height;
+        EXPECT_EQ(context->renderTarget, DDI_INVALID_ID);
+    }
+    // Clearing the window's depth makes any kept one stale.
+    context->depthTexture = 7;
+    const u32 black = 0;
+    GrDeviceClear(device.Handle(), DDI_CLEAR_DEPTH, &black);
+    GrDeviceFlush(device.Handle());
+    EXPECT_EQ(context->depthTexture, 0u);
+}
+
+}  // namespace
