@@ -24,10 +24,23 @@ u32 CShaderGenVertex::ToObject(u32 source, bool negate) {
 u32 CShaderGenVertex::ToTangent(u32 source) {
     const u32 t = ToObject(source, false);
     const u32 reg = NewTemp();
+    ObjectToTangent(reg, t);
+    return reg;
+}
+
+// reg = the object-space vector t in the tangent frame, normalised; t goes.
+void CShaderGenVertex::ObjectToTangent(u32 reg, u32 t) {
     Op(BE_OP_DP3, D(reg, BE_MASK_X), S(m_temp.tangent), S(t));
     Op(BE_OP_DP3, D(reg, BE_MASK_Y), S(m_temp.binormal), S(t));
     Op(BE_OP_DP3, D(reg, BE_MASK_Z), S(m_temp.normal), S(t));
     Release(t);
+    Normalise(reg);
+}
+
+// The unit vector along to - from.
+u32 CShaderGenVertex::Direction(u32 to, u32 from) {
+    const u32 reg = NewTemp();
+    Op(BE_OP_ADD, D(reg, BE_MASK_XYZ), S(to), N(from));
     Normalise(reg);
     return reg;
 }
@@ -155,11 +168,7 @@ u32 CShaderGenVertex::TangentNormal() {
 u32 CShaderGenVertex::EyeDirWorld() {
     return Cached(&m_temp.eyeDirWorld, [&] {
         const u32 camera = Const(BE_CONST_CAMERA_POSITION, 1);
-        const u32 pos = WorldPos();
-        const u32 reg = NewTemp();
-        Op(BE_OP_ADD, D(reg, BE_MASK_XYZ), S(camera), N(pos));
-        Normalise(reg);
-        return reg;
+        return Direction(camera, WorldPos());
     });
 }
 
@@ -181,11 +190,7 @@ u32 CShaderGenVertex::EyeDirTangent() {
 u32 CShaderGenVertex::HalfAngleWorld() {
     return Cached(&m_temp.halfAngleWorld, [&] {
         const u32 eye = EyeDirWorld();
-        const u32 light = Const(BE_CONST_LIGHT_DIR_DIR0, 1);
-        const u32 reg = NewTemp();
-        Op(BE_OP_ADD, D(reg, BE_MASK_XYZ), S(eye), N(light));
-        Normalise(reg);
-        return reg;
+        return Direction(eye, Const(BE_CONST_LIGHT_DIR_DIR0, 1));
     });
 }
 
@@ -222,12 +227,7 @@ u32 CShaderGenVertex::LightDirTangent() {
         const u32 light = Const(BE_CONST_LIGHT_DIR_DIR0, 1);
         const u32 reg = NewTemp();
         Op(BE_OP_MOV, D(reg), S(light));
-        const u32 t = ToObject(reg, true);
-        Op(BE_OP_DP3, D(reg, BE_MASK_X), S(m_temp.tangent), S(t));
-        Op(BE_OP_DP3, D(reg, BE_MASK_Y), S(m_temp.binormal), S(t));
-        Op(BE_OP_DP3, D(reg, BE_MASK_Z), S(m_temp.normal), S(t));
-        Release(t);
-        Normalise(reg);
+        ObjectToTangent(reg, ToObject(reg, true));
         return reg;
     });
 }

@@ -124,6 +124,8 @@ private:
     void Normalise(u32 reg);
     u32 ToObject(u32 source, bool negate);
     u32 ToTangent(u32 source);
+    void ObjectToTangent(u32 reg, u32 t);
+    u32 Direction(u32 to, u32 from);
     u32 ToViewRows(u32 objectValue, u32 (CShaderGenVertex::*worldValue)(), u32* source);
     u32 Transform(u32 source, u32 rows);
     u32 Rotate(u32 source, u32 rows);
