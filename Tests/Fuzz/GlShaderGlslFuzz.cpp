@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Base/Os/OsInit.h"
+#include "Engine/Gr/Gr.h"
 #include "Fuzz/FuzzInit.h"
 
 #include "Engine/Gr/Gles3/Private/GlShader.h"
