@@ -1,27 +1,8 @@
-// Stand-ins for the handlers of the back end's other parts (buffers, textures,
-// programs, draw batches) until each lands and takes its functions out of
+// Stand-ins for the handlers of the back end's other parts (programs, draw
+// batches) until each lands and takes its functions out of
 // here: the least that keeps a device running, drawing nothing.
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
-
-void IGlBufferEndFrame(IGlDeviceContext*) {}
-void IGlBufferDestroyAll(IGlDeviceContext*) {}
-void IGlBufferDestroyGeoset(IGlDeviceContext*, u32) {}
-
-void IGlTexturePreload(IGlDeviceContext*, const DdiCommand*) {}
-void IGlTextureUpdate(IGlDeviceContext*, const DdiCommand*) {}
-void IGlTextureDestroy(IGlDeviceContext*, u32) {}
-void IGlTextureDestroyAll(IGlDeviceContext*, bool) {}
-void IGlTextureRebuild(IGlDeviceContext*) {}
-bool IGlTextureGetSize(IGlDeviceContext*, u32, u32* width, u32* height) {
-    *width = *height = 0;
-    return false;
-}
-u32 IGlTexturePrepareRenderTarget(IGlDeviceContext*, u32, bool, IGlRenderTarget* out) {
-    *out = {};
-    return DDI_RESULT_UNSUPPORTED;
-}
-void IGlTextureSetDetail(IGlDeviceContext*, u32) {}
 
 void IGlProgramResetState(IGlDeviceContext*) {}
 // The shader objects go with the programs; the next use makes them again.

@@ -150,7 +150,6 @@ u32 IGlGlslTypeLetters(u32 type) {
 
 void IGlGlslTexld(IGlGlslTranslator* state, u32 control, IGlOperand* ops, u32 count) {
     const u32 major = BeVersionMajor(state->version);
-    const u32 minor = BeVersionMinor(state->version);
     char sampler[32];
     char coord[OPERAND_CHARS];
     char expr[EXPR_CHARS];
@@ -159,7 +158,7 @@ void IGlGlslTexld(IGlGlslTranslator* state, u32 control, IGlOperand* ops, u32 co
     u32 stage;
     bool projected = false;
     bool biased = false;
-    if (major == 1 && minor < 4) {
+    if (count == 1) {
         // tex t n: the texture register becomes the temporary s n.
         if (BeRegType(ops[0].token) != BE_REG_TEXTURE) {
             IGlGlslFail(state, "tex writes register type %u", BeRegType(ops[0].token));
@@ -174,7 +173,7 @@ void IGlGlslTexld(IGlGlslTranslator* state, u32 control, IGlOperand* ops, u32 co
         state->sampledMask |= 1u << stage;
         IGlGlslFormat(sampledName, sizeof(sampledName), "s%u", stage);
         destination = sampledName;
-    } else if (major == 1) {
+    } else if (major == 1 && count == 2) {
         stage = BeRegNum(ops[0].token);
         if (stage >= GL_GLSL_SAMPLERS) {
             IGlGlslFail(state, "texld stage %u", stage);
@@ -438,7 +437,7 @@ bool IGlGlslInstruction(IGlGlslTranslator* state, u32 instr, const char* opName,
                         const u32* tokens, u32 tokenCount, u32* pos) {
     const u32 opcode = BeInstrOpcode(instr);
     const u32 control = BeInstrControl(instr);
-    IGlOperand ops[MAX_OPERANDS];
+    IGlOperand ops[MAX_OPERANDS] = {};
     if (operandCount > MAX_OPERANDS) {
         IGlGlslFail(state, "unknown opcode 0x%08x", instr);
         return false;

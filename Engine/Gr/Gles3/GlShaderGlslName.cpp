@@ -5,6 +5,7 @@
 
 #include "Engine/Gr/BackEnd/BeShaderTokens.h"
 #include "Engine/Gr/Gr.h"
+#include "GlBuffer.h"
 #include "GlShaderGlslInt.h"
 
 namespace {
@@ -424,10 +425,10 @@ bool IGlGlslDeclare(IGlGlslTranslator* state, u32 usageToken, u32 registerToken)
     i32 location;
     if (frame && (bit == GR_FVF_NORMAL || bit == GR_FVF_TANGENT || bit == GR_FVF_BITANGENT)) {
         // The packed frame's three words come in through three locations.
-        location = (i32)(IGlGlslAttributeLocation(state->fvf, GR_FVF_TANGENT_FRAME) + frameOffset);
+        location = (i32)(IGlFvfAttributeLocation(state->fvf, GR_FVF_TANGENT_FRAME) + frameOffset);
         swizzle = ".zyxw";
     } else {
-        location = (i32)IGlGlslAttributeLocation(state->fvf, bit);
+        location = (i32)IGlFvfAttributeLocation(state->fvf, bit);
     }
     if (usage == BE_USAGE_TEXCOORD)
         IGlGlslFormat(state->inputNames[number], GL_GLSL_NAME_CHARS, "a_texcoord%u", index);
@@ -435,13 +436,4 @@ bool IGlGlslDeclare(IGlGlslTranslator* state, u32 usageToken, u32 registerToken)
         IGlGlslFormat(state->inputNames[number], GL_GLSL_NAME_CHARS, "a%s%s", s_usageSuffix[usage], swizzle);
     IGlGlslDeclareVarying(state, state->inputNames[number], location);
     return !state->stopped;
-}
-
-u32 IGlGlslAttributeLocation(u32 fvf, u32 bit) {
-    const u32 present = fvf & (GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL | GR_FVF_DIFFUSE | GR_FVF_TANGENT |
-                               GR_FVF_BITANGENT | GR_FVF_TANGENT_FRAME | GR_FVF_TEXCOORDS_MASK);
-    u32 location = (u32)__builtin_popcount(present & (bit - 1));
-    if (bit > GR_FVF_TANGENT_FRAME && (fvf & GR_FVF_TANGENT_FRAME))
-        location += 2;
-    return location;
 }

@@ -41,6 +41,3 @@ void IGlGlslDeclareUniform(IGlGlslTranslator* state, const char* name, u32 count
 
 // The dcl instruction: names and declares an input, output or sampler.
 bool IGlGlslDeclare(IGlGlslTranslator* state, u32 usageToken, u32 registerToken);
-
-// The attribute location of a vertex-format element bit.
-u32 IGlGlslAttributeLocation(u32 fvf, u32 bit);

@@ -2,15 +2,16 @@
 // streams that cannot be translated.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "Engine/Gr/BackEnd/BeShaderConst.h"
+#include "Engine/Gr/BackEnd/BeShaderGen.h"
 #include "Engine/Gr/BackEnd/BeShaderTokens.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Engine/Gr/Gles3/GlTestGlslang.h"
 #include "Engine/Gr/Gles3/Private/GlShader.h"
+#include "Engine/Gr/Gles3/Private/GlShaderText.h"
 #include "Engine/Gr/Gr.h"
 
 namespace {
@@ -73,18 +74,7 @@ std::string Program(const Glsl& g) {
 
 // Whether glslangValidator accepts the text as an ES shader of its kind.
 bool Compiles(const Glsl& g) {
-    char path[] = "/tmp/GlShaderGlslTestXXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
-        return false;
-    const std::string text = Program(g);
-    bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-    close(fd);
-    std::string command =
-        std::string("glslangValidator -S ") + (g.pixel ? "frag" : "vert") + " " + path + " > /dev/null 2>&1";
-    bool ok = written && std::system(command.c_str()) == 0;
-    unlink(path);
-    return ok;
+    return GlTestGlslangCheck({Program(g)}, g.pixel ? "frag" : "vert").empty();
 }
 
 constexpr u32 VS11 = BE_VERSION_VS_1_1;
@@ -391,6 +381,94 @@ TEST(GlShaderGlsl, MalformedStreamsFailSoftly) {
         EXPECT_NE(g.body.find("#error "), std::string::npos) << c.what;
         EXPECT_EQ(g.body.find("x;\n#error"), std::string::npos) << c.what;
     }
+}
+
+// Generated vertex shaders over a spread of keys, as whole program texts:
+// every one is accepted by the GLSL compiler.
+TEST(GlShaderGlsl, GeneratedVertexShadersCompile) {
+    struct Key {
+        u32 lightKey;
+        u32 fvf;
+        std::vector<u32> texGen;
+    } keys[] = {
+        {BeLightKey(0, 0, BE_HAZE_NONE, 0), GR_FVF_POSITION, {}},
+        {BeLightKey(2, 1, BE_HAZE_LINEAR, BE_LIGHTKEY_DIFFUSE), GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(1), {BeTexGen(0)}},
+        {BeLightKey(1, 2, BE_HAZE_LINEAR_HEIGHT, BE_LIGHTKEY_DIFFUSE | BE_LIGHTKEY_DUAL_LIGHTING), GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL,
+         {BeTexGen(BE_TEXSRC_EYE_DIR, BE_SPACE_WORLD, BE_TEXGEN_REFLECT), BeTexGen(BE_TEXSRC_DEPTH), BE_TEXGEN_NONE}},
+        {BeLightKey(1, 0, BE_HAZE_LINEAR, BE_LIGHTKEY_DIFFUSE), GR_FVF_POSITION | GR_FVF_TANGENT_FRAME | GR_FVF_TEXCOORDS(2),
+         {BeTexGen(BE_TEXSRC_HALF_ANGLE, BE_SPACE_TANGENT), BeTexGen(1, 0, BE_TEXGEN_TRANSFORM), BeTexGen(BE_TEXSRC_NORMAL, BE_SPACE_VIEW, BE_TEXGEN_SPHERE_MAP)}},
+        {BeLightKey(0, 0, BE_HAZE_NONE, BE_LIGHTKEY_DIFFUSE), GR_FVF_POSITION | GR_FVF_DIFFUSE, {BeTexGen(BE_TEXSRC_POSITION, BE_SPACE_WORLD, BE_TEXGEN_TO_COLOR)}},
+    };
+    std::vector<std::string> texts;
+    for (const Key& key : keys) {
+        TGrowArray<u32> tokens, constMap;
+        ASSERT_TRUE(IGlShaderGenVertex(&tokens, &constMap, key.lightKey, key.fvf, (u32)key.texGen.size(),
+                                       key.texGen.data(), 20));
+        std::vector<const char*> names;
+        std::vector<u32> words;
+        for (u32 i = 0; i + 1 < constMap.Count(); i += 2) {
+            names.push_back(BuiltinConstantName(constMap[i]));
+            words.push_back(constMap[i + 1]);
+        }
+        IGlGlslTranslator state;
+        IGlGlslTranslatorInit(&state, (u32)names.size(), names.data(), words.data(), key.fvf, 0, 0);
+        IGlText text;
+        EXPECT_EQ(IGlGlslTranslate(&state, tokens.Ptr(), tokens.Count(), &text), (u32)GL_GLSL_SHADER_VERTEX);
+        EXPECT_FALSE(state.failed) << IGlTextPtr(&text);
+        texts.push_back(IGlTextPtr(&text));
+        IGlGlslTranslatorDestroy(&state);
+    }
+    EXPECT_EQ(GlTestGlslangCheck(texts, "vert"), "");
+}
+
+// A fragment shader run for real: rep i0 with i0.x = 3 adds its step three
+// times, and the colour output carries the sum.
+TEST(GlShaderGlsl, RepeatRunsItsCountOfTimes) {
+    GlTestContext gl(4, 4);
+    ASSERT_TRUE(gl.Ok());
+    const std::vector<u32> pixel = {
+        PS30, BeInstr(BE_OP_DEFI), BeDst(BE_REG_CONSTINT, 0), 3, 0, 0, 0,
+        BeInstr(BE_OP_DEF), BeDst(BE_REG_CONST, 0), F(0.25f), F(0.0f), F(0.5f), F(1.0f),
+        BeInstr(BE_OP_MOV), R(0), C(0, BE_SWZ_YYYY),
+        BeInstr(BE_OP_REP), BeSrc(BE_REG_CONSTINT, 0),
+        BeInstr(BE_OP_ADD), R(0, BE_MASK_X), Rs(0), C(0, BE_SWZ_XXXX),
+        BeInstr(BE_OP_ENDREP),
+        BeInstr(BE_OP_MOV), R(0, BE_MASK_ZW), C(0),
+        BeInstr(BE_OP_MOV), BeDst(BE_REG_COLOROUT, 0), Rs(0), END};
+    const GLuint fragment = IGlShaderTranspilePixel(pixel.data(), (u32)pixel.size(), 0, nullptr, nullptr, 0, 0);
+    ASSERT_NE(fragment, 0u);
+    const char vertexText[] =
+        "#version 300 es\n"
+        "out vec4 v_fog;\n"
+        "void main () {\n"
+        "    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
+        "    gl_Position = vec4(corner, 0.0, 1.0);\n"
+        "    v_fog = vec4(1.0);\n"
+        "}\n";
+    const GLuint vertex = IGlShaderCompile(GL_VERTEX_SHADER, sizeof(vertexText) - 1, vertexText);
+    ASSERT_NE(vertex, 0u);
+    const GLuint program = IGlProgramLink(vertex, fragment);
+    ASSERT_NE(program, 0u);
+    // The render state block: no alpha or depth test, fog off.
+    float block[13 * 4] = {};
+    block[4] = -1.0f;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(block), block, GL_STATIC_DRAW);
+    glUniformBlockBinding(program, glGetUniformBlockIndex(program, "GlFragmentRenderState"), 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, buffer);
+    glUseProgram(program);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const std::vector<u32> pixels = gl.ReadPixels();
+    // r = 3 x 0.25, g = 0, b = 0.5, a = 1.
+    EXPECT_EQ(pixels[5], 0xFFBF0080u);
+    glDeleteBuffers(1, &buffer);
+    glDeleteProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// The two preparations a draw batch runs per draw: dynamic vertex sets
+// written anew every frame, geometry sets cached per id (rebuilt when their
+// buffer went, skinned on the CPU past the bone limit, re-sorted every frame
+// when transparent); and the binding of a prepared draw.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Engine/Gr/Gles3/Private/GlBuffer.h"
+#include "Engine/Gr/Gr.h"
+
+using IGles3::GlVertexArray;
+using Alloc = IGles3::GlBufferAlloc;
+
+namespace {
+
+// Process-wide scratch of the triangle sort.
+std::vector<u16> s_sortIndices;
+std::vector<float> s_sortDepths;
+
+struct SortTriangle {
+    float key;
+    u16 index[3];
+};
+
+GlVertexArray* EntryOf(TGrowArray<GlVertexArray*>& table, u32 id) {
+    if (table.Count() <= id)
+        table.SetCount(id + 1);
+    if (!table[id])
+        table[id] = new GlVertexArray{};
+    return table[id];
+}
+
+void BindArray(IGlDeviceContext* context, GlVertexArray* entry) {
+    if (!entry->array)
+        glGenVertexArrays(1, &entry->array);
+    if (context->bufferActiveArray != entry->array) {
+        glBindVertexArray(entry->array);
+        context->bufferActiveArray = entry->array;
+    }
+}
+
+void CheckGuard(const Alloc* alloc) {
+    ASSERTMSG(alloc->guardValue == BUFFER_GUARD_VALUE, "alloc->guardValue == BUFFER_GUARD_VALUE");
+}
+
+// The vertex allocation of a draw, attributes bound at its offset.
+Alloc* AllocVertices(IGlDeviceContext* context, GlVertexArray* entry, u32 fvf, u32 count, bool dynamic) {
+    Alloc* alloc = GlBufferAlloc(context, true, GrFvfGetVertexSize(fvf), count, dynamic);
+    if (!alloc)
+        return nullptr;
+    alloc->fvf = fvf;
+    IGlFvfBind(fvf, alloc->offset);
+    entry->boundVertex = alloc;
+    return alloc;
+}
+
+Alloc* AllocIndices(IGlDeviceContext* context, GlVertexArray* entry, u32 count, bool dynamic) {
+    Alloc* alloc = GlBufferAlloc(context, false, 2, count, dynamic);
+    if (!alloc)
+        return nullptr;
+    alloc->fvf = 0;
+    entry->boundIndex = alloc;
+    return alloc;
+}
+
+u32 DestinationFvf(u32 source, u32 shaderFlags) {
+    u32 dest = source;
+    if ((shaderFlags & GL_SHADER_NORMAL_UNLESS_DIFFUSE) && !(source & GR_FVF_DIFFUSE))
+        dest |= GR_FVF_NORMAL;
+    if (shaderFlags & GL_SHADER_NORMAL)
+        dest |= GR_FVF_NORMAL;
+    const u32 frameParts = GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT;
+    if ((shaderFlags & GL_SHADER_TANGENT_FRAME) &&
+        (!(source & GR_FVF_TANGENT_FRAME) || (source & frameParts) == frameParts))
+        dest = (dest & ~frameParts) | GR_FVF_TANGENT_FRAME;
+    return dest;
+}
+
+// Depths of the set's vertices for the draw's view and sorted indices.
+const u16* SortedIndices(IGlDeviceContext* context, const DdiCmdBatchDraw& draw, const u16* indices, u32 count) {
+    const GrDdiCallbacks& callbacks = IGlCallbacks();
+    u32 vertexCount = 0;
+    const void* vertices = nullptr;
+    u32 fvf = 0;
+    callbacks.GeosetGetVertices(draw.set, &vertexCount, &vertices, &fvf);
+    const float (*rows)[4] = nullptr;
+    callbacks.TransGetModelDepthRows(draw.view, draw.model, draw.part, &rows);
+    if (s_sortDepths.size() < vertexCount)
+        s_sortDepths.resize(vertexCount);
+    callbacks.FvfComputeDepths(s_sortDepths.data(), vertices, fvf, vertexCount, rows);
+    s_sortIndices.assign(indices, indices + count);
+    IGlBufferSortTriangles(s_sortIndices.data(), count, s_sortDepths.data(), vertexCount, draw.drawFlags);
+    (void)context;
+    return s_sortIndices.data();
+}
+
+}  // namespace
+
+void IGlBufferSortTriangles(u16* indices, u32 count, const float* depths, u32 depthCount, u32 drawFlags) {
+    const u32 triangles = count / 3;
+    if (triangles < 2)
+        return;
+    auto depth = [&](u16 index) { return index < depthCount ? depths[index] : 0.0f; };
+    std::vector<SortTriangle> sorted(triangles);
+    for (u32 t = 0; t < triangles; ++t) {
+        SortTriangle& tri = sorted[t];
+        std::memcpy(tri.index, indices + 3 * t, sizeof tri.index);
+        const float a = depth(tri.index[0]), b = depth(tri.index[1]), c = depth(tri.index[2]);
+        if (drawFlags & GL_DRAW_SORT_MIN)
+            tri.key = std::min(std::min(a, b), c);
+        else if (drawFlags & GL_DRAW_SORT_SUM)
+            tri.key = a + b + c;
+        else if (drawFlags & GL_DRAW_SORT_MAX)
+            tri.key = std::max(std::max(a, b), c);
+        else
+            ErrFatal("func", __FILE__, __LINE__);
+        // A NaN would break the order the sort relies on.
+        if (std::isnan(tri.key))
+            tri.key = -INFINITY;
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const SortTriangle& x, const SortTriangle& y) {
+        if (x.key != y.key)
+            return x.key > y.key;
+        return std::lexicographical_compare(x.index, x.index + 3, y.index, y.index + 3);
+    });
+    for (u32 t = 0; t < triangles; ++t)
+        std::memcpy(indices + 3 * t, sorted[t].index, sizeof sorted[t].index);
+}
+
+void IGlBufferPrepareDynaset(IGlDeviceContext* context, const DdiCmdBatchDraw& draw, IGlBufferDraw* out) {
+    *out = {};
+    IGlBufferAllocatorOf(context);
+    GlVertexArray* entry = EntryOf(context->dynasetArrays, draw.set);
+    BindArray(context, entry);
+    const GrDdiCallbacks& callbacks = IGlCallbacks();
+    const u32 fvf = callbacks.GeometryGetVertexFvf(draw.set);
+    const u32 vertexCount = callbacks.GeometryGetVertexCount(draw.set);
+    ASSERTMSG(fvf, "fvf");
+    out->vertexCount = vertexCount;
+    u8* vertexMemory = nullptr;
+    if (Alloc* vertex = AllocVertices(context, entry, fvf, vertexCount, true)) {
+        out->fvf = fvf;
+        out->vertex = vertex;
+        vertexMemory = IGlBufferMemory(context, vertex);
+    }
+    const GrMatrix* bones = nullptr;
+    callbacks.TransGetModelTransforms(draw.model, draw.part, &bones);
+    const u32 indexCount = callbacks.GeometryGetIndexCount(draw.set);
+    u8* indexMemory = nullptr;
+    if (indexCount) {
+        if (Alloc* index = AllocIndices(context, entry, indexCount, true)) {
+            out->index = index;
+            indexMemory = IGlBufferMemory(context, index);
+        }
+    }
+    if (!vertexMemory || (indexCount && !indexMemory))
+        return;
+    u32 software = 0;
+    callbacks.GeometryOutput(vertexCount, vertexMemory, fvf, indexCount, (u16*)indexMemory, draw.set, draw.view,
+                             bones, &software, draw.drawFlags);
+    out->softwareTransformed = software != 0;
+    if (out->index)
+        IGlBufferUpload(out->index);
+    IGlBufferUpload(out->vertex);
+}
+
+void IGlBufferPrepareGeoset(IGlDeviceContext* context, u32 shaderFlags, const DdiCmdBatchDraw& draw,
+                            IGlBufferDraw* out) {
+    *out = {};
+    IGlBufferAllocatorOf(context);
+    GlVertexArray* entry = EntryOf(context->geosetArrays, draw.set);
+    BindArray(context, entry);
+    const bool sorted = draw.drawFlags & GL_DRAW_SORTED;
+
+    if (Alloc* cached = entry->cachedVertex) {
+        CheckGuard(cached);
+        ASSERTMSG(cached->fvf != 0, "vbAlloc->fvf != 0");
+        if (!cached->buffer) {
+            IGlBufferRelease(context, cached);
+            entry->cachedVertex = nullptr;
+        } else {
+            out->vertex = cached;
+            out->fvf = entry->cachedFvf;
+            out->softwareTransformed = entry->cachedSoftware;
+        }
+    }
+    if (Alloc* cached = entry->cachedIndex) {
+        CheckGuard(cached);
+        ASSERTMSG(cached->fvf == 0, "ibAlloc->fvf == 0");
+        if (!cached->buffer || sorted) {
+            IGlBufferRelease(context, cached);
+            entry->cachedIndex = nullptr;
+        } else {
+            out->index = cached;
+            out->vertexCount = entry->cachedVertexCount;
+        }
+    }
+    if (out->vertex && out->index)
+        return;
+
+    const GrDdiCallbacks& callbacks = IGlCallbacks();
+    u32 indexCount = 0;
+    const u16* indices = nullptr;
+    u32 vertexCountInUse = 0;
+    callbacks.GeosetGetIndices(draw.set, &indexCount, &indices, &vertexCountInUse);
+
+    if (!out->vertex) {
+        u32 vertexCount = 0;
+        const void* vertices = nullptr;
+        u32 source = 0;
+        callbacks.GeosetGetVertices(draw.set, &vertexCount, &vertices, &source);
+        u32 dest = DestinationFvf(source, shaderFlags);
+        bool dynamic = false;
+        const GrMatrix* bones = nullptr;
+        if ((dest & GR_FVF_GROUP) && vertexCount) {
+            const u32 stride = GrFvfGetVertexSize(source);
+            u32 group = 0;
+            std::memcpy(&group, (const u8*)vertices + (u64)(vertexCount - 1) * stride + 12, sizeof group);
+            if ((group & 0xFF) >= context->hardwareBoneLimit) {
+                dest &= ~(u32)GR_FVF_GROUP;
+                dynamic = true;
+                callbacks.TransGetModelTransforms(draw.model, draw.part, &bones);
+            }
+        }
+        const bool software = (source & GR_FVF_GROUP) && !(dest & GR_FVF_GROUP);
+        ASSERTMSG(!software || dynamic, "dynamicVertices");
+        if (Alloc* vertex = AllocVertices(context, entry, dest, vertexCount, dynamic)) {
+            callbacks.FvfConvert(IGlBufferMemory(context, vertex), dest, vertices, source, vertexCount, bones);
+            IGlBufferUpload(vertex);
+            out->vertex = vertex;
+            out->fvf = dest;
+            out->softwareTransformed = software;
+            if (!dynamic) {
+                entry->cachedVertex = vertex;
+                entry->cachedFvf = dest;
+                entry->cachedSoftware = software;
+            }
+        }
+        ASSERTMSG(!dynamic || !entry->cachedVertex, "!geosetVb.vertex");
+        if (!dynamic && entry->cachedVertex)
+            callbacks.IdMarkRealised(context->deviceId, DDI_ID_GEOSET, draw.set);
+    }
+
+    if (!out->index) {
+        const u16* source = sorted ? SortedIndices(context, draw, indices, indexCount) : indices;
+        out->vertexCount = vertexCountInUse;
+        if (Alloc* index = AllocIndices(context, entry, indexCount, sorted)) {
+            std::memcpy(IGlBufferMemory(context, index), source, (std::size_t)indexCount * 2);
+            IGlBufferUpload(index);
+            out->index = index;
+            if (!sorted) {
+                ASSERTMSG(index->fvf == 0, "geosetIb.index->fvf == 0");
+                entry->cachedIndex = index;
+                entry->cachedVertexCount = vertexCountInUse;
+                callbacks.IdMarkRealised(context->deviceId, DDI_ID_GEOSET, draw.set);
+            }
+        }
+        ASSERTMSG(!sorted || !entry->cachedIndex, "!geosetIb.index");
+    }
+}
+
+void IGlBufferBindForDraw(IGlDeviceContext* context, const DdiCmdBatchDraw& draw, Alloc* vertex, Alloc* index) {
+    ASSERTMSG(context->bufferAllocator, "context->bufferAllocator");
+    TGrowArray<GlVertexArray*>& table =
+        draw.hdr.type == DDI_CMD_BATCH_DRAW ? context->dynasetArrays : context->geosetArrays;
+    GlVertexArray* entry = draw.set < table.Count() ? table[draw.set] : nullptr;
+    ASSERTMSG(entry && entry->array, "array->array");
+    CheckGuard(vertex);
+    IGlBufferTouch(context, vertex);
+    if (index) {
+        CheckGuard(index);
+        IGlBufferTouch(context, index);
+    }
+    if (context->bufferActiveArray != entry->array) {
+        glBindVertexArray(entry->array);
+        context->bufferActiveArray = entry->array;
+    }
+    if (entry->boundVertex != vertex) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertex->buffer->name);
+        IGlFvfBind(vertex->fvf, vertex->offset);
+        entry->boundVertex = vertex;
+    }
+    if (index && entry->boundIndex != index) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index->buffer->name);
+        entry->boundIndex = index;
+    }
+}
