@@ -197,6 +197,12 @@ TEST_F(GlTextureTest, StagesRebindOnlyChangedUnits) {
     EXPECT_EQ(m_context.texArray[5]->nearest, 2.0f);
     EXPECT_EQ(m_context.texArray[6]->nearest, 10.0f);
     EXPECT_EQ(m_context.textureState->textures.Tail(), m_context.texArray[5]);
+
+    // A texture dropped while bound and made again for its id is bound anew.
+    IGlTextureDestroy(&m_context, 5);
+    IGlTextureSetStages(&m_context, 3, second, 2.0f);
+    ASSERT_NE(IGlTextureFind(&m_context, 5), nullptr);
+    EXPECT_EQ(BoundOnUnit(0), m_context.texArray[5]->name);
 }
 
 TEST_F(GlTextureTest, RenderTargetRoundTrip) {
