@@ -3,6 +3,7 @@
 // the settings update itself, the window's events, and destruction.
 #include <cstring>
 
+#include "Base/Os/OsIme.h"
 #include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
@@ -231,6 +232,7 @@ void IGlDeviceWindowEvent(const Win32WindowEvent* event, IGlDeviceContext* conte
 bool IGlDeviceBuildSurface(IGlDeviceContext* context) {
     EGLDisplay display = IGlDisplayGet();
     IGlBufferDestroyAll(context);
+    ImeSetFullscreen(context->devMode == GR_MODE_FULLSCREEN);
     if (context->devSurface != EGL_NO_SURFACE) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroySurface(display, context->devSurface);
