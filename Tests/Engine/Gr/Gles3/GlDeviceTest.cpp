@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Engine/Gr/GrDdi.h"
+#include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 
@@ -212,6 +213,88 @@ TEST(GlDevice, BackToTheWindowKeepsOnlyADepthTextureOfItsSize) {
     GrDeviceClear(device.Handle(), DDI_CLEAR_DEPTH, &black);
     GrDeviceFlush(device.Handle());
     EXPECT_EQ(context->depthTexture, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlDevice, NewSizeRebuildsTheSurfaceAndGoesBackToTheFrontEnd) {
+    GlTestDevice device(64, 48);
+    ASSERT_TRUE(device.Ok());
+    IGlDeviceContext* context = device.Context();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY), 0x4000000u);
+    EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_FULLSCREEN, GR_METRIC_VIDEO_MEMORY), 0x4000000u);
+    EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_CAPS), 0x07B3C1F1u);
+
+    GrDeviceSetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_WIDTH, 40);
+    ASSERT_TRUE(GrDeviceValidate(device.Handle()));
+    EXPECT_EQ(context->surfaceWidth, 40u);
+    EXPECT_EQ(context->surfaceHeight, 48u);
+    const u32 color = 0xFF102030;
+    GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR, &color);
+    std::vector<u32> pixels(64 * 48, 0);
+    const u32 dims[2] = {64, 48};
+    void* levels[1] = {pixels.data()};
+    GrDeviceCaptureScreen(device.Handle(), GR_FORMAT_ARGB8888, dims, levels);
+    EXPECT_EQ(pixels[39], color);
+    EXPECT_EQ(pixels[40], 0u);
+}
+
+TEST(GlDevice, WindowMovesAndSizesBecomeDirtySettings) {
+    GlTestDevice device(64, 48);
+    ASSERT_TRUE(device.Ok());
+    IGlDeviceContext* context = device.Context();
+    ASSERT_TRUE(context);
+    const Win32WindowEvent moved = {WIN_EVENT_MOVE, {30, 20}, nullptr};
+    const Win32WindowEvent sized = {WIN_EVENT_SIZE, {50, 36}, nullptr};
+    IGlDeviceWindowEvent(&moved, context);
+    IGlDeviceWindowEvent(&sized, context);
+    EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_WINDOW_X), 30u);
+    EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_HEIGHT), 36u);
+    // Dirty: the next validation builds the surface at the new size.
+    ASSERT_TRUE(GrDeviceValidate(device.Handle()));
+    EXPECT_EQ(context->surfaceWidth, 50u);
+    EXPECT_EQ(context->surfaceHeight, 36u);
+
+    const Win32WindowEvent destroyed = {WIN_EVENT_DESTROY, {0, 0}, nullptr};
+    IGlDeviceWindowEvent(&destroyed, context);
+    EXPECT_EQ(context->devMode, (u32)GR_MODE_HIDDEN);
+}
+
+TEST(GlDevice, ClipPlanesAreCopiedAndCountedWhenApplied) {
+    GlTestDevice device(16, 16);
+    ASSERT_TRUE(device.Ok());
+    IGlDeviceContext* context = device.Context();
+    ASSERT_TRUE(context);
+    const float planes[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    context->clipViewState = 9;
+    GrDeviceSetClipPlanes(device.Handle(), 2, planes);
+    GrDeviceFlush(device.Handle());
+    ASSERT_EQ(context->clipPlaneArray.Count(), 8u);
+    EXPECT_EQ(context->clipPlaneArray[7], 8.0f);
+    EXPECT_EQ(context->clipPlanes, 2u);
+    EXPECT_EQ(context->clipViewState, DDI_INVALID_ID);
+    // Not applied at once: only stored, then counted by the settings.
+    context->clipViewState = 9;
+    EXPECT_EQ(Send(context, DDI_CMD_SET_CLIP_PLANES, DdiCmdSetClipPlanes{{}, 0, 0}), DDI_RESULT_OK);
+    EXPECT_EQ(context->clipPlanes, 2u);
+    EXPECT_EQ(context->clipPlaneArray.Count(), 0u);
+    EXPECT_EQ(IGlDeviceApplySettings(context, 0x2082), DDI_RESULT_OK);
+    EXPECT_EQ(context->clipPlanes, 0u);
+    EXPECT_EQ(context->clipViewState, DDI_INVALID_ID);
+}
+
+TEST(GlTestContext, BareContextClearsAndReadsBack) {
+    GlTestContext gl(8, 4);
+    ASSERT_TRUE(gl.Ok());
+    glClearColor(0.2f, 0.4f, 0.6f, 0.8f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<u32> pixels = gl.ReadPixels();
+    ASSERT_EQ(pixels.size(), 32u);
+    EXPECT_EQ(pixels[0], 0xCC336699u);
+    EXPECT_EQ(pixels[31], 0xCC336699u);
 }
 
 }  // namespace

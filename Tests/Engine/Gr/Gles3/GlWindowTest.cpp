@@ -1,0 +1,81 @@
+// The OpenGL ES 3 device in a real render window, on a private X server:
+// the window surface, its placement from the settings and its pixels.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "Base/Os/XvfbDisplay.h"
+#include "Engine/Gr/GrTestLog.h"
+#include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+
+namespace {
+
+TEST(GlWindow, DeviceDrawsIntoItsRenderWindow) {
+    XvfbDisplay server;
+    std::string why;
+    if (!server.Start(&why))
+        GTEST_SKIP() << why;
+    GlTestPinRasteriser();
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    IGlSetSurfaceless(0, 0);
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    {
+        HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(IGlDisplayRefCount(), 1u);
+        GrDeviceSetMode(device, GR_MODE_WINDOWED);
+        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WINDOW_X, 10);
+        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y, 20);
+        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 96);
+        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 64);
+        ASSERT_TRUE(GrDeviceValidate(device));
+        EXPECT_NE(GrDeviceGetWindow(device), nullptr);
+        IGlDeviceContext* context = IGlDeviceGetContext(GrDeviceGetDefaultId());
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->surfaceWidth, 96u);
+        EXPECT_EQ(context->surfaceHeight, 64u);
+
+        const u32 color = 0xFF336699;
+        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH | DDI_CLEAR_STENCIL, &color);
+        std::vector<u32> pixels(96 * 64);
+        const u32 dims[2] = {96, 64};
+        void* levels[1] = {pixels.data()};
+        GrDeviceCaptureScreen(device, GR_FORMAT_ARGB8888, dims, levels);
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, color & 0xFFFFFF);
+        EXPECT_EQ(pixels[96 * 64 - 1] & 0xFFFFFF, color & 0xFFFFFF);
+        GrDeviceEndFrame(device);
+
+        // The cursor image is 32 pixels square: a larger texture is refused
+        // rather than blitted past it.
+        LogLines log;
+        const u32 hotSpot[2] = {1, 2};
+        for (u32 size : {32u, 64u}) {
+            const ImgDims d = {size, size};
+            ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB8888, d, 1, nullptr);
+            for (u32 i = 0; i < size * size; ++i)
+                ((u32*)bits[0])[i] = i % 2 ? 0x7FFFFFFF : 0x80FF0000;
+            const u32 dimsCursor[2] = {size, size};
+            HGrTexture cursor = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dimsCursor, 1, GR_TEXTURE_SINGLE_LEVEL);
+            MemFree(bits);
+            GrDeviceSetCursor(device, cursor, hotSpot);
+            GrDeviceFlush(device);
+            EXPECT_EQ(log.Count(u"Cursor texture 64x64 is larger than 32 pixels"), size == 64 ? 1u : 0u);
+            GrDeviceSetCursor(device, nullptr, nullptr);
+            HandleClose(cursor);
+        }
+
+        HandleClose(device);
+        EXPECT_EQ(IGlDisplayRefCount(), 0u);
+    }
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+    // The display holds a connection to this server: end it before the server.
+    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, EGL_DEFAULT_DISPLAY, nullptr);
+    eglTerminate(display);
+    SDL_Quit();
+}
+
+}  // namespace
