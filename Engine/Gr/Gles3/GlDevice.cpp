@@ -281,6 +281,8 @@ bool IGlDeviceBuildSurface(IGlDeviceContext* context) {
 }
 
 u32 IGlDeviceCreate(IGlDeviceContext* context, const DdiCommand* cmd) {
+    // Shader objects ask the front end for their materials' passes.
+    context->shaders.callbacks = &IGlCallbacks();
     if (!IGlDisplayAcquire())
         return DDI_RESULT_NO_API;
     EGLDisplay display = IGlDisplayGet();

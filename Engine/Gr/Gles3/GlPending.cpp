@@ -2,16 +2,14 @@
 // batches) until each lands and takes its functions out of
 // here: the least that keeps a device running, drawing nothing.
 #include "Engine/Gr/Gles3/Private/GlInt.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
 void IGlProgramResetState(IGlDeviceContext*) {}
-void IGlProgramDestroyAll(IGlDeviceContext*) {}
+// The shader objects go with the programs; the next use makes them again.
+void IGlProgramDestroyAll(IGlDeviceContext* context) {
+    IGles3::ShaderDestroyAll(context);
+}
 void IGlProgramCreateAll(IGlDeviceContext*) {}
-u32 IGlShaderDestroy(IGlDeviceContext*, u32) {
-    return DDI_RESULT_OK;
-}
-u32 IGlShaderValidate(IGlDeviceContext*, const DdiCommand*) {
-    return DDI_RESULT_OK;
-}
 u32 IGlSetLight(IGlDeviceContext*, const DdiCommand*) {
     return DDI_RESULT_OK;
 }

@@ -11,6 +11,7 @@
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Gr/BackEnd/BackEnd.h"
+#include "Engine/Gr/Gles3/Private/GlShaderState.h"
 
 class Win32Window;
 
@@ -137,6 +138,9 @@ struct IGlDeviceContext {
     // Textures: texArray by texture id; the rest owned by the texture code.
     TGrowArray<IGles3::GlTexture*> texArray;
     IGlTextureState* textureState;
+
+    // Shader objects and the state caches: owned by the shader code.
+    IGlShaderState shaders;
 };
 
 // ---------------------------------------------------------------------------
