@@ -1,8 +1,7 @@
 // Textures through the whole front end on a headless device: a render target
 // drawn into, left and read back; a texture's levels converted by the front
 // end and read back exactly from GL.
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/Gles3/Private/GlTexture.h"
+#include "Engine/Gr/Gles3/GlTestScript.h"
 #include "Engine/Gr/Img/Img.h"
 
 using IGles3::GlTexture;
@@ -90,20 +89,10 @@ TEST(GlTextureDevice, PreloadedLevelsReadBackExactly) {
     ASSERT_NE(object, nullptr);
     ASSERT_NE(object->name, 0u);
     EXPECT_EQ(object->m_format, GR_FORMAT_ABGR8888);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     for (u32 level = 0; level < levels; ++level) {
         const u32 w = std::max(1u, 8u >> level), h = std::max(1u, 4u >> level);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, object->name, (GLint)level);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
-        const std::vector<u32> flipped = GlTestContext::ReadPixels(0, 0, w, h);
-        for (u32 y = 0; y < h; ++y)
-            for (u32 x = 0; x < w; ++x)
-                ASSERT_EQ(flipped[(h - 1 - y) * w + x], expected[level][y * w + x]) << level << ": " << x << ", " << y;
+        EXPECT_EQ(GlScriptReadLevel(GL_TEXTURE_2D, object->name, level, w, h), expected[level]) << level;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
     HandleClose(texture);
 }
 
