@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Engine/Gr/Gles3/Private/GlShaderText.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Engine/Gr/Gles3/GlTestGlslang.h"
+
+namespace {
+
+const char s_vertex[] =
+    "#version 300 es\nprecision highp float;\n"
+    "layout(location = 0) in vec3 a_position;\n"
+    "out vec4 v_fog;\nout vec4 v_output0;\n"
+    "void main () {\n    gl_Position = vec4(a_position, 1.0);\n    v_fog = vec4(0.0);\n    v_output0 = vec4(1.0);\n}\n";
+
+// A fragment shader made of the fixed blocks around one line of body.
+std::string Fragment(const char* varyings) {
+    std::string text = "#version 300 es // fragment shader\nprecision highp float;\n";
+    text += IGlGlslFragmentHeader();
+    text += varyings;
+    text += "out vec4 fragColor;\nvoid main () {\n\n    fragColor = v_output0;\n";
+    text += IGlGlslFragmentEpilogue();
+    text += "}\n";
+    return text;
+}
+
+TEST(GlShaderText, TextBufferAppendsFormattedText) {
+    IGlText text;
+    EXPECT_STREQ(IGlTextPtr(&text), "");
+    EXPECT_EQ(IGlTextLength(&text), 0u);
+    std::string expected;
+    for (u32 i = 0; i < 100; ++i) {
+        IGlTextAppendf(&text, "vec4 r%u = vec4(%d.0);\n", i, -(int)i);
+        IGlTextAppend(&text, "");
+        expected += "vec4 r" + std::to_string(i) + " = vec4(" + std::to_string(-(int)i) + ".0);\n";
+    }
+    EXPECT_EQ(IGlTextPtr(&text), expected);
+    EXPECT_EQ(IGlTextLength(&text), expected.size());
+    IGlTextClear(&text);
+    IGlTextAppend(&text, "x");
+    EXPECT_STREQ(IGlTextPtr(&text), "x");
+}
+
+TEST(GlShaderText, FixedBlocksCompileLinkAndDraw) {
+    GlTestContext gl(4, 4);
+    ASSERT_TRUE(gl.Ok());
+    const std::string fragment = Fragment("in vec4 v_fog;\nin vec4 v_output0;\n");
+    EXPECT_EQ(GlTestGlslangCheck({fragment}, "frag"), "");
+    GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)std::strlen(s_vertex), s_vertex);
+    GLuint fs = IGlShaderCompile(GL_FRAGMENT_SHADER, (u32)fragment.size(), fragment.c_str());
+    ASSERT_NE(vs, 0u);
+    ASSERT_NE(fs, 0u);
+    GLuint program = IGlProgramLink(vs, fs);
+    ASSERT_NE(program, 0u);
+
+    // The block's size and members are what the state code uploads.
+    GLuint block = glGetUniformBlockIndex(program, "GlFragmentRenderState");
+    ASSERT_NE(block, GL_INVALID_INDEX);
+    GLint size = 0;
+    glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    EXPECT_EQ(size, 208);
+
+    // Fog off (r < 0), alpha test on with a reference above the colour's
+    // alpha: nothing is drawn; reference below: white is drawn.
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, buffer);
+    glUniformBlockBinding(program, block, 0);
+    glUseProgram(program);
+    const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+    GLuint vbo = 0;
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (float reference : {2.0f, 0.5f}) {
+        float state[52] = {};
+        state[4] = -1.0f;  // fogColor.r
+        state[48] = 1.0f;  // discardSettings.x
+        state[49] = reference;
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(state), state, GL_DYNAMIC_DRAW);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        EXPECT_EQ(gl.ReadPixels()[5], reference > 1.0f ? 0u : 0xFFFFFFFFu) << reference;
+    }
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &buffer);
+    glDeleteProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST(GlShaderText, FailuresAnswerZeroAndKeepTheShaders) {
+    GlTestContext gl(4, 4);
+    ASSERT_TRUE(gl.Ok());
+    const char broken[] = "#version 300 es\n#error Not implemented GLSL function lit.\nvoid main () {}\n";
+    EXPECT_EQ(IGlShaderCompile(GL_FRAGMENT_SHADER, (u32)std::strlen(broken), broken), 0u);
+    // The length, not a terminator, ends the text.
+    const std::string fragment = Fragment("in vec4 v_fog;\nin vec4 v_output0;\n") + "garbage";
+    GLuint cut = IGlShaderCompile(GL_FRAGMENT_SHADER, (u32)fragment.size() - 7, fragment.c_str());
+    EXPECT_NE(cut, 0u);
+    glDeleteShader(cut);
+    EXPECT_EQ(IGlShaderCompile(GL_FRAGMENT_SHADER, (u32)fragment.size(), fragment.c_str()), 0u);
+
+    // Varyings that do not match: the link fails, the shaders stay alive.
+    const std::string mismatched = Fragment("in vec4 v_fog;\nin vec4 v_output0;\nin vec4 v_texcoord5;\n");
+    const std::string reading = std::string(mismatched).replace(mismatched.find("fragColor = v_output0;"),
+                                                                22, "fragColor = v_texcoord5;");
+    GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)std::strlen(s_vertex), s_vertex);
+    GLuint fs = IGlShaderCompile(GL_FRAGMENT_SHADER, (u32)reading.size(), reading.c_str());
+    ASSERT_NE(vs, 0u);
+    ASSERT_NE(fs, 0u);
+    EXPECT_EQ(IGlProgramLink(vs, fs), 0u);
+    EXPECT_TRUE(glIsShader(vs));
+    EXPECT_TRUE(glIsShader(fs));
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+}
+
+}  // namespace
