@@ -208,8 +208,14 @@ TEST(BeShaderBin, BrokenChunksAreRefused) {
     }
 }
 
-TEST(BeShaderBin, LongNamesAndTheLimitsTheyMeet) {
+TEST(BeShaderBin, ConstantNamesArePlainIdentifiersWithinTheLimits) {
     MatWriteShaderBinDesc desc = TwoPassDesc();
+    for (const char* name : {"x;\n#error", "a b", "a.b", "g[0]", "\xC3\xA9"}) {
+        desc.shaders[0].constants[0].second = name;
+        EXPECT_FALSE(Valid(Write(desc))) << name;
+    }
+    desc.shaders[0].constants[0].second = "_Zz09";
+    EXPECT_TRUE(Valid(Write(desc)));
     desc.shaders[0].constants[0].second = std::string(SHADERBIN_MAX_NAME, 'n');
     EXPECT_TRUE(Valid(Write(desc)));
     desc.shaders[0].constants[0].second += 'n';
