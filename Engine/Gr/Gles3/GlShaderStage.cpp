@@ -221,7 +221,7 @@ bool GlShaderStage::BuildBlock(u32 pass, const DdiStageDef* stages, u32 shaderFl
     if (anyTransform)
         passFlags |= transformMarked ? GL_PASS_TEXCOORD_MATRICES | GL_PASS_BUMP_MATRICES : GL_PASS_TEXCOORD_MATRICES;
     if (shaderFlags & 0x80000000)
-        passFlags |= GL_PASS_SHADER_FLAG_31;
+        passFlags |= GL_PASS_HALF_TEXEL;
     m_stateData[header + 2] = vertexFlags;
 
     for (u32 i = 0; i < n; ++i)

@@ -56,8 +56,7 @@ struct GlPassValues {
     u32 passFlags;
 };
 
-class GlShader {
-public:
+struct GlShader {
     GlShader(IGlDeviceContext* context, u32 shaderId);
     virtual ~GlShader();
     GlShader(const GlShader&) = delete;

@@ -15,7 +15,7 @@ enum : u32 {
     GL_PASS_LATER_LESSEQUAL = 0x10,  // a later pass keeps the less-equal depth test
     GL_PASS_BUMP_MATRICES = 0x400,
     GL_PASS_TEXCOORD_MATRICES = 0x800,
-    GL_PASS_SHADER_FLAG_31 = 0x1000,
+    GL_PASS_HALF_TEXEL = 0x1000,  // texture coordinates move back half a texel
 };
 
 enum : i32 {

@@ -9,7 +9,7 @@
 struct GrDdiCallbacks;
 
 namespace IGles3 {
-class GlShader;
+struct GlShader;
 class GlShaderCache;
 class GlStateSink;
 }  // namespace IGles3
