@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t* p = data + 1 + i * 4;
         words[i] = (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
     }
-    const IGlFragmentKey key{bits & 0x0F, bits >> 4, bits & 1, (bits & 2) ? IGL_PASS_HALF_TEXEL : 0,
+    const IGlFragmentKey key{bits & 0x0F, bits >> 4, bits & 1, (bits & 2) ? (u32)GL_PASS_HALF_TEXEL : 0u,
                              (u32)words.size(), words.data()};
     IGlText text;
     IGlShaderGenFragmentText(&text, key);

@@ -31,25 +31,14 @@ bool IsDiffuse(const IGlTssGenerator& gen) {
     return (gen.key.flags & IGL_FRAGMENT_FLAG_DIFFUSE) != 0;
 }
 
+// An unset state holds the device default the lists were built against: the
+// stage lists leave out every state equal to it (stage 0's alpha operation
+// select arg 1 among them), so reading anything else would change the pass.
 u32 StageState(const IGlTssGenerator& gen, u32 stage, u32 state) {
     u32 value = gen.stages[stage][state];
-    if (value != UNSET)
-        return value;
-    switch (state) {
-        case SHADER_TSS_COLOROP:
-        case SHADER_TSS_ALPHAOP:
-            return stage ? SHADER_TOP_DISABLE : SHADER_TOP_MODULATE;
-        case SHADER_TSS_COLORARG1:
-        case SHADER_TSS_ALPHAARG1:
-            return SHADER_TA_TEXTURE;
-        case SHADER_TSS_COLORARG2:
-        case SHADER_TSS_ALPHAARG2:
-            return SHADER_TA_CURRENT;
-        case SHADER_TSS_TEXCOORDINDEX:
-            return stage;
-        default:
-            return UNSET;
-    }
+    if (value == UNSET && state < SHADER_TSS_COUNT)
+        return TextureStageStateDefault(stage, state);
+    return value;
 }
 
 // Reads the stage lists into the stage records; false on a list that runs
@@ -218,7 +207,7 @@ void AppendSample(IGlTssGenerator* gen, u32 stage) {
         IGlTextAppendf(text, "v_texcoord%u.xy", t);
     if (gen->key.projectionMask & (1u << t))
         IGlTextAppendf(text, " / v_texcoord%u.w", t);
-    if (gen->key.passFlags & IGL_PASS_HALF_TEXEL)
+    if (gen->key.passFlags & GL_PASS_HALF_TEXEL)
         IGlTextAppendf(text, " - vec2(0.5, 0.5) / vec2(textureSize(s_tex%u, 0))", stage);
     IGlTextAppend(text, ");\n");
 }

@@ -65,7 +65,9 @@ constexpr BufferOp s_bufferOps[GL_STAGE_TEXOPS] = {
 constexpr u32 METRIC_TEXTURE_FILTER = 12;  // 1: anisotropic filtering everywhere
 constexpr u32 TEXGEN_FLAG_PROJECTED = 0x100;
 
-// The fog colour a pass's frame-buffer op needs; 1 uses the context's.
+// The fog colour a pass's frame-buffer op needs: passes that add to or
+// multiply the frame fade towards what leaves it unchanged (black; white,
+// grey for the doubling multiply), the others towards the context's colour.
 u32 FogColorForOp(u32 op, u32 contextColor) {
     switch (op) {
         case 3: case 4: case 5: case 6: case 9: case 11: case 12: case 15: case 19: case 20:
@@ -103,7 +105,7 @@ void StageArgs(const DdiStageDef& stage, u32 stageIndex, const ArgBits& bits, co
     } else if (a & bits.factor) {
         *arg1 = SHADER_TA_TFACTOR;
     } else {
-        ASSERT(stageIndex);  // the first stage has nothing current to read
+        ASSERTMSG(stageIndex, "stage");  // the first stage has nothing current to read
         *arg1 = SHADER_TA_CURRENT;
     }
     if (((a & bits.toggle) != 0) != op.complement)

@@ -2,7 +2,8 @@
 // fragment shader cache files a shader under, and the generator.
 #pragma once
 
-#include "GlShaderText.h"
+#include "Engine/Gr/Gles3/Private/GlShaderStage.h"
+#include "Engine/Gr/Gles3/Private/GlShaderText.h"
 
 // What a fragment shader is generated from. words are the pass's stage
 // lists: per stage its texture-stage-state list and its sampler-state list,
@@ -11,13 +12,12 @@ struct IGlFragmentKey {
     u32 flipMask;        // bit t: coordinate set t is flipped vertically
     u32 projectionMask;  // bit t: coordinate set t is divided by its w
     u32 flags;           // bit 0: the vertex shader writes v_output0
-    u32 passFlags;       // IGL_PASS_HALF_TEXEL: coordinates move back half a texel
+    u32 passFlags;       // GL_PASS_HALF_TEXEL: coordinates move back half a texel
     u32 wordCount;
     const u32* words;
 };
 
 constexpr u32 IGL_FRAGMENT_FLAG_DIFFUSE = 0x1;
-constexpr u32 IGL_PASS_HALF_TEXEL = 0x1000;
 
 // Writes the fragment shader's text for the key into text (emptied first).
 // False, with a log line, when the words are not well-formed lists.

@@ -61,7 +61,9 @@ std::string Declarations(const std::string& text) {
     return text.substr(from, to - from);
 }
 
-// One stage with no states set, with the vertex colour: the whole text.
+// One stage with no states set, with the vertex colour: the whole text. An
+// unset state is the device default the stage lists leave out, so stage 0's
+// alpha is its texel's (select arg 1), not modulated by the vertex alpha.
 const char s_singleStageText[] =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -81,7 +83,7 @@ const char s_singleStageText[] =
     "void main() {\n"
     "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
     "    s0.rgb = (s0.rgb) * (v_output0.rgb);\n"
-    "    s0.a = (s0.a) * (v_output0.a);\n"
+    "    s0.a = (s0.a);\n"
     "    fragColor = s0;\n"
     "    // Handle alpha testing\n"
     "    if (gr_fragmentRenderState.discardSettings.x != 0.0) {\n"
@@ -110,7 +112,7 @@ TEST(GlShaderGenTss, SingleStageWithNoStatesIsTheWholeText) {
     EXPECT_EQ(Body(white),
               "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
               "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-              "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+              "    s0.a = (s0.a);\n"
               "    fragColor = s0;\n");
     EXPECT_EQ(white.find("v_output0"), std::string::npos);
 }
@@ -131,7 +133,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
                        .End()),
          "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
          "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-         "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+         "    s0.a = (s0.a);\n"
          "    vec4 s1 = texture(s_tex1, v_texcoord1.xy);\n"
          "    s1.rgb = (s1.rgb);\n"
          "    s1.a = (s0.a);\n"
@@ -144,7 +146,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
                        .End()),
          "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
          "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-         "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+         "    s0.a = (s0.a);\n"
          "    vec4 s1 = texture(s_tex1, v_texcoord1.xy);\n"
          "    s1.rgb = (s1.rgb);\n"
          "    s1.a = (s1.a);\n"
@@ -162,7 +164,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
                        .End()),
          "    vec4 s0 = texture(s_tex0, v_texcoord0.xy);\n"
          "    s0.rgb = (s0.rgb) * (vec4(1.0).rgb);\n"
-         "    s0.a = (s0.a) * (vec4(1.0).a);\n"
+         "    s0.a = (s0.a);\n"
          "    vec4 s1 = texture(s_tex1, v_texcoord3.xy);\n"
          "    s1.rgb = (s1.aaa);\n"
          "    s1.a = (s1.a);\n"
@@ -186,7 +188,7 @@ TEST(GlShaderGenTss, WorkedExamples) {
 TEST(GlShaderGenTss, CoordinatesFlipProjectAndHalfTexel) {
     PassWords pass;
     pass.Stage({}).Stage({{SHADER_TSS_COLOROP, SHADER_TOP_MODULATE}, {SHADER_TSS_ALPHAOP, SHADER_TOP_MODULATE}}).End();
-    std::string body = Body(Generate(pass, 0, 0x2, 0x3, IGL_PASS_HALF_TEXEL));
+    std::string body = Body(Generate(pass, 0, 0x2, 0x3, GL_PASS_HALF_TEXEL));
     EXPECT_NE(body.find("    vec4 s0 = texture(s_tex0, v_texcoord0.xy / v_texcoord0.w"
                         " - vec2(0.5, 0.5) / vec2(textureSize(s_tex0, 0)));\n"),
               std::string::npos)
@@ -318,7 +320,7 @@ TEST(GlShaderGenTss, CorpusCompilesOnMesaAndPassesGlslang) {
         const u32 flags = key & 1;
         const u32 flip = (key >> 1) & 0xFF;
         const u32 proj = (key >> 3) & 0xFF;
-        const u32 passFlags = (key & 4) ? IGL_PASS_HALF_TEXEL : 0;
+        const u32 passFlags = (key & 4) ? (u32)GL_PASS_HALF_TEXEL : 0u;
         ++key;
         std::string text = Generate(pass, flags, flip, proj, passFlags);
         ASSERT_NE(text, "<failed>");
@@ -328,6 +330,71 @@ TEST(GlShaderGenTss, CorpusCompilesOnMesaAndPassesGlslang) {
         texts.push_back(text);
     }
     EXPECT_EQ(GlTestGlslangCheck(texts, "frag"), "");
+}
+
+// Two stages drawn: the first modulates its texel by the vertex colour, the
+// second adds its texel to that colour and keeps its alpha.
+TEST(GlShaderGenTss, TwoStagesDraw) {
+    GlTestContext gl(4, 4);
+    ASSERT_TRUE(gl.Ok());
+    const char vertexText[] =
+        "#version 300 es\nprecision highp float;\n"
+        "layout(location = 0) in vec3 a_position;\n"
+        "out vec4 v_fog;\nout vec4 v_output0;\nout vec4 v_texcoord0;\nout vec4 v_texcoord1;\n"
+        "void main () {\n    gl_Position = vec4(a_position, 1.0);\n    v_fog = vec4(1.0);\n"
+        "    v_output0 = vec4(0.5);\n    v_texcoord0 = vec4(0.5);\n    v_texcoord1 = vec4(0.5);\n}\n";
+    GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)sizeof(vertexText) - 1, vertexText);
+    PassWords pass;
+    pass.Stage({{SHADER_TSS_ALPHAOP, SHADER_TOP_MODULATE}})
+        .Stage({{SHADER_TSS_COLOROP, SHADER_TOP_ADD}, {SHADER_TSS_ALPHAOP, SHADER_TOP_SELECTARG2}})
+        .End();
+    GLuint fs = IGlShaderGenFragment(0, 0, IGL_FRAGMENT_FLAG_DIFFUSE, 0, pass.words.Count(), pass.words.Ptr());
+    ASSERT_NE(vs, 0u);
+    ASSERT_NE(fs, 0u);
+    GLuint program = IGlProgramLink(vs, fs);
+    ASSERT_NE(program, 0u);
+    glUseProgram(program);
+
+    const u8 texels[2][4] = {{200, 100, 50, 255}, {10, 20, 30, 255}};
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    for (u32 i = 0; i < 2; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels[i]);
+        const std::string name = "s_tex" + std::to_string(i);
+        glUniform1i(glGetUniformLocation(program, name.c_str()), (GLint)i);
+    }
+    // The depth sampler sits on a unit of its own, as the program code puts it.
+    glUniform1i(glGetUniformLocation(program, "s_fragmentDepth"), 8);
+    float state[52] = {};
+    state[4] = -1.0f;  // fog off
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, buffers[0]);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(state), state, GL_DYNAMIC_DRAW);
+    glUniformBlockBinding(program, glGetUniformBlockIndex(program, "GlFragmentRenderState"), 0);
+    const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    // rgb = texel 0 * 0.5 + texel 1; alpha = 1.0 * 0.5.
+    const u32 pixel = gl.ReadPixels()[5];
+    const int expected[4] = {128, 110, 70, 55};  // a, r, g, b
+    for (u32 c = 0; c < 4; ++c)
+        EXPECT_NEAR((int)((pixel >> (24 - 8 * c)) & 0xFF), expected[c], 1) << std::hex << pixel;
+
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(2, textures);
+    glDeleteProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
 }
 
 }  // namespace
