@@ -54,6 +54,8 @@ void ImeSetSelection(u32 cursor, u32 start, u32 end);
 void ImeSetTextRect(i32 left, i32 top, i32 right, i32 bottom);
 // Ends the composition in progress without committing it.
 void ImeCancelComposition();
+// The render device tells whether it runs full screen.
+void ImeSetFullscreen(bool fullscreen);
 
 // From the SDL side of the input layer: the composition string (UTF-8) with
 // the cursor and selection length in characters, and committed text.

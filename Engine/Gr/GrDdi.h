@@ -90,6 +90,13 @@ enum : u32 {
     GR_DEVCAP_REFERENCE = 0x80000,
 };
 
+// Anisotropic filtering the adapter offers.
+enum : u32 {
+    GR_DEVCAP_ANISOTROPY_4X = 0x2,
+    GR_DEVCAP_ANISOTROPY_8X = 0x4,
+    GR_DEVCAP_ANISOTROPY_16X = 0x8,
+};
+
 // ---------------------------------------------------------------------------
 // DDI ids: small integers, dense and reused, unique within their id type.
 enum : u32 {

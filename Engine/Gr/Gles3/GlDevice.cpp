@@ -3,6 +3,7 @@
 // the settings update itself, the window's events, and destruction.
 #include <cstring>
 
+#include "Base/Os/OsIme.h"
 #include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
@@ -222,6 +223,21 @@ void WindowEvent(const Win32WindowEvent* event, void* user) {
     }
 }
 
+// The EGL context, the surface and the window, whichever exist; the window
+// hears its destruction and clears devWindow itself.
+void DropEglAndWindow(IGlDeviceContext* context, EGLDisplay display) {
+    if (context->devContext != EGL_NO_CONTEXT)
+        eglDestroyContext(display, context->devContext);
+    context->devContext = EGL_NO_CONTEXT;
+    if (context->devSurface != EGL_NO_SURFACE)
+        eglDestroySurface(display, context->devSurface);
+    context->devSurface = EGL_NO_SURFACE;
+    if (context->devWindow) {
+        context->devWindow->Destroy();
+        ASSERTMSG(!context->devWindow, "!context->devWindow");
+    }
+}
+
 }  // namespace
 
 void IGlDeviceWindowEvent(const Win32WindowEvent* event, IGlDeviceContext* context) {
@@ -231,6 +247,7 @@ void IGlDeviceWindowEvent(const Win32WindowEvent* event, IGlDeviceContext* conte
 bool IGlDeviceBuildSurface(IGlDeviceContext* context) {
     EGLDisplay display = IGlDisplayGet();
     IGlBufferDestroyAll(context);
+    ImeSetFullscreen(context->devMode == GR_MODE_FULLSCREEN);
     if (context->devSurface != EGL_NO_SURFACE) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroySurface(display, context->devSurface);
@@ -301,16 +318,7 @@ u32 IGlDeviceCreate(IGlDeviceContext* context, const DdiCommand* cmd) {
             return DDI_RESULT_OK;
     }
     LogMsgA(LOG_ERROR, "eglCreateContext failed: %s", IGlEglErrorName(eglGetError()));
-    if (context->devContext != EGL_NO_CONTEXT)
-        eglDestroyContext(display, context->devContext);
-    context->devContext = EGL_NO_CONTEXT;
-    if (context->devSurface != EGL_NO_SURFACE)
-        eglDestroySurface(display, context->devSurface);
-    context->devSurface = EGL_NO_SURFACE;
-    if (context->devWindow) {
-        context->devWindow->Destroy();
-        ASSERTMSG(!context->devWindow, "!context->devWindow");
-    }
+    DropEglAndWindow(context, display);
     context->devMode = GR_MODE_HIDDEN;
     return DDI_RESULT_NO_DEVICE;
 }
@@ -356,18 +364,10 @@ u32 IGlDeviceDestroy(IGlDeviceContext* context) {
         context->framebuffer = 0;
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
-    if (context->devContext != EGL_NO_CONTEXT)
-        eglDestroyContext(display, context->devContext);
-    context->devContext = EGL_NO_CONTEXT;
-    if (context->devSurface != EGL_NO_SURFACE)
-        eglDestroySurface(display, context->devSurface);
-    context->devSurface = EGL_NO_SURFACE;
-    if (context->devWindow) {
-        context->devWindow->Destroy();
-        ASSERTMSG(!context->devWindow, "!context->devWindow");
-    } else if (IGlIsSurfaceless()) {
+    const bool hadWindow = context->devWindow != nullptr;
+    DropEglAndWindow(context, display);
+    if (!hadWindow && IGlIsSurfaceless())
         context->devMode = GR_MODE_HIDDEN;  // the pbuffer was its window
-    }
     ASSERT(context->devMode == GR_MODE_HIDDEN);
     s_updating = false;
     IGlDisplayRelease();

@@ -204,10 +204,16 @@ void DestroyObject(GlTexture* texture) {
     IGlDeviceContext* context = texture->m_context;
     ASSERTMSG(texture == context->texArray[texture->m_textureId], "this == m_context->texArray[m_textureId]");
     context->texArray[texture->m_textureId] = nullptr;
+    // Deleting unbinds it from every unit; a new object for the id must be bound again.
+    IGlTextureState* state = context->textureState;
+    for (u32 unit = 0; unit < state->unitCount; ++unit) {
+        if (state->unitIds[unit] == texture->m_textureId)
+            state->unitIds[unit] = DDI_INVALID_ID;
+    }
     if (texture->name)
         glDeleteTextures(1, &texture->name);
     MemFree(texture->m_buffer);
-    ReleaseDepth(context->textureState, texture);
+    ReleaseDepth(state, texture);
     delete texture;  // unlinks it
 }
 

@@ -144,6 +144,12 @@ void ImeCancelComposition() {
     EndComposition();
 }
 
+void ImeSetFullscreen(bool fullscreen) {
+    // The system draws its candidate window itself and SDL gives no handle
+    // on it, so there is nothing here to close when the mode changes.
+    (void)fullscreen;
+}
+
 void ImeOnTextEditing(u32 window, const char* text, i32 cursor, i32 length) {
     (void)length;  // the target clause, which has no attribute class to go with it
     if (!s_state || !s_enabled || (window && s_window && window != s_window))

@@ -33,6 +33,16 @@ public:
     // it becomes the context's current fragment shader.
     virtual void SelectFragmentShader(IGlDeviceContext* context, u32 flipMask, u32 projectionMask, u32 vertexFlags,
                                       u32 passFlags, u32 wordCount, const u32* words) = 0;
+    // Compiled shaders of material data, kept by the generated-shader cache
+    // once per content: a checked blob's record id with one more reference,
+    // and the release of one reference.
+    virtual u32 ShaderDataAdd(IGlDeviceContext* context, const u8* blob) = 0;
+    virtual void ShaderDataRelease(IGlDeviceContext* context, u32 shaderDataId) = 0;
+    // The fragment shader of a pixel shader record (the masks of its first
+    // request decide it), made the context's current fragment shader; answers
+    // the record's constant binding.
+    virtual const u32* SelectPixelShader(IGlDeviceContext* context, u32 pixelShaderId, u32 flipMask,
+                                         u32 projectionMask) = 0;
 };
 
 // What ApplyPass reports to the draw code for a pass.

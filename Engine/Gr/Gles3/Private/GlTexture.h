@@ -4,12 +4,14 @@
 #pragma once
 
 #include "Engine/Gr/Gles3/Private/GlInt.h"
+#include "Engine/Gr/Gles3/Private/GlShaderStage.h"  // SHADER_MAX_STAGES: one texture unit per stage
 
 enum : u32 {
-    SHADER_MAX_STAGES = 7,     // texture units a pass binds
-    FORMAT_COMPRESSED = 2,     // format flags
-    FORMAT_RENDER_TARGET = 4,  //
-    GL_TEXTURE_DETAIL_LESS = 0x8,  // texture flag: one level less is skipped for detail
+    // Format flags.
+    FORMAT_COMPRESSED = 2,
+    FORMAT_RENDER_TARGET = 4,
+    // Texture flag: one level less is skipped for detail.
+    GL_TEXTURE_DETAIL_LESS = 0x8,
 };
 
 // How a GR_FORMAT is held in GL; internalFormat 0: not supported here.

@@ -263,6 +263,29 @@ TEST(GlDevice, WindowMovesAndSizesBecomeDirtySettings) {
     EXPECT_EQ(context->devMode, (u32)GR_MODE_HIDDEN);
 }
 
+TEST(GlDevice, ClipPlanesAreCopiedAndCountedWhenApplied) {
+    GlTestDevice device(16, 16);
+    ASSERT_TRUE(device.Ok());
+    IGlDeviceContext* context = device.Context();
+    ASSERT_TRUE(context);
+    const float planes[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    context->clipViewState = 9;
+    GrDeviceSetClipPlanes(device.Handle(), 2, planes);
+    GrDeviceFlush(device.Handle());
+    ASSERT_EQ(context->clipPlaneArray.Count(), 8u);
+    EXPECT_EQ(context->clipPlaneArray[7], 8.0f);
+    EXPECT_EQ(context->clipPlanes, 2u);
+    EXPECT_EQ(context->clipViewState, DDI_INVALID_ID);
+    // Not applied at once: only stored, then counted by the settings.
+    context->clipViewState = 9;
+    EXPECT_EQ(Send(context, DDI_CMD_SET_CLIP_PLANES, DdiCmdSetClipPlanes{{}, 0, 0}), DDI_RESULT_OK);
+    EXPECT_EQ(context->clipPlanes, 2u);
+    EXPECT_EQ(context->clipPlaneArray.Count(), 0u);
+    EXPECT_EQ(IGlDeviceApplySettings(context, 0x2082), DDI_RESULT_OK);
+    EXPECT_EQ(context->clipPlanes, 0u);
+    EXPECT_EQ(context->clipViewState, DDI_INVALID_ID);
+}
+
 TEST(GlTestContext, BareContextClearsAndReadsBack) {
     GlTestContext gl(8, 4);
     ASSERT_TRUE(gl.Ok());

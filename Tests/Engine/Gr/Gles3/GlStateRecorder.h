@@ -47,6 +47,26 @@ public:
             passFlags, line.c_str());
     }
 
+    // Shader data records by content: equal blobs share an id.
+    std::vector<std::vector<u8>> shaderData;
+    u32 ShaderDataAdd(IGlDeviceContext*, const u8* blob) override {
+        const u32 bytes = 8 + ((u32)blob[4] | (u32)blob[5] << 8 | (u32)blob[6] << 16 | (u32)blob[7] << 24);
+        const std::vector<u8> content(blob, blob + bytes);
+        u32 id = 0;
+        while (id < shaderData.size() && shaderData[id] != content)
+            ++id;
+        if (id == shaderData.size())
+            shaderData.push_back(content);
+        Add("data add %u", id);
+        return id;
+    }
+    void ShaderDataRelease(IGlDeviceContext*, u32 shaderDataId) override { Add("data release %u", shaderDataId); }
+    const u32* SelectPixelShader(IGlDeviceContext*, u32 pixelShaderId, u32 flipMask, u32 projectionMask) override {
+        Add("pixel shader %u flip 0x%x proj 0x%x", pixelShaderId, flipMask, projectionMask);
+        static const u32 s_binding[2] = {54, 0x10000};
+        return s_binding;
+    }
+
     std::vector<std::string> Take() {
         std::vector<std::string> out;
         out.swap(calls);

@@ -73,6 +73,22 @@ inline void GlScriptFill(u32 id, u32 face, u8* dest, GR_FORMAT format, u32 pitch
             GlScriptWriteTexel(dest + y * pitch + x * bytes, format, GlScriptTexel(id, face, level, x, y));
 }
 
+// A level (or face level) as ARGB words, texel (x, y) at [y * w + x].
+inline std::vector<u32> GlScriptReadLevel(GLenum target, GLuint name, u32 level, u32 w, u32 h) {
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, (GLint)level);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
+    const std::vector<u32> flipped = GlTestContext::ReadPixels(0, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    std::vector<u32> texels(flipped.size());
+    for (u32 y = 0; y < h; ++y)
+        for (u32 x = 0; x < w; ++x)
+            texels[y * w + x] = flipped[(h - 1 - y) * w + x];
+    return texels;
+}
 inline const GrDdiCallbacks* GlScriptCallbacks() {
     static GrDdiCallbacks s_callbacks = [] {
         GrDdiCallbacks c = {};

@@ -16,22 +16,6 @@ protected:
             m_context.texArray.SetCount(id + 1);
         return IGlTextureCreate(&m_context, id);
     }
-    // A level (or face level) as ARGB words, texel (x, y) at [y * w + x].
-    static std::vector<u32> ReadLevel(GLenum target, GLuint name, u32 level, u32 w, u32 h) {
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, (GLint)level);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
-        const std::vector<u32> flipped = GlTestContext::ReadPixels(0, 0, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        std::vector<u32> texels(flipped.size());
-        for (u32 y = 0; y < h; ++y)
-            for (u32 x = 0; x < w; ++x)
-                texels[y * w + x] = flipped[(h - 1 - y) * w + x];
-        return texels;
-    }
     static u32 Expected(GR_FORMAT format, u32 texel) {
         return format == GR_FORMAT_BGR888 ? (texel | 0xFF000000) : texel;
     }
@@ -64,7 +48,7 @@ TEST_F(GlTextureTest, EveryLevelReadsBackExactly) {
         u64 offset = 0;
         for (u32 level = 0; level < c.levels; ++level) {
             const u32 w = std::max(1u, c.width >> level), h = std::max(1u, c.height >> level);
-            const std::vector<u32> texels = ReadLevel(GL_TEXTURE_2D, texture->name, level, w, h);
+            const std::vector<u32> texels = GlScriptReadLevel(GL_TEXTURE_2D, texture->name, level, w, h);
             for (u32 y = 0; y < h; ++y)
                 for (u32 x = 0; x < w; ++x)
                     ASSERT_EQ(texels[y * w + x], Expected(c.format, GlScriptTexel(id, 0, level, x, y)))
@@ -92,7 +76,7 @@ TEST_F(GlTextureTest, CubeFacesReadBackExactly) {
     EXPECT_EQ(texture->m_buffer, nullptr);
     EXPECT_EQ(GlScriptGet().blts, 18u);
     for (u32 face : {0u, 3u, 5u}) {
-        const std::vector<u32> texels = ReadLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, texture->name, 1, 4, 4);
+        const std::vector<u32> texels = GlScriptReadLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, texture->name, 1, 4, 4);
         for (u32 y = 0; y < 4; ++y)
             for (u32 x = 0; x < 4; ++x)
                 ASSERT_EQ(texels[y * 4 + x], GlScriptTexel(3, face, 1, x, y)) << face;
@@ -154,7 +138,7 @@ TEST_F(GlTextureTest, UpdateUploadsTheRectangleInEveryLevel) {
             for (u32 y = c.changed[1] >> level; y < y1; ++y)
                 for (u32 x = c.changed[0] >> level; x < x1; ++x)
                     expected[level][y * n + x] = GlScriptTexel(4, 0, level, x, y, generation);
-            ASSERT_EQ(ReadLevel(GL_TEXTURE_2D, texture->name, level, n, n), expected[level])
+            ASSERT_EQ(GlScriptReadLevel(GL_TEXTURE_2D, texture->name, level, n, n), expected[level])
                 << "rectangle " << generation << ", level " << level;
         }
     }
@@ -197,6 +181,12 @@ TEST_F(GlTextureTest, StagesRebindOnlyChangedUnits) {
     EXPECT_EQ(m_context.texArray[5]->nearest, 2.0f);
     EXPECT_EQ(m_context.texArray[6]->nearest, 10.0f);
     EXPECT_EQ(m_context.textureState->textures.Tail(), m_context.texArray[5]);
+
+    // A texture dropped while bound and made again for its id is bound anew.
+    IGlTextureDestroy(&m_context, 5);
+    IGlTextureSetStages(&m_context, 3, second, 2.0f);
+    ASSERT_NE(IGlTextureFind(&m_context, 5), nullptr);
+    EXPECT_EQ(BoundOnUnit(0), m_context.texArray[5]->name);
 }
 
 TEST_F(GlTextureTest, RenderTargetRoundTrip) {
@@ -229,7 +219,7 @@ TEST_F(GlTextureTest, RenderTargetRoundTrip) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
 
-    const std::vector<u32> texels = ReadLevel(GL_TEXTURE_2D, target.color, 0, 32, 16);
+    const std::vector<u32> texels = GlScriptReadLevel(GL_TEXTURE_2D, target.color, 0, 32, 16);
     for (u32 y = 0; y < 16; ++y)
         for (u32 x = 0; x < 32; ++x) {
             const bool inside = x >= 4 && x < 12 && y >= 2 && y < 6;

@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 
 #include "Base/Os/XvfbDisplay.h"
+#include "Engine/Gr/GrTestLog.h"
+#include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 
 namespace {
@@ -45,6 +47,25 @@ TEST(GlWindow, DeviceDrawsIntoItsRenderWindow) {
         EXPECT_EQ(pixels[0] & 0xFFFFFF, color & 0xFFFFFF);
         EXPECT_EQ(pixels[96 * 64 - 1] & 0xFFFFFF, color & 0xFFFFFF);
         GrDeviceEndFrame(device);
+
+        // The cursor image is 32 pixels square: a larger texture is refused
+        // rather than blitted past it.
+        LogLines log;
+        const u32 hotSpot[2] = {1, 2};
+        for (u32 size : {32u, 64u}) {
+            const ImgDims d = {size, size};
+            ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB8888, d, 1, nullptr);
+            for (u32 i = 0; i < size * size; ++i)
+                ((u32*)bits[0])[i] = i % 2 ? 0x7FFFFFFF : 0x80FF0000;
+            const u32 dimsCursor[2] = {size, size};
+            HGrTexture cursor = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dimsCursor, 1, GR_TEXTURE_SINGLE_LEVEL);
+            MemFree(bits);
+            GrDeviceSetCursor(device, cursor, hotSpot);
+            GrDeviceFlush(device);
+            EXPECT_EQ(log.Count(u"Cursor texture 64x64 is larger than 32 pixels"), size == 64 ? 1u : 0u);
+            GrDeviceSetCursor(device, nullptr, nullptr);
+            HandleClose(cursor);
+        }
 
         HandleClose(device);
         EXPECT_EQ(IGlDisplayRefCount(), 0u);
