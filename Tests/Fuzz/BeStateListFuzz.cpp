@@ -22,6 +22,9 @@ public:
     void ResetCreateSamplers(IGlDeviceContext*) override {}
     void DestroySamplers(IGlDeviceContext*) override {}
     void SelectFragmentShader(IGlDeviceContext*, u32, u32, u32, u32, u32, const u32*) override {}
+    u32 ShaderDataAdd(IGlDeviceContext*, const u8*) override { return 0; }
+    void ShaderDataRelease(IGlDeviceContext*, u32) override {}
+    const u32* SelectPixelShader(IGlDeviceContext*, u32, u32, u32) override { return nullptr; }
 };
 
 }  // namespace
