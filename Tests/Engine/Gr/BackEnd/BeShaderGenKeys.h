@@ -1,7 +1,9 @@
 // A spread of generator keys over vertex formats, light counts, haze modes,
 // lighting flags and texture-coordinate sources, for tests that run every
 // generated shader through something (a validator, the GLSL translator and
-// compiler).
+// compiler). Formats and words are crossed freely, so some keys ask for a
+// normal or a tangent frame the format lacks: their streams read the
+// undeclared inputs v2..v4, which the GLSL translator refuses.
 #pragma once
 
 #include "Engine/Gr/BackEnd/BeShaderGen.h"

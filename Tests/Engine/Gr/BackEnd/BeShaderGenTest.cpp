@@ -1,6 +1,7 @@
-// The vertex shader generator: token streams as disassembly, constant maps,
-// literal registers, output numbering, the cache of computed vectors, keys
-// that cannot be served, and a validator run over a spread of keys.
+// The shader token helpers, and the vertex shader generator: token streams as
+// disassembly, constant maps, literal registers, output numbering, the cache
+// of computed vectors, keys that cannot be served, and a validator run over a
+// spread of keys.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -41,6 +42,40 @@ constexpr u32 SKIN = GR_FVF_POSITION | GR_FVF_GROUP;
 constexpr u32 NO_FOG = BeLightKey(0, 0, BE_HAZE_NONE, 0);
 constexpr u32 MAP(u32 reg, u32 count) {
     return reg | count << 16;
+}
+
+// The token helpers where the format is easy to get wrong: register types
+// split over two bit fields, and instructions whose operands changed with
+// the version.
+TEST(BeShaderTokens, SplitRegisterTypesAndVersionedOperandCounts) {
+    for (u32 type = 0; type < BE_REG_TYPES; ++type) {
+        const u32 token = BeSrc(type, 2047, BE_SWZ_WYZX, BE_SRCMOD_ABSNEG);
+        EXPECT_EQ(BeRegType(token), type);
+        EXPECT_EQ(BeRegNum(token), 2047u);
+        EXPECT_EQ(BeSrcSwizzle(token), (u32)BE_SWZ_WYZX);
+        EXPECT_EQ(BeSrcModifier(token), (u32)BE_SRCMOD_ABSNEG);
+        EXPECT_FALSE(BeRegIsRelative(token));
+    }
+    EXPECT_EQ(BeReg(BE_REG_CONST2, 1), 0xB0000801u);  // 11: type bits 3 and 1-0
+    const struct {
+        u32 opcode, version;
+        const char* name;
+        u32 operands;
+    } ops[] = {
+        {BE_OP_TEX, BE_VERSION_PS_1_1, "tex", 1},          {BE_OP_TEX, BE_VERSION_PS_1_4, "texld", 2},
+        {BE_OP_TEX, BE_VERSION_PS_2_0, "texld", 3},        {BE_OP_TEXCOORD, BE_VERSION_PS_1_3, "texcoord", 1},
+        {BE_OP_TEXCOORD, BE_VERSION_PS_1_4, "texcrd", 2},  {BE_OP_SINCOS, BE_VERSION_VS_2_0, "sincos", 4},
+        {BE_OP_SINCOS, BE_VERSION_PS_3_0, "sincos", 2},    {BE_OP_DEF, BE_VERSION_VS_1_1, "def", 5},
+        {BE_OP_DCL, BE_VERSION_VS_1_1, "dcl", 2},          {BE_OP_END, BE_VERSION_VS_1_1, "end", 0},
+    };
+    for (const auto& op : ops) {
+        const BeOpInfo info = BeOpGetInfo(op.opcode, op.version);
+        EXPECT_STREQ(info.name, op.name) << op.opcode;
+        EXPECT_EQ(info.operands, op.operands) << op.name;
+    }
+    EXPECT_EQ(BeOpGetInfo(75, BE_VERSION_PS_1_1).name, nullptr);
+    EXPECT_EQ(BeInstrLength(0x05000004u), 5u);
+    EXPECT_EQ(BeCommentLength(BeCommentToken(0x7FFF)), 0x7FFFu);
 }
 
 TEST(BeShaderGen, UnlitUnskinnedKeyIsOneTransform) {
