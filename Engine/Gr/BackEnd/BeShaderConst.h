@@ -35,8 +35,7 @@ enum : u32 {
 
 // The name of a built-in constant, null for any id from BE_CONST_BUILTINS on.
 const char* BuiltinConstantName(u32 id);
-
-// The built-in id of a name, BE_CONST_BUILTINS when it is none.
+// The built-in id of a constant name, BE_CONST_BUILTINS when it is none.
 u32 BuiltinConstantId(const char* name);
 
 // Registers a built-in occupies; grBones holds three per bone.
