@@ -50,6 +50,7 @@ struct IGlApi {
     void (*Uniform1i)(GLint location, GLint value);
     GLuint (*GetUniformBlockIndex)(GLuint program, const GLchar* name);
     void (*UniformBlockBinding)(GLuint program, GLuint index, GLuint binding);
+    void (*Uniform4f)(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
 };
 // The table that calls GL itself.
 const IGlApi* IGlApiReal();
