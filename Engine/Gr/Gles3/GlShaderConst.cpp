@@ -2,14 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
-
 namespace IGles3 {
-
-void ShaderBindingBuild(const GrDdiCallbacks* callbacks, const u8* blob, GlBinding* binding) {
-    const u32 constCount = (u32)blob[16] | (u32)blob[17] << 8 | (u32)blob[18] << 16 | (u32)blob[19] << 24;
-    ShaderBindingBuildBlob(blob, constCount, *callbacks, binding);
-}
 
 // Equal only when every float compares equal, so a NaN always uploads.
 static bool SameValue(const float* a, const float* b) {

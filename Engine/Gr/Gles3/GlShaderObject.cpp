@@ -3,6 +3,8 @@
 // stage shader; gone when the id dies or the device is reset.
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
+#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
+
 namespace IGles3 {
 
 namespace {
@@ -77,8 +79,12 @@ void ShaderDestroyAll(IGlDeviceContext* context) {
     TList<GlShader>& list = ShaderList(context);
     while (GlShader* shader = list.Head())
         delete shader;
-    // The generated-shader cache goes with the objects once it exists; the
-    // samplers are made again by the next reset.
+    // The objects have released their data ids; the next reset makes the
+    // cache again, and the samplers.
+    if (context->shaders.shaderCache) {
+        ShaderCacheDestroy(context->shaders.shaderCache);
+        context->shaders.shaderCache = nullptr;
+    }
     if (context->shaders.sink)
         context->shaders.sink->DestroySamplers(context);
 }
