@@ -32,3 +32,5 @@ enum : u32 {
 
 // The name of a built-in constant, null for any id from BE_CONST_BUILTINS on.
 const char* BuiltinConstantName(u32 id);
+// The built-in id of a constant name, BE_CONST_BUILTINS when it is none.
+u32 BuiltinConstantId(const char* name);
