@@ -4,6 +4,8 @@
 #include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
+#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
+
 namespace IGles3 {
 
 namespace {
@@ -79,8 +81,12 @@ void ShaderDestroyAll(IGlDeviceContext* context) {
     TList<GlShader>& list = ShaderList(context);
     while (GlShader* shader = list.Head())
         delete shader;
-    // The generated-shader cache goes with the objects once it exists; the
-    // samplers are made again by the next reset.
+    // The objects have released their data ids; the next reset makes the
+    // cache again, and the samplers.
+    if (context->shaders.shaderCache) {
+        ShaderCacheDestroy(context->shaders.shaderCache);
+        context->shaders.shaderCache = nullptr;
+    }
     if (context->shaders.sink)
         context->shaders.sink->DestroySamplers(context);
 }
