@@ -1,18 +1,7 @@
-// Stand-ins for the handlers of the back end's other parts (programs, draw
-// batches) until each lands and takes its functions out of
-// here: the least that keeps a device running, drawing nothing.
+// Stand-ins for the handlers of the back end's other parts (draw batches)
+// until each lands and takes its functions out of here: the least that keeps a device running, drawing nothing.
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
-
-void IGlProgramResetState(IGlDeviceContext*) {}
-// The shader objects go with the programs; the next use makes them again.
-void IGlProgramDestroyAll(IGlDeviceContext* context) {
-    IGles3::ShaderDestroyAll(context);
-}
-void IGlProgramCreateAll(IGlDeviceContext*) {}
-u32 IGlSetLight(IGlDeviceContext*, const DdiCommand*) {
-    return DDI_RESULT_OK;
-}
 
 void IGlDrawResetState(IGlDeviceContext*) {}
 u32 IGlDrawBatch(IGlDeviceContext*, const DdiCommand* cmd, u32* size) {

@@ -1,6 +1,7 @@
 // Shader objects by material shader id: made on first use, a binary shader
 // when the material has compiled shader data and a usable technique, else a
 // stage shader; gone when the id dies or the device is reset.
+#include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
 #include "Engine/Gr/Gles3/Private/GlShaderCache.h"
@@ -30,6 +31,7 @@ GlShader::~GlShader() {
     ASSERTMSG(m_shaderId < shaders.Count() && shaders[m_shaderId] == this,
               "m_context->shaderArray[m_shaderId] == this");
     shaders[m_shaderId] = nullptr;
+    ShaderFreePrograms(this);
     m_link.Unlink();
 }
 

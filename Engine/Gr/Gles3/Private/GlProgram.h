@@ -112,11 +112,3 @@ struct IGlProgramState {
     IGles3::GlStateSink* sink;  // the GL sink, owned here
 };
 
-// Made with the device (before its first surface) and freed with it: the
-// state, the GL sink set on the context's shader state.
-void IGlProgramInit(IGlDeviceContext* context);
-void IGlProgramFree(IGlDeviceContext* context);
-
-// The generated-shader cache's default program (magenta), made when needed;
-// the cache defines it (a stand-in in GlPending.cpp until then).
-GLuint IGlProgramDefault(IGlDeviceContext* context);
