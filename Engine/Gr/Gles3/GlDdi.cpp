@@ -64,6 +64,7 @@ u32 GlDdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* rawContext, const 
             if (!context)
                 return DDI_RESULT_NO_API;
             const u32 result = IGlDeviceDestroy(context);
+            IGlProgramFree(context);
             DdiBackEndDestroyContext<IGlDeviceContext>(backEnd, deviceIndex);
             return result;
         }

@@ -283,6 +283,7 @@ bool IGlDeviceBuildSurface(IGlDeviceContext* context) {
 u32 IGlDeviceCreate(IGlDeviceContext* context, const DdiCommand* cmd) {
     // Shader objects ask the front end for their materials' passes.
     context->shaders.callbacks = &IGlCallbacks();
+    IGlProgramInit(context);
     if (!IGlDisplayAcquire())
         return DDI_RESULT_NO_API;
     EGLDisplay display = IGlDisplayGet();

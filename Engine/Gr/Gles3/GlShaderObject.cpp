@@ -1,7 +1,10 @@
 // Shader objects by material shader id: made on first use, a binary shader
 // when the material has compiled shader data and a usable technique, else a
 // stage shader; gone when the id dies or the device is reset.
+#include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
+
+#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
 
 namespace IGles3 {
 
@@ -28,6 +31,7 @@ GlShader::~GlShader() {
     ASSERTMSG(m_shaderId < shaders.Count() && shaders[m_shaderId] == this,
               "m_context->shaderArray[m_shaderId] == this");
     shaders[m_shaderId] = nullptr;
+    ShaderFreePrograms(this);
     m_link.Unlink();
 }
 
@@ -77,8 +81,12 @@ void ShaderDestroyAll(IGlDeviceContext* context) {
     TList<GlShader>& list = ShaderList(context);
     while (GlShader* shader = list.Head())
         delete shader;
-    // The generated-shader cache goes with the objects once it exists; the
-    // samplers are made again by the next reset.
+    // The objects have released their data ids; the next reset makes the
+    // cache again, and the samplers.
+    if (context->shaders.shaderCache) {
+        ShaderCacheDestroy(context->shaders.shaderCache);
+        context->shaders.shaderCache = nullptr;
+    }
     if (context->shaders.sink)
         context->shaders.sink->DestroySamplers(context);
 }

@@ -3,6 +3,7 @@
 // the reset brings GL and the copies to the defaults.
 #include <bit>
 
+#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 
 namespace IGles3 {
@@ -144,6 +145,8 @@ void ShaderSetRenderState(IGlDeviceContext* context, u32 state, u32 value) {
 void ShaderStatesReset(IGlDeviceContext* context) {
     GlStateSink* sink = Sink(context);
     IGlShaderState& s = context->shaders;
+    if (!s.shaderCache)
+        s.shaderCache = ShaderCacheCreate(context);
     s.renderMask[0] = s.renderMask[1] = 0;
     for (u32& mask : s.samplerMask)
         mask = 0;

@@ -218,7 +218,11 @@ struct IGlRenderTarget {
 u32 IGlTexturePrepareRenderTarget(IGlDeviceContext* context, u32 textureId, bool needDepth, IGlRenderTarget* out);
 void IGlTextureSetDetail(IGlDeviceContext* context, u32 value);
 
-// Programs, uniforms and fixed-function states.
+// Programs, uniforms and fixed-function states. The program state is made
+// with the device (before its first surface; it sets the GL state sink) and
+// freed with it.
+void IGlProgramInit(IGlDeviceContext* context);
+void IGlProgramFree(IGlDeviceContext* context);
 void IGlProgramResetState(IGlDeviceContext* context);
 void IGlProgramDestroyAll(IGlDeviceContext* context);
 void IGlProgramCreateAll(IGlDeviceContext* context);

@@ -8,6 +8,8 @@
 
 namespace IGles3 {
 
+struct GlProgramTable;
+
 // Where the Direct3D-9-numbered states become GL: each state's translation,
 // the fragment render-state block's upload, the objects the reset makes, and
 // the fragment shader a stage pass selects. The program code realises it on
@@ -75,6 +77,7 @@ struct GlShader {
     TLink<GlShader> m_link;
     IGlDeviceContext* m_context;
     u32 m_shaderId;
+    GlProgramTable* m_programs = nullptr;  // linked programs by shader pair, made at the first link
 };
 
 // ---------------------------------------------------------------------------

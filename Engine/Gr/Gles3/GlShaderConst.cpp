@@ -1,0 +1,48 @@
+#include "Engine/Gr/Gles3/Private/GlShaderConst.h"
+
+#include <cstring>
+
+namespace IGles3 {
+
+// Equal only when every float compares equal, so a NaN always uploads.
+static bool SameValue(const float* a, const float* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+void ShaderBindConstants(const IGlApi* gl, GlProgram* program, const u32* binding, u32 bindingWords,
+                         const GrDdiCallbacks& callbacks, u32 deviceId, const DdiDrawConstant* drawConstants,
+                         u32 drawConstantCount, u32 boneCount, i32* map) {
+    u32 globalCount = 0;
+    const float* globals = callbacks.DeviceGetConstants(deviceId, &globalCount);
+    std::memset(map, 0xFF, BE_CONST_BUILTINS * sizeof(i32));
+    for (u32 i = 0; i + 1 < bindingWords; i += 2) {
+        const u32 id = binding[i];
+        if (id < BE_CONST_BUILTINS) {
+            const GLint location = gl->GetUniformLocation(program->program, BuiltinConstantName(id));
+            if (location != -1)
+                map[id] = (i32)(BuiltinConstantRegisterCount(id, boneCount) << 16 | ((u32)location & 0xFFFF));
+            continue;
+        }
+        const u32 n = id - BE_CONST_BUILTINS;
+        const GLint location = gl->GetUniformLocation(program->program, callbacks.MatConstGetName(n));
+        if (location < 0)
+            continue;
+        const float* value = nullptr;
+        if (const DdiDrawConstant* own = ShaderDrawConstantFind(drawConstants, drawConstantCount, n))
+            value = own->value;
+        else if (globals && n < globalCount)
+            value = globals + 4 * (u64)n;
+        if (!value)
+            continue;
+        // Locations past the cache are uploaded every time rather than cached.
+        if (location < (GLint)GL_PROGRAM_UNIFORMS) {
+            float* cached = program->uniformsB[location];
+            if (SameValue(cached, value))
+                continue;
+            std::memcpy(cached, value, 4 * sizeof(float));
+        }
+        gl->Uniform4f(location, value[0], value[1], value[2], value[3]);
+    }
+}
+
+}  // namespace IGles3
