@@ -255,6 +255,10 @@ void DrawItem(Walk& walk, const IGlDrawItem& item) {
     IGlDrawSetHaze(context);
     IGlDrawSetTransforms(context, item, draw);
     IGlDrawSetTime(context);
+    if (walk.pass.passFlags & GL_PASS_TEXCOORD_MATRICES)
+        IGlDrawSetTexCoordMatrices(context, walk.pass, draw.model);
+    if (walk.pass.passFlags & GL_PASS_BUMP_MATRICES)
+        IGlDrawSetBumpMatrices(context, walk.pass, draw.model);
     IGlBufferBindForDraw(context, draw, item.vertex, item.index);
     if (!item.index) {
         glDrawArrays(GL_TRIANGLES, 0, (GLsizei)item.vertexCount);

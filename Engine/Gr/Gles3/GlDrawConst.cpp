@@ -1,10 +1,12 @@
 // The draw's per-draw steps: the depth rule, lights, transforms and the other
 // built-in constants, uploaded through shadow copies.
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Gr/BackEnd/BeShaderConst.h"
 #include "Engine/Gr/Gles3/Private/GlDraw.h"
-#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
+#include "Engine/Gr/Gles3/Private/GlProgram.h"
+#include "Engine/Gr/Gles3/Private/GlTexture.h"
 
 namespace {
 
@@ -80,20 +82,82 @@ void IGlMatrixInverse(float m[16]) {
         m[i] = inv[i] / det;
 }
 
-// Until programs keep shadow copies, uniforms go to GL as they come; nothing
-// is mapped before the vertex shader selection fills the register map.
-void IGlSetVertexUniform(IGlDeviceContext*, i32 mapEntry, const float value[4]) {
-    if (mapEntry != NOT_MAPPED)
-        glUniform4f(mapEntry & 0xFFFF, value[0], value[1], value[2], value[3]);
+namespace {
+
+IGles3::GlProgram* CurrentProgram(IGlDeviceContext* context) {
+    return context->programState ? context->programState->program : nullptr;
 }
-void IGlSetVertexUniforms(IGlDeviceContext*, i32 mapEntry, const float* values) {
-    if (mapEntry != NOT_MAPPED)
-        glUniform4fv(mapEntry & 0xFFFF, (GLsizei)((u32)mapEntry >> 16), values);
+
+bool SameBits(const float* a, const float* b) {
+    return std::memcmp(a, b, 4 * sizeof(float)) == 0;
 }
-void IGlSetPixelUniform(IGlDeviceContext*, i32 location, const float value[4]) {
-    if (location >= 0)
-        glUniform4f(location, value[0], value[1], value[2], value[3]);
+
+// As floats: a NaN always counts as changed.
+bool SameFloats(const float* a, const float* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
+
+// Shadow copies cover locations 0-255; a higher location is sent every time.
+void Upload(float (*cache)[4], i32 location, const float value[4], bool (*same)(const float*, const float*)) {
+    if (location < (i32)GL_PROGRAM_UNIFORMS) {
+        if (same(cache[location], value))
+            return;
+        std::memcpy(cache[location], value, 4 * sizeof(float));
+    }
+    glUniform4f(location, value[0], value[1], value[2], value[3]);
+}
+
+}  // namespace
+
+void IGlSetVertexUniform(IGlDeviceContext* context, i32 mapEntry, const float value[4]) {
+    IGles3::GlProgram* program = CurrentProgram(context);
+    if (mapEntry != NOT_MAPPED && program)
+        Upload(program->uniformsB, mapEntry & 0xFFFF, value, SameBits);
+}
+
+void IGlSetVertexUniforms(IGlDeviceContext* context, i32 mapEntry, const float* values) {
+    IGles3::GlProgram* program = CurrentProgram(context);
+    if (mapEntry == NOT_MAPPED || !program)
+        return;
+    const u32 location = (u32)mapEntry & 0xFFFF;
+    const u32 count = (u32)mapEntry >> 16;
+    if (location < GL_PROGRAM_UNIFORMS) {
+        const u32 cached = location + count <= GL_PROGRAM_UNIFORMS ? count : GL_PROGRAM_UNIFORMS - location;
+        u32 i = 0;
+        while (i < cached && SameBits(program->uniformsB[location + i], values + 4 * i))
+            ++i;
+        if (i == count)
+            return;
+        std::memcpy(program->uniformsB[location], values, (size_t)cached * 4 * sizeof(float));
+    }
+    glUniform4fv((GLint)location, (GLsizei)count, values);
+}
+
+void IGlSetPixelUniform(IGlDeviceContext* context, i32 location, const float value[4]) {
+    IGles3::GlProgram* program = CurrentProgram(context);
+    if (location >= 0 && program)
+        Upload(program->uniformsA, location, value, SameFloats);
+}
+
+namespace {
+
+// Drawing into the window while an earlier render target's depth texture is
+// held: the fragment shader tests against that texture on its own unit.
+void ApplyFragmentDepth(IGlDeviceContext* context, bool test) {
+    GlFragmentRenderState* block = context->fragmentState;
+    if (!block)
+        return;
+    const bool on = test && !context->boundFramebuffer && context->depthTexture;
+    const float z = on ? 1.0f : 0.0f;
+    if (block->discardSettings[2] == z)
+        return;
+    block->discardSettings[2] = z;
+    context->shaders.blockDirty = true;
+    IGlTextureActivateUnit(context, GL_PROGRAM_DEPTH_UNIT);
+    glBindTexture(GL_TEXTURE_2D, on ? context->depthTexture : 0);
+}
+
+}  // namespace
 
 void IGlDrawApplyDepth(IGlDeviceContext* context, u32 shaderFlags, u32 drawFlags, u32 pass, u32 passFlags) {
     IGlBatchState& batch = context->batch;
@@ -138,6 +202,7 @@ void IGlDrawApplyDepth(IGlDeviceContext* context, u32 shaderFlags, u32 drawFlags
         }
         batch.depthBias = bias;
     }
+    ApplyFragmentDepth(context, test);
 }
 
 void IGlDrawSetLightConstants(IGlDeviceContext* context) {
@@ -275,4 +340,54 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
     float worldViewProj[16];
     IGlMatrixMultiply(worldViewProj, worldView, batch.projection);
     UploadMatrix(context, BE_CONST_WORLD_VIEW_PROJ, worldViewProj);
+}
+
+void IGlDrawSetTexCoordMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model) {
+    const u32 n = pass.texCoordCount;
+    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
+    if (!n || !pass.xform)
+        return;
+    u32 indices[7];
+    u32 is3d[7];
+    for (u32 i = 0; i < n; ++i) {
+        indices[i] = (u32)pass.xform[i];
+        is3d[i] = pass.texGen ? ((u32)pass.texGen[i] >> 16) & 1 : 0;
+    }
+    const float (*matrices)[16] = nullptr;
+    context->shaders.callbacks->TransGetModelTexTransforms4x4(model, n, indices, is3d, &matrices);
+    for (u32 i = 0; i < n; ++i)
+        if (pass.xform[i] != -1)
+            UploadMatrix(context, BE_CONST_TEX_TRANS0 + i, matrices[i]);
+}
+
+void IGlDrawSetBumpMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model) {
+    GlFragmentRenderState* block = context->fragmentState;
+    const u32 n = pass.texCoordCount;
+    if (!block || !n || !pass.xform)
+        return;
+    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
+    u32 indices[7];
+    for (u32 i = 0; i < n; ++i)
+        indices[i] = (u32)pass.xform[i];
+    const float (*matrices)[4] = nullptr;
+    context->shaders.callbacks->TransGetModelTexTransforms2x2(model, n, indices, &matrices);
+    bool changed = false;
+    for (u32 i = 0; i < n; ++i) {
+        if (pass.xform[i] == -1 || !(pass.xform[i] & 0x100))
+            continue;
+        const float* value = matrices[i];
+        u32 first = 0;
+        std::memcpy(&first, &value[0], 4);
+        ASSERTMSG(first != 0xFFFFFFFF, "*(const dword *)&perturbMatrix[coord][0][0] != (dword)-1");
+        ASSERTMSG(std::fabs(value[0]) <= 1.0f, "fabs(value.x) <= 1.0f");
+        ASSERTMSG(std::fabs(value[1]) <= 1.0f, "fabs(value.y) <= 1.0f");
+        ASSERTMSG(std::fabs(value[2]) <= 1.0f, "fabs(value.z) <= 1.0f");
+        ASSERTMSG(std::fabs(value[3]) <= 1.0f, "fabs(value.w) <= 1.0f");
+        if (std::memcmp(block->bumpEnvMat[i], value, 4 * sizeof(float)) != 0) {
+            std::memcpy(block->bumpEnvMat[i], value, 4 * sizeof(float));
+            changed = true;
+        }
+    }
+    if (changed)
+        context->shaders.blockDirty = true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/Gr/Gles3/Private/GlBuffer.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 #include "Engine/Gr/Gles3/Private/GlShaderStage.h"
 
 enum : u32 {
@@ -51,6 +52,8 @@ void IGlDrawSetModelColor(IGlDeviceContext* context, u32 color);
 void IGlDrawSetHaze(IGlDeviceContext* context);
 void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, const DdiCmdBatchDraw& draw);
 void IGlDrawSetTime(IGlDeviceContext* context);
+void IGlDrawSetTexCoordMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model);
+void IGlDrawSetBumpMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model);
 
 void IGlSetVertexUniform(IGlDeviceContext* context, i32 mapEntry, const float value[4]);
 void IGlSetVertexUniforms(IGlDeviceContext* context, i32 mapEntry, const float* values);
