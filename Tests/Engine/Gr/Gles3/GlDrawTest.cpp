@@ -7,6 +7,7 @@
 #include "Engine/Gr/Gles3/GlTestScript.h"
 #include "Engine/Gr/Gles3/Private/GlDraw.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrScene.h"
 #include "GlStateRecorder.h"
 
 namespace {
@@ -236,6 +237,46 @@ TEST_F(GlDrawTest, LayerOutsideTheTextureSetDrawsUntextured) {
         EXPECT_EQ(Run(batch), DDI_RESULT_OK);
         EXPECT_EQ(DrawLog::Get().lines, (Lines{layer == 0 ? "7" : std::to_string(DDI_INVALID_ID)}));
     }
+}
+
+// The front end's own batch for one model reaches the draw: one item with
+// its vertices written, drawn once, and the batch state left as a batch ends.
+TEST(GlDrawDevice, FrontEndBatchIsDecodedAndDrawn) {
+    GlTestDevice device(16, 16);
+    ASSERT_TRUE(device.Ok());
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    const float vertices[3][3] = {{-1, -1, 5}, {1, -1, 5}, {0, 1, 5}};
+    const u16 indices[3] = {0, 1, 2};
+    HGrGeoset geoset = GrGeosetCreate(3, GR_FVF_POSITION, vertices, 3, indices, 0);
+    const u32 color = 0xFF336699;
+    HGrTexture texture = GrTextureCreateColor(&color);
+    const u32 op = GR_TEXOP_LOAD;
+    const u32 flags = 0;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0, 1);
+    const u32 modelColor = 0xFFFFFFFF;
+    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &modelColor);
+    GrModelSetTransform(model, 0);
+    GrModelAttachViewState(model);
+
+    const u32 before = GrPerfGetCounter(GR_COUNTER_DRAW_CALLS, GR_PERIOD_CURRENT);
+    GrDeviceRenderModels(device.Handle(), 1, &model, 0);
+    GrDeviceFlush(device.Handle());
+    ASSERT_EQ(IGlDrawItems().Count(), 1u);
+    EXPECT_EQ(IGlDrawHead(), 0);
+    EXPECT_NE(IGlDrawItems()[0].vertex, nullptr);
+    EXPECT_EQ(IGlDrawItems()[0].draw->type, (u32)DDI_CMD_BATCH_DRAW_GEOSET);
+    EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_DRAW_CALLS, GR_PERIOD_CURRENT), before + 1);
+    const IGlBatchState& batch = device.Context()->batch;
+    EXPECT_EQ(batch.viewState, (u32)-1);
+    EXPECT_EQ(batch.textureSet, nullptr);
+    EXPECT_FALSE(device.Context()->drawInBatch);
+
+    GrDeviceFlush(device.Handle());
+    for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)texture, (HHandle)geoset})
+        HandleClose(handle);
 }
 
 }  // namespace
