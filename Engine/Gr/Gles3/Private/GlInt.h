@@ -230,6 +230,11 @@ u32 IGlShaderDestroy(IGlDeviceContext* context, u32 shaderId);
 u32 IGlShaderValidate(IGlDeviceContext* context, const DdiCommand* cmd);
 u32 IGlSetLight(IGlDeviceContext* context, const DdiCommand* cmd);
 
+// The per-draw vertex shader: selects and binds it for the draw, fills the
+// batch's register map and uploads the draw's own constants.
+void IGlShaderSelectVertexShader(IGlDeviceContext* context, u32 shaderId, const DdiCmdBatchDraw& draw, u32 pass,
+                                 u32 fvf);
+
 // Draw batches: *size receives the batch's bytes.
 void IGlDrawResetState(IGlDeviceContext* context);
 u32 IGlDrawBatch(IGlDeviceContext* context, const DdiCommand* cmd, u32* size);

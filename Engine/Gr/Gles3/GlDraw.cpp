@@ -1,0 +1,331 @@
+// Draw batches: the front end's nested draw records put into an order that
+// saves state changes (within a group, by vertex format), then drawn run by
+// run, every pass of a run's shader over all of the run's draws before the
+// next run starts.
+#include "Engine/Gr/Gles3/Private/GlDraw.h"
+
+#include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Gles3/Private/GlBuffer.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
+#include "Engine/Gr/Gles3/Private/GlTexture.h"
+
+namespace {
+
+constexpr u32 BUCKETS = 4;
+
+// Process-wide: one batch executes at a time, on the DDI thread.
+TGrowArray<IGlDrawItem> s_items(256);
+i32 s_head = -1;
+
+struct Bucket {
+    u32 key;
+    i32 first;
+    i32 last;
+};
+
+void FlushBuckets(Bucket (&buckets)[BUCKETS], i32* tail) {
+    for (Bucket& bucket : buckets) {
+        if (bucket.first >= 0) {
+            if (*tail < 0)
+                s_head = bucket.first;
+            else
+                s_items[(u32)*tail].next = bucket.first;
+            *tail = bucket.last;
+        }
+        bucket = {0, -1, -1};
+    }
+}
+
+constexpr IGlBatchState MakeTemplate() {
+    IGlBatchState state{};
+    state.cameraPos[3] = 1.0f;
+    state.colorMask = (u32)-1;
+    state.textureFactor = (u32)-1;
+    state.depthFunc = GL_LESS;
+    state.depthMask = 1;
+    state.depthTest = 0;
+    state.viewState = (u32)-1;
+    for (i32& light : state.dirLights)
+        light = -1;
+    for (i32& light : state.pointLights)
+        light = -1;
+    for (i32& entry : state.registerMap)
+        entry = -1;
+    return state;
+}
+constexpr IGlBatchState s_template = MakeTemplate();
+
+}  // namespace
+
+void IGlDrawResetState(IGlDeviceContext* context) {
+    context->batch = s_template;
+}
+
+const TGrowArray<IGlDrawItem>& IGlDrawItems() {
+    return s_items;
+}
+i32 IGlDrawHead() {
+    return s_head;
+}
+
+void IGlDrawBuildList(IGlDeviceContext* context, const DdiCommand* cmd) {
+    s_items.SetCount(0);
+    s_head = -1;
+    Bucket buckets[BUCKETS] = {{0, -1, -1}, {0, -1, -1}, {0, -1, -1}, {0, -1, -1}};
+    i32 tail = -1;
+    const auto batch = DdiCommandRead<DdiCmdDrawBatch>(cmd);
+    const u8* curr = (const u8*)cmd + cmd->bytes;
+    const u8* term = (const u8*)cmd + batch.batchBytes;
+    const DdiCommand* shader = nullptr;
+    const DdiCommand* textures = nullptr;
+    u32 group = 0;
+    while (curr < term) {
+        const auto* record = (const DdiCommand*)curr;
+        ASSERTMSG(record->bytes >= sizeof(DdiCommand) && record->bytes <= (u64)(term - curr), "curr != term");
+        curr += record->bytes;
+        switch (record->type) {
+            case DDI_CMD_BATCH_SHADER:
+                ASSERTMSG(curr != term, "curr != term");
+                shader = record;
+                continue;
+            case DDI_CMD_BATCH_TEXTURES:
+                ASSERTMSG(curr != term, "curr != term");
+                textures = record;
+                continue;
+            case DDI_CMD_BATCH_DRAW:
+            case DDI_CMD_BATCH_DRAW_GEOSET:
+                break;
+            default:
+                ErrFatal("Encountered unknown command inside draw batch", __FILE__, __LINE__);
+        }
+        ASSERTMSG(shader, "curr->shader");
+        const auto draw = DdiCommandRead<DdiCmdBatchDraw>(record);
+        if (draw.group != group) {
+            FlushBuckets(buckets, &tail);
+            group = draw.group;
+        }
+        IGlBufferDraw prepared{};
+        if (record->type == DDI_CMD_BATCH_DRAW_GEOSET)
+            IGlBufferPrepareGeoset(context, DdiCommandRead<DdiCmdBatchShader>(shader).shaderFlags, draw, &prepared);
+        else
+            IGlBufferPrepareDynaset(context, draw, &prepared);
+        i32 index = (i32)s_items.Count();
+        s_items.Add({record, textures, shader, prepared.softwareTransformed, prepared.vertex, prepared.index,
+                     prepared.vertexCount, -1});
+        u32 b = 0;
+        while (b < BUCKETS - 1 && buckets[b].key != prepared.fvf && buckets[b].key != 0)
+            ++b;
+        Bucket& bucket = buckets[b];
+        bucket.key = prepared.fvf;
+        if (bucket.last < 0)
+            bucket.first = index;
+        else
+            s_items[(u32)bucket.last].next = index;
+        bucket.last = index;
+    }
+    FlushBuckets(buckets, &tail);
+}
+
+namespace {
+
+struct Walk {
+    IGlDeviceContext* context;
+    const GrDdiCallbacks* callbacks;
+    IGles3::GlPassValues pass;
+    u32 passIndex;
+    bool justSelected;
+    u32 drawCalls;
+    u32 materials;
+    u32 passes;
+};
+
+void BindTextures(Walk& walk, const IGlDrawItem& item) {
+    IGlDeviceContext* context = walk.context;
+    IGlBatchState& batch = context->batch;
+    if (!walk.justSelected && item.textures == batch.textureSet && walk.passIndex == batch.pass)
+        return;
+    batch.textureSet = item.textures;
+    batch.pass = walk.passIndex;
+    u32 layerCount = 0;
+    const u32* layerIds = nullptr;
+    float nearest = 0.0f;
+    if (item.textures) {
+        const auto record = DdiCommandRead<DdiCmdBatchTextures>(item.textures);
+        walk.callbacks->TextureSetGetTextures(record.textureSet, &layerCount, &layerIds);
+        nearest = record.nearest;
+    }
+    u32 count = walk.pass.textureCount < SHADER_MAX_STAGES ? walk.pass.textureCount : SHADER_MAX_STAGES;
+    u32 ids[SHADER_MAX_STAGES];
+    for (u32 i = 0; i < count; ++i) {
+        i32 layer = walk.pass.textureLayers ? walk.pass.textureLayers[i] : -1;
+        ids[i] = DDI_INVALID_ID;
+        if (layer < 0)
+            continue;
+        // Layer numbers come from material data: one past the set draws untextured.
+        if ((u32)layer >= layerCount) {
+            LogMsgA(2, "Draw batch: material layer %d is outside the texture set's %u layers", layer, layerCount);
+            continue;
+        }
+        ids[i] = layerIds[layer];
+    }
+    IGlTextureSetStages(context, count, ids, nearest);
+    ++walk.passes;
+    if (walk.passIndex == 0)
+        ++walk.materials;
+}
+
+void ChooseLights(IGlDeviceContext* context, u32 shaderFlags, u32 fvf, const DdiCmdBatchDraw& draw) {
+    IGlBatchState& batch = context->batch;
+    batch.dirCount = 0;
+    batch.pointCount = 0;
+    if (!(shaderFlags & GL_SHADER_LIT) || (fvf & GR_FVF_DIFFUSE))
+        return;
+    for (float& value : batch.lightAccum)
+        value = 0.0f;
+    for (i32& light : batch.dirLights)
+        light = -1;
+    for (i32& light : batch.pointLights)
+        light = -1;
+    for (u32 index = GL_LIGHTS; index-- > 0;) {
+        if (!(draw.lightMask & (1u << index)))
+            continue;
+        const IGlLight& light = context->lights[index];
+        if (light.type == GR_LIGHT_DIRECTIONAL) {
+            if (batch.dirCount < 8 && !(draw.drawFlags & GL_DRAW_NO_DIRECTIONAL))
+                batch.dirLights[batch.dirCount++] = (i32)index;
+        } else {
+            ASSERTMSG(light.type == GR_LIGHT_OMNI, "(light.type == GR_LIGHT_DIRECTIONAL) || (light.type == GR_LIGHT_OMNI)");
+            if (batch.pointCount < 8)
+                batch.pointLights[batch.pointCount++] = (i32)index;
+        }
+        for (u32 c = 0; c < 3; ++c)
+            batch.lightAccum[c] += light.ambient[c];
+    }
+}
+
+void ApplyColorAndFactor(Walk& walk, u32 shaderFlags, const DdiCmdBatchDraw& draw) {
+    IGlDeviceContext* context = walk.context;
+    IGlBatchState& batch = context->batch;
+    u32 mask = (walk.pass.passFlags & GL_PASS_NO_COLOR_WRITE) ? 0u : (walk.pass.passFlags & GL_PASS_ALPHA_WRITE_ONLY) ? 8u : 15u;
+    if (mask != batch.colorMask) {
+        glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+        batch.colorMask = mask;
+    }
+    if ((shaderFlags & GL_SHADER_FACTOR_ZERO) && batch.textureFactor != 0) {
+        IGles3::ShaderSetRenderState(context, SHADER_RS_TEXTUREFACTOR, 0);
+        batch.textureFactor = 0;
+    } else if ((shaderFlags & GL_SHADER_FACTOR_COLOR) && batch.textureFactor != draw.color) {
+        IGles3::ShaderSetRenderState(context, SHADER_RS_TEXTUREFACTOR, draw.color);
+        batch.textureFactor = draw.color;
+    }
+}
+
+void ApplyDrawFlags(IGlDeviceContext* context, const DdiCmdBatchDraw& draw) {
+    IGlBatchState& batch = context->batch;
+    u32 flags = draw.drawFlags;
+    if (!context->fogOn)
+        flags |= GL_DRAW_NO_FOG;
+    if (flags == batch.drawFlags)
+        return;
+    if ((flags ^ batch.drawFlags) & GL_DRAW_NO_FOG)
+        IGles3::ShaderSetRenderState(context, SHADER_RS_FOGENABLE, (flags & GL_DRAW_NO_FOG) ? 0 : 1);
+    batch.drawFlags = flags;
+}
+
+void DrawItem(Walk& walk, const IGlDrawItem& item) {
+    IGlDeviceContext* context = walk.context;
+    IGlBatchState& batch = context->batch;
+    if (!item.vertex)
+        return;
+    const auto draw = DdiCommandRead<DdiCmdBatchDraw>(item.draw);
+    const auto shader = DdiCommandRead<DdiCmdBatchShader>(item.shader);
+    BindTextures(walk, item);
+    walk.justSelected = false;
+    batch.drawRecord = item.draw;
+    ChooseLights(context, shader.shaderFlags, item.vertex->fvf, draw);
+    IGlShaderSelectVertexShader(context, shader.shader, draw, walk.passIndex, item.vertex->fvf);
+    bool lit = (shader.shaderFlags & GL_SHADER_LIT) && !(item.vertex->fvf & GR_FVF_DIFFUSE);
+    if (lit)
+        IGlDrawSetLightConstants(context);
+    ApplyColorAndFactor(walk, shader.shaderFlags, draw);
+    IGlDrawSetModelColor(context, draw.color);
+    ApplyDrawFlags(context, draw);
+    IGlDrawApplyDepth(context, shader.shaderFlags, draw.drawFlags, walk.passIndex, walk.pass.passFlags);
+    IGlDrawSetHaze(context);
+    IGlDrawSetTransforms(context, item, draw);
+    IGlDrawSetTime(context);
+    IGlBufferBindForDraw(context, draw, item.vertex, item.index);
+    if (!item.index) {
+        glDrawArrays(GL_TRIANGLES, 0, (GLsizei)item.vertexCount);
+    } else {
+        u32 start = 0;
+        u32 count = 0;
+        IGlBufferGetRange(item.index, &start, &count);
+        glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, (const void*)((uintptr_t)start * 2));
+    }
+    ++walk.drawCalls;
+}
+
+}  // namespace
+
+u32 IGlDrawBatch(IGlDeviceContext* context, const DdiCommand* cmd, u32* size) {
+    *size = DdiCommandRead<DdiCmdDrawBatch>(cmd).batchBytes;
+    if (context->devContext == EGL_NO_CONTEXT) {
+        ASSERTMSG(false, "context->devContext");
+        return DDI_RESULT_NO_DEVICE;
+    }
+    IGlDrawBuildList(context, cmd);
+    if (s_head < 0)
+        return DDI_RESULT_OK;
+    IGlBatchState& batch = context->batch;
+    Walk walk{context, context->shaders.callbacks, {}, 0, false, 0, 0, 0};
+    context->drawInBatch = true;
+    i32 curr = s_head;
+    i32 runStart = -1;
+    bool advance = true;
+    for (;;) {
+        if (curr >= 0 && batch.shaderRecord && s_items[(u32)curr].shader == batch.shaderRecord) {
+            DrawItem(walk, s_items[(u32)curr]);
+            curr = s_items[(u32)curr].next;
+            continue;
+        }
+        if (!advance) {
+            curr = runStart;
+            ++walk.passIndex;
+        } else {
+            if (curr < 0)
+                break;
+            runStart = curr;
+            batch.shaderRecord = s_items[(u32)curr].shader;
+            walk.passIndex = 0;
+        }
+        ASSERTMSG(curr >= 0, "curr");
+        const IGlDrawItem& item = s_items[(u32)curr];
+        bool last = true;
+        walk.pass = {};
+        if (!IGles3::ShaderApplyPass(context, DdiCommandRead<DdiCmdBatchShader>(item.shader).shader, walk.passIndex,
+                                     &walk.pass, &last)) {
+            advance = true;
+            batch.shaderRecord = nullptr;
+            curr = item.next;
+            continue;
+        }
+        advance = last;
+        batch.passTextures = walk.pass.textureCount;
+        batch.passCoords = walk.pass.texCoordCount;
+        walk.justSelected = true;
+        DrawItem(walk, item);
+        curr = item.next;
+    }
+    context->drawInBatch = false;
+    IGlTextureReleaseStages(context);
+    batch.textureSet = nullptr;
+    batch.viewState = (u32)-1;
+    batch.shaderRecord = nullptr;
+    const GrDdiCallbacks* callbacks = walk.callbacks;
+    callbacks->PerfAddCounter(GR_COUNTER_DRAW_CALLS, walk.drawCalls);
+    callbacks->PerfAddCounter(GR_COUNTER_MATERIALS, walk.materials);
+    callbacks->PerfAddCounter(GR_COUNTER_MATERIAL_PASSES, walk.passes);
+    return DDI_RESULT_OK;
+}

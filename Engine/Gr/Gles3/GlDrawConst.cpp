@@ -1,0 +1,278 @@
+// The draw's per-draw steps: the depth rule, lights, transforms and the other
+// built-in constants, uploaded through shadow copies.
+#include <cstring>
+
+#include "Engine/Gr/BackEnd/BeShaderConst.h"
+#include "Engine/Gr/Gles3/Private/GlDraw.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
+
+namespace {
+
+const i32 NOT_MAPPED = -1;
+
+i32 MapEntry(const IGlDeviceContext* context, u32 id) {
+    return context->batch.registerMap[id];
+}
+
+}  // namespace
+
+void IGlMatrixMultiply(float out[16], const float a[16], const float b[16]) {
+    float r[16];
+    for (u32 row = 0; row < 4; ++row)
+        for (u32 col = 0; col < 4; ++col) {
+            float sum = 0.0f;
+            for (u32 k = 0; k < 4; ++k)
+                sum += a[row * 4 + k] * b[k * 4 + col];
+            r[row * 4 + col] = sum;
+        }
+    std::memcpy(out, r, sizeof(r));
+}
+
+void IGlMatrixTranspose(float m[16]) {
+    for (u32 row = 0; row < 4; ++row)
+        for (u32 col = row + 1; col < 4; ++col) {
+            float t = m[row * 4 + col];
+            m[row * 4 + col] = m[col * 4 + row];
+            m[col * 4 + row] = t;
+        }
+}
+
+void IGlMatrixInverse(float m[16]) {
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    if (det <= 1e-8f) {
+        std::memset(m, 0, 16 * sizeof(float));
+        return;
+    }
+    for (u32 i = 0; i < 16; ++i)
+        m[i] = inv[i] / det;
+}
+
+// Until programs keep shadow copies, uniforms go to GL as they come; nothing
+// is mapped before the vertex shader selection fills the register map.
+void IGlSetVertexUniform(IGlDeviceContext*, i32 mapEntry, const float value[4]) {
+    if (mapEntry != NOT_MAPPED)
+        glUniform4f(mapEntry & 0xFFFF, value[0], value[1], value[2], value[3]);
+}
+void IGlSetVertexUniforms(IGlDeviceContext*, i32 mapEntry, const float* values) {
+    if (mapEntry != NOT_MAPPED)
+        glUniform4fv(mapEntry & 0xFFFF, (GLsizei)((u32)mapEntry >> 16), values);
+}
+void IGlSetPixelUniform(IGlDeviceContext*, i32 location, const float value[4]) {
+    if (location >= 0)
+        glUniform4f(location, value[0], value[1], value[2], value[3]);
+}
+
+void IGlDrawApplyDepth(IGlDeviceContext* context, u32 shaderFlags, u32 drawFlags, u32 pass, u32 passFlags) {
+    IGlBatchState& batch = context->batch;
+    GLenum func = GL_ALWAYS;
+    bool write = false;
+    bool test = true;
+    if (!context->depthDisabled) {
+        func = (pass == 0 || (passFlags & GL_PASS_LATER_LESSEQUAL) || (drawFlags & GL_DRAW_KEEP_LEQUAL)) ? GL_LEQUAL
+                                                                                                       : GL_EQUAL;
+        write = !(shaderFlags & GL_SHADER_NO_WRITE_MASK) &&
+                (!(shaderFlags & GL_SHADER_WRITE_RULE) ||
+                 ((shaderFlags & GL_SHADER_WRITE_IF_UNSORTED) && !(drawFlags & GL_DRAW_SORTED)));
+    }
+    if ((shaderFlags & GL_SHADER_NO_DEPTH_WRITE) || (passFlags & GL_PASS_NO_DEPTH_WRITE))
+        write = false;
+    if ((shaderFlags & GL_SHADER_NO_DEPTH_TEST) || (passFlags & GL_PASS_NO_DEPTH_TEST))
+        test = false;
+    if (drawFlags & GL_DRAW_DEPTH_EQUAL)
+        func = GL_EQUAL;
+    if (func != batch.depthFunc) {
+        glDepthFunc(func);
+        batch.depthFunc = func;
+    }
+    if ((u8)write != batch.depthMask) {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        batch.depthMask = (u8)write;
+    }
+    if ((u8)test != batch.depthTest) {
+        if (test)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        batch.depthTest = (u8)test;
+    }
+    float bias = (pass != 0 && (shaderFlags & GL_SHADER_DEPTH_BIAS)) ? -(float)pass : 0.0f;
+    if (bias != batch.depthBias) {
+        if (bias == 0.0f) {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        } else {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, bias);
+        }
+        batch.depthBias = bias;
+    }
+}
+
+void IGlDrawSetLightConstants(IGlDeviceContext* context) {
+    IGlBatchState& batch = context->batch;
+    IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_AMBIENT), batch.lightAccum);
+    for (u32 i = 0; i < batch.dirCount; ++i) {
+        u32 index = (u32)batch.dirLights[i];
+        ASSERTMSG(index < GL_LIGHTS, "lightIndex < arrsize(context->lights)");
+        const IGlLight& light = context->lights[index];
+        const float dir[4] = {light.vector[0], light.vector[1], light.vector[2], 0.0f};
+        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIR0 + i), dir);
+        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIFFUSE0 + i), light.color);
+    }
+    if (!batch.dirCount) {
+        const float zero[4] = {};
+        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIR0), zero);
+        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIFFUSE0), zero);
+    }
+    for (u32 i = 0; i < batch.pointCount; ++i) {
+        u32 index = (u32)batch.pointLights[i];
+        ASSERTMSG(index < GL_LIGHTS, "lightIndex < arrsize(context->lights)");
+        const IGlLight& light = context->lights[index];
+        const float pos[4] = {light.vector[0], light.vector[1], light.vector[2], 1.0f / light.range};
+        const float diffuse[4] = {light.color[0], light.color[1], light.color[2], light.rangeFactor};
+        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_PT_POS0 + i), pos);
+        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_PT_DIFFUSE0 + i), diffuse);
+    }
+}
+
+void IGlDrawSetModelColor(IGlDeviceContext* context, u32 color) {
+    i32 entry = MapEntry(context, BE_CONST_MODEL_COLOR);
+    if (entry == NOT_MAPPED)
+        return;
+    const float scale = 1.0f / 255.0f;
+    const float value[4] = {(float)((color >> 16) & 0xFF) * scale, (float)((color >> 8) & 0xFF) * scale,
+                            (float)(color & 0xFF) * scale, (float)(color >> 24) * scale};
+    IGlSetVertexUniform(context, entry, value);
+}
+
+void IGlDrawSetHaze(IGlDeviceContext* context) {
+    IGlSetVertexUniform(context, MapEntry(context, BE_CONST_HAZE_COLOR), context->fogColorVec);
+    IGlSetVertexUniform(context, MapEntry(context, BE_CONST_HAZE_HEIGHT), context->heightFogVec);
+    IGlSetVertexUniform(context, MapEntry(context, BE_CONST_HAZE_PARAMS), context->fogRangeVec);
+}
+
+void IGlDrawSetTime(IGlDeviceContext* context) {
+    i32 entry = MapEntry(context, BE_CONST_TIME);
+    if (entry == NOT_MAPPED)
+        return;
+    float seconds = (float)((TimeGetFileTime() % 288000000000ull) / 10000000ull);
+    const float value[4] = {seconds, seconds, seconds, seconds};
+    IGlSetVertexUniform(context, entry, value);
+}
+
+namespace {
+
+void UploadMatrix(IGlDeviceContext* context, u32 id, const float m[16]) {
+    i32 entry = MapEntry(context, id);
+    if (entry == NOT_MAPPED)
+        return;
+    float t[16];
+    std::memcpy(t, m, sizeof(t));
+    IGlMatrixTranspose(t);
+    IGlSetVertexUniforms(context, entry, t);
+}
+
+}  // namespace
+
+void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, const DdiCmdBatchDraw& draw) {
+    IGlBatchState& batch = context->batch;
+    const GrDdiCallbacks* callbacks = context->shaders.callbacks;
+    if (draw.view != batch.viewState) {
+        float view[16];
+        float proj[16];
+        Vec3 eye{};
+        callbacks->TransGetViewStateMatrices(draw.view, view, proj, &eye);
+        batch.cameraPos[0] = eye.x;
+        batch.cameraPos[1] = eye.y;
+        batch.cameraPos[2] = eye.z;
+        batch.cameraPos[3] = 1.0f;
+        if (context->clipPlanes) {
+            ASSERTMSG(context->clipPlanes == 1, "context->clipPlanes == 1");
+            float inverse[16];
+            IGlMatrixMultiply(inverse, view, proj);
+            IGlMatrixInverse(inverse);
+            IGlMatrixTranspose(inverse);
+            const float* plane = context->clipPlaneArray.Ptr();
+            float clip[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            for (u32 row = 0; row < 4; ++row) {
+                float sum = 0.0f;
+                for (u32 k = 0; k < 4; ++k)
+                    sum += inverse[row * 4 + k] * plane[k];
+                clip[row * 4 + 2] = sum;
+            }
+            IGlMatrixMultiply(proj, proj, clip);
+        }
+        // Direct3D depth 0..1 to GL's -1..1.
+        static const float s_depthRange[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+        IGlMatrixMultiply(proj, proj, s_depthRange);
+        std::memcpy(batch.view, view, sizeof(view));
+        std::memcpy(batch.projection, proj, sizeof(proj));
+        IGlMatrixMultiply(batch.viewProj, view, proj);
+        batch.viewState = draw.view;
+    }
+    UploadMatrix(context, BE_CONST_VIEW, batch.view);
+    UploadMatrix(context, BE_CONST_PROJECTION, batch.projection);
+    UploadMatrix(context, BE_CONST_VIEW_PROJ, batch.viewProj);
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!item.softwareTransformed) {
+        u32 count = 0;
+        const float (*bones)[16] = nullptr;
+        callbacks->TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
+        ASSERTMSG(count && bones, "groupCount");
+        std::memcpy(world, bones[0], sizeof(world));
+        i32 entry = MapEntry(context, BE_CONST_BONES);
+        if (entry != NOT_MAPPED) {
+            // Three rows of the 3 x 4 form per bone: the columns of the 4 x 4.
+            TGrowArray<float> rows;
+            rows.SetCount(count * 12);
+            for (u32 b = 0; b < count; ++b)
+                for (u32 r = 0; r < 3; ++r)
+                    for (u32 c = 0; c < 4; ++c)
+                        rows[b * 12 + r * 4 + c] = bones[b][c * 4 + r];
+            u32 registers = (u32)entry >> 16;
+            if (registers > count * 3)
+                registers = count * 3;
+            IGlSetVertexUniforms(context, (i32)((registers << 16) | ((u32)entry & 0xFFFF)), rows.Ptr());
+        }
+    }
+    IGlSetVertexUniform(context, MapEntry(context, BE_CONST_CAMERA_POSITION), batch.cameraPos);
+    UploadMatrix(context, BE_CONST_WORLD, world);
+    float worldView[16];
+    IGlMatrixMultiply(worldView, world, batch.view);
+    UploadMatrix(context, BE_CONST_WORLD_VIEW, worldView);
+    float worldViewProj[16];
+    IGlMatrixMultiply(worldViewProj, worldView, batch.projection);
+    UploadMatrix(context, BE_CONST_WORLD_VIEW_PROJ, worldViewProj);
+}

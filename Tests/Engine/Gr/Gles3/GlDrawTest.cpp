@@ -1,0 +1,241 @@
+// Draw batches on llvmpipe with a scripted front end: the draw order (groups
+// kept, formats bucketed), the pass walk over a run of one shader with its
+// depth rule, light choice, and layers outside the texture set.
+#include <cmath>
+#include <string>
+
+#include "Engine/Gr/Gles3/GlTestScript.h"
+#include "Engine/Gr/Gles3/Private/GlDraw.h"
+#include "Engine/Gr/GrPerf.h"
+#include "GlStateRecorder.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Records laid out as the front end writes them.
+class BatchWriter {
+public:
+    BatchWriter() { Put(DdiCmdDrawBatch{{sizeof(DdiCmdDrawBatch), DDI_CMD_DRAW_BATCH}, 0, 0}); }
+    void Shader(u32 id, u32 flags) { Put(DdiCmdBatchShader{{sizeof(DdiCmdBatchShader), DDI_CMD_BATCH_SHADER}, id, flags}); }
+    void Textures(u32 set) { Put(DdiCmdBatchTextures{{sizeof(DdiCmdBatchTextures), DDI_CMD_BATCH_TEXTURES}, set, 1.0f}); }
+    void Draw(u32 model, u32 set, u32 group, u32 drawFlags = 0, u32 lightMask = 0) {
+        DdiCmdBatchDraw draw = {};
+        draw.hdr = {sizeof draw, DDI_CMD_BATCH_DRAW_GEOSET};
+        draw.model = model;
+        draw.set = set;
+        draw.view = 1;
+        draw.drawFlags = drawFlags;
+        draw.color = 0xFFFFFFFF;
+        draw.group = group;
+        draw.lightMask = lightMask;
+        Put(draw);
+    }
+    const DdiCommand* Finish() {
+        const u32 bytes = (u32)m_bytes.size();
+        std::memcpy(m_bytes.data() + offsetof(DdiCmdDrawBatch, batchBytes), &bytes, 4);
+        return (const DdiCommand*)m_bytes.data();
+    }
+
+private:
+    template <class T>
+    void Put(const T& record) {
+        const size_t at = m_bytes.size();
+        m_bytes.resize(at + sizeof record);
+        std::memcpy(m_bytes.data() + at, &record, sizeof record);
+    }
+    std::vector<u8> m_bytes;
+};
+
+// Every draw reaches the bone matrices once: the log line shows what the
+// draw's state is at that point.
+struct DrawLog {
+    IGlDeviceContext* context = nullptr;
+    Lines lines;
+    std::map<u32, u32> counters;
+    std::vector<u32> layerIds;  // of the texture set
+    static DrawLog& Get() {
+        static DrawLog s_log;
+        return s_log;
+    }
+};
+
+class GlDrawTest : public GlScriptFixture {
+protected:
+    void SetUp() override {
+        GlScriptFixture::SetUp();
+        DrawLog::Get() = DrawLog{};
+        DrawLog::Get().context = &m_context;
+        m_callbacks = m_frontEnd.callbacks;
+        m_callbacks.PerfAddCounter = [](u32 counter, u32 amount) { DrawLog::Get().counters[counter] += amount; };
+        m_callbacks.TextureSetGetTextures = [](u32, u32* count, const u32** ids) {
+            *count = (u32)DrawLog::Get().layerIds.size();
+            *ids = DrawLog::Get().layerIds.data();
+        };
+        m_callbacks.TransGetViewStateMatrices = [](u32, float view[16], float proj[16], Vec3* eye) {
+            for (u32 i = 0; i < 16; ++i)
+                view[i] = proj[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+            *eye = {};
+        };
+        m_callbacks.TransGetModelMatrices4x4 = [](u32 model, u32, u32* count, const float (**matrices)[16]) {
+            static const float s_identity[1][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            *count = 1;
+            *matrices = s_identity;
+            const IGlBatchState& b = DrawLog::Get().context->batch;
+            GLfloat units = 0;
+            glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+            const bool offset = glIsEnabled(GL_POLYGON_OFFSET_FILL);
+            char line[96];
+            std::snprintf(line, sizeof line, "model %u pass %u %s offset %g", model, b.pass,
+                          b.depthFunc == GL_EQUAL ? "equal" : "lequal", offset ? units : 0.0f);
+            DrawLog::Get().lines.push_back(line);
+        };
+        m_context.shaders.sink = &m_sink;
+        m_context.shaders.callbacks = &m_callbacks;
+        IGles3::ShaderStatesReset(&m_context);
+        IGlDrawResetState(&m_context);
+    }
+    void TearDown() override {
+        IGles3::ShaderDestroyAll(&m_context);
+        GlScriptFixture::TearDown();
+    }
+    // Geometry set id with three vertices of the format.
+    static void Geoset(u32 id, u32 fvf) {
+        GlScriptGeoset& set = GlScriptGet().geosets[id];
+        set.fvf = fvf;
+        set.vertices.assign(3 * GrFvfGetVertexSize(fvf), 0);
+        set.indices = {0, 1, 2};
+    }
+    u32 AddMaterial(u32 passes, i32 layer = 0) {
+        GlShaderFrontEnd::Material material;
+        for (u32 p = 0; p < passes; ++p)
+            material.passes.push_back(
+                {{GlTestStage(0xC03, GR_TEXOP_MODULATE, GR_TEXOP_MODULATE, 0, layer, 0), GlTestOutput(0)}, 0, 0});
+        m_frontEnd.materials.push_back(material);
+        return (u32)m_frontEnd.materials.size() - 1;
+    }
+    u32 Run(BatchWriter& batch) {
+        u32 size = 0;
+        const u32 result = IGlDrawBatch(&m_context, batch.Finish(), &size);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        return result;
+    }
+
+    GlStateRecorder m_sink;
+    GlShaderFrontEnd m_frontEnd;
+    GrDdiCallbacks m_callbacks{};
+};
+
+TEST_F(GlDrawTest, OrderKeepsGroupsAndBucketsThreeFormats) {
+    // Five formats in group 1: the fourth and fifth share the last bucket.
+    for (u32 n = 0; n < 5; ++n)
+        Geoset(10 + n, GR_FVF_POSITION | GR_FVF_TEXCOORDS(n));
+    BatchWriter batch;
+    batch.Shader(0, 0);
+    const u32 group1[] = {10, 11, 10, 12, 13, 14, 13, 11};
+    for (u32 set : group1)
+        batch.Draw(0, set, 1);
+    batch.Draw(0, 11, 2);  // a new group comes after all of group 1
+    batch.Draw(0, 10, 2);
+    IGlDrawBuildList(&m_context, batch.Finish());
+
+    std::vector<u32> order;
+    for (i32 at = IGlDrawHead(); at >= 0; at = IGlDrawItems()[(u32)at].next)
+        order.push_back((u32)at);
+    EXPECT_EQ(order, (std::vector<u32>{0, 2, 1, 7, 3, 4, 5, 6, 8, 9}));
+    for (const IGlDrawItem& item : IGlDrawItems())
+        EXPECT_NE(item.vertex, nullptr);
+}
+
+TEST_F(GlDrawTest, EmptyBatchDrawsNothing) {
+    BatchWriter batch;
+    EXPECT_EQ(Run(batch), DDI_RESULT_OK);
+    EXPECT_TRUE(DrawLog::Get().lines.empty());
+}
+
+TEST_F(GlDrawTest, RunOfOneShaderIsDrawnPassByPass) {
+    // Two passes over three draws, with the per-pass depth bias; a second
+    // shader's run follows only after the first run's last pass.
+    Geoset(10, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1));
+    DrawLog::Get().layerIds = {};
+    const u32 twoPass = AddMaterial(2, -1);
+    const u32 onePass = AddMaterial(1, -1);
+    BatchWriter batch;
+    batch.Shader(twoPass, GL_SHADER_DEPTH_BIAS);
+    for (u32 model = 1; model <= 3; ++model)
+        batch.Draw(model, 10, 1);
+    batch.Shader(onePass, 0);
+    batch.Draw(4, 10, 1);
+    batch.Draw(5, 10, 1, GL_DRAW_DEPTH_EQUAL);
+    EXPECT_EQ(Run(batch), DDI_RESULT_OK);
+    EXPECT_EQ(DrawLog::Get().lines, (Lines{
+                                        "model 1 pass 0 lequal offset 0",
+                                        "model 2 pass 0 lequal offset 0",
+                                        "model 3 pass 0 lequal offset 0",
+                                        "model 1 pass 1 equal offset -1",
+                                        "model 2 pass 1 equal offset -1",
+                                        "model 3 pass 1 equal offset -1",
+                                        "model 4 pass 0 lequal offset 0",
+                                        "model 5 pass 0 equal offset 0",
+                                    }));
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_EQ(DrawLog::Get().counters[GR_COUNTER_DRAW_CALLS], 8u);
+    EXPECT_EQ(DrawLog::Get().counters[GR_COUNTER_MATERIALS], 2u);
+    EXPECT_EQ(DrawLog::Get().counters[GR_COUNTER_MATERIAL_PASSES], 3u);
+    EXPECT_FALSE(m_context.drawInBatch);
+    EXPECT_EQ(m_context.batch.viewState, (u32)-1);
+}
+
+TEST_F(GlDrawTest, LightsChosenHighestFirstAndAllAddTheirAmbient) {
+    Geoset(10, GR_FVF_POSITION | GR_FVF_NORMAL);
+    for (u32 i = 0; i < 10; ++i) {
+        IGlLight& light = m_context.lights[i];
+        light = {};
+        light.type = i == 9 ? GR_LIGHT_OMNI : GR_LIGHT_DIRECTIONAL;
+        light.ambient[0] = (float)(1u << i);
+        light.range = 1.0f;
+    }
+    struct Case {
+        u32 drawFlags;
+        std::vector<i32> dir;
+    };
+    const Case cases[] = {{0, {8, 7, 6, 5, 4, 3, 2, 1}}, {GL_DRAW_NO_DIRECTIONAL, {}}};
+    const u32 shader = AddMaterial(1, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawFlags);
+        BatchWriter batch;
+        batch.Shader(shader, GL_SHADER_LIT);
+        batch.Draw(1, 10, 1, c.drawFlags, 0x3FF);
+        EXPECT_EQ(Run(batch), DDI_RESULT_OK);
+        const IGlBatchState& b = m_context.batch;
+        EXPECT_EQ(std::vector<i32>(b.dirLights, b.dirLights + b.dirCount), c.dir);
+        ASSERT_EQ(b.pointCount, 1u);
+        EXPECT_EQ(b.pointLights[0], 9);
+        EXPECT_EQ(b.lightAccum[0], 1023.0f);
+    }
+}
+
+TEST_F(GlDrawTest, LayerOutsideTheTextureSetDrawsUntextured) {
+    Geoset(10, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1));
+    GlScriptGet().textures[7] = GlScriptTexture{};
+    DrawLog::Get().layerIds = {7};
+    for (i32 layer : {0, 3}) {
+        SCOPED_TRACE(layer);
+        const u32 shader = AddMaterial(1, layer);
+        BatchWriter batch;
+        batch.Shader(shader, 0);
+        batch.Textures(1);
+        batch.Draw(1, 10, 1);
+        m_callbacks.TransGetModelMatrices4x4 = [](u32, u32, u32* count, const float (**matrices)[16]) {
+            static const float s_identity[1][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            *count = 1;
+            *matrices = s_identity;
+            DrawLog::Get().lines.push_back(std::to_string(IGlTextureStateOf(DrawLog::Get().context)->unitIds[0]));
+        };
+        DrawLog::Get().lines.clear();
+        EXPECT_EQ(Run(batch), DDI_RESULT_OK);
+        EXPECT_EQ(DrawLog::Get().lines, (Lines{layer == 0 ? "7" : std::to_string(DDI_INVALID_ID)}));
+    }
+}
+
+}  // namespace
