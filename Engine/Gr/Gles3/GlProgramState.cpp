@@ -36,6 +36,7 @@ const IGlApi s_realApi = {
     glUniform1i,
     glGetUniformBlockIndex,
     glUniformBlockBinding,
+    glUniform4f,
 };
 
 IGlProgramState& State(IGlDeviceContext* context) {

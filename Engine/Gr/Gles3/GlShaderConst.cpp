@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
+#include "Engine/Gr/Gles3/Private/GlShaderObject.h"
+
 namespace IGles3 {
 
 // Equal only when every float compares equal, so a NaN always uploads.
@@ -46,3 +49,46 @@ void ShaderBindConstants(const IGlApi* gl, GlProgram* program, const u32* bindin
 }
 
 }  // namespace IGles3
+
+void IGlShaderSelectVertexShader(IGlDeviceContext* context, u32 shaderId, const DdiCmdBatchDraw& draw, u32 pass,
+                                 u32 fvf) {
+    using namespace IGles3;
+    ASSERTMSG(shaderId < context->shaders.shaderArray.Count(), "shaderId < context->shaderArray.Count()");
+    GlShader* shader = context->shaders.shaderArray[shaderId];
+    ASSERTMSG(shader, "shader");
+    i32 vertexShaderId = -1;
+    u32 vertexFlags = 0, texGenCount = 0;
+    const i32* texGen = nullptr;
+    shader->GetVertexShaderKey(pass, &vertexShaderId, &vertexFlags, &texGenCount, &texGen);
+    const u32 keyWord = ShaderVertexKeyWord(vertexFlags, draw.drawFlags, context->fogOn, context->heightFogOn,
+                                            context->batch.dirCount, context->batch.pointCount);
+
+    GlShaderCache* cache = context->shaders.shaderCache;
+    ASSERT(cache);
+    const GlBinding* binding = nullptr;
+    GLuint vertexShader = ShaderCacheGetVertexShader(cache, &binding, (u32)vertexShaderId, keyWord, fvf, texGenCount,
+                                                     (const u32*)texGen, context->hardwareBoneLimit);
+    if (!vertexShader) {
+        // Keys come from material data: a key that no reduction can generate
+        // draws with the default shader rather than stopping the program.
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "No vertex shader for key 0x%x, format 0x%x: using the default", keyWord, fvf);
+        vertexShader = ShaderCacheGetDefaultVertexShader(cache);
+        binding = nullptr;
+    }
+
+    IGlProgramState& state = *context->programState;
+    state.vertexShader = vertexShader;
+    state.currentPass = pass;
+    ASSERTMSG(state.fragmentShader, "context->drawSelected.fragmentShader");
+    ASSERTMSG(state.vertexShader, "context->drawSelected.vertexShader");
+    GlProgram* program = ShaderGetProgram(shader);
+    if (state.program != program) {
+        state.program = program;
+        state.gl->UseProgram(program->program);
+    }
+    context->batch.shader = shader;
+    context->batch.program = program;
+    ShaderBindConstants(state.gl, program, binding ? binding->Ptr() : nullptr, binding ? binding->Count() : 0,
+                        *context->shaders.callbacks, context->deviceId, draw.constants, draw.constantCount,
+                        context->hardwareBoneLimit, context->batch.registerMap);
+}

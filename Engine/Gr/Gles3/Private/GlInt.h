@@ -193,7 +193,7 @@ IGlDeviceContext* IGlDeviceGetContext(u32 deviceId);
 const GrDdiCallbacks& IGlCallbacks();
 
 // ---------------------------------------------------------------------------
-// Handlers other parts own. GlPending.cpp holds stand-ins until each lands.
+// Handlers other parts own.
 
 // Buffers and vertex attributes.
 void IGlBufferEndFrame(IGlDeviceContext* context);

@@ -6,6 +6,8 @@
 
 #include "Engine/Gr/Gles3/GlTestScript.h"
 #include "Engine/Gr/Gles3/Private/GlDraw.h"
+#include "Engine/Gr/Gles3/Private/GlProgram.h"
+#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrScene.h"
 #include "GlStateRecorder.h"
@@ -91,13 +93,19 @@ protected:
                           b.depthFunc == GL_EQUAL ? "equal" : "lequal", offset ? units : 0.0f);
             DrawLog::Get().lines.push_back(line);
         };
+        // Real programs under the recorded states: the recorder selects no
+        // fragment shader, so the default one stands for every pass.
+        IGlProgramInit(&m_context);
         m_context.shaders.sink = &m_sink;
         m_context.shaders.callbacks = &m_callbacks;
         IGles3::ShaderStatesReset(&m_context);
         IGlDrawResetState(&m_context);
+        m_context.programState->fragmentShader =
+            IGles3::ShaderCacheGetDefaultFragmentShader(m_context.shaders.shaderCache);
     }
     void TearDown() override {
         IGles3::ShaderDestroyAll(&m_context);
+        IGlProgramFree(&m_context);
         GlScriptFixture::TearDown();
     }
     // Geometry set id with three vertices of the format.

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "Engine/Gr/GrTestLog.h"
+#include "Engine/Gr/Gles3/GlTestScript.h"
+#include "Engine/Gr/Gles3/Private/GlShaderCache.h"
 #include "Engine/Gr/Gles3/Private/GlShaderConst.h"
 #include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrTestLog.h"
+#include "GlStateRecorder.h"
 
 using namespace IGles3;
 
@@ -105,4 +109,81 @@ TEST(GlShaderConst, MapAndUploadsOnlyChangedValues) {
     g_globals[0] = 12;
     ShaderBindConstants(&gl, &program, binding, 14, callbacks, 1, nullptr, 0, 20, map);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"3=12", "4=11"}));
+    // A NaN never equals the cache: it is sent every time.
+    g_globals[1] = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 2; ++i) {
+        g_calls.clear();
+        ShaderBindConstants(&gl, &program, binding, 14, callbacks, 1, nullptr, 0, 20, map);
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"3=12"}));
+    }
+}
+
+// The selection on llvmpipe: a stage shader object of the recorded front
+// end, the shader cache and the GL state sink, real programs.
+class GlShaderSelectTest : public GlScriptFixture {
+protected:
+    void SetUp() override {
+        GlScriptFixture::SetUp();
+        GlShaderFrontEnd::Material material;
+        // Texture times the diffuse colour, so that the lights reach the picture.
+        const i32 flags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR;
+        material.passes.push_back({{GlTestStage(0xC03, GR_TEXOP_MODULATE, GR_TEXOP_MODULATE, flags, 0, 0), GlTestOutput(0)}, 0, 0});
+        m_frontEnd.materials.push_back(material);
+        IGlProgramInit(&m_context);
+        m_context.shaders.callbacks = &m_frontEnd.callbacks;
+        ShaderStatesReset(&m_context);
+        GlPassValues values{};
+        bool last = false;
+        ASSERT_TRUE(ShaderApplyPass(&m_context, 0, 0, &values, &last));
+        ASSERT_TRUE(m_context.programState->fragmentShader);
+    }
+    void TearDown() override {
+        ShaderDestroyAll(&m_context);
+        IGlProgramFree(&m_context);
+        GlScriptFixture::TearDown();
+    }
+    // Selects for a draw; answers the vertex entries the cache holds after it.
+    u32 Select(u32 fvf, u32 dirCount, u32 pointCount, u32 drawFlags = 0, const DdiDrawConstant* constants = nullptr,
+               u32 constantCount = 0) {
+        DdiCmdBatchDraw draw{};
+        draw.drawFlags = drawFlags;
+        draw.constants = constants;
+        draw.constantCount = constantCount;
+        m_context.batch.dirCount = dirCount;
+        m_context.batch.pointCount = pointCount;
+        IGlShaderSelectVertexShader(&m_context, 0, draw, 0, fvf);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ((GLuint)current, m_context.batch.program->program);
+        return ShaderCacheGetStats(m_context.shaders.shaderCache).vertexEntries;
+    }
+
+    GlShaderFrontEnd m_frontEnd;
+};
+
+TEST_F(GlShaderSelectTest, OneShaderPerFormatLightsAndFog) {
+    const u32 lit = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(1);
+    m_context.fogOn = true;
+    EXPECT_EQ(Select(lit, 2, 1), 1u);
+    const i32* map = m_context.batch.registerMap;
+    EXPECT_EQ(map[BE_CONST_WORLD_VIEW_PROJ] >> 16, 4);
+    EXPECT_NE(map[BE_CONST_LIGHT_DIR_DIR0 + 1], -1);
+    EXPECT_NE(map[BE_CONST_LIGHT_PT_POS0], -1);
+    EXPECT_EQ(map[BE_CONST_LIGHT_DIR_DIR0 + 2], -1) << "the shader has two directional lights";
+    const GLuint first = m_context.programState->vertexShader;
+    EXPECT_EQ(Select(lit, 2, 1), 1u) << "the same key reuses the entry";
+    EXPECT_EQ(m_context.programState->vertexShader, first);
+    EXPECT_EQ(Select(lit, 2, 1, BE_DRAW_NO_FOG), 2u) << "no fog is another key even with fog on";
+    EXPECT_EQ(Select(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), 2, 1), 3u) << "another format";
+    EXPECT_EQ(Select(lit, 8, 8), 4u);
+    EXPECT_NE(map[BE_CONST_LIGHT_DIR_DIR0 + 6], -1) << "eight lights keep seven";
+}
+
+TEST_F(GlShaderSelectTest, WithoutMaterialConstantsTheUniformCacheStaysUntouched) {
+    m_frontEnd.constants = {1, 2, 3, 4};
+    Select(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), 0, 0);
+    const IGles3::GlProgram* program = m_context.batch.program;
+    for (const auto& row : program->uniformsB)
+        EXPECT_EQ(row[0], 0.0f);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
+#include "Engine/Gr/Gr.h"
 
 class GlStateRecorder final : public IGles3::GlStateSink {
 public:
@@ -105,6 +106,7 @@ struct GlShaderFrontEnd {
     std::vector<std::string> requests;  // "pass p capacity c"
     std::vector<u32> realised;
     u32 filterMode = 0;  // device setting 12; 0 = not set
+    std::vector<float> constants;  // the device's global constants, four floats per id
     GrDdiCallbacks callbacks{};
 
     static GlShaderFrontEnd*& Current() {
@@ -125,6 +127,12 @@ struct GlShaderFrontEnd {
             *value = Current()->filterMode;
             return 1;
         };
+        callbacks.DeviceGetConstants = [](u32, u32* count) -> const float* {
+            *count = (u32)Current()->constants.size() / 4;
+            return Current()->constants.data();
+        };
+        callbacks.MatConstRegister = GrMatConstRegister;
+        callbacks.MatConstGetName = GrMatConstGetName;
         callbacks.MaterialGetPass = [](u32 shaderId, u32 pass, u32 stageCount[], DdiStageDef stages[],
                                        u32* shaderFlags, u32* renderTargetBits, u32* lastPass) -> u32 {
             GlShaderFrontEnd* fe = Current();
