@@ -248,7 +248,8 @@ TEST_F(GlDrawTest, LayerOutsideTheTextureSetDrawsUntextured) {
 }
 
 // The front end's own batch for one model reaches the draw: one item with
-// its vertices written, drawn once, and the batch state left as a batch ends.
+// its vertices written, drawn once on the screen, and the batch state left
+// as a batch ends. The triangle winds clockwise as the screen shows it.
 TEST(GlDrawDevice, FrontEndBatchIsDecodedAndDrawn) {
     GlTestDevice device(16, 16);
     ASSERT_TRUE(device.Ok());
@@ -269,6 +270,8 @@ TEST(GlDrawDevice, FrontEndBatchIsDecodedAndDrawn) {
     GrModelSetTransform(model, 0);
     GrModelAttachViewState(model);
 
+    const u32 grey = 0xFF808080;
+    GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &grey);
     const u32 before = GrPerfGetCounter(GR_COUNTER_DRAW_CALLS, GR_PERIOD_CURRENT);
     GrDeviceRenderModels(device.Handle(), 1, &model, 0);
     GrDeviceFlush(device.Handle());
@@ -282,6 +285,16 @@ TEST(GlDrawDevice, FrontEndBatchIsDecodedAndDrawn) {
     EXPECT_EQ(batch.textureSet, nullptr);
     EXPECT_FALSE(device.Context()->drawInBatch);
 
+    // The triangle covers the middle of the screen in the texture's colour;
+    // the corners keep the clear colour.
+    const std::vector<u32> pixels = device.Capture();
+    EXPECT_EQ(pixels[0], grey);
+    EXPECT_EQ(pixels[15 * 16 + 15], grey);
+    for (u32 at : {8u * 16 + 7, 8u * 16 + 8, 10u * 16 + 5, 10u * 16 + 10}) {
+        SCOPED_TRACE(at);
+        for (u32 shift : {0u, 8u, 16u, 24u})
+            EXPECT_NEAR((double)((pixels[at] >> shift) & 0xFF), (double)((color >> shift) & 0xFF), 1.0);
+    }
     GrDeviceFlush(device.Handle());
     for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)texture, (HHandle)geoset})
         HandleClose(handle);
