@@ -247,57 +247,81 @@ TEST_F(GlDrawTest, LayerOutsideTheTextureSetDrawsUntextured) {
     }
 }
 
-// The front end's own batch for one model reaches the draw: one item with
-// its vertices written, drawn once on the screen, and the batch state left
-// as a batch ends. The triangle winds clockwise as the screen shows it.
-TEST(GlDrawDevice, FrontEndBatchIsDecodedAndDrawn) {
-    GlTestDevice device(16, 16);
-    ASSERT_TRUE(device.Ok());
-    GrTransIdentity(GR_TRANSFORM_PROJECTION);
-    GrTransPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
-    GrTransIdentity(GR_TRANSFORM_VIEW);
-    GrTransIdentity(GR_TRANSFORM_WORLD);
-    const float vertices[3][3] = {{-1, -1, 5}, {1, -1, 5}, {0, 1, 5}};
-    const u16 indices[3] = {0, 1, 2};
-    HGrGeoset geoset = GrGeosetCreate(3, GR_FVF_POSITION, vertices, 3, indices, 0);
-    const u32 color = 0xFF336699;
-    HGrTexture texture = GrTextureCreateColor(&color);
-    const u32 op = GR_TEXOP_LOAD;
-    const u32 flags = 0;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0, 1);
-    const u32 modelColor = 0xFFFFFFFF;
-    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &modelColor);
-    GrModelSetTransform(model, 0);
-    GrModelAttachViewState(model);
+// A triangle in the middle of a 16 x 16 headless screen, its material one
+// texture of one colour with the op and sort group given, over a grey clear.
+// The triangle winds clockwise as the screen shows it.
+class GlDrawDevice : public ::testing::Test {
+protected:
+    static constexpr u32 GREY = 0xFF808080;
 
-    const u32 grey = 0xFF808080;
-    GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &grey);
+    void SetUp() override {
+        ASSERT_TRUE(m_device.Ok());
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+    }
+    std::vector<u32> Render(u32 color, u32 op, u32 sort) {
+        const float vertices[3][3] = {{-1, -1, 5}, {1, -1, 5}, {0, 1, 5}};
+        const u16 indices[3] = {0, 1, 2};
+        HGrGeoset geoset = GrGeosetCreate(3, GR_FVF_POSITION, vertices, 3, indices, 0);
+        HGrTexture texture = GrTextureCreateColor(&color);
+        const u32 flags = 0;
+        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0, sort);
+        const u32 modelColor = 0xFFFFFFFF;
+        HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &modelColor);
+        GrModelSetTransform(model, 0);
+        GrModelAttachViewState(model);
+        const u32 grey = GREY;
+        GrDeviceClear(m_device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &grey);
+        GrDeviceRenderModels(m_device.Handle(), 1, &model, 0);
+        GrDeviceFlush(m_device.Handle());
+        std::vector<u32> pixels = m_device.Capture();
+        GrDeviceFlush(m_device.Handle());
+        for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)texture, (HHandle)geoset})
+            HandleClose(handle);
+        return pixels;
+    }
+    // Pixels inside the triangle, each channel within 1 of expected; the
+    // corners keep the clear colour.
+    static void ExpectTriangle(const std::vector<u32>& pixels, u32 expected) {
+        EXPECT_EQ(pixels[0], GREY);
+        EXPECT_EQ(pixels[15 * 16 + 15], GREY);
+        for (u32 at : {8u * 16 + 7, 8u * 16 + 8, 10u * 16 + 5, 10u * 16 + 10}) {
+            SCOPED_TRACE(at);
+            for (u32 shift : {0u, 8u, 16u, 24u})
+                EXPECT_NEAR((double)((pixels[at] >> shift) & 0xFF), (double)((expected >> shift) & 0xFF), 1.0);
+        }
+    }
+
+    GlTestDevice m_device{16, 16};
+};
+
+// The front end's own batch for one model reaches the draw: one item with its
+// vertices written, drawn once, and the batch state left as a batch ends.
+TEST_F(GlDrawDevice, FrontEndBatchIsDecodedAndDrawn) {
     const u32 before = GrPerfGetCounter(GR_COUNTER_DRAW_CALLS, GR_PERIOD_CURRENT);
-    GrDeviceRenderModels(device.Handle(), 1, &model, 0);
-    GrDeviceFlush(device.Handle());
+    const std::vector<u32> pixels = Render(0xFF336699, GR_TEXOP_LOAD, 1);
     ASSERT_EQ(IGlDrawItems().Count(), 1u);
     EXPECT_EQ(IGlDrawHead(), 0);
     EXPECT_NE(IGlDrawItems()[0].vertex, nullptr);
     EXPECT_EQ(IGlDrawItems()[0].draw->type, (u32)DDI_CMD_BATCH_DRAW_GEOSET);
     EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_DRAW_CALLS, GR_PERIOD_CURRENT), before + 1);
-    const IGlBatchState& batch = device.Context()->batch;
+    const IGlBatchState& batch = m_device.Context()->batch;
     EXPECT_EQ(batch.viewState, (u32)-1);
     EXPECT_EQ(batch.textureSet, nullptr);
-    EXPECT_FALSE(device.Context()->drawInBatch);
+    EXPECT_FALSE(m_device.Context()->drawInBatch);
+    ExpectTriangle(pixels, 0xFF336699);
+}
 
-    // The triangle covers the middle of the screen in the texture's colour;
-    // the corners keep the clear colour.
-    const std::vector<u32> pixels = device.Capture();
-    EXPECT_EQ(pixels[0], grey);
-    EXPECT_EQ(pixels[15 * 16 + 15], grey);
-    for (u32 at : {8u * 16 + 7, 8u * 16 + 8, 10u * 16 + 5, 10u * 16 + 10}) {
-        SCOPED_TRACE(at);
-        for (u32 shift : {0u, 8u, 16u, 24u})
-            EXPECT_NEAR((double)((pixels[at] >> shift) & 0xFF), (double)((color >> shift) & 0xFF), 1.0);
-    }
-    GrDeviceFlush(device.Handle());
-    for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)texture, (HHandle)geoset})
-        HandleClose(handle);
+TEST_F(GlDrawDevice, HalfTransparentTextureBlendsHalfWithTheScreen) {
+    // Red at alpha a = 128 over grey 128 with alpha 255, every channel
+    // (alpha too) source x a + destination x (1 - a).
+    const double a = 128.0 / 255.0;
+    const u32 alpha = (u32)std::lround(128 * a + 255 * (1 - a));
+    const u32 red = (u32)std::lround(255 * a + 128 * (1 - a));
+    const u32 rest = (u32)std::lround(128 * (1 - a));
+    ExpectTriangle(Render(0x80FF0000, GR_TEXOP_BLEND, 4), alpha << 24 | red << 16 | rest << 8 | rest);
 }
 
 }  // namespace
