@@ -226,10 +226,11 @@ void ApplyDrawFlags(IGlDeviceContext* context, const DdiCmdBatchDraw& draw) {
     u32 flags = draw.drawFlags;
     if (!context->fogOn)
         flags |= GL_DRAW_NO_FOG;
-    if (flags == batch.drawFlags)
-        return;
-    if ((flags ^ batch.drawFlags) & GL_DRAW_NO_FOG)
-        IGles3::ShaderSetRenderState(context, SHADER_RS_FOGENABLE, (flags & GL_DRAW_NO_FOG) ? 0 : 1);
+    // Compared with what GL holds rather than with the last draw's flags: the
+    // state reset turns fog off while the cached flags may still say fog.
+    const u32 fog = (flags & GL_DRAW_NO_FOG) ? 0 : 1;
+    if ((IGles3::RenderStateCurrent(context, SHADER_RS_FOGENABLE) != 0) != (fog != 0))
+        IGles3::ShaderSetRenderState(context, SHADER_RS_FOGENABLE, fog);
     batch.drawFlags = flags;
 }
 

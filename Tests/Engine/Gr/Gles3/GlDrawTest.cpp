@@ -324,4 +324,16 @@ TEST_F(GlDrawDevice, HalfTransparentTextureBlendsHalfWithTheScreen) {
     ExpectTriangle(Render(0x80FF0000, GR_TEXOP_BLEND, 4), alpha << 24 | red << 16 | rest << 8 | rest);
 }
 
+TEST_F(GlDrawDevice, LinearFogHalfWayMixesHalfTheFogColour) {
+    // The triangle lies at depth 5, half way from fog start 0 to fog end 10;
+    // the first draw with fog turns it on.
+    const u32 blue = 0xFF0000FF;
+    GrDeviceSetFog(m_device.Handle(), &blue, 0.0f, 10.0f);
+    const std::vector<u32> pixels = Render(0xFFFF0000, GR_TEXOP_LOAD, 1);
+    // Fog factor (end - depth) / (end - start) = 0.5 of the texture's red,
+    // the rest the fog's blue.
+    const u32 half = (u32)std::lround(255 * 0.5);
+    ExpectTriangle(pixels, 0xFF000000 | half << 16 | half);
+}
+
 }  // namespace
