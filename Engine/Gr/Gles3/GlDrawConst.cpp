@@ -291,11 +291,12 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
             IGlMatrixTranspose(inverse);
             const float* plane = context->clipPlaneArray.Ptr();
             float clip[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            for (u32 row = 0; row < 4; ++row) {
+            // The plane as a row vector times the inverse transpose: into clip space.
+            for (u32 col = 0; col < 4; ++col) {
                 float sum = 0.0f;
                 for (u32 k = 0; k < 4; ++k)
-                    sum += inverse[row * 4 + k] * plane[k];
-                clip[row * 4 + 2] = sum;
+                    sum += plane[k] * inverse[k * 4 + col];
+                clip[col * 4 + 2] = sum;
             }
             IGlMatrixMultiply(proj, proj, clip);
         }

@@ -247,6 +247,29 @@ TEST_F(GlDrawTest, LayerOutsideTheTextureSetDrawsUntextured) {
     }
 }
 
+TEST_F(GlDrawTest, ClipPlaneGoesIntoTheProjectionInClipSpace) {
+    // The camera 5 behind the origin, the projection the identity; the world
+    // plane z >= 7 is z >= 12 from the camera. That plane becomes the third
+    // column, then D3D depth 0..1 becomes GL's -1..1 (2 z - w).
+    m_callbacks.TransGetViewStateMatrices = [](u32, float view[16], float proj[16], Vec3* eye) {
+        for (u32 i = 0; i < 16; ++i)
+            view[i] = proj[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        view[14] = 5.0f;
+        *eye = {};
+    };
+    m_context.clipPlanes = 1;
+    const float plane[4] = {0, 0, 1, -7};
+    m_context.clipPlaneArray.Append(plane, 4);
+    DdiCmdBatchDraw draw = {};
+    draw.view = 1;
+    IGlDrawItem item = {};
+    item.softwareTransformed = true;
+    IGlDrawSetTransforms(&m_context, item, draw);
+    const float* p = m_context.batch.projection;
+    EXPECT_EQ((std::vector<float>(p, p + 16)),
+              (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -25, 1}));
+}
+
 // A triangle in the middle of a 16 x 16 headless screen, its material one
 // texture of one colour with the op and sort group given, over a grey clear.
 // The triangle winds clockwise as the screen shows it.
