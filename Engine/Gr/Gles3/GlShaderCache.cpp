@@ -253,14 +253,14 @@ void TokensFromData(const GlShaderData* data, TGrowArray<u32>* tokens) {
 // then fog off; false when fog is off already.
 bool ReduceKeyWord(u32* keyWord) {
     const u32 word = *keyWord;
-    if (word & GL_VSKEY_PT_LIGHTS_MASK)
-        *keyWord = word - (1u << GL_VSKEY_PT_LIGHTS_SHIFT);
-    else if (word & GL_VSKEY_DIR_LIGHTS_MASK)
+    if (word & BE_LIGHTKEY_POINT_MASK)
+        *keyWord = word - (1u << BE_LIGHTKEY_POINT_SHIFT);
+    else if (word & BE_LIGHTKEY_DIR_MASK)
         *keyWord = word - 1;
-    else if (((word & GL_VSKEY_FOG_MASK) >> GL_VSKEY_FOG_SHIFT) == GL_VSKEY_FOG_OFF)
+    else if (((word & BE_LIGHTKEY_HAZE_MASK) >> BE_LIGHTKEY_HAZE_SHIFT) == BE_HAZE_NONE)
         return false;
     else
-        *keyWord = (word & ~GL_VSKEY_FOG_MASK) | GL_VSKEY_FOG_OFF << GL_VSKEY_FOG_SHIFT;
+        *keyWord = (word & ~BE_LIGHTKEY_HAZE_MASK) | BE_HAZE_NONE << BE_LIGHTKEY_HAZE_SHIFT;
     return true;
 }
 

@@ -23,14 +23,7 @@ using GlBinding = TGrowArray<u32>;
 enum : u32 {
     GL_SHADER_DATA_NONE = 0xFFFFFFFF,  // vertexShaderId: generate from the key
     GL_SHADER_KEY_TEXGENS = 8,         // texGen words a vertex key holds; at most 7 are used
-    // Key word of a vertex shader request.
-    GL_VSKEY_DIR_LIGHTS_MASK = 0x7,  // bits 0-2
-    GL_VSKEY_PT_LIGHTS_SHIFT = 3,    // bits 3-5
-    GL_VSKEY_PT_LIGHTS_MASK = 0x38,
-    GL_VSKEY_FOG_SHIFT = 6,  // bits 6-7: 0 fog, 1 height fog, 2 none
-    GL_VSKEY_FOG_MASK = 0xC0,
-    GL_VSKEY_FOG_OFF = 2,
-    GL_VSKEY_FLAGS_SHIFT = 8,
+    // The key word is the generator's light key (BE_LIGHTKEY_*, BE_HAZE_*).
 };
 
 // Made by the first ShaderStatesReset of a context, destroyed by
