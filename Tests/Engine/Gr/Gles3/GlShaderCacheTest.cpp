@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/BackEnd/BeShaderBin.h"
 #include "Engine/Gr/BackEnd/BeShaderConst.h"
 #include "Engine/Gr/BackEnd/BeShaderGen.h"
 #include "Engine/Gr/BackEnd/BeShaderTokens.h"
 #include "Engine/Gr/GrDdi.h"
+#include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/Gles3/Private/GlShaderCache.h"
 #include "Engine/Gr/Gles3/Private/GlShaderGenTss.h"
@@ -68,28 +68,11 @@ u32 MatConstRegister(const char* name, u32) {
     return (u32)s_registered.size() - 1;
 }
 
-std::vector<std::string> s_log;
-void CaptureLog(int severity, const wchar* text) {
-    std::string line;
-    for (const wchar* p = text; *p; ++p)
-        line += (char)*p;
-    if (severity == LOG_ERROR)
-        s_log.push_back(line);
-}
-size_t LogCount(const std::string& text) {
-    size_t count = 0;
-    for (const std::string& line : s_log)
-        count += line.find(text) != std::string::npos;
-    return count;
-}
-
 class GlShaderCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_gl.Ok());
         s_registered = {"g_first"};
-        s_log.clear();
-        LogAddHandler(CaptureLog);
         m_callbacks.MatConstRegister = MatConstRegister;
         m_context = std::make_unique<IGlDeviceContext>();
         m_context->shaders.callbacks = &m_callbacks;
@@ -98,7 +81,6 @@ protected:
     void TearDown() override {
         if (m_cache)
             DestroyAndCheckNoLeaks();
-        LogRemoveHandler(CaptureLog);
     }
     // Every shader and program the cache handed out is deleted with it.
     void DestroyAndCheckNoLeaks() {
@@ -130,6 +112,7 @@ protected:
     }
 
     GlTestContext m_gl{4, 4};
+    LogLines m_log;
     GrDdiCallbacks m_callbacks{};
     std::unique_ptr<IGlDeviceContext> m_context;
     GlShaderCache* m_cache = nullptr;
@@ -194,7 +177,8 @@ TEST_F(GlShaderCacheTest, ShadersThatDoNotTranslateShareTheDefaults) {
     const GLuint defaultVertex = Keep(ShaderCacheGetDefaultVertexShader(m_cache));
     EXPECT_EQ(Pixel(psId), defaultFragment);
     EXPECT_EQ(Material(vsId, GR_FVF_POSITION), defaultVertex);
-    EXPECT_EQ(LogCount("Failed to transpile vertex shader " + std::to_string(vsId) + ", using default"), 1u);
+    const std::string line = "2: Failed to transpile vertex shader " + std::to_string(vsId) + ", using default";
+    EXPECT_EQ(m_log.Count(std::u16string(line.begin(), line.end())), 1u);
 
     // Malformed stage lists: a zero count with words that do not end.
     const u32 words[] = {5, 1, 2};
@@ -252,7 +236,7 @@ TEST_F(GlShaderCacheTest, SameGeneratorKeyGivesTheSameShaderOnce) {
     EXPECT_EQ(ShaderCacheGetVertexShader(m_cache, &unused, GL_SHADER_DATA_NONE, key, fvf, 1, texGen, 20), shader);
     EXPECT_NE(Generated(key, fvf, {}), shader);
     EXPECT_EQ(ShaderCacheGetStats(m_cache).vertexEntries, 2u);
-    EXPECT_EQ(LogCount("Failed to create vertex shader"), 0u);
+    EXPECT_EQ(m_log.Count(u"Failed to create vertex shader"), 0u);
 }
 
 // Each failure is logged and takes one step: point lights, directional
@@ -269,17 +253,42 @@ TEST_F(GlShaderCacheTest, FailingKeysAreReducedThenGetTheDefault) {
     };
     const GLuint defaultVertex = Keep(ShaderCacheGetDefaultVertexShader(m_cache));
     for (const auto& c : cases) {
-        s_log.clear();
+        m_log.Take();
         const GlBinding* binding = nullptr;
         // The format lacks the normal the coordinates are made from.
         EXPECT_EQ(Generated(c.keyWord, GR_FVF_POSITION, {reflect}, &binding), defaultVertex) << c.keyWord;
-        EXPECT_EQ(LogCount("Failed to create vertex shader, reducing complexity."), c.failures) << c.keyWord;
+        EXPECT_EQ(m_log.Count(u"2: Failed to create vertex shader, reducing complexity.\n"), c.failures) << c.keyWord;
         EXPECT_EQ(binding->Count(), 0u);
         // The entry keeps the key it was asked for: no second attempt.
-        s_log.clear();
+        m_log.Take();
         EXPECT_EQ(Generated(c.keyWord, GR_FVF_POSITION, {reflect}), defaultVertex);
-        EXPECT_TRUE(s_log.empty());
+        EXPECT_TRUE(m_log.Take().empty());
     }
+}
+
+// Too many constants: point lights go first, one by one, then directional
+// ones; the entry ends with the first key the generator takes.
+TEST_F(GlShaderCacheTest, PointLightsAreReducedBeforeDirectionalOnes) {
+    const u32 fvf = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(1);
+    const std::vector<u32> texGen(7, BeTexGen(0, 0, BE_TEXGEN_TRANSFORM));
+    const u32 asked = BeLightKey(7, 7, BE_HAZE_LINEAR_HEIGHT, BE_LIGHTKEY_DIFFUSE);
+    u32 expected = asked;
+    u32 rejected = 0;
+    TGrowArray<u32> tokens, expectedMap;
+    for (;;) {
+        expectedMap.SetCount(0);
+        if (IGlShaderGenVertex(&tokens, &expectedMap, expected, fvf, 7, texGen.data(), 20))
+            break;
+        ++rejected;
+        expected -= (expected & BE_LIGHTKEY_POINT_MASK) ? 1u << BE_LIGHTKEY_POINT_SHIFT : 1u;
+    }
+    ASSERT_GT(rejected, 1u);
+    m_log.Take();
+    const GlBinding* binding = nullptr;
+    ASSERT_NE(Generated(asked, fvf, texGen, &binding), 0u);
+    EXPECT_EQ(m_log.Count(u"2: Failed to create vertex shader, reducing complexity.\n"), rejected);
+    EXPECT_EQ(std::vector<u32>(binding->begin(), binding->end()),
+              std::vector<u32>(expectedMap.begin(), expectedMap.end()));
 }
 
 TEST_F(GlShaderCacheTest, FragmentRecordsAreKeyedByMasksFlagsAndWords) {
