@@ -48,9 +48,7 @@ struct GlShaderData : CHandleObject {
     // Vertex shaders: the entries made from this record.
     TList<GlVertexEntry> derived;
 
-    u32 TokenCount() const { return LeWord(blob.Ptr() + 8); }
     u32 ConstCount() const { return LeWord(blob.Ptr() + 16); }
-    const u8* Tokens() const { return BlobTarget(blob.Ptr(), 12); }
     const u8* ConstWords() const { return BlobTarget(blob.Ptr(), 20); }
     const char* ConstName(u32 i) const { return BeShaderBlobGetConstName(blob.Ptr(), i); }
 };
@@ -364,10 +362,10 @@ void ShaderDataRelease(GlShaderCache* cache, u32 shaderDataId) {
 
 GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding, u32 pixelShaderId, u32 flipMask,
                                  u32 projectionMask) {
-    ASSERT(pixelShaderId < cache->m_shaderData.Count());
+    ASSERTMSG(pixelShaderId < cache->m_shaderData.Count(), "pixelShaderId < m_shaderData.Count()");
     GlShaderData* ptr = cache->m_shaderData[pixelShaderId];
-    ASSERT(ptr && ptr->id == pixelShaderId);
-    ASSERT(ptr->isPixelShader);
+    ASSERTMSG(ptr && ptr->id == pixelShaderId, "ptr->id == pixelShaderId");
+    ASSERTMSG(ptr->isPixelShader, "ptr->isPixelShader");
     if (!ptr->made) {
         ptr->made = true;
         ConstRanges ranges;
