@@ -48,9 +48,7 @@ struct GlShaderData : CHandleObject {
     // Vertex shaders: the entries made from this record.
     TList<GlVertexEntry> derived;
 
-    u32 TokenCount() const { return LeWord(blob.Ptr() + 8); }
     u32 ConstCount() const { return LeWord(blob.Ptr() + 16); }
-    const u8* Tokens() const { return BlobTarget(blob.Ptr(), 12); }
     const u8* ConstWords() const { return BlobTarget(blob.Ptr(), 20); }
     const char* ConstName(u32 i) const { return BeShaderBlobGetConstName(blob.Ptr(), i); }
 };
@@ -253,14 +251,14 @@ void TokensFromData(const GlShaderData* data, TGrowArray<u32>* tokens) {
 // then fog off; false when fog is off already.
 bool ReduceKeyWord(u32* keyWord) {
     const u32 word = *keyWord;
-    if (word & GL_VSKEY_PT_LIGHTS_MASK)
-        *keyWord = word - (1u << GL_VSKEY_PT_LIGHTS_SHIFT);
-    else if (word & GL_VSKEY_DIR_LIGHTS_MASK)
+    if (word & BE_LIGHTKEY_POINT_MASK)
+        *keyWord = word - (1u << BE_LIGHTKEY_POINT_SHIFT);
+    else if (word & BE_LIGHTKEY_DIR_MASK)
         *keyWord = word - 1;
-    else if (((word & GL_VSKEY_FOG_MASK) >> GL_VSKEY_FOG_SHIFT) == GL_VSKEY_FOG_OFF)
+    else if (((word & BE_LIGHTKEY_HAZE_MASK) >> BE_LIGHTKEY_HAZE_SHIFT) == BE_HAZE_NONE)
         return false;
     else
-        *keyWord = (word & ~GL_VSKEY_FOG_MASK) | GL_VSKEY_FOG_OFF << GL_VSKEY_FOG_SHIFT;
+        *keyWord = (word & ~BE_LIGHTKEY_HAZE_MASK) | BE_HAZE_NONE << BE_LIGHTKEY_HAZE_SHIFT;
     return true;
 }
 
@@ -364,10 +362,10 @@ void ShaderDataRelease(GlShaderCache* cache, u32 shaderDataId) {
 
 GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding, u32 pixelShaderId, u32 flipMask,
                                  u32 projectionMask) {
-    ASSERT(pixelShaderId < cache->m_shaderData.Count());
+    ASSERTMSG(pixelShaderId < cache->m_shaderData.Count(), "pixelShaderId < m_shaderData.Count()");
     GlShaderData* ptr = cache->m_shaderData[pixelShaderId];
-    ASSERT(ptr && ptr->id == pixelShaderId);
-    ASSERT(ptr->isPixelShader);
+    ASSERTMSG(ptr && ptr->id == pixelShaderId, "ptr->id == pixelShaderId");
+    ASSERTMSG(ptr->isPixelShader, "ptr->isPixelShader");
     if (!ptr->made) {
         ptr->made = true;
         ConstRanges ranges;

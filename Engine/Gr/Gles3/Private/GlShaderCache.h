@@ -23,14 +23,6 @@ using GlBinding = TGrowArray<u32>;
 enum : u32 {
     GL_SHADER_DATA_NONE = 0xFFFFFFFF,  // vertexShaderId: generate from the key
     GL_SHADER_KEY_TEXGENS = 8,         // texGen words a vertex key holds; at most 7 are used
-    // Key word of a vertex shader request.
-    GL_VSKEY_DIR_LIGHTS_MASK = 0x7,  // bits 0-2
-    GL_VSKEY_PT_LIGHTS_SHIFT = 3,    // bits 3-5
-    GL_VSKEY_PT_LIGHTS_MASK = 0x38,
-    GL_VSKEY_FOG_SHIFT = 6,  // bits 6-7: 0 fog, 1 height fog, 2 none
-    GL_VSKEY_FOG_MASK = 0xC0,
-    GL_VSKEY_FOG_OFF = 2,
-    GL_VSKEY_FLAGS_SHIFT = 8,
 };
 
 // Made by the first ShaderStatesReset of a context, destroyed by
@@ -54,9 +46,11 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
                                  u32 projectionMask);
 
 // The vertex shader for a key. vertexShaderId GL_SHADER_DATA_NONE generates
-// it from keyWord, vertexFormat and the texGen words (texGenCount < 8),
-// reducing lights and fog while generation or translation fails; 0 when
-// even the last reduction fails. Otherwise the vertex shader data record's
+// it from keyWord (the generator's light key, BE_LIGHTKEY_*), vertexFormat and
+// the texGen words (texGenCount < 8), reducing point lights, directional
+// lights, then fog while generation or translation fails; the default vertex
+// shader, with an empty binding, when even fog off fails (keys come from
+// material data, so this is never fatal). Otherwise the vertex shader data record's
 // shader translated for vertexFormat (keyWord and texGen are ignored), or the
 // default vertex shader when it does not translate. *binding receives the
 // entry's constant binding.

@@ -44,6 +44,14 @@ constexpr u32 MAP(u32 reg, u32 count) {
     return reg | count << 16;
 }
 
+// Names to built-in ids: every built-in both ways, and near misses.
+TEST(BeShaderConst, NamesFindTheirBuiltinIds) {
+    for (u32 id = 0; id < BE_CONST_BUILTINS; ++id)
+        EXPECT_EQ(BuiltinConstantId(BuiltinConstantName(id)), id) << id;
+    for (const char* name : {"", "g", "gr", "grTim", "grTimeX", "grtime", "g_tint", "grZ", "gr0"})
+        EXPECT_EQ(BuiltinConstantId(name), (u32)BE_CONST_BUILTINS) << name;
+}
+
 // The token helpers where the format is easy to get wrong: register types
 // split over two bit fields, and instructions whose operands changed with
 // the version.

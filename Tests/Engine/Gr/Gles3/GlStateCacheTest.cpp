@@ -120,6 +120,19 @@ TEST_F(GlStateCacheTest, ResetSequence) {
     EXPECT_EQ(m_sink.Take(), Lines{});
 }
 
+// The shader cache lives from the first reset to the end of the shader objects.
+TEST_F(GlStateCacheTest, CacheMadeByFirstResetFreedWithShaderObjects) {
+    GlShaderCache* cache = m_context->shaders.shaderCache;
+    ASSERT_NE(cache, nullptr);
+    ShaderStatesReset(m_context.get());
+    EXPECT_EQ(m_context->shaders.shaderCache, cache);
+    ShaderDestroyAll(m_context.get());
+    EXPECT_EQ(m_context->shaders.shaderCache, nullptr);
+    ShaderStatesReset(m_context.get());
+    EXPECT_NE(m_context->shaders.shaderCache, nullptr);
+    ShaderDestroyAll(m_context.get());
+}
+
 using GlStateCacheDeathTest = GlStateCacheTest;
 
 TEST_F(GlStateCacheDeathTest, MalformedListsAndStatesWithoutDefault) {
