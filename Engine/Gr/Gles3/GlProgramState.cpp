@@ -62,10 +62,10 @@ GLenum FromTable(const GLenum (&table)[N], u32 value, const char* message, GLenu
 }
 
 GLenum Blend(u32 value) {
-    static constexpr GLenum s_blend[] = {GL_ZERO,      GL_ONE,        GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
-                                         GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
-                                         GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
-                                         GL_SRC_ALPHA_SATURATE};
+    static constexpr GLenum s_blend[] = {
+        GL_ZERO,      GL_ONE,           GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
+        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,     GL_ONE_MINUS_DST_ALPHA,
+        GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
     static_assert(std::size(s_blend) == SHADER_BLEND_SRCALPHASAT);
     return FromTable(s_blend, value, "unsupported DX blend mode 0x%x, using GL_ONE", GL_ONE);
 }

@@ -60,7 +60,8 @@ TEST_F(GlProgramStates, RenderStatesBecomeGlCalls) {
     } cases[] = {
         // The other blend factor is the default's: ONE for the source, ZERO for the destination.
         {SHADER_RS_SRCBLEND, SHADER_BLEND_SRCALPHA, {GlApiLine("BlendFunc 0x%x 0x%x", GL_SRC_ALPHA, GL_ZERO)}},
-        {SHADER_RS_SRCBLEND, SHADER_BLEND_SRCALPHASAT, {GlApiLine("BlendFunc 0x%x 0x%x", GL_SRC_ALPHA_SATURATE, GL_ZERO)}},
+        {SHADER_RS_SRCBLEND, SHADER_BLEND_SRCALPHASAT,
+         {GlApiLine("BlendFunc 0x%x 0x%x", GL_SRC_ALPHA_SATURATE, GL_ZERO)}},
         {SHADER_RS_DESTBLEND, SHADER_BLEND_INVSRCALPHA,
          {GlApiLine("BlendFunc 0x%x 0x%x", GL_ONE, GL_ONE_MINUS_SRC_ALPHA)}},
         {SHADER_RS_DESTBLEND, 12, {GlApiLine("BlendFunc 0x%x 0x%x", GL_ONE, GL_ONE)}},
@@ -71,7 +72,8 @@ TEST_F(GlProgramStates, RenderStatesBecomeGlCalls) {
         {SHADER_RS_CULLMODE, 7, {enableCull, cullFront}},
         {SHADER_RS_ALPHABLENDENABLE, 0, {GlApiLine("Disable 0x%x", GL_BLEND)}},
         {SHADER_RS_ALPHABLENDENABLE, 3, {GlApiLine("Enable 0x%x", GL_BLEND)}},
-        {SHADER_RS_STENCILPASS, SHADER_STENCILOP_KEEP, {GlApiLine("StencilOp 0x%x 0x%x 0x%x", GL_KEEP, GL_KEEP, GL_KEEP)}},
+        {SHADER_RS_STENCILPASS, SHADER_STENCILOP_KEEP,
+         {GlApiLine("StencilOp 0x%x 0x%x 0x%x", GL_KEEP, GL_KEEP, GL_KEEP)}},
         {SHADER_RS_STENCILPASS, SHADER_STENCILOP_INCRSAT,
          {GlApiLine("StencilOp 0x%x 0x%x 0x%x", GL_KEEP, GL_KEEP, GL_INCR)}},
         {SHADER_RS_STENCILPASS, SHADER_STENCILOP_INCR,
