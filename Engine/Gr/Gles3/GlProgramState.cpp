@@ -3,6 +3,7 @@
 // GL state sink that carries them; the program state's life with the device;
 // and the lights.
 #include <cstring>
+#include <iterator>
 
 #include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlShaderCache.h"
@@ -51,40 +52,37 @@ const IGlApi& Gl(IGlDeviceContext* context) {
 // ---------------------------------------------------------------------------
 // Value tables
 
+// A Direct3D value numbered from 1 through its table; others are logged
+// with the message (which names the fallback) and give the fallback.
+template <size_t N>
+GLenum FromTable(const GLenum (&table)[N], u32 value, const char* message, GLenum fallback) {
+    if (value >= 1 && value <= N)
+        return table[value - 1];
+    LogMsgA(LOG_DEBUG, message, value);
+    return fallback;
+}
+
 GLenum Blend(u32 value) {
-    static constexpr GLenum s_blend[] = {GL_ZERO,
-                                         GL_ONE,
-                                         GL_SRC_COLOR,
-                                         GL_ONE_MINUS_SRC_COLOR,
-                                         GL_SRC_ALPHA,
-                                         GL_ONE_MINUS_SRC_ALPHA,
-                                         GL_DST_ALPHA,
-                                         GL_ONE_MINUS_DST_ALPHA,
-                                         GL_DST_COLOR,
-                                         GL_ONE_MINUS_DST_COLOR,
-                                         GL_SRC_ALPHA_SATURATE};
-    if (value >= SHADER_BLEND_ZERO && value <= SHADER_BLEND_SRCALPHASAT)
-        return s_blend[value - SHADER_BLEND_ZERO];
-    LogMsgA(LOG_DEBUG, "unsupported DX blend mode 0x%x, using GL_ONE", value);
-    return GL_ONE;
+    static constexpr GLenum s_blend[] = {
+        GL_ZERO,      GL_ONE,           GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
+        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,     GL_ONE_MINUS_DST_ALPHA,
+        GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
+    static_assert(std::size(s_blend) == SHADER_BLEND_SRCALPHASAT);
+    return FromTable(s_blend, value, "unsupported DX blend mode 0x%x, using GL_ONE", GL_ONE);
 }
 
 GLenum StencilOp(u32 value) {
     static constexpr GLenum s_ops[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
                                        GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-    if (value >= SHADER_STENCILOP_KEEP && value <= SHADER_STENCILOP_DECR)
-        return s_ops[value - SHADER_STENCILOP_KEEP];
-    LogMsgA(LOG_DEBUG, "unsupported DX stencil operation 0x%x, using GL_KEEP", value);
-    return GL_KEEP;
+    static_assert(std::size(s_ops) == SHADER_STENCILOP_DECR);
+    return FromTable(s_ops, value, "unsupported DX stencil operation 0x%x, using GL_KEEP", GL_KEEP);
 }
 
 GLenum CompareFunc(u32 value) {
     static constexpr GLenum s_funcs[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                          GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    if (value >= SHADER_CMP_NEVER && value <= SHADER_CMP_ALWAYS)
-        return s_funcs[value - SHADER_CMP_NEVER];
-    LogMsgA(LOG_DEBUG, "unsupported DX comparison function 0x%x, using GL_ALWAYS", value);
-    return GL_ALWAYS;
+    static_assert(std::size(s_funcs) == SHADER_CMP_ALWAYS);
+    return FromTable(s_funcs, value, "unsupported DX comparison function 0x%x, using GL_ALWAYS", GL_ALWAYS);
 }
 
 // Border and mirror-once have no GL ES 3.0 counterpart; clamping keeps the
