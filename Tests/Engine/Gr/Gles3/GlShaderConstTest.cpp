@@ -180,6 +180,16 @@ TEST_F(GlShaderSelectTest, OneShaderPerFormatLightsAndFog) {
     EXPECT_NE(map[BE_CONST_LIGHT_DIR_DIR0 + 6], -1) << "eight lights keep seven";
 }
 
+TEST_F(GlShaderSelectTest, KeysFromDataThatAskTooMuchStillDraw) {
+    // Lights on a format without normals, and skinning with every light: the
+    // cache lowers these keys or falls back; the draw still gets a program.
+    m_context.fogOn = true;
+    m_context.heightFogOn = true;
+    Select(GR_FVF_POSITION, 7, 7);
+    Select(GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(2), 8, 8);
+    EXPECT_NE(m_context.programState->vertexShader, 0u);
+}
+
 TEST_F(GlShaderSelectTest, WithoutMaterialConstantsTheUniformCacheStaysUntouched) {
     m_frontEnd.constants = {1, 2, 3, 4};
     Select(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), 0, 0);
