@@ -24,7 +24,10 @@ public:
     void SelectFragmentShader(IGlDeviceContext*, u32, u32, u32, u32, u32, const u32*) override {}
     u32 ShaderDataAdd(IGlDeviceContext*, const u8*) override { return 0; }
     void ShaderDataRelease(IGlDeviceContext*, u32) override {}
-    const u32* SelectPixelShader(IGlDeviceContext*, u32, u32, u32) override { return nullptr; }
+    const u32* SelectPixelShader(IGlDeviceContext*, u32, u32, u32, u32* words) override {
+        *words = 0;
+        return nullptr;
+    }
 };
 
 }  // namespace

@@ -255,6 +255,8 @@ void DrawItem(Walk& walk, const IGlDrawItem& item) {
     IGlDrawApplyDepth(context, shader.shaderFlags, draw.drawFlags, walk.passIndex, walk.pass.passFlags);
     IGlDrawSetHaze(context);
     IGlDrawSetTransforms(context, item, draw);
+    if (walk.pass.constantBinding)
+        IGlDrawSetPixelConstants(context, walk.pass, draw);
     IGlDrawSetTime(context);
     if (walk.pass.passFlags & GL_PASS_TEXCOORD_MATRICES)
         IGlDrawSetTexCoordMatrices(context, walk.pass, draw.model);

@@ -392,3 +392,61 @@ void IGlDrawSetBumpMatrices(IGlDeviceContext* context, const IGles3::GlPassValue
     if (changed)
         context->shaders.blockDirty = true;
 }
+
+void IGlDrawSetPixelConstants(IGlDeviceContext* context, const IGles3::GlPassValues& pass,
+                              const DdiCmdBatchDraw& draw) {
+    IGles3::GlProgram* program = CurrentProgram(context);
+    if (!program || !pass.constantBinding)
+        return;
+    const IGlBatchState& batch = context->batch;
+    const GrDdiCallbacks* callbacks = context->shaders.callbacks;
+    static const float s_zero[4] = {};
+    for (u32 i = 0; i + 1 < pass.constantBindingWords; i += 2) {
+        const u32 id = pass.constantBinding[i];
+        const char* name = id < BE_CONST_BUILTINS ? BuiltinConstantName(id) : callbacks->MatConstGetName(id - BE_CONST_BUILTINS);
+        const GLint location = glGetUniformLocation(program->program, name);
+        if (location < 0)
+            continue;
+        const bool firstDir = batch.dirCount && !(draw.drawFlags & GL_DRAW_NO_DIRECTIONAL);
+        const IGlLight* dir = firstDir ? &context->lights[(u32)batch.dirLights[0]] : nullptr;
+        float value[4] = {};
+        switch (id) {
+            case BE_CONST_LIGHT_AMBIENT:
+                std::memcpy(value, batch.lightAccum, sizeof(value));
+                break;
+            case BE_CONST_LIGHT_DIR_DIFFUSE0:
+                std::memcpy(value, dir ? dir->color : s_zero, sizeof(value));
+                break;
+            case BE_CONST_LIGHT_DIR_DIR0:
+                if (dir)
+                    std::memcpy(value, dir->vector, 3 * sizeof(float));
+                break;
+            case BE_CONST_MODEL_COLOR: {
+                const float scale = 1.0f / 255.0f;
+                value[0] = (float)((draw.color >> 16) & 0xFF) * scale;
+                value[1] = (float)((draw.color >> 8) & 0xFF) * scale;
+                value[2] = (float)(draw.color & 0xFF) * scale;
+                value[3] = (float)(draw.color >> 24) * scale;
+                break;
+            }
+            case BE_CONST_HAZE_COLOR:
+                std::memcpy(value, context->fogColorVec, sizeof(value));
+                break;
+            default: {
+                if (id < BE_CONST_BUILTINS)
+                    continue;
+                const u32 n = id - BE_CONST_BUILTINS;
+                u32 globalCount = 0;
+                const float* globals = callbacks->DeviceGetConstants(context->deviceId, &globalCount);
+                if (const DdiDrawConstant* own = ShaderDrawConstantFind(draw.constants, draw.constantCount, n))
+                    std::memcpy(value, own->value, sizeof(value));
+                else if (globals && n < globalCount)
+                    std::memcpy(value, globals + 4 * (u64)n, sizeof(value));
+                else
+                    DebugMsg("Shader constant %u (\"%s\") has not been set (model=0x%x.", n, name,
+                             callbacks->ModelGetDebugId(draw.model));
+            }
+        }
+        IGlSetPixelUniform(context, location, value);
+    }
+}

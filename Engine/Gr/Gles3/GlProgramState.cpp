@@ -235,12 +235,13 @@ public:
     void ShaderDataRelease(IGlDeviceContext* context, u32 shaderDataId) override {
         IGles3::ShaderDataRelease(Cache(context), shaderDataId);
     }
-    const u32* SelectPixelShader(IGlDeviceContext* context, u32 pixelShaderId, u32 flipMask,
-                                 u32 projectionMask) override {
+    const u32* SelectPixelShader(IGlDeviceContext* context, u32 pixelShaderId, u32 flipMask, u32 projectionMask,
+                                 u32* bindingWords) override {
         const IGles3::GlBinding* binding = nullptr;
         State(context).fragmentShader =
             IGles3::ShaderCacheGetPixelShader(Cache(context), &binding, pixelShaderId, flipMask, projectionMask);
-        return binding && binding->Count() ? binding->Ptr() : nullptr;
+        *bindingWords = binding ? binding->Count() : 0;
+        return *bindingWords ? binding->Ptr() : nullptr;
     }
 
 private:

@@ -134,13 +134,15 @@ u32 GlShaderBinary::ApplyPass(u32 index, GlPassValues* out) {
             (pass.data.texGen[i] & SHADERBIN_XFORM_PROJECTED))
             projectionMask |= 1u << i;
     }
-    const u32* binding =
-        m_context->shaders.sink->SelectPixelShader(m_context, entry.pixelShaderId, flipMask, projectionMask);
+    u32 bindingWords = 0;
+    const u32* binding = m_context->shaders.sink->SelectPixelShader(m_context, entry.pixelShaderId, flipMask,
+                                                                    projectionMask, &bindingWords);
 
     if (m_context->fogOn)
         ShaderSetRenderState(m_context, SHADER_RS_FOGCOLOR,
                              BeShaderBinFogColor(pass.data.passFlags, m_context->fogColor));
     out->constantBinding = binding;
+    out->constantBindingWords = binding ? bindingWords : 0;
     return 1;
 }
 

@@ -366,6 +366,7 @@ u32 GlShaderStage::ApplyPass(u32 pass, GlPassValues* out) {
     const i32* texGen = (const i32*)q + 3;
     const i32* layers = texGen + n;
     out->constantBinding = nullptr;
+    out->constantBindingWords = 0;
     out->textureCount = n - 1;
     out->textureLayers = layers;
     out->texCoordCount = n - 1;

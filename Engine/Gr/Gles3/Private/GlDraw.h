@@ -52,6 +52,8 @@ void IGlDrawSetModelColor(IGlDeviceContext* context, u32 color);
 void IGlDrawSetHaze(IGlDeviceContext* context);
 void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, const DdiCmdBatchDraw& draw);
 void IGlDrawSetTime(IGlDeviceContext* context);
+void IGlDrawSetPixelConstants(IGlDeviceContext* context, const IGles3::GlPassValues& pass,
+                              const DdiCmdBatchDraw& draw);
 void IGlDrawSetTexCoordMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model);
 void IGlDrawSetBumpMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model);
 

@@ -42,14 +42,15 @@ public:
     virtual void ShaderDataRelease(IGlDeviceContext* context, u32 shaderDataId) = 0;
     // The fragment shader of a pixel shader record (the masks of its first
     // request decide it), made the context's current fragment shader; answers
-    // the record's constant binding.
+    // the record's constant binding and its length in words.
     virtual const u32* SelectPixelShader(IGlDeviceContext* context, u32 pixelShaderId, u32 flipMask,
-                                         u32 projectionMask) = 0;
+                                         u32 projectionMask, u32* bindingWords) = 0;
 };
 
 // What ApplyPass reports to the draw code for a pass.
 struct GlPassValues {
     const u32* constantBinding;  // pixel-shader constants, null for none
+    u32 constantBindingWords;    // pairs (constant id, register word)
     u32 textureCount;
     const i32* textureLayers;  // material layer per texture slot
     u32 texCoordCount;

@@ -2,10 +2,13 @@
 // kept, formats bucketed), the pass walk over a run of one shader with its
 // depth rule, light choice, and layers outside the texture set.
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Engine/Gr/Gles3/GlTestScript.h"
+#include "Engine/Gr/BackEnd/BeShaderConst.h"
 #include "Engine/Gr/Gles3/Private/GlDraw.h"
+#include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlShaderCache.h"
 #include "Engine/Gr/GrPerf.h"
@@ -268,6 +271,54 @@ TEST_F(GlDrawTest, ClipPlaneGoesIntoTheProjectionInClipSpace) {
     const float* p = m_context.batch.projection;
     EXPECT_EQ((std::vector<float>(p, p + 16)),
               (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -25, 1}));
+}
+
+TEST_F(GlDrawTest, PixelConstantsByNameFromTheDrawAndTheLights) {
+    // A program declaring the ambient sum and one material constant; the
+    // binding also names a constant it lacks, which is skipped.
+    const char* vs = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fs = "#version 300 es\nprecision highp float;\nuniform vec4 grLightAmbient;\nuniform vec4 tint;\n"
+                     "out vec4 o;\nvoid main() { o = grLightAmbient + tint; }\n";
+    GLuint name = glCreateProgram();
+    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+        GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(name, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(name);
+    glUseProgram(name);
+    auto program = std::make_unique<IGles3::GlProgram>();
+    program->program = name;
+    IGlProgramState state{};
+    state.program = program.get();
+    m_context.programState = &state;
+    m_callbacks.MatConstGetName = [](u32 id) { return id == 3 ? "tint" : "absent"; };
+    m_callbacks.DeviceGetConstants = [](u32, u32* count) -> const float* {
+        *count = 0;
+        return nullptr;
+    };
+    m_context.batch.lightAccum[0] = 0.25f;
+    const DdiDrawConstant own = {3, {1, 2, 3, 4}};
+    DdiCmdBatchDraw draw = {};
+    draw.constants = &own;
+    draw.constantCount = 1;
+    const u32 binding[] = {BE_CONST_LIGHT_AMBIENT, 0x10000, BE_CONST_BUILTINS + 3, 0x10001,
+                           BE_CONST_BUILTINS + 7, 0x10002};
+    IGles3::GlPassValues pass = {};
+    pass.constantBinding = binding;
+    pass.constantBindingWords = 6;
+    IGlDrawSetPixelConstants(&m_context, pass, draw);
+    float ambient[4] = {};
+    float tint[4] = {};
+    glGetUniformfv(name, glGetUniformLocation(name, "grLightAmbient"), ambient);
+    glGetUniformfv(name, glGetUniformLocation(name, "tint"), tint);
+    EXPECT_EQ(std::vector<float>(ambient, ambient + 4), (std::vector<float>{0.25f, 0, 0, 0}));
+    EXPECT_EQ(std::vector<float>(tint, tint + 4), (std::vector<float>{1, 2, 3, 4}));
+    glUseProgram(0);
+    glDeleteProgram(name);
+    m_context.programState = nullptr;
 }
 
 // A triangle in the middle of a 16 x 16 headless screen, its material one

@@ -62,9 +62,11 @@ public:
         return id;
     }
     void ShaderDataRelease(IGlDeviceContext*, u32 shaderDataId) override { Add("data release %u", shaderDataId); }
-    const u32* SelectPixelShader(IGlDeviceContext*, u32 pixelShaderId, u32 flipMask, u32 projectionMask) override {
+    const u32* SelectPixelShader(IGlDeviceContext*, u32 pixelShaderId, u32 flipMask, u32 projectionMask,
+                                 u32* bindingWords) override {
         Add("pixel shader %u flip 0x%x proj 0x%x", pixelShaderId, flipMask, projectionMask);
         static const u32 s_binding[2] = {54, 0x10000};
+        *bindingWords = 2;
         return s_binding;
     }
 
