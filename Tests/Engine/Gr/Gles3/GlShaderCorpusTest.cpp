@@ -3,53 +3,21 @@
 // default shader. Identical texts are compiled once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Engine/Gr/BackEnd/BeShaderConst.h"
-#include "Engine/Gr/BackEnd/BeShaderGen.h"
-#include "Engine/Gr/BackEnd/BeShaderGenKeys.h"
 #include "Engine/Gr/BackEnd/BeStateList.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/Gles3/GlTestGlslang.h"
+#include "Engine/Gr/Gles3/GlTestShaderKey.h"
 #include "Engine/Gr/Gles3/Private/GlShader.h"
 #include "Engine/Gr/Gles3/Private/GlShaderGenTss.h"
 #include "Engine/Gr/Gles3/Private/GlShaderText.h"
 
 namespace {
-
-bool TangentSpaceSource(u32 source) {
-    return source == BE_TEXSRC_EYE_DIR || source == BE_TEXSRC_HALF_ANGLE || source == BE_TEXSRC_LIGHT_DIR ||
-           source == BE_TEXSRC_NORMAL;
-}
-
-// Decided from the key, not from the stream, so that a stream reading an
-// input its key does not ask for still fails: the normal is read by a lit
-// key weighted by the view factor, by a normal source and by a reflection;
-// the tangent frame (tangent, bitangent and normal) by a direction, normal
-// or reflection taken in tangent space. Lighting without a normal, and
-// coordinate sets the format lacks, fall back to constants by design.
-bool FormatCarriesWhatKeyReads(const BeShaderGenKey& key) {
-    const bool lit = key.lightKey & (BE_LIGHTKEY_DIFFUSE | BE_LIGHTKEY_DUAL_LIGHTING);
-    bool normal = lit && (key.lightKey & BE_LIGHTKEY_VIEW_FACTOR);
-    bool frame = false;
-    for (u32 i = 0; i < key.texGenCount; ++i) {
-        const u32 word = key.texGen[i];
-        if (word == BE_TEXGEN_NONE || word == BE_TEXSRC_DEPTH)
-            continue;
-        const u32 source = word & BE_TEXGEN_INDEX_MASK;
-        const u32 space = (word & BE_TEXGEN_SPACE_MASK) >> BE_TEXGEN_SPACE_SHIFT;
-        const bool reflect = word & BE_TEXGEN_REFLECT;
-        normal |= source == BE_TEXSRC_NORMAL || reflect;
-        frame |= space == BE_SPACE_TANGENT && (TangentSpaceSource(source) || reflect);
-    }
-    const bool hasNormal = key.fvf & (GR_FVF_NORMAL | GR_FVF_TANGENT_FRAME);
-    const bool hasFrame = (key.fvf & GR_FVF_TANGENT_FRAME) ||
-                          ((key.fvf & GR_FVF_NORMAL) && (key.fvf & GR_FVF_TANGENT) && (key.fvf & GR_FVF_BITANGENT));
-    return (!normal || hasNormal) && (!frame || hasFrame);
-}
 
 // The distinct texts of one stage; glslang judges them in the background
 // while Mesa compiles them one by one on the current context.
@@ -78,39 +46,32 @@ struct Batch {
     }
 };
 
+// Mesa skips compiling a text its shader cache has met before.
+void DisableShaderCache() {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+}
+
 TEST(GlShaderCorpus, EveryServableVertexKeyTranslatesAndCompiles) {
+    DisableShaderCache();
     GlTestContext gl(4, 4);
     ASSERT_TRUE(gl.Ok());
     Batch batch{GL_VERTEX_SHADER};
     u32 keys = 0, skipped = 0, refused = 0;
     BeShaderGenEnumerateKeys([&](const BeShaderGenKey& key) {
-        if (!FormatCarriesWhatKeyReads(key)) {
+        if (!BeShaderGenKeyFitsFormat(key)) {
             ++skipped;
             return;
         }
         ++keys;
-        TGrowArray<u32> tokens, constMap;
-        if (!IGlShaderGenVertex(&tokens, &constMap, key.lightKey, key.fvf, key.texGenCount, key.texGen,
-                                key.boneCount)) {
+        IGlText text;
+        const GlTestKeyResult result = GlTestShaderKeyText(key, &text);
+        if (result == GL_TEST_KEY_REFUSED) {
             ++refused;  // more constant registers than the generator may take
             return;
         }
-        std::vector<const char*> names;
-        std::vector<u32> ranges;
-        for (u32 i = 0; i + 1 < constMap.Count(); i += 2) {
-            names.push_back(BuiltinConstantName(constMap[i]));
-            ranges.push_back(constMap[i + 1]);
-        }
-        IGlGlslTranslator state;
-        IGlGlslTranslatorInit(&state, (u32)names.size(), names.data(), ranges.data(), key.fvf, 0, 0);
-        IGlText text;
-        const u32 type = IGlGlslTranslate(&state, tokens.Ptr(), tokens.Count(), &text);
-        const bool failed = state.failed;
-        IGlGlslTranslatorDestroy(&state);
-        EXPECT_FALSE(failed) << std::hex << "key 0x" << key.lightKey << " format 0x" << key.fvf << "\n"
-                             << IGlTextPtr(&text);
-        EXPECT_EQ(type, (u32)GL_GLSL_SHADER_VERTEX);
-        if (!failed)
+        EXPECT_EQ(result, GL_TEST_KEY_TEXT) << std::hex << "key 0x" << key.lightKey << " format 0x" << key.fvf
+                                            << "\n" << IGlTextPtr(&text);
+        if (result == GL_TEST_KEY_TEXT)
             batch.Add(IGlTextPtr(&text));
     });
     // The spread must keep most of its keys, and the generator refuses few.
@@ -138,6 +99,7 @@ void AppendStage(TGrowArray<u32>* words, const Stage& s) {
 }
 
 TEST(GlShaderCorpus, EveryStageOperationAndArgumentPairCompiles) {
+    DisableShaderCache();
     GlTestContext gl(4, 4);
     ASSERT_TRUE(gl.Ok());
     // Every operation the stage lists can carry, disable aside (a counted
