@@ -54,6 +54,9 @@ void ImeSetSelection(u32 cursor, u32 start, u32 end);
 void ImeSetTextRect(i32 left, i32 top, i32 right, i32 bottom);
 // Ends the composition in progress without committing it.
 void ImeCancelComposition();
+// Commits the composition in progress: it ends, and its string follows as
+// typed characters, as the input method would have sent it.
+void ImeCompleteComposition();
 // The render device tells whether it runs full screen.
 void ImeSetFullscreen(bool fullscreen);
 

@@ -200,6 +200,16 @@ struct DdiCmdWindowCommand {
     u32 value1;
     u32 value2;
 };
+// Input-method commands on the render window.
+enum : u32 {
+    DDI_WINDOW_IME_DISABLE = 0,
+    DDI_WINDOW_IME_ENABLE = 1,
+    DDI_WINDOW_IME_CLOSE_CANDIDATES = 2,     // list
+    DDI_WINDOW_IME_SELECT_CANDIDATE = 3,     // list, index
+    DDI_WINDOW_IME_SET_CANDIDATE_PAGE = 4,   // list, index
+    DDI_WINDOW_IME_CANCEL_COMPOSITION = 5,
+    DDI_WINDOW_IME_COMPLETE_COMPOSITION = 6,
+};
 struct GrDdiCallbacks;
 struct GrMatrix;
 struct Vec3;

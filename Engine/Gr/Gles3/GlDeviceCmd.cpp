@@ -2,6 +2,7 @@
 // window, cursor, fog, render target and viewport, present and read-back.
 #include <cstring>
 
+#include "Base/Os/OsIme.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
@@ -86,6 +87,26 @@ u32 GetWindow(IGlDeviceContext* context, const DdiCommand* cmd) {
         return DDI_RESULT_NO_API;
     const DdiCmdGetWindow get = DdiCommandRead<DdiCmdGetWindow>(cmd);
     *get.window = context->devWindow ? (void*)context->devWindow->GetHwnd() : nullptr;
+    return DDI_RESULT_OK;
+}
+
+// The input-method commands go to the input layer, which drives SDL's text
+// input. SDL shows the candidate lists itself and offers no hold on them.
+u32 WindowCommand(IGlDeviceContext* context, const DdiCommand* cmd) {
+    const DdiCmdWindowCommand command = DdiCommandRead<DdiCmdWindowCommand>(cmd);
+    if (!context->devWindow)
+        return DDI_RESULT_OK;
+    const u32 window = Win32WindowGetId(context->devWindow);
+    switch (command.command) {
+        case DDI_WINDOW_IME_DISABLE: ImeDisable(window); break;
+        case DDI_WINDOW_IME_ENABLE: ImeEnable(window); break;
+        case DDI_WINDOW_IME_CLOSE_CANDIDATES:
+        case DDI_WINDOW_IME_SELECT_CANDIDATE:
+        case DDI_WINDOW_IME_SET_CANDIDATE_PAGE: break;
+        case DDI_WINDOW_IME_CANCEL_COMPOSITION: ImeCancelComposition(); break;
+        case DDI_WINDOW_IME_COMPLETE_COMPOSITION: ImeCompleteComposition(); break;
+        default: ErrFatal("No valid case for switch variable 'command'", __FILE__, __LINE__);
+    }
     return DDI_RESULT_OK;
 }
 
@@ -286,6 +307,7 @@ bool IGlDeviceCommand(IGlDeviceContext* context, const DdiCommand* cmd, u32* res
         case DDI_CMD_SET_CURSOR: *result = SetCursor(context, cmd); return true;
         case DDI_CMD_GET_WINDOW: *result = GetWindow(context, cmd); return true;
         case DDI_CMD_SET_FOG: *result = SetFog(context, cmd); return true;
+        case DDI_CMD_WINDOW_COMMAND: *result = WindowCommand(context, cmd); return true;
         case DDI_CMD_SET_FOG_HEIGHT: *result = SetFogHeight(context, cmd); return true;
         case DDI_CMD_RESET: *result = IGlDeviceReset(context); return true;
         case DDI_CMD_PRESENT: *result = Present(context, cmd); return true;

@@ -101,6 +101,8 @@ void ImeAttachWindow(u32 window) {
 void ImeEnable(u32 window) {
     s_window = window;
     s_enabled = true;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_StartTextInput();
 }
 
 void ImeDisable(u32) {
@@ -142,6 +144,21 @@ void ImeCancelComposition() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_ClearComposition();
     EndComposition();
+}
+
+void ImeCompleteComposition() {
+    if (!s_state || !s_state->composing)
+        return;
+    ClampRange();
+    TGrowArray<wchar> committed;
+    committed.Append(s_state->text.Ptr() + s_state->start, s_state->end - s_state->start);
+    // SDL has no call that commits: the input method drops its copy, and the
+    // string goes out here as it would have come from a commit.
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ClearComposition();
+    EndComposition();
+    for (u32 i = 0; i < committed.Count(); ++i)
+        OsInputQueueMessage({s_window, OS_WM_CHAR, committed[i], 0, nullptr});
 }
 
 void ImeSetFullscreen(bool fullscreen) {

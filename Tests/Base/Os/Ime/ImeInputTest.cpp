@@ -22,8 +22,11 @@ namespace {
 
 constexpr u32 WINDOW = 7;
 
-// A composition record as text: "start end cursor composing korean | text".
+// A composition record as text: "start end cursor composing korean | text";
+// a character as "char N".
 std::string Describe(const OsMsg& msg) {
+    if (msg.type == OS_MSG_CHAR)
+        return "char " + std::to_string(msg.param);
     if (msg.type != OS_MSG_IME_COMPOSITION || !msg.payload)
         return "type " + std::to_string(msg.type);
     ImeCompositionHeader h;
@@ -92,6 +95,17 @@ TEST(ImeInput, CompositionsReplaceTheirRangeOfTheEditText) {
     // Another window's editing is not ours.
     ImeOnTextEditing(WINDOW + 1, "w", 1, 0);
     EXPECT_TRUE(Records().empty());
+    // Completed: the composition ends and its string follows as characters;
+    // without a composition there is nothing to complete.
+    ImeOnTextEditing(WINDOW, "pq", 2, 0);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"5 7 7 1 0 0 | ab cdpq"}));
+    ImeCompleteComposition();
+    EXPECT_EQ(Records(), (std::vector<std::string>{"5 5 0 0 0 0 | ab cd", "char 112", "char 113"}));
+    ImeCompleteComposition();
+    EXPECT_TRUE(Records().empty());
+    ImeSetSelection(5, 5, 5);
+    ImeOnTextEditing(WINDOW, "z", 1, 0);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"5 6 6 1 0 0 | ab cdz"}));
     // Turning input off drops the composition.
     ImeDisable(WINDOW);
     EXPECT_EQ(Records(), (std::vector<std::string>{"5 5 0 0 0 0 | ab cd"}));

@@ -51,7 +51,7 @@ TEST_F(BeBackEnds, AnswersToEveryCommandType) {
         {DDI_CMD_GET_WINDOW, 7, no, api},
         {DDI_CMD_SET_FOG, 7, no, no},
         {DDI_CMD_SET_FOG_HEIGHT, 7, no, no},
-        {DDI_CMD_WINDOW_COMMAND, 7, no, unk},
+        {DDI_CMD_WINDOW_COMMAND, 7, no, no},
         {DDI_CMD_RESET, 7, no, no},
         {DDI_CMD_SHOW_PERF_HUD, 7, no, 0},
         {DDI_CMD_PRESENT, 7, no, no},

@@ -17,6 +17,38 @@ struct BeShaderGenKey {
     u32 boneCount;
 };
 
+inline bool BeShaderGenTangentSpaceSource(u32 source) {
+    return source == BE_TEXSRC_EYE_DIR || source == BE_TEXSRC_HALF_ANGLE || source == BE_TEXSRC_LIGHT_DIR ||
+           source == BE_TEXSRC_NORMAL;
+}
+
+// Whether the key's format carries every input the key reads. Decided from
+// the key, not from the stream, so that a stream reading an input its key
+// does not ask for still fails: the normal is read by a lit key weighted by
+// the view factor, by a normal source and by a reflection; the tangent frame
+// (tangent, bitangent and normal) by a direction, normal or reflection taken
+// in tangent space. Lighting without a normal, and coordinate sets the format
+// lacks, fall back to constants by design.
+inline bool BeShaderGenKeyFitsFormat(const BeShaderGenKey& key) {
+    const bool lit = key.lightKey & (BE_LIGHTKEY_DIFFUSE | BE_LIGHTKEY_DUAL_LIGHTING);
+    bool normal = lit && (key.lightKey & BE_LIGHTKEY_VIEW_FACTOR);
+    bool frame = false;
+    for (u32 i = 0; i < key.texGenCount; ++i) {
+        const u32 word = key.texGen[i];
+        if (word == BE_TEXGEN_NONE || word == BE_TEXSRC_DEPTH)
+            continue;
+        const u32 source = word & BE_TEXGEN_INDEX_MASK;
+        const u32 space = (word & BE_TEXGEN_SPACE_MASK) >> BE_TEXGEN_SPACE_SHIFT;
+        const bool reflect = word & BE_TEXGEN_REFLECT;
+        normal |= source == BE_TEXSRC_NORMAL || reflect;
+        frame |= space == BE_SPACE_TANGENT && (BeShaderGenTangentSpaceSource(source) || reflect);
+    }
+    const bool hasNormal = key.fvf & (GR_FVF_NORMAL | GR_FVF_TANGENT_FRAME);
+    const bool hasFrame = (key.fvf & GR_FVF_TANGENT_FRAME) ||
+                          ((key.fvf & GR_FVF_NORMAL) && (key.fvf & GR_FVF_TANGENT) && (key.fvf & GR_FVF_BITANGENT));
+    return (!normal || hasNormal) && (!frame || hasFrame);
+}
+
 template <class F>
 void BeShaderGenEnumerateKeys(F&& visit) {
     static const u32 formats[] = {

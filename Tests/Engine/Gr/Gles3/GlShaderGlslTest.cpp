@@ -2,6 +2,7 @@
 // streams that cannot be translated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Engine/Gr/BackEnd/BeShaderTokens.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/Gles3/GlTestGlslang.h"
+#include "Engine/Gr/Gles3/GlTestShaderKey.h"
 #include "Engine/Gr/Gles3/Private/GlShader.h"
 #include "Engine/Gr/Gles3/Private/GlShaderText.h"
 #include "Engine/Gr/Gr.h"
@@ -401,22 +403,11 @@ TEST(GlShaderGlsl, GeneratedVertexShadersCompile) {
     };
     std::vector<std::string> texts;
     for (const Key& key : keys) {
-        TGrowArray<u32> tokens, constMap;
-        ASSERT_TRUE(IGlShaderGenVertex(&tokens, &constMap, key.lightKey, key.fvf, (u32)key.texGen.size(),
-                                       key.texGen.data(), 20));
-        std::vector<const char*> names;
-        std::vector<u32> words;
-        for (u32 i = 0; i + 1 < constMap.Count(); i += 2) {
-            names.push_back(BuiltinConstantName(constMap[i]));
-            words.push_back(constMap[i + 1]);
-        }
-        IGlGlslTranslator state;
-        IGlGlslTranslatorInit(&state, (u32)names.size(), names.data(), words.data(), key.fvf, 0, 0);
+        BeShaderGenKey genKey{key.lightKey, key.fvf, (u32)key.texGen.size(), {}, 20};
+        std::copy(key.texGen.begin(), key.texGen.end(), genKey.texGen);
         IGlText text;
-        EXPECT_EQ(IGlGlslTranslate(&state, tokens.Ptr(), tokens.Count(), &text), (u32)GL_GLSL_SHADER_VERTEX);
-        EXPECT_FALSE(state.failed) << IGlTextPtr(&text);
+        EXPECT_EQ(GlTestShaderKeyText(genKey, &text), GL_TEST_KEY_TEXT) << IGlTextPtr(&text);
         texts.push_back(IGlTextPtr(&text));
-        IGlGlslTranslatorDestroy(&state);
     }
     EXPECT_EQ(GlTestGlslangCheck(texts, "vert"), "");
 }

@@ -1,11 +1,16 @@
 // The OpenGL ES 3 device in a real render window, on a private X server:
-// the window surface, its placement from the settings and its pixels.
+// the window surface, its placement from the settings and its pixels, and
+// the input-method commands on the window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include "Base/Os/OsIme.h"
+#include "Base/Os/OsInput.h"
+#include "Base/Os/OsMem.h"
 #include "Base/Os/XvfbDisplay.h"
 #include "Engine/Gr/GrTestLog.h"
+#include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 
@@ -66,6 +71,41 @@ TEST(GlWindow, DeviceDrawsIntoItsRenderWindow) {
             GrDeviceSetCursor(device, nullptr, nullptr);
             HandleClose(cursor);
         }
+
+        // Input-method commands reach the input layer on the render window:
+        // enabled, a composition from SDL is heard; completed, it ends and its
+        // string follows as characters; disabled, compositions are dropped.
+        const u32 windowId = Win32WindowGetId(context->devWindow);
+        auto records = [] {
+            std::vector<u32> types;
+            OsMsg msg;
+            while (OsInputGetMessage(&msg)) {
+                types.push_back(msg.type == OS_MSG_CHAR ? 0x10000 | msg.param : msg.type);
+                if (msg.payload)
+                    MemFree(msg.payload);
+            }
+            return types;
+        };
+        records();
+        SDL_StopTextInput();
+        EXPECT_EQ(GrDeviceWindowCommand(device, DDI_WINDOW_IME_ENABLE, 0, 0), 1);
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        ImeOnTextEditing(windowId, "ka", 2, 0);
+        EXPECT_EQ(records(), std::vector<u32>{OS_MSG_IME_COMPOSITION});
+        for (u32 command : {DDI_WINDOW_IME_CLOSE_CANDIDATES, DDI_WINDOW_IME_SELECT_CANDIDATE,
+                            DDI_WINDOW_IME_SET_CANDIDATE_PAGE})
+            EXPECT_EQ(GrDeviceWindowCommand(device, command, 1, 2), 1);
+        EXPECT_TRUE(records().empty());
+        EXPECT_EQ(GrDeviceWindowCommand(device, DDI_WINDOW_IME_COMPLETE_COMPOSITION, 0, 0), 1);
+        EXPECT_EQ(records(), (std::vector<u32>{OS_MSG_IME_COMPOSITION, 0x10000 | 'k', 0x10000 | 'a'}));
+        ImeOnTextEditing(windowId, "x", 1, 0);
+        EXPECT_EQ(GrDeviceWindowCommand(device, DDI_WINDOW_IME_CANCEL_COMPOSITION, 0, 0), 1);
+        EXPECT_EQ(records(), (std::vector<u32>{OS_MSG_IME_COMPOSITION, OS_MSG_IME_COMPOSITION}));
+        EXPECT_EQ(GrDeviceWindowCommand(device, DDI_WINDOW_IME_DISABLE, 0, 0), 1);
+        ImeOnTextEditing(windowId, "y", 1, 0);
+        EXPECT_TRUE(records().empty());
+        // Typed characters still come through SDL's text input.
+        EXPECT_TRUE(SDL_IsTextInputActive());
 
         HandleClose(device);
         EXPECT_EQ(IGlDisplayRefCount(), 0u);
