@@ -1,6 +1,6 @@
-// Golden pictures of the dialog windows' canvas: a PPM file in the source
-// tree that a picture must match pixel for pixel. OV_WRITE_GOLDEN=1 writes
-// the file anew from the picture.
+// Golden pictures: a PPM file in the source tree that a picture must match,
+// pixel for pixel or each channel within a tolerance. OV_WRITE_GOLDEN=1
+// writes the file anew from the picture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 // rgb: top-down rows of red, green, blue.
 inline void ExpectGoldenPicture(const std::string& path, const std::vector<std::uint8_t>& rgb, unsigned width,
-                                unsigned height) {
+                                unsigned height, unsigned tolerance = 0) {
     ASSERT_EQ(rgb.size(), (size_t)width * height * 3);
     const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     const char* write = std::getenv("OV_WRITE_GOLDEN");
@@ -31,7 +31,8 @@ inline void ExpectGoldenPicture(const std::string& path, const std::vector<std::
     unsigned differ = 0;
     unsigned first = 0;
     for (size_t i = 0; i < rgb.size(); ++i) {
-        if ((std::uint8_t)golden[header.size() + i] != rgb[i] && !differ++)
+        const int delta = (int)(std::uint8_t)golden[header.size() + i] - (int)rgb[i];
+        if ((unsigned)(delta < 0 ? -delta : delta) > tolerance && !differ++)
             first = (unsigned)(i / 3);
     }
     EXPECT_EQ(differ, 0u) << path << ": first at x " << first % width << ", y " << first / width;
