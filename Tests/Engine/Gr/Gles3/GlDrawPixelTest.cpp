@@ -15,8 +15,9 @@ class GlDrawPixel : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_device.Ok());
-        // Clip space is view space: x and y -1..1 cover the screen.
+        // A quarter turn across: at depth 2 the screen spans x and y -2..2.
         GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, 3.14159265f / 2, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
         GrTransIdentity(GR_TRANSFORM_VIEW);
         GrTransIdentity(GR_TRANSFORM_WORLD);
     }
@@ -24,10 +25,10 @@ protected:
     // its position.
     std::vector<u32> Render(u32 fvf, const std::vector<float>& extra, HGrTexture texture, u32 modelColor) {
         const u32 per = (u32)extra.size() / 4;
-        const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        const float corners[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
         std::vector<float> vertices;
         for (u32 v = 0; v < 4; ++v) {
-            vertices.insert(vertices.end(), {corners[v][0], corners[v][1], 0.5f});
+            vertices.insert(vertices.end(), {corners[v][0], corners[v][1], 2.0f});
             vertices.insert(vertices.end(), extra.begin() + v * per, extra.begin() + (v + 1) * per);
         }
         const u16 indices[6] = {0, 1, 2, 2, 1, 3};
@@ -52,9 +53,7 @@ protected:
     GlTestDevice m_device{SIZE, SIZE};
 };
 
-// Disabled while the draw samples half from the texture's 1 x 1 average:
-// every pixel comes out (texel + average) / 2. One-colour textures hide it.
-TEST_F(GlDrawPixel, DISABLED_UncompressedTextureLandsTexelForTexel) {
+TEST_F(GlDrawPixel, UncompressedTextureLandsTexelForTexel) {
     // Every texel its own colour; texture coordinates 0..1 over the screen
     // put each texel centre on a pixel centre, so the texture comes back
     // exactly, row 0 at the top.
@@ -64,7 +63,7 @@ TEST_F(GlDrawPixel, DISABLED_UncompressedTextureLandsTexelForTexel) {
             texels[y * SIZE + x] = 0xFF000000 | (x * 17) << 16 | (y * 17) << 8 | ((x * 7 + y * 13) & 0xFF);
     u8* levels[1] = {(u8*)texels.data()};
     const u32 dims[2] = {SIZE, SIZE};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ABGR8888, dims, 1, 0);
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
     const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
     const std::vector<u32> pixels = Render(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), uv, texture, 0xFFFFFFFF);
     HandleClose((HHandle)texture);
