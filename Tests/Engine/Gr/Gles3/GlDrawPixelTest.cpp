@@ -23,7 +23,9 @@ protected:
     }
     // One quad over the whole screen; each vertex has the given floats after
     // its position.
-    std::vector<u32> Render(u32 fvf, const std::vector<float>& extra, HGrTexture texture, u32 modelColor) {
+    std::vector<u32> Render(u32 fvf, const std::vector<float>& extra, HGrTexture texture, u32 modelColor,
+                          u32 texFlags = 0) {
+        const u32 op = GR_TEXOP_LOAD;
         const u32 per = (u32)extra.size() / 4;
         const float corners[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
         std::vector<float> vertices;
@@ -33,8 +35,7 @@ protected:
         }
         const u16 indices[6] = {0, 1, 2, 2, 1, 3};
         HGrGeoset geoset = GrGeosetCreate(4, fvf, vertices.data(), 6, indices, 0);
-        const u32 op = GR_TEXOP_LOAD;
-        HGrMaterial material = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr,
+        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &texFlags, nullptr, nullptr,
                                                 GR_MATERIAL_DISABLE_CULLING, 1);
         HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &modelColor);
         GrModelSetTransform(model, 0);
@@ -70,6 +71,39 @@ TEST_F(GlDrawPixel, UncompressedTextureLandsTexelForTexel) {
     ASSERT_EQ(pixels.size(), texels.size());
     for (u32 at = 0; at < pixels.size(); ++at)
         ASSERT_EQ(pixels[at], texels[at]) << "pixel " << at % SIZE << ", " << at / SIZE;
+}
+
+TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
+    // Normal towards the camera, the light travelling away from it at 0.6
+    // across, 0.8 deep: N.L = 0.8. Each channel is
+    // material x (ambient + 0.8 x diffuse) / 255, within 1 for the 8-bit
+    // texture, the interpolated colour and the frame buffer.
+    const u8 diffuse[3] = {200, 100, 50};
+    const u8 ambient[3] = {20, 40, 60};
+    const u8 material[3] = {128, 192, 255};
+    HGrLight light = GrLightCreate(GR_LIGHT_DIRECTIONAL, diffuse, 1.0f);
+    GrLightSetAmbient(light, ambient, 1.0f);
+    const Vec3 dir = {0.6f, 0.0f, 0.8f};
+    GrLightSetDirection(light, &dir, 0);
+    const std::vector<u32> texels(16, 0xFF000000u | material[0] << 16 | material[1] << 8 | material[2]);
+    u8* levels[1] = {(u8*)texels.data()};
+    const u32 dims[2] = {4, 4};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    std::vector<float> normals;
+    for (u32 v = 0; v < 4; ++v)
+        normals.insert(normals.end(), {0, 0, -1});
+    const std::vector<u32> pixels = Render(GR_FVF_POSITION | GR_FVF_NORMAL, normals, texture, 0xFFFFFFFF,
+                                           GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR);
+    HandleClose((HHandle)texture);
+    HandleClose((HHandle)light);
+    for (u32 at : {0u, 8 * SIZE + 8, SIZE * SIZE - 1}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(pixels[at] >> 24, 255u);
+        for (u32 c = 0; c < 3; ++c) {
+            const double lit = (ambient[c] + 0.8 * diffuse[c]) / 255.0;
+            EXPECT_NEAR((double)(pixels[at] >> (16 - 8 * c) & 0xFF), material[c] * lit, 1.0) << "channel " << c;
+        }
+    }
 }
 
 }  // namespace
