@@ -22,9 +22,14 @@ constexpr u32 MODELS = 5000;
 constexpr u32 MATERIALS = 50;
 constexpr u32 SIZE = 64;
 
-// x, y, z, u, v: a square at depth 5, two triangles wound as the screen shows them.
-const float s_quad[4][5] = {{-1, -1, 5, 0, 1}, {1, -1, 5, 1, 1}, {1, 1, 5, 1, 0}, {-1, 1, 5, 0, 0}};
+// x, y, z, u, v: a square under identity transforms, wound as the screen
+// shows it. The device's screen spans -0.5..0.5, so it covers 32 x 32 pixels;
+// the plain loop scales by 2 to cover the same (checked before the runs).
+const float s_quad[4][5] = {
+    {-0.25f, -0.25f, 0.5f, 0, 1}, {0.25f, -0.25f, 0.5f, 1, 1}, {0.25f, 0.25f, 0.5f, 1, 0}, {-0.25f, 0.25f, 0.5f, 0, 0}};
 const u16 s_indices[6] = {0, 1, 2, 0, 2, 3};
+const float s_handMatrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const u32 GREY = 0xFF808080;
 
 u32 Colour(u32 material) {
     return 0xFF000000 | (material * 0x050301u * 5 & 0xFFFFFF);
@@ -39,7 +44,6 @@ struct Scene {
 
 void MakeScene(Scene* scene) {
     GrTransIdentity(GR_TRANSFORM_PROJECTION);
-    GrTransPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
     GrTransIdentity(GR_TRANSFORM_VIEW);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     scene->geoset = GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), s_quad, 6, s_indices, 0);
@@ -72,7 +76,7 @@ void FreeScene(Scene* scene) {
 }
 
 void DrawOv(benchmark::State& state, GlTestDevice* device, Scene* scene) {
-    const u32 grey = 0xFF808080;
+    const u32 grey = GREY;
     const u32 before = GrPerfGetCounter(GR_COUNTER_DRAW_CALLS, GR_PERIOD_CURRENT);
     for (auto _ : state) {
         GrDeviceClear(device->Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &grey);
@@ -87,6 +91,14 @@ void DrawOv(benchmark::State& state, GlTestDevice* device, Scene* scene) {
 }
 
 // The plain loop's GL objects, in a context of its own.
+
+u32 CountCovered(const std::vector<u32>& pixels) {
+    u32 n = 0;
+    for (u32 p : pixels)
+        n += p != GREY;
+    return n;
+}
+
 struct Hand {
     GLuint program = 0;
     GLint matrix = -1;
@@ -148,9 +160,6 @@ bool MakeHand(Hand* hand) {
 // them, one bind a material (the same binds as ours); else a bind a model.
 void DrawHand(benchmark::State& state, GlTestContext* context, Hand* hand, bool byMaterial) {
     context->MakeCurrent();
-    // The device's projection: 90 degrees across, near 1, far 1000.
-    const float n = 1.0f, f = 1000.0f;
-    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, (f + n) / (f - n), 1, 0, 0, -2 * f * n / (f - n), 0};
     glUseProgram(hand->program);
     glBindVertexArray(hand->vao);
     for (auto _ : state) {
@@ -160,14 +169,14 @@ void DrawHand(benchmark::State& state, GlTestContext* context, Hand* hand, bool 
             for (u32 m = 0; m < MATERIALS; ++m) {
                 glBindTexture(GL_TEXTURE_2D, hand->textures[m]);
                 for (u32 i = m; i < MODELS; i += MATERIALS) {
-                    glUniformMatrix4fv(hand->matrix, 1, GL_FALSE, matrix);
+                    glUniformMatrix4fv(hand->matrix, 1, GL_FALSE, s_handMatrix);
                     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
                 }
             }
         } else {
             for (u32 i = 0; i < MODELS; ++i) {
                 glBindTexture(GL_TEXTURE_2D, hand->textures[i % MATERIALS]);
-                glUniformMatrix4fv(hand->matrix, 1, GL_FALSE, matrix);
+                glUniformMatrix4fv(hand->matrix, 1, GL_FALSE, s_handMatrix);
                 glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
             }
         }
@@ -196,6 +205,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no GL context for the plain loop\n");
         return 1;
     }
+    // One model each way must cover the same pixels, or the two would not
+    // shade the same work.
+    const u32 grey = GREY;
+    GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &grey);
+    GrDeviceRenderModels(device.Handle(), 1, scene.models.data(), 0);
+    GrDeviceFlush(device.Handle());
+    const u32 ours = CountCovered(device.Capture());
+    context.MakeCurrent();
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(hand.program);
+    glBindVertexArray(hand.vao);
+    glUniformMatrix4fv(hand.matrix, 1, GL_FALSE, s_handMatrix);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    const u32 plain = CountCovered(context.ReadPixels());
+    std::printf("pixels covered by one quad: Ov %u, GLES %u\n", ours, plain);
+    if (ours != plain || ours == 0)
+        return 1;
     benchmark::RegisterBenchmark("Draw5000/Ov", DrawOv, &device, &scene)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
