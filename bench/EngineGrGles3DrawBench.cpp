@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -223,15 +224,20 @@ int main(int argc, char** argv) {
     std::printf("pixels covered by one quad: Ov %u, GLES %u\n", ours, plain);
     if (ours != plain || ours == 0)
         return 1;
-    benchmark::RegisterBenchmark("Draw5000/Ov", DrawOv, &device, &scene)
-        ->Unit(benchmark::kMillisecond)
-        ->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark("Draw5000/GLES", DrawHand, &context, &hand, true)
-        ->Unit(benchmark::kMillisecond)
-        ->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark("Draw5000/GLESModelOrder", DrawHand, &context, &hand, false)
-        ->Unit(benchmark::kMillisecond)
-        ->MeasureProcessCPUTime();
+    // Process CPU time (llvmpipe's shading threads too), then the calling
+    // thread's alone: what the front end and back end add over plain calls.
+    for (bool process : {true, false}) {
+        const char* job = process ? "Draw5000" : "Draw5000CallingThread";
+        auto* ov = benchmark::RegisterBenchmark((std::string(job) + "/Ov").c_str(), DrawOv, &device, &scene);
+        auto* gles = benchmark::RegisterBenchmark((std::string(job) + "/GLES").c_str(), DrawHand, &context, &hand, true);
+        auto* modelOrder = benchmark::RegisterBenchmark((std::string(job) + "/GLESModelOrder").c_str(), DrawHand,
+                                                        &context, &hand, false);
+        for (benchmark::internal::Benchmark* b : {ov, gles, modelOrder}) {
+            b->Unit(benchmark::kMillisecond);
+            if (process)
+                b->MeasureProcessCPUTime();
+        }
+    }
     benchmark::Initialize(&argc, argv);
     BenchRatioReporter reporter({"GLES", "GLESModelOrder"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
