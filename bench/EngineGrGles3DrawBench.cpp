@@ -2,9 +2,11 @@
 // through the front end (GrDeviceRenderModels, then a flush) onto a headless
 // device on llvmpipe, against a hand-written GLES loop making the same binds
 // and draws (a texture bind a material, a matrix upload and one indexed draw
-// a model; also a bind a model, in model order) over the same quad in one buffer, 1 x 1 textures of the same colours and a
-// single textured program. Both end with glFinish so the same work is done;
-// CPU time is the process's, so llvmpipe's threads count on both sides.
+// a model; also a bind a model, in model order) over the same quad in one
+// buffer, 1 x 1 textures of the same colours and a single textured program.
+// Both end with glFinish so the same work is done. CPU time is the process's
+// (llvmpipe's shading threads count on both sides), then the calling
+// thread's alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,8 +26,8 @@ constexpr u32 MATERIALS = 50;
 constexpr u32 SIZE = 64;
 
 // x, y, z, u, v: a square under identity transforms, wound as the screen
-// shows it. The device's screen spans -0.5..0.5, so it covers 32 x 32 pixels;
-// the plain loop scales by 2 to cover the same (checked before the runs).
+// shows it. The device draws it 32 x 32 pixels on the 64 x 64 screen; the
+// plain loop scales it by 2 to cover the same (checked before the runs).
 const float s_quad[4][5] = {
     {-0.25f, -0.25f, 0.5f, 0, 1}, {0.25f, -0.25f, 0.5f, 1, 1}, {0.25f, 0.25f, 0.5f, 1, 0}, {-0.25f, 0.25f, 0.5f, 0, 0}};
 const u16 s_indices[6] = {0, 1, 2, 0, 2, 3};
