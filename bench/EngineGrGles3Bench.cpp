@@ -5,10 +5,6 @@
 // every 8th servable key of the test spread and a set of stage passes.
 #include <benchmark/benchmark.h>
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES3/gl3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +12,7 @@
 
 #include "BenchRatio.h"
 #include "Engine/Gr/BackEnd/BeStateList.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/Gles3/GlTestShaderKey.h"
 #include "Engine/Gr/Gles3/Private/GlShaderGenTss.h"
 #include "Engine/Gr/Gr.h"
@@ -25,25 +22,6 @@ namespace {
 std::vector<BeShaderGenKey> s_keys;
 std::vector<TGrowArray<u32>> s_passes;
 std::vector<std::string> s_vertexTexts, s_fragmentTexts;
-
-bool MakeContext() {
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
-        return false;
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                    EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                    EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
-                                    EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
-        return false;
-    const EGLint surfaceAttribs[] = {EGL_WIDTH, 4, EGL_HEIGHT, 4, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context);
-}
 
 void AppendStage(TGrowArray<u32>* words, u32 op, u32 arg1, u32 arg2, u32 alphaOp) {
     ShaderStateSet set{};
@@ -136,7 +114,8 @@ int main(int argc, char** argv) {
     GrStaticInit();
     // Mesa skips compiling a text its shader cache has met: measure compiles.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    if (!MakeContext() || !MakeTexts()) {
+    GlTestContext context(4, 4);
+    if (!context.Ok() || !MakeTexts()) {
         std::fprintf(stderr, "no surfaceless GL context, or a key that did not make a text\n");
         return 1;
     }

@@ -49,6 +49,14 @@ function(ov_add_test target)
 endfunction()
 
 # ov_add_fuzz(<target> SOURCES ... LIBS ... INIT <fn> HEADER <header> CORPUS <dir>)
+# Golden files of a test are read from (and, with OV_WRITE_GOLDEN=1, written
+# into) the Golden/ folder beside its sources.
+function(ov_test_golden_dir target)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE OV_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/Golden")
+  endif()
+endfunction()
+
 function(ov_add_fuzz target)
   cmake_parse_arguments(A "" "INIT;HEADER;CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT OV_FUZZ)

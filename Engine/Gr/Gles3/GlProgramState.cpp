@@ -433,13 +433,12 @@ u32 IGlSetLight(IGlDeviceContext* context, const DdiCommand* cmd) {
     light.type = rec.light[0];
     for (u32 i = 0; i < 3; ++i)
         light.vector[i] = f(10 + i);
-    light.color[0] = f(6);
-    light.color[1] = f(5);
-    light.color[2] = f(4);
+    // The light manager sends red first; the shaders read x as red.
+    for (u32 i = 0; i < 3; ++i) {
+        light.color[i] = f(4 + i);
+        light.ambient[i] = f(7 + i);
+    }
     light.color[3] = 0.0f;
-    light.ambient[0] = f(9);
-    light.ambient[1] = f(8);
-    light.ambient[2] = f(7);
     light.ambient[3] = 0.0f;
     const float range = f(14);
     light.rangeFactor = 32.0f / range;

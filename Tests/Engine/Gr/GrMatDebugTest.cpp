@@ -111,8 +111,8 @@ TEST_F(GrMatDebug, TheDeviceReleasesItsDebugObject) {
     const u32 textures = IGrTextureCount();
     GrDeviceSetDebugMode(device, 5);
     EXPECT_GT(IGrTextureCount(), textures);
-    HandleClose(device);
-    device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+    testDevice.emplace();  // the old device goes first
+    device = testDevice->Handle();
     EXPECT_EQ(IGrTextureCount(), textures);
 }
 

@@ -5,32 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Fakes/FakeGrDdi.h"
+#include "GrTestDevice.h"
 
 class GrMatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeGrDdiReset();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
-        device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+        testDevice.emplace();
+        device = testDevice->Handle();
         ASSERT_NE(device, nullptr);
-        deviceId = IGrIdResolve(device, GR_KEY_DEVICE, DDI_ID_DEVICE)->GetId();
-        FakeGrDdiTakeLog();
+        deviceId = testDevice->Id();
     }
     void TearDown() override {
         for (HHandle handle : handles)
             HandleClose(handle);
         handles.clear();
-        HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
-        FakeGrDdiReset();
+        testDevice.reset();
     }
     // Closed with the test.
     HHandle Keep(HHandle handle) {
@@ -91,7 +87,7 @@ protected:
         return out;
     }
 
-    PropContext* prop = nullptr;
+    std::optional<GrTestDevice> testDevice;
     HGrDevice device = nullptr;
     u32 deviceId = 0;
     u32 nextColor = 0xFF102030;

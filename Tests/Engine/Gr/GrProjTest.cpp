@@ -8,8 +8,8 @@
 #include <random>
 
 #include "Base/Rtl/RtlTestFatal.h"
-#include "Fakes/FakeGrDdi.h"
 #include "GrSceneMathTestUtil.h"
+#include "GrTestDevice.h"
 
 namespace {
 
@@ -431,10 +431,8 @@ TEST_F(GrProj, ProjectPoints4AgainstEigen) {
 
 // The aspect of the default device's mode, 1 before a mode is known.
 TEST_F(GrProj, PerspectiveDeviceTakesTheModesAspect) {
-    FakeGrDdiReset();
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
-    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+    GrTestDevice testDevice;
+    const HGrDevice device = testDevice.Handle();
     ASSERT_NE(device, nullptr);
     const auto expectAspect = [](float aspect, const char* what) {
         GrTransIdentity(kProj);
@@ -450,10 +448,6 @@ TEST_F(GrProj, PerspectiveDeviceTakesTheModesAspect) {
     expectAspect(1, "no height");
     GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 900);
     expectAspect(1600.0f / 900, "1600x900");
-    HandleClose(device);
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    FakeGrDdiReset();
 }
 
 }  // namespace

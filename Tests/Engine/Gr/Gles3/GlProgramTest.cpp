@@ -484,7 +484,7 @@ TEST(GlProgram, SetLightStoresTheRecordAsTheDrawReadsIt) {
     cmd.hdr.bytes = sizeof(cmd);
     cmd.hdr.type = DDI_CMD_SET_LIGHT;
     cmd.slot = 31;
-    // Words 3..14: type, diffuse b g r, ambient b g r, position x y z, unused, range.
+    // Words 3..14: type, diffuse r g b, ambient r g b, position x y z, unused, range.
     const float words[12] = {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 7.0f, 8.0f, 9.0f, 0, 64.0f};
     for (u32 i = 0; i < 12; ++i)
         cmd.light[i] = Bits(words[i]);
@@ -493,8 +493,8 @@ TEST(GlProgram, SetLightStoresTheRecordAsTheDrawReadsIt) {
     const IGlLight& light = context->lights[31];
     EXPECT_EQ(light.type, 2u);
     EXPECT_EQ(std::vector<float>(light.vector, light.vector + 3), (std::vector<float>{7.0f, 8.0f, 9.0f}));
-    EXPECT_EQ(std::vector<float>(light.color, light.color + 4), (std::vector<float>{0.3f, 0.2f, 0.1f, 0.0f}));
-    EXPECT_EQ(std::vector<float>(light.ambient, light.ambient + 4), (std::vector<float>{0.6f, 0.5f, 0.4f, 0.0f}));
+    EXPECT_EQ(std::vector<float>(light.color, light.color + 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.0f}));
+    EXPECT_EQ(std::vector<float>(light.ambient, light.ambient + 4), (std::vector<float>{0.4f, 0.5f, 0.6f, 0.0f}));
     EXPECT_EQ(light.rangeFactor, 0.5f);
     EXPECT_EQ(light.range, 64.0f);
     EXPECT_EQ(context->lights[30].type, 0u);

@@ -1,0 +1,109 @@
+// Pixels of whole front-end draws on a headless device: an uncompressed
+// texture lands texel for texel, and a lit model matches the lighting sum
+// worked out by hand.
+#include <cmath>
+#include <vector>
+
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Engine/Gr/GrScene.h"
+
+namespace {
+
+constexpr u32 SIZE = 16;
+
+class GlDrawPixel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_device.Ok());
+        // A quarter turn across: at depth 2 the screen spans x and y -2..2.
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransPerspective(GR_TRANSFORM_PROJECTION, 3.14159265f / 2, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+    }
+    // One quad over the whole screen; each vertex has the given floats after
+    // its position.
+    std::vector<u32> Render(u32 fvf, const std::vector<float>& extra, HGrTexture texture, u32 modelColor,
+                          u32 texFlags = 0) {
+        const u32 op = GR_TEXOP_LOAD;
+        const u32 per = (u32)extra.size() / 4;
+        const float corners[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
+        std::vector<float> vertices;
+        for (u32 v = 0; v < 4; ++v) {
+            vertices.insert(vertices.end(), {corners[v][0], corners[v][1], 2.0f});
+            vertices.insert(vertices.end(), extra.begin() + v * per, extra.begin() + (v + 1) * per);
+        }
+        const u16 indices[6] = {0, 1, 2, 2, 1, 3};
+        HGrGeoset geoset = GrGeosetCreate(4, fvf, vertices.data(), 6, indices, 0);
+        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &texFlags, nullptr, nullptr,
+                                                GR_MATERIAL_DISABLE_CULLING, 1);
+        HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &modelColor);
+        GrModelSetTransform(model, 0);
+        GrModelAttachViewState(model);
+        const u32 black = 0xFF000000;
+        GrDeviceClear(m_device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &black);
+        GrDeviceRenderModels(m_device.Handle(), 1, &model, 0);
+        GrDeviceFlush(m_device.Handle());
+        std::vector<u32> pixels = m_device.Capture();
+        GrDeviceFlush(m_device.Handle());
+        for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)geoset})
+            HandleClose(handle);
+        return pixels;
+    }
+
+    GlTestDevice m_device{SIZE, SIZE};
+};
+
+TEST_F(GlDrawPixel, UncompressedTextureLandsTexelForTexel) {
+    // Every texel its own colour; texture coordinates 0..1 over the screen
+    // put each texel centre on a pixel centre, so the texture comes back
+    // exactly, row 0 at the top.
+    std::vector<u32> texels(SIZE * SIZE);
+    for (u32 y = 0; y < SIZE; ++y)
+        for (u32 x = 0; x < SIZE; ++x)
+            texels[y * SIZE + x] = 0xFF000000 | (x * 17) << 16 | (y * 17) << 8 | ((x * 7 + y * 13) & 0xFF);
+    u8* levels[1] = {(u8*)texels.data()};
+    const u32 dims[2] = {SIZE, SIZE};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
+    const std::vector<u32> pixels = Render(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), uv, texture, 0xFFFFFFFF);
+    HandleClose((HHandle)texture);
+    ASSERT_EQ(pixels.size(), texels.size());
+    for (u32 at = 0; at < pixels.size(); ++at)
+        ASSERT_EQ(pixels[at], texels[at]) << "pixel " << at % SIZE << ", " << at / SIZE;
+}
+
+TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
+    // Normal towards the camera, the light travelling away from it at 0.6
+    // across, 0.8 deep: N.L = 0.8. Each channel is
+    // material x (ambient + 0.8 x diffuse) / 255, within 1 for the 8-bit
+    // texture, the interpolated colour and the frame buffer.
+    const u8 diffuse[3] = {200, 100, 50};
+    const u8 ambient[3] = {20, 40, 60};
+    const u8 material[3] = {128, 192, 255};
+    HGrLight light = GrLightCreate(GR_LIGHT_DIRECTIONAL, diffuse, 1.0f);
+    GrLightSetAmbient(light, ambient, 1.0f);
+    const Vec3 dir = {0.6f, 0.0f, 0.8f};
+    GrLightSetDirection(light, &dir, 0);
+    const std::vector<u32> texels(16, 0xFF000000u | material[0] << 16 | material[1] << 8 | material[2]);
+    u8* levels[1] = {(u8*)texels.data()};
+    const u32 dims[2] = {4, 4};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    std::vector<float> normals;
+    for (u32 v = 0; v < 4; ++v)
+        normals.insert(normals.end(), {0, 0, -1});
+    const std::vector<u32> pixels = Render(GR_FVF_POSITION | GR_FVF_NORMAL, normals, texture, 0xFFFFFFFF,
+                                           GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR);
+    HandleClose((HHandle)texture);
+    HandleClose((HHandle)light);
+    for (u32 at : {0u, 8 * SIZE + 8, SIZE * SIZE - 1}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(pixels[at] >> 24, 255u);
+        for (u32 c = 0; c < 3; ++c) {
+            const double lit = (ambient[c] + 0.8 * diffuse[c]) / 255.0;
+            EXPECT_NEAR((double)(pixels[at] >> (16 - 8 * c) & 0xFF), material[c] * lit, 1.0) << "channel " << c;
+        }
+    }
+}
+
+}  // namespace
