@@ -21,6 +21,9 @@ constexpr u32 HEIGHT = 64;
 // Each channel may differ by this much from the golden picture: llvmpipe's
 // rounding of interpolated colours moves by a step between Mesa releases.
 constexpr unsigned TOLERANCE = 2;
+// The lit model's colour, and where its middle lands on the screen.
+constexpr u32 LIT_COLOUR = 0xFFFFFF00;  // exact in the one-colour texture's 5:6:5
+constexpr u32 LIT_X = 76, LIT_Y = 32;
 
 // A unit-normal square of side 1.4 facing the eye, texture corners on its
 // corners: position, normal, texture coordinates.
@@ -76,17 +79,18 @@ TEST(GlWindowScene, TexturedLitAndBlendedModelsMatchTheGoldenPicture) {
         const u32 dims[2] = {4, 4};
         const void* texelLevels[1] = {texels};
         HGrTexture checker = GrTextureCreate(texelLevels, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_SINGLE_LEVEL);
-        const u32 white = 0xFFFFFFFF;
         const u32 halfRed = 0x80FF0000;
-        HGrTexture plain = GrTextureCreateColor(&white);
+        HGrTexture plain = GrTextureCreateColor(&LIT_COLOUR);
         HGrTexture glass = GrTextureCreateColor(&halfRed);
         const u32 load = GR_TEXOP_LOAD;
-        const u32 modulate = GR_TEXOP_MODULATE;
         const u32 blend = GR_TEXOP_BLEND;
         const u32 noFlags = 0;
+        // The layer operation blends with the frame buffer; lighting comes in
+        // through the stage argument, the lit vertex colour.
+        const u32 litFlags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR;
         HGrMaterial textured = GrMaterialCreate(1, &checker, &load, &noFlags, nullptr, nullptr,
                                                 GR_MATERIAL_DISABLE_CULLING, 1);
-        HGrMaterial lit = GrMaterialCreate(1, &plain, &modulate, &noFlags, nullptr, nullptr,
+        HGrMaterial lit = GrMaterialCreate(1, &plain, &load, &litFlags, nullptr, nullptr,
                                            GR_MATERIAL_DISABLE_CULLING, 1);
         HGrMaterial blended = GrMaterialCreate(1, &glass, &blend, &noFlags, nullptr, nullptr,
                                                GR_MATERIAL_DISABLE_CULLING, 4);
@@ -105,7 +109,7 @@ TEST(GlWindowScene, TexturedLitAndBlendedModelsMatchTheGoldenPicture) {
         const float middleAt[3] = {-0.6f, 0, 4.5f};
         HGrModel models[3] = {
             CreateModel(quad, textured, leftAt, 0xFFFFFFFF),
-            CreateModel(quad, lit, rightAt, 0xFF40C0FF),
+            CreateModel(quad, lit, rightAt, 0xFFFFFFFF),
             CreateModel(quad, blended, middleAt, 0xFFFFFFFF),
         };
 
@@ -131,6 +135,15 @@ TEST(GlWindowScene, TexturedLitAndBlendedModelsMatchTheGoldenPicture) {
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, EGL_DEFAULT_DISPLAY, nullptr);
     eglTerminate(display);
     SDL_Quit();
+
+    // The lit model by hand: normal towards the eye, N.L = 0.8 of a white
+    // light over an ambient of 40, times the material colour.
+    const u32 litPixel = pixels[LIT_Y * WIDTH + LIT_X];
+    for (u32 c = 0; c < 3; ++c) {
+        const double material = LIT_COLOUR >> (16 - 8 * c) & 0xFF;
+        EXPECT_NEAR((double)(litPixel >> (16 - 8 * c) & 0xFF), material * (40 + 0.8 * 255) / 255, 1.0)
+            << "channel " << c;
+    }
 
     std::vector<std::uint8_t> rgb;
     rgb.reserve(pixels.size() * 3);
