@@ -16,6 +16,21 @@ void TextDecodeCancel(TextDecodeFunc resultFunc, void* param);
 // count it was given first.
 void TextSetStringTable(u32 count, const wchar* const* table);
 
+// ---- String files, text cache and asynchronous decoding ----
+// Strings of each language live in string files of the data store, fetched
+// on demand and kept for a minute after their last use.
+
+// Asks the data store to fetch the string file of an archive file id.
+using TextDownloadFunc = void (*)(u32 fileId);
+void TextSetDownloadFunc(TextDownloadFunc downloadFunc, u32 stringsPerFile);
+// Registers a language's string files by archive name: file i holds the
+// strings i * stringsPerFile on. Once per language, after TextSetDownloadFunc.
+void TextRegisterLanguageFiles(u32 language, u32 fileCount, const wchar* const* names);
+// Advances the cache by ms: drops old strings, polls missing files and calls
+// back the decodes whose strings arrived. Once a frame.
+void TextUpdate(u32 ms);
+// ---- (end of string files) ----
+
 // Text languages of the fix-up rules.
 enum : u32 {
     TEXT_LANGUAGE_ENGLISH = 0,
@@ -32,6 +47,13 @@ enum : u32 {
     FIXUP_TYPE_ESCAPE = 1,
     FIXUP_TYPE_PLURAL = 3,
     FIXUP_TYPE_ARTICLE = 5,
+};
+// ---- grammar fix-ups: the further kinds ----
+enum : u32 {
+    FIXUP_TYPE_BOUNDARY = 0,
+    FIXUP_TYPE_GENDER = 2,
+    FIXUP_TYPE_MARKER = 4,
+    FIXUP_TYPE_PARTICLE = 6,
 };
 
 // Where a fix-up token stands.

@@ -22,6 +22,9 @@ struct TextBuffer : TGrowArray<wchar> {
     TLink<TextBuffer> link;
 };
 
+// String files, the cache, decode requests and fix-up spans.
+#include "Engine/Text/Private/TextCacheInt.h"
+
 struct TextContext {
     // Scratch buffers handed out since the last release, and the free ones.
     u32 usedCount = 0;
@@ -36,15 +39,21 @@ struct TextContext {
     const wchar* substituteString = nullptr;
 
     // ---- string files and text cache (begin) ----
+    TextCache cache;
     // ---- string files and text cache (end) ----
 
     // Text ids that a parser pass collects.
     TGrowArray<u32> decodeIdArray{64};
 
     // ---- string bytes, string text and decode requests (begin) ----
+    // One string record's payload and its unpacked text.
+    TGrowArray<u8> stringBytes{256};
+    TGrowArray<wchar> stringText{128};
+    TextDecodeState decode;
     // ---- string bytes, string text and decode requests (end) ----
 
     // ---- fixup spans (begin) ----
+    TGrowArray<TextSpan> m_spanArray{16};
     // ---- fixup spans (end) ----
 
     u32 playerSex = 0;  // 1 = female
