@@ -160,14 +160,17 @@ void OnMouse(FrameId frameId, CtlBtn* btn, u32 msgId, const FrameMouseEvent& mou
     }
 }
 
+// Blinking starts with the text hidden and always stops with it shown.
 void SetBlink(FrameId frameId, CtlBtn* btn, const float* period) {
     const float seconds = period && *period > 0 ? *period : 0;
     if ((seconds > 0) != (btn->blinkPeriod > 0)) {
-        btn->state ^= CTL_BTN_STATE_BLINK;
-        if (seconds > 0)
+        if (seconds > 0) {
+            btn->state |= CTL_BTN_STATE_BLINK;
             FrameSetTimer(frameId, BLINK_TIMER, seconds);
-        else
+        } else {
+            btn->state &= ~CTL_BTN_STATE_BLINK;
             FrameKillTimer(frameId, BLINK_TIMER);
+        }
     }
     btn->blinkPeriod = seconds;
     FrameInvalidateLayers(frameId, 1u << CTL_LAYER_TEXT);
