@@ -3,6 +3,8 @@
 // CtlInstance and names CtlInstanceProc<Class> as its frame procedure.
 #pragma once
 
+#include <algorithm>
+
 #include "Engine/Controls/CtlLayout.h"
 
 class CtlInstance {
@@ -85,7 +87,8 @@ int CtlInstanceProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const int result = FrameDefProc(hdr, msg, out);
             const FrameMsgMeasure* measure = (const FrameMsgMeasure*)msg;
             FramePoint wanted;
-            CtlInstanceGet<T>(hdr)->m_layout.Measure(&wanted, {measure->maxWidth, measure->maxHeight});
+            CtlInstanceGet<T>(hdr)->m_layout.Measure(
+                &wanted, {std::max(measure->maxWidth, 0.0f), std::max(measure->maxHeight, 0.0f)});
             if ((wanted.x != 0 || wanted.y != 0) && measure->out)
                 *measure->out = wanted;
             return result;

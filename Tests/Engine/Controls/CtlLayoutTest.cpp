@@ -278,5 +278,70 @@ TEST_F(CtlLayoutDeath, MisuseIsFatal) {
     EXPECT_DEATH(Measure(), "dims.x >= 0.0f && dims.y >= 0.0f");
 }
 
+// A window class built from a layout: two sized children in a row.
+int g_windows = 0;
+
+class TestWindow : public CtlInstance {
+public:
+    TestWindow() { ++g_windows; }
+    ~TestWindow() override { --g_windows; }
+    void OnCreate(const FrameMsgCreate*) {
+        Sizes()[FrameCreate(frameId, 0, 1, &SizedProc, nullptr, nullptr)] = {30, 10};
+        Sizes()[FrameCreate(frameId, 0, 2, &SizedProc, nullptr, nullptr)] = {40, 20};
+        InputLog().push_back("create");
+    }
+    void BuildLayout(CLayout& layout) override {
+        EXPECT_EQ(&layout, &m_layout);
+        EXPECT_EQ(layout.GetFrame(), frameId);
+        layout.BeginRow(L, T, 1);
+        layout.AddFrame(1, L, T, 1);
+        layout.AddFrame(2, R, B, 1);
+        layout.End();
+        InputLog().push_back("layout");
+    }
+    void OnMessage(const FrameMsgHdr* hdr, const void*, void*) {
+        if (hdr->msgId == FRAME_MSG_KEY_ACTION || hdr->msgId == FRAME_MSG_DECODED_TEXT)
+            InputLog().push_back("message " + W(hdr->msgId));
+    }
+};
+
+TEST_F(CtlLayout, AnInstanceLivesWithItsFrameAndLaysOutItsChildren) {
+    const FrameId win = FrameCreate(0, 0, 7, &CtlInstanceProc<TestWindow>, nullptr, nullptr);
+    EXPECT_EQ(Take(), (Log{"create", "layout"}));
+    EXPECT_EQ(g_windows, 1);
+    const FramePoint wanted = FrameMeasure(win, {0, 0});
+    EXPECT_EQ(wanted.x, 70);
+    EXPECT_EQ(wanted.y, 20);
+
+    FramePlace(win, {10, 10}, {100, 50});
+    FrameLayoutPass();
+    EXPECT_EQ(At(FrameGetChild(win, 1)), "0 30 40 50");
+    EXPECT_EQ(At(FrameGetChild(win, 2)), "30 70 30 50");
+
+    FrameSetFocus(win);
+    Press(OS_KEY_SPACE);
+    const FrameMsgDecodedText decoded = {};
+    FrameFromId(win)->msg.Send(FRAME_MSG_DECODED_TEXT, &decoded, nullptr);
+    EXPECT_EQ(Take(), (Log{"message 32", "message 58"}));
+
+    FrameDestroy(win);
+    EXPECT_EQ(g_windows, 0);
+}
+
+TEST(CtlInstanceDeath, TheInstanceWordMustBeInTheRightState) {
+    void* word = nullptr;
+    FrameMsgHdr hdr = {5, FRAME_MSG_KEY_ACTION, &word, 0, 0, 0};
+    const FrameMsgKey key = {};
+    EXPECT_DEATH(CtlInstanceProc<TestWindow>(&hdr, &key, nullptr), "\\*hdr.param");
+    hdr.msgId = FRAME_MSG_FOCUS;
+    EXPECT_DEATH(CtlInstanceProc<TestWindow>(&hdr, nullptr, nullptr), "hdr.param == NULL \\|\\| \\*hdr.param != NULL");
+    hdr.msgId = FRAME_MSG_DESTROY;
+    EXPECT_DEATH(CtlInstanceProc<TestWindow>(&hdr, nullptr, nullptr), "\\*hdr.param");
+    word = &hdr;
+    hdr.msgId = FRAME_MSG_CREATE;
+    const FrameMsgCreate create = {nullptr};
+    EXPECT_DEATH(CtlInstanceProc<TestWindow>(&hdr, &create, nullptr), "!\\*hdr.param");
+}
+
 }  // namespace
 }  // namespace ctltest
