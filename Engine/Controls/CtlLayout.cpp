@@ -60,6 +60,28 @@ void ApplyRoomDims(const CLayout::SizeNode* node, FramePoint* dims, FramePoint* 
         *room = {std::min(room->x, dims->x), std::min(room->y, dims->y)};
 }
 
+// One axis of a frame node's size params: a nonzero dim is exact, a minimum,
+// or else a maximum less the margins. exactBit is the axis's first bit; the
+// maximum and minimum bits follow it.
+void SizeParam(float dim, bool exact, bool atLeast, float margins, u32 exactBit, u32* mask, float* input) {
+    static_assert(FrameMarginsParams::INPUT_WIDTH_MAX == FrameMarginsParams::INPUT_WIDTH_EXACT << 1 &&
+                  FrameMarginsParams::INPUT_WIDTH_MIN == FrameMarginsParams::INPUT_WIDTH_EXACT << 2 &&
+                  FrameMarginsParams::INPUT_HEIGHT_MAX == FrameMarginsParams::INPUT_HEIGHT_EXACT << 1 &&
+                  FrameMarginsParams::INPUT_HEIGHT_MIN == FrameMarginsParams::INPUT_HEIGHT_EXACT << 2);
+    if (dim == 0)
+        return;
+    if (exact) {
+        *mask |= exactBit;
+        *input = dim;
+    } else if (atLeast) {
+        *mask |= exactBit << 2;
+        *input = dim;
+    } else {
+        *mask |= exactBit << 1;
+        *input = std::max(dim - margins, 0.0f);
+    }
+}
+
 void Shrink(FrameRect* rect, u32 edge, float amount) {
     FrameMarginsShrink(amount, edge, rect);
 }
@@ -410,30 +432,10 @@ void CLayout::PlaceNode(u32* index, FrameRect* free, FramePoint room, u32 axisMa
             const bool fixedDims = (node->m_flags & SizeNode::DIMS_FIXED) != 0;
             const bool minDims = (node->m_flags & SizeNode::DIMS_MIN) != 0;
             FrameMarginsParams params = {};
-            if (dims.x != 0) {
-                if (fixedDims && !(flags & FILL_H)) {
-                    params.inputMask |= FrameMarginsParams::INPUT_WIDTH_EXACT;
-                    params.inputWidth = dims.x;
-                } else if (minDims) {
-                    params.inputMask |= FrameMarginsParams::INPUT_WIDTH_MIN;
-                    params.inputWidth = dims.x;
-                } else {
-                    params.inputMask |= FrameMarginsParams::INPUT_WIDTH_MAX;
-                    params.inputWidth = std::max(dims.x - m.left - m.right, 0.0f);
-                }
-            }
-            if (dims.y != 0) {
-                if (fixedDims && !(flags & FILL_V)) {
-                    params.inputMask |= FrameMarginsParams::INPUT_HEIGHT_EXACT;
-                    params.inputHeight = dims.y;
-                } else if (minDims) {
-                    params.inputMask |= FrameMarginsParams::INPUT_HEIGHT_MIN;
-                    params.inputHeight = dims.y;
-                } else {
-                    params.inputMask |= FrameMarginsParams::INPUT_HEIGHT_MAX;
-                    params.inputHeight = std::max(dims.y - m.bottom - m.top, 0.0f);
-                }
-            }
+            SizeParam(dims.x, fixedDims && !(flags & FILL_H), minDims, m.left + m.right,
+                      FrameMarginsParams::INPUT_WIDTH_EXACT, &params.inputMask, &params.inputWidth);
+            SizeParam(dims.y, fixedDims && !(flags & FILL_V), minDims, m.bottom + m.top,
+                      FrameMarginsParams::INPUT_HEIGHT_EXACT, &params.inputMask, &params.inputHeight);
             FramePlaceInMargins(FrameGetChild(m_frameId, node->m_code), flags, free, &params);
             break;
         }

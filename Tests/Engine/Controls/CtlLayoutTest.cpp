@@ -170,6 +170,22 @@ TEST_F(CtlLayout, RelativeMembersAreNotReducedByEachOther) {
     Place();
     EXPECT_EQ(At(a), "0 25 40 50");
     EXPECT_EQ(At(b), "25 35 20 50");
+
+    // A maximum holds the margins too (a is 10 wide and may be 20); fill takes
+    // the column's width (its widest member, b's fixed 25), not b's dims.
+    m_layout.Clear();
+    m_layout.BeginColumn(L, T, 1);
+    Node* capped = m_layout.AddFrame(1, L, T, 1);
+    capped->SetDims({25, 0}, Node::DIMS_TYPE_MAX);
+    capped->SetMargins({5, 0, 0, 0});
+    m_layout.AddFrame(2, F, T, 1)->SetDims({25, 0}, Node::DIMS_TYPE_FIXED);
+    m_layout.End();
+    Place();
+    EXPECT_EQ(At(a), "5 15 40 50");
+    EXPECT_EQ(At(b), "0 25 30 40");
+    Sizes()[a] = {40, 10};
+    Place();
+    EXPECT_EQ(At(a), "5 25 40 50");
 }
 
 TEST_F(CtlLayout, HiddenAndMissingChildrenTakeNoSpaceUnlessKept) {
