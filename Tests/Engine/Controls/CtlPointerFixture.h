@@ -29,7 +29,7 @@ protected:
         m_parent = MakeAt(&NotifyLogProc, 0, {0, 0, frtest::ROOT_W, frtest::ROOT_H});
         // The input state outlives a test: a move to where the pointer
         // already is would be dropped.
-        Move(1000, 700);
+        PointerMove(1000, 700);
         Take();
     }
     void TearDown() override {
@@ -45,11 +45,11 @@ protected:
     // Root units, y upward; the window counts pixels from the top.
     static i32 Cx(float x) { return (i32)x; }
     static i32 Cy(float y) { return (i32)(frtest::ROOT_H - 1 - y); }
-    static void Move(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
-    static void Down(float x, float y, u32 dbl = 0) {
+    static void PointerMove(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
+    static void PointerDown(float x, float y, u32 dbl = 0) {
         Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), OS_BUTTON_LEFT, dbl, nullptr});
     }
-    static void Up(float x, float y) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr}); }
+    static void PointerUp(float x, float y) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr}); }
 
     // One step of the clock: a tick (the per-frame broadcast), then a frame
     // (timers, layout, drawing).
