@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         CtlPointerTest::SetUp();
         FakeTextReset();
+        m_drawStepMs = 250;
         // A step of at least a quarter second leaves the tick smoothing
         // nothing to pay back: the steps that follow count exactly.
         Step(250);
@@ -36,25 +37,11 @@ protected:
         FakeTextReset();
     }
     FrameId Make(u32 styles = 0, FrameRect rect = BAR_RECT) {
-        const FrameId id = FrameCreate(m_parent, styles, 1, &CtlProgressProc, nullptr, nullptr);
-        FrameSubclass(id, &SkinProc, 0);
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
-        frame->rect.link.Unlink();
-        Step(250);
-        Take();
-        return id;
+        return MakeControl(&CtlProgressProc, styles, nullptr, rect, &SkinProc);
     }
     static void SetCurr(FrameId id, u32 curr) { CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(id, curr); }
     static void SetMax(FrameId id, u32 max) { CtlSendValue<CTL_PROGRESS_MSG_SET_MAX>(id, max); }
     static u32 Curr(FrameId id) { return CtlQueryMsg<CTL_PROGRESS_MSG_GET_CURR>(id); }
-    static std::vector<HGrModel> Layer(FrameId id, u32 layer) {
-        const CContent& content = FrameFromId(id)->content;
-        std::vector<HGrModel> out;
-        if (layer < content.layers.Count())
-            out.assign(content.layers[layer].begin(), content.layers[layer].end());
-        return out;
-    }
 };
 
 TEST_F(CtlProgress, CountingAt2Point5PerSecondFrom0To10Takes4SecondsAndNotifiesOnce) {
