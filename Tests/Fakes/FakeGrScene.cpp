@@ -497,3 +497,19 @@ float* GrTransUnproject(float out[3], float, float, bool) {
     out[2] = FakeGrScene().unprojectZ;
     return out;
 }
+
+// --- pushed transforms ---
+void GrTransPush(u32 transform) {
+    FakeGrScene().pushed[transform].push_back(Current(transform));
+    LogTransform("Push %u", transform);
+}
+
+void GrTransPop(u32 transform, u32 popCount) {
+    std::vector<FakeGrMatrix>& pushed = FakeGrScene().pushed[transform];
+    ASSERT(popCount <= pushed.size());
+    for (u32 i = 0; i < popCount; ++i) {
+        Current(transform) = pushed.back();
+        pushed.pop_back();
+    }
+    LogTransform("Pop %u %u", transform, popCount);
+}

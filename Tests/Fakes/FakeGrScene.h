@@ -110,6 +110,8 @@ struct FakeGrSceneState {
     std::vector<std::string> transforms;
     // The current matrices of transforms 0-4. Perspective is only logged.
     FakeGrMatrix matrices[5];
+    // What GrTransPush saved, per transform; GrTransPop asserts a level is there.
+    std::vector<FakeGrMatrix> pushed[5];
     float unprojectZ = 1;  // the z GrTransUnproject reports
     // GrTransConvertFov returns fov * 2, so a test sees where the converted value went.
     // Texture operations in order (textures by serial, '#0' for none):
