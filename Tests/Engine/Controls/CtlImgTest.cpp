@@ -175,6 +175,8 @@ TEST_F(CtlImgTest, PointerMessagesBecomeNotifications) {
 TEST_F(CtlImgTest, ImageListShowsItsImageAndHandsOutDuplicates) {
     const u32 cell[2] = {16, 8};
     HFrameImageList list = FrameImageListCreate(GR_FORMAT_ARGB8888, 0, 0, cell);
+    for (int i = 0; i < 4; ++i)
+        FrameImageListAllocIndex(list);
     const CtlImageListImage image = {list, 2};
     const FrameId id = FrameCreate(m_parent, 0, 2, &CtlImageListProc, (void*)&image, nullptr);
     HandleClose(list);
@@ -191,6 +193,10 @@ TEST_F(CtlImgTest, ImageListShowsItsImageAndHandsOutDuplicates) {
     const FramePoint size = FrameMeasure(id, {0, 0});
     EXPECT_EQ(size.x, 16);
     EXPECT_EQ(size.y, 8);
+    Frame* frame = FrameFromId(id);
+    frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = {0, 0, 40, 20};
+    Draw();
+    EXPECT_EQ(Quad(id).substr(0, 10), "0 0 40 20 ") << "the image covers the frame";
     CtlImageListGetImage(id, nullptr, nullptr);  // the duplicate is closed for the caller
     FrameDestroy(id);
 }
