@@ -86,6 +86,9 @@ struct FakeGrModel : FakeGrObject {
     // The projection and view at the last view state attached, the world
     // matrix at the last transform stored.
     FakeGrMatrix projection, view, world;
+    u32 color = 0xffffffff;  // of GrModelSetColor
+    // GrModelSetTexTransform: {index, the texture matrix (transform 3)} in call order.
+    std::vector<std::pair<u32, FakeGrMatrix>> texTransforms;
 };
 
 struct FakeGrSceneState {
@@ -101,11 +104,14 @@ struct FakeGrSceneState {
     bool failModels = false;
     u32 nextSerial = 1;
     // Transform calls in order: "Identity t", "ScaleTranslate t sx sy sz ox oy oz",
+    // "Multiply t" and the 12 numbers of its three rows,
     // "Translate t x y z", "Perspective t fov near aspect type",
     // "ConvertFov fov aspect from to" (numbers %.4f, integers %d).
     std::vector<std::string> transforms;
     // The current matrices of transforms 0-4. Perspective is only logged.
     FakeGrMatrix matrices[5];
+    // What GrTransPush saved, per transform; GrTransPop asserts a level is there.
+    std::vector<FakeGrMatrix> pushed[5];
     float unprojectZ = 1;  // the z GrTransUnproject reports
     // GrTransConvertFov returns fov * 2, so a test sees where the converted value went.
     // Texture operations in order (textures by serial, '#0' for none):
