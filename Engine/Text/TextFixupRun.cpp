@@ -464,9 +464,10 @@ void CFixupRun::WriteFrench(u32 index, u32 hash) {
         return;
     }
     if (hash == m_t.al) {
+        // -al takes -aux in the plural: "cheval" gives "chevaux".
         if (PluralBefore(index) && LastOutput() == u'l') {
             DropLastOutput();
-            Put(u"ax");
+            Put(u"ux");
         }
         return;
     }

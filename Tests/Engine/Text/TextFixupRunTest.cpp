@@ -73,7 +73,7 @@ TEST(TextFixupRun, LanguagesWriteTheirGrammar) {
         {FR, 0, u"[le] [pm]chiens", u"les chiens"},
         {FR, 0, u"[un] [u]Paris", u"Paris"},
         {FR, 0, u"[un] [proper][f]Loire", u"la Loire"},
-        {FR, 0, u"[p]chat[s] et [p]cheval[al]", u"chats et chevaax"},
+        {FR, 0, u"[p]chat[s] et [p]cheval[al]", u"chats et chevaux"},
         {FR, 0, u"[p]jeu[x]", u"jeux"},
         // German.
         {DE, 0, u"[einen] [n]Schwert", u"ein Schwert"},
