@@ -162,6 +162,7 @@ private:
     // Drops the floats the text reached; true when that started a new line.
     bool DropFloats() {
         bool newLine = false;
+        float imageBottom = m_area[3];
         for (u32 i = m_floats.Count(); i-- > 0;) {
             const Float f = m_floats[i];
             if (f.bottom < m_regionBottom - 0.001f)
@@ -170,14 +171,19 @@ private:
             active -= f.width;
             if (f.textFlow) {
                 newLine = true;
+                imageBottom = f.bottom < imageBottom ? f.bottom : imageBottom;
             } else {
                 (f.side == HALIGN_LEFT ? m_permLeft : m_permRight) += f.width;
             }
             m_floats[i] = m_floats[m_floats.Count() - 1];
             m_floats.Shrink(m_floats.Count() - 1);
         }
-        if (newLine)
+        if (newLine) {
             NewLine(m_lineHeight + LEADING);
+            // The text goes on under the image, never over it.
+            if (m_pen > imageBottom)
+                m_pen = imageBottom;
+        }
         UpdateRegion();
         return newLine;
     }
@@ -213,7 +219,9 @@ private:
                 s_style.fontFlags |= CTL_TEXTML_FONT_BOLD;
                 break;
             case TAG_C:
-                s_style.color = ps.Has(PARAM_VALUE) ? ps.value : 0xFFFFFFFF;
+                // Without a (readable) value the colour stays as it was.
+                if (ps.Has(PARAM_VALUE))
+                    s_style.color = ps.value;
                 break;
             case TAG_FONT:
                 s_style.textStyle = ps.Has(PARAM_VALUE) ? (i32)ps.value : -1;
