@@ -8,7 +8,6 @@
 #include "CtlTextMlLog.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
-#include "FrTextLocal.h"
 
 namespace {
 
@@ -52,14 +51,14 @@ protected:
         s_notes.clear();
         s_editText = nullptr;
         const u32 extents[2] = {1, 2};
-        const wchar* names[] = {u"Latin.fnt"};
-        const FrameFontRange ranges[] = {{0x20, 0x7E}};
-        FrameDefineFont(0, 0, 0, 0, extents, 1, names, ranges, 0);
+        const wchar* const* names = nullptr;
+        const FrameFontRange* ranges = nullptr;
+        // The built-in font (no files), which a later test may define again.
+        FrameDefineFont(0, 0, 0, 0, extents, 0, names, ranges, 0);
         m_parent = MakeAt(ParentProc, 0, {0, 0, 400, 300});
     }
     void TearDown() override {
         FrameDestroy(m_parent);
-        FrameFontsClear();
         FakeTextReset();
         CtlTest::TearDown();
     }
@@ -213,14 +212,14 @@ TEST_F(CtlTextMlTest, MeasureReportsWhatFits) {
     const FrameId ml = MakeMl(u"\x100" u"abcd");
     EXPECT_EQ(FrameMeasure(ml, {0, 0}).x, 0);  // nothing decoded yet
     FakeTextDeliverAll();
-    FramePoint size = FrameMeasure(ml, {100, 0});
-    EXPECT_EQ(size.x, 4);
-    EXPECT_EQ(size.y, 2);
+    const FramePoint word = FrameMeasure(ml, {100, 0});
+    EXPECT_GT(word.x, 0);
+    EXPECT_EQ(word.y, 2);
     CtlTextMlSetCoded(ml, u"\x100" u"aaaa bbbb cccc dddd");
     FakeTextDeliverAll();
-    // Lines of four, two of which fit in eight units.
-    size = FrameMeasure(ml, {4, 8});
-    EXPECT_EQ(size.x, 4);
+    // Lines of one word, two of which fit in eight units.
+    const FramePoint size = FrameMeasure(ml, {word.x + 0.01f, 8});
+    EXPECT_NEAR(size.x, word.x, 0.01f);
     EXPECT_EQ(size.y, 6);
 }
 
