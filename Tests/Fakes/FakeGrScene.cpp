@@ -390,6 +390,10 @@ void GrModelSetVisible(HGrModel model, u32 enabled) {
     FakeGrModelOf(model)->visible = enabled != 0;
 }
 
+void GrModelSetTexTransform(HGrModel model, u32 index) {
+    FakeGrModelOf(model)->texTransforms.push_back({index, FakeGrScene().matrices[GR_TRANSFORM_TEXTURE]});
+}
+
 // ---------------------------------------------------------------------------
 // Transforms
 // ---------------------------------------------------------------------------

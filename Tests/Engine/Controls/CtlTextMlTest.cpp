@@ -187,12 +187,9 @@ TEST_F(CtlTextMlTest, ImagesBecomeChildrenAndALinkedOneClicksTheLink) {
     const std::vector<FrameId> linked = Children(ml, 1);
     ASSERT_EQ(plain.size(), 1u);
     ASSERT_EQ(linked.size(), 1u);
-    const FakeCtlImage& image = FakeCtlImages()[linked[0]];
-    EXPECT_EQ(image.dims[0], 16);
-    EXPECT_EQ(image.dims[1], 8);
-    EXPECT_EQ(image.texSize[0], 0.5f);
-    EXPECT_EQ(image.texPos[0], 0.5f);
-    EXPECT_EQ(image.texPos[1], 0);
+    const FramePoint natural = FrameMeasureUnbounded(linked[0]);
+    EXPECT_EQ(natural.x, 16);
+    EXPECT_EQ(natural.y, 8);
     FramePosition pos;
     FrameGetPosition(plain[0], &pos);
     EXPECT_EQ(pos.x1, 0);
