@@ -400,6 +400,13 @@ private:
             return;
         }
 
+        if (!(ps.size[0] <= MAX_IMAGE_SIZE && ps.size[1] <= MAX_IMAGE_SIZE && ps.artSize[0] <= MAX_IMAGE_SIZE &&
+              ps.artSize[1] <= MAX_IMAGE_SIZE && ps.viewSize[0] <= MAX_IMAGE_SIZE && ps.viewSize[1] <= MAX_IMAGE_SIZE)) {
+            Report(u"CtlTextMl::MarkupTagImage() ERROR: Size parameters must not exceed %u. Context: \"%s\".",
+                   (u32)MAX_IMAGE_SIZE, context);
+            return;
+        }
+
         if (m_cursorX != 0)
             NewLine(m_lineHeight);
         const float width = ps.size[0];

@@ -51,6 +51,8 @@ enum : u32 {
 constexpr u32 TEXT_PARAM_CHARS = 128;
 // Open tags kept at once; deeper nesting in a text is reported and ignored.
 constexpr u32 MAX_OPEN_TAGS = 64;
+// Image sizes of a text, in UI units and art pixels, far beyond any screen.
+constexpr float MAX_IMAGE_SIZE = 16384;
 
 struct ParamSeries {
     u32 present;  // bit n: parameter n

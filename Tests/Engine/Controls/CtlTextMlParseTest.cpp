@@ -374,6 +374,7 @@ TEST(CtlTextMlWalk, ImageTagErrorsPlaceNothing) {
         {u"<img=0 size=(0,16)>", "All size parameters must have dimensions greater than zero"},
         {u"<img=0 size=(8,8) artSize=(8,0)>", "All size parameters must have dimensions greater than zero"},
         {u"<img=0>", "The placement size of an image tag must be specified"},
+        {u"<img=0 size=(8,8) viewSize=(8,0x7FFFFFFF) artSize=(8,8)>", "Size parameters must not exceed 16384"},
         {u"<img size=(8,8)>", "Either the image index or file ID of an image tag must be specified"},
     };
     for (const Case& c : cases) {
