@@ -10,6 +10,7 @@
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeText.h"
+#include "Fuzz/FuzzArchive.h"
 #include "Fuzz/FuzzInit.h"
 
 namespace {
@@ -26,6 +27,9 @@ void Stop() {
 void StartOnce() {
     if (s_context)
         return;
+    // Archive file 1337 exists for "<img fileId=1337 ...>"; other ids miss.
+    wchar name[FILE_ID_PATH_CHARS];
+    FuzzArchivePut(1337, (const uint8_t*)"", 0, name);
     s_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(s_context);
     FrameSystemInit(FakeGrDeviceHandle());
