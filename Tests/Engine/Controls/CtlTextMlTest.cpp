@@ -205,6 +205,27 @@ TEST_F(CtlTextMlTest, ImagesBecomeChildrenAndALinkedOneClicksTheLink) {
     EXPECT_EQ(s_notes[0].param, 7u);
 }
 
+TEST_F(CtlTextMlTest, ListItemsGetTheBulletBesideTheirText) {
+    const float art[2] = {8, 8}, viewPos[2] = {0, 0}, view[2] = {4, 4}, offset[2] = {0, -1};
+    CtlTextMlSetBullet(u"Bullet.tga", art, viewPos, view, offset);
+    const FrameId ml = MakeMl(u"\x100<li>one</li><li size=(2,2)>two");
+    FakeTextDeliverAll();
+    Place(ml);
+    CtlTextMlSetBullet(nullptr, nullptr, nullptr, nullptr, nullptr);
+    const std::vector<FrameId> bullets = Children(ml, 0);
+    ASSERT_EQ(bullets.size(), 2u);
+    // The line height is 2: the bullet's right edge is half of it left of the
+    // item's text (indented by 6), its top at the line's top moved by the offset.
+    FramePosition pos;
+    FrameGetPosition(bullets[0], &pos);
+    EXPECT_EQ(pos.x2, 5);
+    EXPECT_EQ(pos.x2 - pos.x1, 4);
+    EXPECT_EQ(pos.y2, 99);
+    FrameGetPosition(bullets[1], &pos);
+    EXPECT_EQ(pos.x2 - pos.x1, 2);
+    EXPECT_EQ(pos.y2, 97);  // one line lower
+}
+
 TEST_F(CtlTextMlTest, MeasureReportsWhatFits) {
     const FrameId ml = MakeMl(u"\x100" u"abcd");
     EXPECT_EQ(FrameMeasure(ml, {0, 0}).x, 0);  // nothing decoded yet
