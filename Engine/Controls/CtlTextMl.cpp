@@ -31,6 +31,8 @@ constexpr u32 PLAIN_CHILD_IMAGE = 0;
 constexpr u32 LINK_IMAGE_MOUSE_FLAGS = FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER;
 constexpr u32 ALL_MOUSE_FLAGS = 0x7F;
 constexpr u32 GAMEPAD_FLAGS_CLEARED = 48;
+// Unbounded sides of a walk: far more than any screen.
+constexpr float UNBOUNDED = 1 << 22;
 constexpr u32 WALK_FLAGS = FRAME_TEXT_PARAM_BOUNDS | FRAME_TEXT_PARAM_CHARS | FRAME_TEXT_PARAM_FLOW;
 // Pieces of a link run: one button each.
 constexpr u32 PIECE_FLAGS = WALK_FLAGS | FRAME_TEXT_PARAM_LINEDATA;
@@ -235,8 +237,10 @@ void OnDecoded(FrameId frameId, Instance* inst, const FrameMsgDecodedText& msg) 
     if (inst->editValue) {
         TGrowArray<wchar> edit(128);
         edit.Append(Decoded(inst), inst->text.Count() - inst->decodedIndex);
+        const u32 decodedIndex = inst->decodedIndex;
         FrameNotifyParent(frameId, CTL_TEXTML_NOTIFY_EDIT, 0, &edit);
-        if (!FrameIsValid(frameId) || FrameIsDestroying(frameId))
+        // The parent may have gone, or set another text meanwhile.
+        if (!FrameIsValid(frameId) || FrameIsDestroying(frameId) || inst->decodedIndex != decodedIndex)
             return;
         inst->text.Shrink(inst->decodedIndex);
         // Whatever the parent left, it ends with a terminator.
@@ -247,11 +251,13 @@ void OnDecoded(FrameId frameId, Instance* inst, const FrameMsgDecodedText& msg) 
     Relayout(frameId);
     FrameNotifyParent(frameId, CTL_TEXTML_NOTIFY_DECODED, msg.param, nullptr);
     if (!FrameIsValid(frameId) || FrameIsDestroying(frameId) ||
-        !FrameTestStyles(frameId, CTL_TEXTML_STYLE_LINK_BUTTONS))
+        !FrameTestStyles(frameId, CTL_TEXTML_STYLE_LINK_BUTTONS) || !HasDecoded(inst))
         return;
     ClearLinks(inst);
-    Walk(frameId, inst, FrameGetClientRect(frameId).right - FrameGetClientRect(frameId).left,
-         FrameGetClientRect(frameId).top - FrameGetClientRect(frameId).bottom, nullptr, nullptr, CollectSnippet);
+    // Every link of the text, whether or not the frame shows it yet.
+    const FrameRect client = FrameGetClientRect(frameId);
+    const float width = client.right - client.left;
+    Walk(frameId, inst, width > 0 ? width : UNBOUNDED, UNBOUNDED, nullptr, nullptr, CollectSnippet);
     FrameNotifyParent(frameId, CTL_TEXTML_NOTIFY_LINKS, inst->links.Count(),
                       inst->links.Count() ? inst->links.Ptr() : nullptr);
 }
@@ -399,8 +405,6 @@ int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         Instance* inst = Get(hdr);
         FramePoint size = {0, 0};
         if (HasDecoded(inst)) {
-            // Unbounded sides: far more than any screen.
-            constexpr float UNBOUNDED = 1 << 22;
             const float width = measure->maxWidth > 0 ? measure->maxWidth : UNBOUNDED;
             const float height = measure->maxHeight > 0 ? measure->maxHeight : UNBOUNDED;
             float bounds[4];

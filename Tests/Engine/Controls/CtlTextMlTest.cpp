@@ -21,6 +21,8 @@ struct Note {
 std::vector<Note> s_notes;
 // What the parent writes over an edited text.
 const wchar* s_editText = nullptr;
+// What else the parent does when it is told.
+void (*s_onNote)(FrameId child, u32 code) = nullptr;
 
 int ParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
@@ -38,6 +40,8 @@ int ParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         }
         if (n.code >= FRAME_NOTIFY_EX)
             s_notes.push_back(note);
+        if (s_onNote)
+            s_onNote(n.frameId, n.code);
     }
     return FrameDefProc(hdr, msg, out);
 }
@@ -50,6 +54,7 @@ protected:
         FakeGrSceneReset();
         s_notes.clear();
         s_editText = nullptr;
+        s_onNote = nullptr;
         const u32 extents[2] = {1, 2};
         const wchar* const* names = nullptr;
         const FrameFontRange* ranges = nullptr;
@@ -137,6 +142,33 @@ TEST_F(CtlTextMlTest, EditValueLetsTheParentChangeTheText) {
     CtlSendData94(ml, nullptr);
     CtlSendMsg85(ml);
     EXPECT_TRUE(FakeText().pending.empty());
+}
+
+TEST_F(CtlTextMlTest, AParentThatChangesOrDestroysTheControlWhenToldIsSafe) {
+    // Another text set while the edited one is with the parent.
+    FrameId ml = MakeMl(nullptr, CTL_TEXTML_STYLE_LINK_BUTTONS);
+    CtlSendData94(ml, (const void*)1);
+    CtlTextMlSetCoded(ml, u"\x100<a=1>first</a>");
+    s_onNote = [](FrameId child, u32 code) {
+        if (code == CTL_TEXTML_NOTIFY_EDIT)
+            CtlTextMlSetCoded(child, u"\x100second");
+    };
+    FakeTextDeliverAll();
+    EXPECT_EQ(Decoded(ml), "");
+    EXPECT_EQ(FakeText().pending.size(), 1u);
+    FrameDestroy(ml);
+
+    // The control destroyed when its text has arrived: no link list follows.
+    s_notes.clear();
+    ml = MakeMl(u"\x100<a=1>link</a>", CTL_TEXTML_STYLE_LINK_BUTTONS);
+    s_onNote = [](FrameId child, u32 code) {
+        if (code == CTL_TEXTML_NOTIFY_DECODED)
+            FrameDestroy(child);
+    };
+    FakeTextDeliverAll();
+    ASSERT_EQ(s_notes.size(), 1u);
+    EXPECT_EQ(s_notes[0].code, CTL_TEXTML_NOTIFY_DECODED);
+    EXPECT_FALSE(FrameIsValid(ml) && !FrameIsDestroying(ml));
 }
 
 TEST_F(CtlTextMlTest, LinkButtonsAnswerForTheirLinks) {
