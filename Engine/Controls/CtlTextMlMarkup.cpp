@@ -153,7 +153,7 @@ private:
             } else {
                 if (boxFull && m_floats.Count())
                     DropFloats();
-                if (endedWithLineFeed && m_cursorX != 0)
+                if (endedWithLineFeed)
                     NewLine(Advance());
             }
         }

@@ -344,10 +344,11 @@ TEST(CtlTextMlWalk, BreaksAndListItems) {
     EXPECT_EQ(walk.runs[3].box[3], 970);
 
     // A run that ends with a line feed leaves the next one at a line start.
-    walk = RunWalk(u"ab\n<b>c");
-    ASSERT_EQ(walk.runs.size(), 2u);
+    walk = RunWalk(u"ab\n<b>c\n\n<b>d");
+    ASSERT_EQ(walk.runs.size(), 3u);
     EXPECT_EQ(walk.runs[1].box[3], 1000 - ADVANCE);
     EXPECT_EQ(walk.runs[1].startX, 0);
+    EXPECT_EQ(walk.runs[2].box[3], 1000 - 3 * ADVANCE);
 }
 
 TEST(CtlTextMlWalk, TextLongerThanTheAreaEndsAtTheLastLineThatFits) {
