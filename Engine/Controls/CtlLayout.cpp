@@ -82,6 +82,11 @@ void SizeParam(float dim, bool exact, bool atLeast, float margins, u32 exactBit,
     }
 }
 
+// The width (horizontal) or the height of a size.
+float& Axis(FramePoint* p, bool horizontal) {
+    return horizontal ? p->x : p->y;
+}
+
 void Shrink(FrameRect* rect, u32 edge, float amount) {
     FrameMarginsShrink(amount, edge, rect);
 }
@@ -284,28 +289,19 @@ FramePoint CLayout::MeasureNode(u32* index, FramePoint room, u32 axisMask) const
                 m = {std::min(m.x, local.x), std::min(m.y, local.y)};
                 if (fixed)
                     continue;
-                const bool consumes = (memberFlags & CONSUME_BOTH) != 0;
-                if (row) {
-                    ASSERTMSG(memberFlags & HORIZONTAL_MASK, "node->m_marginFlags.TestBits(HORIZONTAL_MASK)");
-                    if (consumes) {
-                        size.x += m.x;
-                        if (!relative) {
-                            local.x -= m.x;
-                            ASSERTMSG(local.x >= 0.0f, "localMaxDims.x >= 0.0f");
-                        }
+                // Members line up along the group's axis and share the other.
+                ASSERTMSG(memberFlags & (row ? HORIZONTAL_MASK : VERTICAL_MASK),
+                          row ? "node->m_marginFlags.TestBits(HORIZONTAL_MASK)"
+                              : "node->m_marginFlags.TestBits(VERTICAL_MASK)");
+                if (memberFlags & CONSUME_BOTH) {
+                    Axis(&size, row) += Axis(&m, row);
+                    if (!relative) {
+                        Axis(&local, row) -= Axis(&m, row);
+                        ASSERTMSG(Axis(&local, row) >= 0.0f,
+                                  row ? "localMaxDims.x >= 0.0f" : "localMaxDims.y >= 0.0f");
                     }
-                    size.y = std::max(size.y, m.y);
-                } else {
-                    ASSERTMSG(memberFlags & VERTICAL_MASK, "node->m_marginFlags.TestBits(VERTICAL_MASK)");
-                    if (consumes) {
-                        size.y += m.y;
-                        if (!relative) {
-                            local.y -= m.y;
-                            ASSERTMSG(local.y >= 0.0f, "localMaxDims.y >= 0.0f");
-                        }
-                    }
-                    size.x = std::max(size.x, m.x);
                 }
+                Axis(&size, !row) = std::max(Axis(&size, !row), Axis(&m, !row));
             }
             ASSERTMSG(*index < m_nodes.Count() && m_nodes[*index] == nullptr, "node == NULL");
             roomUsed[0] = roomUsed[0] || local.x <= 0;
