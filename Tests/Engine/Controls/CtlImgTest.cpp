@@ -173,8 +173,7 @@ TEST_F(CtlImgTest, TextureTransformsGoToTheQuadAtTheirIndex) {
     EXPECT_EQ(stored[0].second.m[0], 2);
     EXPECT_EQ(stored[1].first, 3u);
     EXPECT_EQ(stored[1].second.m[0], 1) << "each starts from the identity";
-    // The fake keeps row-vector matrices: the row's fourth word is the translation.
-    EXPECT_EQ(stored[1].second.m[12], 0.5f);
+    EXPECT_EQ(stored[1].second.m[3], 0.5f);
 }
 
 TEST_F(CtlImgTest, SetImageReplacesTheMaterialAndNullHidesIt) {

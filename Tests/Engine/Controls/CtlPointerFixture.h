@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CtlFixture.h"
 #include "Fakes/FakeGrScene.h"
@@ -51,6 +52,28 @@ protected:
     }
     static void PointerUp(float x, float y) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr}); }
 
+    // A control under the parent with hand-set rectangles, out of the layout
+    // queue, drawn once; what the test had logged so far is dropped.
+    FrameId MakeControl(FrameProc proc, u32 styles, void* createParam, FrameRect rect, FrameProc skin = nullptr) {
+        const FrameId id = FrameCreate(m_parent, styles, 1, proc, createParam, nullptr);
+        if (skin)
+            FrameSubclass(id, skin, 0);
+        Frame* frame = FrameFromId(id);
+        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
+        frame->rect.link.Unlink();
+        Step(m_drawStepMs);
+        Take();
+        return id;
+    }
+    // The models of one content layer.
+    static std::vector<HGrModel> Layer(FrameId id, u32 layer) {
+        const CContent& content = FrameFromId(id)->content;
+        std::vector<HGrModel> out;
+        if (layer < content.layers.Count())
+            out.assign(content.layers[layer].begin(), content.layers[layer].end());
+        return out;
+    }
+
     // One step of the clock: a tick (the per-frame broadcast), then a frame
     // (timers, layout, drawing).
     void Step(u32 ms) {
@@ -60,6 +83,7 @@ protected:
     }
 
     FrameId m_parent = 0;
+    u32 m_drawStepMs = 16;
     u8 m_frameData[8] = {};
 };
 

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         CtlPointerTest::SetUp();
         FakeTextReset();
+        m_drawStepMs = 250;
         // A step of at least a quarter second leaves the tick smoothing
         // nothing to pay back: the steps that follow count exactly.
         Step(250);
@@ -36,25 +37,11 @@ protected:
         FakeTextReset();
     }
     FrameId Make(u32 styles = 0, FrameRect rect = BAR_RECT) {
-        const FrameId id = FrameCreate(m_parent, styles, 1, &CtlProgressProc, nullptr, nullptr);
-        FrameSubclass(id, &SkinProc, 0);
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
-        frame->rect.link.Unlink();
-        Step(250);
-        Take();
-        return id;
+        return MakeControl(&CtlProgressProc, styles, nullptr, rect, &SkinProc);
     }
     static void SetCurr(FrameId id, u32 curr) { CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(id, curr); }
     static void SetMax(FrameId id, u32 max) { CtlSendValue<CTL_PROGRESS_MSG_SET_MAX>(id, max); }
     static u32 Curr(FrameId id) { return CtlQueryMsg<CTL_PROGRESS_MSG_GET_CURR>(id); }
-    static std::vector<HGrModel> Layer(FrameId id, u32 layer) {
-        const CContent& content = FrameFromId(id)->content;
-        std::vector<HGrModel> out;
-        if (layer < content.layers.Count())
-            out.assign(content.layers[layer].begin(), content.layers[layer].end());
-        return out;
-    }
 };
 
 TEST_F(CtlProgress, CountingAt2Point5PerSecondFrom0To10Takes4SecondsAndNotifiesOnce) {
@@ -158,15 +145,18 @@ TEST_F(CtlProgress, AVerticalBarFillsFromTheBottomAndNeverShowsItsText) {
     const std::vector<HGrModel> models = Layer(id, CTL_LAYER_BUTTON);
     ASSERT_EQ(models.size(), 1u);
     // The bar was laid out in the turned frame {0, -20, 200 x 0.25, 0}; its
-    // corners come back as the bottom quarter of the 20 x 200 frame.
+    // corners come back as the bottom quarter of the 20 x 200 frame. The
+    // fake keeps the rigid rows as given: they act on column vectors.
     const FakeGrMatrix& world = FakeGrModelOf(models[0])->world;
-    float corner[3];
-    FakeGrTransformPoint(world, 0, -20, 0, corner);
-    EXPECT_NEAR(corner[0], 20, 1e-4);
-    EXPECT_NEAR(corner[1], 0, 1e-4);
-    FakeGrTransformPoint(world, 50, 0, 0, corner);
-    EXPECT_NEAR(corner[0], 0, 1e-4);
-    EXPECT_NEAR(corner[1], 50, 1e-4);
+    const auto turnBack = [&](float x, float y) {
+        return FramePoint{world.m[0] * x + world.m[1] * y + world.m[3], world.m[4] * x + world.m[5] * y + world.m[7]};
+    };
+    const FramePoint corner0 = turnBack(0, -20);
+    EXPECT_NEAR(corner0.x, 20, 1e-4);
+    EXPECT_NEAR(corner0.y, 0, 1e-4);
+    const FramePoint corner1 = turnBack(50, 0);
+    EXPECT_NEAR(corner1.x, 0, 1e-4);
+    EXPECT_NEAR(corner1.y, 50, 1e-4);
 }
 
 TEST_F(CtlProgress, ATextOnlyShowsWhereTheFontFits) {

@@ -17,13 +17,7 @@ class CtlSlider : public CtlPointerTest {
 protected:
     FrameId Make(CtlSliderRange range, u32 styles = 0, FrameRect rect = SLIDER_RECT) {
         m_range = range;
-        const FrameId id = FrameCreate(m_parent, styles, 1, &CtlSliderProc, &m_range, nullptr);
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
-        frame->rect.link.Unlink();
-        Step(16);  // drawn once: the thumb's travel is known
-        Take();
-        return id;
+        return MakeControl(&CtlSliderProc, styles, &m_range, rect);  // drawn: the thumb's travel is known
     }
     static i32 Value(FrameId id) { return (i32)CtlQueryMsg87(id); }
     // Where the thumb model is drawn, as a fraction of the travel.
@@ -33,13 +27,6 @@ protected:
         if (models.size() != 1)
             return -1;
         return FakeGrModelOf(models[0])->world.m[12 + axis] / 100;
-    }
-    static std::vector<HGrModel> Layer(FrameId id, u32 layer) {
-        const CContent& content = FrameFromId(id)->content;
-        std::vector<HGrModel> out;
-        if (layer < content.layers.Count())
-            out.assign(content.layers[layer].begin(), content.layers[layer].end());
-        return out;
     }
 
     CtlSliderRange m_range = {};
@@ -166,6 +153,20 @@ TEST_F(CtlSlider, AVerticalSliderMovesItsThumbUpward) {
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(FakeGrModelOf(models[0])->world.m[12], 0);
     EXPECT_NEAR(FakeGrModelOf(models[0])->world.m[13], 84 * 0.75f, 1e-4);
+}
+
+TEST_F(CtlSlider, DrawsAGreyTrackAndADarkerThumbThatGreysWhenDisabled) {
+    const FrameId id = Make({0, 10});
+    for (bool enabled : {true, false}) {
+        FrameEnable(id, enabled);
+        FakeGrScene().textures.clear();
+        FrameInvalidate(id);
+        Step(16);
+        std::vector<std::string> colors;
+        for (const std::string& line : FakeGrScene().textures)
+            colors.push_back(line.substr(line.find(' ', line.find('#')) + 1, 8));
+        EXPECT_EQ(colors, std::vector<std::string>({enabled ? "ff808080" : "ffc8c8c8", "ffc8c8c8"})) << enabled;
+    }
 }
 
 }  // namespace

@@ -20,13 +20,7 @@ protected:
         FakeTextReset();
     }
     FrameId Make(u32 styles = 0, const wchar* coded = nullptr) {
-        const FrameId id = FrameCreate(m_parent, styles, 1, &CtlTextBtnProc, (void*)coded, nullptr);
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = BUTTON_RECT;
-        frame->rect.link.Unlink();
-        Step(16);
-        Take();
-        return id;
+        return MakeControl(&CtlTextBtnProc, styles, (void*)coded, BUTTON_RECT);
     }
     static std::string Text(FrameId id) {
         wchar buffer[32];
@@ -157,16 +151,16 @@ TEST_F(CtlTextBtn, KeptTextModelsTakeTheModelColourAndAreReleasedOnRedraw) {
     Step(16);
     const u32 live = FakeGrScene().liveObjects;
     CtlSendValue<CTL_TEXTBTN_MSG_SET_MODEL_COLOR>(id, 0xFF112233);
-    const CContent& content = FrameFromId(id)->content;
-    ASSERT_GT(content.layers.Count(), CTL_LAYER_TEXT);
-    ASSERT_EQ(content.layers[CTL_LAYER_TEXT].Count(), 1u);
-    EXPECT_EQ(FakeGrModelOf(content.layers[CTL_LAYER_TEXT][0])->color, 0xFF112233u);
+    std::vector<HGrModel> models = Layer(id, CTL_LAYER_TEXT);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(FakeGrModelOf(models[0])->color, 0xFF112233u);
     // Drawn again: the new models take the colour too, the old ones go.
     FrameInvalidate(id);
     Step(16);
     EXPECT_EQ(FakeGrScene().liveObjects, live);
-    ASSERT_EQ(content.layers[CTL_LAYER_TEXT].Count(), 1u);
-    EXPECT_EQ(FakeGrModelOf(content.layers[CTL_LAYER_TEXT][0])->color, 0xFF112233u);
+    models = Layer(id, CTL_LAYER_TEXT);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(FakeGrModelOf(models[0])->color, 0xFF112233u);
 }
 
 }  // namespace
