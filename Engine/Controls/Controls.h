@@ -369,3 +369,74 @@ void CtlTextBtnSetCoded(FrameId frameId, const wchar* codedText);
 // At most maxChars characters; nothing is redrawn.
 void CtlTextBtnSetLiteral(FrameId frameId, const wchar* text, u32 maxChars);
 // --- end of the slider, progress bar and text button block ---
+
+// ---------------------------------------------------------------------------
+// --- CtlTextMl: mark-up text ---
+// ---------------------------------------------------------------------------
+// A localised text in a small mark-up language (line breaks, paragraphs,
+// indentation, list items, images, bold, underline, strike-through, colours,
+// text styles, links, quotes). Create param: a coded string or null.
+int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+enum : u32 {
+    CTL_TEXTML_STYLE_SINGLE_LINE = 0x2000,
+    CTL_TEXTML_STYLE_LINK_BUTTONS = 0x4000,  // links are child text buttons; the link list is kept
+    CTL_TEXTML_STYLE_LINK_CLICK_ON_PRESS = 0x8000,
+};
+
+enum : u32 {
+    CTL_TEXTML_MSG_REDECODE = 85,         // with the edit value set: decode again
+    CTL_TEXTML_MSG_GET_LINK_TEXT = 86,    // CtlTextMlLinkQuery, out wchar buffer
+    CTL_TEXTML_MSG_GET_LINK_PARAM = 87,   // CtlTextMlLinkQuery, out wchar buffer
+    CTL_TEXTML_MSG_GET_DECODED = 88,      // out TGrowArray<wchar>
+    CTL_TEXTML_MSG_GET_CODED = 89,        // out TGrowArray<wchar>
+    CTL_TEXTML_MSG_SET_LINK_COLOR = 90,   // values in the message pointer's place
+    CTL_TEXTML_MSG_SET_LINK_FONT_FLAGS = 91,
+    CTL_TEXTML_MSG_SET_HOVER_COLOR = 92,
+    CTL_TEXTML_MSG_SET_COLOR = 93,
+    CTL_TEXTML_MSG_SET_EDIT = 94,
+    CTL_TEXTML_MSG_SET_FONT_FLAGS = 95,
+    CTL_TEXTML_MSG_SET_CODED = 97,        // const wchar* coded string
+    CTL_TEXTML_MSG_SET_CODED_IMAGES = 98, // CtlTextMlCodedImages
+};
+
+// Notifications to the parent.
+enum : u32 {
+    CTL_TEXTML_NOTIFY_LINKS = 7,      // param: count; data: const CtlTextMlLink* or null
+    CTL_TEXTML_NOTIFY_LINK_CLICK = 8, // param: link code; data: the child's notification data
+    CTL_TEXTML_NOTIFY_EDIT = 9,       // data: TGrowArray<wchar>* the parent may change
+    CTL_TEXTML_NOTIFY_DECODED = 10,   // param: the decode param
+};
+
+// Font flags of the text styles.
+enum : u32 {
+    CTL_TEXTML_FONT_BOLD = 0x1,
+    CTL_TEXTML_FONT_STRIKE = 0x80,
+    CTL_TEXTML_FONT_UNDERLINE = 0x100,
+};
+
+struct CtlTextMlLink {
+    u32 linkCode;
+    wchar* text;  // owned by the control
+};
+
+struct CtlTextMlLinkQuery {
+    u32 linkCode;
+    u32 capacity;  // characters of the out buffer, terminator included
+};
+
+struct CtlTextMlCodedImages {
+    const wchar* codedText;
+    u32 imageCount;
+    const wchar* const* imageFilenames;
+};
+
+void CtlTextMlGetLinkText(FrameId frameId, u32 linkCode, wchar* buffer, u32 capacity);
+void CtlTextMlGetLinkParam(FrameId frameId, u32 linkCode, wchar* buffer, u32 capacity);
+void CtlTextMlGetDecoded(FrameId frameId, TGrowArray<wchar>* decodedText);
+void CtlTextMlGetCoded(FrameId frameId, TGrowArray<wchar>* codedText);
+void CtlTextMlSetCoded(FrameId frameId, const wchar* codedText);
+// The picture of list items for every mark-up control; fileName null clears it.
+void CtlTextMlSetBullet(const wchar* fileName, const float artSize[2], const float viewPos[2],
+                        const float viewSize[2], const float offset[2]);
+// --- end of CtlTextMl ---
