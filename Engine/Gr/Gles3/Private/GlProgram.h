@@ -106,6 +106,9 @@ struct IGlProgramState {
     GLuint depthSampler;
     u32 currentPass;
     GLuint fragmentShader;  // current fragment shader
+    // Its lean form (no epilogue), drawn instead while alpha test, fragment
+    // depth test and fog are all off; 0 when it has none.
+    GLuint leanFragmentShader;
     GLuint vertexShader;    // current vertex shader
     IGles3::GlProgram* program;
     const IGlApi* gl;
