@@ -64,6 +64,10 @@ struct GlProgram {
     GLuint program;
     float uniformsA[GL_PROGRAM_UNIFORMS][4];  // pixel constants, by uniform location
     float uniformsB[GL_PROGRAM_UNIFORMS][4];  // vertex and material constants, by uniform location
+    // The uniform locations of the constant ids of the last binding drawn
+    // with: a linked program's locations never change, nor an id's name.
+    TGrowArray<u32> locationIds;
+    TGrowArray<GLint> locations;
     THashLink<GlProgram> m_hashLink;
 };
 
