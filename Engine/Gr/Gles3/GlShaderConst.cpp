@@ -41,8 +41,11 @@ const GLint* BindingLocations(const IGlApi* gl, GlProgram* program, const u32* b
 void ShaderBindConstants(const IGlApi* gl, GlProgram* program, const u32* binding, u32 bindingWords,
                          const GrDdiCallbacks& callbacks, u32 deviceId, const DdiDrawConstant* drawConstants,
                          u32 drawConstantCount, u32 boneCount, i32* map) {
+    // The device's constants are asked for only by a material constant
+    // without a value of the draw's own.
     u32 globalCount = 0;
-    const float* globals = callbacks.DeviceGetConstants(deviceId, &globalCount);
+    const float* globals = nullptr;
+    bool globalsRead = false;
     std::memset(map, 0xFF, BE_CONST_BUILTINS * sizeof(i32));
     const GLint* locations = BindingLocations(gl, program, binding, bindingWords / 2, callbacks);
     for (u32 i = 0; i + 1 < bindingWords; i += 2) {
@@ -57,10 +60,16 @@ void ShaderBindConstants(const IGlApi* gl, GlProgram* program, const u32* bindin
         if (location < 0)
             continue;
         const float* value = nullptr;
-        if (const DdiDrawConstant* own = ShaderDrawConstantFind(drawConstants, drawConstantCount, n))
+        if (const DdiDrawConstant* own = ShaderDrawConstantFind(drawConstants, drawConstantCount, n)) {
             value = own->value;
-        else if (globals && n < globalCount)
-            value = globals + 4 * (u64)n;
+        } else {
+            if (!globalsRead) {
+                globals = callbacks.DeviceGetConstants(deviceId, &globalCount);
+                globalsRead = true;
+            }
+            if (globals && n < globalCount)
+                value = globals + 4 * (u64)n;
+        }
         if (!value)
             continue;
         // Locations past the cache are uploaded every time rather than cached.
