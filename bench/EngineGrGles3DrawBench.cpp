@@ -3,7 +3,9 @@
 // device on llvmpipe, against a hand-written GLES loop making the same binds
 // and draws (a texture bind a material, a matrix upload and one indexed draw
 // a model; also a bind a model, in model order) over the same quad in one
-// buffer, 1 x 1 textures of the same colours and a single textured program.
+// buffer, textures of the same colours, size, levels and filters as the
+// device's, and a single textured program. Like the device, the plain loop
+// uploads the matrix only when it differs from the one the program holds.
 // Both end with glFinish so the same work is done. CPU time is the process's
 // (llvmpipe's shading threads count on both sides), then the calling
 // thread's alone.
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,8 @@ struct Hand {
     GLuint vao = 0;
     GLuint buffers[2] = {};
     GLuint textures[MATERIALS] = {};
+    float uploaded[16] = {};
+    bool matrixSet = false;
 };
 
 GLuint Compile(GLenum type, const char* text) {
@@ -145,18 +150,38 @@ bool MakeHand(Hand* hand) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof s_quad[0], nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof s_quad[0], (const void*)(3 * sizeof(float)));
+    // The device's colour textures: 4 x 4 with three levels, sampled
+    // linearly with the nearest level, so both sides shade the same lookups.
     glGenTextures(MATERIALS, hand->textures);
     for (u32 m = 0; m < MATERIALS; ++m) {
         const u32 c = Colour(m);
-        const u8 rgba[4] = {(u8)(c >> 16), (u8)(c >> 8), (u8)c, (u8)(c >> 24)};
+        u8 rgba[16 * 4];
+        for (u32 i = 0; i < 16; ++i) {
+            rgba[4 * i] = (u8)(c >> 16);
+            rgba[4 * i + 1] = (u8)(c >> 8);
+            rgba[4 * i + 2] = (u8)c;
+            rgba[4 * i + 3] = (u8)(c >> 24);
+        }
         glBindTexture(GL_TEXTURE_2D, hand->textures[m]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexStorage2D(GL_TEXTURE_2D, 3, GL_RGBA8, 4, 4);
+        for (GLint level = 0; level < 3; ++level)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, 4 >> level, 4 >> level, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     return glGetError() == GL_NO_ERROR;
+}
+
+// Uploads a model's matrix unless the program holds it already, as the
+// device's uniform cache does.
+void SetMatrix(Hand* hand, const float* matrix) {
+    if (hand->matrixSet && !std::memcmp(hand->uploaded, matrix, sizeof hand->uploaded))
+        return;
+    std::memcpy(hand->uploaded, matrix, sizeof hand->uploaded);
+    hand->matrixSet = true;
+    glUniformMatrix4fv(hand->matrix, 1, GL_FALSE, matrix);
 }
 
 // byMaterial: the models grouped by material as the device's batch orders
@@ -172,14 +197,14 @@ void DrawHand(benchmark::State& state, GlTestContext* context, Hand* hand, bool 
             for (u32 m = 0; m < MATERIALS; ++m) {
                 glBindTexture(GL_TEXTURE_2D, hand->textures[m]);
                 for (u32 i = m; i < MODELS; i += MATERIALS) {
-                    glUniformMatrix4fv(hand->matrix, 1, GL_FALSE, s_handMatrix);
+                    SetMatrix(hand, s_handMatrix);
                     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
                 }
             }
         } else {
             for (u32 i = 0; i < MODELS; ++i) {
                 glBindTexture(GL_TEXTURE_2D, hand->textures[i % MATERIALS]);
-                glUniformMatrix4fv(hand->matrix, 1, GL_FALSE, s_handMatrix);
+                SetMatrix(hand, s_handMatrix);
                 glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
             }
         }

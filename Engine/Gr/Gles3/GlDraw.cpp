@@ -245,14 +245,16 @@ void DrawItem(Walk& walk, const IGlDrawItem& item) {
     walk.justSelected = false;
     batch.drawRecord = item.draw;
     ChooseLights(context, shader.shaderFlags, item.vertex->fvf, draw);
+    // Fog and the fragment depth test settle before the program is chosen:
+    // they decide whether the lean fragment shader may draw.
+    ApplyDrawFlags(context, draw);
+    IGlDrawApplyDepth(context, shader.shaderFlags, draw.drawFlags, walk.passIndex, walk.pass.passFlags);
     IGlShaderSelectVertexShader(context, shader.shader, draw, walk.passIndex, item.vertex->fvf);
     bool lit = (shader.shaderFlags & GL_SHADER_LIT) && !(item.vertex->fvf & GR_FVF_DIFFUSE);
     if (lit)
         IGlDrawSetLightConstants(context);
     ApplyColorAndFactor(walk, shader.shaderFlags, draw);
     IGlDrawSetModelColor(context, draw.color);
-    ApplyDrawFlags(context, draw);
-    IGlDrawApplyDepth(context, shader.shaderFlags, draw.drawFlags, walk.passIndex, walk.pass.passFlags);
     IGlDrawSetHaze(context);
     IGlDrawSetTransforms(context, item, draw);
     if (walk.pass.constantBinding)

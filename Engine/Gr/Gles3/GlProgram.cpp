@@ -34,6 +34,12 @@ void BindProgramInputs(const IGlApi& gl, GLuint program, u32 samplerCount) {
         gl.UniformBlockBinding(program, block, GL_PROGRAM_BLOCK_BINDING);
 }
 
+// Whether the epilogue would leave every pixel as it is: its three tests,
+// read as the shader reads them.
+bool EpilogueIdle(const GlFragmentRenderState& block) {
+    return block.discardSettings[0] == 0.0f && block.discardSettings[2] == 0.0f && !(block.fogColor[0] >= 0.0f);
+}
+
 }  // namespace
 
 GlProgram* ShaderGetProgram(GlShader* shader) {
@@ -48,15 +54,16 @@ GlProgram* ShaderGetProgram(GlShader* shader) {
 
     if (!shader->m_programs)
         shader->m_programs = new GlProgramTable;
-    const u64 key = GlProgramKey::Make(s.fragmentShader, s.vertexShader);
+    const GLuint fragment = s.leanFragmentShader && EpilogueIdle(s.block) ? s.leanFragmentShader : s.fragmentShader;
+    const u64 key = GlProgramKey::Make(fragment, s.vertexShader);
     if (GlProgram* found = shader->m_programs->Find(key))
         return found;
 
-    GLuint name = IGlProgramLink(s.vertexShader, s.fragmentShader);
+    GLuint name = IGlProgramLink(s.vertexShader, fragment);
     if (!name)
         name = DefaultProgram(context);
     GlProgram* program = new GlProgram{};
-    program->fragmentShader = s.fragmentShader;
+    program->fragmentShader = fragment;
     program->vertexShader = s.vertexShader;
     program->program = name;
     shader->m_programs->Add(program);

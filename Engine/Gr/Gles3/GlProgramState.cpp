@@ -7,6 +7,7 @@
 
 #include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlShaderCache.h"
+#include "Engine/Gr/Gles3/Private/GlShaderGenTss.h"
 
 namespace {
 
@@ -226,8 +227,14 @@ public:
     }
     void SelectFragmentShader(IGlDeviceContext* context, u32 flipMask, u32 projectionMask, u32 vertexFlags,
                               u32 passFlags, u32 wordCount, const u32* words) override {
-        State(context).fragmentShader = IGles3::ShaderCacheGetFragmentShader(
-            Cache(context), flipMask, projectionMask, vertexFlags, passFlags, wordCount, words);
+        IGlProgramState& s = State(context);
+        s.fragmentShader = IGles3::ShaderCacheGetFragmentShader(Cache(context), flipMask, projectionMask, vertexFlags,
+                                                                passFlags, wordCount, words);
+        s.leanFragmentShader = IGles3::ShaderCacheGetFragmentShader(
+            Cache(context), flipMask, projectionMask, vertexFlags | IGL_FRAGMENT_FLAG_LEAN, passFlags, wordCount, words);
+        // Words that fell back to the default shader have no lean form.
+        if (IGles3::ShaderCacheIsDefaultFragmentShader(Cache(context), s.leanFragmentShader))
+            s.leanFragmentShader = 0;
     }
     u32 ShaderDataAdd(IGlDeviceContext* context, const u8* blob) override {
         return IGles3::ShaderDataAdd(Cache(context), blob);
@@ -238,6 +245,7 @@ public:
     const u32* SelectPixelShader(IGlDeviceContext* context, u32 pixelShaderId, u32 flipMask, u32 projectionMask,
                                  u32* bindingWords) override {
         const IGles3::GlBinding* binding = nullptr;
+        State(context).leanFragmentShader = 0;
         State(context).fragmentShader =
             IGles3::ShaderCacheGetPixelShader(Cache(context), &binding, pixelShaderId, flipMask, projectionMask);
         *bindingWords = binding ? binding->Count() : 0;
@@ -400,6 +408,7 @@ void IGlProgramResetState(IGlDeviceContext* context) {
     IGlProgramState& s = State(context);
     s.currentPass = 0;
     s.fragmentShader = 0;
+    s.leanFragmentShader = 0;
     s.vertexShader = 0;
     s.program = nullptr;
     IGles3::ShaderStatesReset(context);

@@ -453,6 +453,10 @@ GLuint ShaderCacheGetDefaultFragmentShader(GlShaderCache* cache) {
     return cache->defaultFragment;
 }
 
+bool ShaderCacheIsDefaultFragmentShader(const GlShaderCache* cache, GLuint shader) {
+    return cache->defaultFragment && shader == cache->defaultFragment;
+}
+
 GLuint ShaderCacheGetDefaultVertexShader(GlShaderCache* cache) {
     if (!cache->defaultVertex) {
         cache->defaultVertex = IGlShaderCompile(GL_VERTEX_SHADER, sizeof(DEFAULT_VERTEX_TEXT), DEFAULT_VERTEX_TEXT);

@@ -7,34 +7,69 @@
 
 namespace IGles3 {
 
+namespace {
+
 // Equal only when every float compares equal, so a NaN always uploads.
-static bool SameValue(const float* a, const float* b) {
+bool SameValue(const float* a, const float* b) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
+
+// The program's uniform location of each id of the binding (pairs of id and
+// register word), looked up by name only when the ids differ from the last
+// binding's.
+const GLint* BindingLocations(const IGlApi* gl, GlProgram* program, const u32* binding, u32 pairs,
+                              const GrDdiCallbacks& callbacks) {
+    bool same = program->locationIds.Count() == pairs;
+    for (u32 p = 0; same && p < pairs; ++p)
+        same = program->locationIds[p] == binding[2 * p];
+    if (!same) {
+        program->locationIds.SetCount(pairs);
+        program->locations.SetCount(pairs);
+        for (u32 p = 0; p < pairs; ++p) {
+            const u32 id = binding[2 * p];
+            const char* name = id < BE_CONST_BUILTINS ? BuiltinConstantName(id)
+                                                      : callbacks.MatConstGetName(id - BE_CONST_BUILTINS);
+            program->locationIds[p] = id;
+            program->locations[p] = gl->GetUniformLocation(program->program, name);
+        }
+    }
+    return program->locations.Ptr();
+}
+
+}  // namespace
 
 void ShaderBindConstants(const IGlApi* gl, GlProgram* program, const u32* binding, u32 bindingWords,
                          const GrDdiCallbacks& callbacks, u32 deviceId, const DdiDrawConstant* drawConstants,
                          u32 drawConstantCount, u32 boneCount, i32* map) {
+    // The device's constants are asked for only by a material constant
+    // without a value of the draw's own.
     u32 globalCount = 0;
-    const float* globals = callbacks.DeviceGetConstants(deviceId, &globalCount);
+    const float* globals = nullptr;
+    bool globalsRead = false;
     std::memset(map, 0xFF, BE_CONST_BUILTINS * sizeof(i32));
+    const GLint* locations = BindingLocations(gl, program, binding, bindingWords / 2, callbacks);
     for (u32 i = 0; i + 1 < bindingWords; i += 2) {
         const u32 id = binding[i];
+        const GLint location = locations[i / 2];
         if (id < BE_CONST_BUILTINS) {
-            const GLint location = gl->GetUniformLocation(program->program, BuiltinConstantName(id));
             if (location != -1)
                 map[id] = (i32)(BuiltinConstantRegisterCount(id, boneCount) << 16 | ((u32)location & 0xFFFF));
             continue;
         }
         const u32 n = id - BE_CONST_BUILTINS;
-        const GLint location = gl->GetUniformLocation(program->program, callbacks.MatConstGetName(n));
         if (location < 0)
             continue;
         const float* value = nullptr;
-        if (const DdiDrawConstant* own = ShaderDrawConstantFind(drawConstants, drawConstantCount, n))
+        if (const DdiDrawConstant* own = ShaderDrawConstantFind(drawConstants, drawConstantCount, n)) {
             value = own->value;
-        else if (globals && n < globalCount)
-            value = globals + 4 * (u64)n;
+        } else {
+            if (!globalsRead) {
+                globals = callbacks.DeviceGetConstants(deviceId, &globalCount);
+                globalsRead = true;
+            }
+            if (globals && n < globalCount)
+                value = globals + 4 * (u64)n;
+        }
         if (!value)
             continue;
         // Locations past the cache are uploaded every time rather than cached.

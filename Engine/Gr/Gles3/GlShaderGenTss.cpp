@@ -230,7 +230,9 @@ bool IGlShaderGenFragmentText(IGlText* text, const IGlFragmentKey& key) {
     IGlTextAppendf(text, "#version 300 es\nprecision highp float;\n%s", IGlGlslFragmentHeader());
     for (u32 i = 0; i < gen.stageCount; ++i)
         IGlTextAppendf(text, "uniform sampler2D s_tex%u;\n", i);
-    IGlTextAppend(text, "in vec4 v_fog;\n");
+    const bool lean = (gen.key.flags & IGL_FRAGMENT_FLAG_LEAN) != 0;
+    if (!lean)
+        IGlTextAppend(text, "in vec4 v_fog;\n");
     if (IsDiffuse(gen))
         IGlTextAppend(text, "in vec4 v_output0;\n");
     for (u32 bits = gen.coordMask; bits; bits &= bits - 1)
@@ -241,7 +243,7 @@ bool IGlShaderGenFragmentText(IGlText* text, const IGlFragmentKey& key) {
         if (!AppendStatement(&gen, i, true) || !AppendStatement(&gen, i, false))
             return false;
     }
-    IGlTextAppendf(text, "    fragColor = s%u;\n%s}\n", gen.stageCount - 1, IGlGlslFragmentEpilogue());
+    IGlTextAppendf(text, "    fragColor = s%u;\n%s}\n", gen.stageCount - 1, lean ? "" : IGlGlslFragmentEpilogue());
     return true;
 }
 

@@ -64,6 +64,10 @@ struct GlProgram {
     GLuint program;
     float uniformsA[GL_PROGRAM_UNIFORMS][4];  // pixel constants, by uniform location
     float uniformsB[GL_PROGRAM_UNIFORMS][4];  // vertex and material constants, by uniform location
+    // The uniform locations of the constant ids of the last binding drawn
+    // with: a linked program's locations never change, nor an id's name.
+    TGrowArray<u32> locationIds;
+    TGrowArray<GLint> locations;
     THashLink<GlProgram> m_hashLink;
 };
 
@@ -106,6 +110,9 @@ struct IGlProgramState {
     GLuint depthSampler;
     u32 currentPass;
     GLuint fragmentShader;  // current fragment shader
+    // Its lean form (no epilogue), drawn instead while alpha test, fragment
+    // depth test and fog are all off; 0 when it has none.
+    GLuint leanFragmentShader;
     GLuint vertexShader;    // current vertex shader
     IGles3::GlProgram* program;
     const IGlApi* gl;

@@ -67,6 +67,8 @@ GLuint ShaderCacheGetFragmentShader(GlShaderCache* cache, u32 flipMask, u32 proj
 GLuint ShaderCacheGetDefaultFragmentShader(GlShaderCache* cache);
 GLuint ShaderCacheGetDefaultVertexShader(GlShaderCache* cache);
 GLuint ShaderCacheGetDefaultProgram(GlShaderCache* cache);
+// Whether shader is the default fragment shader (never compiling it).
+bool ShaderCacheIsDefaultFragmentShader(const GlShaderCache* cache, GLuint shader);
 
 // The constant binding of a shader blob: per named constant its built-in id,
 // or BE_CONST_BUILTINS + the id the front end registers the name under

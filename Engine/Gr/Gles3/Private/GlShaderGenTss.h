@@ -11,13 +11,16 @@
 struct IGlFragmentKey {
     u32 flipMask;        // bit t: coordinate set t is flipped vertically
     u32 projectionMask;  // bit t: coordinate set t is divided by its w
-    u32 flags;           // bit 0: the vertex shader writes v_output0
+    u32 flags;           // bit 0: the vertex shader writes v_output0; bit 1: the lean form
     u32 passFlags;       // GL_PASS_HALF_TEXEL: coordinates move back half a texel
     u32 wordCount;
     const u32* words;
 };
 
 constexpr u32 IGL_FRAGMENT_FLAG_DIFFUSE = 0x1;
+// The lean form for draws with alpha test, fragment depth test and fog all
+// off: no epilogue and no fog input, the same pixels for less work a pixel.
+constexpr u32 IGL_FRAGMENT_FLAG_LEAN = 0x2;
 
 // Writes the fragment shader's text for the key into text (emptied first).
 // False, with a log line, when the words are not well-formed lists.

@@ -1,6 +1,6 @@
 // Pixels of whole front-end draws on a headless device: an uncompressed
-// texture lands texel for texel, and a lit model matches the lighting sum
-// worked out by hand.
+// texture lands texel for texel, a lit model matches the lighting sum worked
+// out by hand, and fog switched on and off again reaches the pixels.
 #include <cmath>
 #include <vector>
 
@@ -104,6 +104,28 @@ TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
             EXPECT_NEAR((double)(pixels[at] >> (16 - 8 * c) & 0xFF), material[c] * lit, 1.0) << "channel " << c;
         }
     }
+}
+
+// Draws without fog, alpha test or depth texture take the fragment shader
+// without its epilogue; switching fog on must bring the epilogue back, and
+// off again the plain texel.
+TEST_F(GlDrawPixel, FogOnAndOffAgain) {
+    const std::vector<u32> texels(16, 0xFF4080C0u);
+    u8* levels[1] = {(u8*)texels.data()};
+    const u32 dims[2] = {4, 4};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
+    const u32 fvf = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1);
+    const u32 at = 8 * SIZE + 8;
+    EXPECT_EQ(Render(fvf, uv, texture, 0xFFFFFFFF)[at], 0xFF4080C0u);
+    const u32 red = 0xFFFF0000;
+    GrDeviceSetFog(m_device.Handle(), &red, 1.0f, 3.0f);
+    const u32 fogged = Render(fvf, uv, texture, 0xFFFFFFFF)[at];
+    EXPECT_GT(fogged >> 16 & 0xFF, 0x40u) << std::hex << fogged;
+    EXPECT_LT(fogged & 0xFF, 0xC0u) << std::hex << fogged;
+    GrDeviceSetFog(m_device.Handle(), &red, 0.0f, 0.0f);
+    EXPECT_EQ(Render(fvf, uv, texture, 0xFFFFFFFF)[at], 0xFF4080C0u);
+    HandleClose((HHandle)texture);
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ std::vector<std::string> g_calls;
 float g_globals[4 * 4];
 u32 g_globalCount;
 
+u32 g_lookups;
+
 // Uniforms the program keeps: built-ins and material constants by name.
 GLint Location(GLuint, const GLchar* name) {
+    ++g_lookups;
     static const char* const kept[] = {"grWorldViewProj", "grBones", "matA", "matB", "matC"};
     for (GLint i = 0; i < 5; ++i)
         if (!std::strcmp(kept[i], name))
@@ -96,7 +99,9 @@ TEST(GlShaderConst, MapAndUploadsOnlyChangedValues) {
     GlProgram program{};
     i32 map[BE_CONST_BUILTINS];
     g_calls.clear();
+    g_lookups = 0;
     ShaderBindConstants(&gl, &program, binding, 14, callbacks, 1, draws, 1, 20, map);
+    EXPECT_EQ(g_lookups, 7u);
     EXPECT_EQ(map[BE_CONST_WORLD], -1) << "removed by the linker";
     EXPECT_EQ(map[BE_CONST_WORLD_VIEW_PROJ], 4 << 16 | 1);
     EXPECT_EQ(map[BE_CONST_BONES], 60 << 16 | 2);
@@ -116,6 +121,19 @@ TEST(GlShaderConst, MapAndUploadsOnlyChangedValues) {
         ShaderBindConstants(&gl, &program, binding, 14, callbacks, 1, nullptr, 0, 20, map);
         EXPECT_EQ(g_calls, (std::vector<std::string>{"3=12"}));
     }
+    // Names are looked up once per program and binding: the same ids again
+    // map the same, other ids look up afresh.
+    EXPECT_EQ(g_lookups, 7u);
+    EXPECT_EQ(map[BE_CONST_BONES], 60 << 16 | 2);
+    const u32 other[] = {BE_CONST_BONES, 60u << 16 | 7, BE_CONST_BUILTINS + 2, 1u << 16 | 22};
+    g_globals[8] = 7;  // matC
+    g_globalCount = 3;
+    g_calls.clear();
+    ShaderBindConstants(&gl, &program, other, 4, callbacks, 1, nullptr, 0, 20, map);
+    EXPECT_EQ(g_lookups, 9u);
+    EXPECT_EQ(map[BE_CONST_WORLD_VIEW_PROJ], -1);
+    EXPECT_EQ(map[BE_CONST_BONES], 60 << 16 | 2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"5=7"}));
 }
 
 // The selection on llvmpipe: a stage shader object of the recorded front

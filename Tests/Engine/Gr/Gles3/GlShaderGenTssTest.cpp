@@ -117,6 +117,20 @@ TEST(GlShaderGenTss, SingleStageWithNoStatesIsTheWholeText) {
     EXPECT_EQ(white.find("v_output0"), std::string::npos);
 }
 
+// The lean form is the whole text without the fog input and the epilogue.
+TEST(GlShaderGenTss, LeanFormDropsFogInputAndEpilogue) {
+    std::string full = Generate(PassWords().Stage({}).End(), IGL_FRAGMENT_FLAG_DIFFUSE);
+    const std::string lean =
+        Generate(PassWords().Stage({}).End(), IGL_FRAGMENT_FLAG_DIFFUSE | IGL_FRAGMENT_FLAG_LEAN);
+    const size_t fog = full.find("in vec4 v_fog;\n");
+    ASSERT_NE(fog, std::string::npos);
+    full.erase(fog, 15);
+    const size_t epilogue = full.find("    // Handle alpha testing\n");
+    ASSERT_NE(epilogue, std::string::npos);
+    full.erase(epilogue, full.size() - epilogue - 2);
+    EXPECT_EQ(lean, full);
+}
+
 TEST(GlShaderGenTss, WorkedExamples) {
     struct Case {
         const char* name;
