@@ -106,7 +106,11 @@ void CtlBtnDraw(FrameId frameId, CtlBtn* btn, const FrameMsgDraw& draw) {
     if (!FrameIsValid(frameId))
         return;
     const bool box = HasBox(frameId);
-    const FrameRect picture = PictureRect(*btn, settings, box, draw.width, draw.height);
+    // Content is placed from the client origin, so the button lays out its
+    // client area: within the frame's size it would sit off by the insets.
+    const float width = draw.clientRect[2] - draw.clientRect[0];
+    const float height = draw.clientRect[3] - draw.clientRect[1];
+    const FrameRect picture = PictureRect(*btn, settings, box, width, height);
 
     if (draw.layers & 1u << CTL_LAYER_BUTTON) {
         if (btn->imageList)
@@ -117,8 +121,8 @@ void CtlBtnDraw(FrameId frameId, CtlBtn* btn, const FrameMsgDraw& draw) {
     const wchar* text = btn->text.Decoded();
     if ((draw.layers & 1u << CTL_LAYER_TEXT) && text) {
         // A picture wider than the frame leaves the text an empty rect.
-        const float x0 = std::min(picture.right + (box ? settings.boxSpacing : 0), draw.width);
-        const float rect[4] = {x0, 0, std::max(draw.width, x0), draw.height};
+        const float x0 = std::min(picture.right + (box ? settings.boxSpacing : 0), width);
+        const float rect[4] = {x0, 0, std::max(width, x0), height};
         const u32 layout = box ? (u32)FRAME_TEXT_VCENTER : (u32)(FRAME_TEXT_CENTER | FRAME_TEXT_VCENTER);
         FrameSendTextMessage(frameId, CTL_BTN_MSG_DRAW_TEXT, text, (u32)-1, rect, layout, TEXT_FONT_FLAGS,
                              btn->state & CTL_BTN_STATE_BLINK ? 1 : 0, nullptr, nullptr);
