@@ -1,0 +1,258 @@
+// A small window drawn for real: the frame system on the OpenGL ES 3 device
+// (Mesa's surfaceless llvmpipe) through the graphics front end, with DejaVu
+// Sans glyphs from a range file and the text from a string file, both served
+// by the test archive. The screen is read back and held against a golden
+// picture (OV_WRITE_GOLDEN=1 writes it).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Base/Os/GoldenPicture.h"
+#include "Base/Os/OsExe.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Gr/GrTestArchive.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "Tools/FontRange/FontRange.h"
+
+namespace {
+
+// The smallest screen whose UI unit is one pixel; the picture is its
+// bottom-left corner, where the window sits.
+constexpr u32 WIDTH = 1280;
+constexpr u32 HEIGHT = 720;
+constexpr u32 PICTURE_WIDTH = 256;
+constexpr u32 PICTURE_HEIGHT = 144;
+// Each channel may differ by this much from the golden picture: llvmpipe's
+// rounding of blended glyph edges moves by a step between Mesa releases.
+constexpr unsigned TOLERANCE = 2;
+
+constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr u32 CELL = 16;
+constexpr u32 MAX_GLYPH_WIDTH = 16;
+constexpr FrameFontRange LATIN = {0x20, 0x7E};
+constexpr u32 FONT_FILE_ID = 7001;
+constexpr u32 STRING_FILE_ID = 7002;
+
+constexpr u32 WINDOW_COLOUR = 0xFF283040;
+constexpr u32 BUTTON_COLOUR = 0xFF506A90;
+constexpr u32 TRACK_COLOUR = 0xFF181818;
+constexpr u32 FILL_COLOUR = 0xFF40B040;
+constexpr u32 LABEL_COLOUR = 0xFFFFFFFF;
+constexpr u32 BUTTON_TEXT_COLOUR = 0xFFFFE080;
+constexpr float PADDING = 8;
+constexpr float PROGRESS = 0.37f;
+
+enum : u32 { CODE_WINDOW = 1, CODE_LABEL = 1, CODE_BUTTON = 2, CODE_BAR = 3 };
+
+// The strings of the window, one a line.
+std::u16string s_label;
+std::u16string s_buttonText;
+std::vector<u32>* s_capture;
+
+void AddFlatQuad(FrameId frame, const FrameRect& rect, u32 argb, u32 layer) {
+    HGrMaterial material = GrMaterialCreateColor(&argb, 0x20003E0, 0);
+    FrameContentAddQuad(frame, rect, material, {1, 1}, {0, 0}, layer, nullptr);
+    HandleClose(material);
+}
+
+void AddText(FrameId frame, const std::u16string& text, const FrameMsgDraw& draw, u32 flags, u32 argb) {
+    const float rect[4] = {0, 0, draw.width, draw.height};
+    FrameContentAddText(frame, text.c_str(), (u32)text.size(), rect, flags, FRAME_TEXT_STYLE_DEFAULT, 0, argb, nullptr,
+                        nullptr, 6);
+}
+
+int LabelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DRAW) {
+        const auto& draw = *(const FrameMsgDraw*)msg;
+        if (draw.layers & 1u << 6)
+            AddText(hdr->frameId, s_label, draw, FRAME_TEXT_VCENTER, LABEL_COLOUR);
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+int ButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DRAW) {
+        const auto& draw = *(const FrameMsgDraw*)msg;
+        if (draw.layers & 1u << 4)
+            AddFlatQuad(hdr->frameId, {0, 0, draw.width, draw.height}, BUTTON_COLOUR, 4);
+        if (draw.layers & 1u << 6)
+            AddText(hdr->frameId, s_buttonText, draw, FRAME_TEXT_CENTER | FRAME_TEXT_VCENTER, BUTTON_TEXT_COLOUR);
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+int BarProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DRAW) {
+        const auto& draw = *(const FrameMsgDraw*)msg;
+        if (draw.layers & 1u << 4)
+            AddFlatQuad(hdr->frameId, {0, 0, draw.width, draw.height}, TRACK_COLOUR, 4);
+        if (draw.layers & 1u << 5)
+            AddFlatQuad(hdr->frameId, {0, 0, draw.width * PROGRESS, draw.height}, FILL_COLOUR, 5);
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+// Label, button and bar from the top down, each the full width.
+void PlaceChildren(FrameId window, const FrameMsgPlace& place) {
+    FrameRect free = {PADDING, PADDING, place.clientWidth - PADDING, place.clientHeight - PADDING};
+    const struct {
+        u32 code;
+        float height;
+    } rows[] = {{CODE_LABEL, 24}, {CODE_BUTTON, 28}, {CODE_BAR, 12}};
+    for (const auto& row : rows) {
+        FrameMarginsParams params = {FrameMarginsParams::INPUT_HEIGHT_EXACT, 0, row.height, 0, 0, 0, 0};
+        FramePlaceInMargins(FrameGetChild(window, row.code),
+                            FRAME_PLACE_TOP | FRAME_PLACE_FILL_X | FRAME_PLACE_CONSUME_Y, &free, &params);
+        FrameMarginsShrink(PADDING, FRAME_PLACE_TOP, &free);
+    }
+}
+
+int WindowProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_DRAW: {
+            const auto& draw = *(const FrameMsgDraw*)msg;
+            if (draw.layers & 1u)
+                AddFlatQuad(hdr->frameId, {0, 0, draw.width, draw.height}, WINDOW_COLOUR, 0);
+            break;
+        }
+        case FRAME_MSG_PLACE:
+            PlaceChildren(hdr->frameId, *(const FrameMsgPlace*)msg);
+            break;
+        case FRAME_MSG_FRAME_END:
+            // The pass has drawn everything and the frame is not yet shown.
+            if (s_capture) {
+                GrDeviceFlush(nullptr);
+                const u32 dims[2] = {WIDTH, HEIGHT};
+                void* levels[1] = {s_capture->data()};
+                GrDeviceCaptureScreen(nullptr, GR_FORMAT_ARGB8888, dims, levels);
+                s_capture = nullptr;
+            }
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+// The glyph records of printable ASCII in DejaVu Sans at the cell height.
+std::string DejaVuRange() {
+    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, CELL);
+    std::string error;
+    FontRangeFace* face = pixelSize ? FontRangeOpen(DEJAVU, pixelSize, &error) : nullptr;
+    if (!face)
+        return {};
+    std::vector<u8> bytes;
+    const bool built = FontRangeBuild(face, LATIN.first, LATIN.last + 1, CELL, MAX_GLYPH_WIDTH, &bytes);
+    FontRangeClose(face);
+    return built ? std::string(bytes.begin(), bytes.end()) : std::string();
+}
+
+std::string Utf16Le(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text)
+        out += {(char)(c & 0xFF), (char)(c >> 8)};
+    return out;
+}
+
+// Line index of the string file named by name, read through the file layer.
+std::u16string ReadString(const std::u16string& name, u32 index) {
+    HFile file = FileOpen(name.c_str(), FILE_OPEN_READ, nullptr);
+    if (!file)
+        return {};
+    u32 bytes = 0;
+    const void* data = FileLockData(file, &bytes);
+    std::u16string text;
+    for (u32 i = 0; i + 1 < bytes; i += 2)
+        text += (char16_t)(((const u8*)data)[i] | ((const u8*)data)[i + 1] << 8);
+    FileUnlockData(file, data);
+    HandleClose(file);
+    size_t start = 0;
+    for (; index && start != std::u16string::npos; --index)
+        start = text.find(u'\n', start) == std::u16string::npos ? std::u16string::npos : text.find(u'\n', start) + 1;
+    if (start == std::u16string::npos)
+        return {};
+    return text.substr(start, text.find(u'\n', start) - start);
+}
+
+bool Near(u32 argb, u32 expected) {
+    for (u32 shift = 0; shift < 24; shift += 8) {
+        const int delta = (int)(argb >> shift & 0xFF) - (int)(expected >> shift & 0xFF);
+        if (delta > (int)TOLERANCE || delta < -(int)TOLERANCE)
+            return false;
+    }
+    return true;
+}
+
+void Dispatch(u32 id, u32 value) {
+    u8 frameData[8] = {};
+    EventTestDispatch(id, sizeof(value), &value, id == EVENT_FRAME ? frameData : nullptr);
+}
+
+TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
+    const std::string range = DejaVuRange();
+    ASSERT_FALSE(range.empty()) << "no DejaVu Sans at " << DEJAVU;
+    // The default archive belongs to the default context: set up before the
+    // device's interactive context and closed after it.
+    GrTestArchive archive;
+    archive.Open();
+    const std::u16string fontName = archive.Put(FONT_FILE_ID, range);
+    const std::u16string stringName = archive.Put(STRING_FILE_ID, Utf16Le(u"Cargo loaded\nSet sail\n"));
+    std::vector<u32> pixels(WIDTH * HEIGHT);
+    {
+        GlTestDevice device(WIDTH, HEIGHT);
+        ASSERT_TRUE(device.Ok());
+        ASSERT_TRUE(EventTestHasContext());
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());  // as the context's start does
+        s_label = ReadString(stringName, 0);
+        s_buttonText = ReadString(stringName, 1);
+        ASSERT_EQ(s_label, u"Cargo loaded");
+        ASSERT_EQ(s_buttonText, u"Set sail");
+
+        const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
+        const wchar* fontNames[1] = {fontName.c_str()};
+        FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
+        FrameDefineTextStyle(0, 0, 0, LABEL_COLOUR, nullptr);
+
+        FrameSystemInit(device.Handle());
+        const u32 size[2] = {WIDTH, HEIGHT};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        const FrameId window = FrameCreate(0, 0, CODE_WINDOW, &WindowProc, nullptr, nullptr);
+        FramePlace(window, {8, 8}, {PICTURE_WIDTH - 16.0f, PICTURE_HEIGHT - 16.0f});
+        for (auto [code, proc] :
+             {std::pair{CODE_LABEL, &LabelProc}, {CODE_BUTTON, &ButtonProc}, {CODE_BAR, &BarProc}})
+            FrameCreate(window, 0, code, proc, nullptr, nullptr);
+        FrameRegisterMessage(window, FRAME_MSG_FRAME_END);
+
+        s_capture = &pixels;
+        Dispatch(EVENT_TICK, 16);
+        Dispatch(EVENT_FRAME, 16);
+        EXPECT_EQ(s_capture, nullptr) << "the frame pass never ended";
+        s_capture = nullptr;
+
+        FrameSystemShutdown();
+        EventTestReleaseGrDevice();
+    }
+    archive.Close();
+
+    // The fill by hand: 37% of the bar's 224 pixels, from its left edge at 16.
+    const u32 barRow = HEIGHT - 1 - (u32)(PICTURE_HEIGHT - 8 - PADDING - 24 - PADDING - 28 - PADDING - 6);
+    u32 filled = 0;
+    for (u32 x = 0; x < PICTURE_WIDTH; ++x)
+        filled += Near(pixels[barRow * WIDTH + x], FILL_COLOUR);
+    EXPECT_EQ(filled, 83u);
+    EXPECT_TRUE(Near(pixels[barRow * WIDTH + 16], FILL_COLOUR));
+
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(PICTURE_WIDTH * PICTURE_HEIGHT * 3);
+    for (u32 y = HEIGHT - PICTURE_HEIGHT; y < HEIGHT; ++y)
+        for (u32 x = 0; x < PICTURE_WIDTH; ++x) {
+            const u32 argb = pixels[y * WIDTH + x];
+            rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
+        }
+    ExpectGoldenPicture(OV_GOLDEN_DIR "/CtlPicture.ppm", rgb, PICTURE_WIDTH, PICTURE_HEIGHT, TOLERANCE);
+}
+
+}  // namespace
