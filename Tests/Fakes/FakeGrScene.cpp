@@ -477,3 +477,38 @@ float* GrTransUnproject(float out[3], float, float, bool) {
     out[2] = FakeGrScene().unprojectZ;
     return out;
 }
+
+// --- model colours, pushed transforms and rigid factors ---
+void GrModelSetColor(HGrModel model, const u32* argb) {
+    FakeGrModel* object = FakeGrModelOf(model);
+    object->color = *argb;
+    ++object->colorSets;
+}
+
+void GrTransPush(u32 transform) {
+    FakeGrScene().pushed[transform].push_back(Current(transform));
+    LogTransform("Push %u", transform);
+}
+
+void GrTransPop(u32 transform, u32 popCount) {
+    std::vector<FakeGrMatrix>& pushed = FakeGrScene().pushed[transform];
+    ASSERT(popCount <= pushed.size());
+    for (u32 i = 0; i < popCount; ++i) {
+        Current(transform) = pushed.back();
+        pushed.pop_back();
+    }
+    LogTransform("Pop %u %u", transform, popCount);
+}
+
+// The rows act on column vectors; the fake's matrices take row vectors.
+void GrTransMultiply(u32 transform, const float row0[4], const float row1[4], const float row2[4]) {
+    const float* rows[3] = {row0, row1, row2};
+    FakeGrMatrix m;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            m.m[c * 4 + r] = rows[r][c];
+        m.m[12 + r] = rows[r][3];
+    }
+    Current(transform) = FakeGrMultiply(Current(transform), m);
+    LogTransform("Multiply %u", transform);
+}

@@ -86,6 +86,8 @@ struct FakeGrModel : FakeGrObject {
     // The projection and view at the last view state attached, the world
     // matrix at the last transform stored.
     FakeGrMatrix projection, view, world;
+    u32 color = 0xFFFFFFFF;  // the last GrModelSetColor
+    u32 colorSets = 0;
 };
 
 struct FakeGrSceneState {
@@ -106,6 +108,8 @@ struct FakeGrSceneState {
     std::vector<std::string> transforms;
     // The current matrices of transforms 0-4. Perspective is only logged.
     FakeGrMatrix matrices[5];
+    // What GrTransPush saved, per transform; GrTransPop asserts a level is there.
+    std::vector<FakeGrMatrix> pushed[5];
     float unprojectZ = 1;  // the z GrTransUnproject reports
     // GrTransConvertFov returns fov * 2, so a test sees where the converted value went.
     // Texture operations in order (textures by serial, '#0' for none):

@@ -1,0 +1,66 @@
+// Controls under a parent that logs their notifications, with the pointer
+// and the clock driven end to end: mouse records through the input pump,
+// and ticks and frames (timers, layout, drawing) through the event context.
+#pragma once
+
+#include <string>
+
+#include "CtlFixture.h"
+#include "Fakes/FakeGrScene.h"
+
+namespace ctltest {
+
+// Logs "notify <code> <param>" for every control notification.
+inline int NotifyLogProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY && ((const FrameMsgNotify*)msg)->code >= FRAME_NOTIFY_EX) {
+        const auto& notify = *(const FrameMsgNotify*)msg;
+        InputLog().push_back("notify " + W(notify.code) + " " + std::to_string((i32)notify.notifyParam));
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+class CtlPointerTest : public CtlTest {
+protected:
+    void SetUp() override {
+        CtlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        FakeGrSceneReset();
+        m_parent = MakeAt(&NotifyLogProc, 0, {0, 0, frtest::ROOT_W, frtest::ROOT_H});
+        // The input state outlives a test: a move to where the pointer
+        // already is would be dropped.
+        Move(1000, 700);
+        Take();
+    }
+    void TearDown() override {
+        for (u32 button = 0; button < 3; ++button) {
+            if (EventIsButtonDown(button))
+                Input({OS_MSG_BUTTON_UP, 0, 0, button, 0, nullptr});
+        }
+        Input({OS_MSG_CAPTURE_LOST, 0, 0, 0, 0, nullptr});
+        CtlTest::TearDown();
+    }
+
+    static void Input(OsMsg msg) { EventTestInput(msg, true); }
+    // Root units, y upward; the window counts pixels from the top.
+    static i32 Cx(float x) { return (i32)x; }
+    static i32 Cy(float y) { return (i32)(frtest::ROOT_H - 1 - y); }
+    static void Move(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
+    static void Down(float x, float y, u32 dbl = 0) {
+        Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), OS_BUTTON_LEFT, dbl, nullptr});
+    }
+    static void Up(float x, float y) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr}); }
+
+    // One step of the clock: a tick (the per-frame broadcast), then a frame
+    // (timers, layout, drawing).
+    void Step(u32 ms) {
+        ExeTimeTestStep(ms);
+        EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+        EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, m_frameData);
+    }
+
+    FrameId m_parent = 0;
+    u8 m_frameData[8] = {};
+};
+
+}  // namespace ctltest
