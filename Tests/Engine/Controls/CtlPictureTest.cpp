@@ -11,6 +11,7 @@
 
 #include "Base/Os/GoldenPicture.h"
 #include "Base/Os/OsExe.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
@@ -38,12 +39,10 @@ constexpr u32 STRING_FILE_ID = 7002;
 
 constexpr u32 WINDOW_COLOUR = 0xFF283040;
 constexpr u32 BUTTON_COLOUR = 0xFF506A90;
-constexpr u32 TRACK_COLOUR = 0xFF181818;
-constexpr u32 FILL_COLOUR = 0xFF40B040;
 constexpr u32 LABEL_COLOUR = 0xFFFFFFFF;
 constexpr u32 BUTTON_TEXT_COLOUR = 0xFFFFE080;
 constexpr float PADDING = 8;
-constexpr float PROGRESS = 0.37f;
+constexpr u32 PERCENT = 37;
 
 enum : u32 { CODE_WINDOW = 1, CODE_LABEL = 1, CODE_BUTTON = 2, CODE_BAR = 3 };
 
@@ -84,24 +83,13 @@ int ButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-int BarProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_DRAW) {
-        const auto& draw = *(const FrameMsgDraw*)msg;
-        if (draw.layers & 1u << 4)
-            AddFlatQuad(hdr->frameId, {0, 0, draw.width, draw.height}, TRACK_COLOUR, 4);
-        if (draw.layers & 1u << 5)
-            AddFlatQuad(hdr->frameId, {0, 0, draw.width * PROGRESS, draw.height}, FILL_COLOUR, 5);
-    }
-    return FrameDefProc(hdr, msg, out);
-}
-
 // Label, button and bar from the top down, each the full width.
 void PlaceChildren(FrameId window, const FrameMsgPlace& place) {
     FrameRect free = {PADDING, PADDING, place.clientWidth - PADDING, place.clientHeight - PADDING};
     const struct {
         u32 code;
         float height;
-    } rows[] = {{CODE_LABEL, 24}, {CODE_BUTTON, 28}, {CODE_BAR, 12}};
+    } rows[] = {{CODE_LABEL, 24}, {CODE_BUTTON, 28}, {CODE_BAR, 20}};
     for (const auto& row : rows) {
         FrameMarginsParams params = {FrameMarginsParams::INPUT_HEIGHT_EXACT, 0, row.height, 0, 0, 0, 0};
         FramePlaceInMargins(FrameGetChild(window, row.code),
@@ -221,9 +209,10 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         EventTestDispatch(EVENT_SIZE, sizeof(size), size);
         const FrameId window = FrameCreate(0, 0, CODE_WINDOW, &WindowProc, nullptr, nullptr);
         FramePlace(window, {8, 8}, {PICTURE_WIDTH - 16.0f, PICTURE_HEIGHT - 16.0f});
-        for (auto [code, proc] :
-             {std::pair{CODE_LABEL, &LabelProc}, {CODE_BUTTON, &ButtonProc}, {CODE_BAR, &BarProc}})
-            FrameCreate(window, 0, code, proc, nullptr, nullptr);
+        FrameCreate(window, 0, CODE_LABEL, &LabelProc, nullptr, nullptr);
+        FrameCreate(window, 0, CODE_BUTTON, &ButtonProc, nullptr, nullptr);
+        const FrameId bar = FrameCreate(window, CTL_PROGRESS_STYLE_PERCENT, CODE_BAR, &CtlProgressProc, nullptr, nullptr);
+        CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(bar, PERCENT);
         FrameRegisterMessage(window, FRAME_MSG_FRAME_END);
 
         s_capture = &pixels;
@@ -237,13 +226,15 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
     }
     archive.Close();
 
-    // The fill by hand: 37% of the bar's 224 pixels, from its left edge at 16.
-    const u32 barRow = HEIGHT - 1 - (u32)(PICTURE_HEIGHT - 8 - PADDING - 24 - PADDING - 28 - PADDING - 6);
+    // The fill by hand: 37% of the bar's 224 pixels from its left edge at 16,
+    // on the bar's lowest row, below its text.
+    const u32 barRow = HEIGHT - 1 - (u32)(PICTURE_HEIGHT - 8 - PADDING - 24 - PADDING - 28 - PADDING - 20);
+    const u32 fill = pixels[barRow * WIDTH + 16];
+    EXPECT_FALSE(Near(fill, WINDOW_COLOUR));
     u32 filled = 0;
-    for (u32 x = 0; x < PICTURE_WIDTH; ++x)
-        filled += Near(pixels[barRow * WIDTH + x], FILL_COLOUR);
+    while (filled < PICTURE_WIDTH && Near(pixels[barRow * WIDTH + 16 + filled], fill))
+        ++filled;
     EXPECT_EQ(filled, 83u);
-    EXPECT_TRUE(Near(pixels[barRow * WIDTH + 16], FILL_COLOUR));
 
     std::vector<std::uint8_t> rgb;
     rgb.reserve(PICTURE_WIDTH * PICTURE_HEIGHT * 3);
