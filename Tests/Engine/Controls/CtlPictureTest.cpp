@@ -12,6 +12,7 @@
 #include "Base/Os/GoldenPicture.h"
 #include "Base/Os/OsExe.h"
 #include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
@@ -44,7 +45,7 @@ constexpr u32 BUTTON_TEXT_COLOUR = 0xFFFFE080;
 constexpr float PADDING = 8;
 constexpr u32 PERCENT = 37;
 
-enum : u32 { CODE_WINDOW = 1, CODE_LABEL = 1, CODE_BUTTON = 2, CODE_BAR = 3 };
+enum : u32 { CODE_WINDOW = 1, CODE_CAPTURE = 2, CODE_LABEL = 1, CODE_BUTTON = 2, CODE_BAR = 3 };
 
 // The strings of the window, one a line.
 std::u16string s_label;
@@ -83,44 +84,43 @@ int ButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-// Label, button and bar from the top down, each the full width.
-void PlaceChildren(FrameId window, const FrameMsgPlace& place) {
-    FrameRect free = {PADDING, PADDING, place.clientWidth - PADDING, place.clientHeight - PADDING};
-    const struct {
-        u32 code;
-        float height;
-    } rows[] = {{CODE_LABEL, 24}, {CODE_BUTTON, 28}, {CODE_BAR, 20}};
-    for (const auto& row : rows) {
-        FrameMarginsParams params = {FrameMarginsParams::INPUT_HEIGHT_EXACT, 0, row.height, 0, 0, 0, 0};
-        FramePlaceInMargins(FrameGetChild(window, row.code),
-                            FRAME_PLACE_TOP | FRAME_PLACE_FILL_X | FRAME_PLACE_CONSUME_Y, &free, &params);
-        FrameMarginsShrink(PADDING, FRAME_PLACE_TOP, &free);
+// The window: label, button and bar from the top down, each the full width,
+// laid out by the layout builder.
+class PictureWindow : public CtlInstance {
+public:
+    void OnCreate(const FrameMsgCreate*) {
+        FrameCreate(frameId, 0, CODE_LABEL, &LabelProc, nullptr, nullptr);
+        FrameCreate(frameId, 0, CODE_BUTTON, &ButtonProc, nullptr, nullptr);
+        const FrameId bar = FrameCreate(frameId, CTL_PROGRESS_STYLE_PERCENT, CODE_BAR, &CtlProgressProc, nullptr, nullptr);
+        CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(bar, PERCENT);
     }
-}
-
-int WindowProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    switch (hdr->msgId) {
-        case FRAME_MSG_DRAW: {
+    void BuildLayout(Ui::CLayout& layout) override {
+        using L = Ui::CLayout;
+        using Node = L::SizeNode;
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_NEAR, 1)->SetMargins({PADDING, PADDING, PADDING, PADDING});
+        layout.AddFrame(CODE_LABEL, L::PLACE_FILL, L::PLACE_NEAR, 1)->SetDims({0, 24}, Node::DIMS_TYPE_MIN);
+        layout.AddSpace(PADDING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddFrame(CODE_BUTTON, L::PLACE_FILL, L::PLACE_NEAR, 1)->SetDims({0, 28}, Node::DIMS_TYPE_MIN);
+        layout.AddSpace(PADDING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddFrame(CODE_BAR, L::PLACE_FILL, L::PLACE_NEAR, 1);
+        layout.End();
+    }
+    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
+        if (hdr->msgId == FRAME_MSG_DRAW && ((const FrameMsgDraw*)msg)->layers & 1u) {
             const auto& draw = *(const FrameMsgDraw*)msg;
-            if (draw.layers & 1u)
-                AddFlatQuad(hdr->frameId, {0, 0, draw.width, draw.height}, WINDOW_COLOUR, 0);
-            break;
+            AddFlatQuad(frameId, {0, 0, draw.width, draw.height}, WINDOW_COLOUR, 0);
         }
-        case FRAME_MSG_PLACE:
-            PlaceChildren(hdr->frameId, *(const FrameMsgPlace*)msg);
-            break;
-        case FRAME_MSG_FRAME_END:
-            // The pass has drawn everything and the frame is not yet shown.
-            if (s_capture) {
-                GrDeviceFlush(nullptr);
-                const u32 dims[2] = {WIDTH, HEIGHT};
-                void* levels[1] = {s_capture->data()};
-                GrDeviceCaptureScreen(nullptr, GR_FORMAT_ARGB8888, dims, levels);
-                s_capture = nullptr;
-            }
-            break;
-        default:
-            break;
+    }
+};
+
+// Captures the screen once the pass has drawn everything, before it is shown.
+int CaptureProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_FRAME_END && s_capture) {
+        GrDeviceFlush(nullptr);
+        const u32 dims[2] = {WIDTH, HEIGHT};
+        void* levels[1] = {s_capture->data()};
+        GrDeviceCaptureScreen(nullptr, GR_FORMAT_ARGB8888, dims, levels);
+        s_capture = nullptr;
     }
     return FrameDefProc(hdr, msg, out);
 }
@@ -189,6 +189,7 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
     const std::u16string fontName = archive.Put(FONT_FILE_ID, range);
     const std::u16string stringName = archive.Put(STRING_FILE_ID, Utf16Le(u"Cargo loaded\nSet sail\n"));
     std::vector<u32> pixels(WIDTH * HEIGHT);
+    FrameRect barRect = {};
     {
         GlTestDevice device(WIDTH, HEIGHT);
         ASSERT_TRUE(device.Ok());
@@ -207,28 +208,29 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         FrameSystemInit(device.Handle());
         const u32 size[2] = {WIDTH, HEIGHT};
         EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        const FrameId window = FrameCreate(0, 0, CODE_WINDOW, &WindowProc, nullptr, nullptr);
+        const FrameId window = FrameCreate(0, 0, CODE_WINDOW, &CtlInstanceProc<PictureWindow>, nullptr, nullptr);
         FramePlace(window, {8, 8}, {PICTURE_WIDTH - 16.0f, PICTURE_HEIGHT - 16.0f});
-        FrameCreate(window, 0, CODE_LABEL, &LabelProc, nullptr, nullptr);
-        FrameCreate(window, 0, CODE_BUTTON, &ButtonProc, nullptr, nullptr);
-        const FrameId bar = FrameCreate(window, CTL_PROGRESS_STYLE_PERCENT, CODE_BAR, &CtlProgressProc, nullptr, nullptr);
-        CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(bar, PERCENT);
-        FrameRegisterMessage(window, FRAME_MSG_FRAME_END);
+        const FrameId capture = FrameCreate(0, 0, CODE_CAPTURE, &CaptureProc, nullptr, nullptr);
+        FrameRegisterMessage(capture, FRAME_MSG_FRAME_END);
 
         s_capture = &pixels;
         Dispatch(EVENT_TICK, 16);
         Dispatch(EVENT_FRAME, 16);
         EXPECT_EQ(s_capture, nullptr) << "the frame pass never ended";
         s_capture = nullptr;
+        barRect = FrameGetFrameRect(FrameGetChild(window, CODE_BAR));
 
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
     }
     archive.Close();
 
-    // The fill by hand: 37% of the bar's 224 pixels from its left edge at 16,
-    // on the bar's lowest row, below its text.
-    const u32 barRow = HEIGHT - 1 - (u32)(PICTURE_HEIGHT - 8 - PADDING - 24 - PADDING - 28 - PADDING - 20);
+    // The layout by hand: the bar spans the window's width less the padding,
+    // below label and button; its fill is 37% of its 224 pixels.
+    EXPECT_EQ(barRect.left, 16);
+    EXPECT_EQ(barRect.right, 240);
+    EXPECT_EQ(barRect.top, PICTURE_HEIGHT - 8 - PADDING - 24 - PADDING - 28 - PADDING);
+    const u32 barRow = HEIGHT - 1 - (u32)barRect.bottom;  // its lowest row, below its text
     const u32 fill = pixels[barRow * WIDTH + 16];
     EXPECT_FALSE(Near(fill, WINDOW_COLOUR));
     u32 filled = 0;
