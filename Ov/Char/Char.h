@@ -11,3 +11,8 @@ int CharCliSendPrefs(u32 bytes, const void* data);
 // character preference blob (0 bytes when there is none).
 using CharCliPrefsHandler = void (*)(u32 bytes, const void* data);
 void CharCliSetPrefsHandler(CharCliPrefsHandler handler);
+
+// The player's coded name (for the own player its name override first); null
+// for an id past the player table. The text engine resolves player-id
+// parameters with it.
+const wchar* CharCliPlayerGetName(u32 playerId);

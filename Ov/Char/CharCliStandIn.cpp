@@ -11,3 +11,8 @@ int CharCliSendPrefs(u32 bytes, const void* data) {
 
 // With no character the blob never comes.
 void CharCliSetPrefsHandler(CharCliPrefsHandler) {}
+
+// With no player table every id is past it.
+const wchar* CharCliPlayerGetName(u32) {
+    return nullptr;
+}

@@ -2,6 +2,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Sound/Sound.h"
+#include "Engine/Text/Text.h"
 #include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/Msg/Msg.h"
@@ -26,6 +27,7 @@ void OvStaticInit() {
     GrStaticInit();
     ParamStaticInit();
     EventStaticInit();
+    TextStaticInit();
     FcStaticInit();
     MsgStaticInit();
     // Connections draw their key-agreement seeds from the game library's pool.

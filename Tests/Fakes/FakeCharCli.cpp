@@ -21,3 +21,8 @@ void FakeCharCliDeliverPrefs(const std::string& prefs) {
     ASSERT(FakeCharCliGet().prefsHandler);
     FakeCharCliGet().prefsHandler((u32)prefs.size(), prefs.empty() ? nullptr : prefs.data());
 }
+
+const wchar* CharCliPlayerGetName(u32 playerId) {
+    auto found = FakeCharCliGet().playerNames.find(playerId);
+    return found == FakeCharCliGet().playerNames.end() ? nullptr : found->second.c_str();
+}

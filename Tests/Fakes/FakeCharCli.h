@@ -2,6 +2,7 @@
 // character preference blobs sent.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct FakeCharCli {
     int sendPrefsResult = 1;  // 0: no current character
     std::vector<std::string> prefs;  // every blob handed over, sent or refused
     CharCliPrefsHandler prefsHandler = nullptr;
+    std::map<u32, std::u16string> playerNames;  // coded names by player id; others give null
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

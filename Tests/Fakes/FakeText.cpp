@@ -50,3 +50,6 @@ void TextSetStringTable(u32 count, const wchar* const* table) {
               "!context->strCount || (context->strCount == count)");
     fake.stringTableCount = count;
 }
+
+// The fake keeps its state outside the property slots.
+void TextStaticInit() {}

@@ -19,3 +19,6 @@ void TextSetStringTable(u32 count, const wchar* const* table) {
     ASSERTMSG(s_count.compare_exchange_strong(expected, count) || expected == count,
               "!context->strCount || (context->strCount == count)");
 }
+
+// Nothing to register: the stand-in keeps no text context.
+void TextStaticInit() {}

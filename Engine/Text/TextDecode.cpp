@@ -1,0 +1,217 @@
+// Asynchronous decoding: a request fetches the strings its coded string
+// names, substitutes them bottom-up as they arrive, runs the grammar fix-ups
+// and hands the display text to its callback.
+#include "Base/Crypt/Crypt.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Engine/Text/Private/TextInt.h"
+
+namespace {
+
+constexpr u32 RC4_KEY_BYTES = 20;
+
+// What packed indices 1 to 31 stand for.
+const wchar s_packedChars[32] = {
+    0,    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u's', u't', u'r', u'n', u'u', u'm', u'(', u')',
+    u'[', u']', u'<', u'>', u'%', u'#', u'/', u':', u'-', u'\'', u'"', u' ', u',', u'.', u'!', u'\n',
+};
+
+void AssertValid(const TGrowArray<wchar>& buffer, const char* text) {
+    TGrowArray<wchar>& words = const_cast<TGrowArray<wchar>&>(buffer);
+    ASSERTMSG(CParser::Validate(words.Ptr(), words.Term(), true) == words.Term(), text);
+}
+
+TGrowArray<wchar>& SwapBuffers(TextDecodeRequest* request, TGrowArray<wchar>** source) {
+    *source = &request->m_buffer[request->current];
+    request->current ^= 1;
+    TGrowArray<wchar>& dest = request->m_buffer[request->current];
+    dest.Shrink(0);
+    return dest;
+}
+
+// Requests the strings of the ids a parser pass collected.
+void RequestCollected(TextContext* context, TextDecodeRequest* request) {
+    for (u32 textId : context->decodeIdArray) {
+        if (TextCacheRequest(context, request->language, textId, request))
+            ++request->m_pendingCount;
+        else
+            request->failed = 1;
+    }
+    context->decodeIdArray.Shrink(0);
+}
+
+// A text with control characters other than the line feed is not shown.
+bool RefuseControls(TGrowArray<wchar>* text) {
+    const u32 chars = text->Count() - 1;
+    u32 index = 0;
+    while (index < chars && (text->Ptr()[index] >= 32 || text->Ptr()[index] == u'\n'))
+        ++index;
+    if (index == chars)
+        return false;
+    LogMsgA(LOG_ERROR, "Invalid string:");
+    TextLogWords(text->Ptr(), text->Ptr() + chars);
+    text->Shrink(0);
+    text->Add(0);
+    return true;
+}
+
+void Finish(TextContext* context, TextDecodeRequest* request) {
+    TGrowArray<wchar>* source;
+    TGrowArray<wchar>& dest = SwapBuffers(request, &source);
+    if (request->failed) {
+        dest.Add(0);
+    } else {
+        TextFixupRun(&context->m_spanArray, &dest, source->Ptr(), request->language, request->playerSex);
+        ASSERTMSG(dest.Count(), "dest->Count()");
+        ASSERTMSG(!dest[dest.Count() - 1], "!*dest->Top()");
+        RefuseControls(&dest);
+    }
+    // The request leaves the table before its call, so that the callback may
+    // cancel and decode with the same function and param.
+    TextDecodeState& state = context->decode;
+    if (request->m_hashLink.m_slotLink.IsLinked())
+        state.m_table.Remove(request);
+    const TextDecodeFunc resultFunc = request->resultFunc;
+    void* const param = request->param;
+    request->resultFunc = nullptr;
+    request->param = nullptr;
+    if (resultFunc)
+        resultFunc(param, dest.Ptr());
+    state.freeList.Link(request);
+}
+
+void Release(TextContext* context, TextDecodeRequest* request) {
+    ASSERTMSG(request->m_pendingCount, "m_pendingCount");
+    if (!--request->m_pendingCount)
+        Finish(context, request);
+}
+
+}  // namespace
+
+TextDecodeState::~TextDecodeState() {
+    ASSERTMSG(!m_table.Head(), "!m_table.Head()");
+    while (TextDecodeRequest* request = activeList.Head())
+        delete request;
+    while (TextDecodeRequest* request = freeList.Head())
+        delete request;
+}
+
+void TextUnpackString(TextContext* context, const u8* record, u32 bytes, u64 key) {
+    ASSERTMSG(bytes >= STRING_HEADER_BYTES, "data->bytes >= sizeof(StringHeader)");
+    const u32 base = (u32)record[2] | ((u32)record[3] << 8);
+    const u32 bitsPerChar = record[4];
+    const u32 payloadBytes = bytes - STRING_HEADER_BYTES;
+    const u8* payload = record + STRING_HEADER_BYTES;
+
+    TGrowArray<u8>& raw = context->stringBytes;
+    if (key) {
+        u8 keyBytes[8];
+        for (u32 index = 0; index < 8; ++index)
+            keyBytes[index] = (u8)(key >> (8 * index));
+        TArray<u8> derived;
+        CptKeyDerive(CPT_ALG_RC4, 0, sizeof(keyBytes), keyBytes, &derived);
+        HCryptKey cryptKey = CptKeyCreate(CPT_ALG_RC4, RC4_KEY_BYTES, derived.Ptr());
+        CptKeyProcess(cryptKey, &raw, payloadBytes, payload);
+        HandleClose(cryptKey);
+    } else {
+        raw.Shrink(0);
+        raw.Append(payload, payloadBytes);
+    }
+
+    TGrowArray<wchar>& text = context->stringText;
+    if (!base && bitsPerChar == 16 && !(payloadBytes & 1)) {
+        text.SetCount(payloadBytes / 2 + 1);
+        for (u32 index = 0; index < payloadBytes / 2; ++index)
+            text[index] = (wchar)(raw[2 * index] | (raw[2 * index + 1] << 8));
+        text[payloadBytes / 2] = 0;
+        return;
+    }
+    // An index of at most 16 bits lies within three bytes; bytes past the
+    // payload read as 0.
+    const u8* packedBytes = raw.Ptr();
+    const u32 mask = (1u << bitsPerChar) - 1;
+    const u32 chars = (u32)((u64)payloadBytes * 8 / bitsPerChar) + 1;
+    text.SetCount(chars);
+    wchar* out = text.Ptr();
+    for (u32 index = 0; index < chars; ++index) {
+        const u32 bit = index * bitsPerChar;
+        const u32 at = bit / 8;
+        u32 window = 0;
+        for (u32 k = 0; k < 3 && at + k < payloadBytes; ++k)
+            window |= (u32)packedBytes[at + k] << (8 * k);
+        const u32 packed = (window >> (bit % 8)) & mask;
+        out[index] = packed < 32 ? s_packedChars[packed] : (wchar)(base + packed - 32);
+    }
+    // Bits that end inside the payload can leave the last index nonzero.
+    if (text[chars - 1])
+        text.Add(0);
+}
+
+void TextDecodeOnString(TextContext* context, TextDecodeRequest* request, u32 textId, const u8* record) {
+    TGrowArray<wchar>* source;
+    TGrowArray<wchar>& dest = SwapBuffers(request, &source);
+    AssertValid(*source, "CParser::Validate(sourceBuffer.Ptr(), sourceBuffer.Term(), true ) == sourceBuffer.Term()");
+
+    u64 key = 0;
+    CParser::FindKey(source->Ptr(), source->Term(), textId, &key);
+    TextUnpackString(context, record, TextRecordLength(record), key);
+
+    ASSERTMSG(!context->decodeIdArray.Count(), "!context->decodeIdArray.Count()");
+    CParser::Substitute(source->Ptr(), source->Term(), textId, context->stringText.Ptr(), &dest,
+                        &context->decodeIdArray);
+    AssertValid(dest, "CParser::Validate(destBuffer.Ptr(), destBuffer.Term(), true ) == destBuffer.Term()");
+    RequestCollected(context, request);
+    Release(context, request);
+}
+
+void TextDecodeAsync(const wchar* codedString, TextDecodeFunc resultFunc, void* param) {
+    ASSERTMSG(codedString, "codedString");
+    ASSERTMSG(resultFunc, "resultFunc");
+    ASSERTMSG((codedString[0] & ~WORD_BIT_MORE) >= WORD_VALUE_BASE,
+              "(codedString[0] & ~WORD_BIT_MORE) >= WORD_VALUE_BASE");
+    const wchar* codedStringTerm = codedString + StrLen(codedString) + 1;
+    ASSERTMSG(CParser::Validate(codedString, codedStringTerm, true) == codedStringTerm,
+              "CParser::Validate(codedString, codedStringTerm, true ) == codedStringTerm");
+
+    TextContext* context = TextContextGet();
+    TextDecodeState& state = context->decode;
+    TextDecodeRequest* request = state.freeList.Head();
+    if (!request)
+        request = new TextDecodeRequest;
+    state.activeList.Link(request);
+    request->resultFunc = resultFunc;
+    request->param = param;
+    state.m_table.Add(request);
+
+    ASSERTMSG(!request->m_pendingCount, "!m_pendingCount");
+    request->language = context->language;
+    request->playerSex = context->playerSex;
+    request->failed = 0;
+    request->current = 0;
+    TGrowArray<wchar>& buffer = request->m_buffer[0];
+    buffer.Shrink(0);
+    buffer.Append(codedString, (u32)(codedStringTerm - codedString));
+    AssertValid(buffer, "CParser::Validate(m_buffer[0].Ptr(), m_buffer[0].Term(), true ) == m_buffer[0].Term()");
+    request->m_pendingCount = 1;
+
+    ASSERTMSG(!context->decodeIdArray.Count(), "!context->decodeIdArray.Count()");
+    CParser::CollectLeafIds(buffer.Ptr(), buffer.Term(), &context->decodeIdArray);
+    ASSERTMSG(context->decodeIdArray.Count(), "context->decodeIdArray.Count()");
+    RequestCollected(context, request);
+
+    TextUpdate(0);
+    Release(context, request);
+}
+
+void TextDecodeCancel(TextDecodeFunc resultFunc, void* param) {
+    TextDecodeState& state = TextContextGet()->decode;
+    while (TextDecodeRequest* request = state.m_table.Find({resultFunc, param})) {
+        state.m_table.Remove(request);
+        request->resultFunc = nullptr;
+        request->param = nullptr;
+        if (!request->m_pendingCount) {
+            ASSERTMSG(!request->m_hashLink.m_slotLink.IsLinked(), "!m_hashLink.IsLinked()");
+            state.freeList.Link(request);
+        }
+    }
+}
