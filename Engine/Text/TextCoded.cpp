@@ -77,7 +77,9 @@ void WriteParams(TGrowArray<wchar>* buffer, va_list params) {
             for (; *string; ++string) {
                 if (*string == u'[' || *string == u']' || *string == u'\\')
                     buffer->Add(u'\\');
-                buffer->Add(*string);
+                // Typed text may hold control characters, which would end the
+                // run; they stay refusable for the decoder instead.
+                buffer->Add(*string < STRING_CHAR_FIRST ? TEXT_CHAR_SUBSTITUTE : *string);
             }
             buffer->Add(TERM_INTERMEDIATE);
         } else if (kind >= TEXT_PARAM_CODED1 && kind <= TEXT_PARAM_CODED3) {

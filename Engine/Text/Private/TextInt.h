@@ -11,9 +11,9 @@ constexpr u32 TEXT_LANGUAGES = 18;
 // Deepest nesting of segments a parser pass follows; coded strings come from
 // servers and string files too, and each level is a recursion.
 constexpr u32 TEXT_PARSE_DEPTH_MAX = 64;
-// A control character of a decoded string is written as this one inside a
-// literal run, which admits nothing below STRING_CHAR_FIRST, so that the
-// finished text is still refused as invalid.
+// A control character of a decoded string or of typed text is written as
+// this one inside a literal run, which admits nothing below
+// STRING_CHAR_FIRST, so that the finished text is still refused as invalid.
 constexpr wchar TEXT_CHAR_SUBSTITUTE = 0x1A;
 
 // A scratch buffer: a word array that TextReleaseBuffers recycles.

@@ -32,6 +32,8 @@ TEST_F(TextCoded, EncodesTheWordFormat) {
         {"numeric parameter", TextFormat(5, TEXT_PARAM_NUM1, 1, TEXT_PARAM_END), {0x105, 0x101, 0x101, 0}},
         {"literal escapes brackets and backslash", TextFormat(5, TEXT_PARAM_STR1, u"a[b]\\", TEXT_PARAM_END),
          {0x105, 0x107, 'a', '\\', '[', 'b', '\\', ']', '\\', '\\', 1, 0}},
+        {"control characters cannot end the literal", TextFormat(5, TEXT_PARAM_STR1, u"a\tb\x0001", TEXT_PARAM_END),
+         {0x105, 0x107, 'a', 0x1A, 'b', 0x1A, 1, 0}},
         {"segment drops the inner terminator", TextFormat(8, TEXT_PARAM_CODED1, TextFromId(7), TEXT_PARAM_END),
          {0x108, 0x10A, 0x107, 1, 0}},
         {"append replaces the terminator", TextAppendId(TextFromId(1), 2), {0x101, 2, 0x102, 0}},
