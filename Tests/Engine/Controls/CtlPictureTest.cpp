@@ -15,9 +15,11 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrTestArchive.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/FontRange/FontRange.h"
+#include "Tools/StringFile/StringFile.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ constexpr u32 MAX_GLYPH_WIDTH = 16;
 constexpr FrameFontRange LATIN = {0x20, 0x7E};
 constexpr u32 FONT_FILE_ID = 7001;
 constexpr u32 STRING_FILE_ID = 7002;
+constexpr u32 STRINGS_PER_FILE = 1024;
 
 constexpr u32 WINDOW_COLOUR = 0xFF283040;
 constexpr u32 BUTTON_COLOUR = 0xFF506A90;
@@ -47,7 +50,11 @@ constexpr u32 PERCENT = 37;
 
 enum : u32 { CODE_WINDOW = 1, CODE_CAPTURE = 2, CODE_LABEL = 1, CODE_BUTTON = 2, CODE_BAR = 3 };
 
-// The strings of the window, one a line.
+// Text ids of the string file.
+enum : TextId { TEXT_CARGO = 1, TEXT_SET_SAIL = 2 };
+constexpr u32 CRATES = 412;
+
+// Decoded texts as they arrived.
 std::u16string s_label;
 std::u16string s_buttonText;
 std::vector<u32>* s_capture;
@@ -64,7 +71,17 @@ void AddText(FrameId frame, const std::u16string& text, const FrameMsgDraw& draw
                         nullptr, 6);
 }
 
+// Keeps the decoded text of the frame and redraws with it.
+void OnDecoded(const FrameMsgHdr* hdr, const void* msg, std::u16string* text) {
+    *text = ((const FrameMsgDecodedText*)msg)->text;
+    FrameInvalidate(hdr->frameId);
+}
+
 int LabelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        FrameDecodeText(hdr->frameId, TextFormat(TEXT_CARGO, TEXT_PARAM_NUM1, CRATES, TEXT_PARAM_END), 0);
+    if (hdr->msgId == FRAME_MSG_DECODED_TEXT)
+        OnDecoded(hdr, msg, &s_label);
     if (hdr->msgId == FRAME_MSG_DRAW) {
         const auto& draw = *(const FrameMsgDraw*)msg;
         if (draw.layers & 1u << 6)
@@ -74,6 +91,10 @@ int LabelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 int ButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        FrameDecodeText(hdr->frameId, TextFromId(TEXT_SET_SAIL), 0);
+    if (hdr->msgId == FRAME_MSG_DECODED_TEXT)
+        OnDecoded(hdr, msg, &s_buttonText);
     if (hdr->msgId == FRAME_MSG_DRAW) {
         const auto& draw = *(const FrameMsgDraw*)msg;
         if (draw.layers & 1u << 4)
@@ -138,32 +159,17 @@ std::string DejaVuRange() {
     return built ? std::string(bytes.begin(), bytes.end()) : std::string();
 }
 
-std::string Utf16Le(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text)
-        out += {(char)(c & 0xFF), (char)(c >> 8)};
-    return out;
+// The string file of the window's texts: a packed record with a number's
+// placeholder and a plain one, after the unused id 0; the file's other ids
+// hold empty texts, as a file must hold a record for each of its ids.
+std::string StringFile() {
+    std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
+    records[TEXT_CARGO] = StringRecordPacked(u"Cargo loaded: %num1% crates");
+    records[TEXT_SET_SAIL] = StringRecordPlain(u"Set sail");
+    return StringFileJoin(records);
 }
 
-// Line index of the string file named by name, read through the file layer.
-std::u16string ReadString(const std::u16string& name, u32 index) {
-    HFile file = FileOpen(name.c_str(), FILE_OPEN_READ, nullptr);
-    if (!file)
-        return {};
-    u32 bytes = 0;
-    const void* data = FileLockData(file, &bytes);
-    std::u16string text;
-    for (u32 i = 0; i + 1 < bytes; i += 2)
-        text += (char16_t)(((const u8*)data)[i] | ((const u8*)data)[i + 1] << 8);
-    FileUnlockData(file, data);
-    HandleClose(file);
-    size_t start = 0;
-    for (; index && start != std::u16string::npos; --index)
-        start = text.find(u'\n', start) == std::u16string::npos ? std::u16string::npos : text.find(u'\n', start) + 1;
-    if (start == std::u16string::npos)
-        return {};
-    return text.substr(start, text.find(u'\n', start) - start);
-}
+void DownloadNothing(u32) {}  // the test archive holds every file already
 
 bool Near(u32 argb, u32 expected) {
     for (u32 shift = 0; shift < 24; shift += 8) {
@@ -187,7 +193,7 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
     GrTestArchive archive;
     archive.Open();
     const std::u16string fontName = archive.Put(FONT_FILE_ID, range);
-    const std::u16string stringName = archive.Put(STRING_FILE_ID, Utf16Le(u"Cargo loaded\nSet sail\n"));
+    const std::u16string stringName = archive.Put(STRING_FILE_ID, StringFile());
     std::vector<u32> pixels(WIDTH * HEIGHT);
     FrameRect barRect = {};
     {
@@ -195,10 +201,9 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         ASSERT_TRUE(device.Ok());
         ASSERT_TRUE(EventTestHasContext());
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());  // as the context's start does
-        s_label = ReadString(stringName, 0);
-        s_buttonText = ReadString(stringName, 1);
-        ASSERT_EQ(s_label, u"Cargo loaded");
-        ASSERT_EQ(s_buttonText, u"Set sail");
+        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
+        const wchar* stringNames[1] = {stringName.c_str()};
+        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, 1, stringNames);
 
         const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
         const wchar* fontNames[1] = {fontName.c_str()};
@@ -212,6 +217,11 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         FramePlace(window, {8, 8}, {PICTURE_WIDTH - 16.0f, PICTURE_HEIGHT - 16.0f});
         const FrameId capture = FrameCreate(0, 0, CODE_CAPTURE, &CaptureProc, nullptr, nullptr);
         FrameRegisterMessage(capture, FRAME_MSG_FRAME_END);
+
+        // The string file was read whole as the first decode asked for it.
+        EXPECT_EQ(s_label, u"Cargo loaded: 412 crates");
+        EXPECT_EQ(s_buttonText, u"Set sail");
+        TextReleaseBuffers();
 
         s_capture = &pixels;
         Dispatch(EVENT_TICK, 16);
