@@ -1,7 +1,7 @@
 // A small window drawn for real: the frame system on the OpenGL ES 3 device
 // (Mesa's surfaceless llvmpipe) through the graphics front end, with DejaVu
-// Sans glyphs from a range file and the text from a string file, both served
-// by the test archive. The screen is read back and held against a golden
+// Sans glyphs from a range file and coded strings decoded by the text engine
+// from a string file, both served by the test archive. The screen is read back and held against a golden
 // picture (OV_WRITE_GOLDEN=1 writes it).
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Text/Text.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
