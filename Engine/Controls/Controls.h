@@ -244,3 +244,129 @@ void CtlTextBtnSetCoded(FrameId frameId, const wchar* codedText);
 // At most maxChars characters; nothing is redrawn.
 void CtlTextBtnSetLiteral(FrameId frameId, const wchar* text, u32 maxChars);
 // --- end of the slider, progress bar and text button block ---
+
+// --- buttons, static text, image controls ---
+// ---------------------------------------------------------------------------
+// CtlBtn: push button, check box and radio button.
+enum : u32 {
+    CTL_BTN_STYLE_ESCAPE = 0x2000,     // Escape clicks it, before the focus frame
+    CTL_BTN_STYLE_ENTER = 0x4000,      // Enter before the focus frame, Space after it
+    CTL_BTN_STYLE_CHECKBOX = 0x10000,  // each click toggles the checked state
+    CTL_BTN_STYLE_CLICK_ON_PRESS = 0x20000,
+    CTL_BTN_STYLE_NOBOX = 0x40000,     // a check box or radio button without a box
+    CTL_BTN_STYLE_RADIO = 0x80000,     // a click unchecks the rest of its group
+    CTL_BTN_STYLE_GROUP = 0x100000,    // starts a radio group among its siblings
+    // Minimum width as a multiple of the height: 1, 3, 4.5 or 6.
+    CTL_BTN_STYLE_ASPECT_MASK = 0x600000,
+    CTL_BTN_STYLE_KEYS = 0x800000,     // Enter and Space, after the focus frame
+};
+
+enum : u32 {
+    CTL_BTN_MSG_PRESS = 85,         // no data
+    CTL_BTN_MSG_SET_CHECKED = 86,   // value in the msg pointer; no notification
+    CTL_BTN_MSG_GET_CHECKED = 87,   // out u32
+    CTL_BTN_MSG_GET_PUSHED = 88,    // out u32
+    CTL_BTN_MSG_SET_IMAGE_INDEX = 89,  // value
+    CTL_BTN_MSG_SET_IMAGE_LIST = 90,   // HFrameImageList or null
+    CTL_BTN_MSG_SET_TEXT = 91,      // coded text
+    CTL_BTN_MSG_SET_BLINK = 92,     // const float* seconds, or null to stop
+    CTL_BTN_MSG_SET_LITERAL = 93,   // literal text
+    CTL_BTN_MSG_DRAW_TEXT = 94,     // FrameMsgText; extra is the blink phase
+    CTL_BTN_MSG_GET_SETTINGS = 95,  // out CtlBtnSettings; the button leaves it 0
+};
+
+// Themed elements a button asks its class chain for.
+enum : u32 {
+    CTL_BTN_ELEMENT_BACKGROUND = 0,
+    CTL_BTN_ELEMENT_BOX = 1,
+};
+
+// The drawing settings a skin answers to CTL_BTN_MSG_GET_SETTINGS.
+struct CtlBtnSettings {
+    float boxHeight;
+    float boxWidth;
+    float boxSpacing;  // between the box and the text
+    u32 imageMode;     // 1 inset by the margins, 2 scaled up, 3 scaled down, else natural size
+    float imageMargins[4];  // left, bottom, right, top
+};
+
+int CtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+void CtlBtnSetText(FrameId frameId, const wchar* codedText);
+void CtlBtnSetLiteral(FrameId frameId, const wchar* text);
+void CtlBtnSetImage(FrameId frameId, HFrameImageList imageList, u32 imageIndex);
+
+// CtlText: static text.
+enum : u32 {
+    CTLTEXT_STYLE_CENTER_H = 0x4000,
+    CTLTEXT_STYLE_RIGHT = 0x8000,
+    CTLTEXT_STYLE_BOTTOM = 0x10000,
+    CTLTEXT_STYLE_CENTER_V = 0x20000,
+    CTLTEXT_STYLE_SINGLELINE = 0x80000,
+    CTLTEXT_STYLE_MODEL = 0x100000,  // keeps its text models to recolour them
+};
+
+enum : u32 {
+    CTLTEXT_MSG_GET_CODED = 85,       // out TGrowArray<wchar>
+    CTLTEXT_MSG_GET_COLOR = 86,       // out u32
+    CTLTEXT_MSG_GET_DECODED = 87,     // out TGrowArray<wchar>
+    CTLTEXT_MSG_SET_MODEL_COLOR = 88, // ARGB in the msg pointer; CTLTEXT_STYLE_MODEL only
+    CTLTEXT_MSG_SET_COLOR = 89,       // ARGB; 0 is the text style's colour
+    CTLTEXT_MSG_SET_FONT_FLAGS = 90,  // value
+    CTLTEXT_MSG_SET_CODED = 91,       // coded text
+    CTLTEXT_MSG_SET_LITERAL = 92,     // literal text
+};
+
+int CtlTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+void CtlTextGetCoded(FrameId frameId, TGrowArray<wchar>* codedText);
+void CtlTextGetDecoded(FrameId frameId, TGrowArray<wchar>* decodedText);
+void CtlTextSetCoded(FrameId frameId, const wchar* codedText);
+void CtlTextSetLiteral(FrameId frameId, const wchar* text);
+
+// CtlImageList: one image of a frame image list.
+struct CtlImageListImage {
+    HFrameImageList imageList;
+    u32 imageIndex;
+};
+
+enum : u32 {
+    CTL_IMAGELIST_MSG_GET_IMAGE = 85,    // out CtlImageListImage; the list is a duplicate the caller closes
+    CTL_IMAGELIST_MSG_GET_INDEX = 86,    // out u32
+    CTL_IMAGELIST_MSG_SET_INDEX = 87,    // value
+    CTL_IMAGELIST_MSG_SET_IMAGE = 88,    // const CtlImageListImage*
+};
+
+// Create param: const CtlImageListImage* or null.
+int CtlImageListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+void CtlImageListGetImage(FrameId frameId, HFrameImageList* imageList, u32* imageIndex);
+
+// CtlImg: a texture rectangle through a material.
+enum : u32 {
+    CTL_IMG_STYLE_FILL = 0x2000,         // crop the texture to the frame's aspect, centred
+    CTL_IMG_STYLE_FILL_CORNER = 0x4000,  // crop from the texture position's corner
+    CTL_IMG_STYLE_FIT = 0x8000,          // shrink the picture to the texture's aspect, centred
+};
+
+enum : u32 {
+    CTL_IMG_MSG_TO_FRAME = 85,     // const FramePoint* {u, v} in, FramePoint* out
+    CTL_IMG_MSG_FROM_FRAME = 86,   // const FramePoint* in, FramePoint* {u, v} out
+    CTL_IMG_MSG_SET_IMAGE = 87,    // const CtlImgImage*
+    CTL_IMG_MSG_SET_TEX_TRANSFORMS = 88,  // const CtlImgTexTransforms*
+};
+
+// Create param of CtlImgProc (or null) and record of CTL_IMG_MSG_SET_IMAGE.
+struct CtlImgImage {
+    HGrMaterial material;  // null hides the picture
+    float texSize[2];
+    float texPos[2];
+    float dims[2];  // the natural size in UI units
+};
+
+struct CtlImgTexTransform {
+    u32 index;         // the model's texture transform index
+    float rows[3][4];  // multiplied onto the identity
+};
+
+struct CtlImgTexTransforms {
+    u32 count;
+    const CtlImgTexTransform* records;
+};

@@ -248,23 +248,23 @@ int FrameDefProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return 0;
 }
 
-void FrameNotify(Frame* child, u32 code, u32 notifyParam, void* notifyData) {
+int FrameNotify(Frame* child, u32 code, u32 notifyParam, void* notifyData) {
     if (!child->Parent())
-        return;
+        return 0;
     const FrameId childId = child->Id();
     FrameMsgNotify record = {childId, child->msg.m_childCode, code, notifyParam, notifyData};
     u32 handled = 0;
     child->msg.Send(FRAME_MSG_NOTIFY_SELF, &record, &handled);
     if (!FrameIdIsLive(childId) || handled)
-        return;
+        return 0;
     // The child is alive, so its record and its parent are too.
-    child->Parent()->msg.Send(FRAME_MSG_CHILD_NOTIFY, &record, nullptr);
+    return child->Parent()->msg.Send(FRAME_MSG_CHILD_NOTIFY, &record, nullptr);
 }
 
-void FrameNotifyParent(FrameId childId, u32 notifyId, u32 notifyParam, void* notifyData) {
+int FrameNotifyParent(FrameId childId, u32 notifyId, u32 notifyParam, void* notifyData) {
     ASSERTMSG(childId, "childId");
     ASSERTMSG(notifyId >= FRAME_NOTIFY_EX, "notifyId >= FRAME_NOTIFY_EX");
-    FrameNotify(FrameFromId(childId), notifyId, notifyParam, notifyData);
+    return FrameNotify(FrameFromId(childId), notifyId, notifyParam, notifyData);
 }
 
 int FrameSetClass(FrameId frameId, u32 index, FrameProc frameProc, u32 flags) {

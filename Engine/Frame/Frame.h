@@ -301,7 +301,8 @@ int FrameSendTextMessage(FrameId frameId, u32 msgId, const wchar* text, u32 char
                          TGrowArray<HHandle>* models);
 // Passes the message to the next older class of the chain.
 int FrameDefProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-void FrameNotifyParent(FrameId childId, u32 notifyId, u32 notifyParam, void* notifyData);
+// The parent's answer; 0 when the child handled it itself.
+int FrameNotifyParent(FrameId childId, u32 notifyId, u32 notifyParam, void* notifyData);
 u32 FrameSubclass(FrameId frameId, FrameProc frameProc, u32 flags);
 int FrameSetClass(FrameId frameId, u32 index, FrameProc frameProc, u32 flags);
 void FrameRemoveSubclass(FrameId frameId, u32 index);

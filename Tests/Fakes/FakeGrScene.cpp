@@ -390,6 +390,10 @@ void GrModelSetVisible(HGrModel model, u32 enabled) {
     FakeGrModelOf(model)->visible = enabled != 0;
 }
 
+void GrModelSetTexTransform(HGrModel model, u32 index) {
+    FakeGrModelOf(model)->texTransforms.push_back({index, FakeGrScene().matrices[GR_TRANSFORM_TEXTURE]});
+}
+
 // ---------------------------------------------------------------------------
 // Transforms
 // ---------------------------------------------------------------------------
@@ -452,6 +456,18 @@ void GrTransScaleTranslate(u32 transform, const float scale[3], const float offs
                  offset[0], offset[1], offset[2]);
 }
 
+void GrTransMultiply(u32 transform, const float row0[4], const float row1[4], const float row2[4]) {
+    FakeGrMatrix m;
+    const float* rows[3] = {row0, row1, row2};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c)
+            m.m[r * 4 + c] = rows[r][c];
+    }
+    Current(transform) = FakeGrMultiply(Current(transform), m);
+    LogTransform("Multiply %u %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f", transform, row0[0], row0[1],
+                 row0[2], row0[3], row1[0], row1[1], row1[2], row1[3], row2[0], row2[1], row2[2], row2[3]);
+}
+
 void GrTransTranslate(u32 transform, const float offset[3]) {
     FakeGrMatrix m;
     for (int i = 0; i < 3; ++i)
@@ -498,17 +514,4 @@ void GrTransPop(u32 transform, u32 popCount) {
         pushed.pop_back();
     }
     LogTransform("Pop %u %u", transform, popCount);
-}
-
-// The rows act on column vectors; the fake's matrices take row vectors.
-void GrTransMultiply(u32 transform, const float row0[4], const float row1[4], const float row2[4]) {
-    const float* rows[3] = {row0, row1, row2};
-    FakeGrMatrix m;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c)
-            m.m[c * 4 + r] = rows[r][c];
-        m.m[12 + r] = rows[r][3];
-    }
-    Current(transform) = FakeGrMultiply(Current(transform), m);
-    LogTransform("Multiply %u", transform);
 }

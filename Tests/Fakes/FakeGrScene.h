@@ -88,6 +88,8 @@ struct FakeGrModel : FakeGrObject {
     FakeGrMatrix projection, view, world;
     u32 color = 0xFFFFFFFF;  // the last GrModelSetColor
     u32 colorSets = 0;
+    // GrModelSetTexTransform: {index, the texture matrix (transform 3)} in call order.
+    std::vector<std::pair<u32, FakeGrMatrix>> texTransforms;
 };
 
 struct FakeGrSceneState {
@@ -103,6 +105,7 @@ struct FakeGrSceneState {
     bool failModels = false;
     u32 nextSerial = 1;
     // Transform calls in order: "Identity t", "ScaleTranslate t sx sy sz ox oy oz",
+    // "Multiply t" and the 12 numbers of its three rows,
     // "Translate t x y z", "Perspective t fov near aspect type",
     // "ConvertFov fov aspect from to" (numbers %.4f, integers %d).
     std::vector<std::string> transforms;

@@ -218,7 +218,7 @@ void FrameFree(Frame* frame);
 // 1 when the frame is gone, 0 when the close was refused.
 int FrameCloseRecord(Frame* frame);
 // The notification protocol for any code (the frame system's own included).
-void FrameNotify(Frame* child, u32 code, u32 notifyParam, void* notifyData);
+int FrameNotify(Frame* child, u32 code, u32 notifyParam, void* notifyData);
 Frame* FrameGetRoot();
 // Delivery to every frame registered for msgId, without the id check.
 void FrameBroadcast(u32 msgId, const void* msg, void* out);

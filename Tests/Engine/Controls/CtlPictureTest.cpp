@@ -42,9 +42,7 @@ constexpr u32 STRING_FILE_ID = 7002;
 constexpr u32 STRINGS_PER_FILE = 1024;
 
 constexpr u32 WINDOW_COLOUR = 0xFF283040;
-constexpr u32 BUTTON_COLOUR = 0xFF506A90;
-constexpr u32 LABEL_COLOUR = 0xFFFFFFFF;
-constexpr u32 BUTTON_TEXT_COLOUR = 0xFFFFE080;
+constexpr u32 TEXT_COLOUR = 0xFFFFFFFF;
 constexpr float PADDING = 8;
 constexpr u32 PERCENT = 37;
 
@@ -54,9 +52,6 @@ enum : u32 { CODE_WINDOW = 1, CODE_CAPTURE = 2, CODE_LABEL = 1, CODE_BUTTON = 2,
 enum : TextId { TEXT_CARGO = 1, TEXT_SET_SAIL = 2 };
 constexpr u32 CRATES = 412;
 
-// Decoded texts as they arrived.
-std::u16string s_label;
-std::u16string s_buttonText;
 std::vector<u32>* s_capture;
 
 void AddFlatQuad(FrameId frame, const FrameRect& rect, u32 argb, u32 layer) {
@@ -65,53 +60,16 @@ void AddFlatQuad(FrameId frame, const FrameRect& rect, u32 argb, u32 layer) {
     HandleClose(material);
 }
 
-void AddText(FrameId frame, const std::u16string& text, const FrameMsgDraw& draw, u32 flags, u32 argb) {
-    const float rect[4] = {0, 0, draw.width, draw.height};
-    FrameContentAddText(frame, text.c_str(), (u32)text.size(), rect, flags, FRAME_TEXT_STYLE_DEFAULT, 0, argb, nullptr,
-                        nullptr, 6);
-}
-
-// Keeps the decoded text of the frame and redraws with it.
-void OnDecoded(const FrameMsgHdr* hdr, const void* msg, std::u16string* text) {
-    *text = ((const FrameMsgDecodedText*)msg)->text;
-    FrameInvalidate(hdr->frameId);
-}
-
-int LabelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        FrameDecodeText(hdr->frameId, TextFormat(TEXT_CARGO, TEXT_PARAM_NUM1, CRATES, TEXT_PARAM_END), 0);
-    if (hdr->msgId == FRAME_MSG_DECODED_TEXT)
-        OnDecoded(hdr, msg, &s_label);
-    if (hdr->msgId == FRAME_MSG_DRAW) {
-        const auto& draw = *(const FrameMsgDraw*)msg;
-        if (draw.layers & 1u << 6)
-            AddText(hdr->frameId, s_label, draw, FRAME_TEXT_VCENTER, LABEL_COLOUR);
-    }
-    return FrameDefProc(hdr, msg, out);
-}
-
-int ButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        FrameDecodeText(hdr->frameId, TextFromId(TEXT_SET_SAIL), 0);
-    if (hdr->msgId == FRAME_MSG_DECODED_TEXT)
-        OnDecoded(hdr, msg, &s_buttonText);
-    if (hdr->msgId == FRAME_MSG_DRAW) {
-        const auto& draw = *(const FrameMsgDraw*)msg;
-        if (draw.layers & 1u << 4)
-            AddFlatQuad(hdr->frameId, {0, 0, draw.width, draw.height}, BUTTON_COLOUR, 4);
-        if (draw.layers & 1u << 6)
-            AddText(hdr->frameId, s_buttonText, draw, FRAME_TEXT_CENTER | FRAME_TEXT_VCENTER, BUTTON_TEXT_COLOUR);
-    }
-    return FrameDefProc(hdr, msg, out);
-}
-
 // The window: label, button and bar from the top down, each the full width,
 // laid out by the layout builder.
 class PictureWindow : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        FrameCreate(frameId, 0, CODE_LABEL, &LabelProc, nullptr, nullptr);
-        FrameCreate(frameId, 0, CODE_BUTTON, &ButtonProc, nullptr, nullptr);
+        const FrameId label = FrameCreate(frameId, CTLTEXT_STYLE_CENTER_V | CTLTEXT_STYLE_SINGLELINE, CODE_LABEL,
+                                          &CtlTextProc, nullptr, nullptr);
+        CtlTextSetCoded(label, TextFormat(TEXT_CARGO, TEXT_PARAM_NUM1, CRATES, TEXT_PARAM_END));
+        const FrameId button = FrameCreate(frameId, CTL_STYLE_TABSTOP, CODE_BUTTON, &CtlBtnProc, nullptr, nullptr);
+        CtlBtnSetText(button, TextFromId(TEXT_SET_SAIL));
         const FrameId bar = FrameCreate(frameId, CTL_PROGRESS_STYLE_PERCENT, CODE_BAR, &CtlProgressProc, nullptr, nullptr);
         CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(bar, PERCENT);
     }
@@ -208,7 +166,7 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
         const wchar* fontNames[1] = {fontName.c_str()};
         FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
-        FrameDefineTextStyle(0, 0, 0, LABEL_COLOUR, nullptr);
+        FrameDefineTextStyle(0, 0, 0, TEXT_COLOUR, nullptr);
 
         FrameSystemInit(device.Handle());
         const u32 size[2] = {WIDTH, HEIGHT};
@@ -219,8 +177,9 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         FrameRegisterMessage(capture, FRAME_MSG_FRAME_END);
 
         // The string file was read whole as the first decode asked for it.
-        EXPECT_EQ(s_label, u"Cargo loaded: 412 crates");
-        EXPECT_EQ(s_buttonText, u"Set sail");
+        TGrowArray<wchar> decoded;
+        CtlTextGetDecoded(FrameGetChild(window, CODE_LABEL), &decoded);
+        EXPECT_EQ(std::u16string(decoded.Ptr()), u"Cargo loaded: 412 crates");
         TextReleaseBuffers();
 
         s_capture = &pixels;

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "Base/Os/OsExe.h"
+// The controls' own tests link the real controls in place of the fake.
+#ifndef OV_TEST_REAL_CONTROLS
 #include "Fakes/FakeControls.h"
+#endif
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeOsInput.h"
 #include "FrRecorder.h"
@@ -44,7 +47,9 @@ protected:
     void SetUp() override {
         InputLog().clear();
         FakeGrDeviceReset();
+#ifndef OV_TEST_REAL_CONTROLS
         FakeControlsReset();
+#endif
         if (m_options.manualClock)
             ExeTimeTestSetManual(true);
         FakeOsInputInstall();
@@ -68,7 +73,9 @@ protected:
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
         FakeOsInputRemove();
+#ifndef OV_TEST_REAL_CONTROLS
         FakeControlsReset();
+#endif
         if (m_options.manualClock)
             ExeTimeTestSetManual(false);
         InputLog().clear();

@@ -1,0 +1,8 @@
+// What the two image controls share.
+#pragma once
+
+#include "Engine/Controls/Controls.h"
+
+// The pointer messages both image controls report to their parent (pressed,
+// entered or left, a drag they started ended); false for any other message.
+bool CtlImgNotifyPointer(const FrameMsgHdr* hdr, const void* msg);

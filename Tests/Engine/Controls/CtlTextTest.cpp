@@ -1,0 +1,151 @@
+// Static text: measuring before and after its text, decode notifications,
+// language changes, the getters and the model variant's colour.
+#include <map>
+
+#include "CtlFixture.h"
+#include "Fakes/FakeGrScene.h"
+#include "Fakes/FakeText.h"
+#include "FrTextFixture.h"  // the font table's clearing
+
+namespace ctltest {
+namespace {
+
+int TextParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+        const auto& n = *(const FrameMsgNotify*)msg;
+        InputLog().push_back("notify " + W(n.code) + " param " + W(n.notifyParam));
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+std::u16string Str(const TGrowArray<wchar>& text) {
+    return text.Count() ? std::u16string(text.Ptr()) : std::u16string(u"<none>");
+}
+
+class CtlTextTest : public CtlTest {
+protected:
+    void SetUp() override {
+        CtlTest::SetUp();
+        FakeTextReset();
+        FakeGrSceneReset();
+        // One line is 2 units high, a character 1 unit wide.
+        const u32 extents[2] = {1, 2};
+        const wchar* names[] = {u"Latin.fnt"};
+        const FrameFontRange ranges[] = {{0x20, 0x7E}};
+        FrameFontsClear();
+        FrameTextStylesClear();
+        FrameDefineFont(0, 0, 0, 0, extents, 1, names, ranges, 0);
+        FrameDefineTextStyle(0, 0, 0, 0xffffffff, nullptr);
+        m_parent = MakeAt(&TextParentProc, 0, {0, 0, 600, 400});
+    }
+    void TearDown() override {
+        FakeTextReset();
+        CtlTest::TearDown();
+        FrameFontsClear();
+        FrameTextStylesClear();
+    }
+    FrameId Text(u32 styles = 0) { return MakeAt(&CtlTextProc, m_parent, {10, 10, 110, 30}, styles); }
+    static std::u16string Decoded(FrameId id) {
+        TGrowArray<wchar> text;
+        CtlTextGetDecoded(id, &text);
+        return Str(text);
+    }
+    static std::u16string Coded(FrameId id) {
+        TGrowArray<wchar> text;
+        CtlTextGetCoded(id, &text);
+        return Str(text);
+    }
+    // Draws the frame's invalid content.
+    static void Draw() { FrameUpdateContents(0); }
+
+    FrameId m_parent = 0;
+};
+
+TEST_F(CtlTextTest, MeasuresNoWidthBeforeItsTextArrives) {
+    const FrameId single = Text(CTLTEXT_STYLE_SINGLELINE);
+    const FrameId multi = Text();
+    CtlTextSetCoded(single, u"\x100Hello");
+    CtlTextSetCoded(multi, u"\x100Hello");
+    const FramePoint unbounded = {0, 0};
+    EXPECT_EQ(FrameMeasure(single, unbounded).x, 0);
+    EXPECT_EQ(FrameMeasure(single, unbounded).y, FrameGetFontHeight(single));
+    EXPECT_EQ(FrameMeasure(multi, unbounded).x, 0);
+    EXPECT_EQ(FrameMeasure(multi, unbounded).y, 0);
+    FakeTextDeliverAll();
+    EXPECT_EQ(FrameMeasure(single, unbounded).x, 5);
+    EXPECT_EQ(FrameMeasure(single, unbounded).y, FrameGetFontHeight(single));
+}
+
+TEST_F(CtlTextTest, DecodedTextNotifiesAndALanguageChangeDecodesAgainWithItsFlag) {
+    const FrameId coded = Text();
+    const FrameId literal = Text();
+    CtlTextSetCoded(coded, u"\x100Hello");
+    CtlTextSetLiteral(literal, u"Plain");
+    EXPECT_EQ(Decoded(coded), u"");
+    InputLog().clear();
+    FakeTextDeliverAll();
+    EXPECT_EQ(Take(), Log{"notify 7 param 0"});
+    EXPECT_EQ(Decoded(coded), u"Hello");
+    EXPECT_EQ(Coded(coded), u"\x100Hello");
+    EXPECT_EQ(Decoded(literal), u"Plain");
+    EXPECT_EQ(Coded(literal), u"");
+
+    FrameSetLanguage(2, 1 | 2);  // the fonts stay; the message's flag is 1
+    ASSERT_EQ(FakeText().pending.size(), 1u);
+    EXPECT_EQ(Decoded(coded), u"") << "the old language's text is gone";
+    FakeTextDeliver(0, u"Bonjour");
+    EXPECT_EQ(Take(), Log{"notify 7 param 1"});
+    EXPECT_EQ(Decoded(coded), u"Bonjour");
+    EXPECT_EQ(Decoded(literal), u"Plain");
+}
+
+// An answer that arrives after literal text replaced the coded text is dropped.
+TEST_F(CtlTextTest, LateDecodeDoesNotOverwriteLiteralText) {
+    const FrameId id = Text();
+    CtlTextSetCoded(id, u"\x100Old");
+    CtlTextSetLiteral(id, u"New");
+    InputLog().clear();
+    FakeTextDeliverAll();
+    EXPECT_EQ(Take(), Log{});
+    EXPECT_EQ(Decoded(id), u"New");
+}
+
+TEST_F(CtlTextTest, ColourAndStyleFlagsReachTheTextLayout) {
+    const FrameId id = Text(CTLTEXT_STYLE_RIGHT | CTLTEXT_STYLE_SINGLELINE);
+    CtlTextSetLiteral(id, u"Hi");
+    CtlEditSetMaxLength(id, 0xff102030);
+    EXPECT_EQ(CtlQueryMsg86(id), 0xff102030u);
+    Draw();
+    ASSERT_EQ(FrameFromId(id)->content.layers[CTL_LAYER_TEXT].Count(), 1u);
+    HGrModel model = FrameFromId(id)->content.layers[CTL_LAYER_TEXT][0];
+    EXPECT_EQ(FakeGrModelOf(model)->text, u"Hi");
+    // Right aligned in a 100-unit frame: the line starts 2 units from the right.
+    const std::vector<std::string> fonts = frtest::TakeLog(FakeGrScene().fonts);
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_NE(fonts.back().find("'Hi'"), std::string::npos);
+    EXPECT_NE(fonts.back().find("at 98.00"), std::string::npos) << fonts.back();
+    EXPECT_NE(fonts.back().find("ff102030"), std::string::npos) << fonts.back();
+}
+
+TEST_F(CtlTextTest, ModelColourRecoloursTheModelsWithoutRebuilding) {
+    const FrameId id = Text(CTLTEXT_STYLE_MODEL);
+    CtlTextSetLiteral(id, u"Hi");
+    Draw();
+    ASSERT_EQ(FrameFromId(id)->content.layers[CTL_LAYER_TEXT].Count(), 1u);
+    HGrModel model = FrameFromId(id)->content.layers[CTL_LAYER_TEXT][0];
+    EXPECT_EQ(FakeGrModelOf(model)->color, 0xffffffffu);
+    const u32 created = FakeGrScene().modelsCreated;
+    CtlSendValue<CTLTEXT_MSG_SET_MODEL_COLOR>(id, 0x80ff0000);
+    EXPECT_EQ(FakeGrModelOf(model)->color, 0x80ff0000u);
+    Draw();
+    EXPECT_EQ(FakeGrScene().modelsCreated, created) << "nothing was rebuilt";
+    // A rebuild keeps the colour.
+    CtlEditSetMaxLength(id, 0xff00ff00);
+    Draw();
+    HGrModel rebuilt = FrameFromId(id)->content.layers[CTL_LAYER_TEXT][0];
+    EXPECT_NE(rebuilt, model);
+    EXPECT_EQ(FakeGrModelOf(rebuilt)->color, 0x80ff0000u);
+}
+
+}  // namespace
+}  // namespace ctltest
