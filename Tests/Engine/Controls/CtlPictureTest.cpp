@@ -54,12 +54,6 @@ constexpr u32 CRATES = 412;
 
 std::vector<u32>* s_capture;
 
-void AddFlatQuad(FrameId frame, const FrameRect& rect, u32 argb, u32 layer) {
-    HGrMaterial material = GrMaterialCreateColor(&argb, 0x20003E0, 0);
-    FrameContentAddQuad(frame, rect, material, {1, 1}, {0, 0}, layer, nullptr);
-    HandleClose(material);
-}
-
 // The window: label, button and bar from the top down, each the full width,
 // laid out by the layout builder.
 class PictureWindow : public CtlInstance {
@@ -84,11 +78,14 @@ public:
         layout.AddFrame(CODE_BAR, L::PLACE_FILL, L::PLACE_NEAR, 1);
         layout.End();
     }
+    // A flat background in layer 0.
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_DRAW && ((const FrameMsgDraw*)msg)->layers & 1u) {
-            const auto& draw = *(const FrameMsgDraw*)msg;
-            AddFlatQuad(frameId, {0, 0, draw.width, draw.height}, WINDOW_COLOUR, 0);
-        }
+        const auto* draw = (const FrameMsgDraw*)msg;
+        if (hdr->msgId != FRAME_MSG_DRAW || !(draw->layers & 1u))
+            return;
+        HGrMaterial material = GrMaterialCreateColor(&WINDOW_COLOUR, 0x20003E0, 0);
+        FrameContentAddQuad(frameId, {0, 0, draw->width, draw->height}, material, {1, 1}, {0, 0}, 0, nullptr);
+        HandleClose(material);
     }
 };
 
