@@ -128,123 +128,6 @@ inline constexpr auto CtlSendValue93 = &CtlSendValue<93>;
 inline constexpr auto CtlSendData94 = &CtlSendData<94>;
 inline constexpr auto CtlSendValue95 = &CtlSendValue<95>;
 // --- end of the control frame block ---
-
-// ---------------------------------------------------------------------------
-// --- slider, progress bar, text button ---
-// ---------------------------------------------------------------------------
-// Slider: a thumb over the integer range {min, max}; the create param is null
-// or a CtlSliderRange. Value message 86 goes by CtlSendValue86, 87 by
-// CtlQueryMsg87 (the i32 in the word).
-enum : u32 {
-    CTL_SLIDER_STYLE_VERTICAL = 0x2000,
-    CTL_SLIDER_MSG_SET_RANGE = 85,  // CtlSliderRange*; the fraction stays
-    CTL_SLIDER_MSG_SET_VALUE = 86,  // i32 value, no notification
-    CTL_SLIDER_MSG_GET_VALUE = 87,  // out i32
-    CTL_SLIDER_MSG_GET_LOOK = 88,   // out CtlSliderLook; a skin may answer first
-    CTL_SLIDER_NOTIFY_PRESSED = FRAME_NOTIFY_EX,
-    CTL_SLIDER_NOTIFY_CHANGED = FRAME_NOTIFY_EX + 1,   // param: the new value
-    CTL_SLIDER_NOTIFY_RELEASED = FRAME_NOTIFY_EX + 2,  // param: the final value
-    CTL_SLIDER_ELEMENT_TRACK = 1,
-    CTL_SLIDER_ELEMENT_THUMB = 2,
-    CTL_SLIDER_LAYER_TRACK = 4,
-    CTL_SLIDER_LAYER_THUMB = 5,
-};
-
-struct CtlSliderRange {
-    i32 min, max;
-};
-
-struct CtlSliderLook {
-    float trackThickness;
-    float thumbHeight;
-    float thumbWidth;
-};
-
-int CtlSliderProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-
-// Progress bar: curr out of max (100 at creation). The auto-text styles show
-// the numbers instead of a text of the caller's.
-enum : u32 {
-    CTL_PROGRESS_STYLE_PERCENT = 0x2000,  // "%u%%"
-    CTL_PROGRESS_STYLE_COUNT = 0x4000,    // "%u / %u"
-    CTL_PROGRESS_AUTO_TEXT_STYLE_MASK = 0x6000,
-    CTL_PROGRESS_MSG_GET_CURR = 85,     // out u32
-    CTL_PROGRESS_MSG_GET_MAX = 86,      // out u32
-    CTL_PROGRESS_MSG_SET_CURR = 87,     // u32 value
-    CTL_PROGRESS_MSG_SET_RATE = 88,     // const float*: increments per second, 0 stops
-    CTL_PROGRESS_MSG_SET_MAX = 89,      // u32 value
-    CTL_PROGRESS_MSG_SET_PERCENT = 90,  // u32 value: curr = percent x max / 100
-    CTL_PROGRESS_MSG_SET_TEXT = 91,     // coded text or null
-    CTL_PROGRESS_MSG_DRAW_TEXT = 92,    // FrameMsgText
-    CTL_PROGRESS_MSG_DRAW = 93,         // CtlProgressDraw
-    CTL_PROGRESS_MSG_INVALIDATE = 94,   // u32 parts: bits 0-1 the bar, bit 2 the text
-    CTL_PROGRESS_NOTIFY_DONE = FRAME_NOTIFY_EX,  // the counting stopped
-    CTL_PROGRESS_ELEMENT_BAR = 1,
-};
-
-// What message 93 draws: the frame's draw record and the numbers; text is
-// null when there is none.
-struct CtlProgressDraw {
-    FrameMsgDraw draw;
-    u32 curr;
-    u32 max;
-    const wchar* text;
-};
-
-int CtlProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-inline u32 CtlProgressGetMax(FrameId frameId) {
-    return CtlQueryMsg<CTL_PROGRESS_MSG_GET_MAX>(frameId);
-}
-inline void CtlProgressSetIncrementsPerSecond(FrameId frameId, float incrementsPerSecond) {
-    CtlSendData<CTL_PROGRESS_MSG_SET_RATE>(frameId, &incrementsPerSecond);
-}
-// Taller than wide.
-bool CtlProgressRectIsVertical(const FrameRect& rect);
-// The rect in the frame turned a quarter: {y0, -x1, y1, -x0}.
-void CtlProgressRotateRect(FrameRect* rect);
-// Models drawn in the turned frame, turned back into the frame.
-void CtlProgressRotateModels(u32 count, const HGrModel* models);
-
-// Text button: localised text that acts as a button; the create param is an
-// optional coded text.
-enum : u32 {
-    CTL_TEXTBTN_STYLE_CLICK_ON_PRESS = 0x2000,
-    CTL_TEXTBTN_STYLE_KEEP_MODELS = 0x4000,  // so that message 93 can recolour the text
-    CTL_TEXTBTN_MSG_PRESS = 85,
-    CTL_TEXTBTN_MSG_GET_NORMAL_COLOR = 86,     // out u32
-    CTL_TEXTBTN_MSG_GET_HIGHLIGHT_COLOR = 87,  // out u32
-    CTL_TEXTBTN_MSG_GET_TEXT = 88,             // CtlTextBtnText*
-    CTL_TEXTBTN_MSG_GET_TEXT_LENGTH = 89,      // out u32
-    CTL_TEXTBTN_MSG_SET_NORMAL_COLOR = 90,     // u32 ARGB
-    CTL_TEXTBTN_MSG_SET_TEXT_STYLE = 91,       // u32 font flags
-    CTL_TEXTBTN_MSG_SET_HIGHLIGHT_COLOR = 92,  // u32 ARGB
-    CTL_TEXTBTN_MSG_SET_MODEL_COLOR = 93,      // u32 ARGB of the kept text models
-    CTL_TEXTBTN_MSG_SET_CODED = 94,            // coded text
-    CTL_TEXTBTN_MSG_SET_LITERAL = 95,          // CtlTextBtnLiteral*
-    CTL_TEXTBTN_NOTIFY_CLICK = FRAME_NOTIFY_EX,  // data: the double-click flag of a press
-    CTL_TEXTBTN_NOTIFY_HOVER = FRAME_NOTIFY_EX + 1,  // param: 1 entered, 0 left
-    CTL_TEXTBTN_NOTIFY_DECODED = FRAME_NOTIFY_EX + 2,  // param: the decode param
-};
-
-struct CtlTextBtnText {
-    wchar* buffer;
-    u32 capacity;  // characters, terminator included
-};
-
-struct CtlTextBtnLiteral {
-    const wchar* text;
-    u32 maxChars;
-};
-
-int CtlTextBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-// The display text, empty while there is none.
-void CtlTextBtnGetText(FrameId frameId, wchar* buffer, u32 capacity);
-void CtlTextBtnSetTextStyle(FrameId frameId, u32 flags);
-void CtlTextBtnSetCoded(FrameId frameId, const wchar* codedText);
-// At most maxChars characters; nothing is redrawn.
-void CtlTextBtnSetLiteral(FrameId frameId, const wchar* text, u32 maxChars);
-// --- end of the slider, progress bar and text button block ---
-
 // --- buttons, static text, image controls ---
 // ---------------------------------------------------------------------------
 // CtlBtn: push button, check box and radio button.
@@ -370,3 +253,119 @@ struct CtlImgTexTransforms {
     u32 count;
     const CtlImgTexTransform* records;
 };
+
+// ---------------------------------------------------------------------------
+// --- slider, progress bar, text button ---
+// ---------------------------------------------------------------------------
+// Slider: a thumb over the integer range {min, max}; the create param is null
+// or a CtlSliderRange. Value message 86 goes by CtlSendValue86, 87 by
+// CtlQueryMsg87 (the i32 in the word).
+enum : u32 {
+    CTL_SLIDER_STYLE_VERTICAL = 0x2000,
+    CTL_SLIDER_MSG_SET_RANGE = 85,  // CtlSliderRange*; the fraction stays
+    CTL_SLIDER_MSG_SET_VALUE = 86,  // i32 value, no notification
+    CTL_SLIDER_MSG_GET_VALUE = 87,  // out i32
+    CTL_SLIDER_MSG_GET_LOOK = 88,   // out CtlSliderLook; a skin may answer first
+    CTL_SLIDER_NOTIFY_PRESSED = FRAME_NOTIFY_EX,
+    CTL_SLIDER_NOTIFY_CHANGED = FRAME_NOTIFY_EX + 1,   // param: the new value
+    CTL_SLIDER_NOTIFY_RELEASED = FRAME_NOTIFY_EX + 2,  // param: the final value
+    CTL_SLIDER_ELEMENT_TRACK = 1,
+    CTL_SLIDER_ELEMENT_THUMB = 2,
+    CTL_SLIDER_LAYER_TRACK = 4,
+    CTL_SLIDER_LAYER_THUMB = 5,
+};
+
+struct CtlSliderRange {
+    i32 min, max;
+};
+
+struct CtlSliderLook {
+    float trackThickness;
+    float thumbHeight;
+    float thumbWidth;
+};
+
+int CtlSliderProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// Progress bar: curr out of max (100 at creation). The auto-text styles show
+// the numbers instead of a text of the caller's.
+enum : u32 {
+    CTL_PROGRESS_STYLE_PERCENT = 0x2000,  // "%u%%"
+    CTL_PROGRESS_STYLE_COUNT = 0x4000,    // "%u / %u"
+    CTL_PROGRESS_AUTO_TEXT_STYLE_MASK = 0x6000,
+    CTL_PROGRESS_MSG_GET_CURR = 85,     // out u32
+    CTL_PROGRESS_MSG_GET_MAX = 86,      // out u32
+    CTL_PROGRESS_MSG_SET_CURR = 87,     // u32 value
+    CTL_PROGRESS_MSG_SET_RATE = 88,     // const float*: increments per second, 0 stops
+    CTL_PROGRESS_MSG_SET_MAX = 89,      // u32 value
+    CTL_PROGRESS_MSG_SET_PERCENT = 90,  // u32 value: curr = percent x max / 100
+    CTL_PROGRESS_MSG_SET_TEXT = 91,     // coded text or null
+    CTL_PROGRESS_MSG_DRAW_TEXT = 92,    // FrameMsgText
+    CTL_PROGRESS_MSG_DRAW = 93,         // CtlProgressDraw
+    CTL_PROGRESS_MSG_INVALIDATE = 94,   // u32 parts: bits 0-1 the bar, bit 2 the text
+    CTL_PROGRESS_NOTIFY_DONE = FRAME_NOTIFY_EX,  // the counting stopped
+    CTL_PROGRESS_ELEMENT_BAR = 1,
+};
+
+// What message 93 draws: the frame's draw record and the numbers; text is
+// null when there is none.
+struct CtlProgressDraw {
+    FrameMsgDraw draw;
+    u32 curr;
+    u32 max;
+    const wchar* text;
+};
+
+int CtlProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+inline u32 CtlProgressGetMax(FrameId frameId) {
+    return CtlQueryMsg<CTL_PROGRESS_MSG_GET_MAX>(frameId);
+}
+inline void CtlProgressSetIncrementsPerSecond(FrameId frameId, float incrementsPerSecond) {
+    CtlSendData<CTL_PROGRESS_MSG_SET_RATE>(frameId, &incrementsPerSecond);
+}
+// Taller than wide.
+bool CtlProgressRectIsVertical(const FrameRect& rect);
+// The rect in the frame turned a quarter: {y0, -x1, y1, -x0}.
+void CtlProgressRotateRect(FrameRect* rect);
+// Models drawn in the turned frame, turned back into the frame.
+void CtlProgressRotateModels(u32 count, const HGrModel* models);
+
+// Text button: localised text that acts as a button; the create param is an
+// optional coded text.
+enum : u32 {
+    CTL_TEXTBTN_STYLE_CLICK_ON_PRESS = 0x2000,
+    CTL_TEXTBTN_STYLE_KEEP_MODELS = 0x4000,  // so that message 93 can recolour the text
+    CTL_TEXTBTN_MSG_PRESS = 85,
+    CTL_TEXTBTN_MSG_GET_NORMAL_COLOR = 86,     // out u32
+    CTL_TEXTBTN_MSG_GET_HIGHLIGHT_COLOR = 87,  // out u32
+    CTL_TEXTBTN_MSG_GET_TEXT = 88,             // CtlTextBtnText*
+    CTL_TEXTBTN_MSG_GET_TEXT_LENGTH = 89,      // out u32
+    CTL_TEXTBTN_MSG_SET_NORMAL_COLOR = 90,     // u32 ARGB
+    CTL_TEXTBTN_MSG_SET_TEXT_STYLE = 91,       // u32 font flags
+    CTL_TEXTBTN_MSG_SET_HIGHLIGHT_COLOR = 92,  // u32 ARGB
+    CTL_TEXTBTN_MSG_SET_MODEL_COLOR = 93,      // u32 ARGB of the kept text models
+    CTL_TEXTBTN_MSG_SET_CODED = 94,            // coded text
+    CTL_TEXTBTN_MSG_SET_LITERAL = 95,          // CtlTextBtnLiteral*
+    CTL_TEXTBTN_NOTIFY_CLICK = FRAME_NOTIFY_EX,  // data: the double-click flag of a press
+    CTL_TEXTBTN_NOTIFY_HOVER = FRAME_NOTIFY_EX + 1,  // param: 1 entered, 0 left
+    CTL_TEXTBTN_NOTIFY_DECODED = FRAME_NOTIFY_EX + 2,  // param: the decode param
+};
+
+struct CtlTextBtnText {
+    wchar* buffer;
+    u32 capacity;  // characters, terminator included
+};
+
+struct CtlTextBtnLiteral {
+    const wchar* text;
+    u32 maxChars;
+};
+
+int CtlTextBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The display text, empty while there is none.
+void CtlTextBtnGetText(FrameId frameId, wchar* buffer, u32 capacity);
+void CtlTextBtnSetTextStyle(FrameId frameId, u32 flags);
+void CtlTextBtnSetCoded(FrameId frameId, const wchar* codedText);
+// At most maxChars characters; nothing is redrawn.
+void CtlTextBtnSetLiteral(FrameId frameId, const wchar* text, u32 maxChars);
+// --- end of the slider, progress bar and text button block ---

@@ -1,4 +1,5 @@
 // The text button: localised text that acts as a button, drawn as a link.
+#include "CtlTextCoded.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -6,16 +7,12 @@ namespace {
 
 enum : u32 { TEXT_BTN_PRESSED = 0x1 };
 
-constexpr u32 NO_DISPLAY = 0xFFFFFFFF;  // the decoded text has not arrived
-constexpr u32 TEXT_GROWTH = 128;
 constexpr u32 MODEL_GROWTH = 64;
 constexpr float UNLIMITED = 1e6f;  // a measure limit of 0
 
 struct CtlTextBtn {
     u32 state;
-    // The coded text and its terminator, then the decoded one; literal text alone.
-    TGrowArray<wchar> text{TEXT_GROWTH};
-    u32 displayOffset;
+    CtlCodedText text;
     u32 normalColor = 0xFF64BEEB;
     u32 highlightColor = 0xFF78D2FF;
     u32 textStyleFlags = 256;
@@ -29,11 +26,10 @@ CtlTextBtn* Get(const FrameMsgHdr* hdr) {
     return button;
 }
 
+// Null while there is nothing to show.
 const wchar* DisplayText(const CtlTextBtn* button) {
-    if (button->displayOffset == NO_DISPLAY || button->displayOffset >= button->text.Count())
-        return nullptr;
-    const wchar* text = button->text.Ptr() + button->displayOffset;
-    return *text ? text : nullptr;
+    const wchar* text = button->text.Decoded();
+    return text && *text ? text : nullptr;
 }
 
 u32 DisplayChars(const CtlTextBtn* button) {
@@ -64,45 +60,22 @@ void ColorModels(CtlTextBtn* button) {
         GrModelSetColor(model, &button->modelColor);
 }
 
-void SetCoded(FrameId frameId, CtlTextBtn* button, const wchar* coded, u32 param) {
-    if (coded != button->text.Ptr()) {
-        button->text.SetCount(0);
-        button->text.Append(coded, StrLen(coded) + 1);
-    }
-    button->displayOffset = NO_DISPLAY;
-    FrameDecodeText(frameId, button->text.Ptr(), param);
-}
-
 void SetLiteral(CtlTextBtn* button, const CtlTextBtnLiteral& literal) {
     ASSERTMSG(literal.text, "text");
-    u32 chars = 0;
-    while (chars < literal.maxChars && literal.text[chars])
-        ++chars;
-    button->text.SetCount(0);
-    button->text.Append(literal.text, chars);
-    button->text.Add(0);
-    button->displayOffset = 0;
+    // The caller's text need not end within maxChars.
+    TGrowArray<wchar> copy(128);
+    for (u32 i = 0; i < literal.maxChars && literal.text[i]; ++i)
+        copy.Add(literal.text[i]);
+    copy.Add(0);
+    button->text.SetLiteral(copy.Ptr());
 }
 
 void OnDecoded(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMsgDecodedText& decoded) {
-    // A decode that was under way when literal text replaced the coded one.
-    if (!button->displayOffset || !button->text.Count())
+    if (!button->text.OnDecoded(decoded.text))
         return;
-    const u32 codedChars = button->displayOffset == NO_DISPLAY ? button->text.Count() : button->displayOffset;
-    button->text.SetCount(codedChars);
-    button->displayOffset = codedChars;
-    button->text.Append(decoded.text, StrLen(decoded.text) + 1);
     FrameInvalidate(hdr->frameId);
     FrameUpdateLayout(hdr->frameId);
     FrameNotifyParent(hdr->frameId, CTL_TEXTBTN_NOTIFY_DECODED, decoded.param, nullptr);
-}
-
-void OnLanguage(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMsgLanguage& language) {
-    if (!button->displayOffset || !button->text.Count())
-        return;
-    if (button->displayOffset != NO_DISPLAY)
-        button->text.SetCount(button->displayOffset);
-    SetCoded(hdr->frameId, button, button->text.Ptr(), language.flag);
 }
 
 void OnDraw(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMsgDraw& draw) {
@@ -179,11 +152,10 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     ASSERTMSG(!*hdr->param, "!*hdr.param");
     auto* button = new CtlTextBtn;
     button->state = 0;
-    button->displayOffset = 0;
     button->modelColor = 0;
     *hdr->param = button;
     if (create.createParam)
-        SetCoded(hdr->frameId, button, (const wchar*)create.createParam, 0);
+        button->text.SetCoded(hdr->frameId, (const wchar*)create.createParam, 0);
     FrameRegisterMessage(hdr->frameId, FRAME_MSG_LANGUAGE);
     FrameSetCursor(hdr->frameId, FRAME_CURSOR_HAND);
     FrameSetMouseFlags(hdr->frameId, FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER, 0);
@@ -192,6 +164,7 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
 void OnDestroy(const FrameMsgHdr* hdr) {
     CtlTextBtn* button = Get(hdr);
     ReleaseModels(button);
+    button->text.Free();
     delete button;
     *hdr->param = nullptr;
 }
@@ -242,7 +215,7 @@ int OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
         break;
     case CTL_TEXTBTN_MSG_SET_CODED:
         ASSERTMSG(msg, "codedText");
-        SetCoded(frameId, button, (const wchar*)msg, 0);
+        button->text.SetCoded(frameId, (const wchar*)msg, 0);
         break;
     case CTL_TEXTBTN_MSG_SET_LITERAL:
         SetLiteral(button, *(const CtlTextBtnLiteral*)msg);
@@ -292,7 +265,7 @@ int CtlTextBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         OnDecoded(hdr, Get(hdr), *(const FrameMsgDecodedText*)msg);
         break;
     case FRAME_MSG_LANGUAGE:
-        OnLanguage(hdr, Get(hdr), *(const FrameMsgLanguage*)msg);
+        Get(hdr)->text.Redecode(hdr->frameId, ((const FrameMsgLanguage*)msg)->flag);
         break;
     default:
         if (hdr->msgId >= CTL_TEXTBTN_MSG_PRESS && hdr->msgId <= CTL_TEXTBTN_MSG_SET_LITERAL)

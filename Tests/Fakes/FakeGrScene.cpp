@@ -390,6 +390,10 @@ void GrModelSetVisible(HGrModel model, u32 enabled) {
     FakeGrModelOf(model)->visible = enabled != 0;
 }
 
+void GrModelSetColor(HGrModel model, const u32* argb) {
+    FakeGrModelOf(model)->color = *argb;
+}
+
 void GrModelSetTexTransform(HGrModel model, u32 index) {
     FakeGrModelOf(model)->texTransforms.push_back({index, FakeGrScene().matrices[GR_TRANSFORM_TEXTURE]});
 }
@@ -494,13 +498,7 @@ float* GrTransUnproject(float out[3], float, float, bool) {
     return out;
 }
 
-// --- model colours, pushed transforms and rigid factors ---
-void GrModelSetColor(HGrModel model, const u32* argb) {
-    FakeGrModel* object = FakeGrModelOf(model);
-    object->color = *argb;
-    ++object->colorSets;
-}
-
+// --- pushed transforms ---
 void GrTransPush(u32 transform) {
     FakeGrScene().pushed[transform].push_back(Current(transform));
     LogTransform("Push %u", transform);

@@ -86,8 +86,7 @@ struct FakeGrModel : FakeGrObject {
     // The projection and view at the last view state attached, the world
     // matrix at the last transform stored.
     FakeGrMatrix projection, view, world;
-    u32 color = 0xFFFFFFFF;  // the last GrModelSetColor
-    u32 colorSets = 0;
+    u32 color = 0xffffffff;  // of GrModelSetColor
     // GrModelSetTexTransform: {index, the texture matrix (transform 3)} in call order.
     std::vector<std::pair<u32, FakeGrMatrix>> texTransforms;
 };

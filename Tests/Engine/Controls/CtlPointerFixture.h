@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CtlFixture.h"
 #include "Fakes/FakeGrScene.h"
@@ -29,7 +30,7 @@ protected:
         m_parent = MakeAt(&NotifyLogProc, 0, {0, 0, frtest::ROOT_W, frtest::ROOT_H});
         // The input state outlives a test: a move to where the pointer
         // already is would be dropped.
-        Move(1000, 700);
+        PointerMove(1000, 700);
         Take();
     }
     void TearDown() override {
@@ -45,11 +46,33 @@ protected:
     // Root units, y upward; the window counts pixels from the top.
     static i32 Cx(float x) { return (i32)x; }
     static i32 Cy(float y) { return (i32)(frtest::ROOT_H - 1 - y); }
-    static void Move(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
-    static void Down(float x, float y, u32 dbl = 0) {
+    static void PointerMove(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
+    static void PointerDown(float x, float y, u32 dbl = 0) {
         Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), OS_BUTTON_LEFT, dbl, nullptr});
     }
-    static void Up(float x, float y) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr}); }
+    static void PointerUp(float x, float y) { Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr}); }
+
+    // A control under the parent with hand-set rectangles, out of the layout
+    // queue, drawn once; what the test had logged so far is dropped.
+    FrameId MakeControl(FrameProc proc, u32 styles, void* createParam, FrameRect rect, FrameProc skin = nullptr) {
+        const FrameId id = FrameCreate(m_parent, styles, 1, proc, createParam, nullptr);
+        if (skin)
+            FrameSubclass(id, skin, 0);
+        Frame* frame = FrameFromId(id);
+        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
+        frame->rect.link.Unlink();
+        Step(m_drawStepMs);
+        Take();
+        return id;
+    }
+    // The models of one content layer.
+    static std::vector<HGrModel> Layer(FrameId id, u32 layer) {
+        const CContent& content = FrameFromId(id)->content;
+        std::vector<HGrModel> out;
+        if (layer < content.layers.Count())
+            out.assign(content.layers[layer].begin(), content.layers[layer].end());
+        return out;
+    }
 
     // One step of the clock: a tick (the per-frame broadcast), then a frame
     // (timers, layout, drawing).
@@ -60,6 +83,7 @@ protected:
     }
 
     FrameId m_parent = 0;
+    u32 m_drawStepMs = 16;
     u8 m_frameData[8] = {};
 };
 

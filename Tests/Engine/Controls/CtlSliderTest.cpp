@@ -17,13 +17,7 @@ class CtlSlider : public CtlPointerTest {
 protected:
     FrameId Make(CtlSliderRange range, u32 styles = 0, FrameRect rect = SLIDER_RECT) {
         m_range = range;
-        const FrameId id = FrameCreate(m_parent, styles, 1, &CtlSliderProc, &m_range, nullptr);
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = rect;
-        frame->rect.link.Unlink();
-        Step(16);  // drawn once: the thumb's travel is known
-        Take();
-        return id;
+        return MakeControl(&CtlSliderProc, styles, &m_range, rect);  // drawn: the thumb's travel is known
     }
     static i32 Value(FrameId id) { return (i32)CtlQueryMsg87(id); }
     // Where the thumb model is drawn, as a fraction of the travel.
@@ -34,23 +28,16 @@ protected:
             return -1;
         return FakeGrModelOf(models[0])->world.m[12 + axis] / 100;
     }
-    static std::vector<HGrModel> Layer(FrameId id, u32 layer) {
-        const CContent& content = FrameFromId(id)->content;
-        std::vector<HGrModel> out;
-        if (layer < content.layers.Count())
-            out.assign(content.layers[layer].begin(), content.layers[layer].end());
-        return out;
-    }
 
     CtlSliderRange m_range = {};
 };
 
 TEST_F(CtlSlider, DraggedTo37PercentReports4OnReleaseAndSnapsTo40) {
     const FrameId id = Make({0, 10});
-    Down(104, THUMB_Y);  // on the thumb's centre
-    Move(104 + 37, THUMB_Y);
+    PointerDown(104, THUMB_Y);  // on the thumb's centre
+    PointerMove(104 + 37, THUMB_Y);
     EXPECT_NEAR(ThumbAt(id), 0.4f, 1e-5);  // the thumb shows the snapped position while dragged
-    Up(104 + 37, THUMB_Y);
+    PointerUp(104 + 37, THUMB_Y);
     EXPECT_EQ(Take(), Log({"notify 7 0", "notify 8 4", "notify 9 4"}));
     EXPECT_EQ(Value(id), 4);
     EXPECT_NEAR(ThumbAt(id), 0.4f, 1e-5);
@@ -60,7 +47,7 @@ TEST_F(CtlSlider, AClickOnTheTrackStepsAtOnceAfterAQuarterSecondThenEveryStepOfT
     // Eight steps: the timer repeats every 1/8 s until the thumb reaches the
     // pointer at 90 % (the seventh step, 87.5 %, is nearest).
     const FrameId id = Make({0, 8});
-    Down(104 + 90, THUMB_Y);
+    PointerDown(104 + 90, THUMB_Y);
     EXPECT_EQ(Take(), Log({"notify 7 0", "notify 8 1"}));
     Step(125);
     EXPECT_EQ(Take(), Log{});
@@ -71,20 +58,20 @@ TEST_F(CtlSlider, AClickOnTheTrackStepsAtOnceAfterAQuarterSecondThenEveryStepOfT
     Step(125);
     Step(125);
     EXPECT_EQ(Take(), Log{});
-    Up(104 + 90, THUMB_Y);
+    PointerUp(104 + 90, THUMB_Y);
     EXPECT_EQ(Take(), Log({"notify 9 7"}));
     EXPECT_NEAR(ThumbAt(id), 0.875f, 1e-5);
 }
 
 TEST_F(CtlSlider, ThePointerHeldDownMovesTheTargetAndTheReleaseStopsTheSteps) {
     Make({0, 8});
-    Down(104 + 90, THUMB_Y);
-    Move(104, THUMB_Y);  // back to the start: the next step would go nowhere nearer
+    PointerDown(104 + 90, THUMB_Y);
+    PointerMove(104, THUMB_Y);  // back to the start: the next step would go nowhere nearer
     Step(125);
     Step(125);
     EXPECT_EQ(Take(), Log({"notify 7 0", "notify 8 1", "notify 8 0"}));
-    Down(104 + 90, THUMB_Y);
-    Up(104 + 90, THUMB_Y);
+    PointerDown(104 + 90, THUMB_Y);
+    PointerUp(104 + 90, THUMB_Y);
     Take();
     for (int i = 0; i < 4; ++i)
         Step(125);
@@ -121,19 +108,19 @@ TEST_F(CtlSlider, SetValueIsSilentAndARangeChangeKeepsTheFraction) {
 TEST_F(CtlSlider, AnEmptyRangeStaysAtItsOneValue) {
     const FrameId id = Make({5, 5});
     CtlSendValue86(id, 5);
-    Down(104 + 50, THUMB_Y);
+    PointerDown(104 + 50, THUMB_Y);
     Step(300);
     Step(300);
-    Up(104 + 50, THUMB_Y);
+    PointerUp(104 + 50, THUMB_Y);
     FrameSetFocus(id);
     Press(OS_KEY_RIGHT);
     EXPECT_EQ(Take(), Log({"notify 7 0", "notify 9 5"}));
     EXPECT_EQ(Value(id), 5);
     EXPECT_EQ(FrameMeasure(id, {0, 0}).x, 0);
     // A drag of the thumb goes nowhere either.
-    Down(104, THUMB_Y);
-    Move(150, THUMB_Y);
-    Up(150, THUMB_Y);
+    PointerDown(104, THUMB_Y);
+    PointerMove(150, THUMB_Y);
+    PointerUp(150, THUMB_Y);
     EXPECT_EQ(Take(), Log({"notify 7 0", "notify 9 5"}));
     EXPECT_EQ(ThumbAt(id), 0);
 }
@@ -166,6 +153,20 @@ TEST_F(CtlSlider, AVerticalSliderMovesItsThumbUpward) {
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(FakeGrModelOf(models[0])->world.m[12], 0);
     EXPECT_NEAR(FakeGrModelOf(models[0])->world.m[13], 84 * 0.75f, 1e-4);
+}
+
+TEST_F(CtlSlider, DrawsAGreyTrackAndADarkerThumbThatGreysWhenDisabled) {
+    const FrameId id = Make({0, 10});
+    for (bool enabled : {true, false}) {
+        FrameEnable(id, enabled);
+        FakeGrScene().textures.clear();
+        FrameInvalidate(id);
+        Step(16);
+        std::vector<std::string> colors;
+        for (const std::string& line : FakeGrScene().textures)
+            colors.push_back(line.substr(line.find(' ', line.find('#')) + 1, 8));
+        EXPECT_EQ(colors, std::vector<std::string>({enabled ? "ff808080" : "ffc8c8c8", "ffc8c8c8"})) << enabled;
+    }
 }
 
 }  // namespace
