@@ -1,5 +1,6 @@
 // Push buttons, check boxes and radio buttons: state, clicks, keys and text.
 #include "CtlBtnInt.h"
+#include "CtlObj.h"
 
 namespace {
 
@@ -106,9 +107,7 @@ int Click(FrameId frameId, CtlBtn* btn) {
 }
 
 void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
-    ASSERTMSG(!*hdr->param, "!obj");
-    CtlBtn* btn = new CtlBtn;
-    *hdr->param = btn;
+    CtlBtn* btn = CtlObjAttach(hdr, new CtlBtn);
     const FrameId frameId = hdr->frameId;
     // A new frame takes no pointer input until asked to.
     FrameSetMouseFlags(frameId, FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER, 0);
@@ -125,12 +124,10 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
 }
 
 void OnDestroy(const FrameMsgHdr* hdr) {
-    CtlBtn* btn = (CtlBtn*)*hdr->param;
-    ASSERTMSG(btn, "obj");
+    CtlBtn* btn = CtlObjDetach<CtlBtn>(hdr);
     HandleCloseSafe(btn->imageList);
     btn->text.Free();
     delete btn;
-    *hdr->param = nullptr;
 }
 
 void OnMouse(FrameId frameId, CtlBtn* btn, u32 msgId, const FrameMouseEvent& mouse) {
@@ -160,14 +157,17 @@ void OnMouse(FrameId frameId, CtlBtn* btn, u32 msgId, const FrameMouseEvent& mou
     }
 }
 
+// Blinking starts with the text hidden and always stops with it shown.
 void SetBlink(FrameId frameId, CtlBtn* btn, const float* period) {
     const float seconds = period && *period > 0 ? *period : 0;
     if ((seconds > 0) != (btn->blinkPeriod > 0)) {
-        btn->state ^= CTL_BTN_STATE_BLINK;
-        if (seconds > 0)
+        if (seconds > 0) {
+            btn->state |= CTL_BTN_STATE_BLINK;
             FrameSetTimer(frameId, BLINK_TIMER, seconds);
-        else
+        } else {
+            btn->state &= ~CTL_BTN_STATE_BLINK;
             FrameKillTimer(frameId, BLINK_TIMER);
+        }
     }
     btn->blinkPeriod = seconds;
     FrameInvalidateLayers(frameId, 1u << CTL_LAYER_TEXT);
@@ -240,11 +240,6 @@ bool OnPrivate(const FrameMsgHdr* hdr, CtlBtn* btn, const void* msg, void* out, 
 
 }  // namespace
 
-CtlBtn* CtlBtnGet(const FrameMsgHdr* hdr) {
-    ASSERTMSG(hdr->param && *hdr->param, "obj");
-    return (CtlBtn*)*hdr->param;
-}
-
 void CtlBtnRedraw(FrameId frameId) {
     FrameInvalidate(frameId);
     FrameInvalidateLayout(frameId);
@@ -268,10 +263,9 @@ int CtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         default:
             break;
     }
-    if (hdr->msgId == FRAME_MSG_CREATE || hdr->msgId == FRAME_MSG_DESTROY || !hdr->param || !*hdr->param)
+    CtlBtn* btn = CtlObjFind<CtlBtn>(hdr);
+    if (hdr->msgId == FRAME_MSG_CREATE || hdr->msgId == FRAME_MSG_DESTROY || !btn)
         return FrameDefProc(hdr, msg, out);
-
-    CtlBtn* btn = CtlBtnGet(hdr);
     if (hdr->msgId >= FRAME_MSG_EX) {
         int result;
         return OnPrivate(hdr, btn, msg, out, &result) ? result : FrameDefProc(hdr, msg, out);

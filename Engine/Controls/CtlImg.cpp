@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "CtlImgInt.h"
+#include "CtlObj.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {
 
 struct CtlImg {
+    ~CtlImg() { HandleCloseSafe(material); }
+
     float dims[2] = {};
     FrameRect picture = {};  // where the whole texture rect was last drawn
     HGrMaterial material = nullptr;  // own duplicate
@@ -15,11 +18,6 @@ struct CtlImg {
     float texPos[2] = {};
     TGrowArray<CtlImgTexTransform> texTransforms{4};
 };
-
-CtlImg* Get(const FrameMsgHdr* hdr) {
-    ASSERTMSG(hdr->param && *hdr->param, "obj");
-    return (CtlImg*)*hdr->param;
-}
 
 void Redraw(FrameId frameId) {
     FrameInvalidate(frameId);
@@ -152,28 +150,21 @@ int CtlImgProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE: {
-            ASSERTMSG(!*hdr->param, "!obj");
-            auto* obj = new CtlImg;
-            *hdr->param = obj;
+            CtlImg* obj = CtlObjAttach(hdr, new CtlImg);
             if (const auto* image = (const CtlImgImage*)((const FrameMsgCreate*)msg)->createParam)
                 SetImage(obj, *image);
             Redraw(frameId);
             return FrameDefProc(hdr, msg, out);
         }
-        case FRAME_MSG_DESTROY: {
-            auto* obj = (CtlImg*)*hdr->param;
-            ASSERTMSG(obj, "obj");
-            HandleCloseSafe(obj->material);
-            delete obj;
-            *hdr->param = nullptr;
+        case FRAME_MSG_DESTROY:
+            delete CtlObjDetach<CtlImg>(hdr);
             return FrameDefProc(hdr, msg, out);
-        }
         default:
             break;
     }
-    if (!hdr->param || !*hdr->param)
+    CtlImg* obj = CtlObjFind<CtlImg>(hdr);
+    if (!obj)
         return FrameDefProc(hdr, msg, out);
-    CtlImg* obj = Get(hdr);
     if (hdr->msgId >= FRAME_MSG_EX)
         return OnPrivate(hdr, obj, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
     switch (hdr->msgId) {

@@ -1,18 +1,16 @@
 // One image of a frame image list, over the whole frame.
 #include "CtlImgInt.h"
+#include "CtlObj.h"
 
 namespace {
 
 struct CtlImageList {
+    ~CtlImageList() { HandleCloseSafe(imageList); }
+
     FrameId frameId = 0;
     HFrameImageList imageList = nullptr;  // own duplicate
     u32 imageIndex = (u32)-1;
 };
-
-CtlImageList* Get(const FrameMsgHdr* hdr) {
-    ASSERTMSG(hdr->param && *hdr->param, "obj");
-    return (CtlImageList*)*hdr->param;
-}
 
 void SetImage(CtlImageList* obj, const CtlImageListImage& image) {
     ASSERTMSG(image.imageList, "image.imageList");
@@ -72,28 +70,21 @@ int CtlImageListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE: {
-            ASSERTMSG(!*hdr->param, "!obj");
-            auto* obj = new CtlImageList;
+            CtlImageList* obj = CtlObjAttach(hdr, new CtlImageList);
             obj->frameId = frameId;
-            *hdr->param = obj;
             if (const auto* image = (const CtlImageListImage*)((const FrameMsgCreate*)msg)->createParam)
                 SetImage(obj, *image);
             return FrameDefProc(hdr, msg, out);
         }
-        case FRAME_MSG_DESTROY: {
-            auto* obj = (CtlImageList*)*hdr->param;
-            ASSERTMSG(obj, "obj");
-            HandleCloseSafe(obj->imageList);
-            delete obj;
-            *hdr->param = nullptr;
+        case FRAME_MSG_DESTROY:
+            delete CtlObjDetach<CtlImageList>(hdr);
             return FrameDefProc(hdr, msg, out);
-        }
         default:
             break;
     }
-    if (!hdr->param || !*hdr->param)
+    CtlImageList* obj = CtlObjFind<CtlImageList>(hdr);
+    if (!obj)
         return FrameDefProc(hdr, msg, out);
-    CtlImageList* obj = Get(hdr);
     if (hdr->msgId >= FRAME_MSG_EX)
         return OnPrivate(hdr, obj, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
     switch (hdr->msgId) {

@@ -60,6 +60,33 @@ void ApplyRoomDims(const CLayout::SizeNode* node, FramePoint* dims, FramePoint* 
         *room = {std::min(room->x, dims->x), std::min(room->y, dims->y)};
 }
 
+// One axis of a frame node's size params: a nonzero dim is exact, a minimum,
+// or else a maximum less the margins. exactBit is the axis's first bit; the
+// maximum and minimum bits follow it.
+void SizeParam(float dim, bool exact, bool atLeast, float margins, u32 exactBit, u32* mask, float* input) {
+    static_assert(FrameMarginsParams::INPUT_WIDTH_MAX == FrameMarginsParams::INPUT_WIDTH_EXACT << 1 &&
+                  FrameMarginsParams::INPUT_WIDTH_MIN == FrameMarginsParams::INPUT_WIDTH_EXACT << 2 &&
+                  FrameMarginsParams::INPUT_HEIGHT_MAX == FrameMarginsParams::INPUT_HEIGHT_EXACT << 1 &&
+                  FrameMarginsParams::INPUT_HEIGHT_MIN == FrameMarginsParams::INPUT_HEIGHT_EXACT << 2);
+    if (dim == 0)
+        return;
+    if (exact) {
+        *mask |= exactBit;
+        *input = dim;
+    } else if (atLeast) {
+        *mask |= exactBit << 2;
+        *input = dim;
+    } else {
+        *mask |= exactBit << 1;
+        *input = std::max(dim - margins, 0.0f);
+    }
+}
+
+// The width (horizontal) or the height of a size.
+float& Axis(FramePoint* p, bool horizontal) {
+    return horizontal ? p->x : p->y;
+}
+
 void Shrink(FrameRect* rect, u32 edge, float amount) {
     FrameMarginsShrink(amount, edge, rect);
 }
@@ -262,28 +289,19 @@ FramePoint CLayout::MeasureNode(u32* index, FramePoint room, u32 axisMask) const
                 m = {std::min(m.x, local.x), std::min(m.y, local.y)};
                 if (fixed)
                     continue;
-                const bool consumes = (memberFlags & CONSUME_BOTH) != 0;
-                if (row) {
-                    ASSERTMSG(memberFlags & HORIZONTAL_MASK, "node->m_marginFlags.TestBits(HORIZONTAL_MASK)");
-                    if (consumes) {
-                        size.x += m.x;
-                        if (!relative) {
-                            local.x -= m.x;
-                            ASSERTMSG(local.x >= 0.0f, "localMaxDims.x >= 0.0f");
-                        }
+                // Members line up along the group's axis and share the other.
+                ASSERTMSG(memberFlags & (row ? HORIZONTAL_MASK : VERTICAL_MASK),
+                          row ? "node->m_marginFlags.TestBits(HORIZONTAL_MASK)"
+                              : "node->m_marginFlags.TestBits(VERTICAL_MASK)");
+                if (memberFlags & CONSUME_BOTH) {
+                    Axis(&size, row) += Axis(&m, row);
+                    if (!relative) {
+                        Axis(&local, row) -= Axis(&m, row);
+                        ASSERTMSG(Axis(&local, row) >= 0.0f,
+                                  row ? "localMaxDims.x >= 0.0f" : "localMaxDims.y >= 0.0f");
                     }
-                    size.y = std::max(size.y, m.y);
-                } else {
-                    ASSERTMSG(memberFlags & VERTICAL_MASK, "node->m_marginFlags.TestBits(VERTICAL_MASK)");
-                    if (consumes) {
-                        size.y += m.y;
-                        if (!relative) {
-                            local.y -= m.y;
-                            ASSERTMSG(local.y >= 0.0f, "localMaxDims.y >= 0.0f");
-                        }
-                    }
-                    size.x = std::max(size.x, m.x);
                 }
+                Axis(&size, !row) = std::max(Axis(&size, !row), Axis(&m, !row));
             }
             ASSERTMSG(*index < m_nodes.Count() && m_nodes[*index] == nullptr, "node == NULL");
             roomUsed[0] = roomUsed[0] || local.x <= 0;
@@ -410,30 +428,10 @@ void CLayout::PlaceNode(u32* index, FrameRect* free, FramePoint room, u32 axisMa
             const bool fixedDims = (node->m_flags & SizeNode::DIMS_FIXED) != 0;
             const bool minDims = (node->m_flags & SizeNode::DIMS_MIN) != 0;
             FrameMarginsParams params = {};
-            if (dims.x != 0) {
-                if (fixedDims && !(flags & FILL_H)) {
-                    params.inputMask |= FrameMarginsParams::INPUT_WIDTH_EXACT;
-                    params.inputWidth = dims.x;
-                } else if (minDims) {
-                    params.inputMask |= FrameMarginsParams::INPUT_WIDTH_MIN;
-                    params.inputWidth = dims.x;
-                } else {
-                    params.inputMask |= FrameMarginsParams::INPUT_WIDTH_MAX;
-                    params.inputWidth = std::max(dims.x - m.left - m.right, 0.0f);
-                }
-            }
-            if (dims.y != 0) {
-                if (fixedDims && !(flags & FILL_V)) {
-                    params.inputMask |= FrameMarginsParams::INPUT_HEIGHT_EXACT;
-                    params.inputHeight = dims.y;
-                } else if (minDims) {
-                    params.inputMask |= FrameMarginsParams::INPUT_HEIGHT_MIN;
-                    params.inputHeight = dims.y;
-                } else {
-                    params.inputMask |= FrameMarginsParams::INPUT_HEIGHT_MAX;
-                    params.inputHeight = std::max(dims.y - m.bottom - m.top, 0.0f);
-                }
-            }
+            SizeParam(dims.x, fixedDims && !(flags & FILL_H), minDims, m.left + m.right,
+                      FrameMarginsParams::INPUT_WIDTH_EXACT, &params.inputMask, &params.inputWidth);
+            SizeParam(dims.y, fixedDims && !(flags & FILL_V), minDims, m.bottom + m.top,
+                      FrameMarginsParams::INPUT_HEIGHT_EXACT, &params.inputMask, &params.inputHeight);
             FramePlaceInMargins(FrameGetChild(m_frameId, node->m_code), flags, free, &params);
             break;
         }

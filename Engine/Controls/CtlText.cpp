@@ -2,6 +2,7 @@
 // its text models so that their colour changes without a rebuild.
 #include <algorithm>
 
+#include "CtlObj.h"
 #include "CtlTextCoded.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/GrScene.h"
@@ -77,11 +78,6 @@ private:
     }
 };
 
-CtlText* Get(const FrameMsgHdr* hdr) {
-    ASSERTMSG(hdr->param && *hdr->param, "obj");
-    return (CtlText*)*hdr->param;
-}
-
 void CopyText(TGrowArray<wchar>* out, const wchar* text) {
     out->SetCount(0);
     out->Append(text, StrLen(text) + 1);
@@ -93,10 +89,8 @@ void Relayout(FrameId frameId) {
 }
 
 void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
-    ASSERTMSG(!*hdr->param, "!obj");
     const FrameId frameId = hdr->frameId;
-    CtlText* obj = (hdr->styles & CTLTEXT_STYLE_MODEL) ? new CtlTextModel : new CtlText;
-    *hdr->param = obj;
+    CtlText* obj = CtlObjAttach(hdr, (hdr->styles & CTLTEXT_STYLE_MODEL) ? new CtlTextModel : new CtlText);
     if (create.createParam)
         obj->text.SetCoded(frameId, (const wchar*)create.createParam, 0);
     if (!FrameIsValid(frameId))
@@ -181,19 +175,15 @@ int CtlTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_CREATE:
             OnCreate(hdr, *(const FrameMsgCreate*)msg);
             return FrameDefProc(hdr, msg, out);
-        case FRAME_MSG_DESTROY: {
-            CtlText* obj = (CtlText*)*hdr->param;
-            ASSERTMSG(obj, "obj");
-            delete obj;
-            *hdr->param = nullptr;
+        case FRAME_MSG_DESTROY:
+            delete CtlObjDetach<CtlText>(hdr);
             return FrameDefProc(hdr, msg, out);
-        }
         default:
             break;
     }
-    if (!hdr->param || !*hdr->param)
+    CtlText* obj = CtlObjFind<CtlText>(hdr);
+    if (!obj)
         return FrameDefProc(hdr, msg, out);
-    CtlText* obj = Get(hdr);
     if (hdr->msgId >= FRAME_MSG_EX)
         return OnPrivate(hdr, obj, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
     switch (hdr->msgId) {

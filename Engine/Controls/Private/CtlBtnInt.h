@@ -19,7 +19,6 @@ struct CtlBtn {
     float focusHalfSize[2] = {-1, -1};  // set once a box is drawn
 };
 
-CtlBtn* CtlBtnGet(const FrameMsgHdr* hdr);
 // The button's whole look changed: every layer, and its size.
 void CtlBtnRedraw(FrameId frameId);
 

@@ -223,6 +223,44 @@ TEST_F(CtlDef, EnablingADialogLeavesKeepEnabledSubtrees) {
     EXPECT_FALSE(FrameIsEnabled(i));
 }
 
+// Answers every private message: logs its id, the value in its pointer (or
+// "data" for the test's record) and whether it came with an out word.
+u32 g_record;
+int EchoProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId >= FRAME_MSG_EX) {
+        const std::string value = msg == &g_record ? "data" : W(CtlMsgValue(msg));
+        InputLog().push_back(W(hdr->msgId) + " " + value + (out ? " out" : ""));
+        if (out)
+            *(u32*)out = hdr->msgId * 10;
+        return (int)hdr->msgId;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+TEST_F(CtlDef, GenericSendersSendTheirMessageInTheirForm) {
+    const FrameId f = Plain<'E'>(0);
+    FrameSubclass(f, &EchoProc, 0);
+    u32 word = 0;
+    EXPECT_EQ(CtlSendMsg85(f), 85);
+    EXPECT_EQ(CtlSendValue86(f, 1), 86);
+    EXPECT_EQ(CtlQueryMsg86(f), 860u);
+    EXPECT_EQ(CtlSendMsg87(f), 87);
+    EXPECT_EQ(CtlSendValue87(f, 7), 87);
+    EXPECT_EQ(CtlQueryMsg87(f), 870u);
+    EXPECT_EQ(CtlQueryMsg88(f), 880u);
+    EXPECT_EQ(CtlEditSetMaxLength(f, 12), 89);
+    EXPECT_EQ(CtlQueryData89(f, &word), &word);
+    EXPECT_EQ(word, 890u);
+    EXPECT_EQ(CtlSendValue90(f, (u32)-3), 90);
+    EXPECT_EQ(CtlSendData91(f, &g_record), 91);
+    EXPECT_EQ(CtlSendValue92(f, 2), 92);
+    EXPECT_EQ(CtlSendValue93(f, 3), 93);
+    EXPECT_EQ(CtlSendData94(f, &g_record), 94);
+    EXPECT_EQ(CtlSendValue95(f, 5), 95);
+    EXPECT_EQ(Take(), (Log{"85 0", "86 1", "86 0 out", "87 0", "87 7", "87 0 out", "88 0 out", "89 12",
+                           "89 0 out", "90 4294967293", "91 data", "92 2", "93 3", "94 data", "95 5"}));
+}
+
 // Calling a default procedure by hand instead of naming it as the base.
 template <FrameProc DEF>
 int ImpostorProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

@@ -1,10 +1,7 @@
 // Image controls: the picture's placement for each aspect style, point
 // mapping, measuring, texture transforms and the pointer notifications.
-#include <cstdio>
-
-#include "CtlFixture.h"
+#include "CtlDrawFixture.h"
 #include "Engine/Gr/Gr.h"
-#include "Fakes/FakeGrScene.h"
 
 namespace ctltest {
 namespace {
@@ -17,24 +14,17 @@ int ImgParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-std::string Fmt(float a, float b, float c, float d) {
-    char text[96];
-    std::snprintf(text, sizeof(text), "%g %g %g %g", a + 0.0f, b + 0.0f, c + 0.0f, d + 0.0f);
-    return text;
-}
-
-class CtlImgTest : public CtlTest {
+class CtlImgTest : public CtlDrawTest {
 protected:
     void SetUp() override {
-        CtlTest::SetUp();
-        FakeGrSceneReset();
+        CtlDrawTest::SetUp();
         const u32 white = 0xffffffff;
         m_material = GrMaterialCreateColor(&white, 0, 0);
         m_parent = MakeAt(&ImgParentProc, 0, {0, 0, 600, 400});
     }
     void TearDown() override {
         HandleCloseSafe(m_material);
-        CtlTest::TearDown();
+        CtlDrawTest::TearDown();
     }
     // A 200 x 100 frame showing texels (10, 20) to (50, 60) of a 100 x 100 picture.
     FrameId Img(u32 styles, FrameRect rect = {0, 0, 200, 100}, float dimX = 100, float dimY = 100) {
@@ -45,27 +35,7 @@ protected:
         frame->rect.link.Unlink();
         return id;
     }
-    // The quad of layer 5 as "x0 y0 x1 y1 | u0 v0 u1 v1".
-    static std::string Quad(FrameId id) {
-        const auto& layers = FrameFromId(id)->content.layers;
-        if (layers.Count() <= CTL_LAYER_IMAGE)
-            return "models 0";
-        const auto& layer = layers[CTL_LAYER_IMAGE];
-        if (layer.Count() != 1)
-            return "models " + std::to_string(layer.Count());
-        const FakeGrGeoset* geoset = FakeGrGeosetOf(FakeGrModelOf(layer[0])->geoset);
-        float lo[4] = {1e9f, 1e9f, 1e9f, 1e9f};
-        float hi[4] = {-1e9f, -1e9f, -1e9f, -1e9f};
-        for (size_t v = 0; v + 5 <= geoset->vertices.size(); v += 5) {
-            const float values[4] = {geoset->vertices[v], geoset->vertices[v + 1], geoset->vertices[v + 3],
-                                     geoset->vertices[v + 4]};
-            for (int i = 0; i < 4; ++i) {
-                lo[i] = std::min(lo[i], values[i]);
-                hi[i] = std::max(hi[i], values[i]);
-            }
-        }
-        return Fmt(lo[0], lo[1], hi[0], hi[1]) + " | " + Fmt(lo[2], lo[3], hi[2], hi[3]);
-    }
+    static std::string Quad(FrameId id) { return CtlDrawTest::Quad(id, CTL_LAYER_IMAGE); }
     static FramePoint ToFrame(FrameId id, FramePoint uv) {
         FramePoint out = {};
         FrameSendMessage(id, CTL_IMG_MSG_TO_FRAME, &uv, &out);
@@ -101,7 +71,7 @@ TEST_F(CtlImgTest, AspectStylesPlaceThePictureAndPickTheTexels) {
     };
     for (const Case& test : cases) {
         const FrameId id = Img(test.styles);
-        FrameUpdateContents(0);
+        Draw();
         EXPECT_EQ(Quad(id), test.quad) << test.styles;
         EXPECT_EQ(Corners(id), test.picture) << test.styles;
         FrameDestroy(id);
@@ -110,7 +80,7 @@ TEST_F(CtlImgTest, AspectStylesPlaceThePictureAndPickTheTexels) {
 
 TEST_F(CtlImgTest, PointMappingRoundTripsOverThePicture) {
     const FrameId id = Img(CTL_IMG_STYLE_FIT);
-    FrameUpdateContents(0);
+    Draw();
     const FramePoint p = ToFrame(id, {0.25f, 0.25f});
     EXPECT_FLOAT_EQ(p.x, 75);
     EXPECT_FLOAT_EQ(p.y, 75);
@@ -128,7 +98,7 @@ TEST_F(CtlImgTest, EmptyPictureMapsToTheOrigin) {
     for (const u32 styles : {(u32)CTL_IMG_STYLE_FIT, (u32)CTL_IMG_STYLE_FILL}) {
         const FrameId flat = Img(styles, {0, 0, 200, 0});
         const FrameId noDims = Img(styles, {0, 0, 200, 100}, 0, 0);
-        FrameUpdateContents(0);
+        Draw();
         const FramePoint flatUv = FromFrame(flat, {5, 0});
         EXPECT_EQ(Fmt(flatUv.x, flatUv.y, 0, 0), "0 0 0 0") << styles;
         EXPECT_EQ(Quad(noDims), "0 0 200 100 | 10 20 50 60") << styles;
@@ -164,10 +134,9 @@ TEST_F(CtlImgTest, TextureTransformsGoToTheQuadAtTheirIndex) {
     };
     const CtlImgTexTransforms transforms = {2, records};
     CtlSendData<CTL_IMG_MSG_SET_TEX_TRANSFORMS>(id, &transforms);
-    FrameUpdateContents(0);
-    const auto& layer = FrameFromId(id)->content.layers[CTL_LAYER_IMAGE];
-    ASSERT_EQ(layer.Count(), 1u);
-    const auto& stored = FakeGrModelOf(layer[0])->texTransforms;
+    Draw();
+    ASSERT_EQ(Models(id, CTL_LAYER_IMAGE), 1u);
+    const auto& stored = FakeGrModelOf(Model(id, CTL_LAYER_IMAGE))->texTransforms;
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].first, 1u);
     EXPECT_EQ(stored[0].second.m[0], 2);
@@ -182,13 +151,13 @@ TEST_F(CtlImgTest, SetImageReplacesTheMaterialAndNullHidesIt) {
     const float pos[2] = {0, 0};
     const float size[2] = {1, 1};
     CtlImgSetImage(id, nullptr, dims, pos, size);
-    FrameUpdateContents(0);
+    Draw();
     EXPECT_EQ(Quad(id), "models 0");
     const u32 red = 0xffff0000;
     HGrMaterial other = GrMaterialCreateColor(&red, 0, 0);
     CtlImgSetImage(id, other, dims, pos, size);
     HandleClose(other);  // the control keeps its own reference
-    FrameUpdateContents(0);
+    Draw();
     EXPECT_EQ(Quad(id), "0 0 200 100 | 0 0 1 1");
 }
 
@@ -206,6 +175,8 @@ TEST_F(CtlImgTest, PointerMessagesBecomeNotifications) {
 TEST_F(CtlImgTest, ImageListShowsItsImageAndHandsOutDuplicates) {
     const u32 cell[2] = {16, 8};
     HFrameImageList list = FrameImageListCreate(GR_FORMAT_ARGB8888, 0, 0, cell);
+    for (int i = 0; i < 4; ++i)
+        FrameImageListAllocIndex(list);
     const CtlImageListImage image = {list, 2};
     const FrameId id = FrameCreate(m_parent, 0, 2, &CtlImageListProc, (void*)&image, nullptr);
     HandleClose(list);
@@ -222,6 +193,10 @@ TEST_F(CtlImgTest, ImageListShowsItsImageAndHandsOutDuplicates) {
     const FramePoint size = FrameMeasure(id, {0, 0});
     EXPECT_EQ(size.x, 16);
     EXPECT_EQ(size.y, 8);
+    Frame* frame = FrameFromId(id);
+    frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = {0, 0, 40, 20};
+    Draw();
+    EXPECT_EQ(Quad(id).substr(0, 10), "0 0 40 20 ") << "the image covers the frame";
     CtlImageListGetImage(id, nullptr, nullptr);  // the duplicate is closed for the caller
     FrameDestroy(id);
 }

@@ -147,6 +147,39 @@ TEST_F(CtlLayout, AColumnStacksItsMembersFromTheTop) {
     EXPECT_EQ(At(c), "15 25 15 20");
 }
 
+// A column inside a row stands right of the row's first member.
+TEST_F(CtlLayout, GroupsNest) {
+    const FrameId a = Child(1, {30, 10});
+    const FrameId b = Child(2, {20, 15});
+    const FrameId c = Child(3, {25, 5});
+    m_layout.BeginRow(L, T, 1);
+    m_layout.AddFrame(1, L, T, 1);
+    m_layout.BeginColumn(L, T, 1);
+    m_layout.AddFrame(2, L, T, 1);
+    m_layout.AddFrame(3, L, T, 1);
+    m_layout.End();
+    m_layout.End();
+    const FramePoint size = Measure();
+    EXPECT_EQ(size.x, 55);
+    EXPECT_EQ(size.y, 20);
+    Place();
+    EXPECT_EQ(At(a), "0 30 40 50");
+    EXPECT_EQ(At(b), "30 50 35 50");
+    EXPECT_EQ(At(c), "30 55 30 35");
+
+    // A filling column's box is the whole rect; a centred member takes none of it.
+    m_layout.Clear();
+    m_layout.BeginColumn(F, F, 1);
+    m_layout.BeginRow(C, C, 1);
+    m_layout.AddFrame(1, L, T, 1);
+    m_layout.End();
+    m_layout.AddFrame(2, L, B, 1);
+    m_layout.End();
+    Place();
+    EXPECT_EQ(At(a), "35 65 20 30");
+    EXPECT_EQ(At(b), "0 20 0 15");
+}
+
 // Relative members share the room the row was given; fixed ones take exactly their dims.
 TEST_F(CtlLayout, RelativeMembersAreNotReducedByEachOther) {
     const FrameId a = Child(1, {10, 10});
@@ -170,6 +203,22 @@ TEST_F(CtlLayout, RelativeMembersAreNotReducedByEachOther) {
     Place();
     EXPECT_EQ(At(a), "0 25 40 50");
     EXPECT_EQ(At(b), "25 35 20 50");
+
+    // A maximum holds the margins too (a is 10 wide and may be 20); fill takes
+    // the column's width (its widest member, b's fixed 25), not b's dims.
+    m_layout.Clear();
+    m_layout.BeginColumn(L, T, 1);
+    Node* capped = m_layout.AddFrame(1, L, T, 1);
+    capped->SetDims({25, 0}, Node::DIMS_TYPE_MAX);
+    capped->SetMargins({5, 0, 0, 0});
+    m_layout.AddFrame(2, F, T, 1)->SetDims({25, 0}, Node::DIMS_TYPE_FIXED);
+    m_layout.End();
+    Place();
+    EXPECT_EQ(At(a), "5 15 40 50");
+    EXPECT_EQ(At(b), "0 25 30 40");
+    Sizes()[a] = {40, 10};
+    Place();
+    EXPECT_EQ(At(a), "5 25 40 50");
 }
 
 TEST_F(CtlLayout, HiddenAndMissingChildrenTakeNoSpaceUnlessKept) {

@@ -2,10 +2,8 @@
 // language changes, the getters and the model variant's colour.
 #include <map>
 
-#include "CtlFixture.h"
-#include "Fakes/FakeGrScene.h"
+#include "CtlDrawFixture.h"
 #include "Fakes/FakeText.h"
-#include "FrTextFixture.h"  // the font table's clearing
 
 namespace ctltest {
 namespace {
@@ -22,27 +20,16 @@ std::u16string Str(const TGrowArray<wchar>& text) {
     return text.Count() ? std::u16string(text.Ptr()) : std::u16string(u"<none>");
 }
 
-class CtlTextTest : public CtlTest {
+class CtlTextTest : public CtlDrawTest {
 protected:
     void SetUp() override {
-        CtlTest::SetUp();
+        CtlDrawTest::SetUp();
         FakeTextReset();
-        FakeGrSceneReset();
-        // One line is 2 units high, a character 1 unit wide.
-        const u32 extents[2] = {1, 2};
-        const wchar* names[] = {u"Latin.fnt"};
-        const FrameFontRange ranges[] = {{0x20, 0x7E}};
-        FrameFontsClear();
-        FrameTextStylesClear();
-        FrameDefineFont(0, 0, 0, 0, extents, 1, names, ranges, 0);
-        FrameDefineTextStyle(0, 0, 0, 0xffffffff, nullptr);
         m_parent = MakeAt(&TextParentProc, 0, {0, 0, 600, 400});
     }
     void TearDown() override {
         FakeTextReset();
-        CtlTest::TearDown();
-        FrameFontsClear();
-        FrameTextStylesClear();
+        CtlDrawTest::TearDown();
     }
     FrameId Text(u32 styles = 0) { return MakeAt(&CtlTextProc, m_parent, {10, 10, 110, 30}, styles); }
     static std::u16string Decoded(FrameId id) {
@@ -55,8 +42,6 @@ protected:
         CtlTextGetCoded(id, &text);
         return Str(text);
     }
-    // Draws the frame's invalid content.
-    static void Draw() { FrameUpdateContents(0); }
 
     FrameId m_parent = 0;
 };
@@ -116,8 +101,8 @@ TEST_F(CtlTextTest, ColourAndStyleFlagsReachTheTextLayout) {
     CtlEditSetMaxLength(id, 0xff102030);
     EXPECT_EQ(CtlQueryMsg86(id), 0xff102030u);
     Draw();
-    ASSERT_EQ(FrameFromId(id)->content.layers[CTL_LAYER_TEXT].Count(), 1u);
-    HGrModel model = FrameFromId(id)->content.layers[CTL_LAYER_TEXT][0];
+    ASSERT_EQ(Models(id, CTL_LAYER_TEXT), 1u);
+    HGrModel model = Model(id, CTL_LAYER_TEXT);
     EXPECT_EQ(FakeGrModelOf(model)->text, u"Hi");
     // Right aligned in a 100-unit frame: the line starts 2 units from the right.
     const std::vector<std::string> fonts = frtest::TakeLog(FakeGrScene().fonts);
@@ -131,8 +116,8 @@ TEST_F(CtlTextTest, ModelColourRecoloursTheModelsWithoutRebuilding) {
     const FrameId id = Text(CTLTEXT_STYLE_MODEL);
     CtlTextSetLiteral(id, u"Hi");
     Draw();
-    ASSERT_EQ(FrameFromId(id)->content.layers[CTL_LAYER_TEXT].Count(), 1u);
-    HGrModel model = FrameFromId(id)->content.layers[CTL_LAYER_TEXT][0];
+    ASSERT_EQ(Models(id, CTL_LAYER_TEXT), 1u);
+    HGrModel model = Model(id, CTL_LAYER_TEXT);
     EXPECT_EQ(FakeGrModelOf(model)->color, 0xffffffffu);
     const u32 created = FakeGrScene().modelsCreated;
     CtlSendValue<CTLTEXT_MSG_SET_MODEL_COLOR>(id, 0x80ff0000);
@@ -142,7 +127,7 @@ TEST_F(CtlTextTest, ModelColourRecoloursTheModelsWithoutRebuilding) {
     // A rebuild keeps the colour.
     CtlEditSetMaxLength(id, 0xff00ff00);
     Draw();
-    HGrModel rebuilt = FrameFromId(id)->content.layers[CTL_LAYER_TEXT][0];
+    HGrModel rebuilt = Model(id, CTL_LAYER_TEXT);
     EXPECT_NE(rebuilt, model);
     EXPECT_EQ(FakeGrModelOf(rebuilt)->color, 0x80ff0000u);
 }

@@ -1,0 +1,26 @@
+// A control's instance behind the instance word of its class entry (hdr.param).
+#pragma once
+
+#include "Engine/Frame/Frame.h"
+
+template <class T>
+T* CtlObjAttach(const FrameMsgHdr* hdr, T* obj) {
+    ASSERTMSG(!*hdr->param, "!obj");
+    *hdr->param = obj;
+    return obj;
+}
+
+// At destruction: the instance, taken off the word.
+template <class T>
+T* CtlObjDetach(const FrameMsgHdr* hdr) {
+    auto* obj = (T*)*hdr->param;
+    ASSERTMSG(obj, "obj");
+    *hdr->param = nullptr;
+    return obj;
+}
+
+// Null for the class messages, before creation and after destruction.
+template <class T>
+T* CtlObjFind(const FrameMsgHdr* hdr) {
+    return hdr->param ? (T*)*hdr->param : nullptr;
+}
