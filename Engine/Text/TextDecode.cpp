@@ -103,8 +103,10 @@ void TextUnpackString(TextContext* context, const u8* record, u32 bytes, u64 key
     const u32 payloadBytes = bytes - STRING_HEADER_BYTES;
     const u8* payload = record + STRING_HEADER_BYTES;
 
-    TGrowArray<u8>& raw = context->stringBytes;
+    // Only an enciphered payload needs a copy of its own.
+    const u8* data = payload;
     if (key) {
+        TGrowArray<u8>& raw = context->stringBytes;
         u8 keyBytes[8];
         for (u32 index = 0; index < 8; ++index)
             keyBytes[index] = (u8)(key >> (8 * index));
@@ -113,22 +115,20 @@ void TextUnpackString(TextContext* context, const u8* record, u32 bytes, u64 key
         HCryptKey cryptKey = CptKeyCreate(CPT_ALG_RC4, RC4_KEY_BYTES, derived.Ptr());
         CptKeyProcess(cryptKey, &raw, payloadBytes, payload);
         HandleClose(cryptKey);
-    } else {
-        raw.Shrink(0);
-        raw.Append(payload, payloadBytes);
+        data = raw.Ptr();
     }
 
     TGrowArray<wchar>& text = context->stringText;
     if (!base && bitsPerChar == 16 && !(payloadBytes & 1)) {
         text.SetCount(payloadBytes / 2 + 1);
+        wchar* out = text.Ptr();
         for (u32 index = 0; index < payloadBytes / 2; ++index)
-            text[index] = (wchar)(raw[2 * index] | (raw[2 * index + 1] << 8));
-        text[payloadBytes / 2] = 0;
+            out[index] = (wchar)(data[2 * index] | (data[2 * index + 1] << 8));
+        out[payloadBytes / 2] = 0;
         return;
     }
     // An index of at most 16 bits lies within three bytes; bytes past the
     // payload read as 0.
-    const u8* packedBytes = raw.Ptr();
     const u32 mask = (1u << bitsPerChar) - 1;
     const u32 chars = (u32)((u64)payloadBytes * 8 / bitsPerChar) + 1;
     text.SetCount(chars);
@@ -138,7 +138,7 @@ void TextUnpackString(TextContext* context, const u8* record, u32 bytes, u64 key
         const u32 at = bit / 8;
         u32 window = 0;
         for (u32 k = 0; k < 3 && at + k < payloadBytes; ++k)
-            window |= (u32)packedBytes[at + k] << (8 * k);
+            window |= (u32)data[at + k] << (8 * k);
         const u32 packed = (window >> (bit % 8)) & mask;
         out[index] = packed < 32 ? s_packedChars[packed] : (wchar)(base + packed - 32);
     }

@@ -200,13 +200,17 @@ private:
 void CFixupRun::Split() {
     u32 escape = 0;
     bool bracket = false, tag = false;
+    TextSpan* span = nullptr;
     for (const wchar* at = m_source; *at; ++at) {
         const wchar ch = *at;
         u32 type;
         bool startNew = false;
+        bool special = false;  // a word or character the copy leaves out
         if (IsStructureWord(ch)) {
             type = SPAN_TYPE_TEXT;
+            special = true;
         } else {
+            special = ch < STRING_CHAR_FIRST;  // for the copy's check
             if (escape)
                 --escape;
             if (escape) {
@@ -214,6 +218,7 @@ void CFixupRun::Split() {
             } else if (ch == BACKSLASH) {
                 escape = 2;
                 type = SPAN_TYPE_TEXT;
+                special = true;
             } else if (bracket || ch == u'[') {
                 type = SPAN_TYPE_FIXUP;
                 startNew = ch == u'[';
@@ -225,13 +230,13 @@ void CFixupRun::Split() {
                 type = IsWordChar(ch) ? SPAN_TYPE_WORD : SPAN_TYPE_TEXT;
             }
         }
-        const u32 count = m_spans.Count();
-        if (count && !startNew && m_spans.Ptr()[count - 1].spanType == type) {
-            m_spans.Ptr()[count - 1].end = at;
+        if (span && !startNew && span->spanType == type) {
+            span->end = at;
         } else {
-            TextSpan* span = m_spans.New();
-            *span = TextSpan{at, at, type, nullptr};
+            span = m_spans.New();
+            *span = TextSpan{at, at, type, nullptr, false};
         }
+        span->special |= special;
     }
 }
 
@@ -288,6 +293,10 @@ void CFixupRun::Write() {
 void CFixupRun::CopySpan(u32 index) {
     const TextSpan& span = Span(index);
     bool dropSpace = m_dropSpaceSpan == index && span.spanType == SPAN_TYPE_TEXT;
+    if (!span.special && !dropSpace) {
+        Put(span.start, SpanChars(span));
+        return;
+    }
     bool escaped = false;
     for (const wchar* at = span.start; at <= span.end; ++at) {
         const wchar ch = *at;

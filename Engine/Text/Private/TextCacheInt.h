@@ -173,6 +173,7 @@ struct TextSpan {
     const wchar* end;  // last character
     u32 spanType;
     const TextFixupData* fixupData;  // fix-up spans only
+    bool special;  // holds structure words or escapes, which the copy leaves out
 };
 
 // Appends the display text of source (a coded string whose parts are all

@@ -1,0 +1,363 @@
+// Decoding through string files in the test archive: the cache, its polling
+// and eviction, damaged files, cancelling, and the texts that come out.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Text/Private/TextInt.h"
+#include "Fakes/FakeArchive.h"
+#include "TextTestUtil.h"
+#include "Tools/StringFile/StringFile.h"
+
+namespace {
+
+constexpr u32 PER_FILE = 4;
+// Two files of four strings for English and for German.
+constexpr u32 FILE_EN = 0x5100;
+constexpr u32 FILE_DE = 0x5200;
+constexpr u32 EN = TEXT_LANGUAGE_ENGLISH, DE = TEXT_LANGUAGE_GERMAN;
+
+std::vector<u32>& Downloads() {
+    static std::vector<u32> s_downloads;
+    return s_downloads;
+}
+
+struct Result {
+    void* param;
+    std::u16string text;
+};
+
+std::vector<Result>& Results() {
+    static std::vector<Result> s_results;
+    return s_results;
+}
+
+void OnDownload(u32 fileId) {
+    Downloads().push_back(fileId);
+}
+
+void OnText(void* param, const wchar* text) {
+    Results().push_back({param, text});
+}
+
+int g_a, g_b;
+void* const A = &g_a;
+void* const B = &g_b;
+
+class TextDecodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeArchiveReset();
+        u32 error = 0;
+        m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+        ASSERT_TRUE(m_archive);
+        FileArchiveSetDefault(m_archive);
+        m_context = std::make_unique<TextTestContext>();
+        Downloads().clear();
+        Results().clear();
+        TextSetDownloadFunc(OnDownload, PER_FILE);
+        Register(EN, FILE_EN);
+        Register(DE, FILE_DE);
+    }
+    void TearDown() override {
+        TextDecodeCancel(OnText, A);
+        TextDecodeCancel(OnText, B);
+        m_context.reset();
+        FakeArchiveSetReading(false);
+        FileArchiveSetDefault(nullptr);
+        HandleClose(m_archive);
+        FakeArchiveReset();
+    }
+
+    static void Register(u32 language, u32 firstFileId) {
+        static wchar s_names[2][2][FILE_ID_PATH_CHARS];
+        wchar(&names)[2][FILE_ID_PATH_CHARS] = s_names[language == EN ? 0 : 1];
+        FileIdToPath(firstFileId, names[0]);
+        FileIdToPath(firstFileId + 1, names[1]);
+        const wchar* list[2] = {names[0], names[1]};
+        TextRegisterLanguageFiles(language, 2, list);
+    }
+    void Put(u32 fileId, const std::vector<std::string>& records) {
+        FakeArchivePut((ExeFileArchive*)FileGetContainer(m_archive), fileId, 0, StringFileJoin(records));
+    }
+    // A file of packed texts.
+    void PutTexts(u32 fileId, const std::vector<std::u16string>& texts) {
+        std::vector<std::string> records;
+        for (const std::u16string& text : texts)
+            records.push_back(StringRecordPacked(text));
+        Put(fileId, records);
+    }
+    static std::vector<std::u16string> Texts() {
+        std::vector<std::u16string> texts;
+        for (const Result& result : Results())
+            texts.push_back(result.text);
+        return texts;
+    }
+
+    HArchive m_archive = nullptr;
+    std::unique_ptr<TextTestContext> m_context;
+};
+
+using TextList = std::vector<std::u16string>;
+
+TEST_F(TextDecodeTest, ACachedDecodeCallsBackBeforeReturning) {
+    PutTexts(FILE_EN, {u"zero", u"Hello", u"two", u"three"});
+    FakeArchiveSetReading(true);
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    EXPECT_EQ(Downloads(), std::vector<u32>{FILE_EN});
+    TextUpdate(16);
+    EXPECT_TRUE(Results().empty());
+
+    FakeArchiveSetReading(false);
+    TextUpdate(16);  // the poll at 32 ms finds the file read
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].param, A);
+    EXPECT_EQ(Results()[0].text, u"Hello");
+
+    // The whole file was cached: its other strings come at once.
+    FakeArchiveSetReading(true);
+    TextDecodeAsync(TextFromId(3), OnText, B);
+    EXPECT_EQ(Texts(), (TextList{u"Hello", u"three"}));
+    EXPECT_EQ(Results()[1].param, B);
+    EXPECT_EQ(Downloads().size(), 1u);
+}
+
+// A pending file is looked at on every poll while its poll time is 0, then
+// every 32 ms for a quarter second, then every 128 ms; each row puts the file
+// in place at a time and expects the text at the next look.
+TEST_F(TextDecodeTest, PollingSlowsDownAfterAQuarterSecond) {
+    const struct {
+        u32 arriveMs;
+        u32 servedMs;
+    } cases[] = {{0, 0}, {10, 16}, {20, 32}, {40, 64}, {250, 256}, {260, 384}, {390, 512}};
+    for (const auto& c : cases) {
+        m_context.reset();
+        m_context = std::make_unique<TextTestContext>();
+        FileDeleteId(m_archive, FILE_EN);
+        TextSetDownloadFunc(OnDownload, PER_FILE);
+        Register(EN, FILE_EN);
+        Results().clear();
+        u32 now = 0;
+        if (!c.arriveMs)
+            PutTexts(FILE_EN, {u"a", u"b", u"c", u"d"});
+        TextDecodeAsync(TextFromId(2), OnText, A);
+        while (Results().empty() && now < 1000) {
+            now += 16;
+            if (now >= c.arriveMs)
+                PutTexts(FILE_EN, {u"a", u"b", u"c", u"d"});
+            TextUpdate(16);
+        }
+        EXPECT_EQ(now, c.servedMs) << "file in place at " << c.arriveMs;
+        EXPECT_EQ(Texts(), TextList{u"c"});
+    }
+}
+
+TEST_F(TextDecodeTest, StringsAreKeptForAMinuteAfterTheirLastUse) {
+    PutTexts(FILE_EN, {u"zero", u"one", u"two", u"three"});
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    ASSERT_EQ(Texts(), TextList{u"one"});
+    FakeArchiveSetReading(true);  // from now on only the cache answers
+
+    TextUpdate(60000);
+    TextDecodeAsync(TextFromId(1), OnText, A);  // 60000 ms old: still there
+    EXPECT_EQ(Results().size(), 2u);
+    TextUpdate(60000);  // the strings never used since the read go
+    TextDecodeAsync(TextFromId(2), OnText, A);
+    EXPECT_EQ(Results().size(), 2u);
+    TextDecodeCancel(OnText, A);
+
+    TextUpdate(1);  // string 1 is now 60001 ms old
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    EXPECT_EQ(Results().size(), 2u);
+
+    // Once the file can be read again the evicted string is decoded anew.
+    FakeArchiveSetReading(false);
+    TextUpdate(32);
+    EXPECT_EQ(Texts(), (TextList{u"one", u"one", u"one"}));
+}
+
+// A string waiting for a file that never comes does not hold up the
+// eviction of older strings behind it.
+TEST_F(TextDecodeTest, AMissingFileDoesNotStopEviction) {
+    TextDecodeAsync(TextFromId(PER_FILE), OnText, B);  // the second file never comes
+    PutTexts(FILE_EN, {u"zero", u"one", u"two", u"three"});
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    ASSERT_EQ(Texts(), TextList{u"one"});
+    FakeArchiveSetReading(true);
+    TextUpdate(60001);
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    EXPECT_EQ(Results().size(), 1u);
+}
+
+TEST_F(TextDecodeTest, DamagedFilesAreLoggedAndTheirRequestsWait) {
+    const std::string good = StringRecordPacked(u"good");
+    const struct {
+        std::string second;  // the record of string 1, then the end of the file
+        const char16_t* log;
+    } cases[] = {
+        {"", u"Invalid text string file data at language 0 string 1\n"},
+        {std::string("\x07\x00\x00\x00\x08", 5), u"Invalid text string file data at language 0 string 1\n"},
+        {StringRecordRaw(5, 0, 8, ""), u"Invalid text string file data at language 0 string 1\n"},
+        {StringRecordRaw(9, 0, 8, "ab"), u"Invalid text string file data at language 0 string 1\n"},
+        {StringRecordRaw(7, 0, 0, "a"), u"Invalid text string file data at language 0 string 1\n"},
+        {StringRecordRaw(7, 0, 17, "a"), u"Invalid text string file data at language 0 string 1\n"},
+        {good + good, u"Invalid text string file data at language 0 string 3\n"},
+    };
+    for (const auto& c : cases) {
+        m_context.reset();
+        m_context = std::make_unique<TextTestContext>();
+        TextSetDownloadFunc(OnDownload, PER_FILE);
+        Register(EN, FILE_EN);
+        Results().clear();
+        Put(FILE_EN, {good, c.second});
+        TextTestLog log;
+        TextDecodeAsync(TextFromId(0), OnText, A);
+        EXPECT_EQ(log.Text(), c.log);
+        EXPECT_TRUE(Results().empty());
+        // The strings read before the fault stay; asking again serves the
+        // waiting request with the new one.
+        TextDecodeAsync(TextFromId(0), OnText, B);
+        EXPECT_EQ(Texts(), (TextList{u"good", u"good"}));
+    }
+}
+
+TEST_F(TextDecodeTest, CancelledDecodesAreNotCalledBack) {
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    TextDecodeAsync(TextFromId(2), OnText, A);  // independent of the first
+    TextDecodeAsync(TextFromId(3), OnText, B);
+    TextDecodeCancel(OnText, A);
+    PutTexts(FILE_EN, {u"zero", u"one", u"two", u"three"});
+    TextUpdate(32);
+    ASSERT_EQ(Texts(), TextList{u"three"});
+    EXPECT_EQ(Results()[0].param, B);
+
+    // The same function and param twice: two calls.
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    TextDecodeAsync(TextFromId(2), OnText, A);
+    EXPECT_EQ(Texts(), (TextList{u"three", u"one", u"two"}));
+}
+
+// A callback may cancel its own kind and decode again.
+TEST_F(TextDecodeTest, CallbacksMayDecodeAgain) {
+    PutTexts(FILE_EN, {u"zero", u"one", u"two", u"three"});
+    static u32 s_depth;
+    s_depth = 0;
+    auto again = [](void* param, const wchar* text) {
+        Results().push_back({param, text});
+        TextDecodeCancel(reinterpret_cast<TextDecodeFunc>(param), param);
+        if (++s_depth < 3)
+            TextDecodeAsync(TextFromId(s_depth), reinterpret_cast<TextDecodeFunc>(param), param);
+    };
+    const TextDecodeFunc func = again;
+    TextDecodeAsync(TextFromId(0), func, reinterpret_cast<void*>(func));
+    EXPECT_EQ(Texts(), (TextList{u"zero", u"one", u"two"}));
+}
+
+TEST_F(TextDecodeTest, IdsPastTheFilesGiveAnEmptyText) {
+    TextTestLog log;
+    TextDecodeAsync(TextFromId(2 * PER_FILE), OnText, A);
+    EXPECT_EQ(Texts(), TextList{u""});
+    EXPECT_EQ(log.Text(), u"Text: string 8 is past the string files of language 0\n");
+
+    TextSetLanguage(5);  // no files at all
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    EXPECT_EQ(Texts(), (TextList{u"", u""}));
+}
+
+TEST_F(TextDecodeTest, ControlCharactersGiveAnEmptyText) {
+    Put(FILE_EN, {StringRecordPlain(u"a\tb"), StringRecordPlain(u"line\nfeed"), StringRecordPlain(u""),
+                  StringRecordPlain(u"")});
+    TextTestLog log;
+    TextDecodeAsync(TextFromId(0), OnText, A);
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    EXPECT_EQ(Texts(), (TextList{u"", u"line\nfeed"}));
+    EXPECT_EQ(log.Text(), u"Invalid string:\n0061 001a 0062 \n");
+}
+
+// Parameters and nested strings are substituted bottom-up, then the grammar
+// of the decode's language applies.
+TEST_F(TextDecodeTest, NestedStringsDecodeInTheirLanguage) {
+    PutTexts(FILE_EN, {u"zero", u"Ann", u"two", u"three"});
+    PutTexts(FILE_EN + 1, {u"%str1% pays %num1% coin[s].", u"", u"", u""});
+    PutTexts(FILE_DE, {u"null", u"Anna", u"zwei", u"drei"});
+    PutTexts(FILE_DE + 1, {u"%str1% zahlt %num1% Münze[n].", u"", u"", u""});
+    const wchar* coded = TextFormat(PER_FILE, TEXT_PARAM_CODED1, TextFromId(1), TEXT_PARAM_NUM1, 1234567, 0);
+
+    TextDecodeAsync(coded, OnText, A);
+    EXPECT_TRUE(Results().empty());  // the outer string's file is read at the next update
+    TextUpdate(16);
+    TextSetLanguage(DE);
+    TextDecodeAsync(coded, OnText, A);
+    TextUpdate(16);
+    EXPECT_EQ(Texts(), (TextList{u"Ann pays 1,234,567 coins.", u"Anna zahlt 1.234.567 Münzen."}));
+
+    // Both languages stay cached side by side.
+    TextDecodeAsync(TextFormat(PER_FILE, TEXT_PARAM_CODED1, TextFromId(1), TEXT_PARAM_NUM1, 1, 0), OnText, B);
+    TextSetLanguage(EN);
+    TextDecodeAsync(TextFormat(PER_FILE, TEXT_PARAM_CODED1, TextFromId(1), TEXT_PARAM_NUM1, 1, 0), OnText, B);
+    EXPECT_EQ(Texts()[2], u"Anna zahlt 1 Münze.");
+    EXPECT_EQ(Texts()[3], u"Ann pays 1 coin.");
+}
+
+// An enciphered string is read with the key its coded string carries.
+TEST_F(TextDecodeTest, EncipheredStringsUseTheKeyOfTheirCodedString) {
+    constexpr u64 KEY = 0x0123456789ABCDEFull;
+    Put(FILE_EN, {StringRecordPacked(u"zero"), StringRecordEncipher(StringRecordPlain(u"secret plain"), KEY),
+                  StringRecordEncipher(StringRecordPacked(u"secret packed"), KEY), StringRecordPacked(u"three")});
+    for (u32 textId : {1u, 2u}) {
+        TGrowArray<wchar> coded;
+        TextWriteValue(&coded, textId);
+        TextWriteValue(&coded, KEY);
+        coded.Add(TERM_FINAL);
+        TextDecodeAsync(coded.Ptr(), OnText, A);
+    }
+    EXPECT_EQ(Texts(), (TextList{u"secret plain", u"secret packed"}));
+}
+
+TEST(TextUnpack, RecordsGiveTheirText) {
+    TextTestContext scope;
+    TextContext* context = TextContextGet();
+    auto unpack = [&](const std::string& record, u64 key = 0) {
+        TextUnpackString(context, (const u8*)record.data(), (u32)record.size(), key);
+        return std::u16string(context->stringText.Ptr(), context->stringText.Count());
+    };
+    const std::u16string nul(1, u'\0');
+    // Packed indices 1 to 31, 32 (the base), and beyond.
+    std::string table(6, '\0');
+    for (u32 index = 1; index < 34; ++index)
+        table += (char)index;
+    EXPECT_EQ(unpack(StringRecordRaw(6 + 33, 0x41, 8, table.substr(6))),
+              std::u16string(u"0123456strnum()[]<>%#/:-'\" ,.!\nAB") + nul);
+
+    const struct {
+        std::string record;
+        std::u16string text;  // with every terminating 0
+    } cases[] = {
+        {StringRecordRaw(6, 0, 8, ""), nul},
+        {StringRecordRaw(6, 0, 16, ""), nul},
+        // Width 7, seven bytes: nine characters, the last 0.
+        {StringRecordRaw(13, 0x100, 7, std::string("\x20\x10\x08\x04\x02\x81\x40", 7)),
+         std::u16string(u"\x100\x100\x100\x100\x100\x100\x100\x100") + nul},
+        {StringRecordRaw(7, 0x3A9, 6, "\x20"), std::u16string(u"\x3A9") + nul},  // index 32: the base
+        {StringRecordRaw(7, 0, 6, "\x1B"), std::u16string(u" ") + nul},  // index 27: a space
+        {StringRecordRaw(7, 0, 5, "\xFF"), std::u16string(u"\n6") + nul},  // 8 / 5 + 1 characters, then a 0
+        // An odd payload of width 16 is packed, not plain.
+        {StringRecordRaw(9, 0, 16, std::string("\x17\x00\x00", 3)), std::u16string(u":") + nul},
+        {StringRecordPlain(u"Plain Ω"), std::u16string(u"Plain Ω") + nul},
+        {StringRecordPacked(u"Packed text"), std::u16string(u"Packed text") + nul},
+        {StringRecordPacked(u"검은 [은는] 나"), std::u16string(u"검은 [은는] 나") + nul},
+        {StringRecordPacked(u"42"), std::u16string(u"42") + nul + nul},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unpack(c.record), c.text) << TextTestHex(std::u16string(c.record.begin(), c.record.end()));
+
+    // A key deciphers the payload; the header stays as it is.
+    const std::string enciphered = StringRecordEncipher(StringRecordPacked(u"hidden"), 77777);
+    EXPECT_EQ(unpack(enciphered, 77777), std::u16string(u"hidden") + nul);
+    EXPECT_NE(unpack(enciphered, 77778), std::u16string(u"hidden") + nul);
+}
+
+}  // namespace
