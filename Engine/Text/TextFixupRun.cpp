@@ -101,6 +101,11 @@ bool IsStructureWord(wchar ch) {
     return ch == TERM_INTERMEDIATE || ch == CONCAT_LITERAL;
 }
 
+// A word that is no number: "plur" behind it speaks for it, not for an article.
+bool IsNonDigitWord(const TextSpan& span) {
+    return span.spanType == SPAN_TYPE_WORD && !(*span.start >= u'0' && *span.start <= u'9');
+}
+
 // The vowels of the Italian rules (lower case).
 bool IsItalianVowel(wchar ch) {
     switch (ch) {
@@ -177,6 +182,7 @@ private:
     void WriteSpanish(u32 index, u32 hash);
     void WriteKorean(u32 index, u32 hash);
     void WriteSuffixWhenPlural(u32 index, const wchar* suffix);
+    bool ArticleStays(u32 index, bool isDefinite, bool* definite);
 
     bool PluralBefore(u32 index);
     bool PluralAfter(u32 index);
@@ -401,29 +407,26 @@ void CFixupRun::WriteSuffixWhenPlural(u32 index, const wchar* suffix) {
 }
 
 void CFixupRun::WriteLanguageRule(u32 index) {
-    const u32 hash = Span(index).fixupData->fixup;
-    switch (Span(index).fixupData->language) {
-    case TEXT_LANGUAGE_ENGLISH:
-        WriteEnglish(index, hash);
-        break;
-    case TEXT_LANGUAGE_KOREAN:
-        WriteKorean(index, hash);
-        break;
-    case TEXT_LANGUAGE_FRENCH:
-        WriteFrench(index, hash);
-        break;
-    case TEXT_LANGUAGE_GERMAN:
-        WriteGerman(index, hash);
-        break;
-    case TEXT_LANGUAGE_ITALIAN:
-        WriteItalian(index, hash);
-        break;
-    case TEXT_LANGUAGE_SPANISH:
-        WriteSpanish(index, hash);
-        break;
-    default:
-        break;
+    // By language: English, Korean, French, German, Italian, Spanish.
+    static constexpr void (CFixupRun::*s_rules[])(u32, u32) = {
+        &CFixupRun::WriteEnglish, &CFixupRun::WriteKorean,  &CFixupRun::WriteFrench,
+        &CFixupRun::WriteGerman,  &CFixupRun::WriteItalian, &CFixupRun::WriteSpanish,
+    };
+    const TextFixupData& data = *Span(index).fixupData;
+    if (data.language < sizeof(s_rules) / sizeof(s_rules[0]))
+        (this->*s_rules[data.language])(index, data.fixup);
+}
+
+// A "u" marker drops the article with its space; a proper name makes the
+// indefinite one act as the definite.
+bool CFixupRun::ArticleStays(u32 index, bool isDefinite, bool* definite) {
+    const NoArticle none = NoArticleAfter(index);
+    if (none == NO_ARTICLE_U) {
+        DropSpaceAfter(index);
+        return false;
     }
+    *definite = isDefinite || none == NO_ARTICLE_PROPER;
+    return true;
 }
 
 void CFixupRun::WriteEnglish(u32 index, u32 hash) {
@@ -467,12 +470,9 @@ void CFixupRun::WriteFrench(u32 index, u32 hash) {
         }
         return;
     }
-    const NoArticle none = NoArticleAfter(index);
-    if (none == NO_ARTICLE_U) {
-        DropSpaceAfter(index);
+    bool definite;
+    if (!ArticleStays(index, hash == m_t.le, &definite))
         return;
-    }
-    const bool definite = hash == m_t.le || none == NO_ARTICLE_PROPER;
     if (PluralAfter(index)) {
         Put(definite ? u"les" : u"des");
         return;
@@ -485,17 +485,10 @@ void CFixupRun::WriteFrench(u32 index, u32 hash) {
             return;
         }
     }
-    switch (GenderAfter(index)) {
-    case GENDER_M:
-        Put(definite ? u"le" : u"un");
-        break;
-    case GENDER_F:
-        Put(definite ? u"la" : u"une");
-        break;
-    default:
-        Put(definite ? u"le(la)" : u"un(e)");
-        break;
-    }
+    // Columns: masculine, feminine, neuter.
+    static const wchar* const s_forms[2][3] = {{u"un", u"une", u"un(e)"}, {u"le", u"la", u"le(la)"}};
+    const Gender gender = GenderAfter(index);
+    Put(s_forms[definite][gender == GENDER_M ? 0 : gender == GENDER_F ? 1 : 2]);
 }
 
 void CFixupRun::WriteGerman(u32 index, u32 hash) {
@@ -558,15 +551,12 @@ void CFixupRun::WriteItalian(u32 index, u32 hash) {
             Put(hash == m_t.e ? u"e" : hash == m_t.i ? u"i" : hash == m_t.a ? u"a" : u"hi");
         return;
     }
-    const NoArticle none = NoArticleAfter(index);
-    if (none == NO_ARTICLE_U) {
-        DropSpaceAfter(index);
+    bool definite;
+    if (!ArticleStays(index, hash == m_t.il, &definite))
         return;
-    }
     const Sound sound = ItalianSound(index);
     if (sound == SOUND_NONE)
         return;
-    const bool definite = hash == m_t.il || none == NO_ARTICLE_PROPER;
     // Rows: m/n/pn, f, pm, pf; columns: consonant, vowel, impure. A null
     // form is the elided one that takes the next space with it.
     static const wchar* const s_un[4][3] = {
@@ -589,26 +579,13 @@ void CFixupRun::WriteSpanish(u32 index, u32 hash) {
         WriteSuffixWhenPlural(index, hash == m_t.s ? u"s" : u"es");
         return;
     }
-    const NoArticle none = NoArticleAfter(index);
-    if (none == NO_ARTICLE_U) {
-        DropSpaceAfter(index);
+    bool definite;
+    if (!ArticleStays(index, hash == m_t.el, &definite))
         return;
-    }
-    const bool definite = hash == m_t.el || none == NO_ARTICLE_PROPER;
-    switch (GenderNumberAfter(index)) {
-    case GENDER_PF:
-        Put(definite ? u"las" : u"unas");
-        break;
-    case GENDER_F:
-        Put(definite ? u"la" : u"una");
-        break;
-    case GENDER_PM:
-        Put(definite ? u"los" : u"unos");
-        break;
-    default:
-        Put(definite ? u"el" : u"un");
-        break;
-    }
+    // Columns: feminine plural, feminine, masculine plural, any other.
+    static const wchar* const s_forms[2][4] = {{u"unas", u"una", u"unos", u"un"}, {u"las", u"la", u"los", u"el"}};
+    const Gender gender = GenderNumberAfter(index);
+    Put(s_forms[definite][gender == GENDER_PF ? 0 : gender == GENDER_F ? 1 : gender == GENDER_PM ? 2 : 3]);
 }
 
 void CFixupRun::WriteKorean(u32 index, u32 hash) {
@@ -648,8 +625,7 @@ bool CFixupRun::PluralAfter(u32 index) {
     bool wordBetween = false;
     for (u32 next = index + 1; next < m_spans.Count(); ++next) {
         const TextSpan& span = Span(next);
-        if (span.spanType == SPAN_TYPE_WORD && !(*span.start >= u'0' && *span.start <= u'9'))
-            wordBetween = true;
+        wordBetween |= IsNonDigitWord(span);
         if (EndsSearch(span))
             break;
         if (IsMarker(span, m_t.pm) || IsMarker(span, m_t.pf) || IsMarker(span, m_t.pn) || IsMarker(span, m_t.p))
@@ -684,8 +660,7 @@ Gender CFixupRun::GenderNumberAfter(u32 index) {
     const u32 genders[6] = {m_t.m, m_t.f, m_t.n, m_t.pm, m_t.pf, m_t.pn};
     for (u32 next = index + 1; next < m_spans.Count(); ++next) {
         const TextSpan& span = Span(next);
-        if (span.spanType == SPAN_TYPE_WORD && !(*span.start >= u'0' && *span.start <= u'9'))
-            wordBetween = true;
+        wordBetween |= IsNonDigitWord(span);
         if (EndsSearch(span))
             break;
         for (u32 g = 0; g < 6 && gender == GENDER_NONE; ++g) {
