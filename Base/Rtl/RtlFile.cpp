@@ -118,7 +118,7 @@ u32 ExtractArchiveFileId(const wchar* data, u32* stream) {
     u32 streamChar = 0;
     if (data[2]) {
         // Written only for a stream whose low byte is not 0.
-        if (data[2] <= FILE_ID_NAME_FIRST || data[2] > FILE_ID_NAME_HIGH_LAST || data[3])
+        if (data[2] <= FILE_ID_NAME_FIRST || data[2] > FILE_ID_NAME_STREAM_LAST || data[3])
             return 0;
         streamChar = data[2];
     }

@@ -14,12 +14,14 @@ using HArchive = HandleRec*;
 constexpr u32 FILE_ACCESS_KEY = HANDLE_KEY('f', 'i', 'l', 'e');
 // An archive id name: character 0 is (id - 1) % 65280 + 0x100, character 1 is
 // (id - 1) / 65280 + 0x100, and an optional character 2 is 0x100 | stream for a
-// stream whose low byte is not 0. Characters 1 and 2 stay within 0x100-0x1FF,
-// which holds Latin letters only, so a two- or three-character file name in
-// any other script is an OS path and never taken for an id. That leaves ids up
-// to 256 x 65280, some forty times the largest id the game's data uses.
+// stream whose low byte is not 0. Character 1 stays within 0x100-0x24F and
+// character 2 within 0x100-0x1FF, which hold Latin letters only, so a two- or
+// three-character file name in any other script is an OS path and never taken
+// for an id. That leaves ids up to 336 x 65280, past the text files' ids
+// (0x10034AD on), the largest the game's data uses.
 constexpr wchar FILE_ID_NAME_FIRST = 0x100;
-constexpr wchar FILE_ID_NAME_HIGH_LAST = 0x1FF;
+constexpr wchar FILE_ID_NAME_HIGH_LAST = 0x24F;
+constexpr wchar FILE_ID_NAME_STREAM_LAST = 0x1FF;
 constexpr u32 FILE_ID_NAME_RANGE = 65280;
 // The largest id with an archive id name.
 constexpr u32 FILE_ID_MAX = (FILE_ID_NAME_HIGH_LAST - FILE_ID_NAME_FIRST + 1) * FILE_ID_NAME_RANGE;

@@ -62,3 +62,6 @@ void DnBloatFile(u32, u32, const void*, u32* failed, TGrowArray<u8>*, void** sta
     if (state)
         *state = nullptr;
 }
+
+// Nothing to fetch: the data is current.
+void DownloadRequest(u32, const u32*, u32) {}

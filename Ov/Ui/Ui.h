@@ -24,3 +24,23 @@ constexpr u32 UI_FRAME_RATE_MIN = 15;
 // Sets the event frame rate from rate (0: no cap of the UI's own), the
 // frame-rate preference, vertical sync and the "fps" option.
 void UiSetFrameRateLimit(u32 rate);
+
+// ---------------------------------------------------------------------------
+// Languages
+// ---------------------------------------------------------------------------
+constexpr u32 LANGUAGES = 18;
+// Uses of a language: the text and the audio.
+enum : u32 {
+    LANGUAGE_USE_TEXT = 0,
+    LANGUAGE_USE_AUDIO = 1,
+    LANGUAGE_USES = 2,
+};
+// Strings in each string file, and string files of each text language.
+constexpr u32 UI_LANGUAGE_STRINGS_PER_FILE = 1024;
+constexpr u32 UI_LANGUAGE_TEXT_FILES = 99;
+
+// Gives the text engine its download function and registers the string files
+// of every text language. Once, on the UI's context, before any decoding.
+void UiLanguageInitText();
+// The text language goes to the text engine and the frames.
+void UiLanguageSet(u32 language, u32 use);

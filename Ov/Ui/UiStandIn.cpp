@@ -1,11 +1,13 @@
-// Stand-in for the UI shell until it is built: no window and no UI root; the
-// frame rate follows the request, the clamp and the "fps" option.
+// Stand-in for the UI shell until it is built: no window and no UI root, but
+// the text engine gets its string files; the frame rate follows the request,
+// the clamp and the "fps" option.
 #include "Ov/Ui/Ui.h"
 
 #include "Engine/Event/Event.h"
 #include "Ov/Param/Param.h"
 
 u32 UiCreate(const MainCliStartInfo&) {
+    UiLanguageInitText();
     return 1;
 }
 

@@ -96,3 +96,8 @@ void DnBloatFile(u32 fileId, u32, const void* data, u32* failed, TGrowArray<u8>*
     if (!fake.bloatFailed && !fake.bloatExpanded.empty())
         expanded->Append(fake.bloatExpanded.data(), (u32)fake.bloatExpanded.size());
 }
+
+void DownloadRequest(u32 count, const u32* baseIds, u32 flags) {
+    ASSERT(baseIds || !count);
+    FakeDownloadGet().requests.push_back({std::vector<u32>(baseIds, baseIds + count), flags});
+}

@@ -31,6 +31,13 @@ struct FakeDownload {
     std::vector<u8> bloatExpanded;
     u32 bloatSteps = 0;
     std::vector<u32> bloatFileIds;  // one per DnBloatFile call
+
+    // DownloadRequest calls: the base ids and the flags of each.
+    struct Request {
+        std::vector<u32> baseIds;
+        u32 flags = 0;
+    };
+    std::vector<Request> requests;
 };
 // The script every call reads; reset it with FakeDownloadGet() = {}.
 FakeDownload& FakeDownloadGet();

@@ -1,5 +1,7 @@
 #include "Fakes/FakeText.h"
 
+#include <utility>
+
 FakeTextState& FakeText() {
     static FakeTextState s_state;
     return s_state;
@@ -49,6 +51,27 @@ void TextSetStringTable(u32 count, const wchar* const* table) {
     ASSERTMSG(!fake.stringTableCount || fake.stringTableCount == count,
               "!context->strCount || (context->strCount == count)");
     fake.stringTableCount = count;
+}
+
+void TextSetDownloadFunc(TextDownloadFunc downloadFunc, u32 stringsPerFile) {
+    FakeText().downloadFunc = downloadFunc;
+    FakeText().stringsPerFile = stringsPerFile;
+}
+
+void TextRegisterLanguageFiles(u32 language, u32 fileCount, const wchar* const* names) {
+    ASSERT(names || !fileCount);
+    FakeTextState::Files files{language, {}};
+    for (u32 index = 0; index < fileCount; ++index)
+        files.names.emplace_back(names[index]);
+    FakeText().languageFiles.push_back(std::move(files));
+}
+
+u32 TextGetLanguage() {
+    return FakeText().language;
+}
+
+void TextSetLanguage(u32 language) {
+    FakeText().language = language;
 }
 
 // The fake keeps its state outside the property slots.

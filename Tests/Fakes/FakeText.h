@@ -18,6 +18,17 @@ struct FakeTextState {
     u32 requests = 0;  // TextDecodeAsync calls since the reset
     u32 cancelled = 0;  // requests TextDecodeCancel withdrew
     u32 stringTableCount = 0;  // the count TextSetStringTable installed
+
+    // String files: the download function, and each TextRegisterLanguageFiles
+    // call with its names in order.
+    TextDownloadFunc downloadFunc = nullptr;
+    u32 stringsPerFile = 0;
+    struct Files {
+        u32 language;
+        std::vector<std::u16string> names;
+    };
+    std::vector<Files> languageFiles;
+    u32 language = 0;  // TextSetLanguage
 };
 
 FakeTextState& FakeText();

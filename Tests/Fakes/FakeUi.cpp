@@ -24,3 +24,11 @@ void UiDestroy() {
 void UiSetFrameRateLimit(u32 rate) {
     FakeUiGet().frameRateLimits.push_back(rate);
 }
+
+void UiLanguageInitText() {
+    FakeCalls().push_back("UiLanguageInitText");
+}
+
+void UiLanguageSet(u32 language, u32 use) {
+    FakeUiGet().languageSets.push_back({language, use});
+}

@@ -15,7 +15,12 @@ struct FakeUi {
     std::vector<MainCliStartInfo> created;  // the copy each UiCreate took
     std::vector<u32> frameRateLimits;        // UiSetFrameRateLimit arguments
     std::function<void()> onStart;           // run by UiStart, on the game context
+    struct LanguageSet {
+        u32 language;
+        u32 use;
+    };
+    std::vector<LanguageSet> languageSets;  // UiLanguageSet arguments
 };
 // The script every call reads; reset it with FakeUiGet() = {}. UiCreate,
-// UiStart and UiDestroy also go to FakeCalls.
+// UiStart, UiDestroy and UiLanguageInitText also go to FakeCalls.
 FakeUi& FakeUiGet();

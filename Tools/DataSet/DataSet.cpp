@@ -182,8 +182,12 @@ DataSet DataSetBuild(const DataSetOptions& options) {
         e.baseId = baseId;
         e.fileId = nextFileId++;
         const u32 bytes = i < options.extraBytes.size() ? std::min<u32>(options.extraBytes[i], FILESRV_FILE_MAX_BYTES) : 0;
-        e.contents = bytes ? Random(rng, bytes) : Contents(rng, KIND_TINY);
-        e.contents[0] = 'D';
+        if (i < options.extraContents.size() && !options.extraContents[i].empty()) {
+            e.contents = options.extraContents[i];
+        } else {
+            e.contents = bytes ? Random(rng, bytes) : Contents(rng, KIND_TINY);
+            e.contents[0] = 'D';
+        }
         set.files.push_back(Form(e.fileId, e.contents));
         set.entries.push_back(std::move(e));
     }

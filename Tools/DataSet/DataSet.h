@@ -50,9 +50,16 @@ struct DataSetOptions {
     // Sizes of those files by index, random contents that do not shrink (a
     // throughput measure); missing or 0: a tiny file.
     std::vector<u32> extraBytes;
+    // Contents of those files by index, taken as they are when not empty.
+    std::vector<std::vector<u8>> extraContents;
 };
 
 DataSet DataSetBuild(const DataSetOptions& options);
+
+// Adds the string files of language 0 that the data set carries (file 0:
+// a few texts, packed and plain, the rest of its strings empty) as extra files
+// at the base ids of the constant text table.
+void DataSetAddStringFiles(DataSetOptions* options);
 
 // The dependency table of either generation, in its file format.
 std::vector<u8> DataSetTable(const DataSet& set, bool older);

@@ -1,6 +1,7 @@
 // OvDataSet: writes the synthetic data set of the loopback file server.
 // Arguments: <folder> [-files N] [-seed N] [-manifest M], where -manifest
-// adds a small file for each base id of built-in download manifest M.
+// adds a small file for each base id of built-in download manifest M. The
+// string files of language 0 are always there.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    DataSetAddStringFiles(&options);
     const DataSet set = DataSetBuild(options);
     std::string error;
     if (!DataSetWrite(set, argv[1], &error)) {

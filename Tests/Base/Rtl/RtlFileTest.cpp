@@ -23,7 +23,8 @@ TEST(RtlFile, IdNamesTable) {
         {256, 0, 0x1FF, 0x100, 0},
         {65280, 0, 0xFFFF, 0x100, 0},
         {65281, 0, 0x100, 0x101, 0},
-        {FILE_ID_MAX, 0, 0xFFFF, 0x1FF, 0},
+        {FILE_ID_MAX, 0, 0xFFFF, 0x24F, 0},
+        {0x10034AD, 0x7, 0x36AC, 0x201, 0x107},  // the text files' ids
         {0x6587 - 0xFF, 0, 0x6587, 0x100, 0},  // the low character may be any
         {7, 0x105, 0x106, 0x100, 0x105},
         {7, 0x100, 0x106, 0x100, 0},  // a zero stream byte adds no character
@@ -56,9 +57,9 @@ TEST(RtlFile, OrdinaryPathsAreNotIdNames) {
     const wchar* notIds[] = {
         u"", u"a", u"file.txt", u"\u0100", u"\u0100\u00ff", u"\u00ff\u0100",
         u"\u0100\u0100\u00ff", u"\u0100\u0100\u0101\u0101", u"\u0100\u0100x",
-        // Names in other scripts: the high and stream characters stay below 0x200.
+        // Names in other scripts: the high character stays below 0x250, the stream one below 0x200.
         u"\u6587\u4ef6", u"\u8868\u5355", u"\u8868\u5355\u540d", u"\u0444\u0430", u"\u03a9\u03bc",
-        u"\u0100\u0200", u"\u0100\uffff", u"\u0100\u0100\u0200", u"\u0100\u01ff\uffff",
+        u"\u0100\u0250", u"\u0100\uffff", u"\u0100\u0100\u0200", u"\u0100\u024f\uffff",
         u"\u0100\u0100\u0100",  // a stream character is written only for a stream byte
     };
     for (const wchar* path : notIds) {

@@ -82,6 +82,48 @@ TEST(DataSet, ManifestGetsAFileForEachId) {
     EXPECT_EQ(3 + count, set.entries.size());
 }
 
+// Language 0's string file 0 at its table id: one record for each of its
+// 1024 strings, packed and plain, the first texts readable.
+TEST(DataSet, CarriesStringFileOfLanguageZero) {
+    DataSetOptions options;
+    options.fileCount = 3;
+    DataSetAddStringFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    const u32 baseId = ConstTextGetFileIds(0)[0].fileId;
+    const DataSetEntry* entry = nullptr;
+    for (const DataSetEntry& e : set.entries) {
+        if (e.baseId == baseId)
+            entry = &e;
+        EXPECT_GT(e.fileId, baseId);
+    }
+    ASSERT_TRUE(entry);
+    const std::vector<u8>& data = entry->contents;
+    size_t offset = 0;
+    u32 records = 0, packed = 0, plain = 0;
+    std::u16string second;
+    while (offset + 6 <= data.size()) {
+        const u32 length = data[offset] | data[offset + 1] << 8;
+        const u32 bits = data[offset + 4];
+        ASSERT_GE(length, 6u);
+        ASSERT_LE(offset + length, data.size());
+        if (length > 6) {
+            packed += bits < 16;
+            plain += bits == 16;
+        }
+        if (records == 1) {
+            for (size_t i = offset + 6; i + 1 < offset + length; i += 2)
+                second.push_back((char16_t)(data[i] | data[i + 1] << 8));
+        }
+        offset += length;
+        ++records;
+    }
+    EXPECT_EQ(offset, data.size());
+    EXPECT_EQ(records, 1024u);
+    EXPECT_GT(packed, 0u);
+    EXPECT_GT(plain, 0u);
+    EXPECT_EQ(second, u"Play");
+}
+
 class DataSetFile : public ::testing::Test {
 protected:
     void SetUp() override {

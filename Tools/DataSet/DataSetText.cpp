@@ -1,0 +1,31 @@
+// The string files of the data set, so that the demo client decodes real text.
+#include <string>
+#include <vector>
+
+#include "Ov/Const/Const.h"
+#include "Tools/DataSet/DataSet.h"
+#include "Tools/StringFile/StringFile.h"
+
+namespace {
+
+constexpr u32 STRINGS_PER_FILE = 1024;
+
+// Text ids 0 on of language 0.
+constexpr const char16_t* ENGLISH_TEXTS[] = {
+    u"Orvane", u"Play", u"Options", u"Quit", u"Character", u"Welcome to Orvane!",
+};
+
+}  // namespace
+
+void DataSetAddStringFiles(DataSetOptions* options) {
+    std::vector<std::string> records;
+    for (u32 textId = 0; textId < STRINGS_PER_FILE; ++textId) {
+        const std::u16string_view text = textId < std::size(ENGLISH_TEXTS) ? ENGLISH_TEXTS[textId] : u"";
+        // Both forms the client reads: even ids packed, odd ones plain.
+        records.push_back(textId % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
+    }
+    const std::string file = StringFileJoin(records);
+    options->extraBaseIds.push_back(ConstTextGetFileIds(0)[0].fileId);
+    options->extraContents.resize(options->extraBaseIds.size());
+    options->extraContents.back().assign(file.begin(), file.end());
+}
