@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CtlObj.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -28,9 +29,7 @@ struct CtlProgress {
 };
 
 CtlProgress* Get(const FrameMsgHdr* hdr) {
-    auto* progress = (CtlProgress*)*hdr->param;
-    ASSERTMSG(progress, "ptr");
-    return progress;
+    return CtlObjGet<CtlProgress>(hdr);
 }
 
 bool HasAutoText(FrameId frameId) {
@@ -156,21 +155,18 @@ void OnSetRate(CtlProgress* progress, const float* rate) {
 }
 
 void OnCreate(const FrameMsgHdr* hdr) {
-    ASSERTMSG(!*hdr->param, "!*hdr.param");
-    auto* progress = new CtlProgress;
+    auto* progress = CtlObjAttach(hdr, new CtlProgress);
     progress->frameId = hdr->frameId;
     progress->curr = 0;
     progress->max = 100;
     progress->incrementsPerSecond = 0;
     progress->accumulated = 0;
-    *hdr->param = progress;
     FrameSetMouseFlags(hdr->frameId, 0, 0xFFFFFFFF);
     FrameRegisterMessage(hdr->frameId, FRAME_MSG_LANGUAGE);
 }
 
 void OnDestroy(const FrameMsgHdr* hdr) {
-    delete Get(hdr);
-    *hdr->param = nullptr;
+    delete CtlObjDetach<CtlProgress>(hdr);
 }
 
 int OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {

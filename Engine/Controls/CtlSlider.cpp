@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CtlObj.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -28,9 +29,7 @@ struct CtlSlider {
 };
 
 CtlSlider* Get(const FrameMsgHdr* hdr) {
-    auto* slider = (CtlSlider*)*hdr->param;
-    ASSERTMSG(slider, "ptr");
-    return slider;
+    return CtlObjGet<CtlSlider>(hdr);
 }
 
 bool IsVertical(const CtlSlider* slider) {
@@ -233,20 +232,16 @@ void OnMeasure(CtlSlider* slider, const FrameMsgMeasure& measure) {
 }
 
 void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
-    ASSERTMSG(!*hdr->param, "!*hdr.param");
-    auto* slider = new CtlSlider{};
+    auto* slider = CtlObjAttach(hdr, new CtlSlider{});
     slider->frameId = hdr->frameId;
     if (create.createParam)
         slider->m_range = *(const CtlSliderRange*)create.createParam;
-    *hdr->param = slider;
     FrameSetMouseFlags(hdr->frameId, FRAME_MOUSE_LEFT, 0);
 }
 
 void OnDestroy(const FrameMsgHdr* hdr) {
-    CtlSlider* slider = Get(hdr);
-    HandleCloseSafe(slider->thumbModel);
-    delete slider;
-    *hdr->param = nullptr;
+    HandleCloseSafe(Get(hdr)->thumbModel);
+    delete CtlObjDetach<CtlSlider>(hdr);
 }
 
 // The messages of the slider's own interface.

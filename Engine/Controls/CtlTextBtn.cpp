@@ -1,5 +1,6 @@
 // The text button: localised text that acts as a button, drawn as a link.
 #include "CtlTextCoded.h"
+#include "CtlObj.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -21,9 +22,7 @@ struct CtlTextBtn {
 };
 
 CtlTextBtn* Get(const FrameMsgHdr* hdr) {
-    auto* button = (CtlTextBtn*)*hdr->param;
-    ASSERTMSG(button, "ptr");
-    return button;
+    return CtlObjGet<CtlTextBtn>(hdr);
 }
 
 // Null while there is nothing to show.
@@ -149,11 +148,9 @@ void OnMeasure(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMsgMeasure
 }
 
 void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
-    ASSERTMSG(!*hdr->param, "!*hdr.param");
-    auto* button = new CtlTextBtn;
+    auto* button = CtlObjAttach(hdr, new CtlTextBtn);
     button->state = 0;
     button->modelColor = 0;
-    *hdr->param = button;
     if (create.createParam)
         button->text.SetCoded(hdr->frameId, (const wchar*)create.createParam, 0);
     FrameRegisterMessage(hdr->frameId, FRAME_MSG_LANGUAGE);
@@ -165,8 +162,7 @@ void OnDestroy(const FrameMsgHdr* hdr) {
     CtlTextBtn* button = Get(hdr);
     ReleaseModels(button);
     button->text.Free();
-    delete button;
-    *hdr->param = nullptr;
+    delete CtlObjDetach<CtlTextBtn>(hdr);
 }
 
 int OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {

@@ -1,6 +1,7 @@
 // Mark-up text control: the frame procedure, its walk handlers (draw, place,
 // measure, collect links), the senders and the list-item bullet.
 #include "Base/Rtl/RtlPool.h"
+#include "CtlObj.h"
 #include "CtlTextMlInt.h"
 #include "Engine/Gr/Gr.h"
 
@@ -41,8 +42,7 @@ Bullet s_bullet;
 CPool s_anchorPool;
 
 Instance* Get(const FrameMsgHdr* hdr) {
-    ASSERTMSG(hdr->param && *hdr->param, "obj");
-    return (Instance*)*hdr->param;
+    return CtlObjGet<Instance>(hdr);
 }
 
 bool HasDecoded(const Instance* inst) {
@@ -322,10 +322,8 @@ void GetLinkParam(FrameId frameId, const CtlTextMlLinkQuery& query, wchar* out) 
 }
 
 void Create(const FrameMsgHdr* hdr, const FrameMsgCreate* msg) {
-    ASSERTMSG(!*hdr->param, "!*hdr.param");
-    auto* inst = new Instance;
+    auto* inst = CtlObjAttach(hdr, new Instance);
     inst->frameId = hdr->frameId;
-    *hdr->param = inst;
     if (msg && msg->createParam)
         SetCoded(hdr->frameId, inst, (const wchar*)msg->createParam);
     FrameRegisterMessage(hdr->frameId, FRAME_MSG_LANGUAGE);
@@ -337,8 +335,7 @@ void Destroy(const FrameMsgHdr* hdr) {
     ReleaseAnchors(inst);
     CloseImages(inst);
     ClearLinks(inst);
-    delete inst;
-    *hdr->param = nullptr;
+    delete CtlObjDetach<Instance>(hdr);
 }
 
 void SetCodedImages(FrameId frameId, Instance* inst, const CtlTextMlCodedImages& msg) {

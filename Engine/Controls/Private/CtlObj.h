@@ -19,6 +19,13 @@ T* CtlObjDetach(const FrameMsgHdr* hdr) {
     return obj;
 }
 
+// The instance of a created control.
+template <class T>
+T* CtlObjGet(const FrameMsgHdr* hdr) {
+    ASSERTMSG(hdr->param && *hdr->param, "obj");
+    return (T*)*hdr->param;
+}
+
 // Null for the class messages, before creation and after destruction.
 template <class T>
 T* CtlObjFind(const FrameMsgHdr* hdr) {
