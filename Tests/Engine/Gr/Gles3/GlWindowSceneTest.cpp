@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "Base/Os/GoldenPicture.h"
-#include "Base/Os/XvfbDisplay.h"
 #include "Engine/Gr/GrScene.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "GlWindowFixture.h"
 
 namespace {
 
@@ -47,17 +46,9 @@ HGrModel CreateModel(HGrGeoset quad, HGrMaterial material, const float at[3], u3
     return model;
 }
 
-TEST(GlWindowScene, TexturedLitAndBlendedModelsMatchTheGoldenPicture) {
-    XvfbDisplay server;
-    std::string why;
-    if (!server.Start(&why))
-        GTEST_SKIP() << why;
-    GlTestPinRasteriser();
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    IGlSetSurfaceless(0, 0);
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+using GlWindowScene = GlWindowFixture;
+
+TEST_F(GlWindowScene, TexturedLitAndBlendedModelsMatchTheGoldenPicture) {
     std::vector<u32> pixels(WIDTH * HEIGHT);
     {
         HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
@@ -129,12 +120,6 @@ TEST(GlWindowScene, TexturedLitAndBlendedModelsMatchTheGoldenPicture) {
             HandleClose(handle);
         HandleClose(device);
     }
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    // The display holds a connection to this server: end it before the server.
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, EGL_DEFAULT_DISPLAY, nullptr);
-    eglTerminate(display);
-    SDL_Quit();
 
     // The lit model by hand: normal towards the eye, N.L = 0.8 of a white
     // light over an ambient of 40, times the material colour.

@@ -8,25 +8,16 @@
 #include "Base/Os/OsIme.h"
 #include "Base/Os/OsInput.h"
 #include "Base/Os/OsMem.h"
-#include "Base/Os/XvfbDisplay.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/Img/Img.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "GlWindowFixture.h"
 
 namespace {
 
-TEST(GlWindow, DeviceDrawsIntoItsRenderWindow) {
-    XvfbDisplay server;
-    std::string why;
-    if (!server.Start(&why))
-        GTEST_SKIP() << why;
-    GlTestPinRasteriser();
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    IGlSetSurfaceless(0, 0);
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+using GlWindow = GlWindowFixture;
+
+TEST_F(GlWindow, DeviceDrawsIntoItsRenderWindow) {
     {
         HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
         ASSERT_NE(device, nullptr);
@@ -110,12 +101,6 @@ TEST(GlWindow, DeviceDrawsIntoItsRenderWindow) {
         HandleClose(device);
         EXPECT_EQ(IGlDisplayRefCount(), 0u);
     }
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    // The display holds a connection to this server: end it before the server.
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, EGL_DEFAULT_DISPLAY, nullptr);
-    eglTerminate(display);
-    SDL_Quit();
 }
 
 }  // namespace
