@@ -19,20 +19,7 @@ inline std::string W(u32 value) {
 
 class CtlTest : public frtest::FrInput {
 protected:
-    void SetUp() override {
-        FrInput::SetUp();
-        if (HasFatalFailure())
-            return;
-        u32 identity[KEYS];
-        for (u32 i = 0; i < KEYS; ++i)
-            identity[i] = i;
-        FrameSetKeyRemap(KEYS, identity);
-    }
-    void TearDown() override {
-        // The window goes inactive: the pump releases whatever is held.
-        EventTestInput({OS_MSG_ACTIVATE, 0, 0, 0, 0, nullptr}, false);
-        FrInput::TearDown();
-    }
+    CtlTest() : FrInput({.identityKeys = true}) {}
 
     static void Down(u32 osKey) { EventTestInput({OS_MSG_KEY_DOWN, 0, 0, osKey, 0, nullptr}, false); }
     static void Up(u32 osKey) { EventTestInput({OS_MSG_KEY_UP, 0, 0, osKey, 0, nullptr}, false); }

@@ -34,18 +34,10 @@ protected:
         Take();
     }
     void TearDown() override {
-        for (u32 button = 0; button < 3; ++button) {
-            if (EventIsButtonDown(button))
-                Input({OS_MSG_BUTTON_UP, 0, 0, button, 0, nullptr});
-        }
-        Input({OS_MSG_CAPTURE_LOST, 0, 0, 0, 0, nullptr});
+        ReleaseButtons();
         CtlTest::TearDown();
     }
 
-    static void Input(OsMsg msg) { EventTestInput(msg, true); }
-    // Root units, y upward; the window counts pixels from the top.
-    static i32 Cx(float x) { return (i32)x; }
-    static i32 Cy(float y) { return (i32)(frtest::ROOT_H - 1 - y); }
     static void PointerMove(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
     static void PointerDown(float x, float y, u32 dbl = 0) {
         Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), OS_BUTTON_LEFT, dbl, nullptr});

@@ -38,6 +38,9 @@ inline Log& InputLog() {
 struct FrInputOptions {
     bool manualClock = true;  // the clock moves only by ExeTimeTestStep
     bool sizedRoot = true;    // the window's size record, and a root of ROOT_W x ROOT_H
+    // Each OS key bound to its own code; at the end the window goes inactive,
+    // so the pump releases whatever keys a test left held.
+    bool identityKeys = false;
 };
 
 class FrInput : public ::testing::Test {
@@ -61,8 +64,16 @@ protected:
             EventTestInput({OS_MSG_SIZE, (i32)ROOT_W, (i32)ROOT_H, 0, 0, nullptr}, true);
             PlaceRoot();
         }
+        if (m_options.identityKeys) {
+            u32 identity[KEYS];
+            for (u32 i = 0; i < KEYS; ++i)
+                identity[i] = i;
+            FrameSetKeyRemap(KEYS, identity);
+        }
     }
     void TearDown() override {
+        if (m_options.identityKeys)
+            EventTestInput({OS_MSG_ACTIVATE, 0, 0, 0, 0, nullptr}, false);
         // The cursor's show count outlives the frame system, but the mouse
         // part forgets that it hid the cursor: show again what input hid.
         while (!FrameIsCursorShown())
@@ -106,6 +117,20 @@ protected:
     }
 
     static Log Take() { return TakeLog(InputLog()); }
+
+    // One OS input record through the pump and the frame system's handlers.
+    static void Input(OsMsg msg) { EventTestInput(msg, true); }
+    // Positions in root units (y upward); the window counts pixels from the top.
+    static i32 Cx(float x) { return (i32)x; }
+    static i32 Cy(float y) { return (i32)(ROOT_H - 1 - y); }
+    // Lets go of whatever buttons a test left held, as the window would.
+    static void ReleaseButtons() {
+        for (u32 button = 0; button < 3; ++button) {
+            if (EventIsButtonDown(button))
+                Input({OS_MSG_BUTTON_UP, 0, 0, button, 0, nullptr});
+        }
+        Input({OS_MSG_CAPTURE_LOST, 0, 0, 0, 0, nullptr});
+    }
 
     PropContext* m_prop = nullptr;
     u32 m_nextCode = 1;

@@ -81,22 +81,14 @@ OsMsg Msg(u32 type, u32 param = 0, u32 param2 = 0) {
 
 class FrKey : public FrInput {
 protected:
-    FrKey() : FrInput({.manualClock = false, .sizedRoot = false}) {}
+    FrKey() : FrInput({.manualClock = false, .sizedRoot = false, .identityKeys = true}) {}
 
     void SetUp() override {
         g_action = nullptr;
         FrInput::SetUp();
-        if (HasFatalFailure())
-            return;
-        u32 identity[KEYS];
-        for (u32 i = 0; i < KEYS; ++i)
-            identity[i] = i;
-        FrameSetKeyRemap(KEYS, identity);
     }
     void TearDown() override {
         g_action = nullptr;
-        // The window goes inactive: the pump releases whatever is held.
-        Inject(Msg(OS_MSG_ACTIVATE, 0));
         FrInput::TearDown();
     }
 

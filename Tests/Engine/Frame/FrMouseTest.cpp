@@ -33,22 +33,12 @@ protected:
         Take();
     }
     void TearDown() override {
-        // Let go of whatever a test left held, as the window would.
-        for (u32 button = 0; button < 3; ++button) {
-            if (EventIsButtonDown(button))
-                Input({OS_MSG_BUTTON_UP, 0, 0, button, 0, nullptr});
-        }
-        Input({OS_MSG_CAPTURE_LOST, 0, 0, 0, 0, nullptr});
+        ReleaseButtons();
         Rec().action = nullptr;
         FrInput::TearDown();
         Rec() = Recorder();
     }
 
-    // One OS input record through the pump and the frame system's handlers.
-    void Input(OsMsg msg) { EventTestInput(msg, true); }
-    // Positions in root units (y upward); the window counts pixels from the top.
-    static i32 Cx(float x) { return (i32)x; }
-    static i32 Cy(float y) { return (i32)(ROOT_H - 1 - y); }
     void Move(float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); }
     void Down(float x, float y, u32 button = OS_BUTTON_LEFT, u32 dbl = 0) {
         Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), button, dbl, nullptr});
