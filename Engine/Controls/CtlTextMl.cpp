@@ -2,15 +2,14 @@
 // measure, collect links), the senders and the list-item bullet.
 #include "Base/Rtl/RtlPool.h"
 #include "CtlObj.h"
+#include "CtlTextCoded.h"
 #include "CtlTextMlInt.h"
 #include "Engine/Gr/Gr.h"
 
 namespace CtlTextMl {
 
 struct Instance {
-    // The coded string with its terminator, then the decoded text with its.
-    TGrowArray<wchar> text{128};
-    u32 decodedIndex = (u32)-1;
+    CtlCodedText text;
     u32 editValue = 0;
     FrameId frameId = 0;
     Style defaultStyle = DefaultStyle();
@@ -46,11 +45,16 @@ Instance* Get(const FrameMsgHdr* hdr) {
 }
 
 bool HasDecoded(const Instance* inst) {
-    return inst->decodedIndex != (u32)-1;
+    return inst->text.Decoded() != nullptr;
 }
 
 const wchar* Decoded(const Instance* inst) {
-    return inst->text.Ptr() + inst->decodedIndex;
+    return inst->text.Decoded();
+}
+
+// The decoded text's characters with its terminator.
+u32 DecodedChars(const Instance* inst) {
+    return inst->text.text.Count() - (u32)inst->text.decodedIndex;
 }
 
 u32 LayoutFlags(FrameId frameId) {
@@ -214,39 +218,33 @@ void Relayout(FrameId frameId) {
 
 // Keeps the coded part and asks for its decoding again.
 void Redecode(FrameId frameId, Instance* inst, u32 param) {
-    if (HasDecoded(inst)) {
-        inst->text.Shrink(inst->decodedIndex);
-        inst->decodedIndex = (u32)-1;
-    }
-    FrameDecodeText(frameId, inst->text.Ptr(), param);
+    // A decoding still under way is asked for again.
+    if (!inst->text.Redecode(frameId, param))
+        FrameDecodeText(frameId, inst->text.text.Ptr(), param);
 }
 
 void SetCoded(FrameId frameId, Instance* inst, const wchar* codedText) {
     ASSERTMSG(codedText, "codedText");
-    inst->text.Shrink(0);
-    inst->text.Append(codedText, StrLen(codedText) + 1);
-    inst->decodedIndex = (u32)-1;
-    FrameDecodeText(frameId, inst->text.Ptr(), 0);
+    inst->text.SetCoded(frameId, codedText, 0);
 }
 
 void OnDecoded(FrameId frameId, Instance* inst, const FrameMsgDecodedText& msg) {
-    inst->text.Shrink(inst->decodedIndex == (u32)-1 ? inst->text.Count() : inst->decodedIndex);
-    inst->decodedIndex = inst->text.Count();
-    const wchar* text = msg.text ? msg.text : u"";
-    inst->text.Append(text, StrLen(text) + 1);
+    if (!inst->text.OnDecoded(msg.text))
+        return;
     if (inst->editValue) {
         TGrowArray<wchar> edit(128);
-        edit.Append(Decoded(inst), inst->text.Count() - inst->decodedIndex);
-        const u32 decodedIndex = inst->decodedIndex;
+        edit.Append(Decoded(inst), DecodedChars(inst));
+        const i32 decodedIndex = inst->text.decodedIndex;
         FrameNotifyParent(frameId, CTL_TEXTML_NOTIFY_EDIT, 0, &edit);
         // The parent may have gone, or set another text meanwhile.
-        if (!FrameIsValid(frameId) || FrameIsDestroying(frameId) || inst->decodedIndex != decodedIndex)
+        if (!FrameIsValid(frameId) || FrameIsDestroying(frameId) || inst->text.decodedIndex != decodedIndex)
             return;
-        inst->text.Shrink(inst->decodedIndex);
+        TGrowArray<wchar>& text = inst->text.text;
+        text.Shrink((u32)decodedIndex);
         // Whatever the parent left, it ends with a terminator.
-        inst->text.Append(edit.Ptr(), edit.Count());
+        text.Append(edit.Ptr(), edit.Count());
         if (!edit.Count() || edit[edit.Count() - 1] != 0)
-            inst->text.Add(0);
+            text.Add(0);
     }
     Relayout(frameId);
     FrameNotifyParent(frameId, CTL_TEXTML_NOTIFY_DECODED, msg.param, nullptr);
@@ -423,7 +421,7 @@ int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         return 1;
     case FRAME_MSG_LANGUAGE: {
         Instance* inst = Get(hdr);
-        if (inst->decodedIndex != 0 && inst->text.Count())
+        if (inst->text.decodedIndex != 0 && inst->text.text.Count())
             Redecode(frameId, inst, ((const FrameMsgLanguage*)msg)->flag);
         break;
     }
@@ -447,7 +445,7 @@ int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         auto* array = (TGrowArray<wchar>*)out;
         array->Shrink(0);
         if (HasDecoded(inst))
-            array->Append(Decoded(inst), inst->text.Count() - inst->decodedIndex);
+            array->Append(Decoded(inst), DecodedChars(inst));
         else
             array->Add(0);
         return 1;
@@ -456,7 +454,7 @@ int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         Instance* inst = Get(hdr);
         auto* array = (TGrowArray<wchar>*)out;
         array->Shrink(0);
-        array->Append(inst->text.Ptr(), HasDecoded(inst) ? inst->decodedIndex : inst->text.Count());
+        array->Append(inst->text.text.Ptr(), HasDecoded(inst) ? (u32)inst->text.decodedIndex : inst->text.text.Count());
         return 1;
     }
     case CTL_TEXTML_MSG_SET_LINK_COLOR:
