@@ -1,24 +1,14 @@
-# ov_add_library(<target> ALIAS <Ov::Name> [STAND_IN|OBJECT] SOURCES ... [PRIVATE_DIR dir] [LIBS ...])
+# ov_add_library(<target> ALIAS <Ov::Name> SOURCES ... [PRIVATE_DIR dir] [LIBS ...])
 # One static library per module folder. The tree root is the public include
 # root ("Base/Rtl/Rtl.h"); a module's Private folder is visible only to itself.
 #
-# Real code, stand-in or fake is chosen only where an executable is linked: the
-# program names the stand-ins of the services that are not built yet, and a
-# test names either those or the fakes of Tests/Fakes. No library links a
-# stand-in or a fake, and no stand-in is compiled into a real library. A
-# STAND_IN library is an object library, like the fakes: its definitions are
-# there whatever the order of the static libraries (a stand-in often serves a
-# library below the ones that name it), and a binary that names both a stand-in
-# and the fake of the same service fails to link. OBJECT makes a real library
-# an object library for the same reason: one that a library below it calls
-# (the file layer under the runtime library's files).
+# Real code, stand-in or fake is chosen only where an executable is linked
+# (cmake/OvServices.cmake): a library that calls a service links the service's
+# slot, Ov::Slot::<Name>, never a stand-in or a fake, and no stand-in is
+# compiled into a real library.
 function(ov_add_library target)
-  cmake_parse_arguments(A "STAND_IN;OBJECT" "ALIAS;PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
-  if(A_STAND_IN OR A_OBJECT)
-    add_library(${target} OBJECT ${A_SOURCES})
-  else()
-    add_library(${target} STATIC ${A_SOURCES})
-  endif()
+  cmake_parse_arguments(A "" "ALIAS;PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
   add_library(${A_ALIAS} ALIAS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(A_PRIVATE_DIR)
@@ -29,11 +19,12 @@ function(ov_add_library target)
   endif()
 endfunction()
 
-# ov_add_test(<target> SOURCES ... LIBS ... INIT <StaticInitFunction> [HEADER <header>])
+# ov_add_test(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <StaticInitFunction> [HEADER <header>])
 # Each test binary gets a generated main that runs the module's start-up
 # function first, as the program does, and isolates the user folders.
+# SERVICES takes the words of ov_use_services.
 function(ov_add_test target)
-  cmake_parse_arguments(A "" "INIT;HEADER" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "INIT;HEADER" "SOURCES;LIBS;SERVICES;PROPERTIES" ${ARGN})
   if(NOT OV_TESTS)
     return()
   endif()
@@ -44,11 +35,11 @@ function(ov_add_test target)
   add_executable(${target} ${A_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${target}Main.cpp)
   target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
+  ov_use_services(${target} ${A_SERVICES})
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600 ${A_PROPERTIES})
 endfunction()
 
-# ov_add_fuzz(<target> SOURCES ... LIBS ... INIT <fn> HEADER <header> CORPUS <dir>)
 # Golden files of a test are read from (and, with OV_WRITE_GOLDEN=1, written
 # into) the Golden/ folder beside its sources.
 function(ov_test_golden_dir target)
@@ -57,8 +48,9 @@ function(ov_test_golden_dir target)
   endif()
 endfunction()
 
+# ov_add_fuzz(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <fn> HEADER <header> CORPUS <dir>)
 function(ov_add_fuzz target)
-  cmake_parse_arguments(A "" "INIT;HEADER;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "INIT;HEADER;CORPUS" "SOURCES;LIBS;SERVICES" ${ARGN})
   if(NOT OV_FUZZ)
     return()
   endif()
@@ -68,6 +60,7 @@ function(ov_add_fuzz target)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${A_LIBS} Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
+  ov_use_services(${target} ${A_SERVICES})
   set_property(GLOBAL APPEND PROPERTY OV_FUZZ_TARGETS "${target}|${A_CORPUS}")
 endfunction()
 
@@ -75,4 +68,102 @@ function(ov_write_fuzz_list)
   get_property(targets GLOBAL PROPERTY OV_FUZZ_TARGETS)
   string(REPLACE ";" "\n" text "${targets}")
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${text}\n")
+endfunction()
+
+# --- service slots (the declarations are in cmake/OvServices.cmake) ---
+
+# The target behind an Ov:: alias: Ov::EngineText is OvEngineText, Ov::OvConst is OvConst.
+function(ov_target_of alias out)
+  string(REGEX REPLACE "^Ov::(Ov)?" "Ov" name "${alias}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# ov_service(<Name> [REAL <libs>...] [STANDIN <lib>] [FAKE <lib>])
+function(ov_service name)
+  cmake_parse_arguments(A "" "STANDIN;FAKE" "REAL" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS OR (NOT A_REAL AND NOT A_STANDIN))
+    message(FATAL_ERROR "ov_service(${name}): give REAL libraries or a STANDIN, and at most one FAKE")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY OV_SERVICES ${name})
+  foreach(kind REAL STANDIN FAKE)
+    set_property(GLOBAL PROPERTY OV_SERVICE_${name}_${kind} "${A_${kind}}")
+  endforeach()
+  if(A_REAL)
+    set(default REAL)
+  else()
+    set(default STANDIN)
+  endif()
+  # Evaluated for each executable that the slot reaches: its own choice.
+  set(asked "$<TARGET_PROPERTY:OV_SERVICE_${name}>")
+  set(form "$<IF:$<BOOL:${asked}>,${asked},${default}>")
+  set_property(GLOBAL PROPERTY OV_SERVICE_${name}_FORM "${form}")
+  add_library(OvSlot${name} INTERFACE)
+  add_library(Ov::Slot::${name} ALIAS OvSlot${name})
+  foreach(lib ${A_REAL})
+    target_link_libraries(OvSlot${name} INTERFACE "$<$<STREQUAL:${form},REAL>:${lib}>")
+  endforeach()
+  foreach(kind STANDIN FAKE)
+    if(A_${kind})
+      ov_target_of(${A_${kind}} lib)
+      # An object library's objects reach only the binaries that name them.
+      target_link_libraries(OvSlot${name} INTERFACE "$<$<STREQUAL:${form},${kind}>:$<TARGET_OBJECTS:${lib}>>")
+    endif()
+  endforeach()
+endfunction()
+
+# ov_use_services(<target> [REAL <Name>...] [STANDIN <Name>...] [FAKE <Name>...])
+# Chooses the form of each service named, and links its slot.
+function(ov_use_services target)
+  set(kind "")
+  foreach(word ${ARGN})
+    if(word MATCHES "^(REAL|STANDIN|FAKE)$")
+      set(kind ${word})
+      continue()
+    endif()
+    get_property(known GLOBAL PROPERTY OV_SERVICES)
+    if(NOT word IN_LIST known)
+      message(FATAL_ERROR "${target}: no service ${word} in cmake/OvServices.cmake")
+    endif()
+    if(NOT kind)
+      message(FATAL_ERROR "${target}: say REAL, STANDIN or FAKE before ${word}")
+    endif()
+    get_property(libs GLOBAL PROPERTY OV_SERVICE_${word}_${kind})
+    if(NOT libs)
+      message(FATAL_ERROR "${target}: the service ${word} has no ${kind} form")
+    endif()
+    set_property(TARGET ${target} PROPERTY OV_SERVICE_${word} ${kind})
+    target_link_libraries(${target} PRIVATE Ov::Slot::${word})
+  endforeach()
+endfunction()
+
+# ov_add_stand_in(<Name> SOURCES ... [PRIVATE_DIR dir] [LIBS ...]): the stand-in of a service.
+# ov_add_fake(<Name> SOURCES ... [PRIVATE_DIR dir] [LIBS ...]): its shared fake, for tests.
+# Both are object libraries that link nothing themselves: what they call comes
+# with their objects through the slot, so that a stand-in may call a service
+# whose real library calls it back (the model stand-in and the graphics front
+# end) without making its objects depend on themselves.
+function(ov_add_service_form kind service)
+  cmake_parse_arguments(A "" "PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
+  get_property(name GLOBAL PROPERTY OV_SERVICE_${service}_${kind})
+  if(NOT name)
+    message(FATAL_ERROR "the service ${service} has no ${kind} in cmake/OvServices.cmake")
+  endif()
+  ov_target_of(${name} target)
+  add_library(${target} OBJECT ${A_SOURCES})
+  if(NOT name STREQUAL target)
+    add_library(${name} ALIAS ${target})
+  endif()
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests ${A_PRIVATE_DIR})
+  get_property(form GLOBAL PROPERTY OV_SERVICE_${service}_FORM)
+  foreach(lib ${A_LIBS})
+    target_link_libraries(OvSlot${service} INTERFACE "$<$<STREQUAL:${form},${kind}>:${lib}>")
+  endforeach()
+endfunction()
+
+function(ov_add_stand_in service)
+  ov_add_service_form(STANDIN ${service} ${ARGN})
+endfunction()
+
+function(ov_add_fake service)
+  ov_add_service_form(FAKE ${service} ${ARGN})
 endfunction()

@@ -19,8 +19,25 @@ enum : u32 {
     AGENT_LAG_LIMIT_MS = 1250,
 };
 
-// The module's start-up step: fills the receive formats in id order, then
-// registers its definitions (AgentMsgRegister).
+// The message layer lies above the engine: the game's start-up hands the
+// agent what it needs of it, the layer's field codes and its channel
+// registration, before AgentStaticInit.
+using AgentMsgHandler = u32 (*)(const u32* record, void* context);
+// A message's format words, its id word first; and its handler when received.
+struct AgentMsgDef {
+    const u32* format;
+    u32 words;
+    AgentMsgHandler handler;
+};
+struct AgentMsgLayer {
+    u32 fieldU32, fieldU16, fieldU8, fieldWord, fieldWord2, fieldPair, fieldPoint;
+    void (*registerChannel)(u32 channel, const AgentMsgDef* send, u32 sendCount, const AgentMsgDef* recv,
+                            u32 recvCount);
+};
+void AgentSetMsgLayer(const AgentMsgLayer& layer);
+
+// The module's start-up step: fills the receive formats in id order from the
+// layer's field codes, then registers its definitions (AgentMsgRegister).
 void AgentStaticInit();
 // Registers the 2 send and 18 receive definitions on AGENT_MSG_CHANNEL.
 void AgentMsgRegister();

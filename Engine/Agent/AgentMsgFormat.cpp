@@ -14,6 +14,7 @@ constexpr u32 s_words[AGENT_MSG_RECV_COUNT] = {2, 2, 24, 2, 3, 3, 3, 4, 3, 3, 2,
 constexpr u32 MAX_WORDS = 24;
 
 u32 s_recvFormats[AGENT_MSG_RECV_COUNT][MAX_WORDS];
+AgentMsgLayer s_layer;
 const u32 s_lagHigh[] = {AGENT_MSG_LAG_HIGH};
 const u32 s_lagLow[] = {AGENT_MSG_LAG_LOW};
 
@@ -28,13 +29,13 @@ void Fill(u32 id, std::initializer_list<const u32*> codes) {
 }
 
 void FillFormats() {
-    const u32* const u32f = &g_msgFieldU32;
-    const u32* const u16f = &g_msgFieldU16;
-    const u32* const u8f = &g_msgFieldU8;
-    const u32* const word = &g_msgFieldWord;
-    const u32* const word2 = &g_msgFieldWord2;
-    const u32* const pair = &g_msgFieldPair;
-    const u32* const point = &g_msgFieldPoint;
+    const u32* const u32f = &s_layer.fieldU32;
+    const u32* const u16f = &s_layer.fieldU16;
+    const u32* const u8f = &s_layer.fieldU8;
+    const u32* const word = &s_layer.fieldWord;
+    const u32* const word2 = &s_layer.fieldWord2;
+    const u32* const pair = &s_layer.fieldPair;
+    const u32* const point = &s_layer.fieldPoint;
     Fill(30, {u32f});
     Fill(31, {u32f});
     // Agent creation: three position groups, each x and y and a 16-bit value.
@@ -59,16 +60,22 @@ void FillFormats() {
 
 }  // namespace
 
+void AgentSetMsgLayer(const AgentMsgLayer& layer) {
+    s_layer = layer;
+}
+
 void AgentMsgRegister() {
-    static const MsgSendDef s_send[AGENT_MSG_SEND_COUNT] = {{s_lagHigh, 1}, {s_lagLow, 1}};
-    MsgRecvDef recv[AGENT_MSG_RECV_COUNT];
+    ASSERTMSG(s_layer.registerChannel, "AgentSetMsgLayer before the agent's start-up");
+    static const AgentMsgDef s_send[AGENT_MSG_SEND_COUNT] = {{s_lagHigh, 1, nullptr}, {s_lagLow, 1, nullptr}};
+    AgentMsgDef recv[AGENT_MSG_RECV_COUNT];
     for (u32 i = 0; i < AGENT_MSG_RECV_COUNT; ++i)
         recv[i] = {s_recvFormats[i], s_words[i], g_agentMsgHandlers[i]};
-    MsgChannelRegister(AGENT_MSG_CHANNEL, 0, s_send, AGENT_MSG_SEND_COUNT, recv, AGENT_MSG_RECV_COUNT);
+    s_layer.registerChannel(AGENT_MSG_CHANNEL, s_send, AGENT_MSG_SEND_COUNT, recv, AGENT_MSG_RECV_COUNT);
 }
 
 void AgentStaticInit() {
     BaseStaticInit();
+    ASSERTMSG(s_layer.registerChannel, "AgentSetMsgLayer before the agent's start-up");
     static bool s_done;
     if (s_done)
         return;

@@ -5,8 +5,6 @@
 
 #include "FrLocal.h"
 
-float g_frLayoutGapStandIn = 0;
-
 namespace {
 
 enum : u32 {
@@ -34,8 +32,9 @@ bool MiddleRow(u32 region) {
     return region / 3 == 1;
 }
 
+// The gap that FRAME_LAYOUT_GAP leaves: a line of the body text.
 float Gap() {
-    return g_frLayoutGapStandIn;
+    return FrameGetStyleFontHeight(0);
 }
 
 }  // namespace

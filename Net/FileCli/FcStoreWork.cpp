@@ -14,9 +14,11 @@
 #include "FcCli.h"
 #include "FcDep.h"
 #include "FcStoreInt.h"
-#include "Ov/Download/Download.h"
 
 namespace {
+
+// Set once, before the store starts, and only read afterwards.
+FcExpander s_expander;
 
 // Runs fn with the store's lock left: calls into the file client and long
 // work never hold it. The lock is held exactly once here.
@@ -162,7 +164,9 @@ bool Install(FcArchiveRec* rec, bool finishing, bool heldBack) {
     TGrowArray<u8> expanded;
     void** state = rec->incrementalBloat || heldBack ? &rec->incrementalBloat : nullptr;
     do {
-        Unlocked([&] { DnBloatFile(rec->fileId, rec->outputBytes, rec->data, &failed, &expanded, state); });
+        if (!s_expander.expand)
+            break;
+        Unlocked([&] { s_expander.expand(rec->fileId, rec->outputBytes, rec->data, &failed, &expanded, state); });
         if (rec->incrementalBloat && !finishing)
             return false;
     } while (rec->incrementalBloat);
@@ -235,7 +239,7 @@ u32 Work(FcArchiveRec* rec, bool finishing, bool heldBack) {
     if (!rec->data)
         return FCARCHIVE_WAIT;
     if (rec->queueClass == FCARCHIVE_CLASS_UNKNOWN)
-        rec->queueClass = DnBloatGetQueueClass(rec->outputBytes, rec->data);
+        rec->queueClass = s_expander.getQueueClass ? s_expander.getQueueClass(rec->outputBytes, rec->data) : 0;
     if (rec->queueClass & FCARCHIVE_CLASS_CLIENT) {
         if (!st.clientContext) {
             FcArchivePark(rec);
@@ -311,4 +315,8 @@ void FcArchiveOnDepTableChanged() {
             FcArchiveMoveAside(st.data, high);
     }
     ExeFileArchiveSetCommit(st.data, 1);
+}
+
+void FcSetExpander(const FcExpander& expander) {
+    s_expander = expander;
 }

@@ -7,6 +7,8 @@
 
 struct ExeFileArchive;
 class PropContext;
+template <class T>
+class TGrowArray;
 
 enum : u32 { FILECLI_NUM_PRIORITY = 3 };
 
@@ -56,6 +58,23 @@ struct FcProgress {
 // Start-up: registers the end of a property context, which deletes the
 // context's tasks. Runs EventStaticInit first.
 void FcStaticInit();
+
+// The expansion of fetched files into their ready form, which the downloader
+// owns and hands to the file client before it starts it. Without one, every
+// file is stored as it was fetched.
+struct FcExpander {
+    // The file's work queue class: FILECLI_CLASS_* bits.
+    u32 (*getQueueClass)(u32 bytes, const void* data);
+    // *failed when the expansion failed; expanded receives the ready form
+    // (empty: store the data as it is). With state, the expansion may run in
+    // steps: it stays non-null while unfinished, and the store calls again.
+    void (*expand)(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state);
+};
+enum : u32 {
+    FILECLI_CLASS_CLIENT = 1,   // the expansion runs on the game's client context
+    FILECLI_CLASS_LIMITED = 2,  // held back while the expansion limit is on
+};
+void FcSetExpander(const FcExpander& expander);
 // Makes the caller's event context the local store's client context and
 // starts the local store and the file server connection.
 void FcInitialize(ExeFileArchive* primary, ExeFileArchive* staticArchive, u32 dnsFlags);

@@ -1,4 +1,5 @@
-// Rules the client applies to text a player types before a server sees it.
+// The game library: the rules the client applies to text a player types
+// before a server sees it, and the game channel's share of engine modules.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
@@ -158,3 +159,7 @@ bool GmTerritoryIsCompatible(i32 territory, i32 districtTerritory);
 u32 GmDistrictLanguageValidate(u32 region, u32 language);
 // The region's languages in the order they are offered.
 const u32* GmDistrictGetLanguages(u32 region, u32* count);
+
+// Hands the agent module the message layer and runs its start-up, which
+// registers its messages on the game channel.
+void GmAgentMsgStaticInit();

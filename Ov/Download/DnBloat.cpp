@@ -8,6 +8,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Net/FileCli/FileCli.h"
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Map/Map.h"
@@ -64,6 +65,9 @@ u32 DnBloatGetKind(u32 bytes, const void* data) {
     const u32 kind = GetKindOrInvalid(bytes, data);
     return kind == DN_BLOAT_KINDS ? DN_BLOAT_KIND_NONE : kind;
 }
+
+static_assert((u32)DNBLOAT_CLASS_CLIENT == FILECLI_CLASS_CLIENT && (u32)DNBLOAT_CLASS_LIMITED == FILECLI_CLASS_LIMITED,
+              "the file client queues fetched files by these classes");
 
 u32 DnBloatGetQueueClass(u32 bytes, const void* data) {
     return GetKindOrInvalid(bytes, data) == DN_BLOAT_KIND_MAP ? (u32)DNBLOAT_CLASS_MAP : 0u;

@@ -1,4 +1,3 @@
-#include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Sound/Sound.h"
@@ -36,7 +35,7 @@ void OvStaticInit() {
     // channel in their registration order, the sound device's names.
     TradeMsgStaticInit();
     GcHelloMsgStaticInit();
-    AgentStaticInit();
+    GmAgentMsgStaticInit();
     AccountCliMsgStaticInit();
     CharCliMsgStaticInit();
     CinMsgStaticInit();

@@ -5,7 +5,8 @@
 #  1. A module's Private/ headers are included only by the module's own code and
 #     its own tests. A module is a folder whose CMakeLists.txt calls
 #     ov_add_library; a folder inside it that calls it too is a module of its own,
-#     except that a stand-in in <folder>/StandIn belongs to the module of <folder>.
+#     except that a stand-in in <folder>/StandIn (ov_add_stand_in) belongs to the
+#     module of <folder>.
 #     A module's own tests are:
 #       Tests/<its path less the platform folder Linux/>  (Tests/Base/Os/Input for Base/Os/Linux/Input,
 #                                                          Tests/Engine/Gr/Window for Engine/Gr/Window/Linux)
@@ -15,6 +16,13 @@
 #     library's headers only where THIRD_PARTY says. Every header that is not a C
 #     or C++ standard header, a compiler intrinsic header, a third-party header
 #     or one of ours is an OS header. Tests/, Tools/ and bench/ may include any.
+#  3. The layers: code includes headers of its own layer and the layers below it
+#     only, in the order of LAYERS (Tests/, Tools/ and bench/ may include any).
+#     The allowed exceptions are the lines "<file> <header>  # why" of
+#     Tools/CheckWalls/LayerExceptions.txt.
+#  4. Nothing of a stand-in is in a real library: outside <folder>/StandIn
+#     folders, Tests/, Tools/ and bench/, no file is named after a stand-in and
+#     no code names an identifier with "StandIn" in it.
 #
 # Usage: Tools/CheckWalls/CheckWalls.sh [tree]   (default: the tree that holds this script)
 set -euo pipefail
@@ -22,6 +30,15 @@ top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$top"
 
 OS_PLACES="Base/Os/Linux Platform"
+
+# Top folders from the bottom layer up; folders on one line form one layer.
+LAYERS='
+Base Platform
+Engine
+Net
+Ov
+Tools
+'
 
 # Header names (shell patterns) | the files or folders that wrap the library.
 # A library whose wrapper is not built yet has no place: add it when it lands.
@@ -74,12 +91,20 @@ sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
   echo "$THIRD_PARTY"
   echo "@modules"
   grep -E '(^|/)CMakeLists\.txt$' <<<"$files" | while read -r f; do
-    if [ -f "$f" ] && grep -q 'ov_add_library(' "$f"; then dirname "$f"; fi
+    if [ -f "$f" ] && grep -qE 'ov_add_(library|stand_in)\(' "$f"; then dirname "$f"; fi
   done
+  echo "@layers"
+  echo "$LAYERS"
+  echo "@exceptions"
+  if [ -f Tools/CheckWalls/LayerExceptions.txt ]; then
+    sed -e 's/#.*//' Tools/CheckWalls/LayerExceptions.txt
+  fi
   echo "@files"
   echo "$sources"
   echo "@includes"
   tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true
+  echo "@standins"
+  tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -Hn 'StandIn' || true
 } | awk '
 function globToRegex(glob,   r) {
   r = glob
@@ -152,6 +177,12 @@ function ownerOf(file,   name, best, key, m, s, stem) {
   ownerCache[file] = best
   return best
 }
+# The layer of a path: the line of LAYERS its top folder is on, -1 for none.
+function layerOf(path,   top) {
+  top = path
+  sub(/\/.*/, "", top)
+  return (top in layerOfTop) ? layerOfTop[top] : -1
+}
 function breach(where, text) {
   print where ": " text
   ++breaches
@@ -184,6 +215,8 @@ function checkQuoted(file, where, name,   n, i, p, owner) {
   n = resolve(file, name)
   for (i = 1; i <= n; ++i) {
     p = found[i]
+    if (!inTestsToolsBench(file) && layerOf(file) >= 0 && layerOf(p) > layerOf(file) && !((file " " p) in isException))
+      breach(where, "includes " p ", a layer above its own: the layers are " layerNames)
     if (p !~ /(^|\/)Private\//)
       continue
     owner = moduleOf(p)
@@ -236,6 +269,19 @@ section == "@thirdparty" {
   next
 }
 section == "@modules" { isModule[$0] = 1; next }
+section == "@layers" {
+  n = split($0, tops, " ")
+  for (i = 1; i <= n; ++i)
+    layerOfTop[tops[i]] = layers
+  layerNames = layerNames (layers ? " < " : "") $0
+  ++layers
+  next
+}
+section == "@exceptions" {
+  if (NF >= 2)
+    isException[$1 " " $2] = 1
+  next
+}
 section == "@files" {
   isFile[$0] = 1
   filesOfBase[baseOf($0)] = filesOfBase[baseOf($0)] SUBSEP $0
@@ -266,8 +312,28 @@ section == "@includes" {
     checkSystem(file, where, name)
   else
     checkQuoted(file, where, name)
+  next
+}
+section == "@standins" {
+  # file:line:text; the StandIn folders and the test and tool trees may name them.
+  c1 = index($0, ":")
+  file = substr($0, 1, c1 - 1)
+  if (inTestsToolsBench(file) || file ~ /(^|\/)StandIn\//)
+    next
+  rest = substr($0, c1 + 1)
+  c2 = index(rest, ":")
+  text = substr(rest, c2 + 1)
+  sub(/\/\/.*/, "", text)
+  gsub(/"([^"\\]|\\.)*"/, "", text)
+  if (match(text, /[A-Za-z0-9_]*StandIn[A-Za-z0-9_]*/))
+    breach(file ":" substr(rest, 1, c2 - 1), "names " substr(text, RSTART, RLENGTH) \
+           ": a stand-in lives in <module>/StandIn, never in a real library")
+  next
 }
 END {
+  for (f in isFile)
+    if (f ~ /StandIn[^\/]*$/ && f !~ /(^|\/)StandIn\// && !inTestsToolsBench(f))
+      breach(f, "a stand-in source outside a StandIn folder")
   if (breaches) {
     print breaches " breach(es) of the module walls; the rules are in Tools/CheckWalls/CheckWalls.sh"
     exit 1

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include "Base/Os/OsInput.h"
 #include "Base/Os/OsProcess.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
@@ -73,3 +74,6 @@ bool OsShellOpenUrl(const char* url) {
 OsShellLaunchProc OsShellSetLaunchProc(OsShellLaunchProc proc) {
     return s_launchProc.exchange(proc ? proc : OsShellSpawnOpener);
 }
+
+// This desktop has no media shell to hand the screen back to.
+void OsShellLaunchMediaCenter() {}

@@ -2,6 +2,5 @@
 #pragma once
 
 #include "Engine/Agent/Agent.h"
-#include "Net/Msg/Msg.h"
 
-extern const MsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT];
+extern const AgentMsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT];

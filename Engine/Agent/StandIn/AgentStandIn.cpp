@@ -6,7 +6,7 @@ static u32 AgentMsgIgnore(const u32*, void*) {
     return 1;
 }
 
-const MsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT] = {
+const AgentMsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT] = {
     AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
     AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
     AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,

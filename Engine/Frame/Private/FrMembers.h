@@ -334,10 +334,6 @@ struct CFrameLayout {
     TGrowArray<CFrameLayoutItem*> items{64};
 };
 
-// Until the font module exists: the height of text style 0's font, the gap
-// that FRAME_LAYOUT_GAP leaves.
-extern float g_frLayoutGapStandIn;
-
 // The frame's text style number; a new frame takes its parent's.
 struct CTextStyle : FrMemberHooks {
     // Withdraws the frame's pending text decodings.

@@ -36,8 +36,8 @@ constexpr u32 FCARCHIVE_PARKED_TAIL_BYTES = 12;     // u32 crc, outputBytes, com
 // Queue class of a record: bit 0 the expansion runs on the client context,
 // bit 1 held back while the expansion limit is on.
 constexpr u32 FCARCHIVE_CLASS_UNKNOWN = 0x80000000;
-constexpr u32 FCARCHIVE_CLASS_CLIENT = 1;
-constexpr u32 FCARCHIVE_CLASS_LIMITED = 2;
+constexpr u32 FCARCHIVE_CLASS_CLIENT = FILECLI_CLASS_CLIENT;
+constexpr u32 FCARCHIVE_CLASS_LIMITED = FILECLI_CLASS_LIMITED;
 
 // What the store calls in the file client core. All are called without the
 // store's lock held.

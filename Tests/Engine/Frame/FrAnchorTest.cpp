@@ -1,6 +1,7 @@
 // Layout anchors: placing children against the container and against their
 // siblings, and measuring the room they need.
 #include "FrRecorder.h"
+#include "FrTextLocal.h"
 
 namespace frtest {
 namespace {
@@ -30,8 +31,15 @@ protected:
         FramePlace(container, {100, 100}, {200, 100});
     }
     void TearDown() override {
-        g_frLayoutGapStandIn = 0;
+        FrameFontsClear();
+        FrameTextStylesClear();
         FrameTest::TearDown();
+    }
+    // The gap that FRAME_LAYOUT_GAP leaves: the height of text style 0's font.
+    static void SetGap(u32 height) {
+        const u32 extents[2] = {height / 2, height};
+        FrameDefineFont(0, 0, 0, 0, extents, 0, nullptr, nullptr, 0);
+        FrameDefineTextStyle(0, 0, 0, 0xFF000000, nullptr);
     }
     FrameId Child(u32 code, FramePoint content, u32 styles = 0) {
         const FrameId id = FrameCreate(container, styles, code, proc, nullptr, nullptr);
@@ -85,7 +93,7 @@ TEST_F(FrAnchor, OneAnchorPlacesItsChildAgainstTheContainer) {
 }
 
 TEST_F(FrAnchor, SiblingsFollowEachOtherAndGroupsUseTheWholeColumn) {
-    g_frLayoutGapStandIn = 5;
+    SetGap(5);
     const FrameId a = Child(1, {50, 20});
     const FrameId b = Child(2, {60, 10});
     const FrameId c = Child(3, {30, 10});
@@ -120,7 +128,7 @@ TEST_F(FrAnchor, MissingAndHiddenChildrenTakeNoRoom) {
 }
 
 TEST_F(FrAnchor, MeasuringAddsTheRegionsAndTheGaps) {
-    g_frLayoutGapStandIn = 12;
+    SetGap(12);
     const FrameId box = FrameCreate(0, 0, 200, proc, nullptr, nullptr);  // sizes to its anchors
     FrameCreate(box, 0, 1, proc, nullptr, nullptr);
     FrameCreate(box, 0, 2, proc, nullptr, nullptr);

@@ -19,6 +19,7 @@
 #include "Engine/Event/EvtScenario.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Download/Download.h"
 #include "Tools/DataSet/DataSet.h"
 
 namespace {
@@ -98,6 +99,7 @@ void OnCheck(const EventInfo*, const void*) {
 }
 
 void OnCreate(const EventInfo*, const void*) {
+    FcSetExpander({DnBloatGetQueueClass, DnBloatFile});
     FcInitialize(s_run->archive, nullptr, 0);
     s_run->startMs = ExeTimeGetMs();
     s_run->sequence = FcRequestFiles(s_run->baseIds.data(), (u32)s_run->baseIds.size(), s_run->requestFlags);

@@ -87,6 +87,7 @@ protected:
         ExeFileTestDir::SetUp();
         s_calls = {};
         FakeDownloadGet() = {};
+        FcSetExpander({DnBloatGetQueueClass, DnBloatFile});
         m_archive = OpenArchive("data.dat");
         ASSERT_TRUE(m_archive);
         Start();

@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
 #include "MsgInt.h"
+#include "Net/GameLib/GmRules.h"
 #include "Net/Msg/MsgTableCheck.h"
 #include "Ov/Account/Cli/AccountCliMsg.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
@@ -209,7 +210,7 @@ void AgentRegister() {
     static bool s_filled;
     if (!s_filled) {
         s_filled = true;
-        AgentStaticInit();
+        GmAgentMsgStaticInit();
         return;
     }
     MsgChannel* channel = MsgChannelAcquire(MSG_CHANNEL_GAME, nullptr);

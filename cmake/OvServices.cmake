@@ -1,0 +1,37 @@
+# Service slots: the services a binary may link in more than one form.
+#
+# A module that calls a service links its slot (Ov::Slot::<Name>), never one of
+# the service's libraries; the form is chosen where an executable is linked:
+#   ov_use_services(<target> [REAL <Name>...] [STANDIN <Name>...] [FAKE <Name>...])
+# (ov_add_test, ov_add_fuzz and ov_add_tool take the same words after SERVICES).
+# A service the binary does not name takes its default form: REAL where the
+# service has one, else its STANDIN. Stand-ins and fakes are object libraries
+# whose objects come first on the link line, so they win over any real
+# library that is also there, and never depend on library order.
+#
+# Replacing a stand-in with the real module is a change of its line below:
+# STANDIN <lib> becomes REAL <libs>. Stand-ins live in <module>/StandIn and are
+# made with ov_add_stand_in(<Name> ...), fakes in Tests/Fakes with
+# ov_add_fake(<Name> ...): their target names are written here only.
+
+#               name        real libraries                          stand-in                       fake
+ov_service(Ui          STANDIN Ov::OvUiStandIn                               FAKE OvFakeUi)
+ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
+ov_service(Composite   STANDIN Ov::OvCompositeStandIn)
+ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)
+ov_service(NetDiag     STANDIN Ov::NetDiagLibStandIn)
+ov_service(Download    REAL Ov::OvDownload   STANDIN Ov::OvDownloadStandIn    FAKE OvFakeDownload)
+ov_service(Install     REAL Ov::BaseOsInstall                                FAKE OvFakeInstall)
+ov_service(FileCli     REAL Ov::NetFileCli                                   FAKE OvFakeFileCli)
+ov_service(MissionCli  STANDIN Ov::OvMissionStandIn                          FAKE OvFakeMissionCli)
+ov_service(Agent       STANDIN Ov::EngineAgentStandIn                        FAKE OvFakeAgent)
+ov_service(Sound       STANDIN Ov::EngineSoundStandIn                        FAKE OvFakeSound)
+ov_service(Controls    REAL Ov::EngineControls                               FAKE OvFakeControls)
+ov_service(Text        REAL Ov::EngineText                                   FAKE OvFakeText)
+ov_service(Gr          REAL Ov::EngineGr                                     FAKE OvFakeGrDevice)
+ov_service(GrNull      REAL Ov::EngineGrNull                                 FAKE OvFakeGrDdi)
+ov_service(Model       STANDIN Ov::EngineModelStandIn                        FAKE OvFakeModel)
+ov_service(Map         STANDIN Ov::EngineMapStandIn                          FAKE OvFakeMap)
+ov_service(Msg         REAL Ov::NetMsg                                       FAKE OvFakeMsg)
+ov_service(ConstTables STANDIN Ov::OvConstStandIn)
+ov_service(Archive     REAL Ov::BaseRtlExe                                   FAKE OvFakeArchive)
