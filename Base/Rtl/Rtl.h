@@ -4,6 +4,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlBackEnd.h"
 #include "Base/Rtl/RtlBitArray.h"
 #include "Base/Rtl/RtlBTree.h"
 #include "Base/Rtl/RtlCmd.h"

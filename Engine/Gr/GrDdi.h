@@ -24,6 +24,7 @@ enum : u32 {
     DDI_INTERFACE_DX9 = 1,
     DDI_INTERFACE_GLES3 = 2,
     DDI_INTERFACE_NULL = 3,
+    DDI_INTERFACES = 3,  // interface kinds, 1..DDI_INTERFACES
 };
 
 enum : u32 {
@@ -374,6 +375,37 @@ u32 Dx9Ddi(u32 deviceIndex, u32 bytes, const void* buffer);
 u32 GlDdi(u32 deviceIndex, u32 bytes, const void* buffer);
 u32 NullDdi(u32 deviceIndex, u32 bytes, const void* buffer);
 
+// Each back end is one table of operations. The front end keeps the tables in
+// interface order and uses none whose version word is not its own.
+enum : u32 {
+    // Raised with every change to the records, the answers or the callback
+    // slots: a back end built against another contract is refused.
+    DDI_VERSION = 1,
+};
+// A device's creation or destruction record, which the shared walk
+// (BackEnd.h) hands to the table instead of the dispatcher.
+using FDdiDeviceRecord = u32 (*)(u32 deviceIndex, const DdiCommand* cmd);
+struct DdiBackEndOps {
+    u32 version;  // DDI_VERSION as the back end was built
+    const char* name;
+    // The capability query that picks the default interface: DDI_RESULT_OK
+    // with the capability word of adapter 0, or not this interface.
+    u32 (*probe)(u32* caps);
+    FDdiDeviceRecord create;   // DDI_CMD_CREATE_DEVICE
+    FDdiDeviceRecord destroy;  // DDI_CMD_DESTROY_DEVICE
+    FDdiEntry entry;           // every buffer, whatever its records
+};
+extern const DdiBackEndOps g_dx9DdiOps;
+extern const DdiBackEndOps g_glDdiOps;
+extern const DdiBackEndOps g_nullDdiOps;  // or the recording back end of the tests
+
+// The probe of a back end that answers the capability query in its entry.
+template <FDdiEntry Entry>
+u32 DdiProbeEntry(u32* caps) {
+    const DdiCmdGetCaps cmd = {{sizeof cmd, DDI_CMD_GET_CAPS}, 0, 0, nullptr, caps, nullptr};
+    return Entry(0, sizeof cmd, &cmd);
+}
+
 // ---------------------------------------------------------------------------
 // The front-end functions a back end may call while it executes a buffer, in
 // slot order; the creation record carries the table and the back end keeps a
@@ -485,7 +517,8 @@ u32 GrDeviceGetDefaultId();
 // A model's (DDI id type 5) submodel transforms as three rows of four floats
 // each, in an array that the next call reuses.
 void GrTransGetModelMatrices(u32 modelId, u32 submodel, u32* count, const float (**matrices)[12]);
-// Calls the entry of an interface (1..3).
+// Calls the entry of an interface (1..3); a refused back end answers
+// DDI_RESULT_NO_API.
 u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer);
 // 1, 2 or 3; probed once per process.
 u32 GrDeviceGetDefaultInterface();

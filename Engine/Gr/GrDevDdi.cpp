@@ -1,5 +1,7 @@
-// Calls straight to a back end's entry: the interface switch, the
+// Calls straight to a back end's entry: the registry of back ends, the
 // default-interface probe and the queries that need no device.
+#include <iterator>
+
 #include "Engine/Gr/Private/GrDynGeom.h"
 #include "Engine/Gr/Private/GrFvf.h"
 #include "Engine/Gr/Private/GrGeoset.h"
@@ -9,17 +11,33 @@
 #include "Engine/Gr/Private/GrTexture.h"
 #include "Engine/Gr/Private/GrViewState.h"
 
+namespace {
+
+// In interface order: DDI_INTERFACE_DX9, DDI_INTERFACE_GLES3, DDI_INTERFACE_NULL.
+const DdiBackEndOps* const s_backEnds[] = {&g_dx9DdiOps, &g_glDdiOps, &g_nullDdiOps};
+static_assert(std::size(s_backEnds) == DDI_INTERFACES, "one back end per interface kind");
+
+// The platform's preference for the default interface. The null back end
+// answers no query, so it is only ever chosen by name.
+constexpr u32 s_probeOrder[] = {DDI_INTERFACE_NULL, DDI_INTERFACE_DX9, DDI_INTERFACE_GLES3};
+
+}  // namespace
+
+const GrDdiRegistry& IGrDdiRegistry() {
+    static const GrDdiRegistry s_registry("Graphics", DDI_VERSION, s_backEnds);
+    return s_registry;
+}
+
+u32 IGrDeviceDdiCall(const GrDdiRegistry& registry, u32 interfaceId, u32 deviceIndex, u32 bytes,
+                     const void* buffer) {
+    if (interfaceId == DDI_INTERFACE_DEFAULT || interfaceId > DDI_INTERFACES)
+        ErrFatal("No valid case for switch variable 'interfaceId'", __FILE__, __LINE__);
+    const DdiBackEndOps* ops = registry.Get(interfaceId - 1);
+    return ops ? ops->entry(deviceIndex, bytes, buffer) : DDI_RESULT_NO_API;
+}
+
 u32 GrDeviceDdi(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer) {
-    switch (interfaceId) {
-        case DDI_INTERFACE_DX9:
-            return Dx9Ddi(deviceIndex, bytes, buffer);
-        case DDI_INTERFACE_GLES3:
-            return GlDdi(deviceIndex, bytes, buffer);
-        case DDI_INTERFACE_NULL:
-            return NullDdi(deviceIndex, bytes, buffer);
-        default:
-            ErrFatal("No valid case for switch variable 'interfaceId'", __FILE__, __LINE__);
-    }
+    return IGrDeviceDdiCall(IGrDdiRegistry(), interfaceId, deviceIndex, bytes, buffer);
 }
 
 namespace {
@@ -81,13 +99,11 @@ const GrDdiCallbacks* IGrDdiCallbacks() {
     return &s_callbacks;
 }
 
-u32 IGrDeviceProbeInterface(FDdiCall ddi) {
-    // The null back end answers no query, so it is only ever chosen by name.
-    static const u32 candidates[] = {DDI_INTERFACE_NULL, DDI_INTERFACE_DX9, DDI_INTERFACE_GLES3};
-    for (u32 interfaceId : candidates) {
+u32 IGrDeviceProbeInterface(const GrDdiRegistry& registry) {
+    for (u32 interfaceId : s_probeOrder) {
+        const DdiBackEndOps* ops = registry.Get(interfaceId - 1);
         u32 caps = 0;
-        DdiCmdGetCaps cmd = {{sizeof cmd, DDI_CMD_GET_CAPS}, 0, 0, nullptr, &caps, nullptr};
-        if (ddi(interfaceId, 0, sizeof cmd, &cmd) == DDI_RESULT_OK && !(caps & GR_DEVCAP_REFERENCE))
+        if (ops && ops->probe(&caps) == DDI_RESULT_OK && !(caps & GR_DEVCAP_REFERENCE))
             return interfaceId;
     }
     return DDI_INTERFACE_DX9;
@@ -96,7 +112,7 @@ u32 IGrDeviceProbeInterface(FDdiCall ddi) {
 u32 GrDeviceGetDefaultInterface() {
     static u32 s_interfaceId;
     if (!s_interfaceId)
-        s_interfaceId = IGrDeviceProbeInterface(GrDeviceDdi);
+        s_interfaceId = IGrDeviceProbeInterface(IGrDdiRegistry());
     return s_interfaceId;
 }
 

@@ -230,7 +230,34 @@ u32 AnswerQuery(const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 FakeDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiCommand* cmd, u32* size) {
+// After the record is logged: the hook, then the scripted answer.
+u32 Answer(u32 deviceIndex, const DdiCommand* cmd) {
+    if (s_hook)
+        s_hook(deviceIndex, cmd);
+    if (const auto it = s_results.find(cmd->type); it != s_results.end())
+        return it->second;
+    if (cmd->type == DDI_CMD_GET_CAPS || cmd->type == DDI_CMD_GET_DISPLAY_MODE)
+        return AnswerQuery(cmd);
+    return HasHandler(cmd->type) ? DDI_RESULT_OK : DDI_RESULT_UNKNOWN_COMMAND;
+}
+
+u32 FakeCreate(u32 deviceIndex, const DdiCommand* cmd) {
+    LogRecord(deviceIndex, cmd, "");
+    DdiBackEndCreateContext<FakeContext>(&s_backEnd, deviceIndex, cmd);
+    s_created = true;
+    return Answer(deviceIndex, cmd);
+}
+
+u32 FakeDestroy(u32 deviceIndex, const DdiCommand* cmd) {
+    LogRecord(deviceIndex, cmd, "");
+    const bool hadContext = DdiBackEndGetContext(&s_backEnd, deviceIndex);
+    const u32 result = Answer(deviceIndex, cmd);
+    if (hadContext)
+        DdiBackEndDestroyContext<FakeContext>(&s_backEnd, deviceIndex);
+    return result;
+}
+
+u32 FakeDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void*, const DdiCommand* cmd, u32* size) {
     *size = cmd->bytes;
     if (cmd->type >= DDI_CMD_BATCH_TEXTURES && cmd->type <= DDI_CMD_BATCH_DRAW_GEOSET)
         ErrFatal("Encountered draw command outside of draw batch", __FILE__, __LINE__);
@@ -243,21 +270,7 @@ u32 FakeDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiC
             at += nested->bytes;
         }
     }
-    if (cmd->type == DDI_CMD_CREATE_DEVICE) {
-        DdiBackEndCreateContext<FakeContext>(backEnd, deviceIndex, cmd);
-        s_created = true;
-    }
-    if (s_hook)
-        s_hook(deviceIndex, cmd);
-    u32 result = DDI_RESULT_OK;
-    if (const auto it = s_results.find(cmd->type); it != s_results.end())
-        result = it->second;
-    else if (cmd->type == DDI_CMD_GET_CAPS || cmd->type == DDI_CMD_GET_DISPLAY_MODE)
-        result = AnswerQuery(cmd);
-    else if (!HasHandler(cmd->type))
-        result = DDI_RESULT_UNKNOWN_COMMAND;
-    if (cmd->type == DDI_CMD_DESTROY_DEVICE && context)
-        DdiBackEndDestroyContext<FakeContext>(backEnd, deviceIndex);
+    const u32 result = Answer(deviceIndex, cmd);
     if (cmd->type == DDI_CMD_GET_CAPS)
         DdiBackEndTrim(backEnd);
     return result;
@@ -267,8 +280,11 @@ u32 FakeDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiC
 
 u32 NullDdi(u32 deviceIndex, u32 bytes, const void* buffer) {
     ++s_calls;
-    return DdiBackEndRun(&s_backEnd, deviceIndex, bytes, buffer, FakeDispatch);
+    return DdiBackEndRun(&s_backEnd, g_nullDdiOps, deviceIndex, bytes, buffer, FakeDispatch);
 }
+
+const DdiBackEndOps g_nullDdiOps = {DDI_VERSION, "Null (recording)", DdiProbeEntry<NullDdi>, FakeCreate, FakeDestroy,
+                                    NullDdi};
 
 void FakeGrDdiReset() {
     for (u32 i = 0; i < s_backEnd.devices.Count(); ++i) {

@@ -1,5 +1,5 @@
-// The recording back end: links in place of the null back end (Ov::EngineGrNull)
-// and so answers as interface 3. It walks each buffer as a real back end does
+// The recording back end: links in place of the null back end (Ov::EngineGrNull),
+// table g_nullDdiOps and entry NullDdi, and so answers as interface 3. It walks each buffer as a real back end does
 // (shared entry: owning thread, device table, draw batches stepped over whole)
 // and writes one line per decoded record, draw-batch contents indented:
 //   "#<entry call> dev<index> <COMMAND> <arguments>"

@@ -13,15 +13,23 @@ struct DdiBackEnd {
     GrDdiCallbacks callbacks;   // copied at every device creation
 };
 
-// Handles one record; *size receives how far the walk advances: the record's
-// bytes, or a draw batch's batch bytes. context is null before creation.
+// Handles one record other than a device's creation and destruction; *size
+// receives how far the walk advances: the record's bytes, or a draw batch's
+// batch bytes. context is null before creation.
 using FDdiDispatch = u32 (*)(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiCommand* cmd, u32* size);
 
 // The entry: binds the back end to the calling thread on its first call (a
 // call from another thread is fatal), walks the buffer and answers the last
 // record's result, with device-lost and reset-pending reported as done. An
-// empty buffer answers 0.
-u32 DdiBackEndRun(DdiBackEnd* backEnd, u32 deviceIndex, u32 bytes, const void* buffer, FDdiDispatch dispatch);
+// empty buffer answers 0. Creation and destruction records go to the back
+// end's table (ops.create, ops.destroy), every other record to dispatch.
+u32 DdiBackEndRun(DdiBackEnd* backEnd, const DdiBackEndOps& ops, u32 deviceIndex, u32 bytes, const void* buffer,
+                  FDdiDispatch dispatch);
+
+// The context of the device index, null where there is none.
+inline void* DdiBackEndGetContext(const DdiBackEnd* backEnd, u32 deviceIndex) {
+    return deviceIndex < backEnd->devices.Count() ? backEnd->devices[deviceIndex] : nullptr;
+}
 
 // Drops the null entries at the table's end; an empty table frees the thread.
 void DdiBackEndTrim(DdiBackEnd* backEnd);

@@ -33,7 +33,8 @@ void DdiBackEndTrim(DdiBackEnd* backEnd) {
         backEnd->threadId = 0;
 }
 
-u32 DdiBackEndRun(DdiBackEnd* backEnd, u32 deviceIndex, u32 bytes, const void* buffer, FDdiDispatch dispatch) {
+u32 DdiBackEndRun(DdiBackEnd* backEnd, const DdiBackEndOps& ops, u32 deviceIndex, u32 bytes, const void* buffer,
+                  FDdiDispatch dispatch) {
     const u32 threadId = DdiThreadGetId();
     if (!backEnd->threadId)
         backEnd->threadId = threadId;
@@ -48,10 +49,14 @@ u32 DdiBackEndRun(DdiBackEnd* backEnd, u32 deviceIndex, u32 bytes, const void* b
     u32 result = DDI_RESULT_OK;
     while (remaining) {
         ASSERT(remaining >= sizeof(DdiCommand));
-        // Creation and destruction change the context within one buffer.
-        void* context = deviceIndex < backEnd->devices.Count() ? backEnd->devices[deviceIndex] : nullptr;
-        u32 size = 0;
-        result = dispatch(backEnd, deviceIndex, context, (const DdiCommand*)at, &size);
+        const DdiCommand* cmd = (const DdiCommand*)at;
+        u32 size = cmd->bytes;
+        if (cmd->type == DDI_CMD_CREATE_DEVICE)
+            result = ops.create(deviceIndex, cmd);
+        else if (cmd->type == DDI_CMD_DESTROY_DEVICE)
+            result = ops.destroy(deviceIndex, cmd);
+        else  // the context anew per record: creation and destruction change it mid-buffer
+            result = dispatch(backEnd, deviceIndex, DdiBackEndGetContext(backEnd, deviceIndex), cmd, &size);
         if (result == DDI_RESULT_DEVICE_LOST || result == DDI_RESULT_RESET_PENDING)
             result = DDI_RESULT_OK;
         ASSERT(size);

@@ -1,4 +1,4 @@
-// The Direct3D 9 entry and dispatcher. There is no Direct3D on this platform:
+// The Direct3D 9 entry, its table of operations and its dispatcher. There is no Direct3D on this platform:
 // the binding is absent, so queries answer DDI_RESULT_NO_API, creation fails
 // the same way and device commands find no device.
 #include "Engine/Gr/BackEnd/BackEnd.h"
@@ -12,16 +12,20 @@ struct DxContext {
 
 DdiBackEnd s_backEnd;
 
-u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiCommand* cmd, u32* size) {
+u32 Dx9Create(u32 deviceIndex, const DdiCommand* cmd) {
+    DdiBackEndCreateContext<DxContext>(&s_backEnd, deviceIndex, cmd);
+    return DDI_RESULT_NO_API;
+}
+
+u32 Dx9Destroy(u32 deviceIndex, const DdiCommand*) {
+    if (DdiBackEndGetContext(&s_backEnd, deviceIndex))
+        DdiBackEndDestroyContext<DxContext>(&s_backEnd, deviceIndex);
+    return DDI_RESULT_OK;
+}
+
+u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32, void*, const DdiCommand* cmd, u32* size) {
     *size = cmd->bytes;
     switch (cmd->type) {
-        case DDI_CMD_CREATE_DEVICE:
-            DdiBackEndCreateContext<DxContext>(backEnd, deviceIndex, cmd);
-            return DDI_RESULT_NO_API;
-        case DDI_CMD_DESTROY_DEVICE:
-            if (context)
-                DdiBackEndDestroyContext<DxContext>(backEnd, deviceIndex);
-            return DDI_RESULT_OK;
         case DDI_CMD_GET_CAPS:
             DdiBackEndTrim(backEnd);
             return DDI_RESULT_NO_API;
@@ -69,5 +73,7 @@ u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const Dd
 }  // namespace
 
 u32 Dx9Ddi(u32 deviceIndex, u32 bytes, const void* buffer) {
-    return DdiBackEndRun(&s_backEnd, deviceIndex, bytes, buffer, Dx9DdiDispatch);
+    return DdiBackEndRun(&s_backEnd, g_dx9DdiOps, deviceIndex, bytes, buffer, Dx9DdiDispatch);
 }
+
+const DdiBackEndOps g_dx9DdiOps = {DDI_VERSION, "Direct3D 9", DdiProbeEntry<Dx9Ddi>, Dx9Create, Dx9Destroy, Dx9Ddi};

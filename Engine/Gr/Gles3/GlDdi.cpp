@@ -1,5 +1,5 @@
-// The OpenGL ES 3 entry and dispatcher: one switch that hands each record to
-// its handler and creates and destroys the device contexts.
+// The OpenGL ES 3 entry, its table of operations and its dispatcher: one
+// switch that hands each record to its handler.
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
 namespace {
@@ -52,23 +52,32 @@ u32 DestroyId(IGlDeviceContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 GlDdiDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* rawContext, const DdiCommand* cmd, u32* size) {
-    *size = cmd->bytes;
-    auto* context = static_cast<IGlDeviceContext*>(rawContext);
-    // Devices share the thread: each runs its commands in its own context.
+// Devices share the thread: each runs its commands in its own context.
+void MakeCurrent(IGlDeviceContext* context) {
     if (context && context->devSurface != EGL_NO_SURFACE && eglGetCurrentContext() != context->devContext)
         eglMakeCurrent(IGlDisplayGet(), context->devSurface, context->devSurface, context->devContext);
+}
+
+u32 GlCreate(u32 deviceIndex, const DdiCommand* cmd) {
+    return IGlDeviceCreate(DdiBackEndCreateContext<IGlDeviceContext>(&s_backEnd, deviceIndex, cmd), cmd);
+}
+
+u32 GlDestroy(u32 deviceIndex, const DdiCommand*) {
+    IGlDeviceContext* context = IGlDeviceGetContext(deviceIndex);
+    if (!context)
+        return DDI_RESULT_NO_API;
+    MakeCurrent(context);
+    const u32 result = IGlDeviceDestroy(context);
+    IGlProgramFree(context);
+    DdiBackEndDestroyContext<IGlDeviceContext>(&s_backEnd, deviceIndex);
+    return result;
+}
+
+u32 GlDdiDispatch(DdiBackEnd* backEnd, u32, void* rawContext, const DdiCommand* cmd, u32* size) {
+    *size = cmd->bytes;
+    auto* context = static_cast<IGlDeviceContext*>(rawContext);
+    MakeCurrent(context);
     switch (cmd->type) {
-        case DDI_CMD_CREATE_DEVICE:
-            return IGlDeviceCreate(DdiBackEndCreateContext<IGlDeviceContext>(backEnd, deviceIndex, cmd), cmd);
-        case DDI_CMD_DESTROY_DEVICE: {
-            if (!context)
-                return DDI_RESULT_NO_API;
-            const u32 result = IGlDeviceDestroy(context);
-            IGlProgramFree(context);
-            DdiBackEndDestroyContext<IGlDeviceContext>(backEnd, deviceIndex);
-            return result;
-        }
         case DDI_CMD_GET_CAPS:
             if (u32* caps = DdiCommandRead<DdiCmdGetCaps>(cmd).caps)
                 *caps = GL_DEVICE_CAPS;
@@ -120,11 +129,11 @@ const GrDdiCallbacks& IGlCallbacks() {
 }
 
 IGlDeviceContext* IGlDeviceGetContext(u32 deviceId) {
-    if (deviceId >= s_backEnd.devices.Count())
-        return nullptr;
-    return static_cast<IGlDeviceContext*>(s_backEnd.devices[deviceId]);
+    return static_cast<IGlDeviceContext*>(DdiBackEndGetContext(&s_backEnd, deviceId));
 }
 
 u32 GlDdi(u32 deviceIndex, u32 bytes, const void* buffer) {
-    return DdiBackEndRun(&s_backEnd, deviceIndex, bytes, buffer, GlDdiDispatch);
+    return DdiBackEndRun(&s_backEnd, g_glDdiOps, deviceIndex, bytes, buffer, GlDdiDispatch);
 }
+
+const DdiBackEndOps g_glDdiOps = {DDI_VERSION, "OpenGL ES 3", DdiProbeEntry<GlDdi>, GlCreate, GlDestroy, GlDdi};

@@ -228,11 +228,17 @@ u32 IGrDeviceGetCount();
 CIGrDevice* IGrDeviceGetDefault();
 void IGrDeviceSetDefault(CIGrDevice* device);
 
-// The default-interface probe over any entry dispatch: the first of 3, 1, 2
-// that answers the capability query with 0 and without GR_DEVCAP_REFERENCE,
+// The back ends by interface id - 1; GrDeviceDdi and the default interface
+// use this one, tests their own.
+using GrDdiRegistry = TBackEndRegistry<DdiBackEndOps, DDI_INTERFACES>;
+const GrDdiRegistry& IGrDdiRegistry();
+// GrDeviceDdi on the registry.
+u32 IGrDeviceDdiCall(const GrDdiRegistry& registry, u32 interfaceId, u32 deviceIndex, u32 bytes,
+                     const void* buffer);
+// The default-interface probe: the first of 3, 1, 2 whose table is not
+// refused and answers the probe with 0 and without GR_DEVCAP_REFERENCE,
 // else 1.
-using FDdiCall = u32 (*)(u32 interfaceId, u32 deviceIndex, u32 bytes, const void* buffer);
-u32 IGrDeviceProbeInterface(FDdiCall ddi);
+u32 IGrDeviceProbeInterface(const GrDdiRegistry& registry);
 
 // ---------------------------------------------------------------------------
 // Performance counters and graphs

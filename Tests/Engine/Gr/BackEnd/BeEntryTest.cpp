@@ -1,7 +1,8 @@
-// The shared entry walk over a scripted dispatcher: results, sizes, device
-// contexts and the owning thread.
+// The shared entry walk over a scripted dispatcher and table of operations:
+// results, sizes, device contexts and the owning thread.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -14,26 +15,39 @@ struct TestContext {
     u32 deviceId;
 };
 
-// Each record's answer is its first argument word; a draw batch steps over
-// its batch bytes.
+// The types the dispatcher and the table saw, and the contexts the
+// dispatcher was given. Each record's answer is its first argument word; a
+// draw batch steps over its batch bytes.
 std::vector<u32> s_seen;
+std::vector<void*> s_contexts;
+DdiBackEnd* s_walked;
 
-u32 ScriptedDispatch(DdiBackEnd* backEnd, u32 deviceIndex, void* context, const DdiCommand* cmd, u32* size) {
+u32 ScriptedDispatch(DdiBackEnd* backEnd, u32, void* context, const DdiCommand* cmd, u32* size) {
+    EXPECT_EQ(backEnd, s_walked);
     *size = cmd->bytes;
     s_seen.push_back(cmd->type);
-    if (cmd->type == DDI_CMD_CREATE_DEVICE) {
-        DdiBackEndCreateContext<TestContext>(backEnd, deviceIndex, cmd);
-        return DDI_RESULT_OK;
-    }
-    if (cmd->type == DDI_CMD_DESTROY_DEVICE) {
-        EXPECT_NE(context, nullptr);
-        DdiBackEndDestroyContext<TestContext>(backEnd, deviceIndex);
-        return DDI_RESULT_OK;
-    }
+    s_contexts.push_back(context);
+    EXPECT_NE(cmd->type, (u32)DDI_CMD_CREATE_DEVICE) << "a device's creation goes to the table";
+    EXPECT_NE(cmd->type, (u32)DDI_CMD_DESTROY_DEVICE) << "a device's destruction goes to the table";
     if (cmd->type == DDI_CMD_DRAW_BATCH)
         *size = DdiCommandRead<DdiCmdDrawBatch>(cmd).batchBytes;
     return ((const u32*)cmd)[2];
 }
+
+u32 ScriptedCreate(u32 deviceIndex, const DdiCommand* cmd) {
+    s_seen.push_back(cmd->type);
+    DdiBackEndCreateContext<TestContext>(s_walked, deviceIndex, cmd);
+    return DDI_RESULT_OK;
+}
+
+u32 ScriptedDestroy(u32 deviceIndex, const DdiCommand* cmd) {
+    s_seen.push_back(cmd->type);
+    EXPECT_NE(DdiBackEndGetContext(s_walked, deviceIndex), nullptr);
+    DdiBackEndDestroyContext<TestContext>(s_walked, deviceIndex);
+    return DDI_RESULT_OK;
+}
+
+const DdiBackEndOps s_ops = {DDI_VERSION, "Scripted", nullptr, ScriptedCreate, ScriptedDestroy, nullptr};
 
 // A buffer of 12-byte records {12, type, answer}.
 std::vector<u32> Records(std::initializer_list<std::pair<u32, u32>> records) {
@@ -45,7 +59,9 @@ std::vector<u32> Records(std::initializer_list<std::pair<u32, u32>> records) {
 
 u32 Walk(DdiBackEnd* backEnd, const std::vector<u32>& words, u32 deviceIndex = 1) {
     s_seen.clear();
-    return DdiBackEndRun(backEnd, deviceIndex, (u32)(words.size() * 4), words.data(), ScriptedDispatch);
+    s_contexts.clear();
+    s_walked = backEnd;
+    return DdiBackEndRun(backEnd, s_ops, deviceIndex, (u32)(words.size() * 4), words.data(), ScriptedDispatch);
 }
 
 TEST(BeEntry, AnswersTheLastRecordsResultWithLostAndResetPendingAsDone) {
@@ -89,7 +105,8 @@ TEST(BeEntry, DeviceTableShrinksOnlyFromItsEndAndFreesTheThreadWhenEmpty) {
     auto create = [&](u32 device) {
         const DdiCmdCreateDevice cmd = {{sizeof cmd, DDI_CMD_CREATE_DEVICE}, 0, &callbacks};
         s_seen.clear();
-        DdiBackEndRun(&backEnd, device, sizeof cmd, &cmd, ScriptedDispatch);
+        s_walked = &backEnd;
+        DdiBackEndRun(&backEnd, s_ops, device, sizeof cmd, &cmd, ScriptedDispatch);
         EXPECT_EQ(static_cast<TestContext*>(backEnd.devices[device])->deviceId, device);
     };
     const std::vector<u32> destroy = {8, DDI_CMD_DESTROY_DEVICE};
@@ -107,6 +124,24 @@ TEST(BeEntry, DeviceTableShrinksOnlyFromItsEndAndFreesTheThreadWhenEmpty) {
     // Unowned again: another thread may take it.
     std::thread([&] { EXPECT_EQ(Walk(&backEnd, Records({{DDI_CMD_CLEAR, 0}})), 0u); }).join();
     EXPECT_NE(backEnd.threadId, DdiThreadGetId());
+}
+
+TEST(BeEntry, CreationAndDestructionGoToTheTableAndChangeTheContextWithinOneBuffer) {
+    DdiBackEnd backEnd{};
+    static const GrDdiCallbacks callbacks = {};
+    const DdiCmdCreateDevice create = {{sizeof create, DDI_CMD_CREATE_DEVICE}, 0, &callbacks};
+    std::vector<u32> words = {12, DDI_CMD_CLEAR, 0};
+    words.resize(words.size() + sizeof create / 4);
+    std::memcpy(&words[3], &create, sizeof create);
+    words.insert(words.end(), {12, DDI_CMD_CLEAR, 0, 8, DDI_CMD_DESTROY_DEVICE, 12, DDI_CMD_CLEAR, 0});
+    EXPECT_EQ(Walk(&backEnd, words, 2), 0u);
+    EXPECT_EQ(s_seen, (std::vector<u32>{DDI_CMD_CLEAR, DDI_CMD_CREATE_DEVICE, DDI_CMD_CLEAR, DDI_CMD_DESTROY_DEVICE,
+                                        DDI_CMD_CLEAR}));
+    ASSERT_EQ(s_contexts.size(), 3u);
+    EXPECT_EQ(s_contexts[0], nullptr);
+    EXPECT_NE(s_contexts[1], nullptr) << "the record after the creation sees the new context";
+    EXPECT_EQ(s_contexts[2], nullptr);
+    EXPECT_EQ(backEnd.devices.Count(), 0u);
 }
 
 TEST(BeEntryDeathTest, AnotherThreadStopsTheProgram) {
