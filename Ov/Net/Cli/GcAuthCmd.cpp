@@ -66,7 +66,8 @@ void OnHandshakeTimeout(const EventInfo*, const void* data) {
     for (GcAuthConn* conn : s_conns) {
         if (conn->connId != connId || !(conn->flags & GC_AUTH_FLAG_CONNECTING))
             continue;
-        LogMsg(LOG_ERROR, u"GcAuthCmd: the auth server did not complete the handshake within %u ms; closing the connection",
+        LogMsg(LOG_ERROR,
+               u"GcAuthCmd: the auth server did not complete the handshake within %u ms; closing the connection",
                s_handshakeTimeoutMs);
         if (conn->socket)
             IoSocketDisconnect(conn->socket);
@@ -276,7 +277,8 @@ void GcAuthCmdReset() {
 }
 
 void GcAuthCmdInitialize() {
-    s_handshakeTimeoutMs = OsRegGetSettingsDword(GC_AUTH_HANDSHAKE_TIMEOUT_SETTING, GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT);
+    s_handshakeTimeoutMs =
+        OsRegGetSettingsDword(GC_AUTH_HANDSHAKE_TIMEOUT_SETTING, GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT);
     // The channel's receive rows, each with this layer's dispatch.
     static MsgRecvDef s_recv[64];
     ASSERT(g_gcAuthRecvCount <= arrsize(s_recv));
