@@ -270,8 +270,8 @@ void FileServerPeer::Serve(Session* session, u32 fileId, u32 deltaBaseId) {
     if (!file || file->data.empty())
         return;
     session->lastStarted = fileId;
-    FileServerFault fault =
-        (!m_script.faultFile || m_script.faultFile == fileId) && TakeFault(false) ? m_script.fault : FileServerFault::NONE;
+    const bool faultHere = !m_script.faultFile || m_script.faultFile == fileId;
+    FileServerFault fault = faultHere && TakeFault(false) ? m_script.fault : FileServerFault::NONE;
     u8 header[16];
     PutWord(header, fileId);
     PutWord(header + 4, file->outputBytes);
