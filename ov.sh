@@ -91,10 +91,6 @@ has_file_server_option() { # args...: whether the player named a file server (-f
   return 1
 }
 
-dataset_program_id() { # folder: the program file id in the data set's header (its sixth little-endian word)
-  od -An -tu4 -j20 -N4 "$1/DataSet.bin" | tr -d ' '
-}
-
 start_file_server() { # folder: starts the loopback file server; sets files_pid, files_in, files_addr
   local tmp kind i
   tmp=$(mktemp -d)
@@ -144,12 +140,12 @@ run() { # without a server option, against the loopback auth and game server on 
   if ! has_file_server_option "$@"; then
     ninja -C build/release -j"$jobs" OvDataSet OvFileServerPeer
     dataset=${XDG_DATA_HOME:-$HOME/.local/share}/Orvane/DataSet
-    if [ ! -f "$dataset/DataSet.bin" ]; then
+    # Written again by a rebuilt writer, which gives the program the id that this build's client
+    # takes as its own (so that the client does not replace itself).
+    if [ ! -f "$dataset/DataSet.bin" ] || [ build/release/bin/OvDataSet -nt "$dataset/DataSet.bin" ]; then
       (umask 077 && mkdir -p "$dataset")
       build/release/bin/OvDataSet "$dataset" -manifest 0 >/dev/null
     fi
-    # The build takes the data set's program as its own, so that it does not replace itself.
-    configure build/release -DCMAKE_BUILD_TYPE=Release -DOV_PROGRAM_FILE_ID="$(dataset_program_id "$dataset")"
   fi
   ninja -C build/release -j"$jobs" Ov OvServerPeer
   demo_program

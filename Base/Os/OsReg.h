@@ -39,6 +39,9 @@ u32 OsRegGetDword(HKEY key, const wchar* valueName, u32* out);
 // True when the settings file took the value.
 bool OsRegSetString(HKEY key, const wchar* valueName, const wchar* text);
 bool OsRegSetDword(HKEY key, const wchar* valueName, u32 value);
+// A number among the program's own settings (OS_SETTINGS_KEY); fallback when
+// it is missing, not a number, or 0.
+u32 OsRegGetSettingsDword(const wchar* valueName, u32 fallback);
 // The string under "Software\<program>", from HKEY_LOCAL_MACHINE when that
 // opens, else from HKEY_CURRENT_USER; empty when neither opens.
 void OsRegGetProgramString(const wchar* program, const wchar* valueName, wchar* dest, unsigned chars);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsReg.h"
 #include "Base/Os/OsSocket.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -49,10 +50,13 @@ void StartConnect(FcSrvState& s, FcServer* srv, u32 now) {
     }
     list.push_back(srv);
     srv->lastTry = now;
+    // The other port is the built-in servers' second one: a port the player
+    // named is where that server is.
     if (srv->flags & FCSRV_FLAG_OTHER_PORT) {
         srv->flags &= ~FCSRV_FLAG_OTHER_PORT;
         const u32 port = AddrGetPort(srv->address);
-        AddrSetPort(port == FILECLI_PORT_ALTERNATE ? FILECLI_PORT_DEFAULT : FILECLI_PORT_ALTERNATE, &srv->address);
+        if (!s.fixedPort)
+            AddrSetPort(port == FILECLI_PORT_ALTERNATE ? FILECLI_PORT_DEFAULT : FILECLI_PORT_ALTERNATE, &srv->address);
     }
     ++s.connectsInFlight;
     ++s.dcConns[srv->dataCentre];
@@ -320,6 +324,17 @@ u32 FcSrvTick(FcSrvState& s) {
         return 0;
     const u32 savePort = s.portSaveTicks && !--s.portSaveTicks ? s.savedPort : 0;
     const u32 now = ExeTimeGetMs();
+    // A server that takes the connection and never says who it is would hold
+    // its place for good; its disconnect tries again as after a failure.
+    for (FcServer* srv : s.servers) {
+        const u32 waited = Elapsed(now, srv->lastTry);
+        if (!srv->sock || (srv->flags & FCSRV_FLAG_READY) || waited < s.infoTimeoutMs)
+            continue;
+        LogMsgA(LOG_ERROR, "FileSrv: no server information %u ms after the connect started; closing the connection",
+                waited);
+        srv->lastTry = now;  // one close, whenever its notice comes
+        IoSocketDisconnect(srv->sock);
+    }
     FcServer* cur = s.current;
     if (!cur) {
         LookupPass(s, false);
@@ -379,13 +394,16 @@ void FcSetFileServer(const wchar* hostPort) {
     FcSrvState& s = FcSrvS();
     std::lock_guard<CCritSect> lock(s.lock);
     StrCopy(s.fixedServer, hostPort ? hostPort : u"", arrsize(s.fixedServer));
+    s.fixedPort = StrChr(s.fixedServer, u':') != nullptr;
 }
 
 void FcSrvInitialize(u32 dnsFlags) {
     FcSrvState& s = FcSrvS();
     const u32 port = FcSrvLoadPort();
+    const u32 infoTimeoutMs = OsRegGetSettingsDword(FILECLI_INFO_TIMEOUT_SETTING, FILECLI_INFO_TIMEOUT_MS_DEFAULT);
     {
         std::lock_guard<CCritSect> lock(s.lock);
+        s.infoTimeoutMs = infoTimeoutMs;
         s.shutdown = false;
         s.dnsFlags = dnsFlags;
         s.savedPort = port;

@@ -110,7 +110,14 @@ enum : u32 {
 #define FILECLI_PROFILE_SECTION u"File"
 #define FILECLI_PROFILE_PORT_KEY u"ClientPort"
 // Empty or null: the built-in names. Takes effect at the next FcInitialize.
+// A port given here is kept for every attempt; the built-in names and a host
+// without one switch between the two ports after a failed attempt.
 void FcSetFileServer(const wchar* hostPort);
+// A server that has not sent its server information this long after the
+// connect started is closed as one that failed, and tried again later. The
+// setting (milliseconds, among the program's settings) replaces the default.
+#define FILECLI_INFO_TIMEOUT_SETTING u"FileServerInfoTimeoutMs"
+enum : u32 { FILECLI_INFO_TIMEOUT_MS_DEFAULT = 60000 };
 
 // ---------------------------------------------------------------------------
 // Wire format (little-endian). Every message starts with a 4-byte header:

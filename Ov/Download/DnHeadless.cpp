@@ -35,7 +35,8 @@ struct Headless {
     u32 programFileId = 0;
 };
 Headless s_headless;
-u32 s_buildProgramFileId = OV_PROGRAM_FILE_ID;
+static_assert(DOWNLOAD_LOCAL_PROGRAM_FILE_ID <= FILE_ID_MAX, "an update of the program is stored in the archive");
+u32 s_buildProgramFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
 // Empty: the program's folder.
 wchar s_installFolder[MAX_PATH];
 

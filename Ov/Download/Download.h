@@ -24,6 +24,17 @@ void DownloadShutdown();
 // Shows the update splash on the main thread; returns a DOWNLOAD_SPLASH_* value.
 u32 DownloadSplash(const wchar* installedPath, u32 uninstall, u32 param);
 
+// The file id of the build's program on the file servers: the one the build
+// was configured with (OV_PROGRAM_FILE_ID), else the id that the loopback data
+// set (OvDataSet) gives its program, so that a build runs against it as it
+// is. A server that offers another id offers an update, which runs only when
+// its signature checks. The local id is the largest an archive can name, above
+// every file of the game's data.
+constexpr u32 DOWNLOAD_LOCAL_PROGRAM_FILE_ID = 0x14EB000;
+constexpr u32 DownloadBuildProgramFileId(u32 configured) {
+    return configured ? configured : DOWNLOAD_LOCAL_PROGRAM_FILE_ID;
+}
+
 // DownloadGetStatus results.
 enum : u32 {
     DOWNLOAD_STATUS_NONE = 0,        // nothing to report yet

@@ -136,6 +136,11 @@ DataSet DataSetBuild(const DataSetOptions& options) {
     u32 nextFileId = DATASET_FIRST_FILE_ID;
     for (u32 id : options.extraBaseIds)
         nextFileId = std::max(nextFileId, (id & 0x7FFFFFFF) + 1);
+    auto newFileId = [&] {
+        if (nextFileId == options.programFileId)
+            ++nextFileId;
+        return nextFileId++;
+    };
 
     // Every tenth file is new in the current generation, every third of the
     // others changed; the last base id is only in the older one.
@@ -148,7 +153,7 @@ DataSet DataSetBuild(const DataSetOptions& options) {
             e.depends = {e.baseId - 4};
         const std::vector<u8> contents = Contents(rng, i % KINDS);
         if (i % 10 != 9) {
-            e.oldFileId = nextFileId++;
+            e.oldFileId = newFileId();
             e.oldContents = contents;
             set.files.push_back(Form(e.oldFileId, e.oldContents));
         }
@@ -169,7 +174,7 @@ DataSet DataSetBuild(const DataSetOptions& options) {
     for (DataSetEntry& e : set.entries) {
         if (e.fileId)
             continue;
-        e.fileId = nextFileId++;
+        e.fileId = newFileId();
         set.files.push_back(Form(e.fileId, e.contents));
         if (e.oldFileId)
             set.files.push_back(Form(e.fileId, e.contents, e.oldFileId, &e.oldContents));
@@ -180,7 +185,7 @@ DataSet DataSetBuild(const DataSetOptions& options) {
             continue;
         DataSetEntry e;
         e.baseId = baseId;
-        e.fileId = nextFileId++;
+        e.fileId = newFileId();
         const u32 bytes = i < options.extraBytes.size() ? std::min<u32>(options.extraBytes[i], FILESRV_FILE_MAX_BYTES) : 0;
         if (i < options.extraContents.size() && !options.extraContents[i].empty()) {
             e.contents = options.extraContents[i];
@@ -192,13 +197,13 @@ DataSet DataSetBuild(const DataSetOptions& options) {
         set.entries.push_back(std::move(e));
     }
 
-    set.oldDepTableId = nextFileId++;
-    set.depTableId = nextFileId++;
+    set.oldDepTableId = newFileId();
+    set.depTableId = newFileId();
     const std::vector<u8> oldTable = DataSetTable(set, true), table = DataSetTable(set, false);
     set.files.push_back(Form(set.oldDepTableId, oldTable));
     set.files.push_back(Form(set.depTableId, table));
     set.files.push_back(Form(set.depTableId, table, set.oldDepTableId, &oldTable));
-    set.programFileId = nextFileId++;
+    set.programFileId = options.programFileId ? options.programFileId : newFileId();
     set.files.push_back(Form(set.programFileId, Contents(rng, KIND_MIXED)));
     return set;
 }

@@ -52,6 +52,8 @@ struct DataSetOptions {
     std::vector<u32> extraBytes;
     // Contents of those files by index, taken as they are when not empty.
     std::vector<std::vector<u8>> extraContents;
+    // The program's file id, which no other file takes; 0: the next free one.
+    u32 programFileId = 0;
 };
 
 DataSet DataSetBuild(const DataSetOptions& options);

@@ -1,7 +1,9 @@
 // OvDataSet: writes the synthetic data set of the loopback file server.
 // Arguments: <folder> [-files N] [-seed N] [-manifest M], where -manifest
 // adds a small file for each base id of built-in download manifest M. The
-// string files of language 0 are always there.
+// string files of language 0 are always there, and the program has the file
+// id that the client of this build takes as its own, so that it is not
+// offered as an update.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +11,12 @@
 
 #include "Base/Os/OsInit.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Download/Download.h"
 #include "Tools/DataSet/DataSet.h"
+
+#ifndef OV_PROGRAM_FILE_ID
+#define OV_PROGRAM_FILE_ID 0
+#endif
 
 namespace {
 
@@ -34,6 +41,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-')
         return Usage();
     DataSetOptions options;
+    options.programFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
     for (int i = 2; i < argc; i += 2) {
         if (i + 1 >= argc)
             return Usage();

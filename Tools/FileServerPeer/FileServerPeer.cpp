@@ -198,6 +198,10 @@ u32 FileServerPeer::Parse(Session* session, const u8* bytes, u32 size) {
             IoSocketDisconnect(session->sock);
             return size;
         }
+        if (TakeFault(true)) {
+            session->silent = true;
+            return size;
+        }
         u8 info[28] = {};
         PutWord(info, m_script.serverValue);
         PutWord(info + 4, m_script.depTableId);
@@ -266,12 +270,8 @@ void FileServerPeer::Serve(Session* session, u32 fileId, u32 deltaBaseId) {
     if (!file || file->data.empty())
         return;
     session->lastStarted = fileId;
-    FileServerFault fault = FileServerFault::NONE;
-    std::atomic<bool>& played = m_script.faultShared ? *m_script.faultShared : m_faultPlayed;
-    if (!played && (!m_script.faultFile || m_script.faultFile == fileId)) {
-        fault = m_script.fault;
-        played = fault != FileServerFault::NONE;
-    }
+    const bool faultHere = !m_script.faultFile || m_script.faultFile == fileId;
+    FileServerFault fault = faultHere && TakeFault(false) ? m_script.fault : FileServerFault::NONE;
     u8 header[16];
     PutWord(header, fileId);
     PutWord(header + 4, file->outputBytes);
@@ -296,6 +296,7 @@ void FileServerPeer::Serve(Session* session, u32 fileId, u32 deltaBaseId) {
                 }
                 case FileServerFault::CLOSE_MID_FILE: IoSocketDisconnect(session->sock); return;
                 case FileServerFault::SILENT: session->silent = true; return;
+                case FileServerFault::NO_SERVER_INFO:
                 case FileServerFault::NONE: break;
             }
             fault = FileServerFault::NONE;
@@ -307,6 +308,13 @@ void FileServerPeer::Serve(Session* session, u32 fileId, u32 deltaBaseId) {
         sent += take;
     }
     m_seen.filesSent.push_back(fileId);
+}
+
+bool FileServerPeer::TakeFault(bool atConnect) {
+    std::atomic<bool>& played = m_script.faultShared ? *m_script.faultShared : m_faultPlayed;
+    if (m_script.fault == FileServerFault::NONE || (m_script.fault == FileServerFault::NO_SERVER_INFO) != atConnect)
+        return false;
+    return !played.exchange(true);
 }
 
 // length 0 writes the true length; another value goes into the header as is.

@@ -25,6 +25,7 @@ enum class FileServerFault : u32 {
     OVERRUN,         // more data than the file header announced
     CLOSE_MID_FILE,  // the connection closes in the middle of a file
     SILENT,          // nothing more after the first part of a file
+    NO_SERVER_INFO,  // a connection taken in silence: no server information, nothing after it
 };
 
 // One file as served: data is what follows the header (compressed or not).
@@ -42,7 +43,9 @@ struct FileServerScript {
     u32 programFileId = 0;
     std::vector<FileServerFile> files;
     FileServerFault fault = FileServerFault::NONE;
-    u32 faultFile = 0;    // the fault plays in this file id (0: the first file sent)
+    // The fault plays in this file id (0: the first file sent); NO_SERVER_INFO
+    // plays on the first connection.
+    u32 faultFile = 0;
     u32 chunkBytes = 1000;  // data bytes per message (up to 32768)
     // Peers given the same flag play the fault once between them.
     std::atomic<bool>* faultShared = nullptr;
@@ -85,6 +88,9 @@ private:
     void OnRequest(Session* session, const u8* body, u32 count);
     void Serve(Session* session, u32 fileId, u32 deltaBaseId);
     void Write(Session* session, u8 type, const void* body, u32 bytes, u32 length = 0);
+    // The script's fault, when it is of the kind asked for and not played yet;
+    // it counts as played from here on.
+    bool TakeFault(bool atConnect);
 
     FileServerScript m_script;
     ExeListener* m_listener = nullptr;

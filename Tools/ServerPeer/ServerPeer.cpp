@@ -79,6 +79,7 @@ struct ServerPeer::Session {
     ExeSocketHandle sock = nullptr;
     bool game = false;
     bool closed = false;
+    bool silent = false;  // SILENT_HANDSHAKE: takes everything in, answers nothing
     std::vector<u8> preamble;
     MsgConn* conn = nullptr;
     // SPLIT_HANDSHAKE: writes wait here until the pause has passed.
@@ -202,6 +203,11 @@ u32 ServerPeer::OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* para
             Session* session = Find(*param);
             if (!session || session->closed)
                 return 0;
+            if (session->silent) {
+                m_seen.silentBytes += read->bytes;
+                Changed();
+                return 1;
+            }
             u32 used = 0;
             if (!session->conn)
                 Preamble(session, read->buffer, read->bytes, &used);
@@ -245,6 +251,13 @@ void ServerPeer::Preamble(Session* session, const u8* bytes, u32 size, u32* used
         LogMsgA(LOG_ERROR, "ServerPeer: bad connection preamble %#x", words[0]);
         m_seen.badPreamble = true;
         IoSocketDisconnect(session->sock);
+        *used = size;
+        return;
+    }
+    if (!session->game && m_script.authFault == ServerPeerFault::SILENT_HANDSHAKE && !m_silencePlayed) {
+        m_silencePlayed = true;
+        session->silent = true;
+        m_seen.silentBytes += size - take;
         *used = size;
         return;
     }

@@ -31,6 +31,7 @@ enum class ServerPeerFault : u32 {
     DISCONNECT,       // the login gets its first reply, then the connection is dropped
     SILENT,           // the login is never answered
     GARBAGE,          // the login is answered with enciphered bytes of no message
+    SILENT_HANDSHAKE,  // the first auth connection takes the preamble and key message and answers nothing
 };
 
 struct ServerPeerCharacter {
@@ -73,6 +74,7 @@ struct ServerPeerSeen {
     u32 lastPerf[2] = {};    // the last reply's frame time and gamepad mode
     u64 bulkSent = 0;        // notice bytes written
     u32 disconnects = 0;
+    u32 silentBytes = 0;     // taken in after the preamble by a session that answers nothing
 };
 
 class ServerPeer {
@@ -118,5 +120,6 @@ private:
     std::condition_variable m_changed;
     std::vector<Session*> m_sessions;
     ServerPeerSeen m_seen;
+    bool m_silencePlayed = false;
     std::vector<std::thread> m_releases;
 };

@@ -346,6 +346,15 @@ bool OsRegSetDword(HKEY key, const wchar* valueName, u32 value) {
     return SetValue(key, valueName, 'D', nullptr, value);
 }
 
+u32 OsRegGetSettingsDword(const wchar* valueName, u32 fallback) {
+    u32 value = 0;
+    if (HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_READ)) {
+        OsRegGetDword(key, valueName, &value);
+        OsRegCloseKey(key);
+    }
+    return value ? value : fallback;
+}
+
 void OsRegGetProgramString(const wchar* program, const wchar* valueName, wchar* dest, unsigned chars) {
     ASSERT(chars);
     dest[0] = 0;

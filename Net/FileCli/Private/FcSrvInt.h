@@ -100,6 +100,8 @@ struct FcSrvState {
     FcSrvTransfer xfer;
     ExeTimer* timer = nullptr;
     wchar fixedServer[FCSRV_HOST_CHARS] = {};
+    bool fixedPort = false;  // fixedServer names its port
+    u32 infoTimeoutMs = FILECLI_INFO_TIMEOUT_MS_DEFAULT;
 };
 
 FcSrvState& FcSrvS();

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsReg.h"
+#include "Base/Os/OsSocket.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
@@ -23,6 +25,7 @@ u32 s_serverStatus;
 u32 s_serverError;
 u32 s_language;  // 0: none
 MsgQueue* s_queue;
+u32 s_handshakeTimeoutMs = GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT;
 
 void OnKeepAlive(const EventInfo*, const void*);
 
@@ -56,10 +59,27 @@ void ForgetActive(GcAuthConn* conn) {
     s_active = nullptr;
 }
 
+// A server that takes the connection and never finishes the handshake would
+// keep every request waiting for it; closed, the connection reports its error.
+void OnHandshakeTimeout(const EventInfo*, const void* data) {
+    const u32 connId = ((const EventTimerRecord*)data)->param;
+    for (GcAuthConn* conn : s_conns) {
+        if (conn->connId != connId || !(conn->flags & GC_AUTH_FLAG_CONNECTING))
+            continue;
+        LogMsg(LOG_ERROR,
+               u"GcAuthCmd: the auth server did not complete the handshake within %u ms; closing the connection",
+               s_handshakeTimeoutMs);
+        if (conn->socket)
+            IoSocketDisconnect(conn->socket);
+    }
+}
+
 void ClearConnecting(GcAuthConn* conn) {
     if (conn->flags & GC_AUTH_FLAG_CONNECTING) {
         conn->flags &= ~GC_AUTH_FLAG_CONNECTING;
         --s_connecting;
+        if (GcNetGetContext())
+            EventKillTimer(OnHandshakeTimeout, conn->connId);
     }
 }
 
@@ -99,6 +119,8 @@ bool OnConnected(ExeSocketHandle sock, u32 bytes, const void* data, void** slot)
     }
     s_conns.push_back(conn);
     ++s_connecting;
+    if (GcNetGetContext())
+        EventSetTimer((float)s_handshakeTimeoutMs / 1000.0f, OnHandshakeTimeout, conn->connId);
     *slot = conn;
     GcAuthCmdRememberServer(event.address);
     return true;
@@ -255,6 +277,8 @@ void GcAuthCmdReset() {
 }
 
 void GcAuthCmdInitialize() {
+    s_handshakeTimeoutMs =
+        OsRegGetSettingsDword(GC_AUTH_HANDSHAKE_TIMEOUT_SETTING, GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT);
     // The channel's receive rows, each with this layer's dispatch.
     static MsgRecvDef s_recv[64];
     ASSERT(g_gcAuthRecvCount <= arrsize(s_recv));

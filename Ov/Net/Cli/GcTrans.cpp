@@ -173,13 +173,7 @@ void GcTrans::OnRecvAddress(const ExeAddress&, u32) {}
 
 void GcTransInitialize(EventContext* context) {
     s_context = context;
-    s_timeoutMs = GC_TRANS_TIMEOUT_MS_DEFAULT;
-    if (HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_READ)) {
-        u32 ms = 0;
-        if (OsRegGetDword(key, GC_TRANS_TIMEOUT_SETTING, &ms) && ms)
-            s_timeoutMs = ms;
-        OsRegCloseKey(key);
-    }
+    s_timeoutMs = OsRegGetSettingsDword(GC_TRANS_TIMEOUT_SETTING, GC_TRANS_TIMEOUT_MS_DEFAULT);
 }
 
 void GcTransShutdown() {

@@ -13,6 +13,7 @@
 #include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Os/OsReg.h"
 #include "Base/Rtl/Exe/ExeFileTestUtil.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
@@ -428,6 +429,80 @@ TEST_F(FcSrvConn, SilenceOnTheSteppedClock) {
     ASSERT_FALSE(m_log.errors.empty());
     EXPECT_NE(std::string::npos, m_log.errors[0].find("silent"));
     FcSrvSetBusy(false);
+}
+
+// A server that takes the connection and never sends its server information
+// is closed once the time-out (the setting's, else 60 s) has passed since the
+// connect started, and not before. The next attempt goes to the port given,
+// where the server now answers.
+TEST_F(FcSrvConn, ServerInformationTimesOutAndTheServerIsTriedAgain) {
+    const struct {
+        const char* name;
+        u32 setting;  // 0: none
+        u32 timeoutMs;
+    } cases[] = {
+        {"default", 0, FILECLI_INFO_TIMEOUT_MS_DEFAULT},
+        {"setting", 20000, 20000},
+    };
+    auto waitServer = [](bool (*pred)(const FcServer&)) {
+        for (int i = 0; i < 5000; ++i) {
+            {
+                FcSrvState& s = FcSrvS();
+                std::lock_guard<CCritSect> lock(s.lock);
+                if (s.servers.size() == 1 && pred(*s.servers[0]))
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_ALL_ACCESS);
+        ASSERT_TRUE(key);
+        if (c.setting) {
+            ASSERT_TRUE(OsRegSetDword(key, FILECLI_INFO_TIMEOUT_SETTING, c.setting));
+        } else {
+            OsRegDeleteValue(key, FILECLI_INFO_TIMEOUT_SETTING);
+        }
+        OsRegCloseKey(key);
+        FileServerScript script;
+        script.programFileId = 0x2006;
+        script.fault = FileServerFault::NO_SERVER_INFO;
+        FileServerPeer peer(script);
+        {
+            std::lock_guard<std::mutex> lock(m_log.lock);
+            m_log.serverChanges.clear();
+            m_log.errors.clear();
+        }
+        ExeTimeTestSetManual(true);
+        FcSetFileServer(peer.Address().c_str());
+        FcSrvInitialize(0);
+        ASSERT_TRUE(waitServer([](const FcServer& srv) { return srv.sock != nullptr; }));
+        ExeTimeTestStep(c.timeoutMs - 1);
+        FcSrvTestTick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(0u, peer.Seen().disconnects);
+        EXPECT_EQ(u32(FILECLI_STATE_CONNECTING), FcSrvGetState());
+        ExeTimeTestStep(1);
+        FcSrvTestTick();
+        ASSERT_TRUE(peer.WaitFor([](const FileServerSeen& seen) { return seen.disconnects == 1; }, 5000));
+        ASSERT_TRUE(waitServer([](const FcServer& srv) { return !srv.sock && !srv.connecting; }));
+        ASSERT_FALSE(m_log.errors.empty());
+        EXPECT_NE(std::string::npos, m_log.errors[0].find("no server information")) << m_log.errors[0];
+        // Tried again after the retry interval, on the same port.
+        ExeTimeTestStep(FCSRV_RETRY_MS);
+        FcSrvTestTick();
+        ASSERT_TRUE(Wait([](ClientLog& l) { return !l.serverChanges.empty(); }));
+        EXPECT_EQ(0x2006u, m_log.serverChanges[0]);
+        EXPECT_EQ(2u, peer.Seen().connections);
+        EXPECT_EQ(1u, m_log.errors.size());
+        FcSrvShutdown();
+        ExeTimeTestSetManual(false);
+    }
+    HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_ALL_ACCESS);
+    OsRegDeleteValue(key, FILECLI_INFO_TIMEOUT_SETTING);
+    OsRegCloseKey(key);
 }
 
 // A new port is written to the local profile 17 ticks after the server

@@ -35,15 +35,19 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The program is built into the folder of this test; found at run time, so
-// that no absolute path is compiled in.
-std::string ProgramPath() {
+// The program and the tools are built into the folder of this test; found at
+// run time, so that no absolute path is compiled in.
+std::string BuiltPath(const std::string& name) {
     char self[4096];
     const ssize_t bytes = readlink("/proc/self/exe", self, sizeof(self) - 1);
     if (bytes <= 0)
-        return "Ov";
+        return name;
     const std::string path(self, (std::size_t)bytes);
-    return path.substr(0, path.rfind('/') + 1) + "Ov";
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+std::string ProgramPath() {
+    return BuiltPath("Ov");
 }
 
 std::string ReadFile(const std::string& path) {
@@ -124,6 +128,50 @@ public:
 
 private:
     int m_socket = -1;
+    std::string m_address;
+};
+
+// OvFileServerPeer serving a data set folder, as a person starts it by hand:
+// it serves until its standard input closes.
+class FileServerProcess {
+public:
+    FileServerProcess(const std::string& folder, const std::string& outPath) {
+        int input[2];
+        if (pipe2(input, O_CLOEXEC) != 0)
+            return;
+        const std::string program = BuiltPath("OvFileServerPeer");
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        m_input = input[1];
+        // Its first line: "file 127.0.0.1:<port>".
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (m_pid > 0 && Clock::now() < deadline) {
+            const std::string out = ReadFile(outPath);
+            if (out.rfind("file ", 0) == 0 && out.find('\n') != std::string::npos) {
+                m_address = out.substr(5, out.find('\n') - 5);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~FileServerProcess() {
+        if (m_input >= 0)
+            close(m_input);
+        if (m_pid > 0 && WaitFor(m_pid, std::chrono::seconds(10)) == -1)
+            Reap(m_pid);
+    }
+    const std::string& Address() const { return m_address; }
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
     std::string m_address;
 };
 
@@ -241,6 +289,43 @@ TEST_F(MainProgram, EndsWhenNoFileServerAnswers) {
         EXPECT_EQ(0, WEXITSTATUS(status));
         EXPECT_NE(ReadFile(log).find("Download failed"), std::string::npos) << ReadFile(log);
     }
+}
+
+// The loopback file server on a data set that this build's OvDataSet wrote,
+// with the program run straight from the build: it takes the served program
+// as its own, fetches the data and runs on, rather than taking the program
+// for an update whose signature does not check.
+TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
+    const std::string dataSet = m_dir + "/DataSet";
+    ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' >/dev/null").c_str()));
+    FileServerProcess server(dataSet, m_dir + "/server.txt");
+    ASSERT_FALSE(server.Address().empty());
+    const std::string log = m_dir + "/Ov.log";
+    const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address(), "-authsrv", "127.0.0.1:1"},
+                            m_dir + "/stderr.txt");
+    ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const std::string done = "0 files remaining (100%)";
+    int status = -1;
+    while (ReadFile(log).find(done) == std::string::npos && Clock::now() < deadline &&
+           (status = WaitFor(pid, std::chrono::milliseconds(0))) == -1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (status == -1)
+        status = WaitFor(pid, std::chrono::milliseconds(300));
+    const bool ranOn = status == -1;
+    if (ranOn) {
+        kill(pid, SIGTERM);
+        status = WaitFor(pid, std::chrono::seconds(10));
+        if (status == -1)
+            Reap(pid);
+    }
+    const std::string text = ReadFile(log);
+    EXPECT_TRUE(ranOn) << "ended without being asked\n" << text;
+    EXPECT_NE(std::string::npos, text.find(done)) << text;
+    EXPECT_EQ(std::string::npos, text.find("OsPatch")) << text;
+    ASSERT_NE(-1, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST_F(MainProgram, StartUpLinesNameTheBuildAndFolders) {

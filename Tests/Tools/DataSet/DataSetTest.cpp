@@ -82,6 +82,44 @@ TEST(DataSet, ManifestGetsAFileForEachId) {
     EXPECT_EQ(3 + count, set.entries.size());
 }
 
+// The program takes the id it is given, and no other file takes that id,
+// even where the ids handed out run across it; without one it gets the
+// next free id.
+TEST(DataSet, ProgramTakesTheIdItIsGiven) {
+    const struct {
+        const char* name;
+        u32 programFileId;
+        u32 extraBaseId;  // the ids handed out start above it
+    } cases[] = {
+        {"none given", 0, 0},
+        {"among the files' ids", DATASET_FIRST_FILE_ID + 3, 0},
+        {"where the ids start", DATASET_FIRST_FILE_ID + 0x100, DATASET_FIRST_FILE_ID + 0xFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSetOptions options;
+        options.fileCount = 5;
+        options.programFileId = c.programFileId;
+        if (c.extraBaseId)
+            options.extraBaseIds = {c.extraBaseId};
+        const DataSet set = DataSetBuild(options);
+        if (c.programFileId) {
+            EXPECT_EQ(c.programFileId, set.programFileId);
+        }
+        ASSERT_NE(0u, set.programFileId);
+        u32 forms = 0;
+        for (const FileServerFile& f : set.files)
+            forms += f.fileId == set.programFileId;
+        EXPECT_EQ(1u, forms);
+        for (const DataSetEntry& e : set.entries) {
+            EXPECT_NE(set.programFileId, e.fileId);
+            EXPECT_NE(set.programFileId, e.oldFileId);
+        }
+        EXPECT_NE(set.programFileId, set.depTableId);
+        EXPECT_NE(set.programFileId, set.oldDepTableId);
+    }
+}
+
 // Language 0's string file 0 at its table id: one record for each of its
 // 1024 strings, packed and plain, the first texts readable.
 TEST(DataSet, CarriesStringFileOfLanguageZero) {

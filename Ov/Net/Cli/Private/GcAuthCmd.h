@@ -13,6 +13,11 @@ enum : u32 {
     GC_AUTH_FLAG_CONNECTING = 1 << 1,  // connected, not yet ready
     GC_AUTH_FLAG_LOGGED_IN = 1 << 4,
     GC_AUTH_KEEP_ALIVE_SECONDS = 120,
+    // A connection that is not ready (key agreed and the server's ready
+    // message in) this long after it connected is closed; the requests that
+    // wait for it end with the connection's error. The setting
+    // GC_AUTH_HANDSHAKE_TIMEOUT_SETTING (milliseconds) replaces it.
+    GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT = 60000,
     GC_AUTH_NAME_CHARS = 32,  // user and computer names in the hello
     GC_AUTH_AUTH_DATA_CHUNK = 512,
 
@@ -47,6 +52,8 @@ enum : u32 {
     GC_MACHINE_ID_VALID = 1,
     GC_MACHINE_ID_FAILED = 2,
 };
+
+#define GC_AUTH_HANDSHAKE_TIMEOUT_SETTING u"AuthHandshakeTimeoutMs"
 
 struct GcAuthConn {
     u32 connId;

@@ -29,6 +29,7 @@
 #include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeGrDevice.h"
+#include "GcAuthCmd.h"
 #include "GcConn.h"
 #include "GcGameCmd.h"
 #include "GcNet.h"
@@ -414,6 +415,37 @@ TEST(GcSession, ServerFaults) {
         script.authFault = c.fault;
         EXPECT_SCENARIO(script, Fault);
     }
+}
+
+//----------------------------------------------------------------------------
+// A server that connects and never answers the key exchange
+//----------------------------------------------------------------------------
+// The time-out runs from the context's time when the client took the
+// connection; the clock stops soon after (well within the second of margin).
+void SilentHandshake() {
+    Login();
+    // The client's key message arrives once its auth layer took the connection.
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.silentBytes > 0; }, WAIT_MS));
+    ExeTimeTestSetManual(true);
+    ExeTimeTestStep(GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT - 1000);
+    OnContext([] {});
+    OnContext([] { CHECK(Gc::GcAuthCmdQueryServerError(nullptr) == NET_PENDING); });
+    CHECK(s_peer->Seen().disconnects == 0);
+    CHECK(Count(NET_EVENT_LOGIN) == 0);
+    ExeTimeTestStep(2000);
+    CHECK(WaitResult(NET_EVENT_LOGIN) == GC_CONN_QUERY_NOT_REACHABLE);
+    CHECK(Logged(u"did not complete the handshake within 60000 ms"));
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& s) { return s.disconnects == 1; }, WAIT_MS));
+    // The next request connects again, and this time the server answers.
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN, 2) == NET_SUCCESS);
+    CHECK(s_peer->Seen().authSessions == 2);
+}
+
+TEST(GcSession, SilentHandshakeTimesOutAndTheNextRequestConnectsAgain) {
+    ServerPeerScript script;
+    script.authFault = ServerPeerFault::SILENT_HANDSHAKE;
+    EXPECT_SCENARIO(script, SilentHandshake);
 }
 
 //----------------------------------------------------------------------------
