@@ -80,10 +80,12 @@ function(ov_add_test target)
 endfunction()
 
 # Golden files of a test are read from (and, with OV_WRITE_GOLDEN=1, written
-# into) the Golden/ folder beside its sources.
+# into) the Golden/ folder beside its sources, named from the top of the tree
+# (Tests/TestPaths.h).
 function(ov_test_golden_dir target)
   if(TARGET ${target})
-    target_compile_definitions(${target} PRIVATE OV_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/Golden")
+    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/Golden)
+    target_compile_definitions(${target} PRIVATE OV_GOLDEN_DIR="${dir}")
   endif()
 endfunction()
 

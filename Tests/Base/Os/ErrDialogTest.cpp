@@ -14,6 +14,7 @@
 #include "Base/Os/Os.h"
 #include "Base/Private/ErrDialogInt.h"
 #include "Tools/SmtpPeer/SmtpPeer.h"
+#include "TestPaths.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -188,7 +189,7 @@ TEST_F(ErrDialog, PicturesOfTheFirstStateAndOfTheDetails) {
     std::vector<u8> picture = Picture(&width, &height);
     EXPECT_EQ(width, 735u);
     EXPECT_EQ(height, 214u);
-    ExpectGoldenPicture(std::string(OV_GOLDEN_DIR) + "/CrashDialog.ppm", picture, width, height);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/CrashDialog.ppm", picture, width, height);
 
     int x0, y0, x1, y1;
     SDL_GetWindowPosition(m_window, &x0, &y0);
@@ -203,7 +204,7 @@ TEST_F(ErrDialog, PicturesOfTheFirstStateAndOfTheDetails) {
     EXPECT_EQ(y1, y0 - grow / 2);
     picture = Picture(&width, &height);
     EXPECT_EQ(height, 214u + 228u);
-    ExpectGoldenPicture(std::string(OV_GOLDEN_DIR) + "/CrashDialogDetails.ppm", picture, width, height);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/CrashDialogDetails.ppm", picture, width, height);
     dialog.Destroy();
 }
 

@@ -20,6 +20,7 @@
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
             const u32 argb = pixels[y * WIDTH + x];
             rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
         }
-    ExpectGoldenPicture(OV_GOLDEN_DIR "/CtlPicture.ppm", rgb, PICTURE_WIDTH, PICTURE_HEIGHT, TOLERANCE);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/CtlPicture.ppm", rgb, PICTURE_WIDTH, PICTURE_HEIGHT, TOLERANCE);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "TestPaths.h"
+
 inline void ExpectGolden(const char* name, const std::string& text) {
-    const std::string path = std::string(OV_GOLDEN_DIR) + "/" + name + ".txt";
+    const std::string path = OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name + ".txt";
     const char* write = std::getenv("OV_WRITE_GOLDEN");
     if (write && *write == '1')
         std::ofstream(path, std::ios::binary) << text;

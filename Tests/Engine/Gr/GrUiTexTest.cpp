@@ -21,6 +21,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeModel.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ TEST_F(GrUiTex, PictureChunkOnDisk) {
         if (FakeModelGet().placeholder)
             HandleClose(std::exchange(FakeModelGet().placeholder, nullptr));
         if (const char* write = std::getenv("OV_WRITE_CORPUS"); write && *write == '1') {
-            EXPECT_TRUE(WriteFile(std::string(OV_CORPUS_DIR "/") + c.name, c.file));
+            EXPECT_TRUE(WriteFile(OvTestSourcePath(OV_CORPUS_DIR) + "/" + c.name, c.file));
         }
     }
 }

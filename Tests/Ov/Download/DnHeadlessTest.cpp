@@ -22,6 +22,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Const/Const.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -166,7 +167,7 @@ Bytes ReadBytes(const fs::path& path) {
 }
 
 EVP_PKEY* LoadKey() {
-    FILE* file = std::fopen(OV_TEST_KEY, "r");
+    FILE* file = std::fopen(OvTestSourcePath(OV_TEST_KEY).c_str(), "r");
     EVP_PKEY* key = file ? PEM_read_PrivateKey(file, nullptr, nullptr, nullptr) : nullptr;
     if (file)
         std::fclose(file);
@@ -221,7 +222,7 @@ TEST_F(DnHeadlessTest, SelfUpdateStartsASignedProgramAndRefusesAnUnsignedOne) {
     const std::string outPath = out.string();
     const char* args[] = {outPath.c_str(), nullptr};
     OsPatchTestSetArguments(args);
-    const Bytes stub = ReadBytes(OV_TINY_V2);
+    const Bytes stub = ReadBytes(OvTestBinPath(OV_TINY_V2));
     ASSERT_FALSE(stub.empty());
     // The update goes to an install folder of the test's own, which holds
     // the old program; the twin is written beside it.

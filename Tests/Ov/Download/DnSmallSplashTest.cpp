@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Download/Private/DnDlg.h"
 #include "Ov/Download/Private/DnSplash.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
             rgb[i + 1] = s_screen.canvas[i + 1];
             rgb[i + 2] = s_screen.canvas[i];
         }
-        ExpectGoldenPicture(std::string(OV_GOLDEN_DIR) + "/" + name, rgb, s_screen.size.width, s_screen.size.height);
+        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, rgb, s_screen.size.width, s_screen.size.height);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "Ov/Download/Private/DnDlg.h"
 #include "Ov/Download/Private/DnInt.h"
 #include "Ov/Download/Private/DnSplash.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ protected:
             rgb[i + 1] = s_canvas[i + 1];
             rgb[i + 2] = s_canvas[i];
         }
-        ExpectGoldenPicture(std::string(OV_GOLDEN_DIR) + "/" + name, rgb, s_canvasSize.width, s_canvasSize.height);
+        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, rgb, s_canvasSize.width, s_canvasSize.height);
     }
 };
 

@@ -23,6 +23,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlStr.h"
 #include "InstallInt.h"
+#include "TestPaths.h"
 
 extern char** environ;
 
@@ -51,7 +52,7 @@ std::string Narrow(const wchar* text) {
 }
 
 Bytes Sign(const Bytes& data) {
-    FILE* file = std::fopen(OV_TEST_KEY, "r");
+    FILE* file = std::fopen(OvTestSourcePath(OV_TEST_KEY).c_str(), "r");
     EVP_PKEY* key = file ? PEM_read_PrivateKey(file, nullptr, nullptr, nullptr) : nullptr;
     if (file)
         std::fclose(file);
@@ -114,7 +115,7 @@ void Init() {
 
 TEST(Install, InstallRunUninstallAndRollBackAtEveryStep) {
     Init();
-    const Bytes image = ReadBytes(OV_PROGRAM);
+    const Bytes image = ReadBytes(OvTestBinPath(OV_PROGRAM));
     ASSERT_FALSE(image.empty());
     const Bytes sig = Sign(image);
     static const char* const args[] = {"-exit", nullptr};

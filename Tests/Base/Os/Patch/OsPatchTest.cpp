@@ -23,6 +23,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlStr.h"
 #include "OsPatchInt.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ std::u16string Wide(const fs::path& path) {
 
 EVP_PKEY* TestKey() {
     static EVP_PKEY* key = [] {
-        FILE* file = std::fopen(OV_TEST_KEY, "r");
+        FILE* file = std::fopen(OvTestSourcePath(OV_TEST_KEY).c_str(), "r");
         EVP_PKEY* k = file ? PEM_read_PrivateKey(file, nullptr, nullptr, nullptr) : nullptr;
         if (file)
             std::fclose(file);
@@ -120,8 +121,8 @@ protected:
         static int n;
         dir_ = fs::path(std::getenv("OV_TEST_ROOT")) / ("patch" + std::to_string(++n));
         fs::create_directories(dir_);
-        v1_ = ReadBytes(OV_TINY_V1);
-        v2_ = ReadBytes(OV_TINY_V2);
+        v1_ = ReadBytes(OvTestBinPath(OV_TINY_V1));
+        v2_ = ReadBytes(OvTestBinPath(OV_TINY_V2));
         ASSERT_FALSE(v1_.empty());
         ASSERT_NE(v1_, v2_);
         ASSERT_TRUE(TestKey());

@@ -15,6 +15,7 @@
 
 #include "Base/Os/GoldenPicture.h"
 #include "OsWindowLocal.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(OsWindowTest, CanvasMatchesTheGoldenPicture) {
         rgb[i + 1] = owner.picture[i + 1];
         rgb[i + 2] = owner.picture[i];
     }
-    ExpectGoldenPicture(std::string(OV_GOLDEN_DIR) + "/DialogCanvas.ppm", rgb, width, height);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/DialogCanvas.ppm", rgb, width, height);
     OsWindowDestroy(&owner);
 }
 

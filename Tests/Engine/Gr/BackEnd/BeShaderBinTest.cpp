@@ -14,6 +14,7 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Tools/MatWrite/MatWriteShaderBin.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ TEST(BeShaderBin, SeedCorpus) {
     const char* write = std::getenv("OV_WRITE_GOLDEN");
     if (!write || std::string(write) != "1")
         GTEST_SKIP();
-    const std::filesystem::path dir = std::filesystem::path(OV_CORPUS_DIR);
+    const std::filesystem::path dir = std::filesystem::path(OvTestSourcePath(OV_CORPUS_DIR));
     std::filesystem::create_directories(dir);
     // Four parameter bytes (quality 3 with the device's versions, shader
     // flags, anisotropy and transforms) ahead of each chunk.

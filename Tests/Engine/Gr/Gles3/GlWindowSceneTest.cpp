@@ -12,6 +12,7 @@
 #include "Base/Os/GoldenPicture.h"
 #include "Engine/Gr/GrScene.h"
 #include "GlWindowFixture.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(GlWindowScene, TexturedLitAndBlendedModelsMatchTheGoldenPicture) {
     rgb.reserve(pixels.size() * 3);
     for (u32 argb : pixels)
         rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
-    ExpectGoldenPicture(OV_GOLDEN_DIR "/GlWindowScene.ppm", rgb, WIDTH, HEIGHT, TOLERANCE);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/GlWindowScene.ppm", rgb, WIDTH, HEIGHT, TOLERANCE);
 }
 
 }  // namespace
