@@ -5,7 +5,8 @@
 #                   the loopback auth and game server (OvServerPeer) on 127.0.0.1, and without
 #                   -filesrv against the loopback file server (OvFileServerPeer) serving the
 #                   synthetic data set, written on first run under $XDG_DATA_HOME/Orvane/DataSet
-#   ./ov.sh test    build and run every test: Release, g++ ASan+UBSan, and the fuzz targets
+#   ./ov.sh test    build and run every test: Release with g++, then clang with ASan+UBSan for the
+#                   tests and the fuzz targets
 #   OV_JOBS=N limits the parallel compile, test and fuzz jobs (default: the core count)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -67,10 +68,6 @@ build() { # dir, extra cmake args...: configures and builds every target
   configure "$@" && ninja -C "$1" -j"$jobs"
 }
 
-build_fuzz() { # dir, extra cmake args...: configures and builds the fuzz targets only
-  configure "$@" && ninja -C "$1" -j"$jobs" $(cut -d'|' -f1 "$1/fuzz-targets.txt")
-}
-
 has_server_option() { # args...: whether the player named a server (-authsrv, -portal)
   local a
   for a in "$@"; do
@@ -128,17 +125,35 @@ demo_settings() { # prints a settings folder of the demo's own that records its 
   echo "$config"
 }
 
+build_for_run() { # targets...: builds what the run needs in build/release, configured only once
+  local dir=build/release
+  if [ ! -f "$dir/build.ninja" ]; then
+    echo "ov.sh: configuring the Release build in $dir (once, about 10 s)" >&2
+    configure "$dir" -DCMAKE_BUILD_TYPE=Release
+  fi
+  # Ninja configures again by itself when a CMake file changed. A compile takes about 0.7 s of
+  # one core on a current machine.
+  local files
+  files=$(ninja -C "$dir" -n "$@" 2>/dev/null | grep -c 'Building' || true)
+  if [ "$files" -gt 20 ]; then
+    echo "ov.sh: compiling $files files for ${*} with $jobs jobs, about $(((files * 7 / 10 + jobs * 60 - 1) / (jobs * 60)))" \
+      "minute(s) on a current machine (the first build compiles about 450; later ones only what changed)" >&2
+  fi
+  ninja -C "$dir" -j"$jobs" "$@"
+}
+
 run() { # without a server option, against the loopback auth and game server on 127.0.0.1
-  configure build/release -DCMAKE_BUILD_TYPE=Release
   if has_server_option "$@"; then
-    ninja -C build/release -j"$jobs" Ov
+    build_for_run Ov
     demo_program
     echo "Ov runs until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
     exec "$demo/Ov" "$@"
   fi
   local files_args=() files_pid= files_in= files_addr= dataset=
-  if ! has_file_server_option "$@"; then
-    ninja -C build/release -j"$jobs" OvDataSet OvFileServerPeer
+  if has_file_server_option "$@"; then
+    build_for_run Ov OvServerPeer
+  else
+    build_for_run Ov OvServerPeer OvDataSet OvFileServerPeer
     dataset=${XDG_DATA_HOME:-$HOME/.local/share}/Orvane/DataSet
     # Written again by a rebuilt writer, which gives the program the id that this build's client
     # takes as its own (so that the client does not replace itself).
@@ -147,7 +162,6 @@ run() { # without a server option, against the loopback auth and game server on 
       build/release/bin/OvDataSet "$dataset" -manifest 0 >/dev/null
     fi
   fi
-  ninja -C build/release -j"$jobs" Ov OvServerPeer
   demo_program
   if [ -n "$dataset" ]; then
     if ! start_file_server "$dataset"; then
@@ -230,18 +244,21 @@ test_all() {
   start=$(now_ms)
   export CTEST_OUTPUT_ON_FAILURE=1
   if timed "walls" Tools/CheckWalls/CheckWalls.sh; then summary+=("walls: passed"); else summary+=("walls: FAILED"); fail=1; fi
-  timed "release build" build build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON
+  if ! timed "release build" build build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON; then
+    summary+=("release build: FAILED"); fail=1
+  fi
   if timed "release tests" ctest_run build/release; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
   count_ctest < build/release/ctest.log
 
-  # Warnings are enforced by the Release build; GCC reports false positives under the sanitizers.
-  timed "asan+ubsan build" build build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_SANITIZE=address,undefined
-  if ASAN_OPTIONS=detect_leaks=0 timed "asan+ubsan tests" ctest_run build/asan; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
-  count_ctest < build/asan/ctest.log
-
-  timed "fuzz build" build_fuzz build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DOV_TESTS=OFF -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined
-  if timed "fuzz runs" fuzz_all build/fuzz; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
+  # One clang build with ASan and UBSan serves the tests and the fuzz targets from the same
+  # objects; warnings are enforced by the Release build.
+  if ! timed "sanitizer build" build build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DOV_TESTS=ON -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined; then
+    summary+=("sanitizer build: FAILED"); fail=1
+  fi
+  if ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" ctest_run build/sanitize; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
+  count_ctest < build/sanitize/ctest.log
+  if timed "fuzz runs" fuzz_all build/sanitize; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
 
   printf '%s\n' "${summary[@]}"
   local ms=$(($(now_ms) - start))

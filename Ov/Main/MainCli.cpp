@@ -51,13 +51,12 @@ static void ProgramFilePath(wchar* dst, unsigned dstChars, const wchar* extensio
     PathSetDefaultExtension(dst, name, extension, dstChars);
 }
 
-// The build named in the start-up line; the build files define both.
+// The build named in the start-up line: its type from the build files, its
+// commit from a source that every build writes anew.
 #ifndef OV_BUILD_TYPE
 #define OV_BUILD_TYPE "unknown"
 #endif
-#ifndef OV_BUILD_COMMIT
-#define OV_BUILD_COMMIT "unknown"
-#endif
+const char* MainBuildCommit();
 
 // The first line of every log: which program and build runs from where, so
 // that a log sent in says what produced it.
@@ -65,7 +64,7 @@ static void MainCliLogStart() {
     wchar dir[MAX_PATH];
     PathGetProgramDir(dir, arrsize(dir));
     LogMsgA(LOG_DEBUG, "%S (%S) build %u, %s, commit %s; program folder %S", ProgramGetTitle(),
-            ProgramGetShortName(), ProgramGetBuild(), OV_BUILD_TYPE, OV_BUILD_COMMIT, dir);
+            ProgramGetShortName(), ProgramGetBuild(), OV_BUILD_TYPE, MainBuildCommit(), dir);
 }
 
 // The options the parse could not take: on standard error, where the user
