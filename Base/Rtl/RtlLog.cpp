@@ -22,7 +22,7 @@ namespace {
 
 constexpr unsigned kMaxChars = 1024;
 constexpr unsigned kMaxHandlers = 4;
-constexpr u32 kThrottleMs = 10000;
+constexpr u32 kThrottleMs = LOG_THROTTLE_MS;
 constexpr u32 kQueueMarker = LOG_QUEUE_END;  // severity word of a queue marker
 const char kTag[] = "Base\\Rtl\\Log";
 
@@ -47,6 +47,19 @@ struct ThrottleEntry {
     wchar* Text() { return reinterpret_cast<wchar*>(this + 1); }
 };
 
+// The current burst of a throttled source line: its lines with less than
+// kThrottleMs between one and the next.
+struct ThrottleSite {
+    TLink<ThrottleSite> link;
+    const char* file = nullptr;  // compared by address
+    int line = 0;
+    u32 lastTime = 0;  // of its latest line, logged or dropped
+    u32 logged = 0;
+    u32 dropped = 0;
+    int severity = 0;  // the highest of the dropped lines
+    wchar* dropText = nullptr;  // the first dropped line, or null
+};
+
 }  // namespace
 
 struct LogQueue : LogNode {
@@ -62,6 +75,10 @@ struct LogState {
     TList<LogNode> messages{0};
     unsigned queueCount = 0;
     TList<ThrottleEntry> throttle{LINK_OFFSET(ThrottleEntry, link)};
+    TList<ThrottleSite> sites{LINK_OFFSET(ThrottleSite, link)};
+    // Read without the lock, so that logging costs nothing more while no
+    // burst is open.
+    std::atomic<unsigned> siteCount{0};
     TGrowArray<int> files;  // descriptors
 };
 
@@ -85,6 +102,68 @@ void Dispatch(int severity, const wchar* text) {
         if (LogHandler handler = slot.load(std::memory_order_acquire))
             handler(severity, text);
     }
+}
+
+// Under the log lock. The count line of a burst comes out before any line
+// logged after the burst ended.
+void EndSite(ThrottleSite* site) {
+    LogState& state = State();
+    if (site->dropped) {
+        wchar text[kMaxChars];
+        StrPrintf(text, kMaxChars, u"Log: %u more lines like \"%s\" were not logged", site->dropped,
+                  site->dropText);
+        Dispatch(site->severity, text);
+    }
+    state.sites.Unlink(site);
+    state.siteCount.fetch_sub(1, std::memory_order_relaxed);
+    MemFree(site->dropText);
+    FreeNode(site);
+}
+
+void EndQuietSites(u32 now) {
+    LogState& state = State();
+    for (ThrottleSite* site = state.sites.Head(); site;) {
+        ThrottleSite* next = state.sites.Next(site);
+        if (now - site->lastTime >= kThrottleMs)
+            EndSite(site);
+        site = next;
+    }
+}
+
+ThrottleSite* FindSite(const char* file, int line, u32 now) {
+    LogState& state = State();
+    for (ThrottleSite* site = state.sites.Head(); site; site = state.sites.Next(site)) {
+        if (site->file == file && site->line == line)
+            return site;
+    }
+    void* block = MemAlloc(sizeof(ThrottleSite), 0, kTag, 190);
+    ThrottleSite* site = new (block) ThrottleSite();
+    site->file = file;
+    site->line = line;
+    site->lastTime = now;
+    state.sites.Link(site, LIST_LINK_BEFORE, nullptr);
+    state.siteCount.fetch_add(1, std::memory_order_relaxed);
+    return site;
+}
+
+void DropLine(ThrottleSite* site, int severity, const wchar* text) {
+    if (!site->dropped++) {
+        const unsigned bytes = StrBytes(text);
+        site->dropText = (wchar*)MemAlloc(bytes, 0, kTag, 203);
+        std::memcpy(site->dropText, text, bytes);
+    }
+    if (severity > site->severity)
+        site->severity = severity;
+}
+
+// Any line is a chance to close the bursts that have gone quiet.
+void Emit(int severity, const wchar* text) {
+    LogState& state = State();
+    if (state.siteCount.load(std::memory_order_relaxed)) {
+        std::lock_guard<CCritSect> guard(state.lock);
+        EndQuietSites(TimeGetPlatformMs());
+    }
+    Dispatch(severity, text);
 }
 
 void CheckArgs(int severity, const void* format) {
@@ -131,8 +210,47 @@ void LogFileHandler(int severity, const wchar* text) {
         OsWriteFileAll(file, line, (std::size_t)length);
 }
 
+bool ThrottleCheck(int severity, const char* file, int line, const wchar* text) {
+    ASSERT(text);
+    LogState& state = State();
+    std::lock_guard<CCritSect> guard(state.lock);
+    // Lines come from every thread: one clock for all of them, never the game
+    // clock of the caller's context, which does not run before its start.
+    const u32 now = TimeGetPlatformMs();
+    while (ThrottleEntry* entry = state.throttle.Head()) {
+        if (now - entry->time < kThrottleMs)
+            break;
+        state.throttle.Unlink(entry);
+        FreeNode(entry);
+    }
+    EndQuietSites(now);
+    ThrottleSite* site = FindSite(file, line, now);
+    site->lastTime = now;
+    for (ThrottleEntry* entry = state.throttle.Head(); entry; entry = state.throttle.Next(entry)) {
+        if (entry->file == file && entry->line == line && !StrCmp(entry->Text(), text)) {
+            DropLine(site, severity, text);
+            return false;
+        }
+    }
+    // Texts past the site's share are neither logged nor kept.
+    if (site->logged >= LOG_THROTTLE_LINES) {
+        DropLine(site, severity, text);
+        return false;
+    }
+    ++site->logged;
+    const unsigned bytes = StrBytes(text);
+    void* block = MemAlloc(sizeof(ThrottleEntry) + bytes, 0, kTag, 180);
+    ThrottleEntry* entry = new (block) ThrottleEntry();
+    entry->file = file;
+    entry->line = line;
+    entry->time = now;
+    std::memcpy(entry->Text(), text, bytes);
+    state.throttle.Link(entry, LIST_LINK_BEFORE, nullptr);
+    return true;
+}
+
 void LogThrottled(int severity, const char* file, int line, const wchar* text) {
-    if (LogThrottleCheck(file, line, text))
+    if (ThrottleCheck(severity, file, line, text))
         Dispatch(severity, text);
 }
 
@@ -143,7 +261,7 @@ void LogMsgV(int severity, const wchar* format, va_list argListPtr) {
     ASSERT(argListPtr);
     wchar text[kMaxChars];
     StrVPrintf(text, kMaxChars, format, argListPtr);
-    Dispatch(severity, text);
+    Emit(severity, text);
 }
 
 void LogMsg(int severity, const wchar* format, ...) {
@@ -162,17 +280,21 @@ void LogMsgA(int severity, const char* format, ...) {
     va_end(args);
     wchar text[kMaxChars];
     StrAnsiToUnicode(text, narrow, kMaxChars);
-    Dispatch(severity, text);
+    Emit(severity, text);
+}
+
+void LogMsgThrottledV(int severity, const char* file, int line, const wchar* format, va_list argListPtr) {
+    CheckArgs(severity, format);
+    wchar text[kMaxChars];
+    StrVPrintf(text, kMaxChars, format, argListPtr);
+    LogThrottled(severity, file, line, text);
 }
 
 void LogMsgThrottled(int severity, const char* file, int line, const wchar* format, ...) {
-    CheckArgs(severity, format);
-    wchar text[kMaxChars];
     va_list args;
     va_start(args, format);
-    StrVPrintf(text, kMaxChars, format, args);
+    LogMsgThrottledV(severity, file, line, format, args);
     va_end(args);
-    LogThrottled(severity, file, line, text);
 }
 
 void LogMsgThrottledA(int severity, const char* file, int line, const char* format, ...) {
@@ -188,29 +310,18 @@ void LogMsgThrottledA(int severity, const char* file, int line, const char* form
 }
 
 bool LogThrottleCheck(const char* file, int line, const wchar* text) {
-    ASSERT(text);
+    return ThrottleCheck(LOG_DEBUG, file, line, text);
+}
+
+void LogThrottleFlush() {
     LogState& state = State();
     std::lock_guard<CCritSect> guard(state.lock);
-    const u32 now = TimeGetMs();
+    while (ThrottleSite* site = state.sites.Head())
+        EndSite(site);
     while (ThrottleEntry* entry = state.throttle.Head()) {
-        if (now - entry->time < kThrottleMs)
-            break;
         state.throttle.Unlink(entry);
         FreeNode(entry);
     }
-    for (ThrottleEntry* entry = state.throttle.Head(); entry; entry = state.throttle.Next(entry)) {
-        if (entry->file == file && entry->line == line && !StrCmp(entry->Text(), text))
-            return false;
-    }
-    const unsigned bytes = StrBytes(text);
-    void* block = MemAlloc(sizeof(ThrottleEntry) + bytes, 0, kTag, 180);
-    ThrottleEntry* entry = new (block) ThrottleEntry();
-    entry->file = file;
-    entry->line = line;
-    entry->time = now;
-    std::memcpy(entry->Text(), text, bytes);
-    state.throttle.Link(entry, LIST_LINK_BEFORE, nullptr);
-    return true;
 }
 
 void LogAddHandler(LogHandler handler) {
@@ -325,6 +436,7 @@ void LogFileClose(unsigned id) {
     const u32 count = state.files.Count();
     if (id < 1 || id > count)
         return;
+    LogThrottleFlush();
     const int file = state.files[id - 1];
     state.files[id - 1] = state.files[count - 1];
     state.files.SetCount(count - 1);

@@ -22,13 +22,27 @@ void LogMsg(int severity, const wchar* format, ...);
 void LogMsgA(int severity, const char* format, ...);
 void LogMsgV(int severity, const wchar* format, va_list argListPtr);
 
+// For every line that outside input (files, network messages, recordings,
+// downloads) can repeat once per record: pass __FILE__ and __LINE__.
 // Drops a message that the same source line (file compared by address) already
-// logged with the same text within the last 10 seconds.
+// logged with the same text within the last 10 seconds. A source line logs at
+// most LOG_THROTTLE_LINES lines in one burst (a burst ends after 10 seconds
+// without a line from it); the rest are counted, and the burst ends with one
+// line "Log: N more lines like "<text>" were not logged".
 void LogMsgThrottled(int severity, const char* file, int line, const wchar* format, ...);
 void LogMsgThrottledA(int severity, const char* file, int line, const char* format, ...);
+// For a module's one helper that logs the lines of several checks as one
+// source line.
+void LogMsgThrottledV(int severity, const char* file, int line, const wchar* format, va_list argListPtr);
 // The throttle's decision: true when the message is new and is to be logged.
-// Expired entries (10000 ms and older, by TimeGetMs) are dropped first.
+// Expired entries (10000 ms and older, by TimeGetPlatformMs) are dropped first, and
+// the count lines of ended bursts are written.
 bool LogThrottleCheck(const char* file, int line, const wchar* text);
+// Ends every burst now: writes the count lines still due and forgets every
+// line, so that each source line logs anew. A log file's close does it first.
+void LogThrottleFlush();
+constexpr unsigned LOG_THROTTLE_LINES = 3;
+constexpr unsigned LOG_THROTTLE_MS = 10000;
 
 // --- handlers: at most 4, called in slot order ---
 using LogHandler = void (*)(int severity, const wchar* text);

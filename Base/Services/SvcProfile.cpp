@@ -380,13 +380,15 @@ T GetNumber(HProfile handle, const wchar* sectionStr, const wchar* keyStr, T def
     const wchar* end = text;
     const T value = convert(text, &end);
     if (end == text) {
-        LogMsg(LOG_ERROR, u"The profile string [%s]:%s:'%s' is not a valid %s.", sectionStr, keyStr, text, typeWord);
+        LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"The profile string [%s]:%s:'%s' is not a valid %s.",
+                        sectionStr, keyStr, text, typeWord);
         return def;
     }
     for (; *end; ++end) {
         if (!IsTrailingBlank(*end)) {
-            LogMsg(LOG_PERF, u"The profile string [%s]:%s:'%s' contains trailing non-whitespace characters.",
-                   sectionStr, keyStr, text);
+            LogMsgThrottled(LOG_PERF, __FILE__, __LINE__,
+                            u"The profile string [%s]:%s:'%s' contains trailing non-whitespace characters.", sectionStr,
+                            keyStr, text);
             break;
         }
     }

@@ -109,7 +109,7 @@ HRiff RiffOpen(u32 flags, u32 dataBytes, const void* data) {
         p += sizeof(ChunkHdr);
         remain -= (u32)sizeof(ChunkHdr);
         if (!bytes) {
-            LogMsg(LOG_PERF, u"Riff: Discarding zero byte chunk %u", id);
+            LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"Riff: Discarding zero byte chunk %u", id);
             continue;
         }
         RiffChunk* chunk = riff->chunks.Find(id);

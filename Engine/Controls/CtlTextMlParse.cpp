@@ -230,7 +230,7 @@ void Report(const wchar* format, ...) {
             break;
         }
     }
-    LogMsg(LOG_ERROR, u"%s", message);
+    LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"%s", message);
 }
 
 bool MatchTag(const wchar** text, u32* value) {

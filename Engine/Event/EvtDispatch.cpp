@@ -105,7 +105,7 @@ void EventDeliver(EventContext* context, u32 mode, u32 id, u32 bytes, const void
         case EVENT_TICK: {
             // Only a replayed stream can tick before its start; the game clock does not run yet.
             if (!(context->flags & EVT_FLAG_STARTED)) {
-                LogMsgA(LOG_ERROR, "Event: tick before the start dropped");
+                LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Event: tick before the start dropped");
                 return;
             }
             u32 elapsed = 0;
@@ -123,12 +123,12 @@ void EventDeliver(EventContext* context, u32 mode, u32 id, u32 bytes, const void
             EventStartRecord start;
             // Only a replayed stream can carry a malformed start; it must not reach the clock's assertions.
             if (bytes < sizeof(start) || (context->flags & EVT_FLAG_STARTED)) {
-                LogMsgA(LOG_ERROR, "Event: start event dropped (%u bytes)", bytes);
+                LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Event: start event dropped (%u bytes)", bytes);
                 return;
             }
             std::memcpy(&start, data, sizeof(start));
             if (!start.fileTime) {
-                LogMsgA(LOG_ERROR, "Event: start event dropped (no time)");
+                LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Event: start event dropped (no time)");
                 return;
             }
             TimeContextSet(start.fileTime, start.startMs);

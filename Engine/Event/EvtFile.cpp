@@ -219,7 +219,7 @@ void EventRunStream(EventContext* context) {
             continue;
         // A valid record, but no handler could read a header that is not there.
         if (!record.bytes && s_sizeof[record.id] == EVENT_SIZE_VARIABLE) {
-            LogMsgA(LOG_ERROR, "Event: empty record %u skipped", record.id);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Event: empty record %u skipped", record.id);
             continue;
         }
         if (record.id == EVENT_WAIT_POINT) {

@@ -107,7 +107,7 @@ HGrTexture LoadArt(const wchar* fileName) {
     if (!entry) {
         HGrTexture texture = GrTextureCreateFromFile(fileName, CURSOR_TEXTURE_FLAGS);
         if (!texture) {
-            LogMsg(LOG_ERROR, u"Frame: cursor art %s not loaded", fileName);
+            LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"Frame: cursor art %s not loaded", fileName);
             return nullptr;
         }
         entry = new ArtFile;

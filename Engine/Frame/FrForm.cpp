@@ -228,7 +228,8 @@ void FrameLoadFormFile(const wchar* fileName) {
         const u32 h = StrHashI(section);
         const u32 at = LowerBound(h);
         if (at < s_dlgSpecs.Count() && s_dlgSpecs[at].nameHash == h) {
-            LogMsg(LOG_ERROR, u"Frame: Form '%s' hashes to same value as an existing form.", section);
+            LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__,
+                            u"Frame: Form '%s' hashes to same value as an existing form.", section);
             continue;
         }
         if (s_dlgSpecs.Count() >= FRAME_FORM_MAX_FORMS) {
@@ -253,14 +254,15 @@ void FrameLoadFormFile(const wchar* fileName) {
                 continue;
             const u32 k = StrHashI(key);
             if (controlHashes.count(k)) {
-                LogMsg(LOG_ERROR,
-                       u"Frame: Control key '%s' in form '%s' hashes to the same value as another key in the same "
-                       u"section.",
-                       key, section);
+                LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__,
+                                u"Frame: Control key '%s' in form '%s' hashes to the same value as another key in "
+                                u"the same section.",
+                                key, section);
                 continue;
             }
             if (s_ctlSpecs.Count() >= FRAME_FORM_MAX_CONTROLS) {
-                LogMsg(LOG_ERROR, u"Frame: Too many form controls; '%s' in form '%s' is dropped", key, section);
+                LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__,
+                                u"Frame: Too many form controls; '%s' in form '%s' is dropped", key, section);
                 continue;
             }
             controlHashes.insert(k);
@@ -270,11 +272,13 @@ void FrameLoadFormFile(const wchar* fileName) {
             spec.flags = FlagsFromLetters(ProfileGetString(profile, section, key, u"", 4));
             if (!(spec.flags & FORM_SCREEN)) {
                 if ((spec.flags & (FORM_LEFT | FORM_RIGHT)) != FORM_LEFT && !form.defSizeX)
-                    LogMsg(LOG_ERROR, u"Control '%s' in form '%s' requires a non-zero 'DefSize' width value", key,
-                           section);
+                    LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__,
+                                    u"Control '%s' in form '%s' requires a non-zero 'DefSize' width value", key,
+                                    section);
                 if ((spec.flags & (FORM_TOP | FORM_BOTTOM)) != FORM_TOP && !form.defSizeY)
-                    LogMsg(LOG_ERROR, u"Control '%s' in form '%s' requires a non-zero 'DefSize' height value", key,
-                           section);
+                    LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__,
+                                    u"Control '%s' in form '%s' requires a non-zero 'DefSize' height value", key,
+                                    section);
             }
             spec.x = (i16)ProfileGetInt(profile, section, key, 0, 0);
             spec.y = (i16)ProfileGetInt(profile, section, key, 0, 1);

@@ -362,14 +362,14 @@ template <class T>
 const T* Record(const EventInfo* info, const void* data, const char16_t* what) {
     if (info->bytes == sizeof(T) && data)
         return (const T*)data;
-    LogMsg(LOG_ERROR, u"Frame: %s event of %u bytes dropped", what, info->bytes);
+    FrameLogDroppedInput(u"Frame: %s event of %u bytes dropped", what, info->bytes);
     return nullptr;
 }
 
 bool BadPad(u32 pad, const char16_t* what) {
     if (pad < EVENT_GAMEPADS)
         return false;
-    LogMsg(LOG_ERROR, u"Frame: %s event for pad %u dropped", what, pad);
+    FrameLogDroppedInput(u"Frame: %s event for pad %u dropped", what, pad);
     return true;
 }
 
@@ -378,7 +378,7 @@ void OnButton(const EventInfo* info, const void* data, bool down) {
     if (!r || BadPad(r->pad, u"gamepad button"))
         return;
     if (r->bit >= GAMEPAD_BUTTON_COUNT) {
-        LogMsg(LOG_ERROR, u"Frame: gamepad button %u dropped", r->bit);
+        FrameLogDroppedInput(u"Frame: gamepad button %u dropped", r->bit);
         return;
     }
     NoteEvent(r->pad);
@@ -401,7 +401,7 @@ void OnAxis(const EventInfo* info, const void* data) {
     if (!r || BadPad(r->pad, u"gamepad axis"))
         return;
     if (r->axis >= GAMEPAD_AXIS_COUNT || !std::isfinite(r->a) || !std::isfinite(r->b)) {
-        LogMsg(LOG_ERROR, u"Frame: gamepad axis %u event dropped", r->axis);
+        FrameLogDroppedInput(u"Frame: gamepad axis %u event dropped", r->axis);
         return;
     }
     NoteEvent(r->pad);

@@ -1,6 +1,7 @@
 // Keyboard input of the frames: the key focus, the modal stack, key and
 // character registrations, the player's key remap table and, for every held
 // key, the frames that got its press so that the release goes to them too.
+#include <cstdarg>
 #include <cstring>
 
 #include "Engine/Event/Event.h"
@@ -252,7 +253,7 @@ void KeyChar(u32 character, u32 repeat) {
 // Records may come from a played-back file: a wrong size drops the event.
 bool ReadWords(const EventInfo* info, const void* data, u32 minBytes, u32* words, u32 count) {
     if (info->bytes < minBytes || info->bytes < count * 4) {
-        LogMsg(LOG_ERROR, u"Frame: input event %u has %u bytes", info->id, info->bytes);
+        FrameLogDroppedInput(u"Frame: input event %u has %u bytes", info->id, info->bytes);
         return false;
     }
     std::memcpy(words, data, count * 4);
@@ -261,7 +262,7 @@ bool ReadWords(const EventInfo* info, const void* data, u32 minBytes, u32* words
 
 bool ReadKey(const EventInfo* info, const void* data, EventKeyRecord* record) {
     if (info->bytes != sizeof(*record)) {
-        LogMsg(LOG_ERROR, u"Frame: input event %u has %u bytes", info->id, info->bytes);
+        FrameLogDroppedInput(u"Frame: input event %u has %u bytes", info->id, info->bytes);
         return false;
     }
     std::memcpy(record, data, sizeof(*record));
@@ -330,7 +331,7 @@ void OnImeReading(const EventInfo* info, const void* data) {
         return;
     const u32 chars = record.header[1];
     if (chars && (u64)chars * sizeof(wchar) > info->bytes - sizeof(record.header)) {
-        LogMsg(LOG_ERROR, u"Frame: reading string of %u characters in %u bytes", chars, info->bytes);
+        FrameLogDroppedInput(u"Frame: reading string of %u characters in %u bytes", chars, info->bytes);
         return;
     }
     Frame* frame = ImeTarget();
@@ -369,8 +370,8 @@ void OnImeComposition(const EventInfo* info, const void* data) {
     const u32 clauseBytes = words[7];
     if ((u64)sizeof(words) + textBytes + clauseBytes > info->bytes || (u64)textBytes + clauseBytes != words[8] ||
         (u64)clauseCount * CLAUSE_BYTES > clauseBytes) {
-        LogMsg(LOG_ERROR, u"Frame: composition of %u + %u bytes (%u clauses) in %u bytes", textBytes, clauseBytes,
-               clauseCount, info->bytes);
+        FrameLogDroppedInput(u"Frame: composition of %u + %u bytes (%u clauses) in %u bytes", textBytes,
+                             clauseBytes, clauseCount, info->bytes);
         return;
     }
     FrameMsgImeComposition record = {};
@@ -655,6 +656,13 @@ u32 FrameGetKeyModifiers() {
 
 u32 FrameGetImeMode() {
     return s_imeMode;
+}
+
+void FrameLogDroppedInput(const wchar* format, ...) {
+    va_list args;
+    va_start(args, format);
+    LogMsgThrottledV(LOG_ERROR, __FILE__, __LINE__, format, args);
+    va_end(args);
 }
 
 void FrameKeyOnImeStatus(const EventInfo* info, const void* data) {

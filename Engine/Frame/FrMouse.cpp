@@ -406,7 +406,7 @@ void NoteMouse() {
 bool BadButton(const EventMouseRecord& r) {
     if (r.button < BUTTONS)
         return false;
-    LogMsg(LOG_ERROR, u"Frame: mouse event with button %u dropped", r.button);
+    FrameLogDroppedInput(u"Frame: mouse event with button %u dropped", r.button);
     return true;
 }
 
@@ -417,7 +417,7 @@ void OnButtonDown(const EventInfo* info, const void* data) {
     // Our pump never presses a held button; in a played-back file the frame
     // that holds it would get a second press and never the matching release.
     if (r.button < OS_BUTTON_X1 && (s_buttons & 1u << r.button)) {
-        LogMsg(LOG_ERROR, u"Frame: press of held mouse button %u dropped", r.button);
+        FrameLogDroppedInput(u"Frame: press of held mouse button %u dropped", r.button);
         return;
     }
     if (GamepadModeHolds())
@@ -459,7 +459,7 @@ void OnRelative(const EventInfo* info, const void* data) {
     const EventMouseRecord& r = Record(info, data);
     // Our pump sends motion only while a captured button is held; a played-back file may not.
     if (!r.buttons && (info->mode & EVENT_MODE_STREAM)) {
-        LogMsg(LOG_ERROR, u"Frame: relative mouse motion with no button held dropped");
+        FrameLogDroppedInput(u"Frame: relative mouse motion with no button held dropped");
         return;
     }
     NoteMouse();

@@ -170,12 +170,12 @@ void TouchEnd(const TouchEvt& evt, u32 msgId) {
 // Touch records may come from a played-back file.
 bool Read(const EventInfo* info, const void* data, TouchEvt* evt) {
     if (info->bytes != sizeof(EventTouchRecord) || !data) {
-        LogMsg(LOG_ERROR, u"Frame: touch event of %u bytes dropped", info->bytes);
+        FrameLogDroppedInput(u"Frame: touch event of %u bytes dropped", info->bytes);
         return false;
     }
     const auto* r = (const EventTouchRecord*)data;
     if (r->slot >= EVENT_TOUCH_SLOTS || std::isnan(r->x) || std::isnan(r->y)) {
-        LogMsg(LOG_ERROR, u"Frame: touch event for slot %u dropped", r->slot);
+        FrameLogDroppedInput(u"Frame: touch event for slot %u dropped", r->slot);
         return false;
     }
     *evt = {(i32)r->slot, {r->x, r->y}};

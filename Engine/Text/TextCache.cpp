@@ -45,19 +45,20 @@ void StoreRecord(TextCache* cache, u32 language, u32 textId, const u8* record, u
     }
 }
 
-// Reads the file's records; true when every string of its range was there.
-bool ReadFile(TextCache* cache, TextCacheFile* file) {
+// Stores the file's records up to the first one that is not well formed.
+// Records are found only by the lengths of those before them, so nothing
+// after a damaged record can be told apart from noise.
+void ReadFile(TextCache* cache, TextCacheFile* file) {
     u32 bytes = 0;
     const u8* data = (const u8*)FileLockData(file->file, &bytes);
     if (!data)
         bytes = 0;
     u64 offset = 0;
-    bool complete = true;
     for (u32 textId = file->firstId; textId < file->endId; ++textId) {
         StringHeader header;
         if (!TextReadStringHeader(data + offset, bytes - offset, &header)) {
-            LogMsgA(LOG_ERROR, "Invalid text string file data at language %u string %u", file->language, textId);
-            complete = false;
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Invalid text string file data at language %u string %u",
+                             file->language, textId);
             break;
         }
         StoreRecord(cache, file->language, textId, data + offset, header.length);
@@ -65,7 +66,6 @@ bool ReadFile(TextCache* cache, TextCacheFile* file) {
     }
     if (data)
         FileUnlockData(file->file, data);
-    return complete;
 }
 
 void PollFile(TextCache* cache, TextCacheFile* file, u32 ms) {
@@ -89,17 +89,16 @@ void PollFile(TextCache* cache, TextCacheFile* file, u32 ms) {
     if (!FileIsLoaded(file->file))
         return;
 
-    const bool complete = ReadFile(cache, file);
+    ReadFile(cache, file);
     HandleClose(file->file);
     file->file = nullptr;
     file->pollTime = 0;
     file->pendingLink.Unlink();
-    if (!complete)
-        return;
-    // The strings that waited for this file are served by the update.
+    // The strings that waited for this file are served by the update; those
+    // the file could not give are answered too, with nothing.
     for (u32 textId = file->firstId; textId < file->endId; ++textId) {
         TextCacheString* string = cache->table.Find({textId, file->language});
-        if (string && string->data && string->m_pendingArray.Count())
+        if (string && string->m_pendingArray.Count())
             cache->readyList.Link(string);
     }
 }
@@ -134,6 +133,11 @@ void Serve(TextContext* context) {
             TextDecodeOnString(context, waiting[index], string->textId, string->data);
         --string->serving;
         waiting.Shrink(0);
+        // A string its file could not give is asked of the file anew each time.
+        if (!string->data && !string->serving && !string->m_pendingArray.Count() && !string->readyLink.IsLinked()) {
+            cache.table.Remove(string);
+            FreeString(string);
+        }
     }
 }
 
@@ -170,7 +174,8 @@ bool TextCacheRequest(TextContext* context, u32 language, u32 textId, TextDecode
     // Ids come from servers and string files too: one past the files is an
     // empty text, not a stop.
     if ((u64)textId >= (u64)cache.m_stringsPerFile * cache.m_fileArray[language].Count()) {
-        LogMsgA(LOG_ERROR, "Text: string %u is past the string files of language %u", textId, language);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Text: string %u is past the string files of language %u",
+                         textId, language);
         return false;
     }
     TextCacheString* string = cache.table.Find({textId, language});

@@ -48,8 +48,8 @@ bool RefuseControls(TGrowArray<wchar>* text) {
         ++index;
     if (index == chars)
         return false;
-    LogMsgA(LOG_ERROR, "Invalid string:");
-    TextLogWords(text->Ptr(), text->Ptr() + chars);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Invalid string:");
+    TextLogWords(text->Ptr(), text->Ptr() + chars, true);
     text->Shrink(0);
     text->Add(0);
     return true;
@@ -148,6 +148,11 @@ void TextUnpackString(TextContext* context, const u8* record, u32 bytes, u64 key
 }
 
 void TextDecodeOnString(TextContext* context, TextDecodeRequest* request, u32 textId, const u8* record) {
+    if (!record) {
+        request->failed = 1;
+        Release(context, request);
+        return;
+    }
     TGrowArray<wchar>* source;
     TGrowArray<wchar>& dest = SwapBuffers(request, &source);
     AssertValid(*source, "CParser::Validate(sourceBuffer.Ptr(), sourceBuffer.Term(), true ) == sourceBuffer.Term()");

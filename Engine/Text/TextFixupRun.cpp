@@ -278,9 +278,9 @@ void CFixupRun::Resolve() {
             const u32 shownChars = chars < 15 ? chars : 15;
             MemCopy(shown, span.start, shownChars * sizeof(wchar));
             shown[shownChars] = 0;
-            LogMsgA(LOG_ERROR, "Invalid text fixup %S hash %u language %u position %u", shown, hash, m_language,
-                    position);
-            LogMsgA(LOG_ERROR, "in text string \"%S\"", m_source);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Invalid text fixup %S hash %u language %u position %u",
+                             shown, hash, m_language, position);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "in text string \"%S\"", m_source);
             span.spanType = SPAN_TYPE_TEXT;
         }
     }

@@ -168,25 +168,28 @@ void TextParserResolveParam(u32 slot, const wchar* resolved, TGrowArray<wchar>* 
     out->Add(TERM_INTERMEDIATE);
 }
 
-void TextLogWords(const wchar* from, const wchar* to) {
+void TextLogWords(const wchar* from, const wchar* to, bool throttled) {
     constexpr u32 WORDS_PER_LINE = 8;
     wchar line[WORDS_PER_LINE * 5 + 1];
     while (from < to) {
         u32 used = 0;
         for (u32 i = 0; i < WORDS_PER_LINE && from < to; ++i, ++from)
             used += (u32)StrPrintf(line + used, (unsigned)(sizeof(line) / sizeof(line[0])) - used, u"%04x ", *from);
-        LogMsg(LOG_ERROR, u"%s", line);
+        if (throttled)
+            LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"%s", line);
+        else
+            LogMsg(LOG_ERROR, u"%s", line);
     }
 }
 
 void TextParserDump(const TextContext* context) {
     LogMsg(LOG_ERROR, u"Text parser data string:");
-    TextLogWords(context->parserDebugDataStart, context->parserDebugDataTerm);
+    TextLogWords(context->parserDebugDataStart, context->parserDebugDataTerm, false);
     LogMsg(LOG_ERROR, u"");
     if (context->substituteString) {
         LogMsg(LOG_ERROR, u"Text parser substitute string %u:", context->substituteId);
         const wchar* str = context->substituteString;
-        TextLogWords(str, str + StrLen(str));
+        TextLogWords(str, str + StrLen(str), false);
         LogMsg(LOG_ERROR, u"");
     }
 }

@@ -337,7 +337,7 @@ bool LoadFromArchive(ExeFileArchive* archive, u32 fileId, u32* error) {
 }
 
 void DeleteCorrupt(State& s, u32 fileId, u32 baseId, u32 error) {
-    LogMsgA(LOG_ERROR, "File %#x:%#x corrupt (%u)", fileId, baseId, error);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "File %#x:%#x corrupt (%u)", fileId, baseId, error);
     if (!s.primary)
         return;
     ExeFileDelete(s.primary, fileId);

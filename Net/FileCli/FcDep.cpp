@@ -173,7 +173,7 @@ void FcDepResolve(TGrowArray<FcFilePair>* pairs, FcDepWork** work, bool noDepend
             if (w.visited.count(node.baseId))
                 continue;
             if (!w.open.insert(node.baseId).second) {
-                LogMsg(2, u"FcDep cycle at %#x", node.baseId);
+                LogMsgThrottled(2, __FILE__, __LINE__, u"FcDep cycle at %#x", node.baseId);
                 continue;
             }
             w.stack.push_back(top | STACK_DONE);
@@ -181,7 +181,8 @@ void FcDepResolve(TGrowArray<FcFilePair>* pairs, FcDepWork** work, bool noDepend
                 const u32 depBaseId = deps.depIds[node.depStart + i];
                 auto found = deps.byBaseId.find(depBaseId);
                 if (found == deps.byBaseId.end()) {
-                    LogMsg(2, u"FcDep (%#x, %#x:%#x)", depBaseId, node.fileId, node.baseId);
+                    LogMsgThrottled(2, __FILE__, __LINE__, u"FcDep (%#x, %#x:%#x)", depBaseId, node.fileId,
+                                    node.baseId);
                     continue;
                 }
                 w.stack.push_back((u64)found->second << 1);

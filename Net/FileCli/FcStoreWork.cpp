@@ -90,7 +90,7 @@ u32 ReadParked(FcArchiveRec* rec) {
     ExeFileClose(st.data, rec->fileId, FCARCHIVE_STREAM_PARKED, &rec->savedFileOpened);
     if (usable)
         return GO_ON;
-    LogMsg(2, u"Parked data of file %#x unusable (%u bytes)", rec->fileId, bytes);
+    LogMsgThrottled(2, __FILE__, __LINE__, u"Parked data of file %#x unusable (%u bytes)", rec->fileId, bytes);
     rec->savedDataOnDisk = false;
     ExeFileDelete(st.data, rec->fileId);
     Refetch(rec);
@@ -145,7 +145,7 @@ bool Decompress(FcArchiveRec* rec) {
         rec->compressedBytes = 0;
         return true;
     }
-    LogMsg(2, u"File %#x failed its check", rec->fileId);
+    LogMsgThrottled(2, __FILE__, __LINE__, u"File %#x failed its check", rec->fileId);
     MemFree(output);
     rec->savedDataOnDisk = false;
     Refetch(rec);
@@ -171,7 +171,7 @@ bool Install(FcArchiveRec* rec, bool finishing, bool heldBack) {
             return false;
     } while (rec->incrementalBloat);
     if (!failed && expanded.Count() && IsDepTable(rec->baseId)) {
-        LogMsg(2, u"Dependency table %#x expanded", rec->fileId);
+        LogMsgThrottled(2, __FILE__, __LINE__, u"Dependency table %#x expanded", rec->fileId);
         failed = 1;
     }
     if (failed) {
@@ -192,7 +192,7 @@ bool Install(FcArchiveRec* rec, bool finishing, bool heldBack) {
             break;
     }
     if (rec->baseId != rec->fileId && !ExeFileLink(st.data, rec->baseId, rec->fileId))
-        LogMsg(2, u"File %#x:%#x not linked", rec->fileId, rec->baseId);
+        LogMsgThrottled(2, __FILE__, __LINE__, u"File %#x:%#x not linked", rec->fileId, rec->baseId);
     if (IsDepTable(rec->baseId)) {
         const FcArchiveHost& host = st.host;
         if (host.onDepTableReceived) {
@@ -230,7 +230,7 @@ u32 Work(FcArchiveRec* rec, bool finishing, bool heldBack) {
     } else if (rec->data && !rec->incrementalBloat && DataCrc(rec->fileId, rec->data, rec->outputBytes) != rec->crc) {
         // Data sent whole is checked too, so that it cannot be installed
         // under another id either.
-        LogMsg(2, u"File %#x failed its check", rec->fileId);
+        LogMsgThrottled(2, __FILE__, __LINE__, u"File %#x failed its check", rec->fileId);
         DropData(rec);
         rec->savedDataOnDisk = false;
         Refetch(rec);

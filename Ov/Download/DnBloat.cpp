@@ -82,10 +82,10 @@ void DnBloatFile(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArra
         case DN_BLOAT_KIND_RIFF_8:
             break;
         case DN_BLOAT_KIND_SERVER_MAP:
-            LogMsg(2, u"Server map %#x", fileId);
+            LogMsgThrottled(2, __FILE__, __LINE__, u"Server map %#x", fileId);
             break;
         case DN_BLOAT_KINDS:
-            LogMsg(2, u"Invalid riff type %#x", fileId);
+            LogMsgThrottled(2, __FILE__, __LINE__, u"Invalid riff type %#x", fileId);
             break;
         default: {
             const u32 result = RunExpander(kind, fileId, bytes, data, expanded, state);
@@ -95,7 +95,7 @@ void DnBloatFile(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArra
                 *failed = 1;
             } else if (expanded->Count() &&
                        (expanded->Count() < bytes || std::memcmp(expanded->Ptr(), data, bytes))) {
-                LogMsg(2, u"Bloating mismatch %#x type %u", fileId, kind);
+                LogMsgThrottled(2, __FILE__, __LINE__, u"Bloating mismatch %#x type %u", fileId, kind);
             }
             return;
         }

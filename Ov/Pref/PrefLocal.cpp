@@ -35,7 +35,8 @@ void PrefDataLoadLocal() {
         if (index < enumeration.tableCount)
             IPrefSetEnumIndex(pref, index, 0);
         else
-            LogMsgA(LOG_ERROR, "Pref: index %u of enumeration %u out of range, ignored", index, pref);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Pref: index %u of enumeration %u out of range, ignored",
+                             index, pref);
     }
     PrefValueInfo value;
     for (PrefId pref = 0; PrConstNextValue(PREF_LOCATION_LOCAL, &pref, &value); ++pref)

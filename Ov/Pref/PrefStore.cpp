@@ -305,12 +305,14 @@ void IPrefSetValueStored(PrefId pref, u32 code, u32 markDirty) {
         while (i < count && pairs[i].storedCode != code)
             ++i;
         if (i == count) {
-            LogMsgA(LOG_ERROR, "Pref: stored code %u of value %u unknown, default taken", code, pref);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Pref: stored code %u of value %u unknown, default taken",
+                             code, pref);
             i = 0;
         }
         value = pairs[i].clientValue;
     } else if (info.clampProc && info.clampProc(pref, value) != value) {
-        LogMsgA(LOG_ERROR, "Pref: stored value %u of value %u out of range, clamped", value, pref);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Pref: stored value %u of value %u out of range, clamped",
+                         value, pref);
     }
     IPrefSetValue(pref, value, markDirty);
 }

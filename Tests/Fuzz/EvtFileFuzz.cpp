@@ -1,7 +1,7 @@
 // Record files from any bytes: the playback reader takes the header, posts
 // the records into a playback context's stream queue and the stream step
 // replays them. Nothing may crash or assert; a bad file is only refused or
-// ends the playback.
+// ends the playback, with a few log lines at most.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "Engine/Event/Event.h"
 #include "EvtLocal.h"
 #include "Fuzz/FuzzInit.h"
+#include "Fuzz/FuzzLog.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s_anchor = PropContextCreate(0);
         std::atexit(Stop);
     }
+    FuzzLogBudget logBudget;
 
     u8* bytes = (u8*)MEMALLOC(size ? size : 1, 0);
     if (size)

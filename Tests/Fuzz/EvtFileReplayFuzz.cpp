@@ -3,7 +3,7 @@
 // frame system's handlers route them to frames that take keys, characters,
 // mouse, gamepad and touch input, with the draw pass on every frame record.
 // Nothing may crash or assert; a bad file ends the playback, a bad value in a
-// record is dropped.
+// record is dropped, and the log gets a few lines at most.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "Engine/Frame/Frame.h"
 #include "EvtLocal.h"
 #include "Fuzz/FuzzInit.h"
+#include "Fuzz/FuzzLog.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > EVENT_FILE_MAX_BYTES)
         return 0;
     StartOnce();
+    FuzzLogBudget logBudget;
 
     u8* bytes = (u8*)MEMALLOC(size ? size : 1, 0);
     if (size)
@@ -132,9 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every wait point is already signalled, so the stream runs to its end.
     for (u32 bit = 0; bit < WAIT_BITS; ++bit)
         EventSignalWaitBit(context, bit);
+    // The clock runs for the first seconds of an input: past every idle
+    // time and double click, and short of the log throttle's quiet time, so
+    // that an input's throttled lines are one burst whatever its length.
     for (size_t pass = 0; pass < size + 2 && (context->streamSource || !context->stream.IsEmpty()); ++pass) {
         EventRunStream(context);
-        ExeTimeTestStep(PASS_MS);
+        if ((pass + 2) * PASS_MS < LOG_THROTTLE_MS)
+            ExeTimeTestStep(PASS_MS);
     }
 
     FrameSystemShutdown();

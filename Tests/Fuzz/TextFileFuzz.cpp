@@ -1,7 +1,7 @@
 // String files from the archive: any bytes as the file of eight strings,
-// decoded id by id, once with a key and once nested in another string. A
-// decode either calls back once with a text free of control characters or
-// waits until it is cancelled; nothing else may happen.
+// decoded id by id, once with a key and once nested in another string. Each
+// decode calls back once with a text free of control characters, and the log
+// gets a few lines at most; nothing else may happen.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 #include "Engine/Text/Text.h"
 #include "Fuzz/FuzzArchive.h"
 #include "Fuzz/FuzzInit.h"
+#include "Fuzz/FuzzLog.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void OnText(void*, const wchar* text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < KEY_BYTES)
         return 0;
+    FuzzLogBudget logBudget;
     u64 key = 0;
     for (u32 index = 0; index < KEY_BYTES; ++index)
         key |= (u64)data[index] << (8 * index);
@@ -72,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     nullptr);
     decodes += 2;
     TextUpdate(16);
-    if (s_calls > decodes)
+    // The file is in place: no decode waits, whatever the file holds.
+    if (s_calls != decodes)
         __builtin_trap();
 
     TextDecodeCancel(OnText, nullptr);

@@ -163,7 +163,8 @@ std::vector<Entry> Load() {
         if (ParseLine(line, &entry))
             entries.push_back(std::move(entry));
         else
-            LogMsgA(LOG_ERROR, "Settings: line %u of %s is not a setting; it is dropped", lineNo, path.c_str());
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Settings: line %u of %s is not a setting; it is dropped",
+                             lineNo, path.c_str());
     }
     return entries;
 }

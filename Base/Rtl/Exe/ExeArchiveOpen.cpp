@@ -167,7 +167,7 @@ static bool DirectoryRecordsLoad(CExeArchive* a, const u8* bytes, u32 count) {
         ExeArchiveDirRecord& r = a->m_dirRecords[i];
         r = {ExeArchiveGet32(bytes + i * DIR_RECORD_BYTES), ExeArchiveGet32(bytes + i * DIR_RECORD_BYTES + 4)};
         if (r.fileId && r.mftIndex >= entryCount) {
-            LogMsgA(LOG_ERROR, "Entry %u exists in directory but not mft", r.mftIndex);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Entry %u exists in directory but not mft", r.mftIndex);
             r = {0, 0};
         } else if (!r.fileId || (i32)r.mftIndex <= 0) {
             r = {0, 0};
@@ -194,10 +194,10 @@ static void DirectoryReconcile(CExeArchive* a) {
         bool first = i >= INDEX_FIRST_FILE && IsFirst(e);
         bool named = i < a->m_mftArray.Count() && a->m_mftArray[i].refCount;
         if (first && !named) {
-            LogMsgA(LOG_ERROR, "Entry %u exists in mft but not directory", i);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Entry %u exists in mft but not directory", i);
             ExeArchiveFileDeleteEntries(a, i);
         } else if (named && !first) {
-            LogMsgA(LOG_ERROR, "Entry %u exists in directory but not mft", i);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Entry %u exists in directory but not mft", i);
             ExeArchiveFileDrop(a, i, false);
         }
     }
@@ -218,7 +218,7 @@ static void OrphansDrop(CExeArchive* a) {
     }
     for (u32 i = INDEX_FIRST_FILE; i < a->m_entryArray.Count(); ++i) {
         if (IsUsed(a->m_entryArray[i]) && !reached[i]) {
-            LogMsgA(LOG_ERROR, "Entry %u exists in mft but not directory", i);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Entry %u exists in mft but not directory", i);
             ExeArchiveEntryDelete(a, i);
         }
     }

@@ -82,7 +82,7 @@ bool ParseTrailer(const u8* data, u32 totalBytes, u32 extraBytes, u32* decodedBy
 }
 
 void MarkCorrupt(ExeFileArchive* archive, CExeFile* file, CExeFileBuffer* buffer) {
-    LogMsgA(LOG_ERROR, "File 0x%x stream 0x%x is corrupt", file->fileId, file->stream);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "File 0x%x stream 0x%x is corrupt", file->fileId, file->stream);
     buffer->extraBytes = 0;
     buffer->totalBytes = 0;
     buffer->corrupt = true;

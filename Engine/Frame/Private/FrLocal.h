@@ -231,6 +231,11 @@ void FrameFreeRoot();
 // ---------------------------------------------------------------------------
 // Calls between the frame modules
 // ---------------------------------------------------------------------------
+// Input records may come from a played-back file: one that cannot be read is
+// dropped with this error line. The lines of all the input handlers are one
+// source line to the log throttle, so that a flood of bad records of any
+// kinds ends in a few lines and one count.
+void FrameLogDroppedInput(const wchar* format, ...);
 // The non-client titles decode again in the new language.
 void FrameNcRedecodeTitles();
 // The gamepad cursor mirrors the mouse cursor's picture (null: none).

@@ -164,7 +164,8 @@ void BindTextures(Walk& walk, const IGlDrawItem& item) {
             continue;
         // Layer numbers come from material data: one past the set draws untextured.
         if ((u32)layer >= layerCount) {
-            LogMsgA(2, "Draw batch: material layer %d is outside the texture set's %u layers", layer, layerCount);
+            LogMsgThrottledA(2, __FILE__, __LINE__,
+                             "Draw batch: material layer %d is outside the texture set's %u layers", layer, layerCount);
             continue;
         }
         ids[i] = layerIds[layer];

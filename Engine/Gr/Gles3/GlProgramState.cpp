@@ -59,7 +59,7 @@ template <size_t N>
 GLenum FromTable(const GLenum (&table)[N], u32 value, const char* message, GLenum fallback) {
     if (value >= 1 && value <= N)
         return table[value - 1];
-    LogMsgA(LOG_DEBUG, message, value);
+    LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, message, value);
     return fallback;
 }
 
@@ -97,13 +97,14 @@ GLenum Wrap(u32 value) {
         case SHADER_TADDRESS_CLAMP:
             return GL_CLAMP_TO_EDGE;
         default:
-            LogMsgA(LOG_DEBUG, "unsupported DX texture address mode 0x%x, using GL_CLAMP_TO_EDGE", value);
+            LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__,
+                             "unsupported DX texture address mode 0x%x, using GL_CLAMP_TO_EDGE", value);
             return GL_CLAMP_TO_EDGE;
     }
 }
 
 void LogFilter(u32 value) {
-    LogMsgA(LOG_DEBUG, "unsupported DX texture filter type 0x%x, using GL_NEAREST", value);
+    LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, "unsupported DX texture filter type 0x%x, using GL_NEAREST", value);
 }
 
 GLenum MagFilter(u32 value) {
@@ -148,7 +149,7 @@ void AlphaTest(IGlDeviceContext* context, bool enabled, u32 reference, u32 func,
     float ref = -1.0f;
     if (enabled && func != SHADER_CMP_ALWAYS) {
         if (func != SHADER_CMP_GREATEREQUAL)
-            LogMsgA(LOG_DEBUG, "Alpha function 0x%x not implemented", func);
+            LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, "Alpha function 0x%x not implemented", func);
         on = 1.0f;
         ref = (float)(reference & 0xFF) / 255.0f;
     }
@@ -272,7 +273,7 @@ void RenderStateTranslate(IGlDeviceContext* context, u32 state, u32 value, bool*
     switch (state) {
         case SHADER_RS_FILLMODE:
             if (value != SHADER_FILL_SOLID)
-                LogMsgA(LOG_DEBUG, "DRS_FILLMODE 0x%x not supported", value);
+                LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, "DRS_FILLMODE 0x%x not supported", value);
             break;
         case SHADER_RS_ALPHATESTENABLE:
             AlphaTest(context, value != 0, RenderStateCurrent(context, SHADER_RS_ALPHAREF),

@@ -156,7 +156,8 @@ struct TextDecodeState {
     TextDecodeState& operator=(const TextDecodeState&) = delete;
 };
 
-// The cache's call when the string of textId arrives for request.
+// The cache's call when the string of textId arrives for request; a null
+// record when its file could not give it, and the decode comes out empty.
 void TextDecodeOnString(TextContext* context, TextDecodeRequest* request, u32 textId, const u8* record);
 
 // ---- fix-ups ----

@@ -80,8 +80,9 @@ const wchar* TextReadValue(const wchar* data, const wchar* term, u64* value);
 // Appends value in the coded-string number form.
 void TextWriteValue(TGrowArray<wchar>* out, u64 value);
 
-// Logs words as "%04x " groups, eight to an error line.
-void TextLogWords(const wchar* from, const wchar* to);
+// Logs words as "%04x " groups, eight to an error line; through the log
+// throttle when the words came from outside.
+void TextLogWords(const wchar* from, const wchar* to, bool throttled);
 // The parser's failure dump of the pass that is open on the context.
 void TextParserDump(const TextContext* context);
 // Writes decoded with its placeholders filled from the parameters in

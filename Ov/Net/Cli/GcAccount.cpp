@@ -45,7 +45,8 @@ CharacterInfo* GcAccountFindCharacter(const wchar* name, bool create) {
     if (!create)
         return nullptr;
     if (s_account.characters.size() >= GC_ACCOUNT_CHARACTERS_MAX) {
-        LogMsg(LOG_ERROR, u"GcAccount: character list full (%u); '%s' dropped", GC_ACCOUNT_CHARACTERS_MAX, name);
+        LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"GcAccount: character list full (%u); '%s' dropped",
+                        GC_ACCOUNT_CHARACTERS_MAX, name);
         return nullptr;
     }
     CharacterInfo& info = s_account.characters.emplace_back();

@@ -24,7 +24,7 @@ Kind* FindKind(u32 transId, u32 type, u32 state, const char* reply) {
 bool CountFits(u32 count, u32 max, const char* reply) {
     if (count <= max)
         return true;
-    LogMsgA(LOG_ERROR, "GcAuthCmd: %s count %u above %u; dropped", reply, count, max);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GcAuthCmd: %s count %u above %u; dropped", reply, count, max);
     return false;
 }
 
@@ -271,7 +271,7 @@ u32 GcAuthRecv(const u32* record, void* context) {
     case S2C_READY:
         return GcAuthCmdOnReadyMessage(conn, record[1], record[2]);
     case S2C_BETA_INVITE_COUNT:
-        LogMsg(LOG_PERF, u"%S", "RecvAuthSrv_BetaInviteCount");
+        LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"%S", "RecvAuthSrv_BetaInviteCount");
         GcTransFindKind(record[1], GC_TRANS_BETA_INVITE, GC_TRANS_SENT, "beta invite count");
         return 1;
     case S2C_RESULT:
@@ -328,7 +328,7 @@ u32 GcAuthRecv(const u32* record, void* context) {
     case S2C_SHOP_PROMOTION_BITS:
         return OnPromotionBits(*(const S2cTransWord*)record);
     default:
-        LogMsg(LOG_ERROR, u"GcAuthCmd: reply %u has no handler; dropped", record[0]);
+        LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"GcAuthCmd: reply %u has no handler; dropped", record[0]);
         return 1;
     }
 }

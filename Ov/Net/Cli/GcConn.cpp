@@ -175,7 +175,7 @@ void StartLookup(State& s) {
 GcConnRec* FindForNotify(State& s, u32 key, u32 code) {
     GcConnRec* rec = s.records.Find(key);
     if (!rec)
-        LogMsgA(LOG_ERROR, "GcConn: notification %u for unknown connection %u", code, key);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GcConn: notification %u for unknown connection %u", code, key);
     return rec;
 }
 

@@ -42,7 +42,7 @@ GcSrvConnHandler LayerOf(u32 protocol) {
         case GC_CONN_PROTOCOL_GAME:
             return GcGameCmdOnConnection;
     }
-    LogMsgA(LOG_ERROR, "GcSrv: no layer for protocol %u", protocol);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GcSrv: no layer for protocol %u", protocol);
     return nullptr;
 }
 

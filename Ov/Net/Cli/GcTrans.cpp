@@ -221,7 +221,8 @@ Gc::GcTrans* GcTransFindKind(u32 transId, u32 type, u32 state, const char* reply
     Gc::GcTrans* trans = GcTransFind(transId);
     if (trans && (type == 0 || trans->Type() == type) && (state == GC_TRANS_ANY_STATE || trans->m_state == state))
         return trans;
-    LogMsgA(LOG_DEBUG, "GcTrans: %s for trans %u dropped (no such pending transaction)", reply, transId);
+    LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, "GcTrans: %s for trans %u dropped (no such pending transaction)",
+                     reply, transId);
     return nullptr;
 }
 

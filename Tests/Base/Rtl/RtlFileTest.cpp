@@ -221,13 +221,19 @@ TEST_F(RtlFileOs, IdsWithoutAnArchiveMissWithALogLine) {
     FileIdToPath(8, path);
     EXPECT_FALSE(FileDelete(path, &error));
     EXPECT_EQ(FILE_ERROR_NOT_FOUND, error);
+    // Ids come from data: after the first few lines the rest are counted.
+    LogThrottleFlush();
     std::u16string logged;
     int severity = 0;
     while (const wchar* text = LogQueueGet(queue, &severity))
         logged += std::u16string(text) + u"\n";
     LogQueueDestroy(queue);
-    for (const char16_t* id : {u"0x000003", u"0x000004", u"0x000005", u"0x000006", u"0x000007", u"0x000008"})
-        EXPECT_NE(std::u16string::npos, logged.find(u"File: No archive is open for file " + std::u16string(id)));
+    static_assert(LOG_THROTTLE_LINES == 3);
+    EXPECT_EQ(logged,
+              u"File: No archive is open for file 0x000003\n"
+              u"File: No archive is open for file 0x000004\n"
+              u"File: No archive is open for file 0x000005\n"
+              u"Log: 4 more lines like \"File: No archive is open for file 0x000003\" were not logged\n");
 }
 
 TEST_F(RtlFileOs, ReadRightsAreAsserted) {

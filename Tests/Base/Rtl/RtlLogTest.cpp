@@ -185,7 +185,66 @@ TEST_F(RtlLog, ThrottleDropsRepeatsForTenSeconds) {
     EXPECT_EQ(s_lines[1].text, u"n-w");
     EXPECT_EQ(s_lines[1].severity, LOG_PERF);
 
-    ExeTimeTestStep(10000);  // let this test's entries expire
+    LogThrottleFlush();  // this test's lines are new again for the next
+    ExeTimeTestSetManual(false);
+}
+
+// Outside input can repeat a line once per record: a source line logs the
+// first few lines of a burst, counts the rest, and the burst ends with the count.
+TEST_F(RtlLog, ThrottledBurstsLogTheirFirstLinesThenOneCount) {
+    static const char file[] = "Burst.cpp";
+    ExeTimeTestSetManual(true);
+    for (u32 record = 0; record < 1000; ++record) {
+        LogMsgThrottledA(LOG_PERF, file, 1, "record %u", record);
+        LogMsgThrottled(LOG_ERROR, file, 2, u"same");
+    }
+    LogMsgThrottledA(LOG_DEBUG, file, 3, "other place");
+    LogMsg(LOG_DEBUG, u"plain");
+    ExeTimeTestStep(LOG_THROTTLE_MS - 1);
+    LogMsg(LOG_DEBUG, u"still in the burst");
+    ExeTimeTestStep(1);
+    LogMsg(LOG_DEBUG, u"after");  // the counts come first
+    LogMsgThrottledA(LOG_PERF, file, 1, "record %u", 0);  // a new burst
+
+    const std::vector<std::pair<int, std::u16string>> expected = {
+        {LOG_PERF, u"record 0"},
+        {LOG_ERROR, u"same"},
+        {LOG_PERF, u"record 1"},
+        {LOG_PERF, u"record 2"},
+        {LOG_DEBUG, u"other place"},
+        {LOG_DEBUG, u"plain"},
+        {LOG_DEBUG, u"still in the burst"},
+        {LOG_PERF, u"Log: 997 more lines like \"record 3\" were not logged"},
+        {LOG_ERROR, u"Log: 999 more lines like \"same\" were not logged"},
+        {LOG_DEBUG, u"after"},
+        {LOG_PERF, u"record 0"},
+    };
+    static_assert(LOG_THROTTLE_LINES == 3);
+    std::vector<std::pair<int, std::u16string>> got;
+    for (const Line& line : s_lines)
+        got.push_back({line.severity, line.text});
+    EXPECT_EQ(got, expected);
+
+    // A flush ends the open bursts at once, and after it every line is new.
+    s_lines.clear();
+    LogMsgThrottled(LOG_ERROR, file, 2, u"same");
+    LogMsgThrottled(LOG_ERROR, file, 2, u"same");
+    LogThrottleFlush();
+    LogMsgThrottled(LOG_ERROR, file, 2, u"same");
+    LogThrottleFlush();
+    ASSERT_EQ(s_lines.size(), 3u);
+    EXPECT_EQ(s_lines[1].text, u"Log: 1 more lines like \"same\" were not logged");
+    EXPECT_EQ(s_lines[2].text, u"same");
+
+    // Closing a log file writes the counts still due into it first.
+    const std::string path = std::string(std::getenv("HOME")) + "/burst.txt";
+    wchar wide[260];
+    StrFromUtf8(wide, path.c_str(), arrsize(wide));
+    ASSERT_EQ(LogFileOpen(wide), 1u);
+    LogMsgThrottled(LOG_ERROR, file, 2, u"same");
+    LogMsgThrottled(LOG_ERROR, file, 2, u"same");
+    LogFileClose(1);
+    EXPECT_EQ(ReadFile(path), "Error: same\nError: Log: 1 more lines like \"same\" were not logged\n");
     ExeTimeTestSetManual(false);
 }
 

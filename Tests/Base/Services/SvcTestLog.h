@@ -9,7 +9,9 @@
 
 class SvcLogCapture {
 public:
+    // Every capture starts with no burst of throttled lines open.
     SvcLogCapture() {
+        LogThrottleFlush();
         Lines().clear();
         LogAddHandler(Handler);
     }

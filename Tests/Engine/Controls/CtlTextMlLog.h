@@ -27,7 +27,9 @@ inline std::string Narrow(const std::u16string& text) {
 // Catches the error lines while it lives.
 class MlLogCapture {
 public:
+    // Every capture starts with no burst of throttled lines open.
     MlLogCapture() {
+        LogThrottleFlush();
         MlLogLines().clear();
         LogAddHandler(MlLogHandler);
     }

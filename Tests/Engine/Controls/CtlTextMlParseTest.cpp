@@ -150,12 +150,17 @@ TEST(CtlTextMlParse, SeriesReadsValuesAndReportsBadOnes) {
     EXPECT_EQ(std::u16string(p), u"> rest");
     EXPECT_EQ(ps.present, 1u << PARAM_VALUE);
     EXPECT_EQ(ps.value, 3u);
+    // The text comes from outside: after the first few reports the rest are
+    // counted, and the count names the first of them.
+    LogThrottleFlush();
     const std::vector<std::string> lines = log.Take();
+    static_assert(LOG_THROTTLE_LINES == 3);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "CtlTextMl::ConvertParamSeries() ERROR: Invalid parameter name detected. Context: "
                         "\"bogus=1 =3 =4 halign=middle text=\"open>");
     EXPECT_NE(lines[1].find("Redundant tag parameter found and ignored. Full Context: \"=4"), std::string::npos);
     EXPECT_NE(lines[2].find("Unknown alignment name detected. Context: \"middle"), std::string::npos);
+    EXPECT_EQ(lines[3].find("Log: 1 more lines like "), 0u);
     EXPECT_NE(lines[3].find("Invalid text param. Context: \"\"open>"), std::string::npos);
 
     // A text parameter holds at most 127 characters.
@@ -442,9 +447,16 @@ TEST(CtlTextMlWalk, DeepNestingIsCappedAndReported) {
     const WalkLog walk = RunWalk(text.c_str(), 1e6f, 1000);
     ASSERT_EQ(walk.runs.size(), 1u);
     EXPECT_EQ(walk.runs[0].style.indentCount, MAX_OPEN_TAGS / 2);
+    // A report for each tag past the cap, but the log gets the first few and
+    // a count of the rest.
+    LogThrottleFlush();
     const std::vector<std::string> lines = log.Take();
-    ASSERT_EQ(lines.size(), 2000u - MAX_OPEN_TAGS);
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_LE(lines.size(), LOG_THROTTLE_LINES + 1);
     EXPECT_NE(lines[0].find("Too many open tags"), std::string::npos);
+    const std::string& count = lines.back();
+    ASSERT_EQ(count.find("Log: "), 0u);
+    EXPECT_EQ(std::stoul(count.substr(5)) + lines.size() - 1, 2000u - MAX_OPEN_TAGS);
 }
 
 }  // namespace

@@ -443,3 +443,39 @@ TEST(EvtFile, MalformedFilesEndPlaybackWithALogLineAndAnError) {
         EXPECT_EXIT(PlayCase(c), ::testing::ExitedWithCode(0), "");
     }
 }
+
+namespace {
+
+// In a child: a recording of 10,000 empty records plays to its end with the
+// first line and one count line, not a line for each record.
+void PlayFloodOfEmptyRecords() {
+    alarm(60);
+    Bytes bytes = Header();
+    for (u32 record = 0; record < 10000; ++record)
+        bytes.insert(bytes.end(), {EVENT_IME_CANDIDATES_CHANGED | EVENT_HDR_ID_FLAG_SOURCE, 0, 0});
+    const std::string path = TestPath("flood.rec");
+    WriteFile(path, bytes);
+    LogAddHandler(CaptureLog);
+    const bool created = EventContextCreatePlayback(NoOp, Wide(path).c_str());
+    if (created)
+        ExeRun();
+    LogThrottleFlush();  // as the log file's close at the end of the run does
+    const std::vector<std::u16string> expected = {
+        u"Event: empty record 16 skipped",
+        u"Log: 9999 more lines like \"Event: empty record 16 skipped\" were not logged",
+    };
+    const bool ok = created && !EventPlaybackFailed() && s_log == expected;
+    if (!ok) {
+        std::fprintf(stderr, "%zu error lines\n", s_log.size());
+        for (size_t line = 0; line < s_log.size() && line < 10; ++line)
+            std::fprintf(stderr, "  %s\n", std::string(s_log[line].begin(), s_log[line].end()).c_str());
+    }
+    std::fflush(stderr);
+    _exit(ok ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(EvtFile, AFloodOfBadRecordsLogsTheFirstAndACount) {
+    EXPECT_EXIT(PlayFloodOfEmptyRecords(), ::testing::ExitedWithCode(0), "");
+}

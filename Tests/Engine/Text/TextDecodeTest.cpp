@@ -192,36 +192,58 @@ TEST_F(TextDecodeTest, AMissingFileDoesNotStopEviction) {
     EXPECT_EQ(Results().size(), 1u);
 }
 
-TEST_F(TextDecodeTest, DamagedFilesAreLoggedAndTheirRequestsWait) {
+// A damaged file: the log line, the strings before the damage decode, and
+// every other request waiting for the file is answered with the empty text.
+// Records are found by the lengths of those before them, so nothing after the
+// first bad record is trusted.
+TEST_F(TextDecodeTest, DamagedFilesAreLoggedAndAnswerEveryRequest) {
     const std::string good = StringRecordPacked(u"good");
+    const std::string ab("\x0a\x00\x00\x00\x10\x00\x61\x00\x62\x00", 10);
     const struct {
-        std::string second;  // the record of string 1, then the end of the file
-        const char16_t* log;
+        std::string file;
+        u32 badId;  // the first string the file cannot give
+        const char16_t* first;  // the text of string 0
     } cases[] = {
-        {"", u"Invalid text string file data at language 0 string 1\n"},
-        {std::string("\x07\x00\x00\x00\x08", 5), u"Invalid text string file data at language 0 string 1\n"},
-        {StringRecordRaw(5, 0, 8, ""), u"Invalid text string file data at language 0 string 1\n"},
-        {StringRecordRaw(9, 0, 8, "ab"), u"Invalid text string file data at language 0 string 1\n"},
-        {StringRecordRaw(7, 0, 0, "a"), u"Invalid text string file data at language 0 string 1\n"},
-        {StringRecordRaw(7, 0, 17, "a"), u"Invalid text string file data at language 0 string 1\n"},
-        {good + good, u"Invalid text string file data at language 0 string 3\n"},
+        {good, 1, u"good"},
+        {good + std::string("\x07\x00\x00\x00\x08", 5), 1, u"good"},
+        {good + StringRecordRaw(5, 0, 8, ""), 1, u"good"},
+        {good + StringRecordRaw(9, 0, 8, "ab"), 1, u"good"},
+        {good + StringRecordRaw(7, 0, 0, "a"), 1, u"good"},
+        {good + StringRecordRaw(7, 0, 17, "a"), 1, u"good"},
+        {good + good + good, 3, u"good"},
+        {ab + std::string("\xff\xff\x00\x00\x10\x00", 6) + std::string(10, 'x'), 1, u"ab"},
+        {std::string("\x10\x00\x00", 3), 0, u""},
+        {"", 0, u""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.badId);
         m_context.reset();
         m_context = std::make_unique<TextTestContext>();
         TextSetDownloadFunc(OnDownload, PER_FILE);
         Register(EN, FILE_EN);
         Results().clear();
-        Put(FILE_EN, {good, c.second});
+        LogThrottleFlush();
+        FakeArchivePut((ExeFileArchive*)FileGetContainer(m_archive), FILE_EN, 0, c.file);
+        FakeArchiveSetReading(true);
         TextTestLog log;
-        TextDecodeAsync(TextFromId(0), OnText, A);
-        EXPECT_EQ(log.Text(), c.log);
-        EXPECT_TRUE(Results().empty());
-        // The strings read before the fault stay; asking again serves the
-        // waiting request with the new one.
-        TextDecodeAsync(TextFromId(0), OnText, B);
-        EXPECT_EQ(Texts(), (TextList{u"good", u"good"}));
+        for (u32 textId = 0; textId < PER_FILE; ++textId)
+            TextDecodeAsync(TextFromId(textId), OnText, A);
+        FakeArchiveSetReading(false);
+        TextUpdate(32);
+        TextList expected;
+        for (u32 textId = 0; textId < PER_FILE; ++textId)
+            expected.push_back(textId >= c.badId ? u"" : textId ? u"good" : c.first);
+        EXPECT_EQ(Texts(), expected);
+        EXPECT_EQ(log.Text(), u"Invalid text string file data at language 0 string " +
+                                  std::u16string(1, (char16_t)(u'0' + c.badId)) + u"\n");
     }
+
+    // Asking again reads the file again: a repaired file gives its strings.
+    Results().clear();
+    TextDecodeAsync(TextFromId(PER_FILE - 1), OnText, A);
+    PutTexts(FILE_EN, {u"zero", u"one", u"two", u"three"});
+    TextDecodeAsync(TextFromId(PER_FILE - 1), OnText, B);
+    EXPECT_EQ(Texts(), (TextList{u"", u"three"}));
 }
 
 TEST_F(TextDecodeTest, CancelledDecodesAreNotCalledBack) {

@@ -399,13 +399,12 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         // A server repeating the message does not flood the log.
         EXPECT_EQ(1u, def->dispatch(record.data(), nullptr));
         EXPECT_EQ(std::u16string(c.line), Drain(queue));
+        // Each id in a burst of its own: the burst's count line goes here.
+        LogThrottleFlush();
+        Drain(queue);
     }
     LogQueueDestroy(queue);
     MsgChannelRelease(channel);
-    // The throttle drops expired lines at its next check: forget this test's
-    // lines while the clock is ahead, so that a repeat logs them again.
-    ExeTimeTestStep(10000);
-    LogThrottleCheck(__FILE__, __LINE__, u"");
     ExeTimeTestSetManual(false);
 }
 

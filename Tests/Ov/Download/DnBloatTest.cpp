@@ -92,6 +92,7 @@ TEST_F(DnBloatTest, KindPicksTheExpander) {
 TEST_F(DnBloatTest, UnexpectedChunkFilesAreLoggedAndKept) {
     for (const u8 type : {1, 4, 6, 7}) {
         SCOPED_TRACE(type);
+        LogThrottleFlush();  // each file in a burst of its own
         s_log.clear();
         const std::string file = Riff(type);
         EXPECT_EQ(DnBloatGetKind((u32)file.size(), file.data()),
@@ -128,6 +129,7 @@ TEST_F(DnBloatTest, ExpandedCopyMustStartWithTheInput) {
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.output);
+        LogThrottleFlush();  // each file in a burst of its own
         s_log.clear();
         FakeGrDevice().expandOutput.assign(c.output.begin(), c.output.end());
         TGrowArray<u8> expanded;
