@@ -50,6 +50,25 @@ std::string SettingsPath() {
     return OsPathToUtf8(dir) + "Settings";
 }
 
+// Whether the settings folder may hold them: settings that another user could
+// have written (the install record among them) are neither read nor written.
+// Said once for each refusal, not at every read of a value (callers hold s_lock).
+bool SettingsFolderUsable(const std::string& path) {
+    static std::string s_said;
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const u32 refusal = OsCheckPrivateFolder(folder.c_str());
+    if (refusal == OS_PRIVATE_OK || refusal == OS_PRIVATE_FAILED) {
+        s_said.clear();
+        return true;  // a missing folder holds nothing to read, and the write says why it fails
+    }
+    const std::string said = folder + "/" + std::to_string(refusal);
+    if (said != s_said) {
+        s_said = said;
+        OsLogPrivateRefusal(path.c_str(), refusal, 0);
+    }
+    return false;
+}
+
 // Components joined by '\', without empty components; false for an empty name.
 bool NormaliseKey(const wchar* name, std::u16string* out) {
     out->clear();
@@ -142,6 +161,8 @@ bool ParseLine(const std::string& line, Entry* entry) {
 std::vector<Entry> Load() {
     std::vector<Entry> entries;
     const std::string path = SettingsPath();
+    if (!SettingsFolderUsable(path))
+        return entries;
     wchar wide[MAX_PATH];
     OsPathFromUtf8(wide, path.c_str(), MAX_PATH);
     OsFileData file{};
@@ -170,6 +191,8 @@ std::vector<Entry> Load() {
 
 bool Save(const std::vector<Entry>& entries) {
     const std::string path = SettingsPath();
+    if (!SettingsFolderUsable(path))
+        return false;
     wchar wide[MAX_PATH];
     OsPathFromUtf8(wide, path.c_str(), MAX_PATH);
     if (entries.empty())
