@@ -34,7 +34,8 @@ bool Lock(int fd, int lockOp, u32* error) {
 }
 
 int OpenLocked(const std::string& path, int oflags, int lockOp, u32* error) {
-    const int fd = open(path.c_str(), oflags | O_CLOEXEC, 0600);
+    // O_NONBLOCK: a FIFO in the file's place is refused below instead of waited on.
+    const int fd = open(path.c_str(), oflags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = ExeGetLastIoError();
         return -1;
@@ -112,6 +113,9 @@ ExeFileHandle FinishOpen(int fd, const wchar* path, IoFileNotifyProc notifyProc,
         close(fd);
         return nullptr;
     }
+    const int status = fcntl(fd, F_GETFL);
+    if (status != -1 && (status & O_NONBLOCK))
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     auto* file = new ExeFile();
     file->ioType = NT_FILE;
     file->refCount = 1;
