@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -40,7 +41,13 @@ std::u16string Wide(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string base = "/tmp/OvSvcProfileFuzz." + std::to_string(getpid());
+    // A folder of its own: saves go only into a folder no one else may write to.
+    static const std::string base = [] {
+        char folder[] = "/tmp/OvSvcProfileFuzz.XXXXXX";
+        if (!mkdtemp(folder))
+            __builtin_trap();
+        return std::string(folder) + "/profile";
+    }();
     const std::string input = base + ".in.ini", output = base + ".out.ini";
     std::FILE* file = std::fopen(input.c_str(), "wb");
     if (!file)
