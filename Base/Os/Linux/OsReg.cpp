@@ -51,21 +51,14 @@ std::string SettingsPath() {
 }
 
 // Whether the settings folder may hold them: settings that another user could
-// have written (the install record among them) are neither read nor written.
-// Said once for each refusal, not at every read of a value (callers hold s_lock).
+// have written (the install record among them) are neither read nor written,
+// and each refused read or write says so. Each reads the file whole, so they
+// are few, and one said before the log file opens is not the only one.
 bool SettingsFolderUsable(const std::string& path) {
-    static std::string s_said;
-    const std::string folder = path.substr(0, path.rfind('/'));
-    const u32 refusal = OsCheckPrivateFolder(folder.c_str());
-    if (refusal == OS_PRIVATE_OK || refusal == OS_PRIVATE_FAILED) {
-        s_said.clear();
-        return true;  // a missing folder holds nothing to read, and the write says why it fails
-    }
-    const std::string said = folder + "/" + std::to_string(refusal);
-    if (said != s_said) {
-        s_said = said;
-        OsLogPrivateRefusal(path.c_str(), refusal, 0);
-    }
+    const u32 refusal = OsCheckPrivateFolder(path.substr(0, path.rfind('/')).c_str());
+    if (refusal == OS_PRIVATE_OK || refusal == OS_PRIVATE_FAILED)
+        return true;  // a missing folder holds nothing to read, and a write says why it fails
+    OsLogPrivateRefusal(path.c_str(), refusal, 0);
     return false;
 }
 
