@@ -14,6 +14,7 @@
 #include "Base/Os/OsPath.h"
 #include "Base/Private/OsPathUtf8.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 
 namespace {
 
@@ -142,16 +143,8 @@ struct TextOut {
         dst[used] = 0;
     }
     void PutNumber(unsigned value) {
-        char digits[16];
-        unsigned count = 0;
-        do {
-            digits[count++] = (char)('0' + value % 10);
-            value /= 10;
-        } while (value);
-        char text[16];
-        for (unsigned i = 0; i < count; ++i)
-            text[i] = digits[count - 1 - i];
-        text[count] = 0;
+        char text[24];
+        StrPrintUInt64A(text, sizeof(text), value);
         Put(text);
     }
     // The folder part of a file's path, as Split takes it.
