@@ -22,8 +22,8 @@ namespace {
 
 constexpr u32 DEFAULT_SECTOR_SIZE = 512;
 
-// Opens path and takes the lock that stands for the share mode (LOCK_EX: no
-// sharing, LOCK_SH: readers only, 0: none). -1 with *error set on failure.
+// Takes the lock that stands for the share mode (LOCK_EX: no sharing,
+// LOCK_SH: readers only, 0: none); closes the file when it cannot.
 bool Lock(int fd, int lockOp, u32* error) {
     if (lockOp && flock(fd, lockOp | LOCK_NB)) {
         *error = ExeGetLastIoError();
@@ -33,6 +33,7 @@ bool Lock(int fd, int lockOp, u32* error) {
     return true;
 }
 
+// Opens path and takes the lock. -1 with *error set on failure.
 int OpenLocked(const std::string& path, int oflags, int lockOp, u32* error) {
     // O_NONBLOCK: a FIFO in the file's place is refused below instead of waited on.
     const int fd = open(path.c_str(), oflags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
@@ -43,16 +44,12 @@ int OpenLocked(const std::string& path, int oflags, int lockOp, u32* error) {
     return Lock(fd, lockOp, error) ? fd : -1;
 }
 
-// What is opened to be written goes through the rule of private files
-// (createFlags are OS_CREATE_*); a refusal by the rule is access denied, and
-// logged when the caller would have written (quiet only for a caller that
-// goes on to read the file instead). *refused tells such a caller.
-int OpenPrivateLocked(const std::string& path, u32 createFlags, int lockOp, u32* error, bool quiet = false,
-                      bool* refused = nullptr) {
+// OpenLocked for what is opened to be written: through the rule of private
+// files (createFlags are OS_CREATE_*). A refusal by the rule is access denied,
+// logged unless quiet (a caller that goes on to read the file instead).
+int OpenPrivateLocked(const std::string& path, u32 createFlags, int lockOp, u32* error, bool quiet = false) {
     u32 refusal;
     const int fd = OsOpenPrivateFile(path.c_str(), createFlags, &refusal);
-    if (refused)
-        *refused = fd < 0 && refusal != OS_PRIVATE_FAILED;
     if (fd < 0) {
         *error = ExeGetLastIoError();
         if (refusal != OS_PRIVATE_FAILED) {
