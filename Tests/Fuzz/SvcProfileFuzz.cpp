@@ -41,12 +41,13 @@ std::u16string Wide(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A folder of its own: saves go only into a folder no one else may write to.
+    // A folder of its own, removed at exit: saves go only into a folder no one else may write to.
+    static char s_folder[] = "/tmp/OvSvcProfileFuzz.XXXXXX";
     static const std::string base = [] {
-        char folder[] = "/tmp/OvSvcProfileFuzz.XXXXXX";
-        if (!mkdtemp(folder))
+        if (!mkdtemp(s_folder))
             __builtin_trap();
-        return std::string(folder) + "/profile";
+        std::atexit([] { rmdir(s_folder); });
+        return std::string(s_folder) + "/profile";
     }();
     const std::string input = base + ".in.ini", output = base + ".out.ini";
     std::FILE* file = std::fopen(input.c_str(), "wb");
