@@ -45,6 +45,7 @@ protected:
     std::string Path(const std::string& name) const { return name[0] == '/' ? name : m_root + "/" + name; }
     void Write(const std::string& name, const std::string& bytes, mode_t mode = 0600) {
         const std::string path = Path(name);
+        unlink(path.c_str());  // a read-only file of an earlier case is not writable but for root
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0) << path;
         ASSERT_EQ((ssize_t)bytes.size(), write(fd, bytes.data(), bytes.size()));
