@@ -34,9 +34,10 @@ u32 OsPatchRestart();
 // once its signature checks; nonzero on success.
 u32 OsPatchLaunch(const wchar* program, u32 imageFlag);
 // Writes a whole private file (mode 0700) through a temporary file renamed
-// over path; 1 on success.
+// over path, under the rule of private files (OsSafeFile.h); 1 on success.
 u32 OsPatchWriteFile(const wchar* path, const void* data, u32 bytes, unsigned waitMs);
-// A file descriptor, or -1.
+// A file descriptor, or -1. A file opened to write is emptied and goes through
+// the rule of private files.
 int OsPatchOpen(const wchar* path, bool write, unsigned waitMs);
 // True when the program file's signature file checks against the key setting.
 bool OsPatchVerifyFile(const wchar* program);

@@ -114,7 +114,6 @@ enum : u32 {
 };
 // Results are those of the system call; errno keeps the system error code.
 bool OsCreateDirectory(const wchar* path);                 // mode 0700
-int OsCreateFile(const wchar* path, int openFlags, unsigned mode);  // fd or -1; O_CLOEXEC added
 bool OsRemoveDirectory(const wchar* path);
 bool OsDeleteFile(const wchar* path);
 bool OsMoveFile(const wchar* from, const wchar* to);
@@ -130,7 +129,8 @@ u64 OsGetDiskFreeBytes(const wchar* path);  // bytes free for this user; 0 on fa
 // The system's text for an errno code, line breaks turned into spaces.
 void OsGetErrorText(int code, unsigned chars, wchar* dst);
 // Writes a private file (mode 0600) beside path, syncs it and renames it over
-// path, so that a failed write never loses what path held.
+// path, so that a failed write never loses what path held; under the rule of
+// private files (OsSafeFile.h), whose refusals are logged.
 bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes);
 // The last write time (file time) of path; 0 when it cannot be read.
 u64 OsGetFileTime(const wchar* path);

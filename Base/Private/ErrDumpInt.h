@@ -55,6 +55,9 @@ void ErrReportThread(ErrReportBuffer* report, const char* name, u64 handle, cons
 void ErrReportLogs(ErrReportBuffer* report);
 void ErrReportAdditions(ErrReportBuffer* report);
 void ErrAppendCrashLog(ErrReportBuffer* report);
+// Opens a crash file under the rule of private files; when it is refused, says
+// why on standard error, the one place a crashing program can still say it.
+int ErrOpenCrashFile(const char* path, u32 flags);
 // Folder + "Crash.dmp".
 void ErrGetDumpPath(char* dst, unsigned chars);
 void ErrRegsFromContext(ErrRegs* regs, const ucontext_t* context);

@@ -3,7 +3,6 @@
 #include "Base/Rtl/RtlLog.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -414,14 +413,10 @@ unsigned LogFileOpen(const wchar* path) {
             *p = '/';
     }
     // Private to the user, and never through a planted link: the log may name
-    // accounts and hosts.
+    // accounts and hosts. A refusal is logged by the rule itself.
     const int file = OsCreatePrivateFile(name, OS_CREATE_TRUNCATE);
-    if (file < 0) {
-        if (errno == EPERM || errno == ELOOP)
-            LogMsgA(LOG_ERROR, "Log file %s refused: it is a link, or it or its folder belongs to or is "
-                               "writable by another user", name);
+    if (file < 0)
         return 0;
-    }
     LogState& state = State();
     std::lock_guard<CCritSect> guard(state.lock);
     if (!state.files.Count())

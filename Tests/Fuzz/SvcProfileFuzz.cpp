@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -40,7 +41,14 @@ std::u16string Wide(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string base = "/tmp/OvSvcProfileFuzz." + std::to_string(getpid());
+    // A folder of its own, removed at exit: saves go only into a folder no one else may write to.
+    static char s_folder[] = "/tmp/OvSvcProfileFuzz.XXXXXX";
+    static const std::string base = [] {
+        if (!mkdtemp(s_folder))
+            __builtin_trap();
+        std::atexit([] { rmdir(s_folder); });
+        return std::string(s_folder) + "/profile";
+    }();
     const std::string input = base + ".in.ini", output = base + ".out.ini";
     std::FILE* file = std::fopen(input.c_str(), "wb");
     if (!file)

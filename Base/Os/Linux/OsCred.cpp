@@ -27,18 +27,14 @@ constexpr unsigned CRED_HEADER_BYTES = 16;
 constexpr u32 CRED_MAX_USER_CHARS = 512;
 constexpr u32 CRED_MAX_SECRET_BYTES = 8192;
 
-// The credential file, or empty when the settings folder is missing or
-// another user could swap the file in it.
+// The credential file, or empty when the settings folder is missing. Reading
+// and writing it go through the rule of private files, which refuses a folder
+// where another user could swap the file.
 std::u16string CredPath() {
     wchar folder[MAX_PATH];
     PathGetConfigDir(folder, MAX_PATH);
     if (!folder[0])
         return std::u16string();
-    if (!OsFolderIsPrivate(OsPathToUtf8(folder).c_str())) {
-        LogMsg(LOG_ERROR, u"The settings folder %s belongs to or is writable by another user: the saved login "
-                          u"credential is not used", folder);
-        return std::u16string();
-    }
     // The title is our own, but keep it to one path component all the same.
     std::u16string title = ProgramGetTitle();
     for (auto& ch : title) {
@@ -146,7 +142,10 @@ void OsCredRead(OsCredReadProc callback, void* userData) {
 
 int OsCredDelete(OsCredResultProc callback, void* userData) {
     const std::u16string path = CredPath();
-    const bool deleted = !path.empty() && unlink(OsPathToUtf8(path.c_str()).c_str()) == 0;
+    // Only where the file could have been written.
+    const std::string name = OsPathToUtf8(path.c_str());
+    const bool deleted = !path.empty() && OsFolderIsPrivate(name.substr(0, name.rfind('/')).c_str()) &&
+                         unlink(name.c_str()) == 0;
     if (callback)
         return callback(deleted, userData);
     return deleted ? 1 : 0;

@@ -47,10 +47,6 @@ bool OsCreateDirectory(const wchar* path) {
     return mkdir(OsPathToUtf8(path).c_str(), 0700) == 0;
 }
 
-int OsCreateFile(const wchar* path, int openFlags, unsigned mode) {
-    return open(OsPathToUtf8(path).c_str(), openFlags | O_CLOEXEC, (mode_t)mode);
-}
-
 bool OsRemoveDirectory(const wchar* path) {
     return rmdir(OsPathToUtf8(path).c_str()) == 0;
 }
@@ -230,19 +226,7 @@ u64 OsGetDiskFreeBytes(const wchar* path) {
 }
 
 bool OsWriteWholeFile(const wchar* path, const void* data, u32 bytes) {
-    const std::string target = OsPathToUtf8(path);
-    const std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
-    unlink(temp.c_str());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    // Mode 0600 whatever the umask, and on disk before the rename replaces the old file.
-    bool ok = fchmod(fd, 0600) == 0 && OsWriteFileAll(fd, data, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), target.c_str()) == 0)
-        return true;
-    unlink(temp.c_str());
-    return false;
+    return OsReplacePrivateFile(OsPathToUtf8(path).c_str(), data, bytes, 0600);
 }
 
 u64 OsGetFileTime(const wchar* path) {

@@ -50,6 +50,18 @@ std::string SettingsPath() {
     return OsPathToUtf8(dir) + "Settings";
 }
 
+// Whether the settings folder may hold them: settings that another user could
+// have written (the install record among them) are neither read nor written,
+// and each refused read or write says so. Each reads the file whole, so they
+// are few, and one said before the log file opens is not the only one.
+bool SettingsFolderUsable(const std::string& path) {
+    const u32 refusal = OsCheckPrivateFolder(path.substr(0, path.rfind('/')).c_str());
+    if (refusal == OS_PRIVATE_OK || refusal == OS_PRIVATE_FAILED)
+        return true;  // a missing folder holds nothing to read, and a write says why it fails
+    OsLogPrivateRefusal(path.c_str(), refusal, 0);
+    return false;
+}
+
 // Components joined by '\', without empty components; false for an empty name.
 bool NormaliseKey(const wchar* name, std::u16string* out) {
     out->clear();
@@ -142,6 +154,8 @@ bool ParseLine(const std::string& line, Entry* entry) {
 std::vector<Entry> Load() {
     std::vector<Entry> entries;
     const std::string path = SettingsPath();
+    if (!SettingsFolderUsable(path))
+        return entries;
     wchar wide[MAX_PATH];
     OsPathFromUtf8(wide, path.c_str(), MAX_PATH);
     OsFileData file{};
@@ -171,6 +185,8 @@ std::vector<Entry> Load() {
 
 bool Save(const std::vector<Entry>& entries) {
     const std::string path = SettingsPath();
+    if (!SettingsFolderUsable(path))
+        return false;
     wchar wide[MAX_PATH];
     OsPathFromUtf8(wide, path.c_str(), MAX_PATH);
     if (entries.empty())

@@ -303,17 +303,44 @@ TEST(ErrDump, CrashFilesNeverGoThroughLinksOrIntoSharedFolders) {
 }
 
 TEST(ErrDump, WithoutHomeTheCrashFilesGoToAPrivateFolder) {
-    // TMPDIR stands for the shared temporary folder; in one case someone else
-    // made the folder first, open to all.
+    // Each TMPDIR stands for the shared temporary folder (open to all, sticky),
+    // where anyone may have made the user's folder first, or a link in its place.
     const std::string folder = "/Orvane-" + std::to_string(geteuid());
-    const std::string fresh = NewDumpDir("Fresh");
-    const std::string planted = NewDumpDir("Planted");
-    mkdir(fresh.c_str(), 0700);
-    mkdir(planted.c_str(), 0700);
-    mkdir((planted + folder).c_str(), 0700);
-    chmod((planted + folder).c_str(), 0777);
-    for (const std::string& temp : {fresh, planted}) {
-        SCOPED_TRACE(temp);
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* name;
+        const char* said;  // on standard error; null when the files are written
+    } cases[] = {
+        {"Fresh", nullptr},
+        {"Linked", "is a symbolic link in a folder others may write to"},
+        {"Open", "belongs to another user or others may write to it"},
+        {"Foreign", "belongs to another user or others may write to it"},
+    };
+    const std::string elsewhere = NewDumpDir("Elsewhere");
+    mkdir(elsewhere.c_str(), 0700);
+    for (const Case& c : cases) {
+        if (!strcmp(c.name, "Foreign") && !root) {
+            std::printf("[  SKIPPED ] a folder of another user's needs root to make\n");
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        // Set up again in the death test's child, which re-runs the test: nothing here may fail there.
+        const std::string temp = NewDumpDir(c.name);
+        mkdir(temp.c_str(), 0700);
+        chmod(temp.c_str(), 01777);
+        const std::string mine = temp + folder;
+        if (!strcmp(c.name, "Linked")) {
+            symlink(elsewhere.c_str(), mine.c_str());
+        } else if (strcmp(c.name, "Fresh")) {
+            mkdir(mine.c_str(), 0700);
+            chmod(mine.c_str(), !strcmp(c.name, "Open") ? 0777 : 0700);
+            if (root && chown(mine.c_str(), 65534, 65534) != 0)
+                std::printf("chown failed\n");
+        }
+        // The dump is written first, then the log.
+        const std::string said = c.said ? std::string("Crash report: File .*") + folder + "/Crash.dmp refused: .*" +
+                                              c.said + ".*Crash report: File .*" + folder + "/Quillfen.log refused"
+                                        : std::string();
         EXPECT_EXIT(
             {
                 unsetenv("HOME");
@@ -322,17 +349,22 @@ TEST(ErrDump, WithoutHomeTheCrashFilesGoToAPrivateFolder) {
                 ErrReportStaticInit();
                 ErrFatal("no home", "Here.cpp", 2);
             },
-            ::testing::ExitedWithCode(1), "");
+            ::testing::ExitedWithCode(1), said);
+        struct stat st;
+        if (c.said) {
+            for (const std::string& where : {elsewhere, mine}) {
+                EXPECT_NE(0, lstat((where + "/Quillfen.log").c_str(), &st)) << where;
+                EXPECT_NE(0, lstat((where + "/Crash.dmp").c_str(), &st)) << where;
+            }
+            continue;
+        }
+        ASSERT_EQ(0, stat(mine.c_str(), &st));
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(0700u, st.st_mode & 07777);
+        EXPECT_EQ(geteuid(), st.st_uid);
+        EXPECT_NE(std::string::npos, ReadFile(mine + "/Quillfen.log").find("Assertion: no home\r\n"));
+        EXPECT_EQ(0, stat((mine + "/Crash.dmp").c_str(), &st));
     }
-    struct stat st;
-    ASSERT_EQ(0, stat((fresh + folder).c_str(), &st));
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(0700u, st.st_mode & 07777);
-    EXPECT_EQ(geteuid(), st.st_uid);
-    EXPECT_NE(std::string::npos, ReadFile(fresh + folder + "/Quillfen.log").find("Assertion: no home\r\n"));
-    EXPECT_EQ(0, stat((fresh + folder + "/Crash.dmp").c_str(), &st));
-    EXPECT_NE(0, stat((planted + folder + "/Quillfen.log").c_str(), &st));
-    EXPECT_NE(0, stat((planted + folder + "/Crash.dmp").c_str(), &st));
 }
 
 TEST(ErrDump, CrashTextsAndReplyAddress) {

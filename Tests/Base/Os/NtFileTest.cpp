@@ -275,6 +275,23 @@ TEST(NtFileDeathTest, OpenModesAndErrors) {
         ex = IoFileOpenEx(path.c_str(), RecordNotify, &error, IO_FILE_ACCESS_WRITE, IO_FILE_CREATE_NEW, 0, 0, 0,
                           nullptr, nullptr);
         CHILD_CHECK(!ex && error == 4);
+
+        // Whatever may write keeps to the rule of private files: a link in the
+        // file's place is refused as access denied, and read-only the link is read.
+        const std::vector<u8> keep = {'k', 'e', 'e', 'p'};
+        WriteWholeFile("target.bin", keep);
+        CHILD_CHECK(symlink(TestPath("target.bin").c_str(), TestPath("link.bin").c_str()) == 0);
+        const std::u16string link = Wide(TestPath("link.bin"));
+        CHILD_CHECK(!IoFileOpen(link.c_str(), RecordNotify, &error, IO_FILE_OPEN_CREATE, 0, nullptr, nullptr) &&
+                    error == 4);
+        for (const u32 disposition : {IO_FILE_CREATE_ALWAYS, IO_FILE_OPEN_ALWAYS, IO_FILE_TRUNCATE_EXISTING}) {
+            CHILD_CHECK(!IoFileOpenEx(link.c_str(), RecordNotify, &error, IO_FILE_ACCESS_WRITE, disposition, 0, 0, 0,
+                                      nullptr, nullptr));
+        }
+        CHILD_CHECK(ReadWholeFile("target.bin") == keep);
+        reader = IoFileOpen(link.c_str(), RecordNotify, &error, 0, 0, &size, nullptr);
+        CHILD_CHECK(reader && error == 4 && size == 4);
+        IoFileClose(reader, IO_FILE_DONT_TRUNCATE);
     });
 }
 

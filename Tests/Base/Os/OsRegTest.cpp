@@ -6,10 +6,16 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Base/Os/OsPath.h"
 #include "Base/Os/OsReg.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 
 namespace {
@@ -20,6 +26,11 @@ std::string SettingsFile() {
     char utf8[MAX_PATH * 3];
     StrToUtf8(utf8, dir, sizeof(utf8));
     return std::string(utf8) + "Settings";
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(OsReg, ValuesKeepTheirTypeAndKeysIgnoreCase) {
@@ -59,6 +70,62 @@ TEST(OsReg, ValuesKeepTheirTypeAndKeysIgnoreCase) {
     // Parents exist only while a subkey does.
     EXPECT_EQ(ENOENT, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Test"));
     EXPECT_FALSE(OsRegOpenKey(HKEY_CURRENT_USER, u"Software\\Test\\Reg", KEY_READ));
+}
+
+// Settings that another user could have written (the install record among
+// them) are not used: a settings folder others may write to, or a link to
+// one, is neither read nor written, and each refusal names the folder.
+TEST(OsReg, ASettingsFolderOthersMayWriteIsRefused) {
+    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, u"Software\\Installed", KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(OsRegSetString(key, u"Path", u"/prog/Ov"));
+    OsRegCloseKey(key);
+    const std::string file = SettingsFile();
+    const std::string folder = file.substr(0, file.rfind('/'));
+    const std::string real = folder + ".real";
+    const std::string settings = ReadText(file);
+
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link to a folder open to all" : "a folder open to all");
+        if (linked) {
+            ASSERT_EQ(0, rename(folder.c_str(), real.c_str()));
+            ASSERT_EQ(0, symlink(real.c_str(), folder.c_str()));
+        }
+        ASSERT_EQ(0, chmod(linked ? real.c_str() : folder.c_str(), 0777));
+        LogQueue* queue = LogQueueCreate(0);
+        for (int read = 0; read < 3; ++read) {
+            wchar path[64] = u"x";
+            OsRegGetProgramString(u"Installed", u"Path", path, arrsize(path));
+            EXPECT_EQ(std::u16string(), path);
+        }
+        key = OsRegCreateKey(HKEY_CURRENT_USER, u"Software\\Other", KEY_ALL_ACCESS);
+        EXPECT_FALSE(key);
+        OsRegCloseKey(key);
+        std::vector<std::u16string> lines;
+        int severity = 0;
+        while (const wchar* text = LogQueueGet(queue, &severity))
+            lines.emplace_back(text);
+        LogQueueDestroy(queue);
+        ASSERT_FALSE(lines.empty());
+        for (const std::u16string& line : lines) {
+            EXPECT_NE(std::u16string::npos,
+                      line.find(std::u16string(folder.begin(), folder.end()) +
+                                u" belongs to another user or others may write to it"))
+                << std::string(line.begin(), line.end());
+        }
+        EXPECT_EQ(settings, ReadText(file)) << "the settings were written";
+
+        ASSERT_EQ(0, chmod(linked ? real.c_str() : folder.c_str(), 0700));
+        if (linked) {
+            ASSERT_EQ(0, unlink(folder.c_str()));
+            ASSERT_EQ(0, rename(real.c_str(), folder.c_str()));
+        }
+        // Private again, the record is back.
+        wchar path[64];
+        OsRegGetProgramString(u"Installed", u"Path", path, arrsize(path));
+        EXPECT_EQ(std::u16string(u"/prog/Ov"), path);
+    }
+    EXPECT_EQ(0, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Installed"));
 }
 
 TEST(OsReg, NullKeysAndTheMachineRootGiveNothing) {

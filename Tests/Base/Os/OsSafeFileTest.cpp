@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ protected:
     std::string Path(const std::string& name) const { return name[0] == '/' ? name : m_root + "/" + name; }
     void Write(const std::string& name, const std::string& bytes, mode_t mode = 0600) {
         const std::string path = Path(name);
+        unlink(path.c_str());  // a read-only file of an earlier case is not writable but for root
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0) << path;
         ASSERT_EQ((ssize_t)bytes.size(), write(fd, bytes.data(), bytes.size()));
@@ -177,6 +179,146 @@ TEST_F(OsSafeFile, PrivateFilesOnlyInPrivateFolders) {
         EXPECT_EQ(-1, OsCreatePrivateFile((other + "/file.log").c_str(), OS_CREATE_TRUNCATE));
         EXPECT_EQ(EPERM, errno);
     }
+}
+
+// The folder's own name may be a link where only the user could have made it,
+// not where others may write; either way the folder it leads to must be private.
+TEST_F(OsSafeFile, FolderLinksOnlyWhereOthersCannotPlantThem) {
+    const std::string shared = Folder("shared", 01777);
+    const std::string mine = Folder("mine", 0700);
+    const std::string open = Folder("open", 0777);
+    ASSERT_EQ(0, symlink(mine.c_str(), Path("toMine").c_str()));
+    ASSERT_EQ(0, symlink(open.c_str(), Path("toOpen").c_str()));
+    ASSERT_EQ(0, symlink(mine.c_str(), (shared + "/planted").c_str()));
+    const struct {
+        const char* folder;
+        u32 refusal;
+    } cases[] = {
+        {"mine", OS_PRIVATE_OK},
+        {"toMine", OS_PRIVATE_OK},
+        {"toOpen", OS_PRIVATE_FOLDER_SHARED},
+        {"shared/planted", OS_PRIVATE_FOLDER_LINK},
+        {"missing", OS_PRIVATE_FAILED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(c.refusal, OsCheckPrivateFolder(Path(c.folder).c_str()));
+        u32 refusal = ~0u;
+        const int fd = OsOpenPrivateFile(Path(std::string(c.folder) + "/file").c_str(), OS_CREATE_TRUNCATE, &refusal);
+        EXPECT_EQ(c.refusal, refusal);
+        EXPECT_EQ(c.refusal == OS_PRIVATE_OK, fd >= 0);
+        OsCloseFile(fd);
+    }
+    struct stat st;
+    EXPECT_NE(0, lstat((open + "/file").c_str(), &st));
+    // Made through "toMine" only.
+    EXPECT_EQ(0, unlink((mine + "/file").c_str()));
+    EXPECT_FALSE(OsCreatePrivateFolder((shared + "/planted").c_str()));
+    EXPECT_NE(0, lstat((mine + "/file").c_str(), &st));
+}
+
+TEST_F(OsSafeFile, OpenFlagsKeepCreateOrRefuse) {
+    const std::string path = Path("file");
+    u32 refusal;
+    EXPECT_EQ(-1, OsOpenPrivateFile(path.c_str(), OS_CREATE_KEEP | OS_CREATE_EXISTING, &refusal));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(OS_PRIVATE_FAILED, refusal);
+    int fd = OsOpenPrivateFile(path.c_str(), OS_CREATE_NEW, &refusal);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(OsWriteFileAll(fd, "kept", 4));
+    OsCloseFile(fd);
+    EXPECT_EQ(-1, OsOpenPrivateFile(path.c_str(), OS_CREATE_NEW, &refusal));
+    EXPECT_EQ(EEXIST, errno);
+    // Kept, and readable as well.
+    fd = OsOpenPrivateFile(path.c_str(), OS_CREATE_KEEP | OS_CREATE_READ | OS_CREATE_EXISTING, &refusal);
+    ASSERT_GE(fd, 0);
+    char bytes[4];
+    EXPECT_EQ(4, read(fd, bytes, 4));
+    OsCloseFile(fd);
+    EXPECT_EQ("kept", ReadFile(path));
+}
+
+TEST_F(OsSafeFile, ReplacedWholeNeverThroughALinkNorInASharedFolder) {
+    Write("target", "keep");
+    ASSERT_EQ(0, symlink(Path("target").c_str(), Path("link").c_str()));
+    Folder("folder", 0700);
+    Folder("open", 0777);
+    const struct {
+        const char* name;
+        bool written;
+        const char16_t* logged;  // null: nothing logged
+    } cases[] = {
+        {"new", true, nullptr},
+        {"target", true, nullptr},
+        {"link", false, u"link refused: it is a symbolic link"},
+        {"folder", false, u"folder refused: it is not a regular file of the user's"},
+        {"open/file", false, u"its folder "},
+        {"missing/file", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool written = false;
+        const std::u16string lines =
+            Logged([&] { written = OsReplacePrivateFile(Path(c.name).c_str(), "new bytes", 9, 0640); });
+        EXPECT_EQ(c.written, written);
+        if (c.logged)
+            EXPECT_NE(std::u16string::npos, lines.find(c.logged)) << std::string(lines.begin(), lines.end());
+        else
+            EXPECT_EQ(u"", lines);
+        if (!c.written)
+            continue;
+        EXPECT_EQ("new bytes", ReadFile(Path(c.name)));
+        struct stat st;
+        ASSERT_EQ(0, stat(Path(c.name).c_str(), &st));
+        EXPECT_EQ(0640u, st.st_mode & 07777);  // the mode asked, whatever the umask
+    }
+    struct stat st;
+    ASSERT_EQ(0, lstat(Path("link").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(0, lstat(Path("open/file").c_str(), &st));
+    // No temporary file is left behind.
+    EXPECT_EQ(0, std::system(("test -z \"$(ls -A '" + m_root + "' | grep tmp)\"").c_str()));
+}
+
+TEST_F(OsSafeFile, ReadPrivateAsksAPrivateFolderToo) {
+    const std::string open = Folder("open", 0777);
+    Write("open/secret", "key");
+    OsFileData data;
+    const std::u16string lines = Logged([&] { EXPECT_EQ(OS_READ_NOT_PRIVATE, Read("open/secret", OS_READ_PRIVATE, 16, &data)); });
+    EXPECT_NE(std::u16string::npos,
+              lines.find(Wide(open) + u" belongs to another user or others may write to it"));
+    EXPECT_EQ(OS_READ_NOT_FOUND, Read("missing/secret", OS_READ_PRIVATE, 16, &data));
+    ASSERT_EQ(OS_READ_OK, Read("open/secret", 0, 16, &data));
+    MemFree(data.data);
+}
+
+TEST(OsSafeFileText, RefusalsNameTheFileAndItsFolder) {
+    const struct {
+        const char* path;
+        u32 refusal;
+        int err;
+        const char* text;
+    } cases[] = {
+        {"/a/b/f.log", OS_PRIVATE_OK, 0, ""},
+        {"/a/b/f.log", OS_PRIVATE_LINK, 0, "File /a/b/f.log refused: it is a symbolic link"},
+        {"/a/b/f.log", OS_PRIVATE_NOT_OWN, 0, "File /a/b/f.log refused: it is not a regular file of the user's"},
+        {"/a/b/f.log", OS_PRIVATE_FOLDER_LINK, 0,
+         "File /a/b/f.log refused: its folder /a/b is a symbolic link in a folder others may write to"},
+        {"f.log", OS_PRIVATE_FOLDER_SHARED, 0,
+         "File f.log refused: its folder . belongs to another user or others may write to it"},
+        {"/f.log", OS_PRIVATE_FOLDER_SHARED, 0,
+         "File /f.log refused: its folder / belongs to another user or others may write to it"},
+        {"/a/f.log", OS_PRIVATE_FAILED, 28, "File /a/f.log could not be opened: error 28"},
+    };
+    for (const auto& c : cases) {
+        char text[256];
+        EXPECT_EQ(std::strlen(c.text), OsPrivateRefusalText(text, sizeof(text), c.path, c.refusal, c.err));
+        EXPECT_STREQ(c.text, text);
+    }
+    // Cut, and terminated.
+    char small[8];
+    EXPECT_EQ(7u, OsPrivateRefusalText(small, sizeof(small), "/a/f.log", OS_PRIVATE_LINK, 0));
+    EXPECT_STREQ("File /a", small);
 }
 
 TEST_F(OsSafeFile, PrivateFilesNeverThroughALinkOrAFifo) {

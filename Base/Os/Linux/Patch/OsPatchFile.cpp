@@ -1,7 +1,6 @@
 // The files of an update: opening and writing program files, reading them
 // back, and checking their signatures against the key setting.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -108,10 +107,11 @@ bool OsPatchVerifyFile(const wchar* program) {
 
 int OsPatchOpen(const wchar* path, bool write, unsigned waitMs) {
     const std::string name = Utf8(path);
-    const int flags = write ? O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC : O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
     bool movedAside = false;
     for (;;) {
-        const int fd = open(name.c_str(), flags, 0700);
+        // What is written goes through the rule of private files, which logs a refusal.
+        const int fd = write ? OsCreatePrivateFile(name.c_str(), OS_CREATE_TRUNCATE)
+                             : open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0)
             return fd;
         if (!movedAside) {
@@ -130,37 +130,12 @@ int OsPatchOpen(const wchar* path, bool write, unsigned waitMs) {
     }
 }
 
-u32 OsPatchWriteFile(const wchar* path, const void* data, u32 bytes, unsigned waitMs) {
+u32 OsPatchWriteFile(const wchar* path, const void* data, u32 bytes, unsigned) {
     // Written beside the path and renamed over it: the old file stays whole
-    // (and may go on running) until the new one is complete.
-    wchar temp[MAX_PATH];
-    StrPrintf(temp, arrsize(temp), u"%s.%u.new", path, (unsigned)getpid());
-    const int fd = OsPatchOpen(temp, true, waitMs);
-    if (fd < 0) {
-        LogMsgA(LOG_ERROR, "OsPatch: write failed [%u]", (unsigned)errno);
-        return 0;
-    }
-    u32 ok = fchmod(fd, 0700) == 0;
-    const u8* bytePtr = static_cast<const u8*>(data);
-    for (u32 done = 0; ok && done < bytes;) {
-        const u32 piece = std::min<u32>(bytes - done, OS_PATCH_PIECE_BYTES);
-        if (!OsWriteFileAll(fd, bytePtr + done, piece)) {
-            LogMsgA(LOG_ERROR, "OsPatch: write failed [%u]", (unsigned)errno);
-            ok = 0;
-        }
-        done += piece;
-    }
-    if (ok && fsync(fd) != 0)
-        ok = 0;
-    if (close(fd) != 0) {
-        LogMsgA(LOG_ERROR, "OsPatch: close failed [%u]", (unsigned)errno);
-        ok = 0;
-    }
-    if (ok && std::rename(Utf8(temp).c_str(), Utf8(path).c_str()) != 0) {
-        LogMsgA(LOG_ERROR, "OsPatch: write failed [%u]", (unsigned)errno);
-        ok = 0;
-    }
-    if (!ok)
-        OsDeleteFile(temp);
-    return ok;
+    // (and may go on running) until the new one is complete. A new name is
+    // never busy, so there is nothing to wait for.
+    if (OsReplacePrivateFile(Utf8(path).c_str(), data, bytes, 0700))
+        return 1;
+    LogMsgA(LOG_ERROR, "OsPatch: write failed [%u]", (unsigned)errno);
+    return 0;
 }

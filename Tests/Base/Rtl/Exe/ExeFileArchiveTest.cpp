@@ -107,6 +107,55 @@ TEST_F(ExeFileArchiveTest, OpenErrorsAndNewArchives) {
     ExeFileStandaloneRelease(file);
 }
 
+// A link planted in the archive's place, to a file where anyone may write, or
+// a folder others may write to: the archive and the files beside it are
+// refused with a log line, and nothing is written through the link.
+TEST_F(ExeFileArchiveTest, NeverWrittenThroughALinkOrIntoAFolderOthersMayWrite) {
+    const std::string shared = Native("shared");
+    ASSERT_EQ(0, mkdir(shared.c_str(), 0700));
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    Put("shared/target.dat", "keep");
+    ASSERT_EQ(0, symlink((shared + "/target.dat").c_str(), Native("a.dat").c_str()));
+    ASSERT_EQ(0, symlink((shared + "/target.dat").c_str(), Native("b.txt").c_str()));
+    const struct {
+        const char* name;
+        bool archive;
+        const char16_t* logged;
+    } cases[] = {
+        {"a.dat", true, u"a.dat refused: it is a symbolic link"},
+        {"b.txt", false, u"b.txt refused: it is a symbolic link"},
+        {"shared/c.dat", true, u"/shared belongs to another user or others may write to it"},
+        {"shared/d.txt", false, u"/shared belongs to another user or others may write to it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogQueue* queue = LogQueueCreate(0);
+        u32 error = 0;
+        if (c.archive) {
+            EXPECT_EQ(nullptr, ExeFileArchiveOpen(Path(c.name).c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                                  ExeFileArchiveOpenParams{&error, nullptr}));
+        } else {
+            EXPECT_EQ(nullptr, ExeFileStandaloneOpen(Path(c.name).c_str(), FILE_OPEN_WRITE, &error));
+        }
+        EXPECT_NE(FILE_ERROR_NONE, error);
+        EXPECT_NE(std::u16string::npos, Drain(queue).find(c.logged));
+        LogQueueDestroy(queue);
+    }
+    EXPECT_EQ("keep", Get("shared/target.dat"));
+    EXPECT_EQ(-1, Size("shared/c.dat"));
+    EXPECT_EQ(-1, Size("shared/d.txt"));
+    struct stat st;
+    ASSERT_EQ(0, lstat(Native("a.dat").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Reading needs no private folder: a read-only open of the shared folder's file still works.
+    Put("shared/e.txt", "read me");
+    u32 error = 0;
+    ExeFileStandalone* reader = ExeFileStandaloneOpen(Path("shared/e.txt").c_str(), FILE_OPEN_READ, &error);
+    ASSERT_NE(nullptr, reader);
+    ExeFileStandaloneRelease(reader);
+}
+
 TEST_F(ExeFileArchiveTest, StreamsRoundTripInEveryStoredForm) {
     struct Case {
         u32 fileId;

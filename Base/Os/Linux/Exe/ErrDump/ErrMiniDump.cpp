@@ -107,7 +107,7 @@ void DumpStack(DumpWriter* out, u64 rsp) {
 
 void ErrWriteMiniDump(const char* path, const ErrDumpThread* threads, unsigned count, const ErrException* exception) {
     DumpWriter out;
-    out.file = OsCreatePrivateFile(path, OS_CREATE_TRUNCATE);
+    out.file = ErrOpenCrashFile(path, OS_CREATE_TRUNCATE);
     if (out.file < 0)
         return;
     out.used = 0;

@@ -1,6 +1,7 @@
 // Crash report text: the buffer, the header, thread sections, logs, report
 // additions and the crash log file.
 #include <atomic>
+#include <cerrno>
 #include <cpuid.h>
 #include <cstdarg>
 #include <cstdio>
@@ -556,11 +557,28 @@ void ErrAppendCrashLog(ErrReportBuffer* report) {
     if (char* slash = std::strrchr(folder, '/'))
         *slash = 0;
     OsCreatePrivateFolder(folder);
-    const int file = OsCreatePrivateFile(report->logPath, OS_CREATE_APPEND);
+    const int file = ErrOpenCrashFile(report->logPath, OS_CREATE_APPEND);
     if (file < 0)
         return;
     OsWriteFileAll(file, report->text, report->length);
     OsCloseFile(file);
+}
+
+int ErrOpenCrashFile(const char* path, u32 flags) {
+    u32 refusal;
+    const int file = OsOpenPrivateFile(path, flags, &refusal);
+    if (file < 0) {
+        const int err = errno;
+        char text[ERR_PATH_CHARS + 256] = "Crash report: ";
+        const unsigned start = (unsigned)std::strlen(text);
+        unsigned length = start + OsPrivateRefusalText(text + start, sizeof(text) - start - 1, path, refusal, err);
+        text[length++] = '\n';
+        // Nothing more can be done when standard error takes nothing either.
+        const ssize_t written = write(2, text, length);
+        (void)written;
+        errno = err;
+    }
+    return file;
 }
 
 void ErrGetDumpPath(char* dst, unsigned chars) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "NtFile.h"
@@ -21,20 +22,44 @@ namespace {
 
 constexpr u32 DEFAULT_SECTOR_SIZE = 512;
 
-// Opens path and takes the lock that stands for the share mode (LOCK_EX: no
-// sharing, LOCK_SH: readers only, 0: none). -1 with *error set on failure.
+// Takes the lock that stands for the share mode (LOCK_EX: no sharing,
+// LOCK_SH: readers only, 0: none); closes the file when it cannot.
+bool Lock(int fd, int lockOp, u32* error) {
+    if (lockOp && flock(fd, lockOp | LOCK_NB)) {
+        *error = ExeGetLastIoError();
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
+// Opens path and takes the lock. -1 with *error set on failure.
 int OpenLocked(const std::string& path, int oflags, int lockOp, u32* error) {
-    const int fd = open(path.c_str(), oflags | O_CLOEXEC, 0600);
+    // O_NONBLOCK: a FIFO in the file's place is refused below instead of waited on.
+    const int fd = open(path.c_str(), oflags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = ExeGetLastIoError();
         return -1;
     }
-    if (lockOp && flock(fd, lockOp | LOCK_NB)) {
+    return Lock(fd, lockOp, error) ? fd : -1;
+}
+
+// OpenLocked for what is opened to be written: through the rule of private
+// files (createFlags are OS_CREATE_*). A refusal by the rule is access denied,
+// logged unless quiet (a caller that goes on to read the file instead).
+int OpenPrivateLocked(const std::string& path, u32 createFlags, int lockOp, u32* error, bool quiet = false) {
+    u32 refusal;
+    const int fd = OsOpenPrivateFile(path.c_str(), createFlags, &refusal);
+    if (fd < 0) {
         *error = ExeGetLastIoError();
-        close(fd);
+        if (refusal != OS_PRIVATE_FAILED) {
+            if (!quiet)
+                OsLogPrivateRefusal(path.c_str(), refusal, errno);
+            *error = 4;
+        }
         return -1;
     }
-    return fd;
+    return Lock(fd, lockOp, error) ? fd : -1;
 }
 
 u32 ReadSectorSize(const char* path) {
@@ -85,6 +110,9 @@ ExeFileHandle FinishOpen(int fd, const wchar* path, IoFileNotifyProc notifyProc,
         close(fd);
         return nullptr;
     }
+    const int status = fcntl(fd, F_GETFL);
+    if (status != -1 && (status & O_NONBLOCK))
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     auto* file = new ExeFile();
     file->ioType = NT_FILE;
     file->refCount = 1;
@@ -126,8 +154,9 @@ ExeFileHandle NtFileOpen(const wchar* path, IoFileNotifyProc notifyProc, u32* er
     const std::string utf8 = OsPathToUtf8(path);
     int fd = -1;
     if (!(flags & IO_FILE_OPEN_READONLY)) {
-        const int create = (flags & 5) == IO_FILE_OPEN_CREATE ? O_CREAT : 0;
-        fd = OpenLocked(utf8, O_RDWR | create, LOCK_EX, error);
+        const bool create = (flags & 5) == IO_FILE_OPEN_CREATE;
+        fd = OpenPrivateLocked(utf8, OS_CREATE_KEEP | OS_CREATE_READ | (create ? 0u : (u32)OS_CREATE_EXISTING), LOCK_EX,
+                               error, !(flags & IO_FILE_OPEN_CREATE));
         if (fd >= 0)
             *error = 0;
         else if (flags & IO_FILE_OPEN_CREATE)
@@ -161,25 +190,34 @@ ExeFileHandle IoFileOpenEx(const wchar* path, IoFileNotifyProc notifyProc, u32* 
                        : (write || !(shareMode & IO_FILE_SHARE_READ)) ? LOCK_EX
                                                                        : LOCK_SH;
     const std::string utf8 = OsPathToUtf8(path);
+    // Whatever may create or change the file goes through the rule of private
+    // files; only a reader of an existing file opens it as it is.
+    const bool changes = write || disposition != IO_FILE_OPEN_EXISTING;
+    const u32 read = (access & IO_FILE_ACCESS_READ) || !write ? (u32)OS_CREATE_READ : 0u;
+    auto openFile = [&](int createFlags, u32 privateFlags) {
+        return changes ? OpenPrivateLocked(utf8, privateFlags | read, lockOp, error)
+                       : OpenLocked(utf8, oflags | createFlags, lockOp, error);
+    };
     bool existed = false;
     int fd = -1;
     switch (disposition) {
         case IO_FILE_CREATE_NEW:
-            fd = OpenLocked(utf8, oflags | O_CREAT | O_EXCL, lockOp, error);
+            fd = openFile(O_CREAT | O_EXCL, OS_CREATE_NEW);
             break;
         case IO_FILE_CREATE_ALWAYS:
         case IO_FILE_OPEN_ALWAYS:
-            fd = OpenLocked(utf8, oflags | O_CREAT | O_EXCL, lockOp, error);
+            fd = openFile(O_CREAT | O_EXCL, OS_CREATE_NEW);
             if (fd < 0 && errno == EEXIST) {
                 existed = true;
-                fd = OpenLocked(utf8, oflags | (disposition == IO_FILE_CREATE_ALWAYS ? O_TRUNC : 0), lockOp, error);
+                fd = disposition == IO_FILE_CREATE_ALWAYS ? openFile(O_TRUNC, OS_CREATE_TRUNCATE)
+                                                          : openFile(0, OS_CREATE_KEEP);
             }
             break;
         case IO_FILE_OPEN_EXISTING:
-            fd = OpenLocked(utf8, oflags, lockOp, error);
+            fd = openFile(0, OS_CREATE_KEEP | OS_CREATE_EXISTING);
             break;
         case IO_FILE_TRUNCATE_EXISTING:
-            fd = OpenLocked(utf8, oflags | O_TRUNC, lockOp, error);
+            fd = openFile(O_TRUNC, OS_CREATE_TRUNCATE | OS_CREATE_EXISTING);
             break;
         default:
             *error = 3;
