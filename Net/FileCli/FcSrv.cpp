@@ -191,9 +191,7 @@ void FcSrvDrop(FcSrvState& s, FcServer* srv) {
         return;
     s.current = nullptr;
     FcSrvDiscardTransfer(s);
-    s.lock.Leave();
-    FcOnServerChanged(0, 0, 0);
-    s.lock.Enter();
+    FcSrvCallUnlocked(s, [] { FcOnServerChanged(0, 0, 0); });
 }
 
 void FcSrvChoose(FcSrvState& s) {
@@ -232,9 +230,7 @@ void FcSrvChoose(FcSrvState& s) {
                 s.portSaveTicks = FCSRV_PORT_SAVE_TICKS;
         }
         const u32 programFileId = best->programFileId, depTableId = best->depTableId, value = best->serverValue;
-        s.lock.Leave();
-        FcOnServerChanged(programFileId, depTableId, value);
-        s.lock.Enter();
+        FcSrvCallUnlocked(s, [&] { FcOnServerChanged(programFileId, depTableId, value); });
         return;
     }
 }
@@ -450,7 +446,7 @@ void FcSrvShutdown() {
                         list.erase(list.begin() + k);
                 delete srv;
             }
-            if (!s.lookupPending && s.servers.empty()) {
+            if (!s.lookupPending && s.servers.empty() && !s.callsOut) {
                 FcSrvDiscardTransfer(s);
                 s.connectsInFlight = 0;
                 for (u32& n : s.dcConns)

@@ -110,9 +110,8 @@ bool OnFileData(FcSrvState& s, FcServer* srv, const u8* msg, u32 bytes) {
     if (s.xfer.received == s.xfer.compressedBytes) {
         const FcSrvTransfer done = s.xfer;
         s.xfer = FcSrvTransfer{};
-        s.lock.Leave();
-        const u32 wanted = FcOnFileReceived(done.fileId, done.crc, done.outputBytes, done.compressedBytes, done.data);
-        s.lock.Enter();
+        const u32 wanted = FcSrvCallUnlocked(
+            s, [&] { return FcOnFileReceived(done.fileId, done.crc, done.outputBytes, done.compressedBytes, done.data); });
         if (!wanted) {
             LogMsgA(LOG_ERROR, "FileSrv: file %#x was not requested", done.fileId);
             return false;
@@ -150,9 +149,7 @@ bool OnMessage(void* user, u8 type, const u8* msg, u32 bytes) {
             return true;
         case FILESRV_MSG_CANCEL: {
             const u32 last = FcGetU32(msg + 4);
-            s.lock.Leave();
-            FcOnCancelReply(last);
-            s.lock.Enter();
+            FcSrvCallUnlocked(s, [&] { FcOnCancelReply(last); });
             return true;
         }
         default:

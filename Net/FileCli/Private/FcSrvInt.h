@@ -93,6 +93,7 @@ struct FcSrvState {
     u32 windowMode = 0;
     bool busy = false;
     bool shutdown = false;
+    u32 callsOut = 0;  // calls into the file client running with the lock left
     u32 savedPort = 0;     // the port last used
     u32 portSaveTicks = 0;  // ticks until savedPort is written; 0: no save counting down
     u32 lastKey = 0;
@@ -115,6 +116,21 @@ void FcSrvSavePort(u32 port);
 u32 FcSrvTick(FcSrvState& s);
 void FcSrvConnectAttempts(FcSrvState& s, u32 onlyDc);
 void FcSrvChoose(FcSrvState& s);
+// Calls fn with the lock left, as every call into the file client runs; a
+// shutdown does not return while one is out, whatever state it leaves behind.
+template <class F>
+auto FcSrvCallUnlocked(FcSrvState& s, F&& fn) {
+    ++s.callsOut;
+    s.lock.Leave();
+    struct Reenter {
+        FcSrvState& s;
+        ~Reenter() {
+            s.lock.Enter();
+            --s.callsOut;
+        }
+    } reenter{s};
+    return fn();
+}
 // Leaves the lock while it tells the file client of a lost server.
 void FcSrvDrop(FcSrvState& s, FcServer* srv);
 void FcSrvDiscardTransfer(FcSrvState& s);
