@@ -131,8 +131,6 @@ u32 FirstWord(const Bytes& payload) {
     return (u32)payload[0] | (u32)payload[1] << 8 | (u32)payload[2] << 16 | (u32)payload[3] << 24;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // The byte limit
 // ---------------------------------------------------------------------------
@@ -259,15 +257,12 @@ TEST_F(EvtRecContext, SecretsAreBlankedAndTheFileIsPrivate) {
 // ---------------------------------------------------------------------------
 // Divergence: a replayed frame-data event against the live frame data
 // ---------------------------------------------------------------------------
-namespace {
 
 std::vector<Bytes> s_diverged;
 
 void OnDiverge(const EventInfo* info, const void* data) {
     s_diverged.emplace_back((const u8*)data, (const u8*)data + info->bytes);
 }
-
-}  // namespace
 
 TEST_F(EvtRecContext, FrameDataDifferentFromTheLiveOneDispatchesDivergence) {
     s_diverged.clear();
@@ -287,7 +282,6 @@ TEST_F(EvtRecContext, FrameDataDifferentFromTheLiveOneDispatchesDivergence) {
 // ---------------------------------------------------------------------------
 // Wait points of the stream
 // ---------------------------------------------------------------------------
-namespace {
 
 u32 s_streamFrames;
 
@@ -295,8 +289,6 @@ void CountFrame(const EventInfo* info, const void*) {
     EXPECT_EQ(info->mode & EVENT_MODE_STREAM, (u32)EVENT_MODE_STREAM);
     ++s_streamFrames;
 }
-
-}  // namespace
 
 TEST_F(EvtRecContext, AWaitPointNeverSignalledHoldsTheStream) {
     m_context->flags |= EVT_FLAG_PLAYBACK;
@@ -339,7 +331,6 @@ TEST_F(EvtRecContext, AWaitPointNeverSignalledHoldsTheStream) {
 // ---------------------------------------------------------------------------
 // Malformed record files: a log line and an error result, never a fatal error
 // ---------------------------------------------------------------------------
-namespace {
 
 enum Outcome { REFUSED, FAILED, PLAYED };
 
@@ -391,8 +382,6 @@ void PlayCase(const FileCase& c) {
     _exit(ok ? 0 : 1);
 }
 
-}  // namespace
-
 TEST(EvtFile, MalformedFilesEndPlaybackWithALogLineAndAnError) {
     Bytes otherBuild = Header(EVENT_FILE_MAGIC, 1);
     Bytes tooLarge = Header();
@@ -443,3 +432,5 @@ TEST(EvtFile, MalformedFilesEndPlaybackWithALogLineAndAnError) {
         EXPECT_EXIT(PlayCase(c), ::testing::ExitedWithCode(0), "");
     }
 }
+
+}  // namespace
