@@ -489,3 +489,5 @@ TEST(GcSession, ReplayedConnectionRunsTheLayers) {
 }
 
 }  // namespace
+
+#undef EXPECT_SCENARIO
