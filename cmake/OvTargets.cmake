@@ -23,7 +23,7 @@ endfunction()
 # most of a test file's compile time goes to the test framework's templates,
 # which a batch instantiates once. A batch names its files from the top of the
 # tree, so that every clone hits the compiler cache.
-option(OV_UNITY_TESTS "Compile each test binary's sources in batches" OFF)
+option(OV_UNITY_TESTS "Compile each test binary's sources in batches" ON)
 set(OV_UNITY_BATCH 8 CACHE STRING "Test sources per batch")
 function(ov_unity_sources target out)
   if(NOT OV_UNITY_TESTS)

@@ -145,8 +145,6 @@ protected:
     SDL_Window* m_window = nullptr;
 };
 
-}  // namespace
-
 // The dialog units come from the dialog font as Windows takes them: the
 // average width of the letters and the height of the font.
 TEST(ErrDialogUnits, ComeFromTheDialogFont) {
@@ -446,3 +444,5 @@ TEST(ErrShowCrashDialog, NeedsARegisteredWindowAndADisplay) {
     x11 ? setenv("DISPLAY", savedX11.c_str(), 1) : unsetenv("DISPLAY");
     wl ? setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1) : unsetenv("WAYLAND_DISPLAY");
 }
+
+}  // namespace

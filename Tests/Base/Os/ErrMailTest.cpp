@@ -68,8 +68,6 @@ std::string Dialogue(const std::string& message) {
            "\r\n.\r\nquit\r\n";
 }
 
-}  // namespace
-
 TEST_F(ErrMail, DialogueByteExact) {
     const std::string report = "*--> Crash <--*\r\nAssertion: x\r\nFoo.cpp(42)\r\n";
     struct Case {
@@ -307,3 +305,5 @@ TEST(ErrMailSettings, DefaultsAndLineBreaks) {
     EXPECT_STREQ("x@yrcpt to:<z>", ErrGetMailSettings().sender);
     ErrSetMailSettings({nullptr, nullptr, ERR_MAIL_DEFAULT_SENDER, nullptr});
 }
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Private/ExeAddrInt.h"
+#include "ExeTestUtil.h"
 
 namespace {
 
@@ -170,14 +171,6 @@ bool WaitCalls(int index) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return s_results[index].calls == 1;
 }
-
-#define CHILD_CHECK(cond)                                                        \
-    do {                                                                         \
-        if (!(cond)) {                                                           \
-            std::fprintf(stderr, "check failed line %d: %s\n", __LINE__, #cond); \
-            _exit(3);                                                            \
-        }                                                                        \
-    } while (0)
 
 void Run() {
     alarm(60);

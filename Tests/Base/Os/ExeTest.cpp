@@ -13,19 +13,9 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Private/NtPrivate.h"
+#include "ExeTestUtil.h"
 
 namespace {
-
-// Polls cond for up to 10 s of real time.
-template <class F>
-bool WaitFor(F cond) {
-    for (int i = 0; i < 10000; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
 
 // ---------------------------------------------------------------------------
 // Clocks

@@ -12,23 +12,9 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Private/NtPrivate.h"
+#include "ExeTestUtil.h"
 
 namespace {
-
-template <class F>
-bool WaitFor(F cond, int ms = 10000) {
-    for (int i = 0; i < ms; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
-
-// A short real-time pause for "must not have run" checks.
-void Settle() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
 
 struct Counter {
     std::atomic<int> runs{0};

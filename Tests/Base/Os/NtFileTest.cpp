@@ -19,6 +19,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Private/NtFile.h"
+#include "ExeTestUtil.h"
 
 // The worker pool starts once per process and its teardown runs at exit, so
 // every scenario runs in a child process that reports through its exit code.
@@ -29,12 +30,14 @@ namespace {
 // ---------------------------------------------------------------------------
 std::atomic<int> s_failures;
 
-#define CHILD_CHECK(cond)                                                                  \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            ++s_failures;                                                                  \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);  \
-        }                                                                                  \
+// Notes a failed check and goes on: the child reports through its exit code
+// once the layer has torn down.
+#define CHILD_EXPECT(cond)                                                                  \
+    do {                                                                                    \
+        if (!(cond)) {                                                                      \
+            ++s_failures;                                                                   \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);   \
+        }                                                                                   \
     } while (0)
 
 void CheckAfterTeardown() {
@@ -60,16 +63,6 @@ void RunChild(F scenario) {
         auto scenario = [] __VA_ARGS__;                                       \
         EXPECT_EXIT(RunChild(scenario), ::testing::ExitedWithCode(0), "");    \
     }
-
-template <class F>
-bool WaitFor(F cond) {
-    for (int i = 0; i < 10000; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -133,7 +126,7 @@ ExeFileHandle OpenNew(const char* name, u32 flags = IO_FILE_OPEN_CREATE) {
     const std::u16string path = Wide(TestPath(name));
     u32 error = 99;
     ExeFileHandle file = IoFileOpen(path.c_str(), RecordNotify, &error, flags, 7, nullptr, nullptr);
-    CHILD_CHECK(file && error == 0);
+    CHILD_EXPECT(file && error == 0);
     return file;
 }
 
@@ -218,11 +211,6 @@ bool SawTransferAt(u64 offset) {
     return false;
 }
 
-// Lets a held transfer that must not start show itself before we look.
-void Settle() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
 // ---------------------------------------------------------------------------
 // Opening
 // ---------------------------------------------------------------------------
@@ -232,65 +220,65 @@ TEST(NtFileDeathTest, OpenModesAndErrors) {
         u32 error = 99;
         u64 size = 1, time = 0;
         // Missing without create: not found.
-        CHILD_CHECK(!IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, &size, &time) && error == 2);
+        CHILD_EXPECT(!IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, &size, &time) && error == 2);
         // Created private to the user.
         ExeFileHandle file = IoFileOpen(path.c_str(), RecordNotify, &error, IO_FILE_OPEN_CREATE, 0, &size, &time);
-        CHILD_CHECK(file && error == 0 && size == 0);
+        CHILD_EXPECT(file && error == 0 && size == 0);
         struct stat st;
-        CHILD_CHECK(stat(TestPath("open.bin").c_str(), &st) == 0 && (st.st_mode & 0777) == 0600);
+        CHILD_EXPECT(stat(TestPath("open.bin").c_str(), &st) == 0 && (st.st_mode & 0777) == 0600);
         // Already open for reading and writing: no sharing, not even read-only.
         error = 99;
-        CHILD_CHECK(!IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, nullptr, nullptr) && error == 5);
+        CHILD_EXPECT(!IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, nullptr, nullptr) && error == 5);
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 
         WriteWholeFile("open.bin", Pattern(300, 1));
         file = IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, &size, &time);
-        CHILD_CHECK(file && error == 0 && size == 300);
+        CHILD_EXPECT(file && error == 0 && size == 300);
         IoFileClose(file, 100);  // truncates at the close
-        CHILD_CHECK(ReadWholeFile("open.bin").size() == 100);
+        CHILD_EXPECT(ReadWholeFile("open.bin").size() == 100);
 
         // Read-only by request: error 5 tells the caller; two readers may share.
         ExeFileHandle reader = IoFileOpen(path.c_str(), RecordNotify, &error, IO_FILE_OPEN_READONLY, 0, &size, &time);
-        CHILD_CHECK(reader && error == 5 && size == 100);
+        CHILD_EXPECT(reader && error == 5 && size == 100);
         u32 error2 = 0;
         ExeFileHandle reader2 = IoFileOpen(path.c_str(), RecordNotify, &error2, IO_FILE_OPEN_READONLY, 0, nullptr, nullptr);
-        CHILD_CHECK(reader2 && error2 == 5);
+        CHILD_EXPECT(reader2 && error2 == 5);
         IoFileClose(reader, IO_FILE_DONT_TRUNCATE);
         IoFileClose(reader2, IO_FILE_DONT_TRUNCATE);
 
         // Not a disk file.
         const std::u16string dir = Wide(TestPath("adir"));
         mkdir(TestPath("adir").c_str(), 0700);
-        CHILD_CHECK(!IoFileOpen(dir.c_str(), RecordNotify, &error, 0, 0, nullptr, nullptr) && error == 2);
+        CHILD_EXPECT(!IoFileOpen(dir.c_str(), RecordNotify, &error, 0, 0, nullptr, nullptr) && error == 2);
         // Missing folder, even with create.
         const std::u16string deep = Wide(TestPath("missing/x.bin"));
-        CHILD_CHECK(!IoFileOpen(deep.c_str(), RecordNotify, &error, IO_FILE_OPEN_CREATE, 0, nullptr, nullptr) &&
+        CHILD_EXPECT(!IoFileOpen(deep.c_str(), RecordNotify, &error, IO_FILE_OPEN_CREATE, 0, nullptr, nullptr) &&
                     error == 2);
 
         // The caller's own disposition: an existing file opened "always" reports 4.
         ExeFileHandle ex = IoFileOpenEx(path.c_str(), RecordNotify, &error, IO_FILE_ACCESS_READ | IO_FILE_ACCESS_WRITE,
                                         IO_FILE_OPEN_ALWAYS, 0, 0, 0, &size, &time);
-        CHILD_CHECK(ex && error == 4 && size == 100);
+        CHILD_EXPECT(ex && error == 4 && size == 100);
         IoFileClose(ex, IO_FILE_DONT_TRUNCATE);
         ex = IoFileOpenEx(path.c_str(), RecordNotify, &error, IO_FILE_ACCESS_WRITE, IO_FILE_CREATE_NEW, 0, 0, 0,
                           nullptr, nullptr);
-        CHILD_CHECK(!ex && error == 4);
+        CHILD_EXPECT(!ex && error == 4);
 
         // Whatever may write keeps to the rule of private files: a link in the
         // file's place is refused as access denied, and read-only the link is read.
         const std::vector<u8> keep = {'k', 'e', 'e', 'p'};
         WriteWholeFile("target.bin", keep);
-        CHILD_CHECK(symlink(TestPath("target.bin").c_str(), TestPath("link.bin").c_str()) == 0);
+        CHILD_EXPECT(symlink(TestPath("target.bin").c_str(), TestPath("link.bin").c_str()) == 0);
         const std::u16string link = Wide(TestPath("link.bin"));
-        CHILD_CHECK(!IoFileOpen(link.c_str(), RecordNotify, &error, IO_FILE_OPEN_CREATE, 0, nullptr, nullptr) &&
+        CHILD_EXPECT(!IoFileOpen(link.c_str(), RecordNotify, &error, IO_FILE_OPEN_CREATE, 0, nullptr, nullptr) &&
                     error == 4);
         for (const u32 disposition : {IO_FILE_CREATE_ALWAYS, IO_FILE_OPEN_ALWAYS, IO_FILE_TRUNCATE_EXISTING}) {
-            CHILD_CHECK(!IoFileOpenEx(link.c_str(), RecordNotify, &error, IO_FILE_ACCESS_WRITE, disposition, 0, 0, 0,
+            CHILD_EXPECT(!IoFileOpenEx(link.c_str(), RecordNotify, &error, IO_FILE_ACCESS_WRITE, disposition, 0, 0, 0,
                                       nullptr, nullptr));
         }
-        CHILD_CHECK(ReadWholeFile("target.bin") == keep);
+        CHILD_EXPECT(ReadWholeFile("target.bin") == keep);
         reader = IoFileOpen(link.c_str(), RecordNotify, &error, 0, 0, &size, nullptr);
-        CHILD_CHECK(reader && error == 4 && size == 4);
+        CHILD_EXPECT(reader && error == 4 && size == 4);
         IoFileClose(reader, IO_FILE_DONT_TRUNCATE);
     });
 }
@@ -304,12 +292,12 @@ TEST(NtFileDeathTest, ClosedHandleSharesNothingWhileItsTransferFinishes) {
         static u8 buffer[16];
         HoldAt(0);
         IoFileRead(file, 0, buffer, 16, 0, 0);
-        CHILD_CHECK(WaitFor([] { return SawTransferAt(0); }));
+        CHILD_EXPECT(WaitFor([] { return SawTransferAt(0); }));
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
         // The read still holds the platform's object; the path is free all the same.
         u32 error = 99;
         ExeFileHandle again = IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, nullptr, nullptr);
-        CHILD_CHECK(again && error == 0);
+        CHILD_EXPECT(again && error == 0);
         Release(0);
         IoFileClose(again, IO_FILE_DONT_TRUNCATE);
     });
@@ -325,7 +313,7 @@ TEST(NtFileDeathTest, LastWriteTimeRoundTrips) {
         u32 error;
         u64 size, time = 0;
         file = IoFileOpen(path.c_str(), RecordNotify, &error, 0, 0, &size, &time);
-        CHILD_CHECK(file && time == fileTime);
+        CHILD_EXPECT(file && time == fileTime);
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
     });
 }
@@ -390,25 +378,25 @@ TEST(NtFileDeathTest, FourThreadsMixedOpsCompleteInQueueOrder) {
         for (auto& th : threads)
             th.join();
         constexpr u32 TOTAL = THREADS * OPS;
-        CHILD_CHECK(WaitNotes(TOTAL));
+        CHILD_EXPECT(WaitNotes(TOTAL));
         const std::vector<Note> notes = Notes();
-        CHILD_CHECK(notes.size() == TOTAL);
+        CHILD_EXPECT(notes.size() == TOTAL);
         // io ids are handed out in queue order: 1 is the set-up write.
         for (u32 i = 0; i < notes.size(); ++i) {
-            CHILD_CHECK(notes[i].ioId == i + 2);
-            CHILD_CHECK(notes[i].code == kindOf[notes[i].ioId]);
-            CHILD_CHECK(notes[i].error == 0);
+            CHILD_EXPECT(notes[i].ioId == i + 2);
+            CHILD_EXPECT(notes[i].code == kindOf[notes[i].ioId]);
+            CHILD_EXPECT(notes[i].error == 0);
         }
-        CHILD_CHECK(IoFileWait(file, TOTAL + 1, 10000));
+        CHILD_EXPECT(IoFileWait(file, TOTAL + 1, 10000));
         for (u32 n = 0; n < TOTAL; ++n) {
             if (n % OPS % 5 == 0 || n % OPS % 5 == 3)
-                CHILD_CHECK(!memcmp(readBuffers[n].data(), fixed.data() + (std::size_t)n * BLOCK, BLOCK));
+                CHILD_EXPECT(!memcmp(readBuffers[n].data(), fixed.data() + (std::size_t)n * BLOCK, BLOCK));
         }
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
         const std::vector<u8> disk = ReadWholeFile("order.bin");
         for (u32 n = 0; n < TOTAL; ++n) {
             if (n % OPS % 5 == 1)
-                CHILD_CHECK(!memcmp(disk.data() + writeBase + (std::size_t)n * BLOCK, writeData[n].data(), BLOCK));
+                CHILD_EXPECT(!memcmp(disk.data() + writeBase + (std::size_t)n * BLOCK, writeData[n].data(), BLOCK));
         }
     });
 }
@@ -420,30 +408,30 @@ TEST(NtFileDeathTest, LaterReadFinishingFirstWaitsForTheEarlierOne) {
         ExeFileHandle file = OpenNew("two.bin", 0);
         // A marker on an idle file notifies at once.
         const u32 idle = IoFileQueueNotify(file, 1, 50);
-        CHILD_CHECK(WaitNotes(1) && Notes()[0].code == IO_FILE_NOTIFY_QUEUE && Notes()[0].ioId == idle);
+        CHILD_EXPECT(WaitNotes(1) && Notes()[0].code == IO_FILE_NOTIFY_QUEUE && Notes()[0].ioId == idle);
 
         static u8 first[4096], second[4096];
         HoldAt(0);
         const u32 id1 = IoFileRead(file, 0, first, 4096, IO_FILE_RW_NOTIFY, 1);
         const u32 id2 = IoFileRead(file, 4096, second, 4096, IO_FILE_RW_NOTIFY, 2);
         const u32 marker = IoFileQueueNotify(file, 1, 3);
-        CHILD_CHECK(WaitFor([] { return SawTransferAt(4096); }));
+        CHILD_EXPECT(WaitFor([] { return SawTransferAt(4096); }));
         Settle();
-        CHILD_CHECK(Notes().size() == 1);
-        CHILD_CHECK(!IoFileWait(file, id2, 0));
-        CHILD_CHECK(!IoFileWait(file, id2, 30));
-        CHILD_CHECK(!IoFileWait(file, id1, 0));
+        CHILD_EXPECT(Notes().size() == 1);
+        CHILD_EXPECT(!IoFileWait(file, id2, 0));
+        CHILD_EXPECT(!IoFileWait(file, id2, 30));
+        CHILD_EXPECT(!IoFileWait(file, id1, 0));
         Release(0);
-        CHILD_CHECK(IoFileWait(file, marker, 10000));
-        CHILD_CHECK(WaitNotes(4));
+        CHILD_EXPECT(IoFileWait(file, marker, 10000));
+        CHILD_EXPECT(WaitNotes(4));
         const std::vector<Note> notes = Notes();
-        CHILD_CHECK(notes.size() == 4);
-        CHILD_CHECK(notes[1].ioId == id1 && notes[1].code == IO_FILE_NOTIFY_READ && notes[1].param == 1);
-        CHILD_CHECK(notes[2].ioId == id2 && notes[2].code == IO_FILE_NOTIFY_READ && notes[2].offset == 4096);
-        CHILD_CHECK(notes[3].ioId == marker && notes[3].code == IO_FILE_NOTIFY_QUEUE && notes[3].param == 3);
-        CHILD_CHECK(IoFileWait(file, id2, 0));
+        CHILD_EXPECT(notes.size() == 4);
+        CHILD_EXPECT(notes[1].ioId == id1 && notes[1].code == IO_FILE_NOTIFY_READ && notes[1].param == 1);
+        CHILD_EXPECT(notes[2].ioId == id2 && notes[2].code == IO_FILE_NOTIFY_READ && notes[2].offset == 4096);
+        CHILD_EXPECT(notes[3].ioId == marker && notes[3].code == IO_FILE_NOTIFY_QUEUE && notes[3].param == 3);
+        CHILD_EXPECT(IoFileWait(file, id2, 0));
         const std::vector<u8> data = Pattern(8192, 3);
-        CHILD_CHECK(!memcmp(first, data.data(), 4096) && !memcmp(second, data.data() + 4096, 4096));
+        CHILD_EXPECT(!memcmp(first, data.data(), 4096) && !memcmp(second, data.data() + 4096, 4096));
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
     });
 }
@@ -452,10 +440,10 @@ TEST(NtFileDeathTest, IoIdsWrapToOne) {
     POOL_SCENARIO({
         ExeFileHandle file = OpenNew("wrap.bin");
         NtFileTestSetLastIoId(file, 0xFFFFFFFE);
-        CHILD_CHECK(IoFileQueueNotify(file, 0, 0) == 0xFFFFFFFFu);
-        CHILD_CHECK(IoFileQueueNotify(file, 0, 0) == 1u);
-        CHILD_CHECK(IoFileWait(file, 1, 10000));
-        CHILD_CHECK(IoFileWait(file, 0xFFFFFFFF, 0));
+        CHILD_EXPECT(IoFileQueueNotify(file, 0, 0) == 0xFFFFFFFFu);
+        CHILD_EXPECT(IoFileQueueNotify(file, 0, 0) == 1u);
+        CHILD_EXPECT(IoFileWait(file, 1, 10000));
+        CHILD_EXPECT(IoFileWait(file, 0xFFFFFFFF, 0));
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
     });
 }
@@ -475,27 +463,27 @@ TEST(NtFileDeathTest, FlushHoldsLaterWritesUpToTheNextFlush) {
         const u32 wb = IoFileWrite(file, 4096, b.data(), 4096, IO_FILE_RW_NOTIFY, 0);
         const u32 f2 = IoFileFlush(file, 8192, 1, 0);
         const u32 wc = IoFileWrite(file, 8192, c.data(), 4096, IO_FILE_RW_NOTIFY, 0);
-        CHILD_CHECK(WaitFor([] { return SawTransferAt(0); }));
+        CHILD_EXPECT(WaitFor([] { return SawTransferAt(0); }));
         Settle();
-        CHILD_CHECK(!SawTransferAt(4096) && !SawTransferAt(8192));  // held behind the first flush
+        CHILD_EXPECT(!SawTransferAt(4096) && !SawTransferAt(8192));  // held behind the first flush
         Release(0);
-        CHILD_CHECK(WaitFor([] { return SawTransferAt(4096); }));
+        CHILD_EXPECT(WaitFor([] { return SawTransferAt(4096); }));
         Settle();
-        CHILD_CHECK(!SawTransferAt(8192));  // the second flush stops the release
+        CHILD_EXPECT(!SawTransferAt(8192));  // the second flush stops the release
         Release(4096);
-        CHILD_CHECK(IoFileWait(file, wc, 10000));
-        CHILD_CHECK(WaitNotes(5));
+        CHILD_EXPECT(IoFileWait(file, wc, 10000));
+        CHILD_EXPECT(WaitNotes(5));
         const std::vector<Note> notes = Notes();
         const u32 ids[] = {wa, f1, wb, f2, wc};
         const u32 codes[] = {IO_FILE_NOTIFY_WRITE, IO_FILE_NOTIFY_FLUSH, IO_FILE_NOTIFY_WRITE, IO_FILE_NOTIFY_FLUSH,
                              IO_FILE_NOTIFY_WRITE};
         for (u32 i = 0; i < 5 && i < notes.size(); ++i)
-            CHILD_CHECK(notes[i].ioId == ids[i] && notes[i].code == codes[i] && notes[i].error == 0);
-        CHILD_CHECK(notes.size() == 5 && notes[3].offset == 8192);  // the flush record's truncate size
+            CHILD_EXPECT(notes[i].ioId == ids[i] && notes[i].code == codes[i] && notes[i].error == 0);
+        CHILD_EXPECT(notes.size() == 5 && notes[3].offset == 8192);  // the flush record's truncate size
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
         const std::vector<u8> disk = ReadWholeFile("flush.bin");
-        CHILD_CHECK(disk.size() == 12288);
-        CHILD_CHECK(disk.size() == 12288 && !memcmp(disk.data(), a.data(), 4096) &&
+        CHILD_EXPECT(disk.size() == 12288);
+        CHILD_EXPECT(disk.size() == 12288 && !memcmp(disk.data(), a.data(), 4096) &&
                     !memcmp(disk.data() + 4096, b.data(), 4096) && !memcmp(disk.data() + 8192, c.data(), 4096));
     });
 }
@@ -526,31 +514,31 @@ TEST(NtFileDeathTest, RefusedTransfersAreSplitAndRetried) {
             std::fill(buffer.begin(), buffer.end(), 0);
             NtFileTestRefuseIssues(refusals);
             const u32 id = IoFileRead(file, 0, buffer.data(), BYTES, IO_FILE_RW_NOTIFY, 77);
-            CHILD_CHECK(IoFileWait(file, id, 10000));
-            CHILD_CHECK(WaitNotes(1));
+            CHILD_EXPECT(IoFileWait(file, id, 10000));
+            CHILD_EXPECT(WaitNotes(1));
             Settle();
             const std::vector<Note> notes = Notes();
-            CHILD_CHECK(notes.size() == 1 && notes[0].bytes == BYTES && notes[0].offset == 0 && notes[0].param == 77 &&
+            CHILD_EXPECT(notes.size() == 1 && notes[0].bytes == BYTES && notes[0].offset == 0 && notes[0].param == 77 &&
                         notes[0].error == 0);
             std::vector<Transfer> transfers = Transfers();
             std::sort(transfers.begin(), transfers.end(),
                       [](const Transfer& l, const Transfer& r) { return l.offset < r.offset; });
-            CHILD_CHECK(transfers.size() == 3);
+            CHILD_EXPECT(transfers.size() == 3);
             if (transfers.size() == 3) {
-                CHILD_CHECK(transfers[0].offset == 0 && transfers[0].bytes == 4 * MB);
-                CHILD_CHECK(transfers[1].offset == 4 * MB && transfers[1].bytes == 4 * MB);
-                CHILD_CHECK(transfers[2].offset == 8 * MB && transfers[2].bytes == 2 * MB);
+                CHILD_EXPECT(transfers[0].offset == 0 && transfers[0].bytes == 4 * MB);
+                CHILD_EXPECT(transfers[1].offset == 4 * MB && transfers[1].bytes == 4 * MB);
+                CHILD_EXPECT(transfers[2].offset == 8 * MB && transfers[2].bytes == 2 * MB);
             }
-            CHILD_CHECK(buffer == data);
+            CHILD_EXPECT(buffer == data);
         }
 
         // A synchronous write that is refused retries until it is taken.
         static const std::vector<u8> other = Pattern(BYTES, 6);
         NtFileTestRefuseIssues(3);
         IoFileWrite(file, 0, other.data(), BYTES, IO_FILE_RW_SYNC, 0);
-        CHILD_CHECK(WaitFor([] { return IoPerfGet(12) == 0 && IoPerfGet(11) == 0; }));
+        CHILD_EXPECT(WaitFor([] { return IoPerfGet(12) == 0 && IoPerfGet(11) == 0; }));
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
-        CHILD_CHECK(ReadWholeFile("big.bin") == other);
+        CHILD_EXPECT(ReadWholeFile("big.bin") == other);
     });
 }
 
@@ -567,13 +555,13 @@ TEST(NtFileDeathTest, ShortReadAndFullDiskAreErrorResults) {
         static u8 buffer[4096];
         memset(buffer, 0xAA, sizeof(buffer));
         const u32 readId = IoFileRead(file, 0, buffer, sizeof(buffer), IO_FILE_RW_NOTIFY, 1);
-        CHILD_CHECK(IoFileWait(file, readId, 10000) && WaitNotes(1));
-        CHILD_CHECK(Notes()[0].code == IO_FILE_NOTIFY_READ && Notes()[0].error == 3);
-        CHILD_CHECK(!memcmp(buffer, Pattern(100, 8).data(), 100));
+        CHILD_EXPECT(IoFileWait(file, readId, 10000) && WaitNotes(1));
+        CHILD_EXPECT(Notes()[0].code == IO_FILE_NOTIFY_READ && Notes()[0].error == 3);
+        CHILD_EXPECT(!memcmp(buffer, Pattern(100, 8).data(), 100));
         bool zeros = true;
         for (u32 i = 100; i < sizeof(buffer); ++i)
             zeros = zeros && buffer[i] == 0;
-        CHILD_CHECK(zeros);
+        CHILD_EXPECT(zeros);
 
         // A full disk fails the write with an error result; the file stays usable.
         static const std::vector<u8> block = Pattern(4096, 4);
@@ -582,17 +570,17 @@ TEST(NtFileDeathTest, ShortReadAndFullDiskAreErrorResults) {
             s_failWrites = ENOSPC;
         }
         const u32 fullId = IoFileWrite(file, 0, block.data(), 4096, IO_FILE_RW_NOTIFY, 2);
-        CHILD_CHECK(IoFileWait(file, fullId, 10000) && WaitNotes(2));
-        CHILD_CHECK(Notes()[1].code == IO_FILE_NOTIFY_WRITE && Notes()[1].error == 3 && Notes()[1].param == 2);
+        CHILD_EXPECT(IoFileWait(file, fullId, 10000) && WaitNotes(2));
+        CHILD_EXPECT(Notes()[1].code == IO_FILE_NOTIFY_WRITE && Notes()[1].error == 3 && Notes()[1].param == 2);
         {
             std::lock_guard<std::mutex> lock(s_hookLock);
             s_failWrites = 0;
         }
         const u32 okId = IoFileWrite(file, 0, block.data(), 4096, IO_FILE_RW_NOTIFY, 3);
-        CHILD_CHECK(IoFileWait(file, okId, 10000) && WaitNotes(3));
-        CHILD_CHECK(Notes()[2].error == 0);
+        CHILD_EXPECT(IoFileWait(file, okId, 10000) && WaitNotes(3));
+        CHILD_EXPECT(Notes()[2].error == 0);
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
-        CHILD_CHECK(ReadWholeFile("short.bin") == block);
+        CHILD_EXPECT(ReadWholeFile("short.bin") == block);
     });
 }
 
@@ -601,17 +589,17 @@ TEST(NtFileDeathTest, UnbufferedReadPastTheEndGivesZeros) {
         WriteWholeFile("sector.bin", Pattern(100, 8));
         ExeFileHandle file = OpenNew("sector.bin", IO_FILE_OPEN_UNBUFFERED);
         const u32 sector = IoFileGetSectorSize(file);
-        CHILD_CHECK(sector >= 512 && !(sector & (sector - 1)));
+        CHILD_EXPECT(sector >= 512 && !(sector & (sector - 1)));
         u8* buffer = (u8*)aligned_alloc(sector, sector);
         memset(buffer, 0xAA, sector);
         const u32 id = IoFileRead(file, 0, buffer, sector, IO_FILE_RW_NOTIFY, 0);
-        CHILD_CHECK(IoFileWait(file, id, 10000) && WaitNotes(1));
-        CHILD_CHECK(Notes()[0].error == 0 && Notes()[0].bytes == sector);
-        CHILD_CHECK(!memcmp(buffer, Pattern(100, 8).data(), 100));
+        CHILD_EXPECT(IoFileWait(file, id, 10000) && WaitNotes(1));
+        CHILD_EXPECT(Notes()[0].error == 0 && Notes()[0].bytes == sector);
+        CHILD_EXPECT(!memcmp(buffer, Pattern(100, 8).data(), 100));
         bool zeros = true;
         for (u32 i = 100; i < sector; ++i)
             zeros = zeros && buffer[i] == 0;
-        CHILD_CHECK(zeros);
+        CHILD_EXPECT(zeros);
         free(buffer);
         IoFileClose(file, IO_FILE_DONT_TRUNCATE);
     });
@@ -680,3 +668,6 @@ TEST(NtFileDeathTest, FatalCases) {
 }
 
 }  // namespace
+
+#undef POOL_SCENARIO
+#undef CHILD_EXPECT

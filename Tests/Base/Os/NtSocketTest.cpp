@@ -25,27 +25,9 @@
 #include "Base/Private/NtSocketInt.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlRandom.h"
+#include "ExeTestUtil.h"
 
 namespace {
-
-template <class F>
-bool WaitFor(F cond, int ms = 10000) {
-    for (int i = 0; i < ms; ++i) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
-
-#define CHILD_CHECK(cond)                                                              \
-    do {                                                                               \
-        if (!(cond)) {                                                                 \
-            std::fprintf(stderr, "check failed line %d: %s\n", __LINE__, #cond);       \
-            std::fflush(stderr);                                                       \
-            _exit(3);                                                                  \
-        }                                                                              \
-    } while (0)
 
 u8 PatternByte(u64 i) {
     return (u8)((i * 2654435761u) >> 13);

@@ -62,8 +62,6 @@ protected:
     char m_saved[4096];
 };
 
-}  // namespace
-
 TEST(OsPath, SplitTable) {
     struct Case {
         const char16_t* path;
@@ -459,3 +457,5 @@ TEST(OsInstance, TitleStaysOneFileName) {
     struct stat st;
     EXPECT_EQ(0, lstat((std::string(getenv("XDG_RUNTIME_DIR")) + "/QF-Mutex-Window-.._escape_title").c_str(), &st));
 }
+
+}  // namespace

@@ -56,7 +56,6 @@ protected:
     HArchive m_old = nullptr;
     HArchive m_new = nullptr;
 };
-}  // namespace
 
 TEST_F(RtlFileArchive, RegisteredArchivesAreSearchedNewestFirstOnlyForReading) {
     FakeArchivePut(C(m_old), 10, 0, "old");
@@ -228,3 +227,5 @@ TEST_F(RtlFileArchive, ProgrammingErrorsAreFatal) {
     EXPECT_DEATH(FileArchiveOpen(path, 0, nullptr, nullptr), "!ExtractArchiveFileId");
     HandleClose(file);
 }
+
+}  // namespace

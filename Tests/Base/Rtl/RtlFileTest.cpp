@@ -109,7 +109,6 @@ std::u16string LockedText(HFile file) {
     FileUnlockData(file, text);
     return out;
 }
-}  // namespace
 
 TEST_F(RtlFileOs, ReadsRelativePathsFromTheCurrentFolder) {
     Put("data.bin", std::string("\x01\x02\x00\x03", 4));
@@ -257,3 +256,5 @@ TEST_F(RtlFileOs, ReadRightsAreAsserted) {
         "!m_lockCount");
     HandleClose(file);
 }
+
+}  // namespace

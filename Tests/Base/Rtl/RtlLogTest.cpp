@@ -54,8 +54,6 @@ std::u16string Drain(LogQueue* queue) {
     return all;
 }
 
-}  // namespace
-
 TEST_F(RtlLog, FormatsWideAndNarrowForEveryHandler) {
     LogMsg(LOG_ERROR, u"%s=%d", u"x", 5);
     LogMsgA(LOG_PERF, "%s/%S %u", "n\xC3\xA9", u"w", 7u);
@@ -309,3 +307,5 @@ TEST(RtlLogDeath, BadArguments) {
     EXPECT_DEATH(LogMsg(-1, u"x"), "severity >= 0");
     EXPECT_DEATH(LogQueueDestroy(nullptr), "logQ");
 }
+
+}  // namespace

@@ -81,8 +81,6 @@ std::string CrashLog(const std::string& dir) {
     return text.str();
 }
 
-}  // namespace
-
 TEST_F(RtlProp, CreateAndDestroyOrder) {
     PropContext* context = PropContextCreate(PROP_FLAG_INTERACTIVE);
     EXPECT_EQ(nullptr, PropContextGet());  // the caller's context is restored
@@ -203,3 +201,5 @@ TEST(RtlProgram, Identity) {
     EXPECT_EQ(std::u16string(u"Orvane"), ProgramGetTitle());
     EXPECT_EQ(38136u, ProgramGetBuild());
 }
+
+}  // namespace

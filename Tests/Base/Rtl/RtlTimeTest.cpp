@@ -24,8 +24,6 @@ protected:
     PropContext* m_context = nullptr;
 };
 
-}  // namespace
-
 TEST(RtlTime, EpochConversions) {
     EXPECT_EQ(TimeSecondsToFileTime(0), TIME_EPOCH);
     EXPECT_EQ(TimeFileTimeToSeconds(TIME_EPOCH), 0u);
@@ -99,3 +97,5 @@ TEST_F(ContextClock, MisuseIsFatal) {
     TimeContextSet(TIME_EPOCH, 0);
     EXPECT_DEATH(TimeContextSet(TIME_EPOCH, 0), "!context->realTime");
 }
+
+}  // namespace

@@ -60,8 +60,6 @@ protected:
     OsShellLaunchProc m_previous = nullptr;
 };
 
-}  // namespace
-
 TEST(SvcUrl, AddressesByKindAndLanguage) {
     struct Case {
         int language;
@@ -386,3 +384,5 @@ TEST(SvcDnsNameDeathTest, BaseMustExist) {
     wchar dst[64];
     EXPECT_FATAL(DnsNameBuild(2, u"auth", 1, 1, arrsize(dst), dst, 0), "(unsigned)dnsBase < arrsize(s_dnsBaseNames)");
 }
+
+}  // namespace

@@ -11,7 +11,7 @@ Log s_skin;  // what the skin saw: "element <n> <rect>", "text <rect> <flags> <f
 
 // A skin subclassed on top of a button: answers the settings query and logs
 // the elements and text records the button sends itself.
-int SkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+int BtnSkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case CTL_BTN_MSG_GET_SETTINGS:
             *(CtlBtnSettings*)out = s_settings;
@@ -50,7 +50,7 @@ protected:
     FrameId Btn(u32 styles, FrameRect rect = {0, 0, 64, 32}, bool skin = true) {
         const FrameId id = MakeAt(&CtlBtnProc, 0, rect, styles);
         if (skin)
-            FrameSubclass(id, &SkinProc, 0);
+            FrameSubclass(id, &BtnSkinProc, 0);
         return id;
     }
     static Log Skin() { return frtest::TakeLog(s_skin); }

@@ -12,7 +12,7 @@ constexpr FrameRect BAR_RECT = {100, 100, 300, 140};
 constexpr FrameRect VERTICAL_RECT = {100, 100, 120, 300};
 
 // A skin on top of the bar: it draws the text itself and logs it.
-int SkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+int ProgressSkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == CTL_PROGRESS_MSG_DRAW_TEXT) {
         const auto& text = *(const FrameMsgText*)msg;
         InputLog().push_back("text '" + frtest::Narrow(text.text, StrLen(text.text)) + "' " +
@@ -37,7 +37,7 @@ protected:
         FakeTextReset();
     }
     FrameId Make(u32 styles = 0, FrameRect rect = BAR_RECT) {
-        return MakeControl(&CtlProgressProc, styles, nullptr, rect, &SkinProc);
+        return MakeControl(&CtlProgressProc, styles, nullptr, rect, &ProgressSkinProc);
     }
     static void SetCurr(FrameId id, u32 curr) { CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(id, curr); }
     static void SetMax(FrameId id, u32 max) { CtlSendValue<CTL_PROGRESS_MSG_SET_MAX>(id, max); }

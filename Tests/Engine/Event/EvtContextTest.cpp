@@ -598,3 +598,6 @@ TEST(EvtContextDeathTest, MisuseIsFatal) {
         EXPECT_DEATH(RunBadCreate(), c.text);
     }
 }
+
+#undef EXPECT_SCENARIO
+#undef OV_SANITIZED

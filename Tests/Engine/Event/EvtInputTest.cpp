@@ -105,8 +105,6 @@ protected:
     EvtQueue m_queue;
 };
 
-}  // namespace
-
 TEST_F(EvtInput, KeysCarryModifiersAndReleasesNeedAPress) {
     std::vector<Ev> e = Send(Msg(OS_MSG_KEY_DOWN, 0, 0, OS_KEY_SHIFT));
     ASSERT_EQ(e.size(), 1u);
@@ -375,8 +373,6 @@ TEST_F(EvtInput, GamepadsConnectReportChangesAndReleaseBeforeLeaving) {
     EXPECT_EQ(e[4].U32(), 1u);
 }
 
-namespace {
-
 struct PumpProvider : OsInputProvider {
     void RunCallbacks(OsInputTranslateProc translate, void* queue) override {
         const OsMsg msg = {OS_MSG_APP_B, 0, 0, 0, 0, nullptr};
@@ -386,8 +382,6 @@ struct PumpProvider : OsInputProvider {
     int OskShow(const float*) override { return 0; }
     void OskHide() override {}
 };
-
-}  // namespace
 
 TEST_F(EvtInput, PumpTakesWindowMessagesPadsAndProvidersThenQuits) {
     m_fake->pumpScript = {{1, OS_WM_KEYDOWN, OS_KEY_A, 0, nullptr},
@@ -406,3 +400,5 @@ TEST_F(EvtInput, PumpTakesWindowMessagesPadsAndProvidersThenQuits) {
     EXPECT_TRUE(queue.IsClosed());
     EXPECT_TRUE(EventIsKeyDown(OS_KEY_A));
 }
+
+}  // namespace

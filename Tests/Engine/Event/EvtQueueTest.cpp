@@ -26,8 +26,6 @@ u32 Value(const EvtRecord& record) {
     return value;
 }
 
-}  // namespace
-
 TEST(EvtQueue, RecordsAreAlignedAndQuitCloses) {
     EvtQueue queue;
     const u8 three[3] = {1, 2, 3};
@@ -134,7 +132,6 @@ TEST(EvtQueue, OversizedRecordIsFatal) {
 // ---------------------------------------------------------------------------
 // Dispatch
 // ---------------------------------------------------------------------------
-namespace {
 
 EvtDispatcher* s_dispatcher;
 std::string s_calls;
@@ -200,8 +197,6 @@ protected:
     EvtDispatcher m_dispatcher;
 };
 
-}  // namespace
-
 TEST_F(EvtDispatch, PriorityThenRegistrationOrder) {
     m_dispatcher.Register(EVENT_CHAR, HandlerA, 0);
     m_dispatcher.Register(EVENT_CHAR, HandlerB, 5);
@@ -248,3 +243,5 @@ TEST_F(EvtDispatch, CarriesInfoAndData) {
     EXPECT_EQ(s_calls, "2,2,3,xy");
     EXPECT_EQ(out, 42u);
 }
+
+}  // namespace

@@ -131,8 +131,6 @@ u32 FirstWord(const Bytes& payload) {
     return (u32)payload[0] | (u32)payload[1] << 8 | (u32)payload[2] << 16 | (u32)payload[3] << 24;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // The byte limit
 // ---------------------------------------------------------------------------
@@ -259,15 +257,12 @@ TEST_F(EvtRecContext, SecretsAreBlankedAndTheFileIsPrivate) {
 // ---------------------------------------------------------------------------
 // Divergence: a replayed frame-data event against the live frame data
 // ---------------------------------------------------------------------------
-namespace {
 
 std::vector<Bytes> s_diverged;
 
 void OnDiverge(const EventInfo* info, const void* data) {
     s_diverged.emplace_back((const u8*)data, (const u8*)data + info->bytes);
 }
-
-}  // namespace
 
 TEST_F(EvtRecContext, FrameDataDifferentFromTheLiveOneDispatchesDivergence) {
     s_diverged.clear();
@@ -287,7 +282,6 @@ TEST_F(EvtRecContext, FrameDataDifferentFromTheLiveOneDispatchesDivergence) {
 // ---------------------------------------------------------------------------
 // Wait points of the stream
 // ---------------------------------------------------------------------------
-namespace {
 
 u32 s_streamFrames;
 
@@ -295,8 +289,6 @@ void CountFrame(const EventInfo* info, const void*) {
     EXPECT_EQ(info->mode & EVENT_MODE_STREAM, (u32)EVENT_MODE_STREAM);
     ++s_streamFrames;
 }
-
-}  // namespace
 
 TEST_F(EvtRecContext, AWaitPointNeverSignalledHoldsTheStream) {
     m_context->flags |= EVT_FLAG_PLAYBACK;
@@ -339,7 +331,6 @@ TEST_F(EvtRecContext, AWaitPointNeverSignalledHoldsTheStream) {
 // ---------------------------------------------------------------------------
 // Malformed record files: a log line and an error result, never a fatal error
 // ---------------------------------------------------------------------------
-namespace {
 
 enum Outcome { REFUSED, FAILED, PLAYED };
 
@@ -390,8 +381,6 @@ void PlayCase(const FileCase& c) {
     std::fflush(stderr);
     _exit(ok ? 0 : 1);
 }
-
-}  // namespace
 
 TEST(EvtFile, MalformedFilesEndPlaybackWithALogLineAndAnError) {
     Bytes otherBuild = Header(EVENT_FILE_MAGIC, 1);
@@ -444,8 +433,6 @@ TEST(EvtFile, MalformedFilesEndPlaybackWithALogLineAndAnError) {
     }
 }
 
-namespace {
-
 // In a child: a recording of 10,000 empty records plays to its end with the
 // first line and one count line, not a line for each record.
 void PlayFloodOfEmptyRecords() {
@@ -474,8 +461,8 @@ void PlayFloodOfEmptyRecords() {
     _exit(ok ? 0 : 1);
 }
 
-}  // namespace
-
 TEST(EvtFile, AFloodOfBadRecordsLogsTheFirstAndACount) {
     EXPECT_EXIT(PlayFloodOfEmptyRecords(), ::testing::ExitedWithCode(0), "");
 }
+
+}  // namespace

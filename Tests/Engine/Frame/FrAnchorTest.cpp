@@ -6,14 +6,6 @@
 namespace frtest {
 namespace {
 
-void ExpectRect(const FrameRect& r, float left, float bottom, float right, float top, const char* what = "") {
-    SCOPED_TRACE(what);
-    EXPECT_NEAR(r.left, left, 1e-3f);
-    EXPECT_NEAR(r.bottom, bottom, 1e-3f);
-    EXPECT_NEAR(r.right, right, 1e-3f);
-    EXPECT_NEAR(r.top, top, 1e-3f);
-}
-
 class FrAnchor : public FrameTest {
 protected:
     void SetUp() override {

@@ -10,14 +10,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Set 0 with levels 0 to 4 of variant 0 at the game's heights for body text.
-constexpr u32 LEVEL_HEIGHTS[] = {12, 14, 16, 22, 26};
-
-void DefineLevels(u32 fontSet, u32 bump = 0) {
-    for (u32 level = 0; level < arrsize(LEVEL_HEIGHTS); ++level)
-        FrTextTest::FontDefine(fontSet, level, 0, LEVEL_HEIGHTS[level] + bump);
-}
-
 TEST_F(FrTextTest, AFontOpensOnceWithItsNamedRangesAndServesDuplicates) {
     const u32 extents[2] = {9, 18};
     const wchar* names[] = {u"Latin.fnt", nullptr, u"Kana.fnt", u"Forms.fnt"};

@@ -25,13 +25,6 @@ std::u16string WriteFormFile(const char* name, const std::u16string& text) {
     return std::u16string(path.begin(), path.end());
 }
 
-void ExpectRect(const FrameRect& r, float left, float bottom, float right, float top) {
-    EXPECT_NEAR(r.left, left, 1e-3f);
-    EXPECT_NEAR(r.bottom, bottom, 1e-3f);
-    EXPECT_NEAR(r.right, right, 1e-3f);
-    EXPECT_NEAR(r.top, top, 1e-3f);
-}
-
 class FrForm : public FrameTest {
 protected:
     void SetUp() override {

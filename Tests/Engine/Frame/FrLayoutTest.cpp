@@ -17,14 +17,6 @@ struct Geometry {
     u32 measures = 0;
 };
 
-void ExpectRect(const FrameRect& r, float left, float bottom, float right, float top, const char* what = "") {
-    SCOPED_TRACE(what);
-    EXPECT_NEAR(r.left, left, 1e-3f);
-    EXPECT_NEAR(r.bottom, bottom, 1e-3f);
-    EXPECT_NEAR(r.right, right, 1e-3f);
-    EXPECT_NEAR(r.top, top, 1e-3f);
-}
-
 void SetScreen(u32 w, u32 h) {
     const u32 pixels[2] = {w, h};
     FrameSetScreenSize(pixels, 1.0f);

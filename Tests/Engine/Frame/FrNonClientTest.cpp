@@ -8,17 +8,17 @@
 namespace frtest {
 namespace {
 
-constexpr float W = 1024, H = 768;
+constexpr float SCREEN_W = 1024, SCREEN_H = 768;
 
 class FrNonClient : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
         FakeTextReset();
-        const u32 screen[2] = {(u32)W, (u32)H};
+        const u32 screen[2] = {(u32)SCREEN_W, (u32)SCREEN_H};
         FrameSetScreenSize(screen, 1);
         Frame* root = FrameGetRoot();
-        root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
+        root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, SCREEN_W, SCREEN_H};
         m_id = FrameCreate(0, 0, 1, Named<0>("P"), nullptr, nullptr);
         FramePlace(m_id, {100, 100}, {200, 100});
         FrameLayoutPass();
@@ -39,8 +39,8 @@ protected:
     static FrameMouseEvent At(FramePoint p, u32 button = 0) {
         FrameMouseEvent evt = {};
         evt.button = button;
-        evt.x = p.x / W;
-        evt.y = p.y / H;
+        evt.x = p.x / SCREEN_W;
+        evt.y = p.y / SCREEN_H;
         return evt;
     }
     // Press at from on element, move by d, release there over element.

@@ -120,6 +120,15 @@ int Proc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return Record(&Proc<N>, hdr, msg, out);
 }
 
+// A rectangle in UI units, to the layout's rounding.
+inline void ExpectRect(const FrameRect& r, float left, float bottom, float right, float top, const char* what = "") {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(r.left, left, 1e-3f);
+    EXPECT_NEAR(r.bottom, bottom, 1e-3f);
+    EXPECT_NEAR(r.right, right, 1e-3f);
+    EXPECT_NEAR(r.top, top, 1e-3f);
+}
+
 // A root frame for each test; tearing it down ends every class.
 class FrameTest : public ::testing::Test {
 protected:

@@ -157,3 +157,5 @@ TEST_F(FrDraw, ProjectionOfNoFrameIsFatal) {
 
 }  // namespace
 }  // namespace frtest
+
+#undef EXPECT_POINT

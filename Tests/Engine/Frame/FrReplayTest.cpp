@@ -60,7 +60,7 @@ Bytes Mouse(u32 id, u32 button, float x, float y, u32 buttons) {
     return Rec(id, out);
 }
 
-Bytes Frame() {
+Bytes TickAndFrame() {
     Bytes out = Rec(EVENT_TICK, Words({16}));
     const Bytes frame = Rec(EVENT_FRAME, Words({16}));
     out.insert(out.end(), frame.begin(), frame.end());
@@ -73,39 +73,39 @@ Bytes File(const std::vector<Bytes>& records) {
     Bytes out = Words({EVENT_FILE_MAGIC, ProgramGetBuild()});
     const u64 fileTime = ExeTimeGetFileTime();
     std::vector<Bytes> all = {Rec(EVENT_START, Words({(u32)fileTime, (u32)(fileTime >> 32), 1000, 0}), true),
-                              Rec(EVENT_DPI, Words({96, 96})), Rec(EVENT_SIZE, Words({800, 600})), Frame()};
+                              Rec(EVENT_DPI, Words({96, 96})), Rec(EVENT_SIZE, Words({800, 600})), TickAndFrame()};
     all.insert(all.end(), records.begin(), records.end());
-    all.push_back(Frame());
+    all.push_back(TickAndFrame());
     for (const Bytes& record : all)
         out.insert(out.end(), record.begin(), record.end());
     return out;
 }
 
-std::vector<std::u16string> s_log;
+std::vector<std::u16string> s_errorLines;
 
 void CaptureLog(int severity, const wchar* text) {
     if (severity == LOG_ERROR)
-        s_log.push_back(text);
+        s_errorLines.push_back(text);
 }
 
 bool Logged(const std::u16string& text) {
-    for (const std::u16string& line : s_log) {
+    for (const std::u16string& line : s_errorLines) {
         if (line.find(text) != std::u16string::npos)
             return true;
     }
     return false;
 }
 
-u32 s_frames;
+u32 s_framesPlayed;
 
-void OnFrame(const EventInfo*, const void*) {
-    ++s_frames;
+void CountFrame(const EventInfo*, const void*) {
+    ++s_framesPlayed;
 }
 
 // A focused frame over the whole window that takes every mouse button.
-void OnCreate(const EventInfo*, const void*) {
+void CreateFocusedPanel(const EventInfo*, const void*) {
     FrameSystemInit(FakeGrDeviceHandle());
-    EventRegisterHandler(EVENT_FRAME, OnFrame, 1);
+    EventRegisterHandler(EVENT_FRAME, CountFrame, 1);
     const FrameId panel = FrameCreate(0, 0, 1, FrameDefProc, nullptr, nullptr);
     FramePlace(panel, {0, 0}, {1024, 768});
     FrameSetMouseFlags(panel, FRAME_MOUSE_LEFT | FRAME_MOUSE_MIDDLE | FRAME_MOUSE_RIGHT | FRAME_MOUSE_HOVER, 0);
@@ -127,13 +127,13 @@ void PlayCase(const ReplayCase& c) {
     std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
     LogAddHandler(CaptureLog);
     const std::u16string name(path.begin(), path.end());
-    if (!EventContextCreatePlayback(OnCreate, name.c_str()))
+    if (!EventContextCreatePlayback(CreateFocusedPanel, name.c_str()))
         _exit(2);
     ExeRun();
-    const bool ok = s_frames == 2 && !EventPlaybackFailed() && Logged(c.log);
+    const bool ok = s_framesPlayed == 2 && !EventPlaybackFailed() && Logged(c.log);
     if (!ok) {
-        std::fprintf(stderr, "%u frames, %zu error lines\n", s_frames, s_log.size());
-        for (const std::u16string& line : s_log)
+        std::fprintf(stderr, "%u frames, %zu error lines\n", s_framesPlayed, s_errorLines.size());
+        for (const std::u16string& line : s_errorLines)
             std::fprintf(stderr, "  %s\n", std::string(line.begin(), line.end()).c_str());
     }
     std::fflush(stderr);

@@ -77,6 +77,13 @@ public:
         const FrameFontRange ranges[] = {{0x20, 0x7E}};
         FrameDefineFont(fontSet, level, variant, 0, extents, files, names, ranges, baselineOffset);
     }
+    // Levels 0 to 4 of variant 0 of a set at the game's heights for body
+    // text, each taller by bump.
+    static void DefineLevels(u32 fontSet, u32 bump = 0) {
+        constexpr u32 heights[] = {12, 14, 16, 22, 26};
+        for (u32 level = 0; level < arrsize(heights); ++level)
+            FontDefine(fontSet, level, 0, heights[level] + bump);
+    }
     static float FontHeight(u32 variant) {
         float height = 0;
         FrameGetFont(variant, nullptr, &height, nullptr, nullptr);

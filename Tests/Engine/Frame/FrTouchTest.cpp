@@ -11,11 +11,11 @@
 namespace frtest {
 namespace {
 
-std::map<FrameId, std::string> g_names;
-std::function<void(FrameId, u32 msgId, void* out)> g_answer;
+std::map<FrameId, std::string> g_touchNames;
+std::function<void(FrameId, u32 msgId, void* out)> g_touchAnswer;
 
 int TouchProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    const std::string n = g_names[hdr->frameId];
+    const std::string n = g_touchNames[hdr->frameId];
     auto touch = [&](const char* what) {
         const auto* t = (const FrameMsgTouch*)msg;
         InputLog().push_back(n + " " + what + " " + std::to_string(t->index) + " (" + Num(t->x) + "," + Num(t->y) +
@@ -41,26 +41,26 @@ int TouchProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_MOUSE_DELTA: mouse("mouse-delta"); break;
         default: return FrameDefProc(hdr, msg, out);
     }
-    if (g_answer)
-        g_answer(hdr->frameId, hdr->msgId, out);
+    if (g_touchAnswer)
+        g_touchAnswer(hdr->frameId, hdr->msgId, out);
     return 0;
 }
 
 class FrTouch : public FrInput {
 protected:
     void SetUp() override {
-        g_names.clear();
-        g_answer = nullptr;
+        g_touchNames.clear();
+        g_touchAnswer = nullptr;
         FrInput::SetUp();
     }
     void TearDown() override {
-        g_answer = nullptr;
+        g_touchAnswer = nullptr;
         FrInput::TearDown();
     }
 
     FrameId Make(const char* name, FrameId parent, FrameRect rect, u32 touchFlags, u32 mouseFlags) {
         const FrameId id = MakeAt(&TouchProc, parent, rect);
-        g_names[id] = name;
+        g_touchNames[id] = name;
         FrameSetTouchFlags(id, touchFlags, 0);
         FrameSetMouseFlags(id, mouseFlags, 0);
         return id;
@@ -131,7 +131,7 @@ TEST_F(FrTouch, AnAncestorTakesWhatItsChildDoesNotAndAConsumedTouchIsNotPrimary)
     Touch(EVENT_TOUCH_UP, 2, 150, 150);
     EXPECT_EQ(Take(), (Log{"C mouse-down (50,50)", "P down 2 (150,150) v1 p1 s4", "P notify",
                            "P up 2 (150,150) v0 p1 s0", "C mouse-up (50,50)"}));
-    g_answer = [&](FrameId id, u32 msgId, void* out) {
+    g_touchAnswer = [&](FrameId id, u32 msgId, void* out) {
         if (id == parent && msgId == FRAME_MSG_TOUCH_DOWN)
             *(u32*)out = 1;
     };

@@ -8,8 +8,6 @@
 namespace frtest {
 namespace {
 
-constexpr u32 LEVEL_HEIGHTS[] = {12, 14, 16, 22, 26};
-
 std::vector<FrameMsgLanguage> s_languages;
 
 int LanguageProc(const FrameMsgHdr* hdr, const void* msg, void*) {
@@ -24,10 +22,8 @@ protected:
         FrTextTest::SetUp();
         ASSERT_TRUE(EventTestHasContext());
         s_languages.clear();
-        for (u32 fontSet : {0u, 1u}) {
-            for (u32 level = 0; level < arrsize(LEVEL_HEIGHTS); ++level)
-                FontDefine(fontSet, level, 0, LEVEL_HEIGHTS[level] + 3 * fontSet);
-        }
+        for (u32 fontSet : {0u, 1u})
+            DefineLevels(fontSet, 3 * fontSet);
     }
     void TearDown() override {
         FrameSetDpiScaling(false, 0);

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr u32 kProj = GR_TRANSFORM_PROJECTION;
-constexpr u32 kView = GR_TRANSFORM_VIEW;
-
 struct P2 {
     double x, y;
 };

@@ -13,18 +13,18 @@
 
 namespace {
 
-const float kInf = std::numeric_limits<float>::infinity();
-constexpr u32 kFvf = GR_FVF_POSITION | GR_FVF_GROUP;
+const float kNoHit = std::numeric_limits<float>::infinity();
+constexpr u32 kGroupFvf = GR_FVF_POSITION | GR_FVF_GROUP;
 
-struct Vertex {
+struct GroupVertex {
     float x, y, z;
     u32 group;
 };
 
 // A square across the +x axis at depth x, facing the origin; with two groups
 // the second square (group 1) lies at depth x + 10.
-HGrGeoset Square(float x, u32 groups = 1) {
-    Vertex v[8];
+HGrGeoset SquareSet(float x, u32 groups = 1) {
+    GroupVertex v[8];
     const u16 indices[12] = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
     for (u32 g = 0; g < groups; ++g) {
         const float at = x + 10.0f * g;
@@ -34,7 +34,7 @@ HGrGeoset Square(float x, u32 groups = 1) {
         v[4 * g + 3] = {at, -1, 1, g};
     }
     const u32 transforms[2] = {0, 1}, counts[2] = {1, 1};
-    return GrGeosetCreateGrouped(4 * groups, kFvf, v, 6 * groups, indices, groups, counts, groups, transforms, 0);
+    return GrGeosetCreateGrouped(4 * groups, kGroupFvf, v, 6 * groups, indices, groups, counts, groups, transforms, 0);
 }
 
 class GrModelPick : public ::testing::Test {
@@ -75,9 +75,9 @@ protected:
     // From (-1, 0, 0) along +x.
     float Pick(u32 flags = 0, float tolerance = 0, float y = 0) {
         const Vec3 origin = {-1, y, 0}, dir = {1, 0, 0};
-        float dist = kInf;
+        float dist = kNoHit;
         const int hit = GrModelIntersectRay(model, &origin, &dir, tolerance, &dist, flags);
-        EXPECT_EQ(hit != 0, dist < kInf);
+        EXPECT_EQ(hit != 0, dist < kNoHit);
         return dist;
     }
 
@@ -90,8 +90,8 @@ TEST_F(GrModelPick, TheNearestSubmodelWinsWhateverTheOrder) {
         const u32 nearer = nearFirst ? 0 : 1;
         HandleCloseSafe(model);
         // The nearer square is translucent.
-        Make(nearFirst ? std::initializer_list<HGrGeoset>{Square(2), Square(4)}
-                       : std::initializer_list<HGrGeoset>{Square(4), Square(2)},
+        Make(nearFirst ? std::initializer_list<HGrGeoset>{SquareSet(2), SquareSet(4)}
+                       : std::initializer_list<HGrGeoset>{SquareSet(4), SquareSet(2)},
              1u << nearer);
         ASSERT_TRUE(Sub(nearer)->shaderFlags & GR_SHADER_TRANSLUCENT);
         EXPECT_FLOAT_EQ(Pick(), 3);
@@ -100,12 +100,12 @@ TEST_F(GrModelPick, TheNearestSubmodelWinsWhateverTheOrder) {
         EXPECT_FLOAT_EQ(Pick(), 5);
     }
     // Beside the squares a thin ray misses and a cone of slope 0.2 does not.
-    EXPECT_EQ(Pick(0, 0, 1.5f), kInf);
+    EXPECT_EQ(Pick(0, 0, 1.5f), kNoHit);
     EXPECT_NEAR(Pick(0, 0.2f, 1.5f), 5, 1e-4f);
 }
 
 TEST_F(GrModelPick, GroupsFollowTheirWorldTransformsAsTheyChange) {
-    Make({Square(2, 2)});
+    Make({SquareSet(2, 2)});
     SetTransform(1, 0, 0, 0);
     EXPECT_FLOAT_EQ(Pick(), 3);
     // Group 0 moves out of the ray's way: group 1 (depth 12, moved back by 4) is hit.
@@ -121,12 +121,12 @@ TEST_F(GrModelPick, GroupsFollowTheirWorldTransformsAsTheyChange) {
 }
 
 TEST_F(GrModelPick, DirectionsMustBeOfUnitLength) {
-    Make({Square(2)});
+    Make({SquareSet(2)});
     const Vec3 origin = {-1, 0, 0};
     const Vec3 passes = {std::sqrt(1.019f), 0, 0}, fails = {std::sqrt(1.021f), 0, 0};
-    float dist = kInf;
+    float dist = kNoHit;
     EXPECT_NE(GrModelIntersectRay(model, &origin, &passes, 0, &dist, 0), 0);
-    dist = kInf;
+    dist = kNoHit;
     EXPECT_FATAL(GrModelIntersectRay(model, &origin, &fails, 0, &dist, 0), "Invalid unit vector");
 }
 

@@ -139,3 +139,8 @@ inline double FacingZ(const D3 tri[3]) {
 }
 
 }  // namespace georef
+
+// What the code under test takes: the volume sent along the axis (a cone's
+// size is its slope, a cylinder's its radius), and the distance of no hit.
+enum GeoVolume { RAY, CONE, CYLINDER };
+const float kInf = std::numeric_limits<float>::infinity();

@@ -18,9 +18,6 @@
 namespace {
 
 using georef::D3;
-const float kInf = std::numeric_limits<float>::infinity();
-
-enum Kind { RAY, CONE, CYLINDER };
 
 // Position, group, normal (its x tags the vertex with its number), one texture set.
 constexpr u32 kFvf = GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(1);
@@ -119,7 +116,7 @@ void Axes(const D3& dir, D3 axes[3]) {
 // (front faces beyond doubt, rays clear of edges) and a slightly wider one
 // (faces that rounding might still see as front), so that only grazing
 // cases may go either way.
-void Exact(Kind kind, const D3 tri[3], float size, double* narrow, double* wide) {
+void Exact(GeoVolume kind, const D3 tri[3], float size, double* narrow, double* wide) {
     constexpr double kSlack = 1e-3, kFacing = 1e-4;
     *narrow = *wide = georef::kInf;
     const double facing = georef::FacingZ(tri);
@@ -155,7 +152,7 @@ struct Probe {
 // What the sets' tests report, starting from far: single-group sets through
 // the public calls with their placement as the world matrix, grouped ones
 // through the per-group entry.
-float RunScene(Kind kind, const std::vector<TestSet*>& sets, const Probe& p, float size, float far) {
+float RunScene(GeoVolume kind, const std::vector<TestSet*>& sets, const Probe& p, float size, float far) {
     float dist = far;
     for (const TestSet* s : sets) {
         const float before = dist;
@@ -185,7 +182,7 @@ TEST(GrGeoRaySet, RandomScenesAgreeWithExactGeometry) {
             sets.push_back(new TestSet(rng, 25, g));
         for (int probe = 0; probe < 60; ++probe) {
             const Probe p(rng);
-            for (Kind kind : {RAY, CONE, CYLINDER}) {
+            for (GeoVolume kind : {RAY, CONE, CYLINDER}) {
                 const float size = kind == RAY    ? 0
                                    : kind == CONE ? std::uniform_real_distribution<float>(0.01f, 0.15f)(rng)
                                                   : std::uniform_real_distribution<float>(0.05f, 1.0f)(rng);
@@ -233,7 +230,7 @@ TEST(GrGeoRaySet, GatheringFindsTheTouchedFrontFaces) {
     int gathered = 0;
     for (int probe = 0; probe < 200; ++probe) {
         const Probe p(rng);
-        const Kind kind = probe % 2 ? RAY : CYLINDER;
+        const GeoVolume kind = probe % 2 ? RAY : CYLINDER;
         const float radius = kind == RAY ? 0 : std::uniform_real_distribution<float>(0.05f, 1.0f)(rng);
         TGrowArray<u8> out;
         GrGeosetGatherTriangles(s.handle, &p.origin, &p.dir, radius, &out);

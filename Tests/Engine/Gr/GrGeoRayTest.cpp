@@ -13,12 +13,9 @@
 
 namespace {
 
-const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-enum Kind { RAY, CONE, CYLINDER };
-
-float Triangle(Kind kind, const Vec3 t[3], float size, float dist = kInf) {
+float Triangle(GeoVolume kind, const Vec3 t[3], float size, float dist = kInf) {
     if (kind == RAY)
         GrGeoTriangleRay(t[0], t[1], t[2], &dist);
     else if (kind == CONE)
@@ -28,7 +25,7 @@ float Triangle(Kind kind, const Vec3 t[3], float size, float dist = kInf) {
     return dist;
 }
 
-float Edge(Kind kind, const Vec3& p, const Vec3& e, float size, float dist = kInf) {
+float Edge(GeoVolume kind, const Vec3& p, const Vec3& e, float size, float dist = kInf) {
     if (kind == CONE)
         GrGeoEdgeCone(p, e, size, &dist);
     else
@@ -55,7 +52,7 @@ struct Sampler {
                 t[i] = {c.x + (t[i].x - c.x) * 0.1f, c.y + (t[i].y - c.y) * 0.1f, c.z + (t[i].z - c.z) * 0.05f};
         }
     }
-    float Size(Kind kind) {
+    float Size(GeoVolume kind) {
         std::uniform_real_distribution<float> slope(0.02f, 0.6f), radius(0.05f, 1.5f);
         return kind == CONE ? slope(rng) : radius(rng);
     }
@@ -76,7 +73,7 @@ void ExpectBetween(float got, double narrow, double wide, const char* what, int 
 }
 
 TEST(GrGeoRay, VolumeTrianglesAgreeWithExactGeometry) {
-    for (Kind kind : {CONE, CYLINDER}) {
+    for (GeoVolume kind : {CONE, CYLINDER}) {
         Sampler s;
         int hits = 0;
         for (int i = 0; i < 20000; ++i) {
@@ -97,7 +94,7 @@ TEST(GrGeoRay, VolumeTrianglesAgreeWithExactGeometry) {
 }
 
 TEST(GrGeoRay, VolumeEdgesAgreeWithExactGeometry) {
-    for (Kind kind : {CONE, CYLINDER}) {
+    for (GeoVolume kind : {CONE, CYLINDER}) {
         Sampler s;
         for (int i = 0; i < 20000; ++i) {
             Vec3 t[3];
@@ -150,7 +147,7 @@ TEST(GrGeoRay, RayTrianglesAgreeWithExactGeometry) {
 
 // Triangles whose outcodes share a bit lie wholly outside the volume.
 TEST(GrGeoRay, SharedOutcodesMeanAMiss) {
-    for (Kind kind : {RAY, CONE, CYLINDER}) {
+    for (GeoVolume kind : {RAY, CONE, CYLINDER}) {
         Sampler s;
         int rejected = 0;
         for (int i = 0; i < 20000; ++i) {
@@ -180,7 +177,7 @@ TEST(GrGeoRay, SharedOutcodesMeanAMiss) {
 // A test only lowers the distance, to the same answer as from +infinity.
 TEST(GrGeoRay, DistanceOnlyGoesDown) {
     Sampler s;
-    for (Kind kind : {RAY, CONE, CYLINDER}) {
+    for (GeoVolume kind : {RAY, CONE, CYLINDER}) {
         for (int i = 0; i < 5000; ++i) {
             Vec3 t[3];
             s.Triangle(t);
@@ -197,7 +194,7 @@ TEST(GrGeoRay, PlainFormulaPitfalls) {
     const Vec3 back[3] = {front[0], front[2], front[1]};
     struct Case {
         const char* what;
-        Kind kind;
+        GeoVolume kind;
         Vec3 t[3];
         float size;
         float want;

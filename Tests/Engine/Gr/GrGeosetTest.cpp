@@ -38,7 +38,7 @@ const CIGrGeosetData& DataOf(HGrGeoset geoset) {
 }
 
 template <class T>
-std::vector<T> Vec(const TArray<T>& array) {
+std::vector<T> ToVector(const TArray<T>& array) {
     return std::vector<T>(array.begin(), array.end());
 }
 
@@ -50,17 +50,17 @@ TEST(GrGeoset, GroupNumbersAreReadBehindThePositionAndCountedPerGroup) {
     ASSERT_NE(geoset, nullptr);
     const CIGrGeosetData& data = DataOf(geoset);
     EXPECT_EQ(data.m_stride, 36u);
-    EXPECT_EQ(Vec(data.m_groupVertexCount), (std::vector<u32>{2, 1, 2}));
+    EXPECT_EQ(ToVector(data.m_groupVertexCount), (std::vector<u32>{2, 1, 2}));
     EXPECT_EQ(data.m_groupCountInUse, 3u);
     EXPECT_EQ(data.m_vertexCountInUse, 5u);
-    EXPECT_EQ(Vec(data.groupTransformCount), (std::vector<u32>{1, 1, 1})) << "no arrays: one transform each";
-    EXPECT_EQ(Vec(data.m_transformList), (std::vector<u32>{0, 0, 0}));
+    EXPECT_EQ(ToVector(data.groupTransformCount), (std::vector<u32>{1, 1, 1})) << "no arrays: one transform each";
+    EXPECT_EQ(ToVector(data.m_transformList), (std::vector<u32>{0, 0, 0}));
     EXPECT_EQ(IGrGeosetGetTransformCount(IGrGeosetResolve(geoset)), 1u);
     HandleClose(geoset);
 
     // Without GR_FVF_GROUP one group holds every vertex.
     HGrGeoset plain = GrGeosetCreate(5, FVF_PNT, vertices.data(), 6, indices, 0);
-    EXPECT_EQ(Vec(DataOf(plain).m_groupVertexCount), (std::vector<u32>{5}));
+    EXPECT_EQ(ToVector(DataOf(plain).m_groupVertexCount), (std::vector<u32>{5}));
     HandleClose(plain);
 }
 
@@ -261,12 +261,12 @@ TEST(GrGeoset, WithIndicesSharesNothingWithItsSource) {
     const CIGrGeosetData &a = DataOf(source), &b = DataOf(copy);
     EXPECT_NE(IGrGeosetResolve(copy)->GetId(), IGrGeosetResolve(source)->GetId());
     EXPECT_NE(a.m_vertices.Ptr(), b.m_vertices.Ptr());
-    EXPECT_EQ(Vec(a.m_vertices), Vec(b.m_vertices));
-    EXPECT_EQ(Vec(b.m_groupVertexCount), (std::vector<u32>{1, 2}));
-    EXPECT_EQ(Vec(b.groupTransformCount), (std::vector<u32>{1, 2}));
-    EXPECT_EQ(Vec(b.m_transformList), (std::vector<u32>{4, 1, 2}));
+    EXPECT_EQ(ToVector(a.m_vertices), ToVector(b.m_vertices));
+    EXPECT_EQ(ToVector(b.m_groupVertexCount), (std::vector<u32>{1, 2}));
+    EXPECT_EQ(ToVector(b.groupTransformCount), (std::vector<u32>{1, 2}));
+    EXPECT_EQ(ToVector(b.m_transformList), (std::vector<u32>{4, 1, 2}));
     EXPECT_EQ(b.m_transformCount, 5u);
-    EXPECT_EQ(Vec(b.m_indices), (std::vector<u16>{2, 1, 0}));
+    EXPECT_EQ(ToVector(b.m_indices), (std::vector<u16>{2, 1, 0}));
     EXPECT_TRUE(a.m_indices.Count() == 0);
     HandleClose(source);
     EXPECT_EQ(b.m_vertexCount, 3u) << "the copy outlives its source";

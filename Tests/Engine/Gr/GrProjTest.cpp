@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr u32 kProj = GR_TRANSFORM_PROJECTION;
-constexpr u32 kView = GR_TRANSFORM_VIEW;
-constexpr u32 kTex = GR_TRANSFORM_TEXTURE;
 constexpr float kPi = 3.14159265358979f;
 
 class GrProj : public GrTransStacksTest {

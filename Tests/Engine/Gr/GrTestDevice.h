@@ -10,6 +10,12 @@
 #include "Engine/Gr/Private/GrViewState.h"
 #include "Fakes/FakeGrDdi.h"
 
+// Short names of the transform stacks, for the tests that drive them.
+constexpr u32 kProj = GR_TRANSFORM_PROJECTION;
+constexpr u32 kView = GR_TRANSFORM_VIEW;
+constexpr u32 kWorld = GR_TRANSFORM_WORLD;
+constexpr u32 kTex = GR_TRANSFORM_TEXTURE;
+
 // Every stack at level 0 on slot 0 (the identity, never written), and no
 // view state cached for the transforms of an earlier test.
 inline void GrTestResetTransforms() {

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr u32 kProj = GR_TRANSFORM_PROJECTION;
-constexpr u32 kView = GR_TRANSFORM_VIEW;
-constexpr u32 kWorld = GR_TRANSFORM_WORLD;
-
 using GrTrans = GrTransStacksTest;
 
 const float kIdentity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};

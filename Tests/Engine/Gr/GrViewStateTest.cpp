@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr u32 kProj = GR_TRANSFORM_PROJECTION;
-constexpr u32 kView = GR_TRANSFORM_VIEW;
-constexpr u32 kWorld = GR_TRANSFORM_WORLD;
-
 float Distance(const GrPlane& p, const Vec3& v) {
     return p.nx * v.x + p.ny * v.y + p.nz * v.z + p.d;
 }

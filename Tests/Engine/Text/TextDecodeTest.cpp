@@ -18,7 +18,6 @@ constexpr u32 PER_FILE = 4;
 // Two files of four strings for English and for German.
 constexpr u32 FILE_EN = 0x5100;
 constexpr u32 FILE_DE = 0x5200;
-constexpr u32 EN = TEXT_LANGUAGE_ENGLISH, DE = TEXT_LANGUAGE_GERMAN;
 
 std::vector<u32>& Downloads() {
     static std::vector<u32> s_downloads;

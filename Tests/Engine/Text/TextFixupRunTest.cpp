@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr u32 EN = TEXT_LANGUAGE_ENGLISH, KO = TEXT_LANGUAGE_KOREAN, FR = TEXT_LANGUAGE_FRENCH;
-constexpr u32 DE = TEXT_LANGUAGE_GERMAN, IT = TEXT_LANGUAGE_ITALIAN, ES = TEXT_LANGUAGE_SPANISH;
-
 std::string Narrow(const std::u16string& text) {
     char out[512];
     StrToUtf8(out, text.c_str(), sizeof(out));

@@ -2,12 +2,11 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Text/Text.h"
+#include "TextTestUtil.h"
 
 namespace {
 
 constexpr u32 ANY = TEXT_LANGUAGE_ANY;
-constexpr u32 EN = TEXT_LANGUAGE_ENGLISH, FR = TEXT_LANGUAGE_FRENCH, DE = TEXT_LANGUAGE_GERMAN;
-constexpr u32 IT = TEXT_LANGUAGE_ITALIAN, ES = TEXT_LANGUAGE_SPANISH, KO = TEXT_LANGUAGE_KOREAN;
 constexpr u32 AFTER = FIXUP_POSITION_AFTER_WORD, START = FIXUP_POSITION_WORD_START, EITHER = FIXUP_POSITION_ANY;
 
 // Every token of the rules, its hash and the rule the text engine finds for

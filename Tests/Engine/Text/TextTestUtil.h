@@ -1,11 +1,16 @@
-// Helpers of the text engine's tests: coded strings as word vectors, and the
-// error lines logged meanwhile.
+// Helpers of the text engine's tests: short names of the languages, coded
+// strings as word vectors, and the error lines logged meanwhile.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "Base/Rtl/Rtl.h"
+#include "Engine/Text/Text.h"
+
+// Short names of the languages, for tables of cases.
+constexpr u32 EN = TEXT_LANGUAGE_ENGLISH, FR = TEXT_LANGUAGE_FRENCH, DE = TEXT_LANGUAGE_GERMAN;
+constexpr u32 IT = TEXT_LANGUAGE_ITALIAN, ES = TEXT_LANGUAGE_SPANISH, KO = TEXT_LANGUAGE_KOREAN;
 
 // The words up to and including the terminator.
 inline std::vector<u16> TextTestWords(const wchar* coded) {

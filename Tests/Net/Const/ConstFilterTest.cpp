@@ -77,8 +77,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ConstFilterTest, Table) {
     struct Case {
         const char* name;
@@ -157,3 +155,5 @@ TEST(ConstFilter, EmptyListMasksNothing) {
     ConstFilterChatApply(text.data(), 3);
     EXPECT_EQ(text, u"bad");
 }
+
+}  // namespace

@@ -291,6 +291,8 @@ PropContext* FcGetContext() {
     return nullptr;
 }
 
+namespace {
+
 TEST_F(FcSrvConn, FilesArriveWholeAcrossShortAndLongMessages) {
     FileServerScript script;
     script.programFileId = 0x2006;
@@ -577,3 +579,5 @@ TEST_F(FcSrvConn, SavedPortFromTheProfile) {
         EXPECT_EQ(port, FcSrvLoadPort()) << (text ? Narrow(text) : "no key");
     }
 }
+
+}  // namespace

@@ -46,7 +46,7 @@ u32 Receive(const u32* record, void* context) {
     return 1;
 }
 
-u32 Notify(void* context, u32 code) {
+u32 RecordNotify(void* context, u32 code) {
     static_cast<Side*>(context)->codes.push_back(code);
     return 1;
 }
@@ -66,8 +66,8 @@ protected:
         u32 blockBytes = 0;
         const u8* block = MsgKeyExchangeGetBlock(&blockBytes);
         const u8 seed[MSG_KEY_BYTES] = {0x11, 0x22, 0x33};
-        client = MsgConnCreate(nullptr, CHANNEL, Notify, blockBytes, block, MSG_KEY_BYTES, seed);
-        peer = MsgConnCreatePeer(nullptr, CHANNEL, SIDE, Notify, sizeof(KEY_BLOCK_PRIVATE_EXPONENT),
+        client = MsgConnCreate(nullptr, CHANNEL, RecordNotify, blockBytes, block, MSG_KEY_BYTES, seed);
+        peer = MsgConnCreatePeer(nullptr, CHANNEL, SIDE, RecordNotify, sizeof(KEY_BLOCK_PRIVATE_EXPONENT),
                                  KEY_BLOCK_PRIVATE_EXPONENT, blockBytes, block, nullptr);
         ASSERT_NE(nullptr, client);
         ASSERT_NE(nullptr, peer);

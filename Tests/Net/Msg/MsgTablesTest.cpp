@@ -238,7 +238,7 @@ const MsgTableModule s_modules[] = {
 };
 
 // The ids of each module by direction; the ids between stay empty slots.
-const MsgTableRange s_ranges[] = {
+const MsgTableRange s_moduleRanges[] = {
     {"trade sent", MSG_CHANNEL_GAME, MSG_TABLE_SEND, 0, 7, 8},
     {"hello sent", MSG_CHANNEL_GAME, MSG_TABLE_SEND, 10, 11, 2},
     {"agent sent", MSG_CHANNEL_GAME, MSG_TABLE_SEND, 12, 13, 2},
@@ -322,8 +322,8 @@ TEST_F(MsgTablesTest, ModulesShareTheGameChannel) {
     EXPECT_FALSE(MsgChannelHasSendDef(channel, 151));
     MsgChannelRelease(channel);
     MsgTableExpectRegistered(rows.data(), rows.size());
-    MsgTableExpectCovered(s_ranges, arrsize(s_ranges), rows.data(), rows.size());
-    for (const MsgTableRange& range : s_ranges)
+    MsgTableExpectCovered(s_moduleRanges, arrsize(s_moduleRanges), rows.data(), rows.size());
+    for (const MsgTableRange& range : s_moduleRanges)
         MsgTableExpectRange(range, rows.data(), rows.size());
 }
 

@@ -25,6 +25,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Pref/Pref.h"
+#include "MainTestUtil.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ std::u16string Wide(const std::string& text) {
 
 std::string Narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // --- the creators, each as the program calls it; true when the file was written ---

@@ -370,3 +370,6 @@ void RunPreferencesFollowTheAccountAndAreSavedAtTheQuit() {
 TEST(MainGame, PreferencesFollowTheAccountAndAreSavedAtTheQuit) {
     EXPECT_SCENARIO(RunPreferencesFollowTheAccountAndAreSavedAtTheQuit);
 }
+
+#undef EXPECT_SCENARIO
+#undef CHECK_CALLS

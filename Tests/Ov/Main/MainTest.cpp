@@ -23,6 +23,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "Ov/Main/Main.h"
+#include "MainTestUtil.h"
 
 extern char** environ;
 
@@ -48,11 +49,6 @@ std::string BuiltPath(const std::string& name) {
 
 std::string ProgramPath() {
     return BuiltPath("Ov");
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Starts the program with a clean signal state; its standard error goes to

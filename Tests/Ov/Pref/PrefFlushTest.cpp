@@ -17,6 +17,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeNetGameClient.h"
@@ -24,26 +25,7 @@
 
 namespace {
 
-std::atomic<bool> s_failed{false};
-
-#define CHECK(cond)                                                                        \
-    ((cond) ? (void)0                                                                      \
-            : (void)(std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #cond), \
-                     s_failed = true))
-
-#define EXPECT_SCENARIO(scenario) \
-    EXPECT_EXIT(                  \
-        {                         \
-            alarm(120);           \
-            scenario();           \
-            Finish();             \
-        },                        \
-        ::testing::ExitedWithCode(0), "")
-
-[[noreturn]] void Finish() {
-    std::fflush(stderr);
-    _exit(s_failed ? 1 : 0);
-}
+#define EXPECT_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(120, scenario())
 
 constexpr u32 STEP_MS = 50;
 
@@ -166,7 +148,7 @@ void RunFlushCase() {
         // event is delivered after the pass's tick.
         if (s_sendsAtMs[i] < expected[i] || s_sendsAtMs[i] > expected[i] + 2 * STEP_MS) {
             std::fprintf(stderr, "send %zu at %u ms, expected %u\n", i, s_sendsAtMs[i], expected[i]);
-            s_failed = true;
+            g_scenarioFailed = true;
         }
     }
 }
@@ -220,3 +202,5 @@ void RunFlushAllAtTheQuit() {
 TEST(PrefFlush, PendingChangesAreSavedAtTheQuit) {
     EXPECT_SCENARIO(RunFlushAllAtTheQuit);
 }
+
+#undef EXPECT_SCENARIO

@@ -91,8 +91,6 @@ const TranslateCase s_translateCases[] = {
     {"unknown message", 0x7777, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
-}  // namespace
-
 TEST_F(OsInputQueue, TranslatesEachMessageAsItsTableSays) {
     for (const TranslateCase& c : s_translateCases) {
         OsMsg msg = {};
@@ -314,7 +312,6 @@ TEST(OsInputGamepad, DisconnectedPadsLeaveTheStateAlone) {
 //============================================================================
 // Input providers
 //============================================================================
-namespace {
 
 struct TestProvider : OsInputProvider {
     explicit TestProvider(char id, int availability) : name(id), available(availability) {}
@@ -337,8 +334,6 @@ struct TestProvider : OsInputProvider {
 void Collect(const OsMsg* msg, void* queue) {
     *(std::string*)queue += (char)msg->param;
 }
-
-}  // namespace
 
 TEST(OsInputProviders, ServeInPriorityOrder) {
     const float rect[4] = {10.0f, 20.0f, 110.0f, 70.0f};
@@ -371,3 +366,5 @@ TEST(OsInputProviders, ServeInPriorityOrder) {
     OsInputUnregisterProvider(&top);
     EXPECT_EQ(OsInputOskShow(rect), 0);
 }
+
+}  // namespace

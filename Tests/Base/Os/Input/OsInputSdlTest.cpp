@@ -41,8 +41,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(OsInputSdl, StartQueuesTheWindowDpi) {
     // The suite's start is gone by now; a second start queues the DPI again.
     OsInputInitialize(SDL_GetWindowID(s_window));
@@ -273,3 +271,5 @@ TEST(OsInputSdlRestart, PadsAreReadAgainAfterSdlQuit) {
         SdlTestCloseWindow(window);
     }
 }
+
+}  // namespace

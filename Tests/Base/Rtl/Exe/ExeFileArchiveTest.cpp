@@ -63,8 +63,6 @@ std::u16string Drain(LogQueue* queue) {
     return logged;
 }
 
-}  // namespace
-
 TEST_F(ExeFileArchiveTest, OpenErrorsAndNewArchives) {
     u32 error = 0;
     EXPECT_EQ(nullptr, Open(FILE_OPEN_READ, &error));
@@ -475,3 +473,5 @@ TEST_F(ExeFileArchiveTest, CopyInstallsMissingFilesUnderTheirLowestAndHighestIds
     EXPECT_FALSE(ExeFileFind(dest, 25 | FILE_ID_TEMP_BIT, 0));
     Close(dest);
 }
+
+}  // namespace

@@ -38,8 +38,6 @@ std::string Locked(ExeFileStandalone* file) {
     return out;
 }
 
-}  // namespace
-
 TEST_F(ExeFileStandaloneTest, ReadsWholeAndSharesByPath) {
     u32 error = 0;
     EXPECT_EQ(nullptr, Open(FILE_OPEN_READ, &error));
@@ -125,3 +123,5 @@ TEST_F(ExeFileStandaloneTest, DeleteRefusesOpenFilesOnly) {
     EXPECT_FALSE(ExeFileStandaloneDelete(Path("f.bin").c_str(), &error));
     EXPECT_EQ(FILE_ERROR_OS, error);
 }
+
+}  // namespace

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Gr/Fnt/FntTestUtil.h"
 #include "Engine/Gr/Fnt/Private/FntText.h"
 
 namespace {
 
-constexpr float NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
 
 struct LayoutCase {
     const char* name;
@@ -120,9 +120,9 @@ std::string QuadLine(const FntVertex& v) {
 
 TEST(FntBand, QuadsOfTwoBandsOnOnePage) {
     CIGrFontBand band;
-    band.Init(20, 10, 5, NO_CLIP, 300, 20);
+    band.Init(20, 10, 5, fnttest::NO_CLIP, 300, 20);
     const float origin[3] = {10, 5, 0.5f};
-    const float clipMin[2] = {NO_CLIP[0], NO_CLIP[1]};
+    const float clipMin[2] = {fnttest::NO_CLIP[0], fnttest::NO_CLIP[1]};
     FntQuads quads;
     FntBuildQuads(20, origin, clipMin, 20, band, 2, &quads);
     const std::vector<std::string> expected = {

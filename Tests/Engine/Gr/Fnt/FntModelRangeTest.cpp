@@ -18,22 +18,13 @@
 
 namespace {
 
-constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr u32 CELL = 21;
-constexpr u32 MAX_WIDTH = 18;
+using namespace fnttest;
+
 constexpr u16 FIRST = 33, TERM = 127;
 
-u8 Nearest(u8 coverage) {
-    u8 best = 0;
-    for (u8 level : FNT_RLE_LEVELS)
-        if (std::abs(coverage - level) < std::abs(coverage - best))
-            best = level;
-    return best;
-}
-
-// Coverage placed at (x, top) into a map of width columns and CELL rows.
+// Coverage placed at (x, top) into a map of width columns and DEJAVU_CELL rows.
 void Place(std::vector<u8>* map, u32 width, u32 x, u32 top, u32 w, u32 h, const std::vector<u8>& coverage) {
-    for (u32 y = 0; y < h && top + y < CELL; ++y)
+    for (u32 y = 0; y < h && top + y < DEJAVU_CELL; ++y)
         for (u32 i = 0; i < w && x + i < width; ++i) {
             u8& to = (*map)[(top + y) * width + x + i];
             to = std::max(to, coverage[y * w + i]);
@@ -41,13 +32,13 @@ void Place(std::vector<u8>* map, u32 width, u32 x, u32 top, u32 w, u32 h, const 
 }
 
 TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) {
-    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, CELL);
+    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, DEJAVU_CELL);
     ASSERT_NE(0u, pixelSize);
     std::string error;
     FontRangeFace* tool = FontRangeOpen(DEJAVU, pixelSize, &error);
     ASSERT_NE(nullptr, tool) << error;
     std::vector<u8> range;
-    ASSERT_TRUE(FontRangeBuild(tool, FIRST, TERM, CELL, MAX_WIDTH, &range));
+    ASSERT_TRUE(FontRangeBuild(tool, FIRST, TERM, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &range));
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("OvFntModelRange." + std::to_string(getpid()));
     std::ofstream(path, std::ios::binary).write((const char*)range.data(), (std::streamsize)range.size());
@@ -56,7 +47,7 @@ TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) 
 
     PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(prop);
-    const u32 metrics[2] = {MAX_WIDTH, CELL};
+    const u32 metrics[2] = {DEJAVU_MAX_WIDTH, DEJAVU_CELL};
     HGrFont font = GrFontCreate(false, metrics);
     GrFontAddRange(font, FIRST, TERM, widePath.c_str());
     auto* ptr = static_cast<CIGrFont*>(HandleGetObject(font, GR_KEY_FONT));
@@ -64,8 +55,8 @@ TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) 
     const std::u16string text = u"Hi, Wave!";
     const u32 color = 0xE02060A0;
     const float origin[3] = {0, 0, 0};
-    const float clip[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
-    HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), (float)CELL, origin, clip, &color, 0);
+    HGrModel model =
+        GrFontBuildModel(font, text.data(), (u32)text.size(), (float)DEJAVU_CELL, origin, NO_CLIP, &color, 0);
     ASSERT_EQ(FNT_RANGE_LOADED, ptr->m_ranges[0]->state);
 
     // Where the pen puts each glyph: letters after letters interlock, other
@@ -99,7 +90,7 @@ TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) 
     ASSERT_EQ(1u, fnttest::PageCount(model));
     const fnttest::Geoset geoset = fnttest::ReadGeoset(fnttest::PageGeoset(model, 0));
     EXPECT_FLOAT_EQ((float)(textW + 3 - 1) / 256 - 1.0f / 512, geoset.vertices[5 + 3]) << "right edge u";
-    EXPECT_FLOAT_EQ((float)CELL / 256 + 1.0f / 512, geoset.vertices[10 + 4]) << "bottom edge v";
+    EXPECT_FLOAT_EQ((float)DEJAVU_CELL / 256 + 1.0f / 512, geoset.vertices[10 + 4]) << "bottom edge v";
 
     // Coverage from the decoded records and from FreeType, each one column
     // right of the band's start.
@@ -111,9 +102,9 @@ TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) 
         const fnttest::Decoded glyph = fnttest::Decode(ptr->GlyphData(*entry) + entry->offset);
         Place(&decoded, pageW, penX[i] + 1, glyph.top, glyph.width, glyph.height, glyph.pixels);
         FontRangeGlyph ft;
-        ASSERT_TRUE(FontRangeRender(tool, text[i], CELL, MAX_WIDTH, &ft));
+        ASSERT_TRUE(FontRangeRender(tool, text[i], DEJAVU_CELL, DEJAVU_MAX_WIDTH, &ft));
         for (u8& c : ft.coverage)
-            c = Nearest(c);
+            c = NearestLevel(c);
         Place(&rendered, pageW, penX[i] + 1, ft.top, ft.width, ft.height, ft.coverage);
     }
     EXPECT_EQ(decoded, rendered);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
 constexpr u32 CELL = 21;
 
 class FntModel : public ::testing::Test {
@@ -40,7 +39,7 @@ protected:
         const wchar* end = text.data() + text.size();
         const u32 width = ptr->Measure(text.data(), end, 0xFFFFFFFF, flags & 0xFF, nullptr);
         CIGrFontBand band;
-        band.Init((float)CELL, 0, 0, NO_CLIP, width, CELL);
+        band.Init((float)CELL, 0, 0, fnttest::NO_CLIP, width, CELL);
         std::vector<std::vector<std::string>> bands;
         const wchar* carried = text.data();
         u32 penX = 0, minTop = FONT_MAX_CY, maxBottom = 0;
@@ -135,7 +134,7 @@ TEST_F(FntModel, AShortStringMakesOnePageOfTheExpectedPixels) {
     const std::u16string text = u"ABi";
     const u32 color = 0xC0408020;
     const float origin[3] = {10, 20, 0.5f};
-    HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 42, origin, NO_CLIP, &color, 0);
+    HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 42, origin, fnttest::NO_CLIP, &color, 0);
     CIGrModel* object = IGrModelResolve(model);
     EXPECT_EQ(6u, object->m_layer);
     GrMatrix identity;
@@ -183,7 +182,7 @@ TEST_F(FntModel, LongTextsFillSeveralPagesInSheetsOfTheirOwn) {
     const std::u16string text(1700, u'1');
     const u32 color = 0xFFFFFFFF;
     const float origin[3] = {0, 0, 0};
-    HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 21, origin, NO_CLIP, &color, 0);
+    HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 21, origin, fnttest::NO_CLIP, &color, 0);
     ASSERT_EQ(3u, fnttest::PageCount(model));
     const u32 vertexCounts[3] = {32, 32, 20};
     for (u32 p = 0; p < 3; ++p) {
@@ -226,7 +225,8 @@ TEST_F(FntModel, EffectsWithoutAConverterAreDrawnPlainAfterALogLine) {
     std::vector<std::vector<u16>> pages;
     for (u32 flags : {0u, (u32)(GR_FONT_BOLD | GR_FONT_SHADOW_UP_LEFT)}) {
         LogLines log;
-        HGrModel model = GrFontBuildModel(font, text.data(), (u32)text.size(), 21, origin, NO_CLIP, &color, flags);
+        HGrModel model =
+            GrFontBuildModel(font, text.data(), (u32)text.size(), 21, origin, fnttest::NO_CLIP, &color, flags);
         EXPECT_EQ(flags ? 1u : 0u, log.Count(u"FontConvert(): No converter available for effects 0x11"));
         const CIGrRectangleSheet* sheet = IGrFontPageCacheGet()->m_sheets[0];
         const u16* pixels = reinterpret_cast<const u16*>(sheet->m_texture->m_data->m_bits[0]);

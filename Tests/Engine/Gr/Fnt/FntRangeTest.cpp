@@ -16,26 +16,10 @@ namespace {
 
 using namespace fnttest;
 
-constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr u32 CELL = 21;
-constexpr u32 MAX_WIDTH = 18;
-
-// The level nearest to coverage, the lower one on a tie; written here apart
-// from the tool's.
-u8 Nearest(u8 coverage) {
-    u8 best = 0;
-    for (u8 level : FNT_RLE_LEVELS) {
-        const int d = coverage - level, bestD = coverage - best;
-        if ((d < 0 ? -d : d) < (bestD < 0 ? -bestD : bestD))
-            best = level;
-    }
-    return best;
-}
-
 std::vector<u8> Quantised(const std::vector<u8>& coverage) {
     std::vector<u8> out;
     for (u8 c : coverage)
-        out.push_back(Nearest(c));
+        out.push_back(NearestLevel(c));
     return out;
 }
 
@@ -53,7 +37,7 @@ TEST(FntRange, CoverageGoesToTheNearestLevel) {
                            {128, 121}, {200, 198}, {251, 247}, {252, 255}, {255, 255}, {243, 239}};
     for (const auto& c : cases) {
         EXPECT_EQ(FONT_RANGE_LEVELS[FontRangeQuantise(c[0])], c[1]) << (u32)c[0];
-        EXPECT_EQ(Nearest(c[0]), c[1]) << (u32)c[0];
+        EXPECT_EQ(NearestLevel(c[0]), c[1]) << (u32)c[0];
     }
     for (u32 code = 0; code < 16; ++code)
         EXPECT_EQ(FONT_RANGE_LEVELS[code], FNT_RLE_LEVELS[code]);
@@ -138,7 +122,7 @@ struct Range {
 };
 
 TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
-    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, CELL);
+    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, DEJAVU_CELL);
     ASSERT_GT(pixelSize, 10u);
     std::string error;
     FontRangeFace* tool = FontRangeOpen(DEJAVU, pixelSize, &error);
@@ -151,7 +135,7 @@ TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
     for (const Range& r : {Range{33, 127}, Range{0xA1, 0x180}}) {
         SCOPED_TRACE(r.first);
         std::vector<u8> data;
-        ASSERT_TRUE(FontRangeBuild(tool, r.first, r.term, CELL, MAX_WIDTH, &data));
+        ASSERT_TRUE(FontRangeBuild(tool, r.first, r.term, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &data));
         u32 records = 0;
         ASSERT_TRUE(FntRangeValidate(data.data(), (u32)data.size(), r.term - r.first, &records));
         ASSERT_EQ(records, r.term - r.first);
@@ -160,12 +144,12 @@ TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
             SCOPED_TRACE(ch);
             const Decoded d = Decode(data.data() + offset);
             offset += d.length;
-            EXPECT_LE(d.width, MAX_WIDTH);
-            EXPECT_LE(d.top + d.height, CELL);
+            EXPECT_LE(d.width, DEJAVU_MAX_WIDTH);
+            EXPECT_LE(d.top + d.height, DEJAVU_CELL);
 
             // Against the tool's rendering, quantised here.
             FontRangeGlyph glyph;
-            ASSERT_TRUE(FontRangeRender(tool, ch, CELL, MAX_WIDTH, &glyph));
+            ASSERT_TRUE(FontRangeRender(tool, ch, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &glyph));
             ASSERT_EQ(d.top, glyph.top);
             ASSERT_EQ(d.width, glyph.width);
             ASSERT_EQ(d.height, glyph.height);
@@ -176,7 +160,7 @@ TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
             ASSERT_EQ(FT_Load_Char(freeType.Face(), ch, FT_LOAD_RENDER), 0);
             const FT_Bitmap& bitmap = freeType.Face()->glyph->bitmap;
             const i64 top = ascender - freeType.Face()->glyph->bitmap_top;
-            if (!bitmap.width || bitmap.width > MAX_WIDTH || top < 0 || top + bitmap.rows > CELL)
+            if (!bitmap.width || bitmap.width > DEJAVU_MAX_WIDTH || top < 0 || top + bitmap.rows > DEJAVU_CELL)
                 continue;
             ++direct;
             ASSERT_EQ(d.top, (u32)top);
@@ -184,7 +168,8 @@ TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
             ASSERT_EQ(d.height, bitmap.rows);
             for (u32 y = 0; y < bitmap.rows; ++y) {
                 for (u32 x = 0; x < bitmap.width; ++x)
-                    ASSERT_EQ(d.pixels[y * d.width + x], Nearest(bitmap.buffer[y * bitmap.pitch + x])) << x << "," << y;
+                    ASSERT_EQ(d.pixels[y * d.width + x], NearestLevel(bitmap.buffer[y * bitmap.pitch + x]))
+                        << x << "," << y;
             }
         }
         EXPECT_EQ(offset, data.size());
@@ -201,16 +186,16 @@ TEST(FntRange, TheBuiltInRangeIsWhatTheToolWrites) {
     u32 offset = 0;
     for (u32 i = 0; i < records; ++i) {
         const Decoded d = Decode(g_fntDefaultRange + offset);
-        EXPECT_LE(d.width, MAX_WIDTH) << i;
-        EXPECT_LE(d.top + d.height, CELL) << i;
+        EXPECT_LE(d.width, DEJAVU_MAX_WIDTH) << i;
+        EXPECT_LE(d.top + d.height, DEJAVU_CELL) << i;
         offset += d.length;
     }
     // The command in the source's head comment, run again.
     std::string error;
-    FontRangeFace* face = FontRangeOpen(DEJAVU, FontRangeFitPixelSize(DEJAVU, CELL), &error);
+    FontRangeFace* face = FontRangeOpen(DEJAVU, FontRangeFitPixelSize(DEJAVU, DEJAVU_CELL), &error);
     ASSERT_NE(face, nullptr) << error;
     std::vector<u8> data;
-    ASSERT_TRUE(FontRangeBuild(face, 33, 127, CELL, MAX_WIDTH, &data));
+    ASSERT_TRUE(FontRangeBuild(face, 33, 127, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &data));
     FontRangeClose(face);
     EXPECT_EQ(data, std::vector<u8>(g_fntDefaultRange, g_fntDefaultRange + g_fntDefaultRangeBytes));
 }

@@ -10,6 +10,27 @@
 
 namespace fnttest {
 
+// A clip rectangle that takes in every glyph.
+constexpr float NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
+
+// DejaVu Sans from the system's fonts, in the cell the range tests build its
+// glyphs in.
+constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr u32 DEJAVU_CELL = 21;
+constexpr u32 DEJAVU_MAX_WIDTH = 18;
+
+// The level nearest to coverage, the lower one on a tie; written here apart
+// from the range tool's.
+inline u8 NearestLevel(u8 coverage) {
+    u8 best = 0;
+    for (u8 level : FNT_RLE_LEVELS) {
+        const int d = coverage - level, bestD = coverage - best;
+        if ((d < 0 ? -d : d) < (bestD < 0 ? -bestD : bestD))
+            best = level;
+    }
+    return best;
+}
+
 // What a text model's geometry set holds, read as a back end reads it
 // (callback slots 16 and 17); text vertices are all floats.
 struct Geoset {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char s_vertex[] =
+const char s_fogOnlyVertex[] =
     "#version 300 es\nprecision highp float;\n"
     "layout(location = 0) in vec3 a_position;\n"
     "out vec4 v_fog;\n"
@@ -47,7 +47,7 @@ TEST(GlShaderBinaryGlsl, AChunksPixelShaderCompilesWithItsConstantNames) {
     const GLuint fs = IGlShaderTranspilePixel(tokens.Ptr(), tokens.Count(), blob.constCount, names.data(),
                                               words.data(), 0, 0);
     ASSERT_NE(fs, 0u);
-    const GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)std::strlen(s_vertex) + 1, s_vertex);
+    const GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)std::strlen(s_fogOnlyVertex) + 1, s_fogOnlyVertex);
     ASSERT_NE(vs, 0u);
     const GLuint program = IGlProgramLink(vs, fs);
     ASSERT_NE(program, 0u);

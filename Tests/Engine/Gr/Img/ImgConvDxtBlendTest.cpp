@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Engine/Gr/Img/Img.h"
+#include "ImgDxtBlock.h"
 
 namespace {
 
@@ -12,17 +13,6 @@ struct Block {
     u8 b[16];
 };
 
-void Put32(u8* p, u32 v) {
-    std::memcpy(p, &v, 4);
-}
-void Color(u8* p, u32 c0, u32 c1, u32 indices) {
-    Put32(p, c0 | (c1 << 16));
-    Put32(p + 4, indices);
-}
-void Interp(u8* p, u32 a0, u32 a1, u64 codes) {
-    const u64 v = a0 | (a1 << 8) | (codes << 16);
-    std::memcpy(p, &v, 8);
-}
 void Explicit(u8* p, u64 nibbles) {
     std::memcpy(p, &nibbles, 8);
 }
@@ -63,10 +53,10 @@ TEST(ImgConvDxtBlend, WholeBlockShortcuts) {
     }
     // DXT5: alpha0 = 0 with codes 0 is clear, alpha0 = 255 with codes 0 opaque.
     Block s5 = Mixed(13);
-    Interp(s5.b, 0, 77, 0);
+    DxtInterpAlpha(s5.b, 0, 77, 0);
     r = Blend(GR_FORMAT_DXT5, GR_FORMAT_DXT5, 1, dest, s5);
     EXPECT_EQ(std::memcmp(r.b, dest.b, 16), 0);
-    Interp(s5.b, 255, 77, 0);
+    DxtInterpAlpha(s5.b, 255, 77, 0);
     r = Blend(GR_FORMAT_DXT5, GR_FORMAT_DXT5, 1, dest, s5);
     EXPECT_EQ(std::memcmp(r.b, s5.b, 16), 0);
     // Keep colour: an opaque source gives only its alpha block.
@@ -75,11 +65,11 @@ TEST(ImgConvDxtBlend, WholeBlockShortcuts) {
     EXPECT_EQ(std::memcmp(r.b + 8, dest.b + 8, 8), 0);
     // DXT1: a four-colour source is copied; a three-colour block of index 3 everywhere is clear.
     Block s1 = Mixed(14);
-    Color(s1.b, 0xF000, 0x0F00, 0x12345678);
+    DxtColor(s1.b, 0xF000, 0x0F00, 0x12345678);
     r = Blend(GR_FORMAT_DXT1, GR_FORMAT_DXT1, 1, dest, s1);
     EXPECT_EQ(std::memcmp(r.b, s1.b, 8), 0);
     EXPECT_EQ(std::memcmp(r.b + 8, dest.b + 8, 8), 0);  // the next block is not touched
-    Color(s1.b, 0x0F00, 0xF000, 0xFFFFFFFF);
+    DxtColor(s1.b, 0x0F00, 0xF000, 0xFFFFFFFF);
     for (u32 flags : {1u, 3u}) {
         r = Blend(GR_FORMAT_DXT1, GR_FORMAT_DXT1, flags, dest, s1);
         EXPECT_EQ(std::memcmp(r.b, dest.b, 16), 0) << flags;
@@ -90,8 +80,8 @@ TEST(ImgConvDxtBlend, Dxt1KeepAlphaTakesTheSourceColour) {
     // Source: four-colour block of one colour (every index 0). Destination:
     // three-colour, texels 0 and 9 transparent.
     Block s = {}, d = {};
-    Color(s.b, 0xF800, 0x0000, 0);
-    Color(d.b, 0x0010, 0x0400, (3u << 0) | (3u << 18));
+    DxtColor(s.b, 0xF800, 0x0000, 0);
+    DxtColor(d.b, 0x0010, 0x0400, (3u << 0) | (3u << 18));
     const Block r = Blend(GR_FORMAT_DXT1, GR_FORMAT_DXT1, 3, d, s);
     u32 texels[16];
     ImgDxtDecodeBlock(texels, r.b, DXT_BLOCK_COLOR, DXT_ALPHA_STRAIGHT);
@@ -103,8 +93,9 @@ TEST(ImgConvDxtBlend, Dxt1KeepAlphaTakesTheSourceColour) {
     }
 }
 
-// One-colour blocks: the colour half of the result is checked after decoding.
-u32 ChannelDiff(u32 a, u32 b) {
+// One-colour blocks: the colour half of the result is checked after decoding,
+// by the largest difference of the red, green and blue channels.
+u32 ColorDiff(u32 a, u32 b) {
     u32 worst = 0;
     for (u32 shift = 0; shift < 24; shift += 8) {
         const u32 d = (u32)std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF));
@@ -118,7 +109,7 @@ TEST(ImgConvDxtBlend, PremultipliedSourcesAddTheirStoredColour) {
     // the larger alpha (nibble 8).
     Block s = {}, d = {};
     Explicit(s.b, 0x8888888888888888ull);
-    Color(s.b + 8, 0x7BEF, 0x7BEF, 0);  // stored (premultiplied) grey
+    DxtColor(s.b + 8, 0x7BEF, 0x7BEF, 0);  // stored (premultiplied) grey
     u32 expected[16];
     for (u32& e : expected)
         e = 0x88000000u | 0x7B7D7B;  // 0x7BEF widened
@@ -138,11 +129,11 @@ TEST(ImgConvDxtBlend, PremultipliedKeepAlphaOfAnOpaqueSource) {
             Explicit(s.b, ~0ull);
             Explicit(d.b, 0x8888888888888888ull);
         } else {
-            Interp(s.b, 255, 0, 0);
-            Interp(d.b, 136, 0, 0);
+            DxtInterpAlpha(s.b, 255, 0, 0);
+            DxtInterpAlpha(d.b, 136, 0, 0);
         }
-        Color(s.b + 8, 0x7BEF, 0x7BEF, 0);  // opaque grey (123, 125, 123)
-        Color(d.b + 8, 0x0010, 0x0010, 0);
+        DxtColor(s.b + 8, 0x7BEF, 0x7BEF, 0);  // opaque grey (123, 125, 123)
+        DxtColor(d.b + 8, 0x0010, 0x0010, 0);
         const Block r = Blend(f, f, 3, d, s);
         u32 texels[16];
         ImgDxtDecodeBlock(texels, r.b, f == GR_FORMAT_DXT2 ? DXT_BLOCK_EXPLICIT : DXT_BLOCK_INTERPOLATED,
@@ -150,7 +141,7 @@ TEST(ImgConvDxtBlend, PremultipliedKeepAlphaOfAnOpaqueSource) {
         for (u32 i = 0; i < 16; ++i) {
             EXPECT_EQ(texels[i] >> 24, 136u) << i;
             // Quantised in premultiplied form, so a few steps of error after dividing.
-            EXPECT_LE(ChannelDiff(texels[i], 0x7B7D7B), 12u) << std::hex << texels[i];
+            EXPECT_LE(ColorDiff(texels[i], 0x7B7D7B), 12u) << std::hex << texels[i];
         }
     }
 }
@@ -160,20 +151,20 @@ TEST(ImgConvDxtBlend, PremultipliedKeepAlphaOfAnOpaqueSource) {
 TEST(ImgConvDxtBlend, OpaqueSourceIntoDxt1StaysOpaque) {
     Block s = {}, d = {};
     Explicit(s.b, ~0ull);
-    Color(s.b + 8, 0x001F, 0xF800, 0xFFFF0000);  // three-colour, half the texels on index 3
-    Color(d.b, 0xFFFF, 0x0000, 0);
+    DxtColor(s.b + 8, 0x001F, 0xF800, 0xFFFF0000);  // three-colour, half the texels on index 3
+    DxtColor(d.b, 0xFFFF, 0x0000, 0);
     const Block r = Blend(GR_FORMAT_DXT1, GR_FORMAT_DXT3, 1, d, s);
     u32 texels[16];
     ImgDxtDecodeBlock(texels, r.b, DXT_BLOCK_COLOR, DXT_ALPHA_STRAIGHT);
     for (u32 i = 0; i < 16; ++i) {
         EXPECT_EQ(texels[i] >> 24, 255u) << i;
-        EXPECT_LE(ChannelDiff(texels[i], i < 8 ? 0x0000FF : 0x800080), 8u) << i;
+        EXPECT_LE(ColorDiff(texels[i], i < 8 ? 0x0000FF : 0x800080), 8u) << i;
     }
 }
 
 TEST(ImgConvDxtBlend, Argb8888OverDxt1Transparency) {
     Block d = {};
-    Color(d.b, 0x0000, 0xFFFF, 0xFFFFFFFF);  // every texel transparent
+    DxtColor(d.b, 0x0000, 0xFFFF, 0xFFFFFFFF);  // every texel transparent
     u32 source[16];
     for (u32 i = 0; i < 16; ++i)
         source[i] = (i < 8 ? 0x7F000000u : 0x80000000u) | 0xFF0000;
@@ -202,8 +193,8 @@ TEST(ImgConvDxtBlend, DxtLKeepAlphaIsTheSameBlend) {
 // A 2 x 2 rectangle changes only its four texels (up to re-encoding).
 TEST(ImgConvDxtBlend, SmallRectangleBlendsOnlyItsTexels) {
     Block d = {};
-    Interp(d.b, 200, 200, 0);
-    Color(d.b + 8, 0x001F, 0x001F, 0);  // blue, alpha 200
+    DxtInterpAlpha(d.b, 200, 200, 0);
+    DxtColor(d.b + 8, 0x001F, 0x001F, 0);  // blue, alpha 200
     const u32 source[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
     Block r = d;
     ImgBltFind(GR_FORMAT_DXT5, GR_FORMAT_ARGB8888, 1)->Blt(r.b, nullptr, nullptr, 16, (const u8*)source, nullptr, 8, {2, 2});
@@ -212,17 +203,17 @@ TEST(ImgConvDxtBlend, SmallRectangleBlendsOnlyItsTexels) {
     for (u32 i = 0; i < 16; ++i) {
         const bool inside = (i & 3) < 2 && i < 8;
         EXPECT_EQ(texels[i] >> 24, inside ? 255u : 200u) << i;
-        EXPECT_LE(ChannelDiff(texels[i], inside ? 0xFF0000 : 0x0000FF), 8u) << i;
+        EXPECT_LE(ColorDiff(texels[i], inside ? 0xFF0000 : 0x0000FF), 8u) << i;
     }
 }
 
 // Interpolated sources: the blend weight comes from the decoded 8-bit alpha.
 TEST(ImgConvDxtBlend, Dxt5OverDxt5Texels) {
     Block s = {}, d = {};
-    Interp(s.b, 128, 128, 0);  // alpha 128 everywhere: weight 8, neither shortcut
-    Color(s.b + 8, 0xF800, 0xF800, 0);
-    Interp(d.b, 255, 255, 0);
-    Color(d.b + 8, 0x001F, 0x001F, 0);
+    DxtInterpAlpha(s.b, 128, 128, 0);  // alpha 128 everywhere: weight 8, neither shortcut
+    DxtColor(s.b + 8, 0xF800, 0xF800, 0);
+    DxtInterpAlpha(d.b, 255, 255, 0);
+    DxtColor(d.b + 8, 0x001F, 0x001F, 0);
     u32 expected[16];
     for (u32& e : expected)
         e = 0xFF880077u;
@@ -231,7 +222,7 @@ TEST(ImgConvDxtBlend, Dxt5OverDxt5Texels) {
     Block r = Blend(GR_FORMAT_DXT5, GR_FORMAT_DXT5, 1, d, s);
     EXPECT_EQ(std::memcmp(r.b, words, 16), 0);
     // Keep alpha: the destination's alpha stays.
-    Interp(d.b, 60, 60, 0);
+    DxtInterpAlpha(d.b, 60, 60, 0);
     for (u32& e : expected)
         e = 0x3C880077u;
     ImgDxtEncodeBlock(words, &count, expected, DXT_COLOR_INTERPOLATED, DXT_ALPHA_STRAIGHT);
@@ -277,18 +268,18 @@ Block UniformSource(GR_FORMAT f, bool opaque) {
     switch (f) {
     case GR_FORMAT_DXT1:
         if (opaque)
-            Color(k.b, 0xF800, 0x0000, 0);
+            DxtColor(k.b, 0xF800, 0x0000, 0);
         else
-            Color(k.b, 0x0000, 0xF800, 0xFFFFFFFF);
+            DxtColor(k.b, 0x0000, 0xF800, 0xFFFFFFFF);
         break;
     case GR_FORMAT_DXT2:
     case GR_FORMAT_DXT3:
         Explicit(k.b, opaque ? ~0ull : 0);
-        Color(k.b + 8, 0xF800, 0x0000, 0);
+        DxtColor(k.b + 8, 0xF800, 0x0000, 0);
         break;
     default:
-        Interp(k.b, opaque ? 255 : 0, 0, 0);
-        Color(k.b + 8, 0xF800, 0x0000, 0);
+        DxtInterpAlpha(k.b, opaque ? 255 : 0, 0, 0);
+        DxtColor(k.b + 8, 0xF800, 0x0000, 0);
         break;
     }
     return k;
@@ -336,7 +327,7 @@ TEST(ImgConvDxtBlend, EveryKeyWithClearAndOpaqueSources) {
                 s = UniformSource(k.source, opaque);
             } else if (k.source == GR_FORMAT_ARGB8888) {
                 for (u32 i = 0; i < 4; ++i)
-                    Put32(s.b + 4 * i, opaque ? 0xFFFF0000u : 0x00FF0000u);
+                    DxtPut32(s.b + 4 * i, opaque ? 0xFFFF0000u : 0x00FF0000u);
             } else {
                 for (u32 i = 0; i < 8; ++i)
                     s.b[i] = i & 1 ? (opaque ? 0xFF : 0x0F) : 0x00;
@@ -356,7 +347,7 @@ TEST(ImgConvDxtBlend, EveryKeyWithClearAndOpaqueSources) {
                 if (k.dest == GR_FORMAT_DXTA)
                     continue;  // colour is not stored
                 const u32 colour = !opaque || keepColor ? before[i] & 0xFFFFFF : 0xFF0000;
-                EXPECT_LE(ChannelDiff(after[i], colour), 12u) << i << " " << std::hex << after[i];
+                EXPECT_LE(ColorDiff(after[i], colour), 12u) << i << " " << std::hex << after[i];
             }
         }
     }

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "Engine/Gr/Img/Img.h"
+#include "ImgDxtBlock.h"
 
 namespace {
 
-void Put32(u8* p, u32 v) {
-    std::memcpy(p, &v, 4);
-}
 u32 Get32(const u8* p) {
     u32 v;
     std::memcpy(&v, p, 4);
@@ -21,16 +19,6 @@ u64 Get64(const u8* p) {
     u64 v;
     std::memcpy(&v, p, 8);
     return v;
-}
-// A colour block.
-void Color(u8* p, u32 c0, u32 c1, u32 indices) {
-    Put32(p, c0 | (c1 << 16));
-    Put32(p + 4, indices);
-}
-// An interpolated alpha block; codes of texel i in bits 3i.
-void Interp(u8* p, u32 a0, u32 a1, u64 codes) {
-    const u64 v = a0 | (a1 << 8) | (codes << 16);
-    std::memcpy(p, &v, 8);
 }
 u64 Codes(std::initializer_list<u32> list, u32 rest) {
     u64 codes = 0;
@@ -57,10 +45,10 @@ std::vector<u32> Decode(GR_FORMAT dest, GR_FORMAT source, const u8* block) {
 
 TEST(ImgConvDxtDecode, Dxt1FourColorEndpointsComeBackExactly) {
     u8 block[8];
-    Color(block, 0xF800, 0x001F, 0);
+    DxtColor(block, 0xF800, 0x001F, 0);
     for (u32 v : Decode<2>(GR_FORMAT_RGB565, GR_FORMAT_DXT1, block))
         EXPECT_EQ(v, 0xF800u);
-    Color(block, 0xF800, 0x001F, 0x55555555);
+    DxtColor(block, 0xF800, 0x001F, 0x55555555);
     for (u32 v : Decode<2>(GR_FORMAT_RGB565, GR_FORMAT_DXT1, block))
         EXPECT_EQ(v, 0x001Fu);
 }
@@ -68,7 +56,7 @@ TEST(ImgConvDxtDecode, Dxt1FourColorEndpointsComeBackExactly) {
 TEST(ImgConvDxtDecode, Dxt1ThreeColorIndexThree) {
     u8 block[8];
     // Indices 0xC3: texels 0 and 3 on index 3 (transparent), the rest on blue.
-    Color(block, 0x001F, 0xF800, 0xC3);
+    DxtColor(block, 0x001F, 0xF800, 0xC3);
     const u32 average = 0xFF800080u;  // red (0 + 255 + 1) / 2, blue (255 + 0 + 1) / 2
     const std::vector<u32> rgb = Decode<2>(GR_FORMAT_RGB565, GR_FORMAT_DXT1, block);
     const std::vector<u32> a8 = Decode<1>(GR_FORMAT_A8, GR_FORMAT_DXT1, block);
@@ -90,13 +78,13 @@ TEST(ImgConvDxtDecode, SmallFormatsOfAlphaBlocks) {
     u8 dxt3[16];
     const u64 nibbles = 0xFEDCBA9876543210ull;
     std::memcpy(dxt3, &nibbles, 8);
-    Color(dxt3 + 8, 0xFFFF, 0x0000, 0x1B1B1B1B);
+    DxtColor(dxt3 + 8, 0xFFFF, 0x0000, 0x1B1B1B1B);
     const std::vector<u32> v = Decode<2>(GR_FORMAT_ARGB4444, GR_FORMAT_DXT3, dxt3);
     for (u32 i = 0; i < 16; ++i)
         EXPECT_EQ(v[i] >> 12, i) << i;
     // DXTA: white colour, only the alpha varies.
     u8 dxta[8];
-    Interp(dxta, 255, 0, Codes({0, 1, 2, 3, 4, 5, 6, 7}, 1));
+    DxtInterpAlpha(dxta, 255, 0, Codes({0, 1, 2, 3, 4, 5, 6, 7}, 1));
     const std::vector<u32> a4444 = Decode<2>(GR_FORMAT_ARGB4444, GR_FORMAT_DXTA, dxta);
     const std::vector<u32> argb = Decode<4>(GR_FORMAT_ARGB8888, GR_FORMAT_DXTA, dxta);
     const std::vector<u32> abgr = Decode<4>(GR_FORMAT_ABGR8888, GR_FORMAT_DXTA, dxta);
@@ -118,8 +106,8 @@ TEST(ImgConvDxtDecode, SmallFormatsOfAlphaBlocks) {
 // exchanged; DXTN is read as DXT5 (red stays in alpha).
 TEST(ImgConvDxtDecode, AbgrIsTheSwappedDecoding) {
     u8 block[16];
-    Interp(block, 200, 40, Codes({0, 1, 2, 3, 4, 5, 6, 7, 7, 6}, 3));
-    Color(block + 8, 0xF81F, 0x07E0, 0x1E4B72D8);
+    DxtInterpAlpha(block, 200, 40, Codes({0, 1, 2, 3, 4, 5, 6, 7, 7, 6}, 3));
+    DxtColor(block + 8, 0xF81F, 0x07E0, 0x1E4B72D8);
     const struct {
         GR_FORMAT source, asArgb;
     } cases[] = {
@@ -140,8 +128,8 @@ TEST(ImgConvDxtDecode, AbgrIsTheSwappedDecoding) {
 // A rectangle narrower than a block writes only its own texels.
 TEST(ImgConvDxtDecode, PartialBlocksWriteOnlyTheRectangle) {
     u8 blocks[32];
-    Interp(blocks, 255, 0, Codes({1, 2, 3}, 4));
-    Color(blocks + 8, 0x1234, 0xFEDC, 0x9C9C9C9C);
+    DxtInterpAlpha(blocks, 255, 0, Codes({1, 2, 3}, 4));
+    DxtColor(blocks + 8, 0x1234, 0xFEDC, 0x9C9C9C9C);
     std::memcpy(blocks + 16, blocks, 16);
     const GR_FORMAT dests[] = {GR_FORMAT_RGB565, GR_FORMAT_ARGB4444, GR_FORMAT_ABGR8888, GR_FORMAT_BGR888,
                                GR_FORMAT_L8, GR_FORMAT_A8};
@@ -210,7 +198,7 @@ TEST(ImgConvDxtDecode, PartialAlphaEncodersKeepTheColourHalf) {
 TEST(ImgConvDxtDecode, Dxt1WithAKeptHalf) {
     // Destination: three-colour block, texels 0 and 5 transparent.
     u8 dest[8];
-    Color(dest, 0x0010, 0xF800, (3u << 0) | (3u << 10) | 0x50);
+    DxtColor(dest, 0x0010, 0xF800, (3u << 0) | (3u << 10) | 0x50);
     u32 destTexels[16];
     ImgDxtDecodeBlock(destTexels, dest, DXT_BLOCK_COLOR, DXT_ALPHA_STRAIGHT);
     const u32 source[4] = {0x00FF0000u, 0xFF00FF00u, 0x7F0000FFu, 0x80FFFFFFu};  // 2 x 2
@@ -263,7 +251,7 @@ TEST(ImgConvDxtDecode, DxtNMovesRedIntoAlpha) {
 TEST(ImgConvDxtDecode, DxtAIntoDxt3AndDxt5) {
     u8 dxta[8];
     // Six-value mode: code 0 = 128, code 1 = 255, code 6 = 0, code 7 = 255.
-    Interp(dxta, 128, 255, Codes({0, 1, 6}, 7));
+    DxtInterpAlpha(dxta, 128, 255, Codes({0, 1, 6}, 7));
     u8 dxt3[16];
     for (u32 i = 0; i < 16; ++i)
         dxt3[i] = (u8)(0x40 + i);
@@ -281,7 +269,7 @@ TEST(ImgConvDxtDecode, DxtAIntoDxt3AndDxt5) {
     EXPECT_EQ(Get32(dxt5 + 8), 0x33333333u);
 
     // Without flags the colour half becomes white: an alpha-0 block is transparent white.
-    Interp(dxta, 0, 0, 0);
+    DxtInterpAlpha(dxta, 0, 0, 0);
     ImgBltFind(GR_FORMAT_DXT5, GR_FORMAT_DXTA, 0)->Blt(dxt5, nullptr, nullptr, 16, dxta, nullptr, 8, {4, 4});
     u32 decoded[16];
     ImgDxtDecodeBlock(decoded, dxt5, DXT_BLOCK_INTERPOLATED, DXT_ALPHA_STRAIGHT);

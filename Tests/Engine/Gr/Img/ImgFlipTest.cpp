@@ -110,14 +110,14 @@ TEST(ImgFlipTest, RegistryHoldsEveryKindAndDirection) {
 // ---------------------------------------------------------------------------
 // Compressed formats
 
-struct DxtFormat {
+struct FlipDxtFormat {
     GR_FORMAT format;
     u32 blockBytes, blockType;
     DxtAlphaTreatment decode;
     void (*inBlock)(u8*, const ImgDims*, u32, u32);
 };
 
-const DxtFormat kDxtFormats[] = {
+const FlipDxtFormat kFlipDxtFormats[] = {
     {GR_FORMAT_DXT1, 8, DXT_BLOCK_COLOR, DXT_ALPHA_STRAIGHT, ImgFlipBlockDxt1},
     {GR_FORMAT_DXT2, 16, DXT_BLOCK_EXPLICIT, DXT_ALPHA_PREMULTIPLIED, ImgFlipBlockDxt3},
     {GR_FORMAT_DXT3, 16, DXT_BLOCK_EXPLICIT, DXT_ALPHA_STRAIGHT, ImgFlipBlockDxt3},
@@ -128,7 +128,7 @@ const DxtFormat kDxtFormats[] = {
 };
 
 // A level decoded to ARGB texels, w x h, through the block codec.
-std::vector<u32> Decode(const DxtFormat& f, const u8* level, u32 w, u32 h) {
+std::vector<u32> Decode(const FlipDxtFormat& f, const u8* level, u32 w, u32 h) {
     const u32 bw = (w + 3) / 4;
     std::vector<u32> out((std::size_t)w * h);
     for (u32 y = 0; y < h; ++y) {
@@ -162,7 +162,7 @@ TEST(ImgFlipTest, DecodingAFlippedDxtImageEqualsFlippingTheDecodedImage) {
     const Size sizes[] = {{{16, 8}, 5}, {{12, 4}, 1}, {{8, 12}, 1}, {{4, 4}, 3}, {{32, 32}, 6}};
     CRandom random;
     random.Seed(21);
-    for (const DxtFormat& f : kDxtFormats) {
+    for (const FlipDxtFormat& f : kFlipDxtFormats) {
         for (const Size& s : sizes) {
             for (const Flip& flip : kFlips) {
                 SCOPED_TRACE(testing::Message() << f.format << " " << s.dims.x << "x" << s.dims.y << " flip " << flip.x
@@ -201,8 +201,8 @@ TEST(ImgFlipTest, OneAxisOfWholeBlocks) {
     const Case cases[] = {{GR_FORMAT_DXT1, {4, 16}, 1, {0, 1}}, {GR_FORMAT_DXT5, {8, 2}, 0, {1, 0}},
                           {GR_FORMAT_DXT3, {8, 6}, 0, {1, 0}}, {GR_FORMAT_DXTA, {6, 8}, 0, {0, 1}}};
     for (const Case& c : cases) {
-        const DxtFormat* f = nullptr;
-        for (const DxtFormat& d : kDxtFormats)
+        const FlipDxtFormat* f = nullptr;
+        for (const FlipDxtFormat& d : kFlipDxtFormats)
             f = d.format == c.format ? &d : f;
         ImgBits bits = ImgMemAlloc(c.format, c.dims, 0, nullptr);
         const u32 levels = c.level + 1;
@@ -221,7 +221,7 @@ TEST(ImgFlipTest, OneAxisOfWholeBlocks) {
 TEST(ImgFlipTest, InBlockRoutinesTouchOnlyTheLevel) {
     CRandom random;
     random.Seed(13);
-    for (const DxtFormat& f : kDxtFormats) {
+    for (const FlipDxtFormat& f : kFlipDxtFormats) {
         for (u32 w = 1; w <= 4; ++w) {
             for (u32 h = 1; h <= 4; ++h) {
                 for (const Flip& flip : kFlips) {
@@ -277,7 +277,7 @@ TEST(ImgFlipTest, LevelsBetweenBlockSizesTakeTheRoundTrip) {
         std::memcpy(block + 8, &ends, 4);
         std::memcpy(block + 12, &idx, 4);
     }
-    const DxtFormat& dxt3 = kDxtFormats[2];
+    const FlipDxtFormat& dxt3 = kFlipDxtFormats[2];
     const std::vector<u32> top = Decode(dxt3, bits[2], 8, 2);
     ImgFlip(bits, GR_FORMAT_DXT3, dims, levels, 0, 1);
     const std::vector<u32> flipped = Decode(dxt3, bits[2], 8, 2);

@@ -257,7 +257,7 @@ TEST(ImgMipDeathTest, BrokenPreconditionsStop) {
 // ---------------------------------------------------------------------------
 // Compressed filters, against the rules applied to the codec's own decoding.
 
-struct DxtFormat {
+struct MipDxtFormat {
     GR_FORMAT format;
     u32 blockBytes, blockType;
     bool premultiplied;
@@ -265,7 +265,7 @@ struct DxtFormat {
     DxtAlphaTreatment treatment;
 };
 
-const DxtFormat kDxtFormats[] = {
+const MipDxtFormat kMipDxtFormats[] = {
     {GR_FORMAT_DXT1, 8, DXT_BLOCK_COLOR, false, DXT_COLOR_ALPHA_1BIT, DXT_ALPHA_STRAIGHT},
     {GR_FORMAT_DXT2, 16, DXT_BLOCK_EXPLICIT, true, DXT_COLOR_EXPLICIT, DXT_ALPHA_PREMULTIPLIED},
     {GR_FORMAT_DXT3, 16, DXT_BLOCK_EXPLICIT, false, DXT_COLOR_EXPLICIT, DXT_ALPHA_STRAIGHT},
@@ -324,7 +324,7 @@ u32 RefAverage(GR_FORMAT format, const u32* t, u32 n) {
 
 // The texels the filter works on: decoded as stored, premultiplied formats
 // divided by alpha (truncating).
-void RefDecode(const DxtFormat& f, const u8* block, u32 texels[16]) {
+void RefDecode(const MipDxtFormat& f, const u8* block, u32 texels[16]) {
     ImgDxtDecodeBlock(texels, block, f.blockType,
                       f.treatment == DXT_ALPHA_ONLY ? DXT_ALPHA_ONLY : DXT_ALPHA_STRAIGHT);
     for (u32 i = 0; i < 16 && f.premultiplied; ++i) {
@@ -352,7 +352,7 @@ TEST(ImgMipDxtTest, EveryFormatAndOperationMatchesTheRules) {
     const ImgDims sources[] = {{8, 8}, {8, 4}, {4, 8}};
     CRandom random;
     random.Seed(11);
-    for (const DxtFormat& f : kDxtFormats) {
+    for (const MipDxtFormat& f : kMipDxtFormats) {
         for (const ImgDims& src : sources) {
             for (u32 round = 0; round < 20; ++round) {
                 SCOPED_TRACE(testing::Message() << f.format << " " << src.x << "x" << src.y << " #" << round);
@@ -452,7 +452,7 @@ TEST(ImgMipDxtTest, PartialBlocksAndBlockRows) {
     ImgBits chain = ImgMemAlloc(GR_FORMAT_DXT5, tall, 0, nullptr);
     RandomBlocks(&random, chain[0], 4 * 16);
     ImgMipGenerate(chain, GR_FORMAT_DXT5, &tall, nullptr, 1, 2);
-    const DxtFormat& dxt5 = kDxtFormats[4];
+    const MipDxtFormat& dxt5 = kMipDxtFormats[4];
     for (u32 r = 0; r < 2; ++r) {
         u32 s0[16], s1[16], e[16];
         RefDecode(dxt5, chain[0] + 2 * r * 16, s0);

@@ -558,3 +558,5 @@ TEST(GcConnDeathTest, WaitIdleNeedsShutdown) {
 }
 
 }  // namespace
+
+#undef EXPECT_SCENARIO

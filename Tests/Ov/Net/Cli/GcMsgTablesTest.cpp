@@ -39,7 +39,7 @@ const MsgTableRow s_rows[] = {
     {3, 1, 32, 60}, {3, 1, 33, 60}, {3, 1, 35, 28}, {3, 1, 38, 12},
 };
 
-const MsgTableRange s_ranges[] = {
+const MsgTableRange s_gameServerRanges[] = {
     {"game-server commands sent", MSG_CHANNEL_GAME, MSG_TABLE_SEND, 8, 9, 2},
     {"game-server hello sent", MSG_CHANNEL_GAME, MSG_TABLE_SEND, 10, 11, 2},
     {"game-server commands received", MSG_CHANNEL_GAME, MSG_TABLE_RECV, 10, 14, 5},
@@ -69,8 +69,8 @@ void StartTables() {
 
 TEST(GcMsgTables, RowsAndLargestRecords) {
     StartTables();
-    MsgTableExpectCovered(s_ranges, arrsize(s_ranges), s_rows, arrsize(s_rows));
-    for (const MsgTableRange& range : s_ranges)
+    MsgTableExpectCovered(s_gameServerRanges, arrsize(s_gameServerRanges), s_rows, arrsize(s_rows));
+    for (const MsgTableRange& range : s_gameServerRanges)
         MsgTableExpectRange(range, s_rows, arrsize(s_rows));
     MsgChannelDestroyAll();
 }

@@ -521,3 +521,5 @@ TEST(GcSession, ReplayedConnectionRunsTheLayers) {
 }
 
 }  // namespace
+
+#undef EXPECT_SCENARIO
