@@ -3,7 +3,7 @@
 # A module that calls a service links its slot (Ov::Slot::<Name>), never one of
 # the service's libraries; the form is chosen where an executable is linked:
 #   ov_use_services(<target> [REAL <Name>...] [STANDIN <Name>...] [FAKE <Name>...])
-# (ov_add_test, ov_add_fuzz and ov_add_tool take the same words after SERVICES).
+# (ov_add_test and ov_add_fuzz take the same words after SERVICES).
 # A service the binary does not name takes its default form: REAL where the
 # service has one, else its STANDIN. Stand-ins and fakes are object libraries
 # whose objects come first on the link line, so they win over any real
