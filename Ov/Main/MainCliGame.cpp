@@ -38,6 +38,9 @@ void MainCliOnQuit(const EventInfo*, const void*) {
 }
 
 void MainCliOnTick(const EventInfo*, const void* data) {
+    // Frames are timed finely only for a device that shows them; without
+    // one, the idle client sleeps between frames instead of spinning.
+    EventSetFinePacing(GrDeviceIsCreated());
     // The server connections send what they gathered once a frame, from the login on.
     NetGameClientFlush(NET_GAME_FLUSH_MS_DEFAULT);
     if (!s_gameEntered)
