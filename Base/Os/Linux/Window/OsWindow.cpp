@@ -33,7 +33,7 @@ OsWindowData* DataOf(const OsWindow* owner) {
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!OsInputStartVideo()) {
         LogMsgA(LOG_PERF, "Dialog: no display (%s)", SDL_GetError());
         return false;
     }
