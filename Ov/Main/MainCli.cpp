@@ -175,7 +175,7 @@ void MainCliStart() {
         ParamSetString(PARAM_STRING_PORTAL, u"127.0.0.1");
     }
     if (ParamGetFlag(PARAM_FLAG_WAIT_FOR_DEBUGGER)) {
-        while (!OsIsDebuggerPresent())
+        while (!OsIsDebuggerPresent() && !EventIsQuitting())
             ExeSleep(100);
     }
 
