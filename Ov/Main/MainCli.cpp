@@ -27,7 +27,6 @@ static LogQueue* s_logQueue;
 static unsigned s_fileLog;
 static u32 s_downloadStarted;
 static u32 s_installedRun;
-static int s_exitCode;
 
 // The product's Game Explorer GUID.
 static constexpr GUID s_gameGuid = {0x4F3A8C21, 0x6B1D, 0x4E57, {0x9A, 0x02, 0xC7, 0x5E, 0x13, 0xB8, 0x46, 0xD9}};
@@ -238,8 +237,9 @@ void MainCliStart() {
     if (const wchar* playback = ParamGetString(PARAM_STRING_PLAYBACK); playback[0]) {
         if (!EventContextCreatePlayback(MainCliOnCreate, playback)) {
             // The event module said why; a script that replays files must see it too.
-            LogMsgA(LOG_ERROR, "Playback of '%S' refused; not running", playback);
-            s_exitCode = 1;
+            wchar text[MAX_PATH + 64];
+            StrPrintf(text, arrsize(text), u"Playback of '%s' refused; not running", playback);
+            OsReportExitError(text);
             EventQuit();
             return;
         }
@@ -255,7 +255,7 @@ void MainCliStart() {
 }
 
 int MainCliExitCode() {
-    return s_exitCode || EventPlaybackFailed() ? 1 : 0;
+    return OsGetExitStatus() || EventPlaybackFailed() ? 1 : 0;
 }
 
 void MainCliShutdown() {
