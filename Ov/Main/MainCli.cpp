@@ -68,17 +68,22 @@ static void MainCliLogStart() {
 }
 
 // The options the parse could not take: on standard error, where the user
-// who typed them looks, and in the log, one line each.
+// who typed them looks, and in the log, one line each. Asked for, the option
+// list is the program's output and no error.
 static void MainCliReportOptions() {
     const wchar* report = ParamGetParseReport();
     if (!report[0])
         return;
+    const bool help = ParamHelpRequested();
     const unsigned bytes = StrUtf8Bytes(report);
     char* text = static_cast<char*>(MEMALLOC(bytes, 0));
     StrToUtf8(text, report, bytes);
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+    std::FILE* out = help ? stdout : stderr;
+    std::fputs(text, out);
+    std::fflush(out);
     MemFree(text);
+    if (help)
+        return;
     for (const wchar* line = report; *line;) {
         const wchar* end = StrChr(line, u'\n');
         if (!end)
@@ -194,7 +199,7 @@ void MainCliStart() {
     MainCliLogStart();
     MainCliReportOptions();
 
-    if (ParamGetFlag(PARAM_FLAG_EXIT)) {
+    if (ParamGetFlag(PARAM_FLAG_EXIT) || ParamHelpRequested()) {
         EventQuit();
         return;
     }
