@@ -424,8 +424,8 @@ void OsInputSetPlatform(const OsInputPlatform* platform);
 void OsInputInitialize(u32 window);
 
 // Starts SDL's video subsystem (the caller quits it again) on the drivers
-// that the session names: SDL_VIDEODRIVER as it stands when set, else Wayland
-// for WAYLAND_DISPLAY and X11 for DISPLAY, each tried for about a second
+// that the session names: SDL_VIDEODRIVER as it stands when set, else X11 for
+// DISPLAY and Wayland for WAYLAND_DISPLAY, in that order, tried for a second
 // while the server turns connections away. False at once when neither names
 // a display; false, said once on standard error and in the log, when the
 // named display cannot be opened, and from then on at once.

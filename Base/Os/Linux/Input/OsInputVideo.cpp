@@ -52,10 +52,11 @@ bool OsInputStartVideo() {
     };
     Driver drivers[2];
     unsigned count = 0;
-    if (const char* display = Named("WAYLAND_DISPLAY"))
-        drivers[count++] = {"wayland", display};
+    // SDL's own order: X11 first, where a Wayland desktop runs X programs too.
     if (const char* display = Named("DISPLAY"))
         drivers[count++] = {"x11", display};
+    if (const char* display = Named("WAYLAND_DISPLAY"))
+        drivers[count++] = {"wayland", display};
     if (!count) {
         SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY names a display");
         return false;
@@ -70,17 +71,19 @@ bool OsInputStartVideo() {
                     LogMsgA(LOG_PERF, "Display: %s opened at try %u", drivers[i].display, attempt);
                 return true;
             }
-            std::snprintf(why, sizeof(why), "%s", SDL_GetError());
+            if (i == 0)
+                std::snprintf(why, sizeof(why), "%s", SDL_GetError());
         }
         if (attempt < VIDEO_TRIES)
             Pause(VIDEO_RETRY_MS);
     }
     s_refused = true;
-    const Driver& last = drivers[count - 1];
+    char said[ERROR_BYTES * 2];
+    std::snprintf(said, sizeof(said), "No window: the display %s cannot be opened (%s); going on without one",
+                  drivers[0].display, why);
     // Said where the player who started the program looks: a window was expected.
-    LogMsgA(LOG_ERROR, "No window: the display %s cannot be opened (%s); going on without one", last.display, why);
-    std::fprintf(stderr, "No window: the display %s cannot be opened (%s); going on without one\n", last.display,
-                 why);
+    LogMsgA(LOG_ERROR, "%s", said);
+    std::fprintf(stderr, "%s\n", said);
     std::fflush(stderr);
     SDL_SetError("%s", why);
     return false;
