@@ -303,3 +303,6 @@ void ExeTimeEndPeriod(u32 period);
 // onQuit as ordinary code, never inside a signal handler.
 void ExeQuitSignalsBlock();
 void ExeQuitSignalsWatch(void (*onQuit)());
+// Whether a quit signal arrived (set before onQuit runs): the base library's
+// loops that wait for a person or for another process end on it.
+bool ExeQuitSignalled();

@@ -423,6 +423,14 @@ void OsInputSetPlatform(const OsInputPlatform* platform);
 // the window's DPI and registers the SDL platform.
 void OsInputInitialize(u32 window);
 
+// Starts SDL's video subsystem (the caller quits it again) on the drivers
+// that the session names: SDL_VIDEODRIVER as it stands when set, else X11 for
+// DISPLAY and Wayland for WAYLAND_DISPLAY, in that order, tried for a second
+// while the server turns connections away. False at once when neither names
+// a display; false, said once on standard error and in the log, when the
+// named display cannot be opened, and from then on at once.
+bool OsInputStartVideo();
+
 // The window messages of one SDL event, handed to sink in order instead of
 // the queue (the dialog windows' procedure). Input-method events make none.
 union SDL_Event;

@@ -154,5 +154,6 @@ u64 OsUnixToFileTime(i64 seconds, i64 nanoseconds);
 // --- single instance ---
 // 0 when this copy may run, 1 when it must not; failed is set when the check
 // itself could not be made. The lock lives in the user's runtime folder and is
-// held until the process ends.
+// held until the process ends. While another copy holds it this one waits (up
+// to a minute), and a quit signal ends the wait: 1, not failed.
 u32 OsCheckSingleInstance(const char* title, u32* failed);

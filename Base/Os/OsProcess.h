@@ -39,6 +39,12 @@ const char* OsGetAppCaption();
 // log, and the message box when there is one) and ends the process with exit
 // code 1, without the leak report.
 [[noreturn]] void OsHardwareFailureExit();
+// An error that ends the program: logged, printed on standard error (where
+// the player who started the program looks, whether or not a window shows
+// it as well), and kept for the exit status.
+void OsReportExitError(const wchar* text);
+// The process's exit status so far: 1 once an error ended the program, else 0.
+int OsGetExitStatus();
 // One slice of the self-test, paced to take about budgetMs: 1 while no
 // failure was found, 0 from the first wrong result on.
 u32 OsHardwareSelfTest(u32 budgetMs);

@@ -73,9 +73,10 @@ void OsWindowCreate(OsWindow* owner, const char* title, u32 width, u32 height, b
 void OsWindowDestroy(OsWindow* owner);
 // 0 when it was closed already. The owner still calls OsWindowDestroy.
 int OsWindowClose(OsWindow* owner);
-// 0 when no dialog window is open. Otherwise handles one waiting message; when
-// none waits, runs every owner's OnIdle and returns 1 at once, or, with wait,
-// waits for the next message.
+// 0 when no dialog window is open, or once a quit signal arrived
+// (ExeQuitSignalled). Otherwise handles one waiting message; when none waits,
+// runs every owner's OnIdle and returns 1 at once, or, with wait, waits for
+// the next message (1 after a tenth of a second without one).
 int OsWindowPumpMessage(bool wait);
 // The owner gets an OS_MSG_TIMER record every ms milliseconds.
 void OsWindowSetTimer(OsWindow* owner, u32 ms);

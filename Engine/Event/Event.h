@@ -109,6 +109,11 @@ void EventPostQuit();
 
 // Frames per second of interactive contexts; 0 runs them unpaced.
 void EventSetFrameRate(u32 rate);
+// Fine pacing (the default) starts each frame within microseconds of its
+// time: the bound worker yields and spins through the frame's last
+// millisecond. Coarse pacing sleeps until the frame is due instead, a frame
+// up to a millisecond late, for a program with no window to show frames in.
+void EventSetFinePacing(bool fine);
 // Called once when an interactive context is destroyed.
 void EventSetEndHook(EventEndHook hook);
 // Makes the context due no later than time (ExeTimeGetMs scale).

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +17,7 @@ u32 s_contextCount;
 u32 s_quitting;
 u32 s_frameRate;
 u64 s_usPerFrame;
+std::atomic<bool> s_finePacing{true};
 EventEndHook s_endHook;
 std::atomic<u32> s_serial{0};
 
@@ -146,6 +148,10 @@ void EventSetFrameRate(u32 rate) {
     s_usPerFrame = rate ? 1000000 / rate : 0;
 }
 
+void EventSetFinePacing(bool fine) {
+    s_finePacing = fine;
+}
+
 void EventWake(EventContext* context, u32 time) {
     std::lock_guard<CCritSect> guard(s_eventLock);
     // Only ever earlier: a wake from another thread never delays a context.
@@ -185,8 +191,10 @@ u32 EventSchedule(u32 now, u32 worker) {
             if (!context->boundWorker) {
                 context->boundWorker = worker;
             } else if (context->boundWorker != worker) {
-                // Owned by another worker: back off a little.
-                result = 1;
+                // Owned by another worker: back off a little; coarsely paced,
+                // until it is due, as long as an unbound wait at most.
+                const u32 due = s_finePacing ? 1 : WaitUntil(context->Due(), now);
+                result = due < 1 ? 1 : due > MAX_UNBOUND_WAIT_MS ? MAX_UNBOUND_WAIT_MS : due;
                 break;
             }
             isInteractive = true;
@@ -208,7 +216,7 @@ u32 EventSchedule(u32 now, u32 worker) {
                 result = 1;
                 break;
             }
-            while (remaining > 0) {
+            while (remaining > 0 && s_finePacing) {
                 counter = OsTimeGetTicks();
                 remaining = FrameRemaining(context, counter);
             }
@@ -238,8 +246,12 @@ u32 EventSchedule(u32 now, u32 worker) {
     PropContextSet(nullptr);
 
     if (isInteractive && result) {
-        // Yield while much of the frame is left, else sleep a tick.
-        ExeSleep(result == 1 ? 0 : 1);
+        // Yield while much of the frame is left, else sleep a tick; coarsely
+        // paced, sleep until the frame is due.
+        if (s_finePacing)
+            ExeSleep(result == 1 ? 0 : 1);
+        else
+            ExeSleep(result);
         result = 0;
     }
     if (haveNextDue) {

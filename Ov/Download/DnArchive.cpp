@@ -10,6 +10,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Event/Event.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Private/DnInt.h"
 
@@ -58,7 +59,7 @@ HArchive OpenPrimary(const wchar* path) {
         if (HArchive archive = FileArchiveOpen(path, PRIMARY_OPEN_FLAGS, &error, RepairProgress))
             return archive;
         LogMsg(2, u"Unable to open archive %s (%u), try %u", path, error, attempt);
-        if (attempt == DN_ARCHIVE_OPEN_TRIES)
+        if (attempt == DN_ARCHIVE_OPEN_TRIES || EventIsQuitting())
             return nullptr;
         s_ui->wait(DN_ARCHIVE_RETRY_MS);
     }
@@ -86,7 +87,9 @@ bool OpenArchives() {
             HandleClose(s_snapshot);
             s_snapshot = nullptr;
         }
-        ShowOpenFailed(primaryPath);
+        // A quit request that ended the tries is no failure to show.
+        if (!EventIsQuitting())
+            ShowOpenFailed(primaryPath);
         return false;
     }
     // The archive stays private to the user: no access is granted to others.

@@ -4,6 +4,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Event/Event.h"
 #include "Ov/Download/Private/DnDlg.h"
 
 namespace {
@@ -157,6 +158,10 @@ bool DnDlg::DnDlgIsOpen() {
 }
 
 bool DnDlg::DnDlgPump() {
+    // A quit request closes every download window as its close box would:
+    // each of them waits in a loop of its own.
+    if (EventIsQuitting())
+        return false;
     // Each call handles one message; a few per pass keep the window lively.
     constexpr u32 MESSAGES_PER_PASS = 32;
     for (u32 i = 0; i < MESSAGES_PER_PASS && OsWindowPumpMessage(false); ++i) {

@@ -1,6 +1,6 @@
 // The download windows' modal error dialog.
 #include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlLog.h"
+#include "Base/Os/OsProcess.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Private/DnDlg.h"
 #include "Ov/Download/Private/DnInt.h"
@@ -27,7 +27,7 @@ public:
 }  // namespace
 
 void DnErrorShow(const wchar* text) {
-    LogMsg(2, u"%s", text);
+    OsReportExitError(text);
     ErrorDlg dlg;
     dlg.DnDlgCreate(DN_WINDOW_TITLE, WIDTH, HEIGHT, 1);
     std::vector<std::unique_ptr<DnCtl>> controls;

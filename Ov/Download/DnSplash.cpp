@@ -5,6 +5,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInstall.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
@@ -36,6 +37,10 @@ enum : u32 {
 };
 
 constexpr unsigned LINE_CHARS = 256;
+// The errors that end the program here besides DOWNLOAD_FAILED_TEXT; the log
+// holds the details before them.
+constexpr const wchar* UPDATE_FAILED_TEXT = u"Update failed: the new program could not be written or started";
+constexpr const wchar* INSTALL_FAILED_TEXT = u"Installation failed: the program could not be installed";
 constexpr u32 PASS_SLEEP_MS = 10;
 constexpr DnArgb WHITE = 0xFFFFFFFF;
 constexpr DnArgb BAR_BACK = 0xFF303030;
@@ -217,6 +222,7 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
     u32 step = STEP_WAIT_SERVER;
     u32 sequence = 0;
     u32 programFileId = 0;
+    bool failureReported = false;
     for (;;) {
         // The loop holds the context's thread: a quit request is only seen here.
         if (EventIsQuitting()) {
@@ -237,6 +243,7 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
                 else if (state == FILECLI_STATE_COMPLETE) {
                     const bool current = programFileId == DnGetBuildProgramFileId();
                     if (!current && !DnSplashProbeWriteAccess()) {
+                        OsReportExitError(UPDATE_FAILED_TEXT);
                         DnSplashCloseWindow();
                         return 0;
                     }
@@ -281,6 +288,11 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
             s_dlg = new DnLargeSplash(half);
         }
         ASSERTMSG(state != (u32)-1, "state != (EFileCliState)-1");
+        // Said at once, however the window is closed afterwards.
+        if (step == STEP_FAILED && !failureReported) {
+            OsReportExitError(DOWNLOAD_FAILED_TEXT);
+            failureReported = true;
+        }
         // A failed step shows the connect failure until the player closes it.
         if (!s_dlg->Update(step == STEP_FAILED ? (u32)FILECLI_STATE_CONNECT_FAILURE : state)) {
             DnSplashCloseWindow();
@@ -289,10 +301,15 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
         if (step == STEP_UPDATE && s_dlg->ReadyForUpdate()) {
             // The new program runs, or the update was refused: this one ends.
             // A failed installation is shown until the player closes it.
-            if (DnRunUpdate(programFileId, updateOption, installMode) || !installMode) {
+            const u32 started = DnRunUpdate(programFileId, updateOption, installMode);
+            if (started || !installMode) {
+                if (!started)
+                    OsReportExitError(UPDATE_FAILED_TEXT);
                 DnSplashCloseWindow();
                 return 0;
             }
+            OsReportExitError(INSTALL_FAILED_TEXT);
+            failureReported = true;
             s_dlg->ShowInstallFailure();
             step = STEP_FAILED;
         }
@@ -325,7 +342,7 @@ u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
             case DOWNLOAD_STATUS_PATCHED:
                 return 0;
             case DOWNLOAD_STATUS_FAILED:
-                LogMsg(LOG_ERROR, u"Download failed: no file server could deliver the files");
+                OsReportExitError(DOWNLOAD_FAILED_TEXT);
                 return 0;
             default:
                 ExeSleep(PASS_SLEEP_MS);

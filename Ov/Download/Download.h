@@ -45,6 +45,10 @@ enum : u32 {
     DOWNLOAD_STATUS_FAILED = 5,
 };
 
+// What the player is told (OsReportExitError) when no file server delivered
+// the program's files, and the program ends.
+#define DOWNLOAD_FAILED_TEXT u"Download failed: no file server could deliver the files"
+
 // Runs the patch UI on the game context until the data is current: nonzero
 // to enter the game, 0 to quit.
 u32 DownloadRunPatchUi(u32 notInstalledRun, u32 image, u32 updateOrRepair, u32 reserved, u32 fqdn);

@@ -15,8 +15,8 @@ void MainCliStart();
 // After the process loop: stops the download, closes the logs, and runs the
 // exit-time steps of the installer.
 void MainCliShutdown();
-// The process's exit status: 1 when a playback file was refused or ended on
-// an invalid record, else 0.
+// The process's exit status: 1 when an error ended the program
+// (OsReportExitError) or a playback ended on an invalid record, else 0.
 int MainCliExitCode();
 
 // 1 to continue start-up, 0 to stop; param goes on to the update splash.

@@ -27,7 +27,6 @@ static LogQueue* s_logQueue;
 static unsigned s_fileLog;
 static u32 s_downloadStarted;
 static u32 s_installedRun;
-static int s_exitCode;
 
 // The product's Game Explorer GUID.
 static constexpr GUID s_gameGuid = {0x4F3A8C21, 0x6B1D, 0x4E57, {0x9A, 0x02, 0xC7, 0x5E, 0x13, 0xB8, 0x46, 0xD9}};
@@ -68,17 +67,22 @@ static void MainCliLogStart() {
 }
 
 // The options the parse could not take: on standard error, where the user
-// who typed them looks, and in the log, one line each.
+// who typed them looks, and in the log, one line each. Asked for, the option
+// list is the program's output and no error.
 static void MainCliReportOptions() {
     const wchar* report = ParamGetParseReport();
     if (!report[0])
         return;
+    const bool help = ParamHelpRequested();
     const unsigned bytes = StrUtf8Bytes(report);
     char* text = static_cast<char*>(MEMALLOC(bytes, 0));
     StrToUtf8(text, report, bytes);
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+    std::FILE* out = help ? stdout : stderr;
+    std::fputs(text, out);
+    std::fflush(out);
     MemFree(text);
+    if (help)
+        return;
     for (const wchar* line = report; *line;) {
         const wchar* end = StrChr(line, u'\n');
         if (!end)
@@ -174,7 +178,7 @@ void MainCliStart() {
         ParamSetString(PARAM_STRING_PORTAL, u"127.0.0.1");
     }
     if (ParamGetFlag(PARAM_FLAG_WAIT_FOR_DEBUGGER)) {
-        while (!OsIsDebuggerPresent())
+        while (!OsIsDebuggerPresent() && !EventIsQuitting())
             ExeSleep(100);
     }
 
@@ -194,7 +198,7 @@ void MainCliStart() {
     MainCliLogStart();
     MainCliReportOptions();
 
-    if (ParamGetFlag(PARAM_FLAG_EXIT)) {
+    if (ParamGetFlag(PARAM_FLAG_EXIT) || ParamHelpRequested()) {
         EventQuit();
         return;
     }
@@ -237,8 +241,9 @@ void MainCliStart() {
     if (const wchar* playback = ParamGetString(PARAM_STRING_PLAYBACK); playback[0]) {
         if (!EventContextCreatePlayback(MainCliOnCreate, playback)) {
             // The event module said why; a script that replays files must see it too.
-            LogMsgA(LOG_ERROR, "Playback of '%S' refused; not running", playback);
-            s_exitCode = 1;
+            wchar text[MAX_PATH + 64];
+            StrPrintf(text, arrsize(text), u"Playback of '%s' refused; not running", playback);
+            OsReportExitError(text);
             EventQuit();
             return;
         }
@@ -254,7 +259,7 @@ void MainCliStart() {
 }
 
 int MainCliExitCode() {
-    return s_exitCode || EventPlaybackFailed() ? 1 : 0;
+    return OsGetExitStatus() || EventPlaybackFailed() ? 1 : 0;
 }
 
 void MainCliShutdown() {

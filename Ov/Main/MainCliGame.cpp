@@ -1,6 +1,7 @@
 // The game context's start: the download, then the game's entry with the
 // network, preferences, the UI and sound, and their teardown at the quit.
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlRandom.h"
@@ -38,6 +39,9 @@ void MainCliOnQuit(const EventInfo*, const void*) {
 }
 
 void MainCliOnTick(const EventInfo*, const void* data) {
+    // Frames are timed finely only for a device that shows them; without
+    // one, the idle client sleeps between frames instead of spinning.
+    EventSetFinePacing(GrDeviceIsCreated());
     // The server connections send what they gathered once a frame, from the login on.
     NetGameClientFlush(NET_GAME_FLUSH_MS_DEFAULT);
     if (!s_gameEntered)
@@ -140,7 +144,7 @@ void MainCliOnCreate(const EventInfo*, const void*) {
 void MainCliPollDownload(const EventInfo*, const void*) {
     switch (const u32 status = DownloadGetStatus()) {
         case DOWNLOAD_STATUS_FAILED:
-            LogMsgA(LOG_ERROR, "Download failed, shutting down.");
+            OsReportExitError(DOWNLOAD_FAILED_TEXT);
             EventQuit();
             return;
         case DOWNLOAD_STATUS_PATCHED:
@@ -175,6 +179,7 @@ void MainCliEnterGame() {
     CompositeStartup();
     NetGameClientSetServerPort(FcGetServerPort());
     if (!NetGameClientStartup(FileClientGetHandle())) {
+        OsReportExitError(u"The network client could not start, shutting down.");
         EventQuit();
         return;
     }
@@ -184,7 +189,7 @@ void MainCliEnterGame() {
 
     if (!MainCliCreateUi()) {
         // A context left running without its UI could never be closed.
-        LogMsgA(LOG_ERROR, "UI creation failed, shutting down.");
+        OsReportExitError(u"UI creation failed, shutting down.");
         EventQuit();
         return;
     }

@@ -82,6 +82,11 @@ void ParamParse();
 // ends at the first argument it cannot take, so the report says that the
 // arguments after it are ignored.
 const wchar* ParamGetParseReport();
+// Whether the argument that ended the parse asks for help ("-help", "--help",
+// "-?", or "help" or "?" after "/"): then the report is the list of options
+// (after what a bad value before it made it say), and the program prints it
+// and ends.
+bool ParamHelpRequested();
 
 u32 ParamGetFlag(u32 flag);
 // The option's 260-character buffer; empty when not given, never null.

@@ -23,6 +23,7 @@ wchar s_report[kReportChars];
 struct ReportState {
     unsigned complaints;
     unsigned dropped;
+    bool help;
     // The name part that matched no option; the parser reports the whole
     // argument next, as the argument that ends the parse.
     wchar unknown[kQuoteChars + 4];
@@ -54,6 +55,16 @@ bool StartComplaint() {
 
 const wchar s_ignored[] = u"it and every argument after it are ignored";
 
+// "-help", "--help", "-?" and the same after "/".
+bool AsksForHelp(const wchar* argument) {
+    if (argument[0] != u'-' && argument[0] != u'/')
+        return false;
+    const wchar* name = argument + 1;
+    if (argument[0] == u'-' && *name == u'-')
+        ++name;
+    return !StrCmpI(name, u"help") || !StrCmp(name, u"?");
+}
+
 }  // namespace
 
 void ParamReportBegin() {
@@ -70,6 +81,10 @@ void ParamReportError(const wchar* message, u32 code, const wchar* name, const w
         StrCopy(s_state.unknown, first, arrsize(s_state.unknown));
         return;
     case CMD_ERROR_TOO_MANY:
+        if (AsksForHelp(first)) {
+            s_state.help = true;
+            break;
+        }
         if (!StartComplaint())
             break;
         if (!s_state.unknown[0])
@@ -96,7 +111,7 @@ void ParamReportError(const wchar* message, u32 code, const wchar* name, const w
 }
 
 void ParamReportEnd(const CmdArgDef* options, unsigned count) {
-    if (!s_state.complaints)
+    if (!s_state.complaints && !s_state.help)
         return;
     if (s_state.dropped)
         Append(u"... and %u more.\n", s_state.dropped);
@@ -120,4 +135,8 @@ void ParamReportEnd(const CmdArgDef* options, unsigned count) {
 
 const wchar* ParamGetParseReport() {
     return s_report;
+}
+
+bool ParamHelpRequested() {
+    return s_state.help;
 }

@@ -101,7 +101,8 @@ u32 OsCheckSingleInstance(const char* title, u32* failed) {
         return 1;
     }
     const u32 start = ExeTimeGetMs();
-    while (ExeTimeGetMs() - start < WAIT_TOTAL_MS) {
+    // A quit request ends the wait: this copy neither runs nor reports the other.
+    while (ExeTimeGetMs() - start < WAIT_TOTAL_MS && !ExeQuitSignalled()) {
         if (OsFindInstanceWindow(title)) {
             close(fd);
             return 1;
@@ -117,6 +118,6 @@ u32 OsCheckSingleInstance(const char* title, u32* failed) {
         } while (ExeTimeGetMs() - stepStart < WAIT_STEP_MS);
     }
     close(fd);
-    *failed = 1;
+    *failed = ExeQuitSignalled() ? 0 : 1;
     return 1;
 }

@@ -30,6 +30,7 @@ int s_argc;
 char** s_argv;
 
 std::atomic<OsMessageBoxProc> s_messageBox;
+std::atomic<int> s_exitStatus;
 
 u16 GetControlWord() {
     u16 word;
@@ -106,6 +107,22 @@ void OsHardwareFailureExit() {
         proc(s_caption, text);
     MemLeakReportDisable();
     _exit(1);
+}
+
+void OsReportExitError(const wchar* text) {
+    ASSERT(text);
+    s_exitStatus = 1;
+    LogMsg(LOG_ERROR, u"%s", text);
+    const unsigned bytes = StrUtf8Bytes(text);
+    char* utf8 = static_cast<char*>(MEMALLOC(bytes, 0));
+    StrToUtf8(utf8, text, bytes);
+    std::fprintf(stderr, "%s\n", utf8);
+    std::fflush(stderr);
+    MemFree(utf8);
+}
+
+int OsGetExitStatus() {
+    return s_exitStatus;
 }
 
 void OsSetProcessArgv(int argc, char** argv) {

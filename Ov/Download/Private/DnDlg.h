@@ -141,7 +141,8 @@ public:
     void DnDlgSetText(u32 id, const wchar* text);
     void DnDlgRepaint();
     void DnDlgDestroy();
-    // Handles waiting messages and repaints; false once the window is closed.
+    // Handles waiting messages and repaints; false once the window is closed
+    // or the program is quitting (EventIsQuitting).
     bool DnDlgPump();
     bool DnDlgIsOpen();
 

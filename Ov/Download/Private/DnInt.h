@@ -61,7 +61,9 @@ void DnArchiveSetUi(const DnArchiveUi* ui);
 
 // The download windows' title.
 #define DN_WINDOW_TITLE u"Orvane Lumeric"
-// The modal error dialog; logs the text and returns at once without a display.
+// The error that ends start-up: reported (OsReportExitError), then shown in
+// the modal error dialog until it is closed or the program quits; at once
+// without a display.
 void DnErrorShow(const wchar* text);
 
 // This build's own program file id; a server that offers another one makes

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -54,18 +55,30 @@ std::atomic<u32> s_firstFrameMs{0};
 std::atomic<u32> s_lastFrameMs{0};
 std::atomic<bool> s_oneThread{true};
 pthread_t s_passThread;
+// The process's processor time at the first and the last frame.
+std::atomic<double> s_firstFrameCpu{0};
+std::atomic<double> s_lastFrameCpu{0};
+
+double ProcessCpuSeconds() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return (double)cpu.tv_sec + (double)cpu.tv_nsec / 1e9;
+}
 
 void PacedFrame(const EventInfo* info, const void*) {
     CHECK(info->outData);
     CHECK(info->mode == EVENT_MODE_SOURCE);
     const u32 now = ExeTimeGetMs();
+    const double cpu = ProcessCpuSeconds();
     if (!s_frames) {
         s_passThread = pthread_self();
         s_firstFrameMs = now;
+        s_firstFrameCpu = cpu;
     } else if (!pthread_equal(s_passThread, pthread_self())) {
         s_oneThread = false;
     }
     s_lastFrameMs = now;
+    s_lastFrameCpu = cpu;
     ++s_frames;
 }
 
@@ -77,24 +90,33 @@ void PacedCreate(const EventInfo*, const void*) {
 
 }  // namespace
 
-void RunPacesSixtyFramesASecondOnOneWorker() {
+// Coarse pacing keeps the rate, and the frames between cost next to nothing.
+void RunPacesSixtyFramesASecondOnOneWorker(bool fine) {
+    EventSetFinePacing(fine);
     CHECK(EventContextCreate(PacedCreate, 0, nullptr, nullptr));
     ExeRun();
+    const double cpu = s_lastFrameCpu - s_firstFrameCpu;
     const double seconds = (u32)(s_lastFrameMs - s_firstFrameMs) / 1000.0;
     const double rate = seconds > 0 ? (s_frames - 1) / seconds : 0;
 #ifdef OV_SANITIZED
-    const double low = 20, high = 80;
+    const double low = 20, high = 80, coarseCpu = 0.1;
 #else
-    const double low = 45, high = 75;
+    const double low = 45, high = 75, coarseCpu = 0.03;
 #endif
-    std::fprintf(stderr, "%u frames in %.3f s: %.1f per second\n", s_frames.load(), seconds, rate);
+    std::fprintf(stderr, "%u frames in %.3f s: %.1f per second, %.1f%% of a core\n", s_frames.load(), seconds, rate,
+                 seconds > 0 ? 100 * cpu / seconds : 0);
     CHECK(seconds > 1.5);
     CHECK(rate >= low && rate <= high);
     CHECK(s_oneThread);
+    if (!fine)
+        CHECK(cpu < coarseCpu * seconds);
 }
 
 TEST(EvtContext, PacesSixtyFramesASecondOnOneWorker) {
-    EXPECT_SCENARIO(RunPacesSixtyFramesASecondOnOneWorker);
+    for (bool fine : {true, false}) {
+        SCOPED_TRACE(fine ? "fine" : "coarse");
+        EXPECT_SCENARIO([&] { RunPacesSixtyFramesASecondOnOneWorker(fine); });
+    }
 }
 
 // Pacing reads the precise counter of the clocks' seam: with the clock stepped

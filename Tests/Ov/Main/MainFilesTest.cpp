@@ -25,7 +25,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Pref/Pref.h"
-#include "MainTestUtil.h"
+#include "MainProcess.h"
 
 namespace {
 

@@ -1,19 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,173 +13,12 @@
 #include "Base/Os/OsPatch.h"
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlCmd.h"
+#include "MainProcess.h"
 #include "Ov/Main/Main.h"
-#include "MainTestUtil.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool FileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The program and the tools are built into the folder of this test; found at
-// run time, so that no absolute path is compiled in.
-std::string BuiltPath(const std::string& name) {
-    char self[4096];
-    const ssize_t bytes = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (bytes <= 0)
-        return name;
-    const std::string path(self, (std::size_t)bytes);
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
-
-std::string ProgramPath() {
-    return BuiltPath("Ov");
-}
-
-// Starts the program with a clean signal state; its standard error goes to
-// errPath when one is given.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& errPath = {}) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errPath.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    return rc == 0 ? pid : -1;
-}
-
-// The wait status, or -1 when the process is still running after timeout.
-int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return status;
-        if (Clock::now() >= deadline)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void Reap(pid_t pid) {
-    if (WaitFor(pid, std::chrono::milliseconds(0)) == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-// A file server that takes connections and never answers: the download waits
-// on it, so the program runs until it is asked to quit.
-class SilentFileServer {
-public:
-    SilentFileServer() {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (m_socket < 0 || bind(m_socket, (sockaddr*)&address, sizeof(address)) != 0 || listen(m_socket, 8) != 0 ||
-            getsockname(m_socket, (sockaddr*)&address, &length) != 0)
-            return;
-        m_address = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    }
-    ~SilentFileServer() {
-        if (m_socket >= 0)
-            close(m_socket);
-    }
-    const std::string& Address() const { return m_address; }
-
-private:
-    int m_socket = -1;
-    std::string m_address;
-};
-
-// OvFileServerPeer serving a data set folder, as a person starts it by hand:
-// it serves until its standard input closes.
-class FileServerProcess {
-public:
-    FileServerProcess(const std::string& folder, const std::string& outPath) {
-        int input[2];
-        if (pipe2(input, O_CLOEXEC) != 0)
-            return;
-        const std::string program = BuiltPath("OvFileServerPeer");
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(input[0]);
-        m_input = input[1];
-        // Its first line: "file 127.0.0.1:<port>".
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (m_pid > 0 && Clock::now() < deadline) {
-            const std::string out = ReadFile(outPath);
-            if (out.rfind("file ", 0) == 0 && out.find('\n') != std::string::npos) {
-                m_address = out.substr(5, out.find('\n') - 5);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    ~FileServerProcess() {
-        if (m_input >= 0)
-            close(m_input);
-        if (m_pid > 0 && WaitFor(m_pid, std::chrono::seconds(10)) == -1)
-            Reap(m_pid);
-    }
-    const std::string& Address() const { return m_address; }
-
-private:
-    pid_t m_pid = -1;
-    int m_input = -1;
-    std::string m_address;
-};
-
-// A copy of the program in a folder of its own, for the files it writes beside itself.
-class MainProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char dir[] = "/tmp/OvMainXXXXXX";
-        ASSERT_TRUE(mkdtemp(dir));
-        m_dir = dir;
-        m_program = m_dir + "/Ov";
-        const std::string copy = "cp '" + ProgramPath() + "' '" + m_program + "'";
-        ASSERT_EQ(0, std::system(copy.c_str()));
-    }
-    void TearDown() override {
-        const std::string remove = "rm -rf '" + m_dir + "'";
-        EXPECT_EQ(0, std::system(remove.c_str()));
-    }
-    std::string m_dir;
-    std::string m_program;
-};
+using Clock = MainClock;
 
 TEST(Main, ExitOptionQuitsAtOnce) {
     const auto start = Clock::now();
@@ -269,59 +99,23 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
     }
 }
 
+// The failure is said where the player who started the program looks, and
+// the exit status tells a script.
 TEST_F(MainProgram, EndsWhenNoFileServerAnswers) {
     // A name that never resolves: the file client reports a connect failure
     // (an address that refuses is retried for as long as the player waits).
+    const std::string failed = "Download failed: no file server could deliver the files\n";
     for (const char* option : {"-nopatchui", "-log"}) {
         SCOPED_TRACE(option);
         const std::string log = m_dir + "/Ov.log";
+        const std::string err = m_dir + "/stderr.txt";
         unlink(log.c_str());
-        const pid_t pid = Spawn(m_program, {"-log", option, "-filesrv", "files.invalid:6112"});
+        const pid_t pid = Spawn(m_program, {"-log", option, "-filesrv", "files.invalid:6112"}, err);
         ASSERT_GT(pid, 0);
-        const int status = WaitFor(pid, std::chrono::seconds(20));
-        Reap(pid);
-        ASSERT_NE(-1, status) << "still waiting for a file server";
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(0, WEXITSTATUS(status));
-        EXPECT_NE(ReadFile(log).find("Download failed"), std::string::npos) << ReadFile(log);
+        EXPECT_EQ(1, ExitCodeWithin(pid, std::chrono::seconds(20))) << "still waiting for a file server?";
+        EXPECT_NE(ReadFile(log).find("Error: " + failed), std::string::npos) << ReadFile(log);
+        EXPECT_NE(ReadFile(err).find(failed), std::string::npos) << ReadFile(err);
     }
-}
-
-// The loopback file server on a data set that this build's OvDataSet wrote,
-// with the program run straight from the build: it takes the served program
-// as its own, fetches the data and runs on, rather than taking the program
-// for an update whose signature does not check.
-TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
-    const std::string dataSet = m_dir + "/DataSet";
-    ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' >/dev/null").c_str()));
-    FileServerProcess server(dataSet, m_dir + "/server.txt");
-    ASSERT_FALSE(server.Address().empty());
-    const std::string log = m_dir + "/Ov.log";
-    const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address(), "-authsrv", "127.0.0.1:1"},
-                            m_dir + "/stderr.txt");
-    ASSERT_GT(pid, 0);
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    const std::string done = "0 files remaining (100%)";
-    int status = -1;
-    while (ReadFile(log).find(done) == std::string::npos && Clock::now() < deadline &&
-           (status = WaitFor(pid, std::chrono::milliseconds(0))) == -1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (status == -1)
-        status = WaitFor(pid, std::chrono::milliseconds(300));
-    const bool ranOn = status == -1;
-    if (ranOn) {
-        kill(pid, SIGTERM);
-        status = WaitFor(pid, std::chrono::seconds(10));
-        if (status == -1)
-            Reap(pid);
-    }
-    const std::string text = ReadFile(log);
-    EXPECT_TRUE(ranOn) << "ended without being asked\n" << text;
-    EXPECT_NE(std::string::npos, text.find(done)) << text;
-    EXPECT_EQ(std::string::npos, text.find("OsPatch")) << text;
-    ASSERT_NE(-1, status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST_F(MainProgram, StartUpLinesNameTheBuildAndFolders) {
@@ -520,6 +314,43 @@ TEST(Main, TimerPeriod) {
     u32 period = 0;
     EXPECT_TRUE(MainTimerBeginPeriod(&period));
     EXPECT_EQ(1u, period);
+}
+
+// The loopback file server on a data set that this build's OvDataSet wrote,
+// with the program run straight from the build: it takes the served program
+// as its own, fetches the data and runs on, rather than taking the program
+// for an update whose signature does not check.
+TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
+    const std::string dataSet = m_dir + "/DataSet";
+    ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' >/dev/null").c_str()));
+    FileServerProcess server(dataSet, m_dir + "/server.txt");
+    ASSERT_FALSE(server.Address().empty());
+    const std::string log = m_dir + "/Ov.log";
+    const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address(), "-authsrv", "127.0.0.1:1"},
+                            m_dir + "/stderr.txt");
+    ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const std::string done = "0 files remaining (100%)";
+    int status = -1;
+    while (ReadFile(log).find(done) == std::string::npos && Clock::now() < deadline &&
+           (status = WaitFor(pid, std::chrono::milliseconds(0))) == -1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (status == -1)
+        status = WaitFor(pid, std::chrono::milliseconds(300));
+    const bool ranOn = status == -1;
+    if (ranOn) {
+        kill(pid, SIGTERM);
+        status = WaitFor(pid, std::chrono::seconds(10));
+        if (status == -1)
+            Reap(pid);
+    }
+    const std::string text = ReadFile(log);
+    EXPECT_TRUE(ranOn) << "ended without being asked\n" << text;
+    EXPECT_NE(std::string::npos, text.find(done)) << text;
+    EXPECT_EQ(std::string::npos, text.find("OsPatch")) << text;
+    ASSERT_NE(-1, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 }  // namespace

@@ -147,6 +147,41 @@ TEST(ParamParse, ReportNamesWhatTheParseCouldNotTake) {
     }
 }
 
+// A help request ends the parse as any unknown argument would, but the report
+// is the option list alone, with no complaint about it.
+TEST(ParamParse, HelpAsksForTheOptionList) {
+    struct {
+        u16string text;
+        bool help;
+    } cases[] = {
+        {u"-help", true},
+        {u"-log --help -exit", true},
+        {u"-?", true},
+        {u"/?", true},
+        {u"/HELP", true},
+        {u"-helpme", false},
+        {u"---help", false},
+        {u"help", false},
+        {u"-log stray -help", false},  // the parse ended before it
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(std::string(tc.text.begin(), tc.text.end()));
+        ParamParseCommandLine(tc.text.c_str());
+        EXPECT_EQ(tc.help, ParamHelpRequested());
+        const u16string report = ParamGetParseReport();
+        ASSERT_NE(u16string::npos, report.find(u"Options")) << std::string(report.begin(), report.end());
+        EXPECT_EQ(tc.help, report.find(u"Options") == 0) << std::string(report.begin(), report.end());
+        EXPECT_NE(u16string::npos, report.find(u"-windowed"));
+    }
+    ParamParseCommandLine(u"-log");
+    EXPECT_FALSE(ParamHelpRequested());
+    EXPECT_EQ(u"", u16string(ParamGetParseReport()));
+    // A bad value does not end the parse: its complaint comes before the list.
+    ParamParseCommandLine(u"-port x -help");
+    EXPECT_TRUE(ParamHelpRequested());
+    EXPECT_EQ(0u, u16string(ParamGetParseReport()).find(u"Option \"-port\" has a bad value \"x\".\nOptions"));
+}
+
 TEST(ParamParse, LongStringIsCut) {
     const u16string text = u"-email " + u16string(300, u'x');
     ParamParseCommandLine(text.c_str());

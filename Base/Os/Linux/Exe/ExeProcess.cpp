@@ -1,4 +1,5 @@
 // The process's timer period and its quit signals.
+#include <atomic>
 #include <ctime>
 #include <pthread.h>
 #include <signal.h>
@@ -22,6 +23,8 @@ bool ExeTimeBeginPeriod(u32) {
 
 void ExeTimeEndPeriod(u32) {}
 
+static std::atomic<bool> s_quitSignalled;
+
 static sigset_t QuitSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -44,6 +47,7 @@ static void* QuitSignalsWatch(void* param) {
         if (sigwait(&set, &signal) != 0)
             continue;
         LogMsgA(LOG_DEBUG, "Quit requested by signal %d", signal);
+        s_quitSignalled = true;
         onQuit();
     }
     return nullptr;
@@ -55,4 +59,8 @@ void ExeQuitSignalsWatch(void (*onQuit)()) {
     ASSERT(pthread_create(&thread, nullptr, QuitSignalsWatch, (void*)onQuit) == 0);
     pthread_setname_np(thread, "ExeQuitSignals");
     pthread_detach(thread);
+}
+
+bool ExeQuitSignalled() {
+    return s_quitSignalled;
 }

@@ -14,7 +14,7 @@ template <class Query>
 void WithVideo(Query query) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         query();
-    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    } else if (OsInputStartVideo()) {
         query();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "OsWindowLocal.h"
 
@@ -16,6 +17,7 @@ TGrowArray<u32> s_free;
 SDL_Window* s_active;  // the most recently created window, while it is open
 bool s_videoOurs;      // the first dialog window started SDL's video
 int s_modal = -1;      // the index of the open message box's window
+constexpr int QUIT_POLL_MS = 100;
 
 u32 RoundUp(u32 v) {
     return (v + OS_WINDOW_SIZE_ALIGN - 1) / OS_WINDOW_SIZE_ALIGN * OS_WINDOW_SIZE_ALIGN;
@@ -33,7 +35,7 @@ OsWindowData* DataOf(const OsWindow* owner) {
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!OsInputStartVideo()) {
         LogMsgA(LOG_PERF, "Dialog: no display (%s)", SDL_GetError());
         return false;
     }
@@ -188,7 +190,8 @@ int OsWindowClose(OsWindow* owner) {
 }
 
 int OsWindowPumpMessage(bool wait) {
-    if (!AnyOpen())
+    // After a quit signal the windows count as closed: their loops end.
+    if (!AnyOpen() || ExeQuitSignalled())
         return 0;
     RunTimers();
     SDL_Event event;
@@ -200,8 +203,9 @@ int OsWindowPumpMessage(bool wait) {
         }
         if (!wait)
             return 1;
+        // The wait is cut short now and then to see a quit signal.
         const int timer = NextTimer();
-        const int got = timer < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timer);
+        const int got = SDL_WaitEventTimeout(&event, timer < 0 || timer > QUIT_POLL_MS ? QUIT_POLL_MS : timer);
         if (!got) {
             RunTimers();
             return 1;

@@ -56,7 +56,7 @@ u32 GrWindowDpi(SDL_Window* window) {
 
 Win32Window* Win32WindowCreate(const char* title, u32 ownCursor, Win32WindowCallback callback, void* user) {
     ASSERT(callback);
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !OsInputStartVideo()) {
         LogMsgA(LOG_ERROR, "Render window: no display (%s)", SDL_GetError());
         return nullptr;
     }

@@ -1,0 +1,261 @@
+// The program as a process, for the end-to-end tests: a copy in a folder of
+// its own, started with a clean signal state and an environment of the test's
+// choosing, waited for, and a file server that never answers.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+using MainClock = std::chrono::steady_clock;
+
+inline bool FileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The program and the tools are built into the folder of this test; found at
+// run time, so that no absolute path is compiled in.
+inline std::string BuiltPath(const std::string& name) {
+    char self[4096];
+    const ssize_t bytes = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (bytes <= 0)
+        return name;
+    const std::string path(self, (std::size_t)bytes);
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+inline std::string ProgramPath() {
+    return BuiltPath("Ov");
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct SpawnOptions {
+    std::string errPath;  // standard error goes here when given
+    std::string outPath;  // standard output
+    // "NAME=value" sets a variable, "NAME" removes it. DISPLAY and
+    // WAYLAND_DISPLAY are removed unless given: no test opens a window on the
+    // display of the person running the tests.
+    std::vector<std::string> env;
+    // A session of its own, as a program started from a desktop or a script
+    // is in; the scheduler then times it apart from the test and its X server.
+    bool newSession = false;
+};
+
+inline std::vector<std::string> SpawnEnvironment(const std::vector<std::string>& changes) {
+    std::vector<std::string> removed = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::string> result;
+    for (const std::string& change : changes)
+        removed.push_back(change.substr(0, change.find('=')));
+    for (char** var = environ; *var; ++var) {
+        const std::string entry = *var;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool drop = false;
+        for (const std::string& r : removed)
+            drop = drop || r == name;
+        if (!drop)
+            result.push_back(entry);
+    }
+    for (const std::string& change : changes) {
+        if (change.find('=') != std::string::npos)
+            result.push_back(change);
+    }
+    return result;
+}
+
+// Starts the program with a clean signal state; -1 when it could not start.
+inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+                   const SpawnOptions& options = {}) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = SpawnEnvironment(options.env);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                        (options.newSession ? POSIX_SPAWN_SETSID : 0));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.errPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!options.outPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : -1;
+}
+
+inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& errPath) {
+    SpawnOptions options;
+    options.errPath = errPath;
+    return Spawn(program, args, options);
+}
+
+// The wait status, or -1 when the process is still running after timeout.
+inline int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = MainClock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return status;
+        if (MainClock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+inline void Reap(pid_t pid) {
+    if (WaitFor(pid, std::chrono::milliseconds(0)) == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// The exit code of a process that ends within timeout; -1 when it is still
+// running then (it is killed) or ended by a signal. Reaped either way.
+inline int ExitCodeWithin(pid_t pid, std::chrono::milliseconds timeout) {
+    const int status = WaitFor(pid, timeout);
+    Reap(pid);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Asks the process to quit: its exit code, as ExitCodeWithin ten seconds.
+inline int QuitAndWait(pid_t pid, int signal = SIGTERM) {
+    if (kill(pid, signal) != 0)
+        return -1;
+    return ExitCodeWithin(pid, std::chrono::seconds(10));
+}
+
+// A file server that takes connections and never answers: the download waits
+// on it, so the program runs until it is asked to quit.
+class SilentFileServer {
+public:
+    SilentFileServer() {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_socket < 0 || bind(m_socket, (sockaddr*)&address, sizeof(address)) != 0 || listen(m_socket, 8) != 0 ||
+            getsockname(m_socket, (sockaddr*)&address, &length) != 0)
+            return;
+        m_address = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~SilentFileServer() {
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+    SilentFileServer(const SilentFileServer&) = delete;
+    SilentFileServer& operator=(const SilentFileServer&) = delete;
+    const std::string& Address() const { return m_address; }
+
+private:
+    int m_socket = -1;
+    std::string m_address;
+};
+
+// OvFileServerPeer serving a data set folder, as a person starts it by hand:
+// it serves until its standard input closes.
+class FileServerProcess {
+public:
+    FileServerProcess(const std::string& folder, const std::string& outPath) {
+        int input[2];
+        if (pipe2(input, O_CLOEXEC) != 0)
+            return;
+        const std::string program = BuiltPath("OvFileServerPeer");
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        m_input = input[1];
+        // Its first line: "file 127.0.0.1:<port>".
+        const auto deadline = MainClock::now() + std::chrono::seconds(10);
+        while (m_pid > 0 && MainClock::now() < deadline) {
+            const std::string out = ReadFile(outPath);
+            if (out.rfind("file ", 0) == 0 && out.find('\n') != std::string::npos) {
+                m_address = out.substr(5, out.find('\n') - 5);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~FileServerProcess() {
+        if (m_input >= 0)
+            close(m_input);
+        if (m_pid > 0 && WaitFor(m_pid, std::chrono::seconds(10)) == -1)
+            Reap(m_pid);
+    }
+    FileServerProcess(const FileServerProcess&) = delete;
+    FileServerProcess& operator=(const FileServerProcess&) = delete;
+    const std::string& Address() const { return m_address; }
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+    std::string m_address;
+};
+
+// A copy of the program in a folder of its own, for the files it writes beside itself.
+class MainProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/OvMainXXXXXX";
+        ASSERT_TRUE(mkdtemp(dir));
+        m_dir = dir;
+        m_program = m_dir + "/Ov";
+        const std::string copy = "cp '" + ProgramPath() + "' '" + m_program + "'";
+        ASSERT_EQ(0, std::system(copy.c_str()));
+    }
+    void TearDown() override {
+        const std::string remove = "rm -rf '" + m_dir + "'";
+        EXPECT_EQ(0, std::system(remove.c_str()));
+    }
+    std::string m_dir;
+    std::string m_program;
+};
