@@ -53,8 +53,10 @@ bool WindowShown(const char* title) {
     return found;
 }
 
+// Generous: a sanitizer build on a loaded two-core machine takes seconds to
+// open its first window.
 template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+bool WaitUntil(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
     const auto deadline = MainClock::now() + timeout;
     while (!condition()) {
         if (MainClock::now() >= deadline)
