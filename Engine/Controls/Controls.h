@@ -371,6 +371,77 @@ void CtlTextBtnSetLiteral(FrameId frameId, const wchar* text, u32 maxChars);
 // --- end of the slider, progress bar and text button block ---
 
 // ---------------------------------------------------------------------------
+// --- CtlScroll: scroll bar ---
+// ---------------------------------------------------------------------------
+// Arrows, a track and a thumb over the positions {min, max}, page positions
+// shown at a time. The bar scrolls nothing itself: presses, keys and drags
+// notify the parent, which answers by setting the position (CtlSendValue93).
+// "Forward" is the way the position grows: down a vertical bar, right along a
+// horizontal one. No create param.
+enum : u32 {
+    CTL_SCROLL_STYLE_HORIZONTAL = 0x2000,
+    CTL_SCROLL_STYLE_REVERSED = 0x4000,     // the position grows toward the back end
+    CTL_SCROLL_STYLE_ARROWS_ONLY = 0x8000,  // no track or thumb; measures at its arrows' length
+};
+
+enum : u32 {
+    CTL_SCROLL_MSG_GET_LOOK = 85,       // out CtlScrollLook, zeroed; the bar asks itself, a skin answers
+    CTL_SCROLL_MSG_GET_PRESSED = 86,    // out u32: the CTL_SCROLL_PART_* being pressed
+    CTL_SCROLL_MSG_GET_PAGE = 87,       // out u32 (CtlQueryMsg87)
+    CTL_SCROLL_MSG_GET_POS = 88,        // out u32 (CtlQueryMsg88)
+    CTL_SCROLL_MSG_GET_RANGE = 89,      // out CtlScrollRange (CtlQueryData89)
+    CTL_SCROLL_MSG_SMOOTH_SCROLL = 90,  // i32 delta of positions (CtlSendValue90)
+    CTL_SCROLL_MSG_MAKE_VISIBLE = 91,   // const CtlScrollRange* (CtlSendData91); notifies the position
+    CTL_SCROLL_MSG_SET_PAGE = 92,       // u32; below 2 it is 1 (CtlSendValue92)
+    CTL_SCROLL_MSG_SET_POS = 93,        // u32 (CtlSendValue93)
+    CTL_SCROLL_MSG_SET_RANGE = 94,      // const CtlScrollRange* (CtlSendData94)
+};
+
+// Notifications to the parent; a reversed bar swaps forward and back.
+enum : u32 {
+    CTL_SCROLL_NOTIFY_STEP_FORWARD = FRAME_NOTIFY_EX,
+    CTL_SCROLL_NOTIFY_STEP_BACK = FRAME_NOTIFY_EX + 1,
+    CTL_SCROLL_NOTIFY_PAGE_FORWARD = FRAME_NOTIFY_EX + 2,
+    CTL_SCROLL_NOTIFY_PAGE_BACK = FRAME_NOTIFY_EX + 3,
+    CTL_SCROLL_NOTIFY_POSITION = FRAME_NOTIFY_EX + 4,  // param: the position to take
+};
+
+// The parts a press can hold.
+enum : u32 {
+    CTL_SCROLL_PART_NONE = 0,
+    CTL_SCROLL_PART_FORWARD_ARROW = 1,
+    CTL_SCROLL_PART_BACK_ARROW = 2,
+    CTL_SCROLL_PART_FORWARD_PAGE = 3,  // the track beyond the thumb
+    CTL_SCROLL_PART_BACK_PAGE = 4,     // the track before the thumb
+    CTL_SCROLL_PART_THUMB = 5,
+};
+
+// The elements the bar draws through FrameDrawElement, and their layers.
+enum : u32 {
+    CTL_SCROLL_ELEMENT_FORWARD_ARROW = 1,
+    CTL_SCROLL_ELEMENT_BACK_ARROW = 2,
+    CTL_SCROLL_ELEMENT_TRACK = 3,
+    CTL_SCROLL_ELEMENT_THUMB = 4,
+    CTL_SCROLL_LAYER_FRAME = 4,  // track and arrows
+    CTL_SCROLL_LAYER_THUMB = 5,
+};
+
+struct CtlScrollRange {
+    u32 min, max;  // max >= min
+};
+
+// What a skin answers to CTL_SCROLL_MSG_GET_LOOK; 0 keeps a default.
+struct CtlScrollLook {
+    float thickness;    // across the bar; 12 by default
+    float arrowLength;  // along it; the bar's thickness by default, none when negative
+};
+
+int CtlScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Whether the range holds more positions than the page.
+bool CtlScrollIsNeeded(FrameId frameId);
+// --- end of CtlScroll ---
+
+// ---------------------------------------------------------------------------
 // --- CtlTextMl: mark-up text ---
 // ---------------------------------------------------------------------------
 // A localised text in a small mark-up language (line breaks, paragraphs,

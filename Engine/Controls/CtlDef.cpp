@@ -1,9 +1,13 @@
 // The default control and dialog procedures: click focus, Tab and Shift+Tab
 // focus movement inside a dialog, and dialog-wide enabling.
 #include "Base/Os/OsInput.h"
+#include "CtlElement.h"
 #include "Engine/Controls/Controls.h"
+#include "Engine/Gr/Gr.h"
 
 namespace {
+
+constexpr u32 ELEMENT_RENDER_STATE = 0x20003E0;
 
 enum : u32 {
     MOVE_BACKWARD = 0x1,
@@ -182,4 +186,11 @@ int CtlDefDlgProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
     }
     return FrameDefProc(hdr, msg, out);
+}
+
+void CtlDrawFlatElement(FrameId frameId, const FrameMsgDrawElement& element, u32 argbColor) {
+    HGrMaterial material = GrMaterialCreateColor(&argbColor, ELEMENT_RENDER_STATE, 0);
+    const FrameRect rect = {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
+    FrameContentAddQuad(frameId, rect, material, {1, 1}, {0, 0}, element.layer, (HGrModel*)element.data);
+    HandleClose(material);
 }

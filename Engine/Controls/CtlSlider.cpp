@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CtlElement.h"
 #include "CtlObj.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/GrScene.h"
@@ -12,7 +13,6 @@ enum : u32 { SLIDER_DRAGGING = 0x1 };
 
 constexpr i32 STEP_TIMER = 0;
 constexpr float FIRST_STEP_SECONDS = 0.25f;
-constexpr u32 ELEMENT_RENDER_STATE = 0x20003E0;
 constexpr u32 TRACK_MASK = 1u << CTL_SLIDER_LAYER_TRACK;
 constexpr u32 THUMB_MASK = 1u << CTL_SLIDER_LAYER_THUMB;
 
@@ -166,10 +166,7 @@ bool DrawDefaultElement(FrameId frameId, const FrameMsgDrawElement& element) {
         color = FrameIsEnabled(frameId) ? 0xFF808080 : 0xFFC8C8C8;
     else
         return false;
-    HGrMaterial material = GrMaterialCreateColor(&color, ELEMENT_RENDER_STATE, 0);
-    const FrameRect rect = {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
-    FrameContentAddQuad(frameId, rect, material, {1, 1}, {0, 0}, element.layer, (HGrModel*)element.data);
-    HandleClose(material);
+    CtlDrawFlatElement(frameId, element, color);
     return true;
 }
 
