@@ -509,3 +509,40 @@ enum : u32 {
 };
 int CtlDragModelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // --- end of CtlPage ---
+
+// ---------------------------------------------------------------------------
+// --- Ctl3dModel: a model view ---
+// ---------------------------------------------------------------------------
+// One model file in a frame, lit by one directional light and seen from an
+// eye point looking at a target (world units, z downward), drawn in the
+// frame system's 3-D pass. Before the first pass the view must have been
+// given a model and a light; a model that cannot be loaded, or a light of no
+// intensity, leaves the view empty.
+enum : u32 {
+    CTL_3DMODEL_MSG_SET_EYE = 85,     // const Vec3*
+    CTL_3DMODEL_MSG_SET_LIGHT = 86,   // const Ctl3dModelLight*
+    CTL_3DMODEL_MSG_SET_MODEL = 88,   // const wchar* file name
+    CTL_3DMODEL_MSG_PLAY = 89,        // const Ctl3dModelSequence*
+    CTL_3DMODEL_MSG_SET_TARGET = 90,  // const Vec3*
+};
+
+struct Ctl3dModelLight {
+    u8 ambient[3];  // r, g, b
+    float ambientIntensity;
+    Vec3 direction;  // the way the light travels, in world axes
+    u8 diffuse[3];
+    float diffuseIntensity;
+};
+
+struct Ctl3dModelSequence {
+    u32 flags;
+    u32 sequenceId;
+};
+
+int Ctl3dModelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+void Ctl3dModelSetEye(FrameId frameId, const Vec3* eye);
+void Ctl3dModelSetTarget(FrameId frameId, const Vec3* target);
+void Ctl3dModelSetLight(FrameId frameId, const Ctl3dModelLight* light);
+void Ctl3dModelSetModel(FrameId frameId, const wchar* fileName);
+void Ctl3dModelPlaySequence(FrameId frameId, u32 sequenceId, u32 flags);
+// --- end of Ctl3dModel ---
