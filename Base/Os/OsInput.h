@@ -10,6 +10,7 @@
 // Everything here runs on the game's bound worker thread; nothing is locked.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
 //============================================================================
@@ -390,6 +391,40 @@ int OsInputOskShow(const float rect[4]);
 void OsInputOskHide();
 // Every provider's RunCallbacks, in list order.
 void OsInputRunProviderCallbacks(OsInputTranslateProc translate, void* queue);
+// Synthesises a Page Down or Page Up press for the input method, to page its
+// candidates. SDL cannot reach the input method's candidate pages: each call
+// only logs that it is not supported.
+void OsInputPressPageDown();
+void OsInputPressPageUp();
+
+//============================================================================
+// Clipboard: Unicode text through the first available provider
+//============================================================================
+// The SDL side registers SDL's clipboard (available while SDL's video runs)
+// when it starts the video or the game window's input; tests register a fake
+// above it.
+class OsClipboardProvider {
+public:
+    virtual int IsAvailable() = 0;
+    // Appends at most maxChars - 1 (maxChars >= 1) characters, no terminator.
+    virtual void GetText(u32 maxChars, TGrowArray<wchar>* text) = 0;
+    virtual void SetText(const wchar* text) = 0;
+
+protected:
+    ~OsClipboardProvider() = default;
+};
+
+enum : u32 { OS_CLIPBOARD_PRIORITY_SDL = 0 };
+
+// Higher priorities first; equal ones in registration order.
+void OsClipboardRegisterProvider(OsClipboardProvider* provider, u32 priority);
+void OsClipboardUnregisterProvider(OsClipboardProvider* provider);
+// Fills the empty array with at most maxChars - 1 characters of the clipboard
+// text and a terminator (only the terminator when there is none or no
+// provider is available); the count includes the terminator. Returns the text.
+const wchar* OsClipboardGetText(u32 maxChars, TGrowArray<wchar>* text);
+// Failures are silent; with no provider available the text goes nowhere.
+void OsClipboardSetText(const wchar* text);
 
 //============================================================================
 // The platform behind the queue

@@ -1,5 +1,5 @@
-// The program's own dialog windows (alert, splash, progress), screen metrics
-// and the clipboard (Ov::BaseOsWindow).
+// The program's own dialog windows (alert, splash, progress) and screen
+// metrics (Ov::BaseOsWindow). The clipboard is in Base/Os/OsInput.h.
 //
 // A dialog window is a captioned, non-resizable window whose client area is a
 // 24-bit back buffer that its owner paints, with a few fonts for text. Sizes
@@ -154,12 +154,3 @@ bool OsHasDisplay();
 // The primary screen's DPI / 96 (the smaller axis); 1 when unknown.
 float OsGetDpiScale();
 
-//============================================================================
-// Clipboard (while a window of the program is open)
-//============================================================================
-// Fills the empty array with at most maxChars - 1 characters of the clipboard
-// text and a terminator (only the terminator when there is none); the count
-// includes the terminator. Returns the text.
-const wchar* OsClipboardGetText(u32 maxChars, TGrowArray<wchar>* text);
-// Failures are silent.
-void OsClipboardSetText(const wchar* text);

@@ -280,6 +280,14 @@ u32 FrameCaptureButton(u32 button) {
     return 0;
 }
 
+void FrameReleaseTouch(i32 touchId) {
+    if (s_primary < 0 || touchId != s_primary)
+        return;
+    s_primary = -1;
+    s_scrolling = false;
+    FrameMouseTouchCancel();
+}
+
 void FrameReleaseButton(u32 button) {
     if (s_primary < 0 || button != (u32)s_primary)
         return;

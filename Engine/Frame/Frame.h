@@ -304,6 +304,9 @@ int FrameDefProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The parent's answer; 0 when the child handled it itself.
 int FrameNotifyParent(FrameId childId, u32 notifyId, u32 notifyParam, void* notifyData);
 u32 FrameSubclass(FrameId frameId, FrameProc frameProc, u32 flags);
+// Replaces the class at index (as FrameSubclass returned it): the old class is
+// destroyed (it must have released its instance), the new one, which may be
+// null, is created with create param 0.
 int FrameSetClass(FrameId frameId, u32 index, FrameProc frameProc, u32 flags);
 void FrameRemoveSubclass(FrameId frameId, u32 index);
 void FrameSetSubclassFlags(FrameId frameId, FrameProc frameProc, u32 set, u32 clear);
@@ -463,7 +466,8 @@ enum : u32 {
     FRAME_LAYOUT_MARGIN = 0x2000000,
     FRAME_LAYOUT_SKIP_HIDDEN = 0x4000000,
 };
-// siblingCode -1: the anchor added just before.
+// siblingCode -1: the anchor added just before. FRAME_LAYOUT_CONTAINER with
+// FRAME_LAYOUT_RIGHT (or _LEFT) anchors the child to that edge of the frame.
 void FrameAddLayoutItem(FrameId frameId, u32 childCode, u32 flags, i32 siblingCode);
 
 // Forms: per window layout, a design size and, per control (a child frame by
@@ -933,6 +937,9 @@ struct FrameMsgImeComposition {
 
 void FrameRegisterKey(FrameId frameId, u32 key, u32 flags);
 void FrameUnregisterKey(FrameId frameId, u32 key, u32 flags);
+// The key-capture list: the frame goes to its end (moved when it is there)
+// and takes the typed characters ahead of the focus frame; among several
+// entries FRAME_KEY_PRIORITY, then the draw order decides.
 void FrameRegisterChars(FrameId frameId, u32 flags);
 void FrameUnregisterChars(FrameId frameId);
 void FrameUnregisterAllKeys(FrameId frameId);
@@ -1323,4 +1330,10 @@ void FrameSetTouchScrollScale(float scale);
 // Touch mode: the primary touch's index switches it to scrolling; gamepad
 // mode captures nothing (1); otherwise the mouse button is captured (0).
 u32 FrameCaptureButton(u32 button);
+// The primary touch ends at its last position like a touch up.
 void FrameReleaseButton(u32 button);
+// A gesture took the touch over (a swipe): when it is the primary touch, it
+// stops acting as a press. The frame that took the press hears its release as
+// cancelled (the pointer over no frame, a drag ended without a drop), and the
+// touch's later moves and release reach only its touch frame.
+void FrameReleaseTouch(i32 touchId);

@@ -1,6 +1,8 @@
 // Models and animation as the other modules use them.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
 
@@ -14,6 +16,34 @@ void ModelShutdown();
 // incremental expansion's state or null; it stays non-null
 // while the expansion is unfinished.
 u32 ModelExpandFile(u32 fileId, u32 bytes, const void* data, void** state);
+
+// --- model instances: what the zones and the model view control use ---
+// A loaded model file placed in the world; closed with HandleClose.
+using HModel = HandleRec*;
+
+struct ModelCreateParams {
+    const wchar* fileName;
+    const Vec3* position;
+    u32 flags;  // MODEL_CREATE_FLAG_*
+    // Textures in place of the file's own, or 0 and null.
+    u32 textureCount;
+    const HGrTexture* textures;
+};
+
+enum : u32 {
+    MODEL_CREATE_FLAG_FULL_SHADOW = 0x40,  // a spot in full terrain shadow
+};
+
+enum : u32 {
+    MODEL_UPDATE_FLAG_REFLECTION = 0x2,  // the water reflection's pass
+};
+
+// Null, with a log line, when the file cannot be loaded.
+HModel ModelCreate(const ModelCreateParams* params);
+// Advances the model by seconds and appends its graphics models, which stay
+// the model's and live as long as it does.
+void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags);
+void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags);
 
 // --- what the graphics front end uses ---
 // Non-zero when the UI impostor of a model file was unpacked into the

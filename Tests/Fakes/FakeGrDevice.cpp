@@ -38,6 +38,12 @@ void GrDeviceClear(HGrDevice, u32 clearFlags, const u32* argbColor) {
                                    std::to_string(argbColor ? *argbColor : 0));
 }
 
+int GrDeviceWindowCommand(HGrDevice, u32 command, u32 value1, u32 value2) {
+    FakeGrDevice().calls.push_back("WindowCommand " + std::to_string(command) + " " + std::to_string(value1) + " " +
+                                   std::to_string(value2));
+    return 1;
+}
+
 void GrDeviceEndFrame(HGrDevice) {
     FakeGrDevice().calls.push_back("EndFrame");
 }

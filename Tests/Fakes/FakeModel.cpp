@@ -1,10 +1,100 @@
 #include "Fakes/FakeModel.h"
 
+#include <cstdio>
 #include <string>
+
+#include "Engine/Gr/GrScene.h"
+
+namespace {
+
+constexpr u32 KEY_MODEL = HANDLE_KEY('m', 'd', 'l', 'i');
+
+u32 s_live;
+
+// Position and normal per vertex, four vertices a face.
+struct CubeVertex {
+    float x, y, z;
+    float nx, ny, nz;
+};
+
+HGrModel MakeCube(u32 argb) {
+    CubeVertex vertices[24];
+    u16 indices[36];
+    for (u32 face = 0; face < 6; ++face) {
+        const u32 axis = face / 2;
+        const float sign = face % 2 ? 1.0f : -1.0f;
+        float n[3] = {0, 0, 0};
+        n[axis] = sign;
+        const u32 u = (axis + 1) % 3;
+        const u32 v = (axis + 2) % 3;
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (u32 c = 0; c < 4; ++c) {
+            float p[3];
+            p[axis] = sign;
+            p[u] = corners[c][0];
+            p[v] = corners[c][1];
+            vertices[face * 4 + c] = {p[0], p[1], p[2], n[0], n[1], n[2]};
+        }
+        const u16 base = (u16)(face * 4);
+        const u16 quad[6] = {0, 1, 2, 2, 1, 3};
+        for (u32 i = 0; i < 6; ++i)
+            indices[face * 6 + i] = (u16)(base + quad[i]);
+    }
+    const u32 texels[16] = {argb, argb, argb, argb, argb, argb, argb, argb,
+                            argb, argb, argb, argb, argb, argb, argb, argb};
+    const u8* levels[1] = {(const u8*)texels};
+    const u32 dims[2] = {4, 4};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    const u32 op = GR_TEXOP_LOAD;
+    const u32 texFlags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR;
+    // Both windings show, whichever way the view turns the faces.
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &op, &texFlags, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 1);
+    HGrGeoset geoset = GrGeosetCreate(24, GR_FVF_POSITION | GR_FVF_NORMAL, vertices, 36, indices, 0);
+    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+    HandleClose(geoset);
+    HandleClose(material);
+    HandleClose(texture);
+    return model;
+}
+
+struct Instance : CHandleObject {
+    explicit Instance(u32 argb) : serial(FakeModelGet().nextSerial++), graphics(MakeCube(argb)) { ++s_live; }
+    ~Instance() override {
+        HandleCloseSafe(graphics);
+        --s_live;
+    }
+    u32 serial;
+    HGrModel graphics;
+};
+
+Instance* InstanceOf(HModel model) {
+    ASSERT(model);
+    auto* instance = dynamic_cast<Instance*>(HandleGetObject(model, KEY_MODEL));
+    ASSERT(instance);
+    return instance;
+}
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    for (u32 i = 0; text && text[i]; ++i)
+        out += text[i] < 0x80 ? (char)text[i] : '?';
+    return out;
+}
+
+}  // namespace
 
 FakeModel& FakeModelGet() {
     static FakeModel s_model;
     return s_model;
+}
+
+u32 FakeModelLiveCount() {
+    return s_live;
+}
+
+HGrModel FakeModelGraphics(HModel model) {
+    return InstanceOf(model)->graphics;
 }
 
 void ModelSetKeepCache(u32) {}
@@ -21,6 +111,29 @@ u32 ModelExpandFile(u32 fileId, u32 bytes, const void*, void** state) {
     if (state)
         *state = nullptr;  // done in one step
     return FakeModelGet().expandResult;
+}
+
+HModel ModelCreate(const ModelCreateParams* params) {
+    ASSERT(params);
+    ASSERT(params->fileName);
+    FakeCalls().push_back("ModelCreate " + Narrow(params->fileName) + " " + std::to_string(params->flags));
+    if (FakeModelGet().failCreate)
+        return nullptr;
+    return HandleCreate(new Instance(FakeModelGet().color), "HModel", KEY_MODEL, nullptr, nullptr);
+}
+
+void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags) {
+    Instance* instance = InstanceOf(model);
+    ASSERT(models);
+    char line[96];
+    std::snprintf(line, sizeof(line), "ModelUpdate #%u %.3f %u", instance->serial, (double)seconds, flags);
+    FakeCalls().push_back(line);
+    models->Add(instance->graphics);
+}
+
+void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags) {
+    FakeCalls().push_back("ModelPlaySequence #" + std::to_string(InstanceOf(model)->serial) + " " +
+                          std::to_string(sequenceId) + " " + std::to_string(flags));
 }
 
 u32 IMdlDecompUnpackUiImpostor(u32 fileId) {

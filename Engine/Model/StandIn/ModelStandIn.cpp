@@ -1,5 +1,7 @@
 // Stand-in for the model module until it is built: there are no models to
-// cache, detail or free, and no impostors to unpack.
+// load, cache, detail or free, and no impostors to unpack.
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Model.h"
 
 void ModelSetKeepCache(u32) {}
@@ -15,6 +17,22 @@ u32 ModelExpandFile(u32, u32, const void*, void** state) {
     if (state)
         *state = nullptr;
     return 1;
+}
+
+HModel ModelCreate(const ModelCreateParams* params) {
+    ASSERT(params);
+    ASSERT(params->fileName);
+    LogMsg(LOG_PERF, u"Model: %s not loaded: there are no models yet", params->fileName);
+    return nullptr;
+}
+
+// No model is ever handed out, so none can be advanced or played.
+void ModelUpdate(HModel model, float, TGrowArray<HGrModel>*, u32) {
+    ASSERT(model);
+}
+
+void ModelPlaySequence(HModel model, u32, u32) {
+    ASSERT(model);
 }
 
 u32 IMdlDecompUnpackUiImpostor(u32) {

@@ -5,11 +5,9 @@
 // picture (OV_WRITE_GOLDEN=1 writes it).
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Base/Os/GoldenPicture.h"
 #include "Base/Os/OsExe.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlInstance.h"
@@ -17,22 +15,16 @@
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Text/Text.h"
-#include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
-#include "TestPaths.h"
+#include "CtlPictureFixture.h"
 
 namespace {
 
-// The smallest screen whose UI unit is one pixel; the picture is its
-// bottom-left corner, where the window sits.
-constexpr u32 WIDTH = 1280;
-constexpr u32 HEIGHT = 720;
+using namespace ctlpicture;
+
 constexpr u32 PICTURE_WIDTH = 256;
 constexpr u32 PICTURE_HEIGHT = 144;
-// Each channel may differ by this much from the golden picture: llvmpipe's
-// rounding of blended glyph edges moves by a step between Mesa releases.
-constexpr unsigned TOLERANCE = 2;
 
 constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr u32 CELL = 16;
@@ -52,8 +44,6 @@ enum : u32 { CODE_WINDOW = 1, CODE_CAPTURE = 2, CODE_LABEL = 1, CODE_BUTTON = 2,
 // Text ids of the string file.
 enum : TextId { TEXT_CARGO = 1, TEXT_SET_SAIL = 2 };
 constexpr u32 CRATES = 412;
-
-std::vector<u32>* s_capture;
 
 // The window: label, button and bar from the top down, each the full width,
 // laid out by the layout builder.
@@ -90,18 +80,6 @@ public:
     }
 };
 
-// Captures the screen once the pass has drawn everything, before it is shown.
-int CaptureProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_FRAME_END && s_capture) {
-        GrDeviceFlush(nullptr);
-        const u32 dims[2] = {WIDTH, HEIGHT};
-        void* levels[1] = {s_capture->data()};
-        GrDeviceCaptureScreen(nullptr, GR_FORMAT_ARGB8888, dims, levels);
-        s_capture = nullptr;
-    }
-    return FrameDefProc(hdr, msg, out);
-}
-
 // The glyph records of printable ASCII in DejaVu Sans at the cell height.
 std::string DejaVuRange() {
     const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, CELL);
@@ -126,20 +104,6 @@ std::string StringFile() {
 }
 
 void DownloadNothing(u32) {}  // the test archive holds every file already
-
-bool Near(u32 argb, u32 expected) {
-    for (u32 shift = 0; shift < 24; shift += 8) {
-        const int delta = (int)(argb >> shift & 0xFF) - (int)(expected >> shift & 0xFF);
-        if (delta > (int)TOLERANCE || delta < -(int)TOLERANCE)
-            return false;
-    }
-    return true;
-}
-
-void Dispatch(u32 id, u32 value) {
-    u8 frameData[8] = {};
-    EventTestDispatch(id, sizeof(value), &value, id == EVENT_FRAME ? frameData : nullptr);
-}
 
 TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
     const std::string range = DejaVuRange();
@@ -171,8 +135,7 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         EventTestDispatch(EVENT_SIZE, sizeof(size), size);
         const FrameId window = FrameCreate(0, 0, CODE_WINDOW, &CtlInstanceProc<PictureWindow>, nullptr, nullptr);
         FramePlace(window, {8, 8}, {PICTURE_WIDTH - 16.0f, PICTURE_HEIGHT - 16.0f});
-        const FrameId capture = FrameCreate(0, 0, CODE_CAPTURE, &CaptureProc, nullptr, nullptr);
-        FrameRegisterMessage(capture, FRAME_MSG_FRAME_END);
+        MakeCaptureFrame(CODE_CAPTURE);
 
         // The string file was read whole as the first decode asked for it.
         TGrowArray<wchar> decoded;
@@ -180,11 +143,7 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         EXPECT_EQ(std::u16string(decoded.Ptr()), u"Cargo loaded: 412 crates");
         TextReleaseBuffers();
 
-        s_capture = &pixels;
-        Dispatch(EVENT_TICK, 16);
-        Dispatch(EVENT_FRAME, 16);
-        EXPECT_EQ(s_capture, nullptr) << "the frame pass never ended";
-        s_capture = nullptr;
+        pixels = DrawAndCapture();
         barRect = FrameGetFrameRect(FrameGetChild(window, CODE_BAR));
 
         FrameSystemShutdown();
@@ -205,14 +164,7 @@ TEST(CtlPicture, AWindowOfLabelButtonAndBarMatchesTheGoldenPicture) {
         ++filled;
     EXPECT_EQ(filled, 83u);
 
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(PICTURE_WIDTH * PICTURE_HEIGHT * 3);
-    for (u32 y = HEIGHT - PICTURE_HEIGHT; y < HEIGHT; ++y)
-        for (u32 x = 0; x < PICTURE_WIDTH; ++x) {
-            const u32 argb = pixels[y * WIDTH + x];
-            rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
-        }
-    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/CtlPicture.ppm", rgb, PICTURE_WIDTH, PICTURE_HEIGHT, TOLERANCE);
+    ExpectGolden(pixels, PICTURE_WIDTH, PICTURE_HEIGHT, "CtlPicture.ppm");
 }
 
 }  // namespace

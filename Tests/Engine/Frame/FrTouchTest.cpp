@@ -13,6 +13,8 @@ namespace {
 
 std::map<FrameId, std::string> g_touchNames;
 std::function<void(FrameId, u32 msgId, void* out)> g_touchAnswer;
+// The under word of each mouse release: 1 when the pointer was over the frame.
+std::vector<u32> g_releaseUnder;
 
 int TouchProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const std::string n = g_touchNames[hdr->frameId];
@@ -37,7 +39,10 @@ int TouchProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 InputLog().push_back(n + " notify");
             break;
         case FRAME_MSG_MOUSE_DOWN: mouse("mouse-down"); break;
-        case FRAME_MSG_MOUSE_UP: mouse("mouse-up"); break;
+        case FRAME_MSG_MOUSE_UP:
+            mouse("mouse-up");
+            g_releaseUnder.push_back(((const FrameMouseEvent*)msg)->under);
+            break;
         case FRAME_MSG_MOUSE_DELTA: mouse("mouse-delta"); break;
         default: return FrameDefProc(hdr, msg, out);
     }
@@ -51,6 +56,7 @@ protected:
     void SetUp() override {
         g_touchNames.clear();
         g_touchAnswer = nullptr;
+        g_releaseUnder.clear();
         FrInput::SetUp();
     }
     void TearDown() override {
@@ -154,6 +160,30 @@ TEST_F(FrTouch, CapturedThePrimaryTouchScrollsByTheScaleUntilReleased) {
                            "A move 0 (130,110) v1 p0 s1", "A mouse-delta (0.8,0.6)", "A mouse-up (130,110)",
                            "A move 0 (150,110) v1 p0 s1", "A up 0 (150,110) v0 p0 s0"}));
     (void)a;
+}
+
+// A swipe over a press: the pressed frame hears its release with the pointer
+// elsewhere, and the rest of the touch stays with the frame that tracks it.
+// Ending it like a touch up would click what the finger rests on.
+TEST_F(FrTouch, AReleasedTouchStopsActingAsAPress) {
+    const FrameId view = Make("V", 0, {0, 0, 400, 400}, FRAME_TOUCH_TAKE, 0);
+    Make("B", view, {100, 100, 200, 200}, 0, FRAME_MOUSE_LEFT);
+    Touch(EVENT_TOUCH_DOWN, 0, 150, 150);
+    FrameReleaseTouch(1);  // not the primary touch
+    Touch(EVENT_TOUCH_MOVE, 0, 150, 160);
+    FrameReleaseTouch(0);
+    FrameReleaseTouch(0);
+    Touch(EVENT_TOUCH_MOVE, 0, 150, 170);
+    Touch(EVENT_TOUCH_UP, 0, 150, 170);
+    EXPECT_EQ(Take(), (Log{"B mouse-down (50,50)", "V down 0 (150,150) v1 p1 s1", "V notify",
+                           "V move 0 (150,160) v1 p1 s1", "B mouse-up (50,60)", "V move 0 (150,170) v1 p1 s1",
+                           "V up 0 (150,170) v0 p1 s0"}));
+    EXPECT_EQ(g_releaseUnder, (std::vector<u32>{0}));
+    // The release of the frame API ends the touch at its place, over the button.
+    Touch(EVENT_TOUCH_DOWN, 0, 150, 150);
+    FrameReleaseButton(0);
+    EXPECT_EQ(g_releaseUnder, (std::vector<u32>{0, 1}));
+    Touch(EVENT_TOUCH_UP, 0, 150, 150);
 }
 
 TEST_F(FrTouch, CancelAndDestructionCancelEveryHeldTouch) {

@@ -405,6 +405,7 @@ void OsInputInitialize(u32 window) {
     ImeInitialize();
     ImeAttachWindow(window);
     OsInputSetPlatform(&s_platform);
+    OsInputRegisterSdlClipboard();
     // The window's first DPI, as a change from nothing.
     Queue(window, OS_WM_DPICHANGED, WindowDpi(SDL_GetWindowFromID(window)));
 }

@@ -36,9 +36,7 @@ const char* Named(const char* variable) {
     return value && value[0] ? value : nullptr;
 }
 
-}  // namespace
-
-bool OsInputStartVideo() {
+bool StartVideo() {
     // A driver chosen for the run (the tests' dummy and offscreen ones) is taken as it is.
     if (Named("SDL_VIDEODRIVER"))
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -87,4 +85,13 @@ bool OsInputStartVideo() {
     std::fflush(stderr);
     SDL_SetError("%s", why);
     return false;
+}
+
+}  // namespace
+
+bool OsInputStartVideo() {
+    if (!StartVideo())
+        return false;
+    OsInputRegisterSdlClipboard();
+    return true;
 }

@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Base/Os/OsInput.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Fakes/FakeOsInput.h"
 
 namespace {
@@ -365,6 +368,27 @@ TEST(OsInputProviders, ServeInPriorityOrder) {
     OsInputUnregisterProvider(&top);
     OsInputUnregisterProvider(&top);
     EXPECT_EQ(OsInputOskShow(rect), 0);
+}
+
+std::vector<std::u16string> g_logLines;
+
+void KeepLine(int, const wchar* text) {
+    g_logLines.push_back(text);
+}
+
+// SDL cannot page the input method's candidates: each call says so, and a
+// run of pages says it once.
+TEST(OsInputProviders, PagingTheInputMethodOnlySaysItIsNotSupported) {
+    LogThrottleFlush();
+    g_logLines.clear();
+    LogAddHandler(KeepLine);
+    for (int i = 0; i < 3; ++i) {
+        OsInputPressPageDown();
+        OsInputPressPageUp();
+    }
+    LogRemoveHandler(KeepLine);
+    EXPECT_EQ(g_logLines, (std::vector<std::u16string>{u"not supported: OsInputPressPageDown",
+                                                       u"not supported: OsInputPressPageUp"}));
 }
 
 }  // namespace

@@ -20,3 +20,7 @@ int OsInputPadGetRaw(u32 index, OsGamepadRaw* raw);
 
 // One SDL event into the message queue.
 void OsInputOnSdlEvent(const SDL_Event& event);
+
+// SDL's clipboard becomes a clipboard provider, once, when the video or the
+// game window's input starts.
+void OsInputRegisterSdlClipboard();
