@@ -266,8 +266,8 @@ void OnTouchMove(CtlView* view, const FrameMsgTouch& touch) {
         const bool alongH = barH && length > 0 && std::fabs(moved.x / length) > SWIPE_AXIS;
         if (!alongV && !alongH)
             EndTracking(view);
-        // The frame system should stop taking the swiping touch as a press
-        // here, once it can release a touch.
+        else
+            FrameReleaseTouch(touch.index);  // a swipe, no longer a press
         return;
     }
     if (!swiping)
