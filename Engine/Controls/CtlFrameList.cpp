@@ -522,10 +522,7 @@ void CtlFrameListFindShownItem(FrameId frameId, u32 relation, u32 siblingCode, F
 }
 
 FrameId CtlFrameListGetItemFrameId(FrameId frameId, u32 code) {
-    ASSERTMSG(frameId, "frameId");
-    FrameId item = 0;
-    FrameSendMessage(frameId, CTL_FRAMELIST_MSG_GET_ITEM, (const void*)(unsigned_ptr)code, &item);
-    return item;
+    return CtlQueryValue<CTL_FRAMELIST_MSG_GET_ITEM>(frameId, code);
 }
 
 void CtlFrameListGetItemRect(FrameId frameId, u32 code, FrameRect* rect) {
@@ -538,10 +535,7 @@ bool CtlFrameListIsEmpty(FrameId frameId) {
 }
 
 bool CtlFrameListIsItemShown(FrameId frameId, u32 code) {
-    ASSERTMSG(frameId, "frameId");
-    u32 shown = 0;
-    FrameSendMessage(frameId, CTL_FRAMELIST_MSG_IS_SHOWN, (const void*)(unsigned_ptr)code, &shown);
-    return shown != 0;
+    return CtlQueryValue<CTL_FRAMELIST_MSG_IS_SHOWN>(frameId, code) != 0;
 }
 
 void CtlFrameListMoveItem(FrameId frameId, u32 code, u32 relation, u32 siblingCode) {
