@@ -365,24 +365,15 @@ FrameId CtlPageAddPage(FrameId frameId, const CtlPageItem* item) {
 }
 
 FrameId CtlPageGetPageFrame(FrameId frameId, u32 pageCode) {
-    ASSERTMSG(frameId, "frameId");
-    FrameId pageFrame = 0;
-    FrameSendMessage(frameId, CTL_PAGE_MSG_GET_PAGE_FRAME, (const void*)(unsigned_ptr)pageCode, &pageFrame);
-    return pageFrame;
+    return CtlQueryValue<CTL_PAGE_MSG_GET_PAGE_FRAME>(frameId, pageCode);
 }
 
 u32 CtlPageGetPageCode(FrameId frameId, u32 btnCode) {
-    ASSERTMSG(frameId, "frameId");
-    u32 pageCode = 0;
-    FrameSendMessage(frameId, CTL_PAGE_MSG_GET_PAGE_CODE, (const void*)(unsigned_ptr)btnCode, &pageCode);
-    return pageCode;
+    return CtlQueryValue<CTL_PAGE_MSG_GET_PAGE_CODE>(frameId, btnCode);
 }
 
 bool CtlPageIsPageEnabled(FrameId frameId, u32 pageCode) {
-    ASSERTMSG(frameId, "frameId");
-    u32 enabled = 0;
-    FrameSendMessage(frameId, CTL_PAGE_MSG_IS_ENABLED, (const void*)(unsigned_ptr)pageCode, &enabled);
-    return enabled != 0;
+    return CtlQueryValue<CTL_PAGE_MSG_IS_ENABLED>(frameId, pageCode) != 0;
 }
 
 int CtlDragModelProc(const FrameMsgHdr* hdr, const void* msg, void*) {

@@ -31,3 +31,14 @@ template <class T>
 T* CtlObjFind(const FrameMsgHdr* hdr) {
     return hdr->param ? (T*)*hdr->param : nullptr;
 }
+
+// Sends message N with a 32-bit value in the message pointer and a word for
+// the answer; the word (0 when nobody wrote it).
+template <u32 N>
+u32 CtlQueryValue(FrameId frameId, u32 value) {
+    static_assert(N >= FRAME_MSG_EX);
+    ASSERTMSG(frameId, "frameId");
+    u32 word = 0;
+    FrameSendMessage(frameId, N, (const void*)(unsigned_ptr)value, &word);
+    return word;
+}
