@@ -258,9 +258,16 @@ void CRect::GetDefSize(i16 dims[2]) const {
     dims[1] = defSize[1] ? defSize[1] : form[1];
 }
 
+// Offsets are kept in 16 bits: a longer one stops at the end of that range
+// rather than wrapping (a float out of range has no defined 16-bit value).
+static i16 ScrollUnits(float offset) {
+    const float units = std::round(offset);
+    return units != units ? 0 : (i16)std::clamp(units, -32768.0f, 32767.0f);
+}
+
 void CRect::SetScrollOffset(FramePoint offset) {
-    const i16 x = (i16)std::round(offset.x);
-    const i16 y = (i16)std::round(offset.y);
+    const i16 x = ScrollUnits(offset.x);
+    const i16 y = ScrollUnits(offset.y);
     Frame* frame = GetFrame();
     const bool scrolled = frame->state.Test(FRAME_STATE_SCROLLED) != 0;
     if (scrolled && scroll[0] == x && scroll[1] == y)

@@ -290,6 +290,11 @@ TEST_F(FrLayout, ScrollOffsetsAreWholeUnitsAndMoveTheChildren) {
     FrameMove(child, {10, 10});
     FrameLayoutPass();
     EXPECT_TRUE(FrameIsVisible(child));
+
+    // Past the 16-bit range an offset stops at its end instead of wrapping.
+    FrameSetScrollOffset(parent, {40000.0f, -1e9f});
+    EXPECT_EQ(rect.scroll[0], 32767);
+    EXPECT_EQ(rect.scroll[1], -32768);
 }
 
 TEST_F(FrLayout, ChildQueuedBeforeItsParentIsLaidOutWithIt) {
