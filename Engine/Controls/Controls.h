@@ -1003,3 +1003,95 @@ struct CtlListHover {
 
 int CtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // --- end of CtlList ---
+
+// ---------------------------------------------------------------------------
+// --- CtlDropList: drop list ---
+// ---------------------------------------------------------------------------
+// A closed box showing the chosen entry of a list of localised texts; opened,
+// it hangs a CtlList (child CTL_LIST) below itself, or above it where there
+// is no room, from which the player picks with the pointer, the arrow keys or
+// by typing the first letters. Create param: consecutive terminated coded
+// strings ended by an empty one, or null; those entries' params are their
+// indices.
+constexpr u32 CTL_DROPLIST_INDEX_NULL = 0xFFFFFFFF;
+constexpr u32 CTL_LIST = 0;  // child code of the open list
+// Type-ahead keeps this many characters until a pause.
+constexpr u32 CTL_DROPLIST_TYPEAHEAD_CHARS = 32;
+
+enum : u32 {
+    CTL_DROPLIST_STYLE_SINGLE_LINE = 0x2000,  // entries laid out on one line in the open list
+};
+
+// A entry belongs before B: nonzero. Texts are the decoded ones.
+using CtlDropListSortFunc = int (*)(const wchar* textA, u32 paramA, const wchar* textB, u32 paramB);
+
+struct CtlDropListItem {
+    const wchar* text;  // coded
+    u32 param;
+};
+
+struct CtlDropListText {
+    u32 index;
+    u32 capacity;  // characters, terminator included
+    wchar* buffer;
+};
+
+struct CtlDropListParam {
+    u32 index;  // CTL_DROPLIST_INDEX_NULL: the last entry, where a message allows it
+    u32 param;
+};
+
+// What a skin answers to CTL_DROPLIST_MSG_GET_LOOK; all 0 when nobody answers.
+struct CtlDropListLook {
+    FrameProc listProc;  // the open list's procedure, built on CtlListProc; null: the default
+    float listLeft;
+    float listWidthExtra;
+    float listBelowOffset;
+    float listAboveOffset;
+};
+
+enum : u32 {
+    CTL_DROPLIST_MSG_ADD = 85,           // const CtlDropListItem*: an enabled entry
+    CTL_DROPLIST_MSG_ADD_DISABLED = 86,  // const CtlDropListItem*: shown disabled in the open list
+    CTL_DROPLIST_MSG_CLEAR = 87,         // every entry (CtlSendMsg87)
+    CTL_DROPLIST_MSG_CLOSE = 88,
+    CTL_DROPLIST_MSG_GET_COUNT = 89,     // out u32
+    CTL_DROPLIST_MSG_GET_LOOK = 90,      // out CtlDropListLook, zeroed; the drop list asks itself
+    CTL_DROPLIST_MSG_GET_SELECTED = 91,  // out u32
+    CTL_DROPLIST_MSG_GET_TEXT = 92,      // const CtlDropListText*: the decoded text, empty before
+    CTL_DROPLIST_MSG_GET_PARAM = 93,     // out CtlDropListParam: index in, param out
+    CTL_DROPLIST_MSG_OPEN = 94,          // with CTL_STYLE_TABSTOP the drop list takes the keys and the focus
+    CTL_DROPLIST_MSG_SET_LIST_HEIGHT = 95,  // const float*: the open list's greatest height
+    CTL_DROPLIST_MSG_SELECT = 96,        // value; CTL_DROPLIST_INDEX_NULL the last entry; no notification
+    CTL_DROPLIST_MSG_SET_SORT = 97,      // CtlDropListSortFunc or null; a new function sorts at once
+    CTL_DROPLIST_MSG_SET_PARAM = 98,     // const CtlDropListParam*
+    CTL_DROPLIST_MSG_DRAW_TEXT = 99,     // FrameMsgText of the box's text
+};
+
+enum : u32 {
+    CTL_DROPLIST_NOTIFY_CHANGED = FRAME_NOTIFY_EX,     // the player chose another entry; param: it
+    CTL_DROPLIST_NOTIFY_CLOSED = FRAME_NOTIFY_EX + 1,
+    CTL_DROPLIST_NOTIFY_OPENED = FRAME_NOTIFY_EX + 2,  // by the pointer or a key
+};
+
+int CtlDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+void CtlDropListAddItem(FrameId frameId, const wchar* codedText, u32 param);
+void CtlDropListAddDisabledItem(FrameId frameId, const wchar* codedText, u32 param);
+u32 CtlDropListGetCount(FrameId frameId);
+u32 CtlDropListGetSelected(FrameId frameId);
+u32 CtlDropListGetItemParam(FrameId frameId, u32 index);
+void CtlDropListOpen(FrameId frameId);
+void CtlDropListSetListHeight(FrameId frameId, float height);
+void CtlDropListSetItemParam(FrameId frameId, u32 index, u32 param);
+bool CtlDropListIsOpen(FrameId frameId);
+// --- end of CtlDropList ---
+
+// ---------------------------------------------------------------------------
+// --- natural order (the selectable text's comparison) ---
+// ---------------------------------------------------------------------------
+// -1, 0 or 1: strings compared character by character, where both have
+// digits the numbers read there (0x hexadecimal, a leading 0 octal, else
+// decimal; at most 0xFFFFFFFF) instead. A number decides only when all up
+// to the next pair of digits, or to the end, is equal: a9 < a10, a10b < a9c.
+int CtlTextNaturalCompare(const wchar* str1, const wchar* str2);
+// --- end of natural order ---

@@ -3,9 +3,7 @@
 // the selection under removal, keys, the pointer, cells still being decoded,
 // finding, reading and changing cells, owner drawing, and the misuse that
 // fails its assertion.
-#include "CtlPointerFixture.h"
-#include "Fakes/FakeText.h"
-#include "FrTextFixture.h"
+#include "CtlListFixture.h"
 
 namespace ctltest {
 namespace {
@@ -13,7 +11,7 @@ namespace {
 // The list at x 100..300, y 100..200 in the parent: five rows of 20 fit.
 constexpr FramePoint LIST_POS = {100, 100};
 constexpr FramePoint LIST_SIZE = {200, 100};
-constexpr float LINE = 20;
+constexpr float LINE = LIST_LINE;
 
 // "notify <code> <param>" and, for the notifications with a record, the row
 // and column it names.
@@ -88,27 +86,12 @@ int ListMetricsSkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-class CtlListTest : public CtlPointerTest {
+class CtlListTest : public CtlListFixture {
 protected:
     void SetUp() override {
-        CtlPointerTest::SetUp();
-        FakeTextReset();
-        FrameFontsClear();
-        FrameTextStylesClear();
-        const u32 extents[2] = {10, 20};
-        const wchar* names[] = {u"Latin.fnt"};
-        const FrameFontRange ranges[] = {{0x20, 0x7E}};
-        FrameDefineFont(0, 0, 0, 0, extents, 1, names, ranges, 0);
-        FrameDefineTextStyle(0, 0, 0, 0xffffffff, nullptr);
+        CtlListFixture::SetUp();
         FrameSubclass(m_parent, &ListParentProc, 0);
-        FrameFromId(m_parent)->state.Change(FRAME_STATE_LAID_OUT, 0, 0);
         g_listMetrics = {};
-    }
-    void TearDown() override {
-        CtlPointerTest::TearDown();
-        FakeTextReset();
-        FrameFontsClear();
-        FrameTextStylesClear();
     }
 
     FrameId Make(u32 styles = 0, const CtlListCreateParam* param = nullptr, FrameProc skin = nullptr) {
@@ -122,8 +105,7 @@ protected:
     }
     // One row of one cell with the coded text "\x100<text>", decoded at once.
     static void Add(FrameId list, const char16_t* text, u32 style = 0, u32 param = 0) {
-        std::u16string coded = u"\x100";
-        coded += text;
+        const std::u16string coded = Coded(text);
         CtlListItemMsg item = {};
         item.fieldMask = CtlListItem::FIELD_TEXT | CtlListItem::FIELD_STYLE | CtlListItem::FIELD_PARAM;
         item.text = coded.c_str();
