@@ -2,7 +2,7 @@
 // where the open list hangs, choosing by pointer, arrows and type-ahead on
 // the stepped clock, disabled entries, quiet selection, sorting, the entries'
 // params and texts, and closing on focus loss.
-#include "CtlListFixture.h"
+#include "CtlLaidOutFixture.h"
 
 namespace ctltest {
 namespace {
@@ -16,7 +16,7 @@ int DropNaturalOrder(const wchar* a, u32, const wchar* b, u32) {
     return CtlTextNaturalCompare(a, b) < 0;
 }
 
-class CtlDropListTest : public CtlListFixture {
+class CtlDropListTest : public CtlLaidOutTest {
 protected:
     FrameId Make(std::initializer_list<const char16_t*> texts, u32 styles = CTL_STYLE_TABSTOP,
                  FramePoint pos = DROP_POS) {

@@ -3,7 +3,7 @@
 // the selection under removal, keys, the pointer, cells still being decoded,
 // finding, reading and changing cells, owner drawing, and the misuse that
 // fails its assertion.
-#include "CtlListFixture.h"
+#include "CtlLaidOutFixture.h"
 
 namespace ctltest {
 namespace {
@@ -86,10 +86,10 @@ int ListMetricsSkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-class CtlListTest : public CtlListFixture {
+class CtlListTest : public CtlLaidOutTest {
 protected:
     void SetUp() override {
-        CtlListFixture::SetUp();
+        CtlLaidOutTest::SetUp();
         FrameSubclass(m_parent, &ListParentProc, 0);
         g_listMetrics = {};
     }

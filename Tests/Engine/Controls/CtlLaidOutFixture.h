@@ -1,6 +1,7 @@
-// The list and the drop list on the whole frame system, laid out for real,
-// with a font whose characters are 10 units wide and lines 20 high, the
-// scripted text engine, and a parent that logs their notifications.
+// Controls on the whole frame system, laid out for real (the parent keeps
+// its rectangle, its children are placed by layout), with a font whose
+// characters are 10 units wide and lines 20 high, the scripted text engine,
+// and a parent that logs their notifications.
 #pragma once
 
 #include <string>
@@ -11,9 +12,9 @@
 
 namespace ctltest {
 
-constexpr float LIST_LINE = 20;
+constexpr float LIST_LINE = 20;  // the font's line height
 
-class CtlListFixture : public CtlPointerTest {
+class CtlLaidOutTest : public CtlPointerTest {
 protected:
     void SetUp() override {
         CtlPointerTest::SetUp();
