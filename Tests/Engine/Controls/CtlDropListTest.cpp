@@ -16,6 +16,15 @@ int DropNaturalOrder(const wchar* a, u32, const wchar* b, u32) {
     return CtlTextNaturalCompare(a, b) < 0;
 }
 
+// A parent that takes the drop list away as soon as it hears of a choice.
+int DropDestroyingParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY && ((const FrameMsgNotify*)msg)->code == CTL_DROPLIST_NOTIFY_CHANGED) {
+        FrameDestroy(((const FrameMsgNotify*)msg)->frameId);
+        return 0;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
 class CtlDropListTest : public CtlLaidOutTest {
 protected:
     FrameId Make(std::initializer_list<const char16_t*> texts, u32 styles = CTL_STYLE_TABSTOP,
@@ -94,6 +103,23 @@ TEST_F(CtlDropListTest, APressOpensTheListBelowTheBoxAndAReleaseOverARowChoosesI
     PointerUp(q.x, q.y);
     EXPECT_EQ(Take(), Log({"notify 9 0", "notify 7 1", "notify 8 0"}));
     EXPECT_EQ(CtlDropListGetSelected(drop), 1u);
+}
+
+TEST_F(CtlDropListTest, AParentMayTakeTheDropListAwayWhenItHearsTheChoice) {
+    FrameSubclass(m_parent, &DropDestroyingParentProc, 0);
+    const FrameId drop = Make({u"Red", u"Green", u"Blue"});
+    PointerDown(110, 410);
+    PointerUp(110, 410);
+    FakeTextDeliverAll();
+    Step(16);
+    const FrameId list = List(drop);
+    const FramePoint p = RowPoint(drop, 2);
+    PointerMove(p.x, p.y);
+    PointerDown(p.x, p.y);
+    PointerUp(p.x, p.y);
+    EXPECT_FALSE(FrameIsValid(drop));
+    EXPECT_FALSE(FrameIsValid(list));
+    Step(16);
 }
 
 TEST_F(CtlDropListTest, WithoutRoomBelowTheListHangsAboveTheBox) {

@@ -136,21 +136,24 @@ TEST_F(DlgMsgTest, EnterClicksTheAcceptButtonAndTheDialogIsGoneAfterItsParentHea
 }
 
 TEST_F(DlgMsgTest, KeptOpenItAnswersAgainAndTheCheckBoxNeverClosesIt) {
-    const u32 styles = DLG_MSG_STYLE_BTN_OPTION_A | DLG_MSG_STYLE_BTN_OPTION_B | DLG_MSG_STYLE_BTN_CHECK |
-                       DLG_MSG_STYLE_KEEP_OPEN;
+    const u32 styles = DLG_MSG_STYLE_BTN_OPTION_A | DLG_MSG_STYLE_BTN_OPTION_B | DLG_MSG_STYLE_KEEP_OPEN;
     const FrameId dialog = Make(styles);
     CtlSendMsg85(FrameGetChild(dialog, DLG_MSG_CHILD_BTN_OPTION_A));
     CtlSendMsg85(FrameGetChild(dialog, DLG_MSG_CHILD_BTN_OPTION_B));
-    const FrameId check = FrameGetChild(dialog, DLG_MSG_CHILD_CHECK);
+    EXPECT_EQ(Take(), Log({"notify 12 0", "notify 10 0"}));
+    EXPECT_TRUE(FrameIsValid(dialog));
+
+    const FrameId ticked = Make(DLG_MSG_STYLE_BTN_CHECK);
+    const FrameId check = FrameGetChild(ticked, DLG_MSG_CHILD_CHECK);
     CtlSendMsg85(check);
     u32 checked = 0;
-    FrameSendMessage(dialog, DLG_MSG_MSG_GET_CHECKED, nullptr, &checked);
+    FrameSendMessage(ticked, DLG_MSG_MSG_GET_CHECKED, nullptr, &checked);
     EXPECT_EQ(checked, 1u);
     CtlSendMsg85(check);
-    EXPECT_EQ(Take(), Log({"notify 12 0", "notify 10 0", "notify 9 1", "notify 9 0"}));
-    EXPECT_TRUE(FrameIsValid(dialog));
-    CtlSendValue<DLG_MSG_MSG_SET_CHECKED>(dialog, 1);
-    FrameSendMessage(dialog, DLG_MSG_MSG_GET_CHECKED, nullptr, &checked);
+    EXPECT_EQ(Take(), Log({"notify 9 1", "notify 9 0"}));
+    EXPECT_TRUE(FrameIsValid(ticked));
+    CtlSendValue<DLG_MSG_MSG_SET_CHECKED>(ticked, 1);
+    FrameSendMessage(ticked, DLG_MSG_MSG_GET_CHECKED, nullptr, &checked);
     EXPECT_EQ(checked, 1u);
     EXPECT_EQ(Take(), Log{}) << "set quietly";
 
