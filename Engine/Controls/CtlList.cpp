@@ -1,8 +1,7 @@
-// The list control: rows of cells kept, changed, found and selected through
-// its messages, and the pointer, keys, wheel and scroll bar it answers.
+// The list control: rows inserted, removed and moved through its messages,
+// the selection, and the pointer, keys, wheel and scroll bar it answers.
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 
 #include "Base/Os/OsInput.h"
 #include "CtlListInt.h"
@@ -16,64 +15,8 @@ constexpr u32 ALL_POINTER_INPUT = FRAME_MOUSE_LEFT | FRAME_MOUSE_MIDDLE | FRAME_
 constexpr u32 BUTTON_FIRST = 0;
 constexpr u32 BUTTON_THIRD = 2;
 
-u32 s_nextTextId;
-
 CtlList* Get(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlList>(hdr);
-}
-
-const wchar EMPTY[1] = {0};
-
-// The column a record names: a list of fewer than two columns has only 0.
-u32 ColumnOf(const CtlList* list, u32 column) {
-    const u32 columns = (u32)list->m_widths.size();
-    if (columns < 2)
-        return 0;
-    ASSERTMSG(column < columns, "colIndex < m_widths.Count()");
-    return column;
-}
-
-CtlList::Cell* CellAt(CtlList* list, u32 row, u32 column) {
-    return list->m_rowArray[row][ColumnOf(list, column)].get();
-}
-
-void Decode(const CtlList* list, const CtlList::Cell& cell) {
-    FrameDecodeText(list->m_frame, cell.text.Ptr(), cell.textId);
-}
-
-void StoreText(CtlList::Cell* cell, const wchar* coded) {
-    ASSERTMSG(coded, "msg->text");
-    cell->textId = CtlTextIdNext();
-    cell->offsetResolved = -1;
-    cell->text.SetCount(0);
-    cell->text.Append(coded, StrLen(coded) + 1);
-}
-
-// --- rows ---
-void AddCell(CtlList* list, CtlList::Row* row, const CtlListItemMsg& msg) {
-    const u32 mask = msg.fieldMask;
-    if (mask & CtlListItem::FIELD_IMAGES)
-        ASSERTMSG(!msg.imageCount || msg.images, "!imageCount || images");
-    if (mask & CtlListItem::FIELD_DATA)
-        ASSERTMSG(!msg.dataBytes || msg.data, "!dataBytes || data");
-    ASSERTMSG(row->size() < list->m_widths.size(), "m_rowArray[msg->index].Count() < m_widths.Count()");
-    auto cell = std::make_unique<CtlList::Cell>();
-    cell->fieldMask = mask;
-    if (mask & CtlListItem::FIELD_IMAGES)
-        cell->images.assign(msg.images, msg.images + msg.imageCount);
-    if (mask & CtlListItem::FIELD_DATA)
-        cell->data.assign((const u8*)msg.data, (const u8*)msg.data + msg.dataBytes);
-    if (mask & CtlListItem::FIELD_TEXT)
-        StoreText(cell.get(), msg.text);
-    if (mask & CtlListItem::FIELD_STYLE)
-        cell->style = msg.style;
-    if (mask & CtlListItem::FIELD_TEXT_FORMAT) {
-        cell->textColor = msg.textColor;
-        cell->textStyle = msg.textStyle;
-    }
-    if (mask & CtlListItem::FIELD_PARAM)
-        cell->param = msg.param;
-    row->push_back(std::move(cell));
 }
 
 void Insert(CtlList* list, const CtlListItemMsg* records) {
@@ -89,7 +32,7 @@ void Insert(CtlList* list, const CtlListItemMsg* records) {
         CtlListItemMsg record = records[column];
         record.index = at;
         record.column = column;
-        AddCell(list, &row, record);
+        list->AddCell(&row, record);
     }
     list->m_hover = {};
     if (list->m_selection != CTL_LIST_INDEX_NULL && list->m_selection >= at)
@@ -98,7 +41,7 @@ void Insert(CtlList* list, const CtlListItemMsg* records) {
     const FrameId id = list->m_frame;
     for (const auto& cell : row) {
         if (cell->text.Count()) {
-            Decode(list, *cell);
+            list->Decode(*cell);
             if (!FrameIsValid(id))
                 return;
         }
@@ -250,177 +193,6 @@ int Move(CtlList* list, const CtlListMove& msg) {
     list->m_hover = {};
     list->Redraw();
     return 0;
-}
-
-// --- cells ---
-void SetItem(CtlList* list, const CtlListItemMsg& msg) {
-    ASSERTMSG(msg.index < list->Count(), "msg.index < m_rowArray.Count()");
-    CtlList::Cell* cell = CellAt(list, msg.index, msg.column);
-    const u32 mask = msg.fieldMask;
-    if (mask & CtlListItem::FIELD_IMAGES) {
-        ASSERTMSG(msg.imageCount <= cell->images.size(), "msg.imageCount <= ptr->imageCount");
-        ASSERTMSG(!msg.imageCount || msg.images, "!imageCount || images");
-    }
-    if (mask & CtlListItem::FIELD_DATA) {
-        ASSERTMSG(msg.dataBytes <= cell->data.size(), "msg.dataBytes <= ptr->dataBytes");
-        ASSERTMSG(!msg.dataBytes || msg.data, "!dataBytes || data");
-    }
-    cell->fieldMask = mask;
-    if (mask & CtlListItem::FIELD_TEXT) {
-        StoreText(cell, msg.text);
-        cell->style &= ~(u32)(CTL_LIST_CELL_DISABLED | CTL_LIST_CELL_SINGLE_LINE);
-    }
-    if (mask & CtlListItem::FIELD_STYLE)
-        cell->style = msg.style;
-    if (mask & CtlListItem::FIELD_IMAGES)
-        std::copy(msg.images, msg.images + msg.imageCount, cell->images.begin());
-    if (mask & CtlListItem::FIELD_DATA && msg.dataBytes)
-        std::memcpy(cell->data.data(), msg.data, msg.dataBytes);
-    if (mask & CtlListItem::FIELD_PARAM)
-        cell->param = msg.param;
-    if (mask & CtlListItem::FIELD_TEXT_FORMAT) {
-        cell->textColor = msg.textColor;
-        cell->textStyle = msg.textStyle;
-    }
-    if (mask & CtlListItem::FIELD_TEXT)
-        FrameInvalidateLayout(list->m_frame);
-    cell->measured = false;
-    list->Redraw();
-    if (mask & CtlListItem::FIELD_TEXT)
-        Decode(list, *cell);
-}
-
-void GetItem(CtlList* list, CtlListItemMsg* msg) {
-    ASSERTMSG(msg, "msg");
-    if (msg->index == CTL_LIST_INDEX_NULL) {
-        msg->index = list->IsItem(list->m_selection) ? list->m_selection : CTL_LIST_INDEX_NULL;
-    }
-    if (!list->IsItem(msg->index))
-        return;
-    const CtlList::Cell* cell = CellAt(list, msg->index, msg->column);
-    const u32 mask = msg->fieldMask;
-    if ((mask & CtlListItem::FIELD_TEXT) && msg->textChars) {
-        ASSERTMSG(msg->textBuffer, "msg->text");
-        StrCopy(msg->textBuffer, cell->Decoded() ? cell->Decoded() : EMPTY, msg->textChars);
-    }
-    if (mask & CtlListItem::FIELD_IMAGES) {
-        const u32 n = std::min(msg->imageCount, (u32)cell->images.size());
-        ASSERTMSG(!n || msg->imageBuffer, "msg->images");
-        std::copy(cell->images.begin(), cell->images.begin() + n, msg->imageBuffer);
-        msg->imageCount = n;
-    }
-    if (mask & CtlListItem::FIELD_DATA) {
-        const u32 n = std::min(msg->dataBytes, (u32)cell->data.size());
-        ASSERTMSG(!n || msg->dataBuffer, "msg->data");
-        if (n)
-            std::memcpy(msg->dataBuffer, cell->data.data(), n);
-    }
-    if (mask & CtlListItem::FIELD_STYLE)
-        msg->style = cell->style;
-    if (mask & CtlListItem::FIELD_PARAM)
-        msg->param = cell->param;
-    if (mask & CtlListItem::FIELD_TEXT_FORMAT) {
-        msg->textColor = cell->textColor;
-        msg->textStyle = cell->textStyle;
-    }
-}
-
-bool Matches(const CtlList::Cell& cell, const CtlListItemMsg& msg) {
-    const u32 mask = msg.fieldMask;
-    if (mask & CtlListItem::FIELD_TEXT) {
-        ASSERTMSG(msg.text, "msg->text");
-        if (!cell.Decoded() || StrCmp(cell.text.Ptr(), msg.text) != 0)
-            return false;
-    }
-    if ((mask & CtlListItem::FIELD_STYLE) && cell.style != msg.style)
-        return false;
-    if (mask & CtlListItem::FIELD_IMAGES) {
-        if (msg.imageCount > cell.images.size() ||
-            (msg.imageCount && std::memcmp(cell.images.data(), msg.images, msg.imageCount * sizeof(u32))))
-            return false;
-    }
-    if (mask & CtlListItem::FIELD_DATA) {
-        if (msg.dataBytes > cell.data.size() ||
-            (msg.dataBytes && std::memcmp(cell.data.data(), msg.data, msg.dataBytes)))
-            return false;
-    }
-    if ((mask & CtlListItem::FIELD_PARAM) && cell.param != msg.param)
-        return false;
-    if ((mask & CtlListItem::FIELD_TEXT_FORMAT) &&
-        (cell.textColor != msg.textColor || cell.textStyle != msg.textStyle))
-        return false;
-    return true;
-}
-
-void Find(CtlList* list, CtlListItemMsg* msg) {
-    ASSERTMSG(msg, "msg");
-    msg->index = CTL_LIST_INDEX_NULL;
-    const u32 column = ColumnOf(list, msg->column);
-    for (u32 row = list->Header(); row < list->Count(); ++row) {
-        if (Matches(*list->m_rowArray[row][column], *msg)) {
-            msg->index = row;
-            return;
-        }
-    }
-}
-
-void Invalidate(CtlList* list, const CtlListCellIndex& msg) {
-    const u32 columns = (u32)list->m_widths.size();
-    const u32 column = columns < 2 ? 0 : msg.column;
-    if (column == CTL_LIST_INDEX_NULL) {
-        if (msg.row == CTL_LIST_INDEX_NULL) {
-            list->InvalidateAll();
-        } else {
-            ASSERTMSG(list->IsItem(msg.row), "IsItem(field)");
-            list->InvalidateRow(msg.row);
-        }
-    } else {
-        ASSERTMSG(column < columns, "column < m_widths.Count()");
-        if (msg.row == CTL_LIST_INDEX_NULL) {
-            for (u32 row = 0; row < list->Count(); ++row)
-                list->InvalidateCell(row, column);
-        } else {
-            ASSERTMSG(list->IsItem(msg.row), "IsItem(field)");
-            list->InvalidateCell(msg.row, column);
-        }
-    }
-    list->Redraw();
-}
-
-void OnDecoded(CtlList* list, const FrameMsgDecodedText& decoded) {
-    for (u32 row = 0; row < list->Count(); ++row) {
-        for (u32 column = 0; column < list->m_rowArray[row].size(); ++column) {
-            CtlList::Cell* cell = list->m_rowArray[row][column].get();
-            if (!cell->text.Count() || cell->textId != decoded.param)
-                continue;
-            ASSERTMSG(cell->offsetResolved == -1, "item->offsetResolved == (unsigned)-1");
-            const wchar* text = decoded.text ? decoded.text : EMPTY;
-            cell->offsetResolved = (i32)cell->text.Count();
-            cell->text.Append(text, StrLen(text) + 1);
-            list->InvalidateCell(row, column);
-            FrameInvalidateLayout(list->m_frame);
-            list->Redraw();
-            return;
-        }
-    }
-}
-
-void OnLanguage(CtlList* list) {
-    for (u32 row = 0; row < list->Count(); ++row) {
-        for (u32 column = 0; column < list->m_rowArray[row].size(); ++column) {
-            CtlList::Cell* cell = list->m_rowArray[row][column].get();
-            if (!cell->text.Count())
-                continue;
-            if (cell->offsetResolved >= 0)
-                cell->text.SetCount((u32)cell->offsetResolved);
-            cell->textId = CtlTextIdNext();
-            cell->offsetResolved = -1;
-            list->InvalidateCell(row, column);
-            Decode(list, *cell);
-        }
-    }
-    FrameInvalidateLayout(list->m_frame);
-    list->Redraw();
 }
 
 // --- input ---
@@ -654,9 +426,9 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out, int* result) 
     case CTL_LIST_MSG_REMOVE: Remove(list, CtlMsgValue(msg)); return true;
     case CTL_LIST_MSG_INVALIDATE:
         ASSERTMSG(msg, "msg");
-        Invalidate(list, *(const CtlListCellIndex*)msg);
+        list->Invalidate(*(const CtlListCellIndex*)msg);
         return true;
-    case CTL_LIST_MSG_FIND: Find(list, (CtlListItemMsg*)out); return true;
+    case CTL_LIST_MSG_FIND: list->Find((CtlListItemMsg*)out); return true;
     case CTL_LIST_MSG_HIT_TEST: {
         auto* test = (CtlListHitTest*)out;
         ASSERTMSG(test, "msg");
@@ -664,7 +436,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out, int* result) 
             test->row = test->column = CTL_LIST_INDEX_NULL;
         return true;
     }
-    case CTL_LIST_MSG_GET_ITEM: GetItem(list, (CtlListItemMsg*)out); return true;
+    case CTL_LIST_MSG_GET_ITEM: list->GetItem((CtlListItemMsg*)out); return true;
     case CTL_LIST_MSG_GET_COUNT: ASSERTMSG(out, "out"); *(u32*)out = list->Count(); return true;
     case CTL_LIST_MSG_GET_FIRST_ROW: ASSERTMSG(out, "out"); *(u32*)out = list->m_firstRow; return true;
     case CTL_LIST_MSG_GET_SELECTION: ASSERTMSG(out, "out"); *(u32*)out = list->m_selection; return true;
@@ -681,7 +453,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out, int* result) 
         list->m_imageList = msg ? HandleDuplicate((HFrameImageList)msg) : nullptr;
         list->Redraw();
         return true;
-    case CTL_LIST_MSG_SET_ITEM: ASSERTMSG(msg, "msg"); SetItem(list, *(const CtlListItemMsg*)msg); return true;
+    case CTL_LIST_MSG_SET_ITEM: ASSERTMSG(msg, "msg"); list->SetItem(*(const CtlListItemMsg*)msg); return true;
     case CTL_LIST_MSG_SCROLL_TO:
         ASSERTMSG(CtlMsgValue(msg) < list->Count(), "index < m_rowArray.Count()");
         list->Scroll(CtlMsgValue(msg));
@@ -709,11 +481,6 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out, int* result) 
 
 }  // namespace
 
-u32 CtlTextIdNext() {
-    if (!++s_nextTextId)
-        ++s_nextTextId;
-    return s_nextTextId;
-}
 
 int CtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
@@ -792,8 +559,8 @@ int CtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         FrameInvalidateLayout(id);
         list->Redraw();
         break;
-    case FRAME_MSG_DECODED_TEXT: OnDecoded(list, *(const FrameMsgDecodedText*)msg); break;
-    case FRAME_MSG_LANGUAGE: OnLanguage(list); break;
+    case FRAME_MSG_DECODED_TEXT: list->OnDecoded(*(const FrameMsgDecodedText*)msg); break;
+    case FRAME_MSG_LANGUAGE: list->OnLanguage(); break;
     default: break;
     }
     if (!FrameIsValid(id))

@@ -1,5 +1,5 @@
-// The list control's instance, shared by its procedure (CtlList.cpp) and its
-// layout and drawing (CtlListLayout.cpp).
+// The list control's instance, shared by its procedure and rows (CtlList.cpp),
+// its cells (CtlListCell.cpp) and its layout and drawing (CtlListLayout.cpp).
 #pragma once
 
 #include <memory>
@@ -66,6 +66,20 @@ public:
     CtlListMetrics Metrics() const;
     float ColumnX(u32 column, const CtlListMetrics& metrics) const;
     float ColumnWidth(u32 column) const { return m_widths[column] * m_dims.x; }
+
+    // --- cells (CtlListCell.cpp) ---
+    // The column a record names: a list of fewer than two columns has only 0.
+    u32 ColumnOf(u32 column) const;
+    Cell* CellAt(u32 row, u32 column);
+    void Decode(const Cell& cell) const;
+    // The next cell of a row being inserted; its decoding is started later.
+    void AddCell(Row* row, const CtlListItemMsg& msg);
+    void SetItem(const CtlListItemMsg& msg);
+    void GetItem(CtlListItemMsg* msg);
+    void Find(CtlListItemMsg* msg);
+    void Invalidate(const CtlListCellIndex& msg);
+    void OnDecoded(const FrameMsgDecodedText& decoded);
+    void OnLanguage();
 
     // --- layout and drawing (CtlListLayout.cpp) ---
     void InvalidateCell(u32 row, u32 column);
