@@ -45,7 +45,7 @@ int ByNumber(FrameId a, FrameId b) {
 // What a parent hears of its list's item notifications: "item <code> <its code> <param>".
 Log g_itemNotes;
 
-int ListParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+int FrameListParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
         const auto& notify = *(const FrameMsgNotify*)msg;
         if (notify.code == CTL_FRAMELIST_NOTIFY_ITEM) {
@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         CtlPointerTest::SetUp();
         g_itemNotes.clear();
-        m_parent = MakeAt(&ListParentProc, 0, {0, 0, frtest::ROOT_W, frtest::ROOT_H});
+        m_parent = MakeAt(&FrameListParentProc, 0, {0, 0, frtest::ROOT_W, frtest::ROOT_H});
         // The layout pass lays out children of laid-out frames only.
         FrameFromId(m_parent)->state.Change(FRAME_STATE_LAID_OUT, 0, 0);
     }
