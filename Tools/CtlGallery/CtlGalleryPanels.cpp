@@ -205,7 +205,7 @@ private:
 
 // A marker in a well that two bars move: the horizontal one across, the
 // vertical one down.
-class ScrollBars : public CtlInstance {
+class ScrollBars : public IGalleryWellBody {
 public:
     static constexpr bool PLACES_CHILDREN = true;
     enum : u32 { CODE_V = 1, CODE_H, CODE_V_TEXT, CODE_H_TEXT, CODE_MARKER };
@@ -242,11 +242,7 @@ public:
         PlaceMarker();
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_DRAW && (((const FrameMsgDraw*)msg)->layers & 1u)) {
-            SkinDrawWell(frameId, m_well, 0);
-            return;
-        }
-        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
+        if (DrawWell(hdr, msg) || hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
             return;
         const auto& notify = *(const FrameMsgNotify*)msg;
         if (notify.controlId != CODE_V && notify.controlId != CODE_H)
@@ -302,7 +298,6 @@ private:
         PlaceMarker();
     }
 
-    FrameRect m_well = {};
     TGrowArray<wchar> m_text;
 };
 

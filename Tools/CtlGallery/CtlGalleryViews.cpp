@@ -33,7 +33,7 @@ public:
 // --- model view ---
 
 // The lit test model in a well, turned by a slider under it.
-class ModelView : public CtlInstance {
+class ModelView : public IGalleryWellBody {
 public:
     static constexpr bool PLACES_CHILDREN = true;
     enum : u32 { CODE_VIEW = 1, CODE_TURN, CODE_TURN_LABEL };
@@ -65,11 +65,7 @@ public:
         IGalleryPlace(FrameGetChild(frameId, CODE_TURN), 48, 1, width, ROW - 1);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_DRAW && (((const FrameMsgDraw*)msg)->layers & 1u)) {
-            SkinDrawWell(frameId, m_well, 0);
-            return;
-        }
-        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
+        if (DrawWell(hdr, msg) || hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
             return;
         const auto& notify = *(const FrameMsgNotify*)msg;
         if (notify.controlId == CODE_TURN && notify.code == CTL_SLIDER_NOTIFY_CHANGED)
@@ -82,8 +78,6 @@ private:
         const Vec3 eye = {EYE_DISTANCE * std::cos(radians), EYE_DISTANCE * std::sin(radians), EYE_HEIGHT};
         Ctl3dModelSetEye(FrameGetChild(frameId, CODE_VIEW), &eye);
     }
-
-    FrameRect m_well = {};
 };
 
 // --- scroll view ---
@@ -228,7 +222,7 @@ int ByLevel(FrameId a, FrameId b) {
     return FrameGetUserData(a) < FrameGetUserData(b) ? 1 : 0;
 }
 
-class FrameList : public CtlInstance {
+class FrameList : public IGalleryWellBody {
 public:
     static constexpr bool PLACES_CHILDREN = true;
     enum : u32 { CODE_LIST = 1, CODE_SELECTED };
@@ -248,11 +242,7 @@ public:
         IGalleryPlace(FrameGetChild(frameId, CODE_SELECTED), 0, 0, width, ROW);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_DRAW && (((const FrameMsgDraw*)msg)->layers & 1u)) {
-            SkinDrawWell(frameId, m_well, 0);
-            return;
-        }
-        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
+        if (DrawWell(hdr, msg) || hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
             return;
         const auto& notify = *(const FrameMsgNotify*)msg;
         if (notify.controlId == CODE_LIST && notify.code == CTL_FRAMELIST_NOTIFY_SELECTED)
@@ -269,7 +259,6 @@ private:
                         TextFormatTo(&m_text, GALLERY_TEXT_SELECTED, TEXT_PARAM_CODED1, name.Ptr(), TEXT_PARAM_END));
     }
 
-    FrameRect m_well = {};
     TGrowArray<wchar> m_text;
 };
 

@@ -136,5 +136,20 @@ int IGalleryBodyProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return CtlInstanceProc<T>(hdr, msg, out);
 }
 
+// A body with a sunken well behind some of its controls, at m_well.
+class IGalleryWellBody : public CtlInstance {
+protected:
+    // True for a draw message, whose background it drew.
+    bool DrawWell(const FrameMsgHdr* hdr, const void* msg) const {
+        if (hdr->msgId != FRAME_MSG_DRAW)
+            return false;
+        if (((const FrameMsgDraw*)msg)->layers & 1u)
+            SkinDrawWell(frameId, m_well, 0);
+        return true;
+    }
+
+    FrameRect m_well = {};
+};
+
 // A child placed at a rect of whole units (crisp edges at one unit a pixel).
 void IGalleryPlace(FrameId frameId, float left, float bottom, float right, float top);
