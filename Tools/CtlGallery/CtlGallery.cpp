@@ -69,10 +69,10 @@ public:
     void Place(float width, float height) {
         const float titleBottom = height - EDGE - SKIN_TITLE_HEIGHT;
         IGalleryPlace(FrameGetChild(frameId, PANEL_CODE_TITLE), TITLE_LEFT, titleBottom, width - 8, height - EDGE);
-        m_body = Body(width, height);
+        const FrameRect body = Body(width, height);
         const float inset = m_pending ? SKIN_PADDING : 0;
-        IGalleryPlace(FrameGetChild(frameId, PANEL_CODE_BODY), m_body.left + inset, m_body.bottom + inset,
-                      m_body.right - inset, m_body.top - inset);
+        IGalleryPlace(FrameGetChild(frameId, PANEL_CODE_BODY), body.left + inset, body.bottom + inset,
+                      body.right - inset, body.top - inset);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
         const auto* draw = (const FrameMsgDraw*)msg;
@@ -92,7 +92,6 @@ private:
     }
 
     bool m_pending = false;
-    FrameRect m_body = {};
 };
 
 // The whole gallery: the screen, the heading band and the grid.

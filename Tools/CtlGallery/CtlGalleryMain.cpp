@@ -73,11 +73,12 @@ std::u16string Wide(const std::string& text) {
 bool WriteContent(const CtlGalleryContent& content) {
     wchar runtime[MAX_PATH];
     PathGetRuntimeDir(runtime, arrsize(runtime));
-    s_folder = Narrow(runtime) + "/OvCtlGallery-" + std::to_string(getpid());
-    if (!OsCreatePrivateFolder(s_folder.c_str())) {
-        std::fprintf(stderr, "OvCtlGallery: cannot make the private folder %s\n", s_folder.c_str());
+    const std::string folder = Narrow(runtime) + "/OvCtlGallery-" + std::to_string(getpid());
+    if (!OsCreatePrivateFolder(folder.c_str())) {
+        std::fprintf(stderr, "OvCtlGallery: cannot make the private folder %s\n", folder.c_str());
         return false;
     }
+    s_folder = folder;
     for (u32 i = 0; i < arrsize(FILES); ++i) {
         const std::string path = s_folder + "/" + FILES[i].name;
         const std::string& bytes = content.*FILES[i].bytes;
