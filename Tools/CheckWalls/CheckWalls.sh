@@ -171,7 +171,7 @@ function ownerOf(file,   name, best, key, m, s, stem) {
         best = m
       }
     }
-  } else if (index(file, "Tools/") != 1) {
+  } else {
     best = moduleOf(file)
   }
   ownerCache[file] = best

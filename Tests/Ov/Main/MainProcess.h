@@ -160,6 +160,20 @@ inline int ExitCodeWithin(pid_t pid, std::chrono::milliseconds timeout) {
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Polls the condition until it holds; false when it still does not after
+// timeout. Generous by default: a sanitizer build on a loaded two-core
+// machine takes seconds to open its first window.
+template <class Condition>
+bool WaitUntil(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+    const auto deadline = MainClock::now() + timeout;
+    while (!condition()) {
+        if (MainClock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // Asks the process to quit: its exit code, as ExitCodeWithin ten seconds.
 inline int QuitAndWait(pid_t pid, int signal = SIGTERM) {
     if (kill(pid, signal) != 0)

@@ -15,56 +15,13 @@
 #include <vector>
 
 #include "Base/Os/XvfbDisplay.h"
+#include "Base/Os/XvfbWindow.h"
 #include "MainProcess.h"
 
 namespace {
 
 const char WINDOW_TITLE[] = "Orvane Lumeric";  // every download window's
 const char ALREADY_RUNNING[] = "Already Running\n\nOrvane is unable to start";
-
-int IgnoreXErrors(Display*, XErrorEvent*) {
-    return 0;  // a window that went between the listing and the question
-}
-
-// Whether a mapped top-level window of that title is on the display.
-bool WindowShown(const char* title) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;  // the server may be between clients: asked again later
-    XSetErrorHandler(IgnoreXErrors);
-    Window root, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            char* name = nullptr;
-            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-                XFetchName(display, children[i], &name) && name)
-                found = !std::strcmp(name, title);
-            if (name)
-                XFree(name);
-        }
-        if (children)
-            XFree(children);
-    }
-    XCloseDisplay(display);
-    return found;
-}
-
-// Generous: a sanitizer build on a loaded two-core machine takes seconds to
-// open its first window.
-template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
-    const auto deadline = MainClock::now() + timeout;
-    while (!condition()) {
-        if (MainClock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 class MainStart : public MainProgram {
 protected:
@@ -177,7 +134,7 @@ TEST_F(MainStart, QuitEndsTheErrorWindows) {
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(WaitUntil([&] { return ReadFile(m_err).find(tc.said) != std::string::npos; }))
             << ReadFile(m_err);
-        EXPECT_TRUE(WaitUntil([] { return WindowShown(WINDOW_TITLE); }));
+        EXPECT_TRUE(WaitUntil([] { return XvfbWindowShown(WINDOW_TITLE); }));
         EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(0))) << "the window did not wait";
         EXPECT_EQ(1, QuitAndWait(pid));
     }
@@ -201,7 +158,7 @@ TEST_F(MainStart, SplashShowsOnEveryStartUnderADisplay) {
         options.newSession = true;
         const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address()}, options);
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(WaitUntil([] { return WindowShown(WINDOW_TITLE); })) << ReadFile(m_err);
+        EXPECT_TRUE(WaitUntil([] { return XvfbWindowShown(WINDOW_TITLE); })) << ReadFile(m_err);
         EXPECT_EQ(0, QuitAndWait(pid));
         // Nothing of the headless path, and nothing alarming.
         EXPECT_EQ("", ReadFile(m_err));

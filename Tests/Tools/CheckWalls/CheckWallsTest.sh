@@ -52,6 +52,15 @@ expect "a listed exception" pass "" \
   'Engine/Frame/Frame.cpp=#include "Net/Msg/Msg.h"' \
   'Tools/CheckWalls/LayerExceptions.txt=Engine/Frame/Frame.cpp Net/Msg/Msg.h  # why it may'
 expect "tools include any layer" pass "" 'Tools/Peer/Peer.cpp=#include "Net/Msg/Msg.h"'
+expect "a module's own private header" pass "" \
+  'Engine/Frame/Private/FrInt.h=#pragma once' 'Engine/Frame/Frame.cpp=#include "Engine/Frame/Private/FrInt.h"'
+expect "another module's private header" fail "private to Engine/Frame" \
+  'Engine/Frame/Private/FrInt.h=#pragma once' 'Net/Msg/Msg.cpp=#include "Engine/Frame/Private/FrInt.h"'
+expect "a tool module's own private header" pass "" \
+  'Tools/Peer/CMakeLists.txt=ov_add_library(OvToolsPeer ALIAS Ov::ToolsPeer SOURCES Peer.cpp)' \
+  'Tools/Peer/Private/PeerInt.h=#pragma once' 'Tools/Peer/Peer.cpp=#include "PeerInt.h"'
+expect "a tool including another module's private header" fail "private to Engine/Frame" \
+  'Engine/Frame/Private/FrInt.h=#pragma once' 'Tools/Peer/Peer.cpp=#include "Engine/Frame/Private/FrInt.h"'
 expect "a stand-in symbol in a real library" fail "names g_frLayoutGapStandIn" \
   'Engine/Frame/Frame.cpp=float g_frLayoutGapStandIn = 0;'
 expect "a stand-in source in a real library's folder" fail "a stand-in source outside a StandIn folder" \

@@ -1,0 +1,179 @@
+// OvCtlGallery: the control gallery in the render window, on the OpenGL ES 3
+// device, for a person to use: click, drag, scroll, type and switch tabs.
+// The event context runs the frame system with SDL's input as the game does;
+// closing the window, Escape, Ctrl+C or SIGTERM quits.
+//
+// The gallery's fonts and strings are made at start-up and written to a
+// private folder in the user's runtime folder, which goes again at the end.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsInit.h"
+#include "Base/Os/OsPath.h"
+#include "Base/Os/OsProcess.h"
+#include "Base/Os/OsSafeFile.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrDdi.h"
+#include "Engine/Text/Text.h"
+#include "Tools/CtlGallery/CtlGallery.h"
+
+namespace {
+
+constexpr u32 WIDTH = 1280;
+constexpr u32 HEIGHT = 720;
+constexpr u32 FRAME_RATE = 60;
+
+const char HELP[] =
+    "usage: OvCtlGallery [-help]\n"
+    "\n"
+    "Shows every generic control of the interface in one window, in the game's\n"
+    "own look, drawn by the OpenGL ES 3 device: buttons, check boxes and radio\n"
+    "buttons, static and mark-up text, a slider and progress bars, scroll bars,\n"
+    "a scroll view, tabs, a frame list and a model view. Panels of controls\n"
+    "still to come say so. Tab moves the key focus; Escape, closing the window,\n"
+    "Ctrl+C or SIGTERM quits.\n"
+    "\n"
+    "The model module is not built yet: the model view shows the lit test cube\n"
+    "of its shared fake, which this program links in its place.\n";
+
+struct ContentFile {
+    const char* name;
+    std::string CtlGalleryContent::*bytes;
+};
+constexpr ContentFile FILES[] = {
+    {"Body.fnt", &CtlGalleryContent::bodyFont},
+    {"Title.fnt", &CtlGalleryContent::titleFont},
+    {"Strings.txt", &CtlGalleryContent::strings},
+};
+
+std::string s_folder;
+std::u16string s_paths[3];
+
+std::string Narrow(const wchar* text) {
+    std::string out(StrUtf8Bytes(text), '\0');
+    StrToUtf8(out.data(), text, (unsigned)out.size());
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::u16string Wide(const std::string& text) {
+    std::u16string out(text.size() + 1, u'\0');
+    StrFromUtf8(out.data(), text.c_str(), (unsigned)out.size());
+    out.resize(StrLen(out.c_str()));
+    return out;
+}
+
+// The content in a folder of its own that only this user can reach.
+bool WriteContent(const CtlGalleryContent& content) {
+    wchar runtime[MAX_PATH];
+    PathGetRuntimeDir(runtime, arrsize(runtime));
+    const std::string folder = Narrow(runtime) + "/OvCtlGallery-" + std::to_string(getpid());
+    if (!OsCreatePrivateFolder(folder.c_str())) {
+        std::fprintf(stderr, "OvCtlGallery: cannot make the private folder %s\n", folder.c_str());
+        return false;
+    }
+    s_folder = folder;
+    for (u32 i = 0; i < arrsize(FILES); ++i) {
+        const std::string path = s_folder + "/" + FILES[i].name;
+        const std::string& bytes = content.*FILES[i].bytes;
+        if (!OsReplacePrivateFile(path.c_str(), bytes.data(), bytes.size(), 0600)) {
+            std::fprintf(stderr, "OvCtlGallery: cannot write %s\n", path.c_str());
+            return false;
+        }
+        s_paths[i] = Wide(path);
+    }
+    return true;
+}
+
+void RemoveContent() {
+    for (const std::u16string& path : s_paths) {
+        if (!path.empty())
+            OsDeleteFile(path.c_str());
+    }
+    if (!s_folder.empty())
+        OsRemoveDirectory(Wide(s_folder).c_str());
+}
+
+void OnTick(const EventInfo* info, const void* data) {
+    if (info->bytes == sizeof(u32))
+        TextUpdate(*(const u32*)data);
+}
+
+// After the frame system's pass: the texts its frames asked for are copied.
+void OnFrame(const EventInfo*, const void*) {
+    TextReleaseBuffers();
+}
+
+void OnKeyDown(const EventInfo* info, const void* data) {
+    if (info->bytes == sizeof(EventKeyRecord) && ((const EventKeyRecord*)data)->key == OS_KEY_ESCAPE)
+        EventPostQuit();
+}
+
+void OnQuit(const EventInfo*, const void*) {
+    FrameSystemShutdown();
+    CtlGalleryShutdown();
+}
+
+void OnCreate(const EventInfo*, const void*) {
+    EventSetFrameRate(FRAME_RATE);
+    // SDL's video belongs to this thread, the context's worker: the device's
+    // window is made here and pumped by the context's input.
+    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
+    if (!device) {
+        OsReportExitError(u"OvCtlGallery: no window could be opened (is there a display?)");
+        EventQuit();
+        return;
+    }
+    GrDeviceSetTitle(device, u"Orvane control gallery");
+    GrDeviceSetMode(device, GR_MODE_WINDOWED);
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
+    FrameSystemInit(device);
+    HandleClose(device);
+
+    EventRegisterHandler(EVENT_TICK, &OnTick, 0);
+    EventRegisterHandler(EVENT_FRAME, &OnFrame, -1);
+    EventRegisterHandler(EVENT_KEY_DOWN, &OnKeyDown, 0);
+    EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);
+
+    CtlGalleryDefineText({s_paths[0].c_str(), s_paths[1].c_str(), s_paths[2].c_str()});
+    CtlGalleryCreate(0, {0, 0});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread inherits the mask.
+    ExeQuitSignalsBlock();
+    BaseStaticInit();
+    GrStaticInit();
+    EventStaticInit();
+    TextStaticInit();
+    for (int i = 1; i < argc; ++i) {
+        const bool help = !std::strcmp(argv[i], "-help") || !std::strcmp(argv[i], "--help");
+        std::fputs(HELP, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
+
+    CtlGalleryContent content;
+    std::string error;
+    if (!CtlGalleryMakeContent(&content, &error)) {
+        std::fprintf(stderr, "OvCtlGallery: %s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteContent(content)) {
+        RemoveContent();
+        return 1;
+    }
+    ExeQuitSignalsWatch(&EventQuit);
+    if (EventContextCreate(&OnCreate, 0, nullptr, nullptr))
+        ExeRun();
+    RemoveContent();
+    return OsGetExitStatus();
+}

@@ -1,0 +1,284 @@
+// The skin's pictures, painted in code: boxes, discs, check marks, thumbs
+// and arrows with smooth edges (each pixel's cover sampled 4 x 4), and the
+// gradients of panels, buttons and bars.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "SkinInt.h"
+
+namespace {
+
+constexpr u32 TEXTURE_FLAGS = 48;  // one level, no level of detail
+constexpr u32 GRADIENT_WIDTH = 4;
+constexpr u32 GRADIENT_HEIGHT = 64;
+constexpr u32 SAMPLES = 4;
+
+// Colours of the pictures beyond the palette.
+constexpr u32 MARK = 0xFF1C1206;          // a check mark on the accent
+constexpr u32 BEVEL_LIGHT = 0xFF6A758E;   // the light side of raised things
+constexpr u32 BEVEL_HOVER = 0xFF8A95AE;
+constexpr u32 ARROW_GLYPH = 0xFFC9CFDA;
+constexpr u32 DISABLED_FILL = 0xFF262B35;
+
+struct Gradient {
+    u32 top, bottom;
+};
+
+// In the order of SKIN_GRADIENT_*.
+constexpr Gradient GRADIENTS[SKIN_GRADIENT_COUNT] = {
+    {0xFF1B2029, 0xFF0B0D12},  // screen
+    {0xFF2B3240, 0xFF181C24},  // heading band
+    {0xFF252B37, 0xFF1A1E27},  // panel
+    {0xFF353D4E, 0xFF252B37},  // title bar
+    {0xFF4A546A, 0xFF2E3545},  // button
+    {0xFF58637C, 0xFF38404F},  // button under the pointer
+    {0xFF7A5426, 0xFF4E3415},  // button held or checked
+    {0xFF2A2F39, 0xFF22262E},  // disabled button
+    {0xFF232833, 0xFF1A1E26},  // tab behind
+    {0xFF39414F, 0xFF2B313D},  // current tab
+    {0xFF2B313D, 0xFF1F242D},  // page under the tabs, going on from the current tab
+    {0xFF0C0E13, 0xFF151920},  // well, darker at the top as if in shadow
+    {0xFFF2B55E, 0xFFB8731F},  // accent fills: bars, thumbs
+    {0xFFFFCC80, 0xFFD08A30},  // accent under the pointer or held
+    {0xFF6B4822, 0xFF4C3218},  // a selected row
+};
+
+// A picture being painted, top row first, colours not premultiplied, in the
+// top-left corner of a texture whose sides are powers of two (at least 4).
+class Canvas {
+public:
+    Canvas(u32 width, u32 height)
+        : m_width(width),
+          m_height(height),
+          m_stride(std::bit_ceil(std::max(width, 4u))),
+          m_rows(std::bit_ceil(std::max(height, 4u))),
+          m_pixels((size_t)m_stride * m_rows, 0) {}
+
+    // Paints colour where inside(x, y) holds, x and y in pixels from the
+    // top-left corner, each pixel by the share of its samples inside.
+    template <class Inside>
+    void Fill(u32 argb, Inside inside) {
+        for (u32 y = 0; y < m_height; ++y)
+            for (u32 x = 0; x < m_width; ++x) {
+                u32 hits = 0;
+                for (u32 sy = 0; sy < SAMPLES; ++sy)
+                    for (u32 sx = 0; sx < SAMPLES; ++sx)
+                        hits += inside((float)x + ((float)sx + 0.5f) / SAMPLES, (float)y + ((float)sy + 0.5f) / SAMPLES)
+                                    ? 1u
+                                    : 0u;
+                if (hits)
+                    Over(&m_pixels[(size_t)y * m_stride + x], argb, (float)hits / (SAMPLES * SAMPLES));
+            }
+    }
+    // A vertical gradient over the pixels where inside holds.
+    template <class Inside>
+    void FillGradient(const Gradient& g, Inside inside) {
+        for (u32 row = 0; row < m_height; ++row) {
+            const float t = m_height > 1 ? (float)row / (float)(m_height - 1) : 0;
+            const u32 colour = Mix(g.top, g.bottom, t);
+            Fill(colour, [&](float x, float y) { return y >= (float)row && y < (float)row + 1 && inside(x, y); });
+        }
+    }
+    u32 Width() const { return m_width; }
+    u32 Height() const { return m_height; }
+    SkinPicture MakePicture() const {
+        const u32 dims[2] = {m_stride, m_rows};
+        const void* levels[1] = {m_pixels.data()};
+        HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, TEXTURE_FLAGS);
+        return {texture, {(float)m_width / (float)m_stride, (float)m_height / (float)m_rows}};
+    }
+
+    static u32 Mix(u32 a, u32 b, float t) {
+        u32 out = 0;
+        for (u32 shift = 0; shift < 32; shift += 8) {
+            const float ca = (float)(a >> shift & 0xFF);
+            const float cb = (float)(b >> shift & 0xFF);
+            out |= (u32)std::lround(ca + (cb - ca) * t) << shift;
+        }
+        return out;
+    }
+
+private:
+    // Source over destination.
+    static void Over(u32* dst, u32 argb, float cover) {
+        const float sa = (float)(argb >> 24) / 255 * cover;
+        const float da = (float)(*dst >> 24) / 255;
+        const float oa = sa + da * (1 - sa);
+        if (oa <= 0)
+            return;
+        u32 out = (u32)std::lround(oa * 255) << 24;
+        for (u32 shift = 0; shift < 24; shift += 8) {
+            const float sc = (float)(argb >> shift & 0xFF);
+            const float dc = (float)(*dst >> shift & 0xFF);
+            out |= (u32)std::lround((sc * sa + dc * da * (1 - sa)) / oa) << shift;
+        }
+        *dst = out;
+    }
+
+    u32 m_width;
+    u32 m_height;
+    u32 m_stride;
+    u32 m_rows;
+    std::vector<u32> m_pixels;
+};
+
+// Shapes as tests of a point.
+auto RoundRect(float x0, float y0, float x1, float y1, float radius) {
+    return [=](float x, float y) {
+        if (x < x0 || x >= x1 || y < y0 || y >= y1)
+            return false;
+        const float cx = std::clamp(x, x0 + radius, x1 - radius);
+        const float cy = std::clamp(y, y0 + radius, y1 - radius);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    };
+}
+
+auto Disc(float cx, float cy, float radius) {
+    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
+}
+
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    const float px = ax + t * dx - x, py = ay + t * dy - y;
+    return std::sqrt(px * px + py * py);
+}
+
+// The tick of a check box, a stroke of the given width.
+auto CheckMark(float width) {
+    return [=](float x, float y) {
+        return SegmentDistance(x, y, 4.0f, 8.5f, 7.0f, 11.5f) <= width / 2 ||
+               SegmentDistance(x, y, 7.0f, 11.5f, 12.0f, 5.0f) <= width / 2;
+    };
+}
+
+// A triangle pointing one way, inside the square of side size.
+auto Arrowhead(u32 direction, float size) {
+    const float c = size / 2, half = size * 0.22f, depth = size * 0.14f;
+    return [=](float x, float y) {
+        float along, across;  // along: toward the point
+        switch (direction) {
+            case SKIN_ARROW_UP: along = c - y; across = x - c; break;
+            case SKIN_ARROW_DOWN: along = y - c; across = x - c; break;
+            case SKIN_ARROW_LEFT: along = c - x; across = y - c; break;
+            default: along = x - c; across = y - c; break;
+        }
+        // From the base at -depth to the point at +depth.
+        if (along < -depth || along > depth)
+            return false;
+        return std::fabs(across) <= half * (depth - along) / (2 * depth);
+    };
+}
+
+// A raised frame: outline, bevel, gradient body, all with rounded corners.
+void PaintRaised(Canvas* canvas, u32 light, const Gradient& body, float radius) {
+    const float w = (float)canvas->Width(), h = (float)canvas->Height();
+    canvas->Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 0, w, h, radius));
+    canvas->Fill(light, RoundRect(1, 1, w - 1, h - 1, radius - 1));
+    canvas->FillGradient(body, RoundRect(1, 2, w - 1, h - 1, radius - 1));
+}
+
+Canvas PaintCheck(u32 state) {
+    Canvas c(SKIN_ART_BOX, SKIN_ART_BOX);
+    const float s = (float)SKIN_ART_BOX;
+    const bool hover = state == SKIN_STATE_OFF_HOVER || state == SKIN_STATE_ON_HOVER;
+    const bool on = state == SKIN_STATE_ON || state == SKIN_STATE_ON_HOVER;
+    c.Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 0, s, s, 3));
+    c.Fill(hover ? SKIN_COLOR_ACCENT_LIGHT : SKIN_COLOR_WELL_EDGE, RoundRect(1, 1, s - 1, s - 1, 2.5f));
+    if (state == SKIN_STATE_DISABLED) {
+        c.Fill(DISABLED_FILL, RoundRect(2, 2, s - 2, s - 2, 2));
+    } else if (on) {
+        c.FillGradient(GRADIENTS[hover ? SKIN_GRADIENT_ACCENT_HOVER : SKIN_GRADIENT_ACCENT],
+                       RoundRect(2, 2, s - 2, s - 2, 2));
+        c.Fill(MARK, CheckMark(2.2f));
+    } else {
+        c.FillGradient(GRADIENTS[SKIN_GRADIENT_WELL], RoundRect(2, 2, s - 2, s - 2, 2));
+    }
+    return c;
+}
+
+Canvas PaintRadio(u32 state) {
+    Canvas c(SKIN_ART_BOX, SKIN_ART_BOX);
+    const float m = (float)SKIN_ART_BOX / 2;
+    const bool hover = state == SKIN_STATE_OFF_HOVER || state == SKIN_STATE_ON_HOVER;
+    const bool on = state == SKIN_STATE_ON || state == SKIN_STATE_ON_HOVER;
+    c.Fill(SKIN_COLOR_OUTLINE, Disc(m, m, m));
+    c.Fill(hover ? SKIN_COLOR_ACCENT_LIGHT : SKIN_COLOR_WELL_EDGE, Disc(m, m, m - 1));
+    if (state == SKIN_STATE_DISABLED)
+        c.Fill(DISABLED_FILL, Disc(m, m, m - 2));
+    else
+        c.FillGradient(GRADIENTS[SKIN_GRADIENT_WELL], Disc(m, m, m - 2));
+    if (on)
+        c.FillGradient(GRADIENTS[hover ? SKIN_GRADIENT_ACCENT_HOVER : SKIN_GRADIENT_ACCENT], Disc(m, m, 3.6f));
+    return c;
+}
+
+// A slider thumb with two grip lines across its middle; upright ones lie
+// along a vertical track.
+Canvas PaintThumb(bool upright, bool hover) {
+    Canvas c(upright ? SKIN_THUMB_BREADTH : SKIN_THUMB_LENGTH, upright ? SKIN_THUMB_LENGTH : SKIN_THUMB_BREADTH);
+    PaintRaised(&c, hover ? 0xFFFFE0B0 : SKIN_COLOR_ACCENT_LIGHT,
+                GRADIENTS[hover ? SKIN_GRADIENT_ACCENT_HOVER : SKIN_GRADIENT_ACCENT], 3);
+    const float w = (float)c.Width(), h = (float)c.Height();
+    for (float offset : {-1.5f, 1.5f}) {
+        if (upright)
+            c.Fill(SKIN_COLOR_ACCENT_DARK, RoundRect(5, h / 2 + offset - 0.5f, w - 5, h / 2 + offset + 0.5f, 0));
+        else
+            c.Fill(SKIN_COLOR_ACCENT_DARK, RoundRect(w / 2 + offset - 0.5f, 5, w / 2 + offset + 0.5f, h - 5, 0));
+    }
+    return c;
+}
+
+Canvas PaintArrow(u32 direction, bool pressed) {
+    Canvas c(SKIN_ARROW, SKIN_ARROW);
+    PaintRaised(&c, pressed ? SKIN_COLOR_ACCENT_DARK : BEVEL_LIGHT,
+                GRADIENTS[pressed ? SKIN_GRADIENT_BUTTON_PRESSED : SKIN_GRADIENT_BUTTON], 2.5f);
+    c.Fill(pressed ? SKIN_COLOR_ACCENT_LIGHT : ARROW_GLYPH, Arrowhead(direction, (float)SKIN_ARROW));
+    return c;
+}
+
+Canvas Paint(u32 art) {
+    if (art < SKIN_ART_RADIO)
+        return PaintCheck(art - SKIN_ART_CHECK);
+    if (art < SKIN_ART_THUMB)
+        return PaintRadio(art - SKIN_ART_RADIO);
+    if (art < SKIN_ART_ARROW)
+        return PaintThumb(art - SKIN_ART_THUMB >= 2, (art - SKIN_ART_THUMB) % 2 == 1);
+    const u32 arrow = art - SKIN_ART_ARROW;
+    return PaintArrow(arrow % SKIN_ARROW_PRESSED, arrow >= SKIN_ARROW_PRESSED);
+}
+
+SkinPicture s_art[SKIN_ART_COUNT];
+SkinPicture s_gradients[SKIN_GRADIENT_COUNT];
+
+}  // namespace
+
+SkinPicture ISkinArt(u32 art) {
+    ASSERTMSG(art < SKIN_ART_COUNT, "art < SKIN_ART_COUNT");
+    if (!s_art[art].texture)
+        s_art[art] = Paint(art).MakePicture();
+    return s_art[art];
+}
+
+SkinPicture ISkinGradient(u32 gradient) {
+    ASSERTMSG(gradient < SKIN_GRADIENT_COUNT, "gradient < SKIN_GRADIENT_COUNT");
+    if (!s_gradients[gradient].texture) {
+        Canvas canvas(GRADIENT_WIDTH, GRADIENT_HEIGHT);
+        canvas.FillGradient(GRADIENTS[gradient], [](float, float) { return true; });
+        s_gradients[gradient] = canvas.MakePicture();
+    }
+    return s_gradients[gradient];
+}
+
+void ISkinArtRelease() {
+    for (SkinPicture& picture : s_art) {
+        HandleCloseSafe(picture.texture);
+        picture = {};
+    }
+    for (SkinPicture& picture : s_gradients) {
+        HandleCloseSafe(picture.texture);
+        picture = {};
+    }
+}
