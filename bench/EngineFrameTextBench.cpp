@@ -1,7 +1,15 @@
-// Line breaking of a 20,000-word mixed Latin and CJK text: the frame text
-// layout (on the font stand-in, every character half a cell wide) set
-// against ICU's line-break iterator walking the same text. The layout also
-// measures and places each line; ICU only finds the break opportunities.
+// Line breaking of mixed Latin and CJK text against ICU's line-break
+// iterator walking the same text:
+// - the frame text layout of 20,000 words (on the font stand-in, every
+//   character half a cell wide); the layout also measures and places each
+//   line, ICU only finds the break opportunities;
+// - a multi-line edit that holds 20,000 characters: a keystroke (a character
+//   typed or taken back, and the layout of the edit's redraw, which lays out
+//   again the lines around the change and finds the window of lines around
+//   the cursor), and a relayout of the whole text, as a change of the edit's
+//   width makes; each set against one pass of ICU over those characters. The
+//   models of the shown lines are the graphics front end's work and are left
+//   out: the edit's draw asks for no layer.
 #include <benchmark/benchmark.h>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -11,8 +19,11 @@
 #include <string>
 
 #include "Base/Os/OsInit.h"
+#include "Base/Os/OsInput.h"
 #include "BenchRatio.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Gr/Gr.h"
 #include "FrTextLocal.h"
 
 namespace {
@@ -75,8 +86,8 @@ void LayoutOv(benchmark::State& state) {
     PropContextDestroy(prop);
 }
 
-void LayoutIcu(benchmark::State& state) {
-    const std::u16string& text = Text();
+// ICU's line-break iterator over the whole text, once an iteration.
+void WalkIcu(benchmark::State& state, const std::u16string& text, u32 items) {
     const icu::UnicodeString string(false, text.data(), (int32_t)text.size());
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createLineInstance(icu::Locale::getJapanese(),
@@ -94,7 +105,120 @@ void LayoutIcu(benchmark::State& state) {
         benchmark::DoNotOptimize(count);
     }
     state.counters["breaks"] = (double)count;
-    state.SetItemsProcessed((int64_t)state.iterations() * WORDS);
+    state.SetItemsProcessed((int64_t)state.iterations() * items);
+}
+
+void LayoutIcu(benchmark::State& state) {
+    WalkIcu(state, Text(), WORDS);
+}
+
+// --- the multi-line edit ---
+constexpr u32 CHARS = 20000;
+
+// Latin words of 2 to 9 letters and runs of 1 to 4 ideographs and kana, with
+// punctuation of both scripts and a line break now and then.
+const std::u16string& EditText() {
+    static const std::u16string s_text = [] {
+        std::u16string text;
+        u32 state = 12345;
+        auto next = [&state](u32 range) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 16) % range;
+        };
+        while (text.size() < CHARS) {
+            if (next(2)) {
+                const u32 letters = 2 + next(8);
+                for (u32 i = 0; i < letters; ++i)
+                    text += (wchar)(u'a' + next(26));
+                text += next(40) ? next(8) ? u" " : u", " : u".\n";
+            } else {
+                const u32 chars = 1 + next(4);
+                for (u32 i = 0; i < chars; ++i)
+                    text += (wchar)(next(3) ? 0x4E00 + next(0x5000) : 0x3042 + next(0x50));
+                text += next(4) ? u"" : u"\x3002";
+            }
+        }
+        text.resize(CHARS);
+        return text;
+    }();
+    return s_text;
+}
+
+class EditUi {
+public:
+    EditUi() {
+        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_prop);
+        const u32 screen[2] = {1920, 1080};
+        FrameSetScreenSize(screen, 1);
+        FrameCreateRoot();
+        FrameDefineTextStyle(0, 0, 0, 0xFFFFFFFF, nullptr);
+        m_edit = FrameCreate(0, CTL_EDIT_STYLE_MULTILINE, 1, &CtlEditProc, nullptr, nullptr);
+        FramePlace(m_edit, {100, 100}, {600, 400});
+        CtlEditSetText(m_edit, EditText().c_str());
+        CtlEditSetSelection(m_edit, CHARS / 2, CHARS / 2);
+        FrameRelayoutAll();
+        FrameLayoutPass();
+        Draw();
+    }
+    ~EditUi() {
+        FrameFreeRoot();
+        FrameIdReleasePending();
+        FrameFreeArtTextures();
+        FrameFlushFonts();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_prop);
+    }
+    void Draw(float width = 600) {
+        const FrameMsgDraw draw = {0, width, 400, {0, 0, width, 400}, {0, 0, width, 400}};
+        FrameFromId(m_edit)->msg.Send(FRAME_MSG_DRAW, &draw, nullptr);
+    }
+    void Type(wchar ch) {
+        const FrameMsgKeyChar record = {ch, 0, 0, 0};
+        FrameFromId(m_edit)->msg.Send(FRAME_MSG_KEY_CHAR, &record, nullptr);
+    }
+    void Backspace() {
+        const FrameMsgKey record = {OS_KEY_BACKSPACE, 0, 0};
+        FrameFromId(m_edit)->msg.Send(FRAME_MSG_KEY_ACTION, &record, nullptr);
+    }
+    u32 Length() const { return CtlEditGetTextLength(m_edit); }
+
+private:
+    PropContext* m_prop;
+    FrameId m_edit;
+};
+
+// Each iteration is one keystroke: a character typed in the middle of the
+// text, then taken back, each followed by the edit's redraw.
+void KeystrokeOv(benchmark::State& state) {
+    EditUi ui;
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            ui.Backspace();
+        else
+            ui.Type(u'x');
+        typed = !typed;
+        ui.Draw();
+    }
+    if (ui.Length() != CHARS + (typed ? 1 : 0))
+        state.SkipWithError("the edit lost text");
+    state.SetItemsProcessed((int64_t)state.iterations() * CHARS);
+}
+
+// Each iteration lays the whole text out, one unit wider or narrower.
+void RelayoutOv(benchmark::State& state) {
+    EditUi ui;
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        ui.Draw(wide ? 601 : 600);
+    }
+    state.SetItemsProcessed((int64_t)state.iterations() * CHARS);
+}
+
+void BreakIcu(benchmark::State& state) {
+    WalkIcu(state, EditText(), CHARS);
 }
 
 }  // namespace
@@ -102,8 +226,13 @@ void LayoutIcu(benchmark::State& state) {
 int main(int argc, char** argv) {
     BaseStaticInit();
     EventStaticInit();
+    GrStaticInit();
     benchmark::RegisterBenchmark("LineBreak20kWords/Ov", LayoutOv)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LineBreak20kWords/Icu", LayoutIcu)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EditKeystroke20kChars/Ov", KeystrokeOv)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("EditKeystroke20kChars/Icu", BreakIcu)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("EditRelayout20kChars/Ov", RelayoutOv)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("EditRelayout20kChars/Icu", BreakIcu)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     BenchRatioReporter reporter({"Icu"});
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -55,7 +55,7 @@ void ImeSetTextRect(i32 left, i32 top, i32 right, i32 bottom);
 // Ends the composition in progress without committing it.
 void ImeCancelComposition();
 // Commits the composition in progress: it ends, and its string follows as
-// typed characters, as the input method would have sent it.
+// the input method's characters, as the input method would have sent it.
 void ImeCompleteComposition();
 // The render device tells whether it runs full screen.
 void ImeSetFullscreen(bool fullscreen);
@@ -63,4 +63,6 @@ void ImeSetFullscreen(bool fullscreen);
 // From the SDL side of the input layer: the composition string (UTF-8) with
 // the cursor and selection length in characters, and committed text.
 void ImeOnTextEditing(u32 window, const char* text, i32 cursor, i32 length);
-void ImeOnTextInput(u32 window);
+// True when the text ends a composition: it is the input method's, and no
+// key was pressed for it.
+bool ImeOnTextInput(u32 window);

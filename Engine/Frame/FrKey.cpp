@@ -313,6 +313,7 @@ void OnImeCandidates(const EventInfo* info, const void* data) {
     if (!ReadWords(info, data, sizeof(record.header), record.header, arrsize(record.header)))
         return;
     record.strings = (const u8*)data + sizeof(record.header);
+    record.stringBytes = info->bytes - (u32)sizeof(record.header);
     if (Frame* frame = ImeTarget()) {
         const u32 msgId = info->id == EVENT_IME_CANDIDATES_OPENED ? FRAME_MSG_IME_CANDIDATES_OPENED
                                                                    : FRAME_MSG_IME_CANDIDATES_CHANGED;
@@ -339,6 +340,7 @@ void OnImeReading(const EventInfo* info, const void* data) {
         return;
     if (chars) {
         record.chars = (const wchar*)((const u8*)data + sizeof(record.header));
+        record.bytes = info->bytes - (u32)sizeof(record.header);
         frame->msg.Send(FRAME_MSG_IME_READING, &record, nullptr);
     } else {
         frame->msg.Send(FRAME_MSG_IME_READING_END, nullptr, nullptr);

@@ -911,6 +911,7 @@ static_assert(sizeof(FrameMsgKeyChar) == 12);
 struct FrameMsgImeCandidates {
     u32 header[8];
     const void* strings;
+    u32 stringBytes;  // what the record holds behind its header
 };
 
 struct FrameMsgImeStatus {
@@ -921,6 +922,7 @@ struct FrameMsgImeStatus {
 struct FrameMsgImeReading {
     u32 header[4];
     const wchar* chars;
+    u32 bytes;  // what the record holds behind its header
 };
 
 struct FrameMsgImeSelection {

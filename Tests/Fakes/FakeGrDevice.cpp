@@ -41,6 +41,8 @@ void GrDeviceClear(HGrDevice, u32 clearFlags, const u32* argbColor) {
 int GrDeviceWindowCommand(HGrDevice, u32 command, u32 value1, u32 value2) {
     FakeGrDevice().calls.push_back("WindowCommand " + std::to_string(command) + " " + std::to_string(value1) + " " +
                                    std::to_string(value2));
+    if (FakeGrDevice().onWindowCommand)
+        FakeGrDevice().onWindowCommand(command, value1, value2);
     return 1;
 }
 

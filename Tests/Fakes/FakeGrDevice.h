@@ -3,6 +3,7 @@
 // their fake serial, 0 for none); mode metrics and the validate result are scripted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct FakeGrDeviceState {
     // ImageExpandQtex answers expandResult and writes expandOutput as the expanded copy.
     u32 expandResult = 1;
     std::vector<u8> expandOutput;
+    // Called with each input-method command after it is logged, as a back
+    // end would pass it on to the window's input method.
+    std::function<void(u32 command, u32 value1, u32 value2)> onWindowCommand;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

@@ -56,6 +56,16 @@ int KeyProc(const FrameMsgHdr* hdr, const void* msg, void*) {
             InputLog().push_back(name + " ime-status " + W(s->param) + " " + W(s->mode));
             break;
         }
+        case FRAME_MSG_IME_CANDIDATES_OPENED: {
+            const auto* c = (const FrameMsgImeCandidates*)msg;
+            InputLog().push_back(name + " ime-candidates " + W(c->header[6]) + " bytes=" + W(c->stringBytes));
+            break;
+        }
+        case FRAME_MSG_IME_READING: {
+            const auto* r = (const FrameMsgImeReading*)msg;
+            InputLog().push_back(name + " ime-reading " + W(r->header[1]) + " bytes=" + W(r->bytes));
+            break;
+        }
         case FRAME_MSG_IME_COMPOSITION: {
             const auto* c = (const FrameMsgImeComposition*)msg;
             std::string text;
@@ -395,6 +405,15 @@ TEST_F(FrKey, InputMethodRecordsReachAnEnabledVisibleFocus) {
     twoClauses[5 * 4] = 2;
     Event(EVENT_IME_COMPOSITION, twoClauses, sizeof(twoClauses));
     EXPECT_EQ(Take(), (Log{"E ime-status 1 3", "E ime-composition 4 abc clauses=1 at+6"}));
+
+    // Candidates and reading strings carry the size of what follows their header.
+    alignas(4) u8 candidates[32 + 10] = {};
+    candidates[6 * 4] = 2;
+    Event(EVENT_IME_CANDIDATES_OPENED, candidates, sizeof(candidates));
+    alignas(4) u8 reading[16 + 8] = {};
+    reading[4] = 3;
+    Event(EVENT_IME_READING, reading, sizeof(reading));
+    EXPECT_EQ(Take(), (Log{"E ime-candidates 2 bytes=10", "E ime-reading 3 bytes=8"}));
 
     FrameEnable(edit, false);
     Event(EVENT_IME_COMPOSITION, record, sizeof(record));

@@ -158,7 +158,7 @@ void ImeCompleteComposition() {
         SDL_ClearComposition();
     EndComposition();
     for (u32 i = 0; i < committed.Count(); ++i)
-        OsInputQueueMessage({s_window, OS_WM_CHAR, committed[i], 0, nullptr});
+        OsInputQueueMessage({s_window, OS_WM_IME_CHAR, committed[i], 0, nullptr});
 }
 
 void ImeSetFullscreen(bool fullscreen) {
@@ -186,8 +186,9 @@ void ImeOnTextEditing(u32 window, const char* text, i32 cursor, i32 length) {
     QueueComposition();
 }
 
-void ImeOnTextInput(u32 window) {
+bool ImeOnTextInput(u32 window) {
     if (!s_state || !s_enabled || !s_state->composing || (window && s_window && window != s_window))
-        return;
+        return false;
     EndComposition();
+    return true;
 }

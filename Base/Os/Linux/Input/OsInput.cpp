@@ -56,16 +56,16 @@ u32 WindowDpi(SDL_Window* window) {
 
 // Text arrives as UTF-8; each UTF-16 unit becomes one character message.
 // Malformed bytes are skipped.
-void QueueText(u32 window, const char* text) {
+void QueueText(u32 window, const char* text, u32 message) {
     std::size_t limit = SIZE_MAX;
     u32 code;
     while (StrUtf8DecodeChar(&text, &limit, &code, true)) {
         if (code >= 0x10000) {
             code -= 0x10000;
-            Queue(window, OS_WM_CHAR, 0xd800 | (code >> 10));
-            Queue(window, OS_WM_CHAR, 0xdc00 | (code & 0x3ff));
+            Queue(window, message, 0xd800 | (code >> 10));
+            Queue(window, message, 0xdc00 | (code & 0x3ff));
         } else {
-            Queue(window, OS_WM_CHAR, code);
+            Queue(window, message, code);
         }
     }
 }
@@ -207,9 +207,12 @@ void OsInputOnSdlEvent(const SDL_Event& event) {
             SDL_free(event.editExt.text);
             break;
         case SDL_TEXTINPUT:
-            // Committed text ends a composition before its characters arrive.
-            ImeOnTextInput(event.text.windowID);
-            EventToMessages(event);
+            // Committed text ends a composition before its characters arrive;
+            // the input method took the keys, so they go as its characters.
+            if (ImeOnTextInput(event.text.windowID))
+                QueueText(event.text.windowID, event.text.text, OS_WM_IME_CHAR);
+            else
+                EventToMessages(event);
             break;
         default:
             EventToMessages(event);
@@ -232,7 +235,7 @@ void EventToMessages(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT:
-            QueueText(event.text.windowID, event.text.text);
+            QueueText(event.text.windowID, event.text.text, OS_WM_CHAR);
             break;
         case SDL_MOUSEMOTION: {
             const SDL_MouseMotionEvent& e = event.motion;

@@ -27,6 +27,8 @@ constexpr u32 WINDOW = 7;
 std::string Describe(const OsMsg& msg) {
     if (msg.type == OS_MSG_CHAR)
         return "char " + std::to_string(msg.param);
+    if (msg.type == OS_MSG_IME_CHAR)
+        return "ime-char " + std::to_string(msg.param);
     if (msg.type != OS_MSG_IME_COMPOSITION || !msg.payload)
         return "type " + std::to_string(msg.type);
     ImeCompositionHeader h;
@@ -100,7 +102,7 @@ TEST(ImeInput, CompositionsReplaceTheirRangeOfTheEditText) {
     ImeOnTextEditing(WINDOW, "pq", 2, 0);
     EXPECT_EQ(Records(), (std::vector<std::string>{"5 7 7 1 0 0 | ab cdpq"}));
     ImeCompleteComposition();
-    EXPECT_EQ(Records(), (std::vector<std::string>{"5 5 0 0 0 0 | ab cd", "char 112", "char 113"}));
+    EXPECT_EQ(Records(), (std::vector<std::string>{"5 5 0 0 0 0 | ab cd", "ime-char 112", "ime-char 113"}));
     ImeCompleteComposition();
     EXPECT_TRUE(Records().empty());
     ImeSetSelection(5, 5, 5);
@@ -168,8 +170,8 @@ TEST(ImeInput, SdlCompositionReachesTheFocusedEditFrame) {
     };
     pump();  // the window's own start-up records
 
+    // No key reached the edit: the committed characters are the input method's.
     const FrameId edit = FrameCreate(0, 0, 1, &EditProc, nullptr, nullptr);
-    FrameRegisterChars(edit, 0);
     FrameSetFocus(edit);
     ImeEnable(windowId);
     const wchar text[] = u"hi ";

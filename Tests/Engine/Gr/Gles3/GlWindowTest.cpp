@@ -65,13 +65,14 @@ TEST_F(GlWindow, DeviceDrawsIntoItsRenderWindow) {
 
         // Input-method commands reach the input layer on the render window:
         // enabled, a composition from SDL is heard; completed, it ends and its
-        // string follows as characters; disabled, compositions are dropped.
+        // string follows as the input method's characters; disabled,
+        // compositions are dropped.
         const u32 windowId = Win32WindowGetId(context->devWindow);
         auto records = [] {
             std::vector<u32> types;
             OsMsg msg;
             while (OsInputGetMessage(&msg)) {
-                types.push_back(msg.type == OS_MSG_CHAR ? 0x10000 | msg.param : msg.type);
+                types.push_back(msg.type == OS_MSG_IME_CHAR ? 0x10000 | msg.param : msg.type);
                 if (msg.payload)
                     MemFree(msg.payload);
             }
