@@ -1342,3 +1342,88 @@ bool CtlDropListIsOpen(FrameId frameId);
 // to the next pair of digits, or to the end, is equal: a9 < a10, a10b < a9c.
 int CtlTextNaturalCompare(const wchar* str1, const wchar* str2);
 // --- end of natural order ---
+
+// ---------------------------------------------------------------------------
+// --- CtlTextSelectable: a choosable line of text; CtlEditAutoComplete ---
+// ---------------------------------------------------------------------------
+// A line of coded or literal text with an optional number in a margin at its
+// left, the item of choice lists. It does not select itself: it asks its
+// parent (a selectable frame list answers) and tells it when it was chosen.
+// Create param: a coded text or null.
+enum : u32 {
+    CTL_TEXTSEL_STYLE_CHOOSE_ON_RELEASE = 0x2000,  // chosen when the button comes up over it
+    CTL_TEXTSEL_STYLE_LINE = 0x4000,               // one line; a line's height without text
+    CTL_TEXTSEL_STYLE_HOVER_SELECT = 0x8000,       // asks for the selection when the pointer moves over it
+};
+
+enum : u32 {
+    CTL_TEXTSEL_MSG_DESELECT = 85,        // CTL_FRAMELIST_ITEM_MSG_DESELECTED
+    CTL_TEXTSEL_MSG_SELECT = 86,          // CTL_FRAMELIST_ITEM_MSG_SELECTED; it must be selectable
+    CTL_TEXTSEL_MSG_GET_NUMBER = 87,      // out CtlTextSelectableNumber
+    CTL_TEXTSEL_MSG_IS_SELECTABLE = 88,   // out u32
+    CTL_TEXTSEL_MSG_IS_SELECTED = 89,     // out u32
+    CTL_TEXTSEL_MSG_GET_TEXT = 90,        // out TGrowArray<wchar>: the display text, empty while decoding
+    CTL_TEXTSEL_MSG_SET_NUMBER = 91,      // const CtlTextSelectableNumber*
+    CTL_TEXTSEL_MSG_SET_SELECTABLE = 92,  // u32
+    CTL_TEXTSEL_MSG_SET_CODED = 93,       // coded text or null
+    CTL_TEXTSEL_MSG_SET_LITERAL = 94,     // literal text or null
+    CTL_TEXTSEL_MSG_DRAW_TEXT = 95,       // FrameMsgText; a skin may draw it first
+    CTL_TEXTSEL_MSG_DRAW_NUMBER = 96,     // FrameMsgText of the number
+    CTL_TEXTSEL_MSG_DRAW_BACKGROUND = 97, // const FrameMsgDraw*: the selection's background in layer 0
+};
+
+enum : u32 {
+    CTL_TEXTSEL_NOTIFY_UNSELECTABLE = FRAME_NOTIFY_EX,         // selected, but no longer selectable or enabled
+    CTL_TEXTSEL_NOTIFY_WANTS_SELECTION = FRAME_NOTIFY_EX + 1,
+    CTL_TEXTSEL_NOTIFY_CHOSEN = FRAME_NOTIFY_EX + 2,           // data: the mouse record
+    CTL_TEXTSEL_NOTIFY_DECODED = FRAME_NOTIFY_EX + 3,          // param: the decode param
+};
+
+struct CtlTextSelectableNumber {
+    i32 number;    // -1: none
+    float margin;  // its width
+};
+
+int CtlTextSelectableProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+void CtlTextSelectableSetNumber(FrameId frameId, i32 number, float margin);
+bool CtlTextSelectableIsSelectable(FrameId frameId);
+bool CtlTextSelectableIsSelected(FrameId frameId);
+void CtlTextSelectableGetText(FrameId frameId, TGrowArray<wchar>* text);
+// A frame list's sort handler: nonzero when a's text comes after b's in the
+// natural order.
+int CtlTextSelectableCompare(FrameId frameA, FrameId frameB);
+
+// CtlEditAutoComplete: an edit (CtlEditProc is its base) that keeps a set of
+// candidate coded texts, lists below itself the candidates that start with
+// what the player types, completes the text with the first of them (the
+// completed part selected), and steps through them with Up and Down.
+enum : u32 {
+    // The list opens with the focus and stays open for an empty text.
+    CTL_EDITAUTO_STYLE_LIST_ON_FOCUS = 0x4000000,
+};
+
+enum : u32 {
+    CTL_EDITAUTO_MSG_SET_CANDIDATES = 97,  // const CtlEditAutoCompleteCandidates*
+    CTL_EDITAUTO_MSG_GET_LOOK = 98,        // out CtlEditAutoCompleteLook, pre-filled; a skin may change it
+    CTL_EDITAUTO_CHILD_LIST = 0,           // a scroll view over a selectable frame list of CtlTextSelectable
+};
+
+struct CtlEditAutoCompleteCandidates {
+    const wchar* strings;  // zero-terminated coded texts back to back
+    u32 reserved;
+    u32 count;  // characters of them all
+};
+
+struct CtlEditAutoCompleteLook {
+    FrameProc itemProc;  // CtlTextSelectableProc
+    FrameProc listProc;  // CtlViewProc
+    float listLeft;
+    float listWidthExtra;
+    float listAboveOffset;
+    float listBelowOffset;
+    float listMaxHeight;  // 100
+};
+
+int CtlEditAutoCompleteProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+void CtlEditAutoCompleteSetCandidates(FrameId frameId, const wchar* strings, u32 count);
+// --- end of CtlTextSelectable ---

@@ -28,6 +28,10 @@ void TextDecodeCancel(TextDecodeFunc resultFunc, void* param) {
     }
 }
 
+int TextValidateCoded(CodedString codedString) {
+    return codedString && codedString[0] >= 0x100;
+}
+
 void FakeTextDeliver(std::size_t index, const wchar* text) {
     auto& pending = FakeText().pending;
     ASSERT(index < pending.size());
