@@ -722,12 +722,22 @@ void CtlEditSetOskEnabled(bool enabled);
 // ---------------------------------------------------------------------------
 // A focused CTL_EDIT_STYLE_ENABLE_IME edit makes them as its children 1 and
 // 2 when the input method reports candidates and reading strings, and fills
-// them with CTL_IME_MSG_SET.
-enum : u32 {
-    CTL_IME_MSG_SET = 85,  // const CtlImeCandList* or const CtlImeReadingList*
-};
-
+// them with their message 85. Choosing and paging go back to the input
+// method through the render window's commands and the page keys.
 constexpr u32 CTL_IME_NONE = 0xFFFFFFFF;  // no selection, no highlight
+
+// The candidate window: one page of numbered candidates, with page buttons
+// in a row or a scroll bar beside a column, and the page number in a row.
+enum : u32 {
+    CTL_IMECAND_MSG_SET = 85,       // const CtlImeCandList*
+    CTL_IMECAND_MSG_GET_LOOK = 86,  // out CtlImeCandLook, pre-filled; a skin may change it
+    CTL_IMECAND_CHILD_NEXT = 0,     // the ">" button
+    CTL_IMECAND_CHILD_PREV = 1,     // the "<" button
+    CTL_IMECAND_CHILD_ROW_FIRST = 2,  // the rows, CtlTextSelectable, up to ten
+    CTL_IMECAND_CHILD_ROW_TERM = 12,
+    CTL_IMECAND_CHILD_SCROLL = 13,
+    CTL_IMECAND_CHILD_PAGE_TEXT = 14,  // "selection/count", or "page/pages" without a selection
+};
 
 // One page of candidates.
 struct CtlImeCandList {
@@ -742,6 +752,29 @@ struct CtlImeCandList {
     const wchar* strings;  // curPageSize zero-terminated strings back to back
 };
 
+struct CtlImeCandLook {
+    FrameProc nextProc;       // a CtlBtn with ">"
+    FrameProc prevProc;       // a CtlBtn with "<"
+    FrameProc candidateProc;  // a CtlTextSelectable with its number centred
+    FrameProc scrollProc;     // CtlScrollProc
+    FrameProc pageTextProc;   // CtlTextProc
+    float prevSpacing;        // 2
+    float scrollSpacing;      // 0
+    float pageTextSpacing;    // 6
+    float numberWidthRow;     // 16
+    float minWidthColumn;     // 60
+    float numberWidthColumn;  // 24
+};
+
+// The reading window: the reading strings in a row or a column, one of them
+// highlighted in a column.
+enum : u32 {
+    CTL_IMEREADING_MSG_SET = 85,        // const CtlImeReadingList*
+    CTL_IMEREADING_MSG_DRAW_TEXT = 86,  // FrameMsgText; a skin may draw it first
+    CTL_IMEREADING_ELEMENT_BACKGROUND = 0,
+    CTL_IMEREADING_ELEMENT_HIGHLIGHT = 1,
+};
+
 struct CtlImeReadingList {
     u32 horizontal;
     u32 count;      // strings; the window keeps the first 20
@@ -749,6 +782,9 @@ struct CtlImeReadingList {
     u32 reserved;
     const wchar* strings;  // zero-terminated strings back to back
 };
+
+int CtlImeCandProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int CtlImeReadingProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // --- end of CtlIme ---
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,7 @@ constexpr u32 CLAUSE_COLORS[] = {0x80c8c832, 0xff64c864, 0x8064c864, 0xff32c8c8,
 }  // namespace
 
 CtlEditChildProcs CtlEditDefaultChildProcs() {
-    return {nullptr, nullptr, &CtlScrollProc};
+    return {&CtlImeCandProc, &CtlImeReadingProc, &CtlScrollProc};
 }
 
 float CtlEdit::ImeMargin() const {

@@ -297,7 +297,7 @@ void CtlEdit::ForwardCandidates(u32 msgId, const FrameMsgImeCandidates& record) 
     if (!window)
         return;
     const CtlImeCandList list = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], (const wchar*)record.strings};
-    FrameSendMessage(window, CTL_IME_MSG_SET, &list, nullptr);
+    FrameSendMessage(window, CTL_IMECAND_MSG_SET, &list, nullptr);
 }
 
 void CtlEdit::ForwardReading(const FrameMsgImeReading& record) {
@@ -308,7 +308,7 @@ void CtlEdit::ForwardReading(const FrameMsgImeReading& record) {
     }
     if (const FrameId window = ImeWindow(CTL_EDIT_CHILD_READING, true)) {
         const CtlImeReadingList list = {h[0], h[1], h[2], h[3], record.chars};
-        FrameSendMessage(window, CTL_IME_MSG_SET, &list, nullptr);
+        FrameSendMessage(window, CTL_IMEREADING_MSG_SET, &list, nullptr);
     }
 }
 

@@ -155,6 +155,11 @@ void OnMeasure(const CtlTextSelectable* item, const FrameMsgMeasure& measure) {
 // Press, release, move and hover; false when the frame went away.
 bool OnPointer(const FrameMsgHdr* hdr, CtlTextSelectable* item, const void* msg) {
     const FrameId frameId = hdr->frameId;
+    if (hdr->msgId == FRAME_MSG_MOUSE_HOVER) {
+        if (item->m_selectable)
+            FrameInvalidate(frameId);
+        return true;
+    }
     const auto& mouse = *(const FrameMouseEvent*)msg;
     const bool onRelease = (hdr->styles & CTL_TEXTSEL_STYLE_CHOOSE_ON_RELEASE) != 0;
     switch (hdr->msgId) {
@@ -173,13 +178,9 @@ bool OnPointer(const FrameMsgHdr* hdr, CtlTextSelectable* item, const void* msg)
         if (mouse.button == 0 && item->m_selectable && onRelease && mouse.under)
             FrameNotifyParent(frameId, CTL_TEXTSEL_NOTIFY_CHOSEN, 0, (void*)&mouse);
         break;
-    case FRAME_MSG_MOUSE_MOVE:
+    default:  // moved
         if ((hdr->styles & CTL_TEXTSEL_STYLE_HOVER_SELECT) && item->m_selectable && !item->m_selected)
             FrameNotifyParent(frameId, CTL_TEXTSEL_NOTIFY_WANTS_SELECTION, 0, nullptr);
-        break;
-    default:  // hover
-        if (item->m_selectable)
-            FrameInvalidate(frameId);
         break;
     }
     return FrameIsValid(frameId);

@@ -1,6 +1,6 @@
 // An edit driven by any bytes: typed characters, keys, pastes, compositions
-// and their selections, presses, the wheel, the maximum, the focus and
-// drawing, on the frame system with the graphics and clipboard fakes. The
+// and their selections, candidate lists and reading strings, presses, the
+// wheel, the maximum, the focus and drawing, on the frame system with the graphics and clipboard fakes. The
 // frame messages go straight to the edit's handlers. After
 // every step the text is terminated and holds nothing else of 0, it keeps
 // to its maximum (a composition in progress aside), and the cursor and the
@@ -151,7 +151,7 @@ void Mouse(Reader& in, bool press) {
 }
 
 void Step(FrameId id, Reader& in) {
-    switch (in.Byte() % 14) {
+    switch (in.Byte() % 16) {
     case 0:
         s_edit->TypeChar((wchar)in.Word());
         break;
@@ -199,9 +199,31 @@ void Step(FrameId id, Reader& in) {
         CtlEditSetSelection(id, in.Byte() % count, in.Byte() % count);
         break;
     }
-    default:
+    case 13:
         s_edit->m_imeIndicatorOn = in.Byte() & 1;
         break;
+    case 14: {
+        // A candidate list as a recording may hold it: any header, any strings.
+        FrameMsgImeCandidates record = {};
+        for (u32& word : record.header)
+            word = in.Byte() % 4 ? in.Byte() % 14 : in.Word() << 16 | in.Word();
+        const std::u16string strings = in.Text(in.Byte() % 40);
+        record.strings = strings.c_str();
+        record.stringBytes = (u32)(strings.size() * sizeof(wchar));
+        s_edit->ForwardCandidates(in.Byte() & 1 ? FRAME_MSG_IME_CANDIDATES_OPENED : FRAME_MSG_IME_CANDIDATES_CHANGED,
+                                  record);
+        break;
+    }
+    default: {
+        FrameMsgImeReading record = {};
+        for (u32& word : record.header)
+            word = in.Byte() % 4 ? in.Byte() % 24 : in.Word() << 16 | in.Word();
+        const std::u16string strings = in.Text(in.Byte() % 40);
+        record.chars = strings.c_str();
+        record.bytes = (u32)(strings.size() * sizeof(wchar));
+        s_edit->ForwardReading(record);
+        break;
+    }
     }
 }
 

@@ -47,6 +47,18 @@ inline int EditSkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// The input-method commands the graphics fake heard since the last call, as
+// "<code> <a> <b>".
+inline Log ImeCommands() {
+    Log out;
+    for (const std::string& call : FakeGrDevice().calls) {
+        if (call.compare(0, 13, "WindowCommand") == 0)
+            out.push_back(call.substr(14));
+    }
+    FakeGrDevice().calls.clear();
+    return out;
+}
+
 class CtlEditTest : public CtlPointerTest {
 protected:
     void SetUp() override {

@@ -10,16 +10,6 @@
 namespace ctltest {
 namespace {
 
-// "WindowCommand <code> <a> <b>" lines of the graphics fake.
-Log Commands() {
-    Log out;
-    for (const std::string& call : FakeGrDevice().calls) {
-        if (call.compare(0, 13, "WindowCommand") == 0)
-            out.push_back(call.substr(14));
-    }
-    FakeGrDevice().calls.clear();
-    return out;
-}
 
 struct Clause {
     u32 first, term, type;
@@ -49,7 +39,7 @@ protected:
     }
     FrameId MakeIme(u32 styles = 0) {
         const FrameId id = MakeFocused(CTL_EDIT_STYLE_ENABLE_IME | styles);
-        Commands();
+        ImeCommands();
         return id;
     }
 };
@@ -57,18 +47,18 @@ protected:
 TEST_F(CtlEditIme, TheFocusOpensTheInputMethodAndLosingItClosesIt) {
     const FrameId id = Make(CTL_EDIT_STYLE_ENABLE_IME);
     FrameSetFocus(id);
-    EXPECT_EQ(Commands(), Log({"1 0 0"}));
+    EXPECT_EQ(ImeCommands(), Log({"1 0 0"}));
     EXPECT_EQ(Take(), Log({"notify 8 0"}));
     Compose(0, 2, true, u"ka");
     FrameSetFocus(0);
     // The composition is dropped with its text, then the windows and the method go.
-    EXPECT_EQ(Commands(), Log({"5 0 0", "2 0 0", "0 0 0"}));
+    EXPECT_EQ(ImeCommands(), Log({"5 0 0", "2 0 0", "0 0 0"}));
     EXPECT_EQ(Take(), Log({"notify 7 0", "notify 7 0", "notify 9 0"}));
     EXPECT_EQ(Text(id), u"");
     // A plain edit leaves the input method alone.
     MakeFocused();
     FrameSetFocus(0);
-    EXPECT_EQ(Commands(), Log{});
+    EXPECT_EQ(ImeCommands(), Log{});
 }
 
 TEST_F(CtlEditIme, ACompositionIsTheSelectedPartOfTheTextAndEndsWithItsRecord) {
@@ -151,14 +141,14 @@ TEST_F(CtlEditIme, APressOrTypingWhileComposingDropsTheComposition) {
     Take();
     PointerDown(110, 110);
     PointerUp(110, 110);
-    EXPECT_EQ(Commands(), Log({"5 0 0"}));
+    EXPECT_EQ(ImeCommands(), Log({"5 0 0"}));
     EXPECT_EQ(Text(id), u"ab");
     EXPECT_EQ(Take(), Log({"notify 7 0"}));
     // The record that ends it arrives late and is ignored.
     Compose(2, 2, false, u"ab");
     Compose(2, 4, true, u"abka");
     Type(u"z");
-    EXPECT_EQ(Commands(), Log({"5 0 0"}));
+    EXPECT_EQ(ImeCommands(), Log({"5 0 0"}));
     EXPECT_EQ(Text(id), u"abz");
 }
 
