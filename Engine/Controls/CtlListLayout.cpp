@@ -359,7 +359,9 @@ void CtlList::OnMeasure(const FrameMsgMeasure& measure) {
 
 void CtlList::OnDraw(const FrameMsgDraw& draw) {
     const CtlListMetrics metrics = Metrics();
-    ASSERTMSG(std::fabs(draw.height - m_dims.y - metrics.bottomBorder - metrics.topBorder) < 0.001f,
+    // The client's height, which the place message gave: a frame with insets is taller.
+    const float placedHeight = draw.clientRect[3] - draw.clientRect[1];
+    ASSERTMSG(std::fabs(placedHeight - m_dims.y - metrics.bottomBorder - metrics.topBorder) < 0.001f,
               "fabs(msg.dims.y - m_dims.y - metrics.bottomBorder - metrics.topBorder) < 0.001f");
     std::vector<u32> rows;
     CountVisibleRows(&rows);

@@ -24,13 +24,10 @@ const GalleryPanel GALLERY_PANELS[] = {
     // Single- and multi-line edits with a selection and a caret, the
     // multi-line one with its scroll bar (CtlEdit).
     {GALLERY_TEXT_EDITS,             4, 1, 1, 1, nullptr, GALLERY_TEXT_EDITS_PENDING},
-    // A list with a header and a selected row (CtlList).
-    {GALLERY_TEXT_LIST,              0, 2, 1, 1, nullptr, GALLERY_TEXT_LIST_PENDING},
-    // A drop list, shown open (CtlDropList).
-    {GALLERY_TEXT_DROP_LIST,         1, 2, 1, 1, nullptr, GALLERY_TEXT_DROP_LIST_PENDING},
-    // A message dialog with an icon and a check box (DlgMsg); at least 330
-    // x 130, so it spans two cells.
-    {GALLERY_TEXT_MESSAGE_DIALOG,    2, 2, 2, 1, nullptr, GALLERY_TEXT_MESSAGE_DIALOG_PENDING},
+    {GALLERY_TEXT_LIST,              0, 2, 1, 1, &GalleryListProc, 0},
+    {GALLERY_TEXT_DROP_LIST,         1, 2, 1, 1, &GalleryDropListProc, 0},
+    // The message dialog is at least 330 x 130, so it spans two cells.
+    {GALLERY_TEXT_MESSAGE_DIALOG,    2, 2, 2, 1, &GalleryMessageDialogProc, 0},
     // The input method's candidate and reading windows, with Latin strings (CtlIme).
     {GALLERY_TEXT_INPUT_METHOD,      4, 2, 1, 1, nullptr, GALLERY_TEXT_INPUT_METHOD_PENDING},
 };

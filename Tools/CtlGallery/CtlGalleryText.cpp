@@ -45,10 +45,6 @@ const GalleryText GALLERY_TEXTS[] = {
 
     {GALLERY_TEXT_EDITS_PENDING,
      u"Single- and multi-line edits with a selection, a caret and a scroll bar arrive with the edit control."},
-    {GALLERY_TEXT_LIST_PENDING, u"A list with a header row and a selected row arrives with the list control."},
-    {GALLERY_TEXT_DROP_LIST_PENDING, u"An open drop list arrives with the drop list control."},
-    {GALLERY_TEXT_MESSAGE_DIALOG_PENDING,
-     u"A message dialog with an icon and a check box arrives with the dialog module."},
     {GALLERY_TEXT_INPUT_METHOD_PENDING,
      u"Candidate and reading windows arrive with the input-method windows."},
 
@@ -117,6 +113,34 @@ const GalleryText GALLERY_TEXTS[] = {
     {GALLERY_TEXT_CALLING_FIRST + 4, u"Bard"},
     {GALLERY_TEXT_LEVEL, u"Lv %num1%"},
     {GALLERY_TEXT_SELECTED, u"Selected: %str1%"},
+
+    {GALLERY_TEXT_CARGO, u"Cargo"},
+    {GALLERY_TEXT_QUANTITY, u"Qty"},
+    {GALLERY_TEXT_PRICE, u"Price"},
+    {GALLERY_TEXT_GOODS_FIRST + 0, u"Salt"},
+    {GALLERY_TEXT_GOODS_FIRST + 1, u"Copper"},
+    {GALLERY_TEXT_GOODS_FIRST + 2, u"Amber"},
+    {GALLERY_TEXT_GOODS_FIRST + 3, u"Dried fish"},
+    {GALLERY_TEXT_GOODS_FIRST + 4, u"Lamp oil"},
+    {GALLERY_TEXT_GOODS_FIRST + 5, u"Rope"},
+    {GALLERY_TEXT_GOODS_FIRST + 6, u"Tar"},
+    {GALLERY_TEXT_GOODS_FIRST + 7, u"Wool"},
+    {GALLERY_TEXT_GOODS_FIRST + 8, u"Wine"},
+    {GALLERY_TEXT_GOODS_FIRST + 9, u"Iron nails"},
+
+    {GALLERY_TEXT_SAIL_TO, u"Sail to"},
+    {GALLERY_TEXT_PORT_FIRST + 0, u"Vell"},
+    {GALLERY_TEXT_PORT_FIRST + 1, u"Harrow Point"},
+    {GALLERY_TEXT_PORT_FIRST + 2, u"Marrow"},
+    {GALLERY_TEXT_PORT_FIRST + 3, u"Copper Bay"},
+    {GALLERY_TEXT_PORT_FIRST + 4, u"Ashen Isle (closed)"},
+
+    {GALLERY_TEXT_HARBOUR_FEE, u"The harbour master asks twice the usual fee to moor. Pay it?"},
+    {GALLERY_TEXT_PAY, u"Pay"},
+    {GALLERY_TEXT_REFUSE, u"Refuse"},
+    {GALLERY_TEXT_ALWAYS_PAY, u"Always pay in this harbour"},
+    {GALLERY_TEXT_BOX_TICKED, u"Box ticked"},
+    {GALLERY_TEXT_BOX_CLEARED, u"Box cleared"},
 };
 const u32 GALLERY_TEXT_ENTRIES = sizeof(GALLERY_TEXTS) / sizeof(GALLERY_TEXTS[0]);
 

@@ -1,8 +1,10 @@
 // Panel bodies of the controls that hold other frames: the model view, the
-// scroll view, the page control's tabs and the selectable frame list.
+// scroll view, the page control's tabs, the selectable frame list, the list,
+// the drop list and the message dialog.
 #include <cmath>
 
 #include "CtlGalleryInt.h"
+#include "Engine/Dialog/Dialog.h"
 
 namespace {
 
@@ -262,6 +264,196 @@ private:
     TGrowArray<wchar> m_text;
 };
 
+// --- list ---
+
+constexpr u32 GOODS = 10;
+struct Goods {
+    u32 quantity, price;
+};
+constexpr Goods CARGO[GOODS] = {{40, 3}, {12, 18}, {3, 95}, {25, 4}, {8, 11},
+                                {16, 6}, {5, 9},   {30, 7}, {9, 22}, {200, 1}};
+constexpr u32 LIST_COLUMNS = 3;
+constexpr float LIST_WIDTHS[LIST_COLUMNS - 1] = {0.5f, 0.22f};  // the price takes the rest
+
+CtlListItemMsg TextCell(const wchar* coded) {
+    CtlListItemMsg cell = {};
+    cell.fieldMask = CtlListItem::FIELD_TEXT;
+    cell.text = coded;
+    return cell;
+}
+
+// A ship's cargo under a header, more rows than fit, one of them selected.
+class List : public CtlInstance {
+public:
+    static constexpr bool PLACES_CHILDREN = true;
+    enum : u32 { CODE_LIST = 1, CODE_SELECTED };
+    static constexpr u32 FIRST_SELECTED = 2;  // a row; the header is row 0, the goods follow
+
+    void OnCreate(const FrameMsgCreate*) {
+        const CtlListItemMsg header[LIST_COLUMNS] = {TextCell(TextFromId(GALLERY_TEXT_CARGO)),
+                                                     TextCell(TextFromId(GALLERY_TEXT_QUANTITY)),
+                                                     TextCell(TextFromId(GALLERY_TEXT_PRICE))};
+        const CtlListCreateParam param = {LIST_COLUMNS, LIST_WIDTHS, header};
+        const FrameId list = IGalleryCreate(frameId, (u32)CTL_LIST_STYLE_HEADER | CTL_STYLE_TABSTOP, CODE_LIST,
+                                            &CtlListProc, (void*)&param);
+        for (u32 i = 0; i < GOODS; ++i) {
+            TGrowArray<wchar> quantity, price;
+            const CtlListItemMsg row[LIST_COLUMNS] = {
+                TextCell(TextFromId(GALLERY_TEXT_GOODS_FIRST + i)),
+                TextCell(TextFormatTo(&quantity, GALLERY_TEXT_NUMBER, TEXT_PARAM_NUM1, CARGO[i].quantity,
+                                      TEXT_PARAM_END)),
+                TextCell(TextFormatTo(&price, GALLERY_TEXT_NUMBER, TEXT_PARAM_NUM1, CARGO[i].price, TEXT_PARAM_END))};
+            FrameSendMessage(list, CTL_LIST_MSG_INSERT, row, nullptr);
+        }
+        // Selected before the list has a size, the row would be scrolled to the top.
+        CtlSendValue<CTL_LIST_MSG_SELECT>(list, FIRST_SELECTED);
+        CtlSendValue<CTL_LIST_MSG_SCROLL_TO>(list, 0);
+        IGalleryLabel(frameId, CODE_SELECTED, GALLERY_TEXT_SELECTED, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
+        ShowSelected(FIRST_SELECTED);
+    }
+    void Place(float width, float height) {
+        IGalleryPlace(FrameGetChild(frameId, CODE_LIST), 0, ROW + 4, width, height);
+        IGalleryPlace(FrameGetChild(frameId, CODE_SELECTED), 0, 0, width, ROW);
+    }
+    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
+        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
+            return;
+        const auto& notify = *(const FrameMsgNotify*)msg;
+        if (notify.controlId == CODE_LIST && notify.code == CTL_LIST_NOTIFY_SELECTION)
+            ShowSelected(notify.notifyParam);
+    }
+
+private:
+    void ShowSelected(u32 row) {
+        if (row < 1 || row > GOODS)
+            return;
+        TGrowArray<wchar> name;
+        TextFromIdTo(&name, GALLERY_TEXT_GOODS_FIRST + row - 1);
+        CtlTextSetCoded(FrameGetChild(frameId, CODE_SELECTED),
+                        TextFormatTo(&m_text, GALLERY_TEXT_SELECTED, TEXT_PARAM_CODED1, name.Ptr(), TEXT_PARAM_END));
+    }
+
+    TGrowArray<wchar> m_text;
+};
+
+// --- drop list ---
+
+constexpr u32 PORTS = 5;  // the last one closed: shown, but not for the pointer to choose
+constexpr u32 FIRST_PORT = 1;
+constexpr float BOX_HEIGHT = 28;
+constexpr float SAIL_TO_WIDTH = 64;
+
+// A port to sail to; the open list hangs under the box, inside the panel.
+class DropList : public CtlInstance {
+public:
+    static constexpr bool PLACES_CHILDREN = true;
+    enum : u32 { CODE_LABEL = 1, CODE_DROP };
+
+    void OnCreate(const FrameMsgCreate*) {
+        IGalleryLabel(frameId, CODE_LABEL, GALLERY_TEXT_SAIL_TO, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
+        const FrameId drop = IGalleryCreate(frameId, CTL_STYLE_TABSTOP, CODE_DROP, &CtlDropListProc, nullptr);
+        for (u32 i = 0; i + 1 < PORTS; ++i)
+            CtlDropListAddItem(drop, TextFromId(GALLERY_TEXT_PORT_FIRST + i), i);
+        CtlDropListAddDisabledItem(drop, TextFromId(GALLERY_TEXT_PORT_FIRST + PORTS - 1), PORTS - 1);
+        CtlSendValue<CTL_DROPLIST_MSG_SELECT>(drop, FIRST_PORT);
+    }
+    void Place(float width, float height) {
+        const float boxBottom = height - BOX_HEIGHT;
+        IGalleryPlace(FrameGetChild(frameId, CODE_LABEL), 0, boxBottom, SAIL_TO_WIDTH, height);
+        const FrameId drop = FrameGetChild(frameId, CODE_DROP);
+        IGalleryPlace(drop, SAIL_TO_WIDTH, boxBottom, width, height);
+        CtlDropListSetListHeight(drop, boxBottom - 2);
+    }
+};
+
+// --- message dialog ---
+
+// The message dialog in its panel. DlgMsgProc makes every message dialog a
+// modal popup, which the frame system centres on the screen, dims the rest
+// for and hands every key: right for the game, which waits for the answer,
+// but the gallery's other panels stay in use. So this class takes those two
+// styles back while the dialog's class is created, and is DlgMsgProc in all
+// else, in the skin's look.
+int PanelDlgMsgProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_CREATE: {
+            const auto& create = *(const FrameMsgClassCreate*)msg;
+            constexpr u32 TAKEN_BACK = FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
+            const u32 given = *create.styles;
+            u32 styles = given;
+            FrameMsgClassCreate own = create;
+            own.styles = &styles;
+            const int result = DlgMsgProc(hdr, &own, out);
+            *create.styles = (styles & ~TAKEN_BACK) | (given & TAKEN_BACK);
+            return result;
+        }
+        case FRAME_MSG_CREATE: {
+            const int result = DlgMsgProc(hdr, msg, out);
+            FrameSubclass(hdr->frameId, &SkinDlgMsgProc, 0);
+            return result;
+        }
+        default:
+            return DlgMsgProc(hdr, msg, out);
+    }
+}
+
+constexpr float DIALOG_WIDTH = 350;
+
+// The harbour master's question, kept open so that it can be answered
+// again, and the last answer beside it.
+class MessageDialog : public CtlInstance {
+public:
+    static constexpr bool PLACES_CHILDREN = true;
+    enum : u32 { CODE_DIALOG = 1, CODE_ANSWER };
+    static constexpr u32 STYLES = DLG_MSG_STYLE_BTN_ACCEPT | DLG_MSG_STYLE_BTN_CANCEL | DLG_MSG_STYLE_BTN_CHECK |
+                                  DLG_MSG_STYLE_ICON_IMAGE1 | DLG_MSG_STYLE_KEEP_OPEN;
+
+    void OnCreate(const FrameMsgCreate*) {
+        // The dialog takes its icon from the list as it is created.
+        HFrameImageList icons = SkinMakeDialogIcons();
+        DlgMsgSetImageList(icons);
+        HandleClose(icons);
+        const DlgMsgCreate create = {TextFromId(GALLERY_TEXT_HARBOUR_FEE)};
+        const FrameId dialog = FrameCreate(frameId, STYLES, CODE_DIALOG, &PanelDlgMsgProc, (void*)&create, nullptr);
+        FrameSendMessage(dialog, DLG_MSG_MSG_SET_ACCEPT_TEXT, TextFromId(GALLERY_TEXT_PAY), nullptr);
+        FrameSendMessage(dialog, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(GALLERY_TEXT_REFUSE), nullptr);
+        FrameSendMessage(dialog, DLG_MSG_MSG_SET_CHECK_TEXT, TextFromId(GALLERY_TEXT_ALWAYS_PAY), nullptr);
+        IGalleryLabel(frameId, CODE_ANSWER, GALLERY_TEXT_NOTHING_PRESSED, SKIN_TEXT_STYLE_DIM,
+                      CTLTEXT_STYLE_CENTER_H | CTLTEXT_STYLE_CENTER_V);
+    }
+    void Place(float width, float height) {
+        IGalleryPlace(FrameGetChild(frameId, CODE_DIALOG), 0, 0, DIALOG_WIDTH, height);
+        IGalleryPlace(FrameGetChild(frameId, CODE_ANSWER), DIALOG_WIDTH + 8, 0, width, height);
+    }
+    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
+        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
+            return;
+        const auto& notify = *(const FrameMsgNotify*)msg;
+        if (notify.controlId != CODE_DIALOG)
+            return;
+        switch (notify.code) {
+            case DLG_MSG_NOTIFY_ACCEPT: ShowPressed(GALLERY_TEXT_PAY); break;
+            case DLG_MSG_NOTIFY_CANCEL: ShowPressed(GALLERY_TEXT_REFUSE); break;
+            case DLG_MSG_NOTIFY_CHECK:
+                CtlTextSetCoded(FrameGetChild(frameId, CODE_ANSWER),
+                                TextFromId(notify.notifyParam ? GALLERY_TEXT_BOX_TICKED : GALLERY_TEXT_BOX_CLEARED));
+                break;
+            default: break;
+        }
+    }
+
+private:
+    void ShowPressed(TextId button) {
+        TGrowArray<wchar> name;
+        TextFromIdTo(&name, button);
+        CtlTextSetCoded(FrameGetChild(frameId, CODE_ANSWER),
+                        TextFormatTo(&m_text, GALLERY_TEXT_LAST_PRESSED, TEXT_PARAM_CODED1, name.Ptr(),
+                                     TEXT_PARAM_END));
+    }
+
+    TGrowArray<wchar> m_text;
+};
+
 }  // namespace
 
 int GalleryModelViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
@@ -278,4 +470,16 @@ int GalleryTabsProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 int GalleryFrameListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return IGalleryBodyProc<FrameList>(hdr, msg, out);
+}
+
+int GalleryListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return IGalleryBodyProc<List>(hdr, msg, out);
+}
+
+int GalleryDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return IGalleryBodyProc<DropList>(hdr, msg, out);
+}
+
+int GalleryMessageDialogProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return IGalleryBodyProc<MessageDialog>(hdr, msg, out);
 }

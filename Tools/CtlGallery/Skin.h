@@ -52,15 +52,33 @@ constexpr float SKIN_TAB_HEIGHT = 26;
 constexpr float SKIN_BOX_SIZE = 16;      // check boxes and radio buttons
 constexpr float SKIN_BAR_THICKNESS = 14; // scroll bars across
 constexpr float SKIN_PADDING = 10;       // inside panels
+constexpr u32 SKIN_DIALOG_ICON = 56;     // a message dialog's icon, its side in pixels
 
 // The text styles above on the defined font variants (FrameDefineFont).
 void SkinDefineTextStyles();
 
 // Subclasses the skin onto a control of the generic set (button, check box,
-// radio button, slider, progress bar, scroll bar, scroll view, page control);
-// other frames are left as they are. Call it before the control gets
-// content that asks for its look: a page control before its first page.
+// radio button, slider, progress bar, scroll bar, scroll view, page control,
+// list, drop list); other frames are left as they are. Call it before the
+// control gets content that asks for its look: a page control before its
+// first page.
 void SkinApply(FrameId frameId);
+
+// The message dialog (DlgMsgProc) asks for the look of its buttons, check
+// box and text once it is created, which SkinApply would miss: the class
+// over it subclasses this from its own FRAME_MSG_CREATE. It draws the dialog
+// as a raised window and keeps its children off the edges.
+int SkinDlgMsgProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The pictures of the message dialog's icon styles, for DlgMsgSetImageList;
+// the caller closes the list.
+enum : u32 {
+    SKIN_DIALOG_ICON_INFORMATION = 0,  // DLG_MSG_STYLE_ICON_IMAGE0
+    SKIN_DIALOG_ICON_QUESTION = 1,     // DLG_MSG_STYLE_ICON_IMAGE1
+    SKIN_DIALOG_ICON_WARNING = 2,      // DLG_MSG_STYLE_ICON_IMAGE2
+    SKIN_DIALOG_ICON_COUNT = 3,
+};
+HFrameImageList SkinMakeDialogIcons();
 
 // Drawing for frames of the caller's, in FRAME_MSG_DRAW (rects in the
 // frame's client units).

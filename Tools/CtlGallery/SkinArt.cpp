@@ -239,6 +239,52 @@ Canvas PaintArrow(u32 direction, bool pressed) {
     return c;
 }
 
+// An amber sign with a dark glyph: a disc for information and a question, a
+// triangle for a warning.
+auto Triangle(float ax, float ay, float bx, float by, float cx, float cy) {
+    return [=](float x, float y) {
+        const float d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
+        const float d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
+        const float d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
+        return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+    };
+}
+
+Canvas PaintDialogIcon(u32 icon) {
+    Canvas c(SKIN_DIALOG_ICON, SKIN_DIALOG_ICON);
+    const float s = (float)SKIN_DIALOG_ICON, m = s / 2;
+    const Gradient& body = GRADIENTS[SKIN_GRADIENT_ACCENT];
+    const float stroke = 5.5f;
+    auto bar = [=](float x, float y0, float y1) {
+        return [=](float px, float py) { return SegmentDistance(px, py, x, y0, x, y1) <= stroke / 2; };
+    };
+    if (icon == SKIN_DIALOG_ICON_WARNING) {
+        c.Fill(SKIN_COLOR_OUTLINE, Triangle(m, 1, s - 1, s - 4, 1, s - 4));
+        c.FillGradient(body, Triangle(m, 4.5f, s - 4, s - 5.5f, 4, s - 5.5f));
+        c.Fill(MARK, bar(m, 19, 36));
+        c.Fill(MARK, Disc(m, 44, 3.2f));
+        return c;
+    }
+    c.Fill(SKIN_COLOR_OUTLINE, Disc(m, m, m - 1));
+    c.Fill(SKIN_COLOR_ACCENT_LIGHT, Disc(m, m, m - 2.5f));
+    c.FillGradient(body, Disc(m, m, m - 4));
+    if (icon == SKIN_DIALOG_ICON_INFORMATION) {
+        c.Fill(MARK, Disc(m, 16.5f, 3.4f));
+        c.Fill(MARK, bar(m, 25, 40));
+        return c;
+    }
+    // The question mark: most of a ring, a stem down from its end and a dot.
+    const float cx = m, cy = 21.5f, r = 7.5f;
+    c.Fill(MARK, [=](float x, float y) {
+        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+        // From the left, over the top, to below the right: everything but the lower left.
+        return std::fabs(d - r) <= stroke / 2 && !(x < cx && y > cy);
+    });
+    c.Fill(MARK, [=](float x, float y) { return SegmentDistance(x, y, cx + 1.5f, cy + r - 0.5f, m, 33.5f) <= stroke / 2; });
+    c.Fill(MARK, Disc(m, 41.5f, 3.2f));
+    return c;
+}
+
 Canvas Paint(u32 art) {
     if (art < SKIN_ART_RADIO)
         return PaintCheck(art - SKIN_ART_CHECK);
@@ -270,6 +316,18 @@ SkinPicture ISkinGradient(u32 gradient) {
         s_gradients[gradient] = canvas.MakePicture();
     }
     return s_gradients[gradient];
+}
+
+HFrameImageList SkinMakeDialogIcons() {
+    const u32 cell[2] = {SKIN_DIALOG_ICON, SKIN_DIALOG_ICON};
+    HFrameImageList icons = FrameImageListCreate(GR_FORMAT_ARGB8888, GR_TEXOP_BLEND, SKIN_LAYER_FLAGS, cell);
+    const u32 origin[2] = {0, 0};
+    for (u32 icon = 0; icon < SKIN_DIALOG_ICON_COUNT; ++icon) {
+        const SkinPicture picture = PaintDialogIcon(icon).MakePicture();
+        FrameImageListSetImage(icons, FrameImageListAllocIndex(icons), picture.texture, origin, 0, 0);
+        HandleClose(picture.texture);
+    }
+    return icons;
 }
 
 void ISkinArtRelease() {

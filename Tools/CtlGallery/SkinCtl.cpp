@@ -2,8 +2,10 @@
 // on top of it, answering the control's look messages and drawing its
 // themed elements and texts; what it does not answer goes on to the control.
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Controls/Controls.h"
+#include "Engine/Dialog/Dialog.h"
 #include "SkinInt.h"
 
 namespace {
@@ -14,7 +16,15 @@ constexpr float TAB_SPACING = 2;
 constexpr float MIN_TAB_WIDTH = 72;
 constexpr float TAB_ACCENT = 2;  // the accent strip along the current tab's top
 constexpr float BAR_INSET = 2;   // a progress bar's fill inside its well
-constexpr float WELL_INSET = 2;  // a scroll view's content inside its well
+constexpr float WELL_INSET = 2;  // a scroll view's or list's content inside its well
+constexpr float LIST_TEXT_LEFT = 7;     // past the selection's accent bar
+constexpr float LIST_BORDER = 3;
+constexpr float LIST_ROW_SPACING = 4;   // the selection takes half of it above and below
+constexpr float DROP_TEXT_LEFT = 8;
+constexpr float DROP_ARROW_ZONE = 24;   // the drop list's arrow, at its right end
+constexpr float OPEN_LIST_GAP = 2;      // between the drop list and its open list
+constexpr float DIALOG_PADDING = 10;
+constexpr float DIALOG_BUTTON_GAP = 6;
 
 constexpr SkinBoxLook BUTTON = {SKIN_COLOR_OUTLINE, 0xFF6A758E, 0xFF262B36, SKIN_GRADIENT_BUTTON};
 constexpr SkinBoxLook BUTTON_HOVER = {SKIN_COLOR_OUTLINE, 0xFF8A95AE, 0xFF2C323E, SKIN_GRADIENT_BUTTON_HOVER};
@@ -29,6 +39,11 @@ constexpr SkinBoxLook THUMB = {SKIN_COLOR_OUTLINE, SKIN_COLOR_ACCENT_LIGHT, SKIN
 constexpr SkinBoxLook THUMB_HOVER = {SKIN_COLOR_OUTLINE, 0xFFFFE0B0, SKIN_COLOR_ACCENT_DARK,
                                      SKIN_GRADIENT_ACCENT_HOVER};
 constexpr SkinBoxLook FILL = {0, SKIN_COLOR_ACCENT_LIGHT, SKIN_COLOR_ACCENT_DARK, SKIN_GRADIENT_ACCENT};
+constexpr SkinBoxLook POPUP = {SKIN_COLOR_OUTLINE, 0xFF5A6479, 0xFF2C323E, SKIN_GRADIENT_TITLE};
+constexpr SkinBoxLook WINDOW = {SKIN_COLOR_OUTLINE, 0xFF5A6479, 0xFF2C323E, SKIN_GRADIENT_PAGE};
+// Column spacing stays 0: the selection then spans the columns exactly.
+constexpr CtlListMetrics LIST_METRICS = {nullptr,     LIST_TEXT_LEFT,   LIST_BORDER, LIST_BORDER,
+                                         LIST_BORDER, LIST_ROW_SPACING, 0};
 
 const FrameMsgDrawElement& Element(const void* msg) {
     return *(const FrameMsgDrawElement*)msg;
@@ -346,7 +361,202 @@ int SkinViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// --- list, and the drop list's open list ---
+
+void DrawListText(FrameId frameId, u32 msgId, const FrameMsgText& record) {
+    u32 color = SKIN_COLOR_TEXT;
+    if (msgId == CTL_LIST_MSG_DRAW_TEXT_SELECTED)
+        color = SKIN_COLOR_TEXT_BRIGHT;
+    else if (msgId == CTL_LIST_MSG_DRAW_TEXT_DISABLED)
+        color = SKIN_COLOR_TEXT_DIM;  // the header's captions too
+    DrawTextRecord(frameId, record, color, 0, CTL_LAYER_TEXT);
+}
+
+// The well, with the header row on a band of its own; the key focus lights its edge.
+void DrawListWell(FrameId frameId, const FrameMsgDrawElement& element) {
+    const FrameRect rect = RectOf(element);
+    SkinDrawWell(frameId, rect, element.layer);
+    if (FrameHasFocus(frameId))
+        ISkinEdge(frameId, rect, SKIN_COLOR_ACCENT_DARK, SKIN_COLOR_ACCENT_DARK, element.layer);
+    if (!FrameTestStyles(frameId, CTL_LIST_STYLE_HEADER))
+        return;
+    // The header is one line of the frame's font under the top border.
+    const FrameRect inner = ISkinInset(rect, WELL_INSET);
+    const float bottom = inner.top - LIST_BORDER - FrameGetFontHeight(frameId) - LIST_ROW_SPACING / 2;
+    ISkinQuad(frameId, {inner.left, bottom, inner.right, inner.top}, ISkinGradient(SKIN_GRADIENT_TAB), false,
+              element.layer, nullptr);
+    SkinDrawFlat(frameId, {inner.left, bottom, inner.right, bottom + 1}, SKIN_COLOR_WELL_EDGE, element.layer);
+}
+
+// From the well's edge, so that the accent bar stands left of the text, to
+// the end of the last column, and half the row spacing above and below.
+void DrawListSelection(FrameId frameId, const FrameMsgDrawElement& element) {
+    const FrameRect rect = RectOf(element);
+    const float half = LIST_ROW_SPACING / 2;
+    SkinDrawRow(frameId, {0, rect.bottom - half, rect.right + LIST_BORDER, rect.top + half}, SKIN_ROW_SELECTED,
+                element.layer);
+}
+
+int SkinListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const FrameId frameId = hdr->frameId;
+    switch (hdr->msgId) {
+        case FRAME_MSG_CREATE:
+            // The list asks for the procedure of its scroll bar as it is
+            // created, before the skin comes: the bar is skinned here.
+            if (const FrameId bar = FrameGetChild(frameId, 0))
+                SkinApply(bar);
+            break;
+        case CTL_LIST_MSG_GET_METRICS:
+            *(CtlListMetrics*)out = LIST_METRICS;
+            return 0;
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = {WELL_INSET, WELL_INSET, WELL_INSET, WELL_INSET};
+            return 0;
+        case CTL_LIST_MSG_DRAW_TEXT:
+        case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
+        case CTL_LIST_MSG_DRAW_TEXT_SELECTED:
+            DrawListText(frameId, hdr->msgId, *(const FrameMsgText*)msg);
+            return 0;
+        case FRAME_MSG_DRAW_ELEMENT:
+            if (Element(msg).element == 0) {
+                DrawListWell(frameId, Element(msg));
+                return 0;
+            }
+            if (Element(msg).element == 1) {
+                DrawListSelection(frameId, Element(msg));
+                return 0;
+            }
+            break;
+        case FRAME_MSG_FOCUS:
+            FrameInvalidateLayers(frameId, 1);
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+// The drop list's open list: the list's look on a raised box of its own.
+int SkinOpenListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_CREATE:
+            *((const FrameMsgClassCreate*)msg)->baseProc = &CtlListProc;
+            return 0;
+        case FRAME_MSG_DRAW_ELEMENT:
+            if (Element(msg).element == 0) {
+                ISkinBox(hdr->frameId, RectOf(Element(msg)), POPUP, Element(msg).layer);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return SkinListProc(hdr, msg, out);
+}
+
+// --- drop list ---
+
+// A raised box with the chosen entry, and the arrow at its right end, lit
+// while the list is open.
+void DrawDropBox(FrameId frameId, const FrameMsgDrawElement& element) {
+    const FrameRect r = RectOf(element);
+    const bool open = CtlDropListIsOpen(frameId);
+    SkinBoxLook look = FrameIsMouseOver(frameId) ? BUTTON_HOVER : BUTTON;
+    if (!FrameIsEnabled(frameId))
+        look = BUTTON_DISABLED;
+    else if (FrameHasFocus(frameId))
+        look.outline = SKIN_COLOR_ACCENT;
+    ISkinBox(frameId, r, look, element.layer);
+    const float groove = r.right - DROP_ARROW_ZONE;
+    SkinDrawFlat(frameId, {groove, r.bottom + 4, groove + 1, r.top - 4}, look.dark, element.layer);
+    SkinDrawFlat(frameId, {groove + 1, r.bottom + 4, groove + 2, r.top - 4}, look.light, element.layer);
+    const float side = (float)SKIN_ARROW;
+    const float x = std::round(groove + 1 + (DROP_ARROW_ZONE - 1 - side) / 2);
+    const float y = std::round((r.bottom + r.top - side) / 2);
+    const u32 art = (u32)SKIN_ART_ARROW + (u32)SKIN_ARROW_DOWN + (open ? (u32)SKIN_ARROW_PRESSED : 0u);
+    ISkinQuad(frameId, {x, y, x + side, y + side}, ISkinArt(art), true, element.layer, nullptr);
+}
+
+int SkinDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const FrameId frameId = hdr->frameId;
+    switch (hdr->msgId) {
+        case CTL_DROPLIST_MSG_GET_LOOK:
+            *(CtlDropListLook*)out = {&SkinOpenListProc, 0, 0, -OPEN_LIST_GAP, OPEN_LIST_GAP};
+            return 0;
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = {DROP_TEXT_LEFT, 0, DROP_ARROW_ZONE + 4, 0};
+            return 0;
+        case CTL_DROPLIST_MSG_DRAW_TEXT: {
+            FrameMsgText record = *(const FrameMsgText*)msg;
+            record.layoutFlags |= FRAME_TEXT_VCENTER | FRAME_TEXT_SINGLE_LINE;
+            DrawTextRecord(frameId, record, FrameIsMouseOver(frameId) ? SKIN_COLOR_TEXT_BRIGHT : SKIN_COLOR_TEXT, 0,
+                           CTL_LAYER_TEXT);
+            return 0;
+        }
+        case FRAME_MSG_DRAW_ELEMENT:
+            if (Element(msg).element == 0) {
+                DrawDropBox(frameId, Element(msg));
+                return 0;
+            }
+            break;
+        case FRAME_MSG_MOUSE_HOVER:
+        case FRAME_MSG_FOCUS: {
+            const int result = FrameDefProc(hdr, msg, out);
+            if (FrameIsValid(frameId))
+                FrameInvalidate(frameId);
+            return result;
+        }
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+// --- message dialog ---
+
+// The dialog sets its buttons edge to edge: each is drawn a little narrower.
+int SkinDlgButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DRAW_ELEMENT && Element(msg).element == CTL_BTN_ELEMENT_BACKGROUND &&
+        !HasBox(hdr->frameId)) {
+        FrameMsgDrawElement element = Element(msg);
+        element.rect[0] += DIALOG_BUTTON_GAP / 2;
+        element.rect[2] -= DIALOG_BUTTON_GAP / 2;
+        DrawButton(hdr->frameId, element);
+        return 0;
+    }
+    return SkinBtnProc(hdr, msg, out);
+}
+
+// The message text lies on the dialog's body, with the skin's bar.
+int SkinDlgTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == CTL_VIEW_MSG_GET_SCROLL_PROC) {
+        *(FrameProc*)out = &SkinScrollProc;
+        return 0;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
 }  // namespace
+
+int SkinDlgMsgProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case DLG_MSG_MSG_GET_LOOK:
+            *(DlgMsgLook*)out = {&SkinDlgButtonProc, &SkinDlgTextProc};
+            return 0;
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = {DIALOG_PADDING, DIALOG_PADDING, DIALOG_PADDING, DIALOG_PADDING};
+            return 0;
+        case FRAME_MSG_DRAW_ELEMENT:
+            if (Element(msg).element == 0) {
+                ISkinBox(hdr->frameId, RectOf(Element(msg)), WINDOW, Element(msg).layer);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
 
 void SkinDefineTextStyles() {
     FrameDefineTextStyle(SKIN_TEXT_STYLE_BODY, SKIN_FONT_BODY, 0, SKIN_COLOR_TEXT, u"Body");
@@ -368,6 +578,8 @@ void SkinApply(FrameId frameId) {
         {&CtlScrollProc, &SkinScrollProc, FRAME_MOUSE_HOVER},
         {&CtlProgressProc, &SkinProgressProc, 0},
         {&CtlViewProc, &SkinViewProc, 0},
+        {&CtlListProc, &SkinListProc, 0},
+        {&CtlDropListProc, &SkinDropListProc, FRAME_MOUSE_HOVER},
     };
     for (const Entry& entry : s_entries) {
         if (!FrameHasClass(frameId, entry.control))

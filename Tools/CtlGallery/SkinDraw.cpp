@@ -5,9 +5,6 @@
 namespace {
 
 constexpr u32 RENDER_STATE_UI = 0x20003E0;
-// The layer modulates by the frame's opacity and clamps its coordinates.
-constexpr u32 LAYER_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA | GR_TEXFLAG_CLAMP_U |
-                            GR_TEXFLAG_CLAMP_V;
 
 constexpr u32 PANEL_LIGHT = 0xFF5A6479;  // the top and left of a panel's frame
 constexpr u32 PANEL_DARK = 0xFF353C4B;
@@ -24,7 +21,7 @@ void ISkinQuad(FrameId frameId, const FrameRect& rect, const SkinPicture& pictur
         return;
     }
     const u32 op = blend ? GR_TEXOP_BLEND : GR_TEXOP_LOAD;
-    const u32 flags = LAYER_FLAGS;
+    const u32 flags = SKIN_LAYER_FLAGS;
     HGrMaterial material = GrMaterialCreate(1, &picture.texture, &op, &flags, nullptr, nullptr, RENDER_STATE_UI, 0);
     FrameContentAddQuad(frameId, rect, material, picture.texDims, {0, 0}, layer, model);
     HandleClose(material);

@@ -86,6 +86,15 @@ int ListMetricsSkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// A skin that keeps the rows 5 units off the frame's edges, as a well's edge would.
+int ListInsetSkinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_GET_INSETS) {
+        *(FrameRect*)out = {5, 5, 5, 5};
+        return 0;
+    }
+    return ListMetricsSkinProc(hdr, msg, out);
+}
+
 class CtlListTest : public CtlLaidOutTest {
 protected:
     void SetUp() override {
@@ -488,6 +497,31 @@ TEST_F(CtlListTest, BordersAndSpacingComeFromTheSkin) {
     CtlListHitTest hit = {{10, 100 - 10 - 22 - 5}, 0, 0};
     FrameSendMessage(list, CTL_LIST_MSG_HIT_TEST, nullptr, &hit);
     EXPECT_EQ(hit.row, 1u);
+}
+
+// The frame is 100 high, its client 90: the rows are laid out and drawn in
+// the client, and the draw holds the client's height against the rows'.
+TEST_F(CtlListTest, RowsOfAListWithInsetsAreDrawnInsideThem) {
+    g_listMetrics = {nullptr, 4, 6, 4, 10, 2, 0};
+    const FrameId list = Make(0, nullptr, &ListInsetSkinProc);
+    AddRows(list, 3);
+    Select(list, 0);
+    Step(16);
+    EXPECT_FALSE(FrameIsShown(Bar(list)));
+    const auto selection = Layer(list, 4);
+    ASSERT_EQ(selection.size(), 1u);
+    const FakeGrGeoset* quad = FakeGrGeosetOf(FakeGrModelOf(selection[0])->geoset);
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (size_t v = 0; v + 5 <= quad->vertices.size(); v += 5) {
+        for (int i = 0; i < 2; ++i) {
+            lo[i] = std::min(lo[i], quad->vertices[v + i]);
+            hi[i] = std::max(hi[i], quad->vertices[v + i]);
+        }
+    }
+    // Row 0 under the top border of 10: y 60..80; across the client's 190 but the side borders.
+    EXPECT_EQ(frtest::Num(lo[0]) + " " + frtest::Num(lo[1]) + " " + frtest::Num(hi[0]) + " " + frtest::Num(hi[1]),
+              "4 60 186 80");
+    EXPECT_EQ(Layer(list, CTL_LAYER_TEXT).size(), 3u);
 }
 
 TEST_F(CtlListTest, MisuseFailsItsAssertion) {

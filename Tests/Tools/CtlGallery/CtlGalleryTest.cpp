@@ -92,11 +92,16 @@ TEST(CtlGallery, TheWholeGalleryMatchesTheGoldenPicture) {
         CtlGalleryDefineText({bodyFont.c_str(), titleFont.c_str(), strings.c_str()});
         const FrameId gallery = CtlGalleryCreate(0, {(float)WIDTH, (float)HEIGHT});
         MakeCaptureFrame(CODE_CAPTURE);
+        CtlDropListOpen(FindClass(gallery, &CtlDropListProc));
 
+        const char* passes = getenv("GAL_PASSES");
+        for (int i = 0; passes && i < atoi(passes); ++i)
+            DrawAndCapture();
         pixels = DrawAndCapture();
         viewRect = FrameGetFrameRect(FindClass(gallery, &Ctl3dModelProc));
         TextReleaseBuffers();
 
+        EventTestDispatch(EVENT_QUIT, 0, nullptr);
         FrameSystemShutdown();
         CtlGalleryShutdown();
         EventTestReleaseGrDevice();

@@ -31,9 +31,6 @@ enum : TextId {
     GALLERY_TEXT_INPUT_METHOD,
     // What the panels of controls not built yet will show.
     GALLERY_TEXT_EDITS_PENDING,
-    GALLERY_TEXT_LIST_PENDING,
-    GALLERY_TEXT_DROP_LIST_PENDING,
-    GALLERY_TEXT_MESSAGE_DIALOG_PENDING,
     GALLERY_TEXT_INPUT_METHOD_PENDING,
     // Buttons.
     GALLERY_TEXT_SET_SAIL,
@@ -78,6 +75,21 @@ enum : TextId {
     GALLERY_TEXT_CALLING_FIRST = GALLERY_TEXT_MEMBER_FIRST + 5,
     GALLERY_TEXT_LEVEL = GALLERY_TEXT_CALLING_FIRST + 5,  // "Lv %num1%"
     GALLERY_TEXT_SELECTED,  // %str1%: the member's name
+    // List.
+    GALLERY_TEXT_CARGO,
+    GALLERY_TEXT_QUANTITY,
+    GALLERY_TEXT_PRICE,
+    GALLERY_TEXT_GOODS_FIRST,  // ten goods
+    // Drop list.
+    GALLERY_TEXT_SAIL_TO = GALLERY_TEXT_GOODS_FIRST + 10,
+    GALLERY_TEXT_PORT_FIRST,  // five ports
+    // Message dialog.
+    GALLERY_TEXT_HARBOUR_FEE = GALLERY_TEXT_PORT_FIRST + 5,
+    GALLERY_TEXT_PAY,
+    GALLERY_TEXT_REFUSE,
+    GALLERY_TEXT_ALWAYS_PAY,
+    GALLERY_TEXT_BOX_TICKED,
+    GALLERY_TEXT_BOX_CLEARED,
     GALLERY_TEXT_COUNT,
 };
 
@@ -117,6 +129,9 @@ int GalleryModelViewProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryScrollViewProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryTabsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryFrameListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int GalleryListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int GalleryDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int GalleryMessageDialogProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // Shared by the bodies: a skinned control made and laid out as a child.
 FrameId IGalleryCreate(FrameId parent, u32 styles, u32 code, FrameProc proc, void* param);

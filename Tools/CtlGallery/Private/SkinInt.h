@@ -35,6 +35,10 @@ enum : u32 {
     SKIN_GRADIENT_COUNT,
 };
 
+// A picture's layer: modulated by the frame's opacity, its coordinates clamped.
+constexpr u32 SKIN_LAYER_FLAGS =
+    GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
+
 // Art sizes.
 constexpr u32 SKIN_ART_BOX = 16;        // check boxes and radio buttons
 constexpr u32 SKIN_THUMB_LENGTH = 12;   // a slider thumb along its track

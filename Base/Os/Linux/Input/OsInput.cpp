@@ -142,6 +142,17 @@ void QueueWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Queue(w, OS_WM_SIZE, 0, PackPoint(e.data1, e.data2));
             break;
+        case SDL_WINDOWEVENT_SHOWN: {
+            // The size a window shows at, as the system tells every window it
+            // shows: SDL tells of a size only when it changes, so a window that
+            // keeps the size it was made with (no window manager) never would.
+            int width = 0, height = 0;
+            if (SDL_Window* window = SDL_GetWindowFromID(w))
+                SDL_GetWindowSize(window, &width, &height);
+            if (width > 0 && height > 0)
+                Queue(w, OS_WM_SIZE, 0, PackPoint(width, height));
+            break;
+        }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             Queue(w, OS_WM_ACTIVATEAPP, 1);
             Queue(w, OS_WM_ACTIVATE, 1);

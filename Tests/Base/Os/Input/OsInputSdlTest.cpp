@@ -164,6 +164,14 @@ TEST_F(OsInputSdl, WindowEventsAndCloseAsksToQuit) {
     EXPECT_EQ(msgs[9].x, 1024);
     EXPECT_EQ(msgs[9].y, 768);
 
+    // Shown, the window tells its size although it never changed.
+    SdlTestWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    msgs = Pump();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].type, OS_MSG_SIZE);
+    EXPECT_EQ(msgs[0].x, 800);
+    EXPECT_EQ(msgs[0].y, 600);
+
     SdlTestWindowEvent(SDL_WINDOWEVENT_CLOSE);
     int quit = 0;
     msgs = Pump(&quit);

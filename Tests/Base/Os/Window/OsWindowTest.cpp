@@ -213,10 +213,15 @@ TEST_F(OsWindowTest, TimerIdleCloseAndTheRecordTable) {
 
     OsWindowSetTimer(&a, 5);
     const u32 start = SDL_GetTicks();
-    while (a.inputs.empty() && SDL_GetTicks() - start < 2000)
+    // A shown window also hears its size, so look for the timer among the rest.
+    auto timed = [&] {
+        for (const auto& input : a.inputs)
+            if (input.type == (u32)OS_MSG_TIMER) return true;
+        return false;
+    };
+    while (!timed() && SDL_GetTicks() - start < 2000)
         ASSERT_EQ(OsWindowPumpMessage(true), 1);
-    ASSERT_FALSE(a.inputs.empty());
-    EXPECT_EQ(a.inputs.back().type, (u32)OS_MSG_TIMER);
+    EXPECT_TRUE(timed());
     OsWindowKillTimer(&a);
     a.idles = 0;
     EXPECT_EQ(OsWindowPumpMessage(false), 1);
