@@ -16,7 +16,7 @@ jobs=${OV_JOBS:-$(nproc)}
 packages=(
   build-essential cmake ninja-build ccache clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libssl-dev
+  zlib1g-dev libssl-dev openssl libcurl4-openssl-dev libxml2-dev
   libsquish-dev
   libsdl2-dev
   libfreetype-dev fonts-dejavu-core
