@@ -1,7 +1,7 @@
 // Line breaking of mixed Latin and CJK text against ICU's line-break
 // iterator walking the same text:
-// - the frame text layout of 20,000 words (on the font stand-in, every
-//   character half a cell wide); the layout also measures and places each
+// - the frame text layout of 20,000 words in the built-in font, each glyph
+//   measured with its ink profile; the layout also measures and places each
 //   line, ICU only finds the break opportunities;
 // - a multi-line edit that holds 20,000 characters: a keystroke (a character
 //   typed or taken back, and the layout of the edit's redraw, which lays out
