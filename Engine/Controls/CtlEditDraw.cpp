@@ -123,8 +123,10 @@ void CtlEdit::FollowCaret() {
 }
 
 void CtlEdit::Draw(const FrameMsgDraw& draw) {
-    const float width = draw.width;
-    const float height = draw.height;
+    // The client's size, as the place message gives it: the text, the
+    // caret and the selection keep inside the insets.
+    const float width = draw.clientRect[2] - draw.clientRect[0];
+    const float height = draw.clientRect[3] - draw.clientRect[1];
     m_size = {width, height};
     u32 count;
     const wchar* text = DisplayText(&count);

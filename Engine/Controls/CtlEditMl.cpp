@@ -222,7 +222,7 @@ u32 CtlEditMultiLine::CursorFromPoint(FramePoint point) {
 }
 
 void CtlEditMultiLine::Draw(const FrameMsgDraw& draw) {
-    m_size = {draw.width, draw.height};
+    m_size = {draw.clientRect[2] - draw.clientRect[0], draw.clientRect[3] - draw.clientRect[1]};
     const FrameId bar = FrameGetChild(frameId, CTL_EDIT_CHILD_SCROLL);
     ASSERTMSG(bar, "scrollFrameId");
     UpdateLines();
@@ -278,7 +278,7 @@ void CtlEditMultiLine::Draw(const FrameMsgDraw& draw) {
         if (!hint)
             DrawMarksAndClauses(box, draw.layers);
     }
-    DrawImeIndicator(draw.height, draw.layers);
+    DrawImeIndicator(m_size.y, draw.layers);
     FollowCaret();
 }
 

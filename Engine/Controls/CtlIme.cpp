@@ -322,28 +322,31 @@ void DrawReading(const ReadingWindow* window, const FrameMsgDraw& draw) {
     if (!text && !highlight)
         return;
     const FrameId frameId = window->frameId;
+    // The strings keep inside the insets, in the client.
+    const float width = draw.clientRect[2] - draw.clientRect[0];
+    const float height = draw.clientRect[3] - draw.clientRect[1];
     float x = 0;
-    float top = draw.height;
+    float top = height;
     for (u32 i = 0; i < window->count; ++i) {
         const wchar* string = window->strings[i].Ptr();
         if (window->horizontal) {
             const u32 flags = FRAME_TEXT_SINGLE_LINE | FRAME_TEXT_VCENTER;
-            const float width = MeasureString(window, i, flags).x;
-            const float rect[4] = {x, 0, x + width, draw.height};
+            const float stringWidth = MeasureString(window, i, flags).x;
+            const float rect[4] = {x, 0, x + stringWidth, height};
             if (text)
                 FrameSendTextMessage(frameId, CTL_IMEREADING_MSG_DRAW_TEXT, string, (u32)-1, rect, flags, 0, 0,
                                      nullptr, nullptr);
-            x += width + READING_GAP;
+            x += stringWidth + READING_GAP;
         } else {
-            const float height = MeasureString(window, i, FRAME_TEXT_SINGLE_LINE).y;
-            const float rect[4] = {0, top - height, draw.width, top};
+            const float lineHeight = MeasureString(window, i, FRAME_TEXT_SINGLE_LINE).y;
+            const float rect[4] = {0, top - lineHeight, width, top};
             if (highlight && i == window->highlight)
                 FrameDrawElement(frameId, CTL_IMEREADING_ELEMENT_HIGHLIGHT, 0, {rect[0], rect[1], rect[2], rect[3]},
                                  CTL_LAYER_BUTTON, nullptr);
             if (text)
                 FrameSendTextMessage(frameId, CTL_IMEREADING_MSG_DRAW_TEXT, string, (u32)-1, rect,
                                      FRAME_TEXT_SINGLE_LINE, 0, 0, nullptr, nullptr);
-            top -= height + READING_LEADING;
+            top -= lineHeight + READING_LEADING;
         }
         if (!FrameIsValid(frameId))
             return;

@@ -5,31 +5,27 @@
 #include "CtlGalleryInt.h"
 
 // ---------------------------------------------------------------------------
-// The table of panels, in the grid's cells (5 columns, 3 rows). A control
-// that is not built yet has a null body and the text of what its panel will
-// show; when it lands, its body procedure takes the null's place (and the
-// golden picture is written anew).
+// The table of panels, in the grid's cells (5 columns, 3 rows). A new control
+// takes cells of its own (and the golden picture is written anew).
 // ---------------------------------------------------------------------------
 const GalleryPanel GALLERY_PANELS[] = {
     // title                        col row cols rows  body
-    {GALLERY_TEXT_BUTTONS,           0, 0, 1, 1, &GalleryButtonsProc, 0},
-    {GALLERY_TEXT_CHOICES,           1, 0, 1, 1, &GalleryChoicesProc, 0},
-    {GALLERY_TEXT_TEXT,              2, 0, 1, 1, &GalleryTextProc, 0},
-    {GALLERY_TEXT_GAUGES,            3, 0, 1, 1, &GalleryGaugesProc, 0},
-    {GALLERY_TEXT_MODEL_VIEW,        4, 0, 1, 1, &GalleryModelViewProc, 0},
-    {GALLERY_TEXT_SCROLL_BARS,       0, 1, 1, 1, &GalleryScrollBarsProc, 0},
-    {GALLERY_TEXT_SCROLL_VIEW,       1, 1, 1, 1, &GalleryScrollViewProc, 0},
-    {GALLERY_TEXT_TABS,              2, 1, 1, 1, &GalleryTabsProc, 0},
-    {GALLERY_TEXT_FRAME_LIST,        3, 1, 1, 1, &GalleryFrameListProc, 0},
-    // Single- and multi-line edits with a selection and a caret, the
-    // multi-line one with its scroll bar (CtlEdit).
-    {GALLERY_TEXT_EDITS,             4, 1, 1, 1, nullptr, GALLERY_TEXT_EDITS_PENDING},
-    {GALLERY_TEXT_LIST,              0, 2, 1, 1, &GalleryListProc, 0},
-    {GALLERY_TEXT_DROP_LIST,         1, 2, 1, 1, &GalleryDropListProc, 0},
+    {GALLERY_TEXT_BUTTONS,           0, 0, 1, 1, &GalleryButtonsProc},
+    {GALLERY_TEXT_CHOICES,           1, 0, 1, 1, &GalleryChoicesProc},
+    {GALLERY_TEXT_TEXT,              2, 0, 1, 1, &GalleryTextProc},
+    {GALLERY_TEXT_GAUGES,            3, 0, 1, 1, &GalleryGaugesProc},
+    {GALLERY_TEXT_MODEL_VIEW,        4, 0, 1, 1, &GalleryModelViewProc},
+    {GALLERY_TEXT_SCROLL_BARS,       0, 1, 1, 1, &GalleryScrollBarsProc},
+    {GALLERY_TEXT_SCROLL_VIEW,       1, 1, 1, 1, &GalleryScrollViewProc},
+    {GALLERY_TEXT_TABS,              2, 1, 1, 1, &GalleryTabsProc},
+    {GALLERY_TEXT_FRAME_LIST,        3, 1, 1, 1, &GalleryFrameListProc},
+    {GALLERY_TEXT_EDITS,             4, 1, 1, 1, &GalleryEditsProc},
+    {GALLERY_TEXT_LIST,              0, 2, 1, 1, &GalleryListProc},
+    {GALLERY_TEXT_DROP_LIST,         1, 2, 1, 1, &GalleryDropListProc},
     // The message dialog is at least 330 x 130, so it spans two cells.
-    {GALLERY_TEXT_MESSAGE_DIALOG,    2, 2, 2, 1, &GalleryMessageDialogProc, 0},
-    // The input method's candidate and reading windows, with Latin strings (CtlIme).
-    {GALLERY_TEXT_INPUT_METHOD,      4, 2, 1, 1, nullptr, GALLERY_TEXT_INPUT_METHOD_PENDING},
+    {GALLERY_TEXT_MESSAGE_DIALOG,    2, 2, 2, 1, &GalleryMessageDialogProc},
+    // The input method's candidate and reading windows, with Latin strings.
+    {GALLERY_TEXT_INPUT_METHOD,      4, 2, 1, 1, &GalleryInputMethodProc},
 };
 const u32 GALLERY_PANEL_COUNT = sizeof(GALLERY_PANELS) / sizeof(GALLERY_PANELS[0]);
 
@@ -46,8 +42,7 @@ enum : u32 { PANEL_CODE_TITLE = 1, PANEL_CODE_BODY = 2 };
 
 constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V;
 
-// A panel: its frame and title bar, the title, and the body of its controls
-// (or, while they are not built, a note of what they will be).
+// A panel: its frame and title bar, the title, and the body of its controls.
 class Panel : public CtlInstance {
 public:
     static constexpr bool PLACES_CHILDREN = true;
@@ -55,40 +50,21 @@ public:
     void OnCreate(const FrameMsgCreate* create) {
         const auto* panel = (const GalleryPanel*)create->createParam;
         IGalleryLabel(frameId, PANEL_CODE_TITLE, panel->title, SKIN_TEXT_STYLE_TITLE, LABEL_STYLES);
-        if (panel->body) {
-            FrameCreate(frameId, 0, PANEL_CODE_BODY, panel->body, nullptr, nullptr);
-        } else {
-            m_pending = true;
-            IGalleryLabel(frameId, PANEL_CODE_BODY, panel->pending, SKIN_TEXT_STYLE_DIM,
-                          CTLTEXT_STYLE_CENTER_H | CTLTEXT_STYLE_CENTER_V);
-        }
+        FrameCreate(frameId, 0, PANEL_CODE_BODY, panel->body, nullptr, nullptr);
     }
+    // The body under the title bar and its line, inside the padding.
     void Place(float width, float height) {
         const float titleBottom = height - EDGE - SKIN_TITLE_HEIGHT;
         IGalleryPlace(FrameGetChild(frameId, PANEL_CODE_TITLE), TITLE_LEFT, titleBottom, width - 8, height - EDGE);
-        const FrameRect body = Body(width, height);
-        const float inset = m_pending ? SKIN_PADDING : 0;
-        IGalleryPlace(FrameGetChild(frameId, PANEL_CODE_BODY), body.left + inset, body.bottom + inset,
-                      body.right - inset, body.top - inset);
+        const float pad = EDGE + SKIN_PADDING;
+        IGalleryPlace(FrameGetChild(frameId, PANEL_CODE_BODY), pad, pad, width - pad,
+                      titleBottom - 2 - SKIN_PADDING);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
         const auto* draw = (const FrameMsgDraw*)msg;
-        if (hdr->msgId != FRAME_MSG_DRAW || !(draw->layers & 1u))
-            return;
-        SkinDrawPanel(frameId, {0, 0, draw->width, draw->height}, SKIN_TITLE_HEIGHT, 0);
-        // The place of a control still to come: an empty slot.
-        if (m_pending)
-            SkinDrawWell(frameId, Body(draw->width, draw->height), 0);
+        if (hdr->msgId == FRAME_MSG_DRAW && (draw->layers & 1u))
+            SkinDrawPanel(frameId, {0, 0, draw->width, draw->height}, SKIN_TITLE_HEIGHT, 0);
     }
-
-private:
-    // Under the title bar and its line, inside the padding.
-    static FrameRect Body(float width, float height) {
-        const float pad = EDGE + SKIN_PADDING;
-        return {pad, pad, width - pad, height - EDGE - SKIN_TITLE_HEIGHT - 2 - SKIN_PADDING};
-    }
-
-    bool m_pending = false;
 };
 
 // The whole gallery: the screen, the heading band and the grid.

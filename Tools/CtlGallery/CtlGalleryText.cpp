@@ -43,11 +43,6 @@ const GalleryText GALLERY_TEXTS[] = {
     {GALLERY_TEXT_MESSAGE_DIALOG, u"Message dialog"},
     {GALLERY_TEXT_INPUT_METHOD, u"Input method"},
 
-    {GALLERY_TEXT_EDITS_PENDING,
-     u"Single- and multi-line edits with a selection, a caret and a scroll bar arrive with the edit control."},
-    {GALLERY_TEXT_INPUT_METHOD_PENDING,
-     u"Candidate and reading windows arrive with the input-method windows."},
-
     {GALLERY_TEXT_SET_SAIL, u"Set sail"},
     {GALLERY_TEXT_TRADE, u"Trade"},
     {GALLERY_TEXT_LOCKED, u"Locked"},
@@ -141,6 +136,15 @@ const GalleryText GALLERY_TEXTS[] = {
     {GALLERY_TEXT_ALWAYS_PAY, u"Always pay in this harbour"},
     {GALLERY_TEXT_BOX_TICKED, u"Box ticked"},
     {GALLERY_TEXT_BOX_CLEARED, u"Box cleared"},
+
+    {GALLERY_TEXT_SHIP, u"Ship"},
+    {GALLERY_TEXT_PASSWORD, u"Password"},
+    {GALLERY_TEXT_SHIP_HINT, u"Name your ship"},
+    {GALLERY_TEXT_PASSWORD_HINT, u"Kept secret"},
+    {GALLERY_TEXT_NOTE_HINT, u"A note for the harbour master"},
+
+    {GALLERY_TEXT_CANDIDATES, u"Candidates"},
+    {GALLERY_TEXT_READING, u"Reading"},
 };
 const u32 GALLERY_TEXT_ENTRIES = sizeof(GALLERY_TEXTS) / sizeof(GALLERY_TEXTS[0]);
 

@@ -59,10 +59,17 @@ void SkinDefineTextStyles();
 
 // Subclasses the skin onto a control of the generic set (button, check box,
 // radio button, slider, progress bar, scroll bar, scroll view, page control,
-// list, drop list); other frames are left as they are. Call it before the
-// control gets content that asks for its look: a page control before its
+// list, drop list, edit); other frames are left as they are. Call it before
+// the control gets content that asks for its look: a page control before its
 // first page.
 void SkinApply(FrameId frameId);
+
+// The input method's candidate and reading windows in the skin's look:
+// classes over CtlImeCandProc and CtlImeReadingProc, for the windows a
+// skinned edit makes and for windows of the caller's. The candidate window
+// asks for its look as it is created, so the skin cannot come later.
+int SkinImeCandProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int SkinImeReadingProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // The message dialog (DlgMsgProc) asks for the look of its buttons, check
 // box and text once it is created, which SkinApply would miss: the class

@@ -16,7 +16,6 @@ constexpr float TAB_SPACING = 2;
 constexpr float MIN_TAB_WIDTH = 72;
 constexpr float TAB_ACCENT = 2;  // the accent strip along the current tab's top
 constexpr float BAR_INSET = 2;   // a progress bar's fill inside its well
-constexpr float WELL_INSET = 2;  // a scroll view's or list's content inside its well
 constexpr float LIST_TEXT_LEFT = 7;     // past the selection's accent bar
 constexpr float LIST_BORDER = 3;
 constexpr float LIST_ROW_SPACING = 4;   // the selection takes half of it above and below
@@ -39,26 +38,10 @@ constexpr SkinBoxLook THUMB = {SKIN_COLOR_OUTLINE, SKIN_COLOR_ACCENT_LIGHT, SKIN
 constexpr SkinBoxLook THUMB_HOVER = {SKIN_COLOR_OUTLINE, 0xFFFFE0B0, SKIN_COLOR_ACCENT_DARK,
                                      SKIN_GRADIENT_ACCENT_HOVER};
 constexpr SkinBoxLook FILL = {0, SKIN_COLOR_ACCENT_LIGHT, SKIN_COLOR_ACCENT_DARK, SKIN_GRADIENT_ACCENT};
-constexpr SkinBoxLook POPUP = {SKIN_COLOR_OUTLINE, 0xFF5A6479, 0xFF2C323E, SKIN_GRADIENT_TITLE};
 constexpr SkinBoxLook WINDOW = {SKIN_COLOR_OUTLINE, 0xFF5A6479, 0xFF2C323E, SKIN_GRADIENT_PAGE};
 // Column spacing stays 0: the selection then spans the columns exactly.
 constexpr CtlListMetrics LIST_METRICS = {nullptr,     LIST_TEXT_LEFT,   LIST_BORDER, LIST_BORDER,
                                          LIST_BORDER, LIST_ROW_SPACING, 0};
-
-const FrameMsgDrawElement& Element(const void* msg) {
-    return *(const FrameMsgDrawElement*)msg;
-}
-
-FrameRect RectOf(const FrameMsgDrawElement& element) {
-    return {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
-}
-
-// A text record drawn in the skin's colour, moved down by drop units.
-void DrawTextRecord(FrameId frameId, const FrameMsgText& record, u32 color, float drop, u32 layer) {
-    const float rect[4] = {record.rect[0], record.rect[1] - drop, record.rect[2], record.rect[3] - drop};
-    FrameContentAddText(frameId, record.text, record.chars, rect, record.layoutFlags, FRAME_TEXT_STYLE_DEFAULT,
-                        record.effectFlags, color, record.params, record.models, layer);
-}
 
 // Under the pointer or holding the key focus: drawn lit.
 bool IsLit(FrameId frameId) {
@@ -88,7 +71,7 @@ void DrawButton(FrameId frameId, const FrameMsgDrawElement& element) {
     // The key focus shows as an accent outline.
     if (FrameHasFocus(frameId))
         chosen.outline = SKIN_COLOR_ACCENT;
-    ISkinBox(frameId, RectOf(element), chosen, element.layer);
+    ISkinBox(frameId, ISkinRect(element), chosen, element.layer);
 }
 
 void DrawBox(FrameId frameId, const FrameMsgDrawElement& element) {
@@ -99,7 +82,7 @@ void DrawBox(FrameId frameId, const FrameMsgDrawElement& element) {
         if (IsLit(frameId))
             ++state;
     }
-    ISkinQuad(frameId, RectOf(element), ISkinArt(base + state), true, element.layer,
+    ISkinQuad(frameId, ISkinRect(element), ISkinArt(base + state), true, element.layer,
               (HGrModel*)element.data);
 }
 
@@ -116,10 +99,12 @@ void DrawButtonText(FrameId frameId, const FrameMsgText& record) {
     } else if (FrameIsMouseOver(frameId)) {
         color = SKIN_COLOR_TEXT_BRIGHT;
     }
-    DrawTextRecord(frameId, record, color, drop, CTL_LAYER_TEXT);
+    ISkinDrawText(frameId, record, color, drop, CTL_LAYER_TEXT);
 }
 
-int SkinBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+}  // namespace
+
+int ISkinBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
         case CTL_BTN_MSG_GET_SETTINGS:
@@ -129,13 +114,13 @@ int SkinBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             DrawButtonText(frameId, *(const FrameMsgText*)msg);
             return 0;
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element == CTL_BTN_ELEMENT_BACKGROUND) {
+            if (ISkinElement(msg).element == CTL_BTN_ELEMENT_BACKGROUND) {
                 if (!HasBox(frameId))
-                    DrawButton(frameId, Element(msg));
+                    DrawButton(frameId, ISkinElement(msg));
                 return 0;
             }
-            if (Element(msg).element == CTL_BTN_ELEMENT_BOX) {
-                DrawBox(frameId, Element(msg));
+            if (ISkinElement(msg).element == CTL_BTN_ELEMENT_BOX) {
+                DrawBox(frameId, ISkinElement(msg));
                 return 0;
             }
             break;
@@ -145,11 +130,13 @@ int SkinBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+namespace {
+
 // --- page control: tabs and pages ---
 
 // The current tab runs on into the page below it, over the page's top edge.
 void DrawTab(FrameId frameId, const FrameMsgDrawElement& element) {
-    const FrameRect r = RectOf(element);
+    const FrameRect r = ISkinRect(element);
     if (!CtlQueryMsg<CTL_BTN_MSG_GET_CHECKED>(frameId)) {
         ISkinBox(frameId, {r.left, r.bottom + 1, r.right, r.top - 2},
                  FrameIsMouseOver(frameId) ? TAB_HOVER : TAB, element.layer);
@@ -176,12 +163,12 @@ int SkinTabProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 color = SKIN_COLOR_TITLE;
             else if (FrameIsMouseOver(frameId))
                 color = SKIN_COLOR_TEXT_BRIGHT;
-            DrawTextRecord(frameId, record, color, 0, CTL_LAYER_TEXT);
+            ISkinDrawText(frameId, record, color, 0, CTL_LAYER_TEXT);
             return 0;
         }
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element == CTL_BTN_ELEMENT_BACKGROUND) {
-                DrawTab(frameId, Element(msg));
+            if (ISkinElement(msg).element == CTL_BTN_ELEMENT_BACKGROUND) {
+                DrawTab(frameId, ISkinElement(msg));
                 return 0;
             }
             break;
@@ -192,8 +179,8 @@ int SkinTabProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 int SkinPageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_DRAW_ELEMENT && Element(msg).element == 0) {
-        ISkinBox(hdr->frameId, RectOf(Element(msg)), PAGE, Element(msg).layer);
+    if (hdr->msgId == FRAME_MSG_DRAW_ELEMENT && ISkinElement(msg).element == 0) {
+        ISkinBox(hdr->frameId, ISkinRect(ISkinElement(msg)), PAGE, ISkinElement(msg).layer);
         return 0;
     }
     return FrameDefProc(hdr, msg, out);
@@ -219,14 +206,14 @@ int SkinSliderProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                                            : CtlSliderLook{TRACK_THICKNESS, SKIN_THUMB_BREADTH, SKIN_THUMB_LENGTH};
             return 0;
         case FRAME_MSG_DRAW_ELEMENT: {
-            const FrameMsgDrawElement& element = Element(msg);
+            const FrameMsgDrawElement& element = ISkinElement(msg);
             if (element.element == CTL_SLIDER_ELEMENT_TRACK) {
-                SkinDrawWell(frameId, RectOf(element), element.layer);
+                SkinDrawWell(frameId, ISkinRect(element), element.layer);
                 return 0;
             }
             if (element.element == CTL_SLIDER_ELEMENT_THUMB) {
                 const u32 art = SKIN_ART_THUMB + (upright ? 2 : 0) + (IsLit(frameId) ? 1 : 0);
-                ISkinQuad(frameId, RectOf(element), ISkinArt(art), true, element.layer, (HGrModel*)element.data);
+                ISkinQuad(frameId, ISkinRect(element), ISkinArt(art), true, element.layer, (HGrModel*)element.data);
                 return 0;
             }
             break;
@@ -253,7 +240,7 @@ u32 ArrowDirection(FrameId frameId, const FrameRect& rect) {
 }
 
 void DrawScrollElement(FrameId frameId, const FrameMsgDrawElement& element) {
-    const FrameRect rect = RectOf(element);
+    const FrameRect rect = ISkinRect(element);
     const u32 pressed = CtlQueryMsg<CTL_SCROLL_MSG_GET_PRESSED>(frameId);
     switch (element.element) {
         case CTL_SCROLL_ELEMENT_TRACK:
@@ -275,16 +262,18 @@ void DrawScrollElement(FrameId frameId, const FrameMsgDrawElement& element) {
     }
 }
 
-int SkinScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+}  // namespace
+
+int ISkinScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
         case CTL_SCROLL_MSG_GET_LOOK:
             *(CtlScrollLook*)out = {SKIN_BAR_THICKNESS, (float)SKIN_ARROW};
             return 0;
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element >= CTL_SCROLL_ELEMENT_FORWARD_ARROW &&
-                Element(msg).element <= CTL_SCROLL_ELEMENT_THUMB) {
-                DrawScrollElement(frameId, Element(msg));
+            if (ISkinElement(msg).element >= CTL_SCROLL_ELEMENT_FORWARD_ARROW &&
+                ISkinElement(msg).element <= CTL_SCROLL_ELEMENT_THUMB) {
+                DrawScrollElement(frameId, ISkinElement(msg));
                 return 0;
             }
             break;
@@ -304,19 +293,21 @@ int SkinScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+namespace {
+
 // --- progress bar ---
 
 int SkinProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
         case FRAME_MSG_DRAW_ELEMENT: {
-            const FrameMsgDrawElement& element = Element(msg);
+            const FrameMsgDrawElement& element = ISkinElement(msg);
             if (element.element == 0) {
-                SkinDrawWell(frameId, RectOf(element), element.layer);
+                SkinDrawWell(frameId, ISkinRect(element), element.layer);
                 return 0;
             }
             if (element.element == CTL_PROGRESS_ELEMENT_BAR) {
-                FrameRect fill = RectOf(element);
+                FrameRect fill = ISkinRect(element);
                 // Inside the well: the fill starts past its edge and keeps its end.
                 fill = {fill.left + BAR_INSET, fill.bottom + BAR_INSET, std::max(fill.left + BAR_INSET, fill.right - BAR_INSET),
                         fill.top - BAR_INSET};
@@ -330,7 +321,7 @@ int SkinProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
         }
         case CTL_PROGRESS_MSG_DRAW_TEXT:
-            DrawTextRecord(frameId, *(const FrameMsgText*)msg, SKIN_COLOR_TEXT_BRIGHT, 0, CTL_LAYER_TEXT);
+            ISkinDrawText(frameId, *(const FrameMsgText*)msg, SKIN_COLOR_TEXT_BRIGHT, 0, CTL_LAYER_TEXT);
             return 0;
         default:
             break;
@@ -343,15 +334,15 @@ int SkinProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 int SkinViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case CTL_VIEW_MSG_GET_SCROLL_PROC:
-            *(FrameProc*)out = &SkinScrollProc;
+            *(FrameProc*)out = &ISkinScrollProc;
             return 0;
         case FRAME_MSG_GET_INSETS:
             // The content and the bars keep off the well's edges.
-            *(FrameRect*)out = {WELL_INSET, WELL_INSET, WELL_INSET, WELL_INSET};
+            *(FrameRect*)out = {SKIN_WELL_INSET, SKIN_WELL_INSET, SKIN_WELL_INSET, SKIN_WELL_INSET};
             return 0;
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element == 0) {
-                SkinDrawWell(hdr->frameId, RectOf(Element(msg)), Element(msg).layer);
+            if (ISkinElement(msg).element == 0) {
+                SkinDrawWell(hdr->frameId, ISkinRect(ISkinElement(msg)), ISkinElement(msg).layer);
                 return 0;
             }
             break;
@@ -369,19 +360,17 @@ void DrawListText(FrameId frameId, u32 msgId, const FrameMsgText& record) {
         color = SKIN_COLOR_TEXT_BRIGHT;
     else if (msgId == CTL_LIST_MSG_DRAW_TEXT_DISABLED)
         color = SKIN_COLOR_TEXT_DIM;  // the header's captions too
-    DrawTextRecord(frameId, record, color, 0, CTL_LAYER_TEXT);
+    ISkinDrawText(frameId, record, color, 0, CTL_LAYER_TEXT);
 }
 
 // The well, with the header row on a band of its own; the key focus lights its edge.
 void DrawListWell(FrameId frameId, const FrameMsgDrawElement& element) {
-    const FrameRect rect = RectOf(element);
-    SkinDrawWell(frameId, rect, element.layer);
-    if (FrameHasFocus(frameId))
-        ISkinEdge(frameId, rect, SKIN_COLOR_ACCENT_DARK, SKIN_COLOR_ACCENT_DARK, element.layer);
+    const FrameRect rect = ISkinRect(element);
+    ISkinDrawFocusWell(frameId, rect, FrameHasFocus(frameId), element.layer);
     if (!FrameTestStyles(frameId, CTL_LIST_STYLE_HEADER))
         return;
     // The header is one line of the frame's font under the top border.
-    const FrameRect inner = ISkinInset(rect, WELL_INSET);
+    const FrameRect inner = ISkinInset(rect, SKIN_WELL_INSET);
     const float bottom = inner.top - LIST_BORDER - FrameGetFontHeight(frameId) - LIST_ROW_SPACING / 2;
     ISkinQuad(frameId, {inner.left, bottom, inner.right, inner.top}, ISkinGradient(SKIN_GRADIENT_TAB), false,
               element.layer, nullptr);
@@ -391,7 +380,7 @@ void DrawListWell(FrameId frameId, const FrameMsgDrawElement& element) {
 // From the well's edge, so that the accent bar stands left of the text, to
 // the end of the last column, and half the row spacing above and below.
 void DrawListSelection(FrameId frameId, const FrameMsgDrawElement& element) {
-    const FrameRect rect = RectOf(element);
+    const FrameRect rect = ISkinRect(element);
     const float half = LIST_ROW_SPACING / 2;
     SkinDrawRow(frameId, {0, rect.bottom - half, rect.right + LIST_BORDER, rect.top + half}, SKIN_ROW_SELECTED,
                 element.layer);
@@ -410,7 +399,7 @@ int SkinListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *(CtlListMetrics*)out = LIST_METRICS;
             return 0;
         case FRAME_MSG_GET_INSETS:
-            *(FrameRect*)out = {WELL_INSET, WELL_INSET, WELL_INSET, WELL_INSET};
+            *(FrameRect*)out = {SKIN_WELL_INSET, SKIN_WELL_INSET, SKIN_WELL_INSET, SKIN_WELL_INSET};
             return 0;
         case CTL_LIST_MSG_DRAW_TEXT:
         case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
@@ -418,12 +407,12 @@ int SkinListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             DrawListText(frameId, hdr->msgId, *(const FrameMsgText*)msg);
             return 0;
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element == 0) {
-                DrawListWell(frameId, Element(msg));
+            if (ISkinElement(msg).element == 0) {
+                DrawListWell(frameId, ISkinElement(msg));
                 return 0;
             }
-            if (Element(msg).element == 1) {
-                DrawListSelection(frameId, Element(msg));
+            if (ISkinElement(msg).element == 1) {
+                DrawListSelection(frameId, ISkinElement(msg));
                 return 0;
             }
             break;
@@ -443,8 +432,8 @@ int SkinOpenListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *((const FrameMsgClassCreate*)msg)->baseProc = &CtlListProc;
             return 0;
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element == 0) {
-                ISkinBox(hdr->frameId, RectOf(Element(msg)), POPUP, Element(msg).layer);
+            if (ISkinElement(msg).element == 0) {
+                ISkinBox(hdr->frameId, ISkinRect(ISkinElement(msg)), SKIN_LOOK_POPUP, ISkinElement(msg).layer);
                 return 0;
             }
             break;
@@ -459,7 +448,7 @@ int SkinOpenListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 // A raised box with the chosen entry, and the arrow at its right end, lit
 // while the list is open.
 void DrawDropBox(FrameId frameId, const FrameMsgDrawElement& element) {
-    const FrameRect r = RectOf(element);
+    const FrameRect r = ISkinRect(element);
     const bool open = CtlDropListIsOpen(frameId);
     SkinBoxLook look = FrameIsMouseOver(frameId) ? BUTTON_HOVER : BUTTON;
     if (!FrameIsEnabled(frameId))
@@ -489,13 +478,13 @@ int SkinDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case CTL_DROPLIST_MSG_DRAW_TEXT: {
             FrameMsgText record = *(const FrameMsgText*)msg;
             record.layoutFlags |= FRAME_TEXT_VCENTER | FRAME_TEXT_SINGLE_LINE;
-            DrawTextRecord(frameId, record, FrameIsMouseOver(frameId) ? SKIN_COLOR_TEXT_BRIGHT : SKIN_COLOR_TEXT, 0,
+            ISkinDrawText(frameId, record, FrameIsMouseOver(frameId) ? SKIN_COLOR_TEXT_BRIGHT : SKIN_COLOR_TEXT, 0,
                            CTL_LAYER_TEXT);
             return 0;
         }
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element == 0) {
-                DrawDropBox(frameId, Element(msg));
+            if (ISkinElement(msg).element == 0) {
+                DrawDropBox(frameId, ISkinElement(msg));
                 return 0;
             }
             break;
@@ -516,21 +505,21 @@ int SkinDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 // The dialog sets its buttons edge to edge: each is drawn a little narrower.
 int SkinDlgButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_DRAW_ELEMENT && Element(msg).element == CTL_BTN_ELEMENT_BACKGROUND &&
+    if (hdr->msgId == FRAME_MSG_DRAW_ELEMENT && ISkinElement(msg).element == CTL_BTN_ELEMENT_BACKGROUND &&
         !HasBox(hdr->frameId)) {
-        FrameMsgDrawElement element = Element(msg);
+        FrameMsgDrawElement element = ISkinElement(msg);
         element.rect[0] += DIALOG_BUTTON_GAP / 2;
         element.rect[2] -= DIALOG_BUTTON_GAP / 2;
         DrawButton(hdr->frameId, element);
         return 0;
     }
-    return SkinBtnProc(hdr, msg, out);
+    return ISkinBtnProc(hdr, msg, out);
 }
 
 // The message text lies on the dialog's body, with the skin's bar.
 int SkinDlgTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == CTL_VIEW_MSG_GET_SCROLL_PROC) {
-        *(FrameProc*)out = &SkinScrollProc;
+        *(FrameProc*)out = &ISkinScrollProc;
         return 0;
     }
     return FrameDefProc(hdr, msg, out);
@@ -547,8 +536,8 @@ int SkinDlgMsgProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *(FrameRect*)out = {DIALOG_PADDING, DIALOG_PADDING, DIALOG_PADDING, DIALOG_PADDING};
             return 0;
         case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element == 0) {
-                ISkinBox(hdr->frameId, RectOf(Element(msg)), WINDOW, Element(msg).layer);
+            if (ISkinElement(msg).element == 0) {
+                ISkinBox(hdr->frameId, ISkinRect(ISkinElement(msg)), WINDOW, ISkinElement(msg).layer);
                 return 0;
             }
             break;
@@ -572,14 +561,15 @@ void SkinApply(FrameId frameId) {
         u32 mouseFlags;  // what the skin needs to hear beyond the control
     };
     static const Entry s_entries[] = {
-        {&CtlBtnProc, &SkinBtnProc, 0},
+        {&CtlBtnProc, &ISkinBtnProc, 0},
         {&CtlPageProc, &SkinPageCtlProc, 0},
         {&CtlSliderProc, &SkinSliderProc, FRAME_MOUSE_HOVER},
-        {&CtlScrollProc, &SkinScrollProc, FRAME_MOUSE_HOVER},
+        {&CtlScrollProc, &ISkinScrollProc, FRAME_MOUSE_HOVER},
         {&CtlProgressProc, &SkinProgressProc, 0},
         {&CtlViewProc, &SkinViewProc, 0},
         {&CtlListProc, &SkinListProc, 0},
         {&CtlDropListProc, &SkinDropListProc, FRAME_MOUSE_HOVER},
+        {&CtlEditProc, &ISkinEditProc, 0},
     };
     for (const Entry& entry : s_entries) {
         if (!FrameHasClass(frameId, entry.control))

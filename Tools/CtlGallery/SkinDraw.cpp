@@ -1,5 +1,6 @@
-// The skin's drawing steps: quads of its pictures, bevels and framed boxes,
-// and the panels, wells, rows and screen that frames of the caller's draw.
+// The skin's drawing steps: quads of its pictures, text records, bevels and
+// framed boxes, and the panels, wells, rows and screen that frames of the
+// caller's draw.
 #include "SkinInt.h"
 
 namespace {
@@ -25,6 +26,12 @@ void ISkinQuad(FrameId frameId, const FrameRect& rect, const SkinPicture& pictur
     HGrMaterial material = GrMaterialCreate(1, &picture.texture, &op, &flags, nullptr, nullptr, RENDER_STATE_UI, 0);
     FrameContentAddQuad(frameId, rect, material, picture.texDims, {0, 0}, layer, model);
     HandleClose(material);
+}
+
+void ISkinDrawText(FrameId frameId, const FrameMsgText& record, u32 color, float drop, u32 layer) {
+    const float rect[4] = {record.rect[0], record.rect[1] - drop, record.rect[2], record.rect[3] - drop};
+    FrameContentAddText(frameId, record.text, record.chars, rect, record.layoutFlags, FRAME_TEXT_STYLE_DEFAULT,
+                        record.effectFlags, color, record.params, record.models, layer);
 }
 
 void SkinDrawFlat(FrameId frameId, const FrameRect& rect, u32 argb, u32 layer) {
@@ -70,6 +77,12 @@ void SkinDrawPanel(FrameId frameId, const FrameRect& rect, float titleHeight, u3
 
 void SkinDrawWell(FrameId frameId, const FrameRect& rect, u32 layer) {
     ISkinBox(frameId, rect, {0, WELL_SHADOW, SKIN_COLOR_WELL_EDGE, SKIN_GRADIENT_WELL}, layer);
+}
+
+void ISkinDrawFocusWell(FrameId frameId, const FrameRect& rect, bool focused, u32 layer) {
+    SkinDrawWell(frameId, rect, layer);
+    if (focused)
+        ISkinEdge(frameId, rect, SKIN_COLOR_ACCENT_DARK, SKIN_COLOR_ACCENT_DARK, layer);
 }
 
 void SkinDrawRow(FrameId frameId, const FrameRect& rect, u32 rowState, u32 layer) {

@@ -346,6 +346,35 @@ TEST_F(CtlEdit, TheSelectionCaretAndMarksAreElementsOfTheirLayers) {
     EXPECT_EQ(Only(Draws(), "element 1 "), Log{});
 }
 
+// Laid out for real, an edit's client lies 4 inside its frame: the text, the
+// selection and the caret keep to it, one line centred in it, many lines
+// from its top and clear of the bar.
+TEST_F(CtlEdit, TextSelectionAndCaretKeepInsideTheInsets) {
+    FrameFromId(m_parent)->state.Change(FRAME_STATE_LAID_OUT, 0, 0);
+    const auto make = [&](u32 code, u32 styles, FramePoint size) {
+        const FrameId id = FrameCreate(m_parent, styles, code, &CtlEditProc, nullptr, nullptr);
+        FrameSubclass(id, &EditSkinProc, 0);
+        FramePlace(id, {0, 0}, size);
+        return id;
+    };
+    const FrameId line = make(2, 0, {200, 28});  // a client of 192 x 20
+    CtlEditSetText(line, u"ab");
+    FrameSetFocus(line);
+    Log drawn = Draws();
+    EXPECT_EQ(Only(drawn, "text"), Log({"text ab 0 192"}));
+    EXPECT_EQ(Only(drawn, "element 13 "), Log({"element 13 8 0 5 10 15"}));
+    Press(OS_KEY_END);
+    EXPECT_EQ(Only(Draws(), "element 1 "), Log({"element 1 7 9 5 11 15"}));
+
+    const FrameId lines = make(3, CTL_EDIT_STYLE_MULTILINE, {200, 50});  // 192 x 42: four lines
+    CtlEditSetText(lines, u"one\ntwo");
+    FrameSetFocus(lines);
+    CtlEditSetSelection(lines, 0, 0);
+    drawn = Draws();
+    EXPECT_EQ(Only(drawn, "text one"), Log({"text one<000A>two 0 177.5"}));
+    EXPECT_EQ(Only(drawn, "element 1 "), Log({"element 1 7 0 32 2 42"}));
+}
+
 TEST_F(CtlEdit, MeasuresItsDisplayTextAsOneLine) {
     const FrameId id = Make();
     // Within its insets of 4: a square of the font's height without text.

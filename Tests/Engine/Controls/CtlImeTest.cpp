@@ -222,6 +222,21 @@ TEST_F(CtlIme, TheReadingWindowStandsAtLeastFourLinesHighInAColumn) {
     EXPECT_EQ(Only(Draws(), "element"), Log({"element 1 4 0 38 100 48"}));
 }
 
+// Placed at its size, the column's lines and highlight lie in the client,
+// inside the insets of 3 and 2: the first line from the client's top.
+TEST_F(CtlIme, TheReadingWindowDrawsInsideItsInsets) {
+    FrameFromId(m_parent)->state.Change(FRAME_STATE_LAID_OUT, 0, 0);
+    const FrameId reading = FrameCreate(m_parent, 0, 2, &CtlImeReadingProc, nullptr, nullptr);
+    FrameSubclass(reading, &ReadingSkinProc, 0);
+    const std::u16string three = Strings({u"ka", u"kan", u"kanji"});
+    const CtlImeReadingList column = {0, 3, 1, 0, three.c_str()};
+    FrameSendMessage(reading, CTL_IMEREADING_MSG_SET, &column, nullptr);
+    const FramePoint size = FrameMeasure(reading, {0, 0});
+    ASSERT_EQ(Num(size.x) + " " + Num(size.y), "31 50");  // a client of 25 x 46
+    FramePlace(reading, {0, 0}, size);
+    EXPECT_EQ(Draws(), Log({"text ka 0 25", "element 1 4 0 24 25 34", "text kan 0 25", "text kanji 0 25"}));
+}
+
 // The candidates record of the event layer: 8 header words, then the strings.
 std::vector<u8> CandidatesRecord(u32 pageSize, u32 curPageSize, const std::u16string& strings) {
     const u32 header[8] = {0, 25, 1, 0, 0, pageSize, curPageSize, (u32)(strings.size() * 2)};

@@ -78,16 +78,22 @@ inline bool Near(u32 argb, u32 expected, unsigned tolerance = TOLERANCE) {
     return true;
 }
 
-// The bottom-left width x height of the screen against Golden/<name>.
-inline void ExpectGolden(const std::vector<u32>& pixels, u32 width, u32 height, const char* name) {
+// The width x height of the screen from root (left, bottom) against Golden/<name>.
+inline void ExpectGoldenPart(const std::vector<u32>& pixels, u32 left, u32 bottom, u32 width, u32 height,
+                             const char* name) {
     std::vector<std::uint8_t> rgb;
     rgb.reserve((size_t)width * height * 3);
-    for (u32 y = HEIGHT - height; y < HEIGHT; ++y)
-        for (u32 x = 0; x < width; ++x) {
+    for (u32 y = HEIGHT - bottom - height; y < HEIGHT - bottom; ++y)
+        for (u32 x = left; x < left + width; ++x) {
             const u32 argb = pixels[y * WIDTH + x];
             rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
         }
     ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, rgb, width, height, TOLERANCE);
+}
+
+// The bottom-left width x height of the screen against Golden/<name>.
+inline void ExpectGolden(const std::vector<u32>& pixels, u32 width, u32 height, const char* name) {
+    ExpectGoldenPart(pixels, 0, 0, width, height, name);
 }
 
 }  // namespace ctlpicture

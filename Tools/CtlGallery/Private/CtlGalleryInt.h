@@ -29,9 +29,6 @@ enum : TextId {
     GALLERY_TEXT_DROP_LIST,
     GALLERY_TEXT_MESSAGE_DIALOG,
     GALLERY_TEXT_INPUT_METHOD,
-    // What the panels of controls not built yet will show.
-    GALLERY_TEXT_EDITS_PENDING,
-    GALLERY_TEXT_INPUT_METHOD_PENDING,
     // Buttons.
     GALLERY_TEXT_SET_SAIL,
     GALLERY_TEXT_TRADE,
@@ -90,6 +87,15 @@ enum : TextId {
     GALLERY_TEXT_ALWAYS_PAY,
     GALLERY_TEXT_BOX_TICKED,
     GALLERY_TEXT_BOX_CLEARED,
+    // Edits.
+    GALLERY_TEXT_SHIP,
+    GALLERY_TEXT_PASSWORD,
+    GALLERY_TEXT_SHIP_HINT,
+    GALLERY_TEXT_PASSWORD_HINT,
+    GALLERY_TEXT_NOTE_HINT,
+    // Input method.
+    GALLERY_TEXT_CANDIDATES,
+    GALLERY_TEXT_READING,
     GALLERY_TEXT_COUNT,
 };
 
@@ -109,8 +115,7 @@ struct GalleryPanel {
     TextId title;
     u8 column, row;    // the top-left cell, counted from the top-left
     u8 columns, rows;  // cells spanned
-    FrameProc body;    // the controls; null while the control is not built
-    TextId pending;    // what the panel will show, while body is null
+    FrameProc body;    // the controls
 };
 
 constexpr u32 GALLERY_COLUMNS = 5;
@@ -119,7 +124,8 @@ constexpr u32 GALLERY_ROWS = 3;
 extern const GalleryPanel GALLERY_PANELS[];
 extern const u32 GALLERY_PANEL_COUNT;
 
-// The body procedures (CtlGalleryPanels.cpp, CtlGalleryViews.cpp).
+// The body procedures (CtlGalleryPanels.cpp, CtlGalleryViews.cpp,
+// CtlGalleryEdits.cpp).
 int GalleryButtonsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryChoicesProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
@@ -132,6 +138,8 @@ int GalleryFrameListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int GalleryMessageDialogProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int GalleryEditsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int GalleryInputMethodProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // Shared by the bodies: a skinned control made and laid out as a child.
 FrameId IGalleryCreate(FrameId parent, u32 styles, u32 code, FrameProc proc, void* param);

@@ -39,6 +39,9 @@ enum : u32 {
 constexpr u32 SKIN_LAYER_FLAGS =
     GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
 
+// Content and bars keep this far inside a well's edge: scroll views, lists, edits.
+constexpr float SKIN_WELL_INSET = 2;
+
 // Art sizes.
 constexpr u32 SKIN_ART_BOX = 16;        // check boxes and radio buttons
 constexpr u32 SKIN_THUMB_LENGTH = 12;   // a slider thumb along its track
@@ -74,9 +77,29 @@ struct SkinBoxLook {
 };
 void ISkinBox(FrameId frameId, FrameRect rect, const SkinBoxLook& look, u32 layer);
 
+// A raised box that stands over other things: open lists, the input method's windows.
+constexpr SkinBoxLook SKIN_LOOK_POPUP = {SKIN_COLOR_OUTLINE, 0xFF5A6479, 0xFF2C323E, SKIN_GRADIENT_TITLE};
+
 inline FrameRect ISkinInset(const FrameRect& r, float by) {
     return {r.left + by, r.bottom + by, r.right - by, r.top - by};
 }
 inline bool ISkinIsEmpty(const FrameRect& r) {
     return r.right <= r.left || r.top <= r.bottom;
 }
+
+// Pieces of the control skins (SkinCtl.cpp, SkinEdit.cpp).
+inline const FrameMsgDrawElement& ISkinElement(const void* msg) {
+    return *(const FrameMsgDrawElement*)msg;
+}
+inline FrameRect ISkinRect(const FrameMsgDrawElement& element) {
+    return {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
+}
+// A well whose edge the key focus lights: lists, edits.
+void ISkinDrawFocusWell(FrameId frameId, const FrameRect& rect, bool focused, u32 layer);
+// A text record drawn in the skin's colour, moved down by drop units.
+void ISkinDrawText(FrameId frameId, const FrameMsgText& record, u32 color, float drop, u32 layer);
+// The skin of buttons and scroll bars, subclassed on top of them.
+int ISkinBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int ISkinScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The skin of edits (SkinEdit.cpp).
+int ISkinEditProc(const FrameMsgHdr* hdr, const void* msg, void* out);
