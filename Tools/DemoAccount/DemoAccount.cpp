@@ -1,12 +1,9 @@
 #include "DemoAccount.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "Base/Os/OsMem.h"
+#include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlStr.h"
 
 namespace {
@@ -155,26 +152,24 @@ bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string
 }
 
 bool DemoAccountRead(const std::string& path, DemoAccount* account, std::string* error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (u64)st.st_size > DEMO_FILE_MAX_BYTES) {
-        close(fd);
-        return Fail(error, path + " is not a regular file of at most 64 KiB");
-    }
-    std::string text((size_t)st.st_size, '\0');
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = read(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+    std::u16string wide(path.size() + 1, u'\0');
+    wide.resize(StrFromUtf8(wide.data(), path.c_str(), u32(wide.size())));
+    OsFileData file{};
+    // The file holds a password: only a private file of the user's, not through a link.
+    switch (OsReadFileWhole(wide.c_str(), OS_READ_NO_FOLLOW | OS_READ_PRIVATE, DEMO_FILE_MAX_BYTES, &file)) {
+        case OS_READ_OK:
             break;
-        done += (size_t)n;
+        case OS_READ_NOT_FOUND:
+            return Fail(error, "cannot open " + path + ": no such file");
+        case OS_READ_NOT_PRIVATE:
+            return Fail(error, path + " is not private to the user (mode 0600 in a folder of the user's)");
+        case OS_READ_TOO_LARGE:
+            return Fail(error, path + " is larger than 64 KiB");
+        default:
+            return Fail(error, "cannot read " + path + " as a regular file");
     }
-    close(fd);
-    text.resize(done);
+    const std::string text((const char*)file.data, file.bytes);
+    MemFree(file.data);
     if (!DemoAccountParse(text, account, error)) {
         if (error)
             *error = path + ": " + *error;

@@ -2,6 +2,7 @@
 // the lines a reader must refuse with the line's number.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,6 +92,7 @@ TEST(DemoAccount, ReadsARegularFileOnly) {
     const std::string dir = std::getenv("HOME");
     const std::string path = dir + "/account.txt";
     std::ofstream(path) << BASE << "character = Aria\n";
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     DemoAccount account;
     std::string error;
     ASSERT_TRUE(DemoAccountRead(path, &account, &error)) << error;
@@ -99,8 +101,14 @@ TEST(DemoAccount, ReadsARegularFileOnly) {
     const std::string link = dir + "/link.txt";
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
     EXPECT_FALSE(DemoAccountRead(link, &account, &error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
     EXPECT_FALSE(DemoAccountRead(dir + "/missing.txt", &account, &error));
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+    // It holds a password: a file others may read is refused.
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_FALSE(DemoAccountRead(path, &account, &error));
+    EXPECT_NE(error.find("is not private"), std::string::npos) << error;
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     std::ofstream(path, std::ios::app) << "bad line\n";
     EXPECT_FALSE(DemoAccountRead(path, &account, &error));
     EXPECT_NE(error.find(path + ": line 7"), std::string::npos) << error;
