@@ -36,6 +36,8 @@ constexpr long CONNECT_TIMEOUT_MS = 60000;
 constexpr long STALL_SECONDS = 30;
 constexpr char SYSTEM_CA_DIR[] = "/etc/ssl/certs";
 constexpr u32 CA_FILE_CHARS = 1024;
+// Transfer handles kept for the next requests once theirs ended.
+constexpr size_t IDLE_HANDLES_MAX = 8;
 
 // Bytes that may carry secrets (the password's Base64, the session header, a
 // token in the reply): every copy is wiped before its memory goes back.
@@ -100,10 +102,11 @@ bool s_quit;
 CURLM* s_multi;
 ExeThreadHandle s_thread;
 std::vector<WebRequest*> s_active;  // the thread's own
+std::vector<CURL*> s_idle;          // the thread's own: handles reset for reuse
 std::string s_userAgent;
 std::string s_caFile;  // the setting's CA file, or empty
 std::string s_caDir;   // the system's CA store
-std::thread::id s_threadId;
+std::thread::id s_threadId;  // the web thread's, under the lock
 
 bool HostUsable(const std::string& host) {
     if (host.empty())
@@ -201,8 +204,13 @@ void End(WebRequest* r, u32 code) {
         curl_multi_remove_handle(s_multi, r->easy);
     }
     r->completion(code, code == GC_WEB_DONE ? &reply : nullptr, r->arg);
-    if (r->easy)
-        curl_easy_cleanup(r->easy);
+    if (r->easy) {
+        curl_easy_reset(r->easy);
+        if (s_idle.size() < IDLE_HANDLES_MAX)
+            s_idle.push_back(r->easy);
+        else
+            curl_easy_cleanup(r->easy);
+    }
     r->body.Free();
     r->headerText.Free();
     r->reply.Free();
@@ -247,7 +255,12 @@ void Start(WebRequest* r) {
         End(r, GC_WEB_FAILED);
         return;
     }
-    r->easy = curl_easy_init();
+    if (!s_idle.empty()) {
+        r->easy = s_idle.back();
+        s_idle.pop_back();
+    } else {
+        r->easy = curl_easy_init();
+    }
     if (!r->easy) {
         LogMsgA(LOG_ERROR, "Web request error: no transfer handle (host %s path %s)", r->host.c_str(), r->path.c_str());
         End(r, GC_WEB_FAILED);
@@ -311,7 +324,10 @@ void Reap() {
 }
 
 u32 WebThreadProc(ExeThreadRecord*) {
-    s_threadId = std::this_thread::get_id();
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_threadId = std::this_thread::get_id();
+    }
     for (;;) {
         std::vector<WebRequest*> incoming;
         bool quit;
@@ -358,6 +374,9 @@ u32 WebThreadProc(ExeThreadRecord*) {
         for (WebRequest* r : incoming)
             End(r, GC_WEB_FAILED);
     }
+    for (CURL* easy : s_idle)
+        curl_easy_cleanup(easy);
+    s_idle.clear();
     return 0;
 }
 
@@ -408,10 +427,10 @@ void GcWebInitialize() {
 void GcWebShutdown() {
     if (!s_multi)
         return;
-    // A completion cannot wait for its own thread.
-    ASSERT(std::this_thread::get_id() != s_threadId);
     {
         std::lock_guard<std::mutex> lock(s_lock);
+        // A completion cannot wait for its own thread.
+        ASSERT(std::this_thread::get_id() != s_threadId);
         s_quit = true;
         curl_multi_wakeup(s_multi);
     }
@@ -460,7 +479,9 @@ void GcWebRequest(const char* host, bool secure, u32 method, u32 port, const cha
     std::lock_guard<std::mutex> lock(s_lock);
     ASSERTMSG(s_accepting, "s_session");
     s_incoming.push_back(r);
-    curl_multi_wakeup(s_multi);
+    // A completion's request is taken before the thread waits again.
+    if (std::this_thread::get_id() != s_threadId)
+        curl_multi_wakeup(s_multi);
 }
 
 void GcWebTestSetWipeProc(GcWebWipeProc proc) {
