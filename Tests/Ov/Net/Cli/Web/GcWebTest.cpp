@@ -200,6 +200,12 @@ TEST_F(GcWebTest, CertificateFailuresEndWithCodeOneAndTheirLines) {
             std::lock_guard<std::mutex> lock(s_lock);
             s_logs.clear();
         }
+        if (c.trustTestCa) {
+            // A transfer that checked a certificate before: what the failing
+            // one logs is its own.
+            PortalPeer good;
+            ASSERT_EQ(Call(good, GC_WEB_GET, PORTAL_PATH_SESSION).status, 200u);
+        }
         PortalPeerScript script;
         script.cert = c.cert;
         PortalPeer peer(script);
