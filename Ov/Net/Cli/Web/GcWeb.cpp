@@ -50,6 +50,8 @@ struct SecretBuffer {
     bool Append(const void* src, u32 count, u32 max) {
         if (count > max - bytes)
             return false;
+        if (!count)
+            return true;
         if (bytes + count > capacity) {
             u32 grown = capacity ? capacity : 256;
             while (grown < bytes + count)
