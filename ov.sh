@@ -2,7 +2,9 @@
 # Orvane client: install build dependencies, build, run, and test.
 #   ./ov.sh deps    install the Debian 12 packages the build and the tests need
 #   ./ov.sh run     build a Release build and start the client; without a server option, against
-#                   the loopback auth and game server (OvServerPeer) on 127.0.0.1, and without
+#                   the loopback auth and game server (OvServerPeer) and the loopback portal
+#                   (OvPortalPeer) on 127.0.0.1, logging in as the demo account of
+#                   $XDG_DATA_HOME/Orvane/DemoAccount.txt (written on first run), and without
 #                   -filesrv against the loopback file server (OvFileServerPeer) serving the
 #                   synthetic data set, written on first run under $XDG_DATA_HOME/Orvane/DataSet
 #   ./ov.sh test    build and run every test: Release with g++, then clang with ASan+UBSan for the
@@ -88,24 +90,71 @@ has_file_server_option() { # args...: whether the player named a file server (-f
   return 1
 }
 
-start_file_server() { # folder: starts the loopback file server; sets files_pid, files_in, files_addr
-  local tmp kind i
+start_peer() { # kind, command...: starts a loopback peer that serves until its standard input closes and
+               # whose first line is "<kind> <address>"; sets peer_pid, peer_in (its input) and peer_addr
+  local kind=$1 tmp said i
+  shift
   tmp=$(mktemp -d)
   mkfifo "$tmp/in"
   : >"$tmp/out"
-  # The peer serves until its standard input closes; its first line names its address.
-  build/release/bin/OvFileServerPeer "$1" <"$tmp/in" >"$tmp/out" &
-  files_pid=$!
-  exec {files_in}>"$tmp/in"
-  files_addr=
+  "$@" <"$tmp/in" >"$tmp/out" &
+  peer_pid=$!
+  exec {peer_in}>"$tmp/in"
+  peer_addr=
   for ((i = 0; i < 100; ++i)); do
-    if read -r kind files_addr <"$tmp/out" && [ "$kind" = file ]; then break; fi
-    files_addr=
-    kill -0 "$files_pid" 2>/dev/null || break
+    if read -r said peer_addr <"$tmp/out" && [ "$said" = "$kind" ]; then break; fi
+    peer_addr=
+    kill -0 "$peer_pid" 2>/dev/null || break
     sleep 0.1
   done
   rm -rf "$tmp"
-  [ -n "$files_addr" ]
+  [ -n "$peer_addr" ]
+}
+
+start_file_server() { # folder: starts the loopback file server; sets files_pid, files_in, files_addr
+  local peer_pid peer_in peer_addr
+  start_peer file build/release/bin/OvFileServerPeer "$1" || return 1
+  files_pid=$peer_pid files_in=$peer_in files_addr=$peer_addr
+}
+
+start_portal() { # account file: starts the loopback portal; sets portal_pid, portal_in, portal_addr
+  local peer_pid peer_in peer_addr
+  start_peer portal build/release/bin/OvPortalPeer -account "$1" || return 1
+  portal_pid=$peer_pid portal_in=$peer_in portal_addr=$peer_addr
+}
+
+demo_guid() { # a random GUID in text form
+  local h
+  h=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)
+  echo "${h:0:8}-${h:8:4}-${h:12:4}-${h:16:4}-${h:20:12}"
+}
+
+demo_account() { # prints the demo account file of the loopback peers, written private on first use
+  local dir file
+  dir=${XDG_DATA_HOME:-$HOME/.local/share}/Orvane
+  file=$dir/DemoAccount.txt
+  if [ ! -f "$file" ]; then
+    # Fresh secrets for each user's demo, never a password built into the tree.
+    (umask 077 && mkdir -p "$dir" && cat >"$file.new" <<END && mv -f "$file.new" "$file")
+# The local demo's account, read by the loopback portal (OvPortalPeer) and the
+# loopback auth server (OvServerPeer). Edit it to try other accounts:
+# "second factor" takes None, SMS, Smartphone, Vasco, Email or Totp, with an
+# "otp" line for the one-time password.
+email = demo@orvane.example
+password = $(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+alias = Demo
+user id = $(demo_guid)
+token = $(demo_guid)
+second factor = None
+character = Aria Quill
+character = Tobin Reed
+END
+  fi
+  echo "$file"
+}
+
+demo_account_value() { # file, key: the value of the account file's key
+  sed -n "s/^[[:space:]]*$2[[:space:]]*=[[:space:]]*//p" "$1" | sed 's/[[:space:]]*$//' | head -n 1
 }
 
 demo=build/release/demo
@@ -116,12 +165,18 @@ demo_program() { # the client in a folder of its own: its archive, log and updat
   mv -f "$demo/Ov.new" "$demo/Ov"
 }
 
-demo_settings() { # prints a settings folder of the demo's own that records its client as the installed program
-  local config path key='Software\\Quillfen\\Orvane'
+demo_settings() { # [CA file]: prints a settings folder of the demo's own that records its client as the installed
+                  # program and trusts the loopback portal's test CA
+  local config path settings key='Software\\Quillfen\\Orvane' own='Software\\Quillfen\\Settings'
   config=$(realpath "$demo")/config
   path=$(realpath "$demo/Ov")
-  [ -f "$config/Orvane/Settings" ] || (umask 077 && mkdir -p "$config/Orvane" &&
-    printf 'K\t%s\nS\t%s\tPath\t%s\n' "$key" "$key" "${path//\\/\\\\}" >"$config/Orvane/Settings")
+  settings=$config/Orvane/Settings
+  [ -f "$settings" ] || (umask 077 && mkdir -p "$config/Orvane" &&
+    printf 'K\t%s\nS\t%s\tPath\t%s\n' "$key" "$key" "${path//\\/\\\\}" >"$settings")
+  if [ -n "${1:-}" ]; then
+    (umask 077 && { grep -v $'^S\t[^\t]*\tPortalCaFile\t' "$settings" || true
+      printf 'S\t%s\tPortalCaFile\t%s\n' "$own" "${1//\\/\\\\}"; } >"$settings.new" && mv -f "$settings.new" "$settings")
+  fi
   echo "$config"
 }
 
@@ -142,7 +197,7 @@ build_for_run() { # targets...: builds what the run needs in build/release, conf
   ninja -C "$dir" -j"$jobs" "$@"
 }
 
-run() { # without a server option, against the loopback auth and game server on 127.0.0.1
+run() { # without a server option, against the loopback auth and game server and portal on 127.0.0.1
   if has_server_option "$@"; then
     build_for_run Ov
     demo_program
@@ -150,10 +205,11 @@ run() { # without a server option, against the loopback auth and game server on 
     exec "$demo/Ov" "$@"
   fi
   local files_args=() files_pid= files_in= files_addr= dataset=
+  local portal_pid= portal_in= portal_addr= account
   if has_file_server_option "$@"; then
-    build_for_run Ov OvServerPeer
+    build_for_run Ov OvServerPeer OvPortalPeer
   else
-    build_for_run Ov OvServerPeer OvDataSet OvFileServerPeer
+    build_for_run Ov OvServerPeer OvPortalPeer OvDataSet OvFileServerPeer
     dataset=${XDG_DATA_HOME:-$HOME/.local/share}/Orvane/DataSet
     # Written again by a rebuilt writer, which gives the program the id that this build's client
     # takes as its own (so that the client does not replace itself).
@@ -170,21 +226,31 @@ run() { # without a server option, against the loopback auth and game server on 
     fi
     files_args=(-filesrv "$files_addr")
   fi
+  # The auth server and the portal take the demo account's login only.
+  account=$(demo_account)
   # The peer serves until its standard input closes; its first line names the auth address.
   local kind auth rc=0
-  coproc PEER { exec build/release/bin/OvServerPeer; }
+  coproc PEER { exec build/release/bin/OvServerPeer -account "$account"; }
   local peer_pid=$PEER_PID peer_in=${PEER[1]}
-  trap 'kill "$peer_pid" ${files_pid:+"$files_pid"} 2>/dev/null || true' EXIT
+  trap 'kill "$peer_pid" ${files_pid:+"$files_pid"} ${portal_pid:+"$portal_pid"} 2>/dev/null || true' EXIT
   if ! read -r -u "${PEER[0]}" kind auth || [ "$kind" != auth ]; then
     echo "ov.sh run: the loopback server did not start" >&2
     return 1
   fi
-  echo "Ov runs against the loopback server at $auth${files_addr:+ and the file server at $files_addr} until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
+  if ! start_portal "$account"; then
+    echo "ov.sh run: the loopback portal did not start" >&2
+    return 1
+  fi
+  echo "Ov runs against the loopback server at $auth, the portal at $portal_addr${files_addr:+ and the file server at $files_addr} as $(demo_account_value "$account" email) ($account) until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
   # Without a recorded installation the client would install itself elsewhere and start that copy,
-  # which the loopback servers do not outlive.
-  XDG_CONFIG_HOME=$(demo_settings) "$demo/Ov" -authsrv "$auth" "${files_args[@]}" "$@" || rc=$?
+  # which the loopback servers do not outlive. The settings trust the portal's test CA.
+  XDG_CONFIG_HOME=$(demo_settings "$(realpath build/release/bin/PortalCerts/ca.pem)") "$demo/Ov" -authsrv "$auth" \
+    -portal "$portal_addr" -email "$(demo_account_value "$account" email)" \
+    -password "$(demo_account_value "$account" password)" "${files_args[@]}" "$@" || rc=$?
   exec {peer_in}>&-
   wait "$peer_pid" 2>/dev/null || true
+  exec {portal_in}>&-
+  wait "$portal_pid" 2>/dev/null || true
   if [ -n "$files_pid" ]; then
     exec {files_in}>&-
     wait "$files_pid" 2>/dev/null || true

@@ -47,7 +47,7 @@ SDL.h SDL2/*                                         | Base/Os/Linux/Input Base/
 EGL/* GLES2/* GLES3/* KHR/*                          | Engine/Gr/Gles3
 AL/*                                                 | Engine/Sound
 jpeglib.h jerror.h jconfig.h jmorecfg.h turbojpeg.h  | Engine/Gr/Img/ImgJpeg.cpp
-curl/*                                               |
+curl/*                                               | Ov/Net/Cli/Web
 ft2build.h freetype/*                                | Base/Os/Linux/Window
 openssl/*                                            | Base/Os/Linux/Patch/OsPatchSig.cpp
 stb/*                                                | Ov/Download/DnImage.cpp

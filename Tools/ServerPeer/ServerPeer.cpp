@@ -315,6 +315,16 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
 void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     MsgConn* conn = session->conn;
     const u32 transId = record[1];
+    // The record: id, transaction, user id (16 bytes), token (16 bytes), names.
+    const u8* ids = (const u8*)(record + 2);
+    if (m_script.checkLogin &&
+        (std::memcmp(ids, m_script.userId, 16) != 0 || std::memcmp(ids + 16, m_script.token, 16) != 0)) {
+        ++m_seen.loginsRefused;
+        const uintptr_t refused[] = {S2C_AUTH_RESULT, transId, SERVER_PEER_LOGIN_REFUSED};
+        MsgConnSendDwords(conn, refused, arrsize(refused));
+        MsgConnFlush(conn);
+        return;
+    }
     const u8 zeros[200] = {};
     const u8 masks[8] = {0xFF};
     const uintptr_t account[] = {S2C_AUTH_ACCOUNT, transId, 0, 0, (uintptr_t)masks, (uintptr_t)masks,

@@ -22,6 +22,8 @@ struct MsgConn;
 
 // The side key of the peer's mirror channels.
 constexpr u32 SERVER_PEER_SIDE_KEY = 1;
+// The login's result when the account has another user id or token.
+constexpr u32 SERVER_PEER_LOGIN_REFUSED = 227;
 
 enum class ServerPeerFault : u32 {
     NONE,
@@ -46,6 +48,11 @@ struct ServerPeerScript {
     u32 serverWord = 0x5EED;
     u32 serverStatus = 0;  // of the ready message
     std::vector<ServerPeerCharacter> characters = {{u"Peer Tester", {1, 2, 3, 4}, 7}};
+    // With checkLogin, a login (c2s 56) is taken only with this user id and
+    // this token (the portal's); any other gets SERVER_PEER_LOGIN_REFUSED.
+    bool checkLogin = false;
+    u8 userId[16] = {};
+    u8 token[16] = {};
     u32 emailStatus = 1;
     u8 accountId[16] = {0xA1, 0xA2};
     // The game server's transaction result message after the hellos: sent
@@ -75,6 +82,7 @@ struct ServerPeerSeen {
     u64 bulkSent = 0;        // notice bytes written
     u32 disconnects = 0;
     u32 silentBytes = 0;     // taken in after the preamble by a session that answers nothing
+    u32 loginsRefused = 0;   // for a user id or token of another account
 };
 
 class ServerPeer {

@@ -67,5 +67,8 @@ expect "a stand-in source in a real library's folder" fail "a stand-in source ou
   'Engine/Frame/FrameStandIn.cpp=int g_unused;'
 expect "stand-ins named in comments and strings" pass "" \
   'Engine/Frame/Frame.cpp=// g_frLayoutGapStandIn is gone\nconst char* s = "StandIn";'
+expect "curl in the HTTPS client" pass "" 'Ov/Net/Cli/Web/GcWeb.cpp=#include <curl/curl.h>'
+expect "curl outside the HTTPS client" fail "<curl/curl.h> is a third-party header: only Ov/Net/Cli/Web" \
+  'Ov/Net/Cli/GcNet.cpp=#include <curl/curl.h>'
 
 [ $fails -eq 0 ] || { echo "$fails case(s) failed"; exit 1; }

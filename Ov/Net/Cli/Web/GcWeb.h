@@ -16,6 +16,10 @@ enum : u32 {
     GC_WEB_FAILED = 1,  // transport, name, connection or certificate failure
 };
 
+// The setting (among the program's own settings) naming a PEM file of
+// certificate authorities that are trusted besides the system's store.
+#define GC_WEB_CA_FILE_SETTING u"PortalCaFile"
+
 // Replies larger than this fail the request instead of growing further.
 constexpr u32 GC_WEB_REPLY_MAX = 256 * 1024;
 

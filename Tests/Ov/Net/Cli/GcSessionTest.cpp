@@ -479,6 +479,49 @@ TEST(GcSession, LatencyHistoryPerformanceAndServerError) {
 }
 
 //----------------------------------------------------------------------------
+// Given an account, the auth peer takes only its user id and token
+//----------------------------------------------------------------------------
+struct AccountCase {
+    const char* name;
+    u8 userId;  // first bytes of the account's ids; the client sends 0x11 and 0x22
+    u8 token;
+    u32 loginResult;
+};
+const AccountCase* s_account;
+
+void AccountLogin() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == s_account->loginResult);
+    const bool taken = s_account->loginResult == NET_SUCCESS;
+    CHECK(s_peer->Seen().loginsRefused == (taken ? 0u : 1u));
+    // The account's characters, or none after a refusal.
+    OnContext([taken] {
+        CharacterInfo character{};
+        CHECK(NetGameClientGetCharacter(0, &character) == taken);
+        CHECK(!taken || std::u16string(character.characterName) == u"Aria Quill");
+        CHECK(!NetGameClientGetCharacter(1, &character));
+    });
+}
+
+TEST(GcSession, AnAccountTakesOnlyItsUserIdAndToken) {
+    const AccountCase cases[] = {
+        {"the account's ids", 0x11, 0x22, NET_SUCCESS},
+        {"another user id", 0x12, 0x22, SERVER_PEER_LOGIN_REFUSED},
+        {"another token", 0x11, 0x23, SERVER_PEER_LOGIN_REFUSED},
+    };
+    for (const AccountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_account = &c;
+        ServerPeerScript script;
+        script.checkLogin = true;
+        script.userId[0] = c.userId;
+        script.token[0] = c.token;
+        script.characters = {{u"Aria Quill", {0xC1}, 0}};
+        EXPECT_SCENARIO(script, AccountLogin);
+    }
+}
+
+//----------------------------------------------------------------------------
 // The layers without the network: replayed events and closing before connect
 //----------------------------------------------------------------------------
 void Playback() {
