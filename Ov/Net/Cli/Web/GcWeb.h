@@ -1,6 +1,7 @@
 // The HTTPS client: small asynchronous requests, one completion each with the
 // HTTP status and the whole body. One web session for the process; every
-// request has its own connection. Certificates are always verified.
+// request has its own transfer, and finished connections to the same host are
+// kept for the next. Certificates are always verified.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
