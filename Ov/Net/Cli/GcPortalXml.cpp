@@ -239,6 +239,8 @@ bool GcXmlDoc::Parse(const char* text, u32 bytes) {
             if (quote) {
                 if (ch == quote)
                     quote = 0;
+                else if (ch == '<')
+                    return Fail("malformed attribute value");
             } else if (ch == '"' || ch == '\'') {
                 quote = ch;
             } else if (ch == '>') {
