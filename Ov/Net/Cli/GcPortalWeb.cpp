@@ -178,8 +178,10 @@ void OnAccountsReply(u32 code, const GcWebReply* reply, void* arg) {
     GcXmlDoc doc;
     GcPortalResult result = IGcPortal::CheckReply(req, code, reply, &doc);
     std::vector<std::u16string> aliases;
-    if (!result.result && !ReadAliases(req, doc, &aliases))
+    if (!result.result && !ReadAliases(req, doc, &aliases)) {
         result.result = PORTAL_RESULT_FAILED;
+        aliases.clear();  // a refused reply lists nothing, not the aliases before the bad one
+    }
     IGcPortal::State& s = IGcPortal::S();
     std::vector<const wchar*> pointers;
     {

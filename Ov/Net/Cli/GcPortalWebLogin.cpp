@@ -170,15 +170,21 @@ void OnUpgradeReply(u32 code, const GcWebReply* reply, void* arg) {
     delete req;
 }
 
+enum class Next {
+    USER,  // nothing more to send: this reply's user id decides
+    SENT,  // the request went on with the package's answer
+    TOLD,  // the handler was told of a failure
+};
+
 // The portal's security token goes to the package; its answer, if any, goes
-// back to the portal. False when the request went (or was dropped).
-bool ContinueIntegrated(Request* req, const GcXmlDoc& doc) {
+// back to the portal.
+Next ContinueIntegrated(Request* req, const GcXmlDoc& doc) {
     const u32 root = doc.Root();
     const u32 keyData = doc.Child(root, "KeyData");
     char session[PORTAL_SESSION_TEXT_MAX + 1];
     if (!ReadSession(req, doc, session, sizeof(session))) {
         NotifyFailed(req, PORTAL_NOTIFY_SESSION, PORTAL_RESULT_FAILED);
-        return false;
+        return Next::TOLD;
     }
     char* text = (char*)MemAlloc(KEY_DATA_TEXT_MAX + 1, 0, __FILE__, __LINE__);
     u32 chars = 0;
@@ -189,17 +195,17 @@ bool ContinueIntegrated(Request* req, const GcXmlDoc& doc) {
     if (!usable) {
         LogRefused(req, keyData == GC_XML_NONE ? "no KeyData" : "a KeyData that is no Base64 token");
         NotifyFailed(req, PORTAL_NOTIFY_SESSION, PORTAL_RESULT_FAILED);
-        return false;
+        return Next::TOLD;
     }
     TArray<u8> output;
     bool done = false;
     const u32 result = req->login->sspi->Step(input.Ptr(), input.Count(), &output, &done);
     if (result) {
         NotifyFailed(req, PORTAL_NOTIFY_SESSION, (u16)result);
-        return false;
+        return Next::TOLD;
     }
     if (!output.Count())
-        return true;  // nothing more to send: this reply's user id decides
+        return Next::USER;
     GcXmlBody body(PORTAL_BODY_MAX);
     body.Raw("<Request>\n\t<Session>");
     body.Escaped(session);
@@ -209,11 +215,11 @@ bool ContinueIntegrated(Request* req, const GcXmlDoc& doc) {
     if (body.Overflowed()) {
         LogRefused(req, "security token too large");
         NotifyFailed(req, PORTAL_NOTIFY_SESSION, PORTAL_RESULT_FAILED);
-        return false;
+        return Next::TOLD;
     }
     StrCopyA(req->path, "/my_account/upgrade_login.xml", sizeof(req->path));
     BeginRequest(req, GC_WEB_POST, &body, OnUpgradeReply);
-    return false;
+    return Next::SENT;
 }
 
 void OnLoginReply(u32 code, const GcWebReply* reply, void* arg) {
@@ -222,12 +228,12 @@ void OnLoginReply(u32 code, const GcWebReply* reply, void* arg) {
     const GcPortalResult result = CheckReply(req, code, reply, &doc);
     if (result.result) {
         Notify(req, PORTAL_NOTIFY_SESSION, &result);
-    } else if (!req->login->sspi) {
-        HandleUser(req, doc, true);
-    } else if (ContinueIntegrated(req, doc)) {
-        HandleUser(req, doc, true);
     } else {
-        return;  // the request went on, or the handler was told
+        const Next next = req->login->sspi ? ContinueIntegrated(req, doc) : Next::USER;
+        if (next == Next::SENT)
+            return;  // the request goes on to its next completion
+        if (next == Next::USER)
+            HandleUser(req, doc, true);
     }
     delete req;
 }

@@ -223,9 +223,13 @@ TEST_F(GcPortalWebTest, AccountListsAndTheirLimits) {
         {"not UTF-8", AccountsReply({"a\xFF"}), 243},
         {"beyond 16 bits", AccountsReply({"\xF0\x9F\x98\x80"}), 243},
         {"markup in an alias", AccountsReply({"a<b/>"}), 243},
+        {"a bad alias after a good one", AccountsReply({"Good", "&bad;"}), 243},
     };
-    for (const LimitCase& c : limits)
-        EXPECT_EQ(Accounts(c.reply).hdr.result, c.result) << c.name;
+    for (const LimitCase& c : limits) {
+        const Note note = Accounts(c.reply);
+        EXPECT_EQ(note.hdr.result, c.result) << c.name;
+        EXPECT_EQ(note.aliases.size(), c.result ? 0u : 1u) << c.name;
+    }
 }
 
 TEST_F(GcPortalWebTest, SessionLimits) {
