@@ -57,31 +57,20 @@ void FakeNetGameClientSetUpAccount(const std::string& accountPrefs) {
                                               accountPrefs.empty() ? nullptr : accountPrefs.data());
 }
 
-namespace {
-
-std::string Narrow(const wchar* text) {
-    std::string out;
-    for (; text && *text; ++text)
-        out += *text < 0x80 ? (char)*text : '?';
-    return out;
-}
-
-}  // namespace
-
 void NetGameClientPortalLogin(const wchar* user, const wchar* password, const wchar* characterName) {
-    FakeNetGameClientGet().portalCalls.push_back("login " + (user ? Narrow(user) : std::string("-")) + " password=" +
+    FakeNetGameClientGet().portalCalls.push_back("login " + (user ? FakeNarrow(user) : std::string("-")) + " password=" +
                                                  (password ? "yes " : "no ") +
-                                                 (characterName ? Narrow(characterName) : std::string("-")));
+                                                 (characterName ? FakeNarrow(characterName) : std::string("-")));
 }
 
 void NetGameClientPortalSubmitOtp(const wchar* otp, bool allowThisAddress) {
     ASSERT(otp);
-    FakeNetGameClientGet().portalCalls.push_back("otp " + Narrow(otp) + " allow=" + (allowThisAddress ? "1" : "0"));
+    FakeNetGameClientGet().portalCalls.push_back("otp " + FakeNarrow(otp) + " allow=" + (allowThisAddress ? "1" : "0"));
 }
 
 void NetGameClientPortalSelectAlias(const wchar* alias) {
     ASSERT(alias);
-    FakeNetGameClientGet().portalCalls.push_back("alias " + Narrow(alias));
+    FakeNetGameClientGet().portalCalls.push_back("alias " + FakeNarrow(alias));
 }
 
 void NetGameClientPortalGetAccounts(NetPortalAccounts* out) {

@@ -8,6 +8,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Fakes/FakeCalls.h"
 #include "Fakes/FakeWeb.h"
 
 inline const std::string kGuidText = "00112233-4455-6677-8899-aabbccddeeff";
@@ -35,10 +36,7 @@ inline FakeWebReply TokenReply() {
 }
 
 inline std::string Narrow(const wchar* text) {
-    std::string out;
-    for (; *text; ++text)
-        out += (char)*text;
-    return out;
+    return FakeNarrow(text);
 }
 
 // The log lines written while it lives.
