@@ -76,6 +76,12 @@ bool ReadSession(const Request* req, const GcXmlDoc& doc, char* out, u32 size) {
     return true;
 }
 
+// A session text on the stack, wiped on every way out.
+struct SessionText {
+    ~SessionText() { OsSecureZeroMemory(text, sizeof(text)); }
+    char text[PORTAL_SESSION_TEXT_MAX + 1] = {};
+};
+
 bool AppendBase64(GcXmlBody* body, const void* data, u32 bytes) {
     const u32 chars = Base64EncodeSize(bytes);
     char* text = (char*)MemAlloc(chars, 0, __FILE__, __LINE__);
@@ -181,8 +187,8 @@ enum class Next {
 Next ContinueIntegrated(Request* req, const GcXmlDoc& doc) {
     const u32 root = doc.Root();
     const u32 keyData = doc.Child(root, "KeyData");
-    char session[PORTAL_SESSION_TEXT_MAX + 1];
-    if (!ReadSession(req, doc, session, sizeof(session))) {
+    SessionText session;
+    if (!ReadSession(req, doc, session.text, sizeof(session.text))) {
         NotifyFailed(req, PORTAL_NOTIFY_SESSION, PORTAL_RESULT_FAILED);
         return Next::TOLD;
     }
@@ -208,7 +214,7 @@ Next ContinueIntegrated(Request* req, const GcXmlDoc& doc) {
         return Next::USER;
     GcXmlBody body(PORTAL_BODY_MAX);
     body.Raw("<Request>\n\t<Session>");
-    body.Escaped(session);
+    body.Escaped(session.text);
     body.Raw("</Session>\n\t<KeyData>");
     AppendBase64(&body, output.Ptr(), output.Count());
     body.Raw("</KeyData>\n</Request>\n");
@@ -242,8 +248,8 @@ void OnSessionReply(u32 code, const GcWebReply* reply, void* arg) {
     auto* req = (Request*)arg;
     GcXmlDoc doc;
     GcPortalResult result = CheckReply(req, code, reply, &doc);
-    char session[PORTAL_SESSION_TEXT_MAX + 1] = {};
-    if (!result.result && !ReadSession(req, doc, session, sizeof(session)))
+    SessionText session;
+    if (!result.result && !ReadSession(req, doc, session.text, sizeof(session.text)))
         result = kFailed;
     if (result.result) {
         Notify(req, PORTAL_NOTIFY_SESSION, &result);
@@ -254,14 +260,13 @@ void OnSessionReply(u32 code, const GcWebReply* reply, void* arg) {
         State& s = S();
         std::lock_guard<CCritSect> lock(s.lock);
         if (req->serial != s.serial) {
-            OsSecureZeroMemory(session, sizeof(session));
             delete req;
             return;
         }
-        StrPrintfA(s.sessionHeader, sizeof(s.sessionHeader), "Quill %s", session);
+        OsSecureZeroMemory(s.sessionHeader, sizeof(s.sessionHeader));  // a longer one may have been there
+        StrPrintfA(s.sessionHeader, sizeof(s.sessionHeader), "Quill %s", session.text);
         s.session = true;
     }
-    OsSecureZeroMemory(session, sizeof(session));
     GcXmlBody body(PORTAL_BODY_MAX);
     if (!BuildLoginBody(req, &body)) {
         Notify(req, PORTAL_NOTIFY_SESSION, &kFailed);
