@@ -87,6 +87,7 @@ enum : u32 {
     NET_EVENT_SHOP_END = 62,           // u32 result
     NET_EVENT_SHOP_PROMOTION_BITS = 193,  // NetShopPromotionBitsEvent
     NET_EVENT_CHARACTER_PAID_RENAME = 203,  // NetCharacterRenameEvent
+    NET_EVENT_PORTAL_OTP = 205,        // u32 second-factor type (NET_PORTAL_AUTH_*)
 };
 
 // Results of the network client's requests; other values are the server's.
@@ -100,6 +101,23 @@ enum : i32 {
     NET_ERR_TRANSACTION_IN_PROGRESS = 34,
     NET_ERR_AUTH_NOT_REACHABLE = 58,   // addresses were tried and failed
     NET_PENDING = -1,
+    // Login results of the account portal (event 14).
+    NET_ERR_PORTAL_CODE_42 = 242,          // the portal's error code 42
+    NET_ERR_PORTAL_FAILED = 243,           // another portal failure, or an unsupported notification
+    NET_ERR_PORTAL_NO_ACCOUNT = 244,       // the portal account has no game account
+    NET_ERR_PORTAL_TOO_MANY_ACCOUNTS = 245,
+    NET_ERR_PORTAL_NOT_SET_UP = 248,
+    NET_ERR_PORTAL_ACCOUNTS_FAILED = 249,  // the request for the game accounts failed
+};
+
+// Second-factor types of NET_EVENT_PORTAL_OTP.
+enum : u32 {
+    NET_PORTAL_AUTH_NONE = 0,
+    NET_PORTAL_AUTH_SMS = 1,
+    NET_PORTAL_AUTH_SMARTPHONE = 2,
+    NET_PORTAL_AUTH_VASCO = 3,
+    NET_PORTAL_AUTH_EMAIL = 4,
+    NET_PORTAL_AUTH_TOTP = 5,
 };
 
 enum : u32 {
@@ -118,6 +136,7 @@ enum : u32 {
     NET_CODED_TEXT_CHARS = 256,
     NET_SHOP_ITEMS_MAX = 128,
     NET_PLAY_KEEP_TERRITORY = 0xFFFFFFFD,  // -3: the play request keeps the current territory
+    NET_PORTAL_ALIAS_CHARS = 64,  // a game account's alias, without its terminator
 };
 
 #pragma pack(push, 4)
@@ -287,6 +306,25 @@ struct NetShopPromotionBitsEvent {
 };
 static_assert(sizeof(NetShopPromotionBitsEvent) == 8);
 #pragma pack(pop)
+
+//============================================================================
+// Portal login: the account portal's session, second factor, game account
+// and token, then the login transaction; the result is event 14
+//============================================================================
+// user and password null: a token for the remembered game account, in the
+// portal session that is open. characterName null logs in without one.
+void NetGameClientPortalLogin(const wchar* user, const wchar* password, const wchar* characterName);
+// After NET_EVENT_PORTAL_OTP: the one-time password.
+void NetGameClientPortalSubmitOtp(const wchar* otp, bool allowThisAddress);
+// After a login that ended with NET_ERR_PORTAL_TOO_MANY_ACCOUNTS: the game
+// account to log in with.
+void NetGameClientPortalSelectAlias(const wchar* alias);
+// The game accounts of the last answer, valid until the next login.
+struct NetPortalAccounts {
+    const wchar* const* aliases;
+    u32 count;
+};
+void NetGameClientPortalGetAccounts(NetPortalAccounts* out);
 
 //============================================================================
 // Requests: each makes a transaction that reports its result as a net event

@@ -1,19 +1,9 @@
 #include "Fakes/FakeGrDevice.h"
 
+#include "Fakes/FakeCalls.h"
 #include "Fakes/FakeGrScene.h"
 
 #include <cstdio>
-
-namespace {
-
-std::string Narrow(const wchar* text) {
-    std::string out;
-    for (; text && *text; ++text)
-        out += *text < 0x80 ? (char)*text : '?';
-    return out;
-}
-
-}  // namespace
 
 FakeGrDeviceState& FakeGrDevice() {
     static FakeGrDeviceState s_state;
@@ -140,6 +130,6 @@ void GrImageBlt(void*, void*, GR_FORMAT destFormat, const void*, const void*, GR
 }
 
 bool GrImageSave(const wchar* path, const void*, const void*, GR_FORMAT format, const u32*, u32) {
-    FakeGrDevice().calls.push_back("ImageSave " + Narrow(path) + " " + std::to_string(format));
+    FakeGrDevice().calls.push_back("ImageSave " + FakeNarrow(path) + " " + std::to_string(format));
     return FakeGrDevice().saveResult;
 }

@@ -56,3 +56,28 @@ void FakeNetGameClientSetUpAccount(const std::string& accountPrefs) {
     FakeNetGameClientGet().accountPrefsHandler((u32)accountPrefs.size(),
                                               accountPrefs.empty() ? nullptr : accountPrefs.data());
 }
+
+void NetGameClientPortalLogin(const wchar* user, const wchar* password, const wchar* characterName) {
+    FakeNetGameClientGet().portalCalls.push_back("login " + (user ? FakeNarrow(user) : std::string("-")) + " password=" +
+                                                 (password ? "yes " : "no ") +
+                                                 (characterName ? FakeNarrow(characterName) : std::string("-")));
+}
+
+void NetGameClientPortalSubmitOtp(const wchar* otp, bool allowThisAddress) {
+    ASSERT(otp);
+    FakeNetGameClientGet().portalCalls.push_back("otp " + FakeNarrow(otp) + " allow=" + (allowThisAddress ? "1" : "0"));
+}
+
+void NetGameClientPortalSelectAlias(const wchar* alias) {
+    ASSERT(alias);
+    FakeNetGameClientGet().portalCalls.push_back("alias " + FakeNarrow(alias));
+}
+
+void NetGameClientPortalGetAccounts(NetPortalAccounts* out) {
+    ASSERT(out);
+    static std::vector<const wchar*> s_pointers;
+    s_pointers.clear();
+    for (const std::u16string& alias : FakeNetGameClientGet().portalAccounts)
+        s_pointers.push_back(alias.c_str());
+    *out = {s_pointers.data(), (u32)s_pointers.size()};
+}

@@ -1,7 +1,9 @@
 // Scriptable fake of the game network client (Net/GameLib/NetGameClient.h):
 // records the auth server, the server port and the account preference blobs
 // sent; the game connection and the latency are scripted; its start fails
-// when asked to; start and shutdown go to FakeCalls.
+// when asked to; start and shutdown go to FakeCalls. The portal login's
+// calls are recorded (the password only as whether one was given) and its
+// game accounts scripted.
 #pragma once
 
 #include <string>
@@ -21,6 +23,9 @@ struct FakeNetGameClient {
     MsgConn* gameConn = nullptr;
     u32 latencyLatest = 0;
     u32 latencyAverage = 0;
+    // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>"
+    std::vector<std::string> portalCalls;
+    std::vector<std::u16string> portalAccounts;  // NetGameClientPortalGetAccounts's answer
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

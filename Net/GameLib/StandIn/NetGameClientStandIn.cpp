@@ -47,3 +47,15 @@ void NetGameClientShutdown() {}
 
 // There is no login, so the account context is never set up.
 void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler) {}
+
+// No portal to log in to: nothing is asked and nothing answers.
+void NetGameClientPortalLogin(const wchar*, const wchar*, const wchar*) {}
+
+void NetGameClientPortalSubmitOtp(const wchar*, bool) {}
+
+void NetGameClientPortalSelectAlias(const wchar*) {}
+
+void NetGameClientPortalGetAccounts(NetPortalAccounts* out) {
+    ASSERT(out);
+    *out = {};
+}

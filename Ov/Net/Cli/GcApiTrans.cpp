@@ -6,6 +6,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "GcAccount.h"
 #include "GcAuthCmd.h"
+#include "GcPortalLogin.h"
 #include "GcTransKinds.h"
 
 using namespace Gc;
@@ -159,8 +160,9 @@ void NetGameClientShopGetPromotionBits() {
     GcTransAdd(new GcTransShopPromotionBits);
 }
 
-// The portal's own abort of a running web login belongs to the portal gate.
 void NetGameClientCancel(u32 type) {
+    if (type == GC_TRANS_LOGIN)
+        GcPortalLoginCancel();
     GcTransCancel(type & 0xFFFF);
     GcTransRun();
 }

@@ -11,6 +11,7 @@
 #include "GcAuthCmd.h"
 #include "GcConn.h"
 #include "GcGameCmd.h"
+#include "GcPortalLogin.h"
 #include "GcTrans.h"
 
 namespace {
@@ -94,10 +95,16 @@ void OnEvent(const EventInfo* info, const void* data) {
         return;
     EventPostHeader header;
     std::memcpy(&header, data, sizeof(header));
-    if (header.type < NET_EVENT_SOCKET_FIRST || header.type > NET_EVENT_SOCKET_LAST)
-        return;  // for the user interface
     const u8* payload = (const u8*)data + sizeof(header);
     const u32 bytes = header.bytes <= info->bytes - sizeof(header) ? header.bytes : 0;
+    if (header.type == NET_EVENT_PORTAL_NOTIFY) {
+        GcPortalLoginOnPosted(payload, bytes);
+        *info->stop = 1;
+        GcTransRun();
+        return;
+    }
+    if (header.type < NET_EVENT_SOCKET_FIRST || header.type > NET_EVENT_SOCKET_LAST)
+        return;  // for the user interface
     GcSrvRec* rec = Records().Find(header.source);
     switch (header.type) {
         case NET_EVENT_CONNECT_FAILED:

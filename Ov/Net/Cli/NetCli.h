@@ -7,6 +7,7 @@
 // Types of the net events. 4 to 9 are socket events that the client's own
 // protocol layers consume; the user interface sees the others.
 enum : u32 {
+    NET_EVENT_PORTAL_NOTIFY = 3,   // the client's own: a notification of the portal's web gate
     NET_EVENT_CONNECT_FAILED = 4,  // u32 protocol
     NET_EVENT_CONNECTED = 5,       // GcConnConnectedEvent (the client's own)
     NET_EVENT_DISCONNECTED = 6,    // source: the connection key; no payload
