@@ -35,3 +35,4 @@ ov_service(Map         STANDIN Ov::EngineMapStandIn                          FAK
 ov_service(Msg         REAL Ov::NetMsg                                       FAKE OvFakeMsg)
 ov_service(ConstTables STANDIN Ov::OvConstStandIn)
 ov_service(Archive     REAL Ov::BaseRtlExe                                   FAKE OvFakeArchive)
+ov_service(Steam       REAL Ov::PlatformSteam                                FAKE OvFakeSteam)
