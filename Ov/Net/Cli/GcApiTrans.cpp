@@ -6,8 +6,8 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "GcAccount.h"
-#include "GcPlatform.h"
 #include "GcAuthCmd.h"
+#include "GcPlatform.h"
 #include "GcTransKinds.h"
 
 using namespace Gc;

@@ -233,8 +233,9 @@ u32 OnNotice(const S2cNotice& rec) {
 
 // The store replies: what the store kinds report.
 u32 OnShopStatus(const S2cTransWord& rec) {
-    LogMsg(LOG_PERF, u"%S", "Gc::RecvAuthSrv_ShopStatusResponse");
-    LogMsg(LOG_PERF, u"%S trans %u statusNum %u", "Gc::IGcApiAuth_RecvShopStatus", rec.transId, rec.value);
+    LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"%S", "Gc::RecvAuthSrv_ShopStatusResponse");
+    LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"%S trans %u statusNum %u", "Gc::IGcApiAuth_RecvShopStatus",
+                    rec.transId, rec.value);
     if (auto* checkout = FindKind<GcTransShopCheckout>(rec.transId, GC_TRANS_SHOP_CHECKOUT, GC_TRANS_SENT,
                                                        "RecvAuthSrv_ShopStatusResponse"))
         checkout->m_event.status = rec.value;
@@ -243,7 +244,7 @@ u32 OnShopStatus(const S2cTransWord& rec) {
 
 // The generation ends the catalog: its items came before it.
 u32 OnShopCatalogGen(const S2cTwoValues& rec) {
-    LogMsg(LOG_PERF, u"%S", "Gc::RecvAuthSrv_ShopCatalogGenResponse");
+    LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"%S", "Gc::RecvAuthSrv_ShopCatalogGenResponse");
     if (auto* catalog = FindKind<GcTransShopCatalog>(rec.transId, GC_TRANS_SHOP_CATALOG, GC_TRANS_SENT,
                                                      "RecvAuthSrv_ShopCatalogGenResponse")) {
         catalog->m_event.generation = rec.first;
