@@ -88,6 +88,11 @@ enum : u32 {
     NET_EVENT_SHOP_PROMOTION_BITS = 193,  // NetShopPromotionBitsEvent
     NET_EVENT_CHARACTER_PAID_RENAME = 203,  // NetCharacterRenameEvent
     NET_EVENT_PORTAL_OTP = 205,        // u32 second-factor type (NET_PORTAL_AUTH_*)
+    NET_EVENT_STEAM_LINK_PROMPT = 209,  // NetSteamLinkPromptEvent
+    NET_EVENT_CREDENTIAL_READ = 210,    // NetCredentialEvent
+    NET_EVENT_CREDENTIAL_WRITE = 211,   // u32 result
+    NET_EVENT_CREDENTIAL_DELETE = 212,  // u32 result
+    NET_EVENT_STEAM_TICKET = 213,       // u32 result
 };
 
 // Results of the network client's requests; other values are the server's.
@@ -108,6 +113,11 @@ enum : i32 {
     NET_ERR_PORTAL_TOO_MANY_ACCOUNTS = 245,
     NET_ERR_PORTAL_NOT_SET_UP = 248,
     NET_ERR_PORTAL_ACCOUNTS_FAILED = 249,  // the request for the game accounts failed
+    NET_ERR_STEAM_NO_TICKET = 250,
+    NET_ERR_STEAM_LINK = 253,           // the first word of the link prompt
+    NET_ERR_CREDENTIAL_NONE = 254,      // nothing saved, or it cannot be read
+    NET_ERR_CREDENTIAL_WRITE = 255,
+    NET_ERR_CREDENTIAL_DELETE = 256,
 };
 
 // Second-factor types of NET_EVENT_PORTAL_OTP.
@@ -135,6 +145,9 @@ enum : u32 {
     NET_PLAYER_STATUS_MAX = 3,
     NET_CODED_TEXT_CHARS = 256,
     NET_SHOP_ITEMS_MAX = 128,
+    NET_SHOP_ITEM_WORDS = 4,
+    NET_PASSWORD_CHARS = 101,
+    NET_STORED_MESSAGE_TEXT_CHARS = 256,
     NET_PLAY_KEEP_TERRITORY = 0xFFFFFFFD,  // -3: the play request keeps the current territory
     NET_PORTAL_ALIAS_CHARS = 64,  // a game account's alias, without its terminator
 };
@@ -284,20 +297,19 @@ struct NetNoticeEvent {
     wchar text[NET_NOTICE_CHARS];
     wchar text2[NET_NOTICE_CHARS];
 };
-// The store kinds report their result and what the replies left; the store
-// side that fills the rest is not built here.
+// A catalog item is a value and 16 bytes, kept as four words column-wise.
 struct NetShopCatalogEvent {
     u32 result;
     u32 generation;
-    u32 word;
     u32 itemCount;
-    u8 rest[2556];
+    u32 values[NET_SHOP_ITEMS_MAX];
+    u32 words[NET_SHOP_ITEM_WORDS][NET_SHOP_ITEMS_MAX];
 };
 static_assert(sizeof(NetShopCatalogEvent) == 2572);
 struct NetShopCheckoutEvent {
     u32 result;
     u32 status;
-    u8 rest[28];
+    u32 words[7];
 };
 static_assert(sizeof(NetShopCheckoutEvent) == 36);
 struct NetShopPromotionBitsEvent {
@@ -305,6 +317,32 @@ struct NetShopPromotionBitsEvent {
     u32 bits;
 };
 static_assert(sizeof(NetShopPromotionBitsEvent) == 8);
+
+// A message kept for the account, 624 bytes.
+struct NetStoredMessage {
+    u8 key[NET_ID_BYTES];
+    u32 word;
+    wchar name[NET_CHARACTER_NAME_CHARS];
+    wchar name2[NET_CHARACTER_NAME_CHARS];
+    u32 filler;
+    u64 fileTime;  // from the server's packed time
+    wchar text[NET_STORED_MESSAGE_TEXT_CHARS];
+};
+static_assert(sizeof(NetStoredMessage) == 624);
+
+// The saved credential: result 0 with the user and password, or
+// NET_ERR_CREDENTIAL_NONE with both empty. Posted as a secret.
+struct NetCredentialEvent {
+    u32 result;
+    wchar user[NET_LOGIN_NAME_CHARS];
+    wchar password[NET_PASSWORD_CHARS];
+};
+
+struct NetSteamLinkPromptEvent {
+    u32 result;  // NET_ERR_STEAM_LINK
+    u32 words[6];
+};
+static_assert(sizeof(NetSteamLinkPromptEvent) == 28);
 #pragma pack(pop)
 
 //============================================================================
@@ -357,9 +395,11 @@ void NetGameClientFriendUpdate(const u8* friendId, const wchar* friendName, u32 
 void NetGameClientFriendRename(const u8* friendId, const wchar* name);
 void NetGameClientShopInit();
 void NetGameClientShopGetCatalog();
-void NetGameClientShopCheckout(const u8* steamId, u32 word, u32 count1, const u32* items1, u32 count2,
-                               const u32* items2);
+// Both lists hold count items. Without the platform's Steam id nothing is
+// sent (the store offers no checkout then).
+void NetGameClientShopCheckout(u32 count, const u32* items, const u32* secondItems, u32 word);
 void NetGameClientShopEnd();
+// Without the platform's Steam id nothing is sent.
 void NetGameClientShopGetPromotionBits();
 // Marks the pending transactions of that type (no flag bits) cancelled.
 void NetGameClientCancel(u32 type);
@@ -372,3 +412,53 @@ void NetGameClientGetMachineId(u8* guid);
 void NetGameClientGetServerStatus(u32* error, u32* status);
 i32 NetGameClientGetChatFilterStatus();
 i32 NetGameClientCheckAuth();
+
+//============================================================================
+// Account state (game context thread)
+//============================================================================
+enum : u32 {
+    NET_LOGIN_PROVIDER_NONE = 0,
+    NET_LOGIN_PROVIDER_PORTAL = 1,
+    NET_LOGIN_PROVIDER_OTHER = 2,
+    NET_ACCESS_RECEIVED = 0,   // access masks as the server sent them
+    NET_ACCESS_EFFECTIVE = 1,  // widened for special accounts
+};
+// NET_LOGIN_PROVIDER_*: none until a login succeeded.
+u32 NetGameClientGetLoginProvider();
+u32 NetGameClientGetAccountType();
+// flag NET_ACCESS_RECEIVED or NET_ACCESS_EFFECTIVE; the first mask and the second.
+u64 NetGameClientGetAccessBits(u32 flag);
+u64 NetGameClientGetAccessBitsEx(u32 flag);
+// The territory in effect.
+i32 NetGameClientGetTerritory();
+// NET_PLAY_KEEP_TERRITORY (-3) changes nothing.
+void NetGameClientSetTerritory(i32 territory);
+// How many of the upgrade the account holds; 0 when it holds none.
+u32 NetGameClientGetUpgradeCount(u32 upgradeId);
+u32 NetGameClientGetCounter();
+void NetGameClientIncrementCounter();
+void NetGameClientGetLoginName(wchar* buffer, u32 chars);
+// The stored message of the key; false (out untouched) when there is none.
+bool NetGameClientGetStoredMessage(const u8* key, NetStoredMessage* out);
+// The mission client's report of the server load.
+void NetGameClientSetServerLoad(float load, u32 word);
+void NetGameClientGetServerLoad(float* load, u32* word);
+// Copies the account's auth data (once the login delivered it) into data,
+// which holds NET_AUTH_DATA_MAX bytes; answers the byte count.
+u32 NetGameClientAuthDataGet(u8* data);
+
+//============================================================================
+// Saved credentials: the result comes as net event 210, 211 or 212
+//============================================================================
+void NetGameClientCredentialRead();
+void NetGameClientCredentialWrite(const wchar* user, const wchar* password);
+void NetGameClientCredentialDelete();
+
+//============================================================================
+// Steam platform link (absent unless the game was started by Steam)
+//============================================================================
+// Asks for a new web ticket; net event 213 answers (0, or 250 without one).
+void NetGameClientSteamRequestTicket();
+void NetGameClientSteamCancelTicket();
+// Asks the user interface to offer linking the Steam account (net event 209).
+void NetGameClientSteamLinkPrompt();

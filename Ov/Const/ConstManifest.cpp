@@ -9,18 +9,30 @@ namespace {
 constexpr u32 MANIFEST_FILE_ID_BOUND = 387415;
 
 // The manifests' ids are game content: these are synthetic lists of the
-// game's sizes and id spans, spread evenly over the span.
+// game's sizes and id spans, spread evenly over the span. An id the client
+// itself reads takes the place of its nearest synthetic neighbour, inside the
+// span, so that the list stays sorted with its ends.
 template <u32 COUNT, u32 FIRST, u32 LAST>
 struct Manifest {
-    static_assert(COUNT >= 2 && LAST - FIRST >= COUNT - 1 && LAST < MANIFEST_FILE_ID_BOUND);
+    static_assert(COUNT >= 3 && LAST - FIRST >= COUNT - 1 && LAST < MANIFEST_FILE_ID_BOUND);
     u32 ids[COUNT];
-    constexpr Manifest() : ids() {
+    constexpr explicit Manifest(u32 read = 0) : ids() {
         for (u32 i = 0; i < COUNT; ++i)
             ids[i] = FIRST + (u32)((u64)(LAST - FIRST) * i / (COUNT - 1));
+        if (read <= FIRST || read >= LAST)
+            return;
+        u32 next = 1;
+        while (ids[next] < read)
+            ++next;
+        if (ids[next] != read)
+            ids[next == COUNT - 1 ? next - 1 : next] = read;
     }
 };
 
-constexpr Manifest<4940, 8292, 386902> s_manifest0;
+// The licence text, which the network start writes beside the program.
+constexpr u32 LICENCE_FILE_ID = 382146;
+
+constexpr Manifest<4940, 8292, 386902> s_manifest0(LICENCE_FILE_ID);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;
 constexpr Manifest<110, 98034, 387405> s_manifest2;
 

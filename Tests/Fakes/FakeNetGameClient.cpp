@@ -1,6 +1,9 @@
 #include "Fakes/FakeNetGameClient.h"
 
+#include <cstring>
+
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlStr.h"
 
 FakeNetGameClient& FakeNetGameClientGet() {
     static FakeNetGameClient s_fake;
@@ -80,4 +83,105 @@ void NetGameClientPortalGetAccounts(NetPortalAccounts* out) {
     for (const std::u16string& alias : FakeNetGameClientGet().portalAccounts)
         s_pointers.push_back(alias.c_str());
     *out = {s_pointers.data(), (u32)s_pointers.size()};
+}
+
+u32 NetGameClientGetLoginProvider() {
+    return FakeNetGameClientGet().loginProvider;
+}
+
+u32 NetGameClientGetAccountType() {
+    return FakeNetGameClientGet().accountType;
+}
+
+u64 NetGameClientGetAccessBits(u32 flag) {
+    ASSERT(flag <= NET_ACCESS_EFFECTIVE);
+    return FakeNetGameClientGet().accessBits[flag];
+}
+
+u64 NetGameClientGetAccessBitsEx(u32 flag) {
+    ASSERT(flag <= NET_ACCESS_EFFECTIVE);
+    return FakeNetGameClientGet().accessBitsEx[flag];
+}
+
+i32 NetGameClientGetTerritory() {
+    return FakeNetGameClientGet().territory;
+}
+
+void NetGameClientSetTerritory(i32 territory) {
+    if ((u32)territory != NET_PLAY_KEEP_TERRITORY)
+        FakeNetGameClientGet().territory = territory;
+}
+
+u32 NetGameClientGetUpgradeCount(u32 upgradeId) {
+    const auto& upgrades = FakeNetGameClientGet().upgrades;
+    const auto it = upgrades.find(upgradeId);
+    return it == upgrades.end() ? 0 : it->second;
+}
+
+u32 NetGameClientGetCounter() {
+    return FakeNetGameClientGet().counter;
+}
+
+void NetGameClientIncrementCounter() {
+    ++FakeNetGameClientGet().counter;
+}
+
+void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
+    ASSERTMSG(buffer, "buffer");
+    StrCopy(buffer, FakeNetGameClientGet().loginName.c_str(), chars);
+}
+
+bool NetGameClientGetStoredMessage(const u8* key, NetStoredMessage* out) {
+    ASSERTMSG(out, "info");
+    for (const NetStoredMessage& message : FakeNetGameClientGet().storedMessages) {
+        if (!std::memcmp(message.key, key, sizeof(message.key))) {
+            *out = message;
+            return true;
+        }
+    }
+    return false;
+}
+
+void NetGameClientSetServerLoad(float load, u32 word) {
+    FakeNetGameClientGet().serverLoad = load;
+    FakeNetGameClientGet().serverLoadWord = word;
+}
+
+void NetGameClientGetServerLoad(float* load, u32* word) {
+    *load = FakeNetGameClientGet().serverLoad;
+    *word = FakeNetGameClientGet().serverLoadWord;
+}
+
+u32 NetGameClientAuthDataGet(u8* data) {
+    ASSERTMSG(data, "data");
+    const std::string& authData = FakeNetGameClientGet().authData;
+    ASSERT(authData.size() <= NET_AUTH_DATA_MAX);
+    std::memcpy(data, authData.data(), authData.size());
+    return (u32)authData.size();
+}
+
+void NetGameClientCredentialRead() {
+    FakeCalls().push_back("NetGameClientCredentialRead");
+}
+
+void NetGameClientCredentialWrite(const wchar* user, const wchar* password) {
+    FakeCalls().push_back("NetGameClientCredentialWrite");
+    FakeNetGameClientGet().credentialUser = user;
+    FakeNetGameClientGet().credentialPassword = password;
+}
+
+void NetGameClientCredentialDelete() {
+    FakeCalls().push_back("NetGameClientCredentialDelete");
+}
+
+void NetGameClientSteamRequestTicket() {
+    FakeCalls().push_back("NetGameClientSteamRequestTicket");
+}
+
+void NetGameClientSteamCancelTicket() {
+    FakeCalls().push_back("NetGameClientSteamCancelTicket");
+}
+
+void NetGameClientSteamLinkPrompt() {
+    FakeCalls().push_back("NetGameClientSteamLinkPrompt");
 }

@@ -1,11 +1,12 @@
 // Scriptable fake of the game network client (Net/GameLib/NetGameClient.h):
 // records the auth server, the server port and the account preference blobs
-// sent; the game connection and the latency are scripted; its start fails
-// when asked to; start and shutdown go to FakeCalls. The portal login's
-// calls are recorded (the password only as whether one was given) and its
-// game accounts scripted.
+// sent; the game connection, the latency and the account state are scripted;
+// its start fails when asked to; start and shutdown, the credential and the
+// Steam requests go to FakeCalls. The portal login's calls are recorded (the
+// password only as whether one was given) and its game accounts scripted.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ struct FakeNetGameClient {
     // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>"
     std::vector<std::string> portalCalls;
     std::vector<std::u16string> portalAccounts;  // NetGameClientPortalGetAccounts's answer
+
+    // The account state.
+    u32 loginProvider = NET_LOGIN_PROVIDER_NONE;
+    u32 accountType = 0;
+    u64 accessBits[2] = {};    // by flag: received, effective
+    u64 accessBitsEx[2] = {};
+    i32 territory = 0;
+    std::map<u32, u32> upgrades;  // id -> count
+    u32 counter = 0;
+    std::u16string loginName;
+    std::vector<NetStoredMessage> storedMessages;
+    float serverLoad = 0;
+    u32 serverLoadWord = 0;
+    std::string authData;
+    // What NetGameClientCredentialWrite was given last.
+    std::u16string credentialUser;
+    std::u16string credentialPassword;
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

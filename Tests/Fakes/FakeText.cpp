@@ -1,5 +1,7 @@
 #include "Fakes/FakeText.h"
 
+#include <iterator>
+#include <string>
 #include <utility>
 
 FakeTextState& FakeText() {
@@ -26,6 +28,17 @@ void TextDecodeCancel(TextDecodeFunc resultFunc, void* param) {
             ++FakeText().cancelled;
         }
     }
+}
+
+// "\x100" and the id in decimal, which FakeTextDeliverAll decodes to the id.
+CodedString TextFromId(TextId textId) {
+    static std::u16string s_texts[8];
+    static u32 s_next;
+    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    const std::string digits = std::to_string(textId);
+    text.assign(1, u'\x100');
+    text.append(digits.begin(), digits.end());
+    return text.c_str();
 }
 
 int TextValidateCoded(CodedString codedString) {

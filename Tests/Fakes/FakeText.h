@@ -1,5 +1,6 @@
 // Fake of the text engine (Engine/Text/Text.h): decodings wait until the test
-// delivers them, in the order they were asked for. A coded string is well
+// delivers them, in the order they were asked for. TextFromId gives u"\x100"
+// and the id in decimal (the last few stay valid). A coded string is well
 // formed (TextValidateCoded) when it starts with a unit of 0x100 or more, as
 // the fake's coded strings do.
 #pragma once

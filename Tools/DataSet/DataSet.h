@@ -63,6 +63,12 @@ DataSet DataSetBuild(const DataSetOptions& options);
 // at the base ids of the constant text table.
 void DataSetAddStringFiles(DataSetOptions* options);
 
+// Adds the third-party licence text (THIRD-PARTY-LICENSES.md beside this
+// tool) at its base id. Call it before any other extra file is named, so that
+// a manifest that lists the id too keeps the text.
+void DataSetAddLicenceFile(DataSetOptions* options);
+extern const char g_dataSetLicenceText[];
+
 // The dependency table of either generation, in its file format.
 std::vector<u8> DataSetTable(const DataSet& set, bool older);
 

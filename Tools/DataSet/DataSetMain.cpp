@@ -1,7 +1,8 @@
 // OvDataSet: writes the synthetic data set of the loopback file server.
 // Arguments: <folder> [-files N] [-seed N] [-manifest M], where -manifest
 // adds a small file for each base id of built-in download manifest M. The
-// string files of language 0 are always there, and the program has the file
+// string files of language 0 and the licence text are always there, and the
+// program has the file
 // id that the client of this build takes as its own, so that it is not
 // offered as an update.
 #include <cstdio>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         return Usage();
     DataSetOptions options;
     options.programFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
+    DataSetAddLicenceFile(&options);
     for (int i = 2; i < argc; i += 2) {
         if (i + 1 >= argc)
             return Usage();

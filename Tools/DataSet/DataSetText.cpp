@@ -1,8 +1,10 @@
-// The string files of the data set, so that the demo client decodes real text.
+// The texts of the data set: the string files, so that the demo client
+// decodes real text, and the third-party licence text.
 #include <string>
 #include <vector>
 
 #include "Ov/Const/Const.h"
+#include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/StringFile/StringFile.h"
 
@@ -28,4 +30,11 @@ void DataSetAddStringFiles(DataSetOptions* options) {
     options->extraBaseIds.push_back(ConstTextGetFileIds(0)[0].fileId);
     options->extraContents.resize(options->extraBaseIds.size());
     options->extraContents.back().assign(file.begin(), file.end());
+}
+
+void DataSetAddLicenceFile(DataSetOptions* options) {
+    options->extraBaseIds.push_back(GC_LICENCE_FILE_ID);
+    options->extraContents.resize(options->extraBaseIds.size());
+    options->extraContents.back().assign(g_dataSetLicenceText,
+                                         g_dataSetLicenceText + std::char_traits<char>::length(g_dataSetLicenceText));
 }

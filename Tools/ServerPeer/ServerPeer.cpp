@@ -1,5 +1,6 @@
 #include "ServerPeer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -26,7 +27,9 @@ constexpr u32 UNKNOWN_ID = 0x7FFF;
 enum : u32 {
     C2S_AUTH_HELLO_BUILD = 2,
     C2S_AUTH_PLAY_TARGET = 37,
+    C2S_AUTH_SHOP_CATALOG = 39,
     C2S_AUTH_PLAY = 41,
+    C2S_AUTH_SHOP_CHECKOUT = 44,
     C2S_AUTH_LOGIN = 56,
     C2S_GAME_PERF = 9,
     C2S_GAME_HELLO = 10,
@@ -40,6 +43,9 @@ enum : u32 {
     S2C_AUTH_EMAIL = 20,
     S2C_AUTH_DATA = 22,
     S2C_AUTH_VALUES = 27,
+    S2C_AUTH_SHOP_STATUS = 28,
+    S2C_AUTH_SHOP_GENERATION = 29,
+    S2C_AUTH_SHOP_ITEM = 35,
     S2C_GAME_RESULT = 10,
     S2C_GAME_NOTICE = 14,
 };
@@ -287,6 +293,8 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
             AnswerLogin(session, record);
         } else if (id == C2S_AUTH_PLAY || id == C2S_AUTH_PLAY_TARGET) {
             AnswerPlay(session, record, 0);
+        } else if (id == C2S_AUTH_SHOP_CATALOG || id == C2S_AUTH_SHOP_CHECKOUT) {
+            AnswerShop(session, record);
         }
         return 1;
     }
@@ -386,6 +394,33 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
     MsgConnSendDwords(conn, play, arrsize(play));
     const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
     MsgConnSendDwords(conn, result, arrsize(result));
+    MsgConnFlush(conn);
+}
+
+// The checkout's record: {id, transaction, Steam id (8 bytes), word, count,
+// items[128], count, items[128]}.
+void ServerPeer::AnswerShop(Session* session, const u32* record) {
+    MsgConn* conn = session->conn;
+    const u32 transId = record[1];
+    if (record[0] == C2S_AUTH_SHOP_CATALOG) {
+        for (const ServerPeerShopItem& item : m_script.shopItems) {
+            const uintptr_t message[] = {S2C_AUTH_SHOP_ITEM, transId, item.value, (uintptr_t)item.bytes};
+            MsgConnSendDwords(conn, message, arrsize(message));
+        }
+        const uintptr_t generation[] = {S2C_AUTH_SHOP_GENERATION, transId, m_script.shopGeneration, 0};
+        MsgConnSendDwords(conn, generation, arrsize(generation));
+    } else {
+        std::memcpy(&m_seen.checkoutSteamId, record + 2, sizeof(m_seen.checkoutSteamId));
+        m_seen.checkoutWord = record[4];
+        const u32 count = std::min<u32>(record[5], 128);
+        m_seen.checkoutItems.assign(record + 6, record + 6 + count);
+        const u32* second = record + 6 + 128;
+        m_seen.checkoutSecondItems.assign(second + 1, second + 1 + std::min<u32>(second[0], 128));
+        const uintptr_t status[] = {S2C_AUTH_SHOP_STATUS, transId, m_script.shopStatus};
+        MsgConnSendDwords(conn, status, arrsize(status));
+        const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
+        MsgConnSendDwords(conn, result, arrsize(result));
+    }
     MsgConnFlush(conn);
 }
 

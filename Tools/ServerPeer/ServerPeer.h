@@ -42,6 +42,12 @@ struct ServerPeerCharacter {
     u32 value;
 };
 
+// A store catalog item: its value and 16 bytes.
+struct ServerPeerShopItem {
+    u32 value;
+    u8 bytes[16];
+};
+
 struct ServerPeerScript {
     ServerPeerFault authFault = ServerPeerFault::NONE;
     u32 errorCode = 3;     // of ERROR_RECORD
@@ -62,6 +68,11 @@ struct ServerPeerScript {
     // then this many bytes of notice messages.
     std::vector<std::vector<uintptr_t>> gameMessages;
     u64 bulkBytes = 0;
+    // The store: a catalog request gets these items, then the generation; a
+    // checkout gets its status, then a result of 0.
+    std::vector<ServerPeerShopItem> shopItems;
+    u32 shopGeneration = 1;
+    u32 shopStatus = 0;
 };
 
 // What the peer received, for the tests to read.
@@ -83,6 +94,11 @@ struct ServerPeerSeen {
     u32 disconnects = 0;
     u32 silentBytes = 0;     // taken in after the preamble by a session that answers nothing
     u32 loginsRefused = 0;   // for a user id or token of another account
+    // The last checkout: the Steam id, the word and both item lists.
+    u64 checkoutSteamId = 0;
+    u32 checkoutWord = 0;
+    std::vector<u32> checkoutItems;
+    std::vector<u32> checkoutSecondItems;
 };
 
 class ServerPeer {
@@ -116,6 +132,7 @@ private:
     void Preamble(Session* session, const u8* bytes, u32 size, u32* used);
     void AnswerLogin(Session* session, const u32* record);
     void AnswerPlay(Session* session, const u32* record, u32 bytes);
+    void AnswerShop(Session* session, const u32* record);
     void AfterHellos(Session* session);
     void Changed();
 

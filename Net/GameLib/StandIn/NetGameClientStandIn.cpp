@@ -59,3 +59,71 @@ void NetGameClientPortalGetAccounts(NetPortalAccounts* out) {
     ASSERT(out);
     *out = {};
 }
+
+// No login: the account state stays empty.
+u32 NetGameClientGetLoginProvider() {
+    return NET_LOGIN_PROVIDER_NONE;
+}
+
+u32 NetGameClientGetAccountType() {
+    return 0;
+}
+
+u64 NetGameClientGetAccessBits(u32) {
+    return 0;
+}
+
+u64 NetGameClientGetAccessBitsEx(u32) {
+    return 0;
+}
+
+i32 NetGameClientGetTerritory() {
+    return 0;
+}
+
+void NetGameClientSetTerritory(i32) {}
+
+u32 NetGameClientGetUpgradeCount(u32) {
+    return 0;
+}
+
+u32 NetGameClientGetCounter() {
+    return 0;
+}
+
+void NetGameClientIncrementCounter() {}
+
+void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
+    ASSERTMSG(buffer, "buffer");
+    if (chars)
+        buffer[0] = 0;
+}
+
+bool NetGameClientGetStoredMessage(const u8*, NetStoredMessage*) {
+    return false;
+}
+
+void NetGameClientSetServerLoad(float, u32) {}
+
+void NetGameClientGetServerLoad(float* load, u32* word) {
+    *load = 0;
+    *word = 0;
+}
+
+u32 NetGameClientAuthDataGet(u8*) {
+    return 0;
+}
+
+// No network client to report through: nothing is read, saved or deleted.
+void NetGameClientCredentialRead() {}
+
+void NetGameClientCredentialWrite(const wchar*, const wchar*) {}
+
+void NetGameClientCredentialDelete() {}
+
+// No platform: the Steam login is never offered, so these are never asked.
+void NetGameClientSteamRequestTicket() {}
+
+void NetGameClientSteamCancelTicket() {}
+
+void NetGameClientSteamLinkPrompt() {}

@@ -1,10 +1,13 @@
-// The account state.
+// The account state and its getters.
 #include "GcAccount.h"
 
 #include <cstring>
+#include <utility>
 
+#include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Net/GameLib/GmRules.h"
 
 namespace {
 
@@ -13,6 +16,21 @@ GcAccount s_account = [] {
     account.authDataError = NET_PENDING;
     return account;
 }();
+
+u64 MaskValue(const u8* bytes) {
+    u64 value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+u32 UpgradeId(u32 entry) {
+    return entry & 0xFFFF;
+}
+
+// Ranges still to sort: the larger part of each split waits here while the
+// smaller one is sorted, so depth stays below log2 of the count.
+constexpr u32 UPGRADE_SORT_STACK = 32;
 
 }  // namespace
 
@@ -23,16 +41,14 @@ GcAccount& GcAccountGet() {
 void GcAccountReset() {
     s_account.characterName[0] = 0;
     std::memset(s_account.characterId, 0, sizeof(s_account.characterId));
-    s_account.storedMessages = 0;
+    s_account.storedMessages.clear();
+    s_account.loginProviderKind = NET_LOGIN_PROVIDER_NONE;
     s_account.authData.clear();
     s_account.authDataError = NET_PENDING;
     s_account.upgrades.clear();
 }
 
 void GcAccountClear() {
-    s_account.characters.clear();
-    s_account.upgrades.clear();
-    s_account.authData.clear();
     s_account = GcAccount{};
     s_account.authDataError = NET_PENDING;
 }
@@ -53,4 +69,169 @@ CharacterInfo* GcAccountFindCharacter(const wchar* name, bool create) {
     std::memset(&info, 0, sizeof(info));
     StrCopy(info.characterName, name, arrsize(info.characterName));
     return &info;
+}
+
+void GcAccountSetMasks(const u8* maskA, const u8* maskB) {
+    std::memcpy(s_account.maskA, maskA, sizeof(s_account.maskA));
+    std::memcpy(s_account.maskB, maskB, sizeof(s_account.maskB));
+    const u64 a = MaskValue(maskA);
+    const u64 b = MaskValue(maskB);
+    GmAccessMask first{(u32)a, (u32)(a >> 32)};
+    GmAccessMask second{(u32)b, (u32)(b >> 32)};
+    GmAdjustAccessBits(&first, &second, s_account.accountType);
+    s_account.effectiveA = (u64)first.high << 32 | first.low;
+    s_account.effectiveB = (u64)second.high << 32 | second.low;
+}
+
+void GcAccountSetUpgrades(u32 bytes, const u8* entries) {
+    std::vector<u32>& upgrades = s_account.upgrades;
+    upgrades.resize(bytes / 4);
+    for (u32 i = 0; i < upgrades.size(); ++i) {
+        const u8* p = entries + i * 4;
+        upgrades[i] = (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+    }
+    GcUpgradeSort(upgrades.data(), (u32)upgrades.size());
+}
+
+void GcUpgradeSort(u32* entries, u32 count) {
+    struct Range {
+        u32 first, last;
+    };
+    Range stack[UPGRADE_SORT_STACK];
+    u32 depth = 0;
+    if (count < 2)
+        return;
+    Range range{0, count - 1};
+    for (;;) {
+        while (range.first < range.last) {
+            const u32 pivot = UpgradeId(entries[range.first + (range.last - range.first) / 2]);
+            // Indexes may step one below the range's start: signed.
+            i64 i = range.first;
+            i64 j = range.last;
+            while (i <= j) {
+                while (UpgradeId(entries[i]) < pivot)
+                    ++i;
+                while (UpgradeId(entries[j]) > pivot)
+                    --j;
+                if (i <= j)
+                    std::swap(entries[i++], entries[j--]);
+            }
+            // [first, j] and [i, last]: the smaller now, the larger later.
+            Range left{range.first, (u32)std::max<i64>(j, range.first)};
+            Range right{(u32)std::min<i64>(i, range.last), range.last};
+            const bool leftDone = j <= (i64)range.first;
+            const bool rightDone = i >= (i64)range.last;
+            const bool leftSmaller = j - (i64)range.first < (i64)range.last - i;
+            const Range& smaller = leftSmaller ? left : right;
+            const Range& larger = leftSmaller ? right : left;
+            const bool smallerDone = leftSmaller ? leftDone : rightDone;
+            const bool largerDone = leftSmaller ? rightDone : leftDone;
+            if (!largerDone) {
+                ASSERTMSG(depth < UPGRADE_SORT_STACK, "depth < UPGRADE_SORT_STACK");
+                stack[depth++] = larger;
+            }
+            if (smallerDone)
+                break;
+            range = smaller;
+        }
+        if (!depth)
+            return;
+        range = stack[--depth];
+    }
+}
+
+//============================================================================
+// Getters and setters
+//============================================================================
+u32 NetGameClientGetLoginProvider() {
+    return s_account.loginProviderKind;
+}
+
+u32 NetGameClientGetAccountType() {
+    return s_account.accountType;
+}
+
+u64 NetGameClientGetAccessBits(u32 flag) {
+    ASSERT(flag == NET_ACCESS_RECEIVED || flag == NET_ACCESS_EFFECTIVE);
+    return flag == NET_ACCESS_EFFECTIVE ? s_account.effectiveA : MaskValue(s_account.maskA);
+}
+
+u64 NetGameClientGetAccessBitsEx(u32 flag) {
+    ASSERT(flag == NET_ACCESS_RECEIVED || flag == NET_ACCESS_EFFECTIVE);
+    return flag == NET_ACCESS_EFFECTIVE ? s_account.effectiveB : MaskValue(s_account.maskB);
+}
+
+i32 NetGameClientGetTerritory() {
+    return (i32)s_account.territory;
+}
+
+i32 NetGameClientGetAccountTerritory() {
+    return (i32)s_account.accountTerritory;
+}
+
+void NetGameClientSetTerritory(i32 territory) {
+    if ((u32)territory != NET_PLAY_KEEP_TERRITORY)
+        s_account.territory = (u32)territory;
+}
+
+u32 NetGameClientGetUpgradeCount(u32 upgradeId) {
+    const std::vector<u32>& upgrades = s_account.upgrades;
+    u32 low = 0;
+    u32 high = (u32)upgrades.size();
+    while (low < high) {
+        const u32 mid = low + (high - low) / 2;
+        const u32 id = UpgradeId(upgrades[mid]);
+        if (id == upgradeId)
+            return upgrades[mid] >> 16;
+        if (id < upgradeId)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return 0;
+}
+
+u32 NetGameClientGetCounter() {
+    return s_account.counter;
+}
+
+void NetGameClientIncrementCounter() {
+    ++s_account.counter;
+}
+
+void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
+    ASSERTMSG(buffer, "buffer");
+    StrCopy(buffer, s_account.loginName, chars);
+}
+
+bool NetGameClientGetStoredMessage(const u8* key, NetStoredMessage* out) {
+    ASSERT(key);
+    ASSERTMSG(out, "info");
+    for (const NetStoredMessage& message : s_account.storedMessages) {
+        if (!std::memcmp(message.key, key, sizeof(message.key))) {
+            *out = message;
+            return true;
+        }
+    }
+    return false;
+}
+
+void NetGameClientSetServerLoad(float load, u32 word) {
+    s_account.serverLoad = load;
+    s_account.serverLoadWord = word;
+}
+
+void NetGameClientGetServerLoad(float* load, u32* word) {
+    ASSERT(load && word);
+    *load = s_account.serverLoad;
+    *word = s_account.serverLoadWord;
+}
+
+u32 NetGameClientAuthDataGet(u8* data) {
+    ASSERTMSG(data, "data");
+    ASSERTMSG(s_account.authDataError != NET_PENDING, "s_authDataError != NET_PENDING");
+    const u32 bytes = (u32)s_account.authData.size();
+    if (bytes)
+        std::memcpy(data, s_account.authData.data(), bytes);
+    return bytes;
 }

@@ -3,13 +3,27 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "GcAccount.h"
 #include "GcAuthCmd.h"
 #include "GcPortalLogin.h"
+#include "GcPlatform.h"
 #include "GcTransKinds.h"
 
 using namespace Gc;
+
+namespace {
+
+// The store's purchases are tied to the platform's account: 0 without one.
+u64 PlatformSteamId() {
+    u64 id = 0;
+    for (const char* p = GcPlatformGetSteamIdText(); *p >= '0' && *p <= '9'; ++p)
+        id = id * 10 + (u64)(*p - '0');
+    return id;
+}
+
+}  // namespace
 
 void NetGameClientTokenLogin(const u8* userId, const u8* token, const wchar* loginName, const wchar* characterName,
                              const wchar* provider) {
@@ -26,8 +40,8 @@ void NetGameClientLogout() {
     GcAccountReset();
     GcAccount& account = GcAccountGet();
     account.characters.clear();
-    std::memset(account.maskA, 0, sizeof(account.maskA));
-    std::memset(account.maskB, 0, sizeof(account.maskB));
+    const u8 none[8] = {};
+    GcAccountSetMasks(none, none);
     const u32 loggedIn = 0;
     GcPostNetEvent(NET_EVENT_LOGIN_STATE, &loggedIn, sizeof(loggedIn));
 }
@@ -147,9 +161,14 @@ void NetGameClientShopGetCatalog() {
     GcTransAdd(new GcTransShopCatalog);
 }
 
-void NetGameClientShopCheckout(const u8* steamId, u32 word, u32 count1, const u32* items1, u32 count2,
-                               const u32* items2) {
-    GcTransAdd(new GcTransShopCheckout(steamId, word, count1, items1, count2, items2));
+void NetGameClientShopCheckout(u32 count, const u32* items, const u32* secondItems, u32 word) {
+    const u64 steamId = PlatformSteamId();
+    if (!steamId) {
+        LogMsg(LOG_PERF, u"%S: No valid Steam ID found for checkout request - no store for you!",
+               "NetGameClientShopCheckout");
+        return;
+    }
+    GcTransAdd(new GcTransShopCheckout(steamId, count, items, secondItems, word));
 }
 
 void NetGameClientShopEnd() {
@@ -157,6 +176,11 @@ void NetGameClientShopEnd() {
 }
 
 void NetGameClientShopGetPromotionBits() {
+    if (!PlatformSteamId()) {
+        LogMsg(LOG_PERF, u"%S: No valid Steam ID found for promotion bits request - no store for you!",
+               "NetGameClientShopGetPromotionBits");
+        return;
+    }
     GcTransAdd(new GcTransShopPromotionBits);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "GcAccount.h"
@@ -26,14 +27,6 @@ bool CountFits(u32 count, u32 max, const char* reply) {
         return true;
     LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GcAuthCmd: %s count %u above %u; dropped", reply, count, max);
     return false;
-}
-
-// Entries of {u16 id, u16 count}.
-void SetUpgrades(u32 bytes, const u8* entries) {
-    std::vector<u32>& upgrades = GcAccountGet().upgrades;
-    upgrades.resize(bytes / 4);
-    if (!upgrades.empty())
-        std::memcpy(upgrades.data(), entries, upgrades.size() * 4);
 }
 
 u32 OnString(const S2cString& rec) {
@@ -104,7 +97,7 @@ u32 OnAccountInfo(GcAuthConn* conn, const S2cAccountInfo& rec) {
         event.accountType = rec.accountType;
         event.flag = (u8)rec.flag;
         event.counter = rec.counter;
-        SetUpgrades(rec.upgradeBytes, rec.upgrades);
+        GcAccountSetUpgrades(rec.upgradeBytes, rec.upgrades);
     } else if (trans && trans->Type() == GC_TRANS_CHARACTER_SELECT) {
         NetCharacterSelectEvent& event = static_cast<GcTransCharacterSelect*>(trans)->m_event;
         std::memcpy(event.characterId, rec.characterId, sizeof(event.characterId));
@@ -116,7 +109,17 @@ u32 OnAccountInfo(GcAuthConn* conn, const S2cAccountInfo& rec) {
 }
 
 u32 OnStoredMessage(const S2cStoredMessage& rec, bool announce) {
-    GcAccountGet().storedMessages += 1;
+    std::vector<NetStoredMessage>& messages = GcAccountGet().storedMessages;
+    if (!CountFits((u32)messages.size() + 1, GC_ACCOUNT_STORED_MESSAGES_MAX, "stored messages"))
+        return 1;
+    NetStoredMessage& message = messages.emplace_back();
+    std::memset(&message, 0, sizeof(message));
+    std::memcpy(message.key, rec.key, sizeof(message.key));
+    message.word = rec.word;
+    StrCopy(message.name, rec.name, arrsize(message.name));
+    StrCopy(message.name2, rec.name2, arrsize(message.name2));
+    message.fileTime = OsTimePackedToFileTime(rec.packedTime);
+    StrCopy(message.text, rec.text, arrsize(message.text));
     if (announce)
         GcPostNetEvent(NET_EVENT_STORED_MESSAGE, rec.key, sizeof(rec.key));
     return 1;
@@ -127,7 +130,7 @@ u32 OnStoredMessagesDone(u32 result) {
         NetNoticeEvent event{};
         event.type = result;
         GcPostNetEvent(NET_EVENT_NOTICE, &event, sizeof(event));
-    } else if (const u32 count = GcAccountGet().storedMessages) {
+    } else if (const u32 count = (u32)GcAccountGet().storedMessages.size()) {
         GcPostNetEvent(NET_EVENT_STORED_MESSAGES_DONE, &count, sizeof(count));
     }
     return 1;
@@ -155,10 +158,8 @@ u32 OnAuthData(const S2cAuthData& rec) {
 u32 OnRights(const S2cRights& rec) {
     if (!CountFits(rec.upgradeBytes, S2C_UPGRADE_BYTES_MAX, "upgrades"))
         return 1;
-    GcAccount& account = GcAccountGet();
-    std::memcpy(account.maskA, rec.maskA, sizeof(account.maskA));
-    std::memcpy(account.maskB, rec.maskB, sizeof(account.maskB));
-    SetUpgrades(rec.upgradeBytes, rec.upgrades);
+    GcAccountSetMasks(rec.maskA, rec.maskB);
+    GcAccountSetUpgrades(rec.upgradeBytes, rec.upgrades);
     GcPostNetEvent(NET_EVENT_RIGHTS_CHANGED, nullptr, 0);
     return 1;
 }
@@ -232,24 +233,34 @@ u32 OnNotice(const S2cNotice& rec) {
 
 // The store replies: what the store kinds report.
 u32 OnShopStatus(const S2cTransWord& rec) {
+    LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"%S", "Gc::RecvAuthSrv_ShopStatusResponse");
+    LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"%S trans %u statusNum %u", "Gc::IGcApiAuth_RecvShopStatus",
+                    rec.transId, rec.value);
     if (auto* checkout = FindKind<GcTransShopCheckout>(rec.transId, GC_TRANS_SHOP_CHECKOUT, GC_TRANS_SENT,
                                                        "RecvAuthSrv_ShopStatusResponse"))
         checkout->m_event.status = rec.value;
     return 1;
 }
 
+// The generation ends the catalog: its items came before it.
 u32 OnShopCatalogGen(const S2cTwoValues& rec) {
+    LogMsgThrottled(LOG_PERF, __FILE__, __LINE__, u"%S", "Gc::RecvAuthSrv_ShopCatalogGenResponse");
     if (auto* catalog = FindKind<GcTransShopCatalog>(rec.transId, GC_TRANS_SHOP_CATALOG, GC_TRANS_SENT,
                                                      "RecvAuthSrv_ShopCatalogGenResponse")) {
         catalog->m_event.generation = rec.first;
-        catalog->m_event.word = rec.second;
+        GcTransComplete(rec.transId, NET_SUCCESS);
     }
     return 1;
 }
 
+// An item past the catalog's room ends it with the items it holds.
 u32 OnShopItem(const S2cShopItem& rec) {
-    if (auto* catalog = FindKind<GcTransShopCatalog>(rec.transId, GC_TRANS_SHOP_CATALOG, GC_TRANS_SENT, "item"))
-        catalog->m_event.itemCount += 1;
+    auto* catalog = FindKind<GcTransShopCatalog>(rec.transId, GC_TRANS_SHOP_CATALOG, GC_TRANS_SENT, "item");
+    if (catalog && !catalog->AddItem(rec.value, rec.item)) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GcAuthCmd: catalog of more than %u items; ended",
+                         NET_SHOP_ITEMS_MAX);
+        GcTransComplete(rec.transId, NET_ERR_REPLY_OVERFLOW);
+    }
     return 1;
 }
 

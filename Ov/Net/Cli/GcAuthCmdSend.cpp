@@ -153,12 +153,16 @@ void GcAuthCmdSendShopInit(u32 transId) {
 }
 
 void GcAuthCmdSendShopGetCatalog(u32 transId) {
+    LogSender("GcAuthCmdSendShopGetCatalog");
     Send({C2S_SHOP_GET_CATALOG, transId});
 }
 
 void GcAuthCmdSendShopCheckout(u32 transId, const u8* steamId, u32 word, u32 count1, const u32* items1,
                                u32 count2, const u32* items2) {
     ASSERT(count1 <= NET_SHOP_ITEMS_MAX && count2 <= NET_SHOP_ITEMS_MAX);
+    ASSERT(steamId);
+    ASSERTMSG(steamId[0] | steamId[1] | steamId[2] | steamId[3] | steamId[4] | steamId[5] | steamId[6] | steamId[7],
+              "m_steamId");
     LogMsg(LOG_PERF, u"%S transId %u", "GcAuthCmdSendShopCheckout", transId);
     Send({C2S_SHOP_CHECKOUT, transId, Ptr(steamId), word, count1, Ptr(items1), count2, Ptr(items2)});
 }

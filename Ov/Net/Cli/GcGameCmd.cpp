@@ -20,6 +20,7 @@
 #include "GcConn.h"
 #include "GcMsgTables.h"
 #include "GcNet.h"
+#include "GcPlatform.h"
 #include "GcSrv.h"
 #include "GcTrans.h"
 
@@ -137,15 +138,15 @@ void SendHello() {
     WidenFixed(system.adapterDriver, arrsize(system.adapterDriver), info.graphicsDriver, sizeof(info.graphicsDriver));
     MsgConnSend(s_conn, sizeof(system), &system);
 
-    // The platform link that would recognise a handheld is not built here.
     HelloPlatformMsg platform = {};
     platform.id = GC_GAME_C2S_HELLO_PLATFORM;
     std::memcpy(platform.helloId, s_helloId, sizeof(s_helloId));
-    platform.steamDeck = 0;
+    const bool steamDeck = GcPlatformIsSteamDeck();
+    platform.steamDeck = steamDeck ? 1 : 0;
     platform.gamepads = CountGamepads();
     platform.memoryMb = info.memoryMb;
     platform.processors = info.processors;
-    StrCopy(platform.platform, GC_GAME_PLATFORM_NAME, arrsize(platform.platform));
+    StrCopy(platform.platform, steamDeck ? u"Steam Deck" : GC_GAME_PLATFORM_NAME, arrsize(platform.platform));
     StrPrintf(platform.userAgent, arrsize(platform.userAgent), u"%s/%u.0 (Win32)", ProgramGetShortName(),
               ProgramGetBuild());
     MsgConnSend(s_conn, sizeof(platform), &platform);

@@ -8,10 +8,13 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetCli.h"
-#include "GcAccount.h"
+#include "Ov/Param/Param.h"
 #include "GcAuthCmd.h"
 #include "GcConn.h"
 #include "GcGameCmd.h"
+#include "GcLicence.h"
+#include "GcPlatform.h"
+#include "GcPortalWeb.h"
 #include "GcSrv.h"
 #include "GcTrans.h"
 
@@ -35,10 +38,26 @@ void NetGameClientSetServerPort(u32 port) {
     GcNetSetServerPort(port);
 }
 
+void GcNetOnPlatformReport(const GcPlatformReport& report, void*) {
+    if (report.code != GC_PLATFORM_REPORT_TICKET)
+        return;
+    const u32 result = report.ticket ? (u32)NET_SUCCESS : (u32)NET_ERR_STEAM_NO_TICKET;
+    GcPostNetEvent(NET_EVENT_STEAM_TICKET, &result, sizeof(result));
+}
+
+// The graphics, sound and platform libraries are the system's: nothing is
+// installed or loaded here, so nothing needs elevated rights.
 u32 NetGameClientStartup(FileClient*) {
     ASSERT(!s_queue);
     s_queue = MsgQueueCreate(NET_GAME_FLUSH_MS_DEFAULT);
     GcTransInitialize(EventContextGetActive());
+    GcLicenceTextWrite();
+    GcPortalWebInitialize(ParamGetString(PARAM_STRING_PORTAL));
+    bool needsElevation = false;
+    GcPlatformInitialize(&needsElevation, GcNetOnPlatformReport, nullptr);
+    ParamSetFlag(PARAM_FLAG_FQDN, 1);
+    if (ParamGetFlag(PARAM_FLAG_NOFQDN))
+        ParamSetFlag(PARAM_FLAG_FQDN, 0);
     GcAuthCmdSetQueue(s_queue);
     GcAuthCmdInitialize();
     GcGameCmdInitialize();
@@ -59,6 +78,8 @@ void NetGameClientShutdown() {
     GcConnWaitIdle();
     GcAuthCmdShutdown();
     GcGameCmdShutdown();
+    GcPortalWebShutdown();
+    GcPlatformShutdown();
     GcAuthCmdSetQueue(nullptr);
     MsgQueueFree(s_queue);
     s_queue = nullptr;
@@ -79,10 +100,6 @@ void GcMsgRegisterLayers() {
 
 void NetGameClientSetAuthServer(const wchar* host) {
     GcConnSetAuthServer(host);
-}
-
-i32 NetGameClientGetAccountTerritory() {
-    return (i32)GcAccountGet().accountTerritory;
 }
 
 // The account preferences travel as the account's auth data.

@@ -253,6 +253,13 @@ void GcPostNetEvent(u32 type, const void* data, u32 bytes) {
         EventPost(s_context, 0, type, data, bytes);
 }
 
+void GcPostNetEventSecret(u32 type, const void* data, u32 bytes) {
+    if (s_eventProc)
+        s_eventProc(type, data, bytes);
+    else if (s_context)
+        EventPostSecret(s_context, 0, type, data, bytes);
+}
+
 EventContext* GcNetGetContext() {
     return s_context;
 }

@@ -65,9 +65,11 @@ void GcTransLogin::Apply() {
     std::memcpy(account.accountId, m_event.accountId, sizeof(account.accountId));
     std::memcpy(account.characterId, m_event.characterId, sizeof(account.characterId));
     account.accountType = m_event.accountType;
-    std::memcpy(account.maskA, m_event.maskA, sizeof(account.maskA));
-    std::memcpy(account.maskB, m_event.maskB, sizeof(account.maskB));
+    GcAccountSetMasks(m_event.maskA, m_event.maskB);
     account.counter = m_event.counter;
+    StrCopy(account.loginProvider, m_event.provider, arrsize(account.loginProvider));
+    account.loginProviderKind =
+        StrCmp(m_event.provider, u"Portal") ? NET_LOGIN_PROVIDER_OTHER : NET_LOGIN_PROVIDER_PORTAL;
     StrCopy(account.loginName, m_event.loginName, arrsize(account.loginName));
     StrCopy(account.characterName, m_event.characterName, arrsize(account.characterName));
     if (!account.characterName[0] && !account.characters.empty()) {

@@ -71,28 +71,48 @@ void GcTransShopInit::Send() {
     GcAuthCmdSendShopInit(m_transId);
 }
 
+void GcTransShopInit::OnPostEvent() {
+    if (m_error)
+        LogMsg(LOG_PERF, u"%S error = %u", "Gc::GcTransShopInit::OnPostEvent", m_error);
+    GcTrans::OnPostEvent();
+}
+
 GcTransShopCatalog::GcTransShopCatalog() : GcTransEvent(GcTransKind(GC_TRANS_SHOP_CATALOG), GC_PROTOCOL_AUTH) {}
 
 void GcTransShopCatalog::Send() {
     GcAuthCmdSendShopGetCatalog(m_transId);
 }
 
-GcTransShopCheckout::GcTransShopCheckout(const u8* steamId, u32 word, u32 count1, const u32* items1, u32 count2,
-                                         const u32* items2)
-    : GcTransEvent(GcTransKind(GC_TRANS_SHOP_CHECKOUT), GC_PROTOCOL_AUTH), m_word(word), m_count1(count1),
-      m_count2(count2) {
-    ASSERT(steamId);
-    ASSERT(count1 <= NET_SHOP_ITEMS_MAX && count2 <= NET_SHOP_ITEMS_MAX);
-    ASSERT((items1 || !count1) && (items2 || !count2));
-    std::memcpy(m_steamId, steamId, sizeof(m_steamId));
-    if (count1)
-        std::memcpy(m_items1, items1, count1 * sizeof(u32));
-    if (count2)
-        std::memcpy(m_items2, items2, count2 * sizeof(u32));
+bool GcTransShopCatalog::AddItem(u32 value, const u8* item) {
+    const u32 index = m_event.itemCount;
+    if (index >= NET_SHOP_ITEMS_MAX)
+        return false;
+    m_event.values[index] = value;
+    for (u32 word = 0; word < NET_SHOP_ITEM_WORDS; ++word) {
+        const u8* p = item + word * 4;
+        m_event.words[word][index] = (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+    }
+    m_event.itemCount = index + 1;
+    return true;
+}
+
+GcTransShopCheckout::GcTransShopCheckout(u64 steamId, u32 count, const u32* items, const u32* secondItems, u32 word)
+    : GcTransEvent(GcTransKind(GC_TRANS_SHOP_CHECKOUT), GC_PROTOCOL_AUTH), m_word(word), m_count(count) {
+    ASSERTMSG(steamId, "m_steamId");
+    ASSERT(count <= NET_SHOP_ITEMS_MAX);
+    ASSERT((items && secondItems) || !count);
+    for (u32 i = 0; i < sizeof(m_steamId); ++i)
+        m_steamId[i] = (u8)(steamId >> (8 * i));
+    if (count) {
+        std::memcpy(m_items, items, count * sizeof(u32));
+        std::memcpy(m_secondItems, secondItems, count * sizeof(u32));
+    }
 }
 
 void GcTransShopCheckout::Send() {
-    GcAuthCmdSendShopCheckout(m_transId, m_steamId, m_word, m_count1, m_items1, m_count2, m_items2);
+    m_event.status = 0;
+    std::memset(m_event.words, 0, sizeof(m_event.words));
+    GcAuthCmdSendShopCheckout(m_transId, m_steamId, m_word, m_count, m_items, m_count, m_secondItems);
 }
 
 GcTransShopEnd::GcTransShopEnd() : GcTransEvent(GcTransKind(GC_TRANS_SHOP_END), GC_PROTOCOL_AUTH) {}
@@ -105,6 +125,7 @@ GcTransShopPromotionBits::GcTransShopPromotionBits()
     : GcTransEvent(GcTransKind(GC_TRANS_SHOP_PROMOTION_BITS), GC_PROTOCOL_AUTH) {}
 
 void GcTransShopPromotionBits::Send() {
+    m_event.bits = 0;
     GcAuthCmdSendShopGetPromotionBits(m_transId);
 }
 

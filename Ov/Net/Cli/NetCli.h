@@ -17,6 +17,13 @@ enum : u32 {
     NET_EVENT_SOCKET_LAST = 9,
 };
 
+// The archive file of the third-party licence text, which the network start
+// writes beside the program as GC_LICENCE_FILE_NAME.
+enum : u32 {
+    GC_LICENCE_FILE_ID = 382146,
+};
+#define GC_LICENCE_FILE_NAME u"THIRD-PARTY-LICENSES.md"
+
 // Registers the game-server hello's send definitions on the game-server
 // channel, once.
 void GcHelloMsgStaticInit();

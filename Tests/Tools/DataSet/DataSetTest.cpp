@@ -3,6 +3,7 @@
 // manifest option, and its file written, read back and refused when damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "Base/Rtl/RtlCrc.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
 
 namespace {
@@ -80,6 +82,27 @@ TEST(DataSet, ManifestGetsAFileForEachId) {
     for (u32 i = 0; i < count; ++i)
         EXPECT_TRUE(fileOf.count(ids[i])) << ids[i];
     EXPECT_EQ(3 + count, set.entries.size());
+}
+
+// The base download brings the licence text, which the client writes beside
+// itself: the data set carries the text there, not the manifest's tiny file.
+TEST(DataSet, BaseManifestBringsTheLicenceText) {
+    u32 count = 0;
+    const u32* ids = ConstManifestGet(CONST_MANIFEST_BASE, &count);
+    EXPECT_TRUE(std::binary_search(ids, ids + count, u32(GC_LICENCE_FILE_ID)));
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddLicenceFile(&options);
+    options.extraBaseIds.insert(options.extraBaseIds.end(), ids, ids + count);
+    const DataSet set = DataSetBuild(options);
+    const auto licence = std::find_if(set.entries.begin(), set.entries.end(),
+                                      [](const DataSetEntry& e) { return e.baseId == GC_LICENCE_FILE_ID; });
+    ASSERT_NE(licence, set.entries.end());
+    const std::string text(licence->contents.begin(), licence->contents.end());
+    EXPECT_EQ(text.rfind("# Third-party software in Orvane\n", 0), 0u);
+    for (const char* library : {"SDL2", "OpenAL Soft", "libcurl", "FreeType", "DejaVu", "libjpeg-turbo", "stb",
+                                "OpenSSL", "Mesa"})
+        EXPECT_NE(text.find(library), std::string::npos) << library;
 }
 
 // The program takes the id it is given, and no other file takes that id,

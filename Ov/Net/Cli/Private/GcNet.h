@@ -5,6 +5,7 @@
 #include "Base/Rtl/RtlTypes.h"
 
 struct MsgQueue;
+struct GcPlatformReport;
 
 // msgQ: the queue every server connection joins once its key agreement is
 // done; null before the start and after the shutdown.
@@ -14,3 +15,7 @@ MsgQueue* GcNetGetQueue();
 // servers' port, GC_CONN_AUTH_PORT_DEFAULT until the program sets it; tests
 // point it at their peer. Read at the start.
 void GcNetSetServerPort(u32 port);
+
+// The platform's reports: a ticket report becomes net event 213 (0 with a
+// ticket, 250 without); the others are not the network client's.
+void GcNetOnPlatformReport(const GcPlatformReport& report, void* arg);

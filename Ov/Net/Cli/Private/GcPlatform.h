@@ -3,6 +3,13 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Engine/Text/Text.h"
+
+enum : u32 {
+    GC_PLATFORM_REPORT_TICKET = 0,
+    GC_PLATFORM_REPORT_KEYBOARD = 25,
+    GC_PLATFORM_TEXTS = 10,  // GcPlatformGetText codes 0 to 9
+};
 
 struct GcPlatformReport {
     u32 code;            // 0 ticket, 25 keyboard dismissed
@@ -26,6 +33,9 @@ const char* GcPlatformGetProviderName();  // "Steam"
 const char* GcPlatformGetSteamIdText();   // "" without the platform
 bool GcPlatformIsSteamDeck();
 void GcPlatformGetInfo(GcPlatformInfo* info);
+// The platform's message of code 0 to GC_PLATFORM_TEXTS - 1 (0: empty); the
+// codes are the game's own, so any other is a broken caller.
+CodedString GcPlatformGetText(u32 code);
 void GcPlatformUpdate();
 bool GcPlatformIsNativeLogin();
 bool GcPlatformCanSaveCredentials();

@@ -120,6 +120,8 @@ Gc::GcTrans* GcTransHead();
 // list and the keep-alive (none without a context).
 EventContext* GcNetGetContext();
 void GcPostNetEvent(u32 type, const void* data, u32 bytes);
+// For a payload that holds a credential: event recordings keep it zeroed.
+void GcPostNetEventSecret(u32 type, const void* data, u32 bytes);
 // Tests catch the net events here instead.
 using GcNetEventProc = void (*)(u32 type, const void* data, u32 bytes);
 void GcNetSetEventProc(GcNetEventProc proc);

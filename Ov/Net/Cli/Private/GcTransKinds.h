@@ -181,25 +181,28 @@ class GcTransShopInit : public GcTransEvent<NetResultEvent, NET_EVENT_SHOP_INIT>
 public:
     GcTransShopInit();
     void Send() override;
+    void OnPostEvent() override;
 };
 
 class GcTransShopCatalog : public GcTransEvent<NetShopCatalogEvent, NET_EVENT_SHOP_CATALOG> {
 public:
     GcTransShopCatalog();
     void Send() override;
+    // False when the catalog already holds NET_SHOP_ITEMS_MAX items.
+    bool AddItem(u32 value, const u8* item);
 };
 
 class GcTransShopCheckout : public GcTransEvent<NetShopCheckoutEvent, NET_EVENT_SHOP_CHECKOUT> {
 public:
-    GcTransShopCheckout(const u8* steamId, u32 word, u32 count1, const u32* items1, u32 count2, const u32* items2);
+    // steamId is not 0.
+    GcTransShopCheckout(u64 steamId, u32 count, const u32* items, const u32* secondItems, u32 word);
     void Send() override;
 
-    u8 m_steamId[8];
+    u8 m_steamId[8];  // little-endian
     u32 m_word;
-    u32 m_count1;
-    u32 m_items1[NET_SHOP_ITEMS_MAX];
-    u32 m_count2;
-    u32 m_items2[NET_SHOP_ITEMS_MAX];
+    u32 m_count;
+    u32 m_items[NET_SHOP_ITEMS_MAX];
+    u32 m_secondItems[NET_SHOP_ITEMS_MAX];
 };
 
 class GcTransShopEnd : public GcTransEvent<NetResultEvent, NET_EVENT_SHOP_END> {

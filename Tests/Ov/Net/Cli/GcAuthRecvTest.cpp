@@ -134,7 +134,7 @@ TEST_F(GcAuthRecvTest, NoticesBecomeEvents) {
         std::function<void()> deliver;
         u32 type;
     };
-    GcAccountGet().storedMessages = 0;
+    GcAccountGet().storedMessages.clear();
     const Case cases[] = {
         {"whisper", [&] { Deliver(S2cWhisper{S2C_WHISPER, 3, {u'A'}, {u'h', u'i'}}); }, NET_EVENT_WHISPER},
         {"notice", [&] { Deliver(S2cNotice{S2C_NOTICE, 1, 2, {u'x'}, {u'y'}}); }, NET_EVENT_NOTICE},

@@ -29,10 +29,12 @@
 #include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeSteam.h"
 #include "GcAuthCmd.h"
 #include "GcConn.h"
 #include "GcGameCmd.h"
 #include "GcNet.h"
+#include "GcPlatform.h"
 #include "GcSrv.h"
 #include "GcTrans.h"
 #include "Net/GameLib/NetGameClient.h"
@@ -476,6 +478,132 @@ TEST(GcSession, LatencyHistoryPerformanceAndServerError) {
     script.gameMessages = {{GC_GAME_S2C_LATENCY, 40}, {GC_GAME_S2C_LATENCY, 30}, {GC_GAME_S2C_LATENCY, 6000},
                            {GC_GAME_S2C_LATENCY, 20}, {GC_GAME_S2C_PERF_QUERY}, {GC_GAME_S2C_ERROR, 99}};
     EXPECT_SCENARIO(script, Latency);
+}
+
+// On a Steam Deck the hello says so.
+void SteamDeckHello() {
+    ConnectGame();
+    const ServerPeerSeen seen = s_peer->Seen();
+    CHECK(seen.helloPlatform.size() == 324);
+    if (seen.helloPlatform.size() == 324) {
+        u32 steamDeck;
+        std::memcpy(&steamDeck, seen.helloPlatform.data() + 20, 4);
+        CHECK(steamDeck == 1);
+        CHECK(std::u16string((const char16_t*)(seen.helloPlatform.data() + 36)) == u"Steam Deck");
+    }
+}
+
+TEST(GcSession, HelloOfASteamDeck) {
+    FakeSteamGet().initResult = true;
+    FakeSteamGet().steamDeck = true;
+    EXPECT_SCENARIO(ServerPeerScript{}, SteamDeckHello);
+    FakeSteamGet() = {};
+}
+
+//----------------------------------------------------------------------------
+// The store against the auth server
+//----------------------------------------------------------------------------
+constexpr u64 STEAM_ID = 0x0110000100003039ull;
+
+std::vector<ServerPeerShopItem> ShopItems(u32 count) {
+    std::vector<ServerPeerShopItem> items(count);
+    for (u32 i = 0; i < count; ++i) {
+        items[i].value = 1000 + i;
+        for (u32 b = 0; b < 16; ++b)
+            items[i].bytes[b] = u8(i + b);
+    }
+    return items;
+}
+
+u32 s_shopItems;  // the catalog's items in the scenario's script
+
+void Catalog() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { NetGameClientShopGetCatalog(); });
+    const u32 result = WaitResult(NET_EVENT_SHOP_CATALOG);
+    const NetShopCatalogEvent catalog = LastEvent<NetShopCatalogEvent>(NET_EVENT_SHOP_CATALOG);
+    CHECK(catalog.itemCount == std::min<u32>(s_shopItems, NET_SHOP_ITEMS_MAX));
+    if (s_shopItems > NET_SHOP_ITEMS_MAX) {
+        CHECK(result == NET_ERR_REPLY_OVERFLOW);
+    } else {
+        CHECK(result == NET_SUCCESS);
+        CHECK(catalog.generation == 9);
+    }
+    // Column-wise: the last item kept, its four words little-endian.
+    const u32 last = catalog.itemCount - 1;
+    CHECK(catalog.values[last] == 1000 + last);
+    CHECK(catalog.words[0][last] == (last | (last + 1) << 8 | (last + 2) << 16 | u32(u8(last + 3)) << 24));
+    CHECK(catalog.words[3][last] == (u8(last + 12) | u8(last + 13) << 8 | u8(last + 14) << 16 |
+                                     u32(u8(last + 15)) << 24));
+}
+
+TEST(GcSession, StoreCatalogHoldsAtMost128Items) {
+    for (u32 items : {u32(NET_SHOP_ITEMS_MAX), u32(NET_SHOP_ITEMS_MAX + 1)}) {
+        SCOPED_TRACE(items);
+        s_shopItems = items;
+        ServerPeerScript script;
+        script.shopItems = ShopItems(items);
+        script.shopGeneration = 9;
+        EXPECT_SCENARIO(script, Catalog);
+    }
+}
+
+// Without the platform there is no Steam id: no store request goes out.
+void StoreWithoutSteam() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] {
+        CHECK(!GcPlatformIsRunning());
+        const u32 items[] = {5};
+        NetGameClientShopGetPromotionBits();
+        NetGameClientShopCheckout(1, items, items, 0);
+        CHECK(GcTransCount() == 0);
+        // Its answer comes after whatever the peer took before it.
+        NetGameClientShopGetCatalog();
+    });
+    CHECK(WaitResult(NET_EVENT_SHOP_CATALOG) == NET_SUCCESS);
+    CHECK(Logged(u"Failed to initialize Steam - OV probably not launched from Steam"));
+    CHECK(Logged(u"NetGameClientShopGetPromotionBits: No valid Steam ID found for promotion bits request - no "
+                 u"store for you!"));
+    CHECK(Logged(u"NetGameClientShopCheckout: No valid Steam ID found for checkout request"));
+    CHECK(Count(NET_EVENT_SHOP_CHECKOUT) == 0 && Count(NET_EVENT_SHOP_PROMOTION_BITS) == 0);
+    for (u32 id : s_peer->Seen().authIds)
+        CHECK(id != 44 && id != 53);
+}
+
+TEST(GcSession, StoreWithoutSteamIdSendsNothing) {
+    EXPECT_SCENARIO(ServerPeerScript{}, StoreWithoutSteam);
+}
+
+// The checkout carries the platform's Steam id.
+void Checkout() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] {
+        CHECK(GcPlatformIsRunning());
+        const u32 items[] = {11, 12, 13};
+        const u32 second[] = {21, 22, 23};
+        NetGameClientShopCheckout(3, items, second, 77);
+    });
+    CHECK(WaitResult(NET_EVENT_SHOP_CHECKOUT) == NET_SUCCESS);
+    CHECK(LastEvent<NetShopCheckoutEvent>(NET_EVENT_SHOP_CHECKOUT).status == 6);
+    const ServerPeerSeen seen = s_peer->Seen();
+    CHECK(seen.checkoutSteamId == STEAM_ID);
+    CHECK(seen.checkoutWord == 77);
+    CHECK(seen.checkoutItems == (std::vector<u32>{11, 12, 13}));
+    CHECK(seen.checkoutSecondItems == (std::vector<u32>{21, 22, 23}));
+    CHECK(Logged(u"GcAuthCmdSendShopCheckout transId"));
+    CHECK(Logged(u"Gc::IGcApiAuth_RecvShopStatus trans"));
+}
+
+TEST(GcSession, StoreCheckoutCarriesTheSteamId) {
+    FakeSteamGet().initResult = true;
+    FakeSteamGet().steamId = STEAM_ID;
+    ServerPeerScript script;
+    script.shopStatus = 6;
+    EXPECT_SCENARIO(script, Checkout);
+    FakeSteamGet() = {};
 }
 
 //----------------------------------------------------------------------------

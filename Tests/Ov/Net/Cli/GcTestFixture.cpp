@@ -8,12 +8,34 @@
 #include <thread>
 
 #include "Base/Os/OsAddr.h"
+#include "Base/Rtl/RtlLog.h"
 #include "GcGameCmd.h"
 #include "Net/Msg/Msg.h"
 
 std::vector<NetEvent>& GcFixture::Events() {
     static std::vector<NetEvent> s_events;
     return s_events;
+}
+
+namespace {
+
+std::vector<std::u16string>& Logs() {
+    static std::vector<std::u16string> s_logs;
+    return s_logs;
+}
+
+void OnLog(int, const wchar* text) {
+    Logs().emplace_back(text);
+}
+
+}  // namespace
+
+bool GcFixture::Logged(const std::u16string& part) {
+    for (const std::u16string& line : Logs()) {
+        if (line.find(part) != std::u16string::npos)
+            return true;
+    }
+    return false;
 }
 
 std::vector<u32> GcFixture::EventTypes() const {
@@ -24,6 +46,12 @@ std::vector<u32> GcFixture::EventTypes() const {
 }
 
 void GcFixture::SetUp() {
+    static bool s_logging;
+    if (!s_logging) {
+        LogAddHandler(OnLog);
+        s_logging = true;
+    }
+    Logs().clear();
     Events().clear();
     GcNetSetEventProc([](u32 type, const void* data, u32 bytes) {
         Events().push_back({type, std::string((const char*)data, data ? bytes : 0)});

@@ -41,6 +41,8 @@ protected:
 
     static std::vector<NetEvent>& Events();
     std::vector<u32> EventTypes() const;
+    // Whether a line logged since the test's start holds part.
+    static bool Logged(const std::u16string& part);
     // An auth connection with this key, made active by its ready message.
     GcAuthConn* Activate(u32 key);
     // Until no lookup of the auth server runs (the hosts file is empty).

@@ -1,0 +1,239 @@
+// The Steam platform link: the platform's start when the game was started by
+// Steam, its id, the web ticket that the portal takes as a password, the
+// Steam Deck's floating keyboard as an input provider, and the platform's
+// messages. Without the platform every query answers that there is none.
+#include "GcPlatform.h"
+
+#include <cstring>
+#include <string>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsInput.h"
+#include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
+#include "GcTrans.h"
+#include "Platform/Steam/Steam.h"
+
+namespace {
+
+constexpr u32 INPUT_PROVIDER_PRIORITY = 1000;
+constexpr const char* TICKET_IDENTITY = "auth";
+
+const char* const s_versions[] = {STEAM_USER_VERSION, STEAM_FRIENDS_VERSION, STEAM_UTILS_VERSION,
+                                  STEAM_APPS_VERSION};
+
+class CSteamManager final : public OsInputProvider {
+public:
+    // The input layer's pump: the callbacks run with its translator at hand.
+    void RunCallbacks(OsInputTranslateProc translate, void* queue) override {
+        m_translate = translate;
+        m_queue = queue;
+        SteamApiRunCallbacks();
+        m_translate = nullptr;
+        m_queue = nullptr;
+    }
+    int IsAvailable() override { return m_bigPicture; }
+    int OskShow(const float rect[4]) override {
+        if (!m_keyboardShown) {
+            // Whole pixels of the edges, so that the keyboard ends where the field does.
+            const i32 left = (i32)rect[0], top = (i32)rect[1], right = (i32)rect[2], bottom = (i32)rect[3];
+            m_keyboardShown = SteamUtilsShowFloatingGamepadTextInput(STEAM_KEYBOARD_SINGLE_LINE, left, top,
+                                                                     right - left, bottom - top);
+        }
+        return m_keyboardShown;
+    }
+    void OskHide() override {
+        if (!m_keyboardShown)
+            return;
+        SteamUtilsDismissFloatingGamepadTextInput();
+        m_keyboardShown = false;
+    }
+
+    void Report(u32 code, const char* ticket) const {
+        if (m_proc)
+            m_proc(GcPlatformReport{code, ticket}, m_arg);
+    }
+    void CancelTicket() {
+        if (m_ticket)
+            SteamUserCancelAuthTicket(m_ticket);
+        m_ticket = STEAM_TICKET_NONE;
+        ForgetTicketText();
+    }
+    // The ticket stands for a password: wiped, not just dropped.
+    void ForgetTicketText() {
+        if (!m_ticketText.empty())
+            OsSecureZeroMemory(m_ticketText.data(), m_ticketText.size());
+        m_ticketText.clear();
+        m_haveTicketText = false;
+    }
+
+    GcPlatformProc m_proc = nullptr;
+    void* m_arg = nullptr;
+    bool m_bigPicture = false;
+    bool m_keyboardShown = false;
+    u32 m_ticket = STEAM_TICKET_NONE;
+    std::string m_ticketText;
+    bool m_haveTicketText = false;
+    OsInputTranslateProc m_translate = nullptr;
+    void* m_queue = nullptr;
+};
+
+CSteamManager* s_steamManager;
+u64 s_steamId;
+char s_steamIdText[64];
+
+const char* AccountTypeLetter(u32 type) {
+    switch (type) {
+        case 1: return "U";
+        case 3: return "G";
+        case 4: return "A";
+        case 7: return "g";
+        case 10: return "a";
+        default: return "?";
+    }
+}
+
+void OnTicket(u32, const void* record, void*) {
+    const auto* response = (const SteamWebTicketResponse*)record;
+    if (!s_steamManager || !response || response->ticket != s_steamManager->m_ticket)
+        return;
+    if (response->result != STEAM_RESULT_OK || !response->bytes || response->bytes > STEAM_TICKET_BYTES_MAX) {
+        if (response->bytes > STEAM_TICKET_BYTES_MAX)
+            LogMsgA(LOG_ERROR, "Steam ticket of %u bytes refused", response->bytes);
+        s_steamManager->ForgetTicketText();
+        s_steamManager->Report(GC_PLATFORM_REPORT_TICKET, nullptr);
+        return;
+    }
+    static const char s_digits[] = "0123456789abcdef";
+    s_steamManager->ForgetTicketText();
+    std::string& text = s_steamManager->m_ticketText;
+    for (u32 i = 0; i < response->bytes; ++i) {
+        text.push_back(s_digits[response->data[i] >> 4]);
+        text.push_back(s_digits[response->data[i] & 15]);
+    }
+    s_steamManager->m_haveTicketText = true;
+    s_steamManager->Report(GC_PLATFORM_REPORT_TICKET, text.c_str());
+}
+
+void OnKeyboardDismissed(u32, const void*, void*) {
+    if (!s_steamManager)
+        return;
+    s_steamManager->m_keyboardShown = false;
+    s_steamManager->Report(GC_PLATFORM_REPORT_KEYBOARD, nullptr);
+}
+
+}  // namespace
+
+bool GcPlatformInitialize(bool* needsElevation, GcPlatformProc proc, void* arg) {
+    ASSERT(needsElevation);
+    ASSERT(!s_steamManager);
+    // Nothing is installed or loaded from the archive here: the platform's
+    // library is the system's, and it is either running or not.
+    *needsElevation = false;
+    if (!SteamApiInit(s_versions, arrsize(s_versions))) {
+        LogMsgA(LOG_DEBUG, "Failed to initialize Steam - OV probably not launched from Steam");
+        return false;
+    }
+    s_steamId = SteamUserGetSteamId();
+    StrPrintfA(s_steamIdText, arrsize(s_steamIdText), "%I64u", s_steamId);
+    char account[64];
+    StrPrintfA(account, arrsize(account), "[%s:%u:%u]", AccountTypeLetter((u32)(s_steamId >> 52) & 15),
+               (u32)(s_steamId >> 56), (u32)s_steamId);
+    LogMsgA(LOG_PERF, "Steam Account Id %s (%I64u)", account, s_steamId);
+    LogMsgA(LOG_PERF, "User %s; Steam App Id %u", SteamFriendsGetPersonaName(), SteamUtilsGetAppId());
+
+    s_steamManager = new CSteamManager;
+    SteamApiRegisterCallback(STEAM_CALLBACK_WEB_TICKET, OnTicket, nullptr);
+    SteamApiRegisterCallback(STEAM_CALLBACK_KEYBOARD_DISMISSED, OnKeyboardDismissed, nullptr);
+    s_steamManager->m_bigPicture = SteamUtilsIsSteamInBigPictureMode();
+    s_steamManager->m_proc = proc;
+    s_steamManager->m_arg = arg;
+    OsInputRegisterProvider(s_steamManager, INPUT_PROVIDER_PRIORITY);
+    return true;
+}
+
+void GcPlatformShutdown() {
+    if (!s_steamManager)
+        return;
+    OsInputUnregisterProvider(s_steamManager);
+    s_steamManager->CancelTicket();
+    SteamApiUnregisterCallback(STEAM_CALLBACK_WEB_TICKET);
+    SteamApiUnregisterCallback(STEAM_CALLBACK_KEYBOARD_DISMISSED);
+    delete s_steamManager;
+    s_steamManager = nullptr;
+    s_steamId = 0;
+    s_steamIdText[0] = 0;
+    SteamApiShutdown();
+}
+
+bool GcPlatformIsRunning() {
+    return s_steamManager != nullptr;
+}
+
+const char* GcPlatformGetTicket() {
+    ASSERTMSG(s_steamManager, "s_steamManager");
+    return s_steamManager->m_haveTicketText ? s_steamManager->m_ticketText.c_str() : nullptr;
+}
+
+const char* GcPlatformGetProviderName() {
+    return "Steam";
+}
+
+const char* GcPlatformGetSteamIdText() {
+    return s_steamIdText;
+}
+
+bool GcPlatformIsSteamDeck() {
+    return s_steamManager && SteamUtilsIsSteamRunningOnSteamDeck();
+}
+
+void GcPlatformGetInfo(GcPlatformInfo* info) {
+    ASSERT(info);
+    std::memset(info, 0, sizeof(*info));
+    OsSystemInfo system;
+    OsGetSystemInfo(&system);
+    info->memoryMb = system.memoryMb;
+    info->processors = system.processors;
+    StrCopyA(info->platformName, GcPlatformIsSteamDeck() ? "Steam Deck" : "Linux", arrsize(info->platformName));
+    StrPrintfA(info->userAgent, arrsize(info->userAgent), "%S/%u.0 (Linux)", ProgramGetShortName(),
+               ProgramGetBuild());
+}
+
+CodedString GcPlatformGetText(u32 code) {
+    static const TextId s_texts[GC_PLATFORM_TEXTS] = {0, 79626, 79624, 79627, 79628, 79629, 79630, 79631, 79632, 79625};
+    if (code >= arrsize(s_texts))
+        ErrFatal("No valid case for switch variable 'string'", __FILE__, __LINE__);
+    return code ? TextFromId(s_texts[code]) : u"";
+}
+
+void GcPlatformUpdate() {}
+
+bool GcPlatformIsNativeLogin() {
+    return false;
+}
+
+bool GcPlatformCanSaveCredentials() {
+    return true;
+}
+
+void NetGameClientSteamRequestTicket() {
+    ASSERTMSG(s_steamManager, "s_steamManager");
+    s_steamManager->CancelTicket();
+    s_steamManager->m_ticket = SteamUserGetAuthTicketForWebApi(TICKET_IDENTITY);
+    if (s_steamManager->m_ticket == STEAM_TICKET_NONE)
+        s_steamManager->Report(GC_PLATFORM_REPORT_TICKET, nullptr);
+}
+
+void NetGameClientSteamCancelTicket() {
+    ASSERTMSG(s_steamManager, "s_steamManager");
+    s_steamManager->CancelTicket();
+}
+
+void NetGameClientSteamLinkPrompt() {
+    ASSERTMSG(s_steamManager && s_steamManager->m_haveTicketText, "authToken");
+    NetSteamLinkPromptEvent event{};
+    event.result = NET_ERR_STEAM_LINK;
+    GcPostNetEvent(NET_EVENT_STEAM_LINK_PROMPT, &event, sizeof(event));
+}
