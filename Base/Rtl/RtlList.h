@@ -157,6 +157,15 @@ public:
         InitTerminator();
     }
 
+    // Unlinks and deletes the head until the list is empty; a node's
+    // destructor may unlink other nodes of the list.
+    void DeleteAll() {
+        while (T* node = Head()) {
+            Unlink(node);
+            delete node;
+        }
+    }
+
     // Moves the nodes strictly between afterNode and beforeNode of list (null
     // ends mean the whole source from its head / to its tail) to this list,
     // placed as Link places one node. They keep their order.
