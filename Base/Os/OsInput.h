@@ -364,6 +364,13 @@ int OsInputGamepadGetSupport(u32 index);
 int OsInputGamepadGetState(u32 index, OsGamepadState* state);
 // Sticks with the round dead zone, triggers and buttons from raw values.
 void OsInputGamepadConvert(const OsGamepadRaw& raw, OsGamepadState* state);
+// The family of a pad's button glyphs: 2 for pads whose face buttons bear
+// shapes, 1 for lettered face buttons and for a pad that is not there.
+enum : u32 {
+    OS_GAMEPAD_FAMILY_LETTERS = 1,
+    OS_GAMEPAD_FAMILY_SHAPES = 2,
+};
+u32 OsGamepadGetFamily(u32 index);
 
 //============================================================================
 // Input providers (on-screen keyboards) and their input
@@ -445,6 +452,8 @@ struct OsInputPlatform {
     bool (*gamepadSupported)();
     // 1 with the raw state, 0 when the pad is not connected.
     int (*gamepadGetRaw)(u32 index, OsGamepadRaw* raw);
+    // OS_GAMEPAD_FAMILY_*.
+    u32 (*gamepadGetFamily)(u32 index);
 };
 
 // null goes back to no platform.

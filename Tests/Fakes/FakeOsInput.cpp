@@ -63,9 +63,13 @@ int GamepadGetRaw(u32 index, OsGamepadRaw* raw) {
     return 1;
 }
 
+u32 GamepadGetFamily(u32 index) {
+    return s_fake.padFamily[index];
+}
+
 constexpr OsInputPlatform s_platform = {
-    PumpMessage, CloseWindow, SetCapture, BeginRelativeMouse, EndRelativeMouse, ClipCursorToWindow,
-    IsKeyDown,   IsKeyToggled, GetKeyChar, GamepadSupported,  GamepadGetRaw,
+    PumpMessage, CloseWindow, SetCapture,       BeginRelativeMouse, EndRelativeMouse, ClipCursorToWindow,
+    IsKeyDown,   IsKeyToggled, GetKeyChar,      GamepadSupported,   GamepadGetRaw,    GamepadGetFamily,
 };
 
 }  // namespace

@@ -29,6 +29,8 @@ struct FakeOsInput {
     bool padSupported = true;
     bool padConnected[OS_INPUT_MAX_GAMEPADS] = {};
     OsGamepadRaw pad[OS_INPUT_MAX_GAMEPADS] = {};
+    u32 padFamily[OS_INPUT_MAX_GAMEPADS] = {OS_GAMEPAD_FAMILY_LETTERS, OS_GAMEPAD_FAMILY_LETTERS,
+                                            OS_GAMEPAD_FAMILY_LETTERS, OS_GAMEPAD_FAMILY_LETTERS};
 };
 
 // Resets the fake and makes it the platform.

@@ -48,6 +48,12 @@ int OsInputGamepadGetSupport(u32 index) {
     return platform && platform->gamepadSupported() ? 2 : 1;
 }
 
+u32 OsGamepadGetFamily(u32 index) {
+    ASSERTMSG(index < OS_INPUT_MAX_GAMEPADS, "index < OS_INPUT_MAX_GAMEPADS");
+    const OsInputPlatform* platform = OsInputGetPlatform();
+    return platform ? platform->gamepadGetFamily(index) : OS_GAMEPAD_FAMILY_LETTERS;
+}
+
 int OsInputGamepadGetState(u32 index, OsGamepadState* state) {
     ASSERT(index < OS_INPUT_MAX_GAMEPADS);
     const OsInputPlatform* platform = OsInputGetPlatform();

@@ -1,8 +1,9 @@
 // Stand-in for the UI shell until it is built: no window and no UI root, but
 // the text engine gets its string files; the frame rate follows the request,
-// the clamp and the "fps" option.
+// the clamp and the "fps" option; the gamepad family is the active pad's.
 #include "Ov/Ui/Ui.h"
 
+#include "Base/Os/OsInput.h"
 #include "Engine/Event/Event.h"
 #include "Ov/Param/Param.h"
 
@@ -22,4 +23,9 @@ void UiSetFrameRateLimit(u32 rate) {
     if (const u32 fps = ParamGetValue(PARAM_VALUE_FPS))
         rate = fps;
     EventSetFrameRate(rate);
+}
+
+u32 UiGetGamepadFamily() {
+    const i32 pad = FrameGetActiveGamepad();
+    return pad < 0 ? GAMEPAD_FAMILY_NONE : OsGamepadGetFamily((u32)pad);
 }

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "Base/Rtl/RtlFile.h"
-#include "Base/Rtl/RtlProp.h"
 #include "Engine/Frame/Frame.h"
 #include "Fakes/FakeDownload.h"
-#include "Fakes/FakeGrDevice.h"
-#include "Fakes/FakeOsInput.h"
 #include "Fakes/FakeText.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Ui.h"
-#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "UiTestFrames.h"
 
 namespace {
 
@@ -58,26 +55,7 @@ int LanguageProc(const FrameMsgHdr* hdr, const void* msg, void*) {
     return 0;
 }
 
-// The frame system on the fake device, on an interactive context of its own.
-class UiLanguageFrames : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FakeGrDeviceReset();
-        FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
-        ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(FakeGrDeviceHandle());
-    }
-    void TearDown() override {
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        FakeOsInputRemove();
-    }
-    PropContext* m_prop = nullptr;
-};
+class UiLanguageFrames : public UiTestFrames {};
 
 TEST_F(UiLanguageFrames, SetTextLanguageReachesTextEngineAndFrames) {
     FakeTextReset();

@@ -404,6 +404,7 @@ constexpr OsInputPlatform s_platform = {
     GetKeyChar,
     OsInputPadSupported,
     GamepadGetRaw,
+    OsInputPadGetFamily,
 };
 
 }  // namespace

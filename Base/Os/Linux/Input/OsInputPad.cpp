@@ -114,6 +114,20 @@ bool OsInputPadRemoved(SDL_JoystickID instanceId) {
     return false;
 }
 
+u32 OsInputPadGetFamily(u32 index) {
+    SDL_GameController* pad = index < OS_INPUT_MAX_GAMEPADS ? PadOf(s_pads[index]) : nullptr;
+    if (!pad)
+        return OS_GAMEPAD_FAMILY_LETTERS;
+    switch (SDL_GameControllerGetType(pad)) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            return OS_GAMEPAD_FAMILY_SHAPES;
+        default:
+            return OS_GAMEPAD_FAMILY_LETTERS;
+    }
+}
+
 int OsInputPadGetRaw(u32 index, OsGamepadRaw* raw) {
     SDL_GameController* pad = index < OS_INPUT_MAX_GAMEPADS ? PadOf(s_pads[index]) : nullptr;
     if (!pad || !SDL_GameControllerGetAttached(pad))

@@ -312,6 +312,16 @@ TEST(OsInputGamepad, DisconnectedPadsLeaveTheStateAlone) {
     EXPECT_EQ(OsInputGamepadGetState(1, &state), 0);
 }
 
+TEST(OsInputGamepad, FamilyComesFromThePlatform) {
+    FakeOsInput* fake = FakeOsInputInstall();
+    fake->padFamily[2] = OS_GAMEPAD_FAMILY_SHAPES;
+    EXPECT_EQ(OsGamepadGetFamily(2), (u32)OS_GAMEPAD_FAMILY_SHAPES);
+    EXPECT_EQ(OsGamepadGetFamily(0), (u32)OS_GAMEPAD_FAMILY_LETTERS);
+    EXPECT_DEATH(OsGamepadGetFamily(4), "index < OS_INPUT_MAX_GAMEPADS");
+    FakeOsInputRemove();
+    EXPECT_EQ(OsGamepadGetFamily(2), (u32)OS_GAMEPAD_FAMILY_LETTERS);
+}
+
 //============================================================================
 // Input providers
 //============================================================================

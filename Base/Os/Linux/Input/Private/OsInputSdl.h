@@ -17,6 +17,7 @@ bool OsInputPadSupported();
 bool OsInputPadAdded(int deviceIndex);
 bool OsInputPadRemoved(SDL_JoystickID instanceId);
 int OsInputPadGetRaw(u32 index, OsGamepadRaw* raw);
+u32 OsInputPadGetFamily(u32 index);
 
 // One SDL event into the message queue.
 void OsInputOnSdlEvent(const SDL_Event& event);

@@ -1,0 +1,32 @@
+// The frame system on the fake device and the fake OS input platform, on an
+// interactive context of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Base/Rtl/RtlProp.h"
+#include "Engine/Frame/Frame.h"
+#include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeOsInput.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
+
+class UiTestFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeGrDeviceReset();
+        m_input = FakeOsInputInstall();
+        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_prop);
+        ASSERT_TRUE(EventTestHasContext());
+        FrameSystemInit(FakeGrDeviceHandle());
+    }
+    void TearDown() override {
+        FrameSystemShutdown();
+        EventTestReleaseGrDevice();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_prop);
+        FakeOsInputRemove();
+    }
+    FakeOsInput* m_input = nullptr;
+    PropContext* m_prop = nullptr;
+};
