@@ -20,3 +20,11 @@ void MissionMsgStaticInit();
 // sends: whether the value of that name (or the default when none was sent)
 // is not 0.
 bool MissionCliConfigIsSet(const wchar* name, u32 defaultValue);
+
+// The player's rights and the languages of the map connection.
+bool MissionCliIsGameMaster();
+// Text and audio languages (0 to 10; others change nothing).
+void MissionCliSetLanguage(u32 language);
+void MissionCliSetAudioLanguage(u32 language);
+// The kind of game server that runs the map (flag 0: as a player).
+u32 MissionCliGetMapConnectKind(u32 mapId, u32 flag);

@@ -43,11 +43,108 @@ enum : u32 {
 constexpr u32 UI_LANGUAGE_STRINGS_PER_FILE = 1024;
 constexpr u32 UI_LANGUAGE_TEXT_FILES = 99;
 
+// The language that marks the territories 5 and 6: never a text language,
+// and elsewhere refused.
+constexpr u32 LANGUAGE_RESTRICTED = 7;
+// Why a language is refused for a use.
+enum : u32 {
+    UI_LANGUAGE_REFUSED_AT_LOGIN = 0,     // the install territory allows only its own language
+    UI_LANGUAGE_REFUSED_RESTRICTED = 1,   // the restricted language outside its territories
+    UI_LANGUAGE_REFUSED_INVALID = 2,      // not a language of the use
+    UI_LANGUAGE_REFUSED_IN_STORE = 3,
+    UI_LANGUAGE_REFUSED_HOME_TERRITORY = 4,  // the account's territory allows only its own language
+};
+
 // Gives the text engine its download function and registers the string files
 // of every text language. Once, on the UI's context, before any decoding.
 void UiLanguageInitText();
-// The text language goes to the text engine and the frames.
+// The language in effect for a use: a temporary override, else the chosen one.
+u32 UiLanguageGet(u32 use);
+u32 UiLanguageGetChosen(u32 use);
+bool UiLanguageIsRestricted(u32 language);
+// Whether the language may be chosen for the use now, from the UI state and
+// the install and account territories; reason (may be null) says why not.
+bool UiLanguageIsAllowed(u32 language, u32 use, u32* reason);
+// Sets the language when it is allowed; false with the reason when not.
+bool UiLanguageTrySet(u32 language, u32 use, u32* reason);
+// A change is stored in the preferences and told to the text engine, the
+// network client, the URLs, the mission client and every frame (text), or to
+// the mission client (audio); it ends an override of the use.
 void UiLanguageSet(u32 language, u32 use);
+// The OS language when it is allowed as text language, else the lowest of 0
+// to 10 that is, else the OS language.
+u32 UiLanguageGetDefault();
+// Text language the default, audio language the text language when it can be
+// one, else the OS language when that can, else 0.
+void UiLanguageApplyDefault();
+// While the key is held the interface shows language 0 (or, when it already
+// does, the default language).
+void UiLanguagePeekStart();
+void UiLanguagePeekEnd();
+// Overrides the use's language with primary, or alternate when primary is in
+// effect already, when the rules allow it.
+void UiLanguageSetOverride(u32 primary, u32 alternate, u32 use);
+void UiLanguageResetOverride();
+
+// ---------------------------------------------------------------------------
+// UI states
+// ---------------------------------------------------------------------------
+// UI message 0x10000175, broadcast with out pointing to a u32 preset to
+// UI_STATE_NONE: the game frame writes the current state.
+constexpr u32 UI_MSG_GET_STATE = 0x10000175;
+enum : u32 {
+    UI_STATE_ACCOUNT_EDIT = 0,
+    UI_STATE_PREGAME_LOGIN = 1,
+    UI_STATE_PREGAME_CHAR_SELECT = 2,
+    UI_STATE_PREGAME_CHAR_CREATE_PREPARE = 3,
+    UI_STATE_CHAR_CREATE = 4,
+    UI_STATE_PREGAME = 5,
+    UI_STATE_STORE = 6,
+    UI_STATE_LOADING = 7,
+    UI_STATE_GAME = 8,
+    UI_STATE_GAME_LEAVING = 9,
+    UI_STATE_NONE = 10,
+};
+u32 UiGetState();
+
+// ---------------------------------------------------------------------------
+// Account features and district counts
+// ---------------------------------------------------------------------------
+// Kinds of unlock the interface counts; UI_UNLOCK_TYPE_NONE for another feature.
+enum : u32 {
+    UI_UNLOCK_TYPES = 5,
+    UI_UNLOCK_TYPE_NONE = 5,
+};
+TextId UiAccountFeatureGetNameTextId(u32 unlockType);
+// The uses left of the type's features.
+u32 UiAccountFeatureGetCount(u32 unlockType);
+u32 UiAccountFeatureGetUnlockType(u32 feature);
+
+// The players of each district language (0 to 10) of a map and territory, as
+// the server last reported them, asked again at most every 31 s.
+// UI message 0x10000173 {map key, district key}: new counts arrived, or the
+// query failed (the counts are then gone, and the next request asks again).
+constexpr u32 UI_MSG_DISTRICT_COUNTS = 0x10000173;
+struct UiMsgDistrictCounts {
+    u32 mapKey;
+    u32 districtKey;
+};
+enum : u32 {
+    UI_DISTRICT_COUNTS_NONE = 0,   // no record
+    UI_DISTRICT_COUNTS_FRESH = 1,  // asked and not answered yet, or answered less than 31 s ago
+    UI_DISTRICT_COUNTS_STALE = 2,
+};
+// With the UI context: the cache and its net event handler.
+void UiDistrictCountsCreate();
+void UiDistrictCountsDestroy();
+// Asks the server unless a query is out or the counts are fresh.
+void UiDistrictCountsRequest(u32 mapKey, u32 districtKey);
+u32 UiDistrictCountsGetStatus(u32 mapKey, u32 districtKey);
+// Of a record that exists; 0 for a language without a count.
+u32 UiDistrictCountsGet(u32 mapKey, u32 districtKey, u32 language);
+// Frees every record; Purge frees those not answered in the last 301 s.
+void UiDistrictCountsClear();
+void UiDistrictCountsPurge();
 
 // ---------------------------------------------------------------------------
 // Shared math and array helpers

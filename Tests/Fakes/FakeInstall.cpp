@@ -24,6 +24,10 @@ void InstallGetUserDataDir(wchar* out, unsigned chars) {
     out[0] = 0;
 }
 
+u32 InstallGetTerritory() {
+    return FakeInstallGet().territory;
+}
+
 u32 InstallRequireAdmin() {
     return FakeInstallGet().requireAdmin;
 }

@@ -10,3 +10,21 @@ bool MissionCliConfigIsSet(const wchar* name, u32 defaultValue) {
     const auto it = config.find(name);
     return (it == config.end() ? defaultValue : it->second) != 0;
 }
+
+bool MissionCliIsGameMaster() {
+    return FakeMissionCliGet().gameMaster;
+}
+
+void MissionCliSetLanguage(u32 language) {
+    FakeMissionCliGet().languages.push_back(language);
+}
+
+void MissionCliSetAudioLanguage(u32 language) {
+    FakeMissionCliGet().audioLanguages.push_back(language);
+}
+
+u32 MissionCliGetMapConnectKind(u32 mapId, u32) {
+    const auto& kinds = FakeMissionCliGet().connectKinds;
+    const auto it = kinds.find(mapId);
+    return it == kinds.end() ? 17 : it->second;
+}

@@ -1,14 +1,20 @@
-// Scripted tuning values of the mission client (Ov/Mission/MissionMsg.h):
-// the names the test sets have their values, every other name its default.
+// Scripted mission client (Ov/Mission/MissionMsg.h): the names the test sets
+// have their tuning values, every other name its default; the player's rights
+// and the maps' connect kinds are scripted, the languages it is told recorded.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Ov/Mission/MissionMsg.h"
 
 struct FakeMissionCli {
     std::map<std::u16string, u32> config;
+    bool gameMaster = false;
+    std::map<u32, u32> connectKinds;  // map id -> kind; 17 for others
+    std::vector<u32> languages;       // MissionCliSetLanguage arguments
+    std::vector<u32> audioLanguages;  // MissionCliSetAudioLanguage arguments
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

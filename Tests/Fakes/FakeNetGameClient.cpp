@@ -185,3 +185,15 @@ void NetGameClientSteamCancelTicket() {
 void NetGameClientSteamLinkPrompt() {
     FakeCalls().push_back("NetGameClientSteamLinkPrompt");
 }
+
+bool NetGameClientIsLoggedIn() {
+    return FakeNetGameClientGet().loggedIn;
+}
+
+void NetGameClientDistrictQuery(u32 first, u32 second, u32 third) {
+    FakeNetGameClientGet().districtQueries.push_back({first, second, third});
+}
+
+void NetGameClientSetLanguage(u32 language) {
+    FakeNetGameClientGet().languages.push_back(language);
+}

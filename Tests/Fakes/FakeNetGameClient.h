@@ -41,6 +41,12 @@ struct FakeNetGameClient {
     float serverLoad = 0;
     u32 serverLoadWord = 0;
     std::string authData;
+    bool loggedIn = false;
+    struct DistrictQuery {
+        u32 first, second, third;
+    };
+    std::vector<DistrictQuery> districtQueries;
+    std::vector<u32> languages;  // NetGameClientSetLanguage arguments
     // What NetGameClientCredentialWrite was given last.
     std::u16string credentialUser;
     std::u16string credentialPassword;

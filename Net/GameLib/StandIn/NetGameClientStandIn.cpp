@@ -127,3 +127,11 @@ void NetGameClientSteamRequestTicket() {}
 void NetGameClientSteamCancelTicket() {}
 
 void NetGameClientSteamLinkPrompt() {}
+
+bool NetGameClientIsLoggedIn() {
+    return false;
+}
+
+void NetGameClientDistrictQuery(u32, u32, u32) {}
+
+void NetGameClientSetLanguage(u32) {}

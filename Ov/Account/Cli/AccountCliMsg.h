@@ -13,3 +13,6 @@ enum : u32 {
 // The module's start-up step: registers its messages on the game-server
 // channel.
 void AccountCliMsgStaticInit();
+
+// How many uses of an account feature the account has left.
+u32 AccountCliFeatureGetRemaining(u32 feature);

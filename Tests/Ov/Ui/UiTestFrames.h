@@ -1,10 +1,12 @@
 // The frame system on the fake device and the fake OS input platform, on an
-// interactive context of the test's own.
+// interactive context of the test's own with its clock started.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/Frame.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeOsInput.h"
@@ -18,6 +20,7 @@ protected:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         ASSERT_TRUE(EventTestHasContext());
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());  // as the context's start does
         FrameSystemInit(FakeGrDeviceHandle());
     }
     void TearDown() override {

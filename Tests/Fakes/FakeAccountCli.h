@@ -1,0 +1,13 @@
+// Scripted account client state (Ov/Account/Cli/AccountCliMsg.h): the uses
+// left of each account feature.
+#pragma once
+
+#include <map>
+
+#include "Ov/Account/Cli/AccountCliMsg.h"
+
+struct FakeAccountCli {
+    std::map<u32, u32> remaining;  // feature -> uses left; 0 for others
+};
+// The script every call reads; reset it with FakeAccountCliGet() = {}.
+FakeAccountCli& FakeAccountCliGet();
