@@ -18,6 +18,7 @@
 ov_service(Ui          STANDIN Ov::OvUiStandIn                               FAKE OvFakeUi)
 ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
 ov_service(AccountCli  STANDIN Ov::OvAccountCliStandIn                       FAKE OvFakeAccountCli)
+ov_service(CommCli     STANDIN Ov::OvCommStandIn                             FAKE OvFakeCommCli)
 ov_service(Composite   STANDIN Ov::OvCompositeStandIn)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)
 ov_service(NetDiag     STANDIN Ov::NetDiagLibStandIn)

@@ -50,3 +50,13 @@ void AgentSetConnection(MsgConn* conn);
 // Advances the simulation by a tick's elapsed time.
 void AgentTick(u32 elapsedMs);
 void AgentShutdown(u32 reserved);
+
+// --- agent views ---
+// Suspends and resumes drawing the agent views (a nesting count).
+void AvDisable();
+void AvEnable();
+enum : u32 {
+    AV_PREF_SHADOW_QUALITY = 0,
+};
+u32 AvGetPref(u32 pref);
+void AvSetPref(u32 pref, u32 value);

@@ -9,3 +9,15 @@ u32 MapExpandFile(u32 fileId, u32 bytes, const void* data, u32 reserved1, u32 re
 // Expands a fetched "QTTX" map texture into expanded (left empty when the
 // file needs no expanded copy); 0 when the file is refused.
 u32 MapExpandTexture(u32 bytes, const void* data, TGrowArray<u8>* expanded);
+
+// Map preferences, applied to the terrain of the current map by
+// MapApplyTerrainPrefs.
+enum : u32 {
+    MAP_PREF_REFLECTIONS = 1,
+    MAP_PREF_TERRAIN_QUALITY = 2,
+    MAP_PREF_NO_LOD = 3,
+    MAP_PREFS = 4,
+};
+u32 MapGetPref(u32 pref);
+void MapSetPref(u32 pref, u32 value);
+void MapApplyTerrainPrefs();

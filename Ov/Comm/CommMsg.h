@@ -16,3 +16,10 @@ enum : u32 {
 // The module's start-up step: registers its messages on the game-server
 // channel.
 void CommMsgStaticInit();
+
+// Chat lines of the client's own.
+enum : u32 {
+    COMM_TYPE_NOTICE = 10,
+};
+// Shows a coded text as a chat line of the communication type.
+void CommCliDisplayCodedText(u32 commType, const wchar* codedText);

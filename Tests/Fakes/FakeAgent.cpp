@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Base/Os/OsErr.h"
+
 FakeAgent& FakeAgentGet() {
     static FakeAgent s_fake;
     return s_fake;
@@ -18,4 +20,23 @@ void AgentSetConnection(MsgConn* conn) {
 
 void AgentShutdown(u32 reserved) {
     FakeCalls().push_back("AgentShutdown " + std::to_string(reserved));
+}
+
+void AvDisable() {
+    FakeCalls().push_back("AvDisable");
+}
+
+void AvEnable() {
+    FakeCalls().push_back("AvEnable");
+}
+
+u32 AvGetPref(u32 pref) {
+    ASSERT(pref == AV_PREF_SHADOW_QUALITY);
+    return FakeAgentGet().shadowQuality;
+}
+
+void AvSetPref(u32 pref, u32 value) {
+    ASSERT(pref == AV_PREF_SHADOW_QUALITY);
+    FakeCalls().push_back("AvSetPref " + std::to_string(pref) + " " + std::to_string(value));
+    FakeAgentGet().shadowQuality = value;
 }

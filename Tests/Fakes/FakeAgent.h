@@ -1,6 +1,8 @@
-// Recording fake of the agent simulation (Engine/Agent/Agent.h): the ticks'
-// elapsed times, the connection it was given, and AgentShutdown in FakeCalls. Its messages are registered
-// and taken without effect, as in the stand-in.
+// Recording fake of the agent simulation and views (Engine/Agent/Agent.h):
+// the ticks' elapsed times, the connection it was given, and AgentShutdown in
+// FakeCalls; the views' preference is kept, and disabling, enabling and
+// setting it go to FakeCalls. Its messages are registered and taken without
+// effect, as in the stand-in.
 #pragma once
 
 #include <vector>
@@ -12,6 +14,7 @@ struct FakeAgent {
     std::vector<u32> ticks;
     MsgConn* conn = nullptr;
     std::vector<MsgConn*> connections;  // every AgentSetConnection, in order
+    u32 shadowQuality = 0;
 };
 // Reset it with FakeAgentGet() = {}.
 FakeAgent& FakeAgentGet();

@@ -18,3 +18,16 @@ u32 MapExpandTexture(u32 bytes, const void*, TGrowArray<u8>* expanded) {
         *expanded->New() = byte;
     return FakeMapGet().expandResult;
 }
+
+u32 MapGetPref(u32 pref) {
+    return FakeMapGet().prefs[pref];
+}
+
+void MapSetPref(u32 pref, u32 value) {
+    FakeCalls().push_back("MapSetPref " + std::to_string(pref) + " " + std::to_string(value));
+    FakeMapGet().prefs[pref] = value;
+}
+
+void MapApplyTerrainPrefs() {
+    FakeCalls().push_back("MapApplyTerrainPrefs");
+}

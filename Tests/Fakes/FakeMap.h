@@ -1,5 +1,6 @@
 // A scripted map core (Engine/Map/Map.h): the expanders answer the scripted
-// result, write the scripted expanded copy and go to FakeCalls.
+// result, write the scripted expanded copy and go to FakeCalls; the
+// preferences are kept, and setting and applying them go to FakeCalls.
 #pragma once
 
 #include <vector>
@@ -11,6 +12,7 @@
 struct FakeMap {
     u32 expandResult = 1;
     std::vector<u8> expandOutput;  // MapExpandTexture's expanded copy
+    u32 prefs[MAP_PREFS] = {};
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();

@@ -1,6 +1,15 @@
 // Stand-in for the map core until it is built: there are no maps to expand
-// for, so fetched files are taken as they are.
+// for, so fetched files are taken as they are; the preferences are kept for
+// the map to come.
 #include "Engine/Map/Map.h"
+
+#include "Base/Os/OsErr.h"
+
+namespace {
+
+u32 s_prefs[MAP_PREFS];
+
+}  // namespace
 
 u32 MapExpandFile(u32, u32, const void*, u32, u32, u32) {
     return 1;
@@ -9,3 +18,15 @@ u32 MapExpandFile(u32, u32, const void*, u32, u32, u32) {
 u32 MapExpandTexture(u32, const void*, TGrowArray<u8>*) {
     return 1;
 }
+
+u32 MapGetPref(u32 pref) {
+    ASSERT(pref < MAP_PREFS);
+    return s_prefs[pref];
+}
+
+void MapSetPref(u32 pref, u32 value) {
+    ASSERT(pref < MAP_PREFS);
+    s_prefs[pref] = value;
+}
+
+void MapApplyTerrainPrefs() {}

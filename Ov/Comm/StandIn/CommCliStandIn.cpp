@@ -1,0 +1,5 @@
+// Stand-in for the comm client's chat lines until that client is built:
+// there is no chat window to show them.
+#include "Ov/Comm/CommMsg.h"
+
+void CommCliDisplayCodedText(u32, const wchar*) {}

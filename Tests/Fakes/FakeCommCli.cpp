@@ -1,0 +1,10 @@
+#include "Fakes/FakeCommCli.h"
+
+FakeCommCli& FakeCommCliGet() {
+    static FakeCommCli s_comm;
+    return s_comm;
+}
+
+void CommCliDisplayCodedText(u32 commType, const wchar* codedText) {
+    FakeCommCliGet().lines.push_back({commType, codedText ? codedText : u""});
+}
