@@ -288,6 +288,25 @@ TEST_F(UiScreen, WithTheBmpOptionTheNextNumberIsABmp) {
               std::u16string(TextFormat(1862, TEXT_PARAM_STR1, Wide(file.string()).c_str(), TEXT_PARAM_END)));
 }
 
+// Links planted in the folder, to a file and to nowhere, hold their numbers
+// and are never written through.
+TEST_F(UiScreen, PlantedLinksAreLeftAlone) {
+    fs::create_directories(ScreensFolder());
+    const fs::path target = ScreensFolder().parent_path() / "elsewhere.jpg";
+    Touch(target);
+    fs::create_symlink(target, ScreensFolder() / "ov001.jpg");
+    fs::create_symlink(ScreensFolder().parent_path() / "nowhere.jpg", ScreensFolder() / "ov002.jpg");
+    UiScreenPrepare(true);
+    DrawScene();
+    UiScreenCapture();
+    const std::vector<u8> jpeg = ReadWhenWritten(ScreensFolder() / "ov003.jpg");
+    EXPECT_GT(jpeg.size(), 1000u);
+    EXPECT_EQ(fs::file_size(target), 1u);
+    EXPECT_FALSE(fs::exists(ScreensFolder().parent_path() / "nowhere.jpg"));
+    EXPECT_TRUE(fs::is_symlink(ScreensFolder() / "ov001.jpg"));
+    EXPECT_TRUE(fs::is_symlink(ScreensFolder() / "ov002.jpg"));
+}
+
 TEST_F(UiScreen, WithoutANameTheChatSaysSoAndTheSettingsComeBack) {
     fs::create_directories(ScreensFolder().parent_path());
     Touch(ScreensFolder());
