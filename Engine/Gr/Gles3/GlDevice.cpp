@@ -69,14 +69,17 @@ EGLConfig ChooseConfig(EGLDisplay display) {
 
 void ScanExtensions(IGlDeviceContext* context) {
     context->maxAnisotropy = 1.0f;
+    context->readBgra = false;
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     for (GLint i = 0; i < count; ++i) {
         const char* name = (const char*)glGetStringi(GL_EXTENSIONS, (GLuint)i);
-        if (name && !std::strcmp(name, "GL_EXT_texture_filter_anisotropic")) {
+        if (!name)
+            continue;
+        if (!std::strcmp(name, "GL_EXT_texture_filter_anisotropic"))
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &context->maxAnisotropy);
-            break;
-        }
+        else if (!std::strcmp(name, "GL_EXT_read_format_bgra"))
+            context->readBgra = true;
     }
 }
 

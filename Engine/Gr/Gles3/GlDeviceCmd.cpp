@@ -235,14 +235,23 @@ u32 ReadBackBuffer(IGlDeviceContext* context, const DdiCommand* cmd) {
     const DdiCmdReadBackBuffer read = DdiCommandRead<DdiCmdReadBackBuffer>(cmd);
     u32 dims[2];
     TargetSize(context, &dims[0], &dims[1]);
-    u8* pixels = (u8*)MEMALLOC((size_t)dims[0] * dims[1] * 4 + 4, 0);
+    // Blue first is how Mesa keeps its colour buffers: read that way, the
+    // pixels come as they lie (RGBA makes it swap every pixel), and they are
+    // already ARGB 8888 or XRGB 8888 in memory.
+    const GLenum glFormat = context->readBgra ? GL_BGRA_EXT : GL_RGBA;
+    const GR_FORMAT format = context->readBgra ? GR_FORMAT_ARGB8888 : GR_FORMAT_ABGR8888;
+    const bool direct = context->readBgra && read.width == dims[0] && read.height == dims[1] &&
+                        (read.format == GR_FORMAT_ARGB8888 || read.format == GR_FORMAT_XRGB8888);
+    u8* pixels = direct ? ((u8* const*)read.pixels)[0] : (u8*)MEMALLOC((size_t)dims[0] * dims[1] * 4 + 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, (GLsizei)dims[0], (GLsizei)dims[1], GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glReadPixels(0, 0, (GLsizei)dims[0], (GLsizei)dims[1], glFormat, GL_UNSIGNED_BYTE, pixels);
     // GL's rows run bottom-up.
     u8* levels[1] = {pixels};
-    ImgFlip(levels, GR_FORMAT_ABGR8888, {dims[0], dims[1]}, 1, 0, 1);
+    ImgFlip(levels, format, {dims[0], dims[1]}, 1, 0, 1);
+    if (direct)
+        return DDI_RESULT_OK;
     const u32 destDims[2] = {read.width, read.height};
-    read.rowCopy(read.pixels, (GR_FORMAT)read.format, destDims, pixels, GR_FORMAT_ABGR8888, dims[0] * 4, dims);
+    read.rowCopy(read.pixels, (GR_FORMAT)read.format, destDims, pixels, format, dims[0] * 4, dims);
     MemFree(pixels);
     return DDI_RESULT_OK;
 }

@@ -98,6 +98,7 @@ struct IGlDeviceContext {
     u32 shaderLevel;
     bool trilinear;  // setting 14 is not 0
     float maxAnisotropy;
+    bool readBgra;  // glReadPixels takes GL_BGRA_EXT: the colour buffer's own order on Mesa
 
     // Buffers and vertex arrays: owned by the buffer code.
     GLuint bufferActiveArray;

@@ -49,6 +49,23 @@ TEST(GlDevice, ScreenCaptureComesTopRowFirst) {
     const std::vector<u32> pixels = device.Capture();
     for (u32 row = 0; row < 16; ++row)
         EXPECT_EQ(pixels[row * 32 + 5], row >= 12 ? 0xFFFF0000u : blue) << "row " << row;
+    // Read into the caller's memory or converted, the same rows.
+    struct Format {
+        GR_FORMAT format;
+        u32 bytes;
+    } formats[] = {{GR_FORMAT_XRGB8888, 4}, {GR_FORMAT_RGB888, 3}, {GR_FORMAT_ABGR8888, 4}};
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.format);
+        std::vector<u8> image(32 * 16 * f.bytes);
+        const u32 size[2] = {32, 16};
+        void* rows[1] = {image.data()};
+        GrDeviceCaptureScreen(device.Handle(), f.format, size, rows);
+        std::vector<u32> argb(32 * 16);
+        void* dest[1] = {argb.data()};
+        GrImageBlt(dest, nullptr, GR_FORMAT_ARGB8888, rows, nullptr, f.format, size, 1, 0);
+        for (u32 row = 0; row < 16; ++row)
+            EXPECT_EQ(argb[row * 32 + 5] & 0xFFFFFF, (row >= 12 ? 0xFFFF0000u : blue) & 0xFFFFFF) << "row " << row;
+    }
 
     // A capture larger than the screen leaves the rest of the image alone.
     std::vector<u32> big(40 * 20, 0x12345678);
