@@ -89,10 +89,10 @@ void UiLanguageResetOverride();
 // ---------------------------------------------------------------------------
 // UI states
 // ---------------------------------------------------------------------------
-// UI message 0x10000175, broadcast with out pointing to a u32 preset to
+// UI message 0x10000175, broadcast with out pointing to an i32 preset to
 // UI_STATE_NONE: the game frame writes the current state.
 constexpr u32 UI_MSG_GET_STATE = 0x10000175;
-enum : u32 {
+enum : i32 {
     UI_STATE_ACCOUNT_EDIT = 0,
     UI_STATE_PREGAME_LOGIN = 1,
     UI_STATE_PREGAME_CHAR_SELECT = 2,
@@ -105,7 +105,7 @@ enum : u32 {
     UI_STATE_GAME_LEAVING = 9,
     UI_STATE_NONE = 10,
 };
-u32 UiGetState();
+i32 UiGetState();
 
 // ---------------------------------------------------------------------------
 // Account features and district counts

@@ -82,6 +82,11 @@ void PadGlyph(u32 button, HFrameImageList* imageList, u32* index) {
 
 }  // namespace
 
+u32 UiGetGamepadFamily() {
+    const i32 pad = FrameGetActiveGamepad();
+    return pad < 0 ? GAMEPAD_FAMILY_NONE : OsGamepadGetFamily((u32)pad);
+}
+
 bool UiInputGetActionSlot(u32 action, HFrameImageList* imageList, u32* index, u32* osKey,
                           FrameGamepadBindingDesc* binding, u32* source) {
     ASSERT(imageList && index);

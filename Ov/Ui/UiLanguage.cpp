@@ -99,7 +99,7 @@ bool UiLanguageIsAllowed(u32 language, u32 use, u32* reason) {
         *reason = UI_LANGUAGE_REFUSED_INVALID;
         return false;
     }
-    const u32 state = UiGetState();
+    const i32 state = UiGetState();
     if (state == UI_STATE_PREGAME_LOGIN || state == UI_STATE_NONE)
         return !IsRestrictedTerritory(InstallGetTerritory()) || AllowedInRestrictedTerritory(language, use);
     if (MissionCliIsGameMaster())

@@ -1,10 +1,9 @@
 // Stand-in for the UI shell until it is built: no window and no UI root, but
 // the text engine gets its string files; the frame rate follows the request,
-// the clamp and the "fps" option; the gamepad family is the active pad's, and
-// the state is what a game frame answers, none without one.
+// the clamp and the "fps" option; the state is what a game frame answers, none
+// without one.
 #include "Ov/Ui/Ui.h"
 
-#include "Base/Os/OsInput.h"
 #include "Engine/Event/Event.h"
 #include "Ov/Param/Param.h"
 
@@ -26,13 +25,8 @@ void UiSetFrameRateLimit(u32 rate) {
     EventSetFrameRate(rate);
 }
 
-u32 UiGetGamepadFamily() {
-    const i32 pad = FrameGetActiveGamepad();
-    return pad < 0 ? GAMEPAD_FAMILY_NONE : OsGamepadGetFamily((u32)pad);
-}
-
-u32 UiGetState() {
-    u32 state = UI_STATE_NONE;
+i32 UiGetState() {
+    i32 state = UI_STATE_NONE;
     FrameBroadcastMessage(UI_MSG_GET_STATE, nullptr, &state);
     return state;
 }

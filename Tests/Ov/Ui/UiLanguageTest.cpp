@@ -55,14 +55,14 @@ TEST(UiLanguage, InitTextRegistersEveryLanguagesFilesAndDownloads) {
 }
 
 std::vector<FrameMsgLanguage> s_heard;
-u32 s_state = UI_STATE_NONE;
+i32 s_state = UI_STATE_NONE;
 
 // A game frame's answer to the state query, and every language message.
 int ScreenProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == FRAME_MSG_LANGUAGE)
         s_heard.push_back(*(const FrameMsgLanguage*)msg);
     if (hdr->msgId == UI_MSG_GET_STATE)
-        *(u32*)out = s_state;
+        *(i32*)out = s_state;
     return 0;
 }
 
@@ -136,7 +136,7 @@ TEST_F(UiLanguageFrames, RulesFollowStateAndTerritories) {
     constexpr u32 T = LANGUAGE_USE_TEXT, A = LANGUAGE_USE_AUDIO, NO = 0xFFFFFFFF;
     struct Case {
         const char* name;
-        u32 state;
+        i32 state;
         u32 install;
         i32 account;
         bool gameMaster;
