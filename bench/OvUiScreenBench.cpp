@@ -21,9 +21,9 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrScene.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiScreenScene.h"
 
 namespace {
 
@@ -49,27 +49,7 @@ void DrawScene(HGrDevice device) {
             const u32 b = (panel ? 80 : 60 + (x ^ y) % 64) + noise;
             texels[y * TW + x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {TW, TH};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
-    GrTransIdentity(GR_TRANSFORM_PROJECTION);
-    GrTransPerspective(GR_TRANSFORM_PROJECTION, 3.14159265f / 2, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
-    GrTransIdentity(GR_TRANSFORM_VIEW);
-    GrTransIdentity(GR_TRANSFORM_WORLD);
-    const float vertices[4][5] = {{-2, 2, 2, 0, 0}, {2, 2, 2, 1, 0}, {-2, -2, 2, 0, 1}, {2, -2, 2, 1, 1}};
-    const u16 indices[6] = {0, 1, 2, 2, 1, 3};
-    const u32 op = GR_TEXOP_LOAD, texFlags = 0, white = 0xFFFFFFFF, black = 0xFF000000;
-    HGrGeoset geoset = GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices, 6, indices, 0);
-    HGrMaterial material =
-        GrMaterialCreate(1, &texture, &op, &texFlags, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 1);
-    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &white);
-    GrModelSetTransform(model, 0);
-    GrModelAttachViewState(model);
-    GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &black);
-    GrDeviceRenderModels(device, 1, &model, 0);
-    GrDeviceFlush(device);
-    for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)geoset, (HHandle)texture})
-        HandleClose(handle);
+    UiScreenDrawPicture(device, texels, TW, TH);
 }
 
 void EmptyScreens() {
