@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "Base/Os/OsInit.h"
 #include "Fuzz/FuzzInit.h"
