@@ -81,23 +81,25 @@ void NetDiagLog::Append(const char* text, size_t bytes) {
     AppendLocked(text, bytes, false);
 }
 
-void NetDiagLog::Printf(const char* format, ...) {
+void NetDiagLog::AppendFormat(bool own, const char* format, va_list args) {
     char line[LINE_BYTES];
+    const int chars = StrVPrintfA(line, sizeof(line), format, args);
+    std::lock_guard<std::mutex> lock(m_lock);
+    AppendLocked(line, (size_t)chars, own);
+}
+
+void NetDiagLog::Printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int chars = StrVPrintfA(line, sizeof(line), format, args);
+    AppendFormat(false, format, args);
     va_end(args);
-    Append(line, (size_t)chars);
 }
 
 void NetDiagLog::PrintfOwn(const char* format, ...) {
-    char line[LINE_BYTES];
     va_list args;
     va_start(args, format);
-    const int chars = StrVPrintfA(line, sizeof(line), format, args);
+    AppendFormat(true, format, args);
     va_end(args);
-    std::lock_guard<std::mutex> lock(m_lock);
-    AppendLocked(line, (size_t)chars, true);
 }
 
 void NetDiagLog::AppendLog(const NetDiagLog& other) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -91,6 +92,7 @@ public:
 
 private:
     void AppendLocked(const char* text, size_t bytes, bool own);
+    void AppendFormat(bool own, const char* format, va_list args);
 
     mutable std::mutex m_lock;
     std::vector<char> m_text;
