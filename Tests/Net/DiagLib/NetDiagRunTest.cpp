@@ -386,8 +386,9 @@ TEST_F(NetDiagTool, WebProbeWritesTheBodyOrWhyThereIsNone) {
 //----------------------------------------------------------------------------
 // Whole runs without a display
 //----------------------------------------------------------------------------
-// Six sections and the result. A host that is not found gets one line and
-// the others are still tried; the route's outputs come in address order.
+// Six sections and the result. A program that cannot start and a host that
+// is not found each get their lines and the run goes on; the route's outputs
+// come in address order.
 TEST_F(NetDiagTool, WholeRunWritesEverySectionAndTheResult) {
     const std::string body = "HTTP/1.1 200 OK\r\n\r\n<html><body>203.0.113.7</body></html>";
     HttpPeer web(body, true);
@@ -402,6 +403,7 @@ TEST_F(NetDiagTool, WholeRunWritesEverySectionAndTheResult) {
     Set(NET_DIAG_SETTING_ROUTE_HOST, "route.test");
     SetPort(NET_DIAG_SETTING_CONNECT_PORT, open);
     SetPort(NET_DIAG_SETTING_CONNECT_PORT_2, closed);
+    Set(NET_DIAG_SETTING_CONNECTIONS_COMMAND, "/nonexistent/ss -tn");
 
     const std::string log = RunTool();
     close(listener);
@@ -410,8 +412,8 @@ TEST_F(NetDiagTool, WholeRunWritesEverySectionAndTheResult) {
     const std::string connects = ConnectLine(open, true) + ConnectLine(closed, false) + "\n";
     const std::string expected =
         Header() + Section("Gathering adapter settings") + "*--> " + p + " adapters <--*\nfake adapters\n" +
-        Completed() + Section("Detecting network connections") + "*--> " + p + " connections <--*\n" +
-        "fake connections\n" + Completed() + Section("Discovering external address") + "203.0.113.7\n\n" +
+        Completed() + Section("Detecting network connections") + "*--> /nonexistent/ss -tn <--*\n" +
+        "Exec() failed 2\nNo such file or directory\n" + Completed() + Section("Discovering external address") + "203.0.113.7\n\n" +
         Completed() + Section("Checking server connectivity") + "diag.test\n" + connects +
         "missing.test - address lookup failed\n" + "auth.test\n" + connects + "gate.test\n" + connects +
         Completed() + Section("Tracing network paths") + "*--> " + p + " route 127.0.0.1 <--*\n" +
