@@ -2,6 +2,7 @@
 // test of the game's hosts and the route test, on the platform's lookups and
 // sockets. Every wait gives its operations 10 s (less after a cancel), then
 // cancels them, again each second, until they report.
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-// How soon a wait sees a step of the test clock.
+// How soon a wait sees a step of a test's clock.
 constexpr auto WAIT_SLICE = std::chrono::milliseconds(50);
 constexpr u32 HOST_CHARS = NET_DIAG_SETTING_CHARS;
 
@@ -61,7 +62,8 @@ bool Current(u32 param) {
     return param >> 16 == s_net.generation;
 }
 
-// On the test clock: true once done() holds, false at the deadline.
+// On the program's clock, which tests step by hand: true once done() holds,
+// false at the deadline.
 template <class Done>
 bool WaitUntil(std::unique_lock<std::mutex>& lock, u32 deadline, Done done) {
     while (!done()) {
