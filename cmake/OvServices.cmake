@@ -19,7 +19,7 @@ ov_service(Ui          STANDIN Ov::OvUiStandIn                               FAK
 ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
 ov_service(Composite   STANDIN Ov::OvCompositeStandIn)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)
-ov_service(NetDiag     STANDIN Ov::NetDiagLibStandIn)
+ov_service(NetDiag     REAL Ov::NetDiagLib)
 ov_service(Download    REAL Ov::OvDownload   STANDIN Ov::OvDownloadStandIn    FAKE OvFakeDownload)
 ov_service(Install     REAL Ov::BaseOsInstall                                FAKE OvFakeInstall)
 ov_service(FileCli     REAL Ov::NetFileCli                                   FAKE OvFakeFileCli)

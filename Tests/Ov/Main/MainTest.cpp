@@ -14,6 +14,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "MainProcess.h"
+#include "Net/DiagLib/NetDiag.h"
 #include "Ov/Main/Main.h"
 
 namespace {
@@ -47,20 +48,48 @@ TEST_F(MainProgram, WithoutLogOptionNoLogFile) {
     EXPECT_FALSE(FileExists(m_dir + "/Ov.log"));
 }
 
+// Without a display the tool runs its tests all the same, writes its log
+// privately into the user data folder and ends. Loopback hosts and small
+// programs keep it off the network.
 TEST(Main, DiagnosticsRunInThePrivateUserDataFolder) {
     // The test main points XDG_DATA_HOME at a folder of its own.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     ASSERT_TRUE(dataHome);
+    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    for (const char16_t* host : {NET_DIAG_SETTING_DIAG_HOST, NET_DIAG_SETTING_FILE_SERVER, NET_DIAG_SETTING_AUTH_SERVER,
+                                 NET_DIAG_SETTING_WEB_GATE, NET_DIAG_SETTING_ROUTE_HOST})
+        ASSERT_TRUE(OsRegSetString(key, host, u"127.0.0.1"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_ADDRESS_CHECK, u"127.0.0.1:1"));
+    ASSERT_TRUE(OsRegSetDword(key, NET_DIAG_SETTING_CONNECT_PORT, 1));
+    ASSERT_TRUE(OsRegSetDword(key, NET_DIAG_SETTING_CONNECT_PORT_2, 1));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_ADAPTER_COMMAND, u"echo adapters"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_CONNECTIONS_COMMAND, u"echo connections"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_ROUTE_COMMAND, u"echo route"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_GRAPHICS_COMMAND, u"echo graphics"));
+    OsRegCloseKey(key);
+
     const pid_t pid = Spawn(ProgramPath(), {"-diag"});
     ASSERT_GT(pid, 0);
     const int status = WaitFor(pid, std::chrono::seconds(10));
     Reap(pid);
+    OsRegDeleteKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+    const std::string folder = std::string(dataHome) + "/Orvane";
     struct stat st;
-    ASSERT_EQ(0, stat((std::string(dataHome) + "/Orvane").c_str(), &st));
+    ASSERT_EQ(0, stat(folder.c_str(), &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(0700u, st.st_mode & 0777);
+    const std::string log = ReadFile(folder + "/NetworkDiag.log");
+    EXPECT_EQ(log.rfind("Quillfen diagnostic utility [", 0), 0u) << log;
+    for (const char* line : {"\r\nadapters\r\n", "\r\nconnections\r\n", "\r\nConnect failed\r\n",
+                             "      127.0.0.1:1 - connect failed\r\n", "\r\nroute 127.0.0.1\r\n",
+                             "\r\ngraphics\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.size() > 22 ? log.substr(log.size() - 22) : log, "Test complete\r\n<EOF>\r\n");
+    ASSERT_EQ(0, stat((folder + "/NetworkDiag.log").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
 TEST_F(MainProgram, RunsUntilAskedToQuit) {
