@@ -23,6 +23,7 @@ packages=(
   libsdl2-dev
   libfreetype-dev fonts-dejavu-core
   xvfb xauth
+  iproute2 iputils-tracepath
   libjpeg62-turbo-dev imagemagick netpbm libstb-dev
   libturbojpeg0-dev
   libicu-dev
