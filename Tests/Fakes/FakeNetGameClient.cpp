@@ -182,6 +182,11 @@ void NetGameClientSteamCancelTicket() {
     FakeCalls().push_back("NetGameClientSteamCancelTicket");
 }
 
+void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName) {
+    FakeNetGameClientGet().portalCalls.push_back("steam " + (loginName ? FakeNarrow(loginName) : std::string("-")) +
+                                                 " create=" + (allowCreate ? "1" : "0"));
+}
+
 void NetGameClientSteamLinkPrompt() {
     FakeCalls().push_back("NetGameClientSteamLinkPrompt");
 }

@@ -24,7 +24,8 @@ struct FakeNetGameClient {
     MsgConn* gameConn = nullptr;
     u32 latencyLatest = 0;
     u32 latencyAverage = 0;
-    // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>"
+    // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>",
+    // "steam <login name>|- create=0|1"
     std::vector<std::string> portalCalls;
     std::vector<std::u16string> portalAccounts;  // NetGameClientPortalGetAccounts's answer
 

@@ -126,4 +126,6 @@ void NetGameClientSteamRequestTicket() {}
 
 void NetGameClientSteamCancelTicket() {}
 
+void NetGameClientSteamLogin(bool, const wchar*) {}
+
 void NetGameClientSteamLinkPrompt() {}
