@@ -118,6 +118,18 @@ void SessionWriteSplit(void* param, const void* bytes, u32 size) {
 
 }  // namespace
 
+void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script) {
+    script->checkLogin = true;
+    std::memcpy(script->userId, account.userId, 16);
+    std::memcpy(script->token, account.token, 16);
+    script->characters.clear();
+    for (const DemoCharacter& c : account.characters) {
+        ServerPeerCharacter character{c.name, {}, 0};
+        std::memcpy(character.id, c.id, 16);
+        script->characters.push_back(character);
+    }
+}
+
 ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_script(std::move(script)) {
     s_peer = this;
     m_authListener = IoSocketListen(authPort, SocketProc, 0, 0, LOOPBACK);
