@@ -38,6 +38,7 @@ struct FakeNetGameClient {
     std::map<u32, u32> upgrades;  // id -> count
     u32 counter = 0;
     std::u16string loginName;
+    std::vector<CharacterInfo> characters;
     std::vector<NetStoredMessage> storedMessages;
     float serverLoad = 0;
     u32 serverLoadWord = 0;

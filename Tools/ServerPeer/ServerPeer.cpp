@@ -37,12 +37,10 @@ enum : u32 {
     S2C_AUTH_READY = 1,
     S2C_AUTH_RESULT = 3,
     S2C_AUTH_CHARACTER = 7,
-    S2C_AUTH_ADDRESS = 8,
     S2C_AUTH_PLAY = 9,
     S2C_AUTH_ACCOUNT = 17,
     S2C_AUTH_EMAIL = 20,
     S2C_AUTH_DATA = 22,
-    S2C_AUTH_VALUES = 27,
     S2C_AUTH_SHOP_STATUS = 28,
     S2C_AUTH_SHOP_GENERATION = 29,
     S2C_AUTH_SHOP_ITEM = 35,
@@ -385,12 +383,8 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     MsgConnSendDwords(conn, data, arrsize(data));
     const uintptr_t email[] = {S2C_AUTH_EMAIL, transId, m_script.emailStatus};
     MsgConnSendDwords(conn, email, arrsize(email));
-    const uintptr_t values[] = {S2C_AUTH_VALUES, transId, 11, 12, 0};
-    MsgConnSendDwords(conn, values, arrsize(values));
-    ExeAddress self{};
-    AddrFromString(&self, u"127.0.0.1", m_authPort);
-    const uintptr_t address[] = {S2C_AUTH_ADDRESS, transId, 0, (uintptr_t)&self, 0};
-    MsgConnSendDwords(conn, address, arrsize(address));
+    // One reply ends the transaction: the result, as the values and the
+    // address would too.
     const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
     MsgConnSendDwords(conn, result, arrsize(result));
     MsgConnFlush(conn);

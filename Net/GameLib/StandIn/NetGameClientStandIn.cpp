@@ -93,6 +93,12 @@ u32 NetGameClientGetCounter() {
 
 void NetGameClientIncrementCounter() {}
 
+bool NetGameClientGetCharacter(u32, CharacterInfo* out) {
+    ASSERT(out);
+    *out = {};
+    return false;
+}
+
 void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
     ASSERTMSG(buffer, "buffer");
     if (chars)
