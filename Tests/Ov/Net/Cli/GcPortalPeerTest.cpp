@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlStr.h"
 #include "GcNet.h"
@@ -276,6 +277,44 @@ TEST(GcPortalPeer, AbortBetweenSessionAndLoginSendsNoLogin) {
     peers.portal.delayPath = PORTAL_PATH_SESSION;
     peers.portal.delayMs = 120000;
     EXPECT_SCENARIO(peers, AbortAfterTheSession);
+}
+
+//----------------------------------------------------------------------------
+// The shutdown with a portal request in flight
+//----------------------------------------------------------------------------
+bool NamedThreadRuns(const char16_t* name) {
+    struct Look {
+        const char16_t* name;
+        bool found;
+    } look{name, false};
+    ExeThreadListVisit(
+        [](const ExeThreadList& list, void* param) {
+            auto* l = (Look*)param;
+            for (const ExeThreadRecord* t = list.head; t; t = t->next)
+                l->found = l->found || std::u16string(t->name) == l->name;
+        },
+        &look);
+    return look.found;
+}
+
+void ShutdownInFlight() {
+    OnContext([] { CHECK(NamedThreadRuns(u"GcWeb")); });
+    Login();
+    CHECK(s_portal->WaitFor([](const PortalPeerSeen& seen) { return !seen.requests.empty(); }, WAIT_MS));
+    // The held reply does not hold the shutdown, which ends the web thread.
+    OnContext([] { NetGameClientShutdown(); });
+    CHECK(!NamedThreadRuns(u"GcWeb"));
+    s_portal->ReleaseDelay();
+    CHECK(Paths() == std::vector<std::string>{PORTAL_PATH_SESSION});
+    std::lock_guard<std::mutex> lock(s_lock);
+    CHECK(Count(NET_EVENT_LOGIN) == 0);
+}
+
+TEST(GcPortalPeer, ShutdownEndsTheWebThreadWithARequestInFlight) {
+    Peers peers;
+    peers.portal.delayPath = PORTAL_PATH_SESSION;
+    peers.portal.delayMs = 120000;
+    EXPECT_SCENARIO(peers, ShutdownInFlight);
 }
 
 }  // namespace
