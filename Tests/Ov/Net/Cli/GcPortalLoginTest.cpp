@@ -20,6 +20,12 @@
 
 namespace {
 
+S2cCharacter Character(u32 transId, const wchar* name, u8 idByte) {
+    S2cCharacter rec{S2C_CHARACTER, transId, {idByte}, 0, {}, 0, {}};
+    StrCopy(rec.name, name, arrsize(rec.name));
+    return rec;
+}
+
 class GcPortalLoginTest : public GcFixture {
 protected:
     void SetUp() override {
@@ -58,13 +64,18 @@ protected:
         return head && head->Type() == GC_TRANS_LOGIN ? static_cast<Gc::GcTransLogin*>(head) : nullptr;
     }
     static std::string Body(std::size_t i) { return FakeWebGet().requests.at(i).body; }
+    // The auth server's replies to the pending login: the account, its
+    // characters, and the values that end it.
+    void AnswerLogin(const std::vector<const wchar*>& characters) {
+        const u32 id = PendingLogin()->m_transId;
+        S2cAccountInfo info{S2C_ACCOUNT_INFO, id, 4, 0x55, {1}, {2}, {0xAA}, {0xBB}, 6, 0, {}, 1, 42};
+        Deliver(info);
+        for (u32 i = 0; i < characters.size(); ++i)
+            Deliver(Character(id, characters[i], u8(0x11 * (i + 1))));
+        Deliver(S2cTwoValues{S2C_LOGIN_VALUES, id, 100, 200, 0});
+        GcTransRun();
+    }
 };
-
-S2cCharacter Character(u32 transId, const wchar* name, u8 idByte) {
-    S2cCharacter rec{S2C_CHARACTER, transId, {idByte}, 0, {}, 0, {}};
-    StrCopy(rec.name, name, arrsize(rec.name));
-    return rec;
-}
 
 TEST_F(GcPortalLoginTest, LoginEventLayout) {
     struct Field {
@@ -105,13 +116,7 @@ TEST_F(GcPortalLoginTest, FromThePortalToTheAuthServer) {
     EXPECT_TRUE(login->m_noCharacter);
     EXPECT_EQ(Narrow(login->m_portalLoginName), "player@example");
 
-    const u32 id = login->m_transId;
-    S2cAccountInfo info{S2C_ACCOUNT_INFO, id, 4, 0x55, {1}, {2}, {0xAA}, {0xBB}, 6, 0, {}, 1, 42};
-    Deliver(info);
-    Deliver(Character(id, u"Alpha One", 0x11));
-    Deliver(Character(id, u"Beta Two", 0x22));
-    Deliver(S2cTwoValues{S2C_LOGIN_VALUES, id, 100, 200, 0});
-    GcTransRun();
+    AnswerLogin({u"Alpha One", u"Beta Two"});
 
     const NetLoginEvent event = LoginEvent();
     EXPECT_EQ(event.result, 0u);
@@ -396,12 +401,7 @@ TEST_F(GcSteamLoginTest, TicketIsThePasswordOfTheSteamProvider) {
     }
 
     // The login ends as a portal login does, with the provider kind of a platform.
-    const u32 id = PendingLogin()->m_transId;
-    S2cAccountInfo info{S2C_ACCOUNT_INFO, id, 4, 0x55, {1}, {2}, {0xAA}, {0xBB}, 6, 0, {}, 1, 42};
-    Deliver(info);
-    Deliver(Character(id, u"Alpha One", 0x11));
-    Deliver(S2cTwoValues{S2C_LOGIN_VALUES, id, 100, 200, 0});
-    GcTransRun();
+    AnswerLogin({u"Alpha One"});
     const NetLoginEvent event = LoginEvent();
     EXPECT_EQ(event.result, 0u);
     EXPECT_EQ(Narrow(event.provider), "Steam");

@@ -259,9 +259,22 @@ TEST(GcPortalPeer, FailuresEndTheLogin) {
 //----------------------------------------------------------------------------
 // An abort between the session's reply and the login request
 //----------------------------------------------------------------------------
-void AbortAfterTheSession() {
+// The portal holds its reply to the session until ReleaseDelay.
+Peers HoldingTheSession() {
+    Peers peers;
+    peers.portal.delayPath = PORTAL_PATH_SESSION;
+    peers.portal.delayMs = 120000;
+    return peers;
+}
+
+// A login whose session request the portal holds.
+void LoginHeldAtTheSession() {
     Login();
     CHECK(s_portal->WaitFor([](const PortalPeerSeen& seen) { return !seen.requests.empty(); }, WAIT_MS));
+}
+
+void AbortAfterTheSession() {
+    LoginHeldAtTheSession();
     OnContext([] { NetGameClientCancel(GC_TRANS_LOGIN); });
     CHECK(WaitResult(NET_EVENT_LOGIN) == NET_ERR_USER_CANCELED);
     // The held session goes out now, and reaches the client after the abort.
@@ -273,10 +286,7 @@ void AbortAfterTheSession() {
 }
 
 TEST(GcPortalPeer, AbortBetweenSessionAndLoginSendsNoLogin) {
-    Peers peers;
-    peers.portal.delayPath = PORTAL_PATH_SESSION;
-    peers.portal.delayMs = 120000;
-    EXPECT_SCENARIO(peers, AbortAfterTheSession);
+    EXPECT_SCENARIO(HoldingTheSession(), AbortAfterTheSession);
 }
 
 //----------------------------------------------------------------------------
@@ -299,8 +309,7 @@ bool NamedThreadRuns(const char16_t* name) {
 
 void ShutdownInFlight() {
     OnContext([] { CHECK(NamedThreadRuns(u"GcWeb")); });
-    Login();
-    CHECK(s_portal->WaitFor([](const PortalPeerSeen& seen) { return !seen.requests.empty(); }, WAIT_MS));
+    LoginHeldAtTheSession();
     // The held reply does not hold the shutdown, which ends the web thread.
     OnContext([] { NetGameClientShutdown(); });
     CHECK(!NamedThreadRuns(u"GcWeb"));
@@ -311,10 +320,7 @@ void ShutdownInFlight() {
 }
 
 TEST(GcPortalPeer, ShutdownEndsTheWebThreadWithARequestInFlight) {
-    Peers peers;
-    peers.portal.delayPath = PORTAL_PATH_SESSION;
-    peers.portal.delayMs = 120000;
-    EXPECT_SCENARIO(peers, ShutdownInFlight);
+    EXPECT_SCENARIO(HoldingTheSession(), ShutdownInFlight);
 }
 
 }  // namespace
