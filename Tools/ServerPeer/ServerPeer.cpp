@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "Base/Os/OsAddr.h"
@@ -48,13 +49,19 @@ enum : u32 {
     S2C_GAME_NOTICE = 14,
 };
 
-ServerPeer* s_peer;  // the procedures' way back to the one running peer
+// The procedures' way back to the one running peer. A procedure holds the
+// lock while it runs, so that the peer's end waits for those under way; the
+// message procedure runs inside the socket procedure, hence recursive.
+std::recursive_mutex s_peerLock;
+ServerPeer* s_peer;
 
 u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
+    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
     return s_peer ? s_peer->OnSocket(sock, code, record, param) : 0;
 }
 
 u32 MessageProc(const u32* record, void* context) {
+    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
     return s_peer ? s_peer->OnMessage((ServerPeer::Session*)context, record) : 0;
 }
 
@@ -129,7 +136,10 @@ void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script)
 }
 
 ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_script(std::move(script)) {
-    s_peer = this;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s_peerLock);
+        s_peer = this;
+    }
     m_authListener = IoSocketListen(authPort, SocketProc, 0, 0, LOOPBACK);
     m_gameListener = IoSocketListen(gamePort, SocketProc, 0, 0, LOOPBACK);
     if (m_authListener && m_gameListener) {
@@ -158,11 +168,15 @@ ServerPeer::~ServerPeer() {
         IoSocketListenStop(m_authListener);
     if (m_gameListener)
         IoSocketListenStop(m_gameListener);
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (Session* session : m_sessions) {
-        if (!session->closed && session->sock)
-            IoSocketDisconnect(session->sock);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (Session* session : m_sessions) {
+            if (!session->closed && session->sock)
+                IoSocketDisconnect(session->sock);
+        }
     }
+    // Never while holding m_lock, which a procedure under way may wait for.
+    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
     s_peer = nullptr;
     // The sessions stay: the procedures of sockets still closing may run.
 }
