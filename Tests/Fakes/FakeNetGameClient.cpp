@@ -126,6 +126,13 @@ void NetGameClientIncrementCounter() {
     ++FakeNetGameClientGet().counter;
 }
 
+bool NetGameClientGetCharacter(u32 index, CharacterInfo* out) {
+    ASSERT(out);
+    const std::vector<CharacterInfo>& characters = FakeNetGameClientGet().characters;
+    *out = index < characters.size() ? characters[index] : CharacterInfo{};
+    return index < characters.size();
+}
+
 void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
     ASSERTMSG(buffer, "buffer");
     StrCopy(buffer, FakeNetGameClientGet().loginName.c_str(), chars);
@@ -180,6 +187,11 @@ void NetGameClientSteamRequestTicket() {
 
 void NetGameClientSteamCancelTicket() {
     FakeCalls().push_back("NetGameClientSteamCancelTicket");
+}
+
+void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName) {
+    FakeNetGameClientGet().portalCalls.push_back("steam " + (loginName ? FakeNarrow(loginName) : std::string("-")) +
+                                                 " create=" + (allowCreate ? "1" : "0"));
 }
 
 void NetGameClientSteamLinkPrompt() {

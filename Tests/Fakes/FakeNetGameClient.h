@@ -24,7 +24,8 @@ struct FakeNetGameClient {
     MsgConn* gameConn = nullptr;
     u32 latencyLatest = 0;
     u32 latencyAverage = 0;
-    // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>"
+    // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>",
+    // "steam <login name>|- create=0|1"
     std::vector<std::string> portalCalls;
     std::vector<std::u16string> portalAccounts;  // NetGameClientPortalGetAccounts's answer
 
@@ -37,6 +38,7 @@ struct FakeNetGameClient {
     std::map<u32, u32> upgrades;  // id -> count
     u32 counter = 0;
     std::u16string loginName;
+    std::vector<CharacterInfo> characters;
     std::vector<NetStoredMessage> storedMessages;
     float serverLoad = 0;
     u32 serverLoadWord = 0;

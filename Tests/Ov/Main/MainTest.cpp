@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -380,6 +381,58 @@ TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
     ASSERT_NE(-1, status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// The local demo's login: the program against the loopback file server, auth
+// server and portal, the two last serving one account file, with the
+// portal's test CA in a settings folder of its own. It logs in with the
+// e-mail and password options once the auth server is ready, and quits
+// cleanly with the HTTPS client's thread ended.
+TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
+    const std::string password = "d3mo-Pass-41";
+    const std::string account = m_dir + "/DemoAccount.txt";
+    {
+        std::ofstream file(account);
+        file << "email = demo@orvane.example\npassword = " << password
+             << "\nalias = Demo\nuser id = 6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081\n"
+                "token = 0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70\ncharacter = Aria Quill\ncharacter = Tobin Reed\n";
+    }
+    ASSERT_EQ(0, chmod(account.c_str(), 0600));
+    const std::string config = m_dir + "/config";
+    ASSERT_EQ(0, std::system(("mkdir -m 700 -p '" + config + "/Orvane'").c_str()));
+    {
+        std::ofstream settings(config + "/Orvane/Settings");
+        settings << "K\tSoftware\\\\Quillfen\\\\Settings\nS\tSoftware\\\\Quillfen\\\\Settings\tPortalCaFile\t"
+                 << BuiltPath("PortalCerts/ca.pem") << "\n";
+    }
+    ASSERT_EQ(0, chmod((config + "/Orvane/Settings").c_str(), 0600));
+    const std::string dataSet = m_dir + "/DataSet";
+    ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' >/dev/null").c_str()));
+    FileServerProcess files(dataSet, m_dir + "/files.txt");
+    PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account}, "auth", m_dir + "/auth.txt");
+    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
+    ASSERT_FALSE(files.Address().empty() || auth.Address().empty() || portal.Address().empty());
+
+    SpawnOptions options;
+    options.errPath = m_dir + "/stderr.txt";
+    options.env = {"XDG_CONFIG_HOME=" + config, "no_proxy=127.0.0.1"};
+    const pid_t pid = Spawn(m_program,
+                            {"-log", "-filesrv", files.Address(), "-authsrv", auth.Address(), "-portal",
+                             portal.Address(), "-email", "demo@orvane.example", "-password", password},
+                            options);
+    ASSERT_GT(pid, 0);
+    const std::string log = m_dir + "/Ov.log";
+    const std::string loggedIn = "Logged in as demo@orvane.example, 2 characters";
+    const bool done = WaitUntil([&] {
+        const std::string text = ReadFile(log);
+        return text.find(loggedIn) != std::string::npos || text.find("Login failed") != std::string::npos;
+    });
+    EXPECT_EQ(0, QuitAndWait(pid));
+    const std::string text = ReadFile(log);
+    EXPECT_TRUE(done) << text;
+    EXPECT_NE(std::string::npos, text.find(loggedIn)) << text;
+    EXPECT_EQ(std::string::npos, text.find("Deadlock on shutdown")) << text;
+    EXPECT_EQ(std::string::npos, text.find(password)) << text;
 }
 
 }  // namespace
