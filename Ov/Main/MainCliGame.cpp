@@ -46,7 +46,7 @@ void MainCliOnTick(const EventInfo*, const void* data) {
     NetGameClientFlush(NET_GAME_FLUSH_MS_DEFAULT);
     if (!s_gameEntered)
         return;
-    UiSetFrameRateLimit(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);
+    UiSetFrameRate(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);
     AgentTick(*(const u32*)data);
 }
 
