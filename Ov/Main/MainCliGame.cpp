@@ -187,6 +187,9 @@ void MainCliEnterGame() {
     NetGameClientSetAccountPrefsHandler(MainCliOnAccountPrefs);
     CharCliSetPrefsHandler(MainCliOnCharacterPrefs);
 
+    // The patch splash goes before the game window comes: the two windows
+    // would share the display's drawing on this thread.
+    DownloadGameRunning();
     if (!MainCliCreateUi()) {
         // A context left running without its UI could never be closed.
         OsReportExitError(u"UI creation failed, shutting down.");
@@ -203,5 +206,4 @@ void MainCliEnterGame() {
         ModelSetFullLod(1);
         ModelSuppressImpostors(1);
     }
-    DownloadGameRunning();
 }

@@ -15,6 +15,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Sound/Sound.h"
+#include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
@@ -57,6 +58,11 @@ const UiMockDevice* s_mockDevice;
 
 void ArchiveName(u32 fileId, wchar name[FILE_ID_PATH_CHARS]) {
     FileIdToPath(fileId, name);
+}
+
+// After the frame system's pass: the texts its frames asked for are copied.
+void UiOnFrameEnd(const EventInfo*, const void*) {
+    TextReleaseBuffers();
 }
 
 void UiOnDriverError(const EventInfo*, const void*) {
@@ -167,6 +173,7 @@ u32 UiCreate(const MainCliStartInfo& info) {
     }
     s_created = true;
     EventRegisterHandler(EVENT_DRIVER_ERROR, UiOnDriverError, 0);
+    EventRegisterHandler(EVENT_FRAME, UiOnFrameEnd, -1);
     if (ParamGetFlag(PARAM_FLAG_NOSHADERS))
         GrDeviceDisableCaps(device, NOSHADERS_CAPS);
     FrameSystemInit(device);
@@ -237,6 +244,7 @@ void UiDestroy() {
         return;
     }
     EventUnregisterHandler(EVENT_DRIVER_ERROR, UiOnDriverError);
+    EventUnregisterHandler(EVENT_FRAME, UiOnFrameEnd);
     SndSetWindow(nullptr);
     ModelImpostorsStop();
     FrameSystemShutdown();

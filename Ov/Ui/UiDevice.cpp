@@ -81,7 +81,7 @@ void IUiSetDeviceInterface(u32 interfaceId) {
 }
 
 bool UiHasWindow() {
-    return s_interface != DDI_INTERFACE_GLES3 || OsHasDisplay();
+    return s_interface != DDI_INTERFACE_GLES3 || OsDisplayIsNamed();
 }
 
 void IUiSetAskProc(UiAskProc proc) {

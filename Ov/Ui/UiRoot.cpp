@@ -88,7 +88,7 @@ void SetDialogIcons() {
     ArtName(UI_ART_DIALOG_ICONS, name);
     const u32 cell[2] = {UI_ART_DIALOG_ICON_SIZE, UI_ART_DIALOG_ICON_SIZE};
     const u32 art[2] = {UI_ART_DIALOG_ICONS_WIDTH, UI_ART_DIALOG_ICONS_HEIGHT};
-    HFrameImageList icons = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, 3, 0x4, cell, art, name, 3);
+    HFrameImageList icons = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, UI_IMAGE_LIST_TEXOP, UI_IMAGE_LIST_FLAGS, cell, art, name, 3);
     DlgMsgSetImageList(icons);
     HandleClose(icons);
 }

@@ -31,7 +31,7 @@ int UiWindowButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             FileIdToPath(UI_ART_WINDOW_BUTTONS, name);
             const u32 cell[2] = {UI_ART_WINDOW_BUTTON_SIZE, UI_ART_WINDOW_BUTTON_SIZE};
             const u32 art[2] = {UI_ART_WINDOW_BUTTONS_WIDTH, UI_ART_WINDOW_BUTTONS_HEIGHT};
-            s_images = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, 3, 0x4, cell, art, name,
+            s_images = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, UI_IMAGE_LIST_TEXOP, UI_IMAGE_LIST_FLAGS, cell, art, name,
                                                    UI_ART_WINDOW_BUTTON_CELLS);
             return 1;
         }

@@ -48,6 +48,11 @@ bool UiAsk(const wchar* title, const wchar* question);
 struct HandleRec;
 bool UiTuningGetFloats(HandleRec* profile, const wchar* key, u32 count, float* out);
 
+// Image lists of the shell's art: blended, faded with the frame, clamped.
+constexpr u32 UI_IMAGE_LIST_TEXOP = GR_TEXOP_BLEND;
+constexpr u32 UI_IMAGE_LIST_FLAGS =
+    GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
+
 // --- the root ---
 // The root's children.
 enum : u32 {

@@ -12,6 +12,8 @@ constexpr i32 STATE_PREGAME = 1;
 constexpr u32 LAYER_BACKGROUND = 0;
 constexpr u32 LAYER_TEXT = 6;
 constexpr u32 BANDS = 24;
+// The interface's material state: drawn over everything, blended.
+constexpr u32 RENDER_STATE_UI = 0x20003E0;
 constexpr u32 COLOR_TOP = 0xFF1B2029;
 constexpr u32 COLOR_BOTTOM = 0xFF0B0D12;
 constexpr u32 COLOR_TITLE = 0xFFF3D7A0;
@@ -28,7 +30,7 @@ u32 Mix(u32 a, u32 b, float t) {
 }
 
 void Fill(FrameId frameId, const FrameRect& rect, u32 argb) {
-    HGrMaterial material = GrMaterialCreateColor(&argb, 0, 0);
+    HGrMaterial material = GrMaterialCreateColor(&argb, RENDER_STATE_UI, 0);
     FrameContentAddQuad(frameId, rect, material, {1, 1}, {0, 0}, LAYER_BACKGROUND, nullptr);
     HandleClose(material);
 }
