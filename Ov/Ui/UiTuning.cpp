@@ -60,13 +60,7 @@ void UiLoadTuning(const wchar* profileName) {
     ASSERT(profileName);
     HProfile profile = ProfileCreate();
     if (!ProfileAddFile(profile, profileName)) {
-        if (const u32 fileId = ExtractArchiveFileId(profileName, nullptr)) {
-            wchar idText[16];
-            StrPrintf(idText, arrsize(idText), u"%#08x", fileId);
-            LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", idText);
-        } else {
-            LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", profileName);
-        }
+        FrameLogProfileFailure(profileName);
         HandleClose(profile);
         return;
     }

@@ -1,5 +1,5 @@
-// The shell's art painted from shapes in the skin's colours: smooth edges
-// (each pixel's cover sampled 4 x 4), gradients for raised bodies, and glyphs
+// The shell's art painted from shapes in the skin's colours and the skin's
+// way (Tools/CtlGallery/SkinPaint.h): gradients for raised bodies, and glyphs
 // made of strokes, discs and polygons.
 #include <algorithm>
 #include <cmath>
@@ -9,11 +9,11 @@
 
 #include "Ov/Ui/Ui.h"
 #include "Tools/CtlGallery/Skin.h"
+#include "Tools/CtlGallery/SkinPaint.h"
 #include "Tools/UiData/UiData.h"
 
 namespace {
 
-constexpr u32 SAMPLES = 4;
 constexpr u32 BEVEL_LIGHT = 0xFF6A758E;
 constexpr u32 MARK = 0xFF1C1206;  // glyphs on the accent
 constexpr u32 BUTTON_TOP = 0xFF4A546A, BUTTON_BOTTOM = 0xFF2E3545;
@@ -21,82 +21,17 @@ constexpr u32 ACCENT_TOP = 0xFFF2B55E, ACCENT_BOTTOM = 0xFFB8731F;
 constexpr u32 INFO_TOP = 0xFF58637C, INFO_BOTTOM = 0xFF38404F;
 
 using Inside = std::function<bool(float x, float y)>;
+using SkinPaint::Disc;
+using SkinPaint::RoundRect;
+using SkinPaint::SegmentDistance;
 
-u32 Mix(u32 a, u32 b, float t) {
-    u32 out = 0;
-    for (u32 shift = 0; shift < 32; shift += 8) {
-        const float ca = (float)(a >> shift & 0xFF), cb = (float)(b >> shift & 0xFF);
-        out |= (u32)std::lround(ca + (cb - ca) * t) << shift;
-    }
-    return out;
-}
-
-// Paints into a picture, offset to one cell of it; x and y in pixels from the
-// cell's top-left corner.
-class Canvas {
+// Paints into one cell of a picture.
+class Canvas : public SkinPaint::Area {
 public:
     Canvas(UiDataPicture* picture, u32 x0, u32 y0, u32 width, u32 height)
-        : m_picture(picture), m_x0(x0), m_y0(y0), m_width(width), m_height(height) {}
-
-    void Fill(u32 argb, const Inside& inside) { Paint([&](float) { return argb; }, inside); }
-    // A vertical gradient over the cell's height.
-    void FillGradient(u32 top, u32 bottom, const Inside& inside) {
-        Paint([&](float y) { return Mix(top, bottom, std::clamp(y / (float)m_height, 0.0f, 1.0f)); }, inside);
-    }
-
-private:
-    template <class Colour>
-    void Paint(Colour colour, const Inside& inside) {
-        for (u32 y = 0; y < m_height; ++y)
-            for (u32 x = 0; x < m_width; ++x) {
-                u32 hits = 0;
-                for (u32 sy = 0; sy < SAMPLES; ++sy)
-                    for (u32 sx = 0; sx < SAMPLES; ++sx)
-                        hits += inside((float)x + ((float)sx + 0.5f) / SAMPLES, (float)y + ((float)sy + 0.5f) / SAMPLES);
-                if (hits)
-                    Over(&m_picture->pixels[(size_t)(m_y0 + y) * m_picture->width + m_x0 + x], colour((float)y + 0.5f),
-                         (float)hits / (SAMPLES * SAMPLES));
-            }
-    }
-    // Source over destination, colours not premultiplied.
-    static void Over(u32* dst, u32 argb, float cover) {
-        const float sa = (float)(argb >> 24) / 255 * cover;
-        const float da = (float)(*dst >> 24) / 255;
-        const float oa = sa + da * (1 - sa);
-        if (oa <= 0)
-            return;
-        u32 out = (u32)std::lround(oa * 255) << 24;
-        for (u32 shift = 0; shift < 24; shift += 8) {
-            const float sc = (float)(argb >> shift & 0xFF), dc = (float)(*dst >> shift & 0xFF);
-            out |= (u32)std::lround((sc * sa + dc * da * (1 - sa)) / oa) << shift;
-        }
-        *dst = out;
-    }
-
-    UiDataPicture* m_picture;
-    u32 m_x0, m_y0, m_width, m_height;
+        : Area(picture->pixels.data() + (size_t)y0 * picture->width + x0, picture->width, width, height) {}
+    void FillGradient(u32 top, u32 bottom, const Inside& inside) { Area::FillGradient({top, bottom}, inside); }
 };
-
-// --- shapes ---
-Inside RoundRect(float x0, float y0, float x1, float y1, float r) {
-    return [=](float x, float y) {
-        if (x < x0 || x >= x1 || y < y0 || y >= y1)
-            return false;
-        const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    };
-}
-
-Inside Disc(float cx, float cy, float r) {
-    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
-}
-
-float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay;
-    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    const float px = ax + t * dx - x, py = ay + t * dy - y;
-    return std::sqrt(px * px + py * py);
-}
 
 Inside Stroke(float ax, float ay, float bx, float by, float width) {
     return [=](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) <= width / 2; };

@@ -19,32 +19,23 @@
 #include "Ov/Param/Param.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
+#include "UiFrameFixture.h"
 
 namespace {
 
-class UiServices : public ::testing::Test {
+// With the preferences up and no "fps" option.
+class UiServices : public UiFrameTest {
 protected:
     void SetUp() override {
-        FakeGrDeviceReset();
-        FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());  // as the context's start does
-        FrameSystemInit(FakeGrDeviceHandle());
+        UiFrameTest::SetUp();
         PrefInitialize();
         ParamSetValue(PARAM_VALUE_FPS, 0);
     }
     void TearDown() override {
         PrefSetEnum(PREF_ENUM_FPS_LIMIT, 0);
         ParamSetValue(PARAM_VALUE_FPS, 0);
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        FakeOsInputRemove();
+        UiFrameTest::TearDown();
     }
-    PropContext* m_prop = nullptr;
 };
 
 TEST_F(UiServices, FrameRateFollowsTheLimitTheDisplayAndTheOption) {
