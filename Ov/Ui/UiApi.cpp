@@ -143,6 +143,14 @@ bool CheckCard(HGrDevice device) {
     return GrDeviceValidate(device) != 0;
 }
 
+// A creation that failed keeps nothing, the password least of all.
+void Abandon() {
+    EventPostQuit();
+    UiContextDestroy();
+    OsSecureZeroMemory(&s_startRecord, sizeof(s_startRecord));
+    s_mockDevice = nullptr;
+}
+
 }  // namespace
 
 u32 UiCreate(const MainCliStartInfo& info) {
@@ -161,14 +169,12 @@ u32 UiCreate(const MainCliStartInfo& info) {
     HGrDevice device = nullptr;
     if (!UiCreateDevice(&device, info.modifierKeysHeld != 0, s_mockDevice)) {
         OsReportExitError(ConstTxtEmbGet(CONST_TXT_EMB_VIDEO_INIT_FAILED));
-        EventPostQuit();
-        UiContextDestroy();
+        Abandon();
         return 0;
     }
     if (!CheckCard(device)) {
         HandleClose(device);
-        EventPostQuit();
-        UiContextDestroy();
+        Abandon();
         return 0;
     }
     s_created = true;

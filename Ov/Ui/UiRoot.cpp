@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Os/OsWindow.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
@@ -18,6 +19,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "UiLocal.h"
 
@@ -42,6 +44,8 @@ constexpr u32 TEXT_YES = 23;
 constexpr u32 TEXT_NO = 24;
 constexpr u32 TEXT_CONFIRM = 87737;
 
+// The caption of the system's message boxes.
+constexpr wchar CAPTION[] = u"Orvane Lumeric";
 constexpr u32 FLUSH_MS_MIN = 1;
 constexpr u32 FLUSH_MS_MAX = 1000;
 constexpr u32 UI_SIZE_AUTO = (u32)-1;
@@ -114,6 +118,7 @@ void SetUpdating(FrameId root, bool on) {
 void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
     ASSERTMSG(!s_count++, "!s_count++");
     EventRegisterHandler(EVENT_WINDOW_MOVE, UiRootOnWindowMoved, 0);
+    OsSetAppCaption(CAPTION);
     SetDialogIcons();
     SetCursors();
     FrameRegisterKey(root, KEY_HIDE_ALL, FRAME_KEY_PRIORITY | FRAME_KEY_CTRL | FRAME_KEY_SHIFT);
@@ -263,6 +268,15 @@ void OnUpdate(const FrameMsgUpdate& update) {
     TextUpdate((u32)(update.raw * 1000 + 0.5f));
     NetGameClientFlush(UiRootFlushInterval(MissionCliConfigGet(u"MsgQueueFlushMs", NET_GAME_FLUSH_MS_DEFAULT)));
     SndUpdate();
+    // The hardware self-test of option "stress", a slice a frame; a fault is
+    // told in a window the player can see.
+    if (const u32 budgetMs = ParamGetValue(PARAM_VALUE_STRESS)) {
+        if (!OsHardwareSelfTest(budgetMs)) {
+            GrDeviceSetMode(nullptr, GR_MODE_WINDOWED);
+            GrDeviceValidate(nullptr);
+            OsHardwareFailureExit();
+        }
+    }
 }
 
 void OnScreenChanged(const UiMockDevice* mockDevice) {

@@ -106,8 +106,9 @@ protected:
         ExeTimeTestSetManual(false);
     }
     // With the forms of the data set, which the fake file layer does not hold by id.
-    static u32 Create() {
+    static u32 Create(const wchar* password = u"") {
         MainCliStartInfo info = {};
+        StrCopy(info.password, password, arrsize(info.password));
         const u32 created = UiCreate(info);
         if (created) {
             const std::vector<u8> forms = UiDataProfile(g_uiDataForms);
@@ -167,9 +168,10 @@ TEST(UiDisplayModes, PreferredModeOrTheSafeOne) {
 TEST_F(UiRoot, WeakCardAsksOnceOrAlwaysAndNoEndsTheCreation) {
     // A card that is always warned about: declined, nothing stays.
     s_card = {0x10DE, 0x0028};
-    EXPECT_EQ(Create(), 0u);
+    EXPECT_EQ(Create(u"tide"), 0u);
     EXPECT_EQ(s_asked, 1u);
     EXPECT_FALSE(GrDeviceIsCreated());
+    EXPECT_EQ(UiGetStartRecord()->password[0], 0) << "a failed creation keeps no password";
 
     // A card warned about once: asked the first time, not again for the same
     // card, again when the card changes.
@@ -182,9 +184,12 @@ TEST_F(UiRoot, WeakCardAsksOnceOrAlwaysAndNoEndsTheCreation) {
     for (const auto& start : starts) {
         s_card = start.card;
         s_asked = 0;
-        ASSERT_EQ(Create(), 1u);
+        ASSERT_EQ(Create(u"tide"), 1u);
         EXPECT_EQ(s_asked, start.asked) << std::hex << start.card.device;
+        // The copy keeps the password for the automatic login until the UI ends.
+        EXPECT_EQ(std::u16string(UiGetStartRecord()->password), u"tide");
         UiDestroy();
+        EXPECT_EQ(UiGetStartRecord()->password[0], 0);
         EventTestReleaseGrDevice();
     }
 }
