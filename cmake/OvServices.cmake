@@ -15,7 +15,8 @@
 # ov_add_fake(<Name> ...): their target names are written here only.
 
 #               name        real libraries                          stand-in                       fake
-ov_service(Ui          STANDIN Ov::OvUiStandIn                               FAKE OvFakeUi)
+ov_service(Ui          REAL Ov::OvUi                                         FAKE OvFakeUi)
+ov_service(UiGame      STANDIN Ov::OvUiGameStandIn)
 ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
 ov_service(Composite   STANDIN Ov::OvCompositeStandIn)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)

@@ -50,3 +50,12 @@ void AgentSetConnection(MsgConn* conn);
 // Advances the simulation by a tick's elapsed time.
 void AgentTick(u32 elapsedMs);
 void AgentShutdown(u32 reserved);
+
+// Agent views: their preferences (0 shadow quality) and a nesting count of
+// requests to stop drawing them.
+enum : u32 {
+    AV_PREF_SHADOW_QUALITY = 0,
+};
+void AvSetPref(u32 pref, u32 value);
+void AvEnable();
+void AvDisable();

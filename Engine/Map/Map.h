@@ -9,3 +9,14 @@ u32 MapExpandFile(u32 fileId, u32 bytes, const void* data, u32 reserved1, u32 re
 // Expands a fetched "QTTX" map texture into expanded (left empty when the
 // file needs no expanded copy); 0 when the file is refused.
 u32 MapExpandTexture(u32 bytes, const void* data, TGrowArray<u8>* expanded);
+
+// The map's preferences: 1 reflections, 2 terrain quality, 3 no level of
+// detail; MapApplyTerrainPrefs applies them to the current map, if any.
+enum : u32 {
+    MAP_PREF_REFLECTIONS = 1,
+    MAP_PREF_TERRAIN_QUALITY = 2,
+    MAP_PREF_NO_LOD = 3,
+    MAP_PREFS = 4,
+};
+void MapSetPref(u32 pref, u32 value);
+void MapApplyTerrainPrefs();

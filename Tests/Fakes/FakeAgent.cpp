@@ -19,3 +19,15 @@ void AgentSetConnection(MsgConn* conn) {
 void AgentShutdown(u32 reserved) {
     FakeCalls().push_back("AgentShutdown " + std::to_string(reserved));
 }
+
+void AvSetPref(u32 pref, u32 value) {
+    FakeCalls().push_back("AvSetPref " + std::to_string(pref) + " " + std::to_string(value));
+}
+
+void AvEnable() {
+    FakeCalls().push_back("AvEnable");
+}
+
+void AvDisable() {
+    FakeCalls().push_back("AvDisable");
+}

@@ -18,3 +18,11 @@ u32 MapExpandTexture(u32 bytes, const void*, TGrowArray<u8>* expanded) {
         *expanded->New() = byte;
     return FakeMapGet().expandResult;
 }
+
+void MapSetPref(u32 pref, u32 value) {
+    FakeCalls().push_back("MapSetPref " + std::to_string(pref) + " " + std::to_string(value));
+}
+
+void MapApplyTerrainPrefs() {
+    FakeCalls().push_back("MapApplyTerrainPrefs");
+}

@@ -35,7 +35,9 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
     *average = FakeNetGameClientGet().latencyAverage;
 }
 
-void NetGameClientFlush(u32) {}
+void NetGameClientFlush(u32 intervalMs) {
+    FakeNetGameClientGet().flushIntervals.push_back(intervalMs);
+}
 
 void NetGameClientSetServerPort(u32 port) {
     FakeNetGameClientGet().serverPort = port;

@@ -7,3 +7,9 @@ void AgentTick(u32) {}
 void AgentShutdown(u32) {}
 
 void AgentSetConnection(MsgConn*) {}
+
+void AvSetPref(u32, u32) {}
+
+void AvEnable() {}
+
+void AvDisable() {}

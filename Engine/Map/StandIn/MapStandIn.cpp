@@ -9,3 +9,7 @@ u32 MapExpandFile(u32, u32, const void*, u32, u32, u32) {
 u32 MapExpandTexture(u32, const void*, TGrowArray<u8>*) {
     return 1;
 }
+
+void MapSetPref(u32, u32) {}
+
+void MapApplyTerrainPrefs() {}

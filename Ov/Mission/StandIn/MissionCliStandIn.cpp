@@ -5,3 +5,7 @@
 bool MissionCliConfigIsSet(const wchar*, u32 defaultValue) {
     return defaultValue != 0;
 }
+
+u32 MissionCliConfigGet(const wchar*, u32 defaultValue) {
+    return defaultValue;
+}

@@ -15,6 +15,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
+#include "UiFrameFixture.h"
 
 namespace {
 
@@ -58,26 +59,7 @@ int LanguageProc(const FrameMsgHdr* hdr, const void* msg, void*) {
     return 0;
 }
 
-// The frame system on the fake device, on an interactive context of its own.
-class UiLanguageFrames : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FakeGrDeviceReset();
-        FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
-        ASSERT_TRUE(EventTestHasContext());
-        FrameSystemInit(FakeGrDeviceHandle());
-    }
-    void TearDown() override {
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        FakeOsInputRemove();
-    }
-    PropContext* m_prop = nullptr;
-};
+using UiLanguageFrames = UiFrameTest;
 
 TEST_F(UiLanguageFrames, SetTextLanguageReachesTextEngineAndFrames) {
     FakeTextReset();

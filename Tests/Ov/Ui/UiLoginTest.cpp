@@ -1,4 +1,4 @@
-// The stand-in's login of the start record: once the auth server is ready,
+// The stand-in's automatic login of the start record: once the auth server is ready,
 // the e-mail and password log in, once; the result is logged with the login
 // name and the character count, or the result code.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 namespace {
 
 std::vector<std::string> s_lines;
+MainCliStartInfo s_record;
 
 void OnLog(int, const wchar* text) {
     s_lines.push_back(FakeNarrow(text));
@@ -51,16 +52,16 @@ protected:
         LogAddHandler(OnLog);
     }
     void TearDown() override {
-        UiDestroy();
+        UiGameAutoLoginStop();
         LogRemoveHandler(OnLog);
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
     }
     static void Create(const char16_t* email, const char16_t* password) {
-        MainCliStartInfo info{};
-        StrCopy(info.email, email, arrsize(info.email));
-        StrCopy(info.password, password, arrsize(info.password));
-        ASSERT_EQ(UiCreate(info), 1u);
+        s_record = {};
+        StrCopy(s_record.email, email, arrsize(s_record.email));
+        StrCopy(s_record.password, password, arrsize(s_record.password));
+        UiGameAutoLoginStart(&s_record);
     }
     static bool Logged(const std::string& line) {
         for (const std::string& text : s_lines) {
@@ -79,7 +80,10 @@ TEST_F(UiLoginTest, LogsInOnceWhenTheAuthServerIsReady) {
     const u32 status = 0;
     Post(NET_EVENT_AUTH_READY, &status, sizeof(status), 64);
     EXPECT_TRUE(FakeNetGameClientGet().portalCalls.empty());
+    EXPECT_STREQ((const char*)s_record.password, (const char*)u"pw-123");
     AuthReady();
+    // Handed on, the record's password is gone.
+    EXPECT_EQ(s_record.password[0], 0);
     AuthReady();  // the auth server again, after a reconnection
     EXPECT_EQ(FakeNetGameClientGet().portalCalls, std::vector<std::string>{"login demo@orvane.example password=yes -"});
 }
@@ -88,7 +92,7 @@ TEST_F(UiLoginTest, NoLoginWithoutBothEmailAndPassword) {
     for (const auto& [email, password] : {std::pair{u"demo@orvane.example", u""}, std::pair{u"", u"pw-123"}}) {
         Create(email, password);
         AuthReady();
-        UiDestroy();
+        UiGameAutoLoginStop();
     }
     EXPECT_TRUE(FakeNetGameClientGet().portalCalls.empty());
 }

@@ -1,10 +1,7 @@
-// Stand-in for the UI shell until it is built: no window and no UI root, but
-// the text engine gets its string files; the frame rate follows the request,
-// the clamp and the "fps" option. In place of the pregame's automatic login,
+// Stand-in for the pregame's automatic login until the UI states are built:
 // the start record's e-mail and password log in once the auth server is
-// ready, and the result is logged.
-#include "Ov/Ui/Ui.h"
-
+// ready, the record's password is wiped once handed on, and the result is
+// logged. It runs with or without a game window.
 #include <cstring>
 
 #include "Base/Os/OsSys.h"
@@ -13,20 +10,13 @@
 #include "Engine/Event/Event.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Main/Main.h"
-#include "Ov/Param/Param.h"
+#include "Ov/Ui/Ui.h"
 
 namespace {
 
-struct StartLogin {
-    wchar email[MAIN_START_INFO_CHARS];
-    wchar password[MAIN_START_INFO_CHARS];  // wiped once the login took it
-    bool pending;
-};
-StartLogin s_login;
-
-void Forget() {
-    OsSecureZeroMemory(&s_login, sizeof(s_login));
-}
+// The start record, whose password is wiped once the login took it.
+MainCliStartInfo* s_record;
+bool s_pending;
 
 void OnLoginResult(const NetLoginEvent& event) {
     if (event.result != NET_SUCCESS) {
@@ -57,11 +47,11 @@ void OnPosted(const EventInfo* info, const void* data) {
     const u8* payload = (const u8*)data + sizeof(header);
     switch (header.type) {
         case NET_EVENT_AUTH_READY:
-            if (!s_login.pending)
+            if (!s_pending)
                 return;
-            s_login.pending = false;
-            NetGameClientPortalLogin(s_login.email, s_login.password, nullptr);
-            OsSecureZeroMemory(s_login.password, sizeof(s_login.password));
+            s_pending = false;
+            NetGameClientPortalLogin(s_record->email, s_record->password, nullptr);
+            OsSecureZeroMemory(s_record->password, sizeof(s_record->password));
             return;
         case NET_EVENT_LOGIN:
             if (bytes == sizeof(NetLoginEvent)) {
@@ -77,30 +67,18 @@ void OnPosted(const EventInfo* info, const void* data) {
 
 }  // namespace
 
-u32 UiCreate(const MainCliStartInfo& info) {
-    UiLanguageInitText();
-    Forget();
-    StrCopy(s_login.email, info.email, arrsize(s_login.email));
-    StrCopy(s_login.password, info.password, arrsize(s_login.password));
-    s_login.pending = s_login.email[0] && s_login.password[0];
-    if (!s_login.pending)
-        Forget();
+void UiGameAutoLoginStart(MainCliStartInfo* record) {
+    ASSERT(record);
+    UiGameAutoLoginStop();
+    s_record = record;
+    s_pending = record->email[0] && record->password[0];
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    return 1;
 }
 
-void UiStart() {}
-
-void UiDestroy() {
+void UiGameAutoLoginStop() {
+    if (!s_record)
+        return;
     EventUnregisterHandler(EVENT_POSTED, OnPosted);
-    Forget();
-}
-
-void UiSetFrameRateLimit(u32 rate) {
-    if (!rate)
-        rate = UI_FRAME_RATE_MAX;
-    rate = rate < UI_FRAME_RATE_MIN ? UI_FRAME_RATE_MIN : rate > UI_FRAME_RATE_MAX ? UI_FRAME_RATE_MAX : rate;
-    if (const u32 fps = ParamGetValue(PARAM_VALUE_FPS))
-        rate = fps;
-    EventSetFrameRate(rate);
+    s_record = nullptr;
+    s_pending = false;
 }

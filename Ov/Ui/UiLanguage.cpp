@@ -1,5 +1,6 @@
-// Stand-in for the UI shell's languages until it is built: the text engine's
-// string files and download function, and the chosen language per use.
+// The UI's languages, so far: the text engine's string files and download
+// function, and the chosen language per use, for the languages that have
+// string files.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Frame/Frame.h"
@@ -34,6 +35,18 @@ void UiLanguageInitText() {
         }
         TextRegisterLanguageFiles(language, UI_LANGUAGE_TEXT_FILES, pointers);
     }
+}
+
+bool UiLanguageTrySet(u32 language, u32 use, u32* reason) {
+    if (reason)
+        *reason = 0;
+    bool allowed = false;
+    for (u32 known : TEXT_FILE_LANGUAGES)
+        allowed = allowed || known == language;
+    if (!allowed || use >= LANGUAGE_USES)
+        return false;
+    UiLanguageSet(language, use);
+    return true;
 }
 
 void UiLanguageSet(u32 language, u32 use) {

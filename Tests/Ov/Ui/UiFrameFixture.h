@@ -1,0 +1,34 @@
+// The frame system on the fake device, on an interactive context of its own
+// with its time context, as the game's context starts it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/Frame.h"
+#include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeOsInput.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
+
+class UiFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeGrDeviceReset();
+        FakeOsInputInstall();
+        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_prop);
+        ASSERT_TRUE(EventTestHasContext());
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        FrameSystemInit(FakeGrDeviceHandle());
+    }
+    void TearDown() override {
+        FrameSystemShutdown();
+        EventTestReleaseGrDevice();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_prop);
+        FakeOsInputRemove();
+    }
+    PropContext* m_prop = nullptr;
+};
