@@ -23,6 +23,7 @@ packages=(
   libsdl2-dev
   libfreetype-dev fonts-dejavu-core
   xvfb xauth
+  iproute2 iputils-tracepath
   libjpeg62-turbo-dev imagemagick netpbm libstb-dev
   libturbojpeg0-dev
   libicu-dev
@@ -174,8 +175,10 @@ demo_settings() { # [CA file]: prints a settings folder of the demo's own that r
   [ -f "$settings" ] || (umask 077 && mkdir -p "$config/Orvane" &&
     printf 'K\t%s\nS\t%s\tPath\t%s\n' "$key" "$key" "${path//\\/\\\\}" >"$settings")
   if [ -n "${1:-}" ]; then
-    (umask 077 && { grep -v $'^S\t[^\t]*\tPortalCaFile\t' "$settings" || true
-      printf 'S\t%s\tPortalCaFile\t%s\n' "$own" "${1//\\/\\\\}"; } >"$settings.new" && mv -f "$settings.new" "$settings")
+    # The client reads a value only under a key that has a line of its own.
+    (umask 077 && { grep -v $'^S\t[^\t]*\tPortalCaFile\t' "$settings" | grep -v -x -F $'K\t'"$own" || true
+      printf 'K\t%s\nS\t%s\tPortalCaFile\t%s\n' "$own" "$own" "${1//\\/\\\\}"; } >"$settings.new" &&
+      mv -f "$settings.new" "$settings")
   fi
   echo "$config"
 }

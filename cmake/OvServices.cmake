@@ -15,13 +15,14 @@
 # ov_add_fake(<Name> ...): their target names are written here only.
 
 #               name        real libraries                          stand-in                       fake
-ov_service(Ui          STANDIN Ov::OvUiStandIn                               FAKE OvFakeUi)
+ov_service(Ui          REAL Ov::OvUi                                         FAKE OvFakeUi)
+ov_service(UiGame      STANDIN Ov::OvUiGameStandIn)
 ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
 ov_service(AccountCli  STANDIN Ov::OvAccountCliStandIn                       FAKE OvFakeAccountCli)
 ov_service(CommCli     STANDIN Ov::OvCommStandIn                             FAKE OvFakeCommCli)
 ov_service(Composite   STANDIN Ov::OvCompositeStandIn)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)
-ov_service(NetDiag     STANDIN Ov::NetDiagLibStandIn)
+ov_service(NetDiag     REAL Ov::NetDiagLib)
 ov_service(Download    REAL Ov::OvDownload   STANDIN Ov::OvDownloadStandIn    FAKE OvFakeDownload)
 ov_service(Install     REAL Ov::BaseOsInstall                                FAKE OvFakeInstall)
 ov_service(FileCli     REAL Ov::NetFileCli                                   FAKE OvFakeFileCli)

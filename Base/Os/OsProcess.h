@@ -54,6 +54,35 @@ u32 OsHardwareSelfTest(u32 budgetMs);
 // searchPath looks the program up in PATH. 0 and *pid, or an errno code.
 int OsSpawnProcess(const char* program, char* const argv[], bool searchPath, int* pid);
 
+// A program run as OsSpawnProcess runs one (argv[0] looked up in PATH), in a
+// process group of its own, with an empty input and its output and error
+// read back through two pipes. It inherits no other file of ours.
+struct OsChildRec;
+using HOsChild = OsChildRec*;
+enum : u32 { OS_CHILD_OUTPUT = 0, OS_CHILD_ERROR = 1 };
+// The step of OsChildStart that failed.
+enum : u32 {
+    OS_CHILD_STEP_PIPE = 1,      // making the pipes
+    OS_CHILD_STEP_REDIRECT = 2,  // handing the pipes to the program
+    OS_CHILD_STEP_START = 3,     // starting it (a missing program is ENOENT)
+};
+// 0 and *child, or an errno code with *step.
+int OsChildStart(char* const argv[], HOsChild* child, u32* step);
+// Blocks for the next bytes of one pipe: their count, 0 at its end, or -errno.
+// One thread per pipe.
+int OsChildRead(HOsChild child, u32 pipe, void* buffer, u32 bytes);
+// Blocks until the program ends, then ends whatever it left running in its
+// group, whose pipes would otherwise never reach their end. 0 and *exitCode
+// (its exit status, or 128 + the signal that ended it), or an errno code.
+int OsChildWait(HOsChild child, int* exitCode);
+// Ends the program and its group at once; any thread, at any time before
+// OsChildClose (nothing once it has been waited for). True when this call
+// ended it.
+bool OsChildTerminate(HOsChild child);
+// Closes the pipes and frees the record; a program still running is ended
+// and collected first.
+void OsChildClose(HOsChild child);
+
 // The argument vector that main received, so that a secret given on the
 // command line can be blanked where the system shows it (/proc/PID/cmdline).
 // main passes it first thing; a program that does not leaves it unset.

@@ -94,6 +94,18 @@ struct OsGraphicsInfo {
 };
 
 void OsGetSystemInfo(OsSystemInfo* info);
+
+// The running kernel as uname names it: the numbers that lead its release
+// ("6.1.0-18-amd64" gives 6, 1, 0), the release and the version text; zeros
+// and empty texts when it cannot be read.
+struct OsKernelVersion {
+    u32 major;
+    u32 minor;
+    u32 build;
+    char release[65];
+    char version[65];
+};
+void OsGetKernelVersion(OsKernelVersion* out);
 void OsSetGraphicsInfo(const OsGraphicsInfo& block);
 void OsSetSoundInfo(const char* name, const char* vendor, unsigned maxChannels,
                     unsigned max3dChannels, unsigned eaxLevel);

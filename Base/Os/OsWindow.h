@@ -151,6 +151,9 @@ OsSize OsGetScreenSize();
 // Whether a player can see windows: false on SDL's dummy and offscreen
 // drivers, which report a screen that nobody looks at.
 bool OsHasDisplay();
+// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY), without
+// opening it: for a thread that must not start the video subsystem itself.
+bool OsDisplayIsNamed();
 // The primary screen's DPI / 96 (the smaller axis); 1 when unknown.
 float OsGetDpiScale();
 

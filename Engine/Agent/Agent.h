@@ -51,12 +51,12 @@ void AgentSetConnection(MsgConn* conn);
 void AgentTick(u32 elapsedMs);
 void AgentShutdown(u32 reserved);
 
-// --- agent views ---
-// Suspends and resumes drawing the agent views (a nesting count).
-void AvDisable();
-void AvEnable();
+// Agent views: their preferences (0 shadow quality) and a nesting count of
+// requests to stop drawing them.
 enum : u32 {
     AV_PREF_SHADOW_QUALITY = 0,
 };
 u32 AvGetPref(u32 pref);
 void AvSetPref(u32 pref, u32 value);
+void AvEnable();
+void AvDisable();

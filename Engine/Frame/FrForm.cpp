@@ -208,17 +208,21 @@ FramePoint FrFormGetDesignSize(const Frame* frame) {
 // ---------------------------------------------------------------------------
 // Loading, registering, applying
 // ---------------------------------------------------------------------------
+void FrameLogProfileFailure(const wchar* fileName) {
+    if (const u32 fileId = ExtractArchiveFileId(fileName, nullptr)) {
+        wchar idText[16];
+        StrPrintf(idText, arrsize(idText), u"%#08x", fileId);
+        LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", idText);
+    } else {
+        LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", fileName);
+    }
+}
+
 void FrameLoadFormFile(const wchar* fileName) {
     ASSERTMSG(fileName, "fileName");
     HProfile profile = ProfileCreate();
     if (!ProfileAddFile(profile, fileName)) {
-        if (const u32 fileId = ExtractArchiveFileId(fileName, nullptr)) {
-            wchar idText[16];
-            StrPrintf(idText, arrsize(idText), u"%#08x", fileId);
-            LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", idText);
-        } else {
-            LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", fileName);
-        }
+        FrameLogProfileFailure(fileName);
         HandleClose(profile);
         return;
     }

@@ -499,6 +499,9 @@ enum : u32 {
 
 // A profile text file, by path or archive id name; problems are logged.
 void FrameLoadFormFile(const wchar* fileName);
+// The log line of a profile of the UI's that cannot be read, naming an
+// archive file by its id.
+void FrameLogProfileFailure(const wchar* fileName);
 // Binds the frame's children (frameId 0: the root's) to the named form's controls.
 void FrameApplyForm(FrameId frameId, const wchar* formName);
 // Adds the form unless one of that name exists (or the tables are full: a log

@@ -399,6 +399,11 @@ extern const DdiBackEndOps g_dx9DdiOps;
 extern const DdiBackEndOps g_glDdiOps;
 extern const DdiBackEndOps g_nullDdiOps;  // or the recording back end of the tests
 
+// The OpenGL ES driver's vendor, renderer and version strings (and EGL's), one
+// "name: value" line each, from a context of its own on the calling thread;
+// else one line saying which step failed, and false.
+bool GlDdiDriverReport(char* dst, u32 bytes);
+
 // The probe of a back end that answers the capability query in its entry.
 template <FDdiEntry Entry>
 u32 DdiProbeEntry(u32* caps) {

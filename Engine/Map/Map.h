@@ -10,8 +10,8 @@ u32 MapExpandFile(u32 fileId, u32 bytes, const void* data, u32 reserved1, u32 re
 // file needs no expanded copy); 0 when the file is refused.
 u32 MapExpandTexture(u32 bytes, const void* data, TGrowArray<u8>* expanded);
 
-// Map preferences, applied to the terrain of the current map by
-// MapApplyTerrainPrefs.
+// The map's preferences: 1 reflections, 2 terrain quality, 3 no level of
+// detail; MapApplyTerrainPrefs applies them to the current map, if any.
 enum : u32 {
     MAP_PREF_REFLECTIONS = 1,
     MAP_PREF_TERRAIN_QUALITY = 2,

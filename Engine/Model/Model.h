@@ -12,6 +12,12 @@ void ModelSetKeepCache(u32 keep);
 void ModelSuppressImpostors(u32 suppress);
 void ModelSetFullLod(u32 full);
 void ModelShutdown();
+// The impostor service (pictures of far models), started by the UI and
+// stopped at its end.
+void ModelImpostorsStart();
+void ModelImpostorsStop();
+// The model effects of an archive file.
+void ModelEffectsLoad(const wchar* fileName);
 // Expands a fetched model file; 0 when the file is refused. state is the
 // incremental expansion's state or null; it stays non-null
 // while the expansion is unfinished.

@@ -64,3 +64,28 @@ void SndStartup(u32 seed);
 void SndShutdown();
 // While not audible, volumes are silent unless the global-focus setting is on.
 void SndSetAudible(bool audible);
+
+// The game's sound settings (the UI hands the player's preferences over).
+// Volumes run from 0 to 1; types: 0 background, 1 effects, 2 interface,
+// 3 music, 4 dialogue.
+enum : u32 {
+    SND_TYPE_BACKGROUND = 0,
+    SND_TYPE_EFFECT = 1,
+    SND_TYPE_UI = 2,
+    SND_TYPE_MUSIC = 3,
+    SND_TYPE_DIALOG = 4,
+    SND_TYPES = 5,
+};
+constexpr u32 SND_QUALITY_MAX = 4;
+void SndSetMasterVolume(float volume);
+void SndSetTypeVolume(u32 type, float volume);
+void SndSetQuality(u32 quality);
+void SndSetOptimizeStereo(bool on);
+void SndSetHardware3d(bool on);
+void SndSetEax(bool on);
+void SndSetSoftware3d(bool on);
+void SndSetGlobalFocus(bool on);
+// The render window that sound follows for focus; null: none.
+void SndSetWindow(void* window);
+// Once a frame while the game's screens run.
+void SndUpdate();

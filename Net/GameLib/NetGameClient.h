@@ -460,5 +460,10 @@ void NetGameClientCredentialDelete();
 // Asks for a new web ticket; net event 213 answers (0, or 250 without one).
 void NetGameClientSteamRequestTicket();
 void NetGameClientSteamCancelTicket();
+// After net event 213 with 0: the portal login with the platform's ticket as
+// the password, under loginName or, when it is null, the Steam id; the
+// portal may make a portal account for it when allowCreate. The result is
+// event 14, as for NetGameClientPortalLogin.
+void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName);
 // Asks the user interface to offer linking the Steam account (net event 209).
 void NetGameClientSteamLinkPrompt();

@@ -9,30 +9,37 @@ namespace {
 constexpr u32 MANIFEST_FILE_ID_BOUND = 387415;
 
 // The manifests' ids are game content: these are synthetic lists of the
-// game's sizes and id spans, spread evenly over the span. An id the client
-// itself reads takes the place of its nearest synthetic neighbour, inside the
-// span, so that the list stays sorted with its ends.
+// game's sizes and id spans, spread evenly over the span. Each id the client
+// itself reads (ascending) takes the place of its nearest synthetic neighbour
+// above it, inside the span, so that the list stays sorted with its ends.
 template <u32 COUNT, u32 FIRST, u32 LAST>
 struct Manifest {
     static_assert(COUNT >= 3 && LAST - FIRST >= COUNT - 1 && LAST < MANIFEST_FILE_ID_BOUND);
     u32 ids[COUNT];
-    constexpr explicit Manifest(u32 read = 0) : ids() {
+    template <u32 READ = 1>
+    constexpr explicit Manifest(const u32 (&read)[READ] = {0}) : ids() {
         for (u32 i = 0; i < COUNT; ++i)
             ids[i] = FIRST + (u32)((u64)(LAST - FIRST) * i / (COUNT - 1));
-        if (read <= FIRST || read >= LAST)
-            return;
-        u32 next = 1;
-        while (ids[next] < read)
-            ++next;
-        if (ids[next] != read)
-            ids[next == COUNT - 1 ? next - 1 : next] = read;
+        for (u32 id : read) {
+            if (id <= FIRST || id >= LAST)
+                continue;
+            u32 next = 1;
+            while (ids[next] < id)
+                ++next;
+            if (ids[next] != id)
+                ids[next == COUNT - 1 ? next - 1 : next] = id;
+        }
     }
 };
 
-// The licence text, which the network start writes beside the program.
-constexpr u32 LICENCE_FILE_ID = 382146;
+// What the client reads at every start: the UI shell's forms, its window
+// buttons, dialog icons and six cursors, its tuning and gamepad cursor
+// (Ov/Ui/Ui.h), and the licence text, which the network start writes beside
+// the program.
+constexpr u32 BASE_READ_IDS[] = {96337, 380930, 380931, 380932, 380933, 380934, 380935,
+                                 380936, 380937, 382125, 382127, 382146};
 
-constexpr Manifest<4940, 8292, 386902> s_manifest0(LICENCE_FILE_ID);
+constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;
 constexpr Manifest<110, 98034, 387405> s_manifest2;
 

@@ -11,7 +11,7 @@ u32 s_active;
 
 void Apply(bool active) {
     SndSetAudible(active);
-    UiSetFrameRateLimit(active ? 0 : MAIN_INACTIVE_FRAME_RATE);
+    UiSetFrameRate(active ? 0 : MAIN_INACTIVE_FRAME_RATE);
 }
 
 }  // namespace

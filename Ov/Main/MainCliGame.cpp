@@ -46,7 +46,7 @@ void MainCliOnTick(const EventInfo*, const void* data) {
     NetGameClientFlush(NET_GAME_FLUSH_MS_DEFAULT);
     if (!s_gameEntered)
         return;
-    UiSetFrameRateLimit(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);
+    UiSetFrameRate(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);
     AgentTick(*(const u32*)data);
 }
 
@@ -187,6 +187,9 @@ void MainCliEnterGame() {
     NetGameClientSetAccountPrefsHandler(MainCliOnAccountPrefs);
     CharCliSetPrefsHandler(MainCliOnCharacterPrefs);
 
+    // The patch splash goes before the game window comes: the two windows
+    // would share the display's drawing on this thread.
+    DownloadGameRunning();
     if (!MainCliCreateUi()) {
         // A context left running without its UI could never be closed.
         OsReportExitError(u"UI creation failed, shutting down.");
@@ -203,5 +206,4 @@ void MainCliEnterGame() {
         ModelSetFullLod(1);
         ModelSuppressImpostors(1);
     }
-    DownloadGameRunning();
 }

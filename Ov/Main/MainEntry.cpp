@@ -2,6 +2,8 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsProcess.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Gr/GrDdi.h"
+#include "Net/DiagLib/NetDiag.h"
 #include "Ov/Main/Main.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     // The program's crashes and hardware failures speak through its dialog
     // windows (with a display); tests never open them.
     ErrDialogStaticInit();
+    // The diagnostic tool reports the driver of the graphics back end that draws here.
+    NetDiagSetGraphicsProc(GlDdiDriverReport);
 
     u32 period = 0;
     const bool periodSet = MainTimerBeginPeriod(&period);

@@ -20,6 +20,8 @@ void MissionMsgStaticInit();
 // sends: whether the value of that name (or the default when none was sent)
 // is not 0.
 bool MissionCliConfigIsSet(const wchar* name, u32 defaultValue);
+// The value of that name, or the default when none was sent.
+u32 MissionCliConfigGet(const wchar* name, u32 defaultValue);
 
 // The player's rights and the languages of the map connection.
 bool MissionCliIsGameMaster();

@@ -136,6 +136,13 @@ u32 ParamSetFlag(u32 flag, u32 value) {
     return 1;
 }
 
+u32 ParamSetValue(u32 value, u32 number) {
+    ASSERTMSG(value - PARAM_VALUE_FIRST < arrsize(s_values),
+              "value - PARAM_VALUE_FIRST < (sizeof(s_values) / sizeof((s_values)[0]))");
+    s_values[value - PARAM_VALUE_FIRST] = number;
+    return 1;
+}
+
 u32 ParamSetString(u32 string, const wchar* text) {
     ASSERTMSG(string - PARAM_STRING_FIRST < arrsize(s_strings),
               "string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))");

@@ -95,5 +95,6 @@ u32 ParamGetValue(u32 value);
 
 // Return 1.
 u32 ParamSetFlag(u32 flag, u32 value);
+u32 ParamSetValue(u32 value, u32 number);
 // Copies at most 259 characters and the terminator.
 u32 ParamSetString(u32 string, const wchar* text);

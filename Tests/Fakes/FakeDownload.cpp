@@ -101,3 +101,11 @@ void DownloadRequest(u32 count, const u32* baseIds, u32 flags) {
     ASSERT(baseIds || !count);
     FakeDownloadGet().requests.push_back({std::vector<u32>(baseIds, baseIds + count), flags});
 }
+
+void DownloadPollFiles() {
+    ++FakeDownloadGet().pollFilesCalls;
+}
+
+bool AccountFeatureIsEnabled(u32 feature) {
+    return feature < 32 && (FakeDownloadGet().featureMask >> feature & 1);
+}

@@ -38,6 +38,8 @@ struct FakeDownload {
         u32 flags = 0;
     };
     std::vector<Request> requests;
+    u32 featureMask = 0;   // AccountFeatureIsEnabled: bit n for feature n
+    u32 pollFilesCalls = 0;
 };
 // The script every call reads; reset it with FakeDownloadGet() = {}.
 FakeDownload& FakeDownloadGet();

@@ -5,10 +5,14 @@ FakeMissionCli& FakeMissionCliGet() {
     return s_mission;
 }
 
-bool MissionCliConfigIsSet(const wchar* name, u32 defaultValue) {
+u32 MissionCliConfigGet(const wchar* name, u32 defaultValue) {
     const auto& config = FakeMissionCliGet().config;
     const auto it = config.find(name);
-    return (it == config.end() ? defaultValue : it->second) != 0;
+    return it == config.end() ? defaultValue : it->second;
+}
+
+bool MissionCliConfigIsSet(const wchar* name, u32 defaultValue) {
+    return MissionCliConfigGet(name, defaultValue) != 0;
 }
 
 bool MissionCliIsGameMaster() {

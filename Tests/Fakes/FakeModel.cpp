@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Base/Rtl/RtlFile.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {
@@ -100,6 +101,18 @@ HGrModel FakeModelGraphics(HModel model) {
 void ModelSetKeepCache(u32) {}
 
 void ModelSuppressImpostors(u32) {}
+
+void ModelImpostorsStart() {
+    FakeCalls().push_back("ModelImpostorsStart");
+}
+
+void ModelImpostorsStop() {
+    FakeCalls().push_back("ModelImpostorsStop");
+}
+
+void ModelEffectsLoad(const wchar* fileName) {
+    FakeCalls().push_back("ModelEffectsLoad " + std::to_string(ExtractArchiveFileId(fileName, nullptr)));
+}
 
 void ModelSetFullLod(u32) {}
 

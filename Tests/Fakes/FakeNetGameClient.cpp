@@ -35,7 +35,9 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
     *average = FakeNetGameClientGet().latencyAverage;
 }
 
-void NetGameClientFlush(u32) {}
+void NetGameClientFlush(u32 intervalMs) {
+    FakeNetGameClientGet().flushIntervals.push_back(intervalMs);
+}
 
 void NetGameClientSetServerPort(u32 port) {
     FakeNetGameClientGet().serverPort = port;
@@ -126,6 +128,13 @@ void NetGameClientIncrementCounter() {
     ++FakeNetGameClientGet().counter;
 }
 
+bool NetGameClientGetCharacter(u32 index, CharacterInfo* out) {
+    ASSERT(out);
+    const std::vector<CharacterInfo>& characters = FakeNetGameClientGet().characters;
+    *out = index < characters.size() ? characters[index] : CharacterInfo{};
+    return index < characters.size();
+}
+
 void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
     ASSERTMSG(buffer, "buffer");
     StrCopy(buffer, FakeNetGameClientGet().loginName.c_str(), chars);
@@ -180,6 +189,11 @@ void NetGameClientSteamRequestTicket() {
 
 void NetGameClientSteamCancelTicket() {
     FakeCalls().push_back("NetGameClientSteamCancelTicket");
+}
+
+void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName) {
+    FakeNetGameClientGet().portalCalls.push_back("steam " + (loginName ? FakeNarrow(loginName) : std::string("-")) +
+                                                 " create=" + (allowCreate ? "1" : "0"));
 }
 
 void NetGameClientSteamLinkPrompt() {

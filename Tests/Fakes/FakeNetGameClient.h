@@ -20,11 +20,13 @@ struct FakeNetGameClient {
     std::vector<std::string> accountPrefs;  // every blob handed over, sent or refused
     u32 startupResult = 1;
     u32 serverPort = 0;  // 0 until set
+    std::vector<u32> flushIntervals;  // NetGameClientFlush arguments
     NetGameAccountPrefsHandler accountPrefsHandler = nullptr;
     MsgConn* gameConn = nullptr;
     u32 latencyLatest = 0;
     u32 latencyAverage = 0;
-    // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>"
+    // "login <user> password=yes|no <character name>|-", "otp <otp> allow=0|1", "alias <alias>",
+    // "steam <login name>|- create=0|1"
     std::vector<std::string> portalCalls;
     std::vector<std::u16string> portalAccounts;  // NetGameClientPortalGetAccounts's answer
 
@@ -37,6 +39,7 @@ struct FakeNetGameClient {
     std::map<u32, u32> upgrades;  // id -> count
     u32 counter = 0;
     std::u16string loginName;
+    std::vector<CharacterInfo> characters;
     std::vector<NetStoredMessage> storedMessages;
     float serverLoad = 0;
     u32 serverLoadWord = 0;

@@ -50,3 +50,38 @@ void SndShutdown() {
 void SndSetAudible(bool audible) {
     Call(std::string("SndSetAudible ") + (audible ? "1" : "0"));
 }
+
+void SndSetMasterVolume(float volume) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "SndSetMasterVolume %g", volume);
+    Call(text);
+}
+void SndSetTypeVolume(u32 type, float volume) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "SndSetTypeVolume %u %g", type, volume);
+    Call(text);
+}
+void SndSetQuality(u32 quality) {
+    Call("SndSetQuality " + std::to_string(quality));
+}
+void SndSetOptimizeStereo(bool on) {
+    Call(std::string("SndSetOptimizeStereo ") + (on ? "1" : "0"));
+}
+void SndSetHardware3d(bool on) {
+    Call(std::string("SndSetHardware3d ") + (on ? "1" : "0"));
+}
+void SndSetEax(bool on) {
+    Call(std::string("SndSetEax ") + (on ? "1" : "0"));
+}
+void SndSetSoftware3d(bool on) {
+    Call(std::string("SndSetSoftware3d ") + (on ? "1" : "0"));
+}
+void SndSetGlobalFocus(bool on) {
+    Call(std::string("SndSetGlobalFocus ") + (on ? "1" : "0"));
+}
+void SndSetWindow(void* window) {
+    Call(std::string("SndSetWindow ") + (window ? "window" : "0"));
+}
+void SndUpdate() {
+    Call("SndUpdate");
+}

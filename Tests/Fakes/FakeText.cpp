@@ -41,6 +41,22 @@ CodedString TextFromId(TextId textId) {
     return text.c_str();
 }
 
+// The codes one after the other, as the text engine joins coded strings.
+CodedString TextAppendId(CodedString existing, TextId textId) {
+    static std::u16string s_texts[8];
+    static u32 s_next;
+    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    text = existing ? existing : u"";
+    text += TextFromId(textId);
+    return text.c_str();
+}
+
+void TextUpdate(u32 ms) {
+    FakeText().updatedMs += ms;
+}
+
+void TextReleaseBuffers() {}
+
 int TextValidateCoded(CodedString codedString) {
     return codedString && codedString[0] >= 0x100;
 }

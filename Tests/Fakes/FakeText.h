@@ -32,6 +32,7 @@ struct FakeTextState {
     };
     std::vector<Files> languageFiles;
     u32 language = 0;  // TextSetLanguage
+    u32 updatedMs = 0;  // the sum of TextUpdate's times
 };
 
 FakeTextState& FakeText();

@@ -21,7 +21,7 @@ void UiDestroy() {
     FakeCalls().push_back("UiDestroy");
 }
 
-void UiSetFrameRateLimit(u32 rate) {
+void UiSetFrameRate(u32 rate) {
     FakeUiGet().frameRateLimits.push_back(rate);
 }
 

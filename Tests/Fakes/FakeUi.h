@@ -13,7 +13,7 @@
 struct FakeUi {
     u32 createResult = 1;
     std::vector<MainCliStartInfo> created;  // the copy each UiCreate took
-    std::vector<u32> frameRateLimits;        // UiSetFrameRateLimit arguments
+    std::vector<u32> frameRateLimits;        // UiSetFrameRate arguments
     std::function<void()> onStart;           // run by UiStart, on the game context
     struct LanguageSet {
         u32 language;

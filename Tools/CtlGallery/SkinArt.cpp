@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "SkinInt.h"
+#include "Tools/CtlGallery/SkinPaint.h"
 
 namespace {
 
 constexpr u32 TEXTURE_FLAGS = 48;  // one level, no level of detail
 constexpr u32 GRADIENT_WIDTH = 4;
 constexpr u32 GRADIENT_HEIGHT = 64;
-constexpr u32 SAMPLES = 4;
 
 // Colours of the pictures beyond the palette.
 constexpr u32 MARK = 0xFF1C1206;          // a check mark on the accent
@@ -22,9 +22,10 @@ constexpr u32 BEVEL_HOVER = 0xFF8A95AE;
 constexpr u32 ARROW_GLYPH = 0xFFC9CFDA;
 constexpr u32 DISABLED_FILL = 0xFF262B35;
 
-struct Gradient {
-    u32 top, bottom;
-};
+using SkinPaint::Disc;
+using SkinPaint::Gradient;
+using SkinPaint::RoundRect;
+using SkinPaint::SegmentDistance;
 
 // In the order of SKIN_GRADIENT_*.
 constexpr Gradient GRADIENTS[SKIN_GRADIENT_COUNT] = {
@@ -56,30 +57,13 @@ public:
           m_rows(std::bit_ceil(std::max(height, 4u))),
           m_pixels((size_t)m_stride * m_rows, 0) {}
 
-    // Paints colour where inside(x, y) holds, x and y in pixels from the
-    // top-left corner, each pixel by the share of its samples inside.
     template <class Inside>
     void Fill(u32 argb, Inside inside) {
-        for (u32 y = 0; y < m_height; ++y)
-            for (u32 x = 0; x < m_width; ++x) {
-                u32 hits = 0;
-                for (u32 sy = 0; sy < SAMPLES; ++sy)
-                    for (u32 sx = 0; sx < SAMPLES; ++sx)
-                        hits += inside((float)x + ((float)sx + 0.5f) / SAMPLES, (float)y + ((float)sy + 0.5f) / SAMPLES)
-                                    ? 1u
-                                    : 0u;
-                if (hits)
-                    Over(&m_pixels[(size_t)y * m_stride + x], argb, (float)hits / (SAMPLES * SAMPLES));
-            }
+        Area().Fill(argb, inside);
     }
-    // A vertical gradient over the pixels where inside holds.
     template <class Inside>
     void FillGradient(const Gradient& g, Inside inside) {
-        for (u32 row = 0; row < m_height; ++row) {
-            const float t = m_height > 1 ? (float)row / (float)(m_height - 1) : 0;
-            const u32 colour = Mix(g.top, g.bottom, t);
-            Fill(colour, [&](float x, float y) { return y >= (float)row && y < (float)row + 1 && inside(x, y); });
-        }
+        Area().FillGradient(g, inside);
     }
     u32 Width() const { return m_width; }
     u32 Height() const { return m_height; }
@@ -90,32 +74,8 @@ public:
         return {texture, {(float)m_width / (float)m_stride, (float)m_height / (float)m_rows}};
     }
 
-    static u32 Mix(u32 a, u32 b, float t) {
-        u32 out = 0;
-        for (u32 shift = 0; shift < 32; shift += 8) {
-            const float ca = (float)(a >> shift & 0xFF);
-            const float cb = (float)(b >> shift & 0xFF);
-            out |= (u32)std::lround(ca + (cb - ca) * t) << shift;
-        }
-        return out;
-    }
-
 private:
-    // Source over destination.
-    static void Over(u32* dst, u32 argb, float cover) {
-        const float sa = (float)(argb >> 24) / 255 * cover;
-        const float da = (float)(*dst >> 24) / 255;
-        const float oa = sa + da * (1 - sa);
-        if (oa <= 0)
-            return;
-        u32 out = (u32)std::lround(oa * 255) << 24;
-        for (u32 shift = 0; shift < 24; shift += 8) {
-            const float sc = (float)(argb >> shift & 0xFF);
-            const float dc = (float)(*dst >> shift & 0xFF);
-            out |= (u32)std::lround((sc * sa + dc * da * (1 - sa)) / oa) << shift;
-        }
-        *dst = out;
-    }
+    SkinPaint::Area Area() { return SkinPaint::Area(m_pixels.data(), m_stride, m_width, m_height); }
 
     u32 m_width;
     u32 m_height;
@@ -123,28 +83,6 @@ private:
     u32 m_rows;
     std::vector<u32> m_pixels;
 };
-
-// Shapes as tests of a point.
-auto RoundRect(float x0, float y0, float x1, float y1, float radius) {
-    return [=](float x, float y) {
-        if (x < x0 || x >= x1 || y < y0 || y >= y1)
-            return false;
-        const float cx = std::clamp(x, x0 + radius, x1 - radius);
-        const float cy = std::clamp(y, y0 + radius, y1 - radius);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
-    };
-}
-
-auto Disc(float cx, float cy, float radius) {
-    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
-}
-
-float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay;
-    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    const float px = ax + t * dx - x, py = ay + t * dy - y;
-    return std::sqrt(px * px + py * py);
-}
 
 // The tick of a check box, a stroke of the given width.
 auto CheckMark(float width) {

@@ -69,6 +69,10 @@ void DataSetAddStringFiles(DataSetOptions* options);
 void DataSetAddLicenceFile(DataSetOptions* options);
 extern const char g_dataSetLicenceText[];
 
+// Adds the UI shell's forms, tuning and art (Tools/UiData) at their ids;
+// like the licence text, before the manifests' files.
+void DataSetAddUiFiles(DataSetOptions* options);
+
 // The dependency table of either generation, in its file format.
 std::vector<u8> DataSetTable(const DataSet& set, bool older);
 

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     DataSetOptions options;
     options.programFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
     DataSetAddLicenceFile(&options);
+    DataSetAddUiFiles(&options);
     for (int i = 2; i < argc; i += 2) {
         if (i + 1 >= argc)
             return Usage();

@@ -1,5 +1,5 @@
 // The texts of the data set: the string files, so that the demo client
-// decodes real text, and the third-party licence text.
+// decodes real text, the third-party licence text, and the UI shell's files.
 #include <string>
 #include <vector>
 
@@ -7,6 +7,7 @@
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/StringFile/StringFile.h"
+#include "Tools/UiData/UiData.h"
 
 namespace {
 
@@ -30,6 +31,14 @@ void DataSetAddStringFiles(DataSetOptions* options) {
     options->extraBaseIds.push_back(ConstTextGetFileIds(0)[0].fileId);
     options->extraContents.resize(options->extraBaseIds.size());
     options->extraContents.back().assign(file.begin(), file.end());
+}
+
+void DataSetAddUiFiles(DataSetOptions* options) {
+    for (UiDataFile& file : UiDataBuild()) {
+        options->extraBaseIds.push_back(file.fileId);
+        options->extraContents.resize(options->extraBaseIds.size());
+        options->extraContents.back().assign(file.bytes.begin(), file.bytes.end());
+    }
 }
 
 void DataSetAddLicenceFile(DataSetOptions* options) {

@@ -408,7 +408,14 @@ bool PortalPeer::Delay(const std::string& path) {
     std::unique_lock<std::mutex> lock(m_lock);
     if (!m_script.delayMs || path != m_script.delayPath)
         return !m_stopping;
-    return !m_changed.wait_for(lock, std::chrono::milliseconds(m_script.delayMs), [&] { return m_stopping; });
+    m_changed.wait_for(lock, std::chrono::milliseconds(m_script.delayMs), [&] { return m_stopping || m_released; });
+    return !m_stopping;
+}
+
+void PortalPeer::ReleaseDelay() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_released = true;
+    m_changed.notify_all();
 }
 
 std::string PortalPeer::AliasAt(u32 index) const {

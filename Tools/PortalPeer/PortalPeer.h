@@ -52,7 +52,8 @@ struct PortalPeerReply {
 struct PortalPeerScript {
     PortalPeerCert cert = PortalPeerCert::GOOD;
     std::vector<PortalPeerReply> replies;
-    // The reply to this path waits this long; a stopping peer cuts the wait short.
+    // The reply to this path waits this long; ReleaseDelay or a stopping peer
+    // cuts the wait short.
     std::string delayPath;
     u32 delayMs = 0;
     // The game accounts listed: -1 the account's alias; otherwise this many,
@@ -94,6 +95,8 @@ public:
     PortalPeerSeen Seen();
     // Waits (real time, a test's safety net) until pred holds for what was seen.
     bool WaitFor(const std::function<bool(const PortalPeerSeen&)>& pred, int ms);
+    // The replies held by the script's delay go out now, and later ones wait no more.
+    void ReleaseDelay();
 
     // The build's test certificates: a folder "PortalCerts" beside the running program.
     static std::string CertDir();
@@ -125,6 +128,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_stopping = false;
+    bool m_released = false;
     std::vector<Connection*> m_connections;
     std::map<std::string, SessionState> m_sessions;
     u32 m_sessionSerial = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "Base/Os/OsAddr.h"
@@ -37,12 +38,10 @@ enum : u32 {
     S2C_AUTH_READY = 1,
     S2C_AUTH_RESULT = 3,
     S2C_AUTH_CHARACTER = 7,
-    S2C_AUTH_ADDRESS = 8,
     S2C_AUTH_PLAY = 9,
     S2C_AUTH_ACCOUNT = 17,
     S2C_AUTH_EMAIL = 20,
     S2C_AUTH_DATA = 22,
-    S2C_AUTH_VALUES = 27,
     S2C_AUTH_SHOP_STATUS = 28,
     S2C_AUTH_SHOP_GENERATION = 29,
     S2C_AUTH_SHOP_ITEM = 35,
@@ -50,13 +49,19 @@ enum : u32 {
     S2C_GAME_NOTICE = 14,
 };
 
-ServerPeer* s_peer;  // the procedures' way back to the one running peer
+// The procedures' way back to the one running peer. A procedure holds the
+// lock while it runs, so that the peer's end waits for those under way; the
+// message procedure runs inside the socket procedure, hence recursive.
+std::recursive_mutex s_peerLock;
+ServerPeer* s_peer;
 
 u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
+    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
     return s_peer ? s_peer->OnSocket(sock, code, record, param) : 0;
 }
 
 u32 MessageProc(const u32* record, void* context) {
+    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
     return s_peer ? s_peer->OnMessage((ServerPeer::Session*)context, record) : 0;
 }
 
@@ -118,8 +123,23 @@ void SessionWriteSplit(void* param, const void* bytes, u32 size) {
 
 }  // namespace
 
+void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script) {
+    script->checkLogin = true;
+    std::memcpy(script->userId, account.userId, 16);
+    std::memcpy(script->token, account.token, 16);
+    script->characters.clear();
+    for (const DemoCharacter& c : account.characters) {
+        ServerPeerCharacter character{c.name, {}, 0};
+        std::memcpy(character.id, c.id, 16);
+        script->characters.push_back(character);
+    }
+}
+
 ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_script(std::move(script)) {
-    s_peer = this;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s_peerLock);
+        s_peer = this;
+    }
     m_authListener = IoSocketListen(authPort, SocketProc, 0, 0, LOOPBACK);
     m_gameListener = IoSocketListen(gamePort, SocketProc, 0, 0, LOOPBACK);
     if (m_authListener && m_gameListener) {
@@ -148,11 +168,15 @@ ServerPeer::~ServerPeer() {
         IoSocketListenStop(m_authListener);
     if (m_gameListener)
         IoSocketListenStop(m_gameListener);
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (Session* session : m_sessions) {
-        if (!session->closed && session->sock)
-            IoSocketDisconnect(session->sock);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (Session* session : m_sessions) {
+            if (!session->closed && session->sock)
+                IoSocketDisconnect(session->sock);
+        }
     }
+    // Never while holding m_lock, which a procedure under way may wait for.
+    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
     s_peer = nullptr;
     // The sessions stay: the procedures of sockets still closing may run.
 }
@@ -373,12 +397,8 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     MsgConnSendDwords(conn, data, arrsize(data));
     const uintptr_t email[] = {S2C_AUTH_EMAIL, transId, m_script.emailStatus};
     MsgConnSendDwords(conn, email, arrsize(email));
-    const uintptr_t values[] = {S2C_AUTH_VALUES, transId, 11, 12, 0};
-    MsgConnSendDwords(conn, values, arrsize(values));
-    ExeAddress self{};
-    AddrFromString(&self, u"127.0.0.1", m_authPort);
-    const uintptr_t address[] = {S2C_AUTH_ADDRESS, transId, 0, (uintptr_t)&self, 0};
-    MsgConnSendDwords(conn, address, arrsize(address));
+    // One reply ends the transaction: the result, as the values and the
+    // address would too.
     const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
     MsgConnSendDwords(conn, result, arrsize(result));
     MsgConnFlush(conn);

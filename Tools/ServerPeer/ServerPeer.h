@@ -17,6 +17,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Tools/DemoAccount/DemoAccount.h"
 
 struct MsgConn;
 
@@ -100,6 +101,10 @@ struct ServerPeerSeen {
     std::vector<u32> checkoutItems;
     std::vector<u32> checkoutSecondItems;
 };
+
+// The script of a peer that serves the account: a login is taken only with
+// its user id and token, and lists its characters.
+void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script);
 
 class ServerPeer {
 public:

@@ -13,7 +13,6 @@
 #include "Engine/Event/Event.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetCli.h"
-#include "Tools/DemoAccount/DemoAccount.h"
 #include "Tools/PeerRun.h"
 #include "ServerPeer.h"
 
@@ -33,15 +32,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "OvServerPeer: %s\n", error.c_str());
                 return 1;
             }
-            script.checkLogin = true;
-            std::memcpy(script.userId, account.userId, 16);
-            std::memcpy(script.token, account.token, 16);
-            script.characters.clear();
-            for (const DemoCharacter& c : account.characters) {
-                ServerPeerCharacter character{c.name, {}, 0};
-                std::memcpy(character.id, c.id, 16);
-                script.characters.push_back(character);
-            }
+            ServerPeerTakeAccount(account, &script);
         } else if (argv[i][0] != '-' && portCount < 2) {
             ports[portCount++] = (u32)std::strtoul(argv[i], nullptr, 10);
         } else {

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <csignal>
+#include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Base/Os/OsErr.h"
@@ -153,7 +156,12 @@ unsigned OsBlankProcessArg(const wchar* text) {
     return changed;
 }
 
-int OsSpawnProcess(const char* program, char* const argv[], bool searchPath, int* pid) {
+namespace {
+
+// The signal state of every program we start: our threads block SIGINT and
+// SIGTERM, and ignored signals would stay ignored across exec.
+int Spawn(const char* program, char* const argv[], bool searchPath, const posix_spawn_file_actions_t* actions,
+          bool ownGroup, pid_t* pid) {
     posix_spawnattr_t attr;
     if (const int error = posix_spawnattr_init(&attr))
         return error;
@@ -164,12 +172,154 @@ int OsSpawnProcess(const char* program, char* const argv[], bool searchPath, int
         sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = -1;
-    const int error = searchPath ? posix_spawnp(&child, program, nullptr, &attr, argv, environ)
-                                 : posix_spawn(&child, program, nullptr, &attr, argv, environ);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attr, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attr, flags);
+    const int error = searchPath ? posix_spawnp(pid, program, actions, &attr, argv, environ)
+                                 : posix_spawn(pid, program, actions, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
+    return error;
+}
+
+}  // namespace
+
+int OsSpawnProcess(const char* program, char* const argv[], bool searchPath, int* pid) {
+    pid_t child = -1;
+    const int error = Spawn(program, argv, searchPath, nullptr, false, &child);
     if (!error)
         *pid = (int)child;
     return error;
+}
+
+// ---------------------------------------------------------------------------
+// Programs with piped output
+// ---------------------------------------------------------------------------
+struct OsChildRec {
+    std::mutex lock;
+    pid_t pid;
+    int fds[2];     // read ends: output, error
+    bool ended;     // OsChildWait saw it end
+    bool collected; // its process id is free again: nothing may be signalled
+};
+
+namespace {
+
+void CloseBoth(int fds[2]) {
+    close(fds[0]);
+    close(fds[1]);
+}
+
+// The program is gone or a zombie, which keeps its group's id from being
+// reused while the rest of the group is ended. Lock held.
+void CollectLocked(OsChildRec* child, int* status) {
+    kill(-child->pid, SIGKILL);
+    while (waitpid(child->pid, status, 0) < 0 && errno == EINTR) {
+    }
+    child->collected = true;
+}
+
+}  // namespace
+
+int OsChildStart(char* const argv[], HOsChild* child, u32* step) {
+    ASSERT(argv && argv[0] && child && step);
+    *child = nullptr;
+    *step = 0;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC)) {
+        *step = OS_CHILD_STEP_PIPE;
+        return errno;
+    }
+    if (pipe2(err, O_CLOEXEC)) {
+        const int error = errno;
+        CloseBoth(out);
+        *step = OS_CHILD_STEP_PIPE;
+        return error;
+    }
+    posix_spawn_file_actions_t actions;
+    int error = posix_spawn_file_actions_init(&actions);
+    const bool haveActions = !error;
+    if (!error)
+        error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!error)
+        error = posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (!error)
+        error = posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (!error)
+        error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    if (error) {
+        *step = OS_CHILD_STEP_REDIRECT;
+    } else if ((error = Spawn(argv[0], argv, true, &actions, true, &pid))) {
+        *step = OS_CHILD_STEP_START;
+    }
+    if (haveActions)
+        posix_spawn_file_actions_destroy(&actions);
+    // Only the program keeps the writing ends: the pipes end when it does.
+    close(out[1]);
+    close(err[1]);
+    if (error) {
+        close(out[0]);
+        close(err[0]);
+        return error;
+    }
+    auto* rec = new (MEMALLOC(sizeof(OsChildRec), 0)) OsChildRec{};
+    rec->pid = pid;
+    rec->fds[OS_CHILD_OUTPUT] = out[0];
+    rec->fds[OS_CHILD_ERROR] = err[0];
+    *child = rec;
+    return 0;
+}
+
+int OsChildRead(HOsChild child, u32 pipe, void* buffer, u32 bytes) {
+    ASSERT(child && pipe < 2 && buffer);
+    for (;;) {
+        const ssize_t n = read(child->fds[pipe], buffer, bytes);
+        if (n >= 0)
+            return (int)n;
+        if (errno != EINTR)
+            return -errno;
+    }
+}
+
+int OsChildWait(HOsChild child, int* exitCode) {
+    ASSERT(child && exitCode);
+    *exitCode = 0;
+    siginfo_t info{};
+    while (waitid(P_PID, (id_t)child->pid, &info, WEXITED | WNOWAIT)) {
+        if (errno != EINTR)
+            return errno;
+    }
+    std::lock_guard<std::mutex> lock(child->lock);
+    child->ended = true;
+    int status = 0;
+    CollectLocked(child, &status);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+    return 0;
+}
+
+bool OsChildTerminate(HOsChild child) {
+    ASSERT(child);
+    std::lock_guard<std::mutex> lock(child->lock);
+    if (child->collected || child->ended)
+        return false;
+    kill(-child->pid, SIGKILL);
+    return true;
+}
+
+void OsChildClose(HOsChild child) {
+    if (!child)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(child->lock);
+        if (!child->collected) {
+            int status;
+            CollectLocked(child, &status);
+        }
+    }
+    CloseBoth(child->fds);
+    child->~OsChildRec();
+    MemFree(child);
 }

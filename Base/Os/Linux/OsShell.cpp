@@ -1,11 +1,12 @@
-// Web addresses go to the desktop's opener, started directly (no shell reads
-// the address) and only for http and https.
+// Web addresses and local files go to the desktop's opener, started directly
+// (no shell reads the address); addresses only for http and https.
 #include "Base/Os/OsShell.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <pthread.h>
+#include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -69,6 +70,32 @@ bool OsShellOpenUrl(const char* url) {
         return false;
     }
     return s_launchProc.load()(url);
+}
+
+bool OsShellOpenFile(const char* path) {
+    if (!path || path[0] != '/') {
+        LogMsgA(LOG_ERROR, "Refused to open a file without its whole path");
+        return false;
+    }
+    // Every byte but the unreserved ones and the separators is escaped, so the
+    // opener sees one plain address whatever the name holds.
+    std::string url = "file://";
+    for (const unsigned char* p = (const unsigned char*)path; *p; ++p) {
+        if (*p < 0x20 || *p == 0x7F) {
+            LogMsgA(LOG_ERROR, "Refused to open a file whose name holds control characters");
+            return false;
+        }
+        if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ||
+            std::strchr("/-._~", *p)) {
+            url += (char)*p;
+        } else {
+            static const char s_hex[] = "0123456789ABCDEF";
+            url += '%';
+            url += s_hex[*p >> 4];
+            url += s_hex[*p & 15];
+        }
+    }
+    return s_launchProc.load()(url.c_str());
 }
 
 OsShellLaunchProc OsShellSetLaunchProc(OsShellLaunchProc proc) {

@@ -58,22 +58,30 @@ u16 MeasureCpuMhz() {
     return (u16)((counter + 100 * elapsed) / (1000 * elapsed));
 }
 
-// "6.1.0-13-amd64" -> 6, 1, 0.
 void KernelVersion(u8* major, u8* minor, u32* build) {
-    *major = 0;
-    *minor = 0;
-    *build = 0;
+    OsKernelVersion kernel;
+    OsGetKernelVersion(&kernel);
+    *major = (u8)kernel.major;
+    *minor = (u8)kernel.minor;
+    *build = kernel.build;
+}
+}  // namespace
+
+void OsGetKernelVersion(OsKernelVersion* out) {
+    ASSERT(out);
+    *out = OsKernelVersion{};
     struct utsname names;
     if (uname(&names) != 0)
         return;
+    CopyText(out->release, sizeof(out->release) - 1, names.release, sizeof(names.release));
+    CopyText(out->version, sizeof(out->version) - 1, names.version, sizeof(names.version));
     char* p = names.release;
-    *major = (u8)strtoul(p, &p, 10);
+    out->major = (u32)strtoul(p, &p, 10);
     if (*p == '.')
-        *minor = (u8)strtoul(p + 1, &p, 10);
+        out->minor = (u32)strtoul(p + 1, &p, 10);
     if (*p == '.')
-        *build = (u32)strtoul(p + 1, &p, 10);
+        out->build = (u32)strtoul(p + 1, &p, 10);
 }
-}  // namespace
 
 void OsGetCpuInfo(u16* features, char* vendor, u16* signature) {
     ASSERT(features);

@@ -8,6 +8,12 @@ void ModelSetKeepCache(u32) {}
 
 void ModelSuppressImpostors(u32) {}
 
+void ModelImpostorsStart() {}
+
+void ModelImpostorsStop() {}
+
+void ModelEffectsLoad(const wchar*) {}
+
 void ModelSetFullLod(u32) {}
 
 void ModelShutdown() {}

@@ -23,3 +23,16 @@ void SndStartup(u32) {}
 void SndShutdown() {}
 
 void SndSetAudible(bool) {}
+
+void SndSetMasterVolume(float) {}
+void SndSetTypeVolume(u32 type, float) {
+    ASSERT(type < SND_TYPES);
+}
+void SndSetQuality(u32) {}
+void SndSetOptimizeStereo(bool) {}
+void SndSetHardware3d(bool) {}
+void SndSetEax(bool) {}
+void SndSetSoftware3d(bool) {}
+void SndSetGlobalFocus(bool) {}
+void SndSetWindow(void*) {}
+void SndUpdate() {}

@@ -93,6 +93,12 @@ u32 NetGameClientGetCounter() {
 
 void NetGameClientIncrementCounter() {}
 
+bool NetGameClientGetCharacter(u32, CharacterInfo* out) {
+    ASSERT(out);
+    *out = {};
+    return false;
+}
+
 void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
     ASSERTMSG(buffer, "buffer");
     if (chars)
@@ -125,6 +131,8 @@ void NetGameClientCredentialDelete() {}
 void NetGameClientSteamRequestTicket() {}
 
 void NetGameClientSteamCancelTicket() {}
+
+void NetGameClientSteamLogin(bool, const wchar*) {}
 
 void NetGameClientSteamLinkPrompt() {}
 

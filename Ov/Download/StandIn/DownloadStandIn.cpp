@@ -65,3 +65,10 @@ void DnBloatFile(u32, u32, const void*, u32* failed, TGrowArray<u8>*, void** sta
 
 // Nothing to fetch: the data is current.
 void DownloadRequest(u32, const u32*, u32) {}
+
+void DownloadPollFiles() {}
+
+// No server tuning arrives here: every feature is off.
+bool AccountFeatureIsEnabled(u32) {
+    return false;
+}

@@ -14,6 +14,10 @@ bool MissionCliConfigIsSet(const wchar*, u32 defaultValue) {
     return defaultValue != 0;
 }
 
+u32 MissionCliConfigGet(const wchar*, u32 defaultValue) {
+    return defaultValue;
+}
+
 bool MissionCliIsGameMaster() {
     return false;
 }

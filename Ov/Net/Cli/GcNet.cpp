@@ -70,6 +70,10 @@ u32 NetGameClientStartup(FileClient*) {
 void NetGameClientShutdown() {
     if (!s_queue)
         return;
+    // The web gate first: its thread is joined here, so that no completion
+    // can run the login's next step after the transactions and their
+    // context are gone.
+    GcPortalWebShutdown();
     GcTransShutdown();
     MsgQueueFlushAll(s_queue);
     GcSrvDisconnectAll();
@@ -78,7 +82,6 @@ void NetGameClientShutdown() {
     GcConnWaitIdle();
     GcAuthCmdShutdown();
     GcGameCmdShutdown();
-    GcPortalWebShutdown();
     GcPlatformShutdown();
     GcAuthCmdSetQueue(nullptr);
     MsgQueueFree(s_queue);

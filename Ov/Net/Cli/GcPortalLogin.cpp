@@ -17,6 +17,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Event/Event.h"
 #include "GcAccount.h"
+#include "GcPlatform.h"
 #include "GcTrans.h"
 #include "GcTransKinds.h"
 #include "Ov/Net/Cli/NetCli.h"
@@ -226,11 +227,16 @@ void GcPortalLoginCancel() {
     PostFailure(NET_ERR_USER_CANCELED, {PORTAL_RESULT_CANCELED, 0, 0, 0});
 }
 
-void NetGameClientPortalLogin(const wchar* user, const wchar* password, const wchar* characterName) {
+namespace {
+
+// The steps every login takes before its first request: what runs is
+// cancelled, the login's character is chosen and a new generation of
+// notifications begins. False (event 14 posted) without a web gate.
+bool BeginLogin(const wchar* characterName) {
     GcTransCancel(GC_CANCEL_ALL_KEEP_GAME);
     if (!GcPortalWebIsSetUp()) {
         PostFailure(NET_ERR_PORTAL_NOT_SET_UP, {});
-        return;
+        return false;
     }
     Login& s = s_login;
     GcAccount& account = GcAccountGet();
@@ -243,15 +249,48 @@ void NetGameClientPortalLogin(const wchar* user, const wchar* password, const wc
         GcPortalLoginCancel();
     ++s.generation;
     GcPortalWebSetNotify(GcPortalLoginNotify, (void*)(std::uintptr_t)s.generation);
+    return true;
+}
+
+// The login's own names from here on: provider, portal login name, and the
+// character as the current one.
+void SetLoginNames(const wchar* provider, const wchar* loginName) {
+    Login& s = s_login;
+    GcAccount& account = GcAccountGet();
+    StrCopy(s.provider, provider, arrsize(s.provider));
+    StrCopy(s.portalLoginName, loginName, arrsize(s.portalLoginName));
+    StrCopy(account.characterName, s.characterName, arrsize(account.characterName));
+}
+
+}  // namespace
+
+void NetGameClientPortalLogin(const wchar* user, const wchar* password, const wchar* characterName) {
+    if (!BeginLogin(characterName))
+        return;
     if (!user || !password) {
         RequestToken();
         return;
     }
-    StrCopy(s.provider, u"Portal", arrsize(s.provider));
-    StrCopy(s.portalLoginName, user, arrsize(s.portalLoginName));
-    StrCopy(account.characterName, s.characterName, arrsize(account.characterName));
-    s.busy = true;
+    SetLoginNames(u"Portal", user);
+    s_login.busy = true;
     GcPortalWebLogin(user, password);
+}
+
+void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName) {
+    const char* ticket = GcPlatformIsRunning() ? GcPlatformGetTicket() : nullptr;
+    ASSERTMSG(ticket, "authToken");
+    if (!BeginLogin(nullptr))
+        return;
+    wchar provider[NET_PROVIDER_CHARS];
+    StrFromUtf8(provider, GcPlatformGetProviderName(), arrsize(provider));
+    wchar steamId[NET_LOGIN_NAME_CHARS];
+    if (!loginName) {
+        StrFromUtf8(steamId, GcPlatformGetSteamIdText(), arrsize(steamId));
+        loginName = steamId;
+    }
+    SetLoginNames(provider, loginName);
+    s_login.busy = true;
+    GcPortalWebLoginPlatform(GcPlatformGetProviderName(), loginName, ticket, allowCreate);
 }
 
 void NetGameClientPortalSubmitOtp(const wchar* otp, bool allowThisAddress) {

@@ -256,16 +256,21 @@ void OnSessionReply(u32 code, const GcWebReply* reply, void* arg) {
         delete req;
         return;
     }
+    bool current;
     {
         State& s = S();
         std::lock_guard<CCritSect> lock(s.lock);
-        if (req->serial != s.serial) {
-            delete req;
-            return;
+        current = req->serial == s.serial;
+        if (current) {
+            OsSecureZeroMemory(s.sessionHeader, sizeof(s.sessionHeader));  // a longer one may have been there
+            StrPrintfA(s.sessionHeader, sizeof(s.sessionHeader), "Quill %s", session.text);
+            s.session = true;
         }
-        OsSecureZeroMemory(s.sessionHeader, sizeof(s.sessionHeader));  // a longer one may have been there
-        StrPrintfA(s.sessionHeader, sizeof(s.sessionHeader), "Quill %s", session.text);
-        s.session = true;
+    }
+    if (!current) {
+        LogMsgA(LOG_DEBUG, "Portal: a session that came after an abort is dropped; no login is sent");
+        delete req;
+        return;
     }
     GcXmlBody body(PORTAL_BODY_MAX);
     if (!BuildLoginBody(req, &body)) {

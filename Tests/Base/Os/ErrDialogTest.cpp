@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/DialogFontUnits.h"
 #include "Base/Os/GoldenPicture.h"
 #include "Base/Os/Os.h"
 #include "Base/Private/ErrDialogInt.h"
 #include "Tools/SmtpPeer/SmtpPeer.h"
 #include "TestPaths.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 namespace {
 
@@ -148,22 +146,10 @@ protected:
 // The dialog units come from the dialog font as Windows takes them: the
 // average width of the letters and the height of the font.
 TEST(ErrDialogUnits, ComeFromTheDialogFont) {
-    FT_Library library;
-    ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    FT_Face face;
-    ASSERT_EQ(FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face), 0);
-    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, (FT_UInt)-ERR_DIALOG_FONT_HEIGHT), 0);
-    long letters = 0;
-    for (const char* p = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"; *p; ++p) {
-        ASSERT_EQ(FT_Load_Char(face, (FT_ULong)*p, FT_LOAD_DEFAULT), 0);
-        letters += (face->glyph->advance.x + 32) >> 6;
-    }
-    const long ascent = (face->size->metrics.ascender + 63) >> 6;
-    const long descent = (-face->size->metrics.descender + 63) >> 6;
-    EXPECT_EQ((letters / 26 + 1) / 2, ERR_DIALOG_BASE_X);
-    EXPECT_EQ(ascent + descent, ERR_DIALOG_BASE_Y);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+    long baseX, baseY;
+    DialogFontUnits(-ERR_DIALOG_FONT_HEIGHT, &baseX, &baseY);
+    EXPECT_EQ(baseX, ERR_DIALOG_BASE_X);
+    EXPECT_EQ(baseY, ERR_DIALOG_BASE_Y);
 
     const OsRect dialog = ErrDialogUnitsToRect(0, 0, ERR_DIALOG_WIDTH_DU, ERR_DIALOG_HEIGHT_DU);
     EXPECT_EQ(dialog.right, 735);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <cstring>
 #include <string>
@@ -204,6 +208,97 @@ TEST(OsProcess, BlankProcessArgOverwritesTheEndingBytes) {
             EXPECT_EQ(tc.expect[i], std::string(argv[i + 1]));
     }
     EXPECT_EQ(0u, OsBlankProcessArg(u"secret"));  // no vector given
+}
+
+// ---------------------------------------------------------------------------
+// Programs with piped output
+// ---------------------------------------------------------------------------
+struct ChildRun {
+    int start = -1;
+    u32 step = 0;
+    std::string out;
+    std::string err;
+    int exitCode = -1;
+};
+
+std::string ReadToEnd(HOsChild child, u32 pipe) {
+    std::string text;
+    char block[64];
+    int n;
+    while ((n = OsChildRead(child, pipe, block, sizeof(block))) > 0)
+        text.append(block, (size_t)n);
+    EXPECT_EQ(n, 0);
+    return text;
+}
+
+// Small outputs fit the pipes: they are read after the wait.
+ChildRun RunChild(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ChildRun run;
+    HOsChild child = nullptr;
+    run.start = OsChildStart(argv.data(), &child, &run.step);
+    if (run.start)
+        return run;
+    EXPECT_EQ(OsChildWait(child, &run.exitCode), 0);
+    run.out = ReadToEnd(child, OS_CHILD_OUTPUT);
+    run.err = ReadToEnd(child, OS_CHILD_ERROR);
+    OsChildClose(child);
+    return run;
+}
+
+TEST(OsChild, PipesOutputAndErrorAndTellsHowItEnded) {
+    // A file of ours that the program must not inherit.
+    const int ours = open("/dev/null", O_RDONLY);
+    ASSERT_GE(ours, 3);
+    const std::string leak = "test -e /proc/self/fd/" + std::to_string(ours) + " && echo leaked";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int exitCode;
+    } cases[] = {
+        {{"sh", "-c", "printf 'a\\nb'; printf err >&2; exit 3"}, "a\nb", "err", 3},
+        {{"sh", "-c", "kill -TERM $$"}, "", "", 128 + SIGTERM},
+        {{"cat"}, "", "", 0},  // its input is empty
+        {{"sh", "-c", leak + "; true"}, "", "", 0},
+        // Started in the background, the sleep would hold the output open for 30 s.
+        {{"sh", "-c", "sleep 30 & echo started"}, "started\n", "", 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ChildRun run = RunChild(c.args);
+        ASSERT_EQ(run.start, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+    }
+    close(ours);
+    const ChildRun missing = RunChild({"/nonexistent/program"});
+    EXPECT_EQ(missing.start, ENOENT);
+    EXPECT_EQ(missing.step, (u32)OS_CHILD_STEP_START);
+}
+
+TEST(OsChild, TerminateEndsTheProgramAndItsGroupOnce) {
+    std::string sh = "sh", c = "-c", script = "sleep 30 & echo up; exec sleep 30";
+    char* argv[] = {sh.data(), c.data(), script.data(), nullptr};
+    HOsChild child = nullptr;
+    u32 step = 0;
+    ASSERT_EQ(OsChildStart(argv, &child, &step), 0);
+    char line[3] = {};
+    ASSERT_EQ(OsChildRead(child, OS_CHILD_OUTPUT, line, sizeof(line)), 3);
+    EXPECT_EQ(std::string(line, 3), "up\n");
+    int exitCode = 0;
+    std::thread waiter([&] { EXPECT_EQ(OsChildWait(child, &exitCode), 0); });
+    EXPECT_TRUE(OsChildTerminate(child));
+    waiter.join();
+    EXPECT_EQ(exitCode, 128 + SIGKILL);
+    EXPECT_FALSE(OsChildTerminate(child));
+    // The background sleep went with it: the output reaches its end.
+    EXPECT_EQ(ReadToEnd(child, OS_CHILD_OUTPUT), "");
+    OsChildClose(child);
 }
 
 }  // namespace

@@ -245,6 +245,33 @@ TEST_F(SvcUrlOpen, OpensWebAddressesOnly) {
     UrlSetLanguage(0);
 }
 
+// A file goes over as one escaped file: address; names that are not whole
+// paths or that hold control characters never reach the opener.
+TEST_F(SvcUrlOpen, OpensFilesByTheirEscapedAddress) {
+    struct Case {
+        const char* path;
+        const char* url;  // null: refused
+    };
+    const Case cases[] = {
+        {"/home/p/.local/share/Orvane/NetworkDiag.log", "file:///home/p/.local/share/Orvane/NetworkDiag.log"},
+        {"/tmp/a b/%;$(x)&\xC3\xA9#?", "file:///tmp/a%20b/%25%3B%24%28x%29%26%C3%A9%23%3F"},
+        {"NetworkDiag.log", nullptr},
+        {"", nullptr},
+        {"-/x", nullptr},
+        {"/tmp/a\nb", nullptr},
+        {"/tmp/a\x7F", nullptr},
+    };
+    SvcLogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        s_launched.clear();
+        EXPECT_EQ(OsShellOpenFile(c.path), c.url != nullptr);
+        EXPECT_EQ(s_launched, c.url ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    }
+    EXPECT_FALSE(OsShellOpenFile(nullptr));
+    EXPECT_EQ(log.Count(u"Refused to open"), 6u);
+}
+
 // The real opener, with a stand-in "xdg-open" on PATH that writes down what it
 // was given: its argument, and its blocked and ignored signals.
 TEST(SvcUrlOpener, StartsTheOpenerWithTheAddressAndNoBlockedSignals) {

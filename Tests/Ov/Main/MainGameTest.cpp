@@ -92,9 +92,9 @@ void CheckTeardownLast() {
 void RunEntersTheGameAndQuits() {
     QuitOnStart();
     RunGame();
-    const Calls expected = {"DownloadRunPatchUi 1 0 0 0 0", "NetGameClientStartup", "UiCreate",
-                            "SndLoadSettings af57 0102", "SndLoadEnvironments af56 0102", "SndStartup 0",
-                            "UiStart", "DownloadGameRunning", "UiDestroy", "AgentShutdown 1",
+    const Calls expected = {"DownloadRunPatchUi 1 0 0 0 0", "NetGameClientStartup", "DownloadGameRunning",
+                            "UiCreate", "SndLoadSettings af57 0102", "SndLoadEnvironments af56 0102",
+                            "SndStartup 0", "UiStart", "UiDestroy", "AgentShutdown 1",
                             "NetGameClientShutdown", "SndShutdown"};
     CHECK_CALLS(expected, FakeCalls());
     CHECK(FakeNetGameClientGet().serverPort == FcGetServerPort());

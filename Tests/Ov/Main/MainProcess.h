@@ -209,50 +209,60 @@ private:
     std::string m_address;
 };
 
-// OvFileServerPeer serving a data set folder, as a person starts it by hand:
-// it serves until its standard input closes.
-class FileServerProcess {
+// A loopback peer (OvFileServerPeer, OvServerPeer, OvPortalPeer) as a person
+// starts it by hand: its first line is "<kind> <address>", and it serves
+// until its standard input closes.
+class PeerProcess {
 public:
-    FileServerProcess(const std::string& folder, const std::string& outPath) {
+    PeerProcess(const std::vector<std::string>& args, const std::string& kind, const std::string& outPath) {
         int input[2];
         if (pipe2(input, O_CLOEXEC) != 0)
             return;
-        const std::string program = BuiltPath("OvFileServerPeer");
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
         m_input = input[1];
-        // Its first line: "file 127.0.0.1:<port>".
+        const std::string said = kind + " ";
         const auto deadline = MainClock::now() + std::chrono::seconds(10);
         while (m_pid > 0 && MainClock::now() < deadline) {
             const std::string out = ReadFile(outPath);
-            if (out.rfind("file ", 0) == 0 && out.find('\n') != std::string::npos) {
-                m_address = out.substr(5, out.find('\n') - 5);
+            if (out.rfind(said, 0) == 0 && out.find('\n') != std::string::npos) {
+                m_address = out.substr(said.size(), out.find('\n') - said.size());
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    ~FileServerProcess() {
+    ~PeerProcess() {
         if (m_input >= 0)
             close(m_input);
         if (m_pid > 0 && WaitFor(m_pid, std::chrono::seconds(10)) == -1)
             Reap(m_pid);
     }
-    FileServerProcess(const FileServerProcess&) = delete;
-    FileServerProcess& operator=(const FileServerProcess&) = delete;
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
     const std::string& Address() const { return m_address; }
 
 private:
     pid_t m_pid = -1;
     int m_input = -1;
     std::string m_address;
+};
+
+// OvFileServerPeer serving a data set folder.
+class FileServerProcess : public PeerProcess {
+public:
+    FileServerProcess(const std::string& folder, const std::string& outPath)
+        : PeerProcess({BuiltPath("OvFileServerPeer"), folder}, "file", outPath) {}
 };
 
 // A copy of the program in a folder of its own, for the files it writes beside itself.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "MainProcess.h"
+#include "Net/DiagLib/NetDiag.h"
 #include "Ov/Main/Main.h"
 
 namespace {
@@ -47,20 +49,48 @@ TEST_F(MainProgram, WithoutLogOptionNoLogFile) {
     EXPECT_FALSE(FileExists(m_dir + "/Ov.log"));
 }
 
+// Without a display the tool runs its tests all the same, writes its log
+// privately into the user data folder and ends. Loopback hosts and small
+// programs keep it off the network.
 TEST(Main, DiagnosticsRunInThePrivateUserDataFolder) {
     // The test main points XDG_DATA_HOME at a folder of its own.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     ASSERT_TRUE(dataHome);
+    HKEY key = OsRegCreateKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    for (const char16_t* host : {NET_DIAG_SETTING_DIAG_HOST, NET_DIAG_SETTING_FILE_SERVER, NET_DIAG_SETTING_AUTH_SERVER,
+                                 NET_DIAG_SETTING_WEB_GATE, NET_DIAG_SETTING_ROUTE_HOST})
+        ASSERT_TRUE(OsRegSetString(key, host, u"127.0.0.1"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_ADDRESS_CHECK, u"127.0.0.1:1"));
+    ASSERT_TRUE(OsRegSetDword(key, NET_DIAG_SETTING_CONNECT_PORT, 1));
+    ASSERT_TRUE(OsRegSetDword(key, NET_DIAG_SETTING_CONNECT_PORT_2, 1));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_ADAPTER_COMMAND, u"echo adapters"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_CONNECTIONS_COMMAND, u"echo connections"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_ROUTE_COMMAND, u"echo route"));
+    ASSERT_TRUE(OsRegSetString(key, NET_DIAG_SETTING_GRAPHICS_COMMAND, u"echo graphics"));
+    OsRegCloseKey(key);
+
     const pid_t pid = Spawn(ProgramPath(), {"-diag"});
     ASSERT_GT(pid, 0);
     const int status = WaitFor(pid, std::chrono::seconds(10));
     Reap(pid);
+    OsRegDeleteKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+    const std::string folder = std::string(dataHome) + "/Orvane";
     struct stat st;
-    ASSERT_EQ(0, stat((std::string(dataHome) + "/Orvane").c_str(), &st));
+    ASSERT_EQ(0, stat(folder.c_str(), &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(0700u, st.st_mode & 0777);
+    const std::string log = ReadFile(folder + "/NetworkDiag.log");
+    EXPECT_EQ(log.rfind("Quillfen diagnostic utility [", 0), 0u) << log;
+    for (const char* line : {"\r\nadapters\r\n", "\r\nconnections\r\n", "\r\nConnect failed\r\n",
+                             "      127.0.0.1:1 - connect failed\r\n", "\r\nroute 127.0.0.1\r\n",
+                             "\r\ngraphics\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.size() > 22 ? log.substr(log.size() - 22) : log, "Test complete\r\n<EOF>\r\n");
+    ASSERT_EQ(0, stat((folder + "/NetworkDiag.log").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
 TEST_F(MainProgram, RunsUntilAskedToQuit) {
@@ -351,6 +381,58 @@ TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
     ASSERT_NE(-1, status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// The local demo's login: the program against the loopback file server, auth
+// server and portal, the two last serving one account file, with the
+// portal's test CA in a settings folder of its own. It logs in with the
+// e-mail and password options once the auth server is ready, and quits
+// cleanly with the HTTPS client's thread ended.
+TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
+    const std::string password = "d3mo-Pass-41";
+    const std::string account = m_dir + "/DemoAccount.txt";
+    {
+        std::ofstream file(account);
+        file << "email = demo@orvane.example\npassword = " << password
+             << "\nalias = Demo\nuser id = 6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081\n"
+                "token = 0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70\ncharacter = Aria Quill\ncharacter = Tobin Reed\n";
+    }
+    ASSERT_EQ(0, chmod(account.c_str(), 0600));
+    const std::string config = m_dir + "/config";
+    ASSERT_EQ(0, std::system(("mkdir -m 700 -p '" + config + "/Orvane'").c_str()));
+    {
+        std::ofstream settings(config + "/Orvane/Settings");
+        settings << "K\tSoftware\\\\Quillfen\\\\Settings\nS\tSoftware\\\\Quillfen\\\\Settings\tPortalCaFile\t"
+                 << BuiltPath("PortalCerts/ca.pem") << "\n";
+    }
+    ASSERT_EQ(0, chmod((config + "/Orvane/Settings").c_str(), 0600));
+    const std::string dataSet = m_dir + "/DataSet";
+    ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' >/dev/null").c_str()));
+    FileServerProcess files(dataSet, m_dir + "/files.txt");
+    PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account}, "auth", m_dir + "/auth.txt");
+    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
+    ASSERT_FALSE(files.Address().empty() || auth.Address().empty() || portal.Address().empty());
+
+    SpawnOptions options;
+    options.errPath = m_dir + "/stderr.txt";
+    options.env = {"XDG_CONFIG_HOME=" + config, "no_proxy=127.0.0.1"};
+    const pid_t pid = Spawn(m_program,
+                            {"-log", "-filesrv", files.Address(), "-authsrv", auth.Address(), "-portal",
+                             portal.Address(), "-email", "demo@orvane.example", "-password", password},
+                            options);
+    ASSERT_GT(pid, 0);
+    const std::string log = m_dir + "/Ov.log";
+    const std::string loggedIn = "Logged in as demo@orvane.example, 2 characters";
+    const bool done = WaitUntil([&] {
+        const std::string text = ReadFile(log);
+        return text.find(loggedIn) != std::string::npos || text.find("Login failed") != std::string::npos;
+    });
+    EXPECT_EQ(0, QuitAndWait(pid));
+    const std::string text = ReadFile(log);
+    EXPECT_TRUE(done) << text;
+    EXPECT_NE(std::string::npos, text.find(loggedIn)) << text;
+    EXPECT_EQ(std::string::npos, text.find("Deadlock on shutdown")) << text;
+    EXPECT_EQ(std::string::npos, text.find(password)) << text;
 }
 
 }  // namespace

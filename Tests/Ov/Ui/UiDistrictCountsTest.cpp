@@ -10,7 +10,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Ui/Ui.h"
-#include "UiTestFrames.h"
+#include "UiFrameFixture.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ int ListenerProc(const FrameMsgHdr* hdr, const void* msg, void*) {
 constexpr u32 MAP = 148;
 constexpr u32 TERRITORY = 2;
 
-class UiDistrictCounts : public UiTestFrames {
+class UiDistrictCounts : public UiFrameTest {
 protected:
     void SetUp() override {
-        UiTestFrames::SetUp();
+        UiFrameTest::SetUp();
         FakeNetGameClientGet() = {};
         FakeNetGameClientGet().loggedIn = true;
         FakeMissionCliGet() = {};
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         UiDistrictCountsDestroy();
         FrameDestroy(m_listener);
-        UiTestFrames::TearDown();
+        UiFrameTest::TearDown();
     }
     // The context's clock, as the event loop steps it.
     static void Step(u32 ms) {
@@ -106,6 +106,30 @@ TEST_F(UiDistrictCounts, AnsweredCountsAreCachedFor31Seconds) {
     EXPECT_EQ(UiDistrictCountsGet(MAP, TERRITORY, 1), 8u);
     EXPECT_EQ(UiDistrictCountsGetStatus(MAP, TERRITORY), (u32)UI_DISTRICT_COUNTS_FRESH);
     EXPECT_TRUE(FakeNetGameClientGet().portalCalls.empty());
+}
+
+// The UI's context owns the cache: a new session key empties it, the same
+// key keeps it, and with the context its net handler goes too.
+TEST_F(UiDistrictCounts, TheUiContextKeepsTheCacheForOneSession) {
+    UiDistrictCountsDestroy();  // the fixture's; the context makes its own
+    UiContextCreate();
+    const u8 first[16] = {1};
+    UiContextSetSessionKey(first);
+    UiDistrictCountsRequest(MAP, TERRITORY);
+    Reply(NET_SUCCESS, MAP, TERRITORY, 100);
+    ASSERT_EQ(s_updates.size(), 1u);
+    UiContextSetSessionKey(first);
+    EXPECT_EQ(UiDistrictCountsGet(MAP, TERRITORY, 0), 100u);
+
+    const u8 second[16] = {2};
+    UiContextSetSessionKey(second);
+    EXPECT_EQ(UiDistrictCountsGetStatus(MAP, TERRITORY), (u32)UI_DISTRICT_COUNTS_NONE);
+    UiDistrictCountsRequest(MAP, TERRITORY);
+    EXPECT_EQ(Queries(), 2u);
+
+    UiContextDestroy();
+    Reply(NET_SUCCESS, MAP, TERRITORY, 7);  // after the end: heard by no one
+    EXPECT_EQ(s_updates.size(), 1u);
 }
 
 TEST_F(UiDistrictCounts, WithoutALoginARequestStartsOne) {

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "Ov/Ui/Ui.h"
-#include "UiTestFrames.h"
+#include "UiFrameFixture.h"
 
 namespace {
 
 constexpr u32 ACTION = 200;
 
-class UiInput : public UiTestFrames {
+class UiInput : public UiFrameTest {
 protected:
     void TearDown() override {
         FrameSetGamepadActive(false, -1);
         UiInputRelease();
-        UiTestFrames::TearDown();
+        UiFrameTest::TearDown();
     }
     // Each OS key of keys stands for ACTION, every other for itself.
     static void Bind(const std::vector<u32>& keys) {

@@ -18,7 +18,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Ui/Ui.h"
-#include "UiTestFrames.h"
+#include "UiFrameFixture.h"
 
 namespace {
 
@@ -68,10 +68,10 @@ int ScreenProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 // The preference store up, the neighbours' fakes fresh, both languages 0 with
 // no override, and a frame that answers the UI state.
-class UiLanguageFrames : public UiTestFrames {
+class UiLanguageFrames : public UiFrameTest {
 protected:
     void SetUp() override {
-        UiTestFrames::SetUp();
+        UiFrameTest::SetUp();
         ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);
         PrefInitialize();
         FakeInstallGet() = {};
@@ -94,7 +94,7 @@ protected:
     void TearDown() override {
         FrameDestroy(m_screen);
         unsetenv("LC_ALL");
-        UiTestFrames::TearDown();
+        UiFrameTest::TearDown();
     }
     static void SetOsLanguage(const char* locale) { setenv("LC_ALL", locale, 1); }
     FrameId m_screen = 0;

@@ -1,5 +1,6 @@
 // Screen metrics and the placement of any window of the program.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "OsWindowLocal.h"
@@ -51,6 +52,15 @@ OsSize OsGetScreenSize() {
             size = {(u32)mode.w, (u32)mode.h};
     });
     return size;
+}
+
+bool OsDisplayIsNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && value[0])
+            return true;
+    }
+    return false;
 }
 
 bool OsHasDisplay() {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrWindow.h"
@@ -32,6 +34,30 @@ TEST(GlDevice, ClearFillsTheScreenWithTheExactColour) {
             wrong += pixel != color;
         EXPECT_EQ(wrong, 0u) << std::hex << color << " became " << pixels[0];
     }
+}
+
+// The support report asks a context of its own; the display it shares with
+// the devices stays usable, and a short buffer is cut, not overrun.
+TEST(GlDevice, DriverReportNamesTheDriverAndLeavesTheDisplayAlone) {
+    char report[1024];
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(GlDdiDriverReport(report, sizeof report)) << report;
+        const std::string text = std::string("\n") + report;
+        for (const char* line : {"\nEGL vendor: ", "\nEGL version: 1.", "\nGL vendor: ", "\nGL renderer: llvmpipe",
+                                 "\nGL version: OpenGL ES 3.", "\nGL shading language: OpenGL ES GLSL ES 3."})
+            EXPECT_NE(text.find(line), std::string::npos) << line << " in" << text;
+        EXPECT_EQ(text.back(), '\n');
+    }
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_TRUE(GlDdiDriverReport(small, sizeof small));
+    EXPECT_STREQ(small, "EGL ven");
+
+    GlTestDevice device(8, 8);
+    ASSERT_TRUE(device.Ok());
+    const u32 red = 0xFFFF0000;
+    GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR, &red);
+    EXPECT_EQ(device.Capture()[0], red);
 }
 
 TEST(GlDevice, ScreenCaptureComesTopRowFirst) {

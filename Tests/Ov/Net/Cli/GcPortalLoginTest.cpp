@@ -8,7 +8,10 @@
 #include <cstring>
 
 #include "Fakes/FakeSspi.h"
+#include "Fakes/FakeSteam.h"
 #include "Fakes/FakeWeb.h"
+#include "GcNet.h"
+#include "GcPlatform.h"
 #include "GcPortalLogin.h"
 #include "GcPortalTestUtil.h"
 #include "GcPortalWebState.h"
@@ -16,6 +19,12 @@
 #include "GcTransKinds.h"
 
 namespace {
+
+S2cCharacter Character(u32 transId, const wchar* name, u8 idByte) {
+    S2cCharacter rec{S2C_CHARACTER, transId, {idByte}, 0, {}, 0, {}};
+    StrCopy(rec.name, name, arrsize(rec.name));
+    return rec;
+}
 
 class GcPortalLoginTest : public GcFixture {
 protected:
@@ -55,13 +64,18 @@ protected:
         return head && head->Type() == GC_TRANS_LOGIN ? static_cast<Gc::GcTransLogin*>(head) : nullptr;
     }
     static std::string Body(std::size_t i) { return FakeWebGet().requests.at(i).body; }
+    // The auth server's replies to the pending login: the account, its
+    // characters, and the values that end it.
+    void AnswerLogin(const std::vector<const wchar*>& characters) {
+        const u32 id = PendingLogin()->m_transId;
+        S2cAccountInfo info{S2C_ACCOUNT_INFO, id, 4, 0x55, {1}, {2}, {0xAA}, {0xBB}, 6, 0, {}, 1, 42};
+        Deliver(info);
+        for (u32 i = 0; i < characters.size(); ++i)
+            Deliver(Character(id, characters[i], u8(0x11 * (i + 1))));
+        Deliver(S2cTwoValues{S2C_LOGIN_VALUES, id, 100, 200, 0});
+        GcTransRun();
+    }
 };
-
-S2cCharacter Character(u32 transId, const wchar* name, u8 idByte) {
-    S2cCharacter rec{S2C_CHARACTER, transId, {idByte}, 0, {}, 0, {}};
-    StrCopy(rec.name, name, arrsize(rec.name));
-    return rec;
-}
 
 TEST_F(GcPortalLoginTest, LoginEventLayout) {
     struct Field {
@@ -102,13 +116,7 @@ TEST_F(GcPortalLoginTest, FromThePortalToTheAuthServer) {
     EXPECT_TRUE(login->m_noCharacter);
     EXPECT_EQ(Narrow(login->m_portalLoginName), "player@example");
 
-    const u32 id = login->m_transId;
-    S2cAccountInfo info{S2C_ACCOUNT_INFO, id, 4, 0x55, {1}, {2}, {0xAA}, {0xBB}, 6, 0, {}, 1, 42};
-    Deliver(info);
-    Deliver(Character(id, u"Alpha One", 0x11));
-    Deliver(Character(id, u"Beta Two", 0x22));
-    Deliver(S2cTwoValues{S2C_LOGIN_VALUES, id, 100, 200, 0});
-    GcTransRun();
+    AnswerLogin({u"Alpha One", u"Beta Two"});
 
     const NetLoginEvent event = LoginEvent();
     EXPECT_EQ(event.result, 0u);
@@ -332,6 +340,79 @@ TEST_F(GcPortalLoginTest, CancelAndEarlierLogins) {
     GcPortalLoginOnPosted(record, sizeof(record));
     EXPECT_TRUE(Events().empty());
     EXPECT_FALSE(PendingLogin());
+}
+
+//----------------------------------------------------------------------------
+// The Steam login: the platform's ticket as the portal password
+//----------------------------------------------------------------------------
+class GcSteamLoginTest : public GcPortalLoginTest {
+protected:
+    static constexpr u64 STEAM_ID = 76561197960287930ull;
+    void SetUp() override {
+        GcPortalLoginTest::SetUp();
+        FakeSteamGet() = {};
+        FakeSteamGet().initResult = true;
+        FakeSteamGet().steamId = STEAM_ID;
+        bool needsElevation = false;
+        ASSERT_TRUE(GcPlatformInitialize(&needsElevation, GcNetOnPlatformReport, nullptr));
+    }
+    void TearDown() override {
+        GcPlatformShutdown();
+        FakeSteamGet() = {};
+        GcPortalLoginTest::TearDown();
+    }
+    // A ticket of the platform, as the login screen asks for one first.
+    static void Ticket() {
+        NetGameClientSteamRequestTicket();
+        FakeSteamDeliverTicket(FakeSteamGet().nextTicket - 1, STEAM_RESULT_OK, {0x5A, 0x01, 0xC3});
+        Events().clear();
+    }
+};
+
+TEST_F(GcSteamLoginTest, TicketIsThePasswordOfTheSteamProvider) {
+    const struct {
+        bool allowCreate;
+        const wchar* loginName;
+        std::string name;   // sent as the login name
+        bool noCreate;
+    } cases[] = {
+        {false, u"steam.player", "steam.player", true},
+        {true, nullptr, std::to_string(STEAM_ID), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWebReset();
+        GcTransShutdown();
+        Ticket();
+        FakeWebGet().script = {SessionReply(), UserReply(), AccountsReply({"Main"}), TokenReply()};
+        NetGameClientSteamLogin(c.allowCreate, c.loginName);
+        ASSERT_EQ(FakeWebGet().requests.size(), 4u);
+        const std::string body = Body(1);
+        EXPECT_NE(body.find("<LoginName>" + c.name + "</LoginName>"), std::string::npos) << body;
+        EXPECT_NE(body.find("\t<Provider>Steam</Provider>\n\t<Password>" + Base64("5a01c3") + "</Password>\n"),
+                  std::string::npos)
+            << body;
+        EXPECT_NE(body.find("<NoSync />"), std::string::npos) << body;
+        EXPECT_EQ(body.find("<NoCreate />") != std::string::npos, c.noCreate) << body;
+        Gc::GcTransLogin* login = PendingLogin();
+        ASSERT_TRUE(login);
+        EXPECT_EQ(Narrow(login->m_event.provider), "Steam");
+        EXPECT_EQ(Narrow(login->m_portalLoginName), c.name);
+    }
+
+    // The login ends as a portal login does, with the provider kind of a platform.
+    AnswerLogin({u"Alpha One"});
+    const NetLoginEvent event = LoginEvent();
+    EXPECT_EQ(event.result, 0u);
+    EXPECT_EQ(Narrow(event.provider), "Steam");
+    EXPECT_EQ(NetGameClientGetLoginProvider(), (u32)NET_LOGIN_PROVIDER_OTHER);
+    EXPECT_EQ(NetGameClientGetLoginProvider(), 2u);
+}
+
+TEST_F(GcSteamLoginTest, NeedsATicket) {
+    EXPECT_DEATH(NetGameClientSteamLogin(true, nullptr), "authToken");
+    GcPlatformShutdown();
+    EXPECT_DEATH(NetGameClientSteamLogin(true, nullptr), "authToken");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Base/Services/SvcBase64.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeWeb.h"
 
@@ -33,6 +34,12 @@ inline FakeWebReply AccountsReply(const std::vector<std::string>& aliases) {
 }
 inline FakeWebReply TokenReply() {
     return Ok("<Token>" + kGuidText + "</Token>");
+}
+
+inline std::string Base64(const std::string& bytes) {
+    std::vector<char> text(Base64EncodeSize((u32)bytes.size()));
+    Base64Encode((u32)bytes.size(), bytes.data(), (u32)text.size(), text.data());
+    return text.data();
 }
 
 inline std::string Narrow(const wchar* text) {

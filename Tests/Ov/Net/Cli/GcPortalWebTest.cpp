@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Base/Services/SvcBase64.h"
 #include "Fakes/FakeSspi.h"
 #include "Fakes/FakeWeb.h"
 #include "GcPortalTestUtil.h"
@@ -38,12 +37,6 @@ void OnNotify(u32 code, const GcPortalResult* payload, void*) {
             note.aliases.emplace_back(accounts->aliases[i]);
     }
     s_notes.push_back(note);
-}
-
-std::string Base64(const std::string& bytes) {
-    std::vector<char> text(Base64EncodeSize((u32)bytes.size()));
-    Base64Encode((u32)bytes.size(), bytes.data(), (u32)text.size(), text.data());
-    return text.data();
 }
 
 class GcPortalWebTest : public ::testing::Test {

@@ -1,23 +1,12 @@
 // The network client against the loopback auth and game server over real
 // sockets: preambles, key agreement, hellos, the login and play replies, the
 // game connection and its own messages, both keystreams across bulk traffic,
-// and the faults a server can commit. The pool and the quit that releases
-// ExeRun are process-wide and happen once, so every scenario runs in a child
-// process of its own: a driver thread calls the client on its context and
-// waits, bounded, for what the context's net events and the peer report.
+// and the faults a server can commit, each scenario in a child process.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Base/Os/OsAddr.h"
@@ -26,7 +15,6 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeSteam.h"
@@ -35,6 +23,7 @@
 #include "GcGameCmd.h"
 #include "GcNet.h"
 #include "GcPlatform.h"
+#include "GcScenario.h"
 #include "GcSrv.h"
 #include "GcTrans.h"
 #include "Net/GameLib/NetGameClient.h"
@@ -44,152 +33,34 @@
 
 namespace {
 
-constexpr u32 TYPE_RUN = 1000;  // a test-only posted type: run a function on the context
-constexpr int WAIT_MS = 10000;
+using namespace GcScenario;
+
 constexpr u64 BULK_BYTES = 10u << 20;
 
-struct NetEvent {
-    u32 type;
-    std::vector<u8> data;
-};
-
-std::mutex s_lock;
-std::condition_variable s_changed;
-std::vector<NetEvent> s_events;
-std::vector<std::u16string> s_logs;
 u32 s_notices;          // bulk notices seen, each checked against its number
 bool s_noticesInOrder = true;
-EventContext* s_context;
 ServerPeer* s_peer;
 bool s_withNet = true;  // the scenario starts the whole network client
 
-// Net events come straight from the client on the context's thread.
-void OnNetEvent(u32 type, const void* data, u32 bytes) {
-    std::lock_guard<std::mutex> lock(s_lock);
-    if (type == NET_EVENT_NOTICE && bytes == sizeof(NetNoticeEvent)) {
-        const auto* notice = (const NetNoticeEvent*)data;
-        const u32 n = s_notices++;
-        if (notice->type != n || notice->value != ~n || notice->text[0] != char16_t(u'A' + n % 26) ||
-            notice->text[255] != 0)
-            s_noticesInOrder = false;
-        s_changed.notify_all();
-        return;
-    }
-    s_events.push_back({type, std::vector<u8>((const u8*)data, (const u8*)data + bytes)});
-    s_changed.notify_all();
-}
-
-void OnPosted(const EventInfo*, const void* data) {
-    const auto* header = (const EventPostHeader*)data;
-    if (header->type != TYPE_RUN)
-        return;
-    std::function<void()>* fn;
-    std::memcpy(&fn, header + 1, sizeof(fn));
-    (*fn)();
-    std::lock_guard<std::mutex> lock(s_lock);
-    delete fn;
-    s_changed.notify_all();
-}
-
-void OnLog(int, const wchar* text) {
-    std::lock_guard<std::mutex> lock(s_lock);
-    s_logs.emplace_back(text);
+bool TapNotice(u32 type, const void* data, u32 bytes) {
+    if (type != NET_EVENT_NOTICE || bytes != sizeof(NetNoticeEvent))
+        return false;
+    const auto* notice = (const NetNoticeEvent*)data;
+    const u32 n = s_notices++;
+    if (notice->type != n || notice->value != ~n || notice->text[0] != char16_t(u'A' + n % 26) ||
+        notice->text[255] != 0)
+        s_noticesInOrder = false;
+    return true;
 }
 
 void Create(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    GcNetSetEventProc(OnNetEvent);
+    CreateBase();
+    s_tap = TapNotice;
     if (!s_withNet)
         return;
     GcNetSetServerPort(s_peer->GamePort());
     NetGameClientSetAuthServer(s_peer->AuthServer().c_str());
     CHECK(NetGameClientStartup(nullptr));
-}
-
-// Runs fn on the context and waits until it ran.
-void OnContext(std::function<void()> fn) {
-    std::atomic<bool> done{false};
-    auto* call = new std::function<void()>([&] {
-        fn();
-        done = true;
-    });
-    CHECK(EventPost(s_context, 0, TYPE_RUN, &call, sizeof(call)));
-    std::unique_lock<std::mutex> lock(s_lock);
-    CHECK(s_changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [&] { return done.load(); }));
-}
-
-// Waits until pred holds, flushing the client's queue between looks.
-template <class Pred>
-bool WaitFor(Pred pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        OnContext([] { NetGameClientFlush(0); });
-        {
-            std::unique_lock<std::mutex> lock(s_lock);
-            if (s_changed.wait_for(lock, std::chrono::milliseconds(20), pred))
-                return true;
-        }
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-    }
-}
-
-// Waits until pred, asked on the context, holds.
-bool WaitOnContext(bool (*pred)()) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        bool holds = false;
-        OnContext([&] { holds = pred(); });
-        if (holds)
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-u32 Count(u32 type) {
-    u32 count = 0;
-    for (const NetEvent& e : s_events)
-        count += e.type == type;
-    return count;
-}
-
-// The first word of the n-th event of the type (its result, for transactions).
-u32 WaitResult(u32 type, u32 n = 1) {
-    u32 result = 0xFFFFFFFF;
-    const bool seen = WaitFor([&] {
-        u32 seenCount = 0;
-        for (const NetEvent& e : s_events) {
-            if (e.type == type && ++seenCount == n && e.data.size() >= 4) {
-                std::memcpy(&result, e.data.data(), 4);
-                return true;
-            }
-        }
-        return false;
-    });
-    CHECK(seen);
-    return result;
-}
-
-template <class T>
-T LastEvent(u32 type) {
-    std::lock_guard<std::mutex> lock(s_lock);
-    T out{};
-    for (const NetEvent& e : s_events) {
-        if (e.type == type && e.data.size() == sizeof(T))
-            std::memcpy(&out, e.data.data(), sizeof(T));
-    }
-    return out;
-}
-
-bool Logged(const std::u16string& part) {
-    std::lock_guard<std::mutex> lock(s_lock);
-    for (const std::u16string& text : s_logs) {
-        if (text.find(part) != std::u16string::npos)
-            return true;
-    }
-    return false;
 }
 
 void Login() {
@@ -221,16 +92,7 @@ void RunScenario(const ServerPeerScript& script, void (*scenario)()) {
     ServerPeer peer(script);
     s_peer = &peer;
     CHECK(peer.AuthPort() && peer.GamePort());
-    s_context = EventContextCreate(Create, 0, nullptr, nullptr);
-    CHECK(s_context);
-    std::thread driver([scenario] {
-        scenario();
-        if (s_withNet)
-            OnContext([] { NetGameClientShutdown(); });
-        EventQuit();
-    });
-    ExeRun();
-    driver.join();
+    Run(Create, scenario, s_withNet ? +[] { NetGameClientShutdown(); } : nullptr);
 }
 
 #define EXPECT_SCENARIO(script, scenario) EXPECT_SCENARIO_CHILD(120, RunScenario(script, scenario))
@@ -399,9 +261,7 @@ void Fault() {
     CHECK(result == s_fault->loginResult);
     if (s_fault->logPart && !Logged(s_fault->logPart)) {
         std::fprintf(stderr, "%s: no log line with the expected text; lines:\n", s_fault->name);
-        std::lock_guard<std::mutex> lock(s_lock);
-        for (const std::u16string& line : s_logs)
-            std::fprintf(stderr, "  %s\n", std::string(line.begin(), line.end()).c_str());
+        PrintLogs();
         g_scenarioFailed = true;
     }
     // A failed connection is closed: the peer sees its socket go.

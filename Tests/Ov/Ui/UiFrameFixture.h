@@ -1,5 +1,6 @@
 // The frame system on the fake device and the fake OS input platform, on an
-// interactive context of the test's own with its clock started.
+// interactive context of its own with its time context, as the game's context
+// starts it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include "Fakes/FakeOsInput.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
-class UiTestFrames : public ::testing::Test {
+class UiFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrDeviceReset();
@@ -20,7 +21,7 @@ protected:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());  // as the context's start does
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         FrameSystemInit(FakeGrDeviceHandle());
     }
     void TearDown() override {

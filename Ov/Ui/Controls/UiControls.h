@@ -1,0 +1,155 @@
+// The game's own controls and the binding of a window's state to its frame.
+// A game window is a frame procedure plus a class derived from UiCtlInstance:
+// the procedure UiCtlInstanceProc<Class> creates one instance per frame and
+// class entry on FRAME_MSG_CREATE, turns the frame messages into the virtual
+// handlers below and frees the instance after FRAME_MSG_DESTROY. The engine
+// controls' form of the binding is CtlInstance (Engine/Controls/CtlInstance.h).
+// Everything runs on the game context's thread; nothing is locked.
+#pragma once
+
+#include <concepts>
+
+#include "Base/Os/OsErr.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/Frame.h"
+
+class UiCtlInstance {
+public:
+    UiCtlInstance() = default;
+    UiCtlInstance(const UiCtlInstance&) = delete;
+    UiCtlInstance& operator=(const UiCtlInstance&) = delete;
+    // A class releases what it owns in OnFrameDestroy, not here.
+    virtual ~UiCtlInstance() = default;
+
+    // Calls the handler of hdr->msgId, then returns FrameDefProc's answer.
+    int DispatchFrameMsg(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+    // The handlers, in slot order; every default body is empty.
+    virtual void OnFrameUpdate(const FrameMsgUpdate* msg) {}
+    virtual void OnFrameTick(const FrameMsgTick* msg) {}
+    virtual void OnFrameDrawElement(const FrameMsgDrawElement* msg) {}
+    virtual void OnFrameKeyChar(const FrameMsgKeyChar* msg) {}
+    // Set *breakClose nonzero to refuse the close.
+    virtual void OnFrameClose(u32* breakClose) {}
+    virtual void OnFrameDraw(const FrameMsgDraw* msg) {}
+    // After OnFrameCreate, with the class entry's flags.
+    virtual void OnFramePostCreate(const FrameMsgCreate* msg, u32 classFlags) {}
+    // m_frameId is set already.
+    virtual void OnFrameCreate(const FrameMsgCreate* msg) {}
+    virtual void OnFrameReserved8() {}
+    virtual void OnFrameDestroy() {}
+    virtual void OnFrameEnable(bool enabled) {}
+    virtual void OnFrameGamepadButton(const FrameMsgGamepadButton* msg, u32* handled) {}
+    virtual void OnFrameGamepadNavigate(const FrameMsgGamepadNavigate* msg, FrameGamepadNavigateReply* reply) {}
+    // insets {left, bottom, right, top}, zeroed before the call.
+    virtual void OnFrameGetInsets(FrameRect* insets) {}
+    virtual void OnFrameReserved14(const void* arg) {}
+    virtual void OnFrameReserved15(const void* arg) {}
+    virtual void OnFrameKeyAction(const FrameMsgKey* msg) {}
+    virtual void OnFrameKeyRemap() {}
+    virtual void OnFrameLanguage(const FrameMsgLanguage* msg) {}
+    virtual void OnFrameMouseDown(const FrameMouseEvent* msg) {}
+    virtual void OnFrameMouseHover(const FrameMouseEvent* msg) {}
+    virtual void OnFrameMouseMove(const FrameMouseEvent* msg) {}
+    virtual void OnFrameMouseUp(const FrameMouseEvent* msg) {}
+    // The vertical scroll: the wheel (120 a notch) or the pad's stick.
+    virtual void OnFrameMouseScroll(const FrameMouseEvent* msg) {}
+    // The horizontal scroll of the pad's stick.
+    virtual void OnFrameMouseWheel(const FrameMouseEvent* msg) {}
+    virtual void OnFrameNet(const FrameMsgNet* msg) {}
+    virtual void OnFrameChildNotify(const FrameMsgNotify* msg) {}
+    virtual void OnFrameNotifySelf(const FrameMsgNotify* msg, u32* handled) {}
+    virtual void OnFrameRectChanged(const FrameMsgRectChanged* msg) {}
+    virtual void OnFramePrepare(const FrameMsgPrepare* msg) {}
+    virtual void OnFrameRender3d(const FrameMsgRender3d* msg) {}
+    virtual void OnFrameShow(bool shown) {}
+    virtual void OnFramePlace(const FrameMsgPlace* msg) {}
+    // The size goes through msg->out.
+    virtual void OnFrameMeasure(const FrameMsgMeasure* msg) {}
+    virtual void OnFrameDecodedText(const FrameMsgDecodedText* msg) {}
+    virtual void OnFrameTimer(const FrameMsgTimer* msg) {}
+
+    FrameId m_frameId = 0;
+};
+
+// The instance in the cell that hdr->param points to.
+inline UiCtlInstance* UiCtlInstanceGet(const FrameMsgHdr* hdr) {
+    ASSERTMSG(hdr->param, "hdr.param");
+    UiCtlInstance* ptr = (UiCtlInstance*)*hdr->param;
+    ASSERTMSG(ptr, "ptr");
+    return ptr;
+}
+
+template <class T>
+T* UiCtlInstanceGet(const FrameMsgHdr* hdr) {
+    return static_cast<T*>(UiCtlInstanceGet(hdr));
+}
+
+// The frame procedure of a class T derived from UiCtlInstance. T may add
+//   bool HandleOwnMessage(const FrameMsgHdr* hdr, const void* msg, void* out, int* result);
+// for its control messages (85 and up) and the UI messages it subscribed to:
+// returning true keeps the message from the handlers and from FrameDefProc.
+template <class T>
+int UiCtlInstanceProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+namespace IUiCtl {
+
+template <class T>
+concept HasOwnMessages = requires(T* t, const FrameMsgHdr* hdr, const void* msg, void* out, int* result) {
+    { t->HandleOwnMessage(hdr, msg, out, result) } -> std::same_as<bool>;
+};
+
+}  // namespace IUiCtl
+
+template <class T>
+int UiCtlInstanceProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CREATE) {
+        ASSERTMSG(hdr->param, "hdr.param");
+        ASSERTMSG(!*hdr->param, "!*hdr.param");
+        *hdr->param = static_cast<UiCtlInstance*>(new T());
+        UiCtlInstanceGet(hdr)->m_frameId = hdr->frameId;
+    }
+    if constexpr (IUiCtl::HasOwnMessages<T>) {
+        if (hdr->msgId >= FRAME_MSG_EX && hdr->param && *hdr->param) {
+            int result = 0;
+            if (UiCtlInstanceGet<T>(hdr)->HandleOwnMessage(hdr, msg, out, &result))
+                return result;
+        }
+    }
+    // Class messages and anything after the last instance find the cell empty:
+    // such a class names no base, so the chain ends here.
+    if (!hdr->param || !*hdr->param)
+        return 1;
+    UiCtlInstanceGet(hdr)->DispatchFrameMsg(hdr, msg, out);
+    if (hdr->msgId == FRAME_MSG_DESTROY) {
+        UiCtlInstance* ptr = UiCtlInstanceGet(hdr);
+        *hdr->param = nullptr;
+        delete ptr;
+    }
+    return 1;
+}
+
+// --- the mock device frame ---
+// A device that the program only imitates (option "mock"): its screen size,
+// display scaling, UI size and handheld flag, and the nine pieces of its bezel
+// (art drawn around the screen), or none.
+struct UiMockBezelPiece {
+    const wchar* artFile;  // null: no piece here
+    u32 width, height;     // the art's size in pixels
+};
+constexpr u32 UI_MOCK_BEZEL_PIECES = 9;
+struct UiMockDevice {
+    const wchar* name;
+    u32 width, height;
+    u32 dpiScaling;
+    i32 uiSize;
+    u32 handheld;
+    const UiMockBezelPiece* bezel;  // UI_MOCK_BEZEL_PIECES pieces, or null
+};
+
+// The "MockDevice" child of the root: draws the bezel pieces of its create
+// parameter (a UiMockDevice) over its whole rect and lets every click through.
+int UiMockDeviceProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Where piece `index` of the bezel goes in a frame of frameDims:
+// {left, bottom, right, top}.
+FrameRect UiMockBezelPlacePiece(const UiMockDevice& device, u32 index, FramePoint frameDims);

@@ -1,0 +1,146 @@
+// Small services of the UI that many windows call: the frame-rate limiter,
+// the UI state, web pages, territory names and the UI's context.
+#include <cstring>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Base/Services/SvcUrl.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Gr/Gr.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Param/Param.h"
+#include "Ov/Pref/Pref.h"
+#include "UiLocal.h"
+
+namespace {
+
+constexpr u32 REFRESH_DEFAULT = 60;
+constexpr u32 URL_CHARS = 256;
+
+// FpsLimit: 1 and 2 cap at 30 and 60, 3 at the display's refresh.
+enum : i32 { FPS_LIMIT_30 = 1, FPS_LIMIT_60 = 2, FPS_LIMIT_REFRESH = 3 };
+
+UiContext* s_context;
+
+// The one mock device: a handheld with a small screen and no bezel art.
+const UiMockDevice MOCK_DEVICES[] = {
+    {u"SteamDeck", 1280, 800, 96, 2, 1, nullptr},
+};
+
+}  // namespace
+
+u32 UiComputeFrameRate(u32 rate) {
+    if (!rate)
+        rate = UI_FRAME_RATE_MAX;
+    const bool device = GrDeviceIsCreated() != 0;
+    const u32 reported = device ? GrDeviceGetMetric(GR_METRIC_DESKTOP_REFRESH) : 0;
+    const u32 refresh = reported ? reported : REFRESH_DEFAULT;
+    switch (PrefGetEnum(PREF_ENUM_FPS_LIMIT)) {
+        case FPS_LIMIT_30: rate = rate < 30 ? rate : 30; break;
+        case FPS_LIMIT_60: rate = rate < 60 ? rate : 60; break;
+        case FPS_LIMIT_REFRESH: rate = rate < refresh ? rate : refresh; break;
+        default: break;
+    }
+    if (!rate || rate > UI_FRAME_RATE_MAX)
+        rate = UI_FRAME_RATE_MAX;
+    if (rate < UI_FRAME_RATE_MIN)
+        rate = UI_FRAME_RATE_MIN;
+    // With vertical sync the display paces the frames.
+    if (device && rate >= refresh && GrDeviceGetMetric(GR_METRIC_VSYNC))
+        rate = 0;
+    if (const u32 fps = ParamGetValue(PARAM_VALUE_FPS))
+        rate = fps;
+    return rate;
+}
+
+void UiSetFrameRate(u32 rate) {
+    EventSetFrameRate(UiComputeFrameRate(rate));
+}
+
+i32 UiGetState() {
+    i32 state = UI_STATE_NONE;
+    FrameBroadcastMessage(UI_MSG_GET_STATE, nullptr, &state);
+    return state;
+}
+
+void UiOpenUrl(u32 urlId) {
+    ASSERTMSG(urlId > URL_ID_NONE && urlId < URL_IDS, "urlId > URL_ID_NONE && urlId < URL_IDS");
+    char url[URL_CHARS];
+    UrlGet(urlId, URL_CHARS, url);
+    ASSERTMSG(url[0], "url[0]");
+    FrameBroadcastMessage(UI_MSG_OPEN_URL, url, nullptr);
+}
+
+void UiOpenUrlStringA(const char* url) {
+    ASSERTMSG(url && url[0], "url && url[0]");
+    FrameBroadcastMessage(UI_MSG_OPEN_URL, url, nullptr);
+}
+
+void UiOpenUrlString(const wchar* url) {
+    ASSERTMSG(url && url[0], "url && url[0]");
+    const u32 bytes = StrUtf8Bytes(url);
+    TGrowArray<char> utf8;
+    utf8.SetCount(bytes);
+    StrToUtf8(utf8.Ptr(), url, bytes);
+    FrameBroadcastMessage(UI_MSG_OPEN_URL, utf8.Ptr(), nullptr);
+}
+
+bool UiIsWikiUrl(const char* url) {
+    return url && std::strstr(url, "wiki.") != nullptr;
+}
+
+u32 UiGetTerritoryTextId(i32 territory) {
+    switch (territory) {
+        case 0: return 2576;
+        case 1: return 2580;
+        case 2: return 2578;
+        case 3: return 2581;
+        case 4: return 2579;
+        case 5:
+        case 6: return 2577;
+        case -2: return 2575;
+        default: return CONST_TEXT_ID_NONE;
+    }
+}
+
+void UiContextCreate() {
+    ASSERTMSG(!s_context, "!s_context");
+    s_context = new UiContext{};
+    s_context->sessionStartMinutes = s_context->lastReminderMinutes = TimeGetMinutes();
+    UiDistrictCountsCreate();
+}
+
+void UiContextDestroy() {
+    if (!s_context)
+        return;
+    UiDistrictCountsDestroy();
+    OsSecureZeroMemory(s_context->sessionKey, sizeof(s_context->sessionKey));
+    delete s_context;
+    s_context = nullptr;
+}
+
+UiContext* UiContextGet() {
+    ASSERTMSG(s_context, "s_context");
+    return s_context;
+}
+
+void UiContextSetSessionKey(const u8 key[16]) {
+    UiContext* context = UiContextGet();
+    if (!std::memcmp(context->sessionKey, key, sizeof(context->sessionKey)))
+        return;
+    std::memcpy(context->sessionKey, key, sizeof(context->sessionKey));
+    context->sessionStartMinutes = context->lastReminderMinutes = TimeGetMinutes();
+    // Counts of another session's account are not this one's.
+    UiDistrictCountsClear();
+}
+
+const UiMockDevice* UiFindMockDevice(const wchar* name) {
+    if (!name || !*name)
+        return nullptr;
+    for (const UiMockDevice& device : MOCK_DEVICES)
+        if (!StrCmpI(device.name, name))
+            return &device;
+    return nullptr;
+}

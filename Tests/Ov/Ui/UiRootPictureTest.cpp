@@ -1,0 +1,80 @@
+// The root frame drawn for real on the OpenGL ES 3 device (Mesa's
+// surfaceless llvmpipe): its forms and art from the data set's files in the
+// test archive, the window buttons in the top-right corner, lit under the
+// pointer, over the stand-in game frame; held against golden pictures
+// (OV_WRITE_GOLDEN=1 writes them).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Engine/Gr/GrTestArchive.h"
+#include "Ov/Param/Param.h"
+#include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tools/UiData/UiData.h"
+#include "UiLocal.h"
+
+namespace {
+
+using namespace ctlpicture;
+
+enum : u32 { CODE_CAPTURE = 9000 };
+constexpr u32 BAND = 48;  // the top of the screen, where the buttons sit
+
+TEST(UiRootPicture, RootWithItsWindowButtonsMatchesTheGoldenPictures) {
+    GrTestArchive archive;
+    archive.Open();
+    std::u16string formName;
+    for (const UiDataFile& file : UiDataBuild()) {
+        const std::u16string name = archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
+        if (file.fileId == UI_FORM_FILE_ID)
+            formName = name;
+    }
+    std::vector<u32> idle, lit;
+    FrameRect exitRect = {};
+    {
+        GlTestDevice device(WIDTH, HEIGHT);
+        ASSERT_TRUE(device.Ok());
+        ASSERT_TRUE(EventTestHasContext());
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        PrefInitialize();
+        // A window without a frame of its own: the buttons show.
+        GrDeviceSetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 2);
+        FrameSystemInit(device.Handle());
+        const u32 size[2] = {WIDTH, HEIGHT};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        FrameLoadFormFile(formName.c_str());
+        FrameCreate(0, 0, 0, UiRootProc, nullptr, u"Root");
+        FrameApplyForm(0, u"SCREEN");
+        MakeCaptureFrame(CODE_CAPTURE);
+
+        DrawAndCapture();
+        idle = DrawAndCapture();
+        const FrameId root = FrameFindChildByName(0, StrHashI(u"Root"));
+        exitRect = FrameGetFrameRect(FrameGetChild(root, UI_ROOT_CHILD_BTN_EXIT));
+        // The pointer over the close button lights it.
+        FrameMouseMove({(exitRect.left + exitRect.right) / 2 / WIDTH, (exitRect.bottom + exitRect.top) / 2 / HEIGHT});
+        DrawAndCapture();
+        lit = DrawAndCapture();
+
+        FrameSystemShutdown();
+        EventTestReleaseGrDevice();
+    }
+    archive.Close();
+
+    // The close button sits in the top-right corner at its art's size.
+    EXPECT_EQ(exitRect.right - exitRect.left, (float)UI_ART_WINDOW_BUTTON_SIZE);
+    EXPECT_GT(exitRect.left, WIDTH - 40.0f);
+    EXPECT_GT(exitRect.bottom, HEIGHT - 40.0f);
+    ExpectGoldenPart(idle, 0, HEIGHT - BAND, WIDTH, BAND, "UiRootTop.ppm");
+    ExpectGoldenPart(idle, WIDTH / 4, HEIGHT / 2 - 64, WIDTH / 2, 128, "UiRootMiddle.ppm");
+    ExpectGoldenPart(lit, WIDTH - 96, HEIGHT - BAND, 96, BAND, "UiRootExitLit.ppm");
+    // Lit is the accent: the button's middle turned warm.
+    const u32 middle = PixelAt(lit, (u32)(exitRect.left + 4), (u32)(exitRect.bottom + 4));
+    EXPECT_GT(middle >> 16 & 0xFF, (middle & 0xFF) + 60) << std::hex << middle;
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// The UI's creation, its device choices and its root frame on the recording
+// back end, with the frame system, the preferences and the fakes of the
+// neighbours: weak cards by scripted PCI ids, display modes, the root's
+// children, its web-address box, and the preferences its layout keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsShell.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Dialog/Dialog.h"
+#include "Engine/Gr/GrDdi.h"
+#include "Fakes/FakeArchive.h"
+#include "Fakes/FakeCalls.h"
+#include "Fakes/FakeDownload.h"
+#include "Fakes/FakeGrDdi.h"
+#include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakeNetGameClient.h"
+#include "Fakes/FakeOsInput.h"
+#include "Fakes/FakeText.h"
+#include "Ov/Main/Main.h"
+#include "Ov/Param/Param.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "Tools/UiData/UiData.h"
+#include "UiLocal.h"
+
+namespace {
+
+struct Card {
+    u32 vendor, device;
+};
+Card s_card;
+u32 s_asked;
+bool s_answer;
+std::vector<std::string> s_launched;
+std::vector<std::string> s_heard;
+
+bool Ask(const wchar*, const wchar*) {
+    ++s_asked;
+    return s_answer;
+}
+
+bool Launch(const char* url) {
+    s_launched.push_back(url);
+    return true;
+}
+
+// Hears the URL messages the root sends.
+int Listener(const FrameMsgHdr* hdr, const void* msg, void*) {
+    if (hdr->msgId == UI_MSG_URL_DECLINED || hdr->msgId == UI_MSG_URL_LAUNCHED)
+        s_heard.push_back((hdr->msgId == UI_MSG_URL_DECLINED ? "declined " : "launched ") +
+                          std::string((const char*)msg));
+    return 0;
+}
+
+class UiRoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeGrDdiReset();
+        FakeOsInputInstall();
+        FakeTextReset();
+        FakeDownloadGet() = {};
+        FakeMissionCliGet() = {};
+        FakeNetGameClientGet() = {};
+        FakeCalls().clear();
+        ExeTimeTestSetManual(true);
+        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_prop);
+        ASSERT_TRUE(EventTestHasContext());
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        PrefInitialize();
+        ParamSetFlag(PARAM_FLAG_WINDOWED, 1);
+        IUiSetDeviceInterface(DDI_INTERFACE_NULL);
+        IUiSetAskProc(Ask);
+        s_card = {};
+        s_asked = 0;
+        s_answer = false;
+        s_launched.clear();
+        s_heard.clear();
+        // The recording device reports the scripted card as a real one would.
+        FakeGrDdiSetHook([](u32 deviceIndex, const DdiCommand* cmd) {
+            if (cmd->type != DDI_CMD_CREATE_DEVICE)
+                return;
+            for (u32 mode = 0; mode < GR_MODES; ++mode) {
+                FakeGrDdiCallbacks()->DeviceSetMetric(deviceIndex, mode, GR_METRIC_VENDOR_ID, s_card.vendor, 0);
+                FakeGrDdiCallbacks()->DeviceSetMetric(deviceIndex, mode, GR_METRIC_DEVICE_ID, s_card.device, 0);
+            }
+        });
+        m_oldLaunch = OsShellSetLaunchProc(Launch);
+    }
+    void TearDown() override {
+        UiDestroy();
+        OsShellSetLaunchProc(m_oldLaunch);
+        EventTestReleaseGrDevice();
+        IUiSetDeviceInterface(DDI_INTERFACE_GLES3);
+        IUiSetAskProc(nullptr);
+        ParamSetFlag(PARAM_FLAG_WINDOWED, 0);
+        PropContextSet(nullptr);
+        PropContextDestroy(m_prop);
+        FakeGrDdiReset();
+        FakeOsInputRemove();
+        ExeTimeTestSetManual(false);
+    }
+    // With the forms of the data set, which the fake file layer does not hold by id.
+    static u32 Create(const wchar* password = u"") {
+        MainCliStartInfo info = {};
+        StrCopy(info.password, password, arrsize(info.password));
+        const u32 created = UiCreate(info);
+        if (created) {
+            const std::vector<u8> forms = UiDataProfile(g_uiDataForms);
+            FakeStandalonePut(u"/ui/Forms.txt", std::string(forms.begin(), forms.end()));
+            FrameLoadFormFile(u"/ui/Forms.txt");
+        }
+        return created;
+    }
+    static FrameId Root() { return FrameFindChildByName(0, StrHashI(u"Root")); }
+
+    PropContext* m_prop = nullptr;
+    OsShellLaunchProc m_oldLaunch = nullptr;
+};
+
+TEST(UiCard, TablesOfWeakCards) {
+    const struct {
+        u32 vendor, device, want;
+    } cases[] = {
+        {0x10DE, 0x0020, UI_CARD_ALWAYS_WARN}, {0x10DE, 0x002D, UI_CARD_ALWAYS_WARN},
+        {0x10DE, 0x0030, UI_CARD_OK},          {0x5333, 0x8D04, UI_CARD_ALWAYS_WARN},
+        {0x1002, 0x4C5A, UI_CARD_WARN_ONCE},   {0x1002, 0x4C5B, UI_CARD_OK},
+        {0x8086, 0x7125, UI_CARD_WARN_ONCE},   {0x10DE, 0x015F, UI_CARD_WARN_ONCE},
+        {0x10DE, 0x0160, UI_CARD_OK},          {0x8086, 0x0020, UI_CARD_OK},  // the id of another vendor's
+        {0, 0, UI_CARD_OK},                    // what Mesa reports
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UiCardClassify(c.vendor, c.device), c.want) << std::hex << c.vendor << " " << c.device;
+}
+
+TEST(UiDisplayModes, PreferredModeOrTheSafeOne) {
+    const UiDisplayMode modes[] = {
+        {1024, 768, 24, 60}, {1024, 768, 24, 75}, {1280, 720, 24, 60}, {1280, 720, 16, 85}, {1920, 1080, 24, 60},
+    };
+    const struct {
+        u32 width, height, refresh;
+        bool safe;
+        u32 wantWidth, wantHeight, wantRefresh;
+    } cases[] = {
+        {1024, 768, 75, false, 1024, 768, 75},
+        {1024, 768, 85, false, 1024, 768, 0},  // a refresh not offered: any
+        {1280, 720, 85, false, 1280, 720, 0},  // 85 only at 16 bits
+        {1600, 900, 60, false, 800, 600, 0},   // a size not offered
+        {1920, 1080, 60, true, 800, 600, 0},   // safe mode
+    };
+    for (const auto& c : cases) {
+        u32 w, h, r;
+        UiChooseFullscreenMode(modes, std::size(modes), c.width, c.height, c.refresh, c.safe, &w, &h, &r);
+        EXPECT_EQ(w, c.wantWidth);
+        EXPECT_EQ(h, c.wantHeight);
+        EXPECT_EQ(r, c.wantRefresh) << c.width << " " << c.refresh;
+    }
+    u32 w, h, r;
+    UiChooseFullscreenMode(nullptr, 0, 1024, 768, 60, false, &w, &h, &r);
+    EXPECT_EQ(w, 800u);
+}
+
+TEST_F(UiRoot, WeakCardAsksOnceOrAlwaysAndNoEndsTheCreation) {
+    // A card that is always warned about: declined, nothing stays.
+    s_card = {0x10DE, 0x0028};
+    EXPECT_EQ(Create(u"tide"), 0u);
+    EXPECT_EQ(s_asked, 1u);
+    EXPECT_FALSE(GrDeviceIsCreated());
+    EXPECT_EQ(UiGetStartRecord()->password[0], 0) << "a failed creation keeps no password";
+
+    // A card warned about once: asked the first time, not again for the same
+    // card, again when the card changes.
+    s_answer = true;
+    PrefSetValue(PREF_VALUE_LAST_DEVICE, 0);
+    const struct {
+        Card card;
+        u32 asked;
+    } starts[] = {{{0x8086, 0x2562}, 1}, {{0x8086, 0x2562}, 0}, {{0x8086, 0x7120}, 1}, {{0x8086, 0x2562}, 1}, {{0, 0}, 0}};
+    for (const auto& start : starts) {
+        s_card = start.card;
+        s_asked = 0;
+        ASSERT_EQ(Create(u"tide"), 1u);
+        EXPECT_EQ(s_asked, start.asked) << std::hex << start.card.device;
+        // The copy keeps the password for the automatic login until the UI ends.
+        EXPECT_EQ(std::u16string(UiGetStartRecord()->password), u"tide");
+        UiDestroy();
+        EXPECT_EQ(UiGetStartRecord()->password[0], 0);
+        EventTestReleaseGrDevice();
+    }
+}
+
+TEST_F(UiRoot, RootHoldsTheGameFrameAndTheWindowButtons) {
+    PrefSetValue(PREF_VALUE_SCREEN_BORDERLESS, 0);  // the default is borderless
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const FrameId root = Root();
+    ASSERT_TRUE(root);
+    for (u32 code : {UI_ROOT_CHILD_GAME, UI_ROOT_CHILD_BTN_EXIT, UI_ROOT_CHILD_BTN_RESTORE, UI_ROOT_CHILD_BTN_MIN})
+        EXPECT_TRUE(FrameGetChild(root, code)) << code;
+    EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_MOCK_DEVICE));
+    // The stand-in game frame answers as the login screen.
+    EXPECT_EQ(UiGetState(), UI_STATE_PREGAME_LOGIN);
+
+    // A window with its own frame needs no buttons of ours; a borderless one does.
+    const u32 size[2] = {1024, 768};
+    EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+    FrameLayoutPass();
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(root, UI_ROOT_CHILD_BTN_EXIT)));
+    GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 1);
+    FrameInvalidateLayout(root);
+    FrameLayoutPass();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(root, UI_ROOT_CHILD_BTN_EXIT)));
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_SCREEN_BORDERLESS), 1u);
+
+    // The per-frame update keeps to the server's flush interval until the world is ready.
+    FakeMissionCliGet().config[u"MsgQueueFlushMs"] = 5000;
+    const u32 ms = 16;
+    u8 frameData[8] = {};
+    EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+    EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
+    EXPECT_EQ(FakeDownloadGet().pollFilesCalls, 1u);
+    EXPECT_EQ(FakeNetGameClientGet().flushIntervals, std::vector<u32>{1000});
+    FrameBroadcastMessage(UI_MSG_WORLD_READY, nullptr, nullptr);
+    EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+    EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
+    EXPECT_EQ(FakeDownloadGet().pollFilesCalls, 1u);
+    FrameBroadcastMessage(UI_MSG_GAME_LEAVING, nullptr, nullptr);
+    EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+    EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
+    EXPECT_EQ(FakeDownloadGet().pollFilesCalls, 2u);
+
+    // The confirmation's values.
+    const u32 stored = 7;
+    u32 out = 0;
+    FrameBroadcastMessage(UI_MSG_STORED_SET, &stored, nullptr);
+    FrameBroadcastMessage(UI_MSG_STORED_GET, nullptr, &out);
+    EXPECT_EQ(out, 7u);
+}
+
+// The glyph sheets of key actions belong to the frame system: the UI's end
+// closes them with it, and the next UI makes its own.
+TEST_F(UiRoot, DestroyClosesTheInputGlyphSheets) {
+    ASSERT_EQ(Create(), 1u);
+    UiDestroy();
+    EventTestReleaseGrDevice();
+    u32 before = 0, after = 0, chunks = 0;
+    HandleGetCounts(&before, &chunks);
+
+    ASSERT_EQ(Create(), 1u);
+    HFrameImageList first = nullptr;
+    u32 index = 0;
+    UiInputGetButtonGlyph(0, &first, &index);
+    ASSERT_NE(first, nullptr);
+    UiDestroy();
+    EventTestReleaseGrDevice();
+    HandleGetCounts(&after, &chunks);
+    EXPECT_EQ(after, before);
+
+    ASSERT_EQ(Create(), 1u);
+    HFrameImageList second = nullptr;
+    UiInputGetButtonGlyph(0, &second, &index);
+    ASSERT_NE(second, nullptr);
+    FramePoint dims = {};
+    FrameImageListGetImageDims(&dims, second);  // a live list of this frame system
+    EXPECT_GT(dims.x, 0);
+}
+
+TEST_F(UiRoot, WebAddressesAskFirstWhenThePlayerWantsIt) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const FrameId root = Root();
+    const FrameId listener = FrameCreate(0, 0, 77, Listener, nullptr, nullptr);
+    FrameRegisterMessage(listener, UI_MSG_URL_DECLINED);
+    FrameRegisterMessage(listener, UI_MSG_URL_LAUNCHED);
+    const char* wiki = "https://wiki.orvane.example/Harbour";
+    const char* site = "https://www.orvane.example/";
+
+    // Not asked: straight out.
+    PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 0);
+    UiOpenUrlStringA(site);
+    EXPECT_EQ(s_launched, (std::vector<std::string>{site}));
+    EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_URL_BOX));
+
+    // Asked: a box; a second request replaces it; no opens nothing.
+    s_launched.clear();
+    s_heard.clear();
+    PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI, 1);
+    UiOpenUrlStringA(wiki);
+    const FrameId first = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);
+    ASSERT_TRUE(first);
+    UiOpenUrlStringA(wiki);
+    EXPECT_TRUE(s_launched.empty());
+    FrameId box = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(FrameIsValid(first));
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_CANCEL, 0, nullptr);
+    EXPECT_TRUE(s_launched.empty());
+    EXPECT_EQ(s_heard, (std::vector<std::string>{std::string("declined ") + wiki}));
+
+    // Yes with "do not ask again": the wiki's flag goes, the page opens.
+    s_heard.clear();
+    UiOpenUrlStringA(wiki);
+    box = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);
+    ASSERT_TRUE(box);
+    FrameSendMessage(box, DLG_MSG_MSG_SET_CHECKED, (const void*)1, nullptr);
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
+    EXPECT_EQ(s_launched, (std::vector<std::string>{wiki}));
+    EXPECT_EQ(s_heard, (std::vector<std::string>{std::string("launched ") + wiki}));
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI), 0u);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC), 0u);
+    // Its copy of the address goes with the box.
+    FrameDestroy(box);
+    FrameDestroy(listener);
+}
+
+TEST(UiRootPrefs, WindowSizeGoesToTheModesOwnPreferences) {
+    // Without the preference store's start the values are never read: a
+    // private store for this test only.
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    ASSERT_TRUE(EventTestHasContext());
+    TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+    PrefInitialize();
+    const u32 screen[2] = {PrefGetValue(PREF_VALUE_SCREEN_SIZE_X), PrefGetValue(PREF_VALUE_SCREEN_SIZE_Y)};
+    UiRootStoreWindowPrefs(GR_MODE_WINDOWED, 0, 1111, 666);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X), 1111u);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y), 666u);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_SCREEN_SIZE_X), screen[0]);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_SCREEN_SIZE_Y), screen[1]);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_WINDOWED), 1u);
+    UiRootStoreWindowPrefs(GR_MODE_FULLSCREEN, 0, 1600, 900);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_SCREEN_SIZE_X), 1600u);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X), 1111u);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_WINDOWED), 0u);
+    // Sizes out of a preference's range are kept to it, never a fatal store.
+    UiRootStoreWindowPrefs(GR_MODE_WINDOWED, 0, 5, 5);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X), 20u);
+    EventTestReleaseGrDevice();
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+}
+
+TEST(UiRootFlush, IntervalIsKeptToOneToAThousandMs) {
+    const u32 cases[][2] = {{0, 1}, {1, 1}, {16, 16}, {1000, 1000}, {1001, 1000}, {0xFFFFFFFF, 1000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(UiRootFlushInterval(c[0]), c[1]) << c[0];
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The UI's frame-rate limiter, its tuning profile and its small services, on
+// the fake graphics device with the frame system and the preferences up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Gr/GrTestLog.h"
+#include "Fakes/FakeArchive.h"
+#include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeOsInput.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Param/Param.h"
+#include "Ov/Ui/Ui.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
+#include "UiFrameFixture.h"
+
+namespace {
+
+// With the preferences up and no "fps" option.
+class UiServices : public UiFrameTest {
+protected:
+    void SetUp() override {
+        UiFrameTest::SetUp();
+        PrefInitialize();
+        ParamSetValue(PARAM_VALUE_FPS, 0);
+    }
+    void TearDown() override {
+        PrefSetEnum(PREF_ENUM_FPS_LIMIT, 0);
+        ParamSetValue(PARAM_VALUE_FPS, 0);
+        UiFrameTest::TearDown();
+    }
+};
+
+TEST_F(UiServices, FrameRateFollowsTheLimitTheDisplayAndTheOption) {
+    struct Case {
+        i32 fpsLimit;
+        u32 refresh;  // the display's, 0: not reported (60 then)
+        u32 vsync;
+        u32 fpsOption;
+        u32 request;
+        u32 want;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 400},     // no cap of the UI's own
+        {1, 0, 0, 0, 0, 30},
+        {2, 0, 0, 0, 0, 60},
+        {3, 75, 0, 0, 0, 75},     // the display's refresh
+        {3, 0, 0, 0, 0, 60},      // none reported: 60
+        {0, 0, 0, 0, 10, 15},     // never below 15
+        {0, 0, 0, 0, 1000, 400},  // nor above 400
+        {1, 0, 0, 0, 20, 20},     // a cap only lowers
+        {0, 60, 1, 0, 60, 0},     // vertical sync paces at the display's rate
+        {0, 60, 1, 0, 0, 0},
+        {0, 60, 1, 0, 59, 59},    // below the refresh the UI paces
+        {0, 60, 0, 0, 60, 60},
+        {1, 60, 1, 144, 10, 144},  // the option wins over everything
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "limit " << c.fpsLimit << " request " << c.request);
+        PrefSetEnum(PREF_ENUM_FPS_LIMIT, c.fpsLimit);
+        FakeGrDevice().metrics[0][GR_METRIC_DESKTOP_REFRESH] = c.refresh;
+        FakeGrDevice().metrics[0][GR_METRIC_VSYNC] = c.vsync;
+        ParamSetValue(PARAM_VALUE_FPS, c.fpsOption);
+        EXPECT_EQ(UiComputeFrameRate(c.request), c.want);
+    }
+}
+
+// A profile of "key = value" lines, UTF-16 with its byte-order mark, as a
+// standalone file of the fake file layer.
+std::u16string WriteProfile(const std::vector<std::pair<const char16_t*, const char16_t*>>& keys) {
+    std::u16string text = u"\xFEFF";
+    for (const auto& [key, value] : keys)
+        text += std::u16string(key) + u" = " + value + u"\n";
+    const std::u16string path = u"/ui/Tuning.txt";
+    FakeStandalonePut(path, std::string((const char*)text.data(), text.size() * sizeof(char16_t)));
+    return path;
+}
+
+TEST_F(UiServices, TuningKeepsTheDefaultOfEveryBadKey) {
+    // Every key present and good.
+    UiLoadTuning(WriteProfile({{u"GamepadAutorunCancelAngle", u"60"},
+                               {u"GamepadCursorAccelerationTime", u"0.25"},
+                               {u"GamepadCursorDiameter", u"48"},
+                               {u"GamepadCursorSpeeds", u"0.5,2,3"},
+                               {u"GameViewSwipeZoneUnitConfig", u"1,2,3,4,5"}})
+                     .c_str());
+    const UiTuning* t = UiGetTuning();
+    EXPECT_NEAR(t->autorunCancelCos, 0.5f, 1e-6f);
+    EXPECT_EQ(t->cursorAccelerationTime, 0.25f);
+    EXPECT_EQ(t->cursorDiameter, 48u);
+    EXPECT_EQ(t->cursorSpeeds[0], 0.5f);
+    EXPECT_EQ(UiGetDefaultCursorSpeed(), 2.0f);
+    EXPECT_EQ(t->swipeZone[4], 5.0f);
+    EXPECT_EQ(t->cursorOverlaySize, 14u);  // absent: its default
+
+    // Text, numbers that are not finite, a diameter no screen needs and a
+    // list of the wrong length: each keeps its default, with a log line.
+    LogLines log;
+    UiLoadTuning(WriteProfile({{u"GamepadAutorunCancelAngle", u"wide"},
+                               {u"GamepadCursorAccelerationTime", u"nan"},
+                               {u"GamepadFlickThreshold", u"1e999"},
+                               {u"GamepadCursorDiameter", u"4000000000"},
+                               {u"GamepadCursorSpeeds", u"1,inf"},
+                               {u"GameViewSwipeZoneUnitConfig", u"1,2,3,4"},
+                               {u"CtlViewSwipeUnitConfig", u"1,2,x,4,5"}})
+                     .c_str());
+    EXPECT_NEAR(t->autorunCancelCos, std::cos(45 * 3.14159265f / 180), 1e-6f);
+    EXPECT_EQ(t->cursorAccelerationTime, 0.5f);
+    EXPECT_EQ(t->flickThreshold, 0.8f);
+    EXPECT_EQ(t->cursorDiameter, 40u);
+    EXPECT_EQ(t->cursorSpeeds[1], 1.0f);
+    EXPECT_EQ(t->swipeZone[0], 3.0f);
+    EXPECT_EQ(t->swipeZone[4], 1.0f);
+    EXPECT_GE(log.Count(u"The profile string"), 6u);
+
+    // A missing profile is named by its archive id and leaves the tuning as it was.
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(UI_TUNING_FILE_ID, name);
+    UiLoadTuning(name);
+    EXPECT_EQ(log.Count(u"Frame: Failed to load form file 0x05d4ad"), 1u);
+    EXPECT_EQ(t->cursorDiameter, 40u);
+}
+
+TEST_F(UiServices, CursorSpeedPreferenceRoundTrips) {
+    for (float speed : {0.0f, 0.01f, 1.5f, 2.37f}) {
+        const u32 pref = UiCursorSpeedToPref(speed);
+        EXPECT_NEAR(UiCursorSpeedFromPref(pref), speed, 0.005f) << speed;
+    }
+    EXPECT_EQ(UiCursorSpeedToPref(1.5f), 151u);
+}
+
+TEST_F(UiServices, StateTerritoriesAndMockDevices) {
+    // Nothing answers the state without a game frame.
+    EXPECT_EQ(UiGetState(), UI_STATE_NONE);
+    EXPECT_EQ(UiGetTerritoryTextId(-1), CONST_TEXT_ID_NONE);
+    EXPECT_EQ(UiGetTerritoryTextId(-2), 2575u);
+    EXPECT_EQ(UiGetTerritoryTextId(6), 2577u);
+    EXPECT_EQ(UiGetTerritoryTextId(7), CONST_TEXT_ID_NONE);
+    EXPECT_TRUE(UiFindMockDevice(u"sTEAMdECK"));
+    EXPECT_FALSE(UiFindMockDevice(u"SteamDeckX"));
+    EXPECT_FALSE(UiFindMockDevice(u""));
+    EXPECT_TRUE(UiIsWikiUrl("https://wiki.orvane.example/Page"));
+    EXPECT_FALSE(UiIsWikiUrl("https://www.orvane.example/wiki"));
+}
+
+}  // namespace

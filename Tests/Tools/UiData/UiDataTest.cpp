@@ -1,0 +1,88 @@
+// The UI shell's data files as the client reads them: the profiles parse with
+// their forms and keys, every picture decodes at its art id's size with
+// something drawn in each cell, and the base manifest names every file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Base/Services/SvcProfile.h"
+#include "Engine/Gr/Gr.h"
+#include "Fakes/FakeArchive.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Ui/Ui.h"
+#include "Tools/UiData/UiData.h"
+
+namespace {
+
+HProfile Load(const std::vector<u8>& bytes) {
+    FakeStandalonePut(u"/ui/Profile.txt", std::string(bytes.begin(), bytes.end()));
+    HProfile profile = ProfileCreate();
+    EXPECT_TRUE(ProfileAddFile(profile, u"/ui/Profile.txt"));
+    return profile;
+}
+
+TEST(UiData, ProfilesParseWithTheirFormsAndKeys) {
+    HProfile forms = Load(UiDataProfile(g_uiDataForms));
+    EXPECT_EQ(ProfileGetUint(forms, u"SCREEN", u"DefSize", 0, 0), 1024u);
+    EXPECT_EQ(std::u16string(ProfileGetString(forms, u"SCREEN", u"Root", u"", 4)), u"LRTB");
+    for (const char16_t* button : {u"BtnExit", u"BtnRestore", u"BtnMin"}) {
+        EXPECT_EQ(ProfileGetValueCount(forms, u"UiRoot", button), 5u);
+        EXPECT_EQ(ProfileGetUint(forms, u"UiRoot", button, 0, 2), (u32)UI_ART_WINDOW_BUTTON_SIZE);
+        EXPECT_EQ(std::u16string(ProfileGetString(forms, u"UiRoot", button, u"", 4)), u"RT");
+    }
+    HandleClose(forms);
+    HProfile tuning = Load(UiDataProfile(g_uiDataTuning));
+    EXPECT_EQ(ProfileGetFloat(tuning, u"", u"GamepadCursorSpeeds", 0, 1), 1.0f);
+    EXPECT_EQ(ProfileGetValueCount(tuning, u"", u"GameViewSwipeZoneUnitConfig"), 5u);
+    HandleClose(tuning);
+    FakeArchiveReset();
+}
+
+TEST(UiData, PicturesDecodeAtTheirSizeWithEveryCellDrawn) {
+    const struct {
+        u32 fileId, width, height, cell, cells;
+    } art[] = {
+        {UI_ART_WINDOW_BUTTONS, UI_ART_WINDOW_BUTTONS_WIDTH, UI_ART_WINDOW_BUTTONS_HEIGHT, UI_ART_WINDOW_BUTTON_SIZE,
+         UI_ART_WINDOW_BUTTON_CELLS},
+        {UI_ART_DIALOG_ICONS, UI_ART_DIALOG_ICONS_WIDTH, UI_ART_DIALOG_ICONS_HEIGHT, UI_ART_DIALOG_ICON_SIZE, 3},
+        {UI_ART_CURSOR_FIRST, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, 1},
+        {UI_ART_CURSOR_FIRST + 5, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, 1},
+        {UI_ART_GAMEPAD_CURSOR, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE, 1},
+    };
+    const std::vector<UiDataFile> files = UiDataBuild();
+    for (const auto& a : art) {
+        SCOPED_TRACE(a.fileId);
+        const auto file = std::find_if(files.begin(), files.end(), [&](const UiDataFile& f) { return f.fileId == a.fileId; });
+        ASSERT_NE(file, files.end());
+        void* bits = nullptr;
+        GR_FORMAT format;
+        u32 dims[2], levels;
+        ASSERT_TRUE(GrImageDecode((u32)file->bytes.size(), file->bytes.data(), &bits, nullptr, &format, dims, &levels));
+        EXPECT_EQ(dims[0], a.width);
+        EXPECT_EQ(dims[1], a.height);
+        ASSERT_EQ(format, GR_FORMAT_ARGB8888);
+        const u32* pixels = (const u32*)((void**)bits)[0];
+        for (u32 cell = 0; cell < a.cells; ++cell) {
+            u32 opaque = 0;
+            for (u32 y = 0; y < a.cell; ++y)
+                for (u32 x = cell * a.cell; x < (cell + 1) * a.cell; ++x)
+                    opaque += pixels[y * a.width + x] >> 24 == 0xFF;
+            EXPECT_GT(opaque, a.cell * a.cell / 8) << "cell " << cell;
+        }
+        GrImageFree(bits);
+    }
+    // The lit button differs from the idle one.
+    const UiDataPicture buttons = UiDataPaint(UI_ART_WINDOW_BUTTONS);
+    const u32 s = UI_ART_WINDOW_BUTTON_SIZE;
+    EXPECT_NE(buttons.pixels[(s / 2) * buttons.width + 3], buttons.pixels[(s / 2) * buttons.width + s + 3]);
+}
+
+TEST(UiData, TheBaseManifestNamesEveryFile) {
+    u32 count = 0;
+    const u32* ids = ConstManifestGet(CONST_MANIFEST_BASE, &count);
+    for (const UiDataFile& file : UiDataBuild())
+        EXPECT_TRUE(std::binary_search(ids, ids + count, file.fileId)) << file.fileId << " " << file.name;
+}
+
+}  // namespace

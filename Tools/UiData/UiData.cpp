@@ -1,0 +1,80 @@
+// The UI shell's data files: profiles in the reader's encoding, art as DDS.
+#include "Tools/UiData/UiData.h"
+
+#include "Engine/Frame/Frame.h"
+#include "Ov/Ui/Ui.h"
+
+namespace {
+
+constexpr u32 DDS_MAGIC = 0x20534444;  // "DDS "
+constexpr u32 DDS_HEADER_BYTES = 124;
+constexpr u32 DDS_FLAGS = 0x100F;       // caps, height, width, pitch, pixel format
+constexpr u32 DDS_PIXEL_FORMAT_BYTES = 32;
+constexpr u32 DDS_RGB_ALPHA = 0x41;
+constexpr u32 DDS_CAPS_TEXTURE = 0x1000;
+
+void PutWord(std::vector<u8>* out, u32 value) {
+    for (int i = 0; i < 4; ++i)
+        out->push_back((u8)(value >> (8 * i)));
+}
+
+// UTF-8 to UTF-16 code units; the descriptions are ASCII and Latin text.
+std::u16string Widen(const std::string& utf8) {
+    std::u16string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const u8 b = (u8)utf8[i];
+        u32 c = b, extra = 0;
+        if (b >= 0xF0)
+            c = b & 7, extra = 3;
+        else if (b >= 0xE0)
+            c = b & 15, extra = 2;
+        else if (b >= 0xC0)
+            c = b & 31, extra = 1;
+        ++i;
+        for (; extra && i < utf8.size(); --extra, ++i)
+            c = c << 6 | ((u8)utf8[i] & 63);
+        out.push_back(c < 0x10000 ? (char16_t)c : u'?');
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<u8> UiDataProfile(const std::string& utf8) {
+    const std::u16string text = u"\xFEFF" + Widen(utf8);
+    std::vector<u8> out;
+    for (char16_t c : text) {
+        out.push_back((u8)c);
+        out.push_back((u8)(c >> 8));
+    }
+    return out;
+}
+
+std::vector<u8> UiDataDds(const UiDataPicture& picture) {
+    std::vector<u8> out;
+    for (u32 word : {DDS_MAGIC, DDS_HEADER_BYTES, DDS_FLAGS, picture.height, picture.width, picture.width * 4, 0u, 0u})
+        PutWord(&out, word);
+    for (int i = 0; i < 11; ++i)
+        PutWord(&out, 0);
+    for (u32 word : {DDS_PIXEL_FORMAT_BYTES, DDS_RGB_ALPHA, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u,
+                     DDS_CAPS_TEXTURE, 0u, 0u, 0u, 0u})
+        PutWord(&out, word);
+    for (u32 argb : picture.pixels)
+        PutWord(&out, argb);
+    return out;
+}
+
+std::vector<UiDataFile> UiDataBuild() {
+    std::vector<UiDataFile> files;
+    files.push_back({UI_FORM_FILE_ID, "forms", UiDataProfile(g_uiDataForms)});
+    files.push_back({UI_TUNING_FILE_ID, "tuning", UiDataProfile(g_uiDataTuning)});
+    files.push_back({UI_ART_WINDOW_BUTTONS, "window buttons", UiDataDds(UiDataPaint(UI_ART_WINDOW_BUTTONS))});
+    files.push_back({UI_ART_DIALOG_ICONS, "dialog icons", UiDataDds(UiDataPaint(UI_ART_DIALOG_ICONS))});
+    static const char* const CURSOR_NAMES[FRAME_CURSORS] = {"cursor arrow",   "cursor hand",      "cursor size we",
+                                                           "cursor size ns", "cursor size nesw", "cursor size nwse"};
+    for (u32 cursor = 0; cursor < FRAME_CURSORS; ++cursor)
+        files.push_back(
+            {UI_ART_CURSOR_FIRST + cursor, CURSOR_NAMES[cursor], UiDataDds(UiDataPaint(UI_ART_CURSOR_FIRST + cursor))});
+    files.push_back({UI_ART_GAMEPAD_CURSOR, "gamepad cursor", UiDataDds(UiDataPaint(UI_ART_GAMEPAD_CURSOR))});
+    return files;
+}

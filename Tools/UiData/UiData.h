@@ -1,0 +1,37 @@
+// The UI shell's data files: the form file and the tuning profile from the
+// descriptions beside this tool (Forms.txt, Tuning.txt), and the shell's art
+// (window buttons, cursors, dialog icons, the gamepad cursor) painted from
+// shapes in the skin's colours at each art id's size. OvDataSet adds them to
+// the demo data set; OvUiData writes them into a folder for a person to look at.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlTypes.h"
+
+struct UiDataFile {
+    u32 fileId;
+    const char* name;  // what the file is, for a person
+    std::vector<u8> bytes;
+};
+
+// Every file, in a fixed order.
+std::vector<UiDataFile> UiDataBuild();
+
+// A profile text (UTF-8) as the profile reader takes it: UTF-16 little-endian
+// with its byte-order mark.
+std::vector<u8> UiDataProfile(const std::string& utf8);
+
+// A picture of ARGB pixels, top row first.
+struct UiDataPicture {
+    u32 width = 0, height = 0;
+    std::vector<u32> pixels;
+};
+// The art of an art id (UI_ART_* of Ov/Ui/Ui.h); an empty picture for another id.
+UiDataPicture UiDataPaint(u32 fileId);
+// An uncompressed 32-bit DDS file of the picture.
+std::vector<u8> UiDataDds(const UiDataPicture& picture);
+
+extern const char g_uiDataForms[];
+extern const char g_uiDataTuning[];

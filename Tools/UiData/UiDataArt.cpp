@@ -1,0 +1,210 @@
+// The shell's art painted from shapes in the skin's colours and the skin's
+// way (Tools/CtlGallery/SkinPaint.h): gradients for raised bodies, and glyphs
+// made of strokes, discs and polygons.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Ov/Ui/Ui.h"
+#include "Tools/CtlGallery/Skin.h"
+#include "Tools/CtlGallery/SkinPaint.h"
+#include "Tools/UiData/UiData.h"
+
+namespace {
+
+constexpr u32 BEVEL_LIGHT = 0xFF6A758E;
+constexpr u32 MARK = 0xFF1C1206;  // glyphs on the accent
+constexpr u32 BUTTON_TOP = 0xFF4A546A, BUTTON_BOTTOM = 0xFF2E3545;
+constexpr u32 ACCENT_TOP = 0xFFF2B55E, ACCENT_BOTTOM = 0xFFB8731F;
+constexpr u32 INFO_TOP = 0xFF58637C, INFO_BOTTOM = 0xFF38404F;
+
+using Inside = std::function<bool(float x, float y)>;
+using SkinPaint::Disc;
+using SkinPaint::RoundRect;
+using SkinPaint::SegmentDistance;
+
+// Paints into one cell of a picture.
+class Canvas : public SkinPaint::Area {
+public:
+    Canvas(UiDataPicture* picture, u32 x0, u32 y0, u32 width, u32 height)
+        : Area(picture->pixels.data() + (size_t)y0 * picture->width + x0, picture->width, width, height) {}
+    void FillGradient(u32 top, u32 bottom, const Inside& inside) { Area::FillGradient({top, bottom}, inside); }
+};
+
+Inside Stroke(float ax, float ay, float bx, float by, float width) {
+    return [=](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) <= width / 2; };
+}
+
+// A closed polygon, grown (grow > 0) or shrunk (grow < 0) by a distance.
+Inside Polygon(std::vector<std::pair<float, float>> points, float grow = 0) {
+    return [points = std::move(points), grow](float x, float y) {
+        bool in = false;
+        float nearest = 1e9f;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const auto [xi, yi] = points[i];
+            const auto [xj, yj] = points[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                in = !in;
+            nearest = std::min(nearest, SegmentDistance(x, y, xi, yi, xj, yj));
+        }
+        return grow >= 0 ? in || nearest <= grow : in && nearest >= -grow;
+    };
+}
+
+Inside Ring(float cx, float cy, float r, float width) {
+    return [=](float x, float y) {
+        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+        return std::fabs(d - r) <= width / 2;
+    };
+}
+
+Inside Union(Inside a, Inside b) {
+    return [=](float x, float y) { return a(x, y) || b(x, y); };
+}
+
+// --- pictures ---
+// A raised button body with a glyph: idle on the button colours, lit on the accent.
+void PaintWindowButton(Canvas* c, u32 kind, bool lit) {
+    const float s = (float)UI_ART_WINDOW_BUTTON_SIZE;
+    c->Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 0, s, s, 4));
+    c->Fill(lit ? SKIN_COLOR_ACCENT_LIGHT : BEVEL_LIGHT, RoundRect(1, 1, s - 1, s - 1, 3));
+    c->FillGradient(lit ? ACCENT_TOP : BUTTON_TOP, lit ? ACCENT_BOTTOM : BUTTON_BOTTOM, RoundRect(1, 2, s - 1, s - 1, 3));
+    const u32 glyph = lit ? MARK : SKIN_COLOR_TEXT;
+    switch (kind) {
+        case 0:  // close: a cross
+            c->Fill(glyph, Union(Stroke(6.5f, 6.5f, 14.5f, 14.5f, 2.2f), Stroke(14.5f, 6.5f, 6.5f, 14.5f, 2.2f)));
+            break;
+        case 1:  // restore: two windows, one behind the other
+            c->Fill(glyph, Polygon({{8.5f, 5.5f}, {15.5f, 5.5f}, {15.5f, 12.5f}}, 0.0f));
+            c->Fill(glyph, Union(Union(Stroke(8.5f, 5.5f, 15.5f, 5.5f, 1.6f), Stroke(15.5f, 5.5f, 15.5f, 12.5f, 1.6f)),
+                                 RoundRect(5, 8, 13, 16, 0.5f)));
+            c->FillGradient(lit ? ACCENT_TOP : BUTTON_TOP, lit ? ACCENT_BOTTOM : BUTTON_BOTTOM,
+                            RoundRect(6.6f, 10.2f, 11.4f, 14.4f, 0.5f));
+            break;
+        default:  // minimise: a bar at the bottom
+            c->Fill(glyph, RoundRect(5.5f, 13, 15.5f, 15.5f, 1));
+            break;
+    }
+}
+
+// A double-headed arrow along the direction (dx, dy) through the cell's middle.
+Inside DoubleArrow(float dx, float dy, float grow) {
+    const float c = 16, len = 11, head = 6, shaft = 1.5f + grow;
+    auto tri = [&](float sign) {
+        const float tx = c + sign * dx * len, ty = c + sign * dy * len;
+        const float bx = c + sign * dx * (len - head), by = c + sign * dy * (len - head);
+        return Polygon({{tx, ty}, {bx - dy * head, by + dx * head}, {bx + dy * head, by - dx * head}}, grow);
+    };
+    return Union(Union(tri(1), tri(-1)), Stroke(c - dx * (len - head), c - dy * (len - head), c + dx * (len - head),
+                                                c + dy * (len - head), shaft * 2));
+}
+
+void PaintCursor(Canvas* c, u32 cursor) {
+    const float d = 0.70710678f;
+    switch (cursor) {
+        case FRAME_CURSOR_DEFAULT: {
+            const std::vector<std::pair<float, float>> arrow = {
+                {1, 1}, {1, 22}, {6, 17.5f}, {9.5f, 25.5f}, {13, 24}, {9.5f, 16.5f}, {16, 16.5f}};
+            c->Fill(SKIN_COLOR_OUTLINE, Polygon(arrow, 1.2f));
+            c->Fill(SKIN_COLOR_TEXT_BRIGHT, Polygon(arrow));
+            break;
+        }
+        case FRAME_CURSOR_HAND: {
+            const Inside hand = Union(Union(RoundRect(6, 0.5f, 11, 16, 2.5f), RoundRect(5, 11, 21, 27, 4)),
+                                      Union(RoundRect(11, 8, 15.5f, 16, 2.2f), RoundRect(15.5f, 9.5f, 20, 16, 2.2f)));
+            c->Fill(SKIN_COLOR_OUTLINE, [&](float x, float y) {
+                for (float ox : {-1.2f, 0.0f, 1.2f})
+                    for (float oy : {-1.2f, 0.0f, 1.2f})
+                        if (hand(x + ox, y + oy))
+                            return true;
+                return false;
+            });
+            c->Fill(SKIN_COLOR_TEXT_BRIGHT, hand);
+            break;
+        }
+        default: {
+            const float dirs[4][2] = {{1, 0}, {0, 1}, {d, -d}, {d, d}};
+            const float* dir = dirs[cursor - FRAME_CURSOR_SIZE_WE];
+            c->Fill(SKIN_COLOR_OUTLINE, DoubleArrow(dir[0], dir[1], 1.2f));
+            c->Fill(SKIN_COLOR_TEXT_BRIGHT, DoubleArrow(dir[0], dir[1], 0));
+            break;
+        }
+    }
+}
+
+void PaintDialogIcon(Canvas* c, u32 icon) {
+    if (icon == 2) {  // warning: the accent triangle with a mark
+        const std::vector<std::pair<float, float>> tri = {{32, 5}, {60, 56}, {4, 56}};
+        c->Fill(SKIN_COLOR_OUTLINE, Polygon(tri, 2.5f));
+        c->FillGradient(ACCENT_TOP, ACCENT_BOTTOM, Polygon(tri, 0.5f));
+        c->Fill(MARK, Union(RoundRect(29, 20, 35, 41, 3), Disc(32, 48.5f, 3.5f)));
+        return;
+    }
+    c->Fill(SKIN_COLOR_OUTLINE, Disc(32, 32, 29));
+    c->Fill(SKIN_COLOR_ACCENT, Disc(32, 32, 27.5f));
+    c->FillGradient(INFO_TOP, INFO_BOTTOM, Disc(32, 32, 25));
+    if (icon == 0) {  // information
+        c->Fill(SKIN_COLOR_TEXT_BRIGHT, Union(Disc(32, 18.5f, 4), RoundRect(28.5f, 26, 35.5f, 48, 2.5f)));
+    } else {  // question
+        const Inside hook = [](float x, float y) {
+            const float dx = x - 32, dy = y - 22;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            // The upper arc of the hook, open toward the lower left.
+            return std::fabs(r - 8.5f) <= 3 && !(dx < 0 && dy > -2);
+        };
+        c->Fill(SKIN_COLOR_TEXT_BRIGHT,
+                Union(Union(hook, Stroke(32, 30.5f, 32, 37, 6)), Union(Disc(32, 47, 4), Disc(23.5f, 22.5f, 3))));
+    }
+}
+
+void PaintGamepadCursor(Canvas* c) {
+    c->Fill(SKIN_COLOR_OUTLINE, Ring(32, 32, 22, 8));
+    c->Fill(SKIN_COLOR_ACCENT, Ring(32, 32, 22, 5));
+    c->Fill(SKIN_COLOR_ACCENT_LIGHT, Ring(32, 32, 21, 1.5f));
+    c->Fill(SKIN_COLOR_OUTLINE, Disc(32, 32, 4.5f));
+    c->Fill(SKIN_COLOR_ACCENT_LIGHT, Disc(32, 32, 3));
+}
+
+UiDataPicture Blank(u32 width, u32 height) {
+    UiDataPicture p;
+    p.width = width;
+    p.height = height;
+    p.pixels.assign((size_t)width * height, 0);
+    return p;
+}
+
+}  // namespace
+
+UiDataPicture UiDataPaint(u32 fileId) {
+    if (fileId == UI_ART_WINDOW_BUTTONS) {
+        UiDataPicture p = Blank(UI_ART_WINDOW_BUTTONS_WIDTH, UI_ART_WINDOW_BUTTONS_HEIGHT);
+        for (u32 cell = 0; cell < UI_ART_WINDOW_BUTTON_CELLS; ++cell) {
+            Canvas c(&p, cell * UI_ART_WINDOW_BUTTON_SIZE, 0, UI_ART_WINDOW_BUTTON_SIZE, UI_ART_WINDOW_BUTTON_SIZE);
+            PaintWindowButton(&c, cell / 2, cell % 2 != 0);
+        }
+        return p;
+    }
+    if (fileId == UI_ART_DIALOG_ICONS) {
+        UiDataPicture p = Blank(UI_ART_DIALOG_ICONS_WIDTH, UI_ART_DIALOG_ICONS_HEIGHT);
+        for (u32 icon = 0; icon < 3; ++icon) {
+            Canvas c(&p, icon * UI_ART_DIALOG_ICON_SIZE, 0, UI_ART_DIALOG_ICON_SIZE, UI_ART_DIALOG_ICON_SIZE);
+            PaintDialogIcon(&c, icon);
+        }
+        return p;
+    }
+    if (fileId >= UI_ART_CURSOR_FIRST && fileId - UI_ART_CURSOR_FIRST < (u32)FRAME_CURSORS) {
+        UiDataPicture p = Blank(UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE);
+        Canvas c(&p, 0, 0, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE);
+        PaintCursor(&c, fileId - UI_ART_CURSOR_FIRST);
+        return p;
+    }
+    if (fileId == UI_ART_GAMEPAD_CURSOR) {
+        UiDataPicture p = Blank(UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);
+        Canvas c(&p, 0, 0, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);
+        PaintGamepadCursor(&c);
+        return p;
+    }
+    return {};
+}
