@@ -1,7 +1,7 @@
 // The root frame "Root": the game frame under it, the window buttons that
 // stand in for a missing title bar, the web-address confirmation, the
-// per-frame housekeeping until the world is ready, and the window's size and
-// position kept in the preferences.
+// per-frame housekeeping until the world is ready, the screenshot key, and
+// the window's size and position kept in the preferences.
 #include <algorithm>
 
 #include "Base/Os/OsErr.h"
@@ -25,7 +25,11 @@
 
 namespace {
 
-// The key the root takes without the focus: an OS key with Ctrl and Shift.
+// The keys the root takes without the focus: the screenshot key action with
+// any modifiers (Shift hides the interface for the shot), and an OS key with
+// Ctrl and Shift.
+constexpr u32 KEY_SCREENSHOT = 174;
+constexpr u32 SCREENSHOT_HIDE_UI_MODIFIER = EVENT_MOD_SHIFT;
 constexpr u32 KEY_HIDE_ALL = 72;
 constexpr u32 HIDE_ALL_MODIFIERS = EVENT_MOD_CTRL | EVENT_MOD_SHIFT;
 
@@ -121,6 +125,7 @@ void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
     OsSetAppCaption(CAPTION);
     SetDialogIcons();
     SetCursors();
+    FrameRegisterKey(root, KEY_SCREENSHOT, FRAME_KEY_PRIORITY | FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(root, KEY_HIDE_ALL, FRAME_KEY_PRIORITY | FRAME_KEY_CTRL | FRAME_KEY_SHIFT);
     RegisterMessages(root, s_rootMessages, arrsize(s_rootMessages), true);
     FrameRegisterMessage(root, FRAME_MSG_UPDATE);
@@ -154,9 +159,14 @@ void ToggleHideAll() {
         AvEnable();
 }
 
-void OnKeyAction(const FrameMsgKey& key) {
+void OnKeyAction(FrameId root, const FrameMsgKey& key) {
     if (key.key == KEY_HIDE_ALL && key.modifiers == HIDE_ALL_MODIFIERS && !key.repeat)
         ToggleHideAll();
+    if (key.key == KEY_SCREENSHOT) {
+        // The shot is taken once the next frame is rendered with its settings.
+        UiScreenPrepare(!(key.modifiers & SCREENSHOT_HIDE_UI_MODIFIER));
+        FrameRegisterMessage(root, FRAME_MSG_FRAME_END);
+    }
 }
 
 // A box of the engine's message dialog under the root.
@@ -366,7 +376,7 @@ int UiRootProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             UiRootDestroy();
             return 1;
         case FRAME_MSG_KEY_ACTION:
-            OnKeyAction(*(const FrameMsgKey*)msg);
+            OnKeyAction(root, *(const FrameMsgKey*)msg);
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             OnChildNotify(*(const FrameMsgNotify*)msg);
@@ -376,6 +386,10 @@ int UiRootProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
         case FRAME_MSG_UPDATE:
             OnUpdate(*(const FrameMsgUpdate*)msg);
+            break;
+        case FRAME_MSG_FRAME_END:
+            UiScreenCapture();
+            FrameUnregisterMessage(root, FRAME_MSG_FRAME_END);
             break;
         case FRAME_MSG_SCREEN_CHANGED:
             OnScreenChanged((const UiMockDevice*)FrameGetUserData(root));

@@ -1,5 +1,6 @@
 #include "Fakes/FakeText.h"
 
+#include <cstdarg>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -38,6 +39,30 @@ CodedString TextFromId(TextId textId) {
     const std::string digits = std::to_string(textId);
     text.assign(1, u'\x100');
     text.append(digits.begin(), digits.end());
+    return text.c_str();
+}
+
+// TextFromId's form, then each parameter as "[kind:value]", strings as they are.
+CodedString TextFormat(TextId textId, ...) {
+    static std::u16string s_texts[8];
+    static u32 s_next;
+    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    text = TextFromId(textId);
+    va_list params;
+    va_start(params, textId);
+    for (u32 kind; (kind = va_arg(params, u32)) != TEXT_PARAM_END;) {
+        const std::string digits = std::to_string(kind) + ":";
+        text += u'[';
+        text.append(digits.begin(), digits.end());
+        if (kind >= TEXT_PARAM_STR1 && kind <= TEXT_PARAM_CODED3) {
+            text += va_arg(params, const wchar*);
+        } else {
+            const std::string value = std::to_string(va_arg(params, u32));
+            text.append(value.begin(), value.end());
+        }
+        text += u']';
+    }
+    va_end(params);
     return text.c_str();
 }
 

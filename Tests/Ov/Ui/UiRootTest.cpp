@@ -1,9 +1,13 @@
 // The UI's creation, its device choices and its root frame on the recording
 // back end, with the frame system, the preferences and the fakes of the
 // neighbours: weak cards by scripted PCI ids, display modes, the root's
-// children, its web-address box, and the preferences its layout keeps.
+// children, its screenshot key, its web-address box, the preferences its
+// layout keeps, and what the UI's end closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeMissionCli.h"
@@ -30,6 +35,8 @@
 #include "UiLocal.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Card {
     u32 vendor, device;
@@ -241,6 +248,81 @@ TEST_F(UiRoot, RootHoldsTheGameFrameAndTheWindowButtons) {
     FrameBroadcastMessage(UI_MSG_STORED_SET, &stored, nullptr);
     FrameBroadcastMessage(UI_MSG_STORED_GET, nullptr, &out);
     EXPECT_EQ(out, 7u);
+}
+
+// The screenshot key action, bound to an OS key as the player's bindings do:
+// the key raises the detail, the shot is read after the next rendered frame,
+// once; with Shift the interface is gone for that frame.
+TEST_F(UiRoot, ScreenshotKeyShootsAfterTheNextRender) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const u32 size[2] = {1024, 768};  // a window of a size: frames are rendered
+    EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+    u32 table[KEYS];
+    FrameGetKeyRemap(KEYS, table);
+    table[OS_KEY_PRINT_SCREEN] = 174;
+    FrameSetKeyRemap(KEYS, table);
+    fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "Orvane" / "Screens");
+    const auto press = [](u32 modifiers) {
+        const EventKeyRecord down = {OS_KEY_PRINT_SCREEN, 0, modifiers};
+        EventTestDispatch(EVENT_KEY_DOWN, sizeof(down), &down);
+        EventTestDispatch(EVENT_KEY_UP, sizeof(down), &down);
+    };
+    const auto render = [] {
+        const u32 ms = 16;
+        u8 frameData[8] = {};
+        EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+        EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
+    };
+    // Reads of the whole back buffer since the last call.
+    const auto shots = [] {
+        const std::string whole = " " + std::to_string(GrDeviceGetMetric(GR_METRIC_WIDTH)) + "x" +
+                                  std::to_string(GrDeviceGetMetric(GR_METRIC_HEIGHT)) + "\n";
+        const std::string log = FakeGrDdiTakeLog();
+        size_t count = 0;
+        for (size_t at = log.find("READ_BACK_BUFFER"); at != std::string::npos;
+             at = log.find("READ_BACK_BUFFER", at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at + 1);
+            EXPECT_NE(line.find(whole), std::string::npos) << line;
+            ++count;
+        }
+        return count;
+    };
+    render();
+    FakeCalls().clear();
+    FakeCommCliGet() = {};
+    shots();
+
+    press(0);
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"MapSetPref 2 3", "MapSetPref 1 3", "AvSetPref 0 3",
+                                                     "MapApplyTerrainPrefs"}));
+    EXPECT_FALSE(FrameIsCursorShown());
+    press(0);  // again before the shot: nothing more
+    EXPECT_EQ(FakeCalls().size(), 4u);
+    EXPECT_EQ(shots(), 0u);
+    render();
+    EXPECT_EQ(shots(), 1u);
+    EXPECT_TRUE(FrameIsCursorShown());
+    ASSERT_EQ(FakeCommCliGet().lines.size(), 1u);
+    EXPECT_EQ(FakeCommCliGet().lines[0].commType, (u32)COMM_TYPE_NOTICE);
+    const fs::path first = fs::path(std::getenv("XDG_DATA_HOME")) / "Orvane" / "Screens" / "ov001.jpg";
+    const std::string firstName = first.string();
+    const std::u16string firstWide(firstName.begin(), firstName.end());
+    EXPECT_EQ(FakeCommCliGet().lines[0].codedText, u"\x100" u"1862[7:" + firstWide + u"]");
+    EXPECT_EQ(FakeCalls().back(), "MapApplyTerrainPrefs");
+    render();  // one key, one shot
+    EXPECT_EQ(shots(), 0u);
+    EXPECT_EQ(FakeCommCliGet().lines.size(), 1u);
+
+    FakeCalls().clear();
+    press(EVENT_MOD_SHIFT);
+    ASSERT_FALSE(FakeCalls().empty());
+    EXPECT_EQ(FakeCalls()[0], "AvDisable");
+    render();
+    EXPECT_EQ(shots(), 1u);
+    EXPECT_EQ(FakeCommCliGet().lines.size(), 2u);
+    EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), "AvEnable"), 1);
+    fs::remove_all(first.parent_path());
 }
 
 // The glyph sheets of key actions belong to the frame system: the UI's end
