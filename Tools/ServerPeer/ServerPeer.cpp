@@ -69,13 +69,23 @@ u32 KeyAgreedProc(void*, u32) {
     return 1;
 }
 
-void RegisterChannels() {
+// The mirrors need the client's channels, which a client in the same process
+// registers at its start and drops at its shutdown: a connection that comes in
+// while they are gone is refused.
+bool RegisterChannels() {
     static bool s_registered;
     if (s_registered)
-        return;
+        return true;
+    for (const u32 channelId : {MSG_CHANNEL_AUTH, MSG_CHANNEL_GAME}) {
+        MsgChannel* client = MsgChannelAcquire(channelId, nullptr);
+        if (!client)
+            return false;
+        MsgChannelRelease(client);
+    }
     s_registered = true;
     MsgChannelRegisterPeer(MSG_CHANNEL_AUTH, SERVER_PEER_SIDE_KEY, MessageProc);
     MsgChannelRegisterPeer(MSG_CHANNEL_GAME, SERVER_PEER_SIDE_KEY, MessageProc);
+    return true;
 }
 
 u32 Word(const u8* bytes) {
@@ -291,7 +301,12 @@ void ServerPeer::Preamble(Session* session, const u8* bytes, u32 size, u32* used
         *used = size;
         return;
     }
-    RegisterChannels();
+    if (!RegisterChannels()) {
+        LogMsgA(LOG_ERROR, "ServerPeer: the client's channels are not registered; the connection is closed");
+        IoSocketDisconnect(session->sock);
+        *used = size;
+        return;
+    }
     u32 kxBytes = 0;
     const u8* kxBlock = MsgKeyExchangeGetBlock(&kxBytes);
     session->conn = MsgConnCreatePeer(nullptr, session->game ? MSG_CHANNEL_GAME : MSG_CHANNEL_AUTH,
