@@ -10,6 +10,7 @@
 #include <concepts>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
 
@@ -153,3 +154,68 @@ int UiMockDeviceProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Where piece `index` of the bezel goes in a frame of frameDims:
 // {left, bottom, right, top}.
 FrameRect UiMockBezelPlacePiece(const UiMockDevice& device, u32 index, FramePoint frameDims);
+
+// ---------------------------------------------------------------------------
+// The game's art
+// ---------------------------------------------------------------------------
+// Art files the game's controls draw, by archive file id; Tools/UiData paints
+// each at the size given beside it (pixels).
+enum : u32 {
+    UI_CTL_ART_DLG_BUTTONS = 134733,       // 128 x 16: close, lit, pressed; maximise, lit; restore, lit
+    UI_CTL_ART_DLG_PLAIN = 134710,         // 128 x 128: a window without a title bar
+    UI_CTL_ART_DLG_TITLE = 134731,         // 128 x 32: the title bar
+    UI_CTL_ART_DLG_BODY = 134712,          // 128 x 128: under a title bar, fixed size
+    UI_CTL_ART_DLG_BODY_SIZE_H = 293020,   // 128 x 128: resizable in width
+    UI_CTL_ART_DLG_BODY_SIZE_V = 293021,   // 128 x 128: resizable in height
+    UI_CTL_ART_DLG_BODY_SIZE = 134711,     // 128 x 128: resizable both ways
+    UI_CTL_ART_DLG_BODY_COLOR = 158484,    // 128 x 128: resizable, over a background colour
+};
+
+// The name the texture calls take for an art file.
+struct UiCtlArtName {
+    explicit UiCtlArtName(u32 fileId) { FileIdToPath(fileId, name); }
+    wchar name[FILE_ID_PATH_CHARS];
+};
+
+// ---------------------------------------------------------------------------
+// The game dialog
+// ---------------------------------------------------------------------------
+// UiCtlDlgProc gives a window its chrome: the background, an optional title
+// bar, close and maximise buttons, the resize grip, the hit test that lets the
+// frame system move and size the window, and the keys that close it. Its
+// options are its class entry's flags (FrameSubclass, the base flags of
+// FRAME_MSG_CLASS_CREATE, FrameSetSubclassFlags); its class entry's cell holds
+// a background colour (ARGB, drawn with a title bar when its alpha is not 0).
+enum : u32 {
+    UI_DLG_CLOSE = 0x1,           // close button; also the close keys
+    UI_DLG_NO_CLOSE_KEYS = 0x2,   // no close keys, no gamepad close glyph
+    UI_DLG_NO_MOVE_NOTIFY = 0x4,  // no UI_MSG_WINDOW_MOVED after the player moved or sized it
+    UI_DLG_RESIZE_H = 0x8,        // resizable in width (has a title bar)
+    UI_DLG_RESIZE_V = 0x10,       // resizable in height (has a title bar)
+    UI_DLG_NO_MARGIN = 0x20,      // no extra border margin in the insets
+    UI_DLG_TITLE = 0x40,          // title bar: caption drag, title text
+    UI_DLG_TRANSLUCENT = 0x80,    // without a title bar, the background tinted 0x50FFFFFF
+    UI_DLG_MAXIMIZE = 0x100,      // maximise and restore button
+    UI_DLG_FILL_ROOT = 0x200,     // fills the root less 8 units on each side
+};
+// The ARGB in the message pointer's place: the background colour of a game
+// dialog or a tip frame.
+constexpr u32 UI_CTL_MSG_SET_BACKGROUND = 0x7FFFFFFF;
+// Broadcast {FrameId} after the player maximised, restored, moved or sized a window.
+constexpr u32 UI_MSG_WINDOW_MOVED = 0x10000084;
+// The key actions that close a dialog: Escape, and the gamepad's back button.
+constexpr u32 UI_KEY_CLOSE = 9;
+constexpr u32 UI_KEY_PAD_CLOSE = 302;
+
+int UiCtlDlgProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The game's message box: the engine message box (DlgMsgProc) whose buttons
+// and text wear the game's look. Callers add UiCtlDlgProc on top.
+int UiCtlMsgBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The maximised state the frame system toggles (FRAME_ANCHOR_TOGGLE).
+bool UiCtlFrameIsMaximized(FrameId frameId);
+// Registers the close keys of a window that has a close button and may close
+// now, else removes them. The account option "CheckWindowDisableClose" leaves
+// only the gamepad's key.
+void UiCtlDlgSetCloseKeys(FrameId frameId, bool hasClose, bool allowed);
+// Element by element.
+FrameRect UiCtlRectAdd(const FrameRect& a, const FrameRect& b);

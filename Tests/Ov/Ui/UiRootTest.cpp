@@ -265,6 +265,10 @@ TEST_F(UiRoot, WebAddressesAskFirstWhenThePlayerWantsIt) {
     UiOpenUrlStringA(wiki);
     const FrameId first = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);
     ASSERT_TRUE(first);
+    // A game message box in the game dialog's chrome.
+    EXPECT_TRUE(FrameHasClass(first, UiCtlMsgBoxProc));
+    EXPECT_TRUE(FrameHasClass(first, UiCtlDlgProc));
+    EXPECT_TRUE(FrameHasClass(first, DlgMsgProc));
     UiOpenUrlStringA(wiki);
     EXPECT_TRUE(s_launched.empty());
     FrameId box = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);
