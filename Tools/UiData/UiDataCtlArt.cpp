@@ -1,5 +1,6 @@
 // The art of the game's controls, painted in the skin's colours and way: the
-// game dialog's window, title bar and buttons. Windows are drawn sliced in
+// game dialog's window, title bar and buttons, and the game button's faces
+// and check boxes. Windows are drawn sliced in
 // thirds over a rect a little larger than the frame, so each picture leaves
 // that margin clear but for a soft shadow.
 #include <cmath>
@@ -103,6 +104,57 @@ UiDataPicture PaintDialogButtons() {
     return p;
 }
 
+// A raised button face, 32 x 32, drawn sliced in thirds.
+struct FaceLook {
+    u32 outline, edge, top, bottom;
+};
+constexpr FaceLook FACE_UP = {SKIN_COLOR_OUTLINE, 0xFF6A758E, 0xFF4A546A, 0xFF2E3545};
+constexpr FaceLook FACE_DOWN = {SKIN_COLOR_OUTLINE, SKIN_COLOR_ACCENT, 0xFF5A3D1C, 0xFF3A260E};
+constexpr FaceLook FACE_DISABLED = {SKIN_COLOR_OUTLINE, 0xFF3A404C, 0xFF262B34, 0xFF1E222A};
+constexpr FaceLook FACE_DEFAULT_UP = {SKIN_COLOR_ACCENT_DARK, SKIN_COLOR_ACCENT, 0xFF535C70, 0xFF323A4A};
+constexpr FaceLook FACE_DEFAULT_DOWN = {SKIN_COLOR_ACCENT_DARK, SKIN_COLOR_ACCENT_LIGHT, 0xFF6A4822, 0xFF3A260E};
+constexpr FaceLook FACE_ALT_UP = {SKIN_COLOR_OUTLINE, 0xFF7C6A52, 0xFF4E4538, 0xFF332C23};
+constexpr FaceLook FACE_ALT_DOWN = {SKIN_COLOR_OUTLINE, SKIN_COLOR_ACCENT, 0xFF63421C, 0xFF3A260E};
+
+UiDataPicture PaintFace(const FaceLook& look, float radius) {
+    UiDataPicture p = Blank(32, 32);
+    Canvas c(&p, 0, 0, 32, 32);
+    c.Fill(look.outline, SkinPaint::RoundRect(0, 0, 32, 32, radius + 1));
+    c.Fill(look.edge, SkinPaint::RoundRect(1, 1, 31, 31, radius));
+    c.FillGradient(look.top, look.bottom, SkinPaint::RoundRect(1, 2, 31, 30, radius));
+    return p;
+}
+
+// The light over a face under the pointer: a soft glow with a warm rim.
+UiDataPicture PaintHover() {
+    UiDataPicture p = Blank(32, 32);
+    Canvas c(&p, 0, 0, 32, 32);
+    c.Fill(0x60F6C477, Frame(1.5f, 1.5f, 30.5f, 30.5f, 1));
+    c.Fill(0x24FFFFFF, SkinPaint::RoundRect(2, 2, 30, 30, 3));
+    return p;
+}
+
+// Six check boxes, 21 x 21: unchecked, unchecked pushed, checked, checked
+// pushed, disabled checked, disabled unchecked.
+UiDataPicture PaintChecks() {
+    UiDataPicture p = Blank(128, 32);
+    for (u32 image = 0; image < 6; ++image) {
+        Canvas c(&p, image * 21, 0, 21, 21);
+        const bool disabled = image >= 4;
+        const bool checked = image == 2 || image == 3 || image == 4;
+        const bool pushed = image == 1 || image == 3;
+        c.Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(1.5f, 1.5f, 19.5f, 19.5f, 3));
+        c.Fill(disabled ? 0xFF2A303A : pushed ? SKIN_COLOR_ACCENT : SKIN_COLOR_WELL_EDGE,
+               SkinPaint::RoundRect(2.5f, 2.5f, 18.5f, 18.5f, 2));
+        c.FillGradient(SKIN_COLOR_WELL, disabled ? 0xFF171A20 : 0xFF1C212A, SkinPaint::RoundRect(3.5f, 3.5f, 17.5f, 17.5f, 1.5f));
+        if (checked) {
+            const Inside tick = Union(Stroke(6, 11, 9.5f, 14.5f, 2.6f), Stroke(9.5f, 14.5f, 15.5f, 6.5f, 2.6f));
+            c.Fill(disabled ? SKIN_COLOR_TEXT_DIM : pushed ? SKIN_COLOR_ACCENT_LIGHT : SKIN_COLOR_ACCENT, tick);
+        }
+    }
+    return p;
+}
+
 UiDataPicture PaintWindow(u32 width, u32 height, void (*paint)(Canvas*)) {
     UiDataPicture p = Blank(width, height);
     Canvas c(&p, 0, 0, width, height);
@@ -131,6 +183,18 @@ const UiDataArt* UiDataCtlArt(u32* count) {
          [] { return PaintWindow(128, 128, [](Canvas* c) { Body(c, UI_DLG_RESIZE_H | UI_DLG_RESIZE_V, false); }); }},
         {UI_CTL_ART_DLG_BODY_COLOR, "dialog body over a colour",
          [] { return PaintWindow(128, 128, [](Canvas* c) { Body(c, UI_DLG_RESIZE_H | UI_DLG_RESIZE_V, true); }); }},
+        {UI_CTL_ART_BTN_CHECKS, "check boxes", [] { return PaintChecks(); }},
+        {UI_CTL_ART_BTN_HOVER, "button light", [] { return PaintHover(); }},
+        {UI_CTL_ART_BTN_UP, "button", [] { return PaintFace(FACE_UP, 3); }},
+        {UI_CTL_ART_BTN_DOWN, "button pressed", [] { return PaintFace(FACE_DOWN, 3); }},
+        {UI_CTL_ART_BTN_DISABLED, "button disabled", [] { return PaintFace(FACE_DISABLED, 3); }},
+        {UI_CTL_ART_BTN_DEFAULT_UP, "default button", [] { return PaintFace(FACE_DEFAULT_UP, 3); }},
+        {UI_CTL_ART_BTN_DEFAULT_DOWN, "default button pressed", [] { return PaintFace(FACE_DEFAULT_DOWN, 3); }},
+        {UI_CTL_ART_BTN_ALT_UP, "warm button", [] { return PaintFace(FACE_ALT_UP, 3); }},
+        {UI_CTL_ART_BTN_ALT_DOWN, "warm button pressed", [] { return PaintFace(FACE_ALT_DOWN, 3); }},
+        {UI_CTL_ART_BTN_SMALL_UP, "small button", [] { return PaintFace(FACE_UP, 2); }},
+        {UI_CTL_ART_BTN_SMALL_DOWN, "small button pressed", [] { return PaintFace(FACE_DOWN, 2); }},
+        {UI_CTL_ART_BTN_SMALL_DISABLED, "small button disabled", [] { return PaintFace(FACE_DISABLED, 2); }},
     };
     *count = arrsize(ART);
     return ART;

@@ -11,6 +11,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
 
@@ -219,3 +220,50 @@ bool UiCtlFrameIsMaximized(FrameId frameId);
 void UiCtlDlgSetCloseKeys(FrameId frameId, bool hasClose, bool allowed);
 // Element by element.
 FrameRect UiCtlRectAdd(const FrameRect& a, const FrameRect& b);
+
+// ---------------------------------------------------------------------------
+// The game button
+// ---------------------------------------------------------------------------
+// UiCtlBtnProc: the engine button (CtlBtnProc is its base) with the game's
+// face art, check images and label colours. The button's styles choose the
+// face; its class entry's flags choose the small art set and a minimum width.
+constexpr u32 UI_BTN_STYLE_FACE = CTL_BTN_STYLE_NOBOX;  // drawn on a face
+constexpr u32 UI_BTN_STYLE_ALT_FACE = 0x8000;  // the other face pair (not with Enter or the keys)
+enum : u32 {
+    UI_BTN_SMALL = 0x1,  // class flags
+    UI_BTN_MIN_WIDTH_100 = 0x2,
+    UI_BTN_MIN_WIDTH_120 = 0x4,
+};
+// The button's art, 32 x 32 faces but for the check images (128 x 32, six
+// 21 x 21: unchecked, unchecked pushed, checked, checked pushed, disabled
+// checked, disabled unchecked).
+enum : u32 {
+    UI_CTL_ART_BTN_CHECKS = 134699,
+    UI_CTL_ART_BTN_HOVER = 134700,
+    UI_CTL_ART_BTN_DEFAULT_UP = 134702,
+    UI_CTL_ART_BTN_DEFAULT_DOWN = 195338,
+    UI_CTL_ART_BTN_DISABLED = 134703,
+    UI_CTL_ART_BTN_DOWN = 134704,
+    UI_CTL_ART_BTN_UP = 134705,
+    UI_CTL_ART_BTN_SMALL_DISABLED = 134707,
+    UI_CTL_ART_BTN_SMALL_DOWN = 134708,
+    UI_CTL_ART_BTN_SMALL_UP = 134709,
+    UI_CTL_ART_BTN_ALT_UP = 382135,
+    UI_CTL_ART_BTN_ALT_DOWN = 382137,
+};
+int UiCtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The check image of a box in that state.
+u32 UiCtlBtnCheckImage(bool enabled, bool checked, bool pushed);
+// The insets of a face button: the label moves with the face when down.
+FrameRect UiCtlBtnInsets(u32 classFlags, bool down);
+
+// UiCtlCornerBtnProc: an engine button whose clickable area a sloped line
+// cuts. A class over it answers UI_CORNER_BTN_MSG_GET_CORNER.
+constexpr u32 UI_CORNER_BTN_MSG_GET_CORNER = 96;  // out UiCtlCornerBtnCorner, preset {0, 0.5}
+struct UiCtlCornerBtnCorner {
+    u32 index;  // the corner, 0 to 3
+    float t;    // where the line crosses
+};
+int UiCtlCornerBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Whether (x, y) of a w x h button lies on the clickable side of the line.
+bool UiCtlCornerBtnIsInside(const UiCtlCornerBtnCorner& corner, float x, float y, float w, float h);

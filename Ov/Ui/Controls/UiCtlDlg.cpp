@@ -344,7 +344,7 @@ int UiCtlMsgBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *((const FrameMsgClassCreate*)msg)->baseProc = &DlgMsgProc;
             return 1;
         case DLG_MSG_MSG_GET_LOOK:
-            *(DlgMsgLook*)out = {};
+            *(DlgMsgLook*)out = {&UiCtlBtnProc, nullptr};
             return 1;
         default:
             return FrameDefProc(hdr, msg, out);
