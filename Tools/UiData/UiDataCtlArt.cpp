@@ -47,15 +47,16 @@ void Grip(Canvas* c, float right, float bottom, u32 resize) {
 void Body(Canvas* c, u32 resize, bool colored) {
     const float w = (float)c->Width(), h = (float)c->Height();
     const float x0 = MARGIN_SIDE, x1 = w - MARGIN_SIDE, y1 = h - MARGIN_BOTTOM;
-    c->Fill(SHADOW, SkinPaint::RoundRect(x0 - 2, -8, x1 + 2, y1 + 3, 5));
-    c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(x0, -8, x1, y1, 4));
-    c->Fill(WINDOW_EDGE, SkinPaint::RoundRect(x0 + 1, -8, x1 - 1, y1 - 1, 3));
+    // Over a background colour the middle stays clear for the colour to show.
+    const auto outside = [&](const Inside& shape) -> Inside {
+        return [&, shape](float x, float y) { return !(colored && x >= 10 && x < w - 10 && y < y1 - 9) && shape(x, y); };
+    };
+    c->Fill(SHADOW, outside(SkinPaint::RoundRect(x0 - 2, -8, x1 + 2, y1 + 3, 5)));
+    c->Fill(SKIN_COLOR_OUTLINE, outside(SkinPaint::RoundRect(x0, -8, x1, y1, 4)));
+    c->Fill(WINDOW_EDGE, outside(SkinPaint::RoundRect(x0 + 1, -8, x1 - 1, y1 - 1, 3)));
     if (colored) {
-        // The colour shows through the middle, a body's border around it.
-        c->Fill(BODY_BOTTOM, [&](float x, float y) {
-            const bool inner = x >= 10 && x < w - 10 && y < y1 - 9;
-            return !inner && SkinPaint::RoundRect(x0 + 2, -8, x1 - 2, y1 - 2, 2)(x, y);
-        });
+        c->Fill(BODY_BOTTOM, outside(SkinPaint::RoundRect(x0 + 2, -8, x1 - 2, y1 - 2, 2)));
+        c->Fill(WINDOW_EDGE, Frame(9.5f, -8, w - 9.5f, y1 - 8.5f, 1));
     } else {
         c->FillGradient(BODY_TOP, BODY_BOTTOM, SkinPaint::RoundRect(x0 + 2, -8, x1 - 2, y1 - 2, 2));
     }
