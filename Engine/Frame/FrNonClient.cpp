@@ -243,3 +243,8 @@ void FrameNcGetElements(Frame* frame, u32* clickElement, u32* trackElement) {
 void FrameNcCheckNotFocus(const Frame* frame) {
     ASSERTMSG(frame != s_focus, "this != s_focus");
 }
+
+void FrameGetNcElements(FrameId frameId, u32* clickElement, u32* trackElement) {
+    ASSERTMSG(frameId, "frameId");
+    FrameNcGetElements(FrameFromId(frameId), clickElement, trackElement);
+}

@@ -1133,6 +1133,10 @@ struct FrameMsgNcElements {
     u32 trackElement;
 };
 
+// The element being pressed and the one under the pointer, as the frame's
+// last FRAME_MSG_NC_ELEMENTS told them; 0 and 0 for a frame not tracked now.
+void FrameGetNcElements(FrameId frameId, u32* clickElement, u32* trackElement);
+
 // FRAME_MSG_NC_TOGGLE: the new value of FRAME_ANCHOR_TOGGLE.
 struct FrameMsgNcToggle {
     FrameId frameId;

@@ -169,11 +169,12 @@ void OnKeyAction(FrameId root, const FrameMsgKey& key) {
     }
 }
 
-// A box of the engine's message dialog under the root.
+// A game message box under the root, in the game dialog's chrome.
 FrameId CreateBox(FrameId root, u32 styles, u32 childCode, u32 textId) {
     if (const FrameId old = FrameGetChild(root, childCode))
         FrameDestroy(old);
-    const FrameId box = FrameCreate(root, styles, childCode, DlgMsgProc, nullptr, nullptr);
+    const FrameId box = FrameCreate(root, styles, childCode, UiCtlMsgBoxProc, nullptr, nullptr);
+    FrameSubclass(box, UiCtlDlgProc, 0);
     FrameSendMessage(box, DLG_MSG_MSG_SET_TEXT, TextFromId(textId), nullptr);
     FrameSendMessage(box, DLG_MSG_MSG_SET_ACCEPT_TEXT, TextFromId(TEXT_YES), nullptr);
     FrameSendMessage(box, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(TEXT_NO), nullptr);

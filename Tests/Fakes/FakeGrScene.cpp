@@ -159,6 +159,7 @@ HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags) {
         return nullptr;
     auto* texture = new FakeGrTexture;
     texture->file = Narrow(fileName);
+    texture->wideFile = fileName;
     texture->flags = flags;
     ++FakeGrScene().texturesCreated;
     return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
@@ -190,6 +191,7 @@ HGrTexture GrTextureDuplicate(HGrTexture source) {
     const FakeGrTexture* from = FakeGrTextureOf(source);
     auto* texture = new FakeGrTexture;
     texture->file = from->file;
+    texture->wideFile = from->wideFile;
     texture->flags = from->flags;
     texture->color = from->color;
     texture->pixels = from->pixels;

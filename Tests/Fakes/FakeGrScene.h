@@ -24,7 +24,8 @@ struct FakeGrObject : CHandleObject {
 };
 
 struct FakeGrTexture : FakeGrObject {
-    std::string file;  // for textures from files
+    std::string file;  // for textures from files; '?' for characters past ASCII
+    std::u16string wideFile;  // the file name as given (archive ids' names are not ASCII)
     u32 flags = 0;
     u32 color = 0;
     std::vector<u32> pixels;  // ARGB 8888 textures made from bits

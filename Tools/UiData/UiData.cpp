@@ -1,5 +1,6 @@
 // The UI shell's data files: profiles in the reader's encoding, art as DDS.
 #include "Tools/UiData/UiData.h"
+#include "Tools/UiData/UiDataPaint.h"
 
 #include "Engine/Frame/Frame.h"
 #include "Ov/Ui/Ui.h"
@@ -76,5 +77,9 @@ std::vector<UiDataFile> UiDataBuild() {
         files.push_back(
             {UI_ART_CURSOR_FIRST + cursor, CURSOR_NAMES[cursor], UiDataDds(UiDataPaint(UI_ART_CURSOR_FIRST + cursor))});
     files.push_back({UI_ART_GAMEPAD_CURSOR, "gamepad cursor", UiDataDds(UiDataPaint(UI_ART_GAMEPAD_CURSOR))});
+    u32 count = 0;
+    const UiDataArt* art = UiDataCtlArt(&count);
+    for (u32 i = 0; i < count; ++i)
+        files.push_back({art[i].fileId, art[i].name, UiDataDds(art[i].paint())});
     return files;
 }

@@ -28,7 +28,8 @@ struct UiDataPicture {
     u32 width = 0, height = 0;
     std::vector<u32> pixels;
 };
-// The art of an art id (UI_ART_* of Ov/Ui/Ui.h); an empty picture for another id.
+// The art of an art id (UI_ART_* of Ov/Ui/Ui.h, UI_CTL_ART_* of
+// Ov/Ui/Controls/UiControls.h); an empty picture for another id.
 UiDataPicture UiDataPaint(u32 fileId);
 // An uncompressed 32-bit DDS file of the picture.
 std::vector<u8> UiDataDds(const UiDataPicture& picture);

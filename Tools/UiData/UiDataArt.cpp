@@ -9,8 +9,7 @@
 
 #include "Ov/Ui/Ui.h"
 #include "Tools/CtlGallery/Skin.h"
-#include "Tools/CtlGallery/SkinPaint.h"
-#include "Tools/UiData/UiData.h"
+#include "Tools/UiData/UiDataPaint.h"
 
 namespace {
 
@@ -20,49 +19,9 @@ constexpr u32 BUTTON_TOP = 0xFF4A546A, BUTTON_BOTTOM = 0xFF2E3545;
 constexpr u32 ACCENT_TOP = 0xFFF2B55E, ACCENT_BOTTOM = 0xFFB8731F;
 constexpr u32 INFO_TOP = 0xFF58637C, INFO_BOTTOM = 0xFF38404F;
 
-using Inside = std::function<bool(float x, float y)>;
+using namespace uidata;
 using SkinPaint::Disc;
 using SkinPaint::RoundRect;
-using SkinPaint::SegmentDistance;
-
-// Paints into one cell of a picture.
-class Canvas : public SkinPaint::Area {
-public:
-    Canvas(UiDataPicture* picture, u32 x0, u32 y0, u32 width, u32 height)
-        : Area(picture->pixels.data() + (size_t)y0 * picture->width + x0, picture->width, width, height) {}
-    void FillGradient(u32 top, u32 bottom, const Inside& inside) { Area::FillGradient({top, bottom}, inside); }
-};
-
-Inside Stroke(float ax, float ay, float bx, float by, float width) {
-    return [=](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) <= width / 2; };
-}
-
-// A closed polygon, grown (grow > 0) or shrunk (grow < 0) by a distance.
-Inside Polygon(std::vector<std::pair<float, float>> points, float grow = 0) {
-    return [points = std::move(points), grow](float x, float y) {
-        bool in = false;
-        float nearest = 1e9f;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                in = !in;
-            nearest = std::min(nearest, SegmentDistance(x, y, xi, yi, xj, yj));
-        }
-        return grow >= 0 ? in || nearest <= grow : in && nearest >= -grow;
-    };
-}
-
-Inside Ring(float cx, float cy, float r, float width) {
-    return [=](float x, float y) {
-        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-        return std::fabs(d - r) <= width / 2;
-    };
-}
-
-Inside Union(Inside a, Inside b) {
-    return [=](float x, float y) { return a(x, y) || b(x, y); };
-}
 
 // --- pictures ---
 // A raised button body with a glyph: idle on the button colours, lit on the accent.
@@ -167,14 +126,6 @@ void PaintGamepadCursor(Canvas* c) {
     c->Fill(SKIN_COLOR_ACCENT_LIGHT, Disc(32, 32, 3));
 }
 
-UiDataPicture Blank(u32 width, u32 height) {
-    UiDataPicture p;
-    p.width = width;
-    p.height = height;
-    p.pixels.assign((size_t)width * height, 0);
-    return p;
-}
-
 }  // namespace
 
 UiDataPicture UiDataPaint(u32 fileId) {
@@ -200,6 +151,11 @@ UiDataPicture UiDataPaint(u32 fileId) {
         PaintCursor(&c, fileId - UI_ART_CURSOR_FIRST);
         return p;
     }
+    u32 count = 0;
+    const UiDataArt* art = UiDataCtlArt(&count);
+    for (u32 i = 0; i < count; ++i)
+        if (art[i].fileId == fileId)
+            return art[i].paint();
     if (fileId == UI_ART_GAMEPAD_CURSOR) {
         UiDataPicture p = Blank(UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);
         Canvas c(&p, 0, 0, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);

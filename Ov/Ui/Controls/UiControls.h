@@ -10,6 +10,8 @@
 #include <concepts>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
 
@@ -153,3 +155,115 @@ int UiMockDeviceProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Where piece `index` of the bezel goes in a frame of frameDims:
 // {left, bottom, right, top}.
 FrameRect UiMockBezelPlacePiece(const UiMockDevice& device, u32 index, FramePoint frameDims);
+
+// ---------------------------------------------------------------------------
+// The game's art
+// ---------------------------------------------------------------------------
+// Art files the game's controls draw, by archive file id; Tools/UiData paints
+// each at the size given beside it (pixels).
+enum : u32 {
+    UI_CTL_ART_DLG_BUTTONS = 134733,       // 128 x 16: close, lit, pressed; maximise, lit; restore, lit
+    UI_CTL_ART_DLG_PLAIN = 134710,         // 128 x 128: a window without a title bar
+    UI_CTL_ART_DLG_TITLE = 134731,         // 128 x 32: the title bar
+    UI_CTL_ART_DLG_BODY = 134712,          // 128 x 128: under a title bar, fixed size
+    UI_CTL_ART_DLG_BODY_SIZE_H = 293020,   // 128 x 128: resizable in width
+    UI_CTL_ART_DLG_BODY_SIZE_V = 293021,   // 128 x 128: resizable in height
+    UI_CTL_ART_DLG_BODY_SIZE = 134711,     // 128 x 128: resizable both ways
+    UI_CTL_ART_DLG_BODY_COLOR = 158484,    // 128 x 128: resizable, over a background colour
+};
+
+// The name the texture calls take for an art file.
+struct UiCtlArtName {
+    explicit UiCtlArtName(u32 fileId) { FileIdToPath(fileId, name); }
+    wchar name[FILE_ID_PATH_CHARS];
+};
+
+// ---------------------------------------------------------------------------
+// The game dialog
+// ---------------------------------------------------------------------------
+// UiCtlDlgProc gives a window its chrome: the background, an optional title
+// bar, close and maximise buttons, the resize grip, the hit test that lets the
+// frame system move and size the window, and the keys that close it. Its
+// options are its class entry's flags (FrameSubclass, the base flags of
+// FRAME_MSG_CLASS_CREATE, FrameSetSubclassFlags); its class entry's cell holds
+// a background colour (ARGB, drawn with a title bar when its alpha is not 0).
+enum : u32 {
+    UI_DLG_CLOSE = 0x1,           // close button; also the close keys
+    UI_DLG_NO_CLOSE_KEYS = 0x2,   // no close keys, no gamepad close glyph
+    UI_DLG_NO_MOVE_NOTIFY = 0x4,  // no UI_MSG_WINDOW_MOVED after the player moved or sized it
+    UI_DLG_RESIZE_H = 0x8,        // resizable in width (has a title bar)
+    UI_DLG_RESIZE_V = 0x10,       // resizable in height (has a title bar)
+    UI_DLG_NO_MARGIN = 0x20,      // no extra border margin in the insets
+    UI_DLG_TITLE = 0x40,          // title bar: caption drag, title text
+    UI_DLG_TRANSLUCENT = 0x80,    // without a title bar, the background tinted 0x50FFFFFF
+    UI_DLG_MAXIMIZE = 0x100,      // maximise and restore button
+    UI_DLG_FILL_ROOT = 0x200,     // fills the root less 8 units on each side
+};
+// The ARGB in the message pointer's place: the background colour of a game
+// dialog or a tip frame.
+constexpr u32 UI_CTL_MSG_SET_BACKGROUND = 0x7FFFFFFF;
+// Broadcast {FrameId} after the player maximised, restored, moved or sized a window.
+constexpr u32 UI_MSG_WINDOW_MOVED = 0x10000084;
+// The key actions that close a dialog: Escape, and the gamepad's back button.
+constexpr u32 UI_KEY_CLOSE = 9;
+constexpr u32 UI_KEY_PAD_CLOSE = 302;
+
+int UiCtlDlgProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The game's message box: the engine message box (DlgMsgProc) whose buttons
+// and text wear the game's look. Callers add UiCtlDlgProc on top.
+int UiCtlMsgBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The maximised state the frame system toggles (FRAME_ANCHOR_TOGGLE).
+bool UiCtlFrameIsMaximized(FrameId frameId);
+// Registers the close keys of a window that has a close button and may close
+// now, else removes them. The account option "CheckWindowDisableClose" leaves
+// only the gamepad's key.
+void UiCtlDlgSetCloseKeys(FrameId frameId, bool hasClose, bool allowed);
+// Element by element.
+FrameRect UiCtlRectAdd(const FrameRect& a, const FrameRect& b);
+
+// ---------------------------------------------------------------------------
+// The game button
+// ---------------------------------------------------------------------------
+// UiCtlBtnProc: the engine button (CtlBtnProc is its base) with the game's
+// face art, check images and label colours. The button's styles choose the
+// face; its class entry's flags choose the small art set and a minimum width.
+constexpr u32 UI_BTN_STYLE_FACE = CTL_BTN_STYLE_NOBOX;  // drawn on a face
+constexpr u32 UI_BTN_STYLE_ALT_FACE = 0x8000;  // the other face pair (not with Enter or the keys)
+enum : u32 {
+    UI_BTN_SMALL = 0x1,  // class flags
+    UI_BTN_MIN_WIDTH_100 = 0x2,
+    UI_BTN_MIN_WIDTH_120 = 0x4,
+};
+// The button's art, 32 x 32 faces but for the check images (128 x 32, six
+// 21 x 21: unchecked, unchecked pushed, checked, checked pushed, disabled
+// checked, disabled unchecked).
+enum : u32 {
+    UI_CTL_ART_BTN_CHECKS = 134699,
+    UI_CTL_ART_BTN_HOVER = 134700,
+    UI_CTL_ART_BTN_DEFAULT_UP = 134702,
+    UI_CTL_ART_BTN_DEFAULT_DOWN = 195338,
+    UI_CTL_ART_BTN_DISABLED = 134703,
+    UI_CTL_ART_BTN_DOWN = 134704,
+    UI_CTL_ART_BTN_UP = 134705,
+    UI_CTL_ART_BTN_SMALL_DISABLED = 134707,
+    UI_CTL_ART_BTN_SMALL_DOWN = 134708,
+    UI_CTL_ART_BTN_SMALL_UP = 134709,
+    UI_CTL_ART_BTN_ALT_UP = 382135,
+    UI_CTL_ART_BTN_ALT_DOWN = 382137,
+};
+int UiCtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The check image of a box in that state.
+u32 UiCtlBtnCheckImage(bool enabled, bool checked, bool pushed);
+// The insets of a face button: the label moves with the face when down.
+FrameRect UiCtlBtnInsets(u32 classFlags, bool down);
+
+// UiCtlCornerBtnProc: an engine button whose clickable area a sloped line
+// cuts. A class over it answers UI_CORNER_BTN_MSG_GET_CORNER.
+constexpr u32 UI_CORNER_BTN_MSG_GET_CORNER = 96;  // out UiCtlCornerBtnCorner, preset {0, 0.5}
+struct UiCtlCornerBtnCorner {
+    u32 index;  // the corner, 0 to 3
+    float t;    // where the line crosses
+};
+int UiCtlCornerBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Whether (x, y) of a w x h button lies on the clickable side of the line.
+bool UiCtlCornerBtnIsInside(const UiCtlCornerBtnCorner& corner, float x, float y, float w, float h);

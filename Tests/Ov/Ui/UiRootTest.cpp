@@ -376,6 +376,11 @@ TEST_F(UiRoot, WebAddressesAskFirstWhenThePlayerWantsIt) {
     UiOpenUrlStringA(wiki);
     const FrameId first = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);
     ASSERT_TRUE(first);
+    // A game message box in the game dialog's chrome.
+    EXPECT_TRUE(FrameHasClass(first, UiCtlMsgBoxProc));
+    EXPECT_TRUE(FrameHasClass(first, UiCtlDlgProc));
+    EXPECT_TRUE(FrameHasClass(first, DlgMsgProc));
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(first, DLG_MSG_CHILD_BTN_ACCEPT), UiCtlBtnProc));
     UiOpenUrlStringA(wiki);
     EXPECT_TRUE(s_launched.empty());
     FrameId box = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);

@@ -1,0 +1,80 @@
+// Painting the UI data's art: a canvas over one cell of a picture and the
+// shapes the pictures are built of, on the skin's painting
+// (Tools/CtlGallery/SkinPaint.h).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Tools/CtlGallery/SkinPaint.h"
+#include "Tools/UiData/UiData.h"
+
+namespace uidata {
+
+using Inside = std::function<bool(float x, float y)>;
+
+// Paints into one cell of a picture.
+class Canvas : public SkinPaint::Area {
+public:
+    Canvas(UiDataPicture* picture, u32 x0, u32 y0, u32 width, u32 height)
+        : Area(picture->pixels.data() + (size_t)y0 * picture->width + x0, picture->width, width, height) {}
+    void FillGradient(u32 top, u32 bottom, const Inside& inside) { Area::FillGradient({top, bottom}, inside); }
+};
+
+inline UiDataPicture Blank(u32 width, u32 height) {
+    UiDataPicture p;
+    p.width = width;
+    p.height = height;
+    p.pixels.assign((size_t)width * height, 0);
+    return p;
+}
+
+inline Inside Stroke(float ax, float ay, float bx, float by, float width) {
+    return [=](float x, float y) { return SkinPaint::SegmentDistance(x, y, ax, ay, bx, by) <= width / 2; };
+}
+
+// A closed polygon, grown (grow > 0) or shrunk (grow < 0) by a distance.
+inline Inside Polygon(std::vector<std::pair<float, float>> points, float grow = 0) {
+    return [points = std::move(points), grow](float x, float y) {
+        bool in = false;
+        float nearest = 1e9f;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const auto [xi, yi] = points[i];
+            const auto [xj, yj] = points[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                in = !in;
+            nearest = std::min(nearest, SkinPaint::SegmentDistance(x, y, xi, yi, xj, yj));
+        }
+        return grow >= 0 ? in || nearest <= grow : in && nearest >= -grow;
+    };
+}
+
+inline Inside Ring(float cx, float cy, float r, float width) {
+    return [=](float x, float y) {
+        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+        return std::fabs(d - r) <= width / 2;
+    };
+}
+
+inline Inside Union(Inside a, Inside b) {
+    return [=](float x, float y) { return a(x, y) || b(x, y); };
+}
+
+// The outline of a rectangle, width thick, centred on its edges.
+inline Inside Frame(float x0, float y0, float x1, float y1, float width) {
+    return Union(Union(Stroke(x0, y0, x1, y0, width), Stroke(x1, y0, x1, y1, width)),
+                 Union(Stroke(x1, y1, x0, y1, width), Stroke(x0, y1, x0, y0, width)));
+}
+
+}  // namespace uidata
+
+// A picture of the controls' art and how it is painted.
+struct UiDataArt {
+    u32 fileId;
+    const char* name;
+    UiDataPicture (*paint)();
+};
+const UiDataArt* UiDataCtlArt(u32* count);
