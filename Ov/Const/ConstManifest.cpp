@@ -36,10 +36,11 @@ struct Manifest {
 // buttons, dialog icons and six cursors, its tuning and gamepad cursor
 // (Ov/Ui/Ui.h), the art of the game's controls (Ov/Ui/Controls/UiControls.h),
 // and the licence text, which the network start writes beside the program.
-constexpr u32 BASE_READ_IDS[] = {96337,  134699, 134700, 134702, 134703, 134704, 134705, 134707, 134708,
-                                 134709, 134710, 134711, 134712, 134731, 134733, 158484, 195338, 293020,
-                                 293021, 380930, 380931, 380932, 380933, 380934, 380935, 380936, 380937,
-                                 382125, 382127, 382135, 382137, 382146};
+constexpr u32 BASE_READ_IDS[] = {96337, 122679, 122681, 122683, 134699, 134700, 134702, 134703, 134704,
+                                 134705, 134707, 134708, 134709, 134710, 134711, 134712, 134731, 134733,
+                                 151338, 158484, 164426, 164437, 192402, 195338, 293020, 293021, 380930,
+                                 380931, 380932, 380933, 380934, 380935, 380936, 380937, 382125, 382127,
+                                 382135, 382137, 382146};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

@@ -77,9 +77,11 @@ std::vector<UiDataFile> UiDataBuild() {
         files.push_back(
             {UI_ART_CURSOR_FIRST + cursor, CURSOR_NAMES[cursor], UiDataDds(UiDataPaint(UI_ART_CURSOR_FIRST + cursor))});
     files.push_back({UI_ART_GAMEPAD_CURSOR, "gamepad cursor", UiDataDds(UiDataPaint(UI_ART_GAMEPAD_CURSOR))});
-    u32 count = 0;
-    const UiDataArt* art = UiDataCtlArt(&count);
-    for (u32 i = 0; i < count; ++i)
-        files.push_back({art[i].fileId, art[i].name, UiDataDds(art[i].paint())});
+    for (auto table : {UiDataCtlArt, UiDataSkinArt}) {
+        u32 count = 0;
+        const UiDataArt* art = table(&count);
+        for (u32 i = 0; i < count; ++i)
+            files.push_back({art[i].fileId, art[i].name, UiDataDds(art[i].paint())});
+    }
     return files;
 }

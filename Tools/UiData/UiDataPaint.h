@@ -78,3 +78,5 @@ struct UiDataArt {
     UiDataPicture (*paint)();
 };
 const UiDataArt* UiDataCtlArt(u32* count);
+// The shared art and the engine controls' skins.
+const UiDataArt* UiDataSkinArt(u32* count);

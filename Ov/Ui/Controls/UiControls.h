@@ -267,3 +267,32 @@ struct UiCtlCornerBtnCorner {
 int UiCtlCornerBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Whether (x, y) of a w x h button lies on the clickable side of the line.
 bool UiCtlCornerBtnIsInside(const UiCtlCornerBtnCorner& corner, float x, float y, float w, float h);
+
+// ---------------------------------------------------------------------------
+// Shared art
+// ---------------------------------------------------------------------------
+enum : u32 {
+    UI_ART_HIGHLIGHT_LIT = 122679,       // 16 x 16: under the pointer
+    UI_ART_HIGHLIGHT_SELECTED = 122681,  // 16 x 16: chosen
+    UI_ART_HIGHLIGHT_BOTH = 122683,      // 16 x 16: chosen and under the pointer
+    UI_ART_CHECK = 151338,               // 64 x 32: three 32 x 16 checks: idle, lit, disabled
+    UI_ART_BAR = 164426,                 // 256 x 64: the band along a screen's bottom
+    UI_ART_PANEL = 164437,               // 128 x 128: a framed panel
+    UI_ART_BULLET = 192402,              // 16 x 16
+};
+// The highlight art of an item in that state; 0 for none.
+u32 UiArtHighlightArt(bool selected, bool highlighted);
+// Adds the highlight two units outside rect on the layer; nothing (null) when
+// neither flag is set. With modelOut the caller owns the model written there.
+HGrModel UiArtAddHighlight(FrameId frameId, const FrameRect& rect, u32 layer, bool selected, bool highlighted,
+                           HGrModel* modelOut);
+// The art bar from (0, 0) to (size.x, 64).
+void UiArtAddBar(FrameId frameId, FramePoint size, u32 layer);
+// The check image: lit under the pointer, checked or pushed.
+u32 UiArtCheckImage(bool enabled, bool lit);
+// A bullet left of the frame's first line.
+int UiArtBulletProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// A three-state check drawn on the button it is subclassed onto; 32 x 16.
+int UiArtCheckProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// A framed panel behind the frame's contents.
+int UiArtPanelProc(const FrameMsgHdr* hdr, const void* msg, void* out);

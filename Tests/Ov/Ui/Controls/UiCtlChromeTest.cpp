@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Fakes/FakeGrScene.h"
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlArtProbe.h"
 
 namespace {
+
+using uictltest::LayerArt;
 
 u32 s_draws;
 
@@ -74,20 +76,6 @@ protected:
         const FrameMsgHdr hdr = {id, FRAME_MSG_NC_TOGGLE, &cell, 0, options, m_index};
         UiCtlDlgProc(&hdr, &toggle, nullptr);
     }
-    // The art files the content layer draws from.
-    static std::vector<std::u16string> LayerArt(FrameId id, u32 layer) {
-        std::vector<std::u16string> files;
-        const auto& layers = FrameFromId(id)->content.layers;
-        if (layer >= layers.Count())
-            return files;
-        for (HGrModel model : layers[layer]) {
-            const FakeGrMaterial* material = FakeGrMaterialOf(FakeGrModelOf(model)->material);
-            for (HGrTexture texture : material->textures)
-                files.push_back(FakeGrTextureOf(texture)->wideFile);
-        }
-        return files;
-    }
-    static std::u16string ArtFile(u32 art) { return UiCtlArtName(art).name; }
     u32 m_index = 0;
 };
 
@@ -237,7 +225,7 @@ TEST_F(UiCtlChrome, TheOptionsChooseTheBodyArt) {
         FrameUpdateContents(0);
         std::vector<std::u16string> art;
         for (u32 file : c.art)
-            art.push_back(ArtFile(file));
+            art.push_back(uictltest::ArtFile(file));
         EXPECT_EQ(LayerArt(id, 1), art);
         EXPECT_EQ(FrameFromId(id)->content.layers[0].Count(), c.colour ? 1u : 0u);
         FrameDestroy(id);

@@ -1,0 +1,133 @@
+// Drawing helpers several screens share: the highlight around a chosen or
+// lit item, the art bar along a screen's edge, and the small bullet, check
+// and panel classes.
+#include "Engine/Controls/Controls.h"
+#include "Engine/Gr/Gr.h"
+#include "Ov/Ui/Controls/UiControls.h"
+
+namespace {
+
+constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
+constexpr u32 ART_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
+constexpr u32 CHECK_IMAGES = 3;
+constexpr float HIGHLIGHT_GROW = 2;
+constexpr float BAR_HEIGHT = 64;
+
+HFrameImageList s_checkImageList;
+
+bool DrawsLayer(const void* msg, u32 layer) {
+    return (((const FrameMsgDraw*)msg)->layers & 1u << layer) != 0;
+}
+
+FrameRect DrawnRect(const void* msg) {
+    const auto& draw = *(const FrameMsgDraw*)msg;
+    return {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
+}
+
+}  // namespace
+
+u32 UiArtHighlightArt(bool selected, bool highlighted) {
+    if (selected && highlighted)
+        return UI_ART_HIGHLIGHT_BOTH;
+    if (selected)
+        return UI_ART_HIGHLIGHT_SELECTED;
+    return highlighted ? (u32)UI_ART_HIGHLIGHT_LIT : 0u;
+}
+
+HGrModel UiArtAddHighlight(FrameId frameId, const FrameRect& rect, u32 layer, bool selected, bool highlighted,
+                           HGrModel* modelOut) {
+    const u32 art = UiArtHighlightArt(selected, highlighted);
+    if (!art) {
+        if (modelOut)
+            *modelOut = nullptr;
+        return nullptr;
+    }
+    const FrameRect grown = UiCtlRectAdd(rect, {-HIGHLIGHT_GROW, -HIGHLIGHT_GROW, HIGHLIGHT_GROW, HIGHLIGHT_GROW});
+    const u32 dims[2] = {16, 16};
+    return FrameContentAddArtSlicedThirds(frameId, grown, UiCtlArtName(art).name, dims, ART_BLEND, 0, layer, modelOut);
+}
+
+void UiArtAddBar(FrameId frameId, FramePoint size, u32 layer) {
+    const u32 dims[2] = {256, 64};
+    const u32 pos[2] = {0, 0};
+    FrameContentAddArt(frameId, {0, 0, size.x, BAR_HEIGHT}, UiCtlArtName(UI_ART_BAR).name, dims, pos, dims, ART_BLEND,
+                       ART_FLAGS, layer, nullptr);
+}
+
+u32 UiArtCheckImage(bool enabled, bool lit) {
+    if (!enabled)
+        return 2;
+    return lit ? 1 : 0;
+}
+
+int UiArtBulletProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DRAW && DrawsLayer(msg, 0)) {
+        // The bullet hangs left of the frame, level with its first line.
+        const FrameRect r = DrawnRect(msg);
+        const u32 dims[2] = {16, 16};
+        const u32 pos[2] = {0, 0};
+        FrameContentAddArt(hdr->frameId, {r.left - 16, r.bottom - 12, r.left, r.bottom + 4},
+                           UiCtlArtName(UI_ART_BULLET).name, dims, pos, dims, GR_TEXOP_ADD_ALPHA, 0, 0, nullptr);
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+int UiArtCheckProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const FrameId frameId = hdr->frameId;
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_INIT: {
+            ASSERTMSG(!s_checkImageList, "!s_checkImageList");
+            const u32 cell[2] = {32, 16};
+            const u32 art[2] = {64, 32};
+            s_checkImageList = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, ART_FLAGS, cell, art,
+                                                           UiCtlArtName(UI_ART_CHECK).name, CHECK_IMAGES);
+            return 1;
+        }
+        case FRAME_MSG_CLASS_TERM:
+            if (s_checkImageList)
+                HandleClose(s_checkImageList);
+            s_checkImageList = nullptr;
+            return 1;
+        case FRAME_MSG_DRAW_ELEMENT: {
+            const auto& element = *(const FrameMsgDrawElement*)msg;
+            if (element.element != 0 || !s_checkImageList)
+                break;
+            const bool lit = FrameIsMouseOver(frameId) || CtlQueryMsg<CTL_BTN_MSG_GET_CHECKED>(frameId) ||
+                             CtlQueryMsg<CTL_BTN_MSG_GET_PUSHED>(frameId);
+            const FrameRect rect = {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
+            FrameContentAddImage(frameId, rect, s_checkImageList, UiArtCheckImage(FrameIsEnabled(frameId), lit),
+                                 element.layer, nullptr);
+            return 1;
+        }
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = {0, 0, 0, 0};
+            return 1;
+        case FRAME_MSG_MEASURE: {
+            const auto& measure = *(const FrameMsgMeasure*)msg;
+            if (measure.out)
+                *measure.out = {32, 16};
+            return 1;
+        }
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+int UiArtPanelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_DRAW:
+            if (DrawsLayer(msg, 0)) {
+                const u32 dims[2] = {128, 128};
+                FrameContentAddArtSlicedThirds(hdr->frameId, DrawnRect(msg), UiCtlArtName(UI_ART_PANEL).name, dims,
+                                               ART_BLEND, 0, 0, nullptr);
+            }
+            break;
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = {8, 14, 16, 10};
+            return 1;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
