@@ -26,9 +26,28 @@ struct Manifest {
             u32 next = 1;
             while (ids[next] < id)
                 ++next;
-            if (ids[next] != id)
-                ids[next == COUNT - 1 ? next - 1 : next] = id;
+            if (ids[next] == id)
+                continue;
+            if (next < COUNT - 1) {
+                ids[next] = id;
+                continue;
+            }
+            // Above the last synthetic id: the read ids already there move
+            // down over the nearest synthetic one, and the last id stays.
+            u32 k = next - 1;
+            while (k > 1 && IsRead(read, ids[k]))
+                --k;
+            for (; k < next - 1; ++k)
+                ids[k] = ids[k + 1];
+            ids[next - 1] = id;
         }
+    }
+    template <u32 READ>
+    static constexpr bool IsRead(const u32 (&read)[READ], u32 id) {
+        for (u32 r : read)
+            if (r == id)
+                return true;
+        return false;
     }
 };
 
@@ -36,11 +55,14 @@ struct Manifest {
 // buttons, dialog icons and six cursors, its tuning and gamepad cursor
 // (Ov/Ui/Ui.h), the art of the game's controls (Ov/Ui/Controls/UiControls.h),
 // and the licence text, which the network start writes beside the program.
-constexpr u32 BASE_READ_IDS[] = {96337, 122679, 122681, 122683, 134699, 134700, 134702, 134703, 134704,
-                                 134705, 134707, 134708, 134709, 134710, 134711, 134712, 134731, 134733,
-                                 151338, 158484, 164426, 164437, 192402, 195338, 293020, 293021, 380930,
-                                 380931, 380932, 380933, 380934, 380935, 380936, 380937, 382125, 382127,
-                                 382135, 382137, 382146};
+constexpr u32 BASE_READ_IDS[] = {96337, 122679, 122681, 122683, 134696, 134697, 134698, 134699, 134700,
+                                 134702, 134703, 134704, 134705, 134707, 134708, 134709, 134710, 134711,
+                                 134712, 134713, 134714, 134715, 134720, 134721, 134722, 134723, 134724,
+                                 134725, 134726, 134727, 134728, 134729, 134730, 134731, 134733, 144524,
+                                 151338, 156340, 158484, 164426, 164437, 164469, 191395, 192402, 195338,
+                                 205451, 205452, 293020, 293021, 300838, 380930, 380931, 380932, 380933,
+                                 380934, 380935, 380936, 380937, 382125, 382127, 382135, 382137, 382146,
+                                 386884, 386886, 386888, 386890};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

@@ -38,6 +38,19 @@ void Well(Canvas* c, float x0, float y0, float x1, float y1, float radius, u32 e
     c->FillGradient(SKIN_COLOR_WELL, 0xFF1A1E26, SkinPaint::RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, radius));
 }
 
+// An arrow head pointing up (dir 0), down (1), left (2) or right (3) in a cell.
+void Arrow(Canvas* c, float x, float y, float size, u32 dir, u32 colour) {
+    const float m = size / 2, a = size * 0.3f, b = size * 0.62f, s = size * 0.28f;
+    std::vector<std::pair<float, float>> pts;
+    switch (dir) {
+        case 0: pts = {{x + m, y + a}, {x + m + s, y + b}, {x + m - s, y + b}}; break;
+        case 1: pts = {{x + m, y + size - a}, {x + m + s, y + size - b}, {x + m - s, y + size - b}}; break;
+        case 2: pts = {{x + a, y + m}, {x + b, y + m - s}, {x + b, y + m + s}}; break;
+        default: pts = {{x + size - a, y + m}, {x + size - b, y + m - s}, {x + size - b, y + m + s}}; break;
+    }
+    c->Fill(colour, Polygon(pts, 0.4f));
+}
+
 // --- shared art ---
 
 // Chosen, lit, or both: a ring round an item, drawn sliced in thirds.
@@ -92,6 +105,132 @@ UiDataPicture Bullet() {
     });
 }
 
+// --- the engine controls' skins ---
+
+struct PanelColours {
+    u32 edge, top, bottom;
+};
+
+UiDataPicture PanelArt(const PanelColours& c, bool glow = false) {
+    return Paint(32, 32, [c, glow](Canvas* cv) {
+        if (glow) {
+            // Added to what lies below: a soft warm rim, dark inside.
+            cv->Fill(0x30E39A3B, SkinPaint::RoundRect(1, 1, 31, 31, 6));
+            cv->Fill(0x60F6C477, Frame(3.5f, 3.5f, 28.5f, 28.5f, 1));
+            cv->Fill(0xFF000000, SkinPaint::RoundRect(5, 5, 27, 27, 3));
+            return;
+        }
+        if (!(c.top >> 24)) {
+            // A frame only, for over the contents.
+            cv->Fill(SKIN_COLOR_OUTLINE, Frame(1.5f, 1.5f, 30.5f, 30.5f, 1));
+            cv->Fill(c.edge, Frame(2.5f, 2.5f, 29.5f, 29.5f, 1));
+            return;
+        }
+        Plate(cv, 1, 1, 31, 31, 3, c.edge, c.top, c.bottom);
+    });
+}
+
+// The drop list's box: a sunken field and a raised button with the arrow at
+// its right end; open, the button is pressed in amber.
+UiDataPicture DropBox(bool open, bool enabled) {
+    return Paint(128, 32, [open, enabled](Canvas* c) {
+        Well(c, 1, 3, 127, 30, 3, enabled ? SKIN_COLOR_WELL_EDGE : EDGE_DIM);
+        const u32 edge = !enabled ? EDGE_DIM : open ? SKIN_COLOR_ACCENT : EDGE;
+        const u32 top = !enabled ? DIM_TOP : open ? 0xFF5A3D1C : RAISED_TOP;
+        const u32 bottom = !enabled ? DIM_BOTTOM : open ? 0xFF3A260E : RAISED_BOTTOM;
+        Plate(c, 99, 5, 125, 28, 2, edge, top, bottom);
+        const u32 glyph = !enabled ? SKIN_COLOR_TEXT_DIM : open ? SKIN_COLOR_ACCENT_LIGHT : SKIN_COLOR_TEXT;
+        Arrow(c, 104, 8.5f, 16, open ? 0 : 1, glyph);
+    });
+}
+
+// A tab sits on the page below it; the chosen one is lighter with an amber top.
+UiDataPicture Tab(bool selected) {
+    return Paint(32, 32, [selected](Canvas* c) {
+        const float top = selected ? 3 : 6;
+        c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(1, top, 31, 40, 5));
+        c->Fill(selected ? EDGE : EDGE_DIM, SkinPaint::RoundRect(2, top + 1, 30, 40, 4));
+        c->FillGradient(selected ? 0xFF3A4253 : 0xFF262B34, selected ? BODY_TOP : 0xFF1E222A,
+                        SkinPaint::RoundRect(2, top + 2, 30, 40, 4));
+        if (selected)
+            c->Fill(SKIN_COLOR_ACCENT, SkinPaint::RoundRect(4, top + 1, 28, top + 3, 1));
+        else
+            c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(0, 31, 32, 32, 0));
+    });
+}
+
+UiDataPicture ScrollArrows(bool horizontal) {
+    return Paint(64, 16, [horizontal](Canvas* c) {
+        for (u32 image = 0; image < 4; ++image) {
+            const float x = (float)image * 16;
+            const bool pressed = image >= 2;
+            Plate(c, x + 0.5f, 0.5f, x + 15.5f, 15.5f, 2, pressed ? SKIN_COLOR_ACCENT : EDGE,
+                  pressed ? 0xFF5A3D1C : RAISED_TOP, pressed ? 0xFF3A260E : RAISED_BOTTOM);
+            const u32 dir = (horizontal ? 2u : 0u) + (image & 1);
+            Arrow(c, x, 0.5f, 16, dir, pressed ? SKIN_COLOR_ACCENT_LIGHT : SKIN_COLOR_TEXT);
+        }
+    });
+}
+
+UiDataPicture ScrollTrack(bool horizontal) {
+    return Paint(16, 16, [horizontal](Canvas* c) {
+        c->Fill(SKIN_COLOR_WELL, SkinPaint::RoundRect(0, 0, 16, 16, 0));
+        const Inside groove = horizontal ? Inside(SkinPaint::RoundRect(0, 6, 16, 10, 0))
+                                         : Inside(SkinPaint::RoundRect(6, 0, 10, 16, 0));
+        c->Fill(0xFF1A1E26, groove);
+    });
+}
+
+UiDataPicture ScrollThumb(bool horizontal) {
+    return Paint(16, 16, [horizontal](Canvas* c) {
+        Plate(c, 1, 1, 15, 15, 3, SKIN_COLOR_ACCENT, 0xFF6A758E, 0xFF4A546A);
+        for (int i = -1; i <= 1; ++i) {
+            const float d = 8 + 2.5f * (float)i;
+            c->Fill(0xFF2E3545, horizontal ? Inside(Stroke(d, 5, d, 11, 1)) : Inside(Stroke(5, d, 11, d, 1)));
+        }
+    });
+}
+
+// The thin bars of the touch look: a faint line and a rounded pill.
+UiDataPicture TouchBar(bool thumb, bool horizontal) {
+    return Paint(8, 8, [thumb, horizontal](Canvas* c) {
+        if (thumb)
+            c->Fill(0xC0E39A3B, horizontal ? Inside(SkinPaint::RoundRect(0, 2, 8, 6, 2))
+                                           : Inside(SkinPaint::RoundRect(2, 0, 6, 8, 2)));
+        else
+            c->Fill(0x40FFFFFF, horizontal ? Inside(SkinPaint::RoundRect(0, 3, 8, 5, 1))
+                                           : Inside(SkinPaint::RoundRect(3, 0, 5, 8, 1)));
+    });
+}
+
+UiDataPicture SliderTrack(bool enabled) {
+    return Paint(32, 16, [enabled](Canvas* c) {
+        Well(c, 2, 5, 30, 12, 3, enabled ? SKIN_COLOR_WELL_EDGE : EDGE_DIM);
+        if (enabled)
+            c->Fill(0x50E39A3B, SkinPaint::RoundRect(4, 7, 28, 9, 1));
+    });
+}
+
+UiDataPicture SliderThumb(bool enabled) {
+    return Paint(32, 32, [enabled](Canvas* c) {
+        c->Fill(0x50000000, SkinPaint::Disc(16, 17.5f, 10));
+        c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::Disc(16, 16, 9.5f));
+        c->Fill(enabled ? SKIN_COLOR_ACCENT : EDGE_DIM, SkinPaint::Disc(16, 16, 8.5f));
+        c->FillGradient(enabled ? 0xFF6A758E : DIM_TOP, enabled ? 0xFF3A4253 : DIM_BOTTOM, SkinPaint::Disc(16, 16, 7));
+        c->Fill(enabled ? SKIN_COLOR_ACCENT_LIGHT : 0xFF4A505C, SkinPaint::Disc(16, 16, 2));
+    });
+}
+
+// The band behind a screen's title: dark slate with amber rules.
+UiDataPicture TopBar() {
+    return Paint(512, 32, [](Canvas* c) {
+        c->FillGradient(0xE02A303C, 0xE01A1E26, SkinPaint::RoundRect(0, 2, 512, 30, 0));
+        c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(0, 1, 512, 2, 0));
+        c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(0, 30, 512, 31, 0));
+        c->Fill(0x60F6C477, SkinPaint::RoundRect(40, 2, 472, 3, 0));
+    });
+}
+
 }  // namespace
 
 const UiDataArt* UiDataSkinArt(u32* count) {
@@ -103,6 +242,34 @@ const UiDataArt* UiDataSkinArt(u32* count) {
         {UI_ART_BAR, "bottom bar", [] { return Bar(); }},
         {UI_ART_PANEL, "panel", [] { return Panel(); }},
         {UI_ART_BULLET, "bullet", [] { return Bullet(); }},
+        {UI_CTL_ART_PANEL, "panel body", [] { return PanelArt({EDGE, BODY_TOP, BODY_BOTTOM}); }},
+        {UI_CTL_ART_PANEL_DARK, "dark panel", [] { return PanelArt({EDGE_DIM, 0xFF1A1E26, 0xFF14171D}); }},
+        {UI_CTL_ART_PANEL_LIGHT, "light panel", [] { return PanelArt({0xFF6A758E, 0xFF3A4253, 0xFF2B313D}); }},
+        {UI_CTL_ART_PANEL_WARM, "warm panel", [] { return PanelArt({0xFF7C6A52, 0xFF3E372D, 0xFF2A251F}); }},
+        {UI_CTL_ART_PANEL_OVERLAY, "panel frame", [] { return PanelArt({EDGE, 0x00000000, 0x00000000}); }},
+        {UI_CTL_ART_PANEL_GLOW, "panel glow", [] { return PanelArt({}, true); }},
+        {UI_CTL_ART_DROP, "drop list", [] { return DropBox(false, true); }},
+        {UI_CTL_ART_DROP_OPEN, "drop list open", [] { return DropBox(true, true); }},
+        {UI_CTL_ART_DROP_DISABLED, "drop list disabled", [] { return DropBox(false, false); }},
+        {UI_CTL_ART_DROP_POPUP, "drop list's list", [] { return PanelArt({SKIN_COLOR_ACCENT_DARK, 0xFF20252E, 0xFF181C23}); }},
+        {UI_CTL_ART_TAB, "tab", [] { return Tab(false); }},
+        {UI_CTL_ART_TAB_SELECTED, "tab chosen", [] { return Tab(true); }},
+        {UI_CTL_ART_TAB_PAGE, "tab page", [] { return PanelArt({EDGE, BODY_TOP, BODY_BOTTOM}); }},
+        {UI_CTL_ART_SCROLL_ARROWS_V, "scroll arrows", [] { return ScrollArrows(false); }},
+        {UI_CTL_ART_SCROLL_ARROWS_H, "scroll arrows across", [] { return ScrollArrows(true); }},
+        {UI_CTL_ART_SCROLL_TRACK_V, "scroll track", [] { return ScrollTrack(false); }},
+        {UI_CTL_ART_SCROLL_TRACK_H, "scroll track across", [] { return ScrollTrack(true); }},
+        {UI_CTL_ART_SCROLL_THUMB_V, "scroll thumb", [] { return ScrollThumb(false); }},
+        {UI_CTL_ART_SCROLL_THUMB_H, "scroll thumb across", [] { return ScrollThumb(true); }},
+        {UI_CTL_ART_SCROLL_TRACK_TOUCH_V, "thin scroll track", [] { return TouchBar(false, false); }},
+        {UI_CTL_ART_SCROLL_TRACK_TOUCH_H, "thin scroll track across", [] { return TouchBar(false, true); }},
+        {UI_CTL_ART_SCROLL_THUMB_TOUCH_V, "thin scroll thumb", [] { return TouchBar(true, false); }},
+        {UI_CTL_ART_SCROLL_THUMB_TOUCH_H, "thin scroll thumb across", [] { return TouchBar(true, true); }},
+        {UI_CTL_ART_SLIDER_TRACK, "slider track", [] { return SliderTrack(true); }},
+        {UI_CTL_ART_SLIDER_TRACK_DISABLED, "slider track disabled", [] { return SliderTrack(false); }},
+        {UI_CTL_ART_SLIDER_THUMB, "slider thumb", [] { return SliderThumb(true); }},
+        {UI_CTL_ART_SLIDER_THUMB_DISABLED, "slider thumb disabled", [] { return SliderThumb(false); }},
+        {UI_CTL_ART_TOP_BAR, "top bar", [] { return TopBar(); }},
     };
     *count = arrsize(ART);
     return ART;

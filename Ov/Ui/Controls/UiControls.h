@@ -296,3 +296,90 @@ int UiArtBulletProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiArtCheckProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // A framed panel behind the frame's contents.
 int UiArtPanelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// The game's skins of the engine controls
+// ---------------------------------------------------------------------------
+// The process's UI style: the touch look gives thin scroll bars that only show
+// where a view is, the views scrolling by swipes.
+enum : u32 { UI_CTL_STYLE_TOUCH = 0x1 };
+// flags = set | (flags & ~clear).
+void UiCtlSetStyleFlags(u32 set, u32 clear);
+// Whether all the bits are set.
+bool UiCtlTestStyleFlags(u32 bits);
+
+// The skins' art, sized beside each.
+enum : u32 {
+    UI_CTL_ART_PANEL_DARK = 134696,             // 32 x 32
+    UI_CTL_ART_PANEL_LIGHT = 134697,            // 32 x 32
+    UI_CTL_ART_PANEL = 134698,                  // 32 x 32
+    UI_CTL_ART_DROP = 134713,                   // 128 x 32: the closed box
+    UI_CTL_ART_DROP_POPUP = 134714,             // 32 x 32: the open list
+    UI_CTL_ART_DROP_OPEN = 134715,              // 128 x 32: the box while its list is open
+    UI_CTL_ART_TAB_PAGE = 134720,               // 32 x 32
+    UI_CTL_ART_TAB_SELECTED = 134721,           // 32 x 32
+    UI_CTL_ART_TAB = 134722,                    // 32 x 32
+    UI_CTL_ART_SCROLL_ARROWS_V = 134723,        // 64 x 16: up, down, each pressed
+    UI_CTL_ART_SCROLL_ARROWS_H = 134724,        // 64 x 16: left, right, each pressed
+    UI_CTL_ART_SCROLL_TRACK_V = 134725,         // 16 x 16
+    UI_CTL_ART_SCROLL_TRACK_H = 134726,         // 16 x 16
+    UI_CTL_ART_SCROLL_THUMB_V = 134727,         // 16 x 16
+    UI_CTL_ART_SCROLL_THUMB_H = 134728,         // 16 x 16
+    UI_CTL_ART_SLIDER_TRACK = 134729,           // 32 x 16
+    UI_CTL_ART_SLIDER_THUMB = 134730,           // 32 x 32
+    UI_CTL_ART_PANEL_OVERLAY = 144524,          // 32 x 32
+    UI_CTL_ART_PANEL_GLOW = 156340,             // 32 x 32, added to what is below
+    UI_CTL_ART_TOP_BAR = 164469,                // 512 x 32
+    UI_CTL_ART_PANEL_WARM = 191395,             // 32 x 32
+    UI_CTL_ART_SLIDER_TRACK_DISABLED = 205451,  // 32 x 16
+    UI_CTL_ART_SLIDER_THUMB_DISABLED = 205452,  // 32 x 32
+    UI_CTL_ART_DROP_DISABLED = 300838,          // 128 x 32
+    UI_CTL_ART_SCROLL_TRACK_TOUCH_V = 386884,   // 8 x 8
+    UI_CTL_ART_SCROLL_TRACK_TOUCH_H = 386886,   // 8 x 8
+    UI_CTL_ART_SCROLL_THUMB_TOUCH_V = 386888,   // 8 x 8
+    UI_CTL_ART_SCROLL_THUMB_TOUCH_H = 386890,   // 8 x 8
+};
+
+// Skins that name their engine control as base, and the pieces the engine
+// controls ask for: the view's bars, the drop list's open list, the page
+// control's tabs and page bodies.
+int UiCtlScrollViewProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlScrollBarProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlDropListPopupProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlSliderProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlPagesProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlTabProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlTabPageProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The bar of text along the top of a screen.
+int UiCtlTopBarTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Plain game text; with UI_CTL_TEXT_STYLE_SPACED half a line above and below.
+constexpr u32 UI_CTL_TEXT_STYLE_SPACED = 0x20000;
+int UiCtlTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// An image list's picture fitted to its frame; the first byte of the create
+// parameter is the fit, 0 leaving the drawing to the image list.
+enum : u32 {
+    UI_CTL_FIT_NONE = 0,
+    UI_CTL_FIT_STRETCH = 1,  // over the whole frame
+    UI_CTL_FIT_GROW = 2,     // scaled up to cover the frame, never down
+    UI_CTL_FIT_SHRINK = 3,   // scaled down to fit inside, never up
+};
+int UiCtlImageFitProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The size an image of `image` takes in a frame of `frame` with the fit.
+FramePoint UiCtlImageFitSize(u32 mode, FramePoint image, FramePoint frame);
+// A panel behind a frame's contents, subclassed with one of the looks.
+enum : u32 {
+    UI_CTL_PANEL_OVERLAY = 0x1,  // drawn over the contents, the insets left alone
+    UI_CTL_PANEL_DARK = 0x2,
+    UI_CTL_PANEL_LIGHT = 0x4,
+    UI_CTL_PANEL_GLOW = 0x8,
+    UI_CTL_PANEL_WARM = 0x10,
+    UI_CTL_PANEL_TINTED = 0x20,  // half transparent
+};
+int UiCtlPanelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+u32 UiCtlPanelArt(u32 classFlags);
+// The scroll bar's arrow image: the element while that part is pressed.
+u32 UiCtlScrollArrowImage(u32 element, u32 pressedPart);
+// The drop list's box art.
+u32 UiCtlDropListArt(bool open, bool enabled);
