@@ -325,10 +325,11 @@ HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 ind
 
 HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const u32*,
                        const u32*) {
-    ASSERT(count == 1);
+    ASSERT(count >= 1);
     if (FakeGrScene().failModels)
         return nullptr;
     auto* model = new FakeGrModel;
+    model->submodels = count;
     model->geoset = HandleDuplicate(geosets[0]);
     model->material = materials[0] ? HandleDuplicate(materials[0]) : nullptr;
     ++FakeGrScene().modelsCreated;

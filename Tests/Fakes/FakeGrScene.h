@@ -75,8 +75,9 @@ struct FakeGrGeoset : FakeGrObject {
 struct FakeGrModel : FakeGrObject {
     ~FakeGrModel() override;
     std::u16string text;  // models of GrFontBuildModel
-    HGrGeoset geoset = nullptr;  // own references
+    HGrGeoset geoset = nullptr;  // own references, of the first submodel
     HGrMaterial material = nullptr;
+    u32 submodels = 1;
     u8 alpha = 255;
     bool visible = true;
     u32 cachedCount = 0;

@@ -32,3 +32,7 @@ void UiLanguageInitText() {
 void UiLanguageSet(u32 language, u32 use) {
     FakeUiGet().languageSets.push_back({language, use});
 }
+
+void UiOpenUrl(u32 urlId) {
+    FakeUiGet().urlsOpened.push_back(urlId);
+}

@@ -1,6 +1,6 @@
 // Scriptable fake of the UI shell (Ov/Ui/Ui.h): records the start records it
-// is given and the frame-rate requests; creation fails when asked to. The
-// mapping tables are the UI's own.
+// is given, the frame-rate requests and the web pages opened; creation fails
+// when asked to. The mapping tables are the UI's own.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,7 @@ struct FakeUi {
         u32 use;
     };
     std::vector<LanguageSet> languageSets;  // UiLanguageSet arguments
+    std::vector<u32> urlsOpened;             // UiOpenUrl arguments
 };
 // The script every call reads; reset it with FakeUiGet() = {}. UiCreate,
 // UiStart, UiDestroy and UiLanguageInitText also go to FakeCalls.

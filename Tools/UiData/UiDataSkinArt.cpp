@@ -3,6 +3,8 @@
 // lists, sliders, tabs, panels), painted like the dialogs and buttons: dark
 // slate bodies with a light edge, wells sunk into them, amber for what is
 // chosen or moved.
+#include <cmath>
+
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
@@ -231,6 +233,36 @@ UiDataPicture TopBar() {
     });
 }
 
+// A tip: a darker plate than a window with a thin warm rim; over a background
+// colour the middle stays clear for the colour.
+UiDataPicture TipArt(bool colored) {
+    return Paint(32, 32, [colored](Canvas* c) {
+        c->Fill(0x50000000, SkinPaint::RoundRect(0, 1, 32, 32, 5));
+        c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(1, 1, 31, 31, 4));
+        c->Fill(0xFF7C6A52, Frame(2.5f, 2.5f, 29.5f, 29.5f, 1));
+        if (!colored)
+            c->FillGradient(0xF01A1E26, 0xF0121519, SkinPaint::RoundRect(3, 3, 29, 29, 2));
+    });
+}
+
+// The running light: u runs once around the frame, v from the outer edge (0
+// and 0.5) to the inner (0.5 and 1); two warm sparks with fading tails.
+UiDataPicture SelectionLight() {
+    return Paint(64, 64, [](Canvas* c) {
+        for (u32 x = 0; x < 64; ++x) {
+            const float t = std::fmod((float)x / 64.0f, 0.5f) / 0.5f;  // 0 at a spark, rising to 1
+            const float glow = std::pow(1 - t, 3.0f);
+            for (u32 y = 0; y < 64; ++y) {
+                const float across = std::fmod((float)y / 32.0f, 1.0f);  // 0 outside, 1 inside
+                const float fade = 1 - across * 0.7f;
+                const u32 alpha = (u32)std::lround(255 * std::clamp(0.15f + 0.85f * glow, 0.0f, 1.0f) * fade);
+                c->Fill(alpha << 24 | (SKIN_COLOR_ACCENT_LIGHT & 0xFFFFFF),
+                        SkinPaint::RoundRect((float)x, (float)y, (float)x + 1, (float)y + 1, 0));
+            }
+        }
+    });
+}
+
 }  // namespace
 
 const UiDataArt* UiDataSkinArt(u32* count) {
@@ -270,6 +302,9 @@ const UiDataArt* UiDataSkinArt(u32* count) {
         {UI_CTL_ART_SLIDER_THUMB, "slider thumb", [] { return SliderThumb(true); }},
         {UI_CTL_ART_SLIDER_THUMB_DISABLED, "slider thumb disabled", [] { return SliderThumb(false); }},
         {UI_CTL_ART_TOP_BAR, "top bar", [] { return TopBar(); }},
+        {UI_CTL_ART_TIP, "tip", [] { return TipArt(false); }},
+        {UI_CTL_ART_TIP_COLOR, "tip over a colour", [] { return TipArt(true); }},
+        {UI_CTL_ART_SELECTION_LIGHT, "running light", [] { return SelectionLight(); }},
     };
     *count = arrsize(ART);
     return ART;

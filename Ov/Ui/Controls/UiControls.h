@@ -383,3 +383,37 @@ u32 UiCtlPanelArt(u32 classFlags);
 u32 UiCtlScrollArrowImage(u32 element, u32 pressedPart);
 // The drop list's box art.
 u32 UiCtlDropListArt(bool open, bool enabled);
+
+// ---------------------------------------------------------------------------
+// Tip frame, running light and web page button
+// ---------------------------------------------------------------------------
+enum : u32 {
+    UI_CTL_ART_TIP = 143005,              // 32 x 32: a tip's frame and body
+    UI_CTL_ART_SELECTION_LIGHT = 164397,  // 64 x 64: the running light's band
+    UI_CTL_ART_TIP_COLOR = 284000,        // 32 x 32: a tip's frame over its background colour
+};
+// UiCtlTipProc: the chrome of tooltips and pop-up panels, subclassed or taken
+// as base; its class entry's cell holds a background colour
+// (UI_CTL_MSG_SET_BACKGROUND, drawn when its alpha is not 0).
+enum : u32 { UI_TIP_CLOSE = 0x1 };  // class flag: a close button
+int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Where the close button of a tip of rect r lies.
+FrameRect UiCtlTipCloseRect(const FrameRect& r);
+// The close button's image: lit under the pointer, pressed while held there.
+u32 UiCtlTipCloseImage(u32 hot, u32 pressed);
+
+// UiCtlAnimSelectionProc: a band of running light around its frame.
+constexpr u32 UI_ANIM_SELECTION_STYLE_SLOW = 0x1000;  // slower and thinner
+constexpr u32 UI_ANIM_SELECTION_LAYER = 9;
+constexpr float UI_ANIM_SELECTION_PERIOD = 0.01666f;
+int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The light's next phase, in [0, 1): speed in texture widths a second.
+float UiCtlAnimSelectionStep(float phase, float speed, float seconds);
+
+// UiCtlUrlProc: a text button that opens one of the game's web pages; the
+// create parameter is the page's index (below UI_CTL_URLS) in the pointer.
+constexpr u32 UI_CTL_URLS = 26;
+constexpr u32 UI_CTL_URL_MSG_SET = 96;  // the index in the pointer: another page and its label
+int UiCtlUrlProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The URL id (Ov/Ui/Ui.h) the index opens.
+u32 UiCtlUrlId(u32 index);

@@ -1,0 +1,286 @@
+// Small controls of the game's look: the chrome of tooltips and pop-ups, the
+// running light around a selection, and the text button that opens one of
+// the game's web pages.
+#include <cmath>
+
+#include "Engine/Controls/Controls.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Text/Text.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Ui.h"
+
+namespace {
+
+constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
+constexpr u32 IMAGE_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
+constexpr u32 COLOR_MATERIAL_FLAGS = 0x20003E0;
+constexpr u32 TIP_CLOSE_IMAGES = 3;
+constexpr u32 TIP_LAYER_COLOR = 0, TIP_LAYER_ART = 1, TIP_LAYER_CLOSE = 2;
+constexpr float TIP_CLOSE_SIZE = 16, TIP_CLOSE_MARGIN = 4;
+
+HFrameImageList s_closeImgList;
+
+u32 TipBackground(const FrameMsgHdr* hdr) {
+    return hdr->param ? (u32)(unsigned_ptr)*hdr->param : 0;
+}
+
+bool HasAlpha(u32 argb) {
+    return (argb >> 24) != 0;
+}
+
+void DrawTip(const FrameMsgHdr* hdr, const FrameMsgDraw& draw) {
+    const FrameId frameId = hdr->frameId;
+    const FrameRect r = {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
+    const u32 background = TipBackground(hdr);
+    if ((draw.layers & 1u << TIP_LAYER_COLOR) && HasAlpha(background)) {
+        HGrMaterial material = GrMaterialCreateColor(&background, COLOR_MATERIAL_FLAGS, 0);
+        FrameContentAddQuad(frameId, UiCtlRectAdd(r, {2, 2, -2, -2}), material, {1, 1}, {0, 0}, TIP_LAYER_COLOR,
+                            nullptr);
+        HandleClose(material);
+    }
+    if (draw.layers & 1u << TIP_LAYER_ART) {
+        const u32 dims[2] = {32, 32};
+        const u32 art = HasAlpha(background) ? UI_CTL_ART_TIP_COLOR : UI_CTL_ART_TIP;
+        FrameContentAddArtSlicedThirds(frameId, r, UiCtlArtName(art).name, dims, ART_BLEND, 0, TIP_LAYER_ART, nullptr);
+    }
+    if ((draw.layers & 1u << TIP_LAYER_CLOSE) && (hdr->flags & UI_TIP_CLOSE) && s_closeImgList) {
+        u32 pressed = 0, hot = 0;
+        FrameGetNcElements(frameId, &pressed, &hot);
+        FrameContentAddImage(frameId, UiCtlTipCloseRect(r), s_closeImgList, UiCtlTipCloseImage(hot, pressed),
+                             TIP_LAYER_CLOSE, nullptr);
+    }
+}
+
+// --- running light ---
+
+struct AnimSelection {
+    float phase = 0;
+    float speed = 0;
+    HGrModel model = nullptr;
+};
+
+// A band around the unit square, inset by width, its texture running once
+// around; v runs from vOuter on the outside to vInner on the inside.
+HGrGeoset Band(float width, float vOuter, float vInner) {
+    static const float CORNERS[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    float vertices[10][5];
+    for (u32 i = 0; i < 5; ++i) {
+        const float x = CORNERS[i][0], y = CORNERS[i][1];
+        const float u = 0.25f * (float)i;
+        float* outer = vertices[i];
+        float* inner = vertices[i + 5];
+        outer[0] = x, outer[1] = y, outer[2] = 0, outer[3] = u, outer[4] = vOuter;
+        inner[0] = x ? 1 - width : width, inner[1] = y ? 1 - width : width, inner[2] = 0, inner[3] = u,
+        inner[4] = vInner;
+    }
+    u16 indices[24];
+    for (u16 side = 0; side < 4; ++side) {
+        const u16 a = side, b = side + 1, c = side + 5, d = side + 6;
+        const u16 quad[6] = {a, b, d, a, d, c};
+        for (u32 k = 0; k < 6; ++k)
+            indices[side * 6 + k] = quad[k];
+    }
+    return GrGeosetCreate(10, GR_FVF_XYZ_TEX1, vertices, 24, indices, 0);
+}
+
+void SetPhase(AnimSelection* sel, float phase) {
+    sel->phase = phase;
+    static const float Y[4] = {0, 1, 0, 0}, Z[4] = {0, 0, 1, 0};
+    const float x[4] = {1, 0, 0, -phase};
+    GrTransIdentity(GR_TRANSFORM_TEXTURE);
+    GrTransMultiply(GR_TRANSFORM_TEXTURE, x, Y, Z);
+    GrModelSetTexTransform(sel->model, 0);
+}
+
+AnimSelection* BuildSelection(bool slow) {
+    auto* sel = new AnimSelection();
+    sel->speed = slow ? 0.2f : 0.5f;
+    const float width = slow ? 0.051948052f : 0.12987013f;
+    HGrTexture texture = GrTextureCreateFromFile(UiCtlArtName(UI_CTL_ART_SELECTION_LIGHT).name, 0x20);
+    HGrMaterial materials[2];
+    for (u32 i = 0; i < 2; ++i) {
+        const u32 ops[1] = {GR_TEXOP_ADD_ALPHA};
+        const u32 flags[1] = {i ? 0x31Au | 0x800u : 0x31Au};
+        materials[i] = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, 0x1E0, 0xF);
+    }
+    const HGrGeoset sets[2] = {Band(width, 0.5f, 1), Band(width, 0, 0.5f)};
+    sel->model = GrModelCreate(2, sets, materials, nullptr, nullptr);
+    for (u32 i = 0; i < 2; ++i) {
+        if (sets[i])
+            HandleClose(sets[i]);
+        HandleClose(materials[i]);
+    }
+    HandleClose(texture);
+    SetPhase(sel, 0);
+    return sel;
+}
+
+// --- web page button ---
+
+struct UrlInfo {
+    u32 urlId;
+    u32 labelText;
+};
+constexpr UrlInfo s_urlInfo[] = {
+    {26, 40153}, {27, 13},    {28, 14},    {29, 16},    {30, 15},    {31, 40153}, {32, 13},
+    {33, 89069}, {34, 16},    {35, 15},    {36, 15},    {4, 12},     {8, 31412},  {17, 59044},
+    {40, 87515}, {41, 87516}, {42, 87517}, {43, 87518}, {44, 87519}, {45, 87520}, {46, 87521},
+    {47, 87522}, {48, 87523}, {49, 87524}, {50, 87524}, {51, 87523},
+};
+static_assert(arrsize(s_urlInfo) == UI_CTL_URLS);
+
+u32 UrlIndex(const FrameMsgHdr* hdr) {
+    return hdr->param ? (u32)(unsigned_ptr)*hdr->param : 0;
+}
+
+}  // namespace
+
+FrameRect UiCtlTipCloseRect(const FrameRect& r) {
+    const float x1 = r.right - TIP_CLOSE_MARGIN, y1 = r.top - TIP_CLOSE_MARGIN;
+    return {x1 - TIP_CLOSE_SIZE, y1 - TIP_CLOSE_SIZE, x1, y1};
+}
+
+u32 UiCtlTipCloseImage(u32 hot, u32 pressed) {
+    if (hot != FRAME_NC_CLOSE)
+        return 0;
+    return pressed == FRAME_NC_CLOSE ? 2 : 1;
+}
+
+int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const FrameId frameId = hdr->frameId;
+    const bool close = (hdr->flags & UI_TIP_CLOSE) != 0;
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_INIT: {
+            ASSERTMSG(!s_closeImgList, "!s_closeImgList");
+            const u32 cell[2] = {16, 16};
+            const u32 art[2] = {128, 16};
+            s_closeImgList = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, IMAGE_FLAGS, cell, art,
+                                                         UiCtlArtName(UI_CTL_ART_DLG_BUTTONS).name, TIP_CLOSE_IMAGES);
+            return 1;
+        }
+        case FRAME_MSG_CLASS_TERM:
+            if (s_closeImgList)
+                HandleClose(s_closeImgList);
+            s_closeImgList = nullptr;
+            return 1;
+        case FRAME_MSG_DRAW:
+            DrawTip(hdr, *(const FrameMsgDraw*)msg);
+            break;
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = {7, 9, 7, close ? 20.0f : 9.0f};
+            return 1;
+        case FRAME_MSG_HIT_TEST: {
+            if (!close)
+                break;
+            const auto& hit = *(const FrameMsgHitTest*)msg;
+            if (hit.x >= hit.width - 20 && hit.x < hit.width - 4 && hit.y >= hit.height - 20 &&
+                hit.y < hit.height - 4)
+                *hit.result = FRAME_NC_CLOSE;
+            return 1;
+        }
+        case FRAME_MSG_NC_ELEMENTS:
+            if (((const FrameMsgNcElements*)msg)->changedMask & 1u << FRAME_NC_CLOSE)
+                FrameInvalidateLayers(frameId, 1u << TIP_LAYER_CLOSE);
+            break;
+        case UI_CTL_MSG_SET_BACKGROUND: {
+            const u32 argb = (u32)(unsigned_ptr)msg;
+            if (hdr->param && TipBackground(hdr) != argb) {
+                *hdr->param = (void*)(unsigned_ptr)argb;
+                FrameInvalidate(frameId);
+            }
+            return 1;
+        }
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+float UiCtlAnimSelectionStep(float phase, float speed, float seconds) {
+    const float next = std::fmod(phase + speed * seconds, 1.0f);
+    // fmod keeps the sign; rounding can land on 1 itself.
+    if (next < 0 || next >= 1)
+        return 0;
+    return next;
+}
+
+int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const FrameId frameId = hdr->frameId;
+    auto* sel = hdr->param ? (AnimSelection*)*hdr->param : nullptr;
+    switch (hdr->msgId) {
+        case FRAME_MSG_CREATE:
+            ASSERTMSG(!sel, "!obj");
+            *hdr->param = BuildSelection(FrameTestStyles(frameId, UI_ANIM_SELECTION_STYLE_SLOW) != 0);
+            FrameSetTimer(frameId, 0, UI_ANIM_SELECTION_PERIOD);
+            break;
+        case FRAME_MSG_TIMER:
+            if (!sel)
+                break;
+            FrameSetTimer(frameId, 0, UI_ANIM_SELECTION_PERIOD);
+            SetPhase(sel, UiCtlAnimSelectionStep(sel->phase, sel->speed, ((const FrameMsgTimer*)msg)->elapsed));
+            FrameInvalidate(frameId);
+            return 1;
+        case FRAME_MSG_DRAW: {
+            const auto& draw = *(const FrameMsgDraw*)msg;
+            if (!sel || !sel->model || !(draw.layers & 1u << UI_ANIM_SELECTION_LAYER))
+                break;
+            const float x[4] = {draw.width, 0, 0, 0}, y[4] = {0, draw.height, 0, 0}, z[4] = {0, 0, 1, 0};
+            GrTransIdentity(GR_TRANSFORM_WORLD);
+            GrTransMultiply(GR_TRANSFORM_WORLD, x, y, z);
+            GrModelSetTransform(sel->model, 0);
+            FrameContentAddModels(frameId, 1, &sel->model, UI_ANIM_SELECTION_LAYER);
+            break;
+        }
+        case FRAME_MSG_DESTROY:
+            if (sel) {
+                if (sel->model)
+                    HandleClose(sel->model);
+                delete sel;
+                *hdr->param = nullptr;
+            }
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+u32 UiCtlUrlId(u32 index) {
+    ASSERTMSG(index < arrsize(s_urlInfo), "url < arrsize(s_urlInfo)");
+    return s_urlInfo[index].urlId;
+}
+
+int UiCtlUrlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_CREATE: {
+            const auto& create = *(const FrameMsgClassCreate*)msg;
+            const u32 index = (u32)(unsigned_ptr)create.createParam;
+            ASSERTMSG(index < arrsize(s_urlInfo), "url < arrsize(s_urlInfo)");
+            *create.baseProc = &CtlTextBtnProc;
+            *create.baseParam = (void*)TextFromId(s_urlInfo[index].labelText);
+            return 1;
+        }
+        case FRAME_MSG_CREATE:
+            if (hdr->param)
+                *hdr->param = ((const FrameMsgCreate*)msg)->createParam;
+            break;
+        case UI_CTL_URL_MSG_SET: {
+            const u32 index = (u32)(unsigned_ptr)msg;
+            ASSERTMSG(index < arrsize(s_urlInfo), "url < arrsize(s_urlInfo)");
+            CtlSendData<CTL_TEXTBTN_MSG_SET_CODED>(hdr->frameId, TextFromId(s_urlInfo[index].labelText));
+            if (hdr->param)
+                *hdr->param = (void*)(unsigned_ptr)index;
+            return 1;
+        }
+        case FRAME_MSG_NOTIFY_SELF: {
+            const auto& notify = *(const FrameMsgNotify*)msg;
+            if (notify.code == CTL_TEXTBTN_NOTIFY_CLICK)
+                UiOpenUrl(UiCtlUrlId(UrlIndex(hdr)));
+            break;
+        }
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
