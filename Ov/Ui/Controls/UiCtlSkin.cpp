@@ -74,6 +74,20 @@ void SetBase(const void* msg, FrameProc base) {
     *((const FrameMsgClassCreate*)msg)->baseProc = base;
 }
 
+// A body of 32 x 32 art behind element 0, with its insets; the rest goes on
+// to next.
+int Body(const FrameMsgHdr* hdr, const void* msg, void* out, u32 art, const FrameRect& insets, FrameProc next) {
+    if (hdr->msgId == FRAME_MSG_DRAW_ELEMENT && Element(msg).element == 0) {
+        AddThirds(hdr->frameId, ElementRect(Element(msg)), art, 32, 32, Element(msg).layer);
+        return 1;
+    }
+    if (hdr->msgId == FRAME_MSG_GET_INSETS) {
+        *(FrameRect*)out = insets;
+        return 1;
+    }
+    return next(hdr, msg, out);
+}
+
 // --- scroll bar ---
 
 void DrawScrollElement(FrameId frameId, const FrameMsgDrawElement& element) {
@@ -268,19 +282,7 @@ int UiCtlDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 int UiCtlDropListPopupProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    switch (hdr->msgId) {
-        case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element != 0)
-                break;
-            AddThirds(hdr->frameId, ElementRect(Element(msg)), UI_CTL_ART_DROP_POPUP, 32, 32, Element(msg).layer);
-            return 1;
-        case FRAME_MSG_GET_INSETS:
-            *(FrameRect*)out = {4, 4, 4, 2};
-            return 1;
-        default:
-            break;
-    }
-    return UiCtlListProc(hdr, msg, out);
+    return Body(hdr, msg, out, UI_CTL_ART_DROP_POPUP, {4, 4, 4, 2}, &UiCtlListProc);
 }
 
 int UiCtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
@@ -386,19 +388,7 @@ int UiCtlTabProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 int UiCtlTabPageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    switch (hdr->msgId) {
-        case FRAME_MSG_DRAW_ELEMENT:
-            if (Element(msg).element != 0)
-                break;
-            AddThirds(hdr->frameId, ElementRect(Element(msg)), UI_CTL_ART_TAB_PAGE, 32, 32, Element(msg).layer);
-            return 1;
-        case FRAME_MSG_GET_INSETS:
-            *(FrameRect*)out = {8, 8, 8, 12};
-            return 1;
-        default:
-            break;
-    }
-    return FrameDefProc(hdr, msg, out);
+    return Body(hdr, msg, out, UI_CTL_ART_TAB_PAGE, {8, 8, 8, 12}, &FrameDefProc);
 }
 
 int UiCtlTopBarTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

@@ -1,4 +1,5 @@
-// What a frame's content layers draw, read back from the recording back end.
+// What a frame's content layers draw, read back from the recording back end,
+// and the small checks the control tests share.
 #pragma once
 
 #include <algorithm>
@@ -48,6 +49,24 @@ inline std::vector<std::u16string> ArtFiles(std::initializer_list<u32> arts) {
     for (u32 art : arts)
         files.push_back(ArtFile(art));
     return files;
+}
+
+inline void ExpectRect(const FrameRect& r, const FrameRect& expected) {
+    EXPECT_EQ(r.left, expected.left);
+    EXPECT_EQ(r.bottom, expected.bottom);
+    EXPECT_EQ(r.right, expected.right);
+    EXPECT_EQ(r.top, expected.top);
+}
+
+// What the class at `index` of the frame answers to a hit test at (x, y) of a
+// w x h frame with the class flags; 1 when it leaves the point to the frame.
+inline i32 HitTest(FrameProc proc, FrameId id, u32 flags, u32 index, float x, float y, float w, float h) {
+    i32 result = 1;
+    const FrameMsgHitTest hit = {x, y, w, h, &result};
+    void* cell = nullptr;
+    const FrameMsgHdr hdr = {id, FRAME_MSG_HIT_TEST, &cell, 0, flags, index};
+    proc(&hdr, &hit, nullptr);
+    return result;
 }
 
 }  // namespace uictltest

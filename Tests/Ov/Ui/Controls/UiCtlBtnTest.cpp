@@ -6,6 +6,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "FrInputFixture.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlArtProbe.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ protected:
         const FrameId id = FrameCreate(0, styles, m_code++, UiCtlBtnProc, nullptr, nullptr);
         FrameSetSubclassFlags(id, UiCtlBtnProc, classFlags, 0);
         return id;
-    }
-    static void ExpectRect(const FrameRect& r, const FrameRect& expected) {
-        EXPECT_EQ(r.left, expected.left);
-        EXPECT_EQ(r.bottom, expected.bottom);
-        EXPECT_EQ(r.right, expected.right);
-        EXPECT_EQ(r.top, expected.top);
     }
     u32 m_code = 40;
 };
@@ -60,13 +55,13 @@ TEST_F(UiCtlBtn, TheLabelMovesWithAFaceThatIsDown) {
         SCOPED_TRACE(c.classFlags * 2 + c.checked);
         const FrameId id = Button(UI_BTN_STYLE_FACE | CTL_BTN_STYLE_CHECKBOX, c.classFlags);
         CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(id, c.checked ? 1 : 0);
-        ExpectRect(FrameGetInsets(id), c.insets);
+        uictltest::ExpectRect(FrameGetInsets(id), c.insets);
         FrameDestroy(id);
     }
     // Without a face the insets stay the engine button's.
     const FrameId plain = Button(CTL_BTN_STYLE_CHECKBOX);
     const FrameId engine = FrameCreate(0, CTL_BTN_STYLE_CHECKBOX, m_code++, CtlBtnProc, nullptr, nullptr);
-    ExpectRect(FrameGetInsets(plain), FrameGetInsets(engine));
+    uictltest::ExpectRect(FrameGetInsets(plain), FrameGetInsets(engine));
 }
 
 TEST_F(UiCtlBtn, ClassFlagsWidenANarrowButton) {

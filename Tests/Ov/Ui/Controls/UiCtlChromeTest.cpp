@@ -47,13 +47,8 @@ protected:
     }
     // The chrome's answer to a hit test at (x, y) of a 200 x 100 frame; 1 when
     // it leaves the point to the frame.
-    i32 Hit(FrameId id, u32 options, float x, float y) {
-        i32 result = 1;
-        const FrameMsgHitTest hit = {x, y, 200, 100, &result};
-        void* cell = nullptr;
-        const FrameMsgHdr hdr = {id, FRAME_MSG_HIT_TEST, &cell, 0, options, m_index};
-        UiCtlDlgProc(&hdr, &hit, nullptr);
-        return result;
+    i32 Hit(FrameId id, u32 options, float x, float y) const {
+        return uictltest::HitTest(UiCtlDlgProc, id, options, m_index, x, y, 200, 100);
     }
     static void PressEscape() {
         Input({OS_MSG_KEY_DOWN, 0, 0, OS_KEY_ESCAPE, 0, nullptr});

@@ -36,12 +36,6 @@ protected:
         FrameLayoutPass();
         FrameUpdateContents(0);
     }
-    static void ExpectRect(const FrameRect& r, const FrameRect& expected) {
-        EXPECT_EQ(r.left, expected.left);
-        EXPECT_EQ(r.bottom, expected.bottom);
-        EXPECT_EQ(r.right, expected.right);
-        EXPECT_EQ(r.top, expected.top);
-    }
     u32 m_code = 30;
 };
 
@@ -126,14 +120,14 @@ TEST_F(UiCtlSkin, ADropListShowsItsOpenBoxEvenWhenDisabled) {
     CtlDropListAddItem(drop, u"\x0108\x0101Two", 1);
     Settle();
     EXPECT_EQ(LayerArt(drop, 0), ArtFiles({UI_CTL_ART_DROP}));
-    ExpectRect(FrameGetInsets(drop), {14, 9, 36, 11});
+    uictltest::ExpectRect(FrameGetInsets(drop), {14, 9, 36, 11});
 
     CtlDropListOpen(drop);
     Settle();
     const FrameId list = FrameGetChild(drop, CTL_LIST);
     ASSERT_NE(list, 0u);
     EXPECT_EQ(LayerArt(list, 0), ArtFiles({UI_CTL_ART_DROP_POPUP}));
-    ExpectRect(FrameGetInsets(list), {4, 4, 4, 2});
+    uictltest::ExpectRect(FrameGetInsets(list), {4, 4, 4, 2});
     FrameEnable(drop, false);
     Settle();
     EXPECT_EQ(LayerArt(drop, 0), ArtFiles({UI_CTL_ART_DROP_OPEN}));
@@ -186,13 +180,13 @@ TEST_F(UiCtlSkin, TabsAndPagesWearTheirArtAndTheChosenTabStandsTaller) {
     ASSERT_TRUE(chosen && other);
     EXPECT_EQ(LayerArt(chosen, 0), ArtFiles({UI_CTL_ART_TAB_SELECTED}));
     EXPECT_EQ(LayerArt(other, 0), ArtFiles({UI_CTL_ART_TAB}));
-    ExpectRect(FrameGetInsets(chosen), {16, 4, 16, 12});
-    ExpectRect(FrameGetInsets(other), {16, 2, 16, 14});
+    uictltest::ExpectRect(FrameGetInsets(chosen), {16, 4, 16, 12});
+    uictltest::ExpectRect(FrameGetInsets(other), {16, 2, 16, 14});
     FrameId page = 0;
     FrameSendMessage(pages, CTL_PAGE_MSG_GET_PAGE_FRAME, (const void*)(unsigned_ptr)1, &page);
     ASSERT_NE(page, 0u);
     EXPECT_EQ(LayerArt(page, 0), ArtFiles({UI_CTL_ART_TAB_PAGE}));
-    ExpectRect(FrameGetInsets(page), {8, 8, 8, 12});
+    uictltest::ExpectRect(FrameGetInsets(page), {8, 8, 8, 12});
 }
 
 TEST_F(UiCtlSkin, AnImageFitsItsFrameByItsMode) {
@@ -238,7 +232,7 @@ TEST_F(UiCtlSkin, PanelsTakeTheirLookFromTheClassFlags) {
         FrameSubclass(id, UiCtlPanelProc, c.flags);
         FrameUpdateContents(0);
         EXPECT_EQ(LayerArt(id, c.layer), ArtFiles({c.art}));
-        ExpectRect(FrameGetInsets(id), c.insets);
+        uictltest::ExpectRect(FrameGetInsets(id), c.insets);
         const auto& layer = FrameFromId(id)->content.layers[c.layer];
         ASSERT_EQ(layer.Count(), 1u);
         EXPECT_EQ(FakeGrModelOf(layer[0])->color, (c.flags & UI_CTL_PANEL_TINTED) ? 0x80FFFFFFu : 0xFFFFFFFFu);

@@ -28,13 +28,8 @@ protected:
         m_index = FrameSubclass(id, UiCtlTipProc, flags);
         return id;
     }
-    i32 Hit(FrameId id, u32 flags, float x, float y) {
-        i32 result = 1;
-        const FrameMsgHitTest hit = {x, y, 200, 100, &result};
-        void* cell = nullptr;
-        const FrameMsgHdr hdr = {id, FRAME_MSG_HIT_TEST, &cell, 0, flags, m_index};
-        UiCtlTipProc(&hdr, &hit, nullptr);
-        return result;
+    i32 Hit(FrameId id, u32 flags, float x, float y) const {
+        return uictltest::HitTest(UiCtlTipProc, id, flags, m_index, x, y, 200, 100);
     }
     u32 m_index = 0;
 };
