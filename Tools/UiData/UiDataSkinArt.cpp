@@ -263,6 +263,26 @@ UiDataPicture SelectionLight() {
     });
 }
 
+// The loading screen's banner: a slate band with amber rules whose left end
+// (u 0 to 0.75 of the art) is the cap, a pointed end with a lit stone; the
+// column at the cap's inner edge stretches between the caps.
+UiDataPicture LoadingBanner() {
+    return Paint(1024, 256, [](Canvas* c) {
+        const Inside band = Polygon({{8, 128}, {120, 40}, {1024, 40}, {1024, 216}, {120, 216}});
+        c->Fill(0x70000000, Polygon({{4, 132}, {118, 46}, {1024, 46}, {1024, 224}, {118, 224}}));
+        c->Fill(SKIN_COLOR_OUTLINE, band);
+        c->FillGradient(0xF02A303C, 0xF0181B22, Polygon({{14, 128}, {122, 44}, {1024, 44}, {1024, 212}, {122, 212}}));
+        c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(150, 52, 1024, 55, 0));
+        c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(150, 201, 1024, 204, 0));
+        c->Fill(0x50F6C477, SkinPaint::RoundRect(150, 55, 1024, 56, 0));
+        c->Fill(SKIN_COLOR_ACCENT, Polygon({{40, 128}, {126, 62}, {140, 62}, {54, 128}, {140, 194}, {126, 194}}));
+        c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::Disc(170, 128, 26));
+        c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::Disc(170, 128, 23));
+        c->FillGradient(SKIN_COLOR_ACCENT_LIGHT, SKIN_COLOR_ACCENT_DARK, SkinPaint::Disc(170, 128, 17));
+        c->Fill(0x80FFFFFF, SkinPaint::Disc(164, 121, 5));
+    });
+}
+
 }  // namespace
 
 const UiDataArt* UiDataSkinArt(u32* count) {
@@ -274,6 +294,7 @@ const UiDataArt* UiDataSkinArt(u32* count) {
         {UI_ART_BAR, "bottom bar", [] { return Bar(); }},
         {UI_ART_PANEL, "panel", [] { return Panel(); }},
         {UI_ART_BULLET, "bullet", [] { return Bullet(); }},
+        {UI_ART_LOADING_BANNER, "loading banner", [] { return LoadingBanner(); }},
         {UI_CTL_ART_PANEL, "panel body", [] { return PanelArt({EDGE, BODY_TOP, BODY_BOTTOM}); }},
         {UI_CTL_ART_PANEL_DARK, "dark panel", [] { return PanelArt({EDGE_DIM, 0xFF1A1E26, 0xFF14171D}); }},
         {UI_CTL_ART_PANEL_LIGHT, "light panel", [] { return PanelArt({0xFF6A758E, 0xFF3A4253, 0xFF2B313D}); }},

@@ -3,6 +3,7 @@
 // and panel classes.
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrScene.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 namespace {
@@ -12,6 +13,11 @@ constexpr u32 ART_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPH
 constexpr u32 CHECK_IMAGES = 3;
 constexpr float HIGHLIGHT_GROW = 2;
 constexpr float BAR_HEIGHT = 64;
+
+constexpr float BANNER_CAP = 384;
+constexpr float BANNER_CAP_U = 0.75f;
+constexpr float BANNER_HEIGHT = 128;
+constexpr u32 BANNER_MATERIAL_FLAGS = 0x20003E0;
 
 HFrameImageList s_checkImageList;
 
@@ -130,4 +136,48 @@ int UiArtPanelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
     }
     return FrameDefProc(hdr, msg, out);
+}
+
+void UiArtBannerVertices(FramePoint size, float vertices[UI_ART_BANNER_VERTICES][5]) {
+    const FramePoint outer = FrameRoundToPixel(size);
+    const float width = outer.x, top = outer.y;
+    const float bottom = FrameRoundToPixel({0, size.y - BANNER_HEIGHT}).y;
+    // A banner too narrow for two whole caps has the caps meet in the middle,
+    // each showing as much of the cap's art as a whole cap of its width would.
+    float cap = BANNER_CAP, u = BANNER_CAP_U;
+    if (size.x - BANNER_CAP < BANNER_CAP) {
+        cap = size.x / 2;
+        u = cap * BANNER_CAP_U / BANNER_CAP;
+    }
+    const float xs[4] = {0, cap, size.x - cap, width};
+    const float us[4] = {1.0f / 1024, u, u, 0};
+    for (u32 i = 0; i < 4; ++i) {
+        const float v[2][5] = {{xs[i], top, 0, us[i], 1.0f / 256}, {xs[i], bottom, 0, us[i], 0.99609375f}};
+        for (u32 k = 0; k < 5; ++k) {
+            vertices[i * 2][k] = v[0][k];
+            vertices[i * 2 + 1][k] = v[1][k];
+        }
+    }
+}
+
+void UiArtAddLoadingBanner(FrameId frameId, FramePoint size, u32 layer) {
+    float vertices[UI_ART_BANNER_VERTICES][5];
+    UiArtBannerVertices(size, vertices);
+    // The left cap, the stretched middle and the mirrored right cap.
+    static const u16 INDICES[18] = {0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3, 4, 6, 7, 4, 7, 5};
+    HGrGeoset geoset = GrGeosetCreate(UI_ART_BANNER_VERTICES, GR_FVF_XYZ_TEX1, vertices, 18, INDICES, 0);
+    if (!geoset)
+        return;
+    HGrTexture texture = GrTextureCreateFromFile(UiCtlArtName(UI_ART_LOADING_BANNER).name, 0x20);
+    const u32 ops[1] = {ART_BLEND};
+    const u32 flags[1] = {ART_FLAGS};
+    HGrMaterial material = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, BANNER_MATERIAL_FLAGS, 0);
+    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+    if (model) {
+        FrameContentAddModels(frameId, 1, &model, layer);
+        HandleClose(model);
+    }
+    HandleClose(material);
+    HandleClose(texture);
+    HandleClose(geoset);
 }

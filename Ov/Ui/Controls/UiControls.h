@@ -279,6 +279,7 @@ enum : u32 {
     UI_ART_BAR = 164426,                 // 256 x 64: the band along a screen's bottom
     UI_ART_PANEL = 164437,               // 128 x 128: a framed panel
     UI_ART_BULLET = 192402,              // 16 x 16
+    UI_ART_LOADING_BANNER = 205455,      // 1024 x 256: the loading screen's banner, its cap at the left
 };
 // The highlight art of an item in that state; 0 for none.
 u32 UiArtHighlightArt(bool selected, bool highlighted);
@@ -288,6 +289,13 @@ HGrModel UiArtAddHighlight(FrameId frameId, const FrameRect& rect, u32 layer, bo
                            HGrModel* modelOut);
 // The art bar from (0, 0) to (size.x, 64).
 void UiArtAddBar(FrameId frameId, FramePoint size, u32 layer);
+// The loading screen's banner along the top 128 units of a frame of size:
+// its cap at each end, the cap's inner column stretched between them.
+void UiArtAddLoadingBanner(FrameId frameId, FramePoint size, u32 layer);
+// The banner's vertices, left to right in top and bottom pairs:
+// {x, y, z, u, v}.
+constexpr u32 UI_ART_BANNER_VERTICES = 8;
+void UiArtBannerVertices(FramePoint size, float vertices[UI_ART_BANNER_VERTICES][5]);
 // The check image: lit under the pointer, checked or pushed.
 u32 UiArtCheckImage(bool enabled, bool lit);
 // A bullet left of the frame's first line.

@@ -29,6 +29,14 @@ int HighlightProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// Draws the loading banner over the frame on layer 3.
+int BannerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const auto* draw = (const FrameMsgDraw*)msg;
+    if (hdr->msgId == FRAME_MSG_DRAW && (draw->layers & 1u << 3))
+        UiArtAddLoadingBanner(hdr->frameId, {draw->width, draw->height}, 3);
+    return FrameDefProc(hdr, msg, out);
+}
+
 class UiArt : public frtest::FrInput {
 protected:
     void SetUp() override {
@@ -73,6 +81,43 @@ TEST_F(UiArt, TheHighlightFollowsTheStateAndGrowsTwoUnits) {
         }
         FrameDestroy(id);
     }
+}
+
+TEST_F(UiArt, TheBannersCapsMeetInTheMiddleOfANarrowBanner) {
+    struct Case {
+        float width;
+        float x[4];  // cap, stretched middle, mirrored cap
+        float u;     // of the caps' inner edges
+    };
+    const Case cases[] = {
+        {1000, {0, 384, 616, 1000}, 0.75f},
+        {768, {0, 384, 384, 768}, 0.75f},
+        {600, {0, 300, 300, 600}, 0.5859375f},  // the cap keeps the art's scale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        float v[UI_ART_BANNER_VERTICES][5];
+        UiArtBannerVertices({c.width, 300}, v);
+        for (u32 i = 0; i < 4; ++i) {
+            EXPECT_EQ(v[2 * i][0], c.x[i]);
+            EXPECT_EQ(v[2 * i + 1][0], c.x[i]);
+            EXPECT_EQ(v[2 * i][1], 300);
+            EXPECT_EQ(v[2 * i + 1][1], 172);
+        }
+        EXPECT_EQ(v[0][3], 1.0f / 1024);
+        EXPECT_FLOAT_EQ(v[2][3], c.u);
+        EXPECT_FLOAT_EQ(v[5][3], c.u);
+        EXPECT_EQ(v[6][3], 0);
+        EXPECT_EQ(v[0][4], 1.0f / 256);
+        EXPECT_EQ(v[1][4], 0.99609375f);
+    }
+    // On the frame system: one model of the three quads, drawn from the banner's art.
+    const FrameId id = MakeAt(BannerProc, 0, {0, 0, 1000, 300});
+    FrameUpdateContents(0);
+    EXPECT_EQ(LayerArt(id, 3), ArtFiles({UI_ART_LOADING_BANNER}));
+    const auto& layer = FrameFromId(id)->content.layers[3];
+    ASSERT_EQ(layer.Count(), 1u);
+    EXPECT_EQ(FakeGrGeosetOf(FakeGrModelOf(layer[0])->geoset)->indices.size(), 18u);
 }
 
 TEST_F(UiArt, ACheckIsLitUnlessDisabled) {
