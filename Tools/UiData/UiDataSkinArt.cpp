@@ -283,6 +283,43 @@ UiDataPicture LoadingBanner() {
     });
 }
 
+// Four 64 x 64 mode icons on amber discs: a shield, a banner, crossed blades
+// and a tower.
+UiDataPicture ModeIcons() {
+    return Paint(256, 64, [](Canvas* c) {
+        for (u32 image = 0; image < 4; ++image) {
+            const float x = (float)image * 64;
+            c->Fill(0x60000000, SkinPaint::Disc(x + 32, 34, 29));
+            c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::Disc(x + 32, 32, 28));
+            c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::Disc(x + 32, 32, 26));
+            c->FillGradient(0xFF3A4253, 0xFF1E232D, SkinPaint::Disc(x + 32, 32, 23));
+            const u32 glyph = SKIN_COLOR_ACCENT_LIGHT;
+            switch (image) {
+                case 0:
+                    c->Fill(glyph, Polygon({{x + 20, 18}, {x + 44, 18}, {x + 44, 34}, {x + 32, 48}, {x + 20, 34}}));
+                    c->Fill(0xFF3A4253, Polygon({{x + 24, 22}, {x + 40, 22}, {x + 40, 33}, {x + 32, 43}, {x + 24, 33}}));
+                    break;
+                case 1:
+                    c->Fill(glyph, Stroke(x + 22, 16, x + 22, 48, 2.5f));
+                    c->Fill(glyph, Polygon({{x + 23, 17}, {x + 44, 17}, {x + 38, 24}, {x + 44, 31}, {x + 23, 31}}));
+                    break;
+                case 2:
+                    c->Fill(glyph, Stroke(x + 20, 44, x + 44, 20, 3));
+                    c->Fill(glyph, Stroke(x + 20, 20, x + 44, 44, 3));
+                    c->Fill(glyph, Stroke(x + 18, 38, x + 26, 46, 2.5f));
+                    c->Fill(glyph, Stroke(x + 38, 46, x + 46, 38, 2.5f));
+                    break;
+                default:
+                    c->Fill(glyph, SkinPaint::RoundRect(x + 24, 22, x + 40, 46, 1));
+                    for (int k = 0; k < 3; ++k)
+                        c->Fill(glyph, SkinPaint::RoundRect(x + 22 + 7.0f * (float)k, 16, x + 27 + 7.0f * (float)k, 23, 0));
+                    c->Fill(0xFF1E232D, SkinPaint::RoundRect(x + 30, 36, x + 34, 46, 2));
+                    break;
+            }
+        }
+    });
+}
+
 }  // namespace
 
 const UiDataArt* UiDataSkinArt(u32* count) {
@@ -326,6 +363,7 @@ const UiDataArt* UiDataSkinArt(u32* count) {
         {UI_CTL_ART_TIP, "tip", [] { return TipArt(false); }},
         {UI_CTL_ART_TIP_COLOR, "tip over a colour", [] { return TipArt(true); }},
         {UI_CTL_ART_SELECTION_LIGHT, "running light", [] { return SelectionLight(); }},
+        {UI_CTL_ART_MODE_ICONS, "mode icons", [] { return ModeIcons(); }},
     };
     *count = arrsize(ART);
     return ART;

@@ -399,6 +399,7 @@ enum : u32 {
     UI_CTL_ART_TIP = 143005,              // 32 x 32: a tip's frame and body
     UI_CTL_ART_SELECTION_LIGHT = 164397,  // 64 x 64: the running light's band
     UI_CTL_ART_TIP_COLOR = 284000,        // 32 x 32: a tip's frame over its background colour
+    UI_CTL_ART_MODE_ICONS = 386816,       // 256 x 64: four 64 x 64 mode icons
 };
 // UiCtlTipProc: the chrome of tooltips and pop-up panels, subclassed or taken
 // as base; its class entry's cell holds a background colour
@@ -417,6 +418,15 @@ constexpr float UI_ANIM_SELECTION_PERIOD = 0.01666f;
 int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The light's next phase, in [0, 1): speed in texture widths a second.
 float UiCtlAnimSelectionStep(float phase, float speed, float seconds);
+
+// UiCtlModeIconProc: one of the game's four mode icons, 64 x 64 and scaled
+// down to a smaller frame; the create parameter (in the pointer) and
+// UI_MODE_ICON_MSG_SET choose it, UI_MODE_ICONS showing none.
+constexpr u32 UI_MODE_ICONS = 4;
+constexpr u32 UI_MODE_ICON_MSG_SET = 85;  // the icon in the pointer
+int UiCtlModeIconProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The icon's picture in the art; ~0u for none.
+u32 UiCtlModeIconImage(u32 icon);
 
 // UiCtlUrlProc: a text button that opens one of the game's web pages; the
 // create parameter is the page's index (below UI_CTL_URLS) in the pointer.

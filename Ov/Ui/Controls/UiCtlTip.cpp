@@ -1,6 +1,7 @@
 // Small controls of the game's look: the chrome of tooltips and pop-ups, the
 // running light around a selection, and the text button that opens one of
 // the game's web pages.
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/Controls/Controls.h"
@@ -283,4 +284,80 @@ int UiCtlUrlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
     }
     return FrameDefProc(hdr, msg, out);
+}
+
+namespace {
+
+constexpr u32 MODE_ICON_SIZE = 64;
+constexpr u32 MODE_ICON_LAYER = 4;
+HFrameImageList s_modeIcons;
+
+// The picture of each icon in the art; none for UI_MODE_ICONS.
+constexpr i32 MODE_ICON_IMAGES[UI_MODE_ICONS + 1] = {2, 3, 0, 1, -1};
+
+class ModeIcon : public CtlInstance {
+public:
+    void OnCreate(const FrameMsgCreate* create) { SetIcon((u32)(unsigned_ptr)create->createParam); }
+    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void* out) {
+        if (hdr->msgId != FRAME_MSG_DRAW)
+            return;
+        const auto& draw = *(const FrameMsgDraw*)msg;
+        const i32 image = MODE_ICON_IMAGES[m_icon];
+        if (!(draw.layers & 1u << MODE_ICON_LAYER) || image < 0 || !s_modeIcons)
+            return;
+        const float side = MODE_ICON_SIZE * std::min(draw.width / MODE_ICON_SIZE, draw.height / MODE_ICON_SIZE);
+        const float x = (draw.width - side) / 2, y = (draw.height - side) / 2;
+        FrameContentAddImage(frameId, {x, y, x + side, y + side}, s_modeIcons, (u32)image, MODE_ICON_LAYER, nullptr);
+    }
+    void SetIcon(u32 icon) {
+        ASSERTMSG(icon <= UI_MODE_ICONS, "icon <= UI_MODE_ICONS");
+        if (icon == m_icon)
+            return;
+        m_icon = icon;
+        FrameInvalidate(frameId);
+    }
+    u32 m_icon = UI_MODE_ICONS;
+};
+
+}  // namespace
+
+int UiCtlModeIconProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_INIT: {
+            ASSERTMSG(!s_modeIcons, "!s_imageList");
+            const u32 cell[2] = {MODE_ICON_SIZE, MODE_ICON_SIZE};
+            const u32 art[2] = {256, 64};
+            s_modeIcons = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, 26, cell, art,
+                                                      UiCtlArtName(UI_CTL_ART_MODE_ICONS).name, UI_MODE_ICONS);
+            break;
+        }
+        case FRAME_MSG_CLASS_TERM:
+            ASSERTMSG(s_modeIcons, "s_imageList");
+            HandleClose(s_modeIcons);
+            s_modeIcons = nullptr;
+            break;
+        case UI_MODE_ICON_MSG_SET:
+            CtlInstanceGet<ModeIcon>(hdr)->SetIcon((u32)(unsigned_ptr)msg);
+            return 1;
+        case FRAME_MSG_MEASURE: {
+            const int result = FrameDefProc(hdr, msg, out);
+            const auto& measure = *(const FrameMsgMeasure*)msg;
+            if (measure.out) {
+                *measure.out = {MODE_ICON_SIZE, MODE_ICON_SIZE};
+                if (measure.maxWidth > 0)
+                    measure.out->x = std::min(measure.out->x, measure.maxWidth);
+                if (measure.maxHeight > 0)
+                    measure.out->y = std::min(measure.out->y, measure.maxHeight);
+            }
+            return result;
+        }
+        default:
+            break;
+    }
+    return CtlInstanceProc<ModeIcon>(hdr, msg, out);
+}
+
+u32 UiCtlModeIconImage(u32 icon) {
+    ASSERTMSG(icon <= UI_MODE_ICONS, "icon <= UI_MODE_ICONS");
+    return (u32)MODE_ICON_IMAGES[icon];
 }

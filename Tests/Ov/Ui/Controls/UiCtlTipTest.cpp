@@ -1,5 +1,6 @@
 // The tip frame's chrome with and without its close button and background
-// colour, the running light's phase, and the web page button's pages.
+// colour, the running light's phase, the mode icon and the web page button's
+// pages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,6 +103,28 @@ TEST_F(UiCtlTip, TheRunningLightStaysInItsRangeHoweverLongItRuns) {
     ASSERT_EQ(layer.Count(), 1u);
     EXPECT_EQ(FakeGrModelOf(layer[0])->submodels, 2u);  // the outer and the inner half of the band
     FrameDestroy(id);
+}
+
+TEST_F(UiCtlTip, AModeIconShowsItsPictureAndNoneDrawsNothing) {
+    const u32 images[UI_MODE_ICONS + 1] = {2, 3, 0, 1, ~0u};
+    for (u32 icon = 0; icon <= UI_MODE_ICONS; ++icon)
+        EXPECT_EQ(UiCtlModeIconImage(icon), images[icon]) << icon;
+    // A null create parameter is icon 0.
+    const FrameId id = MakeAt(UiCtlModeIconProc, 0, {100, 100, 200, 164});
+    FrameUpdateContents(0);
+    EXPECT_EQ(LayerArt(id, 4), ArtFiles({UI_CTL_ART_MODE_ICONS}));
+    FrameSendMessage(id, UI_MODE_ICON_MSG_SET, (const void*)(unsigned_ptr)UI_MODE_ICONS, nullptr);
+    FrameUpdateContents(0);
+    EXPECT_TRUE(LayerArt(id, 4).empty());
+    FrameSendMessage(id, UI_MODE_ICON_MSG_SET, (const void*)(unsigned_ptr)1, nullptr);
+    FrameUpdateContents(0);
+    ASSERT_EQ(LayerArt(id, 4), ArtFiles({UI_CTL_ART_MODE_ICONS}));
+    // Centred in the frame at the largest whole size.
+    const FrameRect r = uictltest::ModelBounds(FrameFromId(id)->content.layers[4][0]);
+    uictltest::ExpectRect(r, {18, 0, 82, 64});
+    const FramePoint size = FrameMeasure(id, {48, 0});
+    EXPECT_EQ(size.x, 48);
+    EXPECT_EQ(size.y, 64);
 }
 
 TEST_F(UiCtlTip, AWebPageButtonOpensItsPage) {
