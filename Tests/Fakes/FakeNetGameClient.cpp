@@ -211,3 +211,7 @@ void NetGameClientDistrictQuery(u32 first, u32 second, u32 third) {
 void NetGameClientSetLanguage(u32 language) {
     FakeNetGameClientGet().languages.push_back(language);
 }
+
+void NetGameClientCancel(u32 type) {
+    FakeNetGameClientGet().cancels.push_back(type);
+}

@@ -50,6 +50,7 @@ struct FakeNetGameClient {
     };
     std::vector<DistrictQuery> districtQueries;
     std::vector<u32> languages;  // NetGameClientSetLanguage arguments
+    std::vector<u32> cancels;    // NetGameClientCancel arguments
     // What NetGameClientCredentialWrite was given last.
     std::u16string credentialUser;
     std::u16string credentialPassword;

@@ -76,6 +76,15 @@ CodedString TextAppendId(CodedString existing, TextId textId) {
     return text.c_str();
 }
 
+CodedString TextConcat(CodedString existing, CodedString codedString) {
+    static std::u16string s_texts[8];
+    static u32 s_next;
+    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    text = existing ? existing : u"";
+    text += codedString ? codedString : u"";
+    return text.c_str();
+}
+
 void TextUpdate(u32 ms) {
     FakeText().updatedMs += ms;
 }

@@ -36,3 +36,8 @@ void UiLanguageSet(u32 language, u32 use) {
 void UiOpenUrl(u32 urlId) {
     FakeUiGet().urlsOpened.push_back(urlId);
 }
+
+// A territory's name text is 5000 above its number, so tests read it back.
+u32 UiGetTerritoryTextId(i32 territory) {
+    return (u32)(5000 + territory);
+}

@@ -1,0 +1,68 @@
+// The UI shell's shared boxes: the error boxes that turn a failed server
+// transaction into a localised message, and the net-wait box a screen shows
+// while a request runs.
+#pragma once
+
+#include "Engine/Frame/Frame.h"
+#include "Engine/Text/Text.h"
+
+// A failed transaction's record as the network client reports it; the fields
+// read besides the code depend on the kind of the operation.
+struct UiErrorRecord {
+    u32 code = 0;
+    const wchar* name = nullptr;
+    const wchar* secondName = nullptr;
+    const wchar* accountName = nullptr;
+    u8 address[24] = {};  // an ExeAddress in its first bytes; present when any byte is nonzero
+    i32 territory = 0;
+    u32 banMinutes = 0;
+    u32 banType = 0;
+    u32 flag = 0;
+    i16 diag0 = 0;  // with kind 14: shown in brackets when diag0 is not 0
+    u16 diag1 = 0;
+    u16 diag2 = 0;
+    i16 diag3 = 0;
+    u32 subCode = 0;  // portal kinds 55 and 59
+};
+
+enum : u32 {
+    UI_ERROR_CODE_ADDRESS = 7,  // a connection failed: the server's address helps
+    UI_ERROR_CODE_REAUTH = 14,
+    UI_ERROR_CODE_RESTART = 58,
+    UI_ERROR_CODE_YES_NO = 104,
+};
+
+// The box's notifications to its parent.
+enum : u32 {
+    UI_ERROR_NOTIFY_CLOSED = 7,  // closed, or No; the screen enables itself again
+    UI_ERROR_NOTIFY_YES = 8,     // Yes, or logged in again
+};
+
+// The text of a failed operation of that kind; *codeOut gets the code to
+// show (a portal error's gains its sub-code).
+CodedString UiErrorGetText(u32 kind, const UiErrorRecord& record, u32* codeOut);
+CodedString UiErrorGetCodeText(u32 code);
+CodedString UiErrorBanText(u32 minutes, u32 banType);
+// current: the server the mission client talks to now, or null.
+CodedString UiErrorAppendAddress(u32 code, const u8* address, const u8* current, CodedString text);
+
+FrameId UiErrorCreateFrame(FrameId parent, u32 childCode, u32 kind, const UiErrorRecord& record);
+FrameId UiErrorCreateCodeFrame(FrameId parent, u32 childCode, CodedString text, u32 code);
+FrameId UiErrorCreateCodeTextFrame(FrameId parent, u32 childCode, u32 code);
+FrameId UiErrorCreateNameFrame(FrameId parent, u32 childCode, u32 code, const wchar* name);
+// A box with a ready text; long and second pick the wider and stacked looks.
+FrameId UiErrorCreateTextFrame(FrameId parent, u32 childCode, CodedString text, bool longText, bool second);
+
+int UiErrorTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiErrorYesNoProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The net-wait box: hidden for its first 3 seconds, then a cancel button that
+// notifies the parent with UI_NET_WAIT_NOTIFY_CANCEL.
+constexpr float UI_NET_WAIT_DELAY_SECONDS = 3.0f;
+constexpr u32 UI_NET_WAIT_NOTIFY_CANCEL = 8;
+int DlgNetCancelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// A screen's child notification: when it is the wait box's cancel, the
+// pending transaction of that type is cancelled and the box destroyed; true
+// then, and the screen enables itself again.
+bool UiNetWaitOnNotify(const FrameMsgNotify& notify, u32 waitChildCode, u32 transactionType);
