@@ -235,6 +235,27 @@ FrameId CreateBox(FrameId parent, u32 childCode, u32 styles, FrameProc proc, con
     return FrameCreate(parent, styles, childCode, proc, (void*)&look, nullptr);
 }
 
+// A box of two buttons: button 5 answers acceptCode, button 2 closes.
+int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId acceptText, u32 acceptCode) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_CREATE: {
+            const BoxLook* look = LookOf(msg);
+            CreateMsgBox(hdr->frameId, 0x49000, look ? look->text : nullptr, acceptText, TEXT_CANCEL);
+            return 1;
+        }
+        case FRAME_MSG_CHILD_NOTIFY: {
+            const u32 code = ((const FrameMsgNotify*)msg)->code;
+            if (code == DLG_MSG_NOTIFY_ACCEPT)
+                Answer(hdr->frameId, acceptCode);
+            else if (code == DLG_MSG_NOTIFY_CANCEL)
+                Answer(hdr->frameId, UI_ERROR_NOTIFY_CLOSED);
+            return 1;
+        }
+        default:
+            return FrameDefProc(hdr, msg, out);
+    }
+}
+
 }  // namespace
 
 CodedString UiErrorGetCodeText(u32 code) {
@@ -412,39 +433,10 @@ int UiErrorTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 int UiErrorYesNoProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    switch (hdr->msgId) {
-        case FRAME_MSG_CREATE: {
-            const BoxLook* look = LookOf(msg);
-            CreateMsgBox(hdr->frameId, 0x49000, look ? look->text : nullptr, TEXT_OK, TEXT_CANCEL);
-            return 1;
-        }
-        case FRAME_MSG_CHILD_NOTIFY: {
-            const u32 code = ((const FrameMsgNotify*)msg)->code;
-            if (code == DLG_MSG_NOTIFY_ACCEPT)
-                Answer(hdr->frameId, UI_ERROR_NOTIFY_YES);
-            else if (code == DLG_MSG_NOTIFY_CANCEL)
-                Answer(hdr->frameId, UI_ERROR_NOTIFY_CLOSED);
-            return 1;
-        }
-        default:
-            return FrameDefProc(hdr, msg, out);
-    }
+    return ChoiceProc(hdr, msg, out, TEXT_OK, UI_ERROR_NOTIFY_YES);
 }
 
+// The restart itself is not offered yet: both buttons close the box.
 int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    switch (hdr->msgId) {
-        case FRAME_MSG_CREATE: {
-            const BoxLook* look = LookOf(msg);
-            CreateMsgBox(hdr->frameId, 0x49000, look ? look->text : nullptr, TEXT_RESTART, TEXT_CANCEL);
-            return 1;
-        }
-        case FRAME_MSG_CHILD_NOTIFY: {
-            const u32 code = ((const FrameMsgNotify*)msg)->code;
-            if (code == DLG_MSG_NOTIFY_ACCEPT || code == DLG_MSG_NOTIFY_CANCEL)
-                Answer(hdr->frameId, UI_ERROR_NOTIFY_CLOSED);
-            return 1;
-        }
-        default:
-            return FrameDefProc(hdr, msg, out);
-    }
+    return ChoiceProc(hdr, msg, out, TEXT_RESTART, UI_ERROR_NOTIFY_CLOSED);
 }
