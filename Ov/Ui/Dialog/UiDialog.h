@@ -27,7 +27,6 @@ struct UiErrorRecord {
 
 enum : u32 {
     UI_ERROR_CODE_ADDRESS = 7,  // a connection failed: the server's address helps
-    UI_ERROR_CODE_REAUTH = 14,
     UI_ERROR_CODE_RESTART = 58,
     UI_ERROR_CODE_YES_NO = 104,
 };

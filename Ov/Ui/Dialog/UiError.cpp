@@ -23,7 +23,6 @@ constexpr const wchar* HIDDEN_ACCOUNT = u"********";
 constexpr u32 BAN_PERMANENT_HOURS = 8759;
 constexpr u32 BOX_STYLES = 160;
 constexpr u32 NAME_BOX_STYLES = 128;
-constexpr u32 AUTH_BOX_STYLES = 128;
 constexpr u32 WIDE_BOX_STYLES = 8352;  // code 227's long text
 constexpr u32 STYLE_LONG = 4096;
 constexpr u32 STYLE_SECOND = 8192;
@@ -256,6 +255,19 @@ int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId accept
     }
 }
 
+// The box of a code: yes/no for 104, restart for 58, else the text with its code.
+FrameId CreateCodeBox(FrameId parent, u32 childCode, CodedString text, u32 code, u32 styles) {
+    if (code == UI_ERROR_CODE_YES_NO)
+        return CreateBox(parent, childCode, styles, UiErrorYesNoProc, {text, false, false});
+    wchar digits[16];
+    StrPrintf(digits, std::size(digits), u"%03d", (int)code);
+    const CodedString withCode = TextFormat(TEXT_WITH_CODE, TEXT_PARAM_CODED1, text, TEXT_PARAM_STR1, digits,
+                                            TEXT_PARAM_END);
+    return CreateBox(parent, childCode, styles,
+                     code == UI_ERROR_CODE_RESTART ? UiErrorRestartProc : UiErrorTextProc,
+                     {withCode, (styles & STYLE_LONG) != 0, (styles & STYLE_SECOND) != 0});
+}
+
 }  // namespace
 
 CodedString UiErrorGetCodeText(u32 code) {
@@ -372,18 +384,7 @@ CodedString UiErrorGetText(u32 kind, const UiErrorRecord& record, u32* codeOut) 
 }
 
 FrameId UiErrorCreateCodeFrame(FrameId parent, u32 childCode, CodedString text, u32 code) {
-    const u32 styles = code == 227 ? WIDE_BOX_STYLES : BOX_STYLES;
-    if (code == UI_ERROR_CODE_REAUTH)
-        return FrameCreate(parent, AUTH_BOX_STYLES, childCode, UiErrorTextProc, nullptr, nullptr);
-    if (code == UI_ERROR_CODE_YES_NO)
-        return CreateBox(parent, childCode, styles, UiErrorYesNoProc, {text, false, false});
-    wchar digits[16];
-    StrPrintf(digits, std::size(digits), u"%03d", (int)code);
-    const CodedString withCode = TextFormat(TEXT_WITH_CODE, TEXT_PARAM_CODED1, text, TEXT_PARAM_STR1, digits,
-                                            TEXT_PARAM_END);
-    return CreateBox(parent, childCode, styles,
-                     code == UI_ERROR_CODE_RESTART ? UiErrorRestartProc : UiErrorTextProc,
-                     {withCode, (styles & STYLE_LONG) != 0, (styles & STYLE_SECOND) != 0});
+    return CreateCodeBox(parent, childCode, text, code, code == 227 ? WIDE_BOX_STYLES : BOX_STYLES);
 }
 
 FrameId UiErrorCreateFrame(FrameId parent, u32 childCode, u32 kind, const UiErrorRecord& record) {
@@ -400,7 +401,7 @@ FrameId UiErrorCreateNameFrame(FrameId parent, u32 childCode, u32 code, const wc
     UiErrorRecord record;
     record.code = code;
     record.name = name;
-    return UiErrorCreateCodeFrame(parent, childCode, CreationText(record, false), code);
+    return CreateCodeBox(parent, childCode, CreationText(record, false), code, NAME_BOX_STYLES);
 }
 
 FrameId UiErrorCreateTextFrame(FrameId parent, u32 childCode, CodedString text, bool longText, bool second) {
