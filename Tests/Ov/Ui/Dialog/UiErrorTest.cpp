@@ -42,6 +42,14 @@ UiErrorRecord Portal(u32 code, u32 sub) {
     return r;
 }
 
+UiErrorRecord Territory(i32 territory, bool address) {
+    UiErrorRecord r = Rec(8);
+    r.territory = territory;
+    if (address)
+        r.address[4] = 127, r.address[7] = 1;
+    return r;
+}
+
 UiErrorRecord Diag(i16 a, u16 b, u16 c, i16 d) {
     UiErrorRecord r = Rec(18);
     r.diag0 = a, r.diag1 = b, r.diag2 = c, r.diag3 = d;
@@ -75,6 +83,11 @@ TEST_F(UiErrorText, ByKindAndCode) {
         {"ban type 25", 14, Ban(120, 25), Id(79423) + u"[10:" + Id(81877) + u"][1:2]", 45},
         {"diagnostics", 14, Diag(-3, 12, 7, 0), Id(1280) + Id(8) + u"[7:\n\n[-3:12:7:0]]", 18},
         {"no diagnostics", 14, Diag(0, 12, 7, 0), Id(1280), 18},
+        {"territory", 14, Territory(2, false), Id(1295) + u"[10:" + Id(5002) + u"][11:" + Id(17) + u"]", 8},
+        {"territory shows the address once", 14, Territory(2, true),
+         Id(1296) + u"[10:" + Id(5002) + u"][11:" + Id(8) + u"[7:127.0.0.1:0]][12:" + Id(17) + u"]", 8},
+        {"generic then address", 30, Territory(2, true), Id(1241) + u"[10:" + Id(1272) + u"][11:" + Id(8) +
+                                                             u"[7:127.0.0.1:0]]", 8},
         {"portal sub-code text", 55, Portal(175, 1049), Id(39424), 1751049},
         {"portal sub-code without text", 55, Portal(175, 1050), Id(1272), 1751050},
         {"portal 179 high run", 59, Portal(179, 1346), Id(81472), 1791346},
