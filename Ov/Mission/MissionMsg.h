@@ -30,3 +30,9 @@ void MissionCliSetLanguage(u32 language);
 void MissionCliSetAudioLanguage(u32 language);
 // The kind of game server that runs the map (flag 0: as a player).
 u32 MissionCliGetMapConnectKind(u32 mapId, u32 flag);
+
+// The current game server's socket address (six 32-bit words); its first byte
+// is 0 while none is known.
+void MissionCliGetServerAddress(u32 address[6]);
+// The same as a 24-byte record; all zero when there is no server.
+void MissionCliGetCurrentServerAddress(u8 address[24]);

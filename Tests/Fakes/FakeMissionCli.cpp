@@ -1,5 +1,7 @@
 #include "Fakes/FakeMissionCli.h"
 
+#include <cstring>
+
 FakeMissionCli& FakeMissionCliGet() {
     static FakeMissionCli s_mission;
     return s_mission;
@@ -31,4 +33,12 @@ u32 MissionCliGetMapConnectKind(u32 mapId, u32) {
     const auto& kinds = FakeMissionCliGet().connectKinds;
     const auto it = kinds.find(mapId);
     return it == kinds.end() ? 17 : it->second;
+}
+
+void MissionCliGetServerAddress(u32 address[6]) {
+    std::memcpy(address, FakeMissionCliGet().serverAddress, 24);
+}
+
+void MissionCliGetCurrentServerAddress(u8 address[24]) {
+    std::memcpy(address, FakeMissionCliGet().serverAddress, 24);
 }

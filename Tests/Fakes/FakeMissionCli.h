@@ -15,6 +15,7 @@ struct FakeMissionCli {
     std::map<u32, u32> connectKinds;  // map id -> kind; 17 for others
     std::vector<u32> languages;       // MissionCliSetLanguage arguments
     std::vector<u32> audioLanguages;  // MissionCliSetAudioLanguage arguments
+    u8 serverAddress[24] = {};        // the game server's address; all zero for none
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

@@ -29,3 +29,13 @@ void MissionCliSetAudioLanguage(u32) {}
 u32 MissionCliGetMapConnectKind(u32, u32) {
     return NO_GAME_TYPE;
 }
+
+void MissionCliGetServerAddress(u32 address[6]) {
+    for (u32 i = 0; i < 6; ++i)
+        address[i] = 0;
+}
+
+void MissionCliGetCurrentServerAddress(u8 address[24]) {
+    for (u32 i = 0; i < 24; ++i)
+        address[i] = 0;
+}
