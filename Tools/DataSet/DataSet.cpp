@@ -11,6 +11,7 @@
 
 #include "Base/Compress/Compress.h"
 #include "Base/Rtl/RtlCrc.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Net/FileCli/FileCli.h"
 
@@ -141,6 +142,20 @@ DataSet DataSetBuild(const DataSetOptions& options) {
             ++nextFileId;
         return nextFileId++;
     };
+    // The client keeps a file it holds under the same base and file id, so an
+    // added file whose contents change must change its id: it is taken from
+    // the contents, above every id the counter hands out.
+    const u32 hashedFirst = nextFileId + 2 * (count + 1) + 8;
+    std::set<u32> hashedIds;
+    auto contentFileId = [&](u32 baseId, const std::vector<u8>& contents) {
+        if (hashedFirst >= FILE_ID_MAX)
+            return newFileId();
+        const u32 span = FILE_ID_MAX + 1 - hashedFirst;
+        u32 id = hashedFirst + Checksum(baseId, contents) % span;
+        while (id == options.programFileId || !hashedIds.insert(id).second)
+            id = id == FILE_ID_MAX ? hashedFirst : id + 1;
+        return id;
+    };
 
     // Every tenth file is new in the current generation, every third of the
     // others changed; the last base id is only in the older one.
@@ -185,7 +200,6 @@ DataSet DataSetBuild(const DataSetOptions& options) {
             continue;
         DataSetEntry e;
         e.baseId = baseId;
-        e.fileId = newFileId();
         const u32 bytes = i < options.extraBytes.size() ? std::min<u32>(options.extraBytes[i], FILESRV_FILE_MAX_BYTES) : 0;
         if (i < options.extraContents.size() && !options.extraContents[i].empty()) {
             e.contents = options.extraContents[i];
@@ -193,6 +207,7 @@ DataSet DataSetBuild(const DataSetOptions& options) {
             e.contents = bytes ? Random(rng, bytes) : Contents(rng, KIND_TINY);
             e.contents[0] = 'D';
         }
+        e.fileId = contentFileId(e.baseId, e.contents);
         set.files.push_back(Form(e.fileId, e.contents));
         set.entries.push_back(std::move(e));
     }

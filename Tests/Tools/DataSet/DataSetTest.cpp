@@ -12,6 +12,7 @@
 
 #include "Base/Compress/Compress.h"
 #include "Base/Rtl/RtlCrc.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetCli.h"
@@ -82,6 +83,38 @@ TEST(DataSet, ManifestGetsAFileForEachId) {
     for (u32 i = 0; i < count; ++i)
         EXPECT_TRUE(fileOf.count(ids[i])) << ids[i];
     EXPECT_EQ(3 + count, set.entries.size());
+}
+
+// A client that holds a file under its base and file id keeps it, so an added
+// file's id follows its contents: changed bytes get a new id, the same bytes
+// keep theirs whatever else the set holds, and every id stays an archive id.
+TEST(DataSet, AddedFileIdFollowsItsContents) {
+    auto fileIdOf = [](const std::vector<std::vector<u8>>& contents, u32 fileCount) {
+        DataSetOptions options;
+        options.fileCount = fileCount;
+        options.extraBaseIds = {96337, 382125};
+        options.extraContents = contents;
+        const DataSet set = DataSetBuild(options);
+        std::map<u32, u32> ids;
+        for (const DataSetEntry& e : set.entries) {
+            EXPECT_LE(e.fileId, FILE_ID_MAX);
+            EXPECT_NE(e.fileId, set.programFileId);
+            EXPECT_NE(e.fileId, set.depTableId);
+            ids[e.baseId] = e.fileId;
+        }
+        return ids;
+    };
+    const std::vector<u8> form{'F', 'o', 'r', 'm'}, changed{'F', 'o', 'r', 'n'}, tuning{'T'};
+    const auto first = fileIdOf({form, tuning}, 5);
+    const auto again = fileIdOf({form, tuning}, 5);
+    const auto edited = fileIdOf({changed, tuning}, 5);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first.at(96337), edited.at(96337));
+    EXPECT_EQ(first.at(382125), edited.at(382125));
+    EXPECT_NE(first.at(96337), first.at(382125));
+    // Identical bytes under two bases still make two files.
+    const auto twins = fileIdOf({form, form}, 5);
+    EXPECT_NE(twins.at(96337), twins.at(382125));
 }
 
 // The base download brings the licence text, which the client writes beside
