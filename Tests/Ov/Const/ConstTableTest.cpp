@@ -1,8 +1,10 @@
 // Lookups of the text, font, agreement, manifest, credits and account tables.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Base/Rtl/RtlFile.h"
 #include "Ov/Const/Const.h"
@@ -215,3 +217,33 @@ TEST(ConstTableDeathTest, ArgumentsPastTheTablesAreFatal) {
 }
 
 }  // namespace
+
+// Each OS key's default: an action, itself, or 116 for none; nine actions
+// sit on two keys.
+TEST(ConstKey, DefaultBindings) {
+    const u32* keys = ConstKeyGetDefaultBindings();
+    const struct {
+        u32 key, code;
+    } cases[] = {
+        {16, 174}, {9, 175},  {42, 141},  {43, 135},  {0, 137},  {49, 164}, {56, 171},  {115, 187},  // actions
+        {5, 5},    {48, 48},  {91, 91},   {104, 104}, {116, 116},                                     // themselves
+        {44, 116}, {64, 116}, {107, 116}, {114, 116},                                                 // none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.code, keys[c.key]) << "key " << c.key;
+    std::map<u32, u32> keysOf;
+    u32 ownMeaning = 0, none = 0;
+    for (u32 key = 0; key < CONST_KEY_BINDINGS; ++key) {
+        if (keys[key] >= 128)
+            ++keysOf[keys[key]];
+        ownMeaning += keys[key] == key && key != 116;
+        none += keys[key] == 116;
+    }
+    std::vector<u32> twice;
+    for (const auto& [action, count] : keysOf)
+        if (count == 2)
+            twice.push_back(action);
+    EXPECT_EQ((std::vector<u32>{136, 147, 149, 160, 162, 163, 172, 173, 187}), twice);
+    EXPECT_EQ(31u, ownMeaning);
+    EXPECT_EQ(17u, none);  // 116 itself among them
+}
