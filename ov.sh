@@ -22,7 +22,7 @@ packages=(
   libsquish-dev
   libsdl2-dev
   libfreetype-dev fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth libxtst-dev
   iproute2 iputils-tracepath
   libjpeg62-turbo-dev imagemagick netpbm libstb-dev
   libturbojpeg0-dev

@@ -1,0 +1,193 @@
+// The game window as a player uses it, the program run as a process on a
+// private X server with real input: the screenshot key writing numbered
+// pictures of what the window shows, and the close button ending the program
+// cleanly. Skipped without Xvfb.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <turbojpeg.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Base/Os/XvfbDisplay.h"
+#include "Base/Os/XvfbWindow.h"
+#include "MainProcess.h"
+
+namespace {
+
+const char WINDOW_TITLE[] = "Orvane Lumeric";
+
+// A connection of the test's own to the private server, for input and looks.
+class XClient {
+public:
+    XClient() : m_display(XOpenDisplay(nullptr)) {}
+    ~XClient() {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+    bool Open() const { return m_display != nullptr; }
+
+    // The game window; the download splash has the same title and is smaller.
+    Window GameWindow() {
+        const Window window = XvfbFindWindow(m_display, WINDOW_TITLE);
+        return window && Size(window).first >= 640 ? window : 0;
+    }
+    std::pair<int, int> Size(Window window) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(m_display, window, &a))
+            return {0, 0};
+        return {a.width, a.height};
+    }
+    void PressKey(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    void Click(Window window, int x, int y) {
+        Window child;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    // The window's pixels as RGB rows.
+    std::vector<unsigned char> Pixels(Window window, int width, int height) {
+        std::vector<unsigned char> rgb;
+        XImage* image = XGetImage(m_display, window, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+        if (!image)
+            return rgb;
+        rgb.reserve((size_t)width * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                rgb.insert(rgb.end(), {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p});
+            }
+        XDestroyImage(image);
+        return rgb;
+    }
+
+private:
+    Display* m_display;
+};
+
+double Psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    if (a.size() != b.size() || a.empty())
+        return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
+class MainWindow : public MainProgram {
+protected:
+    void SetUp() override {
+        MainProgram::SetUp();
+        std::string why;
+        if (!m_x.Start(&why))
+            GTEST_SKIP() << why;
+        const std::string dataSet = m_dir + "/DataSet";
+        // The base manifest brings the UI's forms and art.
+        ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' -manifest 0 >/dev/null").c_str()));
+        m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
+        ASSERT_FALSE(m_files->Address().empty());
+        for (const char* dir : {"/run", "/data", "/config"})
+            ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
+        m_screens = m_dir + "/data/Orvane/Screens/";
+        // Recorded as the installed program, it runs where it is rather than
+        // installing a copy of itself.
+        ASSERT_EQ(0, mkdir((m_dir + "/config/Orvane").c_str(), 0700));
+        {
+            const char key[] = "Software\\\\Quillfen\\\\Orvane";
+            std::ofstream settings(m_dir + "/config/Orvane/Settings");
+            settings << "K\t" << key << "\nS\t" << key << "\tPath\t" << m_program << "\n";
+        }
+        ASSERT_EQ(0, chmod((m_dir + "/config/Orvane/Settings").c_str(), 0600));
+    }
+    pid_t Start(std::vector<std::string> args) {
+        SpawnOptions options;
+        options.errPath = m_dir + "/stderr.txt";
+        options.env = {std::string("DISPLAY=") + std::getenv("DISPLAY"), "XDG_RUNTIME_DIR=" + m_dir + "/run",
+                       "XDG_DATA_HOME=" + m_dir + "/data", "XDG_CONFIG_HOME=" + m_dir + "/config",
+                       "LP_NATIVE_VECTOR_WIDTH=128"};
+        std::vector<std::string> all = {"-log", "-windowed", "-authsrv", "127.0.0.1:1", "-filesrv", m_files->Address()};
+        all.insert(all.end(), args.begin(), args.end());
+        return Spawn(m_program, all, options);
+    }
+    // Presses the screenshot key until that file is written: a press while
+    // the window is still being laid out finds no root yet.
+    bool Shoot(XClient& x, const std::string& name) {
+        return WaitUntil([&] {
+            x.PressKey(XK_Print);
+            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(1));
+        });
+    }
+    std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
+
+    XvfbDisplay m_x;
+    std::unique_ptr<FileServerProcess> m_files;
+    std::string m_screens;
+};
+
+TEST_F(MainWindow, ScreenshotKeyAndCloseButton) {
+    XClient x;
+    {
+        const pid_t pid = Start({});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(x.Open());
+        ASSERT_TRUE(WaitUntil([&] { return x.GameWindow() != 0; }, std::chrono::seconds(90)))
+            << Log() << ReadFile(m_dir + "/stderr.txt");
+        ASSERT_TRUE(Shoot(x, "ov001.jpg")) << Log();
+        // The window may have been made again while the interface started:
+        // the one standing now is the one shot.
+        Window window = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (window = x.GameWindow()) != 0; })) << Log();
+        const auto [width, height] = x.Size(window);
+
+        // The picture is what the window shows, at its size.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::vector<unsigned char> shown = x.Pixels(window, width, height);
+        const std::string jpeg = ReadFile(m_screens + "ov001.jpg");
+        tjhandle tj = tjInitDecompress();
+        int jpegWidth = 0, jpegHeight = 0, sub = 0, colours = 0;
+        ASSERT_EQ(0, tjDecompressHeader3(tj, (const unsigned char*)jpeg.data(), jpeg.size(), &jpegWidth, &jpegHeight,
+                                         &sub, &colours));
+        EXPECT_EQ(width, jpegWidth);
+        EXPECT_EQ(height, jpegHeight);
+        std::vector<unsigned char> decoded((size_t)jpegWidth * jpegHeight * 3);
+        ASSERT_EQ(0, tjDecompress2(tj, (const unsigned char*)jpeg.data(), jpeg.size(), decoded.data(), jpegWidth, 0,
+                                   jpegHeight, TJPF_RGB, 0));
+        tjDestroy(tj);
+        EXPECT_GE(Psnr(decoded, shown), 40.0);
+
+        // The close button in the window's top right corner.
+        x.Click(window, width - 16, 15);
+        EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::seconds(20))) << Log();
+    }
+    {
+        // With bmp the next number is a BMP file.
+        const pid_t pid = Start({"-bmp"});
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(Shoot(x, "ov002.bmp")) << Log();
+        EXPECT_EQ(0, QuitAndWait(pid));
+    }
+    EXPECT_FALSE(FileExists(m_screens + "ov002.jpg"));
+}
+
+}  // namespace
