@@ -1,7 +1,8 @@
 // The game window as a player uses it, the program run as a process on a
 // private X server with real input: the screenshot key writing numbered
-// pictures of what the window shows, and the close button ending the program
-// cleanly. Skipped without Xvfb.
+// pictures of what the window shows, the close button ending the program
+// cleanly, and a framed window's size kept for the next start. Skipped
+// without Xvfb.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -25,6 +26,7 @@
 namespace {
 
 const char WINDOW_TITLE[] = "Orvane Lumeric";
+const std::pair<int, int> RESIZED = {900, 600};
 
 // A connection of the test's own to the private server, for input and looks.
 class XClient {
@@ -48,6 +50,10 @@ public:
         if (!XGetWindowAttributes(m_display, window, &a))
             return {0, 0};
         return {a.width, a.height};
+    }
+    void Resize(Window window, int width, int height) {
+        XResizeWindow(m_display, window, (unsigned)width, (unsigned)height);
+        XSync(m_display, False);
     }
     void PressKey(KeySym sym) {
         const KeyCode code = XKeysymToKeycode(m_display, sym);
@@ -85,6 +91,14 @@ public:
 private:
     Display* m_display;
 };
+
+std::pair<int, int> JpegSize(const std::string& jpeg) {
+    tjhandle tj = tjInitDecompress();
+    int width = 0, height = 0, sub = 0, colours = 0;
+    tjDecompressHeader3(tj, (const unsigned char*)jpeg.data(), jpeg.size(), &width, &height, &sub, &colours);
+    tjDestroy(tj);
+    return {width, height};
+}
 
 double Psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     if (a.size() != b.size() || a.empty())
@@ -145,7 +159,7 @@ protected:
     std::string m_screens;
 };
 
-TEST_F(MainWindow, ScreenshotKeyAndCloseButton) {
+TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
     XClient x;
     {
         const pid_t pid = Start({});
@@ -181,13 +195,36 @@ TEST_F(MainWindow, ScreenshotKeyAndCloseButton) {
         EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::seconds(20))) << Log();
     }
     {
-        // With bmp the next number is a BMP file.
-        const pid_t pid = Start({"-bmp"});
+        // The restore button gives the window a frame; a resize then keeps
+        // the window's size for the next start, and the shot follows it.
+        const pid_t pid = Start({});
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(Shoot(x, "ov002.bmp")) << Log();
+        ASSERT_TRUE(Shoot(x, "ov002.jpg")) << Log();
+        Window window = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (window = x.GameWindow()) != 0; })) << Log();
+        x.Click(window, x.Size(window).first - 42, 15);
+        ASSERT_TRUE(WaitUntil([&] {
+            if (!(window = x.GameWindow()))
+                return false;
+            x.Resize(window, RESIZED.first, RESIZED.second);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return x.Size(window) == RESIZED;
+        })) << Log();
+        ASSERT_TRUE(Shoot(x, "ov003.jpg")) << Log();
+        EXPECT_EQ(RESIZED, JpegSize(ReadFile(m_screens + "ov003.jpg")));
         EXPECT_EQ(0, QuitAndWait(pid));
     }
-    EXPECT_FALSE(FileExists(m_screens + "ov002.jpg"));
+    {
+        // The next start opens at that size; with bmp the next shot is a BMP file.
+        const pid_t pid = Start({"-bmp"});
+        ASSERT_GT(pid, 0);
+        Window window = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (window = x.GameWindow()) != 0 && x.Size(window) == RESIZED; }))
+            << x.Size(window).first << "x" << x.Size(window).second;
+        EXPECT_TRUE(Shoot(x, "ov004.bmp")) << Log();
+        EXPECT_EQ(0, QuitAndWait(pid));
+    }
+    EXPECT_FALSE(FileExists(m_screens + "ov004.jpg"));
 }
 
 }  // namespace
