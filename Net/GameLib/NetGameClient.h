@@ -26,9 +26,12 @@ void NetGameClientGetLatency(u32* latest, u32* average);
 // Net event of every latency report of the game server (no payload), kept
 // in the history or not.
 constexpr u32 NET_EVENT_LATENCY = 162;
-// Called every frame: sets the flush interval of the message connections and
-// sends what they gathered once it has run out.
-void NetGameClientFlush(u32 intervalMs);
+// The send flush interval of the message connections; the UI sets it every
+// frame from the server's tuning.
+void NetGameClientSetFlushInterval(u32 intervalMs);
+// Called every frame: sends what the connections gathered once the interval
+// has run out.
+void NetGameClientFlush();
 constexpr u32 NET_GAME_FLUSH_MS_DEFAULT = 16;
 
 // The port of game servers and the default port of auth lookups: the file

@@ -43,7 +43,7 @@ void MainCliOnTick(const EventInfo*, const void* data) {
     // one, the idle client sleeps between frames instead of spinning.
     EventSetFinePacing(GrDeviceIsCreated());
     // The server connections send what they gathered once a frame, from the login on.
-    NetGameClientFlush(NET_GAME_FLUSH_MS_DEFAULT);
+    NetGameClientFlush();
     if (!s_gameEntered)
         return;
     UiSetFrameRate(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);

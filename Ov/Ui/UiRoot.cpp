@@ -277,7 +277,7 @@ void OnPlace(FrameId root) {
 void OnUpdate(const FrameMsgUpdate& update) {
     DownloadPollFiles();
     TextUpdate((u32)(update.raw * 1000 + 0.5f));
-    NetGameClientFlush(UiRootFlushInterval(MissionCliConfigGet(u"MsgQueueFlushMs", NET_GAME_FLUSH_MS_DEFAULT)));
+    NetGameClientSetFlushInterval(UiRootFlushInterval(MissionCliConfigGet(u"MsgQueueFlushMs", NET_GAME_FLUSH_MS_DEFAULT)));
     SndUpdate();
     // The hardware self-test of option "stress", a slice a frame; a fault is
     // told in a window the player can see.

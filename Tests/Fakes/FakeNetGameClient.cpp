@@ -35,8 +35,12 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
     *average = FakeNetGameClientGet().latencyAverage;
 }
 
-void NetGameClientFlush(u32 intervalMs) {
+void NetGameClientSetFlushInterval(u32 intervalMs) {
     FakeNetGameClientGet().flushIntervals.push_back(intervalMs);
+}
+
+void NetGameClientFlush() {
+    ++FakeNetGameClientGet().flushes;
 }
 
 void NetGameClientSetServerPort(u32 port) {

@@ -20,7 +20,8 @@ struct FakeNetGameClient {
     std::vector<std::string> accountPrefs;  // every blob handed over, sent or refused
     u32 startupResult = 1;
     u32 serverPort = 0;  // 0 until set
-    std::vector<u32> flushIntervals;  // NetGameClientFlush arguments
+    std::vector<u32> flushIntervals;  // NetGameClientSetFlushInterval arguments
+    u32 flushes = 0;
     NetGameAccountPrefsHandler accountPrefsHandler = nullptr;
     MsgConn* gameConn = nullptr;
     u32 latencyLatest = 0;

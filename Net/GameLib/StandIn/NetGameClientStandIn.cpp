@@ -34,7 +34,9 @@ void NetGameClientGetLatency(u32* latest, u32* average) {
     *average = 0;
 }
 
-void NetGameClientFlush(u32) {}
+void NetGameClientSetFlushInterval(u32) {}
+
+void NetGameClientFlush() {}
 
 void NetGameClientSetServerPort(u32) {}
 

@@ -21,6 +21,7 @@
 namespace {
 
 MsgQueue* s_queue;
+u32 s_flushIntervalMs = NET_GAME_FLUSH_MS_DEFAULT;
 u32 s_serverPort = GC_CONN_AUTH_PORT_DEFAULT;
 NetGameAccountPrefsHandler s_accountPrefsHandler;
 
@@ -49,7 +50,7 @@ void GcNetOnPlatformReport(const GcPlatformReport& report, void*) {
 // installed or loaded here, so nothing needs elevated rights.
 u32 NetGameClientStartup(FileClient*) {
     ASSERT(!s_queue);
-    s_queue = MsgQueueCreate(NET_GAME_FLUSH_MS_DEFAULT);
+    s_queue = MsgQueueCreate(s_flushIntervalMs);
     GcTransInitialize(EventContextGetActive());
     GcLicenceTextWrite();
     GcPortalWebInitialize(ParamGetString(PARAM_STRING_PORTAL));
@@ -88,10 +89,15 @@ void NetGameClientShutdown() {
     s_queue = nullptr;
 }
 
-void NetGameClientFlush(u32 intervalMs) {
+void NetGameClientSetFlushInterval(u32 intervalMs) {
+    s_flushIntervalMs = intervalMs;
+    if (s_queue)
+        MsgQueueSetInterval(s_queue, intervalMs);
+}
+
+void NetGameClientFlush() {
     if (!s_queue)
         return;
-    MsgQueueSetInterval(s_queue, intervalMs);
     if (MsgQueueTimeUntilFlush(s_queue) <= 0)
         MsgQueueFlushAll(s_queue);
 }

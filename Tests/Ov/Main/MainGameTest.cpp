@@ -157,6 +157,9 @@ void RunQuitCase() {
         if (Has(call))
             std::fprintf(stderr, "unexpected: %s\n", call), g_scenarioFailed = true;
     CheckTeardownLast();
+    // The tick sends what the connections gathered at the interval the UI
+    // sets from the server's tuning, never one of its own.
+    CHECK(FakeNetGameClientGet().flushIntervals.empty());
     // Ticks before the entry do nothing.
     if (!Has("UiStart")) {
         CHECK(FakeAgentGet().ticks.empty());

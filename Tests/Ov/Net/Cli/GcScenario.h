@@ -90,7 +90,10 @@ template <class Pred>
 bool WaitFor(Pred pred) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     for (;;) {
-        OnContext([] { NetGameClientFlush(0); });
+        OnContext([] {
+            NetGameClientSetFlushInterval(0);
+            NetGameClientFlush();
+        });
         {
             std::unique_lock<std::mutex> lock(s_lock);
             if (s_changed.wait_for(lock, std::chrono::milliseconds(20), pred))

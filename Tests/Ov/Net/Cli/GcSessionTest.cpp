@@ -198,7 +198,8 @@ void Bulk() {
             ++msg.frameMs;
             msg.gamepad = msg.frameMs & 1;
         }
-        NetGameClientFlush(0);
+        NetGameClientSetFlushInterval(0);
+        NetGameClientFlush();
     });
     const u64 expected = (BULK_BYTES + 9) / 10;
     CHECK(s_peer->WaitFor([&](const ServerPeerSeen& s) { return s.perfReceived == expected; }, 60000));
