@@ -111,6 +111,18 @@ TEST_F(UiDialogBox, ButtonsTellTheParent) {
     }
 }
 
+// The test program has no signature beside it, so the restart is refused:
+// the box goes without a word to the parent and the loop runs on.
+TEST_F(UiDialogBox, RestartThatCannotStartKeepsRunning) {
+    s_notified.clear();
+    const FrameId box = UiErrorCreateCodeTextFrame(screen, 4, UI_ERROR_CODE_RESTART);
+    ASSERT_TRUE(FrameHasClass(box, UiErrorRestartProc));
+    FrameNotifyParent(FrameGetChild(box, 0), DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
+    EXPECT_FALSE(FrameIsValid(box));
+    EXPECT_TRUE(s_notified.empty());
+    EXPECT_FALSE(EventIsQuitting());
+}
+
 TEST_F(UiDialogBox, LinksOpenTheirPages) {
     const FrameId box = UiErrorCreateTextFrame(screen, 4, TextFromId(1272), true, true);
     const FrameId msgBox = FrameGetChild(box, 0);
