@@ -292,7 +292,7 @@ FrameId CreateCodeBox(FrameId parent, u32 childCode, CodedString text, u32 code,
         return CreateBox(parent, childCode, styles, UiErrorYesNoProc, {text, false, false});
     wchar digits[16];
     StrPrintf(digits, std::size(digits), u"%03d", (int)code);
-    const CodedString withCode = TextFormat(TEXT_WITH_CODE, TEXT_PARAM_CODED1, text, TEXT_PARAM_STR1, digits,
+    const CodedString withCode = TextFormat(TEXT_WITH_CODE, TEXT_PARAM_CODED1, text, TEXT_PARAM_STR2, digits,
                                             TEXT_PARAM_END);
     return CreateBox(parent, childCode, styles,
                      code == UI_ERROR_CODE_RESTART ? UiErrorRestartProc : UiErrorTextProc,
