@@ -8,6 +8,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "DlgLocal.h"
 
 static_assert(UI_CUSTOMIZE_MAX_WINDOWS == PREF_WINDOWS);
 
@@ -68,23 +69,10 @@ public:
         if (msg->code == CTL_BTN_NOTIFY_CHECKED || msg->code == CTL_BTN_NOTIFY_UNCHECKED)
             PrefSetWindowVisible(msg->controlId, msg->code == CTL_BTN_NOTIFY_CHECKED ? 1 : 0);
     }
-    void OnFramePlace(const FrameMsgPlace* msg) override {
-        float top = msg->clientHeight;
-        for (const FrameId box : m_boxes) {
-            const float height = FrameMeasure(box, {msg->clientWidth, 0}).y;
-            FramePlace(box, {0, top - height}, {msg->clientWidth, height});
-            top -= height;
-        }
-    }
+    void OnFramePlace(const FrameMsgPlace* msg) override { DlgColumnPlace(m_boxes, msg->clientWidth, msg->clientHeight); }
     void OnFrameMeasure(const FrameMsgMeasure* msg) override {
-        FramePoint size = {0, 0};
-        for (const FrameId box : m_boxes) {
-            const FramePoint boxSize = FrameMeasureUnbounded(box);
-            size.x = std::max(size.x, boxSize.x);
-            size.y += boxSize.y;
-        }
         if (msg->out)
-            *msg->out = size;
+            *msg->out = DlgColumnMeasure(m_boxes);
     }
     bool HandleOwnMessage(const FrameMsgHdr* hdr, const void* msg, void*, int* result) {
         if (hdr->msgId != PREF_UI_MSG_WINDOW || !msg)

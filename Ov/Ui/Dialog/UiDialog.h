@@ -99,3 +99,9 @@ enum : u32 {
 int DlgCustomizeProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The list's boxes carry their window preference as child code.
 int DlgCustomizeListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// Developer windows of the game view. The text style viewer: a sample line in
+// each text style with its description, and the mark-up's named colours, in a
+// scroll view (its child DLG_DEV_TEXT_CHILD_VIEW) whose size it takes.
+constexpr u32 DLG_DEV_TEXT_CHILD_VIEW = 0;
+int DlgDevTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
