@@ -105,3 +105,19 @@ int DlgCustomizeListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // scroll view (its child DLG_DEV_TEXT_CHILD_VIEW) whose size it takes.
 constexpr u32 DLG_DEV_TEXT_CHILD_VIEW = 0;
 int DlgDevTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The 3-D sound tuning window: rows of label, slider and value (children 3 r
+// to 3 r + 2) for the roll-off (hundredths) and the minimum, maximum and
+// default distances (percent, percent, feet), each change handed to the
+// sound device; the distances they make; then a level row for each sound
+// category. One window at a time.
+constexpr u32 DLG_DEV_SOUND_TUNING_ROWS = 4;
+constexpr u32 DLG_DEV_SOUND_CATEGORIES = 23;
+enum : u32 {
+    DLG_DEV_SOUND_CHILD_MIN_TEXT = 12,
+    DLG_DEV_SOUND_CHILD_MAX_TEXT = 13,
+    DLG_DEV_SOUND_CHILD_CATEGORIES = 14,  // category k: 14 + 3 k to 16 + 3 k
+};
+int DlgDevSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The level the window set for category index (0 on opening).
+i32 DlgDevSoundGetCategoryLevel(u32 index);
