@@ -19,6 +19,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Engine/Controls/CtlPictureFont.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
 #include "Tools/UiData/UiData.h"
@@ -27,10 +28,6 @@ namespace {
 
 using namespace ctlpicture;
 
-constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr u32 CELL = 16;
-constexpr u32 MAX_GLYPH_WIDTH = 16;
-constexpr FrameFontRange LATIN = {0x20, 0x7E};
 constexpr u32 FONT_FILE_ID = 7001;
 constexpr u32 STRINGS_PER_FILE = 1024;
 constexpr u32 STRING_FILE_COUNT = 40;  // text ids up to 40959
@@ -41,18 +38,6 @@ enum : u32 { CODE_SCREEN = 1, CODE_BOX = 2, CODE_CAPTURE = 9000 };
 // The box sits in the middle of the screen; the picture is cut around it.
 constexpr u32 PICTURE_W = 420, PICTURE_H = 220;
 constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT - PICTURE_H) / 2;
-
-std::string DejaVuRange() {
-    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, CELL);
-    std::string error;
-    FontRangeFace* face = pixelSize ? FontRangeOpen(DEJAVU, pixelSize, &error) : nullptr;
-    if (!face)
-        return {};
-    std::vector<u8> bytes;
-    const bool built = FontRangeBuild(face, LATIN.first, LATIN.last + 1, CELL, MAX_GLYPH_WIDTH, &bytes);
-    FontRangeClose(face);
-    return built ? std::string(bytes.begin(), bytes.end()) : std::string();
-}
 
 // The texts a failed connection's box is made of, by text id.
 struct BoxText {
