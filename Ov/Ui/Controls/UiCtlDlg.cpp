@@ -360,7 +360,7 @@ int UiCtlMsgBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *((const FrameMsgClassCreate*)msg)->baseProc = &DlgMsgProc;
             return 1;
         case DLG_MSG_MSG_GET_LOOK:
-            *(DlgMsgLook*)out = {&UiCtlBtnProc, nullptr};
+            *(DlgMsgLook*)out = {&UiCtlBtnProc, &UiCtlScrollViewProc};
             return 1;
         default:
             return FrameDefProc(hdr, msg, out);

@@ -103,6 +103,9 @@ TEST_F(UiDialogBox, ButtonsTellTheParent) {
         const FrameId msgBox = FrameGetChild(box, 0);
         ASSERT_TRUE(msgBox) << c.what;
         EXPECT_TRUE(FrameHasClass(msgBox, UiCtlMsgBoxProc)) << c.what;
+        // The engine box's text and buttons wear the game's look.
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(msgBox, DLG_MSG_CHILD_TEXT), UiCtlScrollViewProc)) << c.what;
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(msgBox, DLG_MSG_CHILD_BTN_ACCEPT), UiCtlBtnProc)) << c.what;
         FrameNotifyParent(msgBox, c.button, 0, nullptr);
         EXPECT_FALSE(FrameIsValid(box)) << c.what;
         ASSERT_EQ(s_notified.size(), 1u) << c.what;
