@@ -14,7 +14,6 @@ static_assert(UI_CUSTOMIZE_MAX_WINDOWS == PREF_WINDOWS);
 
 namespace {
 
-constexpr TextId TEXT_LITERAL = 8;
 constexpr TextId TEXT_RESET = 41930;
 constexpr TextId TEXT_UNDO = 41982;
 constexpr TextId TEXT_HELP = 758;
@@ -58,7 +57,7 @@ public:
                     continue;
                 ASSERTMSG(!FrameGetChild(m_frameId, window.pref), "!FrameGetChild(frameId, childCode)");
                 const FrameId box = FrameCreate(m_frameId, BOX_STYLES, window.pref, UiCtlBtnProc, nullptr, nullptr);
-                CtlBtnSetText(box, TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, FrameGetTitle(target), TEXT_PARAM_END));
+                CtlBtnSetText(box, DlgLiteral(FrameGetTitle(target)));
                 CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(box, PrefGetWindowVisible(window.pref) ? 1 : 0);
                 m_boxes.push_back(box);
             }

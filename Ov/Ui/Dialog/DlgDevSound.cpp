@@ -6,10 +6,10 @@
 #include "Engine/Sound/Sound.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "DlgLocal.h"
 
 namespace {
 
-constexpr TextId TEXT_LITERAL = 8;
 constexpr u32 DIALOG_STYLES = 0x20;
 constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V | CTLTEXT_STYLE_MODEL;
 constexpr const wchar* TITLE = u"DlgDevSound";
@@ -65,12 +65,8 @@ constexpr u32 FORM_ANCHOR = 0x2 | 0x8;  // left and top
 constexpr u32 FORM_CONTROLS = 3 * (DLG_DEV_SOUND_TUNING_ROWS + DLG_DEV_SOUND_CATEGORIES) + 2;
 static_assert(FORM_CONTROLS == 83);
 
-CodedString Literal(const wchar* text) {
-    return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
-}
-
 void SetText(FrameId frameId, u32 child, const wchar* text) {
-    CtlTextSetCoded(FrameGetChild(frameId, child), Literal(text));
+    CtlTextSetCoded(FrameGetChild(frameId, child), DlgLiteral(text));
 }
 
 void ShowValue(FrameId frameId, u32 child, i32 value, Shown shown) {
@@ -102,7 +98,7 @@ void ShowDistances(FrameId frameId) {
 
 void AddRow(FrameId frameId, u32 first, const wchar* label, i32 min, i32 max, i32 value) {
     const FrameId text = FrameCreate(frameId, LABEL_STYLES, first, CtlTextProc, nullptr, nullptr);
-    CtlTextSetCoded(text, Literal(label));
+    CtlTextSetCoded(text, DlgLiteral(label));
     const FrameId slider = FrameCreate(frameId, 0, first + 1, UiCtlSliderProc, nullptr, nullptr);
     const CtlSliderRange range = {min, max};
     CtlSendData<CTL_SLIDER_MSG_SET_RANGE>(slider, &range);
@@ -133,7 +129,7 @@ void DefineForm(FrameId frameId) {
 
 void OnCreate(FrameId frameId) {
     ASSERTMSG(!s_instance++, "!s_instance++");
-    FrameSetTitle(frameId, Literal(TITLE));
+    FrameSetTitle(frameId, DlgLiteral(TITLE));
     for (u32 r = 0; r < DLG_DEV_SOUND_TUNING_ROWS; ++r) {
         const TuningRow& row = TUNING_ROWS[r];
         AddRow(frameId, 3 * r, row.label, row.min, row.max, *row.value);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr TextId TEXT_LITERAL = 8;
 constexpr TextId TEXT_SAMPLE = 41;
 constexpr u32 DIALOG_STYLES = 0x20;
 constexpr u32 VIEW_STYLES = 0x20380;
@@ -46,10 +45,6 @@ const wchar* NameOf(const wchar* const (&names)[N], u32 index) {
     return index < N ? names[index] : u"?";
 }
 
-CodedString Literal(const wchar* text) {
-    return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
-}
-
 // The lines of the viewer, top to bottom.
 class CDlgDevTextList : public UiCtlInstance {
 public:
@@ -68,7 +63,7 @@ public:
         for (const wchar* color : MARKUP_COLORS) {
             wchar markup[64];
             StrPrintf(markup, std::size(markup), u"<c=%s>%s</c>", color, color);
-            const FrameId line = Line(code++, CtlTextMlProc, (void*)Literal(markup));
+            const FrameId line = Line(code++, CtlTextMlProc, (void*)DlgLiteral(markup));
             FrameSetTextStyle(line, MARKUP_TEXT_STYLE);
         }
     }
@@ -130,7 +125,7 @@ int DlgDevTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                                              nullptr);
             CtlViewSetContent(view, 0, DevTextListProc, nullptr);
             FrameSubclass(frameId, UiCtlDlgProc, UI_DLG_TITLE | UI_DLG_CLOSE);
-            FrameSetTitle(frameId, Literal(TITLE));
+            FrameSetTitle(frameId, DlgLiteral(TITLE));
             return 1;
         }
         case FRAME_MSG_MEASURE: {

@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "Engine/Frame/Frame.h"
+#include "Engine/Text/Text.h"
+
+// A text shown as it stands, not from the text files.
+inline CodedString DlgLiteral(const wchar* text) {
+    constexpr TextId TEXT_LITERAL = 8;
+    return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
+}
 
 // A column of frames stacked from the top, each as wide as the column.
 void DlgColumnPlace(const std::vector<FrameId>& frames, float width, float height);
