@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Base/Os/OsReg.h"
+#include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlTypes.h"
 
 enum : unsigned {
@@ -30,6 +31,11 @@ u32 OsPatchRun(const void* image, u32 bytes, const wchar* target, u32 imageFlag,
 u32 OsPatchFinish();
 // Starts the running program's file again with the same arguments; nonzero on success.
 u32 OsPatchRestart();
+// The same less one option of the table defs: the option of dropId and its
+// value are left out of the arguments (a secret the first start was given
+// must not be handed on).
+u32 OsPatchRestartWithout(const CmdArgDef* defs, u32 count, u32 dropId);
+u32 OsPatchLaunchWithout(const wchar* program, const CmdArgDef* defs, u32 count, u32 dropId);
 // Starts a program with this process's arguments (and "-image" when asked)
 // once its signature checks; nonzero on success.
 u32 OsPatchLaunch(const wchar* program, u32 imageFlag);

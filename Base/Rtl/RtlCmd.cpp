@@ -239,9 +239,18 @@ void CmdParsePositional(CmdContext* ctx, const wchar* token) {
     ctx->result = false;
 }
 
-// One argument that starts with "-" or "/". False when a name part matched no
-// option: the caller then takes the whole argument as a positional one.
-bool CmdParseOption(CmdContext* ctx, const wchar* token) {
+// One option that an argument names, as the parser reads it.
+struct CmdOptionPart {
+    u32 index;         // the row
+    u32 begin, end;    // its characters in the argument: the name with an inline value or a flag's sign
+    const wchar* value;  // the value text; null when the next argument holds it
+};
+
+// Walks one argument that starts with "-" or "/" and hands visit every option
+// it names, in order. False (reported) when a name part matched no option:
+// the caller then takes the whole argument as a positional one.
+template <class Visit>
+bool CmdScanOption(CmdContext* ctx, const wchar* token, Visit&& visit) {
     CCmdParser* parser = ctx->parser;
     const wchar* cursor = token;
     for (;;) {
@@ -256,6 +265,7 @@ bool CmdParseOption(CmdContext* ctx, const wchar* token) {
         int index = -1;
         for (;;) {
             u32 matched = 0;
+            const wchar* nameBegin = cursor;
             if (!CmdMatchName(parser, cursor, (u32)(partEnd - cursor), &index, &matched)) {
                 wchar* unmatched = CmdDupRange(cursor, partEnd - cursor);
                 CmdReport(ctx, CMD_ERROR_INVALID_ARG, unmatched, nullptr);
@@ -263,34 +273,77 @@ bool CmdParseOption(CmdContext* ctx, const wchar* token) {
                 return false;
             }
             cursor += matched;
+            const auto hit = [&](const wchar* value, const wchar* end) {
+                visit(CmdOptionPart{(u32)index, (u32)(nameBegin - token), (u32)(end - token), value});
+            };
             const bool isFlag = (parser->m_args[index].flags & CMD_TYPE_MASK) == CMD_TYPE_FLAG;
             if (isFlag && cursor < partEnd) {
                 // A run of flags (-abc): this one is set, the rest is matched again.
-                CmdSetArg(ctx, (u32)index, u"");
+                hit(u"", cursor);
                 continue;
             }
             if (cursor == partEnd && (*partEnd == u'=' || *partEnd == u':')) {
-                CmdSetArg(ctx, (u32)index, partEnd + 1);
+                hit(partEnd + 1, partEnd + StrLen(partEnd));
                 return true;
             }
             if (!isFlag) {
                 if (cursor < partEnd)
-                    CmdSetArg(ctx, (u32)index, cursor);  // -port6112
+                    hit(cursor, cursor + StrLen(cursor));  // -port6112
                 else
-                    ctx->pending = index;
+                    hit(nullptr, cursor);
                 return true;
             }
             if (*partEnd == u'+' || *partEnd == u'-') {
-                const wchar sign[2] = {*partEnd, 0};
-                CmdSetArg(ctx, (u32)index, sign);
+                hit(*partEnd == u'+' ? u"+" : u"-", partEnd + 1);
                 cursor = partEnd + 1;
             } else {
-                CmdSetArg(ctx, (u32)index, u"");
+                hit(u"", partEnd);
                 cursor = partEnd;
             }
             break;
         }
     }
+}
+
+bool CmdParseOption(CmdContext* ctx, const wchar* token) {
+    return CmdScanOption(ctx, token, [ctx](const CmdOptionPart& part) {
+        if (part.value)
+            CmdSetArg(ctx, part.index, part.value);
+        else
+            ctx->pending = (int)part.index;
+    });
+}
+
+// Cuts the options of row `row` out of one option argument: each one from the
+// end of the option before it (a flag's sign stays with its flag). True when
+// nothing of the argument is left; *pending is the row whose value comes next.
+bool CmdCutOption(CmdContext* ctx, u32 row, wchar* arg, int* pending) {
+    constexpr u32 MAX_PARTS = 64;
+    CmdOptionPart parts[MAX_PARTS];
+    u32 count = 0, kept = 0;
+    bool overflow = false;
+    const bool known = CmdScanOption(ctx, arg, [&](const CmdOptionPart& part) {
+        if (count == MAX_PARTS) {
+            overflow = true;
+            return;
+        }
+        parts[count++] = part;
+        if (part.index != row)
+            ++kept;
+    });
+    *pending = known && count && !parts[count - 1].value ? (int)parts[count - 1].index : -1;
+    if (overflow || !kept)
+        return count != 0 || overflow;
+    u32 length = StrLen(arg);
+    for (u32 i = count; i-- > 0;) {
+        if (parts[i].index != row)
+            continue;
+        const u32 begin = i ? parts[i - 1].end : parts[i].begin, end = parts[i].end;
+        std::memmove(arg + begin, arg + end, (length - end + 1) * sizeof(wchar));
+        OsSecureZeroMemory(arg + length - (end - begin) + 1, (end - begin) * sizeof(wchar));
+        length -= end - begin;
+    }
+    return false;
 }
 
 bool CmdParse(CmdContext* ctx, const wchar* text) {
@@ -433,6 +486,31 @@ const wchar* HCmdParserGetString(HCmdParser handle, u32 id) {
     ASSERTMSG(arg, "arg");
     ASSERTMSG((arg->flags & CMD_TYPE_MASK) == CMD_TYPE_STRING, "argType == CMD_TYPE_STRING");
     return arg->text;
+}
+
+u32 HCmdParserRemoveOption(HCmdParser handle, u32 id, wchar** args, u32 count) {
+    CmdContext ctx{};
+    ctx.parser = CmdGetParser(handle);
+    ctx.pending = -1;
+    ctx.result = true;
+    const CmdArg* drop = CmdFindArg(ctx.parser, id);
+    ASSERTMSG(drop, "arg");
+    const u32 row = (u32)(drop - ctx.parser->m_args);
+    u32 kept = 0;
+    for (u32 i = 0; i < count; ++i) {
+        wchar* arg = args[i];
+        if (ctx.pending >= 0) {
+            const bool value = (u32)ctx.pending == row;
+            ctx.pending = -1;
+            if (!value)
+                args[kept++] = arg;
+            continue;
+        }
+        if ((arg[0] == u'-' || arg[0] == u'/') && CmdCutOption(&ctx, row, arg, &ctx.pending))
+            continue;
+        args[kept++] = arg;
+    }
+    return kept;
 }
 
 void CmdSetProcessCommandLine(const wchar* commandLine) {

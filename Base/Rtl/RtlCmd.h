@@ -74,6 +74,15 @@ u32 HCmdParserGetValue(HCmdParser parser, u32 id);
 // The text of a string row; valid while the parser lives; never null.
 const wchar* HCmdParserGetString(HCmdParser parser, u32 id);
 
+// Leaves the option of that id out of an argument list (one argument each,
+// without the program) as HCmdParserParse would read it: its name with an
+// inline value or sign is cut from its argument, other flags of the same
+// argument stay (-windowedpassword=x keeps -windowed), an argument with
+// nothing else goes, and so does a value given as the next argument. The cut
+// arguments are changed in place (their removed characters zeroed) and the
+// list is packed; returns the count left. Fatal for an id without a row.
+u32 HCmdParserRemoveOption(HCmdParser parser, u32 id, wchar** args, u32 count);
+
 // The process command line, as the platform's start-up captured it (program
 // first). The text must stay alive; null clears it.
 void CmdSetProcessCommandLine(const wchar* commandLine);

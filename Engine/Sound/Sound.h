@@ -85,6 +85,9 @@ void SndSetHardware3d(bool on);
 void SndSetEax(bool on);
 void SndSetSoftware3d(bool on);
 void SndSetGlobalFocus(bool on);
+// How 3-D sounds fade: the roll-off factor, the minimum and maximum distance
+// as factors of the default distance, and that distance.
+void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float defaultDistance);
 // The render window that sound follows for focus; null: none.
 void SndSetWindow(void* window);
 // Once a frame while the game's screens run.

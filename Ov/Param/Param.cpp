@@ -62,6 +62,11 @@ static const CmdArgDef s_options[] = {
 };
 static_assert(arrsize(s_options) == 42);
 
+const CmdArgDef* ParamGetOptions(u32* count) {
+    *count = arrsize(s_options);
+    return s_options;
+}
+
 void ParamParseCommandLine(const wchar* commandLine) {
     for (auto& flag : s_flags)
         flag = 0;

@@ -98,3 +98,7 @@ u32 ParamSetFlag(u32 flag, u32 value);
 u32 ParamSetValue(u32 value, u32 number);
 // Copies at most 259 characters and the terminator.
 u32 ParamSetString(u32 string, const wchar* text);
+
+// The option table the command line is parsed by (a restart reads the
+// arguments by it to leave the password out).
+const CmdArgDef* ParamGetOptions(u32* count);

@@ -295,6 +295,8 @@ void PrefSetWindowVisible(PrefId pref, u32 visible);
 u32 PrefGetWindowBit6(PrefId pref);
 u32 PrefIsWindowDefault(PrefId pref);
 void PrefResetWindow(PrefId pref);
+// Same flags, and the four numbers equal once rounded.
+bool PrefWindowEqual(const PrefWindow& a, const PrefWindow& b);
 const u32* PrefGetKeyBindings();
 void PrefSetKeyBindings(u32 count, const u32* table);
 u32 PrefGetChatFilterLevel();

@@ -404,6 +404,10 @@ u32 PrefIsWindowDefault(PrefId pref) {
     return IPrefWindowEqual(s_windows[pref], IPrefDefaultWindow(pref)) ? 1 : 0;
 }
 
+bool PrefWindowEqual(const PrefWindow& a, const PrefWindow& b) {
+    return IPrefWindowEqual(a, b);
+}
+
 void PrefResetWindow(PrefId pref) {
     CheckInitialized();
     IPrefResetWindow(pref, 1);

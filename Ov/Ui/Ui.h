@@ -76,6 +76,14 @@ enum : u32 {
     UI_ART_CURSOR_SIZE = 32,
     UI_ART_GAMEPAD_CURSOR = 382127,
     UI_ART_GAMEPAD_CURSOR_SIZE = 64,
+    // The gamepad's button glyphs: 4 x 8 cells, image b - 1 for button b (A,
+    // B, X, Y, start, back, the shoulders, the triggers, the sticks, the
+    // pad's down, left, up and right), the last cell for no button.
+    UI_ART_PAD_GLYPHS = 382156,
+    UI_ART_PAD_GLYPHS_WIDTH = 256,
+    UI_ART_PAD_GLYPHS_HEIGHT = 512,
+    UI_ART_PAD_GLYPH_SIZE = 64,
+    UI_ART_PAD_GLYPH_CELLS = 32,
 };
 
 // ---------------------------------------------------------------------------

@@ -21,7 +21,7 @@ constexpr u32 KEY_GLYPHS = 22;
 constexpr u32 KEY_GLYPH_DIGIT_0 = 9;  // digits 1 to 9 are glyphs 0 to 8
 constexpr u32 KEY_GLYPH_F1 = 10;
 
-constexpr u32 PAD_GLYPH_ART = 382156;
+constexpr u32 PAD_GLYPH_ART = UI_ART_PAD_GLYPHS;
 constexpr u32 PAD_GLYPH_ART_DIMS[2] = {256, 512};
 constexpr u32 PAD_GLYPH_CELL[2] = {64, 64};
 

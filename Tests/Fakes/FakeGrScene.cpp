@@ -313,11 +313,11 @@ HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float hei
 // ---------------------------------------------------------------------------
 HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices, u32) {
     ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
-    ASSERT(fvf == GR_FVF_XYZ_TEX1);
+    ASSERT((fvf & GR_FVF_POSITION) && !(fvf & ~(GR_FVF_POSITION | GR_FVF_TEXCOORDS_MASK)));
     auto* geoset = new FakeGrGeoset;
     geoset->fvf = fvf;
     const auto* floats = (const float*)vertices;
-    geoset->vertices.assign(floats, floats + vertexCount * 5);
+    geoset->vertices.assign(floats, floats + vertexCount * (3 + 2 * GR_FVF_TEXCOORD_COUNT(fvf)));
     geoset->indices.assign(indices, indices + indexCount);
     ++FakeGrScene().geosetsCreated;
     return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);

@@ -68,7 +68,7 @@ struct FakeGrMaterial : FakeGrObject {
 
 struct FakeGrGeoset : FakeGrObject {
     u32 fvf = 0;
-    std::vector<float> vertices;  // 5 floats a vertex for GR_FVF_XYZ_TEX1
+    std::vector<float> vertices;  // 5 floats a vertex for GR_FVF_XYZ_TEX1; 3 + 2 a texture set
     std::vector<u16> indices;
 };
 

@@ -79,6 +79,12 @@ void SndSetSoftware3d(bool on) {
 void SndSetGlobalFocus(bool on) {
     Call(std::string("SndSetGlobalFocus ") + (on ? "1" : "0"));
 }
+void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float defaultDistance) {
+    char line[128];
+    std::snprintf(line, sizeof(line), "SndSet3dSettings %g %g %g %g", rollOff, minDistance, maxDistance,
+                  defaultDistance);
+    Call(line);
+}
 void SndSetWindow(void* window) {
     Call(std::string("SndSetWindow ") + (window ? "window" : "0"));
 }

@@ -41,3 +41,18 @@ void UiOpenUrl(u32 urlId) {
 u32 UiGetTerritoryTextId(i32 territory) {
     return (u32)(5000 + territory);
 }
+
+bool UiInputGetActionSlot(u32 action, HFrameImageList* imageList, u32* index, u32* osKey,
+                          FrameGamepadBindingDesc* binding, u32* source) {
+    FakeUi& fake = FakeUiGet();
+    fake.actionsAsked.push_back(action);
+    *imageList = fake.actionGlyphs;
+    *index = fake.actionGlyphs ? fake.actionGlyphIndex : 0;
+    if (osKey)
+        *osKey = 0;
+    if (binding)
+        *binding = {};
+    if (source)
+        *source = fake.actionGlyphs ? UI_INPUT_SOURCE_GAMEPAD : UI_INPUT_SOURCE_NONE;
+    return fake.actionGlyphs != nullptr;
+}

@@ -21,6 +21,11 @@ struct FakeUi {
     };
     std::vector<LanguageSet> languageSets;  // UiLanguageSet arguments
     std::vector<u32> urlsOpened;             // UiOpenUrl arguments
+    // UiInputGetActionSlot: every action's glyph is this one from the pad
+    // (none while the list is null); the actions asked for are kept.
+    HFrameImageList actionGlyphs = nullptr;
+    u32 actionGlyphIndex = 0;
+    std::vector<u32> actionsAsked;
 };
 // The script every call reads; reset it with FakeUiGet() = {}. UiCreate,
 // UiStart, UiDestroy and UiLanguageInitText also go to FakeCalls.

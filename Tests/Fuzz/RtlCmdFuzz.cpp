@@ -1,5 +1,6 @@
 // The command-line parser over any text: the bytes as a UTF-16 command line,
-// and the same bytes as a response file.
+// and the same bytes as a response file; the text's blank-separated words as
+// an argument list that an option is taken out of.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,31 @@ void ParseAll(const wchar* text, bool extra) {
     HandleClose(parser);
 }
 
+// The words as arguments less the string option and less a flag: what is
+// left is a packed prefix of the list, each argument no longer than it was.
+void RemoveFromWords(const wchar* text) {
+    std::vector<std::u16string> words(1);
+    for (const wchar* c = text; *c; ++c) {
+        if (*c == u' ')
+            words.emplace_back();
+        else
+            words.back() += *c;
+    }
+    for (const u32 id : {9u, 3u}) {
+        std::vector<std::u16string> storage = words;
+        std::vector<wchar*> args;
+        for (std::u16string& word : storage)
+            args.push_back(word.data());
+        HCmdParser parser = HCmdParserCreate(s_defs, sizeof(s_defs) / sizeof(s_defs[0]));
+        const u32 kept = HCmdParserRemoveOption(parser, id, args.data(), (u32)args.size());
+        HandleClose(parser);
+        if (kept > args.size())
+            __builtin_trap();
+        for (u32 i = 0; i < kept; ++i)
+            s_touched += StrLen(args[i]);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 0; i + 1 < size; i += 2)
         text[i / 2] = (wchar)(data[i] | (data[i + 1] << 8));
     ParseAll(text.data(), size % 2 != 0);
+    RemoveFromWords(text.data());
 
     // As a response file: UTF-16 after a byte-order mark, else UTF-8.
     static const std::string path = "/tmp/OvRtlCmdFuzz." + std::to_string(getpid()) + ".rsp";

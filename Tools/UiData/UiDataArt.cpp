@@ -126,6 +126,125 @@ void PaintGamepadCursor(Canvas* c) {
     c->Fill(SKIN_COLOR_ACCENT_LIGHT, Disc(32, 32, 3));
 }
 
+// --- the gamepad's buttons ---
+Inside Polyline(const std::vector<std::pair<float, float>>& points, float width) {
+    Inside line = Stroke(points[0].first, points[0].second, points[0].first, points[0].second, width);
+    for (size_t i = 1; i < points.size(); ++i)
+        line = Union(line, Stroke(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second, width));
+    return line;
+}
+
+// The letters of the buttons, about 24 high around the cell's middle.
+Inside Letter(char letter) {
+    switch (letter) {
+        case 'A':
+            return Union(Polyline({{22, 44}, {32, 20}, {42, 44}}, 5), Stroke(26, 36, 38, 36, 4));
+        case 'B':
+            return Polyline({{25, 32}, {25, 20}, {34, 20}, {38, 23}, {38, 28.5f}, {34, 32}, {25, 32}, {35, 32},
+                             {40, 35.5f}, {40, 40.5f}, {35, 44}, {25, 44}, {25, 32}},
+                            5);
+        case 'X':
+            return Union(Stroke(23, 21, 41, 43, 5), Stroke(41, 21, 23, 43, 5));
+        case 'Y':
+            return Union(Polyline({{23, 21}, {32, 32}, {41, 21}}, 5), Stroke(32, 32, 32, 44, 5));
+        case 'L':
+            return Polyline({{27, 20}, {27, 44}, {40, 44}}, 5);
+        default:  // 'R'
+            return Union(Polyline({{25, 44}, {25, 20}, {34, 20}, {38, 23}, {38, 29}, {34, 32}, {25, 32}}, 5),
+                         Stroke(32, 32, 40, 44, 5));
+    }
+}
+
+// A mark in the text's colour with a dark edge, so that it reads on any body.
+void Mark(Canvas* c, const Inside& mark, const Inside& edge) {
+    c->Fill(SKIN_COLOR_OUTLINE, edge);
+    c->Fill(SKIN_COLOR_TEXT_BRIGHT, mark);
+}
+
+void Body(Canvas* c, const Inside& shape, const Inside& inner, u32 top, u32 bottom) {
+    c->Fill(SKIN_COLOR_OUTLINE, shape);
+    c->Fill(BEVEL_LIGHT, inner);
+    c->FillGradient(top, bottom, inner);
+}
+
+// A face button: a round body in the button's colour with its letter.
+void PaintFaceButton(Canvas* c, char letter, u32 top, u32 bottom) {
+    c->Fill(SKIN_COLOR_OUTLINE, Disc(32, 32, 27));
+    c->FillGradient(top, bottom, Disc(32, 32, 25));
+    c->Fill(0x40FFFFFF, Ring(32, 32, 24, 1.5f));
+    const Inside mark = Letter(letter);
+    Mark(c, mark, [mark](float x, float y) {
+        // The letter grown by its edge.
+        for (float dy = -1.5f; dy <= 1.5f; dy += 1.5f)
+            for (float dx = -1.5f; dx <= 1.5f; dx += 1.5f)
+                if (mark(x + dx, y + dy))
+                    return true;
+        return false;
+    });
+}
+
+void PaintLetterOn(Canvas* c, char letter) {
+    c->Fill(SKIN_COLOR_TEXT_BRIGHT, Letter(letter));
+}
+
+void PaintPadGlyph(Canvas* c, u32 image) {
+    const auto slate = [c](const Inside& shape, const Inside& inner) { Body(c, shape, inner, BUTTON_TOP, BUTTON_BOTTOM); };
+    switch (image) {
+        case 0:
+            return PaintFaceButton(c, 'A', 0xFF6CC466, 0xFF2E7A2D);
+        case 1:
+            return PaintFaceButton(c, 'B', 0xFFDE6352, 0xFF8E2A22);
+        case 2:
+            return PaintFaceButton(c, 'X', 0xFF5B95DE, 0xFF244F8E);
+        case 3:
+            return PaintFaceButton(c, 'Y', 0xFFEBC656, 0xFF9A7818);
+        case 4:  // start: the menu's three bars
+            slate(RoundRect(6, 19, 58, 45, 13), RoundRect(7.5f, 20.5f, 56.5f, 43.5f, 11.5f));
+            for (float y : {26.0f, 32.0f, 38.0f})
+                c->Fill(SKIN_COLOR_TEXT_BRIGHT, Stroke(23, y, 41, y, 3));
+            return;
+        case 5:  // back: an arrow to the left
+            slate(RoundRect(6, 19, 58, 45, 13), RoundRect(7.5f, 20.5f, 56.5f, 43.5f, 11.5f));
+            c->Fill(SKIN_COLOR_TEXT_BRIGHT, Polygon({{21, 32}, {33, 24}, {33, 40}}));
+            c->Fill(SKIN_COLOR_TEXT_BRIGHT, Stroke(31, 32, 43, 32, 4));
+            return;
+        case 6:  // the shoulders: a flat bumper
+        case 7:
+            slate(RoundRect(6, 16, 58, 48, 10), RoundRect(7.5f, 17.5f, 56.5f, 46.5f, 8.5f));
+            return PaintLetterOn(c, image == 6 ? 'L' : 'R');
+        case 8:  // the triggers: a tall rounded body
+        case 9:
+            slate(RoundRect(14, 6, 50, 58, 14), RoundRect(15.5f, 7.5f, 48.5f, 56.5f, 12.5f));
+            return PaintLetterOn(c, image == 8 ? 'L' : 'R');
+        case 10:  // the sticks: a ring round a cap
+        case 11:
+            c->Fill(SKIN_COLOR_OUTLINE, Disc(32, 32, 28));
+            c->FillGradient(BUTTON_BOTTOM, BUTTON_TOP, Disc(32, 32, 26));
+            c->Fill(SKIN_COLOR_OUTLINE, Disc(32, 32, 19));
+            c->FillGradient(BUTTON_TOP, BUTTON_BOTTOM, Disc(32, 32, 17.5f));
+            return PaintLetterOn(c, image == 10 ? 'L' : 'R');
+        case 12:  // the pad: down, left, up, right lit in turn
+        case 13:
+        case 14:
+        case 15: {
+            const Inside cross = Union(RoundRect(22, 6, 42, 58, 4), RoundRect(6, 22, 58, 42, 4));
+            const Inside inner = Union(RoundRect(23.5f, 7.5f, 40.5f, 56.5f, 3), RoundRect(7.5f, 23.5f, 56.5f, 40.5f, 3));
+            slate(cross, inner);
+            // y grows downward in the cell.
+            const float arms[4][4] = {{23.5f, 40, 40.5f, 56.5f}, {7.5f, 23.5f, 24, 40.5f}, {23.5f, 7.5f, 40.5f, 24},
+                                      {40, 23.5f, 56.5f, 40.5f}};
+            const float* arm = arms[image - 12];
+            c->FillGradient(ACCENT_TOP, ACCENT_BOTTOM, RoundRect(arm[0], arm[1], arm[2], arm[3], 3));
+            return;
+        }
+        case UI_ART_PAD_GLYPH_CELLS - 1:  // no button: an empty ring
+            c->Fill(0x80A0A8B8, Ring(32, 32, 20, 4));
+            return;
+        default:
+            return;
+    }
+}
+
 }  // namespace
 
 UiDataPicture UiDataPaint(u32 fileId) {
@@ -156,6 +275,16 @@ UiDataPicture UiDataPaint(u32 fileId) {
     for (u32 i = 0; i < count; ++i)
         if (art[i].fileId == fileId)
             return art[i].paint();
+    if (fileId == UI_ART_PAD_GLYPHS) {
+        UiDataPicture p = Blank(UI_ART_PAD_GLYPHS_WIDTH, UI_ART_PAD_GLYPHS_HEIGHT);
+        constexpr u32 COLUMNS = UI_ART_PAD_GLYPHS_WIDTH / UI_ART_PAD_GLYPH_SIZE;
+        for (u32 image = 0; image < UI_ART_PAD_GLYPH_CELLS; ++image) {
+            Canvas c(&p, image % COLUMNS * UI_ART_PAD_GLYPH_SIZE, image / COLUMNS * UI_ART_PAD_GLYPH_SIZE,
+                     UI_ART_PAD_GLYPH_SIZE, UI_ART_PAD_GLYPH_SIZE);
+            PaintPadGlyph(&c, image);
+        }
+        return p;
+    }
     if (fileId == UI_ART_GAMEPAD_CURSOR) {
         UiDataPicture p = Blank(UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);
         Canvas c(&p, 0, 0, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);

@@ -34,5 +34,6 @@ void SndSetHardware3d(bool) {}
 void SndSetEax(bool) {}
 void SndSetSoftware3d(bool) {}
 void SndSetGlobalFocus(bool) {}
+void SndSet3dSettings(float, float, float, float) {}
 void SndSetWindow(void*) {}
 void SndUpdate() {}

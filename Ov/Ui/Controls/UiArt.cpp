@@ -174,10 +174,37 @@ void UiArtAddLoadingBanner(FrameId frameId, FramePoint size, u32 layer) {
     HGrMaterial material = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, BANNER_MATERIAL_FLAGS, 0);
     HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
     if (model) {
+        // Placed as the frame system's own models are: the world transform is
+        // the identity, the frame's placement comes with the content.
+        GrTransIdentity(GR_TRANS_WORLD);
+        GrModelSetTransform(model, 0);
         FrameContentAddModels(frameId, 1, &model, layer);
         HandleClose(model);
     }
     HandleClose(material);
     HandleClose(texture);
     HandleClose(geoset);
+}
+
+HGrGeoset UiArtCreateMultiTexQuad(FramePoint size, u32 count, const FramePoint spans[], const FramePoint origins[]) {
+    ASSERTMSG(count <= UI_ART_QUAD_MAX_SETS, "count <= UI_ART_QUAD_MAX_SETS");
+    ASSERTMSG(!count || (spans && origins), "spans && origins");
+    constexpr u32 VERTICES = 4;
+    const u32 stride = 3 + 2 * count;
+    float vertices[VERTICES * (3 + 2 * UI_ART_QUAD_MAX_SETS)];
+    // Top left, top right, bottom left, bottom right; y grows upward.
+    const float corners[VERTICES][2] = {{0, size.y}, {size.x, size.y}, {0, 0}, {size.x, 0}};
+    const float steps[VERTICES][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (u32 v = 0; v < VERTICES; ++v) {
+        float* vertex = vertices + v * stride;
+        vertex[0] = corners[v][0];
+        vertex[1] = corners[v][1];
+        vertex[2] = 0;
+        for (u32 set = 0; set < count; ++set) {
+            vertex[3 + 2 * set] = origins[set].x + steps[v][0] * spans[set].x;
+            vertex[4 + 2 * set] = origins[set].y + steps[v][1] * spans[set].y;
+        }
+    }
+    static const u16 INDICES[6] = {0, 1, 2, 1, 3, 2};
+    return GrGeosetCreate(VERTICES, GR_FVF_POSITION | GR_FVF_TEXCOORDS(count), vertices, 6, INDICES, 0);
 }

@@ -14,6 +14,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Gr.h"
 
 class UiCtlInstance {
 public:
@@ -298,6 +299,12 @@ constexpr u32 UI_ART_BANNER_VERTICES = 8;
 void UiArtBannerVertices(FramePoint size, float vertices[UI_ART_BANNER_VERTICES][5]);
 // The check image: lit under the pointer, checked or pushed.
 u32 UiArtCheckImage(bool enabled, bool lit);
+// A quad from (0, 0) to size with count texture-coordinate sets: set i runs
+// from origins[i] at the top left to origins[i] + spans[i] at the bottom
+// right. Vertices top left, top right, bottom left, bottom right; triangles
+// {0, 1, 2} and {1, 3, 2}. The caller closes the geometry.
+constexpr u32 UI_ART_QUAD_MAX_SETS = 8;
+HGrGeoset UiArtCreateMultiTexQuad(FramePoint size, u32 count, const FramePoint spans[], const FramePoint origins[]);
 // A bullet left of the frame's first line.
 int UiArtBulletProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // A three-state check drawn on the button it is subclassed onto; 32 x 16.

@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Ui.h"
 
 namespace {
 
@@ -133,6 +134,23 @@ void DrawButtons(FrameId frameId, const Look& look, const FrameRect& r, u32 hot,
     }
 }
 
+bool CloseAllowed(FrameId frameId, u32 options) {
+    return !(options & UI_DLG_NO_CLOSE_KEYS) && !UiCtlFrameIsMaximized(frameId);
+}
+
+// The pad's close button beside the close box, while the pad drives the UI
+// and the pad's key closes this window.
+void DrawPadGlyph(FrameId frameId, const Look& look, const FrameRect& r) {
+    if (!(look.options & UI_DLG_CLOSE) || !FrameIsGamepadActive() || !CloseAllowed(frameId, look.options))
+        return;
+    HFrameImageList glyphs = nullptr;
+    u32 index = 0;
+    if (!UiInputGetActionSlot(UI_KEY_PAD_CLOSE, &glyphs, &index, nullptr, nullptr, nullptr) || !glyphs)
+        return;
+    FrameContentAddImage(frameId, {r.right - 16, r.top - 22, r.right - 3, r.top - 9}, glyphs, index, LAYER_PAD_GLYPH,
+                         nullptr);
+}
+
 void Draw(const FrameMsgHdr* hdr, const Look& look, const FrameMsgDraw& draw) {
     const FrameId frameId = hdr->frameId;
     const FrameRect r = {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
@@ -145,6 +163,8 @@ void Draw(const FrameMsgHdr* hdr, const Look& look, const FrameMsgDraw& draw) {
         FrameGetNcElements(frameId, &pressed, &hot);
         DrawButtons(frameId, look, r, hot, pressed);
     }
+    if (draw.layers & 1u << LAYER_PAD_GLYPH)
+        DrawPadGlyph(frameId, look, r);
 }
 
 FrameRect Insets(const Look& look) {
@@ -179,10 +199,6 @@ u32 HitTest(const Look& look, const FrameMsgHitTest& hit) {
     if (look.title && Within(x, 0, w) && Within(y, h - 20, h))
         return FRAME_NC_CAPTION;
     return 0;
-}
-
-bool CloseAllowed(FrameId frameId, u32 options) {
-    return !(options & UI_DLG_NO_CLOSE_KEYS) && !UiCtlFrameIsMaximized(frameId);
 }
 
 void UpdateCloseKeys(FrameId frameId, u32 options) {
@@ -344,7 +360,7 @@ int UiCtlMsgBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *((const FrameMsgClassCreate*)msg)->baseProc = &DlgMsgProc;
             return 1;
         case DLG_MSG_MSG_GET_LOOK:
-            *(DlgMsgLook*)out = {&UiCtlBtnProc, nullptr};
+            *(DlgMsgLook*)out = {&UiCtlBtnProc, &UiCtlScrollViewProc};
             return 1;
         default:
             return FrameDefProc(hdr, msg, out);

@@ -65,3 +65,59 @@ int DlgNetCancelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // pending transaction of that type is cancelled and the box destroyed; true
 // then, and the screen enables itself again.
 bool UiNetWaitOnNotify(const FrameMsgNotify& notify, u32 waitChildCode, u32 transactionType);
+
+// The interface customisation page (a page of the options dialog). On
+// opening it asks the movable windows with UI_MSG_CUSTOMIZE_COLLECT; each
+// adds itself with UiCustomizeAddWindow. Its list shows a shown/hidden box
+// for each window; its buttons reset every window's placement or undo the
+// changes made since it opened.
+constexpr u32 UI_MSG_CUSTOMIZE_COLLECT = 0x1000016E;  // UiCustomizeCollect*
+constexpr u32 UI_MSG_CUSTOMIZE_END = 0x10000179;      // the page closed; no record
+enum : u32 {
+    UI_CUSTOMIZE_NO_BOX = 0x1,     // no shown/hidden box
+    UI_CUSTOMIZE_NO_HANDLE = 0x2,  // no placement handle (nor reset or undo)
+};
+constexpr u32 UI_CUSTOMIZE_MAX_WINDOWS = 105;  // the window preferences
+struct UiCustomizeWindow {
+    u32 childCode;  // the window among the collection frame's children
+    u32 flags;      // UI_CUSTOMIZE_*
+    u32 pref;       // its window preference
+};
+struct UiCustomizeCollect {
+    FrameId frame;  // the windows' parent
+    u32 count;
+    UiCustomizeWindow windows[UI_CUSTOMIZE_MAX_WINDOWS];
+};
+// False when the record is full or pref is no window preference.
+bool UiCustomizeAddWindow(UiCustomizeCollect* collect, FrameId frame, u32 childCode, u32 flags, u32 pref);
+enum : u32 {
+    DLG_CUSTOMIZE_CHILD_RESET = 0,
+    DLG_CUSTOMIZE_CHILD_UNDO = 1,
+    DLG_CUSTOMIZE_CHILD_HEADER = 4,
+    DLG_CUSTOMIZE_CHILD_LIST = 5,  // a scroll view; its page is the list
+};
+int DlgCustomizeProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The list's boxes carry their window preference as child code.
+int DlgCustomizeListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// Developer windows of the game view. The text style viewer: a sample line in
+// each text style with its description, and the mark-up's named colours, in a
+// scroll view (its child DLG_DEV_TEXT_CHILD_VIEW) whose size it takes.
+constexpr u32 DLG_DEV_TEXT_CHILD_VIEW = 0;
+int DlgDevTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The 3-D sound tuning window: rows of label, slider and value (children 3 r
+// to 3 r + 2) for the roll-off (hundredths) and the minimum, maximum and
+// default distances (percent, percent, feet), each change handed to the
+// sound device; the distances they make; then a level row for each sound
+// category. One window at a time.
+constexpr u32 DLG_DEV_SOUND_TUNING_ROWS = 4;
+constexpr u32 DLG_DEV_SOUND_CATEGORIES = 23;
+enum : u32 {
+    DLG_DEV_SOUND_CHILD_MIN_TEXT = 12,
+    DLG_DEV_SOUND_CHILD_MAX_TEXT = 13,
+    DLG_DEV_SOUND_CHILD_CATEGORIES = 14,  // category k: 14 + 3 k to 16 + 3 k
+};
+int DlgDevSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The level the window set for category index (0 on opening).
+i32 DlgDevSoundGetCategoryLevel(u32 index);

@@ -3,9 +3,13 @@
 #include <cstring>
 
 #include "Base/Os/OsAddr.h"
+#include "Base/Os/OsPatch.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Dialog/Dialog.h"
+#include "Engine/Event/Event.h"
 #include "Net/GameLib/NetGameClient.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -102,6 +106,14 @@ CodedString AddressText(const u8* bytes, wchar (&buffer)[32]) {
     buffer[0] = 0;
     AddrToString(AddressOf(bytes), buffer, 32, 1);
     return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, buffer, TEXT_PARAM_END);
+}
+
+// A failed connection also names the game server the client talks to now.
+CodedString WithAddress(u32 code, const u8* address, CodedString text) {
+    u8 current[sizeof(UiErrorRecord::address)] = {};
+    if (code == UI_ERROR_CODE_ADDRESS)
+        MissionCliGetCurrentServerAddress(current);
+    return UiErrorAppendAddress(code, address, current, text);
 }
 
 CodedString WithName(TextId text, const wchar* name) {
@@ -234,8 +246,22 @@ FrameId CreateBox(FrameId parent, u32 childCode, u32 styles, FrameProc proc, con
     return FrameCreate(parent, styles, childCode, proc, (void*)&look, nullptr);
 }
 
-// A box of two buttons: button 5 answers acceptCode, button 2 closes.
-int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId acceptText, u32 acceptCode) {
+// A new process of the program with this one's options but the password:
+// this process's copy of it was blanked once read, and a secret is not
+// handed on through another command line. The player logs in again.
+bool Restart() {
+    u32 count = 0;
+    const CmdArgDef* options = ParamGetOptions(&count);
+    if (!OsPatchRestartWithout(options, count, PARAM_STRING_PASSWORD))
+        return false;
+    EventQuit();
+    return true;
+}
+
+// A box of two buttons: button 5 answers acceptCode (or, with acceptRuns,
+// runs it first), button 2 closes.
+int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId acceptText, u32 acceptCode,
+               bool (*acceptRuns)() = nullptr) {
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE: {
             const BoxLook* look = LookOf(msg);
@@ -244,8 +270,13 @@ int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId accept
         }
         case FRAME_MSG_CHILD_NOTIFY: {
             const u32 code = ((const FrameMsgNotify*)msg)->code;
-            if (code == DLG_MSG_NOTIFY_ACCEPT)
+            if (code == DLG_MSG_NOTIFY_ACCEPT && acceptRuns) {
+                acceptRuns();
+                if (FrameIsValid(hdr->frameId))
+                    FrameDestroy(hdr->frameId);
+            } else if (code == DLG_MSG_NOTIFY_ACCEPT) {
                 Answer(hdr->frameId, acceptCode);
+            }
             else if (code == DLG_MSG_NOTIFY_CANCEL)
                 Answer(hdr->frameId, UI_ERROR_NOTIFY_CLOSED);
             return 1;
@@ -261,7 +292,7 @@ FrameId CreateCodeBox(FrameId parent, u32 childCode, CodedString text, u32 code,
         return CreateBox(parent, childCode, styles, UiErrorYesNoProc, {text, false, false});
     wchar digits[16];
     StrPrintf(digits, std::size(digits), u"%03d", (int)code);
-    const CodedString withCode = TextFormat(TEXT_WITH_CODE, TEXT_PARAM_CODED1, text, TEXT_PARAM_STR1, digits,
+    const CodedString withCode = TextFormat(TEXT_WITH_CODE, TEXT_PARAM_CODED1, text, TEXT_PARAM_STR2, digits,
                                             TEXT_PARAM_END);
     return CreateBox(parent, childCode, styles,
                      code == UI_ERROR_CODE_RESTART ? UiErrorRestartProc : UiErrorTextProc,
@@ -371,7 +402,7 @@ CodedString UiErrorGetText(u32 kind, const UiErrorRecord& record, u32* codeOut) 
             break;
         case 55:
         case 59:
-            return UiErrorAppendAddress(*codeOut, nullptr, nullptr, PortalText(record, codeOut));
+            return WithAddress(*codeOut, nullptr, PortalText(record, codeOut));
         case 203:
             text = CreationText(record, true);
             break;
@@ -380,7 +411,7 @@ CodedString UiErrorGetText(u32 kind, const UiErrorRecord& record, u32* codeOut) 
     }
     if (!text)
         text = UiErrorGetCodeText(code);
-    return addressShown ? text : UiErrorAppendAddress(code, address, nullptr, text);
+    return addressShown ? text : WithAddress(code, address, text);
 }
 
 FrameId UiErrorCreateCodeFrame(FrameId parent, u32 childCode, CodedString text, u32 code) {
@@ -437,7 +468,6 @@ int UiErrorYesNoProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return ChoiceProc(hdr, msg, out, TEXT_OK, UI_ERROR_NOTIFY_YES);
 }
 
-// The restart itself is not offered yet: both buttons close the box.
 int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    return ChoiceProc(hdr, msg, out, TEXT_RESTART, UI_ERROR_NOTIFY_CLOSED);
+    return ChoiceProc(hdr, msg, out, TEXT_RESTART, UI_ERROR_NOTIFY_CLOSED, Restart);
 }

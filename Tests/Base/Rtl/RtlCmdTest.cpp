@@ -314,6 +314,59 @@ TEST(Cmd, ProcessCommandLineSkipsTheProgram) {
     CmdSetProcessCommandLine(saved);
 }
 
+// The option "name" (a string, standing for a secret) leaves the list with
+// its value however it was given; everything else reads as before.
+TEST(Cmd, RemoveOptionKeepsEveryOtherArgument) {
+    struct Case {
+        std::vector<u16string> in, out;
+    };
+    const Case cases[] = {
+        {{u"-name", u"secret", u"-a"}, {u"-a"}},
+        {{u"-name=secret", u"/name:other", u"-port6112"}, {u"-port6112"}},
+        {{u"-NAMEsecret", u"-b"}, {u"-b"}},
+        // Flags before it in the same argument stay, with their sign.
+        {{u"-aname", u"secret"}, {u"-a"}},
+        {{u"-a-name=secret"}, {u"-a-"}},
+        {{u"-a+b/name=x"}, {u"-a+b"}},
+        // A value that looks like an option is still the value.
+        {{u"-name", u"-a", u"-b"}, {u"-b"}},
+        // Another option's value that reads "-name" is that option's.
+        {{u"-num", u"-name", u"-a"}, {u"-num", u"-name", u"-a"}},
+        {{u"-name"}, {}},
+        {{u"positional", u"@file", u"-lodfull", u"-"}, {u"positional", u"@file", u"-lodfull", u"-"}},
+        {{u"-zzz", u"-name", u"x"}, {u"-zzz"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<u16string> storage = c.in;
+        std::vector<wchar*> args;
+        for (u16string& arg : storage)
+            args.push_back(arg.data());
+        HCmdParser parser = HCmdParserCreate(s_named, arrsize(s_named));
+        const u32 count = HCmdParserRemoveOption(parser, ID_NAME, args.data(), (u32)args.size());
+        std::vector<u16string> out;
+        u16string before, after;
+        for (u32 i = 0; i < count; ++i)
+            out.emplace_back(args[i]);
+        for (const u16string& arg : c.in)
+            before += arg + u" ";
+        for (const u16string& arg : out)
+            after += arg + u" ";
+        EXPECT_EQ(c.out, out) << Narrow(before);
+        HandleClose(parser);
+
+        // Parsed again, the list gives the same values but the removed one.
+        HCmdParser was = HCmdParserCreate(s_named, arrsize(s_named));
+        HCmdParser now = HCmdParserCreate(s_named, arrsize(s_named));
+        HCmdParserParse(was, nullptr, nullptr, before.c_str(), nullptr);
+        HCmdParserParse(now, nullptr, nullptr, after.c_str(), nullptr);
+        for (u32 id : {ID_A, ID_B, ID_C, ID_LOD, ID_LODFULL, ID_PORT, ID_NUM})
+            EXPECT_EQ(HCmdParserGetValue(was, id), HCmdParserGetValue(now, id)) << Narrow(before) << " id " << id;
+        EXPECT_EQ(u16string(), u16string(HCmdParserGetString(now, ID_NAME))) << Narrow(before);
+        HandleClose(was);
+        HandleClose(now);
+    }
+}
+
 TEST(CmdDeathTest, DefinitionAndLookupErrorsAreFatal) {
     const CmdArgDef namedPositional[] = {{CMD_KIND_REQUIRED | CMD_TYPE_STRING, u"x", 1}};
     EXPECT_DEATH(HCmdParserCreate(namedPositional, 1), "flagged \\|\\| !def\\[loop\\].name");

@@ -18,6 +18,7 @@
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
 #include "CtlPictureFixture.h"
+#include "CtlPictureFont.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ using namespace ctlpicture;
 constexpr u32 PICTURE_WIDTH = 256;
 constexpr u32 PICTURE_HEIGHT = 144;
 
-constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr u32 CELL = 16;
-constexpr u32 MAX_GLYPH_WIDTH = 16;
-constexpr FrameFontRange LATIN = {0x20, 0x7E};
 constexpr u32 FONT_FILE_ID = 7001;
 constexpr u32 STRING_FILE_ID = 7002;
 constexpr u32 STRINGS_PER_FILE = 1024;
@@ -79,19 +76,6 @@ public:
         HandleClose(material);
     }
 };
-
-// The glyph records of printable ASCII in DejaVu Sans at the cell height.
-std::string DejaVuRange() {
-    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, CELL);
-    std::string error;
-    FontRangeFace* face = pixelSize ? FontRangeOpen(DEJAVU, pixelSize, &error) : nullptr;
-    if (!face)
-        return {};
-    std::vector<u8> bytes;
-    const bool built = FontRangeBuild(face, LATIN.first, LATIN.last + 1, CELL, MAX_GLYPH_WIDTH, &bytes);
-    FontRangeClose(face);
-    return built ? std::string(bytes.begin(), bytes.end()) : std::string();
-}
 
 // The string file of the window's texts: a packed record with a number's
 // placeholder and a plain one, after the unused id 0; the file's other ids

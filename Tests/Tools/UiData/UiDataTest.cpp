@@ -49,6 +49,8 @@ TEST(UiData, PicturesDecodeAtTheirSizeWithEveryCellDrawn) {
         {UI_ART_CURSOR_FIRST, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, 1},
         {UI_ART_CURSOR_FIRST + 5, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, UI_ART_CURSOR_SIZE, 1},
         {UI_ART_GAMEPAD_CURSOR, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE, 1},
+        // The pad's sixteen buttons; the other cells are spare but the last.
+        {UI_ART_PAD_GLYPHS, UI_ART_PAD_GLYPHS_WIDTH, UI_ART_PAD_GLYPHS_HEIGHT, UI_ART_PAD_GLYPH_SIZE, 16},
     };
     const std::vector<UiDataFile> files = UiDataBuild();
     for (const auto& a : art) {
@@ -63,10 +65,12 @@ TEST(UiData, PicturesDecodeAtTheirSizeWithEveryCellDrawn) {
         EXPECT_EQ(dims[1], a.height);
         ASSERT_EQ(format, GR_FORMAT_ARGB8888);
         const u32* pixels = (const u32*)((void**)bits)[0];
+        const u32 columns = a.width / a.cell;
         for (u32 cell = 0; cell < a.cells; ++cell) {
             u32 opaque = 0;
-            for (u32 y = 0; y < a.cell; ++y)
-                for (u32 x = cell * a.cell; x < (cell + 1) * a.cell; ++x)
+            const u32 x0 = cell % columns * a.cell, y0 = cell / columns * a.cell;
+            for (u32 y = y0; y < y0 + a.cell; ++y)
+                for (u32 x = x0; x < x0 + a.cell; ++x)
                     opaque += pixels[y * a.width + x] >> 24 == 0xFF;
             EXPECT_GT(opaque, a.cell * a.cell / 8) << "cell " << cell;
         }

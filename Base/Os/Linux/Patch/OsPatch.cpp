@@ -19,6 +19,7 @@
 #include "Base/Os/OsProcess.h"
 #include "Base/Os/OsSafeFile.h"
 #include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "OsPatchInt.h"
@@ -78,11 +79,42 @@ std::vector<std::string> Arguments() {
     return args;
 }
 
-Launch LaunchChecked(const wchar* program, u32 imageFlag) {
+// The arguments less one option of the table and its value.
+struct ArgFilter {
+    const CmdArgDef* defs;
+    u32 count;
+    u32 dropId;
+};
+
+std::vector<std::string> Without(std::vector<std::string> args, const ArgFilter& filter) {
+    std::vector<std::u16string> wide;
+    for (const std::string& arg : args) {
+        std::u16string text(arg.size() + 1, u'\0');
+        StrFromUtf8(text.data(), arg.c_str(), (unsigned)text.size());
+        text.resize(StrLen(text.c_str()));
+        wide.push_back(std::move(text));
+    }
+    std::vector<wchar*> list;
+    for (std::u16string& text : wide)
+        list.push_back(text.data());
+    HCmdParser parser = HCmdParserCreate(filter.defs, filter.count);
+    const u32 kept = HCmdParserRemoveOption(parser, filter.dropId, list.data(), (u32)list.size());
+    HandleClose(parser);
+    std::vector<std::string> out;
+    for (u32 i = 0; i < kept; ++i)
+        out.push_back(Utf8(list[i]));
+    for (std::u16string& text : wide)
+        OsSecureZeroMemory(text.data(), text.size() * sizeof(wchar));
+    for (std::string& arg : args)
+        OsSecureZeroMemory(arg.data(), arg.size());
+    return out;
+}
+
+Launch LaunchChecked(const wchar* program, u32 imageFlag, const ArgFilter* filter = nullptr) {
     if (!OsPatchVerifyFile(program))
         return Launch::Refused;
     const std::string path = Utf8(program);
-    std::vector<std::string> args = Arguments();
+    std::vector<std::string> args = filter ? Without(Arguments(), *filter) : Arguments();
     if (imageFlag)
         args.emplace_back("-image");
     std::vector<char*> argv;
@@ -193,6 +225,11 @@ u32 OsPatchLaunch(const wchar* program, u32 imageFlag) {
     return LaunchChecked(program, imageFlag) == Launch::Started;
 }
 
+u32 OsPatchLaunchWithout(const wchar* program, const CmdArgDef* defs, u32 count, u32 dropId) {
+    const ArgFilter filter = {defs, count, dropId};
+    return LaunchChecked(program, 0, &filter) == Launch::Started;
+}
+
 u32 OsPatchRun(const void* image, u32 bytes, const wchar* target, u32 imageFlag, const void* signature) {
     OsPatchLock();
     wchar program[MAX_PATH];
@@ -268,4 +305,10 @@ u32 OsPatchRestart() {
     wchar running[MAX_PATH];
     PathGetProgramPath(running, arrsize(running));
     return OsPatchLaunch(running, 0);
+}
+
+u32 OsPatchRestartWithout(const CmdArgDef* defs, u32 count, u32 dropId) {
+    wchar running[MAX_PATH];
+    PathGetProgramPath(running, arrsize(running));
+    return OsPatchLaunchWithout(running, defs, count, dropId);
 }

@@ -223,6 +223,21 @@ TEST_F(OsPatch, TheTwinPutsTheUpdateInPlaceAndTheProgramClearsTheLeftovers) {
     EXPECT_FALSE(fs::exists(dir_ / "App.tmp.sig"));
 }
 
+// A restart hands on every argument but the password, however it was given.
+TEST_F(OsPatch, ALaunchWithoutAnOptionDropsItAndItsValue) {
+    const CmdArgDef defs[] = {
+        {CMD_TYPE_STRING, u"password", 1},
+        {CMD_TYPE_FLAG, u"windowed", 2},
+        {CMD_TYPE_STRING, u"email", 3},
+    };
+    const char* args[] = {out_.c_str(), "-email",        "me@orvane.example", "-password", "hunter2",
+                          "-windowed",  "/password=xyz", "-windowedpasswordabc",          nullptr};
+    OsPatchTestSetArguments(args);
+    fs::remove(out_);
+    ASSERT_EQ(1u, OsPatchLaunchWithout(Wide(program_).c_str(), defs, arrsize(defs), 1));
+    EXPECT_EQ("version 1 -email me@orvane.example -windowed -windowed\n", WaitForOutput(out_));
+}
+
 TEST_F(OsPatch, AHandOverThatCannotStartPutsTheOldProgramBack) {
     // A twin whose file was cut short after its signature was written.
     WriteBytes(dir_ / "App.tmp", Bytes(v2_.begin(), v2_.end() - 1));

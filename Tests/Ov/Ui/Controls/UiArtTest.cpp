@@ -118,6 +118,37 @@ TEST_F(UiArt, TheBannersCapsMeetInTheMiddleOfANarrowBanner) {
     const auto& layer = FrameFromId(id)->content.layers[3];
     ASSERT_EQ(layer.Count(), 1u);
     EXPECT_EQ(FakeGrGeosetOf(FakeGrModelOf(layer[0])->geoset)->indices.size(), 18u);
+    // Its world transform is stored, the identity: the frame places it.
+    const FakeGrModel* model = FakeGrModelOf(layer[0]);
+    EXPECT_GE(model->transforms, 1u);
+    const FakeGrMatrix identity;
+    for (u32 i = 0; i < 16; ++i)
+        EXPECT_EQ(model->world.m[i], identity.m[i]) << i;
+}
+
+TEST_F(UiArt, AMultiTextureQuadSpansEachSetFromItsOrigin) {
+    const FramePoint spans[2] = {{1, 1}, {0.5f, -2}};
+    const FramePoint origins[2] = {{0, 0}, {0.25f, 3}};
+    struct Case {
+        u32 count;
+        std::vector<float> vertices;  // x, y, z, then u, v of each set
+    };
+    const Case cases[] = {
+        {0, {0, 20, 0, 40, 20, 0, 0, 0, 0, 40, 0, 0}},
+        {1, {0, 20, 0, 0, 0, 40, 20, 0, 1, 0, 0, 0, 0, 0, 1, 40, 0, 0, 1, 1}},
+        {2, {0,  20, 0, 0, 0, 0.25f, 3,  40, 20, 0, 1, 0, 0.75f, 3,
+             0,  0,  0, 0, 1, 0.25f, 1,  40, 0,  0, 1, 1, 0.75f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        HGrGeoset quad = UiArtCreateMultiTexQuad({40, 20}, c.count, spans, origins);
+        ASSERT_TRUE(quad);
+        const FakeGrGeoset* geoset = FakeGrGeosetOf(quad);
+        EXPECT_EQ(geoset->fvf, GR_FVF_POSITION | GR_FVF_TEXCOORDS(c.count));
+        EXPECT_EQ(geoset->vertices, c.vertices);
+        EXPECT_EQ(geoset->indices, (std::vector<u16>{0, 1, 2, 1, 3, 2}));
+        HandleClose(quad);
+    }
 }
 
 TEST_F(UiArt, ACheckIsLitUnlessDisabled) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
+#include "Fakes/FakeUi.h"
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
@@ -237,6 +238,63 @@ TEST_F(UiCtlChrome, TheSameBackgroundTwiceDrawsNothingAgain) {
     FrameSendMessage(id, UI_CTL_MSG_SET_BACKGROUND, (const void*)(unsigned_ptr)0x80FFFFFF, nullptr);
     FrameUpdateContents(0);
     EXPECT_EQ(s_draws, first + 1);
+}
+
+// The pad's close glyph shows beside the close box only while the pad drives
+// the UI and its key closes the window.
+TEST_F(UiCtlChrome, ThePadsCloseGlyphShowsWhileItsKeyCloses) {
+    const u32 cell[2] = {64, 64};
+    const u32 art[2] = {256, 512};
+    HFrameImageList glyphs = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, GR_TEXOP_BLEND, 0, cell, art,
+                                                         u"PadGlyphs", 32);
+    struct Case {
+        const char* what;
+        u32 options;
+        bool pad, maximized, glyph;
+        bool shown;
+    };
+    // Keyboard and mouse first: the pad's mode, once on, stays for the rest.
+    const Case cases[] = {
+        {"keyboard and mouse", UI_DLG_CLOSE | UI_DLG_TITLE, false, false, true, false},
+        {"pad active, close box", UI_DLG_CLOSE | UI_DLG_TITLE, true, false, true, true},
+        {"without a title bar", UI_DLG_CLOSE, true, false, true, true},
+        {"no close box", UI_DLG_TITLE, true, false, true, false},
+        {"no close keys", UI_DLG_CLOSE | UI_DLG_NO_CLOSE_KEYS, true, false, true, false},
+        {"maximised", UI_DLG_CLOSE | UI_DLG_MAXIMIZE | UI_DLG_TITLE, true, true, true, false},
+        {"the key bound to nothing", UI_DLG_CLOSE | UI_DLG_TITLE, true, false, false, false},
+    };
+    FrameEnableGamepad();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pad && !FrameIsGamepadActive()) {
+            // The pad's cursor over a focusable area, and a touch of the stick.
+            const u32 dims[2] = {2, 2};
+            const u32 hotSpot[2] = {0, 2};
+            FrameSetGamepadCursorArt(u"Cursor.tga", dims, hotSpot, 8);
+            const FrameId area = MakeAt(FrameDefProc, 0, {0, 0, 600, 500});
+            FrameSetGamepadFlags(area, FRAME_GAMEPAD_FOCUSABLE, 0);
+            FrameSetGamepadFocus(area);
+            const EventPadAxisRecord stick = {0, EVENT_PAD_AXIS_LEFT_STICK, 0, 0};
+            EventTestDispatch(EVENT_PAD_AXIS, sizeof(stick), &stick);
+            ASSERT_TRUE(FrameIsGamepadActive());
+        }
+        FakeUiGet().actionGlyphs = c.glyph ? glyphs : nullptr;
+        FakeUiGet().actionGlyphIndex = 1;
+        FakeUiGet().actionsAsked.clear();
+        const FrameId id = Dialog(c.options);
+        SetMaximized(id, c.maximized);
+        FrameUpdateContents(0);
+        const auto& layers = FrameFromId(id)->content.layers;
+        const u32 drawn = layers.Count() > 5 ? layers[5].Count() : 0;
+        ASSERT_EQ(drawn, c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(FakeUiGet().actionsAsked, std::vector<u32>{UI_KEY_PAD_CLOSE});
+            uictltest::ExpectRect(uictltest::ModelBounds(layers[5][0]), {184, 78, 197, 91});
+        }
+        FrameDestroy(id);
+    }
+    FakeUiGet().actionGlyphs = nullptr;
+    HandleClose(glyphs);
 }
 
 }  // namespace

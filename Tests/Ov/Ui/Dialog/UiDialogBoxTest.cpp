@@ -103,12 +103,27 @@ TEST_F(UiDialogBox, ButtonsTellTheParent) {
         const FrameId msgBox = FrameGetChild(box, 0);
         ASSERT_TRUE(msgBox) << c.what;
         EXPECT_TRUE(FrameHasClass(msgBox, UiCtlMsgBoxProc)) << c.what;
+        // The engine box's text and buttons wear the game's look.
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(msgBox, DLG_MSG_CHILD_TEXT), UiCtlScrollViewProc)) << c.what;
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(msgBox, DLG_MSG_CHILD_BTN_ACCEPT), UiCtlBtnProc)) << c.what;
         FrameNotifyParent(msgBox, c.button, 0, nullptr);
         EXPECT_FALSE(FrameIsValid(box)) << c.what;
         ASSERT_EQ(s_notified.size(), 1u) << c.what;
         EXPECT_EQ(s_notified[0].child, 4u) << c.what;
         EXPECT_EQ(s_notified[0].code, c.parentCode) << c.what;
     }
+}
+
+// The test program has no signature beside it, so the restart is refused:
+// the box goes without a word to the parent and the loop runs on.
+TEST_F(UiDialogBox, RestartThatCannotStartKeepsRunning) {
+    s_notified.clear();
+    const FrameId box = UiErrorCreateCodeTextFrame(screen, 4, UI_ERROR_CODE_RESTART);
+    ASSERT_TRUE(FrameHasClass(box, UiErrorRestartProc));
+    FrameNotifyParent(FrameGetChild(box, 0), DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
+    EXPECT_FALSE(FrameIsValid(box));
+    EXPECT_TRUE(s_notified.empty());
+    EXPECT_FALSE(EventIsQuitting());
 }
 
 TEST_F(UiDialogBox, LinksOpenTheirPages) {

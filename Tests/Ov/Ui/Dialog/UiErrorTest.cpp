@@ -1,9 +1,11 @@
 // The error texts by kind and code, spelt out by the fake text engine.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Base/Rtl/RtlTime.h"
+#include "Fakes/FakeMissionCli.h"
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -63,6 +65,7 @@ protected:
         FrInput::SetUp();
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
+        FakeMissionCliGet() = {};
     }
 };
 
@@ -124,6 +127,42 @@ TEST_F(UiErrorText, AddressesAppended) {
     EXPECT_EQ(two.rfind(Id(38864), 0), 0u) << "a different current server is shown too";
     const std::u16string other = UiErrorAppendAddress(5, a, b, text.c_str());
     EXPECT_EQ(other.rfind(Id(1241), 0), 0u) << "only code 7 adds the current server";
+}
+
+// Code 7's box names the game server the client talks to now, beside the
+// record's own address when that is another one.
+TEST_F(UiErrorText, CodeSevenNamesTheCurrentServer) {
+    const u8 current[24] = {2, 0, 0x1F, 0x90, 127, 0, 0, 1};
+    const u8 other[24] = {2, 0, 0x1F, 0x91, 127, 0, 0, 1};
+    const std::u16string currentText = Id(8) + u"[7:127.0.0.1:8080]";
+    const std::u16string otherText = Id(8) + u"[7:127.0.0.1:8081]";
+    struct Case {
+        const char* what;
+        u32 kind, code;
+        const u8* recordAddress;
+        bool serverKnown;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"no server known, no address", 30, 7, nullptr, false, Id(1257)},
+        {"the current server only", 30, 7, nullptr, true, Id(1241) + u"[10:" + Id(1257) + u"][11:" + currentText + u"]"},
+        {"the same address once", 30, 7, current, true, Id(1241) + u"[10:" + Id(1257) + u"][11:" + currentText + u"]"},
+        {"two addresses", 30, 7, other, true,
+         Id(38864) + u"[10:" + Id(1257) + u"][11:" + otherText + u"][12:" + currentText + u"]"},
+        {"another code keeps the record's", 30, 5, other, true,
+         Id(1241) + u"[10:" + Id(1258) + u"][11:" + otherText + u"]"},
+        {"a portal code 7", 55, 7, nullptr, true, Id(1241) + u"[10:" + Id(1257) + u"][11:" + currentText + u"]"},
+    };
+    for (const Case& c : cases) {
+        FakeMissionCliGet() = {};
+        if (c.serverKnown)
+            std::memcpy(FakeMissionCliGet().serverAddress, current, sizeof(current));
+        UiErrorRecord record = Rec(c.code);
+        if (c.recordAddress)
+            std::memcpy(record.address, c.recordAddress, sizeof(record.address));
+        u32 code = 0;
+        EXPECT_EQ(std::u16string(UiErrorGetText(c.kind, record, &code)), c.text) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// An error box drawn for real on the OpenGL ES 3 device (Mesa's surfaceless
+// llvmpipe): the game's message box with its dialog chrome and face button
+// from the data set's art, its text decoded by the text engine from a string
+// file and drawn in DejaVu Sans; held against a golden picture
+// (OV_WRITE_GOLDEN=1 writes it).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Dialog/Dialog.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Engine/Gr/GrTestArchive.h"
+#include "Engine/Text/Text.h"
+#include "Fakes/FakeMissionCli.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
+#include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Engine/Controls/CtlPictureFont.h"
+#include "Tools/FontRange/FontRange.h"
+#include "Tools/StringFile/StringFile.h"
+#include "Tools/UiData/UiData.h"
+
+namespace {
+
+using namespace ctlpicture;
+
+constexpr u32 FONT_FILE_ID = 7001;
+constexpr u32 STRINGS_PER_FILE = 1024;
+constexpr u32 STRING_FILE_COUNT = 40;  // text ids up to 40959
+constexpr u32 TEXT_STYLES = 16;
+constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
+
+enum : u32 { CODE_SCREEN = 1, CODE_BOX = 2, CODE_CAPTURE = 9000 };
+// The box sits in the middle of the screen; the picture is cut around it.
+constexpr u32 PICTURE_W = 420, PICTURE_H = 220;
+constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT - PICTURE_H) / 2;
+
+// The texts a failed connection's box is made of, by text id.
+struct BoxText {
+    TextId id;
+    const char16_t* text;
+};
+constexpr BoxText BOX_TEXTS[] = {
+    {8, u"%str1%"},
+    {23, u"OK"},
+    {1240, u"%str1%\n\nError code: %str2%"},
+    {1257, u"The connection to the game server was lost."},
+    {38864, u"%str1%\n\nServer: %str2%\nGame server: %str3%"},
+};
+
+// The string files of ids 0 to STRING_FILE_COUNT * 1024; texts not listed are empty.
+std::vector<std::string> StringFiles() {
+    std::vector<std::string> files;
+    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
+        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
+        for (const BoxText& text : BOX_TEXTS)
+            if (text.id / STRINGS_PER_FILE == file)
+                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
+        files.push_back(StringFileJoin(records));
+    }
+    return files;
+}
+
+void DownloadNothing(u32) {}  // the test archive holds every file already
+
+TEST(UiErrorPicture, ABoxOfAFailedConnectionMatchesTheGoldenPicture) {
+    const std::string range = DejaVuRange();
+    ASSERT_FALSE(range.empty()) << "no DejaVu Sans at " << DEJAVU;
+    GrTestArchive archive;
+    archive.Open();
+    for (const UiDataFile& file : UiDataBuild())
+        archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
+    const std::u16string fontName = archive.Put(FONT_FILE_ID, range);
+    std::vector<std::u16string> stringNames;
+    u32 fileId = FONT_FILE_ID + 1;
+    for (const std::string& file : StringFiles())
+        stringNames.push_back(archive.Put(fileId++, file));
+
+    // The record names one server, the mission client another.
+    FakeMissionCliGet() = {};
+    const u8 current[24] = {2, 0, 0x17, 0xE0, 127, 0, 0, 1};
+    std::memcpy(FakeMissionCliGet().serverAddress, current, sizeof(current));
+    UiErrorRecord record;
+    record.code = UI_ERROR_CODE_ADDRESS;
+    const u8 auth[24] = {2, 0, 0x17, 0xDF, 127, 0, 0, 1};
+    std::memcpy(record.address, auth, sizeof(auth));
+
+    std::vector<u32> pixels;
+    FrameRect boxRect = {};
+    {
+        GlTestDevice device(WIDTH, HEIGHT);
+        ASSERT_TRUE(device.Ok());
+        ASSERT_TRUE(EventTestHasContext());
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        PrefInitialize();
+        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
+        std::vector<const wchar*> names;
+        for (const std::u16string& name : stringNames)
+            names.push_back(name.c_str());
+        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
+        const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
+        const wchar* fontNames[1] = {fontName.c_str()};
+        FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
+        for (u32 style = 0; style < TEXT_STYLES; ++style)
+            FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
+
+        FrameSystemInit(device.Handle());
+        const u32 size[2] = {WIDTH, HEIGHT};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
+        FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
+        const FrameId box = UiErrorCreateFrame(screen, CODE_BOX, 30, record);
+        ASSERT_TRUE(box);
+        MakeCaptureFrame(CODE_CAPTURE);
+        // The string files are read as the first decode asks for them.
+        DrawAndCapture();
+        DrawAndCapture();
+        pixels = DrawAndCapture();
+        boxRect = FrameGetFrameRect(FrameGetChild(box, 0));
+        FrameSystemShutdown();
+        EventTestReleaseGrDevice();
+    }
+    archive.Close();
+
+    // The whole box with its chrome lies inside the picture.
+    EXPECT_GT(boxRect.left - 3, (float)PICTURE_LEFT);
+    EXPECT_LT(boxRect.right + 3, (float)(PICTURE_LEFT + PICTURE_W));
+    EXPECT_GT(boxRect.bottom - 5, (float)PICTURE_BOTTOM);
+    EXPECT_LT(boxRect.top + 12, (float)(PICTURE_BOTTOM + PICTURE_H));
+    ExpectGoldenPart(pixels, PICTURE_LEFT, PICTURE_BOTTOM, PICTURE_W, PICTURE_H, "UiErrorConnection.ppm");
+}
+
+}  // namespace
