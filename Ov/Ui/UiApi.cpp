@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
@@ -238,6 +239,7 @@ void UiStart() {
         const u32 hotSpot[2] = {diameter / 2, diameter / 2};
         FrameSetGamepadCursorArt(name, dims, hotSpot, (float)tuning->cursorOverlaySize);
     }
+    CtlEditSetOskEnabled(AccountFeatureIsEnabled(CLIENT_FEATURE_ON_SCREEN_KEYBOARD));
     FrameCreate(0, 0, 0, UiRootProc, const_cast<UiMockDevice*>(s_mockDevice), u"Root");
     FrameApplyForm(0, u"SCREEN");
 }

@@ -36,3 +36,6 @@ void SndSetSoftware3d(bool) {}
 void SndSetGlobalFocus(bool) {}
 void SndSetWindow(void*) {}
 void SndUpdate() {}
+void SndPlay(const wchar* fileName, u32) {
+    ASSERT(fileName);
+}

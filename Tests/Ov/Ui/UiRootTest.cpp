@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsShell.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
@@ -21,6 +23,7 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrDdi.h"
@@ -130,6 +133,33 @@ protected:
     PropContext* m_prop = nullptr;
     OsShellLaunchProc m_oldLaunch = nullptr;
 };
+
+// One pass of ms: the game clock, the event timers and the frame system's
+// timers and fades.
+void Step(u32 ms) {
+    u8 frameData[8] = {};
+    TimeContextAdvance(ms);
+    EventTestFireTimers(ms);
+    EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+    EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
+}
+
+void BindKey(u32 osKey, u32 action) {
+    u32 table[KEYS];
+    FrameGetKeyRemap(KEYS, table);
+    table[osKey] = action;
+    FrameSetKeyRemap(KEYS, table);
+}
+
+void KeyDown(u32 osKey, u32 modifiers) {
+    const EventKeyRecord key = {osKey, 0, modifiers};
+    EventTestDispatch(EVENT_KEY_DOWN, sizeof(key), &key);
+}
+
+void KeyUp(u32 osKey, u32 modifiers) {
+    const EventKeyRecord key = {osKey, 0, modifiers};
+    EventTestDispatch(EVENT_KEY_UP, sizeof(key), &key);
+}
 
 TEST(UiCard, TablesOfWeakCards) {
     const struct {
@@ -437,6 +467,241 @@ TEST(UiRootFlush, IntervalIsKeptToOneToAThousandMs) {
     const u32 cases[][2] = {{0, 1}, {1, 1}, {16, 16}, {1000, 1000}, {1001, 1000}, {0xFFFFFFFF, 1000}};
     for (const auto& c : cases)
         EXPECT_EQ(UiRootFlushInterval(c[0]), c[1]) << c[0];
+}
+
+// Shift+F10 shows the network graph: the traffic always, the ping for game
+// masters, fed once a second from the first showing until the root goes.
+TEST_F(UiRoot, NetworkGraphShowsTrafficAndForGameMastersThePing) {
+    struct Sample {
+        std::u16string title;
+        std::vector<float> values;
+    };
+    static std::vector<Sample> s_samples;
+    for (bool gameMaster : {false, true}) {
+        FakeMissionCliGet().gameMaster = gameMaster;
+        FakeNetGameClientGet().latencyLatest = 42;
+        FakeNetGameClientGet().latencyAverage = 37;
+        ASSERT_EQ(Create(), 1u);
+        UiStart();
+        const u32 size[2] = {1024, 768};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        BindKey(OS_KEY_F10, 41);
+        s_samples.clear();
+        FakeGrDdiSetHook([](u32, const DdiCommand* cmd) {
+            if (cmd->type != DDI_CMD_PERF_GRAPH)
+                return;
+            const DdiCmdPerfGraph record = DdiCommandRead<DdiCmdPerfGraph>(cmd);
+            const wchar* title = nullptr;
+            const wchar* const* names = nullptr;
+            const wchar* const* toggles = nullptr;
+            const u32* colors = nullptr;
+            u32 count = 0, toggleCount = 0, toggleMask = 0;
+            float range[2];
+            FakeGrDdiCallbacks()->PerfGraphGetInfo(record.graph, &title, &names, &count, &colors, range, &toggleCount,
+                                                   &toggles, &toggleMask);
+            if (title && std::u16string(title) != u"Frame Time (ms)")
+                s_samples.push_back({title, std::vector<float>(record.sample, record.sample + count)});
+        });
+        Step(16);
+        FakeGrDdiTakeLog();
+
+        KeyDown(OS_KEY_F10, 0);  // without Shift: nothing
+        KeyUp(OS_KEY_F10, 0);
+        EXPECT_FALSE(UiNetGraphIsShown());
+        KeyDown(OS_KEY_F10, EVENT_MOD_SHIFT);
+        KeyUp(OS_KEY_F10, EVENT_MOD_SHIFT);
+        EXPECT_TRUE(UiNetGraphIsShown());
+        Step(16);
+        EXPECT_NE(FakeGrDdiTakeLog().find("SHOW_PERF_HUD 1"), std::string::npos);
+        EXPECT_TRUE(s_samples.empty());
+        Step(1000);
+        ASSERT_EQ(s_samples.size(), gameMaster ? 2u : 1u);
+        EXPECT_EQ(s_samples[0].title, u"Network Traffic");
+        EXPECT_EQ(s_samples[0].values.size(), 2u);
+        if (gameMaster) {
+            EXPECT_EQ(s_samples[1].title, u"Ping (ms)");
+            EXPECT_EQ(s_samples[1].values, (std::vector<float>{42, 37}));
+        }
+        Step(1000);
+        EXPECT_EQ(s_samples.size(), gameMaster ? 4u : 2u);
+
+        KeyDown(OS_KEY_F10, EVENT_MOD_SHIFT);
+        EXPECT_FALSE(UiNetGraphIsShown());
+        Step(16);
+        EXPECT_NE(FakeGrDdiTakeLog().find("SHOW_PERF_HUD 0"), std::string::npos);
+        // The root's end stops the feed with the graphs.
+        UiDestroy();
+        EventTestReleaseGrDevice();
+        EventTestFireTimers(3000);  // a feed left running would sample closed graphs
+        FakeGrDdiSetHook(nullptr);
+    }
+}
+
+// The language key shows the other language while it is held.
+TEST_F(UiRoot, LanguageKeyShowsTheOtherLanguageWhileHeld) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    ASSERT_TRUE(UiLanguageTrySet(2, LANGUAGE_USE_TEXT, nullptr));
+    BindKey(OS_KEY_F11, 187);
+    KeyDown(OS_KEY_F11, 0);
+    EXPECT_EQ(UiLanguageGet(LANGUAGE_USE_TEXT), 0u);
+    EXPECT_EQ(UiLanguageGetChosen(LANGUAGE_USE_TEXT), 2u);
+    KeyUp(OS_KEY_F11, 0);
+    EXPECT_EQ(UiLanguageGet(LANGUAGE_USE_TEXT), 2u);
+}
+
+// A game session's chat: the log starts with the session, holds its lines
+// while a map loads, takes the lines of the UI messages, and stops with the root.
+TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    FakeCalls().clear();
+    FakeCommCliGet() = {};
+    FakeCharCliGet().playerNames[5] = u"\x100" u"Mira";
+    const UiMsgChatAppend plain = {3, u"hello", nullptr, nullptr};
+    // Before a session the lines have no log to go to.
+    FrameBroadcastMessage(UI_MSG_CHAT_APPEND, &plain, nullptr);
+    EXPECT_TRUE(FakeCommCliGet().chatLog.empty());
+    const u32 session[2] = {0, 1};
+    FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CommClearTextCache", "ChatLogStart"}));
+
+    const UiMsgChatAppend value = {4, u"t", u"v", nullptr};
+    const UiMsgChatAppend named = {4, u"t", u"v", u"Ann"};
+    const UiMsgChatAppend unnamed = {4, u"t", u"v", u""};
+    const UiMsgChatAppend noText = {4, nullptr, u"v", u"Ann"};
+    const UiMsgChatAppendPlayer player = {11, u"t", 5};
+    const UiMsgChatAppendPlayer unknown = {6, u"t", 99};
+    const struct {
+        u32 msgId;
+        const void* msg;
+        bool observer;
+        u32 channel;
+        std::u16string line;  // empty: none
+    } cases[] = {
+        {UI_MSG_CHAT_APPEND, &plain, false, 3, u"hello"},
+        {UI_MSG_CHAT_APPEND_VALUE, &value, false, 4, u"\x100" u"1643[10:v][11:t]"},
+        {UI_MSG_CHAT_APPEND_NAMED, &named, false, 4, u"\x100" u"1643[10:\x100" u"2067[7:v][8:Ann]][11:t]"},
+        {UI_MSG_CHAT_APPEND_NAMED, &unnamed, false, 4, u"\x100" u"1643[10:v][11:t]"},
+        {UI_MSG_CHAT_APPEND_NAMED, &noText, false, 0, u""},
+        {UI_MSG_CHAT_APPEND_PLAYER, &player, false, 11, u"\x100" u"1643[10:\x100" u"Mira][11:t]"},
+        {UI_MSG_CHAT_APPEND_PLAYER, &player, true, 11, u"\x100" u"1644[10:\x100" u"Mira][11:t]"},
+        {UI_MSG_CHAT_APPEND_PLAYER, &unknown, true, 6, u"\x100" u"1643[10:][11:t]"},
+        {UI_MSG_CHAT_APPEND_PLAYER, nullptr, false, 0, u""},
+    };
+    for (const auto& c : cases) {
+        FakeCommCliGet().chatLog.clear();
+        FakeMissionCliGet().observer = c.observer;
+        FrameBroadcastMessage(c.msgId, c.msg, nullptr);
+        if (c.line.empty()) {
+            EXPECT_TRUE(FakeCommCliGet().chatLog.empty()) << std::hex << c.msgId;
+            continue;
+        }
+        ASSERT_EQ(FakeCommCliGet().chatLog.size(), 1u) << std::hex << c.msgId;
+        EXPECT_EQ(FakeCommCliGet().chatLog[0].commType, c.channel);
+        EXPECT_EQ(FakeCommCliGet().chatLog[0].codedText, c.line) << std::hex << c.msgId;
+    }
+
+    // Leaving holds the lines until the next world is ready; the chat edit
+    // line follows what it offers.
+    FakeCalls().clear();
+    FrameBroadcastMessage(UI_MSG_GAME_LEAVING, nullptr, nullptr);
+    EXPECT_EQ(FakeMissionCliGet().leaves, 1u);
+    FrameBroadcastMessage(UI_MSG_WORLD_READY, nullptr, nullptr);
+    FrameBroadcastMessage(0x10000123, nullptr, nullptr);
+    UiDestroy();
+    const std::vector<std::string> want = {"ChatLogHold", "ChatLogRelease", "ChatEditRefresh", "ChatLogStop"};
+    std::vector<std::string> chat;
+    for (const std::string& call : FakeCalls())
+        if (call.rfind("Chat", 0) == 0)
+            chat.push_back(call);
+    EXPECT_EQ(chat, want);
+}
+
+// The play-time reminder: every 300 s of a session, once 60 minutes have
+// passed since the last one; the long form after 120 minutes of session.
+TEST_F(UiRoot, PlayTimeReminderEveryHourOfASession) {
+    TimeUseContextClock();  // the game context's clock, as the event context uses
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const u32 session[2] = {1, 0};
+    FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
+    FakeCommCliGet() = {};
+    std::vector<std::u16string> lines;  // by 5-minute step, where one came
+    for (u32 step = 1; step <= 36; ++step) {
+        Step(300000);
+        for (const auto& line : FakeCommCliGet().lines) {
+            EXPECT_EQ(line.commType, 2u);
+            lines.push_back(line.codedText);
+        }
+        if (!FakeCommCliGet().lines.empty()) {
+            EXPECT_TRUE(step == 12 || step == 24 || step == 36) << step;
+        }
+        FakeCommCliGet().lines.clear();
+    }
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\x100" u"31476[7:1:00]", u"\x100" u"31476[7:2:00]",
+                                                   u"\x100" u"31477[7:3:00]"}));
+    // The session's end stops the reminders.
+    const u32 ended[2] = {0, 0};
+    FrameBroadcastMessage(UI_MSG_GAME_SESSION, ended, nullptr);
+    for (u32 step = 0; step < 13; ++step)
+        Step(300000);
+    EXPECT_TRUE(FakeCommCliGet().lines.empty());
+    TimeUseSystemClock();
+}
+
+// The rating notice: a second after it is asked for, then hourly, for accounts
+// of territory 1 that keep the preference; it fades out by itself.
+TEST_F(UiRoot, RatingNoticeShowsHourlyForTheTerritoryThatAsksForIt) {
+    const struct {
+        i32 territory;
+        u32 flag;
+        bool shown;
+    } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        FakeNetGameClientGet().accountTerritory = c.territory;
+        ASSERT_EQ(Create(), 1u);
+        UiStart();
+        PrefSetFlag(18, c.flag);
+        const u32 size[2] = {1024, 768};  // rendered: the fades run
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        const FrameId root = Root();
+        FrameBroadcastMessage(UI_MSG_RATING_NOTICE_START, nullptr, nullptr);
+        Step(900);
+        EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+        Step(200);
+        const FrameId notice = FrameGetChild(root, UI_ROOT_CHILD_RATING);
+        EXPECT_EQ(notice != 0, c.shown) << c.territory << " " << c.flag;
+        if (notice) {
+            Step(3600);  // shown 3.5 s, then a fade that frees it
+            Step(300);
+            Step(16);
+            EXPECT_FALSE(FrameIsValid(notice));
+            Step(3600 * 1000);
+            EXPECT_TRUE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+            // Stopped: no more notices.
+            FrameBroadcastMessage(UI_MSG_RATING_NOTICE_STOP, nullptr, nullptr);
+            Step(4000);
+            Step(16);
+            EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+            Step(3600 * 1000);
+            EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+        }
+        UiDestroy();
+        EventTestReleaseGrDevice();
+    }
+}
+
+TEST_F(UiRoot, InterfaceSoundsPlayOnceInTwoDimensions) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(96693, name);
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "%04x %04x", (unsigned)name[0], (unsigned)name[1]);
+    FakeCalls().clear();
+    UiPlaySound(96693, false);
+    UiPlaySound(96693, true);
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{std::string("SndPlay ") + hex + " 8258",
+                                                     std::string("SndPlay ") + hex + " 8290"}));
 }
 
 }  // namespace
