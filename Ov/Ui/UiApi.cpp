@@ -17,6 +17,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
+#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
@@ -198,7 +199,16 @@ u32 UiCreate(const MainCliStartInfo& info) {
                    LANGUAGE_USE_AUDIO);
     UiLanguageInitText();
 
-    FrameSetUiSize(s_mockDevice ? s_mockDevice->uiSize : PrefGetEnum(PREF_ENUM_UI_SCALE));
+    if (s_mockDevice) {
+        FrameSetUiSize((i32)s_mockDevice->uiSize);
+        FrameSetHandheld(s_mockDevice->handheld != 0);
+    } else if (GcPlatformIsSteamDeck()) {
+        FrameSetUiSize((i32)PrefGetValue(PREF_VALUE_MOBILE_UI_SCALE));
+        FrameSetHandheld(true);
+    } else {
+        FrameSetUiSize(PrefGetEnum(PREF_ENUM_UI_SCALE));
+        FrameSetHandheld(false);
+    }
 
     SndSetWindow(GrDeviceGetWindow(device));
     // The frame system keeps the device as its default.

@@ -286,7 +286,7 @@ void OnChildNotify(const FrameMsgNotify& notify) {
 void OnPlace(FrameId root) {
     const u32 mode = GrDeviceGetMode(nullptr);
     const u32 borderless = GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_BORDERLESS);
-    const bool buttons = !(mode == GR_MODE_WINDOWED && !borderless);
+    const bool buttons = !GcPlatformIsSteamDeck() && !(mode == GR_MODE_WINDOWED && !borderless);
     for (u32 code : {UI_ROOT_CHILD_BTN_EXIT, UI_ROOT_CHILD_BTN_RESTORE, UI_ROOT_CHILD_BTN_MIN})
         FrameShow(FrameGetChild(root, code), buttons);
     UiRootStoreWindowPrefs(mode, borderless, GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_WIDTH),
@@ -315,7 +315,9 @@ void OnScreenChanged(const UiMockDevice* mockDevice) {
     const u32 mode = GrDeviceGetMode(nullptr);
     const u32 width = GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_WIDTH);
     const u32 height = GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_HEIGHT);
-    const i32 wanted = width < 801 || height < 601 ? (i32)UI_SIZE_AUTO : PrefGetEnum(PREF_ENUM_UI_SCALE);
+    const i32 preferred =
+        GcPlatformIsSteamDeck() ? (i32)PrefGetValue(PREF_VALUE_MOBILE_UI_SCALE) : PrefGetEnum(PREF_ENUM_UI_SCALE);
+    const i32 wanted = width < 801 || height < 601 ? (i32)UI_SIZE_AUTO : preferred;
     if (wanted != FrameGetUiSize())
         FrameSetUiSize(wanted);
 }

@@ -143,3 +143,7 @@ bool NetGameClientIsLoggedIn() {
 void NetGameClientDistrictQuery(u32, u32, u32) {}
 
 void NetGameClientSetLanguage(u32) {}
+
+bool GcPlatformIsSteamDeck() {
+    return false;
+}

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "Base/Os/OsExe.h"
+#include "Base/Os/OsInput.h"
 #include "Base/Os/OsShell.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeArchive.h"
@@ -702,6 +704,77 @@ TEST_F(UiRoot, InterfaceSoundsPlayOnceInTwoDimensions) {
     UiPlaySound(96693, true);
     EXPECT_EQ(FakeCalls(), (std::vector<std::string>{std::string("SndPlay ") + hex + " 8258",
                                                      std::string("SndPlay ") + hex + " 8290"}));
+}
+
+// The UI size and handheld mode come from the mock device, else on a Steam
+// Deck from MobileUiScale, else from UiScale; a Steam Deck needs no window
+// buttons of ours.
+TEST_F(UiRoot, UiSizeAndHandheldModeFollowTheDevice) {
+    const struct {
+        const wchar* mock;
+        bool steamDeck;
+        i32 size;
+        bool handheld;
+        bool buttons;
+    } cases[] = {
+        {nullptr, false, 1, false, true},
+        {nullptr, true, 0, true, false},
+        {u"steamdeck", false, 2, true, true},
+    };
+    for (const auto& c : cases) {
+        ParamSetString(PARAM_STRING_MOCK, c.mock ? c.mock : u"");
+        FakeNetGameClientGet().steamDeck = c.steamDeck;
+        PrefSetValue(PREF_VALUE_MOBILE_UI_SCALE, 0);
+        PrefSetEnum(PREF_ENUM_UI_SCALE, 1);
+        PrefSetValue(PREF_VALUE_SCREEN_BORDERLESS, 1);
+        ASSERT_EQ(Create(), 1u);
+        EXPECT_EQ(FrameGetUiSize(), c.size) << c.steamDeck;
+        EXPECT_EQ(FrameIsHandheld(), c.handheld) << c.steamDeck;
+        UiStart();
+        const u32 size[2] = {1024, 768};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        FrameLayoutPass();
+        EXPECT_EQ(FrameGetUiSize(), c.size) << c.steamDeck;
+        EXPECT_EQ(FrameIsShown(FrameGetChild(Root(), UI_ROOT_CHILD_BTN_EXIT)), c.buttons) << c.steamDeck;
+        UiDestroy();
+        EventTestReleaseGrDevice();
+    }
+    ParamSetString(PARAM_STRING_MOCK, u"");
+}
+
+struct CountingOsk final : OsInputProvider {
+    void RunCallbacks(OsInputTranslateProc, void*) override {}
+    int IsAvailable() override { return 1; }
+    int OskShow(const float*) override {
+        ++shows;
+        return 1;
+    }
+    void OskHide() override {}
+    u32 shows = 0;
+};
+
+// The edit controls open the on-screen keyboard only for accounts with the feature.
+TEST_F(UiRoot, OnScreenKeyboardFollowsTheAccountFeature) {
+    for (bool feature : {false, true}) {
+        FakeDownloadGet().featureMask = feature ? 1u << CLIENT_FEATURE_ON_SCREEN_KEYBOARD : 0;
+        ASSERT_EQ(Create(), 1u);
+        UiStart();
+        const u32 size[2] = {1024, 768};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        Step(16);
+        CountingOsk osk;
+        OsInputRegisterProvider(&osk, 100);
+        const FrameId edit = FrameCreate(Root(), 0, 50, CtlEditProc, nullptr, nullptr);
+        FramePlace(edit, {100, 100}, {200, 20});
+        FrameSetFocus(edit);
+        Step(16);
+        EXPECT_EQ(osk.shows != 0, feature);
+        FrameSetFocus(0);
+        OsInputUnregisterProvider(&osk);
+        UiDestroy();
+        EventTestReleaseGrDevice();
+    }
+    CtlEditSetOskEnabled(false);
 }
 
 }  // namespace
