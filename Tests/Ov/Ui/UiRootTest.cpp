@@ -472,17 +472,30 @@ TEST(UiRootFlush, IntervalIsKeptToOneToAThousandMs) {
 }
 
 // Shift+F10 shows the network graph: the traffic always, the ping for game
-// masters, fed once a second from the first showing until the root goes.
-TEST_F(UiRoot, NetworkGraphShowsTrafficAndForGameMastersThePing) {
+// masters, the server's load for accounts of type 1, fed once a second from
+// the first showing until the root goes.
+TEST_F(UiRoot, NetworkGraphShowsTrafficAndTheGraphsOfTheAccount) {
     struct Sample {
         std::u16string title;
         std::vector<float> values;
     };
     static std::vector<Sample> s_samples;
-    for (bool gameMaster : {false, true}) {
-        FakeMissionCliGet().gameMaster = gameMaster;
+    const struct {
+        bool gameMaster;
+        u32 accountType;
+        std::vector<std::u16string> titles;
+    } cases[] = {
+        {false, 0, {u"Network Traffic"}},
+        {true, 0, {u"Network Traffic", u"Ping (ms)"}},
+        {false, 1, {u"Network Traffic", u"Srv Context Cpu"}},
+    };
+    for (const auto& c : cases) {
+        FakeMissionCliGet().gameMaster = c.gameMaster;
+        FakeNetGameClientGet().accountType = c.accountType;
         FakeNetGameClientGet().latencyLatest = 42;
         FakeNetGameClientGet().latencyAverage = 37;
+        FakeNetGameClientGet().serverLoad = 0.25f;
+        FakeNetGameClientGet().serverLoadWord = 20;
         ASSERT_EQ(Create(), 1u);
         UiStart();
         const u32 size[2] = {1024, 768};
@@ -517,15 +530,19 @@ TEST_F(UiRoot, NetworkGraphShowsTrafficAndForGameMastersThePing) {
         EXPECT_NE(FakeGrDdiTakeLog().find("SHOW_PERF_HUD 1"), std::string::npos);
         EXPECT_TRUE(s_samples.empty());
         Step(1000);
-        ASSERT_EQ(s_samples.size(), gameMaster ? 2u : 1u);
-        EXPECT_EQ(s_samples[0].title, u"Network Traffic");
-        EXPECT_EQ(s_samples[0].values.size(), 2u);
-        if (gameMaster) {
-            EXPECT_EQ(s_samples[1].title, u"Ping (ms)");
-            EXPECT_EQ(s_samples[1].values, (std::vector<float>{42, 37}));
+        std::vector<std::u16string> titles;
+        for (const Sample& sample : s_samples) {
+            titles.push_back(sample.title);
+            if (sample.title == u"Network Traffic")
+                EXPECT_EQ(sample.values.size(), 2u);
+            else if (sample.title == u"Ping (ms)")
+                EXPECT_EQ(sample.values, (std::vector<float>{42, 37}));
+            else
+                EXPECT_EQ(sample.values, (std::vector<float>{25, 20}));
         }
+        EXPECT_EQ(titles, c.titles);
         Step(1000);
-        EXPECT_EQ(s_samples.size(), gameMaster ? 4u : 2u);
+        EXPECT_EQ(s_samples.size(), 2 * c.titles.size());
 
         KeyDown(OS_KEY_F10, EVENT_MOD_SHIFT);
         EXPECT_FALSE(UiNetGraphIsShown());
