@@ -15,6 +15,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Services/PostProc/PostProc.h"
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/NetGameClient.h"
@@ -226,6 +227,8 @@ u32 UiCreate(const MainCliStartInfo& info) {
         SetPadBindings(2, PAD_SET_2);
         FrameSetGamepadModifierKeys(OS_GAMEPAD_MODIFIER_COUNT, PAD_MODIFIER_KEYS);
     }
+    if (s_startRecord.postProcess)
+        PostProcInit(PrefGetPostProcessMask());
     ApplyStartPrefs(s_startRecord);
     DefineTextStyles();
 
@@ -267,6 +270,7 @@ void UiDestroy() {
     EventUnregisterHandler(EVENT_DRIVER_ERROR, UiOnDriverError);
     EventUnregisterHandler(EVENT_FRAME, UiOnFrameEnd);
     SndSetWindow(nullptr);
+    PostProcShutdown();
     ModelImpostorsStop();
     UiInputRelease();
     FrameSystemShutdown();

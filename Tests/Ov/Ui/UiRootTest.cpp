@@ -794,4 +794,21 @@ TEST_F(UiRoot, OnScreenKeyboardFollowsTheAccountFeature) {
     CtlEditSetOskEnabled(false);
 }
 
+// Post-processing runs when the start record asks for it, with the effects
+// of the preferences, and stops with the UI.
+TEST_F(UiRoot, PostProcessingStartsWithTheRecordAndStopsWithTheUi) {
+    for (u32 postProcess : {0u, 1u}) {
+        FakeCalls().clear();
+        MainCliStartInfo info = {};
+        info.postProcess = postProcess;
+        ASSERT_EQ(UiCreate(info), 1u);
+        char init[32];
+        std::snprintf(init, sizeof(init), "PostProcInit 0x%x", PrefGetPostProcessMask());
+        EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), init), postProcess ? 1 : 0);
+        UiDestroy();
+        EventTestReleaseGrDevice();
+        EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), "PostProcShutdown"), 1);
+    }
+}
+
 }  // namespace
