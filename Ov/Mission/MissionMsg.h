@@ -41,3 +41,5 @@ void MissionCliGetCurrentServerAddress(u8 address[24]);
 bool MissionCliIsObserver();
 // The UI tells it that the game is being left.
 void MissionCliOnLeave();
+// The cached chapter masks are asked for again before their next use.
+void MissionCliResetChapterMasks();

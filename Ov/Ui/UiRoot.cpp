@@ -273,6 +273,7 @@ void OnChildNotify(const FrameMsgNotify& notify) {
         case UI_ROOT_CHILD_CONFIRM_BOX:
             if (notify.code == DLG_MSG_NOTIFY_ACCEPT) {
                 s_pendingConfirm = 1;
+                MissionCliResetChapterMasks();
                 const u32 leave[2] = {1, 1};
                 FrameBroadcastMessage(UI_MSG_GAME_LEAVING, leave, nullptr);
             }

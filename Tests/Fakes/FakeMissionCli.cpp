@@ -50,3 +50,7 @@ bool MissionCliIsObserver() {
 void MissionCliOnLeave() {
     ++FakeMissionCliGet().leaves;
 }
+
+void MissionCliResetChapterMasks() {
+    ++FakeMissionCliGet().chapterMaskResets;
+}

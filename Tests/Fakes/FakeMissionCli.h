@@ -18,6 +18,7 @@ struct FakeMissionCli {
     u8 serverAddress[24] = {};        // the game server's address; all zero for none
     bool observer = false;
     u32 leaves = 0;  // MissionCliOnLeave calls
+    u32 chapterMaskResets = 0;
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

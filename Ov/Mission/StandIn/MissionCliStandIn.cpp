@@ -45,3 +45,5 @@ bool MissionCliIsObserver() {
 }
 
 void MissionCliOnLeave() {}
+
+void MissionCliResetChapterMasks() {}

@@ -811,4 +811,27 @@ TEST_F(UiRoot, PostProcessingStartsWithTheRecordAndStopsWithTheUi) {
     }
 }
 
+// The confirmation box of UI message 0x10000183: asked only for a nonzero
+// value; yes leaves the game with the chapter masks to be asked again.
+TEST_F(UiRoot, ConfirmationBoxYesLeavesTheGame) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const FrameId root = Root();
+    u32 value = 0;
+    FrameBroadcastMessage(UI_MSG_CONFIRM, &value, nullptr);
+    EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_CONFIRM_BOX));
+    value = 5;
+    FrameBroadcastMessage(UI_MSG_CONFIRM, &value, nullptr);
+    const FrameId box = FrameGetChild(root, UI_ROOT_CHILD_CONFIRM_BOX);
+    ASSERT_TRUE(box);
+    u32 pending = 0;
+    FrameBroadcastMessage(UI_MSG_CONFIRM_GET, nullptr, &pending);
+    EXPECT_EQ(pending, 5u);
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
+    FrameBroadcastMessage(UI_MSG_CONFIRM_GET, nullptr, &pending);
+    EXPECT_EQ(pending, 1u);
+    EXPECT_EQ(FakeMissionCliGet().chapterMaskResets, 1u);
+    EXPECT_EQ(FakeMissionCliGet().leaves, 1u);  // the root hears the leaving too
+}
+
 }  // namespace
