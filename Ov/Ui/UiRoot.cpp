@@ -38,8 +38,6 @@ constexpr u32 HIDE_ALL_MODIFIERS = EVENT_MOD_CTRL | EVENT_MOD_SHIFT;
 constexpr u32 KEY_LANGUAGE_PEEK = 187;
 constexpr u32 KEY_NET_GRAPH = 41;
 constexpr u32 NET_GRAPH_MODIFIERS = EVENT_MOD_SHIFT;
-constexpr i32 TIMER_RATING = 0;
-constexpr i32 TIMER_PLAY_TIME = 1;
 
 constexpr u32 URL_BOX_STYLES = 0x2B000;
 constexpr u32 CONFIRM_BOX_STYLES = 0x89000;
@@ -410,9 +408,9 @@ int UiRootProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 UiLanguagePeekEnd();
             break;
         case FRAME_MSG_TIMER:
-            if (((const FrameMsgTimer*)msg)->code == TIMER_RATING)
+            if (((const FrameMsgTimer*)msg)->code == UI_ROOT_TIMER_RATING)
                 UiRootRatingTick(root);
-            else if (((const FrameMsgTimer*)msg)->code == TIMER_PLAY_TIME)
+            else if (((const FrameMsgTimer*)msg)->code == UI_ROOT_TIMER_PLAY_TIME)
                 UiRootPlayTimeTick(root);
             break;
         case FRAME_MSG_CHILD_NOTIFY:

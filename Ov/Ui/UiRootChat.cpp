@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr i32 TIMER_PLAY_TIME = 1;
 constexpr float PLAY_TIME_SECONDS = 300;
 constexpr u32 REMINDER_EVERY_MINUTES = 60;
 constexpr u32 REMINDER_LONG_AFTER_MINUTES = 120;
@@ -30,7 +29,6 @@ constexpr u32 TEXT_CHAT_LINE_OBSERVED = 1644;
 constexpr u32 TEXT_CHAT_NAMED = 2067;
 constexpr u32 CHANNEL_OBSERVED = 11;
 
-constexpr i32 TIMER_RATING = 0;
 constexpr float RATING_SECONDS = 3600;
 constexpr float RATING_FIRST_SECONDS = 1;
 constexpr i32 RATING_TERRITORY = 1;
@@ -47,8 +45,9 @@ constexpr u32 SESSION_MESSAGES[] = {UI_MSG_CHAT_APPEND, UI_MSG_CHAT_APPEND_VALUE
                                     UI_MSG_CHAT_APPEND_PLAYER};
 
 // A line without its text has nothing to show.
+template <class Line>
 bool HasText(const void* msg) {
-    if (msg && ((const UiMsgChatAppend*)msg)->codedText)
+    if (msg && ((const Line*)msg)->codedText)
         return true;
     LogMsgA(LOG_ERROR, "Chat: a line without its text was dropped");
     return false;
@@ -83,13 +82,13 @@ void AppendPlayer(const UiMsgChatAppendPlayer& line) {
 
 void OnSession(FrameId root, const u32* fields) {
     CommClearTextCache();
-    FrameKillTimer(root, TIMER_PLAY_TIME);
+    FrameKillTimer(root, UI_ROOT_TIMER_PLAY_TIME);
     if (!fields || (!fields[0] && !fields[1]))
         return;
     ChatLogStart();
     for (u32 id : SESSION_MESSAGES)
         FrameRegisterMessage(root, id);
-    FrameSetTimer(root, TIMER_PLAY_TIME, PLAY_TIME_SECONDS);
+    FrameSetTimer(root, UI_ROOT_TIMER_PLAY_TIME, PLAY_TIME_SECONDS);
 }
 
 // The session's length as hours and minutes.
@@ -126,24 +125,24 @@ bool UiRootChatMessage(FrameId root, u32 msgId, const void* msg) {
             OnSession(root, (const u32*)msg);
             return true;
         case UI_MSG_CHAT_APPEND:
-            if (HasText(msg))
+            if (HasText<UiMsgChatAppend>(msg))
                 ChatLogAdd(((const UiMsgChatAppend*)msg)->codedText, ((const UiMsgChatAppend*)msg)->channel);
             return true;
         case UI_MSG_CHAT_APPEND_VALUE:
         case UI_MSG_CHAT_APPEND_NAMED:
-            if (HasText(msg))
+            if (HasText<UiMsgChatAppend>(msg))
                 AppendValue(*(const UiMsgChatAppend*)msg, msgId == UI_MSG_CHAT_APPEND_NAMED);
             return true;
         case UI_MSG_CHAT_APPEND_PLAYER:
-            if (HasText(msg))
+            if (HasText<UiMsgChatAppendPlayer>(msg))
                 AppendPlayer(*(const UiMsgChatAppendPlayer*)msg);
             return true;
         case UI_MSG_RATING_NOTICE_START:
-            FrameKillTimer(root, TIMER_RATING);
-            FrameSetTimer(root, TIMER_RATING, RATING_FIRST_SECONDS);
+            FrameKillTimer(root, UI_ROOT_TIMER_RATING);
+            FrameSetTimer(root, UI_ROOT_TIMER_RATING, RATING_FIRST_SECONDS);
             return true;
         case UI_MSG_RATING_NOTICE_STOP:
-            FrameKillTimer(root, TIMER_RATING);
+            FrameKillTimer(root, UI_ROOT_TIMER_RATING);
             return true;
         default:
             return false;
@@ -156,7 +155,7 @@ void UiRootChatRegister(FrameId root) {
 }
 
 void UiRootPlayTimeTick(FrameId root) {
-    FrameSetTimer(root, TIMER_PLAY_TIME, PLAY_TIME_SECONDS);
+    FrameSetTimer(root, UI_ROOT_TIMER_PLAY_TIME, PLAY_TIME_SECONDS);
     UiContext* context = UiContextGet();
     const u32 now = TimeGetMinutes();
     if (now - context->lastReminderMinutes < REMINDER_EVERY_MINUTES)
@@ -170,7 +169,7 @@ void UiRootPlayTimeTick(FrameId root) {
 }
 
 void UiRootRatingTick(FrameId root) {
-    FrameSetTimer(root, TIMER_RATING, RATING_SECONDS);
+    FrameSetTimer(root, UI_ROOT_TIMER_RATING, RATING_SECONDS);
     if (NetGameClientGetAccountTerritory() != RATING_TERRITORY || !PrefGetFlag(PREF_FLAG_RATING_NOTICE))
         return;
     FrameId notice = FrameGetChild(root, UI_ROOT_CHILD_RATING);

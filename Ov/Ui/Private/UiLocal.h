@@ -78,6 +78,11 @@ void UiRootStoreWindowPrefs(u32 mode, u32 borderless, u32 width, u32 height);
 void UiNetGraphToggle();
 bool UiNetGraphIsShown();
 void UiNetGraphDestroy();
+// The root's timers: the hourly rating notice and the play-time reminder.
+enum : i32 {
+    UI_ROOT_TIMER_RATING = 0,
+    UI_ROOT_TIMER_PLAY_TIME = 1,
+};
 // The chat of a game session: its log, the messages that add lines to it, and
 // the play-time reminder of the root's timer.
 void UiRootChatRegister(FrameId root);
