@@ -17,6 +17,7 @@
 #               name        real libraries                          stand-in                       fake
 ov_service(Ui          REAL Ov::OvUi                                         FAKE OvFakeUi)
 ov_service(UiGame      STANDIN Ov::OvUiGameStandIn)
+ov_service(GmApi       STANDIN Ov::OvUiGameControlsStandIn                   FAKE OvFakeGmApi)
 ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
 ov_service(AccountCli  STANDIN Ov::OvAccountCliStandIn                       FAKE OvFakeAccountCli)
 ov_service(CommCli     STANDIN Ov::OvCommStandIn                             FAKE OvFakeCommCli)

@@ -23,6 +23,7 @@
 #include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
+#include "Ov/Ui/Game/Controls/GmApi.h"
 #include "UiLocal.h"
 
 namespace {
@@ -100,6 +101,8 @@ void ApplyStartPrefs(const MainCliStartInfo& info) {
     MapSetPref(MAP_PREF_TERRAIN_QUALITY, info.terrainQuality);
     MapSetPref(MAP_PREF_NO_LOD, info.noLod != 0);
     MapApplyTerrainPrefs();
+    GmSetCameraFov((float)PrefGetValue(PREF_VALUE_CAMERA_FOV));
+    GmSetCameraRotateSpeed((float)PrefGetValue(PREF_VALUE_CAMERA_ROTATION_SPEED) / 100);
     AvSetPref(AV_PREF_SHADOW_QUALITY, info.shadowQuality);
 
     SndSetMasterVolume(Volume(PREF_VALUE_VOL_MASTER));

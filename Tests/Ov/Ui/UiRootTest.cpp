@@ -834,4 +834,15 @@ TEST_F(UiRoot, ConfirmationBoxYesLeavesTheGame) {
     EXPECT_EQ(FakeMissionCliGet().leaves, 1u);  // the root hears the leaving too
 }
 
+// The game view takes its camera's preferences at the UI's start: the field of
+// view in degrees, the rotation speed as a factor.
+TEST_F(UiRoot, CameraPreferencesGoToTheGameView) {
+    PrefSetValue(PREF_VALUE_CAMERA_FOV, 90);
+    PrefSetValue(PREF_VALUE_CAMERA_ROTATION_SPEED, 150);
+    FakeCalls().clear();
+    ASSERT_EQ(Create(), 1u);
+    for (const char* call : {"GmSetCameraFov 90", "GmSetCameraRotateSpeed 1.5"})
+        EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), call), 1) << call;
+}
+
 }  // namespace
