@@ -640,7 +640,11 @@ TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
 // The play-time reminder: every 300 s of a session, once 60 minutes have
 // passed since the last one; the long form after 120 minutes of session.
 TEST_F(UiRoot, PlayTimeReminderEveryHourOfASession) {
-    TimeUseContextClock();  // the game context's clock, as the event context uses
+    // The game context's clock, as the event context uses it, for this test only.
+    struct ContextClock {
+        ContextClock() { TimeUseContextClock(); }
+        ~ContextClock() { TimeUseSystemClock(); }
+    } clock;
     ASSERT_EQ(Create(), 1u);
     UiStart();
     const u32 session[2] = {1, 0};
@@ -666,7 +670,6 @@ TEST_F(UiRoot, PlayTimeReminderEveryHourOfASession) {
     for (u32 step = 0; step < 13; ++step)
         Step(300000);
     EXPECT_TRUE(FakeCommCliGet().lines.empty());
-    TimeUseSystemClock();
 }
 
 // The rating notice: a second after it is asked for, then hourly, for accounts
