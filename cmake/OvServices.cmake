@@ -17,6 +17,7 @@
 #               name        real libraries                          stand-in                       fake
 ov_service(Ui          REAL Ov::OvUi                                         FAKE OvFakeUi)
 ov_service(UiGame      STANDIN Ov::OvUiGameStandIn)
+ov_service(GmApi       STANDIN Ov::OvUiGameControlsStandIn                   FAKE OvFakeGmApi)
 ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
 ov_service(AccountCli  STANDIN Ov::OvAccountCliStandIn                       FAKE OvFakeAccountCli)
 ov_service(CommCli     STANDIN Ov::OvCommStandIn                             FAKE OvFakeCommCli)
@@ -35,6 +36,7 @@ ov_service(Gr          REAL Ov::EngineGr                                     FAK
 ov_service(GrNull      REAL Ov::EngineGrNull                                 FAKE OvFakeGrDdi)
 ov_service(Model       STANDIN Ov::EngineModelStandIn                        FAKE OvFakeModel)
 ov_service(Map         STANDIN Ov::EngineMapStandIn                          FAKE OvFakeMap)
+ov_service(PostProc    STANDIN Ov::EnginePostProcStandIn                     FAKE OvFakePostProc)
 ov_service(Msg         REAL Ov::NetMsg                                       FAKE OvFakeMsg)
 ov_service(ConstTables STANDIN Ov::OvConstStandIn)
 ov_service(Archive     REAL Ov::BaseRtlExe                                   FAKE OvFakeArchive)

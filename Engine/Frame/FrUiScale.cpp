@@ -13,6 +13,7 @@ constexpr u32 DEFAULT_SCREEN[2] = {1024, 768};
 bool s_dpiScaling;
 u32 s_dpiOverride;
 i32 s_uiSize;
+bool s_handheld;
 u32 s_language;
 
 void Rescale() {
@@ -57,6 +58,14 @@ void FrameSetUiSize(i32 level) {
 
 i32 FrameGetUiSize() {
     return s_uiSize;
+}
+
+void FrameSetHandheld(bool on) {
+    s_handheld = on;
+}
+
+bool FrameIsHandheld() {
+    return s_handheld;
 }
 
 void FrameSetTextLevel(i32 offset) {

@@ -661,6 +661,9 @@ void FrameSetDpiScaling(bool on, u32 dpiOverride);
 // The player's UI size level; the text level is a second offset.
 void FrameSetUiSize(i32 level);
 i32 FrameGetUiSize();
+// Handheld mode: the game runs on a small handheld screen held close.
+void FrameSetHandheld(bool on);
+bool FrameIsHandheld();
 void FrameSetTextLevel(i32 offset);
 // flags bit 0: keep the fonts; bit 1 is passed on in FRAME_MSG_LANGUAGE.
 void FrameSetLanguage(u32 language, u32 flags);

@@ -133,6 +133,8 @@ void GrDeviceSetConstant(HGrDevice device, u32 constantId, const float value[4])
 void GrDevicePreloadTextures(HGrDevice device, u32 count, const HGrTexture textures[]);
 void GrDeviceSetDebugMode(HGrDevice device, u32 mode);
 u32 GrDeviceGetDebugMode(HGrDevice device);
+// The back end's performance display (its graphs and counters) on or off.
+void GrDeviceShowPerf(HGrDevice device, bool on);
 
 // Copies the back buffer into the caller's image memory (uncompressed formats);
 // what lies outside the back buffer is left as it was, and all of it is zeroed

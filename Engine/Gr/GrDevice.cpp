@@ -221,6 +221,10 @@ void GrDeviceSetDebugMode(HGrDevice device, u32 mode) {
     ptr->m_debugMode = mode;
 }
 
+void GrDeviceShowPerf(HGrDevice device, bool on) {
+    GrDeviceQueueRecord(IGrDeviceResolve(device)->m_id, 1, DDI_CMD_SHOW_PERF_HUD, DdiCmdShowPerfHud{{}, on ? 1u : 0u});
+}
+
 u32 GrDeviceGetDebugMode(HGrDevice device) {
     return IGrDeviceResolve(device)->m_debugMode;
 }

@@ -92,3 +92,6 @@ void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float
 void SndSetWindow(void* window);
 // Once a frame while the game's screens run.
 void SndUpdate();
+// Creates and starts a 2-D sound of an archive file name (FileIdToPath) that
+// ends by itself; flags are the sound layer's own play flags.
+void SndPlay(const wchar* fileName, u32 flags);

@@ -429,6 +429,8 @@ enum : u32 {
 // NET_LOGIN_PROVIDER_*: none until a login succeeded.
 u32 NetGameClientGetLoginProvider();
 u32 NetGameClientGetAccountType();
+// True when the game runs on a Steam Deck; false without the Steam platform.
+bool GcPlatformIsSteamDeck();
 // flag NET_ACCESS_RECEIVED or NET_ACCESS_EFFECTIVE; the first mask and the second.
 u64 NetGameClientGetAccessBits(u32 flag);
 u64 NetGameClientGetAccessBitsEx(u32 flag);

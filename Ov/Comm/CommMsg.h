@@ -23,3 +23,15 @@ enum : u32 {
 };
 // Shows a coded text as a chat line of the communication type.
 void CommCliDisplayCodedText(u32 commType, const wchar* codedText);
+
+// The chat log of a game session: started with the session, holding its new
+// lines while a map loads, and the chat edit line under it.
+void ChatLogStart();
+void ChatLogStop();
+void ChatLogAdd(const wchar* codedText, u32 channel);
+// New lines wait until the release, which shows them in order.
+void ChatLogHold();
+void ChatLogRelease();
+void ChatEditRefresh();
+// Forgets the decoded texts of the last session.
+void CommClearTextCache();

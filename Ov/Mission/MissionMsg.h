@@ -36,3 +36,10 @@ u32 MissionCliGetMapConnectKind(u32 mapId, u32 flag);
 void MissionCliGetServerAddress(u32 address[6]);
 // The same as a 24-byte record; all zero when there is no server.
 void MissionCliGetCurrentServerAddress(u8 address[24]);
+
+// Whether the player watches a match rather than plays.
+bool MissionCliIsObserver();
+// The UI tells it that the game is being left.
+void MissionCliOnLeave();
+// The cached chapter masks are asked for again before their next use.
+void MissionCliResetChapterMasks();

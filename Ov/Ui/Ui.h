@@ -85,6 +85,12 @@ enum : u32 {
     UI_ART_PAD_GLYPH_SIZE = 64,
     UI_ART_PAD_GLYPH_CELLS = 32,
 };
+// The hourly rating notice of the root.
+enum : u32 {
+    UI_ART_RATING_NOTICE = 380938,
+    UI_ART_RATING_NOTICE_WIDTH = 256,
+    UI_ART_RATING_NOTICE_HEIGHT = 128,
+};
 
 // ---------------------------------------------------------------------------
 // Frame rate
@@ -136,6 +142,30 @@ enum : i32 {
     UI_STATE_NONE = 10,
 };
 i32 UiGetState();
+
+// Lines for the chat log of a game session (the root adds them): a coded
+// text (UI_MSG_CHAT_APPEND: the first two fields); text 1643 with a value;
+// the same with a name; a player's line.
+enum : u32 {
+    UI_MSG_CHAT_APPEND_VALUE = 0x10000080,   // UiMsgChatAppend
+    UI_MSG_CHAT_APPEND_NAMED = 0x10000081,   // UiMsgChatAppend
+    UI_MSG_CHAT_APPEND_PLAYER = 0x10000082,  // UiMsgChatAppendPlayer
+};
+struct UiMsgChatAppend {
+    u32 channel;
+    const wchar* codedText;
+    const wchar* value;  // coded; plain when NAMED has a name
+    const wchar* name;   // NAMED only; may be empty
+};
+struct UiMsgChatAppendPlayer {
+    u32 channel;
+    const wchar* codedText;
+    u32 playerId;
+};
+// Plays an interface sound of an archive file; always also while the game
+// is not in front.
+void UiPlaySound(u32 soundFileId, bool always);
+
 // Opens the web page of a URL id (1 .. URL_IDS - 1) through the root frame,
 // which may ask the player first.
 void UiOpenUrl(u32 urlId);

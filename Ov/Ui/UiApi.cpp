@@ -11,15 +11,19 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Services/PostProc/PostProc.h"
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
+#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
+#include "Ov/Ui/Game/Controls/GmApi.h"
 #include "UiLocal.h"
 
 namespace {
@@ -97,6 +101,8 @@ void ApplyStartPrefs(const MainCliStartInfo& info) {
     MapSetPref(MAP_PREF_TERRAIN_QUALITY, info.terrainQuality);
     MapSetPref(MAP_PREF_NO_LOD, info.noLod != 0);
     MapApplyTerrainPrefs();
+    GmSetCameraFov((float)PrefGetValue(PREF_VALUE_CAMERA_FOV));
+    GmSetCameraRotateSpeed((float)PrefGetValue(PREF_VALUE_CAMERA_ROTATION_SPEED) / 100);
     AvSetPref(AV_PREF_SHADOW_QUALITY, info.shadowQuality);
 
     SndSetMasterVolume(Volume(PREF_VALUE_VOL_MASTER));
@@ -197,7 +203,16 @@ u32 UiCreate(const MainCliStartInfo& info) {
                    LANGUAGE_USE_AUDIO);
     UiLanguageInitText();
 
-    FrameSetUiSize(s_mockDevice ? s_mockDevice->uiSize : PrefGetEnum(PREF_ENUM_UI_SCALE));
+    if (s_mockDevice) {
+        FrameSetUiSize((i32)s_mockDevice->uiSize);
+        FrameSetHandheld(s_mockDevice->handheld != 0);
+    } else if (GcPlatformIsSteamDeck()) {
+        FrameSetUiSize((i32)PrefGetValue(PREF_VALUE_MOBILE_UI_SCALE));
+        FrameSetHandheld(true);
+    } else {
+        FrameSetUiSize(PrefGetEnum(PREF_ENUM_UI_SCALE));
+        FrameSetHandheld(false);
+    }
 
     SndSetWindow(GrDeviceGetWindow(device));
     // The frame system keeps the device as its default.
@@ -215,6 +230,8 @@ u32 UiCreate(const MainCliStartInfo& info) {
         SetPadBindings(2, PAD_SET_2);
         FrameSetGamepadModifierKeys(OS_GAMEPAD_MODIFIER_COUNT, PAD_MODIFIER_KEYS);
     }
+    if (s_startRecord.postProcess)
+        PostProcInit(PrefGetPostProcessMask());
     ApplyStartPrefs(s_startRecord);
     DefineTextStyles();
 
@@ -238,6 +255,7 @@ void UiStart() {
         const u32 hotSpot[2] = {diameter / 2, diameter / 2};
         FrameSetGamepadCursorArt(name, dims, hotSpot, (float)tuning->cursorOverlaySize);
     }
+    CtlEditSetOskEnabled(AccountFeatureIsEnabled(CLIENT_FEATURE_ON_SCREEN_KEYBOARD));
     FrameCreate(0, 0, 0, UiRootProc, const_cast<UiMockDevice*>(s_mockDevice), u"Root");
     FrameApplyForm(0, u"SCREEN");
 }
@@ -255,6 +273,7 @@ void UiDestroy() {
     EventUnregisterHandler(EVENT_DRIVER_ERROR, UiOnDriverError);
     EventUnregisterHandler(EVENT_FRAME, UiOnFrameEnd);
     SndSetWindow(nullptr);
+    PostProcShutdown();
     ModelImpostorsStop();
     UiInputRelease();
     FrameSystemShutdown();

@@ -17,6 +17,7 @@
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/NetGameClient.h"
+#include "Ov/Comm/CommMsg.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Param/Param.h"
@@ -32,6 +33,11 @@ constexpr u32 KEY_SCREENSHOT = 174;
 constexpr u32 SCREENSHOT_HIDE_UI_MODIFIER = EVENT_MOD_SHIFT;
 constexpr u32 KEY_HIDE_ALL = 72;
 constexpr u32 HIDE_ALL_MODIFIERS = EVENT_MOD_CTRL | EVENT_MOD_SHIFT;
+// The language key action shows the other language while it is held; an OS
+// key with Shift toggles the network graph.
+constexpr u32 KEY_LANGUAGE_PEEK = 187;
+constexpr u32 KEY_NET_GRAPH = 41;
+constexpr u32 NET_GRAPH_MODIFIERS = EVENT_MOD_SHIFT;
 
 constexpr u32 URL_BOX_STYLES = 0x2B000;
 constexpr u32 CONFIRM_BOX_STYLES = 0x89000;
@@ -61,6 +67,7 @@ constexpr u32 CURSOR_HOT_SPOTS[FRAME_CURSORS][2] = {{0, 0}, {8, 0}, {16, 16}, {1
 const u32 s_worldMessages[] = {UI_MSG_WORLD_READY, UI_MSG_WORLD_READY_2};
 const u32 s_rootMessages[] = {UI_MSG_WORLD_READY,  UI_MSG_WORLD_READY_2, UI_MSG_GAME_LEAVING, UI_MSG_OPEN_URL,
                               UI_MSG_CONFIRM,      UI_MSG_CONFIRM_GET,   UI_MSG_STORED_SET,  UI_MSG_STORED_GET};
+const u32 s_sessionMessages[] = {UI_MSG_GAME_SESSION, UI_MSG_RATING_NOTICE_START, UI_MSG_RATING_NOTICE_STOP};
 
 u32 s_count;
 bool s_hideAll;
@@ -127,7 +134,10 @@ void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
     SetCursors();
     FrameRegisterKey(root, KEY_SCREENSHOT, FRAME_KEY_PRIORITY | FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(root, KEY_HIDE_ALL, FRAME_KEY_PRIORITY | FRAME_KEY_CTRL | FRAME_KEY_SHIFT);
+    FrameRegisterKey(root, KEY_LANGUAGE_PEEK, FRAME_KEY_PRIORITY | FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(root, KEY_NET_GRAPH, FRAME_KEY_PRIORITY | FRAME_KEY_SHIFT);
     RegisterMessages(root, s_rootMessages, arrsize(s_rootMessages), true);
+    RegisterMessages(root, s_sessionMessages, arrsize(s_sessionMessages), true);
     FrameRegisterMessage(root, FRAME_MSG_UPDATE);
 
     FrameCreate(root, WINDOW_BUTTON_STYLES, UI_ROOT_CHILD_BTN_EXIT, UiWindowButtonProc, nullptr, u"BtnExit");
@@ -141,12 +151,15 @@ void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
     const FrameId game = FrameCreate(root, 0, UI_ROOT_CHILD_GAME, UiGameProc, nullptr, u"Game");
     FrameSetLayer(game, -1);
     FrameApplyForm(root, u"UiRoot");
+    UiRootChatRegister(root);
     FrameRegisterMessage(root, FRAME_MSG_SCREEN_CHANGED);
 }
 
 void UiRootDestroy() {
     ASSERTMSG(!--s_count, "!--s_count");
     EventUnregisterHandler(EVENT_WINDOW_MOVE, UiRootOnWindowMoved);
+    ChatLogStop();
+    UiNetGraphDestroy();
     s_hideAll = false;
 }
 
@@ -162,6 +175,10 @@ void ToggleHideAll() {
 void OnKeyAction(FrameId root, const FrameMsgKey& key) {
     if (key.key == KEY_HIDE_ALL && key.modifiers == HIDE_ALL_MODIFIERS && !key.repeat)
         ToggleHideAll();
+    if (key.key == KEY_NET_GRAPH && key.modifiers == NET_GRAPH_MODIFIERS && !key.repeat)
+        UiNetGraphToggle();
+    if (key.key == KEY_LANGUAGE_PEEK && !key.repeat)
+        UiLanguagePeekStart();
     if (key.key == KEY_SCREENSHOT) {
         // The shot is taken once the next frame is rendered with its settings.
         UiScreenPrepare(!(key.modifiers & SCREENSHOT_HIDE_UI_MODIFIER));
@@ -254,6 +271,7 @@ void OnChildNotify(const FrameMsgNotify& notify) {
         case UI_ROOT_CHILD_CONFIRM_BOX:
             if (notify.code == DLG_MSG_NOTIFY_ACCEPT) {
                 s_pendingConfirm = 1;
+                MissionCliResetChapterMasks();
                 const u32 leave[2] = {1, 1};
                 FrameBroadcastMessage(UI_MSG_GAME_LEAVING, leave, nullptr);
             }
@@ -267,7 +285,7 @@ void OnChildNotify(const FrameMsgNotify& notify) {
 void OnPlace(FrameId root) {
     const u32 mode = GrDeviceGetMode(nullptr);
     const u32 borderless = GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_BORDERLESS);
-    const bool buttons = !(mode == GR_MODE_WINDOWED && !borderless);
+    const bool buttons = !GcPlatformIsSteamDeck() && !(mode == GR_MODE_WINDOWED && !borderless);
     for (u32 code : {UI_ROOT_CHILD_BTN_EXIT, UI_ROOT_CHILD_BTN_RESTORE, UI_ROOT_CHILD_BTN_MIN})
         FrameShow(FrameGetChild(root, code), buttons);
     UiRootStoreWindowPrefs(mode, borderless, GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_WIDTH),
@@ -296,7 +314,9 @@ void OnScreenChanged(const UiMockDevice* mockDevice) {
     const u32 mode = GrDeviceGetMode(nullptr);
     const u32 width = GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_WIDTH);
     const u32 height = GrDeviceGetModeMetric(nullptr, mode, GR_METRIC_HEIGHT);
-    const i32 wanted = width < 801 || height < 601 ? (i32)UI_SIZE_AUTO : PrefGetEnum(PREF_ENUM_UI_SCALE);
+    const i32 preferred =
+        GcPlatformIsSteamDeck() ? (i32)PrefGetValue(PREF_VALUE_MOBILE_UI_SCALE) : PrefGetEnum(PREF_ENUM_UI_SCALE);
+    const i32 wanted = width < 801 || height < 601 ? (i32)UI_SIZE_AUTO : preferred;
     if (wanted != FrameGetUiSize())
         FrameSetUiSize(wanted);
 }
@@ -307,8 +327,12 @@ bool OnUiMessage(FrameId root, u32 msgId, const void* msg, void* out) {
         case UI_MSG_WORLD_READY:
         case UI_MSG_WORLD_READY_2:
             SetUpdating(root, false);
+            // The lines held while the map loaded.
+            ChatLogRelease();
             return true;
         case UI_MSG_GAME_LEAVING:
+            ChatLogHold();
+            MissionCliOnLeave();
             SetUpdating(root, true);
             return true;
         case UI_MSG_OPEN_URL:
@@ -331,7 +355,7 @@ bool OnUiMessage(FrameId root, u32 msgId, const void* msg, void* out) {
                 *(u32*)out = s_storedValue;
             return true;
         default:
-            return false;
+            return UiRootChatMessage(root, msgId, msg);
     }
 }
 
@@ -378,6 +402,16 @@ int UiRootProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return 1;
         case FRAME_MSG_KEY_ACTION:
             OnKeyAction(root, *(const FrameMsgKey*)msg);
+            break;
+        case FRAME_MSG_KEY_UP:
+            if (((const FrameMsgKey*)msg)->key == KEY_LANGUAGE_PEEK)
+                UiLanguagePeekEnd();
+            break;
+        case FRAME_MSG_TIMER:
+            if (((const FrameMsgTimer*)msg)->code == UI_ROOT_TIMER_RATING)
+                UiRootRatingTick(root);
+            else if (((const FrameMsgTimer*)msg)->code == UI_ROOT_TIMER_PLAY_TIME)
+                UiRootPlayTimeTick(root);
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             OnChildNotify(*(const FrameMsgNotify*)msg);

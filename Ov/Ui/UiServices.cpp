@@ -9,6 +9,8 @@
 #include "Base/Services/SvcUrl.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
+#include "Engine/Sound/Sound.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
@@ -18,6 +20,10 @@ namespace {
 
 constexpr u32 REFRESH_DEFAULT = 60;
 constexpr u32 URL_CHARS = 256;
+// Interface sounds: 2-D, once; the "always" kind plays also while the game
+// is not in front.
+constexpr u32 SND_PLAY_UI = 8258;
+constexpr u32 SND_PLAY_UI_ALWAYS = 8290;
 
 // FpsLimit: 1 and 2 cap at 30 and 60, 3 at the display's refresh.
 enum : i32 { FPS_LIMIT_30 = 1, FPS_LIMIT_60 = 2, FPS_LIMIT_REFRESH = 3 };
@@ -57,6 +63,12 @@ u32 UiComputeFrameRate(u32 rate) {
 
 void UiSetFrameRate(u32 rate) {
     EventSetFrameRate(UiComputeFrameRate(rate));
+}
+
+void UiPlaySound(u32 soundFileId, bool always) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(soundFileId, name);
+    SndPlay(name, always ? SND_PLAY_UI_ALWAYS : SND_PLAY_UI);
 }
 
 i32 UiGetState() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Fakes/FakeCalls.h"
 #include "Ov/Comm/CommMsg.h"
 
 struct FakeCommCli {
@@ -12,6 +13,10 @@ struct FakeCommCli {
         std::u16string codedText;  // up to its end
     };
     std::vector<Line> lines;
+    // ChatLogAdd's lines, by channel (commType).
+    std::vector<Line> chatLog;
 };
+// The chat log's other calls go to FakeCalls ("ChatLogStart", "ChatLogHold",
+// "ChatEditRefresh", "CommClearTextCache", ...).
 // Reset it with FakeCommCliGet() = {}.
 FakeCommCli& FakeCommCliGet();

@@ -42,3 +42,15 @@ void MissionCliGetServerAddress(u32 address[6]) {
 void MissionCliGetCurrentServerAddress(u8 address[24]) {
     std::memcpy(address, FakeMissionCliGet().serverAddress, 24);
 }
+
+bool MissionCliIsObserver() {
+    return FakeMissionCliGet().observer;
+}
+
+void MissionCliOnLeave() {
+    ++FakeMissionCliGet().leaves;
+}
+
+void MissionCliResetChapterMasks() {
+    ++FakeMissionCliGet().chapterMaskResets;
+}

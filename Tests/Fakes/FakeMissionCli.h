@@ -16,6 +16,9 @@ struct FakeMissionCli {
     std::vector<u32> languages;       // MissionCliSetLanguage arguments
     std::vector<u32> audioLanguages;  // MissionCliSetAudioLanguage arguments
     u8 serverAddress[24] = {};        // the game server's address; all zero for none
+    bool observer = false;
+    u32 leaves = 0;  // MissionCliOnLeave calls
+    u32 chapterMaskResets = 0;
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

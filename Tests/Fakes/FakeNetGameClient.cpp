@@ -219,3 +219,7 @@ void NetGameClientSetLanguage(u32 language) {
 void NetGameClientCancel(u32 type) {
     FakeNetGameClientGet().cancels.push_back(type);
 }
+
+bool GcPlatformIsSteamDeck() {
+    return FakeNetGameClientGet().steamDeck;
+}

@@ -34,6 +34,7 @@ struct FakeNetGameClient {
     // The account state.
     u32 loginProvider = NET_LOGIN_PROVIDER_NONE;
     u32 accountType = 0;
+    bool steamDeck = false;  // GcPlatformIsSteamDeck
     u64 accessBits[2] = {};    // by flag: received, effective
     u64 accessBitsEx[2] = {};
     i32 territory = 0;

@@ -91,3 +91,7 @@ void SndSetWindow(void* window) {
 void SndUpdate() {
     Call("SndUpdate");
 }
+
+void SndPlay(const wchar* fileName, u32 flags) {
+    Call("SndPlay " + Name(fileName) + " " + std::to_string(flags));
+}

@@ -77,6 +77,7 @@ std::vector<UiDataFile> UiDataBuild() {
         files.push_back(
             {UI_ART_CURSOR_FIRST + cursor, CURSOR_NAMES[cursor], UiDataDds(UiDataPaint(UI_ART_CURSOR_FIRST + cursor))});
     files.push_back({UI_ART_GAMEPAD_CURSOR, "gamepad cursor", UiDataDds(UiDataPaint(UI_ART_GAMEPAD_CURSOR))});
+    files.push_back({UI_ART_RATING_NOTICE, "rating notice", UiDataDds(UiDataPaint(UI_ART_RATING_NOTICE))});
     files.push_back({UI_ART_PAD_GLYPHS, "gamepad buttons", UiDataDds(UiDataPaint(UI_ART_PAD_GLYPHS))});
     for (auto table : {UiDataCtlArt, UiDataSkinArt}) {
         u32 count = 0;

@@ -245,6 +245,40 @@ void PaintPadGlyph(Canvas* c, u32 image) {
     }
 }
 
+// The hourly notice of play time: a panel with the accent's shield and an
+// hourglass, and a clock face beside it.
+void PaintRatingNotice(Canvas* c) {
+    const float w = (float)UI_ART_RATING_NOTICE_WIDTH, h = (float)UI_ART_RATING_NOTICE_HEIGHT;
+    c->Fill(SKIN_COLOR_OUTLINE, RoundRect(2, 2, w - 2, h - 2, 12));
+    c->FillGradient(INFO_TOP, SKIN_COLOR_PANEL, RoundRect(4, 4, w - 4, h - 4, 10));
+    c->Fill(SKIN_COLOR_PANEL_EDGE, Frame(9, 9, w - 9, h - 9, 1.5f));
+    const std::vector<std::pair<float, float>> shield = {{56, 20}, {88, 28}, {88, 66}, {72, 100}, {56, 108},
+                                                         {40, 100}, {24, 66}, {24, 28}};
+    c->Fill(SKIN_COLOR_OUTLINE, Polygon(shield, 2.5f));
+    c->FillGradient(ACCENT_TOP, ACCENT_BOTTOM, Polygon(shield, 0.5f));
+    c->Fill(SKIN_COLOR_ACCENT_LIGHT, Stroke(36, 36, 76, 36, 2));
+    // The hourglass: two glass bulbs between caps, sand run to the bottom.
+    c->Fill(MARK, Union(RoundRect(41, 41, 71, 46, 2), RoundRect(41, 88, 71, 93, 2)));
+    c->Fill(MARK, Polygon({{45, 46}, {67, 46}, {58, 66}, {67, 88}, {45, 88}, {54, 66}}, 0.5f));
+    c->Fill(ACCENT_TOP, Polygon({{48, 49}, {64, 49}, {57, 63}, {55, 63}}));
+    c->Fill(ACCENT_TOP, Polygon({{56, 72}, {64, 85}, {48, 85}}));
+    // The clock: a ring on the accent, twelve marks, the hands at one o'clock.
+    const float cx = 178, cy = 64;
+    c->Fill(SKIN_COLOR_OUTLINE, Disc(cx, cy, 44));
+    c->FillGradient(BUTTON_TOP, BUTTON_BOTTOM, Disc(cx, cy, 42));
+    c->Fill(SKIN_COLOR_ACCENT, Ring(cx, cy, 39, 4));
+    c->Fill(SKIN_COLOR_WELL, Disc(cx, cy, 36));
+    for (u32 mark = 0; mark < 12; ++mark) {
+        const float a = (float)mark * 3.14159265f / 6;
+        const float inner = mark % 3 ? 30.0f : 26.0f;
+        c->Fill(SKIN_COLOR_TEXT, Stroke(cx + std::sin(a) * inner, cy - std::cos(a) * inner, cx + std::sin(a) * 33,
+                                       cy - std::cos(a) * 33, mark % 3 ? 1.5f : 3));
+    }
+    c->Fill(SKIN_COLOR_TITLE, Stroke(cx, cy, cx + 10, cy - 17, 4));
+    c->Fill(SKIN_COLOR_TEXT_BRIGHT, Stroke(cx, cy, cx, cy - 28, 2.5f));
+    c->Fill(SKIN_COLOR_ACCENT_LIGHT, Disc(cx, cy, 4));
+}
+
 }  // namespace
 
 UiDataPicture UiDataPaint(u32 fileId) {
@@ -275,6 +309,12 @@ UiDataPicture UiDataPaint(u32 fileId) {
     for (u32 i = 0; i < count; ++i)
         if (art[i].fileId == fileId)
             return art[i].paint();
+    if (fileId == UI_ART_RATING_NOTICE) {
+        UiDataPicture p = Blank(UI_ART_RATING_NOTICE_WIDTH, UI_ART_RATING_NOTICE_HEIGHT);
+        Canvas c(&p, 0, 0, UI_ART_RATING_NOTICE_WIDTH, UI_ART_RATING_NOTICE_HEIGHT);
+        PaintRatingNotice(&c);
+        return p;
+    }
     if (fileId == UI_ART_PAD_GLYPHS) {
         UiDataPicture p = Blank(UI_ART_PAD_GLYPHS_WIDTH, UI_ART_PAD_GLYPHS_HEIGHT);
         constexpr u32 COLUMNS = UI_ART_PAD_GLYPHS_WIDTH / UI_ART_PAD_GLYPH_SIZE;

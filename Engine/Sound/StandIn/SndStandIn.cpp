@@ -37,3 +37,6 @@ void SndSetGlobalFocus(bool) {}
 void SndSet3dSettings(float, float, float, float) {}
 void SndSetWindow(void*) {}
 void SndUpdate() {}
+void SndPlay(const wchar* fileName, u32) {
+    ASSERT(fileName);
+}

@@ -145,3 +145,7 @@ bool NetGameClientIsLoggedIn() {
 void NetGameClientDistrictQuery(u32, u32, u32) {}
 
 void NetGameClientSetLanguage(u32) {}
+
+bool GcPlatformIsSteamDeck() {
+    return false;
+}

@@ -3,3 +3,10 @@
 #include "Ov/Comm/CommMsg.h"
 
 void CommCliDisplayCodedText(u32, const wchar*) {}
+void ChatLogStart() {}
+void ChatLogStop() {}
+void ChatLogAdd(const wchar*, u32) {}
+void ChatLogHold() {}
+void ChatLogRelease() {}
+void ChatEditRefresh() {}
+void CommClearTextCache() {}

@@ -39,3 +39,11 @@ void MissionCliGetCurrentServerAddress(u8 address[24]) {
     for (u32 i = 0; i < 24; ++i)
         address[i] = 0;
 }
+
+bool MissionCliIsObserver() {
+    return false;
+}
+
+void MissionCliOnLeave() {}
+
+void MissionCliResetChapterMasks() {}

@@ -71,3 +71,24 @@ int UiWindowButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 u32 UiRootFlushInterval(u32 tuningValue);
 // Where the window size goes: ScreenSizeX/Y in full screen, WindowSizeX/Y otherwise.
 void UiRootStoreWindowPrefs(u32 mode, u32 borderless, u32 width, u32 height);
+
+// The network graph: a toggle shows or hides the device's performance display
+// and, the first time, makes the graphs and starts their once-a-second feed;
+// the root's end stops the feed and closes the graphs.
+void UiNetGraphToggle();
+bool UiNetGraphIsShown();
+void UiNetGraphDestroy();
+// The root's timers: the hourly rating notice and the play-time reminder.
+enum : i32 {
+    UI_ROOT_TIMER_RATING = 0,
+    UI_ROOT_TIMER_PLAY_TIME = 1,
+};
+// The chat of a game session: its log, the messages that add lines to it, and
+// the play-time reminder of the root's timer.
+void UiRootChatRegister(FrameId root);
+bool UiRootChatMessage(FrameId root, u32 msgId, const void* msg);
+void UiRootPlayTimeTick(FrameId root);
+// The hourly rating notice of the root's timer: shown to accounts of the
+// territory that asks for it while the player wants it.
+void UiRootRatingTick(FrameId root);
+int UiRatingNoticeProc(const FrameMsgHdr* hdr, const void* msg, void* out);

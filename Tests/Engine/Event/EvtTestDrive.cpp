@@ -55,3 +55,9 @@ void EventTestReleaseGrDevice() {
 void EventTestAddFlags(u32 flags) {
     EventGetContext()->flags |= flags;
 }
+
+void EventTestFireTimers(u32 ms) {
+    EventContext* context = EventGetContext();
+    context->gameMs += ms;
+    EventFireTimers(context, context->gameMs);
+}

@@ -10,6 +10,9 @@
 bool EventTestHasContext();
 // One event through the current context's dispatcher.
 void EventTestDispatch(u32 id, u32 bytes, const void* data, void* outData = nullptr);
+// Moves the context's game clock on by ms and fires the event timers due, as
+// a pass's frame event does.
+void EventTestFireTimers(u32 ms);
 // One OS input record through the input pump's translator, then each event it
 // made through the dispatcher; with updateState the delivered input state
 // (EventIsKeyDown, EventIsButtonDown, ...) follows each event first.

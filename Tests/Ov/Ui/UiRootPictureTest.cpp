@@ -1,7 +1,8 @@
 // The root frame drawn for real on the OpenGL ES 3 device (Mesa's
 // surfaceless llvmpipe): its forms and art from the data set's files in the
 // test archive, the window buttons in the top-right corner, lit under the
-// pointer, over the stand-in game frame; held against golden pictures
+// pointer, over the stand-in game frame, and the rating notice; held against
+// golden pictures
 // (OV_WRITE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrTestArchive.h"
+#include "Fakes/FakeNetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tools/UiData/UiData.h"
@@ -33,8 +35,8 @@ TEST(UiRootPicture, RootWithItsWindowButtonsMatchesTheGoldenPictures) {
         if (file.fileId == UI_FORM_FILE_ID)
             formName = name;
     }
-    std::vector<u32> idle, lit;
-    FrameRect exitRect = {};
+    std::vector<u32> idle, lit, notice;
+    FrameRect exitRect = {}, noticeRect = {};
     {
         GlTestDevice device(WIDTH, HEIGHT);
         ASSERT_TRUE(device.Ok());
@@ -60,6 +62,18 @@ TEST(UiRootPicture, RootWithItsWindowButtonsMatchesTheGoldenPictures) {
         DrawAndCapture();
         lit = DrawAndCapture();
 
+        // The hourly rating notice of an account that asks for it, faded in.
+        FakeNetGameClientGet().accountTerritory = 1;
+        PrefSetFlag(18, 1);
+        FrameBroadcastMessage(UI_MSG_RATING_NOTICE_START, nullptr, nullptr);
+        for (u32 ms : {1100u, 500u}) {
+            Dispatch(EVENT_TICK, ms);
+            Dispatch(EVENT_FRAME, ms);
+        }
+        notice = DrawAndCapture();
+        noticeRect = FrameGetFrameRect(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+        FakeNetGameClientGet() = {};
+
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
     }
@@ -75,6 +89,12 @@ TEST(UiRootPicture, RootWithItsWindowButtonsMatchesTheGoldenPictures) {
     // Lit is the accent: the button's middle turned warm.
     const u32 middle = PixelAt(lit, (u32)(exitRect.left + 4), (u32)(exitRect.bottom + 4));
     EXPECT_GT(middle >> 16 & 0xFF, (middle & 0xFF) + 60) << std::hex << middle;
+    // The notice at its art's size in the top middle, over the game frame.
+    ASSERT_EQ(noticeRect.right - noticeRect.left, (float)UI_ART_RATING_NOTICE_WIDTH);
+    ASSERT_EQ(noticeRect.top - noticeRect.bottom, (float)UI_ART_RATING_NOTICE_HEIGHT);
+    EXPECT_NEAR((noticeRect.left + noticeRect.right) / 2, WIDTH / 2.0f, 1);
+    ExpectGoldenPart(notice, (u32)noticeRect.left, (u32)noticeRect.bottom, UI_ART_RATING_NOTICE_WIDTH,
+                     UI_ART_RATING_NOTICE_HEIGHT, "UiRootRatingNotice.ppm");
 }
 
 }  // namespace

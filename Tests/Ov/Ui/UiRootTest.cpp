@@ -6,21 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Base/Os/OsExe.h"
+#include "Base/Os/OsInput.h"
 #include "Base/Os/OsShell.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrDdi.h"
@@ -130,6 +135,33 @@ protected:
     PropContext* m_prop = nullptr;
     OsShellLaunchProc m_oldLaunch = nullptr;
 };
+
+// One pass of ms: the game clock, the event timers and the frame system's
+// timers and fades.
+void Step(u32 ms) {
+    u8 frameData[8] = {};
+    TimeContextAdvance(ms);
+    EventTestFireTimers(ms);
+    EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
+    EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
+}
+
+void BindKey(u32 osKey, u32 action) {
+    u32 table[KEYS];
+    FrameGetKeyRemap(KEYS, table);
+    table[osKey] = action;
+    FrameSetKeyRemap(KEYS, table);
+}
+
+void KeyDown(u32 osKey, u32 modifiers) {
+    const EventKeyRecord key = {osKey, 0, modifiers};
+    EventTestDispatch(EVENT_KEY_DOWN, sizeof(key), &key);
+}
+
+void KeyUp(u32 osKey, u32 modifiers) {
+    const EventKeyRecord key = {osKey, 0, modifiers};
+    EventTestDispatch(EVENT_KEY_UP, sizeof(key), &key);
+}
 
 TEST(UiCard, TablesOfWeakCards) {
     const struct {
@@ -437,6 +469,383 @@ TEST(UiRootFlush, IntervalIsKeptToOneToAThousandMs) {
     const u32 cases[][2] = {{0, 1}, {1, 1}, {16, 16}, {1000, 1000}, {1001, 1000}, {0xFFFFFFFF, 1000}};
     for (const auto& c : cases)
         EXPECT_EQ(UiRootFlushInterval(c[0]), c[1]) << c[0];
+}
+
+// Shift+F10 shows the network graph: the traffic always, the ping for game
+// masters, the server's load for accounts of type 1, fed once a second from
+// the first showing until the root goes.
+TEST_F(UiRoot, NetworkGraphShowsTrafficAndTheGraphsOfTheAccount) {
+    struct Sample {
+        std::u16string title;
+        std::vector<float> values;
+    };
+    static std::vector<Sample> s_samples;
+    const struct {
+        bool gameMaster;
+        u32 accountType;
+        std::vector<std::u16string> titles;
+    } cases[] = {
+        {false, 0, {u"Network Traffic"}},
+        {true, 0, {u"Network Traffic", u"Ping (ms)"}},
+        {false, 1, {u"Network Traffic", u"Srv Context Cpu"}},
+    };
+    for (const auto& c : cases) {
+        FakeMissionCliGet().gameMaster = c.gameMaster;
+        FakeNetGameClientGet().accountType = c.accountType;
+        FakeNetGameClientGet().latencyLatest = 42;
+        FakeNetGameClientGet().latencyAverage = 37;
+        FakeNetGameClientGet().serverLoad = 0.25f;
+        FakeNetGameClientGet().serverLoadWord = 20;
+        ASSERT_EQ(Create(), 1u);
+        UiStart();
+        const u32 size[2] = {1024, 768};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        BindKey(OS_KEY_F10, 41);
+        s_samples.clear();
+        FakeGrDdiSetHook([](u32, const DdiCommand* cmd) {
+            if (cmd->type != DDI_CMD_PERF_GRAPH)
+                return;
+            const DdiCmdPerfGraph record = DdiCommandRead<DdiCmdPerfGraph>(cmd);
+            const wchar* title = nullptr;
+            const wchar* const* names = nullptr;
+            const wchar* const* toggles = nullptr;
+            const u32* colors = nullptr;
+            u32 count = 0, toggleCount = 0, toggleMask = 0;
+            float range[2];
+            FakeGrDdiCallbacks()->PerfGraphGetInfo(record.graph, &title, &names, &count, &colors, range, &toggleCount,
+                                                   &toggles, &toggleMask);
+            if (title && std::u16string(title) != u"Frame Time (ms)")
+                s_samples.push_back({title, std::vector<float>(record.sample, record.sample + count)});
+        });
+        Step(16);
+        FakeGrDdiTakeLog();
+
+        KeyDown(OS_KEY_F10, 0);  // without Shift: nothing
+        KeyUp(OS_KEY_F10, 0);
+        EXPECT_FALSE(UiNetGraphIsShown());
+        KeyDown(OS_KEY_F10, EVENT_MOD_SHIFT);
+        KeyUp(OS_KEY_F10, EVENT_MOD_SHIFT);
+        EXPECT_TRUE(UiNetGraphIsShown());
+        Step(16);
+        EXPECT_NE(FakeGrDdiTakeLog().find("SHOW_PERF_HUD 1"), std::string::npos);
+        EXPECT_TRUE(s_samples.empty());
+        Step(1000);
+        std::vector<std::u16string> titles;
+        for (const Sample& sample : s_samples) {
+            titles.push_back(sample.title);
+            if (sample.title == u"Network Traffic")
+                EXPECT_EQ(sample.values.size(), 2u);
+            else if (sample.title == u"Ping (ms)")
+                EXPECT_EQ(sample.values, (std::vector<float>{42, 37}));
+            else
+                EXPECT_EQ(sample.values, (std::vector<float>{25, 20}));
+        }
+        EXPECT_EQ(titles, c.titles);
+        Step(1000);
+        EXPECT_EQ(s_samples.size(), 2 * c.titles.size());
+
+        KeyDown(OS_KEY_F10, EVENT_MOD_SHIFT);
+        EXPECT_FALSE(UiNetGraphIsShown());
+        Step(16);
+        EXPECT_NE(FakeGrDdiTakeLog().find("SHOW_PERF_HUD 0"), std::string::npos);
+        // The root's end stops the feed with the graphs.
+        UiDestroy();
+        EventTestReleaseGrDevice();
+        EventTestFireTimers(3000);  // a feed left running would sample closed graphs
+        FakeGrDdiSetHook(nullptr);
+    }
+}
+
+// The language key shows the other language while it is held.
+TEST_F(UiRoot, LanguageKeyShowsTheOtherLanguageWhileHeld) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    ASSERT_TRUE(UiLanguageTrySet(2, LANGUAGE_USE_TEXT, nullptr));
+    BindKey(OS_KEY_F11, 187);
+    KeyDown(OS_KEY_F11, 0);
+    EXPECT_EQ(UiLanguageGet(LANGUAGE_USE_TEXT), 0u);
+    EXPECT_EQ(UiLanguageGetChosen(LANGUAGE_USE_TEXT), 2u);
+    KeyUp(OS_KEY_F11, 0);
+    EXPECT_EQ(UiLanguageGet(LANGUAGE_USE_TEXT), 2u);
+}
+
+// A game session's chat: the log starts with the session, holds its lines
+// while a map loads, takes the lines of the UI messages, and stops with the root.
+TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    FakeCalls().clear();
+    FakeCommCliGet() = {};
+    FakeCharCliGet().playerNames[5] = u"\x100" u"Mira";
+    const UiMsgChatAppend plain = {3, u"hello", nullptr, nullptr};
+    // Before a session the lines have no log to go to.
+    FrameBroadcastMessage(UI_MSG_CHAT_APPEND, &plain, nullptr);
+    EXPECT_TRUE(FakeCommCliGet().chatLog.empty());
+    const u32 session[2] = {0, 1};
+    FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CommClearTextCache", "ChatLogStart"}));
+
+    const UiMsgChatAppend value = {4, u"t", u"v", nullptr};
+    const UiMsgChatAppend named = {4, u"t", u"v", u"Ann"};
+    const UiMsgChatAppend unnamed = {4, u"t", u"v", u""};
+    const UiMsgChatAppend noText = {4, nullptr, u"v", u"Ann"};
+    const UiMsgChatAppendPlayer player = {11, u"t", 5};
+    const UiMsgChatAppendPlayer unknown = {6, u"t", 99};
+    const struct {
+        u32 msgId;
+        const void* msg;
+        bool observer;
+        u32 channel;
+        std::u16string line;  // empty: none
+    } cases[] = {
+        {UI_MSG_CHAT_APPEND, &plain, false, 3, u"hello"},
+        {UI_MSG_CHAT_APPEND_VALUE, &value, false, 4, u"\x100" u"1643[10:v][11:t]"},
+        {UI_MSG_CHAT_APPEND_NAMED, &named, false, 4, u"\x100" u"1643[10:\x100" u"2067[7:v][8:Ann]][11:t]"},
+        {UI_MSG_CHAT_APPEND_NAMED, &unnamed, false, 4, u"\x100" u"1643[10:v][11:t]"},
+        {UI_MSG_CHAT_APPEND_NAMED, &noText, false, 0, u""},
+        {UI_MSG_CHAT_APPEND_PLAYER, &player, false, 11, u"\x100" u"1643[10:\x100" u"Mira][11:t]"},
+        {UI_MSG_CHAT_APPEND_PLAYER, &player, true, 11, u"\x100" u"1644[10:\x100" u"Mira][11:t]"},
+        {UI_MSG_CHAT_APPEND_PLAYER, &unknown, true, 6, u"\x100" u"1643[10:][11:t]"},
+        {UI_MSG_CHAT_APPEND_PLAYER, nullptr, false, 0, u""},
+    };
+    for (const auto& c : cases) {
+        FakeCommCliGet().chatLog.clear();
+        FakeMissionCliGet().observer = c.observer;
+        FrameBroadcastMessage(c.msgId, c.msg, nullptr);
+        if (c.line.empty()) {
+            EXPECT_TRUE(FakeCommCliGet().chatLog.empty()) << std::hex << c.msgId;
+            continue;
+        }
+        ASSERT_EQ(FakeCommCliGet().chatLog.size(), 1u) << std::hex << c.msgId;
+        EXPECT_EQ(FakeCommCliGet().chatLog[0].commType, c.channel);
+        EXPECT_EQ(FakeCommCliGet().chatLog[0].codedText, c.line) << std::hex << c.msgId;
+    }
+
+    // Leaving holds the lines until the next world is ready; the chat edit
+    // line follows what it offers.
+    FakeCalls().clear();
+    FrameBroadcastMessage(UI_MSG_GAME_LEAVING, nullptr, nullptr);
+    EXPECT_EQ(FakeMissionCliGet().leaves, 1u);
+    FrameBroadcastMessage(UI_MSG_WORLD_READY, nullptr, nullptr);
+    FrameBroadcastMessage(0x10000123, nullptr, nullptr);
+    UiDestroy();
+    const std::vector<std::string> want = {"ChatLogHold", "ChatLogRelease", "ChatEditRefresh", "ChatLogStop"};
+    std::vector<std::string> chat;
+    for (const std::string& call : FakeCalls())
+        if (call.rfind("Chat", 0) == 0)
+            chat.push_back(call);
+    EXPECT_EQ(chat, want);
+}
+
+// The play-time reminder: every 300 s of a session, once 60 minutes have
+// passed since the last one; the long form after 120 minutes of session.
+TEST_F(UiRoot, PlayTimeReminderEveryHourOfASession) {
+    // The game context's clock, as the event context uses it, for this test only.
+    struct ContextClock {
+        ContextClock() { TimeUseContextClock(); }
+        ~ContextClock() { TimeUseSystemClock(); }
+    } clock;
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const u32 session[2] = {1, 0};
+    FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
+    FakeCommCliGet() = {};
+    std::vector<std::u16string> lines;  // by 5-minute step, where one came
+    for (u32 step = 1; step <= 36; ++step) {
+        Step(300000);
+        for (const auto& line : FakeCommCliGet().lines) {
+            EXPECT_EQ(line.commType, 2u);
+            lines.push_back(line.codedText);
+        }
+        if (!FakeCommCliGet().lines.empty()) {
+            EXPECT_TRUE(step == 12 || step == 24 || step == 36) << step;
+        }
+        FakeCommCliGet().lines.clear();
+    }
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\x100" u"31476[7:1:00]", u"\x100" u"31476[7:2:00]",
+                                                   u"\x100" u"31477[7:3:00]"}));
+    // The session's end stops the reminders.
+    const u32 ended[2] = {0, 0};
+    FrameBroadcastMessage(UI_MSG_GAME_SESSION, ended, nullptr);
+    for (u32 step = 0; step < 13; ++step)
+        Step(300000);
+    EXPECT_TRUE(FakeCommCliGet().lines.empty());
+}
+
+// The rating notice: a second after it is asked for, then hourly, for accounts
+// of territory 1 that keep the preference; it fades out by itself.
+TEST_F(UiRoot, RatingNoticeShowsHourlyForTheTerritoryThatAsksForIt) {
+    const struct {
+        i32 territory;
+        u32 flag;
+        bool shown;
+    } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        FakeNetGameClientGet().accountTerritory = c.territory;
+        ASSERT_EQ(Create(), 1u);
+        UiStart();
+        PrefSetFlag(18, c.flag);
+        const u32 size[2] = {1024, 768};  // rendered: the fades run
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        const FrameId root = Root();
+        FrameBroadcastMessage(UI_MSG_RATING_NOTICE_START, nullptr, nullptr);
+        Step(900);
+        EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+        Step(200);
+        const FrameId notice = FrameGetChild(root, UI_ROOT_CHILD_RATING);
+        EXPECT_EQ(notice != 0, c.shown) << c.territory << " " << c.flag;
+        if (notice) {
+            Step(3600);  // shown 3.5 s, then a fade that frees it
+            Step(300);
+            Step(16);
+            EXPECT_FALSE(FrameIsValid(notice));
+            Step(3600 * 1000);
+            EXPECT_TRUE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+            // Stopped: no more notices.
+            FrameBroadcastMessage(UI_MSG_RATING_NOTICE_STOP, nullptr, nullptr);
+            Step(4000);
+            Step(16);
+            EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+            Step(3600 * 1000);
+            EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+        }
+        UiDestroy();
+        EventTestReleaseGrDevice();
+    }
+}
+
+TEST_F(UiRoot, InterfaceSoundsPlayOnceInTwoDimensions) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(96693, name);
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "%04x %04x", (unsigned)name[0], (unsigned)name[1]);
+    FakeCalls().clear();
+    UiPlaySound(96693, false);
+    UiPlaySound(96693, true);
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{std::string("SndPlay ") + hex + " 8258",
+                                                     std::string("SndPlay ") + hex + " 8290"}));
+}
+
+// The UI size and handheld mode come from the mock device, else on a Steam
+// Deck from MobileUiScale, else from UiScale; a Steam Deck needs no window
+// buttons of ours.
+TEST_F(UiRoot, UiSizeAndHandheldModeFollowTheDevice) {
+    const struct {
+        const wchar* mock;
+        bool steamDeck;
+        i32 size;
+        bool handheld;
+        bool buttons;
+    } cases[] = {
+        {nullptr, false, 1, false, true},
+        {nullptr, true, 0, true, false},
+        {u"steamdeck", false, 2, true, true},
+    };
+    for (const auto& c : cases) {
+        ParamSetString(PARAM_STRING_MOCK, c.mock ? c.mock : u"");
+        FakeNetGameClientGet().steamDeck = c.steamDeck;
+        PrefSetValue(PREF_VALUE_MOBILE_UI_SCALE, 0);
+        PrefSetEnum(PREF_ENUM_UI_SCALE, 1);
+        PrefSetValue(PREF_VALUE_SCREEN_BORDERLESS, 1);
+        ASSERT_EQ(Create(), 1u);
+        EXPECT_EQ(FrameGetUiSize(), c.size) << c.steamDeck;
+        EXPECT_EQ(FrameIsHandheld(), c.handheld) << c.steamDeck;
+        UiStart();
+        const u32 size[2] = {1024, 768};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        FrameLayoutPass();
+        EXPECT_EQ(FrameGetUiSize(), c.size) << c.steamDeck;
+        EXPECT_EQ(FrameIsShown(FrameGetChild(Root(), UI_ROOT_CHILD_BTN_EXIT)), c.buttons) << c.steamDeck;
+        UiDestroy();
+        EventTestReleaseGrDevice();
+    }
+    ParamSetString(PARAM_STRING_MOCK, u"");
+}
+
+struct CountingOsk final : OsInputProvider {
+    void RunCallbacks(OsInputTranslateProc, void*) override {}
+    int IsAvailable() override { return 1; }
+    int OskShow(const float*) override {
+        ++shows;
+        return 1;
+    }
+    void OskHide() override {}
+    u32 shows = 0;
+};
+
+// The edit controls open the on-screen keyboard only for accounts with the feature.
+TEST_F(UiRoot, OnScreenKeyboardFollowsTheAccountFeature) {
+    for (bool feature : {false, true}) {
+        FakeDownloadGet().featureMask = feature ? 1u << CLIENT_FEATURE_ON_SCREEN_KEYBOARD : 0;
+        ASSERT_EQ(Create(), 1u);
+        UiStart();
+        const u32 size[2] = {1024, 768};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
+        Step(16);
+        CountingOsk osk;
+        OsInputRegisterProvider(&osk, 100);
+        const FrameId edit = FrameCreate(Root(), 0, 50, CtlEditProc, nullptr, nullptr);
+        FramePlace(edit, {100, 100}, {200, 20});
+        FrameSetFocus(edit);
+        Step(16);
+        EXPECT_EQ(osk.shows != 0, feature);
+        FrameSetFocus(0);
+        OsInputUnregisterProvider(&osk);
+        UiDestroy();
+        EventTestReleaseGrDevice();
+    }
+    CtlEditSetOskEnabled(false);
+}
+
+// Post-processing runs when the start record asks for it, with the effects
+// of the preferences, and stops with the UI.
+TEST_F(UiRoot, PostProcessingStartsWithTheRecordAndStopsWithTheUi) {
+    for (u32 postProcess : {0u, 1u}) {
+        FakeCalls().clear();
+        MainCliStartInfo info = {};
+        info.postProcess = postProcess;
+        ASSERT_EQ(UiCreate(info), 1u);
+        char init[32];
+        std::snprintf(init, sizeof(init), "PostProcInit 0x%x", PrefGetPostProcessMask());
+        EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), init), postProcess ? 1 : 0);
+        UiDestroy();
+        EventTestReleaseGrDevice();
+        EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), "PostProcShutdown"), 1);
+    }
+}
+
+// The confirmation box of UI message 0x10000183: asked only for a nonzero
+// value; yes leaves the game with the chapter masks to be asked again.
+TEST_F(UiRoot, ConfirmationBoxYesLeavesTheGame) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const FrameId root = Root();
+    u32 value = 0;
+    FrameBroadcastMessage(UI_MSG_CONFIRM, &value, nullptr);
+    EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_CONFIRM_BOX));
+    value = 5;
+    FrameBroadcastMessage(UI_MSG_CONFIRM, &value, nullptr);
+    const FrameId box = FrameGetChild(root, UI_ROOT_CHILD_CONFIRM_BOX);
+    ASSERT_TRUE(box);
+    u32 pending = 0;
+    FrameBroadcastMessage(UI_MSG_CONFIRM_GET, nullptr, &pending);
+    EXPECT_EQ(pending, 5u);
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
+    FrameBroadcastMessage(UI_MSG_CONFIRM_GET, nullptr, &pending);
+    EXPECT_EQ(pending, 1u);
+    EXPECT_EQ(FakeMissionCliGet().chapterMaskResets, 1u);
+    EXPECT_EQ(FakeMissionCliGet().leaves, 1u);  // the root hears the leaving too
+}
+
+// The game view takes its camera's preferences at the UI's start: the field of
+// view in degrees, the rotation speed as a factor.
+TEST_F(UiRoot, CameraPreferencesGoToTheGameView) {
+    PrefSetValue(PREF_VALUE_CAMERA_FOV, 90);
+    PrefSetValue(PREF_VALUE_CAMERA_ROTATION_SPEED, 150);
+    FakeCalls().clear();
+    ASSERT_EQ(Create(), 1u);
+    for (const char* call : {"GmSetCameraFov 90", "GmSetCameraRotateSpeed 1.5"})
+        EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), call), 1) << call;
 }
 
 }  // namespace

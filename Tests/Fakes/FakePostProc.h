@@ -1,0 +1,6 @@
+// Recording fake of the post-processing (Engine/Services/PostProc/PostProc.h):
+// its calls go to FakeCalls ("PostProcInit 0x1d", "PostProcShutdown").
+#pragma once
+
+#include "Engine/Services/PostProc/PostProc.h"
+#include "Fakes/FakeCalls.h"
