@@ -20,7 +20,13 @@ struct Manifest {
     constexpr explicit Manifest(const u32 (&read)[READ] = {0}) : ids() {
         for (u32 i = 0; i < COUNT; ++i)
             ids[i] = FIRST + (u32)((u64)(LAST - FIRST) * i / (COUNT - 1));
-        for (u32 id : read) {
+        // Taken in ascending order whatever order the list names them in: a
+        // smaller id taken later would replace a read id above it.
+        u32 sorted[READ] = {};
+        for (u32 i = 0; i < READ; ++i)
+            sorted[i] = read[i];
+        std::sort(sorted, sorted + READ);
+        for (u32 id : sorted) {
             if (id <= FIRST || id >= LAST)
                 continue;
             u32 next = 1;
@@ -62,7 +68,8 @@ constexpr u32 BASE_READ_IDS[] = {96337, 122679, 122681, 122683, 134696, 134697, 
                                  144524, 151338, 156340, 158484, 164397, 164426, 164437, 164469, 191395,
                                  192402, 195338, 205451, 205452, 205455, 284000, 293020, 293021, 300838,
                                  380930, 380931, 380932, 380933, 380934, 380935, 380936, 380937, 382125,
-                                 382127, 382135, 382137, 382146, 386816, 386884, 386886, 386888, 386890};
+                                 382127, 382135, 382137, 382146, 386816, 386884, 386886, 386888, 386890,
+                                 8959, 134716, 134717, 142998, 143760, 157942, 294789, 329728};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;
