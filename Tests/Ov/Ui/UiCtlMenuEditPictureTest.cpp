@@ -23,7 +23,7 @@ namespace menuedit {
 
 using namespace ctlpicture;
 
-enum : u32 { CODE_DIALOG = 1, CODE_MENU = 10, CODE_EDIT = 11, CODE_IDLE_EDIT = 12, CODE_CAPTURE = 9000 };
+enum : u32 { CODE_BACKDROP = 2, CODE_DIALOG = 1, CODE_MENU = 10, CODE_EDIT = 11, CODE_IDLE_EDIT = 12, CODE_CAPTURE = 9000 };
 constexpr u32 PICTURE_W = 440, PICTURE_H = 440;
 
 // A mode icon as an entry's icon: 32 x 32, and the entry's lighting (its
@@ -64,7 +64,22 @@ int OwnerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// The screen behind the dialog, dark slate: what an earlier picture left on
+// the device stays out of this one.
+int BackdropProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DRAW) {
+        const auto& draw = *(const FrameMsgDraw*)msg;
+        const u32 color = 0xFF0F1218;
+        HGrMaterial material = GrMaterialCreateColor(&color, 0x20003E0, 0);
+        FrameContentAddQuad(hdr->frameId, {0, 0, draw.width, draw.height}, material, {1, 1}, {0, 0}, 0, nullptr);
+        HandleClose(material);
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
 void BuildPicture() {
+    FrameCreate(0, FRAME_STYLE_FILL_PARENT, CODE_BACKDROP, BackdropProc, nullptr, nullptr);
     const FrameId dialog = FrameCreate(0, 0, CODE_DIALOG, FrameDefProc, nullptr, nullptr);
     FrameSubclass(dialog, UiCtlDlgProc, UI_DLG_TITLE | UI_DLG_CLOSE);
     FrameSubclass(dialog, OwnerProc, 0);
