@@ -183,6 +183,28 @@ TEST_F(UiCtlMenu, DisablingTheMenuClosesItsListAndRefillingAsksTheOwnerAgain) {
     EXPECT_EQ(Take(), Log{});
 }
 
+TEST_F(UiCtlMenu, OpenedFromTheGamepadTheListTakesTheGamepadFocus) {
+    FrameEnableGamepad();
+    MakeMenu();
+    for (u32 flags : {0u, (u32)FRAME_MOUSE_EVENT_GAMEPAD}) {
+        SCOPED_TRACE(flags);
+        // What the button tells of a press of the pad's button over it.
+        FrameMouseEvent press = {};
+        press.flags = flags;
+        press.under = 1;
+        FrameSendMessage(m_button, UI_TOGGLE_MSG_SET_ON, (const void*)1, nullptr);
+        FrameNotifyParent(m_button, CTL_BTN_NOTIFY_CHECKED, 0, &press);
+        ASSERT_NE(List(), 0u);
+        // Focusable, and focused once gamepad mode runs.
+        const auto& pad = FrameFromId(List())->gamepad;
+        EXPECT_EQ((pad.flags & FRAME_GAMEPAD_FOCUSABLE) != 0, flags != 0);
+        EXPECT_EQ(pad.cursorUser != 0, flags != 0);
+        FrameNotifyParent(m_button, CTL_BTN_NOTIFY_ACTIVATED, 0, &press);
+        EXPECT_EQ(List(), 0u);
+        Step(16);
+    }
+}
+
 TEST_F(UiCtlMenu, AnEntryMakesOnlyTheChildrenItsRecordNames) {
     struct Case {
         UiCtlDropMenuEntryCreate record;
