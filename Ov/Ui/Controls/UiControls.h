@@ -517,6 +517,10 @@ enum : u32 {
     UI_TOGGLE_LAYER_HOVER = 2,
 };
 int UiCtlToggleProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// A frame's contents are drawn from its client's origin: the frame's and the
+// client's rectangles of a draw message in those coordinates.
+FrameRect UiCtlDrawFrameArea(const FrameMsgDraw& draw);
+FrameRect UiCtlDrawClientArea(const FrameMsgDraw& draw);
 
 // ---------------------------------------------------------------------------
 // Game edit box, label edit, suggestion list and the input method's windows

@@ -35,10 +35,6 @@ FrameRect ElementRect(const FrameMsgDrawElement& element) {
     return {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
 }
 
-FrameRect DrawRect(const FrameMsgDraw& draw) {
-    return {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
-}
-
 void SetBase(const void* msg, FrameProc base) {
     *((const FrameMsgClassCreate*)msg)->baseProc = base;
 }
@@ -323,7 +319,7 @@ int UiCtlSuggestionItemProc(const FrameMsgHdr* hdr, const void* msg, void* out) 
         case CTL_TEXTSEL_MSG_DRAW_BACKGROUND: {
             const auto& draw = *(const FrameMsgDraw*)msg;
             if (draw.layers & 1u << SUGGESTION_LAYER)
-                UiArtAddHighlight(frameId, DrawRect(draw), SUGGESTION_LAYER, ItemSelected(frameId),
+                UiArtAddHighlight(frameId, UiCtlDrawFrameArea(draw), SUGGESTION_LAYER, ItemSelected(frameId),
                                   FrameIsMouseOver(frameId), nullptr);
             return 1;
         }

@@ -25,17 +25,6 @@ constexpr u32 TEXT_STYLES = (u32)CTLTEXT_STYLE_CENTER_V | CTLTEXT_STYLE_SINGLELI
 constexpr u32 TEXT_FONT_FLAGS = 64;
 constexpr float ENTRY_SIDE = 2, ICON_GAP = 4;
 
-// Contents are drawn from the client's origin: the client, and the frame
-// around it, in those coordinates.
-FrameRect ClientArea(const FrameMsgDraw& draw) {
-    return {0, 0, draw.clientRect[2] - draw.clientRect[0], draw.clientRect[3] - draw.clientRect[1]};
-}
-
-FrameRect FrameArea(const FrameMsgDraw& draw) {
-    const float x = draw.clientRect[0], y = draw.clientRect[1];
-    return {draw.frameRect[0] - x, draw.frameRect[1] - y, draw.frameRect[2] - x, draw.frameRect[3] - y};
-}
-
 FrameId Button(FrameId menu) {
     return FrameGetChild(menu, UI_DROPMENU_CHILD_BUTTON);
 }
@@ -173,7 +162,7 @@ FramePoint EntryLayout(FrameId entry, FrameRect margins, bool place) {
 void DrawSeparator(FrameId frameId, const FrameMsgDraw& draw) {
     if (!(draw.layers & 1))
         return;
-    const FrameRect r = ClientArea(draw);
+    const FrameRect r = UiCtlDrawClientArea(draw);
     ASSERTMSG(r.left <= r.right && r.bottom <= r.top, "MathRectIsValid(rect)");
     const bool vertical = FrameTestStyles(frameId, UI_SEPARATOR_STYLE_VERTICAL) != 0;
     // A vertical rule is the horizontal one laid out across, centred on the
@@ -263,7 +252,7 @@ public:
     // The hover message carries 1 or 0 in place of its record.
     void OnFrameMouseHover(const FrameMouseEvent* msg) override { SetBit(HIGHLIGHTED, msg != nullptr); }
     void OnFrameDraw(const FrameMsgDraw* msg) override {
-        const FrameRect r = FrameArea(*msg);
+        const FrameRect r = UiCtlDrawFrameArea(*msg);
         const u32 down = (m_state & (PRESSED | ON)) ? 1 : 0;
         if ((msg->layers & 1u << UI_TOGGLE_LAYER_FACE) && !FrameTestStyles(m_frameId, UI_TOGGLE_STYLE_PASSIVE))
             FrameDrawElement(m_frameId, UI_TOGGLE_ELEMENT_FACE - down, 0, r, UI_TOGGLE_LAYER_FACE, nullptr);
@@ -305,6 +294,15 @@ private:
 };
 
 }  // namespace
+
+FrameRect UiCtlDrawClientArea(const FrameMsgDraw& draw) {
+    return {0, 0, draw.clientRect[2] - draw.clientRect[0], draw.clientRect[3] - draw.clientRect[1]};
+}
+
+FrameRect UiCtlDrawFrameArea(const FrameMsgDraw& draw) {
+    const float x = draw.clientRect[0], y = draw.clientRect[1];
+    return {draw.frameRect[0] - x, draw.frameRect[1] - y, draw.frameRect[2] - x, draw.frameRect[3] - y};
+}
 
 int UiCtlDropMenuProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
@@ -383,7 +381,7 @@ int UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_DRAW: {
             const auto& draw = *(const FrameMsgDraw*)msg;
             if (draw.layers & 1)
-                UiArtAddHighlight(frameId, ClientArea(draw), 0, false, FrameIsMouseOver(frameId), nullptr);
+                UiArtAddHighlight(frameId, UiCtlDrawClientArea(draw), 0, false, FrameIsMouseOver(frameId), nullptr);
             return 1;
         }
         case FRAME_MSG_MOUSE_UP: {

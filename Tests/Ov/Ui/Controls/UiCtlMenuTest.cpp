@@ -120,6 +120,10 @@ TEST_F(UiCtlMenu, AClickOpensTheListHoverLightsAnEntryAndAClickChoosesIt) {
     EXPECT_EQ(TextColor(items[1]), DIM);
     EXPECT_EQ(TextColor(items[3]), NORMAL);
     EXPECT_EQ(LayerArt(items[0], 0), ArtFiles({UI_ART_HIGHLIGHT_LIT}));
+    // Two units round the client, drawn from the client's origin.
+    const FrameRect client = FrameGetClientRect(items[0]);
+    uictltest::ExpectRect(uictltest::ModelBounds(FrameFromId(items[0])->content.layers[0][0]),
+                          {-2, -2, client.right - client.left + 2, client.top - client.bottom + 2});
     Hover(items[3]);
     EXPECT_EQ(Take(), Log({"icon 1"}));
     EXPECT_EQ(TextColor(items[0]), NORMAL);
