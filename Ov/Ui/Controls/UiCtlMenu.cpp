@@ -186,9 +186,12 @@ void DrawSeparator(FrameId frameId, const FrameMsgDraw& draw) {
     if (!model)
         return;
     if (vertical) {
-        const float x[4] = {0, -1, 0, (r.left + r.right) / 2}, y[4] = {1, 0, 0, (r.bottom + r.top) / 2};
-        const float z[4] = {0, 0, 1, 0};
+        // A quarter turn that takes the rule's start downward, then onto the
+        // client's centre.
+        const float x[4] = {0, -1, 0, 0}, y[4] = {1, 0, 0, 0}, z[4] = {0, 0, 1, 0};
+        const float centre[3] = {(r.left + r.right) / 2, (r.bottom + r.top) / 2, 0};
         GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrTransTranslate(GR_TRANSFORM_WORLD, centre);
         GrTransMultiply(GR_TRANSFORM_WORLD, x, y, z);
         GrModelSetTransform(model, 0);
     }

@@ -1,8 +1,8 @@
 // An open drop menu and the game's edit boxes drawn for real on the OpenGL ES
 // 3 device (Mesa's surfaceless llvmpipe) with the data set's art: a game
 // dialog holding a drop menu whose list of mode entries hangs open, with a
-// disabled entry and both kinds of separator, beside a focused and an idle
-// edit box, held against a golden picture (OV_WRITE_GOLDEN=1 writes it).
+// rule and a disabled entry, a vertical bar, and a focused and an idle edit
+// box over a rule, held against a golden picture (OV_WRITE_GOLDEN=1 writes it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +23,7 @@ namespace menuedit {
 
 using namespace ctlpicture;
 
-enum : u32 { CODE_BACKDROP = 2, CODE_DIALOG = 1, CODE_MENU = 10, CODE_EDIT = 11, CODE_IDLE_EDIT = 12, CODE_CAPTURE = 9000 };
+enum : u32 { CODE_BACKDROP = 2, CODE_DIALOG = 1, CODE_MENU = 10, CODE_EDIT = 11, CODE_IDLE_EDIT = 12, CODE_RULE = 13, CODE_CAPTURE = 9000 };
 constexpr u32 PICTURE_W = 440, PICTURE_H = 440;
 
 // A mode icon as an entry's icon: 32 x 32, and the entry's lighting (its
@@ -91,6 +91,12 @@ void BuildPicture() {
     FramePlace(edit, {180, 302}, {170, 28});
     const FrameId idle = FrameCreate(dialog, 0, CODE_IDLE_EDIT, UiCtlEditProc, nullptr, nullptr);
     FramePlace(idle, {180, 262}, {170, 28});
+    // A bar between the menu and the edits, and a rule under the edits.
+    const FrameId bar = FrameCreate(dialog, UI_SEPARATOR_STYLE_BAR | UI_SEPARATOR_STYLE_VERTICAL, CODE_RULE,
+                                    UiCtlDropMenuSeparatorProc, nullptr, nullptr);
+    FramePlace(bar, {164, 150}, {12, 180});
+    const FrameId rule = FrameCreate(dialog, 0, CODE_RULE + 1, UiCtlDropMenuSeparatorProc, nullptr, nullptr);
+    FramePlace(rule, {180, 240}, {170, 8});
     FrameSetFocus(edit);
 }
 

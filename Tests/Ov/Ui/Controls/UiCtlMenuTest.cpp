@@ -267,7 +267,20 @@ TEST_F(UiCtlMenu, SeparatorsTakeTheirThicknessInsetsAndArtFromTheirStyles) {
         uictltest::ExpectRect(FrameGetInsets(sep), c.insets);
         FrameInvalidate(sep);
         Step(16);
-        EXPECT_EQ(LayerArt(sep, 0), ArtFiles({c.art}));
+        ASSERT_EQ(LayerArt(sep, 0), ArtFiles({c.art}));
+        // Over the client along its length, a bar reaching 7 before its start
+        // and 8 past its end; a vertical one laid out across the origin, to
+        // be turned onto the client (the picture shows it turned).
+        const FakeGrModel* m = FakeGrModelOf(FrameFromId(sep)->content.layers[0][0]);
+        const FrameRect client = FrameGetClientRect(sep);
+        const float w = client.right - client.left, h = client.top - client.bottom;
+        const bool bar = (c.styles & UI_SEPARATOR_STYLE_BAR) != 0;
+        const float before = bar ? 7 : 0, after = bar ? 8 : 0;
+        uictltest::ExpectRect(uictltest::ModelBounds(FrameFromId(sep)->content.layers[0][0]),
+                              c.vertical ? FrameRect{-h / 2 - before, -w / 2, h / 2 + after, w / 2}
+                                         : FrameRect{-before, 0, w + after, h});
+        // The frame system stores one transform of its own.
+        EXPECT_EQ(m->transforms, c.vertical ? 2u : 1u);
         FrameDestroy(sep);
     }
 }
