@@ -443,8 +443,8 @@ u32 UiCtlUrlId(u32 index);
 // UI_DROPMENU_CHILD_BUTTON) that opens a pop-up list of entries under itself
 // (child UI_DROPMENU_CHILD_LIST, a frame list in the tip chrome). The button
 // opens it by notifying CTL_BTN_NOTIFY_CHECKED (a toggle turned on, data the
-// mouse record) and closes it with CTL_BTN_NOTIFY_ACTIVATED (turned off); the
-// menu turns the button off again with its message 87 when the list goes.
+// mouse record) and closes it with CTL_BTN_NOTIFY_ACTIVATED (turned off); a
+// toggle (UiCtlToggleProc) is turned off again when the list goes.
 // The owner fills the list on UI_DROPMENU_NOTIFY_FILL and hears the chosen
 // entry's value with UI_DROPMENU_NOTIFY_CHOSEN (param).
 enum : u32 {

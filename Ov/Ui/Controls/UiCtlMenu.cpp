@@ -84,11 +84,12 @@ void OnChildNotify(FrameId menu, const FrameMsgNotify& notify) {
         return;
     if (notify.code == FRAME_NOTIFY_DESTROYING) {
         // Until the next frame a press on the button is the one that closed
-        // the list. The button follows the list, so it does not stay down
-        // after a choice or a click elsewhere.
+        // the list. A toggle follows the list, so it does not stay down after
+        // a choice or a click elsewhere; other buttons read 87 otherwise.
         const FrameId button = Button(menu);
         FrameSetUserData(button, 1);
-        FrameSendMessage(button, UI_TOGGLE_MSG_SET_ON, nullptr, nullptr);
+        if (FrameHasClass(button, &UiCtlToggleProc))
+            FrameSendMessage(button, UI_TOGGLE_MSG_SET_ON, nullptr, nullptr);
         FrameRegisterMessage(menu, FRAME_MSG_UPDATE);
         return;
     }
