@@ -293,6 +293,11 @@ void EventGetClientSize(u32 pair[2]);
 void EventSetImeCaret(u32 x, u32 y);
 u32 EventGetImeCaretX();
 u32 EventGetImeCaretY();
+// The input method's language (IME_LANG_* of Base/Os/OsIme.h, or another
+// value for a language the game shows no indicator for), as the input layer
+// last reported it; none until it does.
+void EventSetImeLanguage(u32 language);
+u32 EventGetImeLanguage();
 
 // Captures a held button of the current context: the pointer switches to
 // relative motion until the button is released or the capture is lost.

@@ -45,6 +45,8 @@ struct PadState {
 };
 
 LiveState s_live;
+// What the input layer last said of the input method's language.
+u32 s_imeLanguage;
 AsyncState s_asyncState;
 PadState s_pads[EVENT_GAMEPADS];
 
@@ -553,4 +555,12 @@ u32 EventGetImeCaretX() {
 
 u32 EventGetImeCaretY() {
     return s_live.imeCaret[1];
+}
+
+void EventSetImeLanguage(u32 language) {
+    s_imeLanguage = language;
+}
+
+u32 EventGetImeLanguage() {
+    return s_imeLanguage;
 }

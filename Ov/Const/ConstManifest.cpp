@@ -20,7 +20,13 @@ struct Manifest {
     constexpr explicit Manifest(const u32 (&read)[READ] = {0}) : ids() {
         for (u32 i = 0; i < COUNT; ++i)
             ids[i] = FIRST + (u32)((u64)(LAST - FIRST) * i / (COUNT - 1));
-        for (u32 id : read) {
+        // Taken in ascending order whatever order the list names them in: a
+        // smaller id taken later would replace a read id above it.
+        u32 sorted[READ] = {};
+        for (u32 i = 0; i < READ; ++i)
+            sorted[i] = read[i];
+        std::sort(sorted, sorted + READ);
+        for (u32 id : sorted) {
             if (id <= FIRST || id >= LAST)
                 continue;
             u32 next = 1;
@@ -55,15 +61,16 @@ struct Manifest {
 // buttons, dialog icons and six cursors, its tuning and gamepad cursor
 // (Ov/Ui/Ui.h), the art of the game's controls (Ov/Ui/Controls/UiControls.h),
 // and the licence text, which the network start writes beside the program.
-constexpr u32 BASE_READ_IDS[] = {96337, 122679, 122681, 122683, 134696, 134697, 134698, 134699, 134700,
-                                 134702, 134703, 134704, 134705, 134707, 134708, 134709, 134710, 134711,
-                                 134712, 134713, 134714, 134715, 134720, 134721, 134722, 134723, 134724,
-                                 134725, 134726, 134727, 134728, 134729, 134730, 134731, 134733, 143005,
-                                 144524, 151338, 156340, 158484, 164397, 164426, 164437, 164469, 191395,
-                                 192402, 195338, 205451, 205452, 205455, 284000, 293020, 293021, 300838,
-                                 380930, 380931, 380932, 380933, 380934, 380935, 380936, 380937, 380938,
-                                 382125, 382127, 382135, 382137, 382146, 382156, 386816, 386884, 386886,
-                                 386888, 386890};
+constexpr u32 BASE_READ_IDS[] = {8959, 96337, 122679, 122681, 122683, 134696, 134697, 134698, 134699,
+                                 134700, 134702, 134703, 134704, 134705, 134707, 134708, 134709, 134710,
+                                 134711, 134712, 134713, 134714, 134715, 134716, 134717, 134720, 134721,
+                                 134722, 134723, 134724, 134725, 134726, 134727, 134728, 134729, 134730,
+                                 134731, 134733, 142998, 143005, 143760, 144524, 151338, 156340, 157942,
+                                 158484, 164397, 164426, 164437, 164469, 191395, 192402, 195338, 205451,
+                                 205452, 205455, 284000, 293020, 293021, 294789, 300838, 329728, 380930,
+                                 380931, 380932, 380933, 380934, 380935, 380936, 380937, 380938, 382125,
+                                 382127, 382135, 382137, 382146, 382156, 386816, 386884, 386886, 386888,
+                                 386890};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

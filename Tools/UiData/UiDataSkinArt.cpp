@@ -320,6 +320,85 @@ UiDataPicture ModeIcons() {
     });
 }
 
+// --- drop menus and edit boxes ---
+
+// A rule between menu entries in the top row of 32 x 4: a dark groove over a
+// lit line, fading out at both ends; the other rule is warm.
+UiDataPicture SeparatorRule(bool warm) {
+    return Paint(32, 4, [warm](Canvas* c) {
+        const u32 line = warm ? 0xC0E39A3B : 0xC08A92A2;
+        for (u32 x = 0; x < 32; ++x) {
+            const float edge = std::min((float)x + 0.5f, 31.5f - (float)x) / 8.0f;
+            const u32 alpha = (u32)std::lround(255 * std::clamp(edge, 0.0f, 1.0f));
+            const float fx = (float)x;
+            c->Fill(((line >> 24) * alpha / 255) << 24 | (line & 0xFFFFFF), SkinPaint::RoundRect(fx, 0, fx + 1, 1, 0));
+            c->Fill((0x90u * alpha / 255) << 24, SkinPaint::RoundRect(fx, 1, fx + 1, 2, 0));
+        }
+    });
+}
+
+// The thick bar between groups of entries: a raised slate band with amber
+// studs at its ends, sliced with 5 pixels at each side.
+UiDataPicture SeparatorBar() {
+    return Paint(32, 16, [](Canvas* c) {
+        Plate(c, 1, 4, 31, 12, 2, EDGE_DIM, RAISED_TOP, RAISED_BOTTOM);
+        c->Fill(SKIN_COLOR_ACCENT, SkinPaint::Disc(4, 8, 1.5f));
+        c->Fill(SKIN_COLOR_ACCENT, SkinPaint::Disc(28, 8, 1.5f));
+    });
+}
+
+// An edit's field: a sunken well, its edge amber while it takes typing.
+UiDataPicture EditField(bool focused) {
+    return Paint(32, 16, [focused](Canvas* c) {
+        Well(c, 1, 1, 31, 15, 3, focused ? SKIN_COLOR_ACCENT_DARK : SKIN_COLOR_WELL_EDGE);
+        if (focused)
+            c->Fill(0x30E39A3B, SkinPaint::RoundRect(3, 3, 29, 5, 1));
+    });
+}
+
+// The input method's indicators, 17 x 17 in rows of 7: off, then one badge
+// per language, then the conversion modes; each a slate or amber badge with a
+// pattern of strokes of its own.
+UiDataPicture ImeModes() {
+    return Paint(128, 128, [](Canvas* c) {
+        for (u32 image = 0; image < UI_CTL_IME_MODE_IMAGES; ++image) {
+            const float x = (float)(image % 7) * 17, y = (float)(image / 7) * 17;
+            const bool on = image != 0;
+            c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(x + 1, y + 1, x + 16, y + 16, 3));
+            c->FillGradient(on ? 0xFF5A3D1C : RAISED_TOP, on ? 0xFF3A260E : RAISED_BOTTOM,
+                            SkinPaint::RoundRect(x + 2, y + 2, x + 15, y + 15, 2));
+            const u32 glyph = on ? SKIN_COLOR_ACCENT_LIGHT : SKIN_COLOR_TEXT;
+            if (!on) {
+                // A plain letter A: no conversion.
+                c->Fill(glyph, Stroke(x + 5, y + 13, x + 8.5f, y + 4, 1.4f));
+                c->Fill(glyph, Stroke(x + 12, y + 13, x + 8.5f, y + 4, 1.4f));
+                c->Fill(glyph, Stroke(x + 6.5f, y + 10, x + 10.5f, y + 10, 1.2f));
+                continue;
+            }
+            // Bars across for the tens, strokes down for the ones.
+            const u32 across = image / 6 + 1, down = image % 6;
+            for (u32 k = 0; k < across; ++k) {
+                const float by = y + 5 + 2.5f * (float)k;
+                c->Fill(glyph, Stroke(x + 4.5f, by, x + 12.5f, by, 1.2f));
+            }
+            for (u32 k = 0; k < down; ++k) {
+                const float bx = x + 4.5f + 1.6f * (float)k;
+                c->Fill(glyph, Stroke(bx, y + 11, bx, y + 13.5f, 1));
+            }
+        }
+    });
+}
+
+// The chosen page button's mark: a tick in the right 32 x 32 of 64 x 64.
+UiDataPicture ImeCheck() {
+    return Paint(64, 64, [](Canvas* c) {
+        c->Fill(0x50000000, SkinPaint::Disc(48, 17, 12));
+        c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::Disc(48, 16, 11));
+        c->Fill(SKIN_COLOR_ACCENT_LIGHT, Stroke(42, 16, 46.5f, 21, 2.5f));
+        c->Fill(SKIN_COLOR_ACCENT_LIGHT, Stroke(46.5f, 21, 54, 10, 2.5f));
+    });
+}
+
 }  // namespace
 
 const UiDataArt* UiDataSkinArt(u32* count) {
@@ -364,6 +443,14 @@ const UiDataArt* UiDataSkinArt(u32* count) {
         {UI_CTL_ART_TIP_COLOR, "tip over a colour", [] { return TipArt(true); }},
         {UI_CTL_ART_SELECTION_LIGHT, "running light", [] { return SelectionLight(); }},
         {UI_CTL_ART_MODE_ICONS, "mode icons", [] { return ModeIcons(); }},
+        {UI_CTL_ART_SEPARATOR, "menu rule", [] { return SeparatorRule(false); }},
+        {UI_CTL_ART_SEPARATOR_ALT, "menu rule, warm", [] { return SeparatorRule(true); }},
+        {UI_CTL_ART_SEPARATOR_BAR, "menu bar", [] { return SeparatorBar(); }},
+        {UI_CTL_ART_EDIT, "edit field", [] { return EditField(false); }},
+        {UI_CTL_ART_EDIT_FOCUS, "edit field taking typing", [] { return EditField(true); }},
+        {UI_CTL_ART_IME_MODES, "input method indicators", [] { return ImeModes(); }},
+        {UI_CTL_ART_IME_CHECK, "input method page mark", [] { return ImeCheck(); }},
+        {UI_CTL_ART_SUGGESTIONS, "suggestion list", [] { return PanelArt({SKIN_COLOR_ACCENT_DARK, 0xF020252E, 0xF0181C23}); }},
     };
     *count = arrsize(ART);
     return ART;

@@ -442,3 +442,142 @@ constexpr u32 UI_CTL_URL_MSG_SET = 96;  // the index in the pointer: another pag
 int UiCtlUrlProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The URL id (Ov/Ui/Ui.h) the index opens.
 u32 UiCtlUrlId(u32 index);
+
+// ---------------------------------------------------------------------------
+// Drop menu, its entries and separators, and the toggle
+// ---------------------------------------------------------------------------
+// UiCtlDropMenuProc: a button (the caller's procedure, child
+// UI_DROPMENU_CHILD_BUTTON) that opens a pop-up list of entries under itself
+// (child UI_DROPMENU_CHILD_LIST, a frame list in the tip chrome). The button
+// opens it by notifying CTL_BTN_NOTIFY_CHECKED (a toggle turned on, data the
+// mouse record) and closes it with CTL_BTN_NOTIFY_ACTIVATED (turned off); a
+// toggle (UiCtlToggleProc) is turned off again when the list goes.
+// The owner fills the list on UI_DROPMENU_NOTIFY_FILL and hears the chosen
+// entry's value with UI_DROPMENU_NOTIFY_CHOSEN (param).
+enum : u32 {
+    UI_DROPMENU_CHILD_BUTTON = 0,
+    UI_DROPMENU_CHILD_LIST = 1,
+    UI_DROPMENU_MSG_ADD = 85,             // const UiCtlDropMenuEntry*
+    UI_DROPMENU_MSG_ADD_DISABLED = 86,    // const UiCtlDropMenuEntry*: the entry is disabled
+    UI_DROPMENU_MSG_ADD_SEPARATOR = 87,   // out FrameProc* or null: the separator's procedure
+    UI_DROPMENU_MSG_GET_BUTTON = 88,      // out FrameId
+    UI_DROPMENU_MSG_REFILL = 89,          // an open list is emptied and the owner asked to fill it
+    UI_DROPMENU_MSG_SET_BUTTON = 90,      // value in the pointer, forwarded to the button as its message 86
+    UI_DROPMENU_NOTIFY_FILL = FRAME_NOTIFY_EX,
+    UI_DROPMENU_NOTIFY_CHOSEN = FRAME_NOTIFY_EX + 1,  // param: the entry's value
+    // Item codes of the list: entries and separators.
+    UI_DROPMENU_ITEM_ENTRY = 0,
+    UI_DROPMENU_ITEM_SEPARATOR = 1,
+};
+// The drop menu's create record.
+struct UiCtlDropMenuCreate {
+    FrameProc buttonProc;
+    void* buttonParam;
+};
+// An entry: proc null is UiCtlDropMenuEntryProc, whose create record is a
+// UiCtlDropMenuEntryCreate.
+struct UiCtlDropMenuEntry {
+    u32 value;  // what UI_DROPMENU_NOTIFY_CHOSEN reports
+    FrameProc proc;
+    const void* createParam;
+};
+struct UiCtlDropMenuEntryCreate {
+    FrameProc iconProc;  // null: no icon
+    void* iconParam;
+    const wchar* codedText;  // null: no text
+};
+int UiCtlDropMenuProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// An entry: an optional icon and a text, lit under the pointer; a release of
+// the left button over it notifies FRAME_NOTIFY_EX. Its icon hears message
+// 85 with 1 while the entry is lit.
+int UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// A rule between entries; styles choose its look and direction.
+enum : u32 {
+    UI_SEPARATOR_STYLE_ALT = 0x1000,       // the other rule
+    UI_SEPARATOR_STYLE_BAR = 0x2000,       // a sliced bar 12 pixels thick, no insets
+    UI_SEPARATOR_STYLE_VERTICAL = 0x4000,  // between entries side by side
+};
+enum : u32 {
+    UI_CTL_ART_SEPARATOR = 143760,      // 32 x 4: the rule in its top row
+    UI_CTL_ART_SEPARATOR_ALT = 329728,  // 32 x 4
+    UI_CTL_ART_SEPARATOR_BAR = 294789,  // 32 x 16
+};
+int UiCtlDropMenuSeparatorProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiCtlToggleProc: a two-state button whose pictures a procedure over it
+// draws (FRAME_MSG_DRAW_ELEMENT, the UI_TOGGLE_ELEMENT_* below). A click
+// turns it on (notifies CTL_BTN_NOTIFY_CHECKED) or off
+// (CTL_BTN_NOTIFY_ACTIVATED), with the mouse record as data; a touch press
+// waits for the release over it.
+enum : u32 {
+    UI_TOGGLE_STYLE_PASSIVE = 0x1000,  // an indicator: no input, no face
+    UI_TOGGLE_MSG_SET_HIGHLIGHT = 85,  // value
+    UI_TOGGLE_MSG_SET_PARAM = 86,      // value: the element parameter of the content
+    UI_TOGGLE_MSG_SET_ON = 87,         // value
+    UI_TOGGLE_ELEMENT_FACE_DOWN = 1,   // pressed or on
+    UI_TOGGLE_ELEMENT_FACE = 2,
+    UI_TOGGLE_ELEMENT_HOVER = 3,
+    UI_TOGGLE_ELEMENT_CONTENT_DOWN = 4,  // param: the element parameter
+    UI_TOGGLE_ELEMENT_CONTENT = 5,
+    UI_TOGGLE_LAYER_FACE = 0,
+    UI_TOGGLE_LAYER_CONTENT = 1,
+    UI_TOGGLE_LAYER_HOVER = 2,
+};
+int UiCtlToggleProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// A frame's contents are drawn from its client's origin: the frame's and the
+// client's rectangles of a draw message in those coordinates.
+FrameRect UiCtlDrawFrameArea(const FrameMsgDraw& draw);
+FrameRect UiCtlDrawClientArea(const FrameMsgDraw& draw);
+
+// ---------------------------------------------------------------------------
+// Game edit box, label edit, suggestion list and the input method's windows
+// ---------------------------------------------------------------------------
+// UiCtlEditBoxProc, subclassed onto an edit (CtlEditProc): the game's look of
+// its background, caret, selection, input-method indicator and text, and the
+// game's pop-ups for input-method candidates and reading.
+enum : u32 {
+    UI_CTL_ART_EDIT = 134716,        // 32 x 16: an edit without the key focus, or read-only
+    UI_CTL_ART_EDIT_FOCUS = 134717,  // 32 x 16: an edit taking typing
+    UI_CTL_ART_IME_MODES = 8959,     // 128 x 128: 24 input-method indicators of 17 x 17
+    UI_CTL_ART_IME_CHECK = 157942,   // 64 x 64: the chosen page button's mark in its right half
+    UI_CTL_ART_SUGGESTIONS = 142998, // 32 x 32: the suggestion list's body
+};
+constexpr u32 UI_CTL_IME_MODE_IMAGES = 24;
+// The input-method language without an indicator.
+constexpr u32 UI_IME_LANG_NO_INDICATOR = 5;
+int UiCtlEditBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The indicator image of the input method's language and conversion state
+// (below 0x10000 on or off, else the mode in the high half), or -1 for none.
+i32 UiCtlEditImeIndicatorImage(bool focused, u32 imeLang, u32 imeMode);
+// An edit with the game look.
+int UiCtlEditProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// An auto-complete edit with the game look and the game's suggestion list.
+int UiCtlEditAutoCompleteProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlSuggestionListProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlSuggestionItemProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiCtlLabelEditProc: an edit (child UI_LABELEDIT_CHILD_EDIT) with a label at
+// its left (child UI_LABELEDIT_CHILD_LABEL). Messages 85 to 96 go to the
+// edit; its notifications come from the label edit.
+enum : u32 {
+    UI_LABELEDIT_CHILD_EDIT = 0,
+    UI_LABELEDIT_CHILD_LABEL = 1,
+    UI_LABELEDIT_MSG_GET_LABEL_SIZE = 97,  // out FramePoint
+    UI_LABELEDIT_MSG_SET_LABEL = 98,       // coded text
+};
+struct UiCtlLabelEditCreate {
+    u32 editStyles;
+    const wchar* codedLabel;
+};
+int UiCtlLabelEditProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The label's measured size: windows line up the labels of several edits.
+void UiCtlLabelEditGetLabelSize(FramePoint* size, FrameId frameId);
+
+// The input method's candidate and reading windows on a panel, and their parts.
+int UiCtlImeCandProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlImeReadingProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlImeFlatBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlImeNextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlImePrevProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlImeEntryProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlImeTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
