@@ -41,3 +41,9 @@ void UiOpenUrl(u32 urlId) {
 u32 UiGetTerritoryTextId(i32 territory) {
     return (u32)(5000 + territory);
 }
+
+// A tip frame that shows nothing: tests read what a control asked for from
+// the owner's tip record.
+int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
+}

@@ -294,6 +294,13 @@ HFrameImageList s_modeIcons;
 
 // The picture of each icon in the art; none for UI_MODE_ICONS.
 constexpr i32 MODE_ICON_IMAGES[UI_MODE_ICONS + 1] = {2, 3, 0, 1, -1};
+constexpr u32 MODE_ICON_TIPS[UI_MODE_ICONS + 1] = {79790, 79878, 0, 79792, 0};
+
+// The shell's text tip keeps a copy: coded strings live only until the next release.
+void SetModeIconTip(FrameId frameId, u32 icon) {
+    const CodedString text = TextFromId(MODE_ICON_TIPS[icon]);
+    FrameSetTip(frameId, 0, UiTipTextProc, (void*)text, (StrLen(text) + 1) * sizeof(wchar));
+}
 
 class ModeIcon : public CtlInstance {
 public:
@@ -314,6 +321,8 @@ public:
         if (icon == m_icon)
             return;
         m_icon = icon;
+        if (FrameHasTip(frameId) && MODE_ICON_TIPS[icon])
+            SetModeIconTip(frameId, icon);
         FrameInvalidate(frameId);
     }
     u32 m_icon = UI_MODE_ICONS;
@@ -339,6 +348,14 @@ int UiCtlModeIconProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case UI_MODE_ICON_MSG_SET:
             CtlInstanceGet<ModeIcon>(hdr)->SetIcon((u32)(unsigned_ptr)msg);
             return 1;
+        case UI_MODE_ICON_MSG_SET_TIP: {
+            const u32 icon = CtlInstanceGet<ModeIcon>(hdr)->m_icon;
+            if (!msg)
+                FrameRemoveTip(hdr->frameId);
+            else if (MODE_ICON_TIPS[icon])
+                SetModeIconTip(hdr->frameId, icon);
+            return 1;
+        }
         case FRAME_MSG_MEASURE: {
             const int result = FrameDefProc(hdr, msg, out);
             const auto& measure = *(const FrameMsgMeasure*)msg;
@@ -355,6 +372,11 @@ int UiCtlModeIconProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
     }
     return CtlInstanceProc<ModeIcon>(hdr, msg, out);
+}
+
+u32 UiCtlModeIconTipText(u32 icon) {
+    ASSERTMSG(icon <= UI_MODE_ICONS, "icon <= UI_MODE_ICONS");
+    return MODE_ICON_TIPS[icon];
 }
 
 u32 UiCtlModeIconImage(u32 icon) {

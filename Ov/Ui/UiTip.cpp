@@ -1,0 +1,114 @@
+// Tooltip frames on the tip chrome: one with a fixed coded text, one whose
+// text comes from a content object that may follow UI messages.
+#include <algorithm>
+
+#include "Engine/Controls/Controls.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Ui.h"
+
+namespace {
+
+constexpr u32 TIP_TEXT_STYLES = 0x280;
+constexpr u32 TIP_TEXT_CHILD = 0;
+constexpr u32 MOUSE_ALL = ~0u;
+
+void CreateText(FrameId frameId, CodedString text) {
+    const FrameId child = FrameCreate(frameId, TIP_TEXT_STYLES, TIP_TEXT_CHILD, CtlTextMlProc, (void*)text, nullptr);
+    // The pointer goes through to whatever lies under the tip.
+    FrameSetMouseFlags(child, 0, MOUSE_ALL);
+}
+
+void SetText(FrameId frameId, CodedString text) {
+    CtlSendData<CTL_TEXTML_MSG_SET_CODED>(FrameGetChild(frameId, TIP_TEXT_CHILD), text);
+}
+
+// Both tips measure and place their text alike; true when handled.
+bool MeasureOrPlace(const FrameMsgHdr* hdr, const void* msg) {
+    const FrameId child = FrameGetChild(hdr->frameId, TIP_TEXT_CHILD);
+    if (!child)
+        return false;
+    if (hdr->msgId == FRAME_MSG_MEASURE) {
+        const auto& measure = *(const FrameMsgMeasure*)msg;
+        const float width = UiTipWidth(hdr->styles, measure.maxWidth);
+        if (measure.out)
+            *measure.out = FrameMeasure(child, {width, measure.maxHeight});
+        return true;
+    }
+    if (hdr->msgId == FRAME_MSG_PLACE) {
+        const auto& place = *(const FrameMsgPlace*)msg;
+        FramePlace(child, {0, 0}, {place.clientWidth, place.clientHeight});
+        return true;
+    }
+    return false;
+}
+
+int TipClassCreate(const void* msg) {
+    *((const FrameMsgClassCreate*)msg)->baseProc = &UiCtlTipProc;
+    return 1;
+}
+
+}  // namespace
+
+float UiTipWidth(u32 styles, float offered) {
+    const float limit = (styles & UI_TIP_STYLE_NARROW) ? 200.0f : (styles & UI_TIP_STYLE_WIDE) ? 600.0f : 400.0f;
+    return offered > 0 ? std::min(limit, offered) : limit;
+}
+
+int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_CREATE:
+            return TipClassCreate(msg);
+        case FRAME_MSG_CREATE: {
+            ASSERTMSG(!hdr->param || !*hdr->param, "!obj");
+            const auto& create = *(const FrameMsgCreate*)msg;
+            ASSERTMSG(create.createParam, "msg.createParam");
+            CreateText(hdr->frameId, (CodedString)create.createParam);
+            break;
+        }
+        case FRAME_MSG_MEASURE:
+        case FRAME_MSG_PLACE:
+            if (MeasureOrPlace(hdr, msg))
+                return 1;
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+int UiTipContentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    auto* content = hdr->param ? (UiTipContent*)*hdr->param : nullptr;
+    switch (hdr->msgId) {
+        case FRAME_MSG_CLASS_CREATE:
+            return TipClassCreate(msg);
+        case FRAME_MSG_CREATE: {
+            ASSERTMSG(!content, "!obj");
+            const auto* factory = (const UiTipFactory*)((const FrameMsgCreate*)msg)->createParam;
+            ASSERTMSG(factory, "msg.createParam");
+            ASSERTMSG(factory->create, "createParam.factory");
+            content = factory->create(factory);
+            *hdr->param = content;
+            CreateText(hdr->frameId, content->GetText());
+            TGrowArray<u32> messages(64);
+            content->GetMessages(&messages);
+            for (u32 msgId : messages)
+                FrameRegisterMessage(hdr->frameId, msgId);
+            return FrameDefProc(hdr, msg, out);
+        }
+        case FRAME_MSG_DESTROY:
+            delete content;
+            *hdr->param = nullptr;
+            return FrameDefProc(hdr, msg, out);
+        case FRAME_MSG_MEASURE:
+        case FRAME_MSG_PLACE:
+            if (MeasureOrPlace(hdr, msg))
+                return 1;
+            break;
+        default:
+            break;
+    }
+    // Class messages come before the content exists and after it is gone.
+    if (content && content->OnMessage(hdr, msg, out))
+        SetText(hdr->frameId, content->GetText());
+    return FrameDefProc(hdr, msg, out);
+}
