@@ -243,9 +243,10 @@ int UiCtlHideUiProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return 1;
         }
         case UI_HIDE_UI_MSG_SET_ACTIVE: {
-            // The button's own message sets the state without a notification.
+            // The same number is the button's own: it sets the state without a
+            // notification.
             const bool active = msg != nullptr;
-            CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(hdr->frameId, active);
+            FrameDefProc(hdr, msg, out);
             HideUi* hide = CtlInstanceGet<HideUi>(hdr);
             if (active)
                 hide->OnChecked();
