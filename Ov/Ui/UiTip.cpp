@@ -11,11 +11,13 @@ namespace {
 constexpr u32 TIP_TEXT_STYLES = 0x280;
 constexpr u32 TIP_TEXT_CHILD = 0;
 constexpr u32 MOUSE_ALL = ~0u;
+constexpr u32 TIP_TEXT_COLOR = 0xFFF0F0F0;  // the game's normal text
 
 void CreateText(FrameId frameId, CodedString text) {
     const FrameId child = FrameCreate(frameId, TIP_TEXT_STYLES, TIP_TEXT_CHILD, CtlTextMlProc, (void*)text, nullptr);
     // The pointer goes through to whatever lies under the tip.
     FrameSetMouseFlags(child, 0, MOUSE_ALL);
+    CtlSendValue<CTL_TEXTML_MSG_SET_COLOR>(child, TIP_TEXT_COLOR);
 }
 
 void SetText(FrameId frameId, CodedString text) {
@@ -36,7 +38,8 @@ bool MeasureOrPlace(const FrameMsgHdr* hdr, const void* msg) {
     }
     if (hdr->msgId == FRAME_MSG_PLACE) {
         const auto& place = *(const FrameMsgPlace*)msg;
-        FramePlace(child, {0, 0}, {place.clientWidth, place.clientHeight});
+        FrameRect margins = {0, 0, place.clientWidth, place.clientHeight};
+        FramePlaceInMargins(child, FRAME_PLACE_FILL_X | FRAME_PLACE_FILL_Y, &margins, nullptr);
         return true;
     }
     return false;

@@ -64,8 +64,9 @@ int UiCtlTipBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         }
         case FRAME_MSG_PLACE: {
             const auto& place = *(const FrameMsgPlace*)msg;
+            FrameRect margins = {0, 0, place.clientWidth, place.clientHeight};
             if (child)
-                FramePlace(child, {0, 0}, {place.clientWidth, place.clientHeight});
+                FramePlaceInMargins(child, FRAME_PLACE_FILL_X | FRAME_PLACE_FILL_Y, &margins, nullptr);
             break;
         }
         default:
