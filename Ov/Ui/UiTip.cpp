@@ -24,9 +24,16 @@ void SetText(FrameId frameId, CodedString text) {
     CtlSendData<CTL_TEXTML_MSG_SET_CODED>(FrameGetChild(frameId, TIP_TEXT_CHILD), text);
 }
 
-// Both tips measure and place their text alike; true when handled.
-bool MeasureOrPlace(const FrameMsgHdr* hdr, const void* msg) {
-    const FrameId child = FrameGetChild(hdr->frameId, TIP_TEXT_CHILD);
+// What both tips answer alike: their base, and the measure and place of
+// their text. True when handled.
+bool TipShared(const FrameMsgHdr* hdr, const void* msg) {
+    if (hdr->msgId == FRAME_MSG_CLASS_CREATE) {
+        *((const FrameMsgClassCreate*)msg)->baseProc = &UiCtlTipProc;
+        return true;
+    }
+    const FrameId child = hdr->msgId == FRAME_MSG_MEASURE || hdr->msgId == FRAME_MSG_PLACE
+                              ? FrameGetChild(hdr->frameId, TIP_TEXT_CHILD)
+                              : 0;
     if (!child)
         return false;
     if (hdr->msgId == FRAME_MSG_MEASURE) {
@@ -36,18 +43,10 @@ bool MeasureOrPlace(const FrameMsgHdr* hdr, const void* msg) {
             *measure.out = FrameMeasure(child, {width, measure.maxHeight});
         return true;
     }
-    if (hdr->msgId == FRAME_MSG_PLACE) {
-        const auto& place = *(const FrameMsgPlace*)msg;
-        FrameRect margins = {0, 0, place.clientWidth, place.clientHeight};
-        FramePlaceInMargins(child, FRAME_PLACE_FILL_X | FRAME_PLACE_FILL_Y, &margins, nullptr);
-        return true;
-    }
-    return false;
-}
-
-int TipClassCreate(const void* msg) {
-    *((const FrameMsgClassCreate*)msg)->baseProc = &UiCtlTipProc;
-    return 1;
+    const auto& place = *(const FrameMsgPlace*)msg;
+    FrameRect margins = {0, 0, place.clientWidth, place.clientHeight};
+    FramePlaceInMargins(child, FRAME_PLACE_FILL_X | FRAME_PLACE_FILL_Y, &margins, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -58,9 +57,9 @@ float UiTipWidth(u32 styles, float offered) {
 }
 
 int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (TipShared(hdr, msg))
+        return 1;
     switch (hdr->msgId) {
-        case FRAME_MSG_CLASS_CREATE:
-            return TipClassCreate(msg);
         case FRAME_MSG_CREATE: {
             ASSERTMSG(!hdr->param || !*hdr->param, "!obj");
             const auto& create = *(const FrameMsgCreate*)msg;
@@ -68,11 +67,6 @@ int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             CreateText(hdr->frameId, (CodedString)create.createParam);
             break;
         }
-        case FRAME_MSG_MEASURE:
-        case FRAME_MSG_PLACE:
-            if (MeasureOrPlace(hdr, msg))
-                return 1;
-            break;
         default:
             break;
     }
@@ -80,10 +74,10 @@ int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 int UiTipContentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (TipShared(hdr, msg))
+        return 1;
     auto* content = hdr->param ? (UiTipContent*)*hdr->param : nullptr;
     switch (hdr->msgId) {
-        case FRAME_MSG_CLASS_CREATE:
-            return TipClassCreate(msg);
         case FRAME_MSG_CREATE: {
             ASSERTMSG(!content, "!obj");
             const auto* factory = (const UiTipFactory*)((const FrameMsgCreate*)msg)->createParam;
@@ -102,11 +96,6 @@ int UiTipContentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             delete content;
             *hdr->param = nullptr;
             return FrameDefProc(hdr, msg, out);
-        case FRAME_MSG_MEASURE:
-        case FRAME_MSG_PLACE:
-            if (MeasureOrPlace(hdr, msg))
-                return 1;
-            break;
         default:
             break;
     }

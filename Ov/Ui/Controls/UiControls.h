@@ -408,6 +408,10 @@ enum : u32 { UI_TIP_CLOSE = 0x1 };  // class flag: a close button
 int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Where the close button of a tip of rect r lies.
 FrameRect UiCtlTipCloseRect(const FrameRect& r);
+// The 16 x 16 close button of a chrome, right and top units in from the
+// corner of r; and whether a hit test's point lies on it.
+FrameRect UiCtlCloseBox(const FrameRect& r, float right, float top);
+bool UiCtlHitCloseBox(const FrameMsgHitTest& hit, float right, float top);
 // The close button's image: lit under the pointer, pressed while held there.
 u32 UiCtlTipCloseImage(u32 hot, u32 pressed);
 

@@ -21,6 +21,7 @@ constexpr u32 MOUSE_ALL = ~0u;
 // --- hint ---
 
 constexpr u32 HINT_LAYER_ART = 1, HINT_LAYER_CLOSE = 2;
+constexpr float HINT_CLOSE_RIGHT = 2, HINT_CLOSE_TOP = 10;
 HFrameImageList s_closeStandardImgList, s_closeAltImgList, s_closeWarningImgList;
 
 HFrameImageList MakeCloseList(u32 art) {
@@ -115,7 +116,7 @@ u32 UiCtlHintArt(u32 classFlags) {
 }
 
 FrameRect UiCtlHintCloseRect(const FrameRect& r) {
-    return {r.right - 18, r.top - 26, r.right - 2, r.top - 10};
+    return UiCtlCloseBox(r, HINT_CLOSE_RIGHT, HINT_CLOSE_TOP);
 }
 
 int UiCtlHintProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
@@ -143,8 +144,7 @@ int UiCtlHintProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             if (!close)
                 break;
             const auto& hit = *(const FrameMsgHitTest*)msg;
-            if (hit.x >= hit.width - 18 && hit.x < hit.width - 2 && hit.y >= hit.height - 26 &&
-                hit.y < hit.height - 10)
+            if (UiCtlHitCloseBox(hit, HINT_CLOSE_RIGHT, HINT_CLOSE_TOP))
                 *hit.result = FRAME_NC_CLOSE;
             return 1;
         }

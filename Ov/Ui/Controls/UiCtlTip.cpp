@@ -137,9 +137,17 @@ u32 UrlIndex(const FrameMsgHdr* hdr) {
 
 }  // namespace
 
+FrameRect UiCtlCloseBox(const FrameRect& r, float right, float top) {
+    return {r.right - right - TIP_CLOSE_SIZE, r.top - top - TIP_CLOSE_SIZE, r.right - right, r.top - top};
+}
+
+bool UiCtlHitCloseBox(const FrameMsgHitTest& hit, float right, float top) {
+    const FrameRect box = UiCtlCloseBox({0, 0, hit.width, hit.height}, right, top);
+    return hit.x >= box.left && hit.x < box.right && hit.y >= box.bottom && hit.y < box.top;
+}
+
 FrameRect UiCtlTipCloseRect(const FrameRect& r) {
-    const float x1 = r.right - TIP_CLOSE_MARGIN, y1 = r.top - TIP_CLOSE_MARGIN;
-    return {x1 - TIP_CLOSE_SIZE, y1 - TIP_CLOSE_SIZE, x1, y1};
+    return UiCtlCloseBox(r, TIP_CLOSE_MARGIN, TIP_CLOSE_MARGIN);
 }
 
 u32 UiCtlTipCloseImage(u32 hot, u32 pressed) {
@@ -175,8 +183,7 @@ int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             if (!close)
                 break;
             const auto& hit = *(const FrameMsgHitTest*)msg;
-            if (hit.x >= hit.width - 20 && hit.x < hit.width - 4 && hit.y >= hit.height - 20 &&
-                hit.y < hit.height - 4)
+            if (UiCtlHitCloseBox(hit, TIP_CLOSE_MARGIN, TIP_CLOSE_MARGIN))
                 *hit.result = FRAME_NC_CLOSE;
             return 1;
         }

@@ -7,7 +7,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
-#include "FrTimerLocal.h"
+#include "Ov/Ui/Controls/UiCtlPointer.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 
@@ -52,9 +52,10 @@ protected:
         FakeTextReset();
         CountingContent::s_refreshes = 0;
         owner = MakeAt(FrameDefProc, 0, {100, 100, 300, 200});
+        FrameSetMouseFlags(owner, FRAME_MOUSE_HOVER, 0);
     }
     void TearDown() override {
-        FrToolTipSetActive(nullptr);
+        uictltest::PointAt(0);
         FakeTextReset();
         FrInput::TearDown();
     }
@@ -64,7 +65,7 @@ protected:
 TEST_F(UiTip, TheTextTipShowsItsTextOnTheChromeAndLetsThePointerThrough) {
     const CodedString text = TextFromId(4321);
     FrameSetTip(owner, 0, UiTipTextProc, (void*)text, (StrLen(text) + 1) * sizeof(wchar));
-    FrToolTipSetActive(FrameFromId(owner));
+    uictltest::PointAt(owner);
     ASSERT_TRUE(Tip());
     EXPECT_TRUE(FrameHasClass(Tip(), UiCtlTipProc));
     const FrameId child = FrameGetChild(Tip(), 0);
@@ -95,7 +96,7 @@ TEST_F(UiTip, TheWidthIsCappedByTheTipsStyle) {
                                                             u"a b c d e f g h i j k l m n o p q r s t u v w x y z",
                                         TEXT_PARAM_END);
     FrameSetTip(owner, UI_TIP_STYLE_NARROW, UiTipTextProc, (void*)text, (StrLen(text) + 1) * sizeof(wchar));
-    FrToolTipSetActive(FrameFromId(owner));
+    uictltest::PointAt(owner);
     ASSERT_TRUE(Tip());
     FakeTextDeliverAll();
     const FrameRect insets = FrameGetInsets(Tip());
@@ -107,7 +108,7 @@ TEST_F(UiTip, TheWidthIsCappedByTheTipsStyle) {
 TEST_F(UiTip, TheContentTipFollowsItsMessagesAndIsFreedWithTheTip) {
     const UiTipFactory factory = {MakeCounting};
     FrameSetTip(owner, 0, UiTipContentProc, (void*)&factory, 0);
-    FrToolTipSetActive(FrameFromId(owner));
+    uictltest::PointAt(owner);
     ASSERT_TRUE(Tip());
     EXPECT_EQ(CountingContent::s_live, 1);
     const FrameId child = FrameGetChild(Tip(), 0);
@@ -115,7 +116,7 @@ TEST_F(UiTip, TheContentTipFollowsItsMessagesAndIsFreedWithTheTip) {
     FrameBroadcastMessage(UI_MSG_TEST, nullptr, nullptr);
     FrameBroadcastMessage(UI_MSG_TEST, nullptr, nullptr);
     EXPECT_EQ(Coded(child), u"\x100" u"1002");
-    FrToolTipSetActive(nullptr);
+    uictltest::PointAt(0);
     EXPECT_FALSE(Tip());
     EXPECT_EQ(CountingContent::s_live, 0);
     // Gone with the tip: no one hears it any more.

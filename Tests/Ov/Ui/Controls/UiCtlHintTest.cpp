@@ -10,11 +10,10 @@
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
-#include "FrLocal.h"
-#include "FrTimerLocal.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 #include "UiCtlArtProbe.h"
+#include "UiCtlPointer.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ protected:
         FrameRegisterMessage(parent, UI_MSG_OPEN_URL);
     }
     void TearDown() override {
-        FrToolTipSetActive(nullptr);
+        uictltest::PointAt(0);
         FakeTextReset();
         FrInput::TearDown();
     }
@@ -211,11 +210,16 @@ TEST_F(UiCtlHint, TheLinksTooltipShowsTheHostOfAWikiAndThePathOfOthers) {
     }
 
     // On the frame: the tip of the text, refreshed by each setter.
-    const FrameId id = FrameCreate(parent, 0, 5, UiCtlWebLinkProc, nullptr, nullptr);
+    const FrameId id = FrameCreate(0, 0, 99, UiCtlWebLinkProc, nullptr, nullptr);
     const FrameId text = FrameGetChild(id, 0);
     FrameSendMessage(id, UI_WEB_LINK_MSG_SET_SKILL, (const void*)7, nullptr);
     ASSERT_TRUE(FrameHasTip(text));
-    FrToolTipSetActive(FrameFromId(text));
+    for (FrameId f : {id, text}) {
+        Frame* frame = FrameFromId(f);
+        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = {100, 100, 300, 124};
+        frame->rect.link.Unlink();
+    }
+    uictltest::PointAt(text);
     const FrameId tip = FrameGetChild(0, (u32)-1);
     ASSERT_TRUE(tip);
     TGrowArray<wchar> coded;
@@ -234,28 +238,27 @@ TEST_F(UiCtlHint, AShyTextFadesWhileThePointerIsOverItsSibling) {
         FrameUpdateContents(0.3f);
         FrameUpdateContents(0.4f);
     };
-    const auto move = [&](FrameId from, FrameId to) {
-        const FrameMsgMouseFocusChanged changed = {to, from};
-        FrameBroadcast(FRAME_MSG_MOUSE_FOCUS_CHANGED, &changed, nullptr);
+    for (FrameId id : {sibling, inside, elsewhere})
+        FrameSetMouseFlags(id, FRAME_MOUSE_HOVER, 0);
+    const auto move = [&](FrameId to) {
+        uictltest::PointAt(to);
         settle();
         return FrameGetOpacity(shy);
     };
     // No sibling yet: nothing fades.
-    EXPECT_FLOAT_EQ(move(elsewhere, sibling), 1.0f);
+    uictltest::PointAt(elsewhere);
+    EXPECT_FLOAT_EQ(move(sibling), 1.0f);
     FrameSendMessage(shy, UI_TEXT_SHY_MSG_SET_SIBLING, (const void*)(unsigned_ptr)FrameGetChildCode(sibling),
                      nullptr);
-    EXPECT_FLOAT_EQ(move(sibling, elsewhere), 1.0f);
-    EXPECT_FLOAT_EQ(move(elsewhere, sibling), 0.2f);
-    EXPECT_FLOAT_EQ(move(sibling, inside), 0.2f);  // onto its child: no fade
-    EXPECT_FLOAT_EQ(move(inside, elsewhere), 1.0f);
-    EXPECT_FLOAT_EQ(move(elsewhere, 0), 1.0f);
+    EXPECT_FLOAT_EQ(move(elsewhere), 1.0f);
+    EXPECT_FLOAT_EQ(move(sibling), 0.2f);
+    EXPECT_FLOAT_EQ(move(inside), 0.2f);  // onto its child: no fade
+    EXPECT_FLOAT_EQ(move(elsewhere), 1.0f);
+    EXPECT_FLOAT_EQ(move(0), 1.0f);
 
     // Choosing the sibling the pointer is over fades at once; none brings it back.
-    const FramePoint overInside = {175 / frtest::ROOT_W, 175 / frtest::ROOT_H};
-    FrameSetMouseFlags(inside, FRAME_MOUSE_HOVER, 0);
     FrameSendMessage(shy, UI_TEXT_SHY_MSG_SET_SIBLING, (const void*)(unsigned_ptr)-1, nullptr);
-    FrameMouseMove(overInside);
-    FrameMouseUpdate();
+    uictltest::PointAt(inside);
     ASSERT_EQ(FrameGetMouseFocus(), inside);
     FrameSendMessage(shy, UI_TEXT_SHY_MSG_SET_SIBLING, (const void*)(unsigned_ptr)FrameGetChildCode(sibling),
                      nullptr);

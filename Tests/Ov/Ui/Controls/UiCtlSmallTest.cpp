@@ -9,11 +9,10 @@
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
-#include "FrLocal.h"
-#include "FrTimerLocal.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 #include "UiCtlArtProbe.h"
+#include "UiCtlPointer.h"
 
 namespace {
 
@@ -39,8 +38,9 @@ protected:
     // One game frame: the tick, then the draw pass's timers.
     static void Step(float seconds) {
         const u32 ms = (u32)(seconds * 1000 + 0.5f);
+        u8 frameData[8] = {};
         EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
-        FrTimersAdvance(seconds);
+        EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
     }
     static void Input() {
         const EventKeyRecord key = {OS_KEY_A, 0, 0};
@@ -99,24 +99,26 @@ TEST_F(UiCtlSmall, AFadePanelBrightensWhileThePointerIsInsideIt) {
     const FrameId a = MakeAt(FrameDefProc, panel, {110, 110, 150, 150});
     const FrameId b = MakeAt(FrameDefProc, panel, {200, 200, 250, 250});
     const FrameId outside = MakeAt(FrameDefProc, 0, {500, 500, 600, 600});
+    for (FrameId id : {panel, a, b, outside})
+        FrameSetMouseFlags(id, FRAME_MOUSE_HOVER, 0);
+    uictltest::PointAt(outside);
     EXPECT_FLOAT_EQ(FrameGetOpacity(panel), 0.7f);
     struct Move {
-        FrameId from, to;
+        FrameId to;
         float after;  // once the fade has run
     };
     const Move moves[] = {
-        {outside, a, 1.0f},  // in
-        {a, b, 1.0f},        // between its own children: no fade
-        {b, panel, 1.0f},
-        {panel, outside, 0.7f},  // out
-        {outside, 0, 0.7f},
+        {a, 1.0f},      // in
+        {b, 1.0f},      // between its own children: no fade
+        {panel, 1.0f},
+        {outside, 0.7f},  // out
+        {0, 0.7f},
     };
     for (const Move& m : moves) {
-        const FrameMsgMouseFocusChanged changed = {m.to, m.from};
-        FrameBroadcast(FRAME_MSG_MOUSE_FOCUS_CHANGED, &changed, nullptr);
+        uictltest::PointAt(m.to);
         FrameUpdateContents(0.1f);
         FrameUpdateContents(0.2f);
-        EXPECT_FLOAT_EQ(FrameGetOpacity(panel), m.after) << m.from << " -> " << m.to;
+        EXPECT_FLOAT_EQ(FrameGetOpacity(panel), m.after) << m.to;
     }
 }
 

@@ -9,11 +9,10 @@
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
-#include "FrLocal.h"
-#include "FrTimerLocal.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 #include "UiCtlArtProbe.h"
+#include "UiCtlPointer.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ protected:
         parent = MakeAt(TipBtnListenerProc, 0, {0, 0, 1024, 768});
     }
     void TearDown() override {
-        FrToolTipSetActive(nullptr);
+        uictltest::PointAt(0);
         FakeTextReset();
         FrInput::TearDown();
     }
@@ -89,9 +88,10 @@ TEST_F(UiCtlTipBtn, TheModeIconsTooltipFollowsItsIcon) {
         EXPECT_EQ(UiCtlModeIconTipText(icon), texts[icon]) << icon;
 
     const FrameId id = MakeAt(UiCtlModeIconProc, parent, {100, 100, 164, 164});
+    FrameSetMouseFlags(id, FRAME_MOUSE_HOVER, 0);
     const auto tipText = [&] {
-        FrToolTipSetActive(nullptr);
-        FrToolTipSetActive(FrameFromId(id));
+        uictltest::PointAt(0);
+        uictltest::PointAt(id);
         const FrameId tip = FrameGetChild(0, (u32)-1);
         if (!tip)
             return std::u16string();
