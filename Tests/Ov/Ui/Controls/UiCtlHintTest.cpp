@@ -138,6 +138,7 @@ TEST_F(UiCtlHint, AGroupHeaderOpensAndClosesAndReportsIt) {
 }
 
 TEST_F(UiCtlHint, AFixedGroupHeaderHasNoButtonAndAnInertNameTakesNoPointer) {
+    FrameEnableGamepad();
     const FrameId fixed = FrameCreate(parent, UI_GROUP_HEADER_STYLE_FIXED, 5, UiCtlGroupHeaderProc,
                                       (void*)TextFromId(1), nullptr);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(fixed, 0)));
@@ -146,6 +147,9 @@ TEST_F(UiCtlHint, AFixedGroupHeaderHasNoButtonAndAnInertNameTakesNoPointer) {
                                       (void*)TextFromId(1), nullptr);
     EXPECT_EQ(FrameFromId(FrameGetChild(inert, 1))->mouse.m_flags, 0u);
     EXPECT_NE(FrameFromId(FrameGetChild(fixed, 1))->mouse.m_flags, 0u);
+    // Only a header that collapses takes part in the pad's walk.
+    EXPECT_EQ(FrameFromId(fixed)->gamepad.flags & 48, 0u);
+    EXPECT_EQ(FrameFromId(inert)->gamepad.flags & 48, 48u);
 }
 
 TEST_F(UiCtlHint, AWebLinkOpensItsPage) {
@@ -189,6 +193,25 @@ TEST_F(UiCtlHint, AWebLinkOpensItsPage) {
     u32 available = 0;
     FrameSendMessage(id, UI_WEB_LINK_MSG_GET_AVAILABLE, nullptr, &available);
     EXPECT_EQ(available, 1u);
+}
+
+TEST_F(UiCtlHint, AWebLinksTextIsItsTextButtonsAndATallLinkHasRoomBelow) {
+    const FrameId id = FrameCreate(parent, 0, 5, UiCtlWebLinkProc, nullptr, nullptr);
+    const FrameId tall = FrameCreate(parent, UI_WEB_LINK_STYLE_TALL, 6, UiCtlWebLinkProc, nullptr, nullptr);
+    FrameSendMessage(id, UI_WEB_LINK_MSG_SET_TEXT, TextFromId(321), nullptr);
+    HintLog().lines.clear();
+    FakeTextDeliverAll();
+    TGrowArray<wchar> decoded;
+    FrameSendMessage(id, UI_WEB_LINK_MSG_GET_TEXT, nullptr, &decoded);
+    EXPECT_EQ(std::u16string(decoded.Ptr()), u"321");
+    // Each link passes its text's decoding on.
+    EXPECT_EQ(HintLog().lines.size(), 2u);
+    for (const std::string& line : HintLog().lines)
+        EXPECT_EQ(line.substr(0, 2), "8:");
+    const FramePoint plain = FrameMeasure(id, {0, 0});
+    const FramePoint text = FrameMeasure(FrameGetChild(id, 0), {0, 0});
+    EXPECT_EQ(plain.y, text.y);
+    EXPECT_EQ(FrameMeasure(tall, {0, 0}).y, FrameMeasure(FrameGetChild(tall, 0), {0, 0}).y + 8);
 }
 
 TEST_F(UiCtlHint, TheLinksTooltipShowsTheHostOfAWikiAndThePathOfOthers) {
