@@ -412,6 +412,17 @@ FrameRect UiCtlTipCloseRect(const FrameRect& r);
 // corner of r; and whether a hit test's point lies on it.
 FrameRect UiCtlCloseBox(const FrameRect& r, float right, float top);
 bool UiCtlHitCloseBox(const FrameMsgHitTest& hit, float right, float top);
+// The close button's part of a chrome: the insets (the top taller with the
+// button), the button's hit test and the redraw of its layer. True when the
+// message is answered; the others go on.
+struct UiCtlCloseChrome {
+    bool close;
+    FrameRect insets;  // without the button
+    float closeTop;    // the top inset with it
+    float right, top;  // where its box lies (UiCtlCloseBox)
+    u32 layer;
+};
+bool UiCtlCloseChromeMsg(const FrameMsgHdr* hdr, const void* msg, void* out, const UiCtlCloseChrome& chrome);
 // The close button's image: lit under the pointer, pressed while held there.
 u32 UiCtlTipCloseImage(u32 hot, u32 pressed);
 

@@ -120,7 +120,10 @@ FrameRect UiCtlHintCloseRect(const FrameRect& r) {
 }
 
 int UiCtlHintProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    const bool close = (hdr->flags & UI_HINT_CLOSE) != 0;
+    const UiCtlCloseChrome chrome = {(hdr->flags & UI_HINT_CLOSE) != 0, {10, 12, 10, 12}, 26, HINT_CLOSE_RIGHT,
+                                     HINT_CLOSE_TOP, HINT_LAYER_CLOSE};
+    if (UiCtlCloseChromeMsg(hdr, msg, out, chrome))
+        return 1;
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_INIT:
             ASSERTMSG(!s_closeStandardImgList, "!s_closeStandardImgList");
@@ -136,21 +139,6 @@ int UiCtlHintProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return 1;
         case FRAME_MSG_DRAW:
             DrawHint(hdr, *(const FrameMsgDraw*)msg);
-            break;
-        case FRAME_MSG_GET_INSETS:
-            *(FrameRect*)out = {10, 12, 10, close ? 26.0f : 12.0f};
-            return 1;
-        case FRAME_MSG_HIT_TEST: {
-            if (!close)
-                break;
-            const auto& hit = *(const FrameMsgHitTest*)msg;
-            if (UiCtlHitCloseBox(hit, HINT_CLOSE_RIGHT, HINT_CLOSE_TOP))
-                *hit.result = FRAME_NC_CLOSE;
-            return 1;
-        }
-        case FRAME_MSG_NC_ELEMENTS:
-            if (((const FrameMsgNcElements*)msg)->changedMask & 1u << FRAME_NC_CLOSE)
-                FrameInvalidateLayers(hdr->frameId, 1u << HINT_LAYER_CLOSE);
             break;
         default:
             break;

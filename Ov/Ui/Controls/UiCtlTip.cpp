@@ -146,6 +146,30 @@ bool UiCtlHitCloseBox(const FrameMsgHitTest& hit, float right, float top) {
     return hit.x >= box.left && hit.x < box.right && hit.y >= box.bottom && hit.y < box.top;
 }
 
+bool UiCtlCloseChromeMsg(const FrameMsgHdr* hdr, const void* msg, void* out, const UiCtlCloseChrome& chrome) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = chrome.insets;
+            if (chrome.close)
+                ((FrameRect*)out)->top = chrome.closeTop;
+            return true;
+        case FRAME_MSG_HIT_TEST: {
+            if (!chrome.close)
+                return false;
+            const auto& hit = *(const FrameMsgHitTest*)msg;
+            if (UiCtlHitCloseBox(hit, chrome.right, chrome.top))
+                *hit.result = FRAME_NC_CLOSE;
+            return true;
+        }
+        case FRAME_MSG_NC_ELEMENTS:
+            if (((const FrameMsgNcElements*)msg)->changedMask & 1u << FRAME_NC_CLOSE)
+                FrameInvalidateLayers(hdr->frameId, 1u << chrome.layer);
+            return false;
+        default:
+            return false;
+    }
+}
+
 FrameRect UiCtlTipCloseRect(const FrameRect& r) {
     return UiCtlCloseBox(r, TIP_CLOSE_MARGIN, TIP_CLOSE_MARGIN);
 }
@@ -158,7 +182,10 @@ u32 UiCtlTipCloseImage(u32 hot, u32 pressed) {
 
 int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
-    const bool close = (hdr->flags & UI_TIP_CLOSE) != 0;
+    const UiCtlCloseChrome chrome = {(hdr->flags & UI_TIP_CLOSE) != 0, {7, 9, 7, 9}, 20, TIP_CLOSE_MARGIN,
+                                     TIP_CLOSE_MARGIN, TIP_LAYER_CLOSE};
+    if (UiCtlCloseChromeMsg(hdr, msg, out, chrome))
+        return 1;
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_INIT: {
             ASSERTMSG(!s_closeImgList, "!s_closeImgList");
@@ -175,21 +202,6 @@ int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return 1;
         case FRAME_MSG_DRAW:
             DrawTip(hdr, *(const FrameMsgDraw*)msg);
-            break;
-        case FRAME_MSG_GET_INSETS:
-            *(FrameRect*)out = {7, 9, 7, close ? 20.0f : 9.0f};
-            return 1;
-        case FRAME_MSG_HIT_TEST: {
-            if (!close)
-                break;
-            const auto& hit = *(const FrameMsgHitTest*)msg;
-            if (UiCtlHitCloseBox(hit, TIP_CLOSE_MARGIN, TIP_CLOSE_MARGIN))
-                *hit.result = FRAME_NC_CLOSE;
-            return 1;
-        }
-        case FRAME_MSG_NC_ELEMENTS:
-            if (((const FrameMsgNcElements*)msg)->changedMask & 1u << FRAME_NC_CLOSE)
-                FrameInvalidateLayers(frameId, 1u << TIP_LAYER_CLOSE);
             break;
         case UI_CTL_MSG_SET_BACKGROUND: {
             const u32 argb = (u32)(unsigned_ptr)msg;
