@@ -418,3 +418,101 @@ void UiScreenCapture();
 // of the folder, or the first free number from 1 when that passes 999; false
 // when the folder cannot be made or every number is taken.
 bool UiScreenMakePath(u32 chars, wchar* path);
+
+// ---------------------------------------------------------------------------
+// Page flow of wizards
+// ---------------------------------------------------------------------------
+// The current page of a multi-page window and, per page, the page "next" and
+// the page "back" lead to, so that a wizard can branch and still return the
+// way it came. UI_STATE_LINK_NONE is no page; using it as one is a
+// programming error.
+constexpr u32 UI_STATE_LINK_NONE = ~0u;
+class UiInterfaceState {
+public:
+    explicit UiInterfaceState(u32 count);
+    UiInterfaceState(u32 count, u32 initial);
+
+    u32 GetState() const { return m_current; }
+    u32 GetNextState() const;
+    u32 GetBackState() const;
+    void SetNextState(u32 toState);
+    void SetNextStateOf(u32 fromState, u32 toState);
+    void SetBackStateOf(u32 fromState, u32 toState);
+    // Moves without touching a link.
+    void SetState(u32 newState);
+    // The page takes the current page's place in the chain: the page before
+    // the current one leads to it and it leads back there. False, with no
+    // change, when it is the current page.
+    bool GoToState(u32 newState);
+    // To the current page's next, which then leads back here.
+    u32 GoNext();
+    u32 GoBack();
+    bool ValidateState(u32 state) const { return state < m_count; }
+
+private:
+    struct Links {
+        u32 next = UI_STATE_LINK_NONE;
+        u32 back = UI_STATE_LINK_NONE;
+    };
+    u32 m_current = UI_STATE_LINK_NONE;
+    u32 m_count;
+    TArray<Links> m_links;
+};
+
+// ---------------------------------------------------------------------------
+// Tip frames
+// ---------------------------------------------------------------------------
+// UiTipTextProc: a tip frame (UiCtlTipProc chrome) showing the coded text it
+// is created with. Frame styles cap its width; without either it is 400.
+enum : u32 {
+    UI_TIP_STYLE_NARROW = 0x1000,  // at most 200 wide
+    UI_TIP_STYLE_WIDE = 0x2000,    // at most 600 wide
+};
+int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The width a text tip with the styles takes of the width offered.
+float UiTipWidth(u32 styles, float offered);
+
+// The text of a content tip, which may follow UI messages. The tip deletes it.
+class UiTipContent {
+public:
+    virtual ~UiTipContent() = default;
+    virtual CodedString GetText() = 0;
+    // Any message the tip frame gets (its UI messages too); true when the
+    // text must be read again.
+    virtual bool OnMessage(const FrameMsgHdr* hdr, const void* msg, void* out) = 0;
+    // The UI messages the tip frame must receive.
+    virtual void GetMessages(TGrowArray<u32>* messages) = 0;
+};
+// The create parameter of UiTipContentProc: makes a new content object.
+struct UiTipFactory {
+    UiTipContent* (*create)(const UiTipFactory* factory);
+};
+int UiTipContentProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// Wizard buttons and store decorations
+// ---------------------------------------------------------------------------
+// Classes that layout tables name: game buttons with the shared captions and
+// style bits, and the store window's pieces.
+enum : u32 {
+    UI_WIZARD_TEXT_CANCEL = 24,
+    UI_WIZARD_TEXT_PREV = 27,
+    UI_WIZARD_TEXT_NEXT = 28,
+    UI_STORE_TEXT_CHECKOUT_NEXT = 37736,
+    UI_STORE_TEXT_WARNING = 40542,
+    UI_STORE_TEXT_LOGO = 33141,
+};
+enum : u32 {
+    UI_STORE_ART_TOP_BAR = 200563,  // 256 x 8
+    UI_STORE_ART_LOGO = 134737,     // 512 x 128
+};
+// Broadcast by the store's logo as it draws, with an empty record.
+constexpr u32 UI_STORE_MSG_LOGO_DRAWN = 0x20000004;
+int UiCancelButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiNextButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiPrevButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int StoreCheckoutNextButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int StoreWarningTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int StoreTopBarProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Clicking it notifies the parent FRAME_NOTIFY_EX.
+int StoreLogoProc(const FrameMsgHdr* hdr, const void* msg, void* out);

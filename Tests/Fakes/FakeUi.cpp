@@ -56,3 +56,9 @@ bool UiInputGetActionSlot(u32 action, HFrameImageList* imageList, u32* index, u3
         *source = fake.actionGlyphs ? UI_INPUT_SOURCE_GAMEPAD : UI_INPUT_SOURCE_NONE;
     return fake.actionGlyphs != nullptr;
 }
+
+// A tip frame that shows nothing: tests read what a control asked for from
+// the owner's tip record.
+int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
+}

@@ -29,4 +29,5 @@ struct FakeUi {
 };
 // The script every call reads; reset it with FakeUiGet() = {}. UiCreate,
 // UiStart, UiDestroy and UiLanguageInitText also go to FakeCalls.
+// UiTipTextProc is a tip frame without content.
 FakeUi& FakeUiGet();

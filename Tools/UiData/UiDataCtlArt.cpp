@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Ui.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
 
@@ -163,6 +164,98 @@ UiDataPicture PaintWindow(u32 width, u32 height, void (*paint)(Canvas*)) {
     return p;
 }
 
+// --- hints, bullets, the group button, the store ---
+
+// A hint's note, 32 x 32 sliced in thirds: a dark card with a coloured rim and
+// a brighter band along its top, where the close button sits.
+UiDataPicture PaintHint(u32 rim, u32 top, u32 bottom) {
+    UiDataPicture p = Blank(32, 32);
+    Canvas c(&p, 0, 0, 32, 32);
+    c.Fill(SHADOW, SkinPaint::RoundRect(0, 1, 32, 32, 5));
+    c.Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(1, 1, 31, 31, 4));
+    c.Fill(rim, Frame(2.5f, 2.5f, 29.5f, 29.5f, 1));
+    c.FillGradient(top, bottom, SkinPaint::RoundRect(3, 3, 29, 29, 2));
+    c.Fill((rim & 0xFFFFFF) | 0x40000000, SkinPaint::RoundRect(4, 4, 28, 6, 1));
+    return p;
+}
+
+// A hint's close cross, 16 x 16: idle and lit.
+UiDataPicture PaintHintClose(u32 lit) {
+    UiDataPicture p = Blank(32, 16);
+    for (u32 image = 0; image < 2; ++image) {
+        Canvas c(&p, image * 16, 0, 16, 16);
+        if (image)
+            c.Fill((lit & 0xFFFFFF) | 0x50000000, SkinPaint::Disc(8, 8, 7));
+        const u32 glyph = image ? SKIN_COLOR_TEXT_BRIGHT : SKIN_COLOR_TEXT_DIM;
+        c.Fill(glyph, Union(Stroke(4.5f, 4.5f, 11.5f, 11.5f, 2), Stroke(11.5f, 4.5f, 4.5f, 11.5f, 2)));
+    }
+    return p;
+}
+
+// Two 13 x 13 bullets: lit amber and dark slate.
+UiDataPicture PaintBullets() {
+    UiDataPicture p = Blank(32, 16);
+    for (u32 image = 0; image < 2; ++image) {
+        Canvas c(&p, image * 13, 0, 13, 13);
+        c.Fill(SKIN_COLOR_OUTLINE, SkinPaint::Disc(6.5f, 6.5f, 5.5f));
+        if (image == 0) {
+            c.FillGradient(SKIN_COLOR_ACCENT_LIGHT, SKIN_COLOR_ACCENT_DARK, SkinPaint::Disc(6.5f, 6.5f, 4.5f));
+            c.Fill(0xB0FFFFFF, SkinPaint::Disc(5, 5, 1.3f));
+        } else {
+            c.FillGradient(0xFF4A546A, 0xFF262B34, SkinPaint::Disc(6.5f, 6.5f, 4.5f));
+        }
+    }
+    return p;
+}
+
+// Plus and minus, 16 x 16: closed, closed lit, open, open lit.
+UiDataPicture PaintExpand() {
+    UiDataPicture p = Blank(32, 32);
+    for (u32 image = 0; image < 4; ++image) {
+        Canvas c(&p, image % 2 * 16, image / 2 * 16, 16, 16);
+        const bool lit = image & 1, open = image >= 2;
+        c.Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(1, 1, 15, 15, 3));
+        c.Fill(lit ? SKIN_COLOR_ACCENT : 0xFF6A758E, SkinPaint::RoundRect(2, 2, 14, 14, 2));
+        c.FillGradient(lit ? 0xFF5E6A84 : 0xFF4A546A, lit ? 0xFF3A4356 : 0xFF2E3545, SkinPaint::RoundRect(3, 3, 13, 13, 1.5f));
+        const u32 glyph = lit ? SKIN_COLOR_ACCENT_LIGHT : SKIN_COLOR_TEXT;
+        c.Fill(glyph, Stroke(5, 8, 11, 8, 2));
+        if (!open)
+            c.Fill(glyph, Stroke(8, 5, 8, 11, 2));
+    }
+    return p;
+}
+
+// The store's top rule: a slate band between two amber lines.
+UiDataPicture PaintStoreTopBar() {
+    UiDataPicture p = Blank(256, 8);
+    Canvas c(&p, 0, 0, 256, 8);
+    c.Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(0, 0, 256, 1, 0));
+    c.FillGradient(0xFF3A4253, 0xFF1E232D, SkinPaint::RoundRect(0, 1, 256, 7, 0));
+    c.Fill(SKIN_COLOR_ACCENT, SkinPaint::RoundRect(0, 7, 256, 8, 0));
+    return p;
+}
+
+// The store's banner, 512 x 128: a framed slate plate with a coin stack and a
+// gem at its left, the name's text going over the right part.
+UiDataPicture PaintStoreLogo() {
+    UiDataPicture p = Blank(512, 128);
+    Canvas c(&p, 0, 0, 512, 128);
+    c.Fill(SHADOW, SkinPaint::RoundRect(4, 10, 508, 124, 14));
+    c.Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(6, 8, 506, 120, 12));
+    c.Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(8, 10, 504, 118, 10));
+    c.FillGradient(0xFF353D4E, 0xFF1A1E26, SkinPaint::RoundRect(11, 13, 501, 115, 8));
+    c.Fill(0x30F6C477, SkinPaint::RoundRect(14, 16, 498, 22, 3));
+    for (int k = 0; k < 4; ++k) {
+        const float y = 92 - 12.0f * (float)k;
+        c.Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(34, y - 1, 86, y + 11, 5));
+        c.FillGradient(SKIN_COLOR_ACCENT_LIGHT, SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(35, y, 85, y + 10, 4));
+    }
+    c.Fill(SKIN_COLOR_OUTLINE, Polygon({{118, 30}, {138, 50}, {118, 96}, {98, 50}}, 1.5f));
+    c.FillGradient(0xFF9FD8F0, 0xFF2C6A8A, Polygon({{118, 30}, {138, 50}, {118, 96}, {98, 50}}));
+    c.Fill(0x80FFFFFF, Polygon({{118, 34}, {128, 50}, {118, 50}}));
+    return p;
+}
+
 }  // namespace
 
 const UiDataArt* UiDataCtlArt(u32* count) {
@@ -196,6 +289,15 @@ const UiDataArt* UiDataCtlArt(u32* count) {
         {UI_CTL_ART_BTN_SMALL_UP, "small button", [] { return PaintFace(FACE_UP, 2); }},
         {UI_CTL_ART_BTN_SMALL_DOWN, "small button pressed", [] { return PaintFace(FACE_DOWN, 2); }},
         {UI_CTL_ART_BTN_SMALL_DISABLED, "small button disabled", [] { return PaintFace(FACE_DISABLED, 2); }},
+        {UI_CTL_ART_BULLET_LIGHTS, "bullets lit and dark", [] { return PaintBullets(); }},
+        {UI_CTL_ART_HINT, "hint", [] { return PaintHint(0xFF6A758E, 0xF0262C38, 0xF01A1E26); }},
+        {UI_CTL_ART_HINT_CLOSE, "hint close", [] { return PaintHintClose(0xFF6A758E); }},
+        {UI_CTL_ART_HINT_WARNING, "warning hint", [] { return PaintHint(0xFFC8553A, 0xF0382420, 0xF0261816); }},
+        {UI_CTL_ART_HINT_CLOSE_WARNING, "warning hint close", [] { return PaintHintClose(0xFFC8553A); }},
+        {UI_CTL_ART_HINT_ALT, "hint, second look", [] { return PaintHint(SKIN_COLOR_ACCENT, 0xF0302A22, 0xF01E1A16); }},
+        {UI_CTL_ART_EXPAND, "plus and minus", [] { return PaintExpand(); }},
+        {UI_STORE_ART_TOP_BAR, "store top rule", [] { return PaintStoreTopBar(); }},
+        {UI_STORE_ART_LOGO, "store banner", [] { return PaintStoreLogo(); }},
     };
     *count = arrsize(ART);
     return ART;

@@ -415,6 +415,21 @@ enum : u32 { UI_TIP_CLOSE = 0x1 };  // class flag: a close button
 int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Where the close button of a tip of rect r lies.
 FrameRect UiCtlTipCloseRect(const FrameRect& r);
+// The 16 x 16 close button of a chrome, right and top units in from the
+// corner of r; and whether a hit test's point lies on it.
+FrameRect UiCtlCloseBox(const FrameRect& r, float right, float top);
+bool UiCtlHitCloseBox(const FrameMsgHitTest& hit, float right, float top);
+// The close button's part of a chrome: the insets (the top taller with the
+// button), the button's hit test and the redraw of its layer. True when the
+// message is answered; the others go on.
+struct UiCtlCloseChrome {
+    bool close;
+    FrameRect insets;  // without the button
+    float closeTop;    // the top inset with it
+    float right, top;  // where its box lies (UiCtlCloseBox)
+    u32 layer;
+};
+bool UiCtlCloseChromeMsg(const FrameMsgHdr* hdr, const void* msg, void* out, const UiCtlCloseChrome& chrome);
 // The close button's image: lit under the pointer, pressed while held there.
 u32 UiCtlTipCloseImage(u32 hot, u32 pressed);
 
@@ -442,6 +457,136 @@ constexpr u32 UI_CTL_URL_MSG_SET = 96;  // the index in the pointer: another pag
 int UiCtlUrlProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The URL id (Ov/Ui/Ui.h) the index opens.
 u32 UiCtlUrlId(u32 index);
+// Message 86 {on} in the pointer: the icon's tooltip (the shell's text tip)
+// while on, for the icons that have one.
+constexpr u32 UI_MODE_ICON_MSG_SET_TIP = 86;
+// The icon's tooltip text; 0 for none.
+u32 UiCtlModeIconTipText(u32 icon);
+
+// UiCtlTipBtnProc: a tip frame holding a small game button (child 0), made
+// with the tip button's create parameter; button messages (85 and up) go to
+// the button and its notifications come out as the tip button's.
+int UiCtlTipBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// Hint, group header, web link and shy text
+// ---------------------------------------------------------------------------
+enum : u32 {
+    UI_CTL_ART_BULLET_LIGHTS = 108147,     // 32 x 16: lit and dark 13 x 13 bullets
+    UI_CTL_ART_HINT = 151817,              // 32 x 32
+    UI_CTL_ART_HINT_CLOSE = 151818,        // 32 x 16: close, lit
+    UI_CTL_ART_HINT_WARNING = 151819,      // 32 x 32
+    UI_CTL_ART_HINT_CLOSE_WARNING = 151820,  // 32 x 16: close, lit
+    UI_CTL_ART_EXPAND = 193142,            // 32 x 32: four 16 x 16: closed, lit; open, lit
+    UI_CTL_ART_HINT_ALT = 344369,          // 32 x 32
+};
+// UiCtlHintProc: the chrome of hint boxes, subclassed with its class flags.
+enum : u32 {
+    UI_HINT_CLOSE = 0x1,
+    UI_HINT_WARNING = 0x2,
+    UI_HINT_ALT = 0x4,  // the second look
+};
+int UiCtlHintProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+u32 UiCtlHintArt(u32 classFlags);
+// Where the close button of a hint of rect r lies.
+FrameRect UiCtlHintCloseRect(const FrameRect& r);
+
+// UiCtlGroupHeaderProc: the header of a collapsible group, an expand button
+// (child 0) and the name (child 1, a text button made with the create
+// parameter, the coded name).
+enum : u32 {
+    UI_GROUP_HEADER_STYLE_FIXED = 0x1000,       // cannot collapse: no button, the name disabled
+    UI_GROUP_HEADER_STYLE_NAME_INERT = 0x2000,  // the name takes no pointer input
+    UI_GROUP_HEADER_MSG_GET_OPEN = 85,   // out u32
+    UI_GROUP_HEADER_MSG_GET_NAME = 86,   // out TGrowArray<wchar>: the decoded name
+    UI_GROUP_HEADER_MSG_SET_OPEN = 87,   // the state in the pointer
+    UI_GROUP_HEADER_MSG_SET_NAME = 88,   // coded name
+    UI_GROUP_HEADER_NOTIFY_OPEN = FRAME_NOTIFY_EX,       // param 1 opened, 0 closed
+    UI_GROUP_HEADER_NOTIFY_NAME = FRAME_NOTIFY_EX + 1,   // param: the name's decode param
+};
+class UiCtlGroupHeader : public UiCtlInstance {
+public:
+    void OnFrameCreate(const FrameMsgCreate* msg) override;
+    void OnFrameChildNotify(const FrameMsgNotify* msg) override;
+    // The expand button, also written to *frameId.
+    virtual FrameId GetOpenButton(FrameId* frameId);
+    bool HandleOwnMessage(const FrameMsgHdr* hdr, const void* msg, void* out, int* result);
+};
+int UiCtlGroupHeaderProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiCtlWebLinkProc: a text link to one of the game's pages (a URL id) or to
+// the wiki's page about a quest, guild, map, skill or profession; it starts as
+// a link to URL id UI_WEB_LINK_INITIAL_URL. Its tooltip shows where it goes.
+enum : u32 {
+    UI_WEB_LINK_URL = 0,
+    UI_WEB_LINK_QUEST = 1,
+    UI_WEB_LINK_GUILD = 2,
+    UI_WEB_LINK_MAP = 3,
+    UI_WEB_LINK_SKILL = 4,
+    UI_WEB_LINK_PROFESSION = 5,
+    UI_WEB_LINK_TYPES = 6,
+};
+enum : u32 {
+    UI_WEB_LINK_INITIAL_URL = 4,
+    UI_WEB_LINK_CHALLENGES = 1453,
+    UI_WEB_LINK_MISSIONS = 880,
+    UI_WEB_LINK_MISSION_MAPS = 2,
+    UI_WEB_LINK_MAP_OUTPOST = 0,
+    UI_WEB_LINK_SKILLS = 3436,
+    UI_WEB_LINK_PROFESSIONS = 11,
+    UI_WEB_LINK_STYLE_TALL = 0x1000,  // 8 units taller than its text
+};
+enum : u32 {
+    UI_WEB_LINK_MSG_SET_URL = 85,         // URL id in the pointer
+    UI_WEB_LINK_MSG_SET_QUEST = 86,       // quest id in the pointer
+    UI_WEB_LINK_MSG_SET_GUILD = 87,       // const wchar* guild name, not empty
+    UI_WEB_LINK_MSG_SET_MAP = 88,         // const UiWebLinkMap*
+    UI_WEB_LINK_MSG_SET_SKILL = 89,       // skill id in the pointer
+    UI_WEB_LINK_MSG_SET_PROFESSION = 90,  // profession id in the pointer
+    UI_WEB_LINK_MSG_GET_TEXT = 91,        // out TGrowArray<wchar>: the decoded link text
+    UI_WEB_LINK_MSG_GET_AVAILABLE = 92,   // out u32
+    UI_WEB_LINK_MSG_SET_TEXT = 93,        // coded link text
+    UI_WEB_LINK_NOTIFY_DECODED = FRAME_NOTIFY_EX + 1,  // param: the text's decode param
+};
+struct UiWebLinkMap {
+    u32 missionId;
+    u32 missionMap;  // UI_WEB_LINK_MAP_OUTPOST, or 1 a mission or explorable area
+};
+int UiCtlWebLinkProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+struct UiCtlWebLink;
+// The link's address, cut to charCount - 1 characters.
+void UiCtlWebLinkGetUrl(const UiCtlWebLink* link, char* urlText, u32 charCount);
+// What the tooltip shows of url: without its scheme, and of a wiki only the host.
+void UiCtlWebLinkTipText(const char* url, char* shown, u32 chars);
+
+// UiCtlTextShyProc: a text (CtlTextProc) that fades to 0.2 while the pointer
+// is over a sibling, or inside it, and back when it leaves.
+constexpr u32 UI_TEXT_SHY_MSG_SET_SIBLING = 93;  // the sibling's child code in the pointer; -1 none
+int UiCtlTextShyProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// Bullet, hide-UI, fade panel and expand button
+// ---------------------------------------------------------------------------
+// UiCtlBulletProc: a lit or dark bullet (an image list control).
+constexpr u32 UI_BULLET_MSG_SET_LIT = 89;  // nonzero in the pointer: lit
+enum : u32 { UI_BULLET_IMAGE_LIT = 0, UI_BULLET_IMAGE_DARK = 1 };
+int UiCtlBulletProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiCtlHideUiProc: a check button; checked, it hides the hideable interface
+// and the cursor after a 1 s wait and a 10 s countdown shown in its label, and
+// any input brings them back and starts the wait again. One at a time: a new
+// one destroys the old one.
+constexpr u32 UI_HIDE_UI_MSG_SET_ACTIVE = 86;  // nonzero in the pointer: as checking it
+constexpr u32 UI_CTL_TEXT_HIDE_UI = 50513;
+int UiCtlHideUiProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiCtlFadePanelProc: a panel at 70 % opacity, fully opaque while the pointer
+// is inside it.
+int UiCtlFadePanelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiCtlBtnExpandProc: the plus and minus button of a group; open is checked.
+int UiCtlBtnExpandProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+u32 UiCtlBtnExpandImage(bool open, bool mouseOver);
 
 // ---------------------------------------------------------------------------
 // Drop menu, its entries and separators, and the toggle

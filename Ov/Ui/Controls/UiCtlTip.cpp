@@ -137,9 +137,41 @@ u32 UrlIndex(const FrameMsgHdr* hdr) {
 
 }  // namespace
 
+FrameRect UiCtlCloseBox(const FrameRect& r, float right, float top) {
+    return {r.right - right - TIP_CLOSE_SIZE, r.top - top - TIP_CLOSE_SIZE, r.right - right, r.top - top};
+}
+
+bool UiCtlHitCloseBox(const FrameMsgHitTest& hit, float right, float top) {
+    const FrameRect box = UiCtlCloseBox({0, 0, hit.width, hit.height}, right, top);
+    return hit.x >= box.left && hit.x < box.right && hit.y >= box.bottom && hit.y < box.top;
+}
+
+bool UiCtlCloseChromeMsg(const FrameMsgHdr* hdr, const void* msg, void* out, const UiCtlCloseChrome& chrome) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_GET_INSETS:
+            *(FrameRect*)out = chrome.insets;
+            if (chrome.close)
+                ((FrameRect*)out)->top = chrome.closeTop;
+            return true;
+        case FRAME_MSG_HIT_TEST: {
+            if (!chrome.close)
+                return false;
+            const auto& hit = *(const FrameMsgHitTest*)msg;
+            if (UiCtlHitCloseBox(hit, chrome.right, chrome.top))
+                *hit.result = FRAME_NC_CLOSE;
+            return true;
+        }
+        case FRAME_MSG_NC_ELEMENTS:
+            if (((const FrameMsgNcElements*)msg)->changedMask & 1u << FRAME_NC_CLOSE)
+                FrameInvalidateLayers(hdr->frameId, 1u << chrome.layer);
+            return false;
+        default:
+            return false;
+    }
+}
+
 FrameRect UiCtlTipCloseRect(const FrameRect& r) {
-    const float x1 = r.right - TIP_CLOSE_MARGIN, y1 = r.top - TIP_CLOSE_MARGIN;
-    return {x1 - TIP_CLOSE_SIZE, y1 - TIP_CLOSE_SIZE, x1, y1};
+    return UiCtlCloseBox(r, TIP_CLOSE_MARGIN, TIP_CLOSE_MARGIN);
 }
 
 u32 UiCtlTipCloseImage(u32 hot, u32 pressed) {
@@ -150,7 +182,10 @@ u32 UiCtlTipCloseImage(u32 hot, u32 pressed) {
 
 int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
-    const bool close = (hdr->flags & UI_TIP_CLOSE) != 0;
+    const UiCtlCloseChrome chrome = {(hdr->flags & UI_TIP_CLOSE) != 0, {7, 9, 7, 9}, 20, TIP_CLOSE_MARGIN,
+                                     TIP_CLOSE_MARGIN, TIP_LAYER_CLOSE};
+    if (UiCtlCloseChromeMsg(hdr, msg, out, chrome))
+        return 1;
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_INIT: {
             ASSERTMSG(!s_closeImgList, "!s_closeImgList");
@@ -167,22 +202,6 @@ int UiCtlTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return 1;
         case FRAME_MSG_DRAW:
             DrawTip(hdr, *(const FrameMsgDraw*)msg);
-            break;
-        case FRAME_MSG_GET_INSETS:
-            *(FrameRect*)out = {7, 9, 7, close ? 20.0f : 9.0f};
-            return 1;
-        case FRAME_MSG_HIT_TEST: {
-            if (!close)
-                break;
-            const auto& hit = *(const FrameMsgHitTest*)msg;
-            if (hit.x >= hit.width - 20 && hit.x < hit.width - 4 && hit.y >= hit.height - 20 &&
-                hit.y < hit.height - 4)
-                *hit.result = FRAME_NC_CLOSE;
-            return 1;
-        }
-        case FRAME_MSG_NC_ELEMENTS:
-            if (((const FrameMsgNcElements*)msg)->changedMask & 1u << FRAME_NC_CLOSE)
-                FrameInvalidateLayers(frameId, 1u << TIP_LAYER_CLOSE);
             break;
         case UI_CTL_MSG_SET_BACKGROUND: {
             const u32 argb = (u32)(unsigned_ptr)msg;
@@ -294,6 +313,13 @@ HFrameImageList s_modeIcons;
 
 // The picture of each icon in the art; none for UI_MODE_ICONS.
 constexpr i32 MODE_ICON_IMAGES[UI_MODE_ICONS + 1] = {2, 3, 0, 1, -1};
+constexpr u32 MODE_ICON_TIPS[UI_MODE_ICONS + 1] = {79790, 79878, 0, 79792, 0};
+
+// The shell's text tip keeps a copy: coded strings live only until the next release.
+void SetModeIconTip(FrameId frameId, u32 icon) {
+    const CodedString text = TextFromId(MODE_ICON_TIPS[icon]);
+    FrameSetTip(frameId, 0, UiTipTextProc, (void*)text, (StrLen(text) + 1) * sizeof(wchar));
+}
 
 class ModeIcon : public CtlInstance {
 public:
@@ -314,6 +340,8 @@ public:
         if (icon == m_icon)
             return;
         m_icon = icon;
+        if (FrameHasTip(frameId) && MODE_ICON_TIPS[icon])
+            SetModeIconTip(frameId, icon);
         FrameInvalidate(frameId);
     }
     u32 m_icon = UI_MODE_ICONS;
@@ -339,6 +367,14 @@ int UiCtlModeIconProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case UI_MODE_ICON_MSG_SET:
             CtlInstanceGet<ModeIcon>(hdr)->SetIcon((u32)(unsigned_ptr)msg);
             return 1;
+        case UI_MODE_ICON_MSG_SET_TIP: {
+            const u32 icon = CtlInstanceGet<ModeIcon>(hdr)->m_icon;
+            if (!msg)
+                FrameRemoveTip(hdr->frameId);
+            else if (MODE_ICON_TIPS[icon])
+                SetModeIconTip(hdr->frameId, icon);
+            return 1;
+        }
         case FRAME_MSG_MEASURE: {
             const int result = FrameDefProc(hdr, msg, out);
             const auto& measure = *(const FrameMsgMeasure*)msg;
@@ -355,6 +391,11 @@ int UiCtlModeIconProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
     }
     return CtlInstanceProc<ModeIcon>(hdr, msg, out);
+}
+
+u32 UiCtlModeIconTipText(u32 icon) {
+    ASSERTMSG(icon <= UI_MODE_ICONS, "icon <= UI_MODE_ICONS");
+    return MODE_ICON_TIPS[icon];
 }
 
 u32 UiCtlModeIconImage(u32 icon) {
