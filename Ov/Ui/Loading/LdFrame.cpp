@@ -49,13 +49,13 @@ constexpr float BAR_WIDTH = 0.8f;
 constexpr float LINE_GAP = 4;
 
 enum : u32 {
-    STYLE_BAND = 0x100,
-    STYLE_PROGRESS = CTL_PROGRESS_STYLE_PERCENT | 0x100,
+    STYLE_BAND = FRAME_STYLE_RELAYOUT_PARENT,
+    STYLE_PROGRESS = (u32)CTL_PROGRESS_STYLE_PERCENT | FRAME_STYLE_RELAYOUT_PARENT,
     STYLE_MISSION = CTLTEXT_STYLE_CENTER_V | CTLTEXT_STYLE_CENTER_H,
-    STYLE_STAGE = CTLTEXT_STYLE_SINGLELINE | 0x100,
-    STYLE_FILES = CTLTEXT_STYLE_RIGHT | 0x100,
-    STYLE_BACKGROUND = CTL_IMG_STYLE_FILL | 0x80,
-    STYLE_BANNER = 0x80,
+    STYLE_STAGE = (u32)CTLTEXT_STYLE_SINGLELINE | FRAME_STYLE_RELAYOUT_PARENT,
+    STYLE_FILES = (u32)CTLTEXT_STYLE_RIGHT | FRAME_STYLE_RELAYOUT_PARENT,
+    STYLE_BACKGROUND = (u32)CTL_IMG_STYLE_FILL | FRAME_STYLE_FILL_PARENT,
+    STYLE_BANNER = FRAME_STYLE_FILL_PARENT,
 };
 
 struct LdState {
@@ -211,7 +211,9 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate* msg) {
     FrameRegisterMessage(hdr->frameId, FRAME_MSG_TICK);
     DownloadCancelAll();
     DownloadRequestUiManifests();
+    // A new screen shows its first figures at once.
     s_ld.lastSignature = 0;
+    s_ld.lastRedrawMs = TimeGetMs() - REDRAW_MS;
     DownloadTrackBegin(param.holdProgress, 1);
     ShowContent();
 }
@@ -247,10 +249,6 @@ void OnPlace(const FrameMsgPlace& place) {
     }
     if (const FrameId band = Child(LD_FRAME_CHILD_BAND))
         FramePlace(band, {0, 0}, {w, h * BAND_HEIGHT});
-    // The picture and the banner cover the screen.
-    for (u32 code : {LD_FRAME_CHILD_BACKGROUND, LD_FRAME_CHILD_BANNER})
-        if (const FrameId id = Child(code))
-            FramePlace(id, {0, 0}, {w, h});
 }
 
 void ShowServerAddress() {
@@ -357,6 +355,14 @@ int LdFrameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_TICK:
             OnTick();
             return 1;
+        case FRAME_MSG_CHILD_NOTIFY: {
+            // A progress line's new text has a new width: place the lines again.
+            const auto& notify = *(const FrameMsgNotify*)msg;
+            if (notify.code == CTL_TEXT_NOTIFY_DECODED &&
+                (notify.controlId == LD_FRAME_CHILD_STAGE || notify.controlId == LD_FRAME_CHILD_FILES))
+                FrameInvalidateLayout(hdr->frameId);
+            return 1;
+        }
         case LD_FRAME_MSG_FADE_OUT:
             OnFadeOut();
             return 1;
