@@ -142,6 +142,17 @@ constexpr Light LIGHTS[] = {
     {0xFF23202E, 0xFF6A6478, 0xFFD0D0E0, 0xFF545064, 0xFF34303E, 0xFF121018, 0.3f, 0.3f, 14, false},
 };
 
+// Mix for the big pictures: the same blend, rounded without the library call.
+u32 Lerp(u32 a, u32 b, float t) {
+    u32 out = 0;
+    for (u32 shift = 0; shift < 32; shift += 8) {
+        const float ca = (float)(a >> shift & 0xFF);
+        const float cb = (float)(b >> shift & 0xFF);
+        out |= (u32)(ca + (cb - ca) * t + 0.5f) << shift;
+    }
+    return out;
+}
+
 float Hash(u32 a, u32 b) {
     u32 h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
     h ^= h >> 15;
@@ -200,36 +211,51 @@ UiDataPicture LoadingPicture(u32 index) {
     const float sunX = 1024 * std::fmod(l.sunX + 0.13f * (float)(index / std::size(LIGHTS)), 1.0f);
     const float sunY = 768 * l.sunY;
     const bool water = theme == 1;
-    const float waterLine = 560;
+    const float waterLine = 470;
     float ridges[4][1024];
     for (u32 k = 0; k < 4; ++k)
         for (u32 x = 0; x < 1024; ++x)
             ridges[k][x] = Ridge(seed, k, (float)x);
+    // What depends on the column or the row alone, worked out once.
+    float colWave[1024], colSin[1024], colCos[1024];
+    for (u32 px = 0; px < 1024; ++px) {
+        const float x = (float)px + 0.5f;
+        colWave[px] = std::sin(x * 0.011f + 3 * Hash(seed, 1));
+        colSin[px] = std::sin(x * 0.003f);
+        colCos[px] = std::cos(x * 0.003f);
+    }
+    const float glowReach = l.sunSize * 6 * 8;  // past it the glow is nothing
     for (u32 py = 0; py < 512; ++py) {
+        const float y = ((float)py + 0.5f) * 1.5f;  // shown 1024 x 768
+        const float t = std::clamp(y / 560, 0.0f, 1.0f);
+        const u32 sky = Lerp(l.skyTop, l.skyHorizon, std::pow(t, 1.6f));
+        const float rowSin = std::sin(y * 0.045f), rowCos = std::cos(y * 0.045f);
+        const float mist = 0.25f * std::exp(-std::fabs(y - 520) / 60);
+        const bool sea = water && y > waterLine;
+        const float depth = sea ? (y - waterLine) / (768 - waterLine) : 0;
+        const float ripple = std::sin(y * 0.9f);
+        const u32 seaColor = Lerp(Lerp(l.skyTop, l.skyHorizon, 0.45f), l.near, 0.35f + 0.45f * depth);
+        const float vy = (y - 384) / 384;
         for (u32 px = 0; px < 1024; ++px) {
-            const float x = (float)px + 0.5f, y = ((float)py + 0.5f) * 1.5f;  // shown 1024 x 768
-            const float d = std::hypot(x - sunX, y - sunY);
-            const float t = std::clamp(y / 560, 0.0f, 1.0f);
-            u32 c = Mix(l.skyTop, l.skyHorizon, std::pow(t, 1.6f));
-            c = Mix(c, l.sun, 0.55f * std::exp(-d / (l.sunSize * 6)));
-            if (l.night && Hash(px, py * 3 + 1) > 0.9985f && y < 500)
-                c = Mix(c, 0xFFFFFFFF, 0.5f + 0.5f * Hash(px, py));
-            if (d < l.sunSize)
-                c = Mix(c, l.sun, std::clamp(l.sunSize - d, 0.0f, 1.0f));
+            const float x = (float)px + 0.5f;
+            u32 c = sky;
+            const float dx = x - sunX, dy = y - sunY;
+            if (std::fabs(dx) < glowReach && std::fabs(dy) < glowReach) {
+                const float d = std::sqrt(dx * dx + dy * dy);
+                c = Lerp(c, l.sun, 0.55f * std::exp(-d / (l.sunSize * 6)));
+                if (d < l.sunSize)
+                    c = Lerp(c, l.sun, std::clamp(l.sunSize - d, 0.0f, 1.0f));
+            }
+            if (l.night && y < 500 && Hash(px, py * 3 + 1) > 0.9985f)
+                c = Lerp(c, 0xFFFFFFFF, 0.5f + 0.5f * Hash(px, py));
             // Clouds: soft bands drifting across the sky.
-            const float cloud = std::sin(x * 0.011f + 3 * Hash(seed, 1)) * std::sin(y * 0.045f + x * 0.003f);
+            const float cloud = colWave[px] * (rowSin * colCos[px] + rowCos * colSin[px]);
             if (cloud > 0.55f && y < 420)
-                c = Mix(c, Mix(l.haze, 0xFFFFFFFF, 0.3f), (cloud - 0.55f) * 0.9f);
-            if (water && y > waterLine) {
-                const float depth = (y - waterLine) / (768 - waterLine);
-                const float mirror = waterLine - (y - waterLine);
-                const float md = std::hypot(x - sunX, mirror - sunY);
-                u32 w = Mix(Mix(l.skyTop, l.skyHorizon, 0.7f), l.near, 0.3f + 0.5f * depth);
-                const float ripple = std::sin(y * 0.9f + std::sin(x * 0.02f) * 3);
-                w = Mix(w, l.sun, std::clamp(0.6f * std::exp(-std::fabs(x - sunX) / 40) * (ripple > 0.2f ? 1.0f : 0.3f) *
-                                                 std::exp(-md / 900),
-                                             0.0f, 1.0f));
-                c = w;
+                c = Lerp(c, Lerp(l.haze, 0xFFFFFFFF, 0.3f), (cloud - 0.55f) * 0.9f);
+            if (sea) {
+                // The sun's path glitters on the water.
+                const float path = std::exp(-std::fabs(dx) / 40) * (ripple + 0.4f * colWave[px] > 0.2f ? 1.0f : 0.3f);
+                c = Lerp(seaColor, l.sun, std::clamp(0.5f * path, 0.0f, 1.0f));
             }
             for (u32 k = 0; k < 4; ++k) {
                 if (water && k == 3)
@@ -239,22 +265,19 @@ UiDataPicture LoadingPicture(u32 index) {
                 if (!in)
                     continue;
                 const float far = 1 - (float)k / 3;
-                u32 land = Mix(l.land, l.near, (float)k / 3);
-                if (theme == 2 && k < 2 && y - ridge < 26)
-                    land = Mix(land, 0xFFF2F6FF, 0.8f);  // snow on the far peaks
-                land = Mix(land, l.haze, 0.55f * far);
+                u32 land = Lerp(l.land, l.near, (float)k / 3);
+                if (theme == 2 && k < 2 && y - ridge < 26 && ridge < 370)
+                    land = Lerp(land, 0xFFF2F6FF, 0.8f);  // snow on the far peaks
+                land = Lerp(land, l.haze, 0.55f * far);
                 // Lit from the sun's side, darker lower down.
-                land = Mix(land, l.near, std::clamp((y - ridge) / 500, 0.0f, 0.5f));
-                c = land;
-                if (water && y > waterLine)
-                    c = Mix(c, l.skyHorizon, 0.2f);
+                land = Lerp(land, l.near, std::clamp((y - ridge) / 500, 0.0f, 0.5f));
+                c = sea ? Lerp(land, seaColor, 0.55f) : land;  // the shore mirrored in the water
             }
             // Haze lies in the valleys between the ridges.
-            const float mist = std::exp(-std::fabs(y - 520) / 60);
-            c = Mix(c, l.haze, 0.25f * mist);
+            c = Lerp(c, l.haze, mist);
             // A vignette gathers the eye to the middle.
-            const float vx = (x - 512) / 512, vy = (y - 384) / 384;
-            c = Mix(c, 0xFF000000, std::clamp(0.35f * (vx * vx + vy * vy) - 0.05f, 0.0f, 0.6f));
+            const float vx = (x - 512) / 512;
+            c = Lerp(c, 0xFF000000, std::clamp(0.35f * (vx * vx + vy * vy) - 0.05f, 0.0f, 0.6f));
             p.pixels[(size_t)py * 1024 + px] = c | 0xFF000000;
         }
     }

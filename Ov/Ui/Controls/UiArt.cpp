@@ -174,6 +174,10 @@ void UiArtAddLoadingBanner(FrameId frameId, FramePoint size, u32 layer) {
     HGrMaterial material = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, BANNER_MATERIAL_FLAGS, 0);
     HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
     if (model) {
+        // The UI's render layer and the frame's placing, as the frame system's own models.
+        GrModelSetLayer(model, 6);
+        GrTransIdentity(GR_TRANS_WORLD);
+        GrModelSetTransform(model, 0);
         FrameContentAddModels(frameId, 1, &model, layer);
         HandleClose(model);
     }

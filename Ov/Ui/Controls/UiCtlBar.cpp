@@ -36,6 +36,7 @@ constexpr u32 TEAM_FIRST = 10;
 constexpr u32 TEAM_TERM = UI_CTL_PROGRESS_STAT_FILL_SOURCES;
 constexpr u32 FLASH_IDLE = 2;
 constexpr float FLASH_SMOOTH_TIME = 0.5f;
+constexpr u32 RENDER_LAYER_UI = 6;  // where the frame system's own models draw
 
 // --- class statics ---
 struct FillTable {
@@ -163,6 +164,17 @@ HGrGeoset QuadGeoset(const FrameRect& r) {
     return GrGeosetCreate(4, GR_FVF_XYZ_TEX1, v, 6, INDICES, 0);
 }
 
+// A model of the UI's render layer, placed as the frame's content is.
+HGrModel UiModel(HGrGeoset geoset, HGrMaterial material) {
+    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+    if (!model)
+        return nullptr;
+    GrModelSetLayer(model, RENDER_LAYER_UI);
+    GrTransIdentity(GR_TRANS_WORLD);
+    GrModelSetTransform(model, 0);
+    return model;
+}
+
 // Adds the fill strip (or the flat fallback without a source) to the layer;
 // the models' handles go to keep, or are closed.
 void AddFill(FrameId frameId, const FrameRect& rect, const UiCtlProgressFillSource* src, u32 curr, u32 max, u32 layer,
@@ -202,8 +214,7 @@ void AddFill(FrameId frameId, const FrameRect& rect, const UiCtlProgressFillSour
     HGrGeoset geoset = GrGeosetCreate(count * 4, GR_FVF_XYZ_TEX1, v, count * 6, indices, 0);
     if (!geoset)
         return;
-    HGrMaterial material = src->material;
-    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+    HGrModel model = UiModel(geoset, src->material);
     HandleClose(geoset);
     if (!model)
         return;
@@ -1041,7 +1052,7 @@ int UiCtlProgressFlashProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const u32 flags[1] = {WHITE_FLAGS};
             HGrMaterial material = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, MATERIAL_FLAGS, 0);
             HGrGeoset geoset = QuadGeoset({0, 0, 1, 1});
-            s_whiteRectangle = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+            s_whiteRectangle = UiModel(geoset, material);
             if (geoset)
                 HandleClose(geoset);
             HandleClose(material);

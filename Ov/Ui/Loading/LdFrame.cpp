@@ -377,12 +377,13 @@ int LdFrameArtProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const auto& draw = *(const FrameMsgDraw*)msg;
             if (draw.layers & 1)
                 UiArtAddLoadingBanner(hdr->frameId, {draw.width, draw.height}, 0);
-            return 1;
+            break;
         }
         case FRAME_MSG_CREATE:
             FrameSetMouseFlags(hdr->frameId, 0, 0xFFFFFFFF);
-            return 1;
+            break;
         default:
-            return FrameDefProc(hdr, msg, out);
+            break;
     }
+    return FrameDefProc(hdr, msg, out);
 }
