@@ -1,7 +1,8 @@
-// Real text for the UI's pictures: DejaVu glyph ranges and a string file put
-// into the test archive, and the fonts, styles and language files that the
-// text engine and the frame system read them from, as the UI's start sets
-// them up. Call Put before the device's context, Install inside it.
+// What the UI's pictures put into the test archive: the data set's UI files,
+// and real text (DejaVu glyph ranges and a string file) with the fonts,
+// styles and language files that the text engine and the frame system read
+// it from, as the UI's start sets them up. Call Put before the device's
+// context, Install inside it.
 #pragma once
 
 #include <string>
@@ -12,7 +13,9 @@
 #include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Text/Text.h"
 #include "Tools/FontRange/FontRange.h"
+#include "Ov/Ui/Ui.h"
 #include "Tools/StringFile/StringFile.h"
+#include "Tools/UiData/UiData.h"
 
 namespace uipicture {
 
@@ -32,6 +35,18 @@ struct Font {
 struct Style {
     u32 style, font, color;
 };
+
+// The data set's UI files (forms, tuning, art) into the archive; the form
+// file's name.
+inline std::u16string PutUiData(GrTestArchive* archive) {
+    std::u16string formName;
+    for (const UiDataFile& file : UiDataBuild()) {
+        const std::u16string name = archive->Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
+        if (file.fileId == UI_FORM_FILE_ID)
+            formName = name;
+    }
+    return formName;
+}
 
 class Text {
 public:

@@ -17,7 +17,6 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureText.h"
-#include "Tools/UiData/UiData.h"
 
 namespace {
 
@@ -56,8 +55,7 @@ void BuildBars() {
 TEST(UiCtlBarPicture, TheFourBarsMatchTheGoldenPicture) {
     GrTestArchive archive;
     archive.Open();
-    for (const UiDataFile& file : UiDataBuild())
-        archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
+    uipicture::PutUiData(&archive);
     uipicture::Text text;
     ASSERT_TRUE(text.Put(&archive, {{uipicture::DEJAVU, 14}}, {})) << "no DejaVu Sans";
     std::vector<u32> pixels;

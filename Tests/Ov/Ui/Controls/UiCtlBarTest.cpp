@@ -10,7 +10,6 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Fakes/FakeGrScene.h"
 #include "FrInputFixture.h"
-#include "FrLocal.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "UiCtlArtProbe.h"
 

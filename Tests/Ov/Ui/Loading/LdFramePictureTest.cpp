@@ -20,7 +20,6 @@
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureText.h"
-#include "Tools/UiData/UiData.h"
 
 namespace {
 
@@ -39,12 +38,7 @@ std::u16string Decoded(FrameId id) {
 TEST(LdFramePicture, TheLoadingScreenWhileDownloadingMatchesTheGoldenPicture) {
     GrTestArchive archive;
     archive.Open();
-    std::u16string formName;
-    for (const UiDataFile& file : UiDataBuild()) {
-        const std::u16string name = archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
-        if (file.fileId == UI_FORM_FILE_ID)
-            formName = name;
-    }
+    const std::u16string formName = uipicture::PutUiData(&archive);
     uipicture::Text text;
     ASSERT_TRUE(text.Put(&archive, {{uipicture::DEJAVU, 16}, {uipicture::DEJAVU_BOLD, 30}},
                          {{0, u"Greywater Harbour"},

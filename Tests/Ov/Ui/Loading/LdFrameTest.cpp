@@ -17,7 +17,6 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
-#include "FrLocal.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Tests/Ov/Ui/Controls/UiCtlArtProbe.h"
