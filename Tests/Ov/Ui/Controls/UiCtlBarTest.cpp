@@ -304,6 +304,28 @@ TEST_F(UiCtlBar, AnActionFlashLastsExactlyItsTimeAndStartsOverWhenAskedAgain) {
     FrameDestroy(id);
 }
 
+TEST_F(UiCtlBar, ATallBarIsDrawnLyingDownAndTurnedUpright) {
+    struct Case {
+        FrameRect rect;
+        float turn;  // the world matrix's first row, second column
+    };
+    for (const Case& c : {Case{{100, 100, 300, 124}, 0}, Case{{100, 100, 124, 300}, -1}}) {
+        const FrameId id = Bar(UiCtlProgressActionProc, 0, c.rect);
+        Send(id, UI_CTL_PROGRESS_ACTION_MSG_SKIN, 2);
+        Send(id, CTL_PROGRESS_MSG_SET_CURR, 60);
+        FrameUpdateContents(0);
+        for (u32 layer : {4u, 8u}) {
+            ASSERT_EQ(Layer(id, layer).Count(), 1u) << layer;
+            EXPECT_EQ(FakeGrModelOf(Layer(id, layer)[0])->world.m[1], c.turn) << layer;
+        }
+        // Lying down, the fill runs along the bar's long side.
+        const FrameRect r = ModelBounds(Layer(id, 4)[0]);
+        EXPECT_EQ(r.right - r.left, 200);
+        EXPECT_EQ(r.top - r.bottom, 24);
+        FrameDestroy(id);
+    }
+}
+
 TEST_F(UiCtlBar, AColourSetDuringAFadeFadesFromTheColourShownThen) {
     const FrameId id = Bar(UiCtlProgressColorProc);
     Send(id, CTL_PROGRESS_MSG_SET_CURR, 40);
