@@ -513,7 +513,7 @@ struct UiCtlProgressFillSource {
 struct UiCtlProgressFillSpan {
     float x0, x1, u0, u1;
 };
-// The fill strip over [left, right] at curr / max (0 for max 0): the image's
+// The fill strip over [left, right] at curr / max (0 for max 0, at most 1): the image's
 // leading edge at the fill, its first column stretched to the left and its
 // last to the right. Writes up to three spans, returns the count.
 u32 UiCtlProgressFillSpans(float left, float right, const UiCtlProgressFillSource& source, u32 curr, u32 max,

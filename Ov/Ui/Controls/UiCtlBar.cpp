@@ -130,7 +130,7 @@ HGrModel UiModel(HGrGeoset geoset, HGrMaterial material) {
 void AddFill(FrameId frameId, const FrameRect& rect, const UiCtlProgressFillSource* src, u32 curr, u32 max, u32 layer,
              std::vector<HGrModel>* keep) {
     if (!src || !src->material) {
-        const float f = max ? (float)curr / (float)max : 0.0f;
+        const float f = max ? std::min(1.0f, (float)curr / (float)max) : 0.0f;
         const float fill = rect.left + (rect.right - rect.left) * f;
         const u32 colors[2] = {FALLBACK_FILL, FALLBACK_REST};
         const FrameRect parts[2] = {{rect.left, rect.bottom, fill, rect.top}, {fill, rect.bottom, rect.right, rect.top}};
@@ -231,7 +231,8 @@ using namespace uictlbar;
 
 u32 UiCtlProgressFillSpans(float left, float right, const UiCtlProgressFillSource& source, u32 curr, u32 max,
                            UiCtlProgressFillSpan spans[3]) {
-    const float f = max ? (float)curr / (float)max : 0.0f;
+    // More than the maximum fills the bar, no further.
+    const float f = max ? std::min(1.0f, (float)curr / (float)max) : 0.0f;
     const float d = (float)source.edgeRight - (float)source.edgeLeft;
     const float x = std::round(left + ((right - left) - d) * f);
     const float x0 = d >= 0 ? x : x + d;

@@ -37,6 +37,8 @@ TEST(UiCtlBarMath, TheFillStripPutsTheImagesEdgeAtTheValue) {
         {&action, 0, 400, 7, 0, {{0, 76, 180.0f / 256, 1}, {76, 400, 1, 1}}},
         // Full: the filled start stretched, the empty end cut off.
         {&action, 0, 400, 100, 100, {{0, 214, 0, 0}, {214, 400, 0, 1 - 70.0f / 256}}},
+        // More than the maximum stays inside the bar.
+        {&action, 0, 400, 150, 100, {{0, 214, 0, 0}, {214, 400, 0, 1 - 70.0f / 256}}},
         // Half: all three spans.
         {&action, 0, 400, 50, 100, {{0, 17, 0, 0}, {17, 273, 0, 1}, {273, 400, 1, 1}}},
         // A bar not at the origin.
