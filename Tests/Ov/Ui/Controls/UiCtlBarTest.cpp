@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
 #include "Fakes/FakeGrScene.h"
+#include "Ov/Const/Const.h"
 #include "FrInputFixture.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "UiCtlArtProbe.h"
@@ -227,6 +230,25 @@ TEST_F(UiCtlBar, StatSkinsCrossFadeOnlyBetweenTwoRealFills) {
         }
         FrameDestroy(id);
     }
+}
+
+TEST_F(UiCtlBar, TheTeamFillsAreTheGreyArtRecolouredPerTeam) {
+    const FrameId id = Bar(UiCtlProgressStatProc);
+    std::vector<std::string> adjusted;
+    for (const std::string& line : FakeGrScene().textures)
+        if (line.rfind("AdjustColor", 0) == 0)
+            adjusted.push_back(line.substr(line.find(' ', std::string("AdjustColor #").size())));
+    ASSERT_EQ(adjusted.size(), 8u);
+    // Team colour 7 first, then 1 to 7 again for fill sources 11 to 17.
+    for (u32 i = 0; i < 8; ++i) {
+        float shift[5];
+        ConstColorGetTeamColorShift(i == 0 ? 7 : i, shift);
+        char expected[96];
+        std::snprintf(expected, sizeof(expected), " %.3f %.3f %.3f %.3f %.3f", shift[0], shift[1], shift[2], shift[3],
+                      shift[4]);
+        EXPECT_EQ(adjusted[i], expected) << i;
+    }
+    FrameDestroy(id);
 }
 
 TEST_F(UiCtlBar, TheLowCapShowsBelowTheMaximumInsteadOfACrossFade) {
