@@ -2,7 +2,10 @@
 #pragma once
 
 #include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
+
+struct HandleRec;
 
 // Expands a fetched map file; 0 when the file is refused.
 u32 MapExpandFile(u32 fileId, u32 bytes, const void* data, u32 reserved1, u32 reserved2, u32 reserved3);
@@ -21,3 +24,10 @@ enum : u32 {
 u32 MapGetPref(u32 pref);
 void MapSetPref(u32 pref, u32 value);
 void MapApplyTerrainPrefs();
+
+// The map object of the map the client is in: whether it exists, its stored
+// camera, and a view of it drawn from a camera into a render target (null:
+// the back buffer).
+u32 MapIsCreated();
+void MapGetCamera(Vec3* eye, Vec3* target);
+void MapRenderView(const Vec3* eye, const Vec3* target, const Vec3* up, HandleRec* renderTarget);

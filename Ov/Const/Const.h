@@ -169,3 +169,24 @@ u32 ConstAccountGetVariantImage(u32 variant);  // 0 for none
 u32 ConstAccountGetVariantTextA(u32 variant);
 u32 ConstAccountGetVariantTextB(u32 variant);
 u32 ConstAccountGetVariantTextC(u32 variant);
+
+//============================================================================
+// Maps' client data and team colours
+//============================================================================
+// The client's record of a map (ids below CONST_MAP_IDS), in 32-bit words.
+constexpr u32 CONST_MAP_IDS = 880;
+constexpr u32 CONST_MISSION_CLIENT_DATA_WORDS = 32;
+enum : u32 {
+    CONST_MISSION_WORD_LOADING_PICTURE = 2,  // 1 to 26 pick a loading picture, others the default
+    CONST_MISSION_WORD_NAME = 29,            // text id of the map's name
+};
+struct MissionClientData {
+    u32 words[CONST_MISSION_CLIENT_DATA_WORDS];
+};
+// Null for an id outside the table: ids come from the servers.
+const MissionClientData* ConstMissionGetClientData(u32 mapId);
+
+// The colour shift of team colour 0 to 7 (GrTextureAdjustColor's brightness,
+// contrast, hue, saturation and value).
+constexpr u32 CONST_TEAM_COLORS = 8;
+void ConstColorGetTeamColorShift(u32 teamColor, float shift[5]);

@@ -109,3 +109,29 @@ void DownloadPollFiles() {
 bool AccountFeatureIsEnabled(u32 feature) {
     return feature < 32 && (FakeDownloadGet().featureMask >> feature & 1);
 }
+
+void DownloadCancelAll() {
+    FakeCalls().push_back("DownloadCancelAll");
+}
+
+void DownloadRequestUiManifests() {
+    FakeCalls().push_back("DownloadRequestUiManifests");
+}
+
+void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen) {
+    FakeCalls().push_back("DownloadTrackBegin " + std::to_string(indeterminate) + " " + std::to_string(loadingScreen));
+}
+
+void DownloadTrackEnd() {
+    FakeCalls().push_back("DownloadTrackEnd");
+}
+
+void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
+    const FakeDownload::Track& t = FakeDownloadGet().track;
+    *signature = t.signature;
+    *percent = t.percent;
+    *phase = t.phase;
+    *bytes = t.bytes;
+    *rate = t.rate;
+    *filesLeft = t.filesLeft;
+}

@@ -40,6 +40,16 @@ struct FakeDownload {
     std::vector<Request> requests;
     u32 featureMask = 0;   // AccountFeatureIsEnabled: bit n for feature n
     u32 pollFilesCalls = 0;
+
+    // The tracker: what DownloadGetStatus (the tracker's query) answers.
+    // DownloadTrackBegin, DownloadTrackEnd, DownloadCancelAll and
+    // DownloadRequestUiManifests go to FakeCalls.
+    struct Track {
+        u32 signature = 0, percent = 0, phase = DOWNLOAD_PHASE_CONNECTING;
+        u64 bytes = 0;
+        u32 rate = 0, filesLeft = DOWNLOAD_FILES_UNKNOWN;
+    };
+    Track track;
 };
 // The script every call reads; reset it with FakeDownloadGet() = {}.
 FakeDownload& FakeDownloadGet();

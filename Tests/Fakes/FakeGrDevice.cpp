@@ -133,3 +133,13 @@ bool GrImageSave(const wchar* path, const void*, const void*, GR_FORMAT format, 
     FakeGrDevice().calls.push_back("ImageSave " + FakeNarrow(path) + " " + std::to_string(format));
     return FakeGrDevice().saveResult;
 }
+
+int GrDeviceFlush(HGrDevice) {
+    FakeGrDevice().calls.push_back("Flush");
+    return 1;
+}
+
+int GrDeviceValidateMaterial(HGrDevice, HGrMaterial) {
+    FakeGrDevice().calls.push_back("ValidateMaterial");
+    return FakeGrDevice().validateResult;
+}

@@ -516,3 +516,65 @@ void GrTransPop(u32 transform, u32 popCount) {
     }
     LogTransform("Pop %u %u", transform, popCount);
 }
+
+// ---------------------------------------------------------------------------
+// Pass materials, image scaling, colour adjustment, model copies
+// ---------------------------------------------------------------------------
+// One layer a stage, each with its pass's buffer op as its texture op.
+HGrMaterial GrMaterialCreatePasses(u32 passCount, const int bufferOp[], const unsigned stageCount[],
+                                   u32 stageTotalCount, const unsigned[], const HGrTexture texture[], const int[],
+                                   const int[], const unsigned texFlags[], const int[], const int[], u32 flags,
+                                   u32 sortOrder) {
+    ASSERT(passCount >= 1 && stageTotalCount >= 1);
+    std::vector<u32> ops, layerFlags;
+    for (u32 pass = 0; pass < passCount; ++pass)
+        for (u32 stage = 0; stage < stageCount[pass]; ++stage) {
+            ops.push_back((u32)bufferOp[pass]);
+            layerFlags.push_back(texFlags ? texFlags[ops.size() - 1] : 0);
+        }
+    ASSERT(ops.size() == stageTotalCount);
+    HGrMaterial material =
+        GrMaterialCreate(stageTotalCount, texture, ops.data(), layerFlags.data(), nullptr, nullptr, flags, sortOrder);
+    Log(&FakeGrScene().textures, "MaterialPasses #%u %u %x", FakeGrMaterialOf(material)->serial, passCount, flags);
+    return material;
+}
+
+void GrImageScale(void*, void*, GR_FORMAT destFormat, const u32 destDims[2], const void*, const void*,
+                  GR_FORMAT sourceFormat, const u32 sourceDims[2], float) {
+    Log(&FakeGrScene().textures, "ImageScale %u %ux%u -> %u %ux%u", (u32)sourceFormat, sourceDims[0], sourceDims[1],
+        (u32)destFormat, destDims[0], destDims[1]);
+}
+
+void GrTextureAdjustColor(HGrTexture texture, float brightness, float contrast, float hue, float saturation,
+                          float value) {
+    Log(&FakeGrScene().textures, "AdjustColor #%u %.3f %.3f %.3f %.3f %.3f", FakeGrTextureOf(texture)->serial,
+        brightness, contrast, hue, saturation, value);
+}
+
+HGrTexture GrTextureCreateColor(const u32* argbColor) {
+    return GrTextureCreateColorEx(argbColor, 0);
+}
+
+HGrModel GrModelDuplicate(HGrModel source) {
+    const FakeGrModel* from = FakeGrModelOf(source);
+    auto* model = new FakeGrModel;
+    model->geoset = from->geoset ? HandleDuplicate(from->geoset) : nullptr;
+    model->material = from->material ? HandleDuplicate(from->material) : nullptr;
+    model->alpha = from->alpha;
+    model->color = from->color;
+    ++FakeGrScene().modelsCreated;
+    return HandleCreate(model, "HGrModel", KEY_MODEL, nullptr, nullptr);
+}
+
+void GrModelSetGeoset(HGrModel model, u32 index, HGrGeoset geometry) {
+    ASSERT(index == 0);
+    FakeGrModel* object = FakeGrModelOf(model);
+    HGrGeoset old = object->geoset;
+    object->geoset = geometry ? HandleDuplicate(geometry) : nullptr;
+    HandleCloseSafe(old);
+}
+
+void GrTransLookAt(u32 transform, const Vec3* eye, const Vec3* target, const Vec3* up) {
+    LogTransform("LookAt %u %.1f,%.1f,%.1f -> %.1f,%.1f,%.1f up %.1f,%.1f,%.1f", transform, eye->x, eye->y, eye->z,
+                 target->x, target->y, target->z, up->x, up->y, up->z);
+}

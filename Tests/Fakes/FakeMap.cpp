@@ -1,5 +1,6 @@
 #include "Fakes/FakeMap.h"
 
+#include <cstdio>
 #include <string>
 
 FakeMap& FakeMapGet() {
@@ -30,4 +31,20 @@ void MapSetPref(u32 pref, u32 value) {
 
 void MapApplyTerrainPrefs() {
     FakeCalls().push_back("MapApplyTerrainPrefs");
+}
+
+u32 MapIsCreated() {
+    return FakeMapGet().created;
+}
+
+void MapGetCamera(Vec3* eye, Vec3* target) {
+    *eye = FakeMapGet().eye;
+    *target = FakeMapGet().target;
+}
+
+void MapRenderView(const Vec3* eye, const Vec3* target, const Vec3* up, HandleRec* renderTarget) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "MapRenderView %g,%g,%g %g,%g,%g up %g,%g,%g %s", eye->x, eye->y, eye->z,
+                  target->x, target->y, target->z, up->x, up->y, up->z, renderTarget ? "texture" : "back buffer");
+    FakeCalls().push_back(line);
 }

@@ -13,6 +13,10 @@ struct FakeMap {
     u32 expandResult = 1;
     std::vector<u8> expandOutput;  // MapExpandTexture's expanded copy
     u32 prefs[MAP_PREFS] = {};
+    // The map object: MapIsCreated's answer and the stored camera;
+    // MapRenderView goes to FakeCalls with its camera and target.
+    u32 created = 0;
+    Vec3 eye = {}, target = {};
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();

@@ -4,6 +4,7 @@
 
 #include "Engine/Frame/Frame.h"
 #include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Loading/UiLoading.h"
 
 namespace {
 
@@ -85,5 +86,11 @@ std::vector<UiDataFile> UiDataBuild() {
         for (u32 i = 0; i < count; ++i)
             files.push_back({art[i].fileId, art[i].name, UiDataDds(art[i].paint())});
     }
+    u32 barCount = 0;
+    const UiDataArt* barArt = UiDataBarArt(&barCount);
+    for (u32 i = 0; i < barCount; ++i)
+        files.push_back({barArt[i].fileId, barArt[i].name, UiDataDds(barArt[i].paint())});
+    for (u32 i = 0; i < LD_PICTURES; ++i)
+        files.push_back({LD_PICTURE_FILE_IDS[i], "loading picture", UiDataDds(UiDataLoadingPicture(i))});
     return files;
 }

@@ -80,3 +80,7 @@ struct UiDataArt {
 const UiDataArt* UiDataCtlArt(u32* count);
 // The shared art and the engine controls' skins.
 const UiDataArt* UiDataSkinArt(u32* count);
+// The bars' art and the loading screen's band.
+const UiDataArt* UiDataBarArt(u32* count);
+// Loading picture index (0 the default) of LD_PICTURE_FILE_IDS, 1024 x 512.
+UiDataPicture UiDataLoadingPicture(u32 index);

@@ -30,3 +30,16 @@ void MapSetPref(u32 pref, u32 value) {
 }
 
 void MapApplyTerrainPrefs() {}
+
+// No map object exists until the map core is built.
+u32 MapIsCreated() {
+    return 0;
+}
+
+void MapGetCamera(Vec3* eye, Vec3* target) {
+    ASSERT(eye && target);
+    *eye = {};
+    *target = {};
+}
+
+void MapRenderView(const Vec3*, const Vec3*, const Vec3*, HandleRec*) {}

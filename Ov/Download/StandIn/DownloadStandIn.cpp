@@ -72,3 +72,20 @@ void DownloadPollFiles() {}
 bool AccountFeatureIsEnabled(u32) {
     return false;
 }
+
+// The tracker of a download that has nothing to fetch: done at once.
+void DownloadCancelAll() {}
+
+void DownloadRequestUiManifests() {}
+
+void DownloadTrackBegin(u32, u32) {}
+
+void DownloadTrackEnd() {}
+
+void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
+    *signature = *percent = 100;
+    *phase = DOWNLOAD_PHASE_DONE;
+    *bytes = 0;
+    *rate = 0;
+    *filesLeft = DOWNLOAD_FILES_UNKNOWN;
+}

@@ -174,8 +174,9 @@ void UiArtAddLoadingBanner(FrameId frameId, FramePoint size, u32 layer) {
     HGrMaterial material = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, BANNER_MATERIAL_FLAGS, 0);
     HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
     if (model) {
-        // Placed as the frame system's own models are: the world transform is
-        // the identity, the frame's placement comes with the content.
+        // Placed as the frame system's own models are: the UI's render layer,
+        // the identity world transform; the frame's placement comes with the content.
+        GrModelSetLayer(model, 6);
         GrTransIdentity(GR_TRANS_WORLD);
         GrModelSetTransform(model, 0);
         FrameContentAddModels(frameId, 1, &model, layer);

@@ -435,6 +435,114 @@ u32 UiCtlTipCloseImage(u32 hot, u32 pressed);
 
 // UiCtlAnimSelectionProc: a band of running light around its frame.
 constexpr u32 UI_ANIM_SELECTION_STYLE_SLOW = 0x1000;  // slower and thinner
+
+// ---------------------------------------------------------------------------
+// Progress and stat bars
+// ---------------------------------------------------------------------------
+// Four looks over the engine progress bar, which is their base and keeps the
+// value (its messages 85-91): the stat bar of the heads-up display and the
+// attribute windows, the action bar (the loading screen, skill progress), the
+// colour bar (mission progress) and the thin flash bar (durations). Each
+// keeps its record in the frame's cell.
+int UiCtlProgressStatProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlProgressActionProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlProgressColorProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlProgressFlashProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The bars' own messages; a value travels in the message pointer, a colour as
+// a pointer to its ARGB.
+enum : u32 {
+    UI_CTL_PROGRESS_STAT_MSG_MARK_A = 95,     // nonzero: on
+    UI_CTL_PROGRESS_STAT_MSG_LOW_MAX = 96,    // the cap shown below the maximum
+    UI_CTL_PROGRESS_STAT_MSG_ARROWS = 97,     // i32: rising (> 0) or falling (< 0) arrows
+    UI_CTL_PROGRESS_STAT_MSG_MARK_B = 98,
+    UI_CTL_PROGRESS_STAT_MSG_SKIN = 99,       // 0 to UI_CTL_PROGRESS_STAT_SKINS
+    UI_CTL_PROGRESS_STAT_MSG_COLOR_ID = 100,  // team colour 0 to 7, UI_CTL_PROGRESS_COLOR_IDS for none
+    UI_CTL_PROGRESS_ACTION_MSG_FLASH_A = 95,
+    UI_CTL_PROGRESS_ACTION_MSG_FLASH_B = 96,
+    UI_CTL_PROGRESS_ACTION_MSG_SKIN = 97,     // 0 to UI_CTL_PROGRESS_ACTION_SKINS
+    UI_CTL_PROGRESS_COLOR_MSG_BORDER = 95,    // const u32* ARGB, fades in
+    UI_CTL_PROGRESS_COLOR_MSG_FILL = 96,      // const u32* ARGB, fades in
+    UI_CTL_PROGRESS_COLOR_MSG_ARROWS = 97,    // i32
+    UI_CTL_PROGRESS_FLASH_MSG_FLASH = 95,
+    UI_CTL_PROGRESS_FLASH_MSG_COLOR = 96,     // const u32* ARGB
+};
+// The last value of each is "none".
+constexpr u32 UI_CTL_PROGRESS_STAT_SKINS = 9;
+constexpr u32 UI_CTL_PROGRESS_ACTION_SKINS = 4;
+constexpr u32 UI_CTL_PROGRESS_COLOR_IDS = 8;
+// Stat bar styles.
+enum : u32 {
+    UI_CTL_PROGRESS_STAT_STYLE_TEXT = 0x8000,         // the text always, over a wider rect
+    UI_CTL_PROGRESS_STAT_STYLE_WIDE_FRAME = 0x10000,  // the heads-up frame, no insets
+    UI_CTL_PROGRESS_STAT_STYLE_FADED = 0x20000,       // drawn faint, skins change at once
+    UI_CTL_PROGRESS_STAT_STYLE_OPEN_RIGHT = 0x40000,  // wide frame: the right end open
+    UI_CTL_PROGRESS_STAT_STYLE_OPEN_LEFT = 0x80000,   // wide frame: the left end open
+};
+// The bars' art, sized beside each.
+enum : u32 {
+    UI_CTL_ART_PROGRESS_RATE_ARROWS = 31522,    // 32 x 16: falling and rising arrows, 10 x 16 each
+    UI_CTL_ART_PROGRESS_COLOR_FILL = 198581,    // 16 x 16, white: tinted
+    UI_CTL_ART_PROGRESS_COLOR_MARKER = 198582,  // 16 x 16
+    UI_CTL_ART_PROGRESS_COLOR_BORDER = 198583,  // 16 x 16, white: tinted
+    UI_CTL_ART_PROGRESS_ACTION_FILL = 205419,   // 256 x 16 each, four skins from here
+    UI_CTL_ART_PROGRESS_ACTION_FLASH_A = 205423,  // 32 x 32
+    UI_CTL_ART_PROGRESS_ACTION_FRAME = 205424,    // 32 x 32
+    UI_CTL_ART_PROGRESS_ACTION_FLASH_B = 205425,  // 32 x 32
+    UI_CTL_ART_PROGRESS_STAT_FILL = 205426,       // 16 x 16 each, skins 0 to 8 from here but 205435
+    UI_CTL_ART_PROGRESS_STAT_TEAM = 205435,       // 16 x 16, grey: recoloured per team
+    UI_CTL_ART_PROGRESS_STAT_FILL_LAST = 205436,  // 16 x 16
+    UI_CTL_ART_PROGRESS_STAT_FRAME_WIDE = 205437,  // 32 x 32
+    UI_CTL_ART_PROGRESS_STAT_FRAME = 205438,       // 16 x 16
+    UI_CTL_ART_PROGRESS_STAT_MARK_A = 205439,      // 16 x 16
+    UI_CTL_ART_PROGRESS_STAT_MARK_B = 205440,      // 16 x 16
+    UI_CTL_ART_PROGRESS_STAT_MARK_AB = 205441,     // 16 x 16
+    UI_CTL_ART_PROGRESS_STAT_FRAME_OPEN_RIGHT = 382133,  // 32 x 32
+    UI_CTL_ART_PROGRESS_STAT_FRAME_OPEN_LEFT = 382134,   // 32 x 32
+};
+
+// One textured bar image: its material and place in the texture, its size,
+// and the columns that mark the fill's leading edge.
+struct UiCtlProgressFillSource {
+    HGrMaterial material;
+    float uMin, vMin, uMax, vMax;
+    u32 cellWidth, cellHeight;
+    u32 edgeLeft, edgeRight;
+};
+// A span of the fill strip: x0 to x1 showing u0 to u1.
+struct UiCtlProgressFillSpan {
+    float x0, x1, u0, u1;
+};
+// The fill strip over [left, right] at curr / max (0 for max 0, at most 1): the image's
+// leading edge at the fill, its first column stretched to the left and its
+// last to the right. Writes up to three spans, returns the count.
+u32 UiCtlProgressFillSpans(float left, float right, const UiCtlProgressFillSource& source, u32 curr, u32 max,
+                           UiCtlProgressFillSpan spans[3]);
+// 1 when duration <= 0, else the smoothstep of 1 - remaining / duration.
+float UiCtlProgressFadeFactor(float remaining, float duration);
+// A colour fade of 0.5 s: time 0.5 gives from, 0 gives to.
+u32 UiCtlProgressBlendColor(float time, u32 from, u32 to);
+constexpr float UI_CTL_PROGRESS_COLOR_FADE = 0.5f;
+// The action bar's flash: its brightness flashTime seconds after its start,
+// or a negative value once it is over (1.2 s).
+float UiCtlProgressFlashIntensity(float flashTime);
+constexpr float UI_CTL_PROGRESS_FLASH_RISE = 0.2f;
+constexpr float UI_CTL_PROGRESS_FLASH_TIME = 1.2f;
+// The flash bar's colours at an opacity and a flash value (0 to 1).
+void UiCtlProgressFlashColors(float opacity, float flash, u32 color, u32* background, u32* foreground);
+// The stat bar's fill source for a skin and colour id; 18 for none.
+constexpr u32 UI_CTL_PROGRESS_STAT_FILL_SOURCES = 18;
+u32 UiCtlProgressStatFillSource(u32 skin, u32 colorId);
+// Where the rate arrows go in rect: up to capacity rects of arrowHeight,
+// cells of cell's aspect, left of the middle for falling arrows (< 0), right
+// of it for rising ones, clear of a text of textWidth (0: none). Arrows that
+// would cross the rect's ends are dropped. Returns the count.
+u32 UiCtlProgressArrowRects(const FrameRect& rect, i32 arrows, float arrowHeight, float textWidth, FramePoint cell,
+                            FrameRect* out, u32 capacity);
+// Adds those arrows to a content layer of the frame; models, when given,
+// receives a handle of each (the caller's).
+void UiCtlProgressAddRateArrows(FrameId frameId, u32 layer, const FrameRect& rect, i32 arrows, float arrowHeight,
+                                float textWidth, TGrowArray<HGrModel>* models);
 constexpr u32 UI_ANIM_SELECTION_LAYER = 9;
 constexpr float UI_ANIM_SELECTION_PERIOD = 0.01666f;
 int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, const void* msg, void* out);

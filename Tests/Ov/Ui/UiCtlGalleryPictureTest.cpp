@@ -14,13 +14,14 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tools/UiData/UiData.h"
 
 namespace {
 
 using namespace ctlpicture;
 
-enum : u32 { GALLERY_CODE_DIALOG = 1, GALLERY_CODE_CAPTURE = 9000 };
+enum : u32 { GALLERY_CODE_DIALOG = 1, GALLERY_CODE_BACKDROP = 2, GALLERY_CODE_CAPTURE = 9000 };
 constexpr u32 GALLERY_W = 560, GALLERY_H = 360;
 
 FrameId Child(FrameId parent, u32 code, FrameProc proc, u32 styles, FramePoint pos, FramePoint dims,
@@ -31,6 +32,7 @@ FrameId Child(FrameId parent, u32 code, FrameProc proc, u32 styles, FramePoint p
 }
 
 void BuildGallery() {
+    UiPictureBackdrop(GALLERY_CODE_BACKDROP, 0xFF000000);
     const FrameId dialog = FrameCreate(0, 0, GALLERY_CODE_DIALOG, FrameDefProc, nullptr, nullptr);
     FrameSubclass(dialog, UiCtlDlgProc, UI_DLG_TITLE | UI_DLG_CLOSE);
     FramePlace(dialog, {24, 24}, {GALLERY_W - 48, GALLERY_H - 48});

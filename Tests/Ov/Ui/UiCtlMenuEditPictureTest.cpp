@@ -16,6 +16,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/Controls/UiCtlMenuButton.h"
+#include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tools/UiData/UiData.h"
 
 namespace {
@@ -64,22 +65,8 @@ int OwnerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-// The screen behind the dialog, dark slate: what an earlier picture left on
-// the device stays out of this one.
-int BackdropProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_DRAW) {
-        const auto& draw = *(const FrameMsgDraw*)msg;
-        const u32 color = 0xFF0F1218;
-        HGrMaterial material = GrMaterialCreateColor(&color, 0x20003E0, 0);
-        FrameContentAddQuad(hdr->frameId, {0, 0, draw.width, draw.height}, material, {1, 1}, {0, 0}, 0, nullptr);
-        HandleClose(material);
-        return 1;
-    }
-    return FrameDefProc(hdr, msg, out);
-}
-
 void BuildPicture() {
-    FrameCreate(0, FRAME_STYLE_FILL_PARENT, CODE_BACKDROP, BackdropProc, nullptr, nullptr);
+    UiPictureBackdrop(CODE_BACKDROP, 0xFF0F1218);
     const FrameId dialog = FrameCreate(0, 0, CODE_DIALOG, FrameDefProc, nullptr, nullptr);
     FrameSubclass(dialog, UiCtlDlgProc, UI_DLG_TITLE | UI_DLG_CLOSE);
     FrameSubclass(dialog, OwnerProc, 0);

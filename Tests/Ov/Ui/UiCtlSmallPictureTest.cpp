@@ -18,6 +18,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tools/UiData/UiData.h"
 
 namespace {
@@ -32,21 +33,9 @@ FrameId Place(FrameId id, FramePoint pos, FramePoint dims) {
     return id;
 }
 
-// An opaque backdrop, so that nothing an earlier picture left shows through.
-int BackdropProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == FRAME_MSG_DRAW && (((const FrameMsgDraw*)msg)->layers & 1)) {
-        const auto& draw = *(const FrameMsgDraw*)msg;
-        const u32 color = 0xFF141820;
-        HGrMaterial material = GrMaterialCreateColor(&color, 0x20003E0, 0);
-        FrameContentAddQuad(hdr->frameId, {0, 0, draw.width, draw.height}, material, {1, 1}, {0, 0}, 0, nullptr);
-        HandleClose(material);
-    }
-    return FrameDefProc(hdr, msg, out);
-}
-
 void BuildSmallControls() {
     u32 code = SMALL_CODE_FIRST;
-    Place(FrameCreate(0, 0, code++, BackdropProc, nullptr, nullptr), {0, 0}, {SMALL_W, SMALL_H});
+    UiPictureBackdrop(code++, 0xFF141820);
     const FrameId hint = Place(FrameCreate(0, 0, code++, FrameDefProc, nullptr, nullptr), {16, 16}, {230, 110});
     FrameSubclass(hint, UiCtlHintProc, UI_HINT_CLOSE);
     const FrameId warning = Place(FrameCreate(0, 0, code++, FrameDefProc, nullptr, nullptr), {270, 16}, {230, 110});

@@ -1,0 +1,97 @@
+// What the UI's pictures put into the test archive: the data set's UI files,
+// and real text (DejaVu glyph ranges and a string file) with the fonts,
+// styles and language files that the text engine and the frame system read
+// it from, as the UI's start sets them up. Call Put before the device's
+// context, Install inside it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/Frame/Frame.h"
+#include "Engine/Gr/GrTestArchive.h"
+#include "Engine/Text/Text.h"
+#include "Tools/FontRange/FontRange.h"
+#include "Ov/Ui/Ui.h"
+#include "Tools/StringFile/StringFile.h"
+#include "Tools/UiData/UiData.h"
+
+namespace uipicture {
+
+constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr FrameFontRange LATIN = {0x20, 0x7E};
+constexpr u32 STRINGS_PER_FILE = 1024;
+constexpr u32 FONT_FILE_ID = 7001;  // one a variant from here
+constexpr u32 STRING_FILE_ID = 7100;
+
+// A font variant: its face and cell height.
+struct Font {
+    const char* face;
+    u32 cell;
+};
+// A text style: its font variant and colour.
+struct Style {
+    u32 style, font, color;
+};
+
+// The data set's UI files (forms, tuning, art) into the archive; the form
+// file's name.
+inline std::u16string PutUiData(GrTestArchive* archive) {
+    std::u16string formName;
+    for (const UiDataFile& file : UiDataBuild()) {
+        const std::u16string name = archive->Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
+        if (file.fileId == UI_FORM_FILE_ID)
+            formName = name;
+    }
+    return formName;
+}
+
+class Text {
+public:
+    // Empty when a face is missing.
+    bool Put(GrTestArchive* archive, const std::vector<Font>& fonts,
+             const std::vector<std::pair<u32, std::u16string>>& texts) {
+        m_fonts = fonts;
+        for (u32 i = 0; i < fonts.size(); ++i) {
+            const u32 pixelSize = FontRangeFitPixelSize(fonts[i].face, fonts[i].cell);
+            std::string error;
+            FontRangeFace* face = pixelSize ? FontRangeOpen(fonts[i].face, pixelSize, &error) : nullptr;
+            if (!face)
+                return false;
+            std::vector<u8> bytes;
+            const bool built = FontRangeBuild(face, LATIN.first, LATIN.last + 1, fonts[i].cell, 2 * fonts[i].cell, &bytes);
+            FontRangeClose(face);
+            if (!built)
+                return false;
+            m_fontNames.push_back(archive->Put(FONT_FILE_ID + i, std::string(bytes.begin(), bytes.end())));
+        }
+        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
+        for (const auto& [id, text] : texts)
+            records[id] = StringRecordPlain(text);
+        m_stringName = archive->Put(STRING_FILE_ID, StringFileJoin(records));
+        return true;
+    }
+    // Inside the device's context, before the frame system starts.
+    void Install(const std::vector<Style>& styles) const {
+        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
+        const wchar* stringNames[1] = {m_stringName.c_str()};
+        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, 1, stringNames);
+        for (u32 i = 0; i < m_fonts.size(); ++i) {
+            const u32 extents[2] = {2 * m_fonts[i].cell, m_fonts[i].cell};
+            const wchar* names[1] = {m_fontNames[i].c_str()};
+            FrameDefineFont(0, 0, i, 0, extents, 1, names, &LATIN, 0);
+        }
+        for (const Style& s : styles)
+            FrameDefineTextStyle(s.style, s.font, 0, s.color, nullptr);
+    }
+
+private:
+    static void DownloadNothing(u32) {}  // the test archive holds every file already
+    std::vector<Font> m_fonts;
+    std::vector<std::u16string> m_fontNames;
+    std::u16string m_stringName;
+};
+
+}  // namespace uipicture
