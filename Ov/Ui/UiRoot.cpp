@@ -142,6 +142,7 @@ void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
     FrameSetLayer(game, -1);
     FrameApplyForm(root, u"UiRoot");
     FrameRegisterMessage(root, FRAME_MSG_SCREEN_CHANGED);
+    FrameSubclass(root, UiOptionsLauncherProc, 0);
 }
 
 void UiRootDestroy() {

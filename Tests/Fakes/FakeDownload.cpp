@@ -109,3 +109,15 @@ void DownloadPollFiles() {
 bool AccountFeatureIsEnabled(u32 feature) {
     return feature < 32 && (FakeDownloadGet().featureMask >> feature & 1);
 }
+
+void DownloadSetMode(u32 mode) {
+    FakeCalls().push_back("DownloadSetMode " + std::to_string(mode));
+}
+
+void DownloadCancelAll() {
+    FakeCalls().push_back("DownloadCancelAll");
+}
+
+void DownloadFlushPending() {
+    FakeCalls().push_back("DownloadFlushPending");
+}

@@ -215,3 +215,7 @@ void NetGameClientSetLanguage(u32 language) {
 void NetGameClientCancel(u32 type) {
     FakeNetGameClientGet().cancels.push_back(type);
 }
+
+void NetGameClientLogout() {
+    ++FakeNetGameClientGet().logouts;
+}

@@ -143,3 +143,8 @@ bool NetGameClientIsLoggedIn() {
 void NetGameClientDistrictQuery(u32, u32, u32) {}
 
 void NetGameClientSetLanguage(u32) {}
+
+// Nothing is pending and no one is logged in.
+void NetGameClientCancel(u32) {}
+
+void NetGameClientLogout() {}

@@ -72,3 +72,10 @@ void DownloadPollFiles() {}
 bool AccountFeatureIsEnabled(u32) {
     return false;
 }
+
+// No transfers to steer.
+void DownloadSetMode(u32) {}
+
+void DownloadCancelAll() {}
+
+void DownloadFlushPending() {}
