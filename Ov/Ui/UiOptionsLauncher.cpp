@@ -149,12 +149,12 @@ public:
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_CENTER, L::PLACE_CENTER, 0);
-        layout.AddFrame(EXIT_CHILD_TEXT, L::PLACE_CENTER, L::PLACE_NEAR, 0)
+        layout.BeginColumn(L::PLACE_CENTER, L::PLACE_CENTER, 1);
+        layout.AddFrame(EXIT_CHILD_TEXT, L::PLACE_CENTER, L::PLACE_NEAR, 1)
             ->SetMargins({EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN});
         for (const ExitButton& button : EXIT_BUTTONS) {
             if (FrameGetChild(frameId, button.code))
-                layout.AddFrame(button.code, L::PLACE_CENTER, L::PLACE_NEAR, 0)
+                layout.AddFrame(button.code, L::PLACE_CENTER, L::PLACE_NEAR, 1)
                     ->SetDims({EXIT_BUTTON_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         }
         layout.End();

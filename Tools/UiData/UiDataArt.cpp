@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
@@ -137,7 +138,8 @@ UiDataPicture UiDataPaint(u32 fileId) {
         }
         return p;
     }
-    if (fileId == UI_ART_DIALOG_ICONS) {
+    // The reconnect dialog shows the same three icons.
+    if (fileId == UI_ART_DIALOG_ICONS || fileId == UI_ART_RECONNECT_ICONS) {
         UiDataPicture p = Blank(UI_ART_DIALOG_ICONS_WIDTH, UI_ART_DIALOG_ICONS_HEIGHT);
         for (u32 icon = 0; icon < 3; ++icon) {
             Canvas c(&p, icon * UI_ART_DIALOG_ICON_SIZE, 0, UI_ART_DIALOG_ICON_SIZE, UI_ART_DIALOG_ICON_SIZE);

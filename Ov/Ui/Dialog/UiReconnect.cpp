@@ -23,6 +23,9 @@ constexpr u32 ICONS_HEIGHT = 64;
 constexpr u32 ICON_SIZE = 64;
 constexpr float SPACING = 8;
 constexpr float MESSAGE_WIDTH = 280;
+constexpr float TIMER_HEIGHT = 20;
+constexpr float BUTTON_WIDTH = 100;
+constexpr float BUTTON_HEIGHT = 32;
 
 HFrameImageList s_imageList;
 
@@ -56,22 +59,27 @@ public:
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 0);
-        layout.BeginRow(L::PLACE_FILL, L::PLACE_NEAR, 0);
-        layout.AddFrame(UI_RECONNECT_CHILD_ICON, L::PLACE_NEAR, L::PLACE_CENTER, 0)
+        // Icon and message side by side, the countdown under them, the
+        // buttons centred along the bottom.
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1);
+        layout.BeginRow(L::PLACE_FILL, L::PLACE_NEAR, 1);
+        layout.AddFrame(UI_RECONNECT_CHILD_ICON, L::PLACE_NEAR, L::PLACE_NEAR, 1)
             ->SetDims({(float)ICON_SIZE, (float)ICON_SIZE}, L::SizeNode::DIMS_TYPE_FIXED);
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(UI_RECONNECT_CHILD_MESSAGE, L::PLACE_FILL, L::PLACE_CENTER, 0)
-            ->SetDims({MESSAGE_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.AddFrame(UI_RECONNECT_CHILD_MESSAGE, L::PLACE_FILL, L::PLACE_CENTER, 1)
+            ->SetDims({MESSAGE_WIDTH, (float)ICON_SIZE}, L::SizeNode::DIMS_TYPE_MIN);
         layout.End();
+        if (m_counting) {
+            layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+            layout.AddFrame(UI_RECONNECT_CHILD_TIMER, L::PLACE_FILL, L::PLACE_NEAR, 1)
+                ->SetDims({0, TIMER_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
+        }
+        layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
+        layout.AddFrame(UI_RECONNECT_CHILD_YES, L::PLACE_NEAR, L::PLACE_CENTER, 1)
+            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        if (m_counting)
-            layout.AddFrame(UI_RECONNECT_CHILD_TIMER, L::PLACE_FILL, L::PLACE_NEAR, 0);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 0);
-        layout.AddFrame(UI_RECONNECT_CHILD_YES, L::PLACE_NEAR, L::PLACE_CENTER, 0);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(UI_RECONNECT_CHILD_NO, L::PLACE_NEAR, L::PLACE_CENTER, 0);
+        layout.AddFrame(UI_RECONNECT_CHILD_NO, L::PLACE_NEAR, L::PLACE_CENTER, 1)
+            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
         layout.End();
         layout.End();
     }
