@@ -95,3 +95,6 @@ struct MissionCliSummary {
 };
 // False for bytes the codec refuses (fewer than 2, a newer version, too many items).
 bool MissionCliSummaryDecode(u32 bytes, const u8* data, MissionCliSummary* out);
+
+// The local file time plus the server's offset.
+u64 MissionCliGetServerTime();

@@ -418,6 +418,12 @@ struct UiMsgMapPrepare {
     u32* result;
 };
 
+// The mission client's question whether to try the connection again.
+struct UiMsgRetryQuestion {
+    u32 value;
+    CodedString text;
+};
+
 // A request for a map connection.
 constexpr u32 MISSION_CONNECT_MAP_NONE = 880;
 constexpr i32 MISSION_CONNECT_LANGUAGE_ANY = -1;
@@ -479,10 +485,34 @@ int UiOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // ---------------------------------------------------------------------------
 // Connection status icon and clock
 // ---------------------------------------------------------------------------
-// Whether the connection status icon may show the download icon; the game
-// frame disallows it while a map loads.
+// "DnStat": the connection's quality by colour, a download icon while data
+// files come in, and a tip with the figures; 16 x 16.
+int UiDnStatProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+enum : u32 {
+    UI_ART_DNSTAT_ICONS = 277147,  // three 16 x 16 lights: good, medium, bad
+    UI_ART_DNSTAT_ICONS_WIDTH = 64,
+    UI_ART_DNSTAT_DOWNLOAD = 8976,  // 16 x 16: the download arrow
+};
+// Whether the icon may show the download icon; the game frame disallows it
+// while a map loads. Switching it off ends the icon's download tracking.
 void UiDnStatEnable(bool enable);
 bool UiDnStatIsEnabled();
 // The state a ping gives: 0 good (below 250 ms), 1 medium (below 750 ms), 2 bad,
 // 3 unknown (no ping).
 u32 UiDnStatStateFromPing(u32 lastPing, u32 averagePing);
+// Whether the download icon shows: while enabled, a rate that changed, a
+// change less than 3 s ago, or downloads pending.
+bool UiDnStatDownloadShown(bool enabled, bool rateChanged, float idleSeconds, bool pending);
+// The tip: the frame rate; the last and average ping when a ping is known;
+// the server's address (null: none); the download rate (0: none).
+void UiDnStatBuildTip(u32 perf, u32 lastPing, u32 averagePing, const wchar* address, u32 rate,
+                      TGrowArray<wchar>* tip);
+// The clock: the time of day as preference ClockMode asks (1 local, 2 the
+// server's, else nothing), refreshed every second.
+int UiClockProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The time in the locale's form: the TIME_FORMAT_* flags of Base/Os/OsSys.h,
+// and UI_CLOCK_SERVER_TIME for the server's time.
+constexpr u32 UI_CLOCK_SERVER_TIME = 8;
+constexpr u32 UI_CLOCK_CHARS = 16;
+struct OsTimeDesc;
+void UiClockFormat(const OsTimeDesc& time, u32 flags, wchar* out, u32 chars);

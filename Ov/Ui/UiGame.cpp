@@ -27,43 +27,21 @@
 
 namespace {
 
-// s_flags.
-enum : u32 {
-    FLAG_CREATING = 0x1,  // character creation is being prepared or runs
-    FLAG_PVP = 0x2,       // the character being created is a PvP character
-    FLAG_LOGOUT = 0x4,    // log out fully when the game is left
-    FLAG_LEAVING = 0x8,   // the game is being left
-};
 // Bit 0 of the map entry's flags: the entry has no loading screen.
 constexpr u32 CONNECT_FLAG_NO_LOADING = 0x1;
 
-// Download modes applied two frames after a screen change.
-enum : u32 {
-    DOWNLOAD_MODE_PREGAME = 1,
-    DOWNLOAD_MODE_CREATE = 2,
-    DOWNLOAD_MODE_LOADING = 3,
-    DOWNLOAD_MODE_MAP = 4,
-};
-
 // Styles and layers of the screens.
 constexpr u32 SCREEN_STYLES = 128;
-constexpr u32 STORE_STYLES = 64;
 constexpr u32 RECONNECT_STYLES = 32;
 constexpr i32 LAYER_CHAR_CREATE = 1;
 constexpr i32 LAYER_GAME_VIEW = -1;
-constexpr u32 ACCOUNT_STYLES_CREATE_ALT = 0x8000;
-constexpr u32 ACCOUNT_STYLES_EDIT_ALT = 8192;
-constexpr u32 ACCOUNT_STYLES_EDIT_REQUIRED = 0x4000;
 constexpr u32 INFO_BOX_STYLES = 0x288000;
 constexpr u32 RETRY_BOX_STYLES = 0x294000;
 
 // Texts.
 constexpr TextId TEXT_RECONNECT_LOST = 47342;
 constexpr TextId TEXT_RECONNECT_FAILED_CONNECT = 47343;
-constexpr TextId TEXT_RECONNECT_AFTER_LOGIN = 47344;
-constexpr TextId TEXT_RECONNECT_REFUSED = 47358;
 constexpr TextId TEXT_ACCOUNT_EDIT_REQUIRED = 1260;
-constexpr TextId TEXT_LANGUAGE_REFUSED = 1382;
 constexpr TextId TEXT_OK = 23;
 constexpr TextId TEXT_YES = 25;
 constexpr TextId TEXT_NO = 26;
@@ -84,16 +62,12 @@ constexpr u32 CONNECT_MAP_549 = 549;
 
 // URLs the game frame opens.
 constexpr u32 URL_ID_ACCOUNT_CREATE = 26;
-constexpr u32 URL_ID_ACCOUNT_PAGE = 48;
 constexpr u32 TERRITORY_RESTRICTED_A = 5;
 constexpr u32 TERRITORY_RESTRICTED_B = 6;
 
 // Map kinds and types whose district is not remembered.
 constexpr u32 MAP_TYPE_GUILD_HALL = 4;
 constexpr u32 MAP_TYPE_INTERNATIONAL = 19;
-
-// Preferences the game frame reads.
-constexpr PrefId PREF_FLAG_CONCISE_SKILL_OFFER = 37;
 
 const u32 s_uiMessages[] = {
     UI_MSG_WORLD_READY,   UI_MSG_WORLD_READY_2,   UI_MSG_LOADING_FINISH,  UI_MSG_MISSION_NOTIFY,
@@ -109,69 +83,27 @@ u32 s_missionConnectFlags;
 u32 s_downloadMode;
 u32 s_downloadModeFrameCount;
 
-FrameId CreateChild(FrameId game, u32 code, u32 styles, FrameProc proc, void* param) {
-    if (const FrameId old = FrameGetChild(game, code))
-        FrameDestroy(old);
-    return FrameCreate(game, styles, code, proc, param, nullptr);
-}
-
-void DestroyChild(FrameId game, u32 code) {
-    if (const FrameId child = FrameGetChild(game, code))
-        FrameDestroy(child);
-}
-
-void Broadcast2(u32 msgId, u32 a, u32 b) {
-    const u32 words[2] = {a, b};
-    FrameBroadcastMessage(msgId, words, nullptr);
-}
-
-// The mode follows once the new screen has drawn twice.
-void SetDownloadModeLater(FrameId game, u32 mode) {
-    s_downloadMode = mode;
-    s_downloadModeFrameCount = 0;
-    FrameRegisterMessage(game, FRAME_MSG_TICK);
-}
-
 void OnTick(FrameId game) {
     ASSERTMSG(s_downloadModeFrameCount < 2, "s_downloadModeFrameCount < 2");
     if (!s_downloadModeFrameCount++)
         return;
     DownloadSetMode(s_downloadMode);
-    if (s_downloadMode == DOWNLOAD_MODE_PREGAME)
+    if (s_downloadMode == UI_GAME_DOWNLOAD_PREGAME)
         DownloadFlushPending();
     FrameUnregisterMessage(game, FRAME_MSG_TICK);
     s_downloadModeFrameCount = 0;
 }
 
-void SendPregame(FrameId game, u32 msgId, const void* msg) {
-    if (const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME))
-        FrameSendMessage(pregame, msgId, msg, nullptr);
-}
-
-void HandOnEmail(const wchar* email) {
-    MissionCliSetAccountName(email);
-}
-
-FrameId CreateReconnect(FrameId game, u32 code, bool countdown, TextId textId) {
-    UiReconnectParam param{countdown ? 1u : 0u, TextFromId(textId)};
-    return CreateChild(game, code, RECONNECT_STYLES, UiReconnectProc, &param);
-}
-
 void CreateErrorCode(FrameId game, u32 code, u32 kind, u32 errorCode) {
-    DestroyChild(game, code);
+    UiGameDestroyChild(game, code);
     UiErrorRecord record;
     record.code = errorCode;
     UiErrorCreateFrame(game, code, kind, record);
 }
 
-void CreateErrorText(FrameId game, u32 code, TextId textId) {
-    DestroyChild(game, code);
-    UiErrorCreateTextFrame(game, code, TextFromId(textId), false, false);
-}
-
 // Leaving a map: the summary goes to the server unless creation owns the end.
 void LeaveGame(FrameId game) {
-    if (!(s_flags & FLAG_CREATING)) {
+    if (!(s_flags & UI_GAME_FLAG_CREATING)) {
         u32 cancelling = 0;
         if (const FrameId create = FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE))
             FrameSendMessage(create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
@@ -195,7 +127,7 @@ void CreateGameView(FrameId game) {
         return;
     }
     for (u32 code = UI_GAME_CHILD_ACCOUNT_CREATE; code <= UI_GAME_CHILD_ERROR; ++code)
-        DestroyChild(game, code);
+        UiGameDestroyChild(game, code);
     const FrameId view = FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_GAME_VIEW, GmViewProc,
                                      (void*)(unsigned_ptr)s_missionConnectFlags, nullptr);
     FrameSetLayer(view, LAYER_GAME_VIEW);
@@ -232,7 +164,7 @@ void CreateGameView(FrameId game) {
 }
 
 void OnMapLoadStart(FrameId game, const void* msg) {
-    if (s_flags & FLAG_CREATING)
+    if (s_flags & UI_GAME_FLAG_CREATING)
         return;
     if (!msg) {
         LogMsgA(LOG_ERROR, "A map load without its record is dropped");
@@ -245,14 +177,14 @@ void OnMapLoadStart(FrameId game, const void* msg) {
     FrameDestroyChildren(game);
     const FrameId loading = FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_LOADING, LdFrameProc, &param, nullptr);
     FrameSetLayer(loading, 0);
-    SetDownloadModeLater(game, DOWNLOAD_MODE_LOADING);
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_LOADING);
 }
 
 // No map core is built yet: the map is not loaded, and the mission client hears so.
 void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
     FrameUnregisterMessage(game, FRAME_MSG_TICK);
     s_downloadModeFrameCount = 0;
-    DownloadSetMode(DOWNLOAD_MODE_MAP);
+    DownloadSetMode(UI_GAME_DOWNLOAD_MAP);
     if (!prepare || !prepare->result) {
         LogMsgA(LOG_ERROR, "A map preparation without its record is dropped");
         return;
@@ -261,8 +193,8 @@ void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
 }
 
 void OnCharCreateReady(FrameId game) {
-    DestroyChild(game, UI_GAME_CHILD_WAIT_CREATE);
-    if (!(s_flags & FLAG_CREATING))
+    UiGameDestroyChild(game, UI_GAME_CHILD_WAIT_CREATE);
+    if (!(s_flags & UI_GAME_FLAG_CREATING))
         return;
     const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME);
     if (FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE) || !pregame ||
@@ -271,16 +203,16 @@ void OnCharCreateReady(FrameId game) {
         return;
     }
     DownloadCancelAll();
-    SetDownloadModeLater(game, DOWNLOAD_MODE_CREATE);
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_CREATE);
     FrameSendMessage(pregame, PREGAME_MSG_CREATE_BEGIN, nullptr, nullptr);
-    UiCharCreateParam param{(s_flags & FLAG_PVP) ? 1u : 0u, pregame};
+    UiCharCreateParam param{(s_flags & UI_GAME_FLAG_PVP) ? 1u : 0u, pregame};
     const FrameId create =
         FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_CHAR_CREATE, UiCharCreateProc, &param, nullptr);
     FrameSetLayer(create, LAYER_CHAR_CREATE);
 }
 
 void OnGameLeft(FrameId game, u32 reason) {
-    DestroyChild(game, UI_GAME_CHILD_GAME_VIEW);
+    UiGameDestroyChild(game, UI_GAME_CHILD_GAME_VIEW);
     GmApiSkillIconCacheFlush();
     UiDistrictCountsPurge();
     LeaveGame(game);
@@ -300,12 +232,12 @@ void OnGameLeft(FrameId game, u32 reason) {
         }
         FrameDestroy(create);
         FrameSendMessage(pregame, PREGAME_MSG_CREATE_CANCEL, nullptr, nullptr);
-        SetDownloadModeLater(game, DOWNLOAD_MODE_PREGAME);
+        UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
     } else if (reason == LEFT_REASON_LOST && MissionCliCanReconnect(nullptr)) {
-        CreateReconnect(game, UI_GAME_CHILD_RECONNECT, false, TEXT_RECONNECT_LOST);
+        UiGameCreateReconnect(game, UI_GAME_CHILD_RECONNECT, false, TEXT_RECONNECT_LOST);
         return;
-    } else if (s_flags & (FLAG_CREATING | FLAG_LOGOUT)) {
-        s_flags &= ~(FLAG_CREATING | FLAG_LOGOUT);
+    } else if (s_flags & (UI_GAME_FLAG_CREATING | UI_GAME_FLAG_LOGOUT)) {
+        s_flags &= ~(UI_GAME_FLAG_CREATING | UI_GAME_FLAG_LOGOUT);
         UiGameLogout(game);
     } else {
         UiGameReturnToSelection(game);
@@ -315,28 +247,28 @@ void OnGameLeft(FrameId game, u32 reason) {
 }
 
 void OnConnectResult(FrameId game, const u32* words) {
-    DestroyChild(game, UI_GAME_CHILD_WAIT_CONNECT);
+    UiGameDestroyChild(game, UI_GAME_CHILD_WAIT_CONNECT);
     const u32 code = words[0];
     if (!code)
         return;
-    DestroyChild(game, UI_GAME_CHILD_WAIT_CREATE);
+    UiGameDestroyChild(game, UI_GAME_CHILD_WAIT_CREATE);
     if ((code == CONNECT_CODE_LOST || code == CONNECT_CODE_LOST_2) && MissionCliCanReconnect(nullptr)) {
-        CreateReconnect(game, UI_GAME_CHILD_RECONNECT, true, TEXT_RECONNECT_FAILED_CONNECT);
+        UiGameCreateReconnect(game, UI_GAME_CHILD_RECONNECT, true, TEXT_RECONNECT_FAILED_CONNECT);
         return;
     }
     MissionCliClearReconnect();
     switch (code) {
         case CONNECT_CODE_LOGGED_OUT:
-            if (!(s_flags & FLAG_CREATING))
+            if (!(s_flags & UI_GAME_FLAG_CREATING))
                 UiGameLogout(game);
             break;
         case CONNECT_CODE_ACCOUNT_EDIT:
         case CONNECT_CODE_ACCOUNT_EDIT_2:
-            UiGameOpenAccountEdit(game, ACCOUNT_STYLES_EDIT_REQUIRED);
-            CreateErrorText(game, UI_GAME_CHILD_ERROR_TEXT, TEXT_ACCOUNT_EDIT_REQUIRED);
+            UiGameOpenAccountEdit(game, UI_GAME_ACCOUNT_EDIT_REQUIRED);
+            UiGameCreateErrorText(game, UI_GAME_CHILD_ERROR_TEXT, TEXT_ACCOUNT_EDIT_REQUIRED);
             break;
         default: {
-            DestroyChild(game, UI_GAME_CHILD_ERROR_CONNECT);
+            UiGameDestroyChild(game, UI_GAME_CHILD_ERROR_CONNECT);
             UiErrorRecord record;
             record.code = code;
             record.flag = words[1];
@@ -350,9 +282,9 @@ void OnLeaving(const u32* words) {
     if (!words[0])
         return;
     if (words[1])
-        s_flags = (s_flags | FLAG_LEAVING) & ~FLAG_LOGOUT;
+        s_flags = (s_flags | UI_GAME_FLAG_LEAVING) & ~UI_GAME_FLAG_LOGOUT;
     else
-        s_flags |= FLAG_LEAVING | FLAG_LOGOUT;
+        s_flags |= UI_GAME_FLAG_LEAVING | UI_GAME_FLAG_LOGOUT;
 }
 
 void OnConnectRequest(FrameId game, u32 msgId, const void* msg) {
@@ -387,216 +319,13 @@ void OnConnectRequest(FrameId game, u32 msgId, const void* msg) {
     }
 }
 
-// The login succeeded: the pregame shows the account, and what the account
-// must settle comes up over it.
-void EnterAccount(FrameId game, const PregameAccountRecord& record) {
-    UiContextSetSessionKey(record.sessionKey);
-    HandOnEmail(record.email);
-    SendPregame(game, PREGAME_MSG_LOGIN_DONE, &record);
-    if (record.territory == -1 && !(record.territoryWords[0] | record.territoryWords[1] | record.territoryWords[2] |
-                                    record.territoryWords[3]))
-        UiGameOpenAccountEdit(game, ACCOUNT_STYLES_EDIT_REQUIRED);
-    u32 reason = 0;
-    if (!UiLanguageIsAllowed(UiLanguageGetChosen(LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT, &reason)) {
-        // The text names no language yet: the languages' name texts are not built.
-        UiLanguageApplyDefault();
-        if (reason == UI_LANGUAGE_REFUSED_RESTRICTED)
-            UiErrorCreateTextFrame(0, 0, TextFromId(TEXT_LANGUAGE_REFUSED), false, false);
-    }
-    if (MissionCliCanReconnect(record.lastServerKey))
-        CreateReconnect(game, UI_GAME_CHILD_RECONNECT_LOGIN, false, TEXT_RECONNECT_AFTER_LOGIN);
-    if (PrefGetFlag(PREF_FLAG_CONCISE_SKILL_OFFER))
-        CreateChild(game, UI_GAME_CHILD_SKILL_OFFER, 0, UiConciseSkillOfferProc, nullptr);
-}
-
-void Play(FrameId game, const CharacterInfo* character, u32 friendStatus) {
-    if (!character) {
-        LogMsgA(LOG_ERROR, "A play request without its character is dropped");
-        return;
-    }
-    MissionCliSetCharacterName(character->characterName);
-    const u32 bytes = character->summaryBytes <= sizeof(character->summary) ? character->summaryBytes : 0;
-    UiGameConnect(game, MISSION_CONNECT_MAP_NONE, nullptr, friendStatus, character->summary, bytes);
-}
-
-void PrepareCharCreate(FrameId game, u32 choice) {
-    CreateChild(game, UI_GAME_CHILD_WAIT_CREATE, 0, DlgNetCancelProc, nullptr);
-    UiGameEnableScreens(game, false);
-    s_flags = choice ? s_flags | FLAG_CREATING | FLAG_PVP : (s_flags | FLAG_CREATING) & ~FLAG_PVP;
-    MissionCliRequestCharCreate(choice);
-}
-
-void OnPregameNotify(FrameId game, const FrameMsgNotify& notify) {
-    switch (notify.code) {
-        case PREGAME_NOTIFY_ACCOUNT_CREATE:
-            UiGameOpenAccountCreate(game, 0, notify.notifyData);
-            break;
-        case PREGAME_NOTIFY_ACCOUNT_EDIT:
-            UiGameOpenAccountEdit(game, 0);
-            break;
-        case PREGAME_NOTIFY_ACCOUNT_CREATE_ALT:
-            UiGameOpenAccountCreate(game, ACCOUNT_STYLES_CREATE_ALT, notify.notifyData);
-            break;
-        case PREGAME_NOTIFY_ACCOUNT_EDIT_ALT:
-            UiGameOpenAccountEdit(game, ACCOUNT_STYLES_EDIT_ALT);
-            break;
-        case PREGAME_NOTIFY_STORE: {
-            if (!notify.notifyData)
-                break;
-            const u32* w = (const u32*)notify.notifyData;
-            u32 param[3] = {w[2], w[0], w[1]};
-            DownloadCancelAll();
-            SetDownloadModeLater(game, DOWNLOAD_MODE_CREATE);
-            FrameEnable(notify.frameId, false);
-            FrameSendMessage(notify.frameId, PREGAME_MSG_SHOW, nullptr, nullptr);
-            CreateChild(game, UI_GAME_CHILD_STORE, STORE_STYLES, UiStoreProc, param);
-            break;
-        }
-        case PREGAME_NOTIFY_LOGIN_DONE:
-            if (notify.notifyData)
-                EnterAccount(game, *(const PregameAccountRecord*)notify.notifyData);
-            break;
-        case PREGAME_NOTIFY_PLAY:
-            Play(game, (const CharacterInfo*)notify.notifyData, notify.notifyParam);
-            break;
-        case PREGAME_NOTIFY_ACCOUNT_NAME:
-            HandOnEmail((const wchar*)notify.notifyData);
-            break;
-        case PREGAME_NOTIFY_CHAR_CREATE:
-            PrepareCharCreate(game, notify.notifyParam);
-            break;
-        default:
-            break;
-    }
-}
-
-void OnCharCreateNotify(FrameId game, const FrameMsgNotify& notify) {
-    switch (notify.code) {
-        case UI_CHAR_CREATE_NOTIFY_LOGOUT:
-            UiGameLogout(game);
-            break;
-        case UI_CHAR_CREATE_NOTIFY_CANCEL:
-            s_flags &= ~FLAG_CREATING;
-            Broadcast2(UI_MSG_GAME_LEAVING, 0, 0);
-            break;
-        case UI_CHAR_CREATE_NOTIFY_PLAY:
-            s_flags &= ~FLAG_CREATING;
-            Play(game, (const CharacterInfo*)notify.notifyData, UI_FRIEND_STATUS_OVERRIDE);
-            break;
-        default:
-            break;
-    }
-}
-
-void OnWaitNotify(FrameId game, const FrameMsgNotify& notify) {
-    if (notify.code == FRAME_NOTIFY_DESTROYING) {
-        UiGameEnableScreens(game, true);
-        return;
-    }
-    if (notify.code != UI_NET_WAIT_NOTIFY_CANCEL)
-        return;
-    MissionCliCancelConnect();
-    UiGameEnableScreens(game, true);
-    FrameDestroy(notify.frameId);
-    if (notify.controlId == UI_GAME_CHILD_WAIT_CONNECT)
-        FrameBroadcastMessage(UI_MSG_CONNECT_CANCELLED, nullptr, nullptr);
-}
-
-// The reconnection did not start: the player logs in again.
-void ReconnectRefused(FrameId game) {
-    UiGameLogout(game);
-    CreateErrorText(game, UI_GAME_CHILD_ERROR, TEXT_RECONNECT_REFUSED);
-}
-
-void OnReconnectNotify(FrameId game, const FrameMsgNotify& notify) {
-    const bool afterLogin = notify.controlId == UI_GAME_CHILD_RECONNECT_LOGIN;
-    if (notify.code == UI_RECONNECT_NOTIFY_NO) {
-        if (afterLogin)
-            FrameDestroy(notify.frameId);
-        MissionCliClearReconnect();
-        if (!afterLogin)
-            UiGameLogout(game);
-        return;
-    }
-    if (notify.code != UI_RECONNECT_NOTIFY_YES)
-        return;
-    FrameDestroy(notify.frameId);
-    if (afterLogin)
-        Broadcast2(UI_MSG_GAME_SESSION, 1, 0);
-    if (MissionCliReconnect())
-        return;
-    if (afterLogin)
-        CreateErrorText(game, UI_GAME_CHILD_ERROR, TEXT_RECONNECT_REFUSED);
-    else
-        ReconnectRefused(game);
-}
-
-void OnChildNotify(FrameId game, const FrameMsgNotify& notify) {
-    switch (notify.controlId) {
-        case UI_GAME_CHILD_ACCOUNT_CREATE:
-        case UI_GAME_CHILD_ACCOUNT_EDIT:
-            if (notify.code == UI_ACCOUNT_NOTIFY_DONE)
-                SendPregame(game, PREGAME_MSG_SHOW, (const void*)1);
-            else if (notify.code == UI_ACCOUNT_NOTIFY_WEB && notify.controlId == UI_GAME_CHILD_ACCOUNT_EDIT)
-                UiOpenUrl(URL_ID_ACCOUNT_PAGE);
-            break;
-        case UI_GAME_CHILD_CHAR_CREATE:
-            OnCharCreateNotify(game, notify);
-            break;
-        case UI_GAME_CHILD_STORE:
-            if (notify.code == UI_STORE_NOTIFY_CLOSED) {
-                if (const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME)) {
-                    FrameEnable(pregame, true);
-                    FrameSendMessage(pregame, PREGAME_MSG_SHOW, (const void*)1, nullptr);
-                    FrameSendMessage(pregame, PREGAME_MSG_SELECT_REFRESH, nullptr, nullptr);
-                }
-            }
-            break;
-        case UI_GAME_CHILD_PREGAME:
-            OnPregameNotify(game, notify);
-            break;
-        case UI_GAME_CHILD_WAIT_CREATE:
-        case UI_GAME_CHILD_WAIT_CONNECT:
-            OnWaitNotify(game, notify);
-            break;
-        case UI_GAME_CHILD_RECONNECT:
-        case UI_GAME_CHILD_RECONNECT_LOGIN:
-            OnReconnectNotify(game, notify);
-            break;
-        case UI_GAME_CHILD_RETRY_BOX:
-            if (notify.code == DLG_MSG_NOTIFY_OPTION_A)
-                UiGameSendConnect(game, UiGameGetPendingConnect(), 0);
-            else if (notify.code == DLG_MSG_NOTIFY_OPTION_B)
-                FrameBroadcastMessage(UI_MSG_CONNECT_CANCELLED, nullptr, nullptr);
-            break;
-        case UI_GAME_CHILD_ERROR_LEAVE:
-            if (notify.code == UI_ERROR_NOTIFY_CLOSED)
-                UiGameLogout(game);
-            else if (notify.code == UI_ERROR_NOTIFY_YES)
-                UiGameReturnToSelection(game);
-            break;
-        case UI_GAME_CHILD_ERROR_CONNECT:
-            if (notify.code == UI_ERROR_NOTIFY_CLOSED) {
-                UiGameLogout(game);
-                FrameBroadcastMessage(UI_MSG_CONNECT_CANCELLED, nullptr, nullptr);
-            } else if (notify.code == UI_ERROR_NOTIFY_YES) {
-                CreateChild(game, UI_GAME_CHILD_WAIT_CONNECT, 0, DlgNetCancelProc, nullptr);
-                UiGameEnableScreens(game, false);
-                MissionCliRetryConnect();
-            }
-            break;
-        default:
-            break;
-    }
-}
-
 void OnCreate(FrameId game) {
     ASSERTMSG(!s_instance++, "!s_instance++");
     MissionCliGameInit();
     for (u32 msgId : s_uiMessages)
         FrameRegisterMessage(game, msgId);
     if (const MainCliStartInfo* record = UiGetStartRecord())
-        HandOnEmail(record->email);
+        UiGameHandOnEmail(record->email);
     GmApiSkillIconCacheAddRef();
     UiGameReturnToLogin(game);
 }
@@ -612,7 +341,7 @@ void OnDestroy(FrameId game) {
 
 // A message box of the game's look; its text comes in the message.
 FrameId CreateBox(FrameId game, u32 code, FrameProc proc, CodedString text) {
-    const FrameId box = CreateChild(game, code, 0, proc, nullptr);
+    const FrameId box = UiGameCreateChild(game, code, 0, proc, nullptr);
     FrameSendMessage(box, DLG_MSG_MSG_SET_TEXT, text, nullptr);
     return box;
 }
@@ -662,9 +391,8 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
                 OnConnectResult(game, words);
             return true;
         case UI_MSG_RETRY_QUESTION:
-            if (msg && ((const CodedString*)((const u8*)msg + sizeof(u32)))[0])
-                CreateBox(game, UI_GAME_CHILD_RETRY_BOX, UiGameRetryBoxProc,
-                          *(const CodedString*)((const u8*)msg + sizeof(u32)));
+            if (const auto* question = (const UiMsgRetryQuestion*)msg; question && question->text)
+                CreateBox(game, UI_GAME_CHILD_RETRY_BOX, UiGameRetryBoxProc, question->text);
             return true;
         case UI_MSG_INFO:
             if (msg && *(const CodedString*)msg)
@@ -679,7 +407,7 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
             return true;
         case UI_MSG_CONNECT_CURRENT:
             if (const MainCliStartInfo* record = UiGetStartRecord())
-                HandOnEmail(record->email);
+                UiGameHandOnEmail(record->email);
             UiGameConnect(game, MISSION_CONNECT_MAP_NONE, nullptr, UI_FRIEND_STATUS_OVERRIDE, nullptr, 0);
             return true;
         case UI_MSG_CONNECT_MAP_549:
@@ -709,6 +437,53 @@ int BoxProc(const FrameMsgHdr* hdr, const void* msg, void* out, u32 styles) {
 
 }  // namespace
 
+u32& UiGameFlags() {
+    return s_flags;
+}
+
+FrameId UiGameCreateChild(FrameId game, u32 code, u32 styles, FrameProc proc, void* param) {
+    if (const FrameId old = FrameGetChild(game, code))
+        FrameDestroy(old);
+    return FrameCreate(game, styles, code, proc, param, nullptr);
+}
+
+void UiGameDestroyChild(FrameId game, u32 code) {
+    if (const FrameId child = FrameGetChild(game, code))
+        FrameDestroy(child);
+}
+
+void UiGameBroadcast2(u32 msgId, u32 a, u32 b) {
+    const u32 words[2] = {a, b};
+    FrameBroadcastMessage(msgId, words, nullptr);
+}
+
+// The mode follows once the new screen has drawn twice.
+void UiGameSetDownloadModeLater(FrameId game, u32 mode) {
+    s_downloadMode = mode;
+    s_downloadModeFrameCount = 0;
+    FrameRegisterMessage(game, FRAME_MSG_TICK);
+}
+
+void UiGameSendPregame(FrameId game, u32 msgId, const void* msg) {
+    if (const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME))
+        FrameSendMessage(pregame, msgId, msg, nullptr);
+}
+
+void UiGameHandOnEmail(const wchar* email) {
+    MissionCliSetAccountName(email);
+}
+
+FrameId UiGameCreateReconnect(FrameId game, u32 code, bool countdown, TextId textId) {
+    UiReconnectParam param{countdown ? 1u : 0u, TextFromId(textId)};
+    return UiGameCreateChild(game, code, RECONNECT_STYLES, UiReconnectProc, &param);
+}
+
+void UiGameCreateErrorText(FrameId game, u32 code, TextId textId) {
+    UiGameDestroyChild(game, code);
+    UiErrorCreateTextFrame(game, code, TextFromId(textId), false, false);
+}
+
+
 FrameId UiGameGetLiveChild(FrameId game, u32 code) {
     const FrameId child = FrameGetChild(game, code);
     return child && !FrameIsDestroying(child) ? child : 0;
@@ -720,7 +495,7 @@ i32 UiGameComputeState(FrameId game) {
     if (UiGameGetLiveChild(game, UI_GAME_CHILD_STORE))
         return UI_STATE_STORE;
     if (UiGameGetLiveChild(game, UI_GAME_CHILD_GAME_VIEW))
-        return (s_flags & FLAG_LEAVING) ? UI_STATE_GAME_LEAVING : UI_STATE_GAME;
+        return (s_flags & UI_GAME_FLAG_LEAVING) ? UI_STATE_GAME_LEAVING : UI_STATE_GAME;
     if (UiGameGetLiveChild(game, UI_GAME_CHILD_LOADING))
         return UI_STATE_LOADING;
     if (UiGameGetLiveChild(game, UI_GAME_CHILD_ACCOUNT_EDIT))
@@ -757,7 +532,7 @@ int UiGameRetryBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 void UiGameReturnToLogin(FrameId game) {
     s_flags = 0;
-    SetDownloadModeLater(game, DOWNLOAD_MODE_PREGAME);
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
     FrameDestroyChildren(game);
     const wchar* account = MissionCliGetAccountName();
     FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_PREGAME, UiPregameProc, const_cast<wchar*>(account), nullptr);
@@ -765,22 +540,22 @@ void UiGameReturnToLogin(FrameId game) {
     if (record && account && account[0] && record->password[0] && record->securityCharacterName[0]) {
         const PregameLoginForward forward{account, record->password, (u32)arrsize(record->password),
                                           record->securityCharacterName};
-        SendPregame(game, PREGAME_MSG_LOGIN_FORWARD, &forward);
+        UiGameSendPregame(game, PREGAME_MSG_LOGIN_FORWARD, &forward);
     }
     FrameBroadcastMessage(UI_MSG_RATING_NOTICE_STOP, nullptr, nullptr);
 }
 
 void UiGameReturnToSelection(FrameId game) {
-    Broadcast2(UI_MSG_GAME_SESSION, 0, 0);
+    UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     s_flags = 0;
-    SetDownloadModeLater(game, DOWNLOAD_MODE_PREGAME);
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
     FrameDestroyChildren(game);
     FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_PREGAME, UiPregameProc, nullptr, nullptr);
 }
 
 void UiGameLogout(FrameId game) {
     NetGameClientLogout();
-    Broadcast2(UI_MSG_GAME_SESSION, 0, 0);
+    UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     UiGameReturnToLogin(game);
 }
 
@@ -792,19 +567,19 @@ void UiGameEnableScreens(FrameId game, bool enable) {
 }
 
 void UiGameOpenAccountCreate(FrameId game, u32 styles, void* data) {
-    SendPregame(game, PREGAME_MSG_SHOW, nullptr);
+    UiGameSendPregame(game, PREGAME_MSG_SHOW, nullptr);
     const u32 territory = (u32)NetGameClientGetTerritory();
     if (UiLanguageGetChosen(LANGUAGE_USE_TEXT) == LANGUAGE_RESTRICTED &&
         (territory == TERRITORY_RESTRICTED_A || territory == TERRITORY_RESTRICTED_B)) {
         UiOpenUrl(URL_ID_ACCOUNT_CREATE);
         return;
     }
-    CreateChild(game, UI_GAME_CHILD_ACCOUNT_CREATE, styles, UiAccountCreateProc, data);
+    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_CREATE, styles, UiAccountCreateProc, data);
 }
 
 void UiGameOpenAccountEdit(FrameId game, u32 styles) {
-    SendPregame(game, PREGAME_MSG_SHOW, nullptr);
-    CreateChild(game, UI_GAME_CHILD_ACCOUNT_EDIT, styles, UiAccountEditProc, nullptr);
+    UiGameSendPregame(game, PREGAME_MSG_SHOW, nullptr);
+    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_EDIT, styles, UiAccountEditProc, nullptr);
 }
 
 void UiGameAutoLoginStart(MainCliStartInfo* record) {
@@ -832,7 +607,7 @@ int UiGameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             OnDestroy(game);
             break;
         case FRAME_MSG_CHILD_NOTIFY:
-            OnChildNotify(game, *(const FrameMsgNotify*)msg);
+            UiGameOnChildNotify(game, *(const FrameMsgNotify*)msg);
             break;
         case FRAME_MSG_TICK:
             OnTick(game);

@@ -121,3 +121,21 @@ void DownloadCancelAll() {
 void DownloadFlushPending() {
     FakeCalls().push_back("DownloadFlushPending");
 }
+
+void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
+    *signature = *percent = *phase = *filesLeft = 0;
+    *bytes = 0;
+    *rate = FakeDownloadGet().rate;
+}
+
+bool DownloadIsBusy() {
+    return FakeDownloadGet().busy;
+}
+
+void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen) {
+    FakeCalls().push_back("DownloadTrackBegin " + std::to_string(indeterminate) + " " + std::to_string(loadingScreen));
+}
+
+void DownloadTrackEnd() {
+    FakeCalls().push_back("DownloadTrackEnd");
+}

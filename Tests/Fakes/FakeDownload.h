@@ -40,6 +40,10 @@ struct FakeDownload {
     std::vector<Request> requests;
     u32 featureMask = 0;   // AccountFeatureIsEnabled: bit n for feature n
     u32 pollFilesCalls = 0;
+    // The tracker's rate and whether files wait; DownloadTrackBegin and
+    // DownloadTrackEnd go to FakeCalls.
+    u32 rate = 0;
+    bool busy = false;
 };
 // The script every call reads; reset it with FakeDownloadGet() = {}.
 FakeDownload& FakeDownloadGet();

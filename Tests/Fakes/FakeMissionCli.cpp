@@ -145,3 +145,6 @@ bool MissionCliSummaryDecode(u32, const u8*, MissionCliSummary* out) {
     *out = FakeMissionCliGet().summary.value_or(MissionCliSummary{});
     return FakeMissionCliGet().summary.has_value();
 }
+u64 MissionCliGetServerTime() {
+    return FakeMissionCliGet().serverTime;
+}

@@ -30,6 +30,7 @@ struct FakeMissionCli {
     std::map<u32, u32> mapTypes;                // map id -> type; 0 for others
     std::optional<MissionCliSummary> summary;  // what every decode gives; none: decoding fails
     std::u16string accountName;
+    u64 serverTime = 0;  // MissionCliGetServerTime
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

@@ -79,6 +79,8 @@ std::vector<UiDataFile> UiDataBuild() {
         files.push_back(
             {UI_ART_CURSOR_FIRST + cursor, CURSOR_NAMES[cursor], UiDataDds(UiDataPaint(UI_ART_CURSOR_FIRST + cursor))});
     files.push_back({UI_ART_GAMEPAD_CURSOR, "gamepad cursor", UiDataDds(UiDataPaint(UI_ART_GAMEPAD_CURSOR))});
+    files.push_back({UI_ART_DNSTAT_ICONS, "connection lights", UiDataDds(UiDataPaint(UI_ART_DNSTAT_ICONS))});
+    files.push_back({UI_ART_DNSTAT_DOWNLOAD, "download arrow", UiDataDds(UiDataPaint(UI_ART_DNSTAT_DOWNLOAD))});
     for (auto table : {UiDataCtlArt, UiDataSkinArt}) {
         u32 count = 0;
         const UiDataArt* art = table(&count);

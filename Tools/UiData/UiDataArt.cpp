@@ -119,6 +119,22 @@ void PaintDialogIcon(Canvas* c, u32 icon) {
     }
 }
 
+// The connection lights: a lit bead of green, amber or red in a dark rim.
+void PaintConnectionLight(Canvas* c, u32 state) {
+    static const u32 TOP[3] = {0xFF8BE07A, 0xFFF2C85E, 0xFFF07A5E};
+    static const u32 BOTTOM[3] = {0xFF3C9A3A, 0xFFB8861F, 0xFFB0342A};
+    c->Fill(SKIN_COLOR_OUTLINE, Disc(8, 8, 6.5f));
+    c->FillGradient(TOP[state], BOTTOM[state], Disc(8, 8, 5));
+    c->Fill(0xB0FFFFFF, Disc(6.5f, 6, 1.5f));
+}
+
+// The download arrow over the light.
+void PaintDownloadArrow(Canvas* c) {
+    const std::vector<std::pair<float, float>> arrow = {{6, 2}, {10, 2}, {10, 8}, {13, 8}, {8, 14}, {3, 8}, {6, 8}};
+    c->Fill(SKIN_COLOR_OUTLINE, Polygon(arrow, 1.5f));
+    c->FillGradient(ACCENT_TOP, ACCENT_BOTTOM, Polygon(arrow));
+}
+
 void PaintGamepadCursor(Canvas* c) {
     c->Fill(SKIN_COLOR_OUTLINE, Ring(32, 32, 22, 8));
     c->Fill(SKIN_COLOR_ACCENT, Ring(32, 32, 22, 5));
@@ -158,6 +174,20 @@ UiDataPicture UiDataPaint(u32 fileId) {
     for (u32 i = 0; i < count; ++i)
         if (art[i].fileId == fileId)
             return art[i].paint();
+    if (fileId == UI_ART_DNSTAT_ICONS) {
+        UiDataPicture p = Blank(UI_ART_DNSTAT_ICONS_WIDTH, 16);
+        for (u32 state = 0; state < 3; ++state) {
+            Canvas c(&p, state * 16, 0, 16, 16);
+            PaintConnectionLight(&c, state);
+        }
+        return p;
+    }
+    if (fileId == UI_ART_DNSTAT_DOWNLOAD) {
+        UiDataPicture p = Blank(16, 16);
+        Canvas c(&p, 0, 0, 16, 16);
+        PaintDownloadArrow(&c);
+        return p;
+    }
     if (fileId == UI_ART_GAMEPAD_CURSOR) {
         UiDataPicture p = Blank(UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);
         Canvas c(&p, 0, 0, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE);

@@ -79,3 +79,17 @@ void DownloadSetMode(u32) {}
 void DownloadCancelAll() {}
 
 void DownloadFlushPending() {}
+
+// No tracker: nothing comes in.
+void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
+    *signature = *percent = *phase = *rate = *filesLeft = 0;
+    *bytes = 0;
+}
+
+bool DownloadIsBusy() {
+    return false;
+}
+
+void DownloadTrackBegin(u32, u32) {}
+
+void DownloadTrackEnd() {}

@@ -4,6 +4,8 @@
 // to, and no map has a game type.
 #include "Ov/Mission/MissionMsg.h"
 
+#include "Base/Rtl/RtlTime.h"
+
 namespace {
 
 constexpr u32 NO_GAME_TYPE = 17;
@@ -104,4 +106,9 @@ u32 MissionCliGetMap() {
 bool MissionCliSummaryDecode(u32, const u8*, MissionCliSummary* out) {
     *out = {};
     return false;
+}
+
+// No server: its time is the local one.
+u64 MissionCliGetServerTime() {
+    return TimeGetFileTime();
 }

@@ -27,6 +27,7 @@
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInput.h"
+#include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Param/Param.h"
 #include "Net/GameLib/NetGameClient.h"
@@ -472,6 +473,68 @@ TEST_F(UiGame, OptionsKeysFollowTheState) {
     press(exitMenu);
     EXPECT_FALSE(FrameGetChild(root, 0));
     EXPECT_FALSE(FrameGetChild(root, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiGame, ConnectionIconFollowsPingAndDownloads) {
+    const FrameId icon = FrameCreate(root, 0, 20, UiDnStatProc, nullptr, u"DnStat");
+    const FrameId arrow = FrameGetChild(icon, 0);
+    ASSERT_TRUE(arrow);
+    EXPECT_FALSE(FrameIsShown(arrow));
+    // Files wait: the icon tracks them and shows the arrow, while allowed.
+    FakeDownloadGet().busy = true;
+    UiDnStatEnable(false);
+    Step(250);
+    EXPECT_FALSE(FrameIsShown(arrow)) << "not while a map loads";
+    UiDnStatEnable(true);
+    FakeCalls().clear();
+    Step(250);
+    EXPECT_TRUE(FrameIsShown(arrow));
+    EXPECT_EQ(CallsOf("DownloadTrack"), std::vector<std::string>{"DownloadTrackBegin 0 0"});
+    // Nothing waits and the rate stands still: gone after 3 s, tracking ended.
+    FakeDownloadGet().busy = false;
+    for (int i = 0; i < 12; ++i)
+        Step(250);
+    EXPECT_TRUE(FrameIsShown(arrow));
+    Step(250);
+    EXPECT_FALSE(FrameIsShown(arrow));
+    EXPECT_EQ(CallsOf("DownloadTrack"), (std::vector<std::string>{"DownloadTrackBegin 0 0", "DownloadTrackEnd"}));
+    // The ping is read every second; the tip then holds it.
+    FakeNetGameClientGet().latencyLatest = 300;
+    FakeNetGameClientGet().latencyAverage = 200;
+    for (int i = 0; i < 4; ++i)
+        Step(250);
+    EXPECT_TRUE(FrameHasTip(icon));
+    FrameDestroy(icon);
+    UiDnStatEnable(false);
+}
+
+TEST_F(UiGame, ClockModeZeroHidesTheClockWithinASecond) {
+    PrefSetValue(PREF_VALUE_CLOCK_MODE, 1);
+    const FrameId clock = FrameCreate(root, 0, 21, UiClockProc, nullptr, u"Clock");
+    const FrameId text = FrameGetChild(clock, 0);
+    EXPECT_TRUE(FrameIsShown(text));
+    PrefSetValue(PREF_VALUE_CLOCK_MODE, 0);
+    for (int i = 0; i < 4; ++i)
+        Step(250);
+    EXPECT_FALSE(FrameIsShown(text));
+    // The server's time, with the server's offset.
+    PrefSetValue(PREF_VALUE_CLOCK_MODE, 2);
+    FakeMissionCliGet().serverTime = 116444736000000000ull + 3600ull * 10000000 * 13;  // 13:00 UTC
+    for (int i = 0; i < 4; ++i)
+        Step(250);
+    TGrowArray<wchar> shown;
+    CtlTextGetDecoded(text, &shown);
+    OsTimeDesc one = {1601, 1, 1, 1, 13, 0, 0};
+    wchar expected[UI_CLOCK_CHARS];
+    UiClockFormat(one, OsGetTimeFormatFlags() | UI_CLOCK_SERVER_TIME, expected, UI_CLOCK_CHARS);
+    EXPECT_EQ(std::u16string(shown.Ptr()), std::u16string(expected));
+    EXPECT_TRUE(FrameIsShown(text));
+    FrameDestroy(clock);
+    PrefSetValue(PREF_VALUE_CLOCK_MODE, 0);
 }
 
 }  // namespace
