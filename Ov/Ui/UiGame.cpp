@@ -57,7 +57,6 @@ constexpr u32 CONNECT_CODE_ACCOUNT_EDIT_2 = 116;
 constexpr u32 LEFT_REASON_NORMAL = 0;
 constexpr u32 LEFT_REASON_QUIET = 1;
 constexpr u32 LEFT_REASON_LOST = 7;
-constexpr u32 CONNECT_RESULT_WORDS = 8;
 constexpr u32 CONNECT_MAP_549 = 549;
 
 // URLs the game frame opens.
