@@ -77,7 +77,7 @@ void OpenExitMenu(FrameId root) {
         return;
     DestroyRootChild(root, ROOT_CHILD_EXIT_MENU);
     const FrameId menu = FrameCreate(root, EXIT_MENU_STYLES, ROOT_CHILD_EXIT_MENU, UiExitMenuProc,
-                                     (void*)(unsigned_ptr)state, nullptr);
+                                     (void*)(unsigned_ptr)state, u"ExitMenu");
     FrameSetGamepadFocus(menu);
 }
 
