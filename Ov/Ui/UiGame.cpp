@@ -86,9 +86,9 @@ void OnTick(FrameId game) {
     ASSERTMSG(s_downloadModeFrameCount < 2, "s_downloadModeFrameCount < 2");
     if (!s_downloadModeFrameCount++)
         return;
+    // The unfinished tracked files of mode 1 are asked again once the
+    // downloader offers it.
     DownloadSetMode(s_downloadMode);
-    if (s_downloadMode == UI_GAME_DOWNLOAD_PREGAME)
-        DownloadFlushPending();
     FrameUnregisterMessage(game, FRAME_MSG_TICK);
     s_downloadModeFrameCount = 0;
 }

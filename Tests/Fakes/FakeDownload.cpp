@@ -118,10 +118,6 @@ void DownloadCancelAll() {
     FakeCalls().push_back("DownloadCancelAll");
 }
 
-void DownloadFlushPending() {
-    FakeCalls().push_back("DownloadFlushPending");
-}
-
 void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
     *signature = *percent = *phase = *filesLeft = 0;
     *bytes = 0;

@@ -78,8 +78,6 @@ void DownloadSetMode(u32) {}
 
 void DownloadCancelAll() {}
 
-void DownloadFlushPending() {}
-
 // No tracker: nothing comes in.
 void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
     *signature = *percent = *phase = *rate = *filesLeft = 0;

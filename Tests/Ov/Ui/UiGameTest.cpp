@@ -537,4 +537,33 @@ TEST_F(UiGame, ClockModeZeroHidesTheClockWithinASecond) {
     PrefSetValue(PREF_VALUE_CLOCK_MODE, 0);
 }
 
+TEST_F(UiGame, DownloadModeFollowsTwoFramesAfterAScreenChange) {
+    struct Stage {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> after1, after2;  // the mode set after one and after two frames
+    };
+    const Stage stages[] = {
+        {"a map load", [] { Send(UI_MSG_MAP_LOAD_START, {7, 0, 0}); }, {}, {"DownloadSetMode 3"}},
+        {"the selection", [this] { UiGameReturnToSelection(game); }, {}, {"DownloadSetMode 1"}},
+        {"the map's preparation, at once",
+         [] {
+             u32 result = 1;
+             UiMsgMapPrepare prepare{u"map", nullptr, 0, 0, &result};
+             FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
+         },
+         {"DownloadSetMode 4"}, {"DownloadSetMode 4"}},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        FakeCalls().clear();
+        stage.act();
+        Step(16);
+        EXPECT_EQ(CallsOf("DownloadSetMode"), stage.after1);
+        Step(16);
+        Step(16);
+        EXPECT_EQ(CallsOf("DownloadSetMode"), stage.after2);
+    }
+}
+
 }  // namespace
