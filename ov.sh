@@ -249,7 +249,8 @@ run() { # without a server option, against the loopback auth and game server and
   # which the loopback servers do not outlive. The settings trust the portal's test CA.
   XDG_CONFIG_HOME=$(demo_settings "$(realpath build/release/bin/PortalCerts/ca.pem)") "$demo/Ov" -authsrv "$auth" \
     -portal "$portal_addr" -email "$(demo_account_value "$account" email)" \
-    -password "$(demo_account_value "$account" password)" "${files_args[@]}" "$@" || rc=$?
+    -password "$(demo_account_value "$account" password)" -character "$(demo_account_value "$account" character)" \
+    "${files_args[@]}" "$@" || rc=$?
   exec {peer_in}>&-
   wait "$peer_pid" 2>/dev/null || true
   exec {portal_in}>&-

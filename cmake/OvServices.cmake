@@ -16,7 +16,13 @@
 
 #               name        real libraries                          stand-in                       fake
 ov_service(Ui          REAL Ov::OvUi                                         FAKE OvFakeUi)
-ov_service(UiGame      STANDIN Ov::OvUiGameStandIn)
+ov_service(UiGame      REAL Ov::OvUiGame)
+ov_service(UiPregame   STANDIN Ov::OvUiPregameStandIn                        FAKE OvFakeUiPregame)
+ov_service(UiOptions   STANDIN Ov::OvUiOptionsStandIn)
+ov_service(UiAccount   STANDIN Ov::OvUiAccountStandIn)
+ov_service(UiCharCreate STANDIN Ov::OvUiCharCreateStandIn)
+ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
+ov_service(GmView      STANDIN Ov::OvGmViewStandIn)
 ov_service(GmApi       STANDIN Ov::OvUiGameControlsStandIn                   FAKE OvFakeGmApi)
 ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAKE OvFakeCharCli)
 ov_service(AccountCli  STANDIN Ov::OvAccountCliStandIn                       FAKE OvFakeAccountCli)

@@ -37,6 +37,68 @@ void MissionCliGetServerAddress(u32 address[6]);
 // The same as a 24-byte record; all zero when there is no server.
 void MissionCliGetCurrentServerAddress(u8 address[24]);
 
+// ---------------------------------------------------------------------------
+// The map connection as the game screen drives it
+// ---------------------------------------------------------------------------
+// A game server's key; all zero for none.
+constexpr u32 MISSION_SERVER_KEY_WORDS = 4;
+// Map id of no map.
+constexpr u32 MISSION_MAP_NONE = 880;
+
+// Registers the client's network-event handler; Shutdown ends the game part.
+void MissionCliGameInit();
+void MissionCliGameShutdown();
+// The account name (64 characters) that goes with the map connection.
+void MissionCliSetAccountName(const wchar* name);
+const wchar* MissionCliGetAccountName();
+// The current character (its name, 20 characters) that enters the map.
+void MissionCliSetCharacterName(const wchar* name);
+// Whether the client talks to a game server, and whether it only observes.
+bool MissionCliIsConnected();
+bool MissionCliIsObserver();
+bool MissionCliIsTravelPending();
+u32 MissionCliGetObserveMapId();  // MISSION_MAP_NONE when none
+u32 MissionCliGetMapType(u32 mapId);
+// A new connection: to a map (by its connect kind), by a server's key, or to observe.
+void MissionCliConnectToMap(u32 connectKind, u32 mapId, i32 territory, u32 district, i32 language);
+void MissionCliConnectByKey(const u32 key[MISSION_SERVER_KEY_WORDS]);
+void MissionCliConnectToObserve();
+// The same from a map the client is in already, with the travel flag.
+void MissionCliTravelToMap(u32 mapId, i32 territory, u32 district, i32 language, u32 travelFlag);
+void MissionCliTravelByKey(const u32 key[MISSION_SERVER_KEY_WORDS], u32 travelFlag);
+void MissionCliTravelToObserve(u32 travelFlag);
+void MissionCliCancelConnect();
+void MissionCliRetryConnect();
+// The last game server the client lost, kept for a reconnection; a null key
+// asks about the client's own record.
+bool MissionCliCanReconnect(const u8* key);
+void MissionCliClearReconnect();
+// Nonzero when the reconnection started.
+u32 MissionCliReconnect();
+// Asks the server to prepare character creation (choice 0 PvE, else PvP).
+void MissionCliRequestCharCreate(u32 choice);
+// Marks the chapter masks stale.
+void MissionCliResetChapterMasks();
+// The language of the current district, and the current map (MISSION_MAP_NONE none).
+u32 MissionCliGetDistrictLanguage();
+u32 MissionCliGetMap();
+
+// A character's summary as the character list carries it (at most 64 bytes).
+struct MissionCliSummary {
+    u32 appearance = 0;
+    u32 chapter = 1;
+    u8 placeId[16] = {};  // the server key of the place the character stands in; zero for none
+    u32 level = 0;
+    u32 map = 0;
+    u32 tag = 0x6E657762;
+    u32 pvp = 0;
+};
+// False for bytes the codec refuses (fewer than 2, a newer version, too many items).
+bool MissionCliSummaryDecode(u32 bytes, const u8* data, MissionCliSummary* out);
+
+// The local file time plus the server's offset.
+u64 MissionCliGetServerTime();
+
 // Whether the player watches a match rather than plays.
 bool MissionCliIsObserver();
 // The UI tells it that the game is being left.

@@ -380,6 +380,142 @@ enum : u32 {
     GAMEPAD_FAMILY_NONE = 0,
     GAMEPAD_FAMILY_COUNT = 3,
 };
+
+// ---------------------------------------------------------------------------
+// The game frame: screens, map connection and UI state
+// ---------------------------------------------------------------------------
+// UI messages the client modules send the game frame, and the requests any
+// frame may send it.
+enum : u32 {
+    UI_MSG_LOADING_FINISH = 0x10000076,      // a map entry without loading screen is done
+    UI_MSG_MISSION_NOTIFY = 0x1000008F,
+    UI_MSG_CHAR_CREATE_READY = 0x10000095,   // character creation may begin
+    UI_MSG_MAP_PREPARE = 0x10000098,         // UiMsgMapPrepare
+    UI_MSG_UPLOAD_SUMMARY = 0x1000009B,      // {value, ignored, map id}
+    UI_MSG_INFO = 0x100000AA,                // {coded text}
+    UI_MSG_GAME_LEFT = 0x10000110,           // {reason}
+    UI_MSG_MAP_LOAD_START = 0x10000111,      // LdFrameCreateParam's three words
+    UI_MSG_CONNECT_RESULT = 0x10000112,      // {code, seven words}
+    UI_MSG_GAME_API = 0x10000113,            // {a, b}
+    UI_MSG_RETRY_QUESTION = 0x1000013E,      // {value, coded text}
+    UI_MSG_CONNECT_CANCELLED = 0x10000176,
+    UI_MSG_EXIT_MENU = 0x10000171,
+    UI_MSG_OPTIONS = 0x10000172,
+    UI_MSG_CONNECT_CURRENT = 0x10000174,     // sent to the game frame: enter with the current character
+    UI_MSG_CONNECT_MAP_549 = 0x1000017B,
+    UI_MSG_CONNECT_KEY = 0x1000017C,         // {server key}
+    UI_MSG_CONNECT_OBSERVED = 0x1000017D,
+    UI_MSG_CONNECT_OBSERVE = 0x1000017E,
+    UI_MSG_CONNECT_DISTRICT = 0x1000017F,    // {map, territory, language, district}
+};
+// The map preparation of the mission client: the game frame loads the map
+// and writes whether it did to *result.
+struct UiMsgMapPrepare {
+    const wchar* mapFileName;
+    const void* camera;
+    u32 musicFlag;
+    u32 connectFlags;  // bit 0: no loading screen
+    u32* result;
+};
+
+// The mission client's question whether to try the connection again.
+struct UiMsgRetryQuestion {
+    u32 value;
+    CodedString text;
+};
+
+// A request for a map connection.
+constexpr u32 MISSION_CONNECT_MAP_NONE = 880;
+constexpr i32 MISSION_CONNECT_LANGUAGE_ANY = -1;
+constexpr i32 MISSION_CONNECT_TERRITORY_ANY = -3;
+enum : u32 {
+    MISSION_CONNECT_BY_KEY = 0,
+    MISSION_CONNECT_TO_MAP = 1,
+    MISSION_CONNECT_OBSERVE = 2,
+    MISSION_CONNECT_NOTHING = 3,
+};
+struct MissionConnectRequest {
+    u32 serverKey[4];
+    u32 district;
+    i32 language;
+    u32 mapId;
+    i32 territory;
+    u32 kind;
+};
+MissionConnectRequest MissionConnectRequestInitNone();
+MissionConnectRequest MissionConnectRequestInitByKey(const u32 key[4]);
+MissionConnectRequest MissionConnectRequestInitMap(u32 mapId);
+MissionConnectRequest MissionConnectRequestInitDistrict(u32 mapId, u32 district, i32 language, i32 territory);
+bool UiIsZeroKey(const u32 key[4]);
+
+// The district a character returns to on a map (not MISSION_CONNECT_MAP_NONE):
+// the last visited one when it fits the territory, else the current one.
+void UiGetPreferredDistrict(u32 mapId, i32* territory, i32* language);
+
+// Friend statuses the game frame sets while connecting.
+constexpr u32 UI_FRIEND_STATUS_OFFLINE = 0;
+constexpr u32 UI_FRIEND_STATUS_ONLINE = 1;
+constexpr u32 UI_FRIEND_STATUS_OVERRIDE = 4;  // enters as online
+// Builds the request for entering the world and sends it (travel flag 0).
+// summary: the character's summary bytes, or null.
+void UiGameConnect(FrameId game, u32 mapId, const u32* serverKey, u32 friendStatus, const u8* summary,
+                   u32 summaryBytes);
+// Keeps the request for a retry and hands it to the mission client.
+void UiGameSendConnect(FrameId game, const MissionConnectRequest& request, u32 travelFlag);
+// The pending request (kept for a retry).
+const MissionConnectRequest& UiGameGetPendingConnect();
+void UiGameReturnToLogin(FrameId game);
+void UiGameReturnToSelection(FrameId game);
+void UiGameLogout(FrameId game);
+void UiGameEnableScreens(FrameId game, bool enable);
+void UiGameOpenAccountCreate(FrameId game, u32 styles, void* data);
+void UiGameOpenAccountEdit(FrameId game, u32 styles);
+
+// ---------------------------------------------------------------------------
+// Options launcher and exit menu
+// ---------------------------------------------------------------------------
+// The root's subclass that opens the exit menu (root child 1) and the options
+// dialog (root child 0) from their key actions and UI messages.
+int UiOptionsLauncherProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The exit menu; its create parameter is the UI state in the pointer.
+int UiExitMenuProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The options dialog class.
+int UiOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// Connection status icon and clock
+// ---------------------------------------------------------------------------
+// "DnStat": the connection's quality by colour, a download icon while data
+// files come in, and a tip with the figures; 16 x 16.
+int UiDnStatProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+enum : u32 {
+    UI_ART_DNSTAT_ICONS = 277147,  // three 16 x 16 lights: good, medium, bad
+    UI_ART_DNSTAT_ICONS_WIDTH = 64,
+    UI_ART_DNSTAT_DOWNLOAD = 8976,  // 16 x 16: the download arrow
+};
+// Whether the icon may show the download icon; the game frame disallows it
+// while a map loads. Switching it off ends the icon's download tracking.
+void UiDnStatEnable(bool enable);
+bool UiDnStatIsEnabled();
+// The state a ping gives: 0 good (below 250 ms), 1 medium (below 750 ms), 2 bad,
+// 3 unknown (no ping).
+u32 UiDnStatStateFromPing(u32 lastPing, u32 averagePing);
+// Whether the download icon shows: while enabled, a rate that changed, a
+// change less than 3 s ago, or downloads pending.
+bool UiDnStatDownloadShown(bool enabled, bool rateChanged, float idleSeconds, bool pending);
+// The tip: the frame rate; the last and average ping when a ping is known;
+// the server's address (null: none); the download rate (0: none).
+void UiDnStatBuildTip(u32 perf, u32 lastPing, u32 averagePing, const wchar* address, u32 rate,
+                      TGrowArray<wchar>* tip);
+// The clock: the time of day as preference ClockMode asks (1 local, 2 the
+// server's, else nothing), refreshed every second.
+int UiClockProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The time in the locale's form: the TIME_FORMAT_* flags of Base/Os/OsSys.h,
+// and UI_CLOCK_SERVER_TIME for the server's time.
+constexpr u32 UI_CLOCK_SERVER_TIME = 8;
+constexpr u32 UI_CLOCK_CHARS = 16;
+struct OsTimeDesc;
+void UiClockFormat(const OsTimeDesc& time, u32 flags, wchar* out, u32 chars);
 // The family of the active gamepad, GAMEPAD_FAMILY_NONE when none is active.
 u32 UiGetGamepadFamily();
 

@@ -153,6 +153,7 @@ void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
     FrameApplyForm(root, u"UiRoot");
     UiRootChatRegister(root);
     FrameRegisterMessage(root, FRAME_MSG_SCREEN_CHANGED);
+    FrameSubclass(root, UiOptionsLauncherProc, 0);
 }
 
 void UiRootDestroy() {

@@ -135,3 +135,12 @@ void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32
     *rate = t.rate;
     *filesLeft = t.filesLeft;
 }
+
+void DownloadSetMode(u32 mode) {
+    FakeCalls().push_back("DownloadSetMode " + std::to_string(mode));
+}
+
+bool DownloadIsBusy() {
+    return FakeDownloadGet().busy;
+}
+

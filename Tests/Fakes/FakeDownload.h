@@ -40,6 +40,7 @@ struct FakeDownload {
     std::vector<Request> requests;
     u32 featureMask = 0;   // AccountFeatureIsEnabled: bit n for feature n
     u32 pollFilesCalls = 0;
+    bool busy = false;  // whether files wait
 
     // The tracker: what DownloadGetStatus (the tracker's query) answers.
     // DownloadTrackBegin, DownloadTrackEnd, DownloadCancelAll and

@@ -1,6 +1,7 @@
 #include "Fakes/FakeGmApi.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -18,4 +19,20 @@ void GmSetCameraFov(float degrees) {
 
 void GmSetCameraRotateSpeed(float speed) {
     Call("GmSetCameraRotateSpeed", speed);
+}
+
+void GmApiSkillIconCacheAddRef() {
+    FakeCalls().push_back("GmApiSkillIconCacheAddRef");
+}
+
+void GmApiSkillIconCacheRelease() {
+    FakeCalls().push_back("GmApiSkillIconCacheRelease");
+}
+
+void GmApiSkillIconCacheFlush() {
+    FakeCalls().push_back("GmApiSkillIconCacheFlush");
+}
+
+void GmApiOnUiMessage(u32 a, u32 b) {
+    FakeCalls().push_back("GmApiOnUiMessage " + std::to_string(a) + " " + std::to_string(b));
 }

@@ -1,5 +1,7 @@
 #include "Fakes/FakeMissionCli.h"
 
+#include "Fakes/FakeCalls.h"
+
 #include <cstring>
 
 FakeMissionCli& FakeMissionCliGet() {
@@ -53,4 +55,102 @@ void MissionCliOnLeave() {
 
 void MissionCliResetChapterMasks() {
     ++FakeMissionCliGet().chapterMaskResets;
+}
+
+namespace {
+
+void Call(const std::string& text) {
+    FakeCalls().push_back("mission " + text);
+}
+
+std::string Key(const u32* key) {
+    return std::to_string(key[0]) + "." + std::to_string(key[1]) + "." + std::to_string(key[2]) + "." +
+           std::to_string(key[3]);
+}
+
+}  // namespace
+
+void MissionCliGameInit() {
+    Call("init");
+}
+void MissionCliGameShutdown() {
+    Call("shutdown");
+}
+void MissionCliSetAccountName(const wchar* name) {
+    FakeMissionCliGet().accountName = name ? name : u"";
+    Call("account " + FakeNarrow(name));
+}
+const wchar* MissionCliGetAccountName() {
+    return FakeMissionCliGet().accountName.c_str();
+}
+void MissionCliSetCharacterName(const wchar* name) {
+    Call("character " + FakeNarrow(name));
+}
+bool MissionCliIsConnected() {
+    return FakeMissionCliGet().connected;
+}
+bool MissionCliIsTravelPending() {
+    return FakeMissionCliGet().travelPending;
+}
+u32 MissionCliGetObserveMapId() {
+    return FakeMissionCliGet().observeMapId;
+}
+u32 MissionCliGetMapType(u32 mapId) {
+    const auto& types = FakeMissionCliGet().mapTypes;
+    const auto it = types.find(mapId);
+    return it == types.end() ? 0 : it->second;
+}
+void MissionCliConnectToMap(u32 connectKind, u32 mapId, i32 territory, u32 district, i32 language) {
+    Call("connect map " + std::to_string(mapId) + " kind " + std::to_string(connectKind) + " territory " +
+         std::to_string(territory) + " district " + std::to_string(district) + " language " +
+         std::to_string(language));
+}
+void MissionCliConnectByKey(const u32* key) {
+    Call("connect key " + Key(key));
+}
+void MissionCliConnectToObserve() {
+    Call("connect observe");
+}
+void MissionCliTravelToMap(u32 mapId, i32 territory, u32 district, i32 language, u32 travelFlag) {
+    Call("travel map " + std::to_string(mapId) + " territory " + std::to_string(territory) + " district " +
+         std::to_string(district) + " language " + std::to_string(language) + " flag " + std::to_string(travelFlag));
+}
+void MissionCliTravelByKey(const u32* key, u32 travelFlag) {
+    Call("travel key " + Key(key) + " flag " + std::to_string(travelFlag));
+}
+void MissionCliTravelToObserve(u32 travelFlag) {
+    Call("travel observe flag " + std::to_string(travelFlag));
+}
+void MissionCliCancelConnect() {
+    Call("cancel");
+}
+void MissionCliRetryConnect() {
+    Call("retry");
+}
+bool MissionCliCanReconnect(const u8*) {
+    return FakeMissionCliGet().canReconnect;
+}
+void MissionCliClearReconnect() {
+    FakeMissionCliGet().canReconnect = false;
+    Call("clear reconnect");
+}
+u32 MissionCliReconnect() {
+    Call("reconnect");
+    return FakeMissionCliGet().reconnectResult;
+}
+void MissionCliRequestCharCreate(u32 choice) {
+    Call("prepare creation " + std::to_string(choice));
+}
+u32 MissionCliGetDistrictLanguage() {
+    return FakeMissionCliGet().districtLanguage;
+}
+u32 MissionCliGetMap() {
+    return FakeMissionCliGet().map;
+}
+bool MissionCliSummaryDecode(u32, const u8*, MissionCliSummary* out) {
+    *out = FakeMissionCliGet().summary.value_or(MissionCliSummary{});
+    return FakeMissionCliGet().summary.has_value();
+}
+u64 MissionCliGetServerTime() {
+    return FakeMissionCliGet().serverTime;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,20 @@ struct FakeMissionCli {
     std::vector<u32> languages;       // MissionCliSetLanguage arguments
     std::vector<u32> audioLanguages;  // MissionCliSetAudioLanguage arguments
     u8 serverAddress[24] = {};        // the game server's address; all zero for none
+    // The map connection: the state it reports, and each request it takes
+    // recorded in FakeCalls() ("mission connect map 0 kind 17 ...").
+    bool connected = false;
     bool observer = false;
+    bool travelPending = false;
+    bool canReconnect = false;
+    u32 reconnectResult = 1;
+    u32 observeMapId = 880;
+    u32 map = 880;
+    u32 districtLanguage = 0;
+    std::map<u32, u32> mapTypes;                // map id -> type; 0 for others
+    std::optional<MissionCliSummary> summary;  // what every decode gives; none: decoding fails
+    std::u16string accountName;
+    u64 serverTime = 0;  // MissionCliGetServerTime
     u32 leaves = 0;  // MissionCliOnLeave calls
     u32 chapterMaskResets = 0;
 };

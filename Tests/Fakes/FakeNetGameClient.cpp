@@ -223,3 +223,7 @@ void NetGameClientCancel(u32 type) {
 bool GcPlatformIsSteamDeck() {
     return FakeNetGameClientGet().steamDeck;
 }
+
+void NetGameClientLogout() {
+    ++FakeNetGameClientGet().logouts;
+}

@@ -53,6 +53,7 @@ struct FakeNetGameClient {
     std::vector<DistrictQuery> districtQueries;
     std::vector<u32> languages;  // NetGameClientSetLanguage arguments
     std::vector<u32> cancels;    // NetGameClientCancel arguments
+    u32 logouts = 0;             // NetGameClientLogout calls
     // What NetGameClientCredentialWrite was given last.
     std::u16string credentialUser;
     std::u16string credentialPassword;

@@ -143,3 +143,17 @@ void TextSetLanguage(u32 language) {
 
 // The fake keeps its state outside the property slots.
 void TextStaticInit() {}
+
+// The codes one after the other in a buffer that ends in a zero.
+wchar* TextAppendCodedTo(TGrowArray<wchar>* buffer, CodedString codedString) {
+    if (buffer->Count() && (*buffer)[buffer->Count() - 1] == 0)
+        buffer->SetCount(buffer->Count() - 1);
+    for (const wchar* c = codedString; c && *c; ++c)
+        buffer->Add(*c);
+    buffer->Add(0);
+    return buffer->Ptr();
+}
+
+wchar* TextAppendIdTo(TGrowArray<wchar>* buffer, TextId textId) {
+    return TextAppendCodedTo(buffer, TextFromId(textId));
+}

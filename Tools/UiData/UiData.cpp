@@ -3,6 +3,7 @@
 #include "Tools/UiData/UiDataPaint.h"
 
 #include "Engine/Frame/Frame.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 
@@ -72,12 +73,15 @@ std::vector<UiDataFile> UiDataBuild() {
     files.push_back({UI_TUNING_FILE_ID, "tuning", UiDataProfile(g_uiDataTuning)});
     files.push_back({UI_ART_WINDOW_BUTTONS, "window buttons", UiDataDds(UiDataPaint(UI_ART_WINDOW_BUTTONS))});
     files.push_back({UI_ART_DIALOG_ICONS, "dialog icons", UiDataDds(UiDataPaint(UI_ART_DIALOG_ICONS))});
+    files.push_back({UI_ART_RECONNECT_ICONS, "reconnect icons", UiDataDds(UiDataPaint(UI_ART_RECONNECT_ICONS))});
     static const char* const CURSOR_NAMES[FRAME_CURSORS] = {"cursor arrow",   "cursor hand",      "cursor size we",
                                                            "cursor size ns", "cursor size nesw", "cursor size nwse"};
     for (u32 cursor = 0; cursor < FRAME_CURSORS; ++cursor)
         files.push_back(
             {UI_ART_CURSOR_FIRST + cursor, CURSOR_NAMES[cursor], UiDataDds(UiDataPaint(UI_ART_CURSOR_FIRST + cursor))});
     files.push_back({UI_ART_GAMEPAD_CURSOR, "gamepad cursor", UiDataDds(UiDataPaint(UI_ART_GAMEPAD_CURSOR))});
+    files.push_back({UI_ART_DNSTAT_ICONS, "connection lights", UiDataDds(UiDataPaint(UI_ART_DNSTAT_ICONS))});
+    files.push_back({UI_ART_DNSTAT_DOWNLOAD, "download arrow", UiDataDds(UiDataPaint(UI_ART_DNSTAT_DOWNLOAD))});
     files.push_back({UI_ART_RATING_NOTICE, "rating notice", UiDataDds(UiDataPaint(UI_ART_RATING_NOTICE))});
     files.push_back({UI_ART_PAD_GLYPHS, "gamepad buttons", UiDataDds(UiDataPaint(UI_ART_PAD_GLYPHS))});
     for (auto table : {UiDataCtlArt, UiDataSkinArt}) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
@@ -116,6 +117,22 @@ void PaintDialogIcon(Canvas* c, u32 icon) {
         c->Fill(SKIN_COLOR_TEXT_BRIGHT,
                 Union(Union(hook, Stroke(32, 30.5f, 32, 37, 6)), Union(Disc(32, 47, 4), Disc(23.5f, 22.5f, 3))));
     }
+}
+
+// The connection lights: a lit bead of green, amber or red in a dark rim.
+void PaintConnectionLight(Canvas* c, u32 state) {
+    static const u32 TOP[3] = {0xFF8BE07A, 0xFFF2C85E, 0xFFF07A5E};
+    static const u32 BOTTOM[3] = {0xFF3C9A3A, 0xFFB8861F, 0xFFB0342A};
+    c->Fill(SKIN_COLOR_OUTLINE, Disc(8, 8, 6.5f));
+    c->FillGradient(TOP[state], BOTTOM[state], Disc(8, 8, 5));
+    c->Fill(0xB0FFFFFF, Disc(6.5f, 6, 1.5f));
+}
+
+// The download arrow over the light.
+void PaintDownloadArrow(Canvas* c) {
+    const std::vector<std::pair<float, float>> arrow = {{6, 2}, {10, 2}, {10, 8}, {13, 8}, {8, 14}, {3, 8}, {6, 8}};
+    c->Fill(SKIN_COLOR_OUTLINE, Polygon(arrow, 1.5f));
+    c->FillGradient(ACCENT_TOP, ACCENT_BOTTOM, Polygon(arrow));
 }
 
 void PaintGamepadCursor(Canvas* c) {
@@ -290,7 +307,8 @@ UiDataPicture UiDataPaint(u32 fileId) {
         }
         return p;
     }
-    if (fileId == UI_ART_DIALOG_ICONS) {
+    // The reconnect dialog shows the same three icons.
+    if (fileId == UI_ART_DIALOG_ICONS || fileId == UI_ART_RECONNECT_ICONS) {
         UiDataPicture p = Blank(UI_ART_DIALOG_ICONS_WIDTH, UI_ART_DIALOG_ICONS_HEIGHT);
         for (u32 icon = 0; icon < 3; ++icon) {
             Canvas c(&p, icon * UI_ART_DIALOG_ICON_SIZE, 0, UI_ART_DIALOG_ICON_SIZE, UI_ART_DIALOG_ICON_SIZE);
@@ -309,6 +327,20 @@ UiDataPicture UiDataPaint(u32 fileId) {
     for (u32 i = 0; i < count; ++i)
         if (art[i].fileId == fileId)
             return art[i].paint();
+    if (fileId == UI_ART_DNSTAT_ICONS) {
+        UiDataPicture p = Blank(UI_ART_DNSTAT_ICONS_WIDTH, 16);
+        for (u32 state = 0; state < 3; ++state) {
+            Canvas c(&p, state * 16, 0, 16, 16);
+            PaintConnectionLight(&c, state);
+        }
+        return p;
+    }
+    if (fileId == UI_ART_DNSTAT_DOWNLOAD) {
+        UiDataPicture p = Blank(16, 16);
+        Canvas c(&p, 0, 0, 16, 16);
+        PaintDownloadArrow(&c);
+        return p;
+    }
     if (fileId == UI_ART_RATING_NOTICE) {
         UiDataPicture p = Blank(UI_ART_RATING_NOTICE_WIDTH, UI_ART_RATING_NOTICE_HEIGHT);
         Canvas c(&p, 0, 0, UI_ART_RATING_NOTICE_WIDTH, UI_ART_RATING_NOTICE_HEIGHT);

@@ -144,6 +144,11 @@ bool NetGameClientIsLoggedIn() {
 
 void NetGameClientDistrictQuery(u32, u32, u32) {}
 
+// Nothing is pending and no one is logged in.
+void NetGameClientCancel(u32) {}
+
+void NetGameClientLogout() {}
+
 void NetGameClientSetLanguage(u32) {}
 
 bool GcPlatformIsSteamDeck() {

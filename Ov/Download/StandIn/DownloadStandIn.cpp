@@ -89,3 +89,10 @@ void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32
     *rate = 0;
     *filesLeft = DOWNLOAD_FILES_UNKNOWN;
 }
+
+// No transfers to steer.
+void DownloadSetMode(u32) {}
+
+bool DownloadIsBusy() {
+    return false;
+}

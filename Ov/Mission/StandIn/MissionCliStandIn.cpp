@@ -4,6 +4,8 @@
 // to, and no map has a game type.
 #include "Ov/Mission/MissionMsg.h"
 
+#include "Base/Rtl/RtlTime.h"
+
 namespace {
 
 constexpr u32 NO_GAME_TYPE = 17;
@@ -40,10 +42,75 @@ void MissionCliGetCurrentServerAddress(u8 address[24]) {
         address[i] = 0;
 }
 
+// No game server: nothing connects, nothing is lost, and no summary decodes,
+// so a character enters the world's first map.
+namespace {
+
+wchar s_accountName[64];
+
+}  // namespace
+
+void MissionCliGameInit() {}
+void MissionCliGameShutdown() {}
+
+void MissionCliSetAccountName(const wchar* name) {
+    u32 i = 0;
+    for (; name && name[i] && i + 1 < 64; ++i)
+        s_accountName[i] = name[i];
+    s_accountName[i] = 0;
+}
+
+const wchar* MissionCliGetAccountName() {
+    return s_accountName;
+}
+
+void MissionCliSetCharacterName(const wchar*) {}
+bool MissionCliIsConnected() {
+    return false;
+}
 bool MissionCliIsObserver() {
     return false;
 }
+bool MissionCliIsTravelPending() {
+    return false;
+}
+u32 MissionCliGetObserveMapId() {
+    return MISSION_MAP_NONE;
+}
+u32 MissionCliGetMapType(u32) {
+    return 0;
+}
+void MissionCliConnectToMap(u32, u32, i32, u32, i32) {}
+void MissionCliConnectByKey(const u32*) {}
+void MissionCliConnectToObserve() {}
+void MissionCliTravelToMap(u32, i32, u32, i32, u32) {}
+void MissionCliTravelByKey(const u32*, u32) {}
+void MissionCliTravelToObserve(u32) {}
+void MissionCliCancelConnect() {}
+void MissionCliRetryConnect() {}
+bool MissionCliCanReconnect(const u8*) {
+    return false;
+}
+void MissionCliClearReconnect() {}
+u32 MissionCliReconnect() {
+    return 0;
+}
+void MissionCliRequestCharCreate(u32) {}
+void MissionCliResetChapterMasks() {}
+u32 MissionCliGetDistrictLanguage() {
+    return 0;
+}
+u32 MissionCliGetMap() {
+    return MISSION_MAP_NONE;
+}
+bool MissionCliSummaryDecode(u32, const u8*, MissionCliSummary* out) {
+    *out = {};
+    return false;
+}
+
+// No server: its time is the local one.
+u64 MissionCliGetServerTime() {
+    return TimeGetFileTime();
+}
 
 void MissionCliOnLeave() {}
-
-void MissionCliResetChapterMasks() {}

@@ -66,6 +66,30 @@ int DlgNetCancelProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // then, and the screen enables itself again.
 bool UiNetWaitOnNotify(const FrameMsgNotify& notify, u32 waitChildCode, u32 transactionType);
 
+// The reconnect dialog "DlgReconnect": an icon, a message and Yes and No,
+// Yes held back for the first seconds when it counts down. It notifies its
+// parent with UI_RECONNECT_NOTIFY_YES or UI_RECONNECT_NOTIFY_NO.
+struct UiReconnectParam {
+    u32 countdown;       // nonzero: Yes waits UI_RECONNECT_COUNTDOWN_SECONDS
+    CodedString message;
+};
+constexpr i32 UI_RECONNECT_COUNTDOWN_SECONDS = 3;
+enum : u32 {
+    UI_RECONNECT_NOTIFY_YES = 7,
+    UI_RECONNECT_NOTIFY_NO = 8,
+};
+// Its children.
+enum : u32 {
+    UI_RECONNECT_CHILD_ICON = 0,
+    UI_RECONNECT_CHILD_MESSAGE = 1,
+    UI_RECONNECT_CHILD_TIMER = 2,
+    UI_RECONNECT_CHILD_YES = 3,
+    UI_RECONNECT_CHILD_NO = 4,
+};
+// The dialog icons (information, question, warning), 64 x 64 each.
+constexpr u32 UI_ART_RECONNECT_ICONS = 144535;
+int UiReconnectProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
 // The interface customisation page (a page of the options dialog). On
 // opening it asks the movable windows with UI_MSG_CUSTOMIZE_COLLECT; each
 // adds itself with UiCustomizeAddWindow. Its list shows a shown/hidden box

@@ -418,7 +418,8 @@ TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
     options.env = {"XDG_CONFIG_HOME=" + config, "no_proxy=127.0.0.1"};
     const pid_t pid = Spawn(m_program,
                             {"-log", "-filesrv", files.Address(), "-authsrv", auth.Address(), "-portal",
-                             portal.Address(), "-email", "demo@orvane.example", "-password", password},
+                             portal.Address(), "-email", "demo@orvane.example", "-password", password,
+                             "-character", "Aria Quill"},
                             options);
     ASSERT_GT(pid, 0);
     const std::string log = m_dir + "/Ov.log";

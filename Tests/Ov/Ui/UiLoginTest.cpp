@@ -1,4 +1,4 @@
-// The stand-in's automatic login of the start record: once the auth server is ready,
+// The pregame stand-in's login of a forwarded account: once the auth server is ready,
 // the e-mail and password log in, once; the result is logged with the login
 // name and the character count, or the result code.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Main/Main.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace {
@@ -52,7 +52,7 @@ protected:
         LogAddHandler(OnLog);
     }
     void TearDown() override {
-        UiGameAutoLoginStop();
+        UiPregameLoginStop();
         LogRemoveHandler(OnLog);
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
@@ -61,7 +61,7 @@ protected:
         s_record = {};
         StrCopy(s_record.email, email, arrsize(s_record.email));
         StrCopy(s_record.password, password, arrsize(s_record.password));
-        UiGameAutoLoginStart(&s_record);
+        UiPregameLoginStart({s_record.email, s_record.password, (u32)arrsize(s_record.password), u""});
     }
     static bool Logged(const std::string& line) {
         for (const std::string& text : s_lines) {
@@ -92,7 +92,7 @@ TEST_F(UiLoginTest, NoLoginWithoutBothEmailAndPassword) {
     for (const auto& [email, password] : {std::pair{u"demo@orvane.example", u""}, std::pair{u"", u"pw-123"}}) {
         Create(email, password);
         AuthReady();
-        UiGameAutoLoginStop();
+        UiPregameLoginStop();
     }
     EXPECT_TRUE(FakeNetGameClientGet().portalCalls.empty());
 }

@@ -243,7 +243,7 @@ TEST_F(UiRoot, RootHoldsTheGameFrameAndTheWindowButtons) {
     for (u32 code : {UI_ROOT_CHILD_GAME, UI_ROOT_CHILD_BTN_EXIT, UI_ROOT_CHILD_BTN_RESTORE, UI_ROOT_CHILD_BTN_MIN})
         EXPECT_TRUE(FrameGetChild(root, code)) << code;
     EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_MOCK_DEVICE));
-    // The stand-in game frame answers as the login screen.
+    // The game frame opens the pregame at its login screen.
     EXPECT_EQ(UiGetState(), UI_STATE_PREGAME_LOGIN);
 
     // A window with its own frame needs no buttons of ours; a borderless one does.

@@ -1,6 +1,6 @@
-// Stand-in for the pregame's automatic login until the UI states are built:
-// the start record's e-mail and password log in once the auth server is
-// ready, the record's password is wiped once handed on, and the result is
+// Stand-in for the pregame's login until the login screen is built: the
+// forwarded account name and password log in once the auth server is ready,
+// the start record's password is wiped once handed on, and the result is
 // logged. It runs with or without a game window.
 #include <cstring>
 
@@ -9,13 +9,13 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Event/Event.h"
 #include "Net/GameLib/NetGameClient.h"
-#include "Ov/Main/Main.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
 
 namespace {
 
-// The start record, whose password is wiped once the login took it.
-MainCliStartInfo* s_record;
+// The forwarded login, whose password is wiped once the login took it.
+PregameLoginForward s_forward;
+bool s_started;
 bool s_pending;
 
 void OnLoginResult(const NetLoginEvent& event) {
@@ -50,8 +50,8 @@ void OnPosted(const EventInfo* info, const void* data) {
             if (!s_pending)
                 return;
             s_pending = false;
-            NetGameClientPortalLogin(s_record->email, s_record->password, nullptr);
-            OsSecureZeroMemory(s_record->password, sizeof(s_record->password));
+            NetGameClientPortalLogin(s_forward.accountName, s_forward.password, nullptr);
+            OsSecureZeroMemory(s_forward.password, s_forward.passwordChars * sizeof(wchar));
             return;
         case NET_EVENT_LOGIN:
             if (bytes == sizeof(NetLoginEvent)) {
@@ -67,18 +67,20 @@ void OnPosted(const EventInfo* info, const void* data) {
 
 }  // namespace
 
-void UiGameAutoLoginStart(MainCliStartInfo* record) {
-    ASSERT(record);
-    UiGameAutoLoginStop();
-    s_record = record;
-    s_pending = record->email[0] && record->password[0];
+void UiPregameLoginStart(const PregameLoginForward& forward) {
+    ASSERT(forward.accountName && forward.password);
+    UiPregameLoginStop();
+    s_forward = forward;
+    s_started = true;
+    s_pending = forward.accountName[0] && forward.password[0];
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
 }
 
-void UiGameAutoLoginStop() {
-    if (!s_record)
+void UiPregameLoginStop() {
+    if (!s_started)
         return;
     EventUnregisterHandler(EVENT_POSTED, OnPosted);
-    s_record = nullptr;
+    s_forward = {};
+    s_started = false;
     s_pending = false;
 }

@@ -1,10 +1,11 @@
-// Stand-in for the game frame "Game" until the UI states are built: it fills
-// the root with a quiet pregame screen, a gradient under the game's name and
-// a line that says what is still to come, and answers the UI state as the
-// pregame login screen does.
+// Stand-in for the pregame frame until its screens are built: it fills the
+// game frame with a quiet screen, a gradient under the game's name and a line
+// that says what is still to come; it answers the state of its login screen
+// (or, opened without an account name, of its character selection) and logs
+// in with a forwarded login.
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/Gr.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ constexpr u32 COLOR_BOTTOM = 0xFF0B0D12;
 constexpr u32 COLOR_TITLE = 0xFFF3D7A0;
 constexpr u32 COLOR_NOTE = 0xFF8A92A2;
 constexpr u32 COLOR_RULE = 0xFFE39A3B;
+// The UI states of its screens.
+constexpr i32 STATE_LOGIN = 1;
+constexpr i32 STATE_CHAR_SELECT = 2;
 
 u32 Mix(u32 a, u32 b, float t) {
     u32 out = 0;
@@ -58,22 +62,34 @@ void Draw(FrameId frameId, const FrameMsgDraw& draw) {
 
 }  // namespace
 
-int UiGameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+int UiPregameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
-        case FRAME_MSG_CREATE:
-            FrameRegisterMessage(hdr->frameId, UI_MSG_GET_STATE);
+        case FRAME_MSG_CREATE: {
+            const auto* create = (const FrameMsgCreate*)msg;
+            FrameSetUserData(hdr->frameId, create && create->createParam ? STATE_LOGIN : STATE_CHAR_SELECT);
             // The screen lets clicks through to nothing; the buttons above it stay reachable.
             FrameSetMouseFlags(hdr->frameId, 0, 0xFFFFFFFF);
             return 1;
+        }
+        case FRAME_MSG_DESTROY:
+            UiPregameLoginStop();
+            break;
         case FRAME_MSG_DRAW:
             Draw(hdr->frameId, *(const FrameMsgDraw*)msg);
             break;
         case FRAME_MSG_RECT_CHANGED:
             FrameInvalidate(hdr->frameId);
             break;
-        case UI_MSG_GET_STATE:
+        case PREGAME_MSG_GET_STATE:
             if (out)
-                *(i32*)out = UI_STATE_PREGAME_LOGIN;
+                *(i32*)out = (i32)FrameGetUserData(hdr->frameId);
+            return 1;
+        case PREGAME_MSG_LOGIN_FORWARD:
+            if (msg)
+                UiPregameLoginStart(*(const PregameLoginForward*)msg);
+            return 1;
+        case PREGAME_MSG_SHOW:
+            FrameShow(hdr->frameId, msg != nullptr);
             return 1;
         default:
             break;

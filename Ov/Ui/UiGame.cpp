@@ -1,0 +1,620 @@
+// The game frame "Game": the screen manager under the root. Every full screen
+// is one of its children; it swaps them as the client modules report a map
+// load, a world that is ready, a game that was left or a connection's result,
+// and as its screens ask; it answers the UI state from the screens alive.
+#include <cstring>
+
+#include "Base/Os/OsSys.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Engine/Dialog/Dialog.h"
+#include "Net/GameLib/GmRules.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Download/Download.h"
+#include "Ov/Main/Main.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Account/UiAccount.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
+#include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
+#include "Ov/Ui/Game/Controls/GmApi.h"
+#include "Ov/Ui/Game/Gm.h"
+#include "Ov/Ui/Loading/UiLoading.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
+#include "Ov/Ui/Store/UiStore.h"
+#include "UiGameLocal.h"
+#include "UiLocal.h"
+
+namespace {
+
+// Bit 0 of the map entry's flags: the entry has no loading screen.
+constexpr u32 CONNECT_FLAG_NO_LOADING = 0x1;
+
+// Styles and layers of the screens.
+constexpr u32 SCREEN_STYLES = 128;
+constexpr u32 RECONNECT_STYLES = 32;
+constexpr i32 LAYER_CHAR_CREATE = 1;
+constexpr i32 LAYER_GAME_VIEW = -1;
+constexpr u32 INFO_BOX_STYLES = 0x288000;
+constexpr u32 RETRY_BOX_STYLES = 0x294000;
+
+// Texts.
+constexpr TextId TEXT_RECONNECT_LOST = 47342;
+constexpr TextId TEXT_RECONNECT_FAILED_CONNECT = 47343;
+constexpr TextId TEXT_ACCOUNT_EDIT_REQUIRED = 1260;
+constexpr TextId TEXT_OK = 23;
+constexpr TextId TEXT_YES = 25;
+constexpr TextId TEXT_NO = 26;
+
+// Error box kinds and the results that open something else.
+constexpr u32 ERROR_KIND_GAME_LEFT = 31;
+constexpr u32 ERROR_KIND_CONNECT = 29;
+constexpr u32 CONNECT_CODE_LOGGED_OUT = 1;
+constexpr u32 CONNECT_CODE_LOST = 5;
+constexpr u32 CONNECT_CODE_LOST_2 = 187;
+constexpr u32 CONNECT_CODE_ACCOUNT_EDIT = 106;
+constexpr u32 CONNECT_CODE_ACCOUNT_EDIT_2 = 116;
+constexpr u32 LEFT_REASON_NORMAL = 0;
+constexpr u32 LEFT_REASON_QUIET = 1;
+constexpr u32 LEFT_REASON_LOST = 7;
+constexpr u32 CONNECT_MAP_549 = 549;
+
+// URLs the game frame opens.
+constexpr u32 URL_ID_ACCOUNT_CREATE = 26;
+constexpr u32 TERRITORY_RESTRICTED_A = 5;
+constexpr u32 TERRITORY_RESTRICTED_B = 6;
+
+// Map kinds and types whose district is not remembered.
+constexpr u32 MAP_TYPE_GUILD_HALL = 4;
+constexpr u32 MAP_TYPE_INTERNATIONAL = 19;
+
+const u32 s_uiMessages[] = {
+    UI_MSG_WORLD_READY,   UI_MSG_WORLD_READY_2,   UI_MSG_LOADING_FINISH,  UI_MSG_MISSION_NOTIFY,
+    UI_MSG_CHAR_CREATE_READY, UI_MSG_MAP_PREPARE, UI_MSG_UPLOAD_SUMMARY,  UI_MSG_GAME_LEAVING,
+    UI_MSG_INFO,          UI_MSG_GAME_LEFT,       UI_MSG_MAP_LOAD_START,  UI_MSG_CONNECT_RESULT,
+    UI_MSG_GAME_API,      UI_MSG_RETRY_QUESTION,  UI_MSG_GET_STATE,       UI_MSG_CONNECT_MAP_549,
+    UI_MSG_CONNECT_KEY,   UI_MSG_CONNECT_OBSERVED, UI_MSG_CONNECT_OBSERVE, UI_MSG_CONNECT_DISTRICT,
+};
+
+u32 s_instance;
+u32 s_flags;
+u32 s_missionConnectFlags;
+u32 s_downloadMode;
+u32 s_downloadModeFrameCount;
+
+void OnTick(FrameId game) {
+    ASSERTMSG(s_downloadModeFrameCount < 2, "s_downloadModeFrameCount < 2");
+    if (!s_downloadModeFrameCount++)
+        return;
+    // The unfinished tracked files of mode 1 are asked again once the
+    // downloader offers it.
+    DownloadSetMode(s_downloadMode);
+    FrameUnregisterMessage(game, FRAME_MSG_TICK);
+    s_downloadModeFrameCount = 0;
+}
+
+void CreateErrorCode(FrameId game, u32 code, u32 kind, u32 errorCode) {
+    UiGameDestroyChild(game, code);
+    UiErrorRecord record;
+    record.code = errorCode;
+    UiErrorCreateFrame(game, code, kind, record);
+}
+
+// Leaving a map: the summary goes to the server unless creation owns the end.
+void LeaveGame(FrameId game) {
+    if (!(s_flags & UI_GAME_FLAG_CREATING)) {
+        u32 cancelling = 0;
+        if (const FrameId create = FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE))
+            FrameSendMessage(create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
+        // The summary upload needs the player's composite, which is not built yet.
+    }
+    FrameFlushFonts();
+}
+
+// The world is ready: the game view replaces every screen.
+void CreateGameView(FrameId game) {
+    if (FrameGetChild(game, UI_GAME_CHILD_GAME_VIEW)) {
+        LogMsgA(LOG_ERROR, "The world was reported ready twice; the second report is dropped");
+        return;
+    }
+    const FrameId loading = FrameGetChild(game, UI_GAME_CHILD_LOADING);
+    if (!(s_missionConnectFlags & CONNECT_FLAG_NO_LOADING) && !loading) {
+        LogMsgA(LOG_ERROR,
+                "UI_MSG_AGENT_INIT_REPORTING was received while there was no load screen. (s_flags = %u) "
+                "(s_missionConnectFlags = %u)",
+                s_flags, s_missionConnectFlags);
+        return;
+    }
+    for (u32 code = UI_GAME_CHILD_ACCOUNT_CREATE; code <= UI_GAME_CHILD_ERROR; ++code)
+        UiGameDestroyChild(game, code);
+    const FrameId view = FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_GAME_VIEW, GmViewProc,
+                                     (void*)(unsigned_ptr)s_missionConnectFlags, nullptr);
+    FrameSetLayer(view, LAYER_GAME_VIEW);
+    if (loading)
+        FrameSendMessage(loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
+    UiDnStatEnable(true);
+    // The district is remembered for the next entry, unless it is a place of
+    // its own (a guild hall, the international district's map type).
+    const u32 map = MissionCliGetMap();
+    if (map == MISSION_CONNECT_MAP_NONE)
+        return;
+    const u32 type = MissionCliGetMapType(map);
+    if (type == MAP_TYPE_GUILD_HALL || type == MAP_TYPE_INTERNATIONAL)
+        return;
+    const u32 language = MissionCliGetDistrictLanguage();
+    const i32 territory = NetGameClientGetTerritory();
+    if (language >= LANGUAGES) {
+        LogMsgA(LOG_ERROR, "districtLanguage < LANGUAGES: district language %u dropped", language);
+        return;
+    }
+    if (!(territory >= 0 && territory < TERRITORIES) && territory != TERRITORY_INTERNATIONAL) {
+        LogMsgA(LOG_ERROR,
+                "(districtTerritory < TERRITORIES) || (districtTerritory == TERRITORY_INTERNATIONAL): "
+                "territory %d dropped",
+                territory);
+        return;
+    }
+    PrefSetValue(PREF_VALUE_DISTRICT_LANGUAGE_A, language);
+    PrefSetValue(PREF_VALUE_DISTRICT_LANGUAGE_B, (u32)territory);
+    if (territory != TERRITORY_INTERNATIONAL) {
+        PrefSetValue(PREF_VALUE_DISTRICT_NON_INTERNATIONAL_A, language);
+        PrefSetValue(PREF_VALUE_DISTRICT_NON_INTERNATIONAL_B, (u32)territory);
+    }
+}
+
+void OnMapLoadStart(FrameId game, const void* msg) {
+    if (s_flags & UI_GAME_FLAG_CREATING)
+        return;
+    if (!msg) {
+        LogMsgA(LOG_ERROR, "A map load without its record is dropped");
+        return;
+    }
+    LdFrameCreateParam param;
+    std::memcpy(&param, msg, sizeof(param));
+    s_flags = 0;
+    UiDnStatEnable(false);
+    FrameDestroyChildren(game);
+    const FrameId loading = FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_LOADING, LdFrameProc, &param, nullptr);
+    FrameSetLayer(loading, 0);
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_LOADING);
+}
+
+// No map core is built yet: the map is not loaded, and the mission client hears so.
+void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
+    FrameUnregisterMessage(game, FRAME_MSG_TICK);
+    s_downloadModeFrameCount = 0;
+    DownloadSetMode(UI_GAME_DOWNLOAD_MAP);
+    if (!prepare || !prepare->result) {
+        LogMsgA(LOG_ERROR, "A map preparation without its record is dropped");
+        return;
+    }
+    *prepare->result = 0;
+}
+
+void OnCharCreateReady(FrameId game) {
+    UiGameDestroyChild(game, UI_GAME_CHILD_WAIT_CREATE);
+    if (!(s_flags & UI_GAME_FLAG_CREATING))
+        return;
+    const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME);
+    if (FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE) || !pregame ||
+        UiGameComputeState(game) != UI_STATE_PREGAME_CHAR_CREATE_PREPARE) {
+        LogMsgA(LOG_ERROR, "Character creation may begin, but the screens are not ready for it; dropped");
+        return;
+    }
+    DownloadCancelAll();
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_CREATE);
+    FrameSendMessage(pregame, PREGAME_MSG_CREATE_BEGIN, nullptr, nullptr);
+    UiCharCreateParam param{(s_flags & UI_GAME_FLAG_PVP) ? 1u : 0u, pregame};
+    const FrameId create =
+        FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_CHAR_CREATE, UiCharCreateProc, &param, nullptr);
+    FrameSetLayer(create, LAYER_CHAR_CREATE);
+}
+
+void OnGameLeft(FrameId game, u32 reason) {
+    UiGameDestroyChild(game, UI_GAME_CHILD_GAME_VIEW);
+    GmApiSkillIconCacheFlush();
+    UiDistrictCountsPurge();
+    LeaveGame(game);
+    const FrameId create = FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE);
+    u32 pending = 0, cancelling = 0;
+    if (create) {
+        FrameSendMessage(create, UI_MSG_CHAR_CREATE_PENDING, nullptr, &pending);
+        FrameSendMessage(create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
+    }
+    if (pending || MissionCliIsTravelPending())
+        return;
+    if (cancelling) {
+        const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME);
+        if (!pregame) {
+            LogMsgA(LOG_ERROR, "Character creation was cancelled without a pregame; dropped");
+            return;
+        }
+        FrameDestroy(create);
+        FrameSendMessage(pregame, PREGAME_MSG_CREATE_CANCEL, nullptr, nullptr);
+        UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
+    } else if (reason == LEFT_REASON_LOST && MissionCliCanReconnect(nullptr)) {
+        UiGameCreateReconnect(game, UI_GAME_CHILD_RECONNECT, false, TEXT_RECONNECT_LOST);
+        return;
+    } else if (s_flags & (UI_GAME_FLAG_CREATING | UI_GAME_FLAG_LOGOUT)) {
+        s_flags &= ~(UI_GAME_FLAG_CREATING | UI_GAME_FLAG_LOGOUT);
+        UiGameLogout(game);
+    } else {
+        UiGameReturnToSelection(game);
+    }
+    if (reason != LEFT_REASON_NORMAL && reason != LEFT_REASON_QUIET)
+        CreateErrorCode(game, UI_GAME_CHILD_ERROR, ERROR_KIND_GAME_LEFT, reason);
+}
+
+void OnConnectResult(FrameId game, const u32* words) {
+    UiGameDestroyChild(game, UI_GAME_CHILD_WAIT_CONNECT);
+    const u32 code = words[0];
+    if (!code)
+        return;
+    UiGameDestroyChild(game, UI_GAME_CHILD_WAIT_CREATE);
+    if ((code == CONNECT_CODE_LOST || code == CONNECT_CODE_LOST_2) && MissionCliCanReconnect(nullptr)) {
+        UiGameCreateReconnect(game, UI_GAME_CHILD_RECONNECT, true, TEXT_RECONNECT_FAILED_CONNECT);
+        return;
+    }
+    MissionCliClearReconnect();
+    switch (code) {
+        case CONNECT_CODE_LOGGED_OUT:
+            if (!(s_flags & UI_GAME_FLAG_CREATING))
+                UiGameLogout(game);
+            break;
+        case CONNECT_CODE_ACCOUNT_EDIT:
+        case CONNECT_CODE_ACCOUNT_EDIT_2:
+            UiGameOpenAccountEdit(game, UI_GAME_ACCOUNT_EDIT_REQUIRED);
+            UiGameCreateErrorText(game, UI_GAME_CHILD_ERROR_TEXT, TEXT_ACCOUNT_EDIT_REQUIRED);
+            break;
+        default: {
+            UiGameDestroyChild(game, UI_GAME_CHILD_ERROR_CONNECT);
+            UiErrorRecord record;
+            record.code = code;
+            record.flag = words[1];
+            UiErrorCreateFrame(game, UI_GAME_CHILD_ERROR_CONNECT, ERROR_KIND_CONNECT, record);
+            break;
+        }
+    }
+}
+
+void OnLeaving(const u32* words) {
+    if (!words[0])
+        return;
+    if (words[1])
+        s_flags = (s_flags | UI_GAME_FLAG_LEAVING) & ~UI_GAME_FLAG_LOGOUT;
+    else
+        s_flags |= UI_GAME_FLAG_LEAVING | UI_GAME_FLAG_LOGOUT;
+}
+
+void OnConnectRequest(FrameId game, u32 msgId, const void* msg) {
+    switch (msgId) {
+        case UI_MSG_CONNECT_MAP_549:
+            UiGameSendConnect(game, MissionConnectRequestInitMap(CONNECT_MAP_549), 1);
+            return;
+        case UI_MSG_CONNECT_KEY:
+            if (msg)
+                UiGameSendConnect(game, MissionConnectRequestInitByKey((const u32*)msg), 1);
+            return;
+        case UI_MSG_CONNECT_OBSERVED: {
+            const u32 map = MissionCliGetObserveMapId();
+            if (map != MISSION_CONNECT_MAP_NONE)
+                UiGameSendConnect(game, MissionConnectRequestInitMap(map), 0);
+            return;
+        }
+        case UI_MSG_CONNECT_OBSERVE: {
+            MissionConnectRequest request = MissionConnectRequestInitNone();
+            request.kind = MISSION_CONNECT_OBSERVE;
+            UiGameSendConnect(game, request, 1);
+            return;
+        }
+        case UI_MSG_CONNECT_DISTRICT:
+            if (msg) {
+                const u32* w = (const u32*)msg;
+                UiGameSendConnect(game, MissionConnectRequestInitDistrict(w[0], w[3], (i32)w[2], (i32)w[1]), 1);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void OnCreate(FrameId game) {
+    ASSERTMSG(!s_instance++, "!s_instance++");
+    MissionCliGameInit();
+    for (u32 msgId : s_uiMessages)
+        FrameRegisterMessage(game, msgId);
+    if (const MainCliStartInfo* record = UiGetStartRecord())
+        UiGameHandOnEmail(record->email);
+    GmApiSkillIconCacheAddRef();
+    UiGameReturnToLogin(game);
+}
+
+void OnDestroy(FrameId game) {
+    LeaveGame(game);
+    MissionCliGameShutdown();
+    GmApiSkillIconCacheRelease();
+    s_flags = 0;
+    s_downloadModeFrameCount = 0;
+    ASSERTMSG(!--s_instance, "!--s_instance");
+}
+
+// A message box of the game's look; its text comes in the message.
+FrameId CreateBox(FrameId game, u32 code, FrameProc proc, CodedString text) {
+    const FrameId box = UiGameCreateChild(game, code, 0, proc, nullptr);
+    FrameSendMessage(box, DLG_MSG_MSG_SET_TEXT, text, nullptr);
+    return box;
+}
+
+bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
+    const u32* words = (const u32*)msg;
+    switch (msgId) {
+        case UI_MSG_GET_STATE:
+            ASSERTMSG(out, "state");
+            *(i32*)out = UiGameComputeState(game);
+            return true;
+        case UI_MSG_MAP_LOAD_START:
+            OnMapLoadStart(game, msg);
+            return true;
+        case UI_MSG_WORLD_READY_2:
+            if (FrameGetChild(game, UI_GAME_CHILD_GAME_VIEW))
+                return true;
+            [[fallthrough]];
+        case UI_MSG_WORLD_READY:
+            CreateGameView(game);
+            return true;
+        case UI_MSG_LOADING_FINISH:
+            if (s_missionConnectFlags & CONNECT_FLAG_NO_LOADING) {
+                if (const FrameId loading = FrameGetChild(game, UI_GAME_CHILD_LOADING))
+                    FrameSendMessage(loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
+            }
+            return true;
+        case UI_MSG_MAP_PREPARE: {
+            const auto* prepare = (const UiMsgMapPrepare*)msg;
+            if (prepare)
+                s_missionConnectFlags = prepare->connectFlags;
+            OnMapPrepare(game, prepare);
+            return true;
+        }
+        case UI_MSG_CHAR_CREATE_READY:
+            OnCharCreateReady(game);
+            return true;
+        case UI_MSG_GAME_LEAVING:
+            if (words)
+                OnLeaving(words);
+            return true;
+        case UI_MSG_GAME_LEFT:
+            OnGameLeft(game, words ? words[0] : LEFT_REASON_NORMAL);
+            return true;
+        case UI_MSG_CONNECT_RESULT:
+            if (words)
+                OnConnectResult(game, words);
+            return true;
+        case UI_MSG_RETRY_QUESTION:
+            if (const auto* question = (const UiMsgRetryQuestion*)msg; question && question->text)
+                CreateBox(game, UI_GAME_CHILD_RETRY_BOX, UiGameRetryBoxProc, question->text);
+            return true;
+        case UI_MSG_INFO:
+            if (msg && *(const CodedString*)msg)
+                CreateBox(game, UI_GAME_CHILD_INFO_BOX, UiGameInfoBoxProc, *(const CodedString*)msg);
+            return true;
+        case UI_MSG_UPLOAD_SUMMARY:
+        case UI_MSG_MISSION_NOTIFY:
+            return true;
+        case UI_MSG_GAME_API:
+            if (words)
+                GmApiOnUiMessage(words[0], words[1]);
+            return true;
+        case UI_MSG_CONNECT_CURRENT:
+            if (const MainCliStartInfo* record = UiGetStartRecord())
+                UiGameHandOnEmail(record->email);
+            UiGameConnect(game, MISSION_CONNECT_MAP_NONE, nullptr, UI_FRIEND_STATUS_OVERRIDE, nullptr, 0);
+            return true;
+        case UI_MSG_CONNECT_MAP_549:
+        case UI_MSG_CONNECT_KEY:
+        case UI_MSG_CONNECT_OBSERVED:
+        case UI_MSG_CONNECT_OBSERVE:
+        case UI_MSG_CONNECT_DISTRICT:
+            OnConnectRequest(game, msgId, msg);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The class of the two message boxes: the game's message box in its chrome.
+int BoxProc(const FrameMsgHdr* hdr, const void* msg, void* out, u32 styles) {
+    if (hdr->msgId == FRAME_MSG_CLASS_CREATE) {
+        const auto& create = *(const FrameMsgClassCreate*)msg;
+        *create.styles |= styles;
+        *create.baseProc = &UiCtlMsgBoxProc;
+        return 1;
+    }
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        FrameSubclass(hdr->frameId, UiCtlDlgProc, 0);
+    return FrameDefProc(hdr, msg, out);
+}
+
+}  // namespace
+
+u32& UiGameFlags() {
+    return s_flags;
+}
+
+FrameId UiGameCreateChild(FrameId game, u32 code, u32 styles, FrameProc proc, void* param) {
+    if (const FrameId old = FrameGetChild(game, code))
+        FrameDestroy(old);
+    return FrameCreate(game, styles, code, proc, param, nullptr);
+}
+
+void UiGameDestroyChild(FrameId game, u32 code) {
+    if (const FrameId child = FrameGetChild(game, code))
+        FrameDestroy(child);
+}
+
+void UiGameBroadcast2(u32 msgId, u32 a, u32 b) {
+    const u32 words[2] = {a, b};
+    FrameBroadcastMessage(msgId, words, nullptr);
+}
+
+// The mode follows once the new screen has drawn twice.
+void UiGameSetDownloadModeLater(FrameId game, u32 mode) {
+    s_downloadMode = mode;
+    s_downloadModeFrameCount = 0;
+    FrameRegisterMessage(game, FRAME_MSG_TICK);
+}
+
+void UiGameSendPregame(FrameId game, u32 msgId, const void* msg) {
+    if (const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME))
+        FrameSendMessage(pregame, msgId, msg, nullptr);
+}
+
+void UiGameHandOnEmail(const wchar* email) {
+    MissionCliSetAccountName(email);
+}
+
+FrameId UiGameCreateReconnect(FrameId game, u32 code, bool countdown, TextId textId) {
+    UiReconnectParam param{countdown ? 1u : 0u, TextFromId(textId)};
+    return UiGameCreateChild(game, code, RECONNECT_STYLES, UiReconnectProc, &param);
+}
+
+void UiGameCreateErrorText(FrameId game, u32 code, TextId textId) {
+    UiGameDestroyChild(game, code);
+    UiErrorCreateTextFrame(game, code, TextFromId(textId), false, false);
+}
+
+
+FrameId UiGameGetLiveChild(FrameId game, u32 code) {
+    const FrameId child = FrameGetChild(game, code);
+    return child && !FrameIsDestroying(child) ? child : 0;
+}
+
+i32 UiGameComputeState(FrameId game) {
+    if (UiGameGetLiveChild(game, UI_GAME_CHILD_CHAR_CREATE))
+        return UI_STATE_CHAR_CREATE;
+    if (UiGameGetLiveChild(game, UI_GAME_CHILD_STORE))
+        return UI_STATE_STORE;
+    if (UiGameGetLiveChild(game, UI_GAME_CHILD_GAME_VIEW))
+        return (s_flags & UI_GAME_FLAG_LEAVING) ? UI_STATE_GAME_LEAVING : UI_STATE_GAME;
+    if (UiGameGetLiveChild(game, UI_GAME_CHILD_LOADING))
+        return UI_STATE_LOADING;
+    if (UiGameGetLiveChild(game, UI_GAME_CHILD_ACCOUNT_EDIT))
+        return UI_STATE_ACCOUNT_EDIT;
+    if (const FrameId pregame = UiGameGetLiveChild(game, UI_GAME_CHILD_PREGAME)) {
+        i32 state = UI_STATE_NONE;
+        FrameSendMessage(pregame, PREGAME_MSG_GET_STATE, nullptr, &state);
+        switch (state) {
+            case UI_STATE_PREGAME_CHAR_CREATE_PREPARE:
+            case UI_STATE_PREGAME_CHAR_SELECT:
+            case UI_STATE_PREGAME_LOGIN:
+            case UI_STATE_PREGAME:
+                return state;
+            default:
+                break;
+        }
+    }
+    return UI_STATE_NONE;
+}
+
+int UiGameInfoBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        FrameSendMessage(hdr->frameId, DLG_MSG_MSG_SET_ACCEPT_TEXT, TextFromId(TEXT_OK), nullptr);
+    return BoxProc(hdr, msg, out, INFO_BOX_STYLES);
+}
+
+int UiGameRetryBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CREATE) {
+        FrameSendMessage(hdr->frameId, DLG_MSG_MSG_SET_OPTION_B_TEXT, TextFromId(TEXT_NO), nullptr);
+        FrameSendMessage(hdr->frameId, DLG_MSG_MSG_SET_OPTION_A_TEXT, TextFromId(TEXT_YES), nullptr);
+    }
+    return BoxProc(hdr, msg, out, RETRY_BOX_STYLES);
+}
+
+void UiGameReturnToLogin(FrameId game) {
+    s_flags = 0;
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
+    FrameDestroyChildren(game);
+    const wchar* account = MissionCliGetAccountName();
+    FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_PREGAME, UiPregameProc, const_cast<wchar*>(account), nullptr);
+    MainCliStartInfo* record = UiGetStartRecord();
+    if (record && account && account[0] && record->password[0] && record->securityCharacterName[0]) {
+        const PregameLoginForward forward{account, record->password, (u32)arrsize(record->password),
+                                          record->securityCharacterName};
+        UiGameSendPregame(game, PREGAME_MSG_LOGIN_FORWARD, &forward);
+    }
+    FrameBroadcastMessage(UI_MSG_RATING_NOTICE_STOP, nullptr, nullptr);
+}
+
+void UiGameReturnToSelection(FrameId game) {
+    UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
+    s_flags = 0;
+    UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
+    FrameDestroyChildren(game);
+    FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_PREGAME, UiPregameProc, nullptr, nullptr);
+}
+
+void UiGameLogout(FrameId game) {
+    NetGameClientLogout();
+    UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
+    UiGameReturnToLogin(game);
+}
+
+void UiGameEnableScreens(FrameId game, bool enable) {
+    for (u32 code : {UI_GAME_CHILD_CHAR_CREATE, UI_GAME_CHILD_PREGAME, UI_GAME_CHILD_GAME_VIEW}) {
+        if (const FrameId child = FrameGetChild(game, code))
+            FrameEnable(child, enable);
+    }
+}
+
+void UiGameOpenAccountCreate(FrameId game, u32 styles, void* data) {
+    UiGameSendPregame(game, PREGAME_MSG_SHOW, nullptr);
+    const u32 territory = (u32)NetGameClientGetTerritory();
+    if (UiLanguageGetChosen(LANGUAGE_USE_TEXT) == LANGUAGE_RESTRICTED &&
+        (territory == TERRITORY_RESTRICTED_A || territory == TERRITORY_RESTRICTED_B)) {
+        UiOpenUrl(URL_ID_ACCOUNT_CREATE);
+        return;
+    }
+    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_CREATE, styles, UiAccountCreateProc, data);
+}
+
+void UiGameOpenAccountEdit(FrameId game, u32 styles) {
+    UiGameSendPregame(game, PREGAME_MSG_SHOW, nullptr);
+    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_EDIT, styles, UiAccountEditProc, nullptr);
+}
+
+void UiGameAutoLoginStart(MainCliStartInfo* record) {
+    ASSERT(record);
+    // With a window the game frame forwards the login to its pregame; without
+    // one there is no frame, and the pregame's login runs by itself.
+    if (UiHasWindow())
+        return;
+    if (record->email[0] && record->password[0] && record->securityCharacterName[0])
+        UiPregameLoginStart({record->email, record->password, (u32)arrsize(record->password),
+                             record->securityCharacterName});
+}
+
+void UiGameAutoLoginStop() {
+    UiPregameLoginStop();
+}
+
+int UiGameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const FrameId game = hdr->frameId;
+    switch (hdr->msgId) {
+        case FRAME_MSG_CREATE:
+            OnCreate(game);
+            break;
+        case FRAME_MSG_DESTROY:
+            OnDestroy(game);
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            UiGameOnChildNotify(game, *(const FrameMsgNotify*)msg);
+            break;
+        case FRAME_MSG_TICK:
+            OnTick(game);
+            break;
+        default:
+            if (hdr->msgId >= FRAME_MSG_EX && OnUiMessage(game, hdr->msgId, msg, out))
+                return 1;
+            break;
+    }
+    return FrameDefProc(hdr, msg, out);
+}

@@ -1,0 +1,16 @@
+// Scripted pregame frame (Ov/Ui/Pregame/UiPregame.h): it answers the UI state
+// of its login screen (a child "Login" that the test may destroy) while that
+// screen lives, else the scripted state; the messages the game frame sends it
+// and the logins it is handed are recorded in FakeCalls() ("pregame ...").
+#pragma once
+
+#include "Ov/Ui/Pregame/UiPregame.h"
+
+struct FakeUiPregame {
+    i32 state = 2;                 // the answer without a live login screen
+    FrameProc loginProc = nullptr; // the login screen's procedure; null: a plain frame
+};
+// The script every pregame reads; reset it with FakeUiPregameGet() = {}.
+FakeUiPregame& FakeUiPregameGet();
+// The login screen's child code.
+constexpr u32 FAKE_PREGAME_CHILD_LOGIN = 0;
