@@ -212,9 +212,11 @@ DataSet DataSetBuild(const DataSetOptions& options) {
         set.entries.push_back(std::move(e));
     }
 
-    set.oldDepTableId = newFileId();
-    set.depTableId = newFileId();
+    // A client takes a table it holds under the same id as current, so the
+    // table's id follows its contents too.
     const std::vector<u8> oldTable = DataSetTable(set, true), table = DataSetTable(set, false);
+    set.oldDepTableId = contentFileId(FILECLI_BASE_DEPEND_TABLE, oldTable);
+    set.depTableId = contentFileId(FILECLI_BASE_DEPEND_TABLE, table);
     set.files.push_back(Form(set.oldDepTableId, oldTable));
     set.files.push_back(Form(set.depTableId, table));
     set.files.push_back(Form(set.depTableId, table, set.oldDepTableId, &oldTable));

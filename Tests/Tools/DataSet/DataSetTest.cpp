@@ -86,8 +86,9 @@ TEST(DataSet, ManifestGetsAFileForEachId) {
 }
 
 // A client that holds a file under its base and file id keeps it, so an added
-// file's id follows its contents: changed bytes get a new id, the same bytes
-// keep theirs whatever else the set holds, and every id stays an archive id.
+// file's id follows its contents: changed bytes get a new id, and so does the
+// dependency table that names it; the same bytes keep theirs, and every id
+// stays an archive id.
 TEST(DataSet, AddedFileIdFollowsItsContents) {
     auto fileIdOf = [](const std::vector<std::vector<u8>>& contents, u32 fileCount) {
         DataSetOptions options;
@@ -96,6 +97,7 @@ TEST(DataSet, AddedFileIdFollowsItsContents) {
         options.extraContents = contents;
         const DataSet set = DataSetBuild(options);
         std::map<u32, u32> ids;
+        ids[FILECLI_BASE_DEPEND_TABLE] = set.depTableId;
         for (const DataSetEntry& e : set.entries) {
             EXPECT_LE(e.fileId, FILE_ID_MAX);
             EXPECT_NE(e.fileId, set.programFileId);
@@ -110,6 +112,8 @@ TEST(DataSet, AddedFileIdFollowsItsContents) {
     const auto edited = fileIdOf({changed, tuning}, 5);
     EXPECT_EQ(first, again);
     EXPECT_NE(first.at(96337), edited.at(96337));
+    // The table that names the new id is a new table.
+    EXPECT_NE(first.at(FILECLI_BASE_DEPEND_TABLE), edited.at(FILECLI_BASE_DEPEND_TABLE));
     EXPECT_EQ(first.at(382125), edited.at(382125));
     EXPECT_NE(first.at(96337), first.at(382125));
     // Identical bytes under two bases still make two files.
