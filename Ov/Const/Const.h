@@ -190,3 +190,16 @@ const MissionClientData* ConstMissionGetClientData(u32 mapId);
 // contrast, hue, saturation and value).
 constexpr u32 CONST_TEAM_COLORS = 8;
 void ConstColorGetTeamColorShift(u32 teamColor, float shift[5]);
+
+//============================================================================
+// Skills
+//============================================================================
+constexpr u32 CONST_SKILLS = 3436;
+// The fields of a skill's record that the interface reads so far.
+struct SkillData {
+    u32 iconFileId;     // art file of the skill's icon, 0 for none
+    u32 iconAltFileId;  // the icon the accounts of territories 5 and 6 see, 0 for none
+    u32 iconHdFileId;   // the high-definition icon, 0 for none
+};
+// Null for an id outside the table: ids come from the servers.
+const SkillData* ConstSkillGet(u32 skillId);

@@ -174,6 +174,11 @@ void UiOpenUrlString(const wchar* url);
 bool UiIsWikiUrl(const char* url);
 // The name text of a territory; CONST_TEXT_ID_NONE for one without.
 u32 UiGetTerritoryTextId(i32 territory);
+// The art file of a skill's icon: its alternate for an account of home
+// territory 5 or 6; with allowHd, the account feature HdUi and the preference
+// flag HdUi, its high-definition icon. Each only where the record has one; 0
+// (no icon) for an id outside the skill table.
+u32 UiGetSkillIconFileId(u32 skillId, bool allowHd);
 
 // The frame procedure of the root frame "Root" (UiStart makes it).
 int UiRootProc(const FrameMsgHdr* hdr, const void* msg, void* out);
@@ -195,6 +200,7 @@ const UiMockDevice* UiFindMockDevice(const wchar* name);
 
 // The UI's context: the play session's key and times, created with the UI,
 // and with it the district counts cache, which a new key empties.
+// The in-game context (Ov/Ui/Game/Gm.h) lives with it and a new key resets it.
 struct UiContext {
     u8 sessionKey[16];
     u32 sessionStartMinutes;

@@ -126,6 +126,15 @@ void ApplyStartPrefs(const MainCliStartInfo& info) {
     ModelEffectsLoad(name);
 }
 
+// The picture of the mark-up texts' list items, one 16 x 16 cell.
+void SetMarkupBullet() {
+    wchar name[FILE_ID_PATH_CHARS];
+    ArchiveName(UI_ART_BULLET, name);
+    const float size[2] = {16, 16};
+    const float origin[2] = {0, 0};
+    CtlTextMlSetBullet(name, size, origin, size, origin);
+}
+
 void DefineTextStyles() {
     for (u32 i = 0; i < CONST_TEXT_STYLES; ++i) {
         const ConstTextStyle* row = ConstTxtStyleGet(i);
@@ -234,6 +243,7 @@ u32 UiCreate(const MainCliStartInfo& info) {
         PostProcInit(PrefGetPostProcessMask());
     ApplyStartPrefs(s_startRecord);
     DefineTextStyles();
+    SetMarkupBullet();
 
     wchar name[FILE_ID_PATH_CHARS];
     ArchiveName(UI_TUNING_FILE_ID, name);
@@ -270,6 +280,8 @@ void UiDestroy() {
         s_created = s_headless = false;
         return;
     }
+    // Its material goes before the device does.
+    CtlTextMlSetBullet(nullptr, nullptr, nullptr, nullptr, nullptr);
     EventUnregisterHandler(EVENT_DRIVER_ERROR, UiOnDriverError);
     EventUnregisterHandler(EVENT_FRAME, UiOnFrameEnd);
     SndSetWindow(nullptr);

@@ -1,5 +1,5 @@
 // Small services of the UI that many windows call: the frame-rate limiter,
-// the UI state, web pages, territory names and the UI's context.
+// the UI state, web pages, territory names, skill icons and the UI's context.
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -11,9 +11,13 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Sound/Sound.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Download/Download.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/Gm.h"
 #include "UiLocal.h"
 
 namespace {
@@ -29,6 +33,11 @@ constexpr u32 SND_PLAY_UI_ALWAYS = 8290;
 enum : i32 { FPS_LIMIT_30 = 1, FPS_LIMIT_60 = 2, FPS_LIMIT_REFRESH = 3 };
 
 UiContext* s_context;
+
+// The accounts of these home territories see the skills' alternate icons.
+bool SeesAlternateIcons(i32 accountTerritory) {
+    return accountTerritory == 5 || accountTerritory == 6;
+}
 
 // The one mock device: a handheld with a small screen and no bezel art.
 const UiMockDevice MOCK_DEVICES[] = {
@@ -117,17 +126,35 @@ u32 UiGetTerritoryTextId(i32 territory) {
     }
 }
 
+u32 UiGetSkillIconFileId(u32 skillId, bool allowHd) {
+    // Skill ids come from the servers and from saved templates.
+    const SkillData* skill = ConstSkillGet(skillId);
+    if (!skill) {
+        LogMsgA(LOG_ERROR, "Ui: no icon for skill %u, which is not in the skill table", skillId);
+        return 0;
+    }
+    u32 fileId = skill->iconFileId;
+    if (skill->iconAltFileId && SeesAlternateIcons(NetGameClientGetAccountTerritory()))
+        fileId = skill->iconAltFileId;
+    if (allowHd && skill->iconHdFileId && AccountFeatureIsEnabled(CLIENT_FEATURE_HD_UI) &&
+        PrefGetFlag(PREF_FLAG_HD_UI))
+        fileId = skill->iconHdFileId;
+    return fileId;
+}
+
 void UiContextCreate() {
     ASSERTMSG(!s_context, "!s_context");
     s_context = new UiContext{};
     s_context->sessionStartMinutes = s_context->lastReminderMinutes = TimeGetMinutes();
     UiDistrictCountsCreate();
+    GmContextCreate();
 }
 
 void UiContextDestroy() {
     if (!s_context)
         return;
     UiDistrictCountsDestroy();
+    GmContextDestroy();
     OsSecureZeroMemory(s_context->sessionKey, sizeof(s_context->sessionKey));
     delete s_context;
     s_context = nullptr;
@@ -142,10 +169,11 @@ void UiContextSetSessionKey(const u8 key[16]) {
     UiContext* context = UiContextGet();
     if (!std::memcmp(context->sessionKey, key, sizeof(context->sessionKey)))
         return;
+    // Counts and in-game state of another session's account are not this one's.
+    UiDistrictCountsClear();
+    GmContextReset();
     std::memcpy(context->sessionKey, key, sizeof(context->sessionKey));
     context->sessionStartMinutes = context->lastReminderMinutes = TimeGetMinutes();
-    // Counts of another session's account are not this one's.
-    UiDistrictCountsClear();
 }
 
 const UiMockDevice* UiFindMockDevice(const wchar* name) {

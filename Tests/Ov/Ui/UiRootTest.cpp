@@ -848,4 +848,33 @@ TEST_F(UiRoot, CameraPreferencesGoToTheGameView) {
         EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), call), 1) << call;
 }
 
+// While the UI runs, the list items of mark-up texts wear its bullet, one
+// 16 x 16 cell; the bullet's material goes with the UI, before the device.
+TEST_F(UiRoot, MarkupListItemsWearTheBulletWhileTheUiRuns) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const FrameId ml = FrameCreate(Root(), 0, 0x7000, CtlTextMlProc, (void*)u"\x100<li>one</li><li>two", nullptr);
+    FramePlace(ml, {0, 0}, {300, 100});
+    FrameLayoutPass();
+    FakeTextDeliverAll();
+    FrameLayoutPass();
+    u32 bullets = 0;
+    for (FrameId c = FrameEnumChild(ml, FRAME_ENUM_FIRST_CHILD, 0); c; c = FrameEnumChild(ml, FRAME_ENUM_NEXT_CHILD, c)) {
+        FramePosition pos;
+        FrameGetPosition(c, &pos);
+        EXPECT_EQ(pos.x2 - pos.x1, 16);
+        EXPECT_EQ(pos.y2 - pos.y1, 16);
+        ++bullets;
+    }
+    EXPECT_EQ(bullets, 2u);
+
+    UiDestroy();
+    EventTestReleaseGrDevice();
+    u32 left = 0, after = 0, chunks = 0;
+    HandleGetCounts(&left, &chunks);
+    CtlTextMlSetBullet(nullptr, nullptr, nullptr, nullptr, nullptr);
+    HandleGetCounts(&after, &chunks);
+    EXPECT_EQ(after, left) << "the UI's end left the bullet";
+}
+
 }  // namespace

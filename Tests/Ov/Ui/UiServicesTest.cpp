@@ -13,7 +13,11 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Fakes/FakeArchive.h"
+#include "Fakes/FakeConstTables.h"
+#include "Fakes/FakeDownload.h"
+#include "Fakes/FakeGmView.h"
 #include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeOsInput.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Param/Param.h"
@@ -147,6 +151,86 @@ TEST_F(UiServices, StateTerritoriesAndMockDevices) {
     EXPECT_FALSE(UiFindMockDevice(u""));
     EXPECT_TRUE(UiIsWikiUrl("https://wiki.orvane.example/Page"));
     EXPECT_FALSE(UiIsWikiUrl("https://www.orvane.example/wiki"));
+}
+
+// The icon of a skill for the account and the preferences: the alternate
+// for the territories that see it, the high-definition one where the caller,
+// the account and the player all allow it; each only where the record has one.
+TEST_F(UiServices, SkillIconFollowsTerritoryAndHighDefinition) {
+    constexpr u32 SKILL = 3435;  // the table's last
+    constexpr u32 ICON = 100, ALT = 200, HD = 300;
+    struct Case {
+        i32 territory;
+        bool alt;      // the record has an alternate icon
+        bool hd;       // the record has a high-definition icon
+        bool allowHd;  // the caller's
+        bool feature;  // account feature HdUi
+        bool flag;     // preference flag HdUi
+        u32 want;
+    } cases[] = {
+        {0, true, true, false, true, true, ICON},
+        {5, true, true, false, true, true, ALT},
+        {6, true, false, false, false, false, ALT},
+        {4, true, false, false, false, false, ICON},
+        {7, true, false, false, false, false, ICON},
+        {-2, true, false, false, false, false, ICON},
+        {5, false, false, false, false, false, ICON},
+        {0, true, true, true, true, true, HD},
+        {5, true, true, true, true, true, HD},  // over the alternate
+        {5, true, true, true, false, true, ALT},
+        {5, true, true, true, true, false, ALT},
+        {5, true, false, true, true, true, ALT},
+        {0, false, false, true, true, true, ICON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "territory " << c.territory << " alt " << c.alt << " hd " << c.hd
+                                        << " allow " << c.allowHd << " feature " << c.feature << " flag "
+                                        << c.flag);
+        FakeConstSkills()[SKILL] = {ICON, c.alt ? ALT : 0, c.hd ? HD : 0};
+        FakeNetGameClientGet().accountTerritory = c.territory;
+        FakeDownloadGet().featureMask = c.feature ? 1u << CLIENT_FEATURE_HD_UI : 0;
+        PrefSetFlag(PREF_FLAG_HD_UI, c.flag);
+        EXPECT_EQ(UiGetSkillIconFileId(SKILL, c.allowHd), c.want);
+    }
+    FakeConstSkills().clear();
+    PrefSetFlag(PREF_FLAG_HD_UI, false);
+    FakeDownloadGet() = {};
+    FakeNetGameClientGet() = {};
+
+    // Ids come from the servers: one past the table has no icon, and says so.
+    LogLines log;
+    EXPECT_EQ(UiGetSkillIconFileId(CONST_SKILLS, true), 0u);
+    EXPECT_EQ(UiGetSkillIconFileId(~0u, false), 0u);
+    EXPECT_EQ(log.Count(u"not in the skill table"), 2u);
+    EXPECT_EQ(UiGetSkillIconFileId(0, true), 0u);  // a record without icons
+    EXPECT_EQ(log.Count(u"not in the skill table"), 2u);
+}
+
+// The in-game context lives with the UI's: a new session key resets it and
+// restarts the session's times; the same key, the zero key of a new context
+// among them, changes nothing.
+TEST_F(UiServices, UiContextCarriesTheGameContext) {
+    FakeCalls().clear();
+    UiContextCreate();
+    EXPECT_TRUE(FakeGmContextExists());
+    const u8 zero[16] = {};
+    UiContextSetSessionKey(zero);
+    const u8 first[16] = {1};
+    TimeContextAdvance(5 * 60000);
+    UiContextSetSessionKey(first);
+    const u32 start = UiContextGet()->sessionStartMinutes;
+    TimeContextAdvance(5 * 60000);
+    UiContextSetSessionKey(first);
+    EXPECT_EQ(UiContextGet()->sessionStartMinutes, start);
+    const u8 second[16] = {2};
+    UiContextSetSessionKey(second);
+    EXPECT_EQ(UiContextGet()->sessionStartMinutes, start + 5);
+    EXPECT_EQ(UiContextGet()->lastReminderMinutes, start + 5);
+    UiContextDestroy();
+    UiContextDestroy();  // without a context: nothing
+    EXPECT_FALSE(FakeGmContextExists());
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"GmContextCreate", "GmContextReset", "GmContextReset",
+                                                     "GmContextDestroy"}));
 }
 
 }  // namespace
