@@ -233,6 +233,7 @@ u32 UiCreate(const MainCliStartInfo& info) {
     if (s_startRecord.postProcess)
         PostProcInit(PrefGetPostProcessMask());
     ApplyStartPrefs(s_startRecord);
+    UiDefineFonts();
     DefineTextStyles();
 
     wchar name[FILE_ID_PATH_CHARS];
