@@ -3,7 +3,7 @@
 // its glyph files from the data set in the test archive, lines of body text,
 // emphasis, a header and the banner with Latin-1, Greek, Cyrillic and
 // punctuation, at size levels 0 and 2; held against golden pictures
-// (OV_WRITE_GOLDEN=1 writes them).
+// (OV_WRITE_GOLDEN=1 writes them); every glyph file of the table loads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,12 +52,41 @@ int LinesProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// The table's glyph files whose sample character the font module cannot
+// measure: a file that is missing or fails the loader's checks.
+std::vector<u32> UnreadableGlyphFiles() {
+    // Æ, Ł, Ж and € stand for the ranges after Basic Latin.
+    const wchar SAMPLES[] = {u'W', 0xC6, 0x141, 0x416, 0x20AC};
+    const ConstGlyphRange* ranges = ConstFontGetGlyphRanges();
+    u32 count = 0;
+    const ConstFontFile* files = ConstFontGetFiles(&count);
+    std::vector<u32> unreadable;
+    for (u32 i = 0; i < count; ++i) {
+        const ConstFontFile& file = files[i];
+        const u32 metrics[2] = {file.width, file.height};
+        HGrFont font = GrFontCreate(false, metrics);
+        wchar name[FILE_ID_PATH_CHARS];
+        FileIdToPath(file.fileId, name);
+        GrFontAddRange(font, (u16)ranges[file.range].first, (u16)ranges[file.range].end, name);
+        // A character without a glyph advances a space; the samples are wider.
+        const wchar none = 0xE000;
+        float width = 0, space = 0;
+        GrFontMeasureText(font, &SAMPLES[file.range], 1, 1000, (float)file.height, 0, nullptr, &width);
+        GrFontMeasureText(font, &none, 1, 1000, (float)file.height, 0, nullptr, &space);
+        if (!(width > space && width <= file.width))
+            unreadable.push_back(file.fileId);
+        HandleClose(font);
+    }
+    return unreadable;
+}
+
 TEST(UiFontPicture, RegisteredFontsAtTwoLevelsMatchTheGoldenPictures) {
     GrTestArchive archive;
     archive.Open();
     uipicture::PutUiData(&archive);
     std::vector<u32> level0, level2;
     std::vector<float> heights0, heights2, latinHeights;
+    std::vector<u32> unreadable;
     {
         GlTestDevice device(WIDTH, HEIGHT);
         ASSERT_TRUE(device.Ok());
@@ -94,6 +123,7 @@ TEST(UiFontPicture, RegisteredFontsAtTwoLevelsMatchTheGoldenPictures) {
         latinHeights = heights();
         FrameSetFontSet(0);
         FrameSetFontExtraLevel(0);
+        unreadable = UnreadableGlyphFiles();
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
     }
@@ -103,6 +133,7 @@ TEST(UiFontPicture, RegisteredFontsAtTwoLevelsMatchTheGoldenPictures) {
     EXPECT_EQ(heights0, (std::vector<float>{12, 12, 16, 52}));
     EXPECT_EQ(heights2, (std::vector<float>{16, 16, 22, 68}));
     EXPECT_EQ(latinHeights, heights2);
+    EXPECT_EQ(unreadable, std::vector<u32>{});
     ExpectGoldenPart(level0, 0, HEIGHT - PART_H, PART_W, PART_H, "UiFontLevel0.ppm");
     ExpectGoldenPart(level2, 0, HEIGHT - PART_H, PART_W, PART_H, "UiFontLevel2.ppm");
 }
