@@ -89,15 +89,6 @@ const u32* ConstTextGetFlagSet();
 //============================================================================
 // Fonts and text styles
 //============================================================================
-constexpr u32 CONST_FONTS = 200;
-struct ConstFont {
-    u32 height;
-    u32 minHeight;
-    u32 fileId[CONST_TEXT_LANGUAGES];  // font file per text language, 0 for none
-};
-static_assert(sizeof(ConstFont) == 80);
-const ConstFont* ConstFontGet(u32 index);
-
 // Character codes first <= c < end that the fonts must cover.
 constexpr u32 CONST_GLYPH_RANGES = 13;
 struct ConstGlyphRange {
@@ -106,6 +97,43 @@ struct ConstGlyphRange {
 };
 // CONST_GLYPH_RANGES ranges.
 const ConstGlyphRange* ConstFontGetGlyphRanges();
+
+// The frame system's fonts: font sets (language numbers) 0, 1, 6, 7 and 8,
+// each with CONST_FONT_LEVELS size levels of CONST_FONT_VARIANTS variants,
+// rows in that order. A variant names the glyph file of each glyph range; 0
+// where the range has no file of its own.
+constexpr u32 CONST_FONTS = 200;
+constexpr u32 CONST_FONT_LEVELS = 5;
+constexpr u32 CONST_FONT_VARIANTS = 8;
+struct ConstFont {
+    u32 fontSet;
+    u32 level;
+    u32 variant;
+    u32 flags;   // glyph effect flags added to all text in the variant
+    u32 width;   // widest glyph, pixels
+    u32 height;  // cell height, pixels
+    i32 baselineOffset;
+    u32 fileId[CONST_GLYPH_RANGES];
+};
+static_assert(sizeof(ConstFont) == 80);
+const ConstFont* ConstFontGet(u32 index);
+
+// What each glyph file holds, for the tool that writes them: the glyphs of
+// one glyph range in a cut (weight) of the type face, at the cell size of the
+// variants that use it.
+enum ConstFontWeight : u32 {
+    CONST_FONT_REGULAR,
+    CONST_FONT_BOLD,
+};
+struct ConstFontFile {
+    u32 fileId;
+    u32 weight;  // ConstFontWeight
+    u32 width;
+    u32 height;
+    u32 range;  // index in ConstFontGetGlyphRanges
+};
+// *count files, ascending ids.
+const ConstFontFile* ConstFontGetFiles(u32* count);
 
 constexpr u32 CONST_TEXT_STYLES = 15;
 struct ConstTextStyle {

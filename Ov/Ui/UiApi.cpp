@@ -242,6 +242,7 @@ u32 UiCreate(const MainCliStartInfo& info) {
     if (s_startRecord.postProcess)
         PostProcInit(PrefGetPostProcessMask());
     ApplyStartPrefs(s_startRecord);
+    UiDefineFonts();
     DefineTextStyles();
     SetMarkupBullet();
 

@@ -151,21 +151,9 @@ const u32 GALLERY_TEXT_ENTRIES = sizeof(GALLERY_TEXTS) / sizeof(GALLERY_TEXTS[0]
 namespace {
 
 bool MakeRange(const char* path, u32 cell, u32 maxWidth, std::string* out, std::string* error) {
-    const u32 pixelSize = FontRangeFitPixelSize(path, cell);
-    if (!pixelSize) {
-        *error = std::string("no glyphs fit a cell of ") + std::to_string(cell) + " from " + path;
-        return false;
-    }
-    FontRangeFace* face = FontRangeOpen(path, pixelSize, error);
-    if (!face)
-        return false;
     std::vector<u8> bytes;
-    const bool built = FontRangeBuild(face, LATIN.first, LATIN.last + 1, cell, maxWidth, &bytes);
-    FontRangeClose(face);
-    if (!built) {
-        *error = std::string("the glyphs of ") + path + " could not be rendered";
+    if (!FontRangeMake(path, cell, maxWidth, LATIN.first, LATIN.last + 1, &bytes, error))
         return false;
-    }
     out->assign(bytes.begin(), bytes.end());
     return true;
 }

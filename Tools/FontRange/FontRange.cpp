@@ -196,3 +196,20 @@ bool FontRangeBuild(FontRangeFace* face, u32 first, u32 term, u32 cellHeight, u3
     }
     return true;
 }
+
+bool FontRangeMake(const char* path, u32 cellHeight, u32 maxWidth, u32 first, u32 term, std::vector<u8>* out,
+                   std::string* error) {
+    const u32 pixelSize = FontRangeFitPixelSize(path, cellHeight);
+    if (!pixelSize) {
+        *error = std::string("no glyphs fit a cell of ") + std::to_string(cellHeight) + " from " + path;
+        return false;
+    }
+    FontRangeFace* face = FontRangeOpen(path, pixelSize, error);
+    if (!face)
+        return false;
+    const bool built = FontRangeBuild(face, first, term, cellHeight, maxWidth, out);
+    FontRangeClose(face);
+    if (!built)
+        *error = std::string("the glyphs of ") + path + " could not be rendered";
+    return built;
+}

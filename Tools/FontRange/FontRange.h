@@ -45,3 +45,9 @@ void FontRangeEncode(const FontRangeGlyph& glyph, std::vector<u8>* out);
 
 // The records of [first, term).
 bool FontRangeBuild(FontRangeFace* face, u32 first, u32 term, u32 cellHeight, u32 maxWidth, std::vector<u8>* out);
+
+// The records of [first, term) of the font file at path, at the largest pixel
+// size that fits cellHeight; false with the reason in error when the face
+// cannot be read, no size fits or a character cannot be rendered.
+bool FontRangeMake(const char* path, u32 cellHeight, u32 maxWidth, u32 first, u32 term, std::vector<u8>* out,
+                   std::string* error);

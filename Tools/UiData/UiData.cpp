@@ -1,5 +1,8 @@
 // The UI shell's data files: profiles in the reader's encoding, art as DDS.
 #include "Tools/UiData/UiData.h"
+
+#include <cstdio>
+
 #include "Tools/UiData/UiDataPaint.h"
 
 #include "Engine/Frame/Frame.h"
@@ -96,5 +99,9 @@ std::vector<UiDataFile> UiDataBuild() {
         files.push_back({barArt[i].fileId, barArt[i].name, UiDataDds(barArt[i].paint())});
     for (u32 i = 0; i < LD_PICTURES; ++i)
         files.push_back({LD_PICTURE_FILE_IDS[i], "loading picture", UiDataDds(UiDataLoadingPicture(i))});
+    // Without the faces the game draws its text in the built-in font.
+    std::string error;
+    if (!UiDataAddFonts(&files, &error))
+        std::fprintf(stderr, "UiData: no glyph files: %s\n", error.c_str());
     return files;
 }

@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
     u32 count = 0;
     for (const UiDataFile& file : UiDataBuild()) {
         const bool art = file.bytes.size() > 4 && file.bytes[0] == 'D' && file.bytes[1] == 'D';
-        const std::string path = folder + "/" + std::to_string(file.fileId) + (art ? ".dds" : ".txt");
+        const bool glyphs = std::string(file.name) == "glyph range";
+        const std::string path =
+            folder + "/" + std::to_string(file.fileId) + (art ? ".dds" : glyphs ? ".glyphs" : ".txt");
         if (!OsReplacePrivateFile(path.c_str(), file.bytes.data(), file.bytes.size(), 0600)) {
             std::fprintf(stderr, "OvUiData: cannot write %s\n", path.c_str());
             return 1;

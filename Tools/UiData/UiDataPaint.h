@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,3 +85,6 @@ const UiDataArt* UiDataSkinArt(u32* count);
 const UiDataArt* UiDataBarArt(u32* count);
 // Loading picture index (0 the default) of LD_PICTURE_FILE_IDS, 1024 x 512.
 UiDataPicture UiDataLoadingPicture(u32 index);
+// Appends the glyph files of the font table; false with the reason when a
+// face cannot be read or rendered.
+bool UiDataAddFonts(std::vector<UiDataFile>* files, std::string* error);

@@ -1,9 +1,29 @@
 // Calls between the UI shell's own files, and the seams its tests use.
 #pragma once
 
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
+
+// --- fonts ---
+// A row of the constant font table as the frame system's font registry takes
+// it: the glyph files by archive name, null where a range has none, and the
+// glyph ranges with inclusive ends.
+struct UiFontDefinition {
+    u32 fontSet, level, variant, flags;
+    u32 extents[2];  // widest glyph, cell height
+    i32 baselineOffset;
+    wchar names[CONST_GLYPH_RANGES][FILE_ID_PATH_CHARS];
+    const wchar* fileNames[CONST_GLYPH_RANGES];  // into names
+    FrameFontRange ranges[CONST_GLYPH_RANGES];
+};
+// Fills *out (not copyable: fileNames point into it) from row.
+void UiFontDefinitionOf(u32 row, UiFontDefinition* out);
+// Defines every row of the table with the frame system, once per process.
+void UiDefineFonts();
 
 // --- the device ---
 // Makes the device in the mode the preferences and options ask for, with the

@@ -38,14 +38,77 @@ TEST(ConstText, FileRowsPerLanguage) {
     EXPECT_NE(ConstTextGetFlagSet(), nullptr);
 }
 
-// Every language that has texts has a font file for them in every font.
-TEST(ConstFont, EveryTextLanguageHasItsFontFiles) {
+// Rows run set, level, variant; heights grow with the level; the East Asian
+// sets share set 0's Latin files and nothing else has files yet.
+TEST(ConstFont, RowsBySetLevelAndVariant) {
+    const struct {
+        u32 index, fontSet, level, variant, height;
+    } cases[] = {
+        {0, 0, 0, 0, 12},   {8, 0, 1, 0, 14},   {16, 0, 2, 0, 16},  {24, 0, 3, 0, 22},  {32, 0, 4, 0, 26},
+        {7, 0, 0, 7, 52},   {39, 0, 4, 7, 97},  {40, 1, 0, 0, 12},  {87, 6, 0, 7, 52},  {120, 7, 0, 0, 12},
+        {199, 8, 4, 7, 97},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const ConstFont* font = ConstFontGet(c.index);
+        EXPECT_EQ(font->fontSet, c.fontSet);
+        EXPECT_EQ(font->level, c.level);
+        EXPECT_EQ(font->variant, c.variant);
+        EXPECT_EQ(font->height, c.height);
+        EXPECT_EQ(font->flags, 0u);
+        EXPECT_EQ(font->baselineOffset, 0);
+        const ConstFont* latin = ConstFontGet(c.level * CONST_FONT_VARIANTS + c.variant);
+        for (u32 range = 0; range < CONST_GLYPH_RANGES; ++range) {
+            EXPECT_EQ(font->fileId[range] != 0, range < 5) << range;
+            EXPECT_EQ(font->fileId[range], latin->fileId[range]) << range;
+        }
+    }
     for (u32 index = 0; index < CONST_FONTS; ++index) {
         const ConstFont* font = ConstFontGet(index);
-        EXPECT_GE(font->height, font->minHeight);
-        for (u32 language = 0; language < CONST_TEXT_LANGUAGES; ++language)
-            EXPECT_EQ(font->fileId[language] != 0, !TextLanguageIsEmpty(language)) << index << " " << language;
+        EXPECT_EQ(index % (CONST_FONT_LEVELS * CONST_FONT_VARIANTS), font->level * CONST_FONT_VARIANTS + font->variant);
+        if (font->level) {
+            EXPECT_GT(font->height, ConstFontGet(index - CONST_FONT_VARIANTS)->height) << index;
+        }
+        EXPECT_GE(font->width, font->height);
     }
+}
+
+// Each file is the range of one cut at one size: every row's file was written
+// for the row's cell and range, and no two cuts share ids.
+TEST(ConstFont, FilesMatchTheRowsThatNameThem) {
+    u32 count = 0;
+    const ConstFontFile* files = ConstFontGetFiles(&count);
+    std::map<u32, const ConstFontFile*> byId;
+    std::set<std::pair<u32, u32>> cuts;
+    for (u32 i = 0; i < count; ++i) {
+        EXPECT_TRUE(byId.emplace(files[i].fileId, &files[i]).second) << files[i].fileId;
+        if (i) {
+            EXPECT_GT(files[i].fileId, files[i - 1].fileId);
+        }
+        if (files[i].range == 0) {
+            EXPECT_TRUE(cuts.emplace(files[i].weight, files[i].height).second);
+        }
+    }
+    EXPECT_EQ(count, cuts.size() * 5);
+    std::set<u32> named;
+    for (u32 index = 0; index < CONST_FONTS; ++index) {
+        const ConstFont* font = ConstFontGet(index);
+        for (u32 range = 0; range < CONST_GLYPH_RANGES; ++range) {
+            if (!font->fileId[range])
+                continue;
+            const auto file = byId.find(font->fileId[range]);
+            ASSERT_NE(file, byId.end()) << index;
+            EXPECT_EQ(file->second->range, range);
+            EXPECT_EQ(file->second->height, font->height);
+            EXPECT_EQ(file->second->width, font->width);
+            named.insert(font->fileId[range]);
+        }
+        // Emphasis is the bold cut of body text.
+        if (font->variant == 1) {
+            EXPECT_NE(font->fileId[0], ConstFontGet(index - 1)->fileId[0]);
+        }
+    }
+    EXPECT_EQ(named.size(), count);
 }
 
 TEST(ConstFont, GlyphRangesCoverTheLanguagesCharactersEndExclusive) {

@@ -55,15 +55,10 @@ public:
              const std::vector<std::pair<u32, std::u16string>>& texts) {
         m_fonts = fonts;
         for (u32 i = 0; i < fonts.size(); ++i) {
-            const u32 pixelSize = FontRangeFitPixelSize(fonts[i].face, fonts[i].cell);
             std::string error;
-            FontRangeFace* face = pixelSize ? FontRangeOpen(fonts[i].face, pixelSize, &error) : nullptr;
-            if (!face)
-                return false;
             std::vector<u8> bytes;
-            const bool built = FontRangeBuild(face, LATIN.first, LATIN.last + 1, fonts[i].cell, 2 * fonts[i].cell, &bytes);
-            FontRangeClose(face);
-            if (!built)
+            if (!FontRangeMake(fonts[i].face, fonts[i].cell, 2 * fonts[i].cell, LATIN.first, LATIN.last + 1, &bytes,
+                               &error))
                 return false;
             m_fontNames.push_back(archive->Put(FONT_FILE_ID + i, std::string(bytes.begin(), bytes.end())));
         }

@@ -24,6 +24,7 @@
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "UiFrameFixture.h"
+#include "UiLocal.h"
 
 namespace {
 
@@ -231,6 +232,52 @@ TEST_F(UiServices, UiContextCarriesTheGameContext) {
     EXPECT_FALSE(FakeGmContextExists());
     EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"GmContextCreate", "GmContextReset", "GmContextReset",
                                                      "GmContextDestroy"}));
+}
+
+// A row of the font table as the registry takes it: its set, level, variant
+// and cell, the archive names of its five Latin files, no file for the East
+// Asian ranges, and the ranges' ends made inclusive.
+TEST(UiFonts, RowsMapToTheirDefinitions) {
+    const struct {
+        u32 row, fontSet, level, variant, height, firstFileId;
+    } cases[] = {
+        {0, 0, 0, 0, 12, 359000},   // body text, regular
+        {1, 0, 0, 1, 12, 359050},   // its emphasis, bold
+        {32, 0, 4, 0, 26, 359035},  // body text at the largest level
+        {7, 0, 0, 7, 52, 359135},   // the banner
+        {39, 0, 4, 7, 97, 359160},
+        {40, 1, 0, 0, 12, 359000},  // the East Asian sets share the Latin files
+        {199, 8, 4, 7, 97, 359160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        UiFontDefinition font;
+        UiFontDefinitionOf(c.row, &font);
+        EXPECT_EQ(font.fontSet, c.fontSet);
+        EXPECT_EQ(font.level, c.level);
+        EXPECT_EQ(font.variant, c.variant);
+        EXPECT_EQ(font.flags, 0u);
+        EXPECT_EQ(font.extents[0], 2 * c.height);
+        EXPECT_EQ(font.extents[1], c.height);
+        EXPECT_EQ(font.baselineOffset, 0);
+        for (u32 range = 0; range < CONST_GLYPH_RANGES; ++range) {
+            if (range >= 5) {
+                EXPECT_EQ(font.fileNames[range], nullptr) << range;
+                continue;
+            }
+            wchar name[FILE_ID_PATH_CHARS];
+            FileIdToPath(c.firstFileId + range, name);
+            ASSERT_NE(font.fileNames[range], nullptr) << range;
+            EXPECT_EQ(std::u16string(font.fileNames[range]), std::u16string(name)) << range;
+        }
+        const struct {
+            u32 range, first, last;
+        } ranges[] = {{0, 33, 126}, {4, 8208, 9834}, {5, 12288, 12319}, {12, 65281, 65510}};
+        for (const auto& r : ranges) {
+            EXPECT_EQ(font.ranges[r.range].first, r.first);
+            EXPECT_EQ(font.ranges[r.range].last, r.last);
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The UI shell's data files as the client reads them: the profiles parse with
 // their forms and keys, every picture decodes at its art id's size with
-// something drawn in each cell, and the base manifest names every file.
+// something drawn in each cell, and the base manifest names every file, the
+// font table's glyph files among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "Base/Services/SvcProfile.h"
@@ -85,8 +87,17 @@ TEST(UiData, PicturesDecodeAtTheirSizeWithEveryCellDrawn) {
 TEST(UiData, TheBaseManifestNamesEveryFile) {
     u32 count = 0;
     const u32* ids = ConstManifestGet(CONST_MANIFEST_BASE, &count);
-    for (const UiDataFile& file : UiDataBuild())
+    std::set<u32> written;
+    for (const UiDataFile& file : UiDataBuild()) {
         EXPECT_TRUE(std::binary_search(ids, ids + count, file.fileId)) << file.fileId << " " << file.name;
+        if (!file.bytes.empty())
+            written.insert(file.fileId);
+    }
+    // Every glyph file of the font table is among them.
+    u32 fontFiles = 0;
+    const ConstFontFile* fonts = ConstFontGetFiles(&fontFiles);
+    for (u32 i = 0; i < fontFiles; ++i)
+        EXPECT_EQ(written.count(fonts[i].fileId), 1u) << fonts[i].fileId;
 }
 
 }  // namespace

@@ -198,6 +198,10 @@ TEST(FntRange, TheBuiltInRangeIsWhatTheToolWrites) {
     ASSERT_TRUE(FontRangeBuild(face, 33, 127, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &data));
     FontRangeClose(face);
     EXPECT_EQ(data, std::vector<u8>(g_fntDefaultRange, g_fntDefaultRange + g_fntDefaultRangeBytes));
+    // The same in one call.
+    std::vector<u8> made;
+    ASSERT_TRUE(FontRangeMake(DEJAVU, DEJAVU_CELL, DEJAVU_MAX_WIDTH, 33, 127, &made, &error)) << error;
+    EXPECT_EQ(made, data);
 }
 
 TEST(FntRange, FilesThatAreNoFontsAreRefused) {
@@ -205,6 +209,9 @@ TEST(FntRange, FilesThatAreNoFontsAreRefused) {
     EXPECT_EQ(FontRangeOpen("/nonexistent/font.ttf", 21, &error), nullptr);
     EXPECT_NE(error.find("FreeType cannot read"), std::string::npos);
     EXPECT_EQ(FontRangeFitPixelSize("/nonexistent/font.ttf", 21), 0u);
+    std::vector<u8> data;
+    EXPECT_FALSE(FontRangeMake("/nonexistent/font.ttf", 21, 42, 33, 127, &data, &error));
+    EXPECT_NE(error.find("no glyphs fit a cell of 21"), std::string::npos) << error;
 }
 
 }  // namespace
