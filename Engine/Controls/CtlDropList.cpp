@@ -417,7 +417,8 @@ void OnDraw(const CtlDropList* drop, const FrameMsgDraw& draw) {
     if (!(draw.layers & CTL_LAYER_MASK_TEXT) || drop->selection >= drop->Count())
         return;
     if (const wchar* text = drop->items[drop->selection]->Decoded()) {
-        const float rect[4] = {0, 0, draw.width, draw.height};
+        // Drawn from the client's origin: the text keeps inside the insets.
+        const float rect[4] = {0, 0, draw.clientRect[2] - draw.clientRect[0], draw.clientRect[3] - draw.clientRect[1]};
         FrameSendTextMessage(drop->frameId, CTL_DROPLIST_MSG_DRAW_TEXT, text, (u32)-1, rect, 0, 0, 0, nullptr,
                              nullptr);
     }

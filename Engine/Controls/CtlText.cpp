@@ -27,7 +27,8 @@ protected:
         const wchar* decoded = text.Decoded();
         if (!(draw.layers & 1u << CTL_LAYER_TEXT) || !decoded)
             return;
-        const float rect[4] = {0, 0, draw.width, draw.height};
+        // Drawn from the client's origin: the text keeps inside the insets.
+        const float rect[4] = {0, 0, draw.clientRect[2] - draw.clientRect[0], draw.clientRect[3] - draw.clientRect[1]};
         FrameContentAddText(frameId, decoded, (u32)-1, rect, LayoutFlags(frameId), FRAME_TEXT_STYLE_DEFAULT,
                             fontFlags, color, nullptr, models, CTL_LAYER_TEXT);
     }

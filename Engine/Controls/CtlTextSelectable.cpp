@@ -99,15 +99,18 @@ void DrawBackground(const CtlTextSelectable* item, const FrameMsgDraw& draw) {
         color = 0xFF404040;
     else
         return;
-    const FrameMsgDrawElement quad = {0, 0, {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]},
-                                      LAYER_BACKGROUND, nullptr};
+    // Drawn from the client's origin: the frame's rectangle in those coordinates.
+    const float x = draw.clientRect[0], y = draw.clientRect[1];
+    const FrameMsgDrawElement quad = {
+        0, 0, {draw.frameRect[0] - x, draw.frameRect[1] - y, draw.frameRect[2] - x, draw.frameRect[3] - y},
+        LAYER_BACKGROUND, nullptr};
     CtlDrawFlatElement(item->frameId, quad, color);
 }
 
 void Draw(const CtlTextSelectable* item, const FrameMsgDraw& draw) {
     const FrameId frameId = item->frameId;
     if (draw.layers & Mask(CTL_LAYER_TEXT)) {
-        float rect[4] = {0, 0, draw.width, draw.height};
+        float rect[4] = {0, 0, draw.clientRect[2] - draw.clientRect[0], draw.clientRect[3] - draw.clientRect[1]};
         if (item->number != -1) {
             wchar number[16];
             StrPrintf(number, arrsize(number), u"%i", item->number);

@@ -32,7 +32,7 @@ int ButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out, u32 styles, T
 void AddArt(FrameId frameId, const FrameMsgDraw& draw, u32 art, u32 width, u32 height, u32 layer) {
     if (!(draw.layers & 1u << layer))
         return;
-    const FrameRect rect = {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
+    const FrameRect rect = UiCtlDrawFrameArea(draw);
     const u32 dims[2] = {width, height}, pos[2] = {0, 0};
     FrameContentAddArt(frameId, rect, UiCtlArtName(art).name, dims, pos, dims, ART_FLAGS, ART_BLEND, layer, nullptr);
 }

@@ -26,8 +26,7 @@ bool DrawsLayer(const void* msg, u32 layer) {
 }
 
 FrameRect DrawnRect(const void* msg) {
-    const auto& draw = *(const FrameMsgDraw*)msg;
-    return {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
+    return UiCtlDrawFrameArea(*(const FrameMsgDraw*)msg);
 }
 
 }  // namespace

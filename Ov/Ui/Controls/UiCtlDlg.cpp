@@ -153,7 +153,7 @@ void DrawPadGlyph(FrameId frameId, const Look& look, const FrameRect& r) {
 
 void Draw(const FrameMsgHdr* hdr, const Look& look, const FrameMsgDraw& draw) {
     const FrameId frameId = hdr->frameId;
-    const FrameRect r = {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
+    const FrameRect r = UiCtlDrawFrameArea(draw);
     const FrameRect outer = UiCtlRectAdd(r, {-3, -5, 3, 12});
     DrawBackground(frameId, look, outer, Background(hdr), draw.layers);
     if ((draw.layers & 1u << LAYER_TITLE) && look.title)

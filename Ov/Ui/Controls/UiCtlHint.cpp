@@ -45,7 +45,7 @@ HFrameImageList HintCloseList(u32 flags) {
 
 void DrawHint(const FrameMsgHdr* hdr, const FrameMsgDraw& draw) {
     const FrameId frameId = hdr->frameId;
-    const FrameRect r = {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
+    const FrameRect r = UiCtlDrawFrameArea(draw);
     if (draw.layers & 1u << HINT_LAYER_ART) {
         const u32 dims[2] = {32, 32};
         FrameContentAddArtSlicedThirds(frameId, r, UiCtlArtName(UiCtlHintArt(hdr->flags)).name, dims, ART_BLEND, 0,

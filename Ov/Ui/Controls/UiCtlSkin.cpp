@@ -407,8 +407,7 @@ int UiCtlTopBarTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_DRAW: {
             const auto& draw = *(const FrameMsgDraw*)msg;
             if (draw.layers & 1u << 2)
-                AddThirds(frameId, {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]},
-                          UI_CTL_ART_TOP_BAR, 512, 32, 2);
+                AddThirds(frameId, UiCtlDrawFrameArea(draw), UI_CTL_ART_TOP_BAR, 512, 32, 2);
             break;
         }
         case FRAME_MSG_GET_INSETS:
@@ -519,8 +518,7 @@ int UiCtlPanelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             if (draw.layers & 1u << look.layer) {
                 const u32 dims[2] = {32, 32};
                 HGrModel model = nullptr;
-                FrameContentAddArtSlicedThirds(hdr->frameId,
-                                               {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]},
+                FrameContentAddArtSlicedThirds(hdr->frameId, UiCtlDrawFrameArea(draw),
                                                UiCtlArtName(look.art).name, dims, look.blend, 0, look.layer, &model);
                 if (model) {
                     if (hdr->flags & UI_CTL_PANEL_TINTED)

@@ -32,7 +32,7 @@ bool HasAlpha(u32 argb) {
 
 void DrawTip(const FrameMsgHdr* hdr, const FrameMsgDraw& draw) {
     const FrameId frameId = hdr->frameId;
-    const FrameRect r = {draw.frameRect[0], draw.frameRect[1], draw.frameRect[2], draw.frameRect[3]};
+    const FrameRect r = UiCtlDrawFrameArea(draw);
     const u32 background = TipBackground(hdr);
     if ((draw.layers & 1u << TIP_LAYER_COLOR) && HasAlpha(background)) {
         HGrMaterial material = GrMaterialCreateColor(&background, COLOR_MATERIAL_FLAGS, 0);

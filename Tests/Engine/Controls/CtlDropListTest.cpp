@@ -25,6 +25,19 @@ int DropDestroyingParentProc(const FrameMsgHdr* hdr, const void* msg, void* out)
     return FrameDefProc(hdr, msg, out);
 }
 
+// Over the drop list: writes down where the box's text is drawn.
+std::vector<FrameRect>& DrawnTextRects() {
+    static std::vector<FrameRect> s_rects;
+    return s_rects;
+}
+int DropTextRectProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == CTL_DROPLIST_MSG_DRAW_TEXT) {
+        const float* r = ((const FrameMsgText*)msg)->rect;
+        DrawnTextRects().push_back({r[0], r[1], r[2], r[3]});
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
 class CtlDropListTest : public CtlLaidOutTest {
 protected:
     FrameId Make(std::initializer_list<const char16_t*> texts, u32 styles = CTL_STYLE_TABSTOP,
@@ -228,6 +241,22 @@ TEST_F(CtlDropListTest, QuietSelectionSortingParamsAndTexts) {
     EXPECT_EQ(CtlDropListGetSelected(drop), CTL_DROPLIST_INDEX_NULL);
     CtlSendValue<CTL_DROPLIST_MSG_SELECT>(drop, CTL_DROPLIST_INDEX_NULL);
     EXPECT_EQ(CtlDropListGetSelected(drop), CTL_DROPLIST_INDEX_NULL);
+}
+
+// Contents are drawn from the client's corner: the text keeps out of the
+// insets, where the box's square sits.
+TEST_F(CtlDropListTest, TheChosenEntrysTextFillsTheClientArea) {
+    const FrameId drop = Make({u"Low", u"High"});
+    FrameSubclass(drop, DropTextRectProc, 0);
+    DrawnTextRects().clear();
+    CtlSendValue<CTL_DROPLIST_MSG_SELECT>(drop, 1);
+    Step(16);
+    ASSERT_FALSE(DrawnTextRects().empty());
+    const FrameRect r = DrawnTextRects().back();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.bottom, 0);
+    EXPECT_EQ(r.right, 120);
+    EXPECT_EQ(r.top, 20);
 }
 
 TEST_F(CtlDropListTest, LosingTheFocusOrHidingClosesTheList) {

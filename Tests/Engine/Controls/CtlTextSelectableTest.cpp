@@ -1,6 +1,8 @@
 // The selectable text (asking for the selection, being chosen, its number
 // margin, drawing and measuring) and the auto-complete edit (the list of
 // candidates that start with the typed text, completing, stepping, choosing).
+#include <algorithm>
+
 #include "CtlEditFixture.h"
 
 namespace ctltest {
@@ -134,6 +136,32 @@ TEST_F(CtlTextSelectable, TheBackgroundShowsTheSelectionAndTheHover) {
     EXPECT_EQ(Background(id), "ff969696");
     CtlSendMsg<CTL_TEXTSEL_MSG_DESELECT>(id);
     EXPECT_EQ(Background(id), "ff404040");
+}
+
+// Contents are drawn from the client's corner: with the client its insets
+// {1, 0, 1, 2} leave, the text fills the client and the background the frame.
+TEST_F(CtlTextSelectable, TextAndBackgroundKeepToTheirPlacesWithinTheInsets) {
+    const FrameId id = MakeItem(CTL_TEXTSEL_STYLE_LINE, u"\x100Name");
+    FakeTextDeliverAll();
+    Take();
+    FrameFromId(id)->rect.clientRect = {101, 100, 199, 110};
+    CtlSendMsg<CTL_TEXTSEL_MSG_SELECT>(id);
+    FrameInvalidate(id);
+    EXPECT_EQ(Only(Draws(), "text"), Log({"text Name 0 98 16"}));
+    const std::vector<HGrModel> background = Layer(id, 0);
+    ASSERT_EQ(background.size(), 1u);
+    const FakeGrGeoset* quad = FakeGrGeosetOf(FakeGrModelOf(background[0])->geoset);
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    for (size_t v = 0; v + 5 <= quad->vertices.size(); v += 5) {
+        left = std::min(left, quad->vertices[v]);
+        right = std::max(right, quad->vertices[v]);
+        bottom = std::min(bottom, quad->vertices[v + 1]);
+        top = std::max(top, quad->vertices[v + 1]);
+    }
+    EXPECT_EQ(left, -1);
+    EXPECT_EQ(bottom, 0);
+    EXPECT_EQ(right, 99);
+    EXPECT_EQ(top, 12);
 }
 
 // --- the auto-complete edit ---

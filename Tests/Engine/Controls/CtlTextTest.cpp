@@ -16,6 +16,15 @@ int TextParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// A class over the text with insets, as the game's spaced texts have.
+int TextInsetProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_GET_INSETS) {
+        *(FrameRect*)out = {4, 6, 10, 6};
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
 std::u16string Str(const TGrowArray<wchar>& text) {
     return text.Count() ? std::u16string(text.Ptr()) : std::u16string(u"<none>");
 }
@@ -110,6 +119,19 @@ TEST_F(CtlTextTest, ColourAndStyleFlagsReachTheTextLayout) {
     EXPECT_NE(fonts.back().find("'Hi'"), std::string::npos);
     EXPECT_NE(fonts.back().find("at 98.00"), std::string::npos) << fonts.back();
     EXPECT_NE(fonts.back().find("ff102030"), std::string::npos) << fonts.back();
+}
+
+// Contents are drawn from the client's corner: aligned right, the line ends
+// at the client's right edge, not the frame's width further on.
+TEST_F(CtlTextTest, TheTextLiesInsideTheInsets) {
+    const FrameId id = Text(CTLTEXT_STYLE_RIGHT | CTLTEXT_STYLE_SINGLELINE);
+    FrameSubclass(id, TextInsetProc, 0);
+    FrameFromId(id)->rect.clientRect = {14, 16, 100, 24};
+    CtlTextSetLiteral(id, u"Hi");
+    Draw();
+    const std::vector<std::string> fonts = frtest::TakeLog(FakeGrScene().fonts);
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_NE(fonts.back().find("at 84.00"), std::string::npos) << fonts.back();
 }
 
 TEST_F(CtlTextTest, ModelColourRecoloursTheModelsWithoutRebuilding) {

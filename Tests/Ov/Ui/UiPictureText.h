@@ -31,9 +31,10 @@ struct Font {
     const char* face;
     u32 cell;
 };
-// A text style: its font variant and colour.
+// A text style: its font variant, colour and glyph effects.
 struct Style {
     u32 style, font, color;
+    u32 flags = 0;
 };
 
 // The data set's UI files (forms, tuning, art) into the archive; the form
@@ -79,7 +80,7 @@ public:
             FrameDefineFont(0, 0, i, 0, extents, 1, names, &LATIN, 0);
         }
         for (const Style& s : styles)
-            FrameDefineTextStyle(s.style, s.font, 0, s.color, nullptr);
+            FrameDefineTextStyle(s.style, s.font, s.flags, s.color, nullptr);
     }
 
 private:

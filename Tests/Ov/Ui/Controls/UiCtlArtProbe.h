@@ -39,6 +39,16 @@ inline FrameRect ModelBounds(HGrModel model) {
     return r;
 }
 
+// The client rectangle the frame's insets make: a frame put straight at its
+// rectangle has the whole of it as its client until a layout runs.
+inline void InsetClient(FrameId id) {
+    const FrameRect insets = FrameGetInsets(id);
+    Frame* frame = FrameFromId(id);
+    const FrameRect& r = frame->rect.frameRect;
+    frame->rect.clientRect = {r.left + insets.left, r.bottom + insets.bottom, r.right - insets.right,
+                              r.top - insets.top};
+}
+
 inline std::u16string ArtFile(u32 art) {
     return UiCtlArtName(art).name;
 }

@@ -1,8 +1,10 @@
 // The game dialog's chrome on the whole frame system: insets and hit tests of
 // its option sets, the close keys with the player's option and the maximised
-// state, the body art its options choose, and the background colour.
+// state, the body art its options choose, and the background colour; and
+// every chrome of the game drawn over its own frame, whatever its insets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,53 @@ TEST_F(UiCtlChrome, TheOptionsChooseTheBodyArt) {
             art.push_back(uictltest::ArtFile(file));
         EXPECT_EQ(LayerArt(id, 1), art);
         EXPECT_EQ(FrameFromId(id)->content.layers[0].Count(), c.colour ? 1u : 0u);
+        FrameDestroy(id);
+    }
+}
+
+// Contents are drawn from the client's origin: a chrome that took the draw
+// message's frame rectangle as it stands would sit up and right of its frame
+// by its insets, and the text inside would touch its left edge.
+TEST_F(UiCtlChrome, EveryChromeCoversItsOwnFrameWhateverItsInsets) {
+    struct Case {
+        const char* what;
+        FrameProc proc;
+        bool subclass;  // else the frame's own procedure
+        u32 flags;
+        u32 layer;
+        FrameRect outset;  // of the art around the frame
+    };
+    const Case cases[] = {
+        {"titled dialog", UiCtlDlgProc, true, UI_DLG_TITLE | UI_DLG_CLOSE, 1, {-3, -5, 3, 12}},
+        {"plain dialog", UiCtlDlgProc, true, 0, 1, {-3, -5, 3, 12}},
+        {"tip", UiCtlTipProc, true, UI_TIP_CLOSE, 1, {0, 0, 0, 0}},
+        {"glowing panel", UiCtlPanelProc, true, UI_CTL_PANEL_GLOW, 0, {0, 0, 0, 0}},
+        {"framed panel", UiArtPanelProc, true, 0, 0, {0, 0, 0, 0}},
+        {"top bar text", UiCtlTopBarTextProc, false, 0, 2, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FrameId id = MakeAt(c.subclass ? ChromeBaseProc : c.proc, 0, {100, 100, 300, 200});
+        if (c.subclass)
+            FrameSubclass(id, c.proc, c.flags);
+        uictltest::InsetClient(id);
+        FrameUpdateContents(0);
+        const FrameRect insets = FrameGetInsets(id);
+        ASSERT_TRUE(insets.left > 0 && insets.bottom > 0);
+        const auto& layers = FrameFromId(id)->content.layers;
+        ASSERT_GT(layers.Count(), c.layer);
+        ASSERT_GT(layers[c.layer].Count(), 0u);
+        // On the screen: the bounds of the layer's art from the client's corner.
+        FrameRect art = uictltest::ModelBounds(layers[c.layer][0]);
+        for (HGrModel model : layers[c.layer]) {
+            const FrameRect r = uictltest::ModelBounds(model);
+            art = {std::min(art.left, r.left), std::min(art.bottom, r.bottom), std::max(art.right, r.right),
+                   std::max(art.top, r.top)};
+        }
+        const FrameRect client = FrameGetClientRect(id);
+        uictltest::ExpectRect({art.left + client.left, art.bottom + client.bottom, art.right + client.left,
+                               art.top + client.bottom},
+                              UiCtlRectAdd(FrameGetFrameRect(id), c.outset));
         FrameDestroy(id);
     }
 }

@@ -78,6 +78,7 @@ TEST_F(UiCtlHint, EachLookDrawsItsBackgroundAndCloseButton) {
         SCOPED_TRACE(c.flags);
         const FrameId id = MakeAt(FrameDefProc, parent, {100, 100, 300, 200});
         const u32 index = FrameSubclass(id, UiCtlHintProc, c.flags);
+        uictltest::InsetClient(id);
         FrameUpdateContents(0);
         const FrameRect insets = FrameGetInsets(id);
         uictltest::ExpectRect(insets, {10, 12, 10, c.top});
@@ -93,6 +94,11 @@ TEST_F(UiCtlHint, EachLookDrawsItsBackgroundAndCloseButton) {
         EXPECT_EQ(hit(198, 80), 1);
         EXPECT_EQ(hit(181.9f, 80), 1);
         EXPECT_EQ(hit(190, 90), 1);
+        // Drawn from the client's corner: the art over the frame, the button over its area.
+        const auto& layers = FrameFromId(id)->content.layers;
+        uictltest::ExpectRect(uictltest::ModelBounds(layers[1][0]), {-10, -12, 190, 88});
+        if (c.closeArt)
+            uictltest::ExpectRect(uictltest::ModelBounds(layers[2][0]), {172, 62, 188, 78});
         FrameDestroy(id);
     }
     uictltest::ExpectRect(UiCtlHintCloseRect({0, 0, 200, 100}), {182, 74, 198, 90});
