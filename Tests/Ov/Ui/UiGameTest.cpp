@@ -16,6 +16,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeUiPregame.h"
@@ -63,6 +64,7 @@ public:
         FakeMissionCliGet() = {};
         FakeNetGameClientGet() = {};
         FakeUiPregameGet() = {};
+        FakeMapGet() = {};
         FakeCalls().clear();
         ExeTimeTestSetManual(true);
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
@@ -202,7 +204,7 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     u32 result = 1;
     UiMsgMapPrepare prepare{u"map", nullptr, 0, 1, &result};
     FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
-    EXPECT_EQ(result, 0u) << "no map core: the map is not loaded";
+    EXPECT_EQ(result, 1u);
     Send(UI_MSG_WORLD_READY);
     EXPECT_EQ(UiGetState(), UI_STATE_GAME);
     // A district outside the languages is not remembered.
@@ -218,6 +220,57 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     Send(UI_MSG_WORLD_READY);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_DISTRICT_LANGUAGE_A), 3u);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_DISTRICT_NON_INTERNATIONAL_B), 2u);
+}
+
+TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
+    const std::vector<std::string> before = {"SndUpdate 500", "MapLoadFile Maps/Town"};
+    const std::vector<std::string> loaded = {
+        "SndUpdate 500",      "MapLoadFile Maps/Town",     "MapPrepareSounds 1",
+        "AgentSetWorldRect -64,-32 64,32", "AvResetAll", "MapComputeView record",
+        "MapRenderView 1,2,3 4,5,6 up 0,0,-1 back buffer"};
+    struct Case {
+        const char* what;
+        bool loads;
+        bool withResult;
+        u32 result;  // what the mission client reads back
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the map loads", true, true, 1, loaded},
+        {"the map file is refused", false, true, 0, before},
+        {"no word for the result", true, false, 7, {"SndUpdate 500"}},
+    };
+    const u32 camera[4] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMapGet() = {};
+        FakeMapGet().loadResult = c.loads;
+        FakeMapGet().rect = {-64, -32, 64, 32};
+        FakeMapGet().viewEye = {1, 2, 3};
+        FakeMapGet().viewTarget = {4, 5, 6};
+        FakeCalls().clear();
+        u32 result = 7;
+        UiMsgMapPrepare prepare{u"Maps/Town", camera, 1, 0, c.withResult ? &result : nullptr};
+        FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
+        EXPECT_EQ(result, c.result);
+        std::vector<std::string> calls;
+        for (const std::string& call : FakeCalls()) {
+            if (call.rfind("Download", 0) != 0)
+                calls.push_back(call);
+        }
+        EXPECT_EQ(calls, c.calls);
+    }
+    // The game left destroys the loaded map and its agent views; the next leave finds none.
+    Enter();
+    FakeMapGet().created = 1;
+    FakeCalls().clear();
+    Send(UI_MSG_GAME_LEFT, {0});
+    EXPECT_EQ(CallsOf("AvClearAll").size() + CallsOf("MapDestroy").size(), 2u);
+    EXPECT_FALSE(MapIsCreated());
+    FakeCalls().clear();
+    Enter();
+    Send(UI_MSG_GAME_LEFT, {0});
+    EXPECT_TRUE(CallsOf("MapDestroy").empty());
 }
 
 TEST_F(UiGame, ConnectResults) {
