@@ -4,6 +4,7 @@
 // and as its screens ask; it answers the UI state from the screens alive.
 #include <cstring>
 
+#include "Base/Os/OsErr.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
@@ -13,8 +14,10 @@
 #include "Engine/Sound/Sound.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/GameLib/NetGameClient.h"
+#include "Ov/Comm/CommMsg.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
+#include "Ov/Friend/Friend.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
@@ -353,6 +356,7 @@ void OnConnectRequest(FrameId game, u32 msgId, const void* msg) {
 
 void OnCreate(FrameId game) {
     ASSERTMSG(!s_instance++, "!s_instance++");
+    FriendCliInit();
     MissionCliGameInit();
     // A map left over from an earlier game frame is destroyed with the next leave.
     if (MapIsCreated())
@@ -368,6 +372,7 @@ void OnCreate(FrameId game) {
 void OnDestroy(FrameId game) {
     LeaveGame(game);
     MissionCliGameShutdown();
+    FriendCliShutdown();
     GmApiSkillIconCacheRelease();
     s_flags = 0;
     s_downloadModeFrameCount = 0;
@@ -502,6 +507,7 @@ void UiGameSendPregame(FrameId game, u32 msgId, const void* msg) {
 
 void UiGameHandOnEmail(const wchar* email) {
     MissionCliSetAccountName(email);
+    ErrSetReplyAddress(email ? email : u"");
 }
 
 FrameId UiGameCreateReconnect(FrameId game, u32 code, bool countdown, TextId textId) {
@@ -577,6 +583,7 @@ void UiGameReturnToLogin(FrameId game) {
 }
 
 void UiGameReturnToSelection(FrameId game) {
+    FriendCliSetStatus(FRIEND_STATUS_OFFLINE);
     UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     s_flags = 0;
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
@@ -585,6 +592,8 @@ void UiGameReturnToSelection(FrameId game) {
 }
 
 void UiGameLogout(FrameId game) {
+    ChatLogStop();
+    FriendCliSetStatus(FRIEND_STATUS_OFFLINE);
     NetGameClientLogout();
     UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     UiGameReturnToLogin(game);

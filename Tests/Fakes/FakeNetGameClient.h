@@ -42,6 +42,7 @@ struct FakeNetGameClient {
     u32 counter = 0;
     std::u16string loginName;
     std::vector<CharacterInfo> characters;
+    u32 currentCharacter = 0;  // the index NetGameClientGetCharacterInfo(null) answers
     std::vector<NetStoredMessage> storedMessages;
     float serverLoad = 0;
     u32 serverLoadWord = 0;

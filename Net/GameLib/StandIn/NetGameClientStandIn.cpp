@@ -95,6 +95,10 @@ u32 NetGameClientGetCounter() {
 
 void NetGameClientIncrementCounter() {}
 
+void NetGameClientGetCharacterInfo(const wchar*, CharacterInfo* out) {
+    *out = {};
+}
+
 bool NetGameClientGetCharacter(u32, CharacterInfo* out) {
     ASSERT(out);
     *out = {};

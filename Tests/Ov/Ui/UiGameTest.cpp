@@ -23,9 +23,11 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrDdi.h"
+#include "Fakes/FakeInstall.h"
 #include "Fakes/FakeOsInput.h"
 #include "Fakes/FakeText.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
+#include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInput.h"
 #include "Base/Os/OsSys.h"
@@ -65,6 +67,7 @@ public:
         FakeNetGameClientGet() = {};
         FakeUiPregameGet() = {};
         FakeMapGet() = {};
+        FakeInstallGet() = {};
         FakeCalls().clear();
         ExeTimeTestSetManual(true);
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
@@ -271,6 +274,85 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
     Enter();
     Send(UI_MSG_GAME_LEFT, {0});
     EXPECT_TRUE(CallsOf("MapDestroy").empty());
+}
+
+TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
+    const std::vector<std::string> kinds = {"Friend", "ChatLogStop", "Composite", "GuildCli", "mission character"};
+    auto calls = [&] {
+        std::vector<std::string> out;
+        for (const std::string& call : FakeCalls()) {
+            for (const std::string& kind : kinds) {
+                if (call.rfind(kind, 0) == 0)
+                    out.push_back(call);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(calls(), std::vector<std::string>{"FriendCliInit"});
+    EXPECT_STREQ(ErrGetReplyAddress(), "demo@orvane.example");
+    // The login: the account's preferences start over and take the login's
+    // data with its key remap; the install keeps the account's territory.
+    const u32* defaults = PrefGetKeyBindings();
+    const u32 boundKey = OS_KEY_F4;
+    const u32 before = defaults[boundKey];
+    u32 table[KEYS];
+    std::copy(defaults, defaults + KEYS, table);
+    table[boundKey] = 141;
+    PrefSetKeyBindings(KEYS, table);
+    CharacterInfo current{};
+    StrCopy(current.characterName, u"Aria Quill", arrsize(current.characterName));
+    FakeNetGameClientGet().characters = {CharacterInfo{}, current};
+    FakeNetGameClientGet().currentCharacter = 1;
+    FakeMissionCliGet().canReconnect = true;
+    FakeMissionCliGet().reconnectResult = 1;
+    PregameAccountRecord account{};
+    account.email = u"aria@orvane.example";
+    account.territory = 2;
+    struct Stage {
+        const char* what;
+        std::function<void(UiGame&)> act;
+        std::vector<std::string> calls;
+    };
+    const Stage stages[] = {
+        {"the login", [&](UiGame& t) { t.Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account); }, {"GuildCliRefresh"}},
+        {"yes to the reconnection after the login",
+         [](UiGame& t) {
+             FrameNotifyParent(t.Child(UI_GAME_CHILD_RECONNECT_LOGIN), UI_RECONNECT_NOTIFY_YES, 0, nullptr);
+         },
+         {"mission character Aria Quill", "FriendCliSetStatus 1"}},
+        {"play online", [](UiGame& t) { t.Play(); }, {"mission character ", "FriendCliSetStatus 1"}},
+        {"play as created, which enters online",
+         [](UiGame& t) {
+             CharacterInfo character{};
+             t.Pregame(PREGAME_NOTIFY_PLAY, UI_FRIEND_STATUS_OVERRIDE, &character);
+         },
+         {"mission character ", "FriendCliSetStatus 1"}},
+        {"the game is left for the selection",
+         [](UiGame&) {
+             Enter();
+             Send(UI_MSG_GAME_LEFT, {0});
+         },
+         {"CompositeReleaseAll", "FriendCliSetStatus 0"}},
+        {"logged out by the server", [](UiGame& t) {
+             t.Play();
+             Send(UI_MSG_CONNECT_RESULT, {1});
+         },
+         {"mission character ", "FriendCliSetStatus 1", "ChatLogStop", "FriendCliSetStatus 0"}},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        FakeCalls().clear();
+        stage.act(*this);
+        EXPECT_EQ(calls(), stage.calls);
+        if (&stage == &stages[0]) {
+            EXPECT_EQ(PrefGetKeyBindings()[boundKey], before);
+            u32 remap[KEYS];
+            FrameGetKeyRemap(KEYS, remap);
+            EXPECT_EQ(remap[boundKey], before);
+            EXPECT_EQ(FakeInstallGet().territory, 2u);
+            EXPECT_STREQ(ErrGetReplyAddress(), "aria@orvane.example");
+        }
+    }
 }
 
 TEST_F(UiGame, ConnectResults) {
