@@ -36,9 +36,14 @@ void EnterAccount(FrameId game, const PregameAccountRecord& record) {
     PrefResetAccount();
     GuildCliRefresh();
     UiGameHandOnEmail(record.email);
-    // The account's preferences with its key remap, as the login delivered them.
+    // The account's preferences with its key remap, as the login delivered
+    // them; a login whose server sent none keeps the account's defaults.
     u8 prefs[NET_AUTH_DATA_MAX];
-    const u32 prefBytes = NetGameClientAuthDataGet(prefs);
+    u32 prefBytes = 0;
+    if (NetGameClientAuthDataIsPending())
+        LogMsgA(LOG_ERROR, "The login delivered no account preferences; the defaults apply");
+    else
+        prefBytes = NetGameClientAuthDataGet(prefs);
     PrefLoadAccount(prefBytes, prefBytes ? prefs : nullptr);
     UiGameSendPregame(game, PREGAME_MSG_LOGIN_DONE, &record);
     if (record.territory == -1 && !(record.territoryWords[0] | record.territoryWords[1] | record.territoryWords[2] |

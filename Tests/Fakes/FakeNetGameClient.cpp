@@ -176,8 +176,13 @@ void NetGameClientGetServerLoad(float* load, u32* word) {
     *word = FakeNetGameClientGet().serverLoadWord;
 }
 
+bool NetGameClientAuthDataIsPending() {
+    return FakeNetGameClientGet().authDataPending;
+}
+
 u32 NetGameClientAuthDataGet(u8* data) {
     ASSERTMSG(data, "data");
+    ASSERTMSG(!FakeNetGameClientGet().authDataPending, "s_authDataError != NET_PENDING");
     const std::string& authData = FakeNetGameClientGet().authData;
     ASSERT(authData.size() <= NET_AUTH_DATA_MAX);
     std::memcpy(data, authData.data(), authData.size());

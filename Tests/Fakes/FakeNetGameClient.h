@@ -47,6 +47,7 @@ struct FakeNetGameClient {
     float serverLoad = 0;
     u32 serverLoadWord = 0;
     std::string authData;
+    bool authDataPending = false;  // NetGameClientAuthDataGet asserts, as the real client does
     bool loggedIn = false;
     struct DistrictQuery {
         u32 first, second, third;

@@ -126,6 +126,10 @@ u32 NetGameClientAuthDataGet(u8*) {
     return 0;
 }
 
+bool NetGameClientAuthDataIsPending() {
+    return false;
+}
+
 // No network client to report through: nothing is read, saved or deleted.
 void NetGameClientCredentialRead() {}
 

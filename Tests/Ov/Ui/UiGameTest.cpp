@@ -353,6 +353,12 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
             EXPECT_STREQ(ErrGetReplyAddress(), "aria@orvane.example");
         }
     }
+    // A login whose server sent no account preferences keeps the defaults.
+    PrefSetKeyBindings(KEYS, table);
+    FakeNetGameClientGet().authDataPending = true;
+    UiGameReturnToSelection(game);
+    Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account);
+    EXPECT_EQ(PrefGetKeyBindings()[boundKey], before);
 }
 
 TEST_F(UiGame, ConnectResults) {
