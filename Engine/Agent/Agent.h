@@ -60,3 +60,10 @@ u32 AvGetPref(u32 pref);
 void AvSetPref(u32 pref, u32 value);
 void AvEnable();
 void AvDisable();
+
+// The map's rectangle: the simulation's world is it grown by 1024 units on
+// every side, and its spatial grids are sized to that.
+void AgentSetWorldRect(float x0, float y0, float x1, float y1);
+// Every agent-view module starts over for a new map; ClearAll removes the views.
+void AvResetAll();
+void AvClearAll();

@@ -679,6 +679,16 @@ void FrameMouseButtonDown(FramePoint point, u32 button, bool doubleClick) {
         NonClientPress(s_nonclientFocus, element, evt);
 }
 
+void FrameReleaseMouseCapture() {
+    while (CMouseCaptureNode* node = s_captureList.Head()) {
+        Frame* frame = node->frame;
+        MouseEvt evt = s_last;
+        evt.button = node->button;
+        delete node;
+        Send(frame, FRAME_MSG_MOUSE_UP, evt, false);
+    }
+}
+
 void FrameMouseButtonUp(FramePoint point, u32 button) {
     if (button == 3 || button == 4) {
         FrameKeyUp(button + X_BUTTON_KEY_BASE);

@@ -1342,6 +1342,8 @@ void FrameSetTouchScrollScale(float scale);
 // Touch mode: the primary touch's index switches it to scrolling; gamepad
 // mode captures nothing (1); otherwise the mouse button is captured (0).
 u32 FrameCaptureButton(u32 button);
+// Ends every mouse capture: each capturing frame hears its button go up.
+void FrameReleaseMouseCapture();
 // The primary touch ends at its last position like a touch up.
 void FrameReleaseButton(u32 button);
 // A gesture took the touch over (a swipe): when it is the primary touch, it

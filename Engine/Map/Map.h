@@ -31,3 +31,16 @@ void MapApplyTerrainPrefs();
 u32 MapIsCreated();
 void MapGetCamera(Vec3* eye, Vec3* target);
 void MapRenderView(const Vec3* eye, const Vec3* target, const Vec3* up, HandleRec* renderTarget);
+
+// The map the mission client names, loaded as the map object (false when it
+// does not load), and its end. Its world rectangle {x0, y0, x1, y1}; its
+// sounds and music, the music flag choosing the music state; and the camera
+// the mission's camera record places at the map.
+struct MapRect {
+    float x0, y0, x1, y1;
+};
+bool MapLoadFile(const wchar* fileName);
+void MapDestroy();
+void MapGetRect(MapRect* out);
+void MapPrepareSounds(u32 musicFlag);
+void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target);

@@ -92,6 +92,8 @@ void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float
 void SndSetWindow(void* window);
 // Once a frame while the game's screens run.
 void SndUpdate();
+// One update of the sound layer and music by that many milliseconds.
+void SndUpdate(u32 elapsedMs);
 // Creates and starts a 2-D sound of an archive file name (FileIdToPath) that
 // ends by itself; flags are the sound layer's own play flags.
 void SndPlay(const wchar* fileName, u32 flags);

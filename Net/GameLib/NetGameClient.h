@@ -451,6 +451,8 @@ void NetGameClientGetServerLoad(float* load, u32* word);
 // Copies the account's auth data (once the login delivered it) into data,
 // which holds NET_AUTH_DATA_MAX bytes; answers the byte count.
 u32 NetGameClientAuthDataGet(u8* data);
+// True until the login delivered the auth data (NetGameClientAuthDataGet may not be asked then).
+bool NetGameClientAuthDataIsPending();
 
 //============================================================================
 // Saved credentials: the result comes as net event 210, 211 or 212

@@ -6,3 +6,5 @@
 void CompositeStartup();
 // Releases the composite caches and loaded handles.
 void CompositeShutdown();
+// Drops the focus composite and the cached ones (the player's character).
+void CompositeReleaseAll();

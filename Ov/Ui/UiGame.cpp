@@ -4,12 +4,20 @@
 // and as its screens ask; it answers the UI state from the screens alive.
 #include <cstring>
 
+#include "Base/Os/OsErr.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Engine/Agent/Agent.h"
 #include "Engine/Dialog/Dialog.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Sound/Sound.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/GameLib/NetGameClient.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
+#include "Ov/Friend/Friend.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
@@ -64,6 +72,11 @@ constexpr u32 URL_ID_ACCOUNT_CREATE = 26;
 constexpr u32 TERRITORY_RESTRICTED_A = 5;
 constexpr u32 TERRITORY_RESTRICTED_B = 6;
 
+// The sound layer's step while a map is prepared, and the camera's up: the
+// world's z axis points down.
+constexpr u32 MAP_PREPARE_SOUND_MS = 500;
+constexpr Vec3 MAP_CAMERA_UP = {0, 0, -1};
+
 // Map kinds and types whose district is not remembered.
 constexpr u32 MAP_TYPE_GUILD_HALL = 4;
 constexpr u32 MAP_TYPE_INTERNATIONAL = 19;
@@ -106,7 +119,12 @@ void LeaveGame(FrameId game) {
         u32 cancelling = 0;
         if (const FrameId create = FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE))
             FrameSendMessage(create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
-        // The summary upload needs the player's composite, which is not built yet.
+        // The summary upload waits for the network client's summary send.
+    }
+    CompositeReleaseAll();
+    if (MapIsCreated()) {
+        AvClearAll();
+        MapDestroy();
     }
     FrameFlushFonts();
 }
@@ -179,16 +197,34 @@ void OnMapLoadStart(FrameId game, const void* msg) {
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_LOADING);
 }
 
-// No map core is built yet: the map is not loaded, and the mission client hears so.
+// The mission client's map loads while the loading screen shows; once it
+// has, the world takes its size, its sounds start, and a first picture of it
+// is drawn from the entry's camera so that the first frame is not empty.
 void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
     FrameUnregisterMessage(game, FRAME_MSG_TICK);
     s_downloadModeFrameCount = 0;
     DownloadSetMode(UI_GAME_DOWNLOAD_MAP);
-    if (!prepare || !prepare->result) {
+    SndUpdate(MAP_PREPARE_SOUND_MS);
+    if (!prepare || !prepare->result || !prepare->mapFileName) {
         LogMsgA(LOG_ERROR, "A map preparation without its record is dropped");
+        if (prepare && prepare->result)
+            *prepare->result = 0;
         return;
     }
-    *prepare->result = 0;
+    const bool loaded = MapLoadFile(prepare->mapFileName);
+    *prepare->result = loaded ? 1 : 0;
+    if (!loaded)
+        return;
+    s_missionConnectFlags = prepare->connectFlags;
+    MapPrepareSounds(prepare->musicFlag);
+    MapRect rect;
+    MapGetRect(&rect);
+    AgentSetWorldRect(rect.x0, rect.y0, rect.x1, rect.y1);
+    AvResetAll();
+    Vec3 eye, target;
+    MapComputeView(prepare->camera, &eye, &target);
+    MapRenderView(&eye, &target, &MAP_CAMERA_UP, nullptr);
+    GrDeviceFlush(nullptr);
 }
 
 void OnCharCreateReady(FrameId game) {
@@ -320,7 +356,11 @@ void OnConnectRequest(FrameId game, u32 msgId, const void* msg) {
 
 void OnCreate(FrameId game) {
     ASSERTMSG(!s_instance++, "!s_instance++");
+    FriendCliInit();
     MissionCliGameInit();
+    // A map left over from an earlier game frame is destroyed with the next leave.
+    if (MapIsCreated())
+        LogMsgA(LOG_ERROR, "!MapIsCreated(): a map exists as the game frame is created");
     for (u32 msgId : s_uiMessages)
         FrameRegisterMessage(game, msgId);
     if (const MainCliStartInfo* record = UiGetStartRecord())
@@ -332,6 +372,7 @@ void OnCreate(FrameId game) {
 void OnDestroy(FrameId game) {
     LeaveGame(game);
     MissionCliGameShutdown();
+    FriendCliShutdown();
     GmApiSkillIconCacheRelease();
     s_flags = 0;
     s_downloadModeFrameCount = 0;
@@ -368,13 +409,9 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
                     FrameSendMessage(loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
             }
             return true;
-        case UI_MSG_MAP_PREPARE: {
-            const auto* prepare = (const UiMsgMapPrepare*)msg;
-            if (prepare)
-                s_missionConnectFlags = prepare->connectFlags;
-            OnMapPrepare(game, prepare);
+        case UI_MSG_MAP_PREPARE:
+            OnMapPrepare(game, (const UiMsgMapPrepare*)msg);
             return true;
-        }
         case UI_MSG_CHAR_CREATE_READY:
             OnCharCreateReady(game);
             return true;
@@ -470,6 +507,7 @@ void UiGameSendPregame(FrameId game, u32 msgId, const void* msg) {
 
 void UiGameHandOnEmail(const wchar* email) {
     MissionCliSetAccountName(email);
+    ErrSetReplyAddress(email ? email : u"");
 }
 
 FrameId UiGameCreateReconnect(FrameId game, u32 code, bool countdown, TextId textId) {
@@ -545,6 +583,7 @@ void UiGameReturnToLogin(FrameId game) {
 }
 
 void UiGameReturnToSelection(FrameId game) {
+    FriendCliSetStatus(FRIEND_STATUS_OFFLINE);
     UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     s_flags = 0;
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
@@ -553,6 +592,8 @@ void UiGameReturnToSelection(FrameId game) {
 }
 
 void UiGameLogout(FrameId game) {
+    ChatLogStop();
+    FriendCliSetStatus(FRIEND_STATUS_OFFLINE);
     NetGameClientLogout();
     UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     UiGameReturnToLogin(game);

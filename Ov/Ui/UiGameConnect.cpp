@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "Base/Rtl/RtlLog.h"
+#include "Engine/Frame/Frame.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/GameLib/NetGameClient.h"
+#include "Ov/Friend/Friend.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
@@ -122,7 +124,7 @@ void UiGameConnect(FrameId game, u32 mapId, const u32* serverKey, u32 friendStat
                    u32 summaryCount) {
     const u32 session[2] = {1, 0};
     FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
-    (void)friendStatus;  // the friend client takes it once it is built
+    FriendCliSetStatus(friendStatus == UI_FRIEND_STATUS_OVERRIDE ? FRIEND_STATUS_ONLINE : friendStatus);
 
     MissionCliSummary summary;
     const bool haveSummary = summaryBytes && summaryCount && MissionCliSummaryDecode(summaryCount, summaryBytes, &summary);
@@ -144,6 +146,9 @@ void UiGameConnect(FrameId game, u32 mapId, const u32* serverKey, u32 friendStat
 }
 
 void UiGameSendConnect(FrameId game, const MissionConnectRequest& request, u32 travelFlag) {
+    // A press on the pregame must not outlive the screens the connection takes away.
+    if (FrameGetChild(game, UI_GAME_CHILD_PREGAME))
+        FrameReleaseMouseCapture();
     s_pending = request;
     if (!MissionCliIsConnected() || MissionCliIsObserver()) {
         if (const FrameId old = FrameGetChild(game, UI_GAME_CHILD_WAIT_CONNECT))

@@ -1,10 +1,13 @@
 // The game frame's answers to its screens: the pregame's requests, the
 // login that succeeded, creation, the wait boxes, the reconnect offers and
 // the boxes that ask what next.
+#include "Base/Os/OsInstall.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Download/Download.h"
+#include "Ov/Friend/Friend.h"
+#include "Ov/Guild/Guild.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
@@ -30,11 +33,23 @@ constexpr PrefId PREF_FLAG_CONCISE_SKILL_OFFER = 37;
 // must settle comes up over it.
 void EnterAccount(FrameId game, const PregameAccountRecord& record) {
     UiContextSetSessionKey(record.sessionKey);
+    PrefResetAccount();
+    GuildCliRefresh();
     UiGameHandOnEmail(record.email);
+    // The account's preferences with its key remap, as the login delivered
+    // them; a login whose server sent none keeps the account's defaults.
+    u8 prefs[NET_AUTH_DATA_MAX];
+    u32 prefBytes = 0;
+    if (NetGameClientAuthDataIsPending())
+        LogMsgA(LOG_ERROR, "The login delivered no account preferences; the defaults apply");
+    else
+        prefBytes = NetGameClientAuthDataGet(prefs);
+    PrefLoadAccount(prefBytes, prefBytes ? prefs : nullptr);
     UiGameSendPregame(game, PREGAME_MSG_LOGIN_DONE, &record);
     if (record.territory == -1 && !(record.territoryWords[0] | record.territoryWords[1] | record.territoryWords[2] |
                                     record.territoryWords[3]))
         UiGameOpenAccountEdit(game, UI_GAME_ACCOUNT_EDIT_REQUIRED);
+    InstallSetTerritory((u32)record.territory);
     u32 reason = 0;
     if (!UiLanguageIsAllowed(UiLanguageGetChosen(LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT, &reason)) {
         // The text names no language yet: the languages' name texts are not built.
@@ -160,8 +175,13 @@ void OnReconnectNotify(FrameId game, const FrameMsgNotify& notify) {
     if (notify.code != UI_RECONNECT_NOTIFY_YES)
         return;
     FrameDestroy(notify.frameId);
-    if (afterLogin)
+    if (afterLogin) {
+        CharacterInfo current;
+        NetGameClientGetCharacterInfo(nullptr, &current);
+        MissionCliSetCharacterName(current.characterName);
         UiGameBroadcast2(UI_MSG_GAME_SESSION, 1, 0);
+        FriendCliSetStatus(FRIEND_STATUS_ONLINE);
+    }
     if (MissionCliReconnect())
         return;
     if (afterLogin)

@@ -1,5 +1,6 @@
 #include "Fakes/FakeAgent.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Base/Os/OsErr.h"
@@ -39,4 +40,18 @@ void AvSetPref(u32 pref, u32 value) {
     ASSERT(pref == AV_PREF_SHADOW_QUALITY);
     FakeCalls().push_back("AvSetPref " + std::to_string(pref) + " " + std::to_string(value));
     FakeAgentGet().shadowQuality = value;
+}
+
+void AgentSetWorldRect(float x0, float y0, float x1, float y1) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "AgentSetWorldRect %g,%g %g,%g", x0, y0, x1, y1);
+    FakeCalls().push_back(line);
+}
+
+void AvResetAll() {
+    FakeCalls().push_back("AvResetAll");
+}
+
+void AvClearAll() {
+    FakeCalls().push_back("AvClearAll");
 }

@@ -28,6 +28,10 @@ u32 InstallGetTerritory() {
     return FakeInstallGet().territory;
 }
 
+void InstallSetTerritory(u32 territory) {
+    FakeInstallGet().territory = territory;
+}
+
 u32 InstallRequireAdmin() {
     return FakeInstallGet().requireAdmin;
 }

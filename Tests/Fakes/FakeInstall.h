@@ -19,7 +19,7 @@ struct FakeInstall {
     unsigned folderChoices = 0;    // InFolderChoose calls
     u32 runResult = 1;             // InstallRun's answer
     std::vector<std::u16string> runs;  // InstallRun's target paths
-    u32 territory = 0xFFFFFFFF;    // InstallGetTerritory's answer: none registered
+    u32 territory = 0xFFFFFFFF;    // InstallGetTerritory's answer: none registered; InstallSetTerritory sets it
 };
 // The script every call reads; reset it with FakeInstallGet() = {}.
 FakeInstall& FakeInstallGet();

@@ -48,3 +48,29 @@ void MapRenderView(const Vec3* eye, const Vec3* target, const Vec3* up, HandleRe
                   target->x, target->y, target->z, up->x, up->y, up->z, renderTarget ? "texture" : "back buffer");
     FakeCalls().push_back(line);
 }
+
+bool MapLoadFile(const wchar* fileName) {
+    FakeCalls().push_back("MapLoadFile " + FakeNarrow(fileName));
+    if (FakeMapGet().loadResult)
+        FakeMapGet().created = 1;
+    return FakeMapGet().loadResult;
+}
+
+void MapDestroy() {
+    FakeCalls().push_back("MapDestroy");
+    FakeMapGet().created = 0;
+}
+
+void MapGetRect(MapRect* out) {
+    *out = FakeMapGet().rect;
+}
+
+void MapPrepareSounds(u32 musicFlag) {
+    FakeCalls().push_back("MapPrepareSounds " + std::to_string(musicFlag));
+}
+
+void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target) {
+    FakeCalls().push_back(std::string("MapComputeView ") + (cameraRecord ? "record" : "none"));
+    *eye = FakeMapGet().viewEye;
+    *target = FakeMapGet().viewTarget;
+}

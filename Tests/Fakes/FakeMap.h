@@ -17,6 +17,12 @@ struct FakeMap {
     // MapRenderView goes to FakeCalls with its camera and target.
     u32 created = 0;
     Vec3 eye = {}, target = {};
+    // MapLoadFile's answer (a load creates the map object), the loaded map's
+    // rectangle, and the view MapComputeView gives; loads, destroys, sound
+    // preparation and views go to FakeCalls.
+    bool loadResult = true;
+    MapRect rect = {};
+    Vec3 viewEye = {}, viewTarget = {};
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();

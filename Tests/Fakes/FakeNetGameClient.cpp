@@ -132,6 +132,17 @@ void NetGameClientIncrementCounter() {
     ++FakeNetGameClientGet().counter;
 }
 
+void NetGameClientGetCharacterInfo(const wchar* name, CharacterInfo* out) {
+    ASSERT(out);
+    *out = {};
+    const FakeNetGameClient& fake = FakeNetGameClientGet();
+    for (u32 i = 0; i < fake.characters.size(); ++i) {
+        const CharacterInfo& character = fake.characters[i];
+        if (name ? !StrCmp(name, character.characterName, arrsize(character.characterName)) : i == fake.currentCharacter)
+            *out = character;
+    }
+}
+
 bool NetGameClientGetCharacter(u32 index, CharacterInfo* out) {
     ASSERT(out);
     const std::vector<CharacterInfo>& characters = FakeNetGameClientGet().characters;
@@ -165,8 +176,13 @@ void NetGameClientGetServerLoad(float* load, u32* word) {
     *word = FakeNetGameClientGet().serverLoadWord;
 }
 
+bool NetGameClientAuthDataIsPending() {
+    return FakeNetGameClientGet().authDataPending;
+}
+
 u32 NetGameClientAuthDataGet(u8* data) {
     ASSERTMSG(data, "data");
+    ASSERTMSG(!FakeNetGameClientGet().authDataPending, "s_authDataError != NET_PENDING");
     const std::string& authData = FakeNetGameClientGet().authData;
     ASSERT(authData.size() <= NET_AUTH_DATA_MAX);
     std::memcpy(data, authData.data(), authData.size());

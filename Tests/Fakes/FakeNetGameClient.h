@@ -42,10 +42,12 @@ struct FakeNetGameClient {
     u32 counter = 0;
     std::u16string loginName;
     std::vector<CharacterInfo> characters;
+    u32 currentCharacter = 0;  // the index NetGameClientGetCharacterInfo(null) answers
     std::vector<NetStoredMessage> storedMessages;
     float serverLoad = 0;
     u32 serverLoadWord = 0;
     std::string authData;
+    bool authDataPending = false;  // NetGameClientAuthDataGet asserts, as the real client does
     bool loggedIn = false;
     struct DistrictQuery {
         u32 first, second, third;

@@ -92,6 +92,10 @@ void SndUpdate() {
     Call("SndUpdate");
 }
 
+void SndUpdate(u32 elapsedMs) {
+    Call("SndUpdate " + std::to_string(elapsedMs));
+}
+
 void SndPlay(const wchar* fileName, u32 flags) {
     Call("SndPlay " + Name(fileName) + " " + std::to_string(flags));
 }

@@ -7,3 +7,5 @@ void AgentTick(u32) {}
 void AgentShutdown(u32) {}
 
 void AgentSetConnection(MsgConn*) {}
+
+void AgentSetWorldRect(float, float, float, float) {}

@@ -23,3 +23,7 @@ void AvSetPref(u32 pref, u32 value) {
     ASSERTMSG(pref == AV_PREF_SHADOW_QUALITY, "No valid case for switch variable 'pref'");
     s_shadowQuality = value;
 }
+
+void AvResetAll() {}
+
+void AvClearAll() {}

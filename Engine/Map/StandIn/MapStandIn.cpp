@@ -43,3 +43,24 @@ void MapGetCamera(Vec3* eye, Vec3* target) {
 }
 
 void MapRenderView(const Vec3*, const Vec3*, const Vec3*, HandleRec*) {}
+
+// No map file loads until the map core is built.
+bool MapLoadFile(const wchar* fileName) {
+    ASSERT(fileName);
+    return false;
+}
+
+void MapDestroy() {}
+
+void MapGetRect(MapRect* out) {
+    ASSERT(out);
+    *out = {};
+}
+
+void MapPrepareSounds(u32) {}
+
+void MapComputeView(const void*, Vec3* eye, Vec3* target) {
+    ASSERT(eye && target);
+    *eye = {};
+    *target = {};
+}

@@ -37,6 +37,7 @@ void SndSetGlobalFocus(bool) {}
 void SndSet3dSettings(float, float, float, float) {}
 void SndSetWindow(void*) {}
 void SndUpdate() {}
+void SndUpdate(u32) {}
 void SndPlay(const wchar* fileName, u32) {
     ASSERT(fileName);
 }

@@ -95,6 +95,10 @@ u32 NetGameClientGetCounter() {
 
 void NetGameClientIncrementCounter() {}
 
+void NetGameClientGetCharacterInfo(const wchar*, CharacterInfo* out) {
+    *out = {};
+}
+
 bool NetGameClientGetCharacter(u32, CharacterInfo* out) {
     ASSERT(out);
     *out = {};
@@ -120,6 +124,10 @@ void NetGameClientGetServerLoad(float* load, u32* word) {
 
 u32 NetGameClientAuthDataGet(u8*) {
     return 0;
+}
+
+bool NetGameClientAuthDataIsPending() {
+    return false;
 }
 
 // No network client to report through: nothing is read, saved or deleted.

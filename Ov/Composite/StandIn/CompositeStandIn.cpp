@@ -4,3 +4,5 @@
 void CompositeStartup() {}
 
 void CompositeShutdown() {}
+
+void CompositeReleaseAll() {}

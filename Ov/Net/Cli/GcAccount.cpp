@@ -227,6 +227,10 @@ void NetGameClientGetServerLoad(float* load, u32* word) {
     *word = s_account.serverLoadWord;
 }
 
+bool NetGameClientAuthDataIsPending() {
+    return s_account.authDataError == NET_PENDING;
+}
+
 u32 NetGameClientAuthDataGet(u8* data) {
     ASSERTMSG(data, "data");
     ASSERTMSG(s_account.authDataError != NET_PENDING, "s_authDataError != NET_PENDING");

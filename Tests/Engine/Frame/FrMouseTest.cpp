@@ -230,6 +230,22 @@ TEST_F(FrMouse, ADestroyedFrameGetsItsReleaseAndNothingAfter) {
     EXPECT_EQ(Take(), Log{});
 }
 
+TEST_F(FrMouse, ReleasingTheCaptureEndsEveryPressOnce) {
+    Make("A", 0, {100, 100, 300, 300}, ALL);
+    Move(150, 150);
+    Down(150, 150);
+    Down(150, 150, OS_BUTTON_RIGHT);
+    Take();
+    FrameReleaseMouseCapture();
+    EXPECT_EQ(Take(), (Log{"A up b0 (50,50) u0 s4", "A up b2 (50,50) u0 s0"}));
+    // The buttons' own release finds nothing captured.
+    Up(150, 150);
+    Up(150, 150, OS_BUTTON_RIGHT);
+    EXPECT_EQ(Take(), Log{});
+    FrameReleaseMouseCapture();
+    EXPECT_EQ(Take(), Log{});
+}
+
 TEST_F(FrMouse, DragFromPressToDropOnTheTarget) {
     const FrameId a = Make("A", 0, {100, 100, 300, 300}, ALL);
     const FrameId b = Make("B", 0, {400, 100, 600, 300}, ALL | FRAME_MOUSE_DROP);

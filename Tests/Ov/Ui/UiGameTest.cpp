@@ -16,15 +16,18 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeUiPregame.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrDdi.h"
+#include "Fakes/FakeInstall.h"
 #include "Fakes/FakeOsInput.h"
 #include "Fakes/FakeText.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
+#include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInput.h"
 #include "Base/Os/OsSys.h"
@@ -63,6 +66,8 @@ public:
         FakeMissionCliGet() = {};
         FakeNetGameClientGet() = {};
         FakeUiPregameGet() = {};
+        FakeMapGet() = {};
+        FakeInstallGet() = {};
         FakeCalls().clear();
         ExeTimeTestSetManual(true);
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
@@ -202,7 +207,7 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     u32 result = 1;
     UiMsgMapPrepare prepare{u"map", nullptr, 0, 1, &result};
     FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
-    EXPECT_EQ(result, 0u) << "no map core: the map is not loaded";
+    EXPECT_EQ(result, 1u);
     Send(UI_MSG_WORLD_READY);
     EXPECT_EQ(UiGetState(), UI_STATE_GAME);
     // A district outside the languages is not remembered.
@@ -218,6 +223,142 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     Send(UI_MSG_WORLD_READY);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_DISTRICT_LANGUAGE_A), 3u);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_DISTRICT_NON_INTERNATIONAL_B), 2u);
+}
+
+TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
+    const std::vector<std::string> before = {"SndUpdate 500", "MapLoadFile Maps/Town"};
+    const std::vector<std::string> loaded = {
+        "SndUpdate 500",      "MapLoadFile Maps/Town",     "MapPrepareSounds 1",
+        "AgentSetWorldRect -64,-32 64,32", "AvResetAll", "MapComputeView record",
+        "MapRenderView 1,2,3 4,5,6 up 0,0,-1 back buffer"};
+    struct Case {
+        const char* what;
+        bool loads;
+        bool withResult;
+        u32 result;  // what the mission client reads back
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the map loads", true, true, 1, loaded},
+        {"the map file is refused", false, true, 0, before},
+        {"no word for the result", true, false, 7, {"SndUpdate 500"}},
+    };
+    const u32 camera[4] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMapGet() = {};
+        FakeMapGet().loadResult = c.loads;
+        FakeMapGet().rect = {-64, -32, 64, 32};
+        FakeMapGet().viewEye = {1, 2, 3};
+        FakeMapGet().viewTarget = {4, 5, 6};
+        FakeCalls().clear();
+        u32 result = 7;
+        UiMsgMapPrepare prepare{u"Maps/Town", camera, 1, 0, c.withResult ? &result : nullptr};
+        FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
+        EXPECT_EQ(result, c.result);
+        std::vector<std::string> calls;
+        for (const std::string& call : FakeCalls()) {
+            if (call.rfind("Download", 0) != 0)
+                calls.push_back(call);
+        }
+        EXPECT_EQ(calls, c.calls);
+    }
+    // The game left destroys the loaded map and its agent views; the next leave finds none.
+    Enter();
+    FakeMapGet().created = 1;
+    FakeCalls().clear();
+    Send(UI_MSG_GAME_LEFT, {0});
+    EXPECT_EQ(CallsOf("AvClearAll").size() + CallsOf("MapDestroy").size(), 2u);
+    EXPECT_FALSE(MapIsCreated());
+    FakeCalls().clear();
+    Enter();
+    Send(UI_MSG_GAME_LEFT, {0});
+    EXPECT_TRUE(CallsOf("MapDestroy").empty());
+}
+
+TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
+    const std::vector<std::string> kinds = {"Friend", "ChatLogStop", "Composite", "GuildCli", "mission character"};
+    auto calls = [&] {
+        std::vector<std::string> out;
+        for (const std::string& call : FakeCalls()) {
+            for (const std::string& kind : kinds) {
+                if (call.rfind(kind, 0) == 0)
+                    out.push_back(call);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(calls(), std::vector<std::string>{"FriendCliInit"});
+    EXPECT_STREQ(ErrGetReplyAddress(), "demo@orvane.example");
+    // The login: the account's preferences start over and take the login's
+    // data with its key remap; the install keeps the account's territory.
+    const u32* defaults = PrefGetKeyBindings();
+    const u32 boundKey = OS_KEY_F4;
+    const u32 before = defaults[boundKey];
+    u32 table[KEYS];
+    std::copy(defaults, defaults + KEYS, table);
+    table[boundKey] = 141;
+    PrefSetKeyBindings(KEYS, table);
+    CharacterInfo current{};
+    StrCopy(current.characterName, u"Aria Quill", arrsize(current.characterName));
+    FakeNetGameClientGet().characters = {CharacterInfo{}, current};
+    FakeNetGameClientGet().currentCharacter = 1;
+    FakeMissionCliGet().canReconnect = true;
+    FakeMissionCliGet().reconnectResult = 1;
+    PregameAccountRecord account{};
+    account.email = u"aria@orvane.example";
+    account.territory = 2;
+    struct Stage {
+        const char* what;
+        std::function<void(UiGame&)> act;
+        std::vector<std::string> calls;
+    };
+    const Stage stages[] = {
+        {"the login", [&](UiGame& t) { t.Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account); }, {"GuildCliRefresh"}},
+        {"yes to the reconnection after the login",
+         [](UiGame& t) {
+             FrameNotifyParent(t.Child(UI_GAME_CHILD_RECONNECT_LOGIN), UI_RECONNECT_NOTIFY_YES, 0, nullptr);
+         },
+         {"mission character Aria Quill", "FriendCliSetStatus 1"}},
+        {"play online", [](UiGame& t) { t.Play(); }, {"mission character ", "FriendCliSetStatus 1"}},
+        {"play as created, which enters online",
+         [](UiGame& t) {
+             CharacterInfo character{};
+             t.Pregame(PREGAME_NOTIFY_PLAY, UI_FRIEND_STATUS_OVERRIDE, &character);
+         },
+         {"mission character ", "FriendCliSetStatus 1"}},
+        {"the game is left for the selection",
+         [](UiGame&) {
+             Enter();
+             Send(UI_MSG_GAME_LEFT, {0});
+         },
+         {"CompositeReleaseAll", "FriendCliSetStatus 0"}},
+        {"logged out by the server", [](UiGame& t) {
+             t.Play();
+             Send(UI_MSG_CONNECT_RESULT, {1});
+         },
+         {"mission character ", "FriendCliSetStatus 1", "ChatLogStop", "FriendCliSetStatus 0"}},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        FakeCalls().clear();
+        stage.act(*this);
+        EXPECT_EQ(calls(), stage.calls);
+        if (&stage == &stages[0]) {
+            EXPECT_EQ(PrefGetKeyBindings()[boundKey], before);
+            u32 remap[KEYS];
+            FrameGetKeyRemap(KEYS, remap);
+            EXPECT_EQ(remap[boundKey], before);
+            EXPECT_EQ(FakeInstallGet().territory, 2u);
+            EXPECT_STREQ(ErrGetReplyAddress(), "aria@orvane.example");
+        }
+    }
+    // A login whose server sent no account preferences keeps the defaults.
+    PrefSetKeyBindings(KEYS, table);
+    FakeNetGameClientGet().authDataPending = true;
+    UiGameReturnToSelection(game);
+    Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account);
+    EXPECT_EQ(PrefGetKeyBindings()[boundKey], before);
 }
 
 TEST_F(UiGame, ConnectResults) {
