@@ -118,7 +118,8 @@ bool FontRangeRender(FontRangeFace* face, u32 ch, u32 cellHeight, u32 maxWidth, 
     // Characters other than letters step by the record's width, so the
     // record spans the whole advance with the ink at its left bearing.
     const FT_Pos advance = (slot->advance.x + 32) >> 6;
-    const u32 cellWidth = advance < 1 ? 1 : advance < (FT_Pos)maxWidth ? (u32)advance : maxWidth;
+    const FT_Pos capped = advance < (FT_Pos)maxWidth ? advance : (FT_Pos)maxWidth;
+    const u32 cellWidth = capped < 1 ? 1 : (u32)capped;
     glyph->width = cellWidth;
     glyph->coverage.assign(cellWidth, 0);
     if (!bitmap.width || !bitmap.rows)
