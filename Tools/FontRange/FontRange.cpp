@@ -115,6 +115,13 @@ bool FontRangeRender(FontRangeFace* face, u32 ch, u32 cellHeight, u32 maxWidth, 
         return false;
     const FT_GlyphSlot slot = face->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
+    // Characters other than letters step by the record's width, so the
+    // record spans the whole advance with the ink at its left bearing.
+    const FT_Pos advance = (slot->advance.x + 32) >> 6;
+    const FT_Pos capped = advance < (FT_Pos)maxWidth ? advance : (FT_Pos)maxWidth;
+    const u32 cellWidth = capped < 1 ? 1 : (u32)capped;
+    glyph->width = cellWidth;
+    glyph->coverage.assign(cellWidth, 0);
     if (!bitmap.width || !bitmap.rows)
         return true;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256)
@@ -126,13 +133,18 @@ bool FontRangeRender(FontRangeFace* face, u32 ch, u32 cellHeight, u32 maxWidth, 
     const u32 rows = bitmap.rows > skipped ? bitmap.rows - skipped : 0;
     const u32 room = (i64)cellHeight > top ? cellHeight - (u32)top : 0;
     const u32 height = rows < room ? rows : room;
-    const u32 width = bitmap.width < maxWidth ? bitmap.width : maxWidth;
+    // Ink wider than the advance widens the record; ink that would stick out
+    // of it on either side moves in.
+    const u32 inkWidth = bitmap.width < maxWidth ? bitmap.width : maxWidth;
+    const u32 width = inkWidth > cellWidth ? inkWidth : cellWidth;
+    const i64 bearing = slot->bitmap_left;
+    const u32 left = bearing <= 0 ? 0 : bearing > (i64)(width - inkWidth) ? width - inkWidth : (u32)bearing;
     std::vector<u8> coverage((size_t)width * height);
     bool ink = false;
     for (u32 y = 0; y < height; ++y) {
         const u8* line = bitmap.buffer + (i64)(y + skipped) * bitmap.pitch;
-        for (u32 x = 0; x < width; ++x) {
-            coverage[(size_t)y * width + x] = line[x];
+        for (u32 x = 0; x < inkWidth; ++x) {
+            coverage[(size_t)y * width + left + x] = line[x];
             ink |= line[x] != 0;
         }
     }

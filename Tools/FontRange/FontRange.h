@@ -12,7 +12,8 @@
 struct FontRangeFace;
 
 // A rendered glyph placed in the cell: top = rows from the cell's top to its
-// first row; coverage is FreeType's, width x height, rows packed.
+// first row; coverage is FreeType's placed at its bearing, width x height,
+// rows packed.
 struct FontRangeGlyph {
     u32 top = 0;
     u32 width = 1;
@@ -29,8 +30,11 @@ u32 FontRangeFitPixelSize(const char* path, u32 cellHeight);
 // The face's ascender in pixels at its size: the baseline's row in the cell.
 u32 FontRangeAscender(const FontRangeFace* face);
 
-// Renders ch and places it: rows above the cell or past cellHeight and
-// columns past maxWidth are cut. A glyph without ink is one pixel of 0.
+// Renders ch and places it: the record is FreeType's rounded advance wide
+// (wider where the ink is, at most maxWidth) with the ink at its left
+// bearing, moved in where it would stick out; rows above the cell or past
+// cellHeight and ink columns past maxWidth are cut. A glyph without ink is
+// one row of 0 as wide as its advance.
 bool FontRangeRender(FontRangeFace* face, u32 ch, u32 cellHeight, u32 maxWidth, FontRangeGlyph* glyph);
 
 // The record code (0..15) of the coverage level nearest to coverage; the

@@ -1,7 +1,7 @@
 // A text model of DejaVu Sans glyphs from a range file written by the font
 // range tool: the page rectangle, and the page pixels against the records'
 // decoded coverage and against FreeType's own bitmaps, each placed by the pen
-// and coloured through the ramp.
+// and coloured through the ramp; the step of glyphs set by their width.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,27 +31,49 @@ void Place(std::vector<u8>* map, u32 width, u32 x, u32 top, u32 w, u32 h, const 
         }
 }
 
-TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) {
-    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, DEJAVU_CELL);
-    ASSERT_NE(0u, pixelSize);
-    std::string error;
-    FontRangeFace* tool = FontRangeOpen(DEJAVU, pixelSize, &error);
-    ASSERT_NE(nullptr, tool) << error;
-    std::vector<u8> range;
-    ASSERT_TRUE(FontRangeBuild(tool, FIRST, TERM, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &range));
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("OvFntModelRange." + std::to_string(getpid()));
-    std::ofstream(path, std::ios::binary).write((const char*)range.data(), (std::streamsize)range.size());
-    const std::string narrow = path.string();
-    const std::u16string widePath(narrow.begin(), narrow.end());
+// A font of one range the tool writes from DejaVu Sans into a file.
+class FntModelRange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, DEJAVU_CELL);
+        ASSERT_NE(0u, pixelSize);
+        std::string error;
+        tool = FontRangeOpen(DEJAVU, pixelSize, &error);
+        ASSERT_NE(nullptr, tool) << error;
+        std::vector<u8> range;
+        ASSERT_TRUE(FontRangeBuild(tool, FIRST, TERM, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &range));
+        path = std::filesystem::temp_directory_path() / ("OvFntModelRange." + std::to_string(getpid()));
+        std::ofstream(path, std::ios::binary).write((const char*)range.data(), (std::streamsize)range.size());
+        const std::string narrow = path.string();
+        const std::u16string widePath(narrow.begin(), narrow.end());
 
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
-    const u32 metrics[2] = {DEJAVU_MAX_WIDTH, DEJAVU_CELL};
-    HGrFont font = GrFontCreate(false, metrics);
-    GrFontAddRange(font, FIRST, TERM, widePath.c_str());
-    auto* ptr = static_cast<CIGrFont*>(HandleGetObject(font, GR_KEY_FONT));
+        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(prop);
+        const u32 metrics[2] = {DEJAVU_MAX_WIDTH, DEJAVU_CELL};
+        font = GrFontCreate(false, metrics);
+        GrFontAddRange(font, FIRST, TERM, widePath.c_str());
+        ptr = static_cast<CIGrFont*>(HandleGetObject(font, GR_KEY_FONT));
+    }
+    void TearDown() override {
+        if (font)
+            HandleClose(font);
+        if (prop) {
+            PropContextSet(nullptr);
+            PropContextDestroy(prop);
+        }
+        FontRangeClose(tool);
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
 
+    FontRangeFace* tool = nullptr;
+    std::filesystem::path path;
+    PropContext* prop = nullptr;
+    HGrFont font = nullptr;
+    CIGrFont* ptr = nullptr;
+};
+
+TEST_F(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) {
     const std::u16string text = u"Hi, Wave!";
     const u32 color = 0xE02060A0;
     const float origin[3] = {0, 0, 0};
@@ -119,11 +141,22 @@ TEST(FntModelRange, AShortStringOfDejaVuMakesTheExpectedPageRectangleAndPixels) 
     EXPECT_EQ(expected, page);
 
     HandleClose(model);
-    HandleClose(font);
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    FontRangeClose(tool);
-    std::filesystem::remove(path);
+}
+
+TEST_F(FntModelRange, GlyphsOtherThanLettersStepByTheFacesAdvance) {
+    // Letters interlock by their ink; every other glyph steps by its record's
+    // width, which is the face's advance.
+    for (const char16_t ch : u"1.:|!0") {
+        if (!ch)
+            break;
+        SCOPED_TRACE((u32)ch);
+        FontRangeGlyph glyph;
+        ASSERT_TRUE(FontRangeRender(tool, ch, DEJAVU_CELL, DEJAVU_MAX_WIDTH, &glyph));
+        const std::u16string one(1, ch), three(3, ch);
+        const u32 oneW = ptr->Measure(one.data(), one.data() + 1, 0xFFFFFFFF, 0, nullptr);
+        const u32 threeW = ptr->Measure(three.data(), three.data() + 3, 0xFFFFFFFF, 0, nullptr);
+        EXPECT_EQ(threeW - oneW, 2 * glyph.width);
+    }
 }
 
 }  // namespace

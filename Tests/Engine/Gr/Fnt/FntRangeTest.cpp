@@ -155,21 +155,26 @@ TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
             ASSERT_EQ(d.height, glyph.height);
             ASSERT_EQ(d.pixels, Quantised(glyph.coverage));
 
-            // Against FreeType's own bitmap wherever the glyph fits the cell
-            // uncut.
+            // Against FreeType's own bitmap at its bearing wherever the glyph
+            // fits the cell and its advance uncut.
             ASSERT_EQ(FT_Load_Char(freeType.Face(), ch, FT_LOAD_RENDER), 0);
-            const FT_Bitmap& bitmap = freeType.Face()->glyph->bitmap;
-            const i64 top = ascender - freeType.Face()->glyph->bitmap_top;
-            if (!bitmap.width || bitmap.width > DEJAVU_MAX_WIDTH || top < 0 || top + bitmap.rows > DEJAVU_CELL)
+            const FT_GlyphSlot slot = freeType.Face()->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            const i64 top = ascender - slot->bitmap_top;
+            const i64 advance = (slot->advance.x + 32) >> 6;
+            if (!bitmap.width || bitmap.width > DEJAVU_MAX_WIDTH || top < 0 || top + bitmap.rows > DEJAVU_CELL ||
+                slot->bitmap_left < 0 || slot->bitmap_left + bitmap.width > advance || advance > DEJAVU_MAX_WIDTH)
                 continue;
             ++direct;
             ASSERT_EQ(d.top, (u32)top);
-            ASSERT_EQ(d.width, bitmap.width);
+            ASSERT_EQ(d.width, (u32)advance);
             ASSERT_EQ(d.height, bitmap.rows);
             for (u32 y = 0; y < bitmap.rows; ++y) {
-                for (u32 x = 0; x < bitmap.width; ++x)
-                    ASSERT_EQ(d.pixels[y * d.width + x], NearestLevel(bitmap.buffer[y * bitmap.pitch + x]))
-                        << x << "," << y;
+                for (u32 x = 0; x < d.width; ++x) {
+                    const i64 inkX = (i64)x - slot->bitmap_left;
+                    const u8 want = inkX >= 0 && inkX < bitmap.width ? bitmap.buffer[y * bitmap.pitch + inkX] : 0;
+                    ASSERT_EQ(d.pixels[y * d.width + x], NearestLevel(want)) << x << "," << y;
+                }
             }
         }
         EXPECT_EQ(offset, data.size());
@@ -177,6 +182,69 @@ TEST(FntRange, DejaVuGlyphsMatchFreeTypeBitmapsPixelForPixel) {
     // Nearly every glyph fits; the few that do not are the cut ones.
     EXPECT_GT(direct, 200u);
     FontRangeClose(tool);
+}
+
+TEST(FntRange, RecordsSpanTheAdvanceWithTheInkAtItsBearing) {
+    const u32 cell = 14;
+    const u32 pixelSize = FontRangeFitPixelSize(DEJAVU, cell);
+    FreeTypeFace freeType(pixelSize);
+    const u32 chars[] = {'i', 'l', 'm', 'W', ' ', '1', '.'};
+    std::vector<u8> data;
+    std::string error;
+    ASSERT_TRUE(FontRangeMake(DEJAVU, cell, 2 * cell, ' ', '~' + 1, &data, &error)) << error;
+    u32 records = 0;
+    ASSERT_TRUE(FntRangeValidate(data.data(), (u32)data.size(), '~' + 1 - ' ', &records));
+    std::vector<u32> offsets;
+    for (u32 offset = 0; offset < data.size(); offset += FntRle::Measure(data.data() + offset))
+        offsets.push_back(offset);
+    for (u32 ch : chars) {
+        SCOPED_TRACE(ch);
+        const Decoded d = Decode(data.data() + offsets[ch - ' ']);
+        ASSERT_EQ(FT_Load_Char(freeType.Face(), ch, FT_LOAD_RENDER), 0);
+        const FT_GlyphSlot slot = freeType.Face()->glyph;
+        EXPECT_EQ(d.width, (u32)((slot->advance.x + 32) >> 6));
+        // Blank columns before the ink are its left bearing; the ink ends
+        // inside the advance.
+        u32 first = d.width, last = 0;
+        for (u32 y = 0; y < d.height; ++y) {
+            for (u32 x = 0; x < d.width; ++x) {
+                if (d.pixels[y * d.width + x]) {
+                    first = x < first ? x : first;
+                    last = x > last ? x : last;
+                }
+            }
+        }
+        if (ch == ' ') {
+            EXPECT_EQ(first, d.width);
+            continue;
+        }
+        EXPECT_LE(first, (u32)slot->bitmap_left);
+        EXPECT_GE(first, (u32)slot->bitmap_left - (slot->bitmap_left > 0 ? 1 : 0));
+        EXPECT_LT(last, d.width);
+        EXPECT_LE(d.top + d.height, cell);
+    }
+}
+
+TEST(FntRange, InkPastTheAdvanceWidensTheRecordAndStaysWhole) {
+    // At a cell this small nothing is cut by the width limit; every glyph's
+    // ink is whole and every record at least its advance.
+    const u32 cell = 12;
+    FreeTypeFace freeType(FontRangeFitPixelSize(DEJAVU, cell));
+    std::vector<u8> data;
+    std::string error;
+    ASSERT_TRUE(FontRangeMake(DEJAVU, cell, 2 * cell, 0xA1, 0x180, &data, &error)) << error;
+    u32 offset = 0;
+    for (u32 ch = 0xA1; ch < 0x180; ++ch) {
+        SCOPED_TRACE(ch);
+        const Decoded d = Decode(data.data() + offset);
+        offset += d.length;
+        ASSERT_EQ(FT_Load_Char(freeType.Face(), ch, FT_LOAD_RENDER), 0);
+        const FT_GlyphSlot slot = freeType.Face()->glyph;
+        const u32 advance = (u32)((slot->advance.x + 32) >> 6);
+        const u32 inkWidth = slot->bitmap.width;
+        EXPECT_EQ(d.width, advance > inkWidth ? advance : inkWidth);
+    }
+    EXPECT_EQ(offset, data.size());
 }
 
 TEST(FntRange, TheBuiltInRangeIsWhatTheToolWrites) {
