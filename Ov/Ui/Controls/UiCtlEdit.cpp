@@ -10,6 +10,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ constexpr u32 SUGGESTION_LAYER = CTL_LAYER_IMAGE;
 HGrMaterial s_editCaretMaterial;
 HGrMaterial s_editSelectionMaterial;
 HFrameImageList s_imeModes;
-
-FrameRect ElementRect(const FrameMsgDrawElement& element) {
-    return {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
-}
-
-void SetBase(const void* msg, FrameProc base) {
-    *((const FrameMsgClassCreate*)msg)->baseProc = base;
-}
 
 HGrMaterial ColorMaterial(u32 argb) {
     return GrMaterialCreateColor(&argb, COLOR_MATERIAL_FLAGS, 0);

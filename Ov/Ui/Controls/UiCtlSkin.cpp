@@ -8,6 +8,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ HFrameImageList s_scrollArrows[2];
 
 bool Touch() {
     return UiCtlTestStyleFlags(UI_CTL_STYLE_TOUCH);
-}
-
-FrameRect ElementRect(const FrameMsgDrawElement& element) {
-    return {element.rect[0], element.rect[1], element.rect[2], element.rect[3]};
 }
 
 const FrameMsgDrawElement& Element(const void* msg) {
@@ -68,10 +65,6 @@ void DrawText(FrameId frameId, const void* msg, u32 color, u32 effects, u32 layo
 int PassInvalidating(const FrameMsgHdr* hdr, const void* msg, void* out) {
     FrameInvalidate(hdr->frameId);
     return FrameDefProc(hdr, msg, out);
-}
-
-void SetBase(const void* msg, FrameProc base) {
-    *((const FrameMsgClassCreate*)msg)->baseProc = base;
 }
 
 // A body of 32 x 32 art behind element 0, with its insets; the rest goes on
