@@ -11,18 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
-#include "Tests/Ov/Ui/UiPictureText.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 
 namespace {
 
@@ -198,56 +193,40 @@ void ShowTip(FrameId dialog) {
 }
 
 TEST(UiCtlGalleryPicture, GameControlsWithTheirTextMatchTheGoldenPicture) {
-    GrTestArchive archive;
-    archive.Open();
-    uipicture::PutUiData(&archive);
+    uipicture::Scene scene;
     // The game's font variants, every fourth the smaller cut, and its text styles.
     std::vector<uipicture::Font> fonts;
     for (u32 i = 0; i < 8; ++i)
         fonts.push_back({i == 1 ? uipicture::DEJAVU_BOLD : uipicture::DEJAVU, i % 4 == 3 ? 13u : 14u});
     uipicture::Text text;
-    ASSERT_TRUE(text.Put(&archive, fonts, TEXTS)) << "no DejaVu Sans";
+    ASSERT_TRUE(text.Put(scene.Archive(), fonts, TEXTS)) << "no DejaVu Sans";
     std::vector<uipicture::Style> styles;
     for (u32 i = 0; i < CONST_TEXT_STYLES; ++i) {
         const ConstTextStyle& s = *ConstTxtStyleGet(i);
         styles.push_back({s.id, s.font, 0xFF000000u | (u32)s.red << 16 | (u32)s.green << 8 | s.blue, s.flags});
     }
-    std::vector<u32> pixels;
-    std::u16string typed;
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        text.Install(styles);
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        const Gallery g = BuildGallery();
-        MakeCaptureFrame(CODE_CAPTURE);
+    ASSERT_TRUE(scene.Start([&] { text.Install(styles); }));
+    const Gallery g = BuildGallery();
+    MakeCaptureFrame(CODE_CAPTURE);
+    DrawAndCapture();
+    ShowTip(g.dialog);
+    CtlDropListOpen(g.drop);
+    // The colour bar's fades run their half second.
+    for (int pass = 0; pass < 32; ++pass)
         DrawAndCapture();
-        ShowTip(g.dialog);
-        CtlDropListOpen(g.drop);
-        // The colour bar's fades run their half second.
-        for (int pass = 0; pass < 32; ++pass)
-            DrawAndCapture();
-        // The name typed: the focus, and the caret after the last letter, in
-        // the first half second of its blink.
-        FrameSetFocus(g.edit);
-        const CtlEditSelection caret = {10, 10};
-        FrameSendMessage(g.edit, CTL_EDIT_MSG_SET_SELECTION, &caret, nullptr);
-        DrawAndCapture();
-        pixels = DrawAndCapture();
-        EXPECT_TRUE(CtlDropListIsOpen(g.drop));
-        EXPECT_EQ(FrameGetFocus(), g.edit);
-        wchar buffer[32] = {};
-        CtlEditGetText(g.edit, 32, buffer);
-        typed = buffer;
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+    // The name typed: the focus, and the caret after the last letter, in
+    // the first half second of its blink.
+    FrameSetFocus(g.edit);
+    const CtlEditSelection caret = {10, 10};
+    FrameSendMessage(g.edit, CTL_EDIT_MSG_SET_SELECTION, &caret, nullptr);
+    DrawAndCapture();
+    const std::vector<u32> pixels = DrawAndCapture();
+    EXPECT_TRUE(CtlDropListIsOpen(g.drop));
+    EXPECT_EQ(FrameGetFocus(), g.edit);
+    wchar buffer[32] = {};
+    CtlEditGetText(g.edit, 32, buffer);
+    const std::u16string typed = buffer;
+    scene.Close();
     EXPECT_EQ(typed, u"Aria Quill");
     ExpectGoldenPart(pixels, 0, 0, PICTURE_W, PICTURE_H, "UiCtlGallery.ppm");
 }

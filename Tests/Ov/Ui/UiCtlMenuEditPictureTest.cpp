@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/Controls/UiCtlMenuButton.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
-#include "Tools/UiData/UiData.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 
 namespace {
 namespace menuedit {
@@ -97,30 +92,15 @@ void OpenMenu() {
 }
 
 TEST(UiCtlMenuEditPicture, AnOpenDropMenuAndEditBoxesMatchTheGoldenPicture) {
-    GrTestArchive archive;
-    archive.Open();
-    for (const UiDataFile& file : UiDataBuild())
-        archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
-    std::vector<u32> pixels;
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        BuildPicture();
-        MakeCaptureFrame(CODE_CAPTURE);
-        DrawAndCapture();
-        OpenMenu();
-        DrawAndCapture();
-        pixels = DrawAndCapture();
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+    uipicture::Scene scene;
+    ASSERT_TRUE(scene.Start());
+    BuildPicture();
+    MakeCaptureFrame(CODE_CAPTURE);
+    DrawAndCapture();
+    OpenMenu();
+    DrawAndCapture();
+    const std::vector<u32> pixels = DrawAndCapture();
+    scene.Close();
     ExpectGoldenPart(pixels, 0, 0, PICTURE_W, PICTURE_H, "UiCtlMenuEdit.ppm");
 }
 

@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/Gr.h"
-#include "Engine/Gr/GrTestArchive.h"
 #include "Fakes/FakeText.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
-#include "Tools/UiData/UiData.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 
 namespace {
 
@@ -54,30 +49,15 @@ void BuildSmallControls() {
 }
 
 TEST(UiCtlSmallPicture, HintsTipBulletsAndExpandButtonsMatchTheGoldenPicture) {
-    GrTestArchive archive;
-    archive.Open();
-    for (const UiDataFile& file : UiDataBuild())
-        archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
-    std::vector<u32> pixels;
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        BuildSmallControls();
-        FakeTextDeliverAll();
-        MakeCaptureFrame(SMALL_CODE_CAPTURE);
-        DrawAndCapture();
-        pixels = DrawAndCapture();
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-        FakeTextReset();
-    }
-    archive.Close();
+    uipicture::Scene scene;
+    ASSERT_TRUE(scene.Start());
+    BuildSmallControls();
+    FakeTextDeliverAll();
+    MakeCaptureFrame(SMALL_CODE_CAPTURE);
+    DrawAndCapture();
+    const std::vector<u32> pixels = DrawAndCapture();
+    scene.Close();
+    FakeTextReset();
     ExpectGoldenPart(pixels, 0, 0, SMALL_W, SMALL_H, "UiCtlSmall.ppm");
 }
 

@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
-#include "Tests/Ov/Ui/UiPictureText.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 #include "UiLocal.h"
 
 namespace {
@@ -81,53 +77,37 @@ std::vector<u32> UnreadableGlyphFiles() {
 }
 
 TEST(UiFontPicture, RegisteredFontsAtTwoLevelsMatchTheGoldenPictures) {
-    GrTestArchive archive;
-    archive.Open();
-    uipicture::PutUiData(&archive);
-    std::vector<u32> level0, level2;
-    std::vector<float> heights0, heights2, latinHeights;
-    std::vector<u32> unreadable;
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        UiDefineFonts();
+    uipicture::Scene scene;
+    ASSERT_TRUE(scene.Start());
+    UiDefineFonts();
+    for (u32 i = 0; i < std::size(LINES); ++i)
+        FrameDefineTextStyle(STYLE_FIRST + i, LINES[i].variant, 0, 0xFFFFFFFF, nullptr);
+    UiPictureBackdrop(CODE_BACKDROP, 0xFF1A1E26);
+    const FrameId lines = FrameCreate(0, 0, CODE_LINES, LinesProc, nullptr, nullptr);
+    FramePlace(lines, {0, (float)(HEIGHT - PART_H)}, {(float)PART_W, (float)PART_H});
+    MakeCaptureFrame(CODE_CAPTURE);
+    auto heights = [] {
+        std::vector<float> out;
         for (u32 i = 0; i < std::size(LINES); ++i)
-            FrameDefineTextStyle(STYLE_FIRST + i, LINES[i].variant, 0, 0xFFFFFFFF, nullptr);
-        UiPictureBackdrop(CODE_BACKDROP, 0xFF1A1E26);
-        const FrameId lines = FrameCreate(0, 0, CODE_LINES, LinesProc, nullptr, nullptr);
-        FramePlace(lines, {0, (float)(HEIGHT - PART_H)}, {(float)PART_W, (float)PART_H});
-        MakeCaptureFrame(CODE_CAPTURE);
-        auto heights = [] {
-            std::vector<float> out;
-            for (u32 i = 0; i < std::size(LINES); ++i)
-                out.push_back(FrameGetStyleFontHeight(STYLE_FIRST + i) / FrameGetPixelSize());
-            return out;
-        };
-        FrameSetFontExtraLevel(0);
-        DrawAndCapture();
-        level0 = DrawAndCapture();
-        heights0 = heights();
-        FrameSetFontExtraLevel(2);
-        FrameInvalidate(lines);
-        DrawAndCapture();
-        level2 = DrawAndCapture();
-        heights2 = heights();
-        // A Latin language without a set of its own is served set 0.
-        FrameSetFontSet(3);
-        latinHeights = heights();
-        FrameSetFontSet(0);
-        FrameSetFontExtraLevel(0);
-        unreadable = UnreadableGlyphFiles();
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+            out.push_back(FrameGetStyleFontHeight(STYLE_FIRST + i) / FrameGetPixelSize());
+        return out;
+    };
+    FrameSetFontExtraLevel(0);
+    DrawAndCapture();
+    const std::vector<u32> level0 = DrawAndCapture();
+    const std::vector<float> heights0 = heights();
+    FrameSetFontExtraLevel(2);
+    FrameInvalidate(lines);
+    DrawAndCapture();
+    const std::vector<u32> level2 = DrawAndCapture();
+    const std::vector<float> heights2 = heights();
+    // A Latin language without a set of its own is served set 0.
+    FrameSetFontSet(3);
+    const std::vector<float> latinHeights = heights();
+    FrameSetFontSet(0);
+    FrameSetFontExtraLevel(0);
+    const std::vector<u32> unreadable = UnreadableGlyphFiles();
+    scene.Close();
 
     // The cells of the table's variants 0, 1, 3 and 7 at levels 0 and 2.
     EXPECT_EQ(heights0, (std::vector<float>{12, 12, 16, 52}));

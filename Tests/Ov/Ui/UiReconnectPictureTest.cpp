@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
 #include "Fakes/FakeText.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tools/UiData/UiData.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 
 namespace {
 
@@ -56,48 +51,27 @@ void DeliverReconnectTexts() {
 }
 
 TEST(UiReconnectPicture, CountingDownMatchesTheGoldenPicture) {
-    GrTestArchive archive;
-    archive.Open();
-    std::u16string formName;
-    for (const UiDataFile& file : UiDataBuild()) {
-        const std::u16string name = archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
-        if (file.fileId == UI_FORM_FILE_ID)
-            formName = name;
+    uipicture::Scene scene;
+    ASSERT_TRUE(scene.Start(&FakeTextReset));
+    FrameLoadFormFile(scene.FormName().c_str());
+    // The game's text styles, as the UI defines them.
+    for (u32 i = 0; i < CONST_TEXT_STYLES; ++i) {
+        const ConstTextStyle* row = ConstTxtStyleGet(i);
+        FrameDefineTextStyle(row->id, row->font, row->flags,
+                             0xFF000000u | (u32)row->red << 16 | (u32)row->green << 8 | row->blue, nullptr);
     }
-    std::vector<u32> pixels;
-    FrameRect yes = {};
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        FakeTextReset();
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        FrameLoadFormFile(formName.c_str());
-        // The game's text styles, as the UI defines them.
-        for (u32 i = 0; i < CONST_TEXT_STYLES; ++i) {
-            const ConstTextStyle* row = ConstTxtStyleGet(i);
-            FrameDefineTextStyle(row->id, row->font, row->flags,
-                                 0xFF000000u | (u32)row->red << 16 | (u32)row->green << 8 | row->blue, nullptr);
-        }
-        const FrameId backdrop = FrameCreate(0, 0, RECONNECT_CODE_BACKDROP, ReconnectBackdropProc, nullptr, nullptr);
-        FramePlace(backdrop, {0, 0}, {(float)WIDTH, (float)HEIGHT});
-        UiReconnectParam param{1, TextFromId(47343)};
-        const FrameId box = FrameCreate(0, 0, RECONNECT_CODE_DIALOG, UiReconnectProc, &param, u"DlgReconnect");
-        FramePlace(box, {(WIDTH - RECONNECT_W) / 2, (HEIGHT - RECONNECT_H) / 2}, {RECONNECT_W, RECONNECT_H});
-        MakeCaptureFrame(RECONNECT_CODE_CAPTURE);
-        DrawAndCapture();
-        DeliverReconnectTexts();
-        DrawAndCapture();
-        pixels = DrawAndCapture();
-        yes = FrameGetFrameRect(FrameGetChild(box, UI_RECONNECT_CHILD_YES));
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+    const FrameId backdrop = FrameCreate(0, 0, RECONNECT_CODE_BACKDROP, ReconnectBackdropProc, nullptr, nullptr);
+    FramePlace(backdrop, {0, 0}, {(float)WIDTH, (float)HEIGHT});
+    UiReconnectParam param{1, TextFromId(47343)};
+    const FrameId box = FrameCreate(0, 0, RECONNECT_CODE_DIALOG, UiReconnectProc, &param, u"DlgReconnect");
+    FramePlace(box, {(WIDTH - RECONNECT_W) / 2, (HEIGHT - RECONNECT_H) / 2}, {RECONNECT_W, RECONNECT_H});
+    MakeCaptureFrame(RECONNECT_CODE_CAPTURE);
+    DrawAndCapture();
+    DeliverReconnectTexts();
+    DrawAndCapture();
+    const std::vector<u32> pixels = DrawAndCapture();
+    const FrameRect yes = FrameGetFrameRect(FrameGetChild(box, UI_RECONNECT_CHILD_YES));
+    scene.Close();
 
     // Yes sits in the lower half, below the message.
     EXPECT_GT(yes.right - yes.left, 40.0f);

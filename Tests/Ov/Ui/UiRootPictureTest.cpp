@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tools/UiData/UiData.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 #include "UiLocal.h"
 
 namespace {
@@ -27,57 +23,35 @@ enum : u32 { CODE_CAPTURE = 9000 };
 constexpr u32 BAND = 48;  // the top of the screen, where the buttons sit
 
 TEST(UiRootPicture, RootWithItsWindowButtonsMatchesTheGoldenPictures) {
-    GrTestArchive archive;
-    archive.Open();
-    std::u16string formName;
-    for (const UiDataFile& file : UiDataBuild()) {
-        const std::u16string name = archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
-        if (file.fileId == UI_FORM_FILE_ID)
-            formName = name;
+    uipicture::Scene scene;
+    // A window without a frame of its own: the buttons show.
+    ASSERT_TRUE(scene.Start([&] { GrDeviceSetModeMetric(scene.Device(), GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 2); }));
+    FrameLoadFormFile(scene.FormName().c_str());
+    FrameCreate(0, 0, 0, UiRootProc, nullptr, u"Root");
+    FrameApplyForm(0, u"SCREEN");
+    MakeCaptureFrame(CODE_CAPTURE);
+
+    DrawAndCapture();
+    const std::vector<u32> idle = DrawAndCapture();
+    const FrameId root = FrameFindChildByName(0, StrHashI(u"Root"));
+    const FrameRect exitRect = FrameGetFrameRect(FrameGetChild(root, UI_ROOT_CHILD_BTN_EXIT));
+    // The pointer over the close button lights it.
+    FrameMouseMove({(exitRect.left + exitRect.right) / 2 / WIDTH, (exitRect.bottom + exitRect.top) / 2 / HEIGHT});
+    DrawAndCapture();
+    const std::vector<u32> lit = DrawAndCapture();
+
+    // The hourly rating notice of an account that asks for it, faded in.
+    FakeNetGameClientGet().accountTerritory = 1;
+    PrefSetFlag(18, 1);
+    FrameBroadcastMessage(UI_MSG_RATING_NOTICE_START, nullptr, nullptr);
+    for (u32 ms : {1100u, 500u}) {
+        Dispatch(EVENT_TICK, ms);
+        Dispatch(EVENT_FRAME, ms);
     }
-    std::vector<u32> idle, lit, notice;
-    FrameRect exitRect = {}, noticeRect = {};
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        // A window without a frame of its own: the buttons show.
-        GrDeviceSetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 2);
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        FrameLoadFormFile(formName.c_str());
-        FrameCreate(0, 0, 0, UiRootProc, nullptr, u"Root");
-        FrameApplyForm(0, u"SCREEN");
-        MakeCaptureFrame(CODE_CAPTURE);
-
-        DrawAndCapture();
-        idle = DrawAndCapture();
-        const FrameId root = FrameFindChildByName(0, StrHashI(u"Root"));
-        exitRect = FrameGetFrameRect(FrameGetChild(root, UI_ROOT_CHILD_BTN_EXIT));
-        // The pointer over the close button lights it.
-        FrameMouseMove({(exitRect.left + exitRect.right) / 2 / WIDTH, (exitRect.bottom + exitRect.top) / 2 / HEIGHT});
-        DrawAndCapture();
-        lit = DrawAndCapture();
-
-        // The hourly rating notice of an account that asks for it, faded in.
-        FakeNetGameClientGet().accountTerritory = 1;
-        PrefSetFlag(18, 1);
-        FrameBroadcastMessage(UI_MSG_RATING_NOTICE_START, nullptr, nullptr);
-        for (u32 ms : {1100u, 500u}) {
-            Dispatch(EVENT_TICK, ms);
-            Dispatch(EVENT_FRAME, ms);
-        }
-        notice = DrawAndCapture();
-        noticeRect = FrameGetFrameRect(FrameGetChild(root, UI_ROOT_CHILD_RATING));
-        FakeNetGameClientGet() = {};
-
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+    const std::vector<u32> notice = DrawAndCapture();
+    const FrameRect noticeRect = FrameGetFrameRect(FrameGetChild(root, UI_ROOT_CHILD_RATING));
+    FakeNetGameClientGet() = {};
+    scene.Close();
 
     // The close button sits in the top-right corner at its art's size.
     EXPECT_EQ(exitRect.right - exitRect.left, (float)UI_ART_WINDOW_BUTTON_SIZE);

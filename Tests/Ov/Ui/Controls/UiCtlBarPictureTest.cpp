@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Ov/Ui/UiPictureText.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 
 namespace {
 
@@ -53,31 +48,17 @@ void BuildBars() {
 }
 
 TEST(UiCtlBarPicture, TheFourBarsMatchTheGoldenPicture) {
-    GrTestArchive archive;
-    archive.Open();
-    uipicture::PutUiData(&archive);
+    uipicture::Scene scene;
     uipicture::Text text;
-    ASSERT_TRUE(text.Put(&archive, {{uipicture::DEJAVU, 14}}, {})) << "no DejaVu Sans";
+    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 14}}, {})) << "no DejaVu Sans";
+    ASSERT_TRUE(scene.Start([&] { text.Install({{0, 0, 0xFFF0F0F0}}); }));
+    BuildBars();
+    MakeCaptureFrame(CODE_CAPTURE);
     std::vector<u32> pixels;
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        text.Install({{0, 0, 0xFFF0F0F0}});
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        BuildBars();
-        MakeCaptureFrame(CODE_CAPTURE);
-        // The colour fades run their half second.
-        for (int pass = 0; pass < 40; ++pass)
-            pixels = DrawAndCapture();
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+    // The colour fades run their half second.
+    for (int pass = 0; pass < 40; ++pass)
+        pixels = DrawAndCapture();
+    scene.Close();
     ExpectGoldenPart(pixels, 0, 0, PICTURE_W, PICTURE_H, "UiCtlBars.ppm");
 }
 

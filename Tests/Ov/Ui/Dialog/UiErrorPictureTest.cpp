@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Dialog/Dialog.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeMissionCli.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Engine/Controls/CtlPictureFont.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
-#include "Tools/UiData/UiData.h"
 
 namespace {
 
@@ -70,15 +65,12 @@ void DownloadNothing(u32) {}  // the test archive holds every file already
 TEST(UiErrorPicture, ABoxOfAFailedConnectionMatchesTheGoldenPicture) {
     const std::string range = DejaVuRange();
     ASSERT_FALSE(range.empty()) << "no DejaVu Sans at " << DEJAVU;
-    GrTestArchive archive;
-    archive.Open();
-    for (const UiDataFile& file : UiDataBuild())
-        archive.Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
-    const std::u16string fontName = archive.Put(FONT_FILE_ID, range);
+    uipicture::Scene scene;
+    const std::u16string fontName = scene.Archive()->Put(FONT_FILE_ID, range);
     std::vector<std::u16string> stringNames;
     u32 fileId = FONT_FILE_ID + 1;
     for (const std::string& file : StringFiles())
-        stringNames.push_back(archive.Put(fileId++, file));
+        stringNames.push_back(scene.Archive()->Put(fileId++, file));
 
     // The record names one server, the mission client another.
     FakeMissionCliGet() = {};
@@ -89,14 +81,7 @@ TEST(UiErrorPicture, ABoxOfAFailedConnectionMatchesTheGoldenPicture) {
     const u8 auth[24] = {2, 0, 0x17, 0xDF, 127, 0, 0, 1};
     std::memcpy(record.address, auth, sizeof(auth));
 
-    std::vector<u32> pixels;
-    FrameRect boxRect = {};
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
+    ASSERT_TRUE(scene.Start([&] {
         TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
         std::vector<const wchar*> names;
         for (const std::u16string& name : stringNames)
@@ -107,24 +92,18 @@ TEST(UiErrorPicture, ABoxOfAFailedConnectionMatchesTheGoldenPicture) {
         FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
         for (u32 style = 0; style < TEXT_STYLES; ++style)
             FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
-
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
-        FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
-        const FrameId box = UiErrorCreateFrame(screen, CODE_BOX, 30, record);
-        ASSERT_TRUE(box);
-        MakeCaptureFrame(CODE_CAPTURE);
-        // The string files are read as the first decode asks for them.
-        DrawAndCapture();
-        DrawAndCapture();
-        pixels = DrawAndCapture();
-        boxRect = FrameGetFrameRect(FrameGetChild(box, 0));
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+    }));
+    const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
+    FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
+    const FrameId box = UiErrorCreateFrame(screen, CODE_BOX, 30, record);
+    ASSERT_TRUE(box);
+    MakeCaptureFrame(CODE_CAPTURE);
+    // The string files are read as the first decode asks for them.
+    DrawAndCapture();
+    DrawAndCapture();
+    const std::vector<u32> pixels = DrawAndCapture();
+    const FrameRect boxRect = FrameGetFrameRect(FrameGetChild(box, 0));
+    scene.Close();
 
     // The whole box with its chrome lies inside the picture.
     EXPECT_GT(boxRect.left - 3, (float)PICTURE_LEFT);

@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrTestArchive.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMissionCli.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Ov/Ui/UiPictureText.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
 
 namespace {
 
@@ -36,11 +31,9 @@ std::u16string Decoded(FrameId id) {
 }
 
 TEST(LdFramePicture, TheLoadingScreenWhileDownloadingMatchesTheGoldenPicture) {
-    GrTestArchive archive;
-    archive.Open();
-    const std::u16string formName = uipicture::PutUiData(&archive);
+    uipicture::Scene scene;
     uipicture::Text text;
-    ASSERT_TRUE(text.Put(&archive, {{uipicture::DEJAVU, 16}, {uipicture::DEJAVU_BOLD, 30}},
+    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}, {uipicture::DEJAVU_BOLD, 30}},
                          {{0, u"Greywater Harbour"},
                           {LD_TEXT_FILES_UNKNOWN, u"Counting the files..."},
                           {LD_TEXT_SERVER, u"Server %str1%"},
@@ -59,36 +52,23 @@ TEST(LdFramePicture, TheLoadingScreenWhileDownloadingMatchesTheGoldenPicture) {
     const u8 address[8] = {2, 0, 0x17, 0xE0, 127, 0, 0, 1};
     std::copy(address, address + 8, FakeMissionCliGet().serverAddress);
 
+    ASSERT_TRUE(scene.Start([&] { text.Install({{0, 0, 0xFFF0F0F0}, {2, 0, 0xFF7F7F7F}, {8, 1, 0xFFFFFFFF}}); }));
+    FrameLoadFormFile(scene.FormName().c_str());
+    // The game screen's place, and the loading frame as it makes it.
+    const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
+    FramePlace(screen, {0, 0}, {SCREEN_W, SCREEN_H});
+    const LdFrameCreateParam param = {HARBOUR, 0, 0};
+    const FrameId loading = FrameCreate(screen, FRAME_STYLE_FILL_PARENT, 0, LdFrameProc, (void*)&param, nullptr);
+    FrameSetLayer(loading, 0);
+    MakeCaptureFrame(CODE_CAPTURE);
     std::vector<u32> pixels;
-    std::u16string stage, files, server;
-    {
-        GlTestDevice device(WIDTH, HEIGHT);
-        ASSERT_TRUE(device.Ok());
-        ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        text.Install({{0, 0, 0xFFF0F0F0}, {2, 0, 0xFF7F7F7F}, {8, 1, 0xFFFFFFFF}});
-        FrameSystemInit(device.Handle());
-        const u32 size[2] = {WIDTH, HEIGHT};
-        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
-        FrameLoadFormFile(formName.c_str());
-        // The game screen's place, and the loading frame as it makes it.
-        const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
-        FramePlace(screen, {0, 0}, {SCREEN_W, SCREEN_H});
-        const LdFrameCreateParam param = {HARBOUR, 0, 0};
-        const FrameId loading = FrameCreate(screen, FRAME_STYLE_FILL_PARENT, 0, LdFrameProc, (void*)&param, nullptr);
-        FrameSetLayer(loading, 0);
-        MakeCaptureFrame(CODE_CAPTURE);
-        for (int pass = 0; pass < 3; ++pass)
-            pixels = DrawAndCapture();
-        stage = Decoded(FrameGetChild(loading, LD_FRAME_CHILD_STAGE));
-        files = Decoded(FrameGetChild(loading, LD_FRAME_CHILD_FILES));
-        server = Decoded(FrameGetChild(loading, LD_FRAME_CHILD_SERVER));
-        FrameDestroy(loading);
-        FrameSystemShutdown();
-        EventTestReleaseGrDevice();
-    }
-    archive.Close();
+    for (int pass = 0; pass < 3; ++pass)
+        pixels = DrawAndCapture();
+    const std::u16string stage = Decoded(FrameGetChild(loading, LD_FRAME_CHILD_STAGE));
+    const std::u16string files = Decoded(FrameGetChild(loading, LD_FRAME_CHILD_FILES));
+    const std::u16string server = Decoded(FrameGetChild(loading, LD_FRAME_CHILD_SERVER));
+    FrameDestroy(loading);
+    scene.Close();
 
     EXPECT_EQ(stage, u"Downloading 3.2 MB at 256 KB/s");
     EXPECT_EQ(files, u"42 files to go");
