@@ -26,10 +26,14 @@ struct Manifest {
         for (u32 i = 0; i < READ; ++i)
             sorted[i] = read[i];
         std::sort(sorted, sorted + READ);
+        // The search goes on from the last place: the ids and the list both
+        // ascend, which keeps the build's constant evaluation short.
+        u32 next = 1;
         for (u32 id : sorted) {
             if (id <= FIRST || id >= LAST)
                 continue;
-            u32 next = 1;
+            while (next > 1 && ids[next - 1] >= id)
+                --next;
             while (ids[next] < id)
                 ++next;
             if (ids[next] == id)
