@@ -13,6 +13,7 @@
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeGrScene.h"
 #include "Ov/Ui/Ui.h"
+#include "Tests/Ov/Ui/UiFrameFixture.h"
 #include "UiIconCache.h"
 
 namespace {
@@ -140,6 +141,33 @@ TEST_F(UiIcon, FileTexturesLoadTheIdsFileWithTheIconFlags) {
     EXPECT_EQ(FakeGrTextureOf(texture)->wideFile, std::u16string(path));
     EXPECT_EQ(FakeGrTextureOf(texture)->flags, 80u);
     HandleClose(texture);
+}
+
+class UiIconNotify : public UiFrameTest {
+protected:
+    static int ListenerProc(const FrameMsgHdr* hdr, const void* msg, void*) {
+        if (hdr->msgId == UI_MSG_ICON_RELEASED)
+            s_heard.push_back(*static_cast<const u32*>(msg));
+        return 0;
+    }
+    static inline std::vector<u32> s_heard;
+};
+
+TEST_F(UiIconNotify, ReleaseAndNotifyDropsTheItemThenTellsTheWindows) {
+    s_heard.clear();
+    const FrameId listener = FrameCreate(0, 0, 1, &ListenerProc, nullptr, nullptr);
+    FrameRegisterMessage(listener, UI_MSG_ICON_RELEASED);
+    FakeCalls().clear();
+    HandleClose(UiIconGetItem(7));
+    UiIconRelease(7);
+    EXPECT_TRUE(s_heard.empty());  // the quiet form tells nobody
+    HandleClose(UiIconGetItem(7));
+    UiIconReleaseAndNotify(7);
+    EXPECT_EQ(s_heard, std::vector<u32>{7});
+    HandleClose(UiIconGetItem(7));
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>(3, "CompositeCreateItemIcon 7"));
+    FrameDestroy(listener);
+    UiIconShutdown();
 }
 
 }  // namespace
