@@ -8,3 +8,12 @@ void CompositeStartup();
 void CompositeShutdown();
 // Drops the focus composite and the cached ones (the player's character).
 void CompositeReleaseAll();
+
+// Icon textures painted from the items' composites; null when there is none.
+// The caller closes the texture.
+struct HandleRec;
+HandleRec* CompositeCreateItemIcon(u32 itemId);
+// The PvP item's record from the constant PvP item table, in its variant second.
+HandleRec* CompositeCreatePvpItemIcon(u32 pvpIndex, u32 second);
+// The record from the constant unlock table.
+HandleRec* CompositeCreateUnlockIcon(u32 unlockIndex);

@@ -118,6 +118,7 @@ enum : u32 {
     UI_MSG_RATING_NOTICE_START = 0x10000147,
     UI_MSG_RATING_NOTICE_STOP = 0x10000148,
     UI_MSG_GET_STATE = 0x10000175,            // out: the UI state, preset UI_STATE_NONE
+    UI_MSG_ICON_RELEASED = 0x10000177,        // {u32 item id}: its icon was dropped, fetch it again
     UI_MSG_OPEN_URL = 0x10000180,             // {narrow URL}
     UI_MSG_URL_DECLINED = 0x10000181,         // {narrow URL}
     UI_MSG_URL_LAUNCHED = 0x10000182,         // {narrow URL}
@@ -179,6 +180,21 @@ u32 UiGetTerritoryTextId(i32 territory);
 // flag HdUi, its high-definition icon. Each only where the record has one; 0
 // (no icon) for an id outside the skill table.
 u32 UiGetSkillIconFileId(u32 skillId, bool allowHd);
+
+// Icon textures from small least-recently-used caches; each call hands out a
+// new reference the caller closes (null where no icon could be made). Ids
+// are nonzero.
+HGrTexture UiIconGetItem(u32 itemId);
+HGrTexture UiIconGetPvpItem(u32 pvpIndex, u32 second);
+HGrTexture UiIconGetUnlock(u32 unlockIndex);
+// An icon file's texture as icons load them; the caller closes it.
+HGrTexture UiIconCreateFileTexture(u32 fileId);
+// Drops an item's cached icon (its look changed); the notifying form tells
+// the windows with UI_MSG_ICON_RELEASED.
+void UiIconRelease(u32 itemId);
+void UiIconReleaseAndNotify(u32 itemId);
+// Frees every cached icon.
+void UiIconShutdown();
 
 // The frame procedure of the root frame "Root" (UiStart makes it).
 int UiRootProc(const FrameMsgHdr* hdr, const void* msg, void* out);

@@ -6,3 +6,14 @@ void CompositeStartup() {}
 void CompositeShutdown() {}
 
 void CompositeReleaseAll() {}
+
+// No composites are painted yet: windows show no icon.
+HandleRec* CompositeCreateItemIcon(u32) {
+    return nullptr;
+}
+HandleRec* CompositeCreatePvpItemIcon(u32, u32) {
+    return nullptr;
+}
+HandleRec* CompositeCreateUnlockIcon(u32) {
+    return nullptr;
+}
