@@ -70,7 +70,9 @@ std::vector<u8> UiDataDds(const UiDataPicture& picture) {
     return out;
 }
 
-std::vector<UiDataFile> UiDataBuild() {
+namespace {
+
+std::vector<UiDataFile> BuildFiles() {
     std::vector<UiDataFile> files;
     files.push_back({UI_FORM_FILE_ID, "forms", UiDataProfile(g_uiDataForms)});
     files.push_back({UI_TUNING_FILE_ID, "tuning", UiDataProfile(g_uiDataTuning)});
@@ -104,4 +106,13 @@ std::vector<UiDataFile> UiDataBuild() {
     if (!UiDataAddFonts(&files, &error))
         std::fprintf(stderr, "UiData: no glyph files: %s\n", error.c_str());
     return files;
+}
+
+}  // namespace
+
+// Painting the art is the slow part and its result never changes, so a
+// process paints it once.
+std::vector<UiDataFile> UiDataBuild() {
+    static const std::vector<UiDataFile> s_files = BuildFiles();
+    return s_files;
 }
