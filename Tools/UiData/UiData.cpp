@@ -110,9 +110,6 @@ std::vector<UiDataFile> BuildFiles() {
 
 }  // namespace
 
-// Painting the art is the slow part and its result never changes, so a
-// process paints it once.
 std::vector<UiDataFile> UiDataBuild() {
-    static const std::vector<UiDataFile> s_files = BuildFiles();
-    return s_files;
+    return BuildFiles();
 }
