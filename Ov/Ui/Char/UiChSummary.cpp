@@ -1,5 +1,7 @@
 #include <cstring>
+#include <utility>
 
+#include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionSummary.h"
 #include "Ov/Ui/Char/UiChar.h"
 
@@ -17,6 +19,15 @@ u32 GetU32(const u8* p) {
 void KeepAppearanceOnly(UiChSummary* summary, u32 appearance) {
     *summary = UiChSummary{};
     summary->appearance = appearance;
+}
+
+// Maps past the table are instanced places; a map's data may rule its
+// location out of summaries.
+bool KeepsLocation(u32 map) {
+    if (map >= CONST_MAP_IDS)
+        return true;
+    const MissionClientData* data = ConstMissionGetClientData(map);
+    return !data || !(data->words[CONST_MISSION_WORD_FLAGS] & CONST_MISSION_FLAG_NO_SUMMARY_LOCATION);
 }
 
 }  // namespace
@@ -78,6 +89,34 @@ void UiChSummary::Encode(std::vector<u8>* bytes) const {
     s.modeBit3 = modeBit3;
     s.modeBit1 = modeBit1;
     MissionCliPackCharSummary(s, bytes);
+}
+
+bool UiChSummary::Set(u32 newPvp, bool setLocation, u32 newMap, u32 newTag, const u8 place[16], u32 newAppearance,
+                      u32 newChapter, u32 itemCount, const u32* compositeIds, const u32* colors, const u32* thirds,
+                      u32 newSecondary, u32 newLevel, u32 newFlagA, u32 newModeBit0, u32 newModeBit3,
+                      u32 newModeBit1) {
+    UiChSummary next = *this;
+    next.pvp = newPvp;
+    if (setLocation && KeepsLocation(newMap)) {
+        next.map = newMap;
+        next.tag = newTag;
+        std::memcpy(next.placeId, place, sizeof(next.placeId));
+    }
+    next.appearance = newAppearance;
+    // PvP-only characters belong to no campaign.
+    next.chapter = newPvp && newChapter == 1 ? 0 : newChapter;
+    next.items.clear();
+    for (u32 i = 0; i < itemCount && i < MISSION_SUMMARY_ITEMS; ++i)
+        next.items.push_back({compositeIds[i], colors[i], thirds[i]});
+    next.secondaryProfession = newSecondary;
+    next.level = newLevel;
+    next.flagA = newFlagA;
+    next.modeBit0 = newModeBit0;
+    next.modeBit3 = newModeBit3;
+    next.modeBit1 = newModeBit1;
+    const bool changed = next != *this;
+    *this = std::move(next);
+    return changed;
 }
 
 bool UiChSummary::GetItem(u32 index, u32* compositeId, u32* color, u32* third) const {

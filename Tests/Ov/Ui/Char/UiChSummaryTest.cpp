@@ -232,4 +232,92 @@ TEST(UiChSummary, ItemsPastTheCountReadAsZero) {
     }
 }
 
+// One character's values, as the game screen passes them.
+struct Values {
+    u32 pvp = 0;
+    bool setLocation = true;
+    u32 map = 12;
+    u32 tag = 0x1111;
+    u8 place[16] = {4};
+    u32 appearance = 0x55;
+    u32 chapter = 1;
+    u32 itemCount = 2;
+    u32 ids[6] = {10, 11, 12, 13, 14, 15};
+    u32 colors[6] = {1, 2, 3, 4, 5, 6};
+    u32 thirds[6] = {7, 8, 9, 10, 11, 12};
+    u32 secondary = 3;
+    u32 level = 20;
+    u32 flagA = 1, mode0 = 0, mode3 = 1, mode1 = 0;
+
+    bool SetOn(UiChSummary* s) const {
+        return s->Set(pvp, setLocation, map, tag, place, appearance, chapter, itemCount, ids, colors, thirds,
+                      secondary, level, flagA, mode0, mode3, mode1);
+    }
+};
+
+TEST(UiChSummary, SetTellsWhetherAnythingChanged) {
+    UiChSummary s;
+    const Values base;
+    EXPECT_TRUE(base.SetOn(&s));
+    EXPECT_FALSE(base.SetOn(&s));
+    UiChSummary expected;
+    expected.appearance = 0x55;
+    expected.chapter = 1;
+    expected.placeId[0] = 4;
+    expected.items = {{10, 1, 7}, {11, 2, 8}};
+    expected.level = 20;
+    expected.map = 12;
+    expected.tag = 0x1111;
+    expected.secondaryProfession = 3;
+    expected.flagA = 1;
+    expected.modeBit3 = 1;
+    EXPECT_EQ(Fields(s), Fields(expected));
+
+    struct Case {
+        const char* what;
+        void (*change)(Values*);
+        bool changed;
+    };
+    const Case cases[] = {
+        {"one item's colour", [](Values* v) { v->colors[1] = 9; }, true},
+        {"an item past the count", [](Values* v) { v->colors[2] = 9; }, false},
+        {"one mode bit", [](Values* v) { v->mode1 = 1; }, true},
+        {"a new map without the location flag", [](Values* v) {
+             v->setLocation = false;
+             v->map = 30;
+         }, false},
+        {"a place past the maps", [](Values* v) { v->map = 900; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base.SetOn(&s);
+        Values v;
+        c.change(&v);
+        EXPECT_EQ(v.SetOn(&s), c.changed);
+        EXPECT_FALSE(v.SetOn(&s));
+    }
+    Values elsewhere;
+    elsewhere.map = 900;
+    elsewhere.tag = 0x2222;
+    elsewhere.place[0] = 8;
+    elsewhere.SetOn(&s);
+    EXPECT_EQ(std::vector<u32>({s.map, s.tag, s.placeId[0]}), std::vector<u32>({900, 0x2222, 8}));
+}
+
+TEST(UiChSummary, SetKeepsAtMostFiveItemsAndPvpCharactersNoCampaign) {
+    struct Case {
+        u32 pvp, chapter, stored;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{1, 2, 2}, Case{0, 1, 1}, Case{0, 0, 0}}) {
+        Values v;
+        v.pvp = c.pvp;
+        v.chapter = c.chapter;
+        v.itemCount = 6;
+        UiChSummary s;
+        v.SetOn(&s);
+        EXPECT_EQ(s.chapter, c.stored) << "pvp " << c.pvp << " chapter " << c.chapter;
+        EXPECT_EQ(s.items.size(), 5u);
+    }
+}
+
 }  // namespace
