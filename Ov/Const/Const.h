@@ -206,7 +206,11 @@ constexpr u32 CONST_MAP_IDS = 880;
 constexpr u32 CONST_MISSION_CLIENT_DATA_WORDS = 32;
 enum : u32 {
     CONST_MISSION_WORD_LOADING_PICTURE = 2,  // 1 to 26 pick a loading picture, others the default
+    CONST_MISSION_WORD_FLAGS = 4,            // bit mask of the CONST_MISSION_FLAG_ values
     CONST_MISSION_WORD_NAME = 29,            // text id of the map's name
+};
+enum : u32 {
+    CONST_MISSION_FLAG_NO_SUMMARY_LOCATION = 0x400,  // a character's summary does not keep this map
 };
 struct MissionClientData {
     u32 words[CONST_MISSION_CLIENT_DATA_WORDS];

@@ -83,19 +83,6 @@ void MissionCliResetChapterMasks();
 u32 MissionCliGetDistrictLanguage();
 u32 MissionCliGetMap();
 
-// A character's summary as the character list carries it (at most 64 bytes).
-struct MissionCliSummary {
-    u32 appearance = 0;
-    u32 chapter = 1;
-    u8 placeId[16] = {};  // the server key of the place the character stands in; zero for none
-    u32 level = 0;
-    u32 map = 0;
-    u32 tag = 0x6E657762;
-    u32 pvp = 0;
-};
-// False for bytes the codec refuses (fewer than 2, a newer version, too many items).
-bool MissionCliSummaryDecode(u32 bytes, const u8* data, MissionCliSummary* out);
-
 // The local file time plus the server's offset.
 u64 MissionCliGetServerTime();
 

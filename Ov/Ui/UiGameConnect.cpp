@@ -8,6 +8,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -44,7 +45,7 @@ i32 ValidLanguage(i32 territory, i32 language) {
 
 // The request for a character's summary: its last server, else its last map
 // in the district it prefers.
-MissionConnectRequest FromSummary(const MissionCliSummary& summary) {
+MissionConnectRequest FromSummary(const UiChSummary& summary) {
     u32 key[4];
     std::memcpy(key, summary.placeId, sizeof(key));
     if (!UiIsZeroKey(key))
@@ -126,8 +127,8 @@ void UiGameConnect(FrameId game, u32 mapId, const u32* serverKey, u32 friendStat
     FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
     FriendCliSetStatus(friendStatus == UI_FRIEND_STATUS_OVERRIDE ? FRIEND_STATUS_ONLINE : friendStatus);
 
-    MissionCliSummary summary;
-    const bool haveSummary = summaryBytes && summaryCount && MissionCliSummaryDecode(summaryCount, summaryBytes, &summary);
+    UiChSummary summary;
+    const bool haveSummary = summaryBytes && summaryCount && summary.Decode(summaryCount, summaryBytes, nullptr);
     MissionConnectRequest request;
     if (mapId != MISSION_CONNECT_MAP_NONE)
         request = MissionConnectRequestInitMap(mapId);

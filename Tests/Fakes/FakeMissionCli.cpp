@@ -147,10 +147,6 @@ u32 MissionCliGetDistrictLanguage() {
 u32 MissionCliGetMap() {
     return FakeMissionCliGet().map;
 }
-bool MissionCliSummaryDecode(u32, const u8*, MissionCliSummary* out) {
-    *out = FakeMissionCliGet().summary.value_or(MissionCliSummary{});
-    return FakeMissionCliGet().summary.has_value();
-}
 u64 MissionCliGetServerTime() {
     return FakeMissionCliGet().serverTime;
 }

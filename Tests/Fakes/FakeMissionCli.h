@@ -28,7 +28,6 @@ struct FakeMissionCli {
     u32 map = 880;
     u32 districtLanguage = 0;
     std::map<u32, u32> mapTypes;                // map id -> type; 0 for others
-    std::optional<MissionCliSummary> summary;  // what every decode gives; none: decoding fails
     std::u16string accountName;
     u64 serverTime = 0;  // MissionCliGetServerTime
     u32 leaves = 0;  // MissionCliOnLeave calls

@@ -174,14 +174,6 @@ void Script(Reader& in) {
     mission.observeMapId = in.Word() % 1000;
     mission.districtLanguage = in.Byte();
     mission.mapTypes[in.Word() % 1000] = in.Byte();
-    if (bits & 32) {
-        MissionCliSummary summary;
-        summary.map = in.Word();
-        summary.placeId[0] = in.Byte();
-        mission.summary = summary;
-    } else {
-        mission.summary.reset();
-    }
     FakeUiPregameGet().state = (i32)(in.Byte() % 12);
 }
 

@@ -103,10 +103,6 @@ u32 MissionCliGetDistrictLanguage() {
 u32 MissionCliGetMap() {
     return MISSION_MAP_NONE;
 }
-bool MissionCliSummaryDecode(u32, const u8*, MissionCliSummary* out) {
-    *out = {};
-    return false;
-}
 
 // No server: its time is the local one.
 u64 MissionCliGetServerTime() {

@@ -37,6 +37,7 @@
 #include "Ov/Main/Main.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "UiGameLocal.h"
@@ -464,18 +465,27 @@ TEST_F(UiGame, ReconnectOfferAnswers) {
     }
 }
 
+// The character list's bytes for a summary.
+void Summarize(const UiChSummary& summary, CharacterInfo* character) {
+    std::vector<u8> bytes;
+    summary.Encode(&bytes);
+    ASSERT_LE(bytes.size(), sizeof(character->summary));
+    std::copy(bytes.begin(), bytes.end(), character->summary);
+    character->summaryBytes = (u32)bytes.size();
+}
+
 TEST_F(UiGame, PlayChoosesTheMapFromTheSummary) {
-    MissionCliSummary lastMap;
+    UiChSummary lastMap;
     lastMap.map = 12;
-    MissionCliSummary pastLastMap;
+    UiChSummary pastLastMap;
     pastLastMap.map = 900;
-    MissionCliSummary onServer;
+    UiChSummary onServer;
     onServer.placeId[0] = 9;
-    MissionCliSummary notEnterable;
+    UiChSummary notEnterable;
     notEnterable.map = 21;
     struct Case {
         const char* what;
-        std::optional<MissionCliSummary> summary;
+        std::optional<UiChSummary> summary;
         bool connected;
         std::string call;
     };
@@ -496,11 +506,11 @@ TEST_F(UiGame, PlayChoosesTheMapFromTheSummary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UiGameReturnToSelection(game);
-        FakeMissionCliGet().summary = c.summary;
         FakeMissionCliGet().connected = c.connected;
         FakeCalls().clear();
         CharacterInfo character{};
-        character.summaryBytes = 8;
+        if (c.summary)
+            Summarize(*c.summary, &character);
         StrCopy(character.characterName, u"Aria Quill", arrsize(character.characterName));
         Play(character);
         const std::vector<std::string> expected = {"mission character Aria Quill", c.call};
@@ -509,10 +519,10 @@ TEST_F(UiGame, PlayChoosesTheMapFromTheSummary) {
     }
     // A summary that says it holds more than its record is no summary.
     UiGameReturnToSelection(game);
-    FakeMissionCliGet().summary = lastMap;
     FakeMissionCliGet().connected = false;
     FakeCalls().clear();
     CharacterInfo character{};
+    Summarize(lastMap, &character);
     character.summaryBytes = 1000;
     Play(character);
     EXPECT_EQ(CallsOf("mission connect"),
