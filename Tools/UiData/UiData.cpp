@@ -110,6 +110,9 @@ std::vector<UiDataFile> BuildFiles() {
 
 }  // namespace
 
+// Painting the art is the slow part and its result never changes, so a
+// process paints it once.
 std::vector<UiDataFile> UiDataBuild() {
-    return BuildFiles();
+    static const std::vector<UiDataFile> s_files = BuildFiles();
+    return s_files;
 }

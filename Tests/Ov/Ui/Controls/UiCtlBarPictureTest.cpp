@@ -11,13 +11,14 @@
 #include "Engine/Controls/Controls.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 
 namespace {
 
 using namespace ctlpicture;
 
-enum : u32 { CODE_DIALOG = 1, CODE_CAPTURE = 9000 };
+enum : u32 { CODE_DIALOG = 1, CODE_BACKDROP = 2, CODE_CAPTURE = 9000 };
 constexpr u32 PICTURE_W = 360, PICTURE_H = 200;
 
 FrameId Bar(FrameId parent, u32 code, FrameProc proc, u32 styles, FramePoint pos, FramePoint dims, u32 percent) {
@@ -28,6 +29,7 @@ FrameId Bar(FrameId parent, u32 code, FrameProc proc, u32 styles, FramePoint pos
 }
 
 void BuildBars() {
+    UiPictureBackdrop(CODE_BACKDROP, 0xFF000000);
     const FrameId dialog = FrameCreate(0, 0, CODE_DIALOG, FrameDefProc, nullptr, nullptr);
     FrameSubclass(dialog, UiCtlDlgProc, 0);
     FramePlace(dialog, {8, 8}, {PICTURE_W - 16.0f, PICTURE_H - 16.0f});

@@ -15,6 +15,7 @@
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Engine/Controls/CtlPictureFont.h"
+#include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
@@ -29,7 +30,7 @@ constexpr u32 STRING_FILE_COUNT = 40;  // text ids up to 40959
 constexpr u32 TEXT_STYLES = 16;
 constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 
-enum : u32 { CODE_SCREEN = 1, CODE_BOX = 2, CODE_CAPTURE = 9000 };
+enum : u32 { CODE_SCREEN = 1, CODE_BOX = 2, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
 // The box sits in the middle of the screen; the picture is cut around it.
 constexpr u32 PICTURE_W = 420, PICTURE_H = 220;
 constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT - PICTURE_H) / 2;
@@ -93,6 +94,7 @@ TEST(UiErrorPicture, ABoxOfAFailedConnectionMatchesTheGoldenPicture) {
         for (u32 style = 0; style < TEXT_STYLES; ++style)
             FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
     }));
+    UiPictureBackdrop(CODE_BACKDROP, 0xFF000000);
     const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
     FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
     const FrameId box = UiErrorCreateFrame(screen, CODE_BOX, 30, record);
