@@ -24,8 +24,11 @@ CtlEdit::~CtlEdit() {
 }
 
 u32 CtlEdit::Room() const {
-    ASSERTMSG(m_text.Count() <= m_maxCharCount, "m_text.Count() <= m_maxCharCount");
-    return SelMax() - SelMin() + m_maxCharCount - m_text.Count();
+    // A composition is the selection, and it may run past the maximum until
+    // it is committed.
+    const u32 selected = SelMax() - SelMin();
+    ASSERTMSG(m_text.Count() <= m_maxCharCount + (m_composing ? selected : 0), "m_text.Count() <= m_maxCharCount");
+    return selected + m_maxCharCount - m_text.Count();
 }
 
 bool CtlEdit::HintShown() const {

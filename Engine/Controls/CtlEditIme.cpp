@@ -127,6 +127,12 @@ void CtlEdit::OnCompositionSelection(const FrameMsgImeSelection& record) {
     if (m_readOnly || !Styled(CTL_EDIT_STYLE_ENABLE_IME) || !(m_imeIndicatorOn || m_imeOpen))
         return;
     const u32 a = record.words[0], b = record.words[1], c = record.words[2];
+    // A running composition is the selection: another selection would leave
+    // the composition's text behind as typed text, past the maximum.
+    if (m_composing) {
+        Drop(u"selection during a composition", a, std::max(b, c));
+        return;
+    }
     const u32 length = m_text.Length();
     if (a > length || b > length || c > length) {
         Drop(u"composition selection outside the text", a, std::max(b, c));
