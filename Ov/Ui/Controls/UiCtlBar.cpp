@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Const/Const.h"
 #include "UiCtlBarLocal.h"
+#include "UiCtlLocal.h"
 
 namespace uictlbar {
 
@@ -14,7 +15,6 @@ namespace {
 constexpr u32 TEAM_FILE_FLAGS = 0x70;  // modifiable: recoloured per team
 constexpr u32 FALLBACK_FILL = 0xFFFF00FF;
 constexpr u32 FALLBACK_REST = 0xFF800080;
-constexpr u32 TEXT_COLOR = 0xFFF0F0F0;
 constexpr u32 TEXT_LAYOUT = FRAME_TEXT_CENTER | FRAME_TEXT_VCENTER | FRAME_TEXT_SINGLE_LINE;
 constexpr float MIN_TEXT_HEIGHT = 0.7f;  // of the font height
 constexpr u32 RENDER_LAYER_UI = 6;       // where the frame system's own models draw

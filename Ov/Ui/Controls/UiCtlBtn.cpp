@@ -6,11 +6,10 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
-constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
-constexpr u32 IMAGE_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
 constexpr u32 FACE_SIZE = 32;
 constexpr u32 CHECK_SIZE = 21;
 constexpr u32 CHECK_IMAGES = 6;

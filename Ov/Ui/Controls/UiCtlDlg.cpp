@@ -8,11 +8,10 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
-constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
-constexpr u32 IMAGE_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
 constexpr u32 BUTTON_SIZE = 16;
 constexpr u32 BUTTON_IMAGES = 7;
 enum : u32 {
@@ -28,7 +27,6 @@ constexpr u32 TITLE_COLOR = 0xFFDCDCDC;
 constexpr u32 TITLE_STYLE = 1;
 constexpr u32 TITLE_EFFECTS = 0x40;
 constexpr u32 TRANSLUCENT_TINT = 0x50FFFFFF;
-constexpr u32 COLOR_MATERIAL_FLAGS = 0x20003E0;
 constexpr float FILL_ROOT_MARGIN = 8;
 
 enum : u32 {

@@ -10,11 +10,10 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
-constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
-constexpr u32 IMAGE_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
 constexpr TextId TEXT_LITERAL = 8;
 constexpr u32 MOUSE_ALL = ~0u;
 

@@ -7,12 +7,10 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
-constexpr u32 TEXT_COLOR = 0xFFF0F0F0;
-constexpr u32 TEXT_LIT_COLOR = 0xFFFFEAB8;
-constexpr u32 TEXT_DIM_COLOR = 0xFFA0A0A0;
 constexpr u32 ART_FLAGS = 7;
 // The list: as wide as its widest entry, a pop-up that a click elsewhere closes.
 constexpr u32 LIST_STYLES = (u32)CTL_FRAMELIST_STYLE_FIT_WIDTH | FRAME_STYLE_POPUP | FRAME_STYLE_EPHEMERAL;

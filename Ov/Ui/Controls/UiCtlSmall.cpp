@@ -7,11 +7,10 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
-constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
-constexpr u32 IMAGE_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
 constexpr u32 EXPAND_IMAGE_FLAGS = 26;
 constexpr TextId TEXT_LITERAL = 8;
 

@@ -10,12 +10,10 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
-constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
-constexpr u32 IMAGE_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
-constexpr u32 COLOR_MATERIAL_FLAGS = 0x20003E0;
 constexpr u32 TIP_CLOSE_IMAGES = 3;
 constexpr u32 TIP_LAYER_COLOR = 0, TIP_LAYER_ART = 1, TIP_LAYER_CLOSE = 2;
 constexpr float TIP_CLOSE_SIZE = 16, TIP_CLOSE_MARGIN = 4;
