@@ -19,7 +19,7 @@ ov_service(Ui          REAL Ov::OvUi                                         FAK
 ov_service(UiGame      REAL Ov::OvUiGame)
 ov_service(UiPregame   STANDIN Ov::OvUiPregameStandIn                        FAKE OvFakeUiPregame)
 ov_service(UiOptions   STANDIN Ov::OvUiOptionsStandIn)
-ov_service(UiAccount   STANDIN Ov::OvUiAccountStandIn)
+ov_service(UiAccount   REAL Ov::OvUiAccount)
 ov_service(UiCharCreate STANDIN Ov::OvUiCharCreateStandIn)
 ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
 ov_service(GmView      STANDIN Ov::OvGmViewStandIn                           FAKE OvFakeGmView)

@@ -145,3 +145,16 @@ enum : u32 {
 int DlgDevSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The level the window set for category index (0 on opening).
 i32 DlgDevSoundGetCategoryLevel(u32 index);
+
+// The options dialog: one tab per page; the caller gives it its frame
+// styles (0x1000 the pregame variant, 0x2000 opened on the customisation page).
+int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Its pages.
+int DlgOptGeneralProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int DlgOptGrProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int DlgOptGrAdvancedProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int DlgOptSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int DlgOptGamepadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int DlgKeyProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The box that reverts a display mode unless it is confirmed in time.
+int DlgTimeoutProc(const FrameMsgHdr* hdr, const void* msg, void* out);
