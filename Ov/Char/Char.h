@@ -16,3 +16,31 @@ void CharCliSetPrefsHandler(CharCliPrefsHandler handler);
 // for an id past the player table. The text engine resolves player-id
 // parameters with it.
 const wchar* CharCliPlayerGetName(u32 playerId);
+
+// A character's look: eight slots packed into one word.
+constexpr u32 CHAR_APPEARANCES = 8;
+enum : u32 {
+    CHAR_APPEARANCE_FACE = 0,
+    CHAR_APPEARANCE_HAIR_COLOR = 1,
+    CHAR_APPEARANCE_HAIR_STYLE = 2,
+    CHAR_APPEARANCE_PROFESSION = 3,
+    CHAR_APPEARANCE_RACE = 4,    // chapter - 1
+    CHAR_APPEARANCE_HEIGHT = 5,  // signed, -8 to 7
+    CHAR_APPEARANCE_SEX = 6,
+    CHAR_APPEARANCE_SKIN_COLOR = 7,
+};
+// One slot's value of a packed appearance; the height comes back sign-extended.
+i32 CharCliAppearanceUnpack(u32 slot, u32 appearance);
+
+// The packing itself, which the client and its stand-ins share: slot s holds
+// bits {shift, shift + bits - 1}, together filling the word.
+constexpr i32 CharDataAppearanceUnpack(u32 slot, u32 appearance) {
+    constexpr u8 SHIFT[CHAR_APPEARANCES] = {15, 10, 24, 20, 30, 1, 0, 5};
+    constexpr u8 BITS[CHAR_APPEARANCES] = {5, 5, 6, 4, 2, 4, 1, 5};
+    if (slot >= CHAR_APPEARANCES)
+        return 0;
+    const u32 value = appearance >> SHIFT[slot] & ((1u << BITS[slot]) - 1);
+    if (slot == CHAR_APPEARANCE_HEIGHT && value >= 8)
+        return (i32)value - 16;
+    return (i32)value;
+}

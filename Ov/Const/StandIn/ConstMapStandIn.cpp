@@ -1,9 +1,7 @@
 // Until the map tables are built: the demo maps' records, every other map a
-// record of zeros (the default loading picture, text 0 as its name), and
-// eight team colours spread around the hue circle.
+// record of zeros (the default loading picture, text 0 as its name).
 #include <iterator>
 
-#include "Base/Os/OsErr.h"
 #include "Ov/Const/Const.h"
 
 namespace {
@@ -29,14 +27,4 @@ const MissionClientData* ConstMissionGetClientData(u32 mapId) {
         if (DEMO_MAP_IDS[i] == mapId)
             return &DEMO_MAPS[i];
     return &OTHER_MAP;
-}
-
-void ConstColorGetTeamColorShift(u32 teamColor, float shift[5]) {
-    ASSERT(teamColor < CONST_TEAM_COLORS);
-    ASSERT(shift);
-    shift[0] = 0;
-    shift[1] = 1;
-    shift[2] = (float)teamColor / CONST_TEAM_COLORS;
-    shift[3] = 1;
-    shift[4] = 1;
 }

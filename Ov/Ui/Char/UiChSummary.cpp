@@ -1,6 +1,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionSummary.h"
 #include "Ov/Ui/Char/UiChar.h"
@@ -132,4 +133,8 @@ bool UiChSummary::HasPlace() const {
         if (b)
             return true;
     return false;
+}
+
+u32 UiChSummary::GetProfession() const {
+    return (u32)CharCliAppearanceUnpack(CHAR_APPEARANCE_PROFESSION, appearance);
 }

@@ -32,6 +32,8 @@ public:
     // False, with the outputs zeroed, past the item count.
     bool GetItem(u32 index, u32* compositeId, u32* color, u32* third) const;
     bool HasPlace() const;
+    // The primary profession, from the appearance.
+    u32 GetProfession() const;
     bool operator==(const UiChSummary&) const = default;
 
     u32 appearance = 0;

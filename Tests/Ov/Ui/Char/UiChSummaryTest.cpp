@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Fakes/FakeConstTables.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Ui/Char/UiChar.h"
 
 namespace {
@@ -317,6 +319,65 @@ TEST(UiChSummary, SetKeepsAtMostFiveItemsAndPvpCharactersNoCampaign) {
         v.SetOn(&s);
         EXPECT_EQ(s.chapter, c.stored) << "pvp " << c.pvp << " chapter " << c.chapter;
         EXPECT_EQ(s.items.size(), 5u);
+    }
+}
+
+TEST(UiChSummary, AMapWhoseDataRulesOutSummariesKeepsTheOldLocation) {
+    MissionClientData noSummary{};
+    noSummary.words[CONST_MISSION_WORD_FLAGS] = CONST_MISSION_FLAG_NO_SUMMARY_LOCATION | 0x1;
+    MissionClientData otherFlags{};
+    otherFlags.words[CONST_MISSION_WORD_FLAGS] = ~CONST_MISSION_FLAG_NO_SUMMARY_LOCATION;
+    FakeConstMaps() = {{40, noSummary}, {41, otherFlags}};
+    struct Case {
+        u32 map;
+        bool kept;
+    };
+    for (const Case c : {Case{40, false}, Case{41, true}, Case{42, true}, Case{880, true}}) {
+        SCOPED_TRACE(c.map);
+        UiChSummary s;
+        Values before;
+        before.SetOn(&s);
+        Values v;
+        v.map = c.map;
+        v.tag = 0x2222;
+        v.place[0] = 8;
+        v.level = 21;
+        EXPECT_TRUE(v.SetOn(&s));  // the level changed either way
+        EXPECT_EQ(std::vector<u32>({s.map, s.tag, s.placeId[0]}),
+                  c.kept ? std::vector<u32>({c.map, 0x2222, 8}) : std::vector<u32>({12, 0x1111, 4}));
+        EXPECT_EQ(s.level, 21u);
+    }
+    FakeConstMaps().clear();
+}
+
+// Slot s of the appearance holds bits shift .. shift + bits - 1; the height is
+// signed.
+TEST(CharAppearance, EachSlotReadsOnlyItsOwnBits) {
+    struct Case {
+        u32 slot, shift, bits;
+    };
+    const Case cases[] = {{0, 15, 5}, {1, 10, 5}, {2, 24, 6}, {3, 20, 4}, {4, 30, 2}, {5, 1, 4}, {6, 0, 1}, {7, 5, 5}};
+    u32 covered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const u32 mask = ((1u << c.bits) - 1) << c.shift;
+        EXPECT_EQ(covered & mask, 0u);
+        covered |= mask;
+        const i32 all = c.slot == CHAR_APPEARANCE_HEIGHT ? -1 : (i32)((1u << c.bits) - 1);
+        EXPECT_EQ(CharCliAppearanceUnpack(c.slot, mask), all);
+        EXPECT_EQ(CharCliAppearanceUnpack(c.slot, ~mask), 0);
+        EXPECT_EQ(CharCliAppearanceUnpack(c.slot, 1u << c.shift), 1);
+    }
+    EXPECT_EQ(covered, 0xFFFFFFFFu);
+    for (i32 height : {-8, -1, 0, 7})
+        EXPECT_EQ(CharCliAppearanceUnpack(CHAR_APPEARANCE_HEIGHT, (u32)(height & 15) << 1), height);
+}
+
+TEST(UiChSummary, TheProfessionIsTheAppearancesThirdSlot) {
+    UiChSummary s;
+    for (u32 profession : {0u, 1u, 7u, 10u, 15u}) {
+        s.appearance = profession << 20 | 0xC00FFFFF;  // every other slot full
+        EXPECT_EQ(s.GetProfession(), profession);
     }
 }
 
