@@ -232,6 +232,10 @@ struct SkillData {
     u32 iconFileId;     // art file of the skill's icon, 0 for none
     u32 iconAltFileId;  // the icon the accounts of territories 5 and 6 see, 0 for none
     u32 iconHdFileId;   // the high-definition icon, 0 for none
+    u8 flags;           // SKILL_FLAG_ values
+};
+enum : u8 {
+    SKILL_FLAG_ELITE = 0x4,
 };
 // Null for an id outside the table: ids come from the servers.
 const SkillData* ConstSkillGet(u32 skillId);

@@ -5,6 +5,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Frame/Frame.h"
 #include "Ov/Composite/Composite.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Ui/Private/UiIconCache.h"
 #include "Ov/Ui/Ui.h"
 
@@ -59,6 +60,9 @@ void UiIconCache::ReleaseAll() {
 }
 
 HGrTexture UiIconCreateFileTexture(u32 fileId) {
+    // Records without an icon name file 0; ids come from the servers' data.
+    if (!fileId || fileId > FILE_ID_MAX)
+        return nullptr;
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(fileId, name);
     return GrTextureCreateFromFile(name, UI_ICON_FILE_FLAGS);
@@ -107,6 +111,54 @@ PvpCache s_pvpItems;
 UnlockCache s_unlocks;
 SkillCache s_skills;
 
+// Skill 0, the placeholder of the skill table, lends the unknown skill its icon.
+constexpr u32 UNKNOWN_SKILL = 0;
+constexpr u32 OVERLAY_ART_DIMS[2] = {256, 128};
+constexpr u32 LIST_TEX_OP = 7;
+constexpr u32 OVERLAY_LIST_FLAGS = 18;
+constexpr u32 SMALL_LIST_FLAGS = 18;
+constexpr u32 LARGE_LIST_TEX_OP = 0;
+constexpr u32 LARGE_LIST_FLAGS = 0x100000;
+constexpr u32 LARGE_OVERLAY_LAYER_FLAGS = 0;
+// Image list copy flags: bit 1 picks the overlay layer, bit 0 blends.
+constexpr u32 INTO_ICON = 0;
+constexpr u32 INTO_OVERLAY = 2;
+constexpr u32 OVER_OVERLAY = 3;
+// Skill icon files carry a margin around the 56 pixels an icon shows.
+constexpr u32 SKILL_ICON_MARGIN[2] = {4, 4};
+constexpr u32 ICON_ORIGIN[2] = {0, 0};
+constexpr float DISABLED_SATURATION = 0.25f;
+
+HFrameImageList s_overlaysSkills = nullptr;
+HGrTexture s_unknownSkill = nullptr;
+
+const wchar* OverlayArtName() {
+    static wchar s_name[FILE_ID_PATH_CHARS];
+    FileIdToPath(UI_ART_SKILL_OVERLAYS, s_name);
+    return s_name;
+}
+
+// A missing icon file leaves the icon layer as it was.
+void SetIcon(HFrameImageList imageList, u32 index, HGrTexture texture, const u32 srcPos[2]) {
+    if (texture)
+        FrameImageListSetImage(imageList, index, texture, srcPos, 0, INTO_ICON);
+}
+
+void Overlay(HFrameImageList imageList, u32 index, u32 overlay, u32 flags) {
+    FrameImageListCopyImage(imageList, index, s_overlaysSkills, overlay, flags);
+}
+
+HGrTexture UnknownSkillTexture() {
+    if (!s_unknownSkill)
+        s_unknownSkill = UiIconCreateFileTexture(UiGetSkillIconFileId(UNKNOWN_SKILL, false));
+    return s_unknownSkill;
+}
+
+bool IsElite(u32 skillId) {
+    const SkillData* skill = ConstSkillGet(skillId);
+    return skill && (skill->flags & SKILL_FLAG_ELITE);
+}
+
 // The composite module may have no icon to give (a stand-in, an unknown id).
 HGrTexture NewReference(HGrTexture texture) {
     return texture ? HandleDuplicate(texture) : nullptr;
@@ -138,7 +190,65 @@ void UiIconReleaseAndNotify(u32 itemId) {
     FrameBroadcastMessage(UI_MSG_ICON_RELEASED, &itemId, nullptr);
 }
 
+void UiIconInitialize() {
+    ASSERTMSG(!s_overlaysSkills, "!s_overlaysSkills");
+    const u32 cell[2] = {UI_ICON_SIZE, UI_ICON_SIZE};
+    s_overlaysSkills = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, LIST_TEX_OP, OVERLAY_LIST_FLAGS, cell,
+                                                   OVERLAY_ART_DIMS, OverlayArtName(), UI_ICON_OVERLAYS);
+}
+
+HFrameImageList UiIconCreateImageList(u32 count, bool small) {
+    (void)count;
+    const u32 cell[2] = {UI_ICON_SIZE, UI_ICON_SIZE};
+    HFrameImageList list;
+    if (small) {
+        list = FrameImageListCreate(GR_FORMAT_DXT1, LIST_TEX_OP, SMALL_LIST_FLAGS, cell);
+        FrameImageListAddLayer(list, GR_FORMAT_ARGB8888, LIST_TEX_OP, SMALL_LIST_FLAGS);
+    } else {
+        list = FrameImageListCreate(GR_FORMAT_DXTL, LARGE_LIST_TEX_OP, LARGE_LIST_FLAGS, cell);
+        FrameImageListAddLayer(list, GR_FORMAT_ARGB8888, LIST_TEX_OP, LARGE_OVERLAY_LAYER_FLAGS);
+    }
+    return list;
+}
+
+void UiIconSetSkill(HFrameImageList imageList, u32 index, u32 skillId, u32 flags) {
+    if (flags & UI_ICON_SKILL_UNKNOWN) {
+        SetIcon(imageList, index, UnknownSkillTexture(), ICON_ORIGIN);
+        Overlay(imageList, index, UI_ICON_OVERLAY_FRAME, INTO_OVERLAY);
+    } else if (skillId) {
+        SetIcon(imageList, index, s_skills.Get(skillId), SKILL_ICON_MARGIN);
+        Overlay(imageList, index, UI_ICON_OVERLAY_FRAME, INTO_OVERLAY);
+        if (IsElite(skillId))
+            Overlay(imageList, index, UI_ICON_OVERLAY_ELITE, OVER_OVERLAY);
+    } else {
+        Overlay(imageList, index, UI_ICON_OVERLAY_EMPTY, INTO_OVERLAY);
+    }
+    if (flags & UI_ICON_SKILL_MARK_B)
+        Overlay(imageList, index, UI_ICON_OVERLAY_MARK_B, OVER_OVERLAY);
+    if (flags & UI_ICON_SKILL_MARK_A)
+        Overlay(imageList, index, UI_ICON_OVERLAY_MARK_A, OVER_OVERLAY);
+    if (flags & UI_ICON_SKILL_DISABLED) {
+        FramePoint dims, pos;
+        HGrTexture page = FrameImageListGetPage(imageList, index, &dims, &pos);
+        GrTextureAdjustColor(page, 0, 1, 0, DISABLED_SATURATION, 1);
+        FrameImageListSetImage(imageList, index, page, ICON_ORIGIN, 0, INTO_ICON);
+        HandleClose(page);
+    }
+}
+
+void UiIconSetFile(HFrameImageList imageList, u32 index, const wchar* fileName) {
+    ASSERTMSG(fileName && fileName[0], "filename && filename[0]");
+    HGrTexture texture = GrTextureCreateFromFile(fileName, UI_ICON_FILE_FLAGS);
+    SetIcon(imageList, index, texture, ICON_ORIGIN);
+    HandleCloseSafe(texture);
+    Overlay(imageList, index, UI_ICON_OVERLAY_FRAME, INTO_OVERLAY);
+}
+
 void UiIconShutdown() {
+    HandleCloseSafe(s_overlaysSkills);
+    s_overlaysSkills = nullptr;
+    HandleCloseSafe(s_unknownSkill);
+    s_unknownSkill = nullptr;
     s_items.ReleaseAll();
     s_pvpItems.ReleaseAll();
     s_unlocks.ReleaseAll();

@@ -89,6 +89,7 @@ std::vector<UiDataFile> BuildFiles() {
     files.push_back({UI_ART_DNSTAT_DOWNLOAD, "download arrow", UiDataDds(UiDataPaint(UI_ART_DNSTAT_DOWNLOAD))});
     files.push_back({UI_ART_RATING_NOTICE, "rating notice", UiDataDds(UiDataPaint(UI_ART_RATING_NOTICE))});
     files.push_back({UI_ART_PAD_GLYPHS, "gamepad buttons", UiDataDds(UiDataPaint(UI_ART_PAD_GLYPHS))});
+    files.push_back({UI_ART_SKILL_OVERLAYS, "skill icon overlays", UiDataDds(UiDataPaint(UI_ART_SKILL_OVERLAYS))});
     for (auto table : {UiDataCtlArt, UiDataSkinArt}) {
         u32 count = 0;
         const UiDataArt* art = table(&count);

@@ -296,6 +296,48 @@ void PaintRatingNotice(Canvas* c) {
     c->Fill(SKIN_COLOR_ACCENT_LIGHT, Disc(cx, cy, 4));
 }
 
+// The overlays of a 56 x 56 skill icon, laid over the icon: its frame, the
+// well of an empty slot, the elite skills' gilded border, a warm glow and a
+// red ward.
+void PaintSkillOverlay(Canvas* c, u32 overlay) {
+    const float s = (float)UI_ICON_SIZE;
+    switch (overlay) {
+        case UI_ICON_OVERLAY_FRAME:
+            c->Fill(0x70000000, Frame(3.5f, 3.5f, s - 3.5f, s - 3.5f, 2));
+            c->Fill(SKIN_COLOR_OUTLINE, Frame(1.5f, 1.5f, s - 1.5f, s - 1.5f, 3));
+            c->Fill(BEVEL_LIGHT, Union(Stroke(1, 1, s - 1, 1, 1.2f), Stroke(1, 1, 1, s - 1, 1.2f)));
+            c->Fill(SKIN_COLOR_PANEL_EDGE, Union(Stroke(s - 1, 2, s - 1, s - 1, 1.2f), Stroke(2, s - 1, s - 1, s - 1, 1.2f)));
+            return;
+        case UI_ICON_OVERLAY_EMPTY:
+            c->FillGradient(SKIN_COLOR_OUTLINE, SKIN_COLOR_WELL, RoundRect(2, 2, s - 2, s - 2, 3));
+            c->Fill(SKIN_COLOR_WELL_EDGE, Frame(2.5f, 2.5f, s - 2.5f, s - 2.5f, 1.5f));
+            c->Fill(0x40A0A8B8, Polygon({{s / 2, 17}, {s - 17, s / 2}, {s / 2, s - 17}, {17, s / 2}}));
+            c->Fill(0x60A0A8B8, Frame(1, 1, s - 1, s - 1, 1));
+            return;
+        case UI_ICON_OVERLAY_ELITE:
+            c->Fill(SKIN_COLOR_OUTLINE, Frame(3, 3, s - 3, s - 3, 5));
+            c->FillGradient(ACCENT_TOP, ACCENT_BOTTOM, Frame(3, 3, s - 3, s - 3, 3));
+            c->Fill(SKIN_COLOR_ACCENT_LIGHT, Union(Stroke(2, 2, s - 2, 2, 1), Stroke(2, 2, 2, s - 2, 1)));
+            for (float x : {4.0f, s - 4})
+                for (float y : {4.0f, s - 4}) {
+                    c->Fill(SKIN_COLOR_OUTLINE, Disc(x, y, 4.5f));
+                    c->FillGradient(SKIN_COLOR_ACCENT_LIGHT, SKIN_COLOR_ACCENT_DARK, Disc(x, y, 3.2f));
+                }
+            return;
+        case UI_ICON_OVERLAY_MARK_A:
+            c->Fill(0x38F6C477, Frame(7, 7, s - 7, s - 7, 6));
+            c->Fill(0x80F6C477, Frame(5, 5, s - 5, s - 5, 2));
+            c->Fill(0xE0FFE6B0, Frame(4, 4, s - 4, s - 4, 1));
+            return;
+        default:  // a ward: reddened, with a struck ring in the corner
+            c->Fill(0x50600000, RoundRect(3, 3, s - 3, s - 3, 2));
+            c->Fill(SKIN_COLOR_OUTLINE, Disc(s - 14, s - 14, 10));
+            c->Fill(0xFFD04030, Ring(s - 14, s - 14, 7, 3));
+            c->Fill(0xFFD04030, Stroke(s - 19, s - 9, s - 9, s - 19, 3));
+            return;
+    }
+}
+
 }  // namespace
 
 UiDataPicture UiDataPaint(u32 fileId) {
@@ -354,6 +396,15 @@ UiDataPicture UiDataPaint(u32 fileId) {
             Canvas c(&p, image % COLUMNS * UI_ART_PAD_GLYPH_SIZE, image / COLUMNS * UI_ART_PAD_GLYPH_SIZE,
                      UI_ART_PAD_GLYPH_SIZE, UI_ART_PAD_GLYPH_SIZE);
             PaintPadGlyph(&c, image);
+        }
+        return p;
+    }
+    if (fileId == UI_ART_SKILL_OVERLAYS) {
+        UiDataPicture p = Blank(256, 128);
+        constexpr u32 COLUMNS = 256 / UI_ICON_SIZE;
+        for (u32 overlay = 0; overlay < UI_ICON_OVERLAYS; ++overlay) {
+            Canvas c(&p, overlay % COLUMNS * UI_ICON_SIZE, overlay / COLUMNS * UI_ICON_SIZE, UI_ICON_SIZE, UI_ICON_SIZE);
+            PaintSkillOverlay(&c, overlay);
         }
         return p;
     }

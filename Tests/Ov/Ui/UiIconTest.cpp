@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeComposite.h"
+#include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGrScene.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Ov/Ui/UiFrameFixture.h"
@@ -168,6 +171,152 @@ TEST_F(UiIconNotify, ReleaseAndNotifyDropsTheItemThenTellsTheWindows) {
     EXPECT_EQ(FakeCalls(), std::vector<std::string>(3, "CompositeCreateItemIcon 7"));
     FrameDestroy(listener);
     UiIconShutdown();
+}
+
+// The texture operations since the log was cleared, each serial renamed by
+// its first appearance (#a, #b, ...), so a case reads the same whatever was
+// made before it.
+std::vector<std::string> TextureOps() {
+    std::map<std::string, std::string> names;
+    std::vector<std::string> out;
+    const std::regex serial("#[0-9]+");
+    for (const std::string& line : FakeGrScene().textures) {
+        std::string renamed;
+        auto last = line.cbegin();
+        for (std::sregex_iterator it(line.begin(), line.end(), serial), end; it != end; ++it) {
+            renamed.append(last, line.cbegin() + it->position());
+            auto [name, added] = names.emplace(it->str(), "");
+            if (added)
+                name->second = "#" + std::string(1, (char)('a' + names.size() - 1));
+            renamed += name->second;
+            last = line.cbegin() + it->position() + it->length();
+        }
+        out.push_back(renamed.append(last, line.cend()));
+    }
+    return out;
+}
+
+using Ops = std::vector<std::string>;
+
+// Skill 0 lends the unknown skill its icon; 6 is elite; 7 has no icon file.
+class UiIconSkill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeConstSkills() = {{0, {0x100}}, {5, {0x500}}, {6, {0x600, 0, 0, SKILL_FLAG_ELITE}}, {7, {}}};
+        FakeGrSceneReset();
+        UiIconInitialize();
+        EXPECT_EQ(FakeGrScene().filesLoaded, 1u);  // the overlays' art
+    }
+    void TearDown() override {
+        UiIconShutdown();
+        FakeConstSkills().clear();
+        FakeGrScene().failFileTextures = false;
+    }
+    // One fresh image of a fresh list, filled by fill.
+    template <class Fill>
+    Ops Filled(bool small, Fill fill) {
+        HFrameImageList list = UiIconCreateImageList(1, small);
+        const u32 index = FrameImageListAllocIndex(list);
+        FakeGrScene().textures.clear();
+        fill(list, index);
+        Ops ops = TextureOps();
+        HandleClose(list);
+        return ops;
+    }
+    Ops Skill(u32 skillId, u32 flags) {
+        return Filled(true, [&](HFrameImageList list, u32 index) { UiIconSetSkill(list, index, skillId, flags); });
+    }
+};
+
+// The icon goes into the compressed first layer (#a), the overlays, cut from
+// their art (#d, cells of 56 in rows of four), into the second (#c): the
+// frame replaces what was there and the rest blend over it.
+const std::string ICON_PAGE = "CreateEmpty #a 15 64x64 0 112";
+const std::string SKILL_ICON = "Blt #a 0,0 <- #b 4,4,60,60 0 0";
+const std::string OVERLAY_PAGE = "CreateEmpty #c 0 64x64 0 112";
+const std::string FRAME = "Blt #c 0,0 <- #d 0,0,56,56 0 0";
+
+TEST_F(UiIconSkill, EachCaseLaysItsIconAndOverlays) {
+    struct Case {
+        const char* what;
+        u32 skillId, flags;
+        Ops ops;
+    };
+    const Case cases[] = {
+        {"a skill", 5, 0, {ICON_PAGE, SKILL_ICON, OVERLAY_PAGE, FRAME}},
+        {"an elite skill", 6, 0, {ICON_PAGE, SKILL_ICON, OVERLAY_PAGE, FRAME, "Blt #c 0,0 <- #d 112,0,168,56 0 1"}},
+        {"an empty slot", 0, 0, {"CreateEmpty #a 0 64x64 0 112", "Blt #a 0,0 <- #b 56,0,112,56 0 0"}},
+        {"the unknown skill, whatever the id", 6, UI_ICON_SKILL_UNKNOWN,
+         {ICON_PAGE, "Blt #a 0,0 <- #b 0,0,56,56 0 0", OVERLAY_PAGE, FRAME}},
+        {"both marks, the second first", 5, UI_ICON_SKILL_MARK_A | UI_ICON_SKILL_MARK_B,
+         {ICON_PAGE, SKILL_ICON, OVERLAY_PAGE, FRAME, "Blt #c 0,0 <- #d 0,56,56,112 0 1",
+          "Blt #c 0,0 <- #d 168,0,224,56 0 1"}},
+        {"an empty slot marked", 0, UI_ICON_SKILL_MARK_A,
+         {"CreateEmpty #a 0 64x64 0 112", "Blt #a 0,0 <- #b 56,0,112,56 0 0", "Blt #a 0,0 <- #b 168,0,224,56 0 1"}},
+        // The picture of both layers, drained of colour, becomes the icon.
+        {"a disabled skill", 5, UI_ICON_SKILL_DISABLED,
+         {ICON_PAGE, SKILL_ICON, OVERLAY_PAGE, FRAME, "CreateEmpty #e 0 64x64 0 112", "CreateEmpty #f 0 64x64 0 112",
+          "Blt #f 0,0 <- #a 0,0,56,56 0 0", "Copy #e 0,0 <- #f 0", "CreateEmpty #g 0 64x64 0 112",
+          "Blt #g 0,0 <- #c 0,0,56,56 0 0", "Copy #e 0,0 <- #g 1", "AdjustColor #e 0.000 1.000 0.000 0.250 1.000",
+          "Blt #a 0,0 <- #e 0,0,56,56 0 0"}},
+        // Ids from the servers: past the table, or a record without an icon.
+        {"a skill past the table", 5000, 0, {"CreateEmpty #a 0 64x64 0 112", "Blt #a 0,0 <- #b 0,0,56,56 0 0"}},
+        {"a skill without an icon file", 7, 0, {"CreateEmpty #a 0 64x64 0 112", "Blt #a 0,0 <- #b 0,0,56,56 0 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Skill(c.skillId, c.flags), c.ops);
+    }
+}
+
+TEST_F(UiIconSkill, IconFilesLoadOnceWhileCached) {
+    const u32 loaded = FakeGrScene().filesLoaded;
+    Skill(5, 0);
+    Skill(5, 0);
+    Skill(9, UI_ICON_SKILL_UNKNOWN);
+    Skill(5, UI_ICON_SKILL_UNKNOWN);
+    EXPECT_EQ(FakeGrScene().filesLoaded, loaded + 2);  // skill 5's and the unknown skill's
+    UiIconShutdown();
+    UiIconInitialize();
+    Skill(5, UI_ICON_SKILL_UNKNOWN);
+    EXPECT_EQ(FakeGrScene().filesLoaded, loaded + 4);  // the overlays again, and the unknown skill
+}
+
+TEST_F(UiIconSkill, SmallAndLargeListsCombineTheirLayers) {
+    struct Case {
+        bool small;
+        std::vector<u32> texOps, layerFlags;
+        const char* iconPage;
+    };
+    const Case cases[] = {
+        {true, {7, 7}, {0x192, 0x192}, "CreateEmpty #a 15 64x64 0 112"},
+        {false, {0, 7}, {0x100180, 0x180}, "CreateEmpty #a 21 64x64 0 112"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.small);
+        HFrameImageList list = UiIconCreateImageList(10, c.small);
+        const u32 index = FrameImageListAllocIndex(list);
+        FakeGrScene().textures.clear();
+        UiIconSetSkill(list, index, 5, 0);
+        EXPECT_EQ(TextureOps().front(), c.iconPage);
+        FramePoint dims, pos;
+        HGrMaterial material = FrameImageListGetImage(list, index, &dims, &pos);
+        EXPECT_EQ(FakeGrMaterialOf(material)->texOps, c.texOps);
+        EXPECT_EQ(FakeGrMaterialOf(material)->layerFlags, c.layerFlags);
+        HandleClose(material);
+        HandleClose(list);
+    }
+}
+
+TEST_F(UiIconSkill, AFileIconIsFramedAndAMissingFileLeavesOnlyTheFrame) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(0x4321, name);
+    const u32 loaded = FakeGrScene().filesLoaded;
+    const auto setFile = [&](HFrameImageList list, u32 index) { UiIconSetFile(list, index, name); };
+    EXPECT_EQ(Filled(true, setFile), (Ops{ICON_PAGE, "Blt #a 0,0 <- #b 0,0,56,56 0 0", OVERLAY_PAGE, FRAME}));
+    EXPECT_EQ(FakeGrScene().filesLoaded, loaded + 1);
+    FakeGrScene().failFileTextures = true;
+    EXPECT_EQ(Filled(true, setFile), (Ops{"CreateEmpty #a 0 64x64 0 112", "Blt #a 0,0 <- #b 0,0,56,56 0 0"}));
 }
 
 }  // namespace
