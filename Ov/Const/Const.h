@@ -239,3 +239,15 @@ enum : u8 {
 };
 // Null for an id outside the table: ids come from the servers.
 const SkillData* ConstSkillGet(u32 skillId);
+
+//============================================================================
+// Professions and chapters
+//============================================================================
+// Professions 1 to 10; 0 and CHAR_PROFESSION_NONE stand for none.
+constexpr u32 CHAR_PROFESSIONS = 11;
+constexpr u32 CHAR_PROFESSION_NONE = 11;
+// Chapters (campaigns) 0 to 5.
+constexpr u32 CHAPTERS = 6;
+// Name texts; the index must be below the table's size.
+u32 ConstCharGetProfessionName(u32 profession);
+u32 ConstChapterGetTitle(u32 chapter);

@@ -50,3 +50,30 @@ public:
     u32 modeBit3 = 0;
     u32 modeBit1 = 0;
 };
+
+// ---------------------------------------------------------------------------
+// The info panel beside the selected character card: name, professions, PvP
+// line, campaign, level, location and mode icons. The create parameter is
+// the character's name; message 90 shows another character.
+// ---------------------------------------------------------------------------
+enum : u32 {
+    UI_CH_INFO_MSG_GET_CHAPTER = 85,          // out i32: -1 for none
+    UI_CH_INFO_MSG_GET_PVP = 86,              // out u32
+    UI_CH_INFO_MSG_GET_PROF_PRIMARY = 87,     // out u32: CHAR_PROFESSION_NONE for none
+    UI_CH_INFO_MSG_GET_PROF_SECONDARY = 88,   // out u32: CHAR_PROFESSION_NONE for none
+    UI_CH_INFO_MSG_GET_SUMMARY_VALID = 89,    // out u32
+    UI_CH_INFO_MSG_SHOW = 90,                 // const wchar*: the character's name
+};
+// The children, by child code; the mode icons follow from UI_CH_INFO_CHILD_ICON.
+enum : u32 {
+    UI_CH_INFO_CHILD_CAMPAIGN = 0,
+    UI_CH_INFO_CHILD_LEVEL = 1,
+    UI_CH_INFO_CHILD_LOCATION = 2,
+    UI_CH_INFO_CHILD_NAME = 3,
+    UI_CH_INFO_CHILD_PROFESSIONS = 4,
+    UI_CH_INFO_CHILD_INVALID = 5,
+    UI_CH_INFO_CHILD_PVP = 6,
+    UI_CH_INFO_CHILD_ICON = 7,
+};
+struct FrameMsgHdr;
+int UiChInfoProc(const FrameMsgHdr* hdr, const void* msg, void* out);
