@@ -54,7 +54,7 @@ public:
         ASSERTMSG(msg && msg->createParam, "msg.createParam");
         for (u32 code : CREATE_ORDER) {
             const u32 styles = code == UI_CH_INFO_CHILD_INVALID ? 0 : TEXT_CHILD_STYLES;
-            FrameCreate(m_frameId, styles, code, UiCtlTextProc, nullptr, nullptr);
+            FrameCreate(m_frameId, styles, code, CtlTextProc, nullptr, nullptr);
         }
         FrameSetTextStyle(Child(UI_CH_INFO_CHILD_NAME), NAME_TEXT_STYLE);
         for (u32 i = 0; i < MODE_ICONS; ++i)

@@ -1,0 +1,154 @@
+// Two character info panels drawn for real on the OpenGL ES 3 device (Mesa's
+// surfaceless llvmpipe): one of a character whose summary reads, with its
+// lines and mode icons, and one whose summary does not; their texts decoded
+// by the text engine from string files and drawn in DejaVu Sans, held against
+// a golden picture (OV_WRITE_GOLDEN=1 writes it).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlStr.h"
+#include "Engine/Text/Text.h"
+#include "Fakes/FakeConstTables.h"
+#include "Fakes/FakeNetGameClient.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Ui/Char/UiChar.h"
+#include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Ov/Ui/UiPictureBackdrop.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
+#include "Tools/FontRange/FontRange.h"
+#include "Tools/StringFile/StringFile.h"
+
+namespace {
+
+using namespace ctlpicture;
+
+constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr FrameFontRange LATIN = {0x20, 0x7E};
+constexpr u32 FONT_FILE_ID = 7001;  // and the bold one after it
+constexpr u32 STRINGS_PER_FILE = 1024;
+constexpr u32 STRING_FILE_COUNT = 40;  // text ids up to 40959
+constexpr u32 TEXT_STYLES = 16;
+constexpr u32 NAME_STYLE = 8;
+constexpr u32 TEXT_COLOUR = 0xFFF0F0F0, NAME_COLOUR = 0xFFFFEAB8;
+constexpr u32 MAP_HARBOUR = 40;
+
+enum : u32 { CODE_SCREEN = 1, CODE_VALID = 2, CODE_INVALID = 3, CODE_BACKDROP = 4, CODE_CAPTURE = 9000 };
+constexpr u32 PANEL_W = 300, PANEL_H = 190, GAP = 20;
+constexpr u32 PICTURE_W = 2 * PANEL_W + 3 * GAP, PICTURE_H = PANEL_H + 2 * GAP;
+constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT - PICTURE_H) / 2;
+
+// The panel's texts, by text id; texts 10 and 11 only choose the forms of a
+// sex and show nothing.
+struct PanelText {
+    TextId id;
+    const char16_t* text;
+};
+constexpr PanelText PANEL_TEXTS[] = {
+    {8, u"%str1%"},
+    {455, u"Location: %str1%"},
+    {456, u"Roleplaying character"},
+    {457, u"Arena character"},
+    {458, u"Level %num1%"},
+    {460, u"This character's details will show once it has played again."},
+    {700, u"The Harbour"},
+    {767, u"%str1% / %str2%"},
+    {2043, u"Warden"},
+    {2045, u"Runesmith"},
+    {40924, u"The Ember Coast"},
+};
+
+std::vector<std::string> StringFiles() {
+    std::vector<std::string> files;
+    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
+        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
+        for (const PanelText& text : PANEL_TEXTS)
+            if (text.id / STRINGS_PER_FILE == file)
+                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
+        files.push_back(StringFileJoin(records));
+    }
+    return files;
+}
+
+CharacterInfo Character(const char16_t* name, const std::vector<u8>& summary) {
+    CharacterInfo info{};
+    StrCopy(info.characterName, name, NET_CHARACTER_NAME_CHARS);
+    info.summaryBytes = (u32)summary.size();
+    std::copy(summary.begin(), summary.end(), info.summary);
+    return info;
+}
+
+void DownloadNothing(u32) {}  // the test archive holds every file already
+
+TEST(UiChInfoPicture, AReadableAndAnUnreadableSummaryMatchTheGoldenPicture) {
+    uipicture::Scene scene;
+    std::vector<std::u16string> fontNames;
+    for (const auto& [face, cell] : {std::pair{DEJAVU, 16u}, std::pair{DEJAVU_BOLD, 20u}}) {
+        std::vector<u8> bytes;
+        std::string error;
+        ASSERT_TRUE(FontRangeMake(face, cell, 2 * cell, LATIN.first, LATIN.last + 1, &bytes, &error)) << error;
+        fontNames.push_back(
+            scene.Archive()->Put(FONT_FILE_ID + (u32)fontNames.size(), std::string(bytes.begin(), bytes.end())));
+    }
+    std::vector<std::u16string> stringNames;
+    u32 fileId = FONT_FILE_ID + 2;
+    for (const std::string& file : StringFiles())
+        stringNames.push_back(scene.Archive()->Put(fileId++, file));
+
+    UiChSummary ada;
+    ada.appearance = 3u << 20 | 1;  // a warden, of sex 1
+    ada.chapter = 2;
+    ada.secondaryProfession = 5;
+    ada.level = 14;
+    ada.map = MAP_HARBOUR;
+    ada.modeBit0 = ada.modeBit1 = ada.modeBit3 = 1;
+    std::vector<u8> bytes;
+    ada.Encode(&bytes);
+    FakeNetGameClientGet() = {};
+    FakeNetGameClientGet().characters = {Character(u"Ada Brightwater", bytes), Character(u"Old Tom", {99, 0})};
+    MissionClientData harbour{};
+    harbour.words[CONST_MISSION_WORD_NAME] = 700;
+    FakeConstMaps() = {{MAP_HARBOUR, harbour}};
+
+    ASSERT_TRUE(scene.Start([&] {
+        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
+        std::vector<const wchar*> names;
+        for (const std::u16string& name : stringNames)
+            names.push_back(name.c_str());
+        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
+        for (u32 font = 0; font < fontNames.size(); ++font) {
+            const u32 cell = font ? 20 : 16;
+            const u32 extents[2] = {2 * cell, cell};
+            const wchar* fontName[1] = {fontNames[font].c_str()};
+            FrameDefineFont(0, 0, font, 0, extents, 1, fontName, &LATIN, 0);
+        }
+        for (u32 style = 0; style < TEXT_STYLES; ++style)
+            FrameDefineTextStyle(style, style == NAME_STYLE ? 1 : 0, 0, style == NAME_STYLE ? NAME_COLOUR : TEXT_COLOUR,
+                                 nullptr);
+    }));
+    UiPictureBackdrop(CODE_BACKDROP, 0xFF0F1218);
+    const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
+    FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
+    const FrameId valid = FrameCreate(screen, 0, CODE_VALID, UiChInfoProc, (void*)u"Ada Brightwater", nullptr);
+    const FrameId invalid = FrameCreate(screen, 0, CODE_INVALID, UiChInfoProc, (void*)u"Old Tom", nullptr);
+    FramePlace(valid, {PICTURE_LEFT + GAP, PICTURE_BOTTOM + GAP}, {PANEL_W, PANEL_H});
+    FramePlace(invalid, {PICTURE_LEFT + 2 * GAP + PANEL_W, PICTURE_BOTTOM + GAP}, {PANEL_W, PANEL_H});
+    MakeCaptureFrame(CODE_CAPTURE);
+    // The string files are read as the first decode asks for them.
+    DrawAndCapture();
+    DrawAndCapture();
+    const std::vector<u32> pixels = DrawAndCapture();
+    u32 validAnswer = 9, invalidAnswer = 9;
+    FrameSendMessage(valid, UI_CH_INFO_MSG_GET_SUMMARY_VALID, nullptr, &validAnswer);
+    FrameSendMessage(invalid, UI_CH_INFO_MSG_GET_SUMMARY_VALID, nullptr, &invalidAnswer);
+    scene.Close();
+    FakeConstMaps().clear();
+
+    EXPECT_EQ(validAnswer, 1u);
+    EXPECT_EQ(invalidAnswer, 0u);
+    ExpectGoldenPart(pixels, PICTURE_LEFT, PICTURE_BOTTOM, PICTURE_W, PICTURE_H, "UiChInfo.ppm");
+}
+
+}  // namespace
