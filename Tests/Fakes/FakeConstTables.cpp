@@ -5,6 +5,16 @@ namespace {
 constexpr SkillData NO_SKILL{};
 constexpr MissionClientData NO_MAP{};
 
+// A scripted record, a record of zeros for another id inside the table, null
+// past it.
+template <class Record>
+const Record* Scripted(const std::map<u32, Record>& records, u32 id, u32 tableSize, const Record& none) {
+    if (id >= tableSize)
+        return nullptr;
+    const auto it = records.find(id);
+    return it == records.end() ? &none : &it->second;
+}
+
 }  // namespace
 
 std::map<u32, SkillData>& FakeConstSkills() {
@@ -13,10 +23,7 @@ std::map<u32, SkillData>& FakeConstSkills() {
 }
 
 const SkillData* ConstSkillGet(u32 skillId) {
-    if (skillId >= CONST_SKILLS)
-        return nullptr;
-    const auto it = FakeConstSkills().find(skillId);
-    return it == FakeConstSkills().end() ? &NO_SKILL : &it->second;
+    return Scripted(FakeConstSkills(), skillId, CONST_SKILLS, NO_SKILL);
 }
 
 std::map<u32, MissionClientData>& FakeConstMaps() {
@@ -25,8 +32,5 @@ std::map<u32, MissionClientData>& FakeConstMaps() {
 }
 
 const MissionClientData* ConstMissionGetClientData(u32 mapId) {
-    if (mapId >= CONST_MAP_IDS)
-        return nullptr;
-    const auto it = FakeConstMaps().find(mapId);
-    return it == FakeConstMaps().end() ? &NO_MAP : &it->second;
+    return Scripted(FakeConstMaps(), mapId, CONST_MAP_IDS, NO_MAP);
 }

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Text/Text.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Const/Const.h"
@@ -17,20 +17,11 @@
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "Tools/FontRange/FontRange.h"
-#include "Tools/StringFile/StringFile.h"
 
 namespace {
 
 using namespace ctlpicture;
 
-constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr FrameFontRange LATIN = {0x20, 0x7E};
-constexpr u32 FONT_FILE_ID = 7001;  // and the bold one after it
-constexpr u32 STRINGS_PER_FILE = 1024;
-constexpr u32 STRING_FILE_COUNT = 40;  // text ids up to 40959
-constexpr u32 TEXT_STYLES = 16;
 constexpr u32 NAME_STYLE = 8;
 constexpr u32 TEXT_COLOUR = 0xFFF0F0F0, NAME_COLOUR = 0xFFFFEAB8;
 constexpr u32 MAP_HARBOUR = 40;
@@ -42,11 +33,7 @@ constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT -
 
 // The panel's texts, by text id; texts 10 and 11 only choose the forms of a
 // sex and show nothing.
-struct PanelText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr PanelText PANEL_TEXTS[] = {
+const std::vector<std::pair<u32, std::u16string>> PANEL_TEXTS = {
     {8, u"%str1%"},
     {455, u"Location: %str1%"},
     {456, u"Roleplaying character"},
@@ -60,18 +47,6 @@ constexpr PanelText PANEL_TEXTS[] = {
     {40924, u"The Ember Coast"},
 };
 
-std::vector<std::string> StringFiles() {
-    std::vector<std::string> files;
-    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
-        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
-        for (const PanelText& text : PANEL_TEXTS)
-            if (text.id / STRINGS_PER_FILE == file)
-                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
-        files.push_back(StringFileJoin(records));
-    }
-    return files;
-}
-
 CharacterInfo Character(const char16_t* name, const std::vector<u8>& summary) {
     CharacterInfo info{};
     StrCopy(info.characterName, name, NET_CHARACTER_NAME_CHARS);
@@ -80,22 +55,11 @@ CharacterInfo Character(const char16_t* name, const std::vector<u8>& summary) {
     return info;
 }
 
-void DownloadNothing(u32) {}  // the test archive holds every file already
-
 TEST(UiChInfoPicture, AReadableAndAnUnreadableSummaryMatchTheGoldenPicture) {
     uipicture::Scene scene;
-    std::vector<std::u16string> fontNames;
-    for (const auto& [face, cell] : {std::pair{DEJAVU, 16u}, std::pair{DEJAVU_BOLD, 20u}}) {
-        std::vector<u8> bytes;
-        std::string error;
-        ASSERT_TRUE(FontRangeMake(face, cell, 2 * cell, LATIN.first, LATIN.last + 1, &bytes, &error)) << error;
-        fontNames.push_back(
-            scene.Archive()->Put(FONT_FILE_ID + (u32)fontNames.size(), std::string(bytes.begin(), bytes.end())));
-    }
-    std::vector<std::u16string> stringNames;
-    u32 fileId = FONT_FILE_ID + 2;
-    for (const std::string& file : StringFiles())
-        stringNames.push_back(scene.Archive()->Put(fileId++, file));
+    uipicture::Text text;
+    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}, {uipicture::DEJAVU_BOLD, 20}}, PANEL_TEXTS))
+        << "no DejaVu Sans";
 
     UiChSummary ada;
     ada.appearance = 3u << 20 | 1;  // a warden, of sex 1
@@ -112,22 +76,12 @@ TEST(UiChInfoPicture, AReadableAndAnUnreadableSummaryMatchTheGoldenPicture) {
     harbour.words[CONST_MISSION_WORD_NAME] = 700;
     FakeConstMaps() = {{MAP_HARBOUR, harbour}};
 
-    ASSERT_TRUE(scene.Start([&] {
-        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
-        std::vector<const wchar*> names;
-        for (const std::u16string& name : stringNames)
-            names.push_back(name.c_str());
-        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
-        for (u32 font = 0; font < fontNames.size(); ++font) {
-            const u32 cell = font ? 20 : 16;
-            const u32 extents[2] = {2 * cell, cell};
-            const wchar* fontName[1] = {fontNames[font].c_str()};
-            FrameDefineFont(0, 0, font, 0, extents, 1, fontName, &LATIN, 0);
-        }
-        for (u32 style = 0; style < TEXT_STYLES; ++style)
-            FrameDefineTextStyle(style, style == NAME_STYLE ? 1 : 0, 0, style == NAME_STYLE ? NAME_COLOUR : TEXT_COLOUR,
-                                 nullptr);
-    }));
+    // Lines in the regular face, the name in the bold one.
+    std::vector<uipicture::Style> styles;
+    for (u32 style = 0; style < 16; ++style)
+        styles.push_back(style == NAME_STYLE ? uipicture::Style{style, 1, NAME_COLOUR}
+                                             : uipicture::Style{style, 0, TEXT_COLOUR});
+    ASSERT_TRUE(scene.Start([&] { text.Install(styles); }));
     UiPictureBackdrop(CODE_BACKDROP, 0xFF0F1218);
     const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
     FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
