@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -179,19 +179,23 @@ TEST_F(UiIconNotify, ReleaseAndNotifyDropsTheItemThenTellsTheWindows) {
 std::vector<std::string> TextureOps() {
     std::map<std::string, std::string> names;
     std::vector<std::string> out;
-    const std::regex serial("#[0-9]+");
     for (const std::string& line : FakeGrScene().textures) {
         std::string renamed;
-        auto last = line.cbegin();
-        for (std::sregex_iterator it(line.begin(), line.end(), serial), end; it != end; ++it) {
-            renamed.append(last, line.cbegin() + it->position());
-            auto [name, added] = names.emplace(it->str(), "");
+        for (size_t i = 0; i < line.size();) {
+            size_t end = i + 1;
+            while (line[i] == '#' && end < line.size() && std::isdigit((unsigned char)line[end]))
+                ++end;
+            if (end == i + 1) {
+                renamed += line[i++];
+                continue;
+            }
+            auto [name, added] = names.emplace(line.substr(i, end - i), "");
             if (added)
                 name->second = "#" + std::string(1, (char)('a' + names.size() - 1));
             renamed += name->second;
-            last = line.cbegin() + it->position() + it->length();
+            i = end;
         }
-        out.push_back(renamed.append(last, line.cend()));
+        out.push_back(renamed);
     }
     return out;
 }
