@@ -197,8 +197,8 @@ void UiIconInitialize() {
                                                    OVERLAY_ART_DIMS, OverlayArtName(), UI_ICON_OVERLAYS);
 }
 
-HFrameImageList UiIconCreateImageList(u32 count, bool small) {
-    (void)count;
+// Cells are made as icons are written, so the expected count needs no room.
+HFrameImageList UiIconCreateImageList(u32, bool small) {
     const u32 cell[2] = {UI_ICON_SIZE, UI_ICON_SIZE};
     HFrameImageList list;
     if (small) {
