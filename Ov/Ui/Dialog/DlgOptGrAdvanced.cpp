@@ -41,6 +41,7 @@ constexpr TextId TEXT_AUTO_DETECT = 1367;
 constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 INTERFACE_TEXT_STYLE = 3;
 constexpr u32 LABEL_COLOR = 0xFFFFEAB8;
+constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V;  // level with the control beside it
 constexpr u32 AUTO_DETECT_STYLES = 0x440000;
 constexpr u32 INTERFACE_DX9 = 1;
 constexpr i32 TIMER_RELAYOUT = 0;
@@ -101,7 +102,7 @@ public:
         FrameSetTextStyle(Text(CHILD_HEADER, u"TxtHeader", TextFromId(TEXT_HEADER)), HEADER_TEXT_STYLE);
         for (u32 i = 0; i < std::size(ROWS); ++i) {
             const Row& row = ROWS[i];
-            const FrameId label = Text(CHILD_FIRST_LABEL + i, row.labelName, TextFromId(row.label));
+            const FrameId label = Text(CHILD_FIRST_LABEL + i, row.labelName, TextFromId(row.label), LABEL_STYLES);
             CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, LABEL_COLOR);
             if (!row.count) {
                 const FrameId slider = FrameCreate(m_frameId, 0, row.list, UiCtlSliderProc, nullptr, row.listName);
@@ -208,8 +209,8 @@ public:
 
 private:
     FrameId Child(u32 code) const { return FrameGetChild(m_frameId, code); }
-    FrameId Text(u32 code, const wchar* name, CodedString text) {
-        const FrameId frame = FrameCreate(m_frameId, 0, code, CtlTextProc, nullptr, name);
+    FrameId Text(u32 code, const wchar* name, CodedString text, u32 styles = 0) {
+        const FrameId frame = FrameCreate(m_frameId, styles, code, CtlTextProc, nullptr, name);
         CtlTextSetCoded(frame, text);
         return frame;
     }

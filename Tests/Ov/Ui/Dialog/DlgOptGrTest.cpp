@@ -38,7 +38,7 @@
 // The frame system's own broadcasts of the input mode and the screen.
 #include "FrLocal.h"
 
-namespace {
+namespace dlgoptgr {
 
 constexpr u32 CAPS_ALL_MULTISAMPLES = 0x40000 | 0x400 | 0x800 | 0x1000 | 0x2000;
 constexpr u32 CODE_PARENT = 1, CODE_PAGE = 2;
@@ -679,4 +679,4 @@ TEST_F(DlgOptGr, TimeoutBoxButtonsAnswerAndALateFrameCountsItsSeconds) {
     EXPECT_EQ(s_heard.back(), DLG_TIMEOUT_NOTIFY_REVERT);
 }
 
-}  // namespace
+}  // namespace dlgoptgr
