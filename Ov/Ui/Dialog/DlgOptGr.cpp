@@ -45,11 +45,8 @@ enum : u32 {
     APPLY_CONFIRM = 0x2,
 };
 
-constexpr u32 HEADER_TEXT_STYLE = 8;
-constexpr u32 LABEL_COLOR = 0xFFFFEAB8;
 constexpr u32 CONFIRM_STYLES = 0x20;
 constexpr u32 FAILED_STYLES = 0x88020;
-constexpr i32 TIMER_RELAYOUT = 0;
 constexpr float LIST_MIN_WIDTH = 300;
 constexpr float MOBILE_LEFT_SHARE = 0.5f, MOBILE_RIGHT_SHARE = 0.475f, MOBILE_MARGIN = 20;
 
@@ -152,9 +149,9 @@ public:
             const FrameId text = FrameCreate(m_frameId, label.styles, label.code, CtlTextProc, nullptr, label.name);
             CtlTextSetCoded(text, TextFromId(label.text));
             if (label.colored)
-                CtlSendValue<CTLTEXT_MSG_SET_COLOR>(text, LABEL_COLOR);
+                CtlSendValue<CTLTEXT_MSG_SET_COLOR>(text, DLG_OPT_LABEL_COLOR);
         }
-        FrameSetTextStyle(Child(m_frameId, CHILD_TXT_HEADER), HEADER_TEXT_STYLE);
+        FrameSetTextStyle(Child(m_frameId, CHILD_TXT_HEADER), DLG_OPT_HEADER_TEXT_STYLE);
         DropList(DLG_OPT_GR_CHILD_RESOLUTION, u"DropResolution");
         DropList(DLG_OPT_GR_CHILD_REFRESH, u"DropRefresh");
         DropList(DLG_OPT_GR_CHILD_MULTISAMPLE, u"DropMultiSample");
@@ -228,17 +225,10 @@ public:
             default:
                 break;
         }
-        if (code == FRAME_NOTIFY_SIZE && msg->controlId < CHILD_RELAYOUT_BELOW && !m_relayoutPending) {
-            m_relayoutPending = true;
-            FrameSetTimer(m_frameId, TIMER_RELAYOUT, 0);
-        }
+        if (code == FRAME_NOTIFY_SIZE && msg->controlId < CHILD_RELAYOUT_BELOW)
+            m_relayout.Request(m_frameId);
     }
-    void OnFrameTimer(const FrameMsgTimer* msg) override {
-        if (msg->code != TIMER_RELAYOUT)
-            return;
-        m_relayoutPending = false;
-        FrameUpdateLayout(m_frameId);
-    }
+    void OnFrameTimer(const FrameMsgTimer* msg) override { m_relayout.OnTimer(m_frameId, msg->code); }
     void OnFrameLanguage(const FrameMsgLanguage*) override { FrameUpdateLayout(m_frameId); }
     void OnFramePlace(const FrameMsgPlace* msg) override {
         SelectCurrentMode();
@@ -634,7 +624,7 @@ private:
     u32 m_multisampleLine[DLG_OPT_GR_MULTISAMPLES] = {};
     std::vector<u32> m_refreshRates;
     std::vector<Resolution> m_resolutions;
-    bool m_relayoutPending = false;
+    DlgRelayout m_relayout;
 };
 
 }  // namespace

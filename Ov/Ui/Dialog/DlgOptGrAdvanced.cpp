@@ -38,13 +38,10 @@ constexpr TextId TEXT_HEADER = 1366;
 constexpr TextId TEXT_INTERFACE = 1370;
 constexpr TextId TEXT_INTERFACE_DX9 = 1372;
 constexpr TextId TEXT_AUTO_DETECT = 1367;
-constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 INTERFACE_TEXT_STYLE = 3;
-constexpr u32 LABEL_COLOR = 0xFFFFEAB8;
 constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V;  // level with the control beside it
 constexpr u32 AUTO_DETECT_STYLES = 0x440000;
 constexpr u32 INTERFACE_DX9 = 1;
-constexpr i32 TIMER_RELAYOUT = 0;
 constexpr float TOP_SPACE = 3, GROUP_MARGIN = 5, LABEL_EXTRA = 25, LABEL_MAX = 300;
 constexpr u32 FPS_LIMIT_TOP = 3;
 
@@ -99,11 +96,11 @@ class CDlgOptGrAdvanced : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         FrameSetTitle(m_frameId, TextFromId(TEXT_TITLE));
-        FrameSetTextStyle(Text(CHILD_HEADER, u"TxtHeader", TextFromId(TEXT_HEADER)), HEADER_TEXT_STYLE);
+        FrameSetTextStyle(Text(CHILD_HEADER, u"TxtHeader", TextFromId(TEXT_HEADER)), DLG_OPT_HEADER_TEXT_STYLE);
         for (u32 i = 0; i < std::size(ROWS); ++i) {
             const Row& row = ROWS[i];
             const FrameId label = Text(CHILD_FIRST_LABEL + i, row.labelName, TextFromId(row.label), LABEL_STYLES);
-            CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, LABEL_COLOR);
+            CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, DLG_OPT_LABEL_COLOR);
             if (!row.count) {
                 const FrameId slider = FrameCreate(m_frameId, 0, row.list, UiCtlSliderProc, nullptr, row.listName);
                 const CtlSliderRange range = {0, DLG_OPT_GR_GAMMA_STEPS};
@@ -137,9 +134,8 @@ public:
     }
     void OnFrameChildNotify(const FrameMsgNotify* msg) override {
         const u32 child = msg->controlId, code = msg->code;
-        if (code == FRAME_NOTIFY_SIZE && child < CHILD_RELAYOUT_BELOW && !m_relayoutPending) {
-            m_relayoutPending = true;
-            FrameSetTimer(m_frameId, TIMER_RELAYOUT, 0);
+        if (code == FRAME_NOTIFY_SIZE && child < CHILD_RELAYOUT_BELOW) {
+            m_relayout.Request(m_frameId);
             return;
         }
         switch (child) {
@@ -185,12 +181,7 @@ public:
                 break;
         }
     }
-    void OnFrameTimer(const FrameMsgTimer* msg) override {
-        if (msg->code != TIMER_RELAYOUT)
-            return;
-        m_relayoutPending = false;
-        FrameUpdateLayout(m_frameId);
-    }
+    void OnFrameTimer(const FrameMsgTimer* msg) override { m_relayout.OnTimer(m_frameId, msg->code); }
     void OnFrameLanguage(const FrameMsgLanguage*) override { FrameUpdateLayout(m_frameId); }
     void OnFramePlace(const FrameMsgPlace* msg) override { Layout(msg->clientWidth, msg->clientHeight, true); }
     void OnFrameMeasure(const FrameMsgMeasure* msg) override {
@@ -389,7 +380,7 @@ private:
         return h - stack.Top();
     }
 
-    bool m_relayoutPending = false;
+    DlgRelayout m_relayout;
     u32 m_mask = 0;
 };
 

@@ -49,3 +49,30 @@ private:
 // and running with restart: started again with the wanted effects).
 void DlgGrSetBothModes(u32 metric, u32 value);
 void DlgGrPostProcess(bool on, bool restart);
+
+// What the options pages share: the header's text style, the labels'
+// colour, and one re-layout a little later for any number of children that
+// changed size at once.
+constexpr u32 DLG_OPT_HEADER_TEXT_STYLE = 8;
+constexpr u32 DLG_OPT_LABEL_COLOR = 0xFFFFEAB8;
+class DlgRelayout {
+public:
+    void Request(FrameId frameId) {
+        if (m_pending)
+            return;
+        m_pending = true;
+        FrameSetTimer(frameId, TIMER, 0);
+    }
+    // True when the timer was this one's.
+    bool OnTimer(FrameId frameId, i32 code) {
+        if (code != TIMER)
+            return false;
+        m_pending = false;
+        FrameUpdateLayout(frameId);
+        return true;
+    }
+
+private:
+    static constexpr i32 TIMER = 0;
+    bool m_pending = false;
+};

@@ -35,8 +35,6 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
-// The frame system's own broadcasts of the input mode and the screen.
-#include "FrLocal.h"
 
 namespace dlgoptgr {
 
@@ -373,16 +371,18 @@ TEST_F(DlgOptGr, StoppedPostProcessingIsNotStartedByAMultisampleChange) {
     EXPECT_TRUE(FakeCalls().empty());
 }
 
+// An input method in its dialog mode puts a full-screen device in its own
+// dialog mode, which rules multisampling out.
 TEST_F(DlgOptGr, DialogModeOfTheInputMethodRefillsTheList) {
     SetDevice(GR_MODE_FULLSCREEN, 1024, 768, 0);
     Open();
     ASSERT_EQ(CtlDropListGetCount(Child(DLG_OPT_GR_CHILD_MULTISAMPLE)), 6u);
-    GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_DIALOG_MODE, 1);
-    const FrameMsgInputMode other = {0, 2};
-    FrameBroadcast(FRAME_MSG_INPUT_MODE, &other, nullptr);
+    const u32 other[3] = {0, 1, 2};
+    EventTestDispatch(EVENT_IME_STATUS, sizeof(other), other);
     EXPECT_EQ(CtlDropListGetCount(Child(DLG_OPT_GR_CHILD_MULTISAMPLE)), 6u);
-    const FrameMsgInputMode dialog = {0, 3};
-    FrameBroadcast(FRAME_MSG_INPUT_MODE, &dialog, nullptr);
+    const u32 dialog[3] = {0, 1, 3};
+    EventTestDispatch(EVENT_IME_STATUS, sizeof(dialog), dialog);
+    ASSERT_EQ(Metric(GR_MODE_FULLSCREEN, GR_METRIC_DIALOG_MODE), 1u);
     EXPECT_EQ(Params(Child(DLG_OPT_GR_CHILD_MULTISAMPLE)), (std::vector<u32>{0, 1}));
 }
 
@@ -438,7 +438,8 @@ TEST_F(DlgOptGr, SmallerScreenDisablesTheScaleList) {
     const FrameId list = Child(DLG_OPT_GR_CHILD_SCALE);
     ASSERT_TRUE(FrameIsEnabled(list));
     SetDevice(GR_MODE_WINDOWED, 800, 600, 0);
-    FrameBroadcast(FRAME_MSG_SCREEN_CHANGED, nullptr, nullptr);
+    const u32 screen[2] = {800, 600};
+    FrameSetScreenSize(screen, 1);
     EXPECT_FALSE(FrameIsEnabled(list));
     EXPECT_EQ(CtlDropListGetSelected(list), 0u);
     EXPECT_EQ(CtlDropListGetCount(list), 4u) << "not refilled";
