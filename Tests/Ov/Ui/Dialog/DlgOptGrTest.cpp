@@ -82,6 +82,9 @@ protected:
         ASSERT_TRUE(device);
         FrameSystemInit(device);
         HandleClose(device);
+        // The window's size: the frames are laid out in each pass.
+        const u32 size[2] = {1024, 768};
+        EventTestDispatch(EVENT_SIZE, sizeof(size), size);
         SetDevice(GR_MODE_WINDOWED, 1024, 768, 0);
         SetBoth(GR_METRIC_CAPS, CAPS_ALL_MULTISAMPLES);
     }
@@ -511,6 +514,27 @@ TEST_F(DlgOptGr, SliderPositionFollowsTheSettings) {
             PostProcInit(0);
         Open();
         EXPECT_EQ(SliderValue(Child(DLG_OPT_GR_CHILD_QUALITY)), c.position) << c.terrain << c.reflections << c.shadows;
+        FrameDestroy(m_parent);
+    }
+}
+
+// With the mobile interface the page's own rows take the left half and the
+// advanced panel a column at the right.
+TEST_F(DlgOptGr, MobileInterfacePutsThePanelBesideTheRows) {
+    for (const bool mobile : {false, true}) {
+        FakeDownloadGet().featureMask = mobile ? 1u << CLIENT_FEATURE_MOBILE_HUD : 0;
+        Open();
+        FramePoint advanced, resolution;
+        FrameGetPlacement(Child(DLG_OPT_GR_CHILD_ADVANCED), &advanced, nullptr, nullptr, nullptr);
+        FramePoint list;
+        FrameGetPlacement(Child(DLG_OPT_GR_CHILD_REFRESH), &resolution, &list, nullptr, nullptr);
+        if (mobile) {
+            EXPECT_GE(advanced.x, 700 * 0.5f) << "the panel's column";
+            EXPECT_LE(resolution.x + list.x, 700 * 0.5f - 20 + 0.01f) << "the rows' column";
+        } else {
+            EXPECT_EQ(advanced.x, 0);
+            EXPECT_GT(resolution.x + list.x, 700 * 0.5f);
+        }
         FrameDestroy(m_parent);
     }
 }
