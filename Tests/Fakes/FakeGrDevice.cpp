@@ -2,6 +2,7 @@
 
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeGrScene.h"
+#include "Engine/Gr/GrDdi.h"
 
 #include <cstdio>
 
@@ -142,4 +143,18 @@ int GrDeviceFlush(HGrDevice) {
 int GrDeviceValidateMaterial(HGrDevice, HGrMaterial) {
     FakeGrDevice().calls.push_back("ValidateMaterial");
     return FakeGrDevice().validateResult;
+}
+
+u32 GrDeviceGetInterface(HGrDevice) {
+    return FakeGrDevice().interfaceId;
+}
+
+int GrDeviceEnumDisplayMode(u32, u32, u32 mode, u32* width, u32* height, u32* colorBits, u32* refreshRate) {
+    const auto& modes = FakeGrDevice().displayModes;
+    const std::array<u32, 4> found = mode < modes.size() ? modes[mode] : std::array<u32, 4>{};
+    *width = found[0];
+    *height = found[1];
+    *colorBits = found[2];
+    *refreshRate = found[3];
+    return mode < modes.size();
 }

@@ -3,6 +3,7 @@
 // their fake serial, 0 for none); mode metrics and the validate result are scripted.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct FakeGrDeviceState {
     // Called with each input-method command after it is logged, as a back
     // end would pass it on to the window's input method.
     std::function<void(u32 command, u32 value1, u32 value2)> onWindowCommand;
+    // GrDeviceGetInterface answers it; GrDeviceEnumDisplayMode lists the
+    // modes {width, height, colour bits, refresh rate} of every interface.
+    u32 interfaceId = 3;
+    std::vector<std::array<u32, 4>> displayModes;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

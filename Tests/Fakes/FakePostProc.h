@@ -4,3 +4,6 @@
 
 #include "Engine/Services/PostProc/PostProc.h"
 #include "Fakes/FakeCalls.h"
+// PostProcIsEnabled: an init since the last shutdown; tests start it over
+// with FakePostProcReset.
+void FakePostProcReset();

@@ -18,3 +18,5 @@ enum : u32 {
 void PostProcInit(u32 requestedEffects);
 // Releases its passes and forgets its settings; nothing when not started.
 void PostProcShutdown();
+// Whether it runs: started and not shut down since.
+bool PostProcIsEnabled();

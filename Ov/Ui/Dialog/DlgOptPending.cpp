@@ -7,9 +7,6 @@
 
 DLG_OPT_PENDING(DlgOptionsProc)
 DLG_OPT_PENDING(DlgOptGeneralProc)
-DLG_OPT_PENDING(DlgOptGrProc)
-DLG_OPT_PENDING(DlgOptGrAdvancedProc)
 DLG_OPT_PENDING(DlgOptSoundProc)
 DLG_OPT_PENDING(DlgOptGamepadProc)
 DLG_OPT_PENDING(DlgKeyProc)
-DLG_OPT_PENDING(DlgTimeoutProc)

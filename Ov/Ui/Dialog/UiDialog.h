@@ -158,3 +158,65 @@ int DlgOptGamepadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgKeyProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The box that reverts a display mode unless it is confirmed in time.
 int DlgTimeoutProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Its create param is a DlgMsgCreate, whose text it shows with the seconds
+// left; DlgTimeoutStart starts the count. It tells its parent
+// DLG_TIMEOUT_NOTIFY_REVERT when the time is up or from its revert button
+// (option B), DLG_TIMEOUT_NOTIFY_KEEP from its keep button (option A).
+enum : u32 {
+    DLG_TIMEOUT_NOTIFY_REVERT = 10,
+    DLG_TIMEOUT_NOTIFY_KEEP = 12,
+};
+void DlgTimeoutStart(FrameId frameId, u32 seconds);
+
+// The graphics page's children, and how long a new display mode waits for
+// the player's word.
+enum : u32 {
+    DLG_OPT_GR_CHILD_ADVANCED = 0,
+    DLG_OPT_GR_CHILD_CONFIRM = 8,  // the timeout box, while open
+    DLG_OPT_GR_CHILD_FAILED = 9,   // the failure box, while open
+    DLG_OPT_GR_CHILD_RESOLUTION = 11,
+    DLG_OPT_GR_CHILD_REFRESH = 12,
+    DLG_OPT_GR_CHILD_MULTISAMPLE = 13,
+    DLG_OPT_GR_CHILD_QUALITY = 14,
+    DLG_OPT_GR_CHILD_SCALE = 15,
+    DLG_OPT_GR_CHILD_DPI_SCALING = 16,
+};
+constexpr u32 DLG_OPT_GR_CONFIRM_SECONDS = 15;
+// The quality slider's steps, low to high.
+constexpr u32 DLG_OPT_GR_QUALITY_LEVELS = 4;
+// The page's multisample entries (each list entry's param).
+enum : u32 {
+    DLG_OPT_GR_MULTISAMPLE_OFF = 0,
+    DLG_OPT_GR_MULTISAMPLE_FXAA = 1,  // post-processing's antialiasing
+    DLG_OPT_GR_MULTISAMPLE_2X = 2,    // to 5: device levels 1 to 4
+    DLG_OPT_GR_MULTISAMPLES = 6,
+};
+
+// The advanced graphics panel's children. Its message
+// DLG_OPT_GR_ADV_MSG_RELOAD makes it show the current settings again; after
+// each change it applies it notifies the page DLG_OPT_GR_ADV_NOTIFY_APPLIED.
+enum : u32 {
+    DLG_OPT_GR_ADV_CHILD_FORCE_FILTERING = 8,
+    DLG_OPT_GR_ADV_CHILD_HD_UI = 9,
+    DLG_OPT_GR_ADV_CHILD_POST_PROCESS = 10,
+    DLG_OPT_GR_ADV_CHILD_BLOOM_HD = 11,
+    DLG_OPT_GR_ADV_CHILD_SSAO = 12,
+    DLG_OPT_GR_ADV_CHILD_VSYNC = 13,
+    DLG_OPT_GR_ADV_CHILD_PLAYER_RESOLUTION = 14,
+    DLG_OPT_GR_ADV_CHILD_NO_LOD = 15,
+    DLG_OPT_GR_ADV_CHILD_INTERFACE = 16,
+    DLG_OPT_GR_ADV_CHILD_AUTO_DETECT = 17,
+    DLG_OPT_GR_ADV_CHILD_TERRAIN = 18,
+    DLG_OPT_GR_ADV_CHILD_REFLECTIONS = 19,
+    DLG_OPT_GR_ADV_CHILD_TEXTURE = 20,
+    DLG_OPT_GR_ADV_CHILD_SHADOWS = 21,
+    DLG_OPT_GR_ADV_CHILD_SHADER = 22,
+    DLG_OPT_GR_ADV_CHILD_FPS_LIMIT = 23,
+    DLG_OPT_GR_ADV_CHILD_GAMMA = 24,
+};
+constexpr u32 DLG_OPT_GR_ADV_MSG_RELOAD = 85;
+constexpr u32 DLG_OPT_GR_ADV_NOTIFY_APPLIED = 7;
+// The gamma slider's range, and where it stands for a gamma.
+constexpr i32 DLG_OPT_GR_GAMMA_STEPS = 1000;
+i32 DlgOptGrGammaSlider(u32 gamma16);  // gamma x 65536, 0 for none set
+u32 DlgOptGrGammaValue(i32 slider);    // gamma x 65536

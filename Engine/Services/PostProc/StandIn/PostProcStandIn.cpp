@@ -2,6 +2,21 @@
 // it is rendered.
 #include "Engine/Services/PostProc/PostProc.h"
 
-void PostProcInit(u32) {}
+namespace {
 
-void PostProcShutdown() {}
+// What was asked for, so that the options show the player's choice.
+bool s_enabled;
+
+}  // namespace
+
+void PostProcInit(u32) {
+    s_enabled = true;
+}
+
+void PostProcShutdown() {
+    s_enabled = false;
+}
+
+bool PostProcIsEnabled() {
+    return s_enabled;
+}

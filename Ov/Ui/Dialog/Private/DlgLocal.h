@@ -21,3 +21,58 @@ FramePoint DlgColumnMeasure(const std::vector<FrameId>& frames);
 // effects, colour and height.
 constexpr u32 DLG_DEV_TEXT_DESCRIPTION_CHARS = 512;
 void DlgDevTextDescribe(u32 style, wchar* out, u32 chars);
+
+// A column whose frames are stacked down from its top, each row as high as
+// its tallest frame measures at its width. Without place it only measures:
+// a page's measure and its placement share one layout.
+class DlgStack {
+public:
+    DlgStack(float left, float width, float top, bool place) : m_left(left), m_width(width), m_top(top), m_place(place) {}
+    // Across the column, at least minHeight high.
+    void Add(FrameId frame, float minHeight = 0);
+    // Centred, at least minWidth wide.
+    void Centred(FrameId frame, float minWidth);
+    // Side by side: the left frame leftWidth wide, the right one after a gap
+    // to the column's end.
+    void Row(FrameId left, FrameId right, float leftWidth, float gap);
+    void Space(float height) { m_top -= height; }
+    float Top() const { return m_top; }
+
+private:
+    void Put(FrameId frame, float x, float width, float height);
+    float m_left, m_width, m_top;
+    bool m_place;
+};
+
+// What the graphics page and its advanced panel both write: a device metric
+// in the windowed and the full-screen mode; post-processing on or off (on
+// and running with restart: started again with the wanted effects).
+void DlgGrSetBothModes(u32 metric, u32 value);
+void DlgGrPostProcess(bool on, bool restart);
+
+// What the options pages share: the header's text style, the labels'
+// colour, and one re-layout a little later for any number of children that
+// changed size at once.
+constexpr u32 DLG_OPT_HEADER_TEXT_STYLE = 8;
+constexpr u32 DLG_OPT_LABEL_COLOR = 0xFFFFEAB8;
+class DlgRelayout {
+public:
+    void Request(FrameId frameId) {
+        if (m_pending)
+            return;
+        m_pending = true;
+        FrameSetTimer(frameId, TIMER, 0);
+    }
+    // True when the timer was this one's.
+    bool OnTimer(FrameId frameId, i32 code) {
+        if (code != TIMER)
+            return false;
+        m_pending = false;
+        FrameUpdateLayout(frameId);
+        return true;
+    }
+
+private:
+    static constexpr i32 TIMER = 0;
+    bool m_pending = false;
+};
