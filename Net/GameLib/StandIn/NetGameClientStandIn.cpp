@@ -137,6 +137,12 @@ void NetGameClientCredentialWrite(const wchar*, const wchar*) {}
 
 void NetGameClientCredentialDelete() {}
 
+// No account server: a change of address or a resend stays pending until
+// the player cancels it.
+void NetGameClientAccountChangeName(const wchar*, const wchar*) {}
+
+void NetGameClientAccountResendEmail() {}
+
 // No platform: the Steam login is never offered, so these are never asked.
 void NetGameClientSteamRequestTicket() {}
 
@@ -145,6 +151,10 @@ void NetGameClientSteamCancelTicket() {}
 void NetGameClientSteamLogin(bool, const wchar*) {}
 
 void NetGameClientSteamLinkPrompt() {}
+
+const wchar* NetGameClientPlatformString(u32) {
+    return u"";
+}
 
 bool NetGameClientIsLoggedIn() {
     return false;

@@ -42,3 +42,89 @@ int ActDlgLoginPlatformNativeProc(const FrameMsgHdr* hdr, const void* msg, void*
 int MotdProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The re-authentication dialog "ActDlgAuth" of the error boxes.
 int ActDlgAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// --- The account dialogs between a login request and the character screens ---
+struct NetLoginEvent;
+// What a login dialog tells the front frame with its code 7, and the
+// validation error dialog's create parameter.
+struct ActLoginNotify {
+    const NetLoginEvent* login;
+    u32 emailStatus;
+    u32 viaPlatform;
+};
+// E-mail validation states of a login; both bad ones open the validation error.
+enum : u32 {
+    NET_MAIL_VALIDATION_REJECTED = 2,
+    NET_MAIL_VALIDATION_RETURNED = 3,
+};
+
+// Account choice: the game accounts of the pending portal login.
+enum : u32 {
+    ACT_CHOOSE_ACCT_CHILD_TEXT = 0,
+    ACT_CHOOSE_ACCT_CHILD_LIST = 1,
+    ACT_CHOOSE_ACCT_CHILD_CANCEL = 2,
+    ACT_CHOOSE_ACCT_CHILD_LOGIN = 3,
+    ACT_CHOOSE_ACCT_NOTIFY_CHOSEN = 7,  // data: const wchar* the game account
+    ACT_CHOOSE_ACCT_NOTIFY_CANCEL = 8,
+};
+
+// One-time password: the create parameter is the challenge kind
+// (NET_PORTAL_AUTH_*) in the pointer; it notifies 7 once the login ended or
+// the player gave up.
+enum : u32 {
+    ACT_OTP_CHILD_PROMPT = 0,
+    ACT_OTP_CHILD_LINK = 1,
+    ACT_OTP_CHILD_LABEL = 2,
+    ACT_OTP_CHILD_EDIT = 3,
+    ACT_OTP_CHILD_ALLOW = 4,
+    ACT_OTP_CHILD_LOGIN = 5,
+    ACT_OTP_CHILD_CANCEL = 6,
+    ACT_OTP_NOTIFY_DONE = 7,
+    ACT_OTP_CODE_CHARS = 16,  // the most the portal is sent
+};
+// The code as it goes to the portal: only the letters and digits of text,
+// at most capacity - 1 of them and never more than ACT_OTP_CODE_CHARS;
+// returns the count written (out is always terminated).
+u32 ActOtpFilter(const wchar* text, wchar* out, u32 capacity);
+
+// Validation error: create parameter a const ActLoginNotify* whose status is
+// rejected or returned.
+enum : u32 {
+    ACT_VALIDATION_CHILD_NAME = 0,
+    ACT_VALIDATION_CHILD_CHANGE = 1,
+    ACT_VALIDATION_CHILD_RESEND = 2,
+    ACT_VALIDATION_CHILD_CONTINUE = 3,
+    ACT_VALIDATION_CHILD_LEAVE = 4,
+    ACT_VALIDATION_CHILD_ERROR = 5,
+    ACT_VALIDATION_CHILD_WAIT = 6,
+    ACT_VALIDATION_NOTIFY_CHANGE = 7,
+    ACT_VALIDATION_NOTIFY_LEAVE = 8,
+    ACT_VALIDATION_NOTIFY_CONTINUE = 9,
+    ACT_VALIDATION_NOTIFY_SENT = 10,
+};
+
+// Change of e-mail ("ActCtlChangeEmail").
+enum : u32 {
+    ACT_CHANGE_EMAIL_CHILD_TITLE = 0,
+    ACT_CHANGE_EMAIL_CHILD_EMAIL1 = 1,
+    ACT_CHANGE_EMAIL_CHILD_EMAIL2 = 2,
+    ACT_CHANGE_EMAIL_CHILD_PASS = 3,
+    ACT_CHANGE_EMAIL_CHILD_SUBMIT = 7,
+    ACT_CHANGE_EMAIL_CHILD_CANCEL = 8,
+    ACT_CHANGE_EMAIL_CHILD_WAIT = 9,
+    ACT_CHANGE_EMAIL_CHILD_BOX = 10,
+    ACT_CHANGE_EMAIL_NOTIFY_DONE = 7,  // data: const NetAccountChangeNameEvent*
+    ACT_CHANGE_EMAIL_NOTIFY_CANCEL = 8,
+};
+
+// Platform account link ("ActDlgPlatformAccountLink").
+enum : u32 {
+    ACT_PLATFORM_LINK_CHILD_HEADER = 0,
+    ACT_PLATFORM_LINK_CHILD_ICON = 1,
+    ACT_PLATFORM_LINK_CHILD_DESCRIPTION = 2,
+    ACT_PLATFORM_LINK_CHILD_LINK = 3,
+    ACT_PLATFORM_LINK_CHILD_DO_NOT_LINK = 4,
+    ACT_PLATFORM_LINK_CHILD_CONFIRM = 5,
+    ACT_PLATFORM_LINK_CHILD_ERROR = 6,
+    ACT_PLATFORM_LINK_NOTIFY_DONE = 7,  // param and data: 1 linked, 0 not
+};
