@@ -134,7 +134,7 @@ public:
         layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_TEXT, L::PLACE_FILL, L::PLACE_NEAR, 1);
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_LIST, L::PLACE_FILL, L::PLACE_FILL, 1)
+        layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_LIST, L::PLACE_FILL, L::PLACE_NEAR, 1)
             ->SetDims({0, LIST_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
