@@ -128,3 +128,41 @@ enum : u32 {
     ACT_PLATFORM_LINK_CHILD_ERROR = 6,
     ACT_PLATFORM_LINK_NOTIFY_DONE = 7,  // param and data: 1 linked, 0 not
 };
+
+// Matrix card challenge ("MatrixCard"): create parameter a const
+// ActMatrixChallenge*. It notifies 7 on cancel and 8 with the answer (const
+// wchar*, at most ACT_MATRIX_ANSWER_CHARS).
+constexpr u32 ACT_MATRIX_CELLS = 81;       // the card's 9 x 9 cells, row by row
+constexpr u32 ACT_MATRIX_GRID_LINES = 10;  // rows and columns of the grid with its labels
+constexpr u32 ACT_MATRIX_ANSWER_CHARS = 32;
+struct ActMatrixChallenge {
+    u32 cells[3];  // each below ACT_MATRIX_CELLS
+};
+enum : u32 {
+    ACT_MATRIX_CHILD_TITLE = 0,
+    ACT_MATRIX_CHILD_CANCEL = 1,
+    ACT_MATRIX_CHILD_OK = 2,
+    ACT_MATRIX_CHILD_EDIT = 3,
+    ACT_MATRIX_CHILD_PROMPT = 4,
+    ACT_MATRIX_CHILD_CARD = 5,
+    ACT_MATRIX_CHILD_KEYPAD = 6,
+    ACT_MATRIX_NOTIFY_CANCEL = 7,
+    ACT_MATRIX_NOTIFY_ANSWER = 8,
+    // The card's cells (child i = row * 10 + column) and their kinds.
+    ACT_MATRIX_CELL_MSG_LABEL = 85,       // the character in the pointer
+    ACT_MATRIX_CELL_MSG_CHALLENGED = 86,  // the character in the pointer
+    ACT_MATRIX_CELL_MSG_GET = 87,         // out ActMatrixCellState
+    ACT_MATRIX_CELL_PLAIN = 0,
+    ACT_MATRIX_CELL_LABEL = 1,
+    ACT_MATRIX_CELL_CHALLENGED = 2,
+    // The keypad: digit buttons 0 to 9 and the clear button.
+    ACT_MATRIX_KEY_CLEAR = 10,
+    ACT_MATRIX_KEYPAD_NOTIFY_DIGIT = 7,  // param: the digit
+    ACT_MATRIX_KEYPAD_NOTIFY_CLEAR = 8,
+};
+struct ActMatrixCellState {
+    u32 kind;
+    wchar character;
+};
+int ActMatrixCardProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int ActMatrixKeypadProc(const FrameMsgHdr* hdr, const void* msg, void* out);

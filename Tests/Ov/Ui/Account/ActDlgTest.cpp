@@ -3,10 +3,12 @@
 // client, and how the requests' answers (posted net events) end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
@@ -467,6 +469,79 @@ TEST_F(ActDlg, PlatformLinkRefusedOrDeclinedReportsNotLinked) {
     FrameNotifyParent(confirm, DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
     EXPECT_EQ(Codes(), std::vector<u32>{ACT_PLATFORM_LINK_NOTIFY_DONE});
     EXPECT_EQ(s_notified[0].param, 0u);
+}
+
+// --- matrix card ---
+
+TEST_F(ActDlg, MatrixCardLabelsAndMarksTheChallengedCells) {
+    ActMatrixChallenge challenge{{0, 40, 80}};
+    const FrameId dialog = Open(12, ActDlgMatrixCardProc, &challenge, u"MatrixCard");
+    const FrameId card = FrameGetChild(dialog, ACT_MATRIX_CHILD_CARD);
+    ASSERT_TRUE(card);
+    std::u16string labels, marks;
+    for (u32 i = 0; i < ACT_MATRIX_GRID_LINES * ACT_MATRIX_GRID_LINES; ++i) {
+        ActMatrixCellState state{};
+        ASSERT_TRUE(FrameSendMessage(FrameGetChild(card, i), ACT_MATRIX_CELL_MSG_GET, nullptr, &state)) << i;
+        if (state.kind == ACT_MATRIX_CELL_LABEL)
+            labels += state.character;
+        else if (state.kind == ACT_MATRIX_CELL_CHALLENGED)
+            marks += std::u16string(1, state.character) + u"@" + (char16_t)(u'0' + i / 10) + (char16_t)(u'0' + i % 10);
+    }
+    EXPECT_EQ(labels, u"ABCDEFGHI123456789");
+    EXPECT_EQ(marks, u"1@112@553@99");
+    ActMatrixChallenge bad{{0, 81, 2}};
+    EXPECT_DEATH(Open(12, ActDlgMatrixCardProc, &bad), "index < MATRIX_CELLS");
+}
+
+TEST_F(ActDlg, MatrixKeypadTypesAtMostThirtyOneDigits) {
+    ActMatrixChallenge challenge{{1, 2, 3}};
+    const FrameId dialog = Open(12, ActDlgMatrixCardProc, &challenge);
+    const FrameId keypad = FrameGetChild(dialog, ACT_MATRIX_CHILD_KEYPAD);
+    const FrameId edit = FrameGetChild(dialog, ACT_MATRIX_CHILD_EDIT);
+    EXPECT_FALSE(Enabled(dialog, ACT_MATRIX_CHILD_OK));
+    FrameNotifyParent(keypad, ACT_MATRIX_KEYPAD_NOTIFY_DIGIT, 7, nullptr);
+    EXPECT_EQ(EditText(dialog, ACT_MATRIX_CHILD_EDIT), u"7");
+    EXPECT_TRUE(Enabled(dialog, ACT_MATRIX_CHILD_OK));
+    FrameNotifyParent(keypad, ACT_MATRIX_KEYPAD_NOTIFY_CLEAR, 0, nullptr);
+    EXPECT_EQ(EditText(dialog, ACT_MATRIX_CHILD_EDIT), u"");
+    EXPECT_FALSE(Enabled(dialog, ACT_MATRIX_CHILD_OK));
+
+    CtlEditSetText(edit, std::u16string(30, u'1').c_str());
+    FrameNotifyParent(keypad, ACT_MATRIX_KEYPAD_NOTIFY_DIGIT, 2, nullptr);
+    EXPECT_EQ(EditText(dialog, ACT_MATRIX_CHILD_EDIT), std::u16string(30, u'1') + u"2");
+    FrameNotifyParent(keypad, ACT_MATRIX_KEYPAD_NOTIFY_DIGIT, 3, nullptr);
+    EXPECT_EQ(EditText(dialog, ACT_MATRIX_CHILD_EDIT).size(), 31u) << "31 characters take no more";
+
+    Press(dialog, ACT_MATRIX_CHILD_OK);
+    ASSERT_EQ(Codes(), std::vector<u32>{ACT_MATRIX_NOTIFY_ANSWER});
+    EXPECT_EQ(EditText(dialog, ACT_MATRIX_CHILD_EDIT), u"") << "the answer is cleared once sent";
+    Press(dialog, ACT_MATRIX_CHILD_CANCEL);
+    EXPECT_EQ(Codes(), (std::vector<u32>{ACT_MATRIX_NOTIFY_ANSWER, ACT_MATRIX_NOTIFY_CANCEL}));
+}
+
+TEST_F(ActDlg, MatrixKeypadDigitsMoveAtEveryLayout) {
+    RandomSeed(7, 11);
+    const FrameId keypad = FrameCreate(0, 0, 77, ActMatrixKeypadProc, nullptr, nullptr);
+    float width = 200;
+    auto order = [&] {
+        FramePlace(keypad, {0, 0}, {width++, 240});
+        FrameLayoutPass();
+        FrameLayoutPass();
+        std::vector<std::pair<float, float>> places;
+        for (u32 digit = 0; digit < 10; ++digit) {
+            const FrameRect rect = FrameGetFrameRect(FrameGetChild(keypad, digit));
+            places.push_back({rect.left, rect.top});
+        }
+        return places;
+    };
+    const auto first = order();
+    std::vector<std::pair<float, float>> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "every digit has its own place";
+    bool moved = false;
+    for (int i = 0; i < 4 && !moved; ++i)
+        moved = order() != first;
+    EXPECT_TRUE(moved);
 }
 
 }  // namespace
