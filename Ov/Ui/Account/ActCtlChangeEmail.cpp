@@ -39,7 +39,6 @@ constexpr u32 PASSWORD_CHARS = NET_PASSWORD_CHARS;
 constexpr u32 ERROR_KIND_CHANGE = 16;
 constexpr u32 TRANSACTION_CHANGE = 2;
 constexpr float WIDTH = 420, LABEL_WIDTH = 150, ROW_HEIGHT = 24, SPACING = 8;
-constexpr float BUTTON_WIDTH = 110, BUTTON_HEIGHT = 32;
 
 u32 EmailStyles() {
     return PrefGetFlag(PREF_FLAG_HIDE_ACCOUNT_NAME) ? (u32)CTL_EDIT_STYLE_PASSWORD : 0u;
@@ -89,13 +88,7 @@ public:
             layout.End();
         }
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
-        layout.AddFrame(ACT_CHANGE_EMAIL_CHILD_SUBMIT, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(ACT_CHANGE_EMAIL_CHILD_CANCEL, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.End();
+        ActLayoutButtons(layout, ACT_CHANGE_EMAIL_CHILD_SUBMIT, ACT_CHANGE_EMAIL_CHILD_CANCEL);
         layout.End();
     }
 

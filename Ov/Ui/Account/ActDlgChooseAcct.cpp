@@ -29,7 +29,6 @@ constexpr u32 CLICK_DOUBLE = 9;
 constexpr u32 FLAG_TRANSACTION_ISSUED = 2;
 constexpr u32 FLAG_BLOCKED = 1;
 constexpr float ENTRY_HEIGHT = 32, ENTRY_INSET = 8, LIST_HEIGHT = 160, WIDTH = 360, SPACING = 8;
-constexpr float BUTTON_WIDTH = 110, BUTTON_HEIGHT = 32;
 
 // One game account of the list.
 class ActDlgChooseAcctEntry : public CtlInstance {
@@ -137,13 +136,7 @@ public:
         layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_LIST, L::PLACE_FILL, L::PLACE_NEAR, 1)
             ->SetDims({0, LIST_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
-        layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_LOGIN, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_CANCEL, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.End();
+        ActLayoutButtons(layout, ACT_CHOOSE_ACCT_CHILD_LOGIN, ACT_CHOOSE_ACCT_CHILD_CANCEL);
         layout.End();
     }
 

@@ -32,7 +32,7 @@ constexpr u32 CELL_KINDS = 3;
 constexpr u32 CELL_COLORS[CELL_KINDS] = {0, 0x7F0000FF, 0x7F00FF00};
 constexpr u32 CELL_LINE_COLOR = 0xFF5A6274;
 constexpr u32 DIGITS = 10;
-constexpr float CARD_SIZE = 256, SPACING = 8, BUTTON_WIDTH = 110, BUTTON_HEIGHT = 32, EDIT_HEIGHT = 24;
+constexpr float CARD_SIZE = 256, SPACING = 8, EDIT_HEIGHT = 24;
 constexpr float KEY_SIZE = 32;
 
 // --- a cell of the card ---
@@ -232,13 +232,7 @@ public:
         layout.AddFrame(ACT_MATRIX_CHILD_KEYPAD, L::PLACE_NEAR, L::PLACE_NEAR, 1);
         layout.End();
         layout.End();
-        layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
-        layout.AddFrame(ACT_MATRIX_CHILD_OK, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(ACT_MATRIX_CHILD_CANCEL, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.End();
+        ActLayoutButtons(layout, ACT_MATRIX_CHILD_OK, ACT_MATRIX_CHILD_CANCEL);
         layout.End();
     }
 

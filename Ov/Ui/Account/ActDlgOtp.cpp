@@ -35,7 +35,7 @@ constexpr u32 LOGIN_STYLES = 0x44100;
 constexpr u32 CANCEL_STYLES = 0x42100;
 constexpr u32 LINK_HELP = 1;
 constexpr float WIDTH = 400, HEIGHT = 200;
-constexpr float SPACING = 6, EDIT_WIDTH = 160, ROW_HEIGHT = 24, BUTTON_WIDTH = 110, BUTTON_HEIGHT = 32;
+constexpr float SPACING = 6, EDIT_WIDTH = 160, ROW_HEIGHT = 24;
 
 // Results of a login that the portal may still take another code after;
 // the dialog keeps its cancel button for them.
@@ -81,13 +81,7 @@ public:
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_OTP_CHILD_ALLOW, L::PLACE_NEAR, L::PLACE_NEAR, 1)
             ->SetDims({0, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
-        layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
-        layout.AddFrame(ACT_OTP_CHILD_LOGIN, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(ACT_OTP_CHILD_CANCEL, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.End();
+        ActLayoutButtons(layout, ACT_OTP_CHILD_LOGIN, ACT_OTP_CHILD_CANCEL);
         layout.End();
     }
 

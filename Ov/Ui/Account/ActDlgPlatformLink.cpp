@@ -28,7 +28,7 @@ constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 BUTTON_TEXT_STYLE = 1;
 constexpr u32 ICON_WIDTH = 128, ICON_HEIGHT = 32;
 constexpr u32 ERROR_KIND_LINK = NET_EVENT_STEAM_LINK_PROMPT;
-constexpr float WIDTH = 420, SPACING = 8, BUTTON_WIDTH = 150, BUTTON_HEIGHT = 32;
+constexpr float WIDTH = 420, SPACING = 8, BUTTON_WIDTH = 150;
 
 HFrameImageList s_imageList;
 
@@ -64,13 +64,7 @@ public:
         }
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_PLATFORM_LINK_CHILD_DESCRIPTION, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
-        layout.AddFrame(ACT_PLATFORM_LINK_CHILD_LINK, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        layout.AddFrame(ACT_PLATFORM_LINK_CHILD_DO_NOT_LINK, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.End();
+        ActLayoutButtons(layout, ACT_PLATFORM_LINK_CHILD_LINK, ACT_PLATFORM_LINK_CHILD_DO_NOT_LINK, BUTTON_WIDTH);
         layout.End();
     }
 

@@ -24,7 +24,7 @@ constexpr u32 COLOR_LINK = 0xFFFFEAB8;
 constexpr u32 COLOR_HOVER = 0xFFFFF5DF;
 constexpr u32 ERROR_KIND_RESEND = 17;
 constexpr u32 TRANSACTION_RESEND = 3;
-constexpr float WIDTH = 420, SPACING = 8, BUTTON_WIDTH = 110, BUTTON_HEIGHT = 32;
+constexpr float WIDTH = 420, SPACING = 8;
 
 class ActDlgValidationError : public CtlInstance {
 public:
@@ -58,7 +58,7 @@ public:
             layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         }
         layout.AddFrame(ACT_VALIDATION_CHILD_LEAVE, L::PLACE_CENTER, L::PLACE_FAR, 1)
-            ->SetDims({BUTTON_WIDTH, BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
+            ->SetDims({ACT_BUTTON_WIDTH, ACT_BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
         layout.End();
     }
 

@@ -66,3 +66,14 @@ bool ActEditHasText(FrameId parent, u32 childCode) {
 const wchar* ActShownAccountName(const wchar* name) {
     return PrefGetFlag(PREF_FLAG_HIDE_ACCOUNT_NAME) ? u"********" : name;
 }
+
+void ActLayoutButtons(Ui::CLayout& layout, u32 first, u32 second, float width) {
+    using L = Ui::CLayout;
+    layout.BeginRow(L::PLACE_CENTER, L::PLACE_FAR, 1);
+    layout.AddFrame(first, L::PLACE_NEAR, L::PLACE_CENTER, 1)
+        ->SetDims({width, ACT_BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
+    layout.AddSpace(ACT_BUTTON_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+    layout.AddFrame(second, L::PLACE_NEAR, L::PLACE_CENTER, 1)
+        ->SetDims({width, ACT_BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
+    layout.End();
+}

@@ -4,6 +4,7 @@
 // call each.
 #pragma once
 
+#include "Engine/Controls/CtlLayout.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
 
@@ -29,3 +30,7 @@ bool ActEditHasText(FrameId parent, u32 childCode);
 // The account name as the validation and change dialogs show it: stars
 // while the player hides it.
 const wchar* ActShownAccountName(const wchar* name);
+
+// The dialogs' row of two buttons, centred along the bottom.
+constexpr float ACT_BUTTON_WIDTH = 110, ACT_BUTTON_HEIGHT = 32, ACT_BUTTON_SPACING = 8;
+void ActLayoutButtons(Ui::CLayout& layout, u32 first, u32 second, float width = ACT_BUTTON_WIDTH);
