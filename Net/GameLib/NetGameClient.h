@@ -478,3 +478,8 @@ void NetGameClientSteamCancelTicket();
 void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName);
 // Asks the user interface to offer linking the Steam account (net event 209).
 void NetGameClientSteamLinkPrompt();
+// Whether the game runs under the platform (Steam), and whether the
+// account logged in without the platform's ticket, so that its platform
+// account is not linked yet.
+bool NetGameClientPlatformIsActive();
+bool NetGameClientPlatformNeedsLink();

@@ -258,3 +258,11 @@ const wchar* NetGameClientPlatformString(u32 code) {
     ASSERT(code < NET_PLATFORM_STRINGS);
     return FakeNetGameClientGet().platformStrings[code].c_str();
 }
+
+bool NetGameClientPlatformIsActive() {
+    return FakeNetGameClientGet().platformActive;
+}
+
+bool NetGameClientPlatformNeedsLink() {
+    return FakeNetGameClientGet().platformNeedsLink;
+}

@@ -137,12 +137,6 @@ void NetGameClientCredentialWrite(const wchar*, const wchar*) {}
 
 void NetGameClientCredentialDelete() {}
 
-// No account server: a change of address or a resend stays pending until
-// the player cancels it.
-void NetGameClientAccountChangeName(const wchar*, const wchar*) {}
-
-void NetGameClientAccountResendEmail() {}
-
 // No platform: the Steam login is never offered, so these are never asked.
 void NetGameClientSteamRequestTicket() {}
 
@@ -155,6 +149,12 @@ void NetGameClientSteamLinkPrompt() {}
 const wchar* NetGameClientPlatformString(u32) {
     return u"";
 }
+
+// No account server: a change of address or a resend stays pending until
+// the player cancels it.
+void NetGameClientAccountChangeName(const wchar*, const wchar*) {}
+
+void NetGameClientAccountResendEmail() {}
 
 bool NetGameClientIsLoggedIn() {
     return false;

@@ -1,7 +1,7 @@
 // The change of e-mail dialog: the account's address was refused, and the
 // player gives a new one twice with the password. The address is checked
 // here before anything is sent; the server checks the password.
-#include "Private/ActLocal.h"
+#include "Private/ActDlgLocal.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"

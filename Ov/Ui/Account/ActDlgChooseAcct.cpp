@@ -1,7 +1,7 @@
 // The account choice: the portal answered a login with several game
 // accounts, and the player picks the one to play. One choice goes out; the
 // front frame resumes the portal login with it.
-#include "Private/ActLocal.h"
+#include "Private/ActDlgLocal.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Net/GameLib/NetGameClient.h"

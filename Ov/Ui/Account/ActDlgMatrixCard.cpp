@@ -3,7 +3,7 @@
 // three cells marked 1 to 3; the answer is typed or entered on a keypad whose
 // digits move at every layout, so that a watcher of the pointer learns
 // little.
-#include "Private/ActLocal.h"
+#include "Private/ActDlgLocal.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"

@@ -3,7 +3,7 @@
 // to the portal inside an XML body, so only letters and digits leave here.
 #include <cstring>
 
-#include "Private/ActLocal.h"
+#include "Private/ActDlgLocal.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcUrl.h"

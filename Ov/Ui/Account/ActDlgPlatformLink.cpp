@@ -1,7 +1,7 @@
 // The platform account link: after a login with the account's own password
 // under the platform, the player may tie the game account to the platform
 // login, or go on without.
-#include "Private/ActLocal.h"
+#include "Private/ActDlgLocal.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Gr/Gr.h"

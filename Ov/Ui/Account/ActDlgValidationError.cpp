@@ -1,7 +1,7 @@
 // The validation error dialog: the account's e-mail address was rejected or
 // the validation mail came back. The player changes the address, has the
 // mail sent again, goes on to the game, or leaves.
-#include "Private/ActLocal.h"
+#include "Private/ActDlgLocal.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"

@@ -11,7 +11,6 @@ ACT_PENDING(UiConciseSkillOfferProc)
 ACT_PENDING(ActFrLoginProc)
 ACT_PENDING(ActDlgLoginProc)
 ACT_PENDING(ActDlgEulaProc)
-ACT_PENDING(ActDlgLoginPlatformNativeProc)
 ACT_PENDING(MotdProc)
 ACT_PENDING(ActDlgAuthProc)
 

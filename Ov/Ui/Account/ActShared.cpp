@@ -1,5 +1,5 @@
 // The account dialogs' shared pieces.
-#include "Private/ActLocal.h"
+#include "Private/ActDlgLocal.h"
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Controls/Controls.h"

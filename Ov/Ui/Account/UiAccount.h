@@ -166,3 +166,54 @@ struct ActMatrixCellState {
 };
 int ActMatrixCardProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int ActMatrixKeypadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// Platform-native login ("Login" under a platform login): its children, its
+// pages' children and its states. It tells the front frame 7 (logged in,
+// data a const ActLoginNotify*) and 11 (a one-time code is asked for, param
+// the challenge kind).
+enum : u32 {
+    ACT_NATIVE_CHILD_HEADER = 0,
+    ACT_NATIVE_CHILD_PAGE = 1,
+    ACT_NATIVE_CHILD_BOX = 2,
+    ACT_NATIVE_CHILD_WAIT = 3,
+    ACT_NATIVE_NOTIFY_LOGGED_IN = 7,
+    ACT_NATIVE_NOTIFY_OTP = 11,
+    ACT_NATIVE_STATE_TICKET = 0,
+    ACT_NATIVE_STATE_PLATFORM_LOGIN = 3,
+    ACT_NATIVE_STATE_CHOOSE = 4,
+    ACT_NATIVE_STATE_EXISTING = 5,
+    ACT_NATIVE_STATE_CREATE = 6,
+    ACT_NATIVE_STATE_DISPLAY_NAME = 7,
+    // The choose-login-type page.
+    ACT_NATIVE_CHOOSE_EXISTING = 0,
+    ACT_NATIVE_CHOOSE_PLATFORM = 1,
+    ACT_NATIVE_CHOOSE_WARNING_CREATE = 2,
+    ACT_NATIVE_CHOOSE_WARNING_EXISTING = 3,
+    // The login-existing page; its login control holds the account (child 0)
+    // and password (child 1) fields.
+    ACT_NATIVE_EXISTING_LOGIN = 0,
+    ACT_NATIVE_EXISTING_CANCEL = 1,
+    ACT_NATIVE_EXISTING_SUBMIT = 2,
+    ACT_NATIVE_EXISTING_FORGOT = 3,
+    ACT_NATIVE_EXISTING_SUPPORT = 4,
+    ACT_NATIVE_LOGIN_ACCOUNT = 0,
+    ACT_NATIVE_LOGIN_PASSWORD = 1,
+    // The display-name page.
+    ACT_NATIVE_NAME_HEADER = 0,
+    ACT_NATIVE_NAME_EDIT = 1,
+    ACT_NATIVE_NAME_DESCRIPTION = 2,
+    ACT_NATIVE_NAME_CANCEL = 3,
+    ACT_NATIVE_NAME_SUBMIT = 4,
+    ACT_NATIVE_NAME_MIN_CHARS = 3,
+    ACT_NATIVE_NAME_MAX_CHARS = 27,
+    // The pages' notifications to the dialog.
+    ACT_NATIVE_PAGE_NOTIFY_BACK = 7,  // cancel, or use an existing account
+    ACT_NATIVE_PAGE_NOTIFY_GO = 8,    // data: the credentials or the name; the platform account
+    ACT_NATIVE_PAGE_MSG_ENABLE = 85,  // 0 or 1 in the pointer
+    // The front frame's request for the typed credentials (into an ActNativeCredentials).
+    ACT_NATIVE_MSG_GET_CREDENTIALS = 88,
+};
+struct ActNativeCredentials {
+    wchar account[64];
+    wchar password[101];
+};

@@ -22,6 +22,7 @@
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
+#include "Private/ActNative.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 
@@ -33,6 +34,7 @@ struct Notified {
 };
 std::vector<Notified> s_notified;
 std::u16string s_chosen;
+constexpr u32 RESULT_NO_ACCOUNT_FOR_TEST = 11;  // no game account is linked to the platform
 
 // Stands for the login front frame: it hears its dialogs.
 int FrontProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
@@ -542,6 +544,205 @@ TEST_F(ActDlg, MatrixKeypadDigitsMoveAtEveryLayout) {
     for (int i = 0; i < 4 && !moved; ++i)
         moved = order() != first;
     EXPECT_TRUE(moved);
+}
+
+// --- platform-native login ---
+
+class ActDlgNative : public ActDlg {
+protected:
+    void SetUp() override {
+        ActDlg::SetUp();
+        FakeNetGameClientGet().platformActive = true;
+        PrefSetValue(PREF_VALUE_LAST_LOGIN_METHOD, 0);
+        PrefSetFlag(104, 0);
+        PrefSetFlag(96, 0);
+    }
+    FrameId OpenNative() { return Open(11, ActDlgLoginPlatformNativeProc, nullptr, u"Login"); }
+    static FrameId Page(FrameId dialog) { return FrameGetChild(dialog, ACT_NATIVE_CHILD_PAGE); }
+    static bool OnPage(FrameId dialog, FrameProc proc) { return FrameHasClass(Page(dialog), proc); }
+    static void PostLogin(u32 result, const wchar* name = u"rowan@orvane.example") {
+        NetLoginEvent login{};
+        login.result = result;
+        StrCopy(login.loginName, name, arrsize(login.loginName));
+        Post(NET_EVENT_LOGIN, &login, sizeof(login));
+    }
+    static u32 Count(const char* call) {
+        return (u32)std::count(FakeCalls().begin(), FakeCalls().end(), std::string(call));
+    }
+};
+
+TEST_F(ActDlgNative, AManualLastLoginOpensTheManualPageAndItsCancelAsksThePlatform) {
+    PrefSetValue(PREF_VALUE_LAST_LOGIN_METHOD, 1);
+    const FrameId dialog = OpenNative();
+    EXPECT_TRUE(OnPage(dialog, ActNativeExistingProc));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(dialog, ACT_NATIVE_CHILD_HEADER)));
+    EXPECT_EQ(Count("NetGameClientSteamRequestTicket"), 0u);
+    Press(Page(dialog), ACT_NATIVE_EXISTING_CANCEL);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_LAST_LOGIN_METHOD), 0u);
+    EXPECT_EQ(Count("NetGameClientSteamRequestTicket"), 1u);
+    EXPECT_TRUE(FrameGetChild(dialog, ACT_NATIVE_CHILD_WAIT));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(dialog, ACT_NATIVE_CHILD_HEADER)));
+}
+
+TEST_F(ActDlgNative, WithoutAPlatformTheManualPageOpens) {
+    FakeNetGameClientGet().platformActive = false;
+    const FrameId dialog = OpenNative();
+    EXPECT_TRUE(OnPage(dialog, ActNativeExistingProc));
+    EXPECT_EQ(Count("NetGameClientSteamRequestTicket"), 0u);
+}
+
+TEST_F(ActDlgNative, AFirstPlatformLoginWaitsForTheChoiceAndFinishesWithoutASecondRequest) {
+    const FrameId dialog = OpenNative();
+    EXPECT_EQ(Count("NetGameClientSteamRequestTicket"), 1u);
+    PostResult(NET_EVENT_STEAM_TICKET, 0);
+    EXPECT_FALSE(FrameGetChild(dialog, ACT_NATIVE_CHILD_WAIT));
+    EXPECT_EQ(FakeNetGameClientGet().portalCalls, std::vector<std::string>{"steam - create=0"});
+    PostResult(NET_EVENT_EMAIL_STATUS, 1);
+    PostLogin(NET_SUCCESS);
+    EXPECT_TRUE(OnPage(dialog, ActNativeChooseProc)) << "held for the player's choice";
+    EXPECT_TRUE(s_notified.empty());
+
+    Press(Page(dialog), ACT_NATIVE_CHOOSE_PLATFORM);
+    ASSERT_EQ(Codes(), std::vector<u32>{ACT_NATIVE_NOTIFY_LOGGED_IN});
+    const auto& done = *(const ActLoginNotify*)s_notified[0].data;
+    EXPECT_EQ(std::u16string(done.login->loginName), u"rowan@orvane.example");
+    EXPECT_EQ(done.emailStatus, 1u);
+    EXPECT_EQ(done.viaPlatform, 1u);
+    EXPECT_EQ(FakeNetGameClientGet().portalCalls.size(), 1u) << "no second request";
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_LAST_LOGIN_METHOD), 2u);
+    EXPECT_EQ(PrefGetFlag(104), 1u);
+    EXPECT_EQ(FakeMissionCliGet().chapterMaskResets, 1u);
+}
+
+TEST_F(ActDlgNative, ChoosingAnExistingAccountLogsTheHeldLoginOut) {
+    const FrameId dialog = OpenNative();
+    PostResult(NET_EVENT_STEAM_TICKET, 0);
+    PostLogin(NET_SUCCESS);
+    Press(Page(dialog), ACT_NATIVE_CHOOSE_EXISTING);
+    EXPECT_EQ(FakeNetGameClientGet().logouts, 1u);
+    EXPECT_TRUE(OnPage(dialog, ActNativeExistingProc));
+    EXPECT_TRUE(s_notified.empty());
+}
+
+TEST_F(ActDlgNative, AnAutomaticPlatformLoginFinishesAtOnce) {
+    PrefSetFlag(104, 1);
+    OpenNative();
+    PostResult(NET_EVENT_STEAM_TICKET, 0);
+    PostLogin(NET_SUCCESS);
+    EXPECT_EQ(Codes(), std::vector<u32>{ACT_NATIVE_NOTIFY_LOGGED_IN});
+}
+
+TEST_F(ActDlgNative, RefusedTicketAndCancelledTicketFallBackToTheManualPage) {
+    const FrameId dialog = OpenNative();
+    PostResult(NET_EVENT_STEAM_TICKET, NET_ERR_STEAM_NO_TICKET);
+    EXPECT_TRUE(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX)) << "the refusal is shown";
+    EXPECT_TRUE(OnPage(dialog, ActNativeExistingProc));
+    FrameDestroy(dialog);
+
+    const FrameId again = OpenNative();
+    FrameNotifyParent(FrameGetChild(again, ACT_NATIVE_CHILD_WAIT), UI_NET_WAIT_NOTIFY_CANCEL, 0, nullptr);
+    EXPECT_EQ(Count("NetGameClientSteamCancelTicket"), 1u);
+    EXPECT_FALSE(FrameGetChild(again, ACT_NATIVE_CHILD_WAIT));
+    EXPECT_TRUE(OnPage(again, ActNativeExistingProc));
+    // A late ticket answer finds the manual page and changes nothing.
+    PostResult(NET_EVENT_STEAM_TICKET, 0);
+    EXPECT_TRUE(FakeNetGameClientGet().portalCalls.empty());
+}
+
+TEST_F(ActDlgNative, NoLinkedAccountLeadsToTheChoiceAndADisplayNameWhenAsked) {
+    const FrameId dialog = OpenNative();
+    PostResult(NET_EVENT_STEAM_TICKET, 0);
+    PostLogin(RESULT_NO_ACCOUNT_FOR_TEST);
+    ASSERT_TRUE(OnPage(dialog, ActNativeChooseProc));
+    EXPECT_FALSE(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX));
+    // Not holding: the platform account asks for a display name.
+    Press(Page(dialog), ACT_NATIVE_CHOOSE_PLATFORM);
+    ASSERT_TRUE(OnPage(dialog, ActNativeNameProc));
+    const FrameId page = Page(dialog);
+    for (const auto& [name, enabled] : std::vector<std::pair<const wchar*, bool>>{
+             {u"Ro", false}, {u"Row", true}, {u"Rowan Ashford of the Vale X", true},
+             {u"Rowan Ashford of the Vales X", false}}) {
+        Type(page, ACT_NATIVE_NAME_EDIT, name);
+        EXPECT_EQ(Enabled(page, ACT_NATIVE_NAME_SUBMIT), enabled) << FakeNarrow(name);
+    }
+    Type(page, ACT_NATIVE_NAME_EDIT, u"Rowan");
+    Press(page, ACT_NATIVE_NAME_SUBMIT);
+    EXPECT_EQ(FakeNetGameClientGet().portalCalls.back(), "steam Rowan create=1");
+    EXPECT_FALSE(Enabled(page, ACT_NATIVE_NAME_SUBMIT));
+    // A failure shows the box; closing it gives the page back.
+    PostLogin(300);
+    ASSERT_TRUE(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX));
+    FrameNotifyParent(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX), UI_ERROR_NOTIFY_CLOSED, 0, nullptr);
+    EXPECT_TRUE(Enabled(page, ACT_NATIVE_NAME_SUBMIT));
+    Press(page, ACT_NATIVE_NAME_CANCEL);
+    EXPECT_TRUE(OnPage(dialog, ActNativeChooseProc));
+}
+
+TEST_F(ActDlgNative, AnUnlinkedPlatformWarnsBeforeAnExistingAccount) {
+    FakeNetGameClientGet().platformNeedsLink = true;
+    const FrameId dialog = OpenNative();
+    PostResult(NET_EVENT_STEAM_TICKET, 0);
+    PostLogin(RESULT_NO_ACCOUNT_FOR_TEST);
+    const FrameId page = Page(dialog);
+    Press(page, ACT_NATIVE_CHOOSE_EXISTING);
+    const FrameId warning = FrameGetChild(page, ACT_NATIVE_CHOOSE_WARNING_EXISTING);
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(OnPage(dialog, ActNativeChooseProc)) << "the warning answers first";
+    FrameSendMessage(warning, DLG_MSG_MSG_SET_CHECKED, (const void*)1, nullptr);
+    FrameNotifyParent(warning, DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
+    EXPECT_EQ(PrefGetFlag(96), 1u) << "not asked again";
+    EXPECT_TRUE(OnPage(dialog, ActNativeExistingProc));
+}
+
+TEST_F(ActDlgNative, AManualLoginRemembersTheMethodAndTellsTheFrontFrame) {
+    FakeNetGameClientGet().platformActive = false;
+    PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, 1);
+    const FrameId dialog = OpenNative();
+    const FrameId page = Page(dialog);
+    const FrameId login = FrameGetChild(page, ACT_NATIVE_EXISTING_LOGIN);
+    EXPECT_FALSE(Enabled(page, ACT_NATIVE_EXISTING_SUBMIT));
+    Type(login, ACT_NATIVE_LOGIN_ACCOUNT, u"rowan@orvane.example");
+    Type(login, ACT_NATIVE_LOGIN_PASSWORD, u"secret1");
+    EXPECT_TRUE(Enabled(page, ACT_NATIVE_EXISTING_SUBMIT));
+    ActNativeCredentials credentials{};
+    FrameSendMessage(dialog, ACT_NATIVE_MSG_GET_CREDENTIALS, nullptr, &credentials);
+    EXPECT_EQ(std::u16string(credentials.account), u"rowan@orvane.example");
+    EXPECT_EQ(std::u16string(credentials.password), u"secret1");
+
+    Press(page, ACT_NATIVE_EXISTING_SUBMIT);
+    EXPECT_EQ(FakeNetGameClientGet().portalCalls,
+              std::vector<std::string>{"login rowan@orvane.example password=yes -"});
+    EXPECT_TRUE(FrameGetChild(dialog, ACT_NATIVE_CHILD_WAIT));
+    FrameNotifyParent(FrameGetChild(dialog, ACT_NATIVE_CHILD_WAIT), UI_NET_WAIT_NOTIFY_CANCEL, 0, nullptr);
+    EXPECT_EQ(FakeNetGameClientGet().cancels, std::vector<u32>{1});
+    PostLogin(NET_ERR_USER_CANCELED);
+    EXPECT_FALSE(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX)) << "a cancel is no error";
+    EXPECT_FALSE(Enabled(page, ACT_NATIVE_EXISTING_SUBMIT)) << "the password is asked again";
+
+    Type(login, ACT_NATIVE_LOGIN_PASSWORD, u"secret1");
+    Press(page, ACT_NATIVE_EXISTING_SUBMIT);
+    // The portal's one-time code goes on to the front frame.
+    PostResult(NET_EVENT_PORTAL_OTP, NET_PORTAL_AUTH_EMAIL);
+    PostLogin(NET_SUCCESS);
+    EXPECT_EQ(Codes(), (std::vector<u32>{ACT_NATIVE_NOTIFY_OTP, ACT_NATIVE_NOTIFY_LOGGED_IN}));
+    EXPECT_EQ(s_notified[0].param, (u32)NET_PORTAL_AUTH_EMAIL);
+    EXPECT_EQ(((const ActLoginNotify*)s_notified[1].data)->viaPlatform, 0u);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_LAST_LOGIN_METHOD), 1u);
+    EXPECT_EQ(std::u16string(PrefGetString(PREF_STRING_EMAIL)), u"rowan@orvane.example");
+}
+
+TEST_F(ActDlgNative, ABadAccountNameIsShownAndNothingIsSent) {
+    FakeNetGameClientGet().platformActive = false;
+    const FrameId dialog = OpenNative();
+    const FrameId page = Page(dialog);
+    const FrameId login = FrameGetChild(page, ACT_NATIVE_EXISTING_LOGIN);
+    Type(login, ACT_NATIVE_LOGIN_ACCOUNT, u"rowan");
+    Type(login, ACT_NATIVE_LOGIN_PASSWORD, u"secret1");
+    Press(page, ACT_NATIVE_EXISTING_SUBMIT);
+    EXPECT_TRUE(Shows(1276));
+    EXPECT_TRUE(FakeNetGameClientGet().portalCalls.empty());
+    FrameNotifyParent(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX), UI_ERROR_NOTIFY_CLOSED, 0, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(login));
 }
 
 }  // namespace
