@@ -161,6 +161,8 @@ public:
         if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
             return;
         const auto& notify = *(const FrameMsgNotify*)msg;
+        if (notify.controlId != ACT_NATIVE_LOGIN_ACCOUNT && notify.controlId != ACT_NATIVE_LOGIN_PASSWORD)
+            return;  // the labels' decodings
         if (notify.code == CTL_EDIT_NOTIFY_CHANGED)
             FrameNotifyParent(frameId, ACT_NATIVE_PAGE_NOTIFY_BACK, IsComplete(), nullptr);
         else if (notify.code == CTL_EDIT_NOTIFY_ENTER && IsComplete())

@@ -28,7 +28,7 @@ constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 BUTTON_TEXT_STYLE = 1;
 constexpr u32 ICON_WIDTH = 128, ICON_HEIGHT = 32;
 constexpr u32 ERROR_KIND_LINK = NET_EVENT_STEAM_LINK_PROMPT;
-constexpr float WIDTH = 420, SPACING = 8, BUTTON_WIDTH = 150;
+constexpr float WIDTH = 420, SPACING = 8, BUTTON_WIDTH = 200;
 
 HFrameImageList s_imageList;
 

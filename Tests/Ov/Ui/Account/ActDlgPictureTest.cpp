@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeNetGameClient.h"
@@ -40,12 +41,25 @@ struct DlgText {
 };
 constexpr DlgText DLG_TEXTS[] = {
     {8, u"%str1%"},
+    {13, u"Support"},
     {24, u"Cancel"},
+    {31, u"OK"},
+    {171, u"Account:"},
+    {172, u"Password:"},
     {173, u"Log In"},
+    {177, u"Forgot your password?"},
+    {345, u"Go Back"},
     {334, u"The e-mail address of the account %str1% could not be validated."},
     {335, u"<a=1>Change the e-mail address</a> of this account."},
     {336, u"<a=1>Send the validation mail again</a> to the same address."},
     {337, u"<a=1>Play now</a> and validate the address later."},
+    {58760, u"Security Card"},
+    {58761, u"Enter the characters of the three marked cells of your card."},
+    {61655, u"Clear"},
+    {79559, u"Log in with your platform account"},
+    {79561, u"Do Not Link"},
+    {79629, u"Link your game account"},
+    {79630, u"Link this game account to your platform account to log in without a password next time."},
     {88097, u"This login belongs to several game accounts. Choose the one to play:"},
     {88922, u"Enter the code from your authenticator to finish logging in."},
     {99707, u"Enter the code that was sent to your e-mail address."},
@@ -79,10 +93,13 @@ struct Shot {
 };
 
 // The frame system takes its fonts once: every dialog is drawn in one scene.
+// The keypad's digits take the places of a fixed seed.
 TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
+    RandomSeed(7, 11);
     NetLoginEvent login{};
     StrCopy(login.loginName, u"rowan@orvane.example", arrsize(login.loginName));
     ActLoginNotify notify{&login, NET_MAIL_VALIDATION_REJECTED, 0};
+    ActMatrixChallenge challenge{{0, 40, 80}};
     FakeNetGameClientGet() = {};
     FakeNetGameClientGet().portalAccounts = {u"Rowan Ashford", u"Elder Vale", u"Mira Thornwood"};
     const Shot shots[] = {
@@ -90,6 +107,9 @@ TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
         {ActDlgChooseAcctProc, nullptr, 400, 300, "ActDlgChooseAccount.ppm", {}},
         {ActDlgOtpProc, nullptr, 440, 240, "ActDlgOtp.ppm",
          [](FrameId dialog) { CtlEditSetText(FrameGetChild(dialog, ACT_OTP_CHILD_EDIT), u"4821"); }},
+        {ActDlgMatrixCardProc, &challenge, 560, 360, "ActDlgMatrixCard.ppm", {}},
+        {ActDlgPlatformLinkProc, nullptr, 460, 220, "ActDlgPlatformLink.ppm", {}},
+        {ActDlgLoginPlatformNativeProc, nullptr, 440, 260, "ActDlgLoginPlatformNative.ppm", {}},
     };
 
     const std::string range = DejaVuRange();
@@ -113,6 +133,9 @@ TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
             FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
     }));
     FrameLoadFormFile(scene.FormName().c_str());
+    // The platform's texts, as its link gives them.
+    FakeNetGameClientGet().platformStrings[5] = TextFromId(79629);
+    FakeNetGameClientGet().platformStrings[6] = TextFromId(79630);
     UiPictureBackdrop(CODE_BACKDROP, 0xFF101318);
     const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
     FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
