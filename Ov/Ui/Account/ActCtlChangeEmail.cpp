@@ -44,7 +44,7 @@ u32 EmailStyles() {
     return PrefGetFlag(PREF_FLAG_HIDE_ACCOUNT_NAME) ? (u32)CTL_EDIT_STYLE_PASSWORD : 0u;
 }
 
-class ActCtlChangeEmail : public CtlInstance {
+class ActCtlChangeEmail : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate*) {
         wchar name[PASSWORD_CHARS] = {};
@@ -92,13 +92,6 @@ public:
         layout.End();
     }
 
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_NET)
-            OnNet(*(const FrameMsgNet*)msg);
-        else if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
-            OnChildNotify(*(const FrameMsgNotify*)msg);
-    }
-
     void OnFlagChanged(const PrefUiMsg* change) {
         if (!change || change->pref != PREF_FLAG_HIDE_ACCOUNT_NAME)
             return;
@@ -133,7 +126,7 @@ private:
                         ActEditHasText(frameId, ACT_CHANGE_EMAIL_CHILD_PASS));
     }
 
-    void OnChildNotify(const FrameMsgNotify& notify) {
+    void OnChildNotify(const FrameMsgNotify& notify) override {
         switch (notify.controlId) {
             case ACT_CHANGE_EMAIL_CHILD_EMAIL1:
             case ACT_CHANGE_EMAIL_CHILD_EMAIL2:
@@ -209,7 +202,7 @@ private:
         OsSecureZeroMemory(password, sizeof(password));
     }
 
-    void OnNet(const FrameMsgNet& net) {
+    void OnNet(const FrameMsgNet& net) override {
         u32 result = 0;
         if (!ActNetResult(net, NET_EVENT_ACCOUNT_CHANGE_NAME, &result))
             return;

@@ -105,7 +105,7 @@ int SortByName(FrameId a, FrameId b) {
     return StrCmp(first, second, chars) > 0;
 }
 
-class ActDlgChooseAcct : public CtlInstance {
+class ActDlgChooseAcct : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate*) {
         ActMarkup(frameId, PROMPT_STYLES, ACT_CHOOSE_ACCT_CHILD_TEXT, TextFromId(TEXT_PROMPT), nullptr);
@@ -140,11 +140,6 @@ public:
         layout.End();
     }
 
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
-            OnChildNotify(*(const FrameMsgNotify*)msg);
-    }
-
 private:
     FrameId List() const { return FrameGetChild(frameId, ACT_CHOOSE_ACCT_CHILD_LIST); }
 
@@ -169,7 +164,7 @@ private:
         FrameEnable(FrameGetChild(frameId, ACT_CHOOSE_ACCT_CHILD_LOGIN), enabled);
     }
 
-    void OnChildNotify(const FrameMsgNotify& notify) {
+    void OnChildNotify(const FrameMsgNotify& notify) override {
         switch (notify.controlId) {
             case ACT_CHOOSE_ACCT_CHILD_TEXT:
                 if (notify.code == CTL_TEXTML_NOTIFY_LINK_CLICK && notify.notifyParam == LINK_HELP)

@@ -37,7 +37,7 @@ constexpr u32 RESULT_LOGGED_OUT = 8;
 constexpr u32 RESULT_3039 = 3039, RESULT_3039_SHOWN = 247;
 constexpr float WIDTH = 420, SPACING = 8, BOX_SIZE = 500;
 
-class ActDlgLoginPlatformNative : public CtlInstance {
+class ActDlgLoginPlatformNative : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate*) {
         const FrameId header = ActText(frameId, HEADER_STYLES, ACT_NATIVE_CHILD_HEADER, TextFromId(TEXT_HEADER), u"Header");
@@ -56,13 +56,6 @@ public:
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_CHILD_PAGE, L::PLACE_FILL, L::PLACE_FILL, 1);
         layout.End();
-    }
-
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_NET)
-            OnNet(*(const FrameMsgNet*)msg);
-        else if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
-            OnChildNotify(*(const FrameMsgNotify*)msg);
     }
 
     // The front frame's fetch of the typed credentials: only the manual page has them.
@@ -133,7 +126,7 @@ private:
         OsSecureZeroMemory(&m_held, sizeof(m_held));
     }
 
-    void OnNet(const FrameMsgNet& net) {
+    void OnNet(const FrameMsgNet& net) override {
         u32 result = 0;
         if (net.type == NET_EVENT_EMAIL_STATUS) {
             if (ActNetResult(net, NET_EVENT_EMAIL_STATUS, &result))
@@ -220,7 +213,7 @@ private:
         FrameNotifyParent(frameId, ACT_NATIVE_NOTIFY_LOGGED_IN, 0, &m_notify);
     }
 
-    void OnChildNotify(const FrameMsgNotify& notify) {
+    void OnChildNotify(const FrameMsgNotify& notify) override {
         if (notify.controlId == ACT_NATIVE_CHILD_PAGE)
             OnPage(notify);
         else if (notify.controlId == ACT_NATIVE_CHILD_WAIT && notify.code == UI_NET_WAIT_NOTIFY_CANCEL)

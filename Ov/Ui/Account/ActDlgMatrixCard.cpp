@@ -200,7 +200,7 @@ public:
 };
 
 // --- the dialog ---
-class ActDlgMatrixCard : public CtlInstance {
+class ActDlgMatrixCard : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate* create) {
         ASSERTMSG(create && create->createParam, "msg.createParam");
@@ -236,17 +236,12 @@ public:
         layout.End();
     }
 
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
-            OnChildNotify(*(const FrameMsgNotify*)msg);
-    }
-
 private:
     FrameId Edit() const { return FrameGetChild(frameId, ACT_MATRIX_CHILD_EDIT); }
 
     void UpdateOk() { FrameEnable(FrameGetChild(frameId, ACT_MATRIX_CHILD_OK), CtlEditGetTextLength(Edit()) != 0); }
 
-    void OnChildNotify(const FrameMsgNotify& notify) {
+    void OnChildNotify(const FrameMsgNotify& notify) override {
         switch (notify.controlId) {
             case ACT_MATRIX_CHILD_KEYPAD:
                 if (notify.code == ACT_MATRIX_KEYPAD_NOTIFY_DIGIT && notify.notifyParam < DIGITS) {

@@ -43,7 +43,7 @@ bool MayRetry(u32 result) {
     return result == 42 || result == 49 || result == 241 || result == 244;
 }
 
-class ActDlgOtp : public CtlInstance {
+class ActDlgOtp : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate* create) {
         const u32 kind = (u32)(unsigned_ptr)create->createParam;
@@ -85,15 +85,8 @@ public:
         layout.End();
     }
 
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_NET)
-            OnNet(*(const FrameMsgNet*)msg);
-        else if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
-            OnChildNotify(*(const FrameMsgNotify*)msg);
-    }
-
 private:
-    void OnChildNotify(const FrameMsgNotify& notify) {
+    void OnChildNotify(const FrameMsgNotify& notify) override {
         switch (notify.controlId) {
             case ACT_OTP_CHILD_LOGIN:
                 if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)
@@ -135,7 +128,7 @@ private:
         OsSecureZeroMemory(code, sizeof(code));
     }
 
-    void OnNet(const FrameMsgNet& net) {
+    void OnNet(const FrameMsgNet& net) override {
         u32 result = 0;
         if (!ActNetResult(net, NET_EVENT_LOGIN, &result))
             return;

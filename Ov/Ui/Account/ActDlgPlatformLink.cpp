@@ -32,7 +32,7 @@ constexpr float WIDTH = 420, SPACING = 8, BUTTON_WIDTH = 200;
 
 HFrameImageList s_imageList;
 
-class ActDlgPlatformLink : public CtlInstance {
+class ActDlgPlatformLink : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate*) {
         const FrameId header = ActText(frameId, HEADER_STYLES, ACT_PLATFORM_LINK_CHILD_HEADER,
@@ -68,13 +68,6 @@ public:
         layout.End();
     }
 
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_NET)
-            OnNet(*(const FrameMsgNet*)msg);
-        else if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
-            OnChildNotify(*(const FrameMsgNotify*)msg);
-    }
-
 private:
     void Done(u32 linked) {
         FrameNotifyParent(frameId, ACT_PLATFORM_LINK_NOTIFY_DONE, linked, (void*)(unsigned_ptr)linked);
@@ -85,7 +78,7 @@ private:
         FrameEnable(FrameGetChild(frameId, ACT_PLATFORM_LINK_CHILD_DO_NOT_LINK), enabled);
     }
 
-    void OnChildNotify(const FrameMsgNotify& notify) {
+    void OnChildNotify(const FrameMsgNotify& notify) override {
         switch (notify.controlId) {
             case ACT_PLATFORM_LINK_CHILD_LINK:
                 if (notify.code == CTL_BTN_NOTIFY_ACTIVATED) {
@@ -120,7 +113,7 @@ private:
         FrameSubclass(box, UiCtlDlgProc, 0);
     }
 
-    void OnNet(const FrameMsgNet& net) {
+    void OnNet(const FrameMsgNet& net) override {
         u32 result = 0;
         if (!ActNetResult(net, NET_EVENT_STEAM_LINK_PROMPT, &result))
             return;

@@ -26,7 +26,7 @@ constexpr u32 ERROR_KIND_RESEND = 17;
 constexpr u32 TRANSACTION_RESEND = 3;
 constexpr float WIDTH = 420, SPACING = 8;
 
-class ActDlgValidationError : public CtlInstance {
+class ActDlgValidationError : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate* create) {
         ASSERTMSG(create && create->createParam, "msg.createParam");
@@ -62,18 +62,11 @@ public:
         layout.End();
     }
 
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId == FRAME_MSG_NET)
-            OnNet(*(const FrameMsgNet*)msg);
-        else if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
-            OnChildNotify(*(const FrameMsgNotify*)msg);
-    }
-
 private:
     // The choices answer a click on their link. (The first text's
     // notification 7 is its list of links after decoding, which is no
     // choice of the player's.)
-    void OnChildNotify(const FrameMsgNotify& notify) {
+    void OnChildNotify(const FrameMsgNotify& notify) override {
         const bool link = notify.code == CTL_TEXTML_NOTIFY_LINK_CLICK;
         switch (notify.controlId) {
             case ACT_VALIDATION_CHILD_CHANGE:
@@ -116,7 +109,7 @@ private:
         NetGameClientAccountResendEmail();
     }
 
-    void OnNet(const FrameMsgNet& net) {
+    void OnNet(const FrameMsgNet& net) override {
         u32 result = 0;
         if (!ActNetResult(net, NET_EVENT_ACCOUNT_RESEND_EMAIL, &result))
             return;

@@ -4,6 +4,7 @@
 // call each.
 #pragma once
 
+#include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlLayout.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
@@ -34,3 +35,19 @@ const wchar* ActShownAccountName(const wchar* name);
 // The dialogs' row of two buttons, centred along the bottom.
 constexpr float ACT_BUTTON_WIDTH = 110, ACT_BUTTON_HEIGHT = 32, ACT_BUTTON_SPACING = 8;
 void ActLayoutButtons(Ui::CLayout& layout, u32 first, u32 second, float width = ACT_BUTTON_WIDTH);
+
+// A dialog on the control library's instance model that hears its children
+// and, while it subscribes to them, the net events.
+class ActDialog : public CtlInstance {
+public:
+    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
+        if (hdr->msgId == FRAME_MSG_NET)
+            OnNet(*(const FrameMsgNet*)msg);
+        else if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
+            OnChildNotify(*(const FrameMsgNotify*)msg);
+    }
+
+protected:
+    virtual void OnNet(const FrameMsgNet&) {}
+    virtual void OnChildNotify(const FrameMsgNotify&) {}
+};
