@@ -133,9 +133,6 @@ private:
             case ACT_CHANGE_EMAIL_CHILD_PASS:
                 if (notify.code == CTL_EDIT_NOTIFY_CHANGED)
                     UpdateSubmit();
-                else if (notify.code == CTL_EDIT_NOTIFY_ENTER &&
-                         FrameIsEnabled(FrameGetChild(frameId, ACT_CHANGE_EMAIL_CHILD_SUBMIT)))
-                    Submit();
                 break;
             case ACT_CHANGE_EMAIL_CHILD_SUBMIT:
                 if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)

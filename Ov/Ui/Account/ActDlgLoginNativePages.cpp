@@ -165,8 +165,6 @@ public:
             return;  // the labels' decodings
         if (notify.code == CTL_EDIT_NOTIFY_CHANGED)
             FrameNotifyParent(frameId, ACT_NATIVE_PAGE_NOTIFY_BACK, IsComplete(), nullptr);
-        else if (notify.code == CTL_EDIT_NOTIFY_ENTER && IsComplete())
-            FrameNotifyParent(frameId, ACT_NATIVE_PAGE_NOTIFY_GO, 0, nullptr);
     }
 
     bool IsComplete() const {
@@ -240,8 +238,6 @@ public:
             case ACT_NATIVE_EXISTING_LOGIN:
                 if (notify.code == ACT_NATIVE_PAGE_NOTIFY_BACK)
                     FrameEnable(FrameGetChild(frameId, ACT_NATIVE_EXISTING_SUBMIT), notify.notifyParam != 0);
-                else if (notify.code == ACT_NATIVE_PAGE_NOTIFY_GO)
-                    Submit();
                 break;
             case ACT_NATIVE_EXISTING_SUBMIT:
                 if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)

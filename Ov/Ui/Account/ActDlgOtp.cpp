@@ -92,10 +92,6 @@ private:
                 if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)
                     Submit();
                 break;
-            case ACT_OTP_CHILD_EDIT:
-                if (notify.code == CTL_EDIT_NOTIFY_ENTER && FrameIsEnabled(FrameGetChild(frameId, ACT_OTP_CHILD_LOGIN)))
-                    Submit();
-                break;
             case ACT_OTP_CHILD_CANCEL:
                 if (notify.code == CTL_BTN_NOTIFY_ACTIVATED) {
                     FrameEnable(notify.frameId, false);
