@@ -464,6 +464,10 @@ void NetGameClientCredentialDelete();
 //============================================================================
 // Steam platform link (absent unless the game was started by Steam)
 //============================================================================
+// The platform's texts for the account screens, coded: 0 the name of its
+// icon art (empty when it has none), 1 to 9 its messages.
+constexpr u32 NET_PLATFORM_STRINGS = 10;
+const wchar* NetGameClientPlatformString(u32 code);
 // Asks for a new web ticket; net event 213 answers (0, or 250 without one).
 void NetGameClientSteamRequestTicket();
 void NetGameClientSteamCancelTicket();
@@ -474,3 +478,8 @@ void NetGameClientSteamCancelTicket();
 void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName);
 // Asks the user interface to offer linking the Steam account (net event 209).
 void NetGameClientSteamLinkPrompt();
+// Whether the game runs under the platform (Steam), and whether the
+// account logged in without the platform's ticket, so that its platform
+// account is not linked yet.
+bool NetGameClientPlatformIsActive();
+bool NetGameClientPlatformNeedsLink();

@@ -243,3 +243,26 @@ bool GcPlatformIsSteamDeck() {
 void NetGameClientLogout() {
     ++FakeNetGameClientGet().logouts;
 }
+
+void NetGameClientAccountChangeName(const wchar* password, const wchar* newName) {
+    ASSERT(password && newName);
+    FakeNetGameClientGet().accountCalls.push_back("change " + FakeNarrow(newName) + " password=" +
+                                                  (*password ? "yes" : "no"));
+}
+
+void NetGameClientAccountResendEmail() {
+    FakeNetGameClientGet().accountCalls.push_back("resend");
+}
+
+const wchar* NetGameClientPlatformString(u32 code) {
+    ASSERT(code < NET_PLATFORM_STRINGS);
+    return FakeNetGameClientGet().platformStrings[code].c_str();
+}
+
+bool NetGameClientPlatformIsActive() {
+    return FakeNetGameClientGet().platformActive;
+}
+
+bool NetGameClientPlatformNeedsLink() {
+    return FakeNetGameClientGet().platformNeedsLink;
+}

@@ -59,6 +59,11 @@ struct FakeNetGameClient {
     // What NetGameClientCredentialWrite was given last.
     std::u16string credentialUser;
     std::u16string credentialPassword;
+    // The account requests: "change <new name> password=yes|no", "resend".
+    std::vector<std::string> accountCalls;
+    std::u16string platformStrings[NET_PLATFORM_STRINGS];  // NetGameClientPlatformString's answers
+    bool platformActive = false;     // NetGameClientPlatformIsActive
+    bool platformNeedsLink = false;  // NetGameClientPlatformNeedsLink
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

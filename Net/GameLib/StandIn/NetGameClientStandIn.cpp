@@ -146,6 +146,16 @@ void NetGameClientSteamLogin(bool, const wchar*) {}
 
 void NetGameClientSteamLinkPrompt() {}
 
+const wchar* NetGameClientPlatformString(u32) {
+    return u"";
+}
+
+// No account server: a change of address or a resend stays pending until
+// the player cancels it.
+void NetGameClientAccountChangeName(const wchar*, const wchar*) {}
+
+void NetGameClientAccountResendEmail() {}
+
 bool NetGameClientIsLoggedIn() {
     return false;
 }

@@ -208,6 +208,11 @@ CodedString GcPlatformGetText(u32 code) {
     return code ? TextFromId(s_texts[code]) : u"";
 }
 
+const wchar* NetGameClientPlatformString(u32 code) {
+    static_assert(NET_PLATFORM_STRINGS == GC_PLATFORM_TEXTS);
+    return GcPlatformGetText(code);
+}
+
 void GcPlatformUpdate() {}
 
 bool GcPlatformIsNativeLogin() {

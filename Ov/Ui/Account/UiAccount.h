@@ -42,3 +42,178 @@ int ActDlgLoginPlatformNativeProc(const FrameMsgHdr* hdr, const void* msg, void*
 int MotdProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The re-authentication dialog "ActDlgAuth" of the error boxes.
 int ActDlgAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// --- The account dialogs between a login request and the character screens ---
+struct NetLoginEvent;
+// What a login dialog tells the front frame with its code 7, and the
+// validation error dialog's create parameter.
+struct ActLoginNotify {
+    const NetLoginEvent* login;
+    u32 emailStatus;
+    u32 viaPlatform;
+};
+// E-mail validation states of a login; both bad ones open the validation error.
+enum : u32 {
+    NET_MAIL_VALIDATION_REJECTED = 2,
+    NET_MAIL_VALIDATION_RETURNED = 3,
+};
+
+// Account choice: the game accounts of the pending portal login.
+enum : u32 {
+    ACT_CHOOSE_ACCT_CHILD_TEXT = 0,
+    ACT_CHOOSE_ACCT_CHILD_LIST = 1,
+    ACT_CHOOSE_ACCT_CHILD_CANCEL = 2,
+    ACT_CHOOSE_ACCT_CHILD_LOGIN = 3,
+    ACT_CHOOSE_ACCT_NOTIFY_CHOSEN = 7,  // data: const wchar* the game account
+    ACT_CHOOSE_ACCT_NOTIFY_CANCEL = 8,
+};
+
+// One-time password: the create parameter is the challenge kind
+// (NET_PORTAL_AUTH_*) in the pointer; it notifies 7 once the login ended or
+// the player gave up.
+enum : u32 {
+    ACT_OTP_CHILD_PROMPT = 0,
+    ACT_OTP_CHILD_LINK = 1,
+    ACT_OTP_CHILD_LABEL = 2,
+    ACT_OTP_CHILD_EDIT = 3,
+    ACT_OTP_CHILD_ALLOW = 4,
+    ACT_OTP_CHILD_LOGIN = 5,
+    ACT_OTP_CHILD_CANCEL = 6,
+    ACT_OTP_NOTIFY_DONE = 7,
+    ACT_OTP_CODE_CHARS = 16,  // the most the portal is sent
+};
+// The code as it goes to the portal: only the letters and digits of text,
+// at most capacity - 1 of them and never more than ACT_OTP_CODE_CHARS;
+// returns the count written (out is always terminated).
+u32 ActOtpFilter(const wchar* text, wchar* out, u32 capacity);
+
+// Validation error: create parameter a const ActLoginNotify* whose status is
+// rejected or returned.
+enum : u32 {
+    ACT_VALIDATION_CHILD_NAME = 0,
+    ACT_VALIDATION_CHILD_CHANGE = 1,
+    ACT_VALIDATION_CHILD_RESEND = 2,
+    ACT_VALIDATION_CHILD_CONTINUE = 3,
+    ACT_VALIDATION_CHILD_LEAVE = 4,
+    ACT_VALIDATION_CHILD_ERROR = 5,
+    ACT_VALIDATION_CHILD_WAIT = 6,
+    ACT_VALIDATION_NOTIFY_CHANGE = 7,
+    ACT_VALIDATION_NOTIFY_LEAVE = 8,
+    ACT_VALIDATION_NOTIFY_CONTINUE = 9,
+    ACT_VALIDATION_NOTIFY_SENT = 10,
+};
+
+// Change of e-mail ("ActCtlChangeEmail").
+enum : u32 {
+    ACT_CHANGE_EMAIL_CHILD_TITLE = 0,
+    ACT_CHANGE_EMAIL_CHILD_EMAIL1 = 1,
+    ACT_CHANGE_EMAIL_CHILD_EMAIL2 = 2,
+    ACT_CHANGE_EMAIL_CHILD_PASS = 3,
+    ACT_CHANGE_EMAIL_CHILD_SUBMIT = 7,
+    ACT_CHANGE_EMAIL_CHILD_CANCEL = 8,
+    ACT_CHANGE_EMAIL_CHILD_WAIT = 9,
+    ACT_CHANGE_EMAIL_CHILD_BOX = 10,
+    ACT_CHANGE_EMAIL_NOTIFY_DONE = 7,  // data: const NetAccountChangeNameEvent*
+    ACT_CHANGE_EMAIL_NOTIFY_CANCEL = 8,
+};
+
+// Platform account link ("ActDlgPlatformAccountLink").
+enum : u32 {
+    ACT_PLATFORM_LINK_CHILD_HEADER = 0,
+    ACT_PLATFORM_LINK_CHILD_ICON = 1,
+    ACT_PLATFORM_LINK_CHILD_DESCRIPTION = 2,
+    ACT_PLATFORM_LINK_CHILD_LINK = 3,
+    ACT_PLATFORM_LINK_CHILD_DO_NOT_LINK = 4,
+    ACT_PLATFORM_LINK_CHILD_CONFIRM = 5,
+    ACT_PLATFORM_LINK_CHILD_ERROR = 6,
+    ACT_PLATFORM_LINK_NOTIFY_DONE = 7,  // param and data: 1 linked, 0 not
+};
+
+// Matrix card challenge ("MatrixCard"): create parameter a const
+// ActMatrixChallenge*. It notifies 7 on cancel and 8 with the answer (const
+// wchar*, at most ACT_MATRIX_ANSWER_CHARS).
+constexpr u32 ACT_MATRIX_CELLS = 81;       // the card's 9 x 9 cells, row by row
+constexpr u32 ACT_MATRIX_GRID_LINES = 10;  // rows and columns of the grid with its labels
+constexpr u32 ACT_MATRIX_ANSWER_CHARS = 32;
+struct ActMatrixChallenge {
+    u32 cells[3];  // each below ACT_MATRIX_CELLS
+};
+enum : u32 {
+    ACT_MATRIX_CHILD_TITLE = 0,
+    ACT_MATRIX_CHILD_CANCEL = 1,
+    ACT_MATRIX_CHILD_OK = 2,
+    ACT_MATRIX_CHILD_EDIT = 3,
+    ACT_MATRIX_CHILD_PROMPT = 4,
+    ACT_MATRIX_CHILD_CARD = 5,
+    ACT_MATRIX_CHILD_KEYPAD = 6,
+    ACT_MATRIX_NOTIFY_CANCEL = 7,
+    ACT_MATRIX_NOTIFY_ANSWER = 8,
+    // The card's cells (child i = row * 10 + column) and their kinds.
+    ACT_MATRIX_CELL_MSG_LABEL = 85,       // the character in the pointer
+    ACT_MATRIX_CELL_MSG_CHALLENGED = 86,  // the character in the pointer
+    ACT_MATRIX_CELL_MSG_GET = 87,         // out ActMatrixCellState
+    ACT_MATRIX_CELL_PLAIN = 0,
+    ACT_MATRIX_CELL_LABEL = 1,
+    ACT_MATRIX_CELL_CHALLENGED = 2,
+    // The keypad: digit buttons 0 to 9 and the clear button.
+    ACT_MATRIX_KEY_CLEAR = 10,
+    ACT_MATRIX_KEYPAD_NOTIFY_DIGIT = 7,  // param: the digit
+    ACT_MATRIX_KEYPAD_NOTIFY_CLEAR = 8,
+};
+struct ActMatrixCellState {
+    u32 kind;
+    wchar character;
+};
+int ActMatrixCardProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int ActMatrixKeypadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// Platform-native login ("Login" under a platform login): its children, its
+// pages' children and its states. It tells the front frame 7 (logged in,
+// data a const ActLoginNotify*) and 11 (a one-time code is asked for, param
+// the challenge kind).
+enum : u32 {
+    ACT_NATIVE_CHILD_HEADER = 0,
+    ACT_NATIVE_CHILD_PAGE = 1,
+    ACT_NATIVE_CHILD_BOX = 2,
+    ACT_NATIVE_CHILD_WAIT = 3,
+    ACT_NATIVE_NOTIFY_LOGGED_IN = 7,
+    ACT_NATIVE_NOTIFY_OTP = 11,
+    ACT_NATIVE_STATE_TICKET = 0,
+    ACT_NATIVE_STATE_PLATFORM_LOGIN = 3,
+    ACT_NATIVE_STATE_CHOOSE = 4,
+    ACT_NATIVE_STATE_EXISTING = 5,
+    ACT_NATIVE_STATE_CREATE = 6,
+    ACT_NATIVE_STATE_DISPLAY_NAME = 7,
+    // The choose-login-type page.
+    ACT_NATIVE_CHOOSE_EXISTING = 0,
+    ACT_NATIVE_CHOOSE_PLATFORM = 1,
+    ACT_NATIVE_CHOOSE_WARNING_CREATE = 2,
+    ACT_NATIVE_CHOOSE_WARNING_EXISTING = 3,
+    // The login-existing page; its login control holds the account (child 0)
+    // and password (child 1) fields.
+    ACT_NATIVE_EXISTING_LOGIN = 0,
+    ACT_NATIVE_EXISTING_CANCEL = 1,
+    ACT_NATIVE_EXISTING_SUBMIT = 2,
+    ACT_NATIVE_EXISTING_FORGOT = 3,
+    ACT_NATIVE_EXISTING_SUPPORT = 4,
+    ACT_NATIVE_LOGIN_ACCOUNT = 0,
+    ACT_NATIVE_LOGIN_PASSWORD = 1,
+    // The display-name page.
+    ACT_NATIVE_NAME_HEADER = 0,
+    ACT_NATIVE_NAME_EDIT = 1,
+    ACT_NATIVE_NAME_DESCRIPTION = 2,
+    ACT_NATIVE_NAME_CANCEL = 3,
+    ACT_NATIVE_NAME_SUBMIT = 4,
+    ACT_NATIVE_NAME_MIN_CHARS = 3,
+    ACT_NATIVE_NAME_MAX_CHARS = 27,
+    // The pages' notifications to the dialog.
+    ACT_NATIVE_PAGE_NOTIFY_BACK = 7,  // cancel, or use an existing account
+    ACT_NATIVE_PAGE_NOTIFY_GO = 8,    // data: the credentials or the name; the platform account
+    ACT_NATIVE_PAGE_MSG_ENABLE = 85,  // 0 or 1 in the pointer
+    // The front frame's request for the typed credentials (into an ActNativeCredentials).
+    ACT_NATIVE_MSG_GET_CREDENTIALS = 88,
+};
+struct ActNativeCredentials {
+    wchar account[64];
+    wchar password[101];
+};

@@ -164,6 +164,8 @@ TEST_F(GcPlatformTest, TextsOfThePlatformsMessages) {
     for (u32 code = 1; code < GC_PLATFORM_TEXTS; ++code) {
         const std::string id = std::to_string(ids[code]);
         EXPECT_EQ(std::u16string(GcPlatformGetText(code)), u"\x100" + std::u16string(id.begin(), id.end())) << code;
+        // The account screens read the same texts through the client's interface.
+        EXPECT_EQ(std::u16string(NetGameClientPlatformString(code)), std::u16string(GcPlatformGetText(code))) << code;
     }
     EXPECT_DEATH(GcPlatformGetText(GC_PLATFORM_TEXTS), "No valid case for switch variable 'string'");
 }
