@@ -243,3 +243,19 @@ bool GcPlatformIsSteamDeck() {
 void NetGameClientLogout() {
     ++FakeNetGameClientGet().logouts;
 }
+
+void NetGameClientAcceptEula(u8 version) {
+    FakeNetGameClientGet().eulasAccepted.push_back(version);
+}
+
+i32 NetGameClientGetServerTerritory() {
+    return FakeNetGameClientGet().serverTerritory;
+}
+
+bool NetGameClientPlatformIsActive() {
+    return FakeNetGameClientGet().platformActive;
+}
+
+bool NetGameClientPlatformNeedsLink() {
+    return FakeNetGameClientGet().platformNeedsLink;
+}

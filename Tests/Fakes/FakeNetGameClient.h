@@ -59,6 +59,10 @@ struct FakeNetGameClient {
     // What NetGameClientCredentialWrite was given last.
     std::u16string credentialUser;
     std::u16string credentialPassword;
+    std::vector<u32> eulasAccepted;  // NetGameClientAcceptEula arguments
+    i32 serverTerritory = -1;        // NetGameClientGetServerTerritory
+    bool platformActive = false;     // NetGameClientPlatformIsActive
+    bool platformNeedsLink = false;  // NetGameClientPlatformNeedsLink
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

@@ -8,8 +8,6 @@
 ACT_PENDING(UiAccountCreateProc)
 ACT_PENDING(UiAccountEditProc)
 ACT_PENDING(UiConciseSkillOfferProc)
-ACT_PENDING(ActFrLoginProc)
-ACT_PENDING(ActDlgLoginProc)
 ACT_PENDING(ActDlgEulaProc)
 ACT_PENDING(ActDlgMatrixCardProc)
 ACT_PENDING(ActCtlChangeEmailProc)
@@ -19,6 +17,3 @@ ACT_PENDING(ActDlgOtpProc)
 ACT_PENDING(ActDlgPlatformLinkProc)
 ACT_PENDING(ActDlgLoginPlatformNativeProc)
 ACT_PENDING(MotdProc)
-ACT_PENDING(ActDlgAuthProc)
-
-void ActFrLoginSubmit(FrameId, const wchar*) {}
