@@ -75,7 +75,6 @@ FrameId CreateLink(FrameId frame, u32 code, FrameProc proc, void* param, TextId 
         CtlTextBtnSetCoded(link, TextFromId(text));
     CtlSendValue<CTL_TEXTBTN_MSG_SET_NORMAL_COLOR>(link, LINK_COLOR);
     CtlSendValue<CTL_TEXTBTN_MSG_SET_HIGHLIGHT_COLOR>(link, LINK_HIGHLIGHT);
-    FrameSubclass(link, UiArtBulletProc, 0);
     return link;
 }
 

@@ -40,8 +40,8 @@ constexpr u32 RATING_ART_SIZE[2] = {256, 128};
 constexpr u32 RATING_CELL[2] = {85, 128};
 constexpr u32 RATING_CELLS = 3;
 constexpr u32 RATING_CELL_SHOWN = 2;
-constexpr u32 LOGO_BLEND = 18;
-constexpr u32 LOGO_FLAGS = 7;
+constexpr u32 LOGO_TEXOP = GR_TEXOP_BLEND;
+constexpr u32 LOGO_FLAGS = 18;
 constexpr u32 LOGO_LAYER = 5;
 
 struct DialogRow {
@@ -471,7 +471,7 @@ void OnDraw(FrameId frame) {
                          height + offset};
     const UiCtlArtName name(art);
     const u32 origin[2] = {0, 0};
-    FrameContentAddArt(frame, rect, name.name, LOGO_SIZE, origin, LOGO_SIZE, LOGO_BLEND, LOGO_FLAGS, LOGO_LAYER,
+    FrameContentAddArt(frame, rect, name.name, LOGO_SIZE, origin, LOGO_SIZE, LOGO_TEXOP, LOGO_FLAGS, LOGO_LAYER,
                        nullptr);
 }
 
