@@ -7,40 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Engine/Text/Text.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Engine/Controls/CtlPictureFont.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "Tools/FontRange/FontRange.h"
-#include "Tools/StringFile/StringFile.h"
+#include "Tests/Ov/Ui/UiPictureText.h"
 
 namespace {
 
 using namespace ctlpicture;
 
-constexpr u32 FONT_FILE_ID = 7001;
-constexpr u32 STRINGS_PER_FILE = 1024;
-constexpr u32 STRING_FILE_COUNT = 88;  // text ids up to 90111
-constexpr u32 TEXT_STYLES = 16;
 constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 constexpr u32 BACKDROP_COLOUR = 0xFF141A24;
+constexpr u32 TEXT_STYLES = 16;
 
 enum : u32 { CODE_FRONT = 2, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
 constexpr u32 PICTURE_W = 460, PICTURE_H = 610;
 constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = HEIGHT - PICTURE_H;
 
-struct ScreenText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr ScreenText SCREEN_TEXTS[] = {
+// The texts of the screen, by text id.
+const std::vector<std::pair<u32, std::u16string>> SCREEN_TEXTS = {
     {8, u"%str1%"},
     {13, u"Support"},
     {171, u"Account (e-mail address)"},
@@ -60,43 +52,15 @@ constexpr ScreenText SCREEN_TEXTS[] = {
     {89218, u"Account"},
 };
 
-std::vector<std::string> StringFiles() {
-    std::vector<std::string> files;
-    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
-        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
-        for (const ScreenText& text : SCREEN_TEXTS)
-            if (text.id / STRINGS_PER_FILE == file)
-                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
-        files.push_back(StringFileJoin(records));
-    }
-    return files;
-}
-
-void DownloadNothing(u32) {}  // the test archive holds every file already
-
 TEST(ActLoginPicture, TheLoginScreenMatchesTheGoldenPicture) {
-    const std::string range = DejaVuRange();
-    ASSERT_FALSE(range.empty()) << "no DejaVu Sans at " << DEJAVU;
     uipicture::Scene scene;
-    const std::u16string fontName = scene.Archive()->Put(FONT_FILE_ID, range);
-    std::vector<std::u16string> stringNames;
-    u32 fileId = FONT_FILE_ID + 1;
-    for (const std::string& file : StringFiles())
-        stringNames.push_back(scene.Archive()->Put(fileId++, file));
+    uipicture::Text text;
+    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}}, SCREEN_TEXTS)) << "no DejaVu Sans";
     FakeNetGameClientGet() = {};
-
-    ASSERT_TRUE(scene.Start([&] {
-        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
-        std::vector<const wchar*> names;
-        for (const std::u16string& name : stringNames)
-            names.push_back(name.c_str());
-        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
-        const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
-        const wchar* fontNames[1] = {fontName.c_str()};
-        FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
-        for (u32 style = 0; style < TEXT_STYLES; ++style)
-            FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
-    }));
+    std::vector<uipicture::Style> styles;
+    for (u32 style = 0; style < TEXT_STYLES; ++style)
+        styles.push_back({style, 0, TEXT_COLOUR});
+    ASSERT_TRUE(scene.Start([&] { text.Install(styles); }));
     FrameLoadFormFile(scene.FormName().c_str());
     // A returning player: the account is remembered, the password is not.
     PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, 1);
