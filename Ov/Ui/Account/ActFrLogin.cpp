@@ -68,6 +68,7 @@ struct FrLogin {
     u32 emailStatus = 0;
     const void* platformLinkData = nullptr;
     ActLoginDone done{};  // what the validation dialog is opened with
+    bool awaitingCredential = false;  // a store or delete of this login's credential is under way
     HFrameImageList ratingImages = nullptr;
 };
 
@@ -223,6 +224,7 @@ void OnLoggedIn(FrameId frame, FrLogin* fr, const ActLoginDone& done) {
         return;
     }
     if (!PrefGetFlag(ACT_PREF_FLAG_SAVE_PASSWORD)) {
+        fr->awaitingCredential = true;
         NetGameClientCredentialDelete();
         return;
     }
@@ -231,6 +233,7 @@ void OnLoggedIn(FrameId frame, FrLogin* fr, const ActLoginDone& done) {
     const bool stored = credentials.password[0] != 0;
     if (stored) {
         HideLogin(frame, false);
+        fr->awaitingCredential = true;
         NetGameClientCredentialWrite(credentials.account, credentials.password);
     }
     OsSecureZeroMemory(&credentials, sizeof(credentials));
@@ -238,7 +241,13 @@ void OnLoggedIn(FrameId frame, FrLogin* fr, const ActLoginDone& done) {
         Continue(frame, fr);
 }
 
+// Only the answer this login waits for moves it on: another one (a second
+// answer, or one to another screen's request) would finish a login twice or
+// one that has not happened.
 void OnCredentialResult(FrameId frame, FrLogin* fr, const FrameMsgNet& net, bool store) {
+    if (!fr->awaitingCredential)
+        return;
+    fr->awaitingCredential = false;
     u32 result = 0;
     if (net.bytes < sizeof(result)) {
         ActLogRejected("a credential result", net.bytes);

@@ -295,6 +295,9 @@ TEST_F(ActLogin, FailedStoreClearsSavePasswordAndGoesOn) {
     PrefSetFlag(SAVE_PASSWORD, 0);
     FakeNetGameClientGet().accountTerritory = -1;
     CreateFront();
+    // An answer that no login of this screen waits for moves nothing.
+    PostResult(NET_EVENT_CREDENTIAL_DELETE, NET_SUCCESS);
+    EXPECT_TRUE(s_notified.empty());
     FrameSendMessage(Field(ACT_LOGIN_CHILD_REMEMBER_PASSWORD), CTL_BTN_MSG_PRESS, nullptr, nullptr);
     LogIn(0);
     EXPECT_EQ(FakeNetGameClientGet().credentialPassword, PASSWORD);
@@ -306,6 +309,9 @@ TEST_F(ActLogin, FailedStoreClearsSavePasswordAndGoesOn) {
               s_log.end());
     ASSERT_EQ(s_notified.size(), 1u);
     EXPECT_EQ(s_notified[0].code, ACT_FR_LOGIN_NOTIFY_DONE);
+    // A second answer finishes nothing twice.
+    PostResult(NET_EVENT_CREDENTIAL_WRITE, NET_SUCCESS);
+    EXPECT_EQ(s_notified.size(), 1u);
 }
 
 // The demo's road: the start options fill the account and the character, the
