@@ -271,7 +271,8 @@ void ShowChangedEmail(FrameId frame, const void* data) {
     std::memcpy(&change, data, sizeof(change));
     change.loginName[arrsize(change.loginName) - 1] = 0;
     change.newName[arrsize(change.newName) - 1] = 0;
-    UiErrorCreateTextFrame(frame, 0,
+    // A child code of its own: 0 is the bottom bar's.
+    UiErrorCreateTextFrame(frame, ACT_FR_LOGIN_CHILD_EMAIL_CHANGED,
                            TextFormat(TEXT_CHANGED_EMAIL, TEXT_PARAM_STR1, change.loginName, TEXT_PARAM_STR2,
                                       change.newName, TEXT_PARAM_END),
                            true, false);

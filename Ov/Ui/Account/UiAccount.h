@@ -67,6 +67,7 @@ enum : u32 {
     ACT_FR_LOGIN_CHILD_MOTD = 4,
     ACT_FR_LOGIN_CHILD_OPTIONS = 5,
     ACT_FR_LOGIN_CHILD_NOTICE = 6,  // the notice that the validation mail went out again
+    ACT_FR_LOGIN_CHILD_EMAIL_CHANGED = 8,  // the old and new address after a change
     ACT_FR_LOGIN_CHILD_RATING_TEXT = 9,
 };
 // The art of the front frame: the logo by language (512 x 256), and the

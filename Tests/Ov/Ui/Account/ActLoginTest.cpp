@@ -373,6 +373,68 @@ TEST_F(ActLogin, DecliningTheAgreementLogsOutAndShowsTheLoginAgain) {
     EXPECT_TRUE(s_notified.empty());
 }
 
+// The account dialogs' answers: each closes its dialog and either shows the
+// login again or goes on with the login that succeeded.
+TEST_F(ActLogin, AccountDialogsLeadBackOrOn) {
+    PrefSetFlag(SAVE_PASSWORD, 0);
+    const FrameId motd = [&] {
+        CreateFront();
+        return FrameGetChild(front, ACT_FR_LOGIN_CHILD_MOTD);
+    }();
+    ASSERT_TRUE(motd);
+
+    // A one-time password is asked for: its dialog hides the login and the
+    // message of the day; closing it cancels the login and shows them again.
+    FrameNotifyParent(Login(), ACT_DLG_NOTIFY_OTP, NET_PORTAL_AUTH_EMAIL, nullptr);
+    ASSERT_TRUE(Dialog(ACT_DLG_OTP));
+    EXPECT_FALSE(FrameIsShown(Login()));
+    EXPECT_FALSE(FrameIsShown(motd));
+    FrameNotifyParent(Dialog(ACT_DLG_OTP), ACT_DLG_NOTIFY_OK, 0, nullptr);
+    EXPECT_FALSE(Dialog(ACT_DLG_OTP));
+    EXPECT_EQ(FakeNetGameClientGet().cancels, std::vector<u32>{1});
+    EXPECT_TRUE(FrameIsShown(Login()) && FrameIsShown(motd));
+
+    // A choice of game accounts: the chosen alias resumes the portal login.
+    FrameNotifyParent(Login(), ACT_DLG_NOTIFY_RESENT, 0, nullptr);
+    ASSERT_TRUE(Dialog(ACT_DLG_CHOOSE_ACCOUNT));
+    FrameNotifyParent(Dialog(ACT_DLG_CHOOSE_ACCOUNT), ACT_DLG_NOTIFY_OK, 0, (void*)u"second");
+    EXPECT_FALSE(Dialog(ACT_DLG_CHOOSE_ACCOUNT));
+    EXPECT_EQ(FakeNetGameClientGet().portalCalls, std::vector<std::string>{"alias second"});
+    EXPECT_TRUE(FrameIsShown(Login()));
+
+    // A rejected address, then a change of it: logged out, the login shown
+    // again with the old and new addresses in a box.
+    LogIn(EULA_VERSION, 2);
+    ASSERT_TRUE(Dialog(ACT_DLG_VALIDATION_ERROR));
+    FrameNotifyParent(Dialog(ACT_DLG_VALIDATION_ERROR), ACT_DLG_NOTIFY_OK, 0, nullptr);
+    ASSERT_TRUE(Dialog(ACT_DLG_RENAME));
+    NetAccountChangeNameEvent change{};
+    StrCopy(change.loginName, u"player@orvane.example", arrsize(change.loginName));
+    StrCopy(change.newName, u"new@orvane.example", arrsize(change.newName));
+    FrameNotifyParent(Dialog(ACT_DLG_RENAME), ACT_DLG_NOTIFY_OK, 0, &change);
+    EXPECT_FALSE(Dialog(ACT_DLG_RENAME));
+    EXPECT_EQ(FakeNetGameClientGet().logouts, 1u);
+    EXPECT_TRUE(FrameIsShown(Login()));
+    const FrameId changed = FrameGetChild(front, ACT_FR_LOGIN_CHILD_EMAIL_CHANGED);
+    EXPECT_TRUE(changed && FrameHasClass(changed, UiErrorTextProc));
+    EXPECT_TRUE(FrameGetChild(front, ACT_FR_LOGIN_CHILD_BOTTOM_BAR)) << "the bar keeps its code";
+    EXPECT_TRUE(s_notified.empty());
+
+    // The validation mail sent again: the login behind a notice, whose
+    // closing goes on to the agreement without a second login.
+    FakeNetGameClientGet().portalCalls.clear();
+    LogIn(0, 3);
+    const size_t logins = FakeNetGameClientGet().portalCalls.size();
+    FrameNotifyParent(Dialog(ACT_DLG_VALIDATION_ERROR), ACT_DLG_NOTIFY_RESENT, 0, nullptr);
+    EXPECT_FALSE(Dialog(ACT_DLG_VALIDATION_ERROR));
+    EXPECT_TRUE(FrameIsShown(Login()));
+    const FrameId notice = FrameGetChild(front, ACT_FR_LOGIN_CHILD_NOTICE);
+    ASSERT_TRUE(notice);
+    FrameNotifyParent(notice, UI_ERROR_NOTIFY_CLOSED, 0, nullptr);
+    EXPECT_TRUE(Dialog(ACT_DLG_EULA));
+    EXPECT_EQ(FakeNetGameClientGet().portalCalls.size(), logins);
+}
+
 TEST_F(ActLogin, RatingNoticeFollowsTheTerritory) {
     FakeNetGameClientGet().serverTerritory = 1;
     CreateFront();
