@@ -71,16 +71,9 @@ void Request(FrameId frame) {
 }
 
 void OnLoginResult(FrameId frame, const FrameMsgNet& net) {
-    ActDestroy(Child(frame, ACT_DLG_AUTH_CHILD_WAIT));
-    FrameUnregisterMessage(frame, FRAME_MSG_NET);
-    if (net.bytes < sizeof(NetLoginEvent)) {
-        ActLogRejected("a login result", net.bytes);
-        UiErrorCreateCodeTextFrame(frame, ACT_DLG_AUTH_CHILD_ERROR, NET_ERR_REPLY_OVERFLOW);
-        return;
-    }
     NetLoginEvent result;
-    std::memcpy(&result, net.data, sizeof(result));
-    result.loginName[arrsize(result.loginName) - 1] = 0;
+    if (!ActLoginResultRead(frame, ACT_DLG_AUTH_CHILD_WAIT, ACT_DLG_AUTH_CHILD_ERROR, net, &result))
+        return;
     switch (result.result) {
         case NET_SUCCESS:
             MissionCliResetChapterMasks();

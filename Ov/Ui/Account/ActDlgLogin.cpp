@@ -163,16 +163,9 @@ void RequestFromControl(FrameId frame) {
 }
 
 void OnLoginResult(FrameId frame, DlgLogin* dlg, const FrameMsgNet& net) {
-    ActDestroy(Child(frame, ACT_DLG_LOGIN_CHILD_WAIT));
-    FrameUnregisterMessage(frame, FRAME_MSG_NET);
-    if (net.bytes < sizeof(NetLoginEvent)) {
-        ActLogRejected("a login result", net.bytes);
-        UiErrorCreateCodeTextFrame(frame, ACT_DLG_LOGIN_CHILD_ERROR, NET_ERR_REPLY_OVERFLOW);
+    if (!ActLoginResultRead(frame, ACT_DLG_LOGIN_CHILD_WAIT, ACT_DLG_LOGIN_CHILD_ERROR, net, &dlg->result))
         return;
-    }
-    std::memcpy(&dlg->result, net.data, sizeof(dlg->result));
     NetLoginEvent& result = dlg->result;
-    result.loginName[arrsize(result.loginName) - 1] = 0;
     if (result.result)
         LogMsg(LOG_DEBUG, u"OnAccountLogin err=%u", result.result);
     switch (result.result) {
@@ -294,6 +287,19 @@ bool Pending(FrameId frame) {
 }
 
 }  // namespace
+
+bool ActLoginResultRead(FrameId frame, u32 waitChild, u32 errorChild, const FrameMsgNet& net, NetLoginEvent* out) {
+    ActDestroy(FrameGetChild(frame, waitChild));
+    FrameUnregisterMessage(frame, FRAME_MSG_NET);
+    if (net.bytes < sizeof(*out)) {
+        ActLogRejected("a login result", net.bytes);
+        UiErrorCreateCodeTextFrame(frame, errorChild, NET_ERR_REPLY_OVERFLOW);
+        return false;
+    }
+    std::memcpy(out, net.data, sizeof(*out));
+    out->loginName[arrsize(out->loginName) - 1] = 0;
+    return true;
+}
 
 UiErrorRecord ActLoginErrorRecord(const NetLoginEvent& login, u32 code) {
     UiErrorRecord record;

@@ -33,5 +33,9 @@ inline void ActLogRejected(const char* what, u32 bytes) {
 
 // The error record of a failed login, with code in place of its result.
 UiErrorRecord ActLoginErrorRecord(const NetLoginEvent& login, u32 code);
+// A login's result event ends its request: the wait box goes and the frame
+// stops listening. False, with the error box errorChild, when the record is
+// too short to be a login result.
+bool ActLoginResultRead(FrameId frame, u32 waitChild, u32 errorChild, const FrameMsgNet& net, NetLoginEvent* out);
 // Kind of the login's error texts.
 constexpr u32 ACT_ERROR_KIND_LOGIN = 14;
