@@ -40,6 +40,10 @@ constexpr u32 RATING_ART_SIZE[2] = {256, 128};
 constexpr u32 RATING_CELL[2] = {85, 128};
 constexpr u32 RATING_CELLS = 3;
 constexpr u32 RATING_CELL_SHOWN = 2;
+constexpr u32 RATING_REASON_WIDTH = 167;
+constexpr u32 RATING_TEXTURE_FLAGS = 48;
+constexpr u32 RATING_LAYER_FLAGS = 146;
+constexpr u32 RATING_MATERIAL_FLAGS = 0x20003E0;
 constexpr u32 LOGO_TEXOP = GR_TEXOP_BLEND;
 constexpr u32 LOGO_FLAGS = 18;
 constexpr u32 LOGO_LAYER = 5;
@@ -142,6 +146,25 @@ void DestroyChild(FrameId frame, u32 code) {
 //----------------------------------------------------------------------------
 // The rating notice of territory 1
 //----------------------------------------------------------------------------
+// The notice's left part, the reasons: the art's left 167 x 128 pixels.
+void CreateRatingReason(FrameId frame) {
+    const UiCtlArtName art(ACT_ART_RATING);
+    HGrTexture texture = GrTextureCreateFromFile(art.name, RATING_TEXTURE_FLAGS);
+    const u32 ops[1] = {GR_TEXOP_BLEND};
+    const u32 flags[1] = {RATING_LAYER_FLAGS};
+    HGrMaterial material = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, RATING_MATERIAL_FLAGS, 0);
+    const CtlImgImage image{material,
+                            {(float)RATING_REASON_WIDTH / RATING_ART_SIZE[0], 1},
+                            {0, 0},
+                            {(float)RATING_REASON_WIDTH, (float)RATING_ART_SIZE[1]}};
+    FrameCreate(frame, 0, ACT_FR_LOGIN_CHILD_RATING_REASON, CtlImgProc, const_cast<CtlImgImage*>(&image),
+                u"RatingKoreaReason");
+    if (material)
+        HandleClose(material);
+    if (texture)
+        HandleClose(texture);
+}
+
 void UpdateRating(FrameId frame, FrLogin* fr) {
     const i32 territory = Territory(*fr);
     const FrameId rating = FrameGetChild(frame, ACT_FR_LOGIN_CHILD_RATING);
@@ -157,9 +180,7 @@ void UpdateRating(FrameId frame, FrLogin* fr) {
                 GR_FORMAT_ARGB8888, GR_TEXOP_BLEND, GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V, RATING_CELL,
                 RATING_ART_SIZE, art.name, RATING_CELLS);
         }
-        const CtlImageListImage reason{fr->ratingImages, 0};
-        FrameCreate(frame, 0, ACT_FR_LOGIN_CHILD_RATING_REASON, CtlImageListProc, const_cast<CtlImageListImage*>(&reason),
-                    u"RatingKoreaReason");
+        CreateRatingReason(frame);
         if (fr->ratingImages) {
             const CtlImageListImage shown{fr->ratingImages, RATING_CELL_SHOWN};
             const FrameId image = FrameCreate(frame, 0, ACT_FR_LOGIN_CHILD_RATING, CtlImageListProc,
