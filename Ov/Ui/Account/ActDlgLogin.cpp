@@ -102,7 +102,9 @@ void ChooseTerritory(FrameId frame, u32 language) {
 void OnCreate(FrameId frame) {
     ActLoginInit init;
     ActLoginInitFromPrefs(&init);
-    FrameCreate(frame, CTL_STYLE_TABSTOP, ACT_DLG_LOGIN_CHILD_CONTROL, ActCtlLoginContainerProc, &init, u"Login");
+    // The container's styles are the control's: none here, so the account
+    // can be typed and both remember boxes show.
+    FrameCreate(frame, 0, ACT_DLG_LOGIN_CHILD_CONTROL, ActCtlLoginContainerProc, &init, u"Login");
     const FrameId login =
         FrameCreate(frame, LOGIN_BUTTON_STYLES, ACT_DLG_LOGIN_CHILD_LOGIN, UiCtlBtnProc, nullptr, u"BtnLogin");
     FrameSendMessage(login, CTL_BTN_MSG_SET_TEXT, TextFromId(TEXT_LOGIN), nullptr);

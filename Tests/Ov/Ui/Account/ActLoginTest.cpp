@@ -145,6 +145,7 @@ protected:
 
 TEST_F(ActLogin, CompletenessNeedsAnAccountAndAPasswordOrADomain) {
     CreateFront();
+    EXPECT_TRUE(FrameIsEnabled(Field(ACT_LOGIN_CHILD_ACCOUNT))) << "the login dialog's account can be typed";
     struct Case {
         const char16_t* account;
         const char16_t* password;
