@@ -411,6 +411,9 @@ void NetGameClientSetPlayerStatus(u32 status);
 void NetGameClientSetLanguage(u32 language);
 void NetGameClientSendCodedText(const wchar* text);
 void NetGameClientSendLoginChoice(u8 choice);
+// The account takes the user agreement of that version (the low byte goes
+// to the server); the login record's flag holds the version last accepted.
+void NetGameClientAcceptEula(u8 version);
 void NetGameClientGetMachineId(u8* guid);
 void NetGameClientGetServerStatus(u32* error, u32* status);
 i32 NetGameClientGetChatFilterStatus();
@@ -453,6 +456,9 @@ void NetGameClientGetServerLoad(float* load, u32* word);
 u32 NetGameClientAuthDataGet(u8* data);
 // True until the login delivered the auth data (NetGameClientAuthDataGet may not be asked then).
 bool NetGameClientAuthDataIsPending();
+// The territory of the auth server's account, -1 while there is none: the
+// ready message names no territory, so it is known once a login succeeded.
+i32 NetGameClientGetServerTerritory();
 
 //============================================================================
 // Saved credentials: the result comes as net event 210, 211 or 212

@@ -16,3 +16,5 @@ void FriendCliInit();
 void FriendCliShutdown();
 // status: FRIEND_STATUS_*.
 void FriendCliSetStatus(u32 status);
+// Forgets the friend list of the last account: a login starts it anew.
+void FriendListReset();

@@ -3,6 +3,7 @@
 #include "Ov/Ui/Ui.h"
 
 #include "Base/Os/OsErr.h"
+#include "Ov/Ui/Account/UiAccount.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ void Answer(const PrefMapping (&table)[N], const PrefMapping** pairs, u32* count
 
 }  // namespace
 
+// The login screen's preference; its table lives with the others.
+void ActFrLoginPrefRange(u32 pref, const PrefMapping** table, u32* count) {
+    ASSERT(table && count);
+    *table = nullptr;
+    *count = 0;
+    if (pref == PREF_VALUE_LAST_LOGIN_METHOD)
+        Answer(s_loginMethod, table, count);
+}
+
 void UiGetPrefMapping(PrefId pref, const PrefMapping** pairs, u32* count) {
     ASSERT(pairs && count);
     *pairs = nullptr;
@@ -30,7 +40,7 @@ void UiGetPrefMapping(PrefId pref, const PrefMapping** pairs, u32* count) {
         case PREF_VALUE_SKILL_LIST_FILTER_RARITY: Answer(s_filterRarity, pairs, count); break;
         case PREF_VALUE_SKILL_LIST_SORT_METHOD: Answer(s_sortMethod, pairs, count); break;
         case PREF_VALUE_SKILL_LIST_VIEW_MODE: Answer(s_viewMode, pairs, count); break;
-        case PREF_VALUE_LAST_LOGIN_METHOD: Answer(s_loginMethod, pairs, count); break;
+        case PREF_VALUE_LAST_LOGIN_METHOD: ActFrLoginPrefRange(pref, pairs, count); break;
         case PREF_VALUE_PREGAME_SCENE: Answer(s_pregameScene, pairs, count); break;
         default: break;
     }

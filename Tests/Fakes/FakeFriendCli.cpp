@@ -16,3 +16,7 @@ void FriendCliShutdown() {
 void FriendCliSetStatus(u32 status) {
     FakeCalls().push_back("FriendCliSetStatus " + std::to_string(status));
 }
+
+void FriendListReset() {
+    FakeCalls().push_back("FriendListReset");
+}

@@ -259,6 +259,14 @@ const wchar* NetGameClientPlatformString(u32 code) {
     return FakeNetGameClientGet().platformStrings[code].c_str();
 }
 
+void NetGameClientAcceptEula(u8 version) {
+    FakeNetGameClientGet().eulasAccepted.push_back(version);
+}
+
+i32 NetGameClientGetServerTerritory() {
+    return FakeNetGameClientGet().serverTerritory;
+}
+
 bool NetGameClientPlatformIsActive() {
     return FakeNetGameClientGet().platformActive;
 }

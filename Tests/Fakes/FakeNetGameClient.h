@@ -62,6 +62,8 @@ struct FakeNetGameClient {
     // The account requests: "change <new name> password=yes|no", "resend".
     std::vector<std::string> accountCalls;
     std::u16string platformStrings[NET_PLATFORM_STRINGS];  // NetGameClientPlatformString's answers
+    std::vector<u32> eulasAccepted;  // NetGameClientAcceptEula arguments
+    i32 serverTerritory = -1;        // NetGameClientGetServerTerritory
     bool platformActive = false;     // NetGameClientPlatformIsActive
     bool platformNeedsLink = false;  // NetGameClientPlatformNeedsLink
 };

@@ -28,6 +28,7 @@ constexpr u32 UNKNOWN_ID = 0x7FFF;
 enum : u32 {
     C2S_AUTH_HELLO_BUILD = 2,
     C2S_AUTH_PLAY_TARGET = 37,
+    C2S_AUTH_ACCEPT_EULA = 38,
     C2S_AUTH_SHOP_CATALOG = 39,
     C2S_AUTH_PLAY = 41,
     C2S_AUTH_SHOP_CHECKOUT = 44,
@@ -334,6 +335,9 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
             AnswerPlay(session, record, 0);
         } else if (id == C2S_AUTH_SHOP_CATALOG || id == C2S_AUTH_SHOP_CHECKOUT) {
             AnswerShop(session, record);
+        } else if (id == C2S_AUTH_ACCEPT_EULA) {
+            m_script.acceptedEula = record[1];
+            m_seen.eulasAccepted.push_back(record[1]);
         }
         return 1;
     }
@@ -375,7 +379,8 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     const u8 zeros[200] = {};
     const u8 masks[8] = {0xFF};
     const uintptr_t account[] = {S2C_AUTH_ACCOUNT, transId, 0, 0, (uintptr_t)masks, (uintptr_t)masks,
-                                 (uintptr_t)m_script.accountId, (uintptr_t)zeros, 0, 0, (uintptr_t)zeros, 0, 0};
+                                 (uintptr_t)m_script.accountId, (uintptr_t)zeros, 0, 0, (uintptr_t)zeros,
+                                 m_script.acceptedEula, 0};
     switch (m_script.authFault) {
         case ServerPeerFault::SILENT:
             return;

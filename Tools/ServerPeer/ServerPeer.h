@@ -61,6 +61,9 @@ struct ServerPeerScript {
     u8 userId[16] = {};
     u8 token[16] = {};
     u32 emailStatus = 1;
+    // The user agreement's version the account accepted last: the login
+    // reports it, and an acceptance (c2s 38) replaces it.
+    u32 acceptedEula = 0;
     u8 accountId[16] = {0xA1, 0xA2};
     // The game server's transaction result message after the hellos: sent
     // for transaction gameTransId when it is not 0.
@@ -95,6 +98,7 @@ struct ServerPeerSeen {
     u32 disconnects = 0;
     u32 silentBytes = 0;     // taken in after the preamble by a session that answers nothing
     u32 loginsRefused = 0;   // for a user id or token of another account
+    std::vector<u32> eulasAccepted;  // the versions of the acceptances, in order
     // The last checkout: the Steam id, the word and both item lists.
     u64 checkoutSteamId = 0;
     u32 checkoutWord = 0;

@@ -100,6 +100,10 @@ std::vector<UiDataFile> BuildFiles() {
     const UiDataArt* barArt = UiDataBarArt(&barCount);
     for (u32 i = 0; i < barCount; ++i)
         files.push_back({barArt[i].fileId, barArt[i].name, UiDataDds(barArt[i].paint())});
+    u32 loginCount = 0;
+    const UiDataArt* loginArt = UiDataLoginArt(&loginCount);
+    for (u32 i = 0; i < loginCount; ++i)
+        files.push_back({loginArt[i].fileId, loginArt[i].name, UiDataDds(loginArt[i].paint())});
     for (u32 i = 0; i < LD_PICTURES; ++i)
         files.push_back({LD_PICTURE_FILE_IDS[i], "loading picture", UiDataDds(UiDataLoadingPicture(i))});
     // Without the faces the game draws its text in the built-in font.

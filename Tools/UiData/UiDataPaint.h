@@ -83,6 +83,8 @@ const UiDataArt* UiDataCtlArt(u32* count);
 const UiDataArt* UiDataSkinArt(u32* count);
 // The bars' art and the loading screen's band.
 const UiDataArt* UiDataBarArt(u32* count);
+// The login screen's logos and rating notice.
+const UiDataArt* UiDataLoginArt(u32* count);
 // Loading picture index (0 the default) of LD_PICTURE_FILE_IDS, 1024 x 512.
 UiDataPicture UiDataLoadingPicture(u32 index);
 // Appends the glyph files of the font table; false with the reason when a

@@ -4,6 +4,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Event/Event.h"
 
 static std::mutex s_lock;
 static wchar s_authServer[256];
@@ -130,12 +131,46 @@ bool NetGameClientAuthDataIsPending() {
     return false;
 }
 
-// No network client to report through: nothing is read, saved or deleted.
-void NetGameClientCredentialRead() {}
+// Nothing is read, saved or deleted; the answer comes at once, as the
+// client's would, so that a screen waiting for it goes on.
+namespace {
 
-void NetGameClientCredentialWrite(const wchar*, const wchar*) {}
+void PostResult(u32 type, const void* data, u32 bytes) {
+    if (EventContext* context = EventContextGetActive())
+        EventPost(context, 0, type, data, bytes);
+}
 
-void NetGameClientCredentialDelete() {}
+}  // namespace
+
+void NetGameClientCredentialRead() {
+    NetCredentialEvent event{};
+    event.result = NET_ERR_CREDENTIAL_NONE;
+    PostResult(NET_EVENT_CREDENTIAL_READ, &event, sizeof(event));
+}
+
+void NetGameClientCredentialWrite(const wchar*, const wchar*) {
+    const u32 result = NET_ERR_CREDENTIAL_WRITE;
+    PostResult(NET_EVENT_CREDENTIAL_WRITE, &result, sizeof(result));
+}
+
+void NetGameClientCredentialDelete() {
+    const u32 result = NET_ERR_CREDENTIAL_DELETE;
+    PostResult(NET_EVENT_CREDENTIAL_DELETE, &result, sizeof(result));
+}
+
+void NetGameClientAcceptEula(u8) {}
+
+i32 NetGameClientGetServerTerritory() {
+    return -1;
+}
+
+bool NetGameClientPlatformIsActive() {
+    return false;
+}
+
+bool NetGameClientPlatformNeedsLink() {
+    return false;
+}
 
 // No platform: the Steam login is never offered, so these are never asked.
 void NetGameClientSteamRequestTicket() {}

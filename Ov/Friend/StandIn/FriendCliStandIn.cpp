@@ -6,3 +6,5 @@ void FriendCliInit() {}
 void FriendCliShutdown() {}
 
 void FriendCliSetStatus(u32) {}
+
+void FriendListReset() {}

@@ -203,3 +203,8 @@ void NetGameClientSendLoginChoice(u8 choice) {
     if (Gc::GcAuthCmdQueryServerError(nullptr) == 0)
         Send({C2S_LOGIN_CHOICE, choice});
 }
+
+// The agreement's acceptance travels as the login choice: one byte.
+void NetGameClientAcceptEula(u8 version) {
+    NetGameClientSendLoginChoice(version);
+}

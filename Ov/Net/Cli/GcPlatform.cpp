@@ -236,6 +236,16 @@ void NetGameClientSteamCancelTicket() {
     s_steamManager->CancelTicket();
 }
 
+bool NetGameClientPlatformIsActive() {
+    return GcPlatformIsRunning();
+}
+
+// A login through the portal's password while the platform runs: the
+// platform's account is not tied to the game account yet.
+bool NetGameClientPlatformNeedsLink() {
+    return GcPlatformIsRunning() && NetGameClientGetLoginProvider() == NET_LOGIN_PROVIDER_PORTAL;
+}
+
 void NetGameClientSteamLinkPrompt() {
     ASSERTMSG(s_steamManager && s_steamManager->m_haveTicketText, "authToken");
     NetSteamLinkPromptEvent event{};

@@ -171,7 +171,7 @@ public:
         return ActEditHasText(frameId, ACT_NATIVE_LOGIN_ACCOUNT) && ActEditHasText(frameId, ACT_NATIVE_LOGIN_PASSWORD);
     }
 
-    void Fill(ActNativeCredentials* out) const {
+    void Fill(ActLoginCredentials* out) const {
         std::memset(out, 0, sizeof(*out));
         CtlEditGetText(FrameGetChild(frameId, ACT_NATIVE_LOGIN_ACCOUNT), arrsize(out->account), out->account);
         CtlEditGetText(FrameGetChild(frameId, ACT_NATIVE_LOGIN_PASSWORD), arrsize(out->password), out->password);
@@ -190,7 +190,7 @@ public:
 int LoginProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case ACT_NATIVE_LOGIN_MSG_FILL:
-            CtlInstanceGet<ActNativeLogin>(hdr)->Fill((ActNativeCredentials*)out);
+            CtlInstanceGet<ActNativeLogin>(hdr)->Fill((ActLoginCredentials*)out);
             return 1;
         case ACT_NATIVE_LOGIN_MSG_COMPLETE:
             *(u32*)out = CtlInstanceGet<ActNativeLogin>(hdr)->IsComplete();
@@ -285,7 +285,7 @@ private:
     void Submit() {
         if (!IsComplete() || !FrameIsEnabled(FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN)))
             return;
-        ActNativeCredentials credentials;
+        ActLoginCredentials credentials;
         FrameSendMessage(FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN), ACT_NATIVE_LOGIN_MSG_FILL, nullptr,
                          &credentials);
         FrameNotifyParent(frameId, ACT_NATIVE_PAGE_NOTIFY_GO, 0, &credentials);

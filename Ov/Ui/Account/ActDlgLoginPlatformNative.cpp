@@ -59,7 +59,7 @@ public:
     }
 
     // The front frame's fetch of the typed credentials: only the manual page has them.
-    void GetCredentials(ActNativeCredentials* out) const {
+    void GetCredentials(ActLoginCredentials* out) const {
         std::memset(out, 0, sizeof(*out));
         if (m_state == ACT_NATIVE_STATE_EXISTING)
             FrameSendMessage(Page(), ACT_NATIVE_PAGE_MSG_CREDENTIALS, nullptr, out);
@@ -286,7 +286,7 @@ private:
                     PrefSetValue(PREF_VALUE_LAST_LOGIN_METHOD, METHOD_NONE);
                     SetState(ACT_NATIVE_STATE_TICKET);
                 } else if (notify.notifyData) {
-                    LoginExisting(*(const ActNativeCredentials*)notify.notifyData);
+                    LoginExisting(*(const ActLoginCredentials*)notify.notifyData);
                 }
                 break;
             case ACT_NATIVE_STATE_DISPLAY_NAME:
@@ -304,7 +304,7 @@ private:
 
     // As the login dialog does it: the account name is checked here, the
     // password by the portal.
-    void LoginExisting(const ActNativeCredentials& credentials) {
+    void LoginExisting(const ActLoginCredentials& credentials) {
         EnablePage(false);
         wchar checked[sizeof(credentials.account) / sizeof(wchar)];
         if (GmNameValidateEmail(checked, credentials.account, arrsize(checked), 0)) {
@@ -324,7 +324,7 @@ private:
     bool m_holding = false;
     NetLoginEvent m_held = {};
     NetLoginEvent m_result = {};
-    ActLoginNotify m_notify = {};
+    ActLoginDone m_notify = {};
 };
 
 }  // namespace
@@ -332,7 +332,7 @@ private:
 int ActDlgLoginPlatformNativeProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == ACT_NATIVE_MSG_GET_CREDENTIALS) {
         ASSERTMSG(out, "out");
-        CtlInstanceGet<ActDlgLoginPlatformNative>(hdr)->GetCredentials((ActNativeCredentials*)out);
+        CtlInstanceGet<ActDlgLoginPlatformNative>(hdr)->GetCredentials((ActLoginCredentials*)out);
         return 1;
     }
     return CtlInstanceProc<ActDlgLoginPlatformNative>(hdr, msg, out);

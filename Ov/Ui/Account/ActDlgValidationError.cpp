@@ -30,7 +30,7 @@ class ActDlgValidationError : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate* create) {
         ASSERTMSG(create && create->createParam, "msg.createParam");
-        const auto& login = *(const ActLoginNotify*)create->createParam;
+        const auto& login = *(const ActLoginDone*)create->createParam;
         ASSERTMSG(login.login, "login.login");
         ASSERTMSG(login.emailStatus == NET_MAIL_VALIDATION_REJECTED || login.emailStatus == NET_MAIL_VALIDATION_RETURNED,
                   "login.emailStatus == NET_MAIL_VALIDATION_REJECTED || login.emailStatus == "

@@ -8,10 +8,5 @@
 ACT_PENDING(UiAccountCreateProc)
 ACT_PENDING(UiAccountEditProc)
 ACT_PENDING(UiConciseSkillOfferProc)
-ACT_PENDING(ActFrLoginProc)
-ACT_PENDING(ActDlgLoginProc)
 ACT_PENDING(ActDlgEulaProc)
 ACT_PENDING(MotdProc)
-ACT_PENDING(ActDlgAuthProc)
-
-void ActFrLoginSubmit(FrameId, const wchar*) {}

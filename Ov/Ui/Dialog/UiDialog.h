@@ -29,6 +29,7 @@ enum : u32 {
     UI_ERROR_CODE_ADDRESS = 7,  // a connection failed: the server's address helps
     UI_ERROR_CODE_RESTART = 58,
     UI_ERROR_CODE_YES_NO = 104,
+    UI_ERROR_CODE_REAUTH = 14,  // the portal wants the password again: the re-authentication box
 };
 
 // The box's notifications to its parent.
@@ -55,6 +56,11 @@ FrameId UiErrorCreateTextFrame(FrameId parent, u32 childCode, CodedString text, 
 int UiErrorTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiErrorYesNoProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The re-authentication box: the account's re-authentication dialog
+// "ActDlgAuth" (child 0); its login notifies UI_ERROR_NOTIFY_YES, its cancel
+// UI_ERROR_NOTIFY_CLOSED, and the box closes.
+int UiErrorAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+FrameId UiErrorCreateAuthFrame(FrameId parent, u32 childCode);
 
 // The net-wait box: hidden for its first 3 seconds, then a cancel button that
 // notifies the parent with UI_NET_WAIT_NOTIFY_CANCEL.

@@ -11,6 +11,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
@@ -286,6 +287,9 @@ int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId accept
     }
 }
 
+constexpr u32 AUTH_BOX_STYLES = 128;
+constexpr u32 AUTH_DIALOG_STYLES = 48;
+
 // The box of a code: yes/no for 104, restart for 58, else the text with its code.
 FrameId CreateCodeBox(FrameId parent, u32 childCode, CodedString text, u32 code, u32 styles) {
     if (code == UI_ERROR_CODE_YES_NO)
@@ -415,6 +419,8 @@ CodedString UiErrorGetText(u32 kind, const UiErrorRecord& record, u32* codeOut) 
 }
 
 FrameId UiErrorCreateCodeFrame(FrameId parent, u32 childCode, CodedString text, u32 code) {
+    if (code == UI_ERROR_CODE_REAUTH)
+        return UiErrorCreateAuthFrame(parent, childCode);
     return CreateCodeBox(parent, childCode, text, code, code == 227 ? WIDE_BOX_STYLES : BOX_STYLES);
 }
 
@@ -470,4 +476,28 @@ int UiErrorYesNoProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return ChoiceProc(hdr, msg, out, TEXT_RESTART, UI_ERROR_NOTIFY_CLOSED, Restart);
+}
+
+FrameId UiErrorCreateAuthFrame(FrameId parent, u32 childCode) {
+    return FrameCreate(parent, AUTH_BOX_STYLES, childCode, UiErrorAuthProc, nullptr, nullptr);
+}
+
+int UiErrorAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    switch (hdr->msgId) {
+        case FRAME_MSG_CREATE: {
+            const FrameId dialog = FrameCreate(hdr->frameId, AUTH_DIALOG_STYLES, 0, ActDlgAuthProc, nullptr, u"ActDlgAuth");
+            FrameSubclass(dialog, UiCtlDlgProc, 0);
+            return 1;
+        }
+        case FRAME_MSG_CHILD_NOTIFY: {
+            const u32 code = ((const FrameMsgNotify*)msg)->code;
+            if (code == ACT_DLG_NOTIFY_OK)
+                Answer(hdr->frameId, UI_ERROR_NOTIFY_YES);
+            else if (code == ACT_DLG_NOTIFY_CANCEL)
+                Answer(hdr->frameId, UI_ERROR_NOTIFY_CLOSED);
+            return 1;
+        }
+        default:
+            return FrameDefProc(hdr, msg, out);
+    }
 }

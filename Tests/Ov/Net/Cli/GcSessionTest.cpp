@@ -511,6 +511,36 @@ TEST(GcSession, AnAccountTakesOnlyItsUserIdAndToken) {
 }
 
 //----------------------------------------------------------------------------
+// The user agreement: the login reports the version accepted last, and an
+// acceptance reaches the server as one byte that the next login reports
+//----------------------------------------------------------------------------
+void AcceptEula() {
+    OnContext([] { CHECK(NetGameClientGetServerTerritory() == -1); });
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    CHECK(LastEvent<NetLoginEvent>(NET_EVENT_LOGIN).flag == 3);
+    OnContext([] {
+        CHECK(NetGameClientGetServerTerritory() == NetGameClientGetAccountTerritory());
+        // Without the platform there is nothing to link.
+        CHECK(!NetGameClientPlatformIsActive() && !NetGameClientPlatformNeedsLink());
+        NetGameClientAcceptEula(25);
+        NetGameClientSetFlushInterval(0);
+        NetGameClientFlush();
+    });
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) { return seen.eulasAccepted == std::vector<u32>{25}; },
+                          WAIT_MS));
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN, 2) == NET_SUCCESS);
+    CHECK(LastEvent<NetLoginEvent>(NET_EVENT_LOGIN).flag == 25);
+}
+
+TEST(GcSession, AcceptedEulaVersionTravelsBothWays) {
+    ServerPeerScript script;
+    script.acceptedEula = 3;
+    EXPECT_SCENARIO(script, AcceptEula);
+}
+
+//----------------------------------------------------------------------------
 // The layers without the network: replayed events and closing before connect
 //----------------------------------------------------------------------------
 void Playback() {

@@ -98,7 +98,7 @@ TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
     RandomSeed(7, 11);
     NetLoginEvent login{};
     StrCopy(login.loginName, u"rowan@orvane.example", arrsize(login.loginName));
-    ActLoginNotify notify{&login, NET_MAIL_VALIDATION_REJECTED, 0};
+    ActLoginDone notify{&login, NET_MAIL_VALIDATION_REJECTED, 0};
     ActMatrixChallenge challenge{{0, 40, 80}};
     FakeNetGameClientGet() = {};
     FakeNetGameClientGet().portalAccounts = {u"Rowan Ashford", u"Elder Vale", u"Mira Thornwood"};

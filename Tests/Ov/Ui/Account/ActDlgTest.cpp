@@ -277,7 +277,7 @@ protected:
         return Open(14, ActDlgValidationErrorProc, &m_notify, u"ValidationError");
     }
     NetLoginEvent m_login;
-    ActLoginNotify m_notify;
+    ActLoginDone m_notify;
 };
 
 TEST_F(ActDlgValidation, ChoicesTellTheFrontFrame) {
@@ -604,7 +604,7 @@ TEST_F(ActDlgNative, AFirstPlatformLoginWaitsForTheChoiceAndFinishesWithoutASeco
 
     Press(Page(dialog), ACT_NATIVE_CHOOSE_PLATFORM);
     ASSERT_EQ(Codes(), std::vector<u32>{ACT_NATIVE_NOTIFY_LOGGED_IN});
-    const auto& done = *(const ActLoginNotify*)s_notified[0].data;
+    const auto& done = *(const ActLoginDone*)s_notified[0].data;
     EXPECT_EQ(std::u16string(done.login->loginName), u"rowan@orvane.example");
     EXPECT_EQ(done.emailStatus, 1u);
     EXPECT_EQ(done.viaPlatform, 1u);
@@ -704,7 +704,7 @@ TEST_F(ActDlgNative, AManualLoginRemembersTheMethodAndTellsTheFrontFrame) {
     Type(login, ACT_NATIVE_LOGIN_ACCOUNT, u"rowan@orvane.example");
     Type(login, ACT_NATIVE_LOGIN_PASSWORD, u"secret1");
     EXPECT_TRUE(Enabled(page, ACT_NATIVE_EXISTING_SUBMIT));
-    ActNativeCredentials credentials{};
+    ActLoginCredentials credentials{};
     FrameSendMessage(dialog, ACT_NATIVE_MSG_GET_CREDENTIALS, nullptr, &credentials);
     EXPECT_EQ(std::u16string(credentials.account), u"rowan@orvane.example");
     EXPECT_EQ(std::u16string(credentials.password), u"secret1");
@@ -726,7 +726,7 @@ TEST_F(ActDlgNative, AManualLoginRemembersTheMethodAndTellsTheFrontFrame) {
     PostLogin(NET_SUCCESS);
     EXPECT_EQ(Codes(), (std::vector<u32>{ACT_NATIVE_NOTIFY_OTP, ACT_NATIVE_NOTIFY_LOGGED_IN}));
     EXPECT_EQ(s_notified[0].param, (u32)NET_PORTAL_AUTH_EMAIL);
-    EXPECT_EQ(((const ActLoginNotify*)s_notified[1].data)->viaPlatform, 0u);
+    EXPECT_EQ(((const ActLoginDone*)s_notified[1].data)->viaPlatform, 0u);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_LAST_LOGIN_METHOD), 1u);
     EXPECT_EQ(std::u16string(PrefGetString(PREF_STRING_EMAIL)), u"rowan@orvane.example");
 }
