@@ -155,6 +155,22 @@ int DlgOptGrProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptGrAdvancedProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptGamepadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The gamepad page's children.
+enum : u32 {
+    DLG_GAMEPAD_CHILD_HEADER = 0,
+    DLG_GAMEPAD_CHILD_INPUT_LABEL = 1,
+    DLG_GAMEPAD_CHILD_INPUT = 2,         // off, on
+    DLG_GAMEPAD_CHILD_SPEED_LABEL = 3,
+    DLG_GAMEPAD_CHILD_PRESET = 4,        // the tuning's three cursor speeds, then free
+    DLG_GAMEPAD_CHILD_SLIDER = 5,        // the speed in its preference encoding
+    DLG_GAMEPAD_CHILD_SPEED = 6,
+    DLG_GAMEPAD_CHILD_DYNAMIC_MODE = 7,  // advanced targeting's dynamic mode
+};
+constexpr u32 DLG_GAMEPAD_SPEED_PRESETS = 3;
+constexpr u32 DLG_GAMEPAD_SPEED_FREE = 3;
+// The preset entry of a speed preference: the first tuning speed it equals
+// exactly, else DLG_GAMEPAD_SPEED_FREE.
+u32 DlgGamepadPresetOf(u32 value);
 int DlgKeyProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The key binding page's children. One page at a time.
 enum : u32 {
