@@ -59,11 +59,14 @@ public:
         const FrameId slider = FrameCreate(m_frameId, 0, DLG_GAMEPAD_CHILD_SLIDER, UiCtlSliderProc, nullptr, nullptr);
         const CtlSliderRange range = SpeedRange();
         CtlSendData<CTL_SLIDER_MSG_SET_RANGE>(slider, &range);
-        u32 value = std::min(PrefGetValue(PREF_VALUE_GAMEPAD_CURSOR_SPEED), (u32)range.max);
+        u32 value = PrefGetValue(PREF_VALUE_GAMEPAD_CURSOR_SPEED);
         if (!value) {
             value = Pref(UiGetDefaultCursorSpeed());
             PrefSetValue(PREF_VALUE_GAMEPAD_CURSOR_SPEED, value);
         }
+        // A stored speed outside the presets is shown at the nearer end; the
+        // preference keeps it until the player moves the slider.
+        value = (u32)std::clamp<i64>(value, range.min, range.max);
         FrameCreate(m_frameId, 0, DLG_GAMEPAD_CHILD_SPEED, CtlTextProc, nullptr, nullptr);
         CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(slider, value);
         ShowValue(value);

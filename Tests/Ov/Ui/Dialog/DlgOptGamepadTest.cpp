@@ -97,6 +97,7 @@ TEST_F(DlgOptGamepad, OpeningShowsTheStoredSpeedAndWritesTheDefaultWhenThereIsNo
         {"the slow preset", SLOW, SLOW, 0, u"0.60", SLOW},
         {"between presets", 131, 131, DLG_GAMEPAD_SPEED_FREE, u"1.30", 131},
         {"past the fast preset: shown there, kept", 201, FAST, 2, u"1.60", 201},
+        {"below the slow preset: shown there, kept", 11, SLOW, 0, u"0.60", 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
