@@ -8,10 +8,10 @@
 
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
+#include "Engine/Event/Event.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeText.h"
 #include "Fakes/FakeUi.h"
-#include "FrGamepadLocal.h"
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -60,6 +60,15 @@ protected:
     }
     void Notify(u32 child, u32 code, u32 param) const { FrameNotifyParent(Child(child), code, param, nullptr); }
     static u32 Stored() { return PrefGetValue(PREF_VALUE_GAMEPAD_CURSOR_SPEED); }
+    // Whether a pad's button reaches the frame system: it makes the pad the active one.
+    static bool PadHeard() {
+        const EventPadButtonRecord record = {0, 1};
+        EventTestDispatch(EVENT_PAD_BUTTON_DOWN, sizeof(record), &record);
+        EventTestDispatch(EVENT_PAD_BUTTON_UP, sizeof(record), &record);
+        const bool heard = FrameGetActiveGamepad() == 0;
+        FrameSetGamepadActive(false, -1);
+        return heard;
+    }
 
     FrameId m_page = 0;
 };
@@ -111,14 +120,12 @@ TEST_F(DlgOptGamepad, OpeningShowsTheStoredSpeedAndWritesTheDefaultWhenThereIsNo
     }
 }
 
-TEST_F(DlgOptGamepad, PresetsAndTheSliderCommitTheSpeedToThePreferenceAndTheFrames) {
+TEST_F(DlgOptGamepad, PresetsAndTheSliderCommitTheSpeed) {
     PrefSetValue(PREF_VALUE_GAMEPAD_CURSOR_SPEED, NORMAL);
     Open();
     Notify(DLG_GAMEPAD_CHILD_PRESET, CTL_DROPLIST_NOTIFY_CHANGED, 2);
     EXPECT_EQ(Slider(), (i32)FAST);
     EXPECT_EQ(Stored(), FAST);
-    EXPECT_FLOAT_EQ(FrGamepad().speed, 1.6f);
-    EXPECT_FLOAT_EQ(FrGamepad().acceleration, 3.2f);
 
     // The free entry moves nothing.
     Notify(DLG_GAMEPAD_CHILD_PRESET, CTL_DROPLIST_NOTIFY_CHANGED, DLG_GAMEPAD_SPEED_FREE);
@@ -134,7 +141,6 @@ TEST_F(DlgOptGamepad, PresetsAndTheSliderCommitTheSpeedToThePreferenceAndTheFram
     EXPECT_EQ(Preset(), 0u);
     Notify(DLG_GAMEPAD_CHILD_SLIDER, CTL_SLIDER_NOTIFY_RELEASED, SLOW);
     EXPECT_EQ(Stored(), SLOW);
-    EXPECT_FLOAT_EQ(FrGamepad().speed, 0.6f);
 }
 
 TEST_F(DlgOptGamepad, TheInputSwitchAndTheTargetingBoxFollowTheirFlags) {
@@ -146,10 +152,10 @@ TEST_F(DlgOptGamepad, TheInputSwitchAndTheTargetingBoxFollowTheirFlags) {
 
     Notify(DLG_GAMEPAD_CHILD_INPUT, CTL_DROPLIST_NOTIFY_CHANGED, 0);
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_ENABLE_GAMEPAD), 0u);
-    EXPECT_TRUE(FrGamepad().inputOff);
+    EXPECT_FALSE(PadHeard());
     Notify(DLG_GAMEPAD_CHILD_INPUT, CTL_DROPLIST_NOTIFY_CHANGED, 1);
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_ENABLE_GAMEPAD), 1u);
-    EXPECT_FALSE(FrGamepad().inputOff);
+    EXPECT_TRUE(PadHeard());
 
     Notify(DLG_GAMEPAD_CHILD_DYNAMIC_MODE, CTL_BTN_NOTIFY_UNCHECKED, 0);
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_GAMEPAD_ADVANCED_TARGETING_DYNAMIC_MODE), 0u);

@@ -10,7 +10,6 @@
 
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeUi.h"
-#include "FrTextLocal.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
@@ -118,8 +117,6 @@ protected:
         for (const std::string& file : StringFiles())
             stringNames.push_back(m_scene.Archive()->Put(fileId++, file));
         const testing::AssertionResult started = m_scene.Start([&] {
-            // The frame system keeps the fonts of an earlier picture of the process.
-            FrameFontsClear();
             TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
             std::vector<const wchar*> names;
             for (const std::u16string& name : stringNames)
@@ -174,7 +171,6 @@ TEST_F(DlgOptPicture, TheKeyAndGamepadPagesMatchTheirGoldenPictures) {
     const std::vector<u32> padPixels = Draw();
     FrameDestroy(m_dialog);
     m_scene.Close();
-    FrameFontsClear();
     FakeUiGet() = {};
 
     EXPECT_TRUE(bindEnabled);
