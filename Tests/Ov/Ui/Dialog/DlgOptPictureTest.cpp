@@ -11,24 +11,16 @@
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeUi.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Engine/Controls/CtlPictureFont.h"
+#include "Tests/Ov/Ui/Dialog/DlgPictureText.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "Tools/StringFile/StringFile.h"
 
 namespace dlgoptpicture {
 
 using namespace ctlpicture;
-
-constexpr u32 FONT_FILE_ID = 7001;
-constexpr u32 STRINGS_PER_FILE = 1024;
-constexpr u32 STRING_FILE_COUNT = 78;  // text ids up to 79871
-constexpr u32 TEXT_STYLES = 16;
-constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 
 enum : u32 { CODE_BACKDROP = 1, CODE_DIALOG = 2, CODE_CAPTURE = 9000 };
 constexpr u32 CODE_PAGE = 0;  // the page among the dialog's children
@@ -36,11 +28,8 @@ constexpr float DIALOG_W = 640, DIALOG_H = 440;
 constexpr u32 PICTURE_W = 680, PICTURE_H = 480;
 constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT - PICTURE_H) / 2;
 
-struct PageText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr PageText PAGE_TEXTS[] = {
+// The texts of both pages, by text id.
+const std::vector<dlgpicture::Text> PAGE_TEXTS = {
     {8, u"%str1%"},
     {20, u"Bind Key"},
     {21, u"Remove Key"},
@@ -63,20 +52,6 @@ constexpr PageText PAGE_TEXTS[] = {
     {79615, u"Slow"},
     {79616, u"Cursor speed"},
 };
-
-std::vector<std::string> StringFiles() {
-    std::vector<std::string> files;
-    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
-        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
-        for (const PageText& text : PAGE_TEXTS)
-            if (text.id / STRINGS_PER_FILE == file)
-                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
-        files.push_back(StringFileJoin(records));
-    }
-    return files;
-}
-
-void DownloadNothing(u32) {}  // the test archive holds every file already
 
 // The options dialog's stand-in: the game's dialog chrome with the page
 // (its create parameter) filling its client area.
@@ -108,26 +83,7 @@ class DlgOptPicture : public ::testing::Test {
 protected:
     // The scene with the pages' texts and a font.
     testing::AssertionResult Start() {
-        const std::string range = DejaVuRange();
-        if (range.empty())
-            return testing::AssertionFailure() << "no DejaVu Sans at " << DEJAVU;
-        const std::u16string fontName = m_scene.Archive()->Put(FONT_FILE_ID, range);
-        std::vector<std::u16string> stringNames;
-        u32 fileId = FONT_FILE_ID + 1;
-        for (const std::string& file : StringFiles())
-            stringNames.push_back(m_scene.Archive()->Put(fileId++, file));
-        const testing::AssertionResult started = m_scene.Start([&] {
-            TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
-            std::vector<const wchar*> names;
-            for (const std::u16string& name : stringNames)
-                names.push_back(name.c_str());
-            TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
-            const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
-            const wchar* fontNames[1] = {fontName.c_str()};
-            FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
-            for (u32 style = 0; style < TEXT_STYLES; ++style)
-                FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
-        });
+        const testing::AssertionResult started = dlgpicture::Start(&m_scene, PAGE_TEXTS);
         if (!started)
             return started;
         UiPictureBackdrop(CODE_BACKDROP, 0xFF101318);
