@@ -32,7 +32,6 @@ constexpr TextId TEXT_RESTORE = 41930;
 constexpr TextId TEXT_UNDO = 41982;
 
 constexpr u32 HEADER_TEXT_STYLE = 8;
-constexpr u32 LABEL_COLOR = 0xFFFFEAB8;
 constexpr u32 WRAPPED_TEXT_STYLES = 0x40100;
 constexpr u32 ACTIONS_VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
 constexpr u32 ACTION_ITEM_STYLES = CTL_TEXTSEL_STYLE_LINE;
@@ -71,16 +70,6 @@ FrameId ActionList(FrameId page) {
 
 bool DiffersFrom(const u32* table) {
     return std::memcmp(s_keys, table, sizeof(s_keys)) != 0;
-}
-
-FrameId Label(FrameId page, u32 code, u32 styles, CodedString text) {
-    const FrameId label = FrameCreate(page, styles, code, CtlTextProc, nullptr, nullptr);
-    CtlTextSetCoded(label, text);
-    return label;
-}
-
-void Color(FrameId label) {
-    CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, LABEL_COLOR);
 }
 
 FrameId Button(FrameId page, u32 code, u32 styles, TextId text) {
@@ -185,19 +174,19 @@ void OnCreate(FrameId page) {
     std::memcpy(s_keys, PrefGetKeyBindings(), sizeof(s_keys));
     std::memcpy(s_keysAtOpen, s_keys, sizeof(s_keys));
 
-    FrameSetTextStyle(Label(page, DLG_KEY_CHILD_HEADER, 0, TextFromId(TEXT_HEADER)), HEADER_TEXT_STYLE);
-    Color(Label(page, DLG_KEY_CHILD_ACTIONS_LABEL, 0, TextFromId(TEXT_ACTIONS)));
+    FrameSetTextStyle(DlgText(page, DLG_KEY_CHILD_HEADER, 0, TextFromId(TEXT_HEADER)), HEADER_TEXT_STYLE);
+    DlgText(page, DLG_KEY_CHILD_ACTIONS_LABEL, 0, TextFromId(TEXT_ACTIONS), DLG_LABEL_COLOR);
     const CtlViewContent content = {0, &CtlFrameListSelProc, nullptr};
     FrameCreate(page, ACTIONS_VIEW_STYLES, DLG_KEY_CHILD_ACTIONS, UiCtlScrollViewProc, (void*)&content, nullptr);
     const FrameId actions = ActionList(page);
     for (u32 action = CONST_KEY_FIRST; action < CONST_KEY_TERM; ++action)
         CtlFrameListAddItem(actions, ACTION_ITEM_STYLES, action, CtlTextSelectableProc, (void*)ConstKeyGetName(action));
     CtlFrameListSetSortHandler(actions, &CtlTextSelectableCompare);
-    Label(page, DLG_KEY_CHILD_DESCRIPTION, WRAPPED_TEXT_STYLES, TextFromId(TEXT_NONE));
+    DlgText(page, DLG_KEY_CHILD_DESCRIPTION, WRAPPED_TEXT_STYLES, TextFromId(TEXT_NONE));
     FrameCreate(page, CAPTURE_STYLES, DLG_KEY_CHILD_CAPTURE, DlgKeyCaptureProc, nullptr, nullptr);
-    Color(Label(page, DLG_KEY_CHILD_CAPTURE_LABEL, 0, TextFromId(TEXT_CAPTURE)));
-    Color(Label(page, DLG_KEY_CHILD_CAPTURED, WRAPPED_TEXT_STYLES, TextFromId(TEXT_NONE)));
-    Color(Label(page, DLG_KEY_CHILD_KEYS_LABEL, 0, TextFromId(TEXT_KEYS)));
+    DlgText(page, DLG_KEY_CHILD_CAPTURE_LABEL, 0, TextFromId(TEXT_CAPTURE), DLG_LABEL_COLOR);
+    DlgText(page, DLG_KEY_CHILD_CAPTURED, WRAPPED_TEXT_STYLES, TextFromId(TEXT_NONE), DLG_LABEL_COLOR);
+    DlgText(page, DLG_KEY_CHILD_KEYS_LABEL, 0, TextFromId(TEXT_KEYS), DLG_LABEL_COLOR);
     FrameCreate(page, 0, DLG_KEY_CHILD_KEYS, UiCtlListProc, nullptr, nullptr);
     Button(page, DLG_KEY_CHILD_BIND, BIND_STYLES, TEXT_BIND);
     Button(page, DLG_KEY_CHILD_UNBIND, UNBIND_STYLES, TEXT_UNBIND);

@@ -26,7 +26,6 @@ constexpr TextId TEXT_SPEED_FREE = 79554;
 constexpr TextId TEXT_DYNAMIC_MODE = 79612;
 
 constexpr u32 HEADER_TEXT_STYLE = 8;
-constexpr u32 LABEL_COLOR = 0xFFFFEAB8;
 constexpr u32 BOX_STYLES = CTL_BTN_STYLE_CHECKBOX;
 constexpr float SPACE = 6;
 constexpr float LABEL_WIDTH = 180;
@@ -48,11 +47,13 @@ CtlSliderRange SpeedRange() {
 class CDlgOptGamepad : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
-        FrameSetTextStyle(Label(DLG_GAMEPAD_CHILD_HEADER, TextFromId(TEXT_HEADER), u"TxtHeader"), HEADER_TEXT_STYLE);
-        Label(DLG_GAMEPAD_CHILD_INPUT_LABEL, TextFromId(TEXT_INPUT));
+        const FrameId header =
+            DlgText(m_frameId, DLG_GAMEPAD_CHILD_HEADER, 0, TextFromId(TEXT_HEADER), DLG_LABEL_COLOR, u"TxtHeader");
+        FrameSetTextStyle(header, HEADER_TEXT_STYLE);
+        DlgText(m_frameId, DLG_GAMEPAD_CHILD_INPUT_LABEL, 0, TextFromId(TEXT_INPUT), DLG_LABEL_COLOR);
         const FrameId input = DropList(DLG_GAMEPAD_CHILD_INPUT, {TEXT_INPUT_OFF, TEXT_INPUT_ON});
         CtlSendValue<CTL_DROPLIST_MSG_SELECT>(input, PrefGetFlag(PREF_FLAG_ENABLE_GAMEPAD) ? 1 : 0);
-        Label(DLG_GAMEPAD_CHILD_SPEED_LABEL, TextFromId(TEXT_SPEED));
+        DlgText(m_frameId, DLG_GAMEPAD_CHILD_SPEED_LABEL, 0, TextFromId(TEXT_SPEED), DLG_LABEL_COLOR);
         DropList(DLG_GAMEPAD_CHILD_PRESET,
                  {TEXT_SPEED_PRESETS[0], TEXT_SPEED_PRESETS[1], TEXT_SPEED_PRESETS[2], TEXT_SPEED_FREE});
 
@@ -117,13 +118,6 @@ public:
 
 private:
     FrameId Child(u32 code) const { return FrameGetChild(m_frameId, code); }
-
-    FrameId Label(u32 code, CodedString text, const wchar* name = nullptr) {
-        const FrameId label = FrameCreate(m_frameId, 0, code, CtlTextProc, nullptr, name);
-        CtlTextSetCoded(label, text);
-        CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, LABEL_COLOR);
-        return label;
-    }
 
     FrameId DropList(u32 code, std::initializer_list<TextId> entries) {
         const FrameId list = FrameCreate(m_frameId, 0, code, UiCtlDropListProc, nullptr, nullptr);
