@@ -132,9 +132,16 @@ void Changed(FrameId page) {
     PrefSetKeyBindings(KEYS, s_keys);
 }
 
+// The box shows a key from its capture on, while the key's name may still be
+// decoding, until it is emptied.
+bool BoxShowsKey(FrameId box) {
+    return FrameGetUserData(box) != 0;
+}
+
 void EmptyBox(FrameId box) {
     // A name still being decoded would fill the box again.
     FrameCancelTextDecodes(box);
+    FrameSetUserData(box, 0);
     CtlEditSetText(box, u"");
 }
 
@@ -297,10 +304,6 @@ void OnPlace(FrameId page, float w, float h) {
 }
 
 // --- the capture box ---
-bool BoxShowsKey(FrameId box) {
-    return CtlEditGetTextLength(box) > 0;
-}
-
 // True when the box takes the key.
 bool CaptureKey(FrameId box, u32 key) {
     if (key >= KEY_UNKNOWN)
@@ -313,6 +316,7 @@ bool CaptureKey(FrameId box, u32 key) {
         FrameNotifyParent(box, DLG_KEY_NOTIFY_CAPTURED, DLG_KEY_NONE, nullptr);
         return true;
     }
+    FrameSetUserData(box, key + 1);
     FrameDecodeText(box, ConstKeyGetName(key), 0);
     FrameNotifyParent(box, DLG_KEY_NOTIFY_CAPTURED, key, nullptr);
     return true;

@@ -224,14 +224,22 @@ TEST_F(DlgKey, TheCaptureBoxTakesKeysButLetsTheDialogKeysPassOnceItShowsOne) {
     EXPECT_FALSE(Has(Box(), u"x"));
 }
 
-TEST_F(DlgKey, ABoundKeysNameStillOnItsWayDoesNotFillTheBoxAgain) {
+TEST_F(DlgKey, AKeyWhoseNameIsStillOnItsWayCountsAsShown) {
     Open();
+    // Bound before its name arrives: the name does not fill the box again.
     Press(KEY_F5);
     Click(DLG_KEY_CHILD_BIND);
     FakeTextDeliverAll();
     EXPECT_EQ(Stored()[KEY_F5], ACTION_FIRST);
     EXPECT_EQ(Box(), u"");
     EXPECT_FALSE(Enabled(DLG_KEY_CHILD_BIND));
+    // Backspace right after a key empties the box rather than being captured.
+    Press(KEY_A);
+    Press(KEY_BACKSPACE);
+    FakeTextDeliverAll();
+    EXPECT_EQ(Box(), u"");
+    EXPECT_FALSE(Enabled(DLG_KEY_CHILD_BIND));
+    EXPECT_EQ(Captured(), Id(1));
 }
 
 TEST_F(DlgKey, AStoredCodeThatNamesNothingShowsAsUnbound) {
