@@ -1,5 +1,6 @@
 // Scriptable fake of the constant tables (Ov/Const/Const.h): the skill
 // records are scripted; the map and text tables are the stand-in's.
+// The key names and descriptions are the stand-in's too.
 #pragma once
 
 #include <map>
