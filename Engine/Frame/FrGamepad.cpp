@@ -375,7 +375,7 @@ bool BadPad(u32 pad, const char16_t* what) {
 
 void OnButton(const EventInfo* info, const void* data, bool down) {
     const auto* r = Record<EventPadButtonRecord>(info, data, u"gamepad button");
-    if (!r || BadPad(r->pad, u"gamepad button"))
+    if (!r || BadPad(r->pad, u"gamepad button") || s_state.inputOff)
         return;
     if (r->bit >= GAMEPAD_BUTTON_COUNT) {
         FrameLogDroppedInput(u"Frame: gamepad button %u dropped", r->bit);
@@ -398,7 +398,7 @@ void OnButtonUp(const EventInfo* info, const void* data) {
 
 void OnAxis(const EventInfo* info, const void* data) {
     const auto* r = Record<EventPadAxisRecord>(info, data, u"gamepad axis");
-    if (!r || BadPad(r->pad, u"gamepad axis"))
+    if (!r || BadPad(r->pad, u"gamepad axis") || s_state.inputOff)
         return;
     if (r->axis >= GAMEPAD_AXIS_COUNT || !std::isfinite(r->a) || !std::isfinite(r->b)) {
         FrameLogDroppedInput(u"Frame: gamepad axis %u event dropped", r->axis);
@@ -656,6 +656,30 @@ void FrameGamepadNoteMouse() {
 // ---------------------------------------------------------------------------
 void FrameEnableGamepad() {
     s_state.enabled = true;
+}
+
+void FrameSetGamepadEnabled(bool enabled) {
+    FrGamepadState& s = s_state;
+    s.inputOff = !enabled;
+    if (enabled)
+        return;
+    // Whatever the pads hold is let go, without the taps their release would make.
+    s.taps.SetCount(0);
+    for (u32& key : s.buttonKey) {
+        const u32 held = key;
+        key = 0;
+        if (held && held != BUTTON_CONSUMED)
+            ReleaseKey(held);
+    }
+    if (s.clickHeld) {
+        s.clickHeld = false;
+        FrameMouseGamepadRelease(CursorNormalized());
+    }
+    ClearModifiers();
+    FrGamepadClearSticks();
+    s.wanted = false;
+    FrameSetGamepadActive(false, -1);
+    UpdateMode();
 }
 
 void FrameSetGamepadFlags(FrameId frameId, u32 set, u32 clear) {

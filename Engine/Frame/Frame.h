@@ -1275,6 +1275,8 @@ struct FrameGamepadOverride {
 // Until FrameEnableGamepad the calls below that configure frames, the
 // cursor or its tuning do nothing, and no pad becomes active.
 void FrameEnableGamepad();
+// The player's switch: off drops pad input and lets go of what the pads held.
+void FrameSetGamepadEnabled(bool enabled);
 void FrameSetGamepadFlags(FrameId frameId, u32 set, u32 clear);
 void FrameSetGamepadOverrides(FrameId frameId, u32 count, const FrameGamepadOverride* entries);
 void FrameSetGamepadMargin(FrameId frameId, float margin);

@@ -63,6 +63,19 @@ const wchar* ConstTxtEmbGet(u32 textEmb);
 // The default key binding table: one key code for each of the 117 OS keys.
 constexpr u32 CONST_KEY_BINDINGS = 117;
 const u32* ConstKeyGetDefaultBindings();
+// Key codes: raw keys below CONST_KEY_BINDINGS, then CONST_KEY_ACTIONS key
+// actions from CONST_KEY_ACTION_FIRST (the frame system's CONST_KEY_FIRST);
+// 117 to 127 are neither.
+constexpr u32 CONST_KEY_ACTION_FIRST = 128;
+constexpr u32 CONST_KEY_ACTIONS = 170;
+// Whether a code has a name: a raw key or a key action.
+constexpr bool ConstKeyIsNamed(u32 key) {
+    return key < CONST_KEY_BINDINGS || key - CONST_KEY_ACTION_FIRST < CONST_KEY_ACTIONS;
+}
+// The coded display text of a raw key or key action; any other code is fatal.
+const wchar* ConstKeyGetName(u32 key);
+// The coded description of a key action.
+const wchar* ConstKeyGetDescription(u32 action);
 
 //============================================================================
 // Text data: string table, text files per language, text flags

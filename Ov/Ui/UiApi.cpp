@@ -238,6 +238,7 @@ u32 UiCreate(const MainCliStartInfo& info) {
         SetPadBindings(1, PAD_SET_1);
         SetPadBindings(2, PAD_SET_2);
         FrameSetGamepadModifierKeys(OS_GAMEPAD_MODIFIER_COUNT, PAD_MODIFIER_KEYS);
+        FrameSetGamepadEnabled(PrefGetFlag(PREF_FLAG_ENABLE_GAMEPAD) != 0);
     }
     if (s_startRecord.postProcess)
         PostProcInit(PrefGetPostProcessMask());

@@ -1,5 +1,7 @@
 #include "Fakes/FakeUi.h"
 
+#include <cmath>
+
 FakeUi& FakeUiGet() {
     static FakeUi s_fake;
     return s_fake;
@@ -61,4 +63,20 @@ bool UiInputGetActionSlot(u32 action, HFrameImageList* imageList, u32* index, u3
 // the owner's tip record.
 int UiTipTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
+}
+
+const UiTuning* UiGetTuning() {
+    return &FakeUiGet().tuning;
+}
+
+float UiGetDefaultCursorSpeed() {
+    return FakeUiGet().tuning.cursorSpeeds[1];
+}
+
+float UiCursorSpeedFromPref(u32 value) {
+    return (float)((i32)value - 1) / 100;
+}
+
+u32 UiCursorSpeedToPref(float speed) {
+    return (u32)std::lround(speed * 100) + 1;
 }

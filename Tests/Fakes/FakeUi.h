@@ -26,6 +26,8 @@ struct FakeUi {
     HFrameImageList actionGlyphs = nullptr;
     u32 actionGlyphIndex = 0;
     std::vector<u32> actionsAsked;
+    // UiGetTuning's record; the cursor speeds' encoding is the UI's own.
+    UiTuning tuning = {};
 };
 // The script every call reads; reset it with FakeUiGet() = {}. UiCreate,
 // UiStart, UiDestroy and UiLanguageInitText also go to FakeCalls.

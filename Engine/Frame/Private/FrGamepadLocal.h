@@ -20,6 +20,7 @@ enum : u32 {
 
 struct FrGamepadState {
     bool enabled;
+    bool inputOff;  // FrameSetGamepadEnabled(false): pad events are dropped
     bool mode;
     bool wanted;
     bool toggled;

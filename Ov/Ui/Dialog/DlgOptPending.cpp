@@ -8,5 +8,3 @@
 DLG_OPT_PENDING(DlgOptionsProc)
 DLG_OPT_PENDING(DlgOptGeneralProc)
 DLG_OPT_PENDING(DlgOptSoundProc)
-DLG_OPT_PENDING(DlgOptGamepadProc)
-DLG_OPT_PENDING(DlgKeyProc)

@@ -161,7 +161,45 @@ int DlgOptGrProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptGrAdvancedProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptGamepadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The gamepad page's children.
+enum : u32 {
+    DLG_GAMEPAD_CHILD_HEADER = 0,
+    DLG_GAMEPAD_CHILD_INPUT_LABEL = 1,
+    DLG_GAMEPAD_CHILD_INPUT = 2,         // off, on
+    DLG_GAMEPAD_CHILD_SPEED_LABEL = 3,
+    DLG_GAMEPAD_CHILD_PRESET = 4,        // the tuning's three cursor speeds, then free
+    DLG_GAMEPAD_CHILD_SLIDER = 5,        // the speed in its preference encoding
+    DLG_GAMEPAD_CHILD_SPEED = 6,
+    DLG_GAMEPAD_CHILD_DYNAMIC_MODE = 7,  // advanced targeting's dynamic mode
+};
+constexpr u32 DLG_GAMEPAD_SPEED_PRESETS = 3;
+constexpr u32 DLG_GAMEPAD_SPEED_FREE = 3;
+// The preset entry of a speed preference: the first tuning speed it equals
+// exactly, else DLG_GAMEPAD_SPEED_FREE.
+u32 DlgGamepadPresetOf(u32 value);
 int DlgKeyProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The key binding page's children. One page at a time.
+enum : u32 {
+    DLG_KEY_CHILD_HEADER = 0,
+    DLG_KEY_CHILD_ACTIONS_LABEL = 1,
+    DLG_KEY_CHILD_ACTIONS = 2,      // a scroll view; its page is a selectable list of the actions
+    DLG_KEY_CHILD_DESCRIPTION = 3,
+    DLG_KEY_CHILD_KEYS_LABEL = 4,
+    DLG_KEY_CHILD_KEYS = 5,         // a list of the chosen action's keys, each row's param its key
+    DLG_KEY_CHILD_CAPTURE_LABEL = 6,
+    DLG_KEY_CHILD_CAPTURED = 7,     // what the captured key does now
+    DLG_KEY_CHILD_CAPTURE = 8,
+    DLG_KEY_CHILD_BIND = 9,
+    DLG_KEY_CHILD_UNBIND = 10,
+    DLG_KEY_CHILD_RESTORE = 11,     // the default bindings
+    DLG_KEY_CHILD_UNDO = 12,        // every change since the page opened
+};
+// The key capture box: an edit that shows the last key pressed in it and
+// tells its parent with DLG_KEY_NOTIFY_CAPTURED (param: the key, or
+// DLG_KEY_NONE when the box was emptied by Backspace).
+constexpr u32 DLG_KEY_NOTIFY_CAPTURED = 13;
+constexpr u32 DLG_KEY_NONE = 0xFFFFFFFF;
+int DlgKeyCaptureProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The box that reverts a display mode unless it is confirmed in time.
 int DlgTimeoutProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Its create param is a DlgMsgCreate, whose text it shows with the seconds

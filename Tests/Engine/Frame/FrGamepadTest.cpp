@@ -421,6 +421,27 @@ TEST_F(FrGamepadBind, ButtonsPressTheirKeysTapsHoldsAndModifiers) {
     EXPECT_EQ(FrameGetGamepadModifierKey(2), KEY_MOD2);
 }
 
+TEST_F(FrGamepadBind, SwitchedOffThePadsHeldKeysAndModifierGoAndTheirInputIsDropped) {
+    Button(BUTTON_LB, true);
+    Button(BUTTON_X, true);
+    Button(BUTTON_Y, true);  // a tap in progress makes no key when it is let go
+    Take();
+    FrameSetGamepadEnabled(false);
+    EXPECT_EQ(Take(), (Log{"G key-up 158", "W modifier 1,0", "W active -1,0"}));
+    EXPECT_EQ(FrameGetActiveGamepad(), -1);
+    Button(BUTTON_Y, false);
+    Button(BUTTON_X, false);
+    Button(BUTTON_LB, false);
+    Press(BUTTON_X);
+    Stick(EVENT_PAD_AXIS_RIGHT_STICK, 0, -1);
+    EXPECT_EQ(Take(), Log{});
+    EXPECT_EQ(FrameGetActiveGamepad(), -1);
+
+    FrameSetGamepadEnabled(true);
+    Press(BUTTON_X);
+    EXPECT_EQ(Take(), (Log{"W active 0,1", "G raw-down 3", "G key 138", "G raw-up 3", "G key-up 138"}));
+}
+
 TEST_F(FrGamepadBind, TheLatchKeepsAModifierUntilItIsPressedAgain) {
     FrameSetGamepadModifierLatch(true);
     Press(BUTTON_LB);

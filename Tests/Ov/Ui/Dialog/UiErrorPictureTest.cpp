@@ -14,21 +14,13 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Engine/Controls/CtlPictureFont.h"
+#include "Tests/Ov/Ui/Dialog/DlgPictureText.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "Tools/FontRange/FontRange.h"
-#include "Tools/StringFile/StringFile.h"
 
 namespace {
 
 using namespace ctlpicture;
-
-constexpr u32 FONT_FILE_ID = 7001;
-constexpr u32 STRINGS_PER_FILE = 1024;
-constexpr u32 STRING_FILE_COUNT = 40;  // text ids up to 40959
-constexpr u32 TEXT_STYLES = 16;
-constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 
 enum : u32 { CODE_SCREEN = 1, CODE_BOX = 2, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
 // The box sits in the middle of the screen; the picture is cut around it.
@@ -36,11 +28,7 @@ constexpr u32 PICTURE_W = 420, PICTURE_H = 220;
 constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT - PICTURE_H) / 2;
 
 // The texts a failed connection's box is made of, by text id.
-struct BoxText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr BoxText BOX_TEXTS[] = {
+const std::vector<dlgpicture::Text> BOX_TEXTS = {
     {8, u"%str1%"},
     {23, u"OK"},
     {1240, u"%str1%\n\nError code: %str2%"},
@@ -48,31 +36,8 @@ constexpr BoxText BOX_TEXTS[] = {
     {38864, u"%str1%\n\nServer: %str2%\nGame server: %str3%"},
 };
 
-// The string files of ids 0 to STRING_FILE_COUNT * 1024; texts not listed are empty.
-std::vector<std::string> StringFiles() {
-    std::vector<std::string> files;
-    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
-        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
-        for (const BoxText& text : BOX_TEXTS)
-            if (text.id / STRINGS_PER_FILE == file)
-                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
-        files.push_back(StringFileJoin(records));
-    }
-    return files;
-}
-
-void DownloadNothing(u32) {}  // the test archive holds every file already
-
 TEST(UiErrorPicture, ABoxOfAFailedConnectionMatchesTheGoldenPicture) {
-    const std::string range = DejaVuRange();
-    ASSERT_FALSE(range.empty()) << "no DejaVu Sans at " << DEJAVU;
     uipicture::Scene scene;
-    const std::u16string fontName = scene.Archive()->Put(FONT_FILE_ID, range);
-    std::vector<std::u16string> stringNames;
-    u32 fileId = FONT_FILE_ID + 1;
-    for (const std::string& file : StringFiles())
-        stringNames.push_back(scene.Archive()->Put(fileId++, file));
-
     // The record names one server, the mission client another.
     FakeMissionCliGet() = {};
     const u8 current[24] = {2, 0, 0x17, 0xE0, 127, 0, 0, 1};
@@ -82,18 +47,7 @@ TEST(UiErrorPicture, ABoxOfAFailedConnectionMatchesTheGoldenPicture) {
     const u8 auth[24] = {2, 0, 0x17, 0xDF, 127, 0, 0, 1};
     std::memcpy(record.address, auth, sizeof(auth));
 
-    ASSERT_TRUE(scene.Start([&] {
-        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
-        std::vector<const wchar*> names;
-        for (const std::u16string& name : stringNames)
-            names.push_back(name.c_str());
-        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
-        const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
-        const wchar* fontNames[1] = {fontName.c_str()};
-        FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
-        for (u32 style = 0; style < TEXT_STYLES; ++style)
-            FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
-    }));
+    ASSERT_TRUE(dlgpicture::Start(&scene, BOX_TEXTS));
     UiPictureBackdrop(CODE_BACKDROP, 0xFF000000);
     const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
     FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
