@@ -5,11 +5,8 @@
 #define DLG_OPT_PENDING(name) \
     int name(const FrameMsgHdr* hdr, const void* msg, void* out) { return FrameDefProc(hdr, msg, out); }
 
-DLG_OPT_PENDING(DlgOptionsProc)
-DLG_OPT_PENDING(DlgOptGeneralProc)
 DLG_OPT_PENDING(DlgOptGrProc)
 DLG_OPT_PENDING(DlgOptGrAdvancedProc)
-DLG_OPT_PENDING(DlgOptSoundProc)
 DLG_OPT_PENDING(DlgOptGamepadProc)
 DLG_OPT_PENDING(DlgKeyProc)
 DLG_OPT_PENDING(DlgTimeoutProc)

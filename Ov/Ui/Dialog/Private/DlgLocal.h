@@ -21,3 +21,33 @@ FramePoint DlgColumnMeasure(const std::vector<FrameId>& frames);
 // effects, colour and height.
 constexpr u32 DLG_DEV_TEXT_DESCRIPTION_CHARS = 512;
 void DlgDevTextDescribe(u32 style, wchar* out, u32 chars);
+
+// --- what the options pages share ---
+namespace Ui {
+class CLayout;
+}
+// Children made the pages' way, their styles with FRAME_STYLE_RELAYOUT_PARENT
+// and FRAME_STYLE_RESIZE_PARENT added.
+FrameId DlgOptText(FrameId page, u32 code, TextId text, u32 styles = 0, const wchar* name = nullptr);
+// A game check box showing the state.
+FrameId DlgOptCheck(FrameId page, u32 code, TextId text, bool checked, u32 styles = 0,
+                    const wchar* name = nullptr);
+// A game slider over {min, max} at value.
+FrameId DlgOptSlider(FrameId page, u32 code, i32 min, i32 max, i32 value, const wchar* name = nullptr);
+// A game drop list of the texts, the selected one at index.
+FrameId DlgOptDropList(FrameId page, u32 code, const TextId* texts, u32 count, u32 index,
+                       const wchar* name = nullptr);
+// The pages' columns: with the account feature "MobileHUD" a row of a left
+// column of half the width, 20 units clear of the right one of 0.475; else
+// one column. Next moves to the right column where there is one.
+struct DlgOptColumns {
+    explicit DlgOptColumns(Ui::CLayout& target);
+    void Next();
+    void End();
+    Ui::CLayout& layout;
+    bool two;
+};
+// The page's frame in its place: the whole width, its measured height.
+void DlgOptAddLine(Ui::CLayout& layout, u32 code);
+// A gap along the column.
+void DlgOptAddGap(Ui::CLayout& layout, float size);
