@@ -1,4 +1,6 @@
 // The controls and columns the options pages are made of.
+#include <algorithm>
+
 #include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlLayout.h"
 #include "Ov/Download/Download.h"
@@ -32,8 +34,13 @@ FrameId DlgOptSlider(FrameId page, u32 code, i32 min, i32 max, i32 value, const 
     const FrameId slider = FrameCreate(page, CHILD_STYLES, code, UiCtlSliderProc, nullptr, name);
     const CtlSliderRange range = {min, max};
     CtlSendData<CTL_SLIDER_MSG_SET_RANGE>(slider, &range);
-    CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(slider, (u32)value);
+    DlgOptSetSlider(slider, range, value);
     return slider;
+}
+
+void DlgOptSetSlider(FrameId slider, const CtlSliderRange& range, i32 value) {
+    // A stored value may lie outside the slider's range, which it refuses.
+    CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(slider, (u32)std::clamp(value, range.min, range.max));
 }
 
 FrameId DlgOptDropList(FrameId page, u32 code, const TextId* texts, u32 count, u32 index, const wchar* name) {
@@ -80,4 +87,25 @@ void DlgOptAddLine(Ui::CLayout& layout, u32 code) {
 void DlgOptAddGap(Ui::CLayout& layout, float size) {
     using L = Ui::CLayout;
     layout.AddSpace(size, L::PLACE_NEAR, L::PLACE_NEAR);
+}
+
+bool DlgOptTextArrived(const FrameMsgNotify& notify) {
+    return notify.code == CTL_TEXT_NOTIFY_DECODED && FrameHasClass(notify.frameId, CtlTextProc);
+}
+
+void DlgOptRelayout::Schedule(FrameId page) {
+    if (m_pending)
+        return;
+    m_pending = true;
+    FrameSetTimer(page, TIMER, 0);
+}
+
+bool DlgOptRelayout::OnTimer(FrameId page, i32 code) {
+    if (code != TIMER || !m_pending)
+        return false;
+    FrameKillTimer(page, TIMER);
+    m_pending = false;
+    FrameInvalidateLayout(page);
+    FrameUpdateLayout(page);
+    return true;
 }

@@ -23,7 +23,6 @@ constexpr float CHECK_GAP = 3;
 constexpr float HEADER_GAP = 3;
 constexpr float END_GAP = 16;
 constexpr float LABEL_EXTRA = 10;
-constexpr i32 TIMER_RELAYOUT = 0;
 // Language names are decoded in each of these languages.
 constexpr u32 NATIVE_NAMES = 11;
 constexpr u32 AUDIO_FOLLOWS_TEXT = 0xFFFF;
@@ -198,8 +197,10 @@ public:
                 OnDecoded(*(const FrameMsgDecodedText*)msg);
                 break;
             case FRAME_MSG_TIMER:
-                if (((const FrameMsgTimer*)msg)->code == TIMER_RELAYOUT)
-                    Relayout();
+                // The labels' widths change the rows: the layout is made again.
+                if (m_relayout.IsPending(((const FrameMsgTimer*)msg)->code))
+                    BuildAgain();
+                m_relayout.OnTimer(frameId, ((const FrameMsgTimer*)msg)->code);
                 break;
             case FRAME_MSG_LANGUAGE:
                 FillLanguages();
@@ -341,8 +342,8 @@ private:
 
     void OnChildNotify(const FrameMsgNotify& notify) {
         const u32 code = notify.controlId;
-        if (notify.code == FRAME_NOTIFY_SIZE && code < DLG_OPT_GENERAL_CHILD_HEADER) {
-            ScheduleRelayout();
+        if ((notify.code == FRAME_NOTIFY_SIZE && code < DLG_OPT_GENERAL_CHILD_HEADER) || DlgOptTextArrived(notify)) {
+            m_relayout.Schedule(frameId);
             return;
         }
         // Boxes and sliders share their notification codes.
@@ -392,24 +393,13 @@ private:
             GmSetCameraRotateSpeed((float)value / 100);
     }
 
-    void ScheduleRelayout() {
-        if (m_relayoutPending)
-            return;
-        m_relayoutPending = true;
-        FrameSetTimer(frameId, TIMER_RELAYOUT, 0);
-    }
-
-    void Relayout() {
-        FrameKillTimer(frameId, TIMER_RELAYOUT);
+    void BuildAgain() {
         m_layout.Clear();
         BuildLayout(m_layout);
-        FrameInvalidateLayout(frameId);
-        FrameUpdateLayout(frameId);
-        m_relayoutPending = false;
     }
 
     std::u16string m_nativeNames[NATIVE_NAMES];
-    bool m_relayoutPending = false;
+    DlgOptRelayout m_relayout;
 };
 
 }  // namespace

@@ -170,6 +170,8 @@ public:
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
         if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY)
             OnChildNotify(*(const FrameMsgNotify*)msg);
+        else if (hdr->msgId == FRAME_MSG_TIMER)
+            m_relayout.OnTimer(frameId, ((const FrameMsgTimer*)msg)->code);
     }
 
     void Load() const {
@@ -186,7 +188,10 @@ public:
 
 private:
     FrameId Child(u32 code) const { return FrameGetChild(frameId, code); }
-    void SetSlider(u32 code, i32 value) const { CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(Child(code), (u32)value); }
+    void SetSlider(u32 code, i32 value) const {
+        const CtlSliderRange range = {0, code == DLG_OPT_SOUND_CHILD_QUALITY ? (i32)SND_QUALITY_MAX : VOLUME_MAX};
+        DlgOptSetSlider(Child(code), range, value);
+    }
     void SetCheck(u32 code, bool checked) const {
         CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(Child(code), checked ? 1 : 0);
     }
@@ -195,6 +200,10 @@ private:
         const u32 code = notify.controlId;
         const bool checked = notify.code == CTL_BTN_NOTIFY_CHECKED;
         const bool box = checked || notify.code == CTL_BTN_NOTIFY_UNCHECKED;
+        if (DlgOptTextArrived(notify)) {
+            m_relayout.Schedule(frameId);
+            return;
+        }
         // Boxes and sliders share their notification codes.
         if (box && code == DLG_OPT_SOUND_CHILD_FOCUS) {
             // The box asks to mute without the focus.
@@ -245,6 +254,8 @@ private:
         PrefSetValue(PREF_VALUE_SOUND_QUALITY, SndGetQuality());
         Load();
     }
+
+    DlgOptRelayout m_relayout;
 };
 
 

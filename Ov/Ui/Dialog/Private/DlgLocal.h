@@ -34,6 +34,9 @@ FrameId DlgOptCheck(FrameId page, u32 code, TextId text, bool checked, u32 style
                     const wchar* name = nullptr);
 // A game slider over {min, max} at value.
 FrameId DlgOptSlider(FrameId page, u32 code, i32 min, i32 max, i32 value, const wchar* name = nullptr);
+// Positions a slider of that range on value, kept inside the range.
+struct CtlSliderRange;
+void DlgOptSetSlider(FrameId slider, const CtlSliderRange& range, i32 value);
 // A game drop list of the texts, the selected one at index.
 FrameId DlgOptDropList(FrameId page, u32 code, const TextId* texts, u32 count, u32 index,
                        const wchar* name = nullptr);
@@ -51,3 +54,18 @@ struct DlgOptColumns {
 void DlgOptAddLine(Ui::CLayout& layout, u32 code);
 // A gap along the column.
 void DlgOptAddGap(Ui::CLayout& layout, float size);
+// A text child's text arrived: its size may have changed with it.
+bool DlgOptTextArrived(const FrameMsgNotify& notify);
+// Lays the page out again once, on the next frame: its size goes up to the
+// scroll view. Pass the page's timer messages to OnTimer; true when it was
+// the re-layout's.
+class DlgOptRelayout {
+public:
+    void Schedule(FrameId page);
+    bool OnTimer(FrameId page, i32 code);
+    bool IsPending(i32 code) const { return code == TIMER && m_pending; }
+    static constexpr i32 TIMER = 0;
+
+private:
+    bool m_pending = false;
+};

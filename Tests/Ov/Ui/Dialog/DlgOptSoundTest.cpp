@@ -63,6 +63,14 @@ TEST_F(DlgOptSound, TheControlsShowTheEngineAndTheMasterPreference) {
     EXPECT_EQ(SliderValue(page, DLG_OPT_SOUND_CHILD_QUALITY), 1);
 }
 
+TEST_F(DlgOptSound, ValuesPastTheSlidersStopAtTheirEnds) {
+    FakeSoundGet().options.quality = 9;
+    FakeSoundGet().options.typeVolume[SND_TYPE_MUSIC] = 1.5f;
+    const FrameId page = Open();
+    EXPECT_EQ(SliderValue(page, DLG_OPT_SOUND_CHILD_QUALITY), (i32)SND_QUALITY_MAX);
+    EXPECT_EQ(SliderValue(page, DLG_OPT_SOUND_CHILD_MUSIC_TEXT + 1), 100);
+}
+
 TEST_F(DlgOptSound, EachSliderGoesToTheEngineAndItsPreferenceAsItMoves) {
     struct Case {
         u32 slider;
