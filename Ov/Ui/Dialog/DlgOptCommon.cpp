@@ -45,11 +45,16 @@ void DlgOptSetSlider(FrameId slider, const CtlSliderRange& range, i32 value) {
 
 FrameId DlgOptDropList(FrameId page, u32 code, const TextId* texts, u32 count, u32 index, const wchar* name) {
     const FrameId list = FrameCreate(page, CHILD_STYLES, code, UiCtlDropListProc, nullptr, name);
+    DlgOptFillDropList(list, texts, count, index);
+    return list;
+}
+
+void DlgOptFillDropList(FrameId list, const TextId* texts, u32 count, u32 index) {
+    CtlSendMsg<CTL_DROPLIST_MSG_CLEAR>(list);
     for (u32 i = 0; i < count; ++i)
         CtlDropListAddItem(list, TextFromId(texts[i]), i);
     if (index < count)
         CtlSendValue<CTL_DROPLIST_MSG_SELECT>(list, index);
-    return list;
 }
 
 DlgOptColumns::DlgOptColumns(Ui::CLayout& target)

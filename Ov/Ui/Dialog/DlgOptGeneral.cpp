@@ -220,11 +220,7 @@ private:
     }
     template <size_t N>
     void Fill(u32 code, const TextId (&texts)[N], u32 index) {
-        const FrameId list = Child(code);
-        CtlSendMsg<CTL_DROPLIST_MSG_CLEAR>(list);
-        for (u32 i = 0; i < N; ++i)
-            CtlDropListAddItem(list, TextFromId(texts[i]), i);
-        CtlSendValue<CTL_DROPLIST_MSG_SELECT>(list, index);
+        DlgOptFillDropList(Child(code), texts, N, index);
     }
 
     // Each language's name in that language, for the lists' entries.

@@ -40,6 +40,8 @@ void DlgOptSetSlider(FrameId slider, const CtlSliderRange& range, i32 value);
 // A game drop list of the texts, the selected one at index.
 FrameId DlgOptDropList(FrameId page, u32 code, const TextId* texts, u32 count, u32 index,
                        const wchar* name = nullptr);
+// Its entries again: the texts, the one at index selected.
+void DlgOptFillDropList(FrameId list, const TextId* texts, u32 count, u32 index);
 // The pages' columns: with the account feature "MobileHUD" a row of a left
 // column of half the width, 20 units clear of the right one of 0.475; else
 // one column. Next moves to the right column where there is one.

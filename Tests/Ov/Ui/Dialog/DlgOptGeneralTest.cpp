@@ -26,14 +26,7 @@ class DlgOptGeneral : public frtest::FrInput {
 protected:
     void SetUp() override {
         FrInput::SetUp();
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        FakeTextReset();
-        FakeUiGet() = {};
-        FakeLangGet() = {};
-        FakeNetGameClientGet() = {};
-        FakeDownloadGet() = {};
-        FakeCalls().clear();
-        PrefInitialize();
+        StartPages();
         PrefSetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT, 0);
         // The real rule: speech only in languages 0 to 5 (and 7).
         for (const u32 language : {6u, 8u, 9u, 10u, 17u})

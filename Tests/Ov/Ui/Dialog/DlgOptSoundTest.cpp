@@ -19,10 +19,7 @@ class DlgOptSound : public frtest::FrInput {
 protected:
     void SetUp() override {
         FrInput::SetUp();
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        PrefInitialize();
-        FakeSoundGet() = {};
-        FakeCalls().clear();
+        StartPages();
         ParamSetFlag(PARAM_FLAG_FMOD, 0);
     }
     void TearDown() override {

@@ -6,10 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeDownload.h"
+#include "Fakes/FakeLang.h"
+#include "Fakes/FakeNetGameClient.h"
+#include "Fakes/FakeSound.h"
+#include "Fakes/FakeText.h"
+#include "Fakes/FakeUi.h"
+#include "Ov/Pref/Pref.h"
 
 namespace dlgopt {
+
+// Every script the pages read back to its start, the clock's context and
+// fresh preferences; inside the frame fixture's set-up.
+inline void StartPages() {
+    TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+    FakeTextReset();
+    FakeUiGet() = {};
+    FakeLangGet() = {};
+    FakeSoundGet() = {};
+    FakeNetGameClientGet() = {};
+    FakeDownloadGet() = {};
+    FakeCalls().clear();
+    PrefInitialize();
+}
 
 inline i32 SliderValue(FrameId page, u32 code) {
     return (i32)CtlQueryMsg<CTL_SLIDER_MSG_GET_VALUE>(FrameGetChild(page, code));

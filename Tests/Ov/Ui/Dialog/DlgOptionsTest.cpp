@@ -36,14 +36,7 @@ class DlgOptions : public frtest::FrInput {
 protected:
     void SetUp() override {
         FrInput::SetUp();
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-        FakeTextReset();
-        FakeUiGet() = {};
-        FakeLangGet() = {};
-        FakeSoundGet() = {};
-        FakeNetGameClientGet() = {};
-        FakeDownloadGet() = {};
-        PrefInitialize();
+        StartPages();
         PrefResetWindow(DLG_OPTIONS_WINDOW_GAME);
         PrefResetWindow(DLG_OPTIONS_WINDOW_PREGAME);
         s_showing.clear();
