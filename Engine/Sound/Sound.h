@@ -85,6 +85,28 @@ void SndSetHardware3d(bool on);
 void SndSetEax(bool on);
 void SndSetSoftware3d(bool on);
 void SndSetGlobalFocus(bool on);
+// What the options read back. Volumes 0 to 1; type out of range is fatal.
+float SndGetTypeVolume(u32 type);
+u32 SndGetQuality();
+bool SndGetOptimizeStereo();
+bool SndGetHardware3d();
+bool SndGetEax();
+bool SndGetSoftware3d();
+bool SndGetGlobalFocus();
+// The current device's speaker mode: SND_SPEAKER_* or another number.
+enum : u32 {
+    SND_SPEAKER_UNKNOWN = 0,
+    SND_SPEAKER_MONO = 1,
+    SND_SPEAKER_STEREO = 2,
+    SND_SPEAKER_QUAD = 3,
+    SND_SPEAKER_SURROUND = 4,
+};
+u32 SndGetSpeakerMode();
+// The adaptive-music plug-in: 1 to 3 its states, any other number none.
+enum : u32 { SND_MUSIC_PLUGIN_NONE = 0 };
+u32 SndGetMusicPluginStatus();
+// The engine's options back to their defaults.
+void SndResetDefaults();
 // How 3-D sounds fade: the roll-off factor, the minimum and maximum distance
 // as factors of the default distance, and that distance.
 void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float defaultDistance);

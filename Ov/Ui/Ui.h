@@ -534,8 +534,6 @@ void UiGameOpenAccountEdit(FrameId game, u32 styles);
 int UiOptionsLauncherProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The exit menu; its create parameter is the UI state in the pointer.
 int UiExitMenuProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-// The options dialog class.
-int UiOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // ---------------------------------------------------------------------------
 // Connection status icon and clock

@@ -9,6 +9,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "UiLocal.h"
 
 namespace {
@@ -93,7 +94,7 @@ void ToggleOptions(FrameId root, u32 key) {
     }
     const u32 styles = state == UI_STATE_GAME ? (key == KEY_OPTIONS_GAME ? OPTIONS_STYLES_GAME_KEY : OPTIONS_STYLES_GAME)
                                               : OPTIONS_STYLES_OTHER;
-    const FrameId dialog = FrameCreate(root, styles, ROOT_CHILD_OPTIONS, UiOptionsProc, nullptr, u"Options");
+    const FrameId dialog = FrameCreate(root, styles, ROOT_CHILD_OPTIONS, DlgOptionsProc, nullptr, u"Options");
     FrameSubclass(dialog, UiCtlDlgProc,
                   AccountFeatureIsEnabled(CLIENT_FEATURE_MOBILE_HUD) ? OPTIONS_DLG_MOBILE : OPTIONS_DLG);
     FrameSetTitle(dialog, TextFromId(TEXT_OPTIONS_TITLE));

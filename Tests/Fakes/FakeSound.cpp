@@ -21,6 +21,11 @@ std::string Name(const wchar* fileName) {
 
 }  // namespace
 
+FakeSound& FakeSoundGet() {
+    static FakeSound s_fake;
+    return s_fake;
+}
+
 void SndSetDriver(u32 driver) {
     Call("SndSetDriver " + std::to_string(driver));
 }
@@ -60,24 +65,32 @@ void SndSetTypeVolume(u32 type, float volume) {
     char text[48];
     std::snprintf(text, sizeof(text), "SndSetTypeVolume %u %g", type, volume);
     Call(text);
+    if (type < SND_TYPES)
+        FakeSoundGet().options.typeVolume[type] = volume;
 }
 void SndSetQuality(u32 quality) {
     Call("SndSetQuality " + std::to_string(quality));
+    FakeSoundGet().options.quality = quality;
 }
 void SndSetOptimizeStereo(bool on) {
     Call(std::string("SndSetOptimizeStereo ") + (on ? "1" : "0"));
+    FakeSoundGet().options.optimizeStereo = on;
 }
 void SndSetHardware3d(bool on) {
     Call(std::string("SndSetHardware3d ") + (on ? "1" : "0"));
+    FakeSoundGet().options.hardware3d = on;
 }
 void SndSetEax(bool on) {
     Call(std::string("SndSetEax ") + (on ? "1" : "0"));
+    FakeSoundGet().options.eax = on;
 }
 void SndSetSoftware3d(bool on) {
     Call(std::string("SndSetSoftware3d ") + (on ? "1" : "0"));
+    FakeSoundGet().options.software3d = on;
 }
 void SndSetGlobalFocus(bool on) {
     Call(std::string("SndSetGlobalFocus ") + (on ? "1" : "0"));
+    FakeSoundGet().options.globalFocus = on;
 }
 void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float defaultDistance) {
     char line[128];
@@ -98,4 +111,36 @@ void SndUpdate(u32 elapsedMs) {
 
 void SndPlay(const wchar* fileName, u32 flags) {
     Call("SndPlay " + Name(fileName) + " " + std::to_string(flags));
+}
+
+float SndGetTypeVolume(u32 type) {
+    return type < SND_TYPES ? FakeSoundGet().options.typeVolume[type] : 0;
+}
+u32 SndGetQuality() {
+    return FakeSoundGet().options.quality;
+}
+bool SndGetOptimizeStereo() {
+    return FakeSoundGet().options.optimizeStereo;
+}
+bool SndGetHardware3d() {
+    return FakeSoundGet().options.hardware3d;
+}
+bool SndGetEax() {
+    return FakeSoundGet().options.eax;
+}
+bool SndGetSoftware3d() {
+    return FakeSoundGet().options.software3d;
+}
+bool SndGetGlobalFocus() {
+    return FakeSoundGet().options.globalFocus;
+}
+u32 SndGetSpeakerMode() {
+    return FakeSoundGet().speakerMode;
+}
+u32 SndGetMusicPluginStatus() {
+    return FakeSoundGet().musicPluginStatus;
+}
+void SndResetDefaults() {
+    Call("SndResetDefaults");
+    FakeSoundGet().options = FakeSoundGet().defaults;
 }

@@ -1,7 +1,28 @@
 // Recording fake of the sound module (Engine/Sound/Sound.h): every call but
 // the device names goes to FakeCalls ("SndSetDriver 1", "SndSetVar 0x30027bea 1",
-// "SndSetAudible 0", ...). The device names are the module's own.
+// "SndSetAudible 0", ...). The device names are the module's own; the options
+// are kept (FakeSoundGet).
 #pragma once
 
 #include "Engine/Sound/Sound.h"
 #include "Fakes/FakeCalls.h"
+
+// The options the setters store and the getters read back; the device's
+// states and what SndResetDefaults restores are the script's. Reset it with
+// FakeSoundGet() = {}.
+struct FakeSoundOptions {
+    float typeVolume[SND_TYPES] = {1, 1, 1, 1, 1};
+    u32 quality = 2;
+    bool optimizeStereo = false;
+    bool hardware3d = false;
+    bool eax = false;
+    bool software3d = true;
+    bool globalFocus = false;
+};
+struct FakeSound {
+    FakeSoundOptions options;
+    FakeSoundOptions defaults;  // SndResetDefaults copies them to options
+    u32 speakerMode = SND_SPEAKER_STEREO;
+    u32 musicPluginStatus = SND_MUSIC_PLUGIN_NONE;
+};
+FakeSound& FakeSoundGet();

@@ -80,3 +80,35 @@ float UiCursorSpeedFromPref(u32 value) {
 u32 UiCursorSpeedToPref(float speed) {
     return (u32)std::lround(speed * 100) + 1;
 }
+
+u32 UiLanguageGetChosen(u32 use) {
+    return use < LANGUAGE_USES ? FakeUiGet().chosen[use] : 0;
+}
+
+bool UiLanguageIsRestricted(u32 language) {
+    return language == LANGUAGE_RESTRICTED;
+}
+
+bool UiLanguageIsAllowed(u32 language, u32 use, u32* reason) {
+    for (const FakeUi::Refusal& refusal : FakeUiGet().refusals) {
+        if (refusal.language == language && refusal.use == use) {
+            if (reason)
+                *reason = refusal.reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UiLanguageTrySet(u32 language, u32 use, u32* reason) {
+    if (!UiLanguageIsAllowed(language, use, reason))
+        return false;
+    UiLanguageSet(language, use);
+    if (use < LANGUAGE_USES)
+        FakeUiGet().chosen[use] = language;
+    return true;
+}
+
+i32 UiGetState() {
+    return FakeUiGet().state;
+}

@@ -28,6 +28,17 @@ struct FakeUi {
     std::vector<u32> actionsAsked;
     // UiGetTuning's record; the cursor speeds' encoding is the UI's own.
     UiTuning tuning = {};
+    // The languages: the chosen one of each use, and the ones refused with
+    // their reason (UiLanguageIsAllowed, UiLanguageTrySet); an accepted
+    // UiLanguageTrySet chooses it and goes to languageSets.
+    u32 chosen[LANGUAGE_USES] = {0, 0};
+    struct Refusal {
+        u32 language;
+        u32 use;
+        u32 reason;
+    };
+    std::vector<Refusal> refusals;
+    i32 state = UI_STATE_GAME;  // UiGetState
 };
 // The script every call reads; reset it with FakeUiGet() = {}. UiCreate,
 // UiStart, UiDestroy and UiLanguageInitText also go to FakeCalls.

@@ -58,9 +58,10 @@ struct DataSetOptions {
 
 DataSet DataSetBuild(const DataSetOptions& options);
 
-// Adds the string files of language 0 that the data set carries (file 0:
-// a few texts, packed and plain, the rest of its strings empty) as extra files
-// at the base ids of the constant text table.
+// Adds the string files of language 0 that the data set carries (file 0 and
+// every file that holds a text of Texts.txt, packed and plain, the rest of
+// their strings empty) as extra files at the base ids of the constant text
+// table.
 void DataSetAddStringFiles(DataSetOptions* options);
 
 // Adds the third-party licence text (THIRD-PARTY-LICENSES.md beside this
@@ -68,6 +69,9 @@ void DataSetAddStringFiles(DataSetOptions* options);
 // a manifest that lists the id too keeps the text.
 void DataSetAddLicenceFile(DataSetOptions* options);
 extern const char g_dataSetLicenceText[];
+// The demo's English texts (Tools/DataSet/Texts.txt): "id = text" lines,
+// comments after ';'.
+extern const char g_dataSetTexts[];
 
 // Adds the UI shell's forms, tuning and art (Tools/UiData) at their ids;
 // like the licence text, before the manifests' files.

@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     options.programFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
     DataSetAddLicenceFile(&options);
     DataSetAddUiFiles(&options);
+    // Before the manifests: a manifest that lists a string file too keeps its texts.
+    DataSetAddStringFiles(&options);
     for (int i = 2; i < argc; i += 2) {
         if (i + 1 >= argc)
             return Usage();
@@ -61,7 +63,6 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    DataSetAddStringFiles(&options);
     const DataSet set = DataSetBuild(options);
     std::string error;
     if (!DataSetWrite(set, argv[1], &error)) {

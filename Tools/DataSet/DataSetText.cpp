@@ -1,5 +1,9 @@
 // The texts of the data set: the string files, so that the demo client
 // decodes real text, the third-party licence text, and the UI shell's files.
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,19 +22,59 @@ constexpr const char16_t* ENGLISH_TEXTS[] = {
     u"Orvane", u"Play", u"Options", u"Quit", u"Character", u"Welcome to Orvane!",
 };
 
+// The description's texts by id; its text is UTF-8.
+std::map<u32, std::u16string> DescribedTexts() {
+    std::map<u32, std::u16string> texts;
+    std::istringstream lines(g_dataSetTexts);
+    for (std::string line; std::getline(lines, line);) {
+        line = line.substr(0, line.find(';'));
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const u32 id = (u32)std::strtoul(line.c_str(), nullptr, 10);
+        size_t start = line.find_first_not_of(' ', equals + 1);
+        std::string text = start == std::string::npos ? std::string() : line.substr(start);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
+            text.pop_back();
+        std::u16string wide;
+        for (size_t i = 0; i < text.size();) {
+            const u8 c = (u8)text[i];
+            const u32 extra = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            u32 unit = extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+            for (u32 k = 1; k <= extra && i + k < text.size(); ++k)
+                unit = unit << 6 | ((u8)text[i + k] & 0x3F);
+            wide.push_back((char16_t)unit);
+            i += 1 + extra;
+        }
+        texts[id] = wide;
+    }
+    return texts;
+}
+
 }  // namespace
 
 void DataSetAddStringFiles(DataSetOptions* options) {
-    std::vector<std::string> records;
-    for (u32 textId = 0; textId < STRINGS_PER_FILE; ++textId) {
-        const std::u16string_view text = textId < std::size(ENGLISH_TEXTS) ? ENGLISH_TEXTS[textId] : u"";
-        // Both forms the client reads: even ids packed, odd ones plain.
-        records.push_back(textId % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
+    std::map<u32, std::u16string> texts = DescribedTexts();
+    for (u32 textId = 0; textId < std::size(ENGLISH_TEXTS); ++textId)
+        texts[textId] = ENGLISH_TEXTS[textId];
+    // File 0 always; any other file that holds a text.
+    std::set<u32> files = {0};
+    for (const auto& [id, text] : texts)
+        if (id / STRINGS_PER_FILE < CONST_TEXT_FILES)
+            files.insert(id / STRINGS_PER_FILE);
+    for (const u32 fileIndex : files) {
+        std::vector<std::string> records;
+        for (u32 i = 0; i < STRINGS_PER_FILE; ++i) {
+            const auto it = texts.find(fileIndex * STRINGS_PER_FILE + i);
+            const std::u16string_view text = it != texts.end() ? std::u16string_view(it->second) : u"";
+            // Both forms the client reads: even ids packed, odd ones plain.
+            records.push_back(i % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
+        }
+        const std::string file = StringFileJoin(records);
+        options->extraBaseIds.push_back(ConstTextGetFileIds(0)[fileIndex].fileId);
+        options->extraContents.resize(options->extraBaseIds.size());
+        options->extraContents.back().assign(file.begin(), file.end());
     }
-    const std::string file = StringFileJoin(records);
-    options->extraBaseIds.push_back(ConstTextGetFileIds(0)[0].fileId);
-    options->extraContents.resize(options->extraBaseIds.size());
-    options->extraContents.back().assign(file.begin(), file.end());
 }
 
 void DataSetAddUiFiles(DataSetOptions* options) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
@@ -256,6 +257,29 @@ UiDataPicture PaintStoreLogo() {
     return p;
 }
 
+// The adaptive music's state, four 64 x 64 badges with a pair of notes:
+// playing (green), waiting (amber), off (slate), failed (red).
+UiDataPicture PaintMusicStatus() {
+    static const u32 TOP[4] = {0xFF8BE07A, 0xFFF2C85E, 0xFF6A758E, 0xFFF07A5E};
+    static const u32 BOTTOM[4] = {0xFF3C9A3A, 0xFFB8861F, 0xFF2E3442, 0xFFB0342A};
+    UiDataPicture p = Blank(128, 128);
+    for (u32 image = 0; image < 4; ++image) {
+        Canvas c(&p, image % 2 * 64, image / 2 * 64, 64, 64);
+        c.Fill(SKIN_COLOR_OUTLINE, SkinPaint::Disc(32, 32, 29));
+        c.FillGradient(TOP[image], BOTTOM[image], SkinPaint::Disc(32, 32, 26));
+        c.Fill(0x30FFFFFF, SkinPaint::Disc(26, 22, 14));
+        // Two stems joined by a beam, a head at the foot of each.
+        const auto notes = Union(Union(Stroke(27, 18, 27, 40, 3.5f), Stroke(43, 15, 43, 37, 3.5f)),
+                                 Union(Stroke(27, 19, 43, 16, 5), Union(SkinPaint::Disc(22.5f, 41, 5.5f),
+                                                                        SkinPaint::Disc(38.5f, 38, 5.5f))));
+        c.Fill(SKIN_COLOR_OUTLINE, [&](float x, float y) {
+            return notes(x, y) || notes(x - 1, y) || notes(x + 1, y) || notes(x, y - 1) || notes(x, y + 1);
+        });
+        c.Fill(SKIN_COLOR_TEXT_BRIGHT, notes);
+    }
+    return p;
+}
+
 }  // namespace
 
 const UiDataArt* UiDataCtlArt(u32* count) {
@@ -296,6 +320,7 @@ const UiDataArt* UiDataCtlArt(u32* count) {
         {UI_CTL_ART_HINT_CLOSE_WARNING, "warning hint close", [] { return PaintHintClose(0xFFC8553A); }},
         {UI_CTL_ART_HINT_ALT, "hint, second look", [] { return PaintHint(SKIN_COLOR_ACCENT, 0xF0302A22, 0xF01E1A16); }},
         {UI_CTL_ART_EXPAND, "plus and minus", [] { return PaintExpand(); }},
+        {UI_ART_TUNECRAFT_STATUS, "adaptive music status", [] { return PaintMusicStatus(); }},
         {UI_STORE_ART_TOP_BAR, "store top rule", [] { return PaintStoreTopBar(); }},
         {UI_STORE_ART_LOGO, "store banner", [] { return PaintStoreLogo(); }},
     };

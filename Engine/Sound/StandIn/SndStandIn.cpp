@@ -4,6 +4,21 @@
 
 #include "Base/Os/OsErr.h"
 
+namespace {
+
+// The options the game sets and reads back; nothing plays. Hardware 3-D, EAX
+// and the music plug-in are not available.
+struct Options {
+    float typeVolume[SND_TYPES] = {1, 1, 1, 1, 1};
+    u32 quality = 2;
+    bool optimizeStereo = false;
+    bool software3d = true;
+    bool globalFocus = false;
+};
+Options s_options;
+
+}  // namespace
+
 void SndSetDriver(u32 driver) {
     ASSERT(driver >= SND_DRIVER_AUDIO_KIT && driver <= SND_DRIVER_NONE);
 }
@@ -25,15 +40,55 @@ void SndShutdown() {}
 void SndSetAudible(bool) {}
 
 void SndSetMasterVolume(float) {}
-void SndSetTypeVolume(u32 type, float) {
+void SndSetTypeVolume(u32 type, float volume) {
     ASSERT(type < SND_TYPES);
+    s_options.typeVolume[type] = volume < 0 ? 0 : volume > 1 ? 1 : volume;
 }
-void SndSetQuality(u32) {}
-void SndSetOptimizeStereo(bool) {}
+void SndSetQuality(u32 quality) {
+    s_options.quality = quality < SND_QUALITY_MAX ? quality : SND_QUALITY_MAX;
+}
+void SndSetOptimizeStereo(bool on) {
+    s_options.optimizeStereo = on;
+}
 void SndSetHardware3d(bool) {}
 void SndSetEax(bool) {}
-void SndSetSoftware3d(bool) {}
-void SndSetGlobalFocus(bool) {}
+void SndSetSoftware3d(bool on) {
+    s_options.software3d = on;
+}
+void SndSetGlobalFocus(bool on) {
+    s_options.globalFocus = on;
+}
+float SndGetTypeVolume(u32 type) {
+    ASSERT(type < SND_TYPES);
+    return s_options.typeVolume[type];
+}
+u32 SndGetQuality() {
+    return s_options.quality;
+}
+bool SndGetOptimizeStereo() {
+    return s_options.optimizeStereo;
+}
+bool SndGetHardware3d() {
+    return false;
+}
+bool SndGetEax() {
+    return false;
+}
+bool SndGetSoftware3d() {
+    return s_options.software3d;
+}
+bool SndGetGlobalFocus() {
+    return s_options.globalFocus;
+}
+u32 SndGetSpeakerMode() {
+    return SND_SPEAKER_STEREO;
+}
+u32 SndGetMusicPluginStatus() {
+    return SND_MUSIC_PLUGIN_NONE;
+}
+void SndResetDefaults() {
+    s_options = {};
+}
 void SndSet3dSettings(float, float, float, float) {}
 void SndSetWindow(void*) {}
 void SndUpdate() {}

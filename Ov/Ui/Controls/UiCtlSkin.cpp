@@ -317,8 +317,13 @@ int UiCtlSliderProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 return 1;
             }
             if (element.element == CTL_SLIDER_ELEMENT_THUMB) {
-                AddWhole(frameId, ElementRect(element),
-                         enabled ? UI_CTL_ART_SLIDER_THUMB : UI_CTL_ART_SLIDER_THUMB_DISABLED, 32, 0, element.layer);
+                // The slider moves the thumb's model to its value: the model
+                // goes back through the element's data.
+                const u32 dims[2] = {32, 32};
+                const u32 pos[2] = {0, 0};
+                const u32 art = enabled ? UI_CTL_ART_SLIDER_THUMB : UI_CTL_ART_SLIDER_THUMB_DISABLED;
+                FrameContentAddArt(frameId, ElementRect(element), UiCtlArtName(art).name, dims, pos, dims, ART_BLEND, 0,
+                                   element.layer, (HGrModel*)element.data);
                 return 1;
             }
             break;

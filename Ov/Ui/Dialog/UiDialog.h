@@ -155,11 +155,79 @@ i32 DlgDevSoundGetCategoryLevel(u32 index);
 // The options dialog: one tab per page; the caller gives it its frame
 // styles (0x1000 the pregame variant, 0x2000 opened on the customisation page).
 int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+enum : u32 {
+    DLG_OPTIONS_STYLE_PREGAME = 0x1000,    // no key or customisation pages
+    DLG_OPTIONS_STYLE_CUSTOMIZE = 0x2000,  // opens on the customisation page
+};
+// Its children, and the page codes of the page control.
+enum : u32 {
+    DLG_OPTIONS_CHILD_BUILD = 0,  // the build line
+    DLG_OPTIONS_CHILD_PAGES = 1,
+};
+enum : u32 {
+    DLG_OPTIONS_PAGE_GENERAL = 0,
+    DLG_OPTIONS_PAGE_GRAPHICS = 1,
+    DLG_OPTIONS_PAGE_SOUND = 2,
+    DLG_OPTIONS_PAGE_KEYS = 3,
+    DLG_OPTIONS_PAGE_CUSTOMIZE = 4,
+    DLG_OPTIONS_PAGE_GAMEPAD = 5,  // only with the account feature
+    DLG_OPTIONS_PAGES = 6,
+};
+// Window preferences of its place: in the game, and the pregame variant.
+constexpr u32 DLG_OPTIONS_WINDOW_GAME = 72;
+constexpr u32 DLG_OPTIONS_WINDOW_PREGAME = 73;
+// Broadcast when the current page changes: 1 in the pointer while the
+// customisation page shows, else 0.
+constexpr u32 UI_MSG_CUSTOMIZE_SHOWING = 0x1000017A;
+// The page frame that holds a page's procedure: the only item of its scroll
+// view's list, or the page itself; 0 when the dialog has no such page.
+FrameId DlgOptionsGetPage(FrameId dialog, u32 pageCode);
 // Its pages.
 int DlgOptGeneralProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Its children that others name; the check boxes are 7 to 30 but 12, which
+// shows only to accounts of territory 1.
+enum : u32 {
+    DLG_OPT_GENERAL_CHILD_CLOCK = 4,
+    DLG_OPT_GENERAL_CHILD_PREGAME_SCENE = 6,
+    DLG_OPT_GENERAL_CHILD_MOUSE_DISABLE_WALK = 10,
+    DLG_OPT_GENERAL_CHILD_KOREAN_RATINGS = 12,
+    DLG_OPT_GENERAL_CHILD_HEADER = 34,
+    DLG_OPT_GENERAL_CHILD_TEXT_LANGUAGE = 35,
+    DLG_OPT_GENERAL_CHILD_AUDIO_LANGUAGE = 36,
+    DLG_OPT_GENERAL_CHILD_FILTER = 37,
+    DLG_OPT_GENERAL_CHILD_FLOATER_SCALE = 38,
+    DLG_OPT_GENERAL_CHILD_CAMERA_FOV = 39,
+    DLG_OPT_GENERAL_CHILD_CAMERA_ROTATE = 40,
+};
 int DlgOptGrProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptGrAdvancedProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int DlgOptSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+enum : u32 {
+    DLG_OPT_SOUND_CHILD_HEADER = 0,
+    DLG_OPT_SOUND_CHILD_MASTER_TEXT = 1,
+    DLG_OPT_SOUND_CHILD_MASTER = 2,
+    // A volume's label; its slider is the next child.
+    DLG_OPT_SOUND_CHILD_MUSIC_TEXT = 3,
+    DLG_OPT_SOUND_CHILD_BACKGROUND_TEXT = 5,
+    DLG_OPT_SOUND_CHILD_EFFECT_TEXT = 7,
+    DLG_OPT_SOUND_CHILD_DIALOG_TEXT = 9,
+    DLG_OPT_SOUND_CHILD_UI_TEXT = 11,
+    DLG_OPT_SOUND_CHILD_FOCUS = 13,  // checked: silent without the focus
+    DLG_OPT_SOUND_CHILD_OUTPUT_TEXT = 14,
+    DLG_OPT_SOUND_CHILD_QUALITY_HEADER = 15,
+    DLG_OPT_SOUND_CHILD_QUALITY_TEXT = 16,
+    DLG_OPT_SOUND_CHILD_QUALITY = 17,
+    DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO = 18,
+    DLG_OPT_SOUND_CHILD_SPEAKERS = 19,
+    DLG_OPT_SOUND_CHILD_SOFTWARE_3D = 20,
+    DLG_OPT_SOUND_CHILD_DEFAULTS = 21,
+    DLG_OPT_SOUND_CHILD_PLUGIN = 22,
+};
+// "TunecraftStatus": the adaptive-music plug-in's state as an icon with a
+// tooltip; nothing, and no size, without the plug-in. Its art: four 64 x 64
+// icons in 128 x 128.
+int DlgOptSoundPluginProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+constexpr u32 UI_ART_TUNECRAFT_STATUS = 153578;
 int DlgOptGamepadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The gamepad page's children.
 enum : u32 {

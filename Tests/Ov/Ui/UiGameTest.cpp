@@ -35,6 +35,7 @@
 #include "Ov/Param/Param.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Main/Main.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Char/UiChar.h"
@@ -602,6 +603,11 @@ TEST_F(UiGame, OptionsKeysFollowTheState) {
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(FrameTestStyles(dialog, 4128) == 4128);
     EXPECT_TRUE(FrameHasClass(dialog, UiCtlDlgProc));
+    // The options dialog itself, before the game: no key or customisation page.
+    EXPECT_TRUE(FrameHasClass(dialog, DlgOptionsProc));
+    const FrameId pages = FrameGetChild(dialog, DLG_OPTIONS_CHILD_PAGES);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(pages, ~DLG_OPTIONS_PAGE_SOUND)));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(pages, ~DLG_OPTIONS_PAGE_KEYS)));
     press(options);
     EXPECT_FALSE(FrameGetChild(root, 0));
     // No exit menu at the login; in the game its menu leaves for the selection.
@@ -610,6 +616,9 @@ TEST_F(UiGame, OptionsKeysFollowTheState) {
     Enter();
     press(gameOptions);
     EXPECT_TRUE(FrameTestStyles(FrameGetChild(root, 0), 8224) == 8224);
+    // The game view's key opens it on the customisation page.
+    EXPECT_EQ(CtlQueryMsg<CTL_PAGE_MSG_GET_CURRENT>(FrameGetChild(FrameGetChild(root, 0), DLG_OPTIONS_CHILD_PAGES)),
+              (u32)DLG_OPTIONS_PAGE_CUSTOMIZE);
     press(exitMenu);
     const FrameId menu = FrameGetChild(root, 1);
     ASSERT_TRUE(menu);

@@ -222,6 +222,31 @@ TEST(DataSet, CarriesStringFileOfLanguageZero) {
     EXPECT_EQ(second, u"Play");
 }
 
+// The description's texts land in the files that hold their ids: the
+// options dialog's "General" tab, text 38697, in file 37.
+TEST(DataSet, CarriesTheDescribedTextsInTheirFiles) {
+    DataSetOptions options;
+    DataSetAddStringFiles(&options);
+    const ConstFileRef* files = ConstTextGetFileIds(0);
+    const auto index = [&](u32 file) {
+        const auto it = std::find(options.extraBaseIds.begin(), options.extraBaseIds.end(), files[file].fileId);
+        return it == options.extraBaseIds.end() ? -1 : (int)(it - options.extraBaseIds.begin());
+    };
+    EXPECT_EQ(index(0), 0);
+    const int general = index(38697 / 1024);
+    ASSERT_GE(general, 0);
+    const std::vector<u8>& data = options.extraContents[(size_t)general];
+    size_t offset = 0;
+    for (u32 record = 0; record < 38697 % 1024; ++record)
+        offset += data[offset] | data[offset + 1] << 8;
+    const u32 length = data[offset] | data[offset + 1] << 8;
+    ASSERT_EQ(data[offset + 4], 16u);  // odd ids are plain
+    std::u16string text;
+    for (size_t i = offset + 6; i + 1 < offset + length; i += 2)
+        text.push_back((char16_t)(data[i] | data[i + 1] << 8));
+    EXPECT_EQ(text, u"General");
+}
+
 class DataSetFile : public ::testing::Test {
 protected:
     void SetUp() override {
