@@ -453,6 +453,9 @@ void NetGameClientGetServerLoad(float* load, u32* word);
 u32 NetGameClientAuthDataGet(u8* data);
 // True until the login delivered the auth data (NetGameClientAuthDataGet may not be asked then).
 bool NetGameClientAuthDataIsPending();
+// The territory of the auth server's account, -1 while there is none: the
+// ready message names no territory, so it is known once a login succeeded.
+i32 NetGameClientGetServerTerritory();
 
 //============================================================================
 // Saved credentials: the result comes as net event 210, 211 or 212

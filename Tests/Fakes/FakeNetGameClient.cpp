@@ -180,6 +180,10 @@ bool NetGameClientAuthDataIsPending() {
     return FakeNetGameClientGet().authDataPending;
 }
 
+i32 NetGameClientGetServerTerritory() {
+    return FakeNetGameClientGet().serverTerritory;
+}
+
 u32 NetGameClientAuthDataGet(u8* data) {
     ASSERTMSG(data, "data");
     ASSERTMSG(!FakeNetGameClientGet().authDataPending, "s_authDataError != NET_PENDING");

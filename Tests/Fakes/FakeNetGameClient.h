@@ -59,6 +59,7 @@ struct FakeNetGameClient {
     // What NetGameClientCredentialWrite was given last.
     std::u16string credentialUser;
     std::u16string credentialPassword;
+    i32 serverTerritory = -1;        // NetGameClientGetServerTerritory
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

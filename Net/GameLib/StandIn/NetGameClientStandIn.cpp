@@ -130,6 +130,10 @@ bool NetGameClientAuthDataIsPending() {
     return false;
 }
 
+i32 NetGameClientGetServerTerritory() {
+    return -1;
+}
+
 // No network client to report through: nothing is read, saved or deleted.
 void NetGameClientCredentialRead() {}
 

@@ -169,6 +169,10 @@ i32 NetGameClientGetAccountTerritory() {
     return (i32)s_account.accountTerritory;
 }
 
+i32 NetGameClientGetServerTerritory() {
+    return s_account.loginProviderKind == NET_LOGIN_PROVIDER_NONE ? -1 : (i32)s_account.territory;
+}
+
 void NetGameClientSetTerritory(i32 territory) {
     if ((u32)territory != NET_PLAY_KEEP_TERRITORY)
         s_account.territory = (u32)territory;
