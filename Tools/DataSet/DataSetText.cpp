@@ -18,12 +18,29 @@ constexpr const char16_t* ENGLISH_TEXTS[] = {
     u"Orvane", u"Play", u"Options", u"Quit", u"Character", u"Welcome to Orvane!",
 };
 
+// Texts of the login screens by their ids.
+struct IdText {
+    u32 textId;
+    const char16_t* text;
+};
+constexpr IdText ENGLISH_LOGIN_TEXTS[] = {
+    {82, u"Please read the player agreement."}, {83, u"Accept"}, {84, u"Decline"}, {292, u"Player Agreement"},
+};
+
+std::u16string_view EnglishText(u32 textId) {
+    for (const IdText& row : ENGLISH_LOGIN_TEXTS) {
+        if (row.textId == textId)
+            return row.text;
+    }
+    return textId < std::size(ENGLISH_TEXTS) ? ENGLISH_TEXTS[textId] : u"";
+}
+
 }  // namespace
 
 void DataSetAddStringFiles(DataSetOptions* options) {
     std::vector<std::string> records;
     for (u32 textId = 0; textId < STRINGS_PER_FILE; ++textId) {
-        const std::u16string_view text = textId < std::size(ENGLISH_TEXTS) ? ENGLISH_TEXTS[textId] : u"";
+        const std::u16string_view text = EnglishText(textId);
         // Both forms the client reads: even ids packed, odd ones plain.
         records.push_back(textId % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
     }
@@ -34,7 +51,9 @@ void DataSetAddStringFiles(DataSetOptions* options) {
 }
 
 void DataSetAddUiFiles(DataSetOptions* options) {
-    for (UiDataFile& file : UiDataBuild()) {
+    std::vector<UiDataFile> files = UiDataBuild();
+    files.push_back(UiDataMotdFile());
+    for (UiDataFile& file : files) {
         options->extraBaseIds.push_back(file.fileId);
         options->extraContents.resize(options->extraBaseIds.size());
         options->extraContents.back().assign(file.bytes.begin(), file.bytes.end());

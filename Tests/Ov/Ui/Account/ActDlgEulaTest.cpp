@@ -207,6 +207,24 @@ TEST_F(ActDlgEulaTest, ATerritoryWithoutAnAgreementLeavesOnlyDecline) {
     EXPECT_EQ(s_heard.size(), 3u);
 }
 
+// The demonstration world's agreement: readable in each of its four languages,
+// each its own text, in many lines.
+TEST_F(ActDlgEulaTest, TheDataSetsAgreementIsReadableInEachLanguage) {
+    const u32 fileIds[UI_DATA_EULA_LANGUAGES] = {381417, 381418, 381419, 381420};
+    const u32 languages[UI_DATA_EULA_LANGUAGES] = {0, 2, 3, 5};
+    std::vector<u32> lines;
+    for (u32 i = 0; i < UI_DATA_EULA_LANGUAGES; ++i) {
+        const std::vector<u8> bytes = UiDataProfile(g_uiDataEula[i]);
+        Put(fileIds[i], std::string(bytes.begin(), bytes.end()));
+        TextSetLanguage(languages[i]);
+        const FrameId dialog = Open(0);
+        EXPECT_TRUE(Enabled(dialog, ACT_DLG_EULA_CHILD_ACCEPT)) << i;
+        lines.push_back(Lines(dialog));
+        EXPECT_GT(lines.back(), 12u) << i;
+        FrameDestroy(dialog);
+    }
+}
+
 TEST(ActEulaText, ReadsUtf16PastItsMark) {
     const char16_t marked[] = {0xFEFF, u'O', u'k'};
     const char16_t plain[] = {u'O', u'k'};

@@ -253,6 +253,20 @@ TEST_F(MotdFile, TheDownloadedFileIsCapped) {
     EXPECT_EQ(Headers(0, ENGLISH), (std::vector<std::u16string>{u"shown"}));
 }
 
+// The demonstration world's file: the welcome for everyone, the festival in
+// the player's language.
+TEST_F(MotdFile, TheDataSetsMessageOfTheDay) {
+    const UiDataFile file = UiDataMotdFile();
+    EXPECT_EQ(file.fileId, (u32)MOTD_FILE_ID);
+    Put(std::string(file.bytes.begin(), file.bytes.end()));
+    const std::vector<std::u16string> english = Headers(0, ENGLISH);
+    ASSERT_EQ(english.size(), 3u);
+    EXPECT_EQ(english[0], u"Welcome to Orvane");
+    EXPECT_EQ(english[1], u"The Lantern Festival");
+    EXPECT_EQ(Headers(2, GERMAN), (std::vector<std::u16string>{u"Welcome to Orvane", u"Das Laternenfest", u"Quiet hours"}));
+    EXPECT_EQ(Headers(1, 1).size(), 1u);
+}
+
 // Each rotation adds exactly one entry a week, from minute 222660 on.
 TEST_F(MotdFile, EachRotationAddsOneEntryAWeek) {
     const u32 quiet = At(2027, 6, 10, 12);  // no seasonal notice
