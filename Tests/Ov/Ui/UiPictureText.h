@@ -5,6 +5,7 @@
 // context, Install inside it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ constexpr const char* DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 constexpr FrameFontRange LATIN = {0x20, 0x7E};
 constexpr u32 STRINGS_PER_FILE = 1024;
 constexpr u32 FONT_FILE_ID = 7001;  // one a variant from here
-constexpr u32 STRING_FILE_ID = 7100;
+constexpr u32 STRING_FILE_ID = 7100;  // one a thousand and twenty-four text ids from here
 
 // A font variant: its face and cell height.
 struct Font {
@@ -63,17 +64,26 @@ public:
                 return false;
             m_fontNames.push_back(archive->Put(FONT_FILE_ID + i, std::string(bytes.begin(), bytes.end())));
         }
-        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
+        // As many string files as the largest text id needs.
+        u32 files = 1;
         for (const auto& [id, text] : texts)
-            records[id] = StringRecordPlain(text);
-        m_stringName = archive->Put(STRING_FILE_ID, StringFileJoin(records));
+            files = std::max(files, id / STRINGS_PER_FILE + 1);
+        std::vector<std::vector<std::string>> records(files,
+                                                      std::vector<std::string>(STRINGS_PER_FILE, StringRecordPlain(u"")));
+        for (const auto& [id, text] : texts)
+            records[id / STRINGS_PER_FILE][id % STRINGS_PER_FILE] = StringRecordPlain(text);
+        m_stringNames.clear();
+        for (u32 file = 0; file < files; ++file)
+            m_stringNames.push_back(archive->Put(STRING_FILE_ID + file, StringFileJoin(records[file])));
         return true;
     }
     // Inside the device's context, before the frame system starts.
     void Install(const std::vector<Style>& styles) const {
         TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
-        const wchar* stringNames[1] = {m_stringName.c_str()};
-        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, 1, stringNames);
+        std::vector<const wchar*> stringNames;
+        for (const std::u16string& name : m_stringNames)
+            stringNames.push_back(name.c_str());
+        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)stringNames.size(), stringNames.data());
         for (u32 i = 0; i < m_fonts.size(); ++i) {
             const u32 extents[2] = {2 * m_fonts[i].cell, m_fonts[i].cell};
             const wchar* names[1] = {m_fontNames[i].c_str()};
@@ -87,7 +97,7 @@ private:
     static void DownloadNothing(u32) {}  // the test archive holds every file already
     std::vector<Font> m_fonts;
     std::vector<std::u16string> m_fontNames;
-    std::u16string m_stringName;
+    std::vector<std::u16string> m_stringNames;
 };
 
 }  // namespace uipicture
