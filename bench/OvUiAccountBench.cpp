@@ -2,7 +2,7 @@
 // into lines and one frame made, measured and placed for each line, as a new
 // width makes it; against the text measurement alone (FrameMeasureText of
 // the same text at the same width), which is the least any layout must do.
-// Built-in font, no device: the models of the shown lines are the graphics
+// On the graphics fake: the models of the shown lines are the graphics
 // front end's work and are left out.
 #include <benchmark/benchmark.h>
 
@@ -11,13 +11,14 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInit.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTime.h"
 #include "BenchRatio.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
+#include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeArchive.h"
-#include "FrLocal.h"
 #include "Ov/Ui/Account/UiAccount.h"
 
 namespace {
@@ -58,18 +59,23 @@ public:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        // The graphics fake and its font: nothing here renders, and both
+        // sides measure the same glyphs.
+        FrameSystemInit(FakeGrDeviceHandle());
         const u32 screen[2] = {1920, 1080};
         FrameSetScreenSize(screen, 1);
-        FrameCreateRoot();
+        const u32 extents[2] = {1, 2};
+        const wchar* names[] = {u"Latin.fnt"};
+        const FrameFontRange ranges[] = {{0x20, 0x7E}};
+        FrameDefineFont(0, 0, 0, 0, extents, 1, names, ranges, 0);
         FrameDefineTextStyle(0, 0, 0, 0xFFFFFFFF, nullptr);
         m_dialog = FrameCreate(0, 0, 10, ActDlgEulaProc, nullptr, u"Eula");
         Place(WIDTH);
     }
     ~EulaUi() {
-        FrameFreeRoot();
-        FrameIdReleasePending();
+        FrameDestroy(m_dialog);
         FrameFreeArtTextures();
-        FrameFlushFonts();
+        FrameSystemShutdown();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
         FileArchiveSetDefault(nullptr);
@@ -96,10 +102,13 @@ private:
     FrameId m_dialog = 0;
 };
 
+// One screen for the process: the event module keeps the device it was given.
+EulaUi* s_ui;
+
 // Each iteration lays the dialog out one unit wider or narrower: every line
 // measured again, its frame made, measured and placed.
 void LayoutOv(benchmark::State& state) {
-    EulaUi ui;
+    EulaUi& ui = *s_ui;
     bool wide = false;
     for (auto _ : state) {
         wide = !wide;
@@ -113,7 +122,7 @@ void LayoutOv(benchmark::State& state) {
 
 // The same text measured into its lines at the same widths, nothing more.
 void LayoutMeasure(benchmark::State& state) {
-    EulaUi ui;
+    EulaUi& ui = *s_ui;
     const std::u16string& text = Text();
     TGrowArray<TextLayoutLine> lines;
     bool wide = false;
@@ -140,9 +149,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("EulaLayout100KiB/Ov", LayoutOv)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EulaLayout100KiB/Measure", LayoutMeasure)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Measure"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    {
+        EulaUi ui;
+        s_ui = &ui;
+        BenchRatioReporter reporter({"Measure"});
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.PrintRatios();
+        s_ui = nullptr;
+    }
     benchmark::Shutdown();
     return 0;
 }
