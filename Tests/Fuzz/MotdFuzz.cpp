@@ -6,51 +6,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Base/Os/OsExe.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
-#include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeText.h"
-#include "Fuzz/FuzzArchive.h"
+#include "Fuzz/FuzzFrames.h"
 #include "Fuzz/FuzzInit.h"
-#include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Ov/Ui/Account/UiAccount.h"
 
-namespace {
-
-PropContext* s_context;
-
-void Stop() {
-    FrameSystemShutdown();
-    EventTestReleaseGrDevice();
-    PropContextSet(nullptr);
-    PropContextDestroy(s_context);
-}
-
-void StartOnce() {
-    if (s_context)
-        return;
-    wchar name[FILE_ID_PATH_CHARS];
-    FuzzArchivePut(MOTD_FILE_ID, nullptr, 0, name);
-    s_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(s_context);
-    TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
-    FrameSystemInit(FakeGrDeviceHandle());
-    const u32 screen[2] = {1024, 768};
-    FrameSetScreenSize(screen, 1);
-    const u32 extents[2] = {1, 2};
-    const wchar* names[] = {u"Latin.fnt"};
-    const FrameFontRange ranges[] = {{0x20, 0x7E}};
-    FrameDefineFont(0, 0, 0, 0, extents, 1, names, ranges, 0);
-    FrameDefineTextStyle(0, 0, 0, 0xFFFFFFFF, u"Body");
-    std::atexit(Stop);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    StartOnce();
+    FuzzFramesStart(MOTD_FILE_ID);
     wchar name[FILE_ID_PATH_CHARS];
     FuzzArchivePut(MOTD_FILE_ID, data, size, name);
     // Every territory and language bit: the most sections the file can show.
@@ -70,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FrameLayoutPass();
     FrameUpdateContents(0);
     FrameDestroy(motd);
-    // The art is cached past the frames, in lists the leak check cannot follow.
-    FrameFreeArtTextures();
+    FuzzFramesEndInput();
     return 0;
 }

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Base/Rtl/RtlFile.h"
-#include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Text/Text.h"
-#include "Fakes/FakeArchive.h"
 #include "Fakes/FakeText.h"
-#include "ActTestForms.h"
+#include "ActTestArchive.h"
 #include "FrInputFixture.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
@@ -36,33 +33,19 @@ int ParentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-// A text file's bytes: UTF-16 little-endian, with a byte-order mark when asked.
-std::string Utf16(const std::u16string& text, bool bom) {
-    std::string bytes;
-    for (char16_t c : (bom ? u"\xFEFF" : u"") + text) {
-        bytes.push_back((char)(c & 0xFF));
-        bytes.push_back((char)(c >> 8));
-    }
-    return bytes;
-}
-
 class ActDlgEulaTest : public frtest::FrInput {
 protected:
     void SetUp() override {
-        // The program's archive is set on the default context, before the game's starts.
-        FakeArchiveReset();
-        m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        ASSERT_TRUE(m_archive);
-        FileArchiveSetDefault(m_archive);
+        m_archive.Open();
         FrInput::SetUp();
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         FakeTextReset();
-        ActTestLoadForms(m_archive);
+        m_archive.LoadForms();
         // One line in the common text, two in French, three in German, four in Spanish.
-        Put(381417, Utf16(u"One", true));
-        Put(381418, Utf16(u"Un\nDeux", true));
-        Put(381419, Utf16(u"Eins\nZwei\nDrei", false));
-        Put(381420, Utf16(u"Uno\nDos\nTres\nCuatro", true));
+        Put(381417, ActTestUtf16(u"One", true));
+        Put(381418, ActTestUtf16(u"Un\nDeux", true));
+        Put(381419, ActTestUtf16(u"Eins\nZwei\nDrei", false));
+        Put(381420, ActTestUtf16(u"Uno\nDos\nTres\nCuatro", true));
         s_heard.clear();
         m_parent = FrameCreate(0, 0, 1, ParentProc, nullptr, nullptr);
         FramePlace(m_parent, {0, 0}, {frtest::ROOT_W, frtest::ROOT_H});
@@ -70,13 +53,9 @@ protected:
     void TearDown() override {
         FrameDestroy(m_parent);
         FrInput::TearDown();
-        FileArchiveSetDefault(nullptr);
-        HandleClose(m_archive);
-        FakeArchiveReset();
+        m_archive.Close();
     }
-    void Put(u32 fileId, const std::string& bytes) {
-        FakeArchivePut((ExeFileArchive*)FileGetContainer(m_archive), fileId, 0, bytes);
-    }
+    void Put(u32 fileId, const std::string& bytes) { m_archive.Put(fileId, bytes); }
     // The dialog as the front frame opens it, laid out at a readable size.
     FrameId Open(i32 territory) {
         const FrameId dialog = FrameCreate(m_parent, 0, 10, ActDlgEulaProc, (void*)(intptr_t)territory, u"Eula");
@@ -98,7 +77,7 @@ protected:
     }
     static bool Enabled(FrameId dialog, u32 child) { return FrameIsEnabled(FrameGetChild(dialog, child)); }
 
-    HArchive m_archive = nullptr;
+    ActTestArchive m_archive;
     FrameId m_parent = 0;
 };
 
@@ -176,16 +155,16 @@ TEST_F(ActDlgEulaTest, ATextThatCannotBeReadLeavesOnlyDecline) {
     const Case cases[] = {
         // A missing file shows nothing, but stops no one.
         {"missing", "", true, 0},
-        {"odd size", Utf16(u"One", true) + "x", false, 0},
+        {"odd size", ActTestUtf16(u"One", true) + "x", false, 0},
         {"past the limit", std::string(ACT_EULA_TEXT_MAX_BYTES + 2, 'a'), false, 0},
-        {"at the limit", Utf16(std::u16string(ACT_EULA_TEXT_MAX_BYTES / 2 - 1, u'a'), true), true, 0},
-        {"a mark and nothing more", Utf16(u"", true), true, 0},
+        {"at the limit", ActTestUtf16(std::u16string(ACT_EULA_TEXT_MAX_BYTES / 2 - 1, u'a'), true), true, 0},
+        {"a mark and nothing more", ActTestUtf16(u"", true), true, 0},
     };
     for (const Case& c : cases) {
         if (c.bytes.size())
             Put(381417, c.bytes);
         else
-            FileDeleteId(m_archive, 381417);
+            FileDeleteId(m_archive.Handle(), 381417);
         const FrameId dialog = Open(0);
         EXPECT_EQ(Enabled(dialog, ACT_DLG_EULA_CHILD_ACCEPT), c.accept) << c.what;
         EXPECT_TRUE(Enabled(dialog, ACT_DLG_EULA_CHILD_DECLINE)) << c.what;

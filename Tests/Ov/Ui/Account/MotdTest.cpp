@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Base/Rtl/RtlFile.h"
-#include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Text/Text.h"
-#include "Fakes/FakeArchive.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeText.h"
 #include "Fakes/FakeCalls.h"
-#include "ActTestForms.h"
+#include "ActTestArchive.h"
 #include "FrInputFixture.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
@@ -67,16 +64,6 @@ std::vector<u32> ActiveSeasons(u32 seconds) {
             rows.push_back(row);
     }
     return rows;
-}
-
-// A profile as the archive holds it: UTF-16 little-endian with its mark.
-std::string Profile(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t c : u"\xFEFF" + text) {
-        bytes.push_back((char)(c & 0xFF));
-        bytes.push_back((char)(c >> 8));
-    }
-    return bytes;
 }
 
 std::string Narrow(const wchar* text) {
@@ -170,20 +157,9 @@ TEST(MotdSeasons, RowsAreActiveBetweenTheirDatesOfTheCurrentYear) {
 
 class MotdFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FakeArchiveReset();
-        m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        ASSERT_TRUE(m_archive);
-        FileArchiveSetDefault(m_archive);
-    }
-    void TearDown() override {
-        FileArchiveSetDefault(nullptr);
-        HandleClose(m_archive);
-        FakeArchiveReset();
-    }
-    void Put(const std::string& bytes) {
-        FakeArchivePut((ExeFileArchive*)FileGetContainer(m_archive), MOTD_FILE_ID, 0, bytes);
-    }
+    void SetUp() override { m_archive.Open(); }
+    void TearDown() override { m_archive.Close(); }
+    void Put(const std::string& bytes) { m_archive.Put(MOTD_FILE_ID, bytes); }
     std::vector<std::u16string> Headers(i32 territory, u32 language, bool* read = nullptr) {
         std::vector<MotdItem> items;
         const bool ok = MotdReadFile(MotdPlayerMask(territory, language), &items);
@@ -196,11 +172,11 @@ protected:
         }
         return headers;
     }
-    HArchive m_archive = nullptr;
+    ActTestArchive m_archive;
 };
 
 TEST_F(MotdFile, SectionsInFileOrderWithoutTheChatFilterAndBadTokens) {
-    Put(Profile(u"[News]\nheader = Harbour festival\ntext = \"Lanterns, music and <b>boats</b>.\"\n"
+    Put(ActTestUtf16(u"[News]\nheader = Harbour festival\ntext = \"Lanterns, music and <b>boats</b>.\"\n"
                 u"[ChatFilter]\nheader = not news\n"
                 u"[Europe]\nexact = LangGerman LocEurope\nheader = Hafenfest\ntext = Laternen\n"
                 u"[Broken]\nexact = LangKlingon\nheader = never\n"
@@ -223,7 +199,7 @@ TEST_F(MotdFile, TheDownloadedFileIsCapped) {
 
     // A file past 64 KiB is not read at all.
     std::u16string big = u"[Big]\nheader = big\ntext = \"" + std::u16string(MOTD_FILE_MAX_BYTES / 2, u'x') + u"\"\n";
-    Put(Profile(big));
+    Put(ActTestUtf16(big));
     EXPECT_TRUE(Headers(0, ENGLISH, &read).empty());
     EXPECT_FALSE(read);
 
@@ -232,12 +208,12 @@ TEST_F(MotdFile, TheDownloadedFileIsCapped) {
     for (u32 i = 0; i < MOTD_MAX_SECTIONS + 5; ++i)
         many += u"[S" + std::u16string(1, (char16_t)(u'A' + i / 26)) + std::u16string(1, (char16_t)(u'a' + i % 26)) +
                 u"]\nheader = h\n";
-    Put(Profile(many));
+    Put(ActTestUtf16(many));
     EXPECT_EQ(Headers(0, ENGLISH, &read).size(), MOTD_MAX_SECTIONS);
     EXPECT_TRUE(read);
 
     // A text past 2,048 characters is cut there.
-    Put(Profile(u"[Long]\nheader = \"" + std::u16string(MOTD_TEXT_MAX_CHARS + 100, u'h') + u"\"\ntext = \"" +
+    Put(ActTestUtf16(u"[Long]\nheader = \"" + std::u16string(MOTD_TEXT_MAX_CHARS + 100, u'h') + u"\"\ntext = \"" +
                 std::u16string(MOTD_TEXT_MAX_CHARS + 1, u't') + u"\"\n"));
     std::vector<MotdItem> items;
     ASSERT_TRUE(MotdReadFile(MotdPlayerMask(0, ENGLISH), &items));
@@ -249,7 +225,7 @@ TEST_F(MotdFile, TheDownloadedFileIsCapped) {
     Put(std::string("\x01\x02\x03", 3));
     EXPECT_TRUE(Headers(0, ENGLISH).empty());
     // Nor does a section with nothing to show.
-    Put(Profile(u"[Empty]\nexact = LangEnglish\n[Full]\nheader = shown\n"));
+    Put(ActTestUtf16(u"[Empty]\nexact = LangEnglish\n[Full]\nheader = shown\n"));
     EXPECT_EQ(Headers(0, ENGLISH), (std::vector<std::u16string>{u"shown"}));
 }
 
@@ -289,7 +265,7 @@ TEST_F(MotdFile, EachRotationAddsOneEntryAWeek) {
             EXPECT_EQ(item.bodyTextId, item.headerTextId + 1) << week;
     }
     // The file's sections come first, then the season, then the rotations.
-    Put(Profile(u"[News]\nheader = first\n"));
+    Put(ActTestUtf16(u"[News]\nheader = first\n"));
     MotdCollect(0, ENGLISH, At(2027, 4, 1, 12), CONST_WEEK_ORIGIN_MINUTE, &items);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].header, u"first");
@@ -301,21 +277,17 @@ TEST_F(MotdFile, EachRotationAddsOneEntryAWeek) {
 class MotdPanel : public frtest::FrInput {
 protected:
     void SetUp() override {
-        FakeArchiveReset();
-        m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-        ASSERT_TRUE(m_archive);
-        FileArchiveSetDefault(m_archive);
+        m_archive.Open();
         FrInput::SetUp();
         TimeUseContextClock();
         // A quiet day: no seasonal notice.
         TimeContextSet(TimeSecondsToFileTime(At(2026, 12, 1, 12)), ExeTimeGetMs());
         FakeTextReset();
-        ActTestLoadForms(m_archive);
+        m_archive.LoadForms();
         FakeCalls().clear();
         s_asked.clear();
         FakeNetGameClientGet() = {};
-        FakeArchivePut((ExeFileArchive*)FileGetContainer(m_archive), MOTD_FILE_ID, 0,
-                       Profile(u"[News]\nheader = Harbour festival\n"
+        m_archive.Put(MOTD_FILE_ID, ActTestUtf16(u"[News]\nheader = Harbour festival\n"
                                u"text = \"Lanterns <a=1 text=https://www.orvane.example/festival>boats</a> "
                                u"<a=2>www.orvane.example</a> <a=3 text=file:///etc/passwd>file</a>\"\n"));
         m_parent = FrameCreate(0, 0, 1, FrameDefProc, nullptr, nullptr);
@@ -325,9 +297,7 @@ protected:
         FrameDestroy(m_parent);
         TimeUseSystemClock();
         FrInput::TearDown();
-        FileArchiveSetDefault(nullptr);
-        HandleClose(m_archive);
-        FakeArchiveReset();
+        m_archive.Close();
     }
     // The stepped clock goes forward to the time, a day at most a step.
     static void StepTo(u32 seconds) {
@@ -365,7 +335,7 @@ protected:
     }
     static FrameId Entry(FrameId motd, u32 index) { return FrameGetChild(List(motd), index); }
     static bool Expanded(FrameId entry) { return FrameIsShown(FrameGetChild(entry, 2)); }
-    HArchive m_archive = nullptr;
+    ActTestArchive m_archive;
     FrameId m_parent = 0;
 };
 
