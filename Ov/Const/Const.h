@@ -172,6 +172,21 @@ struct ConstEula {
 const ConstEula* ConstEulaGet(u32 territory);
 
 //============================================================================
+// Weekly rotations
+//============================================================================
+// Each list moves on one value a week (CONST_WEEK_MINUTES) from minute
+// CONST_WEEK_ORIGIN_MINUTE after 2001-01-01 00:00 UTC.
+constexpr u32 CONST_WEEK_MINUTES = 10080;
+constexpr u32 CONST_WEEK_ORIGIN_MINUTE = 222660;
+constexpr u32 CONST_WEEKLY_A_VALUES = 9;
+constexpr u32 CONST_WEEKLY_B_VALUES = 6;
+// This week's value of each list (TimeGetMinutes).
+u32 ConstCharGetWeeklyA();
+u32 ConstCharGetWeeklyB();
+// The value of a list at a minute count; before the origin the weeks count back.
+u32 ConstCharWeeklyAt(u32 list, u32 minutes);
+
+//============================================================================
 // Download manifests: sorted archive base ids the downloader fetches
 //============================================================================
 enum : u32 {

@@ -126,6 +126,9 @@ enum : u32 {
     UI_MSG_CONFIRM_GET = 0x10000185,          // out: the pending value
     UI_MSG_STORED_SET = 0x10000186,           // {value}
     UI_MSG_STORED_GET = 0x10000187,           // out: the stored value
+    // {narrow URL}: as UI_MSG_OPEN_URL, but the player is asked every time,
+    // whatever the preference: the address came from a downloaded file.
+    UI_MSG_OPEN_URL_ASK = 0x1000FF01,
 };
 // The UI states a game frame answers to UI_MSG_GET_STATE; UiGetState gives
 // UI_STATE_NONE when no game frame answers.
@@ -172,6 +175,11 @@ void UiPlaySound(u32 soundFileId, bool always);
 void UiOpenUrl(u32 urlId);
 void UiOpenUrlStringA(const char* url);
 void UiOpenUrlString(const wchar* url);
+// An address from downloaded data: only an http or https address is offered,
+// always with the root's question first; false (with a log line) for another.
+bool UiOpenUrlStringAsk(const wchar* url);
+// Whether the address starts with http:// or https:// (either case).
+bool UiIsWebUrl(const wchar* url);
 bool UiIsWikiUrl(const char* url);
 // The name text of a territory; CONST_TEXT_ID_NONE for one without.
 u32 UiGetTerritoryTextId(i32 territory);

@@ -66,7 +66,8 @@ constexpr u32 CURSOR_HOT_SPOTS[FRAME_CURSORS][2] = {{0, 0}, {8, 0}, {16, 16}, {1
 
 const u32 s_worldMessages[] = {UI_MSG_WORLD_READY, UI_MSG_WORLD_READY_2};
 const u32 s_rootMessages[] = {UI_MSG_WORLD_READY,  UI_MSG_WORLD_READY_2, UI_MSG_GAME_LEAVING, UI_MSG_OPEN_URL,
-                              UI_MSG_CONFIRM,      UI_MSG_CONFIRM_GET,   UI_MSG_STORED_SET,  UI_MSG_STORED_GET};
+                              UI_MSG_CONFIRM,      UI_MSG_CONFIRM_GET,   UI_MSG_STORED_SET,  UI_MSG_STORED_GET,
+                              UI_MSG_OPEN_URL_ASK};
 const u32 s_sessionMessages[] = {UI_MSG_GAME_SESSION, UI_MSG_RATING_NOTICE_START, UI_MSG_RATING_NOTICE_STOP};
 
 u32 s_count;
@@ -199,11 +200,11 @@ FrameId CreateBox(FrameId root, u32 styles, u32 childCode, u32 textId) {
     return box;
 }
 
-void UiRootRequestUrl(FrameId root, const char* url) {
+void UiRootRequestUrl(FrameId root, const char* url, bool alwaysAsk) {
     ASSERTMSG(url && url[0], "url && url[0]");
     const bool wiki = UiIsWikiUrl(url);
     const PrefId ask = wiki ? PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI : PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC;
-    if (!PrefGetFlag(ask)) {
+    if (!alwaysAsk && !PrefGetFlag(ask)) {
         UiRootLaunchUrl(url);
         return;
     }
@@ -337,7 +338,10 @@ bool OnUiMessage(FrameId root, u32 msgId, const void* msg, void* out) {
             SetUpdating(root, true);
             return true;
         case UI_MSG_OPEN_URL:
-            UiRootRequestUrl(root, (const char*)msg);
+            UiRootRequestUrl(root, (const char*)msg, false);
+            return true;
+        case UI_MSG_OPEN_URL_ASK:
+            UiRootRequestUrl(root, (const char*)msg, true);
             return true;
         case UI_MSG_CONFIRM:
             s_pendingConfirm = msg ? *(const u32*)msg : 0;

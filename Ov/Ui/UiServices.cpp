@@ -108,6 +108,24 @@ void UiOpenUrlString(const wchar* url) {
     FrameBroadcastMessage(UI_MSG_OPEN_URL, utf8.Ptr(), nullptr);
 }
 
+bool UiIsWebUrl(const wchar* url) {
+    return url && (!StrCmpI(url, u"http://", 7) || !StrCmpI(url, u"https://", 8));
+}
+
+bool UiOpenUrlStringAsk(const wchar* url) {
+    // A scheme with nothing after it is no address either.
+    if (!UiIsWebUrl(url) || !url[url[4] == u':' ? 7 : 8]) {
+        LogMsg(LOG_ERROR, u"Ui: address not opened, only http and https addresses are: '%s'", url ? url : u"");
+        return false;
+    }
+    const u32 bytes = StrUtf8Bytes(url);
+    TGrowArray<char> utf8;
+    utf8.SetCount(bytes);
+    StrToUtf8(utf8.Ptr(), url, bytes);
+    FrameBroadcastMessage(UI_MSG_OPEN_URL_ASK, utf8.Ptr(), nullptr);
+    return true;
+}
+
 bool UiIsWikiUrl(const char* url) {
     return url && std::strstr(url, "wiki.") != nullptr;
 }

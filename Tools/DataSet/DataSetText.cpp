@@ -78,7 +78,9 @@ void DataSetAddStringFiles(DataSetOptions* options) {
 }
 
 void DataSetAddUiFiles(DataSetOptions* options) {
-    for (UiDataFile& file : UiDataBuild()) {
+    std::vector<UiDataFile> files = UiDataBuild();
+    files.push_back(UiDataMotdFile());
+    for (UiDataFile& file : files) {
         options->extraBaseIds.push_back(file.fileId);
         options->extraContents.resize(options->extraBaseIds.size());
         options->extraContents.back().assign(file.bytes.begin(), file.bytes.end());

@@ -76,6 +76,12 @@ std::vector<UiDataFile> BuildFiles() {
     std::vector<UiDataFile> files;
     files.push_back({UI_FORM_FILE_ID, "forms", UiDataProfile(g_uiDataForms)});
     files.push_back({UI_TUNING_FILE_ID, "tuning", UiDataProfile(g_uiDataTuning)});
+    // The agreement's texts go in the reader's encoding too: UTF-16 with its mark.
+    constexpr u32 EULA_FILE_IDS[UI_DATA_EULA_LANGUAGES] = {381417, 381418, 381419, 381420};
+    static const char* const EULA_NAMES[UI_DATA_EULA_LANGUAGES] = {"agreement", "agreement, French",
+                                                                   "agreement, German", "agreement, Spanish"};
+    for (u32 i = 0; i < UI_DATA_EULA_LANGUAGES; ++i)
+        files.push_back({EULA_FILE_IDS[i], EULA_NAMES[i], UiDataProfile(g_uiDataEula[i])});
     files.push_back({UI_ART_WINDOW_BUTTONS, "window buttons", UiDataDds(UiDataPaint(UI_ART_WINDOW_BUTTONS))});
     files.push_back({UI_ART_DIALOG_ICONS, "dialog icons", UiDataDds(UiDataPaint(UI_ART_DIALOG_ICONS))});
     files.push_back({UI_ART_RECONNECT_ICONS, "reconnect icons", UiDataDds(UiDataPaint(UI_ART_RECONNECT_ICONS))});
@@ -114,6 +120,10 @@ std::vector<UiDataFile> BuildFiles() {
 }
 
 }  // namespace
+
+UiDataFile UiDataMotdFile() {
+    return {UI_DATA_MOTD_FILE_ID, "message of the day", UiDataProfile(g_uiDataMotd)};
+}
 
 // Painting the art is the slow part and its result never changes, so a
 // process paints it once.

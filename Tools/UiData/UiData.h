@@ -18,6 +18,10 @@ struct UiDataFile {
 
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();
+// The message of the day, archive file 10: the auth server hands it out
+// rather than the download manifest, so it is not among UiDataBuild's files.
+constexpr u32 UI_DATA_MOTD_FILE_ID = 10;
+UiDataFile UiDataMotdFile();
 
 // A profile text (UTF-8) as the profile reader takes it: UTF-16 little-endian
 // with its byte-order mark.
@@ -36,3 +40,8 @@ std::vector<u8> UiDataDds(const UiDataPicture& picture);
 
 extern const char g_uiDataForms[];
 extern const char g_uiDataTuning[];
+// The user agreement in English, French, German and Spanish (UTF-8), and the
+// message of the day's profile.
+constexpr u32 UI_DATA_EULA_LANGUAGES = 4;
+extern const char* const g_uiDataEula[UI_DATA_EULA_LANGUAGES];
+extern const char g_uiDataMotd[];

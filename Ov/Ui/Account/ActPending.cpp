@@ -8,5 +8,3 @@
 ACT_PENDING(UiAccountCreateProc)
 ACT_PENDING(UiAccountEditProc)
 ACT_PENDING(UiConciseSkillOfferProc)
-ACT_PENDING(ActDlgEulaProc)
-ACT_PENDING(MotdProc)

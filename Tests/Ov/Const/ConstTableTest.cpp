@@ -174,6 +174,24 @@ TEST(ConstEula, EveryTerritoryHasVersion25AndTheTextsOfItsLanguages) {
     }
 }
 
+// Each list steps one value a week from minute 222660, wraps round, and
+// counts weeks back before the origin.
+TEST(ConstCharWeekly, ListsStepByWholeWeeksFromTheOrigin) {
+    const u32 a[] = {12, 130, 25, 24, 131, 129, 23, 132, 128};
+    const u32 b[] = {28, 9, 14, 92, 6, 30};
+    for (u32 week = 0; week < 20; ++week) {
+        const u32 start = CONST_WEEK_ORIGIN_MINUTE + week * CONST_WEEK_MINUTES;
+        for (u32 minute : {start, start + CONST_WEEK_MINUTES - 1}) {
+            EXPECT_EQ(ConstCharWeeklyAt(0, minute), a[week % 9]) << minute;
+            EXPECT_EQ(ConstCharWeeklyAt(1, minute), b[week % 6]) << minute;
+        }
+    }
+    EXPECT_EQ(ConstCharWeeklyAt(0, CONST_WEEK_ORIGIN_MINUTE - 1), 128u);
+    EXPECT_EQ(ConstCharWeeklyAt(1, CONST_WEEK_ORIGIN_MINUTE - 1), 30u);
+    EXPECT_EQ(ConstCharWeeklyAt(0, 0), a[(9 - (CONST_WEEK_ORIGIN_MINUTE + CONST_WEEK_MINUTES - 1) / CONST_WEEK_MINUTES % 9) % 9]);
+    EXPECT_EQ(ConstCharWeeklyAt(1, 0xFFFFFFFF), b[(0xFFFFFFFFu - CONST_WEEK_ORIGIN_MINUTE) / CONST_WEEK_MINUTES % 6]);
+}
+
 TEST(ConstManifest, ListsAreSortedWithinTheBound) {
     const struct {
         u32 manifest, count, first, last;

@@ -35,6 +35,9 @@ public:
     GrTestArchive* Archive() { return &m_archive; }
     const std::u16string& FormName() const { return m_formName; }
     HGrDevice Device() const { return m_device ? m_device->Handle() : nullptr; }
+    // The date the context's clock starts at (a file time), for pictures of
+    // what the date decides; else the real date.
+    void SetStartTime(u64 fileTime) { m_startTime = fileTime; }
 
     // The device on its own context, the clocks and the preferences, then
     // the frame system at the screen's size. What the frame system reads as
@@ -45,7 +48,7 @@ public:
             return testing::AssertionFailure() << "no OpenGL ES 3 device";
         if (!EventTestHasContext())
             return testing::AssertionFailure() << "no event context on the device's thread";
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        TimeContextSet(m_startTime ? m_startTime : ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
         if (beforeFrames)
             beforeFrames();
@@ -74,6 +77,7 @@ private:
     std::optional<GlTestDevice> m_device;
     bool m_framesUp = false;
     bool m_closed = false;
+    u64 m_startTime = 0;
 };
 
 }  // namespace uipicture

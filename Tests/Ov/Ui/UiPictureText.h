@@ -25,7 +25,7 @@ constexpr const char* DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 constexpr FrameFontRange LATIN = {0x20, 0x7E};
 constexpr u32 STRINGS_PER_FILE = 1024;
 constexpr u32 FONT_FILE_ID = 7001;  // one a variant from here
-constexpr u32 STRING_FILE_ID = 7100;
+constexpr u32 STRING_FILE_ID = 7100;  // one a thousand and twenty-four text ids from here
 
 // A font variant: its face and cell height.
 struct Font {

@@ -438,6 +438,30 @@ TEST_F(UiRoot, WebAddressesAskFirstWhenThePlayerWantsIt) {
     FrameDestroy(listener);
 }
 
+// Addresses from downloaded data: only web addresses, and always asked,
+// whatever the player chose for the game's own pages.
+TEST_F(UiRoot, DownloadedAddressesAreAlwaysAskedAndOnlyWebOnes) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    const FrameId root = Root();
+    PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 0);
+    PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI, 0);
+    for (const wchar* refused : {u"file:///etc/passwd", u"javascript:alert(1)", u"www.orvane.example", u"http://",
+                                 u"https://", u"httpx://orvane.example", u""}) {
+        EXPECT_FALSE(UiOpenUrlStringAsk(refused));
+        EXPECT_FALSE(FrameGetChild(root, UI_ROOT_CHILD_URL_BOX));
+    }
+    EXPECT_TRUE(UiOpenUrlStringAsk(u"HTTPS://www.orvane.example/news"));
+    const FrameId box = FrameGetChild(root, UI_ROOT_CHILD_URL_BOX);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(s_launched.empty());
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_ACCEPT, 0, nullptr);
+    EXPECT_EQ(s_launched, (std::vector<std::string>{"HTTPS://www.orvane.example/news"}));
+    FrameDestroy(box);
+    EXPECT_TRUE(UiIsWebUrl(u"http://a"));
+    EXPECT_FALSE(UiIsWebUrl(nullptr));
+}
+
 TEST(UiRootPrefs, WindowSizeGoesToTheModesOwnPreferences) {
     // Without the preference store's start the values are never read: a
     // private store for this test only.
