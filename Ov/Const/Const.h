@@ -235,3 +235,13 @@ struct SkillData {
 };
 // Null for an id outside the table: ids come from the servers.
 const SkillData* ConstSkillGet(u32 skillId);
+
+//============================================================================
+// Items of new characters: the dye table and the starter items.
+//============================================================================
+// The dye value of an entry of the dye table (a starter item takes one of
+// entries 9 and 2 to 8).
+u32 ConstItemGetDyeColor(u32 entry);
+// The starter item (0 for none) of a chapter (1 to 3), a primary profession
+// and a starter type (0 to 3), with its second value.
+u32 ConstItemGetStarterItem(u32 chapter, u32 profession, u32 type, u32* second);

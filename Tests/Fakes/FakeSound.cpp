@@ -99,3 +99,10 @@ void SndUpdate(u32 elapsedMs) {
 void SndPlay(const wchar* fileName, u32 flags) {
     Call("SndPlay " + Name(fileName) + " " + std::to_string(flags));
 }
+
+// The listener's place changes every frame: kept, not logged.
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlMath.h"
+void SndSetListener(const Vec3* position, const Vec3* forward) {
+    ASSERT(position && forward);
+}

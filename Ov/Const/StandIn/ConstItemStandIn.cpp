@@ -1,0 +1,13 @@
+// Stand-in of the item tables until the item data is built: an entry of the
+// dye table is its own dye value, and no character starts with items.
+#include "Ov/Const/Const.h"
+
+u32 ConstItemGetDyeColor(u32 entry) {
+    return entry;
+}
+
+u32 ConstItemGetStarterItem(u32, u32, u32, u32* second) {
+    if (second)
+        *second = 0;
+    return 0;
+}
