@@ -95,3 +95,11 @@ void ModelSetTextureQuality(u32 quality);
 // The model view (the camera that level of detail, billboards and sounds
 // follow): its position and viewing direction.
 void ModelViewSet(const Vec3* position, const Vec3* direction);
+// The wind that moves the models' cloth and leaves.
+void ModelSetWind(const Vec3* wind);
+// Replaces one of the model's textures (slot as the model file numbers them).
+void ModelSetTexture(HModel model, u32 slot, HGrTexture texture);
+// The camera a camera model carries in its current pose: position and field of view.
+void ModelGetCamera(HModel model, Vec3* position, float* fov);
+// ModelUpdate flags: a flock moves its members along their path.
+enum : u32 { MODEL_UPDATE_FLAG_FLOCK = 0x8 };

@@ -324,3 +324,19 @@ void ModelSetTextureQuality(u32 quality) {
 void ModelViewSet(const Vec3* position, const Vec3* direction) {
     ASSERT(position && direction);
 }
+
+void ModelSetWind(const Vec3* wind) {
+    ASSERT(wind);
+    FakeModelGet().wind = *wind;
+}
+
+void ModelSetTexture(HModel model, u32 slot, HGrTexture texture) {
+    FakeCalls().push_back("ModelSetTexture " + Tag(model) + " " + std::to_string(slot) + (texture ? " set" : " none"));
+}
+
+void ModelGetCamera(HModel model, Vec3* position, float* fov) {
+    InstanceOf(model);
+    ASSERT(position && fov);
+    *position = FakeModelGet().cameraPosition;
+    *fov = FakeModelGet().cameraFov;
+}

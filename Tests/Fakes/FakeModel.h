@@ -41,6 +41,9 @@ struct FakeModel {
     float boundHalfHeight = 1;  // the vertical half extent of every model's bound, before its scale
     u32 textureQuality = 0;
     std::vector<u32> createdFiles;  // the archive file id of each ModelCreate, 0 for other names
+    Vec3 wind{};                    // the last ModelSetWind
+    Vec3 cameraPosition{};          // what ModelGetCamera answers
+    float cameraFov = 1;
 };
 // The script every call reads; reset it with FakeModelGet() = {}.
 FakeModel& FakeModelGet();

@@ -4,3 +4,13 @@
 
 #include "Engine/Services/PostProc/PostProc.h"
 #include "Fakes/FakeCalls.h"
+
+// The scene calls go to FakeCalls too ("PostProcSetBloom 0.5 1", "PostProcRender
+// <scene count> <overlay count> 0xff111523", ...); PostProcUpdate and
+// PostProcGetSurface are kept here, not logged.
+struct FakePostProc {
+    HGrTexture surfaces[8] = {};  // what PostProcGetSurface answers
+    float updated = 0;            // the seconds PostProcUpdate was given in all
+    u32 renders = 0;
+};
+FakePostProc& FakePostProcGet();

@@ -144,3 +144,17 @@ void ModelSetTextureQuality(u32 quality) {
 void ModelViewSet(const Vec3* position, const Vec3* direction) {
     ASSERT(position && direction);
 }
+
+void ModelSetWind(const Vec3* wind) {
+    ASSERT(wind);
+}
+
+void ModelSetTexture(HModel model, u32, HGrTexture) {
+    ASSERT(model);
+}
+
+void ModelGetCamera(HModel model, Vec3* position, float* fov) {
+    ASSERT(model && position && fov);
+    *position = {0, 0, 0};
+    *fov = 1;
+}

@@ -4,6 +4,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Services/PostProc/PostProc.h"
 
 void PreEnvironment::Release() {
     if (m_loaded) {
@@ -16,6 +17,7 @@ void PreEnvironment::Release() {
 void PreEnvironment::Load() {
     const Vec3 origin{0, 0, 0}, ahead{0, 1, 0};
     ModelViewSet(&origin, &ahead);
+    PostProcReset();
     OnLoad();
     m_started = 1;
     m_loaded = 1;

@@ -5,3 +5,26 @@
 void PostProcInit(u32) {}
 
 void PostProcShutdown() {}
+
+// No effects: the scene is drawn as it is, over its background colour.
+#include "Engine/Gr/Gr.h"
+
+void PostProcReset() {}
+
+void PostProcSetBloom(float, u32) {}
+
+void PostProcSetBaseTint(float, const u8*, float) {}
+
+void PostProcUpdate(float) {}
+
+void PostProcRender(u32 sceneCount, const HGrModel* scene, u32 overlayCount, const HGrModel* overlay, u32 argb) {
+    GrDeviceClear(nullptr, GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &argb);
+    if (sceneCount)
+        GrDeviceRenderModels(nullptr, sceneCount, scene, 0);
+    if (overlayCount)
+        GrDeviceRenderModels(nullptr, overlayCount, overlay, 0);
+}
+
+HGrTexture PostProcGetSurface(u32) {
+    return nullptr;
+}

@@ -60,3 +60,7 @@ PreEnvironment* PreChapter1Create();
 PreEnvironment* PreChapter2Create();
 PreEnvironment* PreChapter3Create();
 PreEnvironment* PreChapter4Create();
+// The view transform looking from eye at target; mirror negates both heights
+// (a water reflection's view), relative moves the eye over the origin (what
+// stays around the camera, such as the sky).
+void PreEnvironmentLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, bool mirror, bool relative);

@@ -397,18 +397,38 @@ TEST_F(UiPregameTest, TheLoginOrbitTurnsByItselfAndTheMouseDoesNothing) {
 TEST_F(UiPregameTest, AScenePreferenceOfThreeOrMoreLoadsTheFourthChapter) {
     struct Case {
         u32 pref;
-        u32 sceneCamera;
-        u32 textureQuality;
+        u32 firstModel;  // the chapter's environment
+        u32 models;      // its models and birds
     };
-    const Case cases[] = {{0, 1, 0}, {1, 0, 0}, {2, 0, 1}, {3, 0, 1}};
+    const Case cases[] = {{0, 386733, 15}, {1, 386797, 15}, {2, 164364, 19}, {3, 301007, 9}};
+    Create(true);
     for (const Case& c : cases) {
+        FakeModelGet().createdFiles.clear();
         PrefSetValue(PREF_VALUE_PREGAME_SCENE, c.pref);
-        Create(true);
         EXPECT_EQ(P()->m_sceneIndex, c.pref);
-        EXPECT_EQ(P()->m_scene->HasSceneCamera(), c.sceneCamera) << c.pref;
-        EXPECT_EQ(P()->m_scene->GetTextureQuality(), c.textureQuality) << c.pref;
-        FrameDestroy(m_pregame);
+        ASSERT_FALSE(FakeModelGet().createdFiles.empty()) << c.pref;
+        EXPECT_EQ(FakeModelGet().createdFiles[0], c.firstModel) << c.pref;
+        // The scene before is gone: only this one's models live.
+        EXPECT_EQ(FakeModelLiveCount(), c.models) << c.pref;
     }
+}
+
+TEST_F(UiPregameTest, TheFirstChaptersCameraLeadsAtTheLogin) {
+    PrefSetValue(PREF_VALUE_PREGAME_SCENE, 0);
+    FakeModelGet().cameraPosition = {10, -20, 30};
+    Create(true);
+    const FrameMsgRender3d render{0.1f, {0, 0, 1, 1}};
+    Deliver(FRAME_MSG_RENDER_3D, &render);
+    EXPECT_EQ(P()->m_cameraPos.x, -10);
+    EXPECT_EQ(P()->m_cameraPos.y, 20);
+    EXPECT_EQ(P()->m_cameraTarget.y, 19);
+    // Other states orbit the placement.
+    Send(PREGAME_MSG_SET_CAMERA, PREGAME_CAMERA_FREE);
+    Deliver(FRAME_MSG_RENDER_3D, &render);
+    Vec3 camera, lookAt;
+    UiPregameGetCamera(P(), false, &camera, &lookAt);
+    EXPECT_EQ(P()->m_cameraPos.x, camera.x);
+    EXPECT_EQ(P()->m_cameraPos.z, camera.z);
 }
 
 TEST_F(UiPregameTest, ASceneChangeWhileTheChoiceIsOpenWaitsUntilItCloses) {
