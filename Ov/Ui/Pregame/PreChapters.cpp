@@ -108,6 +108,16 @@ constexpr ChapterSpec CHAPTERS[4] = {
 };
 constexpr u8 BASE_TINT[3] = {0x43, 0x9C, 0xF7};
 
+// Level of detail, billboards and sounds follow the view through the screen's centre.
+void ViewFromScreenCentre() {
+    float centre[3];
+    GrTransUnproject(centre, 0, 0, false);
+    Vec3 ray;
+    GrTransGetPickRay(&ray, 0, 0);
+    const Vec3 position{centre[0], centre[1], centre[2]};
+    ModelViewSet(&position, &ray);
+}
+
 Vec3 Flattened(const Vec3& v, const Vec3& fallback) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y);
     return length > 0 ? Vec3{v.x / length, v.y / length, 0} : fallback;
@@ -385,12 +395,7 @@ void PreChapter::SetModelView(const Vec3& camera, const Vec3& lookAt) {
         return;
     if (m_chapter == 2 || m_chapter == 3)
         PreEnvironmentLookAt(camera, lookAt, UP, false, false);
-    float centre[3];
-    GrTransUnproject(centre, 0, 0, false);
-    Vec3 ray;
-    GrTransGetPickRay(&ray, 0, 0);
-    const Vec3 position{centre[0], centre[1], centre[2]};
-    ModelViewSet(&position, &ray);
+    ViewFromScreenCentre();
 }
 
 void PreChapter::Wind(float seconds) {
@@ -476,12 +481,7 @@ bool PreChapter::UpdateWater(float seconds, const Vec3& camera, const Vec3& look
         return false;
     // The reflection: everything above the water seen from below it.
     PreEnvironmentLookAt(camera, lookAt, UP, true, false);
-    float centre[3];
-    GrTransUnproject(centre, 0, 0, false);
-    Vec3 ray;
-    GrTransGetPickRay(&ray, 0, 0);
-    const Vec3 position{centre[0], centre[1], centre[2]};
-    ModelViewSet(&position, &ray);
+    ViewFromScreenCentre();
     Wind(0);
     TGrowArray<HGrModel> reflected;
     for (u32 i = 0; i < m_spec.modelCount; ++i) {
