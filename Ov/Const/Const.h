@@ -245,3 +245,6 @@ u32 ConstItemGetDyeColor(u32 entry);
 // The starter item (0 for none) of a chapter (1 to 3), a primary profession
 // and a starter type (0 to 3), with its second value.
 u32 ConstItemGetStarterItem(u32 chapter, u32 profession, u32 type, u32* second);
+// The chapter that introduced a profession: 0 for the first six, which every
+// chapter offers.
+u32 ConstCharGetProfessionChapter(u32 profession);

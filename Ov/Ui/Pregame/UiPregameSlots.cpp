@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "PreEnvironment.h"
 #include "UiPregameLocal.h"
@@ -109,7 +110,12 @@ void UiPregameDressSlot(UiPregame* p, u32 slot) {
     if (p->m_listDeferred.empty())
         FrameSetTimer(p->m_frameId, TIMER_DEFERRED, DEFERRED_RETRY_SECONDS);
     p->m_listDeferred.push_back(slot);
-    model->DressStarter(summary.chapter ? summary.chapter : 1, STARTER_DYE);
+    u32 chapter = summary.chapter;
+    if (!chapter) {
+        const u32 profession = (u32)CharCliAppearanceUnpack(CHAR_APPEARANCE_PROFESSION, summary.appearance);
+        chapter = ConstCharGetProfessionChapter(profession);
+    }
+    model->DressStarter(chapter ? chapter : 1, STARTER_DYE);
 }
 
 void UiPregameRemoveDeferred(UiPregame* p, u32 slot) {
