@@ -3,8 +3,11 @@
 // orbit, framing and mouse, and the chapter scene the preference picks.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
+#include "Base/Rtl/RtlFile.h"
+#include "Fakes/FakeArchive.h"
 #include "Fakes/FakeUiPregame.h"
 #include "UiPregameFixture.h"
 
@@ -489,6 +492,49 @@ TEST_F(UiPregameTest, TheGameBeingLeftReturnsToTheLogin) {
     // A cancelled connection tells everyone the game is left, with nothing to leave.
     FrameBroadcastMessage(UI_MSG_CONNECT_CANCELLED, nullptr, nullptr);
     EXPECT_EQ(State(), UI_STATE_PREGAME_LOGIN);
+}
+
+}  // namespace
+
+namespace {
+
+std::string SoundName(u32 fileId) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, name);
+    char hex[16];
+    std::string out;
+    for (const wchar* c = name; *c; ++c) {
+        std::snprintf(hex, sizeof(hex), "%s%04x", out.empty() ? "" : " ", (unsigned)*c);
+        out += hex;
+    }
+    return out;
+}
+
+TEST_F(UiPregameTest, TheMusicPlaysOnceItsFileIsThere) {
+    Create(true);
+    const std::string chime = "SndPlay " + SoundName(96693) + " 65";
+    const std::string music = "SndPlay " + SoundName(134812) + " 67";
+    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), chime), FakeCalls().end());
+    Timer(2);  // no archive holds it yet
+    EXPECT_EQ(std::find(FakeCalls().begin(), FakeCalls().end(), music), FakeCalls().end());
+
+    const std::u16string path = u"/pregame-test/Ov.dat";
+    u32 error = 0;
+    HArchive archive = FileArchiveOpen(path.c_str(), 0, &error, nullptr);
+    ASSERT_NE(archive, nullptr);
+    FakeArchivePut(FakeArchiveGet(path), 134812, 0, "music");
+    // The default archive is the program's, set from its default context.
+    const auto setDefault = [this](HArchive a) {
+        PropContextSet(nullptr);
+        FileArchiveSetDefault(a);
+        PropContextSet(m_prop);
+    };
+    setDefault(archive);
+    Timer(2);
+    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), music), FakeCalls().end());
+    setDefault(nullptr);
+    HandleClose(archive);
+    FakeArchiveReset();
 }
 
 }  // namespace
