@@ -60,10 +60,7 @@ HGrModel MakeCube(u32 argb) {
 }
 
 struct Instance : CHandleObject {
-    explicit Instance(u32 argb) : serial(FakeModelGet().nextSerial++), graphics(MakeCube(argb)) {
-        ++s_live;
-        state.serial = serial;
-    }
+    explicit Instance(u32 argb) : serial(FakeModelGet().nextSerial++), graphics(MakeCube(argb)) { ++s_live; }
     ~Instance() override {
         HandleCloseSafe(graphics);
         --s_live;
@@ -134,14 +131,10 @@ HModel ModelCreate(const ModelCreateParams* params) {
     ASSERT(params);
     ASSERT(params->fileName);
     FakeCalls().push_back("ModelCreate " + Narrow(params->fileName) + " " + std::to_string(params->flags));
+    FakeModelGet().createdFiles.push_back(ExtractArchiveFileId(params->fileName, nullptr));
     if (FakeModelGet().failCreate)
         return nullptr;
-    auto* instance = new Instance(FakeModelGet().color);
-    instance->state.fileId = ExtractArchiveFileId(params->fileName, nullptr);
-    FakeModelGet().createdFiles.push_back(instance->state.fileId);
-    if (params->position)
-        instance->state.position = *params->position;
-    return HandleCreate(instance, "HModel", KEY_MODEL, nullptr, nullptr);
+    return HandleCreate(new Instance(FakeModelGet().color), "HModel", KEY_MODEL, nullptr, nullptr);
 }
 
 void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags) {
@@ -173,7 +166,9 @@ HGrTexture MdlTexCreatePlaceholder(u32 flags) {
 }
 
 const FakeModelState& FakeModelGetState(HModel model) {
-    return InstanceOf(model)->state;
+    Instance* instance = InstanceOf(model);
+    instance->state.serial = instance->serial;
+    return instance->state;
 }
 
 HModel FakeModelCreateBare() {

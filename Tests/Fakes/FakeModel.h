@@ -40,7 +40,7 @@ struct FakeModel {
     u32 linkKey = 0;        // what ModelGetLinkKey answers
     float boundHalfHeight = 1;  // the vertical half extent of every model's bound, before its scale
     u32 textureQuality = 0;
-    std::vector<u32> createdFiles;  // the archive file id of each ModelCreate, 0 for other names
+    std::vector<u32> createdFiles;  // the archive file id of each ModelCreate call, 0 for other names
     Vec3 wind{};                    // the last ModelSetWind
     Vec3 cameraPosition{};          // what ModelGetCamera answers
     float cameraFov = 1;
@@ -55,7 +55,6 @@ HGrModel FakeModelGraphics(HModel model);
 // What a model instance was given (ModelSetOpacity, ModelSetScale, ...).
 struct FakeModelState {
     u32 serial = 0;
-    u32 fileId = 0;  // 0 for a model not made from an archive name
     u32 opacity = 255;
     float scale = 1;
     u32 effects = 0;  // bit e: effect e is on
