@@ -236,6 +236,9 @@ void ModelSetPositionForward(HModel model, const Vec3* position, const Vec3* for
     ASSERT(position && forward);
     instance->state.position = *position;
     instance->state.forward = *forward;
+    FakeCalls().push_back("ModelSetPositionForward " + Tag(model) + " " + Num(position->x) + "," + Num(position->y) +
+                          "," + Num(position->z) + " " + Num(forward->x) + "," + Num(forward->y) + "," +
+                          Num(forward->z));
 }
 
 void ModelSetOpacity(HModel model, u32 opacity) {

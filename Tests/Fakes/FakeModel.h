@@ -52,7 +52,9 @@ u32 FakeModelLiveCount();
 // The graphics model of a model instance.
 HGrModel FakeModelGraphics(HModel model);
 
-// What a model instance was given (ModelSetOpacity, ModelSetScale, ...).
+// What a model instance was given (ModelSetOpacity, ModelSetScale, ...);
+// ModelSetPositionForward also goes to FakeCalls ("ModelSetPositionForward #3
+// 1,2,3 0,1,0").
 struct FakeModelState {
     u32 serial = 0;
     u32 opacity = 255;

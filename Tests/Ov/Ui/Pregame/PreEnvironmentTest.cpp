@@ -264,21 +264,36 @@ TEST_F(Scenes, TheOverlayModelsShowThePostSurfaceOnceItExists) {
 TEST_F(Scenes, TheFocusedCharacterCarriesItsPropsScaleOrPlace) {
     UiChModel* hero = new UiChModel;
     hero->SetAppearance(1);
-    HModel heroModel = hero->GetModel();
-    ModelSetScale(heroModel, 1.25f);
+    ModelSetScale(hero->GetModel(), 1.25f);
     PreEnvironment* scene = Load(2);
     FakeCalls().clear();
     scene->SetFocusModel(hero);
     EXPECT_TRUE(Called("ModelSetScale #4 1.25"));  // 386747, the third model after the hero's
     scene->Release();
 
-    // Chapter 4 puts model 301072 at the hero's link point, or 60 above the origin.
+    // Chapter 4 puts model 301072 (#3) at the hero's link point, facing along
+    // its flattened second point; without one, 60 above the origin. Its
+    // models are numbered on from the hero's.
+    FakeModelGet().nextSerial = 2;
     scene = Load(4);
     FakeModelGet().linkPoints[39456] = {{{5, 6, 7}}, {{0, 3, 8}}};
+    FakeCalls().clear();
     scene->SetFocusModel(hero);
-    scene->SetFocusModel(nullptr);
+    EXPECT_TRUE(Called("ModelSetPositionForward #3 5,6,7 0,1,0"));
+    FakeModelGet().linkPoints.clear();
+    scene->SetFocusModel(hero);
+    EXPECT_TRUE(Called("ModelSetPositionForward #3 0,0,-60 0,1,0"));
     scene->Release();
     hero->Release();
+}
+
+TEST_F(Scenes, ThePropsThatStandWithTheCharactersAreMovedToTheirPlace) {
+    FakeModelGet().linkPoints[LINK_PLACEMENT] = {{{7, 8, 9}}, {{0, -2, 5}}};
+    PreEnvironment* scene = Load(3);
+    // 164374 (#3) and 164377 (#6) of chapter 3.
+    EXPECT_TRUE(Called("ModelSetPositionForward #3 7,8,9 0,-1,0"));
+    EXPECT_TRUE(Called("ModelSetPositionForward #6 7,8,9 0,-1,0"));
+    scene->Release();
 }
 
 }  // namespace
