@@ -17,7 +17,7 @@
 #               name        real libraries                          stand-in                       fake
 ov_service(Ui          REAL Ov::OvUi                                         FAKE OvFakeUi)
 ov_service(UiGame      REAL Ov::OvUiGame)
-ov_service(UiPregame   STANDIN Ov::OvUiPregameStandIn                        FAKE OvFakeUiPregame)
+ov_service(UiPregame   REAL Ov::OvUiPregame                                  FAKE OvFakeUiPregame)
 ov_service(UiAccount   REAL Ov::OvUiAccount)
 ov_service(UiCharCreate STANDIN Ov::OvUiCharCreateStandIn)
 ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
@@ -51,3 +51,4 @@ ov_service(Archive     REAL Ov::BaseRtlExe                                   FAK
 ov_service(Sspi        REAL Ov::PlatformSspi                                 FAKE OvFakeSspi)
 ov_service(Web         REAL Ov::OvNetCliWeb                                  FAKE OvFakeWeb)
 ov_service(Steam       REAL Ov::PlatformSteam                                FAKE OvFakeSteam)
+ov_service(ItemCli     STANDIN Ov::OvItemCliStandIn                          FAKE OvFakeItemCli)

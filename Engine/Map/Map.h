@@ -44,3 +44,32 @@ void MapDestroy();
 void MapGetRect(MapRect* out);
 void MapPrepareSounds(u32 musicFlag);
 void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target);
+
+// --- the map water object, which the pregame scenes use on their own ---
+using HMapWater = HandleRec*;
+using HGrModel = HandleRec*;
+// The water's tuning, in this order; MapWaterGetDefaults fills in the defaults.
+struct MapWaterSettings {
+    float level;
+    float second;
+    float waveAmplitude;
+    float values4to8[5];
+    float fresnel;
+    float specularIntensity;
+    float eleventh;
+    u32 absorptionColor;  // ARGB
+    u32 patternColor;     // ARGB
+};
+void MapWaterGetDefaults(MapWaterSettings* settings);
+// Closed with HandleClose.
+HMapWater MapWaterCreate();
+void MapWaterSetTextures(HMapWater water, u32 firstFileId, u32 secondFileId);
+void MapWaterSetOption(HMapWater water, u32 option);
+// Follows the camera and the sun; true when the water is on screen, so that a
+// reflection pass is worth drawing.
+bool MapWaterUpdate(HMapWater water, float seconds, const Vec3* camera, const Vec3* sunDirection,
+                    const u8 specular[3], const MapWaterSettings* settings);
+// Draws the models, seen in the mirrored view, as the water's reflection.
+void MapWaterRenderReflection(HMapWater water, u32 count, const HGrModel* models);
+// The water's surface model (null while it has none).
+HGrModel MapWaterGetModel(HMapWater water);

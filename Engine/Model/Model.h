@@ -57,3 +57,49 @@ void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags);
 u32 IMdlDecompUnpackUiImpostor(u32 fileId);
 // A 4 x 4 DXT1 texture of 3 levels that stands for a picture that cannot be shown.
 HGrTexture MdlTexCreatePlaceholder(u32 flags);
+
+// --- what the UI's character previews and pregame scenes use ---
+struct GrBound;
+// The sequences of a model file that carry an animation id: their count and
+// the index of the first (count 0 when the model has none).
+void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* count, u32* firstIndex);
+// The id and the length in seconds of the sequence at an index.
+void ModelGetSequenceInfo(HModel model, u32 index, u32* sequenceId, float* seconds);
+void ModelPlaySequenceIndex(HModel model, u32 index, u32 flags);
+void ModelSetPositionForward(HModel model, const Vec3* position, const Vec3* forward);
+// 0 to 255.
+void ModelSetOpacity(HModel model, u32 opacity);
+float ModelGetScale(HModel model);
+void ModelSetScale(HModel model, float scale);
+// Material effects laid over the whole model (4: the highlight of a chosen character).
+enum : u32 { MODEL_EFFECT_HIGHLIGHT = 4 };
+void ModelEffectAdd(HModel model, u32 effect);
+void ModelEffectRemove(HModel model, u32 effect);
+// Nonzero once the model's file is loaded.
+u32 ModelIsLoaded(HModel model);
+// Attaches child at the parent's link point of the child's own link key.
+u32 ModelGetLinkKey(HModel model);
+void ModelLink(HModel parent, HModel child, u32 linkKey);
+void ModelUnlink(HModel child);
+// Appends the positions and the second points (directions) of the link
+// points with that id, in world space as of the last update.
+void ModelGetLinkPoints(HModel model, u32 linkKey, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second);
+// The box and sphere around the model's graphics models as of the last update.
+void ModelGetBound(HModel model, GrBound* bound);
+// The per-frame tick of the model system.
+void ModelFrameUpdate(float seconds);
+// The model texture level the model system loads (0 full, 1 reduced); a
+// change rebuilds the model textures.
+u32 ModelGetTextureQuality();
+void ModelSetTextureQuality(u32 quality);
+// The model view (the camera that level of detail, billboards and sounds
+// follow): its position and viewing direction.
+void ModelViewSet(const Vec3* position, const Vec3* direction);
+// The wind that moves the models' cloth and leaves.
+void ModelSetWind(const Vec3* wind);
+// Replaces one of the model's textures (slot as the model file numbers them).
+void ModelSetTexture(HModel model, u32 slot, HGrTexture texture);
+// The camera a camera model carries in its current pose: position and field of view.
+void ModelGetCamera(HModel model, Vec3* position, float* fov);
+// ModelUpdate flags: a flock moves its members along their path.
+enum : u32 { MODEL_UPDATE_FLAG_FLOCK = 0x8 };

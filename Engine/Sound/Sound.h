@@ -119,3 +119,6 @@ void SndUpdate(u32 elapsedMs);
 // Creates and starts a 2-D sound of an archive file name (FileIdToPath) that
 // ends by itself; flags are the sound layer's own play flags.
 void SndPlay(const wchar* fileName, u32 flags);
+// Places the listener of 3-D sounds at a position, facing along forward.
+struct Vec3;
+void SndSetListener(const Vec3* position, const Vec3* forward);

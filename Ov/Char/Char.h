@@ -31,15 +31,22 @@ enum : u32 {
 };
 // One slot's value of a packed appearance; the height comes back sign-extended.
 i32 CharCliAppearanceUnpack(u32 slot, u32 appearance);
+// The bits of one slot of value (-1: the slot's mask); the height is signed.
+u32 CharCliAppearancePack(u32 slot, i32 value);
 
 // The packing itself, which the client and its stand-ins share: slot s holds
 // bits {shift, shift + bits - 1}, together filling the word.
-constexpr i32 CharDataAppearanceUnpack(u32 slot, u32 appearance) {
-    constexpr u8 SHIFT[CHAR_APPEARANCES] = {15, 10, 24, 20, 30, 1, 0, 5};
-    constexpr u8 BITS[CHAR_APPEARANCES] = {5, 5, 6, 4, 2, 4, 1, 5};
+constexpr u8 CHAR_APPEARANCE_SHIFT[CHAR_APPEARANCES] = {15, 10, 24, 20, 30, 1, 0, 5};
+constexpr u8 CHAR_APPEARANCE_BITS[CHAR_APPEARANCES] = {5, 5, 6, 4, 2, 4, 1, 5};
+constexpr u32 CharDataAppearancePack(u32 slot, i32 value) {
     if (slot >= CHAR_APPEARANCES)
         return 0;
-    const u32 value = appearance >> SHIFT[slot] & ((1u << BITS[slot]) - 1);
+    return ((u32)value & ((1u << CHAR_APPEARANCE_BITS[slot]) - 1)) << CHAR_APPEARANCE_SHIFT[slot];
+}
+constexpr i32 CharDataAppearanceUnpack(u32 slot, u32 appearance) {
+    if (slot >= CHAR_APPEARANCES)
+        return 0;
+    const u32 value = appearance >> CHAR_APPEARANCE_SHIFT[slot] & ((1u << CHAR_APPEARANCE_BITS[slot]) - 1);
     if (slot == CHAR_APPEARANCE_HEIGHT && value >= 8)
         return (i32)value - 16;
     return (i32)value;

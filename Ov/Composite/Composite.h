@@ -1,6 +1,8 @@
 // Composite models as the other modules use them.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 
 void CompositeStartup();
@@ -17,3 +19,36 @@ HandleRec* CompositeCreateItemIcon(u32 itemId);
 HandleRec* CompositeCreatePvpItemIcon(u32 pvpIndex, u32 second);
 // The record from the constant unlock table.
 HandleRec* CompositeCreateUnlockIcon(u32 unlockIndex);
+
+// --- a player character's composite model (the character previews) ---
+// A character's body and worn items put together into one model; closed with
+// HandleClose. Every call but the first asserts "composite".
+using HCompositePlayer = HandleRec*;
+using HModel = HandleRec*;
+enum : u32 { COMPOSITE_PLAYER_KIND_PREVIEW = 3 };
+// The composite of a packed appearance at a position and its model (both
+// null when it cannot be made); zero and reserved are 0.
+HCompositePlayer CompositePlayerCreate(u32 kind, u32 zero, u32 appearance, const Vec3* position, HModel* model,
+                                       u32 reserved);
+// True when the composite takes the appearance in place (its model stays);
+// anchor (may be null) is the point the appearance's height puts the head at.
+bool CompositePlayerSetAppearance(HCompositePlayer composite, u32 appearance, Vec3* anchor);
+void CompositePlayerAddItem(HCompositePlayer composite, u32 itemId, u32 color, u32 second);
+void CompositePlayerClearItems(HCompositePlayer composite);
+// One equipment slot: item 0 empties it.
+void CompositePlayerSetSlot(HCompositePlayer composite, u32 slot, u32 itemId, u32 color);
+// The composite the service treats as the player's own character (null: none).
+void CompositeSetFocus(HCompositePlayer composite);
+// Runs the steps of pending composite-model jobs.
+void CompositePollPending();
+// A composite's kind: the top 10 bits of its first word; 20 for 0 or an
+// unknown id. Kinds 14 and above are items.
+enum : u32 {
+    COMPOSITE_KIND_UNKNOWN = 20,
+    COMPOSITE_KIND_FIRST_ITEM = 14,
+};
+u32 CompositeGetKind(u32 compositeId);
+bool CompositeIsItem(u32 compositeId);
+// Appends the ids of the files of the item composites that are not in the
+// archive yet.
+void CompositeGetManifestFiles(u32 count, const u32* compositeIds, TGrowArray<u32>* fileIds);

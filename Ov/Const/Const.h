@@ -279,3 +279,16 @@ constexpr u32 CHAPTERS = 6;
 // Name texts; the index must be below the table's size.
 u32 ConstCharGetProfessionName(u32 profession);
 u32 ConstChapterGetTitle(u32 chapter);
+
+//============================================================================
+// Items of new characters: the dye table and the starter items.
+//============================================================================
+// The dye value of an entry of the dye table (a starter item takes one of
+// entries 9 and 2 to 8).
+u32 ConstItemGetDyeColor(u32 entry);
+// The starter item (0 for none) of a chapter (1 to 3), a primary profession
+// and a starter type (0 to 3), with its second value.
+u32 ConstItemGetStarterItem(u32 chapter, u32 profession, u32 type, u32* second);
+// The chapter that introduced a profession: 0 for the first six, which every
+// chapter offers.
+u32 ConstCharGetProfessionChapter(u32 profession);

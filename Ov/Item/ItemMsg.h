@@ -15,3 +15,22 @@ enum : u32 {
 // The module's start-up step: registers its message tables on the game-server
 // channel, once.
 void ItemMsgStaticInit();
+
+// --- the item table as other modules read it ---
+// An item's data, read in place: its layout is an interface.
+struct ItemData {
+    u32 fileId;
+    u8 type;
+    u8 dyeVariant;
+    u16 dyeColor;
+    u32 unitValue;
+    u32 flags;  // ITEM_DATA_FLAG_*
+};
+enum : u32 {
+    ITEM_DATA_FLAG_COMPOSITE = 0x4,
+    ITEM_DATA_FLAG_TWO_HANDED = 0x200000,  // the off hand stays empty
+};
+// True when the id is in the item table.
+bool ItemCliValidate(u32 itemId);
+// The item's data; null for an id that is not in the table.
+const ItemData* ItemCliGetData(u32 itemId);

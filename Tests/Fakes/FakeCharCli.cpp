@@ -26,8 +26,3 @@ const wchar* CharCliPlayerGetName(u32 playerId) {
     auto found = FakeCharCliGet().playerNames.find(playerId);
     return found == FakeCharCliGet().playerNames.end() ? nullptr : found->second.c_str();
 }
-
-i32 CharCliAppearanceUnpack(u32 slot, u32 appearance) {
-    ASSERTMSG(slot < CHAR_APPEARANCES, "slot < CHAR_APPEARANCES");
-    return CharDataAppearanceUnpack(slot, appearance);
-}

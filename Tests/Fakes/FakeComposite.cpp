@@ -49,3 +49,113 @@ HandleRec* CompositeCreatePvpItemIcon(u32 pvpIndex, u32 second) {
 HandleRec* CompositeCreateUnlockIcon(u32 unlockIndex) {
     return NewIcon("CompositeCreateUnlockIcon " + std::to_string(unlockIndex));
 }
+
+// --- player composites ---
+#include "Base/Os/OsErr.h"
+#include "Fakes/FakeModel.h"
+
+namespace {
+
+constexpr u32 KEY_PLAYER = HANDLE_KEY('c', 'p', 'p', 'l');
+u32 s_livePlayers = 0;
+HCompositePlayer s_focus = nullptr;
+
+struct FakePlayer final : CHandleObject {
+    FakePlayer() : serial(FakeCompositeGet().nextSerial++) { ++s_livePlayers; }
+    ~FakePlayer() override { --s_livePlayers; }
+    u32 serial;
+};
+
+FakePlayer* PlayerOf(HCompositePlayer composite) {
+    ASSERT(composite);
+    auto* player = dynamic_cast<FakePlayer*>(HandleGetObject(composite, KEY_PLAYER));
+    ASSERT(player);
+    return player;
+}
+
+std::string Tag(HCompositePlayer composite) {
+    return "#" + std::to_string(PlayerOf(composite)->serial);
+}
+
+}  // namespace
+
+FakeComposite& FakeCompositeGet() {
+    static FakeComposite s_composite;
+    return s_composite;
+}
+
+u32 FakeCompositeLivePlayers() {
+    return s_livePlayers;
+}
+
+HCompositePlayer FakeCompositeFocus() {
+    return s_focus;
+}
+
+HCompositePlayer CompositePlayerCreate(u32 kind, u32, u32 appearance, const Vec3* position, HModel* model, u32) {
+    ASSERT(model);
+    *model = nullptr;
+    if (FakeCompositeGet().failCreate) {
+        FakeCalls().push_back("CompositePlayerCreate failed");
+        return nullptr;
+    }
+    HCompositePlayer composite = HandleCreate(new FakePlayer, "HCompositePlayer", KEY_PLAYER, nullptr, nullptr);
+    FakeCalls().push_back("CompositePlayerCreate " + Tag(composite) + " " + std::to_string(kind) + " " +
+                          std::to_string(appearance));
+    *model = FakeModelCreateBare();
+    if (position) {
+        const Vec3 forward{0, 1, 0};
+        ModelSetPositionForward(*model, position, &forward);
+    }
+    return composite;
+}
+
+bool CompositePlayerSetAppearance(HCompositePlayer composite, u32 appearance, Vec3* anchor) {
+    FakeCalls().push_back("CompositePlayerSetAppearance " + Tag(composite) + " " + std::to_string(appearance));
+    if (anchor)
+        *anchor = FakeCompositeGet().anchor ? FakeCompositeGet().anchor(appearance) : Vec3{0, 0, 0};
+    return FakeCompositeGet().inPlace;
+}
+
+void CompositePlayerAddItem(HCompositePlayer composite, u32 itemId, u32 color, u32 second) {
+    FakeCalls().push_back("CompositePlayerAddItem " + Tag(composite) + " " + std::to_string(itemId) + " " +
+                          std::to_string(color) + " " + std::to_string(second));
+}
+
+void CompositePlayerClearItems(HCompositePlayer composite) {
+    FakeCalls().push_back("CompositePlayerClearItems " + Tag(composite));
+}
+
+void CompositePlayerSetSlot(HCompositePlayer composite, u32 slot, u32 itemId, u32 color) {
+    FakeCalls().push_back("CompositePlayerSetSlot " + Tag(composite) + " " + std::to_string(slot) + " " +
+                          std::to_string(itemId) + " " + std::to_string(color));
+}
+
+void CompositeSetFocus(HCompositePlayer composite) {
+    s_focus = composite;
+    FakeCalls().push_back("CompositeSetFocus " + (composite ? Tag(composite) : std::string("none")));
+}
+
+void CompositePollPending() {
+    FakeCalls().push_back("CompositePollPending");
+}
+
+u32 CompositeGetKind(u32 compositeId) {
+    const auto found = FakeCompositeGet().kinds.find(compositeId);
+    return compositeId && found != FakeCompositeGet().kinds.end() ? found->second : COMPOSITE_KIND_UNKNOWN;
+}
+
+bool CompositeIsItem(u32 compositeId) {
+    return CompositeGetKind(compositeId) >= COMPOSITE_KIND_FIRST_ITEM;
+}
+
+void CompositeGetManifestFiles(u32 count, const u32* compositeIds, TGrowArray<u32>* fileIds) {
+    ASSERT(fileIds);
+    for (u32 i = 0; i < count; ++i) {
+        const auto found = FakeCompositeGet().missingFiles.find(compositeIds[i]);
+        if (found == FakeCompositeGet().missingFiles.end())
+            continue;
+        for (u32 id : found->second)
+            fileIds->Add(id);
+    }
+}

@@ -5,3 +5,33 @@
 
 // Icon textures made and not yet closed.
 u32 FakeCompositeLiveIcons();
+
+// --- player composites ---
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Base/Rtl/RtlMath.h"
+#include "Ov/Composite/Composite.h"
+
+// Player composites are numbered from 1 in creation order since the last
+// reset; their calls go to FakeCalls as "CompositePlayerCreate #1 <appearance>",
+// "CompositePlayerSetAppearance #1 <appearance>", "CompositePlayerAddItem #1
+// <item> <colour> <second>", "CompositePlayerClearItems #1",
+// "CompositePlayerSetSlot #1 <slot> <item> <colour>", "CompositeSetFocus #1"
+// (or "none") and "CompositePollPending". The model of each is the model
+// fake's (FakeModelCreateBare).
+struct FakeComposite {
+    bool failCreate = false;     // CompositePlayerCreate answers null
+    bool inPlace = false;        // CompositePlayerSetAppearance takes appearances in place
+    // The anchor an appearance puts the head at (zeros when unset).
+    std::function<Vec3(u32 appearance)> anchor;
+    std::map<u32, u32> kinds;    // CompositeGetKind by id; unknown ids answer 20
+    // The missing files of each item composite, which CompositeGetManifestFiles appends.
+    std::map<u32, std::vector<u32>> missingFiles;
+    u32 nextSerial = 1;
+};
+FakeComposite& FakeCompositeGet();
+u32 FakeCompositeLivePlayers();
+// The composite the service focuses (null: none).
+HCompositePlayer FakeCompositeFocus();

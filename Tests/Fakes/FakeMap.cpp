@@ -1,5 +1,6 @@
 #include "Fakes/FakeMap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -73,4 +74,63 @@ void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target) {
     FakeCalls().push_back(std::string("MapComputeView ") + (cameraRecord ? "record" : "none"));
     *eye = FakeMapGet().viewEye;
     *target = FakeMapGet().viewTarget;
+}
+
+// --- the water object ---
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlHandle.h"
+
+namespace {
+struct FakeWater final : CHandleObject {
+    FakeWater() { ++FakeMapWaterGet().live; }
+    ~FakeWater() override { --FakeMapWaterGet().live; }
+};
+}  // namespace
+
+FakeMapWater& FakeMapWaterGet() {
+    static FakeMapWater s_water;
+    return s_water;
+}
+
+void MapWaterGetDefaults(MapWaterSettings* settings) {
+    ASSERT(settings);
+    *settings = {};
+    settings->second = 7;  // a default of its own, which the scenes keep
+    settings->absorptionColor = 0x11223344;
+    settings->patternColor = 0x55667788;
+}
+
+HMapWater MapWaterCreate() {
+    FakeCalls().push_back("MapWaterCreate");
+    return HandleCreate(new FakeWater, "HMapWater", 0, nullptr, nullptr);
+}
+
+void MapWaterSetTextures(HMapWater water, u32 firstFileId, u32 secondFileId) {
+    ASSERT(water);
+    FakeCalls().push_back("MapWaterSetTextures " + std::to_string(firstFileId) + " " + std::to_string(secondFileId));
+}
+
+void MapWaterSetOption(HMapWater water, u32 option) {
+    ASSERT(water);
+    FakeCalls().push_back("MapWaterSetOption " + std::to_string(option));
+}
+
+bool MapWaterUpdate(HMapWater water, float, const Vec3*, const Vec3*, const u8* specular,
+                    const MapWaterSettings* settings) {
+    ASSERT(water && settings && specular);
+    FakeMapWater& fake = FakeMapWaterGet();
+    fake.settings = *settings;
+    std::copy(specular, specular + 3, fake.specular);
+    ++fake.updates;
+    return fake.visible;
+}
+
+void MapWaterRenderReflection(HMapWater water, u32 count, const HGrModel*) {
+    ASSERT(water);
+    FakeCalls().push_back("MapWaterRenderReflection " + std::to_string(count));
+}
+
+HGrModel MapWaterGetModel(HMapWater water) {
+    ASSERT(water);
+    return nullptr;
 }

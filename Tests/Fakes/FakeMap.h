@@ -26,3 +26,15 @@ struct FakeMap {
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();
+
+// The water object: creation, textures and option go to FakeCalls
+// ("MapWaterCreate", "MapWaterSetTextures 1 2", "MapWaterSetOption 1",
+// "MapWaterRenderReflection <count>"); an update keeps what it was given.
+struct FakeMapWater {
+    bool visible = false;        // MapWaterUpdate's answer
+    MapWaterSettings settings{};  // the last update's
+    u8 specular[3] = {};
+    u32 updates = 0;
+    u32 live = 0;                // water objects not yet closed
+};
+FakeMapWater& FakeMapWaterGet();

@@ -67,6 +67,7 @@ struct Instance : CHandleObject {
     }
     u32 serial;
     HGrModel graphics;
+    FakeModelState state;
 };
 
 Instance* InstanceOf(HModel model) {
@@ -130,6 +131,7 @@ HModel ModelCreate(const ModelCreateParams* params) {
     ASSERT(params);
     ASSERT(params->fileName);
     FakeCalls().push_back("ModelCreate " + Narrow(params->fileName) + " " + std::to_string(params->flags));
+    FakeModelGet().createdFiles.push_back(ExtractArchiveFileId(params->fileName, nullptr));
     if (FakeModelGet().failCreate)
         return nullptr;
     return HandleCreate(new Instance(FakeModelGet().color), "HModel", KEY_MODEL, nullptr, nullptr);
@@ -141,6 +143,7 @@ void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 
     char line[96];
     std::snprintf(line, sizeof(line), "ModelUpdate #%u %.3f %u", instance->serial, (double)seconds, flags);
     FakeCalls().push_back(line);
+    instance->state.seconds += seconds;
     models->Add(instance->graphics);
 }
 
@@ -160,4 +163,178 @@ HGrTexture MdlTexCreatePlaceholder(u32 flags) {
     HGrTexture texture = FakeModelGet().placeholder;
     FakeModelGet().placeholder = nullptr;
     return texture;
+}
+
+const FakeModelState& FakeModelGetState(HModel model) {
+    Instance* instance = InstanceOf(model);
+    instance->state.serial = instance->serial;
+    return instance->state;
+}
+
+HModel FakeModelCreateBare() {
+    return HandleCreate(new Instance(FakeModelGet().color), "HModel", KEY_MODEL, nullptr, nullptr);
+}
+
+namespace {
+
+std::string Tag(HModel model) {
+    return "#" + std::to_string(InstanceOf(model)->serial);
+}
+
+std::string Num(float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", (double)value);
+    return text;
+}
+
+}  // namespace
+
+void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* count, u32* firstIndex) {
+    InstanceOf(model);
+    *count = 0;
+    *firstIndex = 0;
+    u32 index = 0;
+    for (const auto& [id, lengths] : FakeModelGet().sequences) {
+        if (id == sequenceId) {
+            *count = (u32)lengths.size();
+            *firstIndex = index;
+            return;
+        }
+        index += (u32)lengths.size();
+    }
+}
+
+void ModelGetSequenceInfo(HModel model, u32 index, u32* sequenceId, float* seconds) {
+    InstanceOf(model);
+    u32 first = 0;
+    for (const auto& [id, lengths] : FakeModelGet().sequences) {
+        if (index < first + lengths.size()) {
+            if (sequenceId)
+                *sequenceId = id;
+            if (seconds)
+                *seconds = lengths[index - first];
+            return;
+        }
+        first += (u32)lengths.size();
+    }
+    if (sequenceId)
+        *sequenceId = 0;
+    if (seconds)
+        *seconds = 0;
+}
+
+void ModelPlaySequenceIndex(HModel model, u32 index, u32 flags) {
+    Instance* instance = InstanceOf(model);
+    instance->state.sequenceIndex = (i32)index;
+    instance->state.playFlags = flags;
+    FakeCalls().push_back("ModelPlaySequenceIndex " + Tag(model) + " " + std::to_string(index) + " " +
+                          std::to_string(flags));
+}
+
+void ModelSetPositionForward(HModel model, const Vec3* position, const Vec3* forward) {
+    Instance* instance = InstanceOf(model);
+    ASSERT(position && forward);
+    instance->state.position = *position;
+    instance->state.forward = *forward;
+    FakeCalls().push_back("ModelSetPositionForward " + Tag(model) + " " + Num(position->x) + "," + Num(position->y) +
+                          "," + Num(position->z) + " " + Num(forward->x) + "," + Num(forward->y) + "," +
+                          Num(forward->z));
+}
+
+void ModelSetOpacity(HModel model, u32 opacity) {
+    InstanceOf(model)->state.opacity = opacity;
+}
+
+float ModelGetScale(HModel model) {
+    return InstanceOf(model)->state.scale;
+}
+
+void ModelSetScale(HModel model, float scale) {
+    InstanceOf(model)->state.scale = scale;
+    FakeCalls().push_back("ModelSetScale " + Tag(model) + " " + Num(scale));
+}
+
+void ModelEffectAdd(HModel model, u32 effect) {
+    InstanceOf(model)->state.effects |= 1u << effect;
+}
+
+void ModelEffectRemove(HModel model, u32 effect) {
+    InstanceOf(model)->state.effects &= ~(1u << effect);
+}
+
+u32 ModelIsLoaded(HModel model) {
+    InstanceOf(model);
+    return FakeModelGet().loaded;
+}
+
+u32 ModelGetLinkKey(HModel model) {
+    InstanceOf(model);
+    return FakeModelGet().linkKey;
+}
+
+void ModelLink(HModel parent, HModel child, u32 linkKey) {
+    InstanceOf(child)->state.linkedTo = parent;
+    FakeCalls().push_back("ModelLink " + Tag(parent) + " " + Tag(child) + " " + std::to_string(linkKey));
+}
+
+void ModelUnlink(HModel child) {
+    InstanceOf(child)->state.linkedTo = nullptr;
+    FakeCalls().push_back("ModelUnlink " + Tag(child));
+}
+
+void ModelGetLinkPoints(HModel model, u32 linkKey, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second) {
+    InstanceOf(model);
+    const auto found = FakeModelGet().linkPoints.find(linkKey);
+    if (found == FakeModelGet().linkPoints.end())
+        return;
+    if (positions) {
+        for (const Vec3& point : found->second.first)
+            positions->Add(point);
+    }
+    if (second) {
+        for (const Vec3& point : found->second.second)
+            second->Add(point);
+    }
+}
+
+void ModelGetBound(HModel model, GrBound* bound) {
+    const FakeModelState& state = InstanceOf(model)->state;
+    ASSERT(bound);
+    const float half = FakeModelGet().boundHalfHeight * state.scale;
+    bound->m_center = state.position;
+    bound->m_boxExtent = {state.scale, state.scale, half};
+    bound->m_sphereRadius = half;
+}
+
+void ModelFrameUpdate(float seconds) {
+    FakeCalls().push_back("ModelFrameUpdate " + Num(seconds));
+}
+
+u32 ModelGetTextureQuality() {
+    return FakeModelGet().textureQuality;
+}
+
+void ModelSetTextureQuality(u32 quality) {
+    FakeModelGet().textureQuality = quality;
+    FakeCalls().push_back("ModelSetTextureQuality " + std::to_string(quality));
+}
+
+void ModelViewSet(const Vec3* position, const Vec3* direction) {
+    ASSERT(position && direction);
+}
+
+void ModelSetWind(const Vec3* wind) {
+    ASSERT(wind);
+    FakeModelGet().wind = *wind;
+}
+
+void ModelSetTexture(HModel model, u32 slot, HGrTexture texture) {
+    FakeCalls().push_back("ModelSetTexture " + Tag(model) + " " + std::to_string(slot) + (texture ? " set" : " none"));
+}
+
+void ModelGetCamera(HModel model, Vec3* position, float* fov) {
+    InstanceOf(model);
+    ASSERT(position && fov);
+    *position = FakeModelGet().cameraPosition;
+    *fov = FakeModelGet().cameraFov;
 }

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "Fakes/FakeCalls.h"
 
@@ -29,6 +31,19 @@ struct FakeModel {
     // The cube's colour (ARGB) for the models created from now on.
     u32 color = 0xFFC0C0C0;
     u32 nextSerial = 1;
+    // The sequences every model has: by animation id, the lengths in seconds
+    // of its sequences, numbered in id order from index 0.
+    std::map<u32, std::vector<float>> sequences;
+    // The link points every model has, by link key: positions and second points.
+    std::map<u32, std::pair<std::vector<Vec3>, std::vector<Vec3>>> linkPoints;
+    u32 loaded = 1;         // what ModelIsLoaded answers
+    u32 linkKey = 0;        // what ModelGetLinkKey answers
+    float boundHalfHeight = 1;  // the vertical half extent of every model's bound, before its scale
+    u32 textureQuality = 0;
+    std::vector<u32> createdFiles;  // the archive file id of each ModelCreate call, 0 for other names
+    Vec3 wind{};                    // the last ModelSetWind
+    Vec3 cameraPosition{};          // what ModelGetCamera answers
+    float cameraFov = 1;
 };
 // The script every call reads; reset it with FakeModelGet() = {}.
 FakeModel& FakeModelGet();
@@ -36,3 +51,22 @@ FakeModel& FakeModelGet();
 u32 FakeModelLiveCount();
 // The graphics model of a model instance.
 HGrModel FakeModelGraphics(HModel model);
+
+// What a model instance was given (ModelSetOpacity, ModelSetScale, ...);
+// ModelSetPositionForward also goes to FakeCalls ("ModelSetPositionForward #3
+// 1,2,3 0,1,0").
+struct FakeModelState {
+    u32 serial = 0;
+    u32 opacity = 255;
+    float scale = 1;
+    u32 effects = 0;  // bit e: effect e is on
+    Vec3 position{};
+    Vec3 forward{0, 1, 0};
+    i32 sequenceIndex = -1;  // the index last played
+    u32 playFlags = 0;
+    HModel linkedTo = nullptr;
+    float seconds = 0;  // the time advanced in all
+};
+const FakeModelState& FakeModelGetState(HModel model);
+// Makes a model as ModelCreate does, without a call line (the composite fake's models).
+HModel FakeModelCreateBare();

@@ -7,3 +7,13 @@
 // PostProcIsEnabled: an init since the last shutdown; tests start it over
 // with FakePostProcReset.
 void FakePostProcReset();
+
+// The scene calls go to FakeCalls too ("PostProcSetBloom 0.5 1", "PostProcRender
+// <scene count> <overlay count> 0xff111523", ...); PostProcUpdate and
+// PostProcGetSurface are kept here, not logged.
+struct FakePostProc {
+    HGrTexture surfaces[8] = {};  // what PostProcGetSurface answers
+    float updated = 0;            // the seconds PostProcUpdate was given in all
+    u32 renders = 0;
+};
+FakePostProc& FakePostProcGet();

@@ -144,3 +144,10 @@ void SndResetDefaults() {
     Call("SndResetDefaults");
     FakeSoundGet().options = FakeSoundGet().defaults;
 }
+
+// The listener's place changes every frame: kept, not logged.
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlMath.h"
+void SndSetListener(const Vec3* position, const Vec3* forward) {
+    ASSERT(position && forward);
+}

@@ -66,3 +66,39 @@ void UiPregameLoginStart(const PregameLoginForward& forward) {
 }
 
 void UiPregameLoginStop() {}
+
+// The character models' rule and lights, recorded ("pregame equipment <slot>
+// <item> <flags>") or counted.
+namespace {
+u32 s_lightUsers = 0;
+}
+
+void UiCharModelApplyEquipment(HCompositePlayer, HModel, const u32* items, const u32*, u32 index, u32 flags) {
+    Call("equipment " + std::to_string(index) + " " + std::to_string(items[index]) + " " + std::to_string(flags));
+}
+
+void UiCharModelPlayStance(HModel, u32 itemId, bool hold) {
+    Call("stance " + std::to_string(itemId) + (hold ? " hold" : ""));
+}
+
+u32 UiCharStanceSequence(u8 letter) {
+    return letter;
+}
+
+void UiCharLightsAcquire() {
+    ++s_lightUsers;
+}
+
+void UiCharLightsRelease() {
+    --s_lightUsers;
+}
+
+void UiCharLightsApply(u32, const HGrModel*) {}
+
+u32 UiCharLightsGetUsers() {
+    return s_lightUsers;
+}
+
+int UiPvpChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
+}

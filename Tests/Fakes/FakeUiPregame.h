@@ -14,3 +14,6 @@ struct FakeUiPregame {
 FakeUiPregame& FakeUiPregameGet();
 // The login screen's child code.
 constexpr u32 FAKE_PREGAME_CHILD_LOGIN = 0;
+// The character models' equipment rule and stances are recorded ("pregame
+// equipment <slot> <item> <flags>", "pregame stance <item>"); the lights only
+// count their users; the PvP/PvE choice is a plain frame.

@@ -64,3 +64,41 @@ void MapComputeView(const void*, Vec3* eye, Vec3* target) {
     *eye = {};
     *target = {};
 }
+
+// No water is drawn yet: a bare handle that is never on screen.
+#include "Base/Rtl/RtlHandle.h"
+
+namespace {
+struct StandInWater final : CHandleObject {};
+}  // namespace
+
+void MapWaterGetDefaults(MapWaterSettings* settings) {
+    ASSERT(settings);
+    *settings = {};
+}
+
+HMapWater MapWaterCreate() {
+    return HandleCreate(new StandInWater, "HMapWater", 0, nullptr, nullptr);
+}
+
+void MapWaterSetTextures(HMapWater water, u32, u32) {
+    ASSERT(water);
+}
+
+void MapWaterSetOption(HMapWater water, u32) {
+    ASSERT(water);
+}
+
+bool MapWaterUpdate(HMapWater water, float, const Vec3*, const Vec3*, const u8*, const MapWaterSettings* settings) {
+    ASSERT(water && settings);
+    return false;
+}
+
+void MapWaterRenderReflection(HMapWater water, u32, const HGrModel*) {
+    ASSERT(water);
+}
+
+HGrModel MapWaterGetModel(HMapWater water) {
+    ASSERT(water);
+    return nullptr;
+}

@@ -20,3 +20,20 @@ void PostProcInit(u32 requestedEffects);
 void PostProcShutdown();
 // Whether it runs: started and not shut down since.
 bool PostProcIsEnabled();
+
+// --- what a scene that draws through the post-processing uses ---
+struct HandleRec;
+using HGrModel = HandleRec*;
+using HGrTexture = HandleRec*;
+// Forgets the scene's effect settings (a new scene starts plain).
+void PostProcReset();
+// Bloom of that intensity; mode 1 blooms the bright parts only.
+void PostProcSetBloom(float intensity, u32 mode);
+// A tint toward rgb by amount, with the colours' saturation scaled.
+void PostProcSetBaseTint(float amount, const u8 rgb[3], float saturation);
+void PostProcUpdate(float seconds);
+// Draws the scene's models with the effects over the background colour
+// (ARGB), then the overlay models, which read the effects' surfaces.
+void PostProcRender(u32 sceneCount, const HGrModel* scene, u32 overlayCount, const HGrModel* overlay, u32 argb);
+// One of the effects' render surfaces; null while it has none.
+HGrTexture PostProcGetSurface(u32 index);

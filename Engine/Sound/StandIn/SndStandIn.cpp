@@ -96,3 +96,8 @@ void SndUpdate(u32) {}
 void SndPlay(const wchar* fileName, u32) {
     ASSERT(fileName);
 }
+
+// No 3-D sounds play yet: there is no one to hear them.
+void SndSetListener(const Vec3* position, const Vec3* forward) {
+    ASSERT(position && forward);
+}

@@ -16,9 +16,3 @@ void CharCliSetPrefsHandler(CharCliPrefsHandler) {}
 const wchar* CharCliPlayerGetName(u32) {
     return nullptr;
 }
-
-// The packing is plain arithmetic: the stand-in gives the real answer.
-i32 CharCliAppearanceUnpack(u32 slot, u32 appearance) {
-    ASSERTMSG(slot < CHAR_APPEARANCES, "slot < CHAR_APPEARANCES");
-    return CharDataAppearanceUnpack(slot, appearance);
-}

@@ -77,3 +77,104 @@ enum : u32 {
 };
 struct FrameMsgHdr;
 int UiChInfoProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// A character's animated model as the character screens and the pregame scene
+// show it, built from its packed appearance and worn items by the composite
+// models. Reference counted: the creator holds the first reference, every
+// further holder adds one, and the last Release deletes it.
+// ---------------------------------------------------------------------------
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
+#include "Engine/Model/Model.h"
+#include "Ov/Composite/Composite.h"
+
+class UiChModel {
+public:
+    // Candidate animations by kind; kind 1 stands in for every empty kind.
+    static constexpr u32 SEQUENCE_KINDS = 7;
+    static constexpr u32 SEQUENCE_KIND_IDLE = 1;
+    static constexpr u32 SLOT_ITEMS = 9;
+    static constexpr u32 DEFAULT_SEQUENCE_IDLE = 0x8985FC38;
+
+    UiChModel();
+    UiChModel(const UiChModel&) = delete;
+    UiChModel& operator=(const UiChModel&) = delete;
+
+    void AddRef();
+    void Release();
+
+    // A new look; the model is made again unless the composite takes it in place.
+    void SetAppearance(u32 appearance);
+    // The starter items of a chapter for the look's profession, in the dye
+    // colour (any dye colour at random when it is not one).
+    void DressStarter(u32 chapter, u32 color);
+    void ClearItems();
+    void AddItem(u32 itemId, u32 color, u32 second);
+    // The item of one equipment slot, put on by the pregame's equipment rule.
+    void SetSlotItem(u32 itemId, u32 slot);
+    void SetSequences(u32 kind, u32 count, const u32* ids);
+    // One of the kind's animations at random; the model must exist.
+    void PlaySequence(u32 kind, u32 flags);
+    // Fades, animates and gathers the model's graphics models, which are
+    // appended to models (may be null); they stay valid until the next update.
+    void Update(float seconds, TGrowArray<HGrModel>* models);
+    void GetModels(TGrowArray<HGrModel>* models) const;
+    void SetHighlight(bool on) { m_highlight = on ? 1 : 0; }
+    void ApplyHighlight();
+    void SetTargetOpacity(float opacity) { m_targetOpacity = opacity; }
+    // The next animation starts at a random phase.
+    void MarkRandomStart() { m_flags |= FLAG_RANDOM_START; }
+    void SetPosition(const Vec3& position, const Vec3& forward);
+    // Links the model of an archive file at its own link key.
+    void LinkModel(u32 fileId);
+    void GetLinkPoints(u32 linkKey, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second) const;
+    float GetScale() const;
+    // The head's height at the smallest and the largest body scale, and the
+    // current height; zeros while the model is not loaded or not updated.
+    void MeasureHeight(float bodyScaleHeights[2], float* height);
+    // Makes this the composite models' focus (the player's own character).
+    void SetFocus();
+
+    u32 GetAppearance() const { return m_appearance; }
+    HModel GetModel() const { return m_model; }
+    HCompositePlayer GetComposite() const { return m_composite; }
+    u32 GetSlotItem(u32 slot) const { return slot < SLOT_ITEMS ? m_slotItems[slot] : 0; }
+    static UiChModel* GetFocus();
+
+private:
+    static constexpr u32 FLAG_RANDOM_START = 0x1;
+    ~UiChModel();
+    void CloseGathered();
+
+    i32 m_refCount = 1;
+    u32 m_appearance = 0;
+    HCompositePlayer m_composite = nullptr;
+    u32 m_flags = 0;
+    Vec3 m_forward{0, 1, 0};
+    TGrowArray<HGrModel> m_gathered{64};
+    u32 m_highlight = 0;
+    u32 m_slotItems[SLOT_ITEMS] = {};
+    HModel m_linked = nullptr;
+    HModel m_model = nullptr;
+    float m_targetOpacity = 1;
+    float m_opacity = 1;
+    Vec3 m_position{0, 0, 0};
+    TGrowArray<u32> m_sequence[SEQUENCE_KINDS];
+    float m_time = 0;
+    float m_sequenceLength = 0;
+    u32 m_sequenceIndex = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The character selection screen, a child of the pregame frame; it reports
+// to the pregame with the PREGAME_SELECT_NOTIFY_* notifications.
+// ---------------------------------------------------------------------------
+#include "Engine/Frame/Frame.h"
+
+enum : u32 {
+    CHAR_SELECT_MSG_GET_SELECTED = 85,  // out u32: the selected slot, -1 for none
+    CHAR_SELECT_MSG_SELECTED = 87,      // const wchar*: the pregame selected that character (null: none)
+    CHAR_SELECT_MSG_REFRESH = 88,
+};
+int UiCharSelectProc(const FrameMsgHdr* hdr, const void* msg, void* out);

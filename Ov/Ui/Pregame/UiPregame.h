@@ -54,3 +54,110 @@ struct PregameAccountRecord {
     u32 territoryWords[4];
     u8 lastServerKey[16];   // the game server the account played on last
 };
+
+// ---------------------------------------------------------------------------
+// The pregame frame's other messages, children and notifications
+// ---------------------------------------------------------------------------
+enum : u32 {
+    PREGAME_MSG_GET_CREATE_HEIGHT = 87,        // out float: the new character's height
+    PREGAME_MSG_GET_CREATE_SCREEN_RANGE = 88,  // out float[2]: its top on screen at the smallest and largest scale
+    PREGAME_MSG_SET_CREATE_APPEARANCE = 89,    // value in the pointer: the packed appearance
+    PREGAME_MSG_SET_CREATE_EQUIPMENT = 90,     // const u32[2]: {item, equipment slot}
+    PREGAME_MSG_FOCUS_CREATE = 91,             // value in the pointer: focus the new character (1) or none (0)
+    PREGAME_MSG_GET_CREATE_SLOT = 92,          // out u32: the slot of the new character, -1 for none
+    PREGAME_MSG_SET_CAMERA = 96,               // value in the pointer: camera state 0 to 3
+};
+
+// Camera states: 0 orbits by itself (login, the PvP/PvE choice, the first
+// creation steps), 1 turns only (creation: height and colours), 2 close up
+// (creation: appearance), 3 free (selection, creation's name step).
+enum : u32 {
+    PREGAME_CAMERA_ORBIT = 0,
+    PREGAME_CAMERA_TURN = 1,
+    PREGAME_CAMERA_CLOSE = 2,
+    PREGAME_CAMERA_FREE = 3,
+    PREGAME_CAMERA_STATES = 4,
+};
+
+// The pregame's children by child code.
+enum : u32 {
+    PREGAME_CHILD_LOGIN = 0,
+    PREGAME_CHILD_SELECT = 1,
+    PREGAME_CHILD_PVP_CHOICE = 2,
+    PREGAME_CHILD_DNSTAT = 3,
+};
+
+// What the character selection screen (child 1) notifies the pregame.
+class UiChModel;
+struct CharacterInfo;
+enum : u32 {
+    PREGAME_SELECT_NOTIFY_PLAY = 7,
+    PREGAME_SELECT_NOTIFY_ADD_SLOT = 8,      // const PregameSlotAdd*
+    PREGAME_SELECT_NOTIFY_CREATE = 9,        // param: the slot to create a character in
+    PREGAME_SELECT_NOTIFY_CLEAR_SLOTS = 10,
+    PREGAME_SELECT_NOTIFY_REMOVE = 11,       // const wchar*: the character's name
+    PREGAME_SELECT_NOTIFY_LOGOUT = 12,
+    PREGAME_SELECT_NOTIFY_STORE = 13,        // passed on as the pregame's notification 11
+    PREGAME_SELECT_NOTIFY_RENAME = 14,       // const PregameRename*
+    PREGAME_SELECT_NOTIFY_PLAY_CHARACTER = 15,  // passed on as the pregame's notification 13
+    PREGAME_SELECT_NOTIFY_SELECT = 16,       // const wchar*: the character's name
+    PREGAME_SELECT_NOTIFY_ACCOUNT_NAME = 17,  // passed on as the pregame's notification 14
+};
+// A slot's character and its model (either may be null: an empty slot).
+struct PregameSlotAdd {
+    const CharacterInfo* character;
+    UiChModel* model;
+};
+// Characters of a slot's name, terminator included.
+constexpr u32 PREGAME_NAME_CHARS = 20;
+struct PregameRename {
+    wchar oldName[PREGAME_NAME_CHARS];
+    wchar newName[PREGAME_NAME_CHARS];
+};
+
+// The PvP/PvE choice "CharCreate-PvpPvm" (child 2): notification 7 back, 8
+// the chosen card in the parameter (0 PvE, 1 PvP, -1 none).
+enum : u32 {
+    PVP_CHOICE_NOTIFY_BACK = 7,
+    PVP_CHOICE_NOTIFY_CHOSEN = 8,
+};
+int UiPvpChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// Character models of the pregame screens: the shared character lights, the
+// equipment rule and the stances that suit the item in the hands
+// ---------------------------------------------------------------------------
+#include "Base/Rtl/RtlArray.h"
+#include "Engine/Gr/GrScene.h"
+#include "Ov/Composite/Composite.h"
+
+// The pair of character lights in a zone of their own, made by the first
+// user and closed by the last.
+void UiCharLightsAcquire();
+void UiCharLightsRelease();
+void UiCharLightsApply(u32 count, const HGrModel* models);
+// Users of the lights (0: none made).
+u32 UiCharLightsGetUsers();
+
+// Equipment slots of the items table; the hands are 0 (main) and 1 (off).
+constexpr u32 UI_CHAR_EQUIP_SLOTS = 9;
+enum : u32 {
+    UI_CHAR_EQUIP_MAIN_HAND = 0,
+    UI_CHAR_EQUIP_OFF_HAND = 1,
+};
+// Flags of UiCharModelApplyEquipment: 1, 4 and 8 leave slots 4, 7 and 8
+// empty; 2 holds the last pose of the stance.
+enum : u32 {
+    UI_CHAR_EQUIP_HIDE_4 = 0x1,
+    UI_CHAR_EQUIP_HOLD = 0x2,
+    UI_CHAR_EQUIP_HIDE_7 = 0x4,
+    UI_CHAR_EQUIP_HIDE_8 = 0x8,
+};
+// Puts equipment slot index of items (colours: a dye per slot, or null) on
+// the composite, and for the hands the stance on the model (may be null).
+void UiCharModelApplyEquipment(HCompositePlayer composite, HModel model, const u32* items, const u32* colors,
+                               u32 index, u32 flags);
+// Plays the first stance of the item's type that the model has.
+void UiCharModelPlayStance(HModel model, u32 itemId, bool hold);
+// The animation id of a stance letter ('a' to 'z'; any other byte the no-stance id).
+u32 UiCharStanceSequence(u8 letter);

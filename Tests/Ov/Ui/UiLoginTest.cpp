@@ -1,4 +1,4 @@
-// The pregame stand-in's login of a forwarded account: once the auth server is ready,
+// The pregame's login of a forwarded account without a login dialog: once the auth server is ready,
 // the e-mail and password log in, once; the result is logged with the login
 // name and the character count, or the result code.
 #include <gtest/gtest.h>

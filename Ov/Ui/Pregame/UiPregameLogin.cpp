@@ -1,7 +1,7 @@
-// Stand-in for the pregame's login until the login screen is built: the
-// forwarded account name and password log in once the auth server is ready,
-// the start record's password is wiped once handed on, and the result is
-// logged. It runs with or without a game window.
+// The login of a start record without a login dialog (no game window, or a
+// login screen that has none): the forwarded account name and password log
+// in once the auth server is ready, the start record's password is wiped
+// once handed on, and the result is logged.
 #include <cstring>
 
 #include "Base/Os/OsSys.h"
