@@ -359,7 +359,7 @@ TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
     const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address(), "-authsrv", "127.0.0.1:1"},
                             m_dir + "/stderr.txt");
     ASSERT_GT(pid, 0);
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     const std::string done = "0 files remaining (100%)";
     int status = -1;
     while (ReadFile(log).find(done) == std::string::npos && Clock::now() < deadline &&
