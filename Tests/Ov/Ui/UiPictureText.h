@@ -27,6 +27,12 @@ constexpr u32 STRINGS_PER_FILE = 1024;
 constexpr u32 FONT_FILE_ID = 7001;  // one a variant from here
 constexpr u32 STRING_FILE_ID = 7100;
 
+// A text of the string files by its id.
+struct IdText {
+    TextId id;
+    const char16_t* text;
+};
+
 // A font variant: its face, cell height and widest glyph (0: twice the
 // cell).
 struct Font {

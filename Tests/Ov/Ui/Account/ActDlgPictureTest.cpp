@@ -29,11 +29,7 @@ constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 
 enum : u32 { CODE_SCREEN = 1, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
 
-struct DlgText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr DlgText DLG_TEXTS[] = {
+constexpr uipicture::IdText DLG_TEXTS[] = {
     {8, u"%str1%"},
     {13, u"Support"},
     {24, u"Cancel"},

@@ -27,11 +27,7 @@ enum : u32 { CODE_BACKDROP = 1, CODE_HOST = 2, CODE_PAGE = 3, CODE_CAPTURE = 900
 constexpr float HOST_X = 300, HOST_Y = 10, HOST_W = 680, HOST_H = 700;
 constexpr u32 PICTURE_LEFT = 290, PICTURE_BOTTOM = 0, PICTURE_W = 700, PICTURE_H = 720;
 
-struct PageText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr PageText PAGE_TEXTS[] = {
+constexpr uipicture::IdText PAGE_TEXTS[] = {
     {8, u"%str1%"},
     {1349, u"Graphics"},
     {1350, u"Resolution"},

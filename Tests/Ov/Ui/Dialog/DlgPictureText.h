@@ -13,10 +13,7 @@
 
 namespace dlgpicture {
 
-struct Text {
-    TextId id;
-    const char16_t* text;
-};
+using Text = uipicture::IdText;
 
 constexpr u32 TEXT_STYLES = 16;
 constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
