@@ -37,6 +37,7 @@ constexpr uipicture::IdText DLG_TEXTS[] = {
     {171, u"Account:"},
     {172, u"Password:"},
     {173, u"Log In"},
+    {175, u"Remember account"},
     {177, u"Forgot your password?"},
     {345, u"Go Back"},
     {334, u"The e-mail address of the account %str1% could not be validated."},
@@ -48,6 +49,7 @@ constexpr uipicture::IdText DLG_TEXTS[] = {
     {61655, u"Clear"},
     {79559, u"Log in with your platform account"},
     {79561, u"Do Not Link"},
+    {79567, u"Remember password"},
     {79629, u"Link your game account"},
     {79630, u"Link this game account to your platform account to log in without a password next time."},
     {88097, u"This login belongs to several game accounts. Choose the one to play:"},
@@ -85,7 +87,7 @@ TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
          [](FrameId dialog) { CtlEditSetText(FrameGetChild(dialog, ACT_OTP_CHILD_EDIT), u"4821"); }},
         {ActDlgMatrixCardProc, &challenge, 560, 360, "ActDlgMatrixCard.ppm", {}},
         {ActDlgPlatformLinkProc, nullptr, 460, 220, "ActDlgPlatformLink.ppm", {}},
-        {ActDlgLoginPlatformNativeProc, nullptr, 440, 260, "ActDlgLoginPlatformNative.ppm", {}},
+        {ActDlgLoginPlatformNativeProc, nullptr, 440, 300, "ActDlgLoginPlatformNative.ppm", {}},
     };
 
     uipicture::Scene scene;
