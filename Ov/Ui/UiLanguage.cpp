@@ -33,8 +33,12 @@ constexpr u32 FRAME_LANGUAGE_OVERRIDE_BASE = 3;
 u32 s_chosen[LANGUAGE_USES];
 u32 s_override[LANGUAGE_USES] = {NO_OVERRIDE, NO_OVERRIDE};
 
+// Sent at once: in the downloader's batching modes (the pregame's among
+// them) a request waits for a flush that only the game view's poll makes, and
+// the screens before it would show no text at all.
 void UiLanguageTextDownload(u32 fileId) {
     DownloadRequest(1, &fileId, DOWNLOAD_FLAG_HIGH_PRIORITY);
+    DownloadFlushPending();
 }
 
 bool IsValidForUse(u32 language, u32 use) {

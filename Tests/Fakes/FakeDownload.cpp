@@ -106,6 +106,10 @@ void DownloadPollFiles() {
     ++FakeDownloadGet().pollFilesCalls;
 }
 
+void DownloadFlushPending() {
+    FakeCalls().push_back("DownloadFlushPending");
+}
+
 bool AccountFeatureIsEnabled(u32 feature) {
     return feature < 32 && (FakeDownloadGet().featureMask >> feature & 1);
 }

@@ -1,9 +1,24 @@
 #include "Fakes/FakeText.h"
 
 #include <cstdarg>
-#include <iterator>
+#include <deque>
 #include <string>
 #include <utility>
+
+namespace {
+
+// Coded strings stay valid until TextReleaseBuffers, as the text engine's
+// scratch buffers do: a caller may make many before the first is read.
+std::deque<std::u16string>& Buffers() {
+    static std::deque<std::u16string> s_buffers;
+    return s_buffers;
+}
+
+std::u16string& Scratch() {
+    return Buffers().emplace_back();
+}
+
+}  // namespace
 
 FakeTextState& FakeText() {
     static FakeTextState s_state;
@@ -33,9 +48,7 @@ void TextDecodeCancel(TextDecodeFunc resultFunc, void* param) {
 
 // "\x100" and the id in decimal, which FakeTextDeliverAll decodes to the id.
 CodedString TextFromId(TextId textId) {
-    static std::u16string s_texts[8];
-    static u32 s_next;
-    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    std::u16string& text = Scratch();
     const std::string digits = std::to_string(textId);
     text.assign(1, u'\x100');
     text.append(digits.begin(), digits.end());
@@ -44,9 +57,7 @@ CodedString TextFromId(TextId textId) {
 
 // TextFromId's form, then each parameter as "[kind:value]", strings as they are.
 CodedString TextFormat(TextId textId, ...) {
-    static std::u16string s_texts[8];
-    static u32 s_next;
-    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    std::u16string& text = Scratch();
     text = TextFromId(textId);
     va_list params;
     va_start(params, textId);
@@ -68,18 +79,14 @@ CodedString TextFormat(TextId textId, ...) {
 
 // The codes one after the other, as the text engine joins coded strings.
 CodedString TextAppendId(CodedString existing, TextId textId) {
-    static std::u16string s_texts[8];
-    static u32 s_next;
-    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    std::u16string& text = Scratch();
     text = existing ? existing : u"";
     text += TextFromId(textId);
     return text.c_str();
 }
 
 CodedString TextConcat(CodedString existing, CodedString codedString) {
-    static std::u16string s_texts[8];
-    static u32 s_next;
-    std::u16string& text = s_texts[s_next++ % std::size(s_texts)];
+    std::u16string& text = Scratch();
     text = existing ? existing : u"";
     text += codedString ? codedString : u"";
     return text.c_str();
@@ -89,7 +96,9 @@ void TextUpdate(u32 ms) {
     FakeText().updatedMs += ms;
 }
 
-void TextReleaseBuffers() {}
+void TextReleaseBuffers() {
+    Buffers().clear();
+}
 
 int TextValidateCoded(CodedString codedString) {
     return codedString && codedString[0] >= 0x100;

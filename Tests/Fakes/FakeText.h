@@ -1,9 +1,9 @@
 // Fake of the text engine (Engine/Text/Text.h): decodings wait until the test
 // delivers them, in the order they were asked for. TextFromId gives u"\x100"
 // and the id in decimal, TextFormat that and each parameter as "[kind:value]"
-// (the last few of each stay valid). A coded string is well
-// formed (TextValidateCoded) when it starts with a unit of 0x100 or more, as
-// the fake's coded strings do.
+// (each valid until TextReleaseBuffers, as the engine's are). A coded string
+// is well formed (TextValidateCoded) when it starts with a unit of 0x100 or
+// more, as the fake's coded strings do.
 #pragma once
 
 #include <string>

@@ -68,6 +68,8 @@ void DownloadRequest(u32, const u32*, u32) {}
 
 void DownloadPollFiles() {}
 
+void DownloadFlushPending() {}
+
 // No server tuning arrives here: every feature is off.
 bool AccountFeatureIsEnabled(u32) {
     return false;

@@ -1,8 +1,6 @@
 // The pages of the platform-native login: the choice between an existing
 // account and the platform's, the login with an existing account, and the
 // display name of a new platform account.
-#include <cstring>
-
 #include "Private/ActDlgLocal.h"
 #include "Private/ActNative.h"
 #include "Base/Os/OsSys.h"
@@ -23,8 +21,6 @@ constexpr TextId TEXT_GO_BACK = 345;
 constexpr TextId TEXT_LOGIN = 173;
 constexpr TextId TEXT_FORGOT = 177;
 constexpr TextId TEXT_SUPPORT = 13;
-constexpr TextId TEXT_ACCOUNT = 171;
-constexpr TextId TEXT_PASSWORD = 172;
 constexpr TextId TEXT_OK = 32;
 constexpr TextId TEXT_CREATE_ANYWAY = 79564;
 constexpr TextId TEXT_DO_NOT_ASK = 79558;
@@ -49,7 +45,9 @@ constexpr u32 URL_FORGOT = 11;
 constexpr u32 URL_SUPPORT = 13;
 constexpr u32 FLAG_SUPPRESS_UNLINKED = 96;
 constexpr u32 NAME_READ_CHARS = 32;
-constexpr float WIDTH = 380, SPACING = 8, CHOICE_HEIGHT = 40, ROW_HEIGHT = 24, LABEL_WIDTH = 110;
+constexpr float WIDTH = 380, SPACING = 8, CHOICE_HEIGHT = 40, ROW_HEIGHT = 24;
+// The login control lays itself out by its form, at that form's height.
+constexpr float LOGIN_HEIGHT = 156;
 
 // --- the choice of login ---
 class ActNativeChoose : public CtlInstance {
@@ -129,86 +127,15 @@ private:
     bool m_holding = false;
 };
 
-// --- the account and password of an existing account ---
-class ActNativeLogin : public CtlInstance {
-public:
-    enum : u32 { LABEL_ACCOUNT = 2, LABEL_PASSWORD = 3 };
-
-    void OnCreate(const FrameMsgCreate*) {
-        ActText(frameId, 0, LABEL_ACCOUNT, TextFromId(TEXT_ACCOUNT), nullptr);
-        ActText(frameId, 0, LABEL_PASSWORD, TextFromId(TEXT_PASSWORD), nullptr);
-        const FrameId account = ActEdit(frameId, 0, ACT_NATIVE_LOGIN_ACCOUNT, NET_LOGIN_NAME_CHARS - 1, u"EditAccount");
-        ActEdit(frameId, CTL_EDIT_STYLE_PASSWORD, ACT_NATIVE_LOGIN_PASSWORD, NET_PASSWORD_CHARS - 1, u"EditPassword");
-        const wchar* remembered = PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS) ? PrefGetString(PREF_STRING_EMAIL) : u"";
-        CtlEditSetText(account, remembered ? remembered : u"");
-    }
-
-    void BuildLayout(Ui::CLayout& layout) override {
-        using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_NEAR, 1);
-        for (const u32 row : {(u32)ACT_NATIVE_LOGIN_ACCOUNT, (u32)ACT_NATIVE_LOGIN_PASSWORD}) {
-            layout.BeginRow(L::PLACE_FILL, L::PLACE_NEAR, 1);
-            layout.AddFrame(row + LABEL_ACCOUNT, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-                ->SetDims({LABEL_WIDTH, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
-            layout.AddFrame(row, L::PLACE_FILL, L::PLACE_CENTER, 1)->SetDims({0, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
-            layout.End();
-            layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
-        }
-        layout.End();
-    }
-
-    void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
-            return;
-        const auto& notify = *(const FrameMsgNotify*)msg;
-        if (notify.controlId != ACT_NATIVE_LOGIN_ACCOUNT && notify.controlId != ACT_NATIVE_LOGIN_PASSWORD)
-            return;  // the labels' decodings
-        if (notify.code == CTL_EDIT_NOTIFY_CHANGED)
-            FrameNotifyParent(frameId, ACT_NATIVE_PAGE_NOTIFY_BACK, IsComplete(), nullptr);
-    }
-
-    bool IsComplete() const {
-        return ActEditHasText(frameId, ACT_NATIVE_LOGIN_ACCOUNT) && ActEditHasText(frameId, ACT_NATIVE_LOGIN_PASSWORD);
-    }
-
-    void Fill(ActLoginCredentials* out) const {
-        std::memset(out, 0, sizeof(*out));
-        CtlEditGetText(FrameGetChild(frameId, ACT_NATIVE_LOGIN_ACCOUNT), arrsize(out->account), out->account);
-        CtlEditGetText(FrameGetChild(frameId, ACT_NATIVE_LOGIN_PASSWORD), arrsize(out->password), out->password);
-    }
-
-    void ClearPassword() { CtlEditSetText(FrameGetChild(frameId, ACT_NATIVE_LOGIN_PASSWORD), u""); }
-
-    void Focus() {
-        const FrameId account = FrameGetChild(frameId, ACT_NATIVE_LOGIN_ACCOUNT);
-        FrameSetFocus(FrameIsEnabled(account) && !CtlEditGetTextLength(account)
-                          ? account
-                          : FrameGetChild(frameId, ACT_NATIVE_LOGIN_PASSWORD));
-    }
-};
-
-int LoginProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    switch (hdr->msgId) {
-        case ACT_NATIVE_LOGIN_MSG_FILL:
-            CtlInstanceGet<ActNativeLogin>(hdr)->Fill((ActLoginCredentials*)out);
-            return 1;
-        case ACT_NATIVE_LOGIN_MSG_COMPLETE:
-            *(u32*)out = CtlInstanceGet<ActNativeLogin>(hdr)->IsComplete();
-            return 1;
-        case ACT_NATIVE_LOGIN_MSG_RESET:
-            CtlInstanceGet<ActNativeLogin>(hdr)->ClearPassword();
-            CtlInstanceGet<ActNativeLogin>(hdr)->Focus();
-            return 1;
-        default:
-            return CtlInstanceProc<ActNativeLogin>(hdr, msg, out);
-    }
-}
-
 // --- the login with an existing account ---
 class ActNativeExisting : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        FrameCreate(frameId, 0, ACT_NATIVE_EXISTING_LOGIN, LoginProc, nullptr, u"Login");
+        ActLoginInit init;
+        ActLoginInitFromPrefs(&init);
+        // No container styles: the account can be typed and both remember
+        // boxes show, as in the login dialog.
+        FrameCreate(frameId, 0, ACT_NATIVE_EXISTING_LOGIN, ActCtlLoginContainerProc, &init, u"Login");
         ActButton(frameId, BACK_STYLES, ACT_NATIVE_EXISTING_CANCEL, TextFromId(TEXT_GO_BACK), u"ButtonCancel");
         FrameSetTextStyle(
             ActButton(frameId, GO_STYLES, ACT_NATIVE_EXISTING_SUBMIT, TextFromId(TEXT_LOGIN), u"ButtonLogin"),
@@ -221,7 +148,9 @@ public:
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
         layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
-        layout.AddFrame(ACT_NATIVE_EXISTING_LOGIN, L::PLACE_FILL, L::PLACE_NEAR, 1);
+        layout.AddFrame(ACT_NATIVE_EXISTING_LOGIN, L::PLACE_FILL, L::PLACE_NEAR, 1)
+            ->SetDims({0, LOGIN_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_EXISTING_FORGOT, L::PLACE_NEAR, L::PLACE_NEAR, 1);
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_EXISTING_SUPPORT, L::PLACE_NEAR, L::PLACE_NEAR, 1);
@@ -236,8 +165,9 @@ public:
         const auto& notify = *(const FrameMsgNotify*)msg;
         switch (notify.controlId) {
             case ACT_NATIVE_EXISTING_LOGIN:
-                if (notify.code == ACT_NATIVE_PAGE_NOTIFY_BACK)
-                    FrameEnable(FrameGetChild(frameId, ACT_NATIVE_EXISTING_SUBMIT), notify.notifyParam != 0);
+                if (notify.code == ACT_LOGIN_NOTIFY_COMPLETE)
+                    FrameEnable(FrameGetChild(frameId, ACT_NATIVE_EXISTING_SUBMIT),
+                                notify.notifyParam != 0 && FrameIsEnabled(notify.frameId));
                 break;
             case ACT_NATIVE_EXISTING_SUBMIT:
                 if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)
@@ -262,8 +192,10 @@ public:
         const FrameId login = FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN);
         FrameEnable(login, enabled);
         FrameEnable(FrameGetChild(frameId, ACT_NATIVE_EXISTING_CANCEL), enabled);
-        if (enabled)
-            FrameSendMessage(login, ACT_NATIVE_LOGIN_MSG_RESET, nullptr, nullptr);
+        if (enabled) {
+            FrameSendMessage(login, ACT_LOGIN_MSG_CLEAR_PASSWORD, nullptr, nullptr);
+            FrameSendMessage(login, ACT_LOGIN_MSG_FOCUS, nullptr, nullptr);
+        }
         FrameEnable(FrameGetChild(frameId, ACT_NATIVE_EXISTING_SUBMIT), enabled && IsComplete());
     }
 
@@ -277,7 +209,7 @@ private:
 
     bool IsComplete() const {
         u32 complete = 0;
-        FrameSendMessage(FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN), ACT_NATIVE_LOGIN_MSG_COMPLETE, nullptr,
+        FrameSendMessage(FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN), ACT_LOGIN_MSG_GET_COMPLETE, nullptr,
                          &complete);
         return complete != 0;
     }
@@ -286,7 +218,7 @@ private:
         if (!IsComplete() || !FrameIsEnabled(FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN)))
             return;
         ActLoginCredentials credentials;
-        FrameSendMessage(FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN), ACT_NATIVE_LOGIN_MSG_FILL, nullptr,
+        FrameSendMessage(FrameGetChild(frameId, ACT_NATIVE_EXISTING_LOGIN), ACT_LOGIN_MSG_GET_CREDENTIALS, nullptr,
                          &credentials);
         FrameNotifyParent(frameId, ACT_NATIVE_PAGE_NOTIFY_GO, 0, &credentials);
         OsSecureZeroMemory(&credentials, sizeof(credentials));
@@ -366,8 +298,8 @@ int ActNativeExistingProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             CtlInstanceGet<ActNativeExisting>(hdr)->Enable(msg != nullptr);
             return 1;
         case ACT_NATIVE_PAGE_MSG_CREDENTIALS:
-            FrameSendMessage(FrameGetChild(hdr->frameId, ACT_NATIVE_EXISTING_LOGIN), ACT_NATIVE_LOGIN_MSG_FILL, nullptr,
-                             out);
+            FrameSendMessage(FrameGetChild(hdr->frameId, ACT_NATIVE_EXISTING_LOGIN), ACT_LOGIN_MSG_GET_CREDENTIALS,
+                             nullptr, out);
             return 1;
         default:
             return CtlInstanceProc<ActNativeExisting>(hdr, msg, out);

@@ -255,15 +255,13 @@ enum : u32 {
     ACT_NATIVE_CHOOSE_PLATFORM = 1,
     ACT_NATIVE_CHOOSE_WARNING_CREATE = 2,
     ACT_NATIVE_CHOOSE_WARNING_EXISTING = 3,
-    // The login-existing page; its login control holds the account (child 0)
-    // and password (child 1) fields.
+    // The login-existing page; its login control is the login dialog's
+    // (ActCtlLoginContainerProc).
     ACT_NATIVE_EXISTING_LOGIN = 0,
     ACT_NATIVE_EXISTING_CANCEL = 1,
     ACT_NATIVE_EXISTING_SUBMIT = 2,
     ACT_NATIVE_EXISTING_FORGOT = 3,
     ACT_NATIVE_EXISTING_SUPPORT = 4,
-    ACT_NATIVE_LOGIN_ACCOUNT = 0,
-    ACT_NATIVE_LOGIN_PASSWORD = 1,
     // The display-name page.
     ACT_NATIVE_NAME_HEADER = 0,
     ACT_NATIVE_NAME_EDIT = 1,

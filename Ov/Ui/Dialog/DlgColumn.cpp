@@ -4,12 +4,9 @@
 #include "DlgLocal.h"
 
 void DlgColumnPlace(const std::vector<FrameId>& frames, float width, float height) {
-    float top = height;
-    for (const FrameId frame : frames) {
-        const float frameHeight = FrameMeasure(frame, {width, 0}).y;
-        FramePlace(frame, {0, top - frameHeight}, {width, frameHeight});
-        top -= frameHeight;
-    }
+    DlgStack column(0, width, height, true);
+    for (const FrameId frame : frames)
+        column.Add(frame);
 }
 
 FramePoint DlgColumnMeasure(const std::vector<FrameId>& frames) {

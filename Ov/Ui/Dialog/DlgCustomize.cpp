@@ -19,7 +19,6 @@ constexpr TextId TEXT_UNDO = 41982;
 constexpr TextId TEXT_HELP = 758;
 constexpr TextId TEXT_HELP_MORE = 760;
 constexpr TextId TEXT_HEADER = 38704;
-constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 BUTTON_STYLES = 0x40100;
 constexpr u32 BOX_STYLES = 0x10300;
 constexpr u32 LIST_VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
@@ -96,7 +95,7 @@ public:
         Button(CHILD_UNDO, TEXT_UNDO);
         Text(CHILD_HELP, TEXT_HELP);
         Text(CHILD_HELP_MORE, TEXT_HELP_MORE);
-        FrameSetTextStyle(Text(CHILD_HEADER, TEXT_HEADER), HEADER_TEXT_STYLE);
+        FrameSetTextStyle(Text(CHILD_HEADER, TEXT_HEADER), DLG_HEADER_TEXT_STYLE);
         const FrameId view = FrameCreate(m_frameId, LIST_VIEW_STYLES, CHILD_LIST, UiCtlScrollViewProc, nullptr, nullptr);
         CtlViewSetContent(view, 0, DlgCustomizeListProc, &m_collect);
         // Each window with a handle is remembered as it is now, for undo. The
@@ -177,11 +176,7 @@ private:
         CtlBtnSetText(button, TextFromId(text));
         return button;
     }
-    FrameId Text(u32 code, TextId text) {
-        const FrameId label = FrameCreate(m_frameId, 0, code, CtlTextProc, nullptr, nullptr);
-        CtlTextSetCoded(label, TextFromId(text));
-        return label;
-    }
+    FrameId Text(u32 code, TextId text) { return DlgText(m_frameId, code, 0, TextFromId(text)); }
     bool AnyMoved() const {
         return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !PrefIsWindowDefault(e.pref); });
     }

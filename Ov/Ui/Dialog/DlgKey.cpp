@@ -31,7 +31,6 @@ constexpr TextId TEXT_HEADER = 38703;
 constexpr TextId TEXT_RESTORE = 41930;
 constexpr TextId TEXT_UNDO = 41982;
 
-constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 WRAPPED_TEXT_STYLES = 0x40100;
 constexpr u32 ACTIONS_VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
 constexpr u32 ACTION_ITEM_STYLES = CTL_TEXTSEL_STYLE_LINE;
@@ -181,7 +180,7 @@ void OnCreate(FrameId page) {
     std::memcpy(s_keys, PrefGetKeyBindings(), sizeof(s_keys));
     std::memcpy(s_keysAtOpen, s_keys, sizeof(s_keys));
 
-    FrameSetTextStyle(DlgText(page, DLG_KEY_CHILD_HEADER, 0, TextFromId(TEXT_HEADER)), HEADER_TEXT_STYLE);
+    FrameSetTextStyle(DlgText(page, DLG_KEY_CHILD_HEADER, 0, TextFromId(TEXT_HEADER)), DLG_HEADER_TEXT_STYLE);
     DlgText(page, DLG_KEY_CHILD_ACTIONS_LABEL, 0, TextFromId(TEXT_ACTIONS), DLG_LABEL_COLOR);
     const CtlViewContent content = {0, &CtlFrameListSelProc, nullptr};
     FrameCreate(page, ACTIONS_VIEW_STYLES, DLG_KEY_CHILD_ACTIONS, UiCtlScrollViewProc, (void*)&content, nullptr);
@@ -246,15 +245,8 @@ void OnNotify(FrameId page, const FrameMsgNotify& notify) {
     }
 }
 
-// Places frame at its measured height (at least minHeight) below *top,
-// width w from x, and lowers *top past it.
-void PlaceDown(FrameId frame, float x, float w, float* top, float minHeight = 0) {
-    const float h = std::max(FrameMeasure(frame, {w, 0}).y, minHeight);
-    FramePlace(frame, {x, *top - h}, {w, h});
-    *top -= h;
-}
-
-// The same from the bottom up.
+// Places frame at its measured height (at least minHeight) above *bottom,
+// width w from x, and raises *bottom past it.
 void PlaceUp(FrameId frame, float x, float w, float* bottom, float minHeight = 0) {
     const float h = std::max(FrameMeasure(frame, {w, 0}).y, minHeight);
     FramePlace(frame, {x, *bottom}, {w, h});
@@ -272,16 +264,18 @@ void OnPlace(FrameId page, float w, float h) {
     if (w <= 0 || h <= 0)
         return;
     const float f = FrameGetFontHeight(page);
-    float top = h;
-    PlaceDown(Child(page, DLG_KEY_CHILD_HEADER), 0, w, &top);
-    top -= f;
+    DlgStack whole(0, w, h, true);
+    whole.Add(Child(page, DLG_KEY_CHILD_HEADER));
+    const float top = whole.Top() - f;
 
     float column = RIGHT_COLUMN_MIN_WIDTH;
     for (const u32 code : {DLG_KEY_CHILD_KEYS_LABEL, DLG_KEY_CHILD_CAPTURED, DLG_KEY_CHILD_CAPTURE_LABEL})
         column = std::max(column, FrameMeasureUnbounded(Child(page, code)).x);
     const float right = std::max(0.0f, w - column), rightW = w - right;
-    float rightTop = top, bottom = 0;
-    PlaceDown(Child(page, DLG_KEY_CHILD_KEYS_LABEL), right, rightW, &rightTop);
+    DlgStack rightColumn(right, rightW, top, true);
+    rightColumn.Add(Child(page, DLG_KEY_CHILD_KEYS_LABEL));
+    const float rightTop = rightColumn.Top();
+    float bottom = 0;
     PlaceButtonUp(Child(page, DLG_KEY_CHILD_UNDO), right, rightW, &bottom);
     PlaceButtonUp(Child(page, DLG_KEY_CHILD_RESTORE), right, rightW, &bottom);
     bottom += f / 2;
@@ -296,8 +290,10 @@ void OnPlace(FrameId page, float w, float h) {
     FramePlace(Child(page, DLG_KEY_CHILD_KEYS), {right, bottom}, {rightW, std::max(0.0f, rightTop - bottom)});
 
     const float leftW = std::max(0.0f, right - f);
-    float leftTop = top, leftBottom = 0;
-    PlaceDown(Child(page, DLG_KEY_CHILD_ACTIONS_LABEL), 0, leftW, &leftTop);
+    DlgStack leftColumn(0, leftW, top, true);
+    leftColumn.Add(Child(page, DLG_KEY_CHILD_ACTIONS_LABEL));
+    const float leftTop = leftColumn.Top();
+    float leftBottom = 0;
     PlaceUp(Child(page, DLG_KEY_CHILD_DESCRIPTION), 0, leftW, &leftBottom, DESCRIPTION_MIN_LINES * f);
     leftBottom += f;
     FramePlace(Child(page, DLG_KEY_CHILD_ACTIONS), {0, leftBottom}, {leftW, std::max(0.0f, leftTop - leftBottom)});

@@ -17,9 +17,7 @@ constexpr float COLUMN_GAP = 20;
 }  // namespace
 
 FrameId DlgOptText(FrameId page, u32 code, TextId text, u32 styles, const wchar* name) {
-    const FrameId label = FrameCreate(page, styles | CHILD_STYLES, code, UiCtlTextProc, nullptr, name);
-    CtlTextSetCoded(label, TextFromId(text));
-    return label;
+    return DlgText(page, code, styles | CHILD_STYLES, TextFromId(text), 0, name, UiCtlTextProc);
 }
 
 FrameId DlgOptCheck(FrameId page, u32 code, TextId text, bool checked, u32 styles, const wchar* name) {
@@ -98,14 +96,14 @@ bool DlgOptTextArrived(const FrameMsgNotify& notify) {
     return notify.code == CTL_TEXT_NOTIFY_DECODED && FrameHasClass(notify.frameId, CtlTextProc);
 }
 
-void DlgOptRelayout::Schedule(FrameId page) {
+void DlgRelayout::Request(FrameId page) {
     if (m_pending)
         return;
     m_pending = true;
     FrameSetTimer(page, TIMER, 0);
 }
 
-bool DlgOptRelayout::OnTimer(FrameId page, i32 code) {
+bool DlgRelayout::OnTimer(FrameId page, i32 code) {
     if (code != TIMER || !m_pending)
         return false;
     FrameKillTimer(page, TIMER);

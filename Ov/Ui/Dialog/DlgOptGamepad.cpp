@@ -25,7 +25,6 @@ constexpr TextId TEXT_SPEED_PRESETS[DLG_GAMEPAD_SPEED_PRESETS] = {79615, 79613, 
 constexpr TextId TEXT_SPEED_FREE = 79554;
 constexpr TextId TEXT_DYNAMIC_MODE = 79612;
 
-constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 BOX_STYLES = CTL_BTN_STYLE_CHECKBOX;
 constexpr float SPACE = 6;
 constexpr float LABEL_WIDTH = 180;
@@ -49,7 +48,7 @@ public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         const FrameId header =
             DlgText(m_frameId, DLG_GAMEPAD_CHILD_HEADER, 0, TextFromId(TEXT_HEADER), DLG_LABEL_COLOR, u"TxtHeader");
-        FrameSetTextStyle(header, HEADER_TEXT_STYLE);
+        FrameSetTextStyle(header, DLG_HEADER_TEXT_STYLE);
         DlgText(m_frameId, DLG_GAMEPAD_CHILD_INPUT_LABEL, 0, TextFromId(TEXT_INPUT), DLG_LABEL_COLOR);
         const FrameId input = DropList(DLG_GAMEPAD_CHILD_INPUT, {TEXT_INPUT_OFF, TEXT_INPUT_ON});
         CtlSendValue<CTL_DROPLIST_MSG_SELECT>(input, PrefGetFlag(PREF_FLAG_ENABLE_GAMEPAD) ? 1 : 0);

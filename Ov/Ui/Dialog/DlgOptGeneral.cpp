@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 LABEL_STYLES = UI_CTL_TEXT_STYLE_SPACED;
 constexpr float CHECK_GAP = 3;
 constexpr float HEADER_GAP = 3;
@@ -130,7 +129,7 @@ class CDlgOptGeneral : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate* create) {
         const FrameId header = DlgOptText(frameId, DLG_OPT_GENERAL_CHILD_HEADER, TEXT_HEADER, 0, u"HeaderText");
-        FrameSetTextStyle(header, HEADER_TEXT_STYLE);
+        FrameSetTextStyle(header, DLG_HEADER_TEXT_STYLE);
         const i32 territory = NetGameClientGetAccountTerritory();
         if (territory == 1)
             MakeCheck(CHECKS[0]);
@@ -339,7 +338,7 @@ private:
     void OnChildNotify(const FrameMsgNotify& notify) {
         const u32 code = notify.controlId;
         if ((notify.code == FRAME_NOTIFY_SIZE && code < DLG_OPT_GENERAL_CHILD_HEADER) || DlgOptTextArrived(notify)) {
-            m_relayout.Schedule(frameId);
+            m_relayout.Request(frameId);
             return;
         }
         // Boxes and sliders share their notification codes.
@@ -395,7 +394,7 @@ private:
     }
 
     std::u16string m_nativeNames[NATIVE_NAMES];
-    DlgOptRelayout m_relayout;
+    DlgRelayout m_relayout;
 };
 
 }  // namespace

@@ -145,13 +145,10 @@ bool IsTrue(u32 value) {
 class CDlgOptGr : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
-        for (const Label& label : LABELS) {
-            const FrameId text = FrameCreate(m_frameId, label.styles, label.code, CtlTextProc, nullptr, label.name);
-            CtlTextSetCoded(text, TextFromId(label.text));
-            if (label.colored)
-                CtlSendValue<CTLTEXT_MSG_SET_COLOR>(text, DLG_OPT_LABEL_COLOR);
-        }
-        FrameSetTextStyle(Child(m_frameId, CHILD_TXT_HEADER), DLG_OPT_HEADER_TEXT_STYLE);
+        for (const Label& label : LABELS)
+            DlgText(m_frameId, label.code, label.styles, TextFromId(label.text), label.colored ? DLG_LABEL_COLOR : 0,
+                    label.name);
+        FrameSetTextStyle(Child(m_frameId, CHILD_TXT_HEADER), DLG_HEADER_TEXT_STYLE);
         DropList(DLG_OPT_GR_CHILD_RESOLUTION, u"DropResolution");
         DropList(DLG_OPT_GR_CHILD_REFRESH, u"DropRefresh");
         DropList(DLG_OPT_GR_CHILD_MULTISAMPLE, u"DropMultiSample");

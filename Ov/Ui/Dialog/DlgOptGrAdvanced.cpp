@@ -96,11 +96,10 @@ class CDlgOptGrAdvanced : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         FrameSetTitle(m_frameId, TextFromId(TEXT_TITLE));
-        FrameSetTextStyle(Text(CHILD_HEADER, u"TxtHeader", TextFromId(TEXT_HEADER)), DLG_OPT_HEADER_TEXT_STYLE);
+        FrameSetTextStyle(Text(CHILD_HEADER, u"TxtHeader", TextFromId(TEXT_HEADER)), DLG_HEADER_TEXT_STYLE);
         for (u32 i = 0; i < std::size(ROWS); ++i) {
             const Row& row = ROWS[i];
-            const FrameId label = Text(CHILD_FIRST_LABEL + i, row.labelName, TextFromId(row.label), LABEL_STYLES);
-            CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, DLG_OPT_LABEL_COLOR);
+            Text(CHILD_FIRST_LABEL + i, row.labelName, TextFromId(row.label), LABEL_STYLES, DLG_LABEL_COLOR);
             if (!row.count) {
                 const FrameId slider = FrameCreate(m_frameId, 0, row.list, UiCtlSliderProc, nullptr, row.listName);
                 const CtlSliderRange range = {0, DLG_OPT_GR_GAMMA_STEPS};
@@ -200,10 +199,8 @@ public:
 
 private:
     FrameId Child(u32 code) const { return FrameGetChild(m_frameId, code); }
-    FrameId Text(u32 code, const wchar* name, CodedString text, u32 styles = 0) {
-        const FrameId frame = FrameCreate(m_frameId, styles, code, CtlTextProc, nullptr, name);
-        CtlTextSetCoded(frame, text);
-        return frame;
+    FrameId Text(u32 code, const wchar* name, CodedString text, u32 styles = 0, u32 color = 0) {
+        return DlgText(m_frameId, code, styles, text, color, name);
     }
 
     // --- the controls ---

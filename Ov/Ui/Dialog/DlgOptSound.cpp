@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 FOCUS_BOX_STYLES = 0x10300;
 constexpr u32 DEFAULTS_BUTTON_STYLES = 0x440300;
 constexpr i32 VOLUME_MAX = 100;
@@ -103,7 +102,7 @@ public:
 class CDlgOptSound : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        FrameSetTextStyle(DlgOptText(frameId, DLG_OPT_SOUND_CHILD_HEADER, TEXT_HEADER), HEADER_TEXT_STYLE);
+        FrameSetTextStyle(DlgOptText(frameId, DLG_OPT_SOUND_CHILD_HEADER, TEXT_HEADER), DLG_HEADER_TEXT_STYLE);
         DlgOptText(frameId, DLG_OPT_SOUND_CHILD_MASTER_TEXT, TEXT_MASTER);
         DlgOptSlider(frameId, DLG_OPT_SOUND_CHILD_MASTER, 0, VOLUME_MAX, 0);
         for (const Volume& volume : VOLUMES) {
@@ -201,7 +200,7 @@ private:
         const bool checked = notify.code == CTL_BTN_NOTIFY_CHECKED;
         const bool box = checked || notify.code == CTL_BTN_NOTIFY_UNCHECKED;
         if (DlgOptTextArrived(notify)) {
-            m_relayout.Schedule(frameId);
+            m_relayout.Request(frameId);
             return;
         }
         // Boxes and sliders share their notification codes.
@@ -255,7 +254,7 @@ private:
         Load();
     }
 
-    DlgOptRelayout m_relayout;
+    DlgRelayout m_relayout;
 };
 
 

@@ -1,6 +1,7 @@
 // The UI shell's string files on the real text engine: a decode asks the
 // downloader for the file that the constant text table names, in the current
-// language, and the demo data set's file decodes once it is in the archive.
+// language, at once, and the demo data set's file decodes once it is in the
+// archive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         FakeArchiveReset();
         FakeDownloadGet() = {};
+        FakeCalls().clear();
         s_texts.clear();
         u32 error = 0;
         m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
@@ -69,6 +71,8 @@ TEST_F(UiLanguageText, DecodeFetchesTheTablesFileAndReadsTheDataSets) {
     EXPECT_EQ(Requested(), (std::vector<u32>{ConstTextGetFileIds(0)[0].fileId, ConstTextGetFileIds(0)[1].fileId,
                                              ConstTextGetFileIds(17)[0].fileId}));
     EXPECT_TRUE(s_texts.empty());
+    // Each is sent at once, not left in a batch of the pregame's download mode.
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>(3, "DownloadFlushPending"));
 
     DataSetOptions options;
     options.fileCount = 0;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlTime.h"
@@ -18,6 +20,7 @@
 #include "Engine/Gr/GrTestArchive.h"
 #include "Ov/Pref/Pref.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Engine/Controls/CtlPictureFont.h"
 #include "Tests/Ov/Ui/UiPictureText.h"
 
 namespace uipicture {
@@ -79,5 +82,19 @@ private:
     bool m_closed = false;
     u64 m_startTime = 0;
 };
+
+// Starts the scene with the texts (records with an id and a text) in string
+// files and DejaVu Sans at the controls' pictures' cell as font 0, every one
+// of styles text styles in colour.
+template <class Texts>
+testing::AssertionResult StartWithTexts(Scene* scene, const Texts& texts, u32 styles, u32 colour) {
+    std::vector<std::pair<u32, std::u16string>> byId;
+    for (const auto& text : texts)
+        byId.emplace_back(text.id, text.text);
+    Text text;
+    if (!text.Put(scene->Archive(), {{ctlpicture::DEJAVU, ctlpicture::CELL, ctlpicture::MAX_GLYPH_WIDTH}}, byId))
+        return testing::AssertionFailure() << "no DejaVu Sans at " << ctlpicture::DEJAVU;
+    return scene->Start([&] { text.Install(OneColourStyles(styles, colour)); });
+}
 
 }  // namespace uipicture

@@ -27,16 +27,33 @@ constexpr u32 STRINGS_PER_FILE = 1024;
 constexpr u32 FONT_FILE_ID = 7001;  // one a variant from here
 constexpr u32 STRING_FILE_ID = 7100;  // one a thousand and twenty-four text ids from here
 
-// A font variant: its face and cell height.
+// A text of the string files by its id.
+struct IdText {
+    TextId id;
+    const char16_t* text;
+};
+
+// A font variant: its face, cell height and widest glyph (0: twice the
+// cell).
 struct Font {
     const char* face;
     u32 cell;
+    u32 maxWidth = 0;
+    u32 MaxWidth() const { return maxWidth ? maxWidth : 2 * cell; }
 };
 // A text style: its font variant, colour and glyph effects.
 struct Style {
     u32 style, font, color;
     u32 flags = 0;
 };
+
+// Text styles 0 to count - 1 on font 0 in one colour.
+inline std::vector<Style> OneColourStyles(u32 count, u32 color) {
+    std::vector<Style> styles;
+    for (u32 style = 0; style < count; ++style)
+        styles.push_back({style, 0, color});
+    return styles;
+}
 
 // The data set's UI files (forms, tuning, art) into the archive; the form
 // file's name.
@@ -59,7 +76,7 @@ public:
         for (u32 i = 0; i < fonts.size(); ++i) {
             std::string error;
             std::vector<u8> bytes;
-            if (!FontRangeMake(fonts[i].face, fonts[i].cell, 2 * fonts[i].cell, LATIN.first, LATIN.last + 1, &bytes,
+            if (!FontRangeMake(fonts[i].face, fonts[i].cell, fonts[i].MaxWidth(), LATIN.first, LATIN.last + 1, &bytes,
                                &error))
                 return false;
             m_fontNames.push_back(archive->Put(FONT_FILE_ID + i, std::string(bytes.begin(), bytes.end())));
@@ -85,7 +102,7 @@ public:
             stringNames.push_back(name.c_str());
         TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)stringNames.size(), stringNames.data());
         for (u32 i = 0; i < m_fonts.size(); ++i) {
-            const u32 extents[2] = {2 * m_fonts[i].cell, m_fonts[i].cell};
+            const u32 extents[2] = {m_fonts[i].MaxWidth(), m_fonts[i].cell};
             const wchar* names[1] = {m_fontNames[i].c_str()};
             FrameDefineFont(0, 0, i, 0, extents, 1, names, &LATIN, 0);
         }

@@ -13,13 +13,14 @@ inline CodedString DlgLiteral(const wchar* text) {
     return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
 }
 
-// The options pages' labels.
+// The options pages' labels and their headers' text style.
 constexpr u32 DLG_LABEL_COLOR = 0xFFFFEAB8;
+constexpr u32 DLG_HEADER_TEXT_STYLE = 8;
 
 // A text child; colour 0 keeps its text style's.
 inline FrameId DlgText(FrameId parent, u32 code, u32 styles, CodedString text, u32 color = 0,
-                       const wchar* name = nullptr) {
-    const FrameId label = FrameCreate(parent, styles, code, CtlTextProc, nullptr, name);
+                       const wchar* name = nullptr, FrameProc proc = CtlTextProc) {
+    const FrameId label = FrameCreate(parent, styles, code, proc, nullptr, name);
     CtlTextSetCoded(label, text);
     if (color)
         CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, color);
@@ -64,33 +65,6 @@ private:
 void DlgGrSetBothModes(u32 metric, u32 value);
 void DlgGrPostProcess(bool on, bool restart);
 
-// What the options pages share: the header's text style, the labels'
-// colour, and one re-layout a little later for any number of children that
-// changed size at once.
-constexpr u32 DLG_OPT_HEADER_TEXT_STYLE = 8;
-constexpr u32 DLG_OPT_LABEL_COLOR = 0xFFFFEAB8;
-class DlgRelayout {
-public:
-    void Request(FrameId frameId) {
-        if (m_pending)
-            return;
-        m_pending = true;
-        FrameSetTimer(frameId, TIMER, 0);
-    }
-    // True when the timer was this one's.
-    bool OnTimer(FrameId frameId, i32 code) {
-        if (code != TIMER)
-            return false;
-        m_pending = false;
-        FrameUpdateLayout(frameId);
-        return true;
-    }
-
-private:
-    static constexpr i32 TIMER = 0;
-    bool m_pending = false;
-};
-
 // --- what the options pages share ---
 namespace Ui {
 class CLayout;
@@ -127,12 +101,13 @@ void DlgOptAddLine(Ui::CLayout& layout, u32 code);
 void DlgOptAddGap(Ui::CLayout& layout, float size);
 // A text child's text arrived: its size may have changed with it.
 bool DlgOptTextArrived(const FrameMsgNotify& notify);
-// Lays the page out again once, on the next frame: its size goes up to the
-// scroll view. Pass the page's timer messages to OnTimer; true when it was
-// the re-layout's.
-class DlgOptRelayout {
+// Lays the page out again once, on the next frame, for any number of
+// children that changed size at once: its size goes up to the scroll view.
+// Pass the page's timer messages to OnTimer; true when it was the
+// re-layout's.
+class DlgRelayout {
 public:
-    void Schedule(FrameId page);
+    void Request(FrameId page);
     bool OnTimer(FrameId page, i32 code);
     bool IsPending(i32 code) const { return code == TIMER && m_pending; }
     static constexpr i32 TIMER = 0;

@@ -17,29 +17,19 @@
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Engine/Controls/CtlPictureFont.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "Tools/FontRange/FontRange.h"
-#include "Tools/StringFile/StringFile.h"
 
 namespace {
 
 using namespace ctlpicture;
 
-constexpr u32 FONT_FILE_ID = 7001;
-constexpr u32 STRINGS_PER_FILE = 1024;
-constexpr u32 STRING_FILE_COUNT = 98;  // text ids up to 100351
 constexpr u32 TEXT_STYLES = 16;
 constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 
 enum : u32 { CODE_SCREEN = 1, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
 
-struct DlgText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr DlgText DLG_TEXTS[] = {
+constexpr uipicture::IdText DLG_TEXTS[] = {
     {8, u"%str1%"},
     {13, u"Support"},
     {24, u"Cancel"},
@@ -47,6 +37,7 @@ constexpr DlgText DLG_TEXTS[] = {
     {171, u"Account:"},
     {172, u"Password:"},
     {173, u"Log In"},
+    {175, u"Remember account"},
     {177, u"Forgot your password?"},
     {345, u"Go Back"},
     {334, u"The e-mail address of the account %str1% could not be validated."},
@@ -58,6 +49,7 @@ constexpr DlgText DLG_TEXTS[] = {
     {61655, u"Clear"},
     {79559, u"Log in with your platform account"},
     {79561, u"Do Not Link"},
+    {79567, u"Remember password"},
     {79629, u"Link your game account"},
     {79630, u"Link this game account to your platform account to log in without a password next time."},
     {88097, u"This login belongs to several game accounts. Choose the one to play:"},
@@ -67,20 +59,6 @@ constexpr DlgText DLG_TEXTS[] = {
     {100277, u"Trust this computer"},
     {100278, u"Lost your authenticator? <a=1>Get help</a> at %str1%"},
 };
-
-std::vector<std::string> StringFiles() {
-    std::vector<std::string> files;
-    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
-        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
-        for (const DlgText& text : DLG_TEXTS)
-            if (text.id / STRINGS_PER_FILE == file)
-                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
-        files.push_back(StringFileJoin(records));
-    }
-    return files;
-}
-
-void DownloadNothing(u32) {}  // the test archive holds every file already
 
 // One dialog under the screen as the front frame opens it, in the chrome,
 // centred at its size; its picture, cut 16 units around it.
@@ -109,29 +87,11 @@ TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
          [](FrameId dialog) { CtlEditSetText(FrameGetChild(dialog, ACT_OTP_CHILD_EDIT), u"4821"); }},
         {ActDlgMatrixCardProc, &challenge, 560, 360, "ActDlgMatrixCard.ppm", {}},
         {ActDlgPlatformLinkProc, nullptr, 460, 220, "ActDlgPlatformLink.ppm", {}},
-        {ActDlgLoginPlatformNativeProc, nullptr, 440, 260, "ActDlgLoginPlatformNative.ppm", {}},
+        {ActDlgLoginPlatformNativeProc, nullptr, 440, 300, "ActDlgLoginPlatformNative.ppm", {}},
     };
 
-    const std::string range = DejaVuRange();
-    ASSERT_FALSE(range.empty()) << "no DejaVu Sans at " << DEJAVU;
     uipicture::Scene scene;
-    const std::u16string fontName = scene.Archive()->Put(FONT_FILE_ID, range);
-    std::vector<std::u16string> stringNames;
-    u32 fileId = FONT_FILE_ID + 1;
-    for (const std::string& file : StringFiles())
-        stringNames.push_back(scene.Archive()->Put(fileId++, file));
-    ASSERT_TRUE(scene.Start([&] {
-        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
-        std::vector<const wchar*> names;
-        for (const std::u16string& name : stringNames)
-            names.push_back(name.c_str());
-        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
-        const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
-        const wchar* fontNames[1] = {fontName.c_str()};
-        FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
-        for (u32 style = 0; style < TEXT_STYLES; ++style)
-            FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
-    }));
+    ASSERT_TRUE(uipicture::StartWithTexts(&scene, DLG_TEXTS, TEXT_STYLES, TEXT_COLOUR));
     FrameLoadFormFile(scene.FormName().c_str());
     // The platform's texts, as its link gives them.
     FakeNetGameClientGet().platformStrings[5] = TextFromId(79629);

@@ -559,6 +559,11 @@ protected:
     }
     FrameId OpenNative() { return Open(11, ActDlgLoginPlatformNativeProc, nullptr, u"Login"); }
     static FrameId Page(FrameId dialog) { return FrameGetChild(dialog, ACT_NATIVE_CHILD_PAGE); }
+    // The fields of the login-existing page's login control.
+    static FrameId LoginFields(FrameId page) {
+        const FrameId pages = FrameGetChild(FrameGetChild(page, ACT_NATIVE_EXISTING_LOGIN), ACT_LOGIN_CONTAINER_CHILD_PAGES);
+        return pages ? CtlPageGetPageFrame(pages, ACT_LOGIN_PAGE) : 0;
+    }
     static bool OnPage(FrameId dialog, FrameProc proc) { return FrameHasClass(Page(dialog), proc); }
     static void PostLogin(u32 result, const wchar* name = u"rowan@orvane.example") {
         NetLoginEvent login{};
@@ -699,10 +704,10 @@ TEST_F(ActDlgNative, AManualLoginRemembersTheMethodAndTellsTheFrontFrame) {
     PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, 1);
     const FrameId dialog = OpenNative();
     const FrameId page = Page(dialog);
-    const FrameId login = FrameGetChild(page, ACT_NATIVE_EXISTING_LOGIN);
+    const FrameId login = LoginFields(page);
     EXPECT_FALSE(Enabled(page, ACT_NATIVE_EXISTING_SUBMIT));
-    Type(login, ACT_NATIVE_LOGIN_ACCOUNT, u"rowan@orvane.example");
-    Type(login, ACT_NATIVE_LOGIN_PASSWORD, u"secret1");
+    Type(login, ACT_LOGIN_CHILD_ACCOUNT, u"rowan@orvane.example");
+    Type(login, ACT_LOGIN_CHILD_PASSWORD, u"secret1");
     EXPECT_TRUE(Enabled(page, ACT_NATIVE_EXISTING_SUBMIT));
     ActLoginCredentials credentials{};
     FrameSendMessage(dialog, ACT_NATIVE_MSG_GET_CREDENTIALS, nullptr, &credentials);
@@ -719,7 +724,7 @@ TEST_F(ActDlgNative, AManualLoginRemembersTheMethodAndTellsTheFrontFrame) {
     EXPECT_FALSE(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX)) << "a cancel is no error";
     EXPECT_FALSE(Enabled(page, ACT_NATIVE_EXISTING_SUBMIT)) << "the password is asked again";
 
-    Type(login, ACT_NATIVE_LOGIN_PASSWORD, u"secret1");
+    Type(login, ACT_LOGIN_CHILD_PASSWORD, u"secret1");
     Press(page, ACT_NATIVE_EXISTING_SUBMIT);
     // The portal's one-time code goes on to the front frame.
     PostResult(NET_EVENT_PORTAL_OTP, NET_PORTAL_AUTH_EMAIL);
@@ -735,14 +740,14 @@ TEST_F(ActDlgNative, ABadAccountNameIsShownAndNothingIsSent) {
     FakeNetGameClientGet().platformActive = false;
     const FrameId dialog = OpenNative();
     const FrameId page = Page(dialog);
-    const FrameId login = FrameGetChild(page, ACT_NATIVE_EXISTING_LOGIN);
-    Type(login, ACT_NATIVE_LOGIN_ACCOUNT, u"rowan");
-    Type(login, ACT_NATIVE_LOGIN_PASSWORD, u"secret1");
+    const FrameId login = LoginFields(page);
+    Type(login, ACT_LOGIN_CHILD_ACCOUNT, u"rowan");
+    Type(login, ACT_LOGIN_CHILD_PASSWORD, u"secret1");
     Press(page, ACT_NATIVE_EXISTING_SUBMIT);
     EXPECT_TRUE(Shows(1276));
     EXPECT_TRUE(FakeNetGameClientGet().portalCalls.empty());
     FrameNotifyParent(FrameGetChild(dialog, ACT_NATIVE_CHILD_BOX), UI_ERROR_NOTIFY_CLOSED, 0, nullptr);
-    EXPECT_TRUE(FrameIsEnabled(login));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(page, ACT_NATIVE_EXISTING_LOGIN)));
 }
 
 }  // namespace

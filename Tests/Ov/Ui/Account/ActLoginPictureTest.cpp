@@ -57,10 +57,7 @@ TEST(ActLoginPicture, TheLoginScreenMatchesTheGoldenPicture) {
     uipicture::Text text;
     ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}}, SCREEN_TEXTS)) << "no DejaVu Sans";
     FakeNetGameClientGet() = {};
-    std::vector<uipicture::Style> styles;
-    for (u32 style = 0; style < TEXT_STYLES; ++style)
-        styles.push_back({style, 0, TEXT_COLOUR});
-    ASSERT_TRUE(scene.Start([&] { text.Install(styles); }));
+    ASSERT_TRUE(scene.Start([&] { text.Install(uipicture::OneColourStyles(TEXT_STYLES, TEXT_COLOUR)); }));
     FrameLoadFormFile(scene.FormName().c_str());
     // A returning player: the account is remembered, the password is not.
     PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, 1);

@@ -13,18 +13,13 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Engine/Controls/CtlPictureFont.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "Tools/FontRange/FontRange.h"
-#include "Tools/StringFile/StringFile.h"
 
 namespace dlgoptgrpicture {
 
 using namespace ctlpicture;
 
-constexpr u32 FONT_FILE_ID = 7101;
-constexpr u32 STRINGS_PER_FILE = 1024;
 constexpr u32 TEXT_STYLES = 16;
 constexpr u32 TEXT_COLOUR = 0xFFF0F0F0;
 
@@ -32,11 +27,7 @@ enum : u32 { CODE_BACKDROP = 1, CODE_HOST = 2, CODE_PAGE = 3, CODE_CAPTURE = 900
 constexpr float HOST_X = 300, HOST_Y = 10, HOST_W = 680, HOST_H = 700;
 constexpr u32 PICTURE_LEFT = 290, PICTURE_BOTTOM = 0, PICTURE_W = 700, PICTURE_H = 720;
 
-struct PageText {
-    TextId id;
-    const char16_t* text;
-};
-constexpr PageText PAGE_TEXTS[] = {
+constexpr uipicture::IdText PAGE_TEXTS[] = {
     {8, u"%str1%"},
     {1349, u"Graphics"},
     {1350, u"Resolution"},
@@ -83,21 +74,6 @@ constexpr PageText PAGE_TEXTS[] = {
     {79619, u"Follow the display's scaling"},
     {94122, u"Characters at full resolution"},
 };
-constexpr u32 STRING_FILE_COUNT = 94122 / STRINGS_PER_FILE + 1;
-
-std::vector<std::string> StringFiles() {
-    std::vector<std::string> files;
-    for (u32 file = 0; file < STRING_FILE_COUNT; ++file) {
-        std::vector<std::string> records(STRINGS_PER_FILE, StringRecordPlain(u""));
-        for (const PageText& text : PAGE_TEXTS)
-            if (text.id / STRINGS_PER_FILE == file)
-                records[text.id % STRINGS_PER_FILE] = StringRecordPacked(text.text);
-        files.push_back(StringFileJoin(records));
-    }
-    return files;
-}
-
-void DownloadNothing(u32) {}  // the test archive holds every file already
 
 // A window with the game's chrome that the page fills, as a tab of the
 // options dialog would.
@@ -121,27 +97,8 @@ int HostProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 TEST(DlgOptGrPicture, TheGraphicsPageMatchesTheGoldenPicture) {
-    const std::string range = DejaVuRange();
-    ASSERT_FALSE(range.empty()) << "no DejaVu Sans at " << DEJAVU;
     uipicture::Scene scene;
-    const std::u16string fontName = scene.Archive()->Put(FONT_FILE_ID, range);
-    std::vector<std::u16string> stringNames;
-    u32 fileId = FONT_FILE_ID + 1;
-    for (const std::string& file : StringFiles())
-        stringNames.push_back(scene.Archive()->Put(fileId++, file));
-
-    ASSERT_TRUE(scene.Start([&] {
-        TextSetDownloadFunc(&DownloadNothing, STRINGS_PER_FILE);
-        std::vector<const wchar*> names;
-        for (const std::u16string& name : stringNames)
-            names.push_back(name.c_str());
-        TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, (u32)names.size(), names.data());
-        const u32 extents[2] = {MAX_GLYPH_WIDTH, CELL};
-        const wchar* fontNames[1] = {fontName.c_str()};
-        FrameDefineFont(0, 0, 0, 0, extents, 1, fontNames, &LATIN, 0);
-        for (u32 style = 0; style < TEXT_STYLES; ++style)
-            FrameDefineTextStyle(style, 0, 0, TEXT_COLOUR, nullptr);
-    }));
+    ASSERT_TRUE(uipicture::StartWithTexts(&scene, PAGE_TEXTS, TEXT_STYLES, TEXT_COLOUR));
     // The settings the page shows, whatever the device and earlier tests left.
     PrefSetFlag(PREF_FLAG_POST_PROC_FXAA, 0);
     PrefSetFlag(PREF_FLAG_DPI_SCALING, 1);
