@@ -31,7 +31,7 @@ const ActWizardPage PAGES[] = {
     {ACT_CREATE_CHILD_BOTTOM_BAR, u"BottomBar", ActWizardKind::FRAME, ActWizardBottomBarProc, 0, 0,
      ACT_WIZARD_ALL_STATES, -1, 0},
     {ACT_CREATE_CHILD_EMAIL, u"Email", ActWizardKind::FRAME, ActCrEmailProc, 0, 0,
-     ActWizardStates({ACT_CREATE_STATE_EMAIL}), 0, ACT_WIZARD_FOCUS | ACT_WIZARD_ART_PANEL},
+     ActWizardStates({ACT_CREATE_STATE_EMAIL}), 0, ACT_WIZARD_FOCUS | ACT_WIZARD_ART_PANEL, ACT_TITLE_BAR_CREATE},
     {ACT_CREATE_CHILD_CREATE, u"BtnCreate", ActWizardKind::BUTTON, UiCtlBtnProc, BUTTON_STYLES, TEXT_CREATE,
      ActWizardStates({ACT_CREATE_STATE_EMAIL}), 1, ACT_WIZARD_IF_NEXT},
     {ACT_CREATE_CHILD_PREV, u"BtnPrev", ActWizardKind::FRAME, UiPrevButtonProc, 0, 0,

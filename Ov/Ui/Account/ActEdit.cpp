@@ -45,7 +45,8 @@ int TypeExplainProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int PortExplainProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 const ActWizardPage PAGES[] = {
-    {ACT_EDIT_CHILD_WEB, u"AccountEditWeb", K::FRAME, ActEditWebProc, 0, 0, WEB_STATES, 0, ACT_WIZARD_ART_PANEL},
+    {ACT_EDIT_CHILD_WEB, u"AccountEditWeb", K::FRAME, ActEditWebProc, 0, 0, WEB_STATES, 0, ACT_WIZARD_ART_PANEL,
+     ACT_TITLE_BAR_WEB},
     {ACT_EDIT_CHILD_BOTTOM_BAR, u"BottomBar", K::FRAME, ActWizardBottomBarProc, 0, 0, ACT_WIZARD_ALL_STATES, -1, 0},
     {ACT_EDIT_CHILD_CANCEL, u"BtnCancel", K::FRAME, UiCancelButtonProc, 0, 0, S({13, 14, 15, 18, 19, 20, 21, 22}), 1,
      0},
@@ -64,7 +65,7 @@ const ActWizardPage PAGES[] = {
     {ACT_EDIT_CHILD_PASSWORD_RESET, u"PasswordReset", K::FRAME, ActEdPasswordResetProc, 0, 0, S({13, 14}), 0,
      ACT_WIZARD_ART_PANEL | ACT_WIZARD_FOCUS},
     {ACT_EDIT_CHILD_TYPE_EXPLAIN, u"TypeExplainText", K::FRAME, TypeExplainProc, 0, 0, TYPE_STATES, -1,
-     ACT_WIZARD_ART_PANEL},
+     ACT_WIZARD_ART_PANEL, ACT_TITLE_BAR_TYPE},
     {ACT_EDIT_CHILD_TYPE_ACCOUNT_NAME, u"TypeAccountNameBtn", K::BUTTON, UiCtlBtnProc,
      MENU_BUTTON_STYLES | UI_BTN_STYLE_FACE, 137, S({15}), 0, 0},
     {ACT_EDIT_CHILD_TYPE_PASSWORD, u"TypePasswordBtn", K::BUTTON, UiCtlBtnProc,

@@ -20,6 +20,8 @@ FrameId MakePage(FrameId wizard, const ActWizardPage& page) {
     FrameSetLayer(frame, page.layer);
     if (page.flags & ACT_WIZARD_ART_PANEL)
         FrameSubclass(frame, UiArtPanelProc, 0);
+    if (page.titleBar)
+        FrameSubclass(frame, ActTitleBarProc, page.titleBar);
     return frame;
 }
 
@@ -71,5 +73,56 @@ int ActWizardBottomBarProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         const FrameRect client = FrameGetClientRect(hdr->frameId);
         UiArtAddBar(hdr->frameId, {client.right - client.left, client.top - client.bottom}, BAR_LAYER);
     }
+    return FrameDefProc(hdr, msg, out);
+}
+
+namespace {
+
+constexpr float TITLE_BAR_HEIGHT = 380, TITLE_BAR_RIGHT_MARGIN = 8;
+constexpr u32 TITLE_BAR_LAYER = 1;
+constexpr u32 TITLE_BAR_TEXTURE_FLAGS = 112;  // single level, no LOD, modifiable
+constexpr u32 TITLE_BAR_LAYER_FLAGS = 410;
+constexpr u32 TITLE_BAR_MATERIAL_FLAGS = 0x20003E0;
+
+struct TitleTint {
+    float hue, saturation;
+};
+
+TitleTint TitleBarTint(u32 param) {
+    if (param & 4)
+        return {-3, 1};
+    if (param & 8)
+        return (param & 1) ? TitleTint{-2.5f, 1} : TitleTint{-1.6f, 0.46f};
+    return {0, 1};
+}
+
+}  // namespace
+
+int ActTitleBarProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId != FRAME_MSG_DRAW || !(((const FrameMsgDraw*)msg)->layers & 1))
+        return FrameDefProc(hdr, msg, out);
+    const u32 param = hdr->flags;
+    const FrameRect area = UiCtlDrawFrameArea(*(const FrameMsgDraw*)msg);
+    const FrameRect rect = {area.left, area.top - TITLE_BAR_HEIGHT, area.right - TITLE_BAR_RIGHT_MARGIN, area.top};
+    const UiCtlArtName art((param & 1) ? ACT_ART_TITLE_BAR_ALT : ACT_ART_TITLE_BAR);
+    const HGrTexture shared = GrTextureCreateFromFile(art.name, TITLE_BAR_TEXTURE_FLAGS);
+    // The file's texture is shared by name: the tint goes on a copy, so that
+    // each draw starts from the art as painted.
+    const HGrTexture texture = shared ? GrTextureDuplicate(shared) : nullptr;
+    if (texture) {
+        const TitleTint tint = TitleBarTint(param);
+        GrTextureAdjustColor(texture, 0, 1, tint.hue, tint.saturation, 1);
+        const u32 ops[1] = {GR_TEXOP_BLEND};
+        const u32 flags[1] = {TITLE_BAR_LAYER_FLAGS};
+        const HGrMaterial material =
+            GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, TITLE_BAR_MATERIAL_FLAGS, 0);
+        if (material) {
+            FrameContentAddQuad(hdr->frameId, rect, material, {1, 1}, {0, 0}, TITLE_BAR_LAYER, nullptr);
+            HandleClose(material);
+        }
+        HandleClose(texture);
+    }
+    if (shared)
+        HandleClose(shared);
     return FrameDefProc(hdr, msg, out);
 }

@@ -568,3 +568,13 @@ struct ActEditResetFields {
 int ActEdEmailProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int ActEdPasswordProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int ActEdPasswordResetProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The title-bar art behind a wizard page's top, 380 units tall, tinted by
+// the subclass parameter: bit 0 the second art, bit 2 one tint, bit 3 another.
+enum : u32 {
+    ACT_ART_TITLE_BAR = 191398,      // 256 x 256
+    ACT_ART_TITLE_BAR_ALT = 191400,  // 256 x 256
+    ACT_TITLE_BAR_CREATE = 4,        // the creation page
+    ACT_TITLE_BAR_TYPE = 8,          // the management wizard's menu text
+    ACT_TITLE_BAR_WEB = 9,           // the website page
+};
+int ActTitleBarProc(const FrameMsgHdr* hdr, const void* msg, void* out);

@@ -27,6 +27,7 @@ struct ActWizardPage {
     u32 states;   // bit s: shown in state s
     i32 layer;
     u32 flags;
+    u32 titleBar;  // the parameter of the title-bar art behind its top; 0 for none
 };
 constexpr u32 ActWizardStates(std::initializer_list<u32> states) {
     u32 mask = 0;
