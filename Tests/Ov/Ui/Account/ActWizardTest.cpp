@@ -21,6 +21,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "ActTestInput.h"
 
 // Named: the test target builds its sources as one unit.
 namespace actwizard {
@@ -37,30 +38,10 @@ int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-void Post(u32 type, const void* payload, u32 bytes) {
-    std::vector<u8> record(sizeof(EventPostHeader) + bytes);
-    const EventPostHeader header{type, 0, bytes};
-    std::memcpy(record.data(), &header, sizeof(header));
-    std::memcpy(record.data() + sizeof(header), payload, bytes);
-    EventTestDispatch(EVENT_POSTED, (u32)record.size(), record.data());
-}
-
-void PostResult(u32 type, u32 result) {
-    Post(type, &result, sizeof(result));
-}
-
-void Press(FrameId parent, u32 child) {
-    const FrameId button = FrameGetChild(parent, child);
-    ASSERT_TRUE(button) << "child " << child;
-    FrameNotifyParent(button, CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
-}
-
-void Type(FrameId page, u32 child, const wchar* text) {
-    const FrameId edit = FrameGetChild(page, child);
-    ASSERT_TRUE(edit) << "child " << child;
-    CtlEditSetText(edit, text);
-    FrameNotifyParent(edit, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
-}
+using acttest::Post;
+using acttest::PostResult;
+using acttest::Press;
+using acttest::Type;
 
 bool Shown(FrameId parent, u32 child) {
     const FrameId frame = FrameGetChild(parent, child);
