@@ -57,6 +57,7 @@ void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler handler);
 // to 9 are the client's own socket events.
 enum : u32 {
     NET_EVENT_AUTH_READY = 10,         // u32 server status
+    NET_EVENT_ACCOUNT_CREATE = 13,     // NetAccountCreateEvent
     NET_EVENT_LOGIN = 14,              // NetLoginEvent
     NET_EVENT_EMAIL_STATUS = 15,       // u32 e-mail status
     NET_EVENT_ACCOUNT_CHANGE_NAME = 16,  // NetAccountChangeNameEvent
@@ -193,6 +194,11 @@ struct NetLoginEvent {
 };
 static_assert(sizeof(NetLoginEvent) == 352);
 
+struct NetAccountCreateEvent {
+    u32 result;
+    wchar email[NET_EMAIL_CHARS];
+};
+static_assert(sizeof(NetAccountCreateEvent) == 132);
 struct NetAccountChangeNameEvent {
     u32 result;
     wchar loginName[NET_LOGIN_NAME_CHARS];
@@ -380,6 +386,10 @@ void NetGameClientAccountChangeName(const wchar* password, const wchar* newName)
 void NetGameClientAccountChangePassword(const wchar* oldPassword, const wchar* newPassword);
 void NetGameClientAccountResendEmail();
 void NetGameClientAccountResetPassword(const wchar* email);
+// A new account of the address (at most NET_EMAIL_CHARS - 1 characters) and
+// password, on the auth connection without a login; only the password's
+// digest goes out. The result is NET_EVENT_ACCOUNT_CREATE.
+void NetGameClientAccountCreate(const wchar* email, const wchar* password);
 bool NetGameClientAuthDataSave(u32 bytes, const void* data);
 void NetGameClientCharacterCreate(const wchar* name, const u8* id, u32 summaryBytes, const void* summary);
 void NetGameClientCharacterDelete(const wchar* name);

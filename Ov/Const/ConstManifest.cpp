@@ -67,6 +67,7 @@ struct Manifest {
 // and the licence text, which the network start writes beside the program.
 // The glyph files are read when text first needs them.
 constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 108147, 122679, 122681,
+                                 191398, 191400,
                                  122683, 134696, 134697, 134698, 134699, 134700, 134702, 134703, 134704,
                                  134705, 134707, 134708, 134709, 134710, 134711, 134712, 134713, 134714,
                                  134715, 134716, 134717, 134720, 134721, 134722, 134723, 134724, 134725,

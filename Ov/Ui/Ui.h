@@ -633,6 +633,8 @@ public:
     u32 GetNextState() const;
     u32 GetBackState() const;
     void SetNextState(u32 toState);
+    // The current page leads nowhere "next" again.
+    void ClearNextState();
     void SetNextStateOf(u32 fromState, u32 toState);
     void SetBackStateOf(u32 fromState, u32 toState);
     // Moves without touching a link.

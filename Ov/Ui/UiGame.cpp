@@ -614,12 +614,12 @@ void UiGameOpenAccountCreate(FrameId game, u32 styles, void* data) {
         UiOpenUrl(URL_ID_ACCOUNT_CREATE);
         return;
     }
-    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_CREATE, styles, UiAccountCreateProc, data);
+    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_CREATE, styles, ActCreateProc, data);
 }
 
 void UiGameOpenAccountEdit(FrameId game, u32 styles) {
     UiGameSendPregame(game, PREGAME_MSG_SHOW, nullptr);
-    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_EDIT, styles, UiAccountEditProc, nullptr);
+    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_EDIT, styles, ActEditProc, nullptr);
 }
 
 void UiGameAutoLoginStart(MainCliStartInfo* record) {

@@ -25,6 +25,11 @@ void UiInterfaceState::SetNextState(u32 toState) {
     SetNextStateOf(m_current, toState);
 }
 
+void UiInterfaceState::ClearNextState() {
+    ASSERTMSG(ValidateState(m_current), "ValidateState(fromState)");
+    m_links[m_current].next = UI_STATE_LINK_NONE;
+}
+
 void UiInterfaceState::SetNextStateOf(u32 fromState, u32 toState) {
     ASSERTMSG(ValidateState(fromState), "ValidateState(fromState)");
     ASSERTMSG(ValidateState(toState), "ValidateState(newState)");

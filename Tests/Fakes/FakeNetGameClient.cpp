@@ -254,6 +254,23 @@ void NetGameClientAccountResendEmail() {
     FakeNetGameClientGet().accountCalls.push_back("resend");
 }
 
+void NetGameClientAccountCreate(const wchar* email, const wchar* password) {
+    ASSERT(email && password);
+    FakeNetGameClientGet().accountCalls.push_back("create " + FakeNarrow(email) +
+                                                  " password=" + std::to_string(StrLen(password)));
+}
+
+void NetGameClientAccountChangePassword(const wchar* oldPassword, const wchar* newPassword) {
+    ASSERT(oldPassword && newPassword);
+    FakeNetGameClientGet().accountCalls.push_back("password old=" + std::to_string(StrLen(oldPassword)) +
+                                                  " new=" + std::to_string(StrLen(newPassword)));
+}
+
+void NetGameClientAccountResetPassword(const wchar* email) {
+    ASSERT(email);
+    FakeNetGameClientGet().accountCalls.push_back("reset " + FakeNarrow(email));
+}
+
 const wchar* NetGameClientPlatformString(u32 code) {
     ASSERT(code < NET_PLATFORM_STRINGS);
     return FakeNetGameClientGet().platformStrings[code].c_str();

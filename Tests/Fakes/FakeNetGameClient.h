@@ -61,6 +61,9 @@ struct FakeNetGameClient {
     std::u16string credentialPassword;
     // The account requests: "change <new name> password=yes|no", "resend".
     std::vector<std::string> accountCalls;
+    // And the wizards': "create <address> password=<characters>",
+    // "password old=<characters> new=<characters>", "reset <address>" (a
+    // password only by its length).
     std::u16string platformStrings[NET_PLATFORM_STRINGS];  // NetGameClientPlatformString's answers
     std::vector<u32> eulasAccepted;  // NetGameClientAcceptEula arguments
     i32 serverTerritory = -1;        // NetGameClientGetServerTerritory

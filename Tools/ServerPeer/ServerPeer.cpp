@@ -10,6 +10,7 @@
 #include "Base/Os/OsSocket.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Net/Msg/Msg.h"
 #include "Tools/KeyBlock/KeyBlockPrivate.h"
 
@@ -33,6 +34,7 @@ enum : u32 {
     C2S_AUTH_PLAY = 41,
     C2S_AUTH_SHOP_CHECKOUT = 44,
     C2S_AUTH_LOGIN = 56,
+    C2S_AUTH_ACCOUNT_CREATE = 57,
     C2S_GAME_PERF = 9,
     C2S_GAME_HELLO = 10,
     C2S_GAME_HELLO_PLATFORM = 11,
@@ -139,6 +141,7 @@ void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script)
     std::memcpy(script->userId, account.userId, 16);
     std::memcpy(script->token, account.token, 16);
     script->characters.clear();
+    script->accounts.push_back({std::u16string(account.email.begin(), account.email.end()), {}});
     for (const DemoCharacter& c : account.characters) {
         ServerPeerCharacter character{c.name, {}, 0};
         std::memcpy(character.id, c.id, 16);
@@ -335,6 +338,8 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
             AnswerPlay(session, record, 0);
         } else if (id == C2S_AUTH_SHOP_CATALOG || id == C2S_AUTH_SHOP_CHECKOUT) {
             AnswerShop(session, record);
+        } else if (id == C2S_AUTH_ACCOUNT_CREATE) {
+            AnswerAccountCreate(session, record);
         } else if (id == C2S_AUTH_ACCEPT_EULA) {
             m_script.acceptedEula = record[1];
             m_seen.eulasAccepted.push_back(record[1]);
@@ -462,6 +467,29 @@ void ServerPeer::AnswerShop(Session* session, const u32* record) {
         MsgConnSendDwords(conn, result, arrsize(result));
     }
     MsgConnFlush(conn);
+}
+
+// The record: id, transaction, address (64 characters), digest (20 bytes).
+void ServerPeer::AnswerAccountCreate(Session* session, const u32* record) {
+    constexpr u32 EMAIL_CHARS = 64;
+    const u32 transId = record[1];
+    ServerPeerAccount account;
+    const auto* email = (const wchar*)(record + 2);
+    u32 chars = 0;
+    while (chars < EMAIL_CHARS - 1 && email[chars])
+        ++chars;
+    account.email.assign(email, chars);
+    std::memcpy(account.digest, (const u8*)(record + 2) + EMAIL_CHARS * sizeof(wchar), sizeof(account.digest));
+    const bool taken = std::any_of(m_script.accounts.begin(), m_script.accounts.end(), [&](const ServerPeerAccount& a) {
+        return !StrCmpI(a.email.c_str(), account.email.c_str());
+    });
+    if (!taken) {
+        m_script.accounts.push_back(account);
+        m_seen.accountsCreated.push_back(account);
+    }
+    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, taken ? SERVER_PEER_ACCOUNT_EXISTS : 0};
+    MsgConnSendDwords(session->conn, result, arrsize(result));
+    MsgConnFlush(session->conn);
 }
 
 void ServerPeer::AfterHellos(Session* session) {

@@ -43,6 +43,15 @@ struct ServerPeerCharacter {
     u32 value;
 };
 
+// An account of the auth server's table: its address and the digest of its
+// address and password.
+struct ServerPeerAccount {
+    std::u16string email;
+    u8 digest[20];
+};
+// The result of a creation whose address is taken.
+constexpr u32 SERVER_PEER_ACCOUNT_EXISTS = 228;
+
 // A store catalog item: its value and 16 bytes.
 struct ServerPeerShopItem {
     u32 value;
@@ -77,6 +86,9 @@ struct ServerPeerScript {
     std::vector<ServerPeerShopItem> shopItems;
     u32 shopGeneration = 1;
     u32 shopStatus = 0;
+    // The accounts the server knows; a creation (c2s 57) adds one unless its
+    // address is taken (SERVER_PEER_ACCOUNT_EXISTS).
+    std::vector<ServerPeerAccount> accounts;
 };
 
 // What the peer received, for the tests to read.
@@ -104,6 +116,8 @@ struct ServerPeerSeen {
     u32 checkoutWord = 0;
     std::vector<u32> checkoutItems;
     std::vector<u32> checkoutSecondItems;
+    // The accounts created, in order.
+    std::vector<ServerPeerAccount> accountsCreated;
 };
 
 // The script of a peer that serves the account: a login is taken only with
@@ -142,6 +156,7 @@ private:
     void AnswerLogin(Session* session, const u32* record);
     void AnswerPlay(Session* session, const u32* record, u32 bytes);
     void AnswerShop(Session* session, const u32* record);
+    void AnswerAccountCreate(Session* session, const u32* record);
     void AfterHellos(Session* session);
     void Changed();
 

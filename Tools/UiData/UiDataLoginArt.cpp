@@ -112,6 +112,30 @@ UiDataPicture PaintLogo() {
     return p;
 }
 
+// The account wizards' title-bar art: a band over the page's top that fades
+// into the page, a rule under it and, in the second, a small crest at its
+// middle. The wizards turn its hue about half a circle, so it is painted in
+// the opposite colours: warm here comes out as steel, blue as amber.
+UiDataPicture PaintTitleBar(bool crest) {
+    constexpr u32 SIZE = 256;
+    constexpr u32 RULE = 0xFF2F5FD0, RULE_LIGHT = 0x6080A8FF;
+    UiDataPicture p = Blank(SIZE, SIZE);
+    Canvas c(&p, 0, 0, SIZE, SIZE);
+    c.FillGradient(0xC04A4032, 0x00221D16, RoundRect(0, 0, SIZE, SIZE, 0));
+    c.FillGradient(0xF0706048, 0xD0382F24, RoundRect(0, 0, SIZE, 40, 0));
+    c.Fill(RULE, RoundRect(0, 40, SIZE, 43, 0));
+    c.Fill(RULE_LIGHT, RoundRect(0, 43, SIZE, 44, 0));
+    c.Fill(0x40FFFFFF, RoundRect(0, 1, SIZE, 2, 0));
+    if (crest) {
+        c.Fill(SHADOW, Disc(128, 44, 15));
+        c.Fill(0xFF2A2018, Disc(128, 42, 14));
+        c.FillGradient(0xFFB0A080, 0xFF4A4030, Disc(128, 42, 12));
+        c.Fill(RULE, Stroke(128, 33, 128, 51, 2.5f));
+        c.Fill(RULE, Stroke(122, 46, 134, 46, 2));
+    }
+    return p;
+}
+
 }  // namespace
 
 const UiDataArt* UiDataLoginArt(u32* count) {
@@ -121,6 +145,8 @@ const UiDataArt* UiDataLoginArt(u32* count) {
         {ACT_ART_LOGO_CHINESE_SIMPLIFIED, "logo, simplified Chinese", [] { return PaintLogo(); }},
         // The login screen's rating notice is the root's, three cells of 85 x 128.
         {ACT_ART_RATING, "rating notice, login", [] { return UiDataPaint(UI_ART_RATING_NOTICE); }},
+        {ACT_ART_TITLE_BAR, "account wizard title bar", [] { return PaintTitleBar(false); }},
+        {ACT_ART_TITLE_BAR_ALT, "account wizard title bar with crest", [] { return PaintTitleBar(true); }},
     };
     *count = arrsize(ART);
     return ART;

@@ -396,6 +396,11 @@ UiDataPicture ImeCheck() {
         c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::Disc(48, 16, 11));
         c->Fill(SKIN_COLOR_ACCENT_LIGHT, Stroke(42, 16, 46.5f, 21, 2.5f));
         c->Fill(SKIN_COLOR_ACCENT_LIGHT, Stroke(46.5f, 21, 54, 10, 2.5f));
+        // The account page's marks: passed (the same check) and failed (a cross).
+        c->Fill(0x50000000, SkinPaint::Disc(48, 49, 12));
+        c->Fill(0xFF7A2A24, SkinPaint::Disc(48, 48, 11));
+        c->Fill(0xFFF2D6C8, Stroke(43, 43, 53, 53, 2.5f));
+        c->Fill(0xFFF2D6C8, Stroke(53, 43, 43, 53, 2.5f));
     });
 }
 

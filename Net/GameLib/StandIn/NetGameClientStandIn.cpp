@@ -191,6 +191,12 @@ void NetGameClientAccountChangeName(const wchar*, const wchar*) {}
 
 void NetGameClientAccountResendEmail() {}
 
+void NetGameClientAccountChangePassword(const wchar*, const wchar*) {}
+
+void NetGameClientAccountResetPassword(const wchar*) {}
+
+void NetGameClientAccountCreate(const wchar*, const wchar*) {}
+
 bool NetGameClientIsLoggedIn() {
     return false;
 }

@@ -66,6 +66,10 @@ void NetGameClientAccountResetPassword(const wchar* email) {
     GcTransAdd(new GcTransAccountResetPass(email));
 }
 
+void NetGameClientAccountCreate(const wchar* email, const wchar* password) {
+    GcTransAdd(new GcTransAccountCreate(email, password));
+}
+
 bool NetGameClientAuthDataSave(u32 bytes, const void* data) {
     ASSERT(data || !bytes);
     GcAccount& account = GcAccountGet();

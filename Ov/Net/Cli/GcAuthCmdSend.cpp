@@ -37,6 +37,7 @@ enum : u32 {
     C2S_SHOP_GET_PROMOTION_BITS = 53,
     C2S_CHARACTER_PAID_RENAME = 55,
     C2S_LOGIN = 56,
+    C2S_ACCOUNT_CREATE = 57,
 
     PLAY_MODE_TARGET = 2,  // low five bits of a mode whose request carries a target
     PLAY_MODE_MASK = 0x1F,
@@ -87,6 +88,11 @@ void GcAuthCmdSendAccountResendEmail(u32 transId) {
 void GcAuthCmdSendAccountResetPass(u32 transId, const wchar* email) {
     LogSender("GcAuthCmdSendAccountResetPass");
     Send({C2S_ACCOUNT_RESET_PASS, transId, Ptr(email)});
+}
+
+void GcAuthCmdSendAccountCreate(u32 transId, const wchar* email, const u8* digest) {
+    LogSender("GcAuthCmdSendAccountCreate");
+    Send({C2S_ACCOUNT_CREATE, transId, Ptr(email), Ptr(digest)});
 }
 
 void GcAuthCmdSendAuthData(u32 transId, u32 bytes, const void* data) {

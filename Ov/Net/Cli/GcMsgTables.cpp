@@ -64,6 +64,7 @@ const u32 s_authSend49[] = {49, MSG_U32};
 const u32 s_authSend53[] = {53, MSG_U32};
 const u32 s_authSend55[] = {55, MSG_U32, MSG_S(20), MSG_S(20)};
 const u32 s_authSend56[] = {56, MSG_U32, MSG_B(16), MSG_B(16), MSG_S(20), MSG_S(32)};
+const u32 s_authSend57[] = {57, MSG_U32, MSG_S(64), MSG_H(20)};
 
 // Auth channel, server to client.
 const u32 s_authRecv0[] = {0, MSG_U32};
@@ -160,6 +161,7 @@ const MsgSendDef g_gcAuthSend[] = {
     MSG_SEND_DEF(s_authSend53),
     MSG_SEND_DEF(s_authSend55),
     MSG_SEND_DEF(s_authSend56),
+    MSG_SEND_DEF(s_authSend57),
 };
 const u32 g_gcAuthSendCount = arrsize(g_gcAuthSend);
 

@@ -166,6 +166,22 @@ void GcTransAccountResetPass::Send() {
     GcAuthCmdSendAccountResetPass(m_transId, m_event.email);
 }
 
+GcTransAccountCreate::GcTransAccountCreate(const wchar* email, const wchar* password)
+    : GcTransEvent(GcTransKind(GC_TRANS_ACCOUNT_CREATE), GC_PROTOCOL_AUTH) {
+    ASSERT(email);
+    ASSERT(password);
+    StrCopy(m_event.email, email, arrsize(m_event.email));
+    GmLoginDigest(m_event.email, password, m_digest);
+}
+
+GcTransAccountCreate::~GcTransAccountCreate() {
+    OsSecureZeroMemory(m_digest, sizeof(m_digest));
+}
+
+void GcTransAccountCreate::Send() {
+    GcAuthCmdSendAccountCreate(m_transId, m_event.email, m_digest);
+}
+
 //============================================================================
 // Auth data
 //============================================================================

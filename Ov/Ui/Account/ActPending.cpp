@@ -5,6 +5,4 @@
 #define ACT_PENDING(name) \
     int name(const FrameMsgHdr* hdr, const void* msg, void* out) { return FrameDefProc(hdr, msg, out); }
 
-ACT_PENDING(UiAccountCreateProc)
-ACT_PENDING(UiAccountEditProc)
 ACT_PENDING(UiConciseSkillOfferProc)

@@ -13,8 +13,16 @@ enum : u32 {
     UI_ACCOUNT_NOTIFY_DONE = 7,
     UI_ACCOUNT_NOTIFY_WEB = 8,
 };
-int UiAccountCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-int UiAccountEditProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The account creation wizard: create parameter a const i32* territory
+// (-1 counts as 0, null too). Its one page takes the address and the
+// password twice; "BtnCreate" asks for the account, "BtnPrev" leaves.
+int ActCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The account management wizard: style ACT_EDIT_STYLE_RESET opens at the
+// password reset, else at the menu of the account's type.
+int ActEditProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Its page that sends the player to the account website; its button
+// notifies ACT_EDIT_WEB_NOTIFY_CLOSE.
+int ActEditWebProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiConciseSkillOfferProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // The login front frame "ActFrLogin": logo, bottom bar, options button, the
@@ -437,3 +445,134 @@ enum : u32 {
     ACT_DLG_AUTH_CHILD_ERROR_CODE = 6,
     ACT_DLG_AUTH_CHILD_ERROR = 7,
 };
+
+// ---------------------------------------------------------------------------
+// The account wizards
+// ---------------------------------------------------------------------------
+enum : u32 {
+    ACT_CREATE_STATES = 7,
+    ACT_CREATE_STATE_EMAIL = 2,
+    ACT_CREATE_STATE_CREATED = 3,  // recorded as next once the fields pass; never entered
+    ACT_CREATE_CHILD_BOTTOM_BAR = 0,
+    ACT_CREATE_CHILD_EMAIL = 4,
+    ACT_CREATE_CHILD_CREATE = 7,
+    ACT_CREATE_CHILD_PREV = 12,
+    ACT_CREATE_CHILD_TOP_BAR = 13,
+    ACT_CREATE_CHILD_WAIT = 15,
+    ACT_CREATE_CHILD_ERROR = 17,
+    ACT_CREATE_CHILD_DONE = 18,  // the text that the account was made
+    ACT_CREATE_ERROR_KIND = 13,
+    ACT_CREATE_TRANSACTION = 0,
+};
+// The e-mail and password page "Email" ("ActCrEmail"): its fields, the
+// checks' texts and images, and its message that hands out what was typed.
+enum : u32 {
+    ACT_CR_EMAIL_EXPLAIN = 0,
+    ACT_CR_EMAIL_POLICY = 1,
+    ACT_CR_EMAIL_AGE = 2,
+    ACT_CR_EMAIL_TEXT = 3,
+    ACT_CR_EMAIL_EDIT = 4,
+    ACT_CR_EMAIL_VERIFY_TEXT = 5,
+    ACT_CR_EMAIL_VERIFY_EDIT = 6,
+    ACT_CR_PASSWORD_TEXT = 7,
+    ACT_CR_PASSWORD_EDIT = 8,
+    ACT_CR_PASSWORD_VERIFY_TEXT = 9,
+    ACT_CR_PASSWORD_VERIFY_EDIT = 10,
+    ACT_CR_BORDER = 11,
+    ACT_CR_ERROR_IMAGE = 12,  // 12 to 15, one per check
+    ACT_CR_ERROR_TEXT = 17,   // 17 to 20, one per check
+    ACT_CR_CHECKS = 4,
+    ACT_CR_IMAGE_PASSED = 1,
+    ACT_CR_IMAGE_FAILED = 3,
+    ACT_CR_MSG_GET_FIELDS = 85,  // out ActCreateFields
+    ACT_CR_NOTIFY_PASSED = 7,
+    ACT_CR_NOTIFY_FAILED = 8,
+    ACT_CR_ART_CHECKS = 157942,  // 64 x 64: four 32 x 32 cells
+};
+// A secret: the holder wipes it once used.
+struct ActCreateFields {
+    wchar email[ACT_LOGIN_ACCOUNT_CHARS];
+    wchar password[ACT_LOGIN_PASSWORD_CHARS];
+};
+int ActCrEmailProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+enum : u32 {
+    ACT_EDIT_STYLE_RESET = 0x2000,
+    ACT_EDIT_STATES = 26,
+    ACT_EDIT_STATE_EMAIL = 2,       // the address changes on the website
+    ACT_EDIT_STATE_PASSWORD = 3,
+    ACT_EDIT_STATE_WEB = 4,         // 4, 6 to 10: the website's pages
+    ACT_EDIT_STATE_ACCOUNT_NAME = 11,
+    ACT_EDIT_STATE_RESET = 13,
+    ACT_EDIT_STATE_RESET_SENT = 14,
+    ACT_EDIT_STATE_MENU = 15,
+    ACT_EDIT_STATE_MENU_COIN_A = 18,
+    ACT_EDIT_STATE_MENU_COIN_B = 19,
+    ACT_EDIT_STATE_MENU_COIN_C = 20,
+    ACT_EDIT_STATE_MENU_PLATFORM = 21,
+    ACT_EDIT_STATE_MENU_PORT = 22,
+    ACT_EDIT_STATE_COMPLETE = 25,   // recorded as next when a page's input is complete; never entered
+    ACT_EDIT_CHILD_WEB = 1,
+    ACT_EDIT_CHILD_BOTTOM_BAR = 2,
+    ACT_EDIT_CHILD_CANCEL = 6,
+    ACT_EDIT_CHILD_CHANGE = 7,
+    ACT_EDIT_CHILD_NEXT = 9,
+    ACT_EDIT_CHILD_PREV = 10,
+    ACT_EDIT_CHILD_RESET = 11,
+    ACT_EDIT_CHILD_TOP_BAR = 12,
+    ACT_EDIT_CHILD_EMAIL = 13,
+    ACT_EDIT_CHILD_PASSWORD = 14,
+    ACT_EDIT_CHILD_PASSWORD_RESET = 15,
+    ACT_EDIT_CHILD_TYPE_EXPLAIN = 16,
+    ACT_EDIT_CHILD_TYPE_ACCOUNT_NAME = 17,
+    ACT_EDIT_CHILD_TYPE_PASSWORD = 19,
+    ACT_EDIT_CHILD_TYPE_ADDRESS = 20,
+    ACT_EDIT_CHILD_BORDER = 21,
+    ACT_EDIT_CHILD_PORT_EXPLAIN = 22,
+    ACT_EDIT_CHILD_ERROR = 27,
+    ACT_EDIT_CHILD_DONE = 28,
+    ACT_EDIT_CHILD_WAIT_NAME = 31,
+    ACT_EDIT_CHILD_WAIT_RESET = 33,
+    ACT_EDIT_CHILD_WAIT_PASSWORD = 34,
+    ACT_EDIT_RESULT_RESET_ON_WEB = 84,  // the reset goes on on the website
+    ACT_EDIT_WEB_CHILD_TITLE = 0,
+    ACT_EDIT_WEB_CHILD_CLOSE = 1,
+    ACT_EDIT_WEB_NOTIFY_CLOSE = 85,
+    // The entry pages: 85 hands out what was typed; they notify 7 when it is
+    // complete and 8 when not ("PasswordReset": 8 and 9).
+    ACT_EDIT_PAGE_MSG_GET_FIELDS = 85,
+    ACT_EDIT_PAGE_NOTIFY_COMPLETE = 7,
+    ACT_EDIT_PAGE_NOTIFY_INCOMPLETE = 8,
+    ACT_EDIT_RESET_NOTIFY_COMPLETE = 8,
+    ACT_EDIT_RESET_NOTIFY_INCOMPLETE = 9,
+    ACT_EDIT_FIELD_OFFSET = 36,  // the address's place in the pages' records
+};
+// The records of the entry pages' message; secrets, wiped by the holder.
+struct ActEditPasswordFields {
+    wchar oldPassword[ACT_LOGIN_PASSWORD_CHARS];
+    wchar newPassword[ACT_LOGIN_PASSWORD_CHARS];
+};
+struct ActEditEmailFields {
+    wchar reserved[ACT_EDIT_FIELD_OFFSET];
+    wchar email[ACT_LOGIN_ACCOUNT_CHARS];
+    wchar password[ACT_LOGIN_PASSWORD_CHARS];
+};
+struct ActEditResetFields {
+    wchar reserved[ACT_EDIT_FIELD_OFFSET];
+    wchar name[ACT_LOGIN_ACCOUNT_CHARS];
+};
+// The pages "Email" (a new address and the password), "Password" (the old
+// password and the new one twice) and "PasswordReset" (the account's address).
+int ActEdEmailProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int ActEdPasswordProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int ActEdPasswordResetProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The title-bar art behind a wizard page's top, 380 units tall, tinted by
+// the subclass parameter: bit 0 the second art, bit 2 one tint, bit 3 another.
+enum : u32 {
+    ACT_ART_TITLE_BAR = 191398,      // 256 x 256
+    ACT_ART_TITLE_BAR_ALT = 191400,  // 256 x 256
+    ACT_TITLE_BAR_CREATE = 4,        // the creation page
+    ACT_TITLE_BAR_TYPE = 8,          // the management wizard's menu text
+    ACT_TITLE_BAR_WEB = 9,           // the website page
+};
+int ActTitleBarProc(const FrameMsgHdr* hdr, const void* msg, void* out);

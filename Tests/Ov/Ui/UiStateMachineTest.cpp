@@ -64,6 +64,18 @@ TEST(UiStateMachine, FirstJumpWithoutACurrentPageOnlyMoves) {
     EXPECT_EQ(s.GetBackState(), UI_STATE_LINK_NONE);
 }
 
+TEST(UiStateMachine, ClearingTheNextPageLeavesTheWayBack) {
+    UiInterfaceState s(4, 1);
+    s.SetNextState(2);
+    s.GoNext();
+    s.SetNextState(3);
+    s.ClearNextState();
+    EXPECT_EQ(s.GetNextState(), UI_STATE_LINK_NONE);
+    EXPECT_EQ(s.GetBackState(), 1u);
+    s.GoBack();
+    EXPECT_EQ(s.GetNextState(), 2u) << "only the current page's link goes";
+}
+
 TEST(UiStateMachineDeathTest, MissingLinksAndBadPagesAreProgrammingErrors) {
     UiInterfaceState s(3, 0);
     EXPECT_DEATH(s.GoNext(), "ValidateState\\(newState\\)");

@@ -113,6 +113,8 @@ void GcAuthCmdSendAccountChangeName(u32 transId, u32 nonce, const u8* proof, con
 void GcAuthCmdSendAccountChangePass(u32 transId, u32 nonce, const u8* proof, const u8* newDigest);
 void GcAuthCmdSendAccountResendEmail(u32 transId);
 void GcAuthCmdSendAccountResetPass(u32 transId, const wchar* email);
+// A new account: the address and the digest of the address and password.
+void GcAuthCmdSendAccountCreate(u32 transId, const wchar* email, const u8* digest);
 void GcAuthCmdSendAuthData(u32 transId, u32 bytes, const void* data);
 void GcAuthCmdSendCharacterDelete(u32 transId, const wchar* name);
 void GcAuthCmdSendCharacterCreate(u32 transId, const wchar* name, u32 summaryBytes, const void* summary);

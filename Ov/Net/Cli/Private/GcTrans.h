@@ -26,6 +26,7 @@ enum : u32 {
     GC_TRANS_FLAG_LOGIN_STATE = 0x1000,  // post the login-state event at completion
 
     // Types (low 16 bits of the kind word).
+    GC_TRANS_ACCOUNT_CREATE = 0,
     GC_TRANS_LOGIN = 1,
     GC_TRANS_ACCOUNT_CHANGE_NAME = 2,
     GC_TRANS_ACCOUNT_RESEND_EMAIL = 3,

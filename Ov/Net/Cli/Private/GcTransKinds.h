@@ -80,6 +80,15 @@ public:
     void Send() override;
 };
 
+class GcTransAccountCreate : public GcTransEvent<NetAccountCreateEvent, NET_EVENT_ACCOUNT_CREATE> {
+public:
+    GcTransAccountCreate(const wchar* email, const wchar* password);
+    ~GcTransAccountCreate() override;
+    void Send() override;
+
+    u8 m_digest[GM_LOGIN_DIGEST_BYTES];
+};
+
 class GcTransAuthData : public GcTransEvent<NetResultEvent, NET_EVENT_AUTH_DATA> {
 public:
     GcTransAuthData(u32 bytes, const void* data);

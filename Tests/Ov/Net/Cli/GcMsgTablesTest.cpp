@@ -29,6 +29,7 @@ const MsgTableRow s_rows[] = {
     {3, 0, 38, 8}, {3, 0, 39, 8}, {3, 0, 40, 384}, {3, 0, 41, 28},
     {3, 0, 42, 88}, {3, 0, 44, 1052}, {3, 0, 45, 8}, {3, 0, 46, 4},
     {3, 0, 49, 8}, {3, 0, 53, 8}, {3, 0, 55, 88}, {3, 0, 56, 144},
+    {3, 0, 57, 156},
     // Auth-server commands received
     {3, 1, 0, 8}, {3, 1, 1, 12}, {3, 1, 2, 12}, {3, 1, 3, 12},
     {3, 1, 4, 4104}, {3, 1, 7, 136}, {3, 1, 8, 40}, {3, 1, 9, 44},
@@ -43,7 +44,7 @@ const MsgTableRange s_gameServerRanges[] = {
     {"game-server commands sent", MSG_CHANNEL_GAME, MSG_TABLE_SEND, 8, 9, 2},
     {"game-server hello sent", MSG_CHANNEL_GAME, MSG_TABLE_SEND, 10, 11, 2},
     {"game-server commands received", MSG_CHANNEL_GAME, MSG_TABLE_RECV, 10, 14, 5},
-    {"auth sent", MSG_CHANNEL_AUTH, MSG_TABLE_SEND, 0, 56, 40},
+    {"auth sent", MSG_CHANNEL_AUTH, MSG_TABLE_SEND, 0, 57, 41},
     {"auth received", MSG_CHANNEL_AUTH, MSG_TABLE_RECV, 0, 38, 28},
 };
 

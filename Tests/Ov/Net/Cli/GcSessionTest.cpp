@@ -26,6 +26,7 @@
 #include "GcScenario.h"
 #include "GcSrv.h"
 #include "GcTrans.h"
+#include "Net/GameLib/GmRules.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetCli.h"
@@ -181,6 +182,41 @@ void WholeSession() {
 
 TEST(GcSession, LoginPlayAndGameConnection) {
     EXPECT_SCENARIO(ServerPeerScript{}, WholeSession);
+}
+
+//----------------------------------------------------------------------------
+// A new account, asked for without a login
+//----------------------------------------------------------------------------
+void CreateAccounts() {
+    OnContext([] { NetGameClientAccountCreate(u"new@orvane.example", u"secret77"); });
+    CHECK(WaitResult(NET_EVENT_ACCOUNT_CREATE) == NET_SUCCESS);
+    const NetAccountCreateEvent created = LastEvent<NetAccountCreateEvent>(NET_EVENT_ACCOUNT_CREATE);
+    CHECK(std::u16string(created.email) == u"new@orvane.example");
+    // The server gets the address and the digest, never the password.
+    const ServerPeerSeen seen = s_peer->Seen();
+    CHECK(seen.accountsCreated.size() == 1);
+    if (seen.accountsCreated.size() == 1) {
+        u8 digest[GM_LOGIN_DIGEST_BYTES];
+        GmLoginDigest(u"new@orvane.example", u"secret77", digest);
+        CHECK(seen.accountsCreated[0].email == u"new@orvane.example");
+        CHECK(std::memcmp(seen.accountsCreated[0].digest, digest, sizeof(digest)) == 0);
+    }
+    // An address the table holds, in any case, is refused; so is the second
+    // creation of the new one.
+    OnContext([] {
+        NetGameClientAccountCreate(u"Taken@Orvane.example", u"secret77");
+        NetGameClientAccountCreate(u"new@orvane.example", u"another1");
+    });
+    CHECK(WaitResult(NET_EVENT_ACCOUNT_CREATE, 2) == SERVER_PEER_ACCOUNT_EXISTS);
+    CHECK(WaitResult(NET_EVENT_ACCOUNT_CREATE, 3) == SERVER_PEER_ACCOUNT_EXISTS);
+    CHECK(s_peer->Seen().accountsCreated.size() == 1);
+    CHECK(s_peer->Seen().authIds.back() == 57);
+}
+
+TEST(GcSession, AccountCreationWithoutALogin) {
+    ServerPeerScript script;
+    script.accounts.push_back({u"taken@orvane.example", {}});
+    EXPECT_SCENARIO(script, CreateAccounts);
 }
 
 //----------------------------------------------------------------------------

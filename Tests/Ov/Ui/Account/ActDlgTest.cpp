@@ -25,6 +25,7 @@
 #include "Private/ActNative.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "ActTestInput.h"
 
 namespace {
 
@@ -50,35 +51,13 @@ int FrontProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-void Post(u32 type, const void* payload, u32 bytes) {
-    std::vector<u8> record(sizeof(EventPostHeader) + bytes);
-    const EventPostHeader header{type, 0, bytes};
-    std::memcpy(record.data(), &header, sizeof(header));
-    if (bytes)
-        std::memcpy(record.data() + sizeof(header), payload, bytes);
-    EventTestDispatch(EVENT_POSTED, (u32)record.size(), record.data());
-}
-
-void PostResult(u32 type, u32 result) {
-    Post(type, &result, sizeof(result));
-}
-
-void Press(FrameId dialog, u32 child) {
-    const FrameId button = FrameGetChild(dialog, child);
-    ASSERT_TRUE(button) << "child " << child;
-    FrameNotifyParent(button, CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
-}
+using acttest::Post;
+using acttest::PostResult;
+using acttest::Press;
+using acttest::Type;
 
 void ClickLink(FrameId dialog, u32 child, u32 link = 1) {
     FrameNotifyParent(FrameGetChild(dialog, child), CTL_TEXTML_NOTIFY_LINK_CLICK, link, nullptr);
-}
-
-// Typing as the edit reports it.
-void Type(FrameId dialog, u32 child, const wchar* text) {
-    const FrameId edit = FrameGetChild(dialog, child);
-    ASSERT_TRUE(edit) << "child " << child;
-    CtlEditSetText(edit, text);
-    FrameNotifyParent(edit, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
 }
 
 std::u16string EditText(FrameId dialog, u32 child) {

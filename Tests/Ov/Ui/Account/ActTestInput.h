@@ -1,0 +1,43 @@
+// What the account screens' tests do as the player and the network client
+// would: post a net event, press a button, type into an edit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Engine/Controls/Controls.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Frame/Frame.h"
+
+namespace acttest {
+
+inline void Post(u32 type, const void* payload, u32 bytes) {
+    std::vector<u8> record(sizeof(EventPostHeader) + bytes);
+    const EventPostHeader header{type, 0, bytes};
+    std::memcpy(record.data(), &header, sizeof(header));
+    if (bytes)
+        std::memcpy(record.data() + sizeof(header), payload, bytes);
+    EventTestDispatch(EVENT_POSTED, (u32)record.size(), record.data());
+}
+
+inline void PostResult(u32 type, u32 result) {
+    Post(type, &result, sizeof(result));
+}
+
+inline void Press(FrameId dialog, u32 child) {
+    const FrameId button = FrameGetChild(dialog, child);
+    ASSERT_TRUE(button) << "child " << child;
+    FrameNotifyParent(button, CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+}
+
+// Typing as the edit reports it.
+inline void Type(FrameId dialog, u32 child, const wchar* text) {
+    const FrameId edit = FrameGetChild(dialog, child);
+    ASSERT_TRUE(edit) << "child " << child;
+    CtlEditSetText(edit, text);
+    FrameNotifyParent(edit, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
+}
+
+}  // namespace acttest
