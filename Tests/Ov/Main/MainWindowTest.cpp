@@ -13,9 +13,11 @@
 #include <X11/keysym.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -322,6 +324,14 @@ TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
     const std::string during = Log();
     EXPECT_EQ(std::string::npos, during.find("Pref: blob")) << during;
     EXPECT_EQ(std::string::npos, during.find("connection lost")) << during;
+    // Models the pregame asks for are named by readable file ids.
+    std::istringstream lines(during);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Model:") != std::string::npos) {
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return (unsigned char)c < 0x80; }))
+                << line;
+        }
+    }
     EXPECT_EQ(0, QuitAndWait(pid));
     const std::string text = Log() + ReadFile(m_dir + "/stderr.txt");
     EXPECT_EQ(std::string::npos, text.find(password)) << text;
