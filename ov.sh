@@ -247,10 +247,20 @@ run() { # without a server option, against the loopback auth and game server and
   echo "Ov runs against the loopback server at $auth, the portal at $portal_addr${files_addr:+ and the file server at $files_addr} as $(demo_account_value "$account" email) ($account) until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
   # Without a recorded installation the client would install itself elsewhere and start that copy,
   # which the loopback servers do not outlive. The settings trust the portal's test CA.
-  XDG_CONFIG_HOME=$(demo_settings "$(realpath build/release/bin/PortalCerts/ca.pem)") "$demo/Ov" -authsrv "$auth" \
+  # Ctrl+C or a TERM asks the client to quit first: the servers outlive it, so that it does not see its
+  # server go away while it is still logged in, nor run on alone.
+  local config client_pid
+  config=$(demo_settings "$(realpath build/release/bin/PortalCerts/ca.pem)")
+  XDG_CONFIG_HOME=$config "$demo/Ov" -authsrv "$auth" \
     -portal "$portal_addr" -email "$(demo_account_value "$account" email)" \
     -password "$(demo_account_value "$account" password)" -character "$(demo_account_value "$account" character)" \
-    "${files_args[@]}" "$@" || rc=$?
+    "${files_args[@]}" "$@" <&0 &
+  client_pid=$!
+  trap 'kill -TERM "$client_pid" 2>/dev/null || true' INT TERM
+  while kill -0 "$client_pid" 2>/dev/null; do
+    wait "$client_pid" && rc=0 || rc=$?
+  done
+  trap - INT TERM
   exec {peer_in}>&-
   wait "$peer_pid" 2>/dev/null || true
   exec {portal_in}>&-

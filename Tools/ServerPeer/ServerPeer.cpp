@@ -417,8 +417,10 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
                                        (uintptr_t)name.c_str(), sizeof(summary), (uintptr_t)summary};
         MsgConnSendDwords(conn, character, arrsize(character));
     }
-    const u8 authData[4] = {9, 8, 7, 6};
-    const uintptr_t data[] = {S2C_AUTH_DATA, transId, sizeof(authData), (uintptr_t)authData};
+    const u8 none = 0;
+    const std::vector<u8>& prefs = m_script.accountPrefs;
+    const uintptr_t data[] = {S2C_AUTH_DATA, transId, prefs.size(),
+                              (uintptr_t)(prefs.empty() ? &none : prefs.data())};
     MsgConnSendDwords(conn, data, arrsize(data));
     const uintptr_t email[] = {S2C_AUTH_EMAIL, transId, m_script.emailStatus};
     MsgConnSendDwords(conn, email, arrsize(email));

@@ -74,6 +74,9 @@ struct ServerPeerScript {
     // reports it, and an acceptance (c2s 38) replaces it.
     u32 acceptedEula = 0;
     u8 accountId[16] = {0xA1, 0xA2};
+    // The account's stored preferences, as the client wrote them; an account
+    // that never stored any has none, and the client keeps its defaults.
+    std::vector<u8> accountPrefs;
     // The game server's transaction result message after the hellos: sent
     // for transaction gameTransId when it is not 0.
     u32 gameTransId = 0;

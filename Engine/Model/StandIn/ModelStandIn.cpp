@@ -1,6 +1,7 @@
 // Stand-in for the model module until it is built: there are no models to
 // load, cache, detail or free, and no impostors to unpack.
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
@@ -29,7 +30,11 @@ u32 ModelExpandFile(u32, u32, const void*, void** state) {
 HModel ModelCreate(const ModelCreateParams* params) {
     ASSERT(params);
     ASSERT(params->fileName);
-    LogMsg(LOG_PERF, u"Model: %s not loaded: there are no models yet", params->fileName);
+    // Archive names are ids in two characters that read as nothing.
+    if (const u32 fileId = ExtractArchiveFileId(params->fileName, nullptr))
+        LogMsg(LOG_PERF, u"Model: file %u not loaded: there are no models yet", fileId);
+    else
+        LogMsg(LOG_PERF, u"Model: %s not loaded: there are no models yet", params->fileName);
     return nullptr;
 }
 

@@ -101,6 +101,8 @@ void OpenSelect(UiPregame* p) {
     RegisterSelectKeys(p->m_frameId);
     FrameCreate(p->m_frameId, SCREEN_STYLES, PREGAME_CHILD_SELECT, UiCharSelectProc, nullptr, u"CharSelect");
     SelectCamera(p);
+    // Marks the end of the login road for whoever follows the log.
+    LogMsgA(LOG_DEBUG, "Pregame: character selection opened");
 }
 
 void ShowSelect(UiPregame* p) {

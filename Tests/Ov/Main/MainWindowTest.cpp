@@ -1,19 +1,23 @@
 // The game window as a player uses it, the program run as a process on a
 // private X server with real input: the screenshot key writing numbered
 // pictures of what the window shows, the close button ending the program
-// cleanly, and a framed window's size kept for the next start. Skipped
-// without Xvfb.
+// cleanly, a framed window's size kept for the next start, and the login
+// typed into the login dialog against the loopback peers. Skipped without
+// Xvfb.
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -60,6 +64,23 @@ public:
         XTestFakeKeyEvent(m_display, code, True, CurrentTime);
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         XSync(m_display, False);
+    }
+    // Printable ASCII, with the shift key where the layout needs it.
+    void Type(const std::string& text) {
+        const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+        for (const char c : text) {
+            const KeySym sym = (KeySym)(unsigned char)c;
+            const KeyCode code = XKeysymToKeycode(m_display, sym);
+            const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != sym;
+            if (shifted)
+                XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+            XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+            XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+            if (shifted)
+                XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+            XSync(m_display, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     void Click(Window window, int x, int y) {
         Window child;
@@ -134,13 +155,13 @@ protected:
         }
         ASSERT_EQ(0, chmod((m_dir + "/config/Orvane/Settings").c_str(), 0600));
     }
-    pid_t Start(std::vector<std::string> args) {
+    pid_t Start(std::vector<std::string> args, const std::string& authServer = "127.0.0.1:1") {
         SpawnOptions options;
         options.errPath = m_dir + "/stderr.txt";
         options.env = {std::string("DISPLAY=") + std::getenv("DISPLAY"), "XDG_RUNTIME_DIR=" + m_dir + "/run",
                        "XDG_DATA_HOME=" + m_dir + "/data", "XDG_CONFIG_HOME=" + m_dir + "/config",
                        "LP_NATIVE_VECTOR_WIDTH=128"};
-        std::vector<std::string> all = {"-log", "-windowed", "-authsrv", "127.0.0.1:1", "-filesrv", m_files->Address()};
+        std::vector<std::string> all = {"-log", "-windowed", "-authsrv", authServer, "-filesrv", m_files->Address()};
         all.insert(all.end(), args.begin(), args.end());
         return Spawn(m_program, all, options);
     }
@@ -225,6 +246,95 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         EXPECT_EQ(0, QuitAndWait(pid));
     }
     EXPECT_FALSE(FileExists(m_screens + "ov004.jpg"));
+}
+
+// The login road as a player takes it: the account and password typed into
+// the login dialog, the login button, the player agreement accepted, and the
+// character selection within ten seconds of the login. The password is in
+// no log line.
+TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
+    const std::string email = "demo@orvane.example";
+    const std::string password = "d3mo-Pass-41";
+    const std::string account = m_dir + "/DemoAccount.txt";
+    {
+        std::ofstream file(account);
+        file << "email = " << email << "\npassword = " << password
+             << "\nalias = Demo\nuser id = 6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081\n"
+                "token = 0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70\ncharacter = Aria Quill\n";
+    }
+    ASSERT_EQ(0, chmod(account.c_str(), 0600));
+    {
+        // The portal's test CA, trusted under a key of its own.
+        const char key[] = "Software\\\\Quillfen\\\\Settings";
+        std::ofstream settings(m_dir + "/config/Orvane/Settings", std::ios::app);
+        settings << "K\t" << key << "\nS\t" << key << "\tPortalCaFile\t" << BuiltPath("PortalCerts/ca.pem") << "\n";
+    }
+    PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account}, "auth", m_dir + "/auth.txt");
+    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
+    ASSERT_FALSE(auth.Address().empty() || portal.Address().empty());
+
+    XClient x;
+    ASSERT_TRUE(x.Open());
+    const pid_t pid = Start({"-portal", portal.Address()}, auth.Address());
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = x.GameWindow()) != 0; }, std::chrono::seconds(90)))
+        << Log() << ReadFile(m_dir + "/stderr.txt");
+    // The dialogs stand centred, below the logo, at the form's own scale;
+    // the login dialog is up once its panel, lighter than the backdrop, is
+    // drawn. The window may be made again while the interface starts.
+    int cx = 0, cy = 0;
+    auto loginShown = [&] {
+        if (!(window = x.GameWindow()))
+            return false;
+        const auto [width, height] = x.Size(window);
+        cx = width / 2;
+        cy = height / 2;
+        const std::vector<unsigned char> rgb = x.Pixels(window, width, height);
+        auto brightness = [&](int px, int py) {
+            const size_t at = ((size_t)py * width + px) * 3;
+            return rgb.size() > at + 2 ? rgb[at] + rgb[at + 1] + rgb[at + 2] : 0;
+        };
+        return brightness(cx - 170, cy + 120) > brightness(40, cy) + 30;
+    };
+    ASSERT_TRUE(WaitUntil(loginShown, std::chrono::seconds(60))) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.Click(window, cx, cy - 1);
+    x.Type(email);
+    x.Click(window, cx, cy + 78);
+    x.Type(password);
+    x.Click(window, cx, cy + 142);
+    const auto loginPressed = MainClock::now();
+
+    // The agreement's Accept button, clicked until the selection opens: a
+    // click before the agreement is up falls on the empty backdrop.
+    const std::string selection = "Pregame: character selection opened";
+    const bool selected = WaitUntil(
+        [&] {
+            x.Click(window, cx - 106, cy + 256);
+            return WaitUntil([&] { return Log().find(selection) != std::string::npos; }, std::chrono::seconds(1));
+        },
+        std::chrono::seconds(10));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(MainClock::now() - loginPressed);
+    EXPECT_TRUE(selected) << Log();
+    EXPECT_LE(took.count(), 10000) << Log();
+    // The demo's login leaves a clean log: the account's stored preferences
+    // are readable and the auth server keeps the connection.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string during = Log();
+    EXPECT_EQ(std::string::npos, during.find("Pref: blob")) << during;
+    EXPECT_EQ(std::string::npos, during.find("connection lost")) << during;
+    // Models the pregame asks for are named by readable file ids.
+    std::istringstream lines(during);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Model:") != std::string::npos) {
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return (unsigned char)c < 0x80; }))
+                << line;
+        }
+    }
+    EXPECT_EQ(0, QuitAndWait(pid));
+    const std::string text = Log() + ReadFile(m_dir + "/stderr.txt");
+    EXPECT_EQ(std::string::npos, text.find(password)) << text;
 }
 
 }  // namespace
