@@ -17,7 +17,7 @@
 #include "Fakes/FakeSound.h"
 #include "Fakes/FakeText.h"
 #include "Fakes/FakeUi.h"
-#include "FrLocal.h"
+#include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 
 namespace dlgopt {
