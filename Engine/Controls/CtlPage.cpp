@@ -109,6 +109,23 @@ void ShowPage(CtlPage* page, u32 code, bool notify) {
         FrameNotifyParent(frameId, CTL_PAGE_NOTIFY_SWITCHED, code, nullptr);
 }
 
+// Sits on every tab: a tab's width is measured only when the control places
+// its row, so a text that arrives or changes later places the row again.
+int TabTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    const int result = FrameDefProc(hdr, msg, out);
+    switch (hdr->msgId) {
+        case FRAME_MSG_DECODED_TEXT:
+        case FRAME_MSG_TEXT_STYLE:
+        case CTL_BTN_MSG_SET_LITERAL:
+            if (FrameIsValid(hdr->frameId))
+                FrameInvalidateLayout(FrameGetParent(hdr->frameId));
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
 FrameId AddPage(CtlPage* page, const CtlPageItem& item) {
     ASSERTMSG(!IsBtnCode(item.code), "!IsBtnCode(item.code)");
     const FrameId frameId = page->frameId;
@@ -118,6 +135,7 @@ FrameId AddPage(CtlPage* page, const CtlPageItem& item) {
     const FrameId tab = FrameCreate(frameId, TAB_STYLES, BtnCode(item.code), &CtlBtnProc,
                                     (void*)item.buttonCreateParam, nullptr);
     FrameSetLayer(tab, LAYER_BACK);
+    FrameSubclass(tab, &TabTextProc, 0);
 
     const CtlPageLook look = Look(frameId, IsSinglePage(frameId));
     SetLookProc(tab, look.buttonProc);

@@ -17,7 +17,13 @@ constexpr float COLUMN_GAP = 20;
 }  // namespace
 
 FrameId DlgOptText(FrameId page, u32 code, TextId text, u32 styles, const wchar* name) {
-    return DlgText(page, code, styles | CHILD_STYLES, TextFromId(text), 0, name, UiCtlTextProc);
+    return DlgText(page, code, styles | CHILD_STYLES, TextFromId(text), DLG_LABEL_COLOR, name);
+}
+
+FrameId DlgOptHeader(FrameId page, u32 code, TextId text, const wchar* name) {
+    const FrameId header = DlgText(page, code, CHILD_STYLES, TextFromId(text), 0, name);
+    FrameSetTextStyle(header, DLG_HEADER_TEXT_STYLE);
+    return header;
 }
 
 FrameId DlgOptCheck(FrameId page, u32 code, TextId text, bool checked, u32 styles, const wchar* name) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr u32 LABEL_STYLES = UI_CTL_TEXT_STYLE_SPACED;
+constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V;
 constexpr float CHECK_GAP = 3;
 constexpr float HEADER_GAP = 3;
 constexpr float END_GAP = 16;
@@ -128,8 +128,7 @@ u32 FlagOfBox(const Check& check, bool checked) {
 class CDlgOptGeneral : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate* create) {
-        const FrameId header = DlgOptText(frameId, DLG_OPT_GENERAL_CHILD_HEADER, TEXT_HEADER, 0, u"HeaderText");
-        FrameSetTextStyle(header, DLG_HEADER_TEXT_STYLE);
+        DlgOptHeader(frameId, DLG_OPT_GENERAL_CHILD_HEADER, TEXT_HEADER, u"HeaderText");
         const i32 territory = NetGameClientGetAccountTerritory();
         if (territory == 1)
             MakeCheck(CHECKS[0]);

@@ -102,7 +102,7 @@ public:
 class CDlgOptSound : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        FrameSetTextStyle(DlgOptText(frameId, DLG_OPT_SOUND_CHILD_HEADER, TEXT_HEADER), DLG_HEADER_TEXT_STYLE);
+        DlgOptHeader(frameId, DLG_OPT_SOUND_CHILD_HEADER, TEXT_HEADER);
         DlgOptText(frameId, DLG_OPT_SOUND_CHILD_MASTER_TEXT, TEXT_MASTER);
         DlgOptSlider(frameId, DLG_OPT_SOUND_CHILD_MASTER, 0, VOLUME_MAX, 0);
         for (const Volume& volume : VOLUMES) {
@@ -120,11 +120,8 @@ public:
         const TextId speakers = mode >= SND_SPEAKER_MONO && mode <= SND_SPEAKER_SURROUND
                                     ? SPEAKER_TEXTS[mode - SND_SPEAKER_MONO]
                                     : SPEAKER_TEXT_OTHER;
-        const FrameId speakerText =
-            FrameCreate(frameId, FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT, DLG_OPT_SOUND_CHILD_SPEAKERS,
-                        UiCtlTextProc, nullptr, nullptr);
-        CtlTextSetCoded(speakerText,
-                        TextFormat(TEXT_SPEAKERS, TEXT_PARAM_CODED1, TextFromId(speakers), TEXT_PARAM_END));
+        DlgText(frameId, DLG_OPT_SOUND_CHILD_SPEAKERS, FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT,
+                TextFormat(TEXT_SPEAKERS, TEXT_PARAM_CODED1, TextFromId(speakers), TEXT_PARAM_END));
         const FrameId defaults =
             FrameCreate(frameId, DEFAULTS_BUTTON_STYLES, DLG_OPT_SOUND_CHILD_DEFAULTS, UiCtlBtnProc, nullptr, nullptr);
         CtlBtnSetText(defaults, TextFromId(TEXT_DEFAULTS));

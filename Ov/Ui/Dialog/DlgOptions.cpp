@@ -170,6 +170,10 @@ int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const auto& notify = *(const FrameMsgNotify*)msg;
             if (notify.controlId == DLG_OPTIONS_CHILD_PAGES && notify.code == CTL_PAGE_NOTIFY_SWITCHED)
                 OnPageChosen(dialog, notify.notifyParam);
+            // The build line has its height once its text arrives; the pages
+            // take what it leaves.
+            if (notify.controlId == DLG_OPTIONS_CHILD_BUILD && notify.code == CTL_TEXT_NOTIFY_DECODED)
+                FrameInvalidateLayout(dialog);
             break;
         }
         case FRAME_MSG_PLACE:

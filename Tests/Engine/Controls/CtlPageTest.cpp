@@ -1,10 +1,11 @@
 // The page control on the whole frame system: tab widths sharing the row,
 // wrapped rows, the single-page look and its look procedures, switching by
-// pointer and by message, disabled tabs, page notifications and measuring;
-// and the drag model's one model.
+// pointer and by message, disabled tabs, tabs whose texts arrive late, page
+// notifications and measuring; and the drag model's one model.
 #include <map>
 
 #include "CtlPointerFixture.h"
+#include "Fakes/FakeText.h"
 
 namespace ctltest {
 namespace {
@@ -151,6 +152,42 @@ TEST_F(CtlPage, TabsTooWideForTheRowShareItUpToTheirOwnWidths) {
         EXPECT_FLOAT_EQ(Rect(id, 0).top, 200 - TAB_HEIGHT);
         FrameDestroy(id);
     }
+}
+
+// The row is placed before the tabs' texts arrive; each tab then grows to
+// the width its text measures, and the tabs after it move along.
+TEST_F(CtlPage, ATabWhoseTextArrivesLateGetsItsFullWidth) {
+    FakeTextReset();
+    g_look.buttonProc = nullptr;  // the button measures its own text
+    const FrameId id = Make(0, 300, 200);
+    const wchar* texts[] = {u"\x100General", u"\x100Graphics", u"\x100Sound"};
+    for (u32 code = 0; code < 3; ++code) {
+        const CtlPageItem item = {texts[code], 0, code, &SizedPageProc, nullptr};
+        CtlPageAddPage(id, &item);
+    }
+    Layout();
+    const float empty = TabWidth(id, 0);
+    ASSERT_EQ(FakeText().pending.size(), 3u);
+    FakeTextDeliver(1, u"Graphics");
+    Layout();
+    const FrameId graphics = FrameGetChild(id, ~1u);
+    EXPECT_FLOAT_EQ(TabWidth(id, 1), FrameMeasureUnbounded(graphics).x);
+    EXPECT_GT(TabWidth(id, 1), empty);
+    EXPECT_FLOAT_EQ(TabWidth(id, 0), empty);  // still waiting for its text
+    EXPECT_FLOAT_EQ(Rect(id, ~2u).left, Rect(id, ~1u).right + 1);
+
+    FakeTextDeliverAll();
+    Layout();
+    EXPECT_FLOAT_EQ(TabWidth(id, 0), FrameMeasureUnbounded(FrameGetChild(id, ~0u)).x);
+    EXPECT_GT(TabWidth(id, 0), TabWidth(id, 2));  // "General" is longer than "Sound"
+    EXPECT_FLOAT_EQ(Rect(id, ~1u).left, Rect(id, ~0u).right + 1);
+
+    // A literal text set later places the row again too.
+    CtlBtnSetLiteral(graphics, u"Gfx");
+    Layout();
+    EXPECT_FLOAT_EQ(TabWidth(id, 1), FrameMeasureUnbounded(graphics).x);
+    EXPECT_LT(TabWidth(id, 1), TabWidth(id, 0));
+    FakeTextReset();
 }
 
 TEST_F(CtlPage, WrappedTabsStartANewRowAndThePagesShrinkBelowIt) {

@@ -71,7 +71,10 @@ class CLayout;
 }
 // Children made the pages' way, their styles with FRAME_STYLE_RELAYOUT_PARENT
 // and FRAME_STYLE_RESIZE_PARENT added.
+// A label: a plain text in the page's own text style and the labels' colour.
 FrameId DlgOptText(FrameId page, u32 code, TextId text, u32 styles = 0, const wchar* name = nullptr);
+// The page's header, in the header text style.
+FrameId DlgOptHeader(FrameId page, u32 code, TextId text, const wchar* name = nullptr);
 // A game check box showing the state.
 FrameId DlgOptCheck(FrameId page, u32 code, TextId text, bool checked, u32 styles = 0,
                     const wchar* name = nullptr);

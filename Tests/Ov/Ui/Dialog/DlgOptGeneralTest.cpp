@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Rtl/RtlTime.h"
+#include "DlgLocal.h"
 #include "DlgOptTestUtil.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeLang.h"
@@ -64,6 +65,18 @@ protected:
         Notify(page, code, CTL_DROPLIST_NOTIFY_CHANGED, index);
     }
 };
+
+// Only the header takes the header style; the labels keep the page's own,
+// in the labels' colour.
+TEST_F(DlgOptGeneral, LabelsKeepThePageTextStyle) {
+    const FrameId page = Open();
+    EXPECT_EQ(TextStyleOf(Child(page, DLG_OPT_GENERAL_CHILD_HEADER)), DLG_HEADER_TEXT_STYLE);
+    for (const u32 label : {0u, 1u, 2u, 3u, 5u, 31u, 32u, 33u}) {
+        EXPECT_EQ(TextStyleOf(Child(page, label)), TextStyleOf(page)) << label;
+        EXPECT_EQ(TextColour(Child(page, label)), DLG_LABEL_COLOR) << label;
+    }
+    EXPECT_NE(TextStyleOf(page), DLG_HEADER_TEXT_STYLE);
+}
 
 TEST_F(DlgOptGeneral, ListsShowTheStoredValuesCapped) {
     struct Case {

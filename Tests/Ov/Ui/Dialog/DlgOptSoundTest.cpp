@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Rtl/RtlTime.h"
+#include "DlgLocal.h"
 #include "DlgOptTestUtil.h"
 #include "Fakes/FakeSound.h"
 #include "FrInputFixture.h"
@@ -28,6 +29,25 @@ protected:
     }
     FrameId Open() { return MakeAt(DlgOptSoundProc, 0, {0, 0, 400, 900}); }
 };
+
+// Only the header takes the header style; the labels keep the page's own,
+// in the labels' colour, and the speaker line its style's colour too.
+TEST_F(DlgOptSound, LabelsKeepThePageTextStyle) {
+    const FrameId page = Open();
+    EXPECT_EQ(TextStyleOf(FrameGetChild(page, DLG_OPT_SOUND_CHILD_HEADER)), DLG_HEADER_TEXT_STYLE);
+    for (const u32 label : {DLG_OPT_SOUND_CHILD_MASTER_TEXT, DLG_OPT_SOUND_CHILD_MUSIC_TEXT,
+                            DLG_OPT_SOUND_CHILD_BACKGROUND_TEXT, DLG_OPT_SOUND_CHILD_EFFECT_TEXT,
+                            DLG_OPT_SOUND_CHILD_DIALOG_TEXT, DLG_OPT_SOUND_CHILD_UI_TEXT,
+                            DLG_OPT_SOUND_CHILD_OUTPUT_TEXT, DLG_OPT_SOUND_CHILD_QUALITY_HEADER,
+                            DLG_OPT_SOUND_CHILD_QUALITY_TEXT}) {
+        EXPECT_EQ(TextStyleOf(FrameGetChild(page, label)), TextStyleOf(page)) << label;
+        EXPECT_EQ(TextColour(FrameGetChild(page, label)), DLG_LABEL_COLOR) << label;
+    }
+    const FrameId speakers = FrameGetChild(page, DLG_OPT_SOUND_CHILD_SPEAKERS);
+    EXPECT_EQ(TextStyleOf(speakers), TextStyleOf(page));
+    EXPECT_EQ(TextColour(speakers), 0u);
+    EXPECT_NE(TextStyleOf(page), DLG_HEADER_TEXT_STYLE);
+}
 
 TEST_F(DlgOptSound, TheControlsShowTheEngineAndTheMasterPreference) {
     FakeSoundOptions& options = FakeSoundGet().options;

@@ -1,5 +1,6 @@
 // What the options dialog's tests read of their pages: slider values, check
-// and drop list states, a text control's coded text and the fake calls.
+// and drop list states, a text control's coded text, style and colour, and
+// the fake calls.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "Fakes/FakeSound.h"
 #include "Fakes/FakeText.h"
 #include "Fakes/FakeUi.h"
+#include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 
 namespace dlgopt {
@@ -50,6 +52,15 @@ inline std::u16string Coded(FrameId text) {
     TGrowArray<wchar> coded;
     FrameSendMessage(text, CTLTEXT_MSG_GET_CODED, nullptr, &coded);
     return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+}
+
+// The text style a frame draws in, and a text control's own colour (0: its
+// style's).
+inline u32 TextStyleOf(FrameId frame) {
+    return FrameFromId(frame)->textStyle.style;
+}
+inline u32 TextColour(FrameId text) {
+    return CtlQueryMsg<CTLTEXT_MSG_GET_COLOR>(text);
 }
 
 // A child tells the page what the player did.

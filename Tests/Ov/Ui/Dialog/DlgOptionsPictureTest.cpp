@@ -107,9 +107,6 @@ TEST(DlgOptPicture, TheGeneralAndSoundPagesMatchTheGoldenPictures) {
             DrawAndCapture();
             Deliver(texts);
         }
-        // The text engine has its string files at hand in the game: the tabs
-        // are measured with their texts, as there.
-        FrameRelayoutAll();
         DrawAndCapture();
         return DrawAndCapture();
     };

@@ -156,11 +156,13 @@ TEST_F(DlgOptions, ALastPageTheAccountNoLongerHasOpensTheFirst) {
     EXPECT_EQ(Current(Open(0)), (u32)DLG_OPTIONS_PAGE_GENERAL);
 }
 
+// Laid out before its text arrives, the build line takes its place after.
 TEST_F(DlgOptions, TheBuildLineSitsUnderThePages) {
     const FrameId dialog = Open(0);
+    FramePlace(dialog, {100, 50}, {500, 400});
+    FrameLayoutPass();
     for (int round = 0; round < 3; ++round)
         FakeTextDeliverAll();
-    FramePlace(dialog, {100, 50}, {500, 400});
     FrameLayoutPass();
     const FrameId build = FrameGetChild(dialog, DLG_OPTIONS_CHILD_BUILD);
     EXPECT_NE(Coded(build).find(u"1346"), std::u16string::npos);
@@ -169,6 +171,7 @@ TEST_F(DlgOptions, TheBuildLineSitsUnderThePages) {
     FrameGetPlacement(Pages(dialog), &pagesPos, &pagesDims, nullptr, nullptr);
     EXPECT_EQ(buildPos.x, 0);
     EXPECT_EQ(buildPos.y, 0);
+    EXPECT_GT(buildDims.y, 0);
     EXPECT_EQ(pagesPos.x, 0);
     EXPECT_EQ(pagesPos.y, buildDims.y);
     EXPECT_EQ(pagesDims.y, client.y - buildDims.y);
