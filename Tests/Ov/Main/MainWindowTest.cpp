@@ -287,7 +287,9 @@ TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
     auto loginShown = [&] {
         if (!(window = x.GameWindow()))
             return false;
-        const auto [width, height] = x.Size(window);
+        // Plain names: clang 14 cannot capture a structured binding in a lambda.
+        const auto size = x.Size(window);
+        const int width = size.first, height = size.second;
         cx = width / 2;
         cy = height / 2;
         const std::vector<unsigned char> rgb = x.Pixels(window, width, height);
