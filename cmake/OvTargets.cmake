@@ -89,6 +89,33 @@ function(ov_test_golden_dir target)
   endif()
 endfunction()
 
+# ov_add_picture_test(<target> SOURCES ... LIBS ... SERVICES ... [FONTS] [GOLDEN <dir>] [INCLUDES <dirs>])
+# A test that draws frames on Mesa's surfaceless llvmpipe (vector width
+# pinned, as the GL tests do) with the data set's art; FONTS adds the text
+# engine with DejaVu glyphs and string files; GOLDEN names the folder of its
+# golden pictures from the top of the tree.
+function(ov_add_picture_test target)
+  cmake_parse_arguments(A "FONTS" "GOLDEN" "SOURCES;LIBS;SERVICES;INCLUDES" ${ARGN})
+  set(libs ${A_LIBS} Ov::ToolsUiData Ov::EngineFrame Ov::EngineGr OvEngineEventTestDrive OvFakeOsInput
+    Ov::BaseOsInput)
+  if(A_FONTS)
+    find_package(Freetype REQUIRED)
+    list(APPEND libs Ov::EngineText Ov::ToolsFontRange Freetype::Freetype Ov::ToolsStringFile)
+  endif()
+  ov_add_test(${target}
+    INIT CtlPictureStaticInit HEADER Tests/Engine/Controls/CtlPictureInit.h
+    SOURCES ${A_SOURCES}
+    LIBS ${libs}
+    SERVICES ${A_SERVICES}
+    PROPERTIES ENVIRONMENT LP_NATIVE_VECTOR_WIDTH=128)
+  if(TARGET ${target})
+    target_include_directories(${target} PRIVATE ${A_INCLUDES} ${PROJECT_SOURCE_DIR}/Engine/Gr/Gles3/Private)
+    if(A_GOLDEN)
+      target_compile_definitions(${target} PRIVATE OV_GOLDEN_DIR="${A_GOLDEN}")
+    endif()
+  endif()
+endfunction()
+
 # ov_add_fuzz(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <fn> HEADER <header> CORPUS <dir>)
 function(ov_add_fuzz target)
   cmake_parse_arguments(A "" "INIT;HEADER;CORPUS" "SOURCES;LIBS;SERVICES" ${ARGN})
