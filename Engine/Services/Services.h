@@ -139,3 +139,57 @@ private:
 // Re-expresses a cell rectangle of detail level (0..4) relative to an origin
 // in level-0 blocks, for the map props; only the lower corner is clamped at 0.
 void PartitionRebaseCellRect(const u32 rect[4], const int origin[2], u32 level, u32 out[4]);
+
+// ---------------------------------------------------------------------------
+// Polygons over 2-D map coordinates (y up): vertices in order, not closed.
+
+// Non-zero winding number. Cross products are truncated to integers, so a point
+// closer than one unit of cross product to an edge's line counts as on it.
+int PolyContainsPoint(const Vec2* point, const TArray<Vec2>* poly);
+// Mean of the vertices; extent is the largest squared distance from it. An
+// empty polygon gives (0, 0) and 0.
+void PolyGetCentroid(const TArray<Vec2>* poly, Vec2* centroid, float* extent);
+
+// Walks the cells of a regular grid crossed by a segment or a ray. Rows count
+// downwards from the grid's top edge. A plain value: Init once per grid.
+class CGridWalker {
+public:
+    struct Edge {
+        float x, y, dx, dy;
+    };
+    enum { EDGE_TOP, EDGE_BOTTOM, EDGE_LEFT, EDGE_RIGHT };
+
+    void Init(const PartitionRect* bounds, const u32 dims[2]);
+    // 1 when the segment starts in (or enters) a cell. Keeps the cell limit of
+    // an earlier BeginClipped.
+    int Begin(const Vec2* from, const Vec2* to);
+    // Unbounded ray along dir (not normalised), allowed only in the cells clip
+    // covers; 1 when it starts in (or enters) an allowed cell.
+    int BeginClipped(const Vec2* from, const Vec2* dir, const PartitionRect* clip);
+    // Moves to the next cell crossed; 0 when the walk ends or leaves.
+    int Step();
+    void GetCellRect(PartitionRect* out) const;
+
+    u32 Column() const { return m_cell[0]; }
+    u32 Row() const { return m_cell[1]; }
+    const Vec2& Point() const { return m_point; }
+    float Remaining() const { return m_remaining; }
+
+private:
+    int Locate();
+    bool Cross(const Edge& side);
+    void MoveEdges(float dx, float dy);
+    bool CellAllowed() const;
+
+    int m_restricted = 0;
+    u32 m_limit[4] = {0, 0, 0, 0};
+    float m_remaining = 0;
+    u32 m_dims[2] = {0, 0};
+    PartitionRect m_bounds = {0, 0, 0, 0};
+    Vec2 m_point = {0, 0};
+    Vec2 m_dir = {0, 0};
+    u32 m_cell[2] = {0, 0};
+    Edge m_edges[4] = {};
+    float m_cellW = 0;
+    float m_cellH = 0;
+};
