@@ -45,6 +45,15 @@ u32 LimitIndex(float cells, u32 count) {
     return (u32)cells;
 }
 
+// Where the ray point + t·dir meets a side, when the crossing lies on the side
+// (both ends count) and t is in [0, maxT]; parallel lines never cross.
+bool SideHit(const Vec2& point, const Vec2& dir, const CGridWalker::Edge& side, float maxT, float* t) {
+    float u;
+    if (!MathIntersectLines2d(point, dir, {side.x, side.y}, {side.dx, side.dy}, t, &u))
+        return false;
+    return u >= 0.0f && u <= 1.0f && *t >= 0.0f && *t <= maxT;
+}
+
 }  // namespace
 
 int PolyContainsPoint(const Vec2* point, const TArray<Vec2>* poly) {
@@ -130,10 +139,8 @@ int CGridWalker::BeginClipped(const Vec2* from, const Vec2* dir, const Partition
 }
 
 bool CGridWalker::Cross(const Edge& side) {
-    float t, u;
-    if (!MathIntersectLines2d(m_point, m_dir, {side.x, side.y}, {side.dx, side.dy}, &t, &u))
-        return false;
-    if (!(u >= 0.0f && u <= 1.0f && t >= 0.0f && t <= m_remaining))
+    float t;
+    if (!SideHit(m_point, m_dir, side, m_remaining, &t))
         return false;
     m_point.x += m_dir.x * t;
     m_point.y += m_dir.y * t;
@@ -157,10 +164,8 @@ int CGridWalker::Locate() {
         float best = m_remaining;
         bool found = false;
         for (const Edge& side : sides) {
-            float t, u;
-            if (!MathIntersectLines2d(m_point, m_dir, {side.x, side.y}, {side.dx, side.dy}, &t, &u))
-                continue;
-            if (u >= 0.0f && u <= 1.0f && t >= 0.0f && t <= best) {
+            float t;
+            if (SideHit(m_point, m_dir, side, best, &t)) {
                 best = t;
                 found = true;
             }
