@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr u32 kHalveChannels = 0x2000;  // draw flag: the colour is drawn at half strength
-
 Vec3 Add(const Vec3& a, const Vec3& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
@@ -168,8 +166,8 @@ void CIGrStreak::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, 
             const StreakSegment& s = e.At(i);
             const u32 alpha = (e.flags & GR_STREAK_FULL_ALPHA) ? 0xFFu : (u32)(s.fade * (float)(e.color >> 24));
             u32 color = alpha << 24 | (e.color & 0x00FFFFFF);
-            if (extra & kHalveChannels)
-                color = (color >> 1) & 0x7F7F7F7F;
+            if (extra & DDI_DRAW_HALF_COLOR)
+                color = GrEffectHalfColor(color);
             const float u = (e.flags & GR_STREAK_TEX_FROM_START)
                                 ? s.u / e.lifeTime * e.textureScale
                                 : (s.u - (e.trailLength + e.timer)) / e.lifeTime * e.textureScale + 1.0f;

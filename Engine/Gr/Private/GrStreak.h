@@ -7,6 +7,7 @@
 
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Gr/Private/GrDynGeom.h"
+#include "Engine/Gr/Private/GrEffectVertex.h"
 
 struct StreakSegment {
     Vec3 pointA, pointB;
@@ -57,12 +58,3 @@ private:
     std::vector<std::unique_ptr<StreakEmitter>> m_emitters;
     u32 m_totalSegments = 0;
 };
-
-// The effects' vertex: position, colour and one texture coordinate.
-struct GrEffectVertex {
-    float x, y, z;
-    u32 color;
-    float u, v;
-};
-static_assert(sizeof(GrEffectVertex) == 24);
-constexpr u32 GR_EFFECT_VERTEX_FVF = 0x109;
