@@ -148,6 +148,13 @@ void CIGrLightning::Strike(u32 sourceIndex, u32 enabledTargets) {
     // Masks that share no bit leave nothing to strike.
     if (!allowed)
         return;
+    if (((u32)m_bolts.size() + 1) * (2 * m_params.numSegments + 2) > GR_EFFECT_MAX_VERTICES) {
+        if (!m_loggedFull)
+            LogMsgA(LOG_ERROR, "Lightning: %u bolts fill the 16-bit indices; further strikes wait.\n",
+                    (u32)m_bolts.size());
+        m_loggedFull = true;
+        return;
+    }
     const u32 skip = GrRand() % (u32)std::popcount(allowed);
     for (u32 k = 0; k < skip; ++k)
         allowed &= allowed - 1;

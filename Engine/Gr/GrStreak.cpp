@@ -64,6 +64,13 @@ u32 CIGrStreak::AddEmitter(float lifeTime, float period, float textureScale, u32
                 (double)lifeTime, (double)period, GR_STREAK_MAX_RING);
         return GR_EFFECT_INVALID_INDEX;
     }
+    u32 vertices = 2 * (u32)ring;
+    for (const auto& other : m_emitters)
+        vertices += 2 * other->capacity;
+    if (vertices > GR_EFFECT_MAX_VERTICES) {
+        LogMsgA(LOG_ERROR, "Streak emitter refused: the rings would pass %u vertices.\n", GR_EFFECT_MAX_VERTICES);
+        return GR_EFFECT_INVALID_INDEX;
+    }
     auto e = std::make_unique<StreakEmitter>();
     e->dropPeriod = period;
     e->flags = flags;

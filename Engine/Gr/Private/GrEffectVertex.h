@@ -15,3 +15,6 @@ constexpr u32 GR_EFFECT_VERTEX_FVF = 0x109;
 constexpr u32 GrEffectHalfColor(u32 color) {
     return (color >> 1) & 0x7F7F7F7F;
 }
+
+// Indices are 16-bit: an effect never holds more vertices than they reach.
+constexpr u32 GR_EFFECT_MAX_VERTICES = 65536;

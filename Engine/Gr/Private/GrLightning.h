@@ -79,4 +79,5 @@ private:
     std::vector<LightningEndpoint> m_sources;
     std::vector<LightningEndpoint> m_targets;
     float m_flickerRandom = 0.0f;
+    bool m_loggedFull = false;
 };

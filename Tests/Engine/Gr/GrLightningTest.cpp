@@ -323,6 +323,19 @@ TEST(GrLightning, BadValuesAreRefused) {
     EXPECT_EQ(l.Object()->ColorRamp(), std::vector<u32>{0xFFFFFFFFu});
 }
 
+TEST(GrLightning, BoltsStopAtWhatSixteenBitIndicesReach) {
+    LightningSetup setup;
+    setup.numSegments = 256;  // 514 vertices a bolt: 127 bolts fit
+    setup.lifetime[0] = setup.lifetime[1] = 100.0f;
+    Lightning l(setup);
+    l.AddSource({0, 0, 0}, 0.01f);
+    l.AddTarget({4, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        GrLightningUpdate(l.Handle(), 1.0f, ~0u, ~0u);
+    EXPECT_EQ(l.Object()->Bolts().size(), 127u);
+    EXPECT_LE(l.Object()->GetVertexCount(), 65536u);
+}
+
 TEST(GrRange, ValuesAndVectorsStayInTheirRange) {
     GrRange r;
     const float swapped[2] = {2.0f, 1.0f};

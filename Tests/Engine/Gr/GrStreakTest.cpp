@@ -52,10 +52,14 @@ TEST(GrStreak, BadEmitterValuesAreRefused) {
     for (const Case& c : cases)
         EXPECT_EQ(GrStreakAddEmitter(s.Handle(), c.life, c.period, 1.0f, 0), GR_EFFECT_INVALID_INDEX)
             << c.life << " " << c.period;
+    // All rings together stay within 16-bit indices: 8 of 4,096 segments fill them.
+    for (u32 i = 0; i < 8; ++i)
+        EXPECT_EQ(GrStreakAddEmitter(s.Handle(), 4093.0f, 1.0f, 1.0f, 0), i);
+    EXPECT_EQ(GrStreakAddEmitter(s.Handle(), 1.0f, 1.0f, 1.0f, 0), GR_EFFECT_INVALID_INDEX);
     // An unknown emitter is ignored.
     const u32 color = 0x12345678;
     GrStreakSetColor(s.Handle(), 0, &color);
-    s.Update(3, 0.1f, {0, 0, 0}, {0, 1, 0});
+    s.Update(9, 0.1f, {0, 0, 0}, {0, 1, 0});
     EXPECT_EQ(s.Object()->GetVertexCount(), 0u);
 }
 
