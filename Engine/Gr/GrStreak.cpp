@@ -118,8 +118,13 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
 
     e.timer += dt;
     // A long frame drops only what can still be seen.
-    if (e.timer > e.lifeTime)
+    if (e.timer > e.lifeTime) {
         e.timer -= MathRoundF((e.timer - e.lifeTime) / e.dropPeriod) * e.dropPeriod;
+        // A huge step loses the fraction to rounding; without this the drops
+        // below would run for billions of periods.
+        if (!(e.timer <= e.lifeTime + e.dropPeriod))
+            e.timer = e.lifeTime;
+    }
     while (e.timer >= e.dropPeriod) {
         e.trailLength += e.dropPeriod;
         e.timer -= e.dropPeriod;

@@ -135,6 +135,12 @@ TEST(GrStreak, LongFrameRecordsNothingOlderThanTheLifetime) {
         EXPECT_GE(e.At(i).fade, 0.0f);
     EXPECT_LE(e.count, 6u) << "at most a lifetime of drops and the head";
     EXPECT_EQ(s.Object()->GetVertexCount(), 2 * e.count);
+    // A step far past float precision still drops at most a lifetime's worth.
+    for (float huge : {1e10f, 1e20f, 3e38f}) {
+        s.Update(0, huge, {2, 0, 0}, {2, 1, 0});
+        EXPECT_LE(e.count, 6u) << huge;
+        EXPECT_LE(e.timer, 1.25f) << huge;
+    }
 }
 
 TEST(GrStreak, DistanceTimeWithStillPointsNeitherFadesNorDrops) {
