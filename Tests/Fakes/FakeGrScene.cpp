@@ -578,3 +578,98 @@ void GrTransLookAt(u32 transform, const Vec3* eye, const Vec3* target, const Vec
     LogTransform("LookAt %u %.1f,%.1f,%.1f -> %.1f,%.1f,%.1f up %.1f,%.1f,%.1f", transform, eye->x, eye->y, eye->z,
                  target->x, target->y, target->z, up->x, up->y, up->z);
 }
+
+// --- streaks and lightning ---
+namespace {
+
+constexpr u32 KEY_EFFECT = HANDLE_KEY('g', 'r', 'e', 'f');
+
+struct FakeGrEffect : FakeGrObject {
+    u32 count[2] = {};  // emitters or sources, targets
+};
+
+u32 EffectSerial(HHandle handle) {
+    return ObjectOf<FakeGrEffect>(handle, KEY_EFFECT)->serial;
+}
+
+HHandle CreateEffect(const char* typeName) {
+    auto* effect = new FakeGrEffect;
+    return HandleCreate(effect, typeName, KEY_EFFECT, nullptr, nullptr);
+}
+
+u32 AddTo(HHandle handle, u32 which) {
+    return ObjectOf<FakeGrEffect>(handle, KEY_EFFECT)->count[which]++;
+}
+
+}  // namespace
+
+HGrStreak GrStreakCreate(u32 matrixIndex) {
+    HGrStreak streak = CreateEffect("HGrStreak");
+    Log(&FakeGrScene().effects, "StreakCreate #%u %u", EffectSerial(streak), matrixIndex);
+    return streak;
+}
+
+u32 GrStreakAddEmitter(HGrStreak streak, float lifeTime, float period, float textureScale, u32 flags) {
+    const u32 index = AddTo(streak, 0);
+    Log(&FakeGrScene().effects, "StreakAddEmitter #%u %.3f %.3f %.3f %x -> %u", EffectSerial(streak), lifeTime,
+        period, textureScale, flags, index);
+    return index;
+}
+
+void GrStreakSetColor(HGrStreak streak, u32 emitter, const u32* color) {
+    Log(&FakeGrScene().effects, "StreakSetColor #%u %u %08x", EffectSerial(streak), emitter, *color);
+}
+
+void GrStreakUpdateEmitter(HGrStreak streak, u32 emitter, float dt, const Vec3* pointA, const Vec3*,
+                           const Vec3* pointB, const Vec3*) {
+    Log(&FakeGrScene().effects, "StreakUpdateEmitter #%u %u %.3f A %.3f,%.3f,%.3f B %.3f,%.3f,%.3f",
+        EffectSerial(streak), emitter, dt, pointA->x, pointA->y, pointA->z, pointB->x, pointB->y, pointB->z);
+}
+
+void GrStreakUpdateBound(HGrStreak streak) {
+    Log(&FakeGrScene().effects, "StreakUpdateBound #%u", EffectSerial(streak));
+}
+
+HGrLightning GrLightningCreate(u32 matrixIndex, const float lifetime[2], float flickerRate, u32 numSegments, float,
+                               float, float, float, u32 flags) {
+    HGrLightning lightning = CreateEffect("HGrLightning");
+    Log(&FakeGrScene().effects, "LightningCreate #%u %u %.3f-%.3f %.3f %u %x", EffectSerial(lightning), matrixIndex,
+        lifetime[0], lifetime[1], flickerRate, numSegments, flags);
+    return lightning;
+}
+
+u32 GrLightningAddSource(HGrLightning lightning, u32 shape, float period, const float*, const Vec3* position,
+                         u32 targetMask) {
+    const u32 index = AddTo(lightning, 0);
+    Log(&FakeGrScene().effects, "LightningAddSource #%u %u %.3f %.3f,%.3f,%.3f %x -> %u", EffectSerial(lightning),
+        shape, period, position->x, position->y, position->z, targetMask, index);
+    return index;
+}
+
+u32 GrLightningAddTarget(HGrLightning lightning, u32 shape, const float*, const Vec3* position) {
+    const u32 index = AddTo(lightning, 1);
+    Log(&FakeGrScene().effects, "LightningAddTarget #%u %u %.3f,%.3f,%.3f -> %u", EffectSerial(lightning), shape,
+        position->x, position->y, position->z, index);
+    return index;
+}
+
+void GrLightningSetSource(HGrLightning lightning, u32 index, u32, float, const float*, const Vec3* position,
+                          u32 targetMask) {
+    Log(&FakeGrScene().effects, "LightningSetSource #%u %u %.3f,%.3f,%.3f %x", EffectSerial(lightning), index,
+        position->x, position->y, position->z, targetMask);
+}
+
+void GrLightningSetTarget(HGrLightning lightning, u32 index, u32, const float*, const Vec3* position) {
+    Log(&FakeGrScene().effects, "LightningSetTarget #%u %u %.3f,%.3f,%.3f", EffectSerial(lightning), index,
+        position->x, position->y, position->z);
+}
+
+void GrLightningSetColorRamp(HGrLightning lightning, u32 keyCount, const float*, const u32*) {
+    Log(&FakeGrScene().effects, "LightningSetColorRamp #%u %u", EffectSerial(lightning), keyCount);
+}
+
+u32 GrLightningUpdate(HGrLightning lightning, float dt, u32 sourceMask, u32 targetMask) {
+    Log(&FakeGrScene().effects, "LightningUpdate #%u %.3f %x %x", EffectSerial(lightning), dt, sourceMask,
+        targetMask);
+    return FakeGrScene().lightningLive;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Gr/GrEffect.h"
 #include "Engine/Gr/GrScene.h"
 
 // A transform matrix for row vectors (p' = p * m), row-major.
@@ -127,6 +128,15 @@ struct FakeGrSceneState {
     // (text narrowed, '?' for non-ASCII). Measurements only count.
     std::vector<std::string> fonts;
     u32 measureCalls = 0;
+    // Streak and lightning calls in order (objects by serial, numbers %.3f, masks %x):
+    // "StreakCreate #n matrix", "StreakAddEmitter #n life period scale flags -> index",
+    // "StreakSetColor #n emitter %08x", "StreakUpdateEmitter #n emitter dt A ax,ay,az B bx,by,bz",
+    // "StreakUpdateBound #n", "LightningCreate #n matrix life0-life1 flicker segments flags",
+    // "LightningAddSource #n shape period x,y,z mask -> index", "LightningAddTarget #n shape x,y,z -> index",
+    // "LightningSetSource #n index x,y,z mask", "LightningSetTarget #n index x,y,z",
+    // "LightningSetColorRamp #n keys", "LightningUpdate #n dt sources targets".
+    std::vector<std::string> effects;
+    u32 lightningLive = 0;  // what GrLightningUpdate returns
 };
 
 FakeGrSceneState& FakeGrScene();

@@ -1,0 +1,25 @@
+// Random values of a {min, max} range and colour ramps sampled by age, as the
+// particle effects draw them from the effects' generator (GrRand).
+#pragma once
+
+#include "Base/Rtl/RtlMath.h"
+
+struct GrRange {
+    float min;
+    float range;  // max - min
+};
+
+// False (and out untouched) when min > max or either is not a number.
+bool GrRangeMake(GrRange* out, const float minMax[2]);
+// min with no draw when the range is 0, else one draw.
+float GrRangeValue(const GrRange& r);
+// In the ball of radius range when min is 0; else a random direction with a
+// random length of the range.
+Vec3 GrRangeVector(const GrRange& r);
+// The same, turned to the side of the normal.
+Vec3 GrRangeHemisphere(const GrRange& r, const Vec3& normal);
+
+// sampleCount colours at ages 0, 1/rate, 2/rate, ..., each byte blended
+// between the keys (times ascending) and truncated.
+void GrRampSampleColors(u32 keyCount, const float* times, const u32* colors, u32 sampleCount, float rate,
+                        u32* out);
