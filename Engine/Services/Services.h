@@ -139,3 +139,21 @@ private:
 // Re-expresses a cell rectangle of detail level (0..4) relative to an origin
 // in level-0 blocks, for the map props; only the lower corner is clamped at 0.
 void PartitionRebaseCellRect(const u32 rect[4], const int origin[2], u32 level, u32 out[4]);
+
+// ---------------------------------------------------------------------------
+// Mesh adjacency of an indexed triangle list. Edge k of triangle t (corners
+// i0, i1, i2) is i0->i1, i1->i2, i2->i0; the triangle across it holds the
+// reverse directed edge. Found twice: by vertex index and by welded position.
+struct MeshAdjacency {
+    TGrowArray<i32> byIndex{64};     // 3t + k -> triangle across, or -1
+    TGrowArray<i32> byPosition{64};  // the same over welded positions
+    TGrowArray<u16> groups{128};     // per shared position: n, then n vertex indices
+};
+
+// Vertices are vertexCount records of vertexSize bytes starting with three
+// floats of position. Returns 1 when a directed edge occurs twice by
+// position, else 0; -1 (logged, result emptied) when the input is refused:
+// empty or short arrays, more than 65,535 vertices, an index count that is
+// not a multiple of 3, an index past the vertices, or weldDistance <= 0.
+int MeshReduceBuildAdjacency(u32 vertexSize, u32 vertexCount, const void* vertices, u32 indexCount,
+                             const u16* indices, float weldDistance, MeshAdjacency* result);
