@@ -1,0 +1,83 @@
+// Meshes from any bytes, as a model file would hand them over: a vertex size,
+// a weld distance, vertex records and 16-bit indices that may point anywhere.
+// The adjacency either refuses the mesh or describes it; every triangle it
+// names exists and every grouped vertex is named once.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Base/Os/OsInit.h"
+#include "Engine/Services/Services.h"
+#include "Fuzz/FuzzInit.h"
+
+namespace {
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+
+    u32 Read(u32 bytes) {
+        u32 value = 0;
+        for (u32 i = 0; i < bytes; ++i, ++at)
+            value |= (u32)(at < size ? data[at] : 0) << (8 * i);
+        return value;
+    }
+    size_t Left() const { return at < size ? size - at : 0; }
+};
+
+void CheckAdjacency(const MeshAdjacency& adj, u32 vertexCount, u32 indexCount) {
+    if (adj.byIndex.Count() != indexCount || adj.byPosition.Count() != indexCount)
+        __builtin_trap();
+    const i32 tris = (i32)(indexCount / 3);
+    for (u32 i = 0; i < indexCount; ++i)
+        if (adj.byIndex[i] < -1 || adj.byIndex[i] >= tris || adj.byPosition[i] < -1 || adj.byPosition[i] >= tris)
+            __builtin_trap();
+    std::vector<u8> seen(vertexCount, 0);
+    for (u32 at = 0; at < adj.groups.Count();) {
+        const u32 n = adj.groups[at++];
+        if (n < 2 || at + n > adj.groups.Count())
+            __builtin_trap();
+        for (u32 j = 0; j < n; ++j, ++at) {
+            const u16 v = adj.groups[at];
+            if (v >= vertexCount || seen[v]++)
+                __builtin_trap();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reader in{data, size};
+    const u32 vertexSize = in.Read(1) % 40;  // below 12 must be refused
+    const u32 vertexCount = in.Read(2) % 1024;
+    const u32 indexCount = in.Read(2) % 3072;
+    float weld;
+    const u32 weldBits = in.Read(4);
+    std::memcpy(&weld, &weldBits, sizeof weld);
+
+    // Vertex bytes past the input read as zero: many coincident positions.
+    std::vector<u8> vertices((size_t)vertexCount * vertexSize + 1, 0);
+    const size_t take = std::min(vertices.size() - 1, in.Left());
+    if (take)
+        std::memcpy(vertices.data(), data + in.at, take);
+    in.at += take;
+    std::vector<u16> indices(indexCount + 1, 0);
+    for (u32 i = 0; i < indexCount; ++i)
+        indices[i] = (u16)in.Read(2);
+
+    MeshAdjacency adj;
+    const int flag = MeshReduceBuildAdjacency(vertexSize, vertexCount, vertices.data(), indexCount, indices.data(),
+                                              weld, &adj);
+    if (flag < -1 || flag > 1)
+        __builtin_trap();
+    if (flag < 0) {
+        if (adj.byIndex.Count() || adj.byPosition.Count() || adj.groups.Count())
+            __builtin_trap();
+        return 0;
+    }
+    CheckAdjacency(adj, vertexCount, indexCount);
+    return 0;
+}
