@@ -157,3 +157,26 @@ struct MeshAdjacency {
 // not a multiple of 3, an index past the vertices, or weldDistance <= 0.
 int MeshReduceBuildAdjacency(u32 vertexSize, u32 vertexCount, const void* vertices, u32 indexCount,
                              const u16* indices, float weldDistance, MeshAdjacency* result);
+
+// ---------------------------------------------------------------------------
+// Mesh reduction by edge collapses ordered by a quadric error (plus a texture
+// term); vertices are never moved or created, the result is a new index list
+// over the caller's vertices. The vertex layout is given by size and by the
+// offset of the first texture coordinate pair (0: no texture term), which the
+// caller takes from its vertex format.
+struct MeshReduceVertices {
+    u32 vertexSize;      // at least 12: the position comes first
+    u32 texCoordOffset;  // 0, or the byte offset of two floats u, v
+    u32 count;
+    const void* data;
+};
+
+// Collapse while the cheapest cost is below maxError. Returns false (logged,
+// out untouched) when the mesh, the locked list or the adjacency is refused.
+bool MeshReduceToError(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, u32 lockCount,
+                       const u16* locked, const MeshAdjacency* adjacency, float maxError, float borderWeight,
+                       float seamWeight, TGrowArray<u16>* out);
+// (indexCount / 3 - targetTriangles) >> 1 collapses, fewer when the mesh runs out.
+bool MeshReduceByCount(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, u32 lockCount,
+                       const u16* locked, const MeshAdjacency* adjacency, u32 targetTriangles, float borderWeight,
+                       float seamWeight, TGrowArray<u16>* out);

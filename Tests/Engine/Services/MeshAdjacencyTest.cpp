@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "Engine/Services/Services.h"
+#include "MeshTestUtil.h"
 
 namespace {
 
-struct Vertex {
-    float x, y, z;
-    float u, v;
-};
-
-std::vector<i32> Copy(const TGrowArray<i32>& a) { return std::vector<i32>(a.Ptr(), a.Ptr() + a.Count()); }
-std::vector<u16> Copy(const TGrowArray<u16>& a) { return std::vector<u16>(a.Ptr(), a.Ptr() + a.Count()); }
-
-int Build(const std::vector<Vertex>& verts, const std::vector<u16>& idx, MeshAdjacency* adj, float weld = 0.1f) {
-    return MeshReduceBuildAdjacency(sizeof(Vertex), (u32)verts.size(), verts.data(), (u32)idx.size(), idx.data(),
+int Build(const std::vector<MeshTestVertex>& verts, const std::vector<u16>& idx, MeshAdjacency* adj, float weld = 0.1f) {
+    return MeshReduceBuildAdjacency(sizeof(MeshTestVertex), (u32)verts.size(), verts.data(), (u32)idx.size(), idx.data(),
                                     weld, adj);
 }
 
@@ -30,7 +23,7 @@ struct Expected {
     int doubled = 0;
 };
 
-Expected BruteForce(const std::vector<Vertex>& verts, const std::vector<u16>& idx, float weld) {
+Expected BruteForce(const std::vector<MeshTestVertex>& verts, const std::vector<u16>& idx, float weld) {
     const u32 n = (u32)verts.size();
     std::vector<u32> cluster(n);
     for (u32 v = 0; v < n; ++v) {
@@ -81,19 +74,19 @@ Expected BruteForce(const std::vector<Vertex>& verts, const std::vector<u16>& id
     return e;
 }
 
-void ExpectMatchesBruteForce(const std::vector<Vertex>& verts, const std::vector<u16>& idx) {
+void ExpectMatchesBruteForce(const std::vector<MeshTestVertex>& verts, const std::vector<u16>& idx) {
     MeshAdjacency adj;
     const int flag = Build(verts, idx, &adj);
     const Expected e = BruteForce(verts, idx, 0.1f);
     EXPECT_EQ(flag, e.doubled);
-    EXPECT_EQ(Copy(adj.byIndex), e.byIndex);
-    EXPECT_EQ(Copy(adj.byPosition), e.byPosition);
-    EXPECT_EQ(Copy(adj.groups), e.groups);
+    EXPECT_EQ(MeshTestCopy(adj.byIndex), e.byIndex);
+    EXPECT_EQ(MeshTestCopy(adj.byPosition), e.byPosition);
+    EXPECT_EQ(MeshTestCopy(adj.groups), e.groups);
 }
 
 // A grid of quads whose right half uses its own copies of the middle column
 // (a texture seam), the copies moved by up to 0.05 per axis from the originals.
-void SeamedGrid(std::mt19937& rng, u32 size, std::vector<Vertex>* verts, std::vector<u16>* idx) {
+void SeamedGrid(std::mt19937& rng, u32 size, std::vector<MeshTestVertex>* verts, std::vector<u16>* idx) {
     std::uniform_real_distribution<float> jitter(-0.028f, 0.028f);
     auto at = [&](u32 x, u32 y) { return (u16)(y * (size + 1) + x); };
     for (u32 y = 0; y <= size; ++y)
@@ -102,7 +95,7 @@ void SeamedGrid(std::mt19937& rng, u32 size, std::vector<Vertex>* verts, std::ve
     const u32 mid = size / 2;
     std::vector<u16> copy(size + 1);
     for (u32 y = 0; y <= size; ++y) {
-        Vertex v = (*verts)[at(mid, y)];
+        MeshTestVertex v = (*verts)[at(mid, y)];
         v.x += jitter(rng);
         v.y += jitter(rng);
         v.z += jitter(rng);
@@ -127,7 +120,7 @@ void SeamedGrid(std::mt19937& rng, u32 size, std::vector<Vertex>* verts, std::ve
 TEST(MeshAdjacency, MatchesBruteForceOnSeamedGrids) {
     std::mt19937 rng(1234);
     for (u32 round = 0; round < 20; ++round) {
-        std::vector<Vertex> verts;
+        std::vector<MeshTestVertex> verts;
         std::vector<u16> idx;
         SeamedGrid(rng, 2 + round % 7, &verts, &idx);
         SCOPED_TRACE(round);
@@ -142,16 +135,16 @@ TEST(MeshAdjacency, MatchesBruteForceOnRandomSoups) {
     std::uniform_int_distribution<int> coord(-3, 3);
     std::uniform_real_distribution<float> jitter(-0.028f, 0.028f);
     for (u32 round = 0; round < 40; ++round) {
-        std::vector<Vertex> verts;
+        std::vector<MeshTestVertex> verts;
         const u32 count = 4 + round;
         while (verts.size() < count) {
-            Vertex v{(float)coord(rng), (float)coord(rng), (float)coord(rng), 0, 0};
+            MeshTestVertex v{(float)coord(rng), (float)coord(rng), (float)coord(rng), 0, 0};
             if (!verts.empty() && rng() % 3 == 0) {
                 v = verts[rng() % verts.size()];
                 v.x += jitter(rng);
                 v.z += jitter(rng);
             } else if (std::any_of(verts.begin(), verts.end(),
-                                   [&](const Vertex& w) { return w.x == v.x && w.y == v.y && w.z == v.z; })) {
+                                   [&](const MeshTestVertex& w) { return w.x == v.x && w.y == v.y && w.z == v.z; })) {
                 continue;  // distinct lattice points keep clusters apart
             }
             verts.push_back(v);
@@ -168,34 +161,34 @@ TEST(MeshAdjacency, MatchesBruteForceOnRandomSoups) {
 TEST(MeshAdjacency, SharedEdgeBorderAndSeam) {
     // Quad 0-1-2-3 split along 0-2; vertex 4 is vertex 2 with other texture
     // coordinates, used by the second triangle.
-    std::vector<Vertex> verts = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}, {1, 1, 0, 5, 5}};
+    std::vector<MeshTestVertex> verts = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}, {1, 1, 0, 5, 5}};
     MeshAdjacency adj;
     EXPECT_EQ(Build(verts, {0, 1, 2, 0, 2, 3}, &adj), 0);
-    EXPECT_EQ(Copy(adj.byIndex), (std::vector<i32>{-1, -1, 1, 0, -1, -1}));
-    EXPECT_EQ(Copy(adj.byPosition), Copy(adj.byIndex));
-    EXPECT_EQ(Copy(adj.groups), (std::vector<u16>{2, 4, 2}));
+    EXPECT_EQ(MeshTestCopy(adj.byIndex), (std::vector<i32>{-1, -1, 1, 0, -1, -1}));
+    EXPECT_EQ(MeshTestCopy(adj.byPosition), MeshTestCopy(adj.byIndex));
+    EXPECT_EQ(MeshTestCopy(adj.groups), (std::vector<u16>{2, 4, 2}));
 
     EXPECT_EQ(Build(verts, {0, 1, 2, 0, 4, 3}, &adj), 0);
-    EXPECT_EQ(Copy(adj.byIndex), (std::vector<i32>{-1, -1, -1, -1, -1, -1}));
-    EXPECT_EQ(Copy(adj.byPosition), (std::vector<i32>{-1, -1, 1, 0, -1, -1}));
+    EXPECT_EQ(MeshTestCopy(adj.byIndex), (std::vector<i32>{-1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(MeshTestCopy(adj.byPosition), (std::vector<i32>{-1, -1, 1, 0, -1, -1}));
 }
 
 TEST(MeshAdjacency, WeldsAcrossBucketsInEitherOrder) {
     // x + y + z of 0.99 and 1.04 fall into neighbouring buckets of width 1.
     for (bool swap : {false, true}) {
-        std::vector<Vertex> verts = {{0.99f, 0, 0, 0, 0}, {1.04f, 0, 0, 0, 0}, {5, 5, 5, 0, 0}, {-5, 0, 0, 0, 0}};
+        std::vector<MeshTestVertex> verts = {{0.99f, 0, 0, 0, 0}, {1.04f, 0, 0, 0, 0}, {5, 5, 5, 0, 0}, {-5, 0, 0, 0, 0}};
         if (swap)
             std::swap(verts[0], verts[1]);
         MeshAdjacency adj;
         EXPECT_EQ(Build(verts, {0, 2, 3, 1, 3, 2}, &adj), 0);
-        EXPECT_EQ(Copy(adj.groups), (std::vector<u16>{2, 1, 0}));
-        EXPECT_EQ(Copy(adj.byPosition), (std::vector<i32>{1, 1, 1, 0, 0, 0}));
-        EXPECT_EQ(Copy(adj.byIndex), (std::vector<i32>{-1, 1, -1, -1, 0, -1}));
+        EXPECT_EQ(MeshTestCopy(adj.groups), (std::vector<u16>{2, 1, 0}));
+        EXPECT_EQ(MeshTestCopy(adj.byPosition), (std::vector<i32>{1, 1, 1, 0, 0, 0}));
+        EXPECT_EQ(MeshTestCopy(adj.byIndex), (std::vector<i32>{-1, 1, -1, -1, 0, -1}));
     }
 }
 
 TEST(MeshAdjacency, DoublyUsedEdgeReturnsOne) {
-    std::vector<Vertex> verts = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}};
+    std::vector<MeshTestVertex> verts = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}};
     MeshAdjacency adj;
     EXPECT_EQ(Build(verts, {0, 1, 2, 0, 1, 3}, &adj), 1);  // fin: 0->1 twice
     EXPECT_EQ(Build(verts, {0, 1, 2, 0, 1, 2}, &adj), 1);  // duplicated triangle
@@ -203,7 +196,7 @@ TEST(MeshAdjacency, DoublyUsedEdgeReturnsOne) {
 }
 
 TEST(MeshAdjacency, RefusesBadInputWithEmptyResult) {
-    std::vector<Vertex> verts = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}};
+    std::vector<MeshTestVertex> verts = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}};
     const u16 good[] = {0, 1, 2};
     const u16 past[] = {0, 1, 3};
     struct Case {
@@ -211,10 +204,10 @@ TEST(MeshAdjacency, RefusesBadInputWithEmptyResult) {
         const u16* indices;
         float weld;
     } cases[] = {
-        {11, 3, 3, good, 0.1f},       {sizeof(Vertex), 0, 3, good, 0.1f},     {sizeof(Vertex), 3, 0, good, 0.1f},
-        {sizeof(Vertex), 3, 2, good, 0.1f}, {sizeof(Vertex), 3, 3, past, 0.1f}, {sizeof(Vertex), 3, 3, good, 0.0f},
-        {sizeof(Vertex), 3, 3, good, -1.0f}, {sizeof(Vertex), 3, 3, nullptr, 0.1f},
-        {sizeof(Vertex), 65536, 3, good, 0.1f},
+        {11, 3, 3, good, 0.1f},       {sizeof(MeshTestVertex), 0, 3, good, 0.1f},     {sizeof(MeshTestVertex), 3, 0, good, 0.1f},
+        {sizeof(MeshTestVertex), 3, 2, good, 0.1f}, {sizeof(MeshTestVertex), 3, 3, past, 0.1f}, {sizeof(MeshTestVertex), 3, 3, good, 0.0f},
+        {sizeof(MeshTestVertex), 3, 3, good, -1.0f}, {sizeof(MeshTestVertex), 3, 3, nullptr, 0.1f},
+        {sizeof(MeshTestVertex), 65536, 3, good, 0.1f},
     };
     for (const Case& c : cases) {
         MeshAdjacency adj;
@@ -224,12 +217,12 @@ TEST(MeshAdjacency, RefusesBadInputWithEmptyResult) {
                   -1);
         EXPECT_EQ(adj.byIndex.Count() + adj.byPosition.Count() + adj.groups.Count(), 0u);
     }
-    EXPECT_EQ(MeshReduceBuildAdjacency(sizeof(Vertex), 3, verts.data(), 3, good, 0.1f, nullptr), -1);
+    EXPECT_EQ(MeshReduceBuildAdjacency(sizeof(MeshTestVertex), 3, verts.data(), 3, good, 0.1f, nullptr), -1);
 }
 
 TEST(MeshAdjacency, NonFinitePositionsDoNotCrash) {
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<Vertex> verts = {{inf, 0, 0, 0, 0}, {-inf, 1e30f, 0, 0, 0}, {NAN, 0, 0, 0, 0}, {NAN, 0, 0, 0, 0}};
+    std::vector<MeshTestVertex> verts = {{inf, 0, 0, 0, 0}, {-inf, 1e30f, 0, 0, 0}, {NAN, 0, 0, 0, 0}, {NAN, 0, 0, 0, 0}};
     MeshAdjacency adj;
     EXPECT_EQ(Build(verts, {0, 1, 2, 2, 1, 3}, &adj), 0);
     EXPECT_EQ(adj.byPosition.Count(), 6u);
