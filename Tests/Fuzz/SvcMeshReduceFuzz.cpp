@@ -1,7 +1,8 @@
 // Meshes from any bytes, as a model file would hand them over: a vertex size,
 // a weld distance, vertex records and 16-bit indices that may point anywhere.
 // The adjacency either refuses the mesh or describes it; every triangle it
-// names exists and every grouped vertex is named once.
+// names exists and every grouped vertex is named once. The reduction of a
+// described mesh gives whole triangles of the input's vertices.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,5 +80,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     CheckAdjacency(adj, vertexCount, indexCount);
+
+    // The rest of the input picks the texture layout, the locks and the target.
+    const u32 texCoordOffset = vertexSize >= 20 ? 12 + in.Read(1) % (vertexSize - 19) : 0;
+    const u32 lockCount = in.Read(1) % 8;
+    std::vector<u16> locked(lockCount + 1, 0);
+    for (u32 i = 0; i < lockCount; ++i)
+        locked[i] = (u16)(in.Read(2) % vertexCount);
+    const u32 target = in.Read(2) % (indexCount / 3 + 1);
+    const MeshReduceVertices layout{vertexSize, texCoordOffset, vertexCount, vertices.data()};
+    TGrowArray<u16> out;
+    if (!MeshReduceByCount(layout, indexCount, indices.data(), lockCount, locked.data(), &adj, target, 100, 100, &out))
+        __builtin_trap();
+    if (out.Count() % 3 || out.Count() > indexCount)
+        __builtin_trap();
+    std::vector<u8> usedBefore(vertexCount, 0);
+    for (u32 i = 0; i < indexCount; ++i)
+        usedBefore[indices[i]] = 1;
+    for (u32 i = 0; i < out.Count(); ++i) {
+        if (out[i] >= vertexCount || !usedBefore[out[i]])
+            __builtin_trap();
+    }
     return 0;
 }
