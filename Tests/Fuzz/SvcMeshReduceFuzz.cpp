@@ -11,22 +11,9 @@
 #include "Base/Os/OsInit.h"
 #include "Engine/Services/Services.h"
 #include "Fuzz/FuzzInit.h"
+#include "Fuzz/FuzzReader.h"
 
 namespace {
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-
-    u32 Read(u32 bytes) {
-        u32 value = 0;
-        for (u32 i = 0; i < bytes; ++i, ++at)
-            value |= (u32)(at < size ? data[at] : 0) << (8 * i);
-        return value;
-    }
-    size_t Left() const { return at < size ? size - at : 0; }
-};
 
 void CheckAdjacency(const MeshAdjacency& adj, u32 vertexCount, u32 indexCount) {
     if (adj.byIndex.Count() != indexCount || adj.byPosition.Count() != indexCount)
@@ -51,7 +38,7 @@ void CheckAdjacency(const MeshAdjacency& adj, u32 vertexCount, u32 indexCount) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Reader in{data, size};
+    FuzzReader in{data, size};
     const u32 vertexSize = in.Read(1) % 40;  // below 12 must be refused
     const u32 vertexCount = in.Read(2) % 1024;
     const u32 indexCount = in.Read(2) % 3072;
