@@ -193,3 +193,43 @@ private:
     float m_cellW = 0;
     float m_cellH = 0;
 };
+
+// Mesh adjacency of an indexed triangle list. Edge k of triangle t (corners
+// i0, i1, i2) is i0->i1, i1->i2, i2->i0; the triangle across it holds the
+// reverse directed edge. Found twice: by vertex index and by welded position.
+struct MeshAdjacency {
+    TGrowArray<i32> byIndex{64};     // 3t + k -> triangle across, or -1
+    TGrowArray<i32> byPosition{64};  // the same over welded positions
+    TGrowArray<u16> groups{128};     // per shared position: n, then n vertex indices
+};
+
+// Vertices are vertexCount records of vertexSize bytes starting with three
+// floats of position. Returns 1 when a directed edge occurs twice by
+// position, else 0; -1 (logged, result emptied) when the input is refused:
+// empty or short arrays, more than 65,535 vertices, an index count that is
+// not a multiple of 3, an index past the vertices, or weldDistance <= 0.
+int MeshReduceBuildAdjacency(u32 vertexSize, u32 vertexCount, const void* vertices, u32 indexCount,
+                             const u16* indices, float weldDistance, MeshAdjacency* result);
+
+// ---------------------------------------------------------------------------
+// Mesh reduction by edge collapses ordered by a quadric error (plus a texture
+// term); vertices are never moved or created, the result is a new index list
+// over the caller's vertices. The vertex layout is given by size and by the
+// offset of the first texture coordinate pair (0: no texture term), which the
+// caller takes from its vertex format.
+struct MeshReduceVertices {
+    u32 vertexSize;      // at least 12: the position comes first
+    u32 texCoordOffset;  // 0, or the byte offset of two floats u, v
+    u32 count;
+    const void* data;
+};
+
+// Collapse while the cheapest cost is below maxError. Returns false (logged,
+// out untouched) when the mesh, the locked list or the adjacency is refused.
+bool MeshReduceToError(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, u32 lockCount,
+                       const u16* locked, const MeshAdjacency* adjacency, float maxError, float borderWeight,
+                       float seamWeight, TGrowArray<u16>* out);
+// (indexCount / 3 - targetTriangles) >> 1 collapses, fewer when the mesh runs out.
+bool MeshReduceByCount(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, u32 lockCount,
+                       const u16* locked, const MeshAdjacency* adjacency, u32 targetTriangles, float borderWeight,
+                       float seamWeight, TGrowArray<u16>* out);

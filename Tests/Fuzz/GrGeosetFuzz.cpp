@@ -11,36 +11,13 @@
 
 #include "Engine/Gr/GrScene.h"
 #include "Fuzz/FuzzInit.h"
+#include "Fuzz/FuzzReader.h"
 
 #include "Engine/Gr/Private/GrGeoset.h"
 
 namespace {
 
-// Reads the input front to back; past its end everything reads as zero.
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-
-    u32 Read(u32 bytes) {
-        u32 value = 0;
-        for (u32 i = 0; i < bytes; ++i, ++at)
-            value |= (u32)(at < size ? data[at] : 0) << (8 * i);
-        return value;
-    }
-    // Up to count elements of T; the caller's buffer always holds what it says.
-    template <class T>
-    std::vector<T> Take(u32 count) {
-        const size_t left = at < size ? size - at : 0;
-        if ((u64)count * sizeof(T) > left)
-            count = (u32)(left / sizeof(T));
-        std::vector<T> out(count);
-        if (count)
-            std::memcpy(out.data(), data + at, (size_t)count * sizeof(T));
-        at += (size_t)count * sizeof(T);
-        return out;
-    }
-};
+using Reader = FuzzReader;
 
 // An adopted copy: a MemAlloc block of the requested bytes, which may hold
 // fewer elements than the count that goes with it.

@@ -1,0 +1,523 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Services/Services.h"
+#include "Base/Rtl/RtlLog.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+struct V3 {
+    float x, y, z;
+};
+V3 Sub(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float FastLength(const V3& a) { return MathFastSqrt(Dot(a, a)); }
+V3 Normalise(const V3& a) {
+    const float len = std::sqrt(Dot(a, a));
+    return len > 0 ? V3{a.x / len, a.y / len, a.z / len} : V3{0, 0, 0};
+}
+
+// a², ab, ac, ad, b², bc, bd, c², cd, d², then the weight.
+struct Quadric {
+    float q[10] = {};
+    float weight = 0;
+
+    static Quadric Plane(const V3& n, float d, float weight) {
+        Quadric r;
+        const float p[4] = {n.x, n.y, n.z, d};
+        u32 at = 0;
+        for (u32 i = 0; i < 4; ++i)
+            for (u32 j = i; j < 4; ++j)
+                r.q[at++] = p[i] * p[j] * weight;
+        r.weight = weight;
+        return r;
+    }
+    void Add(const Quadric& o) {
+        for (u32 i = 0; i < 10; ++i)
+            q[i] += o.q[i];
+        weight += o.weight;
+    }
+    void Scale(float s) {
+        for (float& v : q)
+            v *= s;
+    }
+    float Error(const V3& p) const {
+        if (!(weight > 0))
+            return 0;  // only degenerate triangles around: nothing to measure
+        const float e = q[0] * p.x * p.x + 2 * q[1] * p.x * p.y + 2 * q[2] * p.x * p.z + 2 * q[3] * p.x +
+                        q[4] * p.y * p.y + 2 * q[5] * p.y * p.z + 2 * q[6] * p.y + q[7] * p.z * p.z +
+                        2 * q[8] * p.z + q[9];
+        return MathFastSqrt(std::fabs(e) / weight);
+    }
+};
+
+// {w, w·u, w·v, w·(u² + v²)}
+struct TexQuadric {
+    float w = 0, wu = 0, wv = 0, wuv = 0;
+    void Add(const TexQuadric& o) {
+        w += o.w;
+        wu += o.wu;
+        wv += o.wv;
+        wuv += o.wuv;
+    }
+    float Cost(float u, float v) const {
+        if (!(w > 0))
+            return 0;
+        const float inner = (w * (u * u + v * v) - 2 * (u * wu + v * wv) + wuv) / w;
+        const float r = inner > 0 ? MathFastSqrt(inner) : 0;
+        return MathFastSqrt(w * r * 1.4142135f / 6.2831855f);
+    }
+};
+
+struct Vertex {
+    V3 pos;
+    float u = 0, v = 0;
+    bool locked = false;
+    bool removed = false;
+    i32 group = -1;
+    Quadric quadric;
+    TexQuadric tex;
+    std::vector<u32> tris;  // may hold triangles that died or moved away; filtered on use
+};
+
+struct Edge {
+    u8 flags = 0;  // 2 border, 4 seam
+    u16 collapse = 0;
+    float priority = kInf;
+    u32 version = 0;
+};
+
+struct QueueEntry {
+    float priority;
+    u32 key;
+    u32 version;
+    bool operator>(const QueueEntry& o) const {
+        return priority != o.priority ? priority > o.priority : key > o.key;
+    }
+};
+
+u32 EdgeKey(u32 a, u32 b) { return a > b ? (a << 16) | b : (b << 16) | a; }
+
+// One reduction: all scratch state lives here, so reductions may run on any thread.
+class CMeshReduce {
+public:
+    void Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, const MeshAdjacency& adj,
+               float borderWeight, float seamWeight);
+    void LockVertices(u32 count, const u16* indices) {
+        for (u32 i = 0; i < count; ++i)
+            m_verts[indices[i]].locked = true;
+    }
+    void ReduceToError(float maxError) { Reduce(maxError, 0, false); }
+    void ReduceByCount(u32 collapses) { Reduce(0, collapses, true); }
+    void GetIndices(TGrowArray<u16>* out) const {
+        for (u32 t = 0; t < m_alive.size(); ++t)
+            if (m_alive[t])
+                out->Append(m_corners[t].data(), 3);
+    }
+
+private:
+    bool Uses(u32 t, u32 v) const {
+        return m_alive[t] && (m_corners[t][0] == v || m_corners[t][1] == v || m_corners[t][2] == v);
+    }
+    void Edges(u32 v, std::vector<u32>* keys) const;
+    void UpdateCost(u32 key);
+    bool FoldsOrStretches(u32 removed, u32 kept) const;
+    float TexArea(const u16 c[3]) const;
+    V3 Pos(u32 v) const { return m_verts[v].pos; }
+    void Push(u32 key) {
+        Edge& e = m_edges[key];
+        e.version = ++m_version;  // never reused, so entries of an erased edge stay stale
+        m_queue.push({e.priority, key, e.version});
+    }
+    void KillTriangle(u32 t);
+    void Merge(u32 r, u32 k);
+    void Reduce(float maxError, u32 collapses, bool byCount);
+    const std::vector<u16>& Members(u32 v, std::vector<u16>* single) const {
+        if (m_verts[v].group >= 0)
+            return m_groups[(u32)m_verts[v].group];
+        single->assign(1, (u16)v);
+        return *single;
+    }
+
+    bool m_hasTex = false;
+    u32 m_version = 0;
+    std::vector<Vertex> m_verts;
+    std::vector<std::array<u16, 3>> m_corners;
+    std::vector<u8> m_alive;
+    std::vector<std::vector<u16>> m_groups;
+    std::unordered_map<u32, Edge> m_edges;
+    std::priority_queue<QueueEntry, std::vector<QueueEntry>, std::greater<QueueEntry>> m_queue;
+};
+
+void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices,
+                        const MeshAdjacency& adj, float borderWeight, float seamWeight) {
+    m_hasTex = vertices.texCoordOffset != 0;
+    m_verts.resize(vertices.count);
+    const u8* bytes = static_cast<const u8*>(vertices.data);
+    for (u32 i = 0; i < vertices.count; ++i) {
+        const u8* rec = bytes + (size_t)i * vertices.vertexSize;
+        std::memcpy(&m_verts[i].pos, rec, sizeof(V3));
+        if (m_hasTex) {
+            std::memcpy(&m_verts[i].u, rec + vertices.texCoordOffset, sizeof(float));
+            std::memcpy(&m_verts[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
+        }
+    }
+    for (u32 at = 0; at < adj.groups.Count();) {
+        const u32 n = adj.groups[at++];
+        std::vector<u16> members(adj.groups.Ptr() + at, adj.groups.Ptr() + at + n);
+        at += n;
+        for (u16 v : members)
+            m_verts[v].group = (i32)m_groups.size();
+        m_groups.push_back(std::move(members));
+    }
+
+    const u32 tris = indexCount / 3;
+    m_corners.resize(tris);
+    m_alive.assign(tris, 1);
+    std::vector<V3> normals(tris);
+    std::vector<float> areas(tris);
+    for (u32 t = 0; t < tris; ++t) {
+        for (u32 k = 0; k < 3; ++k) {
+            m_corners[t][k] = indices[3 * t + k];
+            m_verts[indices[3 * t + k]].tris.push_back(t);
+        }
+        for (u32 k = 0; k < 3; ++k) {
+            if (indices[3 * t + k] == indices[3 * t + (k + 1) % 3])
+                continue;  // a triangle with two equal corners has no edge there
+            Edge& e = m_edges[EdgeKey(indices[3 * t + k], indices[3 * t + (k + 1) % 3])];
+            if (adj.byPosition[3 * t + k] == -1)
+                e.flags |= 2;
+            if (adj.byIndex[3 * t + k] != adj.byPosition[3 * t + k])
+                e.flags |= 4;
+        }
+        const V3 p0 = Pos(indices[3 * t]), p1 = Pos(indices[3 * t + 1]), p2 = Pos(indices[3 * t + 2]);
+        const V3 c = Cross(Sub(p1, p0), Sub(p2, p0));
+        normals[t] = Normalise(c);
+        areas[t] = 0.5f * std::sqrt(Dot(c, c));
+        const Quadric plane = Quadric::Plane(normals[t], -Dot(normals[t], p0), areas[t]);
+        for (u32 k = 0; k < 3; ++k)
+            m_verts[indices[3 * t + k]].quadric.Add(plane);
+    }
+    if (m_hasTex) {
+        for (Vertex& v : m_verts)
+            v.tex = {v.quadric.weight, v.quadric.weight * v.u, v.quadric.weight * v.v,
+                     v.quadric.weight * (v.u * v.u + v.v * v.v)};
+    }
+    // Borders and seams hold their place through planes standing on the edge.
+    for (u32 t = 0; t < tris; ++t) {
+        for (u32 k = 0; k < 3; ++k) {
+            const u32 a = indices[3 * t + k], b = indices[3 * t + (k + 1) % 3];
+            if (a == b)
+                continue;
+            const Edge& e = m_edges[EdgeKey(a, b)];
+            if (!(e.flags & 6))
+                continue;
+            const V3 m = Normalise(Cross(normals[t], Sub(Pos(b), Pos(a))));
+            Quadric q = Quadric::Plane(m, -Dot(m, Pos(a)), areas[t]);
+            q.Scale(((e.flags & 2) ? borderWeight : 0.0f) + ((e.flags & 4) ? seamWeight : 0.0f));
+            m_verts[a].quadric.Add(q);
+            m_verts[b].quadric.Add(q);
+        }
+    }
+    // Coincident vertices carry one shared error.
+    for (const std::vector<u16>& members : m_groups) {
+        Quadric q;
+        TexQuadric u;
+        for (u16 v : members) {
+            q.Add(m_verts[v].quadric);
+            u.Add(m_verts[v].tex);
+        }
+        for (u16 v : members) {
+            m_verts[v].quadric = q;
+            m_verts[v].tex = u;
+        }
+    }
+}
+
+void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) const {
+    keys->clear();
+    for (u32 t : m_verts[v].tris) {
+        if (!Uses(t, v))
+            continue;
+        for (u32 k = 0; k < 3; ++k)
+            if (m_corners[t][k] != v) {
+                const u32 key = EdgeKey(v, m_corners[t][k]);
+                if (std::find(keys->begin(), keys->end(), key) == keys->end())
+                    keys->push_back(key);
+            }
+    }
+}
+
+float CMeshReduce::TexArea(const u16 c[3]) const {
+    if (!m_hasTex)
+        return 0;
+    const Vertex &a = m_verts[c[0]], &b = m_verts[c[1]], &d = m_verts[c[2]];
+    const float ex = d.u - a.u, ey = d.v - a.v;
+    const float len = std::sqrt(ex * ex + ey * ey);
+    if (!(len > 0))
+        return 0;
+    const float dist = std::fabs((b.u - a.u) * ey - (b.v - a.v) * ex) / len;
+    return 0.5f * len * dist;
+}
+
+bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) const {
+    float oldArea = 0, oldTex = 0, newTex = 0;
+    std::vector<u32> seen;
+    for (u32 t : m_verts[removed].tris) {
+        if (!Uses(t, removed) || std::find(seen.begin(), seen.end(), t) != seen.end())
+            continue;
+        seen.push_back(t);
+        u16 c[3] = {m_corners[t][0], m_corners[t][1], m_corners[t][2]};
+        const V3 before = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
+        oldArea += FastLength(before);
+        oldTex += TexArea(c);
+        for (u16& corner : c)
+            if (corner == removed)
+                corner = (u16)kept;
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+            continue;
+        const V3 after = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
+        if (FastLength(after) < 0.001f && oldArea >= 0.001f)
+            return true;
+        if (Dot(before, after) < 0.001f)
+            return true;
+        newTex += TexArea(c);
+    }
+    return 0.6f * oldTex > newTex;
+}
+
+void CMeshReduce::UpdateCost(u32 key) {
+    Edge& e = m_edges[key];
+    const u32 a = key & 0xFFFF, b = key >> 16;
+    const Vertex &va = m_verts[a], &vb = m_verts[b];
+    Quadric q = va.quadric;
+    q.Add(vb.quadric);
+    TexQuadric u = va.tex;
+    u.Add(vb.tex);
+    const float area = q.weight, w = u.w;
+    // A vertex whose coincident copy is locked moves with it, so it is held too.
+    auto held = [&](u32 v) {
+        std::vector<u16> single;
+        for (u16 m : Members(v, &single))
+            if (m_verts[m].locked)
+                return true;
+        return false;
+    };
+    const float e0 = held(a) ? kInf : q.Error(vb.pos) * area;
+    const float e1 = held(b) ? kInf : q.Error(va.pos) * area;
+    const float t0 = m_hasTex ? u.Cost(vb.u, vb.v) * w : 0.0f;
+    const float t1 = m_hasTex ? u.Cost(va.u, va.v) * w : 0.0f;
+    const float total = w + area;
+    const float c0 = total > 0 ? (t0 + e0) / total : (e0 == kInf ? kInf : 0.0f);
+    const float c1 = total > 0 ? (t1 + e1) / total : (e1 == kInf ? kInf : 0.0f);
+    u32 removed, kept;
+    float cost;
+    if (c1 > c0) {
+        removed = a, kept = b, cost = c0;
+    } else {
+        removed = b, kept = a, cost = c1;
+    }
+    if (!(cost == cost))
+        cost = kInf;  // non-finite positions never collapse
+    if (cost != kInf) {
+        bool fails = FoldsOrStretches(removed, kept);
+        std::vector<u16> single;
+        for (u16 m : Members(removed, &single))
+            if (!fails && m != removed)
+                fails = FoldsOrStretches(m, kept);
+        if (fails)
+            cost *= 4;
+    }
+    e.collapse = (u16)removed;
+    e.priority = cost;
+}
+
+void CMeshReduce::KillTriangle(u32 t) {
+    m_alive[t] = 0;
+    for (u32 k = 0; k < 3; ++k) {
+        const u32 key = EdgeKey(m_corners[t][k], m_corners[t][(k + 1) % 3]);
+        bool used = false;
+        for (u32 s : m_verts[m_corners[t][k]].tris)
+            if (Uses(s, m_corners[t][k]) && Uses(s, m_corners[t][(k + 1) % 3]))
+                used = true;
+        if (!used)
+            m_edges.erase(key);  // its queue entries go stale
+    }
+}
+
+void CMeshReduce::Merge(u32 r, u32 k) {
+    // A triangle holding both would have two equal corners: it draws nothing.
+    for (u32 t : m_verts[r].tris)
+        if (Uses(t, r) && Uses(t, k))
+            KillTriangle(t);
+    std::vector<u32> keys;
+    Edges(r, &keys);
+    for (u32 key : keys)
+        m_edges.erase(key);
+    for (u32 t : m_verts[r].tris) {
+        if (!Uses(t, r))
+            continue;
+        for (u16& corner : m_corners[t])
+            if (corner == r)
+                corner = (u16)k;
+        m_verts[k].tris.push_back(t);
+    }
+    m_verts[r].tris.clear();
+    m_verts[r].removed = true;
+    m_verts[k].quadric.Add(m_verts[r].quadric);
+    m_verts[k].tex.Add(m_verts[r].tex);
+    Edges(k, &keys);
+    for (u32 key : keys) {
+        UpdateCost(key);
+        Push(key);
+    }
+}
+
+void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
+    for (auto& [key, edge] : m_edges)
+        UpdateCost(key);
+    for (auto& [key, edge] : m_edges)
+        Push(key);
+    u32 done = 0;
+    std::vector<u16> singleR, singleK;
+    while (!m_queue.empty()) {
+        const QueueEntry top = m_queue.top();
+        const auto it = m_edges.find(top.key);
+        if (it == m_edges.end() || it->second.version != top.version) {
+            m_queue.pop();
+            continue;
+        }
+        if (byCount ? done >= collapses : !(top.priority < maxError))
+            break;
+        if (top.priority == kInf)
+            break;
+        m_queue.pop();
+        Edge& taken = it->second;
+        const u32 r = taken.collapse, k = (top.key & 0xFFFF) == r ? top.key >> 16 : top.key & 0xFFFF;
+        const std::vector<u16> removedSide = Members(r, &singleR);
+        const std::vector<u16> keptSide = Members(k, &singleK);
+
+        // Coincident copies collapse together, at the price of the dearest.
+        std::vector<std::pair<u16, u16>> coincident;
+        float dearest = taken.priority;
+        for (u16 a : removedSide)
+            for (u16 b : keptSide) {
+                const auto e = m_edges.find(EdgeKey(a, b));
+                if (e == m_edges.end())
+                    continue;
+                coincident.push_back({a, b});
+                dearest = std::max(dearest, e->second.priority);
+            }
+        if (dearest > taken.priority) {
+            taken.priority = dearest;
+            Push(top.key);
+            continue;
+        }
+        for (auto [a, b] : coincident) {
+            if (m_verts[a].removed || m_verts[b].removed)
+                continue;
+            for (u32 t : m_verts[a].tris)
+                if (Uses(t, a) && Uses(t, b))
+                    KillTriangle(t);
+            Merge(a, b);
+        }
+        // The other copies follow the copy with the nearest texture coordinate.
+        for (u16 m : removedSide) {
+            if (m_verts[m].removed || m == k)
+                continue;  // (both ends may be copies of one position)
+            u32 best = k;
+            float bestDist = kInf;
+            for (u16 cand : keptSide) {
+                if (m_verts[cand].removed || cand == m)
+                    continue;
+                const float du = m_verts[m].u - m_verts[cand].u, dv = m_verts[m].v - m_verts[cand].v;
+                const float d = du * du + dv * dv;
+                if (d < bestDist || (cand == k && d <= bestDist)) {
+                    bestDist = d;
+                    best = cand;
+                }
+            }
+            Merge(m, best);
+        }
+        ++done;
+    }
+}
+
+bool Refuse(const char* what) {
+    LogMsgA(LOG_ERROR, "MeshReduce: mesh refused: %s", what);
+    return false;
+}
+
+bool Validate(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, u32 lockCount,
+              const u16* locked, const MeshAdjacency* adj) {
+    if (vertices.vertexSize < 12 || !vertices.count || !vertices.data || vertices.count > 65535)
+        return Refuse("no vertices, more than 65535, or a vertex size below a position");
+    if (vertices.texCoordOffset && (vertices.texCoordOffset < 12 || vertices.texCoordOffset + 8 > vertices.vertexSize))
+        return Refuse("texture coordinates outside the vertex");
+    if (!indexCount || !indices || indexCount % 3)
+        return Refuse("index count is 0 or not a multiple of 3");
+    for (u32 i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertices.count)
+            return Refuse("index past the vertex count");
+    if (lockCount && !locked)
+        return Refuse("no locked list");
+    for (u32 i = 0; i < lockCount; ++i)
+        if (locked[i] >= vertices.count)
+            return Refuse("locked vertex past the vertex count");
+    if (!adj || adj->byIndex.Count() != indexCount || adj->byPosition.Count() != indexCount)
+        return Refuse("adjacency does not match the indices");
+    const i32 tris = (i32)(indexCount / 3);
+    for (u32 i = 0; i < indexCount; ++i)
+        if (adj->byIndex[i] < -1 || adj->byIndex[i] >= tris || adj->byPosition[i] < -1 || adj->byPosition[i] >= tris)
+            return Refuse("adjacency names a triangle that does not exist");
+    std::vector<u8> grouped(vertices.count, 0);
+    for (u32 at = 0; at < adj->groups.Count();) {
+        const u32 n = adj->groups[at++];
+        if (n < 2 || n > adj->groups.Count() - at)
+            return Refuse("adjacency group runs past its list");
+        for (u32 j = 0; j < n; ++j, ++at) {
+            const u16 v = adj->groups[at];
+            if (v >= vertices.count || grouped[v]++)
+                return Refuse("adjacency group names a vertex twice or past the vertex count");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MeshReduceToError(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, u32 lockCount,
+                       const u16* locked, const MeshAdjacency* adjacency, float maxError, float borderWeight,
+                       float seamWeight, TGrowArray<u16>* out) {
+    if (!out || !Validate(vertices, indexCount, indices, lockCount, locked, adjacency))
+        return false;
+    CMeshReduce reduce;
+    reduce.Build(vertices, indexCount, indices, *adjacency, borderWeight, seamWeight);
+    reduce.LockVertices(lockCount, locked);
+    reduce.ReduceToError(maxError);
+    reduce.GetIndices(out);
+    return true;
+}
+
+bool MeshReduceByCount(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, u32 lockCount,
+                       const u16* locked, const MeshAdjacency* adjacency, u32 targetTriangles, float borderWeight,
+                       float seamWeight, TGrowArray<u16>* out) {
+    if (!out || !Validate(vertices, indexCount, indices, lockCount, locked, adjacency))
+        return false;
+    const u32 tris = indexCount / 3;
+    CMeshReduce reduce;
+    reduce.Build(vertices, indexCount, indices, *adjacency, borderWeight, seamWeight);
+    reduce.LockVertices(lockCount, locked);
+    reduce.ReduceByCount(tris > targetTriangles ? (tris - targetTriangles) >> 1 : 0);
+    reduce.GetIndices(out);
+    return true;
+}
