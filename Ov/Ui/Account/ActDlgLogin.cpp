@@ -25,7 +25,7 @@ namespace {
 
 constexpr u32 LOGIN_BUTTON_STYLES = 0x444002;
 constexpr u32 LOGIN_BUTTON_TEXT_STYLE = 1;
-constexpr u32 LINK_COLOR = 0xFFFFEAB8;
+constexpr u32 LINK_COLOR = UI_TEXT_LIT_COLOR;
 constexpr u32 LINK_HIGHLIGHT = 0xFFFFF5DF;
 constexpr float TERRITORY_LIST_HEIGHT = 100;
 constexpr float BAD_NAME_BOX_SIZE = 500;

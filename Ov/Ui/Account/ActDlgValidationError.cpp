@@ -19,8 +19,8 @@ constexpr u32 NAME_STYLES = 0x20300;
 // The choices are links inside their texts.
 constexpr u32 CHOICE_STYLES = 0x300 | CTL_TEXTML_STYLE_LINK_BUTTONS;
 constexpr u32 LEAVE_STYLES = 0x442300;
-constexpr u32 COLOR_TEXT = 0xFFF0F0F0;
-constexpr u32 COLOR_LINK = 0xFFFFEAB8;
+constexpr u32 COLOR_TEXT = UI_TEXT_COLOR;
+constexpr u32 COLOR_LINK = UI_TEXT_LIT_COLOR;
 constexpr u32 COLOR_HOVER = 0xFFFFF5DF;
 constexpr u32 ERROR_KIND_RESEND = 17;
 constexpr u32 TRANSACTION_RESEND = 3;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr u32 COLOR_LABEL = 0xFFFFEAB8;
+constexpr u32 COLOR_LABEL = UI_TEXT_LIT_COLOR;
 
 struct Field {
     TextId label;

@@ -16,6 +16,12 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 
+// The game's text colours: normal; highlighted, selected and the labels of
+// options pages; disabled.
+constexpr u32 UI_TEXT_COLOR = 0xFFF0F0F0;
+constexpr u32 UI_TEXT_LIT_COLOR = 0xFFFFEAB8;
+constexpr u32 UI_TEXT_DIM_COLOR = 0xFFA0A0A0;
+
 class UiCtlInstance {
 public:
     UiCtlInstance() = default;

@@ -3,14 +3,15 @@
 
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
+#include "Ov/Ui/Controls/UiControls.h"
 
 // How the game's art layers and flat colours are drawn, and its text colours.
 constexpr u32 ART_BLEND = GR_TEXOP_BLEND;
 constexpr u32 IMAGE_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
 constexpr u32 COLOR_MATERIAL_FLAGS = 0x20003E0;
-constexpr u32 TEXT_COLOR = 0xFFF0F0F0;
-constexpr u32 TEXT_LIT_COLOR = 0xFFFFEAB8;
-constexpr u32 TEXT_DIM_COLOR = 0xFFA0A0A0;
+constexpr u32 TEXT_COLOR = UI_TEXT_COLOR;
+constexpr u32 TEXT_LIT_COLOR = UI_TEXT_LIT_COLOR;
+constexpr u32 TEXT_DIM_COLOR = UI_TEXT_DIM_COLOR;
 constexpr u32 TEXT_EFFECT_SHADOW = 0x10;
 
 // The element's rectangle of a draw-element message.

@@ -6,6 +6,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Ui/Controls/UiControls.h"
 
 // A text shown as it stands, not from the text files.
 inline CodedString DlgLiteral(const wchar* text) {
@@ -14,7 +15,7 @@ inline CodedString DlgLiteral(const wchar* text) {
 }
 
 // The options pages' labels and their headers' text style.
-constexpr u32 DLG_LABEL_COLOR = 0xFFFFEAB8;
+constexpr u32 DLG_LABEL_COLOR = UI_TEXT_LIT_COLOR;
 constexpr u32 DLG_HEADER_TEXT_STYLE = 8;
 
 // A text child; colour 0 keeps its text style's.
