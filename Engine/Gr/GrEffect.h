@@ -59,3 +59,47 @@ void GrLightningSetTarget(HGrLightning lightning, u32 index, u32 shape, const fl
 void GrLightningSetColorRamp(HGrLightning lightning, u32 keyCount, const float* times, const u32* colors);
 // Nonzero while bolts live.
 u32 GrLightningUpdate(HGrLightning lightning, float dt, u32 sourceMask, u32 targetMask);
+
+// --- cloth ---
+using HGrCloth = HandleRec*;
+// Creation flags.
+enum : u32 {
+    GR_CLOTH_DOUBLE_SIDED = 0x1,  // drawn twice, the back copy facing the other way
+    GR_CLOTH_NORMALIZE = 0x2,     // normals made unit length on the processor
+    GR_CLOTH_SOFT_LOCK = 0x4,     // every vertex has a group; free ones are pulled toward it
+};
+// Collider types.
+enum : u32 {
+    GR_CLOTH_CAPSULE = 0,  // half-infinite, from its centre along its axis
+    GR_CLOTH_PLANE = 1,
+    GR_CLOTH_SPHERE = 2,
+};
+// Largest mesh a cloth takes; a double-sided one takes half, so that the
+// back copy stays within 16-bit indices.
+constexpr u32 GR_CLOTH_MAX_VERTICES = 65535;
+constexpr u32 GR_CLOTH_MAX_DOUBLE_SIDED_VERTICES = 32768;
+
+// vertices: packed position and texCoordCount (u, v) pairs (12 + 8 x
+// texCoordCount bytes). vertGroups: lockedCount entries, vertexCount with
+// GR_CLOTH_SOFT_LOCK; null means all 0. Null when the mesh, the groups or
+// the counts are refused.
+HGrCloth GrClothCreate(u32 texCoordCount, u32 vertexCount, const void* vertices, u32 indexCount, const u16* indices,
+                       u32 lockedCount, const u32* vertGroups, u32 groupCount, const u32* groupTransformCounts,
+                       u32 groupMatrixCount, const u32* groupMatrices, u32 flags);
+// Steps at most once, at 30 steps a second, with the model's submodel
+// carrying the bone matrices. A null cloth or model is ignored.
+void GrClothUpdate(HGrCloth cloth, float dt, u32 iterations, HGrModel model, u32 submodel, const Vec3* acceleration,
+                   float weight);
+// Replaces the distance constraints of level 0 or 1.
+void GrClothSetConstraints(HGrCloth cloth, u32 level, u32 count, const u16 (*pairs)[2], const float* restLengths);
+// Defines level 1: the first vertexCount vertices of level 0; each later
+// level-0 vertex is rebuilt from three level-1 ones (weights, refs).
+void GrClothSetLodGeometry(HGrCloth cloth, u32 vertexCount, u32 indexCount, const u16* indices,
+                           const float (*weights)[3], const u16 (*refs)[3]);
+// Clamped to the levels there are.
+void GrClothSetLod(HGrCloth cloth, u32 level);
+// One weight (0 to 1) per free vertex of level 0.
+void GrClothSetSoftLock(HGrCloth cloth, u32 count, const float* weights);
+void GrClothAddCollider(HGrCloth cloth, u32 type, u32 bone, const Vec3* position, const Vec3* axis, float radius);
+// Every cloth's simulation and drawing, on (nonzero) or off.
+void GrClothEnable(u32 on);

@@ -673,3 +673,47 @@ u32 GrLightningUpdate(HGrLightning lightning, float dt, u32 sourceMask, u32 targ
         targetMask);
     return FakeGrScene().lightningLive;
 }
+
+HGrCloth GrClothCreate(u32 texCoordCount, u32 vertexCount, const void*, u32 indexCount, const u16*, u32 lockedCount,
+                       const u32*, u32 groupCount, const u32*, u32, const u32*, u32 flags) {
+    HGrCloth cloth = CreateEffect("HGrCloth");
+    Log(&FakeGrScene().effects, "ClothCreate #%u %u %u %u %u %u %x", EffectSerial(cloth), texCoordCount, vertexCount,
+        indexCount, lockedCount, groupCount, flags);
+    return cloth;
+}
+
+void GrClothUpdate(HGrCloth cloth, float dt, u32 iterations, HGrModel model, u32 submodel, const Vec3* acceleration,
+                   float weight) {
+    if (!cloth || !model)
+        return;
+    Log(&FakeGrScene().effects, "ClothUpdate #%u %.3f %u #%u %u %.3f,%.3f,%.3f %.3f", EffectSerial(cloth), dt,
+        iterations, FakeGrModelOf(model)->serial, submodel, acceleration->x, acceleration->y, acceleration->z,
+        weight);
+}
+
+void GrClothSetConstraints(HGrCloth cloth, u32 level, u32 count, const u16 (*)[2], const float*) {
+    Log(&FakeGrScene().effects, "ClothSetConstraints #%u %u %u", EffectSerial(cloth), level, count);
+}
+
+void GrClothSetLodGeometry(HGrCloth cloth, u32 vertexCount, u32 indexCount, const u16*, const float (*)[3],
+                           const u16 (*)[3]) {
+    Log(&FakeGrScene().effects, "ClothSetLodGeometry #%u %u %u", EffectSerial(cloth), vertexCount, indexCount);
+}
+
+void GrClothSetLod(HGrCloth cloth, u32 level) {
+    Log(&FakeGrScene().effects, "ClothSetLod #%u %u", EffectSerial(cloth), level);
+}
+
+void GrClothSetSoftLock(HGrCloth cloth, u32 count, const float*) {
+    Log(&FakeGrScene().effects, "ClothSetSoftLock #%u %u", EffectSerial(cloth), count);
+}
+
+void GrClothAddCollider(HGrCloth cloth, u32 type, u32 bone, const Vec3* position, const Vec3*, float radius) {
+    const u32 index = AddTo(cloth, 0);
+    Log(&FakeGrScene().effects, "ClothAddCollider #%u %u %u %.3f,%.3f,%.3f %.3f -> %u", EffectSerial(cloth), type,
+        bone, position->x, position->y, position->z, radius, index);
+}
+
+void GrClothEnable(u32 on) {
+    Log(&FakeGrScene().effects, "ClothEnable %u", on);
+}

@@ -135,6 +135,11 @@ struct FakeGrSceneState {
     // "LightningAddSource #n shape period x,y,z mask -> index", "LightningAddTarget #n shape x,y,z -> index",
     // "LightningSetSource #n index x,y,z mask", "LightningSetTarget #n index x,y,z",
     // "LightningSetColorRamp #n keys", "LightningUpdate #n dt sources targets".
+    // Cloth calls: "ClothCreate #n texSets vertices indices locked groups flags",
+    // "ClothUpdate #n dt iterations #model submodel ax,ay,az weight" (null handles not logged),
+    // "ClothSetConstraints #n level count", "ClothSetLodGeometry #n vertices indices",
+    // "ClothSetLod #n level", "ClothSetSoftLock #n count",
+    // "ClothAddCollider #n type bone x,y,z radius -> index", "ClothEnable on".
     std::vector<std::string> effects;
     u32 lightningLive = 0;  // what GrLightningUpdate returns
 };
