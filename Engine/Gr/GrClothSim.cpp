@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr float kStep = 0.033333335f;           // 1/30 s
+constexpr float kStep = 0.033333335f;          // 1/30 s
 constexpr float kStepSquared = 0.0011111113f;  // kStep * kStep as a float
-constexpr float kJumpLimit = 1600.0f;           // 40 units, squared
+constexpr float kJumpLimit = 1600.0f;          // 40 units, squared
 constexpr float kEpsilon = 1e-8f;
 
 u32 s_clothEnabled = 1;
@@ -177,8 +177,8 @@ void CIGrCloth::SetLod(u32 level) {
         const Vec3* coarse = from.Current();
         for (u32 j = from.count; j < to.count; ++j) {
             const ClothDerivedVertex& d = m_derived[j - from.count];
-            const Vec3 p = coarse[d.index[0]] * d.weight[0] + coarse[d.index[1]] * d.weight[1] +
-                           coarse[d.index[2]] * d.weight[2];
+            const Vec3 p =
+                coarse[d.index[0]] * d.weight[0] + coarse[d.index[1]] * d.weight[1] + coarse[d.index[2]] * d.weight[2];
             to.Current()[j] = p;
             to.Previous()[j] = p;
         }
@@ -208,8 +208,9 @@ bool CIGrCloth::PaletteFits(CIGrModel* model, u32 submodel, const GrMatrix** pal
             return true;
     }
     if (!m_loggedPalette)
-        LogMsgA(LOG_ERROR, "Cloth update skipped: submodel %u has %u transforms, the cloth needs %u.\n", submodel,
-                count, m_largestGroup + 1);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                         "Cloth update skipped: submodel %u has %u transforms, the cloth needs %u.\n", submodel, count,
+                         m_largestGroup + 1);
     m_loggedPalette = true;
     return false;
 }
@@ -325,7 +326,8 @@ void CIGrCloth::ApplyColliders(ClothParticleSet& set, CIGrModel* model) {
     for (const ClothCollider& c : m_colliders) {
         if (c.bone >= bones) {
             if (!m_loggedBone)
-                LogMsgA(LOG_ERROR, "Cloth collider skipped: bone %u of %u.\n", c.bone, bones);
+                LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Cloth collider skipped: bone %u of %u.\n", c.bone,
+                                 bones);
             m_loggedBone = true;
             continue;
         }
@@ -480,8 +482,8 @@ void CIGrCloth::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, u
     GrClothGetWriter(m_texCoordCount, 0)->Write(vertices, positions, normals, m_texCoords.data(), n);
     if (m_doubleSided)
         GrClothGetWriter(m_texCoordCount, 1)
-            ->Write(static_cast<u8*>(vertices) + (std::size_t)n * m_vertexSize, positions, normals,
-                    m_texCoords.data(), n);
+            ->Write(static_cast<u8*>(vertices) + (std::size_t)n * m_vertexSize, positions, normals, m_texCoords.data(),
+                    n);
     if (indexCount)
         std::memcpy(indices, ib.data(), (std::size_t)indexCount * sizeof(u16));
 }

@@ -65,6 +65,8 @@ void ExpectVec(Vec3 got, Vec3 want, float tolerance = 0.0f) {
 
 class GrClothSim : public ::testing::Test {
 protected:
+    // Refusals are throttled per source line: each test starts anew.
+    void SetUp() override { LogThrottleFlush(); }
     void TearDown() override {
         GrClothEnable(1);
         for (HHandle* h : {&model, &material, &cloth}) {
@@ -277,7 +279,7 @@ TEST_F(GrClothSim, ConstraintsAreSortedAndPullTowardTheirRestLength) {
     // f = 13, L = 13/4, k = 4/13: particle 1 moves by 0.5 k (L - c) x 3.
     const float k = 4.0f / 13.0f, s = 0.5f * k * (3.25f - 2.0f);
     ExpectVec(Current()[1], {3.0f - 3.0f * s, 0, 0}, 5e-3f);  // table-driven reciprocals
-    ExpectVec(Current()[0], {0, 0, 0});  // locked
+    ExpectVec(Current()[0], {0, 0, 0});                       // locked
 }
 
 TEST_F(GrClothSim, CollidersPushOnlyWhatLiesInside) {
@@ -288,14 +290,14 @@ TEST_F(GrClothSim, CollidersPushOnlyWhatLiesInside) {
     // Bone 0 at the origin, axis or normal +y, radius 1.
     const float push = 0.5f / (1.25f / 2.0f);  // e' r / ((r^2 + u) / 2r)
     const Case cases[] = {
-        {GR_CLOTH_CAPSULE, {0.5f, 1, 0}, {push, 1, 0}},         // t >= 0, inside
-        {GR_CLOTH_CAPSULE, {0.5f, 0, 0}, {push, 0, 0}},         // t = 0 counts
-        {GR_CLOTH_CAPSULE, {0.5f, -1, 0}, {0.5f, -1, 0}},       // behind the centre
-        {GR_CLOTH_CAPSULE, {1, 2, 0}, {1, 2, 0}},               // exactly at r
-        {GR_CLOTH_SPHERE, {0, 0.5f, 0}, {0, push, 0}},
-        {GR_CLOTH_SPHERE, {0, -1, 0}, {0, -1, 0}},
-        {GR_CLOTH_PLANE, {3, -0.25f, 0}, {3, 0, 0}},
-        {GR_CLOTH_PLANE, {3, 0.25f, 0}, {3, 0.25f, 0}},
+        {GR_CLOTH_CAPSULE, {0.5f, 1, 0}, {push, 1, 0}},    // t >= 0, inside
+        {GR_CLOTH_CAPSULE, {0.5f, 0, 0}, {push, 0, 0}},    // t = 0 counts
+        {GR_CLOTH_CAPSULE, {0.5f, -1, 0}, {0.5f, -1, 0}},  // behind the centre
+        {GR_CLOTH_CAPSULE, {1, 2, 0}, {1, 2, 0}},          // exactly at r
+        {GR_CLOTH_SPHERE, {0, 0.5f, 0}, {0, push, 0}},     // inside
+        {GR_CLOTH_SPHERE, {0, -1, 0}, {0, -1, 0}},         // on the surface
+        {GR_CLOTH_PLANE, {3, -0.25f, 0}, {3, 0, 0}},       // below: onto the plane
+        {GR_CLOTH_PLANE, {3, 0.25f, 0}, {3, 0.25f, 0}},    // above
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.at.x << "," << c.at.y);
@@ -380,7 +382,7 @@ TEST_F(GrClothSim, OutputInterpolatesAndSoftLockPullsTowardTheSkin) {
     GrClothSetSoftLock(cloth, 2, weights);
     Update(0.0f);
     Update(kStep, 1, {0, -900, 0});  // one step of -1 in y
-    Update(kStep / 2);                // half a period in: t = 0.5
+    Update(kStep / 2);               // half a period in: t = 0.5
     const GrMatrix palette = Rows(1, 0, 0, 100);
     const Drawn d = Draw(&palette);
     auto at = [&](u32 i) { return Vec3{d.vertices[8 * i], d.vertices[8 * i + 1], d.vertices[8 * i + 2]}; };
@@ -445,13 +447,13 @@ TEST_F(GrClothSim, BadMeshesAreRefusedWithALogLine) {
                   nullptr);
         EXPECT_EQ(log.Count(u"refused"), 1u);
     }
-    HGrCloth fine = GrClothCreate(1, 32768, packed.data(), 0, nullptr, 1, nullptr, 1, nullptr, 0, nullptr,
-                                  GR_CLOTH_DOUBLE_SIDED);
+    HGrCloth fine =
+        GrClothCreate(1, 32768, packed.data(), 0, nullptr, 1, nullptr, 1, nullptr, 0, nullptr, GR_CLOTH_DOUBLE_SIDED);
     EXPECT_NE(fine, nullptr);
     HandleCloseSafe(fine);
 }
 
-TEST_F(GrClothSim, BadCallsOnACLothAreIgnoredWithALogLine) {
+TEST_F(GrClothSim, BadCallsOnAClothAreIgnoredWithALogLine) {
     Make(Square());
     CIGrCloth* c = Object();
     LogLines log;
@@ -464,11 +466,11 @@ TEST_F(GrClothSim, BadCallsOnACLothAreIgnoredWithALogLine) {
     const u16 tri[3] = {0, 1, 2};
     const float w[3][3] = {};
     const u16 refsPast[1][3] = {{0, 1, 3}};
-    GrClothSetLodGeometry(cloth, 1, 0, nullptr, w, refsPast);   // fewer than the locked
-    GrClothSetLodGeometry(cloth, 5, 0, nullptr, w, refsPast);   // more than level 0
-    GrClothSetLodGeometry(cloth, 3, 3, tri, w, refsPast);       // ref past level 1
+    GrClothSetLodGeometry(cloth, 1, 0, nullptr, w, refsPast);  // fewer than the locked
+    GrClothSetLodGeometry(cloth, 5, 0, nullptr, w, refsPast);  // more than level 0
+    GrClothSetLodGeometry(cloth, 3, 3, tri, w, refsPast);      // ref past level 1
     const u16 triPast[3] = {0, 1, 3};
-    GrClothSetLodGeometry(cloth, 3, 3, triPast, w, refsPast);   // index past level 1
+    GrClothSetLodGeometry(cloth, 3, 3, triPast, w, refsPast);  // index past level 1
     EXPECT_EQ(c->LevelCount(), 1u);
     const u16 refs[1][3] = {{0, 1, 2}};
     GrClothSetLodGeometry(cloth, 3, 3, tri, w, refs);
