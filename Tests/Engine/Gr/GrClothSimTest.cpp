@@ -172,15 +172,19 @@ TEST_F(GrClothSim, FixedStepTakesAtMostOneStepAndDropsOwedTime) {
 }
 
 TEST_F(GrClothSim, OneStepOfAccelerationMovesTheFreeParticlesByItTimesTheStepSquared) {
-    const Mesh mesh = Square();
-    Make(mesh);
-    Update(0.0f);
-    Update(0.1f, 1, {0, -9, 3});
+    Make(Square());
+    const Vec3 a = {0, -9, 3};
+    // The first step applies it too, but leaves no velocity behind.
+    Update(0.0f, 1, a);
+    std::vector<Vec3> start(Current(), Current() + 4);
+    for (u32 i = 0; i < 4; ++i)
+        ExpectVec(Previous()[i], start[i]);
+    Update(0.1f, 1, a);
     for (u32 i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const Vec3 rest = mesh.positions[i];
-        ExpectVec(Previous()[i], rest);
-        ExpectVec(Current()[i], i < 2 ? rest : Vec3{rest.x, rest.y - 9 * kStepSquared, rest.z + 3 * kStepSquared});
+        const Vec3 p = start[i];
+        ExpectVec(Previous()[i], p);
+        ExpectVec(Current()[i], i < 2 ? p : Vec3{p.x, p.y - 9 * kStepSquared, p.z + 3 * kStepSquared});
     }
 }
 
