@@ -395,6 +395,31 @@ TEST_F(GrClothSim, OutputInterpolatesAndSoftLockPullsTowardTheSkin) {
     ExpectVec(at(3), {1, -1, 100});  // weight 1: on its skin
 }
 
+TEST_F(GrClothSim, UnequallyScaledRootStillBoundsInItsFrame) {
+    Make(Square());
+    const float r0[4] = {1, 0, 0, 3}, r1[4] = {0, 2, 0, 0}, r2[4] = {0, 0, 3, 0};
+    GrMatrix root;
+    root.SetRows(r0, r1, r2);
+    ASSERT_TRUE(root.flags & GR_MATRIX_NON_UNIFORM_SCALE);
+    SetRoot(root);
+    Update(0.0f, 0);
+    ExpectVec(Current()[3], {4, -2, 0});
+    ExpectVec(Object()->GetBound().m_center, {0.5f, -0.5f, 0.0f}, 1e-5f);
+    ExpectVec(Object()->GetBound().m_boxExtent, {0.5f, 0.5f, 0.0f}, 1e-5f);
+}
+
+TEST_F(GrClothSim, SoftLockFlagWithoutWeightsDrawsWithoutThePull) {
+    Mesh mesh = Square();
+    mesh.flags = GR_CLOTH_SOFT_LOCK;
+    Make(mesh);
+    Update(0.0f);
+    Update(kStep, 1, {0, -900, 0});
+    Update(kStep);  // a step just taken: t = 0 draws the one before
+    const Drawn d = Draw();
+    EXPECT_NEAR(d.vertices[8 * 3 + 1], Previous()[3].y, 1e-5f);
+    EXPECT_LT(d.vertices[8 * 3 + 1], -1.5f) << "not pulled back to its skin at -1";
+}
+
 TEST_F(GrClothSim, SwitchedOffCountsNothingAndDoesNotStep) {
     Make(Square());
     GrClothEnable(0);
