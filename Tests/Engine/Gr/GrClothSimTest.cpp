@@ -352,7 +352,13 @@ TEST_F(GrClothSim, WithoutASecondLevelLevelOneKeepsLevelZero) {
     Make(Square());
     GrClothSetLod(cloth, 1);
     EXPECT_EQ(Object()->Level(), 0u);
-    EXPECT_EQ(Object()->GetVertexCount(), 4u);
+    // As the back ends ask, by its id of type 2.
+    const GrDdiCallbacks* cb = IGrDdiCallbacks();
+    const u32 id = Object()->GetId();
+    EXPECT_EQ(Object()->GetType(), (u32)DDI_ID_GEOMETRY);
+    EXPECT_EQ(cb->GeometryGetVertexFvf(id), 0x105u);
+    EXPECT_EQ(cb->GeometryGetVertexCount(id), 4u);
+    EXPECT_EQ(cb->GeometryGetIndexCount(id), 6u);
 }
 
 TEST_F(GrClothSim, DoubleSidedOutputAddsAReversedBackCopy) {
