@@ -30,8 +30,6 @@ struct Terrain {
     std::vector<float> positions;  // x, y, z per vertex
     std::vector<u16> indices;
     std::vector<unsigned> indices32;
-    float ovError = 0;       // our bound that leaves about kTarget triangles
-    float meshoptError = 0;  // meshoptimizer's bound for the same
 
     Terrain() {
         u32 hash = 12345;
@@ -50,8 +48,6 @@ struct Terrain {
                 indices.insert(indices.end(), {a, b, e, a, e, d});
             }
         indices32.assign(indices.begin(), indices.end());
-        ovError = Bisect([this](float e) { return ReduceOv(e, false); });
-        meshoptError = Bisect([this](float e) { return ReduceMeshopt(e, false); });
     }
 
     // Triangles left.
@@ -80,14 +76,13 @@ struct Terrain {
     }
 
     // The error bound that leaves kTarget triangles, within a few percent.
-    template <class F>
-    static float Bisect(F reduce) {
+    float Bisect(size_t (Terrain::*reduce)(float, bool) const) const {
         float lo = 0, hi = 1;
-        while (reduce(hi) > kTarget)
+        while ((this->*reduce)(hi, false) > kTarget)
             hi *= 4;
         for (int i = 0; i < 24; ++i) {
             const float mid = (lo + hi) / 2;
-            const size_t left = reduce(mid);
+            const size_t left = (this->*reduce)(mid, false);
             if (left > kTarget * 105 / 100)
                 lo = mid;
             else if (left < kTarget * 95 / 100)
@@ -106,7 +101,7 @@ const Terrain& GetTerrain() {
 
 void Run(benchmark::State& state, size_t (Terrain::*reduce)(float, bool) const, bool byCount) {
     const Terrain& t = GetTerrain();
-    const float limit = reduce == &Terrain::ReduceOv ? t.ovError : t.meshoptError;
+    const float limit = byCount ? 0.0f : t.Bisect(reduce);
     size_t left = 0;
     for (auto _ : state)
         left = (t.*reduce)(limit, byCount);

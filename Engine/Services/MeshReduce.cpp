@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <queue>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "Engine/Services/Services.h"
@@ -107,6 +108,87 @@ struct QueueEntry {
 
 u32 EdgeKey(u32 a, u32 b) { return a > b ? (a << 16) | b : (b << 16) | a; }
 
+// Edges by key, open addressing with linear probing; erasing shifts later
+// entries back, so no tombstones pile up over a long reduction.
+class CEdgeMap {
+public:
+    static constexpr u32 kEmpty = 0xFFFFFFFF;  // no edge joins vertex 65535 to itself
+
+    void Reserve(u32 edges) {
+        const u32 slots = std::bit_ceil(std::max(edges + edges / 2, 16u));
+        m_mask = slots - 1;
+        m_shift = 32 - (u32)std::countr_zero(slots);
+        m_count = 0;
+        m_keys.assign(slots, kEmpty);
+        m_edges.assign(slots, Edge{});
+    }
+    Edge& operator[](u32 key) {
+        u32 at = Home(key);
+        while (m_keys[at] != key && m_keys[at] != kEmpty)
+            at = (at + 1) & m_mask;
+        if (m_keys[at] == key)
+            return m_edges[at];
+        if (4 * (m_count + 1) > 3 * (m_mask + 1)) {
+            Grow();
+            return (*this)[key];
+        }
+        ++m_count;
+        m_keys[at] = key;
+        return m_edges[at];
+    }
+    Edge* Find(u32 key) {
+        for (u32 at = Home(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key)
+                return &m_edges[at];
+            if (m_keys[at] == kEmpty)
+                return nullptr;
+        }
+    }
+    void Erase(u32 key) {
+        u32 at = Home(key);
+        while (m_keys[at] != key) {
+            if (m_keys[at] == kEmpty)
+                return;
+            at = (at + 1) & m_mask;
+        }
+        // Pull back each later entry of the run that may stand in the hole.
+        for (u32 next = (at + 1) & m_mask; m_keys[next] != kEmpty; next = (next + 1) & m_mask) {
+            const u32 home = Home(m_keys[next]);
+            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
+                m_keys[at] = m_keys[next];
+                m_edges[at] = m_edges[next];
+                at = next;
+            }
+        }
+        m_keys[at] = kEmpty;
+        --m_count;
+    }
+    template <class F>
+    void ForEachKey(F f) const {
+        for (u32 key : m_keys)
+            if (key != kEmpty)
+                f(key);
+    }
+
+private:
+    // Fibonacci hashing: the product's top bits mix both vertex indices.
+    u32 Home(u32 key) const { return (key * 0x9E3779B1u) >> m_shift; }
+    void Grow() {
+        std::vector<u32> keys = std::move(m_keys);
+        std::vector<Edge> edges = std::move(m_edges);
+        Reserve(2 * (m_mask + 1));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kEmpty)
+                (*this)[keys[i]] = edges[i];
+    }
+
+    u32 m_mask = 0;
+    u32 m_shift = 32;
+    u32 m_count = 0;
+    std::vector<u32> m_keys;
+    std::vector<Edge> m_edges;
+};
+
 // One reduction: all scratch state lives here, so reductions may run on any thread.
 class CMeshReduce {
 public:
@@ -130,22 +212,24 @@ private:
     }
     void Edges(u32 v, std::vector<u32>* keys) const;
     void UpdateCost(u32 key);
-    bool FoldsOrStretches(u32 removed, u32 kept) const;
+    bool FoldsOrStretches(u32 removed, u32 kept);
+    bool Held(u32 v) const;
     float TexArea(const u16 c[3]) const;
     V3 Pos(u32 v) const { return m_verts[v].pos; }
     void Push(u32 key) {
-        Edge& e = m_edges[key];
+        Edge& e = *m_edges.Find(key);
         e.version = ++m_version;  // never reused, so entries of an erased edge stay stale
         m_queue.push({e.priority, key, e.version});
     }
     void KillTriangle(u32 t);
     void Merge(u32 r, u32 k);
     void Reduce(float maxError, u32 collapses, bool byCount);
-    const std::vector<u16>& Members(u32 v, std::vector<u16>* single) const {
+    // The vertices at v's position: its group, or v alone (held in *single).
+    std::span<const u16> Members(u32 v, u16* single) const {
         if (m_verts[v].group >= 0)
             return m_groups[(u32)m_verts[v].group];
-        single->assign(1, (u16)v);
-        return *single;
+        *single = (u16)v;
+        return {single, 1};
     }
 
     bool m_hasTex = false;
@@ -154,7 +238,9 @@ private:
     std::vector<std::array<u16, 3>> m_corners;
     std::vector<u8> m_alive;
     std::vector<std::vector<u16>> m_groups;
-    std::unordered_map<u32, Edge> m_edges;
+    CEdgeMap m_edges;
+    std::vector<u32> m_seen;  // scratch of FoldsOrStretches
+    std::vector<u32> m_keys;  // scratch of Merge
     std::priority_queue<QueueEntry, std::vector<QueueEntry>, std::greater<QueueEntry>> m_queue;
 };
 
@@ -181,6 +267,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
     }
 
     const u32 tris = indexCount / 3;
+    m_edges.Reserve(indexCount);
     m_corners.resize(tris);
     m_alive.assign(tris, 1);
     std::vector<V3> normals(tris);
@@ -269,9 +356,10 @@ float CMeshReduce::TexArea(const u16 c[3]) const {
     return 0.5f * len * dist;
 }
 
-bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) const {
+bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     float oldArea = 0, oldTex = 0, newTex = 0;
-    std::vector<u32> seen;
+    std::vector<u32>& seen = m_seen;
+    seen.clear();
     for (u32 t : m_verts[removed].tris) {
         if (!Uses(t, removed) || std::find(seen.begin(), seen.end(), t) != seen.end())
             continue;
@@ -295,8 +383,17 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) const {
     return 0.6f * oldTex > newTex;
 }
 
+// A vertex whose coincident copy is locked moves with it, so it is held too.
+bool CMeshReduce::Held(u32 v) const {
+    u16 single;
+    for (u16 m : Members(v, &single))
+        if (m_verts[m].locked)
+            return true;
+    return false;
+}
+
 void CMeshReduce::UpdateCost(u32 key) {
-    Edge& e = m_edges[key];
+    Edge& e = m_edges[key];  // new when a merge joined two vertices for the first time
     const u32 a = key & 0xFFFF, b = key >> 16;
     const Vertex &va = m_verts[a], &vb = m_verts[b];
     Quadric q = va.quadric;
@@ -304,16 +401,8 @@ void CMeshReduce::UpdateCost(u32 key) {
     TexQuadric u = va.tex;
     u.Add(vb.tex);
     const float area = q.weight, w = u.w;
-    // A vertex whose coincident copy is locked moves with it, so it is held too.
-    auto held = [&](u32 v) {
-        std::vector<u16> single;
-        for (u16 m : Members(v, &single))
-            if (m_verts[m].locked)
-                return true;
-        return false;
-    };
-    const float e0 = held(a) ? kInf : q.Error(vb.pos) * area;
-    const float e1 = held(b) ? kInf : q.Error(va.pos) * area;
+    const float e0 = Held(a) ? kInf : q.Error(vb.pos) * area;
+    const float e1 = Held(b) ? kInf : q.Error(va.pos) * area;
     const float t0 = m_hasTex ? u.Cost(vb.u, vb.v) * w : 0.0f;
     const float t1 = m_hasTex ? u.Cost(va.u, va.v) * w : 0.0f;
     const float total = w + area;
@@ -330,7 +419,7 @@ void CMeshReduce::UpdateCost(u32 key) {
         cost = kInf;  // non-finite positions never collapse
     if (cost != kInf) {
         bool fails = FoldsOrStretches(removed, kept);
-        std::vector<u16> single;
+        u16 single;
         for (u16 m : Members(removed, &single))
             if (!fails && m != removed)
                 fails = FoldsOrStretches(m, kept);
@@ -350,7 +439,7 @@ void CMeshReduce::KillTriangle(u32 t) {
             if (Uses(s, m_corners[t][k]) && Uses(s, m_corners[t][(k + 1) % 3]))
                 used = true;
         if (!used)
-            m_edges.erase(key);  // its queue entries go stale
+            m_edges.Erase(key);  // its queue entries go stale
     }
 }
 
@@ -359,17 +448,20 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     for (u32 t : m_verts[r].tris)
         if (Uses(t, r) && Uses(t, k))
             KillTriangle(t);
-    std::vector<u32> keys;
+    std::vector<u32>& keys = m_keys;
     Edges(r, &keys);
     for (u32 key : keys)
-        m_edges.erase(key);
+        m_edges.Erase(key);
+    // Dead triangles leave k's list here, so that it does not grow with every merge.
+    std::vector<u32>& kept = m_verts[k].tris;
+    std::erase_if(kept, [&](u32 t) { return !Uses(t, k); });
     for (u32 t : m_verts[r].tris) {
         if (!Uses(t, r))
             continue;
         for (u16& corner : m_corners[t])
             if (corner == r)
                 corner = (u16)k;
-        m_verts[k].tris.push_back(t);
+        kept.push_back(t);
     }
     m_verts[r].tris.clear();
     m_verts[r].removed = true;
@@ -383,16 +475,15 @@ void CMeshReduce::Merge(u32 r, u32 k) {
 }
 
 void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
-    for (auto& [key, edge] : m_edges)
-        UpdateCost(key);
-    for (auto& [key, edge] : m_edges)
-        Push(key);
+    m_edges.ForEachKey([this](u32 key) { UpdateCost(key); });
+    m_edges.ForEachKey([this](u32 key) { Push(key); });
     u32 done = 0;
-    std::vector<u16> singleR, singleK;
+    u16 singleR, singleK;
+    std::vector<std::pair<u16, u16>> coincident;
     while (!m_queue.empty()) {
         const QueueEntry top = m_queue.top();
-        const auto it = m_edges.find(top.key);
-        if (it == m_edges.end() || it->second.version != top.version) {
+        Edge* const found = m_edges.Find(top.key);
+        if (!found || found->version != top.version) {
             m_queue.pop();
             continue;
         }
@@ -401,21 +492,21 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
         if (top.priority == kInf)
             break;
         m_queue.pop();
-        Edge& taken = it->second;
+        Edge& taken = *found;
         const u32 r = taken.collapse, k = (top.key & 0xFFFF) == r ? top.key >> 16 : top.key & 0xFFFF;
-        const std::vector<u16> removedSide = Members(r, &singleR);
-        const std::vector<u16> keptSide = Members(k, &singleK);
+        const std::span<const u16> removedSide = Members(r, &singleR);
+        const std::span<const u16> keptSide = Members(k, &singleK);
 
         // Coincident copies collapse together, at the price of the dearest.
-        std::vector<std::pair<u16, u16>> coincident;
+        coincident.clear();
         float dearest = taken.priority;
         for (u16 a : removedSide)
             for (u16 b : keptSide) {
-                const auto e = m_edges.find(EdgeKey(a, b));
-                if (e == m_edges.end())
+                const Edge* e = m_edges.Find(EdgeKey(a, b));
+                if (!e)
                     continue;
                 coincident.push_back({a, b});
-                dearest = std::max(dearest, e->second.priority);
+                dearest = std::max(dearest, e->priority);
             }
         if (dearest > taken.priority) {
             taken.priority = dearest;
