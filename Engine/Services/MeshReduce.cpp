@@ -79,7 +79,6 @@ struct TexQuadric {
 };
 
 struct Vertex {
-    V3 pos;
     float u = 0, v = 0;
     bool locked = false;
     bool removed = false;
@@ -310,7 +309,7 @@ private:
     bool FoldsOrStretches(u32 removed, u32 kept);
     bool Held(u32 v) const;
     float TexArea(const u16 c[3]) const;
-    V3 Pos(u32 v) const { return m_verts[v].pos; }
+    V3 Pos(u32 v) const { return m_pos[v]; }
     void KillTriangle(u32 t);
     void Merge(u32 r, u32 k);
     void Reduce(float maxError, u32 collapses, bool byCount);
@@ -324,6 +323,7 @@ private:
 
     bool m_hasTex = false;
     std::vector<Vertex> m_verts;
+    std::vector<V3> m_pos;  // apart from the rest, for the fold tests' sake
     std::vector<std::array<u16, 3>> m_corners;
     std::vector<u8> m_alive;
     std::vector<std::vector<u16>> m_groups;
@@ -336,10 +336,11 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
                         const MeshAdjacency& adj, float borderWeight, float seamWeight) {
     m_hasTex = vertices.texCoordOffset != 0;
     m_verts.resize(vertices.count);
+    m_pos.resize(vertices.count);
     const u8* bytes = static_cast<const u8*>(vertices.data);
     for (u32 i = 0; i < vertices.count; ++i) {
         const u8* rec = bytes + (size_t)i * vertices.vertexSize;
-        std::memcpy(&m_verts[i].pos, rec, sizeof(V3));
+        std::memcpy(&m_pos[i], rec, sizeof(V3));
         if (m_hasTex) {
             std::memcpy(&m_verts[i].u, rec + vertices.texCoordOffset, sizeof(float));
             std::memcpy(&m_verts[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
@@ -489,8 +490,8 @@ void CMeshReduce::UpdateCost(u32 key) {
     TexQuadric u = va.tex;
     u.Add(vb.tex);
     const float area = q.weight, w = u.w;
-    const float e0 = Held(a) ? kInf : q.Error(vb.pos) * area;
-    const float e1 = Held(b) ? kInf : q.Error(va.pos) * area;
+    const float e0 = Held(a) ? kInf : q.Error(Pos(b)) * area;
+    const float e1 = Held(b) ? kInf : q.Error(Pos(a)) * area;
     const float t0 = m_hasTex ? u.Cost(vb.u, vb.v) * w : 0.0f;
     const float t1 = m_hasTex ? u.Cost(va.u, va.v) * w : 0.0f;
     const float total = w + area;
