@@ -3,7 +3,7 @@
 // meshoptimizer's meshopt_simplify on the same positions. Ours is timed as a
 // caller runs it: adjacency, then the reduction. Two ways of asking: by a
 // triangle count, and by an error bound that each side's own error measure
-// sets so that about the same tenth is left.
+// sets so that about the same tenth is left. The adjacency is also timed alone.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
@@ -108,11 +108,23 @@ void Run(benchmark::State& state, size_t (Terrain::*reduce)(float, bool) const, 
     state.counters["triangles"] = (double)left;
 }
 
+// The adjacency alone, which ours needs before either reduction (no pair).
+void BM_AdjacencyOv(benchmark::State& state) {
+    const Terrain& t = GetTerrain();
+    for (auto _ : state) {
+        MeshAdjacency adj;
+        MeshReduceBuildAdjacency(12, kColumns * kRows, t.positions.data(), (u32)t.indices.size(), t.indices.data(),
+                                 kWeld, &adj);
+        benchmark::DoNotOptimize(adj.byIndex.Ptr());
+    }
+}
+
 void BM_ByCountOv(benchmark::State& state) { Run(state, &Terrain::ReduceOv, true); }
 void BM_ByCountMeshopt(benchmark::State& state) { Run(state, &Terrain::ReduceMeshopt, true); }
 void BM_ToErrorOv(benchmark::State& state) { Run(state, &Terrain::ReduceOv, false); }
 void BM_ToErrorMeshopt(benchmark::State& state) { Run(state, &Terrain::ReduceMeshopt, false); }
 
+BENCHMARK(BM_AdjacencyOv)->Name("MeshAdjacency100k/Ov")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByCountOv)->Name("MeshReduce100kByCount/Ov")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByCountMeshopt)->Name("MeshReduce100kByCount/meshopt")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToErrorOv)->Name("MeshReduce100kToError/Ov")->Unit(benchmark::kMillisecond);
