@@ -1,10 +1,15 @@
 // Shared by the fuzz targets of the scene effects (lightning, streak ribbons):
-// model values read from the input, and the vertex pull of a back end.
+// model values read from the input, the vertex pull of a back end, and the
+// frame of one input.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "Base/Rtl/RtlProp.h"
+#include "Engine/Gr/GrRand.h"
 #include "Engine/Gr/GrScene.h"
 #include "Fuzz/FuzzReader.h"
 
@@ -48,4 +53,19 @@ void FuzzEffectDraw(Object* object, FuzzReader& in) {
     for (u32 i = 0; i < indexCount; ++i)
         if (indices[i] >= vertexCount)
             __builtin_trap();
+}
+
+// One input: on an interactive thread, as the scene code runs the effects,
+// with the effects' generator seeded from the input's first two bytes.
+template <class F>
+void FuzzEffectRun(const uint8_t* data, size_t size, F run) {
+    if (size > 0x10000)
+        return;
+    FuzzReader in{data, size};
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    GrRandSeed(in.Read(2));
+    run(in);
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
 }

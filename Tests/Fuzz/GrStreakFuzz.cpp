@@ -7,7 +7,6 @@
 
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrEffect.h"
-#include "Engine/Gr/GrRand.h"
 #include "Fuzz/FuzzEffect.h"
 #include "Fuzz/FuzzInit.h"
 
@@ -52,14 +51,6 @@ void Streak(FuzzReader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 0x10000)
-        return 0;
-    FuzzReader in{data, size};
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
-    GrRandSeed(in.Read(2));
-    Streak(in);
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
+    FuzzEffectRun(data, size, Streak);
     return 0;
 }
