@@ -101,7 +101,10 @@ const Terrain& GetTerrain() {
 
 void Run(benchmark::State& state, size_t (Terrain::*reduce)(float, bool) const, bool byCount) {
     const Terrain& t = GetTerrain();
-    const float limit = byCount ? 0.0f : t.Bisect(reduce);
+    // Found once for each side: the benchmark library calls this several times.
+    static const float s_ovLimit = t.Bisect(&Terrain::ReduceOv);
+    static const float s_meshoptLimit = t.Bisect(&Terrain::ReduceMeshopt);
+    const float limit = byCount ? 0.0f : reduce == &Terrain::ReduceOv ? s_ovLimit : s_meshoptLimit;
     size_t left = 0;
     for (auto _ : state)
         left = (t.*reduce)(limit, byCount);
