@@ -29,6 +29,7 @@ packages=(
   libicu-dev
   libsqlite3-dev
   libeigen3-dev
+  libmeshoptimizer-dev
   libegl-dev libgles-dev glslang-tools
 )
 

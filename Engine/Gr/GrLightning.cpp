@@ -70,7 +70,11 @@ u32 CIGrLightning::AddSource(u32 shape, float period, const GrRange& size, const
     if (period < kMinPeriod)
         period = kMinPeriod;
     LightningEndpoint ep = {position, shape, size, 0.0f, period, targetMask};
-    ep.timer = period * (float)GrRand() / (float)GR_RAND_MAX;
+    const float draw = (float)GrRand();
+    ep.timer = period * draw / (float)GR_RAND_MAX;
+    // Past about 1e34 the product overflows, and an infinite timer never runs down.
+    if (!(ep.timer <= period))
+        ep.timer = period * (draw / (float)GR_RAND_MAX);
     m_sources.push_back(ep);
     return (u32)m_sources.size() - 1;
 }
@@ -88,6 +92,9 @@ void CIGrLightning::SetSource(u32 index, u32 shape, float period, const GrRange&
     const Vec3 offset = Sub(position, ep.position);
     ep.shape = shape;
     ep.period = period;
+    // Time saved up under a longer (or infinite) period would fire without
+    // end under a short one; at most one strike is due at once.
+    ep.timer = std::fmin(ep.timer, period);
     ep.size = size;
     ep.targetMask = targetMask;
     ep.position = position;
@@ -410,5 +417,11 @@ void GrLightningSetColorRamp(HGrLightning lightning, u32 keyCount, const float* 
 }
 
 u32 GrLightningUpdate(HGrLightning lightning, float dt, u32 sourceMask, u32 targetMask) {
-    return LightningOf(lightning)->Update(dt, sourceMask, targetMask);
+    CIGrLightning* object = LightningOf(lightning);
+    // Bolts would grow younger than 0 and index before their colour ramp.
+    if (dt < 0.0f) {
+        LogMsgA(LOG_ERROR, "Lightning update ignored: time step %g.\n", (double)dt);
+        return object->Bolts().empty() ? 0 : 1;
+    }
+    return object->Update(dt, sourceMask, targetMask);
 }

@@ -85,6 +85,18 @@ u32 CIGrStreak::AddEmitter(float lifeTime, float period, float textureScale, u32
 void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const Vec3& velocityA, const Vec3& pointB,
                                const Vec3& velocityB) {
     StreakEmitter& e = *m_emitters[emitter];
+    if ((e.flags & GR_STREAK_DISTANCE_TIME) && !e.first) {
+        const Vec3 d = {pointA.x - e.lastA.x, pointA.y - e.lastA.y, pointA.z - e.lastA.z};
+        dt = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    } else if (e.flags & GR_STREAK_DISTANCE_TIME) {
+        dt = 0.0f;  // the first update has not moved yet
+    }
+    // A step that is not a number, infinite or backwards would leave the
+    // timer and the fades broken for good.
+    if (!(dt >= 0.0f && dt <= std::numeric_limits<float>::max())) {
+        LogMsgA(LOG_ERROR, "Streak update for emitter %u ignored: time step %g.\n", emitter, (double)dt);
+        return;
+    }
     const u32 countBefore = e.count;
     constexpr float kInf = std::numeric_limits<float>::infinity();
     e.boxMax = {-kInf, -kInf, -kInf};
@@ -97,10 +109,6 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
     // The head of the last update is replaced by this one's.
     if (e.count > 1)
         --e.count;
-    if (e.flags & GR_STREAK_DISTANCE_TIME) {
-        const Vec3 d = {pointA.x - e.lastA.x, pointA.y - e.lastA.y, pointA.z - e.lastA.z};
-        dt = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    }
 
     const float k = dt / e.lifeTime;
     while (e.count > 1 && e.At(1).fade <= k) {

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <queue>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "Engine/Services/Services.h"
@@ -79,7 +79,6 @@ struct TexQuadric {
 };
 
 struct Vertex {
-    V3 pos;
     float u = 0, v = 0;
     bool locked = false;
     bool removed = false;
@@ -93,19 +92,196 @@ struct Edge {
     u8 flags = 0;  // 2 border, 4 seam
     u16 collapse = 0;
     float priority = kInf;
-    u32 version = 0;
+    u32 key = 0;
+    u32 heap = 0;  // place in the queue, or kNotQueued
 };
-
-struct QueueEntry {
-    float priority;
-    u32 key;
-    u32 version;
-    bool operator>(const QueueEntry& o) const {
-        return priority != o.priority ? priority > o.priority : key > o.key;
-    }
-};
+constexpr u32 kNotQueued = 0xFFFFFFFF;
 
 u32 EdgeKey(u32 a, u32 b) { return a > b ? (a << 16) | b : (b << 16) | a; }
+
+// The edges by key (open addressing with linear probing over a table of ids;
+// erasing shifts later entries back, so no tombstones pile up), and a queue
+// of them by priority, then key, which knows each edge's place: an edge whose
+// cost changes moves within it instead of leaving a stale entry behind.
+class CEdgeTable {
+public:
+    static constexpr u32 kEmpty = 0xFFFFFFFF;  // no edge joins vertex 65535 to itself
+
+    void Reserve(u32 edges) {
+        Resize(std::max(edges + edges / 2, 16u));
+        m_edges.clear();
+        m_edges.reserve(edges);
+        m_free.clear();
+        m_heap.clear();
+    }
+    // The edge, created (not queued) when it is new.
+    Edge& operator[](u32 key) {
+        u32 at = Home(key);
+        while (m_keys[at] != key && m_keys[at] != kEmpty)
+            at = (at + 1) & m_mask;
+        if (m_keys[at] == key)
+            return m_edges[m_ids[at]];
+        if (4 * (m_count + 1) > 3 * (m_mask + 1)) {
+            Grow();
+            return (*this)[key];
+        }
+        u32 id;
+        if (!m_free.empty()) {
+            id = m_free.back();
+            m_free.pop_back();
+            m_edges[id] = Edge{};
+        } else {
+            id = (u32)m_edges.size();
+            m_edges.emplace_back();
+        }
+        m_edges[id].key = key;
+        m_edges[id].heap = kNotQueued;
+        ++m_count;
+        m_keys[at] = key;
+        m_ids[at] = id;
+        return m_edges[id];
+    }
+    Edge* Find(u32 key) {
+        for (u32 at = Home(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key)
+                return &m_edges[m_ids[at]];
+            if (m_keys[at] == kEmpty)
+                return nullptr;
+        }
+    }
+    void Erase(u32 key) {
+        u32 at = Home(key);
+        while (m_keys[at] != key) {
+            if (m_keys[at] == kEmpty)
+                return;
+            at = (at + 1) & m_mask;
+        }
+        const u32 id = m_ids[at];
+        Unqueue(id);
+        m_free.push_back(id);
+        // Pull back each later entry of the run that may stand in the hole.
+        for (u32 next = (at + 1) & m_mask; m_keys[next] != kEmpty; next = (next + 1) & m_mask) {
+            const u32 home = Home(m_keys[next]);
+            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
+                m_keys[at] = m_keys[next];
+                m_ids[at] = m_ids[next];
+                at = next;
+            }
+        }
+        m_keys[at] = kEmpty;
+        --m_count;
+    }
+    template <class F>
+    void ForEachKey(F f) const {
+        for (u32 key : m_keys)
+            if (key != kEmpty)
+                f(key);
+    }
+
+    // Every edge into the queue at once.
+    void QueueAll() {
+        m_heap.clear();
+        for (u32 at = 0; at <= m_mask; ++at)
+            if (m_keys[at] != kEmpty)
+                m_heap.push_back(m_ids[at]);
+        for (u32 i = 0; i < (u32)m_heap.size(); ++i)
+            m_edges[m_heap[i]].heap = i;
+        for (u32 i = (u32)m_heap.size() / 2; i-- > 0;)
+            SiftDown(i);
+    }
+    // Into the queue, or to its new place after its priority changed.
+    void Queue(Edge& e) {
+        const u32 id = (u32)(&e - m_edges.data());
+        if (e.heap == kNotQueued) {
+            e.heap = (u32)m_heap.size();
+            m_heap.push_back(id);
+        }
+        SiftDown(SiftUp(e.heap));
+    }
+    void Unqueue(u32 id) {
+        const u32 at = m_edges[id].heap;
+        if (at == kNotQueued)
+            return;
+        m_edges[id].heap = kNotQueued;
+        const u32 last = m_heap.back();
+        m_heap.pop_back();
+        if (at == m_heap.size())
+            return;
+        Place(at, last);
+        SiftDown(SiftUp(at));
+    }
+    Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0]]; }
+    u32 IdOf(const Edge& e) const { return (u32)(&e - m_edges.data()); }
+
+private:
+    // Fibonacci hashing: the product's top bits mix both vertex indices.
+    u32 Home(u32 key) const { return (key * 0x9E3779B1u) >> m_shift; }
+    void Resize(u32 least) {
+        const u32 slots = std::bit_ceil(least);
+        m_mask = slots - 1;
+        m_shift = 32 - (u32)std::countr_zero(slots);
+        m_count = 0;
+        m_keys.assign(slots, kEmpty);
+        m_ids.assign(slots, 0);
+    }
+    void Grow() {
+        std::vector<u32> keys = std::move(m_keys), ids = std::move(m_ids);
+        Resize(2 * (m_mask + 1));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == kEmpty)
+                continue;
+            u32 at = Home(keys[i]);
+            while (m_keys[at] != kEmpty)
+                at = (at + 1) & m_mask;
+            m_keys[at] = keys[i];
+            m_ids[at] = ids[i];
+            ++m_count;
+        }
+    }
+    bool Before(u32 a, u32 b) const {
+        const Edge &x = m_edges[a], &y = m_edges[b];
+        return x.priority != y.priority ? x.priority < y.priority : x.key < y.key;
+    }
+    void Place(u32 at, u32 id) {
+        m_heap[at] = id;
+        m_edges[id].heap = at;
+    }
+    u32 SiftUp(u32 at) {
+        const u32 id = m_heap[at];
+        while (at > 0) {
+            const u32 parent = (at - 1) / 2;
+            if (!Before(id, m_heap[parent]))
+                break;
+            Place(at, m_heap[parent]);
+            at = parent;
+        }
+        Place(at, id);
+        return at;
+    }
+    void SiftDown(u32 at) {
+        const u32 id = m_heap[at], n = (u32)m_heap.size();
+        for (;;) {
+            u32 child = 2 * at + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && Before(m_heap[child + 1], m_heap[child]))
+                ++child;
+            if (!Before(m_heap[child], id))
+                break;
+            Place(at, m_heap[child]);
+            at = child;
+        }
+        Place(at, id);
+    }
+
+    u32 m_mask = 0;
+    u32 m_shift = 32;
+    u32 m_count = 0;
+    std::vector<u32> m_keys, m_ids;
+    std::vector<Edge> m_edges;  // by id; ids of erased edges are reused
+    std::vector<u32> m_free;
+    std::vector<u32> m_heap;  // ids, a binary heap
+};
 
 // One reduction: all scratch state lives here, so reductions may run on any thread.
 class CMeshReduce {
@@ -130,42 +306,41 @@ private:
     }
     void Edges(u32 v, std::vector<u32>* keys) const;
     void UpdateCost(u32 key);
-    bool FoldsOrStretches(u32 removed, u32 kept) const;
+    bool FoldsOrStretches(u32 removed, u32 kept);
+    bool Held(u32 v) const;
     float TexArea(const u16 c[3]) const;
-    V3 Pos(u32 v) const { return m_verts[v].pos; }
-    void Push(u32 key) {
-        Edge& e = m_edges[key];
-        e.version = ++m_version;  // never reused, so entries of an erased edge stay stale
-        m_queue.push({e.priority, key, e.version});
-    }
+    V3 Pos(u32 v) const { return m_pos[v]; }
     void KillTriangle(u32 t);
     void Merge(u32 r, u32 k);
     void Reduce(float maxError, u32 collapses, bool byCount);
-    const std::vector<u16>& Members(u32 v, std::vector<u16>* single) const {
+    // The vertices at v's position: its group, or v alone (held in *single).
+    std::span<const u16> Members(u32 v, u16* single) const {
         if (m_verts[v].group >= 0)
             return m_groups[(u32)m_verts[v].group];
-        single->assign(1, (u16)v);
-        return *single;
+        *single = (u16)v;
+        return {single, 1};
     }
 
     bool m_hasTex = false;
-    u32 m_version = 0;
     std::vector<Vertex> m_verts;
+    std::vector<V3> m_pos;  // apart from the rest, for the fold tests' sake
     std::vector<std::array<u16, 3>> m_corners;
     std::vector<u8> m_alive;
     std::vector<std::vector<u16>> m_groups;
-    std::unordered_map<u32, Edge> m_edges;
-    std::priority_queue<QueueEntry, std::vector<QueueEntry>, std::greater<QueueEntry>> m_queue;
+    CEdgeTable m_edges;
+    std::vector<u32> m_seen;  // scratch of FoldsOrStretches
+    std::vector<u32> m_keys;  // scratch of Merge
 };
 
 void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices,
                         const MeshAdjacency& adj, float borderWeight, float seamWeight) {
     m_hasTex = vertices.texCoordOffset != 0;
     m_verts.resize(vertices.count);
+    m_pos.resize(vertices.count);
     const u8* bytes = static_cast<const u8*>(vertices.data);
     for (u32 i = 0; i < vertices.count; ++i) {
         const u8* rec = bytes + (size_t)i * vertices.vertexSize;
-        std::memcpy(&m_verts[i].pos, rec, sizeof(V3));
+        std::memcpy(&m_pos[i], rec, sizeof(V3));
         if (m_hasTex) {
             std::memcpy(&m_verts[i].u, rec + vertices.texCoordOffset, sizeof(float));
             std::memcpy(&m_verts[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
@@ -181,6 +356,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
     }
 
     const u32 tris = indexCount / 3;
+    m_edges.Reserve(indexCount);
     m_corners.resize(tris);
     m_alive.assign(tris, 1);
     std::vector<V3> normals(tris);
@@ -269,9 +445,10 @@ float CMeshReduce::TexArea(const u16 c[3]) const {
     return 0.5f * len * dist;
 }
 
-bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) const {
+bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     float oldArea = 0, oldTex = 0, newTex = 0;
-    std::vector<u32> seen;
+    std::vector<u32>& seen = m_seen;
+    seen.clear();
     for (u32 t : m_verts[removed].tris) {
         if (!Uses(t, removed) || std::find(seen.begin(), seen.end(), t) != seen.end())
             continue;
@@ -295,8 +472,17 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) const {
     return 0.6f * oldTex > newTex;
 }
 
+// A vertex whose coincident copy is locked moves with it, so it is held too.
+bool CMeshReduce::Held(u32 v) const {
+    u16 single;
+    for (u16 m : Members(v, &single))
+        if (m_verts[m].locked)
+            return true;
+    return false;
+}
+
 void CMeshReduce::UpdateCost(u32 key) {
-    Edge& e = m_edges[key];
+    Edge& e = m_edges[key];  // new when a merge joined two vertices for the first time
     const u32 a = key & 0xFFFF, b = key >> 16;
     const Vertex &va = m_verts[a], &vb = m_verts[b];
     Quadric q = va.quadric;
@@ -304,16 +490,8 @@ void CMeshReduce::UpdateCost(u32 key) {
     TexQuadric u = va.tex;
     u.Add(vb.tex);
     const float area = q.weight, w = u.w;
-    // A vertex whose coincident copy is locked moves with it, so it is held too.
-    auto held = [&](u32 v) {
-        std::vector<u16> single;
-        for (u16 m : Members(v, &single))
-            if (m_verts[m].locked)
-                return true;
-        return false;
-    };
-    const float e0 = held(a) ? kInf : q.Error(vb.pos) * area;
-    const float e1 = held(b) ? kInf : q.Error(va.pos) * area;
+    const float e0 = Held(a) ? kInf : q.Error(Pos(b)) * area;
+    const float e1 = Held(b) ? kInf : q.Error(Pos(a)) * area;
     const float t0 = m_hasTex ? u.Cost(vb.u, vb.v) * w : 0.0f;
     const float t1 = m_hasTex ? u.Cost(va.u, va.v) * w : 0.0f;
     const float total = w + area;
@@ -330,7 +508,7 @@ void CMeshReduce::UpdateCost(u32 key) {
         cost = kInf;  // non-finite positions never collapse
     if (cost != kInf) {
         bool fails = FoldsOrStretches(removed, kept);
-        std::vector<u16> single;
+        u16 single;
         for (u16 m : Members(removed, &single))
             if (!fails && m != removed)
                 fails = FoldsOrStretches(m, kept);
@@ -350,7 +528,7 @@ void CMeshReduce::KillTriangle(u32 t) {
             if (Uses(s, m_corners[t][k]) && Uses(s, m_corners[t][(k + 1) % 3]))
                 used = true;
         if (!used)
-            m_edges.erase(key);  // its queue entries go stale
+            m_edges.Erase(key);
     }
 }
 
@@ -359,17 +537,20 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     for (u32 t : m_verts[r].tris)
         if (Uses(t, r) && Uses(t, k))
             KillTriangle(t);
-    std::vector<u32> keys;
+    std::vector<u32>& keys = m_keys;
     Edges(r, &keys);
     for (u32 key : keys)
-        m_edges.erase(key);
+        m_edges.Erase(key);
+    // Dead triangles leave k's list here, so that it does not grow with every merge.
+    std::vector<u32>& kept = m_verts[k].tris;
+    std::erase_if(kept, [&](u32 t) { return !Uses(t, k); });
     for (u32 t : m_verts[r].tris) {
         if (!Uses(t, r))
             continue;
         for (u16& corner : m_corners[t])
             if (corner == r)
                 corner = (u16)k;
-        m_verts[k].tris.push_back(t);
+        kept.push_back(t);
     }
     m_verts[r].tris.clear();
     m_verts[r].removed = true;
@@ -378,50 +559,44 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     Edges(k, &keys);
     for (u32 key : keys) {
         UpdateCost(key);
-        Push(key);
+        m_edges.Queue(*m_edges.Find(key));
     }
 }
 
 void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
-    for (auto& [key, edge] : m_edges)
-        UpdateCost(key);
-    for (auto& [key, edge] : m_edges)
-        Push(key);
+    m_edges.ForEachKey([this](u32 key) { UpdateCost(key); });
+    m_edges.QueueAll();
     u32 done = 0;
-    std::vector<u16> singleR, singleK;
-    while (!m_queue.empty()) {
-        const QueueEntry top = m_queue.top();
-        const auto it = m_edges.find(top.key);
-        if (it == m_edges.end() || it->second.version != top.version) {
-            m_queue.pop();
-            continue;
-        }
-        if (byCount ? done >= collapses : !(top.priority < maxError))
+    u16 singleR, singleK;
+    std::vector<std::pair<u16, u16>> coincident;
+    while (Edge* const top = m_edges.Top()) {
+        if (byCount ? done >= collapses : !(top->priority < maxError))
             break;
-        if (top.priority == kInf)
+        if (top->priority == kInf)
             break;
-        m_queue.pop();
-        Edge& taken = it->second;
-        const u32 r = taken.collapse, k = (top.key & 0xFFFF) == r ? top.key >> 16 : top.key & 0xFFFF;
-        const std::vector<u16> removedSide = Members(r, &singleR);
-        const std::vector<u16> keptSide = Members(k, &singleK);
+        Edge& taken = *top;
+        const u32 key = taken.key;
+        const u32 r = taken.collapse, k = (key & 0xFFFF) == r ? key >> 16 : key & 0xFFFF;
+        const std::span<const u16> removedSide = Members(r, &singleR);
+        const std::span<const u16> keptSide = Members(k, &singleK);
 
         // Coincident copies collapse together, at the price of the dearest.
-        std::vector<std::pair<u16, u16>> coincident;
+        coincident.clear();
         float dearest = taken.priority;
         for (u16 a : removedSide)
             for (u16 b : keptSide) {
-                const auto e = m_edges.find(EdgeKey(a, b));
-                if (e == m_edges.end())
+                const Edge* e = m_edges.Find(EdgeKey(a, b));
+                if (!e)
                     continue;
                 coincident.push_back({a, b});
-                dearest = std::max(dearest, e->second.priority);
+                dearest = std::max(dearest, e->priority);
             }
         if (dearest > taken.priority) {
             taken.priority = dearest;
-            Push(top.key);
+            m_edges.Queue(taken);
             continue;
         }
+        m_edges.Unqueue(m_edges.IdOf(taken));
         for (auto [a, b] : coincident) {
             if (m_verts[a].removed || m_verts[b].removed)
                 continue;

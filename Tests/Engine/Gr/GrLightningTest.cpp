@@ -31,6 +31,7 @@ TEST(GrRand, FifteenBitsReplayedAfterASeedAndPerThread) {
 }  // namespace
 
 #include <cmath>
+#include <limits>
 
 #include "Engine/Gr/Private/GrLightning.h"
 
@@ -38,6 +39,7 @@ namespace {
 
 constexpr float kLife[2] = {1.0f, 1.0f};
 constexpr float kPoint[2] = {0.0f, 0.0f};  // endpoints exactly at their positions
+constexpr Vec3 kOrigin = {0.0f, 0.0f, 0.0f};
 
 struct LightningSetup {
     float lifetime[2] = {1.0f, 1.0f};
@@ -321,6 +323,40 @@ TEST(GrLightning, BadValuesAreRefused) {
     GrLightningSetTarget(l.Handle(), 32, 0, kPoint, &p);
     GrLightningSetColorRamp(l.Handle(), 0, nullptr, nullptr);
     EXPECT_EQ(l.Object()->ColorRamp(), std::vector<u32>{0xFFFFFFFFu});
+}
+
+TEST(GrLightning, BackwardStepIsIgnored) {
+    GrRandSeed(0);
+    Lightning l;
+    l.AddSource({0, 0, 0}, 0.3f);
+    l.AddTarget({4, 0, 0});
+    GrLightningUpdate(l.Handle(), 0.4f, ~0u, ~0u);
+    ASSERT_EQ(l.Object()->Bolts().size(), 1u);
+    const float age = l.Object()->Bolts()[0].age, timer = l.Object()->Source(0).timer;
+    for (float dt : {-0.5f, -std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(GrLightningUpdate(l.Handle(), dt, ~0u, ~0u), 1u) << dt;
+    EXPECT_EQ(l.Object()->Bolts()[0].age, age);
+    EXPECT_EQ(l.Object()->Source(0).timer, timer);
+    const GrMatrix view = CameraAbove();
+    EXPECT_EQ(l.Draw(&view).vertices.size(), 10u);
+}
+
+// Periods near the float limit must neither hang an update nor save up
+// strikes for a shorter period set later.
+TEST(GrLightning, HugePeriodsNeverRunAway) {
+    Lightning l;
+    l.AddTarget({4, 0, 0});
+    for (float period : {1e30f, 1e37f, 3e38f}) {
+        GrRandSeed(3);  // a large first draw: period x draw passes the float range from 1e34
+        const u32 index = GrLightningAddSource(l.Handle(), GR_LIGHTNING_BALL, period, kPoint, &kOrigin, ~0u);
+        ASSERT_NE(index, GR_EFFECT_INVALID_INDEX);
+        EXPECT_LE(l.Object()->Source(index).timer, period) << period;
+    }
+    EXPECT_EQ(GrLightningUpdate(l.Handle(), 1.0f, ~0u, ~0u), 0u);
+    GrLightningSetSource(l.Handle(), 0, GR_LIGHTNING_BALL, 0.5f, kPoint, &kOrigin, ~0u);
+    EXPECT_LE(l.Object()->Source(0).timer, 0.5f);
+    GrLightningUpdate(l.Handle(), 1.0f, 1u, ~0u);
+    EXPECT_LE(l.Object()->Bolts().size(), 3u) << "at most 1.5 s of 0.5 s periods";
 }
 
 TEST(GrLightning, BoltsStopAtWhatSixteenBitIndicesReach) {

@@ -2,6 +2,8 @@
 // back end pulls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Engine/Gr/Private/GrStreak.h"
@@ -141,6 +143,33 @@ TEST(GrStreak, LongFrameRecordsNothingOlderThanTheLifetime) {
         EXPECT_LE(e.count, 6u) << huge;
         EXPECT_LE(e.timer, 1.25f) << huge;
     }
+}
+
+// Such a step would leave the timer and every fade broken for good.
+TEST(GrStreak, StepsThatAreNotAForwardNumberAreIgnored) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    Streak s;
+    GrStreakAddEmitter(s.Handle(), 1.0f, 0.25f, 1.0f, 0);
+    GrStreakAddEmitter(s.Handle(), 1.0f, 0.25f, 1.0f, GR_STREAK_DISTANCE_TIME);
+    s.Update(0, 0.3f, {0, 0, 0}, {0, 1, 0});
+    s.Update(1, 0.3f, {0, 0, 0}, {0, 1, 0});
+    const StreakEmitter& e = s.Object()->Emitter(0);
+    const u32 count = e.count;
+    const float timer = e.timer, fade = e.At(0).fade;
+    for (float dt : {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.1f}) {
+        s.Update(0, dt, {5, 0, 0}, {5, 1, 0});
+        EXPECT_EQ(e.count, count) << dt;
+        EXPECT_EQ(e.timer, timer) << dt;
+        EXPECT_EQ(e.At(0).fade, fade) << dt;
+    }
+    // By distance, a point at infinity is no step either.
+    const float distanceTimer = s.Object()->Emitter(1).timer;
+    s.Update(1, 0.1f, {kInf, 0, 0}, {0, 1, 0});
+    EXPECT_EQ(s.Object()->Emitter(1).timer, distanceTimer);
+    s.Update(0, 0.3f, {1, 0, 0}, {1, 1, 0});
+    EXPECT_GT(e.count, count) << "a good step still drops";
+    for (const GrEffectVertex& v : s.Draw().vertices)
+        EXPECT_TRUE(std::isfinite(v.x)) << "nothing of the ignored steps is drawn";
 }
 
 TEST(GrStreak, DistanceTimeWithStillPointsNeitherFadesNorDrops) {
