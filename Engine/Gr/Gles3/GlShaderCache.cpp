@@ -247,6 +247,44 @@ void TokensFromData(const GlShaderData* data, TGrowArray<u32>* tokens) {
     BeShaderBlobGetTokens(data->blob.Ptr(), tokens);
 }
 
+// A record that carries GLSL text is compiled as written, with one line
+// behind its #version line that tells it which samplers read render targets
+// (their rows lie bottom-up). 0 when it is not text; the default shader when
+// the text is malformed or does not compile (the record comes from material
+// data).
+GLuint CompileTextData(GlShaderCache* cache, const GlShaderData* data, u32 flipMask) {
+    const char* text = nullptr;
+    u32 length = 0;
+    const BeShaderBlobKind kind = BeShaderBlobGetGlsl(data->blob.Ptr(), &text, &length);
+    if (kind == SHADERBIN_BLOB_TOKENS)
+        return 0;
+    const GLenum type = data->isPixelShader ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER;
+    GLuint shader = 0;
+    if (kind == SHADERBIN_BLOB_GLSL) {
+        const char* lineEnd = static_cast<const char*>(memchr(text, '\n', length));
+        IGlText source;
+        IGlTextClear(&source);
+        if (lineEnd) {
+            const u32 head = (u32)(lineEnd + 1 - text);
+            TArray<char> first;
+            first.SetCountExact(head + 1);
+            memcpy(first.Ptr(), text, head);
+            first[head] = 0;
+            IGlTextAppend(&source, first.Ptr());
+            IGlTextAppendf(&source, "#define GR_FLIP_MASK %u\n", flipMask);
+            IGlTextAppend(&source, lineEnd + 1);
+        } else {
+            IGlTextAppend(&source, text);
+        }
+        shader = IGlShaderCompile(type, IGlTextLength(&source), IGlTextPtr(&source));
+    } else {
+        LogMsgA(LOG_ERROR, "Malformed GLSL text in shader data %u, using the default shader", data->id);
+    }
+    if (shader)
+        return shader;
+    return data->isPixelShader ? ShaderCacheGetDefaultFragmentShader(cache) : ShaderCacheGetDefaultVertexShader(cache);
+}
+
 // The key word with one step less: point lights, then directional lights,
 // then fog off; false when fog is off already.
 bool ReduceKeyWord(u32* keyWord) {
@@ -368,6 +406,10 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
     ASSERTMSG(ptr->isPixelShader, "ptr->isPixelShader");
     if (!ptr->made) {
         ptr->made = true;
+        ShaderBindingBuild(cache->context->shaders.callbacks, ptr->blob.Ptr(), &ptr->binding);
+        ptr->shader = CompileTextData(cache, ptr, flipMask);
+    }
+    if (!ptr->shader) {
         ConstRanges ranges;
         RangesFromData(ptr, &ranges);
         TGrowArray<u32> tokens;
@@ -376,7 +418,6 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
                                               ranges.names.Ptr(), ranges.words.Ptr(), flipMask, projectionMask);
         if (!ptr->shader)
             ptr->shader = ShaderCacheGetDefaultFragmentShader(cache);
-        ShaderBindingBuild(cache->context->shaders.callbacks, ptr->blob.Ptr(), &ptr->binding);
     }
     *binding = &ptr->binding;
     return ptr->shader;
@@ -412,9 +453,12 @@ GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** bindin
         ASSERTMSG(data->id == vertexShaderId, "data->id == vertexShaderId");
         data->derived.Link(entry);
         ShaderBindingBuild(cache->context->shaders.callbacks, data->blob.Ptr(), &entry->binding);
+        entry->shader = CompileTextData(cache, data, 0);
+    }
+    if (vertexShaderId != GL_SHADER_DATA_NONE && !entry->shader) {
         ConstRanges ranges;
-        RangesFromData(data, &ranges);
-        TokensFromData(data, &cache->tokens);
+        RangesFromData(cache->DataAt(vertexShaderId), &ranges);
+        TokensFromData(cache->DataAt(vertexShaderId), &cache->tokens);
         entry->shader = IGlShaderTranspileVertex(cache->tokens.Ptr(), cache->tokens.Count(), ranges.names.Count(),
                                                  ranges.names.Ptr(), ranges.words.Ptr(), vertexFormat);
         if (!entry->shader) {

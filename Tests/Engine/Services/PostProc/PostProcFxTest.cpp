@@ -1,0 +1,395 @@
+// The post-process effect programs on llvmpipe: each record drawn on a
+// full-screen quad with its material made from the record, against a CPU
+// version of its formula within 2/255; FXAA and SSAO by their properties.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Services/PostProc/Private/PostProcFx.h"
+
+namespace {
+
+constexpr u32 SIZE = 64;
+
+struct Rgba {
+    float c[4];
+    float& operator[](u32 i) { return c[i]; }
+    float operator[](u32 i) const { return c[i]; }
+};
+
+Rgba operator+(Rgba a, const Rgba& b) {
+    for (u32 i = 0; i < 4; ++i)
+        a[i] += b[i];
+    return a;
+}
+Rgba operator*(float k, Rgba a) {
+    for (u32 i = 0; i < 4; ++i)
+        a[i] *= k;
+    return a;
+}
+
+// A picture as the tests upload it: 0xAARRGGBB words, top row first.
+struct Picture {
+    u32 width = SIZE;
+    u32 height = SIZE;
+    std::vector<u32> argb;
+
+    Rgba Texel(int x, int y) const {
+        x = std::clamp(x, 0, (int)width - 1);
+        y = std::clamp(y, 0, (int)height - 1);
+        const u32 p = argb[(size_t)y * width + (u32)x];
+        return {{(float)(p >> 16 & 0xFF) / 255.0f, (float)(p >> 8 & 0xFF) / 255.0f, (float)(p & 0xFF) / 255.0f,
+                 (float)(p >> 24) / 255.0f}};
+    }
+    // Bilinear and clamped, texel centres at (k + 0.5) / size.
+    Rgba Sample(float u, float v) const {
+        const float x = u * (float)width - 0.5f, y = v * (float)height - 0.5f;
+        const float x0 = std::floor(x), y0 = std::floor(y);
+        const float fx = x - x0, fy = y - y0;
+        const int ix = (int)x0, iy = (int)y0;
+        return (1 - fy) * ((1 - fx) * Texel(ix, iy) + fx * Texel(ix + 1, iy)) +
+               fy * ((1 - fx) * Texel(ix, iy + 1) + fx * Texel(ix + 1, iy + 1));
+    }
+};
+
+u32 Hash(u32 x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352D;
+    x ^= x >> 15;
+    x *= 0x846CA68B;
+    return x ^ (x >> 16);
+}
+
+Picture Noise(u32 size, u32 seed) {
+    Picture p{size, size, {}};
+    for (u32 i = 0; i < size * size; ++i)
+        p.argb.push_back(0xFF000000 | (Hash(i * 3 + seed) & 0xFFFFFF));
+    return p;
+}
+
+// Smooth enough that bilinear weights' rounding stays far inside the bound.
+Picture Gradient(u32 size) {
+    Picture p{size, size, {}};
+    for (u32 y = 0; y < size; ++y)
+        for (u32 x = 0; x < size; ++x)
+            p.argb.push_back(0xFF000000 | (x * 255 / (size - 1)) << 16 | (y * 255 / (size - 1)) << 8 |
+                             ((x + y) * 255 / (2 * size - 2)));
+    return p;
+}
+
+Picture Flat(u32 size, u32 argb) {
+    return {size, size, std::vector<u32>((size_t)size * size, argb)};
+}
+
+float Luma709(const Rgba& c) {
+    return 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2];
+}
+float Luma601(const Rgba& c) {
+    return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
+}
+
+using Constants = std::vector<std::pair<std::string, std::vector<float>>>;
+using Formula = std::function<Rgba(float x, float y)>;  // x, y: the pixel's model point
+
+class PostProcFxDraw : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_device.Ok()); }
+
+    HGrTexture Upload(const Picture& picture) {
+        u8* levels[1] = {(u8*)picture.argb.data()};
+        const u32 dims[2] = {picture.width, picture.height};
+        HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+        m_handles.push_back((HHandle)texture);
+        return texture;
+    }
+
+    // The quad, or the distortion's 40 x 40 grid.
+    HGrGeoset Geometry(bool grid) {
+        std::vector<float> vertices;
+        std::vector<u16> indices;
+        const u32 n = grid ? 40 : 2;
+        for (u32 row = 0; row < n; ++row)
+            for (u32 col = 0; col < n; ++col)
+                vertices.insert(vertices.end(), {(float)col / (float)(n - 1), (float)row / (float)(n - 1), 0.0f});
+        for (u32 row = 0; row + 1 < n; ++row)
+            for (u32 col = 0; col + 1 < n; ++col) {
+                const u16 a = (u16)(row * n + col);
+                indices.insert(indices.end(), {a, (u16)(a + 1), (u16)(a + n), (u16)(a + n), (u16)(a + 1),
+                                               (u16)(a + n + 1)});
+            }
+        return GrGeosetCreate(n * n, GR_FVF_POSITION, vertices.data(), (u32)indices.size(), indices.data(), 0);
+    }
+
+    void SetConstants(const Constants& constants) {
+        for (const auto& [name, value] : constants)
+            GrDeviceSetConstant(m_device.Handle(), GrMatConstGetId(name.c_str()), value.data());
+    }
+
+    // Draws the effect with the textures into the back buffer cleared to
+    // `clear` (or into target), and reads the back buffer.
+    std::vector<u32> Draw(PostProcFx fx, std::vector<HGrTexture> textures, const Constants& constants,
+                          u32 clear = 0xFF000000, bool grid = false, HGrTexture target = nullptr) {
+        const PostProcFxRecord record = PostProcFxGet(fx);
+        HGrGeoset geoset = Geometry(grid);
+        HGrMaterial material = GrMaterialCreateFromData(record.bytes, record.data, (u32)textures.size(),
+                                                        textures.data(), 0, nullptr, 0x3E0);
+        const u32 color = 0xFFFFFFFF;
+        HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &color);
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetTransform(model, 0);
+        GrModelAttachViewState(model);
+        GrDeviceSetRenderTarget(m_device.Handle(), target, 1, nullptr);
+        GrDeviceClear(m_device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &clear);
+        SetConstants(constants);
+        GrDeviceRenderModels(m_device.Handle(), 1, &model, 1);
+        GrDeviceFlush(m_device.Handle());
+        std::vector<u32> pixels;
+        if (!target)
+            pixels = m_device.Capture();
+        GrDeviceFlush(m_device.Handle());
+        for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)geoset})
+            HandleClose(handle);
+        return pixels;
+    }
+
+    // Every pixel against the formula at the pixel's model point (its
+    // top-left corner, where the kernels are laid out), colour channels
+    // within 2/255.
+    static void ExpectPixels(const std::vector<u32>& pixels, const Formula& formula, const char* what) {
+        ASSERT_EQ(pixels.size(), (size_t)SIZE * SIZE);
+        u32 bad = 0;
+        for (u32 y = 0; y < SIZE && bad < 5; ++y)
+            for (u32 x = 0; x < SIZE && bad < 5; ++x) {
+                const Rgba want = formula((float)x / SIZE, (float)y / SIZE);
+                const u32 got = pixels[y * SIZE + x];
+                for (u32 c = 0; c < 3; ++c) {
+                    const float expected = std::clamp(want[c], 0.0f, 1.0f) * 255.0f;
+                    const float actual = (float)(got >> (16 - 8 * c) & 0xFF);
+                    if (std::fabs(actual - expected) > 2.0f) {
+                        ADD_FAILURE() << what << ": pixel " << x << ", " << y << " channel " << c << ": "
+                                      << actual << " against " << expected;
+                        ++bad;
+                        break;
+                    }
+                }
+            }
+    }
+
+    GlTestDevice m_device{SIZE, SIZE};
+    std::vector<HHandle> m_handles;
+
+    void TearDown() override {
+        for (HHandle handle : m_handles)
+            HandleClose(handle);
+        GrDeviceFlush(m_device.Handle());
+    }
+};
+
+std::vector<float> Vec(float x, float y = 0, float z = 0, float w = 0) {
+    return {x, y, z, w};
+}
+std::vector<float> Splat(float v) {
+    return {v, v, v, v};
+}
+
+constexpr float T = 1.0f / SIZE;        // the scene's texel
+constexpr float TB = 1.0f / (SIZE / 4);  // the quarter-size bloom's texel
+
+TEST_F(PostProcFxDraw, SingleSourceProgramsMatchTheirFormulas) {
+    const Picture noise = Noise(SIZE, 1), gradient = Gradient(SIZE);
+    struct Case {
+        const char* name;
+        PostProcFx fx;
+        const Picture* source;
+        Constants constants;
+        u32 clear;
+        Formula formula;
+    };
+    const float scale = 1.5f, d = scale * T;
+    const float kernel[4][2] = {{-2.247664f, 0.1479136f}, {-0.444672f, 0.4874275f}, {1.339244f, 0.3280261f},
+                                {3.0f, 0.03663285f}};
+    auto blur = [&](const Picture& p, bool vertical) {
+        return [&p, vertical, d, kernel](float x, float y) {
+            Rgba sum{};
+            const float bx = x + 0.5f * T, by = y + 0.5f * T;
+            for (const auto& k : kernel)
+                sum = sum + k[1] * (vertical ? p.Sample(bx, by + k[0] * d) : p.Sample(bx + k[0] * d, by));
+            return sum;
+        };
+    };
+    // A valid region of 48 x 40 texels at the top-left corner.
+    const float vw = 48.0f / SIZE, vh = 40.0f / SIZE;
+    const std::vector<float> viewport = {0, 1 - vh, vw, 1};
+    auto tent = [&](const Picture& p, float offset, float step, float margin, bool luminance) {
+        return [&p, offset, step, margin, luminance, vw, vh](float x, float y) {
+            const float px = x * vw + offset * T, py = y * vh + offset * T;
+            auto at = [&](float dx, float dy) {
+                return p.Sample(std::clamp(px + dx, margin * T, vw - margin * T),
+                                std::clamp(py + dy, margin * T, vh - margin * T));
+            };
+            const float s = step * T;
+            const float g = (step == 1.5f ? 1.589754f : 1.0f) * T;
+            Rgba sum = 4.0f * at(0, 0);
+            sum = sum + 2.0f * (at(s, 0) + at(-s, 0) + at(0, s) + at(0, -s));
+            sum = sum + at(g, g) + at(-g, -g) + at(g, -g) + at(-g, g);
+            Rgba out = (1.0f / 16) * sum;
+            return luminance ? Luma601(out) * out : out;
+        };
+    };
+    const Case cases[] = {
+        {"copy", POST_FX_COPY, &noise, {{"ScreenDimsInv", Vec(T, T)}}, 0xFF000000,
+         [&](float x, float y) { return noise.Sample(x + 0.5f * T, y + 0.5f * T); }},
+        {"transfer onto white", POST_FX_TRANSFER, &gradient, {{"ScreenDimsInv", Vec(T, T)}, {"TransferAmount", Splat(0.75f)}},
+         0xFFFFFFFF,
+         [&](float x, float y) {
+             const float keep = 0.75f * gradient.Sample(x + 0.5f * T, y + 0.5f * T)[0];
+             return Rgba{{keep, keep, keep, 1}};
+         }},
+        {"horizontal blur", POST_FX_BLUR_H, &noise, {{"BlurParams", Vec(T, T, 0, scale)}}, 0xFF000000,
+         blur(noise, false)},
+        {"vertical blur", POST_FX_BLUR_V, &noise, {{"BlurParams", Vec(T, T, 0, scale)}}, 0xFF000000,
+         blur(noise, true)},
+        {"bright downsample", POST_FX_DOWNSAMPLE, &noise, {{"ScreenDimsInv", Vec(T, T)}}, 0xFF000000,
+         [&](float x, float y) {
+             const Rgba m = 0.25f * (noise.Sample(x + T, y + T) + noise.Sample(x + 3 * T, y + T) +
+                                     noise.Sample(x + T, y + 3 * T) + noise.Sample(x + 3 * T, y + 3 * T));
+             return Luma709(m) * m;
+         }},
+        {"HD downsample", POST_FX_DOWNSAMPLE_HD, &noise, {{"ScreenDimsInv", Vec(T, T)}, {"ScreenViewport", viewport}},
+         0xFF000000, tent(noise, 1.0f, 1.5f, 1.0f, false)},
+        {"HD downsample, luminance", POST_FX_DOWNSAMPLE_HD_LUMINANCE, &noise,
+         {{"ScreenDimsInv", Vec(T, T)}, {"ScreenViewport", viewport}}, 0xFF000000, tent(noise, 1.0f, 1.5f, 1.0f, true)},
+        {"HD upsample", POST_FX_UPSAMPLE_HD, &gradient, {{"ScreenDimsInv", Vec(T, T)}, {"ScreenViewport", viewport}},
+         0xFF000000, tent(gradient, 0.25f, 1.0f, 0.5f, false)},
+        {"HD upsample, luminance", POST_FX_UPSAMPLE_HD_LUMINANCE, &noise,
+         {{"ScreenDimsInv", Vec(T, T)}, {"ScreenViewport", viewport}}, 0xFF000000, tent(noise, 0.25f, 1.0f, 0.5f, true)},
+        // Scale 1.25 magnifies about the centre; amount 0.6 over a grey destination.
+        {"zoom blur", POST_FX_ZOOM_BLUR, &noise, {{"ScreenDimsInv", Vec(T, T)}, {"MotionBlur", Vec(0.125f, 0.75f, 0, 0.6f)}},
+         0xFF808080,
+         [&](float x, float y) {
+             const Rgba s = noise.Sample((x + 0.5f * T) * 0.75f + 0.125f, (y + 0.5f * T) * 0.75f + 0.125f);
+             const float grey = 128.0f / 255;
+             return Rgba{{0.6f * s[0] + 0.4f * grey, 0.6f * s[1] + 0.4f * grey, 0.6f * s[2] + 0.4f * grey, 1}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HGrTexture source = Upload(*c.source);
+        ExpectPixels(Draw(c.fx, {source}, c.constants, c.clear), c.formula, c.name);
+    }
+}
+
+// The amounts as the passes map them: value x 0.98 + 0.008.
+float Mapped(float value) {
+    return value * 0.98f + 0.008f;
+}
+
+TEST_F(PostProcFxDraw, CombinesMatchTheirFormulas) {
+    const Picture scene = Noise(SIZE, 7), bloom = Noise(SIZE / 4, 11);
+    const Picture black = Flat(SIZE, 0xFF000000), white = Flat(SIZE / 4, 0xFFFFFFFF);
+    const float rgb[3] = {0.9f, 0.5f, 0.2f};
+    const float tintAmount = 0.7f;
+    auto common = [](float intensity) {
+        return Constants{{"ScreenDimsInv", Vec(T, T)}, {"BloomDimsInv", Vec(TB, TB)}, {"BloomAmount", Splat(Mapped(intensity))}};
+    };
+    auto with = [](Constants c, const Constants& more) {
+        c.insert(c.end(), more.begin(), more.end());
+        return c;
+    };
+    const Constants tint = {{"PostProcTintColor", Vec(rgb[0], rgb[1], rgb[2], tintAmount)},
+                            {"PostProcTintColorComp", Vec(1 - rgb[0], 1 - rgb[1], 1 - rgb[2], tintAmount)}};
+    // The bloom's coordinate: half a bloom texel on, or on the distortion's
+    // grid a fixed eighth of a scene texel.
+    auto inputs = [](const Picture& s, const Picture& b, float intensity, float x, float y, Rgba* sv, Rgba* bv,
+                     float bloomOffset = 0.5f * TB) {
+        *sv = s.Sample(x + 0.5f * T, y + 0.5f * T);
+        *bv = (2 * Mapped(intensity)) * b.Sample(x + bloomOffset, y + bloomOffset);
+    };
+    auto saturate = [](const Rgba& s, float k) {
+        const float L = Luma709(s);
+        Rgba out;
+        for (u32 c = 0; c < 4; ++c)
+            out[c] = L + k * (s[c] - L);
+        return out;
+    };
+    auto tinted = [&](const Picture& s, const Picture& b, float intensity, float saturation,
+                      float bloomOffset = 0.5f * TB) {
+        return [&, intensity, saturation, bloomOffset](float x, float y) {
+            Rgba sv, bv;
+            inputs(s, b, intensity, x, y, &sv, &bv, bloomOffset);
+            const float L = Luma709(sv);
+            const Rgba sat = saturate(sv, Mapped(saturation));
+            Rgba out;
+            for (u32 c = 0; c < 3; ++c) {
+                const float dark = sat[c] * rgb[c];
+                const float light = 1 - (1 - sat[c]) * (1 - rgb[c]);
+                const float t = L * L * light + (1 - L * L) * dark;
+                out[c] = sat[c] + tintAmount * (t - sat[c]) + bv[c];
+            }
+            return out;
+        };
+    };
+    struct Case {
+        const char* name;
+        PostProcFx fx;
+        const Picture* scene;
+        const Picture* bloom;
+        Constants constants;
+        Formula formula;
+    };
+    const Case cases[] = {
+        {"additive", POST_FX_COMBINE_ADD, &scene, &bloom, common(0.4f),
+         [&](float x, float y) {
+             Rgba s, b;
+             inputs(scene, bloom, 0.4f, x, y, &s, &b);
+             return s + b;
+         }},
+        // Intensity 0 still adds 2 x bloom x 0.008: 4/255 of a white bloom.
+        {"additive at intensity 0", POST_FX_COMBINE_ADD, &black, &white, common(0.0f),
+         [](float, float) { return Rgba{{0.016f, 0.016f, 0.016f, 1}}; }},
+        {"screen", POST_FX_COMBINE_SCREEN, &scene, &bloom, common(0.3f),
+         [&](float x, float y) {
+             Rgba s, b, out;
+             inputs(scene, bloom, 0.3f, x, y, &s, &b);
+             for (u32 c = 0; c < 4; ++c)
+                 out[c] = 1 - (1 - b[c]) * (1 - s[c]);
+             return out;
+         }},
+        // Saturation 1 reaches the program as 0.988.
+        {"saturation 1", POST_FX_COMBINE_SATURATION, &scene, &bloom,
+         with(common(0.2f), {{"PostProcSaturation", Splat(Mapped(1.0f))}}),
+         [&](float x, float y) {
+             Rgba s, b;
+             inputs(scene, bloom, 0.2f, x, y, &s, &b);
+             return saturate(s, 0.988f) + b;
+         }},
+        {"saturation 0.3", POST_FX_COMBINE_SATURATION, &scene, &bloom,
+         with(common(0.2f), {{"PostProcSaturation", Splat(Mapped(0.3f))}}),
+         [&](float x, float y) {
+             Rgba s, b;
+             inputs(scene, bloom, 0.2f, x, y, &s, &b);
+             return saturate(s, Mapped(0.3f)) + b;
+         }},
+        {"tint", POST_FX_COMBINE_TINT, &scene, &bloom,
+         with(with(common(0.25f), {{"PostProcSaturation", Splat(Mapped(0.6f))}}), tint),
+         tinted(scene, bloom, 0.25f, 0.6f)},
+        {"distortion of amplitude 0", POST_FX_COMBINE_DISTORT, &scene, &bloom,
+         with(with(common(0.25f), {{"PostProcSaturation", Splat(Mapped(1.0f))}, {"DistortAFT", Vec(0, 3.1415927f, 0)}}),
+              tint),
+         tinted(scene, bloom, 0.25f, 1.0f, 0.125f * T)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<HGrTexture> textures = {Upload(*c.scene), Upload(*c.bloom)};
+        const bool grid = c.fx == POST_FX_COMBINE_DISTORT;
+        ExpectPixels(Draw(c.fx, textures, c.constants, 0xFF000000, grid), c.formula, c.name);
+    }
+}
+
+}  // namespace
