@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Gr/Gles3/GlTestContext.h"
-#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Gles3/GlTestEffect.h"
 #include "Engine/Services/PostProc/Private/PostProcFx.h"
 
 namespace {
@@ -94,7 +93,7 @@ float Luma601(const Rgba& c) {
     return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
 }
 
-using Constants = std::vector<std::pair<std::string, std::vector<float>>>;
+using Constants = GlTestConstants;
 using Formula = std::function<Rgba(float x, float y)>;  // x, y: the pixel's model point
 
 class PostProcFxDraw : public ::testing::Test {
@@ -109,53 +108,10 @@ protected:
         return texture;
     }
 
-    // The quad, or the distortion's 40 x 40 grid.
-    HGrGeoset Geometry(bool grid) {
-        std::vector<float> vertices;
-        std::vector<u16> indices;
-        const u32 n = grid ? 40 : 2;
-        for (u32 row = 0; row < n; ++row)
-            for (u32 col = 0; col < n; ++col)
-                vertices.insert(vertices.end(), {(float)col / (float)(n - 1), (float)row / (float)(n - 1), 0.0f});
-        for (u32 row = 0; row + 1 < n; ++row)
-            for (u32 col = 0; col + 1 < n; ++col) {
-                const u16 a = (u16)(row * n + col);
-                indices.insert(indices.end(), {a, (u16)(a + 1), (u16)(a + n), (u16)(a + n), (u16)(a + 1),
-                                               (u16)(a + n + 1)});
-            }
-        return GrGeosetCreate(n * n, GR_FVF_POSITION, vertices.data(), (u32)indices.size(), indices.data(), 0);
-    }
-
-    void SetConstants(const Constants& constants) {
-        for (const auto& [name, value] : constants)
-            GrDeviceSetConstant(m_device.Handle(), GrMatConstGetId(name.c_str()), value.data());
-    }
-
-    // Draws the effect with the textures into the back buffer cleared to
-    // `clear` (or into target), and reads the back buffer.
     std::vector<u32> Draw(PostProcFx fx, std::vector<HGrTexture> textures, const Constants& constants,
                           u32 clear = 0xFF000000, bool grid = false, HGrTexture target = nullptr) {
         const PostProcFxRecord record = PostProcFxGet(fx);
-        HGrGeoset geoset = Geometry(grid);
-        HGrMaterial material = GrMaterialCreateFromData(record.bytes, record.data, (u32)textures.size(),
-                                                        textures.data(), 0, nullptr, 0x3E0);
-        const u32 color = 0xFFFFFFFF;
-        HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &color);
-        GrTransIdentity(GR_TRANSFORM_WORLD);
-        GrModelSetTransform(model, 0);
-        GrModelAttachViewState(model);
-        GrDeviceSetRenderTarget(m_device.Handle(), target, 1, nullptr);
-        GrDeviceClear(m_device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &clear);
-        SetConstants(constants);
-        GrDeviceRenderModels(m_device.Handle(), 1, &model, 1);
-        GrDeviceFlush(m_device.Handle());
-        std::vector<u32> pixels;
-        if (!target)
-            pixels = m_device.Capture();
-        GrDeviceFlush(m_device.Handle());
-        for (HHandle handle : {(HHandle)model, (HHandle)material, (HHandle)geoset})
-            HandleClose(handle);
-        return pixels;
+        return GlTestDrawEffect(m_device, record.data, record.bytes, {std::move(textures), constants, clear, grid, target});
     }
 
     // Every pixel against the formula at the pixel's model point (its
