@@ -348,4 +348,127 @@ TEST_F(PostProcFxDraw, CombinesMatchTheirFormulas) {
     }
 }
 
+// FXAA keeps every pixel whose neighbourhood's contrast is below its
+// threshold, and on a hard edge blends only next to the edge, between its
+// two colours.
+TEST_F(PostProcFxDraw, FxaaKeepsLowContrastAndBlendsOnlyAtEdges) {
+    const Constants constants = {{"ScreenDimsInv", Vec(T, T)}};
+    Picture shallow = Flat(SIZE, 0);
+    for (u32 y = 0; y < SIZE; ++y)
+        for (u32 x = 0; x < SIZE; ++x)
+            shallow.argb[y * SIZE + x] = 0xFF000000 | (60 + x) << 16 | (100 + (x + y) / 8) << 8 | (200 - y);
+    for (const Picture& picture : {Flat(SIZE, 0xFF3C64C8), shallow}) {
+        const std::vector<u32> pixels = Draw(POST_FX_FXAA, {Upload(picture)}, constants);
+        ExpectPixels(pixels, [&](float x, float y) { return picture.Texel((int)(x * SIZE), (int)(y * SIZE)); },
+                     "low contrast");
+    }
+    // A diagonal staircase between dark and light.
+    Picture edge = Flat(SIZE, 0);
+    for (u32 y = 0; y < SIZE; ++y)
+        for (u32 x = 0; x < SIZE; ++x)
+            edge.argb[y * SIZE + x] = x * 2 < y + 16 ? 0xFF202020 : 0xFFE0E0E0;
+    const std::vector<u32> pixels = Draw(POST_FX_FXAA, {Upload(edge)}, constants);
+    u32 blended = 0;
+    for (u32 y = 0; y < SIZE; ++y)
+        for (u32 x = 0; x < SIZE; ++x) {
+            const u32 got = pixels[y * SIZE + x] >> 8 & 0xFF;
+            ASSERT_GE(got, 0x20u - 2);
+            ASSERT_LE(got, 0xE0u + 2);
+            const int distance = std::abs((int)(x * 2) - (int)(y + 16));
+            if (distance > 4) {
+                ASSERT_NEAR((double)got, (double)(edge.argb[y * SIZE + x] >> 8 & 0xFF), 2.0) << x << ", " << y;
+            }
+            blended += got > 0x22 && got < 0xDE;
+        }
+    EXPECT_GT(blended, SIZE / 2) << "the staircase is smoothed";
+}
+
+// SSAO through an identity projection: an open plane, flat or sloping, is
+// not occluded anywhere; the foot of a step is.
+TEST_F(PostProcFxDraw, SsaoLeavesOpenPlanesUnoccluded) {
+    const Constants constants = {{"ScreenDimsInv", Vec(T, T)},
+                                 {"SsaoParams", Vec(40.0f, 15.0f * 3.1415927f / 180.0f, 0.9f)},
+                                 {"ProjInv0", Vec(1, 0, 0, 0)},
+                                 {"ProjInv1", Vec(0, 1, 0, 0)},
+                                 {"ProjInv2", Vec(0, 0, 1, 0)},
+                                 {"ProjInv3", Vec(0, 0, 0, 1)},
+                                 {"ProjScale", Vec(1, 1, 0, 1)}};
+    auto depth = [](auto red) {
+        Picture p = Flat(SIZE, 0);
+        for (u32 y = 0; y < SIZE; ++y)
+            for (u32 x = 0; x < SIZE; ++x)
+                p.argb[y * SIZE + x] = 0xFF000000 | (u32)red(x, y) << 16;
+        return p;
+    };
+    const Picture planes[] = {depth([](u32, u32) { return 128; }), depth([](u32 x, u32) { return 64 + 2 * x; }),
+                              depth([](u32 x, u32 y) { return 40 + x + y; })};
+    for (const Picture& plane : planes) {
+        const std::vector<u32> pixels = Draw(POST_FX_SSAO, {Upload(plane)}, constants);
+        ExpectPixels(pixels, [](float, float) { return Rgba{{1, 1, 1, 1}}; }, "open plane");
+    }
+    const Picture step = depth([](u32 x, u32) { return x < SIZE / 2 ? 200 : 20; });
+    const std::vector<u32> pixels = Draw(POST_FX_SSAO, {Upload(step)}, constants);
+    u32 occluded = 0;
+    for (u32 p : pixels)
+        occluded += (p & 0xFF) < 0xF0;
+    EXPECT_GT(occluded, 0u);
+    EXPECT_LT(occluded, SIZE * SIZE / 2) << "only near the step";
+}
+
+// The distortion moves the inside of the picture and leaves the grid's edge
+// points in place, so the corners show the undistorted tint combine.
+TEST_F(PostProcFxDraw, DistortionLeavesTheEdgesInPlace) {
+    const Picture scene = Gradient(SIZE), bloom = Flat(SIZE / 4, 0xFF000000);
+    const std::vector<HGrTexture> textures = {Upload(scene), Upload(bloom)};
+    Constants constants = {{"ScreenDimsInv", Vec(T, T)},
+                           {"BloomDimsInv", Vec(TB, TB)},
+                           {"BloomAmount", Splat(Mapped(0))},
+                           {"PostProcSaturation", Splat(Mapped(1))},
+                           {"PostProcTintColor", Vec(1, 1, 1, 0)},
+                           {"PostProcTintColorComp", Vec(0, 0, 0, 0)},
+                           {"DistortAFT", Vec(0.0f, 20.0f * 3.1415927f, 0.0f)}};
+    const std::vector<u32> still = Draw(POST_FX_COMBINE_DISTORT, textures, constants, 0xFF000000, true);
+    constants.back().second = Vec(0.05f, 20.0f * 3.1415927f, 0.0f);
+    const std::vector<u32> moved = Draw(POST_FX_COMBINE_DISTORT, textures, constants, 0xFF000000, true);
+    auto near = [](u32 a, u32 b) {
+        for (u32 shift : {0u, 8u, 16u})
+            if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 2)
+                return false;
+        return true;
+    };
+    for (u32 at : {0u, SIZE - 1, SIZE * (SIZE - 1), SIZE * SIZE - 1})
+        EXPECT_TRUE(near(still[at], moved[at])) << "corner " << at << std::hex << ": " << still[at] << " " << moved[at];
+    u32 changed = 0;
+    for (u32 y = 8; y < SIZE - 8; ++y)
+        for (u32 x = 8; x < SIZE - 8; ++x)
+            changed += !near(still[y * SIZE + x], moved[y * SIZE + x]);
+    EXPECT_GT(changed, (SIZE - 16) * (SIZE - 16) / 4);
+}
+
+// Render targets keep their rows bottom-up; a program reading one still
+// sees the picture upright. A fresh device, since a program is built for the
+// kind of source its first draw reads.
+TEST(PostProcFxTarget, ARenderTargetSourceReadsUpright) {
+    GlTestDevice device(SIZE, SIZE);
+    ASSERT_TRUE(device.Ok());
+    const Picture noise = Noise(SIZE, 5);
+    u8* levels[1] = {(u8*)noise.argb.data()};
+    const u32 dims[2] = {SIZE, SIZE};
+    HGrTexture picture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture target = GrTextureCreateRenderTarget(dims, 0);
+    // The zoom blur at scale 1 and amount 1 is a plain copy: it fills the target.
+    const PostProcFxRecord zoom = PostProcFxGet(POST_FX_ZOOM_BLUR);
+    GlTestDrawEffect(device, zoom.data, zoom.bytes,
+                     {{picture}, {{"ScreenDimsInv", Vec(T, T)}, {"MotionBlur", Vec(0, 1, 0, 1)}}, 0xFF000000, false, target});
+    const PostProcFxRecord copy = PostProcFxGet(POST_FX_COPY);
+    const std::vector<u32> pixels =
+        GlTestDrawEffect(device, copy.data, copy.bytes, {{target}, {{"ScreenDimsInv", Vec(T, T)}}});
+    ASSERT_EQ(pixels.size(), noise.argb.size());
+    for (u32 at = 0; at < pixels.size(); ++at)
+        ASSERT_EQ(pixels[at] & 0xFFFFFF, noise.argb[at] & 0xFFFFFF) << "pixel " << at % SIZE << ", " << at / SIZE;
+    HandleClose((HHandle)target);
+    HandleClose((HHandle)picture);
+    GrDeviceFlush(device.Handle());
+}
+
 }  // namespace
