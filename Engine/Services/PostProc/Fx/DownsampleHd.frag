@@ -5,8 +5,8 @@ in vec2 v_uv;
 
 void main() {
     vec2 T = ScreenDimsInv.xy;
-    vec2 lo = vec2(ScreenViewport.x, 1.0 - ScreenViewport.w) + T;
-    vec2 hi = vec2(ScreenViewport.z, 1.0 - ScreenViewport.y) - T;
+    vec2 lo = ScreenViewport.xy + T;
+    vec2 hi = ScreenViewport.zw - T;
     vec2 p = AtCorner(v_uv) + T;
     vec2 a = 1.5 * T;
     vec2 g = 1.589754 * T;

@@ -5,8 +5,8 @@ in vec2 v_uv;
 
 void main() {
     vec2 T = ScreenDimsInv.xy;
-    vec2 lo = vec2(ScreenViewport.x, 1.0 - ScreenViewport.w) + 0.5 * T;
-    vec2 hi = vec2(ScreenViewport.z, 1.0 - ScreenViewport.y) - 0.5 * T;
+    vec2 lo = ScreenViewport.xy + 0.5 * T;
+    vec2 hi = ScreenViewport.zw - 0.5 * T;
     vec2 p = AtCorner(v_uv) + 0.25 * T;
     vec4 sum = 4.0 * Tex0(clamp(p, lo, hi));
     sum += 2.0 * (Tex0(clamp(p + vec2(T.x, 0.0), lo, hi)) + Tex0(clamp(p - vec2(T.x, 0.0), lo, hi)) +

@@ -179,15 +179,16 @@ TEST_F(PostProcFxDraw, SingleSourceProgramsMatchTheirFormulas) {
             return sum;
         };
     };
-    // A valid region of 48 x 40 texels at the top-left corner.
+    // A valid region of 48 x 40 texels at the viewport origin, the
+    // bottom-left corner.
     const float vw = 48.0f / SIZE, vh = 40.0f / SIZE;
     const std::vector<float> viewport = {0, 1 - vh, vw, 1};
     auto tent = [&](const Picture& p, float offset, float step, float margin, bool luminance) {
         return [&p, offset, step, margin, luminance, vw, vh](float x, float y) {
-            const float px = x * vw + offset * T, py = y * vh + offset * T;
+            const float px = x * vw + offset * T, py = 1 - vh + y * vh + offset * T;
             auto at = [&](float dx, float dy) {
                 return p.Sample(std::clamp(px + dx, margin * T, vw - margin * T),
-                                std::clamp(py + dy, margin * T, vh - margin * T));
+                                std::clamp(py + dy, 1 - vh + margin * T, 1 - margin * T));
             };
             const float s = step * T;
             const float g = (step == 1.5f ? 1.589754f : 1.0f) * T;
