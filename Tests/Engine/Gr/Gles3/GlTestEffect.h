@@ -35,6 +35,10 @@ struct GlTestEffectDraw {
     u32 clear = 0xFF000000;
     bool grid = false;
     HGrTexture target = nullptr;  // none: the back buffer, read back after the draw
+    HGrTexture depth = nullptr;   // the target's depth surface
+    const float* viewport = nullptr;  // drawn into these fractions of the target, then the whole again
+    bool clearFirst = true;
+    u32 materialFlags = 0x3E0;  // as the passes make them: no depth test, no depth write
 };
 
 // The back buffer's pixels after the draw (empty when drawn into a target).
@@ -42,18 +46,25 @@ inline std::vector<u32> GlTestDrawEffect(GlTestDevice& device, const void* data,
                                          const GlTestEffectDraw& draw) {
     HGrGeoset geoset = GlTestEffectGeoset(draw.grid);
     HGrMaterial material = GrMaterialCreateFromData(bytes, data, (u32)draw.textures.size(), draw.textures.data(), 0,
-                                                    nullptr, 0x3E0);
+                                                    nullptr, draw.materialFlags);
     const u32 color = 0xFFFFFFFF;
     HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &color);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     GrModelSetTransform(model, 0);
     GrModelAttachViewState(model);
-    GrDeviceSetRenderTarget(device.Handle(), draw.target, 1, nullptr);
-    GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &draw.clear);
+    GrDeviceSetRenderTarget(device.Handle(), draw.target, 1, draw.depth);
+    if (draw.clearFirst)
+        GrDeviceClear(device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &draw.clear);
     for (const auto& [name, value] : draw.constants)
         GrDeviceSetConstant(device.Handle(), GrMatConstGetId(name.c_str()), value.data());
+    if (draw.viewport)
+        GrDeviceSetViewport(device.Handle(), draw.viewport);
     GrDeviceRenderModels(device.Handle(), 1, &model, 1);
     GrDeviceFlush(device.Handle());
+    if (draw.viewport) {
+        static const float kWhole[4] = {0, 0, 1, 1};
+        GrDeviceSetViewport(device.Handle(), kWhole);
+    }
     std::vector<u32> pixels;
     if (!draw.target)
         pixels = device.Capture();
