@@ -58,11 +58,17 @@ std::vector<u32> ReadTarget(GlTestDevice& device, HGrTexture target) {
     return pixels;
 }
 
-TEST(GlRenderTargetPass, AnIntzDepthSurfaceKeepsItsDepthForSampling) {
-    GlTestDevice device(SIZE, SIZE);
-    ASSERT_TRUE(device.Ok());
+class GlRenderTargetPass : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(device.Ok()); }
+    void TearDown() override { GrDeviceFlush(device.Handle()); }
+
+    GlTestDevice device{SIZE, SIZE};
     const Effects effects;
     const u32 dims[2] = {SIZE, SIZE};
+};
+
+TEST_F(GlRenderTargetPass, AnIntzDepthSurfaceKeepsItsDepthForSampling) {
     HGrTexture color = GrTextureCreateRenderTargetEx(dims, GR_FORMAT_XRGB8888, 0);
     HGrTexture depth = GrTextureCreateRenderTargetEx(dims, GR_FORMAT_INTZ, 0);
     // Cleared, the depth surface reads 1; drawn at clip depth 0.2, it reads
@@ -85,14 +91,9 @@ TEST(GlRenderTargetPass, AnIntzDepthSurfaceKeepsItsDepthForSampling) {
     EXPECT_EQ(pixels[SIZE * SIZE - 1] >> 16 & 0xFF, 255u);
     for (HHandle handle : {(HHandle)color, (HHandle)depth})
         HandleClose(handle);
-    GrDeviceFlush(device.Handle());
 }
 
-TEST(GlRenderTargetPass, TheBackBufferCopiesIntoATarget) {
-    GlTestDevice device(SIZE, SIZE);
-    ASSERT_TRUE(device.Ok());
-    const Effects effects;
-    const u32 dims[2] = {SIZE, SIZE};
+TEST_F(GlRenderTargetPass, TheBackBufferCopiesIntoATarget) {
     HGrTexture target = GrTextureCreateRenderTargetEx(dims, GR_FORMAT_XRGB8888, 0);
     // A picture on the back buffer: the colour, and the bottom-left quarter green.
     Draw(device, effects.solid, {});
@@ -106,15 +107,11 @@ TEST(GlRenderTargetPass, TheBackBufferCopiesIntoATarget) {
     ASSERT_EQ(GrDeviceCopyBackBuffer(device.Handle(), target), 1);
     EXPECT_EQ(ReadTarget(device, target), before);
     HandleClose((HHandle)target);
-    GrDeviceFlush(device.Handle());
 }
 
 // Pairings GL cannot draw with are refused with a log line, and the device
 // goes on drawing.
-TEST(GlRenderTargetPass, UnusablePairingsAreRefusedWithALogLine) {
-    GlTestDevice device(SIZE, SIZE);
-    ASSERT_TRUE(device.Ok());
-    const u32 dims[2] = {SIZE, SIZE};
+TEST_F(GlRenderTargetPass, UnusablePairingsAreRefusedWithALogLine) {
     HGrTexture color = GrTextureCreateRenderTargetEx(dims, GR_FORMAT_XRGB8888, 0);
     HGrTexture other = GrTextureCreateRenderTargetEx(dims, GR_FORMAT_XRGB8888, 0);
     HGrTexture depth = GrTextureCreateRenderTargetEx(dims, GR_FORMAT_INTZ, 0);
@@ -142,11 +139,9 @@ TEST(GlRenderTargetPass, UnusablePairingsAreRefusedWithALogLine) {
         GrDeviceCopyBackBuffer(device.Handle(), depth);
         EXPECT_EQ(log.Count(u"Back buffer cannot be copied"), 1u);
     }
-    const Effects effects;
     EXPECT_EQ(Draw(device, effects.solid, {})[0] & 0xFFFFFF, 0x8040BFu) << "still drawing";
     for (HHandle handle : {(HHandle)color, (HHandle)other, (HHandle)depth})
         HandleClose(handle);
-    GrDeviceFlush(device.Handle());
 }
 
 }  // namespace
