@@ -64,8 +64,8 @@ protected:
     void TearDown() override { GrDeviceFlush(device.Handle()); }
 
     GlTestDevice device{SIZE, SIZE};
-    const Effects effects;
-    const u32 dims[2] = {SIZE, SIZE};
+    Effects effects;
+    u32 dims[2] = {SIZE, SIZE};
 };
 
 TEST_F(GlRenderTargetPass, AnIntzDepthSurfaceKeepsItsDepthForSampling) {
