@@ -43,7 +43,6 @@ enum : u32 {
     // other words hold the NUL-terminated text, then the end token. Its
     // constants are bound by name, one register each.
     SHADERBIN_GLSL_TAG = 0x4C534C47,           // "GLSL"
-    SHADERBIN_GLSL_MAX_WORDS = 0x7FFF,         // a comment's longest length
 };
 
 // A checked chunk: byte positions from its start.

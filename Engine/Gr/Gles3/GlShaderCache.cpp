@@ -265,13 +265,7 @@ GLuint CompileTextData(GlShaderCache* cache, const GlShaderData* data, u32 flipM
         IGlText source;
         IGlTextClear(&source);
         if (lineEnd) {
-            const u32 head = (u32)(lineEnd + 1 - text);
-            TArray<char> first;
-            first.SetCountExact(head + 1);
-            memcpy(first.Ptr(), text, head);
-            first[head] = 0;
-            IGlTextAppend(&source, first.Ptr());
-            IGlTextAppendf(&source, "#define GR_FLIP_MASK %u\n", flipMask);
+            IGlTextAppendf(&source, "%.*s#define GR_FLIP_MASK %u\n", (int)(lineEnd + 1 - text), text, flipMask);
             IGlTextAppend(&source, lineEnd + 1);
         } else {
             IGlTextAppend(&source, text);
@@ -408,14 +402,14 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
         ptr->made = true;
         ShaderBindingBuild(cache->context->shaders.callbacks, ptr->blob.Ptr(), &ptr->binding);
         ptr->shader = CompileTextData(cache, ptr, flipMask);
-    }
-    if (!ptr->shader) {
-        ConstRanges ranges;
-        RangesFromData(ptr, &ranges);
-        TGrowArray<u32> tokens;
-        TokensFromData(ptr, &tokens);
-        ptr->shader = IGlShaderTranspilePixel(tokens.Ptr(), tokens.Count(), ranges.names.Count(),
-                                              ranges.names.Ptr(), ranges.words.Ptr(), flipMask, projectionMask);
+        if (!ptr->shader) {
+            ConstRanges ranges;
+            RangesFromData(ptr, &ranges);
+            TGrowArray<u32> tokens;
+            TokensFromData(ptr, &tokens);
+            ptr->shader = IGlShaderTranspilePixel(tokens.Ptr(), tokens.Count(), ranges.names.Count(),
+                                                  ranges.names.Ptr(), ranges.words.Ptr(), flipMask, projectionMask);
+        }
         if (!ptr->shader)
             ptr->shader = ShaderCacheGetDefaultFragmentShader(cache);
     }
@@ -454,13 +448,14 @@ GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** bindin
         data->derived.Link(entry);
         ShaderBindingBuild(cache->context->shaders.callbacks, data->blob.Ptr(), &entry->binding);
         entry->shader = CompileTextData(cache, data, 0);
-    }
-    if (vertexShaderId != GL_SHADER_DATA_NONE && !entry->shader) {
-        ConstRanges ranges;
-        RangesFromData(cache->DataAt(vertexShaderId), &ranges);
-        TokensFromData(cache->DataAt(vertexShaderId), &cache->tokens);
-        entry->shader = IGlShaderTranspileVertex(cache->tokens.Ptr(), cache->tokens.Count(), ranges.names.Count(),
-                                                 ranges.names.Ptr(), ranges.words.Ptr(), vertexFormat);
+        if (!entry->shader) {
+            ConstRanges ranges;
+            RangesFromData(data, &ranges);
+            TokensFromData(data, &cache->tokens);
+            entry->shader = IGlShaderTranspileVertex(cache->tokens.Ptr(), cache->tokens.Count(),
+                                                     ranges.names.Count(), ranges.names.Ptr(), ranges.words.Ptr(),
+                                                     vertexFormat);
+        }
         if (!entry->shader) {
             LogMsgA(2, "Failed to transpile vertex shader %u, using default", vertexShaderId);
             entry->shader = ShaderCacheGetDefaultVertexShader(cache);
