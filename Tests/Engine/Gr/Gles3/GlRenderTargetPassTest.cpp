@@ -89,6 +89,14 @@ TEST_F(GlRenderTargetPass, AnIntzDepthSurfaceKeepsItsDepthForSampling) {
     EXPECT_NEAR((double)(pixels[(SIZE - 1) * SIZE] >> 16 & 0xFF), 0.25 * 255, 1.0);
     EXPECT_EQ(pixels[0] >> 16 & 0xFF, 255u) << "cleared to the far plane";
     EXPECT_EQ(pixels[SIZE * SIZE - 1] >> 16 & 0xFF, 255u);
+
+    // Resized (the window changed size), both draw and read again as one pair.
+    const u32 half[2] = {SIZE / 2, SIZE / 2};
+    GrTextureResizeRenderTarget(color, half, GR_FORMAT_XRGB8888);
+    GrTextureResizeRenderTarget(depth, half, GR_FORMAT_INTZ);
+    Draw(device, effects.solid, whole, 0.6f);
+    for (u32 p : Draw(device, effects.sample, {{depth}}))
+        ASSERT_NEAR((double)(p >> 16 & 0xFF), 0.8 * 255, 1.0) << std::hex << p;
     for (HHandle handle : {(HHandle)color, (HHandle)depth})
         HandleClose(handle);
 }
