@@ -1,7 +1,8 @@
 // OvMatWriteFx: the post-process effect records from their GLSL sources,
 // written as a C++ table of constant data: OvMatWriteFx <out.inc> <source folder>.
-// Each program is "#version 300 es", the shared head of its kind, then its
-// own file; the luminance variants define FX_LUMINANCE.
+// Each program is "#version 300 es", the shared head of its kind, the code
+// both kinds share, then its own file; the luminance variants define
+// FX_LUMINANCE.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = std::string(argv[2]) + "/";
-    std::string vertexHead, pixelHead;
-    if (!ReadFile(folder + "Common.vert", &vertexHead) || !ReadFile(folder + "Common.frag", &pixelHead)) {
+    std::string vertexHead, pixelHead, shared;
+    if (!ReadFile(folder + "Common.vert", &vertexHead) || !ReadFile(folder + "Common.frag", &pixelHead) ||
+        !ReadFile(folder + "Common.glsl", &shared)) {
         std::fprintf(stderr, "OvMatWriteFx: cannot read the shared heads in %s\n", argv[2]);
         return 1;
     }
@@ -75,9 +77,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         MatWriteEffectDesc desc;
-        desc.vertexText = "#version 300 es\n" + vertexHead + vertex;
+        desc.vertexText = "#version 300 es\n" + vertexHead + shared + vertex;
         desc.pixelText = std::string("#version 300 es\n") + (effect.luminance ? "#define FX_LUMINANCE\n" : "") +
-                         pixelHead + pixel;
+                         pixelHead + shared + pixel;
         desc.textureCount = effect.textures;
         desc.alphaBlend = effect.blend;
         const std::vector<u8> bytes = MatWriteEffect(desc);

@@ -5,14 +5,6 @@ uniform vec4 DistortAFT;
 out vec2 v_scene;
 out vec2 v_bloom;
 
-// The sine by reduction to one period and the cosine polynomial.
-float WaveSin(float a) {
-    float x = a - 1.5707964;
-    x -= 6.2831855 * floor(x * 0.15915494 + 0.5);
-    float q = x * x;
-    return 1.0 + q * (-0.5 + q * (0.04166664 + q * (-0.00138884 + q * (2.47609e-05 + q * -2.523985e-07))));
-}
-
 void main() {
     vec2 p = a_position.xy;
     vec2 d = p - 0.5;

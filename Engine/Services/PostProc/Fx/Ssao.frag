@@ -9,14 +9,6 @@ uniform vec4 ProjInv3;
 uniform vec4 ProjScale;
 in vec2 v_uv;
 
-// The sine by reduction to one period and the cosine polynomial.
-float WaveSin(float a) {
-    float x = a - 1.5707964;
-    x -= 6.2831855 * floor(x * 0.15915494 + 0.5);
-    float q = x * x;
-    return 1.0 + q * (-0.5 + q * (0.04166664 + q * (-0.00138884 + q * (2.47609e-05 + q * -2.523985e-07))));
-}
-
 vec3 PosAt(vec2 c) {
     vec2 xy = 2.0 * c - 1.0;
     float z = Tex0(c + 0.5 * ScreenDimsInv.xy).r;
