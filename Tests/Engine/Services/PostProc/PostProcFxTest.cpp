@@ -446,6 +446,49 @@ TEST_F(PostProcFxDraw, DistortionLeavesTheEdgesInPlace) {
     EXPECT_GT(changed, (SIZE - 16) * (SIZE - 16) / 4);
 }
 
+// Grid points a tenth of the screen or more inside move by the full
+// displacement and keep their texture coordinates: the scene codes its
+// coordinates in red and green, and the pixel where a point lands shows the
+// point's own coordinate.
+TEST_F(PostProcFxDraw, DistortionMovesInnerGridPointsByTheFullDisplacement) {
+    Picture scene = Flat(SIZE, 0);
+    for (u32 y = 0; y < SIZE; ++y)
+        for (u32 x = 0; x < SIZE; ++x)
+            scene.argb[y * SIZE + x] = 0xFF000000 | (x * 4 + 2) << 16 | (y * 4 + 2) << 8;
+    const float A = 0.12f, F = 4.0f, P = 0.5f;  // gentle enough that the grid never folds
+    const Constants constants = {{"ScreenDimsInv", Vec(T, T)},
+                                 {"BloomDimsInv", Vec(TB, TB)},
+                                 {"BloomAmount", Splat(0)},
+                                 {"PostProcSaturation", Splat(1)},
+                                 {"PostProcTintColor", Vec(1, 1, 1, 0)},
+                                 {"PostProcTintColorComp", Vec(0, 0, 0, 0)},
+                                 {"DistortAFT", Vec(A, F, P)}};
+    const std::vector<u32> pixels =
+        Draw(POST_FX_COMBINE_DISTORT, {Upload(scene), Upload(Flat(SIZE / 4, 0xFF000000))}, constants, 0xFF000000, true);
+    struct Point {
+        u32 col, row;
+    };
+    const Point points[] = {{20, 10}, {30, 25}, {9, 31}, {5, 5}};
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.col * 100 + point.row);
+        const float px = (float)point.col / 39, py = (float)point.row / 39;
+        const float dx = px - 0.5f, dy = py - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+        const float w0 = A * std::sin(r * F + P), w1 = A * std::sin(1.414214f * (dx + dy) * F + P),
+                    w2 = A * std::sin(1.414214f * (dy - dx) * F + P);
+        const float mx = dx / r * w0 + 1.414214f * w1 - 1.414214f * w2;
+        const float my = dy / r * w0 + 1.414214f * w1 + 1.414214f * w2;
+        const float qx = px + mx / 3, qy = py + my / 3;
+        ASSERT_GT(std::hypot(qx - px, qy - py) * SIZE, 2.0f) << "a visible move";
+        // The pixel sampled at the landing point's corner, and the coordinate it shows.
+        const int ix = (int)std::lround(qx * SIZE), iy = (int)std::lround(qy * SIZE);
+        const u32 got = pixels[(u32)iy * SIZE + (u32)ix];
+        const float u = (float)(got >> 16 & 0xFF) / 256, v = (float)(got >> 8 & 0xFF) / 256;
+        // Near the landing point the picture is the point's own neighbourhood.
+        EXPECT_NEAR(u, px + 0.5f * T + ((float)ix / SIZE - qx), 1.5f * T);
+        EXPECT_NEAR(v, py + 0.5f * T + ((float)iy / SIZE - qy), 1.5f * T);
+    }
+}
+
 // Render targets keep their rows bottom-up; a program reading one still
 // sees the picture upright. A fresh device, since a program is built for the
 // kind of source its first draw reads.
