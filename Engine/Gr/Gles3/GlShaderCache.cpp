@@ -45,6 +45,12 @@ struct GlShaderData : CHandleObject {
     GLuint shader = 0;
     bool made = false;
     GlBinding binding;
+    // Pixel shaders of GLSL text: the flip mask shader was made for, and the
+    // shaders made for other masks (mask << 32 | shader), since text costs
+    // only a compile where tokens would need another translation.
+    bool isText = false;
+    u32 flipMask = 0;
+    TGrowArray<u64> variants;
     // Vertex shaders: the entries made from this record.
     TList<GlVertexEntry> derived;
 
@@ -202,6 +208,8 @@ public:
     void DestroyData(GlShaderData* data) {
         (data->isPixelShader ? pixelData : vertexData).Remove(data);
         DeleteShader(data->shader);
+        for (u64 variant : data->variants)
+            DeleteShader((GLuint)variant);
         delete data;
     }
     GlShaderData* DataAt(u32 id) const { return id < m_shaderData.Count() ? m_shaderData[id] : nullptr; }
@@ -402,6 +410,8 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
         ptr->made = true;
         ShaderBindingBuild(cache->context->shaders.callbacks, ptr->blob.Ptr(), &ptr->binding);
         ptr->shader = CompileTextData(cache, ptr, flipMask);
+        ptr->isText = ptr->shader != 0;
+        ptr->flipMask = flipMask;
         if (!ptr->shader) {
             ConstRanges ranges;
             RangesFromData(ptr, &ranges);
@@ -414,7 +424,14 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
             ptr->shader = ShaderCacheGetDefaultFragmentShader(cache);
     }
     *binding = &ptr->binding;
-    return ptr->shader;
+    if (!ptr->isText || flipMask == ptr->flipMask)
+        return ptr->shader;
+    for (u64 variant : ptr->variants)
+        if ((u32)(variant >> 32) == flipMask)
+            return (GLuint)variant;
+    const GLuint shader = CompileTextData(cache, ptr, flipMask);
+    ptr->variants.Add((u64)flipMask << 32 | shader);
+    return shader;
 }
 
 GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** binding, u32 vertexShaderId, u32 keyWord,

@@ -490,29 +490,25 @@ TEST_F(PostProcFxDraw, DistortionMovesInnerGridPointsByTheFullDisplacement) {
 }
 
 // Render targets keep their rows bottom-up; a program reading one still
-// sees the picture upright. A fresh device, since a program is built for the
-// kind of source its first draw reads.
-TEST(PostProcFxTarget, ARenderTargetSourceReadsUpright) {
-    GlTestDevice device(SIZE, SIZE);
-    ASSERT_TRUE(device.Ok());
+// sees the picture upright, also after the same program read a plain texture.
+TEST_F(PostProcFxDraw, ARenderTargetSourceReadsUpright) {
     const Picture noise = Noise(SIZE, 5);
-    u8* levels[1] = {(u8*)noise.argb.data()};
+    HGrTexture picture = Upload(noise);
     const u32 dims[2] = {SIZE, SIZE};
-    HGrTexture picture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
     HGrTexture target = GrTextureCreateRenderTarget(dims, 0);
-    // The zoom blur at scale 1 and amount 1 is a plain copy: it fills the target.
-    const PostProcFxRecord zoom = PostProcFxGet(POST_FX_ZOOM_BLUR);
-    GlTestDrawEffect(device, zoom.data, zoom.bytes,
-                     {{picture}, {{"ScreenDimsInv", Vec(T, T)}, {"MotionBlur", Vec(0, 1, 0, 1)}}, 0xFF000000, false, target});
-    const PostProcFxRecord copy = PostProcFxGet(POST_FX_COPY);
-    const std::vector<u32> pixels =
-        GlTestDrawEffect(device, copy.data, copy.bytes, {{target}, {{"ScreenDimsInv", Vec(T, T)}}});
-    ASSERT_EQ(pixels.size(), noise.argb.size());
-    for (u32 at = 0; at < pixels.size(); ++at)
-        ASSERT_EQ(pixels[at] & 0xFFFFFF, noise.argb[at] & 0xFFFFFF) << "pixel " << at % SIZE << ", " << at / SIZE;
-    HandleClose((HHandle)target);
-    HandleClose((HHandle)picture);
-    GrDeviceFlush(device.Handle());
+    m_handles.push_back((HHandle)target);
+    const Constants copy = {{"ScreenDimsInv", Vec(T, T)}};
+    // A material that lives on keeps the program made for the plain source.
+    const PostProcFxRecord record = PostProcFxGet(POST_FX_COPY);
+    m_handles.push_back((HHandle)GrMaterialCreateFromData(record.bytes, record.data, 1, &picture, 0, nullptr, 0x3E0));
+    const std::vector<u32> direct = Draw(POST_FX_COPY, {picture}, copy);
+    Draw(POST_FX_COPY, {picture}, copy, 0xFF000000, false, target);
+    const std::vector<u32> throughTarget = Draw(POST_FX_COPY, {target}, copy);
+    ASSERT_EQ(throughTarget.size(), noise.argb.size());
+    for (u32 at = 0; at < throughTarget.size(); ++at) {
+        ASSERT_EQ(direct[at] & 0xFFFFFF, noise.argb[at] & 0xFFFFFF) << "pixel " << at % SIZE << ", " << at / SIZE;
+        ASSERT_EQ(throughTarget[at] & 0xFFFFFF, noise.argb[at] & 0xFFFFFF) << "pixel " << at % SIZE << ", " << at / SIZE;
+    }
 }
 
 }  // namespace
