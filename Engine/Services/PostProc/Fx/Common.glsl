@@ -1,6 +1,6 @@
 
-// The sine by reduction to one period and the cosine polynomial, as the
-// waves and the noise of the programs are specified.
+// The sine by reduction to one period and the cosine polynomial, the one
+// the distortion's waves and the occlusion's noise are defined with.
 float WaveSin(float a) {
     float x = a - 1.5707964;
     x -= 6.2831855 * floor(x * 0.15915494 + 0.5);
