@@ -2,7 +2,8 @@
 // bytes choose the quality, the device's shader versions, the shader flags
 // and the anisotropy; the rest is the chunk. A chunk that passes the check is
 // read as a back end reads it: the technique choice, every pass entry,
-// every sampler and every shader blob with its tokens and constant names.
+// every sampler and every shader blob with its tokens, GLSL text and
+// constant names.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,10 @@ void ReadAll(const BeShaderBin& bin, const u8* params) {
     for (u32 s = 0; s < bin.shaderCount; ++s) {
         const BeShaderBlob blob = BeShaderBinGetBlob(bin, s);
         BeShaderBlobGetTokens(blob.blob, &tokens);
+        const char* text = nullptr;
+        u32 length = 0;
+        if (BeShaderBlobGetGlsl(blob.blob, &text, &length) == SHADERBIN_BLOB_GLSL && std::strlen(text) != length)
+            __builtin_trap();
         for (u32 c = 0; c < blob.constCount; ++c) {
             BeShaderBlobGetConstWord(blob.blob, c);
             if (!std::strlen(BeShaderBlobGetConstName(blob.blob, c)))

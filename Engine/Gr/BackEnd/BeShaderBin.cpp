@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Engine/Gr/BackEnd/BeShaderTokens.h"
 #include "Engine/Gr/BackEnd/BeStateList.h"
 #include "Engine/Gr/GrDdi.h"
 
@@ -296,6 +297,28 @@ void BeShaderBlobGetTokens(const u8* blob, TGrowArray<u32>* tokens) {
 u32 BeShaderBlobGetConstWord(const u8* blob, u32 index) {
     ASSERT(index < Le32(blob + 16));
     return Le32(blob + Target(20, blob) + 4 * (u64)index);
+}
+
+BeShaderBlobKind BeShaderBlobGetGlsl(const u8* blob, const char** text, u32* length) {
+    *text = nullptr;
+    *length = 0;
+    const u32 count = Le32(blob + 8);
+    const u8* tokens = blob + Target(12, blob);
+    if (count < 3 || (Le32(tokens + 4) & 0xFFFF) != BE_OP_COMMENT || Le32(tokens + 8) != SHADERBIN_GLSL_TAG)
+        return SHADERBIN_BLOB_TOKENS;
+    // The comment must hold the tag and one word of text at least, and the
+    // end token must follow it as the blob's last token.
+    const u32 words = BeCommentLength(Le32(tokens + 4));
+    if (words < 2 || (u64)words + 3 != count || Le32(tokens + 4 * (u64)(2 + words)) != BE_TOKEN_END)
+        return SHADERBIN_BLOB_GLSL_BAD;
+    const char* start = (const char*)tokens + 12;
+    const u32 room = 4 * (words - 1);
+    const u32 chars = (u32)(std::find(start, start + room, '\0') - start);
+    if (!chars || chars == room)
+        return SHADERBIN_BLOB_GLSL_BAD;
+    *text = start;
+    *length = chars;
+    return SHADERBIN_BLOB_GLSL;
 }
 
 const char* BeShaderBlobGetConstName(const u8* blob, u32 index) {

@@ -37,6 +37,12 @@ enum : u32 {
     SHADERBIN_PASS_FOG_WHITE = 0x200,
 
     SHADERBIN_XFORM_PROJECTED = 0x100,
+
+    // A blob whose program is GLSL ES 3.00 text rather than tokens: the
+    // version token, one comment token whose first word is this tag and whose
+    // other words hold the NUL-terminated text, then the end token. Its
+    // constants are bound by name, one register each.
+    SHADERBIN_GLSL_TAG = 0x4C534C47,           // "GLSL"
 };
 
 // A checked chunk: byte positions from its start.
@@ -108,6 +114,18 @@ void BeShaderBlobGetTokens(const u8* blob, TGrowArray<u32>* tokens);
 u32 BeShaderBlobGetConstWord(const u8* blob, u32 index);
 // A plain identifier, NUL-terminated inside the blob.
 const char* BeShaderBlobGetConstName(const u8* blob, u32 index);
+
+// What a blob's tokens hold: a token program, well-formed GLSL text, or a
+// comment tagged GLSL that is malformed (no end token right behind it, no
+// terminator, empty text), which no back end may compile.
+enum BeShaderBlobKind : u32 {
+    SHADERBIN_BLOB_TOKENS,
+    SHADERBIN_BLOB_GLSL,
+    SHADERBIN_BLOB_GLSL_BAD,
+};
+// For SHADERBIN_BLOB_GLSL, *text points into the blob and *length excludes
+// the terminator.
+BeShaderBlobKind BeShaderBlobGetGlsl(const u8* blob, const char** text, u32* length);
 
 // The technique for a shader quality (0 chooses none), or SHADERBIN_NONE.
 // deviceVersions {vertex, pixel} limits the eligible techniques; null makes

@@ -30,6 +30,7 @@ bool NoContext(u32 type, u32* result) {
         case DDI_CMD_READ_BACK_BUFFER:
         case DDI_CMD_SET_RENDER_TARGET:
         case DDI_CMD_SET_VIEWPORT:
+        case DDI_CMD_COPY_BACK_BUFFER:
         case DDI_CMD_WINDOW_COMMAND:
             *result = DDI_RESULT_NO_DEVICE;
             return true;

@@ -366,6 +366,9 @@ u32 IGlDeviceDestroy(IGlDeviceContext* context) {
         if (context->framebuffer)
             glDeleteFramebuffers(1, &context->framebuffer);
         context->framebuffer = 0;
+        if (context->copyFramebuffer)
+            glDeleteFramebuffers(1, &context->copyFramebuffer);
+        context->copyFramebuffer = 0;
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     const bool hadWindow = context->devWindow != nullptr;

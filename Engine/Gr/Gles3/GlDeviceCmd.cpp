@@ -153,12 +153,31 @@ u32 SetCursor(IGlDeviceContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
+// A depth texture named with a target: an INTZ render target, whose depth
+// the passes read afterwards. 0 (logged) for any other texture.
+GLuint DepthSurface(IGlDeviceContext* context, u32 textureId, u32* width, u32* height) {
+    IGlRenderTarget depth = {};
+    IGlTexturePrepareRenderTarget(context, textureId, false, &depth);
+    if (!depth.color || depth.format != GR_FORMAT_INTZ) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Texture %u (format %u) cannot be a depth surface", textureId,
+                         (u32)depth.format);
+        return 0;
+    }
+    *width = depth.width;
+    *height = depth.height;
+    return depth.color;
+}
+
 u32 SetRenderTarget(IGlDeviceContext* context, const DdiCommand* cmd) {
     if (!HasSurface(context))
         return DDI_RESULT_NO_DEVICE;
     const DdiCmdSetRenderTarget target = DdiCommandRead<DdiCmdSetRenderTarget>(cmd);
     context->renderTarget = target.colorTexture;
     if (target.colorTexture == DDI_INVALID_ID) {
+        // The window's own depth buffer is the only one it can draw with.
+        if (target.depthTexture != DDI_INVALID_ID)
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                             "Depth surface %u ignored: the back buffer draws with its own depth", target.depthTexture);
         context->depthDisabled = false;
         if (context->boundFramebuffer) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -173,10 +192,20 @@ u32 SetRenderTarget(IGlDeviceContext* context, const DdiCommand* cmd) {
         return DDI_RESULT_OK;
     }
     IGlRenderTarget prepared = {};
-    const u32 result = IGlTexturePrepareRenderTarget(context, target.colorTexture, target.useDepthBuffer != 0,
-                                                     &prepared);
+    const bool ownDepth = target.useDepthBuffer && target.depthTexture == DDI_INVALID_ID;
+    const u32 result = IGlTexturePrepareRenderTarget(context, target.colorTexture, ownDepth, &prepared);
     if (!prepared.color)
         return result;
+    // A depth texture holds no colour: drawing into one would leave the
+    // frame buffer incomplete.
+    if (prepared.format == GR_FORMAT_INTZ) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Depth texture %u cannot be a colour target",
+                         target.colorTexture);
+        return DDI_RESULT_UNSUPPORTED;
+    }
+    u32 depthWidth = prepared.width, depthHeight = prepared.height;
+    if (target.useDepthBuffer && target.depthTexture != DDI_INVALID_ID)
+        prepared.depth = DepthSurface(context, target.depthTexture, &depthWidth, &depthHeight);
     context->depthDisabled = !target.useDepthBuffer;
     if (!context->framebuffer)
         glGenFramebuffers(1, &context->framebuffer);
@@ -188,11 +217,38 @@ u32 SetRenderTarget(IGlDeviceContext* context, const DdiCommand* cmd) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, prepared.depth, 0);
     if (prepared.depth) {
         context->depthTexture = prepared.depth;
-        context->depthWidth = prepared.width;
-        context->depthHeight = prepared.height;
+        context->depthWidth = depthWidth;
+        context->depthHeight = depthHeight;
     }
     glViewport(0, 0, (GLsizei)prepared.width, (GLsizei)prepared.height);
     return result;
+}
+
+// The back buffer's pixels into a render target, from the bottom-left
+// corner as far as both reach: both keep their rows bottom-up.
+u32 CopyBackBuffer(IGlDeviceContext* context, const DdiCommand* cmd) {
+    if (!HasSurface(context))
+        return DDI_RESULT_NO_DEVICE;
+    const DdiCmdCopyBackBuffer copy = DdiCommandRead<DdiCmdCopyBackBuffer>(cmd);
+    IGlRenderTarget target = {};
+    const u32 result = IGlTexturePrepareRenderTarget(context, copy.texture, false, &target);
+    if (!target.color)
+        return result;
+    if (target.format == GR_FORMAT_INTZ || copy.texture == context->renderTarget) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Back buffer cannot be copied into texture %u", copy.texture);
+        return DDI_RESULT_UNSUPPORTED;
+    }
+    const u32 width = target.width < context->surfaceWidth ? target.width : context->surfaceWidth;
+    const u32 height = target.height < context->surfaceHeight ? target.height : context->surfaceHeight;
+    if (!context->copyFramebuffer)
+        glGenFramebuffers(1, &context->copyFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->copyFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+    glBlitFramebuffer(0, 0, (GLint)width, (GLint)height, 0, 0, (GLint)width, (GLint)height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, context->boundFramebuffer);
+    return DDI_RESULT_OK;
 }
 
 u32 SetViewport(IGlDeviceContext* context, const DdiCommand* cmd) {
@@ -330,6 +386,7 @@ bool IGlDeviceCommand(IGlDeviceContext* context, const DdiCommand* cmd, u32* res
         }
         case DDI_CMD_SET_RENDER_TARGET: *result = SetRenderTarget(context, cmd); return true;
         case DDI_CMD_SET_VIEWPORT: *result = SetViewport(context, cmd); return true;
+        case DDI_CMD_COPY_BACK_BUFFER: *result = CopyBackBuffer(context, cmd); return true;
         default: return false;
     }
 }

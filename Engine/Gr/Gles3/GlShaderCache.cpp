@@ -45,6 +45,12 @@ struct GlShaderData : CHandleObject {
     GLuint shader = 0;
     bool made = false;
     GlBinding binding;
+    // Pixel shaders of GLSL text: the flip mask shader was made for, and the
+    // shaders made for other masks (mask << 32 | shader), since text costs
+    // only a compile where tokens would need another translation.
+    bool isText = false;
+    u32 flipMask = 0;
+    TGrowArray<u64> variants;
     // Vertex shaders: the entries made from this record.
     TList<GlVertexEntry> derived;
 
@@ -202,6 +208,8 @@ public:
     void DestroyData(GlShaderData* data) {
         (data->isPixelShader ? pixelData : vertexData).Remove(data);
         DeleteShader(data->shader);
+        for (u64 variant : data->variants)
+            DeleteShader((GLuint)variant);
         delete data;
     }
     GlShaderData* DataAt(u32 id) const { return id < m_shaderData.Count() ? m_shaderData[id] : nullptr; }
@@ -245,6 +253,38 @@ void RangesFromBinding(const GlBinding& binding, ConstRanges* ranges) {
 
 void TokensFromData(const GlShaderData* data, TGrowArray<u32>* tokens) {
     BeShaderBlobGetTokens(data->blob.Ptr(), tokens);
+}
+
+// A record that carries GLSL text is compiled as written, with one line
+// behind its #version line that tells it which samplers read render targets
+// (their rows lie bottom-up). 0 when it is not text; the default shader when
+// the text is malformed or does not compile (the record comes from material
+// data).
+GLuint CompileTextData(GlShaderCache* cache, const GlShaderData* data, u32 flipMask) {
+    const char* text = nullptr;
+    u32 length = 0;
+    const BeShaderBlobKind kind = BeShaderBlobGetGlsl(data->blob.Ptr(), &text, &length);
+    if (kind == SHADERBIN_BLOB_TOKENS)
+        return 0;
+    const GLenum type = data->isPixelShader ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER;
+    GLuint shader = 0;
+    if (kind == SHADERBIN_BLOB_GLSL) {
+        const char* lineEnd = static_cast<const char*>(memchr(text, '\n', length));
+        IGlText source;
+        IGlTextClear(&source);
+        if (lineEnd) {
+            IGlTextAppendf(&source, "%.*s#define GR_FLIP_MASK %u\n", (int)(lineEnd + 1 - text), text, flipMask);
+            IGlTextAppend(&source, lineEnd + 1);
+        } else {
+            IGlTextAppend(&source, text);
+        }
+        shader = IGlShaderCompile(type, IGlTextLength(&source), IGlTextPtr(&source));
+    } else {
+        LogMsgA(LOG_ERROR, "Malformed GLSL text in shader data %u, using the default shader", data->id);
+    }
+    if (shader)
+        return shader;
+    return data->isPixelShader ? ShaderCacheGetDefaultFragmentShader(cache) : ShaderCacheGetDefaultVertexShader(cache);
 }
 
 // The key word with one step less: point lights, then directional lights,
@@ -368,18 +408,30 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
     ASSERTMSG(ptr->isPixelShader, "ptr->isPixelShader");
     if (!ptr->made) {
         ptr->made = true;
-        ConstRanges ranges;
-        RangesFromData(ptr, &ranges);
-        TGrowArray<u32> tokens;
-        TokensFromData(ptr, &tokens);
-        ptr->shader = IGlShaderTranspilePixel(tokens.Ptr(), tokens.Count(), ranges.names.Count(),
-                                              ranges.names.Ptr(), ranges.words.Ptr(), flipMask, projectionMask);
+        ShaderBindingBuild(cache->context->shaders.callbacks, ptr->blob.Ptr(), &ptr->binding);
+        ptr->shader = CompileTextData(cache, ptr, flipMask);
+        ptr->isText = ptr->shader != 0;
+        ptr->flipMask = flipMask;
+        if (!ptr->shader) {
+            ConstRanges ranges;
+            RangesFromData(ptr, &ranges);
+            TGrowArray<u32> tokens;
+            TokensFromData(ptr, &tokens);
+            ptr->shader = IGlShaderTranspilePixel(tokens.Ptr(), tokens.Count(), ranges.names.Count(),
+                                                  ranges.names.Ptr(), ranges.words.Ptr(), flipMask, projectionMask);
+        }
         if (!ptr->shader)
             ptr->shader = ShaderCacheGetDefaultFragmentShader(cache);
-        ShaderBindingBuild(cache->context->shaders.callbacks, ptr->blob.Ptr(), &ptr->binding);
     }
     *binding = &ptr->binding;
-    return ptr->shader;
+    if (!ptr->isText || flipMask == ptr->flipMask)
+        return ptr->shader;
+    for (u64 variant : ptr->variants)
+        if ((u32)(variant >> 32) == flipMask)
+            return (GLuint)variant;
+    const GLuint shader = CompileTextData(cache, ptr, flipMask);
+    ptr->variants.Add((u64)flipMask << 32 | shader);
+    return shader;
 }
 
 GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** binding, u32 vertexShaderId, u32 keyWord,
@@ -412,11 +464,15 @@ GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** bindin
         ASSERTMSG(data->id == vertexShaderId, "data->id == vertexShaderId");
         data->derived.Link(entry);
         ShaderBindingBuild(cache->context->shaders.callbacks, data->blob.Ptr(), &entry->binding);
-        ConstRanges ranges;
-        RangesFromData(data, &ranges);
-        TokensFromData(data, &cache->tokens);
-        entry->shader = IGlShaderTranspileVertex(cache->tokens.Ptr(), cache->tokens.Count(), ranges.names.Count(),
-                                                 ranges.names.Ptr(), ranges.words.Ptr(), vertexFormat);
+        entry->shader = CompileTextData(cache, data, 0);
+        if (!entry->shader) {
+            ConstRanges ranges;
+            RangesFromData(data, &ranges);
+            TokensFromData(data, &cache->tokens);
+            entry->shader = IGlShaderTranspileVertex(cache->tokens.Ptr(), cache->tokens.Count(),
+                                                     ranges.names.Count(), ranges.names.Ptr(), ranges.words.Ptr(),
+                                                     vertexFormat);
+        }
         if (!entry->shader) {
             LogMsgA(2, "Failed to transpile vertex shader %u, using default", vertexShaderId);
             entry->shader = ShaderCacheGetDefaultVertexShader(cache);

@@ -1,6 +1,18 @@
-// Placeholder until the effect programs land: every record is empty.
+// The effect records: written at build time from the GLSL sources in Fx/
+// by OvMatWriteFx, held here as constant data.
 #include "Engine/Services/PostProc/Private/PostProcFx.h"
 
-PostProcFxRecord PostProcFxGet(PostProcFx) {
-    return {nullptr, 0};
+#include "Base/Rtl/Rtl.h"
+
+namespace {
+
+#include "PostProcFxData.inc"
+
+static_assert(sizeof(kFxRecords) / sizeof(kFxRecords[0]) == POST_FX_COUNT, "one record per effect");
+
+}  // namespace
+
+PostProcFxRecord PostProcFxGet(PostProcFx fx) {
+    ASSERT(fx < POST_FX_COUNT);
+    return kFxRecords[fx];
 }

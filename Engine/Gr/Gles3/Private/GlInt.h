@@ -114,6 +114,7 @@ struct IGlDeviceContext {
 
     GLuint framebuffer;       // generated on first use
     GLuint boundFramebuffer;  // 0: the window
+    GLuint copyFramebuffer;   // the back buffer's copies draw through it; generated on first use
     GLuint depthTexture;      // of the last render target with depth, kept while the window is drawn
     u32 depthWidth;
     u32 depthHeight;

@@ -40,7 +40,8 @@ void ShaderDataRelease(GlShaderCache* cache, u32 shaderDataId);
 
 // The fragment shader of a pixel shader data record, translated at its first
 // request with that request's masks (later masks are not used); the default
-// fragment shader when translation fails. *binding receives the record's
+// fragment shader when translation fails. A record of GLSL text is compiled
+// once for each flip mask it is asked for. *binding receives the record's
 // constant binding.
 GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding, u32 pixelShaderId, u32 flipMask,
                                  u32 projectionMask);

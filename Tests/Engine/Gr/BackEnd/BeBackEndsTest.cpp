@@ -44,7 +44,7 @@ TEST_F(BeBackEnds, AnswersToEveryCommandType) {
         {DDI_CMD_CLEAR, 7, no, no},
         {DDI_CMD_SET_CLIP_PLANES, 7, no, no},
         {DDI_CMD_CLOSE_WINDOW, 7, no, no},
-        {DDI_CMD_COPY_BACK_BUFFER, 7, no, unk},
+        {DDI_CMD_COPY_BACK_BUFFER, 7, no, no},
         {DDI_CMD_SET_CURSOR, 7, no, no},
         {DDI_CMD_DISABLE_CAPS, 7, no, unk},
         {DDI_CMD_GET_DESCRIPTION, 7, no, unk},

@@ -1,0 +1,94 @@
+// Effect records carrying GLSL text.
+#include "Tools/MatWrite/MatWriteGlsl.h"
+
+#include "Tools/MatWrite/MatWrite.h"
+
+namespace {
+
+enum : u32 {
+    VERSION_VS_3_0 = 0xFFFE0300,
+    VERSION_PS_3_0 = 0xFFFF0300,
+    TOKEN_COMMENT = 0xFFFE,
+    TOKEN_END = 0x0000FFFF,
+    // Sampler and render states as the state lists number them.
+    SS_ADDRESSU = 1,
+    SS_ADDRESSV = 2,
+    SS_MAGFILTER = 5,
+    SS_MINFILTER = 6,
+    TADDRESS_CLAMP = 3,
+    TEXF_LINEAR = 2,
+    RS_SRCBLEND = 19,
+    RS_DESTBLEND = 20,
+    RS_ALPHABLENDENABLE = 27,
+    BLEND_ONE = 2,
+    BLEND_ZERO = 1,
+    BLEND_SRCALPHA = 5,
+    BLEND_INVSRCALPHA = 6,
+};
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+MatWriteShaderBlob MatWriteGlslBlob(bool pixel, const std::string& text, const std::vector<std::string>& constants) {
+    MatWriteShaderBlob blob;
+    std::vector<u8> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    while (bytes.size() % 4)
+        bytes.push_back(0);
+    const u32 words = 1 + (u32)(bytes.size() / 4);
+    blob.tokens.push_back(pixel ? VERSION_PS_3_0 : VERSION_VS_3_0);
+    blob.tokens.push_back(TOKEN_COMMENT | words << 16);
+    blob.tokens.push_back(MATWRITE_GLSL_TAG);
+    for (size_t at = 0; at < bytes.size(); at += 4)
+        blob.tokens.push_back((u32)bytes[at] | (u32)bytes[at + 1] << 8 | (u32)bytes[at + 2] << 16 |
+                              (u32)bytes[at + 3] << 24);
+    blob.tokens.push_back(TOKEN_END);
+    for (u32 i = 0; i < constants.size(); ++i)
+        blob.constants.emplace_back(1u << 16 | i, constants[i]);
+    return blob;
+}
+
+std::vector<std::string> MatWriteGlslConstants(const std::string& text) {
+    static const std::string kHead = "uniform vec4 ";
+    std::vector<std::string> names;
+    size_t at = 0;
+    while ((at = text.find(kHead, at)) != std::string::npos) {
+        const bool lineStart = at == 0 || text[at - 1] == '\n';
+        at += kHead.size();
+        size_t end = at;
+        while (end < text.size() && IsNameChar(text[end]))
+            ++end;
+        if (lineStart && end > at && end < text.size() && text[end] == ';')
+            names.push_back(text.substr(at, end - at));
+    }
+    return names;
+}
+
+std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
+    MatWriteShaderBinDesc bin;
+    MatWritePass pass;
+    for (u32 i = 0; i < desc.textureCount; ++i) {
+        bin.samplers.push_back({i, {1u << SS_ADDRESSU | 1u << SS_ADDRESSV | 1u << SS_MAGFILTER | 1u << SS_MINFILTER,
+                                    TADDRESS_CLAMP, TADDRESS_CLAMP, TEXF_LINEAR, TEXF_LINEAR}});
+        pass.samplers.push_back(i);
+    }
+    bin.shaders.push_back(MatWriteGlslBlob(true, desc.pixelText, MatWriteGlslConstants(desc.pixelText)));
+    bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
+    pass.pixelShader = 0;
+    pass.vertexShader = 1;
+    pass.renderStates = {1u << RS_SRCBLEND | 1u << RS_DESTBLEND | 1u << RS_ALPHABLENDENABLE, 0,
+                         desc.alphaBlend ? (u32)BLEND_SRCALPHA : (u32)BLEND_ONE,
+                         desc.alphaBlend ? (u32)BLEND_INVSRCALPHA : (u32)BLEND_ZERO, desc.alphaBlend ? 1u : 0u};
+    bin.techniques.push_back({"high", 0, {pass}});
+    const std::vector<u8> chunk = MatWriteShaderBin(bin);
+
+    MatWriteDesc qmat;
+    qmat.textureCount = (u8)desc.textureCount;
+    qmat.texArrayRange = (u8)desc.textureCount;
+    // The chunk writer puts the tag and size first; the container adds them again.
+    qmat.after.push_back({MATWRITE_TAG_SHADERBIN, std::vector<u8>(chunk.begin() + 8, chunk.end())});
+    return MatWrite(qmat);
+}

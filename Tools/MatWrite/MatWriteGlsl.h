@@ -1,0 +1,31 @@
+// Material data whose programs are GLSL ES 3.00 text: the text blob of the
+// compiled-shader chunk, and a whole effect record of one technique, "high",
+// of one pass, as the post-process passes draw with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Tools/MatWrite/MatWriteShaderBin.h"
+
+enum : u32 {
+    MATWRITE_GLSL_TAG = 0x4C534C47,  // "GLSL"
+};
+
+// A blob of the version token, one comment token (the tag, then the text
+// with its terminator, padded to a word) and the end token; each constant
+// gets one register of its own, in the order given.
+MatWriteShaderBlob MatWriteGlslBlob(bool pixel, const std::string& text, const std::vector<std::string>& constants);
+
+// The names of the "uniform vec4 NAME;" lines of a text, in their order.
+std::vector<std::string> MatWriteGlslConstants(const std::string& text);
+
+struct MatWriteEffectDesc {
+    std::string vertexText;
+    std::string pixelText;
+    u32 textureCount = 1;     // samplers 0.. on layers 0..: bilinear, clamped
+    bool alphaBlend = false;  // source-alpha blending, else replacement
+};
+
+// The QMAT record: the header chunk (textureCount textures) and the chunk.
+std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc);
