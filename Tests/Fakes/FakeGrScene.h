@@ -135,8 +135,15 @@ struct FakeGrSceneState {
     // "LightningAddSource #n shape period x,y,z mask -> index", "LightningAddTarget #n shape x,y,z -> index",
     // "LightningSetSource #n index x,y,z mask", "LightningSetTarget #n index x,y,z",
     // "LightningSetColorRamp #n keys", "LightningUpdate #n dt sources targets".
+    // Cloud calls: "CloudCreate #n matrix size drag life0-life1 flags",
+    // "CloudAddEmitter #n shape period size0-size1 -> index", "CloudSetEmitterTransform #n emitter",
+    // "CloudSetEmitterModel #n emitter model|none submodels", "CloudSetColorRamp #n keys",
+    // "CloudSetScaleRamp #n keys", "CloudSetFlipbook #n XxY start count fps", "CloudSetObstacles #n count",
+    // "CloudUpdate #n dt flags" (one 0/1 a flag), "CloudStop #n", "CloudGetLife #n".
     std::vector<std::string> effects;
     u32 lightningLive = 0;  // what GrLightningUpdate returns
+    u32 cloudLive = 0;       // what GrCloudUpdate returns
+    float cloudLife = 0.0f;  // what GrCloudStop and GrCloudGetLife return
 };
 
 FakeGrSceneState& FakeGrScene();
