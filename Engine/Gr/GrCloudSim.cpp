@@ -189,10 +189,12 @@ void CIGrCloud::Emit(CloudEmitter& e, float dt) {
     const Vec3 row0 = {e.matrix.m[0][0], e.matrix.m[0][1], e.matrix.m[0][2]};
     const Vec3 row1 = {e.matrix.m[1][0], e.matrix.m[1][1], e.matrix.m[1][2]};
     const bool sized = Nonzero(e.size);
-    while (e.timer >= e.period) {
-        if (m_particles.size() >= GR_CLOUD_MAX_PARTICLES) {
+    // Births are capped too: particles that die at once (a kill plane, a
+    // lifetime shorter than the frame) would otherwise never fill the cloud.
+    for (u32 births = 0; e.timer >= e.period; ++births) {
+        if (m_particles.size() >= GR_CLOUD_MAX_PARTICLES || births >= GR_CLOUD_MAX_PARTICLES) {
             if (!m_loggedFull)
-                LogMsgA(LOG_ERROR, "Cloud: %u live particles; further emission is dropped.\n",
+                LogMsgA(LOG_ERROR, "Cloud: %u particles live or born in one update; further emission dropped.\n",
                         GR_CLOUD_MAX_PARTICLES);
             m_loggedFull = true;
             e.timer = std::fmod(e.timer, e.period);

@@ -80,7 +80,8 @@ enum : u32 {
     GR_CLOUD_OBSTACLE_STOP = 2,
     GR_CLOUD_OBSTACLE_KILL = 3,
 };
-// Live particles of one cloud; emission past it is dropped (logged once).
+// Live particles of one cloud, and particles born in one update; emission
+// past it is dropped (logged once).
 constexpr u32 GR_CLOUD_MAX_PARTICLES = 16384;
 constexpr u32 GR_CLOUD_MAX_FLIPBOOK_FRAMES = 65536;
 

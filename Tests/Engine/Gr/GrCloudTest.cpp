@@ -455,10 +455,29 @@ TEST(GrCloud, LiveParticlesAreCappedAndTheCapLoggedOnce) {
     EXPECT_EQ(cloud.Object()->ParticleCount(), GR_CLOUD_MAX_PARTICLES);
     cloud.Update(5.0f);
     EXPECT_EQ(cloud.Object()->ParticleCount(), GR_CLOUD_MAX_PARTICLES);
-    EXPECT_EQ(log.Count(u"live particles"), 1u);
+    EXPECT_EQ(log.Count(u"particles live or born"), 1u);
     // The vertices still fit 16-bit indices.
     const Cloud::Drawn d = cloud.Draw();
     EXPECT_EQ(d.indices.back(), 65534u);
+}
+
+TEST(GrCloud, BirthsInOneUpdateAreCappedWhenParticlesDieAtOnce) {
+    LogLines log;
+    CloudSetup setup;
+    setup.lifetime[0] = setup.lifetime[1] = 2000.0f;
+    Cloud cloud(setup);
+    EmitterSetup e;
+    // Below the timer's precision at 1000 s: taking a period off changes nothing.
+    e.period = 0.00001f;
+    e.velocity = {0.0f, 0.0f, -1000.0f};
+    cloud.Add(e);
+    const float plane[1][4] = {{0, 0, 1, 0.001f}};
+    const u32 kill = GR_CLOUD_OBSTACLE_KILL;
+    const float damping = 0.0f;
+    GrCloudSetObstacles(cloud.Handle(), 1, plane, &kill, &damping);
+    EXPECT_EQ(cloud.Update(1000.0f), 0u);
+    EXPECT_EQ(log.Count(u"particles live or born"), 1u);
+    EXPECT_LT(cloud.Object()->Emitter(0).timer, e.period);
 }
 
 TEST(GrCloud, ModelSurfaceEmittersStartOnTheSubmodelsPoints) {
