@@ -9,16 +9,6 @@
 
 namespace {
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Scale(const Vec3& a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-float Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 Vec3 ViewCorner(const GrMatrix& view, float x, float y) {
     Vec3 out;
     view.InverseTransformVector(&out, x, y, 0.0f);
@@ -70,7 +60,7 @@ void CIGrCloud::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, u
                            palette.m[0][2] * z[0] + palette.m[1][2] * z[1] + palette.m[2][2] * z[2]};
         // A position that is not a number sorts first instead of breaking the order.
         const auto depth = [&](const CloudParticle& p) {
-            const float d = Dot(p.position, axis);
+            const float d = GrVecDot(p.position, axis);
             return d == d ? d : -std::numeric_limits<float>::infinity();
         };
         std::sort(m_particles.begin(), m_particles.end(),
@@ -78,7 +68,7 @@ void CIGrCloud::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, u
     }
 
     const Vec3 row0 = {palette.m[0][0], palette.m[0][1], palette.m[0][2]};
-    const float s = MathFastSqrt(Dot(row0, row0));
+    const float s = MathFastSqrt(GrVecDot(row0, row0));
     const bool scaled = !m_scaleRamp.empty();
     const u32 rampLast = (u32)m_colorRamp.size() - 1;
     const u32 scaleLast = scaled ? (u32)m_scaleRamp.size() - 1 : 0;
@@ -109,7 +99,7 @@ void CIGrCloud::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, u
         if (extra & DDI_DRAW_HALF_COLOR)
             color = GrEffectHalfColor(color);
         const float size = scaled ? m_scaleRamp[std::min(i, scaleLast)] : m_params.size;
-        const Vec3 centre = {Dot(row0, p.position) + palette.m[0][3],
+        const Vec3 centre = {GrVecDot(row0, p.position) + palette.m[0][3],
                              palette.m[1][0] * p.position.x + palette.m[1][1] * p.position.y +
                                  palette.m[1][2] * p.position.z + palette.m[1][3],
                              palette.m[2][0] * p.position.x + palette.m[2][1] * p.position.y +
@@ -117,7 +107,7 @@ void CIGrCloud::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, u
         if (!IsQuads()) {
             const float cornerScale = scaled ? size : 1.0f;
             for (u32 c = 0; c < 3; ++c) {
-                const Vec3 v = Add(centre, Scale(facing[c], cornerScale));
+                const Vec3 v = GrVecAdd(centre, GrVecScale(facing[c], cornerScale));
                 *pv++ = {v.x, v.y, v.z, color, kTriangleTexCoords[c].x, kTriangleTexCoords[c].y};
             }
             continue;
@@ -133,8 +123,8 @@ void CIGrCloud::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, u
             uv = &book.frames[(std::size_t)f * 4];
         }
         for (u32 c = 0; c < 4; ++c) {
-            const Vec3 corner = flat ? Scale(kFlat.corner[(p.variant + 4 * c) & 15], s) : facing[c];
-            const Vec3 v = Add(centre, Scale(corner, size));
+            const Vec3 corner = flat ? GrVecScale(kFlat.corner[(p.variant + 4 * c) & 15], s) : facing[c];
+            const Vec3 v = GrVecAdd(centre, GrVecScale(corner, size));
             *pv++ = {v.x, v.y, v.z, color, uv[c].x, uv[c].y};
         }
         const u32 b = 4 * k;

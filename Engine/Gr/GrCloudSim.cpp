@@ -12,21 +12,9 @@
 
 namespace {
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Scale(const Vec3& a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-float Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 // v -= k (v.n) n
 void TakeNormal(Vec3* v, const Vec3& n, float k) {
-    *v = Sub(*v, Scale(n, k * Dot(*v, n)));
+    *v = GrVecSub(*v, GrVecScale(n, k * GrVecDot(*v, n)));
 }
 bool Nonzero(const GrRange& r) {
     return r.min != 0.0f || r.range != 0.0f;
@@ -43,10 +31,14 @@ struct Hermite {
     Hermite(const Vec3& p0, const Vec3& p1, const Vec3& t0, const Vec3& t1)
         : c0(p0),
           c1(t0),
-          c2(Sub(Sub(Sub(Scale(p1, 3.0f), Scale(p0, 3.0f)), Scale(t0, 2.0f)), t1)),
-          c3(Add(Add(Sub(Scale(p0, 2.0f), Scale(p1, 2.0f)), t0), t1)) {}
-    Vec3 At(float u) const { return Add(Scale(Add(Scale(Add(Scale(c3, u), c2), u), c1), u), c0); }
-    Vec3 Slope(float u) const { return Add(Scale(Add(Scale(c3, 3.0f * u), Scale(c2, 2.0f)), u), c1); }
+          c2(GrVecSub(GrVecSub(GrVecSub(GrVecScale(p1, 3.0f), GrVecScale(p0, 3.0f)), GrVecScale(t0, 2.0f)), t1)),
+          c3(GrVecAdd(GrVecAdd(GrVecSub(GrVecScale(p0, 2.0f), GrVecScale(p1, 2.0f)), t0), t1)) {}
+    Vec3 At(float u) const {
+        return GrVecAdd(GrVecScale(GrVecAdd(GrVecScale(GrVecAdd(GrVecScale(c3, u), c2), u), c1), u), c0);
+    }
+    Vec3 Slope(float u) const {
+        return GrVecAdd(GrVecScale(GrVecAdd(GrVecScale(c3, 3.0f * u), GrVecScale(c2, 2.0f)), u), c1);
+    }
 };
 
 // A vertex of format position-and-normal.
@@ -118,9 +110,9 @@ void CIGrCloud::Simulate(std::size_t start, float t) {
         bool alive = !(p.age > p.lifetime);
         if (alive) {
             const Vec3 oldPosition = p.position, oldVelocity = p.velocity;
-            const Vec3 dv = Scale(Sub(p.acceleration, Scale(p.velocity, m_params.drag)), t);
-            p.position = Add(p.position, Scale(Add(Scale(dv, 0.5f), p.velocity), t));
-            p.velocity = Add(p.velocity, dv);
+            const Vec3 dv = GrVecScale(GrVecSub(p.acceleration, GrVecScale(p.velocity, m_params.drag)), t);
+            p.position = GrVecAdd(p.position, GrVecScale(GrVecAdd(GrVecScale(dv, 0.5f), p.velocity), t));
+            p.velocity = GrVecAdd(p.velocity, dv);
             alive = m_obstacles.empty() || HitObstacles(p, oldPosition, oldVelocity, t);
         }
         if (!alive) {
@@ -139,16 +131,16 @@ void CIGrCloud::Simulate(std::size_t start, float t) {
 bool CIGrCloud::HitObstacles(CloudParticle& p, const Vec3& oldPosition, Vec3 oldVelocity, float t) {
     for (const CloudObstacle& o : m_obstacles) {
         const Vec3 n = {o.plane.nx, o.plane.ny, o.plane.nz};
-        const float dNew = Dot(n, p.position) + o.plane.d;
-        const float dOld = Dot(n, oldPosition) + o.plane.d;
+        const float dNew = GrVecDot(n, p.position) + o.plane.d;
+        const float dOld = GrVecDot(n, oldPosition) + o.plane.d;
         if (!(dNew <= 0.0f && dOld > 0.0f))
             continue;
         if (o.type == GR_CLOUD_OBSTACLE_KILL)
             return false;
         const float f = dOld / (dOld - dNew);
-        p.position = Add(oldPosition, Scale(Sub(p.position, oldPosition), f));
-        p.velocity = Add(oldVelocity, Scale(Sub(p.velocity, oldVelocity), f));
-        if (Dot(n, Add(p.position, p.velocity)) + o.plane.d > 0.0f) {
+        p.position = GrVecAdd(oldPosition, GrVecScale(GrVecSub(p.position, oldPosition), f));
+        p.velocity = GrVecAdd(oldVelocity, GrVecScale(GrVecSub(p.velocity, oldVelocity), f));
+        if (GrVecDot(n, GrVecAdd(p.position, p.velocity)) + o.plane.d > 0.0f) {
             TakeNormal(&p.velocity, n, 1.0f);
             TakeNormal(&oldVelocity, n, 1.0f);
             TakeNormal(&p.acceleration, n, 1.0f);
@@ -161,9 +153,9 @@ bool CIGrCloud::HitObstacles(CloudParticle& p, const Vec3& oldPosition, Vec3 old
             TakeNormal(&p.velocity, n, 2.0f);
             TakeNormal(&oldVelocity, n, 2.0f);
         }
-        p.velocity = Sub(p.velocity, Scale(p.velocity, o.damping));
-        oldVelocity = Sub(oldVelocity, Scale(oldVelocity, o.damping));
-        p.position = Add(p.position, Scale(p.velocity, t * (1.0f - f)));
+        p.velocity = GrVecSub(p.velocity, GrVecScale(p.velocity, o.damping));
+        oldVelocity = GrVecSub(oldVelocity, GrVecScale(oldVelocity, o.damping));
+        p.position = GrVecAdd(p.position, GrVecScale(p.velocity, t * (1.0f - f)));
     }
     return true;
 }
@@ -174,9 +166,9 @@ void CIGrCloud::Emit(CloudEmitter& e, float dt) {
         return;
     }
     const Vec3 p1 = {e.matrix.m[0][3], e.matrix.m[1][3], e.matrix.m[2][3]};
-    const Vec3 v1 = Scale(Sub(p1, e.prevPosition), 1.0f / dt);
+    const Vec3 v1 = GrVecScale(GrVecSub(p1, e.prevPosition), 1.0f / dt);
     const std::vector<SurfacePoint> surface = SurfacePoints(e);
-    const Hermite curve(e.prevPosition, p1, Scale(e.prevVelocity, dt), Scale(v1, dt));
+    const Hermite curve(e.prevPosition, p1, GrVecScale(e.prevVelocity, dt), GrVecScale(v1, dt));
 
     e.timer += dt;
     // Particles that would already be dead are not made. In double: a long
@@ -210,13 +202,13 @@ void CIGrCloud::Emit(CloudEmitter& e, float dt) {
                 if (sized) {
                     const float angle = Unit(GrRand()) * 3.1415927f * 2.0f;
                     const float r = GrRangeValue(e.size);
-                    offset = Add(Scale(row0, std::cos(angle) * r), Scale(row1, std::sin(angle) * r));
+                    offset = GrVecAdd(GrVecScale(row0, std::cos(angle) * r), GrVecScale(row1, std::sin(angle) * r));
                 }
                 break;
             case GR_CLOUD_AXIS:
                 p.position = curve.At(u);
                 if (sized)
-                    offset = Scale(row0, GrRangeValue(e.size));
+                    offset = GrVecScale(row0, GrRangeValue(e.size));
                 break;
             case GR_CLOUD_MODEL_SURFACE:
                 if (surface.empty()) {
@@ -233,7 +225,8 @@ void CIGrCloud::Emit(CloudEmitter& e, float dt) {
                 if (sized) {
                     const float a = (Unit(GrRand()) - 0.5f) * 2.0f;
                     const float b = (Unit(GrRand()) - 0.5f) * 2.0f;
-                    offset = Add(Scale(row0, (e.size.min + e.size.range) * a), Scale(row1, e.size.min * b));
+                    offset = GrVecAdd(GrVecScale(row0, (e.size.min + e.size.range) * a),
+                                      GrVecScale(row1, e.size.min * b));
                 }
                 break;
             default:  // ball; shapes are checked when emitters are added
@@ -242,19 +235,20 @@ void CIGrCloud::Emit(CloudEmitter& e, float dt) {
                     offset = GrRangeVector(e.size);
                 break;
         }
-        p.position = Add(p.position, offset);
+        p.position = GrVecAdd(p.position, offset);
 
         p.velocity = e.velocity;
         if (Nonzero(e.inherit))
-            p.velocity = Add(p.velocity, Scale(Scale(curve.Slope(u), 1.0f / dt), GrRangeValue(e.inherit)));
+            p.velocity = GrVecAdd(p.velocity,
+                                  GrVecScale(GrVecScale(curve.Slope(u), 1.0f / dt), GrRangeValue(e.inherit)));
         if (Nonzero(e.radial))
-            p.velocity = Add(p.velocity, Scale(offset, GrRangeValue(e.radial)));
+            p.velocity = GrVecAdd(p.velocity, GrVecScale(offset, GrRangeValue(e.radial)));
         if (Nonzero(e.jitter))
-            p.velocity = Add(p.velocity, GrRangeVector(e.jitter));
+            p.velocity = GrVecAdd(p.velocity, GrRangeVector(e.jitter));
         p.inverseMass = 1.0f / GrRangeValue(e.mass);
         p.age = 0.0f;
         p.lifetime = GrRangeValue(m_params.lifetime);
-        p.acceleration = Add(m_params.acceleration, Scale(m_params.force, p.inverseMass));
+        p.acceleration = GrVecAdd(m_params.acceleration, GrVecScale(m_params.force, p.inverseMass));
         p.variant = GrRand() & 15;
         Simulate(m_particles.size() - 1, e.timer);
     }

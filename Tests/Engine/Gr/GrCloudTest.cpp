@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrRand.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Private/GrCloud.h"
@@ -36,6 +37,12 @@ struct EmitterSetup {
     float inherit[2] = {0.0f, 0.0f};
     float mass[2] = {1.0f, 1.0f};
 };
+
+CloudSetup Lasting(float seconds) {
+    CloudSetup setup;
+    setup.lifetime[0] = setup.lifetime[1] = seconds;
+    return setup;
+}
 
 class Cloud {
 public:
@@ -117,9 +124,7 @@ TEST(GrCloud, FirstUpdateEmitsAtOnceAndZeroTimeChangesNothing) {
 }
 
 TEST(GrCloud, LongFrameMakesOnlyParticlesThatWouldStillLive) {
-    CloudSetup setup;
-    setup.lifetime[0] = setup.lifetime[1] = 1.0f;
-    Cloud cloud(setup);
+    Cloud cloud(Lasting(1.0f));
     EmitterSetup e;
     e.period = 0.01f;
     cloud.Add(e);
@@ -174,7 +179,11 @@ TEST(GrCloud, DisabledEmitterMakesNothingButItsParticlesLiveOn) {
     ASSERT_EQ(cloud.Object()->ParticleCount(), 2u);
     EXPECT_EQ(cloud.Update(3.0f, {0, 1}), 1u);
     EXPECT_EQ(cloud.Object()->ParticleCount(), 5u) << "only the second emitter's three";
+    // Every update, even of no time, counts the live particles.
+    const u32 counted = GrPerfGetCounter(GR_COUNTER_CLOUDS, GR_PERIOD_CURRENT);
     EXPECT_EQ(cloud.Update(3.0f, {0, 0}), 1u);
+    EXPECT_EQ(cloud.Update(0.0f, {0, 0}), 1u);
+    EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_CLOUDS, GR_PERIOD_CURRENT), counted + 10);
     EXPECT_EQ(cloud.Object()->ParticleCount(), 5u);
     for (const CloudParticle& p : cloud.Particles())
         EXPECT_GT(p.age, 3.0f);
@@ -250,9 +259,7 @@ TEST(GrCloud, RampsAreSampledByAge) {
         u32 samples;
     };
     for (const Case c : {Case{10.0f, 256}, Case{1.0f, 61}, Case{0.01f, 1}}) {
-        CloudSetup setup;
-        setup.lifetime[0] = setup.lifetime[1] = c.lifetime;
-        Cloud cloud(setup);
+        Cloud cloud(Lasting(c.lifetime));
         const float times[2] = {0.0f, c.lifetime};
         const u32 colors[2] = {0xFF000000, 0x00FF00FF};
         GrCloudSetColorRamp(cloud.Handle(), 2, times, colors);
@@ -444,9 +451,7 @@ TEST(GrCloud, StopEndsEmissionAndTellsTheRemainingLife) {
 
 TEST(GrCloud, LiveParticlesAreCappedAndTheCapLoggedOnce) {
     LogLines log;
-    CloudSetup setup;
-    setup.lifetime[0] = setup.lifetime[1] = 100.0f;
-    Cloud cloud(setup);
+    Cloud cloud(Lasting(100.0f));
     EmitterSetup e;
     e.period = 0.0001f;
     cloud.Add(e);
@@ -463,9 +468,7 @@ TEST(GrCloud, LiveParticlesAreCappedAndTheCapLoggedOnce) {
 
 TEST(GrCloud, BirthsInOneUpdateAreCappedWhenParticlesDieAtOnce) {
     LogLines log;
-    CloudSetup setup;
-    setup.lifetime[0] = setup.lifetime[1] = 2000.0f;
-    Cloud cloud(setup);
+    Cloud cloud(Lasting(2000.0f));
     EmitterSetup e;
     // Below the timer's precision at 1000 s: taking a period off changes nothing.
     e.period = 0.00001f;
@@ -519,6 +522,25 @@ TEST(GrCloud, ModelSurfaceEmittersStartOnTheSubmodelsPoints) {
         EXPECT_FLOAT_EQ(p.position.z, p.position.x + 12.0f);
     }
     GrCloudStop(cloud.Handle());
+}
+
+TEST(GrCloud, RebirthCloudIsHeldAndMustBeACloud) {
+    const Vec3 zero = kNone;
+    HGrCloud rebirth = GrCloudCreate(0, 1, &zero, &zero, 0, kOne, 0, nullptr, 0);
+    HGrCloud cloud = GrCloudCreate(0, 1, &zero, &zero, 0, kOne, 0.5f, rebirth, 0);
+    ASSERT_TRUE(cloud);
+    CIGrIdObject* held = static_cast<CIGrIdObject*>(HandleGetObject(rebirth, GR_KEY_DYNASET));
+    const u32 heldId = held->GetId();
+    HandleClose(rebirth);
+    EXPECT_TRUE(IGrIdExists(DDI_ID_GEOMETRY, heldId)) << "the cloud still holds it";
+    HandleClose(cloud);
+    EXPECT_FALSE(IGrIdExists(DDI_ID_GEOMETRY, heldId));
+
+    LogLines log;
+    HGrStreak streak = GrStreakCreate(0);
+    EXPECT_EQ(GrCloudCreate(0, 1, &zero, &zero, 0, kOne, 0.5f, streak, 0), nullptr);
+    EXPECT_EQ(log.Count(u"another kind"), 1u);
+    HandleClose(streak);
 }
 
 TEST(GrCloud, BadFileValuesAreRefusedWithALogLine) {
