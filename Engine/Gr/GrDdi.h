@@ -291,6 +291,7 @@ struct DdiCmdBatchShader {
 };
 enum : u32 {
     DDI_DRAW_HALF_COLOR = 0x2000,  // draw flag: the model colour goes out halved
+    DDI_DRAW_SORT_MASK = 0xE0000,  // draw flags of which any asks particle clouds to sort back to front
 };
 struct DdiCmdGetCaps {
     DdiCommand hdr;

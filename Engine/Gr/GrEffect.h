@@ -103,3 +103,57 @@ void GrClothSetSoftLock(HGrCloth cloth, u32 count, const float* weights);
 void GrClothAddCollider(HGrCloth cloth, u32 type, u32 bone, const Vec3* position, const Vec3* axis, float radius);
 // Every cloth's simulation and drawing, on (nonzero) or off.
 void GrClothEnable(u32 on);
+
+// --- particle clouds ---
+using HGrCloud = HandleRec*;
+enum : u32 {
+    GR_CLOUD_QUAD_GEOMETRY = 0x1,  // quads, else one triangle a particle
+    GR_CLOUD_FLAT_ROTATED = 0x2,   // quads lying flat, turned by each particle's variant (implies quads)
+};
+enum : u32 {
+    GR_CLOUD_RING = 0,
+    GR_CLOUD_AXIS = 1,
+    GR_CLOUD_MODEL_SURFACE = 2,  // points of a model's submodels (GrCloudSetEmitterModel)
+    GR_CLOUD_RECTANGLE = 3,
+    GR_CLOUD_BALL = 4,
+};
+// What a particle crossing an obstacle plane from its front side does.
+enum : u32 {
+    GR_CLOUD_OBSTACLE_BOUNCE = 0,
+    GR_CLOUD_OBSTACLE_PASS = 1,
+    GR_CLOUD_OBSTACLE_STOP = 2,
+    GR_CLOUD_OBSTACLE_KILL = 3,
+};
+// Live particles of one cloud, and particles born in one update; emission
+// past it is dropped (logged once).
+constexpr u32 GR_CLOUD_MAX_PARTICLES = 16384;
+constexpr u32 GR_CLOUD_MAX_FLIPBOOK_FRAMES = 65536;
+
+// Null when the lifetime is not above 0 or its ends are swapped, or a
+// rebirth probability comes without a rebirth cloud.
+HGrCloud GrCloudCreate(u32 matrixIndex, float size, const Vec3* force, const Vec3* acceleration, float drag,
+                       const float lifetime[2], float rebirthProbability, HGrCloud rebirthCloud, u32 flags);
+// GR_EFFECT_INVALID_INDEX for an unknown shape, a period not above 0, a mass
+// minimum not above 0 or any range with swapped ends. The first update after
+// adding emits at once.
+u32 GrCloudAddEmitter(HGrCloud cloud, u32 shape, float period, const float size[2], const Vec3* velocity,
+                      const float inherit[2], const float radial[2], const float jitter[2], const float mass[2]);
+// The emitter follows the current world matrix (transform 2).
+void GrCloudSetEmitterTransform(HGrCloud cloud, u32 emitter);
+// Model surface emitters pick among these submodels of model (0: none).
+void GrCloudSetEmitterModel(HGrCloud cloud, u32 emitter, HGrModel model, u32 submodelCount, const u32* submodels);
+// Keys are seconds of particle age, ascending.
+void GrCloudSetColorRamp(HGrCloud cloud, u32 keyCount, const float* times, const u32* colors);
+void GrCloudSetScaleRamp(HGrCloud cloud, u32 keyCount, const float* times, const float* scales);
+// Turns quads on; ignored for no frames, no cells or more than
+// GR_CLOUD_MAX_FLIPBOOK_FRAMES frames.
+void GrCloudSetFlipbook(HGrCloud cloud, u32 cellsX, u32 cellsY, u32 start, u32 count, float framesPerSecond);
+// Replaces the obstacles; the whole list is ignored when a type is unknown.
+void GrCloudSetObstacles(HGrCloud cloud, u32 count, const float planes[][4], const u32* types, const float* damping);
+// Nonzero while particles live. The wind is not used.
+u32 GrCloudUpdate(HGrCloud cloud, float dt, const Vec3* wind, u32 emitterCount, const u32* emitterEnabled);
+// Removes the emitters; the live particles fly on. Returns the seconds until
+// the last of them dies (0 for none).
+float GrCloudStop(HGrCloud cloud);
+// The same answer with the emitters kept.
+float GrCloudGetLife(HGrCloud cloud);

@@ -53,29 +53,12 @@ Vec3 GrRangeHemisphere(const GrRange& r, const Vec3& normal) {
 
 void GrRampSampleColors(u32 keyCount, const float* times, const u32* colors, u32 sampleCount, float rate,
                         u32* out) {
-    float prevTime = 0.0f;
-    u32 prevColor = colors[0];
-    u32 current = 0;
-    float age = 0.0f;
-    for (u32 k = 0; k < sampleCount; ++k, age += 1.0f / rate) {
-        while (times[current] < age && current + 1 < keyCount) {
-            prevTime = times[current];
-            prevColor = colors[current];
-            ++current;
-        }
-        const float curTime = times[current];
-        float f;
-        if (!(curTime > prevTime))
-            f = 0.0f;
-        else if (age > curTime)
-            f = 1.0f;
-        else
-            f = (age - prevTime) / (curTime - prevTime);
+    GrRampWalk(keyCount, times, sampleCount, rate, [&](u32 k, u32 prev, u32 current, float f) {
         u32 color = 0;
         for (u32 shift = 0; shift < 32; shift += 8) {
-            const float a = (float)((prevColor >> shift) & 0xFF), b = (float)((colors[current] >> shift) & 0xFF);
+            const float a = (float)((colors[prev] >> shift) & 0xFF), b = (float)((colors[current] >> shift) & 0xFF);
             color |= (u32)(a * (1.0f - f) + b * f) << shift;
         }
         out[k] = color;
-    }
+    });
 }

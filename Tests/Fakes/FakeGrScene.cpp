@@ -717,3 +717,64 @@ void GrClothAddCollider(HGrCloth cloth, u32 type, u32 bone, const Vec3* position
 void GrClothEnable(u32 on) {
     Log(&FakeGrScene().effects, "ClothEnable %u", on);
 }
+
+// --- particle clouds ---
+HGrCloud GrCloudCreate(u32 matrixIndex, float size, const Vec3*, const Vec3*, float drag, const float lifetime[2],
+                       float, HGrCloud, u32 flags) {
+    HGrCloud cloud = CreateEffect("HGrCloud");
+    Log(&FakeGrScene().effects, "CloudCreate #%u %u %.3f %.3f %.3f-%.3f %x", EffectSerial(cloud), matrixIndex, size,
+        drag, lifetime[0], lifetime[1], flags);
+    return cloud;
+}
+
+u32 GrCloudAddEmitter(HGrCloud cloud, u32 shape, float period, const float size[2], const Vec3*, const float*,
+                      const float*, const float*, const float*) {
+    const u32 index = AddTo(cloud, 0);
+    Log(&FakeGrScene().effects, "CloudAddEmitter #%u %u %.3f %.3f-%.3f -> %u", EffectSerial(cloud), shape, period,
+        size[0], size[1], index);
+    return index;
+}
+
+void GrCloudSetEmitterTransform(HGrCloud cloud, u32 emitter) {
+    Log(&FakeGrScene().effects, "CloudSetEmitterTransform #%u %u", EffectSerial(cloud), emitter);
+}
+
+void GrCloudSetEmitterModel(HGrCloud cloud, u32 emitter, HGrModel model, u32 submodelCount, const u32*) {
+    Log(&FakeGrScene().effects, "CloudSetEmitterModel #%u %u %s %u", EffectSerial(cloud), emitter,
+        model ? "model" : "none", submodelCount);
+}
+
+void GrCloudSetColorRamp(HGrCloud cloud, u32 keyCount, const float*, const u32*) {
+    Log(&FakeGrScene().effects, "CloudSetColorRamp #%u %u", EffectSerial(cloud), keyCount);
+}
+
+void GrCloudSetScaleRamp(HGrCloud cloud, u32 keyCount, const float*, const float*) {
+    Log(&FakeGrScene().effects, "CloudSetScaleRamp #%u %u", EffectSerial(cloud), keyCount);
+}
+
+void GrCloudSetFlipbook(HGrCloud cloud, u32 cellsX, u32 cellsY, u32 start, u32 count, float framesPerSecond) {
+    Log(&FakeGrScene().effects, "CloudSetFlipbook #%u %ux%u %u %u %.3f", EffectSerial(cloud), cellsX, cellsY, start,
+        count, framesPerSecond);
+}
+
+void GrCloudSetObstacles(HGrCloud cloud, u32 count, const float (*)[4], const u32*, const float*) {
+    Log(&FakeGrScene().effects, "CloudSetObstacles #%u %u", EffectSerial(cloud), count);
+}
+
+u32 GrCloudUpdate(HGrCloud cloud, float dt, const Vec3*, u32 emitterCount, const u32* emitterEnabled) {
+    std::string flags;
+    for (u32 i = 0; i < emitterCount; ++i)
+        flags += emitterEnabled[i] ? '1' : '0';
+    Log(&FakeGrScene().effects, "CloudUpdate #%u %.3f %s", EffectSerial(cloud), dt, flags.c_str());
+    return FakeGrScene().cloudLive;
+}
+
+float GrCloudStop(HGrCloud cloud) {
+    Log(&FakeGrScene().effects, "CloudStop #%u", EffectSerial(cloud));
+    return FakeGrScene().cloudLife;
+}
+
+float GrCloudGetLife(HGrCloud cloud) {
+    Log(&FakeGrScene().effects, "CloudGetLife #%u", EffectSerial(cloud));
+    return FakeGrScene().cloudLife;
+}

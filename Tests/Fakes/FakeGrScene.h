@@ -140,8 +140,15 @@ struct FakeGrSceneState {
     // "ClothSetConstraints #n level count", "ClothSetLodGeometry #n vertices indices",
     // "ClothSetLod #n level", "ClothSetSoftLock #n count",
     // "ClothAddCollider #n type bone x,y,z radius -> index", "ClothEnable on".
+    // Cloud calls: "CloudCreate #n matrix size drag life0-life1 flags",
+    // "CloudAddEmitter #n shape period size0-size1 -> index", "CloudSetEmitterTransform #n emitter",
+    // "CloudSetEmitterModel #n emitter model|none submodels", "CloudSetColorRamp #n keys",
+    // "CloudSetScaleRamp #n keys", "CloudSetFlipbook #n XxY start count fps", "CloudSetObstacles #n count",
+    // "CloudUpdate #n dt flags" (one 0/1 a flag), "CloudStop #n", "CloudGetLife #n".
     std::vector<std::string> effects;
     u32 lightningLive = 0;  // what GrLightningUpdate returns
+    u32 cloudLive = 0;       // what GrCloudUpdate returns
+    float cloudLife = 0.0f;  // what GrCloudStop and GrCloudGetLife return
 };
 
 FakeGrSceneState& FakeGrScene();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 
 // The effects' vertex: position, colour and one texture coordinate.
@@ -18,3 +19,17 @@ constexpr u32 GrEffectHalfColor(u32 color) {
 
 // Indices are 16-bit: an effect never holds more vertices than they reach.
 constexpr u32 GR_EFFECT_MAX_VERTICES = 65536;
+
+// Vector arithmetic of the particle effects.
+constexpr Vec3 GrVecAdd(const Vec3& a, const Vec3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Vec3 GrVecSub(const Vec3& a, const Vec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Vec3 GrVecScale(const Vec3& a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+constexpr float GrVecDot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
