@@ -193,6 +193,7 @@ struct FrameCase {
     u32 multisample = 0;
     bool overlay = false;
     u32 shaderQuality = 3;
+    u32 width = 1280, height = 720;
 };
 
 TEST_F(PostProcManager, PassSequences) {
@@ -201,6 +202,8 @@ TEST_F(PostProcManager, PassSequences) {
         {"ClassicBloom", 0x1D, [] { PostProcSetBloom(0.5f, 0); }},
         {"ScreenBloom", 0x1D, [] { PostProcSetBloom(0.5f, 1); }},
         {"HdBloom", 0x1F, [] { PostProcSetBloom(0.5f, 0); }},
+        // One level: only the first downsample, and the combine reads surface 2.
+        {"HdBloomOneLevel", 0x1F, [] { PostProcSetBloom(0.5f, 0); }, 0, false, 3, 256, 192},
         {"Tint", 0x1D, [&] { PostProcSetBaseTint(0.5f, &tint, 1); }},
         {"TintOverScreenBloom", 0x1D, [&] { PostProcSetBloom(0.5f, 1), PostProcSetBaseTint(0.5f, &tint, 1); }},
         {"Saturation", 0x1D, [&] { PostProcSetBaseTint(0, &tint, 0.5f); }},
@@ -219,6 +222,7 @@ TEST_F(PostProcManager, PassSequences) {
         SCOPED_TRACE(c.name);
         SetMetric(GR_METRIC_ANTIALIAS, c.multisample);
         SetMetric(GR_METRIC_SHADER_QUALITY, c.shaderQuality);
+        SetSize(c.width, c.height);
         PostProcInit(c.requested);
         c.setUp();
         PostProcUpdate(0.5f);
