@@ -181,6 +181,18 @@ void PostProcBuildGrid(float* vertices, u16* indices) {
     }
 }
 
+void PostProcPushIdentityTransforms() {
+    for (u32 t : {GR_TRANSFORM_WORLD, GR_TRANSFORM_VIEW, GR_TRANSFORM_PROJECTION}) {
+        GrTransPush(t);
+        GrTransIdentity(t);
+    }
+}
+
+void PostProcPopTransforms() {
+    for (u32 t : {GR_TRANSFORM_WORLD, GR_TRANSFORM_VIEW, GR_TRANSFORM_PROJECTION})
+        GrTransPop(t, 1);
+}
+
 void PostProcInitPasses(u32 surfaceMask) {
     if (!s_passModels.quad)
         s_passModels.quad = CreateQuad();
@@ -245,11 +257,10 @@ HGrModel PostProcGetPassModel(int slotIndex, u32 effectBytes, const void* effect
             GrModelSetGeoset(slot.model, 0, geoset);
     } else {
         slot.model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
-        GrTransIdentity(GR_TRANSFORM_WORLD);
-        GrTransIdentity(GR_TRANSFORM_VIEW);
-        GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        PostProcPushIdentityTransforms();
         GrModelSetTransform(slot.model, 0);
         GrModelAttachViewState(slot.model);
+        PostProcPopTransforms();
     }
     HandleClose(material);
     slot.effectData = effectData;

@@ -78,16 +78,11 @@ HGrModel CreateGlowQuad() {
     HGrModel model = GrBuildQuad(rect, 0, 1, material);
     HandleClose(texture);
     HandleClose(material);
-    for (u32 t : {GR_TRANSFORM_WORLD, GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW})
-        GrTransPush(t);
-    GrTransIdentity(GR_TRANSFORM_WORLD);
-    GrTransIdentity(GR_TRANSFORM_PROJECTION);
-    GrTransIdentity(GR_TRANSFORM_VIEW);
+    PostProcPushIdentityTransforms();
     GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, 1);
     GrModelAttachViewState(model);
     GrModelSetTransform(model, 0);
-    for (u32 t : {GR_TRANSFORM_WORLD, GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW})
-        GrTransPop(t, 1);
+    PostProcPopTransforms();
     return model;
 }
 

@@ -90,6 +90,11 @@ constexpr u32 POST_GRID_VERTICES = POST_GRID_SIDE * POST_GRID_SIDE;
 constexpr u32 POST_GRID_INDICES = (POST_GRID_SIDE - 1) * (POST_GRID_SIDE - 1) * 6;
 void PostProcBuildGrid(float* vertices, u16* indices);
 
+// Full-screen models are set up on identity world, view and projection
+// transforms; the caller's stacks are pushed first and popped after.
+void PostProcPushIdentityTransforms();
+void PostProcPopTransforms();
+
 // The 4 x 4 inverse by cofactors; all zeros when |det| <= 1e-8.
 void PostProcInvertMatrix4(const float m[16], float out[16]);
 

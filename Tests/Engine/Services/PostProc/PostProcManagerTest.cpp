@@ -150,6 +150,35 @@ TEST_F(PostProcManager, DistortionStartsAtZeroAmplitudeWithFrequencyAndSpeedSet)
     EXPECT_FLOAT_EQ(aft[2], 1.0f);
 }
 
+TEST_F(PostProcManager, MakingFullScreenModelsLeavesTheCallersTransforms) {
+    GrTransPush(GR_TRANSFORM_PROJECTION);
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 500.0f, 1.5f, GR_PERSPECTIVE_HORIZONTAL);
+    const float eye[3] = {3, 4, 5};
+    GrTransPush(GR_TRANSFORM_VIEW);
+    GrTransTranslate(GR_TRANSFORM_VIEW, eye);
+    float view[16], proj[16];
+    GrTransGetViewProjection(view, proj);
+    TGrowArray<HGrModel> scene;
+    scene.Add(Model(0xFF000000));
+    const u32 clear = 0;
+    // The glow quad on the fallback path, then every pass model of a frame.
+    PostProcSetBloom(0.5f, 0);
+    PostProcUpdate(0);
+    PostProcRender(&scene, nullptr, true, &clear);
+    PostProcInit(0x7F);
+    PostProcUpdate(0);
+    scene.SetCount(1);
+    PostProcRender(&scene, nullptr, true, &clear);
+    float viewAfter[16], projAfter[16];
+    GrTransGetViewProjection(viewAfter, projAfter);
+    GrTransPop(GR_TRANSFORM_VIEW, 1);
+    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(viewAfter[i], view[i]) << i;
+        EXPECT_EQ(projAfter[i], proj[i]) << i;
+    }
+}
+
 TEST_F(PostProcManager, ActivationThresholds) {
     PostProcInit(0x1D);
     const struct {

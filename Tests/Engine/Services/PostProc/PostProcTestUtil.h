@@ -150,7 +150,10 @@ protected:
                 out += " " + name("t", m[4].str());
         }
         out.append(at, log.cend());
-        return out;
+        // A batch's nearest distance follows view states that earlier tests
+        // may have left cached; it is no part of the pass order.
+        static const std::regex nearest(R"((BATCH_TEXTURES ts[0-9]+) \S+)");
+        return std::regex_replace(out, nearest, "$1");
     }
     // Zeros in every post-process constant, so that the next batches show
     // what the passes set from here on.
