@@ -4,10 +4,9 @@
 #include "Engine/Services/PostProc/Private/PostProcPass.h"
 
 const char* const g_postProcConstNames[POST_CONSTS] = {
-    "BloomAmount",      "BloomDimsInv",       "BlurParams",         "DistortAFT",    "MotionBlur",
-    "Levels",           "PostProcSaturation", "ScreenDimsInv",      "ScreenViewport", "PostProcTintColor",
-    "PostProcTintColorComp", "TransferAmount", "ProjInv0",          "ProjInv1",      "ProjInv2",
-    "ProjInv3",         "ProjScale",          "CameraPosition",     "SsaoParams",
+    "BloomAmount", "BloomDimsInv", "BlurParams", "DistortAFT", "MotionBlur", "Levels", "PostProcSaturation",
+    "ScreenDimsInv", "ScreenViewport", "PostProcTintColor", "PostProcTintColorComp", "TransferAmount", "ProjInv0",
+    "ProjInv1", "ProjInv2", "ProjInv3", "ProjScale", "CameraPosition", "SsaoParams",
 };
 
 namespace {
