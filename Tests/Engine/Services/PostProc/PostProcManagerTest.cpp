@@ -82,6 +82,18 @@ TEST_F(PostProcManager, InitEnablesRequestedAndSupported) {
     EXPECT_EQ(PostProcGetSurface(6), nullptr);
 }
 
+TEST_F(PostProcManager, FirstFrameAfterInit) {
+    // Init makes, validates and presents the surfaces; the frame that follows
+    // in the same frame count validates nothing more.
+    PostProcInit(0x1D);
+    PostProcSetBloom(0.5f, 0);
+    PostProcUpdate(0);
+    TGrowArray<HGrModel> scene;
+    scene.Add(Model(0xFF203040));
+    PostProcRender(&scene, nullptr, false, nullptr);
+    ExpectGolden("FirstFrameAfterInit", Normalise(TakeLog()));
+}
+
 TEST_F(PostProcManager, EffectsWithoutRecordsAreNotEnabled) {
     PostProcSetFxSource([](PostProcFx fx) { return fx == POST_FX_SSAO ? PostProcFxRecord{} : PostProcTestFx(fx); });
     PostProcInit(0x7F);
