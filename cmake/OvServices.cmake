@@ -44,7 +44,7 @@ ov_service(Gr          REAL Ov::EngineGr                                     FAK
 ov_service(GrNull      REAL Ov::EngineGrNull                                 FAKE OvFakeGrDdi)
 ov_service(Model       STANDIN Ov::EngineModelStandIn                        FAKE OvFakeModel)
 ov_service(Map         STANDIN Ov::EngineMapStandIn                          FAKE OvFakeMap)
-ov_service(PostProc    STANDIN Ov::EnginePostProcStandIn                     FAKE OvFakePostProc)
+ov_service(PostProc    REAL Ov::EngineServicesPostProc                        FAKE OvFakePostProc)
 ov_service(Msg         REAL Ov::NetMsg                                       FAKE OvFakeMsg)
 ov_service(ConstTables STANDIN Ov::OvConstStandIn                            FAKE OvFakeConstTables)
 ov_service(Archive     REAL Ov::BaseRtlExe                                   FAKE OvFakeArchive)

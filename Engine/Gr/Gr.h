@@ -109,6 +109,8 @@ int GrDeviceFlush(HGrDevice device);
 // Resets the back end's device; owners of render targets watch the count.
 void GrDeviceReset(HGrDevice device);
 u32 GrDeviceGetResetCount(HGrDevice device);
+// Frames presented so far (GrDeviceEndFrame).
+u32 GrDeviceGetFrameCount(HGrDevice device);
 // End 0 or below start: no fog.
 void GrDeviceSetFog(HGrDevice device, const u32* argbColor, float start, float end);
 void GrDeviceSetFogHeight(HGrDevice device, float height1, float height2);

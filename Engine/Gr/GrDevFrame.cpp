@@ -115,6 +115,7 @@ void GrDeviceEndFrame(HGrDevice device) {
         AddFrameSample(ptr);
     IGrDeviceQueueRecord(ptr, 2, DDI_CMD_PRESENT, DdiCmdPresent{{}, ptr->m_skipPresent});
     ptr->m_skipPresent = 0;
+    ++ptr->m_frameCount;
     IGrDeviceEndSubFrame(ptr);
     ptr->m_frameBegun = 0;
     GrFontFrameUpdate();
@@ -137,6 +138,10 @@ void GrDeviceReset(HGrDevice device) {
 
 u32 GrDeviceGetResetCount(HGrDevice device) {
     return IGrDeviceResolve(device)->m_resetCount;
+}
+
+u32 GrDeviceGetFrameCount(HGrDevice device) {
+    return IGrDeviceResolve(device)->m_frameCount;
 }
 
 // ---------------------------------------------------------------------------

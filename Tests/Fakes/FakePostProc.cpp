@@ -4,27 +4,33 @@
 
 namespace {
 
-bool s_enabled;
+bool s_initialized;
+
+void Log(const char* format, double a, double b, double c) {
+    char text[128];
+    std::snprintf(text, sizeof(text), format, a, b, c);
+    FakeCalls().push_back(text);
+}
 
 }  // namespace
 
 void FakePostProcReset() {
-    s_enabled = false;
+    s_initialized = false;
 }
 
-bool PostProcIsEnabled() {
-    return s_enabled;
+bool PostProcIsInitialized() {
+    return s_initialized;
 }
 
 void PostProcInit(u32 requestedEffects) {
-    s_enabled = true;
-    char text[32];
+    s_initialized = true;
+    char text[64];
     std::snprintf(text, sizeof(text), "PostProcInit 0x%x", requestedEffects);
     FakeCalls().push_back(text);
 }
 
 void PostProcShutdown() {
-    s_enabled = false;
+    s_initialized = false;
     FakeCalls().push_back("PostProcShutdown");
 }
 
@@ -37,15 +43,43 @@ void PostProcReset() {
     FakeCalls().push_back("PostProcReset");
 }
 
-void PostProcSetBloom(float intensity, u32 mode) {
+void PostProcSetBloom(float intensity, int addSmooth) {
     char text[64];
-    std::snprintf(text, sizeof(text), "PostProcSetBloom %g %u", (double)intensity, mode);
+    std::snprintf(text, sizeof(text), "PostProcSetBloom %g %d", (double)intensity, addSmooth);
     FakeCalls().push_back(text);
 }
 
-void PostProcSetBaseTint(float amount, const u8 rgb[3], float saturation) {
-    char text[80];
-    std::snprintf(text, sizeof(text), "PostProcSetBaseTint %g %02x%02x%02x %g", (double)amount, rgb[0], rgb[1], rgb[2],
+void PostProcSetBaseTint(float amount, const u32* argb, float saturation) {
+    const u32 c = argb ? *argb : 0;
+    char text[96];
+    std::snprintf(text, sizeof(text), "PostProcSetBaseTint %g %06x %g", (double)amount, c & 0xFFFFFF,
+                  (double)saturation);
+    FakeCalls().push_back(text);
+}
+
+void PostProcFadeIn(float smoothTime) {
+    Log("PostProcFadeIn %g", smoothTime, 0, 0);
+}
+
+void PostProcFadeOut(float smoothTime) {
+    Log("PostProcFadeOut %g", smoothTime, 0, 0);
+}
+
+void PostProcSetBloomFade(float intensity) {
+    Log("PostProcSetBloomFade %g", intensity, 0, 0);
+}
+
+void PostProcSetDistortion(float amplitude, float frequency, float speed) {
+    Log("PostProcSetDistortion %g %g %g", amplitude, frequency, speed);
+}
+
+void PostProcSetZoomBlur(float amount, float scale) {
+    Log("PostProcSetZoomBlur %g %g", amount, scale, 0);
+}
+
+void PostProcSetTint(float amount, const u32* argb, float saturation) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "PostProcSetTint %g %06x %g", (double)amount, (argb ? *argb : 0) & 0xFFFFFF,
                   (double)saturation);
     FakeCalls().push_back(text);
 }
@@ -54,13 +88,20 @@ void PostProcUpdate(float seconds) {
     FakePostProcGet().updated += seconds;
 }
 
-void PostProcRender(u32 sceneCount, const HGrModel*, u32 overlayCount, const HGrModel*, u32 argb) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "PostProcRender %u %u 0x%08x", sceneCount, overlayCount, argb);
+void PostProcRender(TGrowArray<HGrModel>* scene, const TGrowArray<HGrModel>* overlay, bool clearColour,
+                    const u32* clearArgb) {
+    char text[96];
+    const u32 sceneCount = scene ? scene->Count() : 0;
+    const u32 overlayCount = overlay ? overlay->Count() : 0;
+    if (clearColour)
+        std::snprintf(text, sizeof(text), "PostProcRender %u %u 0x%08x", sceneCount, overlayCount,
+                      clearArgb ? *clearArgb : 0);
+    else
+        std::snprintf(text, sizeof(text), "PostProcRender %u %u depth", sceneCount, overlayCount);
     FakeCalls().push_back(text);
     ++FakePostProcGet().renders;
 }
 
-HGrTexture PostProcGetSurface(u32 index) {
-    return index < 8 ? FakePostProcGet().surfaces[index] : nullptr;
+HGrTexture PostProcGetSurface(int index) {
+    return index >= 0 && index < 9 ? FakePostProcGet().surfaces[index] : nullptr;
 }

@@ -4,15 +4,16 @@
 
 #include "Engine/Services/PostProc/PostProc.h"
 #include "Fakes/FakeCalls.h"
-// PostProcIsEnabled: an init since the last shutdown; tests start it over
+// PostProcIsInitialized: an init since the last shutdown; tests start it over
 // with FakePostProcReset.
 void FakePostProcReset();
 
 // The scene calls go to FakeCalls too ("PostProcSetBloom 0.5 1", "PostProcRender
-// <scene count> <overlay count> 0xff111523", ...); PostProcUpdate and
+// <scene count> <overlay count> 0xff111523", or "... depth" when only the depth
+// is cleared, ...); PostProcUpdate and
 // PostProcGetSurface are kept here, not logged.
 struct FakePostProc {
-    HGrTexture surfaces[8] = {};  // what PostProcGetSurface answers
+    HGrTexture surfaces[9] = {};  // what PostProcGetSurface answers
     float updated = 0;            // the seconds PostProcUpdate was given in all
     u32 renders = 0;
 };

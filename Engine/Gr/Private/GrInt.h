@@ -166,6 +166,7 @@ public:
     HGrTexture m_targetTexture = nullptr;
     HGrTexture m_depthTexture = nullptr;
     u32 m_resetCount = 0;
+    u32 m_frameCount = 0;  // frames presented
     char* m_title = nullptr;
     u32 m_dirty = GR_DIRTY_ALL;
     u64 m_lastPresentTime = 0;  // 100 ns units

@@ -493,7 +493,7 @@ private:
         PrefSetFlag(PREF_FLAG_POST_PROC_FXAA, value == DLG_OPT_GR_MULTISAMPLE_FXAA ? 1 : 0);
         // Only running post-processing takes the new effects: starting it
         // here would override the player's post-processing switch.
-        if (PrefGetPostProcessMask() != wanted && PostProcIsEnabled())
+        if (PrefGetPostProcessMask() != wanted && PostProcIsInitialized())
             DlgGrPostProcess(true, true);
         return result;
     }
@@ -549,7 +549,7 @@ private:
     // --- quality ---
     void PositionSlider() {
         const u32 terrain = std::clamp(MapGetPref(MAP_PREF_TERRAIN_QUALITY), TERRAIN_LOW, TERRAIN_HIGH);
-        const bool postProcess = PostProcIsEnabled();
+        const bool postProcess = PostProcIsInitialized();
         i32 position = terrain == TERRAIN_HIGH ? 2 : postProcess ? 2 : (i32)terrain - 1;
         if (MapGetPref(MAP_PREF_REFLECTIONS) == REFLECTIONS_TOP && AvGetPref(AV_PREF_SHADOW_QUALITY) == SHADOWS_TOP)
             position = 3;

@@ -256,7 +256,7 @@ private:
         SelectValue(DLG_OPT_GR_ADV_CHILD_TEXTURE, GrDeviceGetMetric(GR_METRIC_TEXTURE_LOD));
         Check(DLG_OPT_GR_ADV_CHILD_FORCE_FILTERING, GrDeviceGetMetric(GR_METRIC_TEXTURE_FILTER) != 0);
         Check(DLG_OPT_GR_ADV_CHILD_HD_UI, PrefGetFlag(PREF_FLAG_HD_UI) != 0);
-        const bool postProcess = PostProcIsEnabled();
+        const bool postProcess = PostProcIsInitialized();
         Check(DLG_OPT_GR_ADV_CHILD_POST_PROCESS, postProcess);
         Check(DLG_OPT_GR_ADV_CHILD_BLOOM_HD, PrefGetFlag(PREF_FLAG_POST_PROC_BLOOM_HD) != 0);
         Check(DLG_OPT_GR_ADV_CHILD_SSAO, PrefGetFlag(PREF_FLAG_POST_PROC_SSAO) != 0);

@@ -25,7 +25,7 @@ void DlgGrSetBothModes(u32 metric, u32 value) {
 }
 
 void DlgGrPostProcess(bool on, bool restart) {
-    const bool running = PostProcIsEnabled();
+    const bool running = PostProcIsInitialized();
     if (running && (!on || restart))
         PostProcShutdown();
     if (on && (!running || restart))

@@ -106,7 +106,7 @@ constexpr ChapterSpec CHAPTERS[4] = {
      {{0x46, 0x49, 0x50}, 0.6182184f}, 0.5f, false, 0xFF111523, 1190, 13503, false, {}, 301069, {164377},
      {229360}},
 };
-constexpr u8 BASE_TINT[3] = {0x43, 0x9C, 0xF7};
+constexpr u32 BASE_TINT = 0xFF439CF7;
 
 // Level of detail, billboards and sounds follow the view through the screen's centre.
 void ViewFromScreenCentre() {
@@ -302,7 +302,7 @@ void PreChapter::OnLoad() {
     }
     PostProcSetBloom(m_spec.bloom, 1);
     if (m_spec.tint)
-        PostProcSetBaseTint(0, BASE_TINT, 1);
+        PostProcSetBaseTint(0, &BASE_TINT, 1);
     if (m_chapter == 1)
         ApplyFog();
     if (m_spec.water) {
@@ -550,8 +550,8 @@ void PreChapter::OnUpdate(float seconds, const Vec3& camera, const Vec3& lookAt)
     }
     if (m_chapter != 4)
         PostProcUpdate(seconds);
-    PostProcRender(m_sceneModels.Count(), m_sceneModels.Ptr(), m_overlayModels.Count(), m_overlayModels.Ptr(),
-                   m_chapter == 1 ? 0 : m_spec.fogColor);
+    const u32 clear = m_chapter == 1 ? 0 : m_spec.fogColor;
+    PostProcRender(&m_sceneModels, &m_overlayModels, true, &clear);
     m_sceneModels.SetCount(0);
     m_overlayModels.SetCount(0);
 }

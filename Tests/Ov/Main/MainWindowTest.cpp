@@ -167,10 +167,21 @@ protected:
     }
     // Presses the screenshot key until that file is written: a press while
     // the window is still being laid out finds no root yet.
+    // The shot is written while the test watches: a JPEG is whole once it
+    // ends with its end marker, another file once its size holds still.
+    static bool Complete(const std::string& path) {
+        if (!FileExists(path))
+            return false;
+        const std::string first = ReadFile(path);
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0)
+            return first.size() > 2 && (unsigned char)first[first.size() - 2] == 0xFF && (unsigned char)first.back() == 0xD9;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return !first.empty() && ReadFile(path).size() == first.size();
+    }
     bool Shoot(XClient& x, const std::string& name) {
         return WaitUntil([&] {
             x.PressKey(XK_Print);
-            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(1));
+            return WaitUntil([&] { return Complete(m_screens + name); }, std::chrono::seconds(1));
         });
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }

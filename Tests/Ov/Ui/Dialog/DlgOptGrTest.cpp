@@ -370,7 +370,7 @@ TEST_F(DlgOptGr, StoppedPostProcessingIsNotStartedByAMultisampleChange) {
     FakeCalls().clear();
     ChooseParam(Child(DLG_OPT_GR_CHILD_MULTISAMPLE), 2);
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_POST_PROC_FXAA), 0u);
-    EXPECT_FALSE(PostProcIsEnabled());
+    EXPECT_FALSE(PostProcIsInitialized());
     EXPECT_TRUE(FakeCalls().empty());
 }
 
@@ -482,7 +482,7 @@ TEST_F(DlgOptGr, QualityLevelsWriteTheirSettingsAndTheSliderFindsThemAgain) {
         EXPECT_EQ(PrefGetValue(PREF_VALUE_TEXTURE_LOD), s.textureLod);
         EXPECT_EQ(AvGetPref(AV_PREF_SHADOW_QUALITY), s.shadows);
         EXPECT_EQ(PrefGetEnum(PREF_ENUM_SHADOW_QUALITY), (i32)s.shadows);
-        EXPECT_EQ(PostProcIsEnabled(), s.postProcess);
+        EXPECT_EQ(PostProcIsInitialized(), s.postProcess);
         EXPECT_EQ(PrefGetFlag(PREF_FLAG_POST_PROCESS), s.postProcess ? 1u : 0u);
         EXPECT_EQ(PrefGetFlag(PREF_FLAG_PLAYER_RESOLUTION), s.playerResolution);
         // The panel shows the new settings, and a fresh look at them puts
@@ -593,7 +593,7 @@ TEST_F(DlgOptGr, BloomAndSsaoNeedTheFeatureAndRunningPostProcessing) {
     ASSERT_TRUE(Advanced(DLG_OPT_GR_ADV_CHILD_SSAO));
     EXPECT_FALSE(FrameIsEnabled(bloom)) << "post-processing is not running";
     Click(box);
-    EXPECT_TRUE(PostProcIsEnabled());
+    EXPECT_TRUE(PostProcIsInitialized());
     EXPECT_TRUE(FrameIsEnabled(bloom));
     EXPECT_TRUE(FrameIsEnabled(Advanced(DLG_OPT_GR_ADV_CHILD_SSAO)));
     FakeCalls().clear();
@@ -602,7 +602,7 @@ TEST_F(DlgOptGr, BloomAndSsaoNeedTheFeatureAndRunningPostProcessing) {
     const std::vector<std::string> restart = {"PostProcShutdown", "PostProcInit 0x1f"};
     EXPECT_NE(std::search(FakeCalls().begin(), FakeCalls().end(), restart.begin(), restart.end()), FakeCalls().end());
     Click(box);
-    EXPECT_FALSE(PostProcIsEnabled());
+    EXPECT_FALSE(PostProcIsInitialized());
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_POST_PROCESS), 0u);
     EXPECT_FALSE(FrameIsEnabled(bloom));
     EXPECT_FALSE(FrameIsEnabled(Advanced(DLG_OPT_GR_ADV_CHILD_SSAO)));
