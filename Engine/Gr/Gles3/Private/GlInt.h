@@ -31,7 +31,9 @@ struct IGlProgramState;
 struct IGlTextureState;
 
 enum : u32 {
-    GL_DEVICE_CAPS = 0x07B3C1F1,  // the capability word: the same on every machine
+    // The capability word, the same on every machine; 0x40000 and 0x400000
+    // say the HD bloom, FXAA and occlusion passes run here.
+    GL_DEVICE_CAPS = 0x07B3C1F1 | 0x40000 | 0x400000,
     GL_LIGHTS = 32,
     GL_HARDWARE_BONE_LIMIT = 0x43,
     GL_SHADER_LEVEL_DEFAULT = 3,

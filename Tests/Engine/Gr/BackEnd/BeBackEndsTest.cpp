@@ -91,7 +91,7 @@ TEST_F(BeBackEnds, CapabilityQueryGivesOpenGlEs3sFixedWordAndNothingElse) {
     u32 caps = 0, memory = 5;
     DdiCmdGetCaps cmd = {{sizeof cmd, DDI_CMD_GET_CAPS}, 0, 0, nullptr, &caps, &memory};
     EXPECT_EQ(GlDdi(0, sizeof cmd, &cmd), 0u);
-    EXPECT_EQ(caps, 0x07B3C1F1u);
+    EXPECT_EQ(caps, 0x07F7C1F1u);
     EXPECT_EQ(memory, 5u);
     caps = 0;
     EXPECT_EQ(Dx9Ddi(0, sizeof cmd, &cmd), (u32)DDI_RESULT_NO_API);

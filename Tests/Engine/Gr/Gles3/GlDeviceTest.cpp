@@ -269,7 +269,7 @@ TEST(GlDevice, NewSizeRebuildsTheSurfaceAndGoesBackToTheFrontEnd) {
     ASSERT_TRUE(context);
     EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY), 0x4000000u);
     EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_FULLSCREEN, GR_METRIC_VIDEO_MEMORY), 0x4000000u);
-    EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_CAPS), 0x07B3C1F1u);
+    EXPECT_EQ(GrDeviceGetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_CAPS), 0x07F7C1F1u);
 
     GrDeviceSetModeMetric(device.Handle(), GR_MODE_WINDOWED, GR_METRIC_WIDTH, 40);
     ASSERT_TRUE(GrDeviceValidate(device.Handle()));
