@@ -117,10 +117,10 @@ public:
     // The edge, created (not queued) when it is new.
     Edge& operator[](u32 key) {
         u32 at = Home(key);
-        while (m_keys[at] != key && m_keys[at] != kEmpty)
+        while (m_slots[at].key != key && m_slots[at].key != kEmpty)
             at = (at + 1) & m_mask;
-        if (m_keys[at] == key)
-            return m_edges[m_ids[at]];
+        if (m_slots[at].key == key)
+            return m_edges[m_slots[at].id];
         if (4 * (m_count + 1) > 3 * (m_mask + 1)) {
             Grow();
             return (*this)[key];
@@ -137,55 +137,53 @@ public:
         m_edges[id].key = key;
         m_edges[id].heap = kNotQueued;
         ++m_count;
-        m_keys[at] = key;
-        m_ids[at] = id;
+        m_slots[at] = {key, id};
         return m_edges[id];
     }
     Edge* Find(u32 key) {
         for (u32 at = Home(key);; at = (at + 1) & m_mask) {
-            if (m_keys[at] == key)
-                return &m_edges[m_ids[at]];
-            if (m_keys[at] == kEmpty)
+            if (m_slots[at].key == key)
+                return &m_edges[m_slots[at].id];
+            if (m_slots[at].key == kEmpty)
                 return nullptr;
         }
     }
     void Erase(u32 key) {
         u32 at = Home(key);
-        while (m_keys[at] != key) {
-            if (m_keys[at] == kEmpty)
+        while (m_slots[at].key != key) {
+            if (m_slots[at].key == kEmpty)
                 return;
             at = (at + 1) & m_mask;
         }
-        const u32 id = m_ids[at];
+        const u32 id = m_slots[at].id;
         Unqueue(id);
         m_free.push_back(id);
         // Pull back each later entry of the run that may stand in the hole.
-        for (u32 next = (at + 1) & m_mask; m_keys[next] != kEmpty; next = (next + 1) & m_mask) {
-            const u32 home = Home(m_keys[next]);
+        for (u32 next = (at + 1) & m_mask; m_slots[next].key != kEmpty; next = (next + 1) & m_mask) {
+            const u32 home = Home(m_slots[next].key);
             if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
-                m_keys[at] = m_keys[next];
-                m_ids[at] = m_ids[next];
+                m_slots[at] = m_slots[next];
                 at = next;
             }
         }
-        m_keys[at] = kEmpty;
+        m_slots[at].key = kEmpty;
         --m_count;
     }
     template <class F>
     void ForEachKey(F f) const {
-        for (u32 key : m_keys)
-            if (key != kEmpty)
-                f(key);
+        for (const Slot& s : m_slots)
+            if (s.key != kEmpty)
+                f(s.key);
     }
 
     // Every edge into the queue at once.
     void QueueAll() {
         m_heap.clear();
-        for (u32 at = 0; at <= m_mask; ++at)
-            if (m_keys[at] != kEmpty)
-                m_heap.push_back(m_ids[at]);
+        for (const Slot& s : m_slots)
+            if (s.key != kEmpty)
+                m_heap.push_back({m_edges[s.id].priority, s.key, s.id});
         for (u32 i = 0; i < (u32)m_heap.size(); ++i)
-            m_edges[m_heap[i]].heap = i;
+            m_edges[m_heap[i].id].heap = i;
         for (u32 i = (u32)m_heap.size() / 2; i-- > 0;)
             SiftDown(i);
     }
@@ -194,7 +192,9 @@ public:
         const u32 id = (u32)(&e - m_edges.data());
         if (e.heap == kNotQueued) {
             e.heap = (u32)m_heap.size();
-            m_heap.push_back(id);
+            m_heap.push_back({e.priority, e.key, id});
+        } else {
+            m_heap[e.heap].priority = e.priority;
         }
         SiftDown(SiftUp(e.heap));
     }
@@ -203,14 +203,14 @@ public:
         if (at == kNotQueued)
             return;
         m_edges[id].heap = kNotQueued;
-        const u32 last = m_heap.back();
+        const HeapEntry last = m_heap.back();
         m_heap.pop_back();
         if (at == m_heap.size())
             return;
         Place(at, last);
         SiftDown(SiftUp(at));
     }
-    Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0]]; }
+    Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0].id]; }
     u32 IdOf(const Edge& e) const { return (u32)(&e - m_edges.data()); }
 
 private:
@@ -221,33 +221,37 @@ private:
         m_mask = slots - 1;
         m_shift = 32 - (u32)std::countr_zero(slots);
         m_count = 0;
-        m_keys.assign(slots, kEmpty);
-        m_ids.assign(slots, 0);
+        m_slots.assign(slots, Slot{kEmpty, 0});
     }
     void Grow() {
-        std::vector<u32> keys = std::move(m_keys), ids = std::move(m_ids);
+        std::vector<Slot> old = std::move(m_slots);
         Resize(2 * (m_mask + 1));
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == kEmpty)
+        for (const Slot& s : old) {
+            if (s.key == kEmpty)
                 continue;
-            u32 at = Home(keys[i]);
-            while (m_keys[at] != kEmpty)
+            u32 at = Home(s.key);
+            while (m_slots[at].key != kEmpty)
                 at = (at + 1) & m_mask;
-            m_keys[at] = keys[i];
-            m_ids[at] = ids[i];
+            m_slots[at] = s;
             ++m_count;
         }
     }
-    bool Before(u32 a, u32 b) const {
-        const Edge &x = m_edges[a], &y = m_edges[b];
+    // The queue holds each edge's priority and key itself, so that sifting
+    // compares neighbouring entries instead of chasing edges.
+    struct HeapEntry {
+        float priority;
+        u32 key;
+        u32 id;
+    };
+    static bool Before(const HeapEntry& x, const HeapEntry& y) {
         return x.priority != y.priority ? x.priority < y.priority : x.key < y.key;
     }
-    void Place(u32 at, u32 id) {
-        m_heap[at] = id;
-        m_edges[id].heap = at;
+    void Place(u32 at, const HeapEntry& entry) {
+        m_heap[at] = entry;
+        m_edges[entry.id].heap = at;
     }
     u32 SiftUp(u32 at) {
-        const u32 id = m_heap[at];
+        const HeapEntry id = m_heap[at];
         while (at > 0) {
             const u32 parent = (at - 1) / 2;
             if (!Before(id, m_heap[parent]))
@@ -259,7 +263,8 @@ private:
         return at;
     }
     void SiftDown(u32 at) {
-        const u32 id = m_heap[at], n = (u32)m_heap.size();
+        const HeapEntry id = m_heap[at];
+        const u32 n = (u32)m_heap.size();
         for (;;) {
             u32 child = 2 * at + 1;
             if (child >= n)
@@ -277,10 +282,13 @@ private:
     u32 m_mask = 0;
     u32 m_shift = 32;
     u32 m_count = 0;
-    std::vector<u32> m_keys, m_ids;
+    struct Slot {
+        u32 key, id;
+    };
+    std::vector<Slot> m_slots;
     std::vector<Edge> m_edges;  // by id; ids of erased edges are reused
     std::vector<u32> m_free;
-    std::vector<u32> m_heap;  // ids, a binary heap
+    std::vector<HeapEntry> m_heap;  // a binary heap
 };
 
 // One reduction: all scratch state lives here, so reductions may run on any thread.
