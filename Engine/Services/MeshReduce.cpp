@@ -78,16 +78,6 @@ struct TexQuadric {
     }
 };
 
-struct Vertex {
-    float u = 0, v = 0;
-    bool locked = false;
-    bool removed = false;
-    i32 group = -1;
-    Quadric quadric;
-    TexQuadric tex;
-    std::vector<u32> tris;  // may hold triangles that died or moved away; filtered on use
-};
-
 struct Edge {
     u8 flags = 0;  // 2 border, 4 seam
     u16 collapse = 0;
@@ -292,14 +282,12 @@ private:
 };
 
 // One reduction: all scratch state lives here, so reductions may run on any thread.
+// Vertex state is kept in arrays by kind, so each loop touches only what it reads.
 class CMeshReduce {
 public:
     void Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, const MeshAdjacency& adj,
                float borderWeight, float seamWeight);
-    void LockVertices(u32 count, const u16* indices) {
-        for (u32 i = 0; i < count; ++i)
-            m_verts[indices[i]].locked = true;
-    }
+    void LockVertices(u32 count, const u16* indices);
     void ReduceToError(float maxError) { Reduce(maxError, 0, false); }
     void ReduceByCount(u32 collapses) { Reduce(0, collapses, true); }
     void GetIndices(TGrowArray<u16>* out) const {
@@ -309,13 +297,19 @@ public:
     }
 
 private:
+    enum : u8 { kRemoved = 1, kHeld = 2 };
+    struct Uv {
+        float u, v;
+    };
+
     bool Uses(u32 t, u32 v) const {
         return m_alive[t] && (m_corners[t][0] == v || m_corners[t][1] == v || m_corners[t][2] == v);
     }
     void Edges(u32 v, std::vector<u32>* keys) const;
-    void UpdateCost(u32 key);
+    Edge& UpdateCost(u32 key);
     bool FoldsOrStretches(u32 removed, u32 kept);
-    bool Held(u32 v) const;
+    bool Held(u32 v) const { return m_state[v] & kHeld; }
+    bool Removed(u32 v) const { return m_state[v] & kRemoved; }
     float TexArea(const u16 c[3]) const;
     V3 Pos(u32 v) const { return m_pos[v]; }
     void KillTriangle(u32 t);
@@ -323,35 +317,48 @@ private:
     void Reduce(float maxError, u32 collapses, bool byCount);
     // The vertices at v's position: its group, or v alone (held in *single).
     std::span<const u16> Members(u32 v, u16* single) const {
-        if (m_verts[v].group >= 0)
-            return m_groups[(u32)m_verts[v].group];
+        if (m_group[v] >= 0)
+            return m_groups[(u32)m_group[v]];
         *single = (u16)v;
         return {single, 1};
     }
 
     bool m_hasTex = false;
-    std::vector<Vertex> m_verts;
-    std::vector<V3> m_pos;  // apart from the rest, for the fold tests' sake
+    std::vector<V3> m_pos;
+    std::vector<Uv> m_uv;
+    std::vector<u8> m_state;
+    std::vector<i32> m_group;  // into m_groups, or -1
+    std::vector<Quadric> m_quadric;
+    std::vector<TexQuadric> m_tex;
+    // By vertex: triangles that used it, in the order they came; may hold
+    // triangles that died since, so filtered on use.
+    std::vector<std::vector<u32>> m_tris;
     std::vector<std::array<u16, 3>> m_corners;
     std::vector<u8> m_alive;
     std::vector<std::vector<u16>> m_groups;
     CEdgeTable m_edges;
-    std::vector<u32> m_seen;  // scratch of FoldsOrStretches
+    std::vector<u32> m_seen;  // by triangle: the FoldsOrStretches call that last took it
+    u32 m_seenNow = 0;
     std::vector<u32> m_keys;  // scratch of Merge
 };
 
 void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices,
                         const MeshAdjacency& adj, float borderWeight, float seamWeight) {
     m_hasTex = vertices.texCoordOffset != 0;
-    m_verts.resize(vertices.count);
     m_pos.resize(vertices.count);
+    m_uv.assign(vertices.count, Uv{0, 0});
+    m_state.assign(vertices.count, 0);
+    m_group.assign(vertices.count, -1);
+    m_quadric.assign(vertices.count, Quadric{});
+    m_tex.assign(vertices.count, TexQuadric{});
+    m_tris.resize(vertices.count);
     const u8* bytes = static_cast<const u8*>(vertices.data);
     for (u32 i = 0; i < vertices.count; ++i) {
         const u8* rec = bytes + (size_t)i * vertices.vertexSize;
         std::memcpy(&m_pos[i], rec, sizeof(V3));
         if (m_hasTex) {
-            std::memcpy(&m_verts[i].u, rec + vertices.texCoordOffset, sizeof(float));
-            std::memcpy(&m_verts[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
+            std::memcpy(&m_uv[i].u, rec + vertices.texCoordOffset, sizeof(float));
+            std::memcpy(&m_uv[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
         }
     }
     for (u32 at = 0; at < adj.groups.Count();) {
@@ -359,7 +366,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         std::vector<u16> members(adj.groups.Ptr() + at, adj.groups.Ptr() + at + n);
         at += n;
         for (u16 v : members)
-            m_verts[v].group = (i32)m_groups.size();
+            m_group[v] = (i32)m_groups.size();
         m_groups.push_back(std::move(members));
     }
 
@@ -367,12 +374,20 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
     m_edges.Reserve(indexCount);
     m_corners.resize(tris);
     m_alive.assign(tris, 1);
+    m_seen.assign(tris, 0);
+    {
+        std::vector<u32> uses(vertices.count, 0);
+        for (u32 i = 0; i < indexCount; ++i)
+            ++uses[indices[i]];
+        for (u32 v = 0; v < vertices.count; ++v)
+            m_tris[v].reserve(uses[v]);
+    }
     std::vector<V3> normals(tris);
     std::vector<float> areas(tris);
     for (u32 t = 0; t < tris; ++t) {
         for (u32 k = 0; k < 3; ++k) {
             m_corners[t][k] = indices[3 * t + k];
-            m_verts[indices[3 * t + k]].tris.push_back(t);
+            m_tris[indices[3 * t + k]].push_back(t);
         }
         for (u32 k = 0; k < 3; ++k) {
             if (indices[3 * t + k] == indices[3 * t + (k + 1) % 3])
@@ -389,12 +404,13 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         areas[t] = 0.5f * std::sqrt(Dot(c, c));
         const Quadric plane = Quadric::Plane(normals[t], -Dot(normals[t], p0), areas[t]);
         for (u32 k = 0; k < 3; ++k)
-            m_verts[indices[3 * t + k]].quadric.Add(plane);
+            m_quadric[indices[3 * t + k]].Add(plane);
     }
     if (m_hasTex) {
-        for (Vertex& v : m_verts)
-            v.tex = {v.quadric.weight, v.quadric.weight * v.u, v.quadric.weight * v.v,
-                     v.quadric.weight * (v.u * v.u + v.v * v.v)};
+        for (u32 v = 0; v < vertices.count; ++v) {
+            const float w = m_quadric[v].weight, u = m_uv[v].u, vv = m_uv[v].v;
+            m_tex[v] = {w, w * u, w * vv, w * (u * u + vv * vv)};
+        }
     }
     // Borders and seams hold their place through planes standing on the edge.
     for (u32 t = 0; t < tris; ++t) {
@@ -408,8 +424,8 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
             const V3 m = Normalise(Cross(normals[t], Sub(Pos(b), Pos(a))));
             Quadric q = Quadric::Plane(m, -Dot(m, Pos(a)), areas[t]);
             q.Scale(((e.flags & 2) ? borderWeight : 0.0f) + ((e.flags & 4) ? seamWeight : 0.0f));
-            m_verts[a].quadric.Add(q);
-            m_verts[b].quadric.Add(q);
+            m_quadric[a].Add(q);
+            m_quadric[b].Add(q);
         }
     }
     // Coincident vertices carry one shared error.
@@ -417,19 +433,27 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         Quadric q;
         TexQuadric u;
         for (u16 v : members) {
-            q.Add(m_verts[v].quadric);
-            u.Add(m_verts[v].tex);
+            q.Add(m_quadric[v]);
+            u.Add(m_tex[v]);
         }
         for (u16 v : members) {
-            m_verts[v].quadric = q;
-            m_verts[v].tex = u;
+            m_quadric[v] = q;
+            m_tex[v] = u;
         }
     }
 }
 
+// A vertex whose coincident copy is locked moves with it, so it is held too.
+void CMeshReduce::LockVertices(u32 count, const u16* indices) {
+    u16 single;
+    for (u32 i = 0; i < count; ++i)
+        for (u16 m : Members(indices[i], &single))
+            m_state[m] |= kHeld;
+}
+
 void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) const {
     keys->clear();
-    for (u32 t : m_verts[v].tris) {
+    for (u32 t : m_tris[v]) {
         if (!Uses(t, v))
             continue;
         for (u32 k = 0; k < 3; ++k)
@@ -444,7 +468,7 @@ void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) const {
 float CMeshReduce::TexArea(const u16 c[3]) const {
     if (!m_hasTex)
         return 0;
-    const Vertex &a = m_verts[c[0]], &b = m_verts[c[1]], &d = m_verts[c[2]];
+    const Uv &a = m_uv[c[0]], &b = m_uv[c[1]], &d = m_uv[c[2]];
     const float ex = d.u - a.u, ey = d.v - a.v;
     const float len = std::sqrt(ex * ex + ey * ey);
     if (!(len > 0))
@@ -455,12 +479,16 @@ float CMeshReduce::TexArea(const u16 c[3]) const {
 
 bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     float oldArea = 0, oldTex = 0, newTex = 0;
-    std::vector<u32>& seen = m_seen;
-    seen.clear();
-    for (u32 t : m_verts[removed].tris) {
-        if (!Uses(t, removed) || std::find(seen.begin(), seen.end(), t) != seen.end())
+    const u32 now = ++m_seenNow;
+    if (now == 0) {  // wrapped: no triangle may look taken
+        std::fill(m_seen.begin(), m_seen.end(), 0u);
+        m_seenNow = 1;
+        return FoldsOrStretches(removed, kept);
+    }
+    for (u32 t : m_tris[removed]) {
+        if (!Uses(t, removed) || m_seen[t] == now)
             continue;
-        seen.push_back(t);
+        m_seen[t] = now;
         u16 c[3] = {m_corners[t][0], m_corners[t][1], m_corners[t][2]};
         const V3 before = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
         oldArea += FastLength(before);
@@ -480,28 +508,18 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     return 0.6f * oldTex > newTex;
 }
 
-// A vertex whose coincident copy is locked moves with it, so it is held too.
-bool CMeshReduce::Held(u32 v) const {
-    u16 single;
-    for (u16 m : Members(v, &single))
-        if (m_verts[m].locked)
-            return true;
-    return false;
-}
-
-void CMeshReduce::UpdateCost(u32 key) {
+Edge& CMeshReduce::UpdateCost(u32 key) {
     Edge& e = m_edges[key];  // new when a merge joined two vertices for the first time
     const u32 a = key & 0xFFFF, b = key >> 16;
-    const Vertex &va = m_verts[a], &vb = m_verts[b];
-    Quadric q = va.quadric;
-    q.Add(vb.quadric);
-    TexQuadric u = va.tex;
-    u.Add(vb.tex);
+    Quadric q = m_quadric[a];
+    q.Add(m_quadric[b]);
+    TexQuadric u = m_tex[a];
+    u.Add(m_tex[b]);
     const float area = q.weight, w = u.w;
     const float e0 = Held(a) ? kInf : q.Error(Pos(b)) * area;
     const float e1 = Held(b) ? kInf : q.Error(Pos(a)) * area;
-    const float t0 = m_hasTex ? u.Cost(vb.u, vb.v) * w : 0.0f;
-    const float t1 = m_hasTex ? u.Cost(va.u, va.v) * w : 0.0f;
+    const float t0 = m_hasTex ? u.Cost(m_uv[b].u, m_uv[b].v) * w : 0.0f;
+    const float t1 = m_hasTex ? u.Cost(m_uv[a].u, m_uv[a].v) * w : 0.0f;
     const float total = w + area;
     const float c0 = total > 0 ? (t0 + e0) / total : (e0 == kInf ? kInf : 0.0f);
     const float c1 = total > 0 ? (t1 + e1) / total : (e1 == kInf ? kInf : 0.0f);
@@ -525,6 +543,7 @@ void CMeshReduce::UpdateCost(u32 key) {
     }
     e.collapse = (u16)removed;
     e.priority = cost;
+    return e;
 }
 
 void CMeshReduce::KillTriangle(u32 t) {
@@ -532,9 +551,11 @@ void CMeshReduce::KillTriangle(u32 t) {
     for (u32 k = 0; k < 3; ++k) {
         const u32 key = EdgeKey(m_corners[t][k], m_corners[t][(k + 1) % 3]);
         bool used = false;
-        for (u32 s : m_verts[m_corners[t][k]].tris)
-            if (Uses(s, m_corners[t][k]) && Uses(s, m_corners[t][(k + 1) % 3]))
+        for (u32 s : m_tris[m_corners[t][k]])
+            if (Uses(s, m_corners[t][k]) && Uses(s, m_corners[t][(k + 1) % 3])) {
                 used = true;
+                break;
+            }
         if (!used)
             m_edges.Erase(key);
     }
@@ -542,7 +563,7 @@ void CMeshReduce::KillTriangle(u32 t) {
 
 void CMeshReduce::Merge(u32 r, u32 k) {
     // A triangle holding both would have two equal corners: it draws nothing.
-    for (u32 t : m_verts[r].tris)
+    for (u32 t : m_tris[r])
         if (Uses(t, r) && Uses(t, k))
             KillTriangle(t);
     std::vector<u32>& keys = m_keys;
@@ -550,9 +571,9 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     for (u32 key : keys)
         m_edges.Erase(key);
     // Dead triangles leave k's list here, so that it does not grow with every merge.
-    std::vector<u32>& kept = m_verts[k].tris;
+    std::vector<u32>& kept = m_tris[k];
     std::erase_if(kept, [&](u32 t) { return !Uses(t, k); });
-    for (u32 t : m_verts[r].tris) {
+    for (u32 t : m_tris[r]) {
         if (!Uses(t, r))
             continue;
         for (u16& corner : m_corners[t])
@@ -560,15 +581,13 @@ void CMeshReduce::Merge(u32 r, u32 k) {
                 corner = (u16)k;
         kept.push_back(t);
     }
-    m_verts[r].tris.clear();
-    m_verts[r].removed = true;
-    m_verts[k].quadric.Add(m_verts[r].quadric);
-    m_verts[k].tex.Add(m_verts[r].tex);
+    m_tris[r].clear();
+    m_state[r] |= kRemoved;
+    m_quadric[k].Add(m_quadric[r]);
+    m_tex[k].Add(m_tex[r]);
     Edges(k, &keys);
-    for (u32 key : keys) {
-        UpdateCost(key);
-        m_edges.Queue(*m_edges.Find(key));
-    }
+    for (u32 key : keys)
+        m_edges.Queue(UpdateCost(key));
 }
 
 void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
@@ -606,23 +625,23 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
         }
         m_edges.Unqueue(m_edges.IdOf(taken));
         for (auto [a, b] : coincident) {
-            if (m_verts[a].removed || m_verts[b].removed)
+            if (Removed(a) || Removed(b))
                 continue;
-            for (u32 t : m_verts[a].tris)
+            for (u32 t : m_tris[a])
                 if (Uses(t, a) && Uses(t, b))
                     KillTriangle(t);
             Merge(a, b);
         }
         // The other copies follow the copy with the nearest texture coordinate.
         for (u16 m : removedSide) {
-            if (m_verts[m].removed || m == k)
+            if (Removed(m) || m == k)
                 continue;  // (both ends may be copies of one position)
             u32 best = k;
             float bestDist = kInf;
             for (u16 cand : keptSide) {
-                if (m_verts[cand].removed || cand == m)
+                if (Removed(cand) || cand == m)
                     continue;
-                const float du = m_verts[m].u - m_verts[cand].u, dv = m_verts[m].v - m_verts[cand].v;
+                const float du = m_uv[m].u - m_uv[cand].u, dv = m_uv[m].v - m_uv[cand].v;
                 const float d = du * du + dv * dv;
                 if (d < bestDist || (cand == k && d <= bestDist)) {
                     bestDist = d;
