@@ -371,7 +371,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
     }
 
     const u32 tris = indexCount / 3;
-    m_edges.Reserve(indexCount);
+    m_edges.Reserve(indexCount / 2);  // a closed mesh has half as many edges as corners
     m_corners.resize(tris);
     m_alive.assign(tris, 1);
     m_seen.assign(tris, 0);
