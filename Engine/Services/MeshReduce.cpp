@@ -281,6 +281,50 @@ private:
     std::vector<HeapEntry> m_heap;  // a binary heap
 };
 
+// By vertex, the triangles that used it, in the order they came, in one
+// pool: the lists start out side by side in vertex order, and a list that
+// outgrows its room moves to the pool's end with twice the room.
+class CTriLists {
+public:
+    void Init(const std::vector<u32>& counts) {
+        m_lists.resize(counts.size());
+        u32 at = 0;
+        for (std::size_t v = 0; v < counts.size(); ++v) {
+            m_lists[v] = {at, 0, counts[v]};
+            at += counts[v];
+        }
+        m_pool.assign(at, 0);
+    }
+    std::span<const u32> operator[](u32 v) const { return {m_pool.data() + m_lists[v].at, m_lists[v].count}; }
+    // Room for n in all; spans taken before may dangle after.
+    void Reserve(u32 v, u32 n) {
+        List& l = m_lists[v];
+        if (n <= l.room)
+            return;
+        const u32 at = (u32)m_pool.size(), room = std::max(n, 2 * l.room);
+        m_pool.resize((std::size_t)at + room);
+        std::copy_n(m_pool.begin() + l.at, l.count, m_pool.begin() + at);
+        l.at = at;
+        l.room = room;
+    }
+    // After Reserve: never moves the list.
+    void PushReserved(u32 v, u32 t) { m_pool[m_lists[v].at + m_lists[v].count++] = t; }
+    template <class F>
+    void EraseIf(u32 v, F drop) {
+        List& l = m_lists[v];
+        u32* const begin = m_pool.data() + l.at;
+        l.count = (u32)(std::remove_if(begin, begin + l.count, drop) - begin);
+    }
+    void Clear(u32 v) { m_lists[v].count = 0; }
+
+private:
+    struct List {
+        u32 at, count, room;
+    };
+    std::vector<List> m_lists;
+    std::vector<u32> m_pool;
+};
+
 // One reduction: all scratch state lives here, so reductions may run on any thread.
 // Vertex state is kept in arrays by kind, so each loop touches only what it reads.
 class CMeshReduce {
@@ -291,9 +335,9 @@ public:
     void ReduceToError(float maxError) { Reduce(maxError, 0, false); }
     void ReduceByCount(u32 collapses) { Reduce(0, collapses, true); }
     void GetIndices(TGrowArray<u16>* out) const {
-        for (u32 t = 0; t < m_alive.size(); ++t)
-            if (m_alive[t])
-                out->Append(m_corners[t].data(), 3);
+        for (const Tri& t : m_tri)
+            if (t.alive)
+                out->Append(t.c.data(), 3);
     }
 
 private:
@@ -303,7 +347,8 @@ private:
     };
 
     bool Uses(u32 t, u32 v) const {
-        return m_alive[t] && (m_corners[t][0] == v || m_corners[t][1] == v || m_corners[t][2] == v);
+        const Tri& x = m_tri[t];
+        return x.alive && (x.c[0] == v || x.c[1] == v || x.c[2] == v);
     }
     void Edges(u32 v, std::vector<u32>* keys) const;
     Edge& UpdateCost(u32 key);
@@ -332,9 +377,12 @@ private:
     std::vector<TexQuadric> m_tex;
     // By vertex: triangles that used it, in the order they came; may hold
     // triangles that died since, so filtered on use.
-    std::vector<std::vector<u32>> m_tris;
-    std::vector<std::array<u16, 3>> m_corners;
-    std::vector<u8> m_alive;
+    CTriLists m_tris;
+    struct Tri {
+        std::array<u16, 3> c;
+        u16 alive;
+    };
+    std::vector<Tri> m_tri;  // corners and life side by side: every test reads both
     std::vector<std::vector<u16>> m_groups;
     CEdgeTable m_edges;
     std::vector<u32> m_seen;  // by triangle: the FoldsOrStretches call that last took it
@@ -351,7 +399,6 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
     m_group.assign(vertices.count, -1);
     m_quadric.assign(vertices.count, Quadric{});
     m_tex.assign(vertices.count, TexQuadric{});
-    m_tris.resize(vertices.count);
     const u8* bytes = static_cast<const u8*>(vertices.data);
     for (u32 i = 0; i < vertices.count; ++i) {
         const u8* rec = bytes + (size_t)i * vertices.vertexSize;
@@ -372,22 +419,21 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
 
     const u32 tris = indexCount / 3;
     m_edges.Reserve(indexCount / 2);  // a closed mesh has half as many edges as corners
-    m_corners.resize(tris);
-    m_alive.assign(tris, 1);
+    m_tri.resize(tris);
     m_seen.assign(tris, 0);
     {
         std::vector<u32> uses(vertices.count, 0);
         for (u32 i = 0; i < indexCount; ++i)
             ++uses[indices[i]];
-        for (u32 v = 0; v < vertices.count; ++v)
-            m_tris[v].reserve(uses[v]);
+        m_tris.Init(uses);
     }
     std::vector<V3> normals(tris);
     std::vector<float> areas(tris);
     for (u32 t = 0; t < tris; ++t) {
+        m_tri[t].alive = 1;
         for (u32 k = 0; k < 3; ++k) {
-            m_corners[t][k] = indices[3 * t + k];
-            m_tris[indices[3 * t + k]].push_back(t);
+            m_tri[t].c[k] = indices[3 * t + k];
+            m_tris.PushReserved(indices[3 * t + k], t);
         }
         for (u32 k = 0; k < 3; ++k) {
             if (indices[3 * t + k] == indices[3 * t + (k + 1) % 3])
@@ -457,8 +503,8 @@ void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) const {
         if (!Uses(t, v))
             continue;
         for (u32 k = 0; k < 3; ++k)
-            if (m_corners[t][k] != v) {
-                const u32 key = EdgeKey(v, m_corners[t][k]);
+            if (m_tri[t].c[k] != v) {
+                const u32 key = EdgeKey(v, m_tri[t].c[k]);
                 if (std::find(keys->begin(), keys->end(), key) == keys->end())
                     keys->push_back(key);
             }
@@ -489,7 +535,7 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
         if (!Uses(t, removed) || m_seen[t] == now)
             continue;
         m_seen[t] = now;
-        u16 c[3] = {m_corners[t][0], m_corners[t][1], m_corners[t][2]};
+        u16 c[3] = {m_tri[t].c[0], m_tri[t].c[1], m_tri[t].c[2]};
         const V3 before = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
         oldArea += FastLength(before);
         oldTex += TexArea(c);
@@ -547,12 +593,13 @@ Edge& CMeshReduce::UpdateCost(u32 key) {
 }
 
 void CMeshReduce::KillTriangle(u32 t) {
-    m_alive[t] = 0;
+    m_tri[t].alive = 0;
+    const std::array<u16, 3> c = m_tri[t].c;
     for (u32 k = 0; k < 3; ++k) {
-        const u32 key = EdgeKey(m_corners[t][k], m_corners[t][(k + 1) % 3]);
+        const u32 key = EdgeKey(c[k], c[(k + 1) % 3]);
         bool used = false;
-        for (u32 s : m_tris[m_corners[t][k]])
-            if (Uses(s, m_corners[t][k]) && Uses(s, m_corners[t][(k + 1) % 3])) {
+        for (u32 s : m_tris[c[k]])
+            if (Uses(s, c[k]) && Uses(s, c[(k + 1) % 3])) {
                 used = true;
                 break;
             }
@@ -571,17 +618,17 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     for (u32 key : keys)
         m_edges.Erase(key);
     // Dead triangles leave k's list here, so that it does not grow with every merge.
-    std::vector<u32>& kept = m_tris[k];
-    std::erase_if(kept, [&](u32 t) { return !Uses(t, k); });
+    m_tris.EraseIf(k, [&](u32 t) { return !Uses(t, k); });
+    m_tris.Reserve(k, (u32)m_tris[k].size() + (u32)m_tris[r].size());
     for (u32 t : m_tris[r]) {
         if (!Uses(t, r))
             continue;
-        for (u16& corner : m_corners[t])
+        for (u16& corner : m_tri[t].c)
             if (corner == r)
                 corner = (u16)k;
-        kept.push_back(t);
+        m_tris.PushReserved(k, t);
     }
-    m_tris[r].clear();
+    m_tris.Clear(r);
     m_state[r] |= kRemoved;
     m_quadric[k].Add(m_quadric[r]);
     m_tex[k].Add(m_tex[r]);
