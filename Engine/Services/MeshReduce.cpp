@@ -174,7 +174,7 @@ public:
                 m_heap.push_back({m_edges[s.id].priority, s.key, s.id});
         for (u32 i = 0; i < (u32)m_heap.size(); ++i)
             m_edges[m_heap[i].id].heap = i;
-        for (u32 i = (u32)m_heap.size() / 2; i-- > 0;)
+        for (u32 i = ((u32)m_heap.size() + 2) / kArity; i-- > 0;)
             SiftDown(i);
     }
     // Into the queue, or to its new place after its priority changed.
@@ -233,6 +233,10 @@ private:
         u32 key;
         u32 id;
     };
+    // Four children a node: half the depth of a binary heap, and siblings share
+    // a cache line. The order is total (priority, then key), so the shape of
+    // the heap never changes which edge comes first.
+    static constexpr u32 kArity = 4;
     static bool Before(const HeapEntry& x, const HeapEntry& y) {
         return x.priority != y.priority ? x.priority < y.priority : x.key < y.key;
     }
@@ -243,7 +247,7 @@ private:
     u32 SiftUp(u32 at) {
         const HeapEntry id = m_heap[at];
         while (at > 0) {
-            const u32 parent = (at - 1) / 2;
+            const u32 parent = (at - 1) / kArity;
             if (!Before(id, m_heap[parent]))
                 break;
             Place(at, m_heap[parent]);
@@ -256,11 +260,13 @@ private:
         const HeapEntry id = m_heap[at];
         const u32 n = (u32)m_heap.size();
         for (;;) {
-            u32 child = 2 * at + 1;
-            if (child >= n)
+            const u32 first = kArity * at + 1;
+            if (first >= n)
                 break;
-            if (child + 1 < n && Before(m_heap[child + 1], m_heap[child]))
-                ++child;
+            u32 child = first;
+            for (u32 c = first + 1; c < std::min(first + kArity, n); ++c)
+                if (Before(m_heap[c], m_heap[child]))
+                    child = c;
             if (!Before(m_heap[child], id))
                 break;
             Place(at, m_heap[child]);
