@@ -160,10 +160,11 @@ public:
         --m_count;
     }
     template <class F>
-    void ForEachKey(F f) const {
-        for (const Slot& s : m_slots)
-            if (s.key != kEmpty)
-                f(s.key);
+    // Every edge in the order made; only while none was erased, since an
+    // erased edge's record stays behind for reuse.
+    void ForEachEdge(F f) {
+        for (Edge& e : m_edges)
+            f(e);
     }
 
     // Every edge into the queue at once.
@@ -347,7 +348,7 @@ public:
     }
 
 private:
-    enum : u8 { kRemoved = 1, kHeld = 2 };
+    enum : u8 { kRemoved = 1, kHeld = 2, kGrouped = 4 };
     struct Uv {
         float u, v;
     };
@@ -357,7 +358,7 @@ private:
         return x.alive && (x.c[0] == v || x.c[1] == v || x.c[2] == v);
     }
     void Edges(u32 v, std::vector<u32>* keys) const;
-    Edge& UpdateCost(u32 key);
+    Edge& UpdateCost(Edge& e);
     bool FoldsOrStretches(u32 removed, u32 kept);
     bool Held(u32 v) const { return m_state[v] & kHeld; }
     bool Removed(u32 v) const { return m_state[v] & kRemoved; }
@@ -368,7 +369,7 @@ private:
     void Reduce(float maxError, u32 collapses, bool byCount);
     // The vertices at v's position: its group, or v alone (held in *single).
     std::span<const u16> Members(u32 v, u16* single) const {
-        if (m_group[v] >= 0)
+        if (m_state[v] & kGrouped)  // read beside Held's flag
             return m_groups[(u32)m_group[v]];
         *single = (u16)v;
         return {single, 1};
@@ -391,8 +392,7 @@ private:
     std::vector<Tri> m_tri;  // corners and life side by side: every test reads both
     std::vector<std::vector<u16>> m_groups;
     CEdgeTable m_edges;
-    std::vector<u32> m_seen;  // by triangle: the FoldsOrStretches call that last took it
-    u32 m_seenNow = 0;
+    std::vector<u32> m_seen;  // scratch of FoldsOrStretches
     std::vector<u32> m_keys;  // scratch of Merge
 };
 
@@ -418,15 +418,16 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         const u32 n = adj.groups[at++];
         std::vector<u16> members(adj.groups.Ptr() + at, adj.groups.Ptr() + at + n);
         at += n;
-        for (u16 v : members)
+        for (u16 v : members) {
             m_group[v] = (i32)m_groups.size();
+            m_state[v] |= kGrouped;
+        }
         m_groups.push_back(std::move(members));
     }
 
     const u32 tris = indexCount / 3;
     m_edges.Reserve(indexCount / 2);  // a closed mesh has half as many edges as corners
     m_tri.resize(tris);
-    m_seen.assign(tris, 0);
     {
         std::vector<u32> uses(vertices.count, 0);
         for (u32 i = 0; i < indexCount; ++i)
@@ -531,17 +532,18 @@ float CMeshReduce::TexArea(const u16 c[3]) const {
 
 bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     float oldArea = 0, oldTex = 0, newTex = 0;
-    const u32 now = ++m_seenNow;
-    if (now == 0) {  // wrapped: no triangle may look taken
-        std::fill(m_seen.begin(), m_seen.end(), 0u);
-        m_seenNow = 1;
-        return FoldsOrStretches(removed, kept);
-    }
+    m_seen.clear();
     for (u32 t : m_tris[removed]) {
-        if (!Uses(t, removed) || m_seen[t] == now)
+        if (!Uses(t, removed))
             continue;
-        m_seen[t] = now;
         u16 c[3] = {m_tri[t].c[0], m_tri[t].c[1], m_tri[t].c[2]};
+        // A live triangle is listed once for each of its corners at the
+        // vertex, so only one with the vertex twice can come again.
+        if ((c[0] == removed) + (c[1] == removed) + (c[2] == removed) > 1) {
+            if (std::find(m_seen.begin(), m_seen.end(), t) != m_seen.end())
+                continue;
+            m_seen.push_back(t);
+        }
         const V3 before = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
         oldArea += FastLength(before);
         oldTex += TexArea(c);
@@ -560,8 +562,8 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     return 0.6f * oldTex > newTex;
 }
 
-Edge& CMeshReduce::UpdateCost(u32 key) {
-    Edge& e = m_edges[key];  // new when a merge joined two vertices for the first time
+Edge& CMeshReduce::UpdateCost(Edge& e) {
+    const u32 key = e.key;
     const u32 a = key & 0xFFFF, b = key >> 16;
     Quadric q = m_quadric[a];
     q.Add(m_quadric[b]);
@@ -640,11 +642,11 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     m_tex[k].Add(m_tex[r]);
     Edges(k, &keys);
     for (u32 key : keys)
-        m_edges.Queue(UpdateCost(key));
+        m_edges.Queue(UpdateCost(m_edges[key]));  // new when a merge joined two vertices for the first time
 }
 
 void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
-    m_edges.ForEachKey([this](u32 key) { UpdateCost(key); });
+    m_edges.ForEachEdge([this](Edge& e) { UpdateCost(e); });
     m_edges.QueueAll();
     u32 done = 0;
     u16 singleR, singleK;
