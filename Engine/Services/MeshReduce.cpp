@@ -665,14 +665,18 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
         // Coincident copies collapse together, at the price of the dearest.
         coincident.clear();
         float dearest = taken.priority;
-        for (u16 a : removedSide)
-            for (u16 b : keptSide) {
-                const Edge* e = m_edges.Find(EdgeKey(a, b));
-                if (!e)
-                    continue;
-                coincident.push_back({a, b});
-                dearest = std::max(dearest, e->priority);
-            }
+        if (removedSide.size() == 1 && keptSide.size() == 1) {
+            coincident.push_back({(u16)r, (u16)k});  // the taken edge alone
+        } else {
+            for (u16 a : removedSide)
+                for (u16 b : keptSide) {
+                    const Edge* e = m_edges.Find(EdgeKey(a, b));
+                    if (!e)
+                        continue;
+                    coincident.push_back({a, b});
+                    dearest = std::max(dearest, e->priority);
+                }
+        }
         if (dearest > taken.priority) {
             taken.priority = dearest;
             m_edges.Queue(taken);
