@@ -203,6 +203,7 @@ public:
     }
     Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0].id]; }
     u32 IdOf(const Edge& e) const { return (u32)(&e - m_edges.data()); }
+    void Prefetch(u32 key) const { __builtin_prefetch(&m_slots[Home(key)]); }
 
 private:
     // Fibonacci hashing: the product's top bits mix both vertex indices.
@@ -323,6 +324,10 @@ public:
         l.count = (u32)(std::remove_if(begin, begin + l.count, drop) - begin);
     }
     void Clear(u32 v) { m_lists[v].count = 0; }
+    void Prefetch(u32 v) const {
+        __builtin_prefetch(&m_lists[v]);
+        __builtin_prefetch(m_pool.data() + m_lists[v].at);
+    }
 
 private:
     struct List {
@@ -641,6 +646,16 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     m_quadric[k].Add(m_quadric[r]);
     m_tex[k].Add(m_tex[r]);
     Edges(k, &keys);
+    // The re-pricing below reads each neighbour's error, position and
+    // triangles, and each edge's slot: ask for them all at once so that the
+    // misses overlap instead of coming one after another.
+    for (u32 key : keys) {
+        const u32 n = (key & 0xFFFF) == k ? key >> 16 : key & 0xFFFF;
+        __builtin_prefetch(&m_quadric[n]);
+        __builtin_prefetch(&m_pos[n]);
+        m_tris.Prefetch(n);
+        m_edges.Prefetch(key);
+    }
     for (u32 key : keys)
         m_edges.Queue(UpdateCost(m_edges[key]));  // new when a merge joined two vertices for the first time
 }
