@@ -629,6 +629,8 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     std::vector<u32>& keys = m_keys;
     Edges(r, &keys);
     for (u32 key : keys)
+        m_edges.Prefetch(key);
+    for (u32 key : keys)
         m_edges.Erase(key);
     // Dead triangles leave k's list here, so that it does not grow with every merge.
     m_tris.EraseIf(k, [&](u32 t) { return !Uses(t, k); });
