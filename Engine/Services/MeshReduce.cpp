@@ -286,7 +286,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<Edge> m_edges;  // by id; ids of erased edges are reused
     std::vector<u32> m_free;
-    std::vector<HeapEntry> m_heap;  // a binary heap
+    std::vector<HeapEntry> m_heap;  // a four-way heap
 };
 
 // By vertex, the triangles that used it, in the order they came, in one
