@@ -46,12 +46,10 @@ struct Image {
     std::vector<u32> argb;
 };
 
-u32 Hash(u32 x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352D;
-    x ^= x >> 15;
-    x *= 0x846CA68B;
-    return x ^ (x >> 16);
+// A byte of noise for each number.
+float Noise(u32 i) {
+    const u32 h = (i + 1) * 2654435761u;
+    return (float)((h ^ h >> 13) * 2246822519u >> 24) / 255;
 }
 
 u32 Argb(float a, float r, float g, float b) {
@@ -59,74 +57,65 @@ u32 Argb(float a, float r, float g, float b) {
     return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
+// n x n texels of texel(x, y).
+template <typename F>
+Image Painted(u32 n, F texel) {
+    Image image{n, {}};
+    for (u32 y = 0; y < n; ++y)
+        for (u32 x = 0; x < n; ++x)
+            image.argb.push_back(texel(x, y));
+    return image;
+}
+
 // A woven red banner with a gold border, a gold chevron and a little noise
 // in the threads.
 Image BannerTexture() {
     constexpr u32 N = 64;
-    Image image{N, {}};
-    for (u32 y = 0; y < N; ++y)
-        for (u32 x = 0; x < N; ++x) {
-            const float weave = ((x + y) % 2 ? 0.94f : 1.0f) * (0.9f + 0.1f * (float)(Hash(y * N + x) & 0xFF) / 255);
-            const bool border = x < 4 || x >= N - 4 || y < 4 || y >= N - 4;
-            const bool trim = x == 6 || x == N - 7 || y == 6 || y == N - 7;
-            const int dx = std::abs((int)x - (int)N / 2);
-            // A chevron pointing down, and a diamond above it.
-            const bool chevron = (int)y + dx >= 40 && (int)y + dx <= 46 && dx < 18;
-            const bool diamond = std::abs((int)y - 20) + dx <= 7;
-            float r = 0.55f, g = 0.06f, b = 0.08f;
-            if (border || trim || chevron || diamond) {
-                r = 0.95f;
-                g = 0.72f;
-                b = 0.25f;
-            }
-            image.argb.push_back(Argb(1, r * weave, g * weave, b * weave));
-        }
-    return image;
+    return Painted(N, [](u32 x, u32 y) {
+        const float weave = ((x + y) % 2 ? 0.94f : 1.0f) * (0.9f + 0.1f * Noise(y * N + x));
+        const bool border = x < 4 || x >= N - 4 || y < 4 || y >= N - 4;
+        const bool trim = x == 6 || x == N - 7 || y == 6 || y == N - 7;
+        const int dx = std::abs((int)x - (int)N / 2);
+        // A chevron pointing down, and a diamond above it.
+        const bool chevron = (int)y + dx >= 40 && (int)y + dx <= 46 && dx < 18;
+        const bool diamond = std::abs((int)y - 20) + dx <= 7;
+        if (border || trim || chevron || diamond)
+            return Argb(1, 0.95f * weave, 0.72f * weave, 0.25f * weave);
+        return Argb(1, 0.55f * weave, 0.06f * weave, 0.08f * weave);
+    });
 }
 
-// A soft round spot, white, its falloff in the alpha.
+// White, with the alpha of a soft round spot.
 Image SpotTexture() {
     constexpr u32 N = 32;
-    Image image{N, {}};
-    for (u32 y = 0; y < N; ++y)
-        for (u32 x = 0; x < N; ++x) {
-            const float dx = ((float)x + 0.5f) / N * 2 - 1, dy = ((float)y + 0.5f) / N * 2 - 1;
-            const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
-            const float a = (1 - d) * (1 - d);
-            image.argb.push_back(Argb(a, 1, 1, 1));
-        }
-    return image;
+    return Painted(N, [](u32 x, u32 y) {
+        const float dx = ((float)x + 0.5f) / N * 2 - 1, dy = ((float)y + 0.5f) / N * 2 - 1;
+        const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+        return Argb((1 - d) * (1 - d), 1, 1, 1);
+    });
 }
 
-// Bright across the middle of a strip, dark at both edges (v across the
-// bolt or ribbon, u along it).
+// White, with an alpha bright across the middle of a strip and dark at both
+// edges (v across the bolt or ribbon, u along it).
 Image StrandTexture() {
     constexpr u32 N = 32;
-    Image image{N, {}};
-    for (u32 y = 0; y < N; ++y)
-        for (u32 x = 0; x < N; ++x) {
-            const float v = std::fabs(((float)y + 0.5f) / N * 2 - 1);
-            const float core = std::exp(-v * v * 18.0f), glow = 0.5f * (1 - v) * (1 - v);
-            const float a = std::min(1.0f, core + glow);
-            image.argb.push_back(Argb(a, 1, 1, 1));
-        }
-    return image;
+    return Painted(N, [](u32, u32 y) {
+        const float v = std::fabs(((float)y + 0.5f) / N * 2 - 1);
+        const float core = std::exp(-v * v * 18.0f), glow = 0.5f * (1 - v) * (1 - v);
+        return Argb(std::min(1.0f, core + glow), 1, 1, 1);
+    });
 }
 
 // Flagstones: grey blocks with dark joints.
 Image StoneTexture() {
     constexpr u32 N = 64;
-    Image image{N, {}};
-    for (u32 y = 0; y < N; ++y)
-        for (u32 x = 0; x < N; ++x) {
-            const u32 row = y / 16, shift = row % 2 * 8;
-            const bool joint = y % 16 == 0 || (x + shift) % 16 == 0;
-            const float shade = 0.30f + 0.08f * (float)(Hash(row * 8 + (x + shift) / 16) & 0xFF) / 255 +
-                                0.04f * (float)(Hash(y * N + x + 999) & 0xFF) / 255;
-            const float k = joint ? 0.12f : shade;
-            image.argb.push_back(Argb(1, k, k * 1.02f, k * 1.08f));
-        }
-    return image;
+    return Painted(N, [](u32 x, u32 y) {
+        const u32 row = y / 16, shift = row % 2 * 8;
+        const bool joint = y % 16 == 0 || (x + shift) % 16 == 0;
+        const float shade = 0.30f + 0.08f * Noise(row * 8 + (x + shift) / 16) + 0.04f * Noise(y * N + x + 999);
+        const float k = joint ? 0.12f : shade;
+        return Argb(1, k, k * 1.02f, k * 1.08f);
+    });
 }
 
 class PostProcScene : public ::testing::Test {
@@ -295,9 +284,10 @@ protected:
         AddBox({at.x - 0.35f, 0.0f, at.z - 0.35f}, {at.x + 0.35f, 0.45f, at.z + 0.35f}, 0xFF3A3A40);
         const float life[2] = {1.2f, 2.2f};
         const Vec3 force = {0.0f, 0.0f, 0.0f}, lift = {0.25f * U, 1.1f * U, 0.0f};
-        HGrCloud cloud = Keep(GrCloudCreate(0, 0.09f * U, &force, &lift, 0.6f, life, 0.0f, nullptr, GR_CLOUD_QUAD_GEOMETRY));
-        const float size[2] = {0.0f, 0.28f * U}, inherit[2] = {0, 0}, radial[2] = {0.2f, 0.6f}, jitter[2] = {0.0f, 0.35f * U},
-                    mass[2] = {1.0f, 1.0f};
+        HGrCloud cloud =
+            Keep(GrCloudCreate(0, 0.09f * U, &force, &lift, 0.6f, life, 0.0f, nullptr, GR_CLOUD_QUAD_GEOMETRY));
+        const float size[2] = {0.0f, 0.28f * U}, inherit[2] = {0, 0}, radial[2] = {0.2f, 0.6f},
+                    jitter[2] = {0.0f, 0.35f * U}, mass[2] = {1.0f, 1.0f};
         const Vec3 velocity = {0.0f, 1.3f * U, 0.0f};
         GrTransIdentity(GR_TRANSFORM_WORLD);
         const float offset[3] = {at.x * U, 0.5f * U, at.z * U};
@@ -332,7 +322,8 @@ protected:
         HGrLightning lightning = Keep(GrLightningCreate(0, life, 0.0f, 18, 0.0f, 1.5f * U, 0.07f * U, 0.22f, 0));
         const float point[2] = {0.0f, 0.0f}, ball[2] = {0.05f * U, 0.15f * U};
         const Vec3 source = Metres(crystal);
-        ASSERT_NE(GrLightningAddSource(lightning, GR_LIGHTNING_BALL, 0.07f, point, &source, 0x7), GR_EFFECT_INVALID_INDEX);
+        ASSERT_NE(GrLightningAddSource(lightning, GR_LIGHTNING_BALL, 0.07f, point, &source, 0x7),
+                  GR_EFFECT_INVALID_INDEX);
         const Vec3 targets[3] = {{1.5f, 0.0f, 1.6f}, {2.6f, 0.0f, 1.3f}, {2.3f, 0.0f, 2.9f}};
         for (const Vec3& t : targets) {
             const Vec3 target = Metres(t);
