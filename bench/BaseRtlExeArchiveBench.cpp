@@ -219,10 +219,5 @@ BENCHMARK(RepairScanRead)->Name("RepairScan/Read")->UseRealTime()->Unit(benchmar
 
 int main(int argc, char** argv) {
     BaseStaticInit();
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Sqlite", "Read"}, true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Sqlite", "Read"}, true));
 }

@@ -60,3 +60,15 @@ private:
     std::set<std::string> m_medians;
     std::vector<std::string> m_order;  // first-run order, for the ratio lines
 };
+
+// The main of a comparing benchmark: runs what the command line asks for
+// through the reporter, then prints the ratios.
+inline int BenchRatioMain(int argc, char** argv, BenchRatioReporter reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -84,10 +84,5 @@ void Sort100kStrverscmp(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Sort100k/Ov", Sort100kOv)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Sort100k/Strverscmp", Sort100kStrverscmp)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Strverscmp"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Strverscmp"}));
 }

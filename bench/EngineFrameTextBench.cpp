@@ -233,10 +233,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("EditKeystroke20kChars/Icu", BreakIcu)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("EditRelayout20kChars/Ov", RelayoutOv)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("EditRelayout20kChars/Icu", BreakIcu)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Icu"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Icu"}));
 }

@@ -128,10 +128,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Queue1M/vector", QueueVector)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Dxt5Upload2048/Ov", UploadOv)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Dxt5Upload2048/squish", UploadSquish)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"vector", "squish"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"vector", "squish"}));
 }

@@ -97,10 +97,5 @@ int main(int argc, char** argv) {
     GrStaticInit();
     benchmark::RegisterBenchmark("TextModel1000x40/Ov", TextModelOv)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TextModel1000x40/FreeType", TextModelFreeType)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"FreeType"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"FreeType"}));
 }

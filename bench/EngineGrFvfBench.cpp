@@ -189,10 +189,5 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((name + "/loop").c_str(), j.loop)->Arg(vertices)->Unit(benchmark::kMicrosecond);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"general", "loop"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"general", "loop"}));
 }

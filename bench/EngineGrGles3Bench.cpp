@@ -125,10 +125,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("FragmentShader/Ov", FragmentOv)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("FragmentShader/Mesa", Compile, (GLenum)GL_FRAGMENT_SHADER, &s_fragmentTexts)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Mesa"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Mesa"}));
 }

@@ -337,10 +337,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Jpeg720p/Ov", JpegOv)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Jpeg720p/turbojpeg", JpegTurbo)->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"stb", "squish", "turbojpeg"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"stb", "squish", "turbojpeg"}));
 }

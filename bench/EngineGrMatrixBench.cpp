@@ -117,10 +117,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("InvertUniform/Ov", InverseOv<&GrMatrix::InvertUniform>)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("InvertUniform/Eigen", InverseEigen)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Eigen"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Eigen"}));
 }

@@ -102,12 +102,5 @@ BENCHMARK(BM_QueryScan)->Name("PartitionQuery/Scan")->Arg(1000)->Arg(10000);
 
 int main(int argc, char** argv) {
     BaseStaticInit();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchRatioReporter reporter({"Scan"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Scan"}));
 }

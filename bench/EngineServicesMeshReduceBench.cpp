@@ -137,12 +137,5 @@ BENCHMARK(BM_ToErrorMeshopt)->Name("MeshReduce100kToError/meshopt")->Unit(benchm
 
 int main(int argc, char** argv) {
     BaseStaticInit();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchRatioReporter reporter({"meshopt"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"meshopt"}));
 }

@@ -71,10 +71,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Format1M/Snprintf", Format1MSnprintf)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FormatNested1M/Ov", FormatNested1MOv)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FormatNested1M/Snprintf", FormatNested1MSnprintf)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Snprintf"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Snprintf"}));
 }

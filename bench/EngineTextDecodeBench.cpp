@@ -102,10 +102,5 @@ int main(int argc, char** argv) {
     TextStaticInit();
     benchmark::RegisterBenchmark("CachedDecode/Ov", DecodeOv);
     benchmark::RegisterBenchmark("CachedDecode/Icu", DecodeIcu);
-    benchmark::Initialize(&argc, argv);
-    BenchRatioReporter reporter({"Icu"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Icu"}));
 }
