@@ -14,20 +14,8 @@ constexpr float kTwoOverRandMax = 0.00006103702f;
 constexpr float kMinPeriod = 0.01f;
 constexpr u32 kMaxRampSamples = 16;
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Scale(const Vec3& a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
 Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 bool KnownShape(u32 shape) {
@@ -39,12 +27,12 @@ Vec3 EndpointPoint(const LightningEndpoint& ep, const Vec3& normal) {
         case GR_LIGHTNING_RING: {
             const float angle = (float)GrRand() / (float)GR_RAND_MAX * 3.1415927f * 2.0f;
             const float r = GrRangeValue(ep.size);
-            return Add(ep.position, {std::cos(angle) * r, std::sin(angle) * r, 0.0f});
+            return GrVecAdd(ep.position, {std::cos(angle) * r, std::sin(angle) * r, 0.0f});
         }
         case GR_LIGHTNING_HEMISPHERE:
-            return Add(ep.position, GrRangeHemisphere(ep.size, normal));
+            return GrVecAdd(ep.position, GrRangeHemisphere(ep.size, normal));
         default:  // shapes are checked where endpoints are set
-            return Add(ep.position, GrRangeVector(ep.size));
+            return GrVecAdd(ep.position, GrRangeVector(ep.size));
     }
 }
 
@@ -89,7 +77,7 @@ u32 CIGrLightning::AddTarget(u32 shape, const GrRange& size, const Vec3& positio
 void CIGrLightning::SetSource(u32 index, u32 shape, float period, const GrRange& size, const Vec3& position,
                               u32 targetMask) {
     LightningEndpoint& ep = m_sources[index];
-    const Vec3 offset = Sub(position, ep.position);
+    const Vec3 offset = GrVecSub(position, ep.position);
     ep.shape = shape;
     ep.period = period;
     // Time saved up under a longer (or infinite) period would fire without
@@ -100,18 +88,18 @@ void CIGrLightning::SetSource(u32 index, u32 shape, float period, const GrRange&
     ep.position = position;
     for (LightningBolt& bolt : m_bolts)
         if (bolt.source == index)
-            bolt.start = Add(bolt.start, offset);
+            bolt.start = GrVecAdd(bolt.start, offset);
 }
 
 void CIGrLightning::SetTarget(u32 index, u32 shape, const GrRange& size, const Vec3& position) {
     LightningEndpoint& ep = m_targets[index];
-    const Vec3 offset = Sub(position, ep.position);
+    const Vec3 offset = GrVecSub(position, ep.position);
     ep.shape = shape;
     ep.size = size;
     ep.position = position;
     for (LightningBolt& bolt : m_bolts)
         if (bolt.target == index)
-            bolt.end = Add(bolt.end, offset);
+            bolt.end = GrVecAdd(bolt.end, offset);
 }
 
 void CIGrLightning::SetColorRamp(u32 keyCount, const float* times, const u32* colors) {
@@ -169,8 +157,8 @@ void CIGrLightning::Strike(u32 sourceIndex, u32 enabledTargets) {
     const LightningEndpoint& target = m_targets[targetIndex];
 
     LightningBolt bolt;
-    const Vec3 d = Sub(target.position, source.position);
-    bolt.end = EndpointPoint(target, Scale(d, -1.0f));
+    const Vec3 d = GrVecSub(target.position, source.position);
+    bolt.end = EndpointPoint(target, GrVecScale(d, -1.0f));
     bolt.lifetime = GrRangeValue(m_params.lifetime);
     bolt.start = EndpointPoint(source, d);
     bolt.age = 0.0f;
@@ -256,11 +244,11 @@ void CIGrLightning::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFv
     u16* pi = indices;
     u32 b = 0;
     for (const LightningBolt& bolt : m_bolts) {
-        const Vec3 d = Sub(bolt.end, bolt.start);
-        const float length = std::sqrt(Dot(d, d));
-        const Vec3 dir = Scale(d, 1.0f / length);
-        Vec3 side = Cross(Sub(eye, bolt.start), dir);
-        side = Scale(side, MathFastRecipSqrt(Dot(side, side)) * m_params.halfWidth);
+        const Vec3 d = GrVecSub(bolt.end, bolt.start);
+        const float length = std::sqrt(GrVecDot(d, d));
+        const Vec3 dir = GrVecScale(d, 1.0f / length);
+        Vec3 side = Cross(GrVecSub(eye, bolt.start), dir);
+        side = GrVecScale(side, MathFastRecipSqrt(GrVecDot(side, side)) * m_params.halfWidth);
         const Vec3 w = {dir.y, -dir.x, 0.0f};
         const Vec3 v = Cross(dir, w);
 
@@ -280,11 +268,11 @@ void CIGrLightning::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFv
 
         *pv++ = {bolt.start.x, bolt.start.y, bolt.start.z, color, u0, 0.5f};
         for (u32 k = 1; k <= segments; ++k) {
-            const Vec3 along = Scale(dir, (float)k / (float)(segments + 1) * length);
-            const Vec3 across = Scale(Add(Scale(w, bolt.path[k].y), Scale(v, bolt.path[k].x)), length);
-            const Vec3 p = Add(Add(bolt.start, along), across);
+            const Vec3 along = GrVecScale(dir, (float)k / (float)(segments + 1) * length);
+            const Vec3 across = GrVecScale(GrVecAdd(GrVecScale(w, bolt.path[k].y), GrVecScale(v, bolt.path[k].x)), length);
+            const Vec3 p = GrVecAdd(GrVecAdd(bolt.start, along), across);
             const float u = u0 + (float)k * du;
-            const Vec3 p0 = Add(p, side), p1 = Sub(p, side);
+            const Vec3 p0 = GrVecAdd(p, side), p1 = GrVecSub(p, side);
             *pv++ = {p0.x, p0.y, p0.z, color, u, 0.0f};
             *pv++ = {p1.x, p1.y, p1.z, color, u, 1.0f};
         }

@@ -7,12 +7,6 @@
 
 namespace {
 
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Scale(const Vec3& a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
 
 void Grow(StreakEmitter& e, const Vec3& p) {
     e.boxMax = {std::fmax(e.boxMax.x, p.x), std::fmax(e.boxMax.y, p.y), std::fmax(e.boxMax.z, p.z)};
@@ -22,7 +16,7 @@ void Grow(StreakEmitter& e, const Vec3& p) {
 // Through p1 at s = 0 and p2 at s = 1, with the tangent set by p0.
 Vec3 Curve(const Vec3& p0, const Vec3& p1, const Vec3& p2, float s) {
     const float f = -0.25f * s * s * s + 0.75f * s * s;
-    return Add(Add(Scale(p0, f - 0.5f * s), Scale(p1, 1.0f - 2.0f * f)), Scale(p2, f + 0.5f * s));
+    return GrVecAdd(GrVecAdd(GrVecScale(p0, f - 0.5f * s), GrVecScale(p1, 1.0f - 2.0f * f)), GrVecScale(p2, f + 0.5f * s));
 }
 
 // A full ring gives up its oldest segment rather than overwrite live ones.
@@ -118,8 +112,8 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
     for (u32 i = 0; i < e.count; ++i) {
         StreakSegment& s = e.At(i);
         s.fade = std::fmax(s.fade - k, 0.0f);
-        s.pointA = Add(s.pointA, Scale(s.velocityA, dt));
-        s.pointB = Add(s.pointB, Scale(s.velocityB, dt));
+        s.pointA = GrVecAdd(s.pointA, GrVecScale(s.velocityA, dt));
+        s.pointB = GrVecAdd(s.pointB, GrVecScale(s.velocityB, dt));
         Grow(e, s.pointA);
         Grow(e, s.pointB);
     }
@@ -144,8 +138,8 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
         seg.velocityB = velocityB;
         seg.fade = 1.0f - e.timer / e.lifeTime;
         seg.u = e.trailLength;
-        seg.pointA = Add(seg.pointA, Scale(velocityA, e.timer));
-        seg.pointB = Add(seg.pointB, Scale(velocityB, e.timer));
+        seg.pointA = GrVecAdd(seg.pointA, GrVecScale(velocityA, e.timer));
+        seg.pointB = GrVecAdd(seg.pointB, GrVecScale(velocityB, e.timer));
     }
     e.prevA = e.lastA;
     e.prevB = e.lastB;
