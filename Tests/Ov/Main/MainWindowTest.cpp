@@ -165,24 +165,26 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         return Spawn(m_program, all, options);
     }
-    // Presses the screenshot key until that file is written: a press while
-    // the window is still being laid out finds no root yet.
     // The shot is written while the test watches: a JPEG is whole once it
     // ends with its end marker, another file once its size holds still.
     static bool Complete(const std::string& path) {
         if (!FileExists(path))
             return false;
         const std::string first = ReadFile(path);
+        const size_t n = first.size();
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0)
-            return first.size() > 2 && (unsigned char)first[first.size() - 2] == 0xFF && (unsigned char)first.back() == 0xD9;
+            return n > 2 && (unsigned char)first[n - 2] == 0xFF && (unsigned char)first[n - 1] == 0xD9;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return !first.empty() && ReadFile(path).size() == first.size();
+        return n && ReadFile(path).size() == n;
     }
+    // Presses the screenshot key until that file is started (a press while
+    // the window is still being laid out finds no root yet), then waits until
+    // it is whole: pressing again meanwhile would start it over.
     bool Shoot(XClient& x, const std::string& name) {
         return WaitUntil([&] {
             x.PressKey(XK_Print);
-            return WaitUntil([&] { return Complete(m_screens + name); }, std::chrono::seconds(1));
-        });
+            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(1));
+        }) && WaitUntil([&] { return Complete(m_screens + name); });
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
 
