@@ -179,7 +179,7 @@ protected:
     }
     // Presses the screenshot key until that file is started (a press while
     // the window is still being laid out finds no root yet), then waits until
-    // it is whole: pressing again meanwhile would start it over.
+    // it is whole; pressing again meanwhile would take a second shot.
     bool Shoot(XClient& x, const std::string& name) {
         return WaitUntil([&] {
             x.PressKey(XK_Print);
