@@ -78,16 +78,6 @@ struct TexQuadric {
     }
 };
 
-struct Vertex {
-    float u = 0, v = 0;
-    bool locked = false;
-    bool removed = false;
-    i32 group = -1;
-    Quadric quadric;
-    TexQuadric tex;
-    std::vector<u32> tris;  // may hold triangles that died or moved away; filtered on use
-};
-
 struct Edge {
     u8 flags = 0;  // 2 border, 4 seam
     u16 collapse = 0;
@@ -117,10 +107,10 @@ public:
     // The edge, created (not queued) when it is new.
     Edge& operator[](u32 key) {
         u32 at = Home(key);
-        while (m_keys[at] != key && m_keys[at] != kEmpty)
+        while (m_slots[at].key != key && m_slots[at].key != kEmpty)
             at = (at + 1) & m_mask;
-        if (m_keys[at] == key)
-            return m_edges[m_ids[at]];
+        if (m_slots[at].key == key)
+            return m_edges[m_slots[at].id];
         if (4 * (m_count + 1) > 3 * (m_mask + 1)) {
             Grow();
             return (*this)[key];
@@ -137,56 +127,55 @@ public:
         m_edges[id].key = key;
         m_edges[id].heap = kNotQueued;
         ++m_count;
-        m_keys[at] = key;
-        m_ids[at] = id;
+        m_slots[at] = {key, id};
         return m_edges[id];
     }
     Edge* Find(u32 key) {
         for (u32 at = Home(key);; at = (at + 1) & m_mask) {
-            if (m_keys[at] == key)
-                return &m_edges[m_ids[at]];
-            if (m_keys[at] == kEmpty)
+            if (m_slots[at].key == key)
+                return &m_edges[m_slots[at].id];
+            if (m_slots[at].key == kEmpty)
                 return nullptr;
         }
     }
     void Erase(u32 key) {
         u32 at = Home(key);
-        while (m_keys[at] != key) {
-            if (m_keys[at] == kEmpty)
+        while (m_slots[at].key != key) {
+            if (m_slots[at].key == kEmpty)
                 return;
             at = (at + 1) & m_mask;
         }
-        const u32 id = m_ids[at];
+        const u32 id = m_slots[at].id;
         Unqueue(id);
         m_free.push_back(id);
         // Pull back each later entry of the run that may stand in the hole.
-        for (u32 next = (at + 1) & m_mask; m_keys[next] != kEmpty; next = (next + 1) & m_mask) {
-            const u32 home = Home(m_keys[next]);
+        for (u32 next = (at + 1) & m_mask; m_slots[next].key != kEmpty; next = (next + 1) & m_mask) {
+            const u32 home = Home(m_slots[next].key);
             if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
-                m_keys[at] = m_keys[next];
-                m_ids[at] = m_ids[next];
+                m_slots[at] = m_slots[next];
                 at = next;
             }
         }
-        m_keys[at] = kEmpty;
+        m_slots[at].key = kEmpty;
         --m_count;
     }
     template <class F>
-    void ForEachKey(F f) const {
-        for (u32 key : m_keys)
-            if (key != kEmpty)
-                f(key);
+    // Every edge in the order made; only while none was erased, since an
+    // erased edge's record stays behind for reuse.
+    void ForEachEdge(F f) {
+        for (Edge& e : m_edges)
+            f(e);
     }
 
     // Every edge into the queue at once.
     void QueueAll() {
         m_heap.clear();
-        for (u32 at = 0; at <= m_mask; ++at)
-            if (m_keys[at] != kEmpty)
-                m_heap.push_back(m_ids[at]);
+        for (const Slot& s : m_slots)
+            if (s.key != kEmpty)
+                m_heap.push_back({m_edges[s.id].priority, s.key, s.id});
         for (u32 i = 0; i < (u32)m_heap.size(); ++i)
-            m_edges[m_heap[i]].heap = i;
-        for (u32 i = (u32)m_heap.size() / 2; i-- > 0;)
+            m_edges[m_heap[i].id].heap = i;
+        for (u32 i = ((u32)m_heap.size() + 2) / kArity; i-- > 0;)
             SiftDown(i);
     }
     // Into the queue, or to its new place after its priority changed.
@@ -194,7 +183,9 @@ public:
         const u32 id = (u32)(&e - m_edges.data());
         if (e.heap == kNotQueued) {
             e.heap = (u32)m_heap.size();
-            m_heap.push_back(id);
+            m_heap.push_back({e.priority, e.key, id});
+        } else {
+            m_heap[e.heap].priority = e.priority;
         }
         SiftDown(SiftUp(e.heap));
     }
@@ -203,15 +194,16 @@ public:
         if (at == kNotQueued)
             return;
         m_edges[id].heap = kNotQueued;
-        const u32 last = m_heap.back();
+        const HeapEntry last = m_heap.back();
         m_heap.pop_back();
         if (at == m_heap.size())
             return;
         Place(at, last);
         SiftDown(SiftUp(at));
     }
-    Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0]]; }
+    Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0].id]; }
     u32 IdOf(const Edge& e) const { return (u32)(&e - m_edges.data()); }
+    void Prefetch(u32 key) const { __builtin_prefetch(&m_slots[Home(key)]); }
 
 private:
     // Fibonacci hashing: the product's top bits mix both vertex indices.
@@ -221,35 +213,43 @@ private:
         m_mask = slots - 1;
         m_shift = 32 - (u32)std::countr_zero(slots);
         m_count = 0;
-        m_keys.assign(slots, kEmpty);
-        m_ids.assign(slots, 0);
+        m_slots.assign(slots, Slot{kEmpty, 0});
     }
     void Grow() {
-        std::vector<u32> keys = std::move(m_keys), ids = std::move(m_ids);
+        std::vector<Slot> old = std::move(m_slots);
         Resize(2 * (m_mask + 1));
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == kEmpty)
+        for (const Slot& s : old) {
+            if (s.key == kEmpty)
                 continue;
-            u32 at = Home(keys[i]);
-            while (m_keys[at] != kEmpty)
+            u32 at = Home(s.key);
+            while (m_slots[at].key != kEmpty)
                 at = (at + 1) & m_mask;
-            m_keys[at] = keys[i];
-            m_ids[at] = ids[i];
+            m_slots[at] = s;
             ++m_count;
         }
     }
-    bool Before(u32 a, u32 b) const {
-        const Edge &x = m_edges[a], &y = m_edges[b];
+    // The queue holds each edge's priority and key itself, so that sifting
+    // compares neighbouring entries instead of chasing edges.
+    struct HeapEntry {
+        float priority;
+        u32 key;
+        u32 id;
+    };
+    // Four children a node: half the depth of a binary heap, and siblings share
+    // a cache line. The order is total (priority, then key), so the shape of
+    // the heap never changes which edge comes first.
+    static constexpr u32 kArity = 4;
+    static bool Before(const HeapEntry& x, const HeapEntry& y) {
         return x.priority != y.priority ? x.priority < y.priority : x.key < y.key;
     }
-    void Place(u32 at, u32 id) {
-        m_heap[at] = id;
-        m_edges[id].heap = at;
+    void Place(u32 at, const HeapEntry& entry) {
+        m_heap[at] = entry;
+        m_edges[entry.id].heap = at;
     }
     u32 SiftUp(u32 at) {
-        const u32 id = m_heap[at];
+        const HeapEntry id = m_heap[at];
         while (at > 0) {
-            const u32 parent = (at - 1) / 2;
+            const u32 parent = (at - 1) / kArity;
             if (!Before(id, m_heap[parent]))
                 break;
             Place(at, m_heap[parent]);
@@ -259,13 +259,16 @@ private:
         return at;
     }
     void SiftDown(u32 at) {
-        const u32 id = m_heap[at], n = (u32)m_heap.size();
+        const HeapEntry id = m_heap[at];
+        const u32 n = (u32)m_heap.size();
         for (;;) {
-            u32 child = 2 * at + 1;
-            if (child >= n)
+            const u32 first = kArity * at + 1;
+            if (first >= n)
                 break;
-            if (child + 1 < n && Before(m_heap[child + 1], m_heap[child]))
-                ++child;
+            u32 child = first;
+            for (u32 c = first + 1; c < std::min(first + kArity, n); ++c)
+                if (Before(m_heap[c], m_heap[child]))
+                    child = c;
             if (!Before(m_heap[child], id))
                 break;
             Place(at, m_heap[child]);
@@ -277,37 +280,93 @@ private:
     u32 m_mask = 0;
     u32 m_shift = 32;
     u32 m_count = 0;
-    std::vector<u32> m_keys, m_ids;
+    struct Slot {
+        u32 key, id;
+    };
+    std::vector<Slot> m_slots;
     std::vector<Edge> m_edges;  // by id; ids of erased edges are reused
     std::vector<u32> m_free;
-    std::vector<u32> m_heap;  // ids, a binary heap
+    std::vector<HeapEntry> m_heap;  // a four-way heap
+};
+
+// By vertex, the triangles that used it, in the order they came, in one
+// pool: the lists start out side by side in vertex order, and a list that
+// outgrows its room moves to the pool's end with twice the room.
+class CTriLists {
+public:
+    void Init(const std::vector<u32>& counts) {
+        m_lists.resize(counts.size());
+        u32 at = 0;
+        for (std::size_t v = 0; v < counts.size(); ++v) {
+            m_lists[v] = {at, 0, counts[v]};
+            at += counts[v];
+        }
+        m_pool.assign(at, 0);
+    }
+    std::span<const u32> operator[](u32 v) const { return {m_pool.data() + m_lists[v].at, m_lists[v].count}; }
+    // Room for n in all; spans taken before may dangle after.
+    void Reserve(u32 v, u32 n) {
+        List& l = m_lists[v];
+        if (n <= l.room)
+            return;
+        const u32 at = (u32)m_pool.size(), room = std::max(n, 2 * l.room);
+        m_pool.resize((std::size_t)at + room);
+        std::copy_n(m_pool.begin() + l.at, l.count, m_pool.begin() + at);
+        l.at = at;
+        l.room = room;
+    }
+    // After Reserve: never moves the list.
+    void PushReserved(u32 v, u32 t) { m_pool[m_lists[v].at + m_lists[v].count++] = t; }
+    template <class F>
+    void EraseIf(u32 v, F drop) {
+        List& l = m_lists[v];
+        u32* const begin = m_pool.data() + l.at;
+        l.count = (u32)(std::remove_if(begin, begin + l.count, drop) - begin);
+    }
+    void Clear(u32 v) { m_lists[v].count = 0; }
+    void Prefetch(u32 v) const {
+        __builtin_prefetch(&m_lists[v]);
+        __builtin_prefetch(m_pool.data() + m_lists[v].at);
+    }
+
+private:
+    struct List {
+        u32 at, count, room;
+    };
+    std::vector<List> m_lists;
+    std::vector<u32> m_pool;
 };
 
 // One reduction: all scratch state lives here, so reductions may run on any thread.
+// Vertex state is kept in arrays by kind, so each loop touches only what it reads.
 class CMeshReduce {
 public:
     void Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices, const MeshAdjacency& adj,
                float borderWeight, float seamWeight);
-    void LockVertices(u32 count, const u16* indices) {
-        for (u32 i = 0; i < count; ++i)
-            m_verts[indices[i]].locked = true;
-    }
+    void LockVertices(u32 count, const u16* indices);
     void ReduceToError(float maxError) { Reduce(maxError, 0, false); }
     void ReduceByCount(u32 collapses) { Reduce(0, collapses, true); }
     void GetIndices(TGrowArray<u16>* out) const {
-        for (u32 t = 0; t < m_alive.size(); ++t)
-            if (m_alive[t])
-                out->Append(m_corners[t].data(), 3);
+        for (const Tri& t : m_tri)
+            if (t.alive)
+                out->Append(t.c.data(), 3);
     }
 
 private:
+    enum : u8 { kRemoved = 1, kHeld = 2, kGrouped = 4 };
+    struct Uv {
+        float u, v;
+    };
+
     bool Uses(u32 t, u32 v) const {
-        return m_alive[t] && (m_corners[t][0] == v || m_corners[t][1] == v || m_corners[t][2] == v);
+        const Tri& x = m_tri[t];
+        return x.alive && (x.c[0] == v || x.c[1] == v || x.c[2] == v);
     }
     void Edges(u32 v, std::vector<u32>* keys) const;
-    void UpdateCost(u32 key);
+    Edge& UpdateCost(Edge& e);
     bool FoldsOrStretches(u32 removed, u32 kept);
-    bool Held(u32 v) const;
+    bool Held(u32 v) const { return m_state[v] & kHeld; }
+    bool Removed(u32 v) const { return m_state[v] & kRemoved; }
     float TexArea(const u16 c[3]) const;
     V3 Pos(u32 v) const { return m_pos[v]; }
     void KillTriangle(u32 t);
@@ -315,17 +374,27 @@ private:
     void Reduce(float maxError, u32 collapses, bool byCount);
     // The vertices at v's position: its group, or v alone (held in *single).
     std::span<const u16> Members(u32 v, u16* single) const {
-        if (m_verts[v].group >= 0)
-            return m_groups[(u32)m_verts[v].group];
+        if (m_state[v] & kGrouped)  // read beside Held's flag
+            return m_groups[(u32)m_group[v]];
         *single = (u16)v;
         return {single, 1};
     }
 
     bool m_hasTex = false;
-    std::vector<Vertex> m_verts;
-    std::vector<V3> m_pos;  // apart from the rest, for the fold tests' sake
-    std::vector<std::array<u16, 3>> m_corners;
-    std::vector<u8> m_alive;
+    std::vector<V3> m_pos;
+    std::vector<Uv> m_uv;
+    std::vector<u8> m_state;
+    std::vector<i32> m_group;  // into m_groups, or -1
+    std::vector<Quadric> m_quadric;
+    std::vector<TexQuadric> m_tex;
+    // By vertex: triangles that used it, in the order they came; may hold
+    // triangles that died since, so filtered on use.
+    CTriLists m_tris;
+    struct Tri {
+        std::array<u16, 3> c;
+        u16 alive;
+    };
+    std::vector<Tri> m_tri;  // corners and life side by side: every test reads both
     std::vector<std::vector<u16>> m_groups;
     CEdgeTable m_edges;
     std::vector<u32> m_seen;  // scratch of FoldsOrStretches
@@ -335,36 +404,48 @@ private:
 void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices,
                         const MeshAdjacency& adj, float borderWeight, float seamWeight) {
     m_hasTex = vertices.texCoordOffset != 0;
-    m_verts.resize(vertices.count);
     m_pos.resize(vertices.count);
+    m_uv.assign(vertices.count, Uv{0, 0});
+    m_state.assign(vertices.count, 0);
+    m_group.assign(vertices.count, -1);
+    m_quadric.assign(vertices.count, Quadric{});
+    m_tex.assign(vertices.count, TexQuadric{});
     const u8* bytes = static_cast<const u8*>(vertices.data);
     for (u32 i = 0; i < vertices.count; ++i) {
         const u8* rec = bytes + (size_t)i * vertices.vertexSize;
         std::memcpy(&m_pos[i], rec, sizeof(V3));
         if (m_hasTex) {
-            std::memcpy(&m_verts[i].u, rec + vertices.texCoordOffset, sizeof(float));
-            std::memcpy(&m_verts[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
+            std::memcpy(&m_uv[i].u, rec + vertices.texCoordOffset, sizeof(float));
+            std::memcpy(&m_uv[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
         }
     }
     for (u32 at = 0; at < adj.groups.Count();) {
         const u32 n = adj.groups[at++];
         std::vector<u16> members(adj.groups.Ptr() + at, adj.groups.Ptr() + at + n);
         at += n;
-        for (u16 v : members)
-            m_verts[v].group = (i32)m_groups.size();
+        for (u16 v : members) {
+            m_group[v] = (i32)m_groups.size();
+            m_state[v] |= kGrouped;
+        }
         m_groups.push_back(std::move(members));
     }
 
     const u32 tris = indexCount / 3;
-    m_edges.Reserve(indexCount);
-    m_corners.resize(tris);
-    m_alive.assign(tris, 1);
+    m_edges.Reserve(indexCount / 2);  // a closed mesh has half as many edges as corners
+    m_tri.resize(tris);
+    {
+        std::vector<u32> uses(vertices.count, 0);
+        for (u32 i = 0; i < indexCount; ++i)
+            ++uses[indices[i]];
+        m_tris.Init(uses);
+    }
     std::vector<V3> normals(tris);
     std::vector<float> areas(tris);
     for (u32 t = 0; t < tris; ++t) {
+        m_tri[t].alive = 1;
         for (u32 k = 0; k < 3; ++k) {
-            m_corners[t][k] = indices[3 * t + k];
-            m_verts[indices[3 * t + k]].tris.push_back(t);
+            m_tri[t].c[k] = indices[3 * t + k];
+            m_tris.PushReserved(indices[3 * t + k], t);
         }
         for (u32 k = 0; k < 3; ++k) {
             if (indices[3 * t + k] == indices[3 * t + (k + 1) % 3])
@@ -381,12 +462,13 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         areas[t] = 0.5f * std::sqrt(Dot(c, c));
         const Quadric plane = Quadric::Plane(normals[t], -Dot(normals[t], p0), areas[t]);
         for (u32 k = 0; k < 3; ++k)
-            m_verts[indices[3 * t + k]].quadric.Add(plane);
+            m_quadric[indices[3 * t + k]].Add(plane);
     }
     if (m_hasTex) {
-        for (Vertex& v : m_verts)
-            v.tex = {v.quadric.weight, v.quadric.weight * v.u, v.quadric.weight * v.v,
-                     v.quadric.weight * (v.u * v.u + v.v * v.v)};
+        for (u32 v = 0; v < vertices.count; ++v) {
+            const float w = m_quadric[v].weight, u = m_uv[v].u, vv = m_uv[v].v;
+            m_tex[v] = {w, w * u, w * vv, w * (u * u + vv * vv)};
+        }
     }
     // Borders and seams hold their place through planes standing on the edge.
     for (u32 t = 0; t < tris; ++t) {
@@ -400,8 +482,8 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
             const V3 m = Normalise(Cross(normals[t], Sub(Pos(b), Pos(a))));
             Quadric q = Quadric::Plane(m, -Dot(m, Pos(a)), areas[t]);
             q.Scale(((e.flags & 2) ? borderWeight : 0.0f) + ((e.flags & 4) ? seamWeight : 0.0f));
-            m_verts[a].quadric.Add(q);
-            m_verts[b].quadric.Add(q);
+            m_quadric[a].Add(q);
+            m_quadric[b].Add(q);
         }
     }
     // Coincident vertices carry one shared error.
@@ -409,24 +491,32 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         Quadric q;
         TexQuadric u;
         for (u16 v : members) {
-            q.Add(m_verts[v].quadric);
-            u.Add(m_verts[v].tex);
+            q.Add(m_quadric[v]);
+            u.Add(m_tex[v]);
         }
         for (u16 v : members) {
-            m_verts[v].quadric = q;
-            m_verts[v].tex = u;
+            m_quadric[v] = q;
+            m_tex[v] = u;
         }
     }
 }
 
+// A vertex whose coincident copy is locked moves with it, so it is held too.
+void CMeshReduce::LockVertices(u32 count, const u16* indices) {
+    u16 single;
+    for (u32 i = 0; i < count; ++i)
+        for (u16 m : Members(indices[i], &single))
+            m_state[m] |= kHeld;
+}
+
 void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) const {
     keys->clear();
-    for (u32 t : m_verts[v].tris) {
+    for (u32 t : m_tris[v]) {
         if (!Uses(t, v))
             continue;
         for (u32 k = 0; k < 3; ++k)
-            if (m_corners[t][k] != v) {
-                const u32 key = EdgeKey(v, m_corners[t][k]);
+            if (m_tri[t].c[k] != v) {
+                const u32 key = EdgeKey(v, m_tri[t].c[k]);
                 if (std::find(keys->begin(), keys->end(), key) == keys->end())
                     keys->push_back(key);
             }
@@ -436,7 +526,7 @@ void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) const {
 float CMeshReduce::TexArea(const u16 c[3]) const {
     if (!m_hasTex)
         return 0;
-    const Vertex &a = m_verts[c[0]], &b = m_verts[c[1]], &d = m_verts[c[2]];
+    const Uv &a = m_uv[c[0]], &b = m_uv[c[1]], &d = m_uv[c[2]];
     const float ex = d.u - a.u, ey = d.v - a.v;
     const float len = std::sqrt(ex * ex + ey * ey);
     if (!(len > 0))
@@ -447,13 +537,18 @@ float CMeshReduce::TexArea(const u16 c[3]) const {
 
 bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     float oldArea = 0, oldTex = 0, newTex = 0;
-    std::vector<u32>& seen = m_seen;
-    seen.clear();
-    for (u32 t : m_verts[removed].tris) {
-        if (!Uses(t, removed) || std::find(seen.begin(), seen.end(), t) != seen.end())
+    m_seen.clear();
+    for (u32 t : m_tris[removed]) {
+        if (!Uses(t, removed))
             continue;
-        seen.push_back(t);
-        u16 c[3] = {m_corners[t][0], m_corners[t][1], m_corners[t][2]};
+        u16 c[3] = {m_tri[t].c[0], m_tri[t].c[1], m_tri[t].c[2]};
+        // A live triangle is listed once for each of its corners at the
+        // vertex, so only one with the vertex twice can come again.
+        if ((c[0] == removed) + (c[1] == removed) + (c[2] == removed) > 1) {
+            if (std::find(m_seen.begin(), m_seen.end(), t) != m_seen.end())
+                continue;
+            m_seen.push_back(t);
+        }
         const V3 before = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
         oldArea += FastLength(before);
         oldTex += TexArea(c);
@@ -472,28 +567,18 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     return 0.6f * oldTex > newTex;
 }
 
-// A vertex whose coincident copy is locked moves with it, so it is held too.
-bool CMeshReduce::Held(u32 v) const {
-    u16 single;
-    for (u16 m : Members(v, &single))
-        if (m_verts[m].locked)
-            return true;
-    return false;
-}
-
-void CMeshReduce::UpdateCost(u32 key) {
-    Edge& e = m_edges[key];  // new when a merge joined two vertices for the first time
+Edge& CMeshReduce::UpdateCost(Edge& e) {
+    const u32 key = e.key;
     const u32 a = key & 0xFFFF, b = key >> 16;
-    const Vertex &va = m_verts[a], &vb = m_verts[b];
-    Quadric q = va.quadric;
-    q.Add(vb.quadric);
-    TexQuadric u = va.tex;
-    u.Add(vb.tex);
+    Quadric q = m_quadric[a];
+    q.Add(m_quadric[b]);
+    TexQuadric u = m_tex[a];
+    u.Add(m_tex[b]);
     const float area = q.weight, w = u.w;
     const float e0 = Held(a) ? kInf : q.Error(Pos(b)) * area;
     const float e1 = Held(b) ? kInf : q.Error(Pos(a)) * area;
-    const float t0 = m_hasTex ? u.Cost(vb.u, vb.v) * w : 0.0f;
-    const float t1 = m_hasTex ? u.Cost(va.u, va.v) * w : 0.0f;
+    const float t0 = m_hasTex ? u.Cost(m_uv[b].u, m_uv[b].v) * w : 0.0f;
+    const float t1 = m_hasTex ? u.Cost(m_uv[a].u, m_uv[a].v) * w : 0.0f;
     const float total = w + area;
     const float c0 = total > 0 ? (t0 + e0) / total : (e0 == kInf ? kInf : 0.0f);
     const float c1 = total > 0 ? (t1 + e1) / total : (e1 == kInf ? kInf : 0.0f);
@@ -517,16 +602,20 @@ void CMeshReduce::UpdateCost(u32 key) {
     }
     e.collapse = (u16)removed;
     e.priority = cost;
+    return e;
 }
 
 void CMeshReduce::KillTriangle(u32 t) {
-    m_alive[t] = 0;
+    m_tri[t].alive = 0;
+    const std::array<u16, 3> c = m_tri[t].c;
     for (u32 k = 0; k < 3; ++k) {
-        const u32 key = EdgeKey(m_corners[t][k], m_corners[t][(k + 1) % 3]);
+        const u32 key = EdgeKey(c[k], c[(k + 1) % 3]);
         bool used = false;
-        for (u32 s : m_verts[m_corners[t][k]].tris)
-            if (Uses(s, m_corners[t][k]) && Uses(s, m_corners[t][(k + 1) % 3]))
+        for (u32 s : m_tris[c[k]])
+            if (Uses(s, c[k]) && Uses(s, c[(k + 1) % 3])) {
                 used = true;
+                break;
+            }
         if (!used)
             m_edges.Erase(key);
     }
@@ -534,37 +623,47 @@ void CMeshReduce::KillTriangle(u32 t) {
 
 void CMeshReduce::Merge(u32 r, u32 k) {
     // A triangle holding both would have two equal corners: it draws nothing.
-    for (u32 t : m_verts[r].tris)
+    for (u32 t : m_tris[r])
         if (Uses(t, r) && Uses(t, k))
             KillTriangle(t);
     std::vector<u32>& keys = m_keys;
     Edges(r, &keys);
     for (u32 key : keys)
+        m_edges.Prefetch(key);
+    for (u32 key : keys)
         m_edges.Erase(key);
     // Dead triangles leave k's list here, so that it does not grow with every merge.
-    std::vector<u32>& kept = m_verts[k].tris;
-    std::erase_if(kept, [&](u32 t) { return !Uses(t, k); });
-    for (u32 t : m_verts[r].tris) {
+    m_tris.EraseIf(k, [&](u32 t) { return !Uses(t, k); });
+    m_tris.Reserve(k, (u32)m_tris[k].size() + (u32)m_tris[r].size());
+    for (u32 t : m_tris[r]) {
         if (!Uses(t, r))
             continue;
-        for (u16& corner : m_corners[t])
+        for (u16& corner : m_tri[t].c)
             if (corner == r)
                 corner = (u16)k;
-        kept.push_back(t);
+        m_tris.PushReserved(k, t);
     }
-    m_verts[r].tris.clear();
-    m_verts[r].removed = true;
-    m_verts[k].quadric.Add(m_verts[r].quadric);
-    m_verts[k].tex.Add(m_verts[r].tex);
+    m_tris.Clear(r);
+    m_state[r] |= kRemoved;
+    m_quadric[k].Add(m_quadric[r]);
+    m_tex[k].Add(m_tex[r]);
     Edges(k, &keys);
+    // The re-pricing below reads each neighbour's error, position and
+    // triangles, and each edge's slot: ask for them all at once so that the
+    // misses overlap instead of coming one after another.
     for (u32 key : keys) {
-        UpdateCost(key);
-        m_edges.Queue(*m_edges.Find(key));
+        const u32 n = (key & 0xFFFF) == k ? key >> 16 : key & 0xFFFF;
+        __builtin_prefetch(&m_quadric[n]);
+        __builtin_prefetch(&m_pos[n]);
+        m_tris.Prefetch(n);
+        m_edges.Prefetch(key);
     }
+    for (u32 key : keys)
+        m_edges.Queue(UpdateCost(m_edges[key]));  // new when a merge joined two vertices for the first time
 }
 
 void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
-    m_edges.ForEachKey([this](u32 key) { UpdateCost(key); });
+    m_edges.ForEachEdge([this](Edge& e) { UpdateCost(e); });
     m_edges.QueueAll();
     u32 done = 0;
     u16 singleR, singleK;
@@ -583,14 +682,18 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
         // Coincident copies collapse together, at the price of the dearest.
         coincident.clear();
         float dearest = taken.priority;
-        for (u16 a : removedSide)
-            for (u16 b : keptSide) {
-                const Edge* e = m_edges.Find(EdgeKey(a, b));
-                if (!e)
-                    continue;
-                coincident.push_back({a, b});
-                dearest = std::max(dearest, e->priority);
-            }
+        if (removedSide.size() == 1 && keptSide.size() == 1) {
+            coincident.push_back({(u16)r, (u16)k});  // the taken edge alone
+        } else {
+            for (u16 a : removedSide)
+                for (u16 b : keptSide) {
+                    const Edge* e = m_edges.Find(EdgeKey(a, b));
+                    if (!e)
+                        continue;
+                    coincident.push_back({a, b});
+                    dearest = std::max(dearest, e->priority);
+                }
+        }
         if (dearest > taken.priority) {
             taken.priority = dearest;
             m_edges.Queue(taken);
@@ -598,23 +701,23 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
         }
         m_edges.Unqueue(m_edges.IdOf(taken));
         for (auto [a, b] : coincident) {
-            if (m_verts[a].removed || m_verts[b].removed)
+            if (Removed(a) || Removed(b))
                 continue;
-            for (u32 t : m_verts[a].tris)
+            for (u32 t : m_tris[a])
                 if (Uses(t, a) && Uses(t, b))
                     KillTriangle(t);
             Merge(a, b);
         }
         // The other copies follow the copy with the nearest texture coordinate.
         for (u16 m : removedSide) {
-            if (m_verts[m].removed || m == k)
+            if (Removed(m) || m == k)
                 continue;  // (both ends may be copies of one position)
             u32 best = k;
             float bestDist = kInf;
             for (u16 cand : keptSide) {
-                if (m_verts[cand].removed || cand == m)
+                if (Removed(cand) || cand == m)
                     continue;
-                const float du = m_verts[m].u - m_verts[cand].u, dv = m_verts[m].v - m_verts[cand].v;
+                const float du = m_uv[m].u - m_uv[cand].u, dv = m_uv[m].v - m_uv[cand].v;
                 const float d = du * du + dv * dv;
                 if (d < bestDist || (cand == k && d <= bestDist)) {
                     bestDist = d;
