@@ -220,6 +220,7 @@ public:
     }
     Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0].id]; }
     u32 IdOf(const Edge& e) const { return (u32)(&e - m_edges.data()); }
+    const Edge& ById(u32 id) const { return m_edges[id]; }
     void Prefetch(u32 key) const { __builtin_prefetch(&m_slots[Home(key)]); }
 
 private:
@@ -475,6 +476,9 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
     }
     std::vector<V3> normals(tris);
     std::vector<float> areas(tris);
+    // By corner: the id of the edge to the next corner (ids stay put while
+    // nothing is erased), so the border pass needs no second look-up.
+    std::vector<u32> cornerEdge(indexCount, CEdgeTable::kEmpty);
     for (u32 t = 0; t < tris; ++t) {
         m_tri[t].alive = 1;
         for (u32 k = 0; k < 3; ++k) {
@@ -485,6 +489,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
             if (indices[3 * t + k] == indices[3 * t + (k + 1) % 3])
                 continue;  // a triangle with two equal corners has no edge there
             Edge& e = m_edges[EdgeKey(indices[3 * t + k], indices[3 * t + (k + 1) % 3])];
+            cornerEdge[3 * t + k] = m_edges.IdOf(e);
             if (adj.byPosition[3 * t + k] == -1)
                 e.flags |= 2;
             if (adj.byIndex[3 * t + k] != adj.byPosition[3 * t + k])
@@ -513,7 +518,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
             const u32 a = indices[3 * t + k], b = indices[3 * t + (k + 1) % 3];
             if (a == b)
                 continue;
-            const Edge& e = m_edges[EdgeKey(a, b)];
+            const Edge& e = m_edges.ById(cornerEdge[3 * t + k]);
             if (!(e.flags & 6))
                 continue;
             const V3 m = Normalise(Cross(normals[t], Sub(Pos(b), Pos(a))));
