@@ -371,7 +371,7 @@ public:
     }
 
 private:
-    enum : u8 { kRemoved = 1, kHeld = 2, kGrouped = 4 };
+    enum : u8 { kRemoved = 1, kHeld = 2, kGrouped = 4, kSpare = 8 };
     struct Uv {
         float u, v;
     };
@@ -473,6 +473,9 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         for (u32 i = 0; i < indexCount; ++i)
             ++uses[indices[i]];
         m_tris.Init(uses);
+        for (u32 v = 0; v < vertices.count; ++v)
+            if (!uses[v])
+                m_state[v] |= kSpare;
     }
     std::vector<V3> normals(tris);
     std::vector<float> areas(tris);
@@ -759,7 +762,8 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
             u32 best = k;
             float bestDist = kInf;
             for (u16 cand : keptSide) {
-                if (Removed(cand) || cand == m)
+                // A copy no triangle drew may hold anything: never one to follow.
+                if (Removed(cand) || cand == m || (m_state[cand] & kSpare))
                     continue;
                 const float du = m_uv[m].u - m_uv[cand].u, dv = m_uv[m].v - m_uv[cand].v;
                 const float d = du * du + dv * dv;
