@@ -750,9 +750,6 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
         for (auto [a, b] : coincident) {
             if (Removed(a) || Removed(b))
                 continue;
-            for (u32 t : m_tris[a])
-                if (Uses(t, a) && Uses(t, b))
-                    KillTriangle(t);
             Merge(a, b);
         }
         // The other copies follow the copy with the nearest texture coordinate.
