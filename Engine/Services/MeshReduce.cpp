@@ -20,7 +20,24 @@ struct V3 {
 V3 Sub(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 Cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float FastLength(const V3& a) { return MathFastSqrt(Dot(a, a)); }
+
+// MathFastSqrt's own answers, read back once a reduction into its table, so
+// the hot loops get the same bits without a call each time.
+class CFastSqrt {
+public:
+    CFastSqrt() {
+        // Inputs below 2^-126 leave the exponent term at 63 << 23.
+        for (u32 i = 0; i < 256; ++i)
+            m_table[i] = std::bit_cast<u32>(MathFastSqrt(std::bit_cast<float>(i << 16))) - (63u << 23);
+    }
+    float operator()(float x) const {
+        const u32 bits = std::bit_cast<u32>(x);
+        return std::bit_cast<float>(m_table[(bits >> 16) & 0xff] + (((bits >> 24) + 63) << 23));
+    }
+
+private:
+    u32 m_table[256];
+};
 V3 Normalise(const V3& a) {
     const float len = std::sqrt(Dot(a, a));
     return len > 0 ? V3{a.x / len, a.y / len, a.z / len} : V3{0, 0, 0};
@@ -50,13 +67,13 @@ struct Quadric {
         for (float& v : q)
             v *= s;
     }
-    float Error(const V3& p) const {
+    float Error(const V3& p, const CFastSqrt& fastSqrt) const {
         if (!(weight > 0))
             return 0;  // only degenerate triangles around: nothing to measure
         const float e = q[0] * p.x * p.x + 2 * q[1] * p.x * p.y + 2 * q[2] * p.x * p.z + 2 * q[3] * p.x +
                         q[4] * p.y * p.y + 2 * q[5] * p.y * p.z + 2 * q[6] * p.y + q[7] * p.z * p.z +
                         2 * q[8] * p.z + q[9];
-        return MathFastSqrt(std::fabs(e) / weight);
+        return fastSqrt(std::fabs(e) / weight);
     }
 };
 
@@ -69,12 +86,12 @@ struct TexQuadric {
         wv += o.wv;
         wuv += o.wuv;
     }
-    float Cost(float u, float v) const {
+    float Cost(float u, float v, const CFastSqrt& fastSqrt) const {
         if (!(w > 0))
             return 0;
         const float inner = (w * (u * u + v * v) - 2 * (u * wu + v * wv) + wuv) / w;
-        const float r = inner > 0 ? MathFastSqrt(inner) : 0;
-        return MathFastSqrt(w * r * 1.4142135f / 6.2831855f);
+        const float r = inner > 0 ? fastSqrt(inner) : 0;
+        return fastSqrt(w * r * 1.4142135f / 6.2831855f);
     }
 };
 
@@ -203,6 +220,7 @@ public:
     }
     Edge* Top() { return m_heap.empty() ? nullptr : &m_edges[m_heap[0].id]; }
     u32 IdOf(const Edge& e) const { return (u32)(&e - m_edges.data()); }
+    const Edge& ById(u32 id) const { return m_edges[id]; }
     void Prefetch(u32 key) const { __builtin_prefetch(&m_slots[Home(key)]); }
 
 private:
@@ -353,7 +371,7 @@ public:
     }
 
 private:
-    enum : u8 { kRemoved = 1, kHeld = 2, kGrouped = 4 };
+    enum : u8 { kRemoved = 1, kHeld = 2, kGrouped = 4, kSpare = 8 };
     struct Uv {
         float u, v;
     };
@@ -380,6 +398,22 @@ private:
         return {single, 1};
     }
 
+    // What the fold test needs of a triangle as it stands: its corners'
+    // cross product, that product's fast length, and its texture area.
+    // Positions never move, so it changes only when a corner does.
+    struct Shape {
+        V3 cross;
+        float length, tex;
+    };
+    void Reshape(u32 t) {
+        const std::array<u16, 3>& c = m_tri[t].c;
+        Shape& s = m_shape[t];
+        s.cross = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
+        s.length = m_sqrt(Dot(s.cross, s.cross));
+        s.tex = TexArea(c.data());
+    }
+
+    CFastSqrt m_sqrt;
     bool m_hasTex = false;
     std::vector<V3> m_pos;
     std::vector<Uv> m_uv;
@@ -395,6 +429,7 @@ private:
         u16 alive;
     };
     std::vector<Tri> m_tri;  // corners and life side by side: every test reads both
+    std::vector<Shape> m_shape;  // by triangle
     std::vector<std::vector<u16>> m_groups;
     CEdgeTable m_edges;
     std::vector<u32> m_seen;  // scratch of FoldsOrStretches
@@ -438,9 +473,15 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         for (u32 i = 0; i < indexCount; ++i)
             ++uses[indices[i]];
         m_tris.Init(uses);
+        for (u32 v = 0; v < vertices.count; ++v)
+            if (!uses[v])
+                m_state[v] |= kSpare;
     }
     std::vector<V3> normals(tris);
     std::vector<float> areas(tris);
+    // By corner: the id of the edge to the next corner (ids stay put while
+    // nothing is erased), so the border pass needs no second look-up.
+    std::vector<u32> cornerEdge(indexCount, CEdgeTable::kEmpty);
     for (u32 t = 0; t < tris; ++t) {
         m_tri[t].alive = 1;
         for (u32 k = 0; k < 3; ++k) {
@@ -451,6 +492,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
             if (indices[3 * t + k] == indices[3 * t + (k + 1) % 3])
                 continue;  // a triangle with two equal corners has no edge there
             Edge& e = m_edges[EdgeKey(indices[3 * t + k], indices[3 * t + (k + 1) % 3])];
+            cornerEdge[3 * t + k] = m_edges.IdOf(e);
             if (adj.byPosition[3 * t + k] == -1)
                 e.flags |= 2;
             if (adj.byIndex[3 * t + k] != adj.byPosition[3 * t + k])
@@ -464,6 +506,9 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         for (u32 k = 0; k < 3; ++k)
             m_quadric[indices[3 * t + k]].Add(plane);
     }
+    m_shape.resize(tris);
+    for (u32 t = 0; t < tris; ++t)
+        Reshape(t);
     if (m_hasTex) {
         for (u32 v = 0; v < vertices.count; ++v) {
             const float w = m_quadric[v].weight, u = m_uv[v].u, vv = m_uv[v].v;
@@ -476,7 +521,7 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
             const u32 a = indices[3 * t + k], b = indices[3 * t + (k + 1) % 3];
             if (a == b)
                 continue;
-            const Edge& e = m_edges[EdgeKey(a, b)];
+            const Edge& e = m_edges.ById(cornerEdge[3 * t + k]);
             if (!(e.flags & 6))
                 continue;
             const V3 m = Normalise(Cross(normals[t], Sub(Pos(b), Pos(a))));
@@ -549,16 +594,17 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
                 continue;
             m_seen.push_back(t);
         }
-        const V3 before = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
-        oldArea += FastLength(before);
-        oldTex += TexArea(c);
+        const Shape& shape = m_shape[t];
+        const V3 before = shape.cross;
+        oldArea += shape.length;
+        oldTex += shape.tex;
         for (u16& corner : c)
             if (corner == removed)
                 corner = (u16)kept;
         if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
             continue;
         const V3 after = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
-        if (FastLength(after) < 0.001f && oldArea >= 0.001f)
+        if (m_sqrt(Dot(after, after)) < 0.001f && oldArea >= 0.001f)
             return true;
         if (Dot(before, after) < 0.001f)
             return true;
@@ -575,10 +621,10 @@ Edge& CMeshReduce::UpdateCost(Edge& e) {
     TexQuadric u = m_tex[a];
     u.Add(m_tex[b]);
     const float area = q.weight, w = u.w;
-    const float e0 = Held(a) ? kInf : q.Error(Pos(b)) * area;
-    const float e1 = Held(b) ? kInf : q.Error(Pos(a)) * area;
-    const float t0 = m_hasTex ? u.Cost(m_uv[b].u, m_uv[b].v) * w : 0.0f;
-    const float t1 = m_hasTex ? u.Cost(m_uv[a].u, m_uv[a].v) * w : 0.0f;
+    const float e0 = Held(a) ? kInf : q.Error(Pos(b), m_sqrt) * area;
+    const float e1 = Held(b) ? kInf : q.Error(Pos(a), m_sqrt) * area;
+    const float t0 = m_hasTex ? u.Cost(m_uv[b].u, m_uv[b].v, m_sqrt) * w : 0.0f;
+    const float t1 = m_hasTex ? u.Cost(m_uv[a].u, m_uv[a].v, m_sqrt) * w : 0.0f;
     const float total = w + area;
     const float c0 = total > 0 ? (t0 + e0) / total : (e0 == kInf ? kInf : 0.0f);
     const float c1 = total > 0 ? (t1 + e1) / total : (e1 == kInf ? kInf : 0.0f);
@@ -641,6 +687,7 @@ void CMeshReduce::Merge(u32 r, u32 k) {
         for (u16& corner : m_tri[t].c)
             if (corner == r)
                 corner = (u16)k;
+        Reshape(t);
         m_tris.PushReserved(k, t);
     }
     m_tris.Clear(r);
@@ -703,9 +750,6 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
         for (auto [a, b] : coincident) {
             if (Removed(a) || Removed(b))
                 continue;
-            for (u32 t : m_tris[a])
-                if (Uses(t, a) && Uses(t, b))
-                    KillTriangle(t);
             Merge(a, b);
         }
         // The other copies follow the copy with the nearest texture coordinate.
@@ -715,7 +759,8 @@ void CMeshReduce::Reduce(float maxError, u32 collapses, bool byCount) {
             u32 best = k;
             float bestDist = kInf;
             for (u16 cand : keptSide) {
-                if (Removed(cand) || cand == m)
+                // A copy no triangle drew may hold anything: never one to follow.
+                if (Removed(cand) || cand == m || (m_state[cand] & kSpare))
                     continue;
                 const float du = m_uv[m].u - m_uv[cand].u, dv = m_uv[m].v - m_uv[cand].v;
                 const float d = du * du + dv * dv;
