@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Engine/Gr/Private/GrCloth.h"
+#include "Engine/Gr/Private/GrEffectVertex.h"
 #include "Engine/Gr/Private/GrModel.h"
 
 namespace {
@@ -26,9 +27,6 @@ Vec3 operator-(Vec3 a, Vec3 b) {
 }
 Vec3 operator*(Vec3 a, float s) {
     return {a.x * s, a.y * s, a.z * s};
-}
-float Dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 Vec3 Apply(const GrMatrix& m, Vec3 p) {
@@ -250,7 +248,7 @@ void CIGrCloth::Update(float dt, u32 iterations, CIGrModel* model, u32 submodel,
     }
 
     const Vec3 d = Translation(root) - Translation(m_rootMatrix);
-    if (Dot(d, d) > kJumpLimit) {
+    if (GrVecDot(d, d) > kJumpLimit) {
         // Moved rigidly: the shape stays, the velocity goes.
         for (u32 i = 0; i < set.count; ++i)
             set.Current()[i] = set.Previous()[i] = set.Previous()[i] + d;
@@ -272,7 +270,7 @@ void CIGrCloth::Update(float dt, u32 iterations, CIGrModel* model, u32 submodel,
 
     // The cloth lags behind a moving model.
     const Vec3 v = Translation(m_rootMatrix) - Translation(m_prevRootMatrix);
-    const float len = MathFastSqrt(Dot(v, v));
+    const float len = MathFastSqrt(GrVecDot(v, v));
     if (len > kEpsilon && !jumped) {
         const float pull = -len / kStep;
         acceleration.x += d.x / len * pull / weight;
@@ -311,7 +309,7 @@ void CIGrCloth::SolveConstraints(ClothParticleSet& set) {
         const Vec3 d = p1 - p0;
         // L approximates |d| near the rest length and k its reciprocal: no
         // square root.
-        const float f = rest * rest + Dot(d, d);
+        const float f = rest * rest + GrVecDot(d, d);
         const float length = f * MathFastRecip(2.0f * rest);
         const float k = std::min(2.0f * rest * MathFastRecip(f), 1.0f);
         const float s = 0.5f * k * (length - rest);
@@ -334,32 +332,32 @@ void CIGrCloth::ApplyColliders(ClothParticleSet& set, CIGrModel* model) {
         const GrMatrix& bone = *IGrModelGetWorldTransform(model, c.bone);
         const Vec3 centre = Apply(bone, c.position);
         Vec3 a = ApplyLinear(bone, c.axis);
-        a = a * MathFastRecipSqrt(Dot(a, a));
+        a = a * MathFastRecipSqrt(GrVecDot(a, a));
         const float r = c.radius * bone.GetMaxScale();
         const float r2 = r * r;
         for (u32 i = m_numLockedVerts; i < set.count; ++i) {
             switch (c.type) {
                 case GR_CLOTH_CAPSULE: {
                     const Vec3 e = p[i] - centre;
-                    const float t = Dot(e, a);
+                    const float t = GrVecDot(e, a);
                     if (t >= 0.0f) {
                         const Vec3 side = e - a * t;
-                        const float u = Dot(side, side);
+                        const float u = GrVecDot(side, side);
                         if (u < r2)
                             p[i] = centre + a * t + side * (r / ((r2 + u) / (2.0f * r) + kEpsilon));
                     }
                     break;
                 }
                 case GR_CLOTH_PLANE: {
-                    const float plane = Dot(a, centre);
-                    const float at = Dot(a, p[i]);
+                    const float plane = GrVecDot(a, centre);
+                    const float at = GrVecDot(a, p[i]);
                     if (at < plane)
                         p[i] = p[i] + a * (plane - at);
                     break;
                 }
                 default: {  // GR_CLOTH_SPHERE; types are checked when added
                     const Vec3 e = p[i] - centre;
-                    const float u = Dot(e, e);
+                    const float u = GrVecDot(e, e);
                     if (u < r2)
                         p[i] = centre + e * (r / ((u + r2) / (2.0f * r) + kEpsilon));
                     break;
@@ -400,7 +398,7 @@ void CIGrCloth::UpdateNormals() {
     }
     if (m_flags & GR_CLOTH_NORMALIZE) {
         for (Vec3& n : m_normals) {
-            const float s = Dot(n, n);
+            const float s = GrVecDot(n, n);
             const float y0 = std::bit_cast<float>((0xBE800000u - std::bit_cast<u32>(s)) >> 1);
             n = n * (y0 * (1.47f - 0.47f * s * y0 * y0));
         }

@@ -1,4 +1,5 @@
-// Shared by the fuzz targets of the scene effects (lightning, streak ribbons):
+// Shared by the fuzz targets of the scene effects (cloth, clouds, lightning,
+// streak ribbons):
 // model values read from the input, the vertex pull of a back end, and the
 // frame of one input.
 #pragma once
@@ -15,16 +16,25 @@
 
 constexpr u32 FUZZ_EFFECT_STEPS = 48;
 
+// Any four bytes: infinities, NaNs, denormals included.
+inline float FuzzEffectRawFloat(FuzzReader& in) {
+    const u32 bits = in.Read(4);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+inline Vec3 FuzzEffectRawVec(FuzzReader& in) {
+    const float x = FuzzEffectRawFloat(in), y = FuzzEffectRawFloat(in);
+    return {x, y, FuzzEffectRawFloat(in)};
+}
+
 // Half the time a plain value in steps of 1/8 (a model's usual numbers), else
-// raw bits: infinities, NaNs, denormals.
+// raw bits.
 inline float FuzzEffectFloat(FuzzReader& in) {
     const u32 kind = in.Read(1);
-    if (kind & 1) {
-        const u32 bits = in.Read(4);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
+    if (kind & 1)
+        return FuzzEffectRawFloat(in);
     return (float)(i16)in.Read(2) / 8.0f;
 }
 
@@ -33,26 +43,32 @@ inline Vec3 FuzzEffectVec(FuzzReader& in) {
     return {x, y, FuzzEffectFloat(in)};
 }
 
-// Pulls the vertices as a back end does, from a view the input places, and
-// traps on an index past them. Vertex is the effect's vertex record.
-template <class Vertex, class Object>
-void FuzzEffectDraw(Object* object, FuzzReader& in) {
+// Pulls the vertices as a back end does and traps on an index past them.
+template <class Object>
+void FuzzEffectPull(Object* object, const GrMatrix* transforms, const GrMatrix* view, u32 extra) {
     const u32 vertexCount = object->GetVertexCount();
     const u32 indexCount = object->GetIndexCount();
-    std::vector<Vertex> vertices(vertexCount + 1);
+    const u32 fvf = object->GetVertexFvf();
+    std::vector<u8> vertices((size_t)vertexCount * GrFvfGetVertexSize(fvf) + 1);
     std::vector<u16> indices(indexCount + 1);
+    u32 outFlag = 7;
+    object->OutputVertices(vertexCount, vertices.data(), fvf, indexCount, indices.data(), transforms, view, &outFlag,
+                           extra);
+    for (u32 i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount)
+            __builtin_trap();
+}
+
+// The same from a view the input places.
+template <class Object>
+void FuzzEffectDraw(Object* object, FuzzReader& in) {
     GrMatrix transforms, view;
     transforms.SetIdentity();
     view.SetIdentity();
     view.m[0][3] = FuzzEffectFloat(in);
     view.m[2][3] = FuzzEffectFloat(in);
     const bool withView = in.Read(1) & 1;
-    u32 outFlag = 7;
-    object->OutputVertices(vertexCount, vertices.data(), object->GetVertexFvf(), indexCount, indices.data(),
-                           &transforms, withView ? &view : nullptr, &outFlag, in.Read(4));
-    for (u32 i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertexCount)
-            __builtin_trap();
+    FuzzEffectPull(object, &transforms, withView ? &view : nullptr, in.Read(4));
 }
 
 // One input: on an interactive thread, as the scene code runs the effects,

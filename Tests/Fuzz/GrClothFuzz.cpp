@@ -4,12 +4,12 @@
 // level 1, level changes, soft lock, colliders, the switch, updates) with the
 // vertices drawn as a back end would after each.
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Engine/Gr/GrScene.h"
+#include "Fuzz/FuzzEffect.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
 #include "Fuzz/FuzzReader.h"
@@ -21,15 +21,6 @@ namespace {
 
 constexpr u32 kMaxCalls = 64;
 
-float ReadFloat(FuzzReader& in) {
-    return std::bit_cast<float>(in.Read(4));
-}
-
-Vec3 ReadVec(FuzzReader& in) {
-    const float x = ReadFloat(in), y = ReadFloat(in);
-    return {x, y, ReadFloat(in)};
-}
-
 // A pointer to exactly count elements, or null when the input ran short
 // (the caller's buffer always holds what it says).
 template <class T>
@@ -38,20 +29,10 @@ const T* Exactly(const std::vector<T>& v, u32 count) {
 }
 
 void Draw(HGrCloth cloth, HGrModel model) {
-    auto* object = static_cast<CIGrCloth*>(HandleGetObject(cloth, GR_KEY_DYNASET));
-    const u32 vertexCount = object->GetVertexCount(), indexCount = object->GetIndexCount();
-    const u32 fvf = object->GetVertexFvf();
-    std::vector<u8> vertices((size_t)vertexCount * GrFvfGetVertexSize(fvf) + 1);
-    std::vector<u16> indices(indexCount + 1);
     u32 count = 0;
     const GrMatrix* palette = nullptr;
     IGrModelGetSubmodelTransforms(IGrModelResolve(model), 0, &count, &palette);
-    u32 outFlag = 0;
-    object->OutputVertices(vertexCount, vertices.data(), fvf, indexCount, indices.data(), palette, nullptr, &outFlag,
-                           0);
-    for (u32 i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertexCount)
-            __builtin_trap();
+    FuzzEffectPull(static_cast<CIGrCloth*>(HandleGetObject(cloth, GR_KEY_DYNASET)), palette, nullptr, 0);
 }
 
 void Call(FuzzReader& in, HGrCloth cloth, HGrModel model) {
@@ -87,15 +68,15 @@ void Call(FuzzReader& in, HGrCloth cloth, HGrModel model) {
         }
         case 4: {
             const u32 type = in.Read(1) % 4, bone = in.Read(1) % 4;
-            const Vec3 position = ReadVec(in), axis = ReadVec(in);
-            GrClothAddCollider(cloth, type, bone, &position, &axis, ReadFloat(in));
+            const Vec3 position = FuzzEffectRawVec(in), axis = FuzzEffectRawVec(in);
+            GrClothAddCollider(cloth, type, bone, &position, &axis, FuzzEffectRawFloat(in));
             break;
         }
         case 5: {
-            const float dt = ReadFloat(in);
+            const float dt = FuzzEffectRawFloat(in);
             const u32 iterations = in.Read(1) % 8, submodel = in.Read(1) % 2;
-            const Vec3 acceleration = ReadVec(in);
-            GrClothUpdate(cloth, dt, iterations, model, submodel, &acceleration, ReadFloat(in));
+            const Vec3 acceleration = FuzzEffectRawVec(in);
+            GrClothUpdate(cloth, dt, iterations, model, submodel, &acceleration, FuzzEffectRawFloat(in));
             break;
         }
         case 6:
@@ -137,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float rows[3][4];
     for (auto& row : rows)
         for (float& value : row)
-            value = (mode & 8) ? ReadFloat(in) : 0.0f;
+            value = (mode & 8) ? FuzzEffectRawFloat(in) : 0.0f;
     GrMatrix root;
     root.SetIdentity();
     if (mode & 8)

@@ -5,11 +5,11 @@
 // the values, the counts stay within the cap and every index names a vertex.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Gr/GrRand.h"
+#include "Fuzz/FuzzEffect.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
 #include "Fuzz/FuzzReader.h"
@@ -19,16 +19,8 @@
 namespace {
 
 struct Reader : FuzzReader {
-    float F() {
-        const u32 bits = Read(4);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-    Vec3 V() {
-        const float x = F(), y = F();
-        return {x, y, F()};
-    }
+    float F() { return FuzzEffectRawFloat(*this); }
+    Vec3 V() { return FuzzEffectRawVec(*this); }
     void Pair(float out[2]) {
         out[0] = F();
         out[1] = F();
@@ -45,18 +37,10 @@ struct Reader : FuzzReader {
 };
 
 void Draw(Reader& in, CIGrCloud* cloud) {
-    const u32 vertexCount = cloud->GetVertexCount(), indexCount = cloud->GetIndexCount();
-    if (vertexCount > GR_EFFECT_MAX_VERTICES || cloud->ParticleCount() > GR_CLOUD_MAX_PARTICLES)
+    if (cloud->GetVertexCount() > GR_EFFECT_MAX_VERTICES || cloud->ParticleCount() > GR_CLOUD_MAX_PARTICLES)
         __builtin_trap();
-    std::vector<GrEffectVertex> vertices(vertexCount + 1);
-    std::vector<u16> indices(indexCount + 1);
     const GrMatrix palette = in.M(), view = in.M();
-    u32 outFlag = 0;
-    cloud->OutputVertices(vertexCount, vertices.data(), cloud->GetVertexFvf(), indexCount, indices.data(), &palette,
-                          &view, &outFlag, in.Read(4));
-    for (u32 i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertexCount)
-            __builtin_trap();
+    FuzzEffectPull(cloud, &palette, &view, in.Read(4));
 }
 
 HGrModel SurfaceModel(Reader& in, HGrGeoset* geoset, HGrMaterial* material) {

@@ -71,12 +71,12 @@ void Lightning(FuzzReader& in) {
                 const float dt = FuzzEffectFloat(in);
                 const u32 sources = in.Read(4);
                 GrLightningUpdate(l, dt, sources, in.Read(4));
-                FuzzEffectDraw<GrEffectVertex>(object, in);
+                FuzzEffectDraw(object, in);
                 break;
             }
         }
     }
-    FuzzEffectDraw<GrEffectVertex>(object, in);
+    FuzzEffectDraw(object, in);
     HandleClose(l);
 }
 

@@ -39,12 +39,12 @@ void Streak(FuzzReader& in) {
                 const Vec3 a = FuzzEffectVec(in), va = FuzzEffectVec(in);
                 const Vec3 b = FuzzEffectVec(in), vb = FuzzEffectVec(in);
                 GrStreakUpdateEmitter(s, emitter, dt, &a, &va, &b, &vb);
-                FuzzEffectDraw<GrEffectVertex>(object, in);
+                FuzzEffectDraw(object, in);
                 break;
             }
         }
     }
-    FuzzEffectDraw<GrEffectVertex>(object, in);
+    FuzzEffectDraw(object, in);
     HandleClose(s);
 }
 
