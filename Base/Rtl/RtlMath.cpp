@@ -249,6 +249,18 @@ float MathFastRecipSqrt(float x) {
     return BitsFloat(s_recipSqrtTable[(bits >> 16) & 0xff] - ((bits >> 24) << 23) + 0x5e800000);
 }
 
+void MathDampSprings(float smoothTime, float dt, u32 count, float* value, const float* target, float* velocity) {
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.5f * x * x + 0.16666667f * x * x * x);
+    for (u32 i = 0; i < count; ++i) {
+        const float change = value[i] - target[i];
+        const float temp = (velocity[i] + omega * change) * dt;
+        value[i] = target[i] + (change + temp) * decay;
+        velocity[i] = (velocity[i] - omega * temp) * decay;
+    }
+}
+
 float MathFastSqrt(float x) {
     u32 bits = FloatBits(x);
     return BitsFloat(s_sqrtTable[(bits >> 16) & 0xff] + (((bits >> 24) + 63) << 23));

@@ -46,6 +46,11 @@ float MathFastRecip(float x);
 float MathFastRecipSqrt(float x);
 float MathFastSqrt(float x);
 
+// One step of dt seconds of count critically damped springs sharing one
+// smoothTime, each easing value[i] toward target[i]; the cubic Taylor form of
+// e^-x keeps any step length stable.
+void MathDampSprings(float smoothTime, float dt, u32 count, float* value, const float* target, float* velocity);
+
 // Unit vectors; a zero vector stays zero.
 void MathNormalize(Vec3* dst, const Vec3& src);
 void MathNormalizeInPlace(Vec3* v);

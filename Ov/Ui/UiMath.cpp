@@ -2,6 +2,7 @@
 // seconds counter of the countdown displays.
 #include <algorithm>
 
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Ov/Ui/Ui.h"
 
@@ -9,45 +10,18 @@ namespace {
 
 constexpr TextId TEXT_MINUTES_SECONDS = 1130;
 
-// The decay of one step: the cubic Taylor form of e^-x keeps the spring
-// stable for any step length.
-struct SpringStep {
-    float omega;
-    float decay;
-};
-
-SpringStep MakeStep(float smoothTime, float dt) {
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    return {omega, 1.0f / (1.0f + x + 0.5f * x * x + 0.16666667f * x * x * x)};
-}
-
-void Damp(const SpringStep& step, float dt, float target, float* value, float* velocity) {
-    const float change = *value - target;
-    const float temp = (*velocity + step.omega * change) * dt;
-    *value = target + (change + temp) * step.decay;
-    *velocity = (*velocity - step.omega * temp) * step.decay;
-}
-
-template <class S, u32 N>
-void DampAll(S* s, float dt) {
-    const SpringStep step = MakeStep(s->smoothTime, dt);
-    for (u32 i = 0; i < N; ++i)
-        Damp(step, dt, s->target[i], &s->value[i], &s->velocity[i]);
-}
-
 }  // namespace
 
 void MathSmoothDamp(SmoothValue* s, float dt) {
-    Damp(MakeStep(s->smoothTime, dt), dt, s->target, &s->value, &s->velocity);
+    MathDampSprings(s->smoothTime, dt, 1, &s->value, &s->target, &s->velocity);
 }
 
 void MathSmoothDamp2(SmoothValue2* s, float dt) {
-    DampAll<SmoothValue2, 2>(s, dt);
+    MathDampSprings(s->smoothTime, dt, 2, s->value, s->target, s->velocity);
 }
 
 void MathSmoothDamp3(SmoothValue3* s, float dt) {
-    DampAll<SmoothValue3, 3>(s, dt);
+    MathDampSprings(s->smoothTime, dt, 3, s->value, s->target, s->velocity);
 }
 
 const u32* SortedArrayFind(const TArray<u32>& a, u32 key, u32* index) {

@@ -3,6 +3,7 @@
 // order, and the direct drawing with a glow quad when no pass can run.
 #include <cmath>
 
+#include "Base/Rtl/RtlMath.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Services/PostProc/PostProc.h"
 #include "Engine/Services/PostProc/Private/PostProcManager.h"
@@ -207,15 +208,7 @@ void RenderCombine(int bloom, int o, u32 bits) {
 }  // namespace
 
 void PostProcSpring::Step(float dt) {
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float e = 1.0f / (1.0f + x + 0.5f * x * x + 0.16666667f * x * x * x);
-    for (u32 i = 0; i < channels; ++i) {
-        const float d = value[i] - target[i];
-        const float t = (velocity[i] + omega * d) * dt;
-        value[i] = target[i] + (d + t) * e;
-        velocity[i] = (velocity[i] - omega * t) * e;
-    }
+    MathDampSprings(smoothTime, dt, channels, value, target, velocity);
 }
 
 int PostProcHdLevels(u32 w, u32 h) {
