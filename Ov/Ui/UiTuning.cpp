@@ -29,6 +29,15 @@ float Float(HProfile profile, const wchar* key, float def, u32 index = 0) {
     return def;
 }
 
+// A time or a distance below zero means nothing to the gestures that use it.
+float NonNegative(HProfile profile, const wchar* key, float def) {
+    const float value = Float(profile, key, def);
+    if (value >= 0)
+        return value;
+    LogMsg(LOG_ERROR, u"The profile string []:%s is negative.", key);
+    return def;
+}
+
 u32 Unsigned(HProfile profile, const wchar* key, u32 def, u32 max) {
     const u32 value = ProfileGetUint(profile, u"", key, def, 0);
     if (value <= max)
@@ -80,8 +89,8 @@ void UiLoadTuning(const wchar* profileName) {
     t.touchMouseDeltaScale = Float(profile, u"TouchSynthMouseDeltaScale", 1);
     float swipeUnits[5];
     const bool swipe = UiTuningGetFloats(profile, u"CtlViewSwipeUnitConfig", 5, swipeUnits);
-    t.tapHoldTime = Float(profile, u"GameViewTapHoldTime", 0.2f);
-    t.tapDragDistance = Float(profile, u"GameViewTapDragDistance", 3);
+    t.tapHoldTime = NonNegative(profile, u"GameViewTapHoldTime", 0.2f);
+    t.tapDragDistance = NonNegative(profile, u"GameViewTapDragDistance", 3);
     if (!UiTuningGetFloats(profile, u"GameViewSwipeZoneUnitConfig", 5, t.swipeZone))
         std::copy(SWIPE_ZONE_DEFAULT, SWIPE_ZONE_DEFAULT + 5, t.swipeZone);
     HandleClose(profile);

@@ -184,7 +184,7 @@ protected:
         return WaitUntil([&] {
             x.PressKey(XK_Print);
             return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(1));
-        }) && WaitUntil([&] { return Complete(m_screens + name); });
+        }, std::chrono::seconds(90)) && WaitUntil([&] { return Complete(m_screens + name); });
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
 

@@ -113,7 +113,9 @@ TEST_F(UiServices, TuningKeepsTheDefaultOfEveryBadKey) {
                                {u"GamepadCursorDiameter", u"4000000000"},
                                {u"GamepadCursorSpeeds", u"1,inf"},
                                {u"GameViewSwipeZoneUnitConfig", u"1,2,3,4"},
-                               {u"CtlViewSwipeUnitConfig", u"1,2,x,4,5"}})
+                               {u"CtlViewSwipeUnitConfig", u"1,2,x,4,5"},
+                               {u"GameViewTapDragDistance", u"-3"},
+                               {u"GameViewTapHoldTime", u"-0.5"}})
                      .c_str());
     EXPECT_NEAR(t->autorunCancelCos, std::cos(45 * 3.14159265f / 180), 1e-6f);
     EXPECT_EQ(t->cursorAccelerationTime, 0.5f);
@@ -122,7 +124,9 @@ TEST_F(UiServices, TuningKeepsTheDefaultOfEveryBadKey) {
     EXPECT_EQ(t->cursorSpeeds[1], 1.0f);
     EXPECT_EQ(t->swipeZone[0], 3.0f);
     EXPECT_EQ(t->swipeZone[4], 1.0f);
-    EXPECT_GE(log.Count(u"The profile string"), 6u);
+    EXPECT_EQ(t->tapDragDistance, 3.0f);
+    EXPECT_EQ(t->tapHoldTime, 0.2f);
+    EXPECT_GE(log.Count(u"The profile string"), 8u);
 
     // A missing profile is named by its archive id and leaves the tuning as it was.
     wchar name[FILE_ID_PATH_CHARS];
