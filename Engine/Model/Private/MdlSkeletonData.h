@@ -1,0 +1,4 @@
+// The contents of the skeleton chunk as loaded.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"

@@ -1,0 +1,1 @@
+// Built up in its own change.
