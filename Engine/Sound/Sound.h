@@ -122,3 +122,16 @@ void SndPlay(const wchar* fileName, u32 flags);
 // Places the listener of 3-D sounds at a position, facing along forward.
 struct Vec3;
 void SndSetListener(const Vec3* position, const Vec3* forward);
+
+// --- positioned sounds of the models and maps ---
+struct HandleRec;
+using HSound = HandleRec*;
+// Starts a sound of a file at a world position; distance 0 is the default
+// distance. Null when it cannot play. Closed with HandleClose.
+HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float distance);
+// Sets a variable of the sound's script.
+void SndSetScriptVar(HSound sound, u32 variable, float value);
+// Moves a sound: 1 while the sound still exists, 0 once it has ended.
+u32 SndSetPosition(HSound sound, const Vec3* position);
+// The listener step that follows SndSetListener once a frame.
+void SndListenerUpdate();

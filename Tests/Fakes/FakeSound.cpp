@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Base/Rtl/RtlHandle.h"
+
 namespace {
 
 void Call(const std::string& text) {
@@ -150,4 +152,58 @@ void SndResetDefaults() {
 #include "Base/Rtl/RtlMath.h"
 void SndSetListener(const Vec3* position, const Vec3* forward) {
     ASSERT(position && forward);
+}
+
+namespace {
+
+u32 s_soundNumber;
+
+struct FakeSoundObject final : CHandleObject {
+    u32 number = 0;
+};
+
+std::string Ascii(const wchar* text) {
+    std::string out;
+    for (; *text; ++text)
+        out += *text < 0x80 ? (char)*text : '?';
+    return out;
+}
+
+u32 Number(HSound sound) {
+    CHandleObject* object = HandleGetObject(sound, HANDLE_KEY('s', 'n', 'd', ' '));
+    return object ? static_cast<FakeSoundObject*>(object)->number : 0;
+}
+
+}  // namespace
+
+void FakeSoundResetHandles() {
+    s_soundNumber = 0;
+}
+
+HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float distance) {
+    ASSERT(fileName && position);
+    char text[160];
+    std::snprintf(text, sizeof(text), " 0x%x %g %g %g %g", flags, position->x, position->y, position->z, distance);
+    Call("SndPlay3d " + Ascii(fileName) + text);
+    auto* object = new FakeSoundObject;
+    object->number = ++s_soundNumber;
+    return HandleCreate(object, "HSound", HANDLE_KEY('s', 'n', 'd', ' '), nullptr, nullptr);
+}
+
+void SndSetScriptVar(HSound sound, u32 variable, float value) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "SndSetScriptVar %u 0x%x %g", Number(sound), variable, value);
+    Call(text);
+}
+
+u32 SndSetPosition(HSound sound, const Vec3* position) {
+    ASSERT(position);
+    char text[128];
+    std::snprintf(text, sizeof(text), "SndSetPosition %u %g %g %g", Number(sound), position->x, position->y, position->z);
+    Call(text);
+    return sound && !FakeSoundGet().soundsEnded ? 1 : 0;
+}
+
+void SndListenerUpdate() {
+    Call("SndListenerUpdate");
 }

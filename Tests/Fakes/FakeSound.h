@@ -24,5 +24,13 @@ struct FakeSound {
     FakeSoundOptions defaults;  // SndResetDefaults copies them to options
     u32 speakerMode = SND_SPEAKER_STEREO;
     u32 musicPluginStatus = SND_MUSIC_PLUGIN_NONE;
+    // Positioned sounds report that they ended from SndSetPosition while this is set.
+    bool soundsEnded = false;
 };
 FakeSound& FakeSoundGet();
+// Positioned sounds are real handles (closed with HandleClose) and record
+// "SndPlay3d <file> 0x<flags> <x> <y> <z> <distance>" with the file name in
+// ASCII and the numbers as %g; "SndSetScriptVar <n> 0x<id> <value>" and
+// "SndSetPosition <n> <x> <y> <z>" name the sound by the order of its start
+// (1 for the first since the last FakeSoundResetHandles).
+void FakeSoundResetHandles();

@@ -101,3 +101,18 @@ void SndPlay(const wchar* fileName, u32) {
 void SndSetListener(const Vec3* position, const Vec3* forward) {
     ASSERT(position && forward);
 }
+
+// Nothing is heard yet, so no positioned sound starts.
+HSound SndPlay3d(const wchar* fileName, u32, const Vec3* position, float) {
+    ASSERT(fileName && position);
+    return nullptr;
+}
+
+void SndSetScriptVar(HSound, u32, float) {}
+
+u32 SndSetPosition(HSound sound, const Vec3* position) {
+    ASSERT(position);
+    return sound ? 1 : 0;
+}
+
+void SndListenerUpdate() {}
