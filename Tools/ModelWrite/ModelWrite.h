@@ -34,6 +34,15 @@ constexpr u32 MODEL_WRITE_SEQ_WAVE = 30;
 // The hand's action point key (clouds and streaks hang there).
 constexpr u32 MODEL_WRITE_HAND_KEY = 0x64B0B3FA;
 
+// Texture indices (into chunk 4005's names) that the geometry's materials use.
+constexpr u32 MODEL_WRITE_TEX_CRATE = 0;  // the prop's one texture
+constexpr u32 MODEL_WRITE_TEX_BODY = 0;   // the character: body, cape, and the glow of cloud and streak
+constexpr u32 MODEL_WRITE_TEX_CAPE = 1;
+constexpr u32 MODEL_WRITE_TEX_GLOW = 2;
+constexpr u32 MODEL_WRITE_CHARACTER_TEXTURES = 3;
+// The character's clouds and streaks hang on action point 0: the hand's.
+constexpr u32 MODEL_WRITE_ACTION_POINT_HAND = 0;
+
 // The geometry chunk (4000) of a kind, version dword first; empty for Anim.
 std::vector<u8> ModelWriteGeometry(ModelWriteKind kind);
 // The skeleton chunk (4001) of a kind.
