@@ -305,9 +305,11 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
     const bool softLocks = flags & MODEL_CLOTH_FLAG_SOFT_LOCKS;
     const u64 locks = softLocks ? v : k;
     const u64 transitions = (flags & MODEL_CLOTH_FLAG_NO_TRANSITIONS) ? 0 : v - std::min(m, v);
-    if (rigid < 1 || rigid > MODEL_CLOTH_MAX_RIGIDNESS || sets > MODEL_CLOTH_MAX_TEX_SETS || !groups || !v ||
-        k > m || m > v || indices % 3 || simIndices % 3 || soft != (softLocks ? v - k : 0) ||
-        Le32(h + MODEL_CLOTH_MATERIAL) >= MaterialTotal(data))
+    const u64 maxVertices =
+        (flags & MODEL_CLOTH_FLAG_OBJECT) ? MODEL_CLOTH_MAX_DOUBLE_SIDED_VERTICES : MODEL_GEOM_MAX_VERTICES;
+    if (rigid < 1 || rigid > MODEL_CLOTH_MAX_RIGIDNESS || sets < 1 || sets > MODEL_CLOTH_MAX_TEX_SETS || !groups ||
+        !v || v > maxVertices || !locks || k > m || m > v || indices % 3 || simIndices % 3 ||
+        soft != (softLocks ? v - k : 0) || Le32(h + MODEL_CLOTH_MATERIAL) >= MaterialTotal(data))
         return nullptr;
     const u64 bytes = MODEL_CLOTH_HEADER_BYTES + 4 * (groups + refs + locks + soft) + v * (12 + 8 * sets) +
                       2 * indices + MODEL_CLOTH_SPHERE_BYTES * spheres + 8 * (e0 + e1) + 2 * simIndices +
@@ -316,8 +318,11 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
         return nullptr;
     const u8* at = h + MODEL_CLOTH_HEADER_BYTES;
     u64 sum = 0;
-    for (u64 g = 0; g < groups; ++g, at += 4)
+    for (u64 g = 0; g < groups; ++g, at += 4) {
+        if (Le32(at) < 1 || Le32(at) > MODEL_GEOM_MAX_GROUP_NODES)
+            return nullptr;
         sum += Le32(at);
+    }
     if (sum != refs)
         return nullptr;
     for (u64 r = 0; r < refs; ++r, at += 4)
@@ -441,8 +446,8 @@ u32 ReadGeoset(MdlGeometryData* data, Cursor* c, MdlGeoset* g) {
     u64 sum = 0;
     for (u32 i = 0; i < g->groupCount; ++i) {
         const u32 n = Le32(groupCounts + 4 * i);
-        if (n < 1 || n > 4)
-            return Fail(MODEL_LOAD_GEOSETS, "vertex group of no or more than 4 nodes");
+        if (n < 1 || n > MODEL_GEOM_MAX_GROUP_NODES)
+            return Fail(MODEL_LOAD_GEOSETS, "vertex group of no or too many nodes");
         sum += n;
     }
     if (sum != g->nodeRefCount)

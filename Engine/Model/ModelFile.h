@@ -59,6 +59,8 @@ constexpr u32 MODEL_GEOM_MAX_VERTICES = 65535;
 constexpr u32 MODEL_GEOM_MAX_CHUNK_BYTES = 64u << 20;
 // Node indices past this are refused: the node count sizes the bone tables.
 constexpr u32 MODEL_GEOM_MAX_NODES = 65535;
+// A vertex group (geoset or cloth) follows 1 to 4 nodes.
+constexpr u32 MODEL_GEOM_MAX_GROUP_NODES = 4;
 // Layered material pixel shader id that only binary materials may use.
 constexpr u32 MODEL_GEOM_PIXELSHADER_QMAT = 8;
 
@@ -108,13 +110,16 @@ enum : u32 {
 };
 constexpr u32 MODEL_CLOTH_HEADER_BYTES = 46;
 enum : u32 {
-    MODEL_CLOTH_FLAG_OBJECT = 0x1,         // handed to the cloth object
+    MODEL_CLOTH_FLAG_OBJECT = 0x1,         // handed to the cloth object: drawn on both sides
     MODEL_CLOTH_FLAG_NO_TRANSITIONS = 0x2,
     MODEL_CLOTH_FLAG_SOFT_LOCKS = 0x40,
 };
 constexpr u32 MODEL_CLOTH_SPHERE_BYTES = 36;  // {u32 node, u32, 3 floats, 3 floats, float radius}
 constexpr u32 MODEL_CLOTH_MAX_RIGIDNESS = 31;
-constexpr u32 MODEL_CLOTH_MAX_TEX_SETS = 8;
+// What the cloth object takes: 1 to 4 texture sets, and half the vertices
+// when both sides are drawn.
+constexpr u32 MODEL_CLOTH_MAX_TEX_SETS = 4;
+constexpr u32 MODEL_CLOTH_MAX_DOUBLE_SIDED_VERTICES = 32768;
 
 // Lightning path record (48 bytes), the parameters of GrLightningCreate.
 enum : u32 {

@@ -223,6 +223,107 @@ TEST(MdlGeometry, EmittersAreSortedByActionPointKeepingTheirClouds) {
     EXPECT_EQ(d.mtls[0].sortClass, 15u);
 }
 
+// Two binary materials (one stage, three constants, two texture bindings)
+// and, with lightning, one path of two start points and one end point.
+struct BinaryChunk {
+    u32 secondConstCount = 2;
+    bool lightning = true;
+    u32 lightningMaterial = 1;
+    u32 starts = 2;
+    Chunk Make() const {
+        Chunk c = EmptyHeader();
+        c[MODEL_GEOM_HDR_BIN_COUNT] = 2;
+        c[MODEL_GEOM_HDR_BIN_STAGES] = 1;
+        c[MODEL_GEOM_HDR_BIN_CONSTS] = 3;
+        c[MODEL_GEOM_HDR_BIN_TRANSFORMS] = 2;
+        c[MODEL_GEOM_HDR_MTL_OPTION] = 1;
+        if (lightning) {
+            c[MODEL_GEOM_HDR_SECTIONS] = MODEL_GEOM_SECTION_LIGHTNING;
+            c[MODEL_GEOM_HDR_LIGHTNINGS] = 1;
+        }
+        for (const u8 b : {0x00, 7, 0x44, 0x33, 0x22, 0x11, 9, 1, 2})
+            c.push_back(b);
+        for (const u8 b : {0x02, 0, 0, 0, 0, 0, 1, 0, 0})
+            c.push_back(b);
+        c[MODEL_GEOM_HEADER_BYTES + 9 + 7] = (u8)secondConstCount;
+        for (const u8 b : {0x05, 0x00, 0x85, 0x26})  // stage flags, texture byte, address mode
+            c.push_back(b);
+        for (u32 v : {1u, 2u, 6u, 0xAu, 0xBu, 0xCu})
+            Add32(&c, v);
+        for (const char* name : {"glowColor", "pulse", "tint"})
+            c.insert(c.end(), name, name + std::strlen(name) + 1);
+        for (u32 v : {1u, 0u, 0x55u, 0u})
+            Add32(&c, v);
+        if (lightning) {
+            const size_t at = c.size();
+            c.resize(at + MODEL_LIGHTNING_BYTES, 0);
+            Put32(&c, at + MODEL_LIGHTNING_FLAGS, MODEL_LIGHTNING_FLAG_BOLT_TEX_OFFSET);
+            Put32(&c, at + MODEL_LIGHTNING_MATERIAL, lightningMaterial);
+            Put32(&c, at + MODEL_LIGHTNING_STARTS, starts);
+            Put32(&c, at + MODEL_LIGHTNING_ENDS, 1);
+            for (u32 i = 0; i < starts; ++i)
+                for (u32 v : {2 * i, 1u, 0u, 0u, 0u, 0u})
+                    Add32(&c, v);
+            for (u32 v : {5u, 0u, 0u, 0u})
+                Add32(&c, v);
+        }
+        return c;
+    }
+};
+
+TEST(MdlGeometry, BinaryMaterialsKeepTheirConstantRangesAndLightningItsPoints) {
+    Loaded l(BinaryChunk{}.Make());
+    ASSERT_EQ(l.code, 0u);
+    const MdlGeometryData& d = l.data;
+    ASSERT_EQ(d.binCount, 2u);
+    EXPECT_EQ(d.bins[0].flags, 0x1u);  // always marked
+    EXPECT_EQ(d.bins[0].classByte, 7u);
+    EXPECT_EQ(d.bins[0].word, 0x11223344u);
+    EXPECT_EQ(d.bins[0].shader, 9u);
+    EXPECT_EQ(d.bins[0].furtherCount, 2u);
+    EXPECT_EQ(d.bins[1].flags, 0x3u);
+    EXPECT_EQ(d.bins[1].renderState, 0x20000u);
+    EXPECT_EQ(d.bins[1].firstConst, 1u);
+    EXPECT_EQ(d.bins[1].constCount, 2u);
+    EXPECT_EQ(d.binStages[0].flags, 0x9u);
+    EXPECT_EQ(d.binStages[0].texture, 0x85u);
+    EXPECT_EQ(d.binStages[0].addressMode, 0x25u);  // file mode 6 with its texture flag, and bit 5
+    EXPECT_EQ(d.binConsts[0].id, GrMatConstGetId("glowColor"));
+    EXPECT_EQ(d.binConsts[2].id, GrMatConstGetId("tint"));
+    EXPECT_STREQ(GrMatConstGetName(d.binConsts[1].id), "pulse");
+    EXPECT_EQ(d.binConsts[2].flags, 6u);
+    EXPECT_EQ(d.binConsts[2].trackHash, 0xCu);
+    EXPECT_EQ(d.binTransforms[1].hash, 0u);
+
+    EXPECT_EQ(d.lightningCount, 1u);
+    EXPECT_EQ(d.lightningStartCount, 2u);
+    EXPECT_EQ(d.lightningEndCount, 1u);
+    EXPECT_EQ(Get32(d.lightningStarts + MODEL_LIGHTNING_START_BYTES), 2u);
+    EXPECT_EQ(d.actionPointCount, 6u);
+    EXPECT_EQ(MdlGeometryPartCount(&d), 1u);
+    EXPECT_EQ(d.geometryFlags, (u32)(MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM |
+                                     MODEL_GEOMETRY_FLAG_STATIC_TRANSFORM | MODEL_GEOMETRY_FLAG_EFFECTS));
+
+    BinaryChunk constants;
+    constants.secondConstCount = 3;
+    EXPECT_EQ(Loaded(constants.Make()).code, MODEL_LOAD_MATERIALS);
+    BinaryChunk unnamed;
+    unnamed.lightning = false;
+    Chunk cut = unnamed.Make();
+    cut.resize(cut.size() - 16 - 1);  // the last name loses its terminator
+    EXPECT_EQ(Loaded(cut).code, MODEL_LOAD_MATERIALS);
+    BinaryChunk material;
+    material.lightningMaterial = 2;
+    EXPECT_EQ(Loaded(material.Make()).code, MODEL_LOAD_LIGHTNING);
+    BinaryChunk noStarts;
+    noStarts.starts = 0;
+    EXPECT_EQ(Loaded(noStarts.Make()).code, MODEL_LOAD_LIGHTNING);
+    Chunk noPaths = BinaryChunk{}.Make();
+    noPaths[MODEL_GEOM_HDR_LIGHTNINGS] = 0;
+    noPaths.resize(noPaths.size() - MODEL_LIGHTNING_BYTES - 2 * MODEL_LIGHTNING_START_BYTES - MODEL_LIGHTNING_END_BYTES);
+    EXPECT_EQ(Loaded(noPaths).code, MODEL_LOAD_LIGHTNING);
+}
+
 TEST(MdlGeometry, AnEmptyHeaderLoadsAsAnEmptyGeometry) {
     Loaded l(EmptyHeader());
     ASSERT_EQ(l.code, 0u);
@@ -297,6 +398,13 @@ TEST(MdlGeometry, BadBlocksAreRefusedWithTheBlockCode) {
          [](Chunk* c) { (*c)[CHARACTER_CLOTH + MODEL_CLOTH_SOFT_LOCKS] = 9; }, MODEL_LOAD_CLOTH},
         {"lock count past the simulated vertices", true, 3,
          [](Chunk* c) { (*c)[CHARACTER_CLOTH + MODEL_CLOTH_LOCKS] = 13; }, MODEL_LOAD_CLOTH},
+        {"cloth of no texture set", true, 3, [](Chunk* c) { (*c)[CHARACTER_CLOTH + MODEL_CLOTH_TEX_SETS] = 0; },
+         MODEL_LOAD_CLOTH},
+        {"cloth of no locked vertex", true, 3, [](Chunk* c) { (*c)[CHARACTER_CLOTH + MODEL_CLOTH_LOCKS] = 0; },
+         MODEL_LOAD_CLOTH},
+        {"cloth node past the limit", true, 3,
+         [](Chunk* c) { Put32(c, CHARACTER_CLOTH + MODEL_CLOTH_HEADER_BYTES + 4, MODEL_GEOM_MAX_NODES); },
+         MODEL_LOAD_CLOTH},
         {"cloth byte size one short", true, 3,
          [](Chunk* c) { (*c)[CHARACTER_CLOTH - 8] -= 1; }, MODEL_LOAD_CLOTH},
         {"streak group of no emitters", true, 3, [](Chunk* c) { (*c)[MODEL_GEOM_HDR_STREAK_EMITTERS] = 0; },
