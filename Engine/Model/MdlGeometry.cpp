@@ -779,9 +779,19 @@ u32 ModelConvertAddressMode(u32 fileMode) {
     return fileMode < arrsize(map) ? map[fileMode] : 6;
 }
 
+bool ModelConvertEffectLayer(u32* blendOp, u32* stageFlags, i32 texCoordSource) {
+    if (texCoordSource < -3)
+        return false;
+    *blendOp = ModelConvertBlendOp(*blendOp);
+    *stageFlags = ModelConvertStageFlags(*stageFlags);
+    return true;
+}
+
 u32 MdlGeometryParse(MdlGeometryData* data, const u8* chunk, u32 bytes) {
     if (bytes < MODEL_GEOM_HEADER_BYTES)
         return Fail(MODEL_LOAD_SHORT, "shorter than its header");
+    if (bytes > MODEL_GEOM_MAX_CHUNK_BYTES)
+        return Fail(MODEL_LOAD_LEFTOVER, "larger than a geometry chunk may be");
     return ParseBlocks(data, chunk, bytes);
 }
 

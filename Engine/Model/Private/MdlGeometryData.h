@@ -179,3 +179,7 @@ u32 ModelConvertStageFlags(u32 fileFlags);
 u32 ModelConvertSortClass(u32 fileClass);
 u32 ModelConvertBlendOp(u32 fileOp);
 u32 ModelConvertAddressMode(u32 fileMode);
+// One layer of a model effects file's material: blend op and stage flags
+// converted in place; false, nothing changed, for a coordinate source below
+// -3 (the file is then refused).
+bool ModelConvertEffectLayer(u32* blendOp, u32* stageFlags, i32 texCoordSource);

@@ -434,6 +434,13 @@ TEST(MdlGeometry, BadBlocksAreRefusedWithTheBlockCode) {
     }
 }
 
+TEST(MdlGeometry, AChunkPastTheSizeLimitIsRefusedUnread) {
+    Chunk huge = EmptyHeader();
+    huge[MODEL_GEOM_HDR_LIGHTS] = 5;  // read, this would fail the lights
+    huge.resize(MODEL_GEOM_MAX_CHUNK_BYTES + 1);
+    EXPECT_EQ(Loaded(huge).code, MODEL_LOAD_LEFTOVER);
+}
+
 TEST(MdlGeometry, EveryTruncationOfTheCharacterIsRefusedWithoutFault) {
     const Chunk character = ModelWriteGeometry(ModelWriteKind::Character);
     for (size_t n = 0; n < character.size(); ++n) {
@@ -484,6 +491,13 @@ TEST(MdlGeometry, ConvertsMaterialAndStageFlags) {
     const u32 address[] = {6, 0, 1, 2, 3, 4, 5, 6};
     for (u32 i = 0; i < arrsize(address); ++i)
         EXPECT_EQ(ModelConvertAddressMode(i), address[i]) << i;
+
+    u32 op = 4, flags = 0x1 | 0x4;
+    ASSERT_TRUE(ModelConvertEffectLayer(&op, &flags, -3));
+    EXPECT_EQ(op, 7u);
+    EXPECT_EQ(flags, 0x9u);
+    EXPECT_FALSE(ModelConvertEffectLayer(&op, &flags, -4));
+    EXPECT_EQ(op, 7u);
 }
 
 }  // namespace
