@@ -198,7 +198,7 @@ void PutCharacterGeosets(Bytes* b) {
     AddBox(&body.vertices, &body.levels[0], -4, 4, 1, 9, 0, -34, 3);         // left leg
     AddBox(&body.vertices, &body.levels[0], -4, 4, -9, -1, 0, -34, 4);       // right leg
     body.levels[2] = body.levels[0];
-    AddBox(&body.vertices, &body.levels[0], -3, 3, -16, -11, -58, -63, 5);   // right hand
+    AddBox(&body.vertices, &body.levels[0], -3, 3, -16, -11, -35, -41, 5);   // right hand, below the arm
     body.levels[1] = body.levels[0];
     PutGeoset(b, body);
 
@@ -264,7 +264,7 @@ void PutCape(Bytes* b) {
     rec.U32(0);
     rec.F3(0, 0, -48);
     rec.F3(0, 0, -48);
-    rec.F(9.0f);
+    rec.F(6.0f);
     for (int level = 0; level < 2; ++level) {
         for (auto [a, c] : edges) {
             rec.U16(a);

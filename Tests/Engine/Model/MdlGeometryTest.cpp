@@ -434,6 +434,25 @@ TEST(MdlGeometry, BadBlocksAreRefusedWithTheBlockCode) {
     }
 }
 
+TEST(MdlGeometry, AddressModesConvertWhenTheMaterialsCarryTheirColumn) {
+    const struct {
+        u8 file, texture;
+        u32 mode;
+    } cases[] = {
+        {0, 0x00, 6},  {1, 0x00, 0}, {6, 0x00, 6},  // mode 5 needs the texture flag
+        {6, 0x80, 5},  {0x22, 0x00, 0x21}, {9, 0x00, 6},
+    };
+    for (const auto& c : cases) {
+        Chunk chunk = ModelWriteGeometry(ModelWriteKind::Prop);
+        chunk[MODEL_GEOM_HDR_MTL_OPTION] = 1;
+        chunk[PROP_STAGE_TEXTURE] = c.texture;
+        chunk.insert(chunk.begin() + (long)PROP_STAGE_TEXTURE + 1, c.file);
+        Loaded l(chunk, 1);
+        ASSERT_EQ(l.code, 0u);
+        EXPECT_EQ(l.data.mtlStages[0].addressMode, c.mode) << (u32)c.file << " " << (u32)c.texture;
+    }
+}
+
 TEST(MdlGeometry, AChunkPastTheSizeLimitIsRefusedUnread) {
     Chunk huge = EmptyHeader();
     huge[MODEL_GEOM_HDR_LIGHTS] = 5;  // read, this would fail the lights
