@@ -41,12 +41,12 @@ constexpr u32 MODEL_WRITE_TEX_CAPE = 1;
 constexpr u32 MODEL_WRITE_TEX_GLOW = 2;
 constexpr u32 MODEL_WRITE_CHARACTER_TEXTURES = 3;
 // The character's clouds and streaks hang on action point 0: the hand's.
-// The figure as the geometry draws it (x forward, y left, -z up, feet on
-// z = 0): legs at y = +5 and -5 up to the hips at z = -34, waist -32 to -40,
-// chest -40 to the shoulders at -60 (y -11 to 11), head -61 to -72; the
-// right arm hangs at y = -13.5 from z = -58 to -41, the hand below it to
-// -35 (the light and the hand's effects sit there); the cape hangs behind
-// the back (x = -6) from the shoulders at z = -58 down to -31.
+// The figure as the geometry draws it, around the skeleton's pivots (faces
+// +y, -z up, feet on z = 0): legs at x -4 and 4 up to the hips at z -40,
+// waist and chest to the shoulders at z -64, head to -72; the arm at x 8
+// hangs from z -63 to -48 and its hand below to -42 (the light and the
+// hand's effects sit there); the cape hangs behind the back (y = -5) from
+// z -63 down to -30.
 constexpr u32 MODEL_WRITE_ACTION_POINT_HAND = 0;
 
 // The geometry chunk (4000) of a kind, version dword first; empty for Anim.

@@ -1,7 +1,7 @@
 // The geometry chunk of the synthetic models: a wooden crate, and a figure
 // of boxes 72 units tall (1.8 m at 40 units a metre, the height of the
 // default cylinder) standing on z = 0 with -z up, with a cape, a glowing
-// hand that throws sparks and a ribbon, and a warm light.
+// hand that throws sparks and trails a ribbon, and a warm light.
 #include <cstring>
 #include <vector>
 
@@ -190,27 +190,29 @@ void PutCharacterGeosets(Bytes* b) {
     body.groups = {{MODEL_WRITE_NODE_PELVIS, MODEL_WRITE_NODE_SPINE}, {MODEL_WRITE_NODE_SPINE},
                    {MODEL_WRITE_NODE_ARM},  {MODEL_WRITE_NODE_LEG_LEFT},
                    {MODEL_WRITE_NODE_LEG_RIGHT}, {MODEL_WRITE_NODE_HAND}};
-    // Boxes in group order: the graphics layer takes vertices so.
-    AddBox(&body.vertices, &body.levels[0], -5, 5, -10, 10, -32, -40, 0);    // waist
-    AddBox(&body.vertices, &body.levels[0], -5, 5, -11, 11, -40, -60, 1);    // chest
-    AddBox(&body.vertices, &body.levels[0], -3, 3, 11, 16, -41, -59, 1);     // left arm, held still
-    AddBox(&body.vertices, &body.levels[0], -3, 3, -16, -11, -41, -58, 2);   // right arm
-    AddBox(&body.vertices, &body.levels[0], -4, 4, 1, 9, 0, -34, 3);         // left leg
-    AddBox(&body.vertices, &body.levels[0], -4, 4, -9, -1, 0, -34, 4);       // right leg
+    // Boxes in group order: the graphics layer takes vertices so. The
+    // skeleton's pivots: hips at z -40 (legs at x -4 and 4), spine -52, neck
+    // -66, the moving arm's shoulder at (8, 0, -62) and its hand at z -48.
+    AddBox(&body.vertices, &body.levels[0], -7, 7, -4, 4, -38, -46, 0);     // waist
+    AddBox(&body.vertices, &body.levels[0], -7, 7, -4, 4, -46, -64, 1);     // chest
+    AddBox(&body.vertices, &body.levels[0], -10, -7, -2, 2, -45, -63, 1);   // the arm held still
+    AddBox(&body.vertices, &body.levels[0], 7, 10, -2, 2, -48, -63, 2);     // the arm that waves
+    AddBox(&body.vertices, &body.levels[0], -7, -1, -3, 3, 0, -40, 3);      // left leg
+    AddBox(&body.vertices, &body.levels[0], 1, 7, -3, 3, 0, -40, 4);        // right leg
     body.levels[2] = body.levels[0];
-    AddBox(&body.vertices, &body.levels[0], -3, 3, -16, -11, -35, -41, 5);   // right hand, below the arm
+    AddBox(&body.vertices, &body.levels[0], 7, 10, -2, 2, -42, -48, 5);     // its hand, below it
     body.levels[1] = body.levels[0];
     PutGeoset(b, body);
 
     Geoset head;
     head.groups = {{MODEL_WRITE_NODE_HEAD}};
-    AddBox(&head.vertices, &head.levels[0], -5, 5, -5, 5, -61, -72, 0);
+    AddBox(&head.vertices, &head.levels[0], -4, 4, -4, 4, -64, -72, 0);
     head.levels[1] = head.levels[2] = head.levels[0];
     PutGeoset(b, head);
 }
 
-// The cape: a 3 x 4 grid behind the back, its top row locked to the spine;
-// every vertex is simulated (no transitions).
+// The cape: a 3 x 4 grid behind the back (the figure faces +y), its top row
+// locked to the spine; every vertex is simulated (no transitions).
 void PutCape(Bytes* b) {
     constexpr u32 COLS = 3, ROWS = 4, V = COLS * ROWS;
     std::vector<u16> tris;
@@ -229,7 +231,7 @@ void PutCape(Bytes* b) {
             if (r + 1 < ROWS)
                 edges.push_back({a, (u16)(a + COLS)});
         }
-    const float width = 20.0f / (COLS - 1), drop = 27.0f / (ROWS - 1);
+    const float width = 14.0f / (COLS - 1), drop = 33.0f / (ROWS - 1);
     Bytes rec;
     rec.U32(1);  // one vertex group
     rec.U32(1);
@@ -254,7 +256,7 @@ void PutCape(Bytes* b) {
         rec.F(0.0f);  // locked to group 0
     for (u32 r = 0; r < ROWS; ++r)
         for (u32 c = 0; c < COLS; ++c) {
-            rec.F3(-6.0f, -10.0f + width * c, -58.0f + drop * r);
+            rec.F3(-7.0f + width * c, -5.0f, -63.0f + drop * r);
             rec.F((float)c / (COLS - 1));
             rec.F((float)r / (ROWS - 1));
         }
@@ -262,9 +264,9 @@ void PutCape(Bytes* b) {
         rec.U16(i);
     rec.U32(MODEL_WRITE_NODE_SPINE);  // the chest keeps the cape off the body
     rec.U32(0);
-    rec.F3(0, 0, -48);
-    rec.F3(0, 0, -48);
-    rec.F(6.0f);
+    rec.F3(0, 0, -54);
+    rec.F3(0, 0, -54);
+    rec.F(4.5f);
     for (int level = 0; level < 2; ++level) {
         for (auto [a, c] : edges) {
             rec.U16(a);
@@ -330,7 +332,7 @@ std::vector<u8> Character() {
     b.F(1.0f);
     b.F(8.0f);
     b.F(120.0f);
-    b.F3(0, 0, 0);
+    b.F3(0, 0, 4);  // at the fingertips
 
     // Body, cape (file flag 0x2: both sides) and an additive glow (sort class
     // 0 is raised to 15 by the cloud that uses it).
