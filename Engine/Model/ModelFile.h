@@ -8,6 +8,227 @@
 // --- streams and chunks ---
 
 // --- geometry chunk records ---
+// Chunk 4000: an 84-byte header, then the blocks in the order below, each
+// present when its count is nonzero. Offsets are bytes from a record's start.
+constexpr u32 MODEL_FILE_VERSION = 38;
+constexpr u32 MODEL_GEOM_HEADER_BYTES = 84;
+enum : u32 {
+    MODEL_GEOM_HDR_VERSION = 0,
+    MODEL_GEOM_HDR_SECTIONS = 8,        // packed section flags
+    MODEL_GEOM_HDR_MODEL_SIG = 12,
+    MODEL_GEOM_HDR_VIS_SIG = 16,
+    MODEL_GEOM_HDR_MTL_COUNT = 24,      // u8 layered materials
+    MODEL_GEOM_HDR_BIN_COUNT = 25,      // u8 binary materials
+    MODEL_GEOM_HDR_BIN_CONSTS = 26,     // u16
+    MODEL_GEOM_HDR_MTL_STAGES = 28,     // u8
+    MODEL_GEOM_HDR_BIN_STAGES = 29,     // u8
+    MODEL_GEOM_HDR_BIN_TRANSFORMS = 30, // u16
+    MODEL_GEOM_HDR_MTL_OPTION = 32,
+    MODEL_GEOM_HDR_CLASS_FLAGS = 36,
+    MODEL_GEOM_HDR_LOD_RATIO1 = 40,     // float
+    MODEL_GEOM_HDR_LOD_RATIO2 = 44,     // float
+    MODEL_GEOM_HDR_LIGHTS = 48,         // u8
+    MODEL_GEOM_HDR_STREAK_GROUPS = 49,  // u8
+    MODEL_GEOM_HDR_STREAK_EMITTERS = 50,// u8
+    MODEL_GEOM_HDR_CLOUD_BYTES = 52,
+    MODEL_GEOM_HDR_CLOUDS = 56,
+    MODEL_GEOM_HDR_EMITTERS = 60,
+    MODEL_GEOM_HDR_OBSTACLES = 64,
+    MODEL_GEOM_HDR_GEOSETS = 68,
+    MODEL_GEOM_HDR_VIS_LISTS = 72,
+    MODEL_GEOM_HDR_COLLISIONS = 76,     // u16
+    MODEL_GEOM_HDR_0X400 = 78,          // u16, records skipped at load
+    MODEL_GEOM_HDR_LIGHT_ANIMS = 80,    // u16
+    MODEL_GEOM_HDR_LIGHTNINGS = 82,     // u16
+};
+// Packed section flags the loader reads.
+enum : u32 {
+    MODEL_GEOM_SECTION_CLOTH = 0x20,
+    MODEL_GEOM_SECTION_LIGHTNING = 0x80,
+};
+constexpr u32 MODEL_GEOM_MAX_LIGHTS = 4;
+constexpr u32 MODEL_GEOM_MAX_MATERIALS = 254;
+constexpr u32 MODEL_GEOM_MAX_MTL_STAGES = 127;
+constexpr u32 MODEL_GEOM_MAX_STAGES_PER_MATERIAL = 16;
+constexpr u32 MODEL_GEOM_MAX_BIN_CONSTS = 255;
+constexpr u32 MODEL_GEOM_MAX_BIN_TRANSFORMS = 255;
+constexpr u32 MODEL_GEOM_MAX_MTL_OPTION = 7;
+constexpr u32 MODEL_GEOM_MAX_STREAK_GROUPS = 32;
+constexpr u32 MODEL_GEOM_MAX_GEOSETS = 254;
+constexpr u32 MODEL_GEOM_MAX_VERTICES = 65535;
+constexpr u32 MODEL_GEOM_MAX_CHUNK_BYTES = 64u << 20;
+// Node indices past this are refused: the node count sizes the bone tables.
+constexpr u32 MODEL_GEOM_MAX_NODES = 65535;
+// A vertex group (geoset or cloth) follows 1 to 4 nodes.
+constexpr u32 MODEL_GEOM_MAX_GROUP_NODES = 4;
+// Layered material pixel shader id that only binary materials may use.
+constexpr u32 MODEL_GEOM_PIXELSHADER_QMAT = 8;
+
+// Light: 28 bytes {u8 type, u8 red, u8 green, u8 blue, float intensity,
+// float near, float far (0: no range), 3 floats position or direction}.
+constexpr u32 MODEL_GEOM_LIGHT_BYTES = 28;
+enum : u32 { MODEL_GEOM_LIGHT_OMNI = 0, MODEL_GEOM_LIGHT_DIRECTIONAL = 1 };
+// Light animation: {u32 light id (1-based), u32 0, u32 n1..n4}, then colour
+// keys (n1 times, n1 x 3 bytes red, green, blue), then intensity, near and
+// far keys (n times, n floats each). Times: float seconds in the file.
+constexpr u32 MODEL_GEOM_LIGHT_ANIM_BYTES = 24;
+
+// Layered material record: {u8 flags, u8 sort class, u32 word, u8 pixel
+// shader id, u8 stage count}; binary: {u8 flags, u8 class, u32 word, u8
+// shader, u8 constant count, u8 further count}.
+constexpr u32 MODEL_GEOM_MTL_BYTES = 8;
+constexpr u32 MODEL_GEOM_BIN_MTL_BYTES = 9;
+// Texture index byte of a stage: bits 0-6 the texture, bit 7 a flag.
+constexpr u32 MODEL_GEOM_STAGE_TEX_MASK = 0x7F;
+constexpr u32 MODEL_GEOM_STAGE_TEX_FLAG = 0x80;
+
+// Cloth block: {u32 byte size of the records, u32 count}, then the records.
+// Expanded cloth record header (46 bytes), arrays after it:
+//   a u32 group node counts, b u32 node indices, f float lock values (v with
+//   flag 0x40, else k), v vertices of 12 + 8t bytes, render indices (u16),
+//   spheres (36 bytes), s soft weights (float), e0 u16 pairs + e0 floats,
+//   e1 u16 pairs + e1 floats, simulation indices (u16), then unless flag 0x2
+//   (v - m) x 3 float weights and (v - m) x 3 u16 vertex indices.
+enum : u32 {
+    MODEL_CLOTH_GROUPS = 0,          // u32 a
+    MODEL_CLOTH_NODE_REFS = 4,       // u32 b
+    MODEL_CLOTH_MATERIAL = 8,        // u32
+    MODEL_CLOTH_FLAGS = 12,          // u8
+    MODEL_CLOTH_MASS = 13,           // float
+    MODEL_CLOTH_RIGIDNESS = 17,      // u8, 1 to 31
+    MODEL_CLOTH_BEND_EDGES = 18,     // u8
+    MODEL_CLOTH_TEX_SETS = 19,       // u8 t
+    MODEL_CLOTH_VERTICES = 20,       // u16 v
+    MODEL_CLOTH_INDICES = 22,        // u32
+    MODEL_CLOTH_LOCKS = 26,          // u32 k
+    MODEL_CLOTH_SPHERES = 30,        // u32
+    MODEL_CLOTH_SOFT_LOCKS = 34,     // u16 s
+    MODEL_CLOTH_EDGES = 36,          // u16 e0
+    MODEL_CLOTH_SIM_EDGES = 38,      // u16 e1
+    MODEL_CLOTH_SIMULATED = 40,      // u16 m
+    MODEL_CLOTH_SIM_INDICES = 42,    // u32
+};
+constexpr u32 MODEL_CLOTH_HEADER_BYTES = 46;
+enum : u32 {
+    MODEL_CLOTH_FLAG_OBJECT = 0x1,         // handed to the cloth object: drawn on both sides
+    MODEL_CLOTH_FLAG_NO_TRANSITIONS = 0x2,
+    MODEL_CLOTH_FLAG_SOFT_LOCKS = 0x40,
+};
+constexpr u32 MODEL_CLOTH_SPHERE_BYTES = 36;  // {u32 node, u32, 3 floats, 3 floats, float radius}
+constexpr u32 MODEL_CLOTH_MAX_RIGIDNESS = 31;
+// What the cloth object takes: 1 to 4 texture sets, and half the vertices
+// when both sides are drawn.
+constexpr u32 MODEL_CLOTH_MAX_TEX_SETS = 4;
+constexpr u32 MODEL_CLOTH_MAX_DOUBLE_SIDED_VERTICES = 32768;
+
+// Lightning path record (48 bytes), the parameters of GrLightningCreate.
+enum : u32 {
+    MODEL_LIGHTNING_FLAGS = 0,         // u32; 0x4 each bolt shifts its texture
+    MODEL_LIGHTNING_MATERIAL = 4,      // u32
+    MODEL_LIGHTNING_LIFETIME = 8,      // 2 floats, seconds
+    MODEL_LIGHTNING_FLICKER = 16,      // float
+    MODEL_LIGHTNING_SEGMENTS = 20,     // u32
+    MODEL_LIGHTNING_SCROLL = 24,       // float
+    MODEL_LIGHTNING_TEX_LENGTH = 28,   // float
+    MODEL_LIGHTNING_HALF_WIDTH = 32,   // float
+    MODEL_LIGHTNING_JITTER = 36,       // float
+    MODEL_LIGHTNING_STARTS = 40,       // u32
+    MODEL_LIGHTNING_ENDS = 44,         // u32
+};
+constexpr u32 MODEL_LIGHTNING_BYTES = 48;
+constexpr u32 MODEL_LIGHTNING_FLAG_BOLT_TEX_OFFSET = 0x4;
+// Start point (24 bytes): {u32 action point, u32 kind 0-2, float period,
+// 3 floats offset from the action point}. End point (16 bytes): {u32 action
+// point, u32 kind, float size min, float size max}.
+constexpr u32 MODEL_LIGHTNING_START_BYTES = 24;
+constexpr u32 MODEL_LIGHTNING_END_BYTES = 16;
+
+// Streak group (16 bytes): {u32 material, u32 0, i32 node or -1, u32 0}.
+enum : u32 {
+    MODEL_STREAK_GROUP_MATERIAL = 0,
+    MODEL_STREAK_GROUP_NODE = 8,
+};
+constexpr u32 MODEL_STREAK_GROUP_BYTES = 16;
+// Streak emitter (84 bytes), the parameters of GrStreakAddEmitter and the
+// two vectors the action point turns: the ribbon runs between them.
+enum : u32 {
+    MODEL_STREAK_GROUP = 0,           // u32 index of its group
+    MODEL_STREAK_FLAGS = 4,           // u32, low 3 bits GR_STREAK_*
+    MODEL_STREAK_COLOR_HASH = 8,      // u32 colour track, 0 for none
+    MODEL_STREAK_ACTION_POINT = 12,   // u32
+    MODEL_STREAK_LIFE = 16,           // float seconds
+    MODEL_STREAK_PERIOD = 20,         // float seconds
+    MODEL_STREAK_TEX_SCALE = 24,      // float
+    MODEL_STREAK_POINT_A = 28,        // 3 floats
+    MODEL_STREAK_POINT_B = 40,        // 3 floats; 52 to 83 reserved, 0
+};
+constexpr u32 MODEL_STREAK_BYTES = 84;
+
+// Visibility target list: {u32 k, k x {u32 kind, u32 index}}.
+enum : u32 {
+    MODEL_VIS_GEOSET = 0,
+    MODEL_VIS_LIGHT = 1,
+    MODEL_VIS_CLOUD = 2,
+    MODEL_VIS_ACTION_POINT = 3,
+    MODEL_VIS_CLOTH = 4,
+    MODEL_VIS_GEOSET_ALT = 5,
+};
+
+// Cloud record (88 bytes), the parameters of GrCloudCreate.
+enum : u32 {
+    MODEL_CLOUD_FLAGS = 0,          // u32: low 16 bits GR_CLOUD_*, high 16 the rebirth cloud + 1
+    MODEL_CLOUD_NODE = 4,           // i32 node or -1
+    MODEL_CLOUD_MATERIAL = 8,       // u32 (layered, then binary)
+    MODEL_CLOUD_SCALE_HASH = 12,    // u32, 0 for none
+    MODEL_CLOUD_SCALE = 16,         // float, not negative
+    MODEL_CLOUD_FORCE = 20,         // 3 floats
+    MODEL_CLOUD_ACCELERATION = 32,  // 3 floats
+    MODEL_CLOUD_DRAG = 44,          // float
+    MODEL_CLOUD_LIFETIME = 48,      // 2 floats, seconds
+    MODEL_CLOUD_REBIRTH = 56,       // float probability
+    MODEL_CLOUD_FLIP_X = 60,        // u32 cell width; 0: no flipbook
+    MODEL_CLOUD_FLIP_Y = 64,
+    MODEL_CLOUD_FLIP_START = 68,
+    MODEL_CLOUD_FLIP_COUNT = 72,
+    MODEL_CLOUD_FLIP_FPS = 76,      // float
+    MODEL_CLOUD_EMITTERS = 80,      // u32 its emitters
+    MODEL_CLOUD_OBSTACLES = 84,     // u32 its obstacles
+};
+constexpr u32 MODEL_CLOUD_BYTES = 88;
+// Cloud emitter (80 bytes), the parameters of GrCloudAddEmitter.
+enum : u32 {
+    MODEL_EMITTER_KIND = 0,          // u32 file kind (0-4: ring, axis, surface, ball, rectangle)
+    MODEL_EMITTER_PERIOD = 4,        // float seconds
+    MODEL_EMITTER_SIZE = 8,          // 2 floats
+    MODEL_EMITTER_ACTION_POINT = 16, // u32; its low byte orders the emitters
+    MODEL_EMITTER_VELOCITY = 20,     // 3 floats
+    MODEL_EMITTER_INHERIT = 32,      // 2 floats
+    MODEL_EMITTER_RADIAL = 40,       // 2 floats
+    MODEL_EMITTER_JITTER = 48,       // 2 floats
+    MODEL_EMITTER_MASS = 56,         // 2 floats; 64 to 79 reserved, 0
+};
+constexpr u32 MODEL_EMITTER_BYTES = 80;
+// Obstacles: count planes of 4 floats, count floats of damping, count u32 kinds.
+constexpr u32 MODEL_OBSTACLE_BYTES = 24;
+
+// Geoset record header (36 bytes); data after it as the loader reads it.
+enum : u32 {
+    MODEL_GEOSET_MATERIAL = 0,    // u16
+    MODEL_GEOSET_FLAGS = 2,       // u16; 0x1 hidden at the far level
+    MODEL_GEOSET_INDICES0 = 4,
+    MODEL_GEOSET_INDICES1 = 8,
+    MODEL_GEOSET_INDICES2 = 12,
+    MODEL_GEOSET_VERTICES = 16,
+    MODEL_GEOSET_FVF = 20,        // model vertex format word
+    MODEL_GEOSET_GROUPS = 24,
+    MODEL_GEOSET_NODE_REFS = 28,
+    MODEL_GEOSET_ANCHORS = 32,
+};
+constexpr u32 MODEL_GEOSET_HEADER_BYTES = 36;
+constexpr u32 MODEL_GEOSET_FLAG_HIDE_FAR = 0x1;
+constexpr u32 MODEL_GEOSET_ANCHOR_BYTES = 12;  // {u32 vertex, u32 seam a, u32 seam b}
+// Collision mesh: {u32 index count a, u32 vertex count b, a u16, b x 3 floats}.
+// The 0x400 block's records carry one more leading u32.
 
 // --- skeleton chunk records ---
 
