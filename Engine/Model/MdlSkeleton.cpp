@@ -394,16 +394,18 @@ bool ReadTexAnims(Cursor& cur, MdlSkeletonData* d, u32 count) {
     });
 }
 
-bool ReadColorTracks(Cursor& cur, MdlSkeletonData* d, u32 count) {
-    d->colorTrackCount = count;
-    return ReadBlock(cur, count, &d->colorTracks, [](Cursor& c, MdlColorTrack& t, Pool& pool, u32) {
+// Colour (ARGB words) and byte tracks: a hash, then keys of one T each.
+template <class T, class Rec>
+bool ReadScalarTracks(Cursor& cur, u32 count, u32* countOut, Rec** out) {
+    *countOut = count;
+    return ReadBlock(cur, count, out, [](Cursor& c, Rec& t, Pool& pool, u32) {
         const u8* h = c.Take(MODEL_SKEL_TRACK_HEADER_BYTES);
         const u8* values = nullptr;
-        if (!h || !ReadKeys(c, pool, Get32(h + 4), 4, &t.times, &values))
+        if (!h || !ReadKeys(c, pool, Get32(h + 4), sizeof(T), &t.times, &values))
             return false;
         t.hash = Get32(h);
         t.count = Get32(h + 4);
-        t.colors = pool.Copy<u32>(values, t.count);
+        t.values = pool.Copy<T>(values, t.count);
         return true;
     });
 }
@@ -416,20 +418,6 @@ bool ReadValueTracks(Cursor& cur, u32 count, u32 floats, u32* countOut, MdlValue
             return false;
         t.hash = Get32(h);
         return ReadTrack(c, pool, Get32(h + 4), floats, &t.track);
-    });
-}
-
-bool ReadByteTracks(Cursor& cur, MdlSkeletonData* d, u32 count) {
-    d->byteTrackCount = count;
-    return ReadBlock(cur, count, &d->byteTracks, [](Cursor& c, MdlByteTrack& t, Pool& pool, u32) {
-        const u8* h = c.Take(MODEL_SKEL_TRACK_HEADER_BYTES);
-        const u8* values = nullptr;
-        if (!h || !ReadKeys(c, pool, Get32(h + 4), 1, &t.times, &values))
-            return false;
-        t.hash = Get32(h);
-        t.count = Get32(h + 4);
-        t.values = pool.Copy<u8>(values, t.count);
-        return true;
     });
 }
 
@@ -493,13 +481,13 @@ u32 ParseBlocks(MdlSkeletonData* d, const u8* chunk, u32 bytes) {
         return CODE_SOUNDS;
     if (!ReadTexAnims(cur, d, c.texAnims))
         return CODE_TEX_ANIMS;
-    if (!ReadColorTracks(cur, d, c.colors))
+    if (!ReadScalarTracks<u32>(cur, c.colors, &d->colorTrackCount, &d->colorTracks))
         return CODE_COLORS;
     if (!ReadValueTracks(cur, c.cloudScales, 1, &d->cloudScaleTrackCount, &d->cloudScaleTracks))
         return CODE_CLOUD_SCALES;
     if (!ReadValueTracks(cur, c.floats, 1, &d->floatTrackCount, &d->floatTracks))
         return CODE_FLOATS;
-    if (!ReadByteTracks(cur, d, c.bytes))
+    if (!ReadScalarTracks<u8>(cur, c.bytes, &d->byteTrackCount, &d->byteTracks))
         return CODE_BYTES;
     if (!ReadValueTracks(cur, c.fourFloats, 4, &d->fourFloatTrackCount, &d->fourFloatTracks))
         return CODE_FOUR_FLOATS;

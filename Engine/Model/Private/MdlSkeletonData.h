@@ -93,7 +93,7 @@ struct MdlColorTrack {
     u32 hash;
     u32 count;
     const u32* times;
-    const u32* colors;  // ARGB words
+    const u32* values;  // ARGB words
 };
 
 // Cloud scale and float tracks (one float a key), four-float tracks (four).

@@ -81,6 +81,7 @@ TEST(MdlSkeleton, CharacterCarriesItsSequencesPointsAndTracks) {
     EXPECT_EQ(MdlSkeletonCheckSoundPaths(&d, 1), 0u);
     EXPECT_EQ(MdlSkeletonCheckSoundPaths(&d, 0), 25u);
     EXPECT_EQ(d.colorTracks[0].hash, MODEL_WRITE_COLOR_HASH);
+    EXPECT_EQ(d.colorTracks[0].values[1], 0xFFE8ECFFu);
     EXPECT_EQ(d.texAnims[0].hash, MODEL_WRITE_TEX_ANIM_HASH);
 
     // The legs swing against each other: mirrored rotations at every key.
@@ -288,6 +289,8 @@ TEST(MdlSkeleton, SortsSearchedTablesAndChecksTheirIndices) {
     d.soundFiles = {{0, 0, 9}, {0, 5, 3}};
     d.soundEffects = {{2, 50, 0, 1, 0, 0, 0}, {1, 10, 0, 1, 0, 0, 0}, {2, -5, 0, 1, 0, 0, 0}};
     d.events = {{500, 0, 1}, {100, 3, 7}, {0x7FFFFFFF, 0, 0}};
+    d.byteTracks = {{5, {1, 2, 3}, {7, 8, 9}}};
+    d.fourFloatTracks = {{6, {{4, 8}, {1, 2, 3, 4, 5, 6, 7, 8}}}};
     Skel s(d);
     ASSERT_EQ(s.code, 0u);
     const MdlSkeletonData& k = s.data;
@@ -301,6 +304,10 @@ TEST(MdlSkeleton, SortsSearchedTablesAndChecksTheirIndices) {
     EXPECT_EQ(k.soundEffects[0].seqIndex, 1u);
     EXPECT_EQ(k.soundEffects[1].time, -5);
     EXPECT_EQ(k.soundEffects[2].time, 50);
+    // Keys stay whole behind a track of odd byte size.
+    EXPECT_EQ(k.byteTracks[0].values[2], 9u);
+    EXPECT_EQ(k.fourFloatTracks[0].track.times[1], 8u);
+    EXPECT_EQ(k.fourFloatTracks[0].track.values[7], 8.0f);
     EXPECT_EQ(k.modelEvents[0].time, 100u);
     EXPECT_EQ(k.modelEvents[2].time, (u32)MODEL_EVENT_TIME_PERMANENT);
     // Only events that link a model name one.
