@@ -460,6 +460,8 @@ u32 ParseBlocks(MdlSkeletonData* d, const u8* chunk, u32 bytes) {
     if (bytes < MODEL_SKEL_HEADER_BYTES)
         return CODE_HEADER;
     const Header c = ReadHeader(d, chunk);
+    for (MdlCylinder& cyl : d->cylinders)
+        cyl = MdlSkeletonData{}.cylinders[0];
     Cursor cur{chunk + MODEL_SKEL_HEADER_BYTES, chunk + bytes};
     if (!ReadCylinders(cur, d, c.cylinders))
         return CODE_CYLINDERS;

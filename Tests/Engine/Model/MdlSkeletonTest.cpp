@@ -138,6 +138,11 @@ TEST(MdlSkeleton, FillsCylinderSlotsFromTheFirstRecord) {
         ASSERT_EQ(s.code, 0u);
         for (u32 i = 0; i < 3; ++i)
             ExpectCylinder(s.data.cylinders[i], c.slots[i].radius, c.slots[i].top, c.slots[i].bottom);
+        // A record that was freed (zeroed) and loaded again gets the same slots.
+        MdlSkeletonFree(&s.data, nullptr);
+        const std::vector<u8> bytes = ModelWriteSkeletonBytes(d);
+        ASSERT_EQ(MdlSkeletonParse(&s.data, bytes.data(), (u32)bytes.size()), 0u);
+        ExpectCylinder(s.data.cylinders[1], c.slots[1].radius, c.slots[1].top, c.slots[1].bottom);
     }
 }
 
