@@ -50,6 +50,11 @@ float GetF(const u8* p) {
     return f;
 }
 
+void GetVec3(const u8* p, float* out) {
+    for (u32 i = 0; i < 3; ++i)
+        out[i] = GetF(p + 4 * i);
+}
+
 struct Cursor {
     const u8* at;
     const u8* end;
@@ -205,7 +210,10 @@ bool ReadActionPoints(Cursor& cur, MdlSkeletonData* d, u32 count) {
         const u8* p = c.Take(MODEL_SKEL_ACTION_POINT_BYTES);
         if (!p)
             return false;
-        ap = {Get32(p), {GetF(p + 4), GetF(p + 8), GetF(p + 12)}, Get32(p + 16), Get32(p + 20)};
+        ap.key = Get32(p);
+        GetVec3(p + 4, ap.pos);
+        ap.node = Get32(p + 16);
+        ap.visTrack = Get32(p + 20);
         return true;
     });
 }
@@ -217,9 +225,7 @@ bool ReadNodes(Cursor& cur, MdlSkeletonData* d, u32 count) {
     d->nodeCount = count;
     return ReadBlock(cur, count, &d->nodes, [headers](Cursor& c, MdlNode& n, Pool& pool, u32 i) {
         const u8* h = headers + (u64)i * MODEL_SKEL_NODE_HEADER_BYTES;
-        n.pivot[0] = GetF(h);
-        n.pivot[1] = GetF(h + 4);
-        n.pivot[2] = GetF(h + 8);
+        GetVec3(h, n.pivot);
         n.flags = Get32(h + 12);
         const u8* body = c.Take(MODEL_SKEL_NODE_BODY_BYTES);
         return body && ReadTrack(c, pool, Get16(body), 3, &n.translation) &&
@@ -383,9 +389,7 @@ bool ReadTexAnims(Cursor& cur, MdlSkeletonData* d, u32 count) {
     d->texAnimCount = count;
     return ReadBlock(cur, count, &d->texAnims, [headers](Cursor& c, MdlTexAnim& t, Pool& pool, u32 i) {
         const u8* h = headers + (u64)i * MODEL_SKEL_TEX_ANIM_HEADER_BYTES;
-        t.base[0] = GetF(h);
-        t.base[1] = GetF(h + 4);
-        t.base[2] = GetF(h + 8);
+        GetVec3(h, t.base);
         t.flags = Get32(h + 12);
         t.hash = Get32(h + 16);
         const u8* body = c.Take(MODEL_SKEL_TEX_ANIM_BODY_BYTES);
