@@ -59,3 +59,112 @@ std::vector<u8> ModelWriteGeometryBroken(u32 code);
 std::vector<u8> ModelWriteSkeletonBroken(u32 code);
 // The model effects file.
 std::vector<u8> ModelWriteEffects();
+
+// --- skeleton chunk ---
+// Track hashes of the character's effects, as its materials name them.
+constexpr u32 MODEL_WRITE_TEX_ANIM_HASH = 0x7E3A51C2;  // the cape's scrolling texture
+constexpr u32 MODEL_WRITE_COLOR_HASH = 0x2C9D04B7;     // the body's tint
+// The sound path of the footsteps (index into the sound names).
+constexpr u32 MODEL_WRITE_SOUND_STEP = 0;
+constexpr u32 MODEL_WRITE_SOUND_STEP_KEY = 0x51E0F00D;
+
+// A skeleton chunk as fields; the writer builds each kind from one and tests
+// vary one to make the cases they need.
+struct ModelWriteSkeletonDesc {
+    struct Track {
+        std::vector<u32> times;
+        std::vector<float> values;  // 3 or 4 floats a key (1 for float tracks)
+    };
+    struct Cylinder {
+        u32 slot;
+        float radius, top, bottom;
+    };
+    struct ActionPoint {
+        u32 key;
+        float x, y, z;
+        u32 node, visTrack;
+    };
+    struct Node {
+        float pivot[3];
+        u32 flags;
+        Track translation, rotation, scale;
+    };
+    struct VisTrack {
+        u32 parentBit;
+        u32 initialState;
+        std::vector<u32> times;
+    };
+    struct Marker {
+        u32 time;
+        u8 key;
+    };
+    struct Sequence {
+        u8 skeleton;
+        u32 id, start, end;
+        u8 firstMarker, endMarker;
+        u32 loopOffset;
+        float value;
+    };
+    struct Deformer {
+        u32 reserved, seqId, variant;
+        std::vector<u32> numbers;
+    };
+    struct SoundEffect {
+        u32 seqIndex;
+        i32 time;
+        u32 path;
+        float distance;
+        i16 x, y, z;
+    };
+    struct SoundFile {
+        u32 path, further, key;
+    };
+    struct TexAnim {
+        float base[3];
+        u32 flags, hash;
+        Track translation, scale;
+    };
+    struct HashTrack {
+        u32 hash;
+        Track track;
+    };
+    struct ColorTrack {
+        u32 hash;
+        std::vector<u32> times, colors;
+    };
+    struct ByteTrack {
+        u32 hash;
+        std::vector<u32> times;
+        std::vector<u8> values;
+    };
+    struct Event {
+        u32 time, kind, nameIndex;
+    };
+
+    u32 version = 38;
+    u32 flags = 0;
+    u32 modelSignature = MODEL_WRITE_MODEL_SIGNATURE;
+    u32 visSignature = MODEL_WRITE_VIS_SIGNATURE;
+    u32 classFlags = 0;
+    float impostorDistance = 0.0f;
+    u32 linkKey = 0;
+    float scale = 1.0f;
+    i32 finalPop = 0;
+    std::vector<Cylinder> cylinders;
+    std::vector<ActionPoint> actionPoints;
+    std::vector<Node> nodes;
+    std::vector<VisTrack> visTracks;
+    std::vector<Marker> markers;
+    std::vector<Sequence> sequences;
+    std::vector<Deformer> deformers;
+    std::vector<SoundEffect> soundEffects;
+    std::vector<SoundFile> soundFiles;
+    std::vector<TexAnim> texAnims;
+    std::vector<ColorTrack> colorTracks;
+    std::vector<HashTrack> cloudScaleTracks, floatTracks;
+    std::vector<ByteTrack> byteTracks;
+    std::vector<HashTrack> fourFloatTracks;
+    std::vector<Event> events;
+};
+ModelWriteSkeletonDesc ModelWriteSkeletonDescOf(ModelWriteKind kind);
+std::vector<u8> ModelWriteSkeletonBytes(const ModelWriteSkeletonDesc& desc);
