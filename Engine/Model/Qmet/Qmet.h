@@ -63,7 +63,8 @@ const u8* QmetBinaryEntry(const u8* data, u32 effectIndex, u32 keyIndex);
 // The entry's material word: a file id (QMET_FLAG_FILE_IDS), else nonzero
 // when a name follows. 0: the entry is empty.
 u32 QmetEntryMaterial(const u8* entry);
-// The entry's material name; empty when the entry is empty.
+// The entry's material name (without the file ids flag); empty when the
+// entry is empty.
 void QmetEntryMaterialName(const u8* entry, wchar* dst, unsigned dstChars);
 struct QmetEntryTex {
     u32 type;   // QMET_ENTRY_TEX_*; an effect texture's index fits the texture list

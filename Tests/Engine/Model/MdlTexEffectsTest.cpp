@@ -5,16 +5,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Base/Os/OsPath.h"
 #include "Base/Rtl/RtlFile.h"
-#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrDdi.h"
+#include "Engine/Gr/GrTestLog.h"
 #include "Engine/Model/Private/MdlTexEffects.h"
 #include "Engine/Model/Qmet/Qmet.h"
 #include "Fakes/FakeGrDdi.h"
@@ -42,11 +42,10 @@ protected:
         ASSERT_NE(nullptr, device);
         root = std::getenv("XDG_DATA_HOME");
         unsetenv("ArtRoot");
-        LogAddHandler(Handler);
-        s_lines.clear();
+        log = std::make_unique<LogLines>();
     }
     void TearDown() override {
-        LogRemoveHandler(Handler);
+        log.reset();
         unsetenv("ArtRoot");
         ModelEffectsLoad(0, nullptr);
         HandleClose(device);
@@ -60,17 +59,12 @@ protected:
         std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
         return Wide(path);
     }
-    static std::vector<std::u16string> Lines() { return std::exchange(s_lines, {}); }
+    std::vector<std::u16string> Lines() { return log->Take(); }
 
     PropContext* prop = nullptr;
     HGrDevice device = nullptr;
     std::string root;
-
-private:
-    static void Handler(int severity, const wchar* text) {
-        s_lines.push_back(std::u16string(1, u'0' + (char16_t)severity) + u": " + text);
-    }
-    static inline std::vector<std::u16string> s_lines;
+    std::unique_ptr<LogLines> log;
 };
 
 TEST(MdlTexEffectsConvert, TexOpsAndStageFlagsTakeTheLoadersMeanings) {

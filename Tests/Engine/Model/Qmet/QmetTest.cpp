@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Base/Rtl/RtlFile.h"
-#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Gr/GrTestLog.h"
 #include "Engine/Model/Qmet/Qmet.h"
 #include "Fakes/FakeArchive.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -241,23 +241,6 @@ TEST(Qmet, WhatIsNeverReadIsNotChecked) {
     EXPECT_EQ(nullptr, QmetCheck(file.data(), (u32)file.size()));
 }
 
-// Lines logged while it lives.
-class Lines {
-public:
-    Lines() {
-        s_lines.clear();
-        LogAddHandler(Handler);
-    }
-    ~Lines() { LogRemoveHandler(Handler); }
-    std::vector<std::u16string> Take() { return std::exchange(s_lines, {}); }
-
-private:
-    static void Handler(int severity, const wchar* text) {
-        s_lines.push_back(std::u16string(1, u'0' + (char16_t)severity) + u": " + text);
-    }
-    static inline std::vector<std::u16string> s_lines;
-};
-
 class QmetLoad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -299,7 +282,7 @@ TEST_F(QmetLoad, ArchiveAndPlainFilesLoadIntoTheEmptiedBuffer) {
 }
 
 TEST_F(QmetLoad, RefusedFilesLeaveNothingAndNameTheReason) {
-    Lines lines;
+    LogLines lines;
     Bytes file = ModelWriteEffects();
     Put(file, QMET_HEADER_VERSION, 2);
     const std::u16string id = PutId(206255, file);
