@@ -20,7 +20,7 @@
 #include "Fakes/FakeGrDdi.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
-namespace {
+namespace mdltexeffects {
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -264,4 +264,4 @@ TEST_F(MdlTexEffects, BinaryLookUpsByNameUseTheLowerCasePathUnderTheArtRoot) {
     ModelEffectsClear(&table);
 }
 
-}  // namespace
+}  // namespace mdltexeffects
