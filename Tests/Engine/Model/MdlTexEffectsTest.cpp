@@ -189,6 +189,8 @@ TEST_F(MdlTexEffects, LayeredLookUpsAppendConvertedLayersUpToSixteen) {
     ASSERT_NE(nullptr, MdlTexAppendEffectLayers(&table, MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT, 0, &layers, &flags));
     EXPECT_EQ(MDLEXP_MAX_MTL_SHADERS, layers.count);
     EXPECT_EQ(MdlTexEffectTexture(&table, 1), layers.textures[15]);
+    EXPECT_EQ(GR_TEXOP_BLEND, layers.texOps[15]);
+    EXPECT_EQ(-1, layers.texArray[15]);
     EXPECT_EQ(MDL_EFFECTS_INST_FLAG_TINT, flags);
     layers.count = MDLEXP_MAX_MTL_SHADERS;
     ASSERT_NE(nullptr, MdlTexAppendEffectLayers(&table, MODEL_WRITE_EFFECT_HIGHLIGHT, 0, &layers, &flags));

@@ -234,11 +234,14 @@ TEST(Qmet, WhatIsNeverReadIsNotChecked) {
     Put(file, Entry(file, FROZEN, 0) + QMET_ENTRY_TEX_COUNT, 0xFFFFFFFF);
     Put(file, Target(file, Entry(file, HIGHLIGHT, 0) + QMET_ENTRY_CONST_VALUE) + 4, 0xFFFFFFFF);
     Put(file, Target(file, Entry(file, HIGHLIGHT, 0) + QMET_ENTRY_TEX_INDEX) + 4, 0xFFFFFFFF);
+    // The lowest procedural coordinates are -3.
+    Put(file, Target(file, Record(file, FROZEN) + QMET_RECORD_TEX_ARRAY), (u32)-3);
     // A "none" layer's index names nothing.
     const size_t ghost = Record(file, GHOST);
     Put(file, Target(file, ghost + QMET_RECORD_TEX_TYPE), QMET_TEX_TYPE_NONE);
     Put(file, Target(file, ghost + QMET_RECORD_TEX_INDEX), 0xFFFFFFFF);
-    EXPECT_EQ(nullptr, QmetCheck(file.data(), (u32)file.size()));
+    ASSERT_EQ(nullptr, QmetCheck(file.data(), (u32)file.size()));
+    EXPECT_EQ(-3, QmetRecordLayer(QmetLayerRecord(file.data(), FROZEN), 0).texArray);
 }
 
 class QmetLoad : public ::testing::Test {
