@@ -31,7 +31,7 @@ enum : u32 {
     QMET_HEADER_EFFECT_KEYS = 20,    // effectCount keys, ascending
     QMET_HEADER_LAYER_RECORDS = 28,  // effectCount rel words, one record per key
     QMET_HEADER_BINARY_KEY_COUNT = 32,
-    QMET_HEADER_BINARY_KEYS = 36,    // binaryKeyCount ids or rel words to lower-case names, ascending
+    QMET_HEADER_BINARY_KEYS = 36,    // binaryKeyCount ids or rel words to lower-case names ("./dir/file"), ascending
     QMET_HEADER_BINARY_TABLES = 40,  // effectCount rel words, binaryKeyCount entries each
     QMET_HEADER_CONST_NAMES = 48,    // rel words to narrow shader-constant names
     QMET_HEADER_TEX_COUNT = 52,
