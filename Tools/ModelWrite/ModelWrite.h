@@ -168,3 +168,19 @@ struct ModelWriteSkeletonDesc {
 };
 ModelWriteSkeletonDesc ModelWriteSkeletonDescOf(ModelWriteKind kind);
 std::vector<u8> ModelWriteSkeletonBytes(const ModelWriteSkeletonDesc& desc);
+// The effects file's effect keys (ids packed largest first into the low byte),
+// ascending as the file keeps them.
+constexpr u32 MODEL_WRITE_EFFECT_HIGHLIGHT = 4;  // a warm glow over a chosen character
+constexpr u32 MODEL_WRITE_EFFECT_FROZEN = 5;     // frost over a tinted model
+constexpr u32 MODEL_WRITE_EFFECT_GHOST = 6;      // a pale see-through sheen
+constexpr u32 MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT = 0x0405;
+// Archive file ids the effects file names: its two textures, the binary
+// material it covers and that material's glowing replacement.
+constexpr u32 MODEL_WRITE_EFFECT_TEX_GLOW = 206256;
+constexpr u32 MODEL_WRITE_EFFECT_TEX_FROST = 206257;
+constexpr u32 MODEL_WRITE_BINARY_MATERIAL = 206258;
+constexpr u32 MODEL_WRITE_BINARY_MATERIAL_GLOW = 206259;
+// The same effects for models of the art tree: textures, binary keys and
+// materials by name under the art root. Keys are relative and lower case
+// ("./models/hero/cape.qmat"); one stored with capitals is there to be missed.
+std::vector<u8> ModelWriteEffectsByName();
