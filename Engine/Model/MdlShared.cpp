@@ -92,9 +92,11 @@ void CModelSkeleton::Reset() {
     }
     m_lineage = nullptr;
     m_lineageCount = 0;
-    if ((!m_parent || m_parent->m_cameras != m_cameras) && m_cameras) {
-        MemFree(m_cameras);
-        MemFree(m_cameraKeys);
+    if (!m_parent || m_parent->m_cameraKeys != m_cameraKeys) {
+        if (m_cameras)
+            MemFree(m_cameras);
+        if (m_cameraKeys)
+            MemFree(m_cameraKeys);
     }
     m_cameras = nullptr;
     m_cameraKeys = nullptr;

@@ -91,6 +91,13 @@ std::vector<u8> ModelWriteRiff(u32 type, const std::vector<std::pair<u32, std::v
     return out;
 }
 
+std::vector<u8> ModelWriteDwords(std::initializer_list<u32> values) {
+    std::vector<u8> out;
+    for (u32 value : values)
+        Put(&out, value);
+    return out;
+}
+
 std::vector<u8> ModelWriteStringList(const std::vector<std::u16string>& names) {
     std::vector<u8> out;
     Put(&out, (u32)names.size());

@@ -2,6 +2,7 @@
 // the chunks of each kind of model, and the model effects file.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,5 +70,7 @@ std::vector<std::u16string> ModelWriteSoundNames(ModelWriteKind kind);
 std::vector<std::u16string> ModelWriteEffectMaterialNames(ModelWriteKind kind);
 // The character's camera chunk (4009): one camera with keys in all three groups.
 std::vector<u8> ModelWriteCameras();
+// Little-endian dwords, for hand-made chunks.
+std::vector<u8> ModelWriteDwords(std::initializer_list<u32> values);
 // The file id that -archive stores a model under (streams 2 and 11).
 constexpr u32 MODEL_WRITE_ARCHIVE_FILE_ID = 0x1000;

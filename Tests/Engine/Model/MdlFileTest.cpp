@@ -14,16 +14,6 @@ namespace {
 
 using MdlFile = MdlFileFixture;
 
-std::vector<u8> Bytes(std::initializer_list<u32> dwords) {
-    std::vector<u8> out(dwords.size() * 4);
-    size_t at = 0;
-    for (u32 value : dwords) {
-        std::memcpy(&out[at], &value, 4);
-        at += 4;
-    }
-    return out;
-}
-
 // A skeleton-only file naming these animation files.
 std::vector<u8> AnimFile(const std::vector<std::u16string>& animFiles, u32 sequences = 3) {
     std::vector<u8> skeleton = ModelWriteSkeleton(ModelWriteKind::Anim);
@@ -196,7 +186,7 @@ TEST_F(MdlFile, StringLists) {
     const Case cases[] = {
         {threeBytes, {}},
         {oneShort, {}},
-        {Bytes({0xFFFFFFFF, 0}), {}},
+        {ModelWriteDwords({0xFFFFFFFF, 0}), {}},
         {ModelWriteStringList({}), {}},
         {ModelWriteStringList({u"a.mdl", u"", u"Ab"}), {u"a.mdl", u"", u"Ab"}},
     };
@@ -326,9 +316,9 @@ TEST_F(MdlFile, Cameras) {
     std::memset(hugeKeys.data() + 8 + 36, 0xFF, 4);
     const Case cases[] = {
         {"3 bytes", {1, 0, 0}, MODEL_LOAD_VERSION},
-        {"version 2", Bytes({2, 0}), MODEL_LOAD_VERSION},
-        {"no count", Bytes({1}), MODEL_LOAD_CAMERA_SHORT},
-        {"no cameras", Bytes({1, 0}), MODEL_LOAD_OK},
+        {"version 2", ModelWriteDwords({2, 0}), MODEL_LOAD_VERSION},
+        {"no count", ModelWriteDwords({1}), MODEL_LOAD_CAMERA_SHORT},
+        {"no cameras", ModelWriteDwords({1, 0}), MODEL_LOAD_OK},
         {"one byte too many", extra, MODEL_LOAD_LEFT_OVER},
         {"two cameras, one written", two, MODEL_LOAD_CAMERA_SHORT},
         {"keys past the end", hugeKeys, MODEL_LOAD_CAMERA_SHORT},
@@ -388,7 +378,8 @@ TEST_F(MdlFile, CollisionFileChunks) {
     const ModelFileCollisionPoint* points = nullptr;
     ASSERT_TRUE(MdlFileParseCollisionPoints(chunk, bytes, &count, &points));
     EXPECT_EQ(count, 4u);
-    EXPECT_EQ(points[2].x, 32.0f);
+    const float x = points[2].x;  // packed: read by value
+    EXPECT_EQ(x, 32.0f);
     EXPECT_FALSE(MdlFileParseCollisionPoints(chunk, bytes - 1, &count, &points));
     RiffChunkUnlock(riff, MODEL_CHUNK_COLLISION_POINTS);
 
@@ -404,7 +395,8 @@ TEST_F(MdlFile, CollisionFileChunks) {
     ASSERT_TRUE(MdlFileParseHulls(chunk, bytes, &hulls));
     ASSERT_EQ(hulls.Count(), 1u);
     EXPECT_EQ(hulls[0].planeCount, 6u);
-    EXPECT_EQ(hulls[0].planes[5].d, -72.0f);
+    const float d = hulls[0].planes[5].d;
+    EXPECT_EQ(d, -72.0f);
     RiffChunkUnlock(riff, MODEL_CHUNK_HULLS);
 
     chunk = (const u8*)RiffChunkLock(riff, MODEL_CHUNK_CLASS_FLAGS, &bytes);
@@ -428,13 +420,13 @@ TEST_F(MdlFile, CylinderSlots) {
         return bits;
     };
     const Case cases[] = {
-        {"none", Bytes({1, 0}), true, {36, 36, 36}},
-        {"slot 0 and 2", Bytes({1, 2, 0, f(10), f(1), f(0), 2, f(30), f(3), f(0)}), true, {10, 10, 30}},
-        {"slot 1 only", Bytes({1, 1, 1, f(20), f(2), f(0)}), true, {20, 20, 20}},
-        {"descending", Bytes({1, 2, 2, f(30), f(3), f(0), 1, f(20), f(2), f(0)}), false, {36, 36, 36}},
-        {"slot 3", Bytes({1, 1, 3, f(30), f(3), f(0)}), false, {36, 36, 36}},
-        {"count past the end", Bytes({1, 2, 0, f(10), f(1), f(0)}), false, {36, 36, 36}},
-        {"version 2", Bytes({2, 0}), false, {36, 36, 36}},
+        {"none", ModelWriteDwords({1, 0}), true, {36, 36, 36}},
+        {"slot 0 and 2", ModelWriteDwords({1, 2, 0, f(10), f(1), f(0), 2, f(30), f(3), f(0)}), true, {10, 10, 30}},
+        {"slot 1 only", ModelWriteDwords({1, 1, 1, f(20), f(2), f(0)}), true, {20, 20, 20}},
+        {"descending", ModelWriteDwords({1, 2, 2, f(30), f(3), f(0), 1, f(20), f(2), f(0)}), false, {36, 36, 36}},
+        {"slot 3", ModelWriteDwords({1, 1, 3, f(30), f(3), f(0)}), false, {36, 36, 36}},
+        {"count past the end", ModelWriteDwords({1, 2, 0, f(10), f(1), f(0)}), false, {36, 36, 36}},
+        {"version 2", ModelWriteDwords({2, 0}), false, {36, 36, 36}},
     };
     for (const Case& c : cases) {
         MdlCylinder cylinders[MODEL_CYLINDER_SLOTS];
@@ -448,12 +440,12 @@ TEST_F(MdlFile, CylinderSlots) {
 TEST_F(MdlFile, HullsSkipUnknownKindsAndStopAtAShortEntry) {
     const u32 plane = 0;
     const std::vector<u8> bytes =
-        Bytes({1, 4, 9, 1, plane, plane, plane, plane, 2, 1, plane, plane, plane, plane, 3, 2, plane, plane, plane, plane});
+        ModelWriteDwords({1, 4, 9, 1, plane, plane, plane, plane, 2, 1, plane, plane, plane, plane, 3, 2, plane, plane, plane, plane});
     TGrowArray<MdlHull> hulls;
     ASSERT_TRUE(MdlFileParseHulls(bytes.data(), (u32)bytes.size(), &hulls));
     ASSERT_EQ(hulls.Count(), 1u);
     EXPECT_EQ(hulls[0].kind, 2u);
-    const std::vector<u8> huge = Bytes({1, 1, 0, 0x10000000});
+    const std::vector<u8> huge = ModelWriteDwords({1, 1, 0, 0x10000000});
     TGrowArray<MdlHull> none;
     EXPECT_TRUE(MdlFileParseHulls(huge.data(), (u32)huge.size(), &none));
     EXPECT_EQ(none.Count(), 0u);

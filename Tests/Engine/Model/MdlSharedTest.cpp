@@ -17,6 +17,14 @@ CModelSkeleton* NewSkeleton(const wchar* name) {
     return skeleton;
 }
 
+// As a loaded 4008 entry: the holder is one of the animation file's users.
+void HoldInLineage(CModelSkeleton* holder, CModelSkeleton* anim) {
+    MdlSharedAddRef(anim);
+    holder->m_lineage = (CModelSkeleton**)MEMALLOC(sizeof(CModelSkeleton*), 0);
+    holder->m_lineage[0] = anim;
+    holder->m_lineageCount = 1;
+}
+
 TEST_F(MdlShared, NewRecordsHaveTheirKindAndDefaultCylinders) {
     CModelGeometry* geometry = new CModelGeometry(u"/m/Box.mdl");
     MdlSharedCacheAdd(geometry);
@@ -81,10 +89,7 @@ TEST_F(MdlShared, TheOldestReleaseGoesFirstAndTheWalkStopsAtOneStillWaiting) {
 TEST_F(MdlShared, ResetReleasesTheLineageAndRestoresTheCylinders) {
     CModelSkeleton* anim = NewSkeleton(u"anim");
     CModelSkeleton* holder = NewSkeleton(u"holder");
-    MdlSharedAddRef(anim);
-    holder->m_lineage = (CModelSkeleton**)MEMALLOC(sizeof(CModelSkeleton*), 0);
-    holder->m_lineage[0] = anim;
-    holder->m_lineageCount = 1;
+    HoldInLineage(holder, anim);
     holder->m_data.cylinders[2] = {1, 2, 3};
     holder->Reset();
     EXPECT_EQ(holder->m_lineageCount, 0u);
@@ -100,10 +105,7 @@ TEST_F(MdlShared, ResetReleasesTheLineageAndRestoresTheCylinders) {
 TEST_F(MdlShared, DestroyAllTakesHeldRecordsBeforeTheirHolders) {
     CModelSkeleton* anim = NewSkeleton(u"anim");
     CModelSkeleton* holder = NewSkeleton(u"holder");
-    MdlSharedAddRef(anim);
-    holder->m_lineage = (CModelSkeleton**)MEMALLOC(sizeof(CModelSkeleton*), 0);
-    holder->m_lineage[0] = anim;
-    holder->m_lineageCount = 1;
+    HoldInLineage(holder, anim);
     MdlSharedDestroyAll();
     EXPECT_EQ(MdlSharedCount(), 0u);
 }
