@@ -123,8 +123,10 @@ u32 LoadLineage(CModelSkeleton* skeleton, const wchar* fileName) {
     const MdlNameList& files = skeleton->m_animFiles;
     if (!files.count)
         return MODEL_LOAD_OK;
+    wchar holder[PATH_MAX_CHARS];
+    DisplayName(fileName, holder);
     if (files.count > MODEL_LINEAGE_MAX_FILES) {
-        LogMsgA(LOG_ERROR, "Model: %u animation files in '%S'", files.count, fileName);
+        LogMsgA(LOG_ERROR, "Model: %u animation files in '%S'", files.count, holder);
         return MODEL_LOAD_LEFT_OVER;
     }
     skeleton->m_lineage = (CModelSkeleton**)MEMALLOC(files.count * sizeof(CModelSkeleton*), MEM_FLAG_ZERO);
@@ -133,7 +135,9 @@ u32 LoadLineage(CModelSkeleton* skeleton, const wchar* fileName) {
         wchar name[PATH_MAX_CHARS];
         if (!ResolveLineageName(fileName, files.names[i], name) || OnLoadPath(name) ||
             s_loadDepth > MODEL_LINEAGE_MAX_DEPTH) {
-            LogMsgA(LOG_ERROR, "Model: animation file '%S' of '%S' refused", files.names[i], fileName);
+            wchar listed[PATH_MAX_CHARS];
+            DisplayName(files.names[i], listed);
+            LogMsgA(LOG_ERROR, "Model: animation file '%S' of '%S' refused", listed, holder);
             return MODEL_LOAD_LEFT_OVER;
         }
         CModelSkeleton* entry = nullptr;
