@@ -76,8 +76,8 @@ u32 ParseVersioned(HRiff riff, u32 chunkId, u32 version, Data* data, u32 (*parse
     u32 bytes = 0;
     const u8* chunk = LockChunk(riff, chunkId, &bytes);
     if (!chunk)
-        return bytes ? MODEL_LOAD_VERSION : MODEL_LOAD_OK;  // too large, or absent
-    const u32 code = (bytes >= 4 && ReadU32(chunk) == version) ? parse(data, chunk, bytes) : MODEL_LOAD_VERSION;
+        return bytes ? MODEL_FILE_LOAD_VERSION : MODEL_FILE_LOAD_OK;  // too large, or absent
+    const u32 code = (bytes >= 4 && ReadU32(chunk) == version) ? parse(data, chunk, bytes) : MODEL_FILE_LOAD_VERSION;
     RiffChunkUnlock(riff, chunkId);
     return code;
 }
@@ -122,12 +122,12 @@ bool ResolveLineageName(const wchar* holder, const wchar* name, wchar* out) {
 u32 LoadLineage(CModelSkeleton* skeleton, const wchar* fileName) {
     const MdlNameList& files = skeleton->m_animFiles;
     if (!files.count)
-        return MODEL_LOAD_OK;
+        return MODEL_FILE_LOAD_OK;
     wchar holder[PATH_MAX_CHARS];
     DisplayName(fileName, holder);
     if (files.count > MODEL_LINEAGE_MAX_FILES) {
         LogMsgA(LOG_ERROR, "Model: %u animation files in '%S'", files.count, holder);
-        return MODEL_LOAD_LEFT_OVER;
+        return MODEL_FILE_LOAD_LEFT_OVER;
     }
     skeleton->m_lineage = (CModelSkeleton**)MEMALLOC(files.count * sizeof(CModelSkeleton*), MEM_FLAG_ZERO);
     skeleton->m_lineageCount = files.count;
@@ -138,28 +138,28 @@ u32 LoadLineage(CModelSkeleton* skeleton, const wchar* fileName) {
             wchar listed[PATH_MAX_CHARS];
             DisplayName(files.names[i], listed);
             LogMsgA(LOG_ERROR, "Model: animation file '%S' of '%S' refused", listed, holder);
-            return MODEL_LOAD_LEFT_OVER;
+            return MODEL_FILE_LOAD_LEFT_OVER;
         }
         CModelSkeleton* entry = nullptr;
         ModelFileLoad(name, nullptr, &entry, nullptr);
         if (!MdlSkeletonSequenceCount(&entry->m_data)) {
-            LogLoadFailed(fileName, MODEL_LOAD_LINEAGE_NO_SEQUENCES);
+            LogLoadFailed(fileName, MODEL_FILE_LOAD_NO_SEQUENCES);
             // Others may hold it; only a record nobody uses goes.
             if (!entry->m_instanceCount)
                 delete entry;
-            return MODEL_LOAD_LEFT_OVER;
+            return MODEL_FILE_LOAD_LEFT_OVER;
         }
         MdlSharedAddRef(entry);
         skeleton->m_lineage[i] = entry;
     }
-    return MODEL_LOAD_OK;
+    return MODEL_FILE_LOAD_OK;
 }
 
 u32 LoadSkeleton(CModelSkeleton* skeleton, HRiff riff, const wchar* fileName) {
     ModelFileLoadNames(riff, MODEL_CHUNK_SOUND_NAMES, &skeleton->m_soundNames);
     ModelFileLoadNames(riff, MODEL_CHUNK_ANIM_FILES, &skeleton->m_animFiles);
     ModelFileLoadNames(riff, MODEL_CHUNK_LINKED_MODEL_NAMES, &skeleton->m_linkedModels);
-    u32 code = ParseVersioned(riff, MODEL_CHUNK_SKELETON, MODEL_SKELETON_VERSION, &skeleton->m_data,
+    u32 code = ParseVersioned(riff, MODEL_CHUNK_SKELETON, MODEL_EXPANDED_VERSION, &skeleton->m_data,
                               MdlSkeletonParse);
     if (!code)
         code = LoadLineage(skeleton, fileName);
@@ -173,7 +173,7 @@ u32 LoadSkeleton(CModelSkeleton* skeleton, HRiff riff, const wchar* fileName) {
 void LoadGeometry(CModelGeometry* geometry, HRiff riff, const wchar* fileName) {
     ModelFileLoadNames(riff, MODEL_CHUNK_TEXTURE_NAMES, &geometry->m_textureNames);
     ModelFileLoadNames(riff, MODEL_CHUNK_EFFECT_MATERIAL_NAMES, &geometry->m_effectMaterialNames);
-    const u32 code = ParseVersioned(riff, MODEL_CHUNK_GEOMETRY, MODEL_GEOMETRY_VERSION, &geometry->m_data,
+    const u32 code = ParseVersioned(riff, MODEL_CHUNK_GEOMETRY, MODEL_EXPANDED_VERSION, &geometry->m_data,
                                     MdlGeometryParse);
     if (code) {
         LogLoadFailed(fileName, code);
@@ -235,9 +235,9 @@ void LoadRecords(HFile file, const wchar* fileName, CModelGeometry* geometry, CM
         LoadGeometry(geometry, riff, fileName);
         if (!fileId)
             geometry->m_flags |= MODEL_GEOMETRY_FLAG_PLAIN_PATH;
-        if (skeleton &&
-            MdlFileImpostorCleared(MdlGeometryLevel2IndexCount(&geometry->m_data), MdlGeometryPartCount(&geometry->m_data),
-                                   MdlGeometryGeosetCount(&geometry->m_data), skeleton->m_data.cylinders[0]))
+        const MdlGeometryData* geo = &geometry->m_data;
+        if (skeleton && MdlFileImpostorCleared(MdlGeometryLevel2IndexCount(geo), MdlGeometryPartCount(geo),
+                                               MdlGeometryGeosetCount(geo), skeleton->m_data.cylinders[0]))
             MdlSkeletonSetFlags(&skeleton->m_data, MdlSkeletonFlags(&skeleton->m_data) & ~MODEL_SKELETON_FLAG_IMPOSTOR);
     }
     HandleClose(riff);
@@ -374,24 +374,24 @@ i32 MdlFileSecondsToUnits(float seconds) {
 
 u32 MdlFileParseCameras(CModelSkeleton* skeleton, const u8* chunk, u32 bytes) {
     if (bytes < 4 || ReadU32(chunk) != MODEL_CAMERA_VERSION)
-        return MODEL_LOAD_VERSION;
+        return MODEL_FILE_LOAD_VERSION;
     if (bytes < sizeof(ModelFileCamerasHdr))
-        return MODEL_LOAD_CAMERA_SHORT;
+        return MODEL_FILE_LOAD_CAMERA_SHORT;
     const u32 count = ReadU32(chunk + 4);
     u64 at = sizeof(ModelFileCamerasHdr);
     for (u32 i = 0; i < count; ++i) {
         if (bytes - at < sizeof(ModelFileCamera))
-            return MODEL_LOAD_CAMERA_SHORT;
+            return MODEL_FILE_LOAD_CAMERA_SHORT;
         ModelFileCamera header;
         std::memcpy(&header, chunk + at, sizeof(header));
         const u64 size = sizeof(ModelFileCamera) + 16ull * header.positionKeys + 20ull * header.rotationKeys +
                          8ull * header.fovKeys;
         if (size > bytes - at)
-            return MODEL_LOAD_CAMERA_SHORT;
+            return MODEL_FILE_LOAD_CAMERA_SHORT;
         at += size;
     }
     if (at != bytes)
-        return MODEL_LOAD_LEFT_OVER;
+        return MODEL_FILE_LOAD_LEFT_OVER;
 
     // The keys stay where they lie in a copy of the chunk, their times turned into units.
     u8* keys = (u8*)MEMALLOC(bytes, 0);
@@ -433,15 +433,15 @@ u32 MdlFileParseCameras(CModelSkeleton* skeleton, const u8* chunk, u32 bytes) {
     skeleton->m_cameras = cameras;
     skeleton->m_cameraKeys = keys;
     skeleton->m_cameraCount = count;
-    return MODEL_LOAD_OK;
+    return MODEL_FILE_LOAD_OK;
 }
 
 u32 ModelFileLoadCameras(CModelSkeleton* skeleton, HRiff riff) {
     u32 bytes = 0;
     const u8* chunk = LockChunk(riff, MODEL_CHUNK_CAMERAS, &bytes);
     if (!chunk && !bytes)
-        return MODEL_LOAD_OK;
-    const u32 code = chunk ? MdlFileParseCameras(skeleton, chunk, bytes) : MODEL_LOAD_VERSION;
+        return MODEL_FILE_LOAD_OK;
+    const u32 code = chunk ? MdlFileParseCameras(skeleton, chunk, bytes) : MODEL_FILE_LOAD_VERSION;
     if (chunk)
         RiffChunkUnlock(riff, MODEL_CHUNK_CAMERAS);
     if (code)

@@ -6,11 +6,11 @@
 
 u32 MdlGeometryParse(MdlGeometryData* data, const u8* chunk, u32 bytes) {
     if (bytes < 16)
-        return MODEL_LOAD_SHORT;
+        return MODEL_FILE_LOAD_SHORT;
     std::memcpy(&data->level2IndexCount, chunk + 4, 4);
     std::memcpy(&data->partCount, chunk + 8, 4);
     std::memcpy(&data->geosetCount, chunk + 12, 4);
-    return MODEL_LOAD_OK;
+    return MODEL_FILE_LOAD_OK;
 }
 
 void MdlGeometryFree(MdlGeometryData* data) {

@@ -6,10 +6,10 @@
 
 u32 MdlSkeletonParse(MdlSkeletonData* data, const u8* chunk, u32 bytes) {
     if (bytes < 12)
-        return MODEL_LOAD_SHORT;
+        return MODEL_FILE_LOAD_SHORT;
     std::memcpy(&data->sequenceCount, chunk + 4, 4);
     std::memcpy(&data->flags, chunk + 8, 4);
-    return MODEL_LOAD_OK;
+    return MODEL_FILE_LOAD_OK;
 }
 
 void MdlSkeletonFree(MdlSkeletonData* data, const MdlSkeletonData*) {

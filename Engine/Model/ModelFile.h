@@ -48,8 +48,7 @@ enum : u32 {
 };
 // The version dword that opens each chunk.
 enum : u32 {
-    MODEL_GEOMETRY_VERSION = 38,
-    MODEL_SKELETON_VERSION = 38,
+    MODEL_EXPANDED_VERSION = 38,  // the geometry (4000) and the skeleton (4001)
     MODEL_CAMERA_VERSION = 1,
     MODEL_COLLISION_POINT_VERSION = 2,
     MODEL_CYLINDER_VERSION = 1,
@@ -57,14 +56,15 @@ enum : u32 {
     MODEL_CLASS_FLAGS_VERSION = 1,
     MODEL_UI_IMAGE_VERSION = 1,
 };
-// Load codes that the file itself gives; the geometry and skeleton chunks add their own.
+// Load codes that the file itself gives; the geometry and skeleton chunks add
+// their own (3 and 4 among them).
 enum : u32 {
-    MODEL_LOAD_OK = 0,
-    MODEL_LOAD_LINEAGE_NO_SEQUENCES = 2,  // an animation file of 4008 has no sequences
-    MODEL_LOAD_SHORT = 3,                 // a chunk shorter than its header
-    MODEL_LOAD_LEFT_OVER = 4,             // bytes after the last block, or a failed animation file
-    MODEL_LOAD_VERSION = 6,               // shorter than its version or another version
-    MODEL_LOAD_CAMERA_SHORT = 26,         // a camera record does not fit
+    MODEL_FILE_LOAD_OK = 0,
+    MODEL_FILE_LOAD_NO_SEQUENCES = 2,   // an animation file of 4008 has no sequences
+    MODEL_FILE_LOAD_SHORT = 3,          // a chunk shorter than its header
+    MODEL_FILE_LOAD_LEFT_OVER = 4,      // bytes after the last block, or a failed animation file
+    MODEL_FILE_LOAD_VERSION = 6,        // shorter than its version or another version
+    MODEL_FILE_LOAD_CAMERA_SHORT = 26,  // a camera record does not fit
 };
 // No chunk of a model file is larger.
 constexpr u32 MODEL_CHUNK_MAX_BYTES = 64u << 20;

@@ -184,18 +184,18 @@ std::vector<u8> ModelWriteCollisionFile(ModelWriteKind kind) {
 
 std::vector<u8> ModelWriteBrokenFile(u32 code) {
     switch (code) {
-    case MODEL_LOAD_VERSION: {
+    case MODEL_FILE_LOAD_VERSION: {
         std::vector<u8> skeleton = ModelWriteSkeleton(ModelWriteKind::Character);
-        const u32 older = MODEL_SKELETON_VERSION - 1;
+        const u32 older = MODEL_EXPANDED_VERSION - 1;
         std::memcpy(skeleton.data(), &older, 4);
         return CharacterChunkWith(MODEL_CHUNK_SKELETON, skeleton);
     }
-    case MODEL_LOAD_LEFT_OVER: {
+    case MODEL_FILE_LOAD_LEFT_OVER: {
         std::vector<u8> cameras = ModelWriteCameras();
         cameras.push_back(0);
         return CharacterChunkWith(MODEL_CHUNK_CAMERAS, cameras);
     }
-    case MODEL_LOAD_CAMERA_SHORT: {
+    case MODEL_FILE_LOAD_CAMERA_SHORT: {
         std::vector<u8> cameras = ModelWriteCameras();
         const u32 two = 2;
         std::memcpy(cameras.data() + 4, &two, 4);

@@ -6,9 +6,9 @@
 std::vector<u8> ModelWriteGeometry(ModelWriteKind kind) {
     switch (kind) {
     case ModelWriteKind::Prop:
-        return ModelWriteDwords({MODEL_GEOMETRY_VERSION, 36, 1, 1});
+        return ModelWriteDwords({MODEL_EXPANDED_VERSION, 36, 1, 1});
     case ModelWriteKind::Character:
-        return ModelWriteDwords({MODEL_GEOMETRY_VERSION, 600, 5, 2});
+        return ModelWriteDwords({MODEL_EXPANDED_VERSION, 600, 5, 2});
     case ModelWriteKind::Anim:
         break;
     }
@@ -16,7 +16,7 @@ std::vector<u8> ModelWriteGeometry(ModelWriteKind kind) {
 }
 
 std::vector<u8> ModelWriteGeometryBroken(u32 code) {
-    if (code == MODEL_LOAD_SHORT)
-        return ModelWriteDwords({MODEL_GEOMETRY_VERSION});
+    if (code == MODEL_FILE_LOAD_SHORT)
+        return ModelWriteDwords({MODEL_EXPANDED_VERSION});
     return {};
 }

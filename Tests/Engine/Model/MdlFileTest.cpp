@@ -14,12 +14,14 @@ namespace {
 
 using MdlFile = MdlFileFixture;
 
-// A skeleton-only file naming these animation files.
-std::vector<u8> AnimFile(const std::vector<std::u16string>& animFiles, u32 sequences = 3) {
-    std::vector<u8> skeleton = ModelWriteSkeleton(ModelWriteKind::Anim);
-    std::memcpy(skeleton.data() + 4, &sequences, 4);
-    return ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_SKELETON, skeleton},
-                                            {MODEL_CHUNK_ANIM_FILES, ModelWriteStringList(animFiles)}});
+// A skeleton-only file naming these animation files; without its skeleton
+// chunk it loads with no sequences.
+std::vector<u8> AnimFile(const std::vector<std::u16string>& animFiles, bool withSkeleton = true) {
+    std::vector<u8> skeleton;
+    if (withSkeleton)
+        skeleton = ModelWriteSkeleton(ModelWriteKind::Anim);
+    const std::vector<u8> names = ModelWriteStringList(animFiles);
+    return ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_SKELETON, skeleton}, {MODEL_CHUNK_ANIM_FILES, names}});
 }
 
 std::string Failed(const std::string& name, u32 code) {
@@ -43,7 +45,7 @@ TEST_F(MdlFile, BrokenFilesAreRefusedWithTheirCode) {
         HFile file = nullptr;
         ModelFileLoad(wide.c_str(), &geometry, &skeleton, &file);
         ASSERT_TRUE(file) << code;
-        if (code == MODEL_LOAD_LEFT_OVER || code == MODEL_LOAD_CAMERA_SHORT) {
+        if (code == MODEL_FILE_LOAD_LEFT_OVER || code == MODEL_FILE_LOAD_CAMERA_SHORT) {
             u32 size = 0;
             const void* data = FileLockData(file, &size);
             HRiff riff = RiffOpen(RIFF_FLAG_NO_COPY, size, data);
@@ -82,7 +84,7 @@ TEST_F(MdlFile, AnOldSkeletonIsReExpandedOnceAndParsedOnceMore) {
     for (bool mends : {true, false}) {
         const u32 fileId = 0x2001;
         PutStream(fileId, MODEL_STREAM_PACKED, {1, 2, 3});
-        PutStream(fileId, MODEL_STREAM_EXPANDED, ModelWriteBrokenFile(MODEL_LOAD_VERSION));
+        PutStream(fileId, MODEL_STREAM_EXPANDED, ModelWriteBrokenFile(MODEL_FILE_LOAD_VERSION));
         Expansions() = 0;
         ExpandInto() = mends ? ModelWriteFile(ModelWriteKind::Character) : std::vector<u8>{};
         Lines().clear();
@@ -91,7 +93,7 @@ TEST_F(MdlFile, AnOldSkeletonIsReExpandedOnceAndParsedOnceMore) {
         ModelFileLoad(IdName(fileId).c_str(), &geometry, &skeleton, nullptr);
         EXPECT_EQ(Expansions(), 1u);
         EXPECT_EQ(CountLines("Model: rebloating '0x002001'"), 1u);
-        EXPECT_EQ(CountLines(Failed("0x002001", MODEL_LOAD_VERSION)), mends ? 1u : 2u);
+        EXPECT_EQ(CountLines(Failed("0x002001", MODEL_FILE_LOAD_VERSION)), mends ? 1u : 2u);
         EXPECT_EQ(MdlSkeletonSequenceCount(&skeleton->m_data) != 0, mends);
         // From the data store: no plain-path flag.
         EXPECT_EQ(geometry->m_flags & MODEL_GEOMETRY_FLAG_PLAIN_PATH, 0u);
@@ -232,11 +234,11 @@ TEST_F(MdlFile, AnimationFilesResolveAgainstTheirHoldersFolder) {
 // An animation file without sequences fails its holder: code 2, then 4.
 TEST_F(MdlFile, AnAnimationFileWithoutSequencesFailsItsHolder) {
     PutPlain(u"/m/walker.mdl", AnimFile({u"empty.mdl"}));
-    PutPlain(u"/m/empty.mdl", AnimFile({}, 0));
+    PutPlain(u"/m/empty.mdl", AnimFile({}, false));
     CModelSkeleton* skeleton = nullptr;
     ModelFileLoad(u"/m/walker.mdl", nullptr, &skeleton, nullptr);
-    EXPECT_EQ(CountLines(Failed("/m/walker.mdl", MODEL_LOAD_LINEAGE_NO_SEQUENCES)), 2u);  // and once more after the retry
-    EXPECT_EQ(CountLines(Failed("/m/walker.mdl", MODEL_LOAD_LEFT_OVER)), 2u);
+    EXPECT_EQ(CountLines(Failed("/m/walker.mdl", MODEL_FILE_LOAD_NO_SEQUENCES)), 2u);  // and once more after the retry
+    EXPECT_EQ(CountLines(Failed("/m/walker.mdl", MODEL_FILE_LOAD_LEFT_OVER)), 2u);
     EXPECT_EQ(skeleton->m_lineageCount, 0u);
     EXPECT_EQ(MdlSkeletonSequenceCount(&skeleton->m_data), 0u);
 }
@@ -315,14 +317,14 @@ TEST_F(MdlFile, Cameras) {
     std::vector<u8> hugeKeys = chunk;
     std::memset(hugeKeys.data() + 8 + 36, 0xFF, 4);
     const Case cases[] = {
-        {"3 bytes", {1, 0, 0}, MODEL_LOAD_VERSION},
-        {"version 2", ModelWriteDwords({2, 0}), MODEL_LOAD_VERSION},
-        {"no count", ModelWriteDwords({1}), MODEL_LOAD_CAMERA_SHORT},
-        {"no cameras", ModelWriteDwords({1, 0}), MODEL_LOAD_OK},
-        {"one byte too many", extra, MODEL_LOAD_LEFT_OVER},
-        {"two cameras, one written", two, MODEL_LOAD_CAMERA_SHORT},
-        {"keys past the end", hugeKeys, MODEL_LOAD_CAMERA_SHORT},
-        {"a header cut short", std::vector<u8>(chunk.begin(), chunk.begin() + 40), MODEL_LOAD_CAMERA_SHORT},
+        {"3 bytes", {1, 0, 0}, MODEL_FILE_LOAD_VERSION},
+        {"version 2", ModelWriteDwords({2, 0}), MODEL_FILE_LOAD_VERSION},
+        {"no count", ModelWriteDwords({1}), MODEL_FILE_LOAD_CAMERA_SHORT},
+        {"no cameras", ModelWriteDwords({1, 0}), MODEL_FILE_LOAD_OK},
+        {"one byte too many", extra, MODEL_FILE_LOAD_LEFT_OVER},
+        {"two cameras, one written", two, MODEL_FILE_LOAD_CAMERA_SHORT},
+        {"keys past the end", hugeKeys, MODEL_FILE_LOAD_CAMERA_SHORT},
+        {"a header cut short", std::vector<u8>(chunk.begin(), chunk.begin() + 40), MODEL_FILE_LOAD_CAMERA_SHORT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MdlFileParseCameras(skeleton, c.bytes.data(), (u32)c.bytes.size()), c.code) << c.what;
@@ -438,9 +440,10 @@ TEST_F(MdlFile, CylinderSlots) {
 
 // Hulls of unknown kinds are skipped; reading stops at an entry cut short.
 TEST_F(MdlFile, HullsSkipUnknownKindsAndStopAtAShortEntry) {
-    const u32 plane = 0;
+    // Four hulls: kind 9 with one plane, kind 2 with one, kind 3 with two of which one is there.
+    const u32 p = 0;
     const std::vector<u8> bytes =
-        ModelWriteDwords({1, 4, 9, 1, plane, plane, plane, plane, 2, 1, plane, plane, plane, plane, 3, 2, plane, plane, plane, plane});
+        ModelWriteDwords({1, 4, 9, 1, p, p, p, p, 2, 1, p, p, p, p, 3, 2, p, p, p, p});
     TGrowArray<MdlHull> hulls;
     ASSERT_TRUE(MdlFileParseHulls(bytes.data(), (u32)bytes.size(), &hulls));
     ASSERT_EQ(hulls.Count(), 1u);
