@@ -173,6 +173,8 @@ u32 LoadSkeleton(CModelSkeleton* skeleton, HRiff riff, const wchar* fileName) {
 void LoadGeometry(CModelGeometry* geometry, HRiff riff, const wchar* fileName) {
     ModelFileLoadNames(riff, MODEL_CHUNK_TEXTURE_NAMES, &geometry->m_textureNames);
     ModelFileLoadNames(riff, MODEL_CHUNK_EFFECT_MATERIAL_NAMES, &geometry->m_effectMaterialNames);
+    // Materials name textures by their index in 4005: the parse checks them against it.
+    geometry->m_data.textureNameCount = geometry->m_textureNames.count;
     const u32 code = ParseVersioned(riff, MODEL_CHUNK_GEOMETRY, MODEL_EXPANDED_VERSION, &geometry->m_data,
                                     MdlGeometryParse);
     if (code) {

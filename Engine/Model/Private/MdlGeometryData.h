@@ -6,6 +6,8 @@
 // Placeholder until the geometry chunk's own reader lands: a stub chunk is the
 // version, the level-2 index count, the part count and the geoset count.
 struct MdlGeometryData {
+    // Set by the caller before the parse: the texture names of chunk 4005.
+    u32 textureNameCount;
     u32 level2IndexCount;
     u32 partCount;
     u32 geosetCount;

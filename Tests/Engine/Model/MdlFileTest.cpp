@@ -68,7 +68,7 @@ TEST_F(MdlFile, AGoodFileLoadsBothRecordsAndItsLists) {
     ModelFileLoad(u"/m/walker.mdl", &geometry, &skeleton, nullptr);
     ASSERT_TRUE(geometry && skeleton);
     EXPECT_EQ(CountLines("Model:"), 0u);
-    EXPECT_EQ(geometry->m_textureNames.count, ModelWriteTextureNames(ModelWriteKind::Character).size());
+    ASSERT_EQ(geometry->m_textureNames.count, ModelWriteTextureNames(ModelWriteKind::Character).size());
     EXPECT_EQ(std::u16string(geometry->m_textureNames.names[1]), ModelWriteTextureNames(ModelWriteKind::Character)[1]);
     EXPECT_EQ(geometry->m_effectMaterialNames.count, 1u);
     EXPECT_EQ(skeleton->m_soundNames.count, 1u);
