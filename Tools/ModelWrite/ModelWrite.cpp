@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Base/Rtl/RtlFile.h"
 #include "Engine/Model/ModelFile.h"
 
 namespace {
@@ -16,6 +17,15 @@ void Put(std::vector<u8>* out, const void* data, size_t bytes) {
 template <class T>
 void Put(std::vector<u8>* out, const T& value) {
     Put(out, &value, sizeof(value));
+}
+
+bool WriteStream(HArchive archive, u32 fileId, u32 stream, const std::vector<u8>& bytes) {
+    HFile file = FileOpenIdEx(archive, fileId, stream, FILE_OPEN_WRITE, nullptr);
+    if (!file)
+        return false;
+    FileWrite(file, bytes.data(), (u32)bytes.size());
+    HandleClose(file);
+    return true;
 }
 
 void PutFloats(std::vector<u8>* out, std::initializer_list<float> values) {
@@ -212,4 +222,9 @@ std::vector<u8> ModelWriteBrokenFile(u32 code) {
     if (!geometry.empty())
         return CharacterChunkWith(MODEL_CHUNK_GEOMETRY, geometry);
     return {};
+}
+
+bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind) {
+    return WriteStream(archive, fileId, MODEL_STREAM_EXPANDED, ModelWriteFile(kind)) &&
+           WriteStream(archive, fileId, MODEL_STREAM_COLLISION, ModelWriteCollisionFile(kind));
 }

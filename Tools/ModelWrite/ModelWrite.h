@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTypes.h"
 
 enum class ModelWriteKind : u32 {
@@ -74,3 +75,6 @@ std::vector<u8> ModelWriteCameras();
 std::vector<u8> ModelWriteDwords(std::initializer_list<u32> values);
 // The file id that -archive stores a model under (streams 2 and 11).
 constexpr u32 MODEL_WRITE_ARCHIVE_FILE_ID = 0x1000;
+// Writes the model file and its collision file of a kind as streams 2 and 11
+// of a file id in an open archive; false when a stream cannot be written.
+bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind);

@@ -36,16 +36,7 @@ bool WritePlain(const std::string& path, const std::vector<u8>& bytes) {
     return true;
 }
 
-bool WriteStream(HArchive archive, u32 stream, const std::vector<u8>& bytes) {
-    HFile file = FileOpenIdEx(archive, MODEL_WRITE_ARCHIVE_FILE_ID, stream, FILE_OPEN_WRITE, nullptr);
-    if (!file)
-        return false;
-    FileWrite(file, bytes.data(), (u32)bytes.size());
-    HandleClose(file);
-    return true;
-}
-
-bool WriteArchive(const std::string& path, const std::vector<u8>& model, const std::vector<u8>& collision) {
+bool WriteArchive(const std::string& path, ModelWriteKind kind) {
     std::u16string wide(path.size() + 1, u'\0');
     StrFromUtf8(wide.data(), path.c_str(), (unsigned)wide.size());
     HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
@@ -53,8 +44,7 @@ bool WriteArchive(const std::string& path, const std::vector<u8>& model, const s
         std::fprintf(stderr, "OvModelWrite: cannot open the archive %s\n", path.c_str());
         return false;
     }
-    const bool written = WriteStream(archive, MODEL_STREAM_EXPANDED, model) &&
-                         WriteStream(archive, MODEL_STREAM_COLLISION, collision);
+    const bool written = ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, kind);
     FileArchiveSetCommit(archive, 1);
     HandleClose(archive);
     if (!written)
@@ -103,9 +93,7 @@ int main(int argc, char** argv) {
         kind = ModelWriteKind::Anim;
     else
         return Usage();
-    const std::vector<u8> model = ModelWriteFile(kind);
-    const std::vector<u8> collision = ModelWriteCollisionFile(kind);
     if (archive)
-        return WriteArchive(out, model, collision) ? 0 : 1;
-    return WritePlain(out, model) && WritePlain(out + ".col", collision) ? 0 : 1;
+        return WriteArchive(out, kind) ? 0 : 1;
+    return WritePlain(out, ModelWriteFile(kind)) && WritePlain(out + ".col", ModelWriteCollisionFile(kind)) ? 0 : 1;
 }

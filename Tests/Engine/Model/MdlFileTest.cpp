@@ -101,6 +101,21 @@ TEST_F(MdlFile, AnOldSkeletonIsReExpandedOnceAndParsedOnceMore) {
     }
 }
 
+// What the tool's -archive writes loads as it stands, with its collision file beside it.
+TEST_F(MdlFile, TheWritersArchiveFileLoadsWithoutExpansion) {
+    ASSERT_TRUE(ModelWriteToArchive(m_archive, MODEL_WRITE_ARCHIVE_FILE_ID, ModelWriteKind::Character));
+    CModelGeometry* geometry = nullptr;
+    CModelSkeleton* skeleton = nullptr;
+    ModelFileLoad(IdName(MODEL_WRITE_ARCHIVE_FILE_ID).c_str(), &geometry, &skeleton, nullptr);
+    EXPECT_EQ(Expansions(), 0u);
+    EXPECT_EQ(CountLines("Model:"), 0u);
+    EXPECT_NE(MdlSkeletonSequenceCount(&skeleton->m_data), 0u);
+    EXPECT_EQ(geometry->m_textureNames.count, ModelWriteTextureNames(ModelWriteKind::Character).size());
+    const std::string collision = FakeArchiveData(Container(), MODEL_WRITE_ARCHIVE_FILE_ID, MODEL_STREAM_COLLISION);
+    const std::vector<u8> expected = ModelWriteCollisionFile(ModelWriteKind::Character);
+    EXPECT_EQ(collision, std::string(expected.begin(), expected.end()));
+}
+
 // Stream 2 is made from stream 0 on the first load only.
 TEST_F(MdlFile, AMissingExpandedStreamIsExpandedOnFirstLoad) {
     const u32 fileId = 0x2002;
