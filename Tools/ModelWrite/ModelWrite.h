@@ -2,8 +2,12 @@
 // the chunks of each kind of model, and the model effects file.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTypes.h"
 
 enum class ModelWriteKind : u32 {
@@ -184,3 +188,32 @@ constexpr u32 MODEL_WRITE_BINARY_MATERIAL_GLOW = 206259;
 // materials by name under the art root. Keys are relative and lower case
 // ("./models/hero/cape.qmat"); one stored with capitals is there to be missed.
 std::vector<u8> ModelWriteEffectsByName();
+// --- the model file and its collision file ---
+// The expanded model file of a kind (RIFF type 2): geometry, skeleton, the
+// string lists and, for the character, its camera.
+std::vector<u8> ModelWriteFile(ModelWriteKind kind);
+// The collision file beside it (stream 11, or "<out>.col" beside a plain
+// file): collision points, cylinders, hulls and class flags.
+std::vector<u8> ModelWriteCollisionFile(ModelWriteKind kind);
+// A character file that the loader refuses with that load code; empty when
+// no writer has the case. The camera cases (4, 26) fail in ModelFileLoadCameras.
+std::vector<u8> ModelWriteBrokenFile(u32 code);
+constexpr u32 MODEL_WRITE_BROKEN_CODES[] = {3, 4, 6, 8, 11, 14, 15, 26};
+// A chunk file of the given RIFF type from {id, data} chunks in order.
+std::vector<u8> ModelWriteRiff(u32 type, const std::vector<std::pair<u32, std::vector<u8>>>& chunks);
+// A string list chunk (4005, 4006, 4008, 4013, 4014).
+std::vector<u8> ModelWriteStringList(const std::vector<std::u16string>& names);
+// The names the kinds' string lists hold, in order (their indices are what
+// the geometry and skeleton chunks refer to).
+std::vector<std::u16string> ModelWriteTextureNames(ModelWriteKind kind);
+std::vector<std::u16string> ModelWriteSoundNames(ModelWriteKind kind);
+std::vector<std::u16string> ModelWriteEffectMaterialNames(ModelWriteKind kind);
+// The character's camera chunk (4009): one camera with keys in all three groups.
+std::vector<u8> ModelWriteCameras();
+// Little-endian dwords, for hand-made chunks.
+std::vector<u8> ModelWriteDwords(std::initializer_list<u32> values);
+// The file id that -archive stores a model under (streams 2 and 11).
+constexpr u32 MODEL_WRITE_ARCHIVE_FILE_ID = 0x1000;
+// Writes the model file and its collision file of a kind as streams 2 and 11
+// of a file id in an open archive; false when a stream cannot be written.
+bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind);

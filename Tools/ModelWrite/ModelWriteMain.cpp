@@ -1,4 +1,99 @@
-// OvModelWrite: writes synthetic model files (built up in its own change).
-int main() {
+// OvModelWrite: writes synthetic model files.
+// Arguments: <out> prop|character|anim|effects|broken [-archive]
+//   prop, character, anim: <out> is the expanded model file and "<out>.col"
+//     its collision file; with -archive <out> is an archive holding both as
+//     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID.
+//   effects: <out> is the model effects file.
+//   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
+//     code a writer has a case for.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Base/Os/OsInit.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Engine/Model/ModelFile.h"
+#include "Tools/ModelWrite/ModelWrite.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken [-archive]\n");
     return 2;
+}
+
+bool WritePlain(const std::string& path, const std::vector<u8>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "OvModelWrite: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteArchive(const std::string& path, ModelWriteKind kind) {
+    std::u16string wide(path.size() + 1, u'\0');
+    StrFromUtf8(wide.data(), path.c_str(), (unsigned)wide.size());
+    HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
+    if (!archive) {
+        std::fprintf(stderr, "OvModelWrite: cannot open the archive %s\n", path.c_str());
+        return false;
+    }
+    const bool written = ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, kind);
+    FileArchiveSetCommit(archive, 1);
+    HandleClose(archive);
+    if (!written)
+        std::fprintf(stderr, "OvModelWrite: cannot write into the archive %s\n", path.c_str());
+    return written;
+}
+
+int WriteBroken(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    u32 written = 0;
+    for (u32 code : MODEL_WRITE_BROKEN_CODES) {
+        const std::vector<u8> bytes = ModelWriteBrokenFile(code);
+        if (bytes.empty())
+            continue;
+        if (!WritePlain(folder + "/broken-" + std::to_string(code) + ".mdl", bytes))
+            return 1;
+        ++written;
+    }
+    std::printf("%u broken files\n", written);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BaseStaticInit();
+    if (argc < 3 || argc > 4 || argv[1][0] == '-')
+        return Usage();
+    const bool archive = argc == 4;
+    if (archive && std::strcmp(argv[3], "-archive"))
+        return Usage();
+    const std::string out = argv[1];
+    const std::string what = argv[2];
+    if (what == "broken" || what == "effects") {
+        if (archive)
+            return Usage();
+        return what == "broken" ? WriteBroken(out) : (WritePlain(out, ModelWriteEffects()) ? 0 : 1);
+    }
+    ModelWriteKind kind;
+    if (what == "prop")
+        kind = ModelWriteKind::Prop;
+    else if (what == "character")
+        kind = ModelWriteKind::Character;
+    else if (what == "anim")
+        kind = ModelWriteKind::Anim;
+    else
+        return Usage();
+    if (archive)
+        return WriteArchive(out, kind) ? 0 : 1;
+    return WritePlain(out, ModelWriteFile(kind)) && WritePlain(out + ".col", ModelWriteCollisionFile(kind)) ? 0 : 1;
 }

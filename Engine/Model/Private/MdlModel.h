@@ -85,7 +85,7 @@ struct MdlStreakEmitterState {
 };
 
 // The runtime record of one action point.
-struct MdlActionPoint {
+struct MdlActionPointState {
     Vec3 position;   // world, +infinity until first evaluated
     Vec3 direction;  // world direction of the point's forward axis
     u32 enabled;
@@ -145,7 +145,7 @@ struct CModel : CHandleObject {
     void* m_iOpaqueMtls = nullptr;
     void* m_translucentMtls = nullptr;
 
-    TArray<MdlActionPoint> m_actionPoints;
+    TArray<MdlActionPointState> m_actionPoints;
     TGrowArray<MdlDeformer> deformers;
     HGrTexture blitTextures[MODEL_NUM_TEX_BLITIDS] = {};
 
