@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Model/Private/MdlGeometryData.h"
 #include "Engine/Model/Qmet/Qmet.h"
 
 namespace {
@@ -35,34 +36,6 @@ void CloseAll(TArray<HGrTexture>* textures) {
 }
 
 }  // namespace
-
-u32 MdlTexConvertEffectTexOp(u32 stored) {
-    static const u32 kTexOps[] = {0, 3, 4, 5, 7, 8, 13, 14, 1, 2, 9, 10, 6};
-    return stored < arrsize(kTexOps) ? kTexOps[stored] : 0;
-}
-
-u32 MdlTexConvertEffectStageFlags(u32 stored) {
-    static const struct {
-        u32 from, to;
-    } kBits[] = {
-        {0x1, 0x1},         {0x2, 0x2},         {0x4, 0x8},       {0x8, 0x20},       {0x10, 0x200000},
-        {0x20, 0x40000},    {0x40, 0x800},      {0x80, 0x80},     {0x100, 0x100},    {0x200, 0x200},
-        {0x400, 0x400},     {0x800, 0x10},      {0x1000, 0x40},   {0x2000, 0x4000},  {0x4000, 0x8000},
-        {0x8000, 0x20000},  {0x10000, 0x80000},
-    };
-    u32 out = 0;
-    for (const auto& bit : kBits)
-        if (stored & bit.from)
-            out |= bit.to;
-    for (const u32 pair : {0x3u, 0x28u, 0x50u})
-        if ((out & pair) == pair)
-            out &= ~pair;
-    if (!(out & 0x3))
-        out &= ~0x78u;
-    else if (!(out & 0x78))
-        out &= ~0x3u;
-    return out;
-}
 
 void ModelEffectsClear(MdlEffectTable* table) {
     ASSERT(table);
@@ -169,8 +142,8 @@ const u8* MdlTexAppendEffectLayers(const MdlEffectTable* table, u32 key, u32 eff
             layers->textures[at] = nullptr;
             break;
         }
-        layers->texOps[at] = MdlTexConvertEffectTexOp(layer.texOp);
-        layers->flags[at] = MdlTexConvertEffectStageFlags(layer.flags);
+        layers->texOps[at] = ModelConvertBlendOp(layer.texOp);
+        layers->flags[at] = ModelConvertStageFlags(layer.flags);
         layers->texArray[at] = layer.texArray;
         layers->transforms[at] = (recordFlags & QMET_RECORD_FLAG_ENV_TRANSFORM) ? (int)effectTransformIndex : 0;
     }

@@ -45,10 +45,6 @@ HGrTexture MdlTexEffectColorTexture(const MdlEffectTable* table, u32 index);
 // at index loads from.
 void MdlTexEffectTextureName(const MdlEffectTable* table, u32 index, wchar* dst, unsigned dstChars);
 
-// The stored texture operation and stage flags of an effect layer as the
-// graphics layer takes them.
-u32 MdlTexConvertEffectTexOp(u32 stored);
-u32 MdlTexConvertEffectStageFlags(u32 stored);
 
 // The layers of one layered material as the recipes pass them on.
 struct MdlTexLayers {

@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrTestLog.h"
+#include "Engine/Model/Private/MdlGeometryData.h"
 #include "Engine/Model/Private/MdlTexEffects.h"
 #include "Engine/Model/Qmet/Qmet.h"
 #include "Fakes/FakeGrDdi.h"
@@ -70,7 +71,7 @@ protected:
 TEST(MdlTexEffectsConvert, TexOpsAndStageFlagsTakeTheLoadersMeanings) {
     const u32 ops[][2] = {{0, 0}, {1, 3}, {4, 7}, {7, 14}, {8, 1}, {12, 6}, {13, 0}, {0xFFFFFFFF, 0}};
     for (const auto& op : ops)
-        EXPECT_EQ(op[1], MdlTexConvertEffectTexOp(op[0])) << op[0];
+        EXPECT_EQ(op[1], ModelConvertBlendOp(op[0])) << op[0];
     const u32 flags[][2] = {
         {0x0, 0x0},
         {0x40, 0x800},             // transform, alone
@@ -84,7 +85,7 @@ TEST(MdlTexEffectsConvert, TexOpsAndStageFlagsTakeTheLoadersMeanings) {
         {0xFF000000, 0x0},         // only the low 24 bits mean anything
     };
     for (const auto& f : flags)
-        EXPECT_EQ(f[1], MdlTexConvertEffectStageFlags(f[0])) << std::hex << f[0];
+        EXPECT_EQ(f[1], ModelConvertStageFlags(f[0])) << std::hex << f[0];
 }
 
 TEST_F(MdlTexEffects, LoadsTheArchivesTableWithTexturesAndColours) {
