@@ -130,7 +130,7 @@ using HSound = HandleRec*;
 // distance. Null when it cannot play. Closed with HandleClose.
 HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float distance);
 // Sets a variable of the sound's script.
-void SndSetScriptVar(HSound sound, u32 variable, float value);
+void SndSetScriptVar(HSound sound, u32 variable, u32 value);
 // Moves a sound: 1 while the sound still exists, 0 once it has ended.
 u32 SndSetPosition(HSound sound, const Vec3* position);
 // The listener step that follows SndSetListener once a frame.

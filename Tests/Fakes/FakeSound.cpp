@@ -190,9 +190,9 @@ HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float d
     return HandleCreate(object, "HSound", HANDLE_KEY('s', 'n', 'd', ' '), nullptr, nullptr);
 }
 
-void SndSetScriptVar(HSound sound, u32 variable, float value) {
+void SndSetScriptVar(HSound sound, u32 variable, u32 value) {
     char text[96];
-    std::snprintf(text, sizeof(text), "SndSetScriptVar %u 0x%x %g", Number(sound), variable, value);
+    std::snprintf(text, sizeof(text), "SndSetScriptVar %u 0x%x %u", Number(sound), variable, value);
     Call(text);
 }
 

@@ -6,15 +6,14 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
-#include "Engine/Model/Model.h"
+#include "Engine/Model/Private/MdlApi.h"
 
 class CModelGeometry;
 class CModelSkeleton;
-struct MdlSequence;
+struct MdlSequence;  // the skeleton's sequence record
 
 // The handle's access key: the characters 'mdl '.
 constexpr u32 MODEL_ACCESS_KEY = 0x6D646C20;
-constexpr u32 MODEL_NUM_TEX_BLITIDS = 6;
 
 // Flag word A.
 enum : u32 {
@@ -100,7 +99,7 @@ struct MdlPlacedSound {
 
 struct MdlSoundVariable {
     u32 id;
-    float value;
+    u32 value;
 };
 
 struct CModel : CHandleObject {

@@ -108,7 +108,7 @@ HSound SndPlay3d(const wchar* fileName, u32, const Vec3* position, float) {
     return nullptr;
 }
 
-void SndSetScriptVar(HSound, u32, float) {}
+void SndSetScriptVar(HSound, u32, u32) {}
 
 u32 SndSetPosition(HSound sound, const Vec3* position) {
     ASSERT(position);

@@ -1,0 +1,140 @@
+// The model system's calls as the other modules will use them. They replace
+// the declarations of Engine/Model/Model.h when the module takes over from its
+// stand-in; until then the module's own code and tests include this header
+// and not Model.h.
+#pragma once
+
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
+#include "Base/Rtl/RtlTypes.h"
+#include "Engine/Gr/Gr.h"
+
+struct HandleRec;
+using HModel = HandleRec*;
+using HFile = HandleRec*;
+
+constexpr u32 MODEL_NUM_TEX_BLITIDS = 6;
+
+// --- creation and the file data (instances) ---
+struct ModelCreateParams {
+    const wchar* fileName;
+    const Vec3* position;
+    u32 flags;  // the creation bits of flag word A
+    HGrTexture textures[MODEL_NUM_TEX_BLITIDS];  // blit textures, 0 for none
+};
+HModel ModelCreate(const ModelCreateParams* params);
+HModel ModelCreateAt(const wchar* fileName, const Vec3* position);
+HModel ModelCreateFromSkeleton(const wchar* skelFileName, const Vec3* position, u32 flags,
+                               const HGrTexture* textures /* six or null */);
+void ModelShutdown();
+void ModelSetRetainUnused(u32 retain);
+
+// --- queries and settings (instances) ---
+u32 ModelIsLoaded(HModel model);
+u32 ModelHasPose(HModel model);
+u32 ModelGetFileFlags(HModel model);
+u32 ModelGetSkeletonFlags(HModel model);
+void ModelGetFileName(HModel model, u32 chars, wchar* filename);
+u32 ModelGetLinkKey(HModel model);
+float ModelGetFileScale(HModel model);
+void ModelGetBoundPoint(HModel model, u32 index, float* radius, float* top, float* bottom);
+void ModelGetLinkPointKeys(HModel model, TGrowArray<u32>* keys);
+void ModelGetLinkPoints(HModel model, u32 key, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second);
+u32 ModelGetLinkSphere(HModel model, u32 kind, Vec3* position, float* radius);
+void ModelGetSoundFiles(HModel model, u32 key, TGrowArray<const wchar*>* files);
+// Position, rotation quaternion (x, y, z, w) and field of view of an animated camera.
+void ModelGetAnimatedCamera(HModel model, u32 cameraId, Vec3* position, float rotation[4], float* fov);
+void ModelGetTexture(HModel model, u32 blitTexId, HGrTexture* texture, HGrTexture* original);
+void ModelResetTexture(HModel model, u32 blitTexId);
+void ModelSetTexture(HModel model, u32 blitTexId, HGrTexture texture);
+void ModelEffectAdd(HModel model, u32 id);
+void ModelEffectRemove(HModel model, u32 id);
+u32 ModelSetMaterialMode(HModel model, u32 mode);
+void ModelSetEffectModel(HModel model, u32 kind);
+void ModelSetVector(HModel model, u32 slot, const float value[4]);
+void ModelSetLayer(HModel model, u32 layer);
+void ModelSetOpacity(HModel model, u32 opacity);
+void ModelSetImpostorDistance(HModel model, float distance);
+void ModelLink(HModel parent, u32 key, HModel child, u32 flags);
+void ModelUnlink(HModel parent, u32 key, HModel child);
+u32 ModelGetCollisionGeoset(HModel model, const Vec3* point, u32 layer, float tolerance, HGrGeoset* geoset,
+                            u32* checksum, u32* geosetChanged);
+u32 ModelCollisionIntersectRay(HModel model, const Vec3* origin, const Vec3* direction, float tolerance,
+                               float* dist, u32* layer);
+u32 ModelCollisionGetHeight(HModel model, const Vec3* point, u32 layer, float tolerance, float* height);
+
+// --- the collision file, read without an instance ---
+HFile ModelLoadCollision(const wchar* fileName, u32* error);
+// 16-byte records: collision points {u8 surface, flags, portal, target; float x, y, z}
+// and cylinders {u32 slot; float radius, top, bottom}, as the file stores them.
+struct ModelCollisionPoint {
+    u8 surface, flags, portal, target;
+    float x, y, z;
+};
+struct ModelCylinder {
+    u32 slot;
+    float radius, top, bottom;
+};
+void ModelFileReadCollision(HFile file, u32* skeletonClassFlags, u32* geometryClassFlags,
+                            TGrowArray<ModelCollisionPoint>* points, TGrowArray<ModelCylinder>* cylinders);
+struct ModelPlane {
+    float a, b, c, d;
+};
+void ModelFileReadPlanes(HFile file, TGrowArray<u32>* flags, TGrowArray<u32>* planeCounts,
+                         TGrowArray<ModelPlane>* planes);
+
+// --- time, placement and detail (animation) ---
+void ModelFrameUpdate(float seconds);
+// Returns flag word A after a full update, 1 when only the impostor is drawn.
+u32 ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* queue, u32 flags);
+void ModelSetPosition(HModel model, const Vec3* position, const Vec3* forward, const Vec3* up);
+void ModelSetPositionForward(HModel model, const Vec3* position, const Vec3* forward);
+void ModelSetLocation(HModel model, const Vec3* position);
+void ModelSetScale(HModel model, float scale);
+float ModelGetScale(HModel model);
+void ModelSetWind(const Vec3* wind);
+i32 ModelSuppressImpostors(bool on);
+void ModelSetFullLod(bool on);
+void ModelMakeWorldMatrix(const Vec3* position, const Vec3* forward, const Vec3* up, float scale, float row0[4],
+                          float row1[4], float row2[4]);
+
+// --- sequences ---
+void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags);
+void ModelPlaySequenceIndex(HModel model, u32 index, u32 flags);
+void ModelBlendSequence(HModel model, u32 index, float startOffset, float blendTime, float rampIn, float rampOut,
+                        float blendRatio);
+void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* seqCount, u32* seqStartIndex);
+struct ModelSequenceInfo {
+    u32 id;
+    float seconds;
+    float value;  // the record's float word
+};
+// The length in model time units.
+i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data);
+struct ModelSequenceMarker {
+    u32 key;
+    float seconds;
+};
+const ModelSequenceMarker* ModelGetSequenceMarkers(HModel model, u32 index, u32* count);
+void ModelGetSequenceIds(HModel model, TGrowArray<u32>* sequenceArray);
+void ModelDeformSequence(HModel model, u32 sequenceId, float weight, u32 flags);
+void ModelDeformSetPosition(HModel model, u32 sequenceId, float fraction);
+void ModelDeformStop(HModel model, u32 sequenceId);
+struct ModelSequenceFallback {
+    u32 id;
+    u32 fallbackId;  // 0xFFFFFFFF: none
+};
+void ModelSequenceSetFallbacks(u32 count, const ModelSequenceFallback* pairs);
+
+// --- materials and textures ---
+void ModelSetTextureQuality(u32 level);
+u32 ModelGetTextureQuality();
+void ModelForceMaterialLoad(bool on);
+HGrTexture MdlTexCreateWhiteTexture(u32 flags);
+
+// --- effects, views and emitters ---
+void ModelSetSoundVariable(HModel model, u32 variable, u32 value);
+void ModelViewSet(const Vec3* camera, const Vec3* direction);
+void ModelViewPush();
+void ModelViewPop();
+float ModelStopEmitting(HModel model, bool stop);
