@@ -11,6 +11,7 @@
 class CModelGeometry;
 class CModelSkeleton;
 struct MdlSequence;  // the skeleton's sequence record
+struct MtlSet;       // a shared material set of the material layer
 
 // The handle's access key: the characters 'mdl '.
 constexpr u32 MODEL_ACCESS_KEY = 0x6D646C20;
@@ -140,9 +141,13 @@ struct CModel : CHandleObject {
     TArray<MdlStreakEmitterState> streakEmitters;
     i32 cloudTime = 0;
 
-    // Material sets (the material layer's own type).
-    void* m_iOpaqueMtls = nullptr;
-    void* m_translucentMtls = nullptr;
+    MtlSet* m_iOpaqueMtls = nullptr;
+    MtlSet* m_translucentMtls = nullptr;
+    // Effect ids 1 to 255 in descending order, unused bytes 0; as a
+    // little-endian word the instance's effect key.
+    u8 effects[4] = {};
+    u32 materialMode = 0;
+    u32 effectModelKind = 0;
 
     TArray<MdlActionPointState> m_actionPoints;
     TGrowArray<MdlDeformer> deformers;
