@@ -86,11 +86,6 @@ std::string Narrow(const wchar* text) {
 
 }  // namespace
 
-FakeModel& FakeModelGet() {
-    static FakeModel s_model;
-    return s_model;
-}
-
 u32 FakeModelLiveCount() {
     return s_live;
 }
@@ -150,19 +145,6 @@ void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 
 void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags) {
     FakeCalls().push_back("ModelPlaySequence #" + std::to_string(InstanceOf(model)->serial) + " " +
                           std::to_string(sequenceId) + " " + std::to_string(flags));
-}
-
-u32 IMdlDecompUnpackUiImpostor(u32 fileId) {
-    FakeCalls().push_back("IMdlDecompUnpackUiImpostor " + std::to_string(fileId));
-    const FakeModel& model = FakeModelGet();
-    return model.unpackUiImpostor ? model.unpackUiImpostor(fileId) : 0;
-}
-
-HGrTexture MdlTexCreatePlaceholder(u32 flags) {
-    FakeCalls().push_back("MdlTexCreatePlaceholder " + std::to_string(flags));
-    HGrTexture texture = FakeModelGet().placeholder;
-    FakeModelGet().placeholder = nullptr;
-    return texture;
 }
 
 const FakeModelState& FakeModelGetState(HModel model) {

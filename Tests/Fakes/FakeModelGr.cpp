@@ -1,0 +1,23 @@
+// What the graphics layer calls of the model fake, in a file of its own so
+// that a test of the model module itself can link it beside the real module.
+#include <string>
+
+#include "Fakes/FakeModel.h"
+
+FakeModel& FakeModelGet() {
+    static FakeModel s_model;
+    return s_model;
+}
+
+u32 IMdlDecompUnpackUiImpostor(u32 fileId) {
+    FakeCalls().push_back("IMdlDecompUnpackUiImpostor " + std::to_string(fileId));
+    const FakeModel& model = FakeModelGet();
+    return model.unpackUiImpostor ? model.unpackUiImpostor(fileId) : 0;
+}
+
+HGrTexture MdlTexCreatePlaceholder(u32 flags) {
+    FakeCalls().push_back("MdlTexCreatePlaceholder " + std::to_string(flags));
+    HGrTexture texture = FakeModelGet().placeholder;
+    FakeModelGet().placeholder = nullptr;
+    return texture;
+}
