@@ -9,16 +9,6 @@
 
 namespace {
 
-void Put(std::vector<u8>* out, const void* data, size_t bytes) {
-    const u8* p = static_cast<const u8*>(data);
-    out->insert(out->end(), p, p + bytes);
-}
-
-template <class T>
-void Put(std::vector<u8>* out, const T& value) {
-    Put(out, &value, sizeof(value));
-}
-
 bool WriteStream(HArchive archive, u32 fileId, u32 stream, const std::vector<u8>& bytes) {
     HFile file = FileOpenIdEx(archive, fileId, stream, FILE_OPEN_WRITE, nullptr);
     if (!file)
@@ -28,42 +18,47 @@ bool WriteStream(HArchive archive, u32 fileId, u32 stream, const std::vector<u8>
     return true;
 }
 
-void PutFloats(std::vector<u8>* out, std::initializer_list<float> values) {
-    for (float value : values)
-        Put(out, value);
-}
-
 // The prop's box: 64 wide and deep, 72 high (z-down: the top at -72).
 std::vector<u8> BoxHulls() {
-    std::vector<u8> out;
-    Put(&out, ModelFileHullsHdr{MODEL_HULL_VERSION, 1});
-    Put(&out, ModelFileHull{0, 6});
-    const ModelFilePlane planes[6] = {
+    ModelWriteBytes out;
+    out.U32(MODEL_HULL_VERSION);
+    out.U32(1);
+    out.U32(0);  // kind
+    out.U32(6);  // planes
+    const float planes[6][4] = {
         {1, 0, 0, -32}, {-1, 0, 0, -32}, {0, 1, 0, -32}, {0, -1, 0, -32}, {0, 0, 1, 0}, {0, 0, -1, -72},
     };
-    Put(&out, planes, sizeof(planes));
-    return out;
+    for (const auto& plane : planes)
+        for (float value : plane)
+            out.F(value);
+    return out.out;
 }
 
-std::vector<u8> Cylinders(const ModelFileCylinder& cylinder) {
-    std::vector<u8> out;
-    Put(&out, ModelFileCylindersHdr{MODEL_CYLINDER_VERSION, 1});
-    Put(&out, cylinder);
-    return out;
+// One cylinder record: slot, radius, top, bottom.
+std::vector<u8> Cylinders(float radius, float top, float bottom) {
+    ModelWriteBytes out;
+    out.U32(MODEL_CYLINDER_VERSION);
+    out.U32(1);
+    out.U32(0);
+    out.F3(radius, top, bottom);
+    return out.out;
 }
 
 std::vector<u8> CollisionPoints(ModelWriteKind kind) {
-    std::vector<u8> out;
+    ModelWriteBytes out;
+    out.U32(MODEL_COLLISION_POINT_VERSION);
     if (kind != ModelWriteKind::Prop) {
-        Put(&out, ModelFileCollisionPointsHdr{MODEL_COLLISION_POINT_VERSION, 0});
-        return out;
+        out.U32(0);
+        return out.out;
     }
     // The corners of the box's footprint, on the ground.
-    Put(&out, ModelFileCollisionPointsHdr{MODEL_COLLISION_POINT_VERSION, 4});
+    out.U32(4);
     const float corners[4][2] = {{-32, -32}, {32, -32}, {32, 32}, {-32, 32}};
-    for (const auto& corner : corners)
-        Put(&out, ModelFileCollisionPoint{0, 0, 0, 0, corner[0], corner[1], 0.0f});
-    return out;
+    for (const auto& corner : corners) {
+        out.U32(0);  // surface, flags, portal, target surface
+        out.F3(corner[0], corner[1], 0.0f);
+    }
+    return out.out;
 }
 
 u32 ClassFlag(const std::vector<u8>& chunk) {
@@ -87,36 +82,43 @@ std::vector<u8> CharacterChunkWith(u32 id, std::vector<u8> chunk) {
 
 }  // namespace
 
+void ModelWriteBytes::F(float v) {
+    u32 bits;
+    std::memcpy(&bits, &v, 4);
+    U32(bits);
+}
+
 std::vector<u8> ModelWriteRiff(u32 type, const std::vector<std::pair<u32, std::vector<u8>>>& chunks) {
-    std::vector<u8> out;
-    Put(&out, "ffqe", 4);
-    out.push_back((u8)type);
+    ModelWriteBytes out;
+    for (char c : {'f', 'f', 'q', 'e'})
+        out.U8((u8)c);
+    out.U8(type);
     for (const auto& [id, data] : chunks) {
         if (data.empty())
             continue;
-        Put(&out, id);
-        Put(&out, (u32)data.size());
-        Put(&out, data.data(), data.size());
+        out.U32(id);
+        out.U32((u32)data.size());
+        out.Append(data);
     }
-    return out;
+    return out.out;
 }
 
 std::vector<u8> ModelWriteDwords(std::initializer_list<u32> values) {
-    std::vector<u8> out;
+    ModelWriteBytes out;
     for (u32 value : values)
-        Put(&out, value);
-    return out;
+        out.U32(value);
+    return out.out;
 }
 
 std::vector<u8> ModelWriteStringList(const std::vector<std::u16string>& names) {
-    std::vector<u8> out;
-    Put(&out, (u32)names.size());
+    ModelWriteBytes out;
+    out.U32((u32)names.size());
     for (const std::u16string& name : names) {
         for (char16_t c : name)
-            Put(&out, (u16)c);
-        Put(&out, (u16)0);
+            out.U16(c);
+        out.U16(0);
     }
-    return out;
+    return out.out;
 }
 
 std::vector<std::u16string> ModelWriteTextureNames(ModelWriteKind kind) {
@@ -145,22 +147,24 @@ std::vector<std::u16string> ModelWriteEffectMaterialNames(ModelWriteKind kind) {
 
 std::vector<u8> ModelWriteCameras() {
     // A camera that backs away over two seconds and narrows its view.
-    std::vector<u8> out;
-    Put(&out, ModelFileCamerasHdr{MODEL_CAMERA_VERSION, 1});
-    ModelFileCamera camera{};
-    camera.id = 1;
-    camera.position[1] = -200.0f;
-    camera.position[2] = -80.0f;
-    camera.rotation[3] = 1.0f;
-    camera.fov = 0.8f;
-    camera.positionKeys = 2;
-    camera.rotationKeys = 1;
-    camera.fovKeys = 2;
-    Put(&out, camera);
-    PutFloats(&out, {0.0f, 2.0f, 0, -200, -80, 0, -260, -90});
-    PutFloats(&out, {0.0f, 0, 0, 0, 1});
-    PutFloats(&out, {0.0f, 2.0f, 0.8f, 0.6f});
-    return out;
+    ModelWriteBytes out;
+    out.U32(MODEL_CAMERA_VERSION);
+    out.U32(1);
+    out.U32(1);                     // id
+    out.F3(0, -200.0f, -80.0f);     // position
+    out.F3(0, 0, 0);                // rotation x, y, z
+    out.F(1.0f);                    // rotation w
+    out.F(0.8f);                    // field of view
+    out.U32(2);                     // position keys
+    out.U32(1);                     // rotation keys
+    out.U32(2);                     // field-of-view keys
+    for (float value : {0.0f, 2.0f, 0.0f, -200.0f, -80.0f, 0.0f, -260.0f, -90.0f})
+        out.F(value);
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        out.F(value);
+    for (float value : {0.0f, 2.0f, 0.8f, 0.6f})
+        out.F(value);
+    return out.out;
 }
 
 std::vector<u8> ModelWriteFile(ModelWriteKind kind) {
@@ -178,14 +182,13 @@ std::vector<u8> ModelWriteFile(ModelWriteKind kind) {
 }
 
 std::vector<u8> ModelWriteCollisionFile(ModelWriteKind kind) {
-    const ModelFileCylinder cylinder = kind == ModelWriteKind::Prop ? ModelFileCylinder{0, 36.0f, 72.0f, 0.0f}
-                                                                    : ModelFileCylinder{0, 20.0f, 80.0f, 0.0f};
-    std::vector<u8> classFlags;
-    Put(&classFlags, ModelFileClassFlags{MODEL_CLASS_FLAGS_VERSION, ClassFlag(ModelWriteGeometry(kind)),
-                                         ClassFlag(ModelWriteSkeleton(kind))});
+    const std::vector<u8> cylinders =
+        kind == ModelWriteKind::Prop ? Cylinders(36.0f, 72.0f, 0.0f) : Cylinders(20.0f, 80.0f, 0.0f);
+    const std::vector<u8> classFlags = ModelWriteDwords(
+        {MODEL_CLASS_FLAGS_VERSION, ClassFlag(ModelWriteGeometry(kind)), ClassFlag(ModelWriteSkeleton(kind))});
     return ModelWriteRiff(MODEL_RIFF_TYPE, {
                                                {MODEL_CHUNK_COLLISION_POINTS, CollisionPoints(kind)},
-                                               {MODEL_CHUNK_CYLINDERS, Cylinders(cylinder)},
+                                               {MODEL_CHUNK_CYLINDERS, cylinders},
                                                {MODEL_CHUNK_HULLS, kind == ModelWriteKind::Prop ? BoxHulls()
                                                                                                : std::vector<u8>{}},
                                                {MODEL_CHUNK_CLASS_FLAGS, classFlags},
@@ -196,8 +199,9 @@ std::vector<u8> ModelWriteBrokenFile(u32 code) {
     switch (code) {
     case MODEL_FILE_LOAD_VERSION: {
         std::vector<u8> skeleton = ModelWriteSkeleton(ModelWriteKind::Character);
-        const u32 older = MODEL_EXPANDED_VERSION - 1;
-        std::memcpy(skeleton.data(), &older, 4);
+        ModelWriteBytes edit{std::move(skeleton)};
+        edit.Set32(0, MODEL_EXPANDED_VERSION - 1);
+        skeleton = std::move(edit.out);
         return CharacterChunkWith(MODEL_CHUNK_SKELETON, skeleton);
     }
     case MODEL_FILE_LOAD_LEFT_OVER: {
@@ -206,10 +210,9 @@ std::vector<u8> ModelWriteBrokenFile(u32 code) {
         return CharacterChunkWith(MODEL_CHUNK_CAMERAS, cameras);
     }
     case MODEL_FILE_LOAD_CAMERA_SHORT: {
-        std::vector<u8> cameras = ModelWriteCameras();
-        const u32 two = 2;
-        std::memcpy(cameras.data() + 4, &two, 4);
-        return CharacterChunkWith(MODEL_CHUNK_CAMERAS, cameras);
+        ModelWriteBytes cameras{ModelWriteCameras()};
+        cameras.Set32(4, 2);
+        return CharacterChunkWith(MODEL_CHUNK_CAMERAS, std::move(cameras.out));
     }
     default:
         break;

@@ -10,6 +10,37 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTypes.h"
 
+// Little-endian bytes of a record, written field by field.
+struct ModelWriteBytes {
+    std::vector<u8> out;
+
+    size_t Here() const { return out.size(); }
+    void U8(u32 v) { out.push_back((u8)v); }
+    void U16(u32 v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    // Returns where the word went.
+    size_t U32(u32 v) {
+        const size_t at = Here();
+        U16(v);
+        U16(v >> 16);
+        return at;
+    }
+    void F(float v);
+    void F3(float x, float y, float z) {
+        F(x);
+        F(y);
+        F(z);
+    }
+    void Zero(size_t n) { out.insert(out.end(), n, 0); }
+    void Append(const std::vector<u8>& more) { out.insert(out.end(), more.begin(), more.end()); }
+    void Set32(size_t at, u32 v) {
+        for (u32 i = 0; i < 4; ++i)
+            out[at + i] = (u8)(v >> (8 * i));
+    }
+};
+
 enum class ModelWriteKind : u32 {
     Prop,       // a box with one material and one sequence on one key-less node
     Character,  // a walking figure with effects (the table below)

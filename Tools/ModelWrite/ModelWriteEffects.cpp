@@ -57,54 +57,40 @@ const char* const kConstNames[] = {"mdlGlowColor", "mdlGlowAnim"};
 const float kGlowColor[4] = {1.0f, 0.85f, 0.55f, 1.0f};
 
 // Little-endian words, with rel words pointed once their targets are placed.
-class Writer {
+class Writer : public ModelWriteBytes {
 public:
-    size_t Here() const { return m_bytes.size(); }
-    size_t Word(u32 value) {
-        const size_t at = Here();
-        for (u32 i = 0; i < 4; ++i)
-            m_bytes.push_back((u8)(value >> (8 * i)));
-        return at;
-    }
-    void Set(size_t at, u32 value) {
-        for (u32 i = 0; i < 4; ++i)
-            m_bytes[at + i] = (u8)(value >> (8 * i));
-    }
     // The rel word at `word` now points here.
-    void Point(size_t word) { Set(word, (u32)(i32)((i64)Here() - (i64)word)); }
+    void Point(size_t word) { Set32(word, (u32)(i32)((i64)Here() - (i64)word)); }
     // count rel words, for elements placed later.
     size_t Words(size_t count) {
         const size_t at = Here();
         for (size_t i = 0; i < count; ++i)
-            Word(0);
+            U32(0);
         return at;
     }
     void Array(size_t relWord, const std::vector<u32>& values) {
         Point(relWord);
         for (u32 v : values)
-            Word(v);
+            U32(v);
     }
     void Wide(size_t relWord, const std::u16string& text) {
         Point(relWord);
         for (char16_t c : text + u'\0') {
-            m_bytes.push_back((u8)c);
-            m_bytes.push_back((u8)(c >> 8));
+            out.push_back((u8)c);
+            out.push_back((u8)(c >> 8));
         }
         while (Here() % 4)
-            m_bytes.push_back(0);
+            out.push_back(0);
     }
     void Narrow(size_t relWord, const char* text) {
         Point(relWord);
         do
-            m_bytes.push_back((u8)*text);
+            out.push_back((u8)*text);
         while (*text++);
         while (Here() % 4)
-            m_bytes.push_back(0);
+            out.push_back(0);
     }
-    std::vector<u8> Take() { return std::move(m_bytes); }
-
-private:
-    std::vector<u8> m_bytes;
+    std::vector<u8> Take() { return std::move(out); }
 };
 
 void WriteLayerRecords(Writer* w, const std::vector<Effect>& effects) {
@@ -113,8 +99,8 @@ void WriteLayerRecords(Writer* w, const std::vector<Effect>& effects) {
     for (size_t e = 0; e < effects.size(); ++e) {
         w->Point(records + 4 * e);
         const Effect& effect = effects[e];
-        w->Word(effect.flags);
-        w->Word((u32)effect.layers.size());
+        w->U32(effect.flags);
+        w->U32((u32)effect.layers.size());
         const size_t arrays = w->Words(5);
         std::vector<u32> columns[5];
         for (const Layer& l : effect.layers) {
@@ -132,10 +118,10 @@ void WriteLayerRecords(Writer* w, const std::vector<Effect>& effects) {
 // The glowing replacement: the effect's glow ramp and the material's own first
 // texture, a fixed glow colour and the model's first animated constant.
 void WriteGlowEntry(Writer* w, size_t entry) {
-    w->Set(entry + QMET_ENTRY_TEX_COUNT, 2);
+    w->Set32(entry + QMET_ENTRY_TEX_COUNT, 2);
     w->Array(entry + QMET_ENTRY_TEX_TYPE, {QMET_ENTRY_TEX_EFFECT, QMET_ENTRY_TEX_MODEL});
     w->Array(entry + QMET_ENTRY_TEX_INDEX, {TEX_GLOW, 0});
-    w->Set(entry + QMET_ENTRY_CONST_COUNT, 2);
+    w->Set32(entry + QMET_ENTRY_CONST_COUNT, 2);
     w->Array(entry + QMET_ENTRY_CONST_NAME, {0, 1});
     w->Array(entry + QMET_ENTRY_CONST_TYPE, {QMET_CONST_FIXED, QMET_CONST_ANIMATED});
     w->Array(entry + QMET_ENTRY_CONST_VALUE, {0, 0});
@@ -152,13 +138,13 @@ std::vector<u8> Write(bool byName) {
 
     Writer w;
     w.Words(QMET_HEADER_BYTES / 4);
-    w.Set(QMET_HEADER_MAGIC, QMET_MAGIC);
-    w.Set(QMET_HEADER_VERSION, QMET_VERSION);
-    w.Set(QMET_HEADER_FLAGS, byName ? 0 : QMET_FLAG_FILE_IDS);
-    w.Set(QMET_HEADER_EFFECT_COUNT, (u32)effects.size());
-    w.Set(QMET_HEADER_BINARY_KEY_COUNT, keyCount);
-    w.Set(QMET_HEADER_TEX_COUNT, TEX_COUNT);
-    w.Set(QMET_HEADER_COLOR_COUNT, COLOR_COUNT);
+    w.Set32(QMET_HEADER_MAGIC, QMET_MAGIC);
+    w.Set32(QMET_HEADER_VERSION, QMET_VERSION);
+    w.Set32(QMET_HEADER_FLAGS, byName ? 0 : QMET_FLAG_FILE_IDS);
+    w.Set32(QMET_HEADER_EFFECT_COUNT, (u32)effects.size());
+    w.Set32(QMET_HEADER_BINARY_KEY_COUNT, keyCount);
+    w.Set32(QMET_HEADER_TEX_COUNT, TEX_COUNT);
+    w.Set32(QMET_HEADER_COLOR_COUNT, COLOR_COUNT);
 
     std::vector<u32> keys;
     for (const Effect& e : effects)
@@ -167,7 +153,7 @@ std::vector<u8> Write(bool byName) {
     WriteLayerRecords(&w, effects);
 
     w.Point(QMET_HEADER_BINARY_KEYS);
-    const size_t binaryKeys = byName ? w.Words(keyCount) : w.Word(MODEL_WRITE_BINARY_MATERIAL);
+    const size_t binaryKeys = byName ? w.Words(keyCount) : w.U32(MODEL_WRITE_BINARY_MATERIAL);
     w.Point(QMET_HEADER_BINARY_TABLES);
     const size_t tables = w.Words(effects.size());
     std::vector<size_t> glowEntries;
@@ -187,20 +173,16 @@ std::vector<u8> Write(bool byName) {
     for (u32 i = 0; i < 2; ++i)
         w.Narrow(names + 4 * i, kConstNames[i]);
     w.Point(QMET_HEADER_CONST_VALUES);
-    for (float f : kGlowColor) {
-        u32 bits;
-        static_assert(sizeof bits == sizeof f);
-        std::memcpy(&bits, &f, 4);
-        w.Word(bits);
-    }
+    for (float f : kGlowColor)
+        w.F(f);
     w.Array(QMET_HEADER_COLORS, std::vector<u32>(kColors, kColors + COLOR_COUNT));
 
     w.Point(QMET_HEADER_TEXTURES);
     if (!byName) {
-        w.Word(MODEL_WRITE_EFFECT_TEX_GLOW);
-        w.Word(MODEL_WRITE_EFFECT_TEX_FROST);
+        w.U32(MODEL_WRITE_EFFECT_TEX_GLOW);
+        w.U32(MODEL_WRITE_EFFECT_TEX_FROST);
         for (size_t entry : glowEntries)
-            w.Set(entry + QMET_ENTRY_MATERIAL, MODEL_WRITE_BINARY_MATERIAL_GLOW);
+            w.Set32(entry + QMET_ENTRY_MATERIAL, MODEL_WRITE_BINARY_MATERIAL_GLOW);
     } else {
         const size_t textures = w.Words(TEX_COUNT);
         for (u32 i = 0; i < TEX_COUNT; ++i)
@@ -210,7 +192,7 @@ std::vector<u8> Write(bool byName) {
         for (size_t i = 0; i < glowEntries.size(); ++i)
             w.Wide(glowEntries[i] + QMET_ENTRY_MATERIAL, glowNames[i % keyCount]);
     }
-    w.Set(QMET_HEADER_SIZE_CHECK, (u32)(w.Here() - QMET_HEADER_BYTES));
+    w.Set32(QMET_HEADER_SIZE_CHECK, (u32)(w.Here() - QMET_HEADER_BYTES));
     return w.Take();
 }
 

@@ -17,34 +17,7 @@ constexpr u32 FVF_NORMAL = 0x4;
 constexpr u32 FVF_TEX0 = 0x10;
 constexpr u32 NO_NODE = 0xFFFFFFFF;
 
-struct Bytes {
-    std::vector<u8> out;
-    void U8(u32 v) { out.push_back((u8)v); }
-    void U16(u32 v) {
-        U8(v);
-        U8(v >> 8);
-    }
-    void U32(u32 v) {
-        U16(v);
-        U16(v >> 16);
-    }
-    void F(float v) {
-        u32 bits;
-        std::memcpy(&bits, &v, 4);
-        U32(bits);
-    }
-    void F3(float x, float y, float z) {
-        F(x);
-        F(y);
-        F(z);
-    }
-    void Zero(u32 n) { out.insert(out.end(), n, 0); }
-    void Append(const std::vector<u8>& more) { out.insert(out.end(), more.begin(), more.end()); }
-    void Set32(size_t at, u32 v) {
-        for (u32 i = 0; i < 4; ++i)
-            out[at + i] = (u8)(v >> (8 * i));
-    }
-};
+using Bytes = ModelWriteBytes;
 
 struct Vertex {
     float pos[3], normal[3], uv[2];

@@ -11,29 +11,14 @@ namespace {
 
 using Desc = ModelWriteSkeletonDesc;
 
-struct Out {
-    std::vector<u8> b;
-    void U8(u32 v) { b.push_back((u8)v); }
-    void U16(u32 v) {
-        U8(v);
-        U8(v >> 8);
-    }
-    void U32(u32 v) {
-        U16(v);
-        U16(v >> 16);
-    }
-    void F32(float f) {
-        u32 v;
-        std::memcpy(&v, &f, sizeof v);
-        U32(v);
-    }
+struct Out : ModelWriteBytes {
     void Times(const std::vector<u32>& t) {
         for (u32 v : t)
             U32(v);
     }
     void Floats(const std::vector<float>& f) {
         for (float v : f)
-            F32(v);
+            F(v);
     }
     void Track(const Desc::Track& t) {
         Times(t.times);
@@ -187,9 +172,9 @@ void Header(Out& o, const Desc& d) {
     o.U32((u32)d.cylinders.size());
     o.U32((u32)d.sequences.size());
     o.U32(d.classFlags);
-    o.F32(d.impostorDistance);
+    o.F(d.impostorDistance);
     o.U32(d.linkKey);
-    o.F32(d.scale);
+    o.F(d.scale);
     o.U32((u32)d.nodes.size());
     o.U32((u32)d.finalPop);
     o.U32((u32)d.actionPoints.size());
@@ -211,15 +196,15 @@ void Header(Out& o, const Desc& d) {
 void Bones(Out& o, const Desc& d) {
     for (const Desc::Cylinder& c : d.cylinders) {
         o.U32(c.slot);
-        o.F32(c.radius);
-        o.F32(c.top);
-        o.F32(c.bottom);
+        o.F(c.radius);
+        o.F(c.top);
+        o.F(c.bottom);
     }
     for (const Desc::ActionPoint& a : d.actionPoints) {
         o.U32(a.key);
-        o.F32(a.x);
-        o.F32(a.y);
-        o.F32(a.z);
+        o.F(a.x);
+        o.F(a.y);
+        o.F(a.z);
         o.U32(a.node);
         o.U32(a.visTrack);
     }
@@ -256,7 +241,7 @@ void Sequences(Out& o, const Desc& d) {
         o.U8(s.firstMarker);
         o.U8(s.endMarker);
         o.U32(s.loopOffset);
-        o.F32(s.value);
+        o.F(s.value);
     }
     for (const Desc::Deformer& f : d.deformers) {
         o.U32(f.reserved);
@@ -273,7 +258,7 @@ void Effects(Out& o, const Desc& d) {
     for (const Desc::SoundEffect& s : d.soundEffects) {
         o.U32((u32)s.time);
         o.U32(s.path);
-        o.F32(s.distance);
+        o.F(s.distance);
         o.U16((u16)s.x);
         o.U16((u16)s.y);
         o.U16((u16)s.z);
@@ -306,7 +291,7 @@ void Effects(Out& o, const Desc& d) {
         o.U32(t.hash);
         o.U32((u32)t.times.size());
         o.Times(t.times);
-        o.b.insert(o.b.end(), t.values.begin(), t.values.end());
+        o.out.insert(o.out.end(), t.values.begin(), t.values.end());
     }
     HashTracks(o, d.fourFloatTracks);
     for (const Desc::Event& e : d.events)
@@ -342,7 +327,7 @@ std::vector<u8> ModelWriteSkeletonBytes(const ModelWriteSkeletonDesc& desc) {
     Bones(o, desc);
     Sequences(o, desc);
     Effects(o, desc);
-    return o.b;
+    return o.out;
 }
 
 std::vector<u8> ModelWriteSkeleton(ModelWriteKind kind) {
