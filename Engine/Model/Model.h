@@ -141,17 +141,20 @@ float ModelStopEmitting(HModel model, bool stop);
 // into the first and the file at path (null: none) into the second.
 void ModelEffectsLoad(u32 fileId, const wchar* path);
 
-// --- impostors and packed files ---
-// The impostor service (pictures of far models), started by the UI and
-// stopped at its end.
+// --- the impostor service ---
+// Pictures of far models, started by the UI and stopped at its end.
 void ModelImpostorsStart();
 void ModelImpostorsStop();
-// Expands a fetched model file; 0 when the file is refused. state is the
-// incremental expansion's state or null; it stays non-null
-// while the expansion is unfinished.
+
+// --- inner calls that other modules make ---
+// The downloader (DnBloat.cpp): expands a fetched model file; 0 when the file
+// is refused. state is the incremental expansion's state or null; it stays
+// non-null while the expansion is unfinished.
 u32 ModelExpandFile(u32 fileId, u32 bytes, const void* data, void** state);
-// Non-zero when the UI impostor of a model file was unpacked into the
-// default archive: stream 1 of the file exists from then on.
+// The front end's UI pictures (GrUiTex.cpp), which also take
+// MdlTexCreateWhiteTexture above for an image they cannot decode: non-zero
+// when the UI impostor of a model file was unpacked into the default archive;
+// stream 1 of the file exists from then on.
 u32 IMdlDecompUnpackUiImpostor(u32 fileId);
 
 // --- what the zones, the previews and the pregame scenes use ---
