@@ -41,7 +41,7 @@ public:
         HandleCloseSafe(m_model);
         m_models.SetCount(0);
         const Vec3 origin = {0, 0, 0};
-        const ModelCreateParams params = {fileName, &origin, MODEL_FLAGS, 0, nullptr};
+        const ModelCreateParams params = {fileName, &origin, MODEL_FLAGS, {}};
         m_model = ModelCreate(&params);
         if (!m_model)
             return;

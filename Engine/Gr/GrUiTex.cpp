@@ -47,7 +47,7 @@ HGrTexture DecodeImage(const wchar* path, u32 bytes, const u8* image, u32 flags)
     }
     if (bits)
         GrImageFree(bits);
-    return MdlTexCreatePlaceholder(GR_TEXTURE_ENABLE_MODIFICATION);
+    return MdlTexCreateWhiteTexture(GR_TEXTURE_ENABLE_MODIFICATION);
 }
 
 // The picture chunk's image bytes; null when the chunk is malformed.

@@ -6,100 +6,167 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
 
-// Keeps unused models in the model cache when their last user goes.
-void ModelSetKeepCache(u32 keep);
-// Nesting counters.
-void ModelSuppressImpostors(u32 suppress);
-void ModelSetFullLod(u32 full);
-void ModelShutdown();
-// The impostor service (pictures of far models), started by the UI and
-// stopped at its end.
-void ModelImpostorsStart();
-void ModelImpostorsStop();
-// The model effects of an archive file.
-void ModelEffectsLoad(const wchar* fileName);
-// Expands a fetched model file; 0 when the file is refused. state is the
-// incremental expansion's state or null; it stays non-null
-// while the expansion is unfinished.
-u32 ModelExpandFile(u32 fileId, u32 bytes, const void* data, void** state);
-
-// --- model instances: what the zones and the model view control use ---
-// A loaded model file placed in the world; closed with HandleClose.
+struct HandleRec;
 using HModel = HandleRec*;
+using HFile = HandleRec*;
 
+constexpr u32 MODEL_NUM_TEX_BLITIDS = 6;
+
+// --- creation and the file data (instances) ---
 struct ModelCreateParams {
     const wchar* fileName;
     const Vec3* position;
-    u32 flags;  // MODEL_CREATE_FLAG_*
-    // Textures in place of the file's own, or 0 and null.
-    u32 textureCount;
-    const HGrTexture* textures;
+    u32 flags;  // the creation bits of flag word A
+    HGrTexture textures[MODEL_NUM_TEX_BLITIDS];  // blit textures, 0 for none
 };
+HModel ModelCreate(const ModelCreateParams* params);
+HModel ModelCreateAt(const wchar* fileName, const Vec3* position);
+HModel ModelCreateFromSkeleton(const wchar* skelFileName, const Vec3* position, u32 flags,
+                               const HGrTexture* textures /* six or null */);
+void ModelShutdown();
+void ModelSetRetainUnused(u32 retain);
 
+// --- queries and settings (instances) ---
+u32 ModelIsLoaded(HModel model);
+u32 ModelHasPose(HModel model);
+u32 ModelGetFileFlags(HModel model);
+u32 ModelGetSkeletonFlags(HModel model);
+void ModelGetFileName(HModel model, u32 chars, wchar* filename);
+u32 ModelGetLinkKey(HModel model);
+float ModelGetFileScale(HModel model);
+void ModelGetBoundPoint(HModel model, u32 index, float* radius, float* top, float* bottom);
+void ModelGetLinkPointKeys(HModel model, TGrowArray<u32>* keys);
+void ModelGetLinkPoints(HModel model, u32 key, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second);
+u32 ModelGetLinkSphere(HModel model, u32 kind, Vec3* position, float* radius);
+void ModelGetSoundFiles(HModel model, u32 key, TGrowArray<const wchar*>* files);
+// Position, rotation quaternion (x, y, z, w) and field of view of an animated camera.
+void ModelGetAnimatedCamera(HModel model, u32 cameraId, Vec3* position, float rotation[4], float* fov);
+void ModelGetTexture(HModel model, u32 blitTexId, HGrTexture* texture, HGrTexture* original);
+void ModelResetTexture(HModel model, u32 blitTexId);
+void ModelSetTexture(HModel model, u32 blitTexId, HGrTexture texture);
+void ModelEffectAdd(HModel model, u32 id);
+void ModelEffectRemove(HModel model, u32 id);
+u32 ModelSetMaterialMode(HModel model, u32 mode);
+void ModelSetEffectModel(HModel model, u32 kind);
+void ModelSetVector(HModel model, u32 slot, const float value[4]);
+void ModelSetLayer(HModel model, u32 layer);
+void ModelSetOpacity(HModel model, u32 opacity);
+void ModelSetImpostorDistance(HModel model, float distance);
+void ModelLink(HModel parent, u32 key, HModel child, u32 flags);
+void ModelUnlink(HModel parent, u32 key, HModel child);
+u32 ModelGetCollisionGeoset(HModel model, const Vec3* point, u32 layer, float tolerance, HGrGeoset* geoset,
+                            u32* checksum, u32* geosetChanged);
+u32 ModelCollisionIntersectRay(HModel model, const Vec3* origin, const Vec3* direction, float tolerance,
+                               float* dist, u32* layer);
+u32 ModelCollisionGetHeight(HModel model, const Vec3* point, u32 layer, float tolerance, float* height);
+
+// --- the collision file, read without an instance ---
+HFile ModelLoadCollision(const wchar* fileName, u32* error);
+// 16-byte records: collision points {u8 surface, flags, portal, target; float x, y, z}
+// and cylinders {u32 slot; float radius, top, bottom}, as the file stores them.
+struct ModelCollisionPoint {
+    u8 surface, flags, portal, target;
+    float x, y, z;
+};
+struct ModelCylinder {
+    u32 slot;
+    float radius, top, bottom;
+};
+void ModelFileReadCollision(HFile file, u32* skeletonClassFlags, u32* geometryClassFlags,
+                            TGrowArray<ModelCollisionPoint>* points, TGrowArray<ModelCylinder>* cylinders);
+struct ModelPlane {
+    float a, b, c, d;
+};
+void ModelFileReadPlanes(HFile file, TGrowArray<u32>* flags, TGrowArray<u32>* planeCounts,
+                         TGrowArray<ModelPlane>* planes);
+
+// --- time, placement and detail (animation) ---
+void ModelFrameUpdate(float seconds);
+// Returns flag word A after a full update, 1 when only the impostor is drawn.
+u32 ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* queue, u32 flags);
+void ModelSetPosition(HModel model, const Vec3* position, const Vec3* forward, const Vec3* up);
+void ModelSetPositionForward(HModel model, const Vec3* position, const Vec3* forward);
+void ModelSetLocation(HModel model, const Vec3* position);
+void ModelSetScale(HModel model, float scale);
+float ModelGetScale(HModel model);
+void ModelSetWind(const Vec3* wind);
+i32 ModelSuppressImpostors(bool on);
+void ModelSetFullLod(bool on);
+void ModelMakeWorldMatrix(const Vec3* position, const Vec3* forward, const Vec3* up, float scale, float row0[4],
+                          float row1[4], float row2[4]);
+
+// --- sequences ---
+void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags);
+void ModelPlaySequenceIndex(HModel model, u32 index, u32 flags);
+void ModelBlendSequence(HModel model, u32 index, float startOffset, float blendTime, float rampIn, float rampOut,
+                        float blendRatio);
+void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* seqCount, u32* seqStartIndex);
+struct ModelSequenceInfo {
+    u32 id;
+    float seconds;
+    float value;  // the record's float word
+};
+// The length in model time units.
+i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data);
+struct ModelSequenceMarker {
+    u32 key;
+    float seconds;
+};
+const ModelSequenceMarker* ModelGetSequenceMarkers(HModel model, u32 index, u32* count);
+void ModelGetSequenceIds(HModel model, TGrowArray<u32>* sequenceArray);
+void ModelDeformSequence(HModel model, u32 sequenceId, float weight, u32 flags);
+void ModelDeformSetPosition(HModel model, u32 sequenceId, float fraction);
+void ModelDeformStop(HModel model, u32 sequenceId);
+struct ModelSequenceFallback {
+    u32 id;
+    u32 fallbackId;  // 0xFFFFFFFF: none
+};
+void ModelSequenceSetFallbacks(u32 count, const ModelSequenceFallback* pairs);
+
+// --- materials and textures ---
+void ModelSetTextureQuality(u32 level);
+u32 ModelGetTextureQuality();
+void ModelForceMaterialLoad(bool on);
+HGrTexture MdlTexCreateWhiteTexture(u32 flags);
+
+// --- effects, views and emitters ---
+void ModelSetSoundVariable(HModel model, u32 variable, u32 value);
+void ModelViewSet(const Vec3* camera, const Vec3* direction);
+void ModelViewPush();
+void ModelViewPop();
+float ModelStopEmitting(HModel model, bool stop);
+
+// --- the effects file ---
+// Clears both effect tables, then loads the archive file fileId (0: none)
+// into the first and the file at path (null: none) into the second.
+void ModelEffectsLoad(u32 fileId, const wchar* path);
+
+// --- the impostor service ---
+// Pictures of far models, started by the UI and stopped at its end.
+void ModelImpostorsStart();
+void ModelImpostorsStop();
+
+// --- inner calls that other modules make ---
+// The downloader (DnBloat.cpp): expands a fetched model file; 0 when the file
+// is refused. state is the incremental expansion's state or null; it stays
+// non-null while the expansion is unfinished.
+u32 ModelExpandFile(u32 fileId, u32 bytes, const void* data, void** state);
+// The front end's UI pictures (GrUiTex.cpp), which also take
+// MdlTexCreateWhiteTexture above for an image they cannot decode: non-zero
+// when the UI impostor of a model file was unpacked into the default archive;
+// stream 1 of the file exists from then on.
+u32 IMdlDecompUnpackUiImpostor(u32 fileId);
+
+// --- what the zones, the previews and the pregame scenes use ---
+struct GrBound;
+// The box and sphere around the model's graphics models as of the last update.
+void ModelGetBound(HModel model, GrBound* bound);
 enum : u32 {
     MODEL_CREATE_FLAG_FULL_SHADOW = 0x40,  // a spot in full terrain shadow
 };
-
 enum : u32 {
     MODEL_UPDATE_FLAG_REFLECTION = 0x2,  // the water reflection's pass
+    MODEL_UPDATE_FLAG_FLOCK = 0x8,       // a flock moves its members along their path
 };
-
-// Null, with a log line, when the file cannot be loaded.
-HModel ModelCreate(const ModelCreateParams* params);
-// Advances the model by seconds and appends its graphics models, which stay
-// the model's and live as long as it does.
-void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags);
-void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags);
-
-// --- what the graphics front end uses ---
-// Non-zero when the UI impostor of a model file was unpacked into the
-// default archive: stream 1 of the file exists from then on.
-u32 IMdlDecompUnpackUiImpostor(u32 fileId);
-// A 4 x 4 DXT1 texture of 3 levels that stands for a picture that cannot be shown.
-HGrTexture MdlTexCreatePlaceholder(u32 flags);
-
-// --- what the UI's character previews and pregame scenes use ---
-struct GrBound;
-// The sequences of a model file that carry an animation id: their count and
-// the index of the first (count 0 when the model has none).
-void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* count, u32* firstIndex);
-// The id and the length in seconds of the sequence at an index.
-void ModelGetSequenceInfo(HModel model, u32 index, u32* sequenceId, float* seconds);
-void ModelPlaySequenceIndex(HModel model, u32 index, u32 flags);
-void ModelSetPositionForward(HModel model, const Vec3* position, const Vec3* forward);
-// 0 to 255.
-void ModelSetOpacity(HModel model, u32 opacity);
-float ModelGetScale(HModel model);
-void ModelSetScale(HModel model, float scale);
 // Material effects laid over the whole model (4: the highlight of a chosen character).
 enum : u32 { MODEL_EFFECT_HIGHLIGHT = 4 };
-void ModelEffectAdd(HModel model, u32 effect);
-void ModelEffectRemove(HModel model, u32 effect);
-// Nonzero once the model's file is loaded.
-u32 ModelIsLoaded(HModel model);
-// Attaches child at the parent's link point of the child's own link key.
-u32 ModelGetLinkKey(HModel model);
-void ModelLink(HModel parent, HModel child, u32 linkKey);
-void ModelUnlink(HModel child);
-// Appends the positions and the second points (directions) of the link
-// points with that id, in world space as of the last update.
-void ModelGetLinkPoints(HModel model, u32 linkKey, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second);
-// The box and sphere around the model's graphics models as of the last update.
-void ModelGetBound(HModel model, GrBound* bound);
-// The per-frame tick of the model system.
-void ModelFrameUpdate(float seconds);
-// The model texture level the model system loads (0 full, 1 reduced); a
-// change rebuilds the model textures.
-u32 ModelGetTextureQuality();
-void ModelSetTextureQuality(u32 quality);
-// The model view (the camera that level of detail, billboards and sounds
-// follow): its position and viewing direction.
-void ModelViewSet(const Vec3* position, const Vec3* direction);
-// The wind that moves the models' cloth and leaves.
-void ModelSetWind(const Vec3* wind);
-// Replaces one of the model's textures (slot as the model file numbers them).
-void ModelSetTexture(HModel model, u32 slot, HGrTexture texture);
-// The camera a camera model carries in its current pose: position and field of view.
-void ModelGetCamera(HModel model, Vec3* position, float* fov);
-// ModelUpdate flags: a flock moves its members along their path.
-enum : u32 { MODEL_UPDATE_FLAG_FLOCK = 0x8 };

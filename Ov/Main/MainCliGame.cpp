@@ -122,9 +122,9 @@ void MainCliOnCreate(const EventInfo*, const void*) {
     EventSetFrameRate(MAIN_INACTIVE_FRAME_RATE);
     MainCliSeedRandom();
     TextSetStringTable(CONST_TEXT_STRINGS, ConstTextGetTable());
-    ModelSetKeepCache(1);
+    ModelSetRetainUnused(1);
     if (EventIsPlayback())
-        ModelSuppressImpostors(1);
+        ModelSuppressImpostors(true);
 
     if (ParamGetFlag(PARAM_FLAG_NOPATCHUI)) {
         DownloadStartHeadless(ParamGetFlag(PARAM_FLAG_IMAGE), 0);
@@ -203,7 +203,7 @@ void MainCliEnterGame() {
     SndStartup(0);
     UiStart();
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
-        ModelSetFullLod(1);
-        ModelSuppressImpostors(1);
+        ModelSetFullLod(true);
+        ModelSuppressImpostors(true);
     }
 }

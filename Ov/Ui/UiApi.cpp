@@ -121,9 +121,7 @@ void ApplyStartPrefs(const MainCliStartInfo& info) {
     GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_LOD, info.textureLod);
     GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_LOD, info.textureLod);
     ModelImpostorsStart();
-    wchar name[FILE_ID_PATH_CHARS];
-    ArchiveName(MODEL_EFFECTS_FILE_ID, name);
-    ModelEffectsLoad(name);
+    ModelEffectsLoad(MODEL_EFFECTS_FILE_ID, nullptr);
 }
 
 // The picture of the mark-up texts' list items, one 16 x 16 cell.

@@ -104,7 +104,7 @@ void Restore() {
         s_hideUi = false;
     }
     FrameShowCursor(true);
-    ModelSuppressImpostors(0);
+    ModelSuppressImpostors(false);
     MapSetPref(MAP_PREF_TERRAIN_QUALITY, s_saved.terrainQuality);
     MapSetPref(MAP_PREF_REFLECTIONS, s_saved.reflections);
     AvSetPref(AV_PREF_SHADOW_QUALITY, s_saved.shadowQuality);
@@ -123,7 +123,7 @@ void UiScreenPrepare(bool keepUi) {
         s_hideUi = true;
     }
     FrameShowCursor(false);
-    ModelSuppressImpostors(1);
+    ModelSuppressImpostors(true);
     s_saved.reflections = MapGetPref(MAP_PREF_REFLECTIONS);
     s_saved.terrainQuality = MapGetPref(MAP_PREF_TERRAIN_QUALITY);
     s_saved.shadowQuality = AvGetPref(AV_PREF_SHADOW_QUALITY);

@@ -1,5 +1,7 @@
 #include "Fakes/FakeModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,8 @@
 namespace {
 
 constexpr u32 KEY_MODEL = HANDLE_KEY('m', 'd', 'l', 'i');
+// Sequence lengths come back in model time units.
+constexpr float MODEL_UNITS_PER_SECOND = 100000;
 
 u32 s_live;
 
@@ -94,9 +98,11 @@ HGrModel FakeModelGraphics(HModel model) {
     return InstanceOf(model)->graphics;
 }
 
-void ModelSetKeepCache(u32) {}
+void ModelSetRetainUnused(u32) {}
 
-void ModelSuppressImpostors(u32) {}
+i32 ModelSuppressImpostors(bool on) {
+    return on ? 1 : -1;
+}
 
 void ModelImpostorsStart() {
     FakeCalls().push_back("ModelImpostorsStart");
@@ -106,11 +112,11 @@ void ModelImpostorsStop() {
     FakeCalls().push_back("ModelImpostorsStop");
 }
 
-void ModelEffectsLoad(const wchar* fileName) {
-    FakeCalls().push_back("ModelEffectsLoad " + std::to_string(ExtractArchiveFileId(fileName, nullptr)));
+void ModelEffectsLoad(u32 fileId, const wchar* path) {
+    FakeCalls().push_back("ModelEffectsLoad " + std::to_string(fileId) + (path ? " " + Narrow(path) : ""));
 }
 
-void ModelSetFullLod(u32) {}
+void ModelSetFullLod(bool) {}
 
 void ModelShutdown() {}
 
@@ -132,7 +138,7 @@ HModel ModelCreate(const ModelCreateParams* params) {
     return HandleCreate(new Instance(FakeModelGet().color), "HModel", KEY_MODEL, nullptr, nullptr);
 }
 
-void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags) {
+u32 ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags) {
     Instance* instance = InstanceOf(model);
     ASSERT(models);
     char line[96];
@@ -140,6 +146,7 @@ void ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 
     FakeCalls().push_back(line);
     instance->state.seconds += seconds;
     models->Add(instance->graphics);
+    return 0;
 }
 
 void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags) {
@@ -186,23 +193,20 @@ void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* count, u32* firstI
     }
 }
 
-void ModelGetSequenceInfo(HModel model, u32 index, u32* sequenceId, float* seconds) {
+i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data) {
     InstanceOf(model);
+    ASSERT(data);
+    *data = {};
     u32 first = 0;
     for (const auto& [id, lengths] : FakeModelGet().sequences) {
         if (index < first + lengths.size()) {
-            if (sequenceId)
-                *sequenceId = id;
-            if (seconds)
-                *seconds = lengths[index - first];
-            return;
+            data->id = id;
+            data->seconds = lengths[index - first];
+            break;
         }
         first += (u32)lengths.size();
     }
-    if (sequenceId)
-        *sequenceId = 0;
-    if (seconds)
-        *seconds = 0;
+    return (i32)std::lround(data->seconds * MODEL_UNITS_PER_SECOND);
 }
 
 void ModelPlaySequenceIndex(HModel model, u32 index, u32 flags) {
@@ -254,14 +258,15 @@ u32 ModelGetLinkKey(HModel model) {
     return FakeModelGet().linkKey;
 }
 
-void ModelLink(HModel parent, HModel child, u32 linkKey) {
+void ModelLink(HModel parent, u32 key, HModel child, u32 flags) {
     InstanceOf(child)->state.linkedTo = parent;
-    FakeCalls().push_back("ModelLink " + Tag(parent) + " " + Tag(child) + " " + std::to_string(linkKey));
+    FakeCalls().push_back("ModelLink " + Tag(parent) + " " + std::to_string(key) + " " + Tag(child) + " " +
+                          std::to_string(flags));
 }
 
-void ModelUnlink(HModel child) {
+void ModelUnlink(HModel parent, u32 key, HModel child) {
     InstanceOf(child)->state.linkedTo = nullptr;
-    FakeCalls().push_back("ModelUnlink " + Tag(child));
+    FakeCalls().push_back("ModelUnlink " + Tag(parent) + " " + std::to_string(key) + " " + Tag(child));
 }
 
 void ModelGetLinkPoints(HModel model, u32 linkKey, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second) {
@@ -314,9 +319,11 @@ void ModelSetTexture(HModel model, u32 slot, HGrTexture texture) {
     FakeCalls().push_back("ModelSetTexture " + Tag(model) + " " + std::to_string(slot) + (texture ? " set" : " none"));
 }
 
-void ModelGetCamera(HModel model, Vec3* position, float* fov) {
+void ModelGetAnimatedCamera(HModel model, u32, Vec3* position, float rotation[4], float* fov) {
     InstanceOf(model);
-    ASSERT(position && fov);
+    ASSERT(position && rotation && fov);
     *position = FakeModelGet().cameraPosition;
+    const float turned[4] = {-0.70710677f, 0, 0, 0.70710677f};
+    std::copy(turned, turned + 4, rotation);
     *fov = FakeModelGet().cameraFov;
 }

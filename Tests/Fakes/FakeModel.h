@@ -1,5 +1,5 @@
 // A scripted model module (Engine/Model/Model.h): the expander, the impostor
-// unpacker and the placeholder answer what is scripted and go to FakeCalls;
+// unpacker and the white texture answer what is scripted and go to FakeCalls;
 // the cache switches do nothing.
 //
 // Model instances: ModelCreate hands out a model whose one graphics model is
@@ -24,7 +24,7 @@ struct FakeModel {
     u32 expandResult = 1;
     // The unpacker's work and answer (0 when unset), e.g. putting stream 1.
     std::function<u32(u32 fileId)> unpackUiImpostor;
-    // What the next MdlTexCreatePlaceholder returns, once; the caller takes it over.
+    // What the next MdlTexCreateWhiteTexture returns, once; the caller takes it over.
     HGrTexture placeholder = nullptr;
     // ModelCreate answers null.
     bool failCreate = false;
@@ -42,7 +42,7 @@ struct FakeModel {
     u32 textureQuality = 0;
     std::vector<u32> createdFiles;  // the archive file id of each ModelCreate call, 0 for other names
     Vec3 wind{};                    // the last ModelSetWind
-    Vec3 cameraPosition{};          // what ModelGetCamera answers
+    Vec3 cameraPosition{};          // what ModelGetAnimatedCamera answers, for any camera id
     float cameraFov = 1;
 };
 // The script every call reads; reset it with FakeModelGet() = {}.

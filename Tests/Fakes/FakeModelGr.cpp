@@ -15,8 +15,8 @@ u32 IMdlDecompUnpackUiImpostor(u32 fileId) {
     return model.unpackUiImpostor ? model.unpackUiImpostor(fileId) : 0;
 }
 
-HGrTexture MdlTexCreatePlaceholder(u32 flags) {
-    FakeCalls().push_back("MdlTexCreatePlaceholder " + std::to_string(flags));
+HGrTexture MdlTexCreateWhiteTexture(u32 flags) {
+    FakeCalls().push_back("MdlTexCreateWhiteTexture " + std::to_string(flags));
     HGrTexture texture = FakeModelGet().placeholder;
     FakeModelGet().placeholder = nullptr;
     return texture;

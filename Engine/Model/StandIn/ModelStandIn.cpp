@@ -6,17 +6,20 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
 
-void ModelSetKeepCache(u32) {}
+void ModelSetRetainUnused(u32) {}
 
-void ModelSuppressImpostors(u32) {}
+// With no impostors there is nothing to suppress; the answer is the step.
+i32 ModelSuppressImpostors(bool on) {
+    return on ? 1 : -1;
+}
 
 void ModelImpostorsStart() {}
 
 void ModelImpostorsStop() {}
 
-void ModelEffectsLoad(const wchar*) {}
+void ModelEffectsLoad(u32, const wchar*) {}
 
-void ModelSetFullLod(u32) {}
+void ModelSetFullLod(bool) {}
 
 void ModelShutdown() {}
 
@@ -39,8 +42,9 @@ HModel ModelCreate(const ModelCreateParams* params) {
 }
 
 // No model is ever handed out, so none can be advanced or played.
-void ModelUpdate(HModel model, float, TGrowArray<HGrModel>*, u32) {
+u32 ModelUpdate(HModel model, float, TGrowArray<HGrModel>*, u32) {
     ASSERT(model);
+    return 0;
 }
 
 void ModelPlaySequence(HModel model, u32, u32) {
@@ -51,10 +55,11 @@ u32 IMdlDecompUnpackUiImpostor(u32) {
     return 0;
 }
 
-// A magenta and black checker of 2 x 2 squares; the smaller levels of a DXT
-// image still take one whole block, so all three share it.
-HGrTexture MdlTexCreatePlaceholder(u32 flags) {
-    static const u8 kBlock[8] = {0x1F, 0xF8, 0x00, 0x00, 0x05, 0x05, 0x50, 0x50};
+// Plain white: both end colours white and every texel on the blend of the
+// two. The smaller levels of a DXT image still take one whole block, so all
+// three share it.
+HGrTexture MdlTexCreateWhiteTexture(u32 flags) {
+    static const u8 kBlock[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xAA, 0xAA, 0xAA, 0xAA};
     const u8* levels[3] = {kBlock, kBlock, kBlock};
     const u32 dims[2] = {4, 4};
     return GrTextureCreate(levels, GR_FORMAT_DXT1, dims, 3, flags);
@@ -68,12 +73,10 @@ void ModelGetSequenceRange(HModel model, u32, u32* count, u32* firstIndex) {
     *firstIndex = 0;
 }
 
-void ModelGetSequenceInfo(HModel model, u32, u32* sequenceId, float* seconds) {
-    ASSERT(model);
-    if (sequenceId)
-        *sequenceId = 0;
-    if (seconds)
-        *seconds = 0;
+i32 ModelGetSequenceInfo(HModel model, u32, ModelSequenceInfo* data) {
+    ASSERT(model && data);
+    *data = {};
+    return 0;
 }
 
 void ModelPlaySequenceIndex(HModel model, u32, u32) {
@@ -115,12 +118,12 @@ u32 ModelGetLinkKey(HModel model) {
     return 0;
 }
 
-void ModelLink(HModel parent, HModel child, u32) {
+void ModelLink(HModel parent, u32, HModel child, u32) {
     ASSERT(parent && child);
 }
 
-void ModelUnlink(HModel child) {
-    ASSERT(child);
+void ModelUnlink(HModel parent, u32, HModel child) {
+    ASSERT(parent && child);
 }
 
 void ModelGetLinkPoints(HModel model, u32, TGrowArray<Vec3>*, TGrowArray<Vec3>*) {
@@ -158,8 +161,12 @@ void ModelSetTexture(HModel model, u32, HGrTexture) {
     ASSERT(model);
 }
 
-void ModelGetCamera(HModel model, Vec3* position, float* fov) {
-    ASSERT(model && position && fov);
+// No camera has the id: the outputs keep the defaults a missing camera gives.
+void ModelGetAnimatedCamera(HModel model, u32, Vec3* position, float rotation[4], float* fov) {
+    ASSERT(model && position && rotation && fov);
     *position = {0, 0, 0};
+    rotation[0] = -0.70710677f;
+    rotation[1] = rotation[2] = 0;
+    rotation[3] = 0.70710677f;
     *fov = 1;
 }

@@ -55,7 +55,7 @@ UiChModel::~UiChModel() {
     }
     CloseGathered();
     if (m_linked) {
-        ModelUnlink(m_linked);
+        ModelUnlink(m_model, m_linkKey, m_linked);
         HandleClose(m_linked);
     }
     HandleCloseSafe(m_composite);
@@ -176,7 +176,9 @@ void UiChModel::PlaySequence(u32 kind, u32 flags) {
     u32 count = 0, first = 0;
     ModelGetSequenceRange(m_model, sequenceId, &count, &first);
     m_sequenceIndex = count ? first + RandomGet() % count : 0;
-    ModelGetSequenceInfo(m_model, m_sequenceIndex, nullptr, &m_sequenceLength);
+    ModelSequenceInfo info{};
+    ModelGetSequenceInfo(m_model, m_sequenceIndex, &info);
+    m_sequenceLength = info.seconds;
     m_time = 0;
     ModelPlaySequenceIndex(m_model, m_sequenceIndex, flags);
 }
@@ -233,7 +235,7 @@ void UiChModel::LinkModel(u32 fileId) {
     ASSERT(!m_linked);
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(fileId, name);
-    const ModelCreateParams params{name, nullptr, 0, 0, nullptr};
+    const ModelCreateParams params{name, nullptr, 0, {}};
     HModel linked = ModelCreate(&params);
     if (!linked)
         return;
@@ -241,7 +243,8 @@ void UiChModel::LinkModel(u32 fileId) {
         HandleClose(linked);
         return;
     }
-    ModelLink(m_model, linked, ModelGetLinkKey(linked));
+    m_linkKey = ModelGetLinkKey(linked);
+    ModelLink(m_model, m_linkKey, linked, 0);
     m_linked = linked;
 }
 

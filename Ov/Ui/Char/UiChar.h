@@ -156,6 +156,7 @@ private:
     u32 m_highlight = 0;
     u32 m_slotItems[SLOT_ITEMS] = {};
     HModel m_linked = nullptr;
+    u32 m_linkKey = 0;  // the action point m_linked rides on
     HModel m_model = nullptr;
     float m_targetOpacity = 1;
     float m_opacity = 1;

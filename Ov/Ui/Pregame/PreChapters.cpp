@@ -25,6 +25,8 @@ constexpr Vec3 UP{0, 0, -1};
 constexpr u32 SEQUENCE_BIRD_FLIGHT = 0x9D32401F;
 constexpr u32 SEQUENCE_FLOCK = 0x3049478F;
 constexpr u32 SEQUENCE_CAMERA = 0x300016BD;
+// The camera model carries the one camera the scene reads.
+constexpr u32 CAMERA_SCENE = 0;
 constexpr u32 SEQUENCE_PLACEMENT = 0x3001B0A7;
 constexpr u32 LINK_BIRD_POSITIONS = 0x5F84D798;
 constexpr u32 LINK_BIRD_DIRECTIONS = 0x0023EDD3;
@@ -207,12 +209,14 @@ void PreChapter::LoadBirds() {
     if (flock) {
         u32 count = 0, first = 0;
         ModelGetSequenceRange(flock, SEQUENCE_BIRD_FLIGHT, &count, &first);
-        ModelGetSequenceInfo(flock, first, nullptr, &length);
+        ModelSequenceInfo info{};
+        ModelGetSequenceInfo(flock, first, &info);
+        length = info.seconds;
     }
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(m_spec.birdFile, name);
     for (HModel& bird : m_birds) {
-        const ModelCreateParams params{name, nullptr, m_spec.birdFlags, 0, nullptr};
+        const ModelCreateParams params{name, nullptr, m_spec.birdFlags, {}};
         bird = ModelCreate(&params);
         if (!bird)
             continue;
@@ -269,7 +273,7 @@ void PreChapter::OnLoad() {
     for (u32 i = 0; i < m_spec.modelCount; ++i) {
         wchar name[FILE_ID_PATH_CHARS];
         FileIdToPath(m_spec.models[i].fileId, name);
-        const ModelCreateParams params{name, nullptr, m_spec.models[i].flags, 0, nullptr};
+        const ModelCreateParams params{name, nullptr, m_spec.models[i].flags, {}};
         m_models[i] = ModelCreate(&params);
     }
     if (m_spec.birdFile)
@@ -384,7 +388,8 @@ u32 PreChapter::OnGetCamera(float seconds, Vec3* camera, Vec3* lookAt, float* fo
     TGrowArray<HGrModel> scratch;
     ModelUpdate(model, seconds, &scratch, 0);
     Vec3 position;
-    ModelGetCamera(model, &position, fov);
+    float rotation[4];
+    ModelGetAnimatedCamera(model, CAMERA_SCENE, &position, rotation, fov);
     *camera = {-position.x, -position.y, -position.z};
     *lookAt = {camera->x, camera->y - 1, camera->z};
     return 1;

@@ -250,7 +250,7 @@ TEST_F(GrUiTex, PictureChunkOnDisk) {
         EXPECT_EQ(c.result == NONE ? 0u : 1u, (u32)(colour != nullptr));
         EXPECT_EQ(c.result == IMAGE ? 0u : 1u, log.Count(u"'" + path + u"'"));
         const std::vector<std::string> calls = c.result == PLACEHOLDER
-                                                   ? std::vector<std::string>{"MdlTexCreatePlaceholder 64"}
+                                                   ? std::vector<std::string>{"MdlTexCreateWhiteTexture 64"}
                                                    : std::vector<std::string>{};
         EXPECT_EQ(calls, FakeCalls());
         if (c.result == PLACEHOLDER) {

@@ -237,6 +237,8 @@ TEST_F(UiRoot, WeakCardAsksOnceOrAlwaysAndNoEndsTheCreation) {
 TEST_F(UiRoot, RootHoldsTheGameFrameAndTheWindowButtons) {
     PrefSetValue(PREF_VALUE_SCREEN_BORDERLESS, 0);  // the default is borderless
     ASSERT_EQ(Create(), 1u);
+    // The model effects come from the data archive's file alone: no second table.
+    EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), "ModelEffectsLoad 206255"), 1);
     UiStart();
     const FrameId root = Root();
     ASSERT_TRUE(root);

@@ -206,7 +206,7 @@ TEST_F(UiChModelTest, ALinkedModelIsLinkedOnlyWhenLoaded) {
     model->SetAppearance(1);
     FakeModelGet().linkKey = 36543;
     model->LinkModel(5000);
-    EXPECT_TRUE(Called("ModelLink #1 #2 36543"));
+    EXPECT_TRUE(Called("ModelLink #1 36543 #2 0"));
     EXPECT_DEATH(model->LinkModel(5001), "!m_linked");
 
     auto* other = new UiChModel;
@@ -217,7 +217,7 @@ TEST_F(UiChModelTest, ALinkedModelIsLinkedOnlyWhenLoaded) {
     EXPECT_EQ(FakeModelLiveCount(), live);
     model->Release();
     other->Release();
-    EXPECT_TRUE(Called("ModelUnlink #2"));
+    EXPECT_TRUE(Called("ModelUnlink #1 36543 #2"));
 }
 
 TEST_F(UiChModelTest, ASlotItemGoesThroughTheEquipmentRule) {
