@@ -65,6 +65,11 @@ const MdlSequence* FindExact(const MdlSkeletonData* data, u32 id) {
     return at < data->seqCount && data->sequences[at].id == id ? &data->sequences[at] : nullptr;
 }
 
+// The first record with exactly the id; null without sequences or such a record.
+const MdlSequence* FirstWithId(const CModel* model, u32 id) {
+    return SequenceCount(model) ? FindExact(SkeletonData(model), id) : nullptr;
+}
+
 void SkeletonDisplayName(const CModel* model, wchar* name, u32 chars) {
     QmetFileDisplayName(model->m_skel->m_name, name, chars);
 }
@@ -294,7 +299,7 @@ void ModelDeformSequence(HModel hModel, u32 sequenceId, float weight, u32 flags)
     CModel* model = MdlGetModel(hModel);
     if (!SequenceCount(model))
         return;
-    const MdlSequence* sequence = FindExact(SkeletonData(model), sequenceId);
+    const MdlSequence* sequence = FirstWithId(model, sequenceId);
     wchar name[PATH_MAX_CHARS];
     if (!sequence) {
         SkeletonDisplayName(model, name, PATH_MAX_CHARS);
@@ -342,9 +347,7 @@ void ModelDeformSequence(HModel hModel, u32 sequenceId, float weight, u32 flags)
 
 void ModelDeformSetPosition(HModel hModel, u32 sequenceId, float fraction) {
     CModel* model = MdlGetModel(hModel);
-    if (!SequenceCount(model))
-        return;
-    const MdlSequence* sequence = FindExact(SkeletonData(model), sequenceId);
+    const MdlSequence* sequence = FirstWithId(model, sequenceId);
     if (!sequence)
         return;
     const i32 time =
@@ -357,9 +360,7 @@ void ModelDeformSetPosition(HModel hModel, u32 sequenceId, float fraction) {
 
 void ModelDeformStop(HModel hModel, u32 sequenceId) {
     CModel* model = MdlGetModel(hModel);
-    if (!SequenceCount(model))
-        return;
-    const MdlSequence* sequence = FindExact(SkeletonData(model), sequenceId);
+    const MdlSequence* sequence = FirstWithId(model, sequenceId);
     if (!sequence)
         return;
     TGrowArray<MdlDeformer>& deformers = model->deformers;
