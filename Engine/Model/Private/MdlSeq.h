@@ -10,9 +10,9 @@ struct MdlSequence;
 
 // Play flags kept in a slot; the animation update reads the other bits.
 enum : u32 {
-    MDL_SEQ_PLAY_AT_END = 0x1,   // start at the end time
-    MDL_SEQ_PLAY_CUT = 0x2,      // no cross-fade; any blend is dropped
-    MDL_SEQ_PLAY_KEEP = 0x10,    // already current: only the flags change
+    MDL_SEQ_PLAY_AT_END = 0x1,  // start at the end time
+    MDL_SEQ_PLAY_CUT = 0x2,     // no cross-fade; any blend is dropped
+    MDL_SEQ_PLAY_KEEP = 0x10,   // already current: only the flags change
 };
 
 // The cross-fade a play starts from a settled sequence, in time units.
