@@ -8,6 +8,7 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
+#include "Engine/Model/Private/MdlSkeletonData.h"
 
 struct HandleRec;
 using HModel = HandleRec*;
@@ -111,10 +112,8 @@ struct ModelSequenceInfo {
 };
 // The length in model time units.
 i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data);
-struct ModelSequenceMarker {
-    u32 key;
-    float seconds;
-};
+// The skeleton's own marker records {key, time in seconds}.
+using ModelSequenceMarker = MdlMarker;
 const ModelSequenceMarker* ModelGetSequenceMarkers(HModel model, u32 index, u32* count);
 void ModelGetSequenceIds(HModel model, TGrowArray<u32>* sequenceArray);
 void ModelDeformSequence(HModel model, u32 sequenceId, float weight, u32 flags);
