@@ -1,0 +1,5 @@
+// Placeholder for a call of the build code, which installs a set's materials
+// on the instance's graphics model. Deleted when the build code lands.
+#include "Engine/Model/Private/MdlModel.h"
+
+void MdlBuildApplyMaterials(CModel*) {}
