@@ -363,11 +363,12 @@ HGrMaterial MdlTexFlatMaterial() {
 }
 
 HGrTexture MdlTexCreateWhiteTexture(u32 flags) {
-    // Three levels of the same opaque white DXT1 block.
-    static const u8 kBlocks[24] = {0xFF, 0xFF, 0xFF, 0xFF, 0xAA, 0xAA, 0xAA, 0xAA, 0xFF, 0xFF, 0xFF, 0xFF,
-                                   0xAA, 0xAA, 0xAA, 0xAA, 0xFF, 0xFF, 0xFF, 0xFF, 0xAA, 0xAA, 0xAA, 0xAA};
+    // Three levels of the same opaque white DXT1 block: the smaller levels
+    // still take one whole block.
+    static const u8 kBlock[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xAA, 0xAA, 0xAA, 0xAA};
+    const u8* levels[3] = {kBlock, kBlock, kBlock};
     const u32 dims[2] = {4, 4};
-    return GrTextureCreate(kBlocks, GR_FORMAT_DXT1, dims, 3, flags);
+    return GrTextureCreate(levels, GR_FORMAT_DXT1, dims, 3, flags);
 }
 
 // --- textures ---
@@ -428,11 +429,8 @@ HGrTexture MdlTexLoadMipView(const wchar* modelFile, const wchar* name) {
         GrImageFree(bits);
         return GrTextureDuplicate(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_WHITE));
     }
-    u64 bytes = 0;
-    const u64 block = format == GR_FORMAT_DXT1 ? 8 : 16;
-    for (u32 w = dims[0], h = dims[1]; w && h; w >>= 1, h >>= 1)
-        bytes += ((u64)w * h / 16) * block;
-    MdlTexRecolorMips(bits, bytes, format, dims);
+    // The image memory holds the whole chain of levels, whatever the file had.
+    MdlTexRecolorMips(static_cast<u8* const*>(bits), GrImageCalcLevelCount(dims), format, dims);
     u32 levelCount = 1;
     for (u32 side = dims[0] < dims[1] ? dims[0] : dims[1]; side > 1; side >>= 1)
         ++levelCount;
@@ -441,34 +439,27 @@ HGrTexture MdlTexLoadMipView(const wchar* modelFile, const wchar* name) {
     return texture;
 }
 
-void MdlTexRecolorMips(void* bits, u64 bytes, GR_FORMAT format, const u32 dims[2]) {
+void MdlTexRecolorMips(u8* const* levels, u32 levelCount, GR_FORMAT format, const u32 dims[2]) {
     const bool dxt1 = format == GR_FORMAT_DXT1;
-    const u64 blockBytes = dxt1 ? 8 : 16;
+    const u32 blockBytes = dxt1 ? 8 : 16;
     static const u16 kPairs[3][2] = {{0xF800, 0xF000}, {0x07E0, 0x07D0}, {0x001F, 0x001E}};
-    auto* base = static_cast<u8*>(bits);
-    u64 at = 0;
-    u32 w = dims[0], h = dims[1];
-    for (u32 level = 0; w && h; ++level, w >>= 1, h >>= 1) {
+    u32 w = dims[0] >> 1, h = dims[1] >> 1;
+    for (u32 level = 1; level < levelCount && w && h; ++level, w >>= 1, h >>= 1) {
+        const u16* pair = kPairs[level < 3 ? level - 1 : 2];
         const u64 blocks = (u64)w * h / 16;
-        if (at + blocks * blockBytes > bytes)
-            return;
-        if (level) {
-            const u16* pair = kPairs[level < 3 ? level - 1 : 2];
-            for (u64 b = 0; b < blocks; ++b) {
-                u8* p = base + at + b * blockBytes;
-                if (dxt1) {
-                    const u16 c0 = (u16)(p[0] | p[1] << 8), c1 = (u16)(p[2] | p[3] << 8);
-                    // Keep the block's colour mode: four colours while colour 0 is the larger.
-                    const u16 first = c0 > c1 ? pair[0] : pair[1], second = c0 > c1 ? pair[1] : pair[0];
-                    p[0] = (u8)first, p[1] = (u8)(first >> 8), p[2] = (u8)second, p[3] = (u8)(second >> 8);
-                } else {
-                    const u32 word = (u32)pair[1] << 16 | pair[0];
-                    for (int k = 0; k < 4; ++k)
-                        p[8 + k] = (u8)(word >> (8 * k));
-                }
+        for (u64 b = 0; b < blocks; ++b) {
+            u8* p = levels[level] + b * blockBytes;
+            if (dxt1) {
+                const u16 c0 = (u16)(p[0] | p[1] << 8), c1 = (u16)(p[2] | p[3] << 8);
+                // Keep the block's colour mode: four colours while colour 0 is the larger.
+                const u16 first = c0 > c1 ? pair[0] : pair[1], second = c0 > c1 ? pair[1] : pair[0];
+                p[0] = (u8)first, p[1] = (u8)(first >> 8), p[2] = (u8)second, p[3] = (u8)(second >> 8);
+            } else {
+                const u32 word = (u32)pair[1] << 16 | pair[0];
+                for (int k = 0; k < 4; ++k)
+                    p[8 + k] = (u8)(word >> (8 * k));
             }
         }
-        at += blocks * blockBytes;
     }
 }
 
@@ -541,6 +532,21 @@ HGrMaterial MtlSetMaterial(const MtlSet* set, u32 index) {
     return set->mtls[index];
 }
 
+u32 MtlSetRefCount(const MtlSet* set) {
+    return set->refCount;
+}
+
+u32 MtlSetKey(const MtlSet* set) {
+    return set->key;
+}
+
+u32 MdlTexUnusedSetCount() {
+    u32 count = 0;
+    for (const MtlSet* s = s_unusedHead; s; s = s->unusedNext)
+        ++count;
+    return count;
+}
+
 u32 MtlSetCount(const MtlSet* set) {
     return set ? set->mtlCount : 0;
 }
@@ -606,14 +612,14 @@ void MdlTexFreeGeometry(CModelGeometry* geom) {
     }
 }
 
-void ModelSetTextureQuality(u32 level) {
+void MdlTexSetTextureLevel(u32 level) {
     if (level == s_textureLevel)
         return;
     s_textureLevel = level;
     DestroyUnused();
 }
 
-u32 ModelGetTextureQuality() {
+u32 MdlTexGetTextureLevel() {
     return s_textureLevel;
 }
 

@@ -3,3 +3,7 @@
 #include "Engine/Model/Private/MdlModel.h"
 
 void MdlBuildApplyMaterials(CModel*) {}
+
+// Placeholder for the instance code's destructor, which releases the
+// instance's sets and handles. Deleted with this file when that code lands.
+CModel::~CModel() = default;

@@ -3,7 +3,6 @@
 // the fallbacks can be tried in order and the choice checked on its own.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Model/Private/MdlApi.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Engine/Model/Private/MdlTex.h"
 #include "Engine/Model/Qmet/Qmet.h"
@@ -130,7 +129,7 @@ u32 NormalCandidates(const MdlTexMaterialIn& in, const u8* effectRecord, MdlTexR
 }  // namespace
 
 u32 MdlTexRecipeLop() {
-    return ModelGetTextureQuality() == 1 ? GR_TEXOP_MODULATE_2X : GR_TEXOP_MODULATE;
+    return MdlTexGetTextureLevel() == 1 ? GR_TEXOP_MODULATE_2X : GR_TEXOP_MODULATE;
 }
 
 u32 MdlTexTranslucentSort(u32 sort, u32 firstTexOp) {
@@ -140,7 +139,7 @@ u32 MdlTexTranslucentSort(u32 sort, u32 firstTexOp) {
 }
 
 void MdlTexRecipeWrap(MdlTexRecipe* recipe) {
-    if (recipe->kind != MDL_RECIPE_LAYERS || ModelGetTextureQuality() != 1)
+    if (recipe->kind != MDL_RECIPE_LAYERS || MdlTexGetTextureLevel() != 1)
         return;
     for (u32 i = 0; i < recipe->stages.count; ++i)
         if (BothBits(recipe->stages.flags[i], 0x22))
@@ -178,7 +177,7 @@ u32 MdlTexRecipesPixelShader(const MdlTexMaterialIn& in, u32 sort, const u8* eff
     const MdlTexLayers& l = in.layers;
     if ((caps & kCapsPixelShaders) && !(caps & kCapsMaterialPrograms)) {
         // Built-in QMAT materials: 0/1 the 405-byte pair, 2/3 the 446-byte pair, 4 the 514-byte one.
-        const u32 variant = ModelGetTextureQuality() == 1 ? 0 : 1;
+        const u32 variant = MdlTexGetTextureLevel() == 1 ? 0 : 1;
         u32 n = 0;
         if (l.count == 2) {
             out[n] = Layers(l, in.flags, sort);
@@ -215,7 +214,7 @@ u32 MdlTexRecipesTranslucent(const MdlTexMaterialIn& in, MdlTexRecipe out[8]) {
     return n + NormalCandidates(in, nullptr, out + n);
 }
 
-HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count) {
+HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count, u32* chosen) {
     for (u32 i = 0; i < count; ++i) {
         MdlTexRecipe r = recipes[i];
         const MdlTexLayers& s = r.stages;
@@ -246,8 +245,11 @@ HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count) {
             // their data lands; until then these recipes give nothing.
             break;
         }
-        if (material)
+        if (material) {
+            if (chosen)
+                *chosen = i;
             return material;
+        }
     }
     return nullptr;
 }

@@ -51,14 +51,21 @@ void MdlTexSetVector(CModel* model, u32 slot, const float value[4]);
 // The mip view of a texture entry: white when it cannot be shown.
 HGrTexture MdlTexLoadMipView(const wchar* modelFile, const wchar* name);
 
+// The texture level behind ModelSetTextureQuality and ModelGetTextureQuality.
+void MdlTexSetTextureLevel(u32 level);
+u32 MdlTexGetTextureLevel();
+
 // --- pieces shared with the tests ---
+u32 MtlSetRefCount(const MtlSet* set);
+u32 MtlSetKey(const MtlSet* set);
+u32 MdlTexUnusedSetCount();
 // The descending effect list with id inserted or removed; false when unchanged.
 bool MdlTexEffectListAdd(u8 effects[4], u32 id);
 bool MdlTexEffectListRemove(u8 effects[4], u32 id);
 // Recolours the mip levels after the first of a DXT1/3/5 image in place
-// (level 1 red, 2 green, 3 and up blue); bytes is the image's size, and
-// levels that would run past it are left alone.
-void MdlTexRecolorMips(void* bits, u64 bytes, GR_FORMAT format, const u32 dims[2]);
+// (level 1 red, 2 green, 3 and up blue); levels are the level pointers of
+// image memory, levelCount how many of them there are.
+void MdlTexRecolorMips(u8* const* levels, u32 levelCount, GR_FORMAT format, const u32 dims[2]);
 // The built-in resources (null before the first set is built).
 enum : u32 {
     MDL_TEX_BUILTIN_T0,
@@ -121,8 +128,8 @@ u32 MdlTexRecipesTranslucent(const MdlTexMaterialIn& in, MdlTexRecipe out[8]);
 u32 MdlTexRecipesPixelShader(const MdlTexMaterialIn& in, u32 sort, const u8* effectRecord, bool translucent,
                              MdlTexRecipe out[2]);
 bool MdlTexRecipeSinglePass(const MdlTexMaterialIn& in, MdlTexRecipe* out);
-// The first candidate that gives a material; null when none does.
-HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count);
+// The first candidate that gives a material (its index in *chosen); null when none does.
+HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count, u32* chosen = nullptr);
 // Builds layered material m of a set with this key; *setFlags gains the
 // instance flags its effect gives, *effectRecord the effect layer record.
 HGrMaterial MdlTexBuildLayered(CModelGeometry* geom, u32 m, u32 key, const HGrTexture blitTexs[6],
