@@ -254,9 +254,8 @@ HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count, u32* chos
     return nullptr;
 }
 
-HGrMaterial MdlTexBuildLayered(CModelGeometry* geom, u32 m, u32 key, const HGrTexture blitTexs[6],
-                               u32 creationFlags, u32 effectTransformIndex, u32* setFlags,
-                               const u8** effectRecord) {
+u32 MdlTexLayeredRecipes(CModelGeometry* geom, u32 m, u32 key, const HGrTexture blitTexs[6], u32 creationFlags,
+                         u32 effectTransformIndex, u32* setFlags, const u8** effectRecord, MdlTexRecipe recipes[8]) {
     const MdlGeometryData& data = geom->m_data;
     const MdlLayeredMaterial& mtl = data.mtls[m];
     ASSERTMSG(mtl.stageCount < MDLEXP_MAX_MTL_SHADERS, "layerCount < MDLEXP_MAX_MTL_SHADERS");
@@ -282,17 +281,13 @@ HGrMaterial MdlTexBuildLayered(CModelGeometry* geom, u32 m, u32 key, const HGrTe
     }
     l.count = mtl.stageCount;
     *effectRecord = nullptr;
-    MdlTexRecipe recipes[8];
     u32 n = 0;
     switch (key) {
-    case MTL_KEY_MIP_VIEW: {
+    case MTL_KEY_MIP_VIEW:
         for (u32 s = 0; s < l.count; ++s)
             l.flags[s] |= 0x10000;
-        recipes[0] = Layers(l, mtl.renderState, in.sort);
-        HGrMaterial material = MdlTexRecipeCreate(recipes, 1);
-        ASSERTMSG(material, "mtl");
-        return material;
-    }
+        recipes[n++] = Layers(l, mtl.renderState, in.sort);
+        break;
     case MTL_KEY_TRANSLUCENT:
         n = MdlTexRecipesTranslucent(in, recipes);
         break;
@@ -325,12 +320,23 @@ HGrMaterial MdlTexBuildLayered(CModelGeometry* geom, u32 m, u32 key, const HGrTe
             const MdlEffectTable* table = MdlTexEffectTable(data.geometryFlags | geom->m_flags);
             *effectRecord = MdlTexAppendEffectLayers(table, key, effectTransformIndex, &l, setFlags);
             if (!*effectRecord)
-                return HandleDuplicate(MdlTexErrorMaterial());
+                return 0;
         }
         n = NormalCandidates(in, *effectRecord, recipes);
         break;
     }
+    return n;
+}
+
+HGrMaterial MdlTexBuildLayered(CModelGeometry* geom, u32 m, u32 key, const HGrTexture blitTexs[6],
+                               u32 creationFlags, u32 effectTransformIndex, u32* setFlags,
+                               const u8** effectRecord) {
+    MdlTexRecipe recipes[8];
+    const u32 n = MdlTexLayeredRecipes(geom, m, key, blitTexs, creationFlags, effectTransformIndex, setFlags,
+                                       effectRecord, recipes);
+    if (!n)
+        return HandleDuplicate(MdlTexErrorMaterial());
     HGrMaterial material = MdlTexRecipeCreate(recipes, n);
-    ASSERTMSG(material, "material");
+    ASSERTMSG(material, key == MTL_KEY_MIP_VIEW ? "mtl" : "material");
     return material;
 }

@@ -135,6 +135,10 @@ HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count, u32* chos
 HGrMaterial MdlTexBuildLayered(CModelGeometry* geom, u32 m, u32 key, const HGrTexture blitTexs[6],
                                u32 creationFlags, u32 effectTransformIndex, u32* setFlags,
                                const u8** effectRecord);
+// The recipes of layered material m under key, in the order they are tried;
+// 0 when the key's effect is missing (the error material stands in).
+u32 MdlTexLayeredRecipes(CModelGeometry* geom, u32 m, u32 key, const HGrTexture blitTexs[6], u32 creationFlags,
+                         u32 effectTransformIndex, u32* setFlags, const u8** effectRecord, MdlTexRecipe recipes[8]);
 // The texture of a layer by the texture rule.
 HGrTexture MdlTexLayerTexture(const CModelGeometry* geom, u32 textureWord, u32 slotWord,
                               const HGrTexture blitTexs[6]);

@@ -14,6 +14,7 @@
 #include "Engine/Model/Private/MdlModel.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Engine/Model/Private/MdlTex.h"
+#include "Engine/Model/Private/MdlTexEffects.h"
 #include "Tests/Engine/Model/MdlFileFixture.h"
 
 namespace mdltex {
@@ -234,6 +235,72 @@ TEST_F(MdlTex, AMissingEffectGivesTheErrorMaterialWhereEffectsApply) {
     EXPECT_NE(error, Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
     MdlTexEffectRemove(model, 5);  // not in the list: nothing rebuilt
     EXPECT_EQ(0u, MtlSetKey(model->m_iOpaqueMtls));
+}
+
+TEST_F(MdlTex, EachKeyHasItsRecipe) {
+    geometry = std::make_unique<HandGeometry>(
+        std::vector<Layer>{{GR_TEXOP_LOAD}, {GR_TEXOP_BLEND, 9}, {GR_TEXOP_LOAD, 0, 0x1F, 11}});
+    geometry->stages[1].flags = 0x22;
+    Instance(geometry->geom);  // the built-ins
+    const HGrTexture none[6] = {};
+    MdlTexRecipe out[8];
+    u32 flags = 0;
+    const u8* record = nullptr;
+
+    // Key 2: the first texOp 0 keeps one white layer; others take every
+    // layer and the transparent black one; sort group 0, flag 0x10.
+    ASSERT_EQ(1u, MdlTexLayeredRecipes(geometry->geom, 0, MTL_KEY_EFFECT_2, none, 0x2, 0, &flags, &record, out));
+    EXPECT_EQ(1u, out[0].stages.count);
+    EXPECT_EQ(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_WHITE), out[0].stages.textures[0]);
+    EXPECT_EQ(0x12u, out[0].flags);
+    ASSERT_EQ(1u, MdlTexLayeredRecipes(geometry->geom, 1, MTL_KEY_EFFECT_2, none, 0, 0, &flags, &record, out));
+    ASSERT_EQ(2u, out[0].stages.count);
+    EXPECT_EQ(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_MISSING), out[0].stages.textures[0]);
+    EXPECT_EQ(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_T0), out[0].stages.textures[1]);
+    EXPECT_EQ((u32)GR_TEXOP_CUTOUT, out[0].stages.texOps[1]);
+    EXPECT_EQ(-1, out[0].stages.texArray[1]);
+    EXPECT_EQ(0u, out[0].sort);
+
+    // The mip view: flags 0x10000 on every layer, no creation flags.
+    ASSERT_EQ(1u, MdlTexLayeredRecipes(geometry->geom, 1, MTL_KEY_MIP_VIEW, none, 0x2, 0, &flags, &record, out));
+    EXPECT_EQ(0x10022u, out[0].stages.flags[0]);
+    EXPECT_EQ(0u, out[0].flags);
+
+    // The translucent key: a blend layer fades in one pass, sort group 11 in 15.
+    ASSERT_EQ(2u, MdlTexLayeredRecipes(geometry->geom, 1, MTL_KEY_TRANSLUCENT, none, 0, 0, &flags, &record, out));
+    EXPECT_EQ((u32)MDL_RECIPE_PASSES, out[0].kind);
+    EXPECT_EQ(15u, out[0].sort);
+    ASSERT_EQ(2u, MdlTexLayeredRecipes(geometry->geom, 2, MTL_KEY_TRANSLUCENT, none, 0, 0, &flags, &record, out));
+    EXPECT_EQ(15u, out[0].sort);
+    EXPECT_EQ(0u, flags);
+}
+
+TEST_F(MdlTex, EffectLayersAndTheTintComeFromTheEffectsFile) {
+    PutPlain(u"/fx/effects.qmet", ModelWriteEffects());
+    ModelEffectsLoad(0, u"/fx/effects.qmet");
+    ASSERT_NE(nullptr, MdlTexEffectTable(MDL_EFFECTS_GEOMETRY_FLAG_SECOND_TABLE)->header);
+    geometry = std::make_unique<HandGeometry>(std::vector<Layer>{{GR_TEXOP_LOAD}});
+    geometry->geom->m_data.geometryFlags |= MDL_EFFECTS_GEOMETRY_FLAG_SECOND_TABLE;
+    CModel* model = Instance(geometry->geom);
+
+    const HGrTexture none[6] = {};
+    MdlTexRecipe out[8];
+    u32 flags = 0;
+    const u8* record = nullptr;
+    ASSERT_EQ(1u, MdlTexLayeredRecipes(geometry->geom, 0, MODEL_WRITE_EFFECT_HIGHLIGHT, none, 0, 7, &flags, &record,
+                                       out));
+    EXPECT_NE(nullptr, record);
+    EXPECT_EQ(3u, out[0].stages.count);  // the material's layer and the effect's two
+
+    MdlTexEffectAdd(model, 5);
+    MdlTexEffectAdd(model, 4);
+    EXPECT_EQ(MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT, MdlInstanceEffectKey(model));
+    EXPECT_TRUE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
+    EXPECT_NE(Object(MdlTexErrorMaterial()), Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
+    // Leaving the effect takes its flag back with its set.
+    MdlTexEffectRemove(model, 5);
+    MdlTexEffectRemove(model, 4);
+    EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
 }
 
 TEST_F(MdlTex, ModesChooseTheirKeysAndModeZeroTakesBackTheTint) {
