@@ -254,6 +254,8 @@ void BuildSet(MtlSet* set, CModelGeometry* geom, u32 effectTransformIndex) {
             set->mtls[i] = MdlTexBuildLayered(geom, i, set->key, set->blitTexs, set->creationFlags,
                                               effectTransformIndex, &set->setFlags, &record);
             ASSERTMSG(set->mtls[i], "newMtls->mtls[i]");
+            set->effectEntry[i] = record;
+            set->constStart[i] = set->constEnd[i] = set->constIndices.Count();
             continue;
         }
         const u32 b = i - layered;
