@@ -1,8 +1,11 @@
 // The recipes that turn one layered material into one graphics material for
 // a set's key. Each recipe is first described as a constructor call, so that
 // the fallbacks can be tried in order and the choice checked on its own.
+#include <algorithm>
+
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Engine/Model/Private/MdlTex.h"
 #include "Engine/Model/Qmet/Qmet.h"
@@ -50,6 +53,45 @@ MdlTexRecipe Passes(u32 flags, u32 sort) {
 void AddPass(MdlTexRecipe* r, int blend, unsigned stages) {
     r->blend[r->passCount] = blend;
     r->passStages[r->passCount++] = stages;
+}
+
+// A passes material draws its coordinate sets 0 to n-1 with none left out;
+// file data that skips one cannot be expressed that way.
+bool CoordinateSetsContiguous(const MdlTexLayers& stages) {
+    u64 used = 0;
+    u32 range = 0;
+    for (u32 i = 0; i < stages.count; ++i) {
+        const int set = stages.texArray[i];
+        if (set < 0)
+            continue;
+        if (set >= 64)
+            return false;
+        used |= 1ull << set;
+        range = std::max(range, (u32)set + 1);
+    }
+    return used == (range == 64 ? ~0ull : (1ull << range) - 1);
+}
+
+// Layer flags the graphics layer accepts: an identity texture, a colour or
+// alpha argument and an op argument only together, one argument of each
+// kind, and no DXT luminance beside an op argument or a constant. File data
+// and the recipes' cleared bits can break these.
+bool LayerFlagsValid(const MdlTexLayers& layers) {
+    bool anyDxtl = false;
+    bool anyConstant = false;
+    for (u32 i = 0; i < layers.count; ++i) {
+        const u32 flags = layers.flags[i];
+        const u32 op = flags & GR_TEXFLAG_OP_ARG_MASK;
+        const u32 color = flags & GR_TEXFLAG_ARG_COLOR_MASK;
+        const u32 alpha = flags & GR_TEXFLAG_ARG_ALPHA_MASK;
+        if (((flags & GR_TEXFLAG_TEXTURE_IDENTITY) && !op) || (op && !color && !alpha) ||
+            ((color | alpha) && !op) || (color & (color - 1)) || (alpha & (alpha - 1)) ||
+            ((flags & GR_TEXFLAG_DXTL) && op))
+            return false;
+        anyDxtl |= (flags & GR_TEXFLAG_DXTL) != 0;
+        anyConstant |= (flags & (GR_TEXFLAG_ARG_CONSTANT_COLOR | GR_TEXFLAG_ARG_CONSTANT_ALPHA)) != 0;
+    }
+    return !(anyDxtl && anyConstant);
 }
 
 // The passes fallback of the pixel-shader recipe for 2, 3 or more layers.
@@ -219,15 +261,19 @@ HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count, u32* chos
         MdlTexRecipe r = recipes[i];
         const MdlTexLayers& s = r.stages;
         HGrMaterial material = nullptr;
+        if (r.kind == MDL_RECIPE_LAYERS)
+            MdlTexRecipeWrap(&r);
+        if (!s.count || !LayerFlagsValid(s))
+            continue;
         switch (r.kind) {
         case MDL_RECIPE_LAYERS:
-            MdlTexRecipeWrap(&r);
-            [[fallthrough]];
         case MDL_RECIPE_LAYERS_RAW:
             material = GrMaterialCreate(s.count, s.textures, s.texOps, s.flags, s.texArray, s.transforms, r.flags,
                                         r.sort);
             break;
         case MDL_RECIPE_PASSES: {
+            if (!CoordinateSetsContiguous(s))
+                break;
             int colorOps[MDL_RECIPE_MAX_STAGES];
             for (u32 k = 0; k < s.count; ++k)
                 colorOps[k] = (int)s.texOps[k];
@@ -337,6 +383,10 @@ HGrMaterial MdlTexBuildLayered(CModelGeometry* geom, u32 m, u32 key, const HGrTe
     if (!n)
         return HandleDuplicate(MdlTexErrorMaterial());
     HGrMaterial material = MdlTexRecipeCreate(recipes, n);
-    ASSERTMSG(material, key == MTL_KEY_MIP_VIEW ? "mtl" : "material");
+    if (!material) {
+        // Only layers the file describes badly get here; the model stays drawable.
+        LogMsg(LOG_ERROR, u"MdlTex: material %u of '%s' has layers that cannot be drawn", m, geom->m_name);
+        return HandleDuplicate(MdlTexErrorMaterial());
+    }
     return material;
 }

@@ -3,6 +3,7 @@
 // nothing the loader lets through reaches an assertion of the material code.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Gr/Gr.h"
@@ -10,6 +11,7 @@
 
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlProp.h"
+#include "Engine/Gr/GrDdi.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlModel.h"
 #include "Engine/Model/Private/MdlShared.h"
@@ -26,6 +28,8 @@ void Setup() {
     s_ready = true;
     PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
     GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+    // The context is left before the property shutdown checks it.
+    std::atexit([] { PropContextSet(nullptr); });
 }
 
 void NameTextures(CModelGeometry* geom) {

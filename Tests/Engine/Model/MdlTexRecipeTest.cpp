@@ -195,4 +195,50 @@ TEST_F(MdlTexRecipes, ARefusedPassesMaterialFallsToTheNextRecipe) {
     HandleClose(texture);
 }
 
+// Layers a file describes badly give nothing rather than reach the graphics
+// layer's checks; the caller then falls back.
+TEST_F(MdlTexRecipes, RecipesTheGraphicsLayerWouldRefuseGiveNothing) {
+    const u32 white = 0xFFFFFFFF;
+    HGrTexture texture = GrTextureCreateColor(&white);
+    const auto build = [&](MdlTexMaterialIn in, u32* chosen) {
+        for (u32 i = 0; i < in.layers.count; ++i)
+            in.layers.textures[i] = texture;
+        MdlTexRecipe out[8];
+        const u32 n = MdlTexRecipesTranslucent(in, out);
+        HGrMaterial material = MdlTexRecipeCreate(out, n, chosen);
+        const bool made = material != nullptr;
+        HandleCloseSafe(material);
+        return made;
+    };
+    u32 chosen = 99;
+    // Coordinate sets 2 and 1 skip set 0: the single pass cannot draw them.
+    MdlTexMaterialIn skips = Material({{0}, {13}});
+    skips.layers.texArray[0] = 2;
+    EXPECT_TRUE(build(skips, &chosen));
+    EXPECT_EQ(1u, chosen);
+    EXPECT_FALSE(build(Material({}), &chosen));
+    // The single pass clears the arguments; the layers as given must hold.
+    EXPECT_TRUE(build(Material({{0, 0x20}}), &chosen));
+    EXPECT_EQ(0u, chosen);
+    const u32 cases[][2] = {
+        {0x200000, 0},            // an identity texture without an op argument
+        {0x20, 0},                // a colour argument without one
+        {0x2, 0},                 // an op argument without an argument
+        {0x2 | 0x20 | 0x8, 0},    // two colour arguments
+        {0x100000 | 0x2 | 0x20, 0},  // DXT luminance with an op argument
+        {0x200000 | 0x2 | 0x20, 1},
+        {0x2 | 0x40, 1},
+    };
+    for (const auto& c : cases) {
+        MdlTexRecipe layers;
+        layers.kind = MDL_RECIPE_LAYERS_RAW;
+        layers.stages = Material({{0, c[0]}}).layers;
+        layers.stages.textures[0] = texture;
+        HGrMaterial material = MdlTexRecipeCreate(&layers, 1);
+        EXPECT_EQ(c[1] != 0, material != nullptr) << std::hex << c[0];
+        HandleCloseSafe(material);
+    }
+    HandleClose(texture);
+}
+
 }  // namespace mdltexrecipe

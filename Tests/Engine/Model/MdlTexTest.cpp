@@ -303,6 +303,20 @@ TEST_F(MdlTex, EffectLayersAndTheTintComeFromTheEffectsFile) {
     EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
 }
 
+TEST_F(MdlTex, LayersThatCannotBeDrawnGiveTheErrorMaterial) {
+    geometry = std::make_unique<HandGeometry>(std::vector<Layer>{{}, {}});
+    geometry->stages[1].flags = 0x200000;  // an identity texture without an op argument
+    geometry->mtls[0].stageCount = 0;      // no layers at all
+    geometry->mtls[1].firstStage = 1;
+    Lines().clear();
+    CModel* model = Instance(geometry->geom);
+    EXPECT_EQ(Object(MdlTexErrorMaterial()), Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
+    EXPECT_EQ(Object(MdlTexErrorMaterial()), Object(MtlSetMaterial(model->m_iOpaqueMtls, 1)));
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                            "MdlTex: material 1 of '/m/box.mdl' has layers that cannot be drawn"));
+}
+
 TEST_F(MdlTex, ModesChooseTheirKeysAndModeZeroTakesBackTheTint) {
     geometry = std::make_unique<HandGeometry>(std::vector<Layer>{{}});
     CModel* model = Instance(geometry->geom);
