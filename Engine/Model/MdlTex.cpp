@@ -736,9 +736,14 @@ u32 MdlTexSetMaterialMode(CModel* model, u32 mode) {
 }
 
 void MdlTexSetEffectModel(CModel* model, u32 kind) {
+    if (model->effectModelKind) {
+        HandleCloseSafe(model->m_grEffectModel);
+        model->m_grEffectModel = nullptr;
+        model->flagsA &= ~MODEL_INST_FLAG_EFFECT_MIRRORS;
+    }
+    // The effect models of each kind are built by the debug displays, which
+    // come later; until then a kind is only stored and nothing is drawn.
     model->effectModelKind = kind;
-    if (Loaded(model))
-        MdlBuildApplyMaterials(model);
 }
 
 void MdlTexSetVector(CModel* model, u32 slot, const float value[4]) {

@@ -345,6 +345,12 @@ TEST_F(MdlTex, VectorsAreStoredAndTheTintSlotMarksTheColour) {
     MdlTexSetVector(model, 3, value);
     EXPECT_TRUE(model->flagsA & MODEL_INST_FLAG_COLOR_DIRTY);
     EXPECT_EQ(0.25f, model->vectors[3][2]);
+    // A new effect model kind drops the mirrors flag of the old one.
+    MdlTexSetEffectModel(model, 3);
+    model->flagsA |= MODEL_INST_FLAG_EFFECT_MIRRORS;
+    MdlTexSetEffectModel(model, 0);
+    EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_EFFECT_MIRRORS);
+    EXPECT_EQ(0u, model->effectModelKind);
 }
 
 TEST_F(MdlTex, ReadinessHoldsWhileMaterialLoadsAreForced) {
