@@ -7,6 +7,8 @@
 #include "Engine/Model/Private/MdlGeometryData.h"
 #include "Engine/Model/Private/MdlSkeletonData.h"
 
+struct MtlSet;
+
 enum : u32 {
     MDL_SHARED_KIND_SKELETON = 0,
     MDL_SHARED_KIND_GEOMETRY = 1,
@@ -81,6 +83,13 @@ public:
     MdlNameList m_textureNames;         // 4005
     MdlNameList m_effectMaterialNames;  // 4013
     u32 m_flags = 0;                    // MODEL_GEOMETRY_FLAG_*
+
+    // materials
+    MtlSet* m_lMtls = nullptr;             // the material sets built for it, newest first
+    HGrTexture* m_baseTexs = nullptr;      // one per texture name, loaded on demand
+    HGrTexture* m_mipViewTexs = nullptr;   // one per texture name, for material mode 1
+    HGrTexture m_slotTexs[6] = {};         // per blit slot, from the texture a layer names
+    HGrTexture m_slotOriginals[6] = {};    // per blit slot, the entry after the slot's texture
 };
 
 class CModelSkeleton : public CModelShared {
