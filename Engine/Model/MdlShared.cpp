@@ -6,6 +6,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlBuild.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ CModelGeometry::~CModelGeometry() {
 }
 
 void CModelGeometry::Reset() {
+    MdlBuildFreeGeometry(this);
     MdlGeometryFree(&m_data);
     MdlNameListFree(&m_textureNames);
     MdlNameListFree(&m_effectMaterialNames);

@@ -81,6 +81,17 @@ public:
     MdlNameList m_textureNames;         // 4005
     MdlNameList m_effectMaterialNames;  // 4013
     u32 m_flags = 0;                    // MODEL_GEOMETRY_FLAG_*
+
+    // build: what the first build from this geometry adds, freed with it.
+    // Null m_stageTexTransforms means the bindings are not made yet.
+    HGrTexture* m_baseTexs = nullptr;          // one slot per texture name, filled by the materials
+    u32* m_stageTexTransforms = nullptr;       // per layered stage: its texture transform slot
+    u32* m_mtlColorAnims = nullptr;            // per layered material: colour track + 1, 0 for none
+    u32* m_binColorAnims = nullptr;            // per binary material: colour track + 1, 0 for none
+    u32* m_binConstTracks = nullptr;           // per animated constant: its track + 1, 0 for none
+    u32* m_binTransformSlots = nullptr;        // per texture-transform reference: its slot
+    HGrGeoset (*m_lodGeosets)[3] = nullptr;    // per geoset: full, middle and far
+    u32 m_staticTransform = 0;                 // the world transform of what hangs on no node
 };
 
 class CModelSkeleton : public CModelShared {
