@@ -247,6 +247,31 @@ TEST_F(MdlBuildTest, NoSoundsWithoutAmbientEventsOrWhenTheInstanceWantsNone) {
         EXPECT_NE(call.rfind("SndPlay3d", 0), 0u) << call;
 }
 
+TEST_F(MdlBuildTest, BelowFullOpacityTheTranslucentMaterialsAreInUse) {
+    auto picked = [](CModel* model, u32 flags) {
+        // The box's one node at the origin, as the first update would place it.
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetTransform(model->m_grModel, 0);
+        const Vec3 origin = {0, -1000, -16}, dir = {0, 1, 0};
+        float dist = 5000;
+        return GrModelIntersectRay(model->m_grModel, &origin, &dir, 0, &dist, flags) != 0;
+    };
+    CModel* opaque = Build(u"/m/box.mdl", ModelWriteFile(ModelWriteKind::Prop));
+    ASSERT_TRUE(picked(opaque, 0));
+    EXPECT_TRUE(picked(opaque, GR_MODEL_PICK_SKIP_TRANSLUCENT));
+    CModel* faded = Load(u"/m/box.mdl", ModelWriteFile(ModelWriteKind::Prop));
+    faded->opacity = 254;
+    MdlBuild(faded);
+    ASSERT_TRUE(picked(faded, 0));
+    EXPECT_FALSE(picked(faded, GR_MODEL_PICK_SKIP_TRANSLUCENT));
+    // An effect that owns the materials keeps them opaque.
+    CModel* owned = Load(u"/m/box.mdl", ModelWriteFile(ModelWriteKind::Prop));
+    owned->opacity = 128;
+    owned->flagsA |= MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS;
+    MdlBuild(owned);
+    EXPECT_TRUE(picked(owned, GR_MODEL_PICK_SKIP_TRANSLUCENT));
+}
+
 TEST_F(MdlBuildTest, TranslucentStartAndReleaseClearsTheInstance) {
     CModel* model = Load(u"/m/walker.mdl", ModelWriteFile(ModelWriteKind::Character));
     model->opacity = 128;
