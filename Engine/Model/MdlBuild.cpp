@@ -161,6 +161,16 @@ void BindGeometry(CModelGeometry* geom, const CModelSkeleton* skel) {
     }
 }
 
+void FreeLodGeosets(CModelGeometry* geom) {
+    if (!geom->m_lodGeosets)
+        return;
+    for (u32 i = 0; i < geom->m_data.geosetCount; ++i)
+        for (HGrGeoset& set : geom->m_lodGeosets[i])
+            HandleCloseSafe(set);
+    delete[] geom->m_lodGeosets;
+    geom->m_lodGeosets = nullptr;
+}
+
 // Step 4: three geosets per record, shared where a level repeats its predecessor.
 bool MakeLodGeosets(CModel* model) {
     CModelGeometry* geom = model->m_geom;
@@ -179,7 +189,7 @@ bool MakeLodGeosets(CModel* model) {
     }
     geom->m_lodGeosets = lods;
     if (!ok) {
-        MdlBuildFreeGeometry(geom);
+        FreeLodGeosets(geom);
         return Refuse(model, "a geoset was refused by the graphics layer");
     }
     return true;
@@ -602,6 +612,13 @@ void BuildPlaceholder(CModel* model) {
     HandleClose(material);
 }
 
+// A file the build cannot use draws like one without content.
+void BuildRefused(CModel* model) {
+    MdlBuildRelease(model);
+    model->flagsA &= ~(MODEL_INST_FLAG_ANIMATED | MODEL_INST_FLAG_COLOR_ANIMS | MODEL_INST_FLAG_BINARY_MATERIALS);
+    BuildPlaceholder(model);
+}
+
 bool HasContent(const CModel* model) {
     const MdlGeometryData& g = model->m_geom->m_data;
     const bool drawable = g.geosetCount || g.cloudCount || g.clothCount || g.lightningCount || g.streakGroupCount;
@@ -675,18 +692,13 @@ void MdlBuild(CModel* model) {
 
     if (!geom->m_stageTexTransforms) {
         if (!CheckBindings(model)) {
-            BuildPlaceholder(model);
+            BuildRefused(model);
             return;
         }
         BindGeometry(geom, model->m_skel);
     }
-    if (!geom->m_lodGeosets && !MakeLodGeosets(model)) {
-        BuildPlaceholder(model);
-        return;
-    }
-    if (!BuildGraphics(model)) {
-        MdlBuildRelease(model);
-        BuildPlaceholder(model);
+    if ((!geom->m_lodGeosets && !MakeLodGeosets(model)) || !BuildGraphics(model)) {
+        BuildRefused(model);
         return;
     }
     if (model->opacity != 255)
@@ -803,13 +815,7 @@ void MdlBuildRelease(CModel* model) {
 }
 
 void MdlBuildFreeGeometry(CModelGeometry* geom) {
-    if (geom->m_lodGeosets) {
-        for (u32 i = 0; i < geom->m_data.geosetCount; ++i)
-            for (HGrGeoset& set : geom->m_lodGeosets[i])
-                HandleCloseSafe(set);
-        delete[] geom->m_lodGeosets;
-        geom->m_lodGeosets = nullptr;
-    }
+    FreeLodGeosets(geom);
     if (geom->m_baseTexs) {
         for (u32 i = 0; i < geom->m_data.textureNameCount; ++i)
             HandleCloseSafe(geom->m_baseTexs[i]);

@@ -206,7 +206,7 @@ TEST_F(MdlBuildTest, ABrokenCloudIsRefusedAndWhatWasMadeIsReleased) {
     std::memset(cloud + MODEL_CLOUD_LIFETIME, 0, 8);
     MdlBuild(model);
     EXPECT_TRUE(model->m_grModel);
-    EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_LOADED);
+    EXPECT_FALSE(model->flagsA & (MODEL_INST_FLAG_LOADED | MODEL_INST_FLAG_ANIMATED));
     EXPECT_EQ(model->clouds.Count(), 0u);
     EXPECT_EQ(CountLines("a cloud was refused"), 1u);
 }
