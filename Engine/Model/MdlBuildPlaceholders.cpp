@@ -6,25 +6,33 @@
 #include "Engine/Model/Private/MdlTex.h"
 
 struct MtlSet {
+    u32 key;
     TGrowArray<HGrMaterial> materials;
 };
 
 namespace {
+// Solid materials look alike: one set per key and size serves every geometry.
+// Held for the process, from a pointer that stays reachable at exit.
 TGrowArray<MtlSet*>& Sets() {
-    static TGrowArray<MtlSet*> sets;
-    return sets;
+    static auto* sets = new TGrowArray<MtlSet*>;
+    return *sets;
 }
 }  // namespace
 
 void MdlTexLoadTextures(CModelGeometry*, u32, HGrTexture[6]) {}
 
 void MtlSetGet(CModelGeometry* geom, u32 key, HGrTexture[6], u32, MtlSet** set, u32*) {
-    auto* made = new MtlSet;
     const u32 count = geom->m_data.mtlCount + geom->m_data.binCount;
-    for (u32 i = 0; i < count; ++i) {
-        const u32 color = (key ? 0x80000000 : 0xFF000000) | 0x808080;
+    for (MtlSet* made : Sets())
+        if (made->key == key && made->materials.Count() == count) {
+            *set = made;
+            return;
+        }
+    auto* made = new MtlSet;
+    made->key = key;
+    const u32 color = (key ? 0x80000000 : 0xFF000000) | 0x808080;
+    for (u32 i = 0; i < count; ++i)
         made->materials.Add(GrMaterialCreateColorDefault(&color));
-    }
     Sets().Add(made);
     *set = made;
 }
