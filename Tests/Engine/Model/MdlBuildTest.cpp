@@ -217,6 +217,8 @@ TEST_F(MdlBuildTest, AmbientSoundsStartAtTheirPlaceWithTheVariables) {
     d.soundEffects.push_back({MODEL_SOUND_SEQ_AMBIENT, 0, MODEL_WRITE_SOUND_STEP, 800.0f, 10, 0, -20});
     CModel* model = Load(u"/m/walker.mdl", FileWith(ModelWriteKind::Character, d));
     model->soundVariables.Add({0x30027BEA, 7});
+    model->position = {100, 200, 300};
+    model->scale = 2.0f;  // the sound's place does not scale with the model
     MdlBuild(model);
     ASSERT_TRUE(model->flagsA & MODEL_INST_FLAG_SOUNDS_MOVED);
     ASSERT_EQ(model->ambientSounds.Count(), 1u);
@@ -228,8 +230,7 @@ TEST_F(MdlBuildTest, AmbientSoundsStartAtTheirPlaceWithTheVariables) {
         if (call.rfind("Snd", 0) == 0)
             sounds.push_back(call);
     ASSERT_EQ(sounds.size(), 2u);
-    EXPECT_EQ(sounds[0].rfind("SndPlay3d /m/" + name + " 0x811 ", 0), 0u) << sounds[0];
-    EXPECT_NE(sounds[0].find(" 800"), std::string::npos) << sounds[0];
+    EXPECT_EQ(sounds[0], "SndPlay3d /m/" + name + " 0x811 110 200 280 800");
     EXPECT_EQ(sounds[1], "SndSetScriptVar 1 0x30027bea 7");
 }
 
