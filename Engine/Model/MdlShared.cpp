@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlTex.h"
+#include "Engine/Model/Private/MdlBuild.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ CModelGeometry::~CModelGeometry() {
 
 void CModelGeometry::Reset() {
     MdlTexFreeGeometry(this);
+    MdlBuildFreeGeometry(this);
     MdlGeometryFree(&m_data);
     MdlNameListFree(&m_textureNames);
     MdlNameListFree(&m_effectMaterialNames);

@@ -90,6 +90,15 @@ public:
     HGrTexture* m_mipViewTexs = nullptr;   // one per texture name, for material mode 1
     HGrTexture m_slotTexs[6] = {};         // per blit slot, from the texture a layer names
     HGrTexture m_slotOriginals[6] = {};    // per blit slot, the entry after the slot's texture
+    // build: what the first build from this geometry adds, freed with it.
+    // Null m_stageTexTransforms means the bindings are not made yet.
+    u32* m_stageTexTransforms = nullptr;       // per layered stage: its texture transform slot
+    u32* m_mtlColorAnims = nullptr;            // per layered material: colour track + 1, 0 for none
+    u32* m_binColorAnims = nullptr;            // per binary material: colour track + 1, 0 for none
+    u32* m_binConstTracks = nullptr;           // per animated constant: its track + 1, 0 for none
+    u32* m_binTransformSlots = nullptr;        // per texture-transform reference: its slot
+    HGrGeoset (*m_lodGeosets)[3] = nullptr;    // per geoset: full, middle and far
+    u32 m_staticTransform = 0;                 // the world transform of what hangs on no node
 };
 
 class CModelSkeleton : public CModelShared {
