@@ -262,6 +262,10 @@ void MdlFileSetExpander(MdlFileExpandProc expand) {
     s_expand = expand;
 }
 
+bool MdlFileExpandPacked(u32 fileId) {
+    return ExpandPacked(fileId, FILE_OPEN_READ);
+}
+
 HFile ModelFileOpen(const wchar* fileName, u32 flags) {
     const u32 fileId = ExtractArchiveFileId(fileName, nullptr);
     if (!fileId)

@@ -15,6 +15,8 @@
 // skeleton of stream 2 cannot be read. Without one those steps only log.
 using MdlFileExpandProc = u32 (*)(u32 fileId, u32 bytes, const void* data);
 void MdlFileSetExpander(MdlFileExpandProc expand);
+// Expands the packed stream of an archive file again; false when it cannot be opened.
+bool MdlFileExpandPacked(u32 fileId);
 
 // Finds or loads the records that are asked for (either out may be null).
 // fileOut (optional) gets the open expanded file when one was opened; the
