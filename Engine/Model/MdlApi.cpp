@@ -146,17 +146,6 @@ HRiff OpenCollisionRiff(HFile file, const void** data) {
     return RiffOpen(RIFF_FLAG_NO_COPY, bytes, *data);
 }
 
-const u8* LockChunk(HRiff riff, u32 chunkId, u32* bytes) {
-    *bytes = 0;
-    const void* chunk = RiffChunkLock(riff, chunkId, bytes);
-    if (chunk && *bytes > MODEL_CHUNK_MAX_BYTES) {
-        RiffChunkUnlock(riff, chunkId);
-        *bytes = 0;
-        return nullptr;
-    }
-    return static_cast<const u8*>(chunk);
-}
-
 }  // namespace
 
 // --- queries and settings ---
@@ -387,6 +376,14 @@ void MdlSetCurrentOpacity(CModel* model, u32 opacity) {
             HGrMaterial material = MtlSetMaterial(set, geo.geosets[i].material);
             ASSERTMSG(material, "mtls[mtlIndex]");
             GrModelSetMaterial(model->m_grModel, i, material);
+        }
+        // Cloth submodels follow the geosets' and the clouds'.
+        for (u32 i = 0; i < geo.clothCount; ++i) {
+            u32 index;
+            std::memcpy(&index, geo.cloths[i] + MODEL_CLOTH_MATERIAL, 4);
+            HGrMaterial material = MtlSetMaterial(set, index);
+            ASSERTMSG(material, "mtls[mtlIndex]");
+            GrModelSetMaterial(model->m_grModel, geo.geosetCount + geo.cloudCount + i, material);
         }
     }
     model->flagsA |= MODEL_INST_FLAG_COLOR_DIRTY;
@@ -647,7 +644,7 @@ void ModelFileReadCollision(HFile file, u32* skeletonClassFlags, u32* geometryCl
     HRiff riff = OpenCollisionRiff(file, &data);
     if (riff) {
         u32 bytes = 0;
-        if (const u8* chunk = LockChunk(riff, MODEL_CHUNK_CLASS_FLAGS, &bytes)) {
+        if (const u8* chunk = MdlFileLockChunk(riff, MODEL_CHUNK_CLASS_FLAGS, &bytes)) {
             u32 geometryFlags = 0, skeletonFlags = 0;
             if (MdlFileParseClassFlags(chunk, bytes, &geometryFlags, &skeletonFlags)) {
                 if (geometryClassFlags)
@@ -658,7 +655,7 @@ void ModelFileReadCollision(HFile file, u32* skeletonClassFlags, u32* geometryCl
             RiffChunkUnlock(riff, MODEL_CHUNK_CLASS_FLAGS);
         }
         if (points) {
-            if (const u8* chunk = LockChunk(riff, MODEL_CHUNK_COLLISION_POINTS, &bytes)) {
+            if (const u8* chunk = MdlFileLockChunk(riff, MODEL_CHUNK_COLLISION_POINTS, &bytes)) {
                 u32 count = 0;
                 const ModelFileCollisionPoint* records = nullptr;
                 if (MdlFileParseCollisionPoints(chunk, bytes, &count, &records)) {
@@ -673,7 +670,7 @@ void ModelFileReadCollision(HFile file, u32* skeletonClassFlags, u32* geometryCl
             }
         }
         if (cylinders) {
-            if (const u8* chunk = LockChunk(riff, MODEL_CHUNK_CYLINDERS, &bytes)) {
+            if (const u8* chunk = MdlFileLockChunk(riff, MODEL_CHUNK_CYLINDERS, &bytes)) {
                 const u64 header = sizeof(ModelFileCylindersHdr);
                 u32 version = 0, count = 0;
                 if (bytes >= header) {
@@ -712,7 +709,7 @@ void ModelFileReadPlanes(HFile file, TGrowArray<u32>* flags, TGrowArray<u32>* pl
     HRiff riff = OpenCollisionRiff(file, &data);
     if (riff) {
         u32 bytes = 0;
-        if (const u8* chunk = LockChunk(riff, MODEL_CHUNK_HULLS, &bytes)) {
+        if (const u8* chunk = MdlFileLockChunk(riff, MODEL_CHUNK_HULLS, &bytes)) {
             TGrowArray<MdlHull> hulls(16);
             MdlFileParseHulls(chunk, bytes, &hulls);
             for (const MdlHull& hull : hulls) {
