@@ -165,3 +165,35 @@ TEST_F(MdlInstance, AMissingFileGivesAnInstanceThatIsNotLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The caller's blit textures are held as duplicates: the instance and the
+// caller close their own handles.
+TEST_F(MdlInstance, BlitTexturesAreDuplicated) {
+    const u32 white = 0xFFFFFFFF;
+    HGrTexture texture = GrTextureCreateColorEx(&white, 0);
+    ASSERT_NE(texture, nullptr);
+    const Vec3 at = {0, 0, 0};
+    ModelCreateParams params = {kProp, &at, 0, {}};
+    params.textures[2] = texture;
+    HModel model = ModelCreate(&params);
+    HGrTexture held = MdlGetModel(model)->blitTextures[2];
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held, texture);
+    EXPECT_EQ(held->object, texture->object);
+
+    HGrTexture got = nullptr, original = nullptr;
+    ModelGetTexture(model, 2, &got, nullptr);
+    EXPECT_EQ(got->object, texture->object);
+    HandleClose(got);
+    ModelGetTexture(model, 0, &got, &original);
+    EXPECT_EQ(got, nullptr);
+
+    const u32 before = texture->object->m_refCount.load();
+    HandleClose(model);
+    EXPECT_EQ(texture->object->m_refCount.load(), before - 1);
+    HandleClose(texture);
+}
+
+}  // namespace
