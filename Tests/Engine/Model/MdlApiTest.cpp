@@ -219,8 +219,6 @@ TEST_F(MdlApi, TargetOpacityReachesInheritingChildren) {
 // The material set follows the current opacity across 255 both ways.
 TEST_F(MdlApi, CurrentOpacitySwapsMaterialSets) {
     HModel model = Create(kProp);
-    HModel child = Create(kProp);
-    ModelLink(model, 0, child, 0);  // the prop has no points: not linked
     CModel* object = MdlGetModel(model);
     // The sets are the material layer's; stand-ins that are never looked into.
     MtlSet* const opaque = reinterpret_cast<MtlSet*>(0x10);
