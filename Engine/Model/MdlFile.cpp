@@ -262,6 +262,14 @@ void MdlFileSetExpander(MdlFileExpandProc expand) {
     s_expand = expand;
 }
 
+bool MdlFileExpandPacked(u32 fileId) {
+    return ExpandPacked(fileId, FILE_OPEN_READ);
+}
+
+const u8* MdlFileLockChunk(HRiff riff, u32 chunkId, u32* bytes) {
+    return LockChunk(riff, chunkId, bytes);
+}
+
 HFile ModelFileOpen(const wchar* fileName, u32 flags) {
     const u32 fileId = ExtractArchiveFileId(fileName, nullptr);
     if (!fileId)

@@ -142,6 +142,12 @@ void MdlSharedPurgeUnused() {
     }
 }
 
+void MdlSharedDestroyUnused() {
+    // A skeleton that goes releases its animation files, which join the tail.
+    while (CModelShared* record = Unused().Head())
+        delete record;
+}
+
 CModelShared* MdlSharedFind(u32 kind, const wchar* name) {
     return Cache().Find({kind, name});
 }

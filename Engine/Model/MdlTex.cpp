@@ -757,3 +757,8 @@ void MdlTexSetVector(CModel* model, u32 slot, const float value[4]) {
     else if (slot == 3)
         model->flagsA |= MODEL_INST_FLAG_COLOR_DIRTY;
 }
+
+HGrTexture MdlTexGeometrySlot(const CModelGeometry* geom, u32 blitTexId, bool original) {
+    ASSERTMSG(blitTexId < MODEL_NUM_TEX_BLITIDS, "blitTexId<MODEL_NUM_TEX_BLITIDS");
+    return original ? geom->m_slotOriginals[blitTexId] : geom->m_slotTexs[blitTexId];
+}

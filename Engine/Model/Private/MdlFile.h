@@ -15,6 +15,10 @@
 // skeleton of stream 2 cannot be read. Without one those steps only log.
 using MdlFileExpandProc = u32 (*)(u32 fileId, u32 bytes, const void* data);
 void MdlFileSetExpander(MdlFileExpandProc expand);
+// Expands the packed stream of an archive file again; false when it cannot be opened.
+bool MdlFileExpandPacked(u32 fileId);
+// A chunk of a size the loader reads, or null (unlock it with RiffChunkUnlock).
+const u8* MdlFileLockChunk(HRiff riff, u32 chunkId, u32* bytes);
 
 // Finds or loads the records that are asked for (either out may be null).
 // fileOut (optional) gets the open expanded file when one was opened; the

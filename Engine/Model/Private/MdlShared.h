@@ -132,6 +132,8 @@ void MdlSharedRelease(CModelShared* record, bool destroyNow);
 // Destroys the waiting records whose time has passed, oldest first.
 void MdlSharedPurgeUnused();
 constexpr u32 MDL_SHARED_UNUSED_MS = 1000;
+// Destroys every waiting record, due or not (the last instance went and nothing is retained).
+void MdlSharedDestroyUnused();
 
 // The process-wide record cache.
 CModelShared* MdlSharedFind(u32 kind, const wchar* name);

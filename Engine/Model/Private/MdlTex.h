@@ -39,6 +39,8 @@ u32 MdlInstanceMaterialsLoaded(CModel* model);
 u32 MdlInstanceEffectKey(const CModel* model);
 // Frees the geometry's textures and destroys its remaining sets.
 void MdlTexFreeGeometry(CModelGeometry* geom);
+// The geometry's slot texture of a blit id, or the original after it; null when not loaded.
+HGrTexture MdlTexGeometrySlot(const CModelGeometry* geom, u32 blitTexId, bool original);
 
 // --- the instance operations behind the public forwarders ---
 void MdlTexEffectAdd(CModel* model, u32 id);
