@@ -351,6 +351,55 @@ TEST_F(MdlAnim, UpdateAdvancesPosesAndSettles) {
     EXPECT_TRUE(queue.Count() == 0);  // no graphics model to draw
 }
 
+TEST_F(MdlAnim, ChildrenFollowTheirActionPoint) {
+    Make(ChainDesc());
+    ASSERT_TRUE(m_made);
+    Play(0, 30000);
+    // Two children on the action point: one drawn in the parent's frame, one placed in the world.
+    auto child = [&](u32 flags) {
+        auto* c = new CModel;
+        c->m_skel = m_skel.get();
+        c->flagsA = MODEL_INST_FLAG_LOADED | MODEL_INST_FLAG_ANIMATED | MODEL_INST_FLAG_CHANGED | flags;
+        c->current = {0, 0, Sequence(0)};
+        c->m_actionPoints.SetCountExact(m_skel->m_data.actionPointCount);
+        for (MdlActionPointState& ap : c->m_actionPoints)
+            ap = {{0, 0, 0}, {0, 0, 0}, 1, 0, nullptr};
+        return c;
+    };
+    CModel* attached = child(0);
+    CModel* placed = child(MODEL_INST_FLAG_WORLD_PLACED);
+    TGrowArray<CModel*> children;
+    children.Add(attached);
+    children.Add(placed);
+    MdlActionPointState& ap = m_model->m_actionPoints[0];
+    ap.children = &children;
+    const Vec3 p = {100, 0, 0};
+    MdlAnimSetLocation(m_model, &p);
+
+    TGrowArray<HGrModel> queue;
+    MdlAnimUpdate(m_model, 0.1f, &queue, 0);
+    EXPECT_EQ(attached->current.time, 10000);  // animated with the parent's step
+    EXPECT_EQ(attached->position.x, 100.0f);   // and given the parent's position
+    EXPECT_EQ(placed->current.time, 0);        // world-placed children update on their own
+    EXPECT_NEAR(placed->position.x, 110, 1e-4f);
+    EXPECT_NEAR(placed->position.y, -2, 1e-4f);
+    EXPECT_NEAR(placed->position.z, 15, 1e-4f);
+    EXPECT_TRUE(placed->flagsA & MODEL_INST_FLAG_ORIENTED);
+
+    // A disabled action point holds its children still unless they always update.
+    ap.enabled = 0;
+    m_model->flagsA |= MODEL_INST_FLAG_CHANGED;
+    MdlAnimUpdate(m_model, 0.1f, &queue, 0);
+    EXPECT_EQ(attached->current.time, 10000);
+    attached->flagsA |= MODEL_INST_FLAG_ALWAYS_UPDATE;
+    MdlAnimUpdate(m_model, 0.1f, &queue, 0);
+    EXPECT_EQ(attached->current.time, 20000);
+
+    ap.children = nullptr;
+    delete attached;
+    delete placed;
+}
+
 TEST_F(MdlAnim, CountersPair) {
     EXPECT_EQ(MdlAnimCountSuppressImpostors(true), 1);
     EXPECT_EQ(MdlAnimSuppressImpostors(), 1);
