@@ -53,11 +53,16 @@ void Billboard(GrMatrix* m, u32 boneFlags) {
     Multiply(m, rows);
 }
 
+// A bone's three-float track at t; false (out untouched) without the bone or keys.
+bool Sample3(const MdlNode* bone, MdlTrack MdlNode::*track, i32 t, float out[3]) {
+    return bone && MdlTrackSample3((bone->*track).count, (bone->*track).times, (bone->*track).values, t, out);
+}
+
 // One sequence at time t.
 void SinglePose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* bone, i32 t) {
     float p[3] = {pivot[0], pivot[1], pivot[2]};
     float v[3], q[4];
-    if (bone && MdlTrackSample3(bone->translation.count, bone->translation.times, bone->translation.values, t, v))
+    if (Sample3(bone, &MdlNode::translation, t, v))
         for (u32 k = 0; k < 3; ++k)
             p[k] += v[k];
     if (bone && MdlTrackSampleQuat(bone->rotation.count, bone->rotation.times, bone->rotation.values, t, q)) {
@@ -68,7 +73,7 @@ void SinglePose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode*
         Translate(m, p);
     }
     Billboard(m, boneFlags);
-    if (bone && MdlTrackSample3(bone->scale.count, bone->scale.times, bone->scale.values, t, v))
+    if (Sample3(bone, &MdlNode::scale, t, v))
         Scale(m, v);
 }
 
@@ -76,10 +81,8 @@ void SinglePose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode*
 void BlendPose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* a, i32 ta, const MdlNode* b, i32 tb,
                float v) {
     float ta3[3] = {0, 0, 0}, tb3[3] = {0, 0, 0};
-    if (a)
-        MdlTrackSample3(a->translation.count, a->translation.times, a->translation.values, ta, ta3);
-    if (b)
-        MdlTrackSample3(b->translation.count, b->translation.times, b->translation.values, tb, tb3);
+    Sample3(a, &MdlNode::translation, ta, ta3);
+    Sample3(b, &MdlNode::translation, tb, tb3);
     float p[3];
     for (u32 k = 0; k < 3; ++k)
         p[k] = pivot[k] + (1.0f - v) * ta3[k] + v * tb3[k];
@@ -100,8 +103,8 @@ void BlendPose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* 
     float sa[3], sb[3];
     std::memcpy(sa, UNIT_SCALE, sizeof sa);
     std::memcpy(sb, UNIT_SCALE, sizeof sb);
-    const bool ha = a && MdlTrackSample3(a->scale.count, a->scale.times, a->scale.values, ta, sa);
-    const bool hb = b && MdlTrackSample3(b->scale.count, b->scale.times, b->scale.values, tb, sb);
+    const bool ha = Sample3(a, &MdlNode::scale, ta, sa);
+    const bool hb = Sample3(b, &MdlNode::scale, tb, sb);
     if (ha || hb) {
         float s[3];
         for (u32 k = 0; k < 3; ++k)

@@ -253,30 +253,23 @@ TEST_F(MdlAnim, PoseWalksPopCountsAndPlacesActionPoints) {
     EXPECT_EQ(ap.key, MODEL_WRITE_HAND_KEY);
 }
 
-TEST_F(MdlAnim, PoseRefusesAPopPastItsStart) {
+TEST_F(MdlAnim, PoseRefusesWhatItCannotWalk) {
     Make(ChainDesc());
     ASSERT_TRUE(m_made);
-    m_skel->m_data.nodes[2].flags = 3;  // the loader refuses this; the pose does too
-    Play(0, 0);
     GrMatrix base;
     base.SetIdentity();
     TGrowArray<GrMatrix> bones;
-    EXPECT_FALSE(MdlAnimPoseMatrices(m_model, 0, base, &bones));
-    EXPECT_TRUE(Logged(u"pops 3 levels of 2"));
-}
-
-TEST_F(MdlAnim, PoseWithoutTheLineageSkeletonKeepsThePose) {
-    Desc d = ChainDesc();
-    Make(d);
-    ASSERT_TRUE(m_made);
+    // A sequence of a lineage entry the skeleton does not have.
     MdlSequence borrowed = *Sequence(0);
-    borrowed.skeletonIndex = 1;  // the skeleton has no lineage entry
+    borrowed.skeletonIndex = 1;
     m_model->current = {0, 0, &borrowed};
-    GrMatrix base;
-    base.SetIdentity();
-    TGrowArray<GrMatrix> bones;
     EXPECT_FALSE(MdlAnimPoseMatrices(m_model, 0, base, &bones));
     EXPECT_TRUE(Logged(u"has no skeleton for its sequence"));
+    // A pop past the pose's start (the loader refuses it too).
+    Play(0, 0);
+    m_skel->m_data.nodes[2].flags = 3;
+    EXPECT_FALSE(MdlAnimPoseMatrices(m_model, 0, base, &bones));
+    EXPECT_TRUE(Logged(u"pops 3 levels of 2"));
 }
 
 TEST_F(MdlAnim, PlacementLogsBadAxes) {
