@@ -294,7 +294,12 @@ void Pose(CModel* model, float w) {
     const GrMatrix base = *GrTransGetMatrix(GR_TRANSFORM_WORLD);
     TGrowArray<GrMatrix> bones;
     if (MdlAnimPoseMatrices(model, w, base, &bones)) {
-        for (u32 n = 0; n < bones.Count(); ++n) {
+        // The graphics model has a transform for each node the geometry
+        // names; a skeleton with more bones than that keeps the rest to itself.
+        u32 count = bones.Count();
+        if (model->m_geom && count > model->m_geom->m_data.nodeCount)
+            count = model->m_geom->m_data.nodeCount > 0 ? model->m_geom->m_data.nodeCount : 1;
+        for (u32 n = 0; n < count; ++n) {
             GrTransLoad(GR_TRANSFORM_WORLD, &bones[n]);
             StoreTransform(model, n);
         }

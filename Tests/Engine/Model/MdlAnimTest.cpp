@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlArray.h"
+#include "Engine/Gr/GrScene.h"
 #include "MdlAnimFixture.h"
 
 namespace {
@@ -391,6 +392,52 @@ TEST_F(MdlAnim, ChildrenFollowTheirActionPoint) {
     ap.children = nullptr;
     delete attached;
     delete placed;
+}
+
+TEST_F(MdlAnim, DrawQueueAndBoneTransforms) {
+    // The box has one transform: the other bones take no slot.
+    Desc d = ChainDesc();
+    d.nodes[1].flags |= MODEL_NODE_FLAG_NO_TRANSFORM;
+    d.nodes[2].flags |= MODEL_NODE_FLAG_NO_TRANSFORM;
+    Make(d);
+    ASSERT_TRUE(m_made);
+    Play(0, 30000, 0x8);
+    const Vec3 lo = {-1, -1, -1}, hi = {1, 1, 1};
+    HGrGeoset box = GrBuildBox(&lo, &hi);
+    const u32 white = 0xFFFFFFFF, op = GR_TEXOP_LOAD;
+    HGrTexture texture = GrTextureCreateColorEx(&white, 0);
+    HGrMaterial plain = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr, 0, 0);
+    HandleClose(texture);
+    m_model->m_grModel = GrModelCreate(1, &box, &plain, nullptr, nullptr);
+    HandleClose(box);
+    HandleClose(plain);
+    ASSERT_TRUE(m_model->m_grModel);
+    const Vec3 p = {100, 200, 300};
+    MdlAnimSetLocation(m_model, &p);
+
+    TGrowArray<HGrModel> queue;
+    MdlAnimUpdate(m_model, 0.0f, &queue, 0);
+    ASSERT_EQ(queue.Count(), 1u);
+    EXPECT_EQ(queue[0], m_model->m_grModel);
+    // Bone 0's transform: the placement, then the bone's own translation.
+    GrModelLoadTransform(m_model->m_grModel, 0);
+    const float first[3][4] = {{1, 0, 0, 110}, {0, 1, 0, 200}, {0, 0, 1, 300}};
+    ExpectRows(*GrTransGetMatrix(GR_TRANSFORM_WORLD), first);
+
+    // Nothing changed and nothing animates: the queue-only path, which still
+    // honours the opacity and the no-queue flag.
+    m_model->flagsA &= ~(MODEL_INST_FLAG_ANIMATED | MODEL_INST_FLAG_CHANGED);
+    const struct {
+        u32 opacity, flags, queued;
+    } cases[] = {{255, 0, 1}, {0, 0, 0}, {255, 0x8, 0}};
+    for (const auto& c : cases) {
+        queue.SetCount(0);
+        m_model->opacity = m_model->targetOpacity = c.opacity;
+        EXPECT_EQ(MdlAnimUpdate(m_model, 0.1f, &queue, c.flags), m_model->flagsA);
+        EXPECT_EQ(queue.Count(), c.queued);
+    }
+    HandleClose(m_model->m_grModel);
+    m_model->m_grModel = nullptr;
 }
 
 TEST_F(MdlAnim, CountersPair) {
