@@ -245,7 +245,6 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
     const i32 t1 = model->current.time, t2 = model->previous.time;
     const MdlDeformer* deformers = model->deformers.Ptr();
     const u32 deformerCount = model->deformers.Count();
-    u32 nextDeformer = 0;
     PoseCursors cursors;
     // The saved matrices of the transform stack the bones walk: a bone's pop
     // count returns to an earlier save before it builds on it.
@@ -268,12 +267,18 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         const MdlNode* bone1 = BoneOf(first, i);
         const float* pivot = bone1 ? bone1->pivot : node.pivot;
         const u32 boneFlags = bone1 ? bone1->flags : node.flags;
-        if (nextDeformer < deformerCount && deformers[nextDeformer].bone == i) {
-            for (; nextDeformer < deformerCount && deformers[nextDeformer].bone == i; ++nextDeformer) {
-                const MdlDeformer& d = deformers[nextDeformer];
-                const CModelSkeleton* source = MdlAnimSequenceSource(model, d.sequence);
-                BlendPose(&m, pivot, boneFlags, bone1, t1, source ? BoneOf(source, i) : nullptr, d.time, d.weight);
-            }
+        // The list is kept in weight order, so a bone's entries may lie anywhere in it.
+        bool deformed = false;
+        for (u32 k = 0; k < deformerCount; ++k) {
+            const MdlDeformer& d = deformers[k];
+            if (d.bone != i)
+                continue;
+            const CModelSkeleton* source = MdlAnimSequenceSource(model, d.sequence);
+            BlendPose(&m, pivot, boneFlags, bone1, t1, source ? BoneOf(source, i) : nullptr, d.time, d.weight);
+            deformed = true;
+        }
+        if (deformed) {
+            // the deformers replace the cross-fade and the single pose of this bone
         } else if (w != 0) {
             BlendPose(&m, pivot, boneFlags, bone1, t1, BoneOf(second, i), t2, w);
         } else {

@@ -118,24 +118,23 @@ std::vector<Affine> ReferencePose(const CModel* model, double w, const Affine& b
     const CModelSkeleton* skel = model->m_skel;
     std::vector<Affine> out, saves;
     Affine m = base;
-    u32 nextDeformer = 0;
     for (u32 i = 0; i < skel->m_data.nodeCount; ++i) {
         const MdlNode& node = skel->m_data.nodes[i];
         saves.push_back(m);
         saves.resize(saves.size() - (node.flags & 0xFF));
         m = saves.back();
         const Eigen::Vector3d pivot(node.pivot[0], node.pivot[1], node.pivot[2]);
-        if (nextDeformer < model->deformers.Count() && model->deformers[nextDeformer].bone == i) {
-            for (; nextDeformer < model->deformers.Count() && model->deformers[nextDeformer].bone == i;
-                 ++nextDeformer) {
-                const MdlDeformer& d = model->deformers[nextDeformer];
-                Blend(&m, pivot, &node, model->current.time, Bone(skel, i), d.time, d.weight);
-            }
-        } else if (w != 0) {
-            Blend(&m, pivot, &node, model->current.time, Bone(skel, i), model->previous.time, w);
-        } else {
-            Single(&m, pivot, &node, model->current.time);
+        bool deformed = false;
+        for (const MdlDeformer& d : model->deformers) {
+            if (d.bone != i)
+                continue;
+            Blend(&m, pivot, &node, model->current.time, Bone(skel, i), d.time, d.weight);
+            deformed = true;
         }
+        if (!deformed && w != 0)
+            Blend(&m, pivot, &node, model->current.time, Bone(skel, i), model->previous.time, w);
+        else if (!deformed)
+            Single(&m, pivot, &node, model->current.time);
         m = m * Eigen::Translation3d(-pivot);
         if (!(node.flags & MODEL_NODE_FLAG_NO_TRANSFORM))
             out.push_back(m);
@@ -172,6 +171,8 @@ TEST_F(MdlPoseReference, RandomCharacterPosesMatchADoubleWalk) {
             m_model->deformers.Add({0, timeIn(c), &c, bone, (float)unit(rng)});
             if (rng() % 2)
                 m_model->deformers.Add({0, timeIn(c), &c, bone, (float)unit(rng)});
+            if (rng() % 2)  // an earlier bone after a later one
+                m_model->deformers.Add({0, timeIn(c), &c, bone / 2, (float)unit(rng)});
             ++deformed;
         }
         auto vec = [&] { return Eigen::Vector3d(unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5); };
