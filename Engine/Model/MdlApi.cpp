@@ -16,7 +16,10 @@
 #include "Engine/Model/Private/MdlInstance.h"
 #include "Engine/Model/Private/MdlKey.h"
 #include "Engine/Model/Private/MdlShared.h"
-#include "Engine/Model/Private/MdlWave2Placeholders.h"
+#include "Engine/Model/Private/MdlAnim.h"
+#include "Engine/Model/Private/MdlBuild.h"
+#include "Engine/Model/Private/MdlSeq.h"
+#include "Engine/Model/Private/MdlTex.h"
 
 namespace {
 

@@ -9,7 +9,10 @@
 #include "Engine/Model/Private/MdlFile.h"
 #include "Engine/Model/Private/MdlImpostor.h"
 #include "Engine/Model/Private/MdlShared.h"
-#include "Engine/Model/Private/MdlWave2Placeholders.h"
+#include "Engine/Model/Private/MdlAnim.h"
+#include "Engine/Model/Private/MdlBuild.h"
+#include "Engine/Model/Private/MdlSeq.h"
+#include "Engine/Model/Private/MdlTex.h"
 
 namespace {
 
@@ -25,7 +28,6 @@ void ReleaseRecord(CModelShared* record) {
 }
 
 void SetupInstance(CModel* model, const Vec3* position, u32 flags, const HGrTexture* textures) {
-    ++s_instanceCount;
     model->flagsA = flags | MODEL_INST_FLAG_CHANGED | MODEL_INST_FLAG_ORIENTED;
     model->position = *position;
 
@@ -126,6 +128,11 @@ HModel ModelCreateFromSkeleton(const wchar* skelFileName, const Vec3* position, 
     return MdlModelHandle(model);
 }
 
+// Every record counts, however it was made: the last one to go may empty the caches.
+CModel::CModel() {
+    ++s_instanceCount;
+}
+
 CModel::~CModel() {
     if (m_iOpaqueMtls)
         MtlSetRelease(m_geom, m_iOpaqueMtls);
@@ -162,8 +169,10 @@ CModel::~CModel() {
     MdlImpostorRelease(impostor);
     impostor = nullptr;
 
-    ReleaseRecord(m_geom);
-    ReleaseRecord(m_skel);
+    if (m_geom)
+        ReleaseRecord(m_geom);
+    if (m_skel)
+        ReleaseRecord(m_skel);
     m_geom = nullptr;
     m_skel = nullptr;
 

@@ -327,3 +327,10 @@ void ModelGetAnimatedCamera(HModel model, u32, Vec3* position, float rotation[4]
     std::copy(turned, turned + 4, rotation);
     *fov = FakeModelGet().cameraFov;
 }
+
+HGrTexture MdlTexCreateWhiteTexture(u32 flags) {
+    FakeCalls().push_back("MdlTexCreateWhiteTexture " + std::to_string(flags));
+    HGrTexture texture = FakeModelGet().placeholder;
+    FakeModelGet().placeholder = nullptr;
+    return texture;
+}

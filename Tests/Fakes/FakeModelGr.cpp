@@ -1,5 +1,6 @@
-// What the graphics layer calls of the model fake, in a file of its own so
-// that a test of the model module itself can link it beside the real module.
+// The model fake's state and the unpacking of UI impostors (a later part of the
+// module), in a file of its own so that a test of the model module itself can
+// link it beside the real module.
 #include <string>
 
 #include "Fakes/FakeModel.h"
@@ -15,9 +16,3 @@ u32 IMdlDecompUnpackUiImpostor(u32 fileId) {
     return model.unpackUiImpostor ? model.unpackUiImpostor(fileId) : 0;
 }
 
-HGrTexture MdlTexCreateWhiteTexture(u32 flags) {
-    FakeCalls().push_back("MdlTexCreateWhiteTexture " + std::to_string(flags));
-    HGrTexture texture = FakeModelGet().placeholder;
-    FakeModelGet().placeholder = nullptr;
-    return texture;
-}

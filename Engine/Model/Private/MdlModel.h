@@ -104,6 +104,7 @@ struct MdlSoundVariable {
 };
 
 struct CModel : CHandleObject {
+    CModel();
     ~CModel() override;
 
     CModelGeometry* m_geom = nullptr;

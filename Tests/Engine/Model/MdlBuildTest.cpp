@@ -33,14 +33,9 @@ protected:
         ASSERT_TRUE(m_device);
     }
     void TearDown() override {
-        for (CModel* model : m_models) {
-            MdlBuildRelease(model);
-            if (model->m_geom)
-                MdlSharedRelease(model->m_geom, true);
-            if (model->m_skel)
-                MdlSharedRelease(model->m_skel, true);
+        // An instance's record lets go of its graphics objects and file data.
+        for (CModel* model : m_models)
             delete model;
-        }
         MdlSharedDestroyAll();
         HandleClose(m_device);
         MdlFileFixture::TearDown();

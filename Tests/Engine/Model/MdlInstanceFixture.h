@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Engine/Gr/GrDdi.h"
 #include "Engine/Model/Private/MdlInstance.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Tests/Engine/Model/MdlFileFixture.h"
@@ -18,6 +19,9 @@ protected:
         PutPlain(kProp, ModelWriteFile(ModelWriteKind::Prop));
         PutPlain(kCharacter, ModelWriteFile(ModelWriteKind::Character));
         ModelSetRetainUnused(1);
+        // The build makes graphics objects: a device to make them on.
+        m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+        ASSERT_TRUE(m_device);
     }
     void TearDown() override {
         for (HModel handle : m_handles)
@@ -25,6 +29,7 @@ protected:
         m_handles.clear();
         EXPECT_EQ(MdlInstanceCount(), 0u);
         ModelSetRetainUnused(0);
+        HandleClose(m_device);
         MdlFileFixture::TearDown();
     }
 
@@ -48,4 +53,5 @@ protected:
     static u32 Flags(HModel handle) { return MdlGetModel(handle)->flagsA; }
 
     std::vector<HModel> m_handles;
+    HGrDevice m_device = nullptr;
 };

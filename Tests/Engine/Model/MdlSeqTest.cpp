@@ -50,8 +50,11 @@ struct Instance {
         handle = HandleCreate(model, "HModel", MODEL_ACCESS_KEY, nullptr, nullptr);
     }
     ~Instance() {
-        for (MdlActionPointState& point : model->m_actionPoints)
+        for (MdlActionPointState& point : model->m_actionPoints) {
             delete point.children;
+            point.children = nullptr;
+        }
+        model->m_skel = nullptr;  // the test's own record, not the cache's
         HandleClose(handle);
     }
     const MdlSequence* Seq(u32 index) const { return &model->m_skel->m_data.sequences[index]; }

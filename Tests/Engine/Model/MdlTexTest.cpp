@@ -63,6 +63,8 @@ class MdlTex : public MdlFileFixture {
 protected:
     void SetUp() override {
         MdlFileFixture::SetUp();
+        // The sets of the last instance outlive it, as in a game that retains unused data.
+        ModelSetRetainUnused(1);
         device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         ASSERT_NE(nullptr, device);
     }
@@ -70,6 +72,7 @@ protected:
         for (CModel* model : models)
             Destroy(model);
         models.clear();
+        ModelSetRetainUnused(0);
         geometry.reset();
         MdlTexShutdown();
         MdlTexSetTextureLevel(0);
@@ -86,11 +89,16 @@ protected:
         return model;
     }
     void Destroy(CModel* model) {
-        for (MtlSet** set : {&model->m_iOpaqueMtls, &model->m_translucentMtls})
+        for (MtlSet** set : {&model->m_iOpaqueMtls, &model->m_translucentMtls}) {
             if (*set)
                 MtlSetRelease(model->m_geom, *set);
-        for (HGrTexture& texture : model->blitTextures)
+            *set = nullptr;
+        }
+        for (HGrTexture& texture : model->blitTextures) {
             HandleCloseSafe(texture);
+            texture = nullptr;
+        }
+        model->m_geom = nullptr;  // the test's own record, not the cache's
         delete model;
     }
     void Forget(CModel* model) {
