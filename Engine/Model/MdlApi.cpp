@@ -659,37 +659,17 @@ void ModelFileReadCollision(HFile file, u32* skeletonClassFlags, u32* geometryCl
         }
         if (points) {
             if (const u8* chunk = MdlFileLockChunk(riff, MODEL_CHUNK_COLLISION_POINTS, &bytes)) {
-                u32 count = 0;
-                const ModelFileCollisionPoint* records = nullptr;
-                if (MdlFileParseCollisionPoints(chunk, bytes, &count, &records)) {
-                    static_assert(sizeof(ModelCollisionPoint) == sizeof(ModelFileCollisionPoint));
-                    for (u32 i = 0; i < count; ++i) {
-                        ModelCollisionPoint point;
-                        std::memcpy(&point, &records[i], sizeof(point));
-                        points->Add(point);
-                    }
-                }
+                MdlFileParseCollisionPoints(chunk, bytes, points);
                 RiffChunkUnlock(riff, MODEL_CHUNK_COLLISION_POINTS);
             }
         }
         if (cylinders) {
             if (const u8* chunk = MdlFileLockChunk(riff, MODEL_CHUNK_CYLINDERS, &bytes)) {
-                const u64 header = sizeof(ModelFileCylindersHdr);
-                u32 version = 0, count = 0;
-                if (bytes >= header) {
-                    std::memcpy(&version, chunk, 4);
-                    std::memcpy(&count, chunk + 4, 4);
-                }
-                if (version == MODEL_CYLINDER_VERSION) {
-                    if (count && (u64)count * sizeof(ModelFileCylinder) <= bytes - header) {
-                        static_assert(sizeof(ModelCylinder) == sizeof(ModelFileCylinder));
-                        for (u32 i = 0; i < count; ++i) {
-                            ModelCylinder cylinder;
-                            std::memcpy(&cylinder, chunk + header + (u64)i * sizeof(cylinder), sizeof(cylinder));
-                            cylinders->Add(cylinder);
-                        }
-                    }
-                }
+                // Only a list with records counts.
+                TGrowArray<ModelCylinder> records;
+                if (MdlFileParseCylinderRecords(chunk, bytes, &records))
+                    for (const ModelCylinder& record : records)
+                        cylinders->Add(record);
                 RiffChunkUnlock(riff, MODEL_CHUNK_CYLINDERS);
             }
         }
@@ -714,15 +694,10 @@ void ModelFileReadPlanes(HFile file, TGrowArray<u32>* flags, TGrowArray<u32>* pl
         u32 bytes = 0;
         if (const u8* chunk = MdlFileLockChunk(riff, MODEL_CHUNK_HULLS, &bytes)) {
             TGrowArray<MdlHull> hulls(16);
-            MdlFileParseHulls(chunk, bytes, &hulls);
+            MdlFileParseHulls(chunk, bytes, &hulls, planes);
             for (const MdlHull& hull : hulls) {
                 flags->Add(kHullFlags[hull.kind]);
                 planeCounts->Add(hull.planeCount);
-                for (u32 i = 0; i < hull.planeCount; ++i) {
-                    ModelPlane plane;
-                    std::memcpy(&plane, &hull.planes[i], sizeof(plane));
-                    planes->Add(plane);
-                }
             }
             RiffChunkUnlock(riff, MODEL_CHUNK_HULLS);
         }

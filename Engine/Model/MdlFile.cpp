@@ -20,8 +20,13 @@ const wchar* s_loadPath[MODEL_LINEAGE_MAX_DEPTH + 1];
 u32 s_loadDepth;
 
 u32 ReadU32(const u8* p) {
-    u32 value;
-    std::memcpy(&value, p, 4);
+    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+
+float ReadF32(const u8* p) {
+    const u32 bits = ReadU32(p);
+    float value;
+    std::memcpy(&value, &bits, 4);
     return value;
 }
 
@@ -350,10 +355,8 @@ void MdlFileParseNames(const u8* chunk, u32 bytes, MdlNameList* list) {
     u64 units = 0;
     u32 found = 0;
     for (u64 at = 0; at < available && found < count; ++at) {
-        u16 unit;
-        std::memcpy(&unit, chunk + 4 + at * 2, 2);
         ++units;
-        if (!unit)
+        if (!chunk[4 + at * 2] && !chunk[5 + at * 2])
             ++found;
     }
     if (found < count)
@@ -362,7 +365,8 @@ void MdlFileParseNames(const u8* chunk, u32 bytes, MdlNameList* list) {
     u8* block = (u8*)MEMALLOC(pointerBytes + units * sizeof(wchar), 0);
     wchar** names = (wchar**)block;
     wchar* text = (wchar*)(block + pointerBytes);
-    std::memcpy(text, chunk + 4, units * sizeof(wchar));
+    for (u64 i = 0; i < units; ++i)
+        text[i] = (wchar)(chunk[4 + i * 2] | chunk[5 + i * 2] << 8);
     for (u32 i = 0; i < count; ++i) {
         names[i] = text;
         text += StrLen(text) + 1;
@@ -385,17 +389,16 @@ i32 MdlFileSecondsToUnits(float seconds) {
 u32 MdlFileParseCameras(CModelSkeleton* skeleton, const u8* chunk, u32 bytes) {
     if (bytes < 4 || ReadU32(chunk) != MODEL_CAMERA_VERSION)
         return MODEL_FILE_LOAD_VERSION;
-    if (bytes < sizeof(ModelFileCamerasHdr))
+    if (bytes < MODEL_LIST_HEADER_BYTES)
         return MODEL_FILE_LOAD_CAMERA_SHORT;
     const u32 count = ReadU32(chunk + 4);
-    u64 at = sizeof(ModelFileCamerasHdr);
+    u64 at = MODEL_LIST_HEADER_BYTES;
     for (u32 i = 0; i < count; ++i) {
-        if (bytes - at < sizeof(ModelFileCamera))
+        if (bytes - at < MODEL_CAMERA_HEADER_BYTES)
             return MODEL_FILE_LOAD_CAMERA_SHORT;
-        ModelFileCamera header;
-        std::memcpy(&header, chunk + at, sizeof(header));
-        const u64 size = sizeof(ModelFileCamera) + 16ull * header.positionKeys + 20ull * header.rotationKeys +
-                         8ull * header.fovKeys;
+        const u8* header = chunk + at;
+        const u64 size = MODEL_CAMERA_HEADER_BYTES + 16ull * ReadU32(header + 36) + 20ull * ReadU32(header + 40) +
+                         8ull * ReadU32(header + 44);
         if (size > bytes - at)
             return MODEL_FILE_LOAD_CAMERA_SHORT;
         at += size;
@@ -403,45 +406,49 @@ u32 MdlFileParseCameras(CModelSkeleton* skeleton, const u8* chunk, u32 bytes) {
     if (at != bytes)
         return MODEL_FILE_LOAD_LEFT_OVER;
 
-    // The keys stay where they lie in a copy of the chunk, their times turned into units.
-    u8* keys = (u8*)MEMALLOC(bytes, 0);
-    std::memcpy(keys, chunk, bytes);
+    // The chunk's words decoded into one block that the cameras point into,
+    // their times turned into units.
+    const u32 words = bytes / 4;
+    u32* keys = (u32*)MEMALLOC((u64)words * 4, 0);
+    for (u32 i = 0; i < words; ++i)
+        keys[i] = ReadU32(chunk + 4ull * i);
     MdlCamera* cameras = count ? (MdlCamera*)MEMALLOC(count * sizeof(MdlCamera), MEM_FLAG_ZERO) : nullptr;
-    at = sizeof(ModelFileCamerasHdr);
+    u32 word = MODEL_LIST_HEADER_BYTES / 4;
     auto group = [&](u32 keyCount, u32 valueFloats, const i32** times, const float** values) {
-        i32* unitTimes = (i32*)(keys + at);
+        i32* unitTimes = (i32*)(keys + word);
         for (u32 k = 0; k < keyCount; ++k) {
             float seconds;
-            std::memcpy(&seconds, &unitTimes[k], 4);
+            std::memcpy(&seconds, &keys[word + k], 4);
             unitTimes[k] = MdlFileSecondsToUnits(seconds);
         }
         *times = unitTimes;
-        at += 4ull * keyCount;
-        *values = (const float*)(keys + at);
-        at += 4ull * valueFloats * keyCount;
+        word += keyCount;
+        *values = (const float*)(keys + word);
+        word += valueFloats * keyCount;
     };
     for (u32 i = 0; i < count; ++i) {
-        ModelFileCamera header;
-        std::memcpy(&header, keys + at, sizeof(header));
+        const u8* header = chunk + 4ull * word;
         MdlCamera& camera = cameras[i];
-        camera.id = header.id;
-        std::memcpy(camera.position, header.position, sizeof(camera.position));
-        std::memcpy(camera.rotation, header.rotation, sizeof(camera.rotation));
-        camera.fov = header.fov;
-        camera.positionKeys = header.positionKeys;
-        camera.rotationKeys = header.rotationKeys;
-        camera.fovKeys = header.fovKeys;
-        at += sizeof(ModelFileCamera);
-        group(header.positionKeys, 3, &camera.positionTimes, &camera.positions);
-        group(header.rotationKeys, 4, &camera.rotationTimes, &camera.rotations);
-        group(header.fovKeys, 1, &camera.fovTimes, &camera.fovs);
+        camera.id = ReadU32(header);
+        for (u32 k = 0; k < 3; ++k)
+            camera.position[k] = ReadF32(header + 4 + 4 * k);
+        for (u32 k = 0; k < 4; ++k)
+            camera.rotation[k] = ReadF32(header + 16 + 4 * k);
+        camera.fov = ReadF32(header + 32);
+        camera.positionKeys = ReadU32(header + 36);
+        camera.rotationKeys = ReadU32(header + 40);
+        camera.fovKeys = ReadU32(header + 44);
+        word += MODEL_CAMERA_HEADER_BYTES / 4;
+        group(camera.positionKeys, 3, &camera.positionTimes, &camera.positions);
+        group(camera.rotationKeys, 4, &camera.rotationTimes, &camera.rotations);
+        group(camera.fovKeys, 1, &camera.fovTimes, &camera.fovs);
     }
     if (skeleton->m_cameras)
         MemFree(skeleton->m_cameras);
     if (skeleton->m_cameraKeys)
         MemFree(skeleton->m_cameraKeys);
     skeleton->m_cameras = cameras;
-    skeleton->m_cameraKeys = keys;
+    skeleton->m_cameraKeys = (u8*)keys;
     skeleton->m_cameraCount = count;
     return MODEL_FILE_LOAD_OK;
 }
@@ -466,64 +473,78 @@ bool MdlFileImpostorCleared(u32 level2IndexCount, u32 partCount, u32 geosetCount
     return small || std::fabs(first.top - first.bottom) < MDL_IMPOSTOR_MIN_HEIGHT;
 }
 
-bool MdlFileParseCollisionPoints(const u8* chunk, u32 bytes, u32* count, const ModelFileCollisionPoint** points) {
-    *count = 0;
-    *points = nullptr;
-    if (bytes < sizeof(ModelFileCollisionPointsHdr) || ReadU32(chunk) != MODEL_COLLISION_POINT_VERSION)
+bool MdlFileParseCollisionPoints(const u8* chunk, u32 bytes, TGrowArray<ModelCollisionPoint>* points) {
+    if (bytes < MODEL_LIST_HEADER_BYTES || ReadU32(chunk) != MODEL_COLLISION_POINT_VERSION)
         return false;
-    const u32 n = ReadU32(chunk + 4);
-    if ((u64)n * sizeof(ModelFileCollisionPoint) > bytes - sizeof(ModelFileCollisionPointsHdr))
+    const u32 count = ReadU32(chunk + 4);
+    if ((u64)count * MODEL_COLLISION_POINT_BYTES > bytes - MODEL_LIST_HEADER_BYTES)
         return false;
-    *count = n;
-    *points = (const ModelFileCollisionPoint*)(chunk + sizeof(ModelFileCollisionPointsHdr));
+    for (u32 i = 0; i < count; ++i) {
+        const u8* p = chunk + MODEL_LIST_HEADER_BYTES + (u64)i * MODEL_COLLISION_POINT_BYTES;
+        points->Add({p[0], p[1], p[2], p[3], ReadF32(p + 4), ReadF32(p + 8), ReadF32(p + 12)});
+    }
+    return true;
+}
+
+bool MdlFileParseCylinderRecords(const u8* chunk, u32 bytes, TGrowArray<ModelCylinder>* cylinders) {
+    if (bytes < MODEL_LIST_HEADER_BYTES || ReadU32(chunk) != MODEL_CYLINDER_VERSION)
+        return false;
+    const u32 count = ReadU32(chunk + 4);
+    if ((u64)count * MODEL_CYLINDER_BYTES > bytes - MODEL_LIST_HEADER_BYTES)
+        return false;
+    for (u32 i = 0; i < count; ++i) {
+        const u8* p = chunk + MODEL_LIST_HEADER_BYTES + (u64)i * MODEL_CYLINDER_BYTES;
+        cylinders->Add({ReadU32(p), ReadF32(p + 4), ReadF32(p + 8), ReadF32(p + 12)});
+    }
     return true;
 }
 
 bool MdlFileParseCylinders(const u8* chunk, u32 bytes, MdlCylinder cylinders[MODEL_CYLINDER_SLOTS]) {
     for (u32 i = 0; i < MODEL_CYLINDER_SLOTS; ++i)
         cylinders[i] = {MODEL_CYLINDER_DEFAULT_RADIUS, MODEL_CYLINDER_DEFAULT_TOP, MODEL_CYLINDER_DEFAULT_BOTTOM};
-    if (bytes < sizeof(ModelFileCylindersHdr) || ReadU32(chunk) != MODEL_CYLINDER_VERSION)
+    TGrowArray<ModelCylinder> records;
+    if (!MdlFileParseCylinderRecords(chunk, bytes, &records))
         return false;
-    const u32 count = ReadU32(chunk + 4);
-    if ((u64)count * sizeof(ModelFileCylinder) > bytes - sizeof(ModelFileCylindersHdr))
-        return false;
-    if (!count)
+    if (!records.Count())
         return true;
     MdlCylinder read[MODEL_CYLINDER_SLOTS] = {};
     bool present[MODEL_CYLINDER_SLOTS] = {};
-    ModelFileCylinder first;
-    std::memcpy(&first, chunk + sizeof(ModelFileCylindersHdr), sizeof(first));
     u32 next = 0;  // slots come once each, in ascending order
-    for (u32 i = 0; i < count; ++i) {
-        ModelFileCylinder record;
-        std::memcpy(&record, chunk + sizeof(ModelFileCylindersHdr) + (u64)i * sizeof(record), sizeof(record));
+    for (const ModelCylinder& record : records) {
         if (record.slot < next || record.slot >= MODEL_CYLINDER_SLOTS)
             return false;
         read[record.slot] = {record.radius, record.top, record.bottom};
         present[record.slot] = true;
         next = record.slot + 1;
     }
+    const ModelCylinder& first = records[0];
     for (u32 i = 0; i < MODEL_CYLINDER_SLOTS; ++i)
         cylinders[i] = present[i] ? read[i] : MdlCylinder{first.radius, first.top, first.bottom};
     return true;
 }
 
-bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls) {
-    if (bytes < sizeof(ModelFileHullsHdr) || ReadU32(chunk) != MODEL_HULL_VERSION)
+bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls, TGrowArray<ModelPlane>* planes) {
+    if (bytes < MODEL_LIST_HEADER_BYTES || ReadU32(chunk) != MODEL_HULL_VERSION)
         return false;
     const u32 count = ReadU32(chunk + 4);
-    u64 at = sizeof(ModelFileHullsHdr);
+    u64 at = MODEL_LIST_HEADER_BYTES;
     for (u32 i = 0; i < count; ++i) {
-        if (bytes - at < sizeof(ModelFileHull))
+        if (bytes - at < MODEL_HULL_HEADER_BYTES)
             break;
-        ModelFileHull header;
-        std::memcpy(&header, chunk + at, sizeof(header));
-        const u64 planeBytes = (u64)header.planeCount * sizeof(ModelFilePlane);
-        if (planeBytes > bytes - at - sizeof(ModelFileHull))
+        const u32 kind = ReadU32(chunk + at);
+        const u32 planeCount = ReadU32(chunk + at + 4);
+        const u64 planeBytes = (u64)planeCount * MODEL_PLANE_BYTES;
+        if (planeBytes > bytes - at - MODEL_HULL_HEADER_BYTES)
             break;
-        if (header.kind <= MODEL_HULL_KIND_LAST)
-            hulls->Add({header.kind, header.planeCount, (const ModelFilePlane*)(chunk + at + sizeof(ModelFileHull))});
-        at += sizeof(ModelFileHull) + planeBytes;
+        at += MODEL_HULL_HEADER_BYTES;
+        if (kind <= MODEL_HULL_KIND_LAST) {
+            hulls->Add({kind, planeCount, planes->Count()});
+            for (u32 k = 0; k < planeCount; ++k) {
+                const u8* p = chunk + at + (u64)k * MODEL_PLANE_BYTES;
+                planes->Add({ReadF32(p), ReadF32(p + 4), ReadF32(p + 8), ReadF32(p + 12)});
+            }
+        }
+        at += planeBytes;
     }
     return true;
 }
@@ -531,7 +552,7 @@ bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls) {
 bool MdlFileParseClassFlags(const u8* chunk, u32 bytes, u32* geometryFlags, u32* skeletonFlags) {
     *geometryFlags = 0;
     *skeletonFlags = 0;
-    if (bytes < sizeof(ModelFileClassFlags) || ReadU32(chunk) != MODEL_CLASS_FLAGS_VERSION)
+    if (bytes < MODEL_CLASS_FLAGS_BYTES || ReadU32(chunk) != MODEL_CLASS_FLAGS_VERSION)
         return false;
     *geometryFlags = ReadU32(chunk + 4);
     *skeletonFlags = ReadU32(chunk + 8);

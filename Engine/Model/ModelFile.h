@@ -85,81 +85,33 @@ constexpr float MODEL_CYLINDER_DEFAULT_TOP = 72.0f;
 constexpr float MODEL_CYLINDER_DEFAULT_BOTTOM = 0.0f;
 constexpr u32 MODEL_CYLINDER_SLOTS = 3;
 
-#pragma pack(push, 1)
+// Record layouts, as byte sizes; every field is a little-endian 32-bit word
+// or float unless its line says otherwise.
 // Chunks 4005, 4006, 4008, 4013 and 4014: count, then count NUL-terminated
 // strings of 16-bit characters back to back.
-struct ModelFileStringListHdr {
-    u32 count;
-};
-// Chunk 4009: the header, then camera count records, each a camera header and
-// its keys in three groups (times first, then values): nP of position (3
-// floats), nR of rotation (4 floats), nF of field of view (1 float). Times
-// are float seconds.
-struct ModelFileCamerasHdr {
-    u32 version;
-    u32 count;
-};
-struct ModelFileCamera {
-    u32 id;
-    float position[3];
-    float rotation[4];  // x, y, z, w
-    float fov;
-    u32 positionKeys;
-    u32 rotationKeys;
-    u32 fovKeys;
-};
-// Chunk 4004 (and 3002): version, count, then count points.
-struct ModelFileCollisionPointsHdr {
-    u32 version;
-    u32 count;
-};
-struct ModelFileCollisionPoint {
-    u8 surface;  // 0 the ground, n walking surface n
-    u8 flags;
-    u8 portal;   // 0 none
-    u8 targetSurface;
-    float x, y, z;
-};
-// Chunk 4007: version, count, then count cylinders in ascending slot order.
-struct ModelFileCylindersHdr {
-    u32 version;
-    u32 count;
-};
-struct ModelFileCylinder {
-    u32 slot;
-    float radius, top, bottom;
-};
-// Chunk 4011 (and 3007): version, hull count, then hulls, each a hull header
-// and planeCount planes.
-struct ModelFileHullsHdr {
-    u32 version;
-    u32 count;
-};
-struct ModelFileHull {
-    u32 kind;  // 0 to 4
-    u32 planeCount;
-};
-struct ModelFilePlane {
-    float a, b, c, d;
-};
+constexpr u32 MODEL_STRING_LIST_HEADER_BYTES = 4;
+// Chunks 4004, 4007, 4009 and 4011 open with version and count.
+constexpr u32 MODEL_LIST_HEADER_BYTES = 8;
+// Chunk 4009: camera count records, each a camera header {id, position x, y,
+// z, rotation x, y, z, w, field of view, nP, nR, nF} and its keys in three
+// groups (times first, then values): nP of position (3 floats), nR of
+// rotation (4 floats), nF of field of view (1 float). Times are float seconds.
+constexpr u32 MODEL_CAMERA_HEADER_BYTES = 48;
+// Chunk 4004 (and 3002): count points {u8 surface (0 the ground, n walking
+// surface n), u8 flags, u8 portal (0 none), u8 target surface, x, y, z}.
+constexpr u32 MODEL_COLLISION_POINT_BYTES = 16;
+// Chunk 4007: count cylinders {slot, radius, top, bottom} in ascending slot order.
+constexpr u32 MODEL_CYLINDER_BYTES = 16;
+// Chunk 4011 (and 3007): hulls, each {kind (0 to 4), planeCount} and
+// planeCount planes {a, b, c, d}.
+constexpr u32 MODEL_HULL_HEADER_BYTES = 8;
+constexpr u32 MODEL_PLANE_BYTES = 16;
 constexpr u32 MODEL_HULL_KIND_LAST = 4;
-// Chunk 4012.
-struct ModelFileClassFlags {
-    u32 version;
-    u32 geometryFlags;
-    u32 skeletonFlags;
-};
-// Chunks 4003 and 4010 (and streams 1 and 12): an image file at dataOffset.
-struct ModelFileUiImage {
-    u32 version;
-    u32 reserved;
-    u32 one;
-    u32 dataOffset;  // from the record's start, at least 16
-};
-#pragma pack(pop)
-static_assert(sizeof(ModelFileCamera) == 48 && sizeof(ModelFileCollisionPoint) == 16);
-static_assert(sizeof(ModelFileCylinder) == 16 && sizeof(ModelFilePlane) == 16 && sizeof(ModelFileHull) == 8);
-static_assert(sizeof(ModelFileClassFlags) == 12 && sizeof(ModelFileUiImage) == 16);
+// Chunk 4012: version, geometry class flags, skeleton class flags.
+constexpr u32 MODEL_CLASS_FLAGS_BYTES = 12;
+// Chunks 4003 and 4010 (and streams 1 and 12): version, reserved, 1, and the
+// offset of an image file from the record's start (at least 16).
+constexpr u32 MODEL_UI_IMAGE_HEADER_BYTES = 16;
 
 // --- geometry chunk records ---
 // Chunk 4000: an 84-byte header, then the blocks in the order below, each

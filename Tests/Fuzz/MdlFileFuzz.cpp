@@ -18,12 +18,11 @@ namespace {
 void ReadCollision(HRiff riff) {
     u32 bytes = 0;
     if (const u8* chunk = (const u8*)RiffChunkLock(riff, MODEL_CHUNK_COLLISION_POINTS, &bytes)) {
-        u32 count = 0;
-        const ModelFileCollisionPoint* points = nullptr;
+        TGrowArray<ModelCollisionPoint> points;
         float sum = 0;
-        if (MdlFileParseCollisionPoints(chunk, bytes, &count, &points)) {
-            for (u32 i = 0; i < count; ++i)
-                sum += points[i].z;
+        if (MdlFileParseCollisionPoints(chunk, bytes, &points)) {
+            for (const ModelCollisionPoint& point : points)
+                sum += point.z;
         }
         (void)sum;
         RiffChunkUnlock(riff, MODEL_CHUNK_COLLISION_POINTS);
@@ -35,13 +34,14 @@ void ReadCollision(HRiff riff) {
     }
     if (const u8* chunk = (const u8*)RiffChunkLock(riff, MODEL_CHUNK_HULLS, &bytes)) {
         TGrowArray<MdlHull> hulls;
-        MdlFileParseHulls(chunk, bytes, &hulls);
+        TGrowArray<ModelPlane> planes;
+        MdlFileParseHulls(chunk, bytes, &hulls, &planes);
         float sum = 0;
         for (const MdlHull& hull : hulls) {
-            if (hull.kind > MODEL_HULL_KIND_LAST)
+            if (hull.kind > MODEL_HULL_KIND_LAST || (u64)hull.firstPlane + hull.planeCount > planes.Count())
                 __builtin_trap();
             for (u32 i = 0; i < hull.planeCount; ++i)
-                sum += hull.planes[i].d;
+                sum += planes[hull.firstPlane + i].d;
         }
         RiffChunkUnlock(riff, MODEL_CHUNK_HULLS);
         (void)sum;

@@ -8,6 +8,7 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlApi.h"
 #include "Engine/Model/Private/MdlShared.h"
 
 // The expansion of a packed file (stream 0) into streams 2 and 11; nonzero on
@@ -51,20 +52,22 @@ constexpr u32 MDL_IMPOSTOR_MIN_PARTS = 2;
 constexpr float MDL_IMPOSTOR_MIN_HEIGHT = 2.0f;
 
 // --- the collision file's chunks (stream 11) ---
-// 4004: the points lie in the chunk; false for a short chunk or another version.
-bool MdlFileParseCollisionPoints(const u8* chunk, u32 bytes, u32* count, const ModelFileCollisionPoint** points);
+// 4004: the points appended; false for a short chunk or another version.
+bool MdlFileParseCollisionPoints(const u8* chunk, u32 bytes, TGrowArray<ModelCollisionPoint>* points);
+// 4007's records as stored, appended; false for a short chunk or another version.
+bool MdlFileParseCylinderRecords(const u8* chunk, u32 bytes, TGrowArray<ModelCylinder>* cylinders);
 // 4007 into three slots; a slot without a record takes the first record's
 // values, and with no records (or an unreadable chunk) every slot is the
 // default. False when the chunk is unreadable.
 bool MdlFileParseCylinders(const u8* chunk, u32 bytes, MdlCylinder cylinders[MODEL_CYLINDER_SLOTS]);
-// One hull of 4011; its planes lie in the chunk.
+// One hull of 4011: its planes are planeCount entries of the planes array from firstPlane.
 struct MdlHull {
     u32 kind;
     u32 planeCount;
-    const ModelFilePlane* planes;
+    u32 firstPlane;
 };
-// 4011: the hulls of known kinds; reading stops at an entry that does not fit.
-// False for a short chunk or another version.
-bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls);
+// 4011: the hulls of known kinds and their planes, appended; reading stops at
+// an entry that does not fit. False for a short chunk or another version.
+bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls, TGrowArray<ModelPlane>* planes);
 // 4012.
 bool MdlFileParseClassFlags(const u8* chunk, u32 bytes, u32* geometryFlags, u32* skeletonFlags);

@@ -391,13 +391,11 @@ TEST_F(MdlFile, CollisionFileChunks) {
     ASSERT_TRUE(riff);
     u32 bytes = 0;
     const u8* chunk = (const u8*)RiffChunkLock(riff, MODEL_CHUNK_COLLISION_POINTS, &bytes);
-    u32 count = 0;
-    const ModelFileCollisionPoint* points = nullptr;
-    ASSERT_TRUE(MdlFileParseCollisionPoints(chunk, bytes, &count, &points));
-    EXPECT_EQ(count, 4u);
-    const float x = points[2].x;  // packed: read by value
-    EXPECT_EQ(x, 32.0f);
-    EXPECT_FALSE(MdlFileParseCollisionPoints(chunk, bytes - 1, &count, &points));
+    TGrowArray<ModelCollisionPoint> points;
+    ASSERT_TRUE(MdlFileParseCollisionPoints(chunk, bytes, &points));
+    ASSERT_EQ(points.Count(), 4u);
+    EXPECT_EQ(points[2].x, 32.0f);
+    EXPECT_FALSE(MdlFileParseCollisionPoints(chunk, bytes - 1, &points));
     RiffChunkUnlock(riff, MODEL_CHUNK_COLLISION_POINTS);
 
     chunk = (const u8*)RiffChunkLock(riff, MODEL_CHUNK_CYLINDERS, &bytes);
@@ -409,11 +407,12 @@ TEST_F(MdlFile, CollisionFileChunks) {
 
     chunk = (const u8*)RiffChunkLock(riff, MODEL_CHUNK_HULLS, &bytes);
     TGrowArray<MdlHull> hulls;
-    ASSERT_TRUE(MdlFileParseHulls(chunk, bytes, &hulls));
+    TGrowArray<ModelPlane> planes;
+    ASSERT_TRUE(MdlFileParseHulls(chunk, bytes, &hulls, &planes));
     ASSERT_EQ(hulls.Count(), 1u);
     EXPECT_EQ(hulls[0].planeCount, 6u);
-    const float d = hulls[0].planes[5].d;
-    EXPECT_EQ(d, -72.0f);
+    ASSERT_EQ(planes.Count(), 6u);
+    EXPECT_EQ(planes[hulls[0].firstPlane + 5].d, -72.0f);
     RiffChunkUnlock(riff, MODEL_CHUNK_HULLS);
 
     chunk = (const u8*)RiffChunkLock(riff, MODEL_CHUNK_CLASS_FLAGS, &bytes);
@@ -460,14 +459,16 @@ TEST_F(MdlFile, HullsSkipUnknownKindsAndStopAtAShortEntry) {
     const std::vector<u8> bytes =
         ModelWriteDwords({1, 4, 9, 1, p, p, p, p, 2, 1, p, p, p, p, 3, 2, p, p, p, p});
     TGrowArray<MdlHull> hulls;
-    ASSERT_TRUE(MdlFileParseHulls(bytes.data(), (u32)bytes.size(), &hulls));
+    TGrowArray<ModelPlane> planes;
+    ASSERT_TRUE(MdlFileParseHulls(bytes.data(), (u32)bytes.size(), &hulls, &planes));
     ASSERT_EQ(hulls.Count(), 1u);
     EXPECT_EQ(hulls[0].kind, 2u);
+    EXPECT_EQ(planes.Count(), 1u);  // only the kept hull's
     const std::vector<u8> huge = ModelWriteDwords({1, 1, 0, 0x10000000});
     TGrowArray<MdlHull> none;
-    EXPECT_TRUE(MdlFileParseHulls(huge.data(), (u32)huge.size(), &none));
+    EXPECT_TRUE(MdlFileParseHulls(huge.data(), (u32)huge.size(), &none, &planes));
     EXPECT_EQ(none.Count(), 0u);
-    EXPECT_FALSE(MdlFileParseHulls(huge.data(), 7, &none));
+    EXPECT_FALSE(MdlFileParseHulls(huge.data(), 7, &none, &planes));
 }
 
 TEST_F(MdlFile, SecondsToUnits) {
