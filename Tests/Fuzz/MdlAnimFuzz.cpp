@@ -57,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (MdlActionPointState& ap : model.m_actionPoints)
         ap = {{0, 0, 0}, {0, 0, 0}, 1, 0, nullptr};
     Play(&model, skel.m_data, step);
+    model.m_skel = nullptr;  // the input's own record, not the cache's
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "Engine/Gr/Gr.h"
 #include "Fuzz/FuzzInit.h"
 
+#include "Base/Rtl/RtlProp.h"
+#include "Engine/Gr/GrDdi.h"
 #include "Engine/Model/Private/MdlInstance.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Fakes/FakeArchive.h"
@@ -71,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x1000000)
         return 0;
     const std::string bytes((const char*)data, size);
+    // The build makes graphics objects: a device to make them on.
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
     FakeStandalonePut(u"/fuzz/m/model.mdl", bytes);
     FakeStandalonePut(u"/fuzz/m/model.col", bytes);
 
@@ -88,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ModelShutdown();
     MdlSharedDestroyAll();
+    HandleClose(device);
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
     FakeArchiveReset();
     return 0;
 }

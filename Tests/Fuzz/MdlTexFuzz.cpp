@@ -3,7 +3,6 @@
 // nothing the loader lets through reaches an assertion of the material code.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Gr/Gr.h"
@@ -21,17 +20,6 @@ namespace {
 
 constexpr u32 kTextureNames = 3;
 
-void Setup() {
-    static bool s_ready = false;
-    if (s_ready)
-        return;
-    s_ready = true;
-    PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
-    GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
-    // The context is left before the property shutdown checks it.
-    std::atexit([] { PropContextSet(nullptr); });
-}
-
 void NameTextures(CModelGeometry* geom) {
     static const char16_t kNames[kTextureNames][6] = {u"a.dds", u"b.dds", u"c.dds"};
     auto* block = (wchar**)MEMALLOC(sizeof(wchar*) * kTextureNames + sizeof(kNames), 0);
@@ -46,7 +34,10 @@ void NameTextures(CModelGeometry* geom) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > MODEL_GEOM_MAX_CHUNK_BYTES)
         return 0;
-    Setup();
+    // A context and a device of the input's own, so that nothing outlives it.
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
     auto* geom = new CModelGeometry(u"/m/fuzz.mdl");
     geom->m_data.textureNameCount = kTextureNames;
     if (MdlGeometryParse(&geom->m_data, data, (u32)size) == 0) {
@@ -66,5 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     delete geom;
     MdlTexUpdate(-1);
+    MdlTexShutdown();
+    HandleClose(device);
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
     return 0;
 }
