@@ -88,6 +88,17 @@ void ShowGeosets(CModel* model, bool on) {
         GrModelSetSubmodelVisible(model->m_grModel, i, on && !FarHidden(g.geosets[i], level));
 }
 
+// Hidden while asked for; shown again by the first update that does not ask.
+void Hide(CModel* model, bool hide, u32 hiddenBit, void (*show)(CModel*, bool)) {
+    if (hide) {
+        show(model, false);
+        model->flagsB |= hiddenBit;
+    } else if (model->flagsB & hiddenBit) {
+        show(model, true);
+        model->flagsB &= ~hiddenBit;
+    }
+}
+
 }  // namespace
 
 void ModelViewSet(const Vec3* camera, const Vec3* direction) {
@@ -145,20 +156,8 @@ void MdlViewChooseDetail(CModel* model, u32 flags) {
     }
     if (model->flagsA & MODEL_INST_FLAG_STOPPING)
         flags |= UPDATE_HIDE_GEOSETS;
-    if (flags & UPDATE_HIDE_CLOUDS) {
-        ShowClouds(model, false);
-        model->flagsB |= MODEL_INST_B_EMITTERS_HIDDEN;
-    } else if (model->flagsB & MODEL_INST_B_EMITTERS_HIDDEN) {
-        ShowClouds(model, true);
-        model->flagsB &= ~MODEL_INST_B_EMITTERS_HIDDEN;
-    }
-    if (flags & UPDATE_HIDE_GEOSETS) {
-        ShowGeosets(model, false);
-        model->flagsB |= MODEL_INST_B_GEOSETS_HIDDEN;
-    } else if (model->flagsB & MODEL_INST_B_GEOSETS_HIDDEN) {
-        ShowGeosets(model, true);
-        model->flagsB &= ~MODEL_INST_B_GEOSETS_HIDDEN;
-    }
+    Hide(model, (flags & UPDATE_HIDE_CLOUDS) != 0, MODEL_INST_B_EMITTERS_HIDDEN, &ShowClouds);
+    Hide(model, (flags & UPDATE_HIDE_GEOSETS) != 0, MODEL_INST_B_GEOSETS_HIDDEN, &ShowGeosets);
 }
 
 // Impostors are switched off in this build, so the model itself is always drawn.

@@ -49,12 +49,7 @@ protected:
 std::vector<u8> CharacterWithCylinder(float radius, float top, float bottom) {
     ModelWriteSkeletonDesc d = ModelWriteSkeletonDescOf(ModelWriteKind::Character);
     d.cylinders = {{0, radius, top, bottom}};
-    const ModelWriteKind kind = ModelWriteKind::Character;
-    return ModelWriteRiff(MODEL_RIFF_TYPE,
-                          {{MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
-                           {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(d)},
-                           {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
-                           {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))}});
+    return MdlFileWithSkeleton(ModelWriteKind::Character, d);
 }
 
 void ExpectRows(const float got[3][4], const float want[3][4]) {
