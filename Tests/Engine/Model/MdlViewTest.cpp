@@ -6,6 +6,8 @@
 
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlAnim.h"
 #include "Engine/Model/Private/MdlView.h"
 #include "Tests/Engine/Model/MdlInstanceFixture.h"
 
@@ -117,6 +119,43 @@ TEST_F(MdlView, BillboardsFaceTheCamera) {
         ASSERT_TRUE(MdlViewBillboard(true, rows));
         EXPECT_EQ(rows[2][2], 1.0f);
     }
+}
+
+TEST_F(MdlView, ThePoseTurnsBillboardBonesByTheTopView) {
+    const struct {
+        u32 flag;
+        bool upright;
+    } kinds[] = {{MODEL_NODE_FLAG_BILLBOARD, false}, {MODEL_NODE_FLAG_UPRIGHT_BILLBOARD, true}};
+    Look({0, 0, 0}, {1, 2, -2});
+    ModelViewPush();
+    Look({0, 0, 0}, {3, -4, 1});  // the nested scene's view is the one used
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.upright);
+        ModelWriteSkeletonDesc d = ModelWriteSkeletonDescOf(ModelWriteKind::Character);
+        d.nodes[MODEL_WRITE_NODE_HEAD].flags |= k.flag;
+        const std::u16string name = k.upright ? u"/m/upright.mdl" : u"/m/facing.mdl";
+        PutPlain(name, MdlFileWithSkeleton(ModelWriteKind::Character, d));
+        HModel model = Create(name.c_str());
+        ASSERT_TRUE(ModelIsLoaded(model));
+        GrMatrix base;
+        const float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        base.SetRows(identity[0], identity[1], identity[2]);
+        TGrowArray<GrMatrix> bones;
+        ASSERT_TRUE(MdlAnimPoseMatrices(MdlGetModel(model), 0, base, &bones));
+        ASSERT_GT(bones.Count(), (u32)MODEL_WRITE_NODE_HEAD);
+        float rows[3][4];
+        ASSERT_TRUE(MdlViewBillboard(k.upright, rows));
+        // The pose keeps the bone's scale by a fast square root: near 1, not exactly.
+        for (u32 i = 0; i < 3; ++i)
+            for (u32 j = 0; j < 3; ++j)
+                EXPECT_NEAR(bones[MODEL_WRITE_NODE_HEAD].m[i][j], rows[i][j], 5e-3f) << i << "," << j;
+        if (!k.upright) {  // the bone's y axis points back along the pushed view's direction
+            const float l = std::sqrt(26.0f), back[3] = {-3 / l, 4 / l, -1 / l};
+            for (u32 i = 0; i < 3; ++i)
+                EXPECT_NEAR(bones[MODEL_WRITE_NODE_HEAD].m[i][1], back[i], 5e-3f) << i;
+        }
+    }
+    ModelViewPop();
 }
 
 TEST_F(MdlView, LookingStraightUpOrDownMovesOnlyTheCamera) {
