@@ -9,5 +9,9 @@ void MdlViewChooseDetail(CModel* model, u32 flags);
 u32 MdlViewImpostorDecision(CModel* model, u32 flags);
 // The billboard rows of the top view; false leaves the bone's rotation.
 bool MdlViewBillboard(bool upright, float rows[3][4]);
-// Stops or resumes the instance's emitters; the longest particle life left, in seconds.
+// With stop, ends the emitters of the instance and of every linked child and
+// marks them stopping; without, only reads. The longest particle life left, in seconds.
 float MdlViewStopEmitting(CModel* model, bool stop);
+// The top view's camera position and the number of views on the stack.
+const Vec3& MdlViewCamera();
+u32 MdlViewDepth();

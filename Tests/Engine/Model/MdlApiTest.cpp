@@ -21,12 +21,7 @@ std::vector<u8> CharacterWithPoints() {
     d.actionPoints.push_back({0xA1, 4, 5, 6, MODEL_WRITE_NODE_HAND, 0});
     d.actionPoints.push_back({MODEL_WRITE_HAND_KEY, 0, 0, 0, MODEL_WRITE_NODE_HAND, 0});
     d.nodes[MODEL_WRITE_NODE_HAND].flags += 3u << MODEL_NODE_ACTION_POINT_SHIFT;
-    const ModelWriteKind kind = ModelWriteKind::Character;
-    return ModelWriteRiff(MODEL_RIFF_TYPE,
-                          {{MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
-                           {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(d)},
-                           {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
-                           {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))}});
+    return MdlFileWithSkeleton(ModelWriteKind::Character, d);
 }
 
 TEST_F(MdlApi, QueriesReadTheFilesRecords) {

@@ -14,13 +14,7 @@ namespace build_test {
 using Desc = ModelWriteSkeletonDesc;
 
 std::vector<u8> FileWith(ModelWriteKind kind, const Desc& skeleton) {
-    return ModelWriteRiff(MODEL_RIFF_TYPE,
-                          {
-                              {MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
-                              {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(skeleton)},
-                              {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
-                              {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))},
-                          });
+    return MdlFileWithSkeleton(kind, skeleton);
 }
 
 class MdlBuildTest : public MdlFileFixture {

@@ -17,6 +17,15 @@
 #include "Fakes/FakeArchive.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
+// The model file of a kind with its skeleton chunk made from a varied description.
+inline std::vector<u8> MdlFileWithSkeleton(ModelWriteKind kind, const ModelWriteSkeletonDesc& skeleton) {
+    return ModelWriteRiff(MODEL_RIFF_TYPE,
+                          {{MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
+                           {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(skeleton)},
+                           {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
+                           {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))}});
+}
+
 class MdlFileFixture : public ::testing::Test {
 protected:
     void SetUp() override {
