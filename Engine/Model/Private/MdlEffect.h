@@ -17,12 +17,23 @@ void MdlEffectCloths(CModel* model, bool allowDetail);
 void MdlEffectLightnings(CModel* model);
 void MdlEffectStreaks(CModel* model);
 void MdlEffectLights(CModel* model, i32 time);
-void MdlEffectTexTransforms(CModel* model);
+// w: the pose's blend weight (0 without a cross-fade).
+void MdlEffectTexTransforms(CModel* model, float w = 0.0f);
 // A bone's frame for light index light of the geometry.
 void MdlEffectLightFromBone(CModel* model, u32 light, const GrMatrix& frame);
 // The frame (already at the action point) of sorted emitter index emitter.
 void MdlEffectEmitterTransform(CModel* model, u32 emitter, const GrMatrix& frame);
 // The frame of streak emitter index streak.
 void MdlEffectStreakFrame(CModel* model, u32 streak, const GrMatrix& frame);
+// The time at which a track of keys runs: on the model clock (loop) the model
+// time modulo the track's span (0 for a span of 0), else the slot's time.
+i32 MdlEffectTrackTime(bool loop, u32 count, const u32* times, i32 slotTime);
+// The acceleration a cloth of mass feels in the wind (z points down).
+Vec3 MdlEffectClothForce(const Vec3& wind, float mass);
+// The file a sound path of the skeleton names: beside the skeleton's own file
+// when that is a plain file and the path is relative.
+void MdlEffectSoundFile(const CModelSkeleton* skel, u32 pathIndex, wchar* out, unsigned outChars);
+// A sound's place in the model's frame put into the world (without the scale).
+Vec3 MdlEffectSoundWorld(const CModel* model, const Vec3& local);
 // The model preload's once-a-frame step.
 void MdlPreloadStep();
