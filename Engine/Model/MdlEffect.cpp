@@ -104,17 +104,18 @@ template <class F>
 void ForEachSubmodel(const MdlGeometryData& g, F visit) {
     u32 sub = 0;
     for (u32 i = 0; i < g.geosetCount; ++i)
-        visit(sub++, g.geosets[i].material, 0u);
+        visit(sub++, g.geosets[i].material, (u32)MDL_EFFECT_PART_GEOSET);
     for (u32 i = 0; i < g.cloudCount; ++i)
-        visit(sub++, Le32(g.clouds + (u64)i * MODEL_CLOUD_BYTES + MODEL_CLOUD_MATERIAL), 1u);
+        visit(sub++, Le32(g.clouds + (u64)i * MODEL_CLOUD_BYTES + MODEL_CLOUD_MATERIAL), (u32)MDL_EFFECT_PART_CLOUD);
     for (u32 i = 0; i < g.clothCount; ++i)
-        visit(sub++, Le32(g.cloths[i] + MODEL_CLOTH_MATERIAL), 2u);
+        visit(sub++, Le32(g.cloths[i] + MODEL_CLOTH_MATERIAL), (u32)MDL_EFFECT_PART_CLOTH);
     for (u32 i = 0; i < g.lightningCount; ++i)
-        visit(sub++, Le32(g.lightnings + (u64)i * MODEL_LIGHTNING_BYTES + MODEL_LIGHTNING_MATERIAL), 3u);
+        visit(sub++, Le32(g.lightnings + (u64)i * MODEL_LIGHTNING_BYTES + MODEL_LIGHTNING_MATERIAL),
+              (u32)MDL_EFFECT_PART_LIGHTNING);
     for (u32 i = 0; i < g.streakGroupCount; ++i)
-        visit(sub++, Le32(g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_MATERIAL), 4u);
+        visit(sub++, Le32(g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_MATERIAL),
+              (u32)MDL_EFFECT_PART_STREAK);
 }
-enum : u32 { PART_GEOSET, PART_CLOUD, PART_CLOTH, PART_LIGHTNING, PART_STREAK };
 
 // The emitter's index within its cloud: the build adds them in table order.
 u32 EmitterInCloud(const MdlGeometryData& g, u32 emitter) {
@@ -148,44 +149,48 @@ Vec3 MdlEffectClothForce(const Vec3& wind, float mass) {
     return {wind.x / mass, wind.y / mass, wind.z / mass + CLOTH_GRAVITY * mass};
 }
 
+bool MdlEffectSubmodelColor(const CModel* model, const MdlSkeletonData& tracks, u32 material, u32 part, bool dirty,
+                            u32* color) {
+    const u32 opacity = model->opacity > 255 ? 255 : model->opacity;
+    const float opacityFactor = (float)opacity * OPACITY_FACTOR;
+    const MaterialColor ref = MaterialOf(model->m_geom, material);
+    const bool selfColored =
+        (part == MDL_EFFECT_PART_CLOUD || part == MDL_EFFECT_PART_LIGHTNING) && (ref.flags & MTL_FLAG_CLOUD_COLOR);
+    // The binding was made against the instance's skeleton; a lineage
+    // skeleton with fewer tracks has none for it.
+    if (ref.track && ref.track <= tracks.colorTrackCount && !selfColored) {
+        const MdlColorTrack& track = tracks.colorTracks[ref.track - 1];
+        const i32 t =
+            MdlEffectTrackTime(!(ref.flags & MTL_FLAG_SLOT_TIME), track.count, track.times, model->current.time);
+        *color = TrackColor(track, t, opacityFactor);
+        return true;
+    }
+    if (!dirty)
+        return false;
+    if (part == MDL_EFFECT_PART_CLOTH && tracks.colorTrackCount == 0) {
+        *color = 0x00FFFFFF | (u32)(u8)(opacityFactor * 255.0f) << 24;
+        return true;
+    }
+    const float* tint = model->vectors[3];
+    *color = opacity << 24 | (u32)(u8)(tint[0] * 255.0f) << 16 | (u32)(u8)(tint[1] * 255.0f) << 8 |
+             (u32)(u8)(tint[2] * 255.0f);
+    return true;
+}
+
 void MdlEffectColors(CModel* model) {
     if (!(model->flagsA & (MODEL_INST_FLAG_COLOR_DIRTY | MODEL_INST_FLAG_COLOR_ANIMS)) ||
         (model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS) || !Ready(model))
         return;
-    const float* tint = model->vectors[3];
-    const u32 opacity = model->opacity > 255 ? 255 : model->opacity;
-    const u32 defaultColor = opacity << 24 | (u32)(u8)(tint[0] * 255.0f) << 16 | (u32)(u8)(tint[1] * 255.0f) << 8 |
-                             (u32)(u8)(tint[2] * 255.0f);
-    const float opacityFactor = (float)opacity * OPACITY_FACTOR;
     const bool dirty = model->flagsA & MODEL_INST_FLAG_COLOR_DIRTY;
     model->flagsA &= ~MODEL_INST_FLAG_COLOR_DIRTY;
-
     const CModelSkeleton* source = MdlAnimSequenceSource(model, model->current.sequence);
     if (!source)
         source = model->m_skel;
-    const MdlSkeletonData& s = source->m_data;
-    const MdlGeometryData& g = model->m_geom->m_data;
-    ForEachSubmodel(g, [&](u32 submodel, u32 material, u32 part) {
-        if (part == PART_STREAK)
-            return;
-        const MaterialColor ref = MaterialOf(model->m_geom, material);
-        const bool selfColored = (part == PART_CLOUD || part == PART_LIGHTNING) && (ref.flags & MTL_FLAG_CLOUD_COLOR);
+    ForEachSubmodel(model->m_geom->m_data, [&](u32 submodel, u32 material, u32 part) {
         u32 color;
-        // The binding was made against the instance's skeleton; a lineage
-        // skeleton with fewer tracks has none for it.
-        if (ref.track && ref.track <= s.colorTrackCount && !selfColored) {
-            const MdlColorTrack& track = s.colorTracks[ref.track - 1];
-            const i32 t = MdlEffectTrackTime(!(ref.flags & MTL_FLAG_SLOT_TIME), track.count, track.times,
-                                             model->current.time);
-            color = TrackColor(track, t, opacityFactor);
-        } else if (dirty) {
-            color = part == PART_CLOTH && s.colorTrackCount == 0
-                        ? 0x00FFFFFF | (u32)(u8)(opacityFactor * 255.0f) << 24
-                        : defaultColor;
-        } else {
-            return;
-        }
-        GrModelSetSubmodelColor(model->m_grModel, submodel, &color);
+        if (part != MDL_EFFECT_PART_STREAK &&
+            MdlEffectSubmodelColor(model, source->m_data, material, part, dirty, &color))
+            GrModelSetSubmodelColor(model->m_grModel, submodel, &color);
     });
 }
 

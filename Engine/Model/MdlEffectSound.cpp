@@ -77,9 +77,10 @@ void MdlEffectSoundWindow(CModel* model, const MdlSeqSlot* slot, i32 from, i32 t
     if (slot->sequence < s.sequences || slot->sequence >= s.sequences + s.seqCount)
         return;
     const u32 seqIndex = (u32)(slot->sequence - s.sequences);
-    const MdlSoundEffect* end = s.soundEffects + s.soundEffectCount;
+    const MdlSoundEffect* first = s.soundEffects;
+    const MdlSoundEffect* end = first + s.soundEffectCount;
     const MdlSoundEffect* effect = std::lower_bound(
-        static_cast<const MdlSoundEffect*>(s.soundEffects), end, seqIndex, [](const MdlSoundEffect& e, u32 index) { return e.seqIndex < index; });
+        first, end, seqIndex, [](const MdlSoundEffect& e, u32 index) { return e.seqIndex < index; });
     const u32 flags = model->flagsA & MODEL_INST_FLAG_SOUND_2000 ? SOUND_FLAGS_EVENT_2000 : SOUND_FLAGS_EVENT;
     for (; effect != end && effect->seqIndex == seqIndex; ++effect) {
         if (effect->time >= to)

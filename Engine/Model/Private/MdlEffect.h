@@ -6,6 +6,8 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Private/MdlModel.h"
 
+struct MdlSkeletonData;
+
 void MdlEffectRefreshSounds(CModel* model);
 // Sound events of the slot's sequence in [from, to), offsets from its start.
 void MdlEffectSoundWindow(CModel* model, const MdlSeqSlot* slot, i32 from, i32 to);
@@ -35,5 +37,18 @@ Vec3 MdlEffectClothForce(const Vec3& wind, float mass);
 void MdlEffectSoundFile(const CModelSkeleton* skel, u32 pathIndex, wchar* out, unsigned outChars);
 // A sound's place in the model's frame put into the world (without the scale).
 Vec3 MdlEffectSoundWorld(const CModel* model, const Vec3& local);
+// The kinds of submodel, in the order the graphics model holds them.
+enum : u32 {
+    MDL_EFFECT_PART_GEOSET,
+    MDL_EFFECT_PART_CLOUD,
+    MDL_EFFECT_PART_CLOTH,
+    MDL_EFFECT_PART_LIGHTNING,
+    MDL_EFFECT_PART_STREAK,
+};
+// The colour a submodel of material (layered first, then binary) gets from
+// the colour tracks, or when the colours are dirty the default; false when it
+// gets none this time.
+bool MdlEffectSubmodelColor(const CModel* model, const MdlSkeletonData& tracks, u32 material, u32 part, bool dirty,
+                            u32* color);
 // The model preload's once-a-frame step.
 void MdlPreloadStep();
