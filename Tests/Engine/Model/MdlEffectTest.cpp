@@ -17,17 +17,6 @@ namespace effect_test {
 
 using Desc = ModelWriteSkeletonDesc;
 
-std::vector<u8> CharacterWith(const Desc& skeleton) {
-    const ModelWriteKind kind = ModelWriteKind::Character;
-    return ModelWriteRiff(MODEL_RIFF_TYPE,
-                          {
-                              {MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
-                              {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(skeleton)},
-                              {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
-                              {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))},
-                          });
-}
-
 class MdlEffect : public MdlInstanceFixture {
 protected:
     void SetUp() override {
@@ -51,7 +40,7 @@ protected:
         for (i32 t : {10000, 20000, 60000, 90000, 95000})
             d.soundEffects.push_back({0, t, MODEL_WRITE_SOUND_STEP, 1500.0f, (i16)(t / 1000), 0, 0});
         d.soundEffects.push_back({1, 30000, MODEL_WRITE_SOUND_STEP, 1500.0f, 7, 7, 7});
-        PutPlain(u"/m/stepper.mdl", CharacterWith(d));
+        PutPlain(u"/m/stepper.mdl", ModelWriteFileWithSkeleton(ModelWriteKind::Character, d));
         const Vec3 at = {0, 0, 0};
         ModelCreateParams params = {u"/m/stepper.mdl", &at, flags, {}};
         HModel handle = ModelCreate(&params);
