@@ -126,6 +126,13 @@ u32 EmitterInCloud(const MdlGeometryData& g, u32 emitter) {
     return index;
 }
 
+// A tint channel (0 to 1) as a byte, truncated. Callers may pass any float:
+// out of range it is held at the ends, where a plain cast is undefined.
+u32 TintByte(float channel) {
+    const float v = channel * 255.0f;
+    return v >= 255.0f ? 255u : v > 0.0f ? (u32)v : 0u;
+}
+
 bool PointEnabled(const CModel* model, u32 point) {
     return point < model->m_actionPoints.Count() && model->m_actionPoints[point].enabled;
 }
@@ -172,8 +179,7 @@ bool MdlEffectSubmodelColor(const CModel* model, const MdlSkeletonData& tracks, 
         return true;
     }
     const float* tint = model->vectors[3];
-    *color = opacity << 24 | (u32)(u8)(tint[0] * 255.0f) << 16 | (u32)(u8)(tint[1] * 255.0f) << 8 |
-             (u32)(u8)(tint[2] * 255.0f);
+    *color = opacity << 24 | TintByte(tint[0]) << 16 | TintByte(tint[1]) << 8 | TintByte(tint[2]);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // and the model-clock loop of tracks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,10 @@ TEST_F(MdlEffect, SubmodelColoursComeFromTracksOrTheTintWhenDirty) {
     EXPECT_FALSE(MdlEffectSubmodelColor(model, tracks, 0, MDL_EFFECT_PART_GEOSET, false, &color));
     ASSERT_TRUE(MdlEffectSubmodelColor(model, tracks, 0, MDL_EFFECT_PART_GEOSET, true, &color));
     EXPECT_EQ(color, 0x80FF7F3Fu);
+    // A tint past the ends is held there.
+    model->vectors[3][0] = 2.0f, model->vectors[3][1] = -1.0f, model->vectors[3][2] = std::nanf("");
+    ASSERT_TRUE(MdlEffectSubmodelColor(model, tracks, 0, MDL_EFFECT_PART_GEOSET, true, &color));
+    EXPECT_EQ(color, 0x80FF0000u);
 
     // The body material on the character's colour track, on the slot's time
     // (material flag 0x4): at its first key white, alpha scaled by the opacity.
