@@ -255,6 +255,38 @@ void MdlEffectConstants(CModel* model) {
     }
 }
 
+bool MdlEffectTexAnimAt(const CModel* model, const MdlTexAnim& anim, float w, float offset[3], float scale[3]) {
+    const bool loop = anim.flags & MODEL_TEX_ANIM_FLAG_LOOP;
+    for (u32 k = 0; k < 3; ++k) {
+        offset[k] = anim.base[k];
+        scale[k] = 1.0f;
+    }
+    float a[3], b[3];
+    if (loop || w == 0) {
+        i32 t = model->current.time;
+        if (loop) {
+            const u32 lastT = anim.translation.count ? anim.translation.times[anim.translation.count - 1] : 0;
+            const u32 lastS = anim.scale.count ? anim.scale.times[anim.scale.count - 1] : 0;
+            const u32 span = lastT > lastS ? lastT : lastS;
+            t = span ? (i32)((u32)MdlGetModelTime() % span) : 0;
+        }
+        if (SampleFloats(anim.translation, 3, t, a))
+            for (u32 k = 0; k < 3; ++k)
+                offset[k] += a[k];
+        return SampleFloats(anim.scale, 3, t, scale);
+    }
+    // Cross-fading: the current and the previous slot's values mixed by the weight.
+    const i32 t1 = model->current.time, t2 = model->previous.time;
+    if (SampleFloats(anim.translation, 3, t1, a) && SampleFloats(anim.translation, 3, t2, b))
+        for (u32 k = 0; k < 3; ++k)
+            offset[k] += (1 - w) * a[k] + w * b[k];
+    if (!SampleFloats(anim.scale, 3, t1, a) || !SampleFloats(anim.scale, 3, t2, b))
+        return false;
+    for (u32 k = 0; k < 3; ++k)
+        scale[k] = (1 - w) * a[k] + w * b[k];
+    return true;
+}
+
 void MdlEffectTexTransforms(CModel* model, float w) {
     if (!Ready(model))
         return;
@@ -262,35 +294,9 @@ void MdlEffectTexTransforms(CModel* model, float w) {
     GrTransPush(GR_TRANSFORM_TEXTURE);
     for (u32 i = 0; i < s.texAnimCount; ++i) {
         const MdlTexAnim& anim = s.texAnims[i];
+        float offset[3], scale[3];
+        const bool scaled = MdlEffectTexAnimAt(model, anim, w, offset, scale);
         GrTransIdentity(GR_TRANSFORM_TEXTURE);
-        const bool loop = anim.flags & MODEL_TEX_ANIM_FLAG_LOOP;
-        float offset[3] = {anim.base[0], anim.base[1], anim.base[2]};
-        float move[3], scale[3] = {1, 1, 1};
-        bool scaled = false;
-        if (loop || w == 0) {
-            i32 t = model->current.time;
-            if (loop) {
-                const u32 lastT = anim.translation.count ? anim.translation.times[anim.translation.count - 1] : 0;
-                const u32 lastS = anim.scale.count ? anim.scale.times[anim.scale.count - 1] : 0;
-                const u32 span = lastT > lastS ? lastT : lastS;
-                t = span ? (i32)((u32)MdlGetModelTime() % span) : 0;
-            }
-            if (SampleFloats(anim.translation, 3, t, move))
-                for (u32 k = 0; k < 3; ++k)
-                    offset[k] += move[k];
-            scaled = SampleFloats(anim.scale, 3, t, scale);
-        } else {
-            const i32 t1 = model->current.time, t2 = model->previous.time;
-            float a[3], b[3];
-            if (SampleFloats(anim.translation, 3, t1, a) && SampleFloats(anim.translation, 3, t2, b))
-                for (u32 k = 0; k < 3; ++k)
-                    offset[k] += (1 - w) * a[k] + w * b[k];
-            if (SampleFloats(anim.scale, 3, t1, a) && SampleFloats(anim.scale, 3, t2, b)) {
-                for (u32 k = 0; k < 3; ++k)
-                    scale[k] = (1 - w) * a[k] + w * b[k];
-                scaled = true;
-            }
-        }
         GrTransTranslate(GR_TRANSFORM_TEXTURE, offset);
         if (scaled) {
             const Vec3 v = {scale[0], scale[1], scale[2]};

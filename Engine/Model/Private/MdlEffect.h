@@ -7,6 +7,7 @@
 #include "Engine/Model/Private/MdlModel.h"
 
 struct MdlSkeletonData;
+struct MdlTexAnim;
 
 void MdlEffectRefreshSounds(CModel* model);
 // Sound events of the slot's sequence in [from, to), offsets from its start.
@@ -50,5 +51,9 @@ enum : u32 {
 // gets none this time.
 bool MdlEffectSubmodelColor(const CModel* model, const MdlSkeletonData& tracks, u32 material, u32 part, bool dirty,
                             u32* color);
+// A texture animation's offset (base and translation) and scale at the
+// instance's time, mixed by the cross-fade weight w when it runs on the slot's
+// time; false when it has no scale keys (scale left at 1).
+bool MdlEffectTexAnimAt(const CModel* model, const MdlTexAnim& anim, float w, float offset[3], float scale[3]);
 // The model preload's once-a-frame step.
 void MdlPreloadStep();

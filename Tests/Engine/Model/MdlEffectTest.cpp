@@ -307,3 +307,46 @@ TEST_F(MdlEffect, AWalkingCharacterDrivesItsEffectsThroughTheUpdate) {
 
 }  // namespace effect_test
 }  // namespace
+
+namespace {
+namespace effect_test {
+
+TEST_F(MdlEffect, TextureAnimationsLoopOnTheClockOrMixInACrossFade) {
+    CModel* model = MdlGetModel(Create(kCharacter));
+    const u32 times[] = {0, 100000};
+    const float moves[] = {0, 0, 0, 1, 2, 0};
+    const float scales[] = {1, 1, 1, 3, 3, 1};
+    MdlTexAnim anim = {{0.25f, 0, 0}, 0, 0, {2, times, moves}, {2, times, scales}};
+    model->current.time = 50000;
+    model->previous.time = 100000;
+    float offset[3], scale[3];
+    MdlAnimFrame(0.37f);  // the clock off a whole loop, whatever ran before
+    const float clock = (float)(MdlGetModelTime() % 100000) / 100000;  // the looping one's place
+    const struct {
+        u32 flags;
+        float w;
+        bool withScale;
+        float offset0, scale0;
+    } cases[] = {
+        {0, 0.0f, true, 0.75f, 2.0f},            // the slot's time
+        {0, 0.5f, true, 1.0f, 2.5f},             // half way to the previous slot
+        {0, 0.5f, false, 1.0f, 1.0f},            // no scale keys: scale stays 1
+        {MODEL_TEX_ANIM_FLAG_LOOP, 0.5f, true, 0.25f + clock, 1.0f + 2.0f * clock},  // no mixing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        anim.flags = c.flags;
+        anim.scale.count = c.withScale ? 2 : 0;
+        EXPECT_EQ(MdlEffectTexAnimAt(model, anim, c.w, offset, scale), c.withScale);
+        EXPECT_FLOAT_EQ(offset[0], c.offset0);
+        EXPECT_FLOAT_EQ(scale[0], c.scale0);
+    }
+    // Without translation keys only the base offset moves the texture.
+    anim.flags = 0;
+    anim.translation.count = 0;
+    MdlEffectTexAnimAt(model, anim, 0.5f, offset, scale);
+    EXPECT_FLOAT_EQ(offset[0], 0.25f);
+}
+
+}  // namespace effect_test
+}  // namespace
