@@ -515,6 +515,37 @@ void MdlEffectStreaks(CModel* model) {
             GrStreakUpdateBound(model->streaks[i]);
 }
 
+void MdlEffectLightAt(const u8* record, const MdlLightAnim& anim, i32 time, MdlLightState* out) {
+    *out = {{record[1], record[2], record[3]}, LeFloat(record + 4), LeFloat(record + 8), LeFloat(record + 12)};
+    auto interval = [time](const MdlLightKeys& keys, u32* lo, float* fraction) {
+        *lo = 0;
+        *fraction = 0;
+        if (keys.count > 1)
+            MdlKeyInterval(keys.count, reinterpret_cast<const u32*>(keys.times), time, lo, fraction);
+    };
+    if (anim.color.count) {
+        u32 lo;
+        float f;
+        interval(anim.color, &lo, &f);
+        const u8* v = static_cast<const u8*>(anim.color.values) + (u64)lo * 3;
+        const u8* z = anim.color.count > 1 ? v + 3 : v;
+        for (u32 c = 0; c < 3; ++c)
+            out->rgb[c] = (u8)((float)v[c] + f * ((float)z[c] - (float)v[c]));
+    }
+    auto scalar = [&](const MdlLightKeys& keys, float* value) {
+        if (!keys.count)
+            return;
+        u32 lo;
+        float f;
+        interval(keys, &lo, &f);
+        const float* v = static_cast<const float*>(keys.values) + lo;
+        *value = keys.count > 1 ? v[0] + f * (v[1] - v[0]) : v[0];
+    };
+    scalar(anim.intensity, &out->intensity);
+    scalar(anim.nearDist, &out->nearDist);
+    scalar(anim.farDist, &out->farDist);
+}
+
 void MdlEffectLights(CModel* model, i32 time) {
     if (!Ready(model))
         return;
@@ -531,39 +562,11 @@ void MdlEffectLights(CModel* model, i32 time) {
         const HGrLight light = model->lights[index];
         if (!light)
             continue;
-        const u8* r = g.lights + (u64)index * MODEL_GEOM_LIGHT_BYTES;
-        u8 rgb[3] = {r[1], r[2], r[3]};
-        float intensity = LeFloat(r + 4), nearDist = LeFloat(r + 8), farDist = LeFloat(r + 12);
-        auto interval = [time](const MdlLightKeys& keys, u32* lo, float* fraction) {
-            *lo = 0;
-            *fraction = 0;
-            if (keys.count > 1)
-                MdlKeyInterval(keys.count, reinterpret_cast<const u32*>(keys.times), time, lo, fraction);
-        };
-        if (anim.color.count) {
-            u32 lo;
-            float f;
-            interval(anim.color, &lo, &f);
-            const u8* v = static_cast<const u8*>(anim.color.values) + (u64)lo * 3;
-            const u8* z = anim.color.count > 1 ? v + 3 : v;
-            for (u32 c = 0; c < 3; ++c)
-                rgb[c] = (u8)((float)v[c] + f * ((float)z[c] - (float)v[c]));
-        }
-        auto scalar = [&](const MdlLightKeys& keys, float* out) {
-            if (!keys.count)
-                return;
-            u32 lo;
-            float f;
-            interval(keys, &lo, &f);
-            const float* v = static_cast<const float*>(keys.values) + lo;
-            *out = keys.count > 1 ? v[0] + f * (v[1] - v[0]) : v[0];
-        };
-        scalar(anim.intensity, &intensity);
-        scalar(anim.nearDist, &nearDist);
-        scalar(anim.farDist, &farDist);
-        GrLightSetDiffuse(light, rgb, intensity);
-        if (farDist != 0)
-            GrLightSetRange(light, nearDist, farDist);
+        MdlLightState state;
+        MdlEffectLightAt(g.lights + (u64)index * MODEL_GEOM_LIGHT_BYTES, anim, time, &state);
+        GrLightSetDiffuse(light, state.rgb, state.intensity);
+        if (state.farDist != 0)
+            GrLightSetRange(light, state.nearDist, state.farDist);
     }
 }
 

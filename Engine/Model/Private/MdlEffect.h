@@ -8,6 +8,7 @@
 
 struct MdlSkeletonData;
 struct MdlTexAnim;
+struct MdlLightAnim;
 
 void MdlEffectRefreshSounds(CModel* model);
 // Sound events of the slot's sequence in [from, to), offsets from its start.
@@ -55,5 +56,12 @@ bool MdlEffectSubmodelColor(const CModel* model, const MdlSkeletonData& tracks, 
 // instance's time, mixed by the cross-fade weight w when it runs on the slot's
 // time; false when it has no scale keys (scale left at 1).
 bool MdlEffectTexAnimAt(const CModel* model, const MdlTexAnim& anim, float w, float offset[3], float scale[3]);
+// A light at a time of its animation: the record's (28 bytes) values with
+// the animated ones in their place.
+struct MdlLightState {
+    u8 rgb[3];
+    float intensity, nearDist, farDist;
+};
+void MdlEffectLightAt(const u8* record, const MdlLightAnim& anim, i32 time, MdlLightState* out);
 // The model preload's once-a-frame step.
 void MdlPreloadStep();

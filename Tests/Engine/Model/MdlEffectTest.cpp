@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,35 @@ TEST_F(MdlEffect, TextureAnimationsLoopOnTheClockOrMixInACrossFade) {
     anim.translation.count = 0;
     MdlEffectTexAnimAt(model, anim, 0.5f, offset, scale);
     EXPECT_FLOAT_EQ(offset[0], 0.25f);
+}
+
+}  // namespace effect_test
+}  // namespace
+
+namespace {
+namespace effect_test {
+
+TEST(MdlEffectLight, AnimatedValuesReplaceTheRecordsAndColoursTruncate) {
+    // The record: colour (10, 20, 30), intensity 1, near 8, far 120.
+    u8 record[MODEL_GEOM_LIGHT_BYTES] = {MODEL_GEOM_LIGHT_OMNI, 10, 20, 30};
+    const float values[3] = {1.0f, 8.0f, 120.0f};
+    std::memcpy(record + 4, values, sizeof values);
+    const i32 times[] = {0, 100000};
+    const u8 colors[] = {0, 100, 255, 255, 101, 0};
+    const float intensity[] = {0.0f, 2.0f};
+    MdlLightAnim anim = {1, {2, times, colors}, {2, times, intensity}, {}, {}};
+    MdlLightState state;
+    MdlEffectLightAt(record, anim, 50000, &state);
+    EXPECT_EQ(state.rgb[0], 127);  // 127.5 truncated
+    EXPECT_EQ(state.rgb[1], 100);  // 100.5
+    EXPECT_EQ(state.rgb[2], 127);  // 127.5 going down
+    EXPECT_FLOAT_EQ(state.intensity, 1.0f);
+    EXPECT_FLOAT_EQ(state.nearDist, 8.0f);  // not animated: the record's
+    EXPECT_FLOAT_EQ(state.farDist, 120.0f);
+    // Past the last key the last values hold.
+    MdlEffectLightAt(record, anim, 400000, &state);
+    EXPECT_EQ(state.rgb[0], 255);
+    EXPECT_FLOAT_EQ(state.intensity, 2.0f);
 }
 
 }  // namespace effect_test
