@@ -306,7 +306,7 @@ void Pose(CModel* model, float w) {
         GrTransLoad(GR_TRANSFORM_WORLD, &base);
         model->flagsA |= MODEL_INST_FLAG_POSED;
     }
-    MdlEffectTexTransforms(model);
+    MdlEffectTexTransforms(model, w);
 }
 
 u32 Animate(CModel* model, i32 units, TGrowArray<HGrModel>* queue, u32 flags) {

@@ -10,6 +10,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlEffect.h"
 #include "Engine/Model/Private/MdlTex.h"
 #include "Engine/Sound/Sound.h"
 
@@ -541,26 +542,13 @@ void StartAmbientSounds(CModel* model) {
         --first;
     if (first == s.soundEffectCount)
         return;
-    float rows[3][4];
-    ModelMakeWorldMatrix(&model->position, &model->forward, &model->up, 1.0f, rows[0], rows[1], rows[2]);
-    const bool fromArchive = ExtractArchiveFileId(skel->m_name, nullptr) != 0;
     for (u32 i = first; i < s.soundEffectCount; ++i) {
         const MdlSoundEffect& effect = s.soundEffects[i];
         // The loader checked the path index against the sound names.
-        const wchar* path = skel->m_soundNames.names[effect.pathIndex];
         wchar file[PATH_MAX_CHARS];
-        if (!fromArchive && IsRelative(path)) {
-            wchar folder[PATH_MAX_CHARS];
-            PathRemoveFilename(folder, skel->m_name, PATH_MAX_CHARS);
-            PathJoin(file, folder, path, PATH_MAX_CHARS);
-        } else {
-            StrCopy(file, path, PATH_MAX_CHARS);
-        }
+        MdlEffectSoundFile(skel, effect.pathIndex, file, PATH_MAX_CHARS);
         const Vec3 local = {(float)effect.pos[0], (float)effect.pos[1], (float)effect.pos[2]};
-        Vec3 world;
-        float* out[3] = {&world.x, &world.y, &world.z};
-        for (u32 r = 0; r < 3; ++r)
-            *out[r] = rows[r][0] * local.x + rows[r][1] * local.y + rows[r][2] * local.z + rows[r][3];
+        const Vec3 world = MdlEffectSoundWorld(model, local);
         const HSound sound = SndPlay3d(file, SOUND_FLAGS_AMBIENT, &world, effect.distance);
         model->ambientSounds.Add({sound, local});
         for (const MdlSoundVariable& var : model->soundVariables)

@@ -181,6 +181,15 @@ std::vector<u8> ModelWriteFile(ModelWriteKind kind) {
                           });
 }
 
+std::vector<u8> ModelWriteFileWithSkeleton(ModelWriteKind kind, const ModelWriteSkeletonDesc& skeleton) {
+    std::vector<std::pair<u32, std::vector<u8>>> chunks;
+    chunks.push_back({MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)});
+    chunks.push_back({MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(skeleton)});
+    chunks.push_back({MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))});
+    chunks.push_back({MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))});
+    return ModelWriteRiff(MODEL_RIFF_TYPE, chunks);
+}
+
 std::vector<u8> ModelWriteCollisionFile(ModelWriteKind kind) {
     const std::vector<u8> cylinders =
         kind == ModelWriteKind::Prop ? Cylinders(36.0f, 72.0f, 0.0f) : Cylinders(20.0f, 80.0f, 0.0f);

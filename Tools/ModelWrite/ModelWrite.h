@@ -223,6 +223,8 @@ std::vector<u8> ModelWriteEffectsByName();
 // The expanded model file of a kind (RIFF type 2): geometry, skeleton, the
 // string lists and, for the character, its camera.
 std::vector<u8> ModelWriteFile(ModelWriteKind kind);
+// The same kind's geometry and string lists around a skeleton of the caller's.
+std::vector<u8> ModelWriteFileWithSkeleton(ModelWriteKind kind, const ModelWriteSkeletonDesc& skeleton);
 // The collision file beside it (stream 11, or "<out>.col" beside a plain
 // file): collision points, cylinders, hulls and class flags.
 std::vector<u8> ModelWriteCollisionFile(ModelWriteKind kind);

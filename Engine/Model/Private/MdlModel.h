@@ -167,6 +167,15 @@ struct CModel : CHandleObject {
 
     // Value slots: 0 material effects, 1 and 2 lightning targets, 3 the tint.
     float vectors[4][4] = {{}, {}, {}, {0.4f, 0.4f, 0.5f, 1.0f}};
+
+    // Effect animation: the update's time for the steps after the clouds, and
+    // per streak emitter its two ribbon ends and directions from the pose (world).
+    i32 effectUnits = 0;
+    struct StreakEnds {
+        Vec3 points[2];
+        Vec3 directions[2];
+    };
+    TArray<StreakEnds> streakEnds;
 };
 
 // The instance of a handle; asserts "iModel" for a null or foreign one.
