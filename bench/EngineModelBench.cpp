@@ -9,7 +9,9 @@
 // sequence advance with its sound windows, the fade, the effects and the
 // queue, and hands every bone to the graphics model. Before the runs the two
 // are checked against each other: after a step of both, every instance's
-// slot time and bone matrices must agree.
+// slot time and bone matrices must agree. The Pose runs set the module's
+// pose alone (MdlAnimPoseMatrices, after the same time step) against the
+// same reference, to tell the pose from the rest of the update.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>
@@ -106,14 +108,14 @@ struct Reference {
         return true;
     }
 
+    // The walk's time after units, wrapping to the loop's start.
+    i32 Next(i32 time, i32 units) const {
+        const i64 t = (i64)time + units;
+        return (i32)(t >= end ? loopStart + (t - loopStart) % (end - loopStart) : t);
+    }
     void Step(i32 units) {
-        const i32 loopLength = end - loopStart;
-        for (RefWalker& w : walkers) {
-            i64 t = (i64)w.time + units;
-            if (t >= end)
-                t = loopStart + (t - loopStart) % loopLength;
-            w.time = (i32)t;
-        }
+        for (RefWalker& w : walkers)
+            w.time = Next(w.time, units);
     }
 
     void Pose() {
@@ -154,6 +156,8 @@ struct Crowd {
     std::vector<HModel> handles;
     TGrowArray<HGrModel> queue;
     Reference ref;
+    std::vector<GrMatrix> bases;  // the walkers' world matrices, for the pose alone
+    TGrowArray<GrMatrix> bones;
 
     bool Make() {
         FakeArchiveReset();
@@ -223,6 +227,8 @@ struct Crowd {
                 for (u32 c = 0; c < 4; ++c)
                     world.matrix()(r, c) = rows[r][c];
             ref.walkers.push_back({model->current.time, world});
+            bases.emplace_back();
+            bases.back().SetRows(rows[0], rows[1], rows[2]);
         }
         ref.out.resize((size_t)COUNT * ref.slots);
         return true;
@@ -233,6 +239,17 @@ struct Crowd {
         ModelFrameUpdate(STEP_SECONDS);
         for (HModel handle : handles)
             ModelUpdate(handle, STEP_SECONDS, &queue, 0);
+    }
+
+    // The module's pose of every walker without the rest of the update: the
+    // same work as the reference's, plus the action point and its effects.
+    void Pose() {
+        const i32 units = MdlSecondsToUnits(STEP_SECONDS);
+        for (u32 i = 0; i < COUNT; ++i) {
+            CModel* model = MdlGetModel(handles[i]);
+            model->current.time = ref.Next(model->current.time, units);
+            MdlAnimPoseMatrices(model, 0, bases[i], &bones);
+        }
     }
 
     void Free() {
@@ -265,12 +282,7 @@ struct Crowd {
                              ref.walkers[i].time);
                 return false;
             }
-            float rows[3][4];
-            MdlAnimEvaluateWorld(model, rows);
-            GrMatrix base;
-            base.SetRows(rows[0], rows[1], rows[2]);
-            TGrowArray<GrMatrix> bones;
-            if (!MdlAnimPoseMatrices(model, 0, base, &bones) || bones.Count() != ref.slots)
+            if (!MdlAnimPoseMatrices(model, 0, bases[i], &bones) || bones.Count() != ref.slots)
                 return false;
             for (u32 b = 0; b < ref.slots; ++b)
                 for (u32 r = 0; r < 3; ++r)
@@ -291,6 +303,14 @@ void RunModel(benchmark::State& state) {
     for (auto _ : state) {
         s_crowd->Update();
         benchmark::DoNotOptimize(s_crowd->queue.Ptr());
+    }
+    state.SetItemsProcessed((i64)state.iterations() * COUNT);
+}
+
+void RunModelPose(benchmark::State& state) {
+    for (auto _ : state) {
+        s_crowd->Pose();
+        benchmark::DoNotOptimize(s_crowd->bones.Ptr());
     }
     state.SetItemsProcessed((i64)state.iterations() * COUNT);
 }
@@ -330,6 +350,8 @@ int main(int argc, char** argv) {
     if (!result) {
         benchmark::RegisterBenchmark("Walkers500/Ov", RunModel)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Walkers500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Pose500/Ov", RunModelPose)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Pose500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
         BenchRatioReporter reporter({"Eigen"});
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatios();
