@@ -252,6 +252,9 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         LogMsgA(LOG_ERROR, "Model: '%S' has no skeleton for its sequence; pose kept", model->m_skel->m_name);
         return false;
     }
+    // Sized once and cut to the bones stored, not grown a bone at a time.
+    out->SetCount(skel.nodeCount);
+    u32 stored = 0;
     const i32 t1 = model->current.time, t2 = model->previous.time;
     const MdlDeformer* deformers = model->deformers.Ptr();
     const u32 deformerCount = model->deformers.Count();
@@ -310,8 +313,9 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         const float back[3] = {-pivot[0], -pivot[1], -pivot[2]};
         Translate(&m, back);
         if (!(node.flags & MODEL_NODE_FLAG_NO_TRANSFORM))
-            out->Add(m);
+            (*out)[stored++] = m;
     }
+    out->Shrink(stored);
     if (model->m_geom && (cursors.emitter != model->m_geom->m_data.emitterCount ||
                           cursors.streak != model->m_geom->m_data.streakCount))
         LogMsgA(LOG_ERROR, "Model: '%S' placed %u of %u emitters and %u of %u streaks", model->m_skel->m_name,
