@@ -1,7 +1,7 @@
 // The model update of a crowd: 500 instances of the writer's character, each
 // walking at its own phase on a grid, put through one ModelFrameUpdate and a
-// ModelUpdate each with a draw queue on the null device, against a plain
-// Eigen evaluation of the same bone tracks for the same 500 phases (interval
+// ModelUpdate each with a draw queue on the null device (the tests' recording
+// back end; nothing is drawn), against a plain Eigen evaluation of the same bone tracks for the same 500 phases (interval
 // search, lerp of translations, nlerp of quaternions, Affine3f products along
 // the pop counts).
 //
@@ -24,7 +24,6 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "BenchRatio.h"
 #include "Engine/Gr/Gr.h"
@@ -326,9 +325,6 @@ void RunEigen(benchmark::State& state) {
     state.SetItemsProcessed((i64)state.iterations() * COUNT);
 }
 
-// The module's lines (missing textures and the like) would bury the table.
-void Quiet(int, const wchar*) {}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,7 +332,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    LogAddHandler(&Quiet);
     Crowd crowd;
     s_crowd = &crowd;
     int result = 0;
@@ -357,7 +352,6 @@ int main(int argc, char** argv) {
         reporter.PrintRatios();
     }
     crowd.Free();
-    LogRemoveHandler(&Quiet);
     benchmark::Shutdown();
     return result;
 }
