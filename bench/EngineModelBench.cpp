@@ -1,9 +1,9 @@
 // The model update of a crowd: 500 instances of the writer's character, each
 // walking at its own phase on a grid, put through one ModelFrameUpdate and a
 // ModelUpdate each with a draw queue on the null device (the tests' recording
-// back end; nothing is drawn), against a plain Eigen evaluation of the same bone tracks for the same 500 phases (interval
-// search, lerp of translations, nlerp of quaternions, Affine3f products along
-// the pop counts).
+// back end; nothing is drawn), against a plain Eigen evaluation of the same
+// bone tracks for the same 500 phases (interval search, lerp of translations,
+// nlerp of quaternions, Affine3f products along the pop counts).
 //
 // The reference does only the pose; the update also runs the clock, the
 // sequence advance with its sound windows, the fade, the effects and the
