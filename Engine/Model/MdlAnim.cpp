@@ -292,7 +292,9 @@ void Fade(CModel* model) {
 
 void Pose(CModel* model, float w) {
     const GrMatrix base = *GrTransGetMatrix(GR_TRANSFORM_WORLD);
-    TGrowArray<GrMatrix> bones;
+    // Kept between poses so that a crowd's update does not allocate per
+    // instance; each pose is stored before the next one starts.
+    static TGrowArray<GrMatrix> bones;
     if (MdlAnimPoseMatrices(model, w, base, &bones)) {
         // The graphics model has a transform for each node the geometry
         // names; a skeleton with more bones than that keeps the rest to itself.

@@ -1,6 +1,7 @@
 // The skeleton pose: bone matrices from key tracks (single, cross-fade and
 // deformer poses), the action points, and the visibility tracks.
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Base/Rtl/RtlLog.h"
@@ -31,6 +32,15 @@ void Multiply(GrMatrix* m, const float rows[3][4]) {
     GrMatrix r;
     r.SetRows(rows[0], rows[1], rows[2]);
     m->SetProduct(*m, r);
+}
+
+// The rows of a normalised quaternion are orthonormal, so of the matrix
+// classification only the rotation bit can come out set; rows that are not
+// finite end as identity in the graphics model whatever their bits.
+void Rotate(GrMatrix* m, const float rows[3][4]) {
+    const bool turned =
+        rows[0][1] != 0 || rows[0][2] != 0 || rows[1][0] != 0 || rows[1][2] != 0 || rows[2][0] != 0 || rows[2][1] != 0;
+    m->SetProductRows(*m, rows[0], rows[1], rows[2], turned ? (u32)GR_MATRIX_ROTATION : 0u);
 }
 
 void Translate(GrMatrix* m, const float t[3]) {
@@ -68,7 +78,7 @@ void SinglePose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode*
     if (bone && MdlTrackSampleQuat(bone->rotation.count, bone->rotation.times, bone->rotation.values, t, q)) {
         float rows[3][4];
         MdlQuatRows(q, p, rows);
-        Multiply(m, rows);
+        Rotate(m, rows);
     } else {
         Translate(m, p);
     }
@@ -95,7 +105,7 @@ void BlendPose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* 
         float q[4], rows[3][4];
         MdlQuatNlerp(qa, qb, v, q);
         MdlQuatRows(q, p, rows);
-        Multiply(m, rows);
+        Rotate(m, rows);
     } else {
         Translate(m, p);
     }
@@ -242,28 +252,38 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         LogMsgA(LOG_ERROR, "Model: '%S' has no skeleton for its sequence; pose kept", model->m_skel->m_name);
         return false;
     }
+    // Sized once and cut to the bones stored, not grown a bone at a time.
+    out->SetCount(skel.nodeCount);
+    u32 stored = 0;
     const i32 t1 = model->current.time, t2 = model->previous.time;
     const MdlDeformer* deformers = model->deformers.Ptr();
     const u32 deformerCount = model->deformers.Count();
     PoseCursors cursors;
     // The saved matrices of the transform stack the bones walk: a bone's pop
-    // count returns to an earlier save before it builds on it.
-    std::vector<GrMatrix> saves;
-    saves.reserve(skel.nodeCount + 1);
+    // count returns to an earlier save before it builds on it. It lives on
+    // the stack for the usual skeleton: a crowd poses every frame.
+    GrMatrix fewSaves[32];
+    std::vector<GrMatrix> manySaves;
+    GrMatrix* saves = fewSaves;
+    if (skel.nodeCount >= std::size(fewSaves)) {
+        manySaves.resize((size_t)skel.nodeCount + 1);
+        saves = manySaves.data();
+    }
+    u32 depth = 0;
     GrMatrix m = base;
     bool ok = true;
     for (u32 i = 0; i < skel.nodeCount; ++i) {
         const MdlNode& node = skel.nodes[i];
         const u32 pop = node.flags & MODEL_NODE_POP_MASK;
-        saves.push_back(m);
-        if (pop >= saves.size()) {
+        saves[depth++] = m;
+        if (pop >= depth) {
             LogMsgA(LOG_ERROR, "Model: bone %u of '%S' pops %u levels of %u", i, model->m_skel->m_name, pop,
-                    (u32)saves.size() - 1);
+                    depth - 1);
             ok = false;
             break;
         }
-        saves.resize(saves.size() - pop);
-        m = saves.back();
+        depth -= pop;
+        m = saves[depth - 1];
         const MdlNode* bone1 = BoneOf(first, i);
         const float* pivot = bone1 ? bone1->pivot : node.pivot;
         const u32 boneFlags = bone1 ? bone1->flags : node.flags;
@@ -293,8 +313,9 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         const float back[3] = {-pivot[0], -pivot[1], -pivot[2]};
         Translate(&m, back);
         if (!(node.flags & MODEL_NODE_FLAG_NO_TRANSFORM))
-            out->Add(m);
+            (*out)[stored++] = m;
     }
+    out->Shrink(stored);
     if (model->m_geom && (cursors.emitter != model->m_geom->m_data.emitterCount ||
                           cursors.streak != model->m_geom->m_data.streakCount))
         LogMsgA(LOG_ERROR, "Model: '%S' placed %u of %u emitters and %u of %u streaks", model->m_skel->m_name,

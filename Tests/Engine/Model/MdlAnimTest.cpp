@@ -273,6 +273,32 @@ TEST_F(MdlAnim, PoseRefusesWhatItCannotWalk) {
     EXPECT_TRUE(Logged(u"pops 3 levels of 2"));
 }
 
+TEST_F(MdlAnim, ALongChainPosesAndPopsBackNearItsRoot) {
+    // Forty bones, each a unit step along z from its parent; the last pops
+    // back to the first bone's level.
+    Desc d = ChainDesc();
+    d.actionPoints.clear();
+    d.nodes.assign(40, Desc::Node{});
+    for (Desc::Node& n : d.nodes)
+        n.translation = {{0, 100000}, {0, 0, 1, 0, 0, 1}};
+    d.nodes[39].flags = 38;
+    d.finalPop = 1;
+    Make(d);
+    ASSERT_TRUE(m_made);
+    Play(0, 50000);
+    GrMatrix base;
+    base.SetIdentity();
+    TGrowArray<GrMatrix> bones;
+    ASSERT_TRUE(MdlAnimPoseMatrices(m_model, 0, base, &bones));
+    ASSERT_EQ(bones.Count(), 40u);
+    for (u32 i : {0u, 31u, 32u, 38u, 39u}) {
+        const float z = i == 39 ? 2.0f : (float)(i + 1);
+        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, z}};
+        SCOPED_TRACE(i);
+        ExpectRows(bones[i], rows);
+    }
+}
+
 TEST_F(MdlAnim, PlacementLogsBadAxes) {
     Make(Character());
     ASSERT_TRUE(m_made);
