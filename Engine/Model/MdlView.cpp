@@ -15,3 +15,10 @@ float MdlViewStopEmitting(CModel*, bool) {
 float ModelStopEmitting(HModel model, bool stop) {
     return MdlViewStopEmitting(MdlGetModel(model), stop);
 }
+// The view that detail and impostors are measured from; until they are,
+// nothing reads it.
+void ModelViewSet(const Vec3* camera, const Vec3* direction) {
+    ASSERT(camera && direction);
+}
+void ModelViewPush() {}
+void ModelViewPop() {}
