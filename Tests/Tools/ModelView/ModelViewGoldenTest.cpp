@@ -16,6 +16,7 @@
 
 #include "Base/Os/GoldenPicture.h"
 #include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
@@ -182,6 +183,68 @@ TEST_F(ModelViewGolden, TimesGiveDifferentPictures) {
     for (size_t i = 0; i < a.size(); ++i)
         changed += std::abs((int)a[i] - (int)b[i]) > 16;
     EXPECT_GT(changed, 200u);
+}
+
+}  // namespace
+
+namespace {
+
+// Sources: a folder names a plain file, an archive a file id; anything else
+// is refused with its reason.
+TEST_F(ModelViewGolden, SourcesNameTheModelFile) {
+    const std::string archivePath = std::string(std::getenv("OV_TEST_ROOT")) + "/Models.dat";
+    {
+        std::u16string wide(archivePath.begin(), archivePath.end());
+        HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, ModelWriteKind::Prop));
+        FileArchiveSetCommit(archive, 1);
+        HandleClose(archive);
+    }
+    // The default archive is the default context's, as in the program's main.
+    PropContext* deviceContext = PropContextGet();
+    PropContextSet(nullptr);
+    HArchive archive = nullptr;
+    std::string error;
+    const std::string id = std::to_string(MODEL_WRITE_ARCHIVE_FILE_ID);
+    const std::u16string name = ModelViewOpenSource(archivePath.c_str(), id.c_str(), &archive, &error);
+    PropContextSet(deviceContext);
+    ASSERT_TRUE(archive) << error;
+    wchar expected[FILE_ID_PATH_CHARS];
+    FileIdToPath(MODEL_WRITE_ARCHIVE_FILE_ID, expected);
+    EXPECT_EQ(name, std::u16string(expected));
+    {
+        ModelViewScene scene(WIDTH, HEIGHT);
+        EXPECT_TRUE(scene.Load(name.c_str()));
+    }
+    ModelShutdown();
+    PropContextSet(nullptr);
+    FileArchiveSetDefault(nullptr);
+    HandleClose(archive);
+
+    EXPECT_EQ(ModelViewOpenSource(m_folder.c_str(), "prop.mdl", &archive, &error),
+              std::u16string(m_folder.begin(), m_folder.end()) + u"/prop.mdl");
+    EXPECT_EQ(archive, nullptr);
+
+    struct Case {
+        std::string source;
+        const char* model;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {m_folder + "/nothing", "prop.mdl", "no such folder or archive"},
+        {archivePath, "prop.mdl", "file id"},
+        {archivePath, "0", "file id"},
+        {archivePath, "0x1ffffffff", "file id"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.model);
+        error.clear();
+        EXPECT_EQ(ModelViewOpenSource(c.source.c_str(), c.model, &archive, &error), u"");
+        EXPECT_EQ(archive, nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    PropContextSet(deviceContext);
 }
 
 }  // namespace
