@@ -89,7 +89,10 @@ HModel MdlModelHandle(CModel* model) {
 
 HModel ModelCreate(const ModelCreateParams* params) {
     ASSERT(params);
-    return MdlModelHandle(MdlModelCreate(params->fileName, params->position, params->flags, params->textures));
+    // The UI's views and scenes place their models later and pass no position.
+    static const Vec3 kOrigin = {0, 0, 0};
+    const Vec3* position = params->position ? params->position : &kOrigin;
+    return MdlModelHandle(MdlModelCreate(params->fileName, position, params->flags, params->textures));
 }
 
 HModel ModelCreateAt(const wchar* fileName, const Vec3* position) {

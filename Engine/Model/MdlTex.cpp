@@ -115,13 +115,17 @@ void ResolveName(const wchar* modelFile, const wchar* name, wchar* dst, unsigned
     PathRemoveFilename(dir, modelFile, arrsize(dir));
     if (!dir[0])
         return;
-    wchar joined[PATH_MAX_CHARS];
-    PathJoin(joined, dir, name, arrsize(joined));
-    if (!PathFromString(dst, joined, dstChars))
-        StrCopy(dst, joined, dstChars);
-    for (wchar* c = dst; *c; ++c)
+    // The file's names are matched in lower case; the model's own folder
+    // stays as it is on disk.
+    wchar lower[PATH_MAX_CHARS];
+    StrCopy(lower, name, arrsize(lower));
+    for (wchar* c = lower; *c; ++c)
         if (*c >= u'A' && *c <= u'Z')
             *c = (wchar)(*c - u'A' + u'a');
+    wchar joined[PATH_MAX_CHARS];
+    PathJoin(joined, dir, lower, arrsize(joined));
+    if (!PathFromString(dst, joined, dstChars))
+        StrCopy(dst, joined, dstChars);
 }
 
 HGrTexture TexLoad(const wchar* modelFile, const wchar* name, bool cube, u32 flags) {

@@ -15,7 +15,7 @@ constexpr u32 MODEL_NUM_TEX_BLITIDS = 6;
 // --- creation and the file data (instances) ---
 struct ModelCreateParams {
     const wchar* fileName;
-    const Vec3* position;
+    const Vec3* position;  // null: the origin
     u32 flags;  // the creation bits of flag word A
     HGrTexture textures[MODEL_NUM_TEX_BLITIDS];  // blit textures, 0 for none
 };
@@ -108,9 +108,10 @@ struct ModelSequenceInfo {
 };
 // The length in model time units.
 i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data);
+// A marker record as the skeleton stores it.
 struct ModelSequenceMarker {
     u32 key;
-    float seconds;
+    float time;  // seconds
 };
 const ModelSequenceMarker* ModelGetSequenceMarkers(HModel model, u32 index, u32* count);
 void ModelGetSequenceIds(HModel model, TGrowArray<u32>* sequenceArray);

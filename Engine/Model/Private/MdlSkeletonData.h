@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Engine/Model/Model.h"
 
 // Skeleton flag word.
 enum : u32 {
@@ -44,10 +45,7 @@ struct MdlVisTrack {
     const u32* times;
 };
 
-struct MdlMarker {
-    u32 key;
-    float time;  // seconds
-};
+using MdlMarker = ModelSequenceMarker;
 
 struct MdlSequence {
     u32 id;

@@ -310,7 +310,8 @@ TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
             const size_t at = ((size_t)py * width + px) * 3;
             return rgb.size() > at + 2 ? rgb[at] + rgb[at + 1] + rgb[at + 2] : 0;
         };
-        return brightness(cx - 170, cy + 120) > brightness(40, cy) + 30;
+        // The dialog stands out from the backdrop, light or dark.
+        return std::abs(brightness(cx - 170, cy + 120) - brightness(40, cy)) > 30;
     };
     ASSERT_TRUE(WaitUntil(loginShown, std::chrono::seconds(60))) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

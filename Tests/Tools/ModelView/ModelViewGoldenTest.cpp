@@ -1,0 +1,250 @@
+// The viewer's pictures on llvmpipe, held against golden pictures
+// (OV_WRITE_GOLDEN=1 writes them): the crate, the walking character at three
+// times, the cross-fade from idle into the walk half done, and the character
+// seen from far away. The models are the writer tool's, in a folder with
+// textures painted here; the character carries its cape, hand cloud and
+// ribbon.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Base/Os/GoldenPicture.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Gr/Gles3/GlTestContext.h"
+#include "Engine/Gr/GrRand.h"
+#include "TestPaths.h"
+#include "Tools/ModelView/ModelView.h"
+#include "Tools/ModelWrite/ModelWrite.h"
+
+namespace {
+
+constexpr u32 WIDTH = 320;
+constexpr u32 HEIGHT = 240;
+// llvmpipe's rounding of interpolated colours moves by a step between Mesa releases.
+constexpr unsigned TOLERANCE = 3;
+
+void WriteFile(const std::string& path, const std::vector<u8>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// An uncompressed 32-bit TGA of n x n texels, texel(x, y) as ARGB, top row first.
+template <typename F>
+std::vector<u8> Tga(u32 n, F texel) {
+    std::vector<u8> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (u8)n, (u8)(n >> 8), (u8)n, (u8)(n >> 8), 32, 0x28};
+    for (u32 y = 0; y < n; ++y)
+        for (u32 x = 0; x < n; ++x) {
+            const u32 c = texel(x, y);
+            bytes.insert(bytes.end(), {(u8)c, (u8)(c >> 8), (u8)(c >> 16), (u8)(c >> 24)});
+        }
+    return bytes;
+}
+
+u32 Shade(u32 rgb, float k) {
+    auto channel = [k](u32 v) { return (u32)std::lround(std::fmin(255.0f, (float)v * k)); };
+    return 0xFF000000 | channel(rgb >> 16 & 0xFF) << 16 | channel(rgb >> 8 & 0xFF) << 8 | channel(rgb & 0xFF);
+}
+
+// Wooden boards with dark seams and a grain.
+u32 Crate(u32 x, u32 y) {
+    const bool seam = y % 16 == 0 || x < 2 || x > 61;
+    const float grain = 0.9f + 0.1f * std::sin((float)x * 0.7f + (float)(y / 16) * 2.1f);
+    return seam ? 0xFF3A2612 : Shade(0x9A6A38, grain);
+}
+
+// Tunic blue over the top half, leather brown below, a belt between.
+u32 Walker(u32, u32 y) {
+    if (y >= 30 && y < 34)
+        return 0xFF2A1E14;
+    return y < 32 ? Shade(0x3C5C9C, 1.0f - (float)(y % 8) * 0.02f) : Shade(0x6E4A2C, 1.0f - (float)(y % 8) * 0.02f);
+}
+
+// A deep red cloth with a gold hem.
+u32 Cape(u32, u32 y) {
+    return y > 56 ? 0xFFD0A040 : Shade(0xA01C24, 0.92f + 0.08f * (float)((y / 4) % 2));
+}
+
+// A warm spark: white at the core, orange at the rim, fading out.
+u32 Spark(u32 x, u32 y) {
+    const float dx = ((float)x + 0.5f) / 16 - 1, dy = ((float)y + 0.5f) / 16 - 1;
+    const float d = std::fmin(1.0f, std::sqrt(dx * dx + dy * dy));
+    const u32 alpha = (u32)std::lround((1 - d) * (1 - d) * 255);
+    return alpha << 24 | (Shade(0xFFC070, 1.0f + 0.3f * (1 - d)) & 0xFFFFFF);
+}
+
+class ModelViewGolden : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_device.Ok());
+        GrRandSeed(11);
+        TimeUseContextClock();
+        TimeContextSet(ExeTimeGetFileTime(), 0);
+        // One-off pictures: materials are made before the first draw.
+        ModelForceMaterialLoad(true);
+        m_folder = std::string(std::getenv("OV_TEST_ROOT")) + "/models";
+        WriteFile(m_folder + "/prop.mdl", ModelWriteFile(ModelWriteKind::Prop));
+        WriteFile(m_folder + "/character.mdl", ModelWriteFile(ModelWriteKind::Character));
+        WriteFile(m_folder + "/props/crate.tga", Tga(64, Crate));
+        WriteFile(m_folder + "/characters/walker.tga", Tga(64, Walker));
+        WriteFile(m_folder + "/characters/walkercape.tga", Tga(64, Cape));
+        WriteFile(m_folder + "/effects/spark.tga", Tga(32, Spark));
+    }
+    void TearDown() override {
+        ModelForceMaterialLoad(false);
+        ModelShutdown();
+    }
+
+    // The shot of the model drawn and read back as RGB.
+    std::vector<std::uint8_t> Picture(const char* model, const ModelViewShot& shot) {
+        HArchive archive = nullptr;
+        std::string error;
+        const std::u16string name = ModelViewOpenSource(m_folder.c_str(), model, &archive, &error);
+        EXPECT_FALSE(name.empty()) << error;
+        EXPECT_EQ(archive, nullptr);
+        ModelViewScene scene(WIDTH, HEIGHT);
+        EXPECT_TRUE(scene.Load(name.c_str())) << model;
+        scene.Play(shot);
+        scene.Draw();
+        GrDeviceFlush(m_device.Handle());
+        const std::vector<u32> pixels = m_device.Capture();
+        GrDeviceEndFrame(m_device.Handle());
+        std::vector<std::uint8_t> rgb;
+        for (u32 argb : pixels)
+            rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
+        return rgb;
+    }
+    void ExpectGolden(const char* golden, const char* model, const ModelViewShot& shot) {
+        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(model, shot), WIDTH, HEIGHT,
+                            TOLERANCE);
+    }
+
+    GlTestDevice m_device{WIDTH, HEIGHT};
+    std::string m_folder;
+};
+
+TEST_F(ModelViewGolden, Prop) {
+    ExpectGolden("Prop.ppm", "prop.mdl", {});
+}
+
+TEST_F(ModelViewGolden, WalkAtThreeTimes) {
+    struct Case {
+        const char* golden;
+        float seconds;
+    };
+    for (const Case& c : {Case{"Walk025.ppm", 0.25f}, Case{"Walk050.ppm", 0.5f}, Case{"Walk075.ppm", 0.75f}}) {
+        SCOPED_TRACE(c.golden);
+        ModelViewShot shot;
+        shot.sequenceId = MODEL_WRITE_SEQ_WALK;
+        shot.seconds = c.seconds;
+        ExpectGolden(c.golden, "character.mdl", shot);
+    }
+}
+
+// Idle for a second, then the walk with the cross-fade half done.
+TEST_F(ModelViewGolden, CrossFadeFromIdleIntoWalk) {
+    ModelViewShot shot;
+    shot.fadeFromId = MODEL_WRITE_SEQ_IDLE;
+    shot.fadeFromSeconds = 1.0f;
+    shot.sequenceId = MODEL_WRITE_SEQ_WALK;
+    shot.seconds = 0.2f;
+    ExpectGolden("CrossFade.ppm", "character.mdl", shot);
+}
+
+// Far enough away for the model's far detail level.
+TEST_F(ModelViewGolden, FarDetail) {
+    ModelViewShot shot;
+    shot.sequenceId = MODEL_WRITE_SEQ_WALK;
+    shot.seconds = 0.5f;
+    shot.distance = 10;
+    ExpectGolden("Far.ppm", "character.mdl", shot);
+}
+
+// The picture changes as the walk goes on, and differs from the cross-fade:
+// the goldens are not one still frame.
+TEST_F(ModelViewGolden, TimesGiveDifferentPictures) {
+    ModelViewShot early, late;
+    early.sequenceId = late.sequenceId = MODEL_WRITE_SEQ_WALK;
+    early.seconds = 0.25f;
+    late.seconds = 0.75f;
+    const std::vector<std::uint8_t> a = Picture("character.mdl", early), b = Picture("character.mdl", late);
+    ASSERT_EQ(a.size(), b.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        changed += std::abs((int)a[i] - (int)b[i]) > 16;
+    EXPECT_GT(changed, 200u);
+}
+
+}  // namespace
+
+namespace {
+
+// Sources: a folder names a plain file, an archive a file id; anything else
+// is refused with its reason.
+TEST_F(ModelViewGolden, SourcesNameTheModelFile) {
+    const std::string archivePath = std::string(std::getenv("OV_TEST_ROOT")) + "/Models.dat";
+    {
+        std::u16string wide(archivePath.begin(), archivePath.end());
+        HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, ModelWriteKind::Prop));
+        FileArchiveSetCommit(archive, 1);
+        HandleClose(archive);
+    }
+    // The default archive is the default context's, as in the program's main.
+    PropContext* deviceContext = PropContextGet();
+    PropContextSet(nullptr);
+    HArchive archive = nullptr;
+    std::string error;
+    const std::string id = std::to_string(MODEL_WRITE_ARCHIVE_FILE_ID);
+    const std::u16string name = ModelViewOpenSource(archivePath.c_str(), id.c_str(), &archive, &error);
+    PropContextSet(deviceContext);
+    ASSERT_TRUE(archive) << error;
+    wchar expected[FILE_ID_PATH_CHARS];
+    FileIdToPath(MODEL_WRITE_ARCHIVE_FILE_ID, expected);
+    EXPECT_EQ(name, std::u16string(expected));
+    {
+        ModelViewScene scene(WIDTH, HEIGHT);
+        EXPECT_TRUE(scene.Load(name.c_str()));
+    }
+    ModelShutdown();
+    PropContextSet(nullptr);
+    FileArchiveSetDefault(nullptr);
+    HandleClose(archive);
+
+    EXPECT_EQ(ModelViewOpenSource(m_folder.c_str(), "prop.mdl", &archive, &error),
+              std::u16string(m_folder.begin(), m_folder.end()) + u"/prop.mdl");
+    EXPECT_EQ(archive, nullptr);
+
+    struct Case {
+        std::string source;
+        const char* model;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {m_folder + "/nothing", "prop.mdl", "no such folder or archive"},
+        {archivePath, "prop.mdl", "file id"},
+        {archivePath, "0", "file id"},
+        {archivePath, "0x1ffffffff", "file id"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.model);
+        error.clear();
+        EXPECT_EQ(ModelViewOpenSource(c.source.c_str(), c.model, &archive, &error), u"");
+        EXPECT_EQ(archive, nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    PropContextSet(deviceContext);
+}
+
+}  // namespace

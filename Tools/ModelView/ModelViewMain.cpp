@@ -1,0 +1,201 @@
+// OvModelView: one model from a folder or an archive, played and drawn on
+// the OpenGL ES 3 device; in a window until it is closed (Escape, Ctrl+C or
+// SIGTERM too), or headless into a PNG with -png.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsInit.h"
+#include "Base/Os/OsProcess.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Gr/Gles3/Gles3.h"
+#include "Engine/Gr/GrDdi.h"
+#include "Tools/ModelView/ModelView.h"
+
+namespace {
+
+constexpr u32 WINDOW_WIDTH = 960;
+constexpr u32 WINDOW_HEIGHT = 720;
+constexpr u32 PICTURE_WIDTH = 640;
+constexpr u32 PICTURE_HEIGHT = 480;
+constexpr u32 FRAME_RATE = 60;
+
+const char HELP[] =
+    "usage: OvModelView <folder|archive> <model> [-seq id] [-t seconds] [-png out]\n"
+    "\n"
+    "Shows a model file: <model> is a file in <folder>, or a file id (decimal\n"
+    "or 0x hex) in <archive>. -seq plays that sequence (else the first), -t\n"
+    "plays it that many seconds before the picture or the window starts.\n"
+    "Without -png the model animates in a window until it is closed (or\n"
+    "Escape, Ctrl+C, SIGTERM); with -png it is drawn headless into a PNG.\n";
+
+struct Options {
+    std::string source, model, png;
+    ModelViewShot shot;
+};
+
+Options s_options;
+std::u16string s_fileName;
+HGrDevice s_device;
+std::unique_ptr<ModelViewScene> s_scene;
+
+bool ParseArgs(int argc, char** argv, Options* options) {
+    std::vector<std::string> plain;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "-seq" && hasValue)
+            options->shot.sequenceId = (u32)std::strtoul(argv[++i], nullptr, 0);
+        else if (arg == "-t" && hasValue)
+            options->shot.seconds = std::strtof(argv[++i], nullptr);
+        else if (arg == "-png" && hasValue)
+            options->png = argv[++i];
+        else if (arg[0] == '-')
+            return false;
+        else
+            plain.push_back(arg);
+    }
+    if (plain.size() != 2 || !(options->shot.seconds >= 0 && options->shot.seconds < 3600))
+        return false;
+    options->source = plain[0];
+    options->model = plain[1];
+    return true;
+}
+
+int WritePicture() {
+    IGlSetSurfaceless(PICTURE_WIDTH, PICTURE_HEIGHT);
+    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(prop);
+    // A still picture: the clock stands at the start.
+    TimeUseContextClock();
+    TimeContextSet(ExeTimeGetFileTime(), 0);
+    int status = 1;
+    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
+    if (device) {
+        GrDeviceSetMode(device, GR_MODE_WINDOWED);
+        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, PICTURE_WIDTH);
+        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, PICTURE_HEIGHT);
+    }
+    if (!device || !GrDeviceValidate(device)) {
+        std::fprintf(stderr, "OvModelView: no headless OpenGL ES 3 device\n");
+    } else {
+        // One picture: the materials are made before it is drawn.
+        ModelForceMaterialLoad(true);
+        ModelViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
+        if (!scene.Load(s_fileName.c_str()))
+            std::fprintf(stderr, "OvModelView: %s gives no model (see the log); drawn as a placeholder\n",
+                         s_options.model.c_str());
+        scene.Play(s_options.shot);
+        scene.Draw();
+        GrDeviceFlush(device);
+        std::vector<u32> pixels((size_t)PICTURE_WIDTH * PICTURE_HEIGHT);
+        const u32 dims[2] = {PICTURE_WIDTH, PICTURE_HEIGHT};
+        void* levels[1] = {pixels.data()};
+        GrDeviceCaptureScreen(device, GR_FORMAT_ARGB8888, dims, levels);
+        GrDeviceEndFrame(device);
+        ModelForceMaterialLoad(false);
+        if (ModelViewWritePng(s_options.png.c_str(), pixels.data(), PICTURE_WIDTH, PICTURE_HEIGHT))
+            status = 0;
+        else
+            std::fprintf(stderr, "OvModelView: cannot write %s\n", s_options.png.c_str());
+    }
+    HandleCloseSafe(device);
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+    return status;
+}
+
+void OnFrame(const EventInfo* info, const void* data) {
+    if (!s_scene)
+        return;
+    const u32 ms = info->bytes == sizeof(u32) ? *(const u32*)data : 0;
+    GrDeviceValidate(nullptr);
+    s_scene->Advance((float)(ms < 250 ? ms : 250) / 1000.0f);
+    s_scene->Draw();
+    GrDeviceEndFrame(nullptr);
+}
+
+void OnKeyDown(const EventInfo* info, const void* data) {
+    if (info->bytes == sizeof(EventKeyRecord) && ((const EventKeyRecord*)data)->key == OS_KEY_ESCAPE)
+        EventPostQuit();
+}
+
+void OnQuit(const EventInfo*, const void*) {
+    s_scene.reset();
+    ModelShutdown();
+    HandleCloseSafe(s_device);
+    s_device = nullptr;
+}
+
+void OnCreate(const EventInfo*, const void*) {
+    EventSetFrameRate(FRAME_RATE);
+    s_device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
+    if (!s_device) {
+        OsReportExitError(u"OvModelView: no window could be opened (is there a display?)");
+        EventQuit();
+        return;
+    }
+    GrDeviceSetTitle(s_device, u"Orvane model viewer");
+    GrDeviceSetMode(s_device, GR_MODE_WINDOWED);
+    GrDeviceSetModeMetric(s_device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WINDOW_WIDTH);
+    GrDeviceSetModeMetric(s_device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, WINDOW_HEIGHT);
+    GrDeviceValidate(s_device);
+    s_scene = std::make_unique<ModelViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (!s_scene->Load(s_fileName.c_str()))
+        std::fprintf(stderr, "OvModelView: %s gives no model (see the log); shown as a placeholder\n",
+                     s_options.model.c_str());
+    s_scene->Play(s_options.shot);
+    EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
+    EventRegisterHandler(EVENT_KEY_DOWN, &OnKeyDown, 0);
+    EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ExeQuitSignalsBlock();
+    BaseStaticInit();
+    GrStaticInit();
+    EventStaticInit();
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-help") || !std::strcmp(argv[i], "--help")) {
+            std::fputs(HELP, stdout);
+            return 0;
+        }
+    }
+    if (!ParseArgs(argc, argv, &s_options)) {
+        std::fputs(HELP, stderr);
+        return 2;
+    }
+    // Textures named by the model and the picture's pixels are llvmpipe's:
+    // pinned as the golden tests pin them.
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
+    HArchive archive = nullptr;
+    std::string error;
+    s_fileName = ModelViewOpenSource(s_options.source.c_str(), s_options.model.c_str(), &archive, &error);
+    if (s_fileName.empty()) {
+        std::fprintf(stderr, "OvModelView: %s\n", error.c_str());
+        return 1;
+    }
+    int status;
+    if (!s_options.png.empty()) {
+        status = WritePicture();
+        ModelShutdown();
+    } else {
+        ExeQuitSignalsWatch(&EventQuit);
+        if (EventContextCreate(&OnCreate, 0, nullptr, nullptr))
+            ExeRun();
+        status = OsGetExitStatus();
+    }
+    if (archive) {
+        FileArchiveSetDefault(nullptr);
+        HandleClose(archive);
+    }
+    return status;
+}
