@@ -2,6 +2,7 @@
 // the instance operations that change materials, and the layered recipes.
 #pragma once
 
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrFormat.h"
@@ -144,3 +145,27 @@ u32 MdlTexLayeredRecipes(CModelGeometry* geom, u32 m, u32 key, const HGrTexture 
 // The texture of a layer by the texture rule.
 HGrTexture MdlTexLayerTexture(const CModelGeometry* geom, u32 textureWord, u32 slotWord,
                               const HGrTexture blitTexs[6]);
+
+// --- binary materials ---
+// A binary material has at most as many texture references and bindings as
+// the geometry chunk can count.
+constexpr u32 MDL_TEX_MAX_BINARY_REFS = 255;
+// One GrMaterialCreateFromFile call for a binary material.
+struct MdlTexBinaryCall {
+    wchar file[PATH_MAX_CHARS] = {};
+    u32 textureCount = 0;
+    HGrTexture textures[MDL_TEX_MAX_BINARY_REFS] = {};
+    u32 transformCount = 0;
+    int transforms[MDL_TEX_MAX_BINARY_REFS] = {};
+    u32 flags = 0;
+};
+// The plain build of binary material b: its own material file, its texture
+// references by the texture rule (the mip-view textures with mipView) and its
+// transform slots. False, with a log line, when it names no material file.
+bool MdlTexBinaryPlain(CModelGeometry* geom, u32 b, bool mipView, const HGrTexture blitTexs[6], u32 creationFlags,
+                       MdlTexBinaryCall* call);
+// The build of binary material b from an effect entry: the entry's material
+// file and textures with the material's own transforms and flags.
+void MdlTexBinaryEffect(CModelGeometry* geom, u32 b, const MdlEffectTable* table, const u8* entry,
+                        const wchar* file, const HGrTexture blitTexs[6], u32 creationFlags, MdlTexBinaryCall* call);
+HGrMaterial MdlTexLoadMaterial(const MdlTexBinaryCall& call);
