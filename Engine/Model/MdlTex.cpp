@@ -662,6 +662,7 @@ void MdlTexUpdate(i32 elapsedUnits) {
 
 void MdlTexShutdown() {
     DestroyBuiltins();
+    MdlTexFxShutdown();
     MdlTexEffectsShutdown();
     DestroyUnused();
 }

@@ -16,6 +16,7 @@ enum : u32 {
     SS_MAGFILTER = 5,
     SS_MINFILTER = 6,
     TADDRESS_CLAMP = 3,
+    TADDRESS_WRAP = 1,
     TEXF_LINEAR = 2,
     RS_SRCBLEND = 19,
     RS_DESTBLEND = 20,
@@ -71,14 +72,20 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     MatWriteShaderBinDesc bin;
     MatWritePass pass;
     for (u32 i = 0; i < desc.textureCount; ++i) {
+        const u32 address = desc.vertexFromFormat ? (u32)TADDRESS_WRAP : (u32)TADDRESS_CLAMP;
         bin.samplers.push_back({i, {1u << SS_ADDRESSU | 1u << SS_ADDRESSV | 1u << SS_MAGFILTER | 1u << SS_MINFILTER,
-                                    TADDRESS_CLAMP, TADDRESS_CLAMP, TEXF_LINEAR, TEXF_LINEAR}});
+                                    address, address, TEXF_LINEAR, TEXF_LINEAR}});
         pass.samplers.push_back(i);
     }
     bin.shaders.push_back(MatWriteGlslBlob(true, desc.pixelText, MatWriteGlslConstants(desc.pixelText)));
-    bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
     pass.pixelShader = 0;
-    pass.vertexShader = 1;
+    if (desc.vertexFromFormat) {
+        pass.texGen = desc.texGen;
+        pass.xform.assign(desc.texGen.size(), 0xFFFFFFFF);
+    } else {
+        bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
+        pass.vertexShader = 1;
+    }
     pass.renderStates = {1u << RS_SRCBLEND | 1u << RS_DESTBLEND | 1u << RS_ALPHABLENDENABLE, 0,
                          desc.alphaBlend ? (u32)BLEND_SRCALPHA : (u32)BLEND_ONE,
                          desc.alphaBlend ? (u32)BLEND_INVSRCALPHA : (u32)BLEND_ZERO, desc.alphaBlend ? 1u : 0u};

@@ -25,6 +25,11 @@ struct MatWriteEffectDesc {
     std::string pixelText;
     u32 textureCount = 1;     // samplers 0.. on layers 0..: bilinear, clamped
     bool alphaBlend = false;  // source-alpha blending, else replacement
+    // Model materials: the back end makes the vertex program from the vertex
+    // format (vertexText unused) with these coordinate words (BeTexGen), and
+    // the samplers repeat.
+    bool vertexFromFormat = false;
+    std::vector<u32> texGen;
 };
 
 // The QMAT record: the header chunk (textureCount textures) and the chunk.

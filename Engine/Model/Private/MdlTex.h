@@ -169,3 +169,25 @@ bool MdlTexBinaryPlain(CModelGeometry* geom, u32 b, bool mipView, const HGrTextu
 void MdlTexBinaryEffect(CModelGeometry* geom, u32 b, const MdlEffectTable* table, const u8* entry,
                         const wchar* file, const HGrTexture blitTexs[6], u32 creationFlags, MdlTexBinaryCall* call);
 HGrMaterial MdlTexLoadMaterial(const MdlTexBinaryCall& call);
+
+// --- built-in materials of the pixel-shader recipes ---
+// QMAT records by the recipes' data index: the opaque lit pair (high
+// texture level first), the blended lit pair, the three-layer detail one.
+enum : u32 {
+    MDL_TEX_FX_LIT_BRIGHT,
+    MDL_TEX_FX_LIT,
+    MDL_TEX_FX_LIT_FADE_BRIGHT,
+    MDL_TEX_FX_LIT_FADE,
+    MDL_TEX_FX_LIT_DETAIL,
+    MDL_TEX_FX_COUNT
+};
+struct MdlTexFxData {
+    const void* data;
+    u32 bytes;
+};
+MdlTexFxData MdlTexFx(u32 index);
+// The glow program, made on first need and kept until MdlTexFxShutdown.
+constexpr u32 MDL_TEX_GLOW_CONSTANTS = 12;
+HGrMaterialProgram MdlTexGlowProgram();
+const char* MdlTexGlowConstant(u32 index);
+void MdlTexFxShutdown();
