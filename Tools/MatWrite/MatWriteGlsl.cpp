@@ -1,6 +1,9 @@
 // Effect records carrying GLSL text.
 #include "Tools/MatWrite/MatWriteGlsl.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "Tools/MatWrite/MatWrite.h"
 
 namespace {
@@ -98,4 +101,32 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     // The chunk writer puts the tag and size first; the container adds them again.
     qmat.after.push_back({MATWRITE_TAG_SHADERBIN, std::vector<u8>(chunk.begin() + 8, chunk.end())});
     return MatWrite(qmat);
+}
+
+bool MatWriteReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    *text = out.str();
+    return true;
+}
+
+void MatWriteByteArray(std::string* out, const std::string& name, const std::vector<u8>& bytes) {
+    std::ostringstream text;
+    text << "alignas(4) const u8 " << name << "[" << bytes.size() << "] = {";
+    for (size_t i = 0; i < bytes.size(); ++i)
+        text << (i % 24 ? "" : "\n   ") << ' ' << (unsigned)bytes[i] << ',';
+    text << "\n};\n";
+    *out += text.str();
+}
+
+bool MatWriteSourceFile(const std::string& path, const std::string& text) {
+    std::string old;
+    if (MatWriteReadText(path, &old) && old == text)
+        return true;
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return (bool)file.flush();
 }

@@ -34,3 +34,11 @@ struct MatWriteEffectDesc {
 
 // The QMAT record: the header chunk (textureCount textures) and the chunk.
 std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc);
+
+// For the build-time writers of records from GLSL sources: a whole text file
+// (false when it cannot be read), a C++ array of constant bytes appended to
+// out, and the generated file written unless it already holds the text, so
+// that nothing rebuilds (false when it cannot be written).
+bool MatWriteReadText(const std::string& path, std::string* text);
+void MatWriteByteArray(std::string* out, const std::string& name, const std::vector<u8>& bytes);
+bool MatWriteSourceFile(const std::string& path, const std::string& text);

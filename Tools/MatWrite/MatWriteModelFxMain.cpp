@@ -4,8 +4,6 @@
 // "#version 300 es", the bright define of the high texture level where the
 // record has one, the shared head Model.frag, then its own file.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,23 +29,6 @@ const Record kRecords[] = {
     {"LIT_DETAIL", "LitDetail.frag", 3, true, true},
 };
 
-bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    *text = out.str();
-    return true;
-}
-
-void WriteBytes(std::ostringstream& out, const std::string& name, const std::vector<u8>& bytes) {
-    out << "alignas(4) const u8 " << name << "[" << bytes.size() << "] = {";
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out << (i % 24 ? "" : "\n   ") << ' ' << (unsigned)bytes[i] << ',';
-    out << "\n};\n";
-}
-
 std::string Program(const std::string& head, const std::string& body, bool bright) {
     return std::string("#version 300 es\n") + (bright ? "#define MDL_FX_BRIGHT\n" : "") + head + body;
 }
@@ -61,15 +42,14 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::string(argv[2]) + "/";
     std::string head, glow;
-    if (!ReadFile(folder + "Model.frag", &head) || !ReadFile(folder + "Glow.frag", &glow)) {
+    if (!MatWriteReadText(folder + "Model.frag", &head) || !MatWriteReadText(folder + "Glow.frag", &glow)) {
         std::fprintf(stderr, "OvMatWriteModelFx: cannot read the sources in %s\n", argv[2]);
         return 1;
     }
-    std::ostringstream out;
-    out << "// Written by OvMatWriteModelFx from Engine/Model/Fx: do not edit.\n";
+    std::string out = "// Written by OvMatWriteModelFx from Engine/Model/Fx: do not edit.\n";
     for (const Record& record : kRecords) {
         std::string pixel;
-        if (!ReadFile(folder + record.pixel, &pixel)) {
+        if (!MatWriteReadText(folder + record.pixel, &pixel)) {
             std::fprintf(stderr, "OvMatWriteModelFx: cannot read %s\n", record.pixel);
             return 1;
         }
@@ -80,12 +60,12 @@ int main(int argc, char** argv) {
         desc.vertexFromFormat = true;
         for (u32 i = 0; i < record.textures; ++i)
             desc.texGen.push_back(0);  // every layer on the first coordinate set
-        WriteBytes(out, std::string("kMdlFx_") + record.name, MatWriteEffect(desc));
+        MatWriteByteArray(&out, std::string("kMdlFx_") + record.name, MatWriteEffect(desc));
     }
-    out << "const MdlTexFxRecord kMdlFxRecords[] = {\n";
+    out += "const MdlTexFxRecord kMdlFxRecords[] = {\n";
     for (const Record& record : kRecords)
-        out << "    {kMdlFx_" << record.name << ", sizeof(kMdlFx_" << record.name << ")},\n";
-    out << "};\n";
+        out += std::string("    {kMdlFx_") + record.name + ", sizeof(kMdlFx_" + record.name + ")},\n";
+    out += "};\n";
 
     // The glow program: the pixel blob's words, and its constants' names.
     const std::string text = Program(head, glow, true);
@@ -94,20 +74,13 @@ int main(int argc, char** argv) {
     for (u32 word : blob.tokens)
         for (int k = 0; k < 4; ++k)
             bytes.push_back((u8)(word >> (8 * k)));
-    WriteBytes(out, "kMdlFxGlowProgram", bytes);
-    out << "const char* const kMdlFxGlowConstants[] = {";
+    MatWriteByteArray(&out, "kMdlFxGlowProgram", bytes);
+    out += "const char* const kMdlFxGlowConstants[] = {";
     for (const auto& constant : blob.constants)
-        out << "\"" << constant.second << "\", ";
-    out << "};\n";
+        out += "\"" + constant.second + "\", ";
+    out += "};\n";
 
-    const std::string result = out.str();
-    // Left alone when unchanged, so that nothing rebuilds.
-    std::string old;
-    if (ReadFile(argv[1], &old) && old == result)
-        return 0;
-    std::ofstream file(argv[1], std::ios::binary);
-    file << result;
-    if (!file.flush()) {
+    if (!MatWriteSourceFile(argv[1], out)) {
         std::fprintf(stderr, "OvMatWriteModelFx: cannot write %s\n", argv[1]);
         return 1;
     }
