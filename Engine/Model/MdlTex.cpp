@@ -17,7 +17,6 @@
 #include "Engine/Model/Private/MdlShared.h"
 #include "Engine/Model/Qmet/Qmet.h"
 
-
 struct MtlSet {
     CModelGeometry* geom = nullptr;
     MtlSet* geomNext = nullptr;
