@@ -26,10 +26,17 @@ void Setup() {
     if (s_ready)
         return;
     s_ready = true;
-    PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
-    GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
-    // The context is left before the property shutdown checks it.
-    std::atexit([] { PropContextSet(nullptr); });
+    // The context stays reachable for the leak check at exit.
+    static PropContext* s_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(s_prop);
+    static HGrDevice s_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+    // The device goes with its back-end context, and the context is left
+    // before the property shutdown checks it.
+    std::atexit([] {
+        MdlTexShutdown();
+        HandleClose(s_device);
+        PropContextSet(nullptr);
+    });
 }
 
 void NameTextures(CModelGeometry* geom) {
