@@ -622,10 +622,7 @@ u32 MtlSetCount(const MtlSet* set) {
     return set ? set->mtlCount : 0;
 }
 
-void MdlTexApplyConstants(CModel* model, MtlSet* set) {
-    ASSERTMSG(set && model->m_iOpaqueMtls, "iMtls&&m_iOpaqueMtls");
-    if (!model->m_grModel)
-        return;
+void MdlTexSubmodelConstants(const CModel* model, const MtlSet* set, TGrowArray<MdlTexConstant>* out) {
     const MdlGeometryData& data = model->m_geom->m_data;
     TGrowArray<u32> materials;
     MdlBuildSubmodelMaterials(model, &materials);
@@ -641,11 +638,22 @@ void MdlTexApplyConstants(CModel* model, MtlSet* set) {
             const QmetEntryConst k = QmetEntryConstant(source->effectData, entry, c);
             if (k.type != 3 || !k.value)
                 continue;
-            float value[4];
-            QmetConstValue(k.value, value);
-            GrModelSetSubmodelConstant(model->m_grModel, submodel, GrMatConstGetId(k.name), value);
+            MdlTexConstant& constant = *out->New();
+            constant.submodel = submodel;
+            constant.id = GrMatConstGetId(k.name);
+            QmetConstValue(k.value, constant.value);
         }
     }
+}
+
+void MdlTexApplyConstants(CModel* model, MtlSet* set) {
+    ASSERTMSG(set && model->m_iOpaqueMtls, "iMtls&&m_iOpaqueMtls");
+    if (!model->m_grModel)
+        return;
+    TGrowArray<MdlTexConstant> constants;
+    MdlTexSubmodelConstants(model, set, &constants);
+    for (const MdlTexConstant& c : constants)
+        GrModelSetSubmodelConstant(model->m_grModel, c.submodel, c.id, c.value);
 }
 
 void MdlTexUpdate(i32 elapsedUnits) {

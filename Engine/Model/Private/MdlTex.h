@@ -2,6 +2,7 @@
 // the instance operations that change materials, and the layered recipes.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
@@ -33,6 +34,15 @@ void MtlSetRelease(CModelGeometry* geom, MtlSet* set);
 HGrMaterial MtlSetMaterial(const MtlSet* set, u32 index);
 u32 MtlSetCount(const MtlSet* set);
 void MdlTexApplyConstants(CModel* model, MtlSet* set);
+// The fixed constants that the binary effect entries of a set give the
+// instance's submodels, in submodel order; lightning paths and streak types
+// take theirs from the opaque set.
+struct MdlTexConstant {
+    u32 submodel;
+    u32 id;
+    float value[4];
+};
+void MdlTexSubmodelConstants(const CModel* model, const MtlSet* set, TGrowArray<MdlTexConstant>* out);
 // Per-frame purge of the unused sets; elapsedUnits in set clock units.
 void MdlTexUpdate(i32 elapsedUnits);
 void MdlTexShutdown();

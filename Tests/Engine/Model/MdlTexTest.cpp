@@ -91,6 +91,7 @@ public:
     }
     std::vector<MdlBinaryMaterial> bins;
     std::vector<MdlBinaryStage> binStages;
+    std::vector<u8> clouds, lightnings;
 
     CModelGeometry* geom;
     std::vector<MdlLayeredMaterial> mtls;
@@ -574,6 +575,46 @@ TEST_F(MdlTex, ABinaryEffectEntryTakesItsTexturesAndTintsTheSet) {
     EXPECT_NE(Object(MdlTexErrorMaterial()), Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
     MdlTexEffectRemove(model, 5);
     EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
+}
+
+TEST_F(MdlTex, EffectConstantsReachEverySubmodelGroup) {
+    PutPlain(u"/fx/effects.qmet", ModelWriteEffects());
+    ModelEffectsLoad(0, u"/fx/effects.qmet");
+    geometry = std::make_unique<HandGeometry>(std::vector<Layer>{});
+    geometry->SetBinaries({{0x80, 0, {0x00}, 0}}, IdName(MODEL_WRITE_BINARY_MATERIAL));
+    // A geoset, a cloud and a lightning path, all of the glowing material.
+    MdlGeometryData& d = geometry->geom->m_data;
+    d.geometryFlags |= MDL_EFFECTS_GEOMETRY_FLAG_SECOND_TABLE;
+    geometry->geosets.push_back(MdlGeoset{});
+    d.geosets = geometry->geosets.data();
+    d.geosetCount = 1;
+    geometry->clouds.assign(MODEL_CLOUD_BYTES, 0);
+    geometry->lightnings.assign(MODEL_LIGHTNING_BYTES, 0);
+    d.clouds = geometry->clouds.data();
+    d.lightnings = geometry->lightnings.data();
+    d.cloudCount = d.lightningCount = 1;
+    CModel* model = Instance(geometry->geom);
+    MdlTexEffectAdd(model, MODEL_WRITE_EFFECT_HIGHLIGHT);
+
+    const u32 glowColor = GrMatConstGetId("mdlGlowColor");
+    auto submodels = [&](const MtlSet* set) {
+        TGrowArray<MdlTexConstant> constants;
+        MdlTexSubmodelConstants(model, set, &constants);
+        std::vector<u32> out;
+        for (const MdlTexConstant& c : constants) {
+            EXPECT_EQ(glowColor, c.id);
+            EXPECT_FLOAT_EQ(0.85f, c.value[1]);
+            out.push_back(c.submodel);
+        }
+        return out;
+    };
+    EXPECT_EQ((std::vector<u32>{0, 1, 2}), submodels(model->m_iOpaqueMtls));
+    // A set without the entry leaves the lightning path its opaque constants.
+    MtlSet* translucent = nullptr;
+    u32 flags = model->flagsA;
+    MtlSetGet(geometry->geom, MTL_KEY_TRANSLUCENT, model->blitTextures, 0, &translucent, &flags);
+    EXPECT_EQ((std::vector<u32>{2}), submodels(translucent));
+    MtlSetRelease(geometry->geom, translucent);
 }
 
 }  // namespace mdltex
