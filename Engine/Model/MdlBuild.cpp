@@ -501,8 +501,9 @@ bool BuildStreaks(CModel* model, TGrowArray<HGrGeoset>* components) {
     return true;
 }
 
-// The material index of each submodel, in submodel order.
-void SubmodelMaterials(const CModel* model, TGrowArray<u32>* out) {
+}  // namespace
+
+void MdlBuildSubmodelMaterials(const CModel* model, TGrowArray<u32>* out) {
     const MdlGeometryData& g = model->m_geom->m_data;
     for (u32 i = 0; i < g.geosetCount; ++i)
         out->Add(g.geosets[i].material);
@@ -515,6 +516,8 @@ void SubmodelMaterials(const CModel* model, TGrowArray<u32>* out) {
     for (u32 i = 0; i < g.streakGroupCount; ++i)
         out->Add(Le32(g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_MATERIAL));
 }
+
+namespace {
 
 void BuildLights(CModel* model) {
     const MdlGeometryData& g = model->m_geom->m_data;
@@ -642,7 +645,7 @@ bool BuildGraphics(CModel* model) {
     MtlSetGet(geom, 1, model->blitTextures, texTransforms, &model->m_translucentMtls, &translucentFlags);
 
     TGrowArray<u32> mtlIndices;
-    SubmodelMaterials(model, &mtlIndices);
+    MdlBuildSubmodelMaterials(model, &mtlIndices);
     ASSERTMSG(mtlIndices.Count() == components.Count(), "grCompMtls.Count() == components.Count()");
     const u32 mtlCount = model->m_iOpaqueMtls ? MtlSetCount(model->m_iOpaqueMtls) : 0;
     TArray<HGrMaterial> materials;

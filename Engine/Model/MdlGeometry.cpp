@@ -239,7 +239,7 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
     data->binStages = AllocArray<MdlBinaryStage>(data, stages);
     data->binConsts = AllocArray<MdlBinaryConst>(data, consts);
     data->binTransforms = AllocArray<MdlTexBinding>(data, transforms);
-    u32 next = 0;
+    u32 next = 0, nextRef = 0, nextTransform = 0;
     for (u32 m = 0; m < count; ++m) {
         const u8* r = recs + (u64)m * MODEL_GEOM_BIN_MTL_BYTES;
         MdlBinaryMaterial& mtl = data->bins[m];
@@ -252,9 +252,17 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
         mtl.furtherCount = r[8];
         mtl.firstConst = next;
         next += mtl.constCount;
+        mtl.texRefCount = mtl.shader;
+        mtl.firstTexRef = nextRef;
+        nextRef += mtl.texRefCount;
+        mtl.texTransformCount = mtl.furtherCount;
+        mtl.firstTexTransform = nextTransform;
+        nextTransform += mtl.texTransformCount;
     }
     if (next != consts)
         return Fail(MODEL_LOAD_MATERIALS, "material constant counts do not match");
+    if (nextRef != stages || nextTransform != transforms)
+        return Fail(MODEL_LOAD_MATERIALS, "material texture reference counts do not match");
     for (u32 s = 0; s < stages; ++s) {
         data->binStages[s].flags = ModelConvertStageFlags(Le16(flags + 2 * s));
         data->binStages[s].texture = textures[s];

@@ -12,12 +12,10 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Model/Private/MdlBuild.h"
 #include "Engine/Model/Private/MdlModel.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Engine/Model/Qmet/Qmet.h"
-
-// Installs a set's materials on the instance's graphics model (the build code).
-void MdlBuildApplyMaterials(CModel* model);
 
 struct MtlSet {
     CModelGeometry* geom = nullptr;
@@ -212,20 +210,36 @@ void DestroyUnused() {
         DestroySet(s_unusedHead);
 }
 
-// The plain build of binary material i: its own material file with its own flags.
-HGrMaterial BinaryPlain(CModelGeometry* geom, u32 i, u32 creationFlags) {
-    const MdlBinaryMaterial& mtl = geom->m_data.bins[i];
-    const MdlNameList& names = geom->m_effectMaterialNames;
-    u32 flags = mtl.renderState | creationFlags | (s_textureLevel ? 0 : 0x4000);
-    if (mtl.classByte >= names.count) {
-        LogMsg(LOG_ERROR, u"MdlTex: binary material %u names no material file", i);
-        return HandleDuplicate(s_materials[M_ERROR]);
-    }
-    wchar path[PATH_MAX_CHARS];
-    ResolveName(geom->m_name, names.names[mtl.classByte], path, arrsize(path));
-    HGrMaterial material = GrMaterialCreateFromFile(path, 0, nullptr, 0, nullptr, flags);
-    ASSERTMSG(material, "material");
-    return material;
+u32 BinaryFlags(const MdlBinaryMaterial& mtl, u32 creationFlags) {
+    return mtl.renderState | creationFlags | (s_textureLevel ? 0 : 0x4000);
+}
+
+// The transform slots the build gave the material's texture bindings; 0
+// before the build has bound them.
+void BinaryTransforms(const CModelGeometry* geom, const MdlBinaryMaterial& mtl, MdlTexBinaryCall* call) {
+    call->transformCount = mtl.texTransformCount;
+    for (u32 k = 0; k < mtl.texTransformCount; ++k)
+        call->transforms[k] =
+            geom->m_binTransformSlots ? (int)geom->m_binTransformSlots[mtl.firstTexTransform + k] : 0;
+}
+
+// Texture reference k of a binary material by the texture rule.
+HGrTexture BinaryRefTexture(const CModelGeometry* geom, const MdlBinaryMaterial& mtl, u32 k, bool mipView,
+                            const HGrTexture blitTexs[6]) {
+    const MdlBinaryStage& ref = geom->m_data.binStages[mtl.firstTexRef + k];
+    if (!mipView)
+        return MdlTexLayerTexture(geom, ref.texture, ref.addressMode, blitTexs);
+    const u32 index = ref.texture & 0x7F;
+    return index < TextureCount(geom) ? geom->m_mipViewTexs[index] : s_textures[MDL_TEX_BUILTIN_MISSING];
+}
+
+// The tint flag a key's layer record gives a set, or 0.
+u32 EffectTintFlag(const u8* effectData, u32 key) {
+    u32 index = 0;
+    if (!QmetFindEffect(effectData, key, &index))
+        return 0;
+    const u8* record = QmetLayerRecord(effectData, index);
+    return record && (QmetRecordFlags(record) & 0x1) ? (u32)MDL_EFFECTS_INST_FLAG_TINT : 0u;
 }
 
 void BuildSet(MtlSet* set, CModelGeometry* geom, u32 effectTransformIndex) {
@@ -266,10 +280,16 @@ void BuildSet(MtlSet* set, CModelGeometry* geom, u32 effectTransformIndex) {
         const MdlBinaryMaterial& mtl = data.bins[b];
         set->constStart[i] = set->constIndices.Count();
         if (set->key == MTL_KEY_NONE || set->key == MTL_KEY_MIP_VIEW || !set->effectData) {
-            set->mtls[i] = BinaryPlain(geom, b, set->key == MTL_KEY_MIP_VIEW ? 0 : set->creationFlags);
+            const bool mipView = set->key == MTL_KEY_MIP_VIEW;
+            MdlTexBinaryCall call;
+            set->mtls[i] = MdlTexBinaryPlain(geom, b, mipView, set->blitTexs, mipView ? 0 : set->creationFlags, &call)
+                               ? MdlTexLoadMaterial(call)
+                               : HandleDuplicate(s_materials[M_ERROR]);
             for (u32 c = mtl.firstConst; c < mtl.firstConst + mtl.constCount; ++c)
                 set->constIndices.Add(c);
         } else {
+            if (set->key != MTL_KEY_TRANSLUCENT && set->key != MTL_KEY_EFFECT_2)
+                set->setFlags |= EffectTintFlag(set->effectData, set->key);
             wchar file[PATH_MAX_CHARS];
             const wchar* name = mtl.classByte < geom->m_effectMaterialNames.count
                                     ? geom->m_effectMaterialNames.names[mtl.classByte]
@@ -279,8 +299,9 @@ void BuildSet(MtlSet* set, CModelGeometry* geom, u32 effectTransformIndex) {
             if (!entry) {
                 set->mtls[i] = HandleDuplicate(s_materials[M_ERROR]);
             } else {
-                const u32 flags = mtl.renderState | set->creationFlags | (s_textureLevel ? 0 : 0x4000);
-                set->mtls[i] = GrMaterialCreateFromFile(file, 0, nullptr, 0, nullptr, flags);
+                MdlTexBinaryCall call;
+                MdlTexBinaryEffect(geom, b, table, entry, file, set->blitTexs, set->creationFlags, &call);
+                set->mtls[i] = MdlTexLoadMaterial(call);
                 ASSERTMSG(set->mtls[i], "newMtls->mtls[m_layeredMtls.mtlCount + i]");
                 if (set->key != MTL_KEY_EFFECT_2)
                     for (u32 c = 0; c < QmetEntryConstCount(entry); ++c) {
@@ -394,6 +415,54 @@ HGrTexture MdlTexLayerTexture(const CModelGeometry* geom, u32 textureWord, u32 s
     LoadBase(writable, index, (textureWord & 0x80) != 0, 0);
     ASSERTMSG(geom->m_baseTexs[index], "baseTexs[texPathIndex]");
     return geom->m_baseTexs[index];
+}
+
+bool MdlTexBinaryPlain(CModelGeometry* geom, u32 b, bool mipView, const HGrTexture blitTexs[6], u32 creationFlags,
+                       MdlTexBinaryCall* call) {
+    const MdlBinaryMaterial& mtl = geom->m_data.bins[b];
+    const MdlNameList& names = geom->m_effectMaterialNames;
+    if (mtl.classByte >= names.count) {
+        LogMsg(LOG_ERROR, u"MdlTex: binary material %u names no material file", b);
+        return false;
+    }
+    ResolveName(geom->m_name, names.names[mtl.classByte], call->file, arrsize(call->file));
+    call->textureCount = mtl.texRefCount;
+    for (u32 k = 0; k < mtl.texRefCount; ++k)
+        call->textures[k] = BinaryRefTexture(geom, mtl, k, mipView, blitTexs);
+    BinaryTransforms(geom, mtl, call);
+    call->flags = BinaryFlags(mtl, creationFlags);
+    return true;
+}
+
+void MdlTexBinaryEffect(CModelGeometry* geom, u32 b, const MdlEffectTable* table, const u8* entry,
+                        const wchar* file, const HGrTexture blitTexs[6], u32 creationFlags, MdlTexBinaryCall* call) {
+    const MdlBinaryMaterial& mtl = geom->m_data.bins[b];
+    StrCopy(call->file, file, arrsize(call->file));
+    const u32 count = QmetEntryTexCount(entry);
+    call->textureCount = count < MDL_TEX_MAX_BINARY_REFS ? count : MDL_TEX_MAX_BINARY_REFS;
+    for (u32 k = 0; k < call->textureCount; ++k) {
+        const QmetEntryTex tex = QmetEntryTexture(entry, k);
+        if (tex.type == QMET_ENTRY_TEX_EFFECT) {
+            call->textures[k] = MdlTexEffectTexture(table, tex.index);
+        } else if (tex.index < mtl.texRefCount) {
+            call->textures[k] = BinaryRefTexture(geom, mtl, tex.index, false, blitTexs);
+        } else {
+            // The effects file is outside input: a reference the material
+            // does not have draws the missing texture.
+            LogMsg(LOG_ERROR, u"MdlTex: effect texture %u of binary material %u names reference %u of %u", k, b,
+                   tex.index, mtl.texRefCount);
+            call->textures[k] = s_textures[MDL_TEX_BUILTIN_MISSING];
+        }
+    }
+    BinaryTransforms(geom, mtl, call);
+    call->flags = BinaryFlags(mtl, creationFlags);
+}
+
+HGrMaterial MdlTexLoadMaterial(const MdlTexBinaryCall& call) {
+    HGrMaterial material = GrMaterialCreateFromFile(call.file, call.textureCount, call.textures, call.transformCount,
+                                                    call.transforms, call.flags);
+    ASSERTMSG(material, "material");
+    return material;
 }
 
 void MdlTexLoadTextures(CModelGeometry* geom, u32 instFlags, HGrTexture blitTexs[6]) {
@@ -557,27 +626,38 @@ u32 MtlSetCount(const MtlSet* set) {
     return set ? set->mtlCount : 0;
 }
 
+void MdlTexSubmodelConstants(const CModel* model, const MtlSet* set, TGrowArray<MdlTexConstant>* out) {
+    const MdlGeometryData& data = model->m_geom->m_data;
+    TGrowArray<u32> materials;
+    MdlBuildSubmodelMaterials(model, &materials);
+    // Lightning paths and streak types always draw the opaque set.
+    const u32 fromSet = data.geosetCount + data.cloudCount + data.clothCount;
+    for (u32 submodel = 0; submodel < materials.Count(); ++submodel) {
+        const MtlSet* source = submodel < fromSet ? set : model->m_iOpaqueMtls;
+        const u32 m = materials[submodel];
+        if (m < data.mtlCount || m >= source->mtlCount || !source->effectEntry[m])
+            continue;
+        const u8* entry = source->effectEntry[m];
+        for (u32 c = 0; c < QmetEntryConstCount(entry); ++c) {
+            const QmetEntryConst k = QmetEntryConstant(source->effectData, entry, c);
+            if (k.type != 3 || !k.value)
+                continue;
+            MdlTexConstant& constant = *out->New();
+            constant.submodel = submodel;
+            constant.id = GrMatConstGetId(k.name);
+            QmetConstValue(k.value, constant.value);
+        }
+    }
+}
+
 void MdlTexApplyConstants(CModel* model, MtlSet* set) {
     ASSERTMSG(set && model->m_iOpaqueMtls, "iMtls&&m_iOpaqueMtls");
     if (!model->m_grModel)
         return;
-    const MdlGeometryData& data = model->m_geom->m_data;
-    // Geosets are the submodels that take materials by index here; the other
-    // groups' materials are chosen by the build.
-    for (u32 g = 0; g < data.geosetCount; ++g) {
-        const u32 m = data.geosets[g].material;
-        if (m >= set->mtlCount || !set->effectEntry[m] || m < data.mtlCount)
-            continue;
-        const u8* entry = set->effectEntry[m];
-        for (u32 c = 0; c < QmetEntryConstCount(entry); ++c) {
-            const QmetEntryConst k = QmetEntryConstant(set->effectData, entry, c);
-            if (k.type != 3 || !k.value)
-                continue;
-            float value[4];
-            QmetConstValue(k.value, value);
-            GrModelSetSubmodelConstant(model->m_grModel, g, GrMatConstGetId(k.name), value);
-        }
-    }
+    TGrowArray<MdlTexConstant> constants;
+    MdlTexSubmodelConstants(model, set, &constants);
+    for (const MdlTexConstant& c : constants)
+        GrModelSetSubmodelConstant(model->m_grModel, c.submodel, c.id, c.value);
 }
 
 void MdlTexUpdate(i32 elapsedUnits) {
@@ -593,6 +673,7 @@ void MdlTexUpdate(i32 elapsedUnits) {
 
 void MdlTexShutdown() {
     DestroyBuiltins();
+    MdlTexFxShutdown();
     MdlTexEffectsShutdown();
     DestroyUnused();
 }

@@ -286,9 +286,22 @@ HGrMaterial MdlTexRecipeCreate(const MdlTexRecipe* recipes, u32 count, u32* chos
             }
             break;
         }
+        case MDL_RECIPE_DATA: {
+            const MdlTexFxData fx = MdlTexFx(r.dataIndex);
+            material = GrMaterialCreateFromData(fx.bytes, fx.data, s.count, s.textures, 0, nullptr, r.flags);
+            break;
+        }
+        case MDL_RECIPE_PROGRAM: {
+            const HGrMaterialProgram program = MdlTexGlowProgram();
+            const unsigned textureCount = s.count;
+            unsigned texFlags[MDL_RECIPE_MAX_STAGES];
+            for (u32 k = 0; k < s.count; ++k)
+                texFlags[k] = s.flags[k];
+            material = GrMaterialCreateWithProgram(1, &program, nullptr, &textureCount, s.textures, texFlags,
+                                                   s.texArray, s.transforms, r.blend, r.flags, r.sort);
+            break;
+        }
         default:
-            // The built-in QMAT materials and the glow program: filled in when
-            // their data lands; until then these recipes give nothing.
             break;
         }
         if (material) {

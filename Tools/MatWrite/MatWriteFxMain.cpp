@@ -4,8 +4,6 @@
 // both kinds share, then its own file; the luminance variants define
 // FX_LUMINANCE.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,16 +41,6 @@ const Effect kEffects[] = {
     {"SSAO", "QuadPlain.vert", "Ssao.frag", 1, false, false},
 };
 
-bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    *text = out.str();
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,17 +50,15 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::string(argv[2]) + "/";
     std::string vertexHead, pixelHead, shared;
-    if (!ReadFile(folder + "Common.vert", &vertexHead) || !ReadFile(folder + "Common.frag", &pixelHead) ||
-        !ReadFile(folder + "Common.glsl", &shared)) {
+    if (!MatWriteReadText(folder + "Common.vert", &vertexHead) ||
+        !MatWriteReadText(folder + "Common.frag", &pixelHead) || !MatWriteReadText(folder + "Common.glsl", &shared)) {
         std::fprintf(stderr, "OvMatWriteFx: cannot read the shared heads in %s\n", argv[2]);
         return 1;
     }
-    std::ostringstream out;
-    out << "// Written by OvMatWriteFx from Engine/Services/PostProc/Fx: do not edit.\n";
-    std::vector<size_t> sizes;
+    std::string out = "// Written by OvMatWriteFx from Engine/Services/PostProc/Fx: do not edit.\n";
     for (const Effect& effect : kEffects) {
         std::string vertex, pixel;
-        if (!ReadFile(folder + effect.vertex, &vertex) || !ReadFile(folder + effect.pixel, &pixel)) {
+        if (!MatWriteReadText(folder + effect.vertex, &vertex) || !MatWriteReadText(folder + effect.pixel, &pixel)) {
             std::fprintf(stderr, "OvMatWriteFx: cannot read the sources of %s\n", effect.name);
             return 1;
         }
@@ -82,25 +68,13 @@ int main(int argc, char** argv) {
                          pixelHead + shared + pixel;
         desc.textureCount = effect.textures;
         desc.alphaBlend = effect.blend;
-        const std::vector<u8> bytes = MatWriteEffect(desc);
-        sizes.push_back(bytes.size());
-        out << "alignas(4) const u8 kFx_" << effect.name << "[" << bytes.size() << "] = {";
-        for (size_t i = 0; i < bytes.size(); ++i)
-            out << (i % 24 ? "" : "\n   ") << ' ' << (unsigned)bytes[i] << ',';
-        out << "\n};\n";
+        MatWriteByteArray(&out, std::string("kFx_") + effect.name, MatWriteEffect(desc));
     }
-    out << "const PostProcFxRecord kFxRecords[] = {\n";
+    out += "const PostProcFxRecord kFxRecords[] = {\n";
     for (const Effect& effect : kEffects)
-        out << "    {kFx_" << effect.name << ", sizeof(kFx_" << effect.name << ")},\n";
-    out << "};\n";
-    const std::string text = out.str();
-    // Left alone when unchanged, so that nothing rebuilds.
-    std::string old;
-    if (ReadFile(argv[1], &old) && old == text)
-        return 0;
-    std::ofstream file(argv[1], std::ios::binary);
-    file << text;
-    if (!file.flush()) {
+        out += std::string("    {kFx_") + effect.name + ", sizeof(kFx_" + effect.name + ")},\n";
+    out += "};\n";
+    if (!MatWriteSourceFile(argv[1], out)) {
         std::fprintf(stderr, "OvMatWriteFx: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -1,6 +1,9 @@
 // Effect records carrying GLSL text.
 #include "Tools/MatWrite/MatWriteGlsl.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "Tools/MatWrite/MatWrite.h"
 
 namespace {
@@ -16,6 +19,7 @@ enum : u32 {
     SS_MAGFILTER = 5,
     SS_MINFILTER = 6,
     TADDRESS_CLAMP = 3,
+    TADDRESS_WRAP = 1,
     TEXF_LINEAR = 2,
     RS_SRCBLEND = 19,
     RS_DESTBLEND = 20,
@@ -71,14 +75,20 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     MatWriteShaderBinDesc bin;
     MatWritePass pass;
     for (u32 i = 0; i < desc.textureCount; ++i) {
+        const u32 address = desc.vertexFromFormat ? (u32)TADDRESS_WRAP : (u32)TADDRESS_CLAMP;
         bin.samplers.push_back({i, {1u << SS_ADDRESSU | 1u << SS_ADDRESSV | 1u << SS_MAGFILTER | 1u << SS_MINFILTER,
-                                    TADDRESS_CLAMP, TADDRESS_CLAMP, TEXF_LINEAR, TEXF_LINEAR}});
+                                    address, address, TEXF_LINEAR, TEXF_LINEAR}});
         pass.samplers.push_back(i);
     }
     bin.shaders.push_back(MatWriteGlslBlob(true, desc.pixelText, MatWriteGlslConstants(desc.pixelText)));
-    bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
     pass.pixelShader = 0;
-    pass.vertexShader = 1;
+    if (desc.vertexFromFormat) {
+        pass.texGen = desc.texGen;
+        pass.xform.assign(desc.texGen.size(), 0xFFFFFFFF);
+    } else {
+        bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
+        pass.vertexShader = 1;
+    }
     pass.renderStates = {1u << RS_SRCBLEND | 1u << RS_DESTBLEND | 1u << RS_ALPHABLENDENABLE, 0,
                          desc.alphaBlend ? (u32)BLEND_SRCALPHA : (u32)BLEND_ONE,
                          desc.alphaBlend ? (u32)BLEND_INVSRCALPHA : (u32)BLEND_ZERO, desc.alphaBlend ? 1u : 0u};
@@ -91,4 +101,32 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     // The chunk writer puts the tag and size first; the container adds them again.
     qmat.after.push_back({MATWRITE_TAG_SHADERBIN, std::vector<u8>(chunk.begin() + 8, chunk.end())});
     return MatWrite(qmat);
+}
+
+bool MatWriteReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    *text = out.str();
+    return true;
+}
+
+void MatWriteByteArray(std::string* out, const std::string& name, const std::vector<u8>& bytes) {
+    std::ostringstream text;
+    text << "alignas(4) const u8 " << name << "[" << bytes.size() << "] = {";
+    for (size_t i = 0; i < bytes.size(); ++i)
+        text << (i % 24 ? "" : "\n   ") << ' ' << (unsigned)bytes[i] << ',';
+    text << "\n};\n";
+    *out += text.str();
+}
+
+bool MatWriteSourceFile(const std::string& path, const std::string& text) {
+    std::string old;
+    if (MatWriteReadText(path, &old) && old == text)
+        return true;
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return (bool)file.flush();
 }

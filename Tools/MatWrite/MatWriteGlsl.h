@@ -25,7 +25,20 @@ struct MatWriteEffectDesc {
     std::string pixelText;
     u32 textureCount = 1;     // samplers 0.. on layers 0..: bilinear, clamped
     bool alphaBlend = false;  // source-alpha blending, else replacement
+    // Model materials: the back end makes the vertex program from the vertex
+    // format (vertexText unused) with these coordinate words (BeTexGen), and
+    // the samplers repeat.
+    bool vertexFromFormat = false;
+    std::vector<u32> texGen;
 };
 
 // The QMAT record: the header chunk (textureCount textures) and the chunk.
 std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc);
+
+// For the build-time writers of records from GLSL sources: a whole text file
+// (false when it cannot be read), a C++ array of constant bytes appended to
+// out, and the generated file written unless it already holds the text, so
+// that nothing rebuilds (false when it cannot be written).
+bool MatWriteReadText(const std::string& path, std::string* text);
+void MatWriteByteArray(std::string* out, const std::string& name, const std::vector<u8>& bytes);
+bool MatWriteSourceFile(const std::string& path, const std::string& text);

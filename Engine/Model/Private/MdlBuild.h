@@ -18,3 +18,6 @@ void MdlBuildApplyMaterials(CModel* model);
 void MdlBuildAttachSurfaceEmitters(CModel* parent, CModel* child, bool attach);
 // Frees the bindings and detail levels that the first build added to the geometry.
 void MdlBuildFreeGeometry(CModelGeometry* geom);
+// The material index of each submodel, in submodel order (geosets, clouds,
+// cloths, lightning paths, streak types).
+void MdlBuildSubmodelMaterials(const CModel* model, TGrowArray<u32>* out);

@@ -64,6 +64,13 @@ struct MdlBinaryMaterial {
     u32 constCount;
     u32 furtherCount;
     u32 firstConst;
+    // The shader byte counts the material's texture references (stages) and
+    // the further count its texture bindings; each material's follow those
+    // of the materials before it.
+    u32 texRefCount;
+    u32 firstTexRef;
+    u32 texTransformCount;
+    u32 firstTexTransform;
 };
 struct MdlBinaryStage {
     u32 flags;  // converted

@@ -2,6 +2,8 @@
 // the instance operations that change materials, and the layered recipes.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrFormat.h"
@@ -32,6 +34,15 @@ void MtlSetRelease(CModelGeometry* geom, MtlSet* set);
 HGrMaterial MtlSetMaterial(const MtlSet* set, u32 index);
 u32 MtlSetCount(const MtlSet* set);
 void MdlTexApplyConstants(CModel* model, MtlSet* set);
+// The fixed constants that the binary effect entries of a set give the
+// instance's submodels, in submodel order; lightning paths and streak types
+// take theirs from the opaque set.
+struct MdlTexConstant {
+    u32 submodel;
+    u32 id;
+    float value[4];
+};
+void MdlTexSubmodelConstants(const CModel* model, const MtlSet* set, TGrowArray<MdlTexConstant>* out);
 // Per-frame purge of the unused sets; elapsedUnits in set clock units.
 void MdlTexUpdate(i32 elapsedUnits);
 void MdlTexShutdown();
@@ -144,3 +155,49 @@ u32 MdlTexLayeredRecipes(CModelGeometry* geom, u32 m, u32 key, const HGrTexture 
 // The texture of a layer by the texture rule.
 HGrTexture MdlTexLayerTexture(const CModelGeometry* geom, u32 textureWord, u32 slotWord,
                               const HGrTexture blitTexs[6]);
+
+// --- binary materials ---
+// A binary material has at most as many texture references and bindings as
+// the geometry chunk can count.
+constexpr u32 MDL_TEX_MAX_BINARY_REFS = 255;
+// One GrMaterialCreateFromFile call for a binary material.
+struct MdlTexBinaryCall {
+    wchar file[PATH_MAX_CHARS] = {};
+    u32 textureCount = 0;
+    HGrTexture textures[MDL_TEX_MAX_BINARY_REFS] = {};
+    u32 transformCount = 0;
+    int transforms[MDL_TEX_MAX_BINARY_REFS] = {};
+    u32 flags = 0;
+};
+// The plain build of binary material b: its own material file, its texture
+// references by the texture rule (the mip-view textures with mipView) and its
+// transform slots. False, with a log line, when it names no material file.
+bool MdlTexBinaryPlain(CModelGeometry* geom, u32 b, bool mipView, const HGrTexture blitTexs[6], u32 creationFlags,
+                       MdlTexBinaryCall* call);
+// The build of binary material b from an effect entry: the entry's material
+// file and textures with the material's own transforms and flags.
+void MdlTexBinaryEffect(CModelGeometry* geom, u32 b, const MdlEffectTable* table, const u8* entry,
+                        const wchar* file, const HGrTexture blitTexs[6], u32 creationFlags, MdlTexBinaryCall* call);
+HGrMaterial MdlTexLoadMaterial(const MdlTexBinaryCall& call);
+
+// --- built-in materials of the pixel-shader recipes ---
+// QMAT records by the recipes' data index: the opaque lit pair (high
+// texture level first), the blended lit pair, the three-layer detail one.
+enum : u32 {
+    MDL_TEX_FX_LIT_BRIGHT,
+    MDL_TEX_FX_LIT,
+    MDL_TEX_FX_LIT_FADE_BRIGHT,
+    MDL_TEX_FX_LIT_FADE,
+    MDL_TEX_FX_LIT_DETAIL,
+    MDL_TEX_FX_COUNT
+};
+struct MdlTexFxData {
+    const void* data;
+    u32 bytes;
+};
+MdlTexFxData MdlTexFx(u32 index);
+// The glow program, made on first need and kept until MdlTexFxShutdown.
+constexpr u32 MDL_TEX_GLOW_CONSTANTS = 12;
+HGrMaterialProgram MdlTexGlowProgram();
+const char* MdlTexGlowConstant(u32 index);
+void MdlTexFxShutdown();

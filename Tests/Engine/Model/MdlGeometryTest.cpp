@@ -223,10 +223,13 @@ TEST(MdlGeometry, EmittersAreSortedByActionPointKeepingTheirClouds) {
     EXPECT_EQ(d.mtls[0].sortClass, 15u);
 }
 
-// Two binary materials (one stage, three constants, two texture bindings)
-// and, with lightning, one path of two start points and one end point.
+// Two binary materials (one stage, three constants, two texture bindings:
+// the first has the bindings, the second the stage) and, with lightning, one
+// path of two start points and one end point.
 struct BinaryChunk {
     u32 secondConstCount = 2;
+    u8 firstRefs = 0;
+    u8 secondTransforms = 0;
     bool lightning = true;
     u32 lightningMaterial = 1;
     u32 starts = 2;
@@ -241,9 +244,9 @@ struct BinaryChunk {
             c[MODEL_GEOM_HDR_SECTIONS] = MODEL_GEOM_SECTION_LIGHTNING;
             c[MODEL_GEOM_HDR_LIGHTNINGS] = 1;
         }
-        for (const u8 b : {0x00, 7, 0x44, 0x33, 0x22, 0x11, 9, 1, 2})
+        for (const u8 b : std::initializer_list<u8>{0x00, 7, 0x44, 0x33, 0x22, 0x11, firstRefs, 1, 2})
             c.push_back(b);
-        for (const u8 b : {0x02, 0, 0, 0, 0, 0, 1, 0, 0})
+        for (const u8 b : std::initializer_list<u8>{0x02, 0, 0, 0, 0, 0, 1, 0, secondTransforms})
             c.push_back(b);
         c[MODEL_GEOM_HEADER_BYTES + 9 + 7] = (u8)secondConstCount;
         for (const u8 b : {0x05, 0x00, 0x85, 0x26})  // stage flags, texture byte, address mode
@@ -279,8 +282,13 @@ TEST(MdlGeometry, BinaryMaterialsKeepTheirConstantRangesAndLightningItsPoints) {
     EXPECT_EQ(d.bins[0].flags, 0x1u);  // always marked
     EXPECT_EQ(d.bins[0].classByte, 7u);
     EXPECT_EQ(d.bins[0].word, 0x11223344u);
-    EXPECT_EQ(d.bins[0].shader, 9u);
-    EXPECT_EQ(d.bins[0].furtherCount, 2u);
+    EXPECT_EQ(d.bins[0].texRefCount, 0u);
+    EXPECT_EQ(d.bins[0].texTransformCount, 2u);
+    EXPECT_EQ(d.bins[0].firstTexTransform, 0u);
+    EXPECT_EQ(d.bins[1].texRefCount, 1u);
+    EXPECT_EQ(d.bins[1].firstTexRef, 0u);
+    EXPECT_EQ(d.bins[1].texTransformCount, 0u);
+    EXPECT_EQ(d.bins[1].firstTexTransform, 2u);
     EXPECT_EQ(d.bins[1].flags, 0x3u);
     EXPECT_EQ(d.bins[1].renderState, 0x20000u);
     EXPECT_EQ(d.bins[1].firstConst, 1u);
@@ -307,6 +315,13 @@ TEST(MdlGeometry, BinaryMaterialsKeepTheirConstantRangesAndLightningItsPoints) {
     BinaryChunk constants;
     constants.secondConstCount = 3;
     EXPECT_EQ(Loaded(constants.Make()).code, MODEL_LOAD_MATERIALS);
+    // References or bindings that do not add up to the header's counts.
+    BinaryChunk refs;
+    refs.firstRefs = 1;
+    EXPECT_EQ(Loaded(refs.Make()).code, MODEL_LOAD_MATERIALS);
+    BinaryChunk transforms;
+    transforms.secondTransforms = 1;
+    EXPECT_EQ(Loaded(transforms.Make()).code, MODEL_LOAD_MATERIALS);
     BinaryChunk unnamed;
     unnamed.lightning = false;
     Chunk cut = unnamed.Make();

@@ -4,6 +4,7 @@
 // the device refuses a passes material.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Engine/Gr/GrDdi.h"
@@ -238,6 +239,81 @@ TEST_F(MdlTexRecipes, RecipesTheGraphicsLayerWouldRefuseGiveNothing) {
         EXPECT_EQ(c[1] != 0, material != nullptr) << std::hex << c[0];
         HandleCloseSafe(material);
     }
+    HandleClose(texture);
+}
+
+}  // namespace mdltexrecipe
+
+namespace mdltexrecipe {
+
+// Capabilities as a back end reports them for the mode in use.
+void SetCaps(HGrDevice device, u32 caps) {
+    GrDeviceSetMode(device, 0);
+    GrDeviceSetModeMetric(device, 0, GR_METRIC_CAPS, caps);
+}
+
+// With pixel shaders the recipes draw with the built-in QMAT records; with
+// material programs too, with the glow program. Either is a real material,
+// so no later recipe is tried.
+TEST_F(MdlTexRecipes, PixelShaderRecipesCreateTheBuiltInMaterials) {
+    const u32 white = 0xFFFFFFFF;
+    HGrTexture texture = GrTextureCreateColor(&white);
+    auto material = [&](std::vector<L> layers) {
+        MdlTexMaterialIn in = Material(layers);
+        for (u32 i = 0; i < in.layers.count; ++i)
+            in.layers.textures[i] = texture;
+        return in;
+    };
+    struct Case {
+        u32 level;
+        std::vector<L> layers;
+        u32 sort;
+        bool translucent;
+        u32 data;
+    };
+    const Case cases[] = {
+        {1, {{0}, {13}}, 2, false, MDL_TEX_FX_LIT_BRIGHT},
+        {0, {{0}, {13}}, 2, false, MDL_TEX_FX_LIT},
+        {1, {{0}, {13}}, 2, true, MDL_TEX_FX_LIT_FADE_BRIGHT},
+        {0, {{0}, {13}}, 0, false, MDL_TEX_FX_LIT_FADE},
+        {1, {{0}, {13}, {14}}, 0, false, MDL_TEX_FX_LIT_DETAIL},
+    };
+    SetCaps(device, 0x8000);
+    ASSERT_EQ(0x8000u, GrDeviceGetMetric(GR_METRIC_CAPS));
+    std::vector<const void*> records;
+    for (const Case& c : cases) {
+        MdlTexSetTextureLevel(c.level);
+        MdlTexRecipe out[2];
+        ASSERT_EQ(1u, MdlTexRecipesPixelShader(material(c.layers), c.sort, nullptr, c.translucent, out)) << c.data;
+        EXPECT_EQ(MDL_RECIPE_DATA, out[0].kind);
+        EXPECT_EQ(c.data, out[0].dataIndex);
+        u32 chosen = 99;
+        HGrMaterial created = MdlTexRecipeCreate(out, 1, &chosen);
+        ASSERT_NE(nullptr, created) << c.data;
+        EXPECT_EQ(0u, chosen);
+        EXPECT_TRUE(GrMaterialIsReady(created)) << c.data;
+        HandleClose(created);
+        records.push_back(MdlTexFx(c.data).data);
+    }
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records.end(), std::unique(records.begin(), records.end())) << "each case has a record of its own";
+    // Three layers at level 0 have no record.
+    MdlTexSetTextureLevel(0);
+    MdlTexRecipe out[2];
+    EXPECT_EQ(0u, MdlTexRecipesPixelShader(material({{0}, {13}, {14}}), 0, nullptr, false, out));
+
+    SetCaps(device, 0x8200);
+    ASSERT_EQ(1u, MdlTexRecipesPixelShader(material({{0}, {13}}), 2, nullptr, false, out));
+    EXPECT_EQ(MDL_RECIPE_PROGRAM, out[0].kind);
+    HGrMaterial glow = MdlTexRecipeCreate(out, 1);
+    ASSERT_NE(nullptr, glow);
+    HandleClose(glow);
+    const char* const names[MDL_TEX_GLOW_CONSTANTS] = {
+        "grConstColor", "mdlGlowExtrude", "grCamera",     "mdlGlowAnim",  "mdlGlowColor", "grZhot",
+        "grViewProjT0", "grViewProjT1",   "grViewProjT2", "grViewProjT3", "grOne",        "grHalf"};
+    for (u32 i = 0; i < MDL_TEX_GLOW_CONSTANTS; ++i)
+        EXPECT_STREQ(names[i], MdlTexGlowConstant(i));
+    MdlTexFxShutdown();
     HandleClose(texture);
 }
 

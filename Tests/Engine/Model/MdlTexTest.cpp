@@ -53,6 +53,46 @@ public:
     }
     ~HandGeometry() { delete geom; }
 
+    // Binary materials after the layered ones, each with its texture
+    // references (texture index words, no blit slot) and transform bindings,
+    // and the one material file name they all take.
+    struct Binary {
+        u32 renderState = 0x80;
+        u32 nameIndex = 0;
+        std::vector<u32> refs;
+        u32 transforms = 0;
+    };
+    void SetBinaries(const std::vector<Binary>& binaries, const std::u16string& fileName) {
+        u32 firstRef = 0, firstTransform = 0;
+        for (const Binary& b : binaries) {
+            MdlBinaryMaterial mtl{};
+            mtl.renderState = b.renderState;
+            mtl.classByte = b.nameIndex;
+            mtl.texRefCount = (u32)b.refs.size();
+            mtl.firstTexRef = firstRef;
+            mtl.texTransformCount = b.transforms;
+            mtl.firstTexTransform = firstTransform;
+            for (u32 ref : b.refs)
+                binStages.push_back({0, ref, 0x1F});
+            firstRef += mtl.texRefCount;
+            firstTransform += b.transforms;
+            bins.push_back(mtl);
+        }
+        MdlGeometryData& d = geom->m_data;
+        d.binCount = (u32)bins.size();
+        d.binStageCount = (u32)binStages.size();
+        d.bins = bins.data();
+        d.binStages = binStages.data();
+        const size_t bytes = (fileName.size() + 1) * sizeof(char16_t);
+        auto* block = (wchar**)MEMALLOC(sizeof(wchar*) + bytes, 0);
+        std::memcpy(block + 1, fileName.c_str(), bytes);
+        block[0] = (wchar*)(block + 1);
+        geom->m_effectMaterialNames = {1, block};
+    }
+    std::vector<MdlBinaryMaterial> bins;
+    std::vector<MdlBinaryStage> binStages;
+    std::vector<u8> clouds, lightnings;
+
     CModelGeometry* geom;
     std::vector<MdlLayeredMaterial> mtls;
     std::vector<MdlLayeredStage> stages;
@@ -445,6 +485,136 @@ TEST(MdlTexMipView, OnlyTheGivenLevelsAreTouched) {
     EXPECT_EQ(0xF000F800u, image.Word(1, 3));
     EXPECT_EQ(0x00121234u, image.Word(1, 4));  // past the level's four blocks
     EXPECT_EQ(0x00121234u, image.Word(2, 0));  // past the level count
+}
+
+}  // namespace mdltex
+
+namespace mdltex {
+
+TEST_F(MdlTex, ABinaryMaterialTakesItsReferencesTransformsAndFlags) {
+    geometry = std::make_unique<HandGeometry>(std::vector<Layer>{});
+    // The second material's first reference is past the texture table.
+    geometry->SetBinaries({{0x80, 0, {0x00}, 1}, {0x80, 0, {0x05, 0x00}, 2}, {0x80, 1, {}, 0}}, u"Glow.QMAT");
+    u32 slots[] = {7, 3, 9};
+    geometry->geom->m_binTransformSlots = slots;
+    CModelGeometry* geom = geometry->geom;
+    CModel* model = Instance(geom);
+    const CHandleObject* error = Object(MdlTexErrorMaterial());
+    EXPECT_NE(error, Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
+    EXPECT_NE(error, Object(MtlSetMaterial(model->m_iOpaqueMtls, 1)));
+    // A material file name index past the list gives the error material.
+    EXPECT_EQ(error, Object(MtlSetMaterial(model->m_iOpaqueMtls, 2)));
+
+    const HGrTexture none[6] = {};
+    MdlTexBinaryCall call;
+    ASSERT_TRUE(MdlTexBinaryPlain(geom, 1, false, none, 0x2, &call));
+    EXPECT_EQ(std::u16string(u"/m/glow.qmat"), call.file);
+    ASSERT_EQ(2u, call.textureCount);
+    EXPECT_EQ(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_MISSING), call.textures[0]);
+    EXPECT_EQ(geom->m_baseTexs[0], call.textures[1]);
+    ASSERT_EQ(2u, call.transformCount);
+    EXPECT_EQ(3, call.transforms[0]);  // after the first material's one binding
+    EXPECT_EQ(9, call.transforms[1]);
+    EXPECT_EQ(0x80u | 0x2u | 0x4000u, call.flags);  // texture level 0 adds 0x4000
+    MdlTexSetTextureLevel(1);
+    MdlTexBinaryCall level1;
+    ASSERT_TRUE(MdlTexBinaryPlain(geom, 1, false, none, 0, &level1));
+    EXPECT_EQ(0x80u, level1.flags);
+
+    // The mip view takes the entries' mip-view textures.
+    MtlSet* mip = nullptr;
+    u32 flags = model->flagsA;
+    MtlSetGet(geom, MTL_KEY_MIP_VIEW, model->blitTextures, 0, &mip, &flags);
+    MdlTexBinaryCall mipCall;
+    ASSERT_TRUE(MdlTexBinaryPlain(geom, 0, true, none, 0, &mipCall));
+    ASSERT_EQ(1u, mipCall.textureCount);
+    EXPECT_NE(nullptr, geom->m_mipViewTexs[0]);
+    EXPECT_EQ(geom->m_mipViewTexs[0], mipCall.textures[0]);
+    EXPECT_EQ(7, mipCall.transforms[0]);
+    MtlSetRelease(geom, mip);
+
+    Lines().clear();
+    EXPECT_FALSE(MdlTexBinaryPlain(geom, 2, false, none, 0, &call));
+    EXPECT_EQ(std::vector<std::string>{"MdlTex: binary material 2 names no material file"}, Lines());
+    geom->m_binTransformSlots = nullptr;  // the test's own array
+}
+
+TEST_F(MdlTex, ABinaryEffectEntryTakesItsTexturesAndTintsTheSet) {
+    PutPlain(u"/fx/effects.qmet", ModelWriteEffects());
+    ModelEffectsLoad(0, u"/fx/effects.qmet");
+    const MdlEffectTable* table = MdlTexEffectTable(MDL_EFFECTS_GEOMETRY_FLAG_SECOND_TABLE);
+    ASSERT_NE(nullptr, table->header);
+    geometry = std::make_unique<HandGeometry>(std::vector<Layer>{});
+    // The glow entry's second texture is the material's reference 0.
+    geometry->SetBinaries({{0x80, 0, {0x00}, 0}, {0x80, 0, {}, 0}}, IdName(MODEL_WRITE_BINARY_MATERIAL));
+    CModelGeometry* geom = geometry->geom;
+    geom->m_data.geometryFlags |= MDL_EFFECTS_GEOMETRY_FLAG_SECOND_TABLE;
+    CModel* model = Instance(geom);
+
+    wchar file[PATH_MAX_CHARS];
+    const u8* entry = MdlTexFindBinaryEffect(table, MODEL_WRITE_EFFECT_HIGHLIGHT, geom->m_name,
+                                             geom->m_effectMaterialNames.names[0], file, arrsize(file));
+    ASSERT_NE(nullptr, entry);
+    const HGrTexture none[6] = {};
+    MdlTexBinaryCall call;
+    MdlTexBinaryEffect(geom, 0, table, entry, file, none, 0, &call);
+    EXPECT_EQ(IdName(MODEL_WRITE_BINARY_MATERIAL_GLOW), call.file);
+    ASSERT_EQ(2u, call.textureCount);
+    EXPECT_EQ(MdlTexEffectTexture(table, 0), call.textures[0]);
+    EXPECT_EQ(geom->m_baseTexs[0], call.textures[1]);
+    // A material without that reference draws the missing texture.
+    Lines().clear();
+    MdlTexBinaryEffect(geom, 1, table, entry, file, none, 0, &call);
+    EXPECT_EQ(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_MISSING), call.textures[1]);
+    EXPECT_EQ(1u, Lines().size());
+
+    // An effect whose layer record tints gives a binary-only set the tint flag.
+    MdlTexEffectAdd(model, 5);
+    MdlTexEffectAdd(model, 4);
+    EXPECT_TRUE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
+    EXPECT_NE(Object(MdlTexErrorMaterial()), Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
+    MdlTexEffectRemove(model, 5);
+    EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
+}
+
+TEST_F(MdlTex, EffectConstantsReachEverySubmodelGroup) {
+    PutPlain(u"/fx/effects.qmet", ModelWriteEffects());
+    ModelEffectsLoad(0, u"/fx/effects.qmet");
+    geometry = std::make_unique<HandGeometry>(std::vector<Layer>{});
+    geometry->SetBinaries({{0x80, 0, {0x00}, 0}}, IdName(MODEL_WRITE_BINARY_MATERIAL));
+    // A geoset, a cloud and a lightning path, all of the glowing material.
+    MdlGeometryData& d = geometry->geom->m_data;
+    d.geometryFlags |= MDL_EFFECTS_GEOMETRY_FLAG_SECOND_TABLE;
+    geometry->geosets.push_back(MdlGeoset{});
+    d.geosets = geometry->geosets.data();
+    d.geosetCount = 1;
+    geometry->clouds.assign(MODEL_CLOUD_BYTES, 0);
+    geometry->lightnings.assign(MODEL_LIGHTNING_BYTES, 0);
+    d.clouds = geometry->clouds.data();
+    d.lightnings = geometry->lightnings.data();
+    d.cloudCount = d.lightningCount = 1;
+    CModel* model = Instance(geometry->geom);
+    MdlTexEffectAdd(model, MODEL_WRITE_EFFECT_HIGHLIGHT);
+
+    const u32 glowColor = GrMatConstGetId("mdlGlowColor");
+    auto submodels = [&](const MtlSet* set) {
+        TGrowArray<MdlTexConstant> constants;
+        MdlTexSubmodelConstants(model, set, &constants);
+        std::vector<u32> out;
+        for (const MdlTexConstant& c : constants) {
+            EXPECT_EQ(glowColor, c.id);
+            EXPECT_FLOAT_EQ(0.85f, c.value[1]);
+            out.push_back(c.submodel);
+        }
+        return out;
+    };
+    EXPECT_EQ((std::vector<u32>{0, 1, 2}), submodels(model->m_iOpaqueMtls));
+    // A set without the entry leaves the lightning path its opaque constants.
+    MtlSet* translucent = nullptr;
+    u32 flags = model->flagsA;
+    MtlSetGet(geometry->geom, MTL_KEY_TRANSLUCENT, model->blitTextures, 0, &translucent, &flags);
+    EXPECT_EQ((std::vector<u32>{2}), submodels(translucent));
+    MtlSetRelease(geometry->geom, translucent);
 }
 
 }  // namespace mdltex
