@@ -64,15 +64,17 @@ Desc::Node MakeNode(float x, float y, float z, u32 pop, u32 actionPoints = 0) {
 
 std::vector<Desc::Node> FigureNodes() {
     // z is down: the pelvis stands 40 units above the feet. Pop counts make
-    // the tree pelvis { spine { head, arm { hand } }, leg, leg }.
+    // the tree pelvis { spine { head, arm { hand } }, leg, leg }. Pivots are
+    // joints in model space, where the geometry's vertices are, not offsets
+    // from the parent: the pose turns each bone about its own pivot.
     std::vector<Desc::Node> n(MODEL_WRITE_NODE_COUNT);
     n[MODEL_WRITE_NODE_PELVIS] = MakeNode(0, 0, -40, 0);
-    n[MODEL_WRITE_NODE_SPINE] = MakeNode(0, 0, -12, 0);
-    n[MODEL_WRITE_NODE_HEAD] = MakeNode(0, 0, -14, 0);
-    n[MODEL_WRITE_NODE_ARM] = MakeNode(8, 0, -10, 1);      // the head's sibling
-    n[MODEL_WRITE_NODE_HAND] = MakeNode(0, 0, 14, 0, 1);   // the arm's child
-    n[MODEL_WRITE_NODE_LEG_LEFT] = MakeNode(-4, 0, 0, 3);  // back to the pelvis
-    n[MODEL_WRITE_NODE_LEG_RIGHT] = MakeNode(4, 0, 0, 1);
+    n[MODEL_WRITE_NODE_SPINE] = MakeNode(0, 0, -52, 0);
+    n[MODEL_WRITE_NODE_HEAD] = MakeNode(0, 0, -66, 0);
+    n[MODEL_WRITE_NODE_ARM] = MakeNode(8, 0, -62, 1);        // the head's sibling
+    n[MODEL_WRITE_NODE_HAND] = MakeNode(8, 0, -48, 0, 1);    // the arm's child
+    n[MODEL_WRITE_NODE_LEG_LEFT] = MakeNode(-4, 0, -40, 3);  // back to the pelvis
+    n[MODEL_WRITE_NODE_LEG_RIGHT] = MakeNode(4, 0, -40, 1);
 
     Desc::Track& pelvis = n[MODEL_WRITE_NODE_PELVIS].translation;
     for (u32 k = 0; k <= WALK_STEPS; ++k) {

@@ -254,6 +254,66 @@ TEST_F(MdlAnim, PoseWalksPopCountsAndPlacesActionPoints) {
     EXPECT_EQ(ap.key, MODEL_WRITE_HAND_KEY);
 }
 
+Vec3 Apply(const GrMatrix& m, const Vec3& p) {
+    return {m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+            m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+            m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
+}
+
+void ExpectNear(const Vec3& a, const Vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+    EXPECT_NEAR(a.z, b.z, 1e-3f);
+}
+
+// The written character holds together in every pose: each joint, a point
+// in model space that the geometry shares between a bone and its parent,
+// lands at one place under both bones' matrices, and the hand's action point
+// (where its effects and children hang) lands inside the hand's box.
+TEST_F(MdlAnim, CharacterBoneChainStaysJoined) {
+    Make(Character());
+    ASSERT_TRUE(m_made);
+    const MdlSkeletonData& skel = m_skel->m_data;
+    ASSERT_EQ(skel.nodeCount, (u32)MODEL_WRITE_NODE_COUNT);
+    ASSERT_EQ(skel.actionPointCount, 1u);
+    // Joint, child bone, parent bone: the geometry's boxes meet there.
+    const struct {
+        Vec3 joint;
+        u32 child, parent;
+    } joints[] = {
+        {{0, 0, -52}, MODEL_WRITE_NODE_SPINE, MODEL_WRITE_NODE_PELVIS},
+        {{0, 0, -66}, MODEL_WRITE_NODE_HEAD, MODEL_WRITE_NODE_SPINE},
+        {{8, 0, -62}, MODEL_WRITE_NODE_ARM, MODEL_WRITE_NODE_SPINE},
+        {{8, 0, -48}, MODEL_WRITE_NODE_HAND, MODEL_WRITE_NODE_ARM},
+        {{-4, 0, -40}, MODEL_WRITE_NODE_LEG_LEFT, MODEL_WRITE_NODE_PELVIS},
+        {{4, 0, -40}, MODEL_WRITE_NODE_LEG_RIGHT, MODEL_WRITE_NODE_PELVIS},
+    };
+    // The hand's box in model space and the action point's rest position in it.
+    const MdlNode& hand = skel.nodes[MODEL_WRITE_NODE_HAND];
+    const MdlActionPoint& record = skel.actionPoints[0];
+    const Vec3 rest = {hand.pivot[0] + record.pos[0], hand.pivot[1] + record.pos[1], hand.pivot[2] + record.pos[2]};
+    EXPECT_TRUE(rest.x >= 7 && rest.x <= 10 && rest.y >= -2 && rest.y <= 2 && rest.z >= -48 && rest.z <= -42)
+        << rest.x << ", " << rest.y << ", " << rest.z;
+    // Idle, walk at a quarter and three quarters of the stride, the raised
+    // wave with the hand turned; the instance moved and turned a quarter.
+    const std::pair<u32, i32> poses[] = {{0, 50000}, {1, 235000}, {1, 285000}, {2, 380000}, {2, 400000}};
+    GrMatrix base;
+    const float baseRows[3][4] = {{0, -1, 0, 100}, {1, 0, 0, 50}, {0, 0, 1, -3}};
+    base.SetRows(baseRows[0], baseRows[1], baseRows[2]);
+    TGrowArray<GrMatrix> bones;
+    for (const auto& [sequence, time] : poses) {
+        SCOPED_TRACE(time);
+        Play(sequence, time);
+        ASSERT_TRUE(MdlAnimPoseMatrices(m_model, 0, base, &bones));
+        ASSERT_EQ(bones.Count(), (u32)MODEL_WRITE_NODE_COUNT);
+        for (const auto& j : joints) {
+            SCOPED_TRACE(j.child);
+            ExpectNear(Apply(bones[j.child], j.joint), Apply(bones[j.parent], j.joint));
+        }
+        ExpectNear(m_model->m_actionPoints[0].position, Apply(bones[MODEL_WRITE_NODE_HAND], rest));
+    }
+}
+
 TEST_F(MdlAnim, PoseRefusesWhatItCannotWalk) {
     Make(ChainDesc());
     ASSERT_TRUE(m_made);

@@ -193,11 +193,20 @@ TEST_F(MdlPoseReference, RandomCharacterPosesMatchADoubleWalk) {
         ASSERT_TRUE(MdlAnimPoseMatrices(m_model, w, grBase, &bones));
         const std::vector<Affine> expected = ReferencePose(m_model, w, base);
         ASSERT_EQ(bones.Count(), expected.size());
+        // A translation goes out to the pivot and back in single precision:
+        // its rounding follows how far that reaches, not what is left.
+        double pivotReach = 0;
+        for (u32 i = 0; i < skel.nodeCount; ++i) {
+            const float* p = skel.nodes[i].pivot;
+            pivotReach = std::max(pivotReach, Eigen::Vector3d(p[0], p[1], p[2]).norm());
+        }
+        const double reach = base.translation().norm() + 2 * base.linear().norm() * pivotReach;
         for (u32 i = 0; i < bones.Count(); ++i)
             for (u32 r = 0; r < 3; ++r)
                 for (u32 c = 0; c < 4; ++c) {
                     const double want = expected[i].matrix()(r, c);
-                    ASSERT_NEAR(bones[i].m[r][c], want, 1e-5 * std::max(1.0, std::fabs(want)))
+                    const double tolerance = 1e-5 * std::max(1.0, std::fabs(want)) + (c == 3 ? 1e-7 * reach : 0.0);
+                    ASSERT_NEAR(bones[i].m[r][c], want, tolerance)
                         << "pose " << pose << " bone " << i << " (" << r << "," << c << ")";
                 }
     }
