@@ -22,6 +22,7 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Text/Text.h"
 #include "Tools/CtlGallery/CtlGallery.h"
+#include "Tools/ToolWindow.h"
 
 namespace {
 
@@ -124,18 +125,9 @@ void OnQuit(const EventInfo*, const void*) {
 
 void OnCreate(const EventInfo*, const void*) {
     EventSetFrameRate(FRAME_RATE);
-    // SDL's video belongs to this thread, the context's worker: the device's
-    // window is made here and pumped by the context's input.
-    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
-    if (!device) {
-        OsReportExitError(u"OvCtlGallery: no window could be opened (is there a display?)");
-        EventQuit();
+    HGrDevice device = ToolWindowOpen(u"OvCtlGallery", u"Orvane control gallery", WIDTH, HEIGHT);
+    if (!device)
         return;
-    }
-    GrDeviceSetTitle(device, u"Orvane control gallery");
-    GrDeviceSetMode(device, GR_MODE_WINDOWED);
-    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
     FrameSystemInit(device);
     HandleClose(device);
 

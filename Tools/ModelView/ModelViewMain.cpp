@@ -17,6 +17,7 @@
 #include "Engine/Gr/Gles3/Gles3.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Tools/ModelView/ModelView.h"
+#include "Tools/ToolWindow.h"
 
 namespace {
 
@@ -135,16 +136,9 @@ void OnQuit(const EventInfo*, const void*) {
 
 void OnCreate(const EventInfo*, const void*) {
     EventSetFrameRate(FRAME_RATE);
-    s_device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
-    if (!s_device) {
-        OsReportExitError(u"OvModelView: no window could be opened (is there a display?)");
-        EventQuit();
+    s_device = ToolWindowOpen(u"OvModelView", u"Orvane model viewer", WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (!s_device)
         return;
-    }
-    GrDeviceSetTitle(s_device, u"Orvane model viewer");
-    GrDeviceSetMode(s_device, GR_MODE_WINDOWED);
-    GrDeviceSetModeMetric(s_device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WINDOW_WIDTH);
-    GrDeviceSetModeMetric(s_device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, WINDOW_HEIGHT);
     GrDeviceValidate(s_device);
     s_scene = std::make_unique<ModelViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
     if (!s_scene->Load(s_fileName.c_str()))
