@@ -108,7 +108,8 @@ void PutMaterials(Bytes* b, const std::vector<Material>& mtls) {
         b->U8(1);
     }
     for (size_t i = 0; i < mtls.size(); ++i)
-        b->U16(0x1 | 0x4);  // a colour stage that modulates: converts to 0x1 | 0x8
+        // The texture modulated by the lit vertex colour: converts to 0x2 | 0x20.
+        b->U16(0x2 | 0x8);
     for (size_t i = 0; i < mtls.size(); ++i)
         b->U8(0);  // texture set 0
     for (size_t i = 0; i < mtls.size(); ++i)
