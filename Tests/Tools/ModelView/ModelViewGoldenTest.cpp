@@ -106,11 +106,13 @@ protected:
         ModelShutdown();
     }
 
-    // The shot of the model drawn and read back as RGB.
-    std::vector<std::uint8_t> Picture(const char* model, const ModelViewShot& shot) {
+    // The shot of the model drawn and read back as RGB; from the test's folder
+    // unless another is given.
+    std::vector<std::uint8_t> Picture(const char* model, const ModelViewShot& shot, const std::string& folder = {}) {
         HArchive archive = nullptr;
         std::string error;
-        const std::u16string name = ModelViewOpenSource(m_folder.c_str(), model, &archive, &error);
+        const std::u16string name =
+            ModelViewOpenSource((folder.empty() ? m_folder : folder).c_str(), model, &archive, &error);
         EXPECT_FALSE(name.empty()) << error;
         EXPECT_EQ(archive, nullptr);
         ModelViewScene scene(WIDTH, HEIGHT);
@@ -180,24 +182,14 @@ TEST_F(ModelViewGolden, LitCrateKeepsItsTextureColour) {
     const std::string folder = m_folder + "/red";
     WriteFile(folder + "/prop.mdl", ModelWriteFile(ModelWriteKind::Prop));
     WriteFile(folder + "/props/crate.tga", Tga(64, [](u32, u32) { return 0xFF000000 | RED << 16; }));
-    HArchive archive = nullptr;
-    std::string error;
-    const std::u16string name = ModelViewOpenSource(folder.c_str(), "prop.mdl", &archive, &error);
-    ASSERT_FALSE(name.empty()) << error;
-    ModelViewScene scene(WIDTH, HEIGHT);
-    ASSERT_TRUE(scene.Load(name.c_str()));
-    scene.Play({});
-    scene.Draw();
-    GrDeviceFlush(m_device.Handle());
-    const std::vector<u32> pixels = m_device.Capture();
-    GrDeviceEndFrame(m_device.Handle());
+    const std::vector<std::uint8_t> rgb = Picture("prop.mdl", {}, folder);
 
     // The viewer's ambient red is 92 of 255; the ground and sky are greys and blues.
     const unsigned ambientRed = RED * 92 / 255 - TOLERANCE;
     size_t crate = 0, off = 0;
     unsigned darkest = 255, brightest = 0;
-    for (u32 argb : pixels) {
-        const unsigned r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const unsigned r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
         if (r < g + 40 || r < b + 40)
             continue;
         ++crate;
