@@ -45,8 +45,8 @@ void AddBox(std::vector<Vertex>* v, std::vector<u16>* idx, float x0, float x1, f
                 out.group = group;
                 v->push_back(out);
             }
-            // Wound so that the front faces outward on both sides.
-            const u16 quad[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
+            // Wound clockwise as seen from outside, the graphics layer's front.
+            const u16 quad[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
             for (u16 i : quad[side])
                 idx->push_back((u16)(base + i));
         }
@@ -108,7 +108,8 @@ void PutMaterials(Bytes* b, const std::vector<Material>& mtls) {
         b->U8(1);
     }
     for (size_t i = 0; i < mtls.size(); ++i)
-        b->U16(0x1 | 0x4);  // a colour stage that modulates: converts to 0x1 | 0x8
+        // The texture modulated by the lit vertex colour: converts to 0x2 | 0x20.
+        b->U16(0x2 | 0x8);
     for (size_t i = 0; i < mtls.size(); ++i)
         b->U8(0);  // texture set 0
     for (size_t i = 0; i < mtls.size(); ++i)

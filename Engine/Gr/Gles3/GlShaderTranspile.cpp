@@ -41,6 +41,12 @@ u32 IGlGlslTranslate(IGlGlslTranslator* state, const u32* tokens, u32 tokenCount
         IGlTextAppend(text, IGlGlslFragmentEpilogue());
     else if (!fogWritten)
         IGlTextAppend(text, "    v_fog = vec4(0.0);\n");
+    // Direct3D saturates the colour outputs: ambient and key light together
+    // would otherwise light a modulated texture brighter than itself.
+    if (!fragment)
+        for (const char* colour : {"v_output0", "v_output1"})
+            if (IGlGlslHasName(state, colour))
+                IGlTextAppendf(text, "    %s = clamp(%s, 0.0, 1.0);\n", colour, colour);
     IGlTextAppend(text, "}\n");
     return type;
 }

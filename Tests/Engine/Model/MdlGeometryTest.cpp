@@ -86,7 +86,7 @@ TEST(MdlGeometry, PropLoadsItsBoxMaterialAndCollisionMesh) {
 
     ASSERT_EQ(d.mtlCount, 1u);
     EXPECT_EQ(d.mtls[0].stageCount, 1u);
-    EXPECT_EQ(d.mtlStages[0].flags, 0x1u | 0x8u);
+    EXPECT_EQ(d.mtlStages[0].flags, 0x2u | 0x20u);
     EXPECT_EQ(d.mtlStages[0].addressMode, 6u);  // no address column
     EXPECT_EQ(d.mtlStages[0].texture, MODEL_WRITE_TEX_CRATE);
 
@@ -128,13 +128,14 @@ TEST(MdlGeometry, CharacterLoadsItsPartsAndEffectBindings) {
     EXPECT_EQ(d.geometryFlags, (u32)(MODEL_GEOMETRY_FLAG_STATIC_TRANSFORM | MODEL_GEOMETRY_FLAG_EFFECTS));
 
     // The glow material: file flag 0x1 draws with render state 0x80; the
-    // cloud marks it and lifts sort class 0 to 15.
+    // cloud marks it and lifts sort class 0 to 15. Stages lit by the vertex
+    // colour give every material flag 0x1.
     EXPECT_EQ(d.mtls[2].renderState, 0x80u);
-    EXPECT_EQ(d.mtls[2].flags, 0x8u);
+    EXPECT_EQ(d.mtls[2].flags, 0x8u | 0x1u);
     EXPECT_EQ(d.mtls[2].sortClass, 15u);
     EXPECT_EQ(d.mtls[2].firstStage, 2u);
     EXPECT_EQ(d.mtlStages[2].blendOp, 5u);
-    EXPECT_EQ(d.mtls[1].flags, 0x2u);  // the cape's two sides
+    EXPECT_EQ(d.mtls[1].flags, 0x2u | 0x1u);  // the cape's two sides
     EXPECT_EQ(d.mtls[1].sortClass, 1u);
 }
 

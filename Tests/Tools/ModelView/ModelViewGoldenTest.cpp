@@ -6,6 +6,7 @@
 // ribbon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -105,11 +106,13 @@ protected:
         ModelShutdown();
     }
 
-    // The shot of the model drawn and read back as RGB.
-    std::vector<std::uint8_t> Picture(const char* model, const ModelViewShot& shot) {
+    // The shot of the model drawn and read back as RGB; from the test's folder
+    // unless another is given.
+    std::vector<std::uint8_t> Picture(const char* model, const ModelViewShot& shot, const std::string& folder = {}) {
         HArchive archive = nullptr;
         std::string error;
-        const std::u16string name = ModelViewOpenSource(m_folder.c_str(), model, &archive, &error);
+        const std::u16string name =
+            ModelViewOpenSource((folder.empty() ? m_folder : folder).c_str(), model, &archive, &error);
         EXPECT_FALSE(name.empty()) << error;
         EXPECT_EQ(archive, nullptr);
         ModelViewScene scene(WIDTH, HEIGHT);
@@ -168,6 +171,38 @@ TEST_F(ModelViewGolden, FarDetail) {
     shot.seconds = 0.5f;
     shot.distance = 10;
     ExpectGolden("Far.ppm", "character.mdl", shot);
+}
+
+// A lit textured model with the default tint looks like its texture, lit: a
+// plain red crate stays red from the key light's full strength down to the
+// ambient alone, with no tint added to green or blue. A folder of its own, so
+// that the wooden texture of the same name is not reused.
+TEST_F(ModelViewGolden, LitCrateKeepsItsTextureColour) {
+    constexpr u32 RED = 0xC8;
+    const std::string folder = m_folder + "/red";
+    WriteFile(folder + "/prop.mdl", ModelWriteFile(ModelWriteKind::Prop));
+    WriteFile(folder + "/props/crate.tga", Tga(64, [](u32, u32) { return 0xFF000000 | RED << 16; }));
+    const std::vector<std::uint8_t> rgb = Picture("prop.mdl", {}, folder);
+
+    // The viewer's ambient red is 92 of 255; the ground and sky are greys and blues.
+    const unsigned ambientRed = RED * 92 / 255 - TOLERANCE;
+    size_t crate = 0, off = 0;
+    unsigned darkest = 255, brightest = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const unsigned r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+        if (r < g + 40 || r < b + 40)
+            continue;
+        ++crate;
+        darkest = std::min(darkest, r);
+        brightest = std::max(brightest, r);
+        off += g > TOLERANCE || b > TOLERANCE;
+    }
+    EXPECT_GT(crate, 1000u);
+    EXPECT_EQ(off, 0u) << "the tint or the light's colour reaches the crate's green and blue";
+    // Lit: no face darker than the ambient, and not drawn at the texture's full strength.
+    EXPECT_GE(darkest, ambientRed);
+    EXPECT_LT(darkest, RED * 9 / 10) << "the crate is not lit";
+    EXPECT_LE(brightest, RED + TOLERANCE);
 }
 
 // The picture changes as the walk goes on, and differs from the cross-fade:

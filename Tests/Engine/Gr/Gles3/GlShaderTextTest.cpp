@@ -176,9 +176,11 @@ TEST(GlShaderText, TranslatedProgramTexts) {
     EXPECT_NE(vertex.find("layout(location = 0) in vec3 a_position;\n"), std::string::npos) << vertex;
     EXPECT_NE(vertex.find("layout(location = 1) in vec4 a_color;\n"), std::string::npos) << vertex;
     EXPECT_NE(vertex.find("a_color.zyxw"), std::string::npos) << vertex;
-    // Never written, the fog still goes out, as zero.
+    // Never written, the fog still goes out, as zero; the colour goes out
+    // saturated, as Direct3D's does.
     EXPECT_NE(vertex.find("out vec4 v_fog;\n\nvoid main () {\n\n"), std::string::npos) << vertex;
-    EXPECT_TRUE(EndsWith(vertex, "    v_fog = vec4(0.0);\n}\n")) << vertex;
+    EXPECT_TRUE(EndsWith(vertex, "    v_fog = vec4(0.0);\n    v_output0 = clamp(v_output0, 0.0, 1.0);\n}\n"))
+        << vertex;
 
     // No empty sections: the block, then the inputs, then the output.
     const std::string pixel = Translate(s_pixelTokens, (u32)std::size(s_pixelTokens), 0, &type);
