@@ -250,3 +250,8 @@ constexpr u32 MODEL_WRITE_ARCHIVE_FILE_ID = 0x1000;
 // Writes the model file and its collision file of a kind as streams 2 and 11
 // of a file id in an open archive; false when a stream cannot be written.
 bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind);
+// --- the textures the kinds' materials name ---
+// An uncompressed 32-bit TGA of size x size texels, texel(x, y) as ARGB, top row first.
+std::vector<u8> ModelWriteTga(u32 size, u32 (*texel)(u32 x, u32 y));
+// {path beside the model file, as the loader looks for it (lower case), TGA bytes}.
+std::vector<std::pair<std::string, std::vector<u8>>> ModelWriteTextures(ModelWriteKind kind);

@@ -1,7 +1,7 @@
 // OvModelWrite: writes synthetic model files.
 // Arguments: <out> prop|character|anim|effects|broken [-archive]
 //   prop, character, anim: <out> is the expanded model file and "<out>.col"
-//     its collision file; with -archive <out> is an archive holding both as
+//     its collision file, with the textures it names beside it; with -archive <out> is an archive holding both as
 //     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID.
 //   effects: <out> is the model effects file.
 //   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
@@ -95,5 +95,15 @@ int main(int argc, char** argv) {
         return Usage();
     if (archive)
         return WriteArchive(out, kind) ? 0 : 1;
-    return WritePlain(out, ModelWriteFile(kind)) && WritePlain(out + ".col", ModelWriteCollisionFile(kind)) ? 0 : 1;
+    if (!WritePlain(out, ModelWriteFile(kind)) || !WritePlain(out + ".col", ModelWriteCollisionFile(kind)))
+        return 1;
+    // The textures beside the model, where its materials look for them.
+    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
+    for (const auto& [path, bytes] : ModelWriteTextures(kind)) {
+        std::error_code error;
+        std::filesystem::create_directories((folder / path).parent_path(), error);
+        if (!WritePlain((folder / path).string(), bytes))
+            return 1;
+    }
+    return 0;
 }
