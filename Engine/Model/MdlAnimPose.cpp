@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlAnim.h"
+#include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlEffect.h"
 #include "Engine/Model/Private/MdlImpostor.h"
 #include "Engine/Model/Private/MdlKey.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr float IDENTITY_QUAT[4] = {0, 0, 0, 1};
 constexpr float UNIT_SCALE[3] = {1, 1, 1};
-
-u32 Le32(const u8* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
 
 // Bone i of a track source; an animation file with fewer bones animates none of the rest.
 const MdlNode* BoneOf(const CModelSkeleton* source, u32 i) {
@@ -178,10 +175,10 @@ void ActionPoint(CModel* model, u32 index, const GrMatrix& m, PoseCursors* curso
     GrMatrix at;
     at.SetTranslated(m, &local);
     while (cursors->emitter < geom.emitterCount &&
-           Le32(geom.emitters + (u64)cursors->emitter * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT) == index)
+           MdlLe32(geom.emitters + (u64)cursors->emitter * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT) == index)
         MdlEffectEmitterTransform(model, cursors->emitter++, at);
     while (cursors->streak < geom.streakCount &&
-           Le32(geom.streaks + (u64)cursors->streak * MODEL_STREAK_BYTES + MODEL_STREAK_ACTION_POINT) == index)
+           MdlLe32(geom.streaks + (u64)cursors->streak * MODEL_STREAK_BYTES + MODEL_STREAK_ACTION_POINT) == index)
         MdlEffectStreakFrame(model, cursors->streak++, m);
 }
 
@@ -190,10 +187,10 @@ void SetTargets(CModel* model, u32 track, bool on) {
         return;
     const MdlGeometryData& geom = model->m_geom->m_data;
     const u8* list = geom.visLists[track];
-    const u32 count = Le32(list);
+    const u32 count = MdlLe32(list);
     const bool mirror = model->m_grEffectModel && (model->flagsA & MODEL_INST_FLAG_EFFECT_MIRRORS);
     for (u32 i = 0; i < count; ++i) {
-        const u32 kind = Le32(list + 4 + 8 * i), index = Le32(list + 8 + 8 * i);
+        const u32 kind = MdlLe32(list + 4 + 8 * i), index = MdlLe32(list + 8 + 8 * i);
         u32 submodel;
         switch (kind) {
         case MODEL_VIS_LIGHT:

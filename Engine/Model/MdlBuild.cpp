@@ -1,7 +1,6 @@
 // The build of an instance's graphics objects from its shared file data.
 #include "Engine/Model/Private/MdlBuild.h"
 
-#include <bit>
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -10,24 +9,13 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlEffect.h"
 #include "Engine/Model/Private/MdlTex.h"
 #include "Engine/Sound/Sound.h"
 
 namespace {
 
-u32 Le32(const u8* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
-u16 Le16(const u8* p) {
-    return (u16)(p[0] | p[1] << 8);
-}
-float LeFloat(const u8* p) {
-    return std::bit_cast<float>(Le32(p));
-}
-Vec3 LeVec3(const u8* p) {
-    return {LeFloat(p), LeFloat(p + 4), LeFloat(p + 8)};
-}
 
 constexpr float UNITS_TO_SECONDS = 0.00001f;
 constexpr u32 SOUND_FLAGS_AMBIENT = 0x811;
@@ -241,21 +229,21 @@ bool BuildClouds(CModel* model, TGrowArray<HGrGeoset>* components) {
     u32 obstacle = 0;
     for (u32 i = 0; i < g.cloudCount; ++i) {
         const u8* r = g.clouds + (u64)i * MODEL_CLOUD_BYTES;
-        const u32 flags = Le32(r + MODEL_CLOUD_FLAGS);
+        const u32 flags = MdlLe32(r + MODEL_CLOUD_FLAGS);
         const u32 rebirth = flags >> 16;
         const HGrCloud rebirthCloud = rebirth && rebirth - 1 < i ? model->clouds[rebirth - 1].cloud : nullptr;
-        const Vec3 force = LeVec3(r + MODEL_CLOUD_FORCE), accel = LeVec3(r + MODEL_CLOUD_ACCELERATION);
-        const float life[2] = {LeFloat(r + MODEL_CLOUD_LIFETIME), LeFloat(r + MODEL_CLOUD_LIFETIME + 4)};
-        const HGrCloud cloud = GrCloudCreate(MatrixIndex(model->m_geom, (i32)Le32(r + MODEL_CLOUD_NODE)),
-                                             LeFloat(r + MODEL_CLOUD_SCALE), &force, &accel,
-                                             LeFloat(r + MODEL_CLOUD_DRAG), life, LeFloat(r + MODEL_CLOUD_REBIRTH),
+        const Vec3 force = MdlLeVec3(r + MODEL_CLOUD_FORCE), accel = MdlLeVec3(r + MODEL_CLOUD_ACCELERATION);
+        const float life[2] = {MdlLeFloat(r + MODEL_CLOUD_LIFETIME), MdlLeFloat(r + MODEL_CLOUD_LIFETIME + 4)};
+        const HGrCloud cloud = GrCloudCreate(MatrixIndex(model->m_geom, (i32)MdlLe32(r + MODEL_CLOUD_NODE)),
+                                             MdlLeFloat(r + MODEL_CLOUD_SCALE), &force, &accel,
+                                             MdlLeFloat(r + MODEL_CLOUD_DRAG), life, MdlLeFloat(r + MODEL_CLOUD_REBIRTH),
                                              rebirthCloud, flags & 0xFFFF);
         if (!cloud)
             return Refuse(model, "a cloud was refused by the graphics layer");
         model->clouds[i].cloud = cloud;
         components->Add(cloud);
 
-        if (const u32 hash = Le32(r + MODEL_CLOUD_SCALE_HASH)) {
+        if (const u32 hash = MdlLe32(r + MODEL_CLOUD_SCALE_HASH)) {
             const u32 track = FindValueTrack(s.cloudScaleTrackCount, s.cloudScaleTracks, hash);
             if (track) {
                 const MdlTrack& keys = s.cloudScaleTracks[track - 1].track;
@@ -273,31 +261,31 @@ bool BuildClouds(CModel* model, TGrowArray<HGrGeoset>* components) {
                     LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"%s: missing cloud scale anim", name);
             }
         }
-        const u32 obstacles = Le32(r + MODEL_CLOUD_OBSTACLES);
+        const u32 obstacles = MdlLe32(r + MODEL_CLOUD_OBSTACLES);
         if (obstacles) {
             GrCloudSetObstacles(cloud, obstacles,
                                 reinterpret_cast<const float(*)[4]>(g.obstaclePlanes + 4 * (u64)obstacle),
                                 g.obstacleKinds + obstacle, g.obstacleDamping + obstacle);
             obstacle += obstacles;
         }
-        if (const u32 cellsX = Le32(r + MODEL_CLOUD_FLIP_X))
-            GrCloudSetFlipbook(cloud, cellsX, Le32(r + MODEL_CLOUD_FLIP_Y), Le32(r + MODEL_CLOUD_FLIP_START),
-                               Le32(r + MODEL_CLOUD_FLIP_COUNT), LeFloat(r + MODEL_CLOUD_FLIP_FPS));
-        ColorRamp(model, Le32(r + MODEL_CLOUD_MATERIAL), [cloud](u32 count, const float* times, const u32* colors) {
+        if (const u32 cellsX = MdlLe32(r + MODEL_CLOUD_FLIP_X))
+            GrCloudSetFlipbook(cloud, cellsX, MdlLe32(r + MODEL_CLOUD_FLIP_Y), MdlLe32(r + MODEL_CLOUD_FLIP_START),
+                               MdlLe32(r + MODEL_CLOUD_FLIP_COUNT), MdlLeFloat(r + MODEL_CLOUD_FLIP_FPS));
+        ColorRamp(model, MdlLe32(r + MODEL_CLOUD_MATERIAL), [cloud](u32 count, const float* times, const u32* colors) {
             GrCloudSetColorRamp(cloud, count, times, colors);
         });
     }
     for (u32 e = 0; e < g.emitterCount; ++e) {
         const u8* r = g.emitters + (u64)e * MODEL_EMITTER_BYTES;
-        const float size[2] = {LeFloat(r + MODEL_EMITTER_SIZE), LeFloat(r + MODEL_EMITTER_SIZE + 4)};
-        const Vec3 velocity = LeVec3(r + MODEL_EMITTER_VELOCITY);
+        const float size[2] = {MdlLeFloat(r + MODEL_EMITTER_SIZE), MdlLeFloat(r + MODEL_EMITTER_SIZE + 4)};
+        const Vec3 velocity = MdlLeVec3(r + MODEL_EMITTER_VELOCITY);
         float pairs[4][2];
         for (u32 p = 0; p < 4; ++p)
             for (u32 k = 0; k < 2; ++k)
-                pairs[p][k] = LeFloat(r + MODEL_EMITTER_INHERIT + 8 * p + 4 * k);
+                pairs[p][k] = MdlLeFloat(r + MODEL_EMITTER_INHERIT + 8 * p + 4 * k);
         const u32 index = GrCloudAddEmitter(model->clouds[g.emitterCloud[e]].cloud,
-                                            EmitterShape(Le32(r + MODEL_EMITTER_KIND)),
-                                            LeFloat(r + MODEL_EMITTER_PERIOD), size, &velocity, pairs[0], pairs[1],
+                                            EmitterShape(MdlLe32(r + MODEL_EMITTER_KIND)),
+                                            MdlLeFloat(r + MODEL_EMITTER_PERIOD), size, &velocity, pairs[0], pairs[1],
                                             pairs[2], pairs[3]);
         if (index == GR_EFFECT_INVALID_INDEX)
             return Refuse(model, "a cloud emitter was refused by the graphics layer");
@@ -314,13 +302,13 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
     const u32 metric = GrDeviceGetMetric(DEVICE_METRIC_CLOTH);
     for (u32 i = 0; i < g.clothCount; ++i) {
         const u8* h = g.cloths[i];
-        const u32 groups = Le32(h + MODEL_CLOTH_GROUPS), refs = Le32(h + MODEL_CLOTH_NODE_REFS);
+        const u32 groups = MdlLe32(h + MODEL_CLOTH_GROUPS), refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
         const u32 flags = h[MODEL_CLOTH_FLAGS], sets = h[MODEL_CLOTH_TEX_SETS];
-        const u32 v = Le16(h + MODEL_CLOTH_VERTICES), indexCount = Le32(h + MODEL_CLOTH_INDICES);
-        const u32 locks = Le32(h + MODEL_CLOTH_LOCKS), spheres = Le32(h + MODEL_CLOTH_SPHERES);
-        const u32 soft = Le16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = Le16(h + MODEL_CLOTH_EDGES);
-        const u32 e1 = Le16(h + MODEL_CLOTH_SIM_EDGES), m = Le16(h + MODEL_CLOTH_SIMULATED);
-        const u32 simIndices = Le32(h + MODEL_CLOTH_SIM_INDICES);
+        const u32 v = MdlLe16(h + MODEL_CLOTH_VERTICES), indexCount = MdlLe32(h + MODEL_CLOTH_INDICES);
+        const u32 locks = MdlLe32(h + MODEL_CLOTH_LOCKS), spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
+        const u32 soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = MdlLe16(h + MODEL_CLOTH_EDGES);
+        const u32 e1 = MdlLe16(h + MODEL_CLOTH_SIM_EDGES), m = MdlLe16(h + MODEL_CLOTH_SIMULATED);
+        const u32 simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
         const bool softLocks = flags & MODEL_CLOTH_FLAG_SOFT_LOCKS;
         if (softLocks && soft + locks != v)
             return Refuse(model, "soft locks do not cover the free cloth vertices");
@@ -336,15 +324,15 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
         nodes.SetCountExact(refs);
         const u8* p = take(4ull * groups);
         for (u32 k = 0; k < groups; ++k)
-            groupCounts[k] = Le32(p + 4 * k);
+            groupCounts[k] = MdlLe32(p + 4 * k);
         p = take(4ull * refs);
         for (u32 k = 0; k < refs; ++k)
-            nodes[k] = Le32(p + 4 * k);
+            nodes[k] = MdlLe32(p + 4 * k);
         const u32 lockValues = softLocks ? v : locks;
         vertGroups.SetCountExact(lockValues);
         p = take(4ull * lockValues);
         for (u32 k = 0; k < lockValues; ++k)
-            vertGroups[k] = (u32)LeFloat(p + 4 * k);
+            vertGroups[k] = (u32)MdlLeFloat(p + 4 * k);
         const u8* vertices = take((u64)v * (12 + 8 * sets));
         const u8* indices = take(2ull * indexCount);
         const u8* sphereData = take((u64)spheres * MODEL_CLOTH_SPHERE_BYTES);
@@ -368,7 +356,7 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
         TArray<u16> renderIndices;
         renderIndices.SetCountExact(indexCount);
         for (u32 k = 0; k < indexCount; ++k)
-            renderIndices[k] = Le16(indices + 2 * k);
+            renderIndices[k] = MdlLe16(indices + 2 * k);
         const HGrCloth cloth = GrClothCreate(sets, v, vertices, indexCount, renderIndices.Ptr(),
                                              locks, vertGroups.Ptr(), groups, groupCounts.Ptr(), refs, nodes.Ptr(),
                                              createFlags);
@@ -382,9 +370,9 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
             pairData.SetCountExact(2 * count);
             lengths.SetCountExact(count);
             for (u32 k = 0; k < count; ++k) {
-                pairData[2 * k] = Le16(pairBytes + 4 * k);
-                pairData[2 * k + 1] = Le16(pairBytes + 4 * k + 2);
-                lengths[k] = LeFloat(lengthBytes + 4 * k);
+                pairData[2 * k] = MdlLe16(pairBytes + 4 * k);
+                pairData[2 * k + 1] = MdlLe16(pairBytes + 4 * k + 2);
+                lengths[k] = MdlLeFloat(lengthBytes + 4 * k);
             }
             GrClothSetConstraints(cloth, level, count, reinterpret_cast<const u16(*)[2]>(pairData.Ptr()),
                                   lengths.Ptr());
@@ -396,12 +384,12 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
             TArray<float> w;
             idx.SetCountExact(simIndices);
             for (u32 k = 0; k < simIndices; ++k)
-                idx[k] = Le16(simIdx + 2 * k);
+                idx[k] = MdlLe16(simIdx + 2 * k);
             w.SetCountExact(3 * rebuilt);
             wRefs.SetCountExact(3 * rebuilt);
             for (u32 k = 0; k < 3 * rebuilt; ++k) {
-                w[k] = LeFloat(weights + 4 * k);
-                wRefs[k] = Le16(weightRefs + 2 * k);
+                w[k] = MdlLeFloat(weights + 4 * k);
+                wRefs[k] = MdlLe16(weightRefs + 2 * k);
             }
             GrClothSetLodGeometry(cloth, m, simIndices, idx.Ptr(), reinterpret_cast<const float(*)[3]>(w.Ptr()),
                                   reinterpret_cast<const u16(*)[3]>(wRefs.Ptr()));
@@ -409,14 +397,14 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
         }
         for (u32 k = 0; k < spheres; ++k) {
             const u8* sp = sphereData + (u64)k * MODEL_CLOTH_SPHERE_BYTES;
-            const Vec3 a = LeVec3(sp + 8), b = LeVec3(sp + 20);
-            GrClothAddCollider(cloth, GR_CLOTH_SPHERE, Le32(sp), &a, &b, LeFloat(sp + 32));
+            const Vec3 a = MdlLeVec3(sp + 8), b = MdlLeVec3(sp + 20);
+            GrClothAddCollider(cloth, GR_CLOTH_SPHERE, MdlLe32(sp), &a, &b, MdlLeFloat(sp + 32));
         }
         if (softLocks) {
             TArray<float> softData;
             softData.SetCountExact(soft);
             for (u32 k = 0; k < soft; ++k)
-                softData[k] = LeFloat(softWeights + 4 * k);
+                softData[k] = MdlLeFloat(softWeights + 4 * k);
             GrClothSetSoftLock(cloth, soft, softData.Ptr());
         }
     }
@@ -431,36 +419,36 @@ bool BuildLightnings(CModel* model, TGrowArray<HGrGeoset>* components) {
     u32 start = 0, end = 0;
     for (u32 i = 0; i < g.lightningCount; ++i) {
         const u8* r = g.lightnings + (u64)i * MODEL_LIGHTNING_BYTES;
-        const float life[2] = {LeFloat(r + MODEL_LIGHTNING_LIFETIME), LeFloat(r + MODEL_LIGHTNING_LIFETIME + 4)};
-        const u32 flags = Le32(r + MODEL_LIGHTNING_FLAGS);
+        const float life[2] = {MdlLeFloat(r + MODEL_LIGHTNING_LIFETIME), MdlLeFloat(r + MODEL_LIGHTNING_LIFETIME + 4)};
+        const u32 flags = MdlLe32(r + MODEL_LIGHTNING_FLAGS);
         const HGrLightning lightning = GrLightningCreate(
-            model->m_geom->m_staticTransform, life, LeFloat(r + MODEL_LIGHTNING_FLICKER),
-            Le32(r + MODEL_LIGHTNING_SEGMENTS), LeFloat(r + MODEL_LIGHTNING_SCROLL),
-            LeFloat(r + MODEL_LIGHTNING_TEX_LENGTH), LeFloat(r + MODEL_LIGHTNING_HALF_WIDTH),
-            LeFloat(r + MODEL_LIGHTNING_JITTER),
+            model->m_geom->m_staticTransform, life, MdlLeFloat(r + MODEL_LIGHTNING_FLICKER),
+            MdlLe32(r + MODEL_LIGHTNING_SEGMENTS), MdlLeFloat(r + MODEL_LIGHTNING_SCROLL),
+            MdlLeFloat(r + MODEL_LIGHTNING_TEX_LENGTH), MdlLeFloat(r + MODEL_LIGHTNING_HALF_WIDTH),
+            MdlLeFloat(r + MODEL_LIGHTNING_JITTER),
             flags & MODEL_LIGHTNING_FLAG_BOLT_TEX_OFFSET ? (u32)GR_LIGHTNING_BOLT_TEX_OFFSET : 0u);
         if (!lightning)
             return Refuse(model, "a lightning path was refused by the graphics layer");
         model->lightnings[i] = lightning;
         components->Add(lightning);
         const Vec3 from = {-100, 0, 0}, to = {100, 0, 0};
-        const u32 starts = Le32(r + MODEL_LIGHTNING_STARTS), ends = Le32(r + MODEL_LIGHTNING_ENDS);
+        const u32 starts = MdlLe32(r + MODEL_LIGHTNING_STARTS), ends = MdlLe32(r + MODEL_LIGHTNING_ENDS);
         for (u32 k = 0; k < starts; ++k, ++start) {
             const u8* p = g.lightningStarts + (u64)start * MODEL_LIGHTNING_START_BYTES;
-            const u32 kind = Le32(p + 4);
+            const u32 kind = MdlLe32(p + 4);
             const float size[2] = {0, 0};
-            if (GrLightningAddSource(lightning, kind <= 2 ? kind : 0, LeFloat(p + 8), size, &from, 0xFFFFFFFF) ==
+            if (GrLightningAddSource(lightning, kind <= 2 ? kind : 0, MdlLeFloat(p + 8), size, &from, 0xFFFFFFFF) ==
                 GR_EFFECT_INVALID_INDEX)
                 return Refuse(model, "a lightning start was refused by the graphics layer");
         }
         for (u32 k = 0; k < ends; ++k, ++end) {
             const u8* p = g.lightningEnds + (u64)end * MODEL_LIGHTNING_END_BYTES;
-            const u32 kind = Le32(p + 4);
-            const float size[2] = {LeFloat(p + 8), LeFloat(p + 12)};
+            const u32 kind = MdlLe32(p + 4);
+            const float size[2] = {MdlLeFloat(p + 8), MdlLeFloat(p + 12)};
             if (GrLightningAddTarget(lightning, kind <= 2 ? kind : 0, size, &to) == GR_EFFECT_INVALID_INDEX)
                 return Refuse(model, "a lightning end was refused by the graphics layer");
         }
-        ColorRamp(model, Le32(r + MODEL_LIGHTNING_MATERIAL),
+        ColorRamp(model, MdlLe32(r + MODEL_LIGHTNING_MATERIAL),
                   [lightning](u32 count, const float* times, const u32* colors) {
                       GrLightningSetColorRamp(lightning, count, times, colors);
                   });
@@ -479,7 +467,7 @@ bool BuildStreaks(CModel* model, TGrowArray<HGrGeoset>* components) {
     for (u32 i = 0; i < g.streakGroupCount; ++i) {
         const u8* r = g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES;
         const HGrStreak streak =
-            GrStreakCreate(MatrixIndex(model->m_geom, (i32)Le32(r + MODEL_STREAK_GROUP_NODE)));
+            GrStreakCreate(MatrixIndex(model->m_geom, (i32)MdlLe32(r + MODEL_STREAK_GROUP_NODE)));
         if (!streak)
             return Refuse(model, "a streak was refused by the graphics layer");
         model->streaks[i] = streak;
@@ -487,12 +475,12 @@ bool BuildStreaks(CModel* model, TGrowArray<HGrGeoset>* components) {
     }
     for (u32 e = 0; e < g.streakCount; ++e) {
         const u8* r = g.streaks + (u64)e * MODEL_STREAK_BYTES;
-        const u32 index = GrStreakAddEmitter(model->streaks[Le32(r + MODEL_STREAK_GROUP)],
-                                             LeFloat(r + MODEL_STREAK_LIFE), LeFloat(r + MODEL_STREAK_PERIOD),
-                                             LeFloat(r + MODEL_STREAK_TEX_SCALE), Le32(r + MODEL_STREAK_FLAGS) & 0x7);
+        const u32 index = GrStreakAddEmitter(model->streaks[MdlLe32(r + MODEL_STREAK_GROUP)],
+                                             MdlLeFloat(r + MODEL_STREAK_LIFE), MdlLeFloat(r + MODEL_STREAK_PERIOD),
+                                             MdlLeFloat(r + MODEL_STREAK_TEX_SCALE), MdlLe32(r + MODEL_STREAK_FLAGS) & 0x7);
         if (index == GR_EFFECT_INVALID_INDEX)
             return Refuse(model, "a streak emitter was refused by the graphics layer");
-        const u32 hash = Le32(r + MODEL_STREAK_COLOR_HASH);
+        const u32 hash = MdlLe32(r + MODEL_STREAK_COLOR_HASH);
         MdlStreakEmitterState& state = model->streakEmitters[e];
         state = {};
         state.colorTrack = hash ? FindColorTrack(s, hash) : 0;
@@ -508,13 +496,13 @@ void MdlBuildSubmodelMaterials(const CModel* model, TGrowArray<u32>* out) {
     for (u32 i = 0; i < g.geosetCount; ++i)
         out->Add(g.geosets[i].material);
     for (u32 i = 0; i < g.cloudCount; ++i)
-        out->Add(Le32(g.clouds + (u64)i * MODEL_CLOUD_BYTES + MODEL_CLOUD_MATERIAL));
+        out->Add(MdlLe32(g.clouds + (u64)i * MODEL_CLOUD_BYTES + MODEL_CLOUD_MATERIAL));
     for (u32 i = 0; i < g.clothCount; ++i)
-        out->Add(Le32(g.cloths[i] + MODEL_CLOTH_MATERIAL));
+        out->Add(MdlLe32(g.cloths[i] + MODEL_CLOTH_MATERIAL));
     for (u32 i = 0; i < g.lightningCount; ++i)
-        out->Add(Le32(g.lightnings + (u64)i * MODEL_LIGHTNING_BYTES + MODEL_LIGHTNING_MATERIAL));
+        out->Add(MdlLe32(g.lightnings + (u64)i * MODEL_LIGHTNING_BYTES + MODEL_LIGHTNING_MATERIAL));
     for (u32 i = 0; i < g.streakGroupCount; ++i)
-        out->Add(Le32(g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_MATERIAL));
+        out->Add(MdlLe32(g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_MATERIAL));
 }
 
 namespace {
@@ -525,8 +513,8 @@ void BuildLights(CModel* model) {
     for (u32 i = 0; i < g.lightCount; ++i) {
         const u8* r = g.lights + (u64)i * MODEL_GEOM_LIGHT_BYTES;
         const u32 type = r[0] == MODEL_GEOM_LIGHT_DIRECTIONAL ? GR_LIGHT_DIRECTIONAL : GR_LIGHT_OMNI;
-        const HGrLight light = GrLightCreate(type, r + 1, LeFloat(r + 4));
-        const float nearDist = LeFloat(r + 8), farDist = LeFloat(r + 12);
+        const HGrLight light = GrLightCreate(type, r + 1, MdlLeFloat(r + 4));
+        const float nearDist = MdlLeFloat(r + 8), farDist = MdlLeFloat(r + 12);
         if (light && farDist != 0)
             GrLightSetRange(light, nearDist, farDist);
         model->lights[i] = light;
@@ -755,7 +743,7 @@ void MdlBuildApplyMaterials(CModel* model) {
         apply(i, g.geosets[i].material);
     const u32 firstCloth = g.geosetCount + g.cloudCount;
     for (u32 i = 0; i < g.clothCount; ++i)
-        apply(firstCloth + i, Le32(g.cloths[i] + MODEL_CLOTH_MATERIAL));
+        apply(firstCloth + i, MdlLe32(g.cloths[i] + MODEL_CLOTH_MATERIAL));
 }
 
 void MdlBuildAttachSurfaceEmitters(CModel* parent, CModel* child, bool attach) {
@@ -768,7 +756,7 @@ void MdlBuildAttachSurfaceEmitters(CModel* parent, CModel* child, bool attach) {
     for (u32 i = 0; i < pg.geosetCount; ++i)
         submodels[i] = i;
     for (u32 e = 0; e < cg.emitterCount; ++e) {
-        if (Le32(cg.emitters + (u64)e * MODEL_EMITTER_BYTES + MODEL_EMITTER_KIND) != 2)
+        if (MdlLe32(cg.emitters + (u64)e * MODEL_EMITTER_BYTES + MODEL_EMITTER_KIND) != 2)
             continue;
         const HGrCloud cloud = child->clouds[cg.emitterCloud[e]].cloud;
         if (cloud)

@@ -3,13 +3,13 @@
 // lightnings, streaks and lights.
 #include "Engine/Model/Private/MdlEffect.h"
 
-#include <bit>
 #include <cmath>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlAnim.h"
+#include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlKey.h"
 #include "Engine/Model/Private/MdlShared.h"
 
@@ -29,15 +29,6 @@ constexpr u32 TEX_ANIM_FLAG_PROJECTION = 0x20000000;
 constexpr u32 LIGHTNING_FLAG_HEIGHT_ONLY = 0x1;
 constexpr u32 LIGHTNING_FLAG_TARGETS = 0x2;
 
-u32 Le32(const u8* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
-float LeFloat(const u8* p) {
-    return std::bit_cast<float>(Le32(p));
-}
-Vec3 LeVec3(const u8* p) {
-    return {LeFloat(p), LeFloat(p + 4), LeFloat(p + 8)};
-}
 
 bool Ready(const CModel* model) {
     return model->m_grModel && model->m_geom && model->m_skel && (model->flagsA & MODEL_INST_FLAG_LOADED);
@@ -106,14 +97,14 @@ void ForEachSubmodel(const MdlGeometryData& g, F visit) {
     for (u32 i = 0; i < g.geosetCount; ++i)
         visit(sub++, g.geosets[i].material, (u32)MDL_EFFECT_PART_GEOSET);
     for (u32 i = 0; i < g.cloudCount; ++i)
-        visit(sub++, Le32(g.clouds + (u64)i * MODEL_CLOUD_BYTES + MODEL_CLOUD_MATERIAL), (u32)MDL_EFFECT_PART_CLOUD);
+        visit(sub++, MdlLe32(g.clouds + (u64)i * MODEL_CLOUD_BYTES + MODEL_CLOUD_MATERIAL), (u32)MDL_EFFECT_PART_CLOUD);
     for (u32 i = 0; i < g.clothCount; ++i)
-        visit(sub++, Le32(g.cloths[i] + MODEL_CLOTH_MATERIAL), (u32)MDL_EFFECT_PART_CLOTH);
+        visit(sub++, MdlLe32(g.cloths[i] + MODEL_CLOTH_MATERIAL), (u32)MDL_EFFECT_PART_CLOTH);
     for (u32 i = 0; i < g.lightningCount; ++i)
-        visit(sub++, Le32(g.lightnings + (u64)i * MODEL_LIGHTNING_BYTES + MODEL_LIGHTNING_MATERIAL),
+        visit(sub++, MdlLe32(g.lightnings + (u64)i * MODEL_LIGHTNING_BYTES + MODEL_LIGHTNING_MATERIAL),
               (u32)MDL_EFFECT_PART_LIGHTNING);
     for (u32 i = 0; i < g.streakGroupCount; ++i)
-        visit(sub++, Le32(g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_MATERIAL),
+        visit(sub++, MdlLe32(g.streakGroups + (u64)i * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_MATERIAL),
               (u32)MDL_EFFECT_PART_STREAK);
 }
 
@@ -333,7 +324,7 @@ bool MdlEffectCloudTime(CModel* model, i32 units) {
         for (u32 e = 0; e < g.emitterCount; ++e) {
             if (g.emitterCloud[e] != c)
                 continue;
-            const u32 point = Le32(g.emitters + (u64)e * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT);
+            const u32 point = MdlLe32(g.emitters + (u64)e * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT);
             const bool on = slot.enabled && PointEnabled(model, point);
             enabled.Add(on ? 1u : 0u);
             busy |= on;
@@ -354,7 +345,7 @@ void MdlEffectEmitterTransform(CModel* model, u32 emitter, const GrMatrix& frame
     const HGrCloud cloud = model->clouds[cloudIndex].cloud;
     if (!cloud)
         return;
-    const i32 node = (i32)Le32(g.clouds + (u64)cloudIndex * MODEL_CLOUD_BYTES + MODEL_CLOUD_NODE);
+    const i32 node = (i32)MdlLe32(g.clouds + (u64)cloudIndex * MODEL_CLOUD_BYTES + MODEL_CLOUD_NODE);
     // The point's frame seen from the cloud's base frame.
     GrTransPush(GR_TRANSFORM_WORLD);
     GrTransLoad(GR_TRANSFORM_WORLD, &frame);
@@ -385,7 +376,7 @@ void MdlEffectCloths(CModel* model, bool allowDetail) {
     for (u32 k = 0; k < count; ++k) {
         const u8* h = g.cloths[k];
         const u32 rigidness = h[MODEL_CLOTH_RIGIDNESS];
-        const float mass = LeFloat(h + MODEL_CLOTH_MASS);
+        const float mass = MdlLeFloat(h + MODEL_CLOTH_MASS);
         // The loader checks the rigidness but not the mass, which divides.
         if (rigidness < 1 || rigidness > MODEL_CLOTH_MAX_RIGIDNESS || !(mass > 0) || !std::isfinite(mass)) {
             LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"Model: cloth %u of '%S' has rigidness %u, mass %f", k,
@@ -410,27 +401,27 @@ void MdlEffectLightnings(CModel* model) {
     u64 start = 0, end = 0;
     for (u32 j = 0; j < g.lightningCount && j < model->lightnings.Count(); ++j) {
         const u8* r = g.lightnings + (u64)j * MODEL_LIGHTNING_BYTES;
-        const u32 flags = Le32(r + MODEL_LIGHTNING_FLAGS);
-        const u32 starts = Le32(r + MODEL_LIGHTNING_STARTS), ends = Le32(r + MODEL_LIGHTNING_ENDS);
+        const u32 flags = MdlLe32(r + MODEL_LIGHTNING_FLAGS);
+        const u32 starts = MdlLe32(r + MODEL_LIGHTNING_STARTS), ends = MdlLe32(r + MODEL_LIGHTNING_ENDS);
         const HGrLightning lightning = model->lightnings[j];
         if (start + starts > g.lightningStartCount || end + ends > g.lightningEndCount)
             return;
         u32 startMask = 0, endMask = 0;
         for (u32 k = 0; k < starts; ++k) {
             const u8* p = g.lightningStarts + (start + k) * MODEL_LIGHTNING_START_BYTES;
-            const u32 point = Le32(p), kind = Le32(p + 4);
+            const u32 point = MdlLe32(p), kind = MdlLe32(p + 4);
             Vec3 at = flags & LIGHTNING_FLAG_TARGETS ? targets[0] : PointPosition(model, point);
-            const Vec3 offset = LeVec3(p + 12);
+            const Vec3 offset = MdlLeVec3(p + 12);
             at = {at.x + offset.x, at.y + offset.y, at.z + offset.z};
             if (k < 32 && PointEnabled(model, point))
                 startMask |= 1u << k;
             const float size[2] = {0, 0};
             if (lightning)
-                GrLightningSetSource(lightning, k, kind <= 2 ? kind : 0, LeFloat(p + 8), size, &at, 0xFFFFFFFF);
+                GrLightningSetSource(lightning, k, kind <= 2 ? kind : 0, MdlLeFloat(p + 8), size, &at, 0xFFFFFFFF);
         }
         for (u32 k = 0; k < ends; ++k) {
             const u8* p = g.lightningEnds + (end + k) * MODEL_LIGHTNING_END_BYTES;
-            const u32 point = Le32(p), kind = Le32(p + 4);
+            const u32 point = MdlLe32(p), kind = MdlLe32(p + 4);
             Vec3 at = PointPosition(model, point);
             if (flags & LIGHTNING_FLAG_TARGETS)
                 at = targets[1];
@@ -438,7 +429,7 @@ void MdlEffectLightnings(CModel* model) {
                 at.z = targets[1].z;
             if (k < 32 && PointEnabled(model, point))
                 endMask |= 1u << k;
-            const float size[2] = {LeFloat(p + 8), LeFloat(p + 12)};
+            const float size[2] = {MdlLeFloat(p + 8), MdlLeFloat(p + 12)};
             if (lightning)
                 GrLightningSetTarget(lightning, k, kind <= 2 ? kind : 0, size, &at);
         }
@@ -459,8 +450,8 @@ void MdlEffectStreakFrame(CModel* model, u32 streak, const GrMatrix& frame) {
             model->streakEnds[i] = {};
     }
     const u8* r = g.streaks + (u64)streak * MODEL_STREAK_BYTES;
-    const u32 point = Le32(r + MODEL_STREAK_ACTION_POINT);
-    Vec3 points[2] = {LeVec3(r + MODEL_STREAK_POINT_A), LeVec3(r + MODEL_STREAK_POINT_B)};
+    const u32 point = MdlLe32(r + MODEL_STREAK_ACTION_POINT);
+    Vec3 points[2] = {MdlLeVec3(r + MODEL_STREAK_POINT_A), MdlLeVec3(r + MODEL_STREAK_POINT_B)};
     Vec3 directions[2] = {points[0], points[1]};
     const MdlSkeletonData& s = model->m_skel->m_data;
     GrMatrix at = frame;
@@ -489,11 +480,11 @@ void MdlEffectStreaks(CModel* model) {
     GrTransPush(GR_TRANSFORM_WORLD);
     for (u32 e = 0; e < g.streakCount; ++e) {
         const u8* r = g.streaks + (u64)e * MODEL_STREAK_BYTES;
-        const u32 group = Le32(r + MODEL_STREAK_GROUP);
+        const u32 group = MdlLe32(r + MODEL_STREAK_GROUP);
         if (group >= model->streaks.Count() || !model->streaks[group])
             continue;
         const HGrStreak streak = model->streaks[group];
-        const i32 node = (i32)Le32(g.streakGroups + (u64)group * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_NODE);
+        const i32 node = (i32)MdlLe32(g.streakGroups + (u64)group * MODEL_STREAK_GROUP_BYTES + MODEL_STREAK_GROUP_NODE);
         GrModelLoadTransform(model->m_grModel, node < 0 ? model->m_geom->m_staticTransform : (u32)node);
         CModel::StreakEnds ends = model->streakEnds[e];
         GrTransTransformPoints(GR_TRANSFORM_WORLD, true, 2, ends.points);
@@ -503,7 +494,7 @@ void MdlEffectStreaks(CModel* model) {
                               &ends.directions[1]);
         if (state.colorTrack && state.colorTrack <= s.colorTrackCount) {
             const MdlColorTrack& track = s.colorTracks[state.colorTrack - 1];
-            const bool loop = !(Le32(r + MODEL_STREAK_FLAGS) & STREAK_FLAG_SLOT_TIME);
+            const bool loop = !(MdlLe32(r + MODEL_STREAK_FLAGS) & STREAK_FLAG_SLOT_TIME);
             const u32 color =
                 TrackColor(track, MdlEffectTrackTime(loop, track.count, track.times, model->current.time), alphaScale);
             GrStreakSetColor(streak, state.words[0], &color);
@@ -516,7 +507,7 @@ void MdlEffectStreaks(CModel* model) {
 }
 
 void MdlEffectLightAt(const u8* record, const MdlLightAnim& anim, i32 time, MdlLightState* out) {
-    *out = {{record[1], record[2], record[3]}, LeFloat(record + 4), LeFloat(record + 8), LeFloat(record + 12)};
+    *out = {{record[1], record[2], record[3]}, MdlLeFloat(record + 4), MdlLeFloat(record + 8), MdlLeFloat(record + 12)};
     auto interval = [time](const MdlLightKeys& keys, u32* lo, float* fraction) {
         *lo = 0;
         *fraction = 0;
@@ -575,7 +566,7 @@ void MdlEffectLightFromBone(CModel* model, u32 light, const GrMatrix& frame) {
         !model->lights[light])
         return;
     const u8* r = model->m_geom->m_data.lights + (u64)light * MODEL_GEOM_LIGHT_BYTES;
-    const Vec3 v = LeVec3(r + 16);
+    const Vec3 v = MdlLeVec3(r + 16);
     GrTransPush(GR_TRANSFORM_WORLD);
     GrTransLoad(GR_TRANSFORM_WORLD, &frame);
     if (r[0] == MODEL_GEOM_LIGHT_DIRECTIONAL)

@@ -9,6 +9,7 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Model/Private/MdlBytes.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ MdlFileExpandProc s_expand;
 const wchar* s_loadPath[MODEL_LINEAGE_MAX_DEPTH + 1];
 u32 s_loadDepth;
 
-u32 ReadU32(const u8* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
-
-float ReadF32(const u8* p) {
-    const u32 bits = ReadU32(p);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
 
 // The file's name for log lines: an archive file by its id.
 void DisplayName(const wchar* fileName, wchar* out) {
@@ -82,7 +73,7 @@ u32 ParseVersioned(HRiff riff, u32 chunkId, u32 version, Data* data, u32 (*parse
     const u8* chunk = LockChunk(riff, chunkId, &bytes);
     if (!chunk)
         return bytes ? MODEL_FILE_LOAD_VERSION : MODEL_FILE_LOAD_OK;  // too large, or absent
-    const u32 code = (bytes >= 4 && ReadU32(chunk) == version) ? parse(data, chunk, bytes) : MODEL_FILE_LOAD_VERSION;
+    const u32 code = (bytes >= 4 && MdlLe32(chunk) == version) ? parse(data, chunk, bytes) : MODEL_FILE_LOAD_VERSION;
     RiffChunkUnlock(riff, chunkId);
     return code;
 }
@@ -347,7 +338,7 @@ void MdlFileParseNames(const u8* chunk, u32 bytes, MdlNameList* list) {
     MdlNameListFree(list);
     if (bytes < 4)
         return;
-    const u32 count = ReadU32(chunk);
+    const u32 count = MdlLe32(chunk);
     // Each string holds at least its terminator.
     const u64 available = (bytes - 4) / sizeof(wchar);
     if (!count || count > available)
@@ -387,18 +378,18 @@ i32 MdlFileSecondsToUnits(float seconds) {
 }
 
 u32 MdlFileParseCameras(CModelSkeleton* skeleton, const u8* chunk, u32 bytes) {
-    if (bytes < 4 || ReadU32(chunk) != MODEL_CAMERA_VERSION)
+    if (bytes < 4 || MdlLe32(chunk) != MODEL_CAMERA_VERSION)
         return MODEL_FILE_LOAD_VERSION;
     if (bytes < MODEL_LIST_HEADER_BYTES)
         return MODEL_FILE_LOAD_CAMERA_SHORT;
-    const u32 count = ReadU32(chunk + 4);
+    const u32 count = MdlLe32(chunk + 4);
     u64 at = MODEL_LIST_HEADER_BYTES;
     for (u32 i = 0; i < count; ++i) {
         if (bytes - at < MODEL_CAMERA_HEADER_BYTES)
             return MODEL_FILE_LOAD_CAMERA_SHORT;
         const u8* header = chunk + at;
-        const u64 size = MODEL_CAMERA_HEADER_BYTES + 16ull * ReadU32(header + 36) + 20ull * ReadU32(header + 40) +
-                         8ull * ReadU32(header + 44);
+        const u64 size = MODEL_CAMERA_HEADER_BYTES + 16ull * MdlLe32(header + 36) + 20ull * MdlLe32(header + 40) +
+                         8ull * MdlLe32(header + 44);
         if (size > bytes - at)
             return MODEL_FILE_LOAD_CAMERA_SHORT;
         at += size;
@@ -411,7 +402,7 @@ u32 MdlFileParseCameras(CModelSkeleton* skeleton, const u8* chunk, u32 bytes) {
     const u32 words = bytes / 4;
     u32* keys = (u32*)MEMALLOC((u64)words * 4, 0);
     for (u32 i = 0; i < words; ++i)
-        keys[i] = ReadU32(chunk + 4ull * i);
+        keys[i] = MdlLe32(chunk + 4ull * i);
     MdlCamera* cameras = count ? (MdlCamera*)MEMALLOC(count * sizeof(MdlCamera), MEM_FLAG_ZERO) : nullptr;
     u32 word = MODEL_LIST_HEADER_BYTES / 4;
     auto group = [&](u32 keyCount, u32 valueFloats, const i32** times, const float** values) {
@@ -429,15 +420,15 @@ u32 MdlFileParseCameras(CModelSkeleton* skeleton, const u8* chunk, u32 bytes) {
     for (u32 i = 0; i < count; ++i) {
         const u8* header = chunk + 4ull * word;
         MdlCamera& camera = cameras[i];
-        camera.id = ReadU32(header);
+        camera.id = MdlLe32(header);
         for (u32 k = 0; k < 3; ++k)
-            camera.position[k] = ReadF32(header + 4 + 4 * k);
+            camera.position[k] = MdlLeFloat(header + 4 + 4 * k);
         for (u32 k = 0; k < 4; ++k)
-            camera.rotation[k] = ReadF32(header + 16 + 4 * k);
-        camera.fov = ReadF32(header + 32);
-        camera.positionKeys = ReadU32(header + 36);
-        camera.rotationKeys = ReadU32(header + 40);
-        camera.fovKeys = ReadU32(header + 44);
+            camera.rotation[k] = MdlLeFloat(header + 16 + 4 * k);
+        camera.fov = MdlLeFloat(header + 32);
+        camera.positionKeys = MdlLe32(header + 36);
+        camera.rotationKeys = MdlLe32(header + 40);
+        camera.fovKeys = MdlLe32(header + 44);
         word += MODEL_CAMERA_HEADER_BYTES / 4;
         group(camera.positionKeys, 3, &camera.positionTimes, &camera.positions);
         group(camera.rotationKeys, 4, &camera.rotationTimes, &camera.rotations);
@@ -474,27 +465,27 @@ bool MdlFileImpostorCleared(u32 level2IndexCount, u32 partCount, u32 geosetCount
 }
 
 bool MdlFileParseCollisionPoints(const u8* chunk, u32 bytes, TGrowArray<ModelCollisionPoint>* points) {
-    if (bytes < MODEL_LIST_HEADER_BYTES || ReadU32(chunk) != MODEL_COLLISION_POINT_VERSION)
+    if (bytes < MODEL_LIST_HEADER_BYTES || MdlLe32(chunk) != MODEL_COLLISION_POINT_VERSION)
         return false;
-    const u32 count = ReadU32(chunk + 4);
+    const u32 count = MdlLe32(chunk + 4);
     if ((u64)count * MODEL_COLLISION_POINT_BYTES > bytes - MODEL_LIST_HEADER_BYTES)
         return false;
     for (u32 i = 0; i < count; ++i) {
         const u8* p = chunk + MODEL_LIST_HEADER_BYTES + (u64)i * MODEL_COLLISION_POINT_BYTES;
-        points->Add({p[0], p[1], p[2], p[3], ReadF32(p + 4), ReadF32(p + 8), ReadF32(p + 12)});
+        points->Add({p[0], p[1], p[2], p[3], MdlLeFloat(p + 4), MdlLeFloat(p + 8), MdlLeFloat(p + 12)});
     }
     return true;
 }
 
 bool MdlFileParseCylinderRecords(const u8* chunk, u32 bytes, TGrowArray<ModelCylinder>* cylinders) {
-    if (bytes < MODEL_LIST_HEADER_BYTES || ReadU32(chunk) != MODEL_CYLINDER_VERSION)
+    if (bytes < MODEL_LIST_HEADER_BYTES || MdlLe32(chunk) != MODEL_CYLINDER_VERSION)
         return false;
-    const u32 count = ReadU32(chunk + 4);
+    const u32 count = MdlLe32(chunk + 4);
     if ((u64)count * MODEL_CYLINDER_BYTES > bytes - MODEL_LIST_HEADER_BYTES)
         return false;
     for (u32 i = 0; i < count; ++i) {
         const u8* p = chunk + MODEL_LIST_HEADER_BYTES + (u64)i * MODEL_CYLINDER_BYTES;
-        cylinders->Add({ReadU32(p), ReadF32(p + 4), ReadF32(p + 8), ReadF32(p + 12)});
+        cylinders->Add({MdlLe32(p), MdlLeFloat(p + 4), MdlLeFloat(p + 8), MdlLeFloat(p + 12)});
     }
     return true;
 }
@@ -524,15 +515,15 @@ bool MdlFileParseCylinders(const u8* chunk, u32 bytes, MdlCylinder cylinders[MOD
 }
 
 bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls, TGrowArray<ModelPlane>* planes) {
-    if (bytes < MODEL_LIST_HEADER_BYTES || ReadU32(chunk) != MODEL_HULL_VERSION)
+    if (bytes < MODEL_LIST_HEADER_BYTES || MdlLe32(chunk) != MODEL_HULL_VERSION)
         return false;
-    const u32 count = ReadU32(chunk + 4);
+    const u32 count = MdlLe32(chunk + 4);
     u64 at = MODEL_LIST_HEADER_BYTES;
     for (u32 i = 0; i < count; ++i) {
         if (bytes - at < MODEL_HULL_HEADER_BYTES)
             break;
-        const u32 kind = ReadU32(chunk + at);
-        const u32 planeCount = ReadU32(chunk + at + 4);
+        const u32 kind = MdlLe32(chunk + at);
+        const u32 planeCount = MdlLe32(chunk + at + 4);
         const u64 planeBytes = (u64)planeCount * MODEL_PLANE_BYTES;
         if (planeBytes > bytes - at - MODEL_HULL_HEADER_BYTES)
             break;
@@ -541,7 +532,7 @@ bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls, T
             hulls->Add({kind, planeCount, planes->Count()});
             for (u32 k = 0; k < planeCount; ++k) {
                 const u8* p = chunk + at + (u64)k * MODEL_PLANE_BYTES;
-                planes->Add({ReadF32(p), ReadF32(p + 4), ReadF32(p + 8), ReadF32(p + 12)});
+                planes->Add({MdlLeFloat(p), MdlLeFloat(p + 4), MdlLeFloat(p + 8), MdlLeFloat(p + 12)});
             }
         }
         at += planeBytes;
@@ -552,9 +543,9 @@ bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls, T
 bool MdlFileParseClassFlags(const u8* chunk, u32 bytes, u32* geometryFlags, u32* skeletonFlags) {
     *geometryFlags = 0;
     *skeletonFlags = 0;
-    if (bytes < MODEL_CLASS_FLAGS_BYTES || ReadU32(chunk) != MODEL_CLASS_FLAGS_VERSION)
+    if (bytes < MODEL_CLASS_FLAGS_BYTES || MdlLe32(chunk) != MODEL_CLASS_FLAGS_VERSION)
         return false;
-    *geometryFlags = ReadU32(chunk + 4);
-    *skeletonFlags = ReadU32(chunk + 8);
+    *geometryFlags = MdlLe32(chunk + 4);
+    *skeletonFlags = MdlLe32(chunk + 8);
     return true;
 }

@@ -5,7 +5,6 @@
 #include "Engine/Model/Private/MdlGeometryData.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlFvf.h"
 
 static_assert(std::endian::native == std::endian::little, "records are copied as they lie in the file");
@@ -26,15 +26,6 @@ namespace {
 constexpr u32 MAX_ACTION_POINTS = 65535;
 constexpr u32 NO_NODE = 0xFFFFFFFF;
 
-u32 Le16(const u8* p) {
-    return p[0] | (u32)p[1] << 8;
-}
-u32 Le32(const u8* p) {
-    return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
-float LeFloat(const u8* p) {
-    return std::bit_cast<float>(Le32(p));
-}
 
 // A bounds-checked read position.
 struct Cursor {
@@ -125,7 +116,7 @@ bool ReadLightKeys(MdlGeometryData* data, Cursor* c, u32 count, u32 valueBytes, 
         return false;
     i32* outTimes = AllocArray<i32>(data, count);
     for (u32 i = 0; i < count; ++i) {
-        if (!SecondsToUnits(LeFloat(times + 4 * i), &outTimes[i]) || (i && outTimes[i] <= outTimes[i - 1]))
+        if (!SecondsToUnits(MdlLeFloat(times + 4 * i), &outTimes[i]) || (i && outTimes[i] <= outTimes[i - 1]))
             return false;
     }
     keys->count = count;
@@ -144,13 +135,13 @@ u32 ReadLightAnims(MdlGeometryData* data, Cursor* c, u32 count) {
         if (!h)
             return Fail(MODEL_LOAD_LIGHTS, "light animation header does not fit");
         MdlLightAnim& anim = data->lightAnims[i];
-        anim.lightId = Le32(h);
+        anim.lightId = MdlLe32(h);
         if (anim.lightId == 0 || anim.lightId > data->lightCount)
             return Fail(MODEL_LOAD_LIGHTS, "light animation names no light");
-        if (!ReadLightKeys(data, c, Le32(h + 8), 3, &anim.color) ||
-            !ReadLightKeys(data, c, Le32(h + 12), 4, &anim.intensity) ||
-            !ReadLightKeys(data, c, Le32(h + 16), 4, &anim.nearDist) ||
-            !ReadLightKeys(data, c, Le32(h + 20), 4, &anim.farDist))
+        if (!ReadLightKeys(data, c, MdlLe32(h + 8), 3, &anim.color) ||
+            !ReadLightKeys(data, c, MdlLe32(h + 12), 4, &anim.intensity) ||
+            !ReadLightKeys(data, c, MdlLe32(h + 16), 4, &anim.nearDist) ||
+            !ReadLightKeys(data, c, MdlLe32(h + 20), 4, &anim.farDist))
             return Fail(MODEL_LOAD_LIGHTS, "bad light animation track");
     }
     return 0;
@@ -186,7 +177,7 @@ u32 ReadLayeredMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages
         MdlLayeredMaterial& mtl = data->mtls[m];
         ModelConvertMaterialFlags(r[0], &mtl.renderState, &mtl.flags);
         mtl.sortClass = ModelConvertSortClass(r[1] & 0x7F);
-        mtl.word = Le32(r + 2);
+        mtl.word = MdlLe32(r + 2);
         mtl.pixelShader = r[6];
         mtl.stageCount = r[7];
         mtl.firstStage = next;
@@ -196,9 +187,9 @@ u32 ReadLayeredMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages
             return Fail(MODEL_LOAD_MATERIALS, "material stage counts do not match");
         for (u32 s = next; s < next + mtl.stageCount; ++s) {
             MdlLayeredStage& stage = data->mtlStages[s];
-            stage.flags = ModelConvertStageFlags(Le16(flags + 2 * s));
+            stage.flags = ModelConvertStageFlags(MdlLe16(flags + 2 * s));
             stage.texCoordSource = (i8)sources[s];
-            stage.texTransformHash = Le32(hashes + 4 * s);
+            stage.texTransformHash = MdlLe32(hashes + 4 * s);
             stage.blendOp = ModelConvertBlendOp(ops[s]);
             stage.texture = textures[s];
             stage.addressMode = ConvertAddress(option ? address[s] : 0, textures[s], option != 0);
@@ -246,7 +237,7 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
         ModelConvertMaterialFlags(r[0], &mtl.renderState, &mtl.flags);
         mtl.flags |= 0x1;
         mtl.classByte = r[1];
-        mtl.word = Le32(r + 2);
+        mtl.word = MdlLe32(r + 2);
         mtl.shader = r[6];
         mtl.constCount = r[7];
         mtl.furtherCount = r[8];
@@ -264,7 +255,7 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
     if (nextRef != stages || nextTransform != transforms)
         return Fail(MODEL_LOAD_MATERIALS, "material texture reference counts do not match");
     for (u32 s = 0; s < stages; ++s) {
-        data->binStages[s].flags = ModelConvertStageFlags(Le16(flags + 2 * s));
+        data->binStages[s].flags = ModelConvertStageFlags(MdlLe16(flags + 2 * s));
         data->binStages[s].texture = textures[s];
         data->binStages[s].addressMode = ConvertAddress(option ? address[s] : 0, textures[s], option != 0);
     }
@@ -274,7 +265,7 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
         if (!nul)
             return Fail(MODEL_LOAD_MATERIALS, "material constant name runs past the chunk");
         c->at = nul + 1;
-        data->binConsts[i] = {Le32(constFlags + 4 * i), Le32(constHashes + 4 * i),
+        data->binConsts[i] = {MdlLe32(constFlags + 4 * i), MdlLe32(constHashes + 4 * i),
                               GrMatConstGetId(reinterpret_cast<const char*>(name))};
     }
     const u8* tFlags = c->Take((u64)transforms * 4);
@@ -282,7 +273,7 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
     if (!tHashes)
         return Fail(MODEL_LOAD_MATERIALS, "texture bindings do not fit");
     for (u32 i = 0; i < transforms; ++i) {
-        data->binTransforms[i] = {Le32(tFlags + 4 * i), Le32(tHashes + 4 * i)};
+        data->binTransforms[i] = {MdlLe32(tFlags + 4 * i), MdlLe32(tHashes + 4 * i)};
         if (!data->binTransforms[i].hash)
             data->geometryFlags |= MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM;
     }
@@ -292,7 +283,7 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
 // Every u16 of a list below a limit.
 bool IndicesBelow(const u8* at, u64 count, u32 limit) {
     for (u64 i = 0; i < count; ++i)
-        if (Le16(at + 2 * i) >= limit)
+        if (MdlLe16(at + 2 * i) >= limit)
             return false;
     return true;
 }
@@ -303,13 +294,13 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
     const u8* h = c->at;
     if (c->Left() < MODEL_CLOTH_HEADER_BYTES)
         return nullptr;
-    const u64 groups = Le32(h + MODEL_CLOTH_GROUPS), refs = Le32(h + MODEL_CLOTH_NODE_REFS);
+    const u64 groups = MdlLe32(h + MODEL_CLOTH_GROUPS), refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
     const u32 flags = h[MODEL_CLOTH_FLAGS], rigid = h[MODEL_CLOTH_RIGIDNESS], sets = h[MODEL_CLOTH_TEX_SETS];
-    const u64 v = Le16(h + MODEL_CLOTH_VERTICES), indices = Le32(h + MODEL_CLOTH_INDICES);
-    const u64 k = Le32(h + MODEL_CLOTH_LOCKS), spheres = Le32(h + MODEL_CLOTH_SPHERES);
-    const u64 soft = Le16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = Le16(h + MODEL_CLOTH_EDGES);
-    const u64 e1 = Le16(h + MODEL_CLOTH_SIM_EDGES), m = Le16(h + MODEL_CLOTH_SIMULATED);
-    const u64 simIndices = Le32(h + MODEL_CLOTH_SIM_INDICES);
+    const u64 v = MdlLe16(h + MODEL_CLOTH_VERTICES), indices = MdlLe32(h + MODEL_CLOTH_INDICES);
+    const u64 k = MdlLe32(h + MODEL_CLOTH_LOCKS), spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
+    const u64 soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = MdlLe16(h + MODEL_CLOTH_EDGES);
+    const u64 e1 = MdlLe16(h + MODEL_CLOTH_SIM_EDGES), m = MdlLe16(h + MODEL_CLOTH_SIMULATED);
+    const u64 simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
     const bool softLocks = flags & MODEL_CLOTH_FLAG_SOFT_LOCKS;
     const u64 locks = softLocks ? v : k;
     const u64 transitions = (flags & MODEL_CLOTH_FLAG_NO_TRANSITIONS) ? 0 : v - std::min(m, v);
@@ -317,7 +308,7 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
         (flags & MODEL_CLOTH_FLAG_OBJECT) ? MODEL_CLOTH_MAX_DOUBLE_SIDED_VERTICES : MODEL_GEOM_MAX_VERTICES;
     if (rigid < 1 || rigid > MODEL_CLOTH_MAX_RIGIDNESS || sets < 1 || sets > MODEL_CLOTH_MAX_TEX_SETS || !groups ||
         !v || v > maxVertices || !locks || k > m || m > v || indices % 3 || simIndices % 3 ||
-        soft != (softLocks ? v - k : 0) || Le32(h + MODEL_CLOTH_MATERIAL) >= MaterialTotal(data))
+        soft != (softLocks ? v - k : 0) || MdlLe32(h + MODEL_CLOTH_MATERIAL) >= MaterialTotal(data))
         return nullptr;
     const u64 bytes = MODEL_CLOTH_HEADER_BYTES + 4 * (groups + refs + locks + soft) + v * (12 + 8 * sets) +
                       2 * indices + MODEL_CLOTH_SPHERE_BYTES * spheres + 8 * (e0 + e1) + 2 * simIndices +
@@ -327,21 +318,21 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
     const u8* at = h + MODEL_CLOTH_HEADER_BYTES;
     u64 sum = 0;
     for (u64 g = 0; g < groups; ++g, at += 4) {
-        if (Le32(at) < 1 || Le32(at) > MODEL_GEOM_MAX_GROUP_NODES)
+        if (MdlLe32(at) < 1 || MdlLe32(at) > MODEL_GEOM_MAX_GROUP_NODES)
             return nullptr;
-        sum += Le32(at);
+        sum += MdlLe32(at);
     }
     if (sum != refs)
         return nullptr;
     for (u64 r = 0; r < refs; ++r, at += 4)
-        if (!NoteNode(data, Le32(at)) || Le32(at) == NO_NODE)
+        if (!NoteNode(data, MdlLe32(at)) || MdlLe32(at) == NO_NODE)
             return nullptr;
     at += 4 * locks + v * (12 + 8 * sets);
     if (!IndicesBelow(at, indices, (u32)v))
         return nullptr;
     at += 2 * indices;
     for (u64 s = 0; s < spheres; ++s, at += MODEL_CLOTH_SPHERE_BYTES)
-        if (!NoteNode(data, Le32(at)) || Le32(at) == NO_NODE)
+        if (!NoteNode(data, MdlLe32(at)) || MdlLe32(at) == NO_NODE)
             return nullptr;
     at += 4 * soft;
     if (!IndicesBelow(at, 2 * e0, (u32)v))
@@ -363,7 +354,7 @@ u32 ReadCloths(MdlGeometryData* data, Cursor* c) {
     const u8* h = c->Take(8);
     if (!h)
         return Fail(MODEL_LOAD_CLOTH, "cloth header does not fit");
-    const u64 size = Le32(h), count = Le32(h + 4);
+    const u64 size = MdlLe32(h), count = MdlLe32(h + 4);
     if (size > c->Left() || count * MODEL_CLOTH_HEADER_BYTES > size)
         return Fail(MODEL_LOAD_CLOTH, "cloth records do not fit");
     Cursor block{c->at, c->at + size};
@@ -391,20 +382,20 @@ u32 ReadLightnings(MdlGeometryData* data, Cursor* c, u32 count) {
     u64 starts = 0, ends = 0;
     for (u32 i = 0; i < count; ++i) {
         const u8* r = recs + (u64)i * MODEL_LIGHTNING_BYTES;
-        if (Le32(r + MODEL_LIGHTNING_MATERIAL) >= MaterialTotal(data))
+        if (MdlLe32(r + MODEL_LIGHTNING_MATERIAL) >= MaterialTotal(data))
             return Fail(MODEL_LOAD_LIGHTNING, "lightning material past the materials");
-        starts += Le32(r + MODEL_LIGHTNING_STARTS);
-        ends += Le32(r + MODEL_LIGHTNING_ENDS);
+        starts += MdlLe32(r + MODEL_LIGHTNING_STARTS);
+        ends += MdlLe32(r + MODEL_LIGHTNING_ENDS);
     }
     const u8* s = c->Take(starts * MODEL_LIGHTNING_START_BYTES);
     const u8* e = s ? c->Take(ends * MODEL_LIGHTNING_END_BYTES) : nullptr;
     if (!starts || !ends || !e)
         return Fail(MODEL_LOAD_LIGHTNING, "lightning points missing or do not fit");
     for (u64 i = 0; i < starts; ++i)
-        if (!NoteActionPoint(data, Le32(s + i * MODEL_LIGHTNING_START_BYTES)))
+        if (!NoteActionPoint(data, MdlLe32(s + i * MODEL_LIGHTNING_START_BYTES)))
             return Fail(MODEL_LOAD_LIGHTNING, "lightning action point out of range");
     for (u64 i = 0; i < ends; ++i)
-        if (!NoteActionPoint(data, Le32(e + i * MODEL_LIGHTNING_END_BYTES)))
+        if (!NoteActionPoint(data, MdlLe32(e + i * MODEL_LIGHTNING_END_BYTES)))
             return Fail(MODEL_LOAD_LIGHTNING, "lightning action point out of range");
     data->lightningCount = count;
     data->lightningStartCount = (u32)starts;
@@ -420,15 +411,15 @@ u32 ReadGeoset(MdlGeometryData* data, Cursor* c, MdlGeoset* g) {
     const u8* h = c->Take(MODEL_GEOSET_HEADER_BYTES);
     if (!h)
         return Fail(MODEL_LOAD_GEOSETS, "geoset header does not fit");
-    g->material = Le16(h + MODEL_GEOSET_MATERIAL);
-    g->flags = Le16(h + MODEL_GEOSET_FLAGS);
+    g->material = MdlLe16(h + MODEL_GEOSET_MATERIAL);
+    g->flags = MdlLe16(h + MODEL_GEOSET_FLAGS);
     for (u32 l = 0; l < 3; ++l)
-        g->indexCount[l] = Le32(h + MODEL_GEOSET_INDICES0 + 4 * l);
-    g->vertexCount = Le32(h + MODEL_GEOSET_VERTICES);
-    const u32 modelFvf = Le32(h + MODEL_GEOSET_FVF);
-    g->groupCount = Le32(h + MODEL_GEOSET_GROUPS);
-    g->nodeRefCount = Le32(h + MODEL_GEOSET_NODE_REFS);
-    g->anchorCount = Le32(h + MODEL_GEOSET_ANCHORS);
+        g->indexCount[l] = MdlLe32(h + MODEL_GEOSET_INDICES0 + 4 * l);
+    g->vertexCount = MdlLe32(h + MODEL_GEOSET_VERTICES);
+    const u32 modelFvf = MdlLe32(h + MODEL_GEOSET_FVF);
+    g->groupCount = MdlLe32(h + MODEL_GEOSET_GROUPS);
+    g->nodeRefCount = MdlLe32(h + MODEL_GEOSET_NODE_REFS);
+    g->anchorCount = MdlLe32(h + MODEL_GEOSET_ANCHORS);
     g->fvf = ModelFvfToGrFvf(modelFvf);
     g->vertexSize = GrFvfGetVertexSize(g->fvf);
     if (g->material >= MaterialTotal(data) || !g->indexCount[0] || !g->vertexCount ||
@@ -453,7 +444,7 @@ u32 ReadGeoset(MdlGeometryData* data, Cursor* c, MdlGeoset* g) {
         return Fail(MODEL_LOAD_GEOSETS, "geoset data does not fit");
     u64 sum = 0;
     for (u32 i = 0; i < g->groupCount; ++i) {
-        const u32 n = Le32(groupCounts + 4 * i);
+        const u32 n = MdlLe32(groupCounts + 4 * i);
         if (n < 1 || n > MODEL_GEOM_MAX_GROUP_NODES)
             return Fail(MODEL_LOAD_GEOSETS, "vertex group of no or too many nodes");
         sum += n;
@@ -461,21 +452,21 @@ u32 ReadGeoset(MdlGeometryData* data, Cursor* c, MdlGeoset* g) {
     if (sum != g->nodeRefCount)
         return Fail(MODEL_LOAD_GEOSETS, "vertex group node counts do not match");
     for (u32 i = 0; i < g->nodeRefCount; ++i)
-        if (Le32(nodes + 4 * i) == NO_NODE || !NoteNode(data, Le32(nodes + 4 * i)))
+        if (MdlLe32(nodes + 4 * i) == NO_NODE || !NoteNode(data, MdlLe32(nodes + 4 * i)))
             return Fail(MODEL_LOAD_GEOSETS, "geoset node out of range");
     if (g->fvf & GR_FVF_GROUP) {
         const u32 groupAt = GrFvfGetVertexSize(g->fvf & (GR_FVF_GROUP - 1));
         // The graphics layer takes vertices in group order.
         for (u32 v = 0, last = 0; v < g->vertexCount; ++v) {
-            const u32 group = Le32(vertices + (u64)v * g->vertexSize + groupAt);
+            const u32 group = MdlLe32(vertices + (u64)v * g->vertexSize + groupAt);
             if (group >= g->groupCount || group < last)
                 return Fail(MODEL_LOAD_GEOSETS, "vertex of no group or out of group order");
             last = group;
         }
     }
     for (u32 a = 0; a < g->anchorCount; ++a) {
-        const u32 vertex = Le32(anchors + (u64)a * MODEL_GEOSET_ANCHOR_BYTES);
-        if (vertex >= g->vertexCount || (a && vertex <= Le32(anchors + (u64)(a - 1) * MODEL_GEOSET_ANCHOR_BYTES)))
+        const u32 vertex = MdlLe32(anchors + (u64)a * MODEL_GEOSET_ANCHOR_BYTES);
+        if (vertex >= g->vertexCount || (a && vertex <= MdlLe32(anchors + (u64)(a - 1) * MODEL_GEOSET_ANCHOR_BYTES)))
             return Fail(MODEL_LOAD_GEOSETS, "anchor out of range or order");
     }
     g->vertices = Copy<u8>(data, vertices, (u64)g->vertexCount * g->vertexSize);
@@ -509,7 +500,7 @@ u32 ReadCollisions(MdlGeometryData* data, Cursor* c, u32 count, bool skip) {
         if (skip && !c->Take(4))
             return Fail(MODEL_LOAD_GEOSETS, "skipped block does not fit");
         const u8* h = c->Take(8);
-        const u32 a = h ? Le32(h) : 0, b = h ? Le32(h + 4) : 0;
+        const u32 a = h ? MdlLe32(h) : 0, b = h ? MdlLe32(h + 4) : 0;
         const u8* indices = h ? c->Take((u64)a * 2) : nullptr;
         const u8* positions = indices ? c->Take((u64)b * 12) : nullptr;
         if (!positions || (!skip && (!a || !b || b > MODEL_GEOM_MAX_VERTICES || !IndicesBelow(indices, a, b))))
@@ -537,13 +528,13 @@ u32 ReadStreaks(MdlGeometryData* data, Cursor* c, u32 groups, u32 emitters) {
         return Fail(MODEL_LOAD_STREAKS, "streaks do not fit");
     for (u32 i = 0; i < groups; ++i) {
         const u8* r = g + i * MODEL_STREAK_GROUP_BYTES;
-        if (Le32(r + MODEL_STREAK_GROUP_MATERIAL) >= MaterialTotal(data) ||
-            !NoteNode(data, Le32(r + MODEL_STREAK_GROUP_NODE)))
+        if (MdlLe32(r + MODEL_STREAK_GROUP_MATERIAL) >= MaterialTotal(data) ||
+            !NoteNode(data, MdlLe32(r + MODEL_STREAK_GROUP_NODE)))
             return Fail(MODEL_LOAD_STREAKS, "streak group material or node out of range");
     }
     for (u32 i = 0; i < emitters; ++i) {
         const u8* r = e + i * MODEL_STREAK_BYTES;
-        if (Le32(r + MODEL_STREAK_GROUP) >= groups || !NoteActionPoint(data, Le32(r + MODEL_STREAK_ACTION_POINT)))
+        if (MdlLe32(r + MODEL_STREAK_GROUP) >= groups || !NoteActionPoint(data, MdlLe32(r + MODEL_STREAK_ACTION_POINT)))
             return Fail(MODEL_LOAD_STREAKS, "streak emitter group or action point out of range");
     }
     data->streakGroupCount = groups;
@@ -561,11 +552,11 @@ u32 ReadVisLists(MdlGeometryData* data, Cursor* c, u32 count, u32 cloudCount) {
     for (u32 i = 0; i < count; ++i) {
         offsets[i] = (u64)(c->at - start);
         const u8* k = c->Take(4);
-        const u8* pairs = k ? c->Take((u64)Le32(k) * 8) : nullptr;
+        const u8* pairs = k ? c->Take((u64)MdlLe32(k) * 8) : nullptr;
         if (!pairs)
             return Fail(MODEL_LOAD_VISIBILITY, "visibility list does not fit");
-        for (u32 p = 0; p < Le32(k); ++p) {
-            const u32 kind = Le32(pairs + 8 * p), index = Le32(pairs + 8 * p + 4);
+        for (u32 p = 0; p < MdlLe32(k); ++p) {
+            const u32 kind = MdlLe32(pairs + 8 * p), index = MdlLe32(pairs + 8 * p + 4);
             bool ok = false;
             switch (kind) {
             case MODEL_VIS_GEOSET:
@@ -590,15 +581,15 @@ u32 ReadVisLists(MdlGeometryData* data, Cursor* c, u32 count, u32 cloudCount) {
 }
 
 u32 ReadCloud(MdlGeometryData* data, const u8* r, u32 cloudCount) {
-    const u32 material = Le32(r + MODEL_CLOUD_MATERIAL);
-    const float scale = LeFloat(r + MODEL_CLOUD_SCALE);
-    const u32 rebirth = Le32(r + MODEL_CLOUD_FLAGS) >> 16;
-    const bool flipbook = Le32(r + MODEL_CLOUD_FLIP_X) != 0;
-    if (!NoteNode(data, Le32(r + MODEL_CLOUD_NODE)) || material >= MaterialTotal(data) || !(scale >= 0) ||
+    const u32 material = MdlLe32(r + MODEL_CLOUD_MATERIAL);
+    const float scale = MdlLeFloat(r + MODEL_CLOUD_SCALE);
+    const u32 rebirth = MdlLe32(r + MODEL_CLOUD_FLAGS) >> 16;
+    const bool flipbook = MdlLe32(r + MODEL_CLOUD_FLIP_X) != 0;
+    if (!NoteNode(data, MdlLe32(r + MODEL_CLOUD_NODE)) || material >= MaterialTotal(data) || !(scale >= 0) ||
         rebirth > cloudCount)
         return Fail(MODEL_LOAD_CLOUDS, "cloud node, material, scale or rebirth out of range");
-    if (!flipbook && (Le32(r + MODEL_CLOUD_FLIP_Y) || Le32(r + MODEL_CLOUD_FLIP_START) ||
-                      Le32(r + MODEL_CLOUD_FLIP_COUNT) || Le32(r + MODEL_CLOUD_FLIP_FPS)))
+    if (!flipbook && (MdlLe32(r + MODEL_CLOUD_FLIP_Y) || MdlLe32(r + MODEL_CLOUD_FLIP_START) ||
+                      MdlLe32(r + MODEL_CLOUD_FLIP_COUNT) || MdlLe32(r + MODEL_CLOUD_FLIP_FPS)))
         return Fail(MODEL_LOAD_CLOUDS, "flipbook values without a flipbook");
     if (material < data->mtlCount) {
         MdlLayeredMaterial& mtl = data->mtls[material];
@@ -629,21 +620,21 @@ u32 ReadClouds(MdlGeometryData* data, Cursor* c, u64 size, u32 clouds, u32 emitt
     std::vector<u8> owner(emitters);
     for (u32 i = 0; i < clouds; ++i) {
         const u8* r = cr + (u64)i * MODEL_CLOUD_BYTES;
-        const u32 n = Le32(r + MODEL_CLOUD_EMITTERS);
+        const u32 n = MdlLe32(r + MODEL_CLOUD_EMITTERS);
         if (const u32 code = ReadCloud(data, r, clouds))
             return code;
         if (n > 256 || n > emitters - emitterSum)
             return Fail(MODEL_LOAD_CLOUDS, "cloud emitter counts do not match");
         std::fill(owner.begin() + (long)emitterSum, owner.begin() + (long)(emitterSum + n), (u8)i);
         emitterSum += n;
-        obstacleSum += Le32(r + MODEL_CLOUD_OBSTACLES);
+        obstacleSum += MdlLe32(r + MODEL_CLOUD_OBSTACLES);
     }
     if (emitterSum != emitters || obstacleSum != obstacles)
         return Fail(MODEL_LOAD_CLOUDS, "cloud emitter or obstacle counts do not match");
     std::vector<u32> order(emitters);
     for (u32 i = 0; i < emitters; ++i) {
         order[i] = i;
-        if (!NoteActionPoint(data, Le32(er + (u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT)))
+        if (!NoteActionPoint(data, MdlLe32(er + (u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT)))
             return Fail(MODEL_LOAD_CLOUDS, "emitter action point out of range");
     }
     auto byteOf = [&](u32 i) { return er[(u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT]; };
@@ -660,7 +651,7 @@ u32 ReadClouds(MdlGeometryData* data, Cursor* c, u64 size, u32 clouds, u32 emitt
     }
     u32* outKinds = AllocArray<u32>(data, obstacles);
     for (u32 i = 0; i < obstacles; ++i) {
-        const u32 kind = Le32(kinds + 4 * i);
+        const u32 kind = MdlLe32(kinds + 4 * i);
         outKinds[i] = kind < 4 ? kind : 0;
     }
     data->cloudCount = clouds;
@@ -677,25 +668,25 @@ u32 ReadClouds(MdlGeometryData* data, Cursor* c, u64 size, u32 clouds, u32 emitt
 u32 ParseBlocks(MdlGeometryData* data, const u8* chunk, u32 bytes) {
     const u8* h = chunk;
     Cursor c{chunk + MODEL_GEOM_HEADER_BYTES, chunk + bytes};
-    data->sectionFlags = Le32(h + MODEL_GEOM_HDR_SECTIONS);
-    data->modelSignature = Le32(h + MODEL_GEOM_HDR_MODEL_SIG);
-    data->visSignature = Le32(h + MODEL_GEOM_HDR_VIS_SIG);
-    data->classFlags = Le32(h + MODEL_GEOM_HDR_CLASS_FLAGS);
-    data->lodRatio[0] = LeFloat(h + MODEL_GEOM_HDR_LOD_RATIO1);
-    data->lodRatio[1] = LeFloat(h + MODEL_GEOM_HDR_LOD_RATIO2);
-    data->materialOption = Le32(h + MODEL_GEOM_HDR_MTL_OPTION);
+    data->sectionFlags = MdlLe32(h + MODEL_GEOM_HDR_SECTIONS);
+    data->modelSignature = MdlLe32(h + MODEL_GEOM_HDR_MODEL_SIG);
+    data->visSignature = MdlLe32(h + MODEL_GEOM_HDR_VIS_SIG);
+    data->classFlags = MdlLe32(h + MODEL_GEOM_HDR_CLASS_FLAGS);
+    data->lodRatio[0] = MdlLeFloat(h + MODEL_GEOM_HDR_LOD_RATIO1);
+    data->lodRatio[1] = MdlLeFloat(h + MODEL_GEOM_HDR_LOD_RATIO2);
+    data->materialOption = MdlLe32(h + MODEL_GEOM_HDR_MTL_OPTION);
 
     const u32 lights = h[MODEL_GEOM_HDR_LIGHTS];
     if (lights > MODEL_GEOM_MAX_LIGHTS)
         return Fail(MODEL_LOAD_LIGHTS, "too many lights");
     if (u32 code = ReadLights(data, &c, lights))
         return code;
-    if (u32 code = ReadLightAnims(data, &c, Le16(h + MODEL_GEOM_HDR_LIGHT_ANIMS)))
+    if (u32 code = ReadLightAnims(data, &c, MdlLe16(h + MODEL_GEOM_HDR_LIGHT_ANIMS)))
         return code;
 
     const u32 mtls = h[MODEL_GEOM_HDR_MTL_COUNT], mtlStages = h[MODEL_GEOM_HDR_MTL_STAGES];
-    const u32 bins = h[MODEL_GEOM_HDR_BIN_COUNT], binConsts = Le16(h + MODEL_GEOM_HDR_BIN_CONSTS);
-    const u32 binTransforms = Le16(h + MODEL_GEOM_HDR_BIN_TRANSFORMS);
+    const u32 bins = h[MODEL_GEOM_HDR_BIN_COUNT], binConsts = MdlLe16(h + MODEL_GEOM_HDR_BIN_CONSTS);
+    const u32 binTransforms = MdlLe16(h + MODEL_GEOM_HDR_BIN_TRANSFORMS);
     if (mtls > MODEL_GEOM_MAX_MATERIALS || bins > MODEL_GEOM_MAX_MATERIALS || mtlStages > MODEL_GEOM_MAX_MTL_STAGES ||
         binConsts > MODEL_GEOM_MAX_BIN_CONSTS || binTransforms > MODEL_GEOM_MAX_BIN_TRANSFORMS ||
         data->materialOption > MODEL_GEOM_MAX_MTL_OPTION)
@@ -711,23 +702,23 @@ u32 ParseBlocks(MdlGeometryData* data, const u8* chunk, u32 bytes) {
         if (u32 code = ReadCloths(data, &c))
             return code;
     if (data->sectionFlags & MODEL_GEOM_SECTION_LIGHTNING)
-        if (u32 code = ReadLightnings(data, &c, Le16(h + MODEL_GEOM_HDR_LIGHTNINGS)))
+        if (u32 code = ReadLightnings(data, &c, MdlLe16(h + MODEL_GEOM_HDR_LIGHTNINGS)))
             return code;
-    if (u32 code = ReadGeosets(data, &c, Le32(h + MODEL_GEOM_HDR_GEOSETS)))
+    if (u32 code = ReadGeosets(data, &c, MdlLe32(h + MODEL_GEOM_HDR_GEOSETS)))
         return code;
-    if (u32 code = ReadCollisions(data, &c, Le16(h + MODEL_GEOM_HDR_COLLISIONS), false))
+    if (u32 code = ReadCollisions(data, &c, MdlLe16(h + MODEL_GEOM_HDR_COLLISIONS), false))
         return code;
-    if (u32 code = ReadCollisions(data, &c, Le16(h + MODEL_GEOM_HDR_0X400), true))
+    if (u32 code = ReadCollisions(data, &c, MdlLe16(h + MODEL_GEOM_HDR_0X400), true))
         return code;
     if (u32 code = ReadStreaks(data, &c, h[MODEL_GEOM_HDR_STREAK_GROUPS], h[MODEL_GEOM_HDR_STREAK_EMITTERS]))
         return code;
-    const u32 clouds = Le32(h + MODEL_GEOM_HDR_CLOUDS), emitters = Le32(h + MODEL_GEOM_HDR_EMITTERS);
+    const u32 clouds = MdlLe32(h + MODEL_GEOM_HDR_CLOUDS), emitters = MdlLe32(h + MODEL_GEOM_HDR_EMITTERS);
     const bool hasClouds = clouds && emitters;
-    if (u32 code = ReadVisLists(data, &c, Le32(h + MODEL_GEOM_HDR_VIS_LISTS), hasClouds ? clouds : 0))
+    if (u32 code = ReadVisLists(data, &c, MdlLe32(h + MODEL_GEOM_HDR_VIS_LISTS), hasClouds ? clouds : 0))
         return code;
     if (hasClouds)
-        if (u32 code = ReadClouds(data, &c, Le32(h + MODEL_GEOM_HDR_CLOUD_BYTES), clouds, emitters,
-                                  Le32(h + MODEL_GEOM_HDR_OBSTACLES)))
+        if (u32 code = ReadClouds(data, &c, MdlLe32(h + MODEL_GEOM_HDR_CLOUD_BYTES), clouds, emitters,
+                                  MdlLe32(h + MODEL_GEOM_HDR_OBSTACLES)))
             return code;
     if (c.Left())
         return Fail(MODEL_LOAD_LEFTOVER, "bytes left over");

@@ -8,6 +8,7 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlSkeletonData.h"
 
 namespace {
@@ -37,22 +38,10 @@ constexpr u32 MAX_CHUNK_BYTES = 64u << 20;
 constexpr u32 MAX_VIS_TRACKS = 32;  // one bit each of a 32-bit mask
 constexpr u32 MAX_MODEL_TIME = 0x7FFFFFFF;  // model time is signed 32-bit
 
-u32 Get32(const u8* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
-u16 Get16(const u8* p) {
-    return (u16)(p[0] | p[1] << 8);
-}
-float GetF(const u8* p) {
-    const u32 bits = Get32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 void GetVec3(const u8* p, float* out) {
     for (u32 i = 0; i < 3; ++i)
-        out[i] = GetF(p + 4 * i);
+        out[i] = MdlLeFloat(p + 4 * i);
 }
 
 struct Cursor {
@@ -82,7 +71,7 @@ struct Pool {
         if (base)
             for (u64 i = 0; i < count; ++i) {
                 if constexpr (sizeof(T) == 4) {
-                    const u32 v = Get32(src + 4 * i);
+                    const u32 v = MdlLe32(src + 4 * i);
                     std::memcpy(&out[i], &v, 4);
                 } else {
                     out[i] = (T)src[i];
@@ -95,7 +84,7 @@ struct Pool {
 
 bool TimesIncrease(const u8* times, u32 count) {
     for (u32 i = 1; i < count; ++i)
-        if (Get32(times + 4 * i) <= Get32(times + 4 * (i - 1)))
+        if (MdlLe32(times + 4 * i) <= MdlLe32(times + 4 * (i - 1)))
             return false;
     return true;
 }
@@ -159,27 +148,27 @@ struct Header {
 };
 
 Header ReadHeader(MdlSkeletonData* d, const u8* h) {
-    d->headerFlags = Get32(h + MODEL_SKEL_OFS_FLAGS);
-    d->modelSignature = Get32(h + MODEL_SKEL_OFS_MODEL_SIGNATURE);
-    d->visSignature = Get32(h + MODEL_SKEL_OFS_VIS_SIGNATURE);
-    d->classFlags = Get32(h + MODEL_SKEL_OFS_CLASS_FLAGS);
-    d->impostorDistance = GetF(h + MODEL_SKEL_OFS_IMPOSTOR_DISTANCE);
-    d->linkKey = Get32(h + MODEL_SKEL_OFS_LINK_KEY);
-    d->scale = GetF(h + MODEL_SKEL_OFS_SCALE);
-    d->finalPop = (i32)Get32(h + MODEL_SKEL_OFS_FINAL_POP);
+    d->headerFlags = MdlLe32(h + MODEL_SKEL_OFS_FLAGS);
+    d->modelSignature = MdlLe32(h + MODEL_SKEL_OFS_MODEL_SIGNATURE);
+    d->visSignature = MdlLe32(h + MODEL_SKEL_OFS_VIS_SIGNATURE);
+    d->classFlags = MdlLe32(h + MODEL_SKEL_OFS_CLASS_FLAGS);
+    d->impostorDistance = MdlLeFloat(h + MODEL_SKEL_OFS_IMPOSTOR_DISTANCE);
+    d->linkKey = MdlLe32(h + MODEL_SKEL_OFS_LINK_KEY);
+    d->scale = MdlLeFloat(h + MODEL_SKEL_OFS_SCALE);
+    d->finalPop = (i32)MdlLe32(h + MODEL_SKEL_OFS_FINAL_POP);
     Header c;
-    c.cylinders = Get32(h + MODEL_SKEL_OFS_CYLINDER_COUNT);
-    c.seqs = Get32(h + MODEL_SKEL_OFS_SEQ_COUNT);
-    c.nodes = Get32(h + MODEL_SKEL_OFS_NODE_COUNT);
-    c.actionPoints = Get32(h + MODEL_SKEL_OFS_ACTION_POINT_COUNT);
-    c.visTracks = Get32(h + MODEL_SKEL_OFS_VIS_TRACK_COUNT);
-    c.markers = Get16(h + MODEL_SKEL_OFS_MARKER_COUNT);
-    c.events = Get16(h + MODEL_SKEL_OFS_EVENT_COUNT);
-    c.soundEffects = Get32(h + MODEL_SKEL_OFS_SOUND_EFFECT_COUNT);
-    c.soundFiles = Get32(h + MODEL_SKEL_OFS_SOUND_FILE_COUNT);
-    c.texAnims = Get32(h + MODEL_SKEL_OFS_TEX_ANIM_COUNT);
-    c.colors = Get16(h + MODEL_SKEL_OFS_COLOR_TRACK_COUNT);
-    c.deformers = Get16(h + MODEL_SKEL_OFS_DEFORMER_COUNT);
+    c.cylinders = MdlLe32(h + MODEL_SKEL_OFS_CYLINDER_COUNT);
+    c.seqs = MdlLe32(h + MODEL_SKEL_OFS_SEQ_COUNT);
+    c.nodes = MdlLe32(h + MODEL_SKEL_OFS_NODE_COUNT);
+    c.actionPoints = MdlLe32(h + MODEL_SKEL_OFS_ACTION_POINT_COUNT);
+    c.visTracks = MdlLe32(h + MODEL_SKEL_OFS_VIS_TRACK_COUNT);
+    c.markers = MdlLe16(h + MODEL_SKEL_OFS_MARKER_COUNT);
+    c.events = MdlLe16(h + MODEL_SKEL_OFS_EVENT_COUNT);
+    c.soundEffects = MdlLe32(h + MODEL_SKEL_OFS_SOUND_EFFECT_COUNT);
+    c.soundFiles = MdlLe32(h + MODEL_SKEL_OFS_SOUND_FILE_COUNT);
+    c.texAnims = MdlLe32(h + MODEL_SKEL_OFS_TEX_ANIM_COUNT);
+    c.colors = MdlLe16(h + MODEL_SKEL_OFS_COLOR_TRACK_COUNT);
+    c.deformers = MdlLe16(h + MODEL_SKEL_OFS_DEFORMER_COUNT);
     c.cloudScales = h[MODEL_SKEL_OFS_CLOUD_SCALE_COUNT];
     c.floats = h[MODEL_SKEL_OFS_FLOAT_TRACK_COUNT];
     c.bytes = h[MODEL_SKEL_OFS_BYTE_TRACK_COUNT];
@@ -193,10 +182,10 @@ bool ReadCylinders(Cursor& cur, MdlSkeletonData* d, u32 count) {
     if (!p)
         return false;
     for (u32 i = 0; i < count; ++i, p += MODEL_SKEL_CYLINDER_BYTES) {
-        const u32 slot = Get32(p);
+        const u32 slot = MdlLe32(p);
         if (slot >= MODEL_SKEL_CYLINDER_SLOTS)
             return false;
-        d->cylinders[slot] = {GetF(p + 4), GetF(p + 8), GetF(p + 12)};
+        d->cylinders[slot] = {MdlLeFloat(p + 4), MdlLeFloat(p + 8), MdlLeFloat(p + 12)};
         if (i == 0)
             for (MdlCylinder& c : d->cylinders)
                 c = d->cylinders[slot];
@@ -210,10 +199,10 @@ bool ReadActionPoints(Cursor& cur, MdlSkeletonData* d, u32 count) {
         const u8* p = c.Take(MODEL_SKEL_ACTION_POINT_BYTES);
         if (!p)
             return false;
-        ap.key = Get32(p);
+        ap.key = MdlLe32(p);
         GetVec3(p + 4, ap.pos);
-        ap.node = Get32(p + 16);
-        ap.visTrack = Get32(p + 20);
+        ap.node = MdlLe32(p + 16);
+        ap.visTrack = MdlLe32(p + 20);
         return true;
     });
 }
@@ -226,10 +215,10 @@ bool ReadNodes(Cursor& cur, MdlSkeletonData* d, u32 count) {
     return ReadBlock(cur, count, &d->nodes, [headers](Cursor& c, MdlNode& n, Pool& pool, u32 i) {
         const u8* h = headers + (u64)i * MODEL_SKEL_NODE_HEADER_BYTES;
         GetVec3(h, n.pivot);
-        n.flags = Get32(h + 12);
+        n.flags = MdlLe32(h + 12);
         const u8* body = c.Take(MODEL_SKEL_NODE_BODY_BYTES);
-        return body && ReadTrack(c, pool, Get16(body), 3, &n.translation) &&
-               ReadTrack(c, pool, Get16(body + 2), 4, &n.rotation) && ReadTrack(c, pool, Get16(body + 4), 3, &n.scale);
+        return body && ReadTrack(c, pool, MdlLe16(body), 3, &n.translation) &&
+               ReadTrack(c, pool, MdlLe16(body + 2), 4, &n.rotation) && ReadTrack(c, pool, MdlLe16(body + 4), 3, &n.scale);
     });
 }
 
@@ -268,9 +257,9 @@ bool ReadVisTracks(Cursor& cur, MdlSkeletonData* d, u32 count) {
         const u8* h = c.Take(MODEL_SKEL_VIS_HEADER_BYTES);
         if (!h)
             return false;
-        v.parentBit = Get32(h);
-        v.count = Get32(h + 4);
-        v.initialState = Get32(h + 8);
+        v.parentBit = MdlLe32(h);
+        v.count = MdlLe32(h + 4);
+        v.initialState = MdlLe32(h + 8);
         // A single key is a state change like any other here.
         const u8* t = c.Take((u64)v.count * 4);
         if (!t || !TimesIncrease(t, v.count))
@@ -287,7 +276,7 @@ bool ReadMarkers(Cursor& cur, MdlSkeletonData* d, u32 count) {
         return false;
     d->markerCount = count;
     return ReadBlock(cur, count, &d->markers, [times, keys](Cursor&, MdlMarker& m, Pool&, u32 i) {
-        m = {keys[i], (float)Get32(times + 4 * i) * 0.00001f};
+        m = {keys[i], (float)MdlLe32(times + 4 * i) * 0.00001f};
         return true;
     });
 }
@@ -304,19 +293,19 @@ bool ReadSequences(Cursor& cur, MdlSkeletonData* d, u32 count) {
             return false;
         const u32 first = p[MODEL_SKEL_SEQ_OFS_FIRST_MARKER];
         const u32 past = p[MODEL_SKEL_SEQ_OFS_END_MARKER];
-        s.id = Get32(p + MODEL_SKEL_SEQ_OFS_ID);
+        s.id = MdlLe32(p + MODEL_SKEL_SEQ_OFS_ID);
         s.skeletonIndex = p[MODEL_SKEL_SEQ_OFS_SKELETON];
-        s.start = Get32(p + MODEL_SKEL_SEQ_OFS_START);
-        s.end = Get32(p + MODEL_SKEL_SEQ_OFS_END);
-        s.loopOffset = Get32(p + MODEL_SKEL_SEQ_OFS_LOOP_OFFSET);
-        s.value = GetF(p + MODEL_SKEL_SEQ_OFS_VALUE);
+        s.start = MdlLe32(p + MODEL_SKEL_SEQ_OFS_START);
+        s.end = MdlLe32(p + MODEL_SKEL_SEQ_OFS_END);
+        s.loopOffset = MdlLe32(p + MODEL_SKEL_SEQ_OFS_LOOP_OFFSET);
+        s.value = MdlLeFloat(p + MODEL_SKEL_SEQ_OFS_VALUE);
         if (first > past || past > d->markerCount || s.end < s.start || s.end > MAX_MODEL_TIME)
             return false;
         s.markerCount = past - first;
         s.markers = d->markers ? d->markers + first : nullptr;
         if (s.end > s.start && s.loopOffset >= s.end - s.start)
             return false;
-        return i == 0 || Get32(p + MODEL_SKEL_SEQ_OFS_ID - MODEL_SKEL_SEQUENCE_BYTES) <= s.id;
+        return i == 0 || MdlLe32(p + MODEL_SKEL_SEQ_OFS_ID - MODEL_SKEL_SEQUENCE_BYTES) <= s.id;
     });
 }
 
@@ -327,15 +316,15 @@ bool ReadDeformers(Cursor& cur, MdlSkeletonData* d, u32 count) {
             const u8* h = c.Take(MODEL_SKEL_DEFORMER_HEADER_BYTES);
             if (!h)
                 return false;
-            t.reserved = Get32(h);
-            t.seqId = Get32(h + 4);
-            t.variant = Get32(h + 8);
-            t.count = Get32(h + 12);
+            t.reserved = MdlLe32(h);
+            t.seqId = MdlLe32(h + 4);
+            t.variant = MdlLe32(h + 8);
+            t.count = MdlLe32(h + 12);
             const u8* numbers = c.Take((u64)t.count * 4);
             if (!numbers)
                 return false;
             for (u32 k = 0; k < t.count; ++k)
-                if (Get32(numbers + 4 * k) - 1 >= nodeCount)  // 0 wraps
+                if (MdlLe32(numbers + 4 * k) - 1 >= nodeCount)  // 0 wraps
                     return false;
             t.numbers = pool.Copy<u32>(numbers, t.count);
             return true;
@@ -366,12 +355,12 @@ bool ReadSounds(Cursor& cur, MdlSkeletonData* d, u32 effects, u32 files) {
     d->soundFileCount = files;
     for (u32 i = 0; i < effects; ++i) {
         const u8* r = recs + (u64)i * MODEL_SKEL_SOUND_EFFECT_BYTES;
-        d->soundEffects[i] = {Get32(seqs + 4 * i), (i32)Get32(r), Get32(r + 4), GetF(r + 8),
-                              {(i16)Get16(r + 12), (i16)Get16(r + 14), (i16)Get16(r + 16)}};
+        d->soundEffects[i] = {MdlLe32(seqs + 4 * i), (i32)MdlLe32(r), MdlLe32(r + 4), MdlLeFloat(r + 8),
+                              {(i16)MdlLe16(r + 12), (i16)MdlLe16(r + 14), (i16)MdlLe16(r + 16)}};
     }
     for (u32 i = 0; i < files; ++i) {
         const u8* r = fileRecs + (u64)i * MODEL_SKEL_SOUND_FILE_BYTES;
-        d->soundFiles[i] = {Get32(r), Get32(r + 4), Get32(r + 8)};
+        d->soundFiles[i] = {MdlLe32(r), MdlLe32(r + 4), MdlLe32(r + 8)};
     }
     // The windows of an advance and the key look-up search these in order.
     std::stable_sort(d->soundEffects, d->soundEffects + effects, [](const MdlSoundEffect& a, const MdlSoundEffect& b) {
@@ -390,11 +379,11 @@ bool ReadTexAnims(Cursor& cur, MdlSkeletonData* d, u32 count) {
     return ReadBlock(cur, count, &d->texAnims, [headers](Cursor& c, MdlTexAnim& t, Pool& pool, u32 i) {
         const u8* h = headers + (u64)i * MODEL_SKEL_TEX_ANIM_HEADER_BYTES;
         GetVec3(h, t.base);
-        t.flags = Get32(h + 12);
-        t.hash = Get32(h + 16);
+        t.flags = MdlLe32(h + 12);
+        t.hash = MdlLe32(h + 16);
         const u8* body = c.Take(MODEL_SKEL_TEX_ANIM_BODY_BYTES);
-        return body && ReadTrack(c, pool, Get16(body), 3, &t.translation) &&
-               ReadTrack(c, pool, Get16(body + 2), 3, &t.scale);
+        return body && ReadTrack(c, pool, MdlLe16(body), 3, &t.translation) &&
+               ReadTrack(c, pool, MdlLe16(body + 2), 3, &t.scale);
     });
 }
 
@@ -405,10 +394,10 @@ bool ReadScalarTracks(Cursor& cur, u32 count, u32* countOut, Rec** out) {
     return ReadBlock(cur, count, out, [](Cursor& c, Rec& t, Pool& pool, u32) {
         const u8* h = c.Take(MODEL_SKEL_TRACK_HEADER_BYTES);
         const u8* values = nullptr;
-        if (!h || !ReadKeys(c, pool, Get32(h + 4), sizeof(T), &t.times, &values))
+        if (!h || !ReadKeys(c, pool, MdlLe32(h + 4), sizeof(T), &t.times, &values))
             return false;
-        t.hash = Get32(h);
-        t.count = Get32(h + 4);
+        t.hash = MdlLe32(h);
+        t.count = MdlLe32(h + 4);
         t.values = pool.Copy<T>(values, t.count);
         return true;
     });
@@ -420,8 +409,8 @@ bool ReadValueTracks(Cursor& cur, u32 count, u32 floats, u32* countOut, MdlValue
         const u8* h = c.Take(MODEL_SKEL_TRACK_HEADER_BYTES);
         if (!h)
             return false;
-        t.hash = Get32(h);
-        return ReadTrack(c, pool, Get32(h + 4), floats, &t.track);
+        t.hash = MdlLe32(h);
+        return ReadTrack(c, pool, MdlLe32(h + 4), floats, &t.track);
     });
 }
 
@@ -433,7 +422,7 @@ bool ReadModelEvents(Cursor& cur, MdlSkeletonData* d, u32 count) {
     d->modelEventCount = count;
     if (!ReadBlock(cur, count, &d->modelEvents, [times, pairs](Cursor&, MdlModelEvent& e, Pool&, u32 i) {
             const u8* p = pairs + (u64)i * MODEL_SKEL_EVENT_BYTES;
-            e = {Get32(times + 4 * i), Get32(p), Get32(p + 4)};
+            e = {MdlLe32(times + 4 * i), MdlLe32(p), MdlLe32(p + 4)};
             return true;
         }))
         return false;
@@ -522,7 +511,7 @@ void FreeArray(T*& array, const T* parentArray) {
 
 u32 MdlSkeletonParse(MdlSkeletonData* data, const u8* chunk, u32 bytes) {
     u32 code = 0;
-    if (bytes < 4 || Get32(chunk) != MODEL_SKELETON_VERSION)
+    if (bytes < 4 || MdlLe32(chunk) != MODEL_SKELETON_VERSION)
         code = CODE_VERSION;
     else if (bytes > MAX_CHUNK_BYTES)
         code = CODE_HEADER;  // no block of a real skeleton comes near the cap

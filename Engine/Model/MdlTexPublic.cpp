@@ -1,5 +1,4 @@
-// The public texture-level calls, in an object of their own: the module's
-// tests link the old model fake, which still defines them.
+// The public texture-level calls over the material layer's own.
 #include "Engine/Model/Private/MdlApi.h"
 #include "Engine/Model/Private/MdlTex.h"
 

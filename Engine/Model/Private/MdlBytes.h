@@ -1,0 +1,20 @@
+// Fields of the model file records, little-endian whatever the host.
+#pragma once
+
+#include <bit>
+
+#include "Base/Rtl/RtlMath.h"
+#include "Base/Rtl/RtlTypes.h"
+
+inline u16 MdlLe16(const u8* p) {
+    return (u16)(p[0] | p[1] << 8);
+}
+inline u32 MdlLe32(const u8* p) {
+    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+inline float MdlLeFloat(const u8* p) {
+    return std::bit_cast<float>(MdlLe32(p));
+}
+inline Vec3 MdlLeVec3(const u8* p) {
+    return {MdlLeFloat(p), MdlLeFloat(p + 4), MdlLeFloat(p + 8)};
+}
