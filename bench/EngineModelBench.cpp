@@ -5,9 +5,12 @@
 // bone tracks for the same 500 phases (interval search, lerp of translations,
 // nlerp of quaternions, Affine3f products along the pop counts).
 //
-// The reference does only the pose; the update also runs the clock, the
-// sequence advance with its sound windows, the fade, the effects and the
-// queue, and hands every bone to the graphics model. Before the runs the two
+// The walkers are the character's body and head: the reference does only
+// the pose, and the update also runs the clock, the sequence advance with
+// its sound windows, the fade and the queue, and hands every bone to the
+// graphics model. The Dressed runs take the whole character, whose cape,
+// ribbon, sparks and light the update simulates too, against the same
+// reference: that ratio says what the effects cost, not the animation. Before the runs the two
 // are checked against each other: after a step of both, every instance's
 // slot time and bone matrices must agree. The Pose runs set the module's
 // pose alone (MdlAnimPoseMatrices, after the same time step) against the
@@ -44,7 +47,8 @@ constexpr u32 COUNT = 500;
 constexpr u32 ROW = 25;  // instances a grid row
 constexpr float SPACING = 100.0f;
 constexpr float STEP_SECONDS = 1.0f / 60;
-constexpr const wchar* FILE_NAME = u"/bench/walker.mdl";
+constexpr const wchar* BARE_NAME = u"/bench/walker.mdl";
+constexpr const wchar* DRESSED_NAME = u"/bench/dressed.mdl";
 
 // --- the reference ---
 
@@ -148,15 +152,11 @@ struct Reference {
 
 // --- the module's side ---
 
-struct Crowd {
+// The archive, property context and null device that both crowds share.
+struct Stage {
     HArchive archive = nullptr;
     PropContext* prop = nullptr;
     HGrDevice device = nullptr;
-    std::vector<HModel> handles;
-    TGrowArray<HGrModel> queue;
-    Reference ref;
-    std::vector<GrMatrix> bases;  // the walkers' world matrices, for the pose alone
-    TGrowArray<GrMatrix> bones;
 
     bool Make() {
         FakeArchiveReset();
@@ -164,17 +164,56 @@ struct Crowd {
         FileArchiveSetDefault(archive);
         prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(prop);
-        const std::vector<u8> bytes = ModelWriteFile(ModelWriteKind::Character);
-        FakeStandalonePut(FILE_NAME, std::string(bytes.begin(), bytes.end()));
+        constexpr ModelWriteKind CHARACTER = ModelWriteKind::Character;
+        // The walker's skeleton: the bones, the hand and the sequences.
+        ModelWriteSkeletonDesc walker = ModelWriteSkeletonDescOf(CHARACTER);
+        walker.texAnims.clear();
+        walker.colorTracks.clear();
+        walker.soundEffects.clear();
+        walker.soundFiles.clear();
+        walker.events.clear();
+        std::vector<u8> bytes = ModelWriteRiff(
+            MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, ModelWriteCharacterGeometryBare()},
+                              {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(walker)},
+                              {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(CHARACTER))},
+                              {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(CHARACTER))}});
+        FakeStandalonePut(BARE_NAME, std::string(bytes.begin(), bytes.end()));
+        bytes = ModelWriteFile(ModelWriteKind::Character);
+        FakeStandalonePut(DRESSED_NAME, std::string(bytes.begin(), bytes.end()));
         ModelSetRetainUnused(1);
         device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         if (!archive || !device) {
             std::fprintf(stderr, "no archive or null device\n");
             return false;
         }
+        return true;
+    }
+
+    void Free() {
+        ModelSetRetainUnused(0);
+        ModelShutdown();
+        if (device)
+            HandleClose(device);
+        PropContextSet(nullptr);
+        PropContextDestroy(prop);
+        FileArchiveSetDefault(nullptr);
+        if (archive)
+            HandleClose(archive);
+        FakeArchiveReset();
+    }
+};
+
+struct Crowd {
+    std::vector<HModel> handles;
+    TGrowArray<HGrModel> queue;
+    Reference ref;
+    std::vector<GrMatrix> bases;  // the walkers' world matrices, for the pose alone
+    TGrowArray<GrMatrix> bones;
+
+    bool Make(const wchar* fileName) {
         for (u32 i = 0; i < COUNT; ++i) {
             const Vec3 at = {(float)(i % ROW) * SPACING, (float)(i / ROW) * SPACING, 0};
-            HModel handle = ModelCreateAt(FILE_NAME, &at);
+            HModel handle = ModelCreateAt(fileName, &at);
             if (!handle) {
                 std::fprintf(stderr, "walker %u not created\n", i);
                 return false;
@@ -255,16 +294,6 @@ struct Crowd {
         for (HModel handle : handles)
             HandleClose(handle);
         handles.clear();
-        ModelSetRetainUnused(0);
-        ModelShutdown();
-        if (device)
-            HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
-        FileArchiveSetDefault(nullptr);
-        if (archive)
-            HandleClose(archive);
-        FakeArchiveReset();
     }
 
     // One step of both, then the slot times and every bone compared.
@@ -297,11 +326,20 @@ struct Crowd {
 };
 
 Crowd* s_crowd;
+Crowd* s_dressed;
 
 void RunModel(benchmark::State& state) {
     for (auto _ : state) {
         s_crowd->Update();
         benchmark::DoNotOptimize(s_crowd->queue.Ptr());
+    }
+    state.SetItemsProcessed((i64)state.iterations() * COUNT);
+}
+
+void RunDressed(benchmark::State& state) {
+    for (auto _ : state) {
+        s_dressed->Update();
+        benchmark::DoNotOptimize(s_dressed->queue.Ptr());
     }
     state.SetItemsProcessed((i64)state.iterations() * COUNT);
 }
@@ -332,13 +370,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Crowd crowd;
+    Stage stage;
+    Crowd crowd, dressed;
     s_crowd = &crowd;
+    s_dressed = &dressed;
     int result = 0;
-    if (!crowd.Make()) {
+    if (!stage.Make() || !crowd.Make(BARE_NAME) || !dressed.Make(DRESSED_NAME)) {
         std::fprintf(stderr, "the walkers could not be made\n");
         result = 1;
-    } else if (!crowd.Check()) {
+    } else if (!crowd.Check() || !dressed.Check()) {
         std::fprintf(stderr, "the update and the reference do not agree\n");
         result = 1;
     }
@@ -347,11 +387,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("Walkers500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Pose500/Ov", RunModelPose)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Pose500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Dressed500/Ov", RunDressed)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Dressed500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
         BenchRatioReporter reporter({"Eigen"});
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatios();
     }
     crowd.Free();
+    dressed.Free();
+    stage.Free();
     benchmark::Shutdown();
     return result;
 }

@@ -326,8 +326,10 @@ void GrCombiner::UpdateBounds(u32 submodelCount, GrSubmodel* submodels) {
     }
 }
 
-void GrCombiner::SetWorldTransform(u32 index, u32 debugId) {
-    GrMatrix m = *GrTransGetMatrix(GR_TRANSFORM_WORLD);
+// A matrix with unusable rows or translations becomes the identity, logged.
+static void StoreChecked(GrMatrix* to, const GrMatrix& given, u32 index, u32 debugId) {
+    GrMatrix& m = *to;
+    m = given;
     ASSERTMSG(!(m.flags & GR_MATRIX_SHEAR), "!(m.flags & GR_MATRIX_SHEAR)");
 
     // Squared row lengths that are not finite (NaN too) or translations that
@@ -352,10 +354,18 @@ void GrCombiner::SetWorldTransform(u32 index, u32 debugId) {
             ++s_badTransforms;
         m.SetIdentity();
     }
+}
 
-    ASSERTMSG(index < m_worldToCombined.Count(), "index < m_worldToCombined.Count()");
-    m_worldTransform[index] = m;
-    m_combinedDirty = 1;
+void GrCombiner::SetWorldTransform(u32 index, u32 debugId) {
+    SetWorldTransforms(index, 1, GrTransGetMatrix(GR_TRANSFORM_WORLD), debugId);
+}
+
+void GrCombiner::SetWorldTransforms(u32 first, u32 count, const GrMatrix* matrices, u32 debugId) {
+    ASSERTMSG((u64)first + count <= m_worldToCombined.Count(), "index < m_worldToCombined.Count()");
+    for (u32 i = 0; i < count; ++i)
+        StoreChecked(&m_worldTransform[first + i], matrices[i], first + i, debugId);
+    if (count)
+        m_combinedDirty = 1;
 }
 
 void GrCombiner::ResetWorldTransform(u32 index) {

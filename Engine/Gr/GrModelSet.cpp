@@ -162,6 +162,11 @@ void GrModelSetTransform(HGrModel model, u32 index) {
     ptr->m_combiner.SetWorldTransform(index, ptr->m_debugId);
 }
 
+void GrModelSetTransforms(HGrModel model, u32 first, u32 count, const GrMatrix* matrices) {
+    CIGrModel* ptr = IGrModelResolve(model);
+    ptr->m_combiner.SetWorldTransforms(first, count, matrices, ptr->m_debugId);
+}
+
 void GrModelLoadTransform(HGrModel model, u32 index) {
     GrTransLoad(GR_TRANSFORM_WORLD, IGrModelGetWorldTransform(IGrModelResolve(model), index));
 }

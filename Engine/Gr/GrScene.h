@@ -165,6 +165,9 @@ void GrModelSetDebugId(HGrModel model, u32 id);
 void GrModelSetLayer(HGrModel model, u32 layer);  // 0..31
 // Stores the current world matrix as the model's world transform index.
 void GrModelSetTransform(HGrModel model, u32 index);
+// Stores count matrices as world transforms first.. on, as GrModelSetTransform
+// would one by one; the world matrix is left as it is.
+void GrModelSetTransforms(HGrModel model, u32 first, u32 count, const GrMatrix* matrices);
 // Loads world transform index into the world matrix stack.
 void GrModelLoadTransform(HGrModel model, u32 index);
 // Store the current texture (second texture) matrix at index, growing the array.

@@ -301,11 +301,10 @@ void Pose(CModel* model, float w) {
         u32 count = bones.Count();
         if (model->m_geom && count > model->m_geom->m_data.nodeCount)
             count = model->m_geom->m_data.nodeCount > 0 ? model->m_geom->m_data.nodeCount : 1;
-        for (u32 n = 0; n < count; ++n) {
-            GrTransLoad(GR_TRANSFORM_WORLD, &bones[n]);
-            StoreTransform(model, n);
-        }
-        GrTransLoad(GR_TRANSFORM_WORLD, &base);
+        if (model->m_grModel)
+            GrModelSetTransforms(model->m_grModel, 0, count, bones.Ptr());
+        if (model->m_grEffectModel && (model->flagsA & MODEL_INST_FLAG_EFFECT_MIRRORS))
+            GrModelSetTransforms(model->m_grEffectModel, 0, count, bones.Ptr());
         model->flagsA |= MODEL_INST_FLAG_POSED;
     }
     MdlEffectTexTransforms(model, w);

@@ -40,9 +40,10 @@ void Rotate(GrMatrix* m, const float rows[3][4]) {
     m->SetProductRows(*m, rows[0], rows[1], rows[2], turned ? (u32)GR_MATRIX_ROTATION : 0u);
 }
 
-void Translate(GrMatrix* m, const float t[3]) {
-    const Vec3 v = {t[0], t[1], t[2]};
-    m->SetTranslated(*m, &v);
+// Inline: every bone moves back from its pivot.
+inline void Translate(GrMatrix* m, const float t[3]) {
+    for (u32 r = 0; r < 3; ++r)
+        m->m[r][3] += m->m[r][0] * t[0] + m->m[r][1] * t[1] + m->m[r][2] * t[2];
 }
 
 void Scale(GrMatrix* m, const float s[3]) {
@@ -256,23 +257,23 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
     const MdlDeformer* deformers = model->deformers.Ptr();
     const u32 deformerCount = model->deformers.Count();
     PoseCursors cursors;
-    // The saved matrices of the transform stack the bones walk: a bone's pop
-    // count returns to an earlier save before it builds on it. It lives on
-    // the stack for the usual skeleton: a crowd poses every frame.
-    GrMatrix fewSaves[32];
-    std::vector<GrMatrix> manySaves;
-    GrMatrix* saves = fewSaves;
-    if (skel.nodeCount >= std::size(fewSaves)) {
-        manySaves.resize((size_t)skel.nodeCount + 1);
-        saves = manySaves.data();
+    // The transform stack the bones walk: stack[depth - 1] is the last bone
+    // (base before the first), and a bone's pop count returns to an earlier
+    // one before it builds on it in the slot above. It lives on the stack
+    // for the usual skeleton: a crowd poses every frame.
+    GrMatrix fewSlots[32];
+    std::vector<GrMatrix> manySlots;
+    GrMatrix* stack = fewSlots;
+    if (skel.nodeCount >= std::size(fewSlots)) {
+        manySlots.resize((size_t)skel.nodeCount + 1);
+        stack = manySlots.data();
     }
-    u32 depth = 0;
-    GrMatrix m = base;
+    stack[0] = base;
+    u32 depth = 1;
     bool ok = true;
-    for (u32 i = 0; i < skel.nodeCount; ++i) {
+    for (u32 i = 0; i < skel.nodeCount; ++i, ++depth) {
         const MdlNode& node = skel.nodes[i];
         const u32 pop = node.flags & MODEL_NODE_POP_MASK;
-        saves[depth++] = m;
         if (pop >= depth) {
             LogMsgA(LOG_ERROR, "Model: bone %u of '%S' pops %u levels of %u", i, model->m_skel->m_name, pop,
                     depth - 1);
@@ -280,7 +281,8 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
             break;
         }
         depth -= pop;
-        m = saves[depth - 1];
+        GrMatrix& m = stack[depth];
+        m = stack[depth - 1];
         const MdlNode* bone1 = BoneOf(first, i);
         const float* pivot = bone1 ? bone1->pivot : node.pivot;
         const u32 boneFlags = bone1 ? bone1->flags : node.flags;

@@ -389,6 +389,11 @@ void GrModelSetTransform(HGrModel model, u32) {
     object->world = FakeGrScene().matrices[GR_TRANS_WORLD];
 }
 
+// Bone matrices come from the model module, which draws on the real front end.
+void GrModelSetTransforms(HGrModel model, u32, u32 count, const GrMatrix*) {
+    FakeGrModelOf(model)->transforms += count;
+}
+
 void GrModelSetVisible(HGrModel model, u32 enabled) {
     FakeGrModelOf(model)->visible = enabled != 0;
 }

@@ -86,6 +86,8 @@ constexpr u32 MODEL_WRITE_ACTION_POINT_HAND = 0;
 
 // The geometry chunk (4000) of a kind, version dword first; empty for Anim.
 std::vector<u8> ModelWriteGeometry(ModelWriteKind kind);
+// The character's body and head without its cape, light, ribbon and sparks.
+std::vector<u8> ModelWriteCharacterGeometryBare();
 // The skeleton chunk (4001) of a kind.
 std::vector<u8> ModelWriteSkeleton(ModelWriteKind kind);
 // A geometry or skeleton chunk that the loader refuses with that load code;

@@ -284,18 +284,33 @@ void PutCloud(Bytes* b) {
     b->Zero(16);
 }
 
-std::vector<u8> Character() {
+// Body, cape (file flag 0x2: both sides) and an additive glow (sort class
+// 0 is raised to 15 by the cloud that uses it).
+void PutCharacterMaterials(Bytes* b) {
+    PutMaterials(b, {{0x0, 1, 0, (u8)MODEL_WRITE_TEX_BODY},
+                     {0x2, 1, 0, (u8)MODEL_WRITE_TEX_CAPE},
+                     {0x1, 0, 3, (u8)MODEL_WRITE_TEX_GLOW}});
+}
+
+// effects: with the cape, the light, the ribbon and the sparks; without,
+// the body and head alone.
+std::vector<u8> Character(bool effects) {
     Bytes b = Header();
-    b.Set32(MODEL_GEOM_HDR_SECTIONS, MODEL_GEOM_SECTION_CLOTH);
     b.out[MODEL_GEOM_HDR_MTL_COUNT] = 3;
     b.out[MODEL_GEOM_HDR_MTL_STAGES] = 3;
+    b.Set32(MODEL_GEOM_HDR_GEOSETS, 2);
+    if (!effects) {
+        PutCharacterMaterials(&b);
+        PutCharacterGeosets(&b);
+        return b.out;
+    }
+    b.Set32(MODEL_GEOM_HDR_SECTIONS, MODEL_GEOM_SECTION_CLOTH);
     b.out[MODEL_GEOM_HDR_LIGHTS] = 1;
     b.out[MODEL_GEOM_HDR_STREAK_GROUPS] = 1;
     b.out[MODEL_GEOM_HDR_STREAK_EMITTERS] = 1;
     b.Set32(MODEL_GEOM_HDR_CLOUD_BYTES, MODEL_CLOUD_BYTES + MODEL_EMITTER_BYTES);
     b.Set32(MODEL_GEOM_HDR_CLOUDS, 1);
     b.Set32(MODEL_GEOM_HDR_EMITTERS, 1);
-    b.Set32(MODEL_GEOM_HDR_GEOSETS, 2);
     b.Set32(MODEL_GEOM_HDR_VIS_LISTS, 1);
 
     // A warm omni light at the hand's node.
@@ -308,11 +323,7 @@ std::vector<u8> Character() {
     b.F(120.0f);
     b.F3(0, 0, 4);  // at the fingertips
 
-    // Body, cape (file flag 0x2: both sides) and an additive glow (sort class
-    // 0 is raised to 15 by the cloud that uses it).
-    PutMaterials(&b, {{0x0, 1, 0, (u8)MODEL_WRITE_TEX_BODY},
-                      {0x2, 1, 0, (u8)MODEL_WRITE_TEX_CAPE},
-                      {0x1, 0, 3, (u8)MODEL_WRITE_TEX_GLOW}});
+    PutCharacterMaterials(&b);
     PutCape(&b);
     PutCharacterGeosets(&b);
 
@@ -348,10 +359,14 @@ std::vector<u8> Character() {
 std::vector<u8> ModelWriteGeometry(ModelWriteKind kind) {
     switch (kind) {
     case ModelWriteKind::Prop: return Prop();
-    case ModelWriteKind::Character: return Character();
+    case ModelWriteKind::Character: return Character(true);
     case ModelWriteKind::Anim: break;
     }
     return {};
+}
+
+std::vector<u8> ModelWriteCharacterGeometryBare() {
+    return Character(false);
 }
 
 std::vector<u8> ModelWriteGeometryBroken(u32 code) {
@@ -374,7 +389,7 @@ std::vector<u8> ModelWriteGeometryBroken(u32 code) {
         chunk[MODEL_GEOM_HDR_GEOSETS] = 255;
         break;
     case 15:  // the cloud block's size disagrees with its counts
-        chunk = Character();
+        chunk = Character(true);
         chunk[MODEL_GEOM_HDR_CLOUD_BYTES] += 4;
         break;
     default: break;

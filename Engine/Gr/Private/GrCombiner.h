@@ -44,6 +44,8 @@ struct GrCombiner {
     // Stores the current world matrix as world transform index; a matrix with
     // unusable rows or a translation of 1e6 or more becomes the identity.
     void SetWorldTransform(u32 index, u32 debugId);
+    // The same for count matrices given as world transforms first.. on.
+    void SetWorldTransforms(u32 first, u32 count, const GrMatrix* matrices, u32 debugId);
     // World transform index becomes the identity (IGrModelResetTransform).
     void ResetWorldTransform(u32 index);
     // One entry per world transform, as last set.

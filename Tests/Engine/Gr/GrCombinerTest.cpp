@@ -394,6 +394,14 @@ TEST(GrCombiner, BadTransformsBecomeTheIdentityAndAreReportedEightTimes) {
         SetWorld(&f.combiner, 0, c.m);
         ExpectSameMatrix(*f.combiner.GetWorldTransform(0), c.bad ? identity : c.m, c.name);
     }
+    // A batch stores each matrix as a single call would, the bad one as the identity.
+    TestGeometry three({3}, {0, 1, 2});
+    Fixture g({&three});
+    const GrMatrix batch[3] = {Translation(1, 2, 3), infRow, Translation(4, 5, 6)};
+    g.combiner.SetWorldTransforms(0, 3, batch, 0x1234);
+    ExpectSameMatrix(*g.combiner.GetWorldTransform(0), batch[0], "batch 0");
+    ExpectSameMatrix(*g.combiner.GetWorldTransform(1), identity, "batch 1");
+    ExpectSameMatrix(*g.combiner.GetWorldTransform(2), batch[2], "batch 2");
     EXPECT_TRUE(log.Take().empty()) << "reported only up to the limit";
 }
 
