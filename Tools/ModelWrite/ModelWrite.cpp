@@ -9,15 +9,6 @@
 
 namespace {
 
-bool WriteStream(HArchive archive, u32 fileId, u32 stream, const std::vector<u8>& bytes) {
-    HFile file = FileOpenIdEx(archive, fileId, stream, FILE_OPEN_WRITE, nullptr);
-    if (!file)
-        return false;
-    FileWrite(file, bytes.data(), (u32)bytes.size());
-    HandleClose(file);
-    return true;
-}
-
 // The prop's box: 64 wide and deep, 72 high (z-down: the top at -72).
 std::vector<u8> BoxHulls() {
     ModelWriteBytes out;
@@ -236,7 +227,16 @@ std::vector<u8> ModelWriteBrokenFile(u32 code) {
     return {};
 }
 
+bool ModelWriteStream(HandleRec* archive, u32 fileId, u32 stream, const std::vector<u8>& bytes) {
+    HFile file = FileOpenIdEx(archive, fileId, stream, FILE_OPEN_WRITE, nullptr);
+    if (!file)
+        return false;
+    FileWrite(file, bytes.data(), (u32)bytes.size());
+    HandleClose(file);
+    return true;
+}
+
 bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind) {
-    return WriteStream(archive, fileId, MODEL_STREAM_EXPANDED, ModelWriteFile(kind)) &&
-           WriteStream(archive, fileId, MODEL_STREAM_COLLISION, ModelWriteCollisionFile(kind));
+    return ModelWriteStream(archive, fileId, MODEL_STREAM_EXPANDED, ModelWriteFile(kind)) &&
+           ModelWriteStream(archive, fileId, MODEL_STREAM_COLLISION, ModelWriteCollisionFile(kind));
 }

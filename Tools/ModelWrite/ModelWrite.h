@@ -252,8 +252,26 @@ constexpr u32 MODEL_WRITE_ARCHIVE_FILE_ID = 0x1000;
 // Writes the model file and its collision file of a kind as streams 2 and 11
 // of a file id in an open archive; false when a stream cannot be written.
 bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind);
+// Writes bytes as one stream of a file id in an open archive.
+bool ModelWriteStream(HandleRec* archive, u32 fileId, u32 stream, const std::vector<u8>& bytes);
 // --- the textures the kinds' materials name ---
 // An uncompressed 32-bit TGA of size x size texels, texel(x, y) as ARGB, top row first.
 std::vector<u8> ModelWriteTga(u32 size, u32 (*texel)(u32 x, u32 y));
 // {path beside the model file, as the loader looks for it (lower case), TGA bytes}.
 std::vector<std::pair<std::string, std::vector<u8>>> ModelWriteTextures(ModelWriteKind kind);
+
+// --- the first pregame scene's models (the moor's stone circle at dusk) ---
+// Their archive file ids, as the pregame scene loads them.
+constexpr u32 MODEL_WRITE_SCENE_ENVIRONMENT = 386733;  // moor, stones, pines, mountains
+constexpr u32 MODEL_WRITE_SCENE_BIRDS = 386736;        // a raven, and the flock's path
+constexpr u32 MODEL_WRITE_SCENE_CAMERA = 386737;       // the scene camera
+constexpr u32 MODEL_WRITE_SCENE_STAND = 386738;        // the dais with the characters' spots
+constexpr u32 MODEL_WRITE_SCENE_SKY = 386743;          // the turning night sky
+// The first of their textures' file ids (a few in a row).
+constexpr u32 MODEL_WRITE_SCENE_TEXTURES = 386850;
+// The expanded model files by file id.
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels();
+// Their textures as TGA files by file id.
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneTextures();
+// The models as their expanded streams and the textures as plain files of an open archive.
+bool ModelWriteSceneToArchive(HandleRec* archive);

@@ -7,6 +7,7 @@
 
 #include "Engine/Model/ModelFile.h"
 #include "ModelWrite.h"
+#include "ModelWriteMesh.h"
 
 namespace {
 
@@ -18,16 +19,14 @@ constexpr u32 FVF_TEX0 = 0x10;
 constexpr u32 NO_NODE = 0xFFFFFFFF;
 
 using Bytes = ModelWriteBytes;
+using Vertex = ModelWriteVertex;
+using Geoset = ModelWriteGeoset;
+using Material = ModelWriteMaterial;
 
-struct Vertex {
-    float pos[3], normal[3], uv[2];
-    u32 group;
-};
+}  // namespace
 
-// An axis-aligned box of 24 vertices (four a face, own normals) and 36
-// indices; z0 is its foot, z1 its top (z1 < z0: up is -z).
-void AddBox(std::vector<Vertex>* v, std::vector<u16>* idx, float x0, float x1, float y0, float y1, float z0,
-            float z1, u32 group) {
+void ModelWriteAddBox(std::vector<ModelWriteVertex>* v, std::vector<u16>* idx, float x0, float x1, float y0, float y1,
+                      float z0, float z1, u32 group) {
     const float lo[3] = {x0, y0, z1}, hi[3] = {x1, y1, z0};
     for (u32 axis = 0; axis < 3; ++axis) {
         for (u32 side = 0; side < 2; ++side) {
@@ -53,14 +52,7 @@ void AddBox(std::vector<Vertex>* v, std::vector<u16>* idx, float x0, float x1, f
     }
 }
 
-struct Geoset {
-    u32 material = 0, flags = 0;
-    std::vector<Vertex> vertices;
-    std::vector<u16> levels[3];  // a level equal in count to the one before is not stored
-    std::vector<std::vector<u32>> groups;  // the nodes of each vertex group
-};
-
-void PutGeoset(Bytes* b, const Geoset& g) {
+void ModelWritePutGeoset(ModelWriteBytes* b, const ModelWriteGeoset& g) {
     const bool grouped = g.groups.size() > 1;
     u32 refs = 0;
     for (const auto& nodes : g.groups)
@@ -93,13 +85,7 @@ void PutGeoset(Bytes* b, const Geoset& g) {
             b->U32(n);
 }
 
-struct Material {
-    u8 flags, sortClass, blendOp, texture;
-};
-
-// Layered materials of one stage each: records, then the stage columns
-// (flags, coordinate source, transform hash, blend op, texture index).
-void PutMaterials(Bytes* b, const std::vector<Material>& mtls) {
+void ModelWritePutMaterials(ModelWriteBytes* b, const std::vector<ModelWriteMaterial>& mtls) {
     for (const Material& m : mtls) {
         b->U8(m.flags);
         b->U8(m.sortClass);
@@ -107,9 +93,9 @@ void PutMaterials(Bytes* b, const std::vector<Material>& mtls) {
         b->U8(0);  // fixed-function pixel shader
         b->U8(1);
     }
-    for (size_t i = 0; i < mtls.size(); ++i)
-        // The texture modulated by the lit vertex colour: converts to 0x2 | 0x20.
-        b->U16(0x2 | 0x8);
+    for (const ModelWriteMaterial& m : mtls)
+        // 0x2 | 0x8, the texture modulated by the lit vertex colour, converts to 0x2 | 0x20.
+        b->U16(m.stageFlags);
     for (size_t i = 0; i < mtls.size(); ++i)
         b->U8(0);  // texture set 0
     for (size_t i = 0; i < mtls.size(); ++i)
@@ -120,8 +106,7 @@ void PutMaterials(Bytes* b, const std::vector<Material>& mtls) {
         b->U8(m.texture);
 }
 
-// Header of 84 bytes; counts are filled in by the caller.
-Bytes Header() {
+ModelWriteBytes ModelWriteGeometryHeader() {
     Bytes b;
     b.U32(MODEL_FILE_VERSION);
     b.Zero(MODEL_GEOM_HEADER_BYTES - 4);
@@ -132,19 +117,22 @@ Bytes Header() {
     return b;
 }
 
+namespace {
+
+
 // The crate: 32 units a side, its collision mesh the same box.
 std::vector<u8> Prop() {
-    Bytes b = Header();
+    Bytes b = ModelWriteGeometryHeader();
     b.out[MODEL_GEOM_HDR_MTL_COUNT] = 1;
     b.out[MODEL_GEOM_HDR_MTL_STAGES] = 1;
     b.Set32(MODEL_GEOM_HDR_GEOSETS, 1);
     b.out[MODEL_GEOM_HDR_COLLISIONS] = 1;
-    PutMaterials(&b, {{0x0, 1, 0, (u8)MODEL_WRITE_TEX_CRATE}});
+    ModelWritePutMaterials(&b, {{0x0, 1, 0, (u8)MODEL_WRITE_TEX_CRATE}});
     Geoset crate;
     crate.groups = {{0}};
-    AddBox(&crate.vertices, &crate.levels[0], -16, 16, -16, 16, 0, -32, 0);
+    ModelWriteAddBox(&crate.vertices, &crate.levels[0], -16, 16, -16, 16, 0, -32, 0);
     crate.levels[1] = crate.levels[2] = crate.levels[0];
-    PutGeoset(&b, crate);
+    ModelWritePutGeoset(&b, crate);
     // Eight corners, two triangles a face.
     static const u16 faces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                                   2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
@@ -167,22 +155,22 @@ void PutCharacterGeosets(Bytes* b) {
     // Boxes in group order: the graphics layer takes vertices so. The
     // skeleton's pivots: hips at z -40 (legs at x -4 and 4), spine -52, neck
     // -66, the moving arm's shoulder at (8, 0, -62) and its hand at z -48.
-    AddBox(&body.vertices, &body.levels[0], -7, 7, -4, 4, -38, -46, 0);     // waist
-    AddBox(&body.vertices, &body.levels[0], -7, 7, -4, 4, -46, -64, 1);     // chest
-    AddBox(&body.vertices, &body.levels[0], -10, -7, -2, 2, -45, -63, 1);   // the arm held still
-    AddBox(&body.vertices, &body.levels[0], 7, 10, -2, 2, -48, -63, 2);     // the arm that waves
-    AddBox(&body.vertices, &body.levels[0], -7, -1, -3, 3, 0, -40, 3);      // left leg
-    AddBox(&body.vertices, &body.levels[0], 1, 7, -3, 3, 0, -40, 4);        // right leg
+    ModelWriteAddBox(&body.vertices, &body.levels[0], -7, 7, -4, 4, -38, -46, 0);     // waist
+    ModelWriteAddBox(&body.vertices, &body.levels[0], -7, 7, -4, 4, -46, -64, 1);     // chest
+    ModelWriteAddBox(&body.vertices, &body.levels[0], -10, -7, -2, 2, -45, -63, 1);   // the arm held still
+    ModelWriteAddBox(&body.vertices, &body.levels[0], 7, 10, -2, 2, -48, -63, 2);     // the arm that waves
+    ModelWriteAddBox(&body.vertices, &body.levels[0], -7, -1, -3, 3, 0, -40, 3);      // left leg
+    ModelWriteAddBox(&body.vertices, &body.levels[0], 1, 7, -3, 3, 0, -40, 4);        // right leg
     body.levels[2] = body.levels[0];
-    AddBox(&body.vertices, &body.levels[0], 7, 10, -2, 2, -42, -48, 5);     // its hand, below it
+    ModelWriteAddBox(&body.vertices, &body.levels[0], 7, 10, -2, 2, -42, -48, 5);     // its hand, below it
     body.levels[1] = body.levels[0];
-    PutGeoset(b, body);
+    ModelWritePutGeoset(b, body);
 
     Geoset head;
     head.groups = {{MODEL_WRITE_NODE_HEAD}};
-    AddBox(&head.vertices, &head.levels[0], -4, 4, -4, 4, -64, -72, 0);
+    ModelWriteAddBox(&head.vertices, &head.levels[0], -4, 4, -4, 4, -64, -72, 0);
     head.levels[1] = head.levels[2] = head.levels[0];
-    PutGeoset(b, head);
+    ModelWritePutGeoset(b, head);
 }
 
 // The cape: a 3 x 4 grid behind the back (the figure faces +y), its top row
@@ -287,7 +275,7 @@ void PutCloud(Bytes* b) {
 // Body, cape (file flag 0x2: both sides) and an additive glow (sort class
 // 0 is raised to 15 by the cloud that uses it).
 void PutCharacterMaterials(Bytes* b) {
-    PutMaterials(b, {{0x0, 1, 0, (u8)MODEL_WRITE_TEX_BODY},
+    ModelWritePutMaterials(b, {{0x0, 1, 0, (u8)MODEL_WRITE_TEX_BODY},
                      {0x2, 1, 0, (u8)MODEL_WRITE_TEX_CAPE},
                      {0x1, 0, 3, (u8)MODEL_WRITE_TEX_GLOW}});
 }
@@ -295,7 +283,7 @@ void PutCharacterMaterials(Bytes* b) {
 // effects: with the cape, the light, the ribbon and the sparks; without,
 // the body and head alone.
 std::vector<u8> Character(bool effects) {
-    Bytes b = Header();
+    Bytes b = ModelWriteGeometryHeader();
     b.out[MODEL_GEOM_HDR_MTL_COUNT] = 3;
     b.out[MODEL_GEOM_HDR_MTL_STAGES] = 3;
     b.Set32(MODEL_GEOM_HDR_GEOSETS, 2);

@@ -1,9 +1,11 @@
 // OvModelWrite: writes synthetic model files.
-// Arguments: <out> prop|character|anim|effects|broken [-archive]
+// Arguments: <out> prop|character|anim|effects|broken|scene [-archive]
 //   prop, character, anim: <out> is the expanded model file and "<out>.col"
 //     its collision file, with the textures it names beside it; with -archive <out> is an archive holding both as
 //     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID.
 //   effects: <out> is the model effects file.
+//   scene: -archive only: the first pregame scene's models (expanded) and
+//     their textures at their file ids.
 //   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
 //     code a writer has a case for.
 #include <cstdio>
@@ -21,7 +23,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken [-archive]\n");
+    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken|scene [-archive]\n");
     return 2;
 }
 
@@ -36,7 +38,8 @@ bool WritePlain(const std::string& path, const std::vector<u8>& bytes) {
     return true;
 }
 
-bool WriteArchive(const std::string& path, ModelWriteKind kind) {
+// kind null: the scene.
+bool WriteArchive(const std::string& path, const ModelWriteKind* kind) {
     std::u16string wide(path.size() + 1, u'\0');
     StrFromUtf8(wide.data(), path.c_str(), (unsigned)wide.size());
     HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
@@ -44,7 +47,8 @@ bool WriteArchive(const std::string& path, ModelWriteKind kind) {
         std::fprintf(stderr, "OvModelWrite: cannot open the archive %s\n", path.c_str());
         return false;
     }
-    const bool written = ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, kind);
+    const bool written =
+        kind ? ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, *kind) : ModelWriteSceneToArchive(archive);
     FileArchiveSetCommit(archive, 1);
     HandleClose(archive);
     if (!written)
@@ -84,6 +88,8 @@ int main(int argc, char** argv) {
             return Usage();
         return what == "broken" ? WriteBroken(out) : (WritePlain(out, ModelWriteEffects()) ? 0 : 1);
     }
+    if (what == "scene")
+        return archive && WriteArchive(out, nullptr) ? 0 : Usage();
     ModelWriteKind kind;
     if (what == "prop")
         kind = ModelWriteKind::Prop;
@@ -94,7 +100,7 @@ int main(int argc, char** argv) {
     else
         return Usage();
     if (archive)
-        return WriteArchive(out, kind) ? 0 : 1;
+        return WriteArchive(out, &kind) ? 0 : 1;
     if (!WritePlain(out, ModelWriteFile(kind)) || !WritePlain(out + ".col", ModelWriteCollisionFile(kind)))
         return 1;
     // The textures beside the model, where its materials look for them.

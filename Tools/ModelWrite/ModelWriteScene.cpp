@@ -1,0 +1,699 @@
+// The models of the first pregame scene: a stone circle on a moor at dusk.
+// The ground rises into hills and a ring of mountains; pines stand about,
+// seven standing stones and a trilithon close the circle behind a low dais
+// where the characters stand; ravens wheel over it under a slowly turning
+// night sky. The scene camera drifts a little from side to side.
+//
+// Units are 40 a metre, -z is up and the camera looks along -y at the dais,
+// which stands at the origin.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Model/ModelFile.h"
+#include "ModelWrite.h"
+#include "ModelWriteMesh.h"
+
+namespace {
+
+using Desc = ModelWriteSkeletonDesc;
+using Vertex = ModelWriteVertex;
+using Geoset = ModelWriteGeoset;
+
+constexpr float PI = 3.14159265f;
+
+// Sequences of the scene's models.
+constexpr u32 SEQ_STILL = 0x5C3E0001;          // the environment and the extra's neighbours
+constexpr u32 SEQ_BIRD_FLIGHT = 0x9D32401F;    // one bird beating its wings
+constexpr u32 SEQ_FLOCK = 0x3049478F;          // the flock's path
+constexpr u32 SEQ_CAMERA = 0x300016BD;
+constexpr u32 SEQ_PLACEMENT = 0x3001B0A7;
+constexpr u32 SEQ_SKY = 0x5C3E0002;
+constexpr u32 LINK_POSITIONS = 0x5F84D798;     // the birds' places, and the stand's spots
+constexpr u32 LINK_DIRECTIONS = 0x0023EDD3;    // the birds' headings, as points about the origin
+constexpr u32 BIRDS = 10;
+
+// Units of 10 microseconds.
+constexpr u32 SECOND = 100000;
+constexpr u32 FLIGHT_END = 60 * SECOND / 100;  // a wing beat of 0.6 s
+constexpr u32 FLOCK_START = 1 * SECOND, FLOCK_SECONDS = 48, FLOCK_END = FLOCK_START + FLOCK_SECONDS * SECOND;
+constexpr u32 CAMERA_SECONDS = 40;
+constexpr u32 SKY_SECONDS = 200;
+
+// --- textures ---
+
+u32 Hash(u32 x, u32 y, u32 seed) {
+    u32 h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    return h ^ (h >> 15);
+}
+
+// Value noise in 0..1 that repeats every period cells.
+float Noise(float x, float y, u32 period, u32 seed) {
+    const float fx = std::floor(x), fy = std::floor(y);
+    const u32 x0 = (u32)(i32)fx % period, y0 = (u32)(i32)fy % period;
+    const u32 x1 = (x0 + 1) % period, y1 = (y0 + 1) % period;
+    float tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    auto v = [&](u32 a, u32 b) { return (float)(Hash(a, b, seed) & 0xFFFF) / 65535.0f; };
+    const float top = v(x0, y0) + tx * (v(x1, y0) - v(x0, y0));
+    const float bottom = v(x0, y1) + tx * (v(x1, y1) - v(x0, y1));
+    return top + ty * (bottom - top);
+}
+
+// Three octaves over a texture of size texels that tiles.
+float Fbm(u32 x, u32 y, u32 size, u32 cells, u32 seed) {
+    float sum = 0, weight = 0, amp = 1;
+    for (u32 o = 0; o < 3; ++o, cells *= 2, amp *= 0.5f) {
+        sum += amp * Noise((float)x * (float)cells / (float)size, (float)y * (float)cells / (float)size, cells, seed + o);
+        weight += amp;
+    }
+    return sum / weight;
+}
+
+u32 Argb(float r, float g, float b) {
+    auto c = [](float v) { return (u32)std::clamp(v, 0.0f, 255.0f); };
+    return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+constexpr u32 TEX = 128;
+
+// Moor grass: olive and dun tufts over dark earth.
+u32 Grass(u32 x, u32 y) {
+    const float n = Fbm(x, y, TEX, 8, 11), d = Fbm(x, y, TEX, 2, 12);
+    const float blade = (Hash(x, y, 13) & 0xFF) / 255.0f;
+    const float k = 0.55f + 0.45f * n + 0.15f * (blade - 0.5f);
+    // Green tufts, with dry heather-brown patches where d is high.
+    const float dry = std::clamp((d - 0.5f) * 3, 0.0f, 1.0f);
+    return Argb((58 + 40 * dry) * k, (96 - 22 * dry) * k, (40 + 6 * dry) * k);
+}
+
+// Weathered grey stone with lichen.
+u32 Stone(u32 x, u32 y) {
+    const float n = Fbm(x, y, TEX, 4, 21), f = Fbm(x, y, TEX, 16, 22), l = Fbm(x, y, TEX, 4, 23);
+    const float k = 0.6f + 0.3f * n + 0.2f * (f - 0.5f);
+    const float lichen = std::clamp((l - 0.62f) * 5, 0.0f, 1.0f);
+    return Argb((150 - 40 * lichen) * k, (150 + 10 * lichen) * k, (146 - 60 * lichen) * k);
+}
+
+// Dressed paving of the dais: slabs with dark joints.
+u32 Paving(u32 x, u32 y) {
+    const u32 row = y / 32, shifted = x + (row & 1) * 16;
+    const bool joint = y % 32 < 2 || shifted % 32 < 2;
+    const float n = Fbm(x, y, TEX, 8, 31);
+    const float slab = 0.85f + 0.15f * ((Hash(shifted / 32, row, 32) & 0xFF) / 255.0f);
+    const float k = joint ? 0.35f : slab * (0.75f + 0.25f * n);
+    return Argb(168 * k, 160 * k, 146 * k);
+}
+
+// Bark in vertical furrows.
+u32 Bark(u32 x, u32 y) {
+    const float n = Noise((float)x / 6, (float)y / 40, TEX / 6 + 1, 41);
+    const float k = 0.5f + 0.5f * n;
+    return Argb(92 * k, 66 * k, 44 * k);
+}
+
+// Pine needles, dark and blue-green.
+u32 Needles(u32 x, u32 y) {
+    const float n = Fbm(x, y, TEX, 16, 51);
+    const float k = 0.45f + 0.55f * n;
+    return Argb(40 * k, 82 * k, 62 * k);
+}
+
+// Mountain rock with snow on the upper half of the texture.
+u32 Rock(u32 x, u32 y) {
+    const float n = Fbm(x, y, TEX, 4, 61), s = Fbm(x, y, TEX, 8, 62);
+    const float snow = std::clamp(((float)(TEX - y) / TEX - 0.55f + 0.35f * (s - 0.5f)) * 6, 0.0f, 1.0f);
+    const float k = 0.55f + 0.45f * n;
+    return Argb((104 + 120 * snow) * k + 20 * snow, (108 + 120 * snow) * k + 22 * snow,
+                (118 + 120 * snow) * k + 30 * snow);
+}
+
+// The night sky from the horizon's afterglow (bottom rows) to deep blue,
+// with stars; u runs around the dome four times.
+u32 Sky(u32 x, u32 y) {
+    const float t = (float)y / (TEX - 1);  // 0 at the zenith, 1 at the horizon
+    const float glow = t * t * t;
+    float r = 8 + 30 * t + 90 * glow, g = 12 + 34 * t + 70 * glow, b = 34 + 50 * t + 20 * glow;
+    const u32 h = Hash(x, y, 71);
+    if ((h & 0x1FF) < 3 && t < 0.8f) {
+        const float star = 120 + (float)((h >> 9) & 0x7F);
+        r = g = b = star;
+        b += 20;
+    }
+    return Argb(r, g, b);
+}
+
+// Raven feathers, nearly black with a blue sheen.
+u32 Feathers(u32 x, u32 y) {
+    const float n = Fbm(x, y, TEX, 8, 81);
+    return Argb(22 + 14 * n, 24 + 16 * n, 30 + 26 * n);
+}
+
+enum SceneTexture : u32 { TEX_GRASS, TEX_STONE, TEX_PAVING, TEX_BARK, TEX_NEEDLES, TEX_ROCK, TEX_SKY, TEX_FEATHERS, TEX_COUNT };
+constexpr u32 (*TEXELS[TEX_COUNT])(u32, u32) = {Grass, Stone, Paving, Bark, Needles, Rock, Sky, Feathers};
+
+// --- meshes ---
+
+float Length(const float v[3]) {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+struct Mesh {
+    Geoset g;
+
+    u16 Vert(float x, float y, float z, const float n[3], float u, float v, u32 group = 0) {
+        Vertex out{};
+        out.pos[0] = x;
+        out.pos[1] = y;
+        out.pos[2] = z;
+        const float len = Length(n);
+        for (u32 k = 0; k < 3; ++k)
+            out.normal[k] = len > 0 ? n[k] / len : 0;
+        out.uv[0] = u;
+        out.uv[1] = v;
+        out.group = group;
+        g.vertices.push_back(out);
+        return (u16)(g.vertices.size() - 1);
+    }
+    // A triangle facing the side its vertices' normals point to: the
+    // graphics layer takes a face whose edges turn clockwise seen from
+    // outside as its front.
+    void Tri(u16 a, u16 b, u16 c) {
+        const Vertex &p = g.vertices[a], &q = g.vertices[b], &r = g.vertices[c];
+        const float e1[3] = {q.pos[0] - p.pos[0], q.pos[1] - p.pos[1], q.pos[2] - p.pos[2]};
+        const float e2[3] = {r.pos[0] - p.pos[0], r.pos[1] - p.pos[1], r.pos[2] - p.pos[2]};
+        const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+        float n[3] = {0, 0, 0};
+        for (u16 i : {a, b, c})
+            for (u32 k = 0; k < 3; ++k)
+                n[k] += g.vertices[i].normal[k];
+        const bool front = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] >= 0;
+        for (u16 i : {a, front ? b : c, front ? c : b})
+            g.levels[0].push_back(i);
+    }
+    // A flat-shaded face of three or four corners, its normal pointing away from inside.
+    void Face(std::initializer_list<const float*> corners, const float inside[3], float uvScale) {
+        const float* p[4] = {};
+        u32 n = 0;
+        for (const float* c : corners)
+            p[n++] = c;
+        float e1[3], e2[3];
+        for (u32 k = 0; k < 3; ++k) {
+            e1[k] = p[1][k] - p[0][k];
+            e2[k] = p[2][k] - p[0][k];
+        }
+        float normal[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const float out[3] = {p[0][0] - inside[0], p[0][1] - inside[1], p[0][2] - inside[2]};
+        if (normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2] < 0)
+            for (float& v : normal)
+                v = -v;
+        // Texture coordinates along the face's two main directions.
+        const float len1 = Length(e1);
+        float a[3] = {e1[0] / len1, e1[1] / len1, e1[2] / len1};
+        const float nl = Length(normal);
+        const float b[3] = {(normal[1] * a[2] - normal[2] * a[1]) / nl, (normal[2] * a[0] - normal[0] * a[2]) / nl,
+                            (normal[0] * a[1] - normal[1] * a[0]) / nl};
+        u16 idx[4] = {};
+        for (u32 i = 0; i < n; ++i) {
+            const float d[3] = {p[i][0] - p[0][0], p[i][1] - p[0][1], p[i][2] - p[0][2]};
+            idx[i] = Vert(p[i][0], p[i][1], p[i][2], normal, (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]) * uvScale,
+                          (d[0] * b[0] + d[1] * b[1] + d[2] * b[2]) * uvScale);
+        }
+        Tri(idx[0], idx[1], idx[2]);
+        if (n == 4)
+            Tri(idx[0], idx[2], idx[3]);
+    }
+    // A tapered block: a bottom rectangle at z0 and a top one at z1 (z1 < z0),
+    // both centred on (x, y) and turned by angle, the top leaning by (lx, ly).
+    void Block(float x, float y, float z0, float z1, float w0, float d0, float w1, float d1, float angle, float lx,
+               float ly, float uvScale) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        float corner[8][3];
+        for (u32 i = 0; i < 8; ++i) {
+            const bool top = i >= 4;
+            const float w = (top ? w1 : w0) / 2, d = (top ? d1 : d0) / 2;
+            const float sx = (i & 1) ? w : -w, sy = (i & 2) ? d : -d;
+            corner[i][0] = x + c * sx - s * sy + (top ? lx : 0);
+            corner[i][1] = y + s * sx + c * sy + (top ? ly : 0);
+            corner[i][2] = top ? z1 : z0;
+        }
+        const float inside[3] = {x + lx / 2, y + ly / 2, (z0 + z1) / 2};
+        static const u8 faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        for (const auto& f : faces)
+            Face({corner[f[0]], corner[f[1]], corner[f[2]], corner[f[3]]}, inside, uvScale);
+    }
+    // A smooth cone (or a prism when r1 > 0) of sides faces around (x, y)
+    // from z0 to z1, with its base left open.
+    void Cone(float x, float y, float z0, float z1, float r0, float r1, u32 sides, float uRepeat, float vRepeat,
+              float phase) {
+        const float h = z0 - z1;
+        for (u32 i = 0; i < sides; ++i) {
+            const float a0 = phase + 2 * PI * (float)i / (float)sides, a1 = phase + 2 * PI * (float)(i + 1) / (float)sides;
+            auto normal = [&](float a, float out[3]) {
+                out[0] = std::cos(a) * h;
+                out[1] = std::sin(a) * h;
+                out[2] = -(r0 - r1);
+            };
+            float n0[3], n1[3];
+            normal(a0, n0);
+            normal(a1, n1);
+            const float u0 = uRepeat * (float)i / (float)sides, u1 = uRepeat * (float)(i + 1) / (float)sides;
+            const u16 b0 = Vert(x + r0 * std::cos(a0), y + r0 * std::sin(a0), z0, n0, u0, vRepeat);
+            const u16 b1 = Vert(x + r0 * std::cos(a1), y + r0 * std::sin(a1), z0, n1, u1, vRepeat);
+            const u16 t0 = Vert(x + r1 * std::cos(a0), y + r1 * std::sin(a0), z1, n0, u0, 0);
+            const u16 t1 = Vert(x + r1 * std::cos(a1), y + r1 * std::sin(a1), z1, n1, u1, 0);
+            Tri(b0, b1, t1);
+            if (r1 > 0)
+                Tri(b0, t1, t0);
+        }
+    }
+    // Every detail level draws the whole mesh.
+    Geoset Done(u32 material, std::vector<std::vector<u32>> groups = {{0}}) {
+        g.material = material;
+        g.levels[1] = g.levels[2] = g.levels[0];
+        g.groups = std::move(groups);
+        return std::move(g);
+    }
+};
+
+// Deterministic scatter.
+struct Scatter {
+    u32 state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return (float)(state >> 8) / 16777216.0f;
+    }
+    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+};
+
+// The moor's height (z, negative is up): flat about the circle, rolling
+// beyond it and rising towards the mountains.
+float Height(float x, float y) {
+    const float r = std::sqrt(x * x + y * y);
+    const float t = std::clamp((r - 900.0f) / 5000.0f, 0.0f, 1.0f);
+    const float roll = std::clamp((r - 500.0f) / 600.0f, 0.0f, 1.0f);
+    return -t * t * (700 + 450 * std::sin(x * 0.0009f + 1) * std::cos(y * 0.0011f)) -
+           roll * 14 * std::sin(x * 0.004f) * std::cos(y * 0.005f + 0.7f);
+}
+
+Geoset Ground() {
+    Mesh m;
+    constexpr u32 N = 72;
+    constexpr float EXTENT = 10000;
+    std::vector<u16> ids;
+    for (u32 j = 0; j <= N; ++j)
+        for (u32 i = 0; i <= N; ++i) {
+            // Denser near the middle, where the camera looks closely.
+            auto at = [](u32 k) {
+                const float s = 2 * (float)k / N - 1;
+                return EXTENT * s * std::fabs(s);
+            };
+            const float x = at(i), y = at(j), e = 4;
+            const float n[3] = {(Height(x + e, y) - Height(x - e, y)) / (2 * e),
+                                (Height(x, y + e) - Height(x, y - e)) / (2 * e), -1};
+            ids.push_back(m.Vert(x, y, Height(x, y), n, x / 320, y / 320));
+        }
+    for (u32 j = 0; j < N; ++j)
+        for (u32 i = 0; i < N; ++i) {
+            const u16 a = ids[j * (N + 1) + i], b = (u16)(a + 1), c = (u16)(a + N + 1), d = (u16)(c + 1);
+            m.Tri(a, b, d);
+            m.Tri(a, d, c);
+        }
+    return m.Done(TEX_GRASS);
+}
+
+Geoset Stones() {
+    Mesh m;
+    Scatter rnd{7};
+    // Seven standing stones on the far half of the circle, each turned to its centre.
+    for (u32 i = 0; i < 7; ++i) {
+        const float a = PI * (1.08f + 0.84f * (float)i / 6);
+        if (i == 3)
+            continue;  // the trilithon stands there
+        const float x = 340 * std::cos(a), y = 340 * std::sin(a);
+        const float h = rnd.Range(95, 150), w = rnd.Range(30, 40);
+        m.Block(x, y, 6, -h, w, 20, w * 0.75f, 15, a + PI / 2, rnd.Range(-6, 6), rnd.Range(-6, 6), 1.0f / 60);
+    }
+    // The trilithon behind the dais: two uprights and a lintel.
+    m.Block(-38, -360, 6, -175, 36, 24, 30, 20, 0, 0, 0, 1.0f / 60);
+    m.Block(38, -360, 6, -175, 36, 24, 30, 20, 0, 0, 0, 1.0f / 60);
+    m.Block(0, -360, -175, -201, 126, 26, 122, 24, 0, 0, 0, 1.0f / 60);
+    // Fallen stones in the grass.
+    m.Block(250, -80, 2, -16, 70, 28, 66, 24, 0.4f, 0, 0, 1.0f / 60);
+    m.Block(-300, 60, 2, -12, 40, 30, 36, 26, 1.2f, 0, 0, 1.0f / 60);
+    return m.Done(TEX_STONE);
+}
+
+struct Tree {
+    float x, y, scale;
+};
+
+std::vector<Tree> Trees() {
+    std::vector<Tree> trees;
+    Scatter rnd{19};
+    while (trees.size() < 46) {
+        const float a = rnd.Range(0, 2 * PI), r = rnd.Range(650, 5200);
+        const float x = r * std::cos(a), y = r * std::sin(a);
+        // Nothing between the camera and the circle.
+        if (y > -250 && std::fabs(x) < 700 + 0.4f * y)
+            continue;
+        trees.push_back({x, y, rnd.Range(0.9f, 2.2f)});
+    }
+    return trees;
+}
+
+Geoset Trunks() {
+    Mesh m;
+    for (const Tree& t : Trees()) {
+        const float z = Height(t.x, t.y) + 4;
+        m.Cone(t.x, t.y, z, z - 40 * t.scale, 6 * t.scale, 4 * t.scale, 6, 1, 2, 0);
+    }
+    return m.Done(TEX_BARK);
+}
+
+Geoset Crowns() {
+    Mesh m;
+    Scatter rnd{23};
+    for (const Tree& t : Trees()) {
+        const float z = Height(t.x, t.y);
+        const float s = t.scale, phase = rnd.Range(0, 1);
+        m.Cone(t.x, t.y, z - 28 * s, z - 92 * s, 46 * s, 0, 9, 3, 2, phase);
+        m.Cone(t.x, t.y, z - 62 * s, z - 122 * s, 36 * s, 0, 9, 3, 2, phase + 0.3f);
+        m.Cone(t.x, t.y, z - 94 * s, z - 150 * s, 25 * s, 0, 8, 2, 2, phase + 0.6f);
+    }
+    return m.Done(TEX_NEEDLES);
+}
+
+Geoset Mountains() {
+    Mesh m;
+    Scatter rnd{31};
+    for (u32 i = 0; i < 18; ++i) {
+        const float a = 2 * PI * (float)i / 18 + rnd.Range(-0.1f, 0.1f), r = rnd.Range(6800, 8200);
+        const float x = r * std::cos(a), y = r * std::sin(a);
+        const float base = Height(x, y) + 300, h = rnd.Range(1800, 3400), w = rnd.Range(1700, 2600);
+        // Craggy: a flat-shaded cone with an off-centre summit.
+        const u32 sides = 7;
+        const float top[3] = {x + rnd.Range(-300, 300), y + rnd.Range(-300, 300), base - h};
+        const float inside[3] = {x, y, base - h / 3};
+        float ring[7][3];
+        for (u32 k = 0; k < sides; ++k) {
+            const float b = a + 2 * PI * (float)k / sides, rr = w * rnd.Range(0.7f, 1.1f);
+            ring[k][0] = x + rr * std::cos(b);
+            ring[k][1] = y + rr * std::sin(b);
+            ring[k][2] = base;
+        }
+        for (u32 k = 0; k < sides; ++k)
+            m.Face({ring[k], ring[(k + 1) % sides], top}, inside, 1.0f / 2400);
+    }
+    // Snow sits on the heights: texture v follows height over the faces.
+    for (Vertex& v : m.g.vertices)
+        v.uv[1] = 1.0f + v.pos[2] / 3000.0f + 0.15f * v.uv[1];
+    return m.Done(TEX_ROCK);
+}
+
+Geoset Dais() {
+    Mesh m;
+    const float centre[3] = {0, 0, 0};
+    // Two octagonal slabs, the upper one smaller.
+    auto slab = [&](float r, float z0, float z1) {
+        float lo[8][3], hi[8][3];
+        for (u32 k = 0; k < 8; ++k) {
+            const float a = PI / 8 + 2 * PI * (float)k / 8;
+            lo[k][0] = hi[k][0] = r * std::cos(a);
+            lo[k][1] = hi[k][1] = r * std::sin(a);
+            lo[k][2] = z0;
+            hi[k][2] = z1;
+        }
+        const float inside[3] = {0, 0, (z0 + z1) / 2};
+        for (u32 k = 0; k < 8; ++k)
+            m.Face({lo[k], lo[(k + 1) % 8], hi[(k + 1) % 8], hi[k]}, inside, 1.0f / 64);
+        // The top as a fan from the centre, paved in plan.
+        const float n[3] = {0, 0, -1};
+        const u16 c = m.Vert(0, 0, z1, n, 0, 0);
+        for (u32 k = 0; k < 8; ++k) {
+            const u16 a = m.Vert(hi[k][0], hi[k][1], z1, n, hi[k][0] / 64, hi[k][1] / 64);
+            const u16 b = m.Vert(hi[(k + 1) % 8][0], hi[(k + 1) % 8][1], z1, n, hi[(k + 1) % 8][0] / 64,
+                                 hi[(k + 1) % 8][1] / 64);
+            m.Tri(c, a, b);
+        }
+    };
+    (void)centre;
+    slab(104, 4, -3);
+    slab(80, -3, -8);
+    return m.Done(0);
+}
+
+Geoset Dome() {
+    Mesh m;
+    constexpr u32 RINGS = 12, SEGMENTS = 32;
+    constexpr float R = 15000;
+    for (u32 j = 0; j <= RINGS; ++j) {
+        // From below the horizon (so the hills never show a gap) to the zenith.
+        const float e = -0.12f + (PI / 2 + 0.12f) * (float)j / RINGS;
+        for (u32 i = 0; i <= SEGMENTS; ++i) {
+            const float a = 2 * PI * (float)i / SEGMENTS;
+            const float p[3] = {R * std::cos(e) * std::cos(a), R * std::cos(e) * std::sin(a), -R * std::sin(e)};
+            const float inward[3] = {-p[0], -p[1], -p[2]};
+            const float v = std::clamp(1 - e / (PI / 2), 0.0f, 1.0f);
+            m.Vert(p[0], p[1], p[2], inward, 4 * (float)i / SEGMENTS, v * 0.98f + 0.01f);
+        }
+    }
+    for (u32 j = 0; j < RINGS; ++j)
+        for (u32 i = 0; i < SEGMENTS; ++i) {
+            const u16 a = (u16)(j * (SEGMENTS + 1) + i), b = (u16)(a + 1), c = (u16)(a + SEGMENTS + 1), d = (u16)(c + 1);
+            m.Tri(a, b, d);
+            m.Tri(a, d, c);
+        }
+    return m.Done(0);
+}
+
+// A raven of wingspan 44 facing +y, in slabs: the body on node 1, a wing on
+// each of nodes 2 and 3.
+std::vector<Geoset> Raven() {
+    Mesh m;
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], -2.5f, 2.5f, -9, 9, 2, -2, 0);      // body
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], -1.5f, 1.5f, 9, 13, 1.5f, -1.5f, 0);  // head
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], -4, 4, -16, -9, 0.5f, -0.5f, 0);      // tail
+    // Each wing in two slabs, the outer one swept back.
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], -13, -2.5f, -4, 6, 0.6f, -0.6f, 1);
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], -22, -13, -6, 3, 0.5f, -0.5f, 1);
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], 2.5f, 13, -4, 6, 0.6f, -0.6f, 2);
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], 13, 22, -6, 3, 0.5f, -0.5f, 2);
+    return {m.Done(0, {{1}, {2}, {3}})};
+}
+
+// --- files ---
+
+std::vector<u8> GeometryChunk(const std::vector<ModelWriteMaterial>& mtls, const std::vector<Geoset>& geosets) {
+    ModelWriteBytes b = ModelWriteGeometryHeader();
+    b.out[MODEL_GEOM_HDR_MTL_COUNT] = (u8)mtls.size();
+    b.out[MODEL_GEOM_HDR_MTL_STAGES] = (u8)mtls.size();
+    b.Set32(MODEL_GEOM_HDR_GEOSETS, (u32)geosets.size());
+    // Scenery keeps every detail level whole: no reduction ratios.
+    b.Set32(MODEL_GEOM_HDR_LOD_RATIO1, 0);
+    b.Set32(MODEL_GEOM_HDR_LOD_RATIO1 + 4, 0);
+    ModelWritePutMaterials(&b, mtls);
+    for (const Geoset& g : geosets)
+        ModelWritePutGeoset(&b, g);
+    return b.out;
+}
+
+std::u16string TextureName(u32 fileId) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, name);
+    return name;
+}
+
+// A scene model as its parts, so that it can be written expanded or packed.
+struct SceneModel {
+    std::vector<u8> geometry;
+    Desc skeleton;
+    std::vector<u8> textureNames;
+    std::vector<u8> cameras;
+};
+
+SceneModel File(std::vector<u8> geometry, Desc skeleton, const std::vector<u32>& textures,
+                std::vector<u8> cameras = {}) {
+    std::vector<std::u16string> names;
+    for (u32 t : textures)
+        names.push_back(TextureName(MODEL_WRITE_SCENE_TEXTURES + t));
+    return {std::move(geometry), std::move(skeleton), ModelWriteStringList(names), std::move(cameras)};
+}
+
+std::vector<u8> Expanded(const SceneModel& m) {
+    return ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, m.geometry},
+                                            {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(m.skeleton)},
+                                            {MODEL_CHUNK_TEXTURE_NAMES, m.textureNames},
+                                            {MODEL_CHUNK_CAMERAS, m.cameras}});
+}
+
+Desc::Node Node(float x, float y, float z, u32 pop, u32 actionPoints = 0) {
+    Desc::Node n{};
+    n.pivot[0] = x;
+    n.pivot[1] = y;
+    n.pivot[2] = z;
+    n.flags = pop | actionPoints << MODEL_NODE_ACTION_POINT_SHIFT;
+    return n;
+}
+
+// One still node and one still sequence: scenery.
+Desc Still(u32 sequence, u32 seconds, float radius, float height) {
+    Desc d;
+    d.finalPop = 1;
+    d.cylinders = {{0, radius, height, 0}};
+    d.nodes = {Node(0, 0, 0, 0)};
+    d.sequences = {{0, sequence, 0, seconds * SECOND, 0, 0, 0, 0.0f}};
+    return d;
+}
+
+void AddTurn(Desc::Track& t, u32 time, float ax, float ay, float az, float angle) {
+    const float s = std::sin(angle / 2);
+    t.times.push_back(time);
+    t.values.insert(t.values.end(), {ax * s, ay * s, az * s, std::cos(angle / 2)});
+}
+
+SceneModel Environment() {
+    const std::vector<ModelWriteMaterial> mtls = {
+        {0x0, 1, 0, 0}, {0x0, 1, 0, 1}, {0x0, 1, 0, 2}, {0x0, 1, 0, 3}, {0x0, 1, 0, 4}};
+    std::vector<Geoset> geosets = {Ground(), Stones(), Trunks(), Crowns(), Mountains()};
+    for (u32 i = 0; i < geosets.size(); ++i)
+        geosets[i].material = i;
+    return File(GeometryChunk(mtls, geosets), Still(SEQ_STILL, 1, 9000, 3000),
+                {TEX_GRASS, TEX_STONE, TEX_BARK, TEX_NEEDLES, TEX_ROCK});
+}
+
+// Each bird beats its wings; the flock instance of the same file runs the
+// path instead, with the bird itself shrunk to nothing.
+SceneModel Birds() {
+    Desc d;
+    d.finalPop = 1;
+    d.cylinders = {{0, 24, 10, 0}};
+    d.nodes = {Node(0, 0, 0, 0), Node(0, 0, 0, 0), Node(-2.5f, 0, 0, 0), Node(2.5f, 0, 0, 1)};
+    Desc::Track& scale = d.nodes[0].scale;
+    scale.times = {0, FLIGHT_END, FLOCK_START, FLOCK_END};
+    scale.values = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    // Wings up and down about the body's length, a short glide between beats.
+    for (u32 w = 0; w < 2; ++w) {
+        Desc::Track& t = d.nodes[2 + w].rotation;
+        const float sign = w ? -1.0f : 1.0f;
+        const float beat[5] = {0.35f, -0.75f, 0.1f, 0.55f, 0.35f};
+        for (u32 k = 0; k < 5; ++k)
+            AddTurn(t, k * FLIGHT_END / 4, 0, 1, 0, sign * beat[k]);
+    }
+    Desc::Track& bob = d.nodes[1].translation;
+    bob.times = {0, FLIGHT_END / 2, FLIGHT_END};
+    bob.values = {0, 0, 0, 0, 0, 1.5f, 0, 0, 0};
+
+    // Ten ravens wheeling together about a point behind the circle, each
+    // with its own radius, height and place in the group; a heading point
+    // beside each place tells the way it flies.
+    constexpr u32 KEYS = FLOCK_SECONDS;
+    for (u32 b = 0; b < 2 * BIRDS; ++b)
+        d.nodes.push_back(Node(0, 0, 0, b == 0 ? 3 : 1, 1));
+    for (u32 i = 0; i < BIRDS; ++i) {
+        Desc::Track& place = d.nodes[4 + i].translation;
+        Desc::Track& heading = d.nodes[4 + BIRDS + i].translation;
+        const float radius = 900 + 70 * (float)(i % 3) + 25 * (float)i;
+        const float lift = -720 - 45 * (float)(i % 4) - 10 * (float)i;
+        const float lag = 0.09f * (float)i;
+        for (u32 k = 0; k <= KEYS; ++k) {
+            const float a = 2 * PI * (float)k / KEYS - lag;
+            const float wave = 30 * std::sin(3 * a + (float)i);
+            place.times.push_back(FLOCK_START + k * SECOND);
+            place.values.insert(place.values.end(),
+                                {(radius + wave) * std::cos(a), -1500 + (radius + wave) * 0.6f * std::sin(a), lift});
+            heading.times.push_back(FLOCK_START + k * SECOND);
+            heading.values.insert(heading.values.end(), {-std::sin(a), 0.6f * std::cos(a), 0});
+        }
+    }
+    for (u32 i = 0; i < BIRDS; ++i)
+        d.actionPoints.push_back({LINK_POSITIONS, 0, 0, 0, 4 + i, 0});
+    for (u32 i = 0; i < BIRDS; ++i)
+        d.actionPoints.push_back({LINK_DIRECTIONS, 0, 0, 0, 4 + BIRDS + i, 0});
+    d.sequences = {{0, SEQ_BIRD_FLIGHT, 0, FLIGHT_END, 0, 0, 0, 0.0f},
+                   {0, SEQ_FLOCK, FLOCK_START, FLOCK_END, 0, 0, 0, 0.0f}};
+    std::sort(d.sequences.begin(), d.sequences.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, Raven()), d, {TEX_FEATHERS});
+}
+
+// The scene camera: 7.5 m from the dais at eye height, drifting side to side.
+SceneModel Camera() {
+    ModelWriteBytes c;
+    c.U32(MODEL_CAMERA_VERSION);
+    c.U32(1);
+    c.U32(0);                   // id
+    c.F3(0, -300.0f, 52.0f);    // the camera stands at minus this
+    c.F3(0, 0, 0);
+    c.F(1);
+    c.F(1.05f);                 // horizontal field of view
+    c.U32(5);
+    c.U32(0);
+    c.U32(0);
+    for (u32 k = 0; k < 5; ++k)
+        c.F((float)(k * CAMERA_SECONDS) / 4);
+    const float drift[5] = {0, 36, 0, -36, 0};
+    for (u32 k = 0; k < 5; ++k)
+        c.F3(drift[k], -300.0f + 8 * std::fabs(drift[k]) / 36, 52.0f);
+    Mesh m;
+    ModelWriteAddBox(&m.g.vertices, &m.g.levels[0], -1, 1, -1, 1, 0, -2, 0);
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {m.Done(0)}), Still(SEQ_CAMERA, CAMERA_SECONDS, 2, 2), {TEX_STONE},
+                c.out);
+}
+
+// The dais, with the characters' spots: the fourth is the centre.
+SceneModel Stand() {
+    Desc d = Still(SEQ_PLACEMENT, 1, 104, 8);
+    d.nodes[0].flags |= 4 << MODEL_NODE_ACTION_POINT_SHIFT;
+    d.actionPoints = {{LINK_POSITIONS, -45, 10, -8, 0, 0},
+                      {LINK_POSITIONS, 45, 10, -8, 0, 0},
+                      {LINK_POSITIONS, 0, -40, -8, 0, 0},
+                      {LINK_POSITIONS, 0, 0, -8, 0, 0}};
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {Dais()}), d, {TEX_PAVING});
+}
+
+// The night sky, turning once in the sequence; the scene runs it slowly.
+SceneModel SkyDome() {
+    Desc d = Still(SEQ_SKY, SKY_SECONDS, 15000, 15000);
+    for (u32 k = 0; k <= 4; ++k)
+        AddTurn(d.nodes[0].rotation, k * SKY_SECONDS * SECOND / 4, 0, 0, 1, PI / 2 * (float)k);
+    // Unlit: the texture alone, seen from inside.
+    ModelWriteMaterial sky{0x0, 1, 0, 0};
+    sky.stageFlags = 0;
+    return File(GeometryChunk({sky}, {Dome()}), d, {TEX_SKY});
+}
+
+}  // namespace
+
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels() {
+    const std::pair<u32, SceneModel> models[] = {{MODEL_WRITE_SCENE_ENVIRONMENT, Environment()},
+                                                 {MODEL_WRITE_SCENE_BIRDS, Birds()},
+                                                 {MODEL_WRITE_SCENE_CAMERA, Camera()},
+                                                 {MODEL_WRITE_SCENE_STAND, Stand()},
+                                                 {MODEL_WRITE_SCENE_SKY, SkyDome()}};
+    std::vector<std::pair<u32, std::vector<u8>>> out;
+    for (const auto& [fileId, model] : models)
+        out.push_back({fileId, Expanded(model)});
+    return out;
+}
+
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneTextures() {
+    std::vector<std::pair<u32, std::vector<u8>>> out;
+    for (u32 t = 0; t < TEX_COUNT; ++t)
+        out.push_back({MODEL_WRITE_SCENE_TEXTURES + t, ModelWriteTga(TEX, TEXELS[t])});
+    return out;
+}
+
+bool ModelWriteSceneToArchive(HandleRec* archive) {
+    for (const auto& [fileId, bytes] : ModelWriteSceneModels())
+        if (!ModelWriteStream(archive, fileId, MODEL_STREAM_EXPANDED, bytes))
+            return false;
+    for (const auto& [fileId, bytes] : ModelWriteSceneTextures())
+        if (!ModelWriteStream(archive, fileId, 0, bytes))
+            return false;
+    return true;
+}
