@@ -171,3 +171,11 @@ enum : u32 {
 };
 // Material effects laid over the whole model (4: the highlight of a chosen character).
 enum : u32 { MODEL_EFFECT_HIGHLIGHT = 4 };
+
+// --- preload ---
+// Nonzero when the model can be used now; zero while its expanded file is
+// still being read (ask again on a later frame). Plain paths give 1 at once.
+u32 ModelPreload(const wchar* fileName);
+// The per-frame step (from ModelFrameUpdate) and the end (from ModelShutdown).
+void ModelPreloadUpdate();
+void ModelPreloadShutdown();
