@@ -127,7 +127,8 @@ void HullMesh(const Plane* planes, u32 count, Mesh* mesh) {
                 const float di = planes[i].d, dj = planes[j].d, dk = planes[k].d;
                 const Vec3 p = {-(di * jk.x + dj * ki.x + dk * ij.x) / det, -(di * jk.y + dj * ki.y + dk * ij.y) / det,
                                 -(di * jk.z + dj * ki.z + dk * ij.z) / det};
-                bool inside = true;
+                // Far-off corners of huge planes would leave the ordering below undefined.
+                bool inside = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
                 for (u32 m = 0; m < count && inside; ++m)
                     inside = Dot(planes[m].n, p) + planes[m].d <= HULL_EPSILON;
                 bool known = false;
@@ -143,21 +144,30 @@ void HullMesh(const Plane* planes, u32 count, Mesh* mesh) {
         return;
     mesh->vertices.insert(mesh->vertices.end(), corners.begin(), corners.end());
     for (u32 i = 0; i < count; ++i) {
+        // Ordered about the face's centre in double: float sums of the
+        // largest coordinates would overflow.
         std::vector<u16> face;
-        Vec3 centre = {0, 0, 0};
+        double centre[3] = {0, 0, 0};
         for (u32 c = 0; c < corners.size(); ++c)
             if (std::fabs(Dot(planes[i].n, corners[c]) + planes[i].d) <= HULL_EPSILON) {
                 face.push_back((u16)c);
-                centre = {centre.x + corners[c].x, centre.y + corners[c].y, centre.z + corners[c].z};
+                centre[0] += corners[c].x, centre[1] += corners[c].y, centre[2] += corners[c].z;
             }
         if (face.size() < 3)
             continue;
-        const float inv = 1.0f / (float)face.size();
-        centre = {centre.x * inv, centre.y * inv, centre.z * inv};
-        const Vec3 u = Sub(corners[face[0]], centre), w = Cross(planes[i].n, u);
+        for (double& v : centre)
+            v /= (double)face.size();
+        auto offset = [&](u16 c, double out[3]) {
+            out[0] = corners[c].x - centre[0], out[1] = corners[c].y - centre[1], out[2] = corners[c].z - centre[2];
+        };
+        double u[3], w[3];
+        offset(face[0], u);
+        const Vec3& n = planes[i].n;
+        w[0] = n.y * u[2] - n.z * u[1], w[1] = n.z * u[0] - n.x * u[2], w[2] = n.x * u[1] - n.y * u[0];
         auto angle = [&](u16 c) {
-            const Vec3 v = Sub(corners[c], centre);
-            return std::atan2(Dot(v, w), Dot(v, u));
+            double v[3];
+            offset(c, v);
+            return std::atan2(v[0] * w[0] + v[1] * w[1] + v[2] * w[2], v[0] * u[0] + v[1] * u[1] + v[2] * u[2]);
         };
         std::sort(face.begin(), face.end(), [&](u16 a, u16 b) { return angle(a) < angle(b); });
         // Counter-clockwise about the outward normal; the front is clockwise

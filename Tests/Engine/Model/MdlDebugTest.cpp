@@ -292,12 +292,15 @@ TEST_F(MdlDebug, HullsBecomeClosedMeshesWoundAsModelGeosets) {
     for (u32 i = 0; i <= MDL_DEBUG_MAX_HULL_PLANES; ++i)
         tooMany.push_back({0, 0, 1, -(float)i});
     CModel* model = Custom({}, {Box(0, {-10, -10, -40}, {10, 10, 0}), Box(4, {50, 50, -5}, {60, 60, 0}),
-                                {3, tooMany}, Box(1, {-5, 100, -5}, {5, 110, 5})});
+                                {3, tooMany}, Box(1, {-5, 100, -5}, {5, 110, 5}),
+                                // From a broken file: a plane of no direction, corners at the float range's end.
+                                {2, {{NAN, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, -3e38f}, {-1, 0, 0, -3e38f},
+                                     {0, 1, 0, -3e38f}, {0, -1, 0, -3e38f}, {0, 0, 1, -3e38f}, {0, 0, -1, -3e38f}}}});
     Collected got;
     MdlDebugCollect(model, 1, &got.parts);
-    ASSERT_EQ(got.parts.geosets.Count(), 3u);
+    ASSERT_EQ(got.parts.geosets.Count(), 4u);
     const std::vector<u32> colors(got.parts.colors.begin(), got.parts.colors.end());
-    EXPECT_EQ(colors, (std::vector<u32>{0x60CF6060, 0x6000FFFF, 0x6000FF00}));
+    EXPECT_EQ(colors, (std::vector<u32>{0x60CF6060, 0x6000FFFF, 0x6000FF00, 0x600000FF}));
     EXPECT_EQ(CountLines("Model: collision hull 2 of '"), 1u);
 
     // Wound as the model's own geosets are: the picking test meets the far
