@@ -595,12 +595,8 @@ u32 MdlDebugComplexityColor(u32 parts) {
 u32 MdlDebugApplyComplexity(CModel* model) {
     if (!model->m_geom || !model->m_grModel)
         return 0;
-    const MdlGeometryData& g = model->m_geom->m_data;
-    const u32 argb = MdlDebugComplexityColor(MdlGeometryPartCount(&g));
-    for (u32 i = 0; i < g.geosetCount; ++i)
-        GrModelSetSubmodelColor(model->m_grModel, i, &argb);
-    for (u32 c = 0; c < g.clothCount; ++c)
-        GrModelSetSubmodelColor(model->m_grModel, g.geosetCount + g.cloudCount + c, &argb);
+    const u32 argb = MdlDebugComplexityColor(MdlGeometryPartCount(&model->m_geom->m_data));
+    MdlTexColorSurfaces(model, argb);
     model->flagsA |= MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS;
     return argb;
 }

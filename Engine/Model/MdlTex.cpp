@@ -328,11 +328,7 @@ void ApplyEffectColor(CModel* model) {
     const float* v = model->vectors[0];
     const u32 argb = 0xFF000000u | ((u32)(v[0] * 255.0f) & 0xFF) << 16 | ((u32)(v[1] * 255.0f) & 0xFF) << 8 |
                      ((u32)(v[2] * 255.0f) & 0xFF);
-    const MdlGeometryData& data = model->m_geom->m_data;
-    for (u32 g = 0; g < data.geosetCount; ++g)
-        GrModelSetSubmodelColor(model->m_grModel, g, &argb);
-    for (u32 c = 0; c < data.clothCount; ++c)
-        GrModelSetSubmodelColor(model->m_grModel, data.geosetCount + data.cloudCount + c, &argb);
+    MdlTexColorSurfaces(model, argb);
 }
 
 u32 EffectTransformIndex(const CModel* model) {
@@ -388,6 +384,14 @@ HGrMaterial MdlTexErrorMaterial() {
 
 HGrMaterial MdlTexFlatMaterial() {
     return s_materials[M_FLAT];
+}
+
+void MdlTexColorSurfaces(CModel* model, u32 argb) {
+    const MdlGeometryData& data = model->m_geom->m_data;
+    for (u32 g = 0; g < data.geosetCount; ++g)
+        GrModelSetSubmodelColor(model->m_grModel, g, &argb);
+    for (u32 c = 0; c < data.clothCount; ++c)
+        GrModelSetSubmodelColor(model->m_grModel, data.geosetCount + data.cloudCount + c, &argb);
 }
 
 HGrMaterial MdlTexDebugMaterial(u32 which) {

@@ -110,6 +110,8 @@ enum : u32 {
     MDL_TEX_DEBUG_M7,
 };
 HGrMaterial MdlTexDebugMaterial(u32 which);
+// Gives every geoset and cloth submodel of the instance's graphics model one colour.
+void MdlTexColorSurfaces(CModel* model, u32 argb);
 // The creation flags of an instance's flag word A.
 u32 MdlTexCreationFlags(u32 instFlags);
 
