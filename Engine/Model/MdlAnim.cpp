@@ -481,7 +481,7 @@ void MdlAnimFrame(float seconds) {
     MdlImpostorFrame(s_modelTime);
     const i32 step = MdlSecondsToUnits(seconds);
     s_modelTime = AddUnits(s_modelTime, step);
-    MdlPreloadStep();
+    ModelPreloadUpdate();
     s_purgeTime = AddUnits(s_purgeTime, step);
     if (s_purgeTime >= PURGE_UNITS) {
         s_purgeTime = 0;

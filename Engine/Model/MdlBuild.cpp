@@ -158,9 +158,12 @@ void FreeLodGeosets(CModelGeometry* geom) {
     geom->m_lodGeosets = nullptr;
 }
 
+}  // namespace
+
 // Step 4: three geosets per record, shared where a level repeats its predecessor.
-bool MakeLodGeosets(CModel* model) {
-    CModelGeometry* geom = model->m_geom;
+bool MdlBuildLodGeosets(CModelGeometry* geom) {
+    if (geom->m_lodGeosets)
+        return true;
     const MdlGeometryData& g = geom->m_data;
     auto* lods = new HGrGeoset[g.geosetCount + 1][3]();
     bool ok = true;
@@ -175,11 +178,15 @@ bool MakeLodGeosets(CModel* model) {
         ok = lods[i][0] && lods[i][1] && lods[i][2];
     }
     geom->m_lodGeosets = lods;
-    if (!ok) {
+    if (!ok)
         FreeLodGeosets(geom);
-        return Refuse(model, "a geoset was refused by the graphics layer");
-    }
-    return true;
+    return ok;
+}
+
+namespace {
+
+bool MakeLodGeosets(CModel* model) {
+    return MdlBuildLodGeosets(model->m_geom) || Refuse(model, "a geoset was refused by the graphics layer");
 }
 
 // A material index of the file: layered first, then binary.

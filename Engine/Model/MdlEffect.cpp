@@ -575,6 +575,3 @@ void MdlEffectLightFromBone(CModel* model, u32 light, const GrMatrix& frame) {
         GrLightSetPosition(model->lights[light], &v, 1);
     GrTransPop(GR_TRANSFORM_WORLD, 1);
 }
-
-// Filled by the preload work.
-void MdlPreloadStep() {}

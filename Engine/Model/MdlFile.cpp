@@ -320,6 +320,10 @@ void ModelFileLoadSet(u32 count, const wchar* const* fileNames, CModelGeometry**
     }
 }
 
+void MdlFileDisplayName(const wchar* fileName, wchar* out) {
+    DisplayName(fileName, out);
+}
+
 u32 ModelFileCacheHas(u32 kind, const wchar* fileName) {
     return MdlSharedFind(kind, fileName) != nullptr;
 }

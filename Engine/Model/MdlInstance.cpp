@@ -198,6 +198,7 @@ void MdlModelRelease(CModel* model) {
 }
 
 void ModelShutdown() {
+    ModelPreloadShutdown();
     MdlSharedDestroyUnused();
     MdlTexShutdown();
 }

@@ -8,6 +8,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlTex.h"
 #include "Engine/Model/Private/MdlBuild.h"
+#include "Engine/Model/Private/MdlDebug.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ CModelGeometry::~CModelGeometry() {
 void CModelGeometry::Reset() {
     MdlTexFreeGeometry(this);
     MdlBuildFreeGeometry(this);
+    MdlDebugFreeGeometry(this);
     MdlGeometryFree(&m_data);
     MdlNameListFree(&m_textureNames);
     MdlNameListFree(&m_effectMaterialNames);

@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Private/MdlBuild.h"
+#include "Engine/Model/Private/MdlDebug.h"
 #include "Engine/Model/Private/MdlModel.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Engine/Model/Qmet/Qmet.h"
@@ -327,11 +328,7 @@ void ApplyEffectColor(CModel* model) {
     const float* v = model->vectors[0];
     const u32 argb = 0xFF000000u | ((u32)(v[0] * 255.0f) & 0xFF) << 16 | ((u32)(v[1] * 255.0f) & 0xFF) << 8 |
                      ((u32)(v[2] * 255.0f) & 0xFF);
-    const MdlGeometryData& data = model->m_geom->m_data;
-    for (u32 g = 0; g < data.geosetCount; ++g)
-        GrModelSetSubmodelColor(model->m_grModel, g, &argb);
-    for (u32 c = 0; c < data.clothCount; ++c)
-        GrModelSetSubmodelColor(model->m_grModel, data.geosetCount + data.cloudCount + c, &argb);
+    MdlTexColorSurfaces(model, argb);
 }
 
 u32 EffectTransformIndex(const CModel* model) {
@@ -387,6 +384,20 @@ HGrMaterial MdlTexErrorMaterial() {
 
 HGrMaterial MdlTexFlatMaterial() {
     return s_materials[M_FLAT];
+}
+
+void MdlTexColorSurfaces(CModel* model, u32 argb) {
+    const MdlGeometryData& data = model->m_geom->m_data;
+    for (u32 g = 0; g < data.geosetCount; ++g)
+        GrModelSetSubmodelColor(model->m_grModel, g, &argb);
+    for (u32 c = 0; c < data.clothCount; ++c)
+        GrModelSetSubmodelColor(model->m_grModel, data.geosetCount + data.cloudCount + c, &argb);
+}
+
+HGrMaterial MdlTexDebugMaterial(u32 which) {
+    static_assert((u32)MDL_TEX_DEBUG_M0 == (u32)M0 && (u32)MDL_TEX_DEBUG_M7 == (u32)M7, "the debug materials come first, in order");
+    ASSERT(which <= MDL_TEX_DEBUG_M7);
+    return s_materials[which];
 }
 
 HGrTexture MdlTexCreateWhiteTexture(u32 flags) {
@@ -817,6 +828,8 @@ u32 MdlTexSetMaterialMode(CModel* model, u32 mode) {
     if (mode == 2)
         model->flagsA |= MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS;
     MdlBuildApplyMaterials(model);
+    if (mode == 2)
+        MdlDebugApplyComplexity(model);
     return 1;
 }
 
@@ -826,9 +839,8 @@ void MdlTexSetEffectModel(CModel* model, u32 kind) {
         model->m_grEffectModel = nullptr;
         model->flagsA &= ~MODEL_INST_FLAG_EFFECT_MIRRORS;
     }
-    // The effect models of each kind are built by the debug displays, which
-    // come later; until then a kind is only stored and nothing is drawn.
     model->effectModelKind = kind;
+    MdlDebugBuildEffectModel(model);
 }
 
 void MdlTexSetVector(CModel* model, u32 slot, const float value[4]) {

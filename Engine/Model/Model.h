@@ -171,3 +171,23 @@ enum : u32 {
 };
 // Material effects laid over the whole model (4: the highlight of a chosen character).
 enum : u32 { MODEL_EFFECT_HIGHLIGHT = 4 };
+
+// --- preload ---
+// Nonzero when the model can be used now; zero while its expanded file is
+// still being read (ask again on a later frame). Plain paths give 1 at once.
+u32 ModelPreload(const wchar* fileName);
+// The per-frame step (from ModelFrameUpdate) and the end (from ModelShutdown).
+void ModelPreloadUpdate();
+void ModelPreloadShutdown();
+
+// --- cluster models (the zones' ground cover) ---
+// Per file: a duplicate of its one geoset (0 when the file is no cluster
+// model), the index of its texture in textures, and flags (bit 0 geometry
+// flag 0x20, bit 1 geoset flag bits 8-9). textures holds the distinct
+// textures (at most fileNameCount; the rest 0), textureCount how many.
+enum : u32 {
+    MODEL_CLUSTER_FLAG_GEOMETRY = 0x1,
+    MODEL_CLUSTER_FLAG_GEOSET = 0x2,
+};
+void ModelGetClusterInfo(u32 fileNameCount, const wchar* const* fileNames, HGrGeoset* geosets, u32* textureIndices,
+                         HGrTexture* textures, u32* clusterFlags, u32* textureCount);

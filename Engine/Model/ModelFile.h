@@ -481,3 +481,12 @@ enum : u32 {
     QMET_CONST_ANIMATED = 4,  // one of the model's animated constants
 };
 constexpr u32 QMET_CONST_VALUE_BYTES = 16;
+
+// --- the flag byte of a collision point (chunk 4004), as the path data reads it ---
+enum : u32 {
+    MODEL_FLAG_COLLISION_POINT = 0x1,    // a seed point, not a chain vertex
+    MODEL_FLAG_COLLISION_END = 0x2,      // the chain ends here: no segment to the next record
+    MODEL_FLAG_COLLISION_PORTAL = 0x4,   // the segment to the next record is a portal
+    MODEL_FLAG_COLLISION_CLOSED_LEFT = 0x8,    // that portal is closed from its left side
+    MODEL_FLAG_COLLISION_CLOSED_RIGHT = 0x10,  // ... and from its right side
+};

@@ -21,3 +21,6 @@ void MdlBuildFreeGeometry(CModelGeometry* geom);
 // The material index of each submodel, in submodel order (geosets, clouds,
 // cloths, lightning paths, streak types).
 void MdlBuildSubmodelMaterials(const CModel* model, TGrowArray<u32>* out);
+// The geometry's graphics geosets with their detail levels (kept with the
+// geometry); false when the graphics layer refuses one.
+bool MdlBuildLodGeosets(CModelGeometry* geom);

@@ -63,5 +63,3 @@ struct MdlLightState {
     float intensity, nearDist, farDist;
 };
 void MdlEffectLightAt(const u8* record, const MdlLightAnim& anim, i32 time, MdlLightState* out);
-// The model preload's once-a-frame step.
-void MdlPreloadStep();

@@ -98,7 +98,8 @@ public:
     u32* m_binConstTracks = nullptr;           // per animated constant: its track + 1, 0 for none
     u32* m_binTransformSlots = nullptr;        // per texture-transform reference: its slot
     HGrGeoset (*m_lodGeosets)[3] = nullptr;    // per geoset: full, middle and far
-    u32 m_staticTransform = 0;                 // the world transform of what hangs on no node
+    u32 m_staticTransform = 0;                 // the world transform of what hangs on no node    // debug displays: what their effect models are made of, built on first use
+    struct MdlDebugGeometry* m_debug = nullptr;
 };
 
 class CModelSkeleton : public CModelShared {

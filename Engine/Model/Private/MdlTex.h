@@ -98,6 +98,20 @@ enum : u32 {
 HGrTexture MdlTexBuiltinTexture(u32 which);
 HGrMaterial MdlTexErrorMaterial();
 HGrMaterial MdlTexFlatMaterial();
+// The built-in materials of the debug displays: red, green, white, white
+// lines, translucent red, green and blue (null before the first set is built).
+enum : u32 {
+    MDL_TEX_DEBUG_M0,
+    MDL_TEX_DEBUG_M1,
+    MDL_TEX_DEBUG_M2,
+    MDL_TEX_DEBUG_M3,
+    MDL_TEX_DEBUG_M5,
+    MDL_TEX_DEBUG_M6,
+    MDL_TEX_DEBUG_M7,
+};
+HGrMaterial MdlTexDebugMaterial(u32 which);
+// Gives every geoset and cloth submodel of the instance's graphics model one colour.
+void MdlTexColorSurfaces(CModel* model, u32 argb);
 // The creation flags of an instance's flag word A.
 u32 MdlTexCreationFlags(u32 instFlags);
 
