@@ -17,7 +17,7 @@
 
 namespace {
 
-using Desc = ModelWritePackedClothDesc;
+using PackedCloth = ModelWritePackedClothDesc;
 
 // An expanded record read back field by field.
 struct Cloth {
@@ -124,7 +124,7 @@ protected:
         return ok;
     }
     // One cloth, expanded and read back; the section's framing checked.
-    static Cloth ExpandOne(const Desc& desc) {
+    static Cloth ExpandOne(const PackedCloth& desc) {
         std::vector<u8> expanded;
         EXPECT_TRUE(Expand(ModelWritePackedClothSection({desc}), &expanded));
         Cloth c;
@@ -148,8 +148,8 @@ private:
 };
 
 // Two triangles over a unit square, every vertex locked.
-Desc LockedQuad(u8 bendEdges) {
-    Desc d;
+PackedCloth LockedQuad(u8 bendEdges) {
+    PackedCloth d;
     d.vertices = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1, 1, 1};
     d.indices = {0, 1, 2, 2, 1, 3};
     d.lockCount = 4;
@@ -172,7 +172,7 @@ TEST_F(MdlDecompClothTest, EveryVertexLockedIsPlainAndBendEdgesAddTheFarDiagonal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bend);
-        const Desc desc = LockedQuad(c.bend);
+        const PackedCloth desc = LockedQuad(c.bend);
         const Cloth x = ExpandOne(desc);
         EXPECT_EQ(x.flags, (u32)(MODEL_CLOTH_FLAG_OBJECT | MODEL_CLOTH_FLAG_NO_TRANSITIONS));
         EXPECT_EQ(x.m, x.v);
@@ -193,7 +193,7 @@ TEST_F(MdlDecompClothTest, EveryVertexLockedIsPlainAndBendEdgesAddTheFarDiagonal
 }
 
 // Where each original vertex went: vertices are told apart by their bytes.
-std::vector<u32> NewIndexOf(const Desc& desc, const Cloth& x) {
+std::vector<u32> NewIndexOf(const PackedCloth& desc, const Cloth& x) {
     const u32 floats = 3 + 2 * desc.texSets, v = (u32)desc.vertices.size() / floats;
     std::vector<u32> out(v, ~0u);
     for (u32 o = 0; o < v; ++o)
@@ -204,7 +204,7 @@ std::vector<u32> NewIndexOf(const Desc& desc, const Cloth& x) {
 }
 
 TEST_F(MdlDecompClothTest, CapeIsReducedRenumberedAndItsRenderVerticesRebuildOnTheSimulationMesh) {
-    const Desc cape = ModelWritePackedCape();
+    const PackedCloth cape = ModelWritePackedCape();
     const Cloth x = ExpandOne(cape);
     ASSERT_EQ(x.v, 25u);
     ASSERT_EQ(x.k, 5u);
@@ -290,7 +290,7 @@ TEST_F(MdlDecompClothTest, ExpandedSectionsLoadAsTheCharactersCloth) {
 }
 
 TEST_F(MdlDecompClothTest, SoftWeightsAndLockValuesFollowTheNewVertexOrder) {
-    Desc d = ModelWritePackedCape();
+    PackedCloth d = ModelWritePackedCape();
     d.flags |= MODEL_CLOTH_FLAG_SOFT_LOCKS;
     d.lockValues.clear();
     for (u32 i = 0; i < 25; ++i)
@@ -336,8 +336,8 @@ TEST_F(MdlDecompClothTest, ValidateNeedsEveryEdgeReachableFromALockedVertex) {
 
 TEST_F(MdlDecompClothTest, SimulationMeshWithAnIslandFallsBackToThePlainForm) {
     // The cape, and apart from it a second grid that no locked vertex holds.
-    Desc d = ModelWritePackedCape();
-    const Desc island = ModelWritePackedClothGrid(5, 5, 20.0f, -63.0f, 3.5f, 8.25f, -5.0f);
+    PackedCloth d = ModelWritePackedCape();
+    const PackedCloth island = ModelWritePackedClothGrid(5, 5, 20.0f, -63.0f, 3.5f, 8.25f, -5.0f);
     const u16 base = 25;
     d.vertices.insert(d.vertices.end(), island.vertices.begin(), island.vertices.end());
     for (u16 i : island.indices)
@@ -353,7 +353,7 @@ TEST_F(MdlDecompClothTest, SimulationMeshWithAnIslandFallsBackToThePlainForm) {
 }
 
 TEST_F(MdlDecompClothTest, BrokenRecordsAreRefusedWithALogLine) {
-    using DescEdit = void (*)(Desc*);
+    using DescEdit = void (*)(PackedCloth*);
     using ByteEdit = void (*)(std::vector<u8>*);
     const struct {
         const char* name;
@@ -361,30 +361,30 @@ TEST_F(MdlDecompClothTest, BrokenRecordsAreRefusedWithALogLine) {
         ByteEdit bytes;
         const char* line;
     } cases[] = {
-        {"index past the vertices", [](Desc* d) { d->indices[4] = 25; }, nullptr, "past the vertices"},
+        {"index past the vertices", [](PackedCloth* d) { d->indices[4] = 25; }, nullptr, "past the vertices"},
         {"no locked vertex",
-         [](Desc* d) {
+         [](PackedCloth* d) {
              d->lockCount = 0;
              d->lockValues.clear();
          },
          nullptr, "no locked vertex"},
         {"more locked than vertices",
-         [](Desc* d) {
+         [](PackedCloth* d) {
              d->lockCount = 26;
              d->lockValues.resize(26);
          },
          nullptr, "more locked vertices"},
-        {"indices not in threes", [](Desc* d) { d->indices.pop_back(); }, nullptr, "multiple of 3"},
-        {"zero rest length", [](Desc* d) { std::copy_n(&d->vertices[5 * 6], 3, &d->vertices[5 * 7]); }, nullptr,
+        {"indices not in threes", [](PackedCloth* d) { d->indices.pop_back(); }, nullptr, "multiple of 3"},
+        {"zero rest length", [](PackedCloth* d) { std::copy_n(&d->vertices[5 * 6], 3, &d->vertices[5 * 7]); }, nullptr,
          "rest length"},
         {"weight on a locked vertex",
-         [](Desc* d) {
+         [](PackedCloth* d) {
              d->flags |= MODEL_CLOTH_FLAG_SOFT_LOCKS;
              d->lockValues.assign(25, 0.0f);
              d->weights = {{2, 10}};
          },
          nullptr, "weight names a locked vertex"},
-        {"vertex on no triangle", [](Desc* d) { d->vertices.insert(d->vertices.end(), {9, 9, 9, 0, 0}); }, nullptr,
+        {"vertex on no triangle", [](PackedCloth* d) { d->vertices.insert(d->vertices.end(), {9, 9, 9, 0, 0}); }, nullptr,
          "neither locked nor used"},
         {"record cut short", nullptr, [](std::vector<u8>* s) { s->pop_back(); }, "do not fit"},
         {"bytes after the record", nullptr, [](std::vector<u8>* s) { s->push_back(0); },
@@ -394,7 +394,7 @@ TEST_F(MdlDecompClothTest, BrokenRecordsAreRefusedWithALogLine) {
         SCOPED_TRACE(c.name);
         Lines().clear();
         LogThrottleFlush();
-        Desc d = ModelWritePackedCape();
+        PackedCloth d = ModelWritePackedCape();
         if (c.desc)
             c.desc(&d);
         std::vector<u8> section = ModelWritePackedClothSection({d});
