@@ -36,21 +36,10 @@ struct SkeletonSkim {
     const u8* sequences = nullptr;
 };
 
-struct Cursor {
-    const u8* at;
-    const u8* end;
-    const u8* Take(u64 bytes) {
-        if (bytes > (u64)(end - at))
-            return nullptr;
-        const u8* p = at;
-        at += bytes;
-        return p;
-    }
-};
 
 // count records of a fixed header, each followed by (key count) x keyBytes;
 // the key count sits at keyCountAt of the header.
-bool SkimTracks(Cursor* c, u32 count, u32 headerBytes, u32 keyCountAt, u32 keyBytes) {
+bool SkimTracks(MdlCursor* c, u32 count, u32 headerBytes, u32 keyCountAt, u32 keyBytes) {
     for (u32 i = 0; i < count; ++i) {
         const u8* h = c->Take(headerBytes);
         if (!h || !c->Take((u64)MdlLe32(h + keyCountAt) * keyBytes))
@@ -63,7 +52,7 @@ bool SkimTracks(Cursor* c, u32 count, u32 headerBytes, u32 keyCountAt, u32 keyBy
 // chunk ending exactly after the last one, every sequence's marker range
 // inside the marker table.
 bool SkimSkeleton(const u8* chunk, u64 bytes, SkeletonSkim* out) {
-    Cursor c{chunk, chunk + bytes};
+    MdlCursor c{chunk, chunk + bytes};
     const u8* h = c.Take(MODEL_SKEL_HEADER_BYTES);
     if (!h)
         return false;

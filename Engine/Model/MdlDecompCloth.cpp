@@ -46,19 +46,6 @@ bool Refuse(u32 record, const char* why) {
     return false;
 }
 
-// Bounds-checked reads over the packed records.
-struct Cursor {
-    const u8* at;
-    const u8* end;
-    const u8* Take(u64 bytes) {
-        if (bytes > (u64)(end - at))
-            return nullptr;
-        const u8* p = at;
-        at += bytes;
-        return p;
-    }
-};
-
 // Little-endian appends to the expanded section.
 struct Out {
     TGrowArray<u8>* bytes;
@@ -116,7 +103,7 @@ struct Expanded {
     bool plain = true;
 };
 
-bool ReadPacked(Cursor* c, u32 record, Packed* p) {
+bool ReadPacked(MdlCursor* c, u32 record, Packed* p) {
     const u8* h = c->Take(PACKED_HEADER_BYTES);
     if (!h)
         return Refuse(record, "the header does not fit");
@@ -374,7 +361,9 @@ bool Expand(u32 record, const Packed& p, Expanded* x) {
 void Write(const Packed& p, const Expanded& x, Out* o) {
     const u8* h = p.header;
     o->Raw(h + PACKED_GROUPS, 12);  // groups, node refs, material
-    o->U8(p.flags | (x.plain ? (u32)MODEL_CLOTH_FLAG_NO_TRANSITIONS : 0u));
+    // The packed flag 0x2 means nothing: only the decoder knows whether there are transitions.
+    const u32 flags = p.flags & ~(u32)MODEL_CLOTH_FLAG_NO_TRANSITIONS;
+    o->U8(flags | (x.plain ? (u32)MODEL_CLOTH_FLAG_NO_TRANSITIONS : 0u));
     o->Raw(h + PACKED_MASS, 4);
     o->Raw(h + PACKED_RIGIDNESS, 3);  // rigidness, bend edges, texture sets
     o->U16(p.v);
@@ -423,7 +412,7 @@ bool MdlDecompCloth(u32 clothCount, const u8* records, u64 recordBytes, TGrowArr
     const u32 start = out->Count();
     o.U32(0);
     o.U32(clothCount);
-    Cursor c{records, records + recordBytes};
+    MdlCursor c{records, records + recordBytes};
     for (u32 i = 0; i < clothCount; ++i) {
         Packed p{};
         Expanded x;

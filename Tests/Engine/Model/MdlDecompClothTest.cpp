@@ -13,7 +13,7 @@
 #include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlDecomp.h"
 #include "Engine/Model/Private/MdlGeometryData.h"
-#include "Tools/ModelWrite/ModelWrite.h"
+#include "MdlFileFixture.h"
 
 namespace {
 
@@ -96,24 +96,11 @@ Cloth ReadRecord(const u8* record, size_t* bytes) {
     return c;
 }
 
-class MdlDecompClothTest : public ::testing::Test {
+class MdlDecompClothTest : public MdlFileFixture {
 protected:
     void SetUp() override {
-        Lines().clear();
+        MdlFileFixture::SetUp();
         LogThrottleFlush();
-        LogAddHandler(&Capture);
-    }
-    void TearDown() override { LogRemoveHandler(&Capture); }
-
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static size_t CountLines(const std::string& text) {
-        size_t n = 0;
-        for (const std::string& line : Lines())
-            n += line.find(text) != std::string::npos;
-        return n;
     }
 
     // The expanded section of a packed one; false when the decoder refused it.
@@ -138,13 +125,6 @@ protected:
         return c;
     }
 
-private:
-    static void Capture(int, const wchar* text) {
-        std::string line;
-        for (; *text; ++text)
-            line.push_back(*text < 0x80 ? (char)*text : '?');
-        Lines().push_back(line);
-    }
 };
 
 // Two triangles over a unit square, every vertex locked.
@@ -291,12 +271,14 @@ TEST_F(MdlDecompClothTest, ExpandedSectionsLoadAsTheCharactersCloth) {
 
 TEST_F(MdlDecompClothTest, SoftWeightsAndLockValuesFollowTheNewVertexOrder) {
     PackedCloth d = ModelWritePackedCape();
-    d.flags |= MODEL_CLOTH_FLAG_SOFT_LOCKS;
+    // A packed 0x2 is the decoder's to set: this cloth has transitions all the same.
+    d.flags |= MODEL_CLOTH_FLAG_SOFT_LOCKS | MODEL_CLOTH_FLAG_NO_TRANSITIONS;
     d.lockValues.clear();
     for (u32 i = 0; i < 25; ++i)
         d.lockValues.push_back((float)i);  // a value per vertex, telling them apart
     d.weights = {{24, 255}, {7, 51}, {12, 0}};
     const Cloth x = ExpandOne(d);
+    EXPECT_EQ(x.flags, (u32)(MODEL_CLOTH_FLAG_OBJECT | MODEL_CLOTH_FLAG_SOFT_LOCKS));
     ASSERT_EQ(x.soft, 20u);
     const std::vector<u32> newOf = NewIndexOf(d, x);
     for (u32 o = 0; o < 25; ++o)
