@@ -352,4 +352,43 @@ TEST_F(MdlBloatTest, PathsAreReadFromTheListingFilesFolderAndNamedFromTheModels)
     EXPECT_EQ(CountLines("is neither an archive file nor a relative path"), 1u);  // the absolute one
 }
 
+// The merged tables in the model's skeleton and the names as 4008: the
+// loader takes the animation file as the skeleton behind index 1.
+TEST_F(MdlBloatTest, TheMergedModelLoadsWithItsAnimationFile) {
+    PutAnim(ANIM_A, AnimWith({Sequence(25, 100000, 0, 2)}, {{120000, 5}, {130000, 6}}));
+    MdlBloatMergeResult r;
+    MergeListed({IdName(ANIM_A)}, &r);
+    ASSERT_TRUE(r.merged);
+    SkelDesc model = Model();
+    model.sequences.clear();
+    for (const Seq& q : Sequences(r))
+        model.sequences.push_back({(u8)q.skeleton, q.id, q.start, q.end, (u8)q.firstMarker, (u8)q.endMarker, 0, 0.0f});
+    model.markers.clear();
+    for (u32 m = 0; m < r.markerCount; ++m)
+        model.markers.push_back({r.markerTimes[m], r.markerKeys[m]});
+    const ModelWriteKind kind = ModelWriteKind::Character;
+    const std::vector<u8> file =
+        ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
+                                         {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(model)},
+                                         {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
+                                         {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))},
+                                         {MODEL_CHUNK_ANIM_FILES, ModelWriteStringList(Names(r))}});
+    PutStream(MODEL_ID, MODEL_STREAM_EXPANDED, file);
+
+    CModelSkeleton* skeleton = nullptr;
+    ModelFileLoad(IdName(MODEL_ID).c_str(), nullptr, &skeleton, nullptr);
+    ASSERT_TRUE(skeleton);
+    EXPECT_EQ(CountLines("Model:"), 0u);
+    ASSERT_EQ(skeleton->m_lineageCount, 1u);
+    const MdlSkeletonData& d = skeleton->m_data;
+    ASSERT_EQ(d.seqCount, 4u);
+    const MdlSequence& lent = d.sequences[2];
+    EXPECT_EQ(lent.id, 25u);
+    EXPECT_EQ(lent.skeletonIndex, 1u);
+    ASSERT_EQ(lent.markerCount, 2u);
+    EXPECT_FLOAT_EQ(lent.markers[1].time, 1.3f);
+    EXPECT_EQ(d.sequences[3].markerCount, 2u);  // the wave's own, after the lent ones
+    EXPECT_EQ(d.sequences[3].markers, d.markers + 2);
+}
+
 }  // namespace
