@@ -78,7 +78,8 @@ public:  // the case tables' functions put files through these
         MdlBloatMerge(fileName.c_str(), riff, skeleton.data(), skeleton.size(), out);
         HandleClose(riff);
     }
-    void MergeListed(const std::vector<std::u16string>& list, MdlBloatMergeResult* out, const SkelDesc& model = Model()) {
+    void MergeListed(const std::vector<std::u16string>& list, MdlBloatMergeResult* out,
+                     const SkelDesc& model = Model()) {
         Merge(IdName(MODEL_ID), model, ModelWriteAnimList(list), out);
     }
 
@@ -367,12 +368,12 @@ TEST_F(MdlBloatTest, TheMergedModelLoadsWithItsAnimationFile) {
     for (u32 m = 0; m < r.markerCount; ++m)
         model.markers.push_back({r.markerTimes[m], r.markerKeys[m]});
     const ModelWriteKind kind = ModelWriteKind::Character;
-    const std::vector<u8> file =
-        ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
-                                         {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(model)},
-                                         {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
-                                         {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))},
-                                         {MODEL_CHUNK_ANIM_FILES, ModelWriteStringList(Names(r))}});
+    const std::vector<u8> file = ModelWriteRiff(
+        MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
+                          {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(model)},
+                          {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(ModelWriteTextureNames(kind))},
+                          {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))},
+                          {MODEL_CHUNK_ANIM_FILES, ModelWriteStringList(Names(r))}});
     PutStream(MODEL_ID, MODEL_STREAM_EXPANDED, file);
 
     CModelSkeleton* skeleton = nullptr;

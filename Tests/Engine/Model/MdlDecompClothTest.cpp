@@ -242,7 +242,8 @@ TEST_F(MdlDecompClothTest, CapeIsReducedRenumberedAndItsRenderVerticesRebuildOnT
 // The character's geometry chunk with its cloth section replaced.
 std::vector<u8> CharacterWithCloth(const std::vector<u8>& section) {
     // The cloth section follows the header, the light and three one-stage materials.
-    constexpr size_t AT = MODEL_GEOM_HEADER_BYTES + MODEL_GEOM_LIGHT_BYTES + 3 * (MODEL_GEOM_MTL_BYTES + 2 + 1 + 4 + 1 + 1);
+    constexpr size_t AT =
+        MODEL_GEOM_HEADER_BYTES + MODEL_GEOM_LIGHT_BYTES + 3 * (MODEL_GEOM_MTL_BYTES + 2 + 1 + 4 + 1 + 1);
     std::vector<u8> chunk = ModelWriteGeometry(ModelWriteKind::Character);
     const size_t old = 8 + MdlLe32(chunk.data() + AT);
     chunk.erase(chunk.begin() + AT, chunk.begin() + AT + old);
@@ -366,7 +367,8 @@ TEST_F(MdlDecompClothTest, BrokenRecordsAreRefusedWithALogLine) {
              d->weights = {{2, 10}};
          },
          nullptr, "weight names a locked vertex"},
-        {"vertex on no triangle", [](PackedCloth* d) { d->vertices.insert(d->vertices.end(), {9, 9, 9, 0, 0}); }, nullptr,
+        {"vertex on no triangle",
+         [](PackedCloth* d) { d->vertices.insert(d->vertices.end(), {9, 9, 9, 0, 0}); }, nullptr,
          "neither locked nor used"},
         {"record cut short", nullptr, [](std::vector<u8>* s) { s->pop_back(); }, "do not fit"},
         {"bytes after the record", nullptr, [](std::vector<u8>* s) { s->push_back(0); },
