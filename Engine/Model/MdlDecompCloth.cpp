@@ -23,6 +23,9 @@ constexpr float WELD_DISTANCE = 0.1f;
 constexpr float REDUCE_WEIGHT = 100.0f;
 constexpr float MIN_REST_LENGTH = 0.001f;
 constexpr u32 NO_VERTEX = 0xFFFFFFFFu;
+// The expansion's caps on what a packed file may ask for.
+constexpr u32 MAX_TEX_SETS = 8;
+constexpr u32 MAX_VERTEX_GROUPS = 256;
 
 // Packed record header offsets.
 enum : u32 {
@@ -119,6 +122,8 @@ bool ReadPacked(MdlCursor* c, u32 record, Packed* p) {
     p->spheres = h[PACKED_SPHERES];
     p->weightCount = MdlLe16(h + PACKED_WEIGHTS);
     p->lockValueCount = (p->flags & MODEL_CLOTH_FLAG_SOFT_LOCKS) ? p->v : p->k;
+    if (p->texSets > MAX_TEX_SETS || p->groups > MAX_VERTEX_GROUPS)
+        return Refuse(record, "more than 8 texture sets or 256 vertex groups");
     p->groupData = c->Take(4ull * p->groups + 4ull * p->nodeRefs);
     p->lockValues = p->groupData ? c->Take(4ull * p->lockValueCount) : nullptr;
     p->vertices = p->lockValues ? c->Take((u64)p->v * p->VertexBytes()) : nullptr;

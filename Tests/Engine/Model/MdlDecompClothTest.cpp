@@ -370,6 +370,19 @@ TEST_F(MdlDecompClothTest, BrokenRecordsAreRefusedWithALogLine) {
         {"vertex on no triangle",
          [](PackedCloth* d) { d->vertices.insert(d->vertices.end(), {9, 9, 9, 0, 0}); }, nullptr,
          "neither locked nor used"},
+        {"9 texture sets",
+         [](PackedCloth* d) {
+             *d = ModelWritePackedClothGrid(2, 2, 0, 0, 1, 1, 0);
+             d->texSets = 9;
+             d->vertices.resize(4 * (3 + 2 * 9));
+         },
+         nullptr, "more than 8 texture sets"},
+        {"257 vertex groups",
+         [](PackedCloth* d) {
+             d->groupNodeCounts.assign(257, 1);
+             d->nodes.assign(257, 0);
+         },
+         nullptr, "256 vertex groups"},
         {"record cut short", nullptr, [](std::vector<u8>* s) { s->pop_back(); }, "do not fit"},
         {"bytes after the record", nullptr, [](std::vector<u8>* s) { s->push_back(0); },
          "after the last cloth record"},
