@@ -27,20 +27,7 @@ constexpr u32 MAX_ACTION_POINTS = 65535;
 constexpr u32 NO_NODE = 0xFFFFFFFF;
 
 
-// A bounds-checked read position.
-struct Cursor {
-    const u8* at;
-    const u8* end;
-    u64 Left() const { return (u64)(end - at); }
-    // The next bytes, or null when they do not fit.
-    const u8* Take(u64 bytes) {
-        if (bytes > Left())
-            return nullptr;
-        const u8* old = at;
-        at += bytes;
-        return old;
-    }
-};
+using Cursor = MdlCursor;
 
 u32 Fail(u32 code, const char* what) {
     LogMsgA(LOG_DEBUG, "Model geometry: %s (%u)", what, code);

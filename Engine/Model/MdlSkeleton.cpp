@@ -44,19 +44,7 @@ void GetVec3(const u8* p, float* out) {
         out[i] = MdlLeFloat(p + 4 * i);
 }
 
-struct Cursor {
-    const u8* at;
-    const u8* end;
-
-    // The bytes' start, or null when they do not fit.
-    const u8* Take(u64 bytes) {
-        if (bytes > (u64)(end - at))
-            return nullptr;
-        const u8* p = at;
-        at += bytes;
-        return p;
-    }
-};
+using Cursor = MdlCursor;
 
 // Key storage of a block behind its records. The measuring pass has no
 // memory and only counts the bytes the filling pass will use.

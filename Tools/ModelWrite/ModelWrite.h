@@ -275,3 +275,46 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels();
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneTextures();
 // The models as their expanded streams and the textures as plain files of an open archive.
 bool ModelWriteSceneToArchive(HandleRec* archive);
+
+// --- packed cloth (section 0x20 of the packed geometry chunk) and packed animation lists ---
+// A packed cloth record as fields. Vertices 0 to lockCount - 1 are locked.
+struct ModelWritePackedClothDesc {
+    struct Sphere {
+        u32 node, reserved;
+        float a[3], b[3];
+        float radius;
+    };
+    struct Weight {
+        u16 vertex;
+        u8 weight;
+    };
+    u32 material = 1;
+    u8 flags = 0x1;  // MODEL_CLOTH_FLAG_*: 0x1 drawn on both sides, 0x40 soft locks
+    float mass = 1.0f;
+    u8 rigidness = 8;
+    u8 bendEdges = 1;
+    u8 texSets = 1;
+    u16 lockCount = 0;
+    std::vector<u32> groupNodeCounts = {1};
+    std::vector<u32> nodes = {MODEL_WRITE_NODE_SPINE};
+    std::vector<float> lockValues;  // lockCount, or one a vertex with flag 0x40
+    std::vector<float> vertices;    // a position, then texSets u, v pairs, each
+    std::vector<u16> indices;
+    std::vector<Sphere> spheres;
+    std::vector<Weight> weights;
+};
+// The character's cape as packed: a 5 x 5 grid behind the back, its top row
+// locked to the spine, fine enough that the expansion reduces it.
+ModelWritePackedClothDesc ModelWritePackedCape();
+// A cols x rows grid of vertices in the plane y, from (x0, z0) in steps of
+// dx and dz, two triangles a cell, texture coordinates across it; its first
+// row locked.
+ModelWritePackedClothDesc ModelWritePackedClothGrid(u32 cols, u32 rows, float x0, float z0, float dx, float dz,
+                                                    float y);
+std::vector<u8> ModelWritePackedClothRecord(const ModelWritePackedClothDesc& cloth);
+// The whole packed section: {u32 byte size of the records, u32 count} and the records.
+std::vector<u8> ModelWritePackedClothSection(const std::vector<ModelWritePackedClothDesc>& cloths);
+// The section of a kind: the character's cape; empty for a kind without cloth.
+std::vector<u8> ModelWritePackedClothSection(ModelWriteKind kind);
+// A packed model file (RIFF type 2) holding only chunk 3005: {version, count, names}.
+std::vector<u8> ModelWriteAnimList(const std::vector<std::u16string>& names, u32 version = 1);

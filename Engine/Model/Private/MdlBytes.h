@@ -18,3 +18,20 @@ inline float MdlLeFloat(const u8* p) {
 inline Vec3 MdlLeVec3(const u8* p) {
     return {MdlLeFloat(p), MdlLeFloat(p + 4), MdlLeFloat(p + 8)};
 }
+
+// A read position over records of outside bytes: every take is checked
+// against the end first.
+struct MdlCursor {
+    const u8* at;
+    const u8* end;
+
+    u64 Left() const { return (u64)(end - at); }
+    // The bytes' start, or null when they do not fit.
+    const u8* Take(u64 bytes) {
+        if (bytes > Left())
+            return nullptr;
+        const u8* p = at;
+        at += bytes;
+        return p;
+    }
+};

@@ -42,6 +42,10 @@ struct MdlBloatMergeResult {
     // Chunk 4008's names, in skeleton index order, each with its terminator.
     u32 nameCount = 0;
     TGrowArray<wchar> names;
+    // True when the merged tables cannot be written (a 256th animation file,
+    // a sequence id 0, more than 255 markers): the skeleton chunk fails, and
+    // everything above is empty.
+    bool failed = false;
 };
 // Merges the animation files that chunk 3005 of packedRiff lists (and, in
 // turn, the lists of those files) into the model's sequence and marker
