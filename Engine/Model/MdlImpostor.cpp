@@ -416,6 +416,10 @@ u32 MdlImpostorUpdate(u32 id, const Vec3* camera, float switchDistSq, i32 now, u
     *considered = 1;
     if (target.status == IMP_STATUS_NOT_AVAILABLE && !room)
         return 0;
+    // A near model that has faded back in shows no quad: no picture is
+    // made for it.
+    if (near && rec->fade == 0)
+        return 0;
     if (!rec->grImpostor)
         CreateQuad(rec);
     if (target.status == IMP_STATUS_NOT_AVAILABLE && MdlImpostorAllocRegion(set, angle))

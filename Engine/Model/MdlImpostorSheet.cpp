@@ -138,9 +138,13 @@ void DrawModels(CModel* model) {
         return;
     GrModelAttachViewStateArray(s_modelArray.Count(), s_modelArray.Ptr());
     GrDeviceRenderModels(nullptr, s_modelArray.Count(), s_modelArray.Ptr(), 0);
+    // Drawn now: the models may change (an effect) or go (the instance) after.
+    GrDeviceFlush(nullptr);
 }
 
 void DrawIntoRegion(const ImpostorTargetSet* set, const ImpostorTarget& target, CModel* model) {
+    // What the scene queued so far goes to its own target.
+    GrDeviceFlush(nullptr);
     GrDeviceSetRenderTarget(nullptr, target.renderTarget, 1, nullptr);
     GrDevicePushFog(nullptr);
     const u32 noColour = 0;
