@@ -381,7 +381,11 @@ void ShowPicture(ImpostorRec* rec, const ImpostorTarget& target) {
     GrTransScaleTranslate(GR_TRANSFORM_TEXTURE, scale, offset);
     GrModelSetTexTransform(rec->grImpostor, 0);
     GrTransPop(GR_TRANSFORM_TEXTURE, 1);
-    MdlImpostorSetQuadRegion(rec->grImpostor, scale, offset);
+    // The GLES back end keeps render targets the right way up: its material
+    // maps the quad straight onto the region.
+    const float regionScale[3] = {u1 - u0, v1 - v0, 1};
+    const float regionOffset[3] = {u0, v0, 0};
+    MdlImpostorSetQuadRegion(rec->grImpostor, regionScale, regionOffset);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ protected:
             ModelWriteSkeletonDesc desc = ModelWriteSkeletonDescOf(ModelWriteKind::Character);
             desc.flags |= 0x2;
             desc.impostorDistance = 3000;
-            desc.cylinders = {{0, 50, -100, 0}, {1, 50, -100, 0}, {2, 50, -100, 0}};
+            desc.cylinders = {{0, 50, 100, 0}, {1, 50, 100, 0}, {2, 50, 100, 0}};
             PutPlain(name, MdlFileWithSkeleton(ModelWriteKind::Character, desc));
         }
         return name.c_str();
