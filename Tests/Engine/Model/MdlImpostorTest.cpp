@@ -131,6 +131,37 @@ TEST_F(MdlImpostor, SheetsNeedRenderTargets) {
     EXPECT_EQ(MdlImpostorGetFade(Id(model)), 0);
 }
 
+// A device reset loses what render targets held: the pictures are drawn
+// again; a device without render targets loses them all, and gets its
+// sheets back once it has render targets again.
+TEST_F(MdlImpostor, DeviceResetsRedrawOrDropThePictures) {
+    HModel model = Create(kCharacter);
+    const i32 now = kBase + 10;  // within the half second: the render counter runs on
+    ASSERT_EQ(ViewFrom(model, 0, now), 1u);
+    EXPECT_EQ(MdlImpostorPerfCount(IMP_COUNTER_RENDERED), 1u);
+    MdlImpostorFrameUpdate(now);
+    EXPECT_EQ(MdlImpostorPerfCount(IMP_COUNTER_RENDERED), 1u);
+    GrDeviceReset(m_device);
+    MdlImpostorFrameUpdate(now);
+    EXPECT_EQ(MdlImpostorPerfCount(IMP_COUNTER_RENDERED), 2u);
+    EXPECT_EQ(SetOf(model)->targets[0].status, IMP_STATUS_HELD);
+
+    SetCaps(MDL_IMPOSTOR_CAPS_PIXEL_SHADER);
+    GrDeviceReset(m_device);
+    MdlImpostorFrameUpdate(now);
+    EXPECT_FALSE(MdlImpostorIsEnabled());
+    EXPECT_EQ(MdlImpostorPerfCount(IMP_COUNTER_TARGETS), 0u);
+    EXPECT_EQ(SetOf(model)->targets[0].status, IMP_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(MdlImpostorGetModel(Id(model)), nullptr);
+
+    SetCaps(MDL_IMPOSTOR_CAPS_RENDER_TARGET);
+    GrDeviceReset(m_device);
+    MdlImpostorFrameUpdate(now);
+    EXPECT_TRUE(MdlImpostorIsEnabled());
+    EXPECT_EQ(MdlImpostorFreeSheetCount(), MDL_IMPOSTOR_SHEETS);
+    EXPECT_EQ(ViewFrom(model, 0, now), 1u);
+}
+
 // A viewer who walks away: the fade climbs by the elapsed units to 1.5 s
 // and the quad takes over; with flags 0x2 it holds; walking back it falls.
 TEST_F(MdlImpostor, FadeFollowsTheViewerAcrossTheSwitchDistance) {
