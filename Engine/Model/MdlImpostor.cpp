@@ -45,6 +45,22 @@ void Normalize2(float* x, float* y) {
     *y *= r;
 }
 
+// A record from the free list, back in its table under its old index, or a
+// new one appended; records are reused, never freed.
+template <class T>
+T* TakeRecord(TGrowArray<T*>* freeList, TGrowArray<T*>* table, u32 T::*index) {
+    if (const u32 count = freeList->Count()) {
+        T* record = (*freeList)[count - 1];
+        freeList->SetCount(count - 1);
+        (*table)[record->*index] = record;
+        return record;
+    }
+    T* record = new T;
+    record->*index = table->Count();
+    table->Add(record);
+    return record;
+}
+
 ImpostorRec* Rec(u32 id) {
     ImpostorSystem& sys = MdlImpostorSystem();
     ASSERTMSG(id, "impostorId");
@@ -83,17 +99,8 @@ u32 AcquireSet(CModelGeometry* geom, CModelSkeleton* skel, const Vec3* position,
         ++existing->count;
         return existing->id;
     }
-    ImpostorTargetSet* set;
-    u32 id;
-    if (sys.m_freeSets.Count()) {
-        set = sys.m_freeSets[sys.m_freeSets.Count() - 1];
-        sys.m_freeSets.SetCount(sys.m_freeSets.Count() - 1);
-        id = set->id;
-    } else {
-        set = new ImpostorTargetSet;
-        id = sys.m_targetSetRef.Count();
-        sys.m_targetSetRef.Add(set);
-    }
+    ImpostorTargetSet* set = TakeRecord(&sys.m_freeSets, &sys.m_targetSetRef, &ImpostorTargetSet::id);
+    const u32 id = set->id;
     *set = {};
     set->key = key;
     set->count = 1;
@@ -278,18 +285,8 @@ void MdlImpostorFrustum(float radius, float top, float bottom, float impostorDis
 u32 MdlImpostorCreate(CModelGeometry* geom, CModelSkeleton* skel, const Vec3* position, float forwardX,
                       float forwardY, float, const Vec3* up, u32 numAngles, u32 renderFlag) {
     ImpostorSystem& sys = MdlImpostorSystem();
-    ImpostorRec* rec;
-    u32 newIndex;
-    if (sys.m_freeRecs.Count()) {
-        rec = sys.m_freeRecs[sys.m_freeRecs.Count() - 1];
-        sys.m_freeRecs.SetCount(sys.m_freeRecs.Count() - 1);
-        newIndex = rec->index;
-        sys.m_impostors[newIndex] = rec;
-    } else {
-        rec = new ImpostorRec;
-        newIndex = sys.m_impostors.Count();
-        sys.m_impostors.Add(rec);
-    }
+    ImpostorRec* rec = TakeRecord(&sys.m_freeRecs, &sys.m_impostors, &ImpostorRec::index);
+    const u32 newIndex = rec->index;
     ASSERTMSG(newIndex, "newIndex");
     *rec = {};
     rec->index = newIndex;

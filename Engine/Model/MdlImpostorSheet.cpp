@@ -80,27 +80,26 @@ void CountSheets() {
     sys.m_fullSheetCount = sys.fullSheets.Count();
 }
 
-// Full sheets with room again go back to the free list.
-void FreeSheetsWithRoom() {
-    ImpostorSystem& sys = MdlImpostorSystem();
-    for (u32 i = 0; i < sys.fullSheets.Count();) {
-        if (!GrTextureSheetIsFull(sys.fullSheets[i]))
-            MoveSheet(&sys.fullSheets, i, &sys.freeSheets);
+// Moves the sheets of one list whose fill is full to the other, in order.
+void MoveSheets(TGrowArray<HGrTextureSheet>* from, TGrowArray<HGrTextureSheet>* to, bool full) {
+    for (u32 i = 0; i < from->Count();) {
+        if ((GrTextureSheetIsFull((*from)[i]) != 0) == full)
+            MoveSheet(from, i, to);
         else
             ++i;
     }
     CountSheets();
 }
 
+// Full sheets with room again go back to the free list.
+void FreeSheetsWithRoom() {
+    ImpostorSystem& sys = MdlImpostorSystem();
+    MoveSheets(&sys.fullSheets, &sys.freeSheets, false);
+}
+
 void FullSheetsAway() {
     ImpostorSystem& sys = MdlImpostorSystem();
-    for (u32 i = 0; i < sys.freeSheets.Count();) {
-        if (GrTextureSheetIsFull(sys.freeSheets[i]))
-            MoveSheet(&sys.freeSheets, i, &sys.fullSheets);
-        else
-            ++i;
-    }
-    CountSheets();
+    MoveSheets(&sys.freeSheets, &sys.fullSheets, true);
 }
 
 // Every picture, quad and sheet goes; the sets and records stay with their

@@ -58,6 +58,17 @@ void SetupInstance(CModel* model, const Vec3* position, u32 flags, const HGrText
     MdlBuild(model);
 }
 
+CModel* CreateOnRecords(CModelGeometry* geometry, CModelSkeleton* skeleton, const Vec3* position, u32 flags,
+                        const HGrTexture* textures) {
+    MdlSharedAddRef(geometry);
+    MdlSharedAddRef(skeleton);
+    CModel* model = new CModel;
+    model->m_geom = geometry;
+    model->m_skel = skeleton;
+    SetupInstance(model, position, flags, textures);
+    return model;
+}
+
 void ModelHandleCheck(const wchar* fileName, const Vec3* position) {
     ASSERTMSG(fileName, "fileName");
     ASSERT(position);
@@ -76,25 +87,13 @@ CModel* MdlModelCreate(const wchar* fileName, const Vec3* position, u32 flags, c
     CModelGeometry* geometry = nullptr;
     CModelSkeleton* skeleton = nullptr;
     ModelFileLoad(fileName, &geometry, &skeleton, nullptr);
-    MdlSharedAddRef(geometry);
-    MdlSharedAddRef(skeleton);
-    CModel* model = new CModel;
-    model->m_geom = geometry;
-    model->m_skel = skeleton;
-    SetupInstance(model, position, flags, textures);
-    return model;
+    return CreateOnRecords(geometry, skeleton, position, flags, textures);
 }
 
 CModel* MdlModelCreateFromRecords(CModelGeometry* geometry, CModelSkeleton* skeleton, const Vec3* position,
                                   u32 flags) {
     ASSERT(geometry && skeleton && position);
-    MdlSharedAddRef(geometry);
-    MdlSharedAddRef(skeleton);
-    CModel* model = new CModel;
-    model->m_geom = geometry;
-    model->m_skel = skeleton;
-    SetupInstance(model, position, flags, nullptr);
-    return model;
+    return CreateOnRecords(geometry, skeleton, position, flags, nullptr);
 }
 
 HModel MdlModelHandle(CModel* model) {
