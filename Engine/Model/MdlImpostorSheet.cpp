@@ -243,6 +243,8 @@ void Refresh() {
             ImpostorTarget& t = set->targets[angle];
             if (t.status != IMP_STATUS_HELD)
                 continue;
+            // The quads let go of the old material before a new one is made.
+            MdlImpostorShowDummy(set);
             HandleCloseSafe(t.mtl);
             t.mtl = nullptr;
             MdlImpostorRender(set, angle);
@@ -348,9 +350,12 @@ void MdlImpostorRender(ImpostorTargetSet* set, u32 angle) {
     GrTransFrustum(GR_TRANSFORM_PROJECTION, set->frustum, set->frustumDist);
     GrTransPush(GR_TRANSFORM_VIEW);
     GrTransIdentity(GR_TRANSFORM_VIEW);
+    // The temporary instance's update loads its own world matrix.
+    GrTransPush(GR_TRANSFORM_WORLD);
     const Vec3 aim = {set->position.x, set->position.y, set->position.z - kAimHeight};
     GrTransLookAt(GR_TRANSFORM_VIEW, &t.cameraPos, &aim, &up);
     DrawIntoRegion(set, t, model);
+    GrTransPop(GR_TRANSFORM_WORLD, 1);
     GrTransPop(GR_TRANSFORM_VIEW, 1);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
     HandleClose(handle);
