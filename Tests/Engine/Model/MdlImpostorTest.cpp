@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -255,6 +256,38 @@ TEST_F(MdlImpostor, InstancesFacingOneSectorShareASet) {
     Close(a);
     EXPECT_EQ(MdlImpostorPerfCount(IMP_COUNTER_TARGETS), 0u);
     EXPECT_EQ(MdlImpostorFreeSheetCount(), MDL_IMPOSTOR_SHEETS);
+}
+
+// The bound and the impostor distance come from the file: degenerate or
+// non-finite values give odd pictures, never a failed assertion.
+TEST_F(MdlImpostor, BoundsFromTheFileNeverBreakThePicture) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float radius, top, distance;
+    };
+    const Case cases[] = {{0, 100, 3000}, {nan, 100, 3000}, {50, 1e30f, 3000}, {50, 100, inf}, {inf, 100, 1e-30f}};
+    u32 index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        const std::u16string name = u"/m/odd" + std::u16string(1, (char16_t)(u'0' + index++)) + u".mdl";
+        ModelWriteSkeletonDesc desc = ModelWriteSkeletonDescOf(ModelWriteKind::Character);
+        desc.flags |= 0x2;
+        desc.impostorDistance = c.distance;
+        desc.cylinders = {{0, c.radius, c.top, 0}, {1, c.radius, c.top, 0}, {2, c.radius, c.top, 0}};
+        PutPlain(name, MdlFileWithSkeleton(ModelWriteKind::Character, desc));
+        HModel model = Create(name.c_str());
+        if (!Id(model))
+            continue;
+        for (u32 angle = 0; angle < MODEL_IMPOSTOR_ANGLES; ++angle)
+            ViewFrom(model, angle, kBase);
+        u32 modelAlpha = 0;
+        const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        const float direction[2] = {0, 1};
+        MdlImpostorSetTransform(Id(model), rows, direction, 1);
+        MdlImpostorSetAlpha(Id(model), 255, &modelAlpha);
+        Close(model);
+    }
+    EXPECT_EQ(MdlImpostorPerfCount(IMP_COUNTER_TARGETS), 0u);
 }
 
 class MdlImpostorFull : public MdlImpostor {
