@@ -363,7 +363,7 @@ void Placed(CModel* model, bool oriented) {
     else
         model->flagsA &= ~MODEL_INST_FLAG_ORIENTED;
     if (model->impostor)
-        MdlImpostorSetPlacement(model->impostor, &model->position, &model->forward, &model->up);
+        MdlImpostorSetPlacement(model->impostor, &model->position, model->forward.x, model->forward.y, &model->up);
 }
 
 }  // namespace
@@ -478,7 +478,7 @@ void MdlSeqAdvanceZero(CModel* model) {
 // --- the frame tick, the update and placement ---
 
 void MdlAnimFrame(float seconds) {
-    MdlImpostorFrame(s_modelTime);
+    MdlImpostorFrameUpdate(s_modelTime);
     const i32 step = MdlSecondsToUnits(seconds);
     s_modelTime = AddUnits(s_modelTime, step);
     ModelPreloadUpdate();
@@ -492,11 +492,11 @@ void MdlAnimFrame(float seconds) {
 
 u32 MdlAnimUpdate(CModel* model, float seconds, TGrowArray<HGrModel>* queue, u32 flags) {
     const i32 units = MdlSecondsToUnits(seconds);
-    if ((model->flagsA & MODEL_INST_FLAG_IMPOSTOR) && MdlImpostorsEnabled()) {
+    if ((model->flagsA & MODEL_INST_FLAG_IMPOSTOR) && MdlImpostorIsEnabled()) {
         if (s_suppressImpostors) {
             if (model->opacity != model->targetOpacity)
                 MdlSetCurrentOpacity(model, model->targetOpacity);
-        } else if (const u32 result = MdlViewImpostorDecision(model, flags)) {
+        } else if (const u32 result = MdlViewImpostorDecision(model, queue, flags)) {
             return result;
         }
     }

@@ -142,7 +142,7 @@ void PlaceChildren(MdlActionPointState* state, const GrMatrix& m, const Vec3& lo
             child->up = dirs[1];
             child->flagsA |= MODEL_INST_FLAG_CHANGED | MODEL_INST_FLAG_ORIENTED;
             if (child->impostor)
-                MdlImpostorSetPlacement(child->impostor, &child->position, &child->forward, &child->up);
+                MdlImpostorSetPlacement(child->impostor, &child->position, child->forward.x, child->forward.y, &child->up);
         } else {
             GrMatrix at;
             at.SetTranslated(m, &local);

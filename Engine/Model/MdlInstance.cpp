@@ -42,7 +42,9 @@ void SetupInstance(CModel* model, const Vec3* position, u32 flags, const HGrText
     model->impostorDistanceSq = kInfinity;
     const bool allowed = MdlSkeletonFlags(&skel) & MDL_SKEL_FLAG_IMPOSTOR;
     if (!(flags & MODEL_INST_FLAG_NO_IMPOSTOR) && allowed) {
-        model->impostor = MdlImpostorCreate(model);
+        model->impostor = MdlImpostorCreate(model->m_geom, model->m_skel, position, model->forward.x, model->forward.y,
+                                            model->forward.z, &model->up, MODEL_IMPOSTOR_ANGLES,
+                                            flags & MDL_IMPOSTOR_RENDER_FLAG);
         if (model->impostor) {
             model->flagsA |= MODEL_INST_FLAG_IMPOSTOR;
             model->impostorDistanceSq = skel.impostorDistance * skel.impostorDistance;
@@ -54,6 +56,17 @@ void SetupInstance(CModel* model, const Vec3* position, u32 flags, const HGrText
             model->blitTextures[i] = textures[i] ? HandleDuplicate(textures[i]) : nullptr;
     }
     MdlBuild(model);
+}
+
+CModel* CreateOnRecords(CModelGeometry* geometry, CModelSkeleton* skeleton, const Vec3* position, u32 flags,
+                        const HGrTexture* textures) {
+    MdlSharedAddRef(geometry);
+    MdlSharedAddRef(skeleton);
+    CModel* model = new CModel;
+    model->m_geom = geometry;
+    model->m_skel = skeleton;
+    SetupInstance(model, position, flags, textures);
+    return model;
 }
 
 void ModelHandleCheck(const wchar* fileName, const Vec3* position) {
@@ -74,13 +87,13 @@ CModel* MdlModelCreate(const wchar* fileName, const Vec3* position, u32 flags, c
     CModelGeometry* geometry = nullptr;
     CModelSkeleton* skeleton = nullptr;
     ModelFileLoad(fileName, &geometry, &skeleton, nullptr);
-    MdlSharedAddRef(geometry);
-    MdlSharedAddRef(skeleton);
-    CModel* model = new CModel;
-    model->m_geom = geometry;
-    model->m_skel = skeleton;
-    SetupInstance(model, position, flags, textures);
-    return model;
+    return CreateOnRecords(geometry, skeleton, position, flags, textures);
+}
+
+CModel* MdlModelCreateFromRecords(CModelGeometry* geometry, CModelSkeleton* skeleton, const Vec3* position,
+                                  u32 flags) {
+    ASSERT(geometry && skeleton && position);
+    return CreateOnRecords(geometry, skeleton, position, flags, nullptr);
 }
 
 HModel MdlModelHandle(CModel* model) {
@@ -170,7 +183,7 @@ CModel::~CModel() {
 
     MdlBuildRelease(this);
     MdlImpostorRelease(impostor);
-    impostor = nullptr;
+    impostor = 0;
 
     if (m_geom)
         ReleaseRecord(m_geom);

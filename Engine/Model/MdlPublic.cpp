@@ -1,16 +1,21 @@
 // The calls that the zones, the previews and the UI make beside the model
-// system's own: the impostor service (impostors are disabled) and the bound.
+// system's own: the impostor service and the bound.
 #include <cstring>
 
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/Private/MdlAnim.h"
+#include "Engine/Model/Private/MdlImpostor.h"
 #include "Engine/Model/Private/MdlModel.h"
 #include "Engine/Model/Private/MdlShared.h"
 
-void ModelImpostorsStart() {}
+void ModelImpostorsStart() {
+    MdlImpostorStartup();
+}
 
-void ModelImpostorsStop() {}
+void ModelImpostorsStop() {
+    MdlImpostorShutdown();
+}
 
 // Every vertex of the geometry in its resting place, carried by the
 // instance's placement; nothing loaded gives the empty bound.

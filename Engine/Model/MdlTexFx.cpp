@@ -36,6 +36,10 @@ const char* MdlTexGlowConstant(u32 index) {
     return kMdlFxGlowConstants[index];
 }
 
+MdlTexFxData MdlTexFxImpostor() {
+    return {kMdlFxImpostor, sizeof(kMdlFxImpostor)};
+}
+
 void MdlTexFxShutdown() {
     HandleCloseSafe(s_glowProgram);
     s_glowProgram = nullptr;

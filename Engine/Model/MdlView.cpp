@@ -8,7 +8,10 @@
 #include "Base/Os/OsErr.h"
 #include "Engine/Gr/GrEffect.h"
 #include "Engine/Model/Private/MdlAnim.h"
+#include "Engine/Model/Private/MdlImpostor.h"
+#include "Engine/Model/Private/MdlInstance.h"
 #include "Engine/Model/Private/MdlShared.h"
+#include "Engine/Model/Private/MdlTex.h"
 
 namespace {
 
@@ -160,8 +163,41 @@ void MdlViewChooseDetail(CModel* model, u32 flags) {
     Hide(model, (flags & UPDATE_HIDE_GEOSETS) != 0, MODEL_INST_B_GEOSETS_HIDDEN, &ShowGeosets);
 }
 
-// Impostors are switched off in this build, so the model itself is always drawn.
-u32 MdlViewImpostorDecision(CModel*, u32) {
+u32 MdlViewImpostorDecision(CModel* model, TGrowArray<HGrModel>* queue, u32 flags) {
+    const Vec3& k = Top().camera;
+    float dir[2] = {model->position.x - k.x, model->position.y - k.y};
+    const float n = dir[0] * dir[0] + dir[1] * dir[1];
+    if (n > 0) {
+        const float r = MathFastRecipSqrt(n);
+        dir[0] *= r;
+        dir[1] *= r;
+    }
+    u32 considered = 0;
+    const u32 drawQuad = MdlImpostorUpdate(model->impostor, &k, model->impostorDistanceSq, MdlGetModelTime(), flags,
+                                           &considered);
+    const i32 fade = MdlImpostorGetFade(model->impostor);
+    if (considered && fade == 0) {
+        if (model->opacity != model->targetOpacity)
+            MdlSetCurrentOpacity(model, model->targetOpacity);
+        return 0;
+    }
+    if (!drawQuad || !((model->flagsB & MODEL_INST_B_READY) || MdlInstanceMaterialsLoaded(model)))
+        return 0;
+    if (!queue)
+        return 1;
+    HGrModel quad = MdlImpostorGetModel(model->impostor);
+    ASSERTMSG(quad, "impostor");
+    queue->Add(quad);
+    // Before any view gives a direction the quad keeps the world's axes.
+    float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    MdlViewBillboard(false, rows);
+    MdlImpostorSetTransform(model->impostor, rows, dir, model->scale);
+    if (flags & MDL_IMPOSTOR_UPDATE_QUAD_ONLY)
+        return 1;
+    u32 modelAlpha = 0;
+    if (MdlImpostorSetAlpha(model->impostor, (float)model->targetOpacity, &modelAlpha))
+        return 1;
+    MdlSetCurrentOpacity(model, modelAlpha);
     return 0;
 }
 

@@ -80,6 +80,21 @@ int main(int argc, char** argv) {
         out += "\"" + constant.second + "\", ";
     out += "};\n";
 
+    // The impostor quad's material: a program of its own on one texture,
+    // blended, its region and alpha in constants.
+    std::string impostor;
+    if (!MatWriteReadText(folder + "Impostor.frag", &impostor)) {
+        std::fputs("OvMatWriteModelFx: cannot read Impostor.frag\n", stderr);
+        return 1;
+    }
+    MatWriteEffectDesc impostorDesc;
+    impostorDesc.pixelText = std::string("#version 300 es\n") + impostor;
+    impostorDesc.textureCount = 1;
+    impostorDesc.alphaBlend = true;
+    impostorDesc.vertexFromFormat = true;
+    impostorDesc.texGen.push_back(0);
+    MatWriteByteArray(&out, "kMdlFxImpostor", MatWriteEffect(impostorDesc));
+
     if (!MatWriteSourceFile(argv[1], out)) {
         std::fprintf(stderr, "OvMatWriteModelFx: cannot write %s\n", argv[1]);
         return 1;

@@ -103,6 +103,8 @@ ModelViewScene::ModelViewScene(u32 width, u32 height) : m_width(width), m_height
 
 ModelViewScene::~ModelViewScene() {
     HandleCloseSafe(m_model);
+    if (m_impostors)
+        ModelImpostorsStop();
     HandleCloseSafe(m_ground);
     HandleCloseSafe(m_light);
 }
@@ -147,6 +149,13 @@ void ModelViewScene::Play(const ModelViewShot& shot) {
     PlaceCamera();
     if (!m_model)
         return;
+    if (shot.impostor) {
+        if (!m_impostors)
+            ModelImpostorsStart();
+        m_impostors = true;
+        const float eye = std::sqrt(m_eye.x * m_eye.x + m_eye.y * m_eye.y + m_eye.z * m_eye.z);
+        ModelSetImpostorDistance(m_model, eye * 0.9f);
+    }
     auto run = [this](float seconds) {
         // Whole frames, the last one shortened to land on the time.
         for (float left = seconds; left > 1e-6f; left -= FRAME)

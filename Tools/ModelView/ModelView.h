@@ -19,6 +19,8 @@ struct ModelViewShot {
     u32 fadeFromId = 0;     // non-zero: this plays first, then sequenceId cross-fades in
     float fadeFromSeconds = 0;  // how long fadeFromId plays before the switch
     float distance = 1;     // the camera's distance, times the one that frames the model
+    // Drawn as its impostor: pictures on, the switch distance just inside the camera's.
+    bool impostor = false;
 };
 
 // The model file name for a source: a folder gives the plain path of the
@@ -57,6 +59,7 @@ private:
     HGrModel m_ground = nullptr;
     HGrLight m_light = nullptr;
     TGrowArray<HGrModel> m_queue;
+    bool m_impostors = false;  // this scene started the impostor pictures
 };
 
 // 8-bit RGB PNG of ARGB words, top row first.

@@ -28,13 +28,14 @@ constexpr u32 PICTURE_HEIGHT = 480;
 constexpr u32 FRAME_RATE = 60;
 
 const char HELP[] =
-    "usage: OvModelView <folder|archive> <model> [-seq id] [-t seconds] [-png out]\n"
+    "usage: OvModelView <folder|archive> <model> [-seq id] [-t seconds] [-far] [-png out]\n"
     "\n"
     "Shows a model file: <model> is a file in <folder>, or a file id (decimal\n"
     "or 0x hex) in <archive>. -seq plays that sequence (else the first), -t\n"
     "plays it that many seconds before the picture or the window starts.\n"
     "Without -png the model animates in a window until it is closed (or\n"
-    "Escape, Ctrl+C, SIGTERM); with -png it is drawn headless into a PNG.\n";
+    "Escape, Ctrl+C, SIGTERM); with -png it is drawn headless into a PNG.\n"
+    "-far shows the model far away, drawn as its impostor (a picture on a quad).\n";
 
 struct Options {
     std::string source, model, png;
@@ -55,7 +56,10 @@ bool ParseArgs(int argc, char** argv, Options* options) {
             options->shot.sequenceId = (u32)std::strtoul(argv[++i], nullptr, 0);
         else if (arg == "-t" && hasValue)
             options->shot.seconds = std::strtof(argv[++i], nullptr);
-        else if (arg == "-png" && hasValue)
+        else if (arg == "-far") {
+            options->shot.distance = 10;
+            options->shot.impostor = true;
+        } else if (arg == "-png" && hasValue)
             options->png = argv[++i];
         else if (arg[0] == '-')
             return false;

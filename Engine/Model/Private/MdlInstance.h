@@ -8,6 +8,9 @@
 // A new instance, built, with no reference yet (a handle or a link takes the first) of a file's records, built; the
 // blit textures are duplicated where given (textures may be null).
 CModel* MdlModelCreate(const wchar* fileName, const Vec3* position, u32 flags, const HGrTexture* textures);
+// The same on records that an instance already holds (the impostor's picture).
+CModel* MdlModelCreateFromRecords(CModelGeometry* geometry, CModelSkeleton* skeleton, const Vec3* position,
+                                  u32 flags);
 // The handle of a new instance; the handle owns the instance's reference.
 HModel MdlModelHandle(CModel* model);
 // The references that links hold; the last one destroys the instance.

@@ -118,7 +118,7 @@ struct CModel : CHandleObject {
     HGrModel m_grModel = nullptr;
     HGrModel m_grEffectModel = nullptr;
 
-    HandleRec* impostor = nullptr;
+    u32 impostor = 0;  // id of the impostor system
     float impostorDistanceSq = 0;
 
     i32 fadeStart = 0;

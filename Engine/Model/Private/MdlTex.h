@@ -210,6 +210,8 @@ struct MdlTexFxData {
     u32 bytes;
 };
 MdlTexFxData MdlTexFx(u32 index);
+// The impostor quad's material (Fx/Impostor.frag).
+MdlTexFxData MdlTexFxImpostor();
 // The glow program, made on first need and kept until MdlTexFxShutdown.
 constexpr u32 MDL_TEX_GLOW_CONSTANTS = 12;
 HGrMaterialProgram MdlTexGlowProgram();

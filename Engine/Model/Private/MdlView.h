@@ -6,7 +6,7 @@
 
 void MdlViewChooseDetail(CModel* model, u32 flags);
 // 0 when the model itself is drawn, else what ModelUpdate returns.
-u32 MdlViewImpostorDecision(CModel* model, u32 flags);
+u32 MdlViewImpostorDecision(CModel* model, TGrowArray<HGrModel>* queue, u32 flags);
 // The billboard rows of the top view; false leaves the bone's rotation.
 bool MdlViewBillboard(bool upright, float rows[3][4]);
 // With stop, ends the emitters of the instance and of every linked child and

@@ -39,13 +39,16 @@ TEST_F(MdlInstance, CreationSetsUpTheRecordAsTheSkeletonSays) {
     EXPECT_EQ(object->current.time, (i32)first.start);
     EXPECT_EQ(object->current.flags, 0u);
 
-    // Impostors are switched off: never one, and never the distance to use it.
-    EXPECT_FALSE(MdlImpostorsEnabled());
-    EXPECT_EQ(object->impostor, nullptr);
-    EXPECT_FALSE(object->flagsA & MODEL_INST_FLAG_IMPOSTOR);
-    EXPECT_TRUE(std::isinf(object->impostorDistanceSq));
+    // The character allows an impostor: it gets one, used from the
+    // skeleton's distance on; without sheets none is enabled yet.
+    EXPECT_FALSE(MdlImpostorIsEnabled());
+    EXPECT_NE(object->impostor, 0u);
+    EXPECT_TRUE(object->flagsA & MODEL_INST_FLAG_IMPOSTOR);
+    const float distance = object->m_skel->m_data.impostorDistance;
+    EXPECT_EQ(object->impostorDistanceSq, distance * distance);
     ModelSetImpostorDistance(model, 500.0f);
-    EXPECT_FALSE(Flags(model) & MODEL_INST_FLAG_IMPOSTOR);
+    EXPECT_TRUE(Flags(model) & MODEL_INST_FLAG_IMPOSTOR);
+    EXPECT_EQ(object->impostorDistanceSq, 250000.0f);
     EXPECT_EQ(MdlImpostorGetFade(object->impostor), -1);
 }
 
