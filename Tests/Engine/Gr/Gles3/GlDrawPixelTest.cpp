@@ -2,6 +2,7 @@
 // texture lands texel for texel, a lit model matches the lighting sum worked
 // out by hand, and fog switched on and off again reaches the pixels.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Engine/Gr/Gles3/GlTestContext.h"
@@ -25,7 +26,6 @@ protected:
     // its position.
     std::vector<u32> Render(u32 fvf, const std::vector<float>& extra, HGrTexture texture, u32 modelColor,
                           u32 texFlags = 0) {
-        const u32 op = GR_TEXOP_LOAD;
         const u32 per = (u32)extra.size() / 4;
         const float corners[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
         std::vector<float> vertices;
@@ -35,10 +35,21 @@ protected:
         }
         const u16 indices[6] = {0, 1, 2, 2, 1, 3};
         HGrGeoset geoset = GrGeosetCreate(4, fvf, vertices.data(), 6, indices, 0);
+        return Draw(geoset, texture, modelColor, texFlags, {});
+    }
+    // The set drawn once as a model: with no transforms given the world
+    // matrix places it, else transforms[i] is its world transform i. The set
+    // is closed.
+    std::vector<u32> Draw(HGrGeoset geoset, HGrTexture texture, u32 modelColor, u32 texFlags,
+                          const std::vector<GrMatrix>& transforms) {
+        const u32 op = GR_TEXOP_LOAD;
         HGrMaterial material = GrMaterialCreate(1, &texture, &op, &texFlags, nullptr, nullptr,
                                                 GR_MATERIAL_DISABLE_CULLING, 1);
         HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &modelColor);
-        GrModelSetTransform(model, 0);
+        if (transforms.empty())
+            GrModelSetTransform(model, 0);
+        else
+            GrModelSetTransforms(model, 0, (u32)transforms.size(), transforms.data());
         GrModelAttachViewState(model);
         const u32 black = 0xFF000000;
         GrDeviceClear(m_device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &black);
@@ -125,6 +136,67 @@ TEST_F(GlDrawPixel, FogOnAndOffAgain) {
     EXPECT_LT(fogged & 0xFF, 0xC0u) << std::hex << fogged;
     GrDeviceSetFog(m_device.Handle(), &red, 0.0f, 0.0f);
     EXPECT_EQ(Render(fvf, uv, texture, 0xFFFFFFFF)[at], 0xFF4080C0u);
+    HandleClose((HHandle)texture);
+}
+
+// A grouped set draws each group through its own world transform, read by
+// the vertex program from the bone rows. Group 1 is a quad seen edge on,
+// which a quarter turn about one axis (and a step to depth 2) lays face on
+// in one rectangle of the screen; the turn applied the other way round
+// would put it on the opposite side. Group 0, only moved, marks the top
+// left corner.
+TEST_F(GlDrawPixel, EachGroupIsDrawnThroughItsOwnTurnedTransform) {
+    struct Vertex {
+        float x, y, z;
+        u32 group;
+    };
+    struct Case {
+        const char* axis;
+        float quad[4][3];  // group 1, in the model's own space
+        float rows[3][4];  // its transform
+        u32 rect[4];       // the pixels it covers: left, top, right, bottom, exclusive
+    };
+    const Case cases[] = {
+        {"y", {{0, -0.5f, 0.5f}, {0, -0.5f, 1.5f}, {0, 0.5f, 0.5f}, {0, 0.5f, 1.5f}},
+         {{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 2}}, {10, 6, 14, 10}},
+        {"x", {{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 1.5f}, {0.5f, 0, 1.5f}},
+         {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 2}}, {6, 10, 10, 14}},
+        {"z", {{0.5f, -0.5f, 0}, {1.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {1.5f, 0.5f, 0}},
+         {{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 2}}, {6, 2, 10, 6}},
+    };
+    const u32 marker[4] = {1, 1, 3, 3};
+    const std::vector<u32> texels(16, 0xFFFFFFFFu);
+    u8* levels[1] = {(u8*)texels.data()};
+    const u32 dims[2] = {4, 4};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("a quarter turn about ") + c.axis);
+        std::vector<Vertex> vertices = {
+            {-1.75f, 1.75f, 0, 0}, {-1.25f, 1.75f, 0, 0}, {-1.75f, 1.25f, 0, 0}, {-1.25f, 1.25f, 0, 0}};
+        for (const float* p : c.quad)
+            vertices.push_back({p[0], p[1], p[2], 1});
+        const u16 indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+        const u32 counts[2] = {1, 1}, list[2] = {0, 1};
+        HGrGeoset geoset = GrGeosetCreateGrouped(8, GR_FVF_POSITION | GR_FVF_GROUP, vertices.data(), 12, indices, 2,
+                                                 counts, 2, list, 0);
+        ASSERT_NE(geoset, nullptr);
+        std::vector<GrMatrix> transforms(2);
+        const float moved[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 2}};
+        transforms[0].SetRows(moved[0], moved[1], moved[2]);
+        transforms[1].SetRows(c.rows[0], c.rows[1], c.rows[2]);
+        const std::vector<u32> pixels = Draw(geoset, texture, 0xFFFFFFFF, 0, transforms);
+        auto inside = [](const u32 r[4], u32 x, u32 y) { return x >= r[0] && x < r[2] && y >= r[1] && y < r[3]; };
+        std::string drawn, expected;
+        for (u32 y = 0; y < SIZE; ++y) {
+            for (u32 x = 0; x < SIZE; ++x) {
+                drawn += pixels[y * SIZE + x] == 0xFF000000 ? '.' : '#';
+                expected += inside(marker, x, y) || inside(c.rect, x, y) ? '#' : '.';
+            }
+            drawn += '\n';
+            expected += '\n';
+        }
+        EXPECT_EQ(drawn, expected);
+    }
     HandleClose((HHandle)texture);
 }
 
