@@ -310,9 +310,7 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
         !v || v > maxVertices || !locks || k > m || m > v || indices % 3 || simIndices % 3 ||
         soft != (softLocks ? v - k : 0) || MdlLe32(h + MODEL_CLOTH_MATERIAL) >= MaterialTotal(data))
         return nullptr;
-    const u64 bytes = MODEL_CLOTH_HEADER_BYTES + 4 * (groups + refs + locks + soft) + v * (12 + 8 * sets) +
-                      2 * indices + MODEL_CLOTH_SPHERE_BYTES * spheres + 8 * (e0 + e1) + 2 * simIndices +
-                      18 * transitions;
+    const u64 bytes = MdlGeometryClothLayout(h).bytes;
     if (bytes > c->Left())
         return nullptr;
     const u8* at = h + MODEL_CLOTH_HEADER_BYTES;
@@ -768,4 +766,21 @@ u32 MdlGeometryPartCount(const MdlGeometryData* data) {
 
 u32 MdlGeometryGeosetCount(const MdlGeometryData* data) {
     return data->geosetCount;
+}
+
+MdlClothLayout MdlGeometryClothLayout(const u8* h) {
+    const u64 groups = MdlLe32(h + MODEL_CLOTH_GROUPS), refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
+    const u32 flags = h[MODEL_CLOTH_FLAGS], sets = h[MODEL_CLOTH_TEX_SETS];
+    const u64 v = MdlLe16(h + MODEL_CLOTH_VERTICES), indices = MdlLe32(h + MODEL_CLOTH_INDICES);
+    const u64 k = MdlLe32(h + MODEL_CLOTH_LOCKS), spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
+    const u64 soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = MdlLe16(h + MODEL_CLOTH_EDGES);
+    const u64 e1 = MdlLe16(h + MODEL_CLOTH_SIM_EDGES), m = MdlLe16(h + MODEL_CLOTH_SIMULATED);
+    const u64 simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
+    const u64 locks = (flags & MODEL_CLOTH_FLAG_SOFT_LOCKS) ? v : k;
+    const u64 transitions = (flags & MODEL_CLOTH_FLAG_NO_TRANSITIONS) ? 0 : v - std::min(m, v);
+    MdlClothLayout layout;
+    layout.spheresAt = MODEL_CLOTH_HEADER_BYTES + 4 * (groups + refs + locks) + v * (12 + 8 * (u64)sets) + 2 * indices;
+    layout.bytes = layout.spheresAt + MODEL_CLOTH_SPHERE_BYTES * spheres + 4 * soft + 8 * (e0 + e1) + 2 * simIndices +
+                   18 * transitions;
+    return layout;
 }

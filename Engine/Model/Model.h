@@ -171,3 +171,10 @@ enum : u32 {
 };
 // Material effects laid over the whole model (4: the highlight of a chosen character).
 enum : u32 { MODEL_EFFECT_HIGHLIGHT = 4 };
+
+// --- composites: the agent views' characters built from part files ---
+// New parts for an instance of ModelCreateFromSkeleton: the part files are
+// combined into its own geometry, welded at their seams. partFlags (count
+// words, or null) get each part's class flags, 0 for a part left out.
+void ModelSetGeometryFiles(HModel model, u32 count, const wchar* const* fileNames, u32* partFlags);
+void ModelSetGeometryIds(HModel model, u32 count, const u32* fileIds, u32* partFlags);

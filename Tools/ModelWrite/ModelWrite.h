@@ -255,3 +255,50 @@ bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind);
 std::vector<u8> ModelWriteTga(u32 size, u32 (*texel)(u32 x, u32 y));
 // {path beside the model file, as the loader looks for it (lower case), TGA bytes}.
 std::vector<std::pair<std::string, std::vector<u8>>> ModelWriteTextures(ModelWriteKind kind);
+// --- the composite figure: a composited skeleton and parts made for it ---
+// The skeleton: the walking figure's bones, each naming its parent in its
+// flag word, with the hand's and the head's action points.
+constexpr u32 MODEL_WRITE_HEAD_KEY = 0x2F4E11A7;
+ModelWriteSkeletonDesc ModelWriteCompositeSkeletonDesc();
+std::vector<u8> ModelWriteCompositeSkeletonFile();
+// Body, head and cape share one material for body and head; their touching
+// vertices carry seam ids {MODEL_WRITE_SEAM_NECK, corner} (neck and head)
+// and {MODEL_WRITE_SEAM_CAPE, side} (the chest's upper back and the cape).
+enum class ModelWriteCompositePart : u32 { Body, Head, Cape };
+constexpr u32 MODEL_WRITE_SEAM_NECK = 1;
+constexpr u32 MODEL_WRITE_SEAM_CAPE = 2;
+std::vector<u8> ModelWriteCompositePartGeometry(ModelWriteCompositePart part);
+std::vector<u8> ModelWriteCompositePartFile(ModelWriteCompositePart part);
+// A part file's geometry chunk as fields, for the composite's parts and the
+// combine's tests: one-stage layered materials, geosets in the combine's
+// vertex format (position, group word, normal, one texture set) with seam
+// anchors, visibility lists and, to be refused, lights.
+constexpr u32 MODEL_WRITE_PART_CLASS_FLAGS = 0x1;
+struct ModelWritePartDesc {
+    struct Vertex {
+        float pos[3], normal[3], uv[2];
+        u32 group;
+    };
+    struct Anchor {
+        u32 vertex, a, b;
+    };
+    struct Geoset {
+        std::vector<Vertex> vertices;  // in group order
+        std::vector<u16> indices;      // all three levels
+        std::vector<std::vector<u32>> groups;
+        std::vector<Anchor> anchors;   // ascending by vertex
+        u32 material = 0;
+    };
+    struct Material {
+        u32 texture;      // index into the part's texture names
+        u32 texAnimHash;  // 0 for none
+    };
+    u32 modelSignature = MODEL_WRITE_MODEL_SIGNATURE;
+    u32 visSignature = MODEL_WRITE_VIS_SIGNATURE;
+    u32 classFlags = MODEL_WRITE_PART_CLASS_FLAGS;
+    u32 lights = 0;
+    std::vector<Material> materials = {{MODEL_WRITE_TEX_BODY, 0}};
+    std::vector<Geoset> geosets;
+    std::vector<std::vector<std::pair<u32, u32>>> visLists;  // per track: {kind, index}
+};
+std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& desc);
