@@ -296,9 +296,16 @@ struct ModelWritePartDesc {
     u32 modelSignature = MODEL_WRITE_MODEL_SIGNATURE;
     u32 visSignature = MODEL_WRITE_VIS_SIGNATURE;
     u32 classFlags = MODEL_WRITE_PART_CLASS_FLAGS;
+    struct Cloud {
+        u32 material;
+        u32 node;  // 0xFFFFFFFF for none
+        std::vector<u32> emitterActionPoints;  // one emitter each
+        u32 obstacles;
+    };
     u32 lights = 0;
     std::vector<Material> materials = {{MODEL_WRITE_TEX_BODY, 0}};
     std::vector<Geoset> geosets;
+    std::vector<Cloud> clouds;  // with at least one emitter in all
     std::vector<std::vector<std::pair<u32, u32>>> visLists;  // per track: {kind, index}
 };
 std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& desc);

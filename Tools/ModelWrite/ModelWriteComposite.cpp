@@ -158,6 +158,48 @@ void PutGeoset(Bytes* b, const Part& p) {
     }
 }
 
+// Sparks: clouds with their emitters in cloud order and plain floor obstacles.
+void PutClouds(Bytes* b, const std::vector<ModelWritePartDesc::Cloud>& clouds) {
+    u32 emitters = 0, obstacles = 0;
+    for (const auto& c : clouds) {
+        emitters += (u32)c.emitterActionPoints.size();
+        obstacles += c.obstacles;
+    }
+    if (clouds.empty() || !emitters)
+        return;
+    b->Set32(MODEL_GEOM_HDR_CLOUD_BYTES,
+             (u32)clouds.size() * MODEL_CLOUD_BYTES + emitters * MODEL_EMITTER_BYTES + obstacles * MODEL_OBSTACLE_BYTES);
+    b->Set32(MODEL_GEOM_HDR_CLOUDS, (u32)clouds.size());
+    b->Set32(MODEL_GEOM_HDR_EMITTERS, emitters);
+    b->Set32(MODEL_GEOM_HDR_OBSTACLES, obstacles);
+    for (const auto& c : clouds) {
+        const size_t at = b->Here();
+        b->Zero(MODEL_CLOUD_BYTES);
+        b->Set32(at + MODEL_CLOUD_NODE, c.node);
+        b->Set32(at + MODEL_CLOUD_MATERIAL, c.material);
+        const float scale = 1.0f, life[2] = {0.5f, 1.0f};
+        std::memcpy(&b->out[at + MODEL_CLOUD_SCALE], &scale, 4);
+        std::memcpy(&b->out[at + MODEL_CLOUD_LIFETIME], life, 8);
+        b->Set32(at + MODEL_CLOUD_EMITTERS, (u32)c.emitterActionPoints.size());
+        b->Set32(at + MODEL_CLOUD_OBSTACLES, c.obstacles);
+    }
+    for (const auto& c : clouds)
+        for (u32 point : c.emitterActionPoints) {
+            const size_t at = b->Here();
+            b->Zero(MODEL_EMITTER_BYTES);
+            const float period = 0.05f, size[2] = {1.0f, 2.0f};
+            std::memcpy(&b->out[at + MODEL_EMITTER_PERIOD], &period, 4);
+            std::memcpy(&b->out[at + MODEL_EMITTER_SIZE], size, 8);
+            b->Set32(at + MODEL_EMITTER_ACTION_POINT, point);
+        }
+    for (u32 i = 0; i < obstacles; ++i)
+        b->F3(0, 0, -1), b->F(0);
+    for (u32 i = 0; i < obstacles; ++i)
+        b->F(0.5f);
+    for (u32 i = 0; i < obstacles; ++i)
+        b->U32(1);
+}
+
 ModelWritePartDesc DescOf(ModelWriteCompositePart part) {
     ModelWritePartDesc d;
     switch (part) {
@@ -220,6 +262,7 @@ std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& d) {
             b.U32(index);
         }
     }
+    PutClouds(&b, d.clouds);
     return b.out;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlCombine.h"
 #include "Tests/Engine/Model/MdlFileFixture.h"
 
@@ -311,6 +312,71 @@ TEST_F(MdlCombine, BrokenPartsAreLeftOut) {
         TearDown();
         SetUp();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Emitters get action points of their own among their transform's; a combo
+// set of clouds alone makes no geoset.
+TEST_F(MdlCombine, EmittersTakeTheirOwnActionPoints) {
+    ModelWriteSkeletonDesc s = Skeleton();
+    s.actionPoints = {{0x555, 0, 0, 1, MODEL_WRITE_NODE_LEG_LEFT, 0}, {0x222, 0, 0, 2, MODEL_WRITE_NODE_HEAD, 0}};
+    MakeSkeleton(s);
+    Desc d;
+    d.materials.push_back({MODEL_WRITE_TEX_GLOW, 0});
+    d.geosets = {Quad({MODEL_WRITE_NODE_SPINE})};
+    // Sparks at the left leg's point, then at the head's, with one obstacle.
+    d.clouds = {{1, MODEL_WRITE_NODE_SPINE, {0, 1}, 1}};
+    AddPart(d);
+    ASSERT_TRUE(Combine());
+    const MdlGeometryData& g = Out();
+    EXPECT_EQ(g.geosetCount, 1u);
+    ASSERT_EQ(g.cloudCount, 1u);
+    ASSERT_EQ(g.emitterCount, 2u);
+    EXPECT_EQ(g.obstacleCount, 1u);
+    // Clouds gather before geosets: the sparks' material comes first.
+    EXPECT_EQ(MdlLe32(g.clouds + MODEL_CLOUD_MATERIAL), 0u);
+    EXPECT_EQ(g.geosets[0].material, 1u);
+    EXPECT_EQ(MdlLe32(g.clouds + MODEL_CLOUD_NODE), g.geosets[0].nodes[0]);
+    // head: its point, then the second emitter's; left leg: its point, then the first emitter's.
+    const MdlSkeletonData& k = m_skel->m_data;
+    ASSERT_EQ(k.actionPointCount, 4u);
+    const u32 keys[4] = {0x222, 0, 0x555, 0};
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(k.actionPoints[i].key, keys[i]) << i;
+    EXPECT_EQ(k.actionPoints[1].pos[2], 2.0f);
+    // Sorted by their point: the second emitter first, at index 1.
+    EXPECT_EQ(MdlLe32(g.emitters + MODEL_EMITTER_ACTION_POINT), 1u);
+    EXPECT_EQ(MdlLe32(g.emitters + MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT), 3u);
+    EXPECT_EQ(g.emitterSlot[0], 0u);
+    EXPECT_EQ(g.emitterSlot[1], 1u);
+    EXPECT_EQ(g.actionPointCount, 4u);
+    // Each point counts on its transform.
+    for (u32 i = 0; i < k.nodeCount; ++i) {
+        const u32 points = (k.nodes[i].flags >> MODEL_NODE_ACTION_POINT_SHIFT) & MODEL_NODE_ACTION_POINT_MASK;
+        EXPECT_EQ(points, i == k.actionPoints[0].node || i == k.actionPoints[2].node ? 2u : 0u) << i;
+    }
+}
+
+TEST_F(MdlCombine, CloudsAloneMakeNoGeoset) {
+    Desc a, b;
+    a.geosets = {Quad({MODEL_WRITE_NODE_SPINE})};
+    // b is sparks alone, on the pelvis: node 0.
+    b.materials = {{MODEL_WRITE_TEX_GLOW, 0}};
+    b.clouds = {{0, MODEL_WRITE_NODE_PELVIS, {0}, 0}};
+    AddPart(a);
+    AddPart(b);
+    ASSERT_TRUE(Combine());
+    EXPECT_EQ(Out().geosetCount, 1u);
+    EXPECT_EQ(Out().cloudCount, 1u);
+    EXPECT_EQ(Out().mtlCount, 2u);
+    EXPECT_EQ(MdlLe32(Out().clouds + MODEL_CLOUD_MATERIAL), 1u);  // b comes after a
+    // Node 0 is a node like the others: the pelvis gets transform slot 0.
+    EXPECT_EQ(m_skel->m_data.nodes[0].flags & MODEL_NODE_FLAG_NO_TRANSFORM, 0u);
+    EXPECT_EQ(MdlLe32(Out().clouds + MODEL_CLOUD_NODE), 0u);
+    EXPECT_EQ(Out().geosets[0].nodes[0], 1u);
 }
 
 }  // namespace
