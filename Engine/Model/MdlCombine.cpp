@@ -647,6 +647,8 @@ bool ModelCombineGeometry(CModelGeometry* geometry, u32 count, CModelGeometry* c
         return false;
     out->classFlags = t.classFlags;
     out->geometryFlags = t.geometryFlags;
+    // The pose hands the graphics model this many bone matrices.
+    out->nodeCount = t.geometryTransforms;
     if (out->cloudCount || out->clothCount)
         out->geometryFlags |= MODEL_GEOMETRY_FLAG_EFFECTS;
     for (u32 i = 0; i < count; ++i)

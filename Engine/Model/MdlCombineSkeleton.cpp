@@ -228,6 +228,7 @@ bool Transforms(CombineTable* t) {
         return Refuse(t, "final stack too deep", (u32)stack.size());
     for (u32 i = 0; i < s.actionPointCount; ++i)
         s.actionPoints[i].node = remap[s.actionPoints[i].node].skeleton;
+    t->geometryTransforms = geometry;
     Reduce(t, skeleton, newFlags, kept, (u32)stack.size());
     for (u32 i = 0; i < skeleton->m_lineageCount; ++i)
         Reduce(t, skeleton->m_lineage[i], newFlags, kept, (u32)stack.size());

@@ -6,6 +6,8 @@
 //   effects: <out> is the model effects file.
 //   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
 //     code a writer has a case for.
+//   composite: <out> is a folder of the composited skeleton "skel.mdl" and its
+//     parts "body.mdl", "head.mdl" and "cape.mdl", with the textures they name.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +23,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken [-archive]\n");
+    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite [-archive]\n");
     return 2;
 }
 
@@ -70,6 +72,30 @@ int WriteBroken(const std::string& folder) {
 
 }  // namespace
 
+bool WriteTextures(const std::filesystem::path& folder, ModelWriteKind kind) {
+    for (const auto& [path, bytes] : ModelWriteTextures(kind)) {
+        std::error_code error;
+        std::filesystem::create_directories((folder / path).parent_path(), error);
+        if (!WritePlain((folder / path).string(), bytes))
+            return false;
+    }
+    return true;
+}
+
+int WriteComposite(const std::string& out) {
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    const std::pair<const char*, ModelWriteCompositePart> parts[] = {{"/body.mdl", ModelWriteCompositePart::Body},
+                                                                     {"/head.mdl", ModelWriteCompositePart::Head},
+                                                                     {"/cape.mdl", ModelWriteCompositePart::Cape}};
+    if (!WritePlain(out + "/skel.mdl", ModelWriteCompositeSkeletonFile()))
+        return 1;
+    for (const auto& [name, part] : parts)
+        if (!WritePlain(out + name, ModelWriteCompositePartFile(part)))
+            return 1;
+    return WriteTextures(out, ModelWriteKind::Character) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     BaseStaticInit();
     if (argc < 3 || argc > 4 || argv[1][0] == '-')
@@ -83,6 +109,11 @@ int main(int argc, char** argv) {
         if (archive)
             return Usage();
         return what == "broken" ? WriteBroken(out) : (WritePlain(out, ModelWriteEffects()) ? 0 : 1);
+    }
+    if (what == "composite") {
+        if (archive)
+            return Usage();
+        return WriteComposite(out);
     }
     ModelWriteKind kind;
     if (what == "prop")
@@ -98,12 +129,5 @@ int main(int argc, char** argv) {
     if (!WritePlain(out, ModelWriteFile(kind)) || !WritePlain(out + ".col", ModelWriteCollisionFile(kind)))
         return 1;
     // The textures beside the model, where its materials look for them.
-    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
-    for (const auto& [path, bytes] : ModelWriteTextures(kind)) {
-        std::error_code error;
-        std::filesystem::create_directories((folder / path).parent_path(), error);
-        if (!WritePlain((folder / path).string(), bytes))
-            return 1;
-    }
-    return 0;
+    return WriteTextures(std::filesystem::path(out).parent_path(), kind) ? 0 : 1;
 }

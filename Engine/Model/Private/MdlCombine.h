@@ -185,6 +185,7 @@ struct CombineTable {
     u32 classFlags = 0;
     CModelSkeleton* skeleton = nullptr;
     std::vector<TransformRemap> remap;
+    u32 geometryTransforms = 0;  // transforms with a slot, after step 9
     std::vector<u32> emitterActionPoints;  // per emitter in step 15's order: its new action point
     std::vector<u32*> visActionPoints;     // the index words of the type-3 visibility entries
     bool refused = false;                  // a hard limit was hit

@@ -230,6 +230,7 @@ TEST_F(MdlCombine, TransformsReduceAndPop) {
         EXPECT_EQ(k.nodes[i].flags, flags[i]) << i;
     EXPECT_EQ(k.finalPop, 1);
     // Geometry names transform slots: b is slot 0, d slot 1.
+    EXPECT_EQ(Out().nodeCount, 2u);
     ASSERT_EQ(Out().geosetCount, 1u);
     EXPECT_EQ(std::vector<u32>(Out().geosets[0].nodes, Out().geosets[0].nodes + 2), (std::vector<u32>{0, 1}));
     // The file's record keeps its own nodes, and the clone goes back to them.

@@ -78,6 +78,8 @@ TEST_F(MdlComposite, PartsCombineIntoOneSkin) {
     EXPECT_EQ(g.geosets[0].vertexCount, VertexCount(kBody) + VertexCount(kHead) - 4);
     EXPECT_EQ(g.geosets[1].vertexCount, VertexCount(kCape));
     EXPECT_EQ(object->m_geom->m_textureNames.count, 2u);
+    // Every bone has a slot: the pose hands over seven matrices.
+    EXPECT_EQ(g.nodeCount, (u32)MODEL_WRITE_NODE_COUNT);
 
     const MdlSkeletonData& s = object->m_skel->m_data;
     ASSERT_EQ(s.nodeCount, (u32)MODEL_WRITE_NODE_COUNT);
