@@ -627,6 +627,12 @@ bool ModelCombineGeometry(CModelGeometry* geometry, u32 count, CModelGeometry* c
     out->visSignature = skeleton->m_data.visSignature;
 
     Gather(&t, count, parts, outWords);
+    // A layer names its texture in seven bits.
+    if (t.texPaths.paths.size() > MODEL_GEOM_STAGE_TEX_MASK + 1) {
+        LogMsgA(LOG_ERROR, "Model combine of '%S' refused: %u textures", skeleton->m_name,
+                (u32)t.texPaths.paths.size());
+        return false;
+    }
     BoneGroups(&t);
     Seams(&t);
     SeamGroups(&t);

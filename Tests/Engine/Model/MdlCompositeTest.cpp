@@ -139,4 +139,56 @@ TEST_F(MdlComposite, ChildrenFollowTheirActionPointKeys) {
     }
 }
 
+// The skeleton's animation files are cloned with it and reduced with it;
+// their own records keep their bones.
+TEST_F(MdlComposite, AnimationFilesFollowTheReducedSkeleton) {
+    constexpr const wchar* kAnimated = u"/m/comp/animated.mdl";
+    constexpr const wchar* kAnim = u"/m/comp/anim.mdl";
+    ModelWriteSkeletonDesc desc = ModelWriteCompositeSkeletonDesc();
+    desc.sequences[1].skeleton = 1;  // the walk's tracks come from the animation file
+    desc.deformers = {{0, MODEL_WRITE_SEQ_WAVE, 0, {1 + MODEL_WRITE_NODE_HAND, 1 + MODEL_WRITE_NODE_LEG_LEFT}}};
+    PutPlain(kAnim, ModelWriteCompositeSkeletonFile());
+    PutPlain(kAnimated, ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(desc)},
+                                                         {MODEL_CHUNK_ANIM_FILES, ModelWriteStringList({u"anim.mdl"})}}));
+    const Vec3 at = {0, 0, 0};
+    HModel model = ModelCreateFromSkeleton(kAnimated, &at, 0, nullptr);
+    m_handles.push_back(model);
+    CModelSkeleton* clone = MdlGetModel(model)->m_skel;
+    auto* anim = static_cast<CModelSkeleton*>(MdlSharedFind(MDL_SHARED_KIND_SKELETON, kAnim));
+    ASSERT_NE(anim, nullptr);
+    ASSERT_EQ(clone->m_lineageCount, 1u);
+    EXPECT_EQ(clone->m_lineage[0]->m_parent, anim);
+    EXPECT_EQ(anim->m_instanceCount, 2u);  // the file's skeleton and the clone
+
+    // The head alone: the legs go, the arm stays for the hand's action point.
+    SetParts(model, {kHead});
+    ASSERT_TRUE(ModelIsLoaded(model));
+    EXPECT_EQ(clone->m_data.nodeCount, 5u);
+    EXPECT_EQ(clone->m_lineage[0]->m_data.nodeCount, 5u);
+    EXPECT_EQ(anim->m_data.nodeCount, (u32)MODEL_WRITE_NODE_COUNT);
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_EQ(clone->m_lineage[0]->m_data.nodes[i].flags, clone->m_data.nodes[i].flags) << i;
+    // The hand stays the fifth bone; the dropped leg's deformer names none.
+    ASSERT_EQ(clone->m_data.deformerCount, 1u);
+    EXPECT_EQ(clone->m_data.deformers[0].numbers[0], 5u);
+    EXPECT_EQ(clone->m_data.deformers[0].numbers[1], 0u);
+
+    Close(model);
+    EXPECT_EQ(anim->m_instanceCount, 1u);
+}
+
+// Parts named by archive file ids combine as parts named by paths.
+TEST_F(MdlComposite, PartsByFileId) {
+    PutStream(0x2001, MODEL_STREAM_EXPANDED, ModelWriteCompositePartFile(ModelWriteCompositePart::Body));
+    PutStream(0x2002, MODEL_STREAM_EXPANDED, ModelWriteCompositePartFile(ModelWriteCompositePart::Head));
+    HModel model = Composite();
+    const u32 ids[2] = {0x2001, 0x2002};
+    u32 words[2] = {};
+    ModelSetGeometryIds(model, 2, ids, words);
+    EXPECT_TRUE(ModelIsLoaded(model));
+    EXPECT_EQ(words[1], MODEL_WRITE_PART_CLASS_FLAGS);
+    ASSERT_EQ(MdlGetModel(model)->m_geom->m_data.geosetCount, 1u);
+    EXPECT_EQ(MdlGetModel(model)->m_geom->m_data.geosets[0].vertexCount, VertexCount(kBody) + VertexCount(kHead) - 4);
+}
+
 }  // namespace
