@@ -418,28 +418,11 @@ void Clouds(CombineTable* t, MdlGeometryData* out) {
             kinds[oi] = c->obTypes[k];
         }
     }
-    // As the load arranges them: sorted by the low byte of the action point,
-    // each with its cloud and its place within that cloud.
-    std::vector<u32> order(emitters);
-    for (u32 i = 0; i < emitters; ++i)
-        order[i] = i;
-    auto byteOf = [&](u32 i) { return emitterOut[(u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT]; };
-    std::stable_sort(order.begin(), order.end(), [&](u32 a, u32 b) { return byteOf(a) < byteOf(b); });
-    u8* sorted = GeometryAllocArray<u8>(out, emitters * MODEL_EMITTER_BYTES);
-    out->emitterCloud = GeometryAllocArray<u8>(out, emitters);
-    out->emitterSlot = GeometryAllocArray<u8>(out, emitters);
-    std::vector<u32> running(clouds, 0);
-    for (u32 i = 0; i < emitters; ++i) {
-        std::memcpy(sorted + (u64)i * MODEL_EMITTER_BYTES, emitterOut + (u64)order[i] * MODEL_EMITTER_BYTES,
-                    MODEL_EMITTER_BYTES);
-        out->emitterCloud[i] = (u8)emitterCloud[order[i]];
-        out->emitterSlot[i] = (u8)running[emitterCloud[order[i]]]++;
-    }
+    std::vector<u8> owners(emitterCloud.begin(), emitterCloud.end());  // at most 256 clouds
+    MdlGeometryArrangeEmitters(out, emitterOut, owners.data(), (u32)emitters, (u32)clouds);
     out->cloudCount = (u32)clouds;
-    out->emitterCount = (u32)emitters;
     out->obstacleCount = (u32)obstacles;
     out->clouds = cloudOut;
-    out->emitters = sorted;
     out->obstaclePlanes = planes;
     out->obstacleDamping = drags;
     out->obstacleKinds = kinds;

@@ -309,3 +309,8 @@ struct ModelWritePartDesc {
     std::vector<std::vector<std::pair<u32, u32>>> visLists;  // per track: {kind, index}
 };
 std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& desc);
+// Appends a box of 24 vertices (four a face, own normals and texture
+// corners, faces -x, +x, -y, +y, -z, +z) and 36 indices wound with their
+// fronts outward; z0 is its foot, z1 its top (up is -z). Returns its first vertex.
+u32 ModelWriteAddBox(std::vector<ModelWritePartDesc::Vertex>* vertices, std::vector<u16>* indices, float x0,
+                     float x1, float y0, float y1, float z0, float z1, u32 group);

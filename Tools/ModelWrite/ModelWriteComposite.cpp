@@ -18,32 +18,8 @@ constexpr u32 PART_FVF = 0x1 | 0x2 | 0x4 | 0x10;
 using Vertex = ModelWritePartDesc::Vertex;
 using Part = ModelWritePartDesc::Geoset;
 
-// A box of 24 vertices (four a face, own normals, faces in the order -x, +x,
-// -y, +y, -z, +z) and 36 indices; z0 is its foot, z1 its top (up is -z).
 u32 AddBox(Part* p, float x0, float x1, float y0, float y1, float z0, float z1, u32 group) {
-    const u32 first = (u32)p->vertices.size();
-    const float lo[3] = {x0, y0, z1}, hi[3] = {x1, y1, z0};
-    for (u32 axis = 0; axis < 3; ++axis)
-        for (u32 side = 0; side < 2; ++side) {
-            const u32 a = (axis + 1) % 3, b = (axis + 2) % 3;
-            const u16 base = (u16)p->vertices.size();
-            for (u32 corner = 0; corner < 4; ++corner) {
-                Vertex v{};
-                const u32 ca = (corner == 1 || corner == 2), cb = corner >= 2;
-                v.pos[axis] = side ? hi[axis] : lo[axis];
-                v.pos[a] = ca ? hi[a] : lo[a];
-                v.pos[b] = cb ? hi[b] : lo[b];
-                v.normal[axis] = side ? 1.0f : -1.0f;
-                v.uv[0] = (float)ca;
-                v.uv[1] = (float)cb;
-                v.group = group;
-                p->vertices.push_back(v);
-            }
-            const u16 quad[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
-            for (u16 i : quad[side])
-                p->indices.push_back((u16)(base + i));
-        }
-    return first;
+    return ModelWriteAddBox(&p->vertices, &p->indices, x0, x1, y0, y1, z0, z1, group);
 }
 
 // Face f of a box that starts at vertex first: its corner k.
@@ -296,4 +272,32 @@ std::vector<u8> ModelWriteCompositePartFile(ModelWriteCompositePart part) {
                           {{MODEL_CHUNK_GEOMETRY, ModelWriteCompositePartGeometry(part)},
                            {MODEL_CHUNK_TEXTURE_NAMES,
                             ModelWriteStringList(ModelWriteTextureNames(ModelWriteKind::Character))}});
+}
+
+u32 ModelWriteAddBox(std::vector<ModelWritePartDesc::Vertex>* vertices, std::vector<u16>* indices, float x0,
+                     float x1, float y0, float y1, float z0, float z1, u32 group) {
+    const u32 first = (u32)vertices->size();
+    const float lo[3] = {x0, y0, z1}, hi[3] = {x1, y1, z0};
+    for (u32 axis = 0; axis < 3; ++axis)
+        for (u32 side = 0; side < 2; ++side) {
+            const u32 a = (axis + 1) % 3, b = (axis + 2) % 3;
+            const u16 base = (u16)vertices->size();
+            for (u32 corner = 0; corner < 4; ++corner) {
+                Vertex v{};
+                const u32 ca = (corner == 1 || corner == 2), cb = corner >= 2;
+                v.pos[axis] = side ? hi[axis] : lo[axis];
+                v.pos[a] = ca ? hi[a] : lo[a];
+                v.pos[b] = cb ? hi[b] : lo[b];
+                v.normal[axis] = side ? 1.0f : -1.0f;
+                v.uv[0] = (float)ca;
+                v.uv[1] = (float)cb;
+                v.group = group;
+                vertices->push_back(v);
+            }
+            // Wound clockwise as seen from outside, the graphics layer's front.
+            const u16 quad[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
+            for (u16 i : quad[side])
+                indices->push_back((u16)(base + i));
+        }
+    return first;
 }

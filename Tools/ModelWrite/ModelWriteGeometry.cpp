@@ -19,38 +19,11 @@ constexpr u32 NO_NODE = 0xFFFFFFFF;
 
 using Bytes = ModelWriteBytes;
 
-struct Vertex {
-    float pos[3], normal[3], uv[2];
-    u32 group;
-};
+using Vertex = ModelWritePartDesc::Vertex;
 
-// An axis-aligned box of 24 vertices (four a face, own normals) and 36
-// indices; z0 is its foot, z1 its top (z1 < z0: up is -z).
 void AddBox(std::vector<Vertex>* v, std::vector<u16>* idx, float x0, float x1, float y0, float y1, float z0,
             float z1, u32 group) {
-    const float lo[3] = {x0, y0, z1}, hi[3] = {x1, y1, z0};
-    for (u32 axis = 0; axis < 3; ++axis) {
-        for (u32 side = 0; side < 2; ++side) {
-            const u32 a = (axis + 1) % 3, b = (axis + 2) % 3;
-            const u16 base = (u16)v->size();
-            for (u32 corner = 0; corner < 4; ++corner) {
-                Vertex out{};
-                const u32 ca = (corner == 1 || corner == 2), cb = corner >= 2;
-                out.pos[axis] = side ? hi[axis] : lo[axis];
-                out.pos[a] = ca ? hi[a] : lo[a];
-                out.pos[b] = cb ? hi[b] : lo[b];
-                out.normal[axis] = side ? 1.0f : -1.0f;
-                out.uv[0] = (float)ca;
-                out.uv[1] = (float)cb;
-                out.group = group;
-                v->push_back(out);
-            }
-            // Wound clockwise as seen from outside, the graphics layer's front.
-            const u16 quad[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
-            for (u16 i : quad[side])
-                idx->push_back((u16)(base + i));
-        }
-    }
+    ModelWriteAddBox(v, idx, x0, x1, y0, y1, z0, z1, group);
 }
 
 struct Geoset {

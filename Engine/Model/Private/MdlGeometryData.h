@@ -186,6 +186,11 @@ struct MdlClothLayout {
     u64 bytes;
 };
 MdlClothLayout MdlGeometryClothLayout(const u8* record);
+// Emitters (count records) as the load keeps them: sorted by the low byte of
+// their action point (stable), each with its cloud (owners[i], per record) and
+// its place within that cloud; the blocks go with the data's.
+void MdlGeometryArrangeEmitters(MdlGeometryData* data, const u8* emitters, const u8* owners, u32 count,
+                                u32 cloudCount);
 
 // The material conversions, shared with the model effects file.
 void ModelConvertMaterialFlags(u32 fileFlags, u32* renderState, u32* flagWord);
