@@ -292,6 +292,13 @@ struct ModelWritePartDesc {
     struct Material {
         u32 texture;      // index into the part's texture names
         u32 texAnimHash;  // 0 for none
+        u32 fileSlot = 0;  // the stage's address byte: 1 to 6 blit slots 0 to 5, 0 none
+    };
+    // Binary materials follow the layered ones: a material file (index into
+    // the part's 4013 names) and its textures.
+    struct Binary {
+        u32 materialFile;
+        std::vector<u32> textures;
     };
     u32 modelSignature = MODEL_WRITE_MODEL_SIGNATURE;
     u32 visSignature = MODEL_WRITE_VIS_SIGNATURE;
@@ -304,6 +311,7 @@ struct ModelWritePartDesc {
     };
     u32 lights = 0;
     std::vector<Material> materials = {{MODEL_WRITE_TEX_BODY, 0}};
+    std::vector<Binary> binaries;
     std::vector<Geoset> geosets;
     std::vector<Cloud> clouds;  // with at least one emitter in all
     std::vector<std::vector<std::pair<u32, u32>>> visLists;  // per track: {kind, index}

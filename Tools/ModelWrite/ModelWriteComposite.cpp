@@ -134,6 +134,33 @@ void PutGeoset(Bytes* b, const Part& p) {
     }
 }
 
+// Binary materials of textures alone: no constants, no texture bindings.
+void PutBinaries(Bytes* b, const std::vector<ModelWritePartDesc::Binary>& binaries, bool addressBytes) {
+    u32 stages = 0;
+    for (const auto& m : binaries)
+        stages += (u32)m.textures.size();
+    b->out[MODEL_GEOM_HDR_BIN_COUNT] = (u8)binaries.size();
+    b->out[MODEL_GEOM_HDR_BIN_STAGES] = (u8)stages;
+    if (binaries.empty())
+        return;
+    for (const auto& m : binaries) {
+        b->U8(0);
+        b->U8(m.materialFile);
+        b->U32(0);
+        b->U8((u32)m.textures.size());
+        b->U8(0);
+        b->U8(0);
+    }
+    for (u32 i = 0; i < stages; ++i)
+        b->U16(0x2 | 0x8);
+    for (const auto& m : binaries)
+        for (u32 t : m.textures)
+            b->U8(t);
+    if (addressBytes)
+        for (u32 i = 0; i < stages; ++i)
+            b->U8(0);
+}
+
 // Sparks: clouds with their emitters in cloud order and plain floor obstacles.
 void PutClouds(Bytes* b, const std::vector<ModelWritePartDesc::Cloud>& clouds) {
     u32 emitters = 0, obstacles = 0;
@@ -229,6 +256,15 @@ std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& d) {
         b.U8(0);
     for (const auto& m : d.materials)
         b.U8(m.texture);
+    bool slots = false;
+    for (const auto& m : d.materials)
+        slots |= m.fileSlot != 0;
+    if (slots) {
+        b.Set32(MODEL_GEOM_HDR_MTL_OPTION, 1);
+        for (const auto& m : d.materials)
+            b.U8(m.fileSlot);
+    }
+    PutBinaries(&b, d.binaries, slots);
     for (const Part& g : d.geosets)
         PutGeoset(&b, g);
     for (const auto& list : d.visLists) {

@@ -63,10 +63,13 @@ protected:
         m_skel = MdlCompositeCloneSkeleton(file);
         MdlSharedAddRef(m_skel);
     }
-    CModelGeometry* AddPart(const Desc& desc, const char16_t* name = u"/m/comp/part.mdl") {
+    CModelGeometry* AddPart(const Desc& desc, const char16_t* name = u"/m/comp/part.mdl",
+                            const std::vector<std::u16string>& materialFiles = {}) {
         auto* part = new CModelGeometry(name);
         const std::vector<u8> names = ModelWriteStringList(ModelWriteTextureNames(ModelWriteKind::Character));
         MdlFileParseNames(names.data(), (u32)names.size(), &part->m_textureNames);
+        const std::vector<u8> files = ModelWriteStringList(materialFiles);
+        MdlFileParseNames(files.data(), (u32)files.size(), &part->m_effectMaterialNames);
         part->m_data.textureNameCount = part->m_textureNames.count;
         const std::vector<u8> bytes = ModelWritePartGeometry(desc);
         EXPECT_EQ(MdlGeometryParse(&part->m_data, bytes.data(), (u32)bytes.size()), 0u);
@@ -378,6 +381,68 @@ TEST_F(MdlCombine, CloudsAloneMakeNoGeoset) {
     EXPECT_EQ(m_skel->m_data.nodes[0].flags & MODEL_NODE_FLAG_NO_TRANSFORM, 0u);
     EXPECT_EQ(MdlLe32(Out().clouds + MODEL_CLOUD_NODE), 0u);
     EXPECT_EQ(Out().geosets[0].nodes[0], 1u);
+}
+
+// Binary materials merge only when each part names the material file at the
+// same place of its own list.
+TEST_F(MdlCombine, BinaryMaterialsMatchByTheirOwnIndex) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> filesB;
+        u32 indexB;
+        u32 geosets;
+    } cases[] = {
+        {"same file, same place", {u"shared.qmat"}, 0, 1},
+        {"same file, another place", {u"other.qmat", u"shared.qmat"}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desc a, b;
+        a.materials.clear();
+        b.materials.clear();
+        a.binaries = {{0, {MODEL_WRITE_TEX_BODY}}};
+        b.binaries = {{c.indexB, {MODEL_WRITE_TEX_BODY}}};
+        a.geosets = {Quad({MODEL_WRITE_NODE_SPINE})};
+        b.geosets = {Quad({MODEL_WRITE_NODE_HEAD}, 3)};
+        AddPart(a, u"/m/comp/a.mdl", {u"shared.qmat"});
+        AddPart(b, u"/m/comp/b.mdl", c.filesB);
+        ASSERT_TRUE(Combine());
+        EXPECT_EQ(Out().geosetCount, c.geosets);
+        EXPECT_EQ(Out().binCount, c.geosets);
+        ASSERT_EQ(m_out->m_effectMaterialNames.count, 1u);
+        EXPECT_EQ(std::u16string(m_out->m_effectMaterialNames.names[0]), u"/m/comp/shared.qmat");
+        for (u32 i = 0; i < Out().binCount; ++i)
+            EXPECT_EQ(Out().bins[i].classByte, 0u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A piece on blit slot 2 goes with caller textures when the instance has
+// none there; the other piece stays.
+TEST_F(MdlCombine, PiecesOnAnEmptyBlitSlotDrop) {
+    // Only whether a slot holds a texture matters here: the combine reads no texture.
+    HGrTexture slots[MODEL_NUM_TEX_BLITIDS] = {};
+    slots[2] = reinterpret_cast<HGrTexture>(&slots);
+    struct Case {
+        u32 flags;
+        const HGrTexture* blit;
+        u32 geosets;
+    } cases[] = {{0, nullptr, 2}, {MDL_COMBINE_GEOMETRY_FLAG_BLIT_ONLY, nullptr, 1},
+                 {MDL_COMBINE_GEOMETRY_FLAG_BLIT_ONLY, slots, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.geosets + 10 * c.flags);
+        Desc d;
+        d.materials = {{MODEL_WRITE_TEX_BODY, 0, 3}, {MODEL_WRITE_TEX_CAPE, 0, 0}};
+        d.geosets = {Quad({MODEL_WRITE_NODE_SPINE}), Quad({MODEL_WRITE_NODE_HEAD}, 3)};
+        d.geosets[1].material = 1;
+        AddPart(d);
+        ASSERT_TRUE(Combine(c.flags, c.blit));
+        EXPECT_EQ(Out().geosetCount, c.geosets);
+        EXPECT_EQ(Out().mtlCount, c.geosets);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
