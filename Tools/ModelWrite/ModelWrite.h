@@ -314,6 +314,7 @@ struct ModelWritePartDesc {
     std::vector<Binary> binaries;
     std::vector<Geoset> geosets;
     std::vector<Cloud> clouds;  // with at least one emitter in all
+    std::vector<std::vector<u8>> cloths;  // expanded cloth records as they stand
     std::vector<std::vector<std::pair<u32, u32>>> visLists;  // per track: {kind, index}
 };
 std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& desc);

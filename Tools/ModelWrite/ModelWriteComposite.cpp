@@ -265,6 +265,16 @@ std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& d) {
             b.U8(m.fileSlot);
     }
     PutBinaries(&b, d.binaries, slots);
+    if (!d.cloths.empty()) {
+        b.Set32(MODEL_GEOM_HDR_SECTIONS, MODEL_GEOM_SECTION_CLOTH);
+        u32 bytes = 0;
+        for (const auto& c : d.cloths)
+            bytes += (u32)c.size();
+        b.U32(bytes);
+        b.U32((u32)d.cloths.size());
+        for (const auto& c : d.cloths)
+            b.Append(c);
+    }
     for (const Part& g : d.geosets)
         PutGeoset(&b, g);
     for (const auto& list : d.visLists) {

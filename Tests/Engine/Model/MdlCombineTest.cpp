@@ -445,4 +445,47 @@ TEST_F(MdlCombine, PiecesOnAnEmptyBlitSlotDrop) {
     }
 }
 
+// A cloth (the walking figure's cape) alone in its combo set: no geoset,
+// its groups and sphere on transform slots, its material renumbered, its
+// track listed.
+TEST_F(MdlCombine, ClothsTakeTransformSlots) {
+    CModelGeometry figure(u"/m/walker.mdl");
+    const std::vector<u8> chunk = ModelWriteGeometry(ModelWriteKind::Character);
+    figure.m_data.textureNameCount = MODEL_WRITE_CHARACTER_TEXTURES;
+    ASSERT_EQ(MdlGeometryParse(&figure.m_data, chunk.data(), (u32)chunk.size()), 0u);
+    ASSERT_EQ(figure.m_data.clothCount, 1u);
+    const u8* cape = figure.m_data.cloths[0];
+    std::vector<u8> cloth(cape, cape + MdlGeometryClothLayout(cape).bytes);
+    cloth[MODEL_CLOTH_MATERIAL] = 1;
+
+    ModelWriteSkeletonDesc s = Skeleton();
+    s.actionPoints.clear();
+    MakeSkeleton(s);
+    Desc d;
+    d.materials.push_back({MODEL_WRITE_TEX_CAPE, 0});
+    d.geosets = {Quad({MODEL_WRITE_NODE_LEG_LEFT})};
+    d.cloths = {cloth};
+    d.visLists = {{{MODEL_VIS_CLOTH, 0}}};
+    AddPart(d);
+    ASSERT_TRUE(Combine());
+    const MdlGeometryData& g = Out();
+    EXPECT_EQ(g.geosetCount, 1u);
+    ASSERT_EQ(g.clothCount, 1u);
+    const u8* out = g.cloths[0];
+    EXPECT_EQ(MdlLe32(out + MODEL_CLOTH_MATERIAL), 0u);  // cloths gather before geosets
+    EXPECT_EQ(g.geosets[0].material, 1u);
+    // Kept: pelvis (a parent), spine (the cape's), left leg (the quad's).
+    const MdlSkeletonData& k = m_skel->m_data;
+    std::vector<u32> slotted;
+    for (u32 i = 0; i < k.nodeCount; ++i)
+        slotted.push_back(!(k.nodes[i].flags & MODEL_NODE_FLAG_NO_TRANSFORM));
+    EXPECT_EQ(slotted, (std::vector<u32>{0, 1, 1}));
+    EXPECT_EQ(g.nodeCount, 2u);
+    const u8* groupNodes = out + MODEL_CLOTH_HEADER_BYTES + 4 * (u64)MdlLe32(out + MODEL_CLOTH_GROUPS);
+    EXPECT_EQ(MdlLe32(groupNodes), 0u);  // the spine's slot
+    EXPECT_EQ(MdlLe32(out + MdlGeometryClothLayout(out).spheresAt), 0u);
+    EXPECT_EQ(g.geosets[0].nodes[0], 1u);  // the left leg's slot
+    EXPECT_EQ(VisList(0), (std::vector<std::pair<u32, u32>>{{MODEL_VIS_CLOTH, 0}}));
+}
+
 }  // namespace
