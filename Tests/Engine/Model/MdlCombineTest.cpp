@@ -488,4 +488,31 @@ TEST_F(MdlCombine, ClothsTakeTransformSlots) {
     EXPECT_EQ(VisList(0), (std::vector<std::pair<u32, u32>>{{MODEL_VIS_CLOTH, 0}}));
 }
 
+// More bone groups than a vertex's group byte can number are logged once;
+// the combine goes on.
+TEST_F(MdlCombine, TooManyGroupsAreLogged) {
+    constexpr u32 GROUPS = 257;
+    ModelWriteSkeletonDesc s = Skeleton();
+    s.actionPoints.clear();
+    s.nodes.resize(GROUPS);
+    for (ModelWriteSkeletonDesc::Node& node : s.nodes)
+        node.flags = 0;  // all roots
+    MakeSkeleton(s);
+    Desc d;
+    Desc::Geoset g = Quad({0});
+    g.groups.clear();
+    g.vertices.resize(GROUPS);
+    for (u32 i = 0; i < GROUPS; ++i) {
+        g.groups.push_back({i});
+        g.vertices[i].pos[0] = (float)i;
+        g.vertices[i].group = i;
+    }
+    d.geosets = {g};
+    AddPart(d);
+    ASSERT_TRUE(Combine());
+    EXPECT_EQ(CountLines("Too many groups for"), 1u);
+    ASSERT_EQ(Out().geosetCount, 1u);
+    EXPECT_EQ(Out().geosets[0].groupCount, GROUPS);
+}
+
 }  // namespace
