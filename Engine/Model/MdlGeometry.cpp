@@ -297,9 +297,7 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
         !v || v > maxVertices || !locks || k > m || m > v || indices % 3 || simIndices % 3 ||
         soft != (softLocks ? v - k : 0) || MdlLe32(h + MODEL_CLOTH_MATERIAL) >= MaterialTotal(data))
         return nullptr;
-    const u64 bytes = MODEL_CLOTH_HEADER_BYTES + 4 * (groups + refs + locks + soft) + v * (12 + 8 * sets) +
-                      2 * indices + MODEL_CLOTH_SPHERE_BYTES * spheres + 8 * (e0 + e1) + 2 * simIndices +
-                      18 * transitions;
+    const u64 bytes = MdlGeometryClothLayout(h).bytes;
     if (bytes > c->Left())
         return nullptr;
     const u8* at = h + MODEL_CLOTH_HEADER_BYTES;
@@ -618,24 +616,10 @@ u32 ReadClouds(MdlGeometryData* data, Cursor* c, u64 size, u32 clouds, u32 emitt
     }
     if (emitterSum != emitters || obstacleSum != obstacles)
         return Fail(MODEL_LOAD_CLOUDS, "cloud emitter or obstacle counts do not match");
-    std::vector<u32> order(emitters);
-    for (u32 i = 0; i < emitters; ++i) {
-        order[i] = i;
+    for (u32 i = 0; i < emitters; ++i)
         if (!NoteActionPoint(data, MdlLe32(er + (u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT)))
             return Fail(MODEL_LOAD_CLOUDS, "emitter action point out of range");
-    }
-    auto byteOf = [&](u32 i) { return er[(u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT]; };
-    std::stable_sort(order.begin(), order.end(), [&](u32 a, u32 b) { return byteOf(a) < byteOf(b); });
-    u8* sorted = AllocArray<u8>(data, (u64)emitters * MODEL_EMITTER_BYTES);
-    data->emitterCloud = AllocArray<u8>(data, emitters);
-    data->emitterSlot = AllocArray<u8>(data, emitters);
-    std::vector<u32> running(clouds, 0);
-    for (u32 i = 0; i < emitters; ++i) {
-        std::memcpy(sorted + (u64)i * MODEL_EMITTER_BYTES, er + (u64)order[i] * MODEL_EMITTER_BYTES,
-                    MODEL_EMITTER_BYTES);
-        data->emitterCloud[i] = owner[order[i]];
-        data->emitterSlot[i] = (u8)running[owner[order[i]]]++;
-    }
+    MdlGeometryArrangeEmitters(data, er, owner.data(), emitters, clouds);
     u32* outKinds = AllocArray<u32>(data, obstacles);
     for (u32 i = 0; i < obstacles; ++i) {
         const u32 kind = MdlLe32(kinds + 4 * i);
@@ -645,7 +629,6 @@ u32 ReadClouds(MdlGeometryData* data, Cursor* c, u64 size, u32 clouds, u32 emitt
     data->emitterCount = emitters;
     data->obstacleCount = obstacles;
     data->clouds = Copy<u8>(data, cr, (u64)clouds * MODEL_CLOUD_BYTES);
-    data->emitters = sorted;
     data->obstaclePlanes = Copy<float>(data, planes, (u64)obstacles * 4);
     data->obstacleDamping = Copy<float>(data, damping, obstacles);
     data->obstacleKinds = outKinds;
@@ -755,4 +738,42 @@ u32 MdlGeometryPartCount(const MdlGeometryData* data) {
 
 u32 MdlGeometryGeosetCount(const MdlGeometryData* data) {
     return data->geosetCount;
+}
+
+MdlClothLayout MdlGeometryClothLayout(const u8* h) {
+    const u64 groups = MdlLe32(h + MODEL_CLOTH_GROUPS), refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
+    const u32 flags = h[MODEL_CLOTH_FLAGS], sets = h[MODEL_CLOTH_TEX_SETS];
+    const u64 v = MdlLe16(h + MODEL_CLOTH_VERTICES), indices = MdlLe32(h + MODEL_CLOTH_INDICES);
+    const u64 k = MdlLe32(h + MODEL_CLOTH_LOCKS), spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
+    const u64 soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = MdlLe16(h + MODEL_CLOTH_EDGES);
+    const u64 e1 = MdlLe16(h + MODEL_CLOTH_SIM_EDGES), m = MdlLe16(h + MODEL_CLOTH_SIMULATED);
+    const u64 simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
+    const u64 locks = (flags & MODEL_CLOTH_FLAG_SOFT_LOCKS) ? v : k;
+    const u64 transitions = (flags & MODEL_CLOTH_FLAG_NO_TRANSITIONS) ? 0 : v - std::min(m, v);
+    MdlClothLayout layout;
+    layout.spheresAt = MODEL_CLOTH_HEADER_BYTES + 4 * (groups + refs + locks) + v * (12 + 8 * (u64)sets) + 2 * indices;
+    layout.bytes = layout.spheresAt + MODEL_CLOTH_SPHERE_BYTES * spheres + 4 * soft + 8 * (e0 + e1) + 2 * simIndices +
+                   18 * transitions;
+    return layout;
+}
+
+void MdlGeometryArrangeEmitters(MdlGeometryData* data, const u8* emitters, const u8* owners, u32 count,
+                                u32 cloudCount) {
+    std::vector<u32> order(count);
+    for (u32 i = 0; i < count; ++i)
+        order[i] = i;
+    auto byteOf = [&](u32 i) { return emitters[(u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT]; };
+    std::stable_sort(order.begin(), order.end(), [&](u32 a, u32 b) { return byteOf(a) < byteOf(b); });
+    u8* sorted = AllocArray<u8>(data, (u64)count * MODEL_EMITTER_BYTES);
+    data->emitterCloud = AllocArray<u8>(data, count);
+    data->emitterSlot = AllocArray<u8>(data, count);
+    std::vector<u32> running(cloudCount, 0);
+    for (u32 i = 0; i < count; ++i) {
+        std::memcpy(sorted + (u64)i * MODEL_EMITTER_BYTES, emitters + (u64)order[i] * MODEL_EMITTER_BYTES,
+                    MODEL_EMITTER_BYTES);
+        data->emitterCloud[i] = owners[order[i]];
+        data->emitterSlot[i] = (u8)running[owners[order[i]]]++;
+    }
+    data->emitters = sorted;
+    data->emitterCount = count;
 }

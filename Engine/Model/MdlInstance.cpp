@@ -11,6 +11,7 @@
 #include "Engine/Model/Private/MdlShared.h"
 #include "Engine/Model/Private/MdlAnim.h"
 #include "Engine/Model/Private/MdlBuild.h"
+#include "Engine/Model/Private/MdlCombine.h"
 #include "Engine/Model/Private/MdlSeq.h"
 #include "Engine/Model/Private/MdlTex.h"
 
@@ -118,20 +119,10 @@ HModel ModelCreateFromSkeleton(const wchar* skelFileName, const Vec3* position, 
     ASSERT(position);
     CModelSkeleton* source = nullptr;
     ModelFileLoad(skelFileName, nullptr, &source, nullptr);
-    MdlSharedAddRef(source);
 
-    // The clone shares its parent's arrays; the composite replaces them as it combines.
-    CModelSkeleton* clone = new CModelSkeleton(skelFileName);
-    clone->m_parent = source;
-    clone->m_data = source->m_data;
-    clone->m_soundNames = source->m_soundNames;
-    clone->m_animFiles = source->m_animFiles;
-    clone->m_linkedModels = source->m_linkedModels;
-    clone->m_lineageCount = source->m_lineageCount;
-    clone->m_lineage = source->m_lineage;
-    clone->m_cameraCount = source->m_cameraCount;
-    clone->m_cameras = source->m_cameras;
-    clone->m_cameraKeys = source->m_cameraKeys;
+    // The clone shares its parent's arrays (and holds it); the composite
+    // replaces them as it combines.
+    CModelSkeleton* clone = MdlCompositeCloneSkeleton(source);
     MdlSharedAddRef(clone);
 
     CModelGeometry* geometry = new CModelGeometry(u"");

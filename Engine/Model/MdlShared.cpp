@@ -91,8 +91,8 @@ void CModelSkeleton::Reset() {
     const bool ownsLineage = !m_parent || m_parent->m_lineage != m_lineage;
     if (ownsLineage && m_lineage) {
         for (u32 i = 0; i < m_lineageCount; ++i) {
-            if (m_lineage[i])
-                MdlSharedRelease(m_lineage[i], false);
+            if (m_lineage[i])  // a composite's lineage clones are in no cache: they go now
+                MdlSharedRelease(m_lineage[i], !m_lineage[i]->m_cacheLink.m_fullLink.IsLinked());
         }
         MemFree(m_lineage);
     }

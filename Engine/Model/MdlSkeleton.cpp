@@ -223,9 +223,29 @@ bool PopCountsFit(const MdlSkeletonData* d) {
     return d->finalPop <= level;
 }
 
+// A composited skeleton's nodes name their parent (1-based, 0 for a root)
+// where others keep a pop count; a parent comes before its children.
+bool IsComposited(const MdlSkeletonData* d) {
+    return d->headerFlags & MODEL_SKEL_HEADER_FLAG_PROPERTY;
+}
+bool ParentsFit(const MdlSkeletonData* d) {
+    for (u32 i = 0; i < d->nodeCount; ++i)
+        if ((d->nodes[i].flags & MODEL_NODE_POP_MASK) > i)
+            return false;
+    return true;
+}
+
 // The action points follow their nodes: as many for each node as its flag
-// word says, each naming that node, and a visibility track that exists.
+// word says, each naming that node, and a visibility track that exists. A
+// composited skeleton's combine sorts them itself: each names a node that
+// exists.
 bool ActionPointsFit(const MdlSkeletonData* d) {
+    if (IsComposited(d)) {
+        for (u32 i = 0; i < d->actionPointCount; ++i)
+            if (d->actionPoints[i].node >= d->nodeCount || d->actionPoints[i].visTrack > d->visTrackCount)
+                return false;
+        return true;
+    }
     u32 at = 0;
     for (u32 i = 0; i < d->nodeCount; ++i) {
         const u32 n = (d->nodes[i].flags >> MODEL_NODE_ACTION_POINT_SHIFT) & MODEL_NODE_ACTION_POINT_MASK;
@@ -448,7 +468,7 @@ u32 ParseBlocks(MdlSkeletonData* d, const u8* chunk, u32 bytes) {
         return CODE_CYLINDERS;
     if (!ReadActionPoints(cur, d, c.actionPoints))
         return CODE_ACTION_POINTS;
-    if (!ReadNodes(cur, d, c.nodes) || !PopCountsFit(d))
+    if (!ReadNodes(cur, d, c.nodes) || !(IsComposited(d) ? ParentsFit(d) : PopCountsFit(d)))
         return CODE_NODES;
     if (!ReadVisTracks(cur, d, c.visTracks))
         return CODE_VIS_TRACKS;

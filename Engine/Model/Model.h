@@ -191,3 +191,9 @@ enum : u32 {
 };
 void ModelGetClusterInfo(u32 fileNameCount, const wchar* const* fileNames, HGrGeoset* geosets, u32* textureIndices,
                          HGrTexture* textures, u32* clusterFlags, u32* textureCount);
+// --- composites: the agent views' characters built from part files ---
+// New parts for an instance of ModelCreateFromSkeleton: the part files are
+// combined into its own geometry, welded at their seams. partFlags (count
+// words, or null) get each part's class flags, 0 for a part left out.
+void ModelSetGeometryFiles(HModel model, u32 count, const wchar* const* fileNames, u32* partFlags);
+void ModelSetGeometryIds(HModel model, u32 count, const u32* fileIds, u32* partFlags);

@@ -117,6 +117,17 @@ bool ModelViewScene::Load(const wchar* fileName) {
     return m_model && ModelIsLoaded(m_model);
 }
 
+bool ModelViewScene::LoadComposite(const wchar* skeletonFile, const std::vector<std::u16string>& partFiles) {
+    HandleCloseSafe(m_model);
+    const Vec3 origin = {0, 0, 0};
+    m_model = ModelCreateFromSkeleton(skeletonFile, &origin, 0, nullptr);
+    std::vector<const wchar*> names;
+    for (const std::u16string& part : partFiles)
+        names.push_back(part.c_str());
+    ModelSetGeometryFiles(m_model, (u32)names.size(), names.data(), nullptr);
+    return ModelIsLoaded(m_model);
+}
+
 // The eye in front of the model, a little to its left and above, far enough
 // back for the bounding cylinder to fill two thirds of the height.
 void ModelViewScene::PlaceCamera() {

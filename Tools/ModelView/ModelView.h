@@ -39,6 +39,9 @@ public:
 
     // Creates the instance; false when the file gives no loaded model.
     bool Load(const wchar* fileName);
+    // A composite of a composited skeleton file and its part files; false
+    // when the combine gives no loaded model.
+    bool LoadComposite(const wchar* skeletonFile, const std::vector<std::u16string>& partFiles);
     // Plays the shot from the model's start, in frames of 1/30 s.
     void Play(const ModelViewShot& shot);
     // One more frame of the given length (the window's animation).

@@ -1,6 +1,7 @@
 // OvModelView: one model from a folder or an archive, played and drawn on
 // the OpenGL ES 3 device; in a window until it is closed (Escape, Ctrl+C or
 // SIGTERM too), or headless into a PNG with -png.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,22 +29,33 @@ constexpr u32 PICTURE_HEIGHT = 480;
 constexpr u32 FRAME_RATE = 60;
 
 const char HELP[] =
-    "usage: OvModelView <folder|archive> <model> [-seq id] [-t seconds] [-far] [-png out]\n"
+    "usage: OvModelView <folder|archive> <model> [-parts a,b,c] [-seq id] [-t seconds] [-far] [-png out]\n"
     "\n"
     "Shows a model file: <model> is a file in <folder>, or a file id (decimal\n"
     "or 0x hex) in <archive>. -seq plays that sequence (else the first), -t\n"
     "plays it that many seconds before the picture or the window starts.\n"
     "Without -png the model animates in a window until it is closed (or\n"
     "Escape, Ctrl+C, SIGTERM); with -png it is drawn headless into a PNG.\n"
-    "-far shows the model far away, drawn as its impostor (a picture on a quad).\n";
+    "-far shows the model far away, drawn as its impostor (a picture on a quad).\n"
+    "-parts shows a composite: <model> is its composited skeleton and the\n"
+    "parts are files of <folder> (or file ids of <archive>) combined on it.\n";
 
 struct Options {
     std::string source, model, png;
+    std::vector<std::string> parts;
     ModelViewShot shot;
 };
 
 Options s_options;
 std::u16string s_fileName;
+std::vector<std::u16string> s_partNames;
+
+// The model, or the composite of the skeleton and its parts.
+bool LoadModel(ModelViewScene* scene) {
+    if (s_options.parts.empty())
+        return scene->Load(s_fileName.c_str());
+    return scene->LoadComposite(s_fileName.c_str(), s_partNames);
+}
 HGrDevice s_device;
 std::unique_ptr<ModelViewScene> s_scene;
 
@@ -59,9 +71,17 @@ bool ParseArgs(int argc, char** argv, Options* options) {
         else if (arg == "-far") {
             options->shot.distance = 10;
             options->shot.impostor = true;
-        } else if (arg == "-png" && hasValue)
+        } else if (arg == "-png" && hasValue) {
             options->png = argv[++i];
-        else if (arg[0] == '-')
+        } else if (arg == "-parts" && hasValue) {
+            const std::string list = argv[++i];
+            for (size_t at = 0; at <= list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at)
+                    options->parts.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else if (arg[0] == '-')
             return false;
         else
             plain.push_back(arg);
@@ -93,7 +113,7 @@ int WritePicture() {
         // One picture: the materials are made before it is drawn.
         ModelForceMaterialLoad(true);
         ModelViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
-        if (!scene.Load(s_fileName.c_str()))
+        if (!LoadModel(&scene))
             std::fprintf(stderr, "OvModelView: %s gives no model (see the log); drawn as a placeholder\n",
                          s_options.model.c_str());
         scene.Play(s_options.shot);
@@ -145,7 +165,7 @@ void OnCreate(const EventInfo*, const void*) {
         return;
     GrDeviceValidate(s_device);
     s_scene = std::make_unique<ModelViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
-    if (!s_scene->Load(s_fileName.c_str()))
+    if (!LoadModel(s_scene.get()))
         std::fprintf(stderr, "OvModelView: %s gives no model (see the log); shown as a placeholder\n",
                      s_options.model.c_str());
     s_scene->Play(s_options.shot);
@@ -180,6 +200,16 @@ int main(int argc, char** argv) {
     if (s_fileName.empty()) {
         std::fprintf(stderr, "OvModelView: %s\n", error.c_str());
         return 1;
+    }
+    for (const std::string& part : s_options.parts) {
+        if (archive) {
+            wchar name[FILE_ID_PATH_CHARS] = {};
+            FileIdToPath((u32)std::strtoul(part.c_str(), nullptr, 0), name);
+            s_partNames.push_back(name);
+            continue;
+        }
+        HArchive none = nullptr;
+        s_partNames.push_back(ModelViewOpenSource(s_options.source.c_str(), part.c_str(), &none, &error));
     }
     int status;
     if (!s_options.png.empty()) {

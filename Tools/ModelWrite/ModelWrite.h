@@ -41,6 +41,13 @@ struct ModelWriteBytes {
     }
 };
 
+// A vertex of the writer's meshes: position, normal, one texture set and
+// its vertex group.
+struct ModelWriteVertex {
+    float pos[3], normal[3], uv[2];
+    u32 group;
+};
+
 enum class ModelWriteKind : u32 {
     Prop,       // a box with one material and one sequence on one key-less node
     Character,  // a walking figure with effects (the table below)
@@ -318,3 +325,69 @@ std::vector<u8> ModelWritePackedClothSection(const std::vector<ModelWritePackedC
 std::vector<u8> ModelWritePackedClothSection(ModelWriteKind kind);
 // A packed model file (RIFF type 2) holding only chunk 3005: {version, count, names}.
 std::vector<u8> ModelWriteAnimList(const std::vector<std::u16string>& names, u32 version = 1);
+
+// --- the composite figure: a composited skeleton and parts made for it ---
+// The skeleton: the walking figure's bones, each naming its parent in its
+// flag word, with the hand's and the head's action points.
+constexpr u32 MODEL_WRITE_HEAD_KEY = 0x2F4E11A7;
+ModelWriteSkeletonDesc ModelWriteCompositeSkeletonDesc();
+std::vector<u8> ModelWriteCompositeSkeletonFile();
+// Body, head and cape share one material for body and head; their touching
+// vertices carry seam ids {MODEL_WRITE_SEAM_NECK, corner} (neck and head)
+// and {MODEL_WRITE_SEAM_CAPE, side} (the chest's upper back and the cape).
+enum class ModelWriteCompositePart : u32 { Body, Head, Cape };
+constexpr u32 MODEL_WRITE_SEAM_NECK = 1;
+constexpr u32 MODEL_WRITE_SEAM_CAPE = 2;
+std::vector<u8> ModelWriteCompositePartGeometry(ModelWriteCompositePart part);
+std::vector<u8> ModelWriteCompositePartFile(ModelWriteCompositePart part);
+// A part file's geometry chunk as fields, for the composite's parts and the
+// combine's tests: one-stage layered materials, geosets in the combine's
+// vertex format (position, group word, normal, one texture set) with seam
+// anchors, visibility lists and, to be refused, lights.
+constexpr u32 MODEL_WRITE_PART_CLASS_FLAGS = 0x1;
+struct ModelWritePartDesc {
+    using Vertex = ModelWriteVertex;
+    struct Anchor {
+        u32 vertex, a, b;
+    };
+    struct Geoset {
+        std::vector<Vertex> vertices;  // in group order
+        std::vector<u16> indices;      // all three levels
+        std::vector<std::vector<u32>> groups;
+        std::vector<Anchor> anchors;   // ascending by vertex
+        u32 material = 0;
+    };
+    struct Material {
+        u32 texture;      // index into the part's texture names
+        u32 texAnimHash;  // 0 for none
+        u32 fileSlot = 0;  // the stage's address byte: 1 to 6 blit slots 0 to 5, 0 none
+    };
+    // Binary materials follow the layered ones: a material file (index into
+    // the part's 4013 names) and its textures.
+    struct Binary {
+        u32 materialFile;
+        std::vector<u32> textures;
+    };
+    u32 modelSignature = MODEL_WRITE_MODEL_SIGNATURE;
+    u32 visSignature = MODEL_WRITE_VIS_SIGNATURE;
+    u32 classFlags = MODEL_WRITE_PART_CLASS_FLAGS;
+    struct Cloud {
+        u32 material;
+        u32 node;  // 0xFFFFFFFF for none
+        std::vector<u32> emitterActionPoints;  // one emitter each
+        u32 obstacles;
+    };
+    u32 lights = 0;
+    std::vector<Material> materials = {{MODEL_WRITE_TEX_BODY, 0}};
+    std::vector<Binary> binaries;
+    std::vector<Geoset> geosets;
+    std::vector<Cloud> clouds;  // with at least one emitter in all
+    std::vector<std::vector<u8>> cloths;  // expanded cloth records as they stand
+    std::vector<std::vector<std::pair<u32, u32>>> visLists;  // per track: {kind, index}
+};
+std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& desc);
+// Appends a box of 24 vertices (four a face, own normals and texture
+// corners, faces -x, +x, -y, +y, -z, +z) and 36 indices wound with their
+// fronts outward; z0 is its foot, z1 its top (up is -z). Returns its first vertex.
+u32 ModelWriteAddBox(std::vector<ModelWriteVertex>* vertices, std::vector<u16>* indices, float x0, float x1, float y0,
+                     float y1, float z0, float z1, u32 group);

@@ -25,8 +25,9 @@ using Material = ModelWriteMaterial;
 
 }  // namespace
 
-void ModelWriteAddBox(std::vector<ModelWriteVertex>* v, std::vector<u16>* idx, float x0, float x1, float y0, float y1,
-                      float z0, float z1, u32 group) {
+u32 ModelWriteAddBox(std::vector<ModelWriteVertex>* v, std::vector<u16>* idx, float x0, float x1, float y0, float y1,
+                     float z0, float z1, u32 group) {
+    const u32 first = (u32)v->size();
     const float lo[3] = {x0, y0, z1}, hi[3] = {x1, y1, z0};
     for (u32 axis = 0; axis < 3; ++axis) {
         for (u32 side = 0; side < 2; ++side) {
@@ -50,6 +51,7 @@ void ModelWriteAddBox(std::vector<ModelWriteVertex>* v, std::vector<u16>* idx, f
                 idx->push_back((u16)(base + i));
         }
     }
+    return first;
 }
 
 void ModelWritePutGeoset(ModelWriteBytes* b, const ModelWriteGeoset& g) {

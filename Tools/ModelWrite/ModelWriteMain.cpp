@@ -1,5 +1,5 @@
 // OvModelWrite: writes synthetic model files.
-// Arguments: <out> prop|character|anim|effects|broken|scene [-archive]
+// Arguments: <out> prop|character|anim|effects|broken|composite|scene [-archive]
 //   prop, character, anim: <out> is the expanded model file and "<out>.col"
 //     its collision file, with the textures it names beside it; with -archive <out> is an archive holding both as
 //     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID.
@@ -8,6 +8,8 @@
 //     their textures at their file ids.
 //   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
 //     code a writer has a case for.
+//   composite: <out> is a folder of the composited skeleton "skel.mdl" and its
+//     parts "body.mdl", "head.mdl" and "cape.mdl", with the textures they name.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +25,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken|scene [-archive]\n");
+    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene [-archive]\n");
     return 2;
 }
 
@@ -74,6 +76,30 @@ int WriteBroken(const std::string& folder) {
 
 }  // namespace
 
+bool WriteTextures(const std::filesystem::path& folder, ModelWriteKind kind) {
+    for (const auto& [path, bytes] : ModelWriteTextures(kind)) {
+        std::error_code error;
+        std::filesystem::create_directories((folder / path).parent_path(), error);
+        if (!WritePlain((folder / path).string(), bytes))
+            return false;
+    }
+    return true;
+}
+
+int WriteComposite(const std::string& out) {
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    const std::pair<const char*, ModelWriteCompositePart> parts[] = {{"/body.mdl", ModelWriteCompositePart::Body},
+                                                                     {"/head.mdl", ModelWriteCompositePart::Head},
+                                                                     {"/cape.mdl", ModelWriteCompositePart::Cape}};
+    if (!WritePlain(out + "/skel.mdl", ModelWriteCompositeSkeletonFile()))
+        return 1;
+    for (const auto& [name, part] : parts)
+        if (!WritePlain(out + name, ModelWriteCompositePartFile(part)))
+            return 1;
+    return WriteTextures(out, ModelWriteKind::Character) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     BaseStaticInit();
     if (argc < 3 || argc > 4 || argv[1][0] == '-')
@@ -90,6 +116,11 @@ int main(int argc, char** argv) {
     }
     if (what == "scene")
         return archive && WriteArchive(out, nullptr) ? 0 : Usage();
+    if (what == "composite") {
+        if (archive)
+            return Usage();
+        return WriteComposite(out);
+    }
     ModelWriteKind kind;
     if (what == "prop")
         kind = ModelWriteKind::Prop;
@@ -104,12 +135,5 @@ int main(int argc, char** argv) {
     if (!WritePlain(out, ModelWriteFile(kind)) || !WritePlain(out + ".col", ModelWriteCollisionFile(kind)))
         return 1;
     // The textures beside the model, where its materials look for them.
-    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
-    for (const auto& [path, bytes] : ModelWriteTextures(kind)) {
-        std::error_code error;
-        std::filesystem::create_directories((folder / path).parent_path(), error);
-        if (!WritePlain((folder / path).string(), bytes))
-            return 1;
-    }
-    return 0;
+    return WriteTextures(std::filesystem::path(out).parent_path(), kind) ? 0 : 1;
 }

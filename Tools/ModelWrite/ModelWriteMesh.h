@@ -1,16 +1,11 @@
 // The writer's mesh pieces, shared by its model kinds and the demo's scene
-// models: vertices of position, normal and one texture set, geosets with
-// their detail levels and vertex groups, and one-stage layered materials.
+// models: geosets with their detail levels and vertex groups, and one-stage
+// layered materials.
 #pragma once
 
 #include <vector>
 
 #include "ModelWrite.h"
-
-struct ModelWriteVertex {
-    float pos[3], normal[3], uv[2];
-    u32 group;
-};
 
 struct ModelWriteGeoset {
     u32 material = 0, flags = 0;
@@ -24,10 +19,6 @@ struct ModelWriteMaterial {
     u16 stageFlags = 0x2 | 0x8;  // the texture modulated by the lit colour; 0: the texture alone
 };
 
-// An axis-aligned box of 24 vertices (four a face, own normals) and 36
-// indices; z0 is its foot, z1 its top (z1 < z0: up is -z).
-void ModelWriteAddBox(std::vector<ModelWriteVertex>* v, std::vector<u16>* idx, float x0, float x1, float y0, float y1,
-                      float z0, float z1, u32 group);
 void ModelWritePutGeoset(ModelWriteBytes* b, const ModelWriteGeoset& g);
 // Layered materials of one stage each: records, then the stage columns
 // (flags, coordinate source, transform hash, blend op, texture index).

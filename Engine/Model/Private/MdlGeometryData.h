@@ -179,6 +179,18 @@ void MdlGeometryFree(MdlGeometryData* data);  // frees what the parse allocated,
 u32 MdlGeometryLevel2IndexCount(const MdlGeometryData* data);  // sum over geosets of the level-2 index count
 u32 MdlGeometryPartCount(const MdlGeometryData* data);  // geosets + clouds + cloths + lightnings + streak groups
 u32 MdlGeometryGeosetCount(const MdlGeometryData* data);
+// Where the collision spheres of an expanded cloth record start and its whole
+// size, from its header's counts (64-bit: the counts come from files).
+struct MdlClothLayout {
+    u64 spheresAt;
+    u64 bytes;
+};
+MdlClothLayout MdlGeometryClothLayout(const u8* record);
+// Emitters (count records) as the load keeps them: sorted by the low byte of
+// their action point (stable), each with its cloud (owners[i], per record) and
+// its place within that cloud; the blocks go with the data's.
+void MdlGeometryArrangeEmitters(MdlGeometryData* data, const u8* emitters, const u8* owners, u32 count,
+                                u32 cloudCount);
 
 // The material conversions, shared with the model effects file.
 void ModelConvertMaterialFlags(u32 fileFlags, u32* renderState, u32* flagWord);
