@@ -255,3 +255,31 @@ bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind);
 std::vector<u8> ModelWriteTga(u32 size, u32 (*texel)(u32 x, u32 y));
 // {path beside the model file, as the loader looks for it (lower case), TGA bytes}.
 std::vector<std::pair<std::string, std::vector<u8>>> ModelWriteTextures(ModelWriteKind kind);
+// --- the packed model file (stream 0, as the file servers deliver it) ---
+// The variable-length codes: one signed delta of a 16-bit word against the
+// one before, and a non-decreasing sequence of u32 as second-order deltas.
+void ModelWriteSignedDelta(std::vector<u8>* out, u16 value, u16 previous);
+void ModelWriteDeltaDelta(std::vector<u8>* out, const std::vector<u32>& values);
+// A unit vector in 4 bytes {u16 a, u16 b}: x from a, y from b's low 15 bits,
+// the sign of z in b's top bit.
+void ModelWritePackedNormal(std::vector<u8>* out, float x, float y, float z);
+// The three angle words of a rotation {x, y, z, w} (M = Rx Ry Rz, angle =
+// word 2 pi / 65535 - pi).
+void ModelWritePackedAngles(const float quaternion[4], u16 words[3]);
+// Chunk 3000 of a kind, packed from the kind's geometry chunk; without lods
+// the header asks for no levels of detail. Empty for Anim.
+std::vector<u8> ModelWritePackedGeometry(ModelWriteKind kind, bool lods = true);
+// Chunk 3001 of a skeleton.
+std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& desc);
+// The packed file (RIFF type 2) of a kind: 3000 to 3009 from the same content
+// as ModelWriteFile and ModelWriteCollisionFile; extra chunks follow (one of
+// an id already there replaces it, e.g. a 3005 list or a 3000 without lods).
+std::vector<u8> ModelWritePackedFile(ModelWriteKind kind,
+                                     const std::vector<std::pair<u32, std::vector<u8>>>& extra = {});
+// The same as RIFF type 5 with UI impostor image records 4003 and 4010.
+std::vector<u8> ModelWritePackedUiFile(ModelWriteKind kind);
+// A UI impostor image record (4003, 4010): header and a size x size TGA.
+std::vector<u8> ModelWriteUiImage(u32 size);
+// The packed cloth section (flag 0x20) of a kind: {u32 packed size, u32 cloth
+// count, packed records}; empty when the kind has no cloth to pack.
+std::vector<u8> ModelWritePackedClothSection(ModelWriteKind kind);
