@@ -433,8 +433,7 @@ bool MdlDecompGeometry(const u8* chunk, u64 bytes, TGrowArray<u8>* out, u32* cla
         return Fail("a header count is out of range");
     const u32 base = out->Count();
     MdlDecompPut(out, chunk, PACKED_HEADER_BYTES);
-    out->Grow(base + MODEL_GEOM_HEADER_BYTES, base + MODEL_GEOM_HEADER_BYTES);
-    std::memset(out->Ptr() + base + PACKED_HEADER_BYTES, 0, MODEL_GEOM_HEADER_BYTES - PACKED_HEADER_BYTES);
+    out->Grow(base + MODEL_GEOM_HEADER_BYTES, base + MODEL_GEOM_HEADER_BYTES);  // the rest of the header, zero
     MdlDecompReader in{chunk + PACKED_HEADER_BYTES, chunk + bytes};
     return Sections(in, chunk, base, out);
 }

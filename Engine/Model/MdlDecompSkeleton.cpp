@@ -469,17 +469,23 @@ bool MdlDecompSkeleton(const u8* chunk, u64 bytes, const wchar* fileName, const 
     b.header = chunk;
     result->classFlags = MdlLe32(chunk + MODEL_SKEL_OFS_CLASS_FLAGS);
     MdlDecompReader in{chunk + PACKED_HEADER_BYTES, chunk + bytes};
-    if (!Read(in, &b))
+    const bool read = Read(in, &b);
+    // The collision file takes the cylinders even when a later section fails.
+    if (b.cylinders.data) {
+        result->cylinderCount = b.cylinders.count;
+        MdlDecompPut(&result->cylinders, b.cylinders.data, b.cylinders.bytes);
+    }
+    if (!read)
         return false;
-    result->cylinderCount = b.cylinders.count;
-    MdlDecompPut(&result->cylinders, b.cylinders.data, b.cylinders.bytes);
 
     // The merge reads the model's own skeleton as it will be written.
     SequenceTables own{b.sequenceCount, b.sequences.Ptr(), b.markerTimes.count, b.markerTimes.data, b.markerKeys.data};
-    TGrowArray<u8> plain;
-    Assemble(b, own, nullptr, &plain);
     MdlBloatMergeResult merge;
-    MdlBloatMerge(fileName, packedRiff, plain.Ptr(), plain.Count(), &merge);
+    if (packedRiff) {  // a chunk decoded without its file has no list of animation files
+        TGrowArray<u8> plain;
+        Assemble(b, own, nullptr, &plain);
+        MdlBloatMerge(fileName, packedRiff, plain.Ptr(), plain.Count(), &merge);
+    }
     SequenceTables tables = own;
     TGrowArray<u8> mergedTimes;
     if (merge.merged) {

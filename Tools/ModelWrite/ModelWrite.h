@@ -272,8 +272,8 @@ std::vector<u8> ModelWritePackedGeometry(ModelWriteKind kind, bool lods = true);
 // Chunk 3001 of a skeleton.
 std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& desc);
 // The packed file (RIFF type 2) of a kind: 3000 to 3009 from the same content
-// as ModelWriteFile and ModelWriteCollisionFile; extra chunks follow (one of
-// an id already there replaces it, e.g. a 3005 list or a 3000 without lods).
+// as ModelWriteFile and ModelWriteCollisionFile; extra chunks follow, or
+// take the place of the chunk of their id (a 3005 list, a 3000 without lods).
 std::vector<u8> ModelWritePackedFile(ModelWriteKind kind,
                                      const std::vector<std::pair<u32, std::vector<u8>>>& extra = {});
 // The same as RIFF type 5 with UI impostor image records 4003 and 4010.

@@ -2,6 +2,7 @@
 // expanded geometry repacked (quantised normals, texture coordinates in runs,
 // no levels of detail), the skeleton with delta-coded times and rotations as
 // three angles, and the raw chunks with their version dword.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -303,18 +304,6 @@ void PutRotations(Bytes* out, const Desc::Track& track) {
     }
 }
 
-void PutHashTracks(Bytes* out, const std::vector<Desc::HashTrack>& tracks, u32 floatsPerKey) {
-    out->U32((u32)tracks.size());
-    for (const Desc::HashTrack& t : tracks) {
-        out->U32(t.hash);
-        out->U32((u32)t.track.times.size());
-        for (u32 time : t.track.times)
-            out->U32(time);
-        for (size_t i = 0; i < t.track.times.size() * floatsPerKey; ++i)
-            out->F(t.track.values[i]);
-    }
-}
-
 // The sequence id and ordinal among the sequences of that id of a sequence index.
 void SequenceOf(const Desc& d, u32 index, u32* id, u32* ordinal) {
     if (index >= d.sequences.size()) {
@@ -326,6 +315,58 @@ void SequenceOf(const Desc& d, u32 index, u32* id, u32* ordinal) {
     *ordinal = 0;
     while (*ordinal < index && d.sequences[index - *ordinal - 1].id == *id)
         ++*ordinal;
+}
+
+// The blocks of the directly written skeleton chunk that the packed chunk
+// carries as they are, in the chunk's order.
+struct SkeletonBlocks {
+    std::vector<u8> header, cylinders, actionPoints, visTracks, markers, deformers, soundFiles, colorTracks,
+        cloudScales, floatTracks, byteTracks, fourFloats;
+};
+
+SkeletonBlocks SliceSkeleton(const Desc& d) {
+    const std::vector<u8> chunk = ModelWriteSkeletonBytes(d);
+    size_t at = MODEL_SKEL_HEADER_BYTES;
+    const auto take = [&](size_t bytes) {
+        std::vector<u8> block(chunk.begin() + (long)at, chunk.begin() + (long)(at + bytes));
+        at += bytes;
+        return block;
+    };
+    const auto keyed = [](const auto& tracks, size_t header, size_t perKey, auto keys) {
+        size_t bytes = 0;
+        for (const auto& t : tracks)
+            bytes += header + perKey * keys(t);
+        return bytes;
+    };
+    const auto times = [](const auto& t) { return t.track.times.size(); };
+    SkeletonBlocks b;
+    b.header.assign(chunk.begin(), chunk.begin() + 44);
+    b.cylinders = take(MODEL_SKEL_CYLINDER_BYTES * d.cylinders.size());
+    b.actionPoints = take(MODEL_SKEL_ACTION_POINT_BYTES * d.actionPoints.size());
+    at += keyed(d.nodes, MODEL_SKEL_NODE_HEADER_BYTES + MODEL_SKEL_NODE_BODY_BYTES, 0, [](const auto&) { return 0; });
+    for (const Desc::Node& n : d.nodes)
+        at += 16 * n.translation.times.size() + 20 * n.rotation.times.size() + 16 * n.scale.times.size();
+    b.visTracks = take(keyed(d.visTracks, MODEL_SKEL_VIS_HEADER_BYTES, 4, [](const auto& v) { return v.times.size(); }));
+    b.markers = take(5 * d.markers.size());
+    at += MODEL_SKEL_SEQUENCE_BYTES * d.sequences.size();
+    b.deformers = take(keyed(d.deformers, MODEL_SKEL_DEFORMER_HEADER_BYTES, 4, [](const auto& f) { return f.numbers.size(); }));
+    at += (4 + MODEL_SKEL_SOUND_EFFECT_BYTES) * d.soundEffects.size();
+    b.soundFiles = take(MODEL_SKEL_SOUND_FILE_BYTES * d.soundFiles.size());
+    at += keyed(d.texAnims, MODEL_SKEL_TEX_ANIM_HEADER_BYTES + MODEL_SKEL_TEX_ANIM_BODY_BYTES, 0, [](const auto&) { return 0; });
+    for (const Desc::TexAnim& t : d.texAnims)
+        at += 16 * (t.translation.times.size() + t.scale.times.size());
+    b.colorTracks = take(keyed(d.colorTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 8, [](const auto& c) { return c.times.size(); }));
+    b.cloudScales = take(keyed(d.cloudScaleTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 8, times));
+    b.floatTracks = take(keyed(d.floatTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 8, times));
+    b.byteTracks = take(keyed(d.byteTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 5, [](const auto& t) { return t.times.size(); }));
+    b.fourFloats = take(keyed(d.fourFloatTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 20, times));
+    return b;
+}
+
+// A section of n records carried as they are.
+void PutCounted(Bytes* o, size_t count, const std::vector<u8>& records) {
+    o->U32((u32)count);
+    o->Append(records);
 }
 
 }  // namespace
@@ -387,7 +428,7 @@ std::vector<u8> ModelWritePackedGeometry(ModelWriteKind kind, bool lods) {
 }
 
 std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
-    Bytes o;
+    const SkeletonBlocks blocks = SliceSkeleton(d);
     u32 sections = 0;
     sections |= d.actionPoints.empty() ? 0 : 0x8;
     sections |= d.nodes.empty() ? 0 : 0x10;
@@ -402,30 +443,11 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
     sections |= d.events.empty() ? 0 : 0x8000;
     sections |= d.visTracks.empty() ? 0 : 0x80;
     sections |= d.cloudScaleTracks.empty() ? 0 : 0x400;
-    o.U32(d.version);
-    o.U32(0);
-    o.U32((d.flags & 0x7) | sections);
-    o.U32(d.modelSignature);
-    o.U32(d.visSignature);
-    o.U32((u32)d.cylinders.size());
-    o.U32((u32)d.sequences.size());
-    o.U32(d.classFlags);
-    o.F(d.impostorDistance);
-    o.U32(d.linkKey);
-    o.F(d.scale);
-    for (const Desc::Cylinder& c : d.cylinders) {
-        o.U32(c.slot);
-        o.F3(c.radius, c.top, c.bottom);
-    }
-    if (sections & 0x8) {
-        o.U32((u32)d.actionPoints.size());
-        for (const Desc::ActionPoint& a : d.actionPoints) {
-            o.U32(a.key);
-            o.F3(a.x, a.y, a.z);
-            o.U32(a.node);
-            o.U32(a.visTrack);
-        }
-    }
+    Bytes o{blocks.header};
+    o.Set32(MODEL_SKEL_OFS_FLAGS, (d.flags & 0x7) | sections);
+    o.Append(blocks.cylinders);
+    if (sections & 0x8)
+        PutCounted(&o, d.actionPoints.size(), blocks.actionPoints);
     if (sections & 0x10) {
         o.U32((u32)d.nodes.size());
         o.U32((u32)d.finalPop);
@@ -440,13 +462,8 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
             PutTrack(&o, n.scale, 3);
         }
     }
-    if (sections & 0x100) {
-        o.U32((u32)d.markers.size());
-        for (const Desc::Marker& m : d.markers)
-            o.U32(m.time);
-        for (const Desc::Marker& m : d.markers)
-            o.U8(m.key);
-    }
+    if (sections & 0x100)
+        PutCounted(&o, d.markers.size(), blocks.markers);
     for (const Desc::Sequence& s : d.sequences) {
         o.U32(s.id);
         o.U32(s.start);
@@ -456,17 +473,8 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
         o.F(s.value);
         o.U32(s.loopOffset);
     }
-    if (sections & 0x4000) {
-        o.U32((u32)d.deformers.size());
-        for (const Desc::Deformer& f : d.deformers) {
-            o.U32(f.reserved);
-            o.U32(f.seqId);
-            o.U32(f.variant);
-            o.U32((u32)f.numbers.size());
-            for (u32 n : f.numbers)
-                o.U32(n);
-        }
-    }
+    if (sections & 0x4000)
+        PutCounted(&o, d.deformers.size(), blocks.deformers);
     if (sections & 0x200) {
         o.U32((u32)d.soundEffects.size());
         o.U32((u32)d.soundFiles.size());
@@ -482,23 +490,10 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
             o.U16((u16)s.y);
             o.U16((u16)s.z);
         }
-        for (const Desc::SoundFile& s : d.soundFiles) {
-            o.U32(s.path);
-            o.U32(s.further);
-            o.U32(s.key);
-        }
+        o.Append(blocks.soundFiles);
     }
-    if (sections & 0x40) {
-        o.U32((u32)d.colorTracks.size());
-        for (const Desc::ColorTrack& c : d.colorTracks) {
-            o.U32(c.hash);
-            o.U32((u32)c.times.size());
-            for (u32 t : c.times)
-                o.U32(t);
-            for (u32 colour : c.colors)
-                o.U32(colour);
-        }
-    }
+    if (sections & 0x40)
+        PutCounted(&o, d.colorTracks.size(), blocks.colorTracks);
     if (sections & 0x20) {
         o.U32((u32)d.texAnims.size());
         o.U32(0);
@@ -513,19 +508,11 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
         }
     }
     if (sections & 0x800)
-        PutHashTracks(&o, d.floatTracks, 1);
-    if (sections & 0x2000) {
-        o.U32((u32)d.byteTracks.size());
-        for (const Desc::ByteTrack& t : d.byteTracks) {
-            o.U32(t.hash);
-            o.U32((u32)t.times.size());
-            for (u32 time : t.times)
-                o.U32(time);
-            o.out.insert(o.out.end(), t.values.begin(), t.values.end());
-        }
-    }
+        PutCounted(&o, d.floatTracks.size(), blocks.floatTracks);
+    if (sections & 0x2000)
+        PutCounted(&o, d.byteTracks.size(), blocks.byteTracks);
     if (sections & 0x1000)
-        PutHashTracks(&o, d.fourFloatTracks, 4);
+        PutCounted(&o, d.fourFloatTracks.size(), blocks.fourFloats);
     if (sections & 0x8000) {
         o.U32((u32)d.events.size());
         for (const Desc::Event& e : d.events)
@@ -535,18 +522,10 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
         for (const Desc::Event& e : d.events)
             o.U8(e.nameIndex);
     }
-    if (sections & 0x80) {
-        o.U32((u32)d.visTracks.size());
-        for (const Desc::VisTrack& v : d.visTracks) {
-            o.U32(v.parentBit);
-            o.U32((u32)v.times.size());
-            o.U32(v.initialState);
-            for (u32 t : v.times)
-                o.U32(t);
-        }
-    }
+    if (sections & 0x80)
+        PutCounted(&o, d.visTracks.size(), blocks.visTracks);
     if (sections & 0x400)
-        PutHashTracks(&o, d.cloudScaleTracks, 1);
+        PutCounted(&o, d.cloudScaleTracks.size(), blocks.cloudScales);
     return o.out;
 }
 
@@ -573,7 +552,13 @@ std::vector<u8> ModelWritePackedFile(ModelWriteKind kind, const std::vector<std:
         {MODEL_CHUNK_PACKED_EFFECT_MATERIAL_NAMES, raw(MODEL_CHUNK_EFFECT_MATERIAL_NAMES)},
         {MODEL_CHUNK_PACKED_LINKED_MODEL_NAMES, raw(MODEL_CHUNK_LINKED_MODEL_NAMES)},
     };
-    chunks.insert(chunks.end(), extra.begin(), extra.end());
+    for (const auto& chunk : extra) {
+        const auto same = std::find_if(chunks.begin(), chunks.end(), [&](const auto& c) { return c.first == chunk.first; });
+        if (same != chunks.end())
+            same->second = chunk.second;
+        else
+            chunks.push_back(chunk);
+    }
     return ModelWriteRiff(MODEL_RIFF_TYPE, chunks);
 }
 

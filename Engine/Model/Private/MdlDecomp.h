@@ -107,6 +107,7 @@ struct MdlDecompSkeletonResult {
     TGrowArray<wchar> names;
 };
 // Chunk 3001 into an expanded 4001 appended to out, the animation files of
-// packedRiff's 3005 merged. displayName names the file in log lines.
+// packedRiff's 3005 merged (none without packedRiff). displayName names the
+// file in log lines.
 bool MdlDecompSkeleton(const u8* chunk, u64 bytes, const wchar* fileName, const wchar* displayName,
                        HRiff packedRiff, TGrowArray<u8>* out, MdlDecompSkeletonResult* result);

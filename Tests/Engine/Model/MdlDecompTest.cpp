@@ -487,6 +487,20 @@ TEST_F(MdlDecomp, AFailedGeometryIsReportedWithItsClassFlags) {
               ModelWriteDwords({MODEL_CLASS_FLAGS_VERSION, 0x1234, 0}));
 }
 
+TEST_F(MdlDecomp, AFailedSkeletonIsReportedAndItsCylindersStay) {
+    ModelWriteSkeletonDesc desc = ModelWriteSkeletonDescOf(ModelWriteKind::Prop);
+    desc.classFlags = 0x55;
+    desc.sequences[0].id = 0;
+    const std::vector<u8> skeleton = ModelWritePackedSkeleton(desc);
+    EXPECT_EQ(Expand(ModelWritePackedFile(ModelWriteKind::Prop, {{MODEL_CHUNK_PACKED_SKELETON, skeleton}})), 0u);
+    EXPECT_EQ(CountLines(FailedLine(MODEL_CHUNK_PACKED_SKELETON, (u32)skeleton.size(), 0x55)), 1u);
+    EXPECT_FALSE(Stream(MODEL_STREAM_EXPANDED).count(MODEL_CHUNK_SKELETON));
+    EXPECT_TRUE(Stream(MODEL_STREAM_EXPANDED).count(MODEL_CHUNK_GEOMETRY));
+    const Chunks collision = Stream(MODEL_STREAM_COLLISION);
+    EXPECT_EQ(collision.at(MODEL_CHUNK_CLASS_FLAGS), ModelWriteDwords({MODEL_CLASS_FLAGS_VERSION, 0, 0x55}));
+    EXPECT_EQ(collision.at(MODEL_CHUNK_CYLINDERS).size(), MODEL_LIST_HEADER_BYTES + MODEL_CYLINDER_BYTES);
+}
+
 // --- refused packed data ---
 
 // The packed single-geoset grid with one edit.
@@ -566,22 +580,16 @@ TEST_F(MdlDecomp, SoundEffectsBindToSequencesOrAreDropped) {
     desc.soundEffects.push_back({2, 5000, MODEL_WRITE_SOUND_STEP, 900.0f, 1, 2, 3});  // the wave, renamed below
     desc.soundEffects.push_back({99, 7000, MODEL_WRITE_SOUND_STEP, 800.0f, 0, 0, 0});  // ambient
     std::vector<u8> packed = ModelWritePackedSkeleton(desc);
-    // The wave sequence's packed record takes another id: its effect has no sequence.
+    // The wave sequence's packed record takes another id, its effect keeps 30:
+    // the first byte where the packing of the renamed wave differs.
     const ModelWriteSkeletonDesc::Sequence& wave = desc.sequences[2];
-    const std::vector<u8> record = [&] {
-        ModelWriteBytes r;
-        r.U32(wave.id);
-        r.U32(wave.start);
-        r.U32(wave.end);
-        r.U8(wave.firstMarker);
-        r.U8(wave.endMarker);
-        r.F(wave.value);
-        r.U32(wave.loopOffset);
-        return r.out;
-    }();
-    const auto found = std::search(packed.begin(), packed.end(), record.begin(), record.end());
-    ASSERT_NE(found, packed.end());
-    *found = (u8)(wave.id + 1);
+    ModelWriteSkeletonDesc renamed = desc;
+    renamed.sequences[2].id = wave.id + 1;
+    const std::vector<u8> other = ModelWritePackedSkeleton(renamed);
+    ASSERT_EQ(other.size(), packed.size());
+    const auto differs = std::mismatch(packed.begin(), packed.end(), other.begin()).first;
+    ASSERT_NE(differs, packed.end());
+    *differs = (u8)(wave.id + 1);
 
     TGrowArray<u8> out;
     MdlDecompSkeletonResult result;
