@@ -42,7 +42,7 @@ ov_service(Controls    REAL Ov::EngineControls                               FAK
 ov_service(Text        REAL Ov::EngineText                                   FAKE OvFakeText)
 ov_service(Gr          REAL Ov::EngineGr                                     FAKE OvFakeGrDevice)
 ov_service(GrNull      REAL Ov::EngineGrNull                                 FAKE OvFakeGrDdi)
-ov_service(Model       REAL Ov::EngineModel Ov::EngineModelExpandStandIn STANDIN Ov::EngineModelStandIn STANDIN_BY_DEFAULT FAKE OvFakeModel)
+ov_service(Model       REAL Ov::EngineModel STANDIN Ov::EngineModelStandIn STANDIN_BY_DEFAULT FAKE OvFakeModel)
 ov_service(Map         STANDIN Ov::EngineMapStandIn                          FAKE OvFakeMap)
 ov_service(PostProc    REAL Ov::EngineServicesPostProc                        FAKE OvFakePostProc)
 ov_service(Msg         REAL Ov::NetMsg                                       FAKE OvFakeMsg)

@@ -99,8 +99,17 @@ public:
 protected:
     // Value-initialises the elements from m_count up to count (count ≤ m_alloc).
     void Construct(u32 count) {
-        for (; m_count < count; ++m_count)
-            new ((void*)(m_data + m_count)) T();
+        // One memset for plain elements: a loop over byte arrays would store
+        // the count back at every byte, as the bytes may alias it.
+        if constexpr (std::is_trivially_default_constructible_v<T>) {
+            if (m_count < count) {
+                std::memset((void*)(m_data + m_count), 0, (std::size_t)(count - m_count) * sizeof(T));
+                m_count = count;
+            }
+        } else {
+            for (; m_count < count; ++m_count)
+                new ((void*)(m_data + m_count)) T();
+        }
     }
     void Destroy(u32 count) {
         if constexpr (std::is_trivially_destructible_v<T>) {

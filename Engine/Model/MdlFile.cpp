@@ -9,11 +9,16 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Model/Private/MdlBytes.h"
 
 namespace {
 
-MdlFileExpandProc s_expand;
+u32 ExpandWithoutState(u32 fileId, u32 bytes, const void* data) {
+    return MdlDecompBloat(fileId, bytes, data, nullptr);
+}
+
+MdlFileExpandProc s_expand = &ExpandWithoutState;
 
 // The files whose skeletons are loading, outermost first: an animation file
 // that names one of them, or nests deeper than this, is refused.
@@ -43,12 +48,8 @@ bool ExpandPacked(u32 fileId, u32 flags) {
         return false;
     u32 bytes = 0;
     const void* data = FileLockData(packed, &bytes);
-    if (data && bytes) {
-        if (s_expand)
-            s_expand(fileId, bytes, data);
-        else
-            LogMsgA(LOG_ERROR, "Model: no expansion for '%#08x'", fileId);
-    }
+    if (data && bytes)
+        s_expand(fileId, bytes, data);
     if (data)
         FileUnlockData(packed, data);
     HandleClose(packed);
@@ -255,7 +256,7 @@ Record* FindOrCreate(u32 kind, const wchar* fileName, bool* created) {
 }  // namespace
 
 void MdlFileSetExpander(MdlFileExpandProc expand) {
-    s_expand = expand;
+    s_expand = expand ? expand : &ExpandWithoutState;
 }
 
 bool MdlFileExpandPacked(u32 fileId) {

@@ -148,10 +148,11 @@ void ModelImpostorsStart();
 void ModelImpostorsStop();
 
 // --- inner calls that other modules make ---
-// The downloader (DnBloat.cpp): expands a fetched model file; 0 when the file
-// is refused. state is the incremental expansion's state or null; it stays
-// non-null while the expansion is unfinished.
-u32 ModelExpandFile(u32 fileId, u32 bytes, const void* data, void** state);
+// The downloader (DnBloat.cpp): expands a fetched model file (stream 0) into
+// streams 2 and 11; 0 when a chunk failed. state is the incremental
+// expansion's state or null; it stays non-null while the expansion is
+// unfinished (a file with UI images takes a second call for them).
+u32 MdlDecompBloat(u32 fileId, u32 bytes, const void* data, void** state);
 // The front end's UI pictures (GrUiTex.cpp), which also take
 // MdlTexCreateWhiteTexture above for an image they cannot decode: non-zero
 // when the UI impostor of a model file was unpacked into the default archive;

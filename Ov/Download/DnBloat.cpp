@@ -51,7 +51,7 @@ u32 RunExpander(u32 kind, u32 fileId, u32 bytes, const void* data, TGrowArray<u8
             return MapExpandTexture(bytes, data, expanded);
         case DN_BLOAT_KIND_MODEL:
         case DN_BLOAT_KIND_MODEL_5:
-            return ModelExpandFile(fileId, bytes, data, state);
+            return MdlDecompBloat(fileId, bytes, data, state);
         case DN_BLOAT_KIND_MAP:
             return MapExpandFile(fileId, bytes, data, 0, 0, 0);
         default:

@@ -120,8 +120,8 @@ void ModelSetFullLod(bool) {}
 
 void ModelShutdown() {}
 
-u32 ModelExpandFile(u32 fileId, u32 bytes, const void*, void** state) {
-    FakeCalls().push_back("ModelExpandFile " + std::to_string(fileId) + " " + std::to_string(bytes) +
+u32 MdlDecompBloat(u32 fileId, u32 bytes, const void*, void** state) {
+    FakeCalls().push_back("MdlDecompBloat " + std::to_string(fileId) + " " + std::to_string(bytes) +
                           (state ? " state" : ""));
     if (state)
         *state = nullptr;  // done in one step

@@ -391,3 +391,29 @@ std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& desc);
 // fronts outward; z0 is its foot, z1 its top (up is -z). Returns its first vertex.
 u32 ModelWriteAddBox(std::vector<ModelWriteVertex>* vertices, std::vector<u16>* indices, float x0, float x1, float y0,
                      float y1, float z0, float z1, u32 group);
+
+// --- the packed model file (stream 0, as the file servers deliver it) ---
+// The variable-length codes: one signed delta of a 16-bit word against the
+// one before, and a non-decreasing sequence of u32 as second-order deltas.
+void ModelWriteSignedDelta(std::vector<u8>* out, u16 value, u16 previous);
+void ModelWriteDeltaDelta(std::vector<u8>* out, const std::vector<u32>& values);
+// A unit vector in 4 bytes {u16 a, u16 b}: x from a, y from b's low 15 bits,
+// the sign of z in b's top bit.
+void ModelWritePackedNormal(std::vector<u8>* out, float x, float y, float z);
+// The three angle words of a rotation {x, y, z, w} (M = Rx Ry Rz, angle =
+// word 2 pi / 65535 - pi).
+void ModelWritePackedAngles(const float quaternion[4], u16 words[3]);
+// Chunk 3000 of a kind, packed from the kind's geometry chunk; without lods
+// the header asks for no levels of detail. Empty for Anim.
+std::vector<u8> ModelWritePackedGeometry(ModelWriteKind kind, bool lods = true);
+// Chunk 3001 of a skeleton.
+std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& desc);
+// The packed file (RIFF type 2) of a kind: 3000 to 3009 from the same content
+// as ModelWriteFile and ModelWriteCollisionFile; extra chunks follow, or
+// take the place of the chunk of their id (a 3005 list, a 3000 without lods).
+std::vector<u8> ModelWritePackedFile(ModelWriteKind kind,
+                                     const std::vector<std::pair<u32, std::vector<u8>>>& extra = {});
+// The same as RIFF type 5 with UI impostor image records 4003 and 4010.
+std::vector<u8> ModelWritePackedUiFile(ModelWriteKind kind);
+// A UI impostor image record (4003, 4010): header and a size x size TGA.
+std::vector<u8> ModelWriteUiImage(u32 size);

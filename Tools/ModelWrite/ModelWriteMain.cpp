@@ -1,8 +1,9 @@
 // OvModelWrite: writes synthetic model files.
-// Arguments: <out> prop|character|anim|effects|broken|composite|scene [-archive]
+// Arguments: <out> prop|character|anim|effects|broken|composite|scene [-archive|-packed]
 //   prop, character, anim: <out> is the expanded model file and "<out>.col"
 //     its collision file, with the textures it names beside it; with -archive <out> is an archive holding both as
-//     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID.
+//     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID; with -packed
+//     <out> is the packed file that stream 0 holds, as the file servers send it.
 //   effects: <out> is the model effects file.
 //   scene: -archive only: the first pregame scene's models (expanded) and
 //     their textures at their file ids.
@@ -25,7 +26,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene [-archive]\n");
+    std::fprintf(stderr,
+                 "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene [-archive|-packed]\n");
     return 2;
 }
 
@@ -104,13 +106,14 @@ int main(int argc, char** argv) {
     BaseStaticInit();
     if (argc < 3 || argc > 4 || argv[1][0] == '-')
         return Usage();
-    const bool archive = argc == 4;
+    const bool packed = argc == 4 && !std::strcmp(argv[3], "-packed");
+    const bool archive = argc == 4 && !packed;
     if (archive && std::strcmp(argv[3], "-archive"))
         return Usage();
     const std::string out = argv[1];
     const std::string what = argv[2];
     if (what == "broken" || what == "effects") {
-        if (archive)
+        if (archive || packed)
             return Usage();
         return what == "broken" ? WriteBroken(out) : (WritePlain(out, ModelWriteEffects()) ? 0 : 1);
     }
@@ -132,6 +135,8 @@ int main(int argc, char** argv) {
         return Usage();
     if (archive)
         return WriteArchive(out, &kind) ? 0 : 1;
+    if (packed)
+        return WritePlain(out, ModelWritePackedFile(kind)) ? 0 : 1;
     if (!WritePlain(out, ModelWriteFile(kind)) || !WritePlain(out + ".col", ModelWriteCollisionFile(kind)))
         return 1;
     // The textures beside the model, where its materials look for them.

@@ -55,3 +55,63 @@ struct MdlBloatMergeResult {
 // walk is refused.
 void MdlBloatMerge(const wchar* fileName, HRiff packedRiff, const u8* skeleton4001, u64 skeletonBytes,
                    MdlBloatMergeResult* out);
+
+// --- the chunk decoders and their helpers ---
+// Bounds-checked reading of a packed chunk: every take checks the bytes left
+// in 64-bit arithmetic, and the first miss sticks.
+struct MdlDecompReader {
+    const u8* at;
+    const u8* end;
+    bool ok = true;
+
+    u64 Left() const { return (u64)(end - at); }
+    const u8* Take(u64 bytes) {
+        if (!ok || Left() < bytes) {
+            ok = false;
+            return nullptr;
+        }
+        const u8* p = at;
+        at += bytes;
+        return p;
+    }
+    bool U32(u32* value);
+    bool U16(u32* value);
+    bool U8(u32* value);
+};
+// Little-endian appends to an expanded chunk.
+void MdlDecompPut(TGrowArray<u8>* out, const void* data, u64 bytes);
+void MdlDecompPut32(TGrowArray<u8>* out, u32 value);
+void MdlDecompPut16(TGrowArray<u8>* out, u32 value);
+void MdlDecompSet32(TGrowArray<u8>* out, u32 at, u32 value);
+void MdlDecompSet16(TGrowArray<u8>* out, u32 at, u32 value);
+
+// The diagnostic checksum logged beside a failed chunk.
+u32 MdlDecompChecksum(const u8* data, u64 bytes);
+
+// Caps on packed data, beyond the ones the expanded chunks set.
+constexpr u32 MDL_DECOMP_MAX_TEX_SETS = 8;
+constexpr u32 MDL_DECOMP_MAX_GROUPS = 256;
+constexpr u32 MDL_DECOMP_MAX_REDUCED_INDICES = 65535;  // a reduced list stays below
+constexpr float MDL_DECOMP_WELD_DISTANCE = 0.1f;
+constexpr float MDL_DECOMP_LOD_KEEP = 0.9f;  // a reduced level must drop a tenth of the indices
+constexpr float MDL_DECOMP_REDUCE_WEIGHT = 100.0f;
+// A sound effect of this sequence id plays for as long as the instance lives.
+constexpr u32 MDL_DECOMP_AMBIENT_SEQUENCE_ID = 0xD3BDF2C9;
+
+// Chunk 3000 into an expanded 4000 appended to out (nothing for an empty
+// chunk). *classFlags gets the header's class flags as soon as they are read.
+// False when the chunk breaks a rule (logged).
+bool MdlDecompGeometry(const u8* chunk, u64 bytes, TGrowArray<u8>* out, u32* classFlags);
+// What the skeleton decoder hands back besides its chunk.
+struct MdlDecompSkeletonResult {
+    u32 classFlags = 0;
+    u32 cylinderCount = 0;
+    TGrowArray<u8> cylinders;  // cylinderCount records of 16 bytes
+    u32 nameCount = 0;         // chunk 4008's names, with their terminators
+    TGrowArray<wchar> names;
+};
+// Chunk 3001 into an expanded 4001 appended to out, the animation files of
+// packedRiff's 3005 merged (none without packedRiff). displayName names the
+// file in log lines.
+bool MdlDecompSkeleton(const u8* chunk, u64 bytes, const wchar* fileName, const wchar* displayName,
+                       HRiff packedRiff, TGrowArray<u8>* out, MdlDecompSkeletonResult* result);

@@ -13,7 +13,8 @@
 
 // The expansion of a packed file (stream 0) into streams 2 and 11; nonzero on
 // success. The loader runs it when stream 2 is missing and once more when the
-// skeleton of stream 2 cannot be read. Without one those steps only log.
+// skeleton of stream 2 cannot be read. Tests put their own in; null puts the
+// real expansion back.
 using MdlFileExpandProc = u32 (*)(u32 fileId, u32 bytes, const void* data);
 void MdlFileSetExpander(MdlFileExpandProc expand);
 // Expands the packed stream of an archive file again; false when it cannot be opened.

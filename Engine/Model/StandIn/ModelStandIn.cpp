@@ -23,6 +23,18 @@ void ModelSetFullLod(bool) {}
 
 void ModelShutdown() {}
 
+// Packed model files are not expanded: the downloader takes a fetched file as
+// it is, and no UI impostor is ever unpacked.
+u32 MdlDecompBloat(u32, u32, const void*, void** state) {
+    if (state)
+        *state = nullptr;
+    return 1;
+}
+
+u32 IMdlDecompUnpackUiImpostor(u32) {
+    return 0;
+}
+
 // No models: the file is taken as it is.
 HModel ModelCreate(const ModelCreateParams* params) {
     ASSERT(params);
