@@ -5,7 +5,7 @@
 #   ov_use_services(<target> [REAL <Name>...] [STANDIN <Name>...] [FAKE <Name>...])
 # (ov_add_test and ov_add_fuzz take the same words after SERVICES).
 # A service the binary does not name takes its default form: REAL where the
-# service has one (unless STANDIN_BY_DEFAULT), else its STANDIN. Stand-ins and fakes are object libraries
+# service has one, else its STANDIN. Stand-ins and fakes are object libraries
 # whose objects come first on the link line, so they win over any real
 # library that is also there, and never depend on library order.
 #
@@ -42,7 +42,7 @@ ov_service(Controls    REAL Ov::EngineControls                               FAK
 ov_service(Text        REAL Ov::EngineText                                   FAKE OvFakeText)
 ov_service(Gr          REAL Ov::EngineGr                                     FAKE OvFakeGrDevice)
 ov_service(GrNull      REAL Ov::EngineGrNull                                 FAKE OvFakeGrDdi)
-ov_service(Model       REAL Ov::EngineModel STANDIN Ov::EngineModelStandIn STANDIN_BY_DEFAULT FAKE OvFakeModel)
+ov_service(Model       REAL Ov::EngineModel                                  FAKE OvFakeModel)
 ov_service(Map         STANDIN Ov::EngineMapStandIn                          FAKE OvFakeMap)
 ov_service(PostProc    REAL Ov::EngineServicesPostProc                        FAKE OvFakePostProc)
 ov_service(Msg         REAL Ov::NetMsg                                       FAKE OvFakeMsg)

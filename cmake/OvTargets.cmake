@@ -146,9 +146,9 @@ function(ov_target_of alias out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# ov_service(<Name> [REAL <libs>...] [STANDIN <lib>] [STANDIN_BY_DEFAULT] [FAKE <lib>])
+# ov_service(<Name> [REAL <libs>...] [STANDIN <lib>] [FAKE <lib>])
 function(ov_service name)
-  cmake_parse_arguments(A "STANDIN_BY_DEFAULT" "STANDIN;FAKE" "REAL" ${ARGN})
+  cmake_parse_arguments(A "" "STANDIN;FAKE" "REAL" ${ARGN})
   if(A_UNPARSED_ARGUMENTS OR (NOT A_REAL AND NOT A_STANDIN))
     message(FATAL_ERROR "ov_service(${name}): give REAL libraries or a STANDIN, and at most one FAKE")
   endif()
@@ -156,10 +156,7 @@ function(ov_service name)
   foreach(kind REAL STANDIN FAKE)
     set_property(GLOBAL PROPERTY OV_SERVICE_${name}_${kind} "${A_${kind}}")
   endforeach()
-  if(A_STANDIN_BY_DEFAULT AND A_STANDIN)
-    # A real form that only the binaries that ask for it take yet.
-    set(default STANDIN)
-  elseif(A_REAL)
+  if(A_REAL)
     set(default REAL)
   else()
     set(default STANDIN)
@@ -211,8 +208,8 @@ endfunction()
 # ov_add_fake(<Name> SOURCES ... [PRIVATE_DIR dir] [LIBS ...]): its shared fake, for tests.
 # Both are object libraries that link nothing themselves: what they call comes
 # with their objects through the slot, so that a stand-in may call a service
-# whose real library calls it back (the model stand-in and the graphics front
-# end) without making its objects depend on themselves.
+# whose real library calls it back (a stand-in and the graphics front end)
+# without making its objects depend on themselves.
 function(ov_add_service_form kind service)
   cmake_parse_arguments(A "" "PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
   get_property(name GLOBAL PROPERTY OV_SERVICE_${service}_${kind})

@@ -77,6 +77,11 @@ extern const char g_dataSetTexts[];
 // like the licence text, before the manifests' files.
 void DataSetAddUiFiles(DataSetOptions* options);
 
+// Adds the first pregame scene's models (packed, as the client expands them
+// on download) and their textures (Tools/ModelWrite) at their ids; like the
+// licence text, before the manifests' files.
+void DataSetAddSceneFiles(DataSetOptions* options);
+
 // The dependency table of either generation, in its file format.
 std::vector<u8> DataSetTable(const DataSet& set, bool older);
 

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     options.programFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
     DataSetAddLicenceFile(&options);
     DataSetAddUiFiles(&options);
+    DataSetAddSceneFiles(&options);
     // Before the manifests: a manifest that lists a string file too keeps its texts.
     DataSetAddStringFiles(&options);
     for (int i = 2; i < argc; i += 2) {

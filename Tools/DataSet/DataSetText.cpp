@@ -10,6 +10,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
+#include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/StringFile/StringFile.h"
 #include "Tools/UiData/UiData.h"
 
@@ -84,6 +85,17 @@ void DataSetAddUiFiles(DataSetOptions* options) {
         options->extraBaseIds.push_back(file.fileId);
         options->extraContents.resize(options->extraBaseIds.size());
         options->extraContents.back().assign(file.bytes.begin(), file.bytes.end());
+    }
+}
+
+void DataSetAddSceneFiles(DataSetOptions* options) {
+    std::vector<std::pair<u32, std::vector<u8>>> files = ModelWriteSceneModels(true);
+    for (auto& texture : ModelWriteSceneTextures())
+        files.push_back(std::move(texture));
+    for (auto& [fileId, bytes] : files) {
+        options->extraBaseIds.push_back(fileId);
+        options->extraContents.resize(options->extraBaseIds.size());
+        options->extraContents.back() = std::move(bytes);
     }
 }
 

@@ -267,17 +267,31 @@ std::vector<u8> ModelWriteTga(u32 size, u32 (*texel)(u32 x, u32 y));
 // {path beside the model file, as the loader looks for it (lower case), TGA bytes}.
 std::vector<std::pair<std::string, std::vector<u8>>> ModelWriteTextures(ModelWriteKind kind);
 
-// --- the first pregame scene's models (the moor's stone circle at dusk) ---
+// --- the pregame scenes' models (the moor's stone circle at dusk, and by night) ---
 // Their archive file ids, as the pregame scene loads them.
 constexpr u32 MODEL_WRITE_SCENE_ENVIRONMENT = 386733;  // moor, stones, pines, mountains
 constexpr u32 MODEL_WRITE_SCENE_BIRDS = 386736;        // a raven, and the flock's path
 constexpr u32 MODEL_WRITE_SCENE_CAMERA = 386737;       // the scene camera
 constexpr u32 MODEL_WRITE_SCENE_STAND = 386738;        // the dais with the characters' spots
 constexpr u32 MODEL_WRITE_SCENE_SKY = 386743;          // the turning night sky
+// The fourth scene (the default one): the same moor by night around the
+// dais, seen close by the orbiting camera.
+constexpr u32 MODEL_WRITE_NIGHT_GROUND = 301007;         // moor and mountains, with the characters' spot
+constexpr u32 MODEL_WRITE_NIGHT_HALO = 301072;           // a ring of light about the chosen character
+constexpr u32 MODEL_WRITE_NIGHT_TUSSOCKS_FULL = 300851;  // grass tussocks at high detail
+constexpr u32 MODEL_WRITE_NIGHT_TUSSOCKS = 300852;       // fewer of them
+constexpr u32 MODEL_WRITE_NIGHT_POOL = 229360;           // a still pool
+constexpr u32 MODEL_WRITE_NIGHT_DAIS = 164377;           // the dais, moved to the spot
+constexpr u32 MODEL_WRITE_NIGHT_SKY = 301069;            // the turning night sky
+constexpr u32 MODEL_WRITE_NIGHT_STONES = 301016;         // the standing stones
+constexpr u32 MODEL_WRITE_NIGHT_PINES = 301026;          // the pines
+// The key of the spot's link point in the night ground.
+constexpr u32 MODEL_WRITE_SCENE_PLACEMENT_KEY = 36543;
 // The first of their textures' file ids (a few in a row).
 constexpr u32 MODEL_WRITE_SCENE_TEXTURES = 386850;
-// The expanded model files by file id.
-std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels();
+// The model files by file id, expanded or packed (stream 0, as the file
+// servers send them).
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels(bool packed = false);
 // Their textures as TGA files by file id.
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneTextures();
 // The models as their expanded streams and the textures as plain files of an open archive.
@@ -413,6 +427,11 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& desc);
 // take the place of the chunk of their id (a 3005 list, a 3000 without lods).
 std::vector<u8> ModelWritePackedFile(ModelWriteKind kind,
                                      const std::vector<std::pair<u32, std::vector<u8>>>& extra = {});
+// The packed file of any expanded model file: its collision file (may be
+// empty), its skeleton as fields and its packed cloth section (may be empty).
+std::vector<u8> ModelWritePack(const std::vector<u8>& expanded, const std::vector<u8>& collision,
+                               const ModelWriteSkeletonDesc& skeleton, const std::vector<u8>& packedCloth,
+                               const std::vector<std::pair<u32, std::vector<u8>>>& extra = {});
 // The same as RIFF type 5 with UI impostor image records 4003 and 4010.
 std::vector<u8> ModelWritePackedUiFile(ModelWriteKind kind);
 // A UI impostor image record (4003, 4010): header and a size x size TGA.

@@ -185,8 +185,7 @@ std::vector<u8> TakeRecords(In& in, u32 count, u32 headerBytes, Size&& size) {
     return std::vector<u8>(in.b.begin() + (long)first, in.b.begin() + (long)in.at);
 }
 
-std::vector<u8> PackGeometry(ModelWriteKind kind, bool lods) {
-    const std::vector<u8> chunk = ModelWriteGeometry(kind);
+std::vector<u8> PackGeometry(const std::vector<u8>& chunk, const std::vector<u8>& packedCloth, bool lods) {
     if (chunk.empty())
         return {};
     In in{chunk};
@@ -220,10 +219,9 @@ std::vector<u8> PackGeometry(ModelWriteKind kind, bool lods) {
     }
     if (in.At32(MODEL_GEOM_HDR_SECTIONS) & MODEL_GEOM_SECTION_CLOTH) {
         in.at += 8 + in.At32(in.at);
-        const std::vector<u8> cloth = ModelWritePackedClothSection(kind);
-        if (!cloth.empty()) {
+        if (!packedCloth.empty()) {
             sections |= 0x20;
-            body.Append(cloth);
+            body.Append(packedCloth);
         }
     }
     if (const u32 a = (u32)h[MODEL_GEOM_HDR_LIGHTNINGS] | (u32)h[MODEL_GEOM_HDR_LIGHTNINGS + 1] << 8) {
@@ -424,7 +422,7 @@ void ModelWritePackedAngles(const float q[4], u16 words[3]) {
 }
 
 std::vector<u8> ModelWritePackedGeometry(ModelWriteKind kind, bool lods) {
-    return PackGeometry(kind, lods);
+    return PackGeometry(ModelWriteGeometry(kind), ModelWritePackedClothSection(kind), lods);
 }
 
 std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
@@ -529,9 +527,9 @@ std::vector<u8> ModelWritePackedSkeleton(const ModelWriteSkeletonDesc& d) {
     return o.out;
 }
 
-std::vector<u8> ModelWritePackedFile(ModelWriteKind kind, const std::vector<std::pair<u32, std::vector<u8>>>& extra) {
-    const std::vector<u8> expanded = ModelWriteFile(kind);
-    const std::vector<u8> collision = ModelWriteCollisionFile(kind);
+std::vector<u8> ModelWritePack(const std::vector<u8>& expanded, const std::vector<u8>& collision,
+                               const ModelWriteSkeletonDesc& skeleton, const std::vector<u8>& packedCloth,
+                               const std::vector<std::pair<u32, std::vector<u8>>>& extra) {
     // Raw chunks open with the dword 1; the cameras' own version is that dword.
     const auto raw = [&](u32 id) {
         std::vector<u8> chunk = ChunkOf(expanded, id);
@@ -542,8 +540,8 @@ std::vector<u8> ModelWritePackedFile(ModelWriteKind kind, const std::vector<std:
         return out;
     };
     std::vector<std::pair<u32, std::vector<u8>>> chunks = {
-        {MODEL_CHUNK_PACKED_GEOMETRY, ModelWritePackedGeometry(kind)},
-        {MODEL_CHUNK_PACKED_SKELETON, ModelWritePackedSkeleton(ModelWriteSkeletonDescOf(kind))},
+        {MODEL_CHUNK_PACKED_GEOMETRY, PackGeometry(ChunkOf(expanded, MODEL_CHUNK_GEOMETRY), packedCloth, true)},
+        {MODEL_CHUNK_PACKED_SKELETON, ModelWritePackedSkeleton(skeleton)},
         {MODEL_CHUNK_PACKED_COLLISION_POINTS, ChunkOf(collision, MODEL_CHUNK_COLLISION_POINTS)},
         {MODEL_CHUNK_PACKED_TEXTURE_NAMES, raw(MODEL_CHUNK_TEXTURE_NAMES)},
         {MODEL_CHUNK_PACKED_SOUND_NAMES, raw(MODEL_CHUNK_SOUND_NAMES)},
@@ -560,6 +558,11 @@ std::vector<u8> ModelWritePackedFile(ModelWriteKind kind, const std::vector<std:
             chunks.push_back(chunk);
     }
     return ModelWriteRiff(MODEL_RIFF_TYPE, chunks);
+}
+
+std::vector<u8> ModelWritePackedFile(ModelWriteKind kind, const std::vector<std::pair<u32, std::vector<u8>>>& extra) {
+    return ModelWritePack(ModelWriteFile(kind), ModelWriteCollisionFile(kind), ModelWriteSkeletonDescOf(kind),
+                          ModelWritePackedClothSection(kind), extra);
 }
 
 std::vector<u8> ModelWriteUiImage(u32 size) {

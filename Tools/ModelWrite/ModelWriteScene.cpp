@@ -153,8 +153,25 @@ u32 Feathers(u32 x, u32 y) {
     return Argb(22 + 14 * n, 24 + 16 * n, 30 + 26 * n);
 }
 
-enum SceneTexture : u32 { TEX_GRASS, TEX_STONE, TEX_PAVING, TEX_BARK, TEX_NEEDLES, TEX_ROCK, TEX_SKY, TEX_FEATHERS, TEX_COUNT };
-constexpr u32 (*TEXELS[TEX_COUNT])(u32, u32) = {Grass, Stone, Paving, Bark, Needles, Rock, Sky, Feathers};
+// Still dark water with a faint sheen of the sky.
+u32 Water(u32 x, u32 y) {
+    const float n = Fbm(x, y, TEX, 4, 91), r = Noise((float)x / 3, (float)y / 24, TEX / 3 + 1, 92);
+    return Argb(14 + 16 * n + 18 * r, 24 + 22 * n + 20 * r, 40 + 30 * n + 26 * r);
+}
+
+// A soft band of pale gold light across v, for additive rings.
+u32 Glow(u32 x, u32 y) {
+    const float v = ((float)y + 0.5f) / TEX * 2 - 1;
+    const float pulse = 0.75f + 0.25f * std::sin(2 * PI * (float)x / TEX * 4);
+    const float k = std::exp(-v * v * 9) * pulse;
+    return Argb(255 * k, 214 * k, 140 * k);
+}
+
+enum SceneTexture : u32 {
+    TEX_GRASS, TEX_STONE, TEX_PAVING, TEX_BARK, TEX_NEEDLES, TEX_ROCK, TEX_SKY, TEX_FEATHERS, TEX_WATER, TEX_GLOW,
+    TEX_COUNT
+};
+constexpr u32 (*TEXELS[TEX_COUNT])(u32, u32) = {Grass, Stone, Paving, Bark, Needles, Rock, Sky, Feathers, Water, Glow};
 
 // --- meshes ---
 
@@ -179,9 +196,7 @@ struct Mesh {
         g.vertices.push_back(out);
         return (u16)(g.vertices.size() - 1);
     }
-    // A triangle facing the side its vertices' normals point to: the
-    // graphics layer takes a face whose edges turn clockwise seen from
-    // outside as its front.
+    // A triangle facing the side its vertices' normals point to.
     void Tri(u16 a, u16 b, u16 c) {
         const Vertex &p = g.vertices[a], &q = g.vertices[b], &r = g.vertices[c];
         const float e1[3] = {q.pos[0] - p.pos[0], q.pos[1] - p.pos[1], q.pos[2] - p.pos[2]};
@@ -192,7 +207,9 @@ struct Mesh {
         for (u16 i : {a, b, c})
             for (u32 k = 0; k < 3; ++k)
                 n[k] += g.vertices[i].normal[k];
-        const bool front = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] >= 0;
+        // The graphics layer's front turns against the normal in these axes
+        // (the writer's boxes are wound so).
+        const bool front = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] <= 0;
         for (u16 i : {a, front ? b : c, front ? c : b})
             g.levels[0].push_back(i);
     }
@@ -416,7 +433,9 @@ Geoset Mountains() {
     return m.Done(TEX_ROCK);
 }
 
-Geoset Dais() {
+// The dais: two octagonal slabs whose top stands lift above the ground
+// (z 0), sunk 4 into it.
+Geoset Dais(float lift) {
     Mesh m;
     const float centre[3] = {0, 0, 0};
     // Two octagonal slabs, the upper one smaller.
@@ -443,8 +462,8 @@ Geoset Dais() {
         }
     };
     (void)centre;
-    slab(104, 4, -3);
-    slab(80, -3, -8);
+    slab(104, 4, 5 - lift);
+    slab(80, 5 - lift, -lift);
     return m.Done(0);
 }
 
@@ -653,7 +672,7 @@ SceneModel Stand() {
                       {LINK_POSITIONS, 45, 10, -8, 0, 0},
                       {LINK_POSITIONS, 0, -40, -8, 0, 0},
                       {LINK_POSITIONS, 0, 0, -8, 0, 0}};
-    return File(GeometryChunk({{0x0, 1, 0, 0}}, {Dais()}), d, {TEX_PAVING});
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {Dais(8)}), d, {TEX_PAVING});
 }
 
 // The night sky, turning once in the sequence; the scene runs it slowly.
@@ -667,17 +686,116 @@ SceneModel SkyDome() {
     return File(GeometryChunk({sky}, {Dome()}), d, {TEX_SKY});
 }
 
+// --- the fourth chapter: the same moor by night, seen close around the dais ---
+
+// The ground and the mountains, with the spot where the characters stand:
+// on the dais, facing the camera.
+SceneModel NightGround() {
+    Desc d = Still(SEQ_STILL, 1, 9000, 3000);
+    d.nodes[0].flags |= 1 << MODEL_NODE_ACTION_POINT_SHIFT;
+    d.actionPoints = {{MODEL_WRITE_SCENE_PLACEMENT_KEY, 0, 0, -6, 0, 0}};
+    std::vector<Geoset> geosets = {Ground(), Mountains()};
+    geosets[1].material = 1;
+    return File(GeometryChunk({{0x0, 1, 0, 0}, {0x0, 1, 0, 1}}, geosets), d, {TEX_GRASS, TEX_ROCK});
+}
+
+SceneModel NightStones() {
+    Geoset stones = Stones();
+    stones.material = 0;
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {stones}), Still(SEQ_STILL, 1, 400, 200), {TEX_STONE});
+}
+
+SceneModel NightPines() {
+    std::vector<Geoset> geosets = {Trunks(), Crowns()};
+    geosets[0].material = 0;
+    geosets[1].material = 1;
+    return File(GeometryChunk({{0x0, 1, 0, 0}, {0x0, 1, 0, 1}}, geosets), Still(SEQ_STILL, 1, 5200, 400),
+                {TEX_BARK, TEX_NEEDLES});
+}
+
+// The dais that follows the characters' spot, its top 6 above the spot's foot.
+SceneModel NightDais() {
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {Dais(0)}), Still(SEQ_STILL, 1, 104, 6), {TEX_PAVING});
+}
+
+// Tussocks of moor grass around the circle: many where the detail is high.
+SceneModel Tussocks(u32 count) {
+    Mesh m;
+    Scatter rnd{43};
+    for (u32 i = 0; i < count; ++i) {
+        const float a = rnd.Range(0, 2 * PI), r = rnd.Range(120, 900), size = rnd.Range(6, 14);
+        const float x = r * std::cos(a), y = r * std::sin(a);
+        const float z = Height(x, y) + 2;
+        m.Cone(x, y, z, z - size * 1.6f, size, size * 0.25f, 6, 1, 1, rnd.Range(0, 1));
+    }
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {m.Done(0)}), Still(SEQ_STILL, 1, 900, 30), {TEX_GRASS});
+}
+
+// A still pool beside the circle.
+SceneModel Pool() {
+    Mesh m;
+    const float up[3] = {0, 0, -1};
+    const float cx = -260, cy = 120;
+    const u16 c = m.Vert(cx, cy, -0.5f, up, 0.5f, 0.5f);
+    constexpr u32 SIDES = 20;
+    u16 first = 0, last = 0;
+    for (u32 k = 0; k < SIDES; ++k) {
+        const float a = 2 * PI * (float)k / SIDES, r = 90 + 18 * std::sin(3 * a) + 10 * std::cos(5 * a);
+        const u16 v = m.Vert(cx + r * std::cos(a), cy + 0.7f * r * std::sin(a), -0.5f, up,
+                             0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+        if (k)
+            m.Tri(c, last, v);
+        else
+            first = v;
+        last = v;
+    }
+    m.Tri(c, last, first);
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {m.Done(0)}), Still(SEQ_STILL, 1, 120, 2), {TEX_WATER});
+}
+
+// A faint ring of light turning slowly around the chosen character.
+SceneModel Halo() {
+    Mesh m;
+    const float up[3] = {0, 0, -1};
+    constexpr u32 SIDES = 40;
+    constexpr float INNER = 30, OUTER = 38;
+    for (u32 k = 0; k <= SIDES; ++k) {
+        const float a = 2 * PI * (float)k / SIDES, u = 4 * (float)k / SIDES;
+        m.Vert(INNER * std::cos(a), INNER * std::sin(a), 0, up, u, 0);
+        m.Vert(OUTER * std::cos(a), OUTER * std::sin(a), 0, up, u, 1);
+    }
+    for (u16 k = 0; k < SIDES; ++k) {
+        const u16 a = (u16)(2 * k);
+        m.Tri(a, (u16)(a + 1), (u16)(a + 3));
+        m.Tri(a, (u16)(a + 3), (u16)(a + 2));
+    }
+    Desc d = Still(SEQ_STILL, 12, 40, 2);
+    for (u32 k = 0; k <= 4; ++k)
+        AddTurn(d.nodes[0].rotation, k * 12 * SECOND / 4, 0, 0, 1, PI / 2 * (float)k);
+    // Both sides, drawn late and added to what is behind (blend op 1).
+    return File(GeometryChunk({{0x1, 4, 1, 0}}, {m.Done(0)}), d, {TEX_GLOW});
+}
+
 }  // namespace
 
-std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels() {
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels(bool packed) {
     const std::pair<u32, SceneModel> models[] = {{MODEL_WRITE_SCENE_ENVIRONMENT, Environment()},
                                                  {MODEL_WRITE_SCENE_BIRDS, Birds()},
                                                  {MODEL_WRITE_SCENE_CAMERA, Camera()},
                                                  {MODEL_WRITE_SCENE_STAND, Stand()},
-                                                 {MODEL_WRITE_SCENE_SKY, SkyDome()}};
+                                                 {MODEL_WRITE_SCENE_SKY, SkyDome()},
+                                                 {MODEL_WRITE_NIGHT_GROUND, NightGround()},
+                                                 {MODEL_WRITE_NIGHT_HALO, Halo()},
+                                                 {MODEL_WRITE_NIGHT_TUSSOCKS_FULL, Tussocks(260)},
+                                                 {MODEL_WRITE_NIGHT_TUSSOCKS, Tussocks(90)},
+                                                 {MODEL_WRITE_NIGHT_POOL, Pool()},
+                                                 {MODEL_WRITE_NIGHT_DAIS, NightDais()},
+                                                 {MODEL_WRITE_NIGHT_SKY, SkyDome()},
+                                                 {MODEL_WRITE_NIGHT_STONES, NightStones()},
+                                                 {MODEL_WRITE_NIGHT_PINES, NightPines()}};
     std::vector<std::pair<u32, std::vector<u8>>> out;
     for (const auto& [fileId, model] : models)
-        out.push_back({fileId, Expanded(model)});
+        out.push_back({fileId, packed ? ModelWritePack(Expanded(model), {}, model.skeleton, {}) : Expanded(model)});
     return out;
 }
 

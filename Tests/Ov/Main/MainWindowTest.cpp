@@ -222,7 +222,10 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         ASSERT_EQ(0, tjDecompress2(tj, (const unsigned char*)jpeg.data(), jpeg.size(), decoded.data(), jpegWidth, 0,
                                    jpegHeight, TJPF_RGB, 0));
         tjDestroy(tj);
-        EXPECT_GE(Psnr(decoded, shown), 40.0);
+        // The pregame scene behind the interface moves on between the shot
+        // and this read (its camera orbits, its sky turns): less than a
+        // still screen's 40 dB, far above a wrong or garbled picture's.
+        EXPECT_GE(Psnr(decoded, shown), 30.0);
 
         // The close button in the window's top right corner.
         x.Click(window, width - 16, 15);
