@@ -64,8 +64,9 @@ struct Manifest {
 // What the client reads at every start: the UI shell's forms, its window
 // buttons, dialog icons and six cursors, its tuning and gamepad cursor
 // (Ov/Ui/Ui.h), the art of the game's controls (Ov/Ui/Controls/UiControls.h),
-// the first pregame scene's models and their textures (Ov/Ui/Pregame), and
-// the licence text, which the network start writes beside the program.
+// the pregame scenes' models and their textures (Ov/Ui/Pregame) with two
+// packed models of the model writer's, and the licence text, which the
+// network start writes beside the program.
 // The glyph files are read when text first needs them.
 constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 108147, 122679, 122681, 122683,
                                  134696, 134697, 134698, 134699, 134700, 134702, 134703, 134704, 134705,
@@ -105,7 +106,8 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10814
                                  380936, 380937, 380938, 381417, 381418, 381419, 381420, 382125, 382127,
                                  382133, 382134, 382135, 382137, 382140, 382146, 382156, 386733, 386736,
                                  386737, 386738, 386743, 386816, 386850, 386851, 386852, 386853, 386854,
-                                 386855, 386856, 386857, 386858, 386859, 386884, 386886, 386888, 386890};
+                                 386855, 386856, 386857, 386858, 386859, 386870, 386871, 386884, 386886,
+                                 386888, 386890};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

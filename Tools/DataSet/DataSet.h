@@ -77,9 +77,14 @@ extern const char g_dataSetTexts[];
 // like the licence text, before the manifests' files.
 void DataSetAddUiFiles(DataSetOptions* options);
 
-// Adds the first pregame scene's models (packed, as the client expands them
-// on download) and their textures (Tools/ModelWrite) at their ids; like the
-// licence text, before the manifests' files.
+// Adds the pregame scenes' models (packed, as the client expands them on
+// download) and their textures (Tools/ModelWrite) at their ids, and the
+// writer's packed crate and figure at the two ids below; like the licence
+// text, before the manifests' files.
+enum : u32 {
+    DATASET_PACKED_PROP_ID = 386870,
+    DATASET_PACKED_CHARACTER_ID = 386871,
+};
 void DataSetAddSceneFiles(DataSetOptions* options);
 
 // The dependency table of either generation, in its file format.

@@ -92,6 +92,9 @@ void DataSetAddSceneFiles(DataSetOptions* options) {
     std::vector<std::pair<u32, std::vector<u8>>> files = ModelWriteSceneModels(true);
     for (auto& texture : ModelWriteSceneTextures())
         files.push_back(std::move(texture));
+    // The writer's crate and walking figure, packed, beside the scenes.
+    files.push_back({DATASET_PACKED_PROP_ID, ModelWritePackedFile(ModelWriteKind::Prop)});
+    files.push_back({DATASET_PACKED_CHARACTER_ID, ModelWritePackedFile(ModelWriteKind::Character)});
     for (auto& [fileId, bytes] : files) {
         options->extraBaseIds.push_back(fileId);
         options->extraContents.resize(options->extraBaseIds.size());
