@@ -162,13 +162,13 @@ void ActionPoint(CModel* model, u32 index, const GrMatrix& m, PoseCursors* curso
     if (index < model->m_actionPoints.Count()) {
         MdlActionPointState* state = &model->m_actionPoints[index];
         PlaceChildren(state, m, local);
-        Vec3 p = local, dir = {0, 1, 0};
-        GrTransLoad(GR_TRANSFORM_WORLD, &m);
-        GrTransTransformPoints(GR_TRANSFORM_WORLD, false, 1, &p);
-        GrTransTransformVectors(GR_TRANSFORM_WORLD, false, 1, &dir);
-        state->position = p;
+        // The point and the bone's forward (0, 1, 0) in world space.
+        const auto& r = m.m;
+        state->position = {r[0][0] * local.x + r[0][1] * local.y + r[0][2] * local.z + r[0][3],
+                           r[1][0] * local.x + r[1][1] * local.y + r[1][2] * local.z + r[1][3],
+                           r[2][0] * local.x + r[2][1] * local.y + r[2][2] * local.z + r[2][3]};
         state->key = record.key;
-        state->direction = dir;
+        state->direction = {r[0][1], r[1][1], r[2][1]};
     }
     if (!model->m_geom)
         return;
