@@ -326,34 +326,29 @@ void GrCombiner::UpdateBounds(u32 submodelCount, GrSubmodel* submodels) {
     }
 }
 
-// A matrix with unusable rows or translations becomes the identity, logged.
-static void StoreChecked(GrMatrix* to, const GrMatrix& given, u32 index, u32 debugId) {
-    GrMatrix& m = *to;
-    m = given;
-    ASSERTMSG(!(m.flags & GR_MATRIX_SHEAR), "!(m.flags & GR_MATRIX_SHEAR)");
-
-    // Squared row lengths that are not finite (NaN too) or translations that
-    // are out of range, or NaN, mean the caller's maths went wrong.
-    const float s0 = RowLengthSq(m.m[0]);
-    const float s1 = RowLengthSq(m.m[1]);
-    const float s2 = RowLengthSq(m.m[2]);
-    bool bad = !std::isfinite(s0) || !std::isfinite(s1) || !std::isfinite(s2);
+// Squared row lengths that are not finite (NaN too) or translations that are
+// out of range, or NaN, mean the caller's maths went wrong.
+static bool Usable(const GrMatrix& m) {
+    bool usable = true;
     for (u32 r = 0; r < 3; ++r)
-        bad = bad || !(std::fabs(m.m[r][3]) < TRANSLATION_LIMIT);
-    if (bad) {
-        if (s_badTransforms < GR_COMBINER_BAD_TRANSFORM_LOGS) {
-            LogMsgA(LOG_ERROR,
-                    "Bad transform (index %d) set on model 0x%x. (%f, %f, %f) (%f, %f, %f, %f) (%f, %f, %f, %f) "
-                    "(%f, %f, %f, %f)",
-                    (int)index, debugId, (double)s0, (double)s1, (double)s2, (double)m.m[0][0], (double)m.m[0][1],
-                    (double)m.m[0][2], (double)m.m[0][3], (double)m.m[1][0], (double)m.m[1][1], (double)m.m[1][2],
-                    (double)m.m[1][3], (double)m.m[2][0], (double)m.m[2][1], (double)m.m[2][2],
-                    (double)m.m[2][3]);
-        }
-        if (s_badTransforms != 0xFFFFFFFF)
-            ++s_badTransforms;
-        m.SetIdentity();
+        usable &= std::isfinite(RowLengthSq(m.m[r])) & (std::fabs(m.m[r][3]) < TRANSLATION_LIMIT);
+    return usable;
+}
+
+// An unusable matrix is reported (up to the limit) and stored as the identity.
+[[gnu::noinline, gnu::cold]] static void StoreUnusable(GrMatrix* to, const GrMatrix& m, u32 index, u32 debugId) {
+    if (s_badTransforms < GR_COMBINER_BAD_TRANSFORM_LOGS) {
+        LogMsgA(LOG_ERROR,
+                "Bad transform (index %d) set on model 0x%x. (%f, %f, %f) (%f, %f, %f, %f) (%f, %f, %f, %f) "
+                "(%f, %f, %f, %f)",
+                (int)index, debugId, (double)RowLengthSq(m.m[0]), (double)RowLengthSq(m.m[1]),
+                (double)RowLengthSq(m.m[2]), (double)m.m[0][0], (double)m.m[0][1], (double)m.m[0][2],
+                (double)m.m[0][3], (double)m.m[1][0], (double)m.m[1][1], (double)m.m[1][2], (double)m.m[1][3],
+                (double)m.m[2][0], (double)m.m[2][1], (double)m.m[2][2], (double)m.m[2][3]);
     }
+    if (s_badTransforms != 0xFFFFFFFF)
+        ++s_badTransforms;
+    to->SetIdentity();
 }
 
 void GrCombiner::SetWorldTransform(u32 index, u32 debugId) {
@@ -362,8 +357,14 @@ void GrCombiner::SetWorldTransform(u32 index, u32 debugId) {
 
 void GrCombiner::SetWorldTransforms(u32 first, u32 count, const GrMatrix* matrices, u32 debugId) {
     ASSERTMSG((u64)first + count <= m_worldToCombined.Count(), "index < m_worldToCombined.Count()");
-    for (u32 i = 0; i < count; ++i)
-        StoreChecked(&m_worldTransform[first + i], matrices[i], first + i, debugId);
+    for (u32 i = 0; i < count; ++i) {
+        const GrMatrix& m = matrices[i];
+        ASSERTMSG(!(m.flags & GR_MATRIX_SHEAR), "!(m.flags & GR_MATRIX_SHEAR)");
+        if (Usable(m))
+            m_worldTransform[first + i] = m;
+        else
+            StoreUnusable(&m_worldTransform[first + i], m, first + i, debugId);
+    }
     if (count)
         m_combinedDirty = 1;
 }

@@ -34,10 +34,10 @@ void Multiply(GrMatrix* m, const float rows[3][4]) {
 // The rows of a normalised quaternion are orthonormal, so of the matrix
 // classification only the rotation bit can come out set; rows that are not
 // finite end as identity in the graphics model whatever their bits.
-void Rotate(GrMatrix* m, const float rows[3][4]) {
+void Rotate(GrMatrix* m, const GrMatrix& parent, const float rows[3][4]) {
     const bool turned =
         rows[0][1] != 0 || rows[0][2] != 0 || rows[1][0] != 0 || rows[1][2] != 0 || rows[2][0] != 0 || rows[2][1] != 0;
-    m->SetProductRows(*m, rows[0], rows[1], rows[2], turned ? (u32)GR_MATRIX_ROTATION : 0u);
+    m->SetProductRows(parent, rows[0], rows[1], rows[2], turned ? (u32)GR_MATRIX_ROTATION : 0u);
 }
 
 // Inline: every bone moves back from its pivot.
@@ -62,26 +62,29 @@ void Billboard(GrMatrix* m, u32 boneFlags) {
 }
 
 // A bone's three-float track at t; false (out untouched) without the bone or keys.
-bool Sample3(const MdlNode* bone, MdlTrack MdlNode::*track, i32 t, float out[3]) {
-    return bone && MdlTrackSample3((bone->*track).count, (bone->*track).times, (bone->*track).values, t, out);
+template <MdlTrack MdlNode::*Track>
+bool Sample3(const MdlNode* bone, i32 t, float out[3]) {
+    return bone && MdlTrackSample3((bone->*Track).count, (bone->*Track).times, (bone->*Track).values, t, out);
 }
 
-// One sequence at time t.
-void SinglePose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* bone, i32 t) {
+// One sequence at time t, built on parent (m is another matrix).
+void SinglePose(GrMatrix* m, const GrMatrix& parent, const float pivot[3], u32 boneFlags, const MdlNode* bone,
+                i32 t) {
     float p[3] = {pivot[0], pivot[1], pivot[2]};
     float v[3], q[4];
-    if (Sample3(bone, &MdlNode::translation, t, v))
+    if (Sample3<&MdlNode::translation>(bone, t, v))
         for (u32 k = 0; k < 3; ++k)
             p[k] += v[k];
     if (bone && MdlTrackSampleQuat(bone->rotation.count, bone->rotation.times, bone->rotation.values, t, q)) {
         float rows[3][4];
         MdlQuatRows(q, p, rows);
-        Rotate(m, rows);
+        Rotate(m, parent, rows);
     } else {
+        *m = parent;
         Translate(m, p);
     }
     Billboard(m, boneFlags);
-    if (Sample3(bone, &MdlNode::scale, t, v))
+    if (Sample3<&MdlNode::scale>(bone, t, v))
         Scale(m, v);
 }
 
@@ -89,8 +92,8 @@ void SinglePose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode*
 void BlendPose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* a, i32 ta, const MdlNode* b, i32 tb,
                float v) {
     float ta3[3] = {0, 0, 0}, tb3[3] = {0, 0, 0};
-    Sample3(a, &MdlNode::translation, ta, ta3);
-    Sample3(b, &MdlNode::translation, tb, tb3);
+    Sample3<&MdlNode::translation>(a, ta, ta3);
+    Sample3<&MdlNode::translation>(b, tb, tb3);
     float p[3];
     for (u32 k = 0; k < 3; ++k)
         p[k] = pivot[k] + (1.0f - v) * ta3[k] + v * tb3[k];
@@ -103,7 +106,7 @@ void BlendPose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* 
         float q[4], rows[3][4];
         MdlQuatNlerp(qa, qb, v, q);
         MdlQuatRows(q, p, rows);
-        Rotate(m, rows);
+        Rotate(m, *m, rows);
     } else {
         Translate(m, p);
     }
@@ -111,8 +114,8 @@ void BlendPose(GrMatrix* m, const float pivot[3], u32 boneFlags, const MdlNode* 
     float sa[3], sb[3];
     std::memcpy(sa, UNIT_SCALE, sizeof sa);
     std::memcpy(sb, UNIT_SCALE, sizeof sb);
-    const bool ha = Sample3(a, &MdlNode::scale, ta, sa);
-    const bool hb = Sample3(b, &MdlNode::scale, tb, sb);
+    const bool ha = Sample3<&MdlNode::scale>(a, ta, sa);
+    const bool hb = Sample3<&MdlNode::scale>(b, tb, sb);
     if (ha || hb) {
         float s[3];
         for (u32 k = 0; k < 3; ++k)
@@ -282,7 +285,7 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         }
         depth -= pop;
         GrMatrix& m = stack[depth];
-        m = stack[depth - 1];
+        const GrMatrix& parent = stack[depth - 1];
         const MdlNode* bone1 = BoneOf(first, i);
         const float* pivot = bone1 ? bone1->pivot : node.pivot;
         const u32 boneFlags = bone1 ? bone1->flags : node.flags;
@@ -292,6 +295,8 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
             const MdlDeformer& d = deformers[k];
             if (d.bone != i)
                 continue;
+            if (!deformed)
+                m = parent;
             const CModelSkeleton* source = MdlAnimSequenceSource(model, d.sequence);
             BlendPose(&m, pivot, boneFlags, bone1, t1, source ? BoneOf(source, i) : nullptr, d.time, d.weight);
             deformed = true;
@@ -299,9 +304,10 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         if (deformed) {
             // the deformers replace the cross-fade and the single pose of this bone
         } else if (w != 0) {
+            m = parent;
             BlendPose(&m, pivot, boneFlags, bone1, t1, BoneOf(second, i), t2, w);
         } else {
-            SinglePose(&m, pivot, boneFlags, bone1, t1);
+            SinglePose(&m, parent, pivot, boneFlags, bone1, t1);
         }
         if ((node.flags & MODEL_NODE_FLAG_LIGHT) && model->m_geom &&
             cursors.light < model->m_geom->m_data.lightCount)
