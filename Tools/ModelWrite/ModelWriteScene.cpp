@@ -776,6 +776,19 @@ SceneModel Halo() {
     return File(GeometryChunk({{0x1, 4, 1, 0}}, {m.Done(0)}), d, {TEX_GLOW});
 }
 
+// A ring of low stones about the characters' spot.
+SceneModel PebbleRing() {
+    Mesh m;
+    Scatter rnd{57};
+    for (u32 i = 0; i < 18; ++i) {
+        const float a = 2 * PI * (float)i / 18 + rnd.Range(-0.05f, 0.05f), r = rnd.Range(84, 96);
+        const float w = rnd.Range(10, 16);
+        m.Block(r * std::cos(a), r * std::sin(a), 2, -rnd.Range(4, 9), w, w * 0.7f, w * 0.8f, w * 0.5f,
+                a + rnd.Range(-0.3f, 0.3f), 0, 0, 1.0f / 40);
+    }
+    return File(GeometryChunk({{0x0, 1, 0, 0}}, {m.Done(0)}), Still(SEQ_STILL, 1, 100, 10), {TEX_STONE});
+}
+
 }  // namespace
 
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels(bool packed) {
@@ -792,7 +805,18 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels(bool packed) 
                                                  {MODEL_WRITE_NIGHT_DAIS, NightDais()},
                                                  {MODEL_WRITE_NIGHT_SKY, SkyDome()},
                                                  {MODEL_WRITE_NIGHT_STONES, NightStones()},
-                                                 {MODEL_WRITE_NIGHT_PINES, NightPines()}};
+                                                 {MODEL_WRITE_NIGHT_PINES, NightPines()},
+                                                 // The second and third scenes reuse the same moor.
+                                                 {386797, NightGround()},
+                                                 {164374, PebbleRing()},
+                                                 {386747, Halo()},
+                                                 {164367, Birds()},
+                                                 {386815, SkyDome()},
+                                                 {164364, NightGround()},
+                                                 {229377, NightStones()},
+                                                 {229361, Tussocks(90)},
+                                                 {301044, SkyDome()},
+                                                 {229431, NightPines()}};
     std::vector<std::pair<u32, std::vector<u8>>> out;
     for (const auto& [fileId, model] : models)
         out.push_back({fileId, packed ? ModelWritePack(Expanded(model), {}, model.skeleton, {}) : Expanded(model)});
