@@ -23,42 +23,29 @@
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrRand.h"
 #include "TestPaths.h"
+#include "Tests/Tools/ModelView/ModelViewFixture.h"
 #include "Tools/ModelView/ModelView.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
 
-constexpr u32 WIDTH = 320;
-constexpr u32 HEIGHT = 240;
-// llvmpipe's rounding of interpolated colours moves by a step between Mesa releases.
-constexpr unsigned TOLERANCE = 3;
+constexpr u32 WIDTH = MODEL_VIEW_TEST_WIDTH;
+constexpr u32 HEIGHT = MODEL_VIEW_TEST_HEIGHT;
+constexpr unsigned TOLERANCE = MODEL_VIEW_TEST_TOLERANCE;
 
 void WriteFile(const std::string& path, const std::vector<u8>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-    ASSERT_TRUE(out.good()) << path;
+    ModelViewTestWriteFile(path, bytes);
 }
 
-class ModelViewGolden : public ::testing::Test {
+class ModelViewGolden : public ModelViewFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_device.Ok());
-        GrRandSeed(11);
-        TimeUseContextClock();
-        TimeContextSet(ExeTimeGetFileTime(), 0);
-        // One-off pictures: materials are made before the first draw.
-        ModelForceMaterialLoad(true);
-        m_folder = std::string(std::getenv("OV_TEST_ROOT")) + "/models";
+        SetUpPictures("models");
         WriteFile(m_folder + "/prop.mdl", ModelWriteFile(ModelWriteKind::Prop));
         WriteFile(m_folder + "/character.mdl", ModelWriteFile(ModelWriteKind::Character));
         for (ModelWriteKind kind : {ModelWriteKind::Prop, ModelWriteKind::Character})
             for (const auto& [path, bytes] : ModelWriteTextures(kind))
                 WriteFile(m_folder + "/" + path, bytes);
-    }
-    void TearDown() override {
-        ModelForceMaterialLoad(false);
-        ModelShutdown();
     }
 
     // The shot of the model drawn and read back as RGB; from the test's folder
@@ -72,23 +59,13 @@ protected:
         EXPECT_EQ(archive, nullptr);
         ModelViewScene scene(WIDTH, HEIGHT);
         EXPECT_TRUE(scene.Load(name.c_str())) << model;
-        scene.Play(shot);
-        scene.Draw();
-        GrDeviceFlush(m_device.Handle());
-        const std::vector<u32> pixels = m_device.Capture();
-        GrDeviceEndFrame(m_device.Handle());
-        std::vector<std::uint8_t> rgb;
-        for (u32 argb : pixels)
-            rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
-        return rgb;
+        return Shoot(scene, shot);
     }
     void ExpectGolden(const char* golden, const char* model, const ModelViewShot& shot) {
         ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(model, shot), WIDTH, HEIGHT,
                             TOLERANCE);
     }
 
-    GlTestDevice m_device{WIDTH, HEIGHT};
-    std::string m_folder;
 };
 
 TEST_F(ModelViewGolden, Prop) {
