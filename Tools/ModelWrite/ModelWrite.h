@@ -211,6 +211,11 @@ struct ModelWriteSkeletonDesc {
     std::vector<Event> events;
 };
 ModelWriteSkeletonDesc ModelWriteSkeletonDescOf(ModelWriteKind kind);
+// A node with its pivot in model space, popping pop levels first and
+// carrying actionPoints action points.
+ModelWriteSkeletonDesc::Node ModelWriteSkeletonNode(float x, float y, float z, u32 pop, u32 actionPoints = 0);
+// Appends a rotation key: angle radians about the unit axis (ax, ay, az).
+void ModelWriteAddRotation(ModelWriteSkeletonDesc::Track& t, u32 time, float ax, float ay, float az, float angle);
 std::vector<u8> ModelWriteSkeletonBytes(const ModelWriteSkeletonDesc& desc);
 // The effects file's effect keys (ids packed largest first into the low byte),
 // ascending as the file keeps them.

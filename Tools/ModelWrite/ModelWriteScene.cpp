@@ -551,29 +551,14 @@ std::vector<u8> Expanded(const SceneModel& m) {
                                             {MODEL_CHUNK_CAMERAS, m.cameras}});
 }
 
-Desc::Node Node(float x, float y, float z, u32 pop, u32 actionPoints = 0) {
-    Desc::Node n{};
-    n.pivot[0] = x;
-    n.pivot[1] = y;
-    n.pivot[2] = z;
-    n.flags = pop | actionPoints << MODEL_NODE_ACTION_POINT_SHIFT;
-    return n;
-}
-
 // One still node and one still sequence: scenery.
 Desc Still(u32 sequence, u32 seconds, float radius, float height) {
     Desc d;
     d.finalPop = 1;
     d.cylinders = {{0, radius, height, 0}};
-    d.nodes = {Node(0, 0, 0, 0)};
+    d.nodes = {ModelWriteSkeletonNode(0, 0, 0, 0)};
     d.sequences = {{0, sequence, 0, seconds * SECOND, 0, 0, 0, 0.0f}};
     return d;
-}
-
-void AddTurn(Desc::Track& t, u32 time, float ax, float ay, float az, float angle) {
-    const float s = std::sin(angle / 2);
-    t.times.push_back(time);
-    t.values.insert(t.values.end(), {ax * s, ay * s, az * s, std::cos(angle / 2)});
 }
 
 SceneModel Environment() {
@@ -592,7 +577,8 @@ SceneModel Birds() {
     Desc d;
     d.finalPop = 1;
     d.cylinders = {{0, 24, 10, 0}};
-    d.nodes = {Node(0, 0, 0, 0), Node(0, 0, 0, 0), Node(-2.5f, 0, 0, 0), Node(2.5f, 0, 0, 1)};
+    d.nodes = {ModelWriteSkeletonNode(0, 0, 0, 0), ModelWriteSkeletonNode(0, 0, 0, 0),
+               ModelWriteSkeletonNode(-2.5f, 0, 0, 0), ModelWriteSkeletonNode(2.5f, 0, 0, 1)};
     Desc::Track& scale = d.nodes[0].scale;
     scale.times = {0, FLIGHT_END, FLOCK_START, FLOCK_END};
     scale.values = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
@@ -602,7 +588,7 @@ SceneModel Birds() {
         const float sign = w ? -1.0f : 1.0f;
         const float beat[5] = {0.35f, -0.75f, 0.1f, 0.55f, 0.35f};
         for (u32 k = 0; k < 5; ++k)
-            AddTurn(t, k * FLIGHT_END / 4, 0, 1, 0, sign * beat[k]);
+            ModelWriteAddRotation(t, k * FLIGHT_END / 4, 0, 1, 0, sign * beat[k]);
     }
     Desc::Track& bob = d.nodes[1].translation;
     bob.times = {0, FLIGHT_END / 2, FLIGHT_END};
@@ -613,7 +599,7 @@ SceneModel Birds() {
     // beside each place tells the way it flies.
     constexpr u32 KEYS = FLOCK_SECONDS;
     for (u32 b = 0; b < 2 * BIRDS; ++b)
-        d.nodes.push_back(Node(0, 0, 0, b == 0 ? 3 : 1, 1));
+        d.nodes.push_back(ModelWriteSkeletonNode(0, 0, 0, b == 0 ? 3 : 1, 1));
     for (u32 i = 0; i < BIRDS; ++i) {
         Desc::Track& place = d.nodes[4 + i].translation;
         Desc::Track& heading = d.nodes[4 + BIRDS + i].translation;
@@ -679,7 +665,7 @@ SceneModel Stand() {
 SceneModel SkyDome() {
     Desc d = Still(SEQ_SKY, SKY_SECONDS, 15000, 15000);
     for (u32 k = 0; k <= 4; ++k)
-        AddTurn(d.nodes[0].rotation, k * SKY_SECONDS * SECOND / 4, 0, 0, 1, PI / 2 * (float)k);
+        ModelWriteAddRotation(d.nodes[0].rotation, k * SKY_SECONDS * SECOND / 4, 0, 0, 1, PI / 2 * (float)k);
     // Unlit: the texture alone, seen from inside.
     ModelWriteMaterial sky{0x0, 1, 0, 0};
     sky.stageFlags = 0;
@@ -771,7 +757,7 @@ SceneModel Halo() {
     }
     Desc d = Still(SEQ_STILL, 12, 40, 2);
     for (u32 k = 0; k <= 4; ++k)
-        AddTurn(d.nodes[0].rotation, k * 12 * SECOND / 4, 0, 0, 1, PI / 2 * (float)k);
+        ModelWriteAddRotation(d.nodes[0].rotation, k * 12 * SECOND / 4, 0, 0, 1, PI / 2 * (float)k);
     // Both sides, drawn late and added to what is behind (blend op 1).
     return File(GeometryChunk({{0x1, 4, 1, 0}}, {m.Done(0)}), d, {TEX_GLOW});
 }

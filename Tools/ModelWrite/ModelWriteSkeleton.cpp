@@ -35,31 +35,16 @@ constexpr u32 WALK_LOOP_OFFSET = 20000;  // the loop picks up after the first st
 constexpr u32 WALK_STEPS = 8;            // keys per stride
 constexpr float PI = 3.14159265f;
 
-void AddRotation(Desc::Track& t, u32 time, float ax, float ay, float az, float angle) {
-    const float s = std::sin(angle * 0.5f);
-    t.times.push_back(time);
-    t.values.insert(t.values.end(), {ax * s, ay * s, az * s, std::cos(angle * 0.5f)});
-}
-
 // A swing about the x axis (the figure faces +y) over one stride.
 void AddSwing(Desc::Track& t, float amplitude, float phase) {
     for (u32 k = 0; k <= WALK_STEPS; ++k)
-        AddRotation(t, WALK_START + k * (WALK_END - WALK_START) / WALK_STEPS, 1, 0, 0,
+        ModelWriteAddRotation(t, WALK_START + k * (WALK_END - WALK_START) / WALK_STEPS, 1, 0, 0,
                     amplitude * std::sin(2 * PI * (float)k / WALK_STEPS + phase));
 }
 
 void AddRest(Desc::Track& t, u32 start, u32 end) {
-    AddRotation(t, start, 1, 0, 0, 0);
-    AddRotation(t, end, 1, 0, 0, 0);
-}
-
-Desc::Node MakeNode(float x, float y, float z, u32 pop, u32 actionPoints = 0) {
-    Desc::Node n{};
-    n.pivot[0] = x;
-    n.pivot[1] = y;
-    n.pivot[2] = z;
-    n.flags = pop | actionPoints << MODEL_NODE_ACTION_POINT_SHIFT;
-    return n;
+    ModelWriteAddRotation(t, start, 1, 0, 0, 0);
+    ModelWriteAddRotation(t, end, 1, 0, 0, 0);
 }
 
 std::vector<Desc::Node> FigureNodes() {
@@ -68,13 +53,13 @@ std::vector<Desc::Node> FigureNodes() {
     // joints in model space, where the geometry's vertices are, not offsets
     // from the parent: the pose turns each bone about its own pivot.
     std::vector<Desc::Node> n(MODEL_WRITE_NODE_COUNT);
-    n[MODEL_WRITE_NODE_PELVIS] = MakeNode(0, 0, -40, 0);
-    n[MODEL_WRITE_NODE_SPINE] = MakeNode(0, 0, -52, 0);
-    n[MODEL_WRITE_NODE_HEAD] = MakeNode(0, 0, -66, 0);
-    n[MODEL_WRITE_NODE_ARM] = MakeNode(8, 0, -62, 1);        // the head's sibling
-    n[MODEL_WRITE_NODE_HAND] = MakeNode(8, 0, -48, 0, 1);    // the arm's child
-    n[MODEL_WRITE_NODE_LEG_LEFT] = MakeNode(-4, 0, -40, 3);  // back to the pelvis
-    n[MODEL_WRITE_NODE_LEG_RIGHT] = MakeNode(4, 0, -40, 1);
+    n[MODEL_WRITE_NODE_PELVIS] = ModelWriteSkeletonNode(0, 0, -40, 0);
+    n[MODEL_WRITE_NODE_SPINE] = ModelWriteSkeletonNode(0, 0, -52, 0);
+    n[MODEL_WRITE_NODE_HEAD] = ModelWriteSkeletonNode(0, 0, -66, 0);
+    n[MODEL_WRITE_NODE_ARM] = ModelWriteSkeletonNode(8, 0, -62, 1);        // the head's sibling
+    n[MODEL_WRITE_NODE_HAND] = ModelWriteSkeletonNode(8, 0, -48, 0, 1);    // the arm's child
+    n[MODEL_WRITE_NODE_LEG_LEFT] = ModelWriteSkeletonNode(-4, 0, -40, 3);  // back to the pelvis
+    n[MODEL_WRITE_NODE_LEG_RIGHT] = ModelWriteSkeletonNode(4, 0, -40, 1);
 
     Desc::Track& pelvis = n[MODEL_WRITE_NODE_PELVIS].translation;
     for (u32 k = 0; k <= WALK_STEPS; ++k) {
@@ -85,23 +70,23 @@ std::vector<Desc::Node> FigureNodes() {
     }
 
     Desc::Track& spine = n[MODEL_WRITE_NODE_SPINE].rotation;  // breathes at rest
-    AddRotation(spine, IDLE_START, 1, 0, 0, 0);
-    AddRotation(spine, (IDLE_START + IDLE_END) / 2, 1, 0, 0, 0.04f);
-    AddRotation(spine, IDLE_END, 1, 0, 0, 0);
+    ModelWriteAddRotation(spine, IDLE_START, 1, 0, 0, 0);
+    ModelWriteAddRotation(spine, (IDLE_START + IDLE_END) / 2, 1, 0, 0, 0.04f);
+    ModelWriteAddRotation(spine, IDLE_END, 1, 0, 0, 0);
     AddSwing(spine, 0.05f, PI / 2);
     AddRest(spine, WAVE_START, WAVE_END);
 
     Desc::Track& arm = n[MODEL_WRITE_NODE_ARM].rotation;
     AddRest(arm, IDLE_START, IDLE_END);
     AddSwing(arm, -0.4f, 0);  // against the left leg
-    AddRotation(arm, WAVE_START, 0, 1, 0, 0);
-    AddRotation(arm, WAVE_START + 40000, 0, 1, 0, -2.6f);
-    AddRotation(arm, WAVE_END - 40000, 0, 1, 0, -2.6f);
-    AddRotation(arm, WAVE_END, 0, 1, 0, 0);
+    ModelWriteAddRotation(arm, WAVE_START, 0, 1, 0, 0);
+    ModelWriteAddRotation(arm, WAVE_START + 40000, 0, 1, 0, -2.6f);
+    ModelWriteAddRotation(arm, WAVE_END - 40000, 0, 1, 0, -2.6f);
+    ModelWriteAddRotation(arm, WAVE_END, 0, 1, 0, 0);
 
     Desc::Track& hand = n[MODEL_WRITE_NODE_HAND].rotation;
     for (u32 k = 0; k <= 4; ++k)
-        AddRotation(hand, WAVE_START + 40000 + k * 17500, 1, 0, 0, k % 2 ? 0.5f : -0.5f);
+        ModelWriteAddRotation(hand, WAVE_START + 40000 + k * 17500, 1, 0, 0, k % 2 ? 0.5f : -0.5f);
 
     AddRest(n[MODEL_WRITE_NODE_LEG_LEFT].rotation, IDLE_START, IDLE_END);
     AddSwing(n[MODEL_WRITE_NODE_LEG_LEFT].rotation, 0.5f, 0);
@@ -152,7 +137,7 @@ Desc Prop() {
     d.flags = 0x2;
     d.finalPop = 1;
     d.cylinders = {{0, 36.0f, 72.0f, 0.0f}};
-    d.nodes = {MakeNode(0, 0, 0, 0)};
+    d.nodes = {ModelWriteSkeletonNode(0, 0, 0, 0)};
     d.sequences = {{0, MODEL_WRITE_SEQ_IDLE, 0, 100000, 0, 0, 0, 0.0f}};
     return d;
 }
@@ -310,6 +295,21 @@ void PutU16(std::vector<u8>& b, u32 at, u32 v) {
 }
 
 }  // namespace
+
+void ModelWriteAddRotation(ModelWriteSkeletonDesc::Track& t, u32 time, float ax, float ay, float az, float angle) {
+    const float s = std::sin(angle * 0.5f);
+    t.times.push_back(time);
+    t.values.insert(t.values.end(), {ax * s, ay * s, az * s, std::cos(angle * 0.5f)});
+}
+
+ModelWriteSkeletonDesc::Node ModelWriteSkeletonNode(float x, float y, float z, u32 pop, u32 actionPoints) {
+    ModelWriteSkeletonDesc::Node n{};
+    n.pivot[0] = x;
+    n.pivot[1] = y;
+    n.pivot[2] = z;
+    n.flags = pop | actionPoints << MODEL_NODE_ACTION_POINT_SHIFT;
+    return n;
+}
 
 ModelWriteSkeletonDesc ModelWriteSkeletonDescOf(ModelWriteKind kind) {
     switch (kind) {
