@@ -7,6 +7,7 @@
 
 #include "Engine/Gr/Gr.h"
 #include "Fuzz/FuzzInit.h"
+#include "Fuzz/FuzzTouch.h"
 
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Services/SvcRiff.h"
@@ -17,15 +18,6 @@
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
-
-volatile u32 g_sink;
-
-void Touch(const void* p, size_t bytes) {
-    u32 sum = 0;
-    for (size_t i = 0; i < bytes; ++i)
-        sum += static_cast<const u8*>(p)[i];
-    g_sink = g_sink + sum;
-}
 
 // The part's records as the loader fills them; false when it refuses them.
 bool LoadPart(CModelGeometry* part, const u8* data, size_t size) {
@@ -54,7 +46,7 @@ void Walk(const MdlGeometryData& d, const MdlSkeletonData& s) {
             for (u32 n = 0; n < g.indexCount[l]; ++n) {
                 if (g.indices[l][n] >= g.vertexCount)
                     __builtin_trap();
-                Touch(g.vertices + (size_t)g.indices[l][n] * g.vertexSize, g.vertexSize);
+                FuzzTouch(g.vertices + (size_t)g.indices[l][n] * g.vertexSize, g.vertexSize);
             }
         for (u32 n = 0; n < g.nodeRefCount; ++n)
             if (g.nodes[n] >= s.nodeCount)
@@ -69,12 +61,12 @@ void Walk(const MdlGeometryData& d, const MdlSkeletonData& s) {
         if (d.emitterCloud[i] >= d.cloudCount ||
             MdlLe32(d.emitters + (size_t)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT) >= s.actionPointCount)
             __builtin_trap();
-        Touch(d.clouds + (size_t)d.emitterCloud[i] * MODEL_CLOUD_BYTES, MODEL_CLOUD_BYTES);
+        FuzzTouch(d.clouds + (size_t)d.emitterCloud[i] * MODEL_CLOUD_BYTES, MODEL_CLOUD_BYTES);
     }
     for (u32 i = 0; i < d.visListCount; ++i)
-        Touch(d.visLists[i], 4 + 8 * (size_t)MdlLe32(d.visLists[i]));
+        FuzzTouch(d.visLists[i], 4 + 8 * (size_t)MdlLe32(d.visLists[i]));
     for (u32 i = 0; i < d.clothCount; ++i)
-        Touch(d.cloths[i], MdlGeometryClothLayout(d.cloths[i]).bytes);
+        FuzzTouch(d.cloths[i], MdlGeometryClothLayout(d.cloths[i]).bytes);
     for (u32 i = 0; i < s.actionPointCount; ++i)
         if (s.actionPoints[i].node >= s.nodeCount)
             __builtin_trap();

@@ -6,53 +6,45 @@
 
 #include "Engine/Gr/Gr.h"
 #include "Fuzz/FuzzInit.h"
+#include "Fuzz/FuzzTouch.h"
 
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlGeometryData.h"
 
 namespace {
 
-volatile u32 g_sink;
-
-void Touch(const void* p, size_t bytes) {
-    u32 sum = 0;
-    for (size_t i = 0; i < bytes; ++i)
-        sum += static_cast<const u8*>(p)[i];
-    g_sink = g_sink + sum;
-}
-
 void Walk(const MdlGeometryData& d) {
-    Touch(d.lights, (size_t)d.lightCount * MODEL_GEOM_LIGHT_BYTES);
+    FuzzTouch(d.lights, (size_t)d.lightCount * MODEL_GEOM_LIGHT_BYTES);
     for (u32 i = 0; i < d.lightAnimCount; ++i)
         for (const MdlLightKeys* k : {&d.lightAnims[i].color, &d.lightAnims[i].intensity, &d.lightAnims[i].nearDist,
                                       &d.lightAnims[i].farDist})
-            Touch(k->times, (size_t)k->count * 4);
+            FuzzTouch(k->times, (size_t)k->count * 4);
     for (u32 i = 0; i < d.mtlCount; ++i)
-        Touch(&d.mtlStages[d.mtls[i].firstStage], d.mtls[i].stageCount * sizeof(MdlLayeredStage));
+        FuzzTouch(&d.mtlStages[d.mtls[i].firstStage], d.mtls[i].stageCount * sizeof(MdlLayeredStage));
     for (u32 i = 0; i < d.binCount; ++i)
-        Touch(&d.binConsts[d.bins[i].firstConst], d.bins[i].constCount * sizeof(MdlBinaryConst));
+        FuzzTouch(&d.binConsts[d.bins[i].firstConst], d.bins[i].constCount * sizeof(MdlBinaryConst));
     for (u32 i = 0; i < d.geosetCount; ++i) {
         const MdlGeoset& g = d.geosets[i];
         for (u32 l = 0; l < 3; ++l)
             for (u32 n = 0; n < g.indexCount[l]; ++n)
-                Touch(g.vertices + (size_t)g.indices[l][n] * g.vertexSize, g.vertexSize);
-        Touch(g.nodes, (size_t)g.nodeRefCount * 4);
-        Touch(g.anchors, (size_t)g.anchorCount * MODEL_GEOSET_ANCHOR_BYTES);
+                FuzzTouch(g.vertices + (size_t)g.indices[l][n] * g.vertexSize, g.vertexSize);
+        FuzzTouch(g.nodes, (size_t)g.nodeRefCount * 4);
+        FuzzTouch(g.anchors, (size_t)g.anchorCount * MODEL_GEOSET_ANCHOR_BYTES);
     }
     for (u32 i = 0; i < d.collisionCount; ++i)
         for (u32 n = 0; n < d.collisions[i].indexCount; ++n)
-            Touch(d.collisions[i].positions + 3 * d.collisions[i].indices[n], 12);
-    Touch(d.lightningStarts, (size_t)d.lightningStartCount * MODEL_LIGHTNING_START_BYTES);
-    Touch(d.lightningEnds, (size_t)d.lightningEndCount * MODEL_LIGHTNING_END_BYTES);
-    Touch(d.streaks, (size_t)d.streakCount * MODEL_STREAK_BYTES);
+            FuzzTouch(d.collisions[i].positions + 3 * d.collisions[i].indices[n], 12);
+    FuzzTouch(d.lightningStarts, (size_t)d.lightningStartCount * MODEL_LIGHTNING_START_BYTES);
+    FuzzTouch(d.lightningEnds, (size_t)d.lightningEndCount * MODEL_LIGHTNING_END_BYTES);
+    FuzzTouch(d.streaks, (size_t)d.streakCount * MODEL_STREAK_BYTES);
     for (u32 i = 0; i < d.visListCount; ++i) {
         u32 k;
         __builtin_memcpy(&k, d.visLists[i], 4);
-        Touch(d.visLists[i], 4 + (size_t)k * 8);
+        FuzzTouch(d.visLists[i], 4 + (size_t)k * 8);
     }
     for (u32 i = 0; i < d.emitterCount; ++i)
-        Touch(d.clouds + (size_t)d.emitterCloud[i] * MODEL_CLOUD_BYTES, MODEL_CLOUD_BYTES);
-    Touch(d.obstacleKinds, (size_t)d.obstacleCount * 4);
+        FuzzTouch(d.clouds + (size_t)d.emitterCloud[i] * MODEL_CLOUD_BYTES, MODEL_CLOUD_BYTES);
+    FuzzTouch(d.obstacleKinds, (size_t)d.obstacleCount * 4);
 }
 
 }  // namespace
