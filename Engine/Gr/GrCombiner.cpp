@@ -329,10 +329,10 @@ void GrCombiner::UpdateBounds(u32 submodelCount, GrSubmodel* submodels) {
 // Squared row lengths that are not finite (NaN too) or translations that are
 // out of range, or NaN, mean the caller's maths went wrong.
 static bool Usable(const GrMatrix& m) {
-    bool usable = true;
     for (u32 r = 0; r < 3; ++r)
-        usable &= std::isfinite(RowLengthSq(m.m[r])) & (std::fabs(m.m[r][3]) < TRANSLATION_LIMIT);
-    return usable;
+        if (!std::isfinite(RowLengthSq(m.m[r])) || !(std::fabs(m.m[r][3]) < TRANSLATION_LIMIT))
+            return false;
+    return true;
 }
 
 // An unusable matrix is reported (up to the limit) and stored as the identity.
