@@ -326,20 +326,11 @@ struct Crowd {
 };
 
 Crowd* s_crowd;
-Crowd* s_dressed;
 
-void RunModel(benchmark::State& state) {
+void RunModel(benchmark::State& state, Crowd* crowd) {
     for (auto _ : state) {
-        s_crowd->Update();
-        benchmark::DoNotOptimize(s_crowd->queue.Ptr());
-    }
-    state.SetItemsProcessed((i64)state.iterations() * COUNT);
-}
-
-void RunDressed(benchmark::State& state) {
-    for (auto _ : state) {
-        s_dressed->Update();
-        benchmark::DoNotOptimize(s_dressed->queue.Ptr());
+        crowd->Update();
+        benchmark::DoNotOptimize(crowd->queue.Ptr());
     }
     state.SetItemsProcessed((i64)state.iterations() * COUNT);
 }
@@ -373,7 +364,6 @@ int main(int argc, char** argv) {
     Stage stage;
     Crowd crowd, dressed;
     s_crowd = &crowd;
-    s_dressed = &dressed;
     int result = 0;
     if (!stage.Make() || !crowd.Make(BARE_NAME) || !dressed.Make(DRESSED_NAME)) {
         std::fprintf(stderr, "the walkers could not be made\n");
@@ -383,11 +373,11 @@ int main(int argc, char** argv) {
         result = 1;
     }
     if (!result) {
-        benchmark::RegisterBenchmark("Walkers500/Ov", RunModel)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Walkers500/Ov", RunModel, &crowd)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Walkers500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Pose500/Ov", RunModelPose)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Pose500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Dressed500/Ov", RunDressed)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Dressed500/Ov", RunModel, &dressed)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Dressed500/Eigen", RunEigen)->Unit(benchmark::kMicrosecond);
         BenchRatioReporter reporter({"Eigen"});
         benchmark::RunSpecifiedBenchmarks(&reporter);
