@@ -460,13 +460,6 @@ SeamCopyCmd* CombineTable::NewSeamCmd() {
     return NewRecord<SeamCopyCmd>(&seamCmdPool, "MdlCombine::SeamCopyCmd");
 }
 
-void* GeometryAlloc(MdlGeometryData* data, u64 bytes) {
-    auto* block = static_cast<void**>(MEMALLOC(sizeof(void*) + (size_t)bytes, MEM_FLAG_ZERO));
-    *block = data->allocations;
-    data->allocations = block;
-    return block + 1;
-}
-
 bool Gather(CombineTable* t, u32 count, CModelGeometry* const* parts, u32* outWords) {
     const MdlSkeletonData& s = t->skeleton->m_data;
     wchar skelName[PATH_MAX_CHARS];
@@ -544,16 +537,16 @@ void MaterialTables(CombineTable* t, MdlGeometryData* out) {
     }
     out->mtlCount = mtls;
     out->mtlStageCount = stages;
-    out->mtls = GeometryAllocArray<MdlLayeredMaterial>(out, mtls);
-    out->mtlStages = GeometryAllocArray<MdlLayeredStage>(out, stages);
+    out->mtls = MdlGeometryAllocArray<MdlLayeredMaterial>(out, mtls);
+    out->mtlStages = MdlGeometryAllocArray<MdlLayeredStage>(out, stages);
     out->binCount = bins;
     out->binStageCount = binStages;
     out->binConstCount = consts;
     out->binTransformCount = transforms;
-    out->bins = GeometryAllocArray<MdlBinaryMaterial>(out, bins);
-    out->binStages = GeometryAllocArray<MdlBinaryStage>(out, binStages);
-    out->binConsts = GeometryAllocArray<MdlBinaryConst>(out, consts);
-    out->binTransforms = GeometryAllocArray<MdlTexBinding>(out, transforms);
+    out->bins = MdlGeometryAllocArray<MdlBinaryMaterial>(out, bins);
+    out->binStages = MdlGeometryAllocArray<MdlBinaryStage>(out, binStages);
+    out->binConsts = MdlGeometryAllocArray<MdlBinaryConst>(out, consts);
+    out->binTransforms = MdlGeometryAllocArray<MdlTexBinding>(out, transforms);
     std::vector<u32> keptHashes;
     u32 m = 0, s = 0, b = 0, bs = 0, bc = 0, bt = 0;
     for (auto& c : t->combos) {

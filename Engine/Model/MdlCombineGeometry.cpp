@@ -306,7 +306,7 @@ void Geosets(CombineTable* t, MdlGeometryData* out) {
             ASSERTMSG(combo->cloths.size() || combo->clouds.size(), "combo.cloths.Count() || combo.clouds.Count()");
     }
     out->geosetCount = count;
-    out->geosets = GeometryAllocArray<MdlGeoset>(out, count);
+    out->geosets = MdlGeometryAllocArray<MdlGeoset>(out, count);
     u32 index = 0;
     for (auto& combo : t->combos) {
         ComboSet* c = combo.get();
@@ -317,7 +317,7 @@ void Geosets(CombineTable* t, MdlGeometryData* out) {
         g.fvf = c->fvf;
         g.vertexSize = c->vertexSize;
         g.vertexCount = (u32)(c->verts.size() / c->vertexSize);
-        u8* vertices = GeometryAllocArray<u8>(out, c->verts.size());
+        u8* vertices = MdlGeometryAllocArray<u8>(out, c->verts.size());
         std::memcpy(vertices, c->verts.data(), c->verts.size());
         g.vertices = vertices;
         for (u32 level = 0; level < 3; ++level) {
@@ -326,7 +326,7 @@ void Geosets(CombineTable* t, MdlGeometryData* out) {
                 g.indices[level] = g.indices[level - 1];
                 continue;
             }
-            u16* indices = GeometryAllocArray<u16>(out, c->tris[level].size());
+            u16* indices = MdlGeometryAllocArray<u16>(out, c->tris[level].size());
             std::copy(c->tris[level].begin(), c->tris[level].end(), indices);
             g.indices[level] = indices;
         }
@@ -344,8 +344,8 @@ void Geosets(CombineTable* t, MdlGeometryData* out) {
         ASSERTMSG(!counts.empty() && !nodes.empty(), "groupCounts.Count() && transforms.Count()");
         g.groupCount = (u32)counts.size();
         g.nodeRefCount = (u32)nodes.size();
-        u32* countsOut = GeometryAllocArray<u32>(out, counts.size());
-        u32* nodesOut = GeometryAllocArray<u32>(out, nodes.size());
+        u32* countsOut = MdlGeometryAllocArray<u32>(out, counts.size());
+        u32* nodesOut = MdlGeometryAllocArray<u32>(out, nodes.size());
         std::copy(counts.begin(), counts.end(), countsOut);
         std::copy(nodes.begin(), nodes.end(), nodesOut);
         g.groupNodeCounts = countsOut;
@@ -370,11 +370,11 @@ void Clouds(CombineTable* t, MdlGeometryData* out) {
         t->refused = true;
         return;
     }
-    u8* cloudOut = GeometryAllocArray<u8>(out, clouds * MODEL_CLOUD_BYTES);
-    u8* emitterOut = GeometryAllocArray<u8>(out, emitters * MODEL_EMITTER_BYTES);
-    float* planes = GeometryAllocArray<float>(out, obstacles * 4);
-    float* drags = GeometryAllocArray<float>(out, obstacles);
-    u32* kinds = GeometryAllocArray<u32>(out, obstacles);
+    u8* cloudOut = MdlGeometryAllocArray<u8>(out, clouds * MODEL_CLOUD_BYTES);
+    u8* emitterOut = MdlGeometryAllocArray<u8>(out, emitters * MODEL_EMITTER_BYTES);
+    float* planes = MdlGeometryAllocArray<float>(out, obstacles * 4);
+    float* drags = MdlGeometryAllocArray<float>(out, obstacles);
+    u32* kinds = MdlGeometryAllocArray<u32>(out, obstacles);
     std::vector<u32> emitterCloud;
     // A cloud's rebirth cloud is renumbered with it; one that stayed out is none.
     auto newIndex = [&](const CModelGeometry* part, u32 old) -> u32 {
@@ -439,8 +439,8 @@ void Cloths(CombineTable* t, MdlGeometryData* out) {
     }
     if (!count)
         return;
-    auto** table = GeometryAllocArray<const u8*>(out, count);
-    u8* block = GeometryAllocArray<u8>(out, bytes);
+    auto** table = MdlGeometryAllocArray<const u8*>(out, count);
+    u8* block = MdlGeometryAllocArray<u8>(out, bytes);
     u64 index = 0, at = 0;
     auto put = [](u8* p, u32 v) { std::memcpy(p, &v, 4); };
     for (auto& c : t->combos) {

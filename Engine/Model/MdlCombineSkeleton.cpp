@@ -111,8 +111,8 @@ void VisibilityTracks(CombineTable* t, MdlGeometryData* out) {
     u64 words = 0;
     for (const auto& list : lists)
         words += 1 + 2 * list.size();
-    auto** pointers = GeometryAllocArray<const u8*>(out, tracks);
-    auto* block = GeometryAllocArray<u32>(out, words);
+    auto** pointers = MdlGeometryAllocArray<const u8*>(out, tracks);
+    auto* block = MdlGeometryAllocArray<u32>(out, words);
     u32* at = block;
     for (u32 i = 0; i < tracks; ++i) {
         pointers[i] = reinterpret_cast<const u8*>(at);

@@ -34,20 +34,9 @@ u32 Fail(u32 code, const char* what) {
     return code;
 }
 
-// Each block of the parse is one zeroed allocation linked into the data.
-void* Alloc(MdlGeometryData* data, u64 bytes) {
-    auto* block = static_cast<void**>(MEMALLOC(sizeof(void*) + (size_t)bytes, MEM_FLAG_ZERO));
-    *block = data->allocations;
-    data->allocations = block;
-    return block + 1;
-}
-template <class T>
-T* AllocArray(MdlGeometryData* data, u64 count) {
-    return static_cast<T*>(Alloc(data, count * sizeof(T)));
-}
 template <class T>
 const T* Copy(MdlGeometryData* data, const u8* source, u64 count) {
-    T* out = AllocArray<T>(data, count);
+    T* out = MdlGeometryAllocArray<T>(data, count);
     if (count)
         std::memcpy(out, source, count * sizeof(T));
     return out;
@@ -101,7 +90,7 @@ bool ReadLightKeys(MdlGeometryData* data, Cursor* c, u32 count, u32 valueBytes, 
     const u8* values = times ? c->Take((u64)count * valueBytes) : nullptr;
     if (!values)
         return false;
-    i32* outTimes = AllocArray<i32>(data, count);
+    i32* outTimes = MdlGeometryAllocArray<i32>(data, count);
     for (u32 i = 0; i < count; ++i) {
         if (!SecondsToUnits(MdlLeFloat(times + 4 * i), &outTimes[i]) || (i && outTimes[i] <= outTimes[i - 1]))
             return false;
@@ -115,7 +104,7 @@ bool ReadLightKeys(MdlGeometryData* data, Cursor* c, u32 count, u32 valueBytes, 
 u32 ReadLightAnims(MdlGeometryData* data, Cursor* c, u32 count) {
     if ((u64)count * MODEL_GEOM_LIGHT_ANIM_BYTES > c->Left())
         return Fail(MODEL_LOAD_LIGHTS, "light animations do not fit");
-    data->lightAnims = AllocArray<MdlLightAnim>(data, count);
+    data->lightAnims = MdlGeometryAllocArray<MdlLightAnim>(data, count);
     data->lightAnimCount = count;
     for (u32 i = 0; i < count; ++i) {
         const u8* h = c->Take(MODEL_GEOM_LIGHT_ANIM_BYTES);
@@ -156,8 +145,8 @@ u32 ReadLayeredMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages
         return Fail(MODEL_LOAD_MATERIALS, "layered materials do not fit");
     data->mtlCount = count;
     data->mtlStageCount = stages;
-    data->mtls = AllocArray<MdlLayeredMaterial>(data, count);
-    data->mtlStages = AllocArray<MdlLayeredStage>(data, stages);
+    data->mtls = MdlGeometryAllocArray<MdlLayeredMaterial>(data, count);
+    data->mtlStages = MdlGeometryAllocArray<MdlLayeredStage>(data, stages);
     u32 next = 0;
     for (u32 m = 0; m < count; ++m) {
         const u8* r = recs + (u64)m * MODEL_GEOM_MTL_BYTES;
@@ -213,10 +202,10 @@ u32 ReadBinaryMaterials(MdlGeometryData* data, Cursor* c, u32 count, u32 stages,
     data->binStageCount = stages;
     data->binConstCount = consts;
     data->binTransformCount = transforms;
-    data->bins = AllocArray<MdlBinaryMaterial>(data, count);
-    data->binStages = AllocArray<MdlBinaryStage>(data, stages);
-    data->binConsts = AllocArray<MdlBinaryConst>(data, consts);
-    data->binTransforms = AllocArray<MdlTexBinding>(data, transforms);
+    data->bins = MdlGeometryAllocArray<MdlBinaryMaterial>(data, count);
+    data->binStages = MdlGeometryAllocArray<MdlBinaryStage>(data, stages);
+    data->binConsts = MdlGeometryAllocArray<MdlBinaryConst>(data, consts);
+    data->binTransforms = MdlGeometryAllocArray<MdlTexBinding>(data, transforms);
     u32 next = 0, nextRef = 0, nextTransform = 0;
     for (u32 m = 0; m < count; ++m) {
         const u8* r = recs + (u64)m * MODEL_GEOM_BIN_MTL_BYTES;
@@ -344,7 +333,7 @@ u32 ReadCloths(MdlGeometryData* data, Cursor* c) {
         return Fail(MODEL_LOAD_CLOTH, "cloth records do not fit");
     Cursor block{c->at, c->at + size};
     const u8* records = c->Take(size);
-    auto** out = AllocArray<const u8*>(data, count);
+    auto** out = MdlGeometryAllocArray<const u8*>(data, count);
     const u8* copy = Copy<u8>(data, records, size);
     for (u64 i = 0; i < count; ++i) {
         u64 bytes = 0;
@@ -464,7 +453,7 @@ u32 ReadGeoset(MdlGeometryData* data, Cursor* c, MdlGeoset* g) {
 u32 ReadGeosets(MdlGeometryData* data, Cursor* c, u32 count) {
     if (count > MODEL_GEOM_MAX_GEOSETS)
         return Fail(MODEL_LOAD_GEOSETS, "too many geosets");
-    data->geosets = AllocArray<MdlGeoset>(data, count);
+    data->geosets = MdlGeometryAllocArray<MdlGeoset>(data, count);
     data->geosetCount = count;
     for (u32 i = 0; i < count; ++i)
         if (const u32 code = ReadGeoset(data, c, &data->geosets[i]))
@@ -478,7 +467,7 @@ u32 ReadCollisions(MdlGeometryData* data, Cursor* c, u32 count, bool skip) {
     if ((u64)count * 8 > c->Left())
         return Fail(MODEL_LOAD_GEOSETS, "collision meshes do not fit");
     if (!skip) {
-        data->collisions = AllocArray<MdlCollisionMesh>(data, count);
+        data->collisions = MdlGeometryAllocArray<MdlCollisionMesh>(data, count);
         data->collisionCount = count;
     }
     for (u32 i = 0; i < count; ++i) {
@@ -557,7 +546,7 @@ u32 ReadVisLists(MdlGeometryData* data, Cursor* c, u32 count, u32 cloudCount) {
         }
     }
     const u8* copy = Copy<u8>(data, start, (u64)(c->at - start));
-    auto** lists = AllocArray<const u8*>(data, count);
+    auto** lists = MdlGeometryAllocArray<const u8*>(data, count);
     for (u32 i = 0; i < count; ++i)
         lists[i] = copy + offsets[i];
     data->visListCount = count;
@@ -620,7 +609,7 @@ u32 ReadClouds(MdlGeometryData* data, Cursor* c, u64 size, u32 clouds, u32 emitt
         if (!NoteActionPoint(data, MdlLe32(er + (u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT)))
             return Fail(MODEL_LOAD_CLOUDS, "emitter action point out of range");
     MdlGeometryArrangeEmitters(data, er, owner.data(), emitters, clouds);
-    u32* outKinds = AllocArray<u32>(data, obstacles);
+    u32* outKinds = MdlGeometryAllocArray<u32>(data, obstacles);
     for (u32 i = 0; i < obstacles; ++i) {
         const u32 kind = MdlLe32(kinds + 4 * i);
         outKinds[i] = kind < 4 ? kind : 0;
@@ -714,6 +703,14 @@ u32 MdlGeometryParse(MdlGeometryData* data, const u8* chunk, u32 bytes) {
     return ParseBlocks(data, chunk, bytes);
 }
 
+// Each block of the parse is one zeroed allocation linked into the data.
+void* MdlGeometryAlloc(MdlGeometryData* data, u64 bytes) {
+    auto* block = static_cast<void**>(MEMALLOC(sizeof(void*) + (size_t)bytes, MEM_FLAG_ZERO));
+    *block = data->allocations;
+    data->allocations = block;
+    return block + 1;
+}
+
 void MdlGeometryFree(MdlGeometryData* data) {
     for (u32 i = 0; i < data->collisionCount; ++i)
         HandleCloseSafe(data->collisions ? data->collisions[i].geoset : nullptr);
@@ -764,9 +761,9 @@ void MdlGeometryArrangeEmitters(MdlGeometryData* data, const u8* emitters, const
         order[i] = i;
     auto byteOf = [&](u32 i) { return emitters[(u64)i * MODEL_EMITTER_BYTES + MODEL_EMITTER_ACTION_POINT]; };
     std::stable_sort(order.begin(), order.end(), [&](u32 a, u32 b) { return byteOf(a) < byteOf(b); });
-    u8* sorted = AllocArray<u8>(data, (u64)count * MODEL_EMITTER_BYTES);
-    data->emitterCloud = AllocArray<u8>(data, count);
-    data->emitterSlot = AllocArray<u8>(data, count);
+    u8* sorted = MdlGeometryAllocArray<u8>(data, (u64)count * MODEL_EMITTER_BYTES);
+    data->emitterCloud = MdlGeometryAllocArray<u8>(data, count);
+    data->emitterSlot = MdlGeometryAllocArray<u8>(data, count);
     std::vector<u32> running(cloudCount, 0);
     for (u32 i = 0; i < count; ++i) {
         std::memcpy(sorted + (u64)i * MODEL_EMITTER_BYTES, emitters + (u64)order[i] * MODEL_EMITTER_BYTES,

@@ -217,12 +217,6 @@ void Geosets(CombineTable* t, MdlGeometryData* out);
 void Clouds(CombineTable* t, MdlGeometryData* out);
 void Cloths(CombineTable* t, MdlGeometryData* out);
 
-// A zeroed block that the geometry frees with its parse's blocks.
-void* GeometryAlloc(MdlGeometryData* data, u64 bytes);
-template <class T>
-T* GeometryAllocArray(MdlGeometryData* data, u64 count) {
-    return static_cast<T*>(GeometryAlloc(data, count * sizeof(T)));
-}
 // The group of a transform set (sorted here) in a combo set, made when missing.
 GroupData* FindGroup(CombineTable* t, ComboSet* combo, const u32* ids, u32 count);
 // Marks a transform used by geometry.

@@ -176,6 +176,12 @@ struct MdlGeometryData {
 // Parses chunk 4000 (its version dword first, already checked to be 38); 0 or a load code.
 u32 MdlGeometryParse(MdlGeometryData* data, const u8* chunk, u32 bytes);
 void MdlGeometryFree(MdlGeometryData* data);  // frees what the parse allocated, leaves it zeroed
+// A zeroed block that MdlGeometryFree frees with the parse's own blocks.
+void* MdlGeometryAlloc(MdlGeometryData* data, u64 bytes);
+template <class T>
+T* MdlGeometryAllocArray(MdlGeometryData* data, u64 count) {
+    return static_cast<T*>(MdlGeometryAlloc(data, count * sizeof(T)));
+}
 u32 MdlGeometryLevel2IndexCount(const MdlGeometryData* data);  // sum over geosets of the level-2 index count
 u32 MdlGeometryPartCount(const MdlGeometryData* data);  // geosets + clouds + cloths + lightnings + streak groups
 u32 MdlGeometryGeosetCount(const MdlGeometryData* data);
