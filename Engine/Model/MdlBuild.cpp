@@ -309,13 +309,11 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
     const u32 metric = GrDeviceGetMetric(DEVICE_METRIC_CLOTH);
     for (u32 i = 0; i < g.clothCount; ++i) {
         const u8* h = g.cloths[i];
-        const u32 groups = MdlLe32(h + MODEL_CLOTH_GROUPS), refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
-        const u32 flags = h[MODEL_CLOTH_FLAGS], sets = h[MODEL_CLOTH_TEX_SETS];
-        const u32 v = MdlLe16(h + MODEL_CLOTH_VERTICES), indexCount = MdlLe32(h + MODEL_CLOTH_INDICES);
-        const u32 locks = MdlLe32(h + MODEL_CLOTH_LOCKS), spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
-        const u32 soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = MdlLe16(h + MODEL_CLOTH_EDGES);
-        const u32 e1 = MdlLe16(h + MODEL_CLOTH_SIM_EDGES), m = MdlLe16(h + MODEL_CLOTH_SIMULATED);
-        const u32 simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
+        const MdlClothHeader c = MdlGeometryClothHeader(h);
+        const u32 groups = (u32)c.groups, refs = (u32)c.refs, flags = c.flags, sets = c.texSets;
+        const u32 v = (u32)c.vertices, indexCount = (u32)c.indices, locks = (u32)c.locks, spheres = (u32)c.spheres;
+        const u32 soft = (u32)c.soft, e0 = (u32)c.edges, e1 = (u32)c.simEdges, m = (u32)c.simulated;
+        const u32 simIndices = (u32)c.simIndices;
         const bool softLocks = flags & MODEL_CLOTH_FLAG_SOFT_LOCKS;
         if (softLocks && soft + locks != v)
             return Refuse(model, "soft locks do not cover the free cloth vertices");

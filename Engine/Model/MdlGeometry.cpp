@@ -270,13 +270,11 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
     const u8* h = c->at;
     if (c->Left() < MODEL_CLOTH_HEADER_BYTES)
         return nullptr;
-    const u64 groups = MdlLe32(h + MODEL_CLOTH_GROUPS), refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
-    const u32 flags = h[MODEL_CLOTH_FLAGS], rigid = h[MODEL_CLOTH_RIGIDNESS], sets = h[MODEL_CLOTH_TEX_SETS];
-    const u64 v = MdlLe16(h + MODEL_CLOTH_VERTICES), indices = MdlLe32(h + MODEL_CLOTH_INDICES);
-    const u64 k = MdlLe32(h + MODEL_CLOTH_LOCKS), spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
-    const u64 soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = MdlLe16(h + MODEL_CLOTH_EDGES);
-    const u64 e1 = MdlLe16(h + MODEL_CLOTH_SIM_EDGES), m = MdlLe16(h + MODEL_CLOTH_SIMULATED);
-    const u64 simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
+    const MdlClothHeader ch = MdlGeometryClothHeader(h);
+    const u64 groups = ch.groups, refs = ch.refs, v = ch.vertices, indices = ch.indices, k = ch.locks;
+    const u64 spheres = ch.spheres, soft = ch.soft, e0 = ch.edges, e1 = ch.simEdges, m = ch.simulated;
+    const u64 simIndices = ch.simIndices;
+    const u32 flags = ch.flags, rigid = ch.rigidness, sets = ch.texSets;
     const bool softLocks = flags & MODEL_CLOTH_FLAG_SOFT_LOCKS;
     const u64 locks = softLocks ? v : k;
     const u64 transitions = (flags & MODEL_CLOTH_FLAG_NO_TRANSITIONS) ? 0 : v - std::min(m, v);
@@ -737,20 +735,35 @@ u32 MdlGeometryGeosetCount(const MdlGeometryData* data) {
     return data->geosetCount;
 }
 
+MdlClothHeader MdlGeometryClothHeader(const u8* h) {
+    MdlClothHeader c;
+    c.groups = MdlLe32(h + MODEL_CLOTH_GROUPS);
+    c.refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
+    c.flags = h[MODEL_CLOTH_FLAGS];
+    c.rigidness = h[MODEL_CLOTH_RIGIDNESS];
+    c.texSets = h[MODEL_CLOTH_TEX_SETS];
+    c.vertices = MdlLe16(h + MODEL_CLOTH_VERTICES);
+    c.indices = MdlLe32(h + MODEL_CLOTH_INDICES);
+    c.locks = MdlLe32(h + MODEL_CLOTH_LOCKS);
+    c.spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
+    c.soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS);
+    c.edges = MdlLe16(h + MODEL_CLOTH_EDGES);
+    c.simEdges = MdlLe16(h + MODEL_CLOTH_SIM_EDGES);
+    c.simulated = MdlLe16(h + MODEL_CLOTH_SIMULATED);
+    c.simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
+    return c;
+}
+
 MdlClothLayout MdlGeometryClothLayout(const u8* h) {
-    const u64 groups = MdlLe32(h + MODEL_CLOTH_GROUPS), refs = MdlLe32(h + MODEL_CLOTH_NODE_REFS);
-    const u32 flags = h[MODEL_CLOTH_FLAGS], sets = h[MODEL_CLOTH_TEX_SETS];
-    const u64 v = MdlLe16(h + MODEL_CLOTH_VERTICES), indices = MdlLe32(h + MODEL_CLOTH_INDICES);
-    const u64 k = MdlLe32(h + MODEL_CLOTH_LOCKS), spheres = MdlLe32(h + MODEL_CLOTH_SPHERES);
-    const u64 soft = MdlLe16(h + MODEL_CLOTH_SOFT_LOCKS), e0 = MdlLe16(h + MODEL_CLOTH_EDGES);
-    const u64 e1 = MdlLe16(h + MODEL_CLOTH_SIM_EDGES), m = MdlLe16(h + MODEL_CLOTH_SIMULATED);
-    const u64 simIndices = MdlLe32(h + MODEL_CLOTH_SIM_INDICES);
-    const u64 locks = (flags & MODEL_CLOTH_FLAG_SOFT_LOCKS) ? v : k;
-    const u64 transitions = (flags & MODEL_CLOTH_FLAG_NO_TRANSITIONS) ? 0 : v - std::min(m, v);
+    const MdlClothHeader c = MdlGeometryClothHeader(h);
+    const u64 v = c.vertices, m = c.simulated;
+    const u64 locks = (c.flags & MODEL_CLOTH_FLAG_SOFT_LOCKS) ? v : c.locks;
+    const u64 transitions = (c.flags & MODEL_CLOTH_FLAG_NO_TRANSITIONS) ? 0 : v - std::min(m, v);
     MdlClothLayout layout;
-    layout.spheresAt = MODEL_CLOTH_HEADER_BYTES + 4 * (groups + refs + locks) + v * (12 + 8 * (u64)sets) + 2 * indices;
-    layout.bytes = layout.spheresAt + MODEL_CLOTH_SPHERE_BYTES * spheres + 4 * soft + 8 * (e0 + e1) + 2 * simIndices +
-                   18 * transitions;
+    layout.spheresAt =
+        MODEL_CLOTH_HEADER_BYTES + 4 * (c.groups + c.refs + locks) + v * (12 + 8 * (u64)c.texSets) + 2 * c.indices;
+    layout.bytes = layout.spheresAt + MODEL_CLOTH_SPHERE_BYTES * c.spheres + 4 * c.soft + 8 * (c.edges + c.simEdges) +
+                   2 * c.simIndices + 18 * transitions;
     return layout;
 }
 

@@ -185,6 +185,13 @@ T* MdlGeometryAllocArray(MdlGeometryData* data, u64 count) {
 u32 MdlGeometryLevel2IndexCount(const MdlGeometryData* data);  // sum over geosets of the level-2 index count
 u32 MdlGeometryPartCount(const MdlGeometryData* data);  // geosets + clouds + cloths + lightnings + streak groups
 u32 MdlGeometryGeosetCount(const MdlGeometryData* data);
+// The counts and bytes of an expanded cloth record's header (64-bit counts:
+// they come from files).
+struct MdlClothHeader {
+    u64 groups, refs, vertices, indices, locks, spheres, soft, edges, simEdges, simulated, simIndices;
+    u32 flags, rigidness, texSets;
+};
+MdlClothHeader MdlGeometryClothHeader(const u8* record);
 // Where the collision spheres of an expanded cloth record start and its whole
 // size, from its header's counts (64-bit: the counts come from files).
 struct MdlClothLayout {
