@@ -1,6 +1,8 @@
 // The game's constant tables.
 #pragma once
 
+#include <vector>
+
 #include "Base/Rtl/RtlTypes.h"
 
 //============================================================================
@@ -58,24 +60,28 @@ enum : u32 {
 const wchar* ConstTxtEmbGet(u32 textEmb);
 
 //============================================================================
-// Key bindings
+// Key actions, key names and default bindings
 //============================================================================
-// The default key binding table: one key code for each of the 117 OS keys.
+// Key codes: raw keys below CONST_KEY_BINDINGS (the key input layer's KEYS
+// codes), then CONST_KEY_ACTIONS key actions from CONST_KEY_ACTION_FIRST (the
+// frame system's CONST_KEY_FIRST to CONST_KEY_TERM); 117 to 127 are neither.
 constexpr u32 CONST_KEY_BINDINGS = 117;
-const u32* ConstKeyGetDefaultBindings();
-// Key codes: raw keys below CONST_KEY_BINDINGS, then CONST_KEY_ACTIONS key
-// actions from CONST_KEY_ACTION_FIRST (the frame system's CONST_KEY_FIRST);
-// 117 to 127 are neither.
 constexpr u32 CONST_KEY_ACTION_FIRST = 128;
-constexpr u32 CONST_KEY_ACTIONS = 170;
+constexpr u32 CONST_KEY_ACTION_TERM = 298;
+constexpr u32 CONST_KEY_ACTIONS = CONST_KEY_ACTION_TERM - CONST_KEY_ACTION_FIRST;
+constexpr u32 CONST_KEY_NO_DEFAULT = 116;  // a default binding entry: none
 // Whether a code has a name: a raw key or a key action.
 constexpr bool ConstKeyIsNamed(u32 key) {
     return key < CONST_KEY_BINDINGS || key - CONST_KEY_ACTION_FIRST < CONST_KEY_ACTIONS;
 }
+// The default binding of each raw key: an action, the key itself
+// (it keeps its own meaning) or CONST_KEY_NO_DEFAULT.
+const u32* ConstKeyGetDefaultBindings();
 // The coded display text of a raw key or key action; any other code is fatal.
 const wchar* ConstKeyGetName(u32 key);
-// The coded description of a key action.
-const wchar* ConstKeyGetDescription(u32 action);
+// The coded label of a key action (CONST_KEY_ACTION_FIRST <= action <
+// CONST_KEY_ACTION_TERM).
+const wchar* ConstKeyGetActionLabel(u32 action);
 
 //============================================================================
 // Text data: string table, text files per language, text flags
@@ -227,15 +233,141 @@ u32 ConstAccountGetVariantTextB(u32 variant);
 u32 ConstAccountGetVariantTextC(u32 variant);
 
 //============================================================================
-// Maps' client data and team colours
+// Skill and effect tables
 //============================================================================
-// The client's record of a map (ids below CONST_MAP_IDS), in 32-bit words.
-constexpr u32 CONST_MAP_IDS = 880;
-constexpr u32 CONST_MISSION_CLIENT_DATA_WORDS = 32;
+constexpr u32 SKILLS = 3436;
+constexpr u32 CONST_SKILLS = SKILLS;
+constexpr u32 SKILL_NONE = SKILLS;  // no skill
+constexpr u32 CONST_EFFECTS = 2077;
+constexpr u32 EFFECT_NONE = CONST_EFFECTS;
+constexpr u32 CONST_AURAS = 44;
+constexpr u32 AURA_NONE = CONST_AURAS;
+constexpr u32 CONST_GLOWS = 11;
+constexpr u32 CONST_NPC_BANGS = 8;
+constexpr u32 CONST_FEATS = 13;
+constexpr u32 CONST_STREAK_CLASSES = 22;
+constexpr u32 CONST_SKILL_ENERGIES = 19;
+constexpr u32 CONST_SKILL_PAIRS = 8;
+
+// A skill's record: 41 words, the skill id its index.
+struct SkillData {
+    u32 id;
+    u32 player;  // 1 for a skill a player may use (templates, decks)
+    u32 chapter;
+    u32 type;
+    u32 flags;  // SKILL_FLAG_ values
+    u32 values1[3];
+    u32 values2[2];
+    u8 profession;  // 0 none, 1 to 10
+    u8 attribute;   // CHAR_ATTRIB_NONE for none
+    u8 title;       // CHAR_TITLE_NONE for none
+    u8 zero;
+    u32 linkedSkill;  // SKILL_NONE for none
+    u8 bytes[4];      // [1] target type 0 to 19, [3] the store-listing byte
+    u32 value13;
+    u32 adrenaline;  // low 16 bits read
+    float timeA;
+    float timeB;
+    u32 values17[2];
+    u32 recharge;  // whole seconds
+    u32 values20[3];
+    i32 scale1[2];  // value at attribute level 0, at level 15
+    i32 scale2[2];
+    float distances[2];
+    u32 effects[6];  // EFFECT_NONE for none; the first is the skill's own
+    u32 iconFileId;     // art file of the skill's icon, 0 for none
+    u32 iconAltFileId;  // the icon the accounts of territories 5 and 6 see, 0 for none
+    u32 iconHdFileId;   // the high-definition icon, 0 for none (most skills)
+    u32 nameText;
+    u32 descriptionText;
+    u32 shortDescriptionText;
+};
+static_assert(sizeof(SkillData) == 41 * 4);
 enum : u32 {
-    CONST_MISSION_WORD_LOADING_PICTURE = 2,  // 1 to 26 pick a loading picture, others the default
-    CONST_MISSION_WORD_FLAGS = 4,            // bit mask of the CONST_MISSION_FLAG_ values
-    CONST_MISSION_WORD_NAME = 29,            // text id of the map's name
+    SKILL_FLAG_ELITE = 0x4,         // at most one such skill on a bar
+    SKILL_FLAG_REPEATABLE = 0x10,   // may stand on a bar more than once
+    SKILL_FLAG_LIMITED = 0x80000,   // at most two such skills on a bar
+    SKILL_FLAG_CHAR = 0x800000,     // read by the character client
+};
+// Null for an id outside the table: ids come from the servers and from files.
+const SkillData* ConstSkillGet(u32 skillId);
+const u32* ConstSkillGetEnergy(u32 index);
+// The value at an attribute level between the values at 0 and at 15.
+i32 ConstSkillScale(u32 level, i32 valueAt0, i32 valueAt15);
+// Bit i set for each slot of the 8-slot bar that conflicts with skill in
+// targetSlot.
+u32 ConstSkillGetBarConflicts(u32 skill, u32 targetSlot, const u32 bar[8]);
+u32 ConstSkillIsSpecialType(u32 type);
+
+struct ConstEffect {
+    u32 id;
+    u32 fileId;
+    u32 zero;
+    u32 value;  // top byte 100
+};
+struct ConstAura {
+    u32 id;
+    u32 fileId;
+    u32 value;  // top byte 100
+};
+struct ConstGlow {
+    u32 id;
+    u32 color;  // 0x00RRGGBB
+};
+struct ConstNpcBang {
+    u32 id;
+    u32 fileId[3];
+};
+struct ConstFeat {
+    u32 id;
+    u32 value;
+    u32 nameText;  // CONST_TEXT_ID_NONE for none
+    u32 points;
+};
+struct ConstStreakClass {
+    u32 flags;
+    float value;
+    u32 values[2];
+};
+const ConstEffect* ConstEffectGet(u32 index);
+const ConstAura* ConstAuraGet(u32 index);
+const ConstGlow* ConstGlowGet(u32 index);
+const ConstNpcBang* ConstNpcBangGet(u32 index);
+const ConstFeat* ConstFeatGet(u32 index);
+const ConstStreakClass* ConstStreakGetClass(u32 index);
+// The agent views' table of CONST_SKILL_PAIRS pairs.
+void ConstSkillGetPair(u32 index, u32* first, u32* second);
+
+//============================================================================
+// Maps, chapters, worlds, observer names and guild images
+//============================================================================
+constexpr u32 MISSIONS = 880;
+constexpr u32 CONST_MAP_IDS = MISSIONS;
+constexpr u32 MAP_NONE = MISSIONS;  // no map
+constexpr u32 WORLDS = 9;
+constexpr u32 GUILD_SERVICES = 15;
+constexpr u32 CONST_GUILD_EMBLEMS = 174;
+constexpr u32 CONST_MISSION_CLIENT_DATA_WORDS = 31;
+// Words of a map's record.
+enum : u32 {
+    CONST_MISSION_WORD_CHAPTER = 0,
+    CONST_MISSION_WORD_WORLD = 1,
+    CONST_MISSION_WORD_REGION = 2,
+    CONST_MISSION_WORD_LOADING_PICTURE = CONST_MISSION_WORD_REGION,  // 1 to 26 pick a loading picture
+    CONST_MISSION_WORD_TYPE = 3,
+    CONST_MISSION_WORD_FLAGS = 4,  // bit mask of the CONST_MISSION_FLAG_ values
+    CONST_MISSION_WORD_FILE = 5,
+    CONST_MISSION_WORD_PARTY_A = 6,
+    CONST_MISSION_WORD_PARTY_B = 7,
+    CONST_MISSION_WORD_PARTY_C = 9,
+    CONST_MISSION_WORD_SUCCESSOR = 15,
+    CONST_MISSION_WORD_POS_X = 16,
+    CONST_MISSION_WORD_POS_Y = 17,
+    CONST_MISSION_WORD_RECT1 = 18,  // left, top, right, bottom
+    CONST_MISSION_WORD_RECT2 = 22,
+    CONST_MISSION_WORD_IMAGE = 26,
+    CONST_MISSION_WORD_NAME = 29,  // text id of the map's name
+    CONST_MISSION_WORD_DESCRIPTION = 30,
 };
 enum : u32 {
     CONST_MISSION_FLAG_NO_SUMMARY_LOCATION = 0x400,  // a character's summary does not keep this map
@@ -245,50 +377,280 @@ struct MissionClientData {
 };
 // Null for an id outside the table: ids come from the servers.
 const MissionClientData* ConstMissionGetClientData(u32 mapId);
-
-// The colour shift of team colour 0 to 7 (GrTextureAdjustColor's brightness,
-// contrast, hue, saturation and value).
-constexpr u32 CONST_TEAM_COLORS = 8;
-void ConstColorGetTeamColorShift(u32 teamColor, float shift[5]);
-
-//============================================================================
-// Skills
-//============================================================================
-constexpr u32 CONST_SKILLS = 3436;
-// The fields of a skill's record that the interface reads so far.
-struct SkillData {
-    u32 iconFileId;     // art file of the skill's icon, 0 for none
-    u32 iconAltFileId;  // the icon the accounts of territories 5 and 6 see, 0 for none
-    u32 iconHdFileId;   // the high-definition icon, 0 for none
-    u8 flags;           // SKILL_FLAG_ values
+struct ConstChapterData {
+    u32 mapIds[3];
+    u32 worldCount;
+    const u32* worlds;
 };
-enum : u8 {
-    SKILL_FLAG_ELITE = 0x4,
+const ConstChapterData* ConstMissionGetChapterData(u32 chapter);
+const u32* ConstMissionGetWorldMissions(u32 world, u32* count);
+u32 ConstChapterGetTextA(u32 chapter);
+u32 ConstChapterGetTextB(u32 chapter);
+u32 ConstChapterGetName(u32 chapter);
+struct ConstWorld {
+    u32 value;
+    u32 chunkCX, chunkCY;
+    u32 parchmentCX, parchmentCY;
+    u32 size512;
+    u32 satelliteCX, satelliteCY;
+    u32 left, top, right, bottom;
 };
-// Null for an id outside the table: ids come from the servers.
-const SkillData* ConstSkillGet(u32 skillId);
+const ConstWorld* ConstWorldGet(u32 world);
+struct ConstTile {
+    u32 x, y;
+};
+// A tile's file id; null for worlds 7 and 8, which have no tiles.
+const u32* ConstWorldMapGetChunk(u32 world, ConstTile tile);
+const u32* ConstWorldMapGetParchment(u32 world, ConstTile tile);
+const u32* ConstWorldMapGetSatellite(u32 world, ConstTile tile);
+u32 ConstObserveGetCategoryName(u32 category);
+u32 ConstObserveGetName(u32 index);
+// entry: count A, kind, count B.
+const wchar* ConstObserveFormatEntry(const u32 entry[3]);
+u32 ConstTournamentGetTicketName(u32 ticketType);
+u32 ConstGuildGetServicePrice(u32 service, u32* price, u32* second);
+u32 ConstGuildGetEmblemCount();
+u32 ConstGuildGetValidEmblemCount();
+const u32* ConstGuildGetEmblemFileId(u32 emblem);
+u32 ConstGuildGetImagePairCount();
+const u32* ConstGuildGetImagePair(u32 index);  // two file ids
+u32 ConstGuildGetImageCount();
+const u32* ConstGuildGetImage(u32 index);
 
 //============================================================================
-// Professions and chapters
+// Character, profession, attribute, title and hero tables
 //============================================================================
-// Professions 1 to 10; 0 and CHAR_PROFESSION_NONE stand for none.
+// Professions 1 to 10; 0 stands for none, and CHAR_PROFESSION_NONE marks
+// the attributes of no profession.
 constexpr u32 CHAR_PROFESSIONS = 11;
 constexpr u32 CHAR_PROFESSION_NONE = 11;
 // Chapters (campaigns) 0 to 5.
 constexpr u32 CHAPTERS = 6;
-// Name texts; the index must be below the table's size.
-u32 ConstCharGetProfessionName(u32 profession);
-u32 ConstChapterGetTitle(u32 chapter);
+constexpr u32 CHAR_ATTRIBS = 51;
+constexpr u32 CHAR_ATTRIB_NONE = CHAR_ATTRIBS;
+constexpr u32 CHAR_TITLES = 48;
+constexpr u32 CHAR_TITLE_NONE = CHAR_TITLES;
+constexpr u32 CHAR_HEROES = 38;
+constexpr u32 CONST_CHAR_APPEARANCES = 8;  // the character client's CHAR_APPEARANCES
+constexpr u32 CHAR_APPEARANCE_SEXES = 2;
+constexpr u32 CHAR_MISSION_MEDAL_NONE = 0;
+constexpr u32 CONST_COUNTRIES = 196;
+constexpr u32 CONST_STATES = 61;
 
-//============================================================================
-// Items of new characters: the dye table and the starter items.
-//============================================================================
-// The dye value of an entry of the dye table (a starter item takes one of
-// entries 9 and 2 to 8).
-u32 ConstItemGetDyeColor(u32 entry);
-// The starter item (0 for none) of a chapter (1 to 3), a primary profession
-// and a starter type (0 to 3), with its second value.
-u32 ConstItemGetStarterItem(u32 chapter, u32 profession, u32 type, u32* second);
+u32 ConstCharGetProfessionName(u32 profession);
+u32 ConstCharGetProfessionAbbrev(u32 profession);
+u32 ConstCharGetProfessionText(u32 profession);
 // The chapter that introduced a profession: 0 for the first six, which every
 // chapter offers.
 u32 ConstCharGetProfessionChapter(u32 profession);
+u32 ConstCharGetFactionName(u32 faction);
+u32 ConstCharGetConditionName(u32 condition);
+u32 ConstCharGetDamageName(u32 damage);
+u32 ConstCharGetDamageText(u32 damage);
+u32 ConstCharGetKindName(u32 kind);
+u32 ConstCharGetKindSlayingName(u32 kind);
+u32 ConstCharGetMissionMedalName(u32 missionMedal);
+
+u32 ConstAttribGetProfession(u32 attrib);  // 1 to 10, or CHAR_PROFESSION_NONE
+u32 ConstAttribGetName(u32 attrib);
+u32 ConstAttribGetDescription(u32 attrib);
+u32 ConstAttribIsPrimary(u32 attrib);  // 1 for a profession's primary attribute
+// The next attribute of the profession (cursor starts at 0), CHAR_ATTRIB_NONE
+// after the last.
+u32 ConstAttribEnumByProfession(u32 profession, u32* cursor);
+
+struct ConstTitle {
+    u32 flag;
+    u32 id;
+    u32 nameText;
+};
+const ConstTitle* ConstTitleGetClientData(u32 title);
+struct ConstHero {
+    u32 id;
+    u32 value;
+    u32 fileId;
+    u32 nameText;
+    u32 texts[2];
+};
+const ConstHero* ConstHeroGetClientData(u32 hero);
+
+u32 ConstCharGetAppearanceCount(u32 appearance, u32 chapter, u32 profession, u32 sex);
+u32 ConstCharAppearance1Total(u32 profession);
+u32 ConstCharAppearance2Total(u32 profession, u32 sex);
+u32 ConstCharAppearance7Total(u32 profession);
+void ConstCharAppearance1ToChapter(u32 global, u32 profession, u32* local, u32* chapter);
+void ConstCharAppearance2ToChapter(u32 global, u32 profession, u32 sex, u32* local, u32* chapter);
+void ConstCharAppearance7ToChapter(u32 global, u32 profession, u32* local, u32* chapter);
+u32 ConstCharAppearance1FromChapter(u32 local, u32 chapter, u32 profession);
+u32 ConstCharAppearance2FromChapter(u32 local, u32 chapter, u32 profession, u32 sex);
+u32 ConstCharAppearance7FromChapter(u32 local, u32 chapter, u32 profession);
+
+u32 ConstCharGetSlotValue(u32 id);
+u32 ConstCharIsNoneCode(u32 teamToken);
+// Null for an index past the list.
+const char* ConstCharGetCountryCode(u32 index);
+const wchar* ConstCharGetCountryName(u32 index);
+const char* ConstCharGetStateCode(u32 index);
+const wchar* ConstCharGetStateName(u32 index);
+
+//============================================================================
+// Items, PvP items, store, costumes, colour choices and composites
+//============================================================================
+constexpr u32 ITEM_PVP_ITEM_COUNT = 340;
+constexpr u32 ITEM_PVP_UNLOCK_COUNT = 390;
+constexpr u32 ITEM_ATTRIBUTES = 559;
+constexpr u32 ITEM_BOOKS = 33;
+constexpr u32 ITEM_DESCRIPTIONS = 356;
+constexpr u32 ITEM_ELEMENTS = 41;
+constexpr u32 ITEM_FORMULAS = 1498;
+constexpr u32 ITEM_COLORS = 14;
+constexpr u32 ITEM_MATERIALS = 50;
+constexpr u32 ITEM_STARTER_TYPES = 6;
+constexpr u32 MISSION_CHAPTER_COUNT = 5;
+constexpr u32 COSTUME_BODY_COUNT = 23;
+constexpr u32 COSTUME_HAT_COUNT = 59;
+constexpr u32 COMPOSITE_COMPONENTS = 8;
+constexpr u32 CONST_TEX_BLITIDS = 6;  // the model module's MODEL_NUM_TEX_BLITIDS
+constexpr u32 CONST_COLOR_RACES = 4;
+
+struct ConstPvpItem {
+    u32 id;
+    u32 nameText;
+    u32 values[6];
+    const u32* data;
+};
+struct ConstPvpUnlock {
+    u32 id;  // the first word
+    u32 nameText;
+    u32 values[6];
+    u32 defaultCount;         // the unlock's default value list
+    const u32* defaultValues;
+};
+const ConstPvpItem* ConstItemPvpGetItem(u32 index);
+const ConstPvpUnlock* ConstItemPvpGetUnlock(u32 unlockIndex);
+u32 ConstItemGetAttributeName(u32 attribute);
+struct ConstItemBook {
+    u32 id;
+    u32 values[5];
+    const u32* data;
+};
+const ConstItemBook* ConstItemGetBook(u32 book);
+u32 ConstItemGetDescription(u32 description);
+struct ConstItemElement {
+    u32 text;
+    u32 value;  // 1 or 2
+    u32 value2;
+};
+const ConstItemElement* ConstItemGetElement(u32 element);
+struct ConstItemFormula {
+    float value;
+    u32 cost;
+    u32 values[2];
+    const u32* data;
+};
+const ConstItemFormula* ConstItemGetFormula(u32 formula);
+u32 ConstItemGetColorName(u32 color);
+// A 5-byte colour record {brightness, amount, hue, saturation, lightness}.
+struct ColorRecord {
+    u8 bytes[5];
+};
+const ColorRecord* ConstItemGetColorData(u32 color, u32 material);
+// The starter item (0 for none) of a chapter (1 to 5), a profession and a
+// starter type, with its second value when second is given.
+u32 ConstItemGetStarter(u32 chapter, u32 profession, u32 type, u32* second);
+
+struct ConstStoreItem {
+    u32 words[11];  // id, category (low byte) and 1 (next byte), value, texts, files
+};
+struct ConstStoreRange {
+    const ConstStoreItem* const* first;
+    const ConstStoreItem* const* end;
+};
+const ConstStoreItem* ConstStoreGet(u32 index);
+ConstStoreRange ConstStoreGetCategory(u32 category);
+u32 ConstStoreGetKind(u32 a, u32 type);
+
+const ColorRecord* ConstColorHairGet(u32 race, u32 sex, u32 profession, u32* count);
+const ColorRecord* ConstColorSkinGet(u32 race, u32 sex, u32 profession, u32* count);
+const u32* ConstColorHairGetFlags(u32 index);
+const u32* ConstColorSkinGetFlags(u32 index);
+
+u32 ConstCostumeGetBodyValue(u32 set);
+u32 ConstCostumeGetHatValue(u32 set);
+u32 ConstCostumeGetBodyItem(u32 set, u32 slot, u32 profession);
+u32 ConstCostumeGetHatItem(u32 set, u32 profession);
+u32 ConstCostumeFindBody(u32 itemId, u32 profession);
+u32 ConstCostumeFindHat(u32 itemId, u32 profession);
+
+struct ConstCompositeEntry {
+    u32 words[4];
+};
+const ConstCompositeEntry* ConstCompositeGet(u32 profession, u32 sex, u32 blitId, u32 component, u32* count);
+u32 ConstCompositeGetComponent(u32 type);
+const u32* ConstCompositeGetDims(u32 blitId);  // width, height
+u32 ConstCompositeGetFormat(u32 blitId);
+
+//============================================================================
+// Team, guild and dye colour shifts
+//============================================================================
+constexpr u32 COLOR_COUNT_GUILD = 16;
+constexpr u32 COLOR_COUNT_GUILD_BRIGHTNESS = 16;
+constexpr u32 CONST_TEAM_COLORS = 8;  // ids 1 to 7; 8 and above count as 7
+constexpr u32 ITEM_COLOR_IDENTITY = 0;
+constexpr u32 ITEM_COLOR_FLAG_DYE = 0x20000000;
+
+struct ColorShift {
+    float brightness;
+    float amount;
+    float hue;  // radians
+    float saturation;
+    float value;
+};
+struct ColorGuild {
+    u32 colorId;
+    u32 brightness;  // level 0 to 15
+};
+u32* ConstColorGetTeamColor(u32* argb, u32 id);
+u32* ConstColorGetTeamColorLight(u32* argb, u32 id);
+u32 ConstColorGetTeamColorName(u32 id);
+const ColorShift* ConstColorGetTeamColorShift(u32 id);
+u32 ConstColorGuildPack(ColorGuild colorGuild);
+ColorGuild ConstColorGuildUnpack(u32 packed);
+void ConstColorGetGuildShift(ColorGuild color, ColorShift* result);
+void ConstColorGetGuildShiftPacked(u32 packed, ColorShift* result);
+void ConstColorRecordToShift(const ColorRecord& record, ColorShift* shift);
+// Blue, green, red in increasing address order.
+void ConstColorRecordToRgb(const ColorRecord& record, u8 out[3]);
+void ConstColorHueScale(u8 hue, u8 scaleA, u8 scaleB, float out[3]);
+// packed and flags come from item data; a mix of more dyes than four uses
+// the first four.
+void ConstItemColorUnpack(u32 packed, u32 flags, u32 material, ColorShift* shift);
+bool ConstItemColorIsDefault(u32 packed, u32 flags);
+u32 ConstItemColorGetSlot(u32 index);
+
+//============================================================================
+// Date, time and duration texts
+//============================================================================
+enum : u32 {
+    CONST_CLOCK_24 = 1,
+    CONST_CLOCK_AM_PM = 2,
+    CONST_CLOCK_TWO_DIGITS = 4,
+    CONST_CLOCK_UTC = 8,
+};
+const wchar* ConstTimeFormatDate(u64 fileTime);
+const wchar* ConstTimeFormatDateNumeric(u64 fileTime, bool flag);
+const wchar* ConstTimeFormatDuration(u32 seconds);
+const wchar* ConstTimeFormatUnits(u32 unit, u32 count);
+const wchar* ConstTimeFormatElapsed(u32 seconds);
+const wchar* ConstTimeFormatHoursMinutes(u32 seconds);
+u32 ConstTimeGetMonthName(u32 month, bool flag);
+const wchar* ConstTimeFormatClock(u64 fileTime, u32 flags);
+
+//============================================================================
+// Sealed skill decks
+//============================================================================
+// Appends the deck of the seed (nothing for seed 0); profession 0 to 11.
+void ConstSealedDeckBuild(std::vector<u32>* skills, u32 seed, u32 deckSize, u32 profession, bool noSecondary);
+u32 ConstSealedDeckHasSkill(u32 skill, u32 seed, u32 profession, bool secondary);
+u32 ConstSealedDeckIsMap(u32 mapId);
+u32 ConstSealedDeckIsMap2(u32 mapId);

@@ -5,7 +5,7 @@
 #include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/Msg/Msg.h"
-#include "Ov/Account/Cli/AccountCliMsg.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 #include "Ov/Cinematic/CinMsg.h"
 #include "Ov/Comm/CommMsg.h"

@@ -1,7 +1,7 @@
 // The five kinds of unlock that the interface counts, and the account
 // features behind each.
 #include "Base/Os/OsErr.h"
-#include "Ov/Account/Cli/AccountCliMsg.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Ui/Ui.h"
 
 namespace {

@@ -1,10 +1,10 @@
-// Scripted account client state (Ov/Account/Cli/AccountCliMsg.h): the uses
+// Scripted account client state (Ov/Account/Cli/AccountCli.h): the uses
 // left of each account feature.
 #pragma once
 
 #include <map>
 
-#include "Ov/Account/Cli/AccountCliMsg.h"
+#include "Ov/Account/Cli/AccountCli.h"
 
 struct FakeAccountCli {
     std::map<u32, u32> remaining;  // feature -> uses left; 0 for others

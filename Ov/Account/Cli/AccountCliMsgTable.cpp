@@ -2,8 +2,10 @@
 // state that the server sends.
 #include "AccountCliMsgHandlers.h"
 
+#include "AccountCliContext.h"
+
 #include "Base/Os/OsInit.h"
-#include "Ov/Account/Cli/AccountCliMsg.h"
+#include "Ov/Account/Cli/AccountCli.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ static_assert(arrsize(s_recv) == ACCOUNTCLI_MSG_RECV_COUNT);
 
 void AccountCliMsgStaticInit() {
     BaseStaticInit();
+    static bool s_context = false;
+    if (!s_context) {
+        s_context = true;
+        AccountCliContextStaticInit();
+    }
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, nullptr, 0, s_recv, arrsize(s_recv),
                                  g_accountCliMsgHandlers.data(), ACCOUNTCLI_MSG_RECV_FIRST, ACCOUNTCLI_MSG_RECV_SPAN);
 }

@@ -1,14 +1,23 @@
-// Until the colour tables are built: eight team colours spread around the
-// hue circle.
+// Until the colour tables are built: the seven team colours spread around
+// the hue circle.
 #include "Base/Os/OsErr.h"
 #include "Ov/Const/Const.h"
 
-void ConstColorGetTeamColorShift(u32 teamColor, float shift[5]) {
-    ASSERT(teamColor < CONST_TEAM_COLORS);
-    ASSERT(shift);
-    shift[0] = 0;
-    shift[1] = 1;
-    shift[2] = (float)teamColor / CONST_TEAM_COLORS;
-    shift[3] = 1;
-    shift[4] = 1;
+namespace {
+
+struct TeamShifts {
+    ColorShift shift[CONST_TEAM_COLORS];
+    constexpr TeamShifts() : shift() {
+        for (u32 id = 0; id < CONST_TEAM_COLORS; ++id)
+            shift[id] = {0, 1, 6.2831855f * (float)id / CONST_TEAM_COLORS, 1, 1};
+    }
+};
+
+constexpr TeamShifts s_team;
+
+}  // namespace
+
+const ColorShift* ConstColorGetTeamColorShift(u32 id) {
+    ASSERTMSG(id, "colorId");
+    return &s_team.shift[id < CONST_TEAM_COLORS ? id : CONST_TEAM_COLORS - 1];
 }

@@ -39,7 +39,7 @@ const wchar* ConstKeyGetName(u32 key) {
     return Literal(text);
 }
 
-const wchar* ConstKeyGetDescription(u32 action) {
+const wchar* ConstKeyGetActionLabel(u32 action) {
     ASSERTMSG(action - CONST_KEY_ACTION_FIRST < CONST_KEY_ACTIONS, "key - CONST_KEY_FIRST < arrsize(s_keyInfo)");
     wchar text[64];
     StrPrintf(text, std::size(text), u"What action %u does.", (unsigned)action);

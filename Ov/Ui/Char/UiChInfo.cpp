@@ -205,7 +205,7 @@ private:
         const bool campaign = !pvp && summary.chapter >= FIRST_CAMPAIGN && summary.chapter <= LAST_CAMPAIGN;
         FrameShow(Child(UI_CH_INFO_CHILD_CAMPAIGN), campaign);
         if (campaign)
-            SetLine(UI_CH_INFO_CHILD_CAMPAIGN, TextFromId(ConstChapterGetTitle(summary.chapter)));
+            SetLine(UI_CH_INFO_CHILD_CAMPAIGN, TextFromId(ConstChapterGetTextB(summary.chapter)));
         SetLine(UI_CH_INFO_CHILD_LEVEL, TextFormat(TEXT_LEVEL, TEXT_PARAM_NUM1, summary.level, TEXT_PARAM_END));
         SetLine(UI_CH_INFO_CHILD_PROFESSIONS, Professions(m_profPrimary, m_profSecondary));
     }

@@ -18,8 +18,9 @@ namespace {
 
 UiChModel* s_focus = nullptr;
 
-// The dye entries a starter item may take, the first being the default.
-constexpr u32 DYE_ENTRIES[] = {9, 2, 3, 4, 5, 6, 7, 8};
+// The dye slots a starter item may take (ConstItemColorGetSlot), the first
+// being the default.
+constexpr u32 DYE_SLOTS = 8;
 constexpr u32 STARTER_TYPES = 4;
 // Fade speed in opacity per second.
 constexpr float OPACITY_RATE = 4;
@@ -124,9 +125,9 @@ void UiChModel::DressStarter(u32 chapter, u32 color) {
     if (!m_composite)
         return;
     CompositePlayerClearItems(m_composite);
-    u32 dye = ConstItemGetDyeColor(DYE_ENTRIES[RandomGet() % arrsize(DYE_ENTRIES)]);
-    for (u32 entry : DYE_ENTRIES) {
-        if (ConstItemGetDyeColor(entry) == color) {
+    u32 dye = ConstItemColorGetSlot(RandomGet() % DYE_SLOTS);
+    for (u32 slot = 0; slot < DYE_SLOTS; ++slot) {
+        if (ConstItemColorGetSlot(slot) == color) {
             dye = color;
             break;
         }
@@ -134,7 +135,7 @@ void UiChModel::DressStarter(u32 chapter, u32 color) {
     const u32 profession = (u32)CharCliAppearanceUnpack(CHAR_APPEARANCE_PROFESSION, m_appearance);
     for (u32 type = 0; type < STARTER_TYPES; ++type) {
         u32 second = 0;
-        if (const u32 item = ConstItemGetStarterItem(chapter, profession, type, &second))
+        if (const u32 item = ConstItemGetStarter(chapter, profession, type, &second))
             CompositePlayerAddItem(m_composite, item, dye, second);
     }
 }

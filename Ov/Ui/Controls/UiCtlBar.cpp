@@ -53,10 +53,9 @@ void BuildFillTable(FillTable* table, const u32* files, u32 count, u32 cellWidth
                                                                                              : FILL_FILE_FLAGS);
         if (teamBase) {
             // The first team source wears team colour 7.
-            float s[5];
-            ConstColorGetTeamColorShift(i == TEAM_FIRST ? 7 : i - TEAM_FIRST, s);
+            const ColorShift& s = *ConstColorGetTeamColorShift(i == TEAM_FIRST ? 7 : i - TEAM_FIRST);
             HGrTexture copy = GrTextureDuplicate(texture);
-            GrTextureAdjustColor(copy, s[0], s[1], s[2], s[3], s[4]);
+            GrTextureAdjustColor(copy, s.brightness, s.amount, s.hue, s.saturation, s.value);
             HandleClose(texture);
             texture = copy;
         }

@@ -119,7 +119,7 @@ void ChooseAction(FrameId page, u32 action) {
     if (action - CONST_KEY_FIRST >= CONST_KEY_TERM - CONST_KEY_FIRST)
         return;
     s_action = action;
-    CtlTextSetCoded(Child(page, DLG_KEY_CHILD_DESCRIPTION), ConstKeyGetDescription(action));
+    CtlTextSetCoded(Child(page, DLG_KEY_CHILD_DESCRIPTION), ConstKeyGetActionLabel(action));
     FillKeys(page);
     UpdateControls(page, s_currKey, false);
 }

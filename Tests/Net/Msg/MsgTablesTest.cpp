@@ -14,7 +14,7 @@
 #include "MsgInt.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/Msg/MsgTableCheck.h"
-#include "Ov/Account/Cli/AccountCliMsg.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 #include "Ov/Cinematic/CinMsg.h"
 #include "Ov/Comm/CommMsg.h"

@@ -202,11 +202,18 @@ std::vector<std::string> TextureOps() {
 
 using Ops = std::vector<std::string>;
 
+SkillData Icon(u32 fileId, u32 flags = 0) {
+    SkillData skill{};
+    skill.iconFileId = fileId;
+    skill.flags = flags;
+    return skill;
+}
+
 // Skill 0 lends the unknown skill its icon; 6 is elite; 7 has no icon file.
 class UiIconSkill : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeConstSkills() = {{0, {0x100}}, {5, {0x500}}, {6, {0x600, 0, 0, SKILL_FLAG_ELITE}}, {7, {}}};
+        FakeConstSkills() = {{0, Icon(0x100)}, {5, Icon(0x500)}, {6, Icon(0x600, SKILL_FLAG_ELITE)}, {7, {}}};
         FakeGrSceneReset();
         UiIconInitialize();
         EXPECT_EQ(FakeGrScene().filesLoaded, 1u);  // the overlays' art

@@ -191,7 +191,10 @@ TEST_F(UiServices, SkillIconFollowsTerritoryAndHighDefinition) {
         SCOPED_TRACE(testing::Message() << "territory " << c.territory << " alt " << c.alt << " hd " << c.hd
                                         << " allow " << c.allowHd << " feature " << c.feature << " flag "
                                         << c.flag);
-        FakeConstSkills()[SKILL] = {ICON, c.alt ? ALT : 0, c.hd ? HD : 0};
+        SkillData& skill = FakeConstSkills()[SKILL] = {};
+        skill.iconFileId = ICON;
+        skill.iconAltFileId = c.alt ? ALT : 0;
+        skill.iconHdFileId = c.hd ? HD : 0;
         FakeNetGameClientGet().accountTerritory = c.territory;
         FakeDownloadGet().featureMask = c.feature ? 1u << CLIENT_FEATURE_HD_UI : 0;
         PrefSetFlag(PREF_FLAG_HD_UI, c.flag);

@@ -241,11 +241,10 @@ TEST_F(UiCtlBar, TheTeamFillsAreTheGreyArtRecolouredPerTeam) {
     ASSERT_EQ(adjusted.size(), 8u);
     // Team colour 7 first, then 1 to 7 again for fill sources 11 to 17.
     for (u32 i = 0; i < 8; ++i) {
-        float shift[5];
-        ConstColorGetTeamColorShift(i == 0 ? 7 : i, shift);
+        const ColorShift& shift = *ConstColorGetTeamColorShift(i == 0 ? 7 : i);
         char expected[96];
-        std::snprintf(expected, sizeof(expected), " %.3f %.3f %.3f %.3f %.3f", shift[0], shift[1], shift[2], shift[3],
-                      shift[4]);
+        std::snprintf(expected, sizeof(expected), " %.3f %.3f %.3f %.3f %.3f", shift.brightness, shift.amount,
+                      shift.hue, shift.saturation, shift.value);
         EXPECT_EQ(adjusted[i], expected) << i;
     }
     FrameDestroy(id);
