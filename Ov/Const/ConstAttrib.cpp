@@ -1,5 +1,6 @@
 // The attribute table: each attribute's profession and whether it is that
 // profession's primary attribute.
+#include <algorithm>
 #include <iterator>
 
 #include "Base/Os/OsErr.h"
@@ -35,6 +36,32 @@ constexpr Attrib s_attrib[] = {
 };
 static_assert(std::size(s_attrib) == CHAR_ATTRIBS);
 
+// The attributes sorted by profession, in the order the game has always
+// listed them within one.
+constexpr u8 s_attribByProfession[] = {
+    20, 21, 17, 19, 18,  // 1
+    25, 22, 23, 24,      // 2
+    16, 15, 13, 14,      // 3
+    6,  7,  5,  4,       // 4
+    0,  3,  1,  2,       // 5
+    11, 8,  10, 9,  12,  // 6
+    31, 35, 29, 30,      // 7
+    36, 32, 34, 33,      // 8
+    37, 39, 40, 38,      // 9
+    44, 41, 43, 42,      // 10
+    27, 26, 28, 45, 46, 47, 48, 49, 50,
+};
+static_assert(std::size(s_attribByProfession) == CHAR_ATTRIBS);
+
+constexpr bool SortedByProfession() {
+    for (u32 i = 1; i < CHAR_ATTRIBS; ++i) {
+        if (s_attrib[s_attribByProfession[i - 1]].profession > s_attrib[s_attribByProfession[i]].profession)
+            return false;
+    }
+    return true;
+}
+static_assert(SortedByProfession());
+
 const Attrib& Get(u32 index) {
     ASSERTMSG(index < std::size(s_attrib), "index < arrsize(s_attrib)");
     return s_attrib[index];
@@ -56,4 +83,17 @@ u32 ConstAttribGetDescription(u32 attrib) {
 
 u32 ConstAttribIsPrimary(u32 attrib) {
     return Get(attrib).primary;
+}
+
+u32 ConstAttribEnumByProfession(u32 profession, u32* cursor) {
+    u32 at = *cursor;
+    if (at == 0) {
+        const u8* first = std::lower_bound(std::begin(s_attribByProfession), std::end(s_attribByProfession), profession,
+                                           [](u8 attrib, u32 value) { return s_attrib[attrib].profession < value; });
+        at = (u32)(first - std::begin(s_attribByProfession));
+    }
+    if (at >= CHAR_ATTRIBS || s_attrib[s_attribByProfession[at]].profession != profession)
+        return CHAR_ATTRIB_NONE;
+    *cursor = at + 1;
+    return s_attribByProfession[at];
 }

@@ -1,6 +1,5 @@
 // Stand-in of the item tables until the item data is built: a dye slot is
-// its own dye, and no character starts with items; the professions' chapters
-// are the game's own.
+// its own dye, and no character starts with items.
 #include "Ov/Const/Const.h"
 
 u32 ConstItemColorGetSlot(u32 index) {
@@ -11,14 +10,6 @@ u32 ConstItemColorGetSlot(u32 index) {
 u32 ConstItemGetStarter(u32, u32, u32, u32* second) {
     if (second)
         *second = 0;
-    return 0;
-}
-
-u32 ConstCharGetProfessionChapter(u32 profession) {
-    if (profession == 7 || profession == 8)
-        return 2;
-    if (profession == 9 || profession == 10)
-        return 3;
     return 0;
 }
 
