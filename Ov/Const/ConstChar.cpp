@@ -14,9 +14,10 @@ constexpr u32 s_charProfessionAbbrev[] = {2049, 2050, 2051, 2052, 2053, 2054, 20
 constexpr u32 s_charProfessionText[] = {2058, 2059, 2060, 2061, 2062, 2063, 2064, 2065, 2066, 31556, 34524};
 constexpr u32 s_profChapter[] = {0, 0, 0, 0, 0, 0, 0, 2, 2, 3, 3};
 constexpr u32 s_chapterTextB[] = {2153, 2155, 40924, 40926, 57897, 72578};
-static_assert(std::size(s_charProfession) == CHAR_PROFESSIONS && std::size(s_charProfessionAbbrev) == CHAR_PROFESSIONS &&
-              std::size(s_charProfessionText) == CHAR_PROFESSIONS && std::size(s_profChapter) == CHAR_PROFESSIONS &&
-              std::size(s_chapterTextB) == CHAPTERS);
+static_assert(std::size(s_charProfession) == CHAR_PROFESSIONS);
+static_assert(std::size(s_charProfessionAbbrev) == CHAR_PROFESSIONS);
+static_assert(std::size(s_charProfessionText) == CHAR_PROFESSIONS);
+static_assert(std::size(s_profChapter) == CHAR_PROFESSIONS && std::size(s_chapterTextB) == CHAPTERS);
 
 constexpr u32 s_charFaction[] = {27709, 27710, 27711, 95122};
 constexpr u32 s_charCondition[] = {24968, 24970, 24972, 24974, 24976, 24978, 24980, 24982, 24984};
@@ -59,9 +60,10 @@ constexpr u32 COUNTRY_TEXT_FIRST = 203;
 static_assert(std::size(s_countryCode) == CONST_COUNTRIES);
 
 constexpr const char* s_stateCode[] = {
-    "AL", "AK", "AS", "AZ", "AR", "CA", "CZ", "CO", "CT", "DE", "DC", "FL", "GA", "GU", "HI", "ID", "IL", "IN", "IA", "KS", "KY",
-    "LA", "ME", "MP", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK",
-    "OR", "PA", "PR", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VI", "VA", "WA", "WV", "WI", "WY", "AE", "AA", "AP", "Ot",
+    "AL", "AK", "AS", "AZ", "AR", "CA", "CZ", "CO", "CT", "DE", "DC", "FL", "GA", "GU", "HI", "ID", "IL", "IN", "IA",
+    "KS", "KY", "LA", "ME", "MP", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC",
+    "ND", "OH", "OK", "OR", "PA", "PR", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VI", "VA", "WA", "WV", "WI", "WY",
+    "AE", "AA", "AP", "Ot",
 };
 constexpr u32 STATE_TEXT_FIRST = 40400;
 static_assert(std::size(s_stateCode) == CONST_STATES);

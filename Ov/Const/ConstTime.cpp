@@ -41,7 +41,9 @@ constexpr u32 SECONDS_PER_MINUTE = 60;
 // A number as the texts show it: "%u", or "%02u" for two digits.
 struct Number {
     wchar text[12];
-    Number(u32 value, bool twoDigits) { StrPrintf(text, (unsigned)std::size(text), twoDigits ? u"%02u" : u"%u", value); }
+    Number(u32 value, bool twoDigits) {
+        StrPrintf(text, (unsigned)std::size(text), twoDigits ? u"%02u" : u"%u", value);
+    }
 };
 
 void CheckMonth(u32 month) {
@@ -62,7 +64,8 @@ const wchar* ConstTimeFormatDate(u64 fileTime) {
     CheckMonth(desc.month);
     ASSERTMSG(desc.dayOfWeek < std::size(s_dayStr), "dayOfWeek < arrsize(s_dayStr)");
     return TextFormat(TEXT_DATE, TEXT_PARAM_CODED1, TextFromId(s_dayStr[desc.dayOfWeek]), TEXT_PARAM_NUM2, desc.day,
-                      TEXT_PARAM_CODED3, TextFromId(s_monthStr[desc.month]), TEXT_PARAM_NUM4, desc.year, TEXT_PARAM_END);
+                      TEXT_PARAM_CODED3, TextFromId(s_monthStr[desc.month]), TEXT_PARAM_NUM4, desc.year,
+                      TEXT_PARAM_END);
 }
 
 const wchar* ConstTimeFormatDateNumeric(u64 fileTime, bool flag) {

@@ -78,7 +78,9 @@ TEST(ConstChar, TitleFlagsAndHeroValues) {
     }
     const struct {
         u32 hero, value;
-    } cases[] = {{0, 0}, {1, 3000}, {2, 6000}, {15, 6000}, {16, 999999}, {17, 7777}, {35, 3000}, {36, 6000}, {37, 10000}};
+    } cases[] = {
+        {0, 0}, {1, 3000}, {2, 6000}, {15, 6000}, {16, 999999}, {17, 7777}, {35, 3000}, {36, 6000}, {37, 10000},
+    };
     for (const auto& c : cases) {
         const ConstHero* hero = ConstHeroGetClientData(c.hero);
         EXPECT_EQ(hero->id, c.hero);
