@@ -97,8 +97,9 @@ bool MixDyes(u32 packed, u32 material, ColorRecord* mixed) {
             continue;
         if (count == MIX_DYES_MAX) {
             // Item data may name more dyes than an item takes.
-            LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"Item colour 0x%X mixes more than %u dyes; the first %u are used",
-                            packed, MIX_DYES_MAX, MIX_DYES_MAX);
+            LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__,
+                            u"Item colour 0x%X mixes more than %u dyes; the first %u are used", packed, MIX_DYES_MAX,
+                            MIX_DYES_MAX);
             break;
         }
         const ColorRecord& record = *ConstItemGetColorData(dye, material);

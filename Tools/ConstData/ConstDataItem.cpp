@@ -153,7 +153,8 @@ std::string WriteItemTables(const ConstDataDesc& desc) {
     const u32 elements = desc.U32("elements");
     text += "const ConstItemElement s_itemElements[ITEM_ELEMENTS] = {\n";
     for (u32 i = 0; i < elements; ++i)
-        text += Row({Text(T_ELEMENT, i, 0), ConstDataPick(T_ELEMENT, i, 1, 1, 2), ConstDataPick(T_ELEMENT, i, 2, 0, 100)});
+        text += Row({Text(T_ELEMENT, i, 0), ConstDataPick(T_ELEMENT, i, 1, 1, 2),
+                     ConstDataPick(T_ELEMENT, i, 2, 0, 100)});
     text += "};\n\n";
 
     const u32 formulas = desc.U32("formulas");
@@ -206,7 +207,8 @@ std::string WriteDyes(const ConstDataDesc& desc) {
 std::string WriteStarters(const ConstDataDesc& desc) {
     const u32 chapters = desc.U32("starter_chapters"), types = desc.U32("starter_types");
     const u32 worn = desc.U32("starter_types_worn");
-    std::string text = "const ConstItemStarter s_itemStarter[MISSION_CHAPTER_COUNT][ITEM_STARTER_TYPES][CHAR_PROFESSIONS] = {\n";
+    std::string text =
+        "const ConstItemStarter s_itemStarter[MISSION_CHAPTER_COUNT][ITEM_STARTER_TYPES][CHAR_PROFESSIONS] = {\n";
     for (u32 chapter = 0; chapter < chapters; ++chapter) {
         text += "    {\n";
         for (u32 type = 0; type < types; ++type) {
@@ -353,7 +355,8 @@ std::string WriteComposites(const ConstDataDesc& desc) {
     const std::vector<u32> format = desc.U32s("format");
     const u32 layersMax = desc.U32("composite_layers_max");
     Expect(dims.size() == 2 * BLITIDS && format.size() == BLITIDS, "dims and format per blit id");
-    std::string text = "const u32 s_compositeComponents[COMPOSITE_COMPONENT_TYPES] = " + ConstDataList(components) + ";\n\n";
+    std::string text =
+        "const u32 s_compositeComponents[COMPOSITE_COMPONENT_TYPES] = " + ConstDataList(components) + ";\n\n";
     text += "const u32 s_compositeDims[CONST_TEX_BLITIDS][2] = {";
     for (u32 blit = 0; blit < BLITIDS; ++blit)
         text += (blit ? ", " : "") + ConstDataList({dims[2 * blit], dims[2 * blit + 1]});
@@ -380,8 +383,8 @@ std::string WriteComposites(const ConstDataDesc& desc) {
                     for (u32 layer = 0; layer < layers; ++layer, ++count) {
                         const u32 x = ConstDataPick(T_COMPOSITE, row, 1 + layer, 0, width / 32 - 1) * 32;
                         const u32 y = ConstDataPick(T_COMPOSITE, row, 5 + layer, 0, height / 32 - 1) * 32;
-                        entries += "    {" + ConstDataList({0x20000 + ConstDataPick(T_COMPOSITE, row, 9 + layer, 0, 0xFFFF),
-                                                          x, y, layer}) + "},\n";
+                        const u32 file = 0x20000 + ConstDataPick(T_COMPOSITE, row, 9 + layer, 0, 0xFFFF);
+                        entries += "    {" + ConstDataList({file, x, y, layer}) + "},\n";
                     }
                 }
                 starts.push_back(count);

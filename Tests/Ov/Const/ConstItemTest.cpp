@@ -28,7 +28,8 @@ TEST(ConstItem, PvpRecordsAreNamedByTheirIndexAndHoldDefaults) {
 }
 
 TEST(ConstItem, ItemTablesHoldTheirFixedRows) {
-    const u32 names[ITEM_COLORS] = {2156, 2157, 2158, 2159, 2160, 2161, 2162, 2163, 2164, 2165, 2166, 53231, 53649, 92318};
+    const u32 names[ITEM_COLORS] = {2156, 2157, 2158, 2159, 2160, 2161, 2162,
+                                    2163, 2164, 2165, 2166, 53231, 53649, 92318};
     for (u32 color = 0; color < ITEM_COLORS; ++color)
         EXPECT_EQ(ConstItemGetColorName(color), names[color]) << color;
     u32 unnamed = 0;
