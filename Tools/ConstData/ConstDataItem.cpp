@@ -1,6 +1,410 @@
-// The items description to its table source.
+// The items description to its table source: PvP items and unlocks, item
+// attributes, books, descriptions, elements and formulas, dyes, starter
+// items, the store, hair and skin colour choices, costumes and composites.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "Tools/ConstData/ConstData.h"
 
-std::string ConstDataWriteItems(const ConstDataDesc&) {
-    return ConstDataPreamble("The items tables.", {});
+namespace {
+
+// Filler tables of ConstDataHash, one per item table.
+enum : u32 {
+    T_PVP_ITEM = 0x4900,
+    T_PVP_UNLOCK,
+    T_ATTRIBUTE,
+    T_BOOK,
+    T_DESCRIPTION,
+    T_ELEMENT,
+    T_FORMULA,
+    T_DYE,
+    T_STARTER,
+    T_STORE,
+    T_HAIR,
+    T_SKIN,
+    T_COSTUME,
+    T_COMPOSITE,
+};
+
+constexpr u32 TEXT_NONE = 100298;
+constexpr u32 PROFESSIONS = 11;
+constexpr u32 SEXES = 2;
+constexpr u32 RACES = 4;
+constexpr u32 BLITIDS = 6;
+constexpr u32 COMPONENTS = 8;
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "OvConstData: Items.txt: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void Expect(bool ok, const std::string& what) {
+    if (!ok)
+        Fail(what);
+}
+
+// A text id of the game's text data.
+u32 Text(u32 table, u32 row, u32 field) {
+    return ConstDataPick(table, row, field, 1000, 99999);
+}
+
+std::string Row(const std::vector<u32>& values) {
+    return "    " + ConstDataList(values) + ",\n";
+}
+
+// A long list of numbers, wrapped.
+std::string Numbers(const std::vector<u32>& values) {
+    std::string text = "{\n    ";
+    size_t column = 4;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string word = std::to_string(values[i]) + (i + 1 < values.size() ? "," : "");
+        if (column + word.size() + 1 > 118) {
+            text += "\n    ";
+            column = 4;
+        } else if (i) {
+            text += " ";
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text + "\n}";
+}
+
+u32 Clamp8(i32 value) {
+    return (u32)std::clamp(value, 0, 255);
+}
+
+std::string WritePvp(const ConstDataDesc& desc) {
+    const u32 items = desc.U32("pvp_items"), unlocks = desc.U32("pvp_unlocks");
+    const u32 defaultsMax = desc.U32("pvp_unlock_defaults_max");
+    std::string text;
+
+    // Each PvP item points at two words of further data.
+    std::vector<u32> itemData;
+    for (u32 i = 0; i < items; ++i)
+        for (u32 k = 0; k < 2; ++k)
+            itemData.push_back(ConstDataPick(T_PVP_ITEM, i, 10 + k, 0, 255));
+    text += "namespace {\nconst u32 s_pvpItemData[] = " + Numbers(itemData) + ";\n";
+
+    std::vector<u32> defaults, firsts, counts;
+    for (u32 i = 0; i < unlocks; ++i) {
+        const u32 count = ConstDataPick(T_PVP_UNLOCK, i, 9, 1, defaultsMax);
+        firsts.push_back((u32)defaults.size());
+        counts.push_back(count);
+        for (u32 k = 0; k < count; ++k)
+            defaults.push_back(ConstDataPick(T_PVP_UNLOCK, i, 10 + k, 0, 31));
+    }
+    text += "const u32 s_pvpUnlockDefaults[] = " + Numbers(defaults) + ";\n}  // namespace\n\n";
+
+    text += "const ConstPvpItem s_pvpItems[ITEM_PVP_ITEM_COUNT] = {\n";
+    for (u32 i = 0; i < items; ++i) {
+        std::vector<u32> values;
+        for (u32 k = 0; k < 6; ++k)
+            values.push_back(ConstDataPick(T_PVP_ITEM, i, 2 + k, 0, k < 3 ? 10 : 1000));
+        text += "    {" + std::to_string(i) + ", " + std::to_string(Text(T_PVP_ITEM, i, 1)) + ", " +
+                ConstDataList(values) + ", s_pvpItemData + " + std::to_string(2 * i) + "},\n";
+    }
+    text += "};\n\n";
+
+    text += "const ConstPvpUnlock s_pvpUnlocks[ITEM_PVP_UNLOCK_COUNT] = {\n";
+    for (u32 i = 0; i < unlocks; ++i) {
+        std::vector<u32> values;
+        for (u32 k = 0; k < 6; ++k)
+            values.push_back(ConstDataPick(T_PVP_UNLOCK, i, 2 + k, 0, k < 3 ? 10 : 1000));
+        text += "    {" + std::to_string(i) + ", " + std::to_string(Text(T_PVP_UNLOCK, i, 1)) + ", " +
+                ConstDataList(values) + ", " + std::to_string(counts[i]) + ", s_pvpUnlockDefaults + " +
+                std::to_string(firsts[i]) + "},\n";
+    }
+    return text + "};\n\n";
+}
+
+std::string WriteItemTables(const ConstDataDesc& desc) {
+    std::string text;
+    const u32 attributes = desc.U32("attributes"), unnamed = desc.U32("attributes_unnamed_one_in");
+    std::vector<u32> names;
+    for (u32 i = 0; i < attributes; ++i)
+        names.push_back(ConstDataPick(T_ATTRIBUTE, i, 0, 1, unnamed) == 1 ? TEXT_NONE : Text(T_ATTRIBUTE, i, 1));
+    text += "const u32 s_itemAttributes[ITEM_ATTRIBUTES] = " + Numbers(names) + ";\n\n";
+
+    const u32 books = desc.U32("books");
+    std::vector<u32> bookData;
+    for (u32 i = 0; i < books; ++i)
+        for (u32 k = 0; k < 3; ++k)
+            bookData.push_back(ConstDataPick(T_BOOK, i, 10 + k, 0, 500));
+    text += "namespace {\nconst u32 s_itemBookData[] = " + Numbers(bookData) + ";\n}  // namespace\n\n";
+    text += "const ConstItemBook s_itemBooks[ITEM_BOOKS] = {\n";
+    for (u32 i = 0; i < books; ++i) {
+        std::vector<u32> values = {Text(T_BOOK, i, 1), ConstDataPick(T_BOOK, i, 2, 1, 20),
+                                   ConstDataPick(T_BOOK, i, 3, 0, 3), ConstDataPick(T_BOOK, i, 4, 0, 1000),
+                                   ConstDataPick(T_BOOK, i, 5, 0, 1000)};
+        text += "    {" + std::to_string(i) + ", " + ConstDataList(values) + ", s_itemBookData + " +
+                std::to_string(3 * i) + "},\n";
+    }
+    text += "};\n\n";
+
+    const u32 descriptions = desc.U32("descriptions");
+    std::vector<u32> descTexts;
+    for (u32 i = 0; i < descriptions; ++i)
+        descTexts.push_back(Text(T_DESCRIPTION, i, 0));
+    text += "const u32 s_itemDescriptions[ITEM_DESCRIPTIONS] = " + Numbers(descTexts) + ";\n\n";
+
+    const u32 elements = desc.U32("elements");
+    text += "const ConstItemElement s_itemElements[ITEM_ELEMENTS] = {\n";
+    for (u32 i = 0; i < elements; ++i)
+        text += Row({Text(T_ELEMENT, i, 0), ConstDataPick(T_ELEMENT, i, 1, 1, 2),
+                     ConstDataPick(T_ELEMENT, i, 2, 0, 100)});
+    text += "};\n\n";
+
+    const u32 formulas = desc.U32("formulas");
+    std::vector<u32> formulaData;
+    for (u32 i = 0; i < formulas; ++i)
+        formulaData.push_back(ConstDataPick(T_FORMULA, i, 10, 0, 1000));
+    text += "namespace {\nconst u32 s_itemFormulaData[] = " + Numbers(formulaData) + ";\n}  // namespace\n\n";
+    text += "const ConstItemFormula s_itemFormulas[ITEM_FORMULAS] = {\n";
+    for (u32 i = 0; i < formulas; ++i) {
+        const float value = (float)ConstDataPick(T_FORMULA, i, 0, 1, 40) * 0.25f;
+        text += "    {" + ConstDataFloat(value) + ", " + std::to_string(ConstDataPick(T_FORMULA, i, 1, 1, 250) * 10) +
+                ", " + ConstDataList({ConstDataPick(T_FORMULA, i, 2, 0, 100), ConstDataPick(T_FORMULA, i, 3, 0, 100)}) +
+                ", s_itemFormulaData + " + std::to_string(i) + "},\n";
+    }
+    return text + "};\n\n";
+}
+
+std::string Record(const std::vector<u32>& bytes) {
+    return "{" + ConstDataList(bytes) + "}";
+}
+
+std::string WriteDyes(const ConstDataDesc& desc) {
+    const std::vector<u32> colorNames = desc.U32s("color_names");
+    const u32 colors = (u32)colorNames.size(), materials = desc.U32("materials");
+    const i32 spread = (i32)desc.U32("material_spread");
+    std::string text = "const u32 s_itemColorNames[ITEM_COLORS] = " + ConstDataList(colorNames) + ";\n\n";
+    text += "const ColorRecord s_itemColorData[ITEM_MATERIALS][ITEM_COLORS] = {\n";
+    for (u32 material = 0; material < materials; ++material) {
+        text += "    {";
+        for (u32 color = 0; color < colors; ++color) {
+            std::vector<u32> bytes = desc.U32s("color_" + std::to_string(color));
+            Expect(bytes.size() == 5, "a colour record has 5 bytes");
+            // The neutral colours stay neutral on every material.
+            if (material && color >= 2) {
+                auto offset = [&](u32 field, i32 range) {
+                    return (i32)ConstDataPick(T_DYE, material * colors + color, field, 0, 2 * range) - range;
+                };
+                bytes[0] = Clamp8((i32)bytes[0] + offset(0, spread));
+                bytes[1] = Clamp8((i32)bytes[1] + offset(1, spread / 2));
+                bytes[3] = Clamp8((i32)bytes[3] + offset(3, spread));
+                bytes[4] = Clamp8((i32)bytes[4] + offset(4, spread));
+            }
+            text += (color ? ", " : "") + Record(bytes);
+        }
+        text += "},\n";
+    }
+    return text + "};\n\n";
+}
+
+std::string WriteStarters(const ConstDataDesc& desc) {
+    const u32 chapters = desc.U32("starter_chapters"), types = desc.U32("starter_types");
+    const u32 worn = desc.U32("starter_types_worn");
+    std::string text =
+        "const ConstItemStarter s_itemStarter[MISSION_CHAPTER_COUNT][ITEM_STARTER_TYPES][CHAR_PROFESSIONS] = {\n";
+    for (u32 chapter = 0; chapter < chapters; ++chapter) {
+        text += "    {\n";
+        for (u32 type = 0; type < types; ++type) {
+            text += "        {";
+            for (u32 profession = 0; profession < PROFESSIONS; ++profession) {
+                const u32 row = (chapter * types + type) * PROFESSIONS + profession;
+                // Profession 0 is none; the carried types go to some professions only.
+                const bool has = profession && (type < worn || ConstDataPick(T_STARTER, row, 0, 0, 2) == 0);
+                const u32 item = has ? 100 + ConstDataPick(T_STARTER, row, 1, 0, 29999) : 0;
+                const u32 second = has ? ConstDataPick(T_STARTER, row, 2, 0, 3) : 0;
+                text += (profession ? ", " : "") + ConstDataList({item, second});
+            }
+            text += "},\n";
+        }
+        text += "    },\n";
+    }
+    return text + "};\n\n";
+}
+
+std::string WriteStore(const ConstDataDesc& desc) {
+    const u32 count = desc.U32("store"), firstCategory = desc.U32("store_category_0");
+    Expect(firstCategory <= count, "store_category_0 past the store");
+    // Category 0 goes to the rows whose filler ranks among the lowest, so
+    // the two categories interleave by index.
+    std::vector<u32> order(count);
+    for (u32 i = 0; i < count; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [](u32 a, u32 b) {
+        return ConstDataHash(T_STORE, a, 0) < ConstDataHash(T_STORE, b, 0);
+    });
+    std::vector<u32> category(count, 1);
+    for (u32 i = 0; i < firstCategory; ++i)
+        category[order[i]] = 0;
+    std::string text = "const ConstStoreItem s_store[CONST_STORE_ITEMS] = {\n";
+    for (u32 i = 0; i < count; ++i) {
+        std::vector<u32> words = {i, category[i] | 1u << 8, ConstDataPick(T_STORE, i, 2, 1, 200) * 25};
+        for (u32 k = 0; k < 4; ++k)
+            words.push_back(Text(T_STORE, i, 3 + k));
+        for (u32 k = 0; k < 4; ++k)
+            words.push_back(0x10000 + ConstDataPick(T_STORE, i, 7 + k, 0, 0xEFFFF));
+        text += "    {" + ConstDataList(words) + "},\n";
+    }
+    return text + "};\n\n";
+}
+
+// One of the two colour-choice tables: offsets per race and profession,
+// the records of each sex and their flags.
+std::string WriteChoices(const ConstDataDesc& desc, const std::string& kind, const std::string& name, u32 table) {
+    const u32 total = desc.U32(kind + "_colors");
+    std::vector<std::vector<u32>> counts;
+    u32 sum = 0;
+    for (u32 race = 0; race < RACES; ++race) {
+        std::vector<u32> row = desc.U32s(kind + "_race_" + std::to_string(race));
+        Expect(row.size() == PROFESSIONS - 1, kind + ": ten professions per race");
+        row.insert(row.begin(), 0);
+        for (u32 count : row)
+            sum += count;
+        counts.push_back(row);
+    }
+    Expect(sum == total, kind + ": the counts do not add up to " + kind + "_colors");
+
+    std::string text = "const ConstColorInfo s_" + name + "Info[CONST_COLOR_RACES][CHAR_PROFESSIONS] = {\n";
+    std::vector<u32> raceOf, slotOf;
+    u32 offset = 0;
+    for (u32 race = 0; race < RACES; ++race) {
+        text += "    {";
+        for (u32 profession = 0; profession < PROFESSIONS; ++profession) {
+            const u32 count = counts[race][profession];
+            text += (profession ? ", " : "") + ConstDataList({count ? offset : 0, count});
+            for (u32 k = 0; k < count; ++k) {
+                raceOf.push_back(race);
+                slotOf.push_back(k);
+            }
+            offset += count;
+        }
+        text += "},\n";
+    }
+    text += "};\n\n";
+
+    // Hair runs dark to light through browns and blonds, skin through warm
+    // tones; the fourth race wears pale greys. Each choice steps along.
+    const std::string upper = kind == "hair" ? "HAIR" : "SKIN";
+    text += "const ColorRecord s_" + name + "Colors[CHAR_APPEARANCE_SEXES][CONST_" + upper + "_COLORS] = {\n";
+    for (u32 sex = 0; sex < SEXES; ++sex) {
+        text += "    {\n";
+        for (u32 i = 0; i < total; ++i) {
+            const u32 race = raceOf[i], step = slotOf[i];
+            u32 hue, saturation, lightness;
+            if (race == 3) {
+                hue = 0, saturation = 4, lightness = 150 + 40 * step;
+            } else if (kind == "hair") {
+                hue = race == 2 ? ConstDataPick(table, i, 0, 0, 255) : 14 + ConstDataPick(table, i, 0, 0, 16);
+                saturation = 20 + ConstDataPick(table, i, 1, 0, 40);
+                lightness = std::min<u32>(240, 20 + 14 * step + ConstDataPick(table, i, 2, 0, 10));
+            } else {
+                hue = race == 2 ? 120 + ConstDataPick(table, i, 0, 0, 60) : 12 + ConstDataPick(table, i, 0, 0, 10);
+                saturation = 24 + ConstDataPick(table, i, 1, 0, 24);
+                lightness = std::min<u32>(240, 70 + 18 * step + ConstDataPick(table, i, 2, 0, 8));
+            }
+            const u32 brightness = 124 + ConstDataPick(table, i, 3 + sex, 0, 8);
+            text += "        " + Record({brightness, 64, hue, saturation, lightness}) + ",\n";
+        }
+        text += "    },\n";
+    }
+    text += "};\n\n";
+
+    std::vector<u32> flags;
+    for (u32 i = 0; i < total; ++i)
+        flags.push_back(ConstDataPick(table, i, 6, 0, 3) == 0 ? 1u : 0u);
+    return text + "const u32 s_" + name + "Flags[CONST_" + upper + "_COLORS] = " + Numbers(flags) + ";\n\n";
+}
+
+std::string WriteCostumes(const ConstDataDesc& desc) {
+    const std::vector<u32> bodyAura = desc.U32s("body_aura"), hatAura = desc.U32s("hat_aura");
+    const u32 professions = desc.U32("costume_professions");
+    std::string text = "const u32 s_costumeBodyAura[COSTUME_BODY_COUNT] = " + Numbers(bodyAura) + ";\n\n";
+    text += "const u32 s_costumeHatAura[COSTUME_HAT_COUNT] = " + Numbers(hatAura) + ";\n\n";
+    // Every costume item is its own item: ids never repeat between sets,
+    // slots or professions.
+    text += "const u32 s_costumeBodyItems[COSTUME_BODY_COUNT][COSTUME_PROFESSIONS][COSTUME_BODY_SLOTS] = {\n";
+    for (u32 set = 0; set < bodyAura.size(); ++set) {
+        text += "    {";
+        for (u32 profession = 0; profession < professions; ++profession) {
+            std::vector<u32> slots;
+            for (u32 slot = 0; slot < 4; ++slot)
+                slots.push_back(40000 + (set * professions + profession) * 4 + slot);
+            text += (profession ? ", " : "") + ConstDataList(slots);
+        }
+        text += "},\n";
+    }
+    text += "};\n\n";
+    text += "const u32 s_costumeHatItems[COSTUME_HAT_COUNT][COSTUME_PROFESSIONS] = {\n";
+    for (u32 set = 0; set < hatAura.size(); ++set) {
+        std::vector<u32> items;
+        for (u32 profession = 0; profession < professions; ++profession)
+            items.push_back(42000 + set * professions + profession);
+        text += Row(items);
+    }
+    return text + "};\n\n";
+}
+
+std::string WriteComposites(const ConstDataDesc& desc) {
+    const std::vector<u32> components = desc.U32s("components"), dims = desc.U32s("dims");
+    const std::vector<u32> format = desc.U32s("format");
+    const u32 layersMax = desc.U32("composite_layers_max");
+    Expect(dims.size() == 2 * BLITIDS && format.size() == BLITIDS, "dims and format per blit id");
+    std::string text =
+        "const u32 s_compositeComponents[COMPOSITE_COMPONENT_TYPES] = " + ConstDataList(components) + ";\n\n";
+    text += "const u32 s_compositeDims[CONST_TEX_BLITIDS][2] = {";
+    for (u32 blit = 0; blit < BLITIDS; ++blit)
+        text += (blit ? ", " : "") + ConstDataList({dims[2 * blit], dims[2 * blit + 1]});
+    text += "};\n\n";
+    text += "const u32 s_compositeFormat[CONST_TEX_BLITIDS] = " + ConstDataList(format) + ";\n\n";
+
+    // Blit ids without a texture size hold no entries. An entry is a file
+    // id, its place in the texture and its layer.
+    std::string offsets, entries;
+    u32 count = 0;
+    for (u32 profession = 0; profession < PROFESSIONS; ++profession) {
+        offsets += "    {";
+        for (u32 sex = 0; sex < SEXES; ++sex) {
+            offsets += sex ? ", {" : "{";
+            for (u32 blit = 0; blit < BLITIDS; ++blit) {
+                std::vector<u32> starts;
+                const u32 width = dims[2 * blit], height = dims[2 * blit + 1];
+                for (u32 component = 0; component < COMPONENTS; ++component) {
+                    starts.push_back(count);
+                    if (!width || !profession)
+                        continue;
+                    const u32 row = ((profession * SEXES + sex) * BLITIDS + blit) * COMPONENTS + component;
+                    const u32 layers = ConstDataPick(T_COMPOSITE, row, 0, 1, layersMax);
+                    for (u32 layer = 0; layer < layers; ++layer, ++count) {
+                        const u32 x = ConstDataPick(T_COMPOSITE, row, 1 + layer, 0, width / 32 - 1) * 32;
+                        const u32 y = ConstDataPick(T_COMPOSITE, row, 5 + layer, 0, height / 32 - 1) * 32;
+                        const u32 file = 0x20000 + ConstDataPick(T_COMPOSITE, row, 9 + layer, 0, 0xFFFF);
+                        entries += "    {" + ConstDataList({file, x, y, layer}) + "},\n";
+                    }
+                }
+                starts.push_back(count);
+                offsets += (blit ? ", " : "") + ConstDataList(starts);
+            }
+            offsets += "}";
+        }
+        offsets += "},\n";
+    }
+    text += "const u32 s_compositeOffsets[CHAR_PROFESSIONS][CHAR_APPEARANCE_SEXES][CONST_TEX_BLITIDS]"
+            "[COMPOSITE_COMPONENTS + 1] = {\n" + offsets + "};\n\n";
+    return text + "const ConstCompositeEntry s_compositeEntries[] = {\n" + entries + "};\n";
+}
+
+}  // namespace
+
+std::string ConstDataWriteItems(const ConstDataDesc& desc) {
+    Expect(desc.U32s("color_names").size() == 14, "14 item colours");
+    Expect(desc.U32("starter_types") == 6, "6 starter types");
+    return ConstDataPreamble("The items tables.", {"ConstItemData.h"}) + WritePvp(desc) + WriteItemTables(desc) +
+           WriteDyes(desc) + WriteStarters(desc) + WriteStore(desc) + WriteChoices(desc, "hair", "hair", T_HAIR) +
+           WriteChoices(desc, "skin", "skin", T_SKIN) + WriteCostumes(desc) + WriteComposites(desc);
 }

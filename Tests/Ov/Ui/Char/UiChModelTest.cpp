@@ -16,6 +16,7 @@
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeModel.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Ui/Char/UiChar.h"
 
 namespace {
@@ -257,8 +258,17 @@ TEST_F(UiChModelTest, ALookTheCompositesCannotBuildLeavesNoModelAndALogLine) {
 TEST_F(UiChModelTest, StarterItemsTakeTheGivenDyeOrADyeColour) {
     auto* model = new UiChModel;
     model->SetAppearance(CharCliAppearancePack(CHAR_APPEARANCE_PROFESSION, 2));
+    FakeCalls().clear();
     model->DressStarter(1, 9);
-    EXPECT_EQ(FakeCalls().back(), "CompositePlayerClearItems #1");
+    // The profession's first-chapter starters, worn in dye 9.
+    std::vector<std::string> dressed = {"CompositePlayerClearItems #1"};
+    for (u32 type = 0; type < 4; ++type) {
+        u32 second = 0;
+        if (const u32 item = ConstItemGetStarter(1, 2, type, &second))
+            dressed.push_back("CompositePlayerAddItem #1 " + std::to_string(item) + " 9 " + std::to_string(second));
+    }
+    EXPECT_GT(dressed.size(), 1u);
+    EXPECT_EQ(FakeCalls(), dressed);
     model->ClearItems();
     model->AddItem(12, 3, 4);
     EXPECT_EQ(FakeCalls().back(), "CompositePlayerAddItem #1 12 3 4");
