@@ -80,8 +80,13 @@ TEST(RtlRandom, CRandomIsMinimalStandard) {
     // Independent reference: the standard library's generator with the same constants.
     std::minstd_rand reference(1);
     reference();
-    for (int i = 1; i < 10000; ++i)
-        ASSERT_EQ(random.Get(), (u32)reference()) << i;
+    u32 last = 0;
+    for (int i = 1; i < 10000; ++i) {
+        last = random.Get();
+        ASSERT_EQ(last, (u32)reference()) << i;
+    }
+    // The generator's published check value: the 10,000th number from seed 1.
+    EXPECT_EQ(last, 399268537u);
 
     CRandom zero;
     CRandom fixed;
