@@ -44,8 +44,8 @@ u32 SecondsLeft(const AccountCliPromotion& promotion, size_t index, u32 now) {
 bool PromotionIdValid(const u32* record) {
     if (record[1] < ACCOUNT_PROMOTIONS)
         return true;
-    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AccountCli: message %u for promotion %u dropped (no such promotion)",
-                     record[0], record[1]);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                     "AccountCli: message %u for promotion %u dropped (no such promotion)", record[0], record[1]);
     return false;
 }
 

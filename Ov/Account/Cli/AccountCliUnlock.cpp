@@ -179,8 +179,9 @@ u32 AccountCliOnPvpUnlockCommit(const u32*, void*) {
     // Lookups bisect the entries: a transfer out of order is sorted here, and
     // of an index sent twice the last one holds.
     auto& entries = unlocks.pending.entries;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const AccountCliPvpEntry& a, const AccountCliPvpEntry& b) { return a.unlockIndex < b.unlockIndex; });
+    std::stable_sort(entries.begin(), entries.end(), [](const AccountCliPvpEntry& a, const AccountCliPvpEntry& b) {
+        return a.unlockIndex < b.unlockIndex;
+    });
     std::vector<AccountCliPvpEntry> kept;
     for (const AccountCliPvpEntry& entry : entries) {
         if (!kept.empty() && kept.back().unlockIndex == entry.unlockIndex)
