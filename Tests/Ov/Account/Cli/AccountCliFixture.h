@@ -17,9 +17,10 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
 
+// The context's slot only: the tests hand records to the handlers themselves.
 inline void AccountCliTestStaticInit() {
     EventStaticInit();
-    AccountCliMsgStaticInit();
+    AccountCliContextStaticInit();
 }
 
 namespace accountcli_test {
