@@ -34,3 +34,10 @@ enum : u32 {
 bool ItemCliValidate(u32 itemId);
 // The item's data; null for an id that is not in the table.
 const ItemData* ItemCliGetData(u32 itemId);
+
+// --- PvP unlocks as other modules describe them ---
+// The description of a PvP unlock (index < 390) read with the given modifier
+// values: the text (valid until the next call on the thread) and the value
+// it shows. Fatal for an index of 390 or more.
+u32 ItemCliPvpUnlockDescribe(u32 unlockIndex, u32 flags, u32 valueCount, const u32* values, const wchar** text,
+                             u32* value);

@@ -208,6 +208,21 @@ void ServerPeer::DisconnectGame() {
     }
 }
 
+bool ServerPeer::SendGame(const std::vector<uintptr_t>& message) {
+    // The socket procedures' order: the procedure lock, then the peer's.
+    std::lock_guard<std::recursive_mutex> peerLock(s_peerLock);
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto it = m_sessions.rbegin(); it != m_sessions.rend(); ++it) {
+        Session* session = *it;
+        if (session->game && !session->closed && session->conn) {
+            MsgConnSendDwords(session->conn, message.data(), u32(message.size()));
+            MsgConnFlush(session->conn);
+            return true;
+        }
+    }
+    return false;
+}
+
 ServerPeerSeen ServerPeer::Seen() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_seen;

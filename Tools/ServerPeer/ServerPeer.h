@@ -146,6 +146,9 @@ public:
 
     // Drops every game connection, as a server that goes away.
     void DisconnectGame();
+    // Sends one game message in the argument form (id first) on the newest
+    // open game session, now; false when there is none.
+    bool SendGame(const std::vector<uintptr_t>& message);
 
     // The peer's side of the protocol; public for the socket and codec procedures.
     struct Session;

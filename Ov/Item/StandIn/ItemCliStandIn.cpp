@@ -1,4 +1,9 @@
-// Stand-in for the item client until it is built: the item table is empty.
+// Stand-in for the item client until it is built: the item table is empty,
+// and a PvP unlock reads as its number and its values.
+#include <string>
+
+#include "Base/Os/OsErr.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"
 
 bool ItemCliValidate(u32) {
@@ -7,4 +12,17 @@ bool ItemCliValidate(u32) {
 
 const ItemData* ItemCliGetData(u32) {
     return nullptr;
+}
+
+u32 ItemCliPvpUnlockDescribe(u32 unlockIndex, u32, u32 valueCount, const u32* values, const wchar** text,
+                             u32* value) {
+    ASSERTMSG(unlockIndex < ITEM_PVP_UNLOCK_COUNT, "unlockIndex < ITEM_PVP_UNLOCK_COUNT");
+    thread_local std::u16string s_text;
+    std::string narrow = "PvP unlock " + std::to_string(unlockIndex);
+    for (u32 i = 0; i < valueCount; ++i)
+        narrow += (i ? ", " : ": ") + std::to_string(values[i]);
+    s_text.assign(narrow.begin(), narrow.end());
+    *text = s_text.c_str();
+    *value = valueCount ? values[0] : 0;
+    return 1;
 }

@@ -369,7 +369,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
     } cases[] = {
         {0, u"message 0 not handled\n"},
         {9, u"message 9 not handled\n"},
-        {ACCOUNTCLI_MSG_RECV_FIRST, u"message 15 not handled\n"},
         {CHARCLI_MSG_RECV_FIRST, u"message 48 not handled\n"},
         {CHARCLI_MSG_RECV_LAST, u"message 253 not handled\n"},
         {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
@@ -402,6 +401,12 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         // Each id in a burst of its own: the burst's count line goes here.
         LogThrottleFlush();
         Drain(queue);
+    }
+    // The account client receives all of its messages itself.
+    for (u32 id = ACCOUNTCLI_MSG_RECV_FIRST; id <= ACCOUNTCLI_MSG_RECV_LAST; ++id) {
+        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
+        ASSERT_NE(nullptr, def);
+        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
     }
     LogQueueDestroy(queue);
     MsgChannelRelease(channel);

@@ -22,6 +22,7 @@
 #include "GcConn.h"
 #include "GcGameCmd.h"
 #include "GcNet.h"
+#include "GcPeerSession.h"
 #include "GcPlatform.h"
 #include "GcScenario.h"
 #include "GcSrv.h"
@@ -40,7 +41,6 @@ constexpr u64 BULK_BYTES = 10u << 20;
 
 u32 s_notices;          // bulk notices seen, each checked against its number
 bool s_noticesInOrder = true;
-ServerPeer* s_peer;
 bool s_withNet = true;  // the scenario starts the whole network client
 
 bool TapNotice(u32 type, const void* data, u32 bytes) {
@@ -59,32 +59,7 @@ void Create(const EventInfo*, const void*) {
     s_tap = TapNotice;
     if (!s_withNet)
         return;
-    GcNetSetServerPort(s_peer->GamePort());
-    NetGameClientSetAuthServer(s_peer->AuthServer().c_str());
-    CHECK(NetGameClientStartup(nullptr));
-}
-
-void Login() {
-    OnContext([] {
-        const u8 userId[16] = {0x11};
-        const u8 token[16] = {0x22};
-        NetGameClientTokenLogin(userId, token, u"tester", u"Peer Tester", u"Portal");
-    });
-}
-
-// Login, play and the game connection, each checked as it completes.
-void ConnectGame() {
-    Login();
-    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
-    OnContext([] {
-        const u8 id[16] = {1, 2, 3, 4};
-        NetGameClientPlay(11, 0, 0, NET_PLAY_KEEP_TERRITORY, u"Peer Tester", id, nullptr, 0);
-    });
-    CHECK(WaitResult(NET_EVENT_PLAY) == NET_SUCCESS);
-    const NetPlayEvent play = LastEvent<NetPlayEvent>(NET_EVENT_PLAY);
-    OnContext([&] { NetGameClientGameConnect(5, 77, play.address, 1, 2, 3); });
-    CHECK(WaitResult(NET_EVENT_GAME_CONNECT) == NET_SUCCESS);
-    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) { return !seen.helloPlatform.empty(); }, WAIT_MS));
+    StartOnPeer();
 }
 
 void RunScenario(const ServerPeerScript& script, void (*scenario)()) {

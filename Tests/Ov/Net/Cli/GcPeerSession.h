@@ -1,0 +1,47 @@
+// The network client's way onto the loopback auth and game server inside a
+// scenario (GcScenario.h): the start against the peer's ports, the login,
+// and the play and game connection, each checked as it completes.
+#pragma once
+
+#include "GcNet.h"
+#include "GcScenario.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetCli.h"
+#include "Tools/ServerPeer/ServerPeer.h"
+
+namespace GcScenario {
+
+// The scenario's peer, set before the context is created.
+inline ServerPeer* s_peer;
+
+// From the context's create handler.
+inline void StartOnPeer() {
+    GcNetSetServerPort(s_peer->GamePort());
+    NetGameClientSetAuthServer(s_peer->AuthServer().c_str());
+    CHECK(NetGameClientStartup(nullptr));
+}
+
+inline void Login() {
+    OnContext([] {
+        const u8 userId[16] = {0x11};
+        const u8 token[16] = {0x22};
+        NetGameClientTokenLogin(userId, token, u"tester", u"Peer Tester", u"Portal");
+    });
+}
+
+// Login, play and the game connection, up to the peer's answer to the hellos.
+inline void ConnectGame() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] {
+        const u8 id[16] = {1, 2, 3, 4};
+        NetGameClientPlay(11, 0, 0, NET_PLAY_KEEP_TERRITORY, u"Peer Tester", id, nullptr, 0);
+    });
+    CHECK(WaitResult(NET_EVENT_PLAY) == NET_SUCCESS);
+    const NetPlayEvent play = LastEvent<NetPlayEvent>(NET_EVENT_PLAY);
+    OnContext([&] { NetGameClientGameConnect(5, 77, play.address, 1, 2, 3); });
+    CHECK(WaitResult(NET_EVENT_GAME_CONNECT) == NET_SUCCESS);
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) { return !seen.helloPlatform.empty(); }, WAIT_MS));
+}
+
+}  // namespace GcScenario
