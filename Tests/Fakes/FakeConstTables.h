@@ -1,6 +1,6 @@
 // Scriptable fake of the constant tables (Ov/Const/Const.h): the skill and
-// map records are scripted; the colour, text and key-name tables are the
-// stand-in's.
+// map records are scripted; the colour and text tables are the stand-in's,
+// the key names the real tables'.
 #pragma once
 
 #include <map>

@@ -115,6 +115,10 @@ std::u16string Id(u32 id) {
     const std::string digits = std::to_string(id);
     return u"\x100" + std::u16string(digits.begin(), digits.end());
 }
+// The name of a key or action as the fake text engine codes it.
+std::u16string Name(u32 code) {
+    return ConstKeyGetName(code);
+}
 bool Has(const std::u16string& text, const std::u16string& part) {
     return text.find(part) != std::u16string::npos;
 }
@@ -137,7 +141,7 @@ TEST_F(DlgKey, BindingAKeyOfAnotherActionMovesIt) {
     Choose(ACTION_FIRST);
     Press(KEY_A);
     EXPECT_TRUE(Has(Captured(), Id(164))) << "what A does now";
-    EXPECT_TRUE(Has(Captured(), u"Action 162"));
+    EXPECT_TRUE(Has(Captured(), Name(ACTION_LEFT)));
     EXPECT_TRUE(Enabled(DLG_KEY_CHILD_BIND));
 
     Click(DLG_KEY_CHILD_BIND);
@@ -217,10 +221,12 @@ TEST_F(DlgKey, TheCaptureBoxTakesKeysButLetsTheDialogKeysPassOnceItShowsOne) {
     }
     EXPECT_EQ(Stored()[KEY_ESCAPE], ACTION_FIRST) << "Enter bound the captured Escape";
     EXPECT_EQ(Stored()[KEY_TAB], Defaults()[KEY_TAB]);
-    EXPECT_TRUE(Has(Box(), u"Alt"));
+    // The box shows the decoded name: the fake decodes a code as its digits.
+    const std::u16string alt = Name(KEY_ALT).substr(1);
+    EXPECT_TRUE(Has(Box(), alt));
     // Typed characters never reach the box.
     Input({OS_MSG_CHAR, 0, 0, u'x', 0, nullptr});
-    EXPECT_TRUE(Has(Box(), u"Alt"));
+    EXPECT_TRUE(Has(Box(), alt));
     EXPECT_FALSE(Has(Box(), u"x"));
 }
 

@@ -5,6 +5,8 @@
 // them).
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -79,11 +81,35 @@ int HostProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// The demo's English names and labels of keys and actions (text ids 96000
+// to 96599 of its texts).
+std::vector<dlgpicture::Text> KeyTexts() {
+    static std::deque<std::u16string> s_strings;  // the texts point into it
+    std::vector<dlgpicture::Text> texts;
+    std::ifstream file(OV_DEMO_TEXTS);
+    for (std::string line; std::getline(file, line);) {
+        const size_t equals = line.find(" = ");
+        if (line.empty() || line[0] < '0' || line[0] > '9' || equals == std::string::npos)
+            continue;
+        const u32 id = (u32)std::stoul(line);
+        if (id < 96000 || id >= 96600)
+            continue;
+        s_strings.emplace_back(line.begin() + (ptrdiff_t)(equals + 3), line.end());
+        texts.push_back({id, s_strings.back().c_str()});
+    }
+    return texts;
+}
+
 class DlgOptPicture : public ::testing::Test {
 protected:
     // The scene with the pages' texts and a font.
     testing::AssertionResult Start() {
-        const testing::AssertionResult started = dlgpicture::Start(&m_scene, PAGE_TEXTS);
+        std::vector<dlgpicture::Text> texts = PAGE_TEXTS;
+        const std::vector<dlgpicture::Text> keyTexts = KeyTexts();
+        if (keyTexts.empty())
+            return testing::AssertionFailure() << "no key texts in " << OV_DEMO_TEXTS;
+        texts.insert(texts.end(), keyTexts.begin(), keyTexts.end());
+        const testing::AssertionResult started = dlgpicture::Start(&m_scene, texts);
         if (!started)
             return started;
         UiPictureBackdrop(CODE_BACKDROP, 0xFF101318);

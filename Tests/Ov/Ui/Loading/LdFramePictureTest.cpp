@@ -11,6 +11,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMissionCli.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
@@ -22,7 +23,7 @@ using namespace ctlpicture;
 
 enum : u32 { CODE_SCREEN = 1, CODE_CAPTURE = 9000 };
 constexpr u32 SCREEN_W = 800, SCREEN_H = 450;
-constexpr u32 HARBOUR = 2;  // a demo map: the second picture, name text 0
+constexpr u32 HARBOUR = 2;  // a demo map: the second picture
 
 std::u16string Decoded(FrameId id) {
     TGrowArray<wchar> text;
@@ -34,7 +35,7 @@ TEST(LdFramePicture, TheLoadingScreenWhileDownloadingMatchesTheGoldenPicture) {
     uipicture::Scene scene;
     uipicture::Text text;
     ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}, {uipicture::DEJAVU_BOLD, 30}},
-                         {{0, u"Greywater Harbour"},
+                         {{ConstMissionGetClientData(HARBOUR)->words[CONST_MISSION_WORD_NAME], u"Greywater Harbour"},
                           {LD_TEXT_FILES_UNKNOWN, u"Counting the files..."},
                           {LD_TEXT_SERVER, u"Server %str1%"},
                           {LD_TEXT_WAITING, u"Connecting..."},

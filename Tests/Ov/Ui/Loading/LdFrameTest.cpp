@@ -17,6 +17,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Tests/Ov/Ui/Controls/UiCtlArtProbe.h"
@@ -133,8 +134,12 @@ TEST_F(LdFrame, ItBuildsItsChildrenAndHoldsTheTrackerAndFrameLimitWhileItShows) 
 
 TEST_F(LdFrame, EachMapGetsItsPictureAndOnlyTheMapTheClientIsInASnapshot) {
     // The demo maps 1 to 3 pick pictures 0 to 2; map 855 and maps without a
-    // snapshot device get their picture even when the client is in them; an
-    // id past the table (from a server) gets the default.
+    // snapshot device get their picture (the one their record names) even
+    // when the client is in them; an id past the table (from a server) gets
+    // the default.
+    const auto tablePicture = [](u32 mapId) {
+        return LdFramePictureFileId(ConstMissionGetClientData(mapId)->words[CONST_MISSION_WORD_LOADING_PICTURE]);
+    };
     FakeGrDevice().metrics[0][GR_METRIC_WIDTH] = 1280;
     FakeGrDevice().metrics[0][GR_METRIC_HEIGHT] = 720;
     FakeMapGet().created = 1;
@@ -143,8 +148,8 @@ TEST_F(LdFrame, EachMapGetsItsPictureAndOnlyTheMapTheClientIsInASnapshot) {
         u32 picture;  // 0: a snapshot
     };
     const Case cases[] = {{1, 0, 0x100000, LD_PICTURE_DEFAULT},  {2, 0, 0x100000, 134767},
-                          {3, 0, 0x100000, 134771},             {855, 1, 0x100000, LD_PICTURE_DEFAULT},
-                          {2, 1, 0, 134767},                    {5, 0, 0, LD_PICTURE_DEFAULT},
+                          {3, 0, 0x100000, 134771},             {855, 1, 0x100000, tablePicture(855)},
+                          {2, 1, 0, 134767},                    {5, 0, 0, tablePicture(5)},
                           {900, 1, 0, LD_PICTURE_DEFAULT},      {2, 1, 0x100000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "map " << c.mapId << " same " << c.sameMap << " caps " << c.caps);
