@@ -365,6 +365,15 @@ bool AcctCliTemplate::Save(u32 store, u32 type, const wchar* name, const std::ve
         *error = ACCOUNT_TEMPLATE_ERROR_NAME;
         return false;
     }
+    // Names ignore case and file names here do not: a name that differs from
+    // a template's only in case is that template and its file.
+    if (const AcctTemplateRecord* existing = Find(*cleanName, store, type)) {
+        if (!overwrite) {
+            *error = ACCOUNT_TEMPLATE_ERROR_FILE;
+            return false;
+        }
+        *cleanName = existing->name;
+    }
     const std::u16string path = GetFolder(type) + u"/" + ToDiskPath(*cleanName) + EXTENSION;
     if (path.size() >= MAX_PATH) {
         LogMsg(LOG_ERROR, u"Template %s: the path is too long", path.c_str());
