@@ -2,11 +2,13 @@
 // with the base64 alphabet, low bits of each byte first.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #include "AccountTemplateCode.h"
 #include "Base/Os/OsErr.h"
-#include "Base/Services/SvcBitIo.h"
+#include "Base/Rtl/RtlTypes.h"
 #include "Ov/Const/Const.h"
 
 namespace {
@@ -37,80 +39,149 @@ enum : u32 {
 // keeps pasted text of any length off the heap.
 constexpr u32 CODE_BYTES = 96;
 constexpr u32 CODE_CHARS = CODE_BYTES * 8 / 6;
+// The longest code an encoder writes: 502 bits in 84 characters.
+constexpr u32 CODE_TEXT_MAX = 96;
+constexpr u32 CODE_WORDS = CODE_TEXT_MAX * 6 / 32;
 
-struct CodeBits {
-    u8 bytes[CODE_BYTES];
-    u32 count = 0;
+u64 BitMask(u32 bitCount) {
+    return ((u64)1 << bitCount) - 1;
+}
+
+// The bit reader of the decoders: the reading rules of CBitReader (least
+// significant bit first; past the end the error word is set and the missing
+// bits read as zero) over a fixed buffer, inline, since the decoders read
+// a field at a time and template codes are decoded in bulk from chat.
+class CodeReader {
+public:
+    u32 Read(u32 bitCount) {
+        if (m_pos + bitCount > m_bits) {
+            m_error = 1;
+            if (m_pos >= m_bits)
+                return 0;
+        }
+        u64 rack;
+        std::memcpy(&rack, m_bytes + (m_pos >> 3), sizeof(rack));
+        const u32 value = (u32)((rack >> (m_pos & 7)) & BitMask(bitCount));
+        m_pos += bitCount;
+        return value;
+    }
+    u32 Error() const { return m_error; }
+
+    // The text's 6-bit groups, low bits first, flushed to whole bytes.
+    // Characters 0x80 and above are the code page's '?' here, outside the
+    // alphabet like every other character that ends a code.
+    template <typename Char>
+    void SetText(const Char* text) {
+        // Four characters make three whole bytes.
+        u32 rack = 0;
+        u32 rackChars = 0;
+        u32 count = 0;
+        for (u32 chars = 0; chars < CODE_CHARS; ++chars) {
+            // Everything past 0x7F looks up 0x7F, which is not in the alphabet.
+            const u32 ch = std::min<u32>((std::make_unsigned_t<Char>)text[chars], 127);
+            const u32 index = s_codeIndex.index[ch];
+            if (index == NOT_CODE)
+                break;
+            rack |= index << (6 * rackChars);
+            if (++rackChars == 4) {
+                std::memcpy(m_bytes + count, &rack, sizeof(rack));
+                count += 3;
+                rack = 0;
+                rackChars = 0;
+            }
+        }
+        std::memcpy(m_bytes + count, &rack, sizeof(rack));
+        count += (6 * rackChars + 7) / 8;
+        std::memset(m_bytes + count, 0, 8);
+        m_bits = count * 8;
+        m_pos = 0;
+        m_error = 0;
+    }
+
+private:
+    u32 m_pos = 0;
+    u32 m_bits = 0;
+    u32 m_error = 0;
+    u8 m_bytes[CODE_BYTES + 8];  // past the code, zeros for whole-word loads
 };
 
-// Characters 0x80 and above are the code page's '?' here, outside the
-// alphabet like every other character that ends a code.
-template <typename Char>
-void TemplateCodeTextToBits(const Char* text, CodeBits* bits) {
-    u32 rack = 0;
-    u32 rackBits = 0;
-    u32 count = 0;
-    for (u32 chars = 0; chars < CODE_CHARS; ++chars) {
-        const u32 ch = (std::make_unsigned_t<Char>)text[chars];
-        const u32 index = ch < 128 ? s_codeIndex.index[ch] : NOT_CODE;
-        if (index == NOT_CODE)
-            break;
-        rack |= index << rackBits;
-        rackBits += 6;
-        if (rackBits >= 8) {
-            bits->bytes[count++] = (u8)rack;
-            rack >>= 8;
-            rackBits -= 8;
-        }
-    }
-    if (rackBits)
-        bits->bytes[count++] = (u8)rack;
-    bits->count = count;
-}
+// The bit writer of the encoders: CBitWriter's rules (least significant bit
+// first, a value wider than its field is fatal, the last byte flushed with
+// zero high bits) into a fixed buffer, inline for the same reason.
+class CodeWriter {
+public:
+    // The words live outside the writer, so that its own state stays in
+    // registers while they are stored.
+    explicit CodeWriter(u32* words) : m_words(words) {}
 
-void TemplateCodeBitsToText(const TArray<u8>& bytes, std::vector<wchar>* code) {
-    const u32 chars = (bytes.Count() * 8 + 5) / 6;
-    code->resize(chars + 1);
-    wchar* out = code->data();
-    u32 rack = 0;
-    u32 rackBits = 0;
-    u32 next = 0;
-    for (u32 i = 0; i < chars; ++i) {
-        if (rackBits < 6 && next < bytes.Count()) {
-            rack |= (u32)bytes[next++] << rackBits;
-            rackBits += 8;
+    void Write(u32 bitCount, u32 value) {
+        ASSERTMSG(!(value & ~BitMask(bitCount)), "!(value & ~MathBitMaskCreate(bitCount))");
+        m_rack |= (u64)value << m_rackBits;
+        m_rackBits += bitCount;
+        if (m_rackBits >= 32) {
+            ASSERT(m_count < CODE_WORDS);
+            m_words[m_count++] = (u32)m_rack;
+            m_rack >>= 32;
+            m_rackBits -= 32;
         }
-        out[i] = (wchar)ALPHABET[rack & 63];
-        rack >>= 6;
-        rackBits = rackBits > 6 ? rackBits - 6 : 0;
     }
-    out[chars] = 0;
-}
+    // Flushes to a whole byte and stores the text with its terminator: the
+    // bytes' 6-bit groups, the last one padded with zero bits.
+    void Finish(std::vector<wchar>* code) {
+        ASSERT(m_count + 2 <= CODE_WORDS);
+        m_words[m_count] = (u32)m_rack;
+        m_words[m_count + 1] = 0;
+        const u32 bytes = m_count * 4 + (m_rackBits + 7) / 8;
+        const u32 chars = (bytes * 8 + 5) / 6;
+        code->resize(chars + 1);
+        wchar* text = code->data();
+        const u8* data = reinterpret_cast<const u8*>(m_words);
+        u32 out = 0;
+        for (u32 at = 0; out + 4 <= chars; at += 3, out += 4) {
+            const u32 group = data[at] | data[at + 1] << 8 | data[at + 2] << 16;
+            text[out] = (wchar)ALPHABET[group & 63];
+            text[out + 1] = (wchar)ALPHABET[(group >> 6) & 63];
+            text[out + 2] = (wchar)ALPHABET[(group >> 12) & 63];
+            text[out + 3] = (wchar)ALPHABET[group >> 18];
+        }
+        for (u32 bit = out * 6; out < chars; ++out, bit += 6) {
+            const u32 pair = data[bit / 8] | data[bit / 8 + 1] << 8;
+            text[out] = (wchar)ALPHABET[(pair >> (bit % 8)) & 63];
+        }
+        text[chars] = 0;
+    }
+
+private:
+    u64 m_rack = 0;
+    u32 m_rackBits = 0;
+    u32 m_count = 0;
+    u32* m_words;
+};
+
+// Copied over a record before decoding into it.
+constexpr AccountTemplateDataEquip s_emptyEquip{};
 
 u32 BitCount(u32 value) {
     return (u32)std::bit_width(value);
 }
 
-// The encoders' byte buffer, kept between calls so that encoding allocates
-// only the caller's text.
-TGrowArray<u8>& EncodeBuffer() {
-    thread_local TGrowArray<u8> s_bytes(64);
-    s_bytes.SetCount(0);
-    return s_bytes;
-}
-
-bool SkillBodyFromBits(CBitReader* reader, AccountTemplateDataSkill* data) {
+bool SkillBodyFromBits(CodeReader* reader, AccountTemplateDataSkill* data) {
     const u32 profBits = reader->Read(2) * 2 + 4;
-    data->profPrimary = reader->Read(profBits);
-    data->profSecondary = reader->Read(profBits);
-    const u32 primary = data->profPrimary;
-    const u32 secondary = data->profSecondary;
-    bool valid = primary && primary < CHAR_PROFESSIONS && secondary < CHAR_PROFESSIONS;
-
-    data->attribCount = reader->Read(4);
-    if (data->attribCount >= std::size(data->attrib))
-        valid = false;
+    const u32 primary = reader->Read(profBits);
+    const u32 secondary = reader->Read(profBits);
+    const u32 attribCount = reader->Read(4);
     const u32 attribBits = reader->Read(4) + 4;
+    data->profPrimary = primary;
+    data->profSecondary = secondary;
+    data->attribCount = attribCount;
+    // Unused entries are zero; the whole record is not cleared first, which
+    // costs more than the decoding itself.
+    std::memset(data->attrib, 0, sizeof(data->attrib) + sizeof(data->attribValue));
+    static_assert(offsetof(AccountTemplateDataSkill, attribValue) ==
+                  offsetof(AccountTemplateDataSkill, attrib) + sizeof(AccountTemplateDataSkill::attrib));
+    bool valid = primary && primary < CHAR_PROFESSIONS && secondary < CHAR_PROFESSIONS;
+    if (attribCount >= std::size(data->attrib))
+        valid = false;
     const u32 attribs = std::min<u32>(data->attribCount, std::size(data->attrib));
     for (u32 i = 0; i < attribs; ++i) {
         const u32 attrib = data->attrib[i] = reader->Read(attribBits);
@@ -126,20 +197,28 @@ bool SkillBodyFromBits(CBitReader* reader, AccountTemplateDataSkill* data) {
         }
     }
 
+    // The ids first, then their checks without branches on the ids: codes
+    // come in bulk and their skills in no order.
     const u32 skillBits = reader->Read(4) + 8;
-    for (u32& skill : data->skill) {
+    u32 skills[8];
+    static_assert(std::size(AccountTemplateDataSkill{}.skill) == 8);
+    for (u32& skill : skills)
         skill = reader->Read(skillBits);
-        if (!skill)
+    for (u32 i = 0; i < std::size(skills); ++i) {
+        const u32 skill = data->skill[i] = skills[i];
+        const SkillData* record = ConstSkillGet(skill < SKILLS ? skill : 0);
+        if (!record) {
+            valid &= skill == 0;
             continue;
-        const SkillData* record = skill < SKILLS ? ConstSkillGet(skill) : nullptr;
-        if (!record || record->player != 1 ||
-            (record->profession && record->profession != primary && record->profession != secondary))
-            valid = false;
+        }
+        const u32 profession = record->profession;
+        valid &= (skill == 0) | ((skill < SKILLS) & (record->player == 1) &
+                                 ((profession == 0) | (profession == primary) | (profession == secondary)));
     }
     return valid && !reader->Error();
 }
 
-bool EquipBodyFromBits(CBitReader* reader, AccountTemplateDataEquip* data) {
+bool EquipBodyFromBits(CodeReader* reader, AccountTemplateDataEquip* data) {
     const u32 itemBits = reader->Read(4);
     const u32 unlockBits = reader->Read(4);
     data->count = reader->Read(3);
@@ -162,9 +241,7 @@ bool EquipBodyFromBits(CBitReader* reader, AccountTemplateDataEquip* data) {
 }
 
 // A current header of the kind, or an old headerless code of it.
-bool SkillFromBits(const CodeBits& bits, AccountTemplateDataSkill* data) {
-    CBitReader reader;
-    reader.Init(bits.bytes, bits.count);
+bool SkillFromBits(CodeReader& reader, AccountTemplateDataSkill* data) {
     const u32 type = reader.Read(4);
     if (type == HEADER_EQUIP)
         return false;
@@ -173,9 +250,7 @@ bool SkillFromBits(const CodeBits& bits, AccountTemplateDataSkill* data) {
     return SkillBodyFromBits(&reader, data);
 }
 
-bool EquipFromBits(const CodeBits& bits, AccountTemplateDataEquip* data) {
-    CBitReader reader;
-    reader.Init(bits.bytes, bits.count);
+bool EquipFromBits(CodeReader& reader, AccountTemplateDataEquip* data) {
     const u32 type = reader.Read(4);
     if (type == HEADER_SKILL)
         return false;
@@ -187,17 +262,16 @@ bool EquipFromBits(const CodeBits& bits, AccountTemplateDataEquip* data) {
 }  // namespace
 
 bool AccountTemplateSkillFromText(const char* text, AccountTemplateDataSkill* data) {
-    CodeBits bits;
-    TemplateCodeTextToBits(text, &bits);
-    *data = {};
-    return SkillFromBits(bits, data);
+    CodeReader reader;
+    reader.SetText(text);
+    return SkillFromBits(reader, data);
 }
 
 bool AccountTemplateEquipFromText(const char* text, AccountTemplateDataEquip* data) {
-    CodeBits bits;
-    TemplateCodeTextToBits(text, &bits);
-    *data = {};
-    return EquipFromBits(bits, data);
+    CodeReader reader;
+    reader.SetText(text);
+    *data = s_emptyEquip;
+    return EquipFromBits(reader, data);
 }
 
 void AccountTemplateSkillToCode(const AccountTemplateDataSkill& data, std::vector<wchar>* code) {
@@ -207,9 +281,8 @@ void AccountTemplateSkillToCode(const AccountTemplateDataSkill& data, std::vecto
     ASSERTMSG(data.attribCount < std::size(data.attrib), "data.attribCount < arrsize(data.attrib)");
     ASSERTMSG(data.attribCount < 16, "data.attribCount < 16");
 
-    TGrowArray<u8>& bytes = EncodeBuffer();
-    CBitWriter writer;
-    writer.Attach(&bytes);
+    u32 words[CODE_WORDS];
+    CodeWriter writer(words);
     writer.Write(4, HEADER_SKILL);
     writer.Write(4, CODE_VERSION);
 
@@ -247,15 +320,13 @@ void AccountTemplateSkillToCode(const AccountTemplateDataSkill& data, std::vecto
     writer.Write(4, skillEncoding);
     for (const u32 skill : data.skill)
         writer.Write(skillEncoding + 8, skill);
-    writer.Flush();
-    TemplateCodeBitsToText(bytes, code);
+    writer.Finish(code);
 }
 
 void AccountTemplateEquipToCode(const AccountTemplateDataEquip& data, std::vector<wchar>* code) {
     ASSERTMSG(code, "code");
-    TGrowArray<u8>& bytes = EncodeBuffer();
-    CBitWriter writer;
-    writer.Attach(&bytes);
+    u32 words[CODE_WORDS];
+    CodeWriter writer(words);
     writer.Write(4, HEADER_EQUIP);
     writer.Write(4, CODE_VERSION);
     const u32 itemBits = BitCount(ITEM_PVP_ITEM_COUNT + 1);
@@ -276,8 +347,7 @@ void AccountTemplateEquipToCode(const AccountTemplateDataEquip& data, std::vecto
         for (u32 m = 0; m < item.modifierCount; ++m)
             writer.Write(unlockBits, item.modifier[m]);
     }
-    writer.Flush();
-    TemplateCodeBitsToText(bytes, code);
+    writer.Finish(code);
 }
 
 bool AccountTemplateSkillFromCode(const wchar* code, AccountTemplateDataSkill* data, u32* error) {
@@ -287,10 +357,9 @@ bool AccountTemplateSkillFromCode(const wchar* code, AccountTemplateDataSkill* d
     *error = ACCOUNT_TEMPLATE_ERROR_NONE;
     ASSERTMSG(code, "code");
     ASSERTMSG(data, "skillData");
-    CodeBits bits;
-    TemplateCodeTextToBits(code, &bits);
-    *data = {};
-    if (SkillFromBits(bits, data))
+    CodeReader reader;
+    reader.SetText(code);
+    if (SkillFromBits(reader, data))
         return true;
     *error = ACCOUNT_TEMPLATE_ERROR_DATA;
     return false;
@@ -303,10 +372,10 @@ bool AccountTemplateEquipFromCode(const wchar* code, AccountTemplateDataEquip* d
     *error = ACCOUNT_TEMPLATE_ERROR_NONE;
     ASSERTMSG(code, "code");
     ASSERTMSG(data, "equipData");
-    CodeBits bits;
-    TemplateCodeTextToBits(code, &bits);
-    *data = {};
-    if (EquipFromBits(bits, data))
+    CodeReader reader;
+    reader.SetText(code);
+    *data = s_emptyEquip;
+    if (EquipFromBits(reader, data))
         return true;
     *error = ACCOUNT_TEMPLATE_ERROR_DATA;
     return false;
@@ -314,10 +383,8 @@ bool AccountTemplateEquipFromCode(const wchar* code, AccountTemplateDataEquip* d
 
 u32 AccountTemplateGetCodeType(const wchar* code) {
     ASSERTMSG(code, "code");
-    CodeBits bits;
-    TemplateCodeTextToBits(code, &bits);
-    CBitReader reader;
-    reader.Init(bits.bytes, bits.count);
+    CodeReader reader;
+    reader.SetText(code);
     const u32 type = reader.Read(4);
     if ((type == HEADER_SKILL || type == HEADER_EQUIP) && reader.Read(4) != CODE_VERSION)
         return ACCOUNT_TEMPLATE_CODE_INVALID;
