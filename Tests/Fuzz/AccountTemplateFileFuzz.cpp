@@ -8,13 +8,15 @@
 #include <string>
 
 #include "Base/Rtl/RtlProp.h"
-#include "Tests/Ov/Account/Cli/AccountCliTemplateInit.h"
+#include "Fuzz/AccountTemplateFuzzInit.h"
+#include "Ov/Account/Cli/AccountCli.h"
 // After the header of its start-up function.
 #include "Fuzz/FuzzInit.h"
 
 namespace {
 
 std::string s_root;
+PropContext* s_context = nullptr;
 
 void WriteTemplate(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -33,11 +35,15 @@ void Prepare() {
     setenv("XDG_DATA_HOME", root, 1);
     std::filesystem::create_directories(s_root + "/Orvane/Templates/Skills");
     std::filesystem::create_directories(s_root + "/Orvane/Templates/Equipment");
+    s_context = PropContextCreate(0);
+    PropContextSet(s_context);
+    // The property layer's own exit check wants the thread's context gone.
     std::atexit([] {
+        PropContextSet(nullptr);
+        PropContextDestroy(s_context);
         std::error_code ignored;
         std::filesystem::remove_all(s_root, ignored);
     });
-    PropContextSet(PropContextCreate(0));
 }
 
 }  // namespace
