@@ -66,29 +66,59 @@ public:
         return value;
     }
     u32 Error() const { return m_error; }
+    // Whether bitCount more bits are there to read.
+    bool Has(u32 bitCount) const { return m_pos + bitCount <= m_bits; }
+    // Read() where Has() said the bits are there.
+    u32 ReadPresent(u32 bitCount) {
+        u64 rack;
+        std::memcpy(&rack, m_bytes + (m_pos >> 3), sizeof(rack));
+        const u32 value = (u32)((rack >> (m_pos & 7)) & BitMask(bitCount));
+        m_pos += bitCount;
+        return value;
+    }
+
+    // Everything past 0x7F looks up 0x7F, which is not in the alphabet.
+    template <typename Char>
+    static u32 Index(Char ch) {
+        return s_codeIndex.index[std::min<u32>((std::make_unsigned_t<Char>)ch, 127)];
+    }
 
     // The text's 6-bit groups, low bits first, flushed to whole bytes.
     // Characters 0x80 and above are the code page's '?' here, outside the
     // alphabet like every other character that ends a code.
     template <typename Char>
     void SetText(const Char* text) {
-        // Four characters make three whole bytes.
+        // Four characters make three whole bytes; the four are looked up
+        // side by side, each checked before the next is read.
+        u32 count = 0;
         u32 rack = 0;
         u32 rackChars = 0;
-        u32 count = 0;
-        for (u32 chars = 0; chars < CODE_CHARS; ++chars) {
-            // Everything past 0x7F looks up 0x7F, which is not in the alphabet.
-            const u32 ch = std::min<u32>((std::make_unsigned_t<Char>)text[chars], 127);
-            const u32 index = s_codeIndex.index[ch];
-            if (index == NOT_CODE)
+        while (count < CODE_BYTES) {
+            const u32 a = Index(text[0]);
+            if (a == NOT_CODE)
                 break;
-            rack |= index << (6 * rackChars);
-            if (++rackChars == 4) {
-                std::memcpy(m_bytes + count, &rack, sizeof(rack));
-                count += 3;
-                rack = 0;
-                rackChars = 0;
+            const u32 b = Index(text[1]);
+            if (b == NOT_CODE) {
+                rack = a;
+                rackChars = 1;
+                break;
             }
+            const u32 c = Index(text[2]);
+            if (c == NOT_CODE) {
+                rack = a | b << 6;
+                rackChars = 2;
+                break;
+            }
+            const u32 d = Index(text[3]);
+            if (d == NOT_CODE) {
+                rack = a | b << 6 | c << 12;
+                rackChars = 3;
+                break;
+            }
+            const u32 group = a | b << 6 | c << 12 | d << 18;
+            std::memcpy(m_bytes + count, &group, sizeof(group));
+            count += 3;
+            text += 4;
         }
         std::memcpy(m_bytes + count, &rack, sizeof(rack));
         count += (6 * rackChars + 7) / 8;
@@ -202,8 +232,13 @@ bool SkillBodyFromBits(CodeReader* reader, AccountTemplateDataSkill* data) {
     const u32 skillBits = reader->Read(4) + 8;
     u32 skills[8];
     static_assert(std::size(AccountTemplateDataSkill{}.skill) == 8);
-    for (u32& skill : skills)
-        skill = reader->Read(skillBits);
+    if (reader->Has(8 * skillBits)) {
+        for (u32& skill : skills)
+            skill = reader->ReadPresent(skillBits);
+    } else {
+        for (u32& skill : skills)
+            skill = reader->Read(skillBits);
+    }
     for (u32 i = 0; i < std::size(skills); ++i) {
         const u32 skill = data->skill[i] = skills[i];
         const SkillData* record = ConstSkillGet(skill < SKILLS ? skill : 0);
