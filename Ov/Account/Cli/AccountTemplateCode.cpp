@@ -38,7 +38,6 @@ enum : u32 {
 // fields), so code text past this many bytes cannot change a result; the cap
 // keeps pasted text of any length off the heap.
 constexpr u32 CODE_BYTES = 96;
-constexpr u32 CODE_CHARS = CODE_BYTES * 8 / 6;
 // The longest code an encoder writes: 502 bits in 84 characters.
 constexpr u32 CODE_TEXT_MAX = 96;
 constexpr u32 CODE_WORDS = CODE_TEXT_MAX * 6 / 32;
