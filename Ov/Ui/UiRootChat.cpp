@@ -2,8 +2,6 @@
 // session, the lines other modules hand it by UI message, the chat edit
 // line's refreshes, and the reminders of the root's two timers (the play
 // time and the hourly rating notice).
-#include <cstdio>
-
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
@@ -12,6 +10,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "UiLocal.h"
 
@@ -91,16 +90,6 @@ void OnSession(FrameId root, const u32* fields) {
     FrameSetTimer(root, UI_ROOT_TIMER_PLAY_TIME, PLAY_TIME_SECONDS);
 }
 
-// The session's length as hours and minutes.
-void FormatElapsed(u32 seconds, wchar* out, u32 chars) {
-    char narrow[32];
-    std::snprintf(narrow, sizeof(narrow), "%u:%02u", seconds / 3600, seconds / 60 % 60);
-    u32 i = 0;
-    for (; narrow[i] && i + 1 < chars; ++i)
-        out[i] = (wchar)narrow[i];
-    out[i] = 0;
-}
-
 void NoticeDraw(FrameId notice, const FrameMsgDraw& draw) {
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(UI_ART_RATING_NOTICE, name);
@@ -162,10 +151,9 @@ void UiRootPlayTimeTick(FrameId root) {
         return;
     context->lastReminderMinutes = now;
     const u32 minutes = now - context->sessionStartMinutes;
-    wchar elapsed[32];
-    FormatElapsed(minutes * 60, elapsed, arrsize(elapsed));
     const u32 text = minutes > REMINDER_LONG_AFTER_MINUTES ? TEXT_PLAY_TIME_LONG : TEXT_PLAY_TIME;
-    CommCliDisplayCodedText(CHAT_CHANNEL_REMINDER, TextFormat(text, TEXT_PARAM_STR1, elapsed, TEXT_PARAM_END));
+    CommCliDisplayCodedText(CHAT_CHANNEL_REMINDER, TextFormat(text, TEXT_PARAM_CODED1,
+                                                              ConstTimeFormatElapsed(minutes * 60), TEXT_PARAM_END));
 }
 
 void UiRootRatingTick(FrameId root) {

@@ -688,8 +688,10 @@ TEST_F(UiRoot, PlayTimeReminderEveryHourOfASession) {
         }
         FakeCommCliGet().lines.clear();
     }
-    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\x100" u"31476[7:1:00]", u"\x100" u"31476[7:2:00]",
-                                                   u"\x100" u"31477[7:3:00]"}));
+    // The elapsed time in its largest whole unit: 1, 2, then 3 hours (text 1638).
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\x100" u"31476[10:\x100" u"1635[1:1][10:\x100" u"1638]]",
+                                                   u"\x100" u"31476[10:\x100" u"1635[1:2][10:\x100" u"1638]]",
+                                                   u"\x100" u"31477[10:\x100" u"1635[1:3][10:\x100" u"1638]]"}));
     // The session's end stops the reminders.
     const u32 ended[2] = {0, 0};
     FrameBroadcastMessage(UI_MSG_GAME_SESSION, ended, nullptr);
