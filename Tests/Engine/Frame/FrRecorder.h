@@ -12,6 +12,7 @@
 
 #include "Engine/Frame/Frame.h"
 #include "FrLocal.h"
+#include "FrTestRoot.h"
 
 namespace frtest {
 
@@ -134,13 +135,11 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Rec() = Recorder();
-        FrameCreateRoot();
+        RootCreate();
     }
     void TearDown() override {
         Rec().action = nullptr;
-        FrameFreeRoot();
-        FrameIdReleasePending();
-        FrameBroadcastShutdown();
+        RootFree();
         Rec() = Recorder();
     }
     template <int N>

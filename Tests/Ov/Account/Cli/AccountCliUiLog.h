@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Engine/Frame/Frame.h"
-#include "FrLocal.h"
+#include "FrTestRoot.h"
 #include "Ov/Account/Cli/AccountCli.h"
 
 namespace accountcli_test {
@@ -92,16 +92,14 @@ inline void UiLogStart() {
         UI_MSG_PROMOTION_ENDED,      UI_MSG_PROMOTION_STARTED,   UI_MSG_PROMOTION_WARNING,
     };
     UiLog().clear();
-    FrameCreateRoot();
+    frtest::RootCreate();
     const FrameId listener = FrameCreate(0, 0, 0, ListenerProc, nullptr, nullptr);
     for (const u32 id : IDS)
         FrameRegisterMessage(listener, id);
 }
 
 inline void UiLogStop() {
-    FrameFreeRoot();
-    FrameIdReleasePending();
-    FrameBroadcastShutdown();
+    frtest::RootFree();
 }
 
 // The lines caught since the last call.
