@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Base/Rtl/RtlProp.h"
-#include "Fuzz/AccountTemplateFuzzInit.h"
 #include "Ov/Account/Cli/AccountCli.h"
+#include "Tests/Ov/Account/Cli/AccountTemplateFuzzInit.h"
 // After the header of its start-up function.
 #include "Fuzz/FuzzInit.h"
 
