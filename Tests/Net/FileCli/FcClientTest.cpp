@@ -25,7 +25,10 @@
 namespace {
 
 constexpr u32 SECOND_LOOPBACK = 0x7F000002;
-constexpr int DEADLINE_MS = 60000;
+// The runs check that every file arrives whole, not how fast: the whole
+// manifest takes a minute and more under the sanitizers on a machine busy
+// with other tests.
+constexpr int DEADLINE_MS = 180000;
 
 struct Run {
     DataSet set;
@@ -173,7 +176,7 @@ void RunEndToEnd() {
 }  // namespace
 
 TEST(FcClient, DataSetArrivesAcrossAServerSwitchInMidFile) {
-    EXPECT_SCENARIO_CHILD(120, RunEndToEnd());
+    EXPECT_SCENARIO_CHILD(240, RunEndToEnd());
 }
 
 namespace {
@@ -217,5 +220,5 @@ void RunManifest() {
 }  // namespace
 
 TEST(FcClient, ManifestArrivesInAFreshArchive) {
-    EXPECT_SCENARIO_CHILD(120, RunManifest());
+    EXPECT_SCENARIO_CHILD(240, RunManifest());
 }
