@@ -94,6 +94,11 @@ int GrDeviceIsCreated() {
     return 1;
 }
 
+void* GrDeviceGetWindow(HGrDevice) {
+    FakeGrDevice().calls.push_back("GetWindow");
+    return FakeGrDevice().window;
+}
+
 u32 GrDeviceGetMode(HGrDevice) {
     return FakeGrDevice().currentMode;
 }

@@ -33,6 +33,8 @@ struct FakeGrDeviceState {
     // modes {width, height, colour bits, refresh rate} of every interface.
     u32 interfaceId = 3;
     std::vector<std::array<u32, 4>> displayModes;
+    // GrDeviceGetWindow answers it ("GetWindow" in the log).
+    void* window = nullptr;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.
