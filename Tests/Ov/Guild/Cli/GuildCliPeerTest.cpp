@@ -535,6 +535,29 @@ void Roster() {
         return "event 1: " + Quote(GuildCliGetEvent(1)->text) + ", event 2: " +
                (GuildCliGetEvent(2) ? "present" : "null");
     });
+    // The history keeps the newest GUILDCLI_EVENT_CAP; the step's lines are
+    // counted, not kept.
+    std::vector<std::u16string> texts;
+    std::vector<Message> events;
+    for (u32 n = 0; n + 1 < GUILDCLI_EVENT_CAP; ++n) {
+        const std::string text = "E" + std::to_string(n);
+        texts.emplace_back(text.begin(), text.end());
+    }
+    for (u32 n = 0; n < texts.size(); ++n)
+        events.push_back({GUILDCLI_S2C_EVENT, 300 + n, (uintptr_t)texts[n].c_str()});
+    std::vector<std::string> before;
+    OnContext([&] { before = UiLogTake(); });
+    Step("events up to one past the cap", events);
+    Note([&] {
+        const std::vector<std::string> lines = UiLogTake();
+        UiLog() = before;
+        const GuildCliEvent* first = GuildCliGetEvent(0);
+        const GuildCliEvent* last = GuildCliGetEvent(GUILDCLI_EVENT_CAP - 1);
+        return std::to_string(lines.size()) + " lines, the last " + lines.back() + "; event 0: " +
+               Quote(first->text) + " index " + std::to_string(first->index) + ", event 4095: " +
+               Quote(last->text) + " index " + std::to_string(last->index) + ", event 4096: " +
+               (GuildCliGetEvent(GUILDCLI_EVENT_CAP) ? "present" : "null");
+    });
     Step("left: roster and events go, invitations stay", {{GUILDCLI_S2C_GUILD_LEFT}});
     Note(MembersLine);
     Note(InvitesLine);
