@@ -28,7 +28,7 @@ ov_service(AccountCli  REAL Ov::OvAccountCli                                 FAK
 ov_service(CommCli     STANDIN Ov::OvCommStandIn                             FAKE OvFakeCommCli)
 ov_service(Composite   STANDIN Ov::OvCompositeStandIn                        FAKE OvFakeComposite)
 ov_service(FriendCli   STANDIN Ov::OvFriendStandIn                           FAKE OvFakeFriendCli)
-ov_service(GuildCli    STANDIN Ov::OvGuildStandIn                            FAKE OvFakeGuildCli)
+ov_service(GuildCli    REAL Ov::OvGuildCli                                   FAKE OvFakeGuildCli)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)
 ov_service(NetDiag     REAL Ov::NetDiagLib)
 ov_service(Download    REAL Ov::OvDownload   STANDIN Ov::OvDownloadStandIn    FAKE OvFakeDownload)

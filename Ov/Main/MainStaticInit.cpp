@@ -10,7 +10,7 @@
 #include "Ov/Cinematic/CinMsg.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Gadget/GadgetMsg.h"
-#include "Ov/Guild/Cli/GuildCliMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Mission/MissionMsg.h"

@@ -53,6 +53,8 @@ void MissionCliSetAccountName(const wchar* name);
 const wchar* MissionCliGetAccountName();
 // The current character (its name, 20 characters) that enters the map.
 void MissionCliSetCharacterName(const wchar* name);
+// That character's name; empty before one is set.
+const wchar* MissionCliGetPlayerCharName();
 // Whether the client talks to a game server, and whether it only observes.
 bool MissionCliIsConnected();
 bool MissionCliIsObserver();

@@ -7,7 +7,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
-#include "Ov/Guild/Guild.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
@@ -34,7 +34,7 @@ constexpr PrefId PREF_FLAG_CONCISE_SKILL_OFFER = 37;
 void EnterAccount(FrameId game, const PregameAccountRecord& record) {
     UiContextSetSessionKey(record.sessionKey);
     PrefResetAccount();
-    GuildCliRefresh();
+    GuildCliReset();
     UiGameHandOnEmail(record.email);
     // The account's preferences with its key remap, as the login delivered
     // them; a login whose server sent none keeps the account's defaults.

@@ -1,8 +1,8 @@
-// Recording fake of the guild client's data (Ov/Guild/Guild.h): its calls go
-// to FakeCalls ("GuildCliRefresh").
+// Recording fake of the guild client's reset (Ov/Guild/Cli/GuildCli.h): its
+// calls go to FakeCalls ("GuildCliReset").
 #include "Fakes/FakeCalls.h"
-#include "Ov/Guild/Guild.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 
-void GuildCliRefresh() {
-    FakeCalls().push_back("GuildCliRefresh");
+void GuildCliReset() {
+    FakeCalls().push_back("GuildCliReset");
 }

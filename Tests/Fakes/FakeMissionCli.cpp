@@ -84,7 +84,11 @@ const wchar* MissionCliGetAccountName() {
     return FakeMissionCliGet().accountName.c_str();
 }
 void MissionCliSetCharacterName(const wchar* name) {
+    FakeMissionCliGet().charName = name ? name : u"";
     Call("character " + FakeNarrow(name));
+}
+const wchar* MissionCliGetPlayerCharName() {
+    return FakeMissionCliGet().charName.c_str();
 }
 bool MissionCliIsConnected() {
     return FakeMissionCliGet().connected;

@@ -29,6 +29,7 @@ struct FakeMissionCli {
     u32 districtLanguage = 0;
     std::map<u32, u32> mapTypes;                // map id -> type; 0 for others
     std::u16string accountName;
+    std::u16string charName;  // MissionCliSetCharacterName, MissionCliGetPlayerCharName
     u64 serverTime = 0;  // MissionCliGetServerTime
     u32 leaves = 0;  // MissionCliOnLeave calls
     u32 chapterMaskResets = 0;

@@ -337,9 +337,26 @@ void ServerPeer::Preamble(Session* session, const u8* bytes, u32 size, u32* used
         MsgConnPeerSendError(session->conn, m_script.errorCode);
 }
 
+// The guild client's requests are kept whole, at their descriptor's size, so
+// that a test can read every field.
+void ServerPeer::RecordGuildRequest(const u32* record) {
+    constexpr u32 GUILD_REQUEST_FIRST = 179, GUILD_REQUEST_LAST = 191;
+    if (record[0] < GUILD_REQUEST_FIRST || record[0] > GUILD_REQUEST_LAST)
+        return;
+    MsgChannel* channel = MsgChannelAcquire(MSG_CHANNEL_GAME, nullptr);
+    if (!channel)
+        return;
+    const MsgSendDef* def = MsgChannelGetSendDef(channel, record[0]);
+    const u32 bytes = MsgDescriptorMaxBytes(def->cmds, def->count, MSG_FIELD_LIMIT_RECV);
+    MsgChannelRelease(channel);
+    m_seen.guildRequests.emplace_back((const u8*)record, (const u8*)record + bytes);
+}
+
 u32 ServerPeer::OnMessage(Session* session, const u32* record) {
     const u32 id = record[0];
     (session->game ? m_seen.gameIds : m_seen.authIds).push_back(id);
+    if (session->game)
+        RecordGuildRequest(record);
     MsgConn* conn = session->conn;
     if (!session->game) {
         if (id == C2S_AUTH_HELLO_BUILD) {

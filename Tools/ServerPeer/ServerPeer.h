@@ -121,6 +121,8 @@ struct ServerPeerSeen {
     std::vector<u32> checkoutSecondItems;
     // The accounts created, in order.
     std::vector<ServerPeerAccount> accountsCreated;
+    // The guild client's requests (game ids 179 to 191) as decoded, in order.
+    std::vector<std::vector<u8>> guildRequests;
 };
 
 // The script of a peer that serves the account: a login is taken only with
@@ -164,6 +166,7 @@ private:
     void AnswerShop(Session* session, const u32* record);
     void AnswerAccountCreate(Session* session, const u32* record);
     void AfterHellos(Session* session);
+    void RecordGuildRequest(const u32* record);
     void Changed();
 
     ServerPeerScript m_script;

@@ -1,5 +1,6 @@
 // The guild client's message descriptors on the game-server channel: the wire
 // format both sides must agree on, one array per message.
+#include "GuildCliContext.h"
 #include "GuildCliMsgHandlers.h"
 
 #include "Base/Os/OsInit.h"
@@ -112,6 +113,11 @@ const MsgRecvDef s_recv[] = {
 
 void GuildCliMsgStaticInit() {
     BaseStaticInit();
+    static bool s_context = false;
+    if (!s_context) {
+        s_context = true;
+        GuildCliContextStaticInit();
+    }
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
                                  g_guildCliMsgHandlers.data(), GUILDCLI_MSG_RECV_FIRST, GUILDCLI_MSG_RECV_SPAN);
 }

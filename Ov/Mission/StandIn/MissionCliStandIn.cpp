@@ -47,6 +47,7 @@ void MissionCliGetCurrentServerAddress(u8 address[24]) {
 namespace {
 
 wchar s_accountName[64];
+wchar s_charName[20];
 
 }  // namespace
 
@@ -64,7 +65,16 @@ const wchar* MissionCliGetAccountName() {
     return s_accountName;
 }
 
-void MissionCliSetCharacterName(const wchar*) {}
+void MissionCliSetCharacterName(const wchar* name) {
+    u32 i = 0;
+    for (; name && name[i] && i + 1 < 20; ++i)
+        s_charName[i] = name[i];
+    s_charName[i] = 0;
+}
+
+const wchar* MissionCliGetPlayerCharName() {
+    return s_charName;
+}
 bool MissionCliIsConnected() {
     return false;
 }

@@ -19,7 +19,7 @@
 #include "Ov/Cinematic/CinMsg.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Gadget/GadgetMsg.h"
-#include "Ov/Guild/Cli/GuildCliMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetCli.h"
@@ -374,7 +374,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
         {COMM_MSG_RECV_FIRST, u"message 262 not handled\n"},
         {GADGET_MSG_RECV_LAST, u"message 277 not handled\n"},
-        {278, u"message 278 not handled\n"},
         {309, u"message 309 not handled\n"},
         {317, u""},
         {365, u"message 365 not handled\n"},
@@ -404,6 +403,12 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
     }
     // The account client receives all of its messages itself.
     for (u32 id = ACCOUNTCLI_MSG_RECV_FIRST; id <= ACCOUNTCLI_MSG_RECV_LAST; ++id) {
+        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
+        ASSERT_NE(nullptr, def);
+        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
+    }
+    // So does the guild client.
+    for (u32 id = GUILDCLI_MSG_RECV_FIRST; id <= GUILDCLI_MSG_RECV_LAST; ++id) {
         const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
         ASSERT_NE(nullptr, def);
         EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;

@@ -316,7 +316,7 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
         std::vector<std::string> calls;
     };
     const Stage stages[] = {
-        {"the login", [&](UiGame& t) { t.Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account); }, {"GuildCliRefresh"}},
+        {"the login", [&](UiGame& t) { t.Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account); }, {"GuildCliReset"}},
         {"yes to the reconnection after the login",
          [](UiGame& t) {
              FrameNotifyParent(t.Child(UI_GAME_CHILD_RECONNECT_LOGIN), UI_RECONNECT_NOTIFY_YES, 0, nullptr);
