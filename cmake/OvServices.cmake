@@ -37,7 +37,7 @@ ov_service(FileCli     REAL Ov::NetFileCli                                   FAK
 ov_service(MissionCli  STANDIN Ov::OvMissionStandIn                          FAKE OvFakeMissionCli)
 ov_service(Agent       STANDIN Ov::EngineAgentStandIn                        FAKE OvFakeAgent)
 ov_service(Sound       STANDIN Ov::EngineSoundStandIn                        FAKE OvFakeSound)
-ov_service(Lang        STANDIN Ov::OvLangStandIn                             FAKE OvFakeLang)
+ov_service(Lang        REAL Ov::OvLang                                       FAKE OvFakeLang)
 ov_service(Controls    REAL Ov::EngineControls                               FAKE OvFakeControls)
 ov_service(Text        REAL Ov::EngineText                                   FAKE OvFakeText)
 ov_service(Gr          REAL Ov::EngineGr                                     FAKE OvFakeGrDevice)

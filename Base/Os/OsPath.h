@@ -89,6 +89,9 @@ bool PathMakeRelative(wchar* dst, u32 fromFlags, const wchar* from, const wchar*
 // The per-user data root ($XDG_DATA_HOME, default ~/.local/share), created if missing;
 // callers add the product folder.
 void PathGetPersonalDir(wchar* dst, unsigned dstChars);
+// The program's per-user data folder: $XDG_DATA_HOME/Orvane/ (default
+// ~/.local/share/Orvane/), created if missing; empty when it cannot be had.
+void PathGetDataDir(wchar* dst, unsigned dstChars);
 // The per-user settings folder of the program: $XDG_CONFIG_HOME/Orvane/ (default
 // ~/.config/Orvane/), created private if missing. Holds what the registry holds elsewhere.
 void PathGetConfigDir(wchar* dst, unsigned dstChars);

@@ -5,13 +5,21 @@ FakeLang& FakeLangGet() {
     return s_fake;
 }
 
-u32 LangGetIdAt(u32 slot) {
-    const FakeLang& fake = FakeLangGet();
-    return slot < fake.slots.size() ? fake.slots[slot] : 0;
+u32 LangGetCount() {
+    return (u32)FakeLangGet().slots.size();
 }
 
-u32 LangGetNameTextId(u32 language) {
+u32 LangEnum(u32 index) {
+    const FakeLang& fake = FakeLangGet();
+    return index < fake.slots.size() ? fake.slots[index] : 0;
+}
+
+u32 LangGetLabelTextId(u32 language) {
     return FakeLangGet().nameBase + language;
+}
+
+u32 LangGetSecondLabelTextId(u32 language) {
+    return FakeLangGet().secondNameBase + language;
 }
 
 bool LangIsValidPrimary(u32 language) {
@@ -20,4 +28,11 @@ bool LangIsValidPrimary(u32 language) {
 
 bool LangIsValidAlternate(u32 language) {
     return language <= 5 || language == 7;
+}
+
+u32 LangMakeValidAlternate(u32 language) {
+    if (LangIsValidAlternate(language))
+        return language;
+    const FakeLang& fake = FakeLangGet();
+    return !fake.slots.empty() && LangIsValidAlternate(fake.slots[0]) ? fake.slots[0] : 0;
 }

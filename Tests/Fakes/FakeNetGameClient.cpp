@@ -171,6 +171,10 @@ void NetGameClientSetServerLoad(float load, u32 word) {
     FakeNetGameClientGet().serverLoadWord = word;
 }
 
+i32 NetGameClientGetChatFilterStatus() {
+    return FakeNetGameClientGet().chatFilterStatus;
+}
+
 void NetGameClientGetServerLoad(float* load, u32* word) {
     *load = FakeNetGameClientGet().serverLoad;
     *word = FakeNetGameClientGet().serverLoadWord;

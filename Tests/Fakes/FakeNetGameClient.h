@@ -67,6 +67,7 @@ struct FakeNetGameClient {
     std::u16string platformStrings[NET_PLATFORM_STRINGS];  // NetGameClientPlatformString's answers
     std::vector<u32> eulasAccepted;  // NetGameClientAcceptEula arguments
     i32 serverTerritory = -1;        // NetGameClientGetServerTerritory
+    i32 chatFilterStatus = -1;       // NetGameClientGetChatFilterStatus: -1 until the server answered
     bool platformActive = false;     // NetGameClientPlatformIsActive
     bool platformNeedsLink = false;  // NetGameClientPlatformNeedsLink
 };

@@ -566,6 +566,12 @@ void PathGetPersonalDir(wchar* dst, unsigned dstChars) {
     GetUserFolder("XDG_DATA_HOME", "/.local/share", nullptr, false, dst, dstChars);
 }
 
+void PathGetDataDir(wchar* dst, unsigned dstChars) {
+    ASSERT(dst);
+    ASSERT(dstChars);
+    GetUserFolder("XDG_DATA_HOME", "/.local/share", "Orvane", true, dst, dstChars);
+}
+
 void PathGetConfigDir(wchar* dst, unsigned dstChars) {
     ASSERT(dst);
     ASSERT(dstChars);

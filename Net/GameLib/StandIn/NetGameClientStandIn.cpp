@@ -164,6 +164,11 @@ i32 NetGameClientGetServerTerritory() {
     return -1;
 }
 
+// No auth server ever answers the filter list check.
+i32 NetGameClientGetChatFilterStatus() {
+    return -1;
+}
+
 bool NetGameClientPlatformIsActive() {
     return false;
 }

@@ -22,7 +22,6 @@ namespace {
 const wchar* const s_directory[] = {u"Templates/Skills", u"Templates/Equipment"};
 static_assert(std::size(s_directory) == ACCOUNT_TEMPLATE_TYPES);
 
-constexpr wchar PRODUCT_FOLDER[] = u"Orvane";
 constexpr wchar EXTENSION[] = u".txt";
 // A template file is a code of a few dozen characters; anything much longer
 // is not one.
@@ -121,13 +120,8 @@ std::u16string AcctCliTemplate::GetFolder(u32 type) {
     ASSERTMSG(type < std::size(s_directory), "type < arrsize(s_directory)");
     wchar root[MAX_PATH];
     root[0] = 0;
-    PathGetPersonalDir(root, std::size(root));
-    std::u16string folder = root;
-    if (!folder.empty() && folder.back() != u'/')
-        folder += u'/';
-    folder += PRODUCT_FOLDER;
-    folder += u'/';
-    return folder + s_directory[type];
+    PathGetDataDir(root, std::size(root));
+    return std::u16string(root) + s_directory[type];
 }
 
 AcctTemplateRecord* AcctCliTemplate::GetRecord(u32 templateId) const {

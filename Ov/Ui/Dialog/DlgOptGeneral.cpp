@@ -226,7 +226,7 @@ private:
         const u32 language = TextGetLanguage();
         for (u32 n = NATIVE_NAMES; n-- > 0;) {
             TextSetLanguage(n);
-            FrameDecodeText(frameId, TextFromId(LangGetNameTextId(n)), n);
+            FrameDecodeText(frameId, TextFromId(LangGetLabelTextId(n)), n);
         }
         TextSetLanguage(language);
     }
@@ -243,7 +243,7 @@ private:
     }
 
     CodedString EntryText(u32 language) const {
-        CodedString name = TextFromId(LangGetNameTextId(language));
+        CodedString name = TextFromId(LangGetLabelTextId(language));
         if (UiLanguageIsRestricted(language))
             name = TextFormat(TEXT_RESTRICTED_NAME, TEXT_PARAM_CODED1, name, TEXT_PARAM_END);
         if (language == TextGetLanguage() || language >= NATIVE_NAMES || m_nativeNames[language].empty())
@@ -258,8 +258,8 @@ private:
         CtlSendMsg<CTL_DROPLIST_MSG_CLEAR>(text);
         CtlSendMsg<CTL_DROPLIST_MSG_CLEAR>(audio);
         CtlDropListAddItem(audio, TextFromId(TEXT_AUDIO_FOLLOWS), AUDIO_FOLLOWS_TEXT);
-        for (u32 slot = 0; slot < LANG_SLOTS; ++slot) {
-            const u32 language = LangGetIdAt(slot);
+        for (u32 index = 0; index < LangGetCount(); ++index) {
+            const u32 language = LangEnum(index);
             if (!LangIsValidPrimary(language))
                 continue;
             if (UiLanguageIsAllowed(language, LANGUAGE_USE_TEXT, nullptr))
@@ -296,7 +296,7 @@ private:
             text = TEXT_REFUSED_IN_STORE;
         if (!text)
             return;
-        const CodedString name = TextFromId(LangGetNameTextId(language));
+        const CodedString name = TextFromId(LangGetLabelTextId(language));
         UiErrorCreateTextFrame(0, 0, TextFormat(text, TEXT_PARAM_CODED1, name, TEXT_PARAM_END), false, false);
     }
 
