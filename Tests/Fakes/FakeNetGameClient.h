@@ -69,6 +69,11 @@ struct FakeNetGameClient {
     i32 serverTerritory = -1;        // NetGameClientGetServerTerritory
     bool platformActive = false;     // NetGameClientPlatformIsActive
     bool platformNeedsLink = false;  // NetGameClientPlatformNeedsLink
+    // The friend requests: "add <type> <character> <friend>", "update <first
+    // id byte> <friend> <state>", "rename <first id byte> <name>", "status
+    // <status>" (names as FakeNarrow writes them).
+    std::vector<std::string> friendCalls;
+    std::vector<std::u16string> codedTexts;  // NetGameClientSendCodedText's texts
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

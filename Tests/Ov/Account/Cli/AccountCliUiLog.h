@@ -10,22 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Frame/Frame.h"
-#include "FrLocal.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Account/Cli/AccountCli.h"
 
 namespace accountcli_test {
 
 inline std::vector<std::string>& UiLog() {
-    static std::vector<std::string> s_log;
-    return s_log;
+    return fr_test::UiMsgLogLines();
 }
 
 inline std::string Narrow(const wchar* text) {
-    std::string out;
-    for (; text && *text; ++text)
-        out += *text < 0x80 ? (char)*text : '?';
-    return out;
+    return fr_test::UiMsgLogNarrow(text);
 }
 
 // Words of each message's payload record; -1: the message word is the value;
@@ -50,9 +45,7 @@ inline int PayloadWords(u32 msgId) {
 }
 
 inline std::string Format(u32 msgId, const void* msg) {
-    char head[16];
-    std::snprintf(head, sizeof(head), "0x%08X", msgId);
-    std::string line = head;
+    std::string line = fr_test::UiMsgLogId(msgId);
     if (msgId == UI_MSG_ACCOUNT_TEXT)
         return line + " \"" + Narrow((const wchar*)msg) + "\"";
     if (msgId == UI_MSG_PVP_UNLOCKED) {
@@ -72,14 +65,6 @@ inline std::string Format(u32 msgId, const void* msg) {
     return line + "}";
 }
 
-inline int ListenerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId >= 0x10000001) {
-        UiLog().push_back(Format(hdr->msgId, msg));
-        return 1;
-    }
-    return FrameDefProc(hdr, msg, out);
-}
-
 // A root and a listener frame registered for every UI message of the
 // account client; UiLogStop frees them.
 inline void UiLogStart() {
@@ -91,24 +76,16 @@ inline void UiLogStart() {
         UI_MSG_SKILL_UNLOCKS,        UI_MSG_ACCOUNT_TEXT,        UI_MSG_PVP_UNLOCKS_COMMITTED,
         UI_MSG_PROMOTION_ENDED,      UI_MSG_PROMOTION_STARTED,   UI_MSG_PROMOTION_WARNING,
     };
-    UiLog().clear();
-    FrameCreateRoot();
-    const FrameId listener = FrameCreate(0, 0, 0, ListenerProc, nullptr, nullptr);
-    for (const u32 id : IDS)
-        FrameRegisterMessage(listener, id);
+    fr_test::UiMsgLogStart(IDS, arrsize(IDS), Format);
 }
 
 inline void UiLogStop() {
-    FrameFreeRoot();
-    FrameIdReleasePending();
-    FrameBroadcastShutdown();
+    fr_test::UiMsgLogStop();
 }
 
 // The lines caught since the last call.
 inline std::vector<std::string> UiLogTake() {
-    std::vector<std::string> lines;
-    lines.swap(UiLog());
-    return lines;
+    return fr_test::UiMsgLogTake();
 }
 
 }  // namespace accountcli_test

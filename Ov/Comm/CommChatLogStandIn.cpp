@@ -1,8 +1,8 @@
-// Stand-in for the comm client's chat lines until that client is built:
-// there is no chat window to show them.
+// Standing in for the chat log and its edit line until they are built: the
+// comm client's library carries them so that its callers link; there is no
+// log to keep the lines.
 #include "Ov/Comm/CommMsg.h"
 
-void CommCliDisplayCodedText(u32, const wchar*) {}
 void ChatLogStart() {}
 void ChatLogStop() {}
 void ChatLogAdd(const wchar*, u32) {}
