@@ -1,5 +1,5 @@
-// Chat lines for the UI and the texts of notice types. Kept apart from the
-// sending side: a binary that shows lines through a fake links this file not.
+// Chat lines for the UI and the texts of notice types; apart from the sending
+// side, so that a binary whose chat lines go to a fake never links this file.
 #include "Base/Os/OsErr.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
