@@ -27,7 +27,7 @@ ov_service(CharCli     STANDIN Ov::OvCharStandIn                             FAK
 ov_service(AccountCli  REAL Ov::OvAccountCli                                 FAKE OvFakeAccountCli)
 ov_service(CommCli     STANDIN Ov::OvCommStandIn                             FAKE OvFakeCommCli)
 ov_service(Composite   STANDIN Ov::OvCompositeStandIn                        FAKE OvFakeComposite)
-ov_service(FriendCli   STANDIN Ov::OvFriendStandIn                           FAKE OvFakeFriendCli)
+ov_service(FriendCli   REAL Ov::OvFriend                                     FAKE OvFakeFriendCli)
 ov_service(GuildCli    REAL Ov::OvGuildCli                                   FAKE OvFakeGuildCli)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)
 ov_service(NetDiag     REAL Ov::NetDiagLib)

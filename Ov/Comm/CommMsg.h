@@ -1,4 +1,6 @@
-// The comm client's messages on the game-server channel.
+// The communication client: the chat lines the player sends to the game
+// server, the server's requests to forward one of them, the notice texts and
+// the chat lines shown to the UI.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
@@ -17,12 +19,34 @@ enum : u32 {
 // channel.
 void CommMsgStaticInit();
 
+// The lines the server may ask to have forwarded: the last COMM_SENT_SLOTS sent.
+constexpr u32 COMM_SENT_SLOTS = 16;
+// Characters of a sent line that reach the game server (its field holds one more).
+constexpr u32 COMM_SEND_TEXT_CHARS = 137;
+
 // Chat lines of the client's own.
 enum : u32 {
     COMM_TYPE_NOTICE = 10,
 };
-// Shows a coded text as a chat line of the communication type.
+
+// Every chat line shown: {commType, coded text with the player names filled in}.
+constexpr u32 UI_MSG_COMM_LINE = 0x1000007F;
+struct CommLineMsg {
+    u32 commType;
+    const wchar* codedText;  // valid during the broadcast
+};
+
+// Keeps a copy of text in the sent ring and sends it to the game server with
+// the target agent (0 for none).
+void CommCliSend(const wchar* text, u32 agentId);
+// Empties the sent ring (a game ends); FreeSent at UI shutdown.
+void CommCliReset();
+void CommCliFreeSent();
+// Shows a coded text as a chat line of the communication type; the text must
+// be valid coded text.
 void CommCliDisplayCodedText(u32 commType, const wchar* codedText);
+// The text id that describes a notice type.
+u32 CommGetNoticeTextId(u32 type);
 
 // The chat log of a game session: started with the session, holding its new
 // lines while a map loads, and the chat edit line under it.

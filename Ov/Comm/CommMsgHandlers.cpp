@@ -1,6 +1,14 @@
-// The handlers of the comm client's received messages. Until the client's own
-// code takes a message over, it is logged and dropped; the connection goes on.
+// The handlers of the comm client's received messages.
 #include "CommMsgHandlers.h"
 
-constinit const std::array<MsgHandler, COMM_MSG_RECV_SPAN> g_commMsgHandlers =
-    MsgHandlersNotHandled<COMM_MSG_RECV_SPAN>();
+namespace {
+
+constexpr std::array<MsgHandler, COMM_MSG_RECV_SPAN> MakeHandlers() {
+    std::array<MsgHandler, COMM_MSG_RECV_SPAN> handlers{};
+    handlers[262 - COMM_MSG_RECV_FIRST] = CommCliOnForward;
+    return handlers;
+}
+
+}  // namespace
+
+constinit const std::array<MsgHandler, COMM_MSG_RECV_SPAN> g_commMsgHandlers = MakeHandlers();

@@ -356,7 +356,7 @@ void OnConnectRequest(FrameId game, u32 msgId, const void* msg) {
 
 void OnCreate(FrameId game) {
     ASSERTMSG(!s_instance++, "!s_instance++");
-    FriendCliInit();
+    FriendInit();
     MissionCliGameInit();
     // A map left over from an earlier game frame is destroyed with the next leave.
     if (MapIsCreated())
@@ -372,7 +372,7 @@ void OnCreate(FrameId game) {
 void OnDestroy(FrameId game) {
     LeaveGame(game);
     MissionCliGameShutdown();
-    FriendCliShutdown();
+    FriendShutdown();
     GmApiSkillIconCacheRelease();
     s_flags = 0;
     s_downloadModeFrameCount = 0;
@@ -583,7 +583,7 @@ void UiGameReturnToLogin(FrameId game) {
 }
 
 void UiGameReturnToSelection(FrameId game) {
-    FriendCliSetStatus(FRIEND_STATUS_OFFLINE);
+    FriendSetMyStatus(FRIEND_STATUS_OFFLINE);
     UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     s_flags = 0;
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
@@ -593,7 +593,7 @@ void UiGameReturnToSelection(FrameId game) {
 
 void UiGameLogout(FrameId game) {
     ChatLogStop();
-    FriendCliSetStatus(FRIEND_STATUS_OFFLINE);
+    FriendSetMyStatus(FRIEND_STATUS_OFFLINE);
     NetGameClientLogout();
     UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);
     UiGameReturnToLogin(game);

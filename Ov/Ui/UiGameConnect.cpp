@@ -125,7 +125,7 @@ void UiGameConnect(FrameId game, u32 mapId, const u32* serverKey, u32 friendStat
                    u32 summaryCount) {
     const u32 session[2] = {1, 0};
     FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
-    FriendCliSetStatus(friendStatus == UI_FRIEND_STATUS_OVERRIDE ? FRIEND_STATUS_ONLINE : friendStatus);
+    FriendSetMyStatus(friendStatus == UI_FRIEND_STATUS_OVERRIDE ? FRIEND_STATUS_ONLINE : friendStatus);
 
     UiChSummary summary;
     const bool haveSummary = summaryBytes && summaryCount && summary.Decode(summaryCount, summaryBytes, nullptr);

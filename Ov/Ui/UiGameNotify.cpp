@@ -180,7 +180,7 @@ void OnReconnectNotify(FrameId game, const FrameMsgNotify& notify) {
         NetGameClientGetCharacterInfo(nullptr, &current);
         MissionCliSetCharacterName(current.characterName);
         UiGameBroadcast2(UI_MSG_GAME_SESSION, 1, 0);
-        FriendCliSetStatus(FRIEND_STATUS_ONLINE);
+        FriendSetMyStatus(FRIEND_STATUS_ONLINE);
     }
     if (MissionCliReconnect())
         return;

@@ -9,6 +9,10 @@ void CommCliDisplayCodedText(u32 commType, const wchar* codedText) {
     FakeCommCliGet().lines.push_back({commType, codedText ? codedText : u""});
 }
 
+u32 CommGetNoticeTextId(u32 type) {
+    return FAKE_COMM_NOTICE_TEXT_BASE + type;
+}
+
 void ChatLogStart() {
     FakeCalls().push_back("ChatLogStart");
 }

@@ -1,4 +1,5 @@
-// Recording fake of the comm client's chat lines (Ov/Comm/CommMsg.h).
+// Recording fake of the comm client's chat lines and notice texts
+// (Ov/Comm/CommMsg.h).
 #pragma once
 
 #include <string>
@@ -18,5 +19,8 @@ struct FakeCommCli {
 };
 // The chat log's other calls go to FakeCalls ("ChatLogStart", "ChatLogHold",
 // "ChatEditRefresh", "CommClearTextCache", ...).
+// CommGetNoticeTextId gives this base plus the notice type, so that a test
+// sees which type was asked.
+constexpr u32 FAKE_COMM_NOTICE_TEXT_BASE = 900000;
 // Reset it with FakeCommCliGet() = {}.
 FakeCommCli& FakeCommCliGet();

@@ -1,22 +1,23 @@
 // Recording fake of the friend client (Ov/Friend/Friend.h): every call goes
-// to FakeCalls ("FriendCliInit", "FriendCliSetStatus 1", "FriendCliShutdown").
+// to FakeCalls ("FriendInit", "FriendSetMyStatus 1", "FriendShutdown",
+// "FriendClear").
 #include <string>
 
 #include "Fakes/FakeCalls.h"
 #include "Ov/Friend/Friend.h"
 
-void FriendCliInit() {
-    FakeCalls().push_back("FriendCliInit");
+void FriendInit() {
+    FakeCalls().push_back("FriendInit");
 }
 
-void FriendCliShutdown() {
-    FakeCalls().push_back("FriendCliShutdown");
+void FriendShutdown() {
+    FakeCalls().push_back("FriendShutdown");
 }
 
-void FriendCliSetStatus(u32 status) {
-    FakeCalls().push_back("FriendCliSetStatus " + std::to_string(status));
+void FriendSetMyStatus(u32 status) {
+    FakeCalls().push_back("FriendSetMyStatus " + std::to_string(status));
 }
 
-void FriendListReset() {
-    FakeCalls().push_back("FriendListReset");
+void FriendClear() {
+    FakeCalls().push_back("FriendClear");
 }

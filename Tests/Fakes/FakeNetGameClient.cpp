@@ -295,3 +295,25 @@ bool NetGameClientPlatformIsActive() {
 bool NetGameClientPlatformNeedsLink() {
     return FakeNetGameClientGet().platformNeedsLink;
 }
+
+void NetGameClientFriendAdd(u32 type, const wchar* characterName, const wchar* friendName) {
+    FakeNetGameClientGet().friendCalls.push_back("add " + std::to_string(type) + " " + FakeNarrow(characterName) +
+                                                 " " + FakeNarrow(friendName));
+}
+
+void NetGameClientFriendUpdate(const u8* friendId, const wchar* friendName, u32 newState) {
+    FakeNetGameClientGet().friendCalls.push_back("update " + std::to_string(friendId[0]) + " " +
+                                                 FakeNarrow(friendName) + " " + std::to_string(newState));
+}
+
+void NetGameClientFriendRename(const u8* friendId, const wchar* name) {
+    FakeNetGameClientGet().friendCalls.push_back("rename " + std::to_string(friendId[0]) + " " + FakeNarrow(name));
+}
+
+void NetGameClientSetPlayerStatus(u32 status) {
+    FakeNetGameClientGet().friendCalls.push_back("status " + std::to_string(status));
+}
+
+void NetGameClientSendCodedText(const wchar* text) {
+    FakeNetGameClientGet().codedTexts.push_back(text);
+}

@@ -70,6 +70,11 @@ struct FakeNetGameClient {
     i32 chatFilterStatus = -1;       // NetGameClientGetChatFilterStatus: -1 until the server answered
     bool platformActive = false;     // NetGameClientPlatformIsActive
     bool platformNeedsLink = false;  // NetGameClientPlatformNeedsLink
+    // The friend requests: "add <type> <character> <friend>", "update <first
+    // id byte> <friend> <state>", "rename <first id byte> <name>", "status
+    // <status>" (names as FakeNarrow writes them).
+    std::vector<std::string> friendCalls;
+    std::vector<std::u16string> codedTexts;  // NetGameClientSendCodedText's texts
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

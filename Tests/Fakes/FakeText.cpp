@@ -100,6 +100,10 @@ void TextReleaseBuffers() {
     Buffers().clear();
 }
 
+CodedString TextResolveParams(CodedString codedString, u32, u32, TextResolveFunc) {
+    return codedString;
+}
+
 int TextValidateCoded(CodedString codedString) {
     return codedString && codedString[0] >= 0x100;
 }

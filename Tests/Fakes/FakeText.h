@@ -3,7 +3,8 @@
 // and the id in decimal, TextFormat that and each parameter as "[kind:value]"
 // (each valid until TextReleaseBuffers, as the engine's are). A coded string
 // is well formed (TextValidateCoded) when it starts with a unit of 0x100 or
-// more, as the fake's coded strings do.
+// more, as the fake's coded strings do. TextResolveParams leaves a coded
+// string as it is.
 #pragma once
 
 #include <string>

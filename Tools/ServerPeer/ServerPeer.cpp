@@ -223,6 +223,21 @@ bool ServerPeer::SendGame(const std::vector<uintptr_t>& message) {
     return false;
 }
 
+bool ServerPeer::SendAuth(const std::vector<std::vector<uintptr_t>>& messages) {
+    std::lock_guard<std::recursive_mutex> peerLock(s_peerLock);
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto it = m_sessions.rbegin(); it != m_sessions.rend(); ++it) {
+        Session* session = *it;
+        if (!session->game && !session->closed && session->conn) {
+            for (const std::vector<uintptr_t>& message : messages)
+                MsgConnSendDwords(session->conn, message.data(), u32(message.size()));
+            MsgConnFlush(session->conn);
+            return true;
+        }
+    }
+    return false;
+}
+
 ServerPeerSeen ServerPeer::Seen() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_seen;
@@ -358,6 +373,10 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
     if (session->game)
         RecordGuildRequest(record);
     MsgConn* conn = session->conn;
+    if (session->game)
+        RecordGame(record);
+    else
+        RecordAuth(record);
     if (!session->game) {
         if (id == C2S_AUTH_HELLO_BUILD) {
             ++m_seen.keysAgreed;

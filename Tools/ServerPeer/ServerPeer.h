@@ -94,6 +94,23 @@ struct ServerPeerScript {
     std::vector<ServerPeerAccount> accounts;
 };
 
+// A friend request of the client, decoded: add (c2s 26), update (c2s 12) or
+// rename (c2s 27).
+struct ServerPeerFriendRequest {
+    u32 msgId;
+    u32 transId;
+    u32 word;  // add: the type; update: the new state; rename: 0
+    u8 friendId[16];  // update and rename; zero for an add
+    std::u16string characterName;  // add
+    std::u16string name;  // add: the friend name; rename: the new name
+};
+
+// A chat line the client sent to the game server (c2s 100).
+struct ServerPeerChatLine {
+    u32 agentId;
+    std::u16string text;
+};
+
 // What the peer received, for the tests to read.
 struct ServerPeerSeen {
     u32 authSessions = 0;
@@ -123,6 +140,12 @@ struct ServerPeerSeen {
     std::vector<ServerPeerAccount> accountsCreated;
     // The guild client's requests (game ids 179 to 191) as decoded, in order.
     std::vector<std::vector<u8>> guildRequests;
+    // The friend list's requests in order, and how many were answered.
+    std::vector<ServerPeerFriendRequest> friendRequests;
+    u32 friendRequestsAnswered = 0;
+    std::vector<u32> playerStatuses;         // c2s 14
+    std::vector<std::u16string> codedTexts;  // c2s 17: lines forwarded to the operator
+    std::vector<ServerPeerChatLine> chatLines;  // game c2s 100
 };
 
 // The script of a peer that serves the account: a login is taken only with
@@ -152,6 +175,24 @@ public:
     // open game session, now; false when there is none.
     bool SendGame(const std::vector<uintptr_t>& message);
 
+    // Auth side, on the newest open auth session, now; false when there is
+    // none. Any messages in the argument form, flushed together.
+    bool SendAuth(const std::vector<std::vector<uintptr_t>>& messages);
+    // Answers the oldest friend request not yet answered (false when none
+    // waits): with result 0 the server's entry first (s2c 10 {transaction,
+    // the request's word, guid, name}; for a rename s2c 4 {transaction,
+    // name}), then the result (s2c 3).
+    bool AnswerFriendRequest(u32 result, const u8* guid, const std::u16string& name);
+    // A friend's status report (s2c 11) and word report (s2c 32).
+    bool SendFriendStatus(u32 status, const u8* guid, const std::u16string& friendName,
+                          const std::u16string& characterName);
+    bool SendFriendWord(const std::u16string& friendName, u32 word, u16 shortWord, u8 firstByte, u8 secondByte);
+    // A stored message that is news (s2c 18), and the end of the stored
+    // messages with its result (s2c 19).
+    bool SendStoredMessage(u32 word, u32 packedTime, const u8* id, const std::u16string& name,
+                           const std::u16string& name2, const std::u16string& text);
+    bool SendStoredMessagesDone(u32 result);
+
     // The peer's side of the protocol; public for the socket and codec procedures.
     struct Session;
     u32 OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* param);
@@ -167,6 +208,9 @@ private:
     void AnswerAccountCreate(Session* session, const u32* record);
     void AfterHellos(Session* session);
     void RecordGuildRequest(const u32* record);
+    // The decoded client messages of the social clients, kept in m_seen.
+    void RecordAuth(const u32* record);
+    void RecordGame(const u32* record);
     void Changed();
 
     ServerPeerScript m_script;

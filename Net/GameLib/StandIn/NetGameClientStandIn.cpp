@@ -218,3 +218,14 @@ void NetGameClientSetLanguage(u32) {}
 bool GcPlatformIsSteamDeck() {
     return false;
 }
+
+// No account server hears the friend list or a forwarded line.
+void NetGameClientFriendAdd(u32, const wchar*, const wchar*) {}
+
+void NetGameClientFriendUpdate(const u8*, const wchar*, u32) {}
+
+void NetGameClientFriendRename(const u8*, const wchar*) {}
+
+void NetGameClientSetPlayerStatus(u32) {}
+
+void NetGameClientSendCodedText(const wchar*) {}

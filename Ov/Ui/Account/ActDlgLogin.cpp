@@ -152,7 +152,7 @@ void Request(FrameId frame, const wchar* account, const wchar* password) {
     }
     FrameCreate(frame, 0, ACT_DLG_LOGIN_CHILD_WAIT, DlgNetCancelProc, nullptr, nullptr);
     FrameRegisterMessage(frame, FRAME_MSG_NET);
-    FriendListReset();
+    FriendClear();
     const wchar* character = ParamGetString(PARAM_STRING_CHARACTER);
     NetGameClientPortalLogin(cleaned, password, character && character[0] ? character : nullptr);
 }

@@ -372,7 +372,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         {CHARCLI_MSG_RECV_FIRST, u"message 48 not handled\n"},
         {CHARCLI_MSG_RECV_LAST, u"message 253 not handled\n"},
         {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
-        {COMM_MSG_RECV_FIRST, u"message 262 not handled\n"},
         {GADGET_MSG_RECV_LAST, u"message 277 not handled\n"},
         {309, u"message 309 not handled\n"},
         {317, u""},
@@ -413,6 +412,10 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         ASSERT_NE(nullptr, def);
         EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
     }
+    // So does the comm client.
+    const MsgRecvDef* comm = MsgChannelGetRecvDef(channel, COMM_MSG_RECV_FIRST);
+    ASSERT_NE(nullptr, comm);
+    EXPECT_NE(&MsgRecvNotHandled, comm->dispatch);
     LogQueueDestroy(queue);
     MsgChannelRelease(channel);
     ExeTimeTestSetManual(false);

@@ -290,7 +290,7 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
         }
         return out;
     };
-    EXPECT_EQ(calls(), std::vector<std::string>{"FriendCliInit"});
+    EXPECT_EQ(calls(), std::vector<std::string>{"FriendInit"});
     EXPECT_STREQ(ErrGetReplyAddress(), "demo@orvane.example");
     // The login: the account's preferences start over and take the login's
     // data with its key remap; the install keeps the account's territory.
@@ -321,25 +321,25 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
          [](UiGame& t) {
              FrameNotifyParent(t.Child(UI_GAME_CHILD_RECONNECT_LOGIN), UI_RECONNECT_NOTIFY_YES, 0, nullptr);
          },
-         {"mission character Aria Quill", "FriendCliSetStatus 1"}},
-        {"play online", [](UiGame& t) { t.Play(); }, {"mission character ", "FriendCliSetStatus 1"}},
+         {"mission character Aria Quill", "FriendSetMyStatus 1"}},
+        {"play online", [](UiGame& t) { t.Play(); }, {"mission character ", "FriendSetMyStatus 1"}},
         {"play as created, which enters online",
          [](UiGame& t) {
              CharacterInfo character{};
              t.Pregame(PREGAME_NOTIFY_PLAY, UI_FRIEND_STATUS_OVERRIDE, &character);
          },
-         {"mission character ", "FriendCliSetStatus 1"}},
+         {"mission character ", "FriendSetMyStatus 1"}},
         {"the game is left for the selection",
          [](UiGame&) {
              Enter();
              Send(UI_MSG_GAME_LEFT, {0});
          },
-         {"CompositeReleaseAll", "FriendCliSetStatus 0"}},
+         {"CompositeReleaseAll", "FriendSetMyStatus 0"}},
         {"logged out by the server", [](UiGame& t) {
              t.Play();
              Send(UI_MSG_CONNECT_RESULT, {1});
          },
-         {"mission character ", "FriendCliSetStatus 1", "ChatLogStop", "FriendCliSetStatus 0"}},
+         {"mission character ", "FriendSetMyStatus 1", "ChatLogStop", "FriendSetMyStatus 0"}},
     };
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.what);

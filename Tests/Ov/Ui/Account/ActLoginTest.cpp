@@ -329,7 +329,7 @@ TEST_F(ActLogin, StartOptionsLogInThroughTheAgreement) {
     none.result = NET_ERR_CREDENTIAL_NONE;
     Post(NET_EVENT_CREDENTIAL_READ, &none, sizeof(none));
     ActFrLoginSubmit(front, PASSWORD);
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"NetGameClientCredentialRead", "FriendListReset"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"NetGameClientCredentialRead", "FriendClear"}));
     EXPECT_EQ(FakeNetGameClientGet().portalCalls,
               std::vector<std::string>{"login player@orvane.example password=yes Aria Quill"});
     EXPECT_TRUE(FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_WAIT));

@@ -1,8 +1,7 @@
-// Stand-in for the comm client's chat lines until that client is built:
-// there is no chat window to show them.
+// Stand-in of the chat log and its edit line until they are built: no log
+// keeps the lines.
 #include "Ov/Comm/CommMsg.h"
 
-void CommCliDisplayCodedText(u32, const wchar*) {}
 void ChatLogStart() {}
 void ChatLogStop() {}
 void ChatLogAdd(const wchar*, u32) {}

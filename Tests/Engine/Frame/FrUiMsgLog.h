@@ -1,0 +1,86 @@
+// UI messages as text lines, caught by a listener frame of the real frame
+// system that registers for the ids a test names; the test's own format
+// function writes each line. Start and stop on the thread that broadcasts
+// (the frame system's state is that thread's). Needs Engine/Frame/Private and
+// Tests/Engine/Frame on the include path.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Engine/Frame/Frame.h"
+#include "FrTestRoot.h"
+
+namespace fr_test {
+
+using UiMsgFormatFunc = std::string (*)(u32 msgId, const void* msg);
+
+inline std::vector<std::string>& UiMsgLogLines() {
+    static std::vector<std::string> s_lines;
+    return s_lines;
+}
+
+inline UiMsgFormatFunc& UiMsgLogFormat() {
+    static UiMsgFormatFunc s_format;
+    return s_format;
+}
+
+// Wide text as ASCII, '?' for anything else.
+inline std::string UiMsgLogNarrow(const wchar* text) {
+    std::string out;
+    for (; text && *text; ++text)
+        out += *text < 0x80 ? (char)*text : '?';
+    return out;
+}
+
+// "0x10000087" for a message id.
+inline std::string UiMsgLogId(u32 msgId) {
+    char head[16];
+    std::snprintf(head, sizeof(head), "0x%08X", msgId);
+    return head;
+}
+
+// The id and the first count words of the payload, "0x... {1, 2}"; the id
+// alone for none.
+inline std::string UiMsgLogWords(u32 msgId, const void* msg, int count) {
+    std::string line = UiMsgLogId(msgId);
+    if (count <= 0)
+        return line;
+    const u32* words = (const u32*)msg;
+    line += " {";
+    for (int i = 0; i < count; ++i)
+        line += (i ? ", " : "") + std::to_string(words[i]);
+    return line + "}";
+}
+
+inline int UiMsgLogProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId >= 0x10000001) {
+        UiMsgLogLines().push_back(UiMsgLogFormat()(hdr->msgId, msg));
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+// A root and a listener frame registered for each id; UiMsgLogStop frees them.
+inline void UiMsgLogStart(const u32* ids, u32 count, UiMsgFormatFunc format) {
+    UiMsgLogLines().clear();
+    UiMsgLogFormat() = format;
+    frtest::RootCreate();
+    const FrameId listener = FrameCreate(0, 0, 0, UiMsgLogProc, nullptr, nullptr);
+    for (u32 i = 0; i < count; ++i)
+        FrameRegisterMessage(listener, ids[i]);
+}
+
+inline void UiMsgLogStop() {
+    frtest::RootFree();
+}
+
+// The lines caught since the last call.
+inline std::vector<std::string> UiMsgLogTake() {
+    std::vector<std::string> lines;
+    lines.swap(UiMsgLogLines());
+    return lines;
+}
+
+}  // namespace fr_test

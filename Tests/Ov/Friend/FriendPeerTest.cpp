@@ -1,0 +1,259 @@
+// The friend list behind the network client, against the loopback auth
+// server: the list's requests as the server decodes them, scripted answers
+// and reports, and the UI messages they give compared with golden logs. Each
+// step ends with a notice "-- <step>" from the server, so a log reads as the
+// script that made it; the list's log lines are in it as "log: ...".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlLog.h"
+#include "FriendUiLog.h"
+#include "Ov/Net/Cli/GcPeerSession.h"
+#include "TestPaths.h"
+
+namespace {
+
+using namespace GcScenario;
+using fr_test::UiMsgLogLines;
+using fr_test::UiMsgLogNarrow;
+
+const u8 GUID_A[16] = {0xA1, 1};
+const u8 GUID_B[16] = {0xB2, 1};
+const u8 GUID_D[16] = {0xD4, 1};
+const u8 GUID_F[16] = {0xF6, 1};
+const u8 GUID_ZERO[16] = {};
+
+// On the context's thread, in order with the UI messages.
+void OnFriendLog(int, const wchar* text) {
+    const std::string line = UiMsgLogNarrow(text);
+    if (line.rfind("Friend:", 0) == 0)
+        UiMsgLogLines().push_back("log: " + line);
+}
+
+// The server's notices mark the end of a step.
+void OnMarker(const EventInfo* info, const void* data) {
+    EventPostHeader header;
+    if (info->bytes < sizeof(header) + sizeof(NetNoticeEvent))
+        return;
+    std::memcpy(&header, data, sizeof(header));
+    if (header.type != NET_EVENT_NOTICE)
+        return;
+    NetNoticeEvent notice;
+    std::memcpy(&notice, (const u8*)data + sizeof(header), sizeof(notice));
+    UiMsgLogLines().push_back(UiMsgLogNarrow(notice.text));
+}
+
+// The test catches the net events first; those of the friend list and the
+// notices then take the way the client's own take without a catch.
+void Relay(u32 type, const void* data, u32 bytes) {
+    OnNetEvent(type, data, bytes);
+    if (type == NET_EVENT_FRIEND || type == NET_EVENT_FRIEND_RENAME || type == NET_EVENT_FRIEND_STATUS ||
+        type == NET_EVENT_FRIEND_INFO || type == NET_EVENT_NOTICE)
+        EventPost(s_context, 0, type, data, bytes);
+}
+
+void Create(const EventInfo*, const void*) {
+    CreateBase();
+    GcNetSetEventProc(Relay);
+    StartOnPeer();
+    friend_test::UiLogStart();
+    LogAddHandler(OnFriendLog);
+    EventRegisterHandler(EVENT_POSTED, OnMarker, 0);
+    FriendInit();
+}
+
+void End() {
+    FriendShutdown();
+    EventUnregisterHandler(EVENT_POSTED, OnMarker);
+    LogRemoveHandler(OnFriendLog);
+    fr_test::UiMsgLogStop();
+    NetGameClientShutdown();
+}
+
+u32 EventCount(u32 type) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    return Count(type);
+}
+
+// Flushes the client's queue between looks, as its timer would.
+bool WaitRequest() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        OnContext([] {
+            NetGameClientSetFlushInterval(0);
+            NetGameClientFlush();
+        });
+        const bool arrived = s_peer->WaitFor(
+            [](const ServerPeerSeen& seen) { return seen.friendRequests.size() > seen.friendRequestsAnswered; }, 20);
+        if (arrived)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+    }
+}
+
+// Answers the next request once the server has it, and waits for the result
+// events: the entry and the result for an accepted request, the result only
+// for a refused one.
+void Answer(u32 result, const u8* guid, const std::u16string& name, u32 eventType = NET_EVENT_FRIEND) {
+    const u32 before = EventCount(eventType);
+    CHECK(WaitRequest());
+    CHECK(s_peer->AnswerFriendRequest(result, guid, name));
+    const u32 want = before + (result || eventType != NET_EVENT_FRIEND ? 1 : 2);
+    CHECK(WaitFor([&] { return Count(eventType) >= want; }));
+}
+
+// The step's notice from the server, and the wait until the client has
+// handled everything before it.
+void Step(const std::string& label) {
+    const std::u16string text = u"-- " + std::u16string(label.begin(), label.end());
+    CHECK(s_peer->SendAuth({{13, 0, 0, (uintptr_t)text.c_str(), (uintptr_t)u""}}));
+    const std::string want = "-- " + label;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        bool seen = false;
+        OnContext([&] { seen = !UiMsgLogLines().empty() && UiMsgLogLines().back() == want; });
+        if (seen)
+            return;
+        if (std::chrono::steady_clock::now() > end) {
+            CHECK(!"step handled");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Note(const std::string& line) {
+    OnContext([&] { UiMsgLogLines().push_back(line); });
+}
+
+std::string Hex(u8 byte) {
+    char text[4];
+    std::snprintf(text, sizeof(text), "%02x", byte);
+    return text;
+}
+
+// The list as the client keeps it, and the requests as the server read them.
+void NoteState() {
+    OnContext([] {
+        u32 cursor = 0;
+        while (const FriendRecord* record = FriendEnum(&cursor))
+            UiMsgLogLines().push_back("list " + friend_test::Describe(record));
+        std::string counts = "counts";
+        for (u32 category = 0; category < FRIEND_CATEGORIES; ++category)
+            counts += " " + std::to_string(FriendGetCategoryCount(category));
+        UiMsgLogLines().push_back(counts);
+        UiMsgLogLines().push_back(std::string("ignored by character name \"Dee\": ") +
+                                  (FriendIsIgnored(u"Dee") ? "yes" : "no") + ", by friend name \"Deedee\": " +
+                                  (FriendIsIgnored(u"Deedee") ? "yes" : "no"));
+    });
+    for (const ServerPeerFriendRequest& r : s_peer->Seen().friendRequests) {
+        std::string line = "c2s " + std::to_string(r.msgId) + " word " + std::to_string(r.word) + " guid " +
+                           Hex(r.friendId[0]);
+        if (!r.characterName.empty())
+            line += " \"" + UiMsgLogNarrow(r.characterName.c_str()) + "\"";
+        if (!r.name.empty())
+            line += " \"" + UiMsgLogNarrow(r.name.c_str()) + "\"";
+        Note(line);
+    }
+}
+
+void CheckGolden(const char* name) {
+    std::string text;
+    OnContext([&] {
+        for (const std::string& line : fr_test::UiMsgLogTake())
+            text += line + "\n";
+    });
+    const std::string path = OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name + ".txt";
+    const char* write = std::getenv("OV_WRITE_GOLDEN");
+    if (write && *write == '1')
+        std::ofstream(path, std::ios::binary) << text;
+    std::ifstream in(path, std::ios::binary);
+    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text != golden)
+        std::fprintf(stderr, "%s differs; the log:\n%s", path.c_str(), text.c_str());
+    CHECK(text == golden);
+}
+
+void RunScenario(void (*scenario)()) {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeer peer;
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    Run(Create, scenario, End);
+}
+
+#define EXPECT_FRIEND_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(120, RunScenario(scenario))
+
+//----------------------------------------------------------------------------
+void Friends() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    Step("login");
+
+    OnContext([] { FriendAdd(u"Aria Quill", u"Aria", FRIEND_CATEGORY_FRIEND); });
+    Answer(0, GUID_A, u"Aria");
+    Step("friend add: the entry, then the result with the character name");
+
+    OnContext([] {
+        FriendAdd(u"Bo", u"Bo", FRIEND_CATEGORY_LOCAL);
+        FriendAdd(u"Cy Char", u"Cy", FRIEND_CATEGORY_LOCAL_2);
+        const FriendRecord* again = FriendAdd(u"Other", u"Bo", FRIEND_CATEGORY_LOCAL);
+        UiMsgLogLines().push_back("local Bo again: #" + std::to_string(again->friendId));
+    });
+    Step("local friends: made at once, a known name returned");
+
+    OnContext([] { FriendAdd(u"Dee", u"Dee", FRIEND_CATEGORY_IGNORED); });
+    Answer(0, GUID_D, u"Dee");
+    Step("ignore");
+
+    OnContext([] {
+        FriendRemove(3);
+        FriendAdd(u"Eve", u"Eve", FRIEND_CATEGORY_LOCAL);
+    });
+    Step("id reuse: the local entry 3 goes, the next takes id 3");
+
+    CHECK(s_peer->SendFriendStatus(2, GUID_A, u"Aria", u"Aria Alt"));
+    CHECK(s_peer->SendFriendStatus(9, GUID_D, u"Dee", u""));
+    CHECK(s_peer->SendFriendStatus(1, GUID_F, u"Nobody", u""));
+    Step("status reports: 9 stored as 4, an unknown name changes nothing");
+
+    OnContext([] { FriendAdd(u"Zed", u"Zed", FRIEND_CATEGORY_FRIEND); });
+    Answer(36, GUID_ZERO, u"");
+    Step("refused: the notice on channel 7");
+
+    OnContext([] { FriendAdd(u"Fay", u"Fay", 7); });
+    Answer(0, GUID_F, u"Fay");
+    Step("category word outside 0..2 for an unknown name");
+
+    OnContext([] { FriendRemove(1); });
+    Answer(0, GUID_A, u"Aria");
+    Step("removal by the server; its result for the name now unknown changes nothing");
+
+    OnContext([] { FriendRename(4, u"Deedee"); });
+    Answer(0, GUID_D, u"Deedee", NET_EVENT_FRIEND_RENAME);
+    Step("rename");
+
+    CHECK(s_peer->SendFriendWord(u"Deedee", 77, 5, 1, 2));
+    Step("word report");
+
+    OnContext([] { FriendSetCategory(2, FRIEND_CATEGORY_FRIEND); });
+    Answer(0, GUID_B, u"Bo");
+    Step("a local entry becomes the server's");
+
+    NoteState();
+    CheckGolden("Friends");
+}
+
+TEST(FriendPeer, FollowsTheServer) {
+    EXPECT_FRIEND_SCENARIO(Friends);
+}
+
+}  // namespace
