@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Base/Os/OsExe.h"
+#include "GoldenText.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
-#include "TestPaths.h"
 
 namespace {
 
@@ -74,15 +72,7 @@ void Fence() {
 }
 
 void CheckGolden(const char* name, const std::string& text) {
-    const std::string path = OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name + ".txt";
-    const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (write && *write == '1')
-        std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text != golden)
-        std::fprintf(stderr, "%s differs; the log:\n%s", path.c_str(), text.c_str());
-    CHECK(text == golden);
+    CHECK(GoldenTextMatches(name, text));
 }
 
 void Lines() {

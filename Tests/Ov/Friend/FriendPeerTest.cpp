@@ -6,16 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "FriendUiLog.h"
+#include "GoldenText.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
-#include "TestPaths.h"
 
 namespace {
 
@@ -170,15 +168,7 @@ void CheckGolden(const char* name) {
         for (const std::string& line : fr_test::UiMsgLogTake())
             text += line + "\n";
     });
-    const std::string path = OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name + ".txt";
-    const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (write && *write == '1')
-        std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text != golden)
-        std::fprintf(stderr, "%s differs; the log:\n%s", path.c_str(), text.c_str());
-    CHECK(text == golden);
+    CHECK(GoldenTextMatches(name, text));
 }
 
 void RunScenario(void (*scenario)()) {

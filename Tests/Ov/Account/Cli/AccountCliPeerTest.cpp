@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,9 +15,9 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
+#include "GoldenText.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
-#include "TestPaths.h"
 
 namespace {
 
@@ -114,15 +112,7 @@ void CheckGolden(const char* name) {
         for (const std::string& line : UiLogTake())
             text += Relative(line) + "\n";
     });
-    const std::string path = OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name + ".txt";
-    const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (write && *write == '1')
-        std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text != golden)
-        std::fprintf(stderr, "%s differs; the log:\n%s", path.c_str(), text.c_str());
-    CHECK(text == golden);
+    CHECK(GoldenTextMatches(name, text));
 }
 
 void RunScenario(void (*scenario)()) {

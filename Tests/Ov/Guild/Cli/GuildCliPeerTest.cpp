@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,14 +16,14 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Net/Msg/Msg.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeMissionCli.h"
+#include "GoldenText.h"
+#include "Net/Msg/Msg.h"
 #include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 #include "Ov/UiMsgLog.h"
-#include "TestPaths.h"
 
 namespace {
 
@@ -188,15 +186,7 @@ void CheckGolden(const char* name) {
         for (const std::string& line : UiLogTake())
             text += line + "\n";
     });
-    const std::string path = OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name + ".txt";
-    const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (write && *write == '1')
-        std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text != golden)
-        std::fprintf(stderr, "%s differs; the log:\n%s", path.c_str(), text.c_str());
-    CHECK(text == golden);
+    CHECK(GoldenTextMatches(name, text));
 }
 
 void RunScenario(void (*scenario)()) {
