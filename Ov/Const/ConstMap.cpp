@@ -56,7 +56,16 @@ constexpr u32 UNOFFERED_EMBLEMS = 2;
 
 enum Layer : u32 { LAYER_CHUNK, LAYER_PARCHMENT, LAYER_SATELLITE };
 
-const u32* Tile(Layer layer, u32 world, ConstTile tile, u32 cx) {
+// Worlds past the tiled ones have no tiles: null. The texts name the layer's
+// bounds in the assertions.
+const u32* Tile(Layer layer, u32 world, ConstTile tile, u32 ConstWorld::*cxOf, u32 ConstWorld::*cyOf,
+                const char* xText, const char* yText) {
+    ASSERTMSG(world < WORLDS, "world < WORLDS");
+    if (world >= CONST_TILE_WORLDS)
+        return nullptr;
+    const u32 cx = s_worldData[world].*cxOf;
+    ASSERTMSG(tile.x < cx, xText);
+    ASSERTMSG(tile.y < s_worldData[world].*cyOf, yText);
     const ConstTileList& files = s_worldTiles[layer][world];
     const u32 offset = tile.x + tile.y * cx;
     ASSERTMSG(offset < files.count, "offset < files.count");
@@ -92,33 +101,18 @@ const ConstWorld* ConstWorldGet(u32 world) {
 }
 
 const u32* ConstWorldMapGetChunk(u32 world, ConstTile chunk) {
-    ASSERTMSG(world < WORLDS, "world < WORLDS");
-    if (world >= CONST_TILE_WORLDS)
-        return nullptr;
-    const ConstWorld& worldData = s_worldData[world];
-    ASSERTMSG(chunk.x < worldData.chunkCX, "chunk.x < worldData.chunkCX");
-    ASSERTMSG(chunk.y < worldData.chunkCY, "chunk.y < worldData.chunkCY");
-    return Tile(LAYER_CHUNK, world, chunk, worldData.chunkCX);
+    return Tile(LAYER_CHUNK, world, chunk, &ConstWorld::chunkCX, &ConstWorld::chunkCY, "chunk.x < worldData.chunkCX",
+                "chunk.y < worldData.chunkCY");
 }
 
 const u32* ConstWorldMapGetParchment(u32 world, ConstTile parchment) {
-    ASSERTMSG(world < WORLDS, "world < WORLDS");
-    if (world >= CONST_TILE_WORLDS)
-        return nullptr;
-    const ConstWorld& worldData = s_worldData[world];
-    ASSERTMSG(parchment.x < worldData.parchmentCX, "parchment.x < worldData.parchmentCX");
-    ASSERTMSG(parchment.y < worldData.parchmentCY, "parchment.y < worldData.parchmentCY");
-    return Tile(LAYER_PARCHMENT, world, parchment, worldData.parchmentCX);
+    return Tile(LAYER_PARCHMENT, world, parchment, &ConstWorld::parchmentCX, &ConstWorld::parchmentCY,
+                "parchment.x < worldData.parchmentCX", "parchment.y < worldData.parchmentCY");
 }
 
 const u32* ConstWorldMapGetSatellite(u32 world, ConstTile satellite) {
-    ASSERTMSG(world < WORLDS, "world < WORLDS");
-    if (world >= CONST_TILE_WORLDS)
-        return nullptr;
-    const ConstWorld& worldData = s_worldData[world];
-    ASSERTMSG(satellite.x < worldData.satelliteCX, "satellite.x < worldData.satelliteCX");
-    ASSERTMSG(satellite.y < worldData.satelliteCY, "satellite.y < worldData.satelliteCY");
-    return Tile(LAYER_SATELLITE, world, satellite, worldData.satelliteCX);
+    return Tile(LAYER_SATELLITE, world, satellite, &ConstWorld::satelliteCX, &ConstWorld::satelliteCY,
+                "satellite.x < worldData.satelliteCX", "satellite.y < worldData.satelliteCY");
 }
 
 u32 ConstObserveGetCategoryName(u32 category) {

@@ -36,7 +36,7 @@ FriendTable& FriendGetTable() {
 }
 
 FriendTable::~FriendTable() {
-    ASSERTMSG(m_array.size() == m_freeId.size() + 1, "m_array.Count() == m_freeId.Count() + 1");
+    ASSERTMSG(m_ids.Count() == m_ids.FreeCount() + 1, "m_array.Count() == m_freeId.Count() + 1");
     ASSERTMSG(m_friendTable.empty() && m_characterTable.empty() && m_friendUserGuidTable.empty(),
               "hash tables empty");
     for (const u32 count : m_categoryCount)
@@ -65,14 +65,7 @@ FriendRecord* FriendTable::Add(u32 category, u32 status, const u8* guid, const w
         std::memcpy(record->guid, guid, FRIEND_GUID_BYTES);
     CopyName(record->friendName, friendName);
     CopyName(record->characterName, characterName && *characterName ? characterName : friendName);
-    if (!m_freeId.empty()) {
-        record->friendId = m_freeId.back();
-        m_freeId.pop_back();
-        m_array[record->friendId] = record;
-    } else {
-        record->friendId = u32(m_array.size());
-        m_array.push_back(record);
-    }
+    record->friendId = m_ids.New(record);
     m_friendTable.emplace(record->friendName, record);
     m_characterTable.emplace(record->characterName, record);
     if (!FriendGuidIsZero(record->guid))
@@ -82,8 +75,7 @@ FriendRecord* FriendTable::Add(u32 category, u32 status, const u8* guid, const w
 }
 
 void FriendTable::Remove(FriendRecord* record) {
-    m_freeId.push_back(record->friendId);
-    m_array[record->friendId] = nullptr;
+    m_ids.Delete(record->friendId);
     --m_categoryCount[record->category];
     Unhash(&m_friendTable, record->friendName, record);
     Unhash(&m_characterTable, record->characterName, record);
@@ -93,8 +85,8 @@ void FriendTable::Remove(FriendRecord* record) {
 }
 
 void FriendTable::RemoveAll() {
-    for (FriendRecord* record : m_array) {
-        if (record)
+    for (u32 id = 1; id < m_ids.Count(); ++id) {
+        if (FriendRecord* record = m_ids.Get(id))
             Remove(record);
     }
 }
@@ -141,7 +133,7 @@ void FriendTable::SetGuid(FriendRecord* record, const u8* guid) {
 }
 
 FriendRecord* FriendTable::Get(u32 friendId) const {
-    return friendId < m_array.size() ? m_array[friendId] : nullptr;
+    return m_ids.Get(friendId);
 }
 
 FriendRecord* FriendTable::FindByName(const wchar* friendName) const {

@@ -209,26 +209,20 @@ void ServerPeer::DisconnectGame() {
 }
 
 bool ServerPeer::SendGame(const std::vector<uintptr_t>& message) {
+    return SendOn(true, {message});
+}
+
+bool ServerPeer::SendAuth(const std::vector<std::vector<uintptr_t>>& messages) {
+    return SendOn(false, messages);
+}
+
+bool ServerPeer::SendOn(bool game, const std::vector<std::vector<uintptr_t>>& messages) {
     // The socket procedures' order: the procedure lock, then the peer's.
     std::lock_guard<std::recursive_mutex> peerLock(s_peerLock);
     std::lock_guard<std::mutex> lock(m_lock);
     for (auto it = m_sessions.rbegin(); it != m_sessions.rend(); ++it) {
         Session* session = *it;
-        if (session->game && !session->closed && session->conn) {
-            MsgConnSendDwords(session->conn, message.data(), u32(message.size()));
-            MsgConnFlush(session->conn);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool ServerPeer::SendAuth(const std::vector<std::vector<uintptr_t>>& messages) {
-    std::lock_guard<std::recursive_mutex> peerLock(s_peerLock);
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (auto it = m_sessions.rbegin(); it != m_sessions.rend(); ++it) {
-        Session* session = *it;
-        if (!session->game && !session->closed && session->conn) {
+        if (session->game == game && !session->closed && session->conn) {
             for (const std::vector<uintptr_t>& message : messages)
                 MsgConnSendDwords(session->conn, message.data(), u32(message.size()));
             MsgConnFlush(session->conn);

@@ -211,6 +211,8 @@ private:
     // The decoded client messages of the social clients, kept in m_seen.
     void RecordAuth(const u32* record);
     void RecordGame(const u32* record);
+    // Sends the messages on the newest open session of the kind.
+    bool SendOn(bool game, const std::vector<std::vector<uintptr_t>>& messages);
     void Changed();
 
     ServerPeerScript m_script;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Base/Rtl/RtlIdMgr.h"
 #include "Ov/Friend/Friend.h"
 
 class FriendTable {
@@ -25,7 +26,7 @@ public:
 
     // Null for an id that holds no record.
     FriendRecord* Get(u32 friendId) const;
-    u32 Slots() const { return u32(m_array.size()); }
+    u32 Slots() const { return m_ids.Count(); }
     FriendRecord* FindByName(const wchar* friendName) const;
     FriendRecord* FindByCharacterName(const wchar* characterName) const;
     // Whether any record with that character name is of the category.
@@ -39,8 +40,7 @@ private:
     using NameHash = std::unordered_multimap<std::u16string, FriendRecord*>;
     static void Unhash(NameHash* hash, const std::u16string& key, const FriendRecord* record);
 
-    std::vector<FriendRecord*> m_array{nullptr};  // slot 0 stays empty
-    std::vector<u32> m_freeId;                    // reused last-freed-first
+    TIdMgr<FriendRecord*> m_ids;
     u32 m_categoryCount[FRIEND_CATEGORIES] = {};
     NameHash m_friendTable;
     NameHash m_characterTable;

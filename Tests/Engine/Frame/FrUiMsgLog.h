@@ -14,20 +14,20 @@
 
 namespace fr_test {
 
-using UiMsgFormatFunc = std::string (*)(u32 msgId, const void* msg);
+using UiLogFormatter = std::string (*)(u32 msgId, const void* msg);
 
-inline std::vector<std::string>& UiMsgLogLines() {
+inline std::vector<std::string>& UiLog() {
     static std::vector<std::string> s_lines;
     return s_lines;
 }
 
-inline UiMsgFormatFunc& UiMsgLogFormat() {
-    static UiMsgFormatFunc s_format;
+inline UiLogFormatter& UiLogFormat() {
+    static UiLogFormatter s_format;
     return s_format;
 }
 
 // Wide text as ASCII, '?' for anything else.
-inline std::string UiMsgLogNarrow(const wchar* text) {
+inline std::string Narrow(const wchar* text) {
     std::string out;
     for (; text && *text; ++text)
         out += *text < 0x80 ? (char)*text : '?';
@@ -35,7 +35,7 @@ inline std::string UiMsgLogNarrow(const wchar* text) {
 }
 
 // "0x10000087" for a message id.
-inline std::string UiMsgLogId(u32 msgId) {
+inline std::string UiLogHead(u32 msgId) {
     char head[16];
     std::snprintf(head, sizeof(head), "0x%08X", msgId);
     return head;
@@ -43,8 +43,8 @@ inline std::string UiMsgLogId(u32 msgId) {
 
 // The id and the first count words of the payload, "0x... {1, 2}"; the id
 // alone for none.
-inline std::string UiMsgLogWords(u32 msgId, const void* msg, int count) {
-    std::string line = UiMsgLogId(msgId);
+inline std::string UiLogWords(u32 msgId, const void* msg, int count) {
+    std::string line = UiLogHead(msgId);
     if (count <= 0)
         return line;
     const u32* words = (const u32*)msg;
@@ -54,32 +54,32 @@ inline std::string UiMsgLogWords(u32 msgId, const void* msg, int count) {
     return line + "}";
 }
 
-inline int UiMsgLogProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+inline int UiLogListenerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId >= 0x10000001) {
-        UiMsgLogLines().push_back(UiMsgLogFormat()(hdr->msgId, msg));
+        UiLog().push_back(UiLogFormat()(hdr->msgId, msg));
         return 1;
     }
     return FrameDefProc(hdr, msg, out);
 }
 
-// A root and a listener frame registered for each id; UiMsgLogStop frees them.
-inline void UiMsgLogStart(const u32* ids, u32 count, UiMsgFormatFunc format) {
-    UiMsgLogLines().clear();
-    UiMsgLogFormat() = format;
+// A root and a listener frame registered for each id; UiLogStop frees them.
+inline void UiLogStart(const u32* ids, u32 count, UiLogFormatter format) {
+    UiLog().clear();
+    UiLogFormat() = format;
     frtest::RootCreate();
-    const FrameId listener = FrameCreate(0, 0, 0, UiMsgLogProc, nullptr, nullptr);
+    const FrameId listener = FrameCreate(0, 0, 0, UiLogListenerProc, nullptr, nullptr);
     for (u32 i = 0; i < count; ++i)
         FrameRegisterMessage(listener, ids[i]);
 }
 
-inline void UiMsgLogStop() {
+inline void UiLogStop() {
     frtest::RootFree();
 }
 
 // The lines caught since the last call.
-inline std::vector<std::string> UiMsgLogTake() {
+inline std::vector<std::string> UiLogTake() {
     std::vector<std::string> lines;
-    lines.swap(UiMsgLogLines());
+    lines.swap(UiLog());
     return lines;
 }
 

@@ -36,7 +36,7 @@ std::vector<std::u16string>& Lines() {
 std::string FormatLine(u32 msgId, const void* msg) {
     const auto* line = (const CommLineMsg*)msg;
     Lines().push_back(line->codedText);
-    return fr_test::UiMsgLogId(msgId) + " " + std::to_string(line->commType);
+    return fr_test::UiLogHead(msgId) + " " + std::to_string(line->commType);
 }
 
 class CommCliShow : public ::testing::Test {
@@ -45,12 +45,12 @@ protected:
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
         static constexpr u32 IDS[] = {UI_MSG_COMM_LINE};
-        fr_test::UiMsgLogStart(IDS, arrsize(IDS), FormatLine);
+        fr_test::UiLogStart(IDS, arrsize(IDS), FormatLine);
         Lines().clear();
         FakeCharCliGet() = {};
     }
     void TearDown() override {
-        fr_test::UiMsgLogStop();
+        fr_test::UiLogStop();
         TextReleaseBuffers();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
@@ -64,7 +64,7 @@ TEST_F(CommCliShow, FillsInPlayerNames) {
     FakeCharCliGet().playerNames[7] = std::u16string(TextFormat(20, TEXT_PARAM_STR1, u"Ana", TEXT_PARAM_END));
     const std::u16string line = TextFormat(1645, TEXT_PARAM_PLAYER1, 7, TEXT_PARAM_STR2, u"hi", TEXT_PARAM_END);
     CommCliDisplayCodedText(14, line.c_str());
-    EXPECT_EQ(fr_test::UiMsgLogTake(), std::vector<std::string>{"0x1000007F 14"});
+    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000007F 14"});
     ASSERT_EQ(Lines().size(), 1u);
     const std::u16string want =
         TextFormat(1645, TEXT_PARAM_CODED1, TextFormat(20, TEXT_PARAM_STR1, u"Ana", TEXT_PARAM_END), TEXT_PARAM_STR2,
@@ -73,7 +73,7 @@ TEST_F(CommCliShow, FillsInPlayerNames) {
     // A line without players goes out as it came.
     const std::u16string plain = TextFormat(83574, TEXT_PARAM_NUM1, 3, TEXT_PARAM_END);
     CommCliDisplayCodedText(COMM_TYPE_NOTICE, plain.c_str());
-    EXPECT_EQ(fr_test::UiMsgLogTake(), std::vector<std::string>{"0x1000007F 10"});
+    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000007F 10"});
     EXPECT_EQ(Lines().back(), plain);
 }
 

@@ -18,8 +18,8 @@
 namespace {
 
 using namespace GcScenario;
-using fr_test::UiMsgLogLines;
-using fr_test::UiMsgLogNarrow;
+using fr_test::UiLog;
+using fr_test::Narrow;
 
 const u8 GUID_A[16] = {0xA1, 1};
 const u8 GUID_B[16] = {0xB2, 1};
@@ -29,9 +29,9 @@ const u8 GUID_ZERO[16] = {};
 
 // On the context's thread, in order with the UI messages.
 void OnFriendLog(int, const wchar* text) {
-    const std::string line = UiMsgLogNarrow(text);
+    const std::string line = Narrow(text);
     if (line.rfind("Friend:", 0) == 0)
-        UiMsgLogLines().push_back("log: " + line);
+        UiLog().push_back("log: " + line);
 }
 
 // The server's notices mark the end of a step.
@@ -44,7 +44,7 @@ void OnMarker(const EventInfo* info, const void* data) {
         return;
     NetNoticeEvent notice;
     std::memcpy(&notice, (const u8*)data + sizeof(header), sizeof(notice));
-    UiMsgLogLines().push_back(UiMsgLogNarrow(notice.text));
+    UiLog().push_back(Narrow(notice.text));
 }
 
 // The test catches the net events first; those of the friend list and the
@@ -70,7 +70,7 @@ void End() {
     FriendShutdown();
     EventUnregisterHandler(EVENT_POSTED, OnMarker);
     LogRemoveHandler(OnFriendLog);
-    fr_test::UiMsgLogStop();
+    fr_test::UiLogStop();
     NetGameClientShutdown();
 }
 
@@ -116,7 +116,7 @@ void Step(const std::string& label) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     for (;;) {
         bool seen = false;
-        OnContext([&] { seen = !UiMsgLogLines().empty() && UiMsgLogLines().back() == want; });
+        OnContext([&] { seen = !UiLog().empty() && UiLog().back() == want; });
         if (seen)
             return;
         if (std::chrono::steady_clock::now() > end) {
@@ -128,7 +128,7 @@ void Step(const std::string& label) {
 }
 
 void Note(const std::string& line) {
-    OnContext([&] { UiMsgLogLines().push_back(line); });
+    OnContext([&] { UiLog().push_back(line); });
 }
 
 std::string Hex(u8 byte) {
@@ -142,12 +142,12 @@ void NoteState() {
     OnContext([] {
         u32 cursor = 0;
         while (const FriendRecord* record = FriendEnum(&cursor))
-            UiMsgLogLines().push_back("list " + friend_test::Describe(record));
+            UiLog().push_back("list " + friend_test::Describe(record));
         std::string counts = "counts";
         for (u32 category = 0; category < FRIEND_CATEGORIES; ++category)
             counts += " " + std::to_string(FriendGetCategoryCount(category));
-        UiMsgLogLines().push_back(counts);
-        UiMsgLogLines().push_back(std::string("ignored by character name \"Dee\": ") +
+        UiLog().push_back(counts);
+        UiLog().push_back(std::string("ignored by character name \"Dee\": ") +
                                   (FriendIsIgnored(u"Dee") ? "yes" : "no") + ", by friend name \"Deedee\": " +
                                   (FriendIsIgnored(u"Deedee") ? "yes" : "no"));
     });
@@ -155,9 +155,9 @@ void NoteState() {
         std::string line = "c2s " + std::to_string(r.msgId) + " word " + std::to_string(r.word) + " guid " +
                            Hex(r.friendId[0]);
         if (!r.characterName.empty())
-            line += " \"" + UiMsgLogNarrow(r.characterName.c_str()) + "\"";
+            line += " \"" + Narrow(r.characterName.c_str()) + "\"";
         if (!r.name.empty())
-            line += " \"" + UiMsgLogNarrow(r.name.c_str()) + "\"";
+            line += " \"" + Narrow(r.name.c_str()) + "\"";
         Note(line);
     }
 }
@@ -165,7 +165,7 @@ void NoteState() {
 void CheckGolden(const char* name) {
     std::string text;
     OnContext([&] {
-        for (const std::string& line : fr_test::UiMsgLogTake())
+        for (const std::string& line : fr_test::UiLogTake())
             text += line + "\n";
     });
     CHECK(GoldenTextMatches(name, text));
@@ -196,7 +196,7 @@ void Friends() {
         FriendAdd(u"Bo", u"Bo", FRIEND_CATEGORY_LOCAL);
         FriendAdd(u"Cy Char", u"Cy", FRIEND_CATEGORY_LOCAL_2);
         const FriendRecord* again = FriendAdd(u"Other", u"Bo", FRIEND_CATEGORY_LOCAL);
-        UiMsgLogLines().push_back("local Bo again: #" + std::to_string(again->friendId));
+        UiLog().push_back("local Bo again: #" + std::to_string(again->friendId));
     });
     Step("local friends: made at once, a known name returned");
 

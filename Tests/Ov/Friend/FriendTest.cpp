@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override {
         FriendClear();
-        fr_test::UiMsgLogStop();
+        fr_test::UiLogStop();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
     }
@@ -42,13 +42,13 @@ TEST_F(FriendList, LocalEntriesAreTheClientsOwn) {
     const FriendRecord* bo = FriendAdd(u"Bo Char", u"Bo", FRIEND_CATEGORY_LOCAL);
     ASSERT_TRUE(bo);
     EXPECT_EQ(FriendAdd(u"Another", u"Bo", FRIEND_CATEGORY_LOCAL_2), bo);
-    EXPECT_EQ(fr_test::UiMsgLogTake(),
+    EXPECT_EQ(fr_test::UiLogTake(),
               Lines{"0x10000087 {#1 cat 3 status 1 \"Bo\" \"Bo Char\" guid 00 extra 0}"});
     EXPECT_EQ(FriendFindByCharacterName(u"Bo Char"), bo);
     EXPECT_EQ(FriendFindByName(u"Bo Char"), nullptr);
     EXPECT_EQ(FriendGetCategoryCount(FRIEND_CATEGORY_LOCAL), 1u);
     FriendRemove(bo->friendId);
-    EXPECT_EQ(fr_test::UiMsgLogTake(), Lines{"0x10000089 {1}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000089 {1}"});
     EXPECT_EQ(FriendGetCategoryCount(FRIEND_CATEGORY_LOCAL), 0u);
     EXPECT_TRUE(Calls().empty());
 }
@@ -96,10 +96,10 @@ TEST_F(FriendList, RequestsGoToTheServer) {
                           {FRIEND_CATEGORY_LOCAL_2, "add 3 Dee Char Dee"}};
     for (const Case& c : cases) {
         const u32 id = FriendAdd(u"Dee Char", u"Dee", FRIEND_CATEGORY_LOCAL)->friendId;
-        fr_test::UiMsgLogTake();
+        fr_test::UiLogTake();
         FriendSetCategory(id, c.category);
         EXPECT_EQ(Calls(), Lines{c.call}) << c.category;
-        EXPECT_EQ(fr_test::UiMsgLogTake(), Lines{"0x10000089 {" + std::to_string(id) + "}"});
+        EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000089 {" + std::to_string(id) + "}"});
         EXPECT_EQ(FriendFindByName(u"Dee"), nullptr);
     }
 

@@ -18,8 +18,8 @@ inline std::string Describe(const FriendRecord* r) {
     char guid[8];
     std::snprintf(guid, sizeof(guid), "%02x", r->guid[0]);
     return "#" + std::to_string(r->friendId) + " cat " + std::to_string(r->category) + " status " +
-           std::to_string(r->status) + " \"" + fr_test::UiMsgLogNarrow(r->friendName) + "\" \"" +
-           fr_test::UiMsgLogNarrow(r->characterName) + "\" guid " + guid + " extra " + std::to_string(r->extra);
+           std::to_string(r->status) + " \"" + fr_test::Narrow(r->friendName) + "\" \"" +
+           fr_test::Narrow(r->characterName) + "\" guid " + guid + " extra " + std::to_string(r->extra);
 }
 
 inline std::string CodedWords(const wchar* text) {
@@ -37,13 +37,13 @@ inline std::string CodedWords(const wchar* text) {
 }
 
 inline std::string Format(u32 msgId, const void* msg) {
-    const std::string line = fr_test::UiMsgLogId(msgId);
+    const std::string line = fr_test::UiLogHead(msgId);
     switch (msgId) {
         case UI_MSG_FRIEND_ADDED: return line + " {" + Describe((const FriendRecord*)msg) + "}";
         case UI_MSG_FRIEND_REMOVED: return line + " {" + std::to_string(((const FriendRemovedMsg*)msg)->friendId) + "}";
         case UI_MSG_FRIEND_RENAMED: {
             const auto* renamed = (const FriendRenamedMsg*)msg;
-            return line + " {\"" + fr_test::UiMsgLogNarrow(renamed->name) + "\", " + std::to_string(renamed->result) +
+            return line + " {\"" + fr_test::Narrow(renamed->name) + "\", " + std::to_string(renamed->result) +
                    "}";
         }
         case UI_MSG_FRIEND_CHANGED: {
@@ -62,7 +62,7 @@ inline std::string Format(u32 msgId, const void* msg) {
 inline void UiLogStart() {
     static constexpr u32 IDS[] = {UI_MSG_FRIEND_ADDED, UI_MSG_FRIEND_REFUSED, UI_MSG_FRIEND_REMOVED,
                                   UI_MSG_FRIEND_RENAMED, UI_MSG_FRIEND_CHANGED, UI_MSG_COMM_LINE};
-    fr_test::UiMsgLogStart(IDS, arrsize(IDS), Format);
+    fr_test::UiLogStart(IDS, arrsize(IDS), Format);
 }
 
 }  // namespace friend_test

@@ -6,39 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Base/Rtl/RtlIdMgr.h"
 #include "Ov/Account/Cli/AccountCli.h"
-
-// Objects by small ids: slot 0 stays empty, and a new object takes the most
-// recently freed id before a new one.
-template <typename T>
-class AcctIdMgr {
-public:
-    AcctIdMgr() : m_slots(1) {}
-
-    u32 New(std::unique_ptr<T> object) {
-        u32 id;
-        if (!m_free.empty()) {
-            id = m_free.back();
-            m_free.pop_back();
-        } else {
-            id = (u32)m_slots.size();
-            m_slots.emplace_back();
-        }
-        m_slots[id] = std::move(object);
-        return id;
-    }
-    void Delete(u32 id) {
-        m_slots[id].reset();
-        m_free.push_back(id);
-    }
-    bool Validate(u32 id) const { return id < m_slots.size() && m_slots[id]; }
-    T* Get(u32 id) const { return Validate(id) ? m_slots[id].get() : nullptr; }
-    u32 Count() const { return (u32)m_slots.size(); }
-
-private:
-    std::vector<std::unique_ptr<T>> m_slots;
-    std::vector<u32> m_free;
-};
 
 struct AcctTemplateDir {
     u32 id;
@@ -98,9 +67,9 @@ private:
     AcctTemplateDir* GetDir(u32 dirId) const;
 
     u32 m_state[ACCOUNT_TEMPLATE_TYPES] = {};
-    AcctIdMgr<AcctTemplateDir> m_templateDirIdManager;
+    TIdMgr<std::unique_ptr<AcctTemplateDir>> m_templateDirIdManager;
     std::unordered_map<std::u16string, u32> m_dirTable;
-    AcctIdMgr<AcctTemplateRecord> m_templateIdManager;
+    TIdMgr<std::unique_ptr<AcctTemplateRecord>> m_templateIdManager;
     std::unordered_map<std::u16string, u32> m_templateTable;
 };
 

@@ -1,18 +1,18 @@
-// The account client's UI messages as text lines (Ov/UiMsgLog.h): "0x10000001
-// {7, 3, 1}" for a payload of words, "0x10000002 5" for a value passed as the
-// message word, the text itself for 0x100000C6 and the decoded text of an
-// unlock's description for 0x100000C0.
+// The account client's UI messages as text lines (Engine/Frame/FrUiMsgLog.h):
+// "0x10000001 {7, 3, 1}" for a payload of words, "0x10000002 5" for a value
+// passed as the message word, the text itself for 0x100000C6 and the decoded
+// text of an unlock's description for 0x100000C0.
 #pragma once
 
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Account/Cli/AccountCli.h"
-#include "Ov/UiMsgLog.h"
 
 namespace accountcli_test {
 
-using ov_test::Narrow;
-using ov_test::UiLog;
-using ov_test::UiLogStop;
-using ov_test::UiLogTake;
+using fr_test::Narrow;
+using fr_test::UiLog;
+using fr_test::UiLogStop;
+using fr_test::UiLogTake;
 
 // Words of each message's payload record; -1: the message word is the value;
 // 0: no payload.
@@ -36,7 +36,7 @@ inline int PayloadWords(u32 msgId) {
 }
 
 inline std::string Format(u32 msgId, const void* msg) {
-    const std::string line = ov_test::UiLogHead(msgId);
+    const std::string line = fr_test::UiLogHead(msgId);
     if (msgId == UI_MSG_ACCOUNT_TEXT)
         return line + " \"" + Narrow((const wchar*)msg) + "\"";
     if (msgId == UI_MSG_PVP_UNLOCKED) {
@@ -47,7 +47,7 @@ inline std::string Format(u32 msgId, const void* msg) {
     const int count = PayloadWords(msgId);
     if (count < 0)
         return line + " " + std::to_string((u32)(uintptr_t)msg);
-    return ov_test::UiLogWords(msgId, msg, count);
+    return fr_test::UiLogWords(msgId, msg, count);
 }
 
 // A root and a listener frame registered for every UI message of the
@@ -61,7 +61,7 @@ inline void UiLogStart() {
         UI_MSG_SKILL_UNLOCKS,        UI_MSG_ACCOUNT_TEXT,        UI_MSG_PVP_UNLOCKS_COMMITTED,
         UI_MSG_PROMOTION_ENDED,      UI_MSG_PROMOTION_STARTED,   UI_MSG_PROMOTION_WARNING,
     };
-    ov_test::UiLogStart(IDS, sizeof(IDS) / sizeof(IDS[0]), Format);
+    fr_test::UiLogStart(IDS, sizeof(IDS) / sizeof(IDS[0]), Format);
 }
 
 }  // namespace accountcli_test

@@ -16,6 +16,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeMissionCli.h"
 #include "GoldenText.h"
@@ -23,12 +24,11 @@
 #include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
-#include "Ov/UiMsgLog.h"
 
 namespace {
 
 using namespace GcScenario;
-using namespace ov_test;
+using namespace fr_test;
 using Message = std::vector<uintptr_t>;
 
 u32 s_startMs;  // the context's milliseconds when the clock was frozen
