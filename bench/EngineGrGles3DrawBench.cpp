@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGlesProgram.h"
 #include "BenchRatio.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrPerf.h"
@@ -115,28 +116,13 @@ struct Hand {
     bool matrixSet = false;
 };
 
-GLuint Compile(GLenum type, const char* text) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 bool MakeHand(Hand* hand) {
     const char* vs = "#version 300 es\nlayout(location = 0) in vec3 p;\nlayout(location = 1) in vec2 t;\n"
                      "uniform mat4 m;\nout vec2 uv;\nvoid main() { uv = t; gl_Position = m * vec4(p, 1.0); }\n";
     const char* fs = "#version 300 es\nprecision mediump float;\nuniform sampler2D s;\nin vec2 uv;\n"
                      "out vec4 o;\nvoid main() { o = texture(s, uv); }\n";
-    hand->program = glCreateProgram();
-    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-        const GLuint shader = Compile(type, text);
-        glAttachShader(hand->program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(hand->program);
-    GLint linked = 0;
-    glGetProgramiv(hand->program, GL_LINK_STATUS, &linked);
-    if (!linked)
+    hand->program = BenchGlesProgram(vs, fs);
+    if (!hand->program)
         return false;
     hand->matrix = glGetUniformLocation(hand->program, "m");
     glGenVertexArrays(1, &hand->vao);

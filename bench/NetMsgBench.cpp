@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/Os/OsInit.h"
+#include "BenchMsgStream.h"
 #include "BenchRatio.h"
 #include "MsgConnInt.h"
 #include "MsgInt.h"
@@ -29,17 +30,6 @@ const u32 ITEM[] = {4, MSG_U32, MSG_U32, MSG_U8, MSG_U16, MSG_H(20)};
 const u32 SKILLS[] = {5, MSG_U32, MSG_R(8), MSG_U32, MSG_U8};
 const u32 ARRAY[] = {6, MSG_U32, MSG_A(4, 32)};
 const u32 POINT[] = {7, MSG_U32, MSG_F3, MSG_U8};
-
-u32 s_handled;
-u32 Count(const u32* record, void*) {
-    s_handled += record[0];
-    return 1;
-}
-
-void Collect(void* param, const void* bytes, u32 size) {
-    auto* wire = static_cast<std::vector<u8>*>(param);
-    wire->insert(wire->end(), static_cast<const u8*>(bytes), static_cast<const u8*>(bytes) + size);
-}
 
 struct Recording {
     MsgConn* client = nullptr;
@@ -112,10 +102,10 @@ Recording& Record() {
     static Recording s_rec;
     if (s_rec.client)
         return s_rec;
-    static const MsgRecvDef recv[] = {{MOVE, 5, Count},  {VALUE, 3, Count},  {CHAT, 3, Count}, {ITEM, 6, Count},
-                                      {SKILLS, 5, Count}, {ARRAY, 4, Count}, {POINT, 4, Count}};
+    static const MsgRecvDef recv[] = {{MOVE, 5, BenchCount},  {VALUE, 3, BenchCount},  {CHAT, 3, BenchCount}, {ITEM, 6, BenchCount},
+                                      {SKILLS, 5, BenchCount}, {ARRAY, 4, BenchCount}, {POINT, 4, BenchCount}};
     MsgChannelRegister(CHANNEL, 0, nullptr, 0, recv, 7);
-    MsgChannelRegisterPeer(CHANNEL, 1, Count);
+    MsgChannelRegisterPeer(CHANNEL, 1, BenchCount);
     u32 blockBytes = 0;
     const u8* block = MsgKeyExchangeGetBlock(&blockBytes);
     const u8 seed[MSG_KEY_BYTES] = {7, 7, 7};
@@ -123,8 +113,8 @@ Recording& Record() {
     s_rec.client = MsgConnCreate(nullptr, CHANNEL, nullptr, blockBytes, block, MSG_KEY_BYTES, seed);
     MsgConn* peer = MsgConnCreatePeer(nullptr, CHANNEL, 1, nullptr, sizeof(KEY_BLOCK_PRIVATE_EXPONENT),
                                       KEY_BLOCK_PRIVATE_EXPONENT, blockBytes, block, seed);
-    MsgConnSetWriter(s_rec.client, Collect, &up);
-    MsgConnSetWriter(peer, Collect, &down);
+    MsgConnSetWriter(s_rec.client, BenchCollect, &up);
+    MsgConnSetWriter(peer, BenchCollect, &down);
     MsgConnReceive(peer, up.data(), u32(up.size()), nullptr);
     MsgConnReceive(s_rec.client, down.data(), u32(down.size()), nullptr);
     s_rec.start = s_rec.client->recvKey;
@@ -143,7 +133,7 @@ void StreamOv(benchmark::State& state) {
     Recording& rec = Record();
     for (auto _ : state) {
         rec.client->recvKey = rec.start;
-        s_handled = 0;
+        s_benchHandled = 0;
         for (u32 at = 0; at < rec.stream.size(); at += READ_BYTES) {
             const u32 n = std::min<u32>(READ_BYTES, u32(rec.stream.size()) - at);
             if (!MsgConnReceive(rec.client, rec.stream.data() + at, n, nullptr)) {
@@ -151,7 +141,7 @@ void StreamOv(benchmark::State& state) {
                 return;
             }
         }
-        benchmark::DoNotOptimize(s_handled);
+        benchmark::DoNotOptimize(s_benchHandled);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rec.stream.size()));
     state.counters["messages"] = rec.messages;

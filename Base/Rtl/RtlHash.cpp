@@ -1,5 +1,7 @@
 #include "Base/Rtl/RtlHash.h"
 
+#include "Base/Os/OsSys.h"
+
 // Any fixed set of well-mixed values serves; these must never change, since
 // the compressor's choice of matches depends on them.
 const u32 g_hashTable[256] = {
@@ -55,4 +57,10 @@ u32 HashDword(u32 key) {
         h += g_hashTable[h >> 24] ^ g_hashTable[b] ^ (h >> 6);
     }
     return h;
+}
+
+u32 HashKey12(const u32 key[3]) {
+    u32 hash;
+    HashBytes(&hash, key, 3 * sizeof(u32));
+    return hash;
 }

@@ -18,6 +18,8 @@
 extern const u32 g_hashTable[256];
 
 u32 HashDword(u32 key);
+// The byte hash over a key of three words in memory order.
+u32 HashKey12(const u32 key[3]);
 
 template <class T>
 struct THashLink {
@@ -152,6 +154,10 @@ public:
             m_slotListArray.Ptr()[NodeHashRef(node) & m_slotMask].Link(node, LIST_LINK_BEFORE, nullptr);
     }
     u32 SlotCount() const { return m_slotMask + 1; }
+
+    // Moves a node to the end of the full list, where Add puts new nodes:
+    // the list can then keep an order of use.
+    void MoveToTail(T* node) { m_fullList.Link(node, LIST_LINK_BEFORE, nullptr); }
 
     // Every node in insertion order.
     T* Head() const { return m_fullList.Head(); }

@@ -155,6 +155,13 @@ void EventReleaseGrDevice();
 // Posting, from any thread: one EVENT_POSTED record {type, source, bytes} + bytes.
 // Returns 1 when posted (or dropped by a playback context), 0 when the queue is closed.
 int EventPost(EventContext* context, u32 source, u32 type, const void* data, u32 bytes);
+// Reading a delivered EVENT_POSTED record. Header: false when the record is
+// too short for one. Payload: copies bytes of it into out, or, when the
+// record or its header's count is shorter, logs "<who>: event <type> of <n>
+// bytes dropped" (throttled) and returns false.
+bool EventPostedHeader(const EventInfo* info, const void* data, EventPostHeader* header);
+bool EventPostedPayload(const EventInfo* info, const void* data, const EventPostHeader& header, void* out,
+                        u32 bytes, const char* who);
 // As EventPost, for bytes that hold a credential (a password, a session key):
 // a recording keeps the record with those bytes zeroed.
 int EventPostSecret(EventContext* context, u32 source, u32 type, const void* data, u32 bytes);

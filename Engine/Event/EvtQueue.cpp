@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "Base/Rtl/RtlLog.h"
 #include "EvtLocal.h"
 
 namespace {
@@ -191,4 +192,22 @@ int EventPost(EventContext* context, u32 source, u32 type, const void* data, u32
 
 int EventPostSecret(EventContext* context, u32 source, u32 type, const void* data, u32 bytes) {
     return Post(context, source, type, data, bytes, true);
+}
+
+bool EventPostedHeader(const EventInfo* info, const void* data, EventPostHeader* header) {
+    if (info->bytes < sizeof(*header))
+        return false;
+    std::memcpy(header, data, sizeof(*header));
+    return true;
+}
+
+bool EventPostedPayload(const EventInfo* info, const void* data, const EventPostHeader& header, void* out,
+                        u32 bytes, const char* who) {
+    if (header.bytes < bytes || info->bytes - sizeof(header) < bytes) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "%s: event %u of %u bytes dropped", who, header.type,
+                         header.bytes);
+        return false;
+    }
+    std::memcpy(out, (const u8*)data + sizeof(header), bytes);
+    return true;
 }

@@ -206,8 +206,13 @@ void IGrTextureProcessMods(CIGrTexture2dData* data, u32 force) {
         if (other && (other->m_modHead != mod || !MayRunOn(mod, other))) {
             // Forced: a source still reading its file finishes it now.
             if (force && !MayRunOn(mod, other)) {
+                // Finishing the load can run the waiting operation, which lets
+                // go of a source that only it still held.
+                other->AddRef();
                 IGrTextureLoadNow(other);
-                if (other->m_ready)
+                const bool ready = other->m_ready;
+                other->Release();
+                if (ready)
                     continue;
             }
             break;

@@ -4,6 +4,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Engine/Agent/Agent.h"
 
 struct HandleRec;
 
@@ -44,6 +45,23 @@ void MapDestroy();
 void MapGetRect(MapRect* out);
 void MapPrepareSounds(u32 musicFlag);
 void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target);
+
+// --- path finding on the current map ---
+// A path search from a point to a point within searchLimit units: count
+// takes the points the path has (it may exceed maxCount), points the first
+// maxCount of them.
+void MapFindPath(const AgentPoint& from, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
+                 AgentPoint* points);
+// The same from the agent's current point, which start takes.
+void MapFindPathFrom(AgentPoint* start, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
+                     AgentPoint* points);
+// The map's height at the point; the character client passes 1.0 for scale.
+float MapGetAltitude(const AgentPoint& point, float scale);
+// The walking distance from a to b, at most maxDistance + 1; with straight
+// set a straight line may be taken.
+float MapGetPathDistance(const AgentPoint& a, const AgentPoint& b, float maxDistance, u32 straight);
+// Whether the point is a valid position on the map.
+bool MapIsPointValid(const AgentPoint& point);
 
 // --- the map water object, which the pregame scenes use on their own ---
 using HMapWater = HandleRec*;

@@ -336,8 +336,11 @@ bool BuildCloths(CModel* model, TGrowArray<HGrGeoset>* components) {
         const u32 lockValues = softLocks ? v : locks;
         vertGroups.SetCountExact(lockValues);
         p = take(4ull * lockValues);
-        for (u32 k = 0; k < lockValues; ++k)
-            vertGroups[k] = (u32)MdlLeFloat(p + 4 * k);
+        for (u32 k = 0; k < lockValues; ++k) {
+            // A value no u32 holds (NaN, negative, too large) names no group.
+            const float value = MdlLeFloat(p + 4 * k);
+            vertGroups[k] = value >= 0.0f && value < 4294967296.0f ? (u32)value : 0xFFFFFFFFu;
+        }
         const u8* vertices = take((u64)v * (12 + 8 * sets));
         const u8* indices = take(2ull * indexCount);
         const u8* sphereData = take((u64)spheres * MODEL_CLOTH_SPHERE_BYTES);

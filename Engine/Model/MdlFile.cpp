@@ -158,6 +158,13 @@ u32 LoadSkeleton(CModelSkeleton* skeleton, HRiff riff, const wchar* fileName) {
     ModelFileLoadNames(riff, MODEL_CHUNK_LINKED_MODEL_NAMES, &skeleton->m_linkedModels);
     u32 code = ParseVersioned(riff, MODEL_CHUNK_SKELETON, MODEL_EXPANDED_VERSION, &skeleton->m_data,
                               MdlSkeletonParse);
+    // The chunk names sounds, animation files and models by index into the lists beside it.
+    if (!code)
+        code = MdlSkeletonCheckSoundPaths(&skeleton->m_data, skeleton->m_soundNames.count);
+    if (!code)
+        code = MdlSkeletonCheckLineage(&skeleton->m_data, skeleton->m_animFiles.count);
+    if (!code)
+        code = MdlSkeletonCheckModelNames(&skeleton->m_data, skeleton->m_linkedModels.count);
     if (!code)
         code = LoadLineage(skeleton, fileName);
     if (code) {

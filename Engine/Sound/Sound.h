@@ -105,6 +105,8 @@ u32 SndGetSpeakerMode();
 // The adaptive-music plug-in: 1 to 3 its states, any other number none.
 enum : u32 { SND_MUSIC_PLUGIN_NONE = 0 };
 u32 SndGetMusicPluginStatus();
+// The music's state: a mode and the track identifier it plays in that mode.
+void SndSetMusicState(u32 mode, u32 track);
 // The engine's options back to their defaults.
 void SndResetDefaults();
 // How 3-D sounds fade: the roll-off factor, the minimum and maximum distance

@@ -82,7 +82,9 @@ enum : u32 {
     NET_EVENT_FRIEND_INFO = 44,        // NetFriendInfoEvent
     NET_EVENT_WHISPER = 45,            // NetWhisperEvent
     NET_EVENT_NOTICE = 46,             // NetNoticeEvent
+    NET_EVENT_NOTICE_FLAG = 47,        // u32 type
     NET_EVENT_STORED_MESSAGE = 48,     // 16-byte key
+    NET_EVENT_NAME_NOTICE = 49,        // NetNameNoticeEvent
     NET_EVENT_STORED_MESSAGES_DONE = 50,  // u32 count
     NET_EVENT_CHAT_FILTER = 51,        // no payload: the filter list status is 0
     NET_EVENT_SHOP_INIT = 55,          // u32 result
@@ -306,6 +308,13 @@ struct NetNoticeEvent {
     wchar text[NET_NOTICE_CHARS];
     wchar text2[NET_NOTICE_CHARS];
 };
+// A notice about a player (events 47 and 49 come from no auth message yet;
+// the chat log takes them).
+struct NetNameNoticeEvent {
+    u32 type;
+    u32 value;
+    wchar name[NET_CHARACTER_NAME_CHARS];
+};
 // A catalog item is a value and 16 bytes, kept as four words column-wise.
 struct NetShopCatalogEvent {
     u32 result;
@@ -416,6 +425,10 @@ void NetGameClientShopEnd();
 void NetGameClientShopGetPromotionBits();
 // Marks the pending transactions of that type (no flag bits) cancelled.
 void NetGameClientCancel(u32 type);
+// The transaction types the screens cancel.
+enum : u32 {
+    NET_TRANS_CHARACTER_RENAME = 19,  // free and paid renames
+};
 
 void NetGameClientSetPlayerStatus(u32 status);
 void NetGameClientSetLanguage(u32 language);
@@ -453,6 +466,8 @@ i32 NetGameClientGetTerritory();
 void NetGameClientSetTerritory(i32 territory);
 // How many of the upgrade the account holds; 0 when it holds none.
 u32 NetGameClientGetUpgradeCount(u32 upgradeId);
+// Paid renames used (the renames upgrade counts those bought), from the login
+// reply; a paid rename done since adds one.
 u32 NetGameClientGetCounter();
 void NetGameClientIncrementCounter();
 void NetGameClientGetLoginName(wchar* buffer, u32 chars);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlArray.h"
@@ -151,6 +153,42 @@ void MsgChannelRegisterModuleOnce(u32 channelId, const MsgSendDef* send, u32 sen
 u32 MsgRecvNotHandled(const u32* record, void* context);
 // The handler of a message the server sends that the client has no use for.
 u32 MsgRecvIgnore(const u32* record, void* context);
+
+// Reads a decoded record field by field after its id word: each number,
+// agent or float a word, bytes and strings at their full field size, an
+// array its count word and then its whole buffer.
+class MsgRecordReader {
+public:
+    explicit MsgRecordReader(const u32* record) : m_at(reinterpret_cast<const u8*>(record + 1)) {}
+    u32 U32() {
+        u32 value;
+        std::memcpy(&value, m_at, sizeof(value));
+        m_at += sizeof(value);
+        return value;
+    }
+    float F32() { return std::bit_cast<float>(U32()); }
+    void Bytes(void* out, u32 bytes) {
+        std::memcpy(out, m_at, bytes);
+        m_at += bytes;
+    }
+    // The field's zero-terminated text (the decoder terminates it).
+    const wchar* Str(u32 chars) {
+        const auto* text = reinterpret_cast<const wchar*>(m_at);
+        m_at += chars * sizeof(wchar);
+        return text;
+    }
+    // An array field of at most maxCount elements: its count, and its elements.
+    template <typename T>
+    const T* Array(u32 maxCount, u32* count) {
+        *count = U32();
+        const auto* elements = reinterpret_cast<const T*>(m_at);
+        m_at += maxCount * sizeof(T);
+        return elements;
+    }
+
+private:
+    const u8* m_at;
+};
 
 // A client module's handler array before its receivers take their entries.
 template <u32 N>

@@ -37,3 +37,5 @@ u32 CommGetNoticeTextId(u32 type) {
         default: return 1272;
     }
 }
+
+void CommClearTextCache() {}

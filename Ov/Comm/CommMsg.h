@@ -24,9 +24,14 @@ constexpr u32 COMM_SENT_SLOTS = 16;
 // Characters of a sent line that reach the game server (its field holds one more).
 constexpr u32 COMM_SEND_TEXT_CHARS = 137;
 
-// Chat lines of the client's own.
+// Chat lines carry a communication type (channel), below COMM_TYPES; the chat
+// window gives most of them their meaning. These are the client's own.
 enum : u32 {
-    COMM_TYPE_NOTICE = 10,
+    COMM_TYPE_FRIEND = 7,         // friend-list messages, never logged
+    COMM_TYPE_NOTICE = 10,        // system notices
+    COMM_TYPE_NOTICE_PLAIN = 13,  // a notice without arguments
+    COMM_TYPE_WHISPER = 14,       // received whispers
+    COMM_TYPES = 15,
 };
 
 // Every chat line shown: {commType, coded text with the player names filled in}.
@@ -48,14 +53,6 @@ void CommCliDisplayCodedText(u32 commType, const wchar* codedText);
 // The text id that describes a notice type.
 u32 CommGetNoticeTextId(u32 type);
 
-// The chat log of a game session: started with the session, holding its new
-// lines while a map loads, and the chat edit line under it.
-void ChatLogStart();
-void ChatLogStop();
-void ChatLogAdd(const wchar* codedText, u32 channel);
-// New lines wait until the release, which shows them in order.
-void ChatLogHold();
-void ChatLogRelease();
-void ChatEditRefresh();
-// Forgets the decoded texts of the last session.
+// The UI shell's call when a session starts or ends: the comm client keeps
+// no decoded texts of its own, so there is nothing to forget.
 void CommClearTextCache();

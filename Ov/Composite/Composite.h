@@ -39,6 +39,18 @@ void CompositePlayerClearItems(HCompositePlayer composite);
 void CompositePlayerSetSlot(HCompositePlayer composite, u32 slot, u32 itemId, u32 color);
 // The composite the service treats as the player's own character (null: none).
 void CompositeSetFocus(HCompositePlayer composite);
+// A composite's summary (null: the default composite), 68 bytes whose first
+// word is the equipment value a hero takes: 1 when filled, 0 with it zeroed
+// when there is no such composite.
+struct CompositeSummary {
+    u32 equipValue;
+    u32 words[16];
+};
+static_assert(sizeof(CompositeSummary) == 68);
+u32 CompositeGetSummary(HCompositePlayer composite, CompositeSummary* out);
+// The number of choices of a kind of body part (10 and 11 faces of sex 1 and
+// 0, 12 and 13 hair styles) for a race (0 to 2) and profession.
+void CompositeGetChoiceCount(u32 kind, u32 race, u32 profession, u32* count);
 // Runs the steps of pending composite-model jobs.
 void CompositePollPending();
 // A composite's kind: the top 10 bits of its first word; 20 for 0 or an
@@ -52,3 +64,18 @@ bool CompositeIsItem(u32 compositeId);
 // Appends the ids of the files of the item composites that are not in the
 // archive yet.
 void CompositeGetManifestFiles(u32 count, const u32* compositeIds, TGrowArray<u32>* fileIds);
+// The id of the player's composite geometry for a file; 0 when there is none.
+u32 CpsGetCompositeFileId(u32 fileId);
+
+// --- guild capes (tabards) ---
+// A modifiable texture for a cape picture; resolution 1 is the full size, 0
+// half of it. The caller closes it.
+struct GuildCape;
+enum : u32 {
+    CPS_CAPE_RESOLUTION_LOW = 0,
+    CPS_CAPE_RESOLUTION_FULL = 1,
+};
+HandleRec* CpsCreateCapeTexture(u32 resolution);
+// Draws a guild's cape (null: the default cape) into a texture of
+// CpsCreateCapeTexture; firstWord is the caller's key word (0 for the own guild).
+void CpsRenderCape(HandleRec* texture, u32 resolution, u32 firstWord, const GuildCape* cape);

@@ -63,20 +63,25 @@ struct Manifest {
 
 // What the client reads at every start: the UI shell's forms, its window
 // buttons, dialog icons and six cursors, its tuning and gamepad cursor
-// (Ov/Ui/Ui.h), the art of the game's controls (Ov/Ui/Controls/UiControls.h),
-// the pregame scenes' models and their textures (Ov/Ui/Pregame) with two
-// packed models of the model writer's, and the licence text, which the
-// network start writes beside the program.
+// (Ov/Ui/Ui.h), the art of the game's controls (Ov/Ui/Controls/UiControls.h)
+// and of the skill images and cards with the demo skills' icons (Ov/Ui/Game/Controls),
+// the pregame scenes' models and their textures and the card scenes' art
+// (Ov/Ui/Pregame, Ov/Ui/Char) with two
+// packed models of the model writer's, the licence text, which the network
+// start writes beside the program, and the map picture of map 0 and the
+// tabards' cloth (Ov/Ui/Ui.h), the store offer's pictures (Ov/Ui/Char), and
+// the creation's step marks and band (Ov/Ui/Game/CharCreate).
 // The glyph files are read when text first needs them.
-constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 108147, 122679, 122681, 122683,
+constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 107270, 108147, 122679, 122681, 122683,
                                  134696, 134697, 134698, 134699, 134700, 134702, 134703, 134704, 134705,
                                  134707, 134708, 134709, 134710, 134711, 134712, 134713, 134714, 134715,
                                  134716, 134717, 134720, 134721, 134722, 134723, 134724, 134725, 134726,
-                                 134727, 134728, 134729, 134730, 134731, 134733, 134737, 134761, 134763,
+                                 134727, 134728, 134729, 134730, 134731, 134732, 134733, 134737, 134761, 134763,
                                  134765, 134767, 134769, 134771, 134773, 134775, 142998, 143005, 143760,
-                                 144524, 144535, 151338, 151817, 151818, 151819, 151820, 153578, 156340,
-                                 157942, 158484, 164309, 164364, 164367, 164374, 164377, 164397, 164426,
-                                 164437, 164469, 164516, 164518, 164520, 164522, 191395, 191398, 191400,
+                                 144524, 144533, 144535, 151338, 151817, 151818, 151819, 151820, 153578,
+                                 156340, 157942, 158484, 164309, 164364, 164367, 164374, 164377, 164397,
+                                 164424, 164426,
+                                 164437, 164469, 164483, 164516, 164518, 164520, 164522, 191395, 191398, 191400,
                                  192402, 193142, 195338, 198581, 198582, 198583, 199311, 200563, 205419,
                                  205420, 205421, 205422, 205423, 205424, 205425, 205426, 205427, 205428,
                                  205429, 205430, 205431, 205432, 205433, 205434, 205435, 205436, 205437,
@@ -108,7 +113,29 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10814
                                  382135, 382137, 382140, 382146, 382156, 386733, 386736, 386737, 386738,
                                  386743, 386747, 386797, 386815, 386816, 386850, 386851, 386852, 386853,
                                  386854, 386855, 386856, 386857, 386858, 386859, 386870, 386871, 386884,
-                                 386886, 386888, 386890};
+                                 386886, 386888, 386890,
+                                 // The skill images' art and the demo skills' icons.
+                                 122685, 143772, 143774, 143776, 144753, 158160, 158162, 164476, 164477,
+                                 257172, 265556, 265557, 265559, 265562, 385001, 385002, 385003, 385004,
+                                 385005, 385006, 385007, 385008, 385009, 385010, 385011, 385012, 385013,
+                                 385014, 385015, 385016, 385017, 385018, 385019, 385020,
+                                 // The skill cards' stat icons, glows and capture rings.
+                                 9131, 85012, 155927, 155929, 155931,
+                                 // The skill list menus' buttons, icons and glow.
+                                 152636, 277156, 293022,
+                                 // The item slots' and colour swatches' art and the demo items' icons.
+                                 107278, 108152, 108154, 143031, 175123, 197730, 337391, 385101, 385102,
+                                 385103, 385104, 385105, 385106, 385107, 385108,
+                                 // The selection screen's panel behind the selected character.
+                                 296984,
+                                 // The card scenes' frame, blank card, strip, places and character kinds.
+                                 164307, 164398, 164400, 164402, 164404, 164406, 164408, 164410, 164412,
+                                 164414, 164416, 164418, 164420, 164422, 164471, 164473, 200570, 256670,
+                                 256672, 256674, 256676, 256678, 283980, 283982, 283984, 283986, 293931,
+                                 // The store offer's pictures beside the character cards.
+                                 344370, 344372, 344374, 344376, 344378, 344380, 344382, 344384, 347724,
+                                 350610, 350612, 350614, 353692, 354845, 357496, 361131, 365006, 368342,
+                                 369091, 369573, 369577, 369579, 371690, 373559, 375814};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

@@ -149,47 +149,33 @@ void OnFriendStatus(const NetFriendInfoEvent& event) {
     BroadcastChanged(record, oldCategory, oldStatus);
 }
 
-// The payload of a net event of that type, or false (logged) when it is
-// shorter than its record.
-template <typename T>
-bool Payload(const EventPostHeader& header, const EventInfo* info, const void* data, T* out) {
-    if (header.bytes < sizeof(T) || info->bytes - sizeof(header) < sizeof(T)) {
-        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Friend: net event %u of %u bytes dropped", header.type,
-                         header.bytes);
-        return false;
-    }
-    std::memcpy(out, (const u8*)data + sizeof(header), sizeof(T));
-    return true;
-}
-
 // Other handlers see the events too (the chat's name list follows them).
 void FriendOnNetEvent(const EventInfo* info, const void* data) {
     EventPostHeader header;
-    if (info->bytes < sizeof(header))
+    if (!EventPostedHeader(info, data, &header))
         return;
-    std::memcpy(&header, data, sizeof(header));
     switch (header.type) {
         case NET_EVENT_FRIEND: {
             NetFriendEvent event;
-            if (Payload(header, info, data, &event))
+            if (EventPostedPayload(info, data, header, &event, sizeof(event), "Friend"))
                 OnFriendResult(event);
             break;
         }
         case NET_EVENT_FRIEND_RENAME: {
             NetFriendRenameEvent event;
-            if (Payload(header, info, data, &event))
+            if (EventPostedPayload(info, data, header, &event, sizeof(event), "Friend"))
                 OnRenameResult(event);
             break;
         }
         case NET_EVENT_FRIEND_STATUS: {
             NetFriendStatusEvent event;
-            if (Payload(header, info, data, &event))
+            if (EventPostedPayload(info, data, header, &event, sizeof(event), "Friend"))
                 OnFriendWord(event);
             break;
         }
         case NET_EVENT_FRIEND_INFO: {
             NetFriendInfoEvent event;
-            if (Payload(header, info, data, &event))
+            if (EventPostedPayload(info, data, header, &event, sizeof(event), "Friend"))
                 OnFriendStatus(event);
             break;
         }

@@ -34,6 +34,13 @@ enum : u32 {
 bool ItemCliValidate(u32 itemId);
 // The item's data; null for an id that is not in the table.
 const ItemData* ItemCliGetData(u32 itemId);
+// The item's quantity; 0 for an id that is not in the table.
+u32 ItemCliGetQuantity(u32 itemId);
+// The owner word of the own inventory; 0 while there is none.
+u32 ItemCliGetInventoryAgent();
+// The item in an equipment slot (< 9) of the owner's inventory, or 0;
+// visibility (may be null) takes the slot's visibility flags.
+u32 ItemCliGetEquipped(u32 owner, u32 slot, u32* visibility);
 
 // --- PvP unlocks as other modules describe them ---
 // The description of a PvP unlock (index < 390) read with the given modifier
@@ -41,3 +48,21 @@ const ItemData* ItemCliGetData(u32 itemId);
 // it shows. Fatal for an index of 390 or more.
 u32 ItemCliPvpUnlockDescribe(u32 unlockIndex, u32 flags, u32 valueCount, const u32* values, const wchar** text,
                              u32* value);
+
+// --- the creation agent's equipment ---
+// The UI messages of the item client (data: ItemUiItemMsg).
+enum : u32 {
+    ITEM_UI_SLOT_REPLACED = 0x100000F7,
+    ITEM_UI_SLOT_EQUIPPED = 0x100000F8,
+    ITEM_UI_SLOT_REMOVED = 0x100000F9,
+};
+struct ItemUiItemMsg {
+    u32 item;
+};
+constexpr u32 ITEM_EQUIP_SLOT_NONE = 9;
+// The equip slot (< 9) an item is worn in; ITEM_EQUIP_SLOT_NONE for one that
+// is not worn or not known.
+u32 ItemCliGetEquipSlot(u32 itemId);
+// Dyes an equip slot (< 9) of the creation agent with a colour (< 14); the
+// answer is one of the ITEM_UI_SLOT_* messages.
+void ItemCliSetSlotColor(u32 equipSlot, u32 color);

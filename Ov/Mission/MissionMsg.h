@@ -55,6 +55,8 @@ const wchar* MissionCliGetAccountName();
 void MissionCliSetCharacterName(const wchar* name);
 // That character's name; empty before one is set.
 const wchar* MissionCliGetPlayerCharName();
+// The own player number on the map, 0 before it is known.
+u32 MissionCliGetPlayerId();
 // Whether the client talks to a game server, and whether it only observes.
 bool MissionCliIsConnected();
 bool MissionCliIsObserver();
@@ -77,13 +79,29 @@ bool MissionCliCanReconnect(const u8* key);
 void MissionCliClearReconnect();
 // Nonzero when the reconnection started.
 u32 MissionCliReconnect();
+// The chapters open to the account's player-versus-environment and
+// player-versus-player characters: bit n = chapter n.
+u32 MissionCliGetPveChapterMask();
+u32 MissionCliGetPvpChapterMask();
 // Asks the server to prepare character creation (choice 0 PvE, else PvP).
 void MissionCliRequestCharCreate(u32 choice);
 // Marks the chapter masks stale.
 void MissionCliResetChapterMasks();
-// The language of the current district, and the current map (MISSION_MAP_NONE none).
+// The language and number of the current district, and the current map
+// (MISSION_MAP_NONE none).
 u32 MissionCliGetDistrictLanguage();
+u32 MissionCliGetDistrictNumber();
 u32 MissionCliGetMap();
+// The kind of the current map: an outpost, a game map, or another kind.
+enum : u32 {
+    MISSION_MAP_OUTPOST = 0,
+    MISSION_MAP_GAME = 1,
+    MISSION_MAP_KIND_NONE = 0xFFFFFFFF,
+};
+u32 MissionCliGetMapKind();
+// The index-th team entry of the owner agent, or 0 past the last; only on a
+// game map.
+u32 MissionCliFindTeamMember(u32 ownerAgent, u32 index);
 
 // The local file time plus the server's offset.
 u64 MissionCliGetServerTime();
@@ -94,3 +112,24 @@ bool MissionCliIsObserver();
 void MissionCliOnLeave();
 // The cached chapter masks are asked for again before their next use.
 void MissionCliResetChapterMasks();
+
+// --- character creation on the game server ---
+enum : u32 {
+    MISSION_UI_CHAR_CREATE_READY = 0x10000095,  // creation may begin
+    MISSION_UI_CHAR_CREATED = 0x10000096,      // const MissionUiCharCreated*
+    MISSION_UI_CHAR_CREATE_FAILED = 0x10000097,  // const u32*: the error
+};
+constexpr u32 MISSION_CHAR_NAME_CHARS = 20;
+constexpr u32 MISSION_CHAR_SUMMARY_MAX = 64;
+// The created character as the server reports it; summaryBytes comes from
+// the server and may exceed the summary's size.
+struct MissionUiCharCreated {
+    u8 characterId[16];
+    wchar name[MISSION_CHAR_NAME_CHARS];
+    u32 startMap;
+    u32 summaryBytes;
+    u8 summary[MISSION_CHAR_SUMMARY_MAX];
+};
+// Creates the character on the server (message 139): its name (at most 20
+// characters), its packed appearance with a word 0 after it, and the mode bits.
+void MissionCliCreateCharacter(const wchar* name, const u32 appearance[2], u32 modeBits);

@@ -459,7 +459,7 @@ enum : u32 {
     UI_MSG_GAME_LEFT = 0x10000110,           // {reason}
     UI_MSG_MAP_LOAD_START = 0x10000111,      // LdFrameCreateParam's three words
     UI_MSG_CONNECT_RESULT = 0x10000112,      // {code, seven words}
-    UI_MSG_GAME_API = 0x10000113,            // {a, b}
+    UI_MSG_GAME_API = 0x10000113,            // UiMsgSkillIcons
     UI_MSG_RETRY_QUESTION = 0x1000013E,      // {value, coded text}
     UI_MSG_CONNECT_CANCELLED = 0x10000176,
     UI_MSG_EXIT_MENU = 0x10000171,
@@ -479,6 +479,13 @@ struct UiMsgMapPrepare {
     u32 musicFlag;
     u32 connectFlags;  // bit 0: no loading screen
     u32* result;
+};
+
+// The skill icons a map's files named, loaded ahead of the windows that show
+// them.
+struct UiMsgSkillIcons {
+    u32 count;
+    const u32* fileIds;
 };
 
 // The mission client's question whether to try the connection again.
@@ -715,3 +722,160 @@ int StoreWarningTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int StoreTopBarProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Clicking it notifies the parent FRAME_NOTIFY_EX.
 int StoreLogoProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// Placement container, frame queue, re-authentication panel, map image
+// ---------------------------------------------------------------------------
+// Placement flags: the edge (or the centre) of the parent a frame keeps its
+// children against. Neither LEFT nor RIGHT centres horizontally, neither Y0
+// nor Y1 vertically. Y0 is the parent's y = 0 edge. They are the frame
+// system's anchor flags.
+enum : u32 {
+    UI_PLACE_LEFT = FRAME_ANCHOR_LEFT,
+    UI_PLACE_Y0 = FRAME_ANCHOR_BOTTOM,
+    UI_PLACE_RIGHT = FRAME_ANCHOR_RIGHT,
+    UI_PLACE_Y1 = FRAME_ANCHOR_TOP,
+};
+// The edges a rectangle at position with size lies nearest to in a parent of
+// parentSize; with noCentre false the centre wins where it is nearer still.
+u32 UiRectClassifyEdges(FramePoint position, FramePoint size, FramePoint parentSize, bool noCentre);
+
+// UiPlacementContainerProc: lets the mouse through and keeps every child
+// against the parent's edge that the container lies nearest to, so that
+// pop-ups grow away from the screen edge.
+enum : u32 {
+    UI_PLACE_MSG_ADD = 85,     // const UiPlaceItem*, out FrameId
+    UI_PLACE_MSG_REMOVE = 86,  // child code in the msg pointer
+    UI_PLACE_MSG_GET = 87,     // child code in the msg pointer, out FrameId
+};
+// Items are made with these styles added to their own.
+constexpr u32 UI_PLACE_ITEM_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT;
+struct UiPlaceItem {
+    u32 styles;
+    u32 childCode;
+    FrameProc proc;
+    void* createParam;
+};
+int UiPlacementContainerProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+FrameId UiPlacementContainerAdd(FrameId container, u32 styles, u32 childCode, FrameProc proc, void* param);
+FrameId UiPlacementContainerGet(FrameId container, u32 childCode);
+
+// UiFrameQueueProc: a placement container that shows one of its items at a
+// time, by priority and then in order of arrival, across every queue frame
+// that shares its list. An item's user data holds its arrival number while
+// it waits; UI_FRAME_QUEUE_NOT_QUEUED (which an item's class may set on
+// creation) keeps it out of the queue.
+struct UiFrameQueueCreate {
+    u32 priority;
+    u32 ownList;  // nonzero: a list of its own, else the shared list
+};
+constexpr u32 UI_FRAME_QUEUE_NOT_QUEUED = 0xFFFFFFFF;
+// Destroys the queue frame once its last item goes.
+constexpr u32 UI_FRAME_QUEUE_STYLE_TRANSIENT = 0x1000;
+enum : u32 {
+    UI_FRAME_QUEUE_MSG_CLEAR = 88,
+    UI_FRAME_QUEUE_MSG_REMOVE = 89,  // child code in the msg pointer
+    UI_FRAME_QUEUE_MSG_ADD = 90,     // const UiPlaceItem*, out FrameId
+    UI_FRAME_QUEUE_MSG_GET = 92,     // child code in the msg pointer, out FrameId
+};
+// What the queue sends its items.
+enum : u32 {
+    UI_FRAME_QUEUE_ITEM_ACTIVATED = 85,
+    UI_FRAME_QUEUE_ITEM_SHOULD_HIDE = 86,  // out u32, preset 1
+    UI_FRAME_QUEUE_ITEM_WAITING = 87,      // a newer item waits behind the active one
+};
+// What the items tell their queue frame (child notifications).
+enum : u32 {
+    UI_FRAME_QUEUE_NOTIFY_DONE = 7,           // leave the queue and hide
+    UI_FRAME_QUEUE_NOTIFY_DEQUEUE = 8,        // leave the queue, stay shown
+    UI_FRAME_QUEUE_NOTIFY_HIDE = 9,
+    UI_FRAME_QUEUE_NOTIFY_REQUEUE = 10,
+    UI_FRAME_QUEUE_NOTIFY_IS_ACTIVE = 11,     // data: out u32
+    UI_FRAME_QUEUE_NOTIFY_LATER_QUEUED = 12,  // data: out u32
+};
+// Broadcast {u32 shown} when a queue shows (1) or hides (0) an item.
+constexpr u32 UI_MSG_FRAME_QUEUE_ITEM = 0x1000009C;
+int UiFrameQueueProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+struct UiFrameQueueList;
+// Shows the oldest waiting item of the highest priority that has one.
+void UiFrameQueueActivateNext(UiFrameQueueList* list);
+
+// UiReauthProc: a text asking the player to log in again and a button that
+// opens the re-authentication box (child UI_REAUTH_CHILD_BOX).
+enum : u32 {
+    UI_REAUTH_CHILD_BUTTON = 0,
+    UI_REAUTH_CHILD_TEXT = 1,
+    UI_REAUTH_CHILD_BOX = 2,
+};
+int UiReauthProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiMapImageProc: the picture of a map (create parameter: the map id in the
+// pointer), square, under a caption.
+enum : u32 {
+    UI_MAP_IMAGE_STYLE_NO_CHROME = 0x1000,
+    UI_MAP_IMAGE_STYLE_NO_CAPTION = 0x2000,
+};
+enum : u32 { UI_MAP_IMAGE_MSG_SET_MAP = 85 };  // map id in the msg pointer
+enum : u32 {
+    UI_MAP_IMAGE_CHILD_IMAGE = 0,
+    UI_MAP_IMAGE_CHILD_CAPTION = 1,
+};
+// The picture of map 0, which its record does not name.
+constexpr u32 UI_MAP_IMAGE_FILE_MAP0 = 164483;
+// A map without a picture shows this colour.
+constexpr u32 UI_MAP_IMAGE_MISSING_COLOR = 0xFFFF00FF;
+int UiMapImageProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The picture file of a map (0: none), and the material of a picture file;
+// the caller closes it.
+u32 UiMapImageFileId(u32 mapId);
+HGrMaterial UiMapImageCreateMaterial(u32 fileId);
+
+// ---------------------------------------------------------------------------
+// Tabards
+// ---------------------------------------------------------------------------
+// UiTabardProc: a guild's cape, drawn 1:2 in the frame. Create parameter: a
+// UiTabardCape or null; with UI_TABARD_STYLE_OWN_GUILD the own guild's cape
+// instead, followed as it changes.
+enum : u32 {
+    UI_TABARD_STYLE_OWN_GUILD = 0x1000,
+    UI_TABARD_STYLE_LOW_RES = 0x2000,
+    UI_TABARD_STYLE_OVERLAY = 0x4000,
+};
+enum : u32 { UI_TABARD_MSG_SET_CAPE = 85 };  // const UiTabardCape*
+// The own guild's cape changed.
+constexpr u32 UI_MSG_GUILD_CAPE_CHANGED = 0x100000E0;
+// The overlay drawn over capes with UI_TABARD_STYLE_OVERLAY.
+constexpr u32 UI_TABARD_OVERLAY_FILE = 107270;
+struct GuildCape;
+struct UiTabardCape {
+    u32 firstWord;          // handed to the cape renderer; 0 for the own guild
+    const GuildCape* cape;  // null: the default cape
+};
+int UiTabardProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The key of a shared cape: compared word by word.
+enum : u32 {
+    UI_TABARD_KEY_NO_CAPE = 0x1,
+    UI_TABARD_KEY_LOW_RES = 0x2,
+    UI_TABARD_KEY_OVERLAY = 0x4,
+};
+struct UiTabardKey {
+    u32 firstWord;
+    u32 flags;
+    u32 cape[7];
+};
+static_assert(sizeof(UiTabardKey) == 36);
+u32 HashKey36(const UiTabardKey& key);
+// Ids count the controls that show a cape; 0 is never handed out.
+u32 UiTabardAcquire(const UiTabardKey& key);
+void UiTabardRelease(u32 tabardId);
+// A new handle on the cape's material, made on first use; the caller closes it.
+HGrMaterial UiTabardGetMaterial(u32 tabardId);
+// The references an id holds (0 for a free id) and the records alive.
+u32 UiTabardGetRefCount(u32 tabardId);
+u32 UiTabardCount();
+// The empty cache; the first acquire makes it, the program's exit frees it.
+void UiTabardCacheInit();
+// The picture's rectangle in a frame of dims: 1:2, as large as fits, centred.
+FrameRect UiTabardPictureRect(FramePoint dims);
+// The size the control asks for within the space offered.
+FramePoint UiTabardMeasure(FramePoint offered);

@@ -14,7 +14,7 @@
 #include "Engine/Sound/Sound.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/GameLib/NetGameClient.h"
-#include "Ov/Comm/CommMsg.h"
+#include "Ov/Chat/Chat.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
@@ -248,7 +248,7 @@ void OnCharCreateReady(FrameId game) {
 
 void OnGameLeft(FrameId game, u32 reason) {
     UiGameDestroyChild(game, UI_GAME_CHILD_GAME_VIEW);
-    GmApiSkillIconCacheFlush();
+    GmApiSkillIconCacheTrim();
     UiDistrictCountsPurge();
     LeaveGame(game);
     const FrameId create = FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE);
@@ -438,8 +438,10 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
         case UI_MSG_MISSION_NOTIFY:
             return true;
         case UI_MSG_GAME_API:
-            if (words)
-                GmApiOnUiMessage(words[0], words[1]);
+            if (const auto* icons = (const UiMsgSkillIcons*)msg; icons && (icons->fileIds || !icons->count))
+                GmApiSkillIconPreload(icons->count, icons->fileIds);
+            else
+                LogMsgA(LOG_ERROR, "A skill icon list without its ids is dropped");
             return true;
         case UI_MSG_CONNECT_CURRENT:
             if (const MainCliStartInfo* record = UiGetStartRecord())
@@ -592,7 +594,7 @@ void UiGameReturnToSelection(FrameId game) {
 }
 
 void UiGameLogout(FrameId game) {
-    ChatLogStop();
+    ChatShutdown();
     FriendSetMyStatus(FRIEND_STATUS_OFFLINE);
     NetGameClientLogout();
     UiGameBroadcast2(UI_MSG_GAME_SESSION, 0, 0);

@@ -26,8 +26,6 @@ constexpr TextId TEXT_RECONNECT_AFTER_LOGIN = 47344;
 constexpr TextId TEXT_RECONNECT_REFUSED = 47358;
 constexpr TextId TEXT_LANGUAGE_REFUSED = 1382;
 constexpr u32 URL_ID_ACCOUNT_PAGE = 48;
-// Preference flag: offer the concise skill texts after a login.
-constexpr PrefId PREF_FLAG_CONCISE_SKILL_OFFER = 37;
 
 // The login succeeded: the pregame shows the account, and what the account
 // must settle comes up over it.
@@ -59,8 +57,8 @@ void EnterAccount(FrameId game, const PregameAccountRecord& record) {
     }
     if (MissionCliCanReconnect(record.lastServerKey))
         UiGameCreateReconnect(game, UI_GAME_CHILD_RECONNECT_LOGIN, false, TEXT_RECONNECT_AFTER_LOGIN);
-    if (PrefGetFlag(PREF_FLAG_CONCISE_SKILL_OFFER))
-        UiGameCreateChild(game, UI_GAME_CHILD_SKILL_OFFER, 0, UiConciseSkillOfferProc, nullptr);
+    if (PrefGetFlag(ACT_PREF_FLAG_CONCISE_OFFER))
+        UiGameCreateChild(game, UI_GAME_CHILD_SKILL_OFFER, 0, ActDlgConciseSkillTextOfferProc, nullptr);
 }
 
 void Play(FrameId game, const CharacterInfo* character, u32 friendStatus) {

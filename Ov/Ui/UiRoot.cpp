@@ -17,7 +17,7 @@
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/NetGameClient.h"
-#include "Ov/Comm/CommMsg.h"
+#include "Ov/Chat/Chat.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Param/Param.h"
@@ -160,7 +160,7 @@ void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
 void UiRootDestroy() {
     ASSERTMSG(!--s_count, "!--s_count");
     EventUnregisterHandler(EVENT_WINDOW_MOVE, UiRootOnWindowMoved);
-    ChatLogStop();
+    ChatShutdown();
     UiNetGraphDestroy();
     s_hideAll = false;
 }
@@ -330,10 +330,10 @@ bool OnUiMessage(FrameId root, u32 msgId, const void* msg, void* out) {
         case UI_MSG_WORLD_READY_2:
             SetUpdating(root, false);
             // The lines held while the map loaded.
-            ChatLogRelease();
+            ChatWhispersSetReady();
             return true;
         case UI_MSG_GAME_LEAVING:
-            ChatLogHold();
+            ChatWhispersSetNotReady();
             MissionCliOnLeave();
             SetUpdating(root, true);
             return true;

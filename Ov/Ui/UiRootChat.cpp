@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Chat/Chat.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -84,7 +85,7 @@ void OnSession(FrameId root, const u32* fields) {
     FrameKillTimer(root, UI_ROOT_TIMER_PLAY_TIME);
     if (!fields || (!fields[0] && !fields[1]))
         return;
-    ChatLogStart();
+    ChatInit();
     for (u32 id : SESSION_MESSAGES)
         FrameRegisterMessage(root, id);
     FrameSetTimer(root, UI_ROOT_TIMER_PLAY_TIME, PLAY_TIME_SECONDS);
@@ -105,7 +106,7 @@ void NoticeDraw(FrameId notice, const FrameMsgDraw& draw) {
 bool UiRootChatMessage(FrameId root, u32 msgId, const void* msg) {
     for (u32 id : CHAT_EDIT_MESSAGES) {
         if (id == msgId) {
-            ChatEditRefresh();
+            ChatEditRebuildNameSet();
             return true;
         }
     }

@@ -1,6 +1,8 @@
 #include "Fakes/FakeCharCli.h"
 
 #include "Base/Os/OsErr.h"
+#include "Fakes/FakeCalls.h"
+#include "Ov/Char/Cli/CharCliMsg.h"
 
 FakeCharCli& FakeCharCliGet() {
     static FakeCharCli s_fake;
@@ -25,4 +27,79 @@ void FakeCharCliDeliverPrefs(const std::string& prefs) {
 const wchar* CharCliPlayerGetName(u32 playerId) {
     auto found = FakeCharCliGet().playerNames.find(playerId);
     return found == FakeCharCliGet().playerNames.end() ? nullptr : found->second.c_str();
+}
+
+u32 CharCliAgentGetControlled() {
+    return FakeCharCliGet().controlledAgent;
+}
+
+u32 CharCliAgentGetPrimaryProfession(u32 agent) {
+    const auto found = FakeCharCliGet().professions.find(agent);
+    return found == FakeCharCliGet().professions.end() ? 0 : found->second.first;
+}
+
+u32 CharCliAgentGetSecondaryProfession(u32 agent) {
+    const auto found = FakeCharCliGet().professions.find(agent);
+    return found == FakeCharCliGet().professions.end() ? 0 : found->second.second;
+}
+
+u32 CharCliPlayerFindByName(const wchar* name) {
+    if (!name)
+        return 0;
+    for (const auto& [id, playerName] : FakeCharCliGet().playerNames) {
+        if (id && playerName == name)
+            return id;
+    }
+    return 0;
+}
+
+const HeroActive* CharCliHeroEnum(u32* iterator) {
+    ASSERT(iterator);
+    const std::vector<HeroActive>& heroes = FakeCharCliGet().heroes;
+    return *iterator < heroes.size() ? &heroes[(*iterator)++] : nullptr;
+}
+
+const HeroActive* CharCliHeroFindByAgent(u32 agent) {
+    for (const HeroActive& hero : FakeCharCliGet().heroes) {
+        if (agent && hero.agent == agent)
+            return &hero;
+    }
+    return nullptr;
+}
+
+const AttribRecord* CharCliAttribGet(u32 agent, u32 attrib) {
+    auto found = FakeCharCliGet().attribs.find({agent, attrib});
+    return found == FakeCharCliGet().attribs.end() ? nullptr : &found->second;
+}
+
+// The fake takes no character message: each is logged and dropped.
+constinit const std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> g_charCliMsgHandlers =
+    MsgHandlersNotHandled<CHARCLI_MSG_RECV_SPAN>();
+
+// The fake keeps no context.
+void CharCliStaticInit() {}
+
+void CharCliReset() {
+    FakeCalls().push_back("CharCliReset");
+}
+
+const CBitArray* CharCliGetDoneQuestBits() {
+    return &FakeCharCliGet().doneQuestBits;
+}
+
+u32 CharCliMapTestBitsAlt(u32 mapId) {
+    const CBitArray* pair = FakeCharCliGet().mapLocBits;
+    return (pair[1].TestBit(mapId) ? 1u : 0u) | (pair[0].TestBit(mapId) ? 2u : 0u);
+}
+
+const CBitArray* CharCliGetMapBitsState() {
+    return &FakeCharCliGet().mapLocBitsAlt[0];
+}
+
+const CBitArray* CharCliGetMapBitsAlt2() {
+    return &FakeCharCliGet().mapLocBitsAlt[1];
+}
+
+void CharCliSendMsg96(u32 value1, u32 value2) {
+    FakeCalls().push_back("char profession " + std::to_string(value1) + " " + std::to_string(value2));
 }

@@ -6,13 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlBitArray.h"
 #include "Ov/Char/Char.h"
 
 struct FakeCharCli {
     int sendPrefsResult = 1;  // 0: no current character
     std::vector<std::string> prefs;  // every blob handed over, sent or refused
     CharCliPrefsHandler prefsHandler = nullptr;
-    std::map<u32, std::u16string> playerNames;  // coded names by player id; others give null
+    std::map<u32, std::u16string> playerNames;  // names by player id; others give null (FindByName reads them too)
+    u32 controlledAgent = 0;                      // CharCliAgentGetControlled
+    std::vector<HeroActive> heroes;               // CharCliHeroEnum order; FindByAgent searches them
+    std::map<std::pair<u32, u32>, AttribRecord> attribs;  // by {agent, attribute}; others give null
+    std::map<u32, std::pair<u32, u32>> professions;  // {primary, secondary} by agent; others have none
+    // The quest and map bit sets the queries hand out; CharCliMapTestBitsAlt
+    // reads mapLocBits as the client does (second set 1, first set 2).
+    CBitArray doneQuestBits;
+    CBitArray mapLocBits[2];
+    CBitArray mapLocBitsAlt[2];
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

@@ -14,11 +14,8 @@ struct FakeCommCli {
         std::u16string codedText;  // up to its end
     };
     std::vector<Line> lines;
-    // ChatLogAdd's lines, by channel (commType).
-    std::vector<Line> chatLog;
 };
-// The chat log's other calls go to FakeCalls ("ChatLogStart", "ChatLogHold",
-// "ChatEditRefresh", "CommClearTextCache", ...).
+// CommClearTextCache goes to FakeCalls ("CommClearTextCache").
 // CommGetNoticeTextId gives this base plus the notice type, so that a test
 // sees which type was asked.
 constexpr u32 FAKE_COMM_NOTICE_TEXT_BASE = 900000;

@@ -136,6 +136,11 @@ void CompositeSetFocus(HCompositePlayer composite) {
     FakeCalls().push_back("CompositeSetFocus " + (composite ? Tag(composite) : std::string("none")));
 }
 
+void CompositeGetChoiceCount(u32 kind, u32, u32, u32* count) {
+    const auto found = FakeCompositeGet().choiceCounts.find(kind);
+    *count = found == FakeCompositeGet().choiceCounts.end() ? FakeCompositeGet().choiceCount : found->second;
+}
+
 void CompositePollPending() {
     FakeCalls().push_back("CompositePollPending");
 }
@@ -149,6 +154,12 @@ bool CompositeIsItem(u32 compositeId) {
     return CompositeGetKind(compositeId) >= COMPOSITE_KIND_FIRST_ITEM;
 }
 
+u32 CompositeGetSummary(HCompositePlayer, CompositeSummary* out) {
+    ASSERT(out);
+    *out = FakeCompositeGet().summaryFound ? FakeCompositeGet().summary : CompositeSummary{};
+    return FakeCompositeGet().summaryFound ? 1 : 0;
+}
+
 void CompositeGetManifestFiles(u32 count, const u32* compositeIds, TGrowArray<u32>* fileIds) {
     ASSERT(fileIds);
     for (u32 i = 0; i < count; ++i) {
@@ -158,4 +169,25 @@ void CompositeGetManifestFiles(u32 count, const u32* compositeIds, TGrowArray<u3
         for (u32 id : found->second)
             fileIds->Add(id);
     }
+}
+
+u32 CpsGetCompositeFileId(u32 fileId) {
+    const auto found = FakeCompositeGet().compositeFileIds.find(fileId);
+    return found == FakeCompositeGet().compositeFileIds.end() ? 0 : found->second;
+}
+
+// --- capes ---
+#include "Engine/Gr/Gr.h"
+#include "Ov/Guild/Cli/GuildCli.h"
+
+HandleRec* CpsCreateCapeTexture(u32 resolution) {
+    FakeCalls().push_back("CpsCreateCapeTexture " + std::to_string(resolution));
+    const u32 dims[2] = {64u << resolution, 128u << resolution};
+    return GrTextureCreateEmpty(GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS);
+}
+
+void CpsRenderCape(HandleRec* texture, u32 resolution, u32 firstWord, const GuildCape* cape) {
+    ASSERT(texture);
+    FakeCalls().push_back("CpsRenderCape " + std::to_string(resolution) + " " + std::to_string(firstWord) + " " +
+                          (cape ? std::to_string(cape->values[0]) : std::string("default")));
 }

@@ -27,11 +27,26 @@ struct FakeComposite {
     // The anchor an appearance puts the head at (zeros when unset).
     std::function<Vec3(u32 appearance)> anchor;
     std::map<u32, u32> kinds;    // CompositeGetKind by id; unknown ids answer 20
+    // CompositeGetChoiceCount by kind, whatever the race and profession;
+    // other kinds answer choiceCount.
+    std::map<u32, u32> choiceCounts;
+    u32 choiceCount = 4;
     // The missing files of each item composite, which CompositeGetManifestFiles appends.
     std::map<u32, std::vector<u32>> missingFiles;
+    // CpsGetCompositeFileId by file id; unknown files answer 0.
+    std::map<u32, u32> compositeFileIds;
     u32 nextSerial = 1;
+    // CompositeGetSummary's answer for every composite: summary when found,
+    // else zeros and 0.
+    bool summaryFound = false;
+    CompositeSummary summary = {};
 };
 FakeComposite& FakeCompositeGet();
 u32 FakeCompositeLivePlayers();
 // The composite the service focuses (null: none).
 HCompositePlayer FakeCompositeFocus();
+
+// Capes: CpsCreateCapeTexture makes an empty texture of the graphics service
+// (64 x 128, doubled at resolution 1) and logs "CpsCreateCapeTexture <res>";
+// CpsRenderCape logs "CpsRenderCape <res> <first word> <first cape value>"
+// ("default" for no cape).

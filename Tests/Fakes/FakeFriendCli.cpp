@@ -1,9 +1,12 @@
 // Recording fake of the friend client (Ov/Friend/Friend.h): every call goes
 // to FakeCalls ("FriendInit", "FriendSetMyStatus 1", "FriendShutdown",
-// "FriendClear").
+// "FriendClear"); it holds no records, only the ignored character names a
+// test names.
 #include <string>
 
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeFriendCli.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Ov/Friend/Friend.h"
 
 void FriendInit() {
@@ -20,4 +23,26 @@ void FriendSetMyStatus(u32 status) {
 
 void FriendClear() {
     FakeCalls().push_back("FriendClear");
+}
+
+// The fake holds no records: the chat finds no friend.
+const FriendRecord* FriendEnum(u32*) {
+    return nullptr;
+}
+
+const FriendRecord* FriendFindByCharacterName(const wchar*) {
+    return nullptr;
+}
+
+std::vector<std::u16string>& FakeFriendIgnored() {
+    static std::vector<std::u16string> s_names;
+    return s_names;
+}
+
+bool FriendIsIgnored(const wchar* characterName) {
+    for (const std::u16string& name : FakeFriendIgnored()) {
+        if (characterName && !StrCmp(name.c_str(), characterName))
+            return true;
+    }
+    return false;
 }

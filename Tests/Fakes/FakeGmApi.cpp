@@ -1,9 +1,12 @@
 #include "Fakes/FakeGmApi.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+constexpr TextId TEXT_LITERAL = 8;
 
 void Call(const char* name, float value) {
     char text[64];
@@ -12,6 +15,11 @@ void Call(const char* name, float value) {
 }
 
 }  // namespace
+
+std::map<u32, u32>& FakeGmApiMapLocationType() {
+    static std::map<u32, u32> s_types;
+    return s_types;
+}
 
 void GmSetCameraFov(float degrees) {
     Call("GmSetCameraFov", degrees);
@@ -29,10 +37,31 @@ void GmApiSkillIconCacheRelease() {
     FakeCalls().push_back("GmApiSkillIconCacheRelease");
 }
 
-void GmApiSkillIconCacheFlush() {
-    FakeCalls().push_back("GmApiSkillIconCacheFlush");
+void GmApiSkillIconPreload(u32 count, const u32* fileIds) {
+    std::string call = "GmApiSkillIconPreload " + std::to_string(count) + ":";
+    for (u32 i = 0; i < count; ++i)
+        call += " " + std::to_string(fileIds[i]);
+    FakeCalls().push_back(call);
 }
 
-void GmApiOnUiMessage(u32 a, u32 b) {
-    FakeCalls().push_back("GmApiOnUiMessage " + std::to_string(a) + " " + std::to_string(b));
+void GmApiSkillIconCacheTrim() {
+    FakeCalls().push_back("GmApiSkillIconCacheTrim");
+}
+
+CodedString GmApiGetSkillDescription(u32 skillId, u32 concise) {
+    FakeCalls().push_back("GmApiGetSkillDescription " + std::to_string(skillId) + " " + std::to_string(concise));
+    const std::string text =
+        "Description of skill " + std::to_string(skillId) + (concise ? " (concise)" : " (full)");
+    const std::u16string wide(text.begin(), text.end());
+    return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, wide.c_str(), TEXT_PARAM_END);
+}
+
+void GmApiGetCameraPlacement(const Vec2& ground, float yaw, Vec3* eye, Vec3* target) {
+    *target = {ground.x, ground.y, 0};
+    *eye = {ground.x - GM_CAMERA_DISTANCE * std::cos(yaw), ground.y - GM_CAMERA_DISTANCE * std::sin(yaw), 0};
+}
+
+u32 GmApiGetMapLocationType(u32 mapId) {
+    const auto found = FakeGmApiMapLocationType().find(mapId);
+    return found == FakeGmApiMapLocationType().end() ? 0 : found->second;
 }

@@ -1,7 +1,17 @@
 // Recording fake of the in-game interface's entry points
 // (Ov/Ui/Game/Controls/GmApi.h): its calls go to FakeCalls
-// ("GmSetCameraFov 75", "GmSetCameraRotateSpeed 1.5", "GmApiSkillIconCacheAddRef").
+// ("GmSetCameraFov 75", "GmSetCameraRotateSpeed 1.5", "GmApiSkillIconCacheAddRef",
+// "GmApiSkillIconPreload 2: 7 9", "GmApiGetSkillDescription 345 1"). A skill
+// description is the literal "Description of skill 345 (concise)" or
+// "(full)"; the camera placement has the ground point as target and the eye
+// 400 units back along the yaw; map location types come from
+// FakeGmApiMapLocationType (0 for other maps). The list preferences' value
+// tables are the real ones.
 #pragma once
+
+#include <map>
 
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
+
+std::map<u32, u32>& FakeGmApiMapLocationType();

@@ -2,6 +2,9 @@
 
 #include "Base/Os/OsErr.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 bool s_context;
@@ -29,4 +32,26 @@ void GmContextDestroy() {
 
 void GmContextReset() {
     FakeCalls().push_back("GmContextReset");
+}
+
+void GmCamSetFov(float degrees) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "GmCamSetFov %g", degrees);
+    FakeCalls().push_back(text);
+}
+
+void GmCamSetRotationSpeed(float speed) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "GmCamSetRotationSpeed %g", speed);
+    FakeCalls().push_back(text);
+}
+
+std::map<u32, u32>& FakeGmAgentInventories() {
+    static std::map<u32, u32> s_inventories;
+    return s_inventories;
+}
+
+u32 GmItemGetAgentInventory(u32 agent) {
+    const auto found = FakeGmAgentInventories().find(agent);
+    return found == FakeGmAgentInventories().end() ? 0 : found->second;
 }

@@ -163,3 +163,8 @@ int GrDeviceEnumDisplayMode(u32, u32, u32 mode, u32* width, u32* height, u32* co
     *refreshRate = found[3];
     return mode < modes.size();
 }
+
+void GrDeviceSetRenderTarget(HGrDevice, HGrTexture target, int useDepthBuffer, HGrTexture) {
+    FakeGrDevice().calls.push_back(std::string("SetRenderTarget ") + (target ? "texture" : "back buffer") +
+                                   (useDepthBuffer ? " depth" : ""));
+}

@@ -64,7 +64,8 @@ FakeGrObject::~FakeGrObject() {
 
 FakeGrMaterial::~FakeGrMaterial() {
     for (HGrTexture texture : textures)
-        HandleClose(texture);
+        if (texture)
+            HandleClose(texture);
 }
 
 FakeGrModel::~FakeGrModel() {
@@ -131,6 +132,17 @@ HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const 
     return HandleCreate(material, "HGrMaterial", KEY_MATERIAL, nullptr, nullptr);
 }
 
+HGrMaterial GrMaterialCreateFromData(u32 bytes, const void*, u32 textureCount, const HGrTexture texture[], u32,
+                                     const int*, u32 flags) {
+    auto* material = new FakeGrMaterial;
+    for (u32 i = 0; i < textureCount; ++i)
+        material->textures.push_back(texture[i] ? HandleDuplicate(texture[i]) : nullptr);
+    material->renderFlags = flags;
+    material->dataBytes = bytes;
+    ++FakeGrScene().materialsCreated;
+    return HandleCreate(material, "HGrMaterial", KEY_MATERIAL, nullptr, nullptr);
+}
+
 HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2], u32, u32 flags) {
     auto* texture = new FakeGrTexture;
     texture->flags = flags;
@@ -185,6 +197,10 @@ HGrTexture GrTextureCreateEmpty(GR_FORMAT format, const u32 dims[2], u32 levels,
     Log(&FakeGrScene().textures, "CreateEmpty #%u %u %ux%u %u %u", texture->serial, (u32)format, dims[0], dims[1],
         levels, flags);
     return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
+}
+
+HGrTexture GrTextureCreateRenderTarget(const u32 dims[2], u32) {
+    return GrTextureCreateEmpty(GR_FORMAT_XRGB8888, dims, 1, 0);
 }
 
 HGrTexture GrTextureDuplicate(HGrTexture source) {
@@ -323,6 +339,21 @@ HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 ind
     return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);
 }
 
+// The group word behind each position is dropped: the fake keeps positions
+// and texture coordinates only.
+HGrGeoset GrGeosetCreateGrouped(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices,
+                                u32, const u32*, u32, const u32*, u32 flags) {
+    ASSERT((fvf & GR_FVF_GROUP) && !(fvf & ~(GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_TEXCOORDS_MASK)));
+    const u32 texFloats = 2 * GR_FVF_TEXCOORD_COUNT(fvf);
+    const auto* words = (const float*)vertices;
+    std::vector<float> plain;
+    for (u32 v = 0; v < vertexCount; ++v, words += 4 + texFloats) {
+        plain.insert(plain.end(), words, words + 3);
+        plain.insert(plain.end(), words + 4, words + 4 + texFloats);
+    }
+    return GrGeosetCreate(vertexCount, fvf & ~GR_FVF_GROUP, plain.data(), indexCount, indices, flags);
+}
+
 HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial materials[], const u32*,
                        const u32*) {
     ASSERT(count >= 1);
@@ -334,6 +365,16 @@ HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial m
     model->material = materials[0] ? HandleDuplicate(materials[0]) : nullptr;
     ++FakeGrScene().modelsCreated;
     return HandleCreate(model, "HGrModel", KEY_MODEL, nullptr, nullptr);
+}
+
+HGrModel GrBuildQuad(const float rect[4], float z, int, HGrMaterial material) {
+    const float vertices[] = {rect[0], rect[1], z, 0, 1, rect[2], rect[1], z, 1, 1,
+                              rect[2], rect[3], z, 1, 0, rect[0], rect[3], z, 0, 0};
+    const u16 indices[] = {0, 1, 2, 0, 2, 3};
+    HGrGeoset geoset = GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices, 6, indices, 0);
+    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+    HandleClose(geoset);
+    return model;
 }
 
 void GrModelCache(u32 count, const HGrModel models[]) {
@@ -556,6 +597,10 @@ void GrTextureAdjustColor(HGrTexture texture, float brightness, float contrast, 
         brightness, contrast, hue, saturation, value);
 }
 
+void GrTextureUnpack(HGrTexture texture, u32 variant) {
+    Log(&FakeGrScene().textures, "Unpack #%u %u", FakeGrTextureOf(texture)->serial, variant);
+}
+
 HGrTexture GrTextureCreateColor(const u32* argbColor) {
     return GrTextureCreateColorEx(argbColor, 0);
 }
@@ -577,6 +622,14 @@ void GrModelSetGeoset(HGrModel model, u32 index, HGrGeoset geometry) {
     HGrGeoset old = object->geoset;
     object->geoset = geometry ? HandleDuplicate(geometry) : nullptr;
     HandleCloseSafe(old);
+}
+
+void GrTransFrustum(u32 transform, const float rect[4], float depth) {
+    LogTransform("Frustum %u %.4f %.4f %.4f %.4f %.4f", transform, rect[0], rect[1], rect[2], rect[3], depth);
+}
+
+void GrTransOrtho(u32 transform, const float rect[4], float depth) {
+    LogTransform("Ortho %u %.4f %.4f %.4f %.4f %.4f", transform, rect[0], rect[1], rect[2], rect[3], depth);
 }
 
 void GrTransLookAt(u32 transform, const Vec3* eye, const Vec3* target, const Vec3* up) {

@@ -65,6 +65,7 @@ struct FakeGrMaterial : FakeGrObject {
     std::vector<u32> texOps, layerFlags;
     u32 renderFlags = 0;
     u32 sortOrder = 0;
+    u32 dataBytes = 0;  // of GrMaterialCreateFromData; its flags go to renderFlags
 };
 
 struct FakeGrGeoset : FakeGrObject {
@@ -120,7 +121,8 @@ struct FakeGrSceneState {
     // Texture operations in order (textures by serial, '#0' for none):
     // "CreateEmpty #n format WxH levels flags", "Duplicate #src -> #new",
     // "Blt #dest x,y <- #src x0,y0,x1,y1 level flags", "Copy #dest x,y <- #src flags",
-    // "MaterialColor #material argb materialFlags textureFlags" (%08x colour).
+    // "MaterialColor #material argb materialFlags textureFlags" (%08x colour),
+    // "Unpack #n variant".
     std::vector<std::string> textures;
     // Font calls in order: "FontCreate #n WxH", "FontCreateDefault #n",
     // "AddRange #n first-term file" (hex, 4 digits), and

@@ -1,8 +1,29 @@
-// Recording fake of the guild client's reset (Ov/Guild/Cli/GuildCli.h): its
-// calls go to FakeCalls ("GuildCliReset").
+// Fake of the guild client (Ov/Guild/Cli/GuildCli.h): its reset goes to
+// FakeCalls ("GuildCliReset"), its roster is the script's.
+#include "Fakes/FakeGuildCli.h"
+
 #include "Fakes/FakeCalls.h"
-#include "Ov/Guild/Cli/GuildCli.h"
+
+FakeGuildCli& FakeGuildCliGet() {
+    static FakeGuildCli s_fake;
+    return s_fake;
+}
 
 void GuildCliReset() {
     FakeCalls().push_back("GuildCliReset");
+}
+
+// Weak: a binary that links the real guild client for its messages (the
+// main program's library does) keeps the real roster.
+[[gnu::weak]] const GuildCliMember* GuildCliEnumMembers(u32* cursor) {
+    const std::vector<GuildCliMember>& members = FakeGuildCliGet().members;
+    if (*cursor >= members.size())
+        return nullptr;
+    return &members[(*cursor)++];
+}
+
+// Weak for the same reason: the real context answers where it is linked.
+[[gnu::weak]] const GuildCape* GuildCliGetCape(GuildId guildId) {
+    const auto found = FakeGuildCliGet().capes.find(guildId);
+    return found == FakeGuildCliGet().capes.end() ? nullptr : &found->second;
 }

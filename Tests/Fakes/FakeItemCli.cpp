@@ -1,5 +1,7 @@
 #include "Fakes/FakeItemCli.h"
 
+#include "Fakes/FakeCalls.h"
+
 std::map<u32, ItemData>& FakeItemCliItems() {
     static std::map<u32, ItemData> s_items;
     return s_items;
@@ -14,6 +16,35 @@ const ItemData* ItemCliGetData(u32 itemId) {
     return found == FakeItemCliItems().end() ? nullptr : &found->second;
 }
 
+std::map<u32, u32>& FakeItemCliQuantities() {
+    static std::map<u32, u32> s_quantities;
+    return s_quantities;
+}
+
+u32 ItemCliGetQuantity(u32 itemId) {
+    const auto found = FakeItemCliQuantities().find(itemId);
+    return found == FakeItemCliQuantities().end() ? 0 : found->second;
+}
+
+FakeItemCliInventory& FakeItemCliInventoryGet() {
+    static FakeItemCliInventory s_inventory;
+    return s_inventory;
+}
+
+u32 ItemCliGetInventoryAgent() {
+    return FakeItemCliInventoryGet().owner;
+}
+
+u32 ItemCliGetEquipped(u32 owner, u32 slot, u32* visibility) {
+    if (visibility)
+        *visibility = 0;
+    const FakeItemCliInventory& inventory = FakeItemCliInventoryGet();
+    if (owner != inventory.owner)
+        return 0;
+    const auto found = inventory.equipped.find(slot);
+    return found == inventory.equipped.end() ? 0 : found->second;
+}
+
 FakeItemCliDescribe& FakeItemCliDescribeGet() {
     static FakeItemCliDescribe s_describe;
     return s_describe;
@@ -26,4 +57,18 @@ u32 ItemCliPvpUnlockDescribe(u32 unlockIndex, u32 flags, u32 valueCount, const u
     *text = describe.text.c_str();
     *value = describe.value;
     return describe.result;
+}
+
+std::map<u32, u32>& FakeItemCliEquipSlots() {
+    static std::map<u32, u32> s_slots;
+    return s_slots;
+}
+
+u32 ItemCliGetEquipSlot(u32 itemId) {
+    const auto found = FakeItemCliEquipSlots().find(itemId);
+    return found == FakeItemCliEquipSlots().end() ? ITEM_EQUIP_SLOT_NONE : found->second;
+}
+
+void ItemCliSetSlotColor(u32 equipSlot, u32 color) {
+    FakeCalls().push_back("item slot colour " + std::to_string(equipSlot) + " " + std::to_string(color));
 }

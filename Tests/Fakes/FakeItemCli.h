@@ -10,6 +10,18 @@
 #include "Ov/Item/ItemMsg.h"
 
 std::map<u32, ItemData>& FakeItemCliItems();
+// ItemCliGetQuantity's answers by item id; 0 for the others.
+std::map<u32, u32>& FakeItemCliQuantities();
+// The own inventory: its owner word (0: none) and its equipment by slot.
+struct FakeItemCliInventory {
+    u32 owner = 0;
+    std::map<u32, u32> equipped;
+};
+FakeItemCliInventory& FakeItemCliInventoryGet();
+// ItemCliGetEquipSlot's answers by item id; ITEM_EQUIP_SLOT_NONE for the
+// others. ItemCliSetSlotColor records "item slot colour <equip slot> <colour>"
+// in FakeCalls.
+std::map<u32, u32>& FakeItemCliEquipSlots();
 
 struct FakeItemCliDescribeCall {
     u32 unlockIndex;

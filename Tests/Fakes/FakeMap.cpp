@@ -1,6 +1,7 @@
 #include "Fakes/FakeMap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -74,6 +75,49 @@ void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target) {
     FakeCalls().push_back(std::string("MapComputeView ") + (cameraRecord ? "record" : "none"));
     *eye = FakeMapGet().viewEye;
     *target = FakeMapGet().viewTarget;
+}
+
+// --- path finding ---
+namespace {
+
+void WritePath(u32 maxCount, u32* count, AgentPoint* points) {
+    const std::vector<AgentPoint>& path = FakeMapGet().path;
+    *count = (u32)path.size();
+    std::copy_n(path.begin(), std::min<std::size_t>(path.size(), maxCount), points);
+}
+
+}  // namespace
+
+void MapFindPath(const AgentPoint& from, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
+                 AgentPoint* points) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "MapFindPath %g,%g plane %u -> %g,%g plane %u limit %g max %u", from.x, from.y,
+                  from.plane, to.x, to.y, to.plane, searchLimit, maxCount);
+    FakeCalls().push_back(line);
+    WritePath(maxCount, count, points);
+}
+
+void MapFindPathFrom(AgentPoint* start, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
+                     AgentPoint* points) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "MapFindPathFrom -> %g,%g plane %u limit %g max %u", to.x, to.y, to.plane,
+                  searchLimit, maxCount);
+    FakeCalls().push_back(line);
+    *start = FakeMapGet().pathStart;
+    WritePath(maxCount, count, points);
+}
+
+float MapGetAltitude(const AgentPoint&, float) {
+    return FakeMapGet().altitude;
+}
+
+float MapGetPathDistance(const AgentPoint& a, const AgentPoint& b, float maxDistance, u32) {
+    const float distance = FakeMapGet().pathDistance >= 0 ? FakeMapGet().pathDistance : std::hypot(b.x - a.x, b.y - a.y);
+    return std::min(distance, maxDistance + 1);
+}
+
+bool MapIsPointValid(const AgentPoint&) {
+    return FakeMapGet().pointValid;
 }
 
 // --- the water object ---

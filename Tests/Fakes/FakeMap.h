@@ -23,6 +23,17 @@ struct FakeMap {
     bool loadResult = true;
     MapRect rect = {};
     Vec3 viewEye = {}, viewTarget = {};
+    // Path finding: both searches find path (count = its size, the first
+    // maxCount points written), MapFindPathFrom starting at pathStart; they
+    // go to FakeCalls as "MapFindPath 1,2 plane 0 -> 3,4 plane 0 limit 10000 max 9"
+    // and "MapFindPathFrom -> 3,4 plane 0 limit 10000 max 9". MapGetPathDistance
+    // answers pathDistance, or with a negative one the straight distance,
+    // both at most max + 1.
+    std::vector<AgentPoint> path;
+    AgentPoint pathStart = {};
+    float pathDistance = -1;
+    float altitude = 0;
+    bool pointValid = true;
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();

@@ -1,7 +1,9 @@
 #include "Fakes/FakeMissionCli.h"
 
+#include "Base/Os/OsErr.h"
 #include "Fakes/FakeCalls.h"
 
+#include <cstdio>
 #include <cstring>
 
 FakeMissionCli& FakeMissionCliGet() {
@@ -57,6 +59,14 @@ void MissionCliResetChapterMasks() {
     ++FakeMissionCliGet().chapterMaskResets;
 }
 
+u32 MissionCliGetPveChapterMask() {
+    return FakeMissionCliGet().pveChapterMask;
+}
+
+u32 MissionCliGetPvpChapterMask() {
+    return FakeMissionCliGet().pvpChapterMask;
+}
+
 namespace {
 
 void Call(const std::string& text) {
@@ -89,6 +99,9 @@ void MissionCliSetCharacterName(const wchar* name) {
 }
 const wchar* MissionCliGetPlayerCharName() {
     return FakeMissionCliGet().charName.c_str();
+}
+u32 MissionCliGetPlayerId() {
+    return FakeMissionCliGet().playerId;
 }
 bool MissionCliIsConnected() {
     return FakeMissionCliGet().connected;
@@ -145,11 +158,30 @@ u32 MissionCliReconnect() {
 void MissionCliRequestCharCreate(u32 choice) {
     Call("prepare creation " + std::to_string(choice));
 }
+void MissionCliCreateCharacter(const wchar* name, const u32 appearance[2], u32 modeBits) {
+    char words[64];
+    std::snprintf(words, sizeof(words), " 0x%08X %u %u", appearance[0], appearance[1], modeBits);
+    Call("create character " + FakeNarrow(name) + words);
+}
 u32 MissionCliGetDistrictLanguage() {
     return FakeMissionCliGet().districtLanguage;
 }
+u32 MissionCliGetDistrictNumber() {
+    return FakeMissionCliGet().districtNumber;
+}
 u32 MissionCliGetMap() {
     return FakeMissionCliGet().map;
+}
+u32 MissionCliGetMapKind() {
+    return FakeMissionCliGet().mapKind;
+}
+
+u32 MissionCliFindTeamMember(u32 ownerAgent, u32 index) {
+    ASSERTMSG(FakeMissionCliGet().mapKind == MISSION_MAP_GAME, "context->map == MISSION_MAP_GAME");
+    const auto found = FakeMissionCliGet().teams.find(ownerAgent);
+    if (found == FakeMissionCliGet().teams.end() || index >= found->second.size())
+        return 0;
+    return found->second[index];
 }
 u64 MissionCliGetServerTime() {
     return FakeMissionCliGet().serverTime;

@@ -26,13 +26,19 @@ struct FakeMissionCli {
     u32 reconnectResult = 1;
     u32 observeMapId = 880;
     u32 map = 880;
+    u32 mapKind = MISSION_MAP_OUTPOST;  // MissionCliGetMapKind
+    std::map<u32, std::vector<u32>> teams;  // owner agent -> team entries (MissionCliFindTeamMember)
     u32 districtLanguage = 0;
+    u32 districtNumber = 0;
     std::map<u32, u32> mapTypes;                // map id -> type; 0 for others
     std::u16string accountName;
     std::u16string charName;  // MissionCliSetCharacterName, MissionCliGetPlayerCharName
+    u32 playerId = 0;         // MissionCliGetPlayerId
     u64 serverTime = 0;  // MissionCliGetServerTime
     u32 leaves = 0;  // MissionCliOnLeave calls
     u32 chapterMaskResets = 0;
+    u32 pveChapterMask = 0x3F;  // MissionCliGetPveChapterMask: every chapter
+    u32 pvpChapterMask = 0x3F;
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

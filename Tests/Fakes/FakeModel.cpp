@@ -116,6 +116,12 @@ void ModelEffectsLoad(u32 fileId, const wchar* path) {
     FakeCalls().push_back("ModelEffectsLoad " + std::to_string(fileId) + (path ? " " + Narrow(path) : ""));
 }
 
+// Every model can be used at once.
+u32 ModelPreload(const wchar* fileName) {
+    FakeCalls().push_back("ModelPreload " + Narrow(fileName));
+    return 1;
+}
+
 void ModelSetFullLod(bool) {}
 
 void ModelShutdown() {}

@@ -1,6 +1,7 @@
 // A scripted model module (Engine/Model/Model.h): the expander, the impostor
 // unpacker and the white texture answer what is scripted and go to FakeCalls;
 // the cache switches do nothing.
+// ModelPreload answers 1 and goes to FakeCalls as "ModelPreload <file>".
 //
 // Model instances: ModelCreate hands out a model whose one graphics model is
 // a lit test shape, a cube of side 2 around the model's origin with a normal

@@ -236,6 +236,18 @@ void NetGameClientSetLanguage(u32 language) {
     FakeNetGameClientGet().languages.push_back(language);
 }
 
+void NetGameClientCharacterSelect(const wchar* name) {
+    FakeNetGameClientGet().characterCalls.push_back("select " + FakeNarrow(name));
+}
+
+void NetGameClientCharacterDelete(const wchar* name) {
+    FakeNetGameClientGet().characterCalls.push_back("delete " + FakeNarrow(name));
+}
+
+void NetGameClientShopGetPromotionBits() {
+    FakeNetGameClientGet().characterCalls.push_back("promotion bits");
+}
+
 void NetGameClientCancel(u32 type) {
     FakeNetGameClientGet().cancels.push_back(type);
 }
@@ -316,4 +328,12 @@ void NetGameClientSetPlayerStatus(u32 status) {
 
 void NetGameClientSendCodedText(const wchar* text) {
     FakeNetGameClientGet().codedTexts.push_back(text);
+}
+
+void NetGameClientCharacterRename(const wchar* oldName, const wchar* newName) {
+    FakeNetGameClientGet().characterCalls.push_back("rename " + FakeNarrow(oldName) + " " + FakeNarrow(newName));
+}
+
+void NetGameClientCharacterPaidRename(const wchar* oldName, const wchar* newName) {
+    FakeNetGameClientGet().characterCalls.push_back("paid-rename " + FakeNarrow(oldName) + " " + FakeNarrow(newName));
 }

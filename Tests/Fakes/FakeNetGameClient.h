@@ -2,7 +2,8 @@
 // records the auth server, the server port and the account preference blobs
 // sent; the game connection, the latency and the account state are scripted;
 // its start fails when asked to; start and shutdown, the credential and the
-// Steam requests go to FakeCalls. The portal login's calls are recorded (the
+// Steam requests go to FakeCalls, and so does a character's selection ("net
+// select <name>"). The portal login's calls are recorded (the
 // password only as whether one was given) and its game accounts scripted.
 #pragma once
 
@@ -75,6 +76,9 @@ struct FakeNetGameClient {
     // <status>" (names as FakeNarrow writes them).
     std::vector<std::string> friendCalls;
     std::vector<std::u16string> codedTexts;  // NetGameClientSendCodedText's texts
+    // The character requests: "select <name>", "delete <name>", "promotion
+    // bits", "rename <old> <new>", "paid-rename <old> <new>".
+    std::vector<std::string> characterCalls;
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

@@ -142,6 +142,11 @@ u32 SndGetSpeakerMode() {
 u32 SndGetMusicPluginStatus() {
     return FakeSoundGet().musicPluginStatus;
 }
+void SndSetMusicState(u32 mode, u32 track) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "SndSetMusicState %u 0x%08X", mode, track);
+    Call(text);
+}
 void SndResetDefaults() {
     Call("SndResetDefaults");
     FakeSoundGet().options = FakeSoundGet().defaults;

@@ -36,7 +36,20 @@ void TextDecodeAsync(const wchar* codedString, TextDecodeFunc resultFunc, void* 
     FakeText().pending.push_back({codedString, resultFunc, param});
 }
 
+// The batch FakeTextDeliverAll is delivering: a callback may cancel a request
+// of it, which then is not delivered.
+static std::vector<FakeTextRequest>& Delivering() {
+    static std::vector<FakeTextRequest> s_delivering;
+    return s_delivering;
+}
+
 void TextDecodeCancel(TextDecodeFunc resultFunc, void* param) {
+    for (FakeTextRequest& request : Delivering()) {
+        if (request.resultFunc == resultFunc && request.param == param) {
+            request.resultFunc = nullptr;
+            ++FakeText().cancelled;
+        }
+    }
     auto& pending = FakeText().pending;
     for (std::size_t i = pending.size(); i-- > 0;) {
         if (pending[i].resultFunc == resultFunc && pending[i].param == param) {
@@ -55,24 +68,41 @@ CodedString TextFromId(TextId textId) {
     return text.c_str();
 }
 
-// TextFromId's form, then each parameter as "[kind:value]", strings as they are.
+// The parameters as "[kind:value]", strings as they are.
+static void AppendParams(std::u16string* text, va_list params) {
+    for (u32 kind; (kind = va_arg(params, u32)) != TEXT_PARAM_END;) {
+        const std::string digits = std::to_string(kind) + ":";
+        *text += u'[';
+        text->append(digits.begin(), digits.end());
+        if (kind >= TEXT_PARAM_STR1 && kind <= TEXT_PARAM_CODED3) {
+            *text += va_arg(params, const wchar*);
+        } else {
+            const std::string value = std::to_string(va_arg(params, u32));
+            text->append(value.begin(), value.end());
+        }
+        *text += u']';
+    }
+}
+
+// TextFromId's form, then the parameters.
 CodedString TextFormat(TextId textId, ...) {
     std::u16string& text = Scratch();
     text = TextFromId(textId);
     va_list params;
     va_start(params, textId);
-    for (u32 kind; (kind = va_arg(params, u32)) != TEXT_PARAM_END;) {
-        const std::string digits = std::to_string(kind) + ":";
-        text += u'[';
-        text.append(digits.begin(), digits.end());
-        if (kind >= TEXT_PARAM_STR1 && kind <= TEXT_PARAM_CODED3) {
-            text += va_arg(params, const wchar*);
-        } else {
-            const std::string value = std::to_string(va_arg(params, u32));
-            text.append(value.begin(), value.end());
-        }
-        text += u']';
-    }
+    AppendParams(&text, params);
+    va_end(params);
+    return text.c_str();
+}
+
+// existing, then TextFormat's form.
+CodedString TextAppendFormat(CodedString existing, TextId textId, ...) {
+    std::u16string& text = Scratch();
+    text = existing ? existing : u"";
+    text += TextFromId(textId);
+    va_list params;
+    va_start(params, textId);
+    AppendParams(&text, params);
     va_end(params);
     return text.c_str();
 }
@@ -117,12 +147,19 @@ void FakeTextDeliver(std::size_t index, const wchar* text) {
 }
 
 void FakeTextDeliverAll() {
-    std::vector<FakeTextRequest> batch;
-    batch.swap(FakeText().pending);
-    for (const FakeTextRequest& request : batch) {
+    std::vector<FakeTextRequest>& delivering = Delivering();
+    const std::size_t first = delivering.size();
+    delivering.insert(delivering.end(), FakeText().pending.begin(), FakeText().pending.end());
+    const std::size_t end = delivering.size();
+    FakeText().pending.clear();
+    for (std::size_t i = first; i < end; ++i) {
+        const FakeTextRequest request = delivering[i];
+        if (!request.resultFunc)
+            continue;
         const std::u16string text = request.coded.empty() ? request.coded : request.coded.substr(1);
         request.resultFunc(request.param, text.c_str());
     }
+    delivering.resize(first);
 }
 
 void TextSetStringTable(u32 count, const wchar* const* table) {
@@ -152,6 +189,10 @@ u32 TextGetLanguage() {
 
 void TextSetLanguage(u32 language) {
     FakeText().language = language;
+}
+
+void TextSetPlayerSex(u32 sex) {
+    FakeText().playerSex = sex;
 }
 
 // The fake keeps its state outside the property slots.

@@ -1,7 +1,8 @@
 // Fake of the text engine (Engine/Text/Text.h): decodings wait until the test
 // delivers them, in the order they were asked for. TextFromId gives u"\x100"
-// and the id in decimal, TextFormat that and each parameter as "[kind:value]"
-// (each valid until TextReleaseBuffers, as the engine's are). A coded string
+// and the id in decimal, TextFormat that and each parameter as "[kind:value]",
+// TextAppendFormat the same after the existing text (each valid until
+// TextReleaseBuffers, as the engine's are). A coded string
 // is well formed (TextValidateCoded) when it starts with a unit of 0x100 or
 // more, as the fake's coded strings do. TextResolveParams leaves a coded
 // string as it is.
@@ -34,6 +35,7 @@ struct FakeTextState {
     };
     std::vector<Files> languageFiles;
     u32 language = 0;  // TextSetLanguage
+    u32 playerSex = 0;  // TextSetPlayerSex
     u32 updatedMs = 0;  // the sum of TextUpdate's times
 };
 

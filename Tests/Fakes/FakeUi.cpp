@@ -40,6 +40,11 @@ void UiOpenUrl(u32 urlId) {
 }
 
 // A territory's name text is 5000 above its number, so tests read it back.
+u32 UiGetSkillIconFileId(u32 skillId, bool) {
+    const auto found = FakeUiGet().skillIcons.find(skillId);
+    return found == FakeUiGet().skillIcons.end() ? 0 : found->second;
+}
+
 u32 UiGetTerritoryTextId(i32 territory) {
     return (u32)(5000 + territory);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
@@ -26,6 +27,9 @@ struct FakeUi {
     HFrameImageList actionGlyphs = nullptr;
     u32 actionGlyphIndex = 0;
     std::vector<u32> actionsAsked;
+    // UiGetSkillIconFileId's answers by skill id (high definition allowed or
+    // not alike); 0 for the others.
+    std::map<u32, u32> skillIcons;
     // UiGetTuning's record; the cursor speeds' encoding is the UI's own.
     UiTuning tuning = {};
     // The languages: the chosen one of each use, and the ones refused with

@@ -102,3 +102,51 @@ u32 UiCharLightsGetUsers() {
 int UiPvpChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
+
+int UiCardSelectProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    FakeUiPregame& fake = FakeUiPregameGet();
+    const u32 index = (u32)(unsigned_ptr)msg;
+    switch (hdr->msgId) {
+        case FRAME_MSG_CREATE: {
+            const auto* create = (const FrameMsgCreate*)msg;
+            const auto* params = (const UiCardSelectParams*)create->createParam;
+            Call("cardsel create " + std::to_string(params ? params->visibleCards : 0));
+            fake.cardFaces.clear();
+            fake.cardSelected = -1;
+            break;
+        }
+        case CARDSEL_MSG_ADD: {
+            const auto* add = (const UiCardSelectAdd*)msg;
+            Call("cardsel add " + std::to_string(add->enabled));
+            fake.cardFaces.push_back(add->material);
+            return 1;
+        }
+        case CARDSEL_MSG_CLEAR:
+            Call("cardsel clear");
+            fake.cardFaces.clear();
+            fake.cardSelected = -1;
+            return 1;
+        case CARDSEL_MSG_GET_SELECTED:
+            *(i32*)out = fake.cardSelected;
+            return 1;
+        case CARDSEL_MSG_IS_VISIBLE:
+            if (index < fake.cardFaces.size())
+                *(u32*)out = (fake.hiddenCards >> index & 1) ? 0 : 1;
+            return 1;
+        case CARDSEL_MSG_RESTART_REVEAL:
+            Call("cardsel reveal");
+            return 1;
+        case CARDSEL_MSG_SELECT:
+            fake.cardSelected = (i32)(unsigned_ptr)msg;
+            Call("cardsel select " + std::to_string(fake.cardSelected));
+            return 1;
+        case CARDSEL_MSG_SET_FACE: {
+            const auto* face = (const UiCardSelectFace*)msg;
+            Call("cardsel face " + std::to_string(face->index));
+            if (face->index < fake.cardFaces.size())
+                fake.cardFaces[face->index] = face->material;
+            return 1;
+        }
+    }
+    return FrameDefProc(hdr, msg, out);
+}

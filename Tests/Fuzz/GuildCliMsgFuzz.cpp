@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Base/Rtl/RtlProp.h"
 #include "Fuzz/GuildCliMsgFuzzInit.h"
 #include "Fuzz/MsgFuzzPieces.h"
 #include "Ov/Guild/Cli/GuildCli.h"
@@ -17,18 +16,6 @@ void GuildCliMsgFuzzStaticInit() {
 
 namespace {
 
-PropContext* s_context = nullptr;
-
-void Prepare() {
-    if (s_context)
-        return;
-    s_context = PropContextCreate(0);
-    PropContextSet(s_context);
-    std::atexit([] {
-        PropContextSet(nullptr);
-        PropContextDestroy(s_context);
-    });
-}
 
 // Reads everything the handlers may have changed.
 void ReadBack() {
@@ -64,12 +51,9 @@ void ReadBack() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Prepare();
+    MsgFuzzPropContext();
     GuildCliReset();
-    MsgTestPipe pipe(MSG_CHANNEL_GAME);
-    if (pipe.Open() != 1)
-        __builtin_trap();
-    MsgFuzzFeedPieces(data, size, false, [&](const uint8_t* bytes, u32 piece) { return pipe.Feed(bytes, piece); });
+    MsgFuzzFeedGameChannel(data, size);
     ReadBack();
     return 0;
 }

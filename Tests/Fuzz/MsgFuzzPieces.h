@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Base/Os/OsInit.h"
+#include "Base/Rtl/RtlProp.h"
 #include "Net/Msg/MsgTestChannel.h"
 #include "Net/Msg/MsgTestPipe.h"
 
@@ -20,6 +21,21 @@ static void MsgFuzzInit() {
 }
 
 #include "Fuzz/FuzzInit.h"
+
+// The property context the handlers' modules keep their state in, made
+// before the first input and current until exit; true the first time.
+inline bool MsgFuzzPropContext() {
+    static PropContext* s_context = nullptr;
+    if (s_context)
+        return false;
+    s_context = PropContextCreate(0);
+    PropContextSet(s_context);
+    std::atexit([] {
+        PropContextSet(nullptr);
+        PropContextDestroy(s_context);
+    });
+    return true;
+}
 
 // Feeds the input's pieces to feed(bytes, size), which returns the bytes it
 // took; with emptyPieces the pieces past the stream's end are fed too, empty.
@@ -47,4 +63,12 @@ bool MsgFuzzFeedPieces(const uint8_t* data, size_t size, bool emptyPieces, Feed 
         left -= piece;
     }
     return true;
+}
+
+// The input's pieces fed to a fresh, keyed connection on the game channel.
+inline void MsgFuzzFeedGameChannel(const uint8_t* data, size_t size) {
+    MsgTestPipe pipe(MSG_CHANNEL_GAME);
+    if (pipe.Open() != 1)
+        __builtin_trap();
+    MsgFuzzFeedPieces(data, size, false, [&](const uint8_t* bytes, u32 piece) { return pipe.Feed(bytes, piece); });
 }

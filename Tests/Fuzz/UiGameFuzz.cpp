@@ -116,6 +116,11 @@ void Broadcast(Reader& in) {
             FrameBroadcastMessage(msgId, &record, nullptr);
             return;
         }
+        case UI_MSG_GAME_API: {
+            const UiMsgSkillIcons record{words[0] % 8, none ? nullptr : words};
+            FrameBroadcastMessage(msgId, &record, nullptr);
+            return;
+        }
         case UI_MSG_MAP_PREPARE: {
             u32 result = 0;
             UiMsgMapPrepare record{u"map", nullptr, words[0], words[1], none ? nullptr : &result};

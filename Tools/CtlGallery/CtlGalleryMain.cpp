@@ -58,25 +58,11 @@ constexpr ContentFile FILES[] = {
 std::string s_folder;
 std::u16string s_paths[3];
 
-std::string Narrow(const wchar* text) {
-    std::string out(StrUtf8Bytes(text), '\0');
-    StrToUtf8(out.data(), text, (unsigned)out.size());
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-std::u16string Wide(const std::string& text) {
-    std::u16string out(text.size() + 1, u'\0');
-    StrFromUtf8(out.data(), text.c_str(), (unsigned)out.size());
-    out.resize(StrLen(out.c_str()));
-    return out;
-}
-
 // The content in a folder of its own that only this user can reach.
 bool WriteContent(const CtlGalleryContent& content) {
     wchar runtime[MAX_PATH];
     PathGetRuntimeDir(runtime, arrsize(runtime));
-    const std::string folder = Narrow(runtime) + "/OvCtlGallery-" + std::to_string(getpid());
+    const std::string folder = ToolNarrow(runtime) + "/OvCtlGallery-" + std::to_string(getpid());
     if (!OsCreatePrivateFolder(folder.c_str())) {
         std::fprintf(stderr, "OvCtlGallery: cannot make the private folder %s\n", folder.c_str());
         return false;
@@ -89,7 +75,7 @@ bool WriteContent(const CtlGalleryContent& content) {
             std::fprintf(stderr, "OvCtlGallery: cannot write %s\n", path.c_str());
             return false;
         }
-        s_paths[i] = Wide(path);
+        s_paths[i] = ToolWide(path);
     }
     return true;
 }
@@ -100,22 +86,7 @@ void RemoveContent() {
             OsDeleteFile(path.c_str());
     }
     if (!s_folder.empty())
-        OsRemoveDirectory(Wide(s_folder).c_str());
-}
-
-void OnTick(const EventInfo* info, const void* data) {
-    if (info->bytes == sizeof(u32))
-        TextUpdate(*(const u32*)data);
-}
-
-// After the frame system's pass: the texts its frames asked for are copied.
-void OnFrame(const EventInfo*, const void*) {
-    TextReleaseBuffers();
-}
-
-void OnKeyDown(const EventInfo* info, const void* data) {
-    if (info->bytes == sizeof(EventKeyRecord) && ((const EventKeyRecord*)data)->key == OS_KEY_ESCAPE)
-        EventPostQuit();
+        OsRemoveDirectory(ToolWide(s_folder).c_str());
 }
 
 void OnQuit(const EventInfo*, const void*) {
@@ -131,9 +102,7 @@ void OnCreate(const EventInfo*, const void*) {
     FrameSystemInit(device);
     HandleClose(device);
 
-    EventRegisterHandler(EVENT_TICK, &OnTick, 0);
-    EventRegisterHandler(EVENT_FRAME, &OnFrame, -1);
-    EventRegisterHandler(EVENT_KEY_DOWN, &OnKeyDown, 0);
+    ToolWindowRegisterTextAndEscape();
     EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);
 
     CtlGalleryDefineText({s_paths[0].c_str(), s_paths[1].c_str(), s_paths[2].c_str()});

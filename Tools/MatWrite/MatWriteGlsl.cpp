@@ -18,6 +18,8 @@ enum : u32 {
     SS_ADDRESSV = 2,
     SS_MAGFILTER = 5,
     SS_MINFILTER = 6,
+    SS_MIPFILTER = 7,
+    TEXF_POINT = 1,
     TADDRESS_CLAMP = 3,
     TADDRESS_WRAP = 1,
     TEXF_LINEAR = 2,
@@ -75,9 +77,14 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     MatWriteShaderBinDesc bin;
     MatWritePass pass;
     for (u32 i = 0; i < desc.textureCount; ++i) {
-        const u32 address = desc.vertexFromFormat ? (u32)TADDRESS_WRAP : (u32)TADDRESS_CLAMP;
-        bin.samplers.push_back({i, {1u << SS_ADDRESSU | 1u << SS_ADDRESSV | 1u << SS_MAGFILTER | 1u << SS_MINFILTER,
-                                    address, address, TEXF_LINEAR, TEXF_LINEAR}});
+        const u32 address = desc.vertexFromFormat && !desc.clamp ? (u32)TADDRESS_WRAP : (u32)TADDRESS_CLAMP;
+        MatWriteSampler sampler = {i, {1u << SS_ADDRESSU | 1u << SS_ADDRESSV | 1u << SS_MAGFILTER | 1u << SS_MINFILTER,
+                                       address, address, TEXF_LINEAR, TEXF_LINEAR}};
+        if (desc.mipmaps) {
+            sampler.states[0] |= 1u << SS_MIPFILTER;
+            sampler.states.push_back(TEXF_POINT);
+        }
+        bin.samplers.push_back(sampler);
         pass.samplers.push_back(i);
     }
     bin.shaders.push_back(MatWriteGlslBlob(true, desc.pixelText, MatWriteGlslConstants(desc.pixelText)));
@@ -92,12 +99,18 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     pass.renderStates = {1u << RS_SRCBLEND | 1u << RS_DESTBLEND | 1u << RS_ALPHABLENDENABLE, 0,
                          desc.alphaBlend ? (u32)BLEND_SRCALPHA : (u32)BLEND_ONE,
                          desc.alphaBlend ? (u32)BLEND_INVSRCALPHA : (u32)BLEND_ZERO, desc.alphaBlend ? 1u : 0u};
-    bin.techniques.push_back({"high", 0, {pass}});
+    bin.techniques.push_back({desc.technique, desc.versions, {pass}});
     const std::vector<u8> chunk = MatWriteShaderBin(bin);
 
     MatWriteDesc qmat;
     qmat.textureCount = (u8)desc.textureCount;
     qmat.texArrayRange = (u8)desc.textureCount;
+    if (desc.alphaBlend) {
+        // A blended record sorts with the translucent materials, behind what
+        // it lies over; the default sort code would draw it first, under all.
+        qmat.sortCode = MATWRITE_SORT_TRANSLUCENT;
+        qmat.headerFlags |= MATWRITE_HEADER_TRANSLUCENT;
+    }
     // The chunk writer puts the tag and size first; the container adds them again.
     qmat.after.push_back({MATWRITE_TAG_SHADERBIN, std::vector<u8>(chunk.begin() + 8, chunk.end())});
     return MatWrite(qmat);

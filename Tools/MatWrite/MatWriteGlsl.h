@@ -10,6 +10,9 @@
 
 enum : u32 {
     MATWRITE_GLSL_TAG = 0x4C534C47,  // "GLSL"
+    MATWRITE_SORT_TRANSLUCENT = 8,       // sort code of sort order 11
+    MATWRITE_HEADER_TRANSLUCENT = 0x80,  // header flag: the material blends
+    MATWRITE_GLES_ONLY = 0xFFFFFFFF,     // versions no Direct3D 9 adapter reports
 };
 
 // A blob of the version token, one comment token (the tag, then the text
@@ -30,6 +33,12 @@ struct MatWriteEffectDesc {
     // the samplers repeat.
     bool vertexFromFormat = false;
     std::vector<u32> texGen;
+    bool clamp = false;    // model materials whose samplers clamp all the same
+    bool mipmaps = false;  // samplers read the nearest mip level
+    std::string technique = "high";
+    // The technique's least shader versions (low 16 bits vertex, high 16 bits
+    // pixel); MATWRITE_GLES_ONLY keeps a Direct3D 9 device from choosing it.
+    u32 versions = 0;
 };
 
 // The QMAT record: the header chunk (textureCount textures) and the chunk.

@@ -24,10 +24,17 @@ constexpr u32 GAME_PREAMBLE_MAGIC = 0x000C0500;
 constexpr u32 PARAM_GAME = 0x10000;  // socket parameter: game session bit, low bits the index
 constexpr int SPLIT_PAUSE_MS = 50;
 constexpr u32 UNKNOWN_ID = 0x7FFF;
+constexpr u32 AUTH_DATA_MAX = 2048;  // the largest blob the client sends
+constexpr u32 AUTH_DATA_CHUNK = 512;
+constexpr u32 ACCOUNT_PREFS_VERSION = 8;
+// The result of a save that broke off or ran past its total.
+constexpr u32 AUTH_DATA_REFUSED = 3;
 
 // Client ids of the conversation.
 enum : u32 {
     C2S_AUTH_HELLO_BUILD = 2,
+    C2S_AUTH_DATA = 32,
+    C2S_AUTH_DATA_TOTAL = 33,
     C2S_AUTH_PLAY_TARGET = 37,
     C2S_AUTH_ACCEPT_EULA = 38,
     C2S_AUTH_SHOP_CATALOG = 39,
@@ -110,6 +117,10 @@ struct ServerPeer::Session {
     bool holding = false;
     std::vector<u8> held;
     u32 perfNext = 0;
+    // The account preferences being saved: the total announced, the bytes so far.
+    bool prefsOpen = false;
+    u32 prefsTotal = 0;
+    std::vector<u8> prefs;
 };
 
 namespace {
@@ -136,6 +147,27 @@ void SessionWriteSplit(void* param, const void* bytes, u32 size) {
 
 }  // namespace
 
+std::vector<u8> ServerPeerAccountFlags(const std::vector<u32>& ids) {
+    constexpr u32 HEADER_BYTES = 6;  // version, chunk tag and length, mask size
+    u32 highest = 0;
+    for (const u32 id : ids)
+        highest = std::max(highest, id);
+    const u32 maskBytes = 4 * (highest / 32 + 1);
+    const u32 length = 1 + 2 * maskBytes;
+    std::vector<u8> blob(HEADER_BYTES + 2 * maskBytes);
+    blob[0] = u8(ACCOUNT_PREFS_VERSION);
+    blob[1] = u8(ACCOUNT_PREFS_VERSION >> 8);
+    blob[2] = 'f';
+    blob[3] = u8(length);
+    blob[4] = u8(length >> 8);
+    blob[5] = u8(maskBytes);
+    for (const u32 id : ids) {
+        blob[HEADER_BYTES + id / 8] |= u8(1u << (id % 8));  // present
+        blob[HEADER_BYTES + maskBytes + id / 8] |= u8(1u << (id % 8));  // set
+    }
+    return blob;
+}
+
 void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script) {
     script->checkLogin = true;
     std::memcpy(script->userId, account.userId, 16);
@@ -143,7 +175,7 @@ void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script)
     script->characters.clear();
     script->accounts.push_back({std::u16string(account.email.begin(), account.email.end()), {}});
     for (const DemoCharacter& c : account.characters) {
-        ServerPeerCharacter character{c.name, {}, 0};
+        ServerPeerCharacter character{c.name, {}, 0, {}};
         std::memcpy(character.id, c.id, 16);
         script->characters.push_back(character);
     }
@@ -364,9 +396,13 @@ void ServerPeer::RecordGuildRequest(const u32* record) {
 u32 ServerPeer::OnMessage(Session* session, const u32* record) {
     const u32 id = record[0];
     (session->game ? m_seen.gameIds : m_seen.authIds).push_back(id);
-    if (session->game)
+    if (session->game) {
         RecordGuildRequest(record);
+        RecordCharMsg(record);
+    }
     MsgConn* conn = session->conn;
+    if (session->game && AnswerCreate(conn, record))
+        return 1;
     if (session->game)
         RecordGame(record);
     else
@@ -385,6 +421,9 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
             AnswerShop(session, record);
         } else if (id == C2S_AUTH_ACCOUNT_CREATE) {
             AnswerAccountCreate(session, record);
+        } else if (id == C2S_AUTH_DATA_TOTAL || id == C2S_AUTH_DATA) {
+            TakeAccountPrefs(session, record);
+        } else if (AnswerCharacterList(conn, record)) {
         } else if (id == C2S_AUTH_ACCEPT_EULA) {
             m_script.acceptedEula = record[1];
             m_seen.eulasAccepted.push_back(record[1]);
@@ -455,11 +494,12 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
             break;
     }
     MsgConnSendDwords(conn, account, arrsize(account));
-    for (const ServerPeerCharacter& c : m_script.characters) {
+    for (u32 n = 0; n < m_script.characters.size(); ++n) {
+        const ServerPeerCharacter& c = m_script.characters[n];
         const std::u16string name = c.name;
-        const u8 summary[4] = {1, 2, 3, 4};
+        const std::vector<u8> summary = c.summary.empty() ? ServerPeerDemoSummary(n) : c.summary;
         const uintptr_t character[] = {S2C_AUTH_CHARACTER, transId, (uintptr_t)c.id, c.value,
-                                       (uintptr_t)name.c_str(), sizeof(summary), (uintptr_t)summary};
+                                       (uintptr_t)name.c_str(), summary.size(), (uintptr_t)summary.data()};
         MsgConnSendDwords(conn, character, arrsize(character));
     }
     const u8 none = 0;
@@ -535,6 +575,44 @@ void ServerPeer::AnswerAccountCreate(Session* session, const u32* record) {
         m_seen.accountsCreated.push_back(account);
     }
     const uintptr_t result[] = {S2C_AUTH_RESULT, transId, taken ? SERVER_PEER_ACCOUNT_EXISTS : 0};
+    MsgConnSendDwords(session->conn, result, arrsize(result));
+    MsgConnFlush(session->conn);
+}
+
+// The total first, then chunks until it is reached: the stored blob is
+// replaced only by a whole one, as the account server keeps it.
+void ServerPeer::TakeAccountPrefs(Session* session, const u32* record) {
+    const u32 transId = record[1];
+    bool done = false, refused = false;
+    if (record[0] == C2S_AUTH_DATA_TOTAL) {
+        refused = session->prefsOpen || record[2] > AUTH_DATA_MAX;
+        session->prefsOpen = !refused;
+        session->prefsTotal = record[2];
+        session->prefs.clear();
+        done = !refused && record[2] == 0;
+    } else {
+        const u32 chunk = record[2];
+        refused = !session->prefsOpen || chunk > AUTH_DATA_CHUNK ||
+                  session->prefs.size() + chunk > session->prefsTotal;
+        if (!refused) {
+            const u8* bytes = (const u8*)(record + 3);
+            session->prefs.insert(session->prefs.end(), bytes, bytes + chunk);
+            done = session->prefs.size() == session->prefsTotal;
+        }
+    }
+    if (!done && !refused)
+        return;
+    session->prefsOpen = false;
+    if (refused) {
+        ++m_seen.accountPrefsRefused;
+    } else {
+        m_script.accountPrefs = session->prefs;
+        ++m_seen.accountPrefsSaved;
+        if (m_script.onAccountPrefs)
+            m_script.onAccountPrefs(m_script.accountPrefs);
+    }
+    session->prefs.clear();
+    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, refused ? AUTH_DATA_REFUSED : 0};
     MsgConnSendDwords(session->conn, result, arrsize(result));
     MsgConnFlush(session->conn);
 }

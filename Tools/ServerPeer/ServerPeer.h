@@ -40,8 +40,15 @@ enum class ServerPeerFault : u32 {
 struct ServerPeerCharacter {
     std::u16string name;
     u8 id[16];
-    u32 value;
+    u32 value;  // the character's status: 0 playable
+    std::vector<u8> summary;  // at most 64 bytes; empty: the demo summary of its place in the list
 };
+// The summary of the demo's n-th character, as a server keeps it: a whole
+// character of its own profession, campaign and level.
+std::vector<u8> ServerPeerDemoSummary(u32 n);
+// Results of the character requests the peer refuses.
+constexpr u32 SERVER_PEER_NO_CHARACTER = 19;  // no character of that name
+constexpr u32 SERVER_PEER_NAME_TAKEN = 20;
 
 // An account of the auth server's table: its address and the digest of its
 // address and password.
@@ -75,8 +82,12 @@ struct ServerPeerScript {
     u32 acceptedEula = 0;
     u8 accountId[16] = {0xA1, 0xA2};
     // The account's stored preferences, as the client wrote them; an account
-    // that never stored any has none, and the client keeps its defaults.
+    // that never stored any has none, and the client keeps its defaults. The
+    // client's save (c2s 33, then its chunks, c2s 32) replaces them, and the
+    // next login delivers what it saved.
     std::vector<u8> accountPrefs;
+    // Called, under the peer's lock, with each blob a save stored.
+    std::function<void(const std::vector<u8>&)> onAccountPrefs;
     // The game server's transaction result message after the hellos: sent
     // for transaction gameTransId when it is not 0.
     u32 gameTransId = 0;
@@ -92,6 +103,13 @@ struct ServerPeerScript {
     // The accounts the server knows; a creation (c2s 57) adds one unless its
     // address is taken (SERVER_PEER_ACCOUNT_EXISTS).
     std::vector<ServerPeerAccount> accounts;
+    // The store's promotion bits a request (c2s 53) gets.
+    u32 promotionBits = 0;
+    // Character creation on the game server: the creation agent whose
+    // profession a request sets, and the map a created character starts on.
+    // A created character joins the characters.
+    u32 createAgent = 0;
+    u32 createStartMap = 148;
 };
 
 // A friend request of the client, decoded: add (c2s 26), update (c2s 12) or
@@ -109,6 +127,29 @@ struct ServerPeerFriendRequest {
 struct ServerPeerChatLine {
     u32 agentId;
     std::u16string text;
+};
+
+// A character message of the client (game ids 14 to 98, 192 and 193) as the
+// peer decoded it.
+struct ServerPeerCharMsg {
+    u32 msgId;
+    // The decoded record at its descriptor's size; room that no field used
+    // (past a string's terminator, past an array's count) is zero.
+    std::vector<u8> record;
+    // The fields as the wire carries them after the 2-byte id, laid out again
+    // from the decoded record by the descriptor.
+    std::vector<u8> wire;
+    // The fields in order, e.g. "w 7, u8 3, a4[2] {1, 2}, s \"ab\", f2 (1.5, -2)".
+    std::string fields;
+};
+
+// A creation request of the client on the game server, decoded: a profession
+// (96 {chapter, profession}), a dye colour (132 {equip slot, colour}) or the
+// character (139 {name, appearance, 0, mode bits}).
+struct ServerPeerCreateRequest {
+    u32 msgId;
+    std::vector<u32> words;
+    std::u16string name;  // 139
 };
 
 // What the peer received, for the tests to read.
@@ -131,6 +172,8 @@ struct ServerPeerSeen {
     u32 silentBytes = 0;     // taken in after the preamble by a session that answers nothing
     u32 loginsRefused = 0;   // for a user id or token of another account
     std::vector<u32> eulasAccepted;  // the versions of the acceptances, in order
+    u32 accountPrefsSaved = 0;       // saves stored whole
+    u32 accountPrefsRefused = 0;     // saves that broke off or ran past their total
     // The last checkout: the Steam id, the word and both item lists.
     u64 checkoutSteamId = 0;
     u32 checkoutWord = 0;
@@ -146,7 +189,16 @@ struct ServerPeerSeen {
     std::vector<u32> playerStatuses;         // c2s 14
     std::vector<std::u16string> codedTexts;  // c2s 17: lines forwarded to the operator
     std::vector<ServerPeerChatLine> chatLines;  // game c2s 100
+    std::vector<ServerPeerCharMsg> charMsgs;     // in order
+    // The character list's requests: "select <name>", "delete <name>",
+    // "rename <old> <new>", "paid rename <old> <new>", "promotion bits".
+    std::vector<std::string> characterRequests;
+    std::vector<ServerPeerCreateRequest> createRequests;  // in order
 };
+
+// An account preference blob that sets the flags of these blob ids and says
+// nothing of the others, as the client writes it (version 8).
+std::vector<u8> ServerPeerAccountFlags(const std::vector<u32>& ids);
 
 // The script of a peer that serves the account: a login is taken only with
 // its user id and token, and lists its characters.
@@ -206,8 +258,14 @@ private:
     void AnswerPlay(Session* session, const u32* record, u32 bytes);
     void AnswerShop(Session* session, const u32* record);
     void AnswerAccountCreate(Session* session, const u32* record);
+    // The character list's requests; false for a message of another kind.
+    bool AnswerCharacterList(MsgConn* conn, const u32* record);
+    void TakeAccountPrefs(Session* session, const u32* record);
     void AfterHellos(Session* session);
     void RecordGuildRequest(const u32* record);
+    void RecordCharMsg(const u32* record);
+    // The creation requests: recorded and answered; false for other messages.
+    bool AnswerCreate(MsgConn* conn, const u32* record);
     // The decoded client messages of the social clients, kept in m_seen.
     void RecordAuth(const u32* record);
     void RecordGame(const u32* record);

@@ -96,7 +96,9 @@ std::vector<UiDataFile> BuildFiles() {
     files.push_back({UI_ART_RATING_NOTICE, "rating notice", UiDataDds(UiDataPaint(UI_ART_RATING_NOTICE))});
     files.push_back({UI_ART_PAD_GLYPHS, "gamepad buttons", UiDataDds(UiDataPaint(UI_ART_PAD_GLYPHS))});
     files.push_back({UI_ART_SKILL_OVERLAYS, "skill icon overlays", UiDataDds(UiDataPaint(UI_ART_SKILL_OVERLAYS))});
-    for (auto table : {UiDataCtlArt, UiDataSkinArt}) {
+    for (auto table : {UiDataCtlArt, UiDataSkinArt, UiDataMapArt, UiDataSkillArt, UiDataSkillCardArt, UiDataItemArt,
+                       UiDataSelectArt, UiDataCardArt, UiDataNameArt,
+                       UiDataCreateArt}) {
         u32 count = 0;
         const UiDataArt* art = table(&count);
         for (u32 i = 0; i < count; ++i)
@@ -106,6 +108,10 @@ std::vector<UiDataFile> BuildFiles() {
     const UiDataArt* barArt = UiDataBarArt(&barCount);
     for (u32 i = 0; i < barCount; ++i)
         files.push_back({barArt[i].fileId, barArt[i].name, UiDataDds(barArt[i].paint())});
+    u32 skillCount = 0;
+    const UiDataArt* skillArt = UiDataSkillArt(&skillCount);
+    for (u32 i = 0; i < skillCount; ++i)
+        files.push_back({skillArt[i].fileId, skillArt[i].name, UiDataDds(skillArt[i].paint())});
     u32 loginCount = 0;
     const UiDataArt* loginArt = UiDataLoginArt(&loginCount);
     for (u32 i = 0; i < loginCount; ++i)

@@ -16,6 +16,16 @@ struct UiDataFile {
     std::vector<u8> bytes;
 };
 
+// The demo skills' icons: archive files from this id on, one for each of the
+// synthetic skill table's skills 1 to 20 (skill n: first + n - 1).
+constexpr u32 UI_DATA_SKILL_ICON_FIRST = 385001;
+constexpr u32 UI_DATA_SKILL_ICONS = 20;
+// The demo items' icons: a sword, a shield, a helm, a potion, a ring, a bow,
+// a scroll and a bag, each in the 52 x 57 corner of its 64 x 64 file that an
+// item slot shows.
+constexpr u32 UI_DATA_ITEM_ICON_FIRST = 385101;
+constexpr u32 UI_DATA_ITEM_ICONS = 8;
+
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();
 // The message of the day, archive file 10: the auth server hands it out

@@ -78,6 +78,17 @@ void TitleBand(Canvas* c) {
     c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(x0 + 2, h - 1, x1 - 2, h, 0));
 }
 
+// The title band of a panel that is no dialog: a plate across the panel's top
+// edge, its lower twenty rows under the title.
+void PanelBand(Canvas* c) {
+    const float w = (float)c->Width();
+    c->Fill(SHADOW, SkinPaint::RoundRect(1, 10, w - 1, 31, 5));
+    c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(2, 10, w - 2, 30, 4));
+    c->Fill(WINDOW_EDGE, SkinPaint::RoundRect(3, 11, w - 3, 29, 3));
+    c->FillGradient(TITLE_TOP, TITLE_BOTTOM, SkinPaint::RoundRect(4, 12, w - 4, 28, 2));
+    c->Fill(SKIN_COLOR_ACCENT_DARK, SkinPaint::RoundRect(8, 26, w - 8, 27, 0));
+}
+
 // Close, maximise and restore, 16 x 16: idle, lit and pressed.
 void DialogButton(Canvas* c, u32 image) {
     static const u32 FACES[3][2] = {{0xFF4A546A, 0xFF2E3545}, {0xFF5E6A84, 0xFF3A4356}, {0xFFF2B55E, 0xFFB8731F}};
@@ -292,6 +303,7 @@ const UiDataArt* UiDataCtlArt(u32* count) {
              });
          }},
         {UI_CTL_ART_DLG_TITLE, "dialog title bar", [] { return PaintWindow(128, 32, TitleBand); }},
+        {UI_CTL_ART_TITLE_BAND, "panel title band", [] { return PaintWindow(128, 32, PanelBand); }},
         {UI_CTL_ART_DLG_BODY, "dialog body", [] { return PaintWindow(128, 128, [](Canvas* c) { Body(c, 0, false); }); }},
         {UI_CTL_ART_DLG_BODY_SIZE_H, "dialog body, wider",
          [] { return PaintWindow(128, 128, [](Canvas* c) { Body(c, UI_DLG_RESIZE_H, false); }); }},

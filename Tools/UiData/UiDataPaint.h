@@ -70,6 +70,26 @@ inline Inside Frame(float x0, float y0, float x1, float y1, float width) {
                  Union(Stroke(x1, y1, x0, y1, width), Stroke(x0, y1, x0, y0, width)));
 }
 
+// Paints each cell of a sheet of count cells, row after row.
+inline UiDataPicture Sheet(u32 width, u32 height, u32 cellW, u32 cellH, u32 count,
+                           const std::function<void(Canvas*, u32)>& paint) {
+    UiDataPicture p = Blank(width, height);
+    const u32 perRow = width / cellW;
+    for (u32 i = 0; i < count; ++i) {
+        Canvas c(&p, (i % perRow) * cellW, (i / perRow) * cellH, cellW, cellH);
+        paint(&c, i);
+    }
+    return p;
+}
+
+inline Inside Outside(Inside shape) {
+    return [shape](float x, float y) { return !shape(x, y); };
+}
+
+inline Inside Both(Inside a, Inside b) {
+    return [a, b](float x, float y) { return a(x, y) && b(x, y); };
+}
+
 }  // namespace uidata
 
 // A picture of the controls' art and how it is painted.
@@ -83,8 +103,24 @@ const UiDataArt* UiDataCtlArt(u32* count);
 const UiDataArt* UiDataSkinArt(u32* count);
 // The bars' art and the loading screen's band.
 const UiDataArt* UiDataBarArt(u32* count);
+// The skill cards' stat icons, glows and capture rings.
+const UiDataArt* UiDataSkillCardArt(u32* count);
 // The login screen's logos and rating notice.
 const UiDataArt* UiDataLoginArt(u32* count);
+// Map pictures and the tabards' cloth.
+const UiDataArt* UiDataMapArt(u32* count);
+// The skill images' frames, marks and glows, and the demo skills' icons.
+const UiDataArt* UiDataSkillArt(u32* count);
+// The item slots' grounds, rims, key caps, digits and marks, and the colour swatches.
+const UiDataArt* UiDataItemArt(u32* count);
+// The character selection screen's panel behind the selected character.
+const UiDataArt* UiDataSelectArt(u32* count);
+// The card scenes' frame, glow, blank card, strip, areas and character kinds.
+const UiDataArt* UiDataCardArt(u32* count);
+// The store offer's pictures beside the character cards.
+const UiDataArt* UiDataNameArt(u32* count);
+// Character creation's step strip: the step marks and the current step's band.
+const UiDataArt* UiDataCreateArt(u32* count);
 // Loading picture index (0 the default) of LD_PICTURE_FILE_IDS, 1024 x 512.
 UiDataPicture UiDataLoadingPicture(u32 index);
 // Appends the glyph files of the font table; false with the reason when a

@@ -1,5 +1,7 @@
-// Stand-in for the agent views until they are built: there are no views to
-// draw; the shadow quality is kept for the views to come.
+// Stand-in for the agent views until they are built: with no agent in the
+// world there are no views to create, show or select, and nothing is ever
+// queued, so a call-back runs at once; the shadow quality is kept for the
+// views to come.
 #include "Engine/Agent/Agent.h"
 
 #include "Base/Os/OsErr.h"
@@ -27,3 +29,52 @@ void AvSetPref(u32 pref, u32 value) {
 void AvResetAll() {}
 
 void AvClearAll() {}
+
+void AvCreateNpcView(u32, u32) {}
+
+void AvCreatePlayerView(u32, u32, u32) {}
+
+void AvDestroyView(u32) {}
+
+void AvForgetPlayer(u32) {}
+
+void AvSetRelation(u32, u32) {}
+
+void AvSetViewTarget(u32) {}
+
+void AvFocusMarker(u32) {}
+
+u32 AvGetModeFlags(u32) {
+    return 0;
+}
+
+u32 AvGetManualTarget() {
+    return 0;
+}
+
+u32 AvGetTarget() {
+    return 0;
+}
+
+u32 AvCharGetAllegiance(u32) {
+    return 0;
+}
+
+u32 AvCharGetStateByte(u32) {
+    return 0;
+}
+
+u32 AvCharGetFlags(u32) {
+    return 0;
+}
+
+void AvSetTarget(u32) {}
+
+void AvQueueCallback(AvCallback proc) {
+    ASSERT(proc);
+    proc();
+}
+
+void AvShow(u32, EAvShow kind, const AvValues&) {
+    ASSERT(kind < AV_SHOWS);
+}

@@ -65,6 +65,30 @@ void MapComputeView(const void*, Vec3* eye, Vec3* target) {
     *target = {};
 }
 
+// Without a map nothing is reachable and no point is on it.
+void MapFindPath(const AgentPoint&, const AgentPoint&, float, u32, u32* count, AgentPoint*) {
+    ASSERT(count);
+    *count = 0;
+}
+
+void MapFindPathFrom(AgentPoint* start, const AgentPoint&, float, u32, u32* count, AgentPoint*) {
+    ASSERT(start && count);
+    *start = {};
+    *count = 0;
+}
+
+float MapGetAltitude(const AgentPoint&, float) {
+    return 0;
+}
+
+float MapGetPathDistance(const AgentPoint&, const AgentPoint&, float maxDistance, u32) {
+    return maxDistance + 1;
+}
+
+bool MapIsPointValid(const AgentPoint&) {
+    return false;
+}
+
 // No water is drawn yet: a bare handle that is never on screen.
 #include "Base/Rtl/RtlHandle.h"
 

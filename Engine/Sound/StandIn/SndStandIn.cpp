@@ -86,6 +86,7 @@ u32 SndGetSpeakerMode() {
 u32 SndGetMusicPluginStatus() {
     return SND_MUSIC_PLUGIN_NONE;
 }
+void SndSetMusicState(u32, u32) {}
 void SndResetDefaults() {
     s_options = {};
 }

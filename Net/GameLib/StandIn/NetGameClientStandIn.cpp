@@ -90,6 +90,12 @@ u32 NetGameClientGetUpgradeCount(u32) {
     return 0;
 }
 
+void NetGameClientCharacterDelete(const wchar*) {}
+
+void NetGameClientCharacterSelect(const wchar*) {}
+
+void NetGameClientShopGetPromotionBits() {}
+
 u32 NetGameClientGetCounter() {
     return 0;
 }
@@ -229,3 +235,7 @@ void NetGameClientFriendRename(const u8*, const wchar*) {}
 void NetGameClientSetPlayerStatus(u32) {}
 
 void NetGameClientSendCodedText(const wchar*) {}
+
+void NetGameClientCharacterRename(const wchar*, const wchar*) {}
+
+void NetGameClientCharacterPaidRename(const wchar*, const wchar*) {}

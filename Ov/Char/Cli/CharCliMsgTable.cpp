@@ -1,8 +1,7 @@
 // The character client's messages on the game-server channel: the requests
 // it sends and the character updates it receives.
-#include "CharCliMsgHandlers.h"
-
 #include "Base/Os/OsInit.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 
 namespace {
@@ -390,6 +389,7 @@ static_assert(arrsize(s_recv) == CHARCLI_MSG_RECV_COUNT);
 
 void CharCliMsgStaticInit() {
     BaseStaticInit();
+    CharCliStaticInit();
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
                                  g_charCliMsgHandlers.data(), CHARCLI_MSG_RECV_FIRST, CHARCLI_MSG_RECV_SPAN);
 }

@@ -1,15 +1,31 @@
 // Stand-in for the composite models until they are built.
 #include "Ov/Composite/Composite.h"
 
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Gr/Gr.h"
+#include "Ov/Const/Const.h"
+#include "Ov/Item/ItemMsg.h"
+
+namespace {
+// As icon files load everywhere.
+constexpr u32 ICON_FILE_FLAGS = 80;
+}  // namespace
+
 void CompositeStartup() {}
 
 void CompositeShutdown() {}
 
 void CompositeReleaseAll() {}
 
-// No composites are painted yet: windows show no icon.
-HandleRec* CompositeCreateItemIcon(u32) {
-    return nullptr;
+// No composites are painted yet: an item shows the icon file its data names,
+// PvP items and unlocks show none.
+HandleRec* CompositeCreateItemIcon(u32 itemId) {
+    const ItemData* data = ItemCliGetData(itemId);
+    if (!data || !data->fileId || data->fileId > FILE_ID_MAX)
+        return nullptr;
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(data->fileId, name);
+    return GrTextureCreateFromFile(name, ICON_FILE_FLAGS);
 }
 HandleRec* CompositeCreatePvpItemIcon(u32, u32) {
     return nullptr;
@@ -17,11 +33,21 @@ HandleRec* CompositeCreatePvpItemIcon(u32, u32) {
 HandleRec* CompositeCreateUnlockIcon(u32) {
     return nullptr;
 }
+// Nor has the player a composite to map an icon through.
+u32 CpsGetCompositeFileId(u32) {
+    return 0;
+}
 
-// A player composite without parts: a bare handle, and a model that the model
-// stand-in takes and never draws. Items, slots and the focus change nothing.
+// A player composite without parts: a bare handle, and a model of no file
+// that the model system keeps unloaded and never draws. Items, slots and the
+// focus change nothing.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Engine/Model/Model.h"
+
+// Weak, so that a binary without the model system does not link it for the
+// stand-in: there no model call sees the bare handle that stands in.
+HModel ModelCreateAt(const wchar* fileName, const Vec3* position) __attribute__((weak));
 
 namespace {
 struct BareObject final : CHandleObject {};
@@ -30,9 +56,10 @@ HandleRec* NewBare(const char* typeName) {
 }
 }  // namespace
 
-HCompositePlayer CompositePlayerCreate(u32, u32, u32, const Vec3*, HModel* model, u32) {
+HCompositePlayer CompositePlayerCreate(u32, u32, u32, const Vec3* position, HModel* model, u32) {
     ASSERT(model);
-    *model = NewBare("HModel");
+    const Vec3 origin = {0, 0, 0};
+    *model = ModelCreateAt ? ModelCreateAt(u"", position ? position : &origin) : NewBare("HModel");
     return NewBare("HCompositePlayer");
 }
 
@@ -59,6 +86,25 @@ void CompositeSetFocus(HCompositePlayer) {}
 
 void CompositePollPending() {}
 
+// Without composites the body parts offered are those the constant tables count.
+void CompositeGetChoiceCount(u32 kind, u32 race, u32 profession, u32* count) {
+    constexpr u32 FACE_OF_SEX_1 = 10, HAIR_STYLE_OF_SEX_1 = 12, HAIR_STYLE_OF_SEX_0 = 13;
+    constexpr u32 SLOT_FACE = 0, SLOT_HAIR_STYLE = 2, RACES = 3, PROFESSIONS = 11;
+    *count = 0;
+    if (race >= RACES || !profession || profession >= PROFESSIONS || kind < FACE_OF_SEX_1 || kind > HAIR_STYLE_OF_SEX_0)
+        return;
+    const u32 slot = kind >= HAIR_STYLE_OF_SEX_1 ? SLOT_HAIR_STYLE : SLOT_FACE;
+    const u32 sex = (kind == FACE_OF_SEX_1 || kind == HAIR_STYLE_OF_SEX_1) ? 1 : 0;
+    *count = ConstCharGetAppearanceCount(slot, race, profession, sex);
+}
+
+// No composite is summed up yet.
+u32 CompositeGetSummary(HCompositePlayer, CompositeSummary* out) {
+    ASSERT(out);
+    *out = {};
+    return 0;
+}
+
 u32 CompositeGetKind(u32) {
     return COMPOSITE_KIND_UNKNOWN;
 }
@@ -68,3 +114,54 @@ bool CompositeIsItem(u32 compositeId) {
 }
 
 void CompositeGetManifestFiles(u32, const u32*, TGrowArray<u32>*) {}
+
+// Capes without their art: the texture takes the cape's background colour
+// alone, so that a tabard still shows the guild's colour.
+#include <algorithm>
+
+#include "Engine/Gr/Gr.h"
+#include "Ov/Guild/Cli/GuildCli.h"
+
+namespace {
+
+constexpr u32 CAPE_DIMS[2][2] = {{64, 128}, {128, 256}};
+constexpr u32 CAPE_TEXTURE_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS;
+constexpr u32 DEFAULT_CAPE_COLOR = 0xFF5A6478;
+// The guild colours by the high nibble of the packed colour; the low nibble
+// is the brightness, 0 to 15.
+constexpr u32 GUILD_COLORS[16] = {
+    0xFFB8B8B8, 0xFF9E1B1B, 0xFFC8641E, 0xFFD2AA28, 0xFF4E8A2A, 0xFF1E6E5A, 0xFF2A6EA8, 0xFF283C8C,
+    0xFF5A2E8C, 0xFF8C2E6E, 0xFF6E4628, 0xFF3C3C3C, 0xFFE6DCC8, 0xFF143C28, 0xFF7A1E32, 0xFF1E2846,
+};
+
+u32 CapeColor(const GuildCape* cape) {
+    if (!cape)
+        return DEFAULT_CAPE_COLOR;
+    const u32 packed = cape->values[0] & 0xFF;
+    const u32 base = GUILD_COLORS[packed >> 4];
+    const u32 level = 9 + (packed & 15);  // 9/24 to 24/24 of the full colour
+    u32 color = 0xFF000000;
+    for (u32 shift = 0; shift < 24; shift += 8)
+        color |= (((base >> shift) & 0xFF) * level / 24) << shift;
+    return color;
+}
+
+}  // namespace
+
+HandleRec* CpsCreateCapeTexture(u32 resolution) {
+    ASSERT(resolution <= CPS_CAPE_RESOLUTION_FULL);
+    return GrTextureCreateEmpty(GR_FORMAT_ARGB8888, CAPE_DIMS[resolution], 1, CAPE_TEXTURE_FLAGS);
+}
+
+void CpsRenderCape(HandleRec* texture, u32 resolution, u32, const GuildCape* cape) {
+    ASSERT(texture && resolution <= CPS_CAPE_RESOLUTION_FULL);
+    const u32* dims = CAPE_DIMS[resolution];
+    void* bits = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    u32* pixels = ((u32**)bits)[0];
+    std::fill(pixels, pixels + (size_t)dims[0] * dims[1], CapeColor(cape));
+    HGrTexture fill = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_BLIT_SOURCE);
+    GrImageFree(bits);
+    const i32 origin[2] = {0, 0};
+    GrTextureCopy(texture, origin, fill, 0);
+    HandleClose(fill);
+}

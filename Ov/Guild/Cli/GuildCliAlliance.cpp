@@ -155,7 +155,7 @@ u32 GuildCliGetHeldLocationEndByte() {
 //----------------------------------------------------------------------------
 u32 GuildCliOnAllianceAdd(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     auto entry = std::make_unique<GuildCliAllianceEntry>();
     entry->guildId = reader.U32();
     reader.Bytes(entry->guid, sizeof(entry->guid));
@@ -194,7 +194,7 @@ u32 GuildCliOnAllianceAdd(const u32* record, void*) {
 u32 GuildCliOnAllianceRemove(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
     u8 guid[GUILD_GUID_BYTES];
-    GuildCliReader(record).Bytes(guid, sizeof(guid));
+    MsgRecordReader(record).Bytes(guid, sizeof(guid));
     for (const auto& guild : context->guilds) {
         if (guild && GuildCliGuidEqual(guild->guid, guid)) {
             guild->flags &= ~GUILD_FLAG_IN_ALLIANCE;
@@ -224,7 +224,7 @@ u32 GuildCliOnAllianceRemove(const u32* record, void*) {
 
 u32 GuildCliOnHeldLocation(const u32* record, void*) {
     GuildCliHeldLocations& held = GuildCliGetContext()->held;
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     GuildCliHeldLocation location = {};
     location.mapId = reader.U32();
     location.byteValue = reader.U32();

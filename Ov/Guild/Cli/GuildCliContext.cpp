@@ -71,7 +71,7 @@ const GuildClient::Guild* FindGuild(GuildId guildId) {
 // guild's only.
 void SetStatus(const u32* record, u32 GuildClient::Guild::*field, u32 msgId) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     const GuildId guildId = reader.U32();
     const u32 value = reader.U32();
     GuildClient::Guild* guild = NamedGuild(context, record, guildId);
@@ -84,7 +84,7 @@ void SetStatus(const u32* record, u32 GuildClient::Guild::*field, u32 msgId) {
 
 void Upsert(const u32* record, bool full) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     const GuildId guildId = reader.U32();
     if (guildId >= GUILDCLI_GUILD_ID_CAP) {
         NamedGuild(context, record, guildId);  // the log line
@@ -210,24 +210,6 @@ bool GuildCliGuidEqual(const u8* a, const u8* b) {
 
 void GuildCliBroadcast(u32 msgId, const void* payload) {
     FrameBroadcastMessage(msgId, payload, nullptr);
-}
-
-u32 GuildCliReader::U32() {
-    u32 value;
-    std::memcpy(&value, m_at, sizeof(value));
-    m_at += sizeof(value);
-    return value;
-}
-
-void GuildCliReader::Bytes(void* out, u32 bytes) {
-    std::memcpy(out, m_at, bytes);
-    m_at += bytes;
-}
-
-const wchar* GuildCliReader::Str(u32 chars) {
-    const auto* text = (const wchar*)m_at;
-    m_at += chars * sizeof(wchar);
-    return text;
 }
 
 //----------------------------------------------------------------------------
@@ -499,7 +481,7 @@ void GuildCliClearPlayerGuild() {
 //----------------------------------------------------------------------------
 u32 GuildCliOnGuildSet(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     const GuildId guildId = reader.U32();
     GuildClient::Guild* guild = NamedGuild(context, record, guildId);
     if (!guild)
@@ -599,7 +581,7 @@ u32 GuildCliOnHallMap(const u32* record, void*) {
 
 u32 GuildCliOnAnnouncement(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     StrCopy(context->announcement, reader.Str(GUILD_ANNOUNCEMENT_CHARS), GUILD_ANNOUNCEMENT_CHARS);
     StrCopy(context->author, reader.Str(GUILD_CHAR_NAME_CHARS), GUILD_CHAR_NAME_CHARS);
     if (context->announcement[0]) {

@@ -134,7 +134,7 @@ const GuildCliEvent* GuildCliGetEvent(u32 index) {
 //----------------------------------------------------------------------------
 u32 GuildCliOnInviteAdd(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     auto invite = std::make_unique<GuildCliInvite>();
     reader.Bytes(invite->guid, sizeof(invite->guid));
     StrCopy(invite->guildName, reader.Str(GUILD_NAME_CHARS), GUILD_NAME_CHARS);
@@ -159,7 +159,7 @@ u32 GuildCliOnInviteAdd(const u32* record, void*) {
 
 u32 GuildCliOnInviteRemove(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     u8 guid[GUILD_GUID_BYTES];
     reader.Bytes(guid, sizeof(guid));
     const u32 kind = reader.U32();
@@ -175,7 +175,7 @@ u32 GuildCliOnInviteRemove(const u32* record, void*) {
 
 u32 GuildCliOnMemberAdd(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     auto member = std::make_unique<GuildCliMember>();
     StrCopy(member->name, reader.Str(GUILD_CHAR_NAME_CHARS), GUILD_CHAR_NAME_CHARS);
     StrCopy(member->charName, reader.Str(GUILD_CHAR_NAME_CHARS), GUILD_CHAR_NAME_CHARS);
@@ -205,7 +205,7 @@ u32 GuildCliOnMemberAdd(const u32* record, void*) {
 
 u32 GuildCliOnMemberRemove(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     if (GuildCliMember* member = FindMember(context, reader.Str(GUILD_CHAR_NAME_CHARS)))
         RemoveMember(context, member);
     return 1;
@@ -213,7 +213,7 @@ u32 GuildCliOnMemberRemove(const u32* record, void*) {
 
 u32 GuildCliOnMemberName(const u32* record, void*) {
     GuildCliPendingUpdate* pending = Pending(GuildCliGetContext());
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     StrCopy(pending->charName, reader.Str(GUILD_CHAR_NAME_CHARS), GUILD_CHAR_NAME_CHARS);
     pending->flags |= GUILDCLI_PENDING_NAME;
     return 1;
@@ -221,7 +221,7 @@ u32 GuildCliOnMemberName(const u32* record, void*) {
 
 u32 GuildCliOnMemberNote(const u32* record, void*) {
     GuildCliPendingUpdate* pending = Pending(GuildCliGetContext());
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     reader.U32();  // not kept
     StrCopy(pending->note, reader.Str(GUILD_NOTE_CHARS), GUILD_NOTE_CHARS);
     pending->flags |= GUILDCLI_PENDING_NOTE;
@@ -247,7 +247,7 @@ u32 GuildCliOnMemberRank(const u32* record, void*) {
 
 u32 GuildCliOnMemberCommit(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     GuildCliMember* member = FindMember(context, reader.Str(GUILD_CHAR_NAME_CHARS));
     if (!member)
         return 1;  // the staged parts wait for the next commit
@@ -278,7 +278,7 @@ u32 GuildCliOnMemberCommit(const u32* record, void*) {
 
 u32 GuildCliOnEvent(const u32* record, void*) {
     GuildCliContext* context = GuildCliGetContext();
-    GuildCliReader reader(record);
+    MsgRecordReader reader(record);
     auto event = std::make_unique<GuildCliEvent>();
     event->time = reader.U32();
     StrCopy(event->text, reader.Str(GUILD_NOTE_CHARS), GUILD_NOTE_CHARS);

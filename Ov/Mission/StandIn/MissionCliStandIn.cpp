@@ -1,14 +1,24 @@
 // Stand-in for the mission client until that client is built: the server has
 // sent no tuning values, so every name has its default; there is no map
 // connection, so the player holds no rights, a language has no server to go
-// to, and no map has a game type.
+// to, and no map has a game type. A connection only starts the map's load,
+// so that the loading screen opens; the load never ends.
 #include "Ov/Mission/MissionMsg.h"
 
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 
 constexpr u32 NO_GAME_TYPE = 17;
+constexpr u32 UI_MSG_MAP_LOAD_START = 0x10000111;
+
+void StartLoad(u32 mapId) {
+    LogMsgA(LOG_DEBUG, "MissionCli: the load of map %u starts", mapId);
+    const u32 load[3] = {mapId, 0, 0};  // the map, not the same as before, progress not held
+    FrameBroadcastMessage(UI_MSG_MAP_LOAD_START, load, nullptr);
+}
 
 }  // namespace
 
@@ -75,6 +85,10 @@ void MissionCliSetCharacterName(const wchar* name) {
 const wchar* MissionCliGetPlayerCharName() {
     return s_charName;
 }
+
+u32 MissionCliGetPlayerId() {
+    return 0;
+}
 bool MissionCliIsConnected() {
     return false;
 }
@@ -90,8 +104,12 @@ u32 MissionCliGetObserveMapId() {
 u32 MissionCliGetMapType(u32) {
     return 0;
 }
-void MissionCliConnectToMap(u32, u32, i32, u32, i32) {}
-void MissionCliConnectByKey(const u32*) {}
+void MissionCliConnectToMap(u32, u32 mapId, i32, u32, i32) {
+    StartLoad(mapId);
+}
+void MissionCliConnectByKey(const u32*) {
+    StartLoad(0);
+}
 void MissionCliConnectToObserve() {}
 void MissionCliTravelToMap(u32, i32, u32, i32, u32) {}
 void MissionCliTravelByKey(const u32*, u32) {}
@@ -105,13 +123,32 @@ void MissionCliClearReconnect() {}
 u32 MissionCliReconnect() {
     return 0;
 }
-void MissionCliRequestCharCreate(u32) {}
+// No server prepares a creation agent: creation may begin at once.
+void MissionCliRequestCharCreate(u32) {
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATE_READY, nullptr, nullptr);
+}
+// No server makes the character: the request stays unanswered.
+void MissionCliCreateCharacter(const wchar*, const u32*, u32) {}
 void MissionCliResetChapterMasks() {}
+// Until the server's masks come, every chapter (0 to 5) is open.
+u32 MissionCliGetPveChapterMask() {
+    return 0x3F;
+}
+u32 MissionCliGetPvpChapterMask() {
+    return 0x3F;
+}
 u32 MissionCliGetDistrictLanguage() {
+    return 0;
+}
+u32 MissionCliGetDistrictNumber() {
     return 0;
 }
 u32 MissionCliGetMap() {
     return MISSION_MAP_NONE;
+}
+// No map connection: the client stands on no map of either kind.
+u32 MissionCliGetMapKind() {
+    return MISSION_MAP_KIND_NONE;
 }
 
 // No server: its time is the local one.
@@ -120,3 +157,9 @@ u64 MissionCliGetServerTime() {
 }
 
 void MissionCliOnLeave() {}
+
+// Never on a game map, so no owner has a team.
+u32 MissionCliFindTeamMember(u32, u32) {
+    return 0;
+}
+

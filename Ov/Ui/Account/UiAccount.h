@@ -23,7 +23,25 @@ int ActEditProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Its page that sends the player to the account website; its button
 // notifies ACT_EDIT_WEB_NOTIFY_CLOSE.
 int ActEditWebProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-int UiConciseSkillOfferProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The one-time offer of concise skill texts after a login: the description of
+// skill ACT_CONCISE_SKILL in its concise and its full form, with a button
+// under each. Either answer stores the choice in the concise-text flag,
+// clears the offer's flag so that it is asked once, notifies and closes.
+enum : u32 {
+    ACT_CONCISE_CHILD_USE = 0,
+    ACT_CONCISE_CHILD_KEEP = 1,
+    ACT_CONCISE_CHILD_INTRO = 2,
+    ACT_CONCISE_CHILD_CONCISE = 3,
+    ACT_CONCISE_CHILD_FULL = 4,
+    ACT_CONCISE_NOTIFY_CONCISE = 7,
+    ACT_CONCISE_NOTIFY_FULL = 8,
+    ACT_CONCISE_SKILL = 345,
+    ACT_PREF_FLAG_CONCISE_OFFER = 37,  // account-stored: the offer is still to be asked
+    ACT_PREF_FLAG_CONCISE_TEXT = 50,   // account-stored: skill texts are concise
+};
+constexpr float ACT_CONCISE_MIN_WIDTH = 400;
+int ActDlgConciseSkillTextOfferProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // The login front frame "ActFrLogin": logo, bottom bar, options button, the
 // message of the day and one account dialog at a time. Its create parameter

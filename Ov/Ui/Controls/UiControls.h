@@ -15,6 +15,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
+#include "Engine/Text/Text.h"
 
 // The game's text colours: normal; highlighted, selected and the labels of
 // options pages; disabled.
@@ -840,3 +841,129 @@ int UiCtlImeNextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiCtlImePrevProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiCtlImeEntryProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiCtlImeTextProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// District selector
+// ---------------------------------------------------------------------------
+// A district: one of the parallel copies of a map, by the servers' territory,
+// the district language and the district number. Also the record of
+// UI_MSG_CONNECT_DISTRICT and of the selector's notifications.
+struct UiCtlDistrictRecord {
+    u32 mission;    // UI_DISTRICT_NO_MISSION: none
+    i32 territory;  // 0 to 6, or -2 the international territory; UI_DISTRICT_NO_TERRITORY: none
+    u32 language;   // 0 to 10; UI_DISTRICT_NO_LANGUAGE: none
+    i32 instance;   // the district's number; 0 any district, -1 none
+};
+constexpr u32 UI_DISTRICT_NO_MISSION = 880;
+constexpr i32 UI_DISTRICT_NO_TERRITORY = 7;
+constexpr u32 UI_DISTRICT_NO_LANGUAGE = 18;
+constexpr i32 UI_DISTRICT_TERRITORY_INTERNATIONAL = -2;
+// Regions group the territories in the lists; the last is none.
+constexpr u32 UI_DISTRICT_REGIONS = 6;
+constexpr UiCtlDistrictRecord UI_DISTRICT_NONE = {UI_DISTRICT_NO_MISSION, UI_DISTRICT_NO_TERRITORY,
+                                                  UI_DISTRICT_NO_LANGUAGE, -1};
+bool UiCtlDistrictEqual(const UiCtlDistrictRecord& a, const UiCtlDistrictRecord& b);
+
+// UiCtlDistrictProc: a drop list of the district in use and the common
+// choices. Not in travel mode it notifies UI_DISTRICT_NOTIFY_CHOSEN with the
+// chosen district as data; in travel mode it asks for confirmation and
+// broadcasts UI_MSG_CONNECT_DISTRICT itself. The list stays insensitive while
+// counts are awaited, a travel is pending or one of its pop-ups is open.
+enum : u32 {
+    UI_DISTRICT_STYLE_FULL_WIDTH = 0x1000,  // the list takes the whole width placed
+    UI_DISTRICT_STYLE_TRAVEL = 0x2000,
+    UI_DISTRICT_STYLE_WIDE = 0x4000,        // measures as wide as allowed
+    UI_DISTRICT_MSG_SET = 85,               // const UiCtlDistrictRecord*: the district in use
+    UI_DISTRICT_NOTIFY_CHOSEN = FRAME_NOTIFY_EX,
+    UI_DISTRICT_CHILD_LIST = 0,
+    UI_DISTRICT_CHILD_DIALOG = 1,
+    UI_DISTRICT_CHILD_CONFIRM = 2,
+};
+int UiCtlDistrictProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// UiCtlDistrictDlgProc: the selection dialog, three lists (region, language,
+// district number) and accept and cancel buttons. It reports to its parent
+// and destroys itself after accept or cancel.
+enum : u32 {
+    UI_DISTRICT_DLG_STYLE_TRAVEL = 0x1000,  // the accept button says so
+    UI_DISTRICT_DLG_MSG_SET = 85,           // const UiCtlDistrictRecord*: presets the lists
+    UI_DISTRICT_DLG_NOTIFY_ACCEPTED = 85,   // data: const UiCtlDistrictRecord*
+    UI_DISTRICT_DLG_NOTIFY_CANCELLED = 86,
+    UI_DISTRICT_DLG_NOTIFY_CHANGED = 87,    // data: const UiCtlDistrictRecord*
+    UI_DISTRICT_DLG_CHILD_ACCEPT = 0,
+    UI_DISTRICT_DLG_CHILD_CANCEL = 1,
+    UI_DISTRICT_DLG_CHILD_NUMBERS = 2,
+    UI_DISTRICT_DLG_CHILD_LANGUAGES = 3,
+    UI_DISTRICT_DLG_CHILD_REGIONS = 4,
+};
+int UiCtlDistrictDlgProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The region of a territory; UI_DISTRICT_REGIONS (with a log line) for a
+// territory the selector does not know.
+u32 UiCtlDistrictRegionOf(i32 territory);
+// The territory of a region and a language; UI_DISTRICT_NO_TERRITORY for none.
+i32 UiCtlDistrictTerritoryOf(u32 region, u32 language);
+// The regions in the order the lists show them.
+constexpr u32 UI_DISTRICT_REGION_ORDER[UI_DISTRICT_REGIONS] = {0, 4, 3, 1, 2, 5};
+// The name of a district: its region, and its language where it has one.
+CodedString UiCtlDistrictName(i32 territory, u32 language);
+// A drop list entry's parameter: territory << 24 | language << 16 | kind << 12 | number.
+enum : u32 {
+    UI_DISTRICT_KIND_ANY = 0,     // any district of (territory, language)
+    UI_DISTRICT_KIND_DIALOG = 1,  // the dialog on (territory, language)
+    UI_DISTRICT_KIND_MORE = 2,    // the dialog on the district in use
+    UI_DISTRICT_KIND_NUMBER = 3,  // a district by number
+};
+constexpr u32 UI_DISTRICT_PARAM_MORE = 0x07122000;
+struct UiCtlDistrictParam {
+    i32 territory;
+    u32 language;
+    u32 kind;
+    u32 number;
+};
+u32 UiCtlDistrictEncodeParam(i32 territory, u32 language, u32 kind, u32 number);
+UiCtlDistrictParam UiCtlDistrictDecodeParam(u32 param);
+
+// ---------------------------------------------------------------------------
+// Placement handle, stat line, title band, plus button
+// ---------------------------------------------------------------------------
+// UiCtlPlaceProc: the handle beside a movable window while the interface is
+// customised. It follows its target (a sibling), draws its outline, its size
+// handles and its title, moves and sizes it by the mouse or the arrow keys
+// and writes every change to the window's preference.
+struct UiCtlPlaceCreate {
+    u32 targetCode;  // the target's child code among the handle's siblings
+    u32 pref;        // its window preference, below PREF_WINDOWS
+};
+int UiCtlPlaceProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The 8 x 8 square of a size handle (FRAME_NC_SIZE_TOPLEFT to _LEFT) of rect;
+// FRAME_NC_CAPTION gives the whole rect.
+FrameRect UiCtlPlaceHandleRect(const FrameRect& rect, u32 handle);
+// The handle of the rect under a point: a size handle, else FRAME_NC_CAPTION
+// inside the rect, else 0.
+u32 UiCtlPlaceHitHandle(const FrameRect& rect, FramePoint point);
+
+// UiCtlStatProc: a name on the left and a framed value on the right.
+enum : u32 {
+    UI_STAT_MSG_SET_NAME = 85,   // coded name
+    UI_STAT_MSG_SET_TEXT = 86,   // coded value text
+    UI_STAT_MSG_SET_VALUE = 87,  // i32 in the pointer: the value as a number
+    UI_STAT_CHILD_NAME = 0,
+    UI_STAT_CHILD_VALUE = 1,
+};
+int UiCtlStatProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The value: a centred text on a panel, at least UI_STAT_VALUE_MIN_WIDTH wide.
+constexpr float UI_STAT_VALUE_MIN_WIDTH = 23;
+int UiCtlStatValueProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int UiCtlStatValueBackProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The text of a number: text 4 for 0 and up, text 5 for a negative one.
+CodedString UiCtlStatNumberText(i32 value);
+
+// UiCtlTitleBandProc, subclassed: the title band of a panel that is no dialog,
+// with the frame's title.
+constexpr u32 UI_CTL_ART_TITLE_BAND = 134732;  // 128 x 32
+int UiCtlTitleBandProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// UiCtlPlusBtnProc: a small face button labelled "+".
+int UiCtlPlusBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// UiCtlLabelStyle3Proc: a text in text style 3.
+int UiCtlLabelStyle3Proc(const FrameMsgHdr* hdr, const void* msg, void* out);

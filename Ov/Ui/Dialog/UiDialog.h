@@ -332,3 +332,72 @@ constexpr u32 DLG_OPT_GR_ADV_NOTIFY_APPLIED = 7;
 constexpr i32 DLG_OPT_GR_GAMMA_STEPS = 1000;
 i32 DlgOptGrGammaSlider(u32 gamma16);  // gamma x 65536, 0 for none set
 u32 DlgOptGrGammaValue(i32 slider);    // gamma x 65536
+
+// The name creator: a name mode list (hidden when the account's territory
+// offers one mode), an edit box for the name and one line per rule of the
+// mode, each with its pass or fail mark. Every change of the mode or the
+// name is checked at once, the rejected characters marked in the edit box,
+// and the parent told with UI_NAME_CREATOR_NOTIFY_CHANGED. The create
+// parameter is the creator type in the pointer's place.
+enum : u32 {
+    UI_NAME_CREATOR_CHARACTER = 0,
+    UI_NAME_CREATOR_GUILD = 1,
+    UI_NAME_CREATOR_GUILD_TAG = 2,
+    UI_NAME_CREATOR_TYPES = 3,
+};
+enum : u32 {
+    UI_NAME_CREATOR_MSG_GET_NAME = 85,    // u32 max characters (terminator included), out wchar buffer
+    UI_NAME_CREATOR_MSG_GET_LENGTH = 86,  // out u32
+    UI_NAME_CREATOR_MSG_IS_VALID = 87,    // out u32
+    UI_NAME_CREATOR_MSG_DROP_FOCUS = 88,  // the edit box gives the key focus up
+    UI_NAME_CREATOR_NOTIFY_CHANGED = 7,
+};
+// Its children; the rule line of check c is UI_NAME_CHILD_RULE_FIRST + c.
+enum : u32 {
+    UI_NAME_CHILD_MODES = 0,
+    UI_NAME_CHILD_EDIT = 1,
+    UI_NAME_CHILD_MODE_TEXT = 2,
+    UI_NAME_CHILD_MODE_LABEL = 3,
+    UI_NAME_CHILD_RESULT = 4,
+    UI_NAME_CHILD_RULE_FIRST = 5,
+};
+// The rule checks, each a line.
+enum : u32 {
+    UI_NAME_CHECK_MAX_LENGTH = 0,
+    UI_NAME_CHECK_MIN_LENGTH = 1,
+    UI_NAME_CHECK_CHARS = 2,      // no foreign characters, no digits
+    UI_NAME_CHECK_NATIVE = 3,     // at least one character of the mode's script
+    UI_NAME_CHECK_TWO_WORDS = 4,
+    UI_NAME_CHECK_NO_SPACES = 5,
+    UI_NAME_CHECKS = 6,
+};
+int UiNameCreatorProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// A rule line: its icon and its text.
+struct UiNameRuleCreate {
+    u32 check;
+    u32 creatorType;
+};
+enum : u32 {
+    UI_NAME_RULE_MSG_SET_MODE = 85,    // value: the name mode, NAME_MODES for none
+    UI_NAME_RULE_MSG_SET_PASSED = 86,  // value
+    UI_NAME_RULE_CHILD_ICON = 0,
+    UI_NAME_RULE_CHILD_TEXT = 1,
+};
+int UiNameRuleProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The marks of a condition that holds or not: a 64 x 64 art cut into four
+// 32 x 32 images, a check in image 1 and a cross in image 3.
+enum : u32 {
+    UI_NAME_ART_MARKS = 157942,
+    UI_NAME_MARKS_SIZE = 64,
+    UI_NAME_MARK_CELL = 32,
+    UI_NAME_MARK_CELLS = 4,
+    UI_NAME_IMAGE_PASSED = 1,
+    UI_NAME_IMAGE_FAILED = 3,
+};
+// A new image list of the marks; the caller closes it.
+HFrameImageList UiNameMarksCreate();
+// A frame class's marks: made on FRAME_MSG_CLASS_INIT, closed on
+// FRAME_MSG_CLASS_TERM; false for any other message.
+bool UiNameMarksClassMessage(u32 msgId, HFrameImageList* list);

@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Sound/Sound.h"
 #include "Net/GameLib/NetGameClient.h"
-#include "Ov/Comm/CommMsg.h"
+#include "Ov/Chat/Chat.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
@@ -99,7 +99,7 @@ void SelectCamera(UiPregame* p) {
 void OpenSelect(UiPregame* p) {
     FrameBroadcastMessage(UI_MSG_RATING_NOTICE_START, nullptr, nullptr);
     RegisterSelectKeys(p->m_frameId);
-    FrameCreate(p->m_frameId, SCREEN_STYLES, PREGAME_CHILD_SELECT, UiCharSelectProc, nullptr, u"CharSelect");
+    FrameCreate(p->m_frameId, SCREEN_STYLES, PREGAME_CHILD_SELECT, UiChSelectProc, nullptr, u"CharSelect");
     SelectCamera(p);
     // Marks the end of the login road for whoever follows the log.
     LogMsgA(LOG_DEBUG, "Pregame: character selection opened");
@@ -138,7 +138,7 @@ void ReturnToLogin(UiPregame* p, bool flag) {
     UiPregameFrameModel(p, false);
     p->m_charCreation = PREGAME_NONE;
     UiPregameReleaseSlots(p);
-    ChatLogStop();
+    ChatShutdown();
     NetGameClientLogout();
     FrameCreate(frame, flag ? SCREEN_STYLES | FRAME_STYLE_HIDDEN : SCREEN_STYLES, PREGAME_CHILD_LOGIN,
                 ActFrLoginProc, nullptr, u"ActFrLogin");
@@ -572,7 +572,7 @@ void UiPregameApplyScene(UiPregame* p) {
     UiPregameFocusSlot(p, p->m_selected);
     if (reopenSelect) {
         RegisterSelectKeys(p->m_frameId);
-        FrameCreate(p->m_frameId, SCREEN_STYLES, PREGAME_CHILD_SELECT, UiCharSelectProc, nullptr, u"CharSelect");
+        FrameCreate(p->m_frameId, SCREEN_STYLES, PREGAME_CHILD_SELECT, UiChSelectProc, nullptr, u"CharSelect");
     }
     if (p->m_scene->HasSceneCamera()) {
         p->m_yaw.value = p->m_yaw.target = 0;

@@ -213,13 +213,21 @@ struct Sleeper {
     std::mutex lock;
     std::condition_variable wake;
     bool release = false;
+    bool waiting = false;
     std::thread thread;
 
+    // Returns once the thread waits: a dump signal that came while the thread
+    // was still being set up (under the sanitizers, holding their locks)
+    // could find it unable to answer.
     Sleeper() {
         thread = std::thread([this] {
             std::unique_lock<std::mutex> hold(lock);
+            waiting = true;
+            wake.notify_all();
             wake.wait(hold, [this] { return release; });
         });
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [this] { return waiting; });
     }
     void Release() {
         {

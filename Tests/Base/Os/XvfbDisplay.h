@@ -43,8 +43,10 @@ public:
         if (m_pid == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execl(kServer, "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-                  (char*)nullptr);
+            // -noreset: a program that starts as the last one ends must not meet
+            // the server in the middle of its reset.
+            execl(kServer, "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
+                  "1024x768x24", (char*)nullptr);
             _exit(127);
         }
         close(fds[1]);

@@ -1,5 +1,8 @@
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
+#include <cstring>
+#include <vector>
+
 #include "EvtInputLocal.h"
 
 namespace {
@@ -16,6 +19,15 @@ bool EventTestHasContext() {
 
 void EventTestDispatch(u32 id, u32 bytes, const void* data, void* outData) {
     EventGetContext()->dispatcher.Dispatch(0, id, bytes, data, outData);
+}
+
+void EventTestPost(u32 type, const void* payload, u32 bytes, u32 claimed) {
+    std::vector<u8> record(sizeof(EventPostHeader) + bytes);
+    const EventPostHeader header{type, 0, claimed ? claimed : bytes};
+    std::memcpy(record.data(), &header, sizeof(header));
+    if (bytes)
+        std::memcpy(record.data() + sizeof(header), payload, bytes);
+    EventTestDispatch(EVENT_POSTED, (u32)record.size(), record.data());
 }
 
 namespace {
@@ -45,6 +57,10 @@ void EventTestPumpGamepads(bool updateState) {
     EvtQueue queue;
     EventUpdateGamepads(&queue);
     DispatchQueue(queue, updateState);
+}
+
+void EventTestDeliverPosted() {
+    DispatchQueue(EventGetContext()->posted, false);
 }
 
 void EventTestReleaseGrDevice() {

@@ -10,6 +10,11 @@
 bool EventTestHasContext();
 // One event through the current context's dispatcher.
 void EventTestDispatch(u32 id, u32 bytes, const void* data, void* outData = nullptr);
+// A posted event (EVENT_POSTED) of that type and payload through the
+// dispatcher; claimed, when given, is the payload size its header says.
+void EventTestPost(u32 type, const void* payload, u32 bytes, u32 claimed = 0);
+// Delivers what was posted to the current context (EventPost) so far.
+void EventTestDeliverPosted();
 // Moves the context's game clock on by ms and fires the event timers due, as
 // a pass's frame event does.
 void EventTestFireTimers(u32 ms);

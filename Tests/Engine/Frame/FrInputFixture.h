@@ -16,6 +16,7 @@
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeOsInput.h"
 #include "FrRecorder.h"
+#include "FrTimerLocal.h"
 #include "Tests/Base/Os/Input/SdlTestInput.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
@@ -96,6 +97,11 @@ protected:
     static void PlaceRoot() {
         Frame* root = FrameGetRoot();
         root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, ROOT_W, ROOT_H};
+    }
+    // The frame's tip shows as if the pointer rested on it, then closes.
+    static void ShowTipOnce(FrameId id) {
+        FrToolTipSetActive(FrameFromId(id));
+        FrToolTipSetActive(nullptr);
     }
     // A frame of the next child code with hand-set rectangles, out of the layout queue.
     FrameId MakeAt(FrameProc proc, FrameId parent, FrameRect rect, u32 styles = 0) {

@@ -78,6 +78,23 @@ TEST_F(MdlFile, AGoodFileLoadsBothRecordsAndItsLists) {
     EXPECT_TRUE(MdlSkeletonFlags(&skeleton->m_data) & MODEL_SKELETON_FLAG_IMPOSTOR);
 }
 
+// The skeleton names its sounds by index into the list beside it: without
+// the list the file is refused rather than played from a missing name.
+TEST_F(MdlFile, ASkeletonWhoseSoundsHaveNoNamesIsRefused) {
+    const std::vector<u8> bytes = ModelWriteRiff(
+        MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(ModelWriteKind::Character)},
+                          {MODEL_CHUNK_SKELETON, ModelWriteSkeleton(ModelWriteKind::Character)},
+                          {MODEL_CHUNK_TEXTURE_NAMES,
+                           ModelWriteStringList(ModelWriteTextureNames(ModelWriteKind::Character))}});
+    PutPlain(u"/m/mute.mdl", bytes);
+    CModelGeometry* geometry = nullptr;
+    CModelSkeleton* skeleton = nullptr;
+    ModelFileLoad(u"/m/mute.mdl", &geometry, &skeleton, nullptr);
+    ASSERT_TRUE(skeleton);
+    EXPECT_EQ(MdlSkeletonSequenceCount(&skeleton->m_data), 0u);
+    EXPECT_GE(CountLines(Failed("/m/mute.mdl", 25)), 1u);
+}
+
 // A skeleton chunk of version 37: one re-expansion and one more parse,
 // whether or not the expansion mends it.
 TEST_F(MdlFile, AnOldSkeletonIsReExpandedOnceAndParsedOnceMore) {

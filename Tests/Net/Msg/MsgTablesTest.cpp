@@ -369,8 +369,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
     } cases[] = {
         {0, u"message 0 not handled\n"},
         {9, u"message 9 not handled\n"},
-        {CHARCLI_MSG_RECV_FIRST, u"message 48 not handled\n"},
-        {CHARCLI_MSG_RECV_LAST, u"message 253 not handled\n"},
         {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
         {GADGET_MSG_RECV_LAST, u"message 277 not handled\n"},
         {309, u"message 309 not handled\n"},
@@ -409,6 +407,16 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
     // So does the guild client.
     for (u32 id = GUILDCLI_MSG_RECV_FIRST; id <= GUILDCLI_MSG_RECV_LAST; ++id) {
         const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
+        ASSERT_NE(nullptr, def);
+        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
+    }
+    // So does the character client, for every id that has a row.
+    for (u32 id = CHARCLI_MSG_RECV_FIRST; id <= CHARCLI_MSG_RECV_LAST; ++id) {
+        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
+        if (id == 79 || id == 85 || id == 127) {
+            EXPECT_EQ(nullptr, def) << id;
+            continue;
+        }
         ASSERT_NE(nullptr, def);
         EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
     }

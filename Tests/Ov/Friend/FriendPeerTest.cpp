@@ -7,12 +7,12 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
+#include "FriendPeerSteps.h"
 #include "FriendUiLog.h"
-#include "GoldenText.h"
+#include "Ov/Net/Cli/GcPeerGolden.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 
 namespace {
@@ -74,57 +74,13 @@ void End() {
     NetGameClientShutdown();
 }
 
-u32 EventCount(u32 type) {
-    std::lock_guard<std::mutex> lock(s_lock);
-    return Count(type);
-}
-
-// Flushes the client's queue between looks, as its timer would.
-bool WaitRequest() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        OnContext([] {
-            NetGameClientSetFlushInterval(0);
-            NetGameClientFlush();
-        });
-        const bool arrived = s_peer->WaitFor(
-            [](const ServerPeerSeen& seen) { return seen.friendRequests.size() > seen.friendRequestsAnswered; }, 20);
-        if (arrived)
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-    }
-}
-
-// Answers the next request once the server has it, and waits for the result
-// events: the entry and the result for an accepted request, the result only
-// for a refused one.
-void Answer(u32 result, const u8* guid, const std::u16string& name, u32 eventType = NET_EVENT_FRIEND) {
-    const u32 before = EventCount(eventType);
-    CHECK(WaitRequest());
-    CHECK(s_peer->AnswerFriendRequest(result, guid, name));
-    const u32 want = before + (result || eventType != NET_EVENT_FRIEND ? 1 : 2);
-    CHECK(WaitFor([&] { return Count(eventType) >= want; }));
-}
-
 // The step's notice from the server, and the wait until the client has
 // handled everything before it.
 void Step(const std::string& label) {
     const std::u16string text = u"-- " + std::u16string(label.begin(), label.end());
     CHECK(s_peer->SendAuth({{13, 0, 0, (uintptr_t)text.c_str(), (uintptr_t)u""}}));
     const std::string want = "-- " + label;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        bool seen = false;
-        OnContext([&] { seen = !UiLog().empty() && UiLog().back() == want; });
-        if (seen)
-            return;
-        if (std::chrono::steady_clock::now() > end) {
-            CHECK(!"step handled");
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForLastLine(want);
 }
 
 void Note(const std::string& line) {
@@ -162,22 +118,8 @@ void NoteState() {
     }
 }
 
-void CheckGolden(const char* name) {
-    std::string text;
-    OnContext([&] {
-        for (const std::string& line : fr_test::UiLogTake())
-            text += line + "\n";
-    });
-    CHECK(GoldenTextMatches(name, text));
-}
-
 void RunScenario(void (*scenario)()) {
-    LogAddHandler(OnLog);
-    ExeInitialize();
-    ServerPeer peer;
-    s_peer = &peer;
-    CHECK(peer.AuthPort() && peer.GamePort());
-    Run(Create, scenario, End);
+    RunOnPeer(Create, scenario, End);
 }
 
 #define EXPECT_FRIEND_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(120, RunScenario(scenario))

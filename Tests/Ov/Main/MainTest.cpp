@@ -424,10 +424,13 @@ TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
     ASSERT_GT(pid, 0);
     const std::string log = m_dir + "/Ov.log";
     const std::string loggedIn = "Logged in as demo@orvane.example, 2 characters";
-    const bool done = WaitUntil([&] {
-        const std::string text = ReadFile(log);
-        return text.find(loggedIn) != std::string::npos || text.find("Login failed") != std::string::npos;
-    });
+    // The login follows the download of the base files, slow under the sanitizers.
+    const bool done = WaitUntil(
+        [&] {
+            const std::string text = ReadFile(log);
+            return text.find(loggedIn) != std::string::npos || text.find("Login failed") != std::string::npos;
+        },
+        std::chrono::seconds(150));
     EXPECT_EQ(0, QuitAndWait(pid));
     const std::string text = ReadFile(log);
     EXPECT_TRUE(done) << text;

@@ -2,8 +2,8 @@
 // private X server with real input: the screenshot key writing numbered
 // pictures of what the window shows, the close button ending the program
 // cleanly, a framed window's size kept for the next start, and the login
-// typed into the login dialog against the loopback peers. Skipped without
-// Xvfb.
+// typed into the login dialog against the loopback peers, and the concise
+// skill text offer asked once per account. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
 #include <X11/XKBlib.h>
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,11 +28,20 @@
 #include "Base/Os/XvfbDisplay.h"
 #include "Base/Os/XvfbWindow.h"
 #include "MainProcess.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Account/UiAccount.h"
 
 namespace {
 
 const char WINDOW_TITLE[] = "Orvane Lumeric";
 const std::pair<int, int> RESIZED = {900, 600};
+const char DEMO_EMAIL[] = "demo@orvane.example";
+const char DEMO_PASSWORD[] = "d3mo-Pass-41";
+const char SELECTION_OPENED[] = "Pregame: character selection opened";
+// The concise offer's lower button, "use concise", below the window's centre
+// (the dialog stands centred, its example texts empty while the demo's
+// constant tables hold no skills).
+constexpr int OFFER_USE_CONCISE_DY = 53;
 
 // A connection of the test's own to the private server, for input and looks.
 class XClient {
@@ -179,14 +190,99 @@ protected:
     }
     // Presses the screenshot key until that file is started (a press while
     // the window is still being laid out finds no root yet), then waits until
-    // it is whole; pressing again meanwhile would take a second shot.
+    // it is whole. On a busy machine a press can outlast its wait and take a
+    // second shot later: such shots are removed first, so this one gets the name.
     bool Shoot(XClient& x, const std::string& name) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string stem = name.substr(0, name.size() - 4);
+        std::error_code none;  // no folder before the first shot
+        for (const auto& entry : std::filesystem::directory_iterator(m_screens, none)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() == name.size() && file.compare(0, 2, "ov") == 0 && file.substr(0, stem.size()) >= stem)
+                std::filesystem::remove(entry.path());
+        }
         return WaitUntil([&] {
             x.PressKey(XK_Print);
-            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(1));
+            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(5));
         }, std::chrono::seconds(90)) && WaitUntil([&] { return Complete(m_screens + name); });
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
+
+    // The demo account of the login tests; the portal's test CA is trusted.
+    std::string WriteDemoAccount() {
+        const std::string account = m_dir + "/DemoAccount.txt";
+        {
+            std::ofstream file(account);
+            file << "email = " << DEMO_EMAIL << "\npassword = " << DEMO_PASSWORD
+                 << "\nalias = Demo\nuser id = 6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081\n"
+                    "token = 0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70\ncharacter = Aria Quill\n";
+        }
+        EXPECT_EQ(0, chmod(account.c_str(), 0600));
+        const char key[] = "Software\\\\Quillfen\\\\Settings";
+        std::ofstream settings(m_dir + "/config/Orvane/Settings", std::ios::app);
+        settings << "K\t" << key << "\nS\t" << key << "\tPortalCaFile\t" << BuiltPath("PortalCerts/ca.pem") << "\n";
+        return account;
+    }
+
+    struct Login {
+        Window window = 0;
+        int cx = 0, cy = 0;  // the window's centre
+        MainClock::time_point pressed;
+        bool typed = false;
+    };
+    // The program against the loopback auth server and portal, the login typed.
+    pid_t StartAndTypeLogin(XClient& x, const PeerProcess& auth, const PeerProcess& portal, Login* login) {
+        const pid_t pid = Start({"-portal", portal.Address()}, auth.Address());
+        login->typed = pid > 0 && TypeLogin(x, login);
+        return pid;
+    }
+    // Types the demo account into the login dialog once it is drawn and
+    // presses the login button. The dialogs stand centred, below the logo,
+    // at the form's own scale; the login dialog is up once its panel, lighter
+    // than the backdrop, is drawn. The window may be made again while the
+    // interface starts.
+    bool TypeLogin(XClient& x, Login* login) {
+        // The window opens after the base files arrive, slowly under the sanitizers.
+        if (!WaitUntil([&] { return (login->window = x.GameWindow()) != 0; }, std::chrono::seconds(240)))
+            return false;
+        auto loginShown = [&] {
+            if (!(login->window = x.GameWindow()))
+                return false;
+            // Plain names: clang 14 cannot capture a structured binding in a lambda.
+            const auto size = x.Size(login->window);
+            const int width = size.first, height = size.second;
+            const int cx = login->cx = width / 2;
+            const int cy = login->cy = height / 2;
+            const std::vector<unsigned char> rgb = x.Pixels(login->window, width, height);
+            auto brightness = [&](int px, int py) {
+                const size_t at = ((size_t)py * width + px) * 3;
+                return rgb.size() > at + 2 ? rgb[at] + rgb[at + 1] + rgb[at + 2] : 0;
+            };
+            // The dialog stands out from the backdrop, light or dark.
+            return std::abs(brightness(cx - 170, cy + 120) - brightness(40, cy)) > 30;
+        };
+        if (!WaitUntil(loginShown, std::chrono::seconds(60)))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        x.Click(login->window, login->cx, login->cy - 1);
+        x.Type(DEMO_EMAIL);
+        x.Click(login->window, login->cx, login->cy + 78);
+        x.Type(DEMO_PASSWORD);
+        x.Click(login->window, login->cx, login->cy + 142);
+        login->pressed = MainClock::now();
+        return true;
+    }
+    // The agreement's Accept button, clicked until the selection opens: a
+    // click before the agreement is up falls on the empty backdrop.
+    bool AcceptUntilSelection(XClient& x, const Login& login) {
+        return WaitUntil(
+            [&] {
+                x.Click(login.window, login.cx - 106, login.cy + 256);
+                return WaitUntil([&] { return Log().find(SELECTION_OPENED) != std::string::npos; },
+                                 std::chrono::seconds(1));
+            },
+            std::chrono::seconds(10));
+    }
 
     XvfbDisplay m_x;
     std::unique_ptr<FileServerProcess> m_files;
@@ -269,72 +365,19 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
 // character selection within ten seconds of the login. The password is in
 // no log line.
 TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
-    const std::string email = "demo@orvane.example";
-    const std::string password = "d3mo-Pass-41";
-    const std::string account = m_dir + "/DemoAccount.txt";
-    {
-        std::ofstream file(account);
-        file << "email = " << email << "\npassword = " << password
-             << "\nalias = Demo\nuser id = 6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081\n"
-                "token = 0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70\ncharacter = Aria Quill\n";
-    }
-    ASSERT_EQ(0, chmod(account.c_str(), 0600));
-    {
-        // The portal's test CA, trusted under a key of its own.
-        const char key[] = "Software\\\\Quillfen\\\\Settings";
-        std::ofstream settings(m_dir + "/config/Orvane/Settings", std::ios::app);
-        settings << "K\t" << key << "\nS\t" << key << "\tPortalCaFile\t" << BuiltPath("PortalCerts/ca.pem") << "\n";
-    }
+    const std::string account = WriteDemoAccount();
     PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account}, "auth", m_dir + "/auth.txt");
     PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
     ASSERT_FALSE(auth.Address().empty() || portal.Address().empty());
 
     XClient x;
     ASSERT_TRUE(x.Open());
-    const pid_t pid = Start({"-portal", portal.Address()}, auth.Address());
+    Login login;
+    const pid_t pid = StartAndTypeLogin(x, auth, portal, &login);
     ASSERT_GT(pid, 0);
-    Window window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (window = x.GameWindow()) != 0; }, std::chrono::seconds(90)))
-        << Log() << ReadFile(m_dir + "/stderr.txt");
-    // The dialogs stand centred, below the logo, at the form's own scale;
-    // the login dialog is up once its panel, lighter than the backdrop, is
-    // drawn. The window may be made again while the interface starts.
-    int cx = 0, cy = 0;
-    auto loginShown = [&] {
-        if (!(window = x.GameWindow()))
-            return false;
-        // Plain names: clang 14 cannot capture a structured binding in a lambda.
-        const auto size = x.Size(window);
-        const int width = size.first, height = size.second;
-        cx = width / 2;
-        cy = height / 2;
-        const std::vector<unsigned char> rgb = x.Pixels(window, width, height);
-        auto brightness = [&](int px, int py) {
-            const size_t at = ((size_t)py * width + px) * 3;
-            return rgb.size() > at + 2 ? rgb[at] + rgb[at + 1] + rgb[at + 2] : 0;
-        };
-        // The dialog stands out from the backdrop, light or dark.
-        return std::abs(brightness(cx - 170, cy + 120) - brightness(40, cy)) > 30;
-    };
-    ASSERT_TRUE(WaitUntil(loginShown, std::chrono::seconds(60))) << Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    x.Click(window, cx, cy - 1);
-    x.Type(email);
-    x.Click(window, cx, cy + 78);
-    x.Type(password);
-    x.Click(window, cx, cy + 142);
-    const auto loginPressed = MainClock::now();
-
-    // The agreement's Accept button, clicked until the selection opens: a
-    // click before the agreement is up falls on the empty backdrop.
-    const std::string selection = "Pregame: character selection opened";
-    const bool selected = WaitUntil(
-        [&] {
-            x.Click(window, cx - 106, cy + 256);
-            return WaitUntil([&] { return Log().find(selection) != std::string::npos; }, std::chrono::seconds(1));
-        },
-        std::chrono::seconds(10));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(MainClock::now() - loginPressed);
+    ASSERT_TRUE(login.typed) << Log() << ReadFile(m_dir + "/stderr.txt");
+    const bool selected = AcceptUntilSelection(x, login);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(MainClock::now() - login.pressed);
     EXPECT_TRUE(selected) << Log();
     EXPECT_LE(took.count(), 10000) << Log();
     // The demo's login leaves a clean log: the account's stored preferences
@@ -353,7 +396,104 @@ TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
     }
     EXPECT_EQ(0, QuitAndWait(pid));
     const std::string text = Log() + ReadFile(m_dir + "/stderr.txt");
-    EXPECT_EQ(std::string::npos, text.find(password)) << text;
+    EXPECT_EQ(std::string::npos, text.find(DEMO_PASSWORD)) << text;
+}
+
+// The concise skill text offer as a player meets it: an account whose stored
+// preferences ask for it sees it after the login; an answer clears that, the
+// auth server keeps what the client saved, and the next login asks nothing.
+TEST_F(MainWindow, ConciseSkillTextOfferIsAskedOnce) {
+    const std::string account = WriteDemoAccount();
+    const std::string offerFlag = std::to_string(PrConstGetFlagInfo(ACT_PREF_FLAG_CONCISE_OFFER).id);
+    const std::string authOut = m_dir + "/auth.txt";
+    PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account, "-account-flag", offerFlag}, "auth", authOut);
+    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
+    ASSERT_FALSE(auth.Address().empty() || portal.Address().empty());
+    const std::string offer = "Account: concise skill text offer opened";
+    XClient x;
+    ASSERT_TRUE(x.Open());
+    {
+        Login login;
+        const pid_t pid = StartAndTypeLogin(x, auth, portal, &login);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(login.typed) << Log() << ReadFile(m_dir + "/stderr.txt");
+        // The login is done once the agreement is accepted; the offer comes up with the selection.
+        ASSERT_TRUE(AcceptUntilSelection(x, login)) << Log();
+        ASSERT_TRUE(WaitUntil([&] { return Log().find(offer) != std::string::npos; })) << Log();
+        // Its answer is saved with the account after the store's delay: the
+        // peer says so with one more line.
+        auto saves = [&] {
+            const std::string out = ReadFile(authOut);
+            size_t n = 0;
+            for (size_t at = out.find("\nprefs "); at != std::string::npos; at = out.find("\nprefs ", at + 1))
+                ++n;
+            return n;
+        };
+        const size_t before = saves();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                x.Click(login.window, login.cx, login.cy + OFFER_USE_CONCISE_DY);
+                return WaitUntil([&] { return saves() > before; }, std::chrono::seconds(5));
+            },
+            std::chrono::seconds(60)))
+            << Log();
+        EXPECT_EQ(0, QuitAndWait(pid));
+    }
+    ASSERT_EQ(0, std::rename((m_dir + "/Ov.log").c_str(), (m_dir + "/Ov1.log").c_str()));
+    {
+        // The agreement was accepted with the first login: the selection
+        // opens at once, and the offer would open in the same step.
+        Login login;
+        const pid_t pid = StartAndTypeLogin(x, auth, portal, &login);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(login.typed) << Log();
+        ASSERT_TRUE(WaitUntil([&] { return Log().find(SELECTION_OPENED) != std::string::npos; })) << Log();
+        // The saved preferences were read, not refused for the defaults.
+        EXPECT_EQ(std::string::npos, Log().find("Pref: blob")) << Log();
+        EXPECT_EQ(std::string::npos, Log().find(offer)) << Log();
+        EXPECT_EQ(0, QuitAndWait(pid));
+    }
+}
+
+// The road into the world as a player takes it: the login, the selection
+// listing the server's characters card by card in name order (no slot order
+// saved yet), Play with the Enter key, the server's selection of the
+// character (not the account's current one after a portal login) and the
+// loading screen, within twenty seconds of the login.
+TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
+    const std::string account = WriteDemoAccount();
+    {
+        std::ofstream more(account, std::ios::app);
+        more << "character = Tobin Reed\n";
+    }
+    PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account}, "auth", m_dir + "/auth.txt");
+    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
+    ASSERT_FALSE(auth.Address().empty() || portal.Address().empty());
+    XClient x;
+    ASSERT_TRUE(x.Open());
+    Login login;
+    const pid_t pid = StartAndTypeLogin(x, auth, portal, &login);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(login.typed) << Log() << ReadFile(m_dir + "/stderr.txt");
+    ASSERT_TRUE(AcceptUntilSelection(x, login)) << Log() << ReadFile(m_dir + "/stderr.txt");
+    const std::string loading = "MissionCli: the load of map";
+    const bool loaded = WaitUntil(
+        [&] {
+            x.PressKey(XK_Return);
+            return WaitUntil([&] { return Log().find(loading) != std::string::npos; }, std::chrono::seconds(2));
+        },
+        std::chrono::seconds(20));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(MainClock::now() - login.pressed);
+    const std::string log = Log();
+    EXPECT_TRUE(loaded) << log;
+    EXPECT_LE(took.count(), 20000) << log;
+    const size_t opened = log.find(SELECTION_OPENED);
+    const size_t first = log.find("CharSelect: card 0 shows Aria Quill");
+    const size_t second = log.find("CharSelect: card 1 shows Tobin Reed");
+    EXPECT_TRUE(opened != std::string::npos && first != std::string::npos && second != std::string::npos) << log;
+    EXPECT_LT(first, second) << log;
+    EXPECT_LT(opened, log.find(loading)) << log;
+    EXPECT_EQ(0, QuitAndWait(pid));
 }
 
 }  // namespace

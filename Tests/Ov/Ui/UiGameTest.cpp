@@ -37,6 +37,7 @@
 #include "Ov/Main/Main.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -279,7 +280,7 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
 }
 
 TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
-    const std::vector<std::string> kinds = {"Friend", "ChatLogStop", "Composite", "GuildCli", "mission character"};
+    const std::vector<std::string> kinds = {"Friend", "ChatShutdown", "Composite", "GuildCli", "mission character"};
     auto calls = [&] {
         std::vector<std::string> out;
         for (const std::string& call : FakeCalls()) {
@@ -339,7 +340,7 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
              t.Play();
              Send(UI_MSG_CONNECT_RESULT, {1});
          },
-         {"mission character ", "FriendSetMyStatus 1", "ChatLogStop", "FriendSetMyStatus 0"}},
+         {"mission character ", "FriendSetMyStatus 1", "ChatShutdown", "FriendSetMyStatus 0"}},
     };
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.what);
@@ -723,6 +724,39 @@ TEST_F(UiGame, DownloadModeFollowsTwoFramesAfterAScreenChange) {
         Step(16);
         Step(16);
         EXPECT_EQ(CallsOf("DownloadSetMode"), stage.after2);
+    }
+}
+
+// The concise skill text offer comes with a login while the account's stored
+// preferences ask for it; either answer is stored with the account, so the
+// next login shows none.
+TEST_F(UiGame, ConciseSkillTextOfferAskedOnce) {
+    for (const u32 button : {ACT_CONCISE_CHILD_USE, ACT_CONCISE_CHILD_KEEP}) {
+        SCOPED_TRACE(button);
+        PregameAccountRecord account{};
+        account.email = u"aria@orvane.example";
+        FakeNetGameClientGet().accountPrefs.clear();
+        PrefSetFlag(ACT_PREF_FLAG_CONCISE_OFFER, 1);
+        ASSERT_TRUE(PrefDataSend(PREF_LOCATION_ACCT));
+        ASSERT_FALSE(FakeNetGameClientGet().accountPrefs.empty());
+        FakeNetGameClientGet().authData = FakeNetGameClientGet().accountPrefs.back();
+        PrefSetFlag(ACT_PREF_FLAG_CONCISE_OFFER, 0);
+
+        Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account);
+        const FrameId offer = Child(UI_GAME_CHILD_SKILL_OFFER);
+        ASSERT_TRUE(offer);
+        FrameNotifyParent(FrameGetChild(offer, button), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+        EXPECT_FALSE(Child(UI_GAME_CHILD_SKILL_OFFER));
+        EXPECT_EQ(PrefGetFlag(ACT_PREF_FLAG_CONCISE_TEXT), button == ACT_CONCISE_CHILD_USE ? 1u : 0u);
+
+        // The account server keeps what the client stores.
+        ASSERT_TRUE(PrefDataSend(PREF_LOCATION_ACCT));
+        FakeNetGameClientGet().authData = FakeNetGameClientGet().accountPrefs.back();
+        UiGameReturnToSelection(game);
+        Pregame(PREGAME_NOTIFY_LOGIN_DONE, 0, &account);
+        EXPECT_FALSE(Child(UI_GAME_CHILD_SKILL_OFFER));
+        EXPECT_EQ(PrefGetFlag(ACT_PREF_FLAG_CONCISE_OFFER), 0u);
+        UiGameReturnToSelection(game);
     }
 }
 

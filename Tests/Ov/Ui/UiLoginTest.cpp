@@ -25,15 +25,8 @@ void OnLog(int, const wchar* text) {
     s_lines.push_back(FakeNarrow(text));
 }
 
-// A posted net event as the context delivers it; claimed, when given, says
-// more payload bytes than the record holds.
 void Post(u32 type, const void* payload, u32 bytes, u32 claimed = 0) {
-    std::vector<u8> record(sizeof(EventPostHeader) + bytes);
-    const EventPostHeader header{type, 0, claimed ? claimed : bytes};
-    std::memcpy(record.data(), &header, sizeof(header));
-    if (bytes)
-        std::memcpy(record.data() + sizeof(header), payload, bytes);
-    EventTestDispatch(EVENT_POSTED, (u32)record.size(), record.data());
+    EventTestPost(type, payload, bytes, claimed);
 }
 
 void AuthReady() {

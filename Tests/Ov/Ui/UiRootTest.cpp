@@ -26,6 +26,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeCharCli.h"
+#include "Fakes/FakeChat.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrDdi.h"
@@ -601,15 +602,15 @@ TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
     ASSERT_EQ(Create(), 1u);
     UiStart();
     FakeCalls().clear();
-    FakeCommCliGet() = {};
+    FakeChatGet() = {};
     FakeCharCliGet().playerNames[5] = u"\x100" u"Mira";
     const UiMsgChatAppend plain = {3, u"hello", nullptr, nullptr};
     // Before a session the lines have no log to go to.
     FrameBroadcastMessage(UI_MSG_CHAT_APPEND, &plain, nullptr);
-    EXPECT_TRUE(FakeCommCliGet().chatLog.empty());
+    EXPECT_TRUE(FakeChatGet().lines.empty());
     const u32 session[2] = {0, 1};
     FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CommClearTextCache", "ChatLogStart"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CommClearTextCache", "ChatInit"}));
 
     const UiMsgChatAppend value = {4, u"t", u"v", nullptr};
     const UiMsgChatAppend named = {4, u"t", u"v", u"Ann"};
@@ -635,16 +636,16 @@ TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
         {UI_MSG_CHAT_APPEND_PLAYER, nullptr, false, 0, u""},
     };
     for (const auto& c : cases) {
-        FakeCommCliGet().chatLog.clear();
+        FakeChatGet().lines.clear();
         FakeMissionCliGet().observer = c.observer;
         FrameBroadcastMessage(c.msgId, c.msg, nullptr);
         if (c.line.empty()) {
-            EXPECT_TRUE(FakeCommCliGet().chatLog.empty()) << std::hex << c.msgId;
+            EXPECT_TRUE(FakeChatGet().lines.empty()) << std::hex << c.msgId;
             continue;
         }
-        ASSERT_EQ(FakeCommCliGet().chatLog.size(), 1u) << std::hex << c.msgId;
-        EXPECT_EQ(FakeCommCliGet().chatLog[0].commType, c.channel);
-        EXPECT_EQ(FakeCommCliGet().chatLog[0].codedText, c.line) << std::hex << c.msgId;
+        ASSERT_EQ(FakeChatGet().lines.size(), 1u) << std::hex << c.msgId;
+        EXPECT_EQ(FakeChatGet().lines[0].commType, c.channel);
+        EXPECT_EQ(FakeChatGet().lines[0].codedText, c.line) << std::hex << c.msgId;
     }
 
     // Leaving holds the lines until the next world is ready; the chat edit
@@ -655,7 +656,7 @@ TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
     FrameBroadcastMessage(UI_MSG_WORLD_READY, nullptr, nullptr);
     FrameBroadcastMessage(0x10000123, nullptr, nullptr);
     UiDestroy();
-    const std::vector<std::string> want = {"ChatLogHold", "ChatLogRelease", "ChatEditRefresh", "ChatLogStop"};
+    const std::vector<std::string> want = {"ChatWhispersSetNotReady", "ChatWhispersSetReady", "ChatEditRebuildNameSet", "ChatShutdown"};
     std::vector<std::string> chat;
     for (const std::string& call : FakeCalls())
         if (call.rfind("Chat", 0) == 0)

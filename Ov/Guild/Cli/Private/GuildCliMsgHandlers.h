@@ -44,16 +44,3 @@ u32 GuildCliOnResult(const u32* record, void* context);
 u32 GuildCliOnHighMark(const u32* record, void* context);
 u32 GuildCliOn308(const u32* record, void* context);
 
-// Reads a decoded record field by field (each number a dword, bytes and
-// strings at their full size).
-class GuildCliReader {
-public:
-    explicit GuildCliReader(const u32* record) : m_at((const u8*)(record + 1)) {}
-    u32 U32();
-    void Bytes(void* out, u32 bytes);
-    // The record's zero-terminated text of a field of chars units.
-    const wchar* Str(u32 chars);
-
-private:
-    const u8* m_at;
-};

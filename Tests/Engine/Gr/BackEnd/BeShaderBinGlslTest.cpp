@@ -109,4 +109,35 @@ TEST(BeShaderBinGlsl, ConstantsAreTheUniformLinesInTheirOrder) {
     EXPECT_EQ(MatWriteGlslConstants(text), (std::vector<std::string>{"ScreenDimsInv", "BloomAmount", "BloomAmount2"}));
 }
 
+TEST(BeShaderBinGlsl, ABlendedEffectSortsTranslucentAndAGlesOnlyTechniqueSkipsDirect3D9) {
+    for (const bool blend : {false, true}) {
+        SCOPED_TRACE(blend);
+        MatWriteEffectDesc desc;
+        desc.pixelText = "#version 300 es\nvoid main() {}\n";
+        desc.alphaBlend = blend;
+        desc.technique = "medium";
+        desc.versions = MATWRITE_GLES_ONLY;
+        const std::vector<u8> record = MatWriteEffect(desc);
+        // The header chunk follows the signature and version words.
+        ASSERT_GT(record.size(), 22u);
+        EXPECT_EQ(MatWriteGet32(record, 8), 0x544D5247u);
+        EXPECT_EQ(record[19], blend ? 8 : 1) << "sort code";
+        EXPECT_EQ(record[20] & 0x80, blend ? 0x80 : 0) << "translucent header flag";
+
+        const u8* chunk = nullptr;
+        for (u32 at = 8; at + 8 <= record.size(); at += 8 + MatWriteGet32(record, at + 4))
+            if (MatWriteGet32(record, at) == MATWRITE_TAG_SHADERBIN)
+                chunk = record.data() + at;
+        ASSERT_TRUE(chunk);
+        BeShaderBin bin;
+        ASSERT_TRUE(BeShaderBinValidate(chunk, record.data() + record.size() - chunk, &bin));
+        // The OpenGL ES 3 device takes every technique; a Direct3D 9 adapter
+        // of shader model 3 is below this one.
+        EXPECT_EQ(BeShaderBinChooseTechnique(bin, 3, 1, nullptr), 0u);
+        EXPECT_EQ(BeShaderBinChooseTechnique(bin, 2, 1, nullptr), 0u);
+        const u32 d3d9[2] = {0xFFFE0300, 0xFFFF0300};
+        EXPECT_EQ(BeShaderBinChooseTechnique(bin, 3, 1, d3d9), (u32)SHADERBIN_NONE);
+    }
+}
+
 }  // namespace

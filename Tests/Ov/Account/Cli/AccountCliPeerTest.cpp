@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AccountCliContext.h"
@@ -15,8 +14,8 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
-#include "GoldenText.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Net/Cli/GcPeerGolden.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 
 namespace {
@@ -55,18 +54,7 @@ void Step(const std::string& label, const std::vector<Message>& messages) {
     const std::u16string text = u"-- " + std::u16string(label.begin(), label.end());
     CHECK(s_peer->SendGame({ACCOUNTCLI_S2C_TEXT, (uintptr_t)text.c_str()}));
     const std::string want = "0x100000C6 \"-- " + label + "\"";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        bool seen = false;
-        OnContext([&] { seen = !UiLog().empty() && UiLog().back() == want; });
-        if (seen)
-            return;
-        if (std::chrono::steady_clock::now() > end) {
-            CHECK(!"step handled");
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForLastLine(want);
 }
 
 // A line of the test's own, between the client's.
@@ -76,14 +64,7 @@ void Note(const std::string& line) {
 
 // The context's clock frozen, then moved by whole seconds.
 void FreezeClock() {
-    ExeTimeTestSetManual(true);
-    u32 last = 0;
-    for (int same = 0; same < 3;) {
-        u32 ms = 0;
-        OnContext([&] { ms = TimeGetMs(); });
-        same = ms == last ? same + 1 : 0;
-        last = ms;
-    }
+    FreezeContextClock();
     OnContext([] { s_start = TimeGetSeconds(); });
 }
 
@@ -98,7 +79,7 @@ void StepClock(u32 seconds) {
 }
 
 // Absolute times as offsets from the frozen start, so the log holds still.
-std::string Relative(std::string line) {
+std::string Relative(const std::string& line) {
     if (line.rfind("0x1000014A", 0) != 0)
         return line;
     const size_t comma = line.rfind(", ");
@@ -106,22 +87,8 @@ std::string Relative(std::string line) {
     return line.substr(0, comma + 2) + "start+" + std::to_string(end - s_start) + "}";
 }
 
-void CheckGolden(const char* name) {
-    std::string text;
-    OnContext([&] {
-        for (const std::string& line : UiLogTake())
-            text += Relative(line) + "\n";
-    });
-    CHECK(GoldenTextMatches(name, text));
-}
-
 void RunScenario(void (*scenario)()) {
-    LogAddHandler(OnLog);
-    ExeInitialize();
-    ServerPeer peer;
-    s_peer = &peer;
-    CHECK(peer.AuthPort() && peer.GamePort());
-    Run(Create, scenario, End);
+    RunOnPeer(Create, scenario, End);
 }
 
 #define EXPECT_ACCOUNT_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(120, RunScenario(scenario))
@@ -140,7 +107,7 @@ void Features() {
                               std::to_string(AccountCliFeatureGetRemaining(feature)));
         }
     });
-    CheckGolden("Features");
+    CheckGolden("Features", Relative);
 }
 
 TEST(AccountCliPeer, FeatureUpdates) {
@@ -165,7 +132,7 @@ void Promotions() {
     OnContext([] { UiLog().push_back("promotion " + std::to_string(AccountCliGetPromotion())); });
     Step("end the last", {{ACCOUNTCLI_S2C_PROMOTION_END, 4}});
     OnContext([] { UiLog().push_back("promotion " + std::to_string(AccountCliGetPromotion())); });
-    CheckGolden("Promotions");
+    CheckGolden("Promotions", Relative);
 }
 
 TEST(AccountCliPeer, PromotionCountdowns) {
@@ -243,7 +210,7 @@ void Unlocks() {
     Note(BitsLine("skill", SkillBits));
     Step("skill words", {{ACCOUNTCLI_S2C_SKILL_BITS, 2, (uintptr_t)skillWords}});
     Note(BitsLine("skill", SkillBits));
-    CheckGolden("Unlocks");
+    CheckGolden("Unlocks", Relative);
 }
 
 TEST(AccountCliPeer, Unlocks) {
@@ -275,7 +242,7 @@ void Dropped() {
         UiLog().push_back("pending " + std::to_string(AccountCliGetContext()->unlocks.pending.entries.size()) +
                           ", promotion " + std::to_string(AccountCliGetPromotion()));
     });
-    CheckGolden("Dropped");
+    CheckGolden("Dropped", Relative);
 }
 
 TEST(AccountCliPeer, OutOfRangeMessagesAreDropped) {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Base/Os/OsExe.h"
@@ -19,10 +18,10 @@
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeMissionCli.h"
-#include "GoldenText.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Guild/Cli/GuildCli.h"
+#include "Ov/Net/Cli/GcPeerGolden.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 
 namespace {
@@ -159,18 +158,7 @@ void Step(const std::string& label, const std::vector<Message>& messages) {
     const std::u16string text = u"-- " + std::u16string(label.begin(), label.end());
     CHECK(s_peer->SendGame({ACCOUNTCLI_S2C_TEXT, (uintptr_t)text.c_str()}));
     const std::string want = "0x100000C6 \"-- " + label + "\"";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        bool seen = false;
-        OnContext([&] { seen = !UiLog().empty() && UiLog().back() == want; });
-        if (seen)
-            return;
-        if (std::chrono::steady_clock::now() > end) {
-            CHECK(!"step handled");
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForLastLine(want);
 }
 
 // A reading of the test's own, taken on the context's thread, between the
@@ -180,36 +168,15 @@ void Note(F read) {
     OnContext([&] { UiLog().push_back(read()); });
 }
 
-void CheckGolden(const char* name) {
-    std::string text;
-    OnContext([&] {
-        for (const std::string& line : UiLogTake())
-            text += line + "\n";
-    });
-    CHECK(GoldenTextMatches(name, text));
-}
-
 void RunScenario(void (*scenario)()) {
-    LogAddHandler(OnLog);
-    ExeInitialize();
-    ServerPeer peer;
-    s_peer = &peer;
-    CHECK(peer.AuthPort() && peer.GamePort());
-    Run(Create, scenario, End);
+    RunOnPeer(Create, scenario, End);
 }
 
 #define EXPECT_GUILD_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(120, RunScenario(scenario))
 
 // The context's clock frozen, so that the roster's times hold still.
 void FreezeClock() {
-    ExeTimeTestSetManual(true);
-    u32 last = 0;
-    for (int same = 0; same < 3;) {
-        u32 ms = 0;
-        OnContext([&] { ms = TimeGetMs(); });
-        same = ms == last ? same + 1 : 0;
-        last = ms;
-    }
+    FreezeContextClock();
     OnContext([] { s_startMs = TimeGetMs(); });
 }
 

@@ -44,4 +44,14 @@ inline void ConnectGame() {
     CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) { return !seen.helloPlatform.empty(); }, WAIT_MS));
 }
 
+// A scenario against a peer of its own, in the calling (child) process.
+inline void RunOnPeer(EventHandler create, void (*scenario)(), void (*end)()) {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeer peer;
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    Run(create, scenario, end);
+}
+
 }  // namespace GcScenario

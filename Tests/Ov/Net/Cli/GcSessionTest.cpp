@@ -552,6 +552,49 @@ TEST(GcSession, AcceptedEulaVersionTravelsBothWays) {
 }
 
 //----------------------------------------------------------------------------
+// The account's stored preferences: the login delivers them, a save in
+// chunks replaces them whole, and the next login delivers the saved ones
+//----------------------------------------------------------------------------
+std::vector<u8> AuthData() {
+    std::vector<u8> data(NET_AUTH_DATA_MAX);
+    OnContext([&] {
+        CHECK(!NetGameClientAuthDataIsPending());
+        data.resize(NetGameClientAuthDataGet(data.data()));
+    });
+    return data;
+}
+
+void StoredPreferences() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    // Flag 79 alone: version 8, chunk 'f' of 12 mask bytes, present and set.
+    std::vector<u8> flags = {8, 0, 'f', 25, 0, 12};
+    for (int mask = 0; mask < 2; ++mask)
+        flags.insert(flags.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0});
+    CHECK(AuthData() == flags);
+    // Longer than one chunk, so that the server joins two.
+    static std::vector<u8> saved(700);
+    for (size_t i = 0; i < saved.size(); ++i)
+        saved[i] = u8(i * 7 + 1);
+    OnContext([] {
+        CHECK(NetGameClientAuthDataSave(u32(saved.size()), saved.data()));
+        NetGameClientSetFlushInterval(0);
+        NetGameClientFlush();
+    });
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) { return seen.accountPrefsSaved == 1; }, WAIT_MS));
+    CHECK(s_peer->Seen().accountPrefsRefused == 0);
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN, 2) == NET_SUCCESS);
+    CHECK(AuthData() == saved);
+}
+
+TEST(GcSession, StoredPreferencesTravelBothWays) {
+    ServerPeerScript script;
+    script.accountPrefs = ServerPeerAccountFlags({79});
+    EXPECT_SCENARIO(script, StoredPreferences);
+}
+
+//----------------------------------------------------------------------------
 // The layers without the network: replayed events and closing before connect
 //----------------------------------------------------------------------------
 void Playback() {

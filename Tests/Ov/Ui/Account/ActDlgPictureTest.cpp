@@ -14,6 +14,7 @@
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Net/GameLib/NetGameClient.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
@@ -28,6 +29,8 @@ constexpr u32 TEXT_STYLES = 16;
 constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 
 enum : u32 { CODE_SCREEN = 1, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
+// The name, description and short description of the concise offer's skill.
+constexpr u32 SKILL_TEXTS = 0x30000 + 3 * ACT_CONCISE_SKILL;
 
 constexpr uipicture::IdText DLG_TEXTS[] = {
     {8, u"%str1%"},
@@ -48,6 +51,11 @@ constexpr uipicture::IdText DLG_TEXTS[] = {
     {58761, u"Enter the characters of the three marked cells of your card."},
     {61655, u"Clear"},
     {79559, u"Log in with your platform account"},
+    {81865, u"Use Concise Texts"},
+    {81866, u"Keep Full Texts"},
+    {81867, u"Skill descriptions can be shown in full or in a shorter, concise form. Which would you like to read?"},
+    {81868, u"Concise: %str1% - %str2%"},
+    {81869, u"Full: %str1% - %str2%"},
     {79561, u"Do Not Link"},
     {79567, u"Remember password"},
     {79629, u"Link your game account"},
@@ -58,6 +66,11 @@ constexpr uipicture::IdText DLG_TEXTS[] = {
     {100276, u"Code:"},
     {100277, u"Trust this computer"},
     {100278, u"Lost your authenticator? <a=1>Get help</a> at %str1%"},
+    // The example skill of the concise text offer: its name and both descriptions.
+    {SKILL_TEXTS, u"Ember Ward"},
+    {SKILL_TEXTS + 1, u"For 10...30 seconds, you take 5...20 less damage from fire, and your next spell costs 2...8 less "
+                      u"energy. Ends early if you are knocked down."},
+    {SKILL_TEXTS + 2, u"(10...30 seconds.) Take 5...20 less fire damage. Next spell costs 2...8 less energy."},
 };
 
 // One dialog under the screen as the front frame opens it, in the chrome,
@@ -74,6 +87,7 @@ struct Shot {
 // The keypad's digits take the places of a fixed seed.
 TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
     RandomSeed(7, 11);
+    ASSERT_EQ(ConstSkillGet(ACT_CONCISE_SKILL)->nameText, SKILL_TEXTS);
     NetLoginEvent login{};
     StrCopy(login.loginName, u"rowan@orvane.example", arrsize(login.loginName));
     ActLoginDone notify{&login, NET_MAIL_VALIDATION_REJECTED, 0};
@@ -88,6 +102,7 @@ TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
         {ActDlgMatrixCardProc, &challenge, 560, 360, "ActDlgMatrixCard.ppm", {}},
         {ActDlgPlatformLinkProc, nullptr, 460, 220, "ActDlgPlatformLink.ppm", {}},
         {ActDlgLoginPlatformNativeProc, nullptr, 440, 300, "ActDlgLoginPlatformNative.ppm", {}},
+        {ActDlgConciseSkillTextOfferProc, nullptr, 460, 340, "ActDlgConciseOffer.ppm", {}},
     };
 
     uipicture::Scene scene;
@@ -104,7 +119,9 @@ TEST(ActDlgPicture, DialogsMatchTheirGoldenPictures) {
     for (const Shot& shot : shots) {
         const FrameId dialog = FrameCreate(screen, 0, 10, shot.proc, shot.param, nullptr);
         ASSERT_TRUE(dialog) << shot.golden;
-        FrameSubclass(dialog, UiCtlDlgProc, 0);
+        // The concise offer puts on the chrome itself.
+        if (shot.proc != ActDlgConciseSkillTextOfferProc)
+            FrameSubclass(dialog, UiCtlDlgProc, 0);
         FramePlace(dialog, {(float)(WIDTH - shot.width) / 2, (float)(HEIGHT - shot.height) / 2},
                    {(float)shot.width, (float)shot.height});
         if (shot.prepare)

@@ -10,16 +10,12 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
+#include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace acttest {
 
 inline void Post(u32 type, const void* payload, u32 bytes) {
-    std::vector<u8> record(sizeof(EventPostHeader) + bytes);
-    const EventPostHeader header{type, 0, bytes};
-    std::memcpy(record.data(), &header, sizeof(header));
-    if (bytes)
-        std::memcpy(record.data() + sizeof(header), payload, bytes);
-    EventTestDispatch(EVENT_POSTED, (u32)record.size(), record.data());
+    EventTestPost(type, payload, bytes);
 }
 
 inline void PostResult(u32 type, u32 result) {

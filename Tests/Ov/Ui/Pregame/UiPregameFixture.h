@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
@@ -20,6 +22,7 @@
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeItemCli.h"
+#include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeModel.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeOsInput.h"
@@ -30,6 +33,19 @@
 #include "PreEnvironment.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "UiPregameLocal.h"
+
+// A sound's archive name as the sound fake writes it: its characters in hex.
+inline std::string SoundName(u32 fileId) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, name);
+    char hex[16];
+    std::string out;
+    for (const wchar* c = name; *c; ++c) {
+        std::snprintf(hex, sizeof(hex), "%s%04x", out.empty() ? "" : " ", (unsigned)*c);
+        out += hex;
+    }
+    return out;
+}
 
 struct PregameNote {
     u32 code;
@@ -45,6 +61,10 @@ protected:
         FakeModelGet() = {};
         FakeCompositeGet() = {};
         FakeNetGameClientGet() = {};
+        // The selection screen opens on an account with no chapter open, so
+        // that it waits with its free slots instead of starting creation.
+        FakeMissionCliGet() = {};
+        FakeMissionCliGet().pveChapterMask = FakeMissionCliGet().pvpChapterMask = 0;
         FakeItemCliItems().clear();
         FakeCalls().clear();
         Notes().clear();
@@ -98,6 +118,9 @@ protected:
     FrameId Create(bool login) {
         m_pregame = FrameCreate(m_parent, FRAME_STYLE_FILL_PARENT, 5, UiPregameProc,
                                 login ? (void*)u"demo@orvane.example" : nullptr, u"Pregame");
+        // The tests report their own slots in place of the screen's free ones.
+        if (!login)
+            Notify(PREGAME_CHILD_SELECT, PREGAME_SELECT_NOTIFY_CLEAR_SLOTS);
         return m_pregame;
     }
     UiPregame* P() const { return UiPregameGet(); }

@@ -453,6 +453,8 @@ TEST_F(UiPregameTest, ASceneOfAnotherTextureQualityRemakesTheCharacters) {
     Create(false);
     const CharacterInfo hero = Character(u"Cara", Summary(0));
     AddSlot(&hero);
+    // The selection screen, opened again, lists her from the account.
+    FakeNetGameClientGet().characters = {hero};
     EXPECT_EQ(FakeModelGet().textureQuality, 0u);
     FakeCalls().clear();
     PrefSetValue(PREF_VALUE_PREGAME_SCENE, 2);
@@ -497,18 +499,6 @@ TEST_F(UiPregameTest, TheGameBeingLeftReturnsToTheLogin) {
 }  // namespace
 
 namespace {
-
-std::string SoundName(u32 fileId) {
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(fileId, name);
-    char hex[16];
-    std::string out;
-    for (const wchar* c = name; *c; ++c) {
-        std::snprintf(hex, sizeof(hex), "%s%04x", out.empty() ? "" : " ", (unsigned)*c);
-        out += hex;
-    }
-    return out;
-}
 
 TEST_F(UiPregameTest, TheMusicPlaysOnceItsFileIsThere) {
     Create(true);

@@ -1,0 +1,91 @@
+#include "AgentTimerQueue.h"
+
+#include "Base/Os/OsErr.h"
+
+bool AgentTimerQueue::Earlier(u32 a, u32 b) const {
+    const Node& na = m_nodes[a];
+    const Node& nb = m_nodes[b];
+    const int diff = (int)(na.timer->m_targetMs - nb.timer->m_targetMs);
+    if (diff)
+        return diff < 0;
+    return (int)(na.order - nb.order) < 0;
+}
+
+void AgentTimerQueue::Place(u32 index, const Node& node) {
+    m_nodes[index] = node;
+    node.timer->m_heapIndex = index;
+}
+
+void AgentTimerQueue::SiftUp(u32 index) {
+    while (index) {
+        const u32 parent = (index - 1) / 2;
+        if (!Earlier(index, parent))
+            break;
+        const Node node = m_nodes[index];
+        Place(index, m_nodes[parent]);
+        Place(parent, node);
+        index = parent;
+    }
+}
+
+void AgentTimerQueue::SiftDown(u32 index) {
+    for (;;) {
+        u32 best = index;
+        const u32 left = index * 2 + 1;
+        if (left < m_nodes.Count() && Earlier(left, best))
+            best = left;
+        if (left + 1 < m_nodes.Count() && Earlier(left + 1, best))
+            best = left + 1;
+        if (best == index)
+            return;
+        const Node node = m_nodes[index];
+        Place(index, m_nodes[best]);
+        Place(best, node);
+        index = best;
+    }
+}
+
+void AgentTimerQueue::Set(AgentTimer* timer, u32 targetMs) {
+    ASSERTMSG(timer, "timer");
+    ASSERTMSG(!timer->m_queue || timer->m_queue == this, "!timer->m_queue || timer->m_queue == this");
+    if (timer->m_queue)
+        Remove(timer->m_heapIndex);
+    timer->m_queue = this;
+    timer->m_targetMs = targetMs;
+    Node* node = m_nodes.New();
+    *node = {timer, m_nextOrder++};
+    timer->m_heapIndex = m_nodes.Count() - 1;
+    SiftUp(timer->m_heapIndex);
+}
+
+void AgentTimerQueue::Remove(u32 index) {
+    ASSERTMSG(index < m_nodes.Count(), "index < m_nodes.Count()");
+    m_nodes[index].timer->m_queue = nullptr;
+    const u32 last = m_nodes.Count() - 1;
+    if (index != last) {
+        Place(index, m_nodes[last]);
+        m_nodes.SetCount(last);
+        SiftDown(index);
+        SiftUp(index);
+    } else {
+        m_nodes.SetCount(last);
+    }
+}
+
+AgentTimer* AgentTimerQueue::At(u32 index) const {
+    ASSERTMSG(index < m_nodes.Count(), "index < m_nodes.Count()");
+    return m_nodes[index].timer;
+}
+
+AgentTimer* AgentTimerQueue::PopDue(u32 now) {
+    if (!m_nodes.Count() || (int)(m_nodes[0].timer->m_targetMs - now) > 0)
+        return nullptr;
+    AgentTimer* timer = m_nodes[0].timer;
+    Remove(0);
+    return timer;
+}
+
+void AgentTimerQueue::RunDue(u32 now) {
+    while (AgentTimer* timer = PopDue(now))
+        timer->OnTimer(now);
+}

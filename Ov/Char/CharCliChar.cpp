@@ -1,0 +1,574 @@
+// The client object of a character agent: its life with the agent, the
+// movement prediction and facing of the controlled character, and its status.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "CharCliContext.h"
+#include "CharMsgSend.h"
+#include "CharTimer.h"
+
+#include "Base/Rtl/RtlLog.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Text/Text.h"
+#include "Ov/Item/ItemMsg.h"
+#include "Ov/Mission/MissionMsg.h"
+
+namespace {
+
+constexpr float PI = 3.14159265f;
+// One third of a turn a second.
+constexpr float TURN_RATE = 2.0943952f;
+constexpr u32 FACING_DELAY_MS = 250;
+constexpr u32 MOVE_DELAY_MS = 100;
+// The movement check goes on this long after the last movement seen.
+constexpr u32 MOVE_WATCH_MS = 2000;
+constexpr u32 PATH_SEARCH_POINTS = 9;
+constexpr float PATH_SEARCH_LIMIT = 10000.0f;
+
+enum : u32 {
+    TIMER_FACING = 0x1,
+    TIMER_MOVE = 0x2,
+};
+
+constexpr u32 UIMSG_CHAR_HALTED = 0x1000004F;
+constexpr u32 UIMSG_CONTROL_LEFT = 0x10000013;
+constexpr u32 UIMSG_CONTROL_TAKEN = 0x10000021;
+
+// The word of an NPC class that holds its flags.
+constexpr u32 NPC_CLASS_FLAGS_WORD = 4;
+constexpr u32 APPEARANCE_WORD = 3;  // of a player record's data
+
+bool IsPathEntryEmpty(const AgentPoint& point) {
+    return std::isinf(point.x) && std::isinf(point.y);
+}
+
+bool IsZero(const Vec2& v) {
+    return v.x == 0 && v.y == 0;
+}
+
+float WrapAngle(float angle) {
+    if (angle > PI)
+        angle -= 2 * PI;
+    else if (angle < -PI)
+        angle += 2 * PI;
+    return angle;
+}
+
+void Broadcast(u32 msgId, const void* payload) {
+    FrameBroadcastMessage(msgId, payload, nullptr);
+}
+
+void ClearMoveTarget(CharCliContext* context) {
+    context->moveTarget = CharVecNone();
+    context->moveTargetSequence = 0;
+    context->moveTargetPtr = nullptr;
+}
+
+bool HasDisplay(CharCliContext* context, u32 agent) {
+    return CharCliDisplayFind(context, agent) != nullptr;
+}
+
+bool IsHalted(const ChCliChar* ch) {
+    return (ch->m_flags & FLAG_HALTED) != 0;
+}
+
+// The object whose OnTimer runs; it reschedules once at the end.
+thread_local const ChCliChar* t_inTimer;
+
+void Reschedule(ChCliChar* ch) {
+    if (t_inTimer == ch)
+        return;
+    const u32 due[2] = {ch->facingDue, ch->moveDue};
+    CharTimerSchedule(ch, ch->timerBits, 2, due);
+}
+
+void NoteMovement(ChCliChar* ch) {
+    ch->lastMoveTime = AgentGetTime();
+    CharCliCharStartMoveTimer(ch);
+}
+
+void ClearPath(ChCliChar* ch) {
+    for (AgentPoint& point : ch->m_path)
+        point = CharPointNone();
+}
+
+// A server that names a class or a token we cannot use is logged; the object
+// keeps living without a view.
+bool TeamTokenMatches(CharCliContext* context, const ChCliChar* ch) {
+    const u32 token = AgentGetTeamToken(ch->m_agent);
+    if (context->playerTeamToken == token)
+        return true;
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CharCli: agent %u has team token 0x%08X, the player 0x%08X",
+                     ch->m_agent, token, context->playerTeamToken);
+    return false;
+}
+
+void TakeControl(CharCliContext* context, ChCliChar* ch) {
+    ch->m_flags |= FLAG_CONTROLLED;
+    context->playerControlledChar = ch;
+}
+
+// Searches a path of at most 9 points and drops its leading points within 1
+// unit of from on the same plane; returns the count left in points.
+u32 FindPath(const AgentPoint& from, const AgentPoint& dest, AgentPoint* points) {
+    u32 count = 0;
+    MapFindPath(from, dest, PATH_SEARCH_LIMIT, PATH_SEARCH_POINTS, &count, points);
+    count = std::min(count, PATH_SEARCH_POINTS);
+    u32 skip = 0;
+    for (; skip < count; ++skip) {
+        const float dx = points[skip].x - from.x, dy = points[skip].y - from.y;
+        if (points[skip].plane != from.plane || dx * dx + dy * dy >= 1.0f)
+            break;
+    }
+    std::copy(points + skip, points + count, points);
+    return count - skip;
+}
+
+// Gives the first point to the simulation and keeps the rest in m_path.
+void StartPath(ChCliChar* ch, const AgentPoint* points, u32 count, float speed, u32 mode) {
+    ++ch->moveSequence;
+    AgentMoveTo(ch->m_agent, points[0], speed, mode, ch->moveSequence);
+    u32 index = 0;
+    for (u32 i = 1; i < count; ++i, ++index) {
+        ASSERTMSG(index < arrsize(ch->m_path), "index < arrsize(m_path)");
+        ch->m_path[index] = points[i];
+    }
+    for (; index < arrsize(ch->m_path); ++index)
+        ch->m_path[index] = CharPointNone();
+}
+
+void EndMove(CharCliContext* context, ChCliChar* ch) {
+    ASSERTMSG(ch == context->playerControlledChar, "this == context->playerControlledChar");
+    ClearMoveTarget(context);
+}
+
+Vec2 UnitTo(const AgentPoint& from, const AgentPoint& to) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float lenSq = dx * dx + dy * dy;
+    if (lenSq == 0)
+        return {0, 0};
+    const float inv = MathFastRecipSqrt(lenSq);
+    return {dx * inv, dy * inv};
+}
+
+// The facing timer's work: turn the standing character towards facing.
+void UpdateFacing(ChCliChar* ch) {
+    ASSERTMSG(ch->m_flags & FLAG_CONTROLLED, "m_flags & FLAG_CONTROLLED");
+    if ((ch->m_flags & FLAG_NEVER_TURNS) || IsZero(ch->facing) || !(ch->m_flags & FLAG_TURNING))
+        return;
+    Vec2 velocity;
+    AgentGetVelocity(&velocity, ch->m_agent);
+    if (ch->IsDead() || IsHalted(ch) || ch->turnRate != 0 || !IsZero(velocity)) {
+        CharCliCharStartFacingTimer(ch);
+        return;
+    }
+    Vec2 direction;
+    AgentGetDirection(&direction, ch->m_agent);
+    const float target = std::atan2(ch->facing.y, ch->facing.x);
+    const float delta = WrapAngle(target - std::atan2(direction.y, direction.x));
+    const float t = std::fabs(delta) / TURN_RATE;
+    const float factor = t >= 0.5f ? 1.0f : 2 * t;
+    if (factor < 0.1f)
+        return;
+    AgentRotateTo(ch->m_agent, target, TURN_RATE * factor, 0);
+    CharMsgSendFacing(std::bit_cast<u32>(target), std::bit_cast<u32>(factor));
+    ch->lastTurn = {target, factor};
+}
+
+// Whether the server has described the class the relation is read from.
+bool ClassKnown(CharCliContext* context, CharClassId classId) {
+    const u32 number = classId & ~CHAR_CLASS_BASE_MASK;
+    switch (classId & CHAR_CLASS_BASE_MASK) {
+        case CHAR_CLASS_MONSTER_BASE: return CharCliDirectFind(&context->npcClasses, number) != nullptr;
+        case CHAR_CLASS_PLAYER_BASE: return CharCliDirectFind(&context->playerRecords, number) != nullptr;
+        default: return false;
+    }
+}
+
+void OnCreate(CharCliContext* context, ChCliChar* ch) {
+    AgentGetDirection(&ch->facing, ch->m_agent);
+    const u32 base = ch->classId & CHAR_CLASS_BASE_MASK;
+    const u32 number = ch->classId & ~CHAR_CLASS_BASE_MASK;
+    if (base == CHAR_CLASS_PLAYER_BASE && number == context->controlledPlayer) {
+        TakeControl(context, ch);
+        TeamTokenMatches(context, ch);
+    }
+    if (base == CHAR_CLASS_MONSTER_BASE) {
+        const NpcClass* npcClass = CharCliDirectFind(&context->npcClasses, number);
+        if (!npcClass) {
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CharCli: agent %u names unknown NPC class %u",
+                             ch->m_agent, number);
+            return;
+        }
+        AvCreateNpcView(ch->m_agent, ch->classId);
+        const u32 classFlags = npcClass->words[NPC_CLASS_FLAGS_WORD];
+        if (classFlags & 0x10)
+            ch->m_flags |= FLAG_CLASS_10;
+        if (classFlags & 0x20)
+            ch->m_flags |= FLAG_CLASS_20;
+        if (classFlags & 0x1000)
+            ch->m_flags |= FLAG_NEVER_TURNS;
+        if (MissionCliGetMapKind() == MISSION_MAP_GAME && HasDisplay(context, ch->m_agent))
+            ch->m_flags |= FLAG_DISPLAYED;
+    } else if (base == CHAR_CLASS_PLAYER_BASE) {
+        AvCreatePlayerView(ch->m_agent, ch->classId, number);
+    } else {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CharCli: agent %u has class 0x%08X of no known base",
+                         ch->m_agent, ch->classId);
+    }
+}
+
+void OnDestroy(CharCliContext* context, ChCliChar* ch) {
+    if (ch == context->playerControlledChar) {
+        ClearMoveTarget(context);
+        context->playerControlledChar = nullptr;
+    }
+    AgentRecord* record = CharCliDirectFind(&context->agentRecords, ch->m_agent);
+    if (record && !ch->IsPlayer() &&
+        (!(ch->m_flags & FLAG_CLASS_10) || MissionCliGetMapKind() != MISSION_MAP_OUTPOST) &&
+        !HasDisplay(context, ch->m_agent))
+        AgentRecordFree(record);
+    if (ch->IsPlayer() && AgentGetTeamToken(ch->m_agent) != context->playerTeamToken)
+        AvForgetPlayer(ch->m_agent);
+    AvDestroyView(ch->m_agent);
+    delete ch;
+}
+
+void OnControl(CharCliContext* context, ChCliChar* ch, u32 flags) {
+    const u32 number = ch->classId & ~CHAR_CLASS_BASE_MASK;
+    if (flags & 2) {
+        CharCliTableFree(&context->objectives, ObjectiveFree);
+        ClearMoveTarget(context);
+        // Texts take their grammatical form from the player's sex.
+        if (const PlayerRecord* player = CharCliDirectFind(&context->playerRecords, number))
+            TextSetPlayerSex((u32)CharDataAppearanceUnpack(CHAR_APPEARANCE_SEX, player->data[APPEARANCE_WORD]));
+    }
+    if (flags & 1) {
+        if (!ch->IsPlayer()) {
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CharCli: control of agent %u, not a player", ch->m_agent);
+            return;
+        }
+        TakeControl(context, ch);
+        context->controlledPlayer = number;
+        TeamTokenMatches(context, ch);
+    }
+    if (flags & 2)
+        Broadcast(UIMSG_CONTROL_LEFT, nullptr);
+    if (flags & 1)
+        Broadcast(UIMSG_CONTROL_TAKEN, &number);
+    AvSetViewTarget(ch->m_agent);
+}
+
+void NextLeg(ChCliChar* ch, u32 sequence) {
+    if (sequence != ch->moveSequence || IsPathEntryEmpty(ch->m_path[0])) {
+        ClearPath(ch);
+        CharCliCharStartFacingTimer(ch);
+        return;
+    }
+    float speed = ch->speedFactor;
+    if (!IsZero(ch->lookDir)) {
+        AgentPoint here;
+        AgentGetPoint(&here, ch->m_agent);
+        const Vec2 unit = UnitTo(here, ch->m_path[0]);
+        speed *= std::clamp(unit.x * ch->lookDir.x + unit.y * ch->lookDir.y, 0.33f, 1.0f);
+    }
+    ++ch->moveSequence;
+    AgentMoveTo(ch->m_agent, ch->m_path[0], speed, ch->moveMode, ch->moveSequence);
+    std::copy(ch->m_path + 1, ch->m_path + CHAR_PATH_POINTS, ch->m_path);
+    ch->m_path[CHAR_PATH_POINTS - 1] = CharPointNone();
+}
+
+void NotifyProc(const AgentNotify& notify) {
+    auto* ch = static_cast<ChCliChar*>(notify.targetObject);
+    ASSERTMSG(ch, "targetChar");
+    ASSERTMSG(notify.code == AgentNotify::NOTIFY_CREATE || notify.targetAgent == ch->m_agent,
+              "(notify.code == notify.NOTIFY_CREATE) || (notify.targetAgent == targetChar->m_agent)");
+    CharCliContext* context = CharCliGetContext();
+    switch (notify.code) {
+    case AgentNotify::NOTIFY_CREATE:
+        OnCreate(context, ch);
+        break;
+    case AgentNotify::NOTIFY_DESTROY:
+        OnDestroy(context, ch);
+        break;
+    case AgentNotify::NOTIFY_CONTROL:
+        OnControl(context, ch, notify.value);
+        break;
+    case AgentNotify::NOTIFY_RELATION:
+        if (ClassKnown(context, ch->classId))
+            AvSetRelation(ch->m_agent, CharCliAgentGetRelation(ch->m_agent));
+        break;
+    case AgentNotify::NOTIFY_PATH_RESET:
+        ClearPath(ch);
+        CharCliCharStartFacingTimer(ch);
+        break;
+    case AgentNotify::NOTIFY_PATH_STEP:
+        NextLeg(ch, notify.value);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+ChCliChar::ChCliChar(u32 agent, CharClassId agentClass) : m_agent(agent), classId(agentClass) {
+    ClearPath(this);
+    CharCliContext* context = CharCliGetContext();
+    if (const AgentPools* pools = CharCliDirectFind(&context->agentPools, agent))
+        m_status = pools->effectFlags;
+    context->charList.Link(this);
+}
+
+ChCliChar::~ChCliChar() {
+    m_link.Unlink();
+    // The base leaves the timer queue.
+}
+
+void ChCliChar::OnTimer(u32 currTime) {
+    t_inTimer = this;
+    if ((timerBits & TIMER_FACING) && (int)(facingDue - currTime) <= 0) {
+        timerBits &= ~TIMER_FACING;
+        UpdateFacing(this);
+    }
+    if ((timerBits & TIMER_MOVE) && (int)(moveDue - currTime) <= 0) {
+        timerBits &= ~TIMER_MOVE;
+        ASSERTMSG(m_flags & FLAG_CONTROLLED, "m_flags & FLAG_CONTROLLED");
+        Vec2 velocity;
+        AgentGetVelocity(&velocity, m_agent);
+        if (!IsDead() && moveMode == 1 && !IsZero(velocity)) {
+            facing = velocity;
+            CharCliCharStartFacingTimer(this);
+            lastMoveTime = currTime;
+        }
+        if (currTime - lastMoveTime < MOVE_WATCH_MS)
+            CharCliCharStartMoveTimer(this);
+    }
+    t_inTimer = nullptr;
+    Reschedule(this);
+    ASSERTMSG(!IsLinked() || ((int)(GetTargetMs() - currTime) >= 0),
+              "!IsLinked() || ((int)(GetTargetMs() - currTime) >= 0)");
+}
+
+void CharCliCharFactory(u32 agent, u32 classId, AgentNotifyProc* notifyProc, void** object) {
+    *object = static_cast<AgentTimer*>(new ChCliChar(agent, classId));
+    *notifyProc = NotifyProc;
+}
+
+ChCliChar* CharCliCharFind(u32 agent) {
+    u32 definition = 0;
+    void* object = nullptr;
+    if (!AgentGetDef(agent, &definition, &object) || definition != OV_AGENTDEF_CHAR || !object)
+        return nullptr;
+    return static_cast<ChCliChar*>(static_cast<AgentTimer*>(object));
+}
+
+void CharCliCharStartFacingTimer(ChCliChar* ch) {
+    if (ch->IsDead() || IsHalted(ch) || !(ch->m_flags & FLAG_CONTROLLED) || (ch->timerBits & TIMER_FACING))
+        return;
+    ch->timerBits |= TIMER_FACING;
+    ch->facingDue = AgentGetTime() + FACING_DELAY_MS;
+    Reschedule(ch);
+}
+
+void CharCliCharStartMoveTimer(ChCliChar* ch) {
+    if (ch->IsDead() || !(ch->m_flags & FLAG_CONTROLLED) || (ch->timerBits & TIMER_MOVE))
+        return;
+    ch->timerBits |= TIMER_MOVE;
+    ch->moveDue = AgentGetTime() + MOVE_DELAY_MS;
+    Reschedule(ch);
+}
+
+bool CharCliCharWalkTo(ChCliChar* ch, const AgentPoint& dest) {
+    CharCliContext* context = CharCliGetContext();
+    AgentPoint here;
+    AgentGetPoint(&here, ch->m_agent);
+    if (dest.x != here.x || dest.y != here.y) {
+        ch->facing = UnitTo(here, dest);
+        CharCliCharStartFacingTimer(ch);
+    }
+    NoteMovement(ch);
+    bool moved = true;
+    if ((ch->m_status & CHAR_STATUS_STOPPED) || IsHalted(ch)) {
+        AgentTrackReset(ch->m_agent);
+        moved = false;
+    } else if (MapGetPathDistance(here, dest, 1.0f, 1) > 1.0f) {
+        AgentPoint points[PATH_SEARCH_POINTS];
+        const u32 count = FindPath(here, dest, points);
+        if (count) {
+            ch->lookDir = {0, 0};
+            ch->speedFactor = 1.0f;
+            ch->facingMode = 1;
+            ch->moveMode = 1;
+            StartPath(ch, points, count, 1.0f, 1);
+        } else {
+            moved = false;
+        }
+    }
+    EndMove(context, ch);
+    return moved;
+}
+
+bool CharCliCharMoveTo(ChCliChar* ch, const AgentPoint& from, const AgentPoint& dest, const Vec2& facingDir,
+                       u32 moveType) {
+    CharCliContext* context = CharCliGetContext();
+    bool moved = true;
+    if ((ch->m_status & (CHAR_STATUS_STOPPED | CHAR_STATUS_DEAD)) || IsHalted(ch)) {
+        AgentTrackReset(ch->m_agent);
+        moved = false;
+    } else {
+        AgentPoint points[PATH_SEARCH_POINTS];
+        const u32 count = FindPath(from, dest, points);
+        const float dx = facingDir.x - ch->lookDir.x, dy = facingDir.y - ch->lookDir.y;
+        if (dx * dx + dy * dy >= 0.0003f || moveType != ch->facingMode) {
+            ch->lookDir = facingDir;
+            ch->facingMode = moveType;
+            AgentSetFacing(ch->m_agent, facingDir, std::min(moveType, 15u));
+        }
+        ch->speedFactor = moveType <= 3 ? 1.0f : moveType <= 6 ? 0.66f : 0.75f;
+        ch->moveMode = 0;
+        if (count) {
+            const Vec2 unit = UnitTo(from, points[0]);
+            const float cosine = unit.x * ch->lookDir.x + unit.y * ch->lookDir.y;
+            StartPath(ch, points, count, ch->speedFactor * std::clamp(cosine + 0.01f, 0.33f, 1.0f), 0);
+        } else {
+            moved = false;
+        }
+    }
+    EndMove(context, ch);
+    return moved;
+}
+
+void CharCliCharHalt(ChCliChar* ch) {
+    AgentTrackReset(ch->m_agent);
+    ClearPath(ch);
+    NoteMovement(ch);
+    if (ch == CharCliGetContext()->playerControlledChar)
+        Broadcast(UIMSG_CHAR_HALTED, nullptr);
+}
+
+u32 CharCliCharSetFacing(ChCliChar* ch, const Vec2& direction) {
+    ch->facing = direction;
+    CharCliCharStartFacingTimer(ch);
+    return 1;
+}
+
+void CharCliCharSetEquip(ChCliChar* ch, u32 slot, u32 item) {
+    ASSERTMSG(slot < CHAR_EQUIP_SLOTS, "slot < CHAR_EQUIP_SLOTS");
+    ch->equip[slot] = item;
+    if (slot != 0)
+        return;
+    const ItemData* data = item ? ItemCliGetData(item) : nullptr;
+    ch->weaponKind = data ? data->type : CHAR_WEAPON_KIND_NONE;
+}
+
+void CharCliCharSetTurning(ChCliChar* ch, bool on) {
+    if (!on) {
+        ch->m_flags &= ~FLAG_TURNING;
+        return;
+    }
+    ch->m_flags |= FLAG_TURNING;
+    if (!AvGetModeFlags(1))
+        CharCliCharStartFacingTimer(ch);
+}
+
+void CharCliCharTurn(ChCliChar* ch, float rate) {
+    if (ch->IsDead() || IsHalted(ch) || !(ch->m_flags & FLAG_CONTROLLED) || (ch->m_flags & FLAG_NEVER_TURNS)) {
+        ch->turnRate = 0;
+        return;
+    }
+    ch->turnRate = rate;
+    float angle, factor;
+    if (rate == 0) {
+        Vec2 direction;
+        AgentGetDirection(&direction, ch->m_agent);
+        angle = std::atan2(direction.y, direction.x);
+        factor = 1.0f;
+        AgentStopRotate(ch->m_agent, 0);
+    } else {
+        angle = rate > 0 ? CHAR_POINT_NONE : -CHAR_POINT_NONE;
+        factor = std::fabs(rate);
+        AgentRotateTo(ch->m_agent, angle, TURN_RATE * factor, 0);
+    }
+    Vec2 velocity;
+    AgentGetVelocity(&velocity, ch->m_agent);
+    if (IsZero(velocity) && (angle != ch->lastTurn.angle || factor != ch->lastTurn.factor)) {
+        CharMsgSendFacing(std::bit_cast<u32>(angle), std::bit_cast<u32>(factor));
+        ch->lastTurn = {angle, factor};
+    }
+}
+
+void CharCliCharSetStatus(ChCliChar* ch, u32 flags) {
+    const u32 previous = ch->m_status;
+    if ((previous ^ flags) & CHAR_STATUS_DEAD) {
+        if (flags & CHAR_STATUS_DEAD) {
+            AgentStopMove(ch->m_agent, 0);
+            CharCliCharTurn(ch, 0);
+        } else {
+            // Stored first: the facing timer does not start for the dead.
+            ch->m_status = flags;
+            CharCliCharStartFacingTimer(ch);
+        }
+    }
+    if ((flags & CHAR_STATUS_STOPPED) && !(previous & CHAR_STATUS_STOPPED))
+        AgentStopMove(ch->m_agent, 0);
+    ch->m_status = flags;
+}
+
+void CharCliCharOnEvent(ChCliChar* ch, u32 kind, u32 sourceAgent, u32 value) {
+    switch (kind) {
+    case 4:
+    case 50:
+        if (AgentValidate(sourceAgent)) {
+            AgentGetPoint(&ch->eventPoint, sourceAgent);
+            const u32 now = AgentGetTime();
+            ch->eventTime = now ? now : 1;
+        }
+        ch->channelValue = 0;
+        break;
+    case 60:
+        ch->channelValue = 0;
+        break;
+    case 8:
+        if (value == 1) {
+            ch->m_flags |= FLAG_HALTED;
+            ch->turnRate = 0;
+        } else if (value == 0) {
+            ch->m_flags &= ~FLAG_HALTED;
+            CharCliCharStartFacingTimer(ch);
+        }
+        break;
+    case 13:
+        ch->eventValue13 = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void CharCliCharOnFloat(ChCliChar* ch, u32 kind, float value) {
+    if (kind == 5 || kind == 51 || kind == 61)
+        ch->channelValue = value;
+}
+
+void CharCliCharStop(ChCliChar* ch) {
+    AgentStopMove(ch->m_agent, 0);
+}
+
+void CharCliControlledFace(u32 otherAgent) {
+    if (ChCliChar* ch = CharCliGetContext()->playerControlledChar)
+        CharCliCharFace(ch, otherAgent);
+}
+
+void CharCliCharFace(ChCliChar* ch, u32 otherAgent) {
+    if ((ch->m_flags & FLAG_NEVER_TURNS) || !AgentValidate(otherAgent))
+        return;
+    Vec2 mine, other;
+    AgentGetPosition(&mine, ch->m_agent);
+    AgentGetPosition(&other, otherAgent);
+    if (mine.x == other.x && mine.y == other.y)
+        return;
+    AgentRotateTo(ch->m_agent, std::atan2(other.y - mine.y, other.x - mine.x), TURN_RATE, 0);
+}

@@ -1,0 +1,7 @@
+// The trade client as the social clients use it.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+// Whether a trade is open with the player of that name.
+bool TradeCliIsPartner(const wchar* name);

@@ -1,0 +1,56 @@
+// What the skill card, stats and progress share inside the module.
+#pragma once
+
+#include "Engine/Frame/Frame.h"
+#include "Engine/Text/Text.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
+
+namespace gmctlsk {
+
+// Texts the skill controls show.
+constexpr TextId TEXT_NONE = 1;
+constexpr TextId TEXT_EMPTY = 3;
+constexpr TextId TEXT_NUMBER = 4;
+constexpr TextId TEXT_UPKEEP = 5;
+constexpr TextId TEXT_LITERAL = 8;
+constexpr TextId TEXT_PERCENT = 858;
+
+// Sends a value in the message pointer's place.
+inline void SendValue(FrameId frameId, u32 msgId, u32 value) {
+    if (frameId)
+        FrameSendMessage(frameId, msgId, (const void*)(unsigned_ptr)value, nullptr);
+}
+
+}  // namespace gmctlsk
+
+namespace gmctlsk {
+
+// The preference flag that asks for the concise skill texts.
+constexpr u32 PREF_FLAG_CONCISE_SKILL_TEXT = 50;
+
+}  // namespace gmctlsk
+
+namespace gmctlsk {
+
+// Drags a skill off a card or an entry: the parent says whether it may
+// (mayDragCode) and how large the dragged image is (sizeCode); makeImage
+// makes that image as the drag frame. Any notification may destroy self.
+template <class MakeImage>
+void BeginSkillDrag(FrameId self, u32 button, u32 mayDragCode, u32 sizeCode, u32 skillId, u32 user,
+                    MakeImage makeImage) {
+    u32 mayDrag = 0;
+    FrameNotifyParent(self, mayDragCode, 0, &mayDrag);
+    if (!FrameIsValid(self) || !mayDrag)
+        return;
+    FramePoint size = {56, 56};
+    FrameNotifyParent(self, sizeCode, 0, &size);
+    if (!FrameIsValid(self))
+        return;
+    makeImage(size);
+    if (!FrameIsValid(self))
+        return;
+    const GmSkDragRecord record = {skillId, user, GM_SK_DRAG_SKILL};
+    FrameBeginDrag(self, button, 0, GM_SK_DRAG_SKILL, &record, sizeof(record));
+}
+
+}  // namespace gmctlsk

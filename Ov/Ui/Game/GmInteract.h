@@ -1,0 +1,65 @@
+// What the in-game interaction windows offer the controls: whether a skill
+// may be used here, the skill tooltip, and the texts that describe a skill.
+#pragma once
+
+#include "Engine/Frame/Frame.h"
+#include "Engine/Text/Text.h"
+
+// 1 when the skill may be used or equipped in the current mission.
+u32 GmSkIsSkillAllowed(u32 skillId);
+
+// The skill tooltip; its create record.
+struct GmTipSkillRecord {
+    u32 skillId;
+    u32 zero;
+    u32 noUser;  // 1 without a user
+    u32 user;
+};
+int GmTipSkillProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The skill's coded description with its numbers for the ranks rankLow to
+// rankHigh (shown as ranges when they differ); the concise text when asked.
+CodedString GmSkillGetDescription(u32 skillId, u32 rankLow, u32 rankHigh, bool concise);
+// The agent's rank in the attribute (or title) that scales the skill; 0
+// without one.
+u32 GmSkGetAttributeRank(u32 skillId, u32 agent);
+// The skill's activation time in seconds; 0 for an unknown skill.
+float GmSkGetActivationTime(u32 skillId);
+// seconds >= 0 in quarters: the whole seconds (text 4, text 1 below one
+// second) and then the quarter's fraction character.
+CodedString GmSkFormatQuarterSeconds(float seconds);
+// The name text of the skill's type.
+TextId GmSkGetTypeName(u32 skillId);
+
+// The item tooltips: an item of the item client, the same with a count, a
+// PvP item and a PvP unlock; their create records.
+struct ItemTipRecord {
+    u32 itemId;
+    u32 flags;  // 255
+};
+struct ItemTipCountedRecord {
+    u32 itemId;
+    u32 count;
+    u32 flags;  // 255
+};
+int ItemTipProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int ItemTipCountedProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int PvpItemTipProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int PvpUnlockTipProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// Confirming by name: a dialog whose child 1 is an edit where the player
+// types the name, child 2 the button that confirms and child 3 the one that
+// cancels. The typed text is normalised (GmNameNormalize) before it is
+// compared with name, so case and spacing need not match.
+enum : u32 {
+    GM_CONFIRM_NAME_CHILD_TEXT = 0,
+    GM_CONFIRM_NAME_CHILD_EDIT = 1,
+    GM_CONFIRM_NAME_CHILD_OK = 2,
+    GM_CONFIRM_NAME_CHILD_CANCEL = 3,
+    GM_CONFIRM_NAME_NOTIFY_OK = 7,      // data: name
+    GM_CONFIRM_NAME_NOTIFY_CANCEL = 8,
+};
+// The dialog's child notification; the buttons notify the parent and destroy the dialog.
+void GmConfirmNameChildNotify(FrameId dialog, const wchar* name, const FrameMsgNotify& notify);
+// The dialog's size: text and edit over the taller button.
+void GmConfirmNameMeasure(FrameId dialog, const FrameMsgMeasure& measure);

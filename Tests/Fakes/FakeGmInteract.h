@@ -1,0 +1,28 @@
+// Fake of the interaction windows' services (Ov/Ui/Game/GmInteract.h) for the
+// skill controls: GmSkillGetDescription logs "GmSkillGetDescription <skill>
+// <low> <high> <concise>" to FakeCalls and answers the skill's (concise)
+// description text formatted with the two ranks; ranks, allowed skills and
+// the type name are scripted; activation times and quarter seconds are the
+// stand-ins' own. The skill and item tooltips are empty frames that keep
+// their records.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Fakes/FakeCalls.h"
+#include "Ov/Ui/Game/GmInteract.h"
+
+struct FakeGmSkState {
+    std::map<u32, u32> ranks;  // agent -> its rank in every skill's attribute
+    std::set<u32> disallowed;  // skills GmSkIsSkillAllowed refuses
+    TextId typeName = 1;
+    std::vector<GmTipSkillRecord> tips;  // the records of the tooltips made
+    // The item tooltips made: "ItemTipProc <item> <flags>", "ItemTipCountedProc
+    // <item> <count> <flags>", "PvpItemTipProc ...", "PvpUnlockTipProc ...".
+    std::vector<std::string> itemTips;
+};
+FakeGmSkState& FakeGmSk();
+void FakeGmSkReset();

@@ -1,0 +1,24 @@
+// Scripted fakes of the party client (Ov/Party/PartyCli.h) and the trade
+// client (Ov/Trade/TradeCli.h).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Ov/Party/PartyCli.h"
+#include "Ov/Trade/TradeCli.h"
+
+struct FakePartyCli {
+    std::map<u32, std::vector<PartyPlayer>> parties;  // by party index; others are empty
+    std::map<u32, std::vector<u32>> memberAgents;     // by party index: members found by agent
+};
+// The script every call reads; reset it with FakePartyCliGet() = {}.
+// PartyCliSetMemberAgent goes to FakeCalls ("PartyCliSetMemberAgent 3 42"), as
+// do the minion lists' changes ("PartyCliMinionAdd 7 42", "PartyCliMinionRemove 7 42").
+FakePartyCli& FakePartyCliGet();
+
+struct FakeTradeCli {
+    std::u16string partner;  // the player a trade is open with; empty for none
+};
+FakeTradeCli& FakeTradeCliGet();

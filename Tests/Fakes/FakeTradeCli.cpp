@@ -1,0 +1,10 @@
+#include "Fakes/FakePartyCli.h"
+
+FakeTradeCli& FakeTradeCliGet() {
+    static FakeTradeCli s_fake;
+    return s_fake;
+}
+
+bool TradeCliIsPartner(const wchar* name) {
+    return name && !FakeTradeCliGet().partner.empty() && FakeTradeCliGet().partner == name;
+}

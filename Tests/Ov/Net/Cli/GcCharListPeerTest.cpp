@@ -1,0 +1,92 @@
+// The account's character list against the loopback auth server: the
+// summaries the login lists, and select, delete, rename and paid rename, each
+// with its network event and the list as the client keeps it after.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Fakes/FakeAgent.h"
+#include "GcPeerSession.h"
+#include "GcScenario.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Mission/MissionSummary.h"
+#include "Tools/ServerPeer/ServerPeer.h"
+
+namespace {
+
+using namespace GcScenario;
+
+void CharListCreate(const EventInfo*, const void*) {
+    CreateBase();
+    StartOnPeer();
+}
+
+void RunCharList(const ServerPeerScript& script, void (*scenario)()) {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeer peer(script);
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    Run(CharListCreate, scenario, +[] { NetGameClientShutdown(); });
+}
+
+
+std::vector<std::u16string> ListedNames() {
+    std::vector<std::u16string> names;
+    OnContext([&] {
+        CharacterInfo info;
+        for (u32 i = 0; NetGameClientGetCharacter(i, &info); ++i)
+            if (info.state == 0)
+                names.push_back(info.characterName);
+    });
+    return names;
+}
+
+void CharacterRequests() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    // Every demo character comes with a summary that decodes as a whole character.
+    OnContext([] {
+        for (u32 i = 0; i < 3; ++i) {
+            CharacterInfo info;
+            CHECK(NetGameClientGetCharacter(i, &info));
+            MissionCharSummary summary;
+            CHECK(MissionCliUnpackCharSummary(info.summaryBytes, info.summary, &summary, nullptr));
+            CHECK(summary.level > 0);
+        }
+        NetGameClientCharacterSelect(u"Nobody");
+        NetGameClientCharacterSelect(u"Tobin Reed");
+    });
+    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT) == SERVER_PEER_NO_CHARACTER);
+    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT, 2) == NET_SUCCESS);
+    OnContext([] {
+        CharacterInfo current;
+        NetGameClientGetCharacterInfo(nullptr, &current);
+        CHECK(std::u16string(current.characterName) == u"Tobin Reed");
+        NetGameClientCharacterRename(u"Aria Quill", u"Aria Brook");
+        NetGameClientCharacterPaidRename(u"Aria Brook", u"Tobin Reed");
+        NetGameClientCharacterDelete(u"Mira Vell");
+    });
+    CHECK(WaitResult(NET_EVENT_CHARACTER_RENAME) == NET_SUCCESS);
+    CHECK(WaitResult(NET_EVENT_CHARACTER_PAID_RENAME) == SERVER_PEER_NAME_TAKEN);
+    CHECK(WaitResult(NET_EVENT_CHARACTER_DELETE) == NET_SUCCESS);
+    CHECK(ListedNames() == (std::vector<std::u16string>{u"Aria Brook", u"Tobin Reed"}));
+    CHECK(s_peer->Seen().characterRequests ==
+          (std::vector<std::string>{"select Nobody", "select Tobin Reed", "rename Aria Quill Aria Brook",
+                                    "paid rename Aria Brook Tobin Reed", "delete Mira Vell"}));
+    // The next login lists what the server kept.
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN, 2) == NET_SUCCESS);
+    CHECK(ListedNames() == (std::vector<std::u16string>{u"Aria Brook", u"Tobin Reed"}));
+}
+
+TEST(GcCharList, LoginListsSummariesAndTheRequestsChangeTheList) {
+    ServerPeerScript script;
+    script.characters = {{u"Aria Quill", {0xC1}, 0, {}}, {u"Tobin Reed", {0xC2}, 0, {}}, {u"Mira Vell", {0xC3}, 0, {}}};
+    EXPECT_SCENARIO_CHILD(120, RunCharList(script, CharacterRequests));
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The creation frame under a parent that stands for the game screen and a
+// frame that stands for the pregame: the steps and their pages, Create's
+// availability, the creation request with the slot order, and the created
+// character made current and handed over, or dropped when its record is bad.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Base/Rtl/RtlStr.h"
+#include "CrTestFixture.h"
+#include "Engine/Controls/Controls.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
+#include "Private/CrLocal.h"
+
+namespace charcreate {
+
+using crtest::Requests;
+
+struct Notified {
+    u32 code;
+    std::u16string name;
+    u32 summaryBytes;
+};
+std::vector<Notified> s_notified;
+u32 s_slot = 1;
+std::vector<u32> s_cameras;
+
+int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+        const auto& notify = *(const FrameMsgNotify*)msg;
+        if (notify.code < FRAME_NOTIFY_EX)
+            return 1;
+        Notified n{notify.code, u"", 0};
+        if (notify.code == UI_CHAR_CREATE_NOTIFY_PLAY) {
+            const auto* info = (const CharacterInfo*)notify.notifyData;
+            n.name = info->characterName;
+            n.summaryBytes = info->summaryBytes;
+        }
+        s_notified.push_back(n);
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+int PregameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == PREGAME_MSG_GET_CREATE_SLOT) {
+        *(u32*)out = s_slot;
+        return 1;
+    }
+    if (hdr->msgId == PREGAME_MSG_SET_CAMERA) {
+        s_cameras.push_back((u32)(unsigned_ptr)msg);
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+CharacterInfo Listed(const char16_t* name) {
+    CharacterInfo info{};
+    StrCopy(info.characterName, name, NET_CHARACTER_NAME_CHARS);
+    return info;
+}
+
+MissionUiCharCreated Created(const char16_t* name, u32 summaryBytes) {
+    MissionUiCharCreated created{};
+    created.characterId[0] = 7;
+    StrCopy(created.name, name, MISSION_CHAR_NAME_CHARS);
+    created.startMap = 148;
+    created.summaryBytes = summaryBytes;
+    created.summary[0] = 9;
+    return created;
+}
+
+class CharCreateTest : public crtest::CrTest {
+protected:
+    void SetUp() override {
+        CrTest::SetUp();
+        s_notified.clear();
+        s_cameras.clear();
+        s_slot = 1;
+        game = FrameCreate(0, 0, 91, GameProc, nullptr, nullptr);
+        pregame = FrameCreate(0, 0, 92, PregameProc, nullptr, nullptr);
+    }
+    void TearDown() override {
+        FrameDestroy(game);
+        FrameDestroy(pregame);
+        CrTest::TearDown();
+    }
+    void Open(bool pvp) {
+        UiCharCreateParam param{pvp ? 1u : 0u, pregame};
+        create = FrameCreate(game, 128, 3, UiCharCreateProc, &param, nullptr);
+        context = (CrContext*)FrameGetUserData(FrameGetChild(create, CR_CHILD_DOLL));
+        ASSERT_NE(context, nullptr);
+    }
+    FrameId Child(u32 child) const { return FrameGetChild(create, child); }
+    bool Shown(u32 child) const { return Child(child) && FrameIsShown(Child(child)); }
+    bool Enabled(u32 child) const { return Child(child) && FrameIsEnabled(Child(child)); }
+    void Click(u32 child) { FrameNotifyParent(Child(child), FRAME_NOTIFY_EX, 0, nullptr); }
+    void ToName(const char16_t* name) {
+        context->SetState(CR_STATE_NAME);
+        CtlEditSetText(FrameGetChild(Child(CR_CHILD_NAME), 1), name);
+        context->SetNameValid(true);
+    }
+    void Select(u32 result) {
+        NetCharacterSelectEvent event{};
+        event.result = result;
+        EventTestPost(NET_EVENT_CHARACTER_SELECT, &event, sizeof(event));
+    }
+    u32 Ask(u32 msgId) {
+        u32 answer = 99;
+        FrameSendMessage(create, msgId, nullptr, &answer);
+        return answer;
+    }
+    FrameId game = 0, pregame = 0, create = 0;
+    CrContext* context = nullptr;
+};
+
+TEST_F(CharCreateTest, EachStepShowsItsPagesAndNextStopsAtTheName) {
+    Open(false);
+    EXPECT_EQ(context->GetState(), (u32)CR_STATE_CHAPTER);
+    EXPECT_TRUE(Shown(CR_CHILD_CHAPTER));
+    EXPECT_TRUE(Shown(CR_CHILD_CANCEL));
+    EXPECT_TRUE(Shown(CR_CHILD_NEXT));
+    EXPECT_FALSE(Shown(CR_CHILD_PREV));  // no Back in the first step
+    EXPECT_FALSE(Shown(CR_CHILD_DOLL));
+    EXPECT_TRUE(Shown(CR_CHILD_STATE));
+    const u32 pages[] = {CR_CHILD_CHAPTER, CR_CHILD_PROFESSION, CR_CHILD_SEX, CR_CHILD_APPEARANCE,
+                         CR_CHILD_BODY_SCALE, CR_CHILD_NAME};
+    for (u32 state = 1; state < CREATE_STATES; ++state) {
+        Click(CR_CHILD_NEXT);
+        EXPECT_EQ(context->GetState(), state);
+        EXPECT_TRUE(Shown(pages[state]));
+        EXPECT_FALSE(Shown(pages[state - 1]));
+        EXPECT_EQ(Shown(CR_CHILD_DOLL), state >= CR_STATE_APPEARANCE);
+    }
+    EXPECT_TRUE(Shown(CR_CHILD_CREATE));
+    EXPECT_FALSE(Shown(CR_CHILD_NEXT));
+    Click(CR_CHILD_NEXT);  // hidden, and it does nothing in the last step
+    EXPECT_EQ(context->GetState(), (u32)CR_STATE_NAME);
+    Click(CR_CHILD_PREV);
+    EXPECT_EQ(context->GetState(), (u32)CR_STATE_BODY);
+    // The pregame's camera: the overview, then the close-ups from the appearance on.
+    EXPECT_EQ(s_cameras, (std::vector<u32>{0, 0, 0, 2, 1, 3, 1}));
+    EXPECT_TRUE(s_notified.empty());
+}
+
+TEST_F(CharCreateTest, CancelInTheFirstStepLeavesCreation) {
+    Open(false);
+    EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_CANCELLING), 0u);
+    Click(CR_CHILD_CANCEL);
+    ASSERT_EQ(s_notified.size(), 1u);
+    EXPECT_EQ(s_notified[0].code, (u32)UI_CHAR_CREATE_NOTIFY_CANCEL);
+    EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_CANCELLING), 1u);
+}
+
+TEST_F(CharCreateTest, CreateIsDisabledWhileTheNameIsInvalidOrARequestIsOutstanding) {
+    Open(false);
+    context->SetState(CR_STATE_NAME);
+    EXPECT_FALSE(Enabled(CR_CHILD_CREATE));
+    context->SetNameValid(true);
+    EXPECT_TRUE(Enabled(CR_CHILD_CREATE));
+    context->SetChapter(1);
+    EXPECT_FALSE(Enabled(CR_CHILD_CREATE));
+    const CharUiProfessionMsg other{FakeCharCliGet().controlledAgent + 1, 1, 0};
+    FrameBroadcastMessage(CHAR_UI_PROFESSION, &other, nullptr);  // not the player's agent
+    EXPECT_FALSE(Enabled(CR_CHILD_CREATE));
+    const CharUiProfessionMsg mine{FakeCharCliGet().controlledAgent, 1, 0};
+    FrameBroadcastMessage(CHAR_UI_PROFESSION, &mine, nullptr);
+    EXPECT_TRUE(Enabled(CR_CHILD_CREATE));
+    context->SetNameValid(false);
+    EXPECT_FALSE(Enabled(CR_CHILD_CREATE));
+    FakeCalls().clear();
+    Click(CR_CHILD_CREATE);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(CharCreateTest, CreateSendsNameAppearanceAndModesAndPlacesTheSlot) {
+    FakeNetGameClientGet().characters = {Listed(u"B")};
+    PrefSetString(PREF_STRING_SLOT_ORDER, u"\x01");
+    Open(false);
+    context->SetFlags(CR_FLAG_MODE_2 | CR_FLAG_MODE_1);
+    ToName(u"A");
+    FakeCalls().clear();
+    Click(CR_CHILD_CREATE);
+    char expected[80];
+    std::snprintf(expected, sizeof(expected), "mission create character A 0x%08X 0 5", context->GetAppearance());
+    EXPECT_EQ(Requests(), std::vector<std::string>{expected});
+    EXPECT_EQ(std::u16string(PrefGetString(PREF_STRING_SLOT_ORDER)), u"\x02\x01");
+    EXPECT_FALSE(Enabled(CR_CHILD_NAME));
+    EXPECT_FALSE(Enabled(CR_CHILD_CREATE));
+    // A second click while the request waits sends nothing.
+    Click(CR_CHILD_CREATE);
+    EXPECT_EQ(Requests().size(), 1u);
+}
+
+TEST_F(CharCreateTest, TheSlotOrderTakesTheNewNameAtItsPlace) {
+    const struct {
+        const char16_t* name;
+        const char16_t* order;
+    } cases[] = {
+        {u"Al", u"\x03\x01\x02"},
+        {u"Bz", u"\x01\x03\x02"},
+        {u"Dan", u"\x01\x02\x03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (char)c.name[0]);
+        FakeNetGameClientGet().characters = {Listed(u"Cy"), Listed(u"Bo")};
+        PrefSetString(PREF_STRING_SLOT_ORDER, u"\x01\x02");
+        s_slot = 2;
+        Open(false);
+        ToName(c.name);
+        Click(CR_CHILD_CREATE);
+        EXPECT_EQ(std::u16string(PrefGetString(PREF_STRING_SLOT_ORDER)), c.order);
+        FrameDestroy(create);
+    }
+}
+
+TEST_F(CharCreateTest, TheCreatedCharacterIsMadeCurrentAndHandedOver) {
+    Open(false);
+    ToName(u"A");
+    Click(CR_CHILD_CREATE);
+    FakeCalls().clear();
+
+    const MissionUiCharCreated tooLong = Created(u"A", NET_CHARACTER_SUMMARY_MAX + 1);
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATED, &tooLong, nullptr);
+    EXPECT_TRUE(FakeNetGameClientGet().characterCalls.empty());
+    EXPECT_FALSE(Child(CR_CHILD_WAIT));
+    EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_PENDING), 0u);
+
+    const MissionUiCharCreated created = Created(u"A", 3);
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATED, &created, nullptr);
+    EXPECT_EQ(FakeNetGameClientGet().characterCalls, std::vector<std::string>{"select A"});
+    EXPECT_TRUE(Child(CR_CHILD_WAIT));
+    EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_PENDING), 1u);
+    EXPECT_EQ(std::u16string(PrefGetString(PREF_STRING_SECURITY_CHARACTER_NAME)), u"A");
+    // Submitted: no further request goes out.
+    context->RequestProfession(4);
+    context->Pump();
+    EXPECT_EQ(Requests().size(), 0u);
+
+    Select(0);
+    EXPECT_FALSE(Child(CR_CHILD_WAIT));
+    EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_PENDING), 0u);
+    ASSERT_EQ(s_notified.size(), 1u);
+    EXPECT_EQ(s_notified[0].code, (u32)UI_CHAR_CREATE_NOTIFY_PLAY);
+    EXPECT_EQ(s_notified[0].name, u"A");
+    EXPECT_EQ(s_notified[0].summaryBytes, 3u);
+}
+
+TEST_F(CharCreateTest, ASelectionThatFailsOrIsCancelledEndsCreation) {
+    const struct {
+        u32 result;
+        bool notified;
+        bool error;
+    } cases[] = {{1, true, false}, {7, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        s_notified.clear();
+        Open(false);
+        ToName(u"A");
+        Click(CR_CHILD_CREATE);
+        const MissionUiCharCreated created = Created(u"A", 0);
+        FrameBroadcastMessage(MISSION_UI_CHAR_CREATED, &created, nullptr);
+        Select(c.result);
+        EXPECT_EQ(!s_notified.empty() && s_notified[0].code == UI_CHAR_CREATE_NOTIFY_LOGOUT, c.notified);
+        EXPECT_EQ(Child(CR_CHILD_SELECT_ERROR) != 0, c.error);
+        FrameDestroy(create);
+    }
+}
+
+TEST_F(CharCreateTest, ARefusedCreationEnablesThePagesBehindTheNameError) {
+    Open(false);
+    ToName(u"A");
+    Click(CR_CHILD_CREATE);
+    const u32 error = 32;
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATE_FAILED, &error, nullptr);
+    EXPECT_TRUE(Child(CR_CHILD_NAME_ERROR));
+    EXPECT_TRUE(Enabled(CR_CHILD_NAME));
+    EXPECT_TRUE(Enabled(CR_CHILD_CREATE));
+    // An answer nobody asked for is dropped.
+    const MissionUiCharCreated created = Created(u"A", 0);
+    FakeCalls().clear();
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATED, &created, nullptr);
+    EXPECT_TRUE(FakeCalls().empty());
+}
+
+}  // namespace charcreate

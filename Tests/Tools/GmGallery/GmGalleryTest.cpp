@@ -1,0 +1,48 @@
+// The game control gallery drawn for real on the OpenGL ES 3 device (Mesa's
+// surfaceless llvmpipe) with the data set's art over the synthetic skill
+// table: the whole screen held against a golden picture (OV_WRITE_GOLDEN=1
+// writes it).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlRandom.h"
+#include "Fakes/FakeSkillTable.h"
+#include "Ov/Ui/Ui.h"
+#include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Ov/Ui/UiPictureScene.h"
+#include "Tools/GmGallery/GmGallery.h"
+#include "Tools/GmGallery/GmGalleryItemFakes.h"
+
+namespace {
+
+using namespace ctlpicture;
+
+static_assert(GM_GALLERY_WIDTH == WIDTH && GM_GALLERY_HEIGHT == HEIGHT);
+static_assert(GM_GALLERY_SKILLS == FAKE_SKILL_COUNT);
+
+TEST(GmGallery, TheGalleryScreenMatchesTheGoldenPicture) {
+    FakeSkillTableInstall();
+    RandomSeed(7, 11);
+    uipicture::Scene scene;
+    std::vector<u8> font;
+    std::string error;
+    ASSERT_TRUE(GmGalleryMakeFont(&font, &error)) << error;
+    const std::u16string fontName =
+        scene.Archive()->Put(GM_GALLERY_FONT_FILE_ID, std::string(font.begin(), font.end()));
+    ASSERT_TRUE(scene.Start([&] { GmGalleryDefineText(fontName.c_str()); }));
+    GmGalleryScriptItems();
+    GmGalleryCreate(0);
+    MakeCaptureFrame(GM_GALLERY_CODE_FIRST - 1);
+    std::vector<u32> pixels;
+    // The chosen swatches grow to their full size over a few ticks.
+    for (int pass = 0; pass < 12; ++pass)
+        pixels = DrawAndCapture();
+    // The icon caches hold textures of the device that closes with the scene.
+    UiIconShutdown();
+    scene.Close();
+    ExpectGoldenPart(pixels, 0, 0, WIDTH, HEIGHT, "GmGallery.ppm");
+}
+
+}  // namespace

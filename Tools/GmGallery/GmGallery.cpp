@@ -1,0 +1,280 @@
+#include "Tools/GmGallery/GmGallery.h"
+
+#include <cmath>
+
+#include "Engine/Controls/Controls.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Text/Text.h"
+#include "Ov/Guild/Cli/GuildCli.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
+#include "Ov/Ui/Ui.h"
+#include "Tools/FontRange/FontRange.h"
+#include "Tools/UiData/UiData.h"
+
+namespace {
+
+constexpr float MARGIN = 24;
+constexpr float GAP = 16;
+constexpr float INSET = 12;  // from a panel's client edge to its content
+constexpr float TITLE_H = 22;
+constexpr u32 BACKDROP_COLOR = 0xFF12151B;
+constexpr u32 TITLE_COLOR = 0xFFE8D7A8;
+constexpr u32 TITLE_CELL = 16;
+constexpr FrameFontRange PRINTABLE = {0x20, 0x7E};
+constexpr const char* TITLE_FACE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr u32 TYPED = GM_CTL_SKILL_IMAGE_STYLE_TYPED;
+
+// Skills of the table by their kind: the first ten pair a plain and an elite
+// skill of each frame kind, then come attacks and the rest.
+constexpr u32 SKILL_ENCHANTMENT = 3, SKILL_SPECIAL_ELITE = 2, SKILL_WEAPON_SPELL = 5, SKILL_HEX = 7, SKILL_SPELL = 9,
+              SKILL_SPELL_ELITE = 10, SKILL_OFF_ATTACK = 12;
+
+const GuildCape CAPES[] = {
+    {{0x1E, 0, 0, 1, 0, 0, 0}},
+    {{0x6C, 0, 0, 2, 0, 0, 0}},
+    {{0x34, 0, 0, 3, 0, 0, 0}},
+    {{0x52, 0, 0, 4, 0, 0, 0}},
+};
+const UiTabardCape TABARDS[] = {{1, &CAPES[0]}, {2, &CAPES[1]}, {3, &CAPES[2]}, {4, &CAPES[3]}, {5, nullptr}};
+
+u32 s_code;
+
+int BackdropProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DRAW && (((const FrameMsgDraw*)msg)->layers & 1)) {
+        const auto& draw = *(const FrameMsgDraw*)msg;
+        HGrMaterial material = GrMaterialCreateColor(&BACKDROP_COLOR, 0x20003E0, 0);
+        FrameContentAddQuad(hdr->frameId, {0, 0, draw.width, draw.height}, material, {1, 1}, {0, 0}, 0, nullptr);
+        HandleClose(material);
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+FrameId Make(FrameId parent, u32 styles, FrameProc proc, void* param, FramePoint pos, FramePoint dims) {
+    const FrameId id = FrameCreate(parent, styles, s_code++, proc, param, nullptr);
+    FramePlace(id, pos, dims);
+    return id;
+}
+
+// A titled panel; dims becomes its client area's size, inside the chrome.
+// Content starts INSET from the client edges, the title's height lower at
+// the top.
+FrameId Panel(FrameId parent, const char16_t* title, FramePoint pos, FramePoint* clientDims) {
+    const FrameId panel = FrameCreate(parent, 0, s_code++, FrameDefProc, nullptr, nullptr);
+    FrameSubclass(panel, UiCtlDlgProc, 0);
+    FramePlace(panel, pos, *clientDims);
+    const FrameRect insets = FrameGetInsets(panel);
+    *clientDims = {clientDims->x - insets.left - insets.right, clientDims->y - insets.bottom - insets.top};
+    const FramePoint dims = *clientDims;
+    const FrameId text = Make(panel, CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V, CtlTextProc, nullptr,
+                              {INSET, dims.y - INSET / 2 - TITLE_H}, {dims.x - 2 * INSET, TITLE_H});
+    FrameSendMessage(text, CTLTEXT_MSG_SET_LITERAL, title, nullptr);
+    return panel;
+}
+
+void Send(FrameId id, u32 msg, u32 value) {
+    FrameSendMessage(id, msg, (const void*)(unsigned_ptr)value, nullptr);
+}
+
+FrameId Skill(FrameId parent, u32 styles, u32 skill, FramePoint pos, float size) {
+    const FrameId id = Make(parent, styles, Controls::SkillImage::FrameProc, nullptr, pos, {size, size});
+    Send(id, GM_CTL_SKILL_IMAGE_MSG_SKILL, skill);
+    return id;
+}
+
+// The whole table in a row, the way a skill list shows it, and under it a
+// skill bar in the states a fight brings.
+void SkillPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Skills", pos, &dims);
+    constexpr float SIZE = 52, STEP = 58;
+    const float rowWidth = STEP * (GM_GALLERY_SKILLS - 1) + SIZE;
+    const float left = (dims.x - rowWidth) / 2;
+    for (u32 i = 0; i < GM_GALLERY_SKILLS; ++i)
+        Skill(panel, TYPED, i + 1, {left + STEP * (float)i, dims.y - INSET - TITLE_H - SIZE}, SIZE);
+
+    constexpr float BAR = 72, BAR_STEP = 84;
+    const float barLeft = (dims.x - (BAR_STEP * 7 + BAR)) / 2;
+    float x = barLeft;
+    const auto next = [&] {
+        const FramePoint at = {x, INSET};
+        x += BAR_STEP;
+        return at;
+    };
+    const FrameId charged = Skill(panel, TYPED, SKILL_HEX, next(), BAR);
+    const GmCtlSkillImageCharge half = {1, 2};
+    FrameSendMessage(charged, GM_CTL_SKILL_IMAGE_MSG_CHARGE, &half, nullptr);
+    const FrameId recharging = Skill(panel, TYPED, SKILL_ENCHANTMENT, next(), BAR);
+    const GmCtlSkillImageTime recharge = {5.016f, 10};
+    FrameSendMessage(recharging, GM_CTL_SKILL_IMAGE_MSG_RECHARGE, &recharge, nullptr);
+    Send(Skill(panel, TYPED, SKILL_SPECIAL_ELITE, next(), BAR), GM_CTL_SKILL_IMAGE_MSG_NOT_ALLOWED, 1);
+    Send(Skill(panel, TYPED, SKILL_SPELL, next(), BAR), GM_CTL_SKILL_IMAGE_MSG_DESATURATED, 1);
+    Send(Skill(panel, TYPED, SKILL_OFF_ATTACK, next(), BAR), GM_CTL_SKILL_IMAGE_MSG_SELECTED, 1);
+    const FrameId lasting = Skill(panel, TYPED, SKILL_WEAPON_SPELL, next(), BAR);
+    const GmCtlSkillImageTime duration = {6, 10};
+    FrameSendMessage(lasting, GM_CTL_SKILL_IMAGE_MSG_DURATION, &duration, nullptr);
+    Send(Skill(panel, TYPED, SKILL_SPELL_ELITE, next(), BAR), GM_CTL_SKILL_IMAGE_MSG_HOVER, 1);
+    Skill(panel, TYPED, 0, next(), BAR);
+}
+
+// Badge rows, full and compact, over list rows in each selection look.
+void ListPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Lists and badges", pos, &dims);
+    constexpr float BADGES_W = 192, BADGES_H = 64;
+    const float badgesY = dims.y - INSET - TITLE_H - GAP - BADGES_H;
+    Make(panel, 0, GmCtlBadgeListProc, (void*)0x7, {INSET, badgesY}, {BADGES_W, BADGES_H});
+    const FrameId compact = Make(panel, 0, GmCtlBadgeListProc, (void*)0x7,
+                                 {INSET + BADGES_W + 2 * GAP, badgesY + BADGES_H / 4}, {BADGES_W / 2, BADGES_H / 2});
+    Send(compact, GM_CTL_BADGE_MSG_SET_COMPACT, 1);
+
+    // A list of skills, as a skill list shows them: plain, hovered, selected,
+    // both, plain.
+    constexpr float ROW_H = 36, ROW_STEP = 42, ICON = 32;
+    const bool looks[][2] = {{false, false}, {true, false}, {false, true}, {true, true}, {false, false}};
+    const u32 skills[] = {3, 7, 9, 11, 18};
+    const float rowWidth = dims.x - 2 * INSET;
+    float y = badgesY - 2 * GAP - ROW_H;
+    for (u32 i = 0; i < 5; ++i) {
+        const FrameId row = Make(panel, 0, GmCtlSelectionProc, nullptr, {INSET, y}, {rowWidth, ROW_H});
+        Send(row, GM_CTL_SELECTION_MSG_SET_HIGHLIGHTED, looks[i][0]);
+        Send(row, GM_CTL_SELECTION_MSG_SET_SELECTED, looks[i][1]);
+        Skill(panel, TYPED, skills[i], {INSET + (ROW_H - ICON) / 2, y + (ROW_H - ICON) / 2}, ICON);
+        y -= ROW_STEP;
+    }
+}
+
+// The stick at rest and pushed up and to the right.
+void StickPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Joystick", pos, &dims);
+    constexpr float SIZE = GM_CTL_JOYSTICK_STICK_SIZE;
+    const float x = (dims.x - SIZE) / 2;
+    const float space = (dims.y - 2 * INSET - TITLE_H - 2 * SIZE) / 3;
+    const float ys[2] = {INSET + 2 * space + SIZE, INSET + space};
+    FrameId pushed = 0;
+    for (float y : ys) {
+        // The stick springs back to its centre, given in the panel's space.
+        const GmCtlJoystickStickCreate create = {{x + SIZE / 2, y + SIZE / 2}, nullptr};
+        pushed = Make(panel, 0, GmCtlVirtualJoystickStickProc, (void*)&create, {x, y}, {SIZE, SIZE});
+    }
+    FrameMouseEvent move = {};
+    move.x = 9;
+    move.y = 12;
+    FrameSendMessage(pushed, GM_CTL_STICK_MSG_MOVE, &move, nullptr);
+}
+
+// Guild capes, plain and under the cloth (the last the default cape at low
+// resolution), in a row beside the home coast's chart.
+void GuildPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Guilds and maps", pos, &dims);
+    const float room = dims.y - TITLE_H - 2 * INSET;
+    const float map = std::fmin(208.0f, room);
+    const float mapX = dims.x - INSET - map;
+    Make(panel, UI_MAP_IMAGE_STYLE_NO_CAPTION, UiMapImageProc, (void*)0, {mapX, INSET + (room - map) / 2}, {map, map});
+
+    constexpr u32 COUNT = sizeof(TABARDS) / sizeof(TABARDS[0]);
+    const u32 styles[COUNT] = {0, UI_TABARD_STYLE_OVERLAY, 0, UI_TABARD_STYLE_OVERLAY,
+                               UI_TABARD_STYLE_OVERLAY | UI_TABARD_STYLE_LOW_RES};
+    // Capes twice as tall as wide, as large as the row allows.
+    const float regionW = mapX - GAP - INSET;
+    const float w = std::fmin(std::fmin(72.0f, room / 2), (regionW - (float)(COUNT - 1) * GAP) / (float)COUNT);
+    const float h = 2 * w;
+    const float rowW = (float)COUNT * w + (float)(COUNT - 1) * GAP;
+    for (u32 i = 0; i < COUNT; ++i) {
+        const float x = INSET + (regionW - rowW) / 2 + (w + GAP) * (float)i;
+        Make(panel, styles[i], UiTabardProc, (void*)&TABARDS[i], {x, INSET + (room - h) / 2}, {w, h});
+    }
+}
+
+const GmGalleryItem ITEMS[] = {
+    {1, UI_DATA_ITEM_ICON_FIRST, 0, 1},
+    {2, UI_DATA_ITEM_ICON_FIRST + 1, 0x10, 1},
+    {3, UI_DATA_ITEM_ICON_FIRST + 3, 0x400000, 25},
+    {4, UI_DATA_ITEM_ICON_FIRST + 6, 0x20000, 250},
+    {5, UI_DATA_ITEM_ICON_FIRST + 2, 0x10 | 0x10000000, 1000},
+    {6, UI_DATA_ITEM_ICON_FIRST + 7, 0, 3},
+    {7, UI_DATA_ITEM_ICON_FIRST + 4, 0, 1},
+    {8, UI_DATA_ITEM_ICON_FIRST + 5, 0, 1},
+    {9, UI_DATA_ITEM_ICON_FIRST + UI_DATA_ITEM_ICONS, 0, 1},  // not in the archive: still downloading
+};
+
+FrameId ItemSlot(FrameId panel, u32 item, u32 flags, float x, float y) {
+    const GmCtlItemImageCreate create = {flags, 0, item, item ? GM_CTL_ITEM_TYPE_ITEM : GM_CTL_ITEM_TYPE_NONE};
+    return Make(panel, 0, GmCtlItemImageProc, (void*)&create, {x, y}, {38, 46});
+}
+
+// A row of dyes and the guild colours over the item slots in their looks:
+// rarity tints, stack counts, key hints, marks, faded, replaced, without a
+// ground, downloading and empty.
+void ItemPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Items and colours", pos, &dims);
+    static const u32 DYES[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    static u32 guild[16];
+    for (u32 i = 0; i < 16; ++i)
+        guild[i] = (i % 8) * 2 * 16 + (i < 8 ? 15 : 7);
+    constexpr float SWATCH = 24;
+    const float top = dims.y - INSET - TITLE_H;
+    const GmCtlColorPickCreate dyes = {DYES, false, true, 13, 1, 4};
+    Make(panel, 0, GmCtlColorPickProc, (void*)&dyes, {INSET, top - 2 * SWATCH + SWATCH / 2}, {13 * SWATCH, SWATCH});
+    const GmCtlColorPickCreate guilds = {guild, true, false, 16, 2, 10};
+    Make(panel, 0, GmCtlColorPickProc, (void*)&guilds, {dims.x - INSET - 8 * SWATCH * 0.8f, top - 2 * SWATCH * 0.8f},
+         {8 * SWATCH * 0.8f, 2 * SWATCH * 0.8f});
+
+    constexpr float STEP = 42;
+    const u32 counted = GM_CTL_ITEM_FLAG_STACK_COUNT;
+    float x = INSET;
+    const auto next = [&x] {
+        const float at = x;
+        x += STEP;
+        return at;
+    };
+    const float y = INSET;
+    Send(ItemSlot(panel, 1, 0, next(), y), GM_CTL_ITEM_MSG_SET_HOTKEY, 35);
+    Send(ItemSlot(panel, 2, 0, next(), y), GM_CTL_ITEM_MSG_SET_HOTKEY, '3');
+    ItemSlot(panel, 3, counted, next(), y);
+    ItemSlot(panel, 4, counted, next(), y);
+    ItemSlot(panel, 5, counted, next(), y);
+    ItemSlot(panel, 6, counted | GM_CTL_ITEM_FLAG_MARK_4, next(), y);
+    ItemSlot(panel, 7, GM_CTL_ITEM_FLAG_MARK_5, next(), y);
+    ItemSlot(panel, 8, GM_CTL_ITEM_FLAG_FADED, next(), y);
+    ItemSlot(panel, 8, GM_CTL_ITEM_FLAG_REPLACED | GM_CTL_ITEM_FLAG_FRAME_1, next(), y);
+    ItemSlot(panel, 8, GM_CTL_ITEM_FLAG_NO_BACKGROUND_A | GM_CTL_ITEM_FLAG_NO_BACKGROUND_B, next(), y);
+    ItemSlot(panel, 9, 0, next(), y);
+    ItemSlot(panel, 0, 0, next(), y);
+}
+
+void NoDownload(u32) {}  // the gallery's archive holds every file it reads
+
+}  // namespace
+
+const GmGalleryItem* GmGalleryItems(u32* count) {
+    *count = (u32)(sizeof(ITEMS) / sizeof(ITEMS[0]));
+    return ITEMS;
+}
+
+bool GmGalleryMakeFont(std::vector<u8>* bytes, std::string* error) {
+    return FontRangeMake(TITLE_FACE, TITLE_CELL, 2 * TITLE_CELL, PRINTABLE.first, PRINTABLE.last + 1, bytes, error);
+}
+
+void GmGalleryDefineText(const wchar* fontName) {
+    TextSetDownloadFunc(&NoDownload, 1);
+    const u32 extents[2] = {2 * TITLE_CELL, TITLE_CELL};
+    FrameDefineFont(0, 0, 0, 0, extents, 1, &fontName, &PRINTABLE, 0);
+    FrameDefineTextStyle(0, 0, 0, TITLE_COLOR, nullptr);
+}
+
+void GmGalleryCreate(FrameId parent) {
+    s_code = GM_GALLERY_CODE_FIRST;
+    const FrameId backdrop = FrameCreate(parent, FRAME_STYLE_FILL_PARENT, s_code++, BackdropProc, nullptr, nullptr);
+    const float width = GM_GALLERY_WIDTH - 2 * MARGIN;
+    constexpr float TOP_H = 240;
+    const float lowerH = GM_GALLERY_HEIGHT - 2 * MARGIN - TOP_H - GAP;
+    SkillPanel(backdrop, {MARGIN, GM_GALLERY_HEIGHT - MARGIN - TOP_H}, {width, TOP_H});
+    const float listW = 420, stickW = 220;
+    const float guildW = width - listW - stickW - 2 * GAP;
+    ListPanel(backdrop, {MARGIN, MARGIN}, {listW, lowerH});
+    StickPanel(backdrop, {MARGIN + listW + GAP, MARGIN}, {stickW, lowerH});
+    // The guilds above the items in the last column.
+    const float itemsH = 190;
+    ItemPanel(backdrop, {MARGIN + listW + stickW + 2 * GAP, MARGIN}, {guildW, itemsH});
+    GuildPanel(backdrop, {MARGIN + listW + stickW + 2 * GAP, MARGIN + itemsH + GAP}, {guildW, lowerH - itemsH - GAP});
+}
