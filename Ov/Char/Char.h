@@ -15,9 +15,9 @@ void CharCliStaticInit();
 // a map change); what lasts the session stays.
 void CharCliReset();
 
-// Sends the character preference blob with the current character: 1 when
-// sent, 0 when there is no current character.
-int CharCliSendPrefs(u32 bytes, const void* data);
+// Sends the character preference blob (at most 256 bytes) with the
+// controlled character: 1 when sent, 0 without one or for a larger blob.
+int CharCliSendPrefData(u32 bytes, const void* data);
 
 // Called on the game context when the character client delivers the
 // character preference blob (0 bytes when there is none).

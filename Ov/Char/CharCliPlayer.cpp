@@ -3,6 +3,7 @@
 #include "CharCliContext.h"
 #include "CharCliPlayer.h"
 #include "CharCliSorted.h"
+#include "CharMsgSend.h"
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
@@ -317,9 +318,19 @@ const wchar* CharCliGetPlayerNameOverride() {
 
 // --- The character preference blob ---
 
-int CharCliSendPrefs(u32 bytes, const void* data) {
+int CharCliSendPrefData(u32 bytes, const void* data) {
     ASSERT(data || !bytes);
-    return 0;
+    if (!CharCliGetContext()->playerControlledChar)
+        return 0;
+    // Stored preferences came back from the server; a blob past the message
+    // is not ours to cut.
+    if (bytes > CHARMSG_PREF_DATA_MAX) {
+        LogMsgA(LOG_ERROR, "CharCliSendPrefData: %u preference bytes exceed the message's %u; not sent", bytes,
+                CHARMSG_PREF_DATA_MAX);
+        return 0;
+    }
+    CharMsgSendPrefData(bytes, data);
+    return 1;
 }
 
 // The blob never comes before the server's character messages take it.

@@ -372,7 +372,7 @@ int PrefDataSend(u32 location) {
     }
     if (location == PREF_LOCATION_ACCT)
         return NetGameClientSendAccountPrefs(blob.Count(), blob.Ptr());
-    return CharCliSendPrefs(blob.Count(), blob.Ptr());
+    return CharCliSendPrefData(blob.Count(), blob.Ptr());
 }
 
 void PrefDataApply(u32 location, u32 bytes, const void* data) {

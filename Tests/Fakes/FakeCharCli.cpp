@@ -9,7 +9,7 @@ FakeCharCli& FakeCharCliGet() {
     return s_fake;
 }
 
-int CharCliSendPrefs(u32 bytes, const void* data) {
+int CharCliSendPrefData(u32 bytes, const void* data) {
     ASSERT(data || !bytes);
     FakeCharCliGet().prefs.emplace_back((const char*)data, bytes);
     return FakeCharCliGet().sendPrefsResult;

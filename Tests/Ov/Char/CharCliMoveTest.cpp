@@ -164,4 +164,17 @@ TEST_F(CharCliMove, QuestCommandsNeedTheQuestInTheLog) {
     EXPECT_EQ(m_context->activeChallenge, 8u);
 }
 
+TEST_F(CharCliMove, PreferenceBlobGoesWithTheControlledCharacterOnly) {
+    const u8 blob[3] = {7, 8, 9};
+    EXPECT_EQ(CharCliSendPrefData(sizeof(blob), blob), 0);
+    EXPECT_FALSE(HasPrefix(Take(), "send"));
+    Ready();
+    Take();
+    EXPECT_EQ(CharCliSendPrefData(sizeof(blob), blob), 1);
+    EXPECT_TRUE(HasPrefix(Take(), "send 69 3 "));
+    const u8 tooLong[257] = {};
+    EXPECT_EQ(CharCliSendPrefData(sizeof(tooLong), tooLong), 0);
+    EXPECT_FALSE(HasPrefix(Take(), "send"));
+}
+
 }  // namespace
