@@ -1,8 +1,10 @@
 // The character selection screen drawn for real on the OpenGL ES 3 device
 // (Mesa's surfaceless llvmpipe) with the data set's form and art: two of
-// three slots taken, the current character selected with its info panel on
-// the panel art, the requests along the bottom bar and Create and Play at the
-// right, held against a golden picture (OV_WRITE_GOLDEN=1 writes it).
+// three slots taken, their cards drawn by the pregame's card scene with the
+// pictures rendered into their targets, the current character selected with
+// its info panel on the panel art, the requests along the bottom bar and
+// Create and Play at the right, held against a golden picture
+// (OV_WRITE_GOLDEN=1 writes it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,11 +90,10 @@ TEST(UiChSelectPicture, SelectionWithInfoPanelMatchesTheGoldenPicture) {
     const FrameId screen =
         FrameCreate(pregame, FRAME_STYLE_FILL_PARENT, PREGAME_CHILD_SELECT, UiChSelectProc, nullptr, u"CharSelect");
     MakeCaptureFrame(CODE_CAPTURE);
-    // The string files are read as the first decode asks for them; the fades run out.
-    for (u32 i = 0; i < 4; ++i) {
-        FrameUpdateContents(0.25f);
+    // The string files are read as the first decode asks for them; the cards
+    // fade in and their pictures are drawn.
+    for (u32 i = 0; i < 120; ++i)
         DrawAndCapture();
-    }
     const std::vector<u32> pixels = DrawAndCapture();
     const bool panel = FrameGetChild(screen, UI_CH_SELECT_CHILD_INFO) != 0;
     scene.Close();
