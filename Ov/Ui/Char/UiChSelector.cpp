@@ -121,7 +121,10 @@ void CCharCard::Render(HGrTexture target) {
     GrTransIdentity(GR_TRANS_WORLD);
 
     m_renderList.SetCount(0);
-    if (m_model)
+    // Until its files are in, a model draws the model system's placeholder,
+    // which would fill the picture: the card shows its area alone till then.
+    const HModel model = m_model ? m_model->GetModel() : nullptr;
+    if (model && ModelIsLoaded(model))
         m_model->GetModels(&m_renderList);
     if (m_renderList.Count())
         GrModelAttachViewStateArray(m_renderList.Count(), m_renderList.Ptr());

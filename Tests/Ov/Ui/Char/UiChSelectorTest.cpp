@@ -12,9 +12,11 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrDdi.h"
+#include "Engine/Gr/GrScene.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGrDdi.h"
+#include "Fakes/FakeModel.h"
 #include "Fakes/FakeOsInput.h"
 #include "Fakes/FakeUiPregame.h"
 #include "Net/GameLib/NetGameClient.h"
@@ -259,6 +261,47 @@ TEST_F(UiChSelectorTest, CardsInViewGetPicturesFromARingOfEight) {
     Take();
     Prepare();
     EXPECT_TRUE(Take().empty());
+}
+
+// A model without its files draws the model system's placeholder: the
+// picture holds the card's area alone until the model is loaded.
+TEST_F(UiChSelectorTest, APictureShowsTheCharacterOnceItsModelIsLoaded) {
+    Create(true);
+    const CharacterInfo ada = Info(u"Ada Vane");
+    UiChModel* model = new UiChModel;
+    model->SetAppearance(1);
+    const UiChSelectorAdd add{&ada, model};
+    FrameSendMessage(m_selector, UI_CH_SELECTOR_MSG_ADD, &add, nullptr);
+    // The fake model's cube stands where the picture's camera looks, with or
+    // without the model's own camera point.
+    const Vec3 target{0, 0, -60};
+    FakeModelGet().linkPoints[39456] = {{target}, {}};
+    const auto draws = [&](u32 loaded) {
+        FakeModelGet().loaded = loaded;
+        model->Update(0.016f, nullptr);
+        TGrowArray<HGrModel> cube;
+        model->GetModels(&cube);
+        const float offset[3] = {target.x, target.y, target.z};
+        GrTransPush(GR_TRANS_WORLD);
+        GrTransIdentity(GR_TRANS_WORLD);
+        GrTransTranslate(GR_TRANS_WORLD, offset);
+        for (HGrModel graphics : cube)
+            GrModelSetTransform(graphics, 0);
+        GrTransPop(GR_TRANS_WORLD, 1);
+        FakeGrDdiTakeLog();
+        Prepare();
+        const std::string log = FakeGrDdiTakeLog();
+        u32 count = 0;
+        for (size_t at = log.find("BATCH_DRAW"); at != std::string::npos; at = log.find("BATCH_DRAW", at + 1))
+            ++count;
+        return count;
+    };
+    const u32 backdropOnly = draws(0);
+    EXPECT_EQ(backdropOnly, 1u);
+    EXPECT_GT(draws(1), backdropOnly);
+    FakeModelGet().loaded = 1;
+    FakeModelGet().linkPoints.clear();
+    model->Release();
 }
 
 TEST_F(UiChSelectorTest, WithoutRenderTargetsTheCardsKeepTheBlankFace) {
