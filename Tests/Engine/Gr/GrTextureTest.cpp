@@ -284,6 +284,25 @@ TEST_F(GrTexture, ArchiveFilesNotYetDownloadedWaitQuietlyAndLoadWhenTheyArrive) 
     EXPECT_EQ(0u, log.Count());
 }
 
+// A copy forced out of a source still reading its file, whose handle was
+// closed at once: finishing the load runs the copy, which lets go of the
+// source while the forcing still walks it.
+TEST_F(GrTexture, ACopyForcedFromAClosedSourceStillLoadingTakesItsPixels) {
+    const Argb picture = MakePicture(8, 4, 9, true);
+    FakeArchiveSetReading(true);
+    HGrTexture source = GrTextureCreateFromFile(
+        PutArchive(0x79, ImageFile(u"tga", GR_FORMAT_ARGB8888, 8, 4, picture)).c_str(), 0);
+    const u32 dims[2] = {8, 4};
+    HGrTexture copy = Keep(GrTextureCreateEmpty(GR_FORMAT_ARGB8888, dims, 0, GR_TEXTURE_SINGLE_LEVEL));
+    const i32 origin[2] = {0, 0};
+    GrTextureCopy(copy, origin, source, 0);
+    HandleClose(source);
+    IGrTextureUpdate(IGrTextureResolve(copy, "texturePtr"));
+    FakeArchiveSetReading(false);
+    EXPECT_TRUE(IGrTextureIsReady(IGrTextureResolve(copy, "texturePtr")));
+    EXPECT_EQ(picture, Pixels(copy));
+}
+
 // The levels a file lacks are filtered from the ones it has, except in
 // formats without a filter, which keep the levels they came with.
 TEST_F(GrTexture, FilesOfOneLevelGetTheirChainWhereTheFormatAllows) {
