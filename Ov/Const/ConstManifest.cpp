@@ -70,10 +70,11 @@ struct Manifest {
 // packed models of the model writer's, the licence text, which the network
 // start writes beside the program, and the map picture of map 0 and the
 // tabards' cloth (Ov/Ui/Ui.h), the store offer's pictures (Ov/Ui/Char), and
-// the creation's step marks and band (Ov/Ui/Game/CharCreate).
+// the creation's step marks and band and its preview's download icons
+// (Ov/Ui/Game/CharCreate).
 // The glyph files are read when text first needs them.
-constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 107270, 108147, 122679, 122681, 122683,
-                                 134696, 134697, 134698, 134699, 134700, 134702, 134703, 134704, 134705,
+constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 107270, 108147, 122641, 122679, 122681,
+                                 122683, 134696, 134697, 134698, 134699, 134700, 134702, 134703, 134704, 134705,
                                  134707, 134708, 134709, 134710, 134711, 134712, 134713, 134714, 134715,
                                  134716, 134717, 134720, 134721, 134722, 134723, 134724, 134725, 134726,
                                  134727, 134728, 134729, 134730, 134731, 134732, 134733, 134737, 134761, 134763,

@@ -601,6 +601,10 @@ void GrTextureUnpack(HGrTexture texture, u32 variant) {
     Log(&FakeGrScene().textures, "Unpack #%u %u", FakeGrTextureOf(texture)->serial, variant);
 }
 
+void GrTextureLimitModifications(u32 limited) {
+    Log(&FakeGrScene().textures, "LimitModifications %u", limited);
+}
+
 HGrTexture GrTextureCreateColor(const u32* argbColor) {
     return GrTextureCreateColorEx(argbColor, 0);
 }

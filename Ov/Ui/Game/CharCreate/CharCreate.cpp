@@ -59,7 +59,7 @@ const ChildDesc CHILDREN[CR_CHILDREN] = {
     {u"BodyScale", CrPageProc, Step(CR_STATE_BODY), 0, false},
     {u"CameraHelp", CrPageProc, Step(CR_STATE_NAME), 0, false},
     {u"Chapter", CrPageProc, Step(CR_STATE_CHAPTER), 0, false},
-    {u"Doll", CrPageProc, Step(CR_STATE_APPEARANCE) | Step(CR_STATE_BODY) | Step(CR_STATE_NAME), 0, false},
+    {u"Doll", CrDollProc, Step(CR_STATE_APPEARANCE) | Step(CR_STATE_BODY) | Step(CR_STATE_NAME), 0, false},
     {u"ItemColor", CrPageProc, Step(CR_STATE_BODY), 0, false},
     {u"Modes", CrPageProc, Step(CR_STATE_NAME), 0, false},
     {u"Name", CrNamePageProc, Step(CR_STATE_NAME), 0, true},

@@ -10,6 +10,13 @@ enum : u32 {
     CR_ART_STEP_MARKS = 144533,
     CR_ART_STEP_BAND = 164424,
 };
+// The preview's download icons by kind of equipment (128 x 64, eight
+// 32 x 32 cells): 0 main hand, 1 off hand, 2 body, 3 legs, 4 head, 5 feet,
+// 6 hands, 7 cloak.
+enum : u32 {
+    CR_ART_DOWNLOAD_ICONS = 122641,
+    CR_DOWNLOAD_ICON_COUNT = 8,
+};
 
 // Its create parameter.
 struct UiCharCreateParam {

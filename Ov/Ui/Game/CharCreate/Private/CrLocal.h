@@ -52,3 +52,24 @@ int CrNamePageProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // a click on a label sets that step. It tells the pregame frame the camera of
 // each step.
 int CrStateProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The preview "Doll": the pregame's creation model dressed as the context
+// says, each item once its files are in the archive. Its child "Download"
+// lists the equip slots whose items wait for files; it is told with the
+// equip slot as the value in the pointer.
+enum : u32 {
+    CR_DOLL_CHILD_DOWNLOAD = 0,
+};
+enum : u32 {
+    CR_DOWNLOAD_MSG_ADD = 85,
+    CR_DOWNLOAD_MSG_REMOVE = 86,
+};
+int CrDollProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+int CrDownloadProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Whether a file is in the archive and read; the first ask for a file the
+// preview has not seen requests its download. closeWhenReady lets go of
+// the file once it is read.
+bool CrDollIsFileReady(u32 fileId, bool closeWhenReady);
+// Whether every file of an item's model is ready; never while the new
+// character is being made current.
+bool CrDollIsItemReady(u32 item);
