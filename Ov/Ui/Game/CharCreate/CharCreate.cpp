@@ -55,12 +55,12 @@ struct ChildDesc {
 };
 
 const ChildDesc CHILDREN[CR_CHILDREN] = {
-    {u"Appearance", CrPageProc, Step(CR_STATE_APPEARANCE), 0, false},
-    {u"BodyScale", CrPageProc, Step(CR_STATE_BODY), 0, false},
+    {u"Appearance", CrAppearanceProc, Step(CR_STATE_APPEARANCE), 0, false},
+    {u"BodyScale", CrBodyScaleProc, Step(CR_STATE_BODY), 0, false},
     {u"CameraHelp", CrPageProc, Step(CR_STATE_NAME), 0, false},
     {u"Chapter", CrPageProc, Step(CR_STATE_CHAPTER), 0, false},
     {u"Doll", CrPageProc, Step(CR_STATE_APPEARANCE) | Step(CR_STATE_BODY) | Step(CR_STATE_NAME), 0, false},
-    {u"ItemColor", CrPageProc, Step(CR_STATE_BODY), 0, false},
+    {u"ItemColor", CrItemColorProc, Step(CR_STATE_BODY), 0, false},
     {u"Modes", CrPageProc, Step(CR_STATE_NAME), 0, false},
     {u"Name", CrNamePageProc, Step(CR_STATE_NAME), 0, true},
     {u"Profession", CrPageProc, Step(CR_STATE_PROFESSION), 0, false},
