@@ -15,7 +15,7 @@ using SkinPaint::RoundRect;
 
 constexpr u32 GOLD = 0xFFE8C25A, GOLD_DARK = 0xFF7A5A18;
 
-Inside Ring(const Inside& outer, const Inside& inner) {
+Inside Between(const Inside& outer, const Inside& inner) {
     return [=](float x, float y) { return outer(x, y) && !inner(x, y); };
 }
 
@@ -27,21 +27,22 @@ UiDataPicture DollFrame() {
     c.Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 0, 64, 64, 7));
     c.FillGradient(SKIN_COLOR_PANEL_EDGE, SKIN_COLOR_PANEL, RoundRect(1, 1, 63, 63, 6));
     c.FillGradient(0xFF283040, SKIN_COLOR_WELL, RoundRect(5, 5, 59, 59, 4));
-    c.Fill(GOLD_DARK, Ring(RoundRect(5, 5, 59, 59, 4), RoundRect(6, 6, 58, 58, 3.5f)));
+    c.Fill(GOLD_DARK, Between(RoundRect(5, 5, 59, 59, 4), RoundRect(6, 6, 58, 58, 3.5f)));
     c.Fill(0x30FFFFFF, Stroke(8, 1.5f, 56, 1.5f, 1));
     return p;
 }
 
-// A scroll-like banner: dark cloth with gilded edges, pointed at both ends.
+// A pennant-like banner filling the art: dark cloth with a gilded rim, a
+// notch cut into its right end, lit along its top.
 UiDataPicture LabelBanner() {
     UiDataPicture p = Blank(256, 64);
     Canvas c(&p, 0, 0, 256, 64);
-    const Inside cloth = Polygon({{4, 16}, {252, 16}, {240, 32}, {252, 48}, {4, 48}, {16, 32}});
-    const Inside inner = Polygon({{4, 16}, {252, 16}, {240, 32}, {252, 48}, {4, 48}, {16, 32}}, -2.5f);
-    c.Fill(0x90000000, Polygon({{6, 19}, {254, 19}, {242, 35}, {254, 51}, {6, 51}, {18, 35}}));
-    c.Fill(GOLD_DARK, cloth);
-    c.FillGradient(Mix(SKIN_COLOR_SELECTION, 0xFF000000, 0.2f), Mix(SKIN_COLOR_PANEL, 0xFF000000, 0.3f), inner);
-    c.Fill(Mix(GOLD, 0xFFFFFFFF, 0.3f) & 0x90FFFFFF, Stroke(24, 19.5f, 232, 19.5f, 1));
+    const std::vector<std::pair<float, float>> shape = {{1, 2}, {255, 2}, {230, 32}, {255, 62}, {1, 62}};
+    c.Fill(GOLD_DARK, Polygon(shape));
+    c.FillGradient(Mix(SKIN_COLOR_SELECTION, 0xFF000000, 0.1f), Mix(SKIN_COLOR_PANEL, 0xFF000000, 0.35f),
+                   Polygon(shape, -4));
+    c.Fill(Mix(GOLD, 0xFFFFFFFF, 0.3f) & 0x90FFFFFF, Stroke(8, 7, 236, 7, 1.5f));
+    c.Fill(0x60000000, Stroke(8, 58, 236, 58, 2));
     return p;
 }
 
@@ -50,9 +51,10 @@ UiDataPicture LabelBanner() {
 UiDataPicture SliderTrack() {
     UiDataPicture p = Blank(512, 64);
     Canvas c(&p, 0, 0, 512, 64);
-    c.Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 26, 425, 38, 6));
-    c.FillGradient(SKIN_COLOR_WELL, SKIN_COLOR_WELL_EDGE, RoundRect(1, 27, 424, 37, 5));
-    c.Fill(Mix(SKIN_COLOR_ACCENT, 0xFF000000, 0.5f), Stroke(6, 32, 419, 32, 1.5f));
+    c.Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 22, 425, 42, 10));
+    c.FillGradient(SKIN_COLOR_WELL, SKIN_COLOR_WELL_EDGE, RoundRect(2, 24, 423, 40, 8));
+    c.Fill(Mix(SKIN_COLOR_ACCENT, 0xFF000000, 0.4f), Stroke(10, 32, 415, 32, 3));
+    c.Fill(0x40FFFFFF, Stroke(12, 25.5f, 413, 25.5f, 1));
     for (u32 i = 0; i < 8; ++i) {
         const float x = 432 + 10 * (float)i, h = 8 + 5 * (float)i;
         c.Fill(0x90000000, Stroke(x + 1, 57, x + 1, 57 - h, 3));

@@ -41,6 +41,7 @@ constexpr u32 SLIDER_MSG_TRACK = 86;
 struct Body {
     CrContext* context;
     float a = 1, b = 1;  // the stored screen range of the character's top
+    bool shown = true;   // the slider is shown or fading in
     float time = 0;
     HGrModel track[TRACK_MODELS] = {};
 };
@@ -83,16 +84,23 @@ void Place(FrameId page, Body& body) {
         return;
     float range[2];
     AskRange(body, range);
+    // A fade starts once: started again every frame it would never end.
     if (OffScreen(range)) {
-        FrameAnimateOpacity(slider, 1, 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+        if (body.shown)
+            FrameAnimateOpacity(slider, FrameGetOpacity(slider), 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+        body.shown = false;
         return;
     }
-    if (FrameGetOpacity(slider) != 1)
-        FrameAnimateOpacity(slider, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    if (!body.shown && FrameGetOpacity(slider) != 1)
+        FrameAnimateOpacity(slider, FrameGetOpacity(slider), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    body.shown = true;
     // The page's own units: the character's top and the slider share them.
     const float la = FrameNormalizedToLocal(page, {0, range[0]}).y;
     const float lb = FrameNormalizedToLocal(page, {0, range[1]}).y;
-    const float w = FrameGetRootSize().x / 2;
+    // The page is the right half of the screen; its width stands for that
+    // half whatever the form makes of it.
+    const FrameRect client = FrameGetClientRect(page);
+    const float w = client.right - client.left;
     FramePlace(slider, {0, la - SLIDER_BELOW}, {w, lb - la + SLIDER_EXTRA});
     FramePlace(FrameGetChild(page, CR_BODY_CHILD_MARKER), {w - MARKER_SIZE, la - MARKER_SIZE},
                {MARKER_SIZE, lb - la});
@@ -107,7 +115,7 @@ void OnPrepare(FrameId page, Body& body, float seconds) {
         ResetSlider(page, body);
         Place(page, body);
     } else if (std::fabs(range[1] - body.b) > RANGE_CHANGE * std::fabs(body.b) ||
-               (slider && FrameGetOpacity(slider) < VISIBLE_OPACITY)) {
+               (slider && !body.shown && FrameGetOpacity(slider) < VISIBLE_OPACITY)) {
         body.a = range[0];
         body.b = range[1];
         Place(page, body);

@@ -333,16 +333,20 @@ TEST_F(CrLookTest, TheSliderFadesOutWithoutTheCharacterOnScreen) {
     const FrameId slider = FrameGetChild(body, CR_BODY_CHILD_SLIDER);
     FramePlace(body, {512, 0}, {512, 768});
     FrameLayoutPass();
+    // Each answer holds for a second and a half of frames: a fade once
+    // begun runs to its end.
     struct Case {
         float a, b;
         bool shown;
-    } const cases[] = {{0, 0, false}, {-0.5f, 1.5f, false}, {-1.5f, 0.5f, false}, {-0.2f, 0.6f, true}};
+    } const cases[] = {{0, 0, false}, {-0.2f, 0.6f, true}, {-0.5f, 1.5f, false}, {-0.2f, 0.6f, true},
+                       {-1.5f, 0.5f, false}, {-0.2f, 0.6f, true}};
     for (const Case& c : cases) {
         g_range[0] = c.a;
         g_range[1] = c.b;
-        FrameSetOpacity(slider, c.shown ? 0 : 1);
-        Prepare(0.016f);
-        FrameUpdateContents(2);
+        for (int frame = 0; frame < 24; ++frame) {
+            Prepare(1.0f / 16);
+            FrameUpdateContents(1.0f / 16);
+        }
         EXPECT_FLOAT_EQ(FrameGetOpacity(slider), c.shown ? 1 : 0) << c.a << " " << c.b;
     }
     // Shown, the slider spans the heights of the character's top.
