@@ -9,8 +9,7 @@
 
 #include "CrTestFixture.h"
 #include "Engine/Controls/Controls.h"
-#include "FrLocal.h"
-#include "FrTimerLocal.h"
+#include "FrTestPass.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -90,11 +89,11 @@ protected:
     }
     static void Ticks(u32 count) {
         for (u32 i = 0; i < count; ++i)
-            FrTimersAdvance(1.0f / 32);
+            frtest::AdvanceTimers(1.0f / 32);
     }
     static void Prepare(float seconds) {
         const FrameMsgPrepare prepare = {seconds};
-        FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+        frtest::Broadcast(FRAME_MSG_PREPARE, &prepare);
     }
     // The appearance a cell shows for a choice of the hair style.
     u32 ThumbnailOf(u32 choice) const {
@@ -287,7 +286,7 @@ TEST_F(CrLookTest, TheGroupOpensTheGridThePointerMovesInto) {
     EXPECT_TRUE(Expanded(hairStyle));
     EXPECT_FALSE(Expanded(face));
     const FrameMsgMouseFocusChanged changed = {FrameGetChild(face, 1), 0};
-    FrameBroadcast(FRAME_MSG_MOUSE_FOCUS_CHANGED, &changed, nullptr);
+    frtest::Broadcast(FRAME_MSG_MOUSE_FOCUS_CHANGED, &changed);
     EXPECT_TRUE(Expanded(face));
     for (u32 i : {CR_APPEARANCE_HAIR_STYLE, CR_APPEARANCE_HAIR_COLOR, CR_APPEARANCE_SKIN_COLOR})
         EXPECT_FALSE(Expanded(FrameGetChild(group, i))) << i;
@@ -422,7 +421,7 @@ TEST_F(CrItemColorTest, TheHeadIsBrightButTheTorsoForProfessionSix) {
 
 TEST_F(CrItemColorTest, TheSlotInUseLightsUpAndTheOthersFade) {
     const FrameMsgMouseFocusChanged changed = {FrameGetChild(Slot(3), CR_ITEM_SLOT_CHILD_COLORS), 0};
-    FrameBroadcast(FRAME_MSG_MOUSE_FOCUS_CHANGED, &changed, nullptr);
+    frtest::Broadcast(FRAME_MSG_MOUSE_FOCUS_CHANGED, &changed);
     FrameUpdateContents(0.5f);
     for (u32 slot = 0; slot < CR_ITEM_COLOR_SLOTS; ++slot)
         EXPECT_FLOAT_EQ(FrameGetOpacity(Slot(slot)), slot == 3 ? 1 : 0.1f) << slot;

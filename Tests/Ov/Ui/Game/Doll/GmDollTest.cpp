@@ -2,7 +2,7 @@
 // for the held seconds while the frame's seconds run them down.
 #include <cmath>
 
-#include "FrLocal.h"
+#include "FrTestPass.h"
 #include "Private/GmDollLocal.h"
 #include "Tests/Ov/Ui/UiFrameFixture.h"
 
@@ -16,7 +16,7 @@ protected:
     }
     void Prepare(float seconds) {
         const FrameMsgPrepare prepare = {seconds};
-        FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+        frtest::Broadcast(FRAME_MSG_PREPARE, &prepare);
     }
     const GmDoll& State() const { return *GmDollGet(doll); }
     FrameId doll = 0;
