@@ -37,7 +37,7 @@ void Advance(GmDoll& doll, float seconds) {
 
 // Seconds and sizes come from other windows; what is not a finite,
 // non-negative number is refused rather than kept.
-bool ReadSeconds(const void* msg, float* value) {
+bool ReadNumber(const void* msg, float* value) {
     if (!msg)
         return false;
     const float v = *(const float*)msg;
@@ -86,7 +86,7 @@ int GmDollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             Draw(hdr->frameId, *(const FrameMsgDraw*)msg);
             break;
         case GM_DOLL_MSG_HOLD:
-            ReadSeconds(msg, &doll->hold);
+            ReadNumber(msg, &doll->hold);
             return 1;
         case GM_DOLL_MSG_SET_APPEARANCE:
             doll->appearance = (u32)(unsigned_ptr)msg;
@@ -94,7 +94,7 @@ int GmDollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             FrameInvalidate(hdr->frameId);
             return 1;
         case GM_DOLL_MSG_SET_SIZE:
-            if (ReadSeconds(msg, &doll->size))
+            if (ReadNumber(msg, &doll->size))
                 FrameInvalidate(hdr->frameId);
             return 1;
         case GM_DOLL_MSG_GET_VIEW:

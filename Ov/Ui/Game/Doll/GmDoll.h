@@ -12,9 +12,8 @@ enum : u32 {
     GM_DOLL_MSG_SET_VIEW = 97,        // the view in the pointer
 };
 
-// The views: whole body, upper body, face, hair.
+// The views the choice grids use: upper body, face, hair.
 enum : u32 {
-    GM_DOLL_VIEW_BODY = 0,
     GM_DOLL_VIEW_BUST = 3,
     GM_DOLL_VIEW_FACE = 4,
     GM_DOLL_VIEW_HAIR = 5,
