@@ -136,7 +136,9 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  // The store offer's pictures beside the character cards.
                                  344370, 344372, 344374, 344376, 344378, 344380, 344382, 344384, 347724,
                                  350610, 350612, 350614, 353692, 354845, 357496, 361131, 365006, 368342,
-                                 369091, 369573, 369577, 369579, 371690, 373559, 375814};
+                                 369091, 369573, 369577, 369579, 371690, 373559, 375814,
+                                 // The doll cells' frame and the creation's look pages.
+                                 164435, 164439, 164459, 164461, 164463};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

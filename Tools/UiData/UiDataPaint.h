@@ -123,6 +123,8 @@ const UiDataArt* UiDataNameArt(u32* count);
 const UiDataArt* UiDataCreateArt(u32* count);
 // Character creation's download icons, one per kind of equipment.
 const UiDataArt* UiDataCrDollArt(u32* count);
+// Character creation's look pages: doll cells, label banners, the height slider.
+const UiDataArt* UiDataCrLookArt(u32* count);
 // Loading picture index (0 the default) of LD_PICTURE_FILE_IDS, 1024 x 512.
 UiDataPicture UiDataLoadingPicture(u32 index);
 // Appends the glyph files of the font table; false with the reason when a

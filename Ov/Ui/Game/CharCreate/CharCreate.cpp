@@ -55,12 +55,12 @@ struct ChildDesc {
 };
 
 const ChildDesc CHILDREN[CR_CHILDREN] = {
-    {u"Appearance", CrPageProc, Step(CR_STATE_APPEARANCE), 0, false},
-    {u"BodyScale", CrPageProc, Step(CR_STATE_BODY), 0, false},
+    {u"Appearance", CrAppearanceProc, Step(CR_STATE_APPEARANCE), 0, false},
+    {u"BodyScale", CrBodyScaleProc, Step(CR_STATE_BODY), 0, false},
     {u"CameraHelp", CrPageProc, Step(CR_STATE_NAME), 0, false},
     {u"Chapter", CrPageProc, Step(CR_STATE_CHAPTER), 0, false},
     {u"Doll", CrDollProc, Step(CR_STATE_APPEARANCE) | Step(CR_STATE_BODY) | Step(CR_STATE_NAME), 0, false},
-    {u"ItemColor", CrPageProc, Step(CR_STATE_BODY), 0, false},
+    {u"ItemColor", CrItemColorProc, Step(CR_STATE_BODY), 0, false},
     {u"Modes", CrPageProc, Step(CR_STATE_NAME), 0, false},
     {u"Name", CrNamePageProc, Step(CR_STATE_NAME), 0, true},
     {u"Profession", CrPageProc, Step(CR_STATE_PROFESSION), 0, false},
@@ -119,7 +119,10 @@ void UpdatePages(CharCreate& create) {
         if (frame) {
             FrameShow(frame, true);
         } else {
-            frame = FrameCreate(create.m_frameId, CHILD_STYLES, child, desc.proc, create.m_context, desc.name);
+            // The pages take the context; the buttons and the title would
+            // read it as their text.
+            void* param = child < CR_CHILD_CANCEL ? create.m_context : nullptr;
+            frame = FrameCreate(create.m_frameId, CHILD_STYLES, child, desc.proc, param, desc.name);
             if (desc.dialogClass)
                 FrameSubclass(frame, UiCtlDlgProc, 0);
             if (desc.layer)

@@ -177,6 +177,11 @@ u32 CrAppearanceValueToChoice(u32 slot, u32 value, u32 race, u32 sex, u32 profes
     }
 }
 
+u32 CrAppearanceChoiceToValue(u32 slot, u32 choice, u32 race, u32 sex, u32 profession) {
+    return HasAppearanceTables(profession) && race < CR_RACES ? ChoiceToValue(slot, choice, race, sex, profession)
+                                                              : choice;
+}
+
 CrContext::CrContext(FrameId pregame) : m_pregame(pregame) {
     PrefSetFlag(PREF_FLAG_CREATE_STARTED, 1);
     PrefSetFlag(PREF_FLAG_CREATE_CLEAR_A, 0);
@@ -298,9 +303,7 @@ void CrContext::SetAppearanceSlot(u32 slot, u32 choice) {
     ASSERTMSG(slot != CHAR_APPEARANCE_SEX, "property != CHAR_APPEARANCE_SEX");
     ASSERTMSG(slot != CHAR_APPEARANCE_RACE, "property != CHAR_APPEARANCE_RACE");
     const u32 race = (u32)CharCliAppearanceUnpack(CHAR_APPEARANCE_RACE, Current());
-    const u32 value = HasAppearanceTables(m_profession) && race < CR_RACES
-                          ? ChoiceToValue(slot, choice, race, m_sex, m_profession)
-                          : choice;
+    const u32 value = CrAppearanceChoiceToValue(slot, choice, race, m_sex, m_profession);
     const u32 packed = ReplaceSlot(Current(), slot, (i32)value);
     if (packed == Current())
         return;

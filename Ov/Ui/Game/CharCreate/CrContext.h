@@ -54,6 +54,8 @@ u32 CrCreationSlotToEquipSlot(u32 slot);
 // (0 for slots without a choice grid), and a stored value back to its choice.
 u32 CrAppearanceChoiceCount(u32 slot, u32 race, u32 sex, u32 profession);
 u32 CrAppearanceValueToChoice(u32 slot, u32 value, u32 race, u32 sex, u32 profession);
+// A choice to the value the slot stores (the choice itself without tables).
+u32 CrAppearanceChoiceToValue(u32 slot, u32 choice, u32 race, u32 sex, u32 profession);
 
 class CrContext {
 public:

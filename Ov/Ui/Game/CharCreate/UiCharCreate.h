@@ -18,6 +18,17 @@ enum : u32 {
     CR_DOWNLOAD_ICON_COUNT = 8,
 };
 
+// The appearance and body pages' art: the banner behind a label (256 x 64),
+// the height slider's track (512 x 64, its right 87 columns the scale's
+// ticks), the band down the body page (128 x 128) and the slider's marker
+// (32 x 32, sliced in thirds).
+enum : u32 {
+    CR_ART_LABEL_BANNER = 164439,
+    CR_ART_SLIDER_TRACK = 164459,
+    CR_ART_BODY_BAND = 164461,
+    CR_ART_SLIDER_MARKER = 164463,
+};
+
 // Its create parameter.
 struct UiCharCreateParam {
     u32 pvp;

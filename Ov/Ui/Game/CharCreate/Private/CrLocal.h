@@ -2,7 +2,9 @@
 // them.
 #pragma once
 
+#include "Base/Os/OsInput.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Text/Text.h"
 
 class CrContext;
 
@@ -73,3 +75,83 @@ bool CrDollIsFileReady(u32 fileId, bool closeWhenReady);
 // Whether every file of an item's model is ready; never while the new
 // character is being made current.
 bool CrDollIsItemReady(u32 item);
+
+// --- The look pages: the appearance group with its choice grids, the height
+// slider and the item colours ---
+enum : u32 {
+    CR_SOUND_CHOICE = 175330,
+    CR_SOUND_SLIDER = 175332,
+};
+constexpr u32 CR_TEXT_COLOR = 0xFFFFEAB8;
+// A page's label in the pages' text look, without mouse; with banner it
+// stands on the label banner.
+FrameId CrCreateLabel(FrameId parent, u32 styles, u32 child, TextId text, const wchar* name, bool banner);
+
+// A choice grid: four cells a row, 73 apart; the cells' corner from the
+// grid's left and from its top row's top.
+constexpr u32 CR_PICK_CELLS = 16;
+constexpr u32 CR_PICK_COLUMNS = 4;
+constexpr float CR_PICK_STEP = 73, CR_PICK_CELL_SIZE = 68;
+constexpr float CR_PICK_LEFT = 8, CR_PICK_BOTTOM = 23, CR_PICK_TOP = 27, CR_PICK_WIDTH = 308;
+enum : u32 {
+    CR_PICK_KEY_DOWN = OS_KEY_DOWN,
+    CR_PICK_KEY_LEFT = OS_KEY_LEFT,
+    CR_PICK_KEY_RIGHT = OS_KEY_RIGHT,
+    CR_PICK_KEY_UP = OS_KEY_UP,
+};
+enum : u32 {
+    CR_PICK_MSG_EXPAND = 85,       // 1 in the pointer expands, 0 collapses
+    CR_PICK_MSG_IS_EXPANDED = 86,  // out u32
+    CR_PICK_CELL_MSG_SELECT = 99,  // 1 in the pointer: the current choice's cell
+    CR_PICK_CELL_MSG_FADE = 100,   // const CrPickFade*
+};
+struct CrPickFade {
+    float from, to, seconds;
+};
+// The create argument of a choice grid.
+struct CrPickParam {
+    CrContext* context;
+    u32 slot;
+    u32 view;
+};
+// The choice a key moves to from current among count (count > 0).
+u32 CrPickKeyWalk(u32 key, u32 current, u32 count);
+// A grid's size for count choices.
+FramePoint CrPickMeasure(u32 count);
+int CrAppearancePickProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The appearance group's grids by child id.
+enum : u32 {
+    CR_APPEARANCE_HAIR_STYLE = 0,
+    CR_APPEARANCE_HAIR_COLOR = 1,
+    CR_APPEARANCE_FACE = 2,
+    CR_APPEARANCE_SKIN_COLOR = 3,
+    CR_APPEARANCE_GRIDS = 4,
+};
+int CrAppearanceProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The height slider page.
+enum : u32 {
+    CR_BODY_CHILD_LABEL = 0,
+    CR_BODY_CHILD_SLIDER = 1,
+    CR_BODY_CHILD_MARKER = 2,
+};
+int CrBodyScaleProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The item colours: slot frames 0 to 4 and their labels 5 to 9; in a slot
+// frame the head's check, the icon and the picker.
+enum : u32 {
+    CR_ITEM_COLOR_SLOTS = 5,
+    CR_ITEM_COLOR_FIRST_LABEL = 5,
+    CR_ITEM_SLOT_CHILD_SHOW_HEAD = 0,
+    CR_ITEM_SLOT_CHILD_ICON = 1,
+    CR_ITEM_SLOT_CHILD_COLORS = 2,
+};
+enum : u32 {
+    CR_ITEM_SLOT_MSG_COLOR = 85,   // the colour in the pointer
+    CR_ITEM_SLOT_MSG_ITEM = 86,    // the item in the pointer
+    CR_ITEM_SLOT_MSG_REDRAW = 87,
+    CR_ITEM_SLOT_NOTIFY_SHOW_HEAD = FRAME_NOTIFY_EX,  // param 1 ticked, 0 not
+    CR_ITEM_SLOT_NOTIFY_COLOR = FRAME_NOTIFY_EX + 1,  // param: the colour's index
+};
+int CrItemColorProc(const FrameMsgHdr* hdr, const void* msg, void* out);
