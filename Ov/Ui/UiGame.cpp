@@ -94,6 +94,16 @@ u32 s_flags;
 u32 s_missionConnectFlags;
 u32 s_downloadMode;
 u32 s_downloadModeFrameCount;
+i32 s_loggedState = UI_STATE_NONE;
+
+// The log follows the screens a player passes through, one line a change.
+void LogStateChange(FrameId game) {
+    const i32 state = UiGameComputeState(game);
+    if (state == s_loggedState)
+        return;
+    s_loggedState = state;
+    LogMsgA(LOG_DEBUG, "Ui: state %d", state);
+}
 
 void OnTick(FrameId game) {
     ASSERTMSG(s_downloadModeFrameCount < 2, "s_downloadModeFrameCount < 2");
@@ -363,6 +373,7 @@ void OnCreate(FrameId game) {
         LogMsgA(LOG_ERROR, "!MapIsCreated(): a map exists as the game frame is created");
     for (u32 msgId : s_uiMessages)
         FrameRegisterMessage(game, msgId);
+    FrameRegisterMessage(game, FRAME_MSG_PREPARE);
     if (const MainCliStartInfo* record = UiGetStartRecord())
         UiGameHandOnEmail(record->email);
     GmApiSkillIconCacheAddRef();
@@ -376,6 +387,7 @@ void OnDestroy(FrameId game) {
     GmApiSkillIconCacheRelease();
     s_flags = 0;
     s_downloadModeFrameCount = 0;
+    s_loggedState = UI_STATE_NONE;
     ASSERTMSG(!--s_instance, "!--s_instance");
 }
 
@@ -653,6 +665,9 @@ int UiGameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
         case FRAME_MSG_TICK:
             OnTick(game);
+            break;
+        case FRAME_MSG_PREPARE:
+            LogStateChange(game);
             break;
         default:
             if (hdr->msgId >= FRAME_MSG_EX && OnUiMessage(game, hdr->msgId, msg, out))

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "MainProcess.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
+#include "Ov/Ui/Ui.h"
 
 namespace {
 
@@ -284,6 +286,26 @@ protected:
             std::chrono::seconds(10));
     }
 
+    // The UI states the program logged, in order, each change once.
+    std::vector<int> States() {
+        std::vector<int> states;
+        std::istringstream lines(Log());
+        const std::string mark = "Ui: state ";
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find(mark); at != std::string::npos)
+                states.push_back(std::atoi(line.c_str() + at + mark.size()));
+        return states;
+    }
+    // Whether the states passed through these in this order.
+    bool PassedThrough(const std::vector<int>& wanted) {
+        const std::vector<int> states = States();
+        size_t next = 0;
+        for (int state : states)
+            if (next < wanted.size() && state == wanted[next])
+                ++next;
+        return next == wanted.size();
+    }
+
     XvfbDisplay m_x;
     std::unique_ptr<FileServerProcess> m_files;
     std::string m_screens;
@@ -493,6 +515,8 @@ TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
     EXPECT_TRUE(opened != std::string::npos && first != std::string::npos && second != std::string::npos) << log;
     EXPECT_LT(first, second) << log;
     EXPECT_LT(opened, log.find(loading)) << log;
+    // Login, selection, loading.
+    EXPECT_TRUE(PassedThrough({UI_STATE_PREGAME_LOGIN, UI_STATE_PREGAME_CHAR_SELECT, UI_STATE_LOADING})) << log;
     EXPECT_EQ(0, QuitAndWait(pid));
 }
 
