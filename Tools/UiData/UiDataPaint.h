@@ -121,6 +121,9 @@ const UiDataArt* UiDataCardArt(u32* count);
 const UiDataArt* UiDataNameArt(u32* count);
 // Character creation's step strip: the step marks and the current step's band.
 const UiDataArt* UiDataCreateArt(u32* count);
+// Character creation's campaign, profession and sex cards, the campaigns'
+// advertisements and the camera help.
+const UiDataArt* UiDataCrCardArt(u32* count);
 // Loading picture index (0 the default) of LD_PICTURE_FILE_IDS, 1024 x 512.
 UiDataPicture UiDataLoadingPicture(u32 index);
 // Appends the glyph files of the font table; false with the reason when a
