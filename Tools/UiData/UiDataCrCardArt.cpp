@@ -39,22 +39,27 @@ void Paint(UiDataPicture* p, u32 x0, u32 y0, u32 w, u32 h, F colour) {
             p->pixels[(size_t)(y0 + y) * p->width + x0 + x] = colour((float)x + 0.5f, (float)y + 0.5f);
 }
 
-// A steel band with an amber inlay around a w x h rectangle at the origin.
-void SteelFrame(UiDataPicture* p, u32 w, u32 h, float band) {
+// A steel band with an amber inlay around a w x h rectangle at the origin,
+// bandX wide at the sides and bandY at the top and bottom.
+void SteelFrame(UiDataPicture* p, u32 w, u32 h, float bandX, float bandY) {
     for (u32 y = 0; y < h; ++y)
         for (u32 x = 0; x < w; ++x) {
-            const float edge = (float)std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y)) + 0.5f;
-            if (edge >= band)
+            const float tx = ((float)std::min(x, w - 1 - x) + 0.5f) / bandX;
+            const float ty = ((float)std::min(y, h - 1 - y) + 0.5f) / bandY;
+            const float t = std::min(tx, ty), band = tx < ty ? bandX : bandY;
+            if (t >= 1)
                 continue;
-            u32 c = Mix(STEEL_LIGHT, STEEL_DARK, edge / band);
-            if (edge < 1.2f)
+            u32 c = Mix(STEEL_LIGHT, STEEL_DARK, t);
+            if (t * band < 1.2f || t * band >= band - 1)
                 c = SKIN_COLOR_OUTLINE;
-            else if (edge > band * 0.45f && edge < band * 0.65f)
+            else if (t > 0.45f && t < 0.65f)
                 c = SKIN_COLOR_ACCENT;
-            else if (edge >= band - 1)
-                c = SKIN_COLOR_OUTLINE;
             p->pixels[(size_t)y * p->width + x] = c;
         }
+}
+
+void SteelFrame(UiDataPicture* p, u32 w, u32 h, float band) {
+    SteelFrame(p, w, h, band, band);
 }
 
 // --- the campaigns' landscapes ---
@@ -301,26 +306,58 @@ constexpr Emblem EMBLEMS[10] = {
     {0xFF7A2418, Flame}, {0xFF3A1414, Daggers}, {0xFF1E4A4A, Urn}, {0xFF7A6220, Spear}, {0xFF6A5A3A, Scythe},
 };
 
+// The profession cards stand four times taller on screen than their art:
+// the emblem is drawn squeezed so that it shows in its own proportions.
+constexpr u32 PROFESSION_SQUEEZE = 4;
+
 UiDataPicture ProfessionCard(u32 index) {
     UiDataPicture p = Blank(PROFESSION_CARD, PROFESSION_CARD);
     const Emblem& emblem = EMBLEMS[index];
     const float cx = PROFESSION_USED_W / 2.0f, cy = PROFESSION_USED_H / 2.0f;
     Paint(&p, 0, 0, PROFESSION_CARD, PROFESSION_CARD, [&](float x, float y) {
-        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / 150;
-        const u32 c = Mix(Mix(emblem.background, 0xFFFFFFFF, 0.25f), SKIN_COLOR_OUTLINE, std::clamp(d, 0.0f, 1.0f));
+        const float dy = (y - cy) * PROFESSION_SQUEEZE;
+        const float d = std::sqrt((x - cx) * (x - cx) + dy * dy) / 300;
+        const u32 c = Mix(Mix(emblem.background, 0xFFFFFFFF, 0.35f), SKIN_COLOR_OUTLINE, std::clamp(d, 0.0f, 0.9f));
         // Faint rays from the middle, as from a lamp behind the emblem.
-        const float a = std::atan2(y - cy, x - cx);
+        const float a = std::atan2(dy, x - cx);
         return std::fmod(a * 12 / 3.1415926f + 24, 2.0f) < 1 ? Mix(c, 0xFF000000, 0.12f) : c;
     });
+    UiDataPicture drawn = Blank(PROFESSION_USED_W, PROFESSION_USED_H);
+    Canvas c(&drawn, 0, 0, PROFESSION_USED_W, PROFESSION_USED_H);
+    emblem.draw(&c, cx, cy);
+    // The emblem grows to fill the narrow card; each pixel takes the
+    // alpha-weighted average of the emblem's rows it stands for.
+    constexpr float ZOOM = 1.6f;
+    constexpr u32 ROW_SAMPLES = 3;
+    for (u32 row = 0; row < PROFESSION_USED_H; ++row)
+        for (u32 x = 0; x < PROFESSION_USED_W; ++x) {
+            const i32 sx = (i32)std::floor(cx + ((float)x + 0.5f - cx) / ZOOM);
+            float sum[4] = {};
+            for (u32 k = 0; k < ROW_SAMPLES; ++k) {
+                const float along = (float)row - cy + ((float)k + 0.5f) / ROW_SAMPLES;
+                const i32 sy = (i32)std::floor(cy + along * PROFESSION_SQUEEZE / ZOOM);
+                if (sx < 0 || sy < 0 || sx >= (i32)PROFESSION_USED_W || sy >= (i32)PROFESSION_USED_H)
+                    continue;
+                const u32 px = drawn.pixels[(size_t)sy * PROFESSION_USED_W + (u32)sx];
+                const float alpha = (float)(px >> 24) / 255;
+                for (u32 ch = 0; ch < 3; ++ch)
+                    sum[ch] += alpha * (float)(px >> (8 * ch) & 0xFF);
+                sum[3] += alpha;
+            }
+            if (sum[3] <= 0)
+                continue;
+            u32 colour = 0xFF000000;
+            for (u32 ch = 0; ch < 3; ++ch)
+                colour |= (u32)(sum[ch] / sum[3]) << (8 * ch);
+            SkinPaint::Over(&p.pixels[(size_t)row * PROFESSION_CARD + x], colour, sum[3] / ROW_SAMPLES);
+        }
     UiDataPicture used = Blank(PROFESSION_USED_W, PROFESSION_USED_H);
     used.width = PROFESSION_CARD;
     used.pixels = std::vector<u32>(p.pixels.size(), 0);
-    SteelFrame(&used, PROFESSION_USED_W, PROFESSION_USED_H, 10);
+    SteelFrame(&used, PROFESSION_USED_W, PROFESSION_USED_H, 10, 10.0f / PROFESSION_SQUEEZE + 1);
     for (size_t i = 0; i < p.pixels.size(); ++i)
         if (used.pixels[i])
             p.pixels[i] = used.pixels[i];
-    Canvas c(&p, 0, 0, PROFESSION_USED_W, PROFESSION_USED_H);
-    emblem.draw(&c, cx, cy);
     return p;
 }
 
@@ -330,7 +367,7 @@ UiDataPicture SexCard(u32 sex) {
     const u32 warm = sex ? 0xFF5A2A4A : 0xFF2A3A5A;
     Paint(&p, 0, 0, SEX_W, SEX_H, [&](float x, float y) {
         const float dx = (x - SEX_W / 2.0f) / 64, dy = (y - 120) / 140;
-        return Mix(Mix(warm, 0xFFF3D7A0, 0.45f), SKIN_COLOR_OUTLINE, std::clamp(std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f));
+        return Mix(Mix(warm, 0xFFF3D7A0, 0.6f), SKIN_COLOR_OUTLINE, std::clamp(std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f));
     });
     Canvas c(&p, 0, 0, SEX_W, SEX_H);
     const float cx = SEX_W / 2.0f;
@@ -357,9 +394,10 @@ UiDataPicture SexCard(u32 sex) {
     return p;
 }
 
-// --- the camera help: a mouse, its right button lit, arrows turning round it ---
+// --- the camera help: a mouse, its right button lit, arrows turning round
+// it, in the left 64 x 128 cell of a square ---
 UiDataPicture CameraHelp() {
-    UiDataPicture p = Blank(64, 128);
+    UiDataPicture p = Blank(128, 128);
     Canvas c(&p, 0, 0, 64, 128);
     c.Fill(SKIN_COLOR_OUTLINE, RoundRect(12, 36, 52, 108, 19));
     c.FillGradient(SKIN_COLOR_PANEL_EDGE, SKIN_COLOR_PANEL, RoundRect(14, 38, 50, 106, 17));

@@ -119,7 +119,10 @@ void UpdatePages(CharCreate& create) {
         if (frame) {
             FrameShow(frame, true);
         } else {
-            frame = FrameCreate(create.m_frameId, CHILD_STYLES, child, desc.proc, create.m_context, desc.name);
+            // The wizard's buttons and title read a create argument as their
+            // coded text: only the pages take the context.
+            void* param = child < CR_CHILD_CANCEL ? create.m_context : nullptr;
+            frame = FrameCreate(create.m_frameId, CHILD_STYLES, child, desc.proc, param, desc.name);
             if (desc.dialogClass)
                 FrameSubclass(frame, UiCtlDlgProc, 0);
             if (desc.layer)

@@ -158,6 +158,8 @@ HGrMaterial CrCardPicture(u32 fileId, bool grey) {
 FrameId CrCreateCards(FrameId page, const UiCardSelectParams& params) {
     const FrameId cards =
         FrameCreate(page, FRAME_STYLE_FILL_PARENT, CR_CARDS_CHILD, UiCardSelectProc, (void*)&params, nullptr);
+    // The page's texts stand over the cards.
+    FrameSetLayer(cards, -1);
     FrameSetTextStyle(cards, CR_CARDS_TEXT_STYLE);
     return cards;
 }

@@ -91,16 +91,17 @@ enum : u32 {
 };
 constexpr TextId TEXT_CAMERA_HELP = 438;
 constexpr u32 HELP_TEXT_STYLES = 256, HELP_CONTROL_VALUE = 16;
-constexpr u32 ART_CAMERA_HELP = 175120, HELP_ART_W = 64, HELP_ART_H = 128;
+// The art is square; its left 64 x 128 cell holds the picture.
+constexpr u32 ART_CAMERA_HELP = 175120, HELP_ART = 128, HELP_CELL_W = 64, HELP_CELL_H = 128;
 constexpr const wchar* HELP_FORM = u"CharCreate-CameraHelp";
 
 int HelpImageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->frameId && hdr->msgId == FRAME_MSG_DRAW) {
         const auto& draw = *(const FrameMsgDraw*)msg;
         if (draw.layers & 1u) {
-            const u32 dims[2] = {HELP_ART_W, HELP_ART_H}, pos[2] = {0, 0};
+            const u32 dims[2] = {HELP_ART, HELP_ART}, pos[2] = {0, 0}, cell[2] = {HELP_CELL_W, HELP_CELL_H};
             FrameContentAddArt(hdr->frameId, UiCtlDrawFrameArea(draw), UiCtlArtName(ART_CAMERA_HELP).name, dims,
-                               pos, dims, GR_TEXOP_BLEND, 0, 0, nullptr);
+                               pos, cell, GR_TEXOP_BLEND, 0, 0, nullptr);
         }
     }
     return FrameDefProc(hdr, msg, out);

@@ -17,13 +17,13 @@
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeModel.h"
 #include "Fakes/FakeUiPregame.h"
-#include "FrLocal.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
+#include "Tests/Ov/Ui/UiFrameDeliver.h"
 
 namespace crcards {
 
@@ -224,6 +224,7 @@ TEST_F(CrCardPagesTest, WithoutRenderTargetsTheSexCardsShowThePictures) {
         Context(false);
         context->SetSex(1);
         const FrameId page = Page(CR_CHILD_SEX, CrSexProc);
+        FrameSubclass(page, UiFrameDeliverProc, 0);
         ASSERT_EQ(FakeUiPregameGet().cardFaces.size(), 2u);
         for (u32 sex = 0; sex < 2; ++sex) {
             const FakeGrMaterial* face = FakeGrMaterialOf(FakeUiPregameGet().cardFaces[sex]);
@@ -236,7 +237,7 @@ TEST_F(CrCardPagesTest, WithoutRenderTargetsTheSexCardsShowThePictures) {
         // Without targets nothing is drawn into textures.
         FakeGrDevice().calls.clear();
         const FrameMsgPrepare prepare{0.02f};
-        FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+        UiFrameDeliver(page, FRAME_MSG_PREPARE, &prepare, nullptr);
         EXPECT_EQ(std::count(FakeGrDevice().calls.begin(), FakeGrDevice().calls.end(), "SetRenderTarget texture depth"),
                   0);
         FrameDestroy(page);
@@ -247,15 +248,16 @@ TEST_F(CrCardPagesTest, ALoadedPreviewReplacesItsPicture) {
     FakeGrDevice().metrics[0][GR_METRIC_CAPS] = 0x100000;
     Context(false);
     const FrameId page = Page(CR_CHILD_SEX, CrSexProc);
+    FrameSubclass(page, UiFrameDeliverProc, 0);
     const FrameMsgPrepare prepare{0.02f};
     // A model without its camera point has nothing to show yet.
-    FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+    UiFrameDeliver(page, FRAME_MSG_PREPARE, &prepare, nullptr);
     auto calls = CardCalls();
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("face", 0) == 0; }),
               0);
     FakeModelGet().linkPoints[36543] = {{Vec3{0, 0, -60}}, {}};
     FakeGrDevice().calls.clear();
-    FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+    UiFrameDeliver(page, FRAME_MSG_PREPARE, &prepare, nullptr);
     calls = CardCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "face 0"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "face 1"), calls.end());
