@@ -16,7 +16,6 @@ constexpr u32 CHAPTER_CARDS = 3;
 constexpr u32 CHAPTER_ART[CHAPTER_CARDS] = {164429, 164431, 205456};
 constexpr float GREY_SATURATION = 0.3f, GREY_VALUE = 0.8f;
 constexpr u32 PICTURE_TEXTURE_FLAGS = 64, PICTURE_MATERIAL_FLAGS = 256;
-constexpr u32 MODAL_POPUP = FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
 constexpr const wchar* PAGE_FORM = u"CharCreate-Chapter";
 
 // The advertisement of a campaign the account has not opened.
@@ -137,8 +136,11 @@ void CrChapter::OnFrameChildNotify(const FrameMsgNotify* msg) {
     } else if (msg->code == CARDSEL_NOTIFY_DISABLED && msg->notifyParam < CHAPTER_CARDS) {
         if (const FrameId old = FrameGetChild(m_frameId, CR_CHAPTER_CHILD_AD))
             FrameDestroy(old);
-        FrameCreate(m_frameId, MODAL_POPUP, CR_CHAPTER_CHILD_AD, CrAdvertisementProc,
-                    (void*)(unsigned_ptr)msg->notifyParam, u"Advertisement");
+        // Over the cards in the page's middle: a popup would take the page's
+        // form place as a place on the screen.
+        const FrameId ad = FrameCreate(m_frameId, 0, CR_CHAPTER_CHILD_AD, CrAdvertisementProc,
+                                       (void*)(unsigned_ptr)msg->notifyParam, u"Advertisement");
+        FrameSetLayer(ad, 1);
         FrameApplyForm(m_frameId, PAGE_FORM);
     }
 }

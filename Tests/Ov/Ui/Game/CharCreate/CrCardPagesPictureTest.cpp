@@ -1,7 +1,7 @@
 // The creation frame drawn for real on the OpenGL ES 3 device (Mesa's
 // surfaceless llvmpipe) with the data set's art and forms, in the steps of
 // its card pages and its name page: the campaign cards with a closed one
-// greyed, the profession cards under the profession's description, the two
+// greyed and that one's advertisement, the profession cards under the profession's description, the two
 // sex cards, and the name page with the mode options and the camera help;
 // each held against a golden picture (OV_WRITE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
@@ -33,7 +34,9 @@ constexpr int REVEAL_PASSES = 150;
 
 std::vector<std::pair<u32, std::u16string>> Texts() {
     std::vector<std::pair<u32, std::u16string>> texts = {
+        {23, u"OK"},
         {27, u"Back"},
+        {181, u"This campaign is not open to your account yet."},
         {28, u"Next"},
         {346, u"Appearance"},
         {347, u"Body"},
@@ -110,6 +113,12 @@ TEST(CrCardPagesPicture, TheCardStepsAndTheNameStepMatchTheirGoldenPictures) {
     };
     std::vector<std::pair<std::vector<u32>, const char*>> pictures;
     pictures.push_back({capture(), "CrChapter.ppm"});
+    {
+        const FrameId chapter = FrameGetChild(create, CR_CHILD_CHAPTER);
+        FrameNotifyParent(FrameGetChild(chapter, CR_CARDS_CHILD), CARDSEL_NOTIFY_DISABLED, 2, nullptr);
+        pictures.push_back({capture(), "CrAdvert.ppm"});
+        FrameDestroy(FrameGetChild(chapter, CR_CHAPTER_CHILD_AD));
+    }
     next();
     pictures.push_back({capture(), "CrProfession.ppm"});
     next();
