@@ -1,8 +1,8 @@
 // The creation's card pages, name page and mode options on the frame system
 // with the pregame's card selection scene faked: which cards each page
 // offers and how it greys them, the choices the pages hand to the context,
-// the sex cards' pictures and live previews, and the mode options against
-// the context's flags.
+// the profession texts, the sex cards' pictures and live previews, the name
+// page, and the mode options against the context's flags.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlFile.h"
 #include "CrTestFixture.h"
 #include "Engine/Controls/Controls.h"
+#include "Engine/Text/Text.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeModel.h"
 #include "Fakes/FakeUiPregame.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
@@ -385,6 +388,29 @@ TEST_F(CrCardPagesTest, AModeOptionTogglesItsBitAndARebuiltOptionShowsTheContext
     EXPECT_FALSE(FrameGetChild(page, 2));
     EXPECT_EQ(checked(1), 1u);
     EXPECT_EQ(context->TestFlags(CR_FLAG_MODES), (u32)CR_FLAG_MODE_1);
+    FrameDestroy(page);
+}
+
+TEST_F(CrCardPagesTest, TheProfessionTextsFollowTheConfirmedProfession) {
+    Context(false);
+    context->SetChapter(2);
+    const FrameId page = Page(CR_CHILD_PROFESSION, CrProfessionProc);
+    const auto coded = [&](u32 child) {
+        TGrowArray<wchar> text;
+        CtlTextGetCoded(FrameGetChild(page, child), &text);
+        return std::u16string(text.Ptr(), text.Count() && !text[text.Count() - 1] ? text.Count() - 1 : text.Count());
+    };
+    const auto expected = [](TextId description, u32 profession) {
+        const std::u16string name = TextFromId(ConstCharGetProfessionName(profession));
+        return std::u16string(TextFormat(description, TEXT_PARAM_CODED1, name.c_str(), TEXT_PARAM_END));
+    };
+    EXPECT_EQ(coded(1), expected(425, 1));
+    // A request is not a change: the texts wait for the server's answer.
+    Choose(page, 6, false);
+    EXPECT_EQ(coded(1), expected(425, 1));
+    context->OnProfessionChanged(7);
+    EXPECT_EQ(coded(1), expected(426, 7));
+    EXPECT_EQ(coded(2), std::u16string(TextFromId(ConstCharGetProfessionName(7))));
     FrameDestroy(page);
 }
 
