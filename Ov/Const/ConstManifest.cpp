@@ -70,8 +70,8 @@ struct Manifest {
 // packed models of the model writer's, the licence text, which the network
 // start writes beside the program, and the map picture of map 0 and the
 // tabards' cloth (Ov/Ui/Ui.h), the store offer's pictures (Ov/Ui/Char), and
-// the creation's step marks and band and its preview's download icons
-// (Ov/Ui/Game/CharCreate).
+// the creation's step marks and band, cards and pictures, and its preview's
+// download icons (Ov/Ui/Game/CharCreate).
 // The glyph files are read when text first needs them.
 constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 107270, 108147, 122641, 122679, 122681,
                                  122683, 134696, 134697, 134698, 134699, 134700, 134702, 134703, 134704, 134705,
@@ -133,6 +133,11 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  164307, 164398, 164400, 164402, 164404, 164406, 164408, 164410, 164412,
                                  164414, 164416, 164418, 164420, 164422, 164471, 164473, 200570, 256670,
                                  256672, 256674, 256676, 256678, 283980, 283982, 283984, 283986, 293931,
+                                 // The creation's campaign, profession and sex cards, the closed
+                                 // campaigns' advertisements and the camera help.
+                                 164429, 164431, 205456, 205458, 164433, 205460, 164455, 164451, 164447,
+                                 164449, 164445, 164443, 164441, 164453, 205464, 205462, 164467, 164465,
+                                 175120,
                                  // The store offer's pictures beside the character cards.
                                  344370, 344372, 344374, 344376, 344378, 344380, 344382, 344384, 347724,
                                  350610, 350612, 350614, 353692, 354845, 357496, 361131, 365006, 368342,

@@ -142,7 +142,7 @@ bool GrImageSave(const wchar* path, const void*, const void*, GR_FORMAT format, 
 
 int GrDeviceFlush(HGrDevice) {
     FakeGrDevice().calls.push_back("Flush");
-    return 1;
+    return FakeGrDevice().flushResult;
 }
 
 int GrDeviceValidateMaterial(HGrDevice, HGrMaterial) {

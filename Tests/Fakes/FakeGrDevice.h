@@ -35,6 +35,8 @@ struct FakeGrDeviceState {
     std::vector<std::array<u32, 4>> displayModes;
     // GrDeviceGetWindow answers it ("GetWindow" in the log).
     void* window = nullptr;
+    // GrDeviceFlush answers it: 0 when the render target set cannot be bound.
+    int flushResult = 1;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

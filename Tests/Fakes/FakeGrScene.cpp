@@ -99,7 +99,7 @@ FakeGrFont* FakeGrFontOf(HGrFont font) {
 // Device
 // ---------------------------------------------------------------------------
 void GrDeviceRenderModels(HGrDevice, u32 count, const HGrModel models[], u32 flags) {
-    ASSERT(flags == 1);
+    ASSERT(flags <= 1);  // 0 draws into render targets as well
     std::string line = "Render";
     for (u32 i = 0; i < count; ++i) {
         const FakeGrModel* model = FakeGrModelOf(models[i]);
@@ -167,6 +167,7 @@ HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags) {
 
 HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags) {
     ++FakeGrScene().filesLoaded;
+    FakeGrScene().fileTextures.emplace_back(fileName);
     if (FakeGrScene().failFileTextures)
         return nullptr;
     auto* texture = new FakeGrTexture;
@@ -329,11 +330,13 @@ HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float hei
 // ---------------------------------------------------------------------------
 HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices, u32) {
     ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
-    ASSERT((fvf & GR_FVF_POSITION) && !(fvf & ~(GR_FVF_POSITION | GR_FVF_TEXCOORDS_MASK)));
+    // The model fake's bare models carry normals.
+    ASSERT((fvf & GR_FVF_POSITION) && !(fvf & ~(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS_MASK)));
     auto* geoset = new FakeGrGeoset;
     geoset->fvf = fvf;
     const auto* floats = (const float*)vertices;
-    geoset->vertices.assign(floats, floats + vertexCount * (3 + 2 * GR_FVF_TEXCOORD_COUNT(fvf)));
+    const u32 normal = (fvf & GR_FVF_NORMAL) ? 3 : 0;
+    geoset->vertices.assign(floats, floats + vertexCount * (3 + normal + 2 * GR_FVF_TEXCOORD_COUNT(fvf)));
     geoset->indices.assign(indices, indices + indexCount);
     ++FakeGrScene().geosetsCreated;
     return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);

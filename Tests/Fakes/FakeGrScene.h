@@ -151,6 +151,8 @@ struct FakeGrSceneState {
     u32 lightningLive = 0;  // what GrLightningUpdate returns
     u32 cloudLive = 0;       // what GrCloudUpdate returns
     float cloudLife = 0.0f;  // what GrCloudStop and GrCloudGetLife return
+    // The file names of GrTextureCreateFromFile, in call order.
+    std::vector<std::u16string> fileTextures;
 };
 
 FakeGrSceneState& FakeGrScene();

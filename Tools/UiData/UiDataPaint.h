@@ -121,6 +121,9 @@ const UiDataArt* UiDataCardArt(u32* count);
 const UiDataArt* UiDataNameArt(u32* count);
 // Character creation's step strip: the step marks and the current step's band.
 const UiDataArt* UiDataCreateArt(u32* count);
+// Character creation's campaign, profession and sex cards, the campaigns'
+// advertisements and the camera help.
+const UiDataArt* UiDataCrCardArt(u32* count);
 // Character creation's download icons, one per kind of equipment.
 const UiDataArt* UiDataCrDollArt(u32* count);
 // Character creation's look pages: doll cells, label banners, the height slider.

@@ -82,7 +82,7 @@ protected:
 
     // An agent with points whose professions are known and whose shown list
     // the server filled.
-    void MakeWarrior(u32 points) {
+    void MakeVanguard(u32 points) {
         CharCliOnAttribMsg55(AGENT, points, 0);
         CharCliOnProfession(AGENT, WARRIOR, RANGER, 0);
         fr_test::UiLogTake();
@@ -164,7 +164,7 @@ TEST_F(CharCliAttribTest, RaiseAckAndSetAll) {
 }
 
 TEST_F(CharCliAttribTest, PointsBelowThePendingCostsClampThem) {
-    MakeWarrior(7);
+    MakeVanguard(7);
     CharCliOnAttribMsg59(AGENT, 17, 2, 2);
     CharCliAttribIncrease(AGENT, 17);  // costs 3
     CharCliAttribIncrease(AGENT, 17);  // costs 4: exactly the points left
@@ -188,7 +188,7 @@ TEST_F(CharCliAttribTest, PointsBelowThePendingCostsClampThem) {
 }
 
 TEST_F(CharCliAttribTest, CostsAndLimitsOfOneRank) {
-    MakeWarrior(200);
+    MakeVanguard(200);
     const struct {
         u32 attrib, rank;
         i32 refund, raise;
@@ -276,7 +276,7 @@ TEST_F(CharCliAttribTest, ShownListFollowsProfessionsAndChapters) {
 }
 
 TEST_F(CharCliAttribTest, BrokenServerMessagesAreDropped) {
-    MakeWarrior(10);
+    MakeVanguard(10);
     CharCliOnAttribMsg59(AGENT, 18, 3, 3);
     CharCliAttribIncrease(AGENT, 18);
     fr_test::UiLogTake();

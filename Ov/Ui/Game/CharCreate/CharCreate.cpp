@@ -57,14 +57,14 @@ struct ChildDesc {
 const ChildDesc CHILDREN[CR_CHILDREN] = {
     {u"Appearance", CrAppearanceProc, Step(CR_STATE_APPEARANCE), 0, false},
     {u"BodyScale", CrBodyScaleProc, Step(CR_STATE_BODY), 0, false},
-    {u"CameraHelp", CrPageProc, Step(CR_STATE_NAME), 0, false},
-    {u"Chapter", CrPageProc, Step(CR_STATE_CHAPTER), 0, false},
+    {u"CameraHelp", CrCameraHelpProc, Step(CR_STATE_NAME), 0, false},
+    {u"Chapter", CrChapterProc, Step(CR_STATE_CHAPTER), 0, false},
     {u"Doll", CrDollProc, Step(CR_STATE_APPEARANCE) | Step(CR_STATE_BODY) | Step(CR_STATE_NAME), 0, false},
     {u"ItemColor", CrItemColorProc, Step(CR_STATE_BODY), 0, false},
-    {u"Modes", CrPageProc, Step(CR_STATE_NAME), 0, false},
-    {u"Name", CrNamePageProc, Step(CR_STATE_NAME), 0, true},
-    {u"Profession", CrPageProc, Step(CR_STATE_PROFESSION), 0, false},
-    {u"Sex", CrPageProc, Step(CR_STATE_SEX), 0, true},
+    {u"Modes", CrModesProc, Step(CR_STATE_NAME), 0, false},
+    {u"Name", CrNameProc, Step(CR_STATE_NAME), 0, true},
+    {u"Profession", CrProfessionProc, Step(CR_STATE_PROFESSION), 0, false},
+    {u"Sex", CrSexProc, Step(CR_STATE_SEX), 0, true},
     {u"State", CrStateProc, STATES_ALL, 1, false},
     {u"StateCancel", UiPrevButtonProc, Step(CR_STATE_CHAPTER), 2, false},
     {u"StateCreate", UiCtlBtnProc, Step(CR_STATE_NAME), 2, false},
@@ -119,8 +119,8 @@ void UpdatePages(CharCreate& create) {
         if (frame) {
             FrameShow(frame, true);
         } else {
-            // The pages take the context; the buttons and the title would
-            // read it as their text.
+            // The wizard's buttons and title read a create argument as their
+            // coded text: only the pages take the context.
             void* param = child < CR_CHILD_CANCEL ? create.m_context : nullptr;
             frame = FrameCreate(create.m_frameId, CHILD_STYLES, child, desc.proc, param, desc.name);
             if (desc.dialogClass)

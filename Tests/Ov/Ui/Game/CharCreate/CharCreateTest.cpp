@@ -13,6 +13,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
@@ -95,6 +96,7 @@ protected:
         create = FrameCreate(game, 128, 3, UiCharCreateProc, &param, nullptr);
         context = (CrContext*)FrameGetUserData(FrameGetChild(create, CR_CHILD_DOLL));
         ASSERT_NE(context, nullptr);
+        AnswerProfession(*context);
     }
     FrameId Child(u32 child) const { return FrameGetChild(create, child); }
     bool Shown(u32 child) const { return Child(child) && FrameIsShown(Child(child)); }
@@ -102,7 +104,7 @@ protected:
     void Click(u32 child) { FrameNotifyParent(Child(child), FRAME_NOTIFY_EX, 0, nullptr); }
     void ToName(const char16_t* name) {
         context->SetState(CR_STATE_NAME);
-        CtlEditSetText(FrameGetChild(Child(CR_CHILD_NAME), 1), name);
+        CtlEditSetText(FrameGetChild(FrameGetChild(Child(CR_CHILD_NAME), 1), UI_NAME_CHILD_EDIT), name);
         context->SetNameValid(true);
     }
     void Select(u32 result) {
@@ -274,7 +276,8 @@ TEST_F(CharCreateTest, ASelectionThatFailsOrIsCancelledEndsCreation) {
 
 TEST_F(CharCreateTest, ARefusedCreationEnablesThePagesBehindTheNameError) {
     Open(false);
-    ToName(u"A");
+    // The name creator checks the name again as the pages come back.
+    ToName(u"Testa Name");
     Click(CR_CHILD_CREATE);
     const u32 error = 32;
     FrameBroadcastMessage(MISSION_UI_CHAR_CREATE_FAILED, &error, nullptr);

@@ -20,6 +20,7 @@
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrScene.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
@@ -91,6 +92,7 @@ protected:
         doll = FrameGetChild(create, CR_CHILD_DOLL);
         context = (CrContext*)FrameGetUserData(doll);
         ASSERT_NE(context, nullptr);
+        AnswerProfession(*context);
         list = FrameGetChild(doll, CR_DOLL_CHILD_DOWNLOAD);
         ASSERT_TRUE(list);
         FrameSubclass(doll, UiFrameDeliverProc, 0);
@@ -249,11 +251,11 @@ TEST_F(CrDollTest, WaitingSlotsListIconsThatSlideTogetherWhenOneLeaves) {
 
 TEST_F(CrDollTest, NothingIsDressedOrFetchedWhileTheNewCharacterIsMadeCurrent) {
     context->SetState(CR_STATE_NAME);
-    CtlEditSetText(FrameGetChild(FrameGetChild(create, CR_CHILD_NAME), 1), u"A");
+    CtlEditSetText(FrameGetChild(FrameGetChild(FrameGetChild(create, CR_CHILD_NAME), 1), UI_NAME_CHILD_EDIT), u"Testa Name");
     context->SetNameValid(true);
     FrameNotifyParent(FrameGetChild(create, CR_CHILD_CREATE), FRAME_NOTIFY_EX, 0, nullptr);
     MissionUiCharCreated created{};
-    StrCopy(created.name, u"A", MISSION_CHAR_NAME_CHARS);
+    StrCopy(created.name, u"Testa Name", MISSION_CHAR_NAME_CHARS);
     FrameBroadcastMessage(MISSION_UI_CHAR_CREATED, &created, nullptr);
     u32 pending = 0;
     FrameSendMessage(create, UI_MSG_CHAR_CREATE_PENDING, nullptr, &pending);

@@ -15,6 +15,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeText.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Tests/Ov/Ui/UiFrameFixture.h"
@@ -71,6 +72,12 @@ protected:
         ExeTimeTestSetManual(false);
     }
     static void Step(u32 ms) { ExeTimeTestStep(ms); }
+    // The chapter page asks for its chapter's profession as the frame opens;
+    // the server answers.
+    static void AnswerProfession(const CrContext& context) {
+        const CharUiProfessionMsg answer{FakeCharCliGet().controlledAgent, context.GetProfession(), 0};
+        FrameBroadcastMessage(CHAR_UI_PROFESSION, &answer, nullptr);
+    }
     FrameId listener = 0;
 };
 
