@@ -144,8 +144,9 @@ struct ServerPeerCharMsg {
 };
 
 // A creation request of the client on the game server, decoded: a profession
-// (96 {chapter, profession}), a dye colour (132 {equip slot, colour}) or the
-// character (139 {name, appearance, 0, mode bits}).
+// (96 {chapter, profession}), a dye colour (132 {equip slot, colour}), the
+// character (139 {name, appearance, 0, mode bits}) or the client's word that
+// creation may begin (138, no fields).
 struct ServerPeerCreateRequest {
     u32 msgId;
     std::vector<u32> words;
@@ -194,6 +195,8 @@ struct ServerPeerSeen {
     // "rename <old> <new>", "paid rename <old> <new>", "promotion bits".
     std::vector<std::string> characterRequests;
     std::vector<ServerPeerCreateRequest> createRequests;  // in order
+    // The choices of the play requests for character creation, in order.
+    std::vector<u32> createPlays;
 };
 
 // An account preference blob that sets the flags of these blob ids and says
