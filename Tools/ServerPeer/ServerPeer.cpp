@@ -547,6 +547,12 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
     const bool creation = record[0] == C2S_AUTH_PLAY && record[2] == MISSION_PLAY_MODE_CHAR_CREATE;
     if (creation)
         m_seen.createPlays.push_back(record[3]);
+    if (creation && m_script.createPlayResult) {
+        const uintptr_t refused[] = {S2C_AUTH_RESULT, transId, m_script.createPlayResult};
+        MsgConnSendDwords(conn, refused, arrsize(refused));
+        MsgConnFlush(conn);
+        return;
+    }
     const uintptr_t play[] = {S2C_AUTH_PLAY, transId, creation ? MISSION_PLAY_MODE_CHAR_CREATE : 21u,
                               creation ? 0u : 1u, (uintptr_t)&game, creation ? record[3] : 22u};
     MsgConnSendDwords(conn, play, arrsize(play));

@@ -110,6 +110,9 @@ struct ServerPeerScript {
     // A created character joins the characters.
     u32 createAgent = 0;
     u32 createStartMap = 148;
+    // A play request for character creation is refused with this result when
+    // it is not 0, and no game server is named.
+    u32 createPlayResult = 0;
 };
 
 // A friend request of the client, decoded: add (c2s 26), update (c2s 12) or

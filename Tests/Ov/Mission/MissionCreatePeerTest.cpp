@@ -236,12 +236,40 @@ void CreationAgain() {
     CHECK(s_peer->Seen().gameSessions == 2);
 }
 
+constexpr u32 PLAY_REFUSED = 13;
+
+// The auth server names no game server: the game screen gets the code, and
+// nothing connects.
+void CreationRefused() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { MissionCliRequestCharCreate(0); });
+    CHECK(WaitForLine("0x10000112 {" + std::to_string(PLAY_REFUSED) + "}"));
+    CHECK(CountLines("0x10000095") == 0);
+    CHECK(s_peer->Seen().gameSessions == 0);
+}
+
+void RunRefused() {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeerScript script;
+    script.createPlayResult = PLAY_REFUSED;
+    ServerPeer peer(script);
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    Run(Create, CreationRefused, End);
+}
+
 TEST(MissionCreatePeer, CreationReachesTheGameServerAndComesBack) {
     EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, Creation, End));
 }
 
 TEST(MissionCreatePeer, ASecondCreationReplacesTheFirstConnection) {
     EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, CreationAgain, End));
+}
+
+TEST(MissionCreatePeer, ARefusedPlayRequestReachesTheGameScreen) {
+    EXPECT_SCENARIO_CHILD(120, RunRefused());
 }
 
 }  // namespace
