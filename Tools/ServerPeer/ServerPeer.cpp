@@ -139,10 +139,6 @@ u32 KeyAgreedProc(void* context, u32) {
     return 1;
 }
 
-}  // namespace
-
-namespace {
-
 void SessionWrite(void* param, const void* bytes, u32 size) {
     auto* session = (ServerPeer::Session*)param;
     if (session->holding) {
