@@ -130,6 +130,11 @@ struct MissionUiCharCreated {
     u32 summaryBytes;
     u8 summary[MISSION_CHAR_SUMMARY_MAX];
 };
+// The play request's mode that asks the auth server for a game server that
+// prepares character creation: no map's game type (those are below 17), and
+// the game connection carries it as its value. The choice (0 PvE, else PvP)
+// goes as the request's first value.
+constexpr u32 MISSION_PLAY_MODE_CHAR_CREATE = 20;
 // Creates the character on the server (message 139): its name (at most 20
 // characters), its packed appearance with a word 0 after it, and the mode bits.
 void MissionCliCreateCharacter(const wchar* name, const u32 appearance[2], u32 modeBits);

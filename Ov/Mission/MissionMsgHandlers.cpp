@@ -2,10 +2,58 @@
 // code takes a message over, it is logged and dropped; the connection goes on.
 #include "MissionMsgHandlers.h"
 
+#include <cstring>
+
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/Frame.h"
+#include "Net/GameLib/NetGameClient.h"
+
 namespace {
+
+constexpr u32 SEND_CHAR_CREATE_READY = 138;
+constexpr u32 SUMMARY_FIELD_BYTES = 1024;
+
+// The server prepared the creation agent: the client says it is there.
+u32 OnCharCreatePrepared(const u32*, void*) {
+    const u32 ready[] = {SEND_CHAR_CREATE_READY};
+    if (MsgConn* conn = GcGameGetConn())
+        MsgConnSend(conn, sizeof(ready), ready);
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATE_READY, nullptr, nullptr);
+    return 1;
+}
+
+u32 OnCharCreated(const u32* record, void*) {
+    MsgRecordReader reader(record);
+    MissionUiCharCreated created{};
+    reader.Bytes(created.characterId, sizeof(created.characterId));
+    StrCopy(created.name, reader.Str(MISSION_CHAR_NAME_CHARS), MISSION_CHAR_NAME_CHARS);
+    created.startMap = reader.U32();
+    u32 count = 0;
+    const u8* summary = reader.Array<u8>(SUMMARY_FIELD_BYTES, &count);
+    if (count > MISSION_CHAR_SUMMARY_MAX) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                         "MissionCli: a created character with %u summary bytes (at most %u) is dropped", count,
+                         MISSION_CHAR_SUMMARY_MAX);
+        return 1;
+    }
+    created.summaryBytes = count;
+    std::memcpy(created.summary, summary, count);
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATED, &created, nullptr);
+    return 1;
+}
+
+u32 OnCharCreateFailed(const u32* record, void*) {
+    const u32 error = record[1];
+    FrameBroadcastMessage(MISSION_UI_CHAR_CREATE_FAILED, &error, nullptr);
+    return 1;
+}
 
 constexpr std::array<MsgHandler, MISSION_MSG_RECV_SPAN> MakeHandlers() {
     std::array<MsgHandler, MISSION_MSG_RECV_SPAN> handlers = MsgHandlersNotHandled<MISSION_MSG_RECV_SPAN>();
+    handlers[392 - MISSION_MSG_RECV_FIRST] = OnCharCreated;
+    handlers[394 - MISSION_MSG_RECV_FIRST] = OnCharCreatePrepared;
+    handlers[395 - MISSION_MSG_RECV_FIRST] = OnCharCreateFailed;
     // The server sends it; the client has no use for it.
     handlers[397 - MISSION_MSG_RECV_FIRST] = MsgRecvIgnore;
     return handlers;

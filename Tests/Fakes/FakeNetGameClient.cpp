@@ -236,6 +236,14 @@ void NetGameClientSetLanguage(u32 language) {
     FakeNetGameClientGet().languages.push_back(language);
 }
 
+void NetGameClientPlay(u32 mode, u32 first, u32, u32, const wchar*, const u8*, const u8*, u32) {
+    FakeNetGameClientGet().playCalls.push_back("play " + std::to_string(mode) + " " + std::to_string(first));
+}
+
+void NetGameClientGameConnect(u32 value, u32 mapId, const u8*, u32, u32, u32) {
+    FakeNetGameClientGet().playCalls.push_back("connect " + std::to_string(value) + " " + std::to_string(mapId));
+}
+
 void NetGameClientCharacterSelect(const wchar* name) {
     FakeNetGameClientGet().characterCalls.push_back("select " + FakeNarrow(name));
 }

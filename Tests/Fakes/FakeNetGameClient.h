@@ -79,6 +79,9 @@ struct FakeNetGameClient {
     // The character requests: "select <name>", "delete <name>", "promotion
     // bits", "rename <old> <new>", "paid-rename <old> <new>".
     std::vector<std::string> characterCalls;
+    // The play requests ("play <mode> <first>") and game connects ("connect
+    // <value> <map>"), in order.
+    std::vector<std::string> playCalls;
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

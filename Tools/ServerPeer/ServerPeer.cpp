@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Mission/MissionMsg.h"
 #include "Tools/KeyBlock/KeyBlockPrivate.h"
 
 namespace {
@@ -57,6 +58,7 @@ enum : u32 {
     S2C_AUTH_SHOP_ITEM = 35,
     S2C_GAME_RESULT = 10,
     S2C_GAME_NOTICE = 14,
+    S2C_GAME_CREATE_PREPARED = 394,
 };
 
 // The procedures' way back to the one running peer. A procedure holds the
@@ -75,9 +77,7 @@ u32 MessageProc(const u32* record, void* context) {
     return s_peer ? s_peer->OnMessage((ServerPeer::Session*)context, record) : 0;
 }
 
-u32 KeyAgreedProc(void*, u32) {
-    return 1;
-}
+u32 KeyAgreedProc(void* context, u32);
 
 // The mirrors need the client's channels, which a client in the same process
 // registers at its start and drops at its shutdown: a connection that comes in
@@ -117,6 +117,8 @@ struct ServerPeer::Session {
     bool holding = false;
     std::vector<u8> held;
     u32 perfNext = 0;
+    // A game connection to the server that prepares character creation.
+    bool creation = false;
     // The account preferences being saved: the total announced, the bytes so far.
     bool prefsOpen = false;
     u32 prefsTotal = 0;
@@ -124,6 +126,18 @@ struct ServerPeer::Session {
 };
 
 namespace {
+
+// Keys agreed: a creation connection is told at once that the creation agent
+// is prepared (the client says hello only once a run, so this cannot wait for it).
+u32 KeyAgreedProc(void* context, u32) {
+    auto* session = (ServerPeer::Session*)context;
+    if (session && session->creation && session->conn) {
+        const uintptr_t prepared[] = {S2C_GAME_CREATE_PREPARED};
+        MsgConnSendDwords(session->conn, prepared, arrsize(prepared));
+        MsgConnFlush(session->conn);
+    }
+    return 1;
+}
 
 void SessionWrite(void* param, const void* bytes, u32 size) {
     auto* session = (ServerPeer::Session*)param;
@@ -367,6 +381,8 @@ void ServerPeer::Preamble(Session* session, const u8* bytes, u32 size, u32* used
         *used = size;
         return;
     }
+    // The connection's value is the game type the play request's answer named.
+    session->creation = session->game && words[3] == MISSION_PLAY_MODE_CHAR_CREATE;
     u32 kxBytes = 0;
     const u8* kxBlock = MsgKeyExchangeGetBlock(&kxBytes);
     session->conn = MsgConnCreatePeer(nullptr, session->game ? MSG_CHANNEL_GAME : MSG_CHANNEL_AUTH,
@@ -516,13 +532,25 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     MsgConnFlush(conn);
 }
 
-// The play request: the game server is this peer's own game listener.
+// The play request: the game server is this peer's own game listener. A
+// creation request ({id, transaction, mode, choice, ...}) gets its mode back
+// as the game type, no map, and the choice as the server's value.
 void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
     MsgConn* conn = session->conn;
     const u32 transId = record[1];
     ExeAddress game{};
     AddrFromString(&game, u"127.0.0.1", m_gamePort);
-    const uintptr_t play[] = {S2C_AUTH_PLAY, transId, 21, 1, (uintptr_t)&game, 22};
+    const bool creation = record[0] == C2S_AUTH_PLAY && record[2] == MISSION_PLAY_MODE_CHAR_CREATE;
+    if (creation)
+        m_seen.createPlays.push_back(record[3]);
+    if (creation && m_script.createPlayResult) {
+        const uintptr_t refused[] = {S2C_AUTH_RESULT, transId, m_script.createPlayResult};
+        MsgConnSendDwords(conn, refused, arrsize(refused));
+        MsgConnFlush(conn);
+        return;
+    }
+    const uintptr_t play[] = {S2C_AUTH_PLAY, transId, creation ? MISSION_PLAY_MODE_CHAR_CREATE : 21u,
+                              creation ? 0u : 1u, (uintptr_t)&game, creation ? record[3] : 22u};
     MsgConnSendDwords(conn, play, arrsize(play));
     const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
     MsgConnSendDwords(conn, result, arrsize(result));

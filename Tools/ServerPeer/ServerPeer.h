@@ -110,6 +110,9 @@ struct ServerPeerScript {
     // A created character joins the characters.
     u32 createAgent = 0;
     u32 createStartMap = 148;
+    // A play request for character creation is refused with this result when
+    // it is not 0, and no game server is named.
+    u32 createPlayResult = 0;
 };
 
 // A friend request of the client, decoded: add (c2s 26), update (c2s 12) or
@@ -144,8 +147,9 @@ struct ServerPeerCharMsg {
 };
 
 // A creation request of the client on the game server, decoded: a profession
-// (96 {chapter, profession}), a dye colour (132 {equip slot, colour}) or the
-// character (139 {name, appearance, 0, mode bits}).
+// (96 {chapter, profession}), a dye colour (132 {equip slot, colour}), the
+// character (139 {name, appearance, 0, mode bits}) or the client's word that
+// creation may begin (138, no fields).
 struct ServerPeerCreateRequest {
     u32 msgId;
     std::vector<u32> words;
@@ -194,6 +198,8 @@ struct ServerPeerSeen {
     // "rename <old> <new>", "paid rename <old> <new>", "promotion bits".
     std::vector<std::string> characterRequests;
     std::vector<ServerPeerCreateRequest> createRequests;  // in order
+    // The choices of the play requests for character creation, in order.
+    std::vector<u32> createPlays;
 };
 
 // An account preference blob that sets the flags of these blob ids and says

@@ -1,6 +1,7 @@
-// The game server's side of character creation: a profession request sets
-// the creation agent's profession, a dye colour is taken, and the character
-// is made with a summary of its appearance and joins the account's list.
+// The game server's side of character creation: the client's word that
+// creation may begin is recorded, a profession request sets the creation
+// agent's profession, a dye colour is taken, and the character is made with a
+// summary of its appearance and joins the account's list.
 #include <cstring>
 
 #include "ServerPeer.h"
@@ -11,6 +12,7 @@ namespace {
 
 enum : u32 {
     C2S_CREATE_PROFESSION = 96,
+    C2S_CREATE_READY = 138,
     C2S_CREATE_COLOR = 132,
     C2S_CREATE_CHARACTER = 139,
     S2C_CREATE_PROFESSION = 183,  // {agent, primary, secondary, flags}
@@ -23,9 +25,15 @@ constexpr u32 SUMMARY_BYTES = 8;  // the appearance alone, and a word of 0
 
 bool ServerPeer::AnswerCreate(MsgConn* conn, const u32* record) {
     const u32 id = record[0];
-    if (id != C2S_CREATE_PROFESSION && id != C2S_CREATE_COLOR && id != C2S_CREATE_CHARACTER)
+    if (id != C2S_CREATE_PROFESSION && id != C2S_CREATE_COLOR && id != C2S_CREATE_CHARACTER &&
+        id != C2S_CREATE_READY)
         return false;
     ServerPeerCreateRequest request{id, {}, {}};
+    if (id == C2S_CREATE_READY) {
+        m_seen.createRequests.push_back(request);
+        Changed();
+        return true;
+    }
     if (id != C2S_CREATE_CHARACTER) {
         request.words = {record[1], record[2]};
         m_seen.createRequests.push_back(request);

@@ -16,6 +16,9 @@
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Char/Cli/CharCliMsg.h"
+#include "Ov/Item/ItemMsg.h"
+#include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/PeerRun.h"
 #include "ServerPeer.h"
@@ -24,6 +27,11 @@ int main(int argc, char** argv) {
     EventStaticInit();
     MsgStaticInit();
     GcHelloMsgStaticInit();
+    // Character creation's messages: the profession, the dye colours, the
+    // creation agent's preparation and the character.
+    CharCliMsgStaticInit();
+    ItemMsgStaticInit();
+    MissionMsgStaticInit();
     GcMsgRegisterLayers();
     ServerPeerScript script;
     u32 ports[2] = {};

@@ -214,6 +214,11 @@ bool NetGameClientIsLoggedIn() {
 
 void NetGameClientDistrictQuery(u32, u32, u32) {}
 
+// No auth server names a game server, and none is reached.
+void NetGameClientPlay(u32, u32, u32, u32, const wchar*, const u8*, const u8*, u32) {}
+
+void NetGameClientGameConnect(u32, u32, const u8*, u32, u32, u32) {}
+
 // Nothing is pending and no one is logged in.
 void NetGameClientCancel(u32) {}
 

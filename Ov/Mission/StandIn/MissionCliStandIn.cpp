@@ -2,22 +2,101 @@
 // sent no tuning values, so every name has its default; there is no map
 // connection, so the player holds no rights, a language has no server to go
 // to, and no map has a game type. A connection only starts the map's load,
-// so that the loading screen opens; the load never ends.
+// so that the loading screen opens; the load never ends. Character creation
+// alone reaches a game server: the auth server names one for creation, the
+// client connects to it, and the creation's messages go over that connection.
+#include <cstring>
+
 #include "Ov/Mission/MissionMsg.h"
 
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Net/Msg/Msg.h"
 
 namespace {
 
 constexpr u32 NO_GAME_TYPE = 17;
+constexpr u32 UI_MSG_GAME_LEFT = 0x10000110;
 constexpr u32 UI_MSG_MAP_LOAD_START = 0x10000111;
+constexpr u32 UI_MSG_CONNECT_RESULT = 0x10000112;
+constexpr u32 SEND_CREATE_CHARACTER = 139;
 
 void StartLoad(u32 mapId) {
     LogMsgA(LOG_DEBUG, "MissionCli: the load of map %u starts", mapId);
     const u32 load[3] = {mapId, 0, 0};  // the map, not the same as before, progress not held
     FrameBroadcastMessage(UI_MSG_MAP_LOAD_START, load, nullptr);
+}
+
+// The creation's way to its game server.
+enum class CreateConn : u32 { NONE, PLAYING, CONNECTING, CONNECTED };
+CreateConn s_createConn = CreateConn::NONE;
+
+// {code, six words, one more}: what a failed or finished connect tells the game screen.
+void BroadcastConnectResult(u32 code, const u8* address, u32 last) {
+    u32 words[8] = {code};
+    std::memcpy(words + 1, address, NET_ADDRESS_BYTES);
+    words[7] = last;
+    FrameBroadcastMessage(UI_MSG_CONNECT_RESULT, words, nullptr);
+}
+
+void OnPlay(const NetPlayEvent& play) {
+    if (s_createConn != CreateConn::PLAYING)
+        return;
+    if (play.result != NET_SUCCESS) {
+        s_createConn = CreateConn::NONE;
+        BroadcastConnectResult(play.result, play.address, play.second);
+        return;
+    }
+    s_createConn = CreateConn::CONNECTING;
+    // Game type, map, address, the server's value, no guild sequence, no first-map flag.
+    NetGameClientGameConnect(play.replyValue, play.replyCount, play.address, play.replyWord, 0, 0);
+}
+
+void OnGameConnect(const NetGameConnectEvent& connect) {
+    if (s_createConn != CreateConn::CONNECTING)
+        return;
+    s_createConn = connect.result == NET_SUCCESS ? CreateConn::CONNECTED : CreateConn::NONE;
+    BroadcastConnectResult(connect.result, connect.address, 0);
+}
+
+// A loss while a new connection is under way is the earlier connection's.
+void OnGameLost(u32 reason) {
+    if (s_createConn != CreateConn::CONNECTED)
+        return;
+    s_createConn = CreateConn::NONE;
+    FrameBroadcastMessage(UI_MSG_GAME_LEFT, &reason, nullptr);
+}
+
+void OnNetEvent(const EventInfo* info, const void* data) {
+    EventPostHeader header;
+    if (!EventPostedHeader(info, data, &header))
+        return;
+    switch (header.type) {
+        case NET_EVENT_PLAY: {
+            NetPlayEvent play;
+            if (EventPostedPayload(info, data, header, &play, sizeof(play), "MissionCli"))
+                OnPlay(play);
+            break;
+        }
+        case NET_EVENT_GAME_CONNECT: {
+            NetGameConnectEvent connect;
+            if (EventPostedPayload(info, data, header, &connect, sizeof(connect), "MissionCli"))
+                OnGameConnect(connect);
+            break;
+        }
+        case NET_EVENT_GAME_LOST: {
+            u32 reason;
+            if (EventPostedPayload(info, data, header, &reason, sizeof(reason), "MissionCli"))
+                OnGameLost(reason);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -61,8 +140,15 @@ wchar s_charName[20];
 
 }  // namespace
 
-void MissionCliGameInit() {}
-void MissionCliGameShutdown() {}
+void MissionCliGameInit() {
+    s_createConn = CreateConn::NONE;
+    EventRegisterHandler(EVENT_POSTED, OnNetEvent, 0);
+}
+
+void MissionCliGameShutdown() {
+    EventUnregisterHandler(EVENT_POSTED, OnNetEvent);
+    s_createConn = CreateConn::NONE;
+}
 
 void MissionCliSetAccountName(const wchar* name) {
     u32 i = 0;
@@ -105,6 +191,8 @@ u32 MissionCliGetMapType(u32) {
     return 0;
 }
 void MissionCliConnectToMap(u32, u32 mapId, i32, u32, i32) {
+    // The creation's connection is no longer the creation's to report.
+    s_createConn = CreateConn::NONE;
     StartLoad(mapId);
 }
 void MissionCliConnectByKey(const u32*) {
@@ -123,12 +211,31 @@ void MissionCliClearReconnect() {}
 u32 MissionCliReconnect() {
     return 0;
 }
-// No server prepares a creation agent: creation may begin at once.
-void MissionCliRequestCharCreate(u32) {
-    FrameBroadcastMessage(MISSION_UI_CHAR_CREATE_READY, nullptr, nullptr);
+// The auth server names the game server that prepares the creation agent;
+// its message 394 then says that creation may begin.
+void MissionCliRequestCharCreate(u32 choice) {
+    CharacterInfo current;
+    NetGameClientGetCharacterInfo(nullptr, &current);  // the play request keeps it current
+    s_createConn = CreateConn::PLAYING;
+    NetGameClientPlay(MISSION_PLAY_MODE_CHAR_CREATE, choice, 0, NET_PLAY_KEEP_TERRITORY, current.characterName,
+                      current.id, nullptr, 0);
 }
-// No server makes the character: the request stays unanswered.
-void MissionCliCreateCharacter(const wchar*, const u32*, u32) {}
+
+void MissionCliCreateCharacter(const wchar* name, const u32 appearance[2], u32 modeBits) {
+    struct {
+        u32 id;
+        wchar name[MISSION_CHAR_NAME_CHARS];
+        u32 appearance[2];
+        u32 modeBits;
+    } record{SEND_CREATE_CHARACTER, {}, {appearance[0], appearance[1]}, modeBits};
+    StrCopy(record.name, name ? name : u"", MISSION_CHAR_NAME_CHARS);
+    MsgConn* conn = GcGameGetConn();
+    if (!conn) {
+        LogMsgA(LOG_ERROR, "MissionCli: no game server takes the creation request");
+        return;
+    }
+    MsgConnSend(conn, sizeof(record), &record);
+}
 void MissionCliResetChapterMasks() {}
 // Until the server's masks come, every chapter (0 to 5) is open.
 u32 MissionCliGetPveChapterMask() {

@@ -1,0 +1,275 @@
+// Character creation against the loopback auth and game server through the
+// mission client's stand-in: the play request for creation leads to a game
+// server that prepares the creation agent, the agent's profession comes back
+// into the creation context, and the character is made from the name, the
+// packed appearance and the mode bits. What the server reports is not
+// trusted: a summary larger than its record is dropped with a log line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/GcPeerSession.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/CharCreate/CrContext.h"
+
+namespace {
+
+using namespace GcScenario;
+
+constexpr u32 UI_MSG_GAME_LEFT = 0x10000110;
+constexpr u32 UI_MSG_CONNECT_RESULT = 0x10000112;
+constexpr u32 S2C_CHAR_CREATED = 392;
+constexpr u32 S2C_CHAR_CREATE_FAILED = 395;
+constexpr u32 START_MAP = 148;  // the peer's start map of a created character
+
+CrContext* s_creation;
+
+std::string Format(u32 msgId, const void* msg) {
+    switch (msgId) {
+        case MISSION_UI_CHAR_CREATED: {
+            const auto& created = *(const MissionUiCharCreated*)msg;
+            std::string line = fr_test::UiLogHead(msgId) + " \"" + fr_test::Narrow(created.name) + "\" map " +
+                               std::to_string(created.startMap) + " summary";
+            for (u32 i = 0; i < created.summaryBytes; ++i)
+                line += " " + std::to_string(created.summary[i]);
+            return line;
+        }
+        case CHAR_UI_PROFESSION:
+            return fr_test::UiLogWords(msgId, msg, 3);
+        case MISSION_UI_CHAR_CREATE_FAILED:
+        case UI_MSG_GAME_LEFT:
+        case UI_MSG_CONNECT_RESULT:
+            return fr_test::UiLogWords(msgId, msg, 1);
+        default:
+            return fr_test::UiLogHead(msgId);
+    }
+}
+
+// The creation frame's answer to the character client's profession report.
+int CreationProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == CHAR_UI_PROFESSION) {
+        const auto* profession = (const CharUiProfessionMsg*)msg;
+        if (s_creation && profession->agent == CharCliAgentGetControlled())
+            s_creation->OnProfessionChanged(profession->primary);
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+// The client posts its net events to the context, where the mission client
+// hears them too; the scenario keeps a copy.
+void OnNetPosted(const EventInfo*, const void* data) {
+    const auto* header = (const EventPostHeader*)data;
+    if (header->type != TYPE_RUN)
+        OnNetEvent(header->type, header + 1, header->bytes);
+}
+
+void Create(const EventInfo*, const void*) {
+    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, OnNetPosted, 0);
+    StartOnPeer();
+    PrefInitialize();
+    static constexpr u32 IDS[] = {MISSION_UI_CHAR_CREATE_READY, MISSION_UI_CHAR_CREATED, MISSION_UI_CHAR_CREATE_FAILED,
+                                  CHAR_UI_PROFESSION,           UI_MSG_CONNECT_RESULT,   CR_MSG_PROFESSION,
+                                  UI_MSG_GAME_LEFT};
+    fr_test::UiLogStart(IDS, std::size(IDS), Format);
+    FrameRegisterMessage(FrameCreate(0, 0, 0, CreationProc, nullptr, nullptr), CHAR_UI_PROFESSION);
+    MissionCliGameInit();
+}
+
+void End() {
+    delete s_creation;
+    s_creation = nullptr;
+    MissionCliGameShutdown();
+    fr_test::UiLogStop();
+    NetGameClientShutdown();
+}
+
+std::vector<std::string> UiLines() {
+    std::vector<std::string> lines;
+    OnContext([&] { lines = fr_test::UiLog(); });
+    return lines;
+}
+
+u32 CountLines(const std::string& prefix) {
+    u32 count = 0;
+    for (const std::string& line : UiLines())
+        count += line.rfind(prefix, 0) == 0;
+    return count;
+}
+
+// Waits, bounded, flushing the client between looks, until the UI log holds want.
+bool WaitForLine(const std::string& want) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        bool seen = false;
+        OnContext([&] {
+            NetGameClientSetFlushInterval(0);
+            NetGameClientFlush();
+            for (const std::string& line : fr_test::UiLog())
+                seen = seen || line == want;
+        });
+        if (seen)
+            return true;
+        if (std::chrono::steady_clock::now() > end) {
+            std::fprintf(stderr, "no UI line \"%s\"\n", want.c_str());
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+ServerPeerCreateRequest WaitForRequest(size_t index) {
+    CHECK(s_peer->WaitFor([index](const ServerPeerSeen& seen) { return seen.createRequests.size() > index; },
+                          WAIT_MS));
+    const ServerPeerSeen seen = s_peer->Seen();
+    return index < seen.createRequests.size() ? seen.createRequests[index] : ServerPeerCreateRequest{};
+}
+
+std::string SummaryText(const std::vector<u8>& bytes) {
+    std::string text = " summary";
+    for (const u8 byte : bytes)
+        text += " " + std::to_string(byte);
+    return text;
+}
+
+void Creation() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+
+    // A PvP character: the auth server names the game server that prepares it.
+    OnContext([] { MissionCliRequestCharCreate(1); });
+    CHECK(WaitForLine("0x10000095"));
+    CHECK(WaitForLine("0x10000112 {0}"));
+    CHECK(WaitForRequest(0).msgId == 138);
+    {
+        const ServerPeerSeen seen = s_peer->Seen();
+        CHECK(seen.createPlays == std::vector<u32>{1});
+        CHECK(seen.gamePreamble.size() == 16 && seen.gamePreamble[3] == MISSION_PLAY_MODE_CHAR_CREATE);
+    }
+
+    // The creation agent's profession reaches the context, which then allows Create again.
+    OnContext([] {
+        s_creation = new CrContext(0);
+        s_creation->Start(true);
+        s_creation->RequestProfession(3);
+    });
+    CHECK(WaitForLine("0x20000006"));
+    const ServerPeerCreateRequest profession = WaitForRequest(1);
+    CHECK(profession.msgId == 96 && profession.words == (std::vector<u32>{0, 3}));
+    bool applied = false;
+    u32 appearance = 0;
+    OnContext([&] {
+        applied = s_creation->GetProfession() == 3 && !s_creation->IsRequestPending();
+        appearance = s_creation->GetAppearance();
+    });
+    CHECK(applied);
+    CHECK(appearance != 0);
+
+    // The character: name, packed appearance, a word of 0 and the mode bits.
+    OnContext([&] {
+        const u32 value[2] = {appearance, 0};
+        MissionCliCreateCharacter(u"Testa Name", value, 5);
+    });
+    std::vector<u8> summary(8, 0);
+    std::memcpy(summary.data(), &appearance, sizeof(appearance));
+    CHECK(WaitForLine("0x10000096 \"Testa Name\" map " + std::to_string(START_MAP) + SummaryText(summary)));
+    const ServerPeerCreateRequest character = WaitForRequest(2);
+    CHECK(character.msgId == 139 && character.name == u"Testa Name");
+    CHECK(character.words == (std::vector<u32>{appearance, 0, 5}));
+
+    // A name longer than its field goes cut to 19 characters and its terminator.
+    OnContext([&] {
+        const u32 value[2] = {appearance, 0};
+        MissionCliCreateCharacter(u"Testa Name Longer Than Twenty", value, 0);
+    });
+    CHECK(WaitForLine("0x10000096 \"Testa Name Longer T\" map " + std::to_string(START_MAP) + SummaryText(summary)));
+    CHECK(WaitForRequest(3).name == u"Testa Name Longer T");
+
+    // A server's summary past the record's 64 bytes is dropped with a log
+    // line; 64 bytes still go through.
+    const u8 id[16] = {0xC9};
+    const std::u16string name = u"Server Made";
+    const std::vector<u8> big(65, 7);
+    CHECK(s_peer->SendGame({S2C_CHAR_CREATED, (uintptr_t)id, (uintptr_t)name.c_str(), START_MAP, big.size(),
+                            (uintptr_t)big.data()}));
+    CHECK(WaitLogged(u"a created character with 65 summary bytes (at most 64) is dropped"));
+    CHECK(s_peer->SendGame({S2C_CHAR_CREATED, (uintptr_t)id, (uintptr_t)name.c_str(), START_MAP, 64,
+                            (uintptr_t)big.data()}));
+    CHECK(WaitForLine("0x10000096 \"Server Made\" map " + std::to_string(START_MAP) +
+                      SummaryText(std::vector<u8>(64, 7))));
+    CHECK(CountLines("0x10000096 \"Server Made\"") == 1);
+
+    // A refusal carries the server's code.
+    CHECK(s_peer->SendGame({S2C_CHAR_CREATE_FAILED, 31}));
+    CHECK(WaitForLine("0x10000097 {31}"));
+    CHECK(CountLines("0x10000112") == 1);
+
+    // The game screen learns when the creation's game server goes away.
+    s_peer->DisconnectGame();
+    CHECK(WaitForLine("0x10000110 {7}"));
+}
+
+// Creation asked for again while the first creation's connection is up: the
+// loss of the old connection is not reported as the new one's.
+void CreationAgain() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { MissionCliRequestCharCreate(0); });
+    CHECK(WaitForLine("0x10000095"));
+    OnContext([] {
+        fr_test::UiLog().clear();
+        MissionCliRequestCharCreate(1);
+    });
+    CHECK(WaitForLine("0x10000095"));
+    CHECK(WaitForLine("0x10000112 {0}"));
+    CHECK(CountLines("0x10000110") == 0);
+    CHECK(s_peer->Seen().createPlays == (std::vector<u32>{0, 1}));
+    CHECK(s_peer->Seen().gameSessions == 2);
+}
+
+constexpr u32 PLAY_REFUSED = 13;
+
+// The auth server names no game server: the game screen gets the code, and
+// nothing connects.
+void CreationRefused() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { MissionCliRequestCharCreate(0); });
+    CHECK(WaitForLine("0x10000112 {" + std::to_string(PLAY_REFUSED) + "}"));
+    CHECK(CountLines("0x10000095") == 0);
+    CHECK(s_peer->Seen().gameSessions == 0);
+}
+
+void RunRefused() {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeerScript script;
+    script.createPlayResult = PLAY_REFUSED;
+    ServerPeer peer(script);
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    Run(Create, CreationRefused, End);
+}
+
+TEST(MissionCreatePeer, CreationReachesTheGameServerAndComesBack) {
+    EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, Creation, End));
+}
+
+TEST(MissionCreatePeer, ASecondCreationReplacesTheFirstConnection) {
+    EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, CreationAgain, End));
+}
+
+TEST(MissionCreatePeer, ARefusedPlayRequestReachesTheGameScreen) {
+    EXPECT_SCENARIO_CHILD(120, RunRefused());
+}
+
+}  // namespace
