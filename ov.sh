@@ -150,6 +150,7 @@ token = $(demo_guid)
 second factor = None
 character = Aria Quill
 character = Tobin Reed
+character slots = 2
 END
   fi
   echo "$file"

@@ -1,5 +1,6 @@
 #include "DemoAccount.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "Base/Os/OsMem.h"
@@ -137,6 +138,12 @@ bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string
                     return Fail(error, where + "the character is listed twice");
             }
             parsed.characters.push_back({wide, {}});
+        } else if (key == "character slots") {
+            char* rest = nullptr;
+            const unsigned long slots = std::strtoul(value.c_str(), &rest, 10);
+            if (value.empty() || *rest || slots > DEMO_EXTRA_SLOTS_MAX)
+                return Fail(error, where + "the character slots are not a number from 0 to 30");
+            parsed.extraSlots = (u32)slots;
         } else {
             return Fail(error, where + "unknown key \"" + key + "\"");
         }

@@ -11,6 +11,7 @@
 //   second factor = none      or SMS, Smartphone, Vasco, Email, Totp
 //   otp = 123456              the one-time password, with a second factor
 //   character = Aria Quill    one line per character, in list order
+//   character slots = 2       slots beyond the two every account has
 #pragma once
 
 #include <string>
@@ -25,6 +26,7 @@ constexpr u32 DEMO_ALIAS_MAX_CHARS = 63;
 constexpr u32 DEMO_OTP_MAX_CHARS = 32;
 constexpr u32 DEMO_CHARACTER_NAME_MAX_CHARS = 19;
 constexpr u32 DEMO_CHARACTERS_MAX = 32;
+constexpr u32 DEMO_EXTRA_SLOTS_MAX = 30;
 constexpr u32 DEMO_FILE_MAX_BYTES = 64 * 1024;
 
 // Second-factor types, as the portal names them.
@@ -48,6 +50,7 @@ struct DemoAccount {
     u32 secondFactor = DEMO_SECOND_FACTOR_NONE;
     std::string otp;
     std::vector<DemoCharacter> characters;
+    u32 extraSlots = 0;
 };
 
 // The account of the tests and of a peer started without a file.

@@ -193,6 +193,19 @@ void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script)
         std::memcpy(character.id, c.id, 16);
         script->characters.push_back(character);
     }
+    script->extraSlots = account.extraSlots;
+}
+
+ServerPeer::Upgrades ServerPeer::AccountUpgrades() const {
+    constexpr u32 UPGRADE_CHARACTER_SLOTS = 1;
+    Upgrades upgrades;
+    if (m_script.extraSlots) {
+        const u32 entry = UPGRADE_CHARACTER_SLOTS | m_script.extraSlots << 16;
+        for (u32 i = 0; i < 4; ++i)
+            upgrades.bytes[i] = u8(entry >> (8 * i));
+        upgrades.count = 4;
+    }
+    return upgrades;
 }
 
 ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_script(std::move(script)) {
@@ -483,9 +496,10 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     }
     const u8 zeros[200] = {};
     const u8 masks[8] = {0xFF};
+    const Upgrades upgrades = AccountUpgrades();
     const uintptr_t account[] = {S2C_AUTH_ACCOUNT, transId, 0, 0, (uintptr_t)masks, (uintptr_t)masks,
-                                 (uintptr_t)m_script.accountId, (uintptr_t)zeros, 0, 0, (uintptr_t)zeros,
-                                 m_script.acceptedEula, 0};
+                                 (uintptr_t)m_script.accountId, (uintptr_t)zeros, 0, upgrades.count,
+                                 (uintptr_t)upgrades.bytes, m_script.acceptedEula, 0};
     switch (m_script.authFault) {
         case ServerPeerFault::SILENT:
             return;

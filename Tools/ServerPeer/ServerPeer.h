@@ -80,6 +80,7 @@ struct ServerPeerScript {
     // The user agreement's version the account accepted last: the login
     // reports it, and an acceptance (c2s 38) replaces it.
     u32 acceptedEula = 0;
+    u32 extraSlots = 0;  // character slots beyond the two every account has
     u8 accountId[16] = {0xA1, 0xA2};
     // The account's stored preferences, as the client wrote them; an account
     // that never stored any has none, and the client keeps its defaults. The
@@ -258,6 +259,12 @@ public:
     void ReleaseLater(Session* session);
 
 private:
+    // The account record's upgrade list: the extra character slots, if any.
+    struct Upgrades {
+        u8 bytes[4] = {};
+        u32 count = 0;
+    };
+    Upgrades AccountUpgrades() const;
     Session* Find(u32 param);
     void Preamble(Session* session, const u8* bytes, u32 size, u32* used);
     void AnswerLogin(Session* session, const u32* record);

@@ -94,11 +94,11 @@ bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
                 break;
             }
             // The account's record names the character that is now current.
-            const u8 zeros[200] = {};
             const u8 masks[8] = {0xFF};
+            const Upgrades upgrades = AccountUpgrades();
             const uintptr_t account[] = {S2C_ACCOUNT, transId, 0, 0, (uintptr_t)masks, (uintptr_t)masks,
-                                         (uintptr_t)m_script.accountId, (uintptr_t)character->id, 0, 0,
-                                         (uintptr_t)zeros, m_script.acceptedEula, 0};
+                                         (uintptr_t)m_script.accountId, (uintptr_t)character->id, 0, upgrades.count,
+                                         (uintptr_t)upgrades.bytes, m_script.acceptedEula, 0};
             MsgConnSendDwords(conn, account, arrsize(account));
             break;
         }

@@ -32,7 +32,8 @@ TEST(DemoAccount, WholeAccount) {
         "second factor = totp\r\n"
         "otp = 246810\r\n"
         "character = Aria Quill\r\n"
-        "character = \xC3\x89lan\r\n";
+        "character = \xC3\x89lan\r\n"
+        "character slots = 3\r\n";
     DemoAccount account;
     std::string error;
     ASSERT_TRUE(DemoAccountParse(text, &account, &error)) << error;
@@ -49,6 +50,7 @@ TEST(DemoAccount, WholeAccount) {
     EXPECT_EQ(account.characters[1].name, u"\u00C9lan");
     EXPECT_NE(std::string((const char*)account.characters[0].id, 16),
               std::string((const char*)account.characters[1].id, 16));
+    EXPECT_EQ(account.extraSlots, 3u);
 
     const DemoAccount fallback = DemoAccountDefault();
     EXPECT_FALSE(fallback.email.empty());
@@ -76,6 +78,8 @@ TEST(DemoAccount, BadLinesAreRefused) {
         {"long password", BASE + "password = " + std::string(203, 'p') + "\n", "line 6: the password"},
         {"not UTF-8", BASE + "alias = \xFF\xFE\n", "line 6: the value is not UTF-8 text"},
         {"control character", BASE + "alias = a\x01z\n", "line 6: a control character"},
+        {"slots not a number", BASE + "character slots = two\n", "line 6: the character slots"},
+        {"too many slots", BASE + "character slots = 31\n", "line 6: the character slots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -551,6 +551,18 @@ TEST(GcSession, AcceptedEulaVersionTravelsBothWays) {
     EXPECT_SCENARIO(script, AcceptEula);
 }
 
+void ExtraSlots() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { CHECK(NetGameClientGetUpgradeCount(1) == 3); });
+}
+
+TEST(GcSession, TheAccountsExtraCharacterSlotsComeWithTheLogin) {
+    ServerPeerScript script;
+    script.extraSlots = 3;
+    EXPECT_SCENARIO(script, ExtraSlots);
+}
+
 //----------------------------------------------------------------------------
 // The account's stored preferences: the login delivers them, a save in
 // chunks replaces them whole, and the next login delivers the saved ones
