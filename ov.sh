@@ -235,7 +235,11 @@ run() { # without a server option, against the loopback auth and game server and
   account=$(demo_account)
   # The peer serves until its standard input closes; its first line names the auth address.
   local kind auth rc=0
-  coproc PEER { exec build/release/bin/OvServerPeer -account "$account"; }
+  # The client reaches game servers on its file servers' port: the game
+  # server listens there at a loopback address of its own.
+  local game_args=()
+  [ -n "$files_addr" ] && game_args=(-game-host 127.0.0.2 0 "${files_addr##*:}")
+  coproc PEER { exec build/release/bin/OvServerPeer -account "$account" "${game_args[@]}"; }
   local peer_pid=$PEER_PID peer_in=${PEER[1]}
   trap 'kill "$peer_pid" ${files_pid:+"$files_pid"} ${portal_pid:+"$portal_pid"} 2>/dev/null || true' EXIT
   if ! read -r -u "${PEER[0]}" kind auth || [ "$kind" != auth ]; then

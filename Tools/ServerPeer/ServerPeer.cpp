@@ -214,7 +214,7 @@ ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_
         s_peer = this;
     }
     m_authListener = IoSocketListen(authPort, SocketProc, 0, 0, LOOPBACK);
-    m_gameListener = IoSocketListen(gamePort, SocketProc, 0, 0, LOOPBACK);
+    m_gameListener = IoSocketListen(gamePort, SocketProc, 0, 0, m_script.gameAddress);
     if (m_authListener && m_gameListener) {
         m_authPort = IoSocketListenGetPort(m_authListener);
         m_gamePort = IoSocketListenGetPort(m_gameListener);
@@ -553,7 +553,10 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
     MsgConn* conn = session->conn;
     const u32 transId = record[1];
     ExeAddress game{};
-    AddrFromString(&game, u"127.0.0.1", m_gamePort);
+    const u32 host = m_script.gameAddress;
+    const std::string text = std::to_string(host >> 24) + "." + std::to_string(host >> 16 & 0xFF) + "." +
+                             std::to_string(host >> 8 & 0xFF) + "." + std::to_string(host & 0xFF);
+    AddrFromString(&game, std::u16string(text.begin(), text.end()).c_str(), m_gamePort);
     const bool creation = record[0] == C2S_AUTH_PLAY && record[2] == MISSION_PLAY_MODE_CHAR_CREATE;
     if (creation)
         m_seen.createPlays.push_back(record[3]);

@@ -81,6 +81,10 @@ struct ServerPeerScript {
     // reports it, and an acceptance (c2s 38) replaces it.
     u32 acceptedEula = 0;
     u32 extraSlots = 0;  // character slots beyond the two every account has
+    // The game listener's loopback address. A client reaches game servers on
+    // its file servers' port, so the local demo puts the game server on that
+    // port at a loopback address of its own.
+    u32 gameAddress = 0x7F000001;
     u8 accountId[16] = {0xA1, 0xA2};
     // The account's stored preferences, as the client wrote them; an account
     // that never stored any has none, and the client keeps its defaults. The
@@ -89,6 +93,8 @@ struct ServerPeerScript {
     std::vector<u8> accountPrefs;
     // Called, under the peer's lock, with each blob a save stored.
     std::function<void(const std::vector<u8>&)> onAccountPrefs;
+    // Called, under the peer's lock, with the name of each character made.
+    std::function<void(const std::u16string&)> onCharacterCreated;
     // The game server's transaction result message after the hellos: sent
     // for transaction gameTransId when it is not 0.
     u32 gameTransId = 0;

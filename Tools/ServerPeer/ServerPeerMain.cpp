@@ -13,25 +13,42 @@
 #include <string>
 #include <vector>
 
+#include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
 #include "Net/Msg/Msg.h"
+#include "Net/GameLib/GmRules.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
+#include "Ov/Cinematic/CinMsg.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Gadget/GadgetMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetCli.h"
+#include "Ov/Party/PartyMsg.h"
+#include "Ov/Trade/TradeMsg.h"
 #include "Tools/PeerRun.h"
 #include "ServerPeer.h"
 
 int main(int argc, char** argv) {
     EventStaticInit();
     MsgStaticInit();
+    // The game server's channel holds what the client's holds, in the
+    // client's order, so that both sides agree on every message.
+    TradeMsgStaticInit();
     GcHelloMsgStaticInit();
-    // Character creation's messages: the profession, the dye colours, the
-    // creation agent's preparation and the character.
+    GmAgentMsgStaticInit();
+    AccountCliMsgStaticInit();
     CharCliMsgStaticInit();
+    CinMsgStaticInit();
+    CommMsgStaticInit();
+    GadgetMsgStaticInit();
     ItemMsgStaticInit();
     MissionMsgStaticInit();
+    PartyMsgStaticInit();
+    GuildCliMsgStaticInit();
     GcMsgRegisterLayers();
     ServerPeerScript script;
     u32 ports[2] = {};
@@ -46,12 +63,24 @@ int main(int argc, char** argv) {
                 return 1;
             }
             ServerPeerTakeAccount(account, &script);
+        } else if (std::strcmp(argv[i], "-game-host") == 0 && i + 1 < argc) {
+            const std::string text = argv[++i];
+            ExeAddress host{};
+            const bool parsed = AddrFromString(&host, std::u16string(text.begin(), text.end()).c_str(), 1);
+            // The address is kept in network order.
+            const u8* b = (const u8*)&host.address;
+            const u32 address = u32(b[0]) << 24 | u32(b[1]) << 16 | u32(b[2]) << 8 | b[3];
+            if (!parsed || b[0] != 127) {
+                std::fprintf(stderr, "OvServerPeer: -game-host takes a loopback address, not %s\n", text.c_str());
+                return 2;
+            }
+            script.gameAddress = address;
         } else if (std::strcmp(argv[i], "-account-flag") == 0 && i + 1 < argc) {
             flags.push_back((u32)std::strtoul(argv[++i], nullptr, 10));
         } else if (argv[i][0] != '-' && portCount < 2) {
             ports[portCount++] = (u32)std::strtoul(argv[i], nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: OvServerPeer [-account <file>] [-account-flag <blob id>]... [auth port [game port]]\n");
+            std::fprintf(stderr, "usage: OvServerPeer [-account <file>] [-account-flag <blob id>]... [-game-host <127.x.y.z>] [auth port [game port]]\n");
             return 2;
         }
     }
@@ -62,13 +91,19 @@ int main(int argc, char** argv) {
         std::printf("prefs %zu\n", prefs.size());
         std::fflush(stdout);
     };
+    script.onCharacterCreated = [](const std::u16string& name) {
+        std::printf("created %s\n", std::string(name.begin(), name.end()).c_str());
+        std::fflush(stdout);
+    };
     ExeInitialize();
     ServerPeer peer(script, ports[0], ports[1]);
     if (!peer.AuthPort()) {
         std::fprintf(stderr, "OvServerPeer: cannot listen on 127.0.0.1\n");
         return 1;
     }
-    std::printf("auth 127.0.0.1:%u\ngame 127.0.0.1:%u\n", peer.AuthPort(), peer.GamePort());
+    const u32 host = script.gameAddress;
+    std::printf("auth 127.0.0.1:%u\ngame %u.%u.%u.%u:%u\n", peer.AuthPort(), host >> 24, host >> 16 & 0xFF, host >> 8 & 0xFF,
+                host & 0xFF, peer.GamePort());
     std::fflush(stdout);
     PeerRunUntilInputCloses();
     return 0;

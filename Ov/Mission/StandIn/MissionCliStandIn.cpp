@@ -46,6 +46,7 @@ void BroadcastConnectResult(u32 code, const u8* address, u32 last) {
 void OnPlay(const NetPlayEvent& play) {
     if (s_createConn != CreateConn::PLAYING)
         return;
+    LogMsgA(LOG_DEBUG, "MissionCli: the creation's play request ended with %u", play.result);
     if (play.result != NET_SUCCESS) {
         s_createConn = CreateConn::NONE;
         BroadcastConnectResult(play.result, play.address, play.second);
@@ -59,6 +60,7 @@ void OnPlay(const NetPlayEvent& play) {
 void OnGameConnect(const NetGameConnectEvent& connect) {
     if (s_createConn != CreateConn::CONNECTING)
         return;
+    LogMsgA(LOG_DEBUG, "MissionCli: the creation's game server connect ended with %u", connect.result);
     s_createConn = connect.result == NET_SUCCESS ? CreateConn::CONNECTED : CreateConn::NONE;
     BroadcastConnectResult(connect.result, connect.address, 0);
 }

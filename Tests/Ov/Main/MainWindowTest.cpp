@@ -44,6 +44,12 @@ const char SELECTION_OPENED[] = "Pregame: character selection opened";
 // (the dialog stands centred, its example texts empty while the demo's
 // constant tables hold no skills).
 constexpr int OFFER_USE_CONCISE_DY = 53;
+// Buttons at the bottom right, their centres from the window's right and
+// bottom edges as their forms place them: the selection's Create, the PvP/PvE
+// choice's Next, and creation's Next, where Create stands on the last step.
+constexpr int SELECT_CREATE_DX = 208, SELECT_CREATE_DY = 33;
+constexpr int CHOICE_NEXT_DX = 84, CHOICE_NEXT_DY = 40;
+constexpr int CREATE_NEXT_DX = 86, CREATE_NEXT_DY = 32;
 
 // A connection of the test's own to the private server, for input and looks.
 class XClient {
@@ -517,6 +523,63 @@ TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
     EXPECT_LT(opened, log.find(loading)) << log;
     // Login, selection, loading.
     EXPECT_TRUE(PassedThrough({UI_STATE_PREGAME_LOGIN, UI_STATE_PREGAME_CHAR_SELECT, UI_STATE_LOADING})) << log;
+    EXPECT_EQ(0, QuitAndWait(pid));
+}
+
+// Character creation as a player takes it: Create on the selection, Next on
+// the PvP/PvE choice, the six steps by their Next button, the name typed and
+// Create; the new character is made on the loopback game server and played
+// into the loading screen. The buttons stand where their forms put them, at
+// the window's right and bottom edges.
+TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsIntoTheLoadingScreen) {
+    const std::string account = WriteDemoAccount();
+    {
+        std::ofstream more(account, std::ios::app);
+        more << "character slots = 1\n";
+    }
+    // The client reaches its game server on the file server's port.
+    const std::string files = m_files->Address();
+    PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account, "-game-host", "127.0.0.2", "0",
+                      files.substr(files.rfind(':') + 1)},
+                     "auth", m_dir + "/auth.txt");
+    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
+    ASSERT_FALSE(auth.Address().empty() || portal.Address().empty());
+    XClient x;
+    ASSERT_TRUE(x.Open());
+    Login login;
+    const pid_t pid = StartAndTypeLogin(x, auth, portal, &login);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(login.typed) << Log() << ReadFile(m_dir + "/stderr.txt");
+    ASSERT_TRUE(AcceptUntilSelection(x, login)) << Log() << ReadFile(m_dir + "/stderr.txt");
+    const auto size = x.Size(login.window);
+    const int width = size.first, height = size.second;
+    // Clicks the point (from the right, from the bottom) until the log says.
+    auto clickUntil = [&](int fromRight, int fromBottom, const std::string& said) {
+        return WaitUntil(
+            [&] {
+                x.Click(login.window, width - fromRight, height - fromBottom);
+                return WaitUntil([&] { return Log().find(said) != std::string::npos; }, std::chrono::seconds(2));
+            },
+            std::chrono::seconds(30));
+    };
+    const std::string creation = "Ui: state " + std::to_string(UI_STATE_CHAR_CREATE);
+    ASSERT_TRUE(clickUntil(SELECT_CREATE_DX, SELECT_CREATE_DY,
+                           "Ui: state " + std::to_string(UI_STATE_PREGAME_CHAR_CREATE_PREPARE)))
+        << Log();
+    ASSERT_TRUE(clickUntil(CHOICE_NEXT_DX, CHOICE_NEXT_DY, creation)) << Log();
+    for (u32 step = 1; step <= 5; ++step)
+        ASSERT_TRUE(clickUntil(CREATE_NEXT_DX, CREATE_NEXT_DY, "CharCreate: step " + std::to_string(step))) << Log();
+    // The name creator has the focus.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.Type("Testa Name");
+    const std::string loading = "Ui: state " + std::to_string(UI_STATE_LOADING);
+    const bool loaded = clickUntil(CREATE_NEXT_DX, CREATE_NEXT_DY, loading);
+    const std::string log = Log();
+    EXPECT_TRUE(loaded) << log;
+    EXPECT_TRUE(PassedThrough({UI_STATE_PREGAME_CHAR_SELECT, UI_STATE_PREGAME_CHAR_CREATE_PREPARE,
+                               UI_STATE_CHAR_CREATE, UI_STATE_LOADING}))
+        << log;
+    EXPECT_NE(std::string::npos, ReadFile(m_dir + "/auth.txt").find("created Testa Name")) << ReadFile(m_dir + "/auth.txt");
     EXPECT_EQ(0, QuitAndWait(pid));
 }
 

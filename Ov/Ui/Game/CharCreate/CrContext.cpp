@@ -6,6 +6,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
@@ -254,6 +255,7 @@ void CrContext::SetState(u32 state) {
     if (state == m_state)
         return;
     m_state = state;
+    LogMsgA(LOG_DEBUG, "CharCreate: step %u", state);
     Broadcast(CR_MSG_STATE);
     if (state == CR_STATE_PROFESSION && m_profession >= PROFESSION_FIRST && m_profession < CR_PROFESSIONS)
         SndSetMusicState(MUSIC_MODE_CREATION, MUSIC_TRACKS[m_profession - 1]);
