@@ -93,8 +93,9 @@ struct ServerPeerScript {
     std::vector<u8> accountPrefs;
     // Called, under the peer's lock, with each blob a save stored.
     std::function<void(const std::vector<u8>&)> onAccountPrefs;
-    // Called, under the peer's lock, with the name of each character made.
-    std::function<void(const std::u16string&)> onCharacterCreated;
+    // Called, under the peer's lock, as a character is made or deleted:
+    // "created <name>" or "deleted <name>".
+    std::function<void(const std::string&)> onCharacterChange;
     // The game server's transaction result message after the hellos: sent
     // for transaction gameTransId when it is not 0.
     u32 gameTransId = 0;

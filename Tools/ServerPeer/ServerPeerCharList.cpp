@@ -106,10 +106,13 @@ bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
             const std::u16string name = Name(record + 2);
             m_seen.characterRequests.push_back("delete " + Narrow(name));
             const auto character = find(name);
-            if (character == m_script.characters.end())
+            if (character == m_script.characters.end()) {
                 result = SERVER_PEER_NO_CHARACTER;
-            else
+            } else {
                 m_script.characters.erase(character);
+                if (m_script.onCharacterChange)
+                    m_script.onCharacterChange("deleted " + Narrow(name));
+            }
             break;
         }
         case C2S_CHARACTER_RENAME:

@@ -57,8 +57,8 @@ bool ServerPeer::AnswerCreate(MsgConn* conn, const u32* record) {
 
     ServerPeerCharacter character{request.name, {0xC0, (u8)m_script.characters.size()}, 0};
     m_script.characters.push_back(character);
-    if (m_script.onCharacterCreated)
-        m_script.onCharacterCreated(request.name);
+    if (m_script.onCharacterChange)
+        m_script.onCharacterChange("created " + std::string(request.name.begin(), request.name.end()));
     u8 summary[SUMMARY_BYTES] = {};
     std::memcpy(summary, &words[0], sizeof(words[0]));
     // An array goes as its count and a pointer to its items.

@@ -1,12 +1,15 @@
 // OvServerPeer: the loopback auth and game server on its own, for running the
 // client against it by hand. Arguments: [-account <file>] [-account-flag
-// <blob id>]... [auth port [game port]] (0 or none: ports the system picks).
+// <blob id>]... [-game-host <127.x.y.z>] [auth port [game port]] (0 or none:
+// ports the system picks; the game server listens at 127.0.0.1 unless
+// -game-host names another loopback address).
 // With an account (the demo account file that the loopback portal reads too),
 // a login is taken only with the account's user id and token, and its
 // characters are listed. Each -account-flag sets that flag in the account's
 // stored preferences. Prints both addresses, then "prefs <bytes>" each time
-// the client saves the account's preferences, and serves until its standard
-// input closes.
+// the client saves the account's preferences and "created <name>" or
+// "deleted <name>" as a character is made or deleted, and serves until its
+// standard input closes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,8 +94,8 @@ int main(int argc, char** argv) {
         std::printf("prefs %zu\n", prefs.size());
         std::fflush(stdout);
     };
-    script.onCharacterCreated = [](const std::u16string& name) {
-        std::printf("created %s\n", std::string(name.begin(), name.end()).c_str());
+    script.onCharacterChange = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
     ExeInitialize();

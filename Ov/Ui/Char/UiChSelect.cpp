@@ -334,6 +334,8 @@ void CUiChSelect::Reselect() {
 }
 
 void CUiChSelect::Select(const wchar* name, bool notify) {
+    if (StrCmp(m_selectedChar, name ? name : u"", arrsize(m_selectedChar)))
+        LogMsg(LOG_DEBUG, u"CharSelect: %s selected", name && *name ? name : u"no character");
     StrCopy(m_selectedChar, name ? name : u"", arrsize(m_selectedChar));
     if (Selected()) {
         ShowInfo(m_selectedChar);
@@ -669,6 +671,7 @@ void CUiChSelect::RemoveCharacter(const wchar* name) {
     FrameSendMessage(Selector(), UI_CH_SELECTOR_MSG_REMOVE, removed, nullptr);
     if (!FrameIsValid(m_frameId))
         return;
+    LogMsg(LOG_DEBUG, u"CharSelect: the card of %s is gone", removed);
     m_selectedChar[0] = 0;
     UpdateButtons();
     HideInfo();

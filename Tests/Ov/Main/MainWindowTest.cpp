@@ -50,6 +50,10 @@ constexpr int OFFER_USE_CONCISE_DY = 53;
 constexpr int SELECT_CREATE_DX = 208, SELECT_CREATE_DY = 33;
 constexpr int CHOICE_NEXT_DX = 84, CHOICE_NEXT_DY = 40;
 constexpr int CREATE_NEXT_DX = 86, CREATE_NEXT_DY = 32;
+// The selection's Delete from the left and bottom edges, and the height of
+// the cards' centres from the top.
+constexpr int SELECT_DELETE_X = 395, SELECT_DELETE_DY = 32;
+constexpr int SELECT_CARD_Y = 105;
 
 // A connection of the test's own to the private server, for input and looks.
 class XClient {
@@ -531,7 +535,7 @@ TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
 // Create; the new character is made on the loopback game server and played
 // into the loading screen. The buttons stand where their forms put them, at
 // the window's right and bottom edges.
-TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsIntoTheLoadingScreen) {
+TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsAndDeletesItByItsName) {
     const std::string account = WriteDemoAccount();
     {
         std::ofstream more(account, std::ios::app);
@@ -581,6 +585,33 @@ TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsIntoTheLoadingScreen) {
         << log;
     EXPECT_NE(std::string::npos, ReadFile(m_dir + "/auth.txt").find("created Testa Name")) << ReadFile(m_dir + "/auth.txt");
     EXPECT_EQ(0, QuitAndWait(pid));
+
+    // The next run lists the new character. Its card, chosen with the mouse
+    // along the row of cards, goes with a delete that the player confirms by
+    // typing its name and Enter.
+    ASSERT_EQ(0, std::rename((m_dir + "/Ov.log").c_str(), (m_dir + "/Ov1.log").c_str()));
+    Login again;
+    const pid_t second = StartAndTypeLogin(x, auth, portal, &again);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(again.typed) << Log();
+    ASSERT_TRUE(WaitUntil([&] { return Log().find(" shows Testa Name") != std::string::npos; })) << Log();
+    int along = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            x.Click(again.window, width * (30 + 5 * (along++ % 9)) / 100, SELECT_CARD_Y);
+            return WaitUntil([&] { return Log().find("CharSelect: Testa Name selected") != std::string::npos; },
+                             std::chrono::seconds(1));
+        },
+        std::chrono::seconds(40)))
+        << Log();
+    x.Click(again.window, SELECT_DELETE_X, height - SELECT_DELETE_DY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    x.Type("Testa Name");
+    x.PressKey(XK_Return);
+    EXPECT_TRUE(WaitUntil([&] { return Log().find("CharSelect: the card of Testa Name is gone") != std::string::npos; }))
+        << Log();
+    EXPECT_NE(std::string::npos, ReadFile(m_dir + "/auth.txt").find("deleted Testa Name")) << ReadFile(m_dir + "/auth.txt");
+    EXPECT_EQ(0, QuitAndWait(second));
 }
 
 }  // namespace
