@@ -219,6 +219,8 @@ void Sword(Canvas* c, float cx, float cy) {
 }
 
 void Bow(Canvas* c, float cx, float cy) {
+    // The bow bulges right and the arrow points left: centre what is drawn.
+    cx += 12;
     const Inside arc = [=](float x, float y) {
         const float dx = x - (cx - 50), dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
         return dx > 0 && std::fabs(d - 80) < 5;
