@@ -26,9 +26,10 @@ constexpr u32 ART_SEX[2] = {164467, 164465};
 constexpr u32 ART_CAMERA_HELP = 175120;
 
 constexpr u32 STEEL_LIGHT = 0xFF7C8AA6, STEEL_DARK = 0xFF2E3545;
-constexpr u32 CHAPTER_CARD = 256, PROFESSION_CARD = 256;
-// The profession cards show their top-left 230 x 224 pixels.
-constexpr u32 PROFESSION_USED_W = 230, PROFESSION_USED_H = 224;
+constexpr u32 CHAPTER_CARD = 256;
+// The profession cards show their top-left 115 x 449 pixels.
+constexpr u32 PROFESSION_W = 128, PROFESSION_H = 512;
+constexpr u32 PROFESSION_USED_W = 115, PROFESSION_USED_H = 449;
 constexpr u32 SEX_W = 128, SEX_H = 256;
 constexpr u32 ADVERT_W = 1024, ADVERT_H = 512, ADVERT_USED_W = 799;
 
@@ -218,6 +219,8 @@ void Sword(Canvas* c, float cx, float cy) {
 }
 
 void Bow(Canvas* c, float cx, float cy) {
+    // The bow bulges right and the arrow points left: centre what is drawn.
+    cx += 12;
     const Inside arc = [=](float x, float y) {
         const float dx = x - (cx - 50), dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
         return dx > 0 && std::fabs(d - 80) < 5;
@@ -327,58 +330,66 @@ constexpr Emblem EMBLEMS[10] = {
     {0xFF7A2418, Flame}, {0xFF3A1414, Daggers}, {0xFF1E4A4A, Urn}, {0xFF7A6220, Spear}, {0xFF6A5A3A, Scythe},
 };
 
-// The profession cards stand four times taller on screen than their art:
-// the emblem is drawn squeezed so that it shows in its own proportions.
-constexpr u32 PROFESSION_SQUEEZE = 4;
-
+// The profession cards stand as tall and narrow on screen as their used part
+// of the art, so the emblem is painted in its own proportions: a lamp-lit
+// panel with the emblem in its upper half and a column of studs under it.
 UiDataPicture ProfessionCard(u32 index) {
-    UiDataPicture p = Blank(PROFESSION_CARD, PROFESSION_CARD);
+    UiDataPicture p = Blank(PROFESSION_W, PROFESSION_H);
     const Emblem& emblem = EMBLEMS[index];
-    const float cx = PROFESSION_USED_W / 2.0f, cy = PROFESSION_USED_H / 2.0f;
-    Paint(&p, 0, 0, PROFESSION_CARD, PROFESSION_CARD, [&](float x, float y) {
-        const float dy = (y - cy) * PROFESSION_SQUEEZE;
-        const float d = std::sqrt((x - cx) * (x - cx) + dy * dy) / 300;
-        const u32 c = Mix(Mix(emblem.background, 0xFFFFFFFF, 0.35f), SKIN_COLOR_OUTLINE, std::clamp(d, 0.0f, 0.9f));
-        // Faint rays from the middle, as from a lamp behind the emblem.
-        const float a = std::atan2(dy, x - cx);
+    const float cx = PROFESSION_USED_W / 2.0f, cy = PROFESSION_USED_H * 0.36f;
+    const u32 lit = Mix(emblem.background, 0xFFFFFFFF, 0.35f);
+    Paint(&p, 0, 0, PROFESSION_USED_W, PROFESSION_USED_H, [&](float x, float y) {
+        const float dx = x - cx, dy = y - cy;
+        const float d = std::sqrt(dx * dx + dy * dy) / (PROFESSION_USED_W * 1.1f);
+        const u32 c = Mix(lit, SKIN_COLOR_OUTLINE, std::clamp(d, 0.0f, 0.92f));
+        // Faint rays from behind the emblem, as from a lamp.
+        const float a = std::atan2(dy, dx);
         return std::fmod(a * 12 / 3.1415926f + 24, 2.0f) < 1 ? Mix(c, 0xFF000000, 0.12f) : c;
     });
-    UiDataPicture drawn = Blank(PROFESSION_USED_W, PROFESSION_USED_H);
-    Canvas c(&drawn, 0, 0, PROFESSION_USED_W, PROFESSION_USED_H);
-    emblem.draw(&c, cx, cy);
-    // The emblem grows to fill the narrow card; each pixel takes the
-    // alpha-weighted average of the emblem's rows it stands for.
-    constexpr float ZOOM = 1.6f;
-    constexpr u32 ROW_SAMPLES = 3;
-    for (u32 row = 0; row < PROFESSION_USED_H; ++row)
+    // The emblem is drawn at its design size and brought down to the card's
+    // width, each pixel the alpha-weighted average of the ones it covers.
+    constexpr u32 EMBLEM = 230, SAMPLES = 3;
+    constexpr float SCALE = 0.68f;
+    UiDataPicture drawn = Blank(EMBLEM, EMBLEM);
+    Canvas c(&drawn, 0, 0, EMBLEM, EMBLEM);
+    emblem.draw(&c, EMBLEM / 2.0f, EMBLEM / 2.0f);
+    for (u32 y = 0; y < PROFESSION_USED_H; ++y)
         for (u32 x = 0; x < PROFESSION_USED_W; ++x) {
-            const i32 sx = (i32)std::floor(cx + ((float)x + 0.5f - cx) / ZOOM);
             float sum[4] = {};
-            for (u32 k = 0; k < ROW_SAMPLES; ++k) {
-                const float along = (float)row - cy + ((float)k + 0.5f) / ROW_SAMPLES;
-                const i32 sy = (i32)std::floor(cy + along * PROFESSION_SQUEEZE / ZOOM);
-                if (sx < 0 || sy < 0 || sx >= (i32)PROFESSION_USED_W || sy >= (i32)PROFESSION_USED_H)
-                    continue;
-                const u32 px = drawn.pixels[(size_t)sy * PROFESSION_USED_W + (u32)sx];
-                const float alpha = (float)(px >> 24) / 255;
-                for (u32 ch = 0; ch < 3; ++ch)
-                    sum[ch] += alpha * (float)(px >> (8 * ch) & 0xFF);
-                sum[3] += alpha;
-            }
+            for (u32 ky = 0; ky < SAMPLES; ++ky)
+                for (u32 kx = 0; kx < SAMPLES; ++kx) {
+                    const float fx = (float)x + ((float)kx + 0.5f) / SAMPLES - cx;
+                    const float fy = (float)y + ((float)ky + 0.5f) / SAMPLES - cy;
+                    const i32 sx = (i32)std::floor(EMBLEM / 2.0f + fx / SCALE);
+                    const i32 sy = (i32)std::floor(EMBLEM / 2.0f + fy / SCALE);
+                    if (sx < 0 || sy < 0 || sx >= (i32)EMBLEM || sy >= (i32)EMBLEM)
+                        continue;
+                    const u32 px = drawn.pixels[(size_t)sy * EMBLEM + (u32)sx];
+                    const float alpha = (float)(px >> 24) / 255;
+                    for (u32 ch = 0; ch < 3; ++ch)
+                        sum[ch] += alpha * (float)(px >> (8 * ch) & 0xFF);
+                    sum[3] += alpha;
+                }
             if (sum[3] <= 0)
                 continue;
             u32 colour = 0xFF000000;
             for (u32 ch = 0; ch < 3; ++ch)
                 colour |= (u32)(sum[ch] / sum[3]) << (8 * ch);
-            SkinPaint::Over(&p.pixels[(size_t)row * PROFESSION_CARD + x], colour, sum[3] / ROW_SAMPLES);
+            SkinPaint::Over(&p.pixels[(size_t)y * PROFESSION_W + x], colour, sum[3] / (SAMPLES * SAMPLES));
         }
-    UiDataPicture used = Blank(PROFESSION_USED_W, PROFESSION_USED_H);
-    used.width = PROFESSION_CARD;
-    used.pixels = std::vector<u32>(p.pixels.size(), 0);
-    SteelFrame(&used, PROFESSION_USED_W, PROFESSION_USED_H, 10, 10.0f / PROFESSION_SQUEEZE + 1);
-    for (size_t i = 0; i < p.pixels.size(); ++i)
-        if (used.pixels[i])
-            p.pixels[i] = used.pixels[i];
+    // Under the emblem: a thin amber rule and the studs of a hanging chain.
+    Canvas card(&p, 0, 0, PROFESSION_USED_W, PROFESSION_USED_H);
+    const float rule = cy + 88;
+    card.Fill(SKIN_COLOR_OUTLINE, Stroke(cx - 34, rule, cx + 34, rule, 5));
+    card.Fill(SKIN_COLOR_ACCENT, Stroke(cx - 32, rule, cx + 32, rule, 2.5f));
+    card.Fill(SKIN_COLOR_OUTLINE, Polygon({{cx, rule - 9}, {cx + 9, rule}, {cx, rule + 9}, {cx - 9, rule}}, 1.5f));
+    card.Fill(SKIN_COLOR_ACCENT_LIGHT, Polygon({{cx, rule - 7}, {cx + 7, rule}, {cx, rule + 7}, {cx - 7, rule}}));
+    for (u32 i = 0; i < 4; ++i) {
+        const float y = rule + 36 + 34 * (float)i, r = 5.5f - (float)i;
+        card.Fill(SKIN_COLOR_OUTLINE, Disc(cx, y, r + 1.5f));
+        card.Fill(Mix(SKIN_COLOR_ACCENT, emblem.background, 0.25f * (float)i), Disc(cx, y, r));
+    }
+    SteelFrame(&p, PROFESSION_USED_W, PROFESSION_USED_H, 6);
     return p;
 }
 

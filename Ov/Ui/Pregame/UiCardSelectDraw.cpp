@@ -170,6 +170,24 @@ GrMatrix Local(const GrMatrix& world, float sx, float sy, float ox, float oy, fl
 
 }  // namespace
 
+float UiCardCaptionFit(const wchar* text, u32 chars, float width,
+                       const std::function<float(const wchar* piece, u32 chars)>& measure) {
+    float widest = 0;
+    for (u32 start = 0; start < chars;) {
+        if (text[start] <= u' ') {
+            ++start;
+            continue;
+        }
+        u32 end = start + 1;
+        if (!FrameIsCjkChar(text[start]))
+            while (end < chars && text[end] > u' ' && !FrameIsCjkChar(text[end]))
+                ++end;
+        widest = std::max(widest, measure(text + start, end - start));
+        start = end;
+    }
+    return widest > width && widest > 0 ? std::max(width, 0.0f) / widest : 1.0f;
+}
+
 void UiCardSelect::Layout(float width, float height) {
     const float aspect = width > 0 && height > 0 ? width / height : 1;
     const float b = 1.2f * m_params.cardHeight;
@@ -298,7 +316,8 @@ void UiCardSelect::PlaceCard(UiCard* card, const Vec3& pos, const Vec3& tangent,
     GrModelSetTransforms(card->frameModel, 0, FRAME_GROUPS, pieces);
 
     const bool vertical = (card->flags & UI_CARD_VERTICAL) != 0;
-    GrMatrix glyphs = Local(card->world, m_textUnit.x, m_textUnit.y, 0, 0, TEXT_DEPTH);
+    GrMatrix glyphs =
+        Local(card->world, m_textUnit.x * card->textFit, m_textUnit.y * card->textFit, 0, 0, TEXT_DEPTH);
     if (vertical) {
         // A quarter turn clockwise about the card's normal.
         GrMatrix turn;
@@ -320,19 +339,31 @@ void UiCardSelect::LayoutText(u32 index) {
     const bool vertical = (card->flags & UI_CARD_VERTICAL) != 0;
     const float boxX = vertical ? m_textScale[1] : m_textScale[0];
     const float boxY = vertical ? m_textScale[0] : m_textScale[1];
-    const float rect[4] = {0, 0, boxX, boxY};
+    const wchar* text = card->decoded.c_str();
+    const u32 chars = (u32)card->decoded.size();
+    // A word wider than the card shrinks the caption rather than being cut.
+    const float open[4] = {0, 0, 1e6f, 1e6f};
+    const float fit = UiCardCaptionFit(text, chars, boxX, [&](const wchar* piece, u32 count) {
+        return FrameMeasureText(m_frameId, piece, count, open, FRAME_TEXT_SINGLE_LINE, FRAME_TEXT_STYLE_DEFAULT, 0,
+                                nullptr)
+            .x;
+    });
+    card->textFit = fit > 0 ? fit : 1;
+    const float rect[4] = {0, 0, boxX / card->textFit, boxY / card->textFit};
     float bounds[4] = {0, 0, 0, 0};
     TextLayoutParams params{};
     params.flags = FRAME_TEXT_PARAM_BOUNDS;
     params.bounds = bounds;
     const u32 colour = (card->flags & UI_CARD_ENABLED) ? 0xFFFFFFFFu : (u32)UI_TEXT_DIM_COLOR;
-    FrameLayoutTextInStyle(m_frameId, card->decoded.c_str(), (u32)card->decoded.size(), rect, FRAME_TEXT_CENTER,
-                           FRAME_TEXT_STYLE_DEFAULT, 0, colour, &params, &card->glyphModels);
+    FrameLayoutTextInStyle(m_frameId, text, chars, rect, FRAME_TEXT_CENTER, FRAME_TEXT_STYLE_DEFAULT, 0, colour,
+                           &params, &card->glyphModels);
+    // The offsets are in the caption's own units, which the fit shrinks.
     const float left = bounds[0], right = bounds[2], top = bounds[3];
+    const float dropX = TEXT_DROP * m_textScale[0] / card->textFit, dropY = TEXT_DROP * m_textScale[1] / card->textFit;
     if (!vertical)
-        card->textOffset = {-(left + right) / 2, -top - TEXT_DROP * m_textScale[1], 0};
+        card->textOffset = {-(left + right) / 2, -top - dropY, 0};
     else
-        card->textOffset = {-left - TEXT_DROP * m_textScale[1], -top - TEXT_DROP * m_textScale[0], 0};
+        card->textOffset = {-left - dropY, -top - dropX, 0};
 }
 
 Vec2 UiCardSelect::ProjectCentre(u32 index) const {

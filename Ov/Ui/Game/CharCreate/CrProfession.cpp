@@ -103,7 +103,10 @@ void CrProfession::Build() {
         const u32 index = (u32)m_professions.size();
         m_professions.push_back(profession);
         CrAddCard(cards, CrCardPicture(PROFESSION_ART[profession], false), true, PROFESSION_UV);
-        CrSetCardText(cards, index, TextFromId(ConstCharGetProfessionName(profession)));
+        // The cards are too narrow for a name across them: it runs along the card.
+        const UiCardSelectText text{index, CARDSEL_TEXT_VERTICAL, 0,
+                                    TextFromId(ConstCharGetProfessionName(profession))};
+        FrameSendMessage(cards, CARDSEL_MSG_SET_TEXT, &text, nullptr);
     }
     // Profession 1 stands first whenever it is offered.
     FrameSendMessage(cards, CARDSEL_MSG_SELECT, nullptr, nullptr);

@@ -2,6 +2,7 @@
 // its drawing code.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,15 @@ struct UiCard {
     bool hasDecoded = false;
     TGrowArray<HHandle> glyphModels{16};
     Vec3 textOffset{0, 0, 0};
+    float textFit = 1;  // the caption's shrink, so that no word is cut
     GrMatrix world{};
 };
+
+// The scale, at most 1, at which every piece of a caption that the line
+// breaker may not cut (a word; a Chinese, Japanese or Korean character
+// stands alone) fits a line of the width; measure gives a piece's width.
+float UiCardCaptionFit(const wchar* text, u32 chars, float width,
+                       const std::function<float(const wchar* piece, u32 chars)>& measure);
 
 class UiCardSelect : public UiCtlInstance {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Fakes/FakeCalls.h"
+#include "UiCardSelectLocal.h"
 
 #include "Tests/Ov/Ui/UiFrameDeliver.h"
 #include "UiPregameFixture.h"
@@ -134,6 +135,37 @@ TEST(UiCardSelectPath, CardsStandAroundTheMiddleAndScrollOnlyWhenTheyOverflow) {
         EXPECT_NEAR(UiCardSelectPathPos(c.index, c.count, c.visible, 0), c.t, 1e-4f)
             << c.visible << " " << c.count << " " << c.index;
         EXPECT_NEAR(UiCardSelectScrollLimit(c.count, c.visible), c.limit, 1e-4f) << c.visible << " " << c.count;
+    }
+}
+
+TEST(UiCardSelectCaption, AWordWiderThanTheCardShrinksTheCaptionInsteadOfBeingCut) {
+    // Every character 10 wide: the fit is the width over the widest piece
+    // that may not be cut.
+    struct Case {
+        const char16_t* caption;
+        float width;
+        float fit;
+    };
+    const Case cases[] = {
+        {u"Vanguard", 100, 1},                // fits whole
+        {u"Vanguard", 80, 1},                 // exactly
+        {u"Spiritbinder", 60, 0.5f},          // one long word
+        {u"Greywater Isles", 100, 1},         // wraps between the words
+        {u"Greywater Isles", 45, 0.5f},       // the longer word decides
+        {u"  Mender  ", 30, 0.5f},            // blanks are not part of a word
+        {u"Gate\nkeeper", 60, 1},            // a line break ends a word
+        {u"\u6218\u58EB\u6CD5\u5E08", 10, 1},  // each ideograph may stand alone
+        {u"Ab\u6218\u58EBcd", 10, 0.5f},    // Latin runs between them stay whole
+        {u"", 10, 1},
+        {u"   ", 0, 1},
+        {u"Lancer", 0, 0},
+    };
+    const auto measure = [](const wchar*, u32 chars) { return 10.0f * (float)chars; };
+    for (size_t i = 0; i < arrsize(cases); ++i) {
+        const std::u16string caption = cases[i].caption;
+        EXPECT_NEAR(UiCardCaptionFit(caption.c_str(), (u32)caption.size(), cases[i].width, measure), cases[i].fit,
+                    1e-5f)
+            << "case " << i;
     }
 }
 
