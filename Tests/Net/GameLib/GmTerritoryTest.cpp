@@ -46,11 +46,13 @@ TEST(GmTerritory, DistrictLanguages) {
 
 TEST(GmEntropy, FillsNeverRepeat) {
     // Sizes below, at and above the pool's 20 bytes: each byte is reached.
+    // A single byte repeats by chance one time in 256: four fills never all
+    // agree but one time in 16 million.
     for (u32 bytes : {1u, 4u, 20u, 33u}) {
-        std::vector<u8> a(bytes, 0x5A), b(bytes, 0x5A);
-        GmEntropyFill(bytes, a.data());
-        GmEntropyFill(bytes, b.data());
-        EXPECT_NE(a, b) << bytes;
+        std::vector<std::vector<u8>> fills(4, std::vector<u8>(bytes, 0x5A));
+        for (std::vector<u8>& fill : fills)
+            GmEntropyFill(bytes, fill.data());
+        EXPECT_FALSE(fills[0] == fills[1] && fills[1] == fills[2] && fills[2] == fills[3]) << bytes;
     }
     u32 x = 7, y = 7;
     GmEntropyFill32(&x);

@@ -42,13 +42,16 @@ TEST(CrStatePicture, TheAppearanceStepMatchesTheGoldenPicture) {
     {
         CrContext context(pregame);
         context.Start(false);
-        context.SetState(CR_STATE_APPEARANCE);
         const FrameId strip = FrameCreate(screen, 0, CODE_STRIP, CrStateProc, &context, nullptr);
         FramePlace(strip, {STRIP_LEFT, STRIP_BOTTOM}, {STRIP_W, STRIP_H});
         MakeCaptureFrame(CODE_CAPTURE);
-        // The string files are read as the first decode asks for them.
-        DrawAndCapture();
-        DrawAndCapture();
+        // The string files are read as the first decode asks for them; the
+        // player walks the steps up to the appearance.
+        for (u32 state = CR_STATE_CHAPTER; state <= CR_STATE_APPEARANCE; ++state) {
+            context.SetState(state);
+            DrawAndCapture();
+            DrawAndCapture();
+        }
         const std::vector<u32> pixels = DrawAndCapture();
         FrameDestroy(strip);
         scene.Close();
