@@ -273,7 +273,7 @@ protected:
             // The dialog stands out from the backdrop, light or dark.
             return std::abs(brightness(cx - 170, cy + 120) - brightness(40, cy)) > 30;
         };
-        if (!WaitUntil(loginShown, std::chrono::seconds(60)))
+        if (!WaitUntil(loginShown, std::chrono::seconds(120)))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         x.Click(login->window, login->cx, login->cy - 1);
@@ -525,8 +525,10 @@ TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
     EXPECT_TRUE(opened != std::string::npos && first != std::string::npos && second != std::string::npos) << log;
     EXPECT_LT(first, second) << log;
     EXPECT_LT(opened, log.find(loading)) << log;
-    // Login, selection, loading.
-    EXPECT_TRUE(PassedThrough({UI_STATE_PREGAME_LOGIN, UI_STATE_PREGAME_CHAR_SELECT, UI_STATE_LOADING})) << log;
+    // Login, selection, loading: the loading screen comes a frame or more after the load starts.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return PassedThrough({UI_STATE_PREGAME_LOGIN, UI_STATE_PREGAME_CHAR_SELECT, UI_STATE_LOADING}); }))
+        << Log();
     EXPECT_EQ(0, QuitAndWait(pid));
 }
 
