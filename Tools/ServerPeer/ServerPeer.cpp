@@ -254,6 +254,14 @@ ServerPeer::~ServerPeer() {
     // The sessions stay: the procedures of sockets still closing may run.
 }
 
+std::u16string ServerPeer::GameServer() const {
+    const u32 host = m_script.gameAddress;
+    const std::string text = std::to_string(host >> 24) + "." + std::to_string(host >> 16 & 0xFF) + "." +
+                             std::to_string(host >> 8 & 0xFF) + "." + std::to_string(host & 0xFF) + ":" +
+                             std::to_string(m_gamePort);
+    return std::u16string(text.begin(), text.end());
+}
+
 std::u16string ServerPeer::AuthServer() const {
     const std::string text = "127.0.0.1:" + std::to_string(m_authPort);
     return std::u16string(text.begin(), text.end());
@@ -553,10 +561,7 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
     MsgConn* conn = session->conn;
     const u32 transId = record[1];
     ExeAddress game{};
-    const u32 host = m_script.gameAddress;
-    const std::string text = std::to_string(host >> 24) + "." + std::to_string(host >> 16 & 0xFF) + "." +
-                             std::to_string(host >> 8 & 0xFF) + "." + std::to_string(host & 0xFF);
-    AddrFromString(&game, std::u16string(text.begin(), text.end()).c_str(), m_gamePort);
+    AddrFromString(&game, GameServer().c_str(), m_gamePort);
     const bool creation = record[0] == C2S_AUTH_PLAY && record[2] == MISSION_PLAY_MODE_CHAR_CREATE;
     if (creation)
         m_seen.createPlays.push_back(record[3]);

@@ -230,6 +230,8 @@ public:
     u32 GamePort() const { return m_gamePort; }
     // "127.0.0.1:port" of the auth listener.
     std::u16string AuthServer() const;
+    // The game listener's "a.b.c.d:port".
+    std::u16string GameServer() const;
 
     ServerPeerSeen Seen();
     // Waits (real time, a test's safety net) until pred holds for what was seen.

@@ -104,9 +104,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "OvServerPeer: cannot listen on 127.0.0.1\n");
         return 1;
     }
-    const u32 host = script.gameAddress;
-    std::printf("auth 127.0.0.1:%u\ngame %u.%u.%u.%u:%u\n", peer.AuthPort(), host >> 24, host >> 16 & 0xFF, host >> 8 & 0xFF,
-                host & 0xFF, peer.GamePort());
+    const std::u16string game = peer.GameServer();
+    std::printf("auth 127.0.0.1:%u\ngame %s\n", peer.AuthPort(), std::string(game.begin(), game.end()).c_str());
     std::fflush(stdout);
     PeerRunUntilInputCloses();
     return 0;

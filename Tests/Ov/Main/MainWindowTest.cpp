@@ -287,13 +287,18 @@ protected:
     // The agreement's Accept button, clicked until the selection opens: a
     // click before the agreement is up falls on the empty backdrop.
     bool AcceptUntilSelection(XClient& x, const Login& login) {
+        return ClickUntilLogged(x, login.window, login.cx - 106, login.cy + 256, SELECTION_OPENED,
+                                std::chrono::seconds(1), std::chrono::seconds(10));
+    }
+    // Clicks the window's point again each try until the log says it.
+    bool ClickUntilLogged(XClient& x, Window window, int px, int py, const std::string& said,
+                          std::chrono::seconds perTry, std::chrono::seconds total) {
         return WaitUntil(
             [&] {
-                x.Click(login.window, login.cx - 106, login.cy + 256);
-                return WaitUntil([&] { return Log().find(SELECTION_OPENED) != std::string::npos; },
-                                 std::chrono::seconds(1));
+                x.Click(window, px, py);
+                return WaitUntil([&] { return Log().find(said) != std::string::npos; }, perTry);
             },
-            std::chrono::seconds(10));
+            total);
     }
 
     // The UI states the program logged, in order, each change once.
@@ -561,12 +566,8 @@ TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsAndDeletesItByItsName) {
     const int width = size.first, height = size.second;
     // Clicks the point (from the right, from the bottom) until the log says.
     auto clickUntil = [&](int fromRight, int fromBottom, const std::string& said) {
-        return WaitUntil(
-            [&] {
-                x.Click(login.window, width - fromRight, height - fromBottom);
-                return WaitUntil([&] { return Log().find(said) != std::string::npos; }, std::chrono::seconds(2));
-            },
-            std::chrono::seconds(30));
+        return ClickUntilLogged(x, login.window, width - fromRight, height - fromBottom, said, std::chrono::seconds(2),
+                                std::chrono::seconds(30));
     };
     const std::string creation = "Ui: state " + std::to_string(UI_STATE_CHAR_CREATE);
     ASSERT_TRUE(clickUntil(SELECT_CREATE_DX, SELECT_CREATE_DY,
