@@ -1,6 +1,6 @@
-// Character creation's step strip: a bevelled bead for each step, a gilded
-// tick laid over the steps already done, and the dark band with amber edges
-// that carries the current step's name.
+// Character creation's step strip: a bevelled bead for each step, the bead
+// with a gilded tick for the steps already done, and the dark band with amber
+// edges that carries the current step's name.
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
@@ -31,7 +31,10 @@ void Tick(Canvas* c) {
 
 UiDataPicture Marks() {
     UiDataPicture p = Blank(64, 64);
+    // The done mark carries its own bead, so that the strip draws one piece
+    // per step and never depends on the order of overlapping pieces.
     Canvas done(&p, 32, 0, 32, 32);
+    Bead(&done);
     Tick(&done);
     Canvas bead(&p, 0, 32, 32, 32);
     Bead(&bead);

@@ -80,6 +80,15 @@ public:
         }
     }
 
+    // A line's text decodes after the panel may have stacked the lines: its
+    // height changes then, so the lines are stacked again.
+    void OnFrameChildNotify(const FrameMsgNotify* msg) override {
+        if (msg->code == CTL_TEXT_NOTIFY_DECODED && FrameHasClass(msg->frameId, CtlTextProc)) {
+            FrameInvalidateLayout(m_frameId);
+            FrameUpdateLayout(m_frameId);
+        }
+    }
+
     void OnFrameMeasure(const FrameMsgMeasure* msg) override {
         if (!msg->out)
             return;

@@ -23,7 +23,7 @@ constexpr float LABEL_SIZE = 32;
 constexpr TextId LABEL_TEXTS[CREATE_STATES] = {348, 349, 351, 346, 347, 350};
 constexpr u32 LABEL_LAYER = 0;
 constexpr float BAND_CAP = 16;
-// The marks' cells in their art: the bead and the tick of a step that is done.
+// The marks' cells in their art: the bead, and the ticked bead of a step that is done.
 constexpr u32 MARK_BEAD[2] = {0, 32}, MARK_DONE[2] = {32, 0};
 
 // Camera modes of the pregame scene.
@@ -55,10 +55,8 @@ void DrawLabel(FrameId label, const FrameMsgDraw& draw) {
     }
     const u32 dims[2] = {64, 64}, cell[2] = {32, 32};
     const UiCtlArtName marks(CR_ART_STEP_MARKS);
-    // A layer draws what was added last underneath: the tick goes first.
-    if (step < state)
-        FrameContentAddArt(label, rect, marks.name, dims, MARK_DONE, cell, GR_TEXOP_BLEND, 0, LABEL_LAYER, nullptr);
-    FrameContentAddArt(label, rect, marks.name, dims, MARK_BEAD, cell, GR_TEXOP_BLEND, 0, LABEL_LAYER, nullptr);
+    FrameContentAddArt(label, rect, marks.name, dims, step < state ? MARK_DONE : MARK_BEAD, cell, GR_TEXOP_BLEND, 0,
+                       LABEL_LAYER, nullptr);
 }
 
 int LabelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

@@ -201,12 +201,18 @@ TEST_F(UiChInfo, ShowsTheLinesOfTheSummaryInTheFormsOfTheCharactersSex) {
     FrameDestroy(panel);
 }
 
-TEST_F(UiChInfo, StacksTheShownLinesFromTheTopBesideTheMargin) {
+class UiChInfoStacks : public UiChInfo, public testing::WithParamInterface<bool> {};
+
+// Lines whose texts arrive after the panel was laid out take their room then.
+TEST_P(UiChInfoStacks, TheShownLinesFromTheTopBesideTheMargin) {
+    const bool laidOutBeforeTheTexts = GetParam();
     UiChSummary ann = Summary(Appearance(3, 1), 2, 5, 17);
     ann.map = MAP_NAMED;
     ann.modeBit0 = ann.modeBit1 = 1;
     List({{u"Ann", Encoded(ann)}, {u"Eve", {9, 0}}});
     const FrameId panel = Open(u"Ann");
+    if (laidOutBeforeTheTexts)
+        FrameLayoutPass();
     Show(panel);
     const float f = FrameGetFontHeight(panel);
     const FrameRect frame = FrameGetFrameRect(panel);
@@ -249,5 +255,8 @@ TEST_F(UiChInfo, StacksTheShownLinesFromTheTopBesideTheMargin) {
     EXPECT_EQ(size.y, 140.0f);
     FrameDestroy(panel);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, UiChInfoStacks, testing::Bool(),
+                         [](const auto& p) { return p.param ? "ArrivingLate" : "AtOnce"; });
 
 }  // namespace
