@@ -3,35 +3,129 @@
 
 #include "Base/Rtl/RtlTypes.h"
 
-// Narrow characters of a device's name and vendor buffers, terminator included.
+struct Vec3;
+struct HandleRec;
+// A playing sound; closed with HandleClose.
+using HSound = HandleRec*;
+
+// Characters of a device's name and vendor texts, terminator included.
 constexpr unsigned SND_DEVICE_NAME_CHARS = 48;
 
-// The sound device interface; the operations the other modules call so far.
-class CSoundDevice {
-public:
-    virtual const char* GetDeviceName() = 0;
-    virtual const char* GetVendorName() = 0;
-
-protected:
-    ~CSoundDevice() = default;
+// Play flags (SndPlayInfo::flags). The low four bits are the sound type.
+enum : u32 {
+    SND_FLAG_TYPE_MASK = 0x0000000F,
+    SND_FLAG_LOOPING = 0x00000010,
+    SND_FLAG_UNIQUE = 0x00000020,
+    SND_FLAG_NO_HANDLE = 0x00000040,
+    SND_FLAG_VOLUME = 0x00000080,
+    SND_FLAG_PAN = 0x00000100,
+    SND_FLAG_PITCH = 0x00000200,
+    SND_FLAG_3D = 0x00000400,
+    SND_FLAG_MOVABLE = 0x00000800,
+    SND_FLAG_MIN_DISTANCE = 0x00001000,
+    SND_FLAG_IMPORTANT = 0x00002000,
+    SND_FLAG_LOOP_TIMED = 0x00004000,
+    SND_FLAG_QUEUE = 0x00008000,
+    SND_FLAG_METER = 0x00010000,
+    SND_FLAG_CATEGORY = 0x00040000,
+    SND_FLAG_VOLUME_ENVELOPE = 0x00080000,
+    SND_FLAG_PITCH_ENVELOPE = 0x00100000,
+    SND_FLAG_PAN_ENVELOPE = 0x00200000,
+    SND_FLAG_MUSIC_FILE = 0x10000000,
+    SND_FLAG_COUNTED = 0x20000000,
+    SND_FLAG_STREAMING = 0x40000000,
+    SND_FLAG_UNOWNED = 0x80000000,
 };
 
-// The OpenAL device singleton. Until it has opened a device it reports
-// "Unknown Device" and "Unknown Vendor".
-class COpenALDevice final : public CSoundDevice {
-public:
-    const char* GetDeviceName() override { return m_deviceName; }
-    const char* GetVendorName() override { return m_vendorName; }
-    // What the sound library reports for the opened device, each cut to 47
-    // characters; called when the device has initialised.
-    void SetNames(const char* device, const char* vendor);
+// Volumes are hundredths of a decibel: 0 loudest, -10000 silent.
+constexpr i32 SND_VOLUME_SILENT = -10000;
 
-    char m_deviceName[SND_DEVICE_NAME_CHARS];
-    char m_vendorName[SND_DEVICE_NAME_CHARS];
+// Sound types (the low bits of the play flags); type 3 is music.
+constexpr u32 SND_NUM_TYPES = 5;
+
+// Device choices (SndSetDeviceChoice).
+enum : i32 {
+    SND_DEVICE_DEFAULT = 0,  // DirectSound, or the audio kit in software mode
+    SND_DEVICE_FMOD = 1,
+    SND_DEVICE_DSOUND = 2,
+    SND_DEVICE_MUTE = 3,
+    SND_DEVICE_NONE = 4,
+    SND_DEVICE_OPENAL = 5,
 };
 
-COpenALDevice* SndGetOpenALDevice();
+// Global sound variables that the sound layer itself uses.
+enum : u32 {
+    SND_VAR_DEV = 0x30001F5E,
+    SND_VAR_MUSIC_MODE = 0x4DD95B92,
+    SND_VAR_MUSIC_BITS = 0x9735747C,
+    SND_VAR_MUSIC_CONTEXT = 0x9F0460BA,
+};
 
+// Kinds of SndGetStat.
+enum : u32 {
+    SND_STAT_SOUNDS = 0,
+    SND_STAT_STREAMS = 1,
+    SND_STAT_SCRIPT_WAITING = 2,
+    SND_STAT_CACHE_BYTES = 3,
+    SND_STAT_DECODE_TASKS = 4,
+};
+
+using SndCallback = void (*)(i32 value);
+
+void SndInitialize(i32 seed);
+void SndShutdown();
+void SndUpdate();
+void SndStopAll(u32 fadeMs);
+HSound SndPlay(const wchar* fileName, u32 flags);
+HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float distance);
+void SndStop(HSound sound, u32 fadeMs);
+void SndDetach(HSound sound);
+bool SndIsActive(HSound sound);
+float SndGetLevel(HSound sound);
+void SndSetVolume(HSound sound, float volume);
+// 1 while the handle has a sound.
+u32 SndSetPosition(HSound sound, const Vec3* position);
+void SndSetScriptVar(HSound sound, u32 key, i32 value);
+void SndSetVar(u32 key, i32 value);
+i32 SndGetVar(u32 key);
+void SndSetMusicState(i32 mode, i32 bits);
+void SndSetMusicContext(i32 value);
+i32 SndGetMusicMode();
+void SndRegisterCallback(SndCallback fn, u32 key, i32 value);
+void SndUnregisterCallback(u32 key);
+void SndSetTypeVolume(u32 type, float volume);
+float SndGetTypeVolume(u32 type);
+void SndFadeTypeVolume(u32 type, float scale, u32 ms);
+void SndSetMasterVolume(float volume);
+void SndSetRolloff(float rolloff, float minFactor, float maxFactor, float defaultDistance);
+void SndSetListener(const Vec3* position, const Vec3* forward);
+void SndSetActive(bool active);
+void SndSetGlobalFocus(bool on);
+void SndSetHardware3d(bool on);
+void SndSetEax(bool on);
+void SndSetOpenAl(bool on);
+void SndSetOutputOption(i32 option);
+void SndSetQuality(i32 quality);
+void SndResetSettings();
+void SndSetWindow(void* window);
+void SndSetDeviceChoice(i32 choice);
+void SndLoadCategories(const wchar* fileName);
+void SndLoadEnvironments(const wchar* fileName);
+u32 SndGetStat(u32 kind);
+
+i32 SndGetQuality();
+bool SndGetEaxEnabled();
+bool SndGetHardware3d();
+bool SndGetOpenAl();
+i32 SndGetOutputOption();
+bool SndGetGlobalFocus();
+i32 SndGetSpeakerMode();
+// The adaptive-music plug-in: 0 none, 1 registered but not loaded, 2 ready, 3 playing.
+u32 SndGetMusicPluginState();
+
+// ---------------------------------------------------------------------------
+// Earlier names of the calls above, until their callers move over.
+// ---------------------------------------------------------------------------
 // The module's start-up step: the default device names.
 void SndStaticInit();
 
@@ -58,10 +152,8 @@ void SndSetDriver(u32 driver);
 void SndSetVar(const SndVar& var);
 // Archive file names; an empty settings name marks the settings absent.
 void SndLoadSettings(const wchar* fileName);
-void SndLoadEnvironments(const wchar* fileName);
 // Starts the module and its device; seed 0 is random.
 void SndStartup(u32 seed);
-void SndShutdown();
 // While not audible, volumes are silent unless the global-focus setting is on.
 void SndSetAudible(bool audible);
 
@@ -77,22 +169,12 @@ enum : u32 {
     SND_TYPES = 5,
 };
 constexpr u32 SND_QUALITY_MAX = 4;
-void SndSetMasterVolume(float volume);
-void SndSetTypeVolume(u32 type, float volume);
-void SndSetQuality(u32 quality);
 void SndSetOptimizeStereo(bool on);
-void SndSetHardware3d(bool on);
-void SndSetEax(bool on);
 void SndSetSoftware3d(bool on);
-void SndSetGlobalFocus(bool on);
 // What the options read back. Volumes 0 to 1; type out of range is fatal.
-float SndGetTypeVolume(u32 type);
-u32 SndGetQuality();
 bool SndGetOptimizeStereo();
-bool SndGetHardware3d();
 bool SndGetEax();
 bool SndGetSoftware3d();
-bool SndGetGlobalFocus();
 // The current device's speaker mode: SND_SPEAKER_* or another number.
 enum : u32 {
     SND_SPEAKER_UNKNOWN = 0,
@@ -101,39 +183,15 @@ enum : u32 {
     SND_SPEAKER_QUAD = 3,
     SND_SPEAKER_SURROUND = 4,
 };
-u32 SndGetSpeakerMode();
 // The adaptive-music plug-in: 1 to 3 its states, any other number none.
 enum : u32 { SND_MUSIC_PLUGIN_NONE = 0 };
 u32 SndGetMusicPluginStatus();
-// The music's state: a mode and the track identifier it plays in that mode.
-void SndSetMusicState(u32 mode, u32 track);
 // The engine's options back to their defaults.
 void SndResetDefaults();
 // How 3-D sounds fade: the roll-off factor, the minimum and maximum distance
 // as factors of the default distance, and that distance.
 void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float defaultDistance);
-// The render window that sound follows for focus; null: none.
-void SndSetWindow(void* window);
-// Once a frame while the game's screens run.
-void SndUpdate();
 // One update of the sound layer and music by that many milliseconds.
 void SndUpdate(u32 elapsedMs);
-// Creates and starts a 2-D sound of an archive file name (FileIdToPath) that
-// ends by itself; flags are the sound layer's own play flags.
-void SndPlay(const wchar* fileName, u32 flags);
-// Places the listener of 3-D sounds at a position, facing along forward.
-struct Vec3;
-void SndSetListener(const Vec3* position, const Vec3* forward);
-
-// --- positioned sounds of the models and maps ---
-struct HandleRec;
-using HSound = HandleRec*;
-// Starts a sound of a file at a world position; distance 0 is the default
-// distance. Null when it cannot play. Closed with HandleClose.
-HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float distance);
-// Sets a variable of the sound's script.
-void SndSetScriptVar(HSound sound, u32 variable, u32 value);
-// Moves a sound: 1 while the sound still exists, 0 once it has ended.
-u32 SndSetPosition(HSound sound, const Vec3* position);
 // The listener step that follows SndSetListener once a frame.
 void SndListenerUpdate();

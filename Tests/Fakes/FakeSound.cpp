@@ -70,9 +70,9 @@ void SndSetTypeVolume(u32 type, float volume) {
     if (type < SND_TYPES)
         FakeSoundGet().options.typeVolume[type] = volume;
 }
-void SndSetQuality(u32 quality) {
+void SndSetQuality(i32 quality) {
     Call("SndSetQuality " + std::to_string(quality));
-    FakeSoundGet().options.quality = quality;
+    FakeSoundGet().options.quality = (u32)quality;
 }
 void SndSetOptimizeStereo(bool on) {
     Call(std::string("SndSetOptimizeStereo ") + (on ? "1" : "0"));
@@ -111,15 +111,16 @@ void SndUpdate(u32 elapsedMs) {
     Call("SndUpdate " + std::to_string(elapsedMs));
 }
 
-void SndPlay(const wchar* fileName, u32 flags) {
+HSound SndPlay(const wchar* fileName, u32 flags) {
     Call("SndPlay " + Name(fileName) + " " + std::to_string(flags));
+    return nullptr;
 }
 
 float SndGetTypeVolume(u32 type) {
     return type < SND_TYPES ? FakeSoundGet().options.typeVolume[type] : 0;
 }
-u32 SndGetQuality() {
-    return FakeSoundGet().options.quality;
+i32 SndGetQuality() {
+    return (i32)FakeSoundGet().options.quality;
 }
 bool SndGetOptimizeStereo() {
     return FakeSoundGet().options.optimizeStereo;
@@ -136,15 +137,15 @@ bool SndGetSoftware3d() {
 bool SndGetGlobalFocus() {
     return FakeSoundGet().options.globalFocus;
 }
-u32 SndGetSpeakerMode() {
+i32 SndGetSpeakerMode() {
     return FakeSoundGet().speakerMode;
 }
 u32 SndGetMusicPluginStatus() {
     return FakeSoundGet().musicPluginStatus;
 }
-void SndSetMusicState(u32 mode, u32 track) {
+void SndSetMusicState(i32 mode, i32 track) {
     char text[48];
-    std::snprintf(text, sizeof(text), "SndSetMusicState %u 0x%08X", mode, track);
+    std::snprintf(text, sizeof(text), "SndSetMusicState %d 0x%08X", mode, (u32)track);
     Call(text);
 }
 void SndResetDefaults() {
@@ -195,7 +196,7 @@ HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float d
     return HandleCreate(object, "HSound", HANDLE_KEY('s', 'n', 'd', ' '), nullptr, nullptr);
 }
 
-void SndSetScriptVar(HSound sound, u32 variable, u32 value) {
+void SndSetScriptVar(HSound sound, u32 variable, i32 value) {
     char text[96];
     std::snprintf(text, sizeof(text), "SndSetScriptVar %u 0x%x %u", Number(sound), variable, value);
     Call(text);

@@ -1,5 +1,7 @@
 // Stand-in for the sound module until it is built: silence, whatever driver
 // is chosen.
+#include <algorithm>
+
 #include "Engine/Sound/Sound.h"
 
 #include "Base/Os/OsErr.h"
@@ -44,8 +46,8 @@ void SndSetTypeVolume(u32 type, float volume) {
     ASSERT(type < SND_TYPES);
     s_options.typeVolume[type] = volume < 0 ? 0 : volume > 1 ? 1 : volume;
 }
-void SndSetQuality(u32 quality) {
-    s_options.quality = quality < SND_QUALITY_MAX ? quality : SND_QUALITY_MAX;
+void SndSetQuality(i32 quality) {
+    s_options.quality = (u32)std::clamp<i32>(quality, 0, SND_QUALITY_MAX);
 }
 void SndSetOptimizeStereo(bool on) {
     s_options.optimizeStereo = on;
@@ -62,8 +64,8 @@ float SndGetTypeVolume(u32 type) {
     ASSERT(type < SND_TYPES);
     return s_options.typeVolume[type];
 }
-u32 SndGetQuality() {
-    return s_options.quality;
+i32 SndGetQuality() {
+    return (i32)s_options.quality;
 }
 bool SndGetOptimizeStereo() {
     return s_options.optimizeStereo;
@@ -80,13 +82,13 @@ bool SndGetSoftware3d() {
 bool SndGetGlobalFocus() {
     return s_options.globalFocus;
 }
-u32 SndGetSpeakerMode() {
+i32 SndGetSpeakerMode() {
     return SND_SPEAKER_STEREO;
 }
 u32 SndGetMusicPluginStatus() {
     return SND_MUSIC_PLUGIN_NONE;
 }
-void SndSetMusicState(u32, u32) {}
+void SndSetMusicState(i32, i32) {}
 void SndResetDefaults() {
     s_options = {};
 }
@@ -94,8 +96,9 @@ void SndSet3dSettings(float, float, float, float) {}
 void SndSetWindow(void*) {}
 void SndUpdate() {}
 void SndUpdate(u32) {}
-void SndPlay(const wchar* fileName, u32) {
+HSound SndPlay(const wchar* fileName, u32) {
     ASSERT(fileName);
+    return nullptr;
 }
 
 // No 3-D sounds play yet: there is no one to hear them.
@@ -109,7 +112,7 @@ HSound SndPlay3d(const wchar* fileName, u32, const Vec3* position, float) {
     return nullptr;
 }
 
-void SndSetScriptVar(HSound, u32, u32) {}
+void SndSetScriptVar(HSound, u32, i32) {}
 
 u32 SndSetPosition(HSound sound, const Vec3* position) {
     ASSERT(position);
