@@ -137,7 +137,7 @@ SndDeviceSound* COpenALDevice::CreateSound(u32, const SndFormat& format, u32 byt
 SndDeviceSound* COpenALDevice::DuplicateSound(SndDeviceSound* sound) {
     OpenALGuard guard(m_lock);
     COpenALSource* original = OpenALSourceOf(sound);
-    ASSERT(original->m_bufferType == BUFFER_TYPE_STATIC);
+    ASSERTMSG(original->m_bufferType == BUFFER_TYPE_STATIC, "m_bufferType == BUFFER_TYPE_STATIC");
     auto* source = new COpenALSource;
     source->m_staticBuffer = original->m_staticBuffer;
     ++source->m_staticBuffer->m_refCount;

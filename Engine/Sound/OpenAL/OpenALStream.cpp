@@ -16,13 +16,13 @@ bool COpenALDevice::Lock(SndDeviceSound* sound, u32 offset, u32 bytes, void** pa
                          u32* bytes2) {
     OpenALGuard guard(m_lock);
     COpenALSource* source = OpenALSourceOf(sound);
-    ASSERT(source->m_bufferType == BUFFER_TYPE_STREAMING);
+    ASSERTMSG(source->m_bufferType == BUFFER_TYPE_STREAMING, "m_bufferType == BUFFER_TYPE_STREAMING");
     COpenALStreamBuffer* stream = source->m_stream;
     const u32 size = bytes;
     const u32 position = offset;
-    ASSERT(!stream->m_lock);
-    ASSERT(size <= stream->m_bufferSize);
-    ASSERT(position < stream->m_bufferSize);
+    ASSERTMSG(!stream->m_lock, "!m_lock");
+    ASSERTMSG(size <= stream->m_bufferSize, "size <= m_bufferSize");
+    ASSERTMSG(position < stream->m_bufferSize, "position < m_bufferSize");
     stream->m_lock = stream->m_buffer + position;
     *part1 = stream->m_lock;
     const u32 rest = stream->m_bufferSize - position;
@@ -45,17 +45,17 @@ bool COpenALDevice::Lock(SndDeviceSound* sound, u32 offset, u32 bytes, void** pa
 void COpenALDevice::Unlock(SndDeviceSound* sound, void* part1, u32 bytes1, void* part2, u32 bytes2, u32 written) {
     OpenALGuard guard(m_lock);
     COpenALSource* source = OpenALSourceOf(sound);
-    ASSERT(source->m_bufferType == BUFFER_TYPE_STREAMING);
+    ASSERTMSG(source->m_bufferType == BUFFER_TYPE_STREAMING, "m_bufferType == BUFFER_TYPE_STREAMING");
     COpenALStreamBuffer* stream = source->m_stream;
     const u8* dest1 = (const u8*)part1;
     const u8* dest2 = (const u8*)part2;
     const u32 size1 = bytes1, size2 = bytes2, bytesWritten = written;
-    ASSERT(stream->m_lock);
-    ASSERT(dest1 == stream->m_lock);
-    ASSERT(!dest2 || dest2 == stream->m_buffer);
+    ASSERTMSG(stream->m_lock, "m_lock");
+    ASSERTMSG(dest1 == stream->m_lock, "dest1 == m_lock");
+    ASSERTMSG(!dest2 || dest2 == stream->m_buffer, "!dest2 || dest2 == m_buffer");
     const u32 offset = (u32)(dest1 - stream->m_buffer);
-    ASSERT(offset + size1 <= stream->m_bufferSize);
-    ASSERT(size2 <= stream->m_bufferSize);
+    ASSERTMSG(offset + size1 <= stream->m_bufferSize, "offset + size1 <= m_bufferSize");
+    ASSERTMSG(size2 <= stream->m_bufferSize, "size2 <= m_bufferSize");
     ASSERT(bytesWritten <= size1 + size2);
     stream->m_lock = nullptr;
     if (!bytesWritten)
@@ -87,7 +87,8 @@ void COpenALDevice::Unlock(SndDeviceSound* sound, void* part1, u32 bytes1, void*
     const u32 sizes[MAX_PARTS] = {std::min(size1, bytesWritten), bytesWritten > size1 ? bytesWritten - size1 : 0};
     ALuint names[MAX_PARTS] = {};
     for (u32 i = 0; i < count; ++i) {
-        ASSERT(buffers[i] && buffers[i]->m_buffer != AL_NONE && buffers[i]->m_owner == stream);
+        ASSERTMSG(buffers[i] && buffers[i]->m_buffer != AL_NONE && buffers[i]->m_owner == stream,
+                  "buffers[i] && buffers[i]->m_buffer != AL_NONE && buffers[i]->m_owner == this");
         alBufferData(buffers[i]->m_buffer, stream->m_format, data[i], (ALsizei)sizes[i], (ALsizei)stream->m_frequency);
         OPENAL_CHECK();
         buffers[i]->m_bytes = sizes[i];
@@ -113,7 +114,8 @@ void COpenALDevice::Unlock(SndDeviceSound* sound, void* part1, u32 bytes1, void*
             stream->m_bytesPlayed += (u32)bytes;
             auto found = m_queuedByName.find(processed[i]);
             COpenALQueuedBuffer* buffer = found == m_queuedByName.end() ? nullptr : found->second;
-            ASSERT(buffer && buffer->m_buffer == processed[i] && buffer->m_owner == stream);
+            ASSERTMSG(buffer && buffer->m_buffer == processed[i] && buffer->m_owner == stream,
+                      "buffer && buffer->m_buffer == processed[i] && buffer->m_owner == this");
             buffer->m_owner = nullptr;
             buffer->m_bytes = 0;
         }
