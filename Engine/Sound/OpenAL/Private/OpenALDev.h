@@ -66,7 +66,10 @@ public:
     void Shutdown() override;
     SndDeviceSound* DuplicateSound(SndDeviceSound* sound) override;
     bool HasFailed() override { return false; }
-    u32 GetSoundCount() override { return m_soundCount; }
+    u32 GetSoundCount() override {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        return m_soundCount;
+    }
     const char* GetDeviceName() override { return m_deviceName; }
     i32 GetEaxLevel() override;
     u32 GetMaxChannels() override { return OPENAL_CHANNELS; }

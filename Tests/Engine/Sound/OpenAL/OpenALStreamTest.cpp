@@ -3,6 +3,7 @@
 #include "OpenALTestUtil.h"
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -222,6 +223,49 @@ TEST_F(OpenALStreamTest, StreamRingsOfBrokenSizesAreRefused) {
     }
     EXPECT_EQ(m_dev->GetSoundCount(), 0u);
     EXPECT_EQ(log.Count(u"COpenALDevice::CreateSound() failed (stream of"), 4u);
+}
+
+TEST_F(OpenALStreamTest, DecodeThreadCallsRunBesideTheGameThread) {
+    // The decode thread feeds one stream while the game thread plays sounds,
+    // feeds and drops other streams (sharing the pool) and renders.
+    const u32 ring = 17640, chunk = 1764;
+    SndDeviceSound* fed = MakeStream(ring);
+    Play(fed, SND_FLAG_STREAMING);
+    std::thread decode([&] {
+        u32 cursor = 0;
+        const std::vector<u8> pcm(chunk, 0);
+        for (u32 i = 0; i < 20000; ++i) {
+            void *part1 = nullptr, *part2 = nullptr;
+            u32 size1 = 0, size2 = 0, position = 0;
+            m_dev->Lock(fed, cursor, chunk, &part1, &size1, &part2, &size2);
+            std::memcpy(part1, pcm.data(), size1);
+            m_dev->Unlock(fed, part1, size1, part2, size2, size1);
+            cursor = (cursor + size1) % ring;
+            m_dev->GetPlayPosition(fed, &position);
+            m_dev->SetVolume(fed, -(i32)(i % 100));
+            m_dev->HasFailed();
+        }
+        m_dev->EndPlayback(fed);
+    });
+    const std::vector<i16> pcm = OaSine(440, 441);
+    for (u32 i = 0; i < 3000; ++i) {
+        SndDeviceSound* sound = m_dev->CreateSound(0, OaFormat(1, 16), 882, pcm.data());
+        Play(sound, SND_FLAG_3D);
+        SndDeviceSound* other = m_dev->CreateSound(SND_FLAG_STREAMING, OaFormat(1, 16), 8820, nullptr);
+        void *part1 = nullptr, *part2 = nullptr;
+        u32 size1 = 0, size2 = 0;
+        m_dev->Lock(other, 8000, 1764, &part1, &size1, &part2, &size2);
+        m_dev->Unlock(other, part1, size1, part2, size2, 1764);
+        Play(other, SND_FLAG_STREAMING);
+        Render(256);
+        m_dev->Release(other);
+        m_dev->Release(sound);
+    }
+    decode.join();
+    EXPECT_EQ(m_dev->GetSoundCount(), 1u);
+    for (const COpenALQueuedBuffer* record : m_dev->m_queuedBuffers)
+        EXPECT_TRUE(!record->m_owner || record->m_owner == OpenALSourceOf(fed)->m_stream);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
 using OpenALStreamDeathTest = OpenALStreamTest;
