@@ -8,6 +8,15 @@ namespace {
 
 class OpenALDevTest : public OpenALLoopTest {};
 
+void PlayWith(COpenALDevice* dev, SndDeviceSound* sound, u32 flags, float pitch, float distance, Vec3 position) {
+    SndPlayInfo info;
+    info.flags = flags;
+    info.pitch = pitch;
+    info.distance = distance;
+    info.position = position;
+    dev->Play(info, OaFormat(1, 16), sound);
+}
+
 TEST_F(OpenALDevTest, DescribesItself) {
     EXPECT_STRNE(m_dev->GetDeviceName(), "");
     EXPECT_STREQ(m_dev->GetVendorName(), "OpenAL Community");
@@ -32,9 +41,9 @@ TEST_F(OpenALDevTest, FormatsWithoutAnOpenALFormatAreRefused) {
     const std::vector<u8> data(4800);
     for (const auto& c : cases) {
         for (const void* bytes : {(const void*)data.data(), (const void*)nullptr}) {
-            OaLogCapture log;
+            SvcLogCapture log;
             EXPECT_EQ(m_dev->CreateSound(0, OaFormat(c.channels, c.bits), 4800, bytes), nullptr);
-            EXPECT_EQ(log.Count(c.message), 1u) << c.channels << " " << c.bits;
+            EXPECT_EQ(log.Count(c.message, LOG_ERROR), 1u) << c.channels << " " << c.bits;
         }
     }
     EXPECT_EQ(m_dev->GetSoundCount(), 0u);
@@ -73,9 +82,9 @@ TEST_F(OpenALDevTest, DataTheLibraryRefusesGivesNoSound) {
     } cases[] = {{2, 4803, OA_RATE}, {1, 4801, OA_RATE}, {1, 4800, 0}, {1, 0x80000000u, OA_RATE}};
     const std::vector<u8> data(4804);
     for (const auto& c : cases) {
-        OaLogCapture log;
+        SvcLogCapture log;
         EXPECT_EQ(m_dev->CreateSound(0, OaFormat(c.channels, 16, c.rate), c.bytes, data.data()), nullptr) << c.bytes;
-        EXPECT_EQ(log.Count(u"COpenALDevice::CreateSound() alBufferData failed 0xa003"), 1u) << c.bytes;
+        EXPECT_EQ(log.Count(u"COpenALDevice::CreateSound() alBufferData failed 0xa003", LOG_ERROR), 1u) << c.bytes;
     }
     EXPECT_EQ(m_dev->GetSoundCount(), 0u);
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
@@ -127,7 +136,7 @@ TEST_F(OpenALDevTest, TheSourceLimitIsLoggedAndTheSoundStaysSilent) {
     // of the device.
     SndDeviceSound* original = MakeStatic(OaSine(440, 441));
     std::vector<SndDeviceSound*> copies;
-    OaLogCapture log;
+    SvcLogCapture log;
     u32 silent = 0;
     for (u32 i = 0; i < 300; ++i) {
         copies.push_back(m_dev->DuplicateSound(original));
@@ -135,7 +144,7 @@ TEST_F(OpenALDevTest, TheSourceLimitIsLoggedAndTheSoundStaysSilent) {
         silent += AlSource(copies.back()) == OPENAL_INVALID_NAME;
     }
     EXPECT_GT(silent, 0u);
-    EXPECT_GE(log.Count(u"COpenALDevice::CSource::Duplicate() alGenSources failed 0xa005"), 1u);
+    EXPECT_GE(log.Count(u"COpenALDevice::CSource::Duplicate() alGenSources failed 0xa005", LOG_ERROR), 1u);
     for (SndDeviceSound* copy : copies) {
         EXPECT_EQ(m_dev->IsPlaying(copy), AlSource(copy) != OPENAL_INVALID_NAME);
         m_dev->Release(copy);
@@ -157,36 +166,21 @@ TEST_F(OpenALDevTest, ValuesOpenALWouldRefuseAreSkippedWithALogLine) {
          -inf},
         {"listener", [](COpenALDevice* dev, SndDeviceSound*, float v) { dev->UpdateListener({0, 0, 0}, {0, v, 0}); },
          nan},
-        {"pitch",
-         [](COpenALDevice* dev, SndDeviceSound* s, float v) {
-             SndPlayInfo info;
-             info.flags = SND_FLAG_PITCH;
-             info.pitch = v;
-             dev->Play(info, OaFormat(1, 16), s);
-         },
+        {"pitch", [](COpenALDevice* dev, SndDeviceSound* s, float v) { PlayWith(dev, s, SND_FLAG_PITCH, v, 0, {}); },
          -1},
         {"distance",
          [](COpenALDevice* dev, SndDeviceSound* s, float v) {
-             SndPlayInfo info;
-             info.flags = SND_FLAG_3D | SND_FLAG_MIN_DISTANCE;
-             info.distance = v;
-             dev->Play(info, OaFormat(1, 16), s);
+             PlayWith(dev, s, SND_FLAG_3D | SND_FLAG_MIN_DISTANCE, 1, v, {});
          },
          -5},
         {"position",
-         [](COpenALDevice* dev, SndDeviceSound* s, float v) {
-             SndPlayInfo info;
-             info.flags = SND_FLAG_3D;
-             info.position = {v, 0, 0};
-             dev->Play(info, OaFormat(1, 16), s);
-         },
-         nan},
+         [](COpenALDevice* dev, SndDeviceSound* s, float v) { PlayWith(dev, s, SND_FLAG_3D, 1, 0, {v, 0, 0}); }, nan},
     };
     for (const auto& c : cases) {
         SndDeviceSound* sound = MakeStatic(OaSine(440, 441));
-        OaLogCapture log;
+        SvcLogCapture log;
         c.act(m_dev, sound, c.bad);
-        EXPECT_EQ(log.Count(u"value out of range, ignored"), 1u) << c.what;
+        EXPECT_EQ(log.Count(u"value out of range, ignored", LOG_ERROR), 1u) << c.what;
         EXPECT_EQ(alGetError(), AL_NO_ERROR) << c.what;
         Drop(sound);
     }

@@ -17,31 +17,33 @@ protected:
     // The room's tail of earlier sounds dies away (decay times stay under 6 s
     // in these tests: 60 dB each).
     void Settle() { Render(OA_RATE * 12); }
-    // The tail of a 50 ms burst, from 100 ms to 300 ms after it ended.
-    double ReverbTail(bool threeD) {
-        Settle();
-        SndDeviceSound* sound = MakeStatic(OaSine(1000, 2205, 1, 0.9));
-        SndPlayInfo info;
-        info.flags = threeD ? (u32)SND_FLAG_3D : 0u;
-        info.position = {0, 0, -90};
-        m_dev->Play(info, OaFormat(1, 16), sound);
-        const std::vector<float> mix = Render(2205 + 13230);
-        Drop(sound);
-        return OaRms(OaChannel(mix, 0, 2205 + 4410)) + OaRms(OaChannel(mix, 1, 2205 + 4410));
-    }
-    // dB of a level against another; silence counts as -300 dB.
-    static double Db(double level, double against) { return level > 0 ? OaDb(level, against) : -300; }
-    // The level of a 3D sound in front of the listener with a sound record.
-    double LevelWith(const std::function<void(SndDeviceSound*)>& setUp, u32 flags = (u32)SND_FLAG_3D) {
-        SndDeviceSound* sound = MakeStatic(OaSine(440, OA_RATE / 2));
+    // Plays pcm in front of the listener at the reference distance (3D) or
+    // at the listener, gives it the set-up, and renders frames.
+    std::vector<float> Hear(const std::vector<i16>& pcm, u32 flags, u32 frames,
+                            const std::function<void(SndDeviceSound*)>& setUp) {
+        SndDeviceSound* sound = MakeStatic(pcm);
         SndPlayInfo info;
         info.flags = flags;
         info.position = {0, 0, -90};
         m_dev->Play(info, OaFormat(1, 16), sound);
         setUp(sound);
-        const double rms = OaRms(OaChannel(Render(8192), 0, 2048));
+        std::vector<float> mix = Render(frames);
         Drop(sound);
-        return rms;
+        return mix;
+    }
+    // The tail of a 50 ms burst, from 100 ms to 300 ms after it ended, in
+    // both channels (the reverb's pan leans right).
+    double ReverbTail(bool threeD, const std::function<void(SndDeviceSound*)>& setUp = [](SndDeviceSound*) {}) {
+        Settle();
+        const std::vector<float> mix =
+            Hear(OaSine(1000, 2205, 1, 0.9), threeD ? (u32)SND_FLAG_3D : 0u, 2205 + 13230, setUp);
+        return OaRms(OaChannel(mix, 0, 2205 + 4410)) + OaRms(OaChannel(mix, 1, 2205 + 4410));
+    }
+    // dB of a level against another; silence counts as -300 dB.
+    static double Db(double level, double against) { return level > 0 ? OaDb(level, against) : -300; }
+    // The steady level of a 440 Hz sound with the set-up.
+    double LevelWith(const std::function<void(SndDeviceSound*)>& setUp, u32 flags = (u32)SND_FLAG_3D) {
+        return OaRms(OaChannel(Hear(OaSine(440, OA_RATE / 2), flags, 8192, setUp), 0, 2048));
     }
 };
 
@@ -171,16 +173,8 @@ TEST_F(OpenALEfxTest, SoundRecordsFilterTheSendToTheRoom) {
     for (const auto& c : cases) {
         SndSoundEnvironment env = SND_SOUND_ENVIRONMENT_DEFAULT;
         c.change(env);
-        SndDeviceSound* sound = MakeStatic(OaSine(1000, 2205, 1, 0.9));
-        SndPlayInfo info;
-        info.flags = SND_FLAG_3D;
-        info.position = {0, 0, -90};
-        Settle();
-        m_dev->Play(info, OaFormat(1, 16), sound);
-        m_dev->SetSoundEnvironment(sound, env);
-        const std::vector<float> mix = Render(2205 + 13230);
-        Drop(sound);
-        const double db = Db(OaRms(OaChannel(mix, 0, 2205 + 4410)) + OaRms(OaChannel(mix, 1, 2205 + 4410)), open);
+        const double db = Db(ReverbTail(true, [&](SndDeviceSound* sound) { m_dev->SetSoundEnvironment(sound, env); }),
+                             open);
         EXPECT_GE(db, c.lo) << c.what;
         EXPECT_LE(db, c.hi) << c.what;
     }

@@ -211,7 +211,7 @@ TEST_F(OpenALStreamTest, StereoStreamPositionCountsBothChannels) {
 }
 
 TEST_F(OpenALStreamTest, StreamRingsOfBrokenSizesAreRefused) {
-    OaLogCapture log;
+    SvcLogCapture log;
     const struct {
         u16 channels;
         u32 bytes, rate;
@@ -222,7 +222,7 @@ TEST_F(OpenALStreamTest, StreamRingsOfBrokenSizesAreRefused) {
             << c.bytes;
     }
     EXPECT_EQ(m_dev->GetSoundCount(), 0u);
-    EXPECT_EQ(log.Count(u"COpenALDevice::CreateSound() failed (stream of"), 4u);
+    EXPECT_EQ(log.Count(u"COpenALDevice::CreateSound() failed (stream of", LOG_ERROR), 4u);
 }
 
 TEST_F(OpenALStreamTest, DecodeThreadCallsRunBesideTheGameThread) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include <AL/efx.h>
 
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Services/SvcTestLog.h"
 #include "Engine/Sound/OpenAL/OpenAL.h"
 #include "OpenALDev.h"
 #include "OpenALTest.h"
@@ -105,39 +105,6 @@ inline double OaSineResidual(const std::vector<float>& x, double hertz) {
     }
     return std::sqrt(residual / (double)x.size()) / std::sqrt((a * a + b * b) / 2);
 }
-
-// Collects the log lines written while it lives.
-class OaLogCapture {
-public:
-    OaLogCapture() {
-        LogThrottleFlush();
-        std::lock_guard<std::mutex> lock(Mutex());
-        Lines().clear();
-        LogAddHandler(Handler);
-    }
-    ~OaLogCapture() { LogRemoveHandler(Handler); }
-    size_t Count(const std::u16string& text, int severity = LOG_ERROR) const {
-        std::lock_guard<std::mutex> lock(Mutex());
-        size_t count = 0;
-        for (const auto& line : Lines())
-            count += line.first == severity && line.second.find(text) != std::u16string::npos;
-        return count;
-    }
-
-private:
-    static std::vector<std::pair<int, std::u16string>>& Lines() {
-        static std::vector<std::pair<int, std::u16string>> s_lines;
-        return s_lines;
-    }
-    static std::mutex& Mutex() {
-        static std::mutex s_mutex;
-        return s_mutex;
-    }
-    static void Handler(int severity, const wchar* text) {
-        std::lock_guard<std::mutex> lock(Mutex());
-        Lines().emplace_back(severity, std::u16string(text));
-    }
-};
 
 // A started loopback device with the default settings; sounds made through
 // Make* are released at the end.
