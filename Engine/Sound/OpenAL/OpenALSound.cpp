@@ -1,5 +1,6 @@
 // The OpenAL device's sounds: static buffers, sources and how they play.
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "Base/Os/OsErr.h"
@@ -111,8 +112,10 @@ SndDeviceSound* COpenALDevice::CreateSound(u32, const SndFormat& format, u32 byt
         source->m_staticBuffer->m_refCount = 1;
     } else {
         // A ring of whole frames, so that every part written is whole frames too.
-        if (!bytes || bytes % frameBytes || !format.samplesPerSec || format.samplesPerSec > 0x7fffffff ||
-            bytes > 0x7fffffff) {
+        const bool valid = bytes && bytes % frameBytes == 0 && format.samplesPerSec &&
+                           format.samplesPerSec <= 0x7fffffff && bytes <= 0x7fffffff;
+        u8* ring = valid ? new (std::nothrow) u8[bytes] : nullptr;
+        if (!ring) {
             LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
                              "COpenALDevice::CreateSound() failed (stream of %u bytes at %u Hz)", bytes,
                              format.samplesPerSec);
@@ -125,7 +128,7 @@ SndDeviceSound* COpenALDevice::CreateSound(u32, const SndFormat& format, u32 byt
         stream->m_format = alFormat;
         stream->m_frequency = format.samplesPerSec;
         stream->m_frameBytes = frameBytes;
-        stream->m_buffer = new u8[bytes];
+        stream->m_buffer = ring;
         source->m_bufferType = BUFFER_TYPE_STREAMING;
         source->m_stream = stream;
     }
