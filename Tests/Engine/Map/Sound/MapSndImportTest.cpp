@@ -105,8 +105,7 @@ TEST_F(MapSndImportTest, Version1ImportsThroughTheConverter) {
         ASSERT_EQ(m_sounds->emitters.Count(), 1u);
         const float r1 = (float)c.r1;
         EXPECT_EQ(m_sounds->emitters[0].r1Sq, r1 * r1);
-        MapSndDestroy(m_sounds);
-        m_sounds = nullptr;
+        Drop();
     }
 }
 
@@ -194,8 +193,7 @@ TEST_F(MapSndImportTest, NamesOutsideTheDataFolderAreNoSound) {
             EXPECT_EQ(Logged().at(0), "Sound '" + FakeNarrow(c.name.c_str()) + "' not found");
         else
             EXPECT_EQ(Logged(), Lines{});
-        MapSndDestroy(m_sounds);
-        m_sounds = nullptr;
+        Drop();
     }
 }
 

@@ -86,6 +86,12 @@ protected:
         FakeCalls().clear();
     }
 
+    // Destroys the object, for a table that imports again.
+    void Drop() {
+        MapSndDestroy(m_sounds);
+        m_sounds = nullptr;
+        FakeCalls().clear();
+    }
     void Import(const std::string& description) {
         m_sounds = MapSndTestImport(description);
         ASSERT_NE(m_sounds, nullptr);

@@ -57,9 +57,7 @@ TEST_F(MapSndTest, AmbientsAreNormalisedAndKeyedByEmitter) {
         Import(std::string("default ambient=wind\n") + "emitter x=0 y=0 r0=100 r1=100 r2=200 ambient=" + c.first +
                "\nemitter x=10 y=0 r0=100 r1=100 r2=200 ambient=" + c.second + "\n");
         EXPECT_EQ(Sorted(Step(5, 0)), Sorted(c.calls));
-        MapSndDestroy(m_sounds);
-        m_sounds = nullptr;
-        FakeCalls().clear();
+        Drop();
     }
 }
 
@@ -126,9 +124,7 @@ TEST_F(MapSndTest, TheLayerPicksByClassThenDistance) {
         SCOPED_TRACE(c.name);
         Import(c.emitters);
         EXPECT_EQ(Step(0, 0), c.calls);
-        MapSndDestroy(m_sounds);
-        m_sounds = nullptr;
-        FakeCalls().clear();
+        Drop();
     }
 }
 
