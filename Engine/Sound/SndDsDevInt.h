@@ -27,8 +27,8 @@ struct DsDevState {
     i32 deviceCount = 0;
     u32 channels2d = 0;
     u32 channels3d = 0;
-    char deviceName[SND_DEVICE_NAME_CHARS] = {};
-    char vendorName[SND_DEVICE_NAME_CHARS] = {};
+    char deviceName[SND_DEVICE_NAME_CHARS] = "Unknown Device";
+    char vendorName[SND_DEVICE_NAME_CHARS] = "Unknown Vendor";
     // Changed by the decode thread's streams and the game thread's copies.
     std::atomic<u32> hardwareSounds{0};
     i32 speakerMode = 0;

@@ -3,8 +3,12 @@
 // listener and its faults.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "Base/Services/SvcTestLog.h"
 #include "SndDsDevFixture.h"
+#include "SndDsDevInt.h"
 
 namespace {
 
@@ -266,6 +270,41 @@ TEST_F(SndDsDevTest, TheListenerIsCommittedOnceAndItsSecondFaultFailsTheDevice) 
     EXPECT_FALSE(m_device->HasFailed());
     m_device->UpdateListener({1, 2, 3}, {0, 1, 0});
     EXPECT_TRUE(m_device->HasFailed());
+}
+
+TEST_F(SndDsDevTest, TheDriverIsDescribedFromTheDefaultDeviceOnce) {
+    static const DsGuid other = {1, 2, 3, {4}}, card = {5, 6, 7, {8}};
+    static int context;
+    static const std::string longName(60, 'n');
+    FakeDsGet().defaultDevice = card;
+    FakeDsGet().devices = {
+        {nullptr, "No id", "a.sys", &context},
+        {&card, "No context", "a.sys", nullptr},
+        {&other, "Other", "other.sys", &context},
+        {&card, longName.c_str(), "card.sys", &context},
+    };
+    DsDriverVersion version = {0x00050001, 0x00020003, true, {}};
+    std::snprintf(version.company, sizeof(version.company), "%s", "Maker of cards");
+    FakeDsGet().driverVersions["card.sys"] = version;
+    DsState().enumerated = false;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(FakeDsCalls("DsEnumerate").size(), 1u);
+    EXPECT_EQ(std::string(m_device->GetDeviceName()), longName.substr(0, SND_DEVICE_NAME_CHARS - 1));
+    EXPECT_STREQ(m_device->GetVendorName(), "Maker of cards");
+    EXPECT_EQ(DsState().deviceCount, 2);
+
+    // Once per process, and a driver without US English text names no vendor.
+    m_device->Shutdown();
+    FakeDsGet().calls.clear();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(FakeDsCalls("DsEnumerate").empty());
+    EXPECT_STREQ(m_device->GetVendorName(), "Maker of cards");
+    m_device->Shutdown();
+    FakeDsGet().driverVersions["card.sys"].hasCompany = false;
+    std::snprintf(DsState().vendorName, SND_DEVICE_NAME_CHARS, "%s", "stale");
+    DsState().enumerated = false;
+    ASSERT_TRUE(Start());
+    EXPECT_STREQ(m_device->GetVendorName(), "Unknown Vendor");
 }
 
 }  // namespace
