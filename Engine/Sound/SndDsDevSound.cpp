@@ -28,6 +28,38 @@ const DsGuid& AlgorithmOfQuality(i32 quality) {
     return DS_GUID_NULL;
 }
 
+// The fields both EAX versions' listener records share.
+template <class Props>
+void FillListener(Props* p, const SndEnvironment& e) {
+    p->environmentSize = ENVIRONMENT_SIZE;
+    p->environmentDiffusion = e.environmentDiffusion;
+    p->room = e.roomEffect;
+    p->roomHF = e.roomEffectHF;
+    p->roomRolloffFactor = e.roomRolloffFactor;
+    p->decayTime = e.decayTime;
+    p->decayHFRatio = e.decayHFRatio;
+    p->reflections = e.reflections;
+    p->reflectionsDelay = e.reflectionsDelay;
+    p->reverb = e.reverb;
+    p->reverbDelay = e.reverbDelay;
+    p->airAbsorptionHF = e.airAbsorptionHF;
+    p->flags = EAX_LISTENER_FLAG_DECAY_HF_LIMIT;
+}
+
+// The fields both EAX versions' sound records share.
+template <class Props>
+void FillSound(Props* p, const SndSoundEnvironment& e) {
+    p->direct = e.direct;
+    p->directHF = e.directHF;
+    p->room = e.room;
+    p->roomHF = e.roomHF;
+    p->obstruction = e.obstruction;
+    p->obstructionLFRatio = e.obstructionLFRatio;
+    p->occlusion = e.occlusion;
+    p->occlusionLFRatio = e.occlusionLFRatio;
+    p->flags = EAX_BUFFER_FLAGS_AUTO;
+}
+
 void NoteNoDriver(DsResult result) {
     if (result == DSERR_NODRIVER)
         DsState().failed = true;
@@ -191,45 +223,21 @@ void DsDevice::SetEnvironment(const SndEnvironment& e) {
     DsResult result;
     if (s.eaxLevelInUse == 2) {
         Eax2ListenerProps p = {};
-        p.room = e.roomEffect;
-        p.roomHF = e.roomEffectHF;
-        p.roomRolloffFactor = e.roomRolloffFactor;
-        p.decayTime = e.decayTime;
-        p.decayHFRatio = e.decayHFRatio;
-        p.reflections = e.reflections;
-        p.reflectionsDelay = e.reflectionsDelay;
-        p.reverb = e.reverb;
-        p.reverbDelay = e.reverbDelay;
-        p.environmentSize = ENVIRONMENT_SIZE;
-        p.environmentDiffusion = e.environmentDiffusion;
-        p.airAbsorptionHF = e.airAbsorptionHF;
-        p.flags = EAX_LISTENER_FLAG_DECAY_HF_LIMIT;
+        FillListener(&p, e);
         result = s.eaxProps->Set(EAX20_LISTENER_PROPERTIES, EAX_PROPERTY_ALL, nullptr, 0, &p, sizeof(p));
     } else {
         Eax3ListenerProps p = {};
-        p.environmentSize = ENVIRONMENT_SIZE;
-        p.environmentDiffusion = e.environmentDiffusion;
-        p.room = e.roomEffect;
-        p.roomHF = e.roomEffectHF;
+        FillListener(&p, e);
         p.roomLF = e.roomEffectLF;
-        p.decayTime = e.decayTime;
-        p.decayHFRatio = e.decayHFRatio;
         p.decayLFRatio = e.decayLFRatio;
-        p.reflections = e.reflections;
-        p.reflectionsDelay = e.reflectionsDelay;
         std::copy(e.reflectionsPan, e.reflectionsPan + 3, p.reflectionsPan);
-        p.reverb = e.reverb;
-        p.reverbDelay = e.reverbDelay;
         std::copy(e.reverbPan, e.reverbPan + 3, p.reverbPan);
         p.echoTime = e.echoTime;
         p.echoDepth = e.echoDepth;
         p.modulationTime = e.modulationTime;
         p.modulationDepth = e.modulationDepth;
-        p.airAbsorptionHF = e.airAbsorptionHF;
         p.hfReference = HF_REFERENCE;
         p.lfReference = LF_REFERENCE;
-        p.roomRolloffFactor = e.roomRolloffFactor;
-        p.flags = EAX_LISTENER_FLAG_DECAY_HF_LIMIT;
         result = s.eaxProps->Set(EAX30_LISTENER_PROPERTIES, EAX_PROPERTY_ALL, nullptr, 0, &p, sizeof(p));
     }
     if (DsFailed(result)) {
@@ -256,34 +264,18 @@ void DsDevice::SetSoundEnvironment(SndDeviceSound* sound, const SndSoundEnvironm
         return;
     if (s.eaxLevelInUse == 2) {
         Eax2BufferProps p = {};
-        p.direct = e.direct;
-        p.directHF = e.directHF;
-        p.room = e.room;
-        p.roomHF = e.roomHF;
+        FillSound(&p, e);
         p.roomRolloffFactor = e.roomRolloff;
-        p.obstruction = e.obstruction;
-        p.obstructionLFRatio = e.obstructionLFRatio;
-        p.occlusion = e.occlusion;
-        p.occlusionLFRatio = e.occlusionLFRatio;
         p.occlusionRoomRatio = 0.5f;
-        p.flags = EAX_BUFFER_FLAGS_AUTO;
         props->Set(EAX20_BUFFER_PROPERTIES, EAX_PROPERTY_ALL, nullptr, 0, &p, sizeof(p));
     } else {
         Eax3BufferProps p = {};
-        p.direct = e.direct;
-        p.directHF = e.directHF;
-        p.room = e.room;
-        p.roomHF = e.roomHF;
-        p.obstruction = e.obstruction;
-        p.obstructionLFRatio = e.obstructionLFRatio;
-        p.occlusion = e.occlusion;
-        p.occlusionLFRatio = e.occlusionLFRatio;
+        FillSound(&p, e);
         p.occlusionRoomRatio = 1.5f;
         p.occlusionDirectRatio = 1.0f;
         p.exclusion = e.exclusion;
         p.exclusionLFRatio = e.exclusionLFRatio;
         p.airAbsorptionFactor = 1.0f;
-        p.flags = EAX_BUFFER_FLAGS_AUTO;
         props->Set(EAX30_BUFFER_PROPERTIES, EAX_PROPERTY_ALL, nullptr, 0, &p, sizeof(p));
     }
     props->Release();

@@ -20,6 +20,9 @@ void Record(const char* format, ...) {
     std::vsnprintf(text, sizeof(text), format, list);
     va_end(list);
     F().calls.emplace_back(text);
+    const std::string& throwOn = F().throwOn;
+    if (!throwOn.empty() && F().calls.back().compare(0, throwOn.size(), throwOn) == 0)
+        throw DsException{0xC0000005};
 }
 
 DsResult Result(const char* name) {

@@ -46,6 +46,7 @@ struct FakeDirectSound {
     std::map<std::string, DsResult> results;
     u32 lostLocks = 0;        // the next Locks answer DSERR_BUFFERLOST
     u32 commitThrows = 0;     // the next CommitDeferredSettings throw
+    std::string throwOn;      // a call whose recorded text starts so throws
     bool hasEnumerate = true;
     std::vector<DsDeviceEntry> devices;
     DsGuid defaultDevice = {};  // what GetDeviceID answers for the default playback device

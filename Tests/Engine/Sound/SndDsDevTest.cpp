@@ -42,6 +42,20 @@ TEST_F(SndDsDevTest, StartFailsCleanlyWithOneLineSayingWhy) {
     }
 }
 
+TEST_F(SndDsDevTest, AFaultDuringTheStartForgetsWhatWasMade) {
+    FakeDsGet().throwOn = "Listener.SetDistanceFactor";
+    SvcLogCapture log;
+    EXPECT_EQ(m_device->Initialize(), 0);
+    EXPECT_EQ(log.Count(u"DirectSound initialization exception caught", LOG_ERROR), 1u);
+    EXPECT_EQ(log.Total(), 1u);
+    // Objects in an unknown state are not touched again, not even released.
+    FakeDsGet().throwOn.clear();
+    m_device->Shutdown();
+    EXPECT_EQ(FakeDsGet().deviceRefs, 1u);
+    EXPECT_TRUE(FakeDsGet().primaryBuffer->alive());
+    EXPECT_TRUE(FakeDsGet().loaded);
+}
+
 TEST_F(SndDsDevTest, StartSequence) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(FakeDsGet().window, SndKitTestCoreGet().window);
