@@ -31,6 +31,7 @@ packages=(
   libeigen3-dev
   libmeshoptimizer-dev
   libegl-dev libgles-dev glslang-tools
+  libopenal-dev
 )
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

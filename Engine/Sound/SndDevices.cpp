@@ -4,6 +4,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Engine/Sound/OpenAL/OpenAL.h"
 #include "SndInt.h"
 
 namespace {

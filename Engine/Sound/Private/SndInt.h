@@ -53,8 +53,6 @@ CRandom& SndGetRandom();
 // ---------------------------------------------------------------------------
 CSoundDevice* SndGetNullDevice();
 CSoundDevice* SndGetMuteDevice();
-// The OpenAL device; the null device until that device is linked in.
-CSoundDevice* SndGetOpenALDevice();
 // The device of a choice; choices without a device of their own fall back
 // to the OpenAL device with one log line. Null for a choice out of range.
 CSoundDevice* SndChooseDevice(i32 choice);
