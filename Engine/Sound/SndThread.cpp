@@ -197,8 +197,13 @@ private:
             bufferBytes = (u32)(size - lead - trail);
             const u8* pcm = m_output.data() + lead;
             sound = SndGetDevice()->CreateSound(flags, format, bufferBytes, pcm);
-            if (meter)
+            if (meter) {
+                // The ring needs one entry per millisecond window of the sound.
+                const u32 window = std::max<u32>(format.samplesPerSec / 1000, 1);
+                const u32 windows = bufferBytes / 2 / window + 1;
+                SndFilterInit(meter, format, std::max(m_audioBytes, windows));
                 SndFilterProcess(meter, pcm, bufferBytes);
+            }
         }
         done = true;
     }
