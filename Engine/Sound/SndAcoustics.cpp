@@ -8,6 +8,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Services/SvcProfile.h"
+#include "Engine/Map/Map.h"
 #include "SndInt.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr float OCCLUSION_FAR_SQ = 35942400;
 constexpr u32 MAX_RAYS = 3;
 constexpr float OCCLUDED_FRACTION = 0.75f;
 constexpr i32 MIN_OCCLUSION_QUALITY = 3;
+constexpr u32 LINE_OF_SIGHT_FLAGS = 0x1C;
 
 struct EnvironmentSound {
     CSoundImp* sound;
@@ -30,7 +32,16 @@ SndEnvironment s_current = SND_ENVIRONMENT_DEFAULT;
 std::vector<EnvironmentSound> s_environmentSounds;
 SndTypeFade s_occlusionFade;
 u32 s_rays = 0;
-SndLineOfSightProc s_lineOfSight = nullptr;
+// The map's line of sight; false while no map exists.
+bool MapLineOfSight(const Vec3& from, const Vec3& to, bool* hit) {
+    if (!MapIsCreated())
+        return false;
+    float fraction = 1;
+    *hit = MapQueryLineOfSight(&from, &to, LINE_OF_SIGHT_FLAGS, &fraction, 0) && fraction < OCCLUDED_FRACTION;
+    return true;
+}
+
+SndLineOfSightProc s_lineOfSight = MapLineOfSight;
 
 // The fields of SndEnvironment in file order, as offsets and kinds.
 struct Field {
@@ -92,7 +103,7 @@ float Distance2(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 void SndSetLineOfSight(SndLineOfSightProc proc) {
-    s_lineOfSight = proc;
+    s_lineOfSight = proc ? proc : MapLineOfSight;
 }
 
 void SndLoadEnvironments(const wchar* fileName) {

@@ -242,6 +242,6 @@ void SndThreadSetManual(bool manual);
 u32 SndThreadRunPass();
 
 // Line of sight for occlusion: true when the map answers, *hit set when the
-// line is blocked before fraction 0.75.
+// line is blocked before fraction 0.75. Null restores the map's.
 using SndLineOfSightProc = bool (*)(const Vec3& from, const Vec3& to, bool* hit);
 void SndSetLineOfSight(SndLineOfSightProc proc);

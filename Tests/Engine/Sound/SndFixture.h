@@ -19,6 +19,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Sound/SndDevice.h"
 #include "Fakes/FakeArchive.h"
+#include "Fakes/FakeMap.h"
 #include "SndInt.h"
 
 namespace snd_test {

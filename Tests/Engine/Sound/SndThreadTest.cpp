@@ -249,3 +249,40 @@ TEST_F(SndTest, RealDecodeThreadStartsAndStops) {
 
 }  // namespace
 }  // namespace snd_test
+
+namespace snd_test {
+namespace {
+
+TEST_F(SndTest, MapLineOfSightOccludes) {
+    const auto name = File("a.pcm", TestAudio(8000, 1, WAVE_SILENCE, 8000));
+    const struct {
+        u32 created;
+        u32 blocked;
+        float fraction;
+        bool occluded;
+    } cases[] = {{1, 1, 0.5f, true}, {1, 1, 0.8f, false}, {1, 0, 1.0f, false}, {0, 1, 0.5f, false}};
+    for (const auto& c : cases) {
+        FakeMapGet() = {};
+        FakeMapGet().created = c.created;
+        FakeMapGet().sightBlocked = c.blocked;
+        FakeMapGet().sightFraction = c.fraction;
+        FakeCalls().clear();
+        SndSetQuality(3);
+        Start();
+        const Vec3 at = {1000, 0, 0};
+        HSound handle = SndPlay3d(name.c_str(), SND_FLAG_LOOPING, &at, 0);
+        Frame(0);
+        TimeContextAdvance(100);
+        Frames(3, 100);
+        EXPECT_EQ(FakeCalls().size(), c.created ? 1u : 0u);
+        if (c.created) {
+            EXPECT_EQ(FakeCalls()[0], "MapQueryLineOfSight 0,0,-120 -> 1000,0,0 flags 0x1c");
+        }
+        EXPECT_EQ(device.soundEnvironment.occlusion < 0, c.occluded) << c.fraction;
+        HandleClose(handle);
+        SndShutdown();
+    }
+}
+
+}  // namespace
+}  // namespace snd_test
