@@ -95,10 +95,9 @@ void LoadSection(HProfile profile, const wchar* section) {
     category->volume = std::clamp(category->volume, SND_VOLUME_SILENT, 0);
     category->minSounds = std::clamp(category->minSounds, 0, MAX_LIMIT);
     category->maxSounds = std::clamp(category->maxSounds, 0, MAX_LIMIT);
-    for (u32 i = 0; i < SND_CATEGORY_NAME_CHARS; ++i)
-        category->name[i] = section[i] < 0x80 ? (char)section[i] : '?';
-    for (u32 i = StrLen(section); i <= SND_CATEGORY_NAME_CHARS; ++i)
-        category->name[i] = 0;
+    const u32 length = StrLen(section);
+    for (u32 i = 0; i <= SND_CATEGORY_NAME_CHARS; ++i)
+        category->name[i] = i >= length ? 0 : section[i] < 0x80 ? (char)section[i] : '?';
 }
 
 void LogUnreadable(const wchar* fileName) {

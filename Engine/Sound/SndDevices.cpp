@@ -13,7 +13,7 @@ constexpr char UNKNOWN_DEVICE[] = "Unknown Device";
 constexpr char UNKNOWN_VENDOR[] = "Unknown Vendor";
 
 // Every operation does nothing and answers 0, false or none.
-class CNullSoundDevice final : public CSoundDevice {
+class CNullSoundDevice : public CSoundDevice {
 public:
     void AddRef(SndDeviceSound*) override {}
     SndDeviceSound* CreateSound(u32, const SndFormat&, u32, const void*) override { return nullptr; }
@@ -72,7 +72,7 @@ constexpr u32 MUTE_SCRATCH_SLACK = 4096;
 // refilled, so that everything above works as with a device that is heard.
 // Lock and Unlock come from the decode thread only; the rest from the game
 // thread.
-class CMuteDevice final : public CSoundDevice {
+class CMuteDevice final : public CNullSoundDevice {
 public:
     void AddRef(SndDeviceSound* sound) override { ++sound->refCount; }
     SndDeviceSound* CreateSound(u32 flags, const SndFormat& format, u32 bytes, const void*) override {
@@ -93,18 +93,10 @@ public:
         ++sound->refCount;
         return sound;
     }
-    bool HasFailed() override { return false; }
-    u32 GetSoundCount() override { return 0; }
-    const char* GetDeviceName() override { return UNKNOWN_DEVICE; }
-    i32 GetEaxLevel() override { return 0; }
-    u32 GetMaxChannels() override { return 0; }
-    u32 GetMax3dChannels() override { return 0; }
     bool GetPlayPosition(SndDeviceSound* sound, u32* position) override {
         *position = sound->position;
         return true;
     }
-    i32 GetSpeakerMode() override { return 0; }
-    const char* GetVendorName() override { return UNKNOWN_VENDOR; }
     i32 Initialize() override {
         Grow(MUTE_SCRATCH_BYTES);
         return 1;
@@ -134,11 +126,6 @@ public:
         std::erase(m_sounds, sound);
         delete sound;
     }
-    void SetMaxEaxLevel(i32) override {}
-    void SetMaxHardwareSounds(u32) override {}
-    void SetOutputOption(i32) override {}
-    void Set3dSettings(float, float, float, float) override {}
-    void ClearFailure() override {}
     void EndPlayback(SndDeviceSound* sound) override { sound->looping = false; }
     // Sounds advance every frame, since the listener is updated only after it moved.
     void Update() override {
@@ -146,13 +133,6 @@ public:
         for (SndDeviceSound* sound : m_sounds)
             Advance(sound, elapsed);
     }
-    void SetFrequency(SndDeviceSound*, u32) override {}
-    void UpdateListener(const Vec3&, const Vec3&) override {}
-    void SetEnvironment(const SndEnvironment&) override {}
-    void SetPan(SndDeviceSound*, float) override {}
-    void SetPosition(SndDeviceSound*, const Vec3&) override {}
-    void SetSoundEnvironment(SndDeviceSound*, const SndSoundEnvironment&) override {}
-    void SetVolume(SndDeviceSound*, i32) override {}
     void Unlock(SndDeviceSound*, void*, u32, void*, u32, u32) override {
         ASSERTMSG(m_bufferLocked, "s_bufferLocked");
         m_bufferLocked = false;

@@ -13,7 +13,7 @@
 #include "SndInt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static char s_folder[] = "/tmp/OvSndProfilesFuzz.XXXXXX";
+    static char s_folder[] = "/tmp/OvSndCategoryProfilesFuzz.XXXXXX";
     static const std::string path = [] {
         if (!mkdtemp(s_folder))
             __builtin_trap();
