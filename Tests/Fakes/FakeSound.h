@@ -1,7 +1,6 @@
-// Recording fake of the sound module (Engine/Sound/Sound.h): every call but
-// the device names goes to FakeCalls ("SndSetDeviceChoice 1", "SndSetVar 0x30027bea 1",
-// "SndSetActive 0", ...). The device names are the module's own; the options
-// are kept (FakeSoundGet).
+// Recording fake of the sound module (Engine/Sound/Sound.h): calls go to
+// FakeCalls ("SndSetDeviceChoice 1", "SndSetVar 0x30027bea 1",
+// "SndSetActive 0", ...); the options are kept (FakeSoundGet).
 #pragma once
 
 #include <string>

@@ -241,3 +241,34 @@ TEST_F(SndTest, MuteLoopWrapsAndLockGrows) {
 
 }  // namespace
 }  // namespace snd_test
+
+namespace snd_test {
+namespace {
+
+TEST_F(SndTest, HardwareModeSetsMaxSounds) {
+    const struct {
+        u32 channels;
+        u32 channels3d;
+        bool hardware;
+        i32 mode;
+        u32 maxSounds;
+    } cases[] = {
+        {64, 32, true, 0, 32},   // the device's 3D voices, below the quality's 44
+        {64, 64, true, 0, 44},
+        {20, 64, true, 1, 28},   // too few voices
+        {64, 32, false, 2, 44},  // software
+    };
+    for (const auto& c : cases) {
+        device.maxChannels = c.channels;
+        device.max3dChannels = c.channels3d;
+        Start();
+        SndSetHardware3d(c.hardware);
+        EXPECT_EQ(SndGetHardwareMode(), c.mode) << c.channels;
+        EXPECT_EQ(SndGetMaxSounds(), c.maxSounds) << c.channels;
+        SndSetHardware3d(false);
+        SndShutdown();
+    }
+}
+
+}  // namespace
+}  // namespace snd_test
