@@ -6,28 +6,36 @@
 
 namespace {
 
+enum : u32 {
+    SHOWS_SHORT = 1,  // short blocks
+    SHOWS_MS = 2,     // middle/side stereo
+    SHOWS_CRC = 4,
+    SHOWS_VBR = 8,  // more than one bitrate
+};
+
 struct RefCase {
     const char* name;
     u32 rate;
     u32 channels;
     const char* synth;
     const char* lame;
+    u32 shows;
 };
 
 // Sines, sweeps, noise and clicks (a low square wave gives short blocks).
 const RefCase kCases[] = {
-    {"m1_44k_joint_sine", 44100, 2, "0.5 sine 440 sine 660", "-m j -b 128"},
-    {"m1_48k_stereo_sweep", 48000, 2, "0.5 sine 60-15000 sine 15000-60", "-m s -b 192"},
-    {"m1_32k_mono_noise", 32000, 1, "0.5 whitenoise vol 0.5", "-m m -b 64"},
-    {"m1_44k_joint_clicks", 44100, 2, "0.5 square 7 square 11 vol 0.6", "-m j -b 96"},
-    {"m1_44k_crc_vbr", 44100, 2, "0.5 pinknoise sine 300-3000 vol 0.6", "-m j -p -V 2"},
-    {"m2_22k_joint_sweep", 22050, 2, "0.5 sine 100-9000 sine 2000", "-m j -b 64"},
-    {"m2_24k_mono_clicks", 24000, 1, "0.5 square 9 vol 0.6", "-m m -b 32"},
-    {"m2_16k_stereo_noise", 16000, 2, "0.5 whitenoise brownnoise vol 0.45", "-m s -b 48 -p"},
-    {"m25_11k_mono_sine", 11025, 1, "0.5 sine 1000", "-m m -b 24"},
-    {"m25_12k_joint_clicks", 12000, 2, "0.5 square 5 sine 500-4000 vol 0.7", "-m j -b 32"},
-    {"m25_8k_stereo_sweep", 8000, 2, "0.5 sine 100-3800 whitenoise vol 0.3", "-m s -b 16 -V 4"},
-    {"m25_8k_mono_clicks", 8000, 1, "0.5 square 3 vol 0.8", "-m m -b 8"},
+    {"m1_44k_joint_sine", 44100, 2, "0.5 sine 440 sine 660", "-m j -b 128", SHOWS_MS},
+    {"m1_48k_stereo_sweep", 48000, 2, "0.5 sine 60-15000 sine 15000-60", "-m s -b 192", 0},
+    {"m1_32k_mono_noise", 32000, 1, "0.5 whitenoise vol 0.5", "-m m -b 64", 0},
+    {"m1_44k_joint_clicks", 44100, 2, "0.5 square 7 square 11 vol 0.6", "-m j -b 96", SHOWS_SHORT|SHOWS_MS},
+    {"m1_44k_crc_vbr", 44100, 2, "0.5 pinknoise sine 300-3000 vol 0.6", "-m j -p -V 2", SHOWS_CRC|SHOWS_VBR},
+    {"m2_22k_joint_sweep", 22050, 2, "0.5 sine 100-9000 sine 2000", "-m j -b 64", SHOWS_MS},
+    {"m2_24k_mono_clicks", 24000, 1, "0.5 square 9 vol 0.6", "-m m -b 32", SHOWS_SHORT},
+    {"m2_16k_stereo_noise", 16000, 2, "0.5 whitenoise brownnoise vol 0.45", "-m s -b 48 -p", SHOWS_CRC},
+    {"m25_11k_mono_sine", 11025, 1, "0.5 sine 1000", "-m m -b 24", 0},
+    {"m25_12k_joint_clicks", 12000, 2, "0.5 square 5 sine 500-4000 vol 0.7", "-m j -b 32", SHOWS_SHORT|SHOWS_MS},
+    {"m25_8k_stereo_sweep", 8000, 2, "0.5 sine 100-3800 whitenoise vol 0.3", "-m s -b 16 -V 4", SHOWS_VBR},
+    {"m25_8k_mono_clicks", 8000, 1, "0.5 square 3 vol 0.8", "-m m -b 8", SHOWS_SHORT},
 };
 
 class Mp3Ref : public ::testing::TestWithParam<RefCase> {
@@ -53,6 +61,34 @@ TEST_P(Mp3Ref, MatchesLibmpg123) {
     EXPECT_GT(d.compared, ours.samples.size() / 2);
     EXPECT_LE(d.rms, 0.35);
     EXPECT_LE(d.largest, 2.0);
+    if (c.shows & SHOWS_SHORT) {
+        EXPECT_GT(ours.shortGranules, 0u);
+    }
+    if (c.shows & SHOWS_MS) {
+        EXPECT_GT(ours.middleSideFrames, 0u);
+    }
+    if (c.shows & SHOWS_CRC) {
+        EXPECT_GT(ours.crcFrames, 0u);
+    }
+    if (c.shows & SHOWS_VBR) {
+        EXPECT_GT(__builtin_popcount(ours.bitrates), 1);
+    }
+    std::printf("%s: rms %.3f, largest %.3f LSB over %zu samples\n", c.name, d.rms, d.largest, d.compared);
+}
+
+// Free-format frames carry no bitrate, so this decoder finds no main data in
+// them; libmpg123 still decodes the clip, which shows the file is sound.
+TEST(Mp3RefFree, FreeFormatGivesNoSamples) {
+    if (!mp3test::HaveEncoders())
+        GTEST_SKIP() << "sox or lame is not installed: the clips cannot be made";
+    Mp3Startup();
+    const std::vector<u8> file = mp3test::MakeClip("free", 44100, 2, "0.3 sine 440", "--freeformat -b 128");
+    ASSERT_FALSE(file.empty());
+    EXPECT_GT(mp3test::Reference(file).samples.size(), 0u);
+    u32 frames = 99;
+    const mp3test::Pcm ours = mp3test::Decode(file, &frames);
+    EXPECT_EQ(frames, 0u);
+    EXPECT_TRUE(ours.samples.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, Mp3Ref, ::testing::ValuesIn(kCases),

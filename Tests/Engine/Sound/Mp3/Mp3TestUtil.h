@@ -55,6 +55,11 @@ struct Pcm {
     u32 rate = 0;
     u32 channels = 0;
     std::vector<float> samples;  // interleaved, 16-bit units
+    // what the stream used, so that a case shows it reached its feature
+    u32 shortGranules = 0;
+    u32 middleSideFrames = 0;
+    u32 crcFrames = 0;
+    u32 bitrates = 0;  // bit i: bitrate index i seen
 };
 
 // libmpg123's "generic" decoder, float output, gapless off.
@@ -111,6 +116,14 @@ inline Pcm Decode(const std::vector<u8>& file, u32* frames = nullptr) {
         u8* dst = buffer.data();
         u32 room = (u32)buffer.size();
         const int rc = Mp3DecodeFrame(&s_stream, &dst, &room);
+        if (s_stream.frameParsed) {
+            for (u32 gr = 0; gr < s_stream.granules; ++gr)
+                for (u32 ch = 0; ch < s_stream.channels; ++ch)
+                    pcm.shortGranules += s_stream.granule[gr][ch].blockType == 2;
+            pcm.middleSideFrames += s_stream.mode == 1 && (s_stream.modeExtension & 2);
+            pcm.crcFrames += !s_stream.protection;
+            pcm.bitrates |= 1u << s_stream.bitrateIndex;
+        }
         if (rc == 1) {
             const i16* p = (const i16*)buffer.data();
             for (u32 i = 0; i < (buffer.size() - room) / 2; ++i)
