@@ -10,7 +10,8 @@ enum : u32 {
     SHOWS_SHORT = 1,  // short blocks
     SHOWS_MS = 2,     // middle/side stereo
     SHOWS_CRC = 4,
-    SHOWS_VBR = 8,  // more than one bitrate
+    SHOWS_VBR = 8,    // more than one bitrate
+    SHOWS_CLAMP = 16,  // samples beyond the 16-bit range
 };
 
 struct RefCase {
@@ -25,6 +26,7 @@ struct RefCase {
 // Sines, sweeps, noise and clicks (a low square wave gives short blocks).
 const RefCase kCases[] = {
     {"m1_44k_joint_sine", 44100, 2, "0.5 sine 440 sine 660", "-m j -b 128", SHOWS_MS},
+    {"m1_44k_stereo_loud", 44100, 2, "0.5 square 220 square 330 gain 3", "-m s -b 256", SHOWS_CLAMP},
     {"m1_48k_stereo_sweep", 48000, 2, "0.5 sine 60-15000 sine 15000-60", "-m s -b 192", 0},
     {"m1_32k_mono_noise", 32000, 1, "0.5 whitenoise vol 0.5", "-m m -b 64", 0},
     {"m1_44k_joint_clicks", 44100, 2, "0.5 square 7 square 11 vol 0.6", "-m j -b 96", SHOWS_SHORT|SHOWS_MS},
@@ -72,6 +74,17 @@ TEST_P(Mp3Ref, MatchesLibmpg123) {
     }
     if (c.shows & SHOWS_VBR) {
         EXPECT_GT(__builtin_popcount(ours.bitrates), 1);
+    }
+    // Beyond the range, ours holds the limit and never wraps.
+    u32 clamped = 0;
+    for (size_t i = 0; i < ref.samples.size(); ++i) {
+        if (ref.samples[i] >= 32767.5f || ref.samples[i] <= -32768.5f) {
+            ++clamped;
+            EXPECT_EQ(ours.samples[i], ref.samples[i] > 0 ? 32767.0f : -32768.0f) << i;
+        }
+    }
+    if (c.shows & SHOWS_CLAMP) {
+        EXPECT_GT(clamped, 100u);
     }
     std::printf("%s: rms %.3f, largest %.3f LSB over %zu samples\n", c.name, d.rms, d.largest, d.compared);
 }
