@@ -86,7 +86,7 @@ i32 IntensityPos(const Mp3Stream* s, u32 sfb, u32 w, bool shortBand) {
     if (mpeg1)
         return pos >= 7 ? -1 : (i32)pos;
     const u32 width = shortBand ? s->slenShort[1][b][w] : s->slenLong[1][b];
-    return pos == (1u << width) - 1 ? -1 : (i32)pos;
+    return width && pos == (1u << width) - 1 ? -1 : (i32)pos;
 }
 
 void Intensity(Mp3Stream* s, u32 line, i32 pos, bool* done) {
@@ -167,7 +167,10 @@ void Stereo(Mp3Stream* s, u32 gr) {
 void Hybrid(Mp3Stream* s, const Mp3Granule& g, u32 ch, u32 limit, float* out) {
     float* xr = s->spectrum[ch];
     const bool isShort = IsShort(g);
-    const u32 aliasEnd = isShort ? (g.mixedBlock ? 2 : 1) : limit;
+    // A mixed block's long part spans 2 subbands, 4 at 8 kHz where the long
+    // bands are twice as wide.
+    const u32 longSubbands = LongLines(s, g) / 18;
+    const u32 aliasEnd = isShort ? (longSubbands ? longSubbands : 1) : limit;
     for (u32 sb = 1; sb < aliasEnd && sb < 32; ++sb)
         for (u32 i = 0; i < 8; ++i) {
             const float lo = xr[18 * sb - 1 - i];
@@ -182,7 +185,7 @@ void Hybrid(Mp3Stream* s, const Mp3Granule& g, u32 ch, u32 limit, float* out) {
         if (sb >= limit) {
             std::memcpy(t, overlap + 18 * sb, sizeof(t));
             std::memset(overlap + 18 * sb, 0, sizeof(t));
-        } else if (blockType == 2 && !(g.mixedBlock && sb < 2)) {
+        } else if (blockType == 2 && sb >= longSubbands) {
             Mp3ImdctShort(xr + 18 * sb, overlap + 18 * sb, t);
         } else {
             const u32 window = blockType == 2 ? 0 : blockType;

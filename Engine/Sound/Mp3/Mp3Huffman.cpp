@@ -199,7 +199,7 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
     u32 region1;
     u32 region2;
     if (g.windowSwitching) {
-        region1 = g.blockType == 2 && !g.mixedBlock ? bands.shortBand[3] * 3u : bands.longBand[8];
+        region1 = g.blockType == 2 ? bands.shortBand[3] * 3u : bands.longBand[8];
         region2 = 576;
     } else {
         const u32 r1 = g.region0Count + 1u;
