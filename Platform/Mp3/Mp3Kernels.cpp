@@ -11,7 +11,12 @@
 namespace {
 
 bool s_started;
-float s_dct32[32][32];   // [k][m]: cos(m (2k + 1) pi / 64)
+// The 32-point cosine sums X[m] = sum s[k] cos(m (2k + 1) pi/64), split by
+// the parity of m twice: odd m from s[k] - s[31 - k], m = 2 mod 4 and
+// m = 0 mod 4 from the halves of a[k] = s[k] + s[31 - k].
+float s_dctOdd[16][16];   // [k][p]: cos((2p + 1)(2k + 1) pi/64)
+float s_dctOdd2[8][8];    // [k][q]: cos((2q + 1)(2k + 1) pi/32)
+float s_dctEven4[8][8];   // [k][q]: cos(2q (2k + 1) pi/32)
 float s_imdct36[18][18];  // [k][r]: rows 0..8 give x[0..8], 9..17 give x[18..26]
 float s_imdct12[6][6];    // [k][r]: rows 0..2 give x[0..2], 3..5 give x[6..8]
 float s_shortWin[12];
@@ -27,9 +32,14 @@ u32 Mp3KernelProbe() {
 void Mp3KernelStartup() {
     if (s_started)
         return;
-    for (int k = 0; k < 32; ++k)
-        for (int m = 0; m < 32; ++m)
-            s_dct32[k][m] = (float)std::cos(m * (2 * k + 1) * kPi / 64);
+    for (int k = 0; k < 16; ++k)
+        for (int p = 0; p < 16; ++p)
+            s_dctOdd[k][p] = (float)std::cos((2 * p + 1) * (2 * k + 1) * kPi / 64);
+    for (int k = 0; k < 8; ++k)
+        for (int q = 0; q < 8; ++q) {
+            s_dctOdd2[k][q] = (float)std::cos((2 * q + 1) * (2 * k + 1) * kPi / 32);
+            s_dctEven4[k][q] = (float)std::cos(2 * q * (2 * k + 1) * kPi / 32);
+        }
     for (int k = 0; k < 18; ++k)
         for (int r = 0; r < 18; ++r) {
             int i = r < 9 ? r : r + 9;
@@ -91,23 +101,44 @@ void Mp3ImdctShort(const float* in, float* overlap, float* out) {
 }
 
 void Mp3Matrix(const float* in, float* synth, u32 ring) {
-    float x[32] = {};
-    for (int k = 0; k < 32; ++k) {
-        const float s = in[k];
-        for (int m = 0; m < 32; ++m)
-            x[m] += s * s_dct32[k][m];
+    float a[16], b[16];
+    for (int k = 0; k < 16; ++k) {
+        a[k] = in[k] + in[31 - k];
+        b[k] = in[k] - in[31 - k];
     }
+    float odd[16] = {};
+    for (int k = 0; k < 16; ++k)
+        for (int p = 0; p < 16; ++p)
+            odd[p] += b[k] * s_dctOdd[k][p];
+    float c[8], d[8];
+    for (int k = 0; k < 8; ++k) {
+        c[k] = a[k] + a[15 - k];
+        d[k] = a[k] - a[15 - k];
+    }
+    float even4[8] = {}, even2[8] = {};
+    for (int k = 0; k < 8; ++k)
+        for (int q = 0; q < 8; ++q) {
+            even4[q] += c[k] * s_dctEven4[k][q];
+            even2[q] += d[k] * s_dctOdd2[k][q];
+        }
+    float x[32];
+    for (int q = 0; q < 8; ++q) {
+        x[4 * q] = even4[q];
+        x[4 * q + 2] = even2[q];
+    }
+    for (int p = 0; p < 16; ++p)
+        x[2 * p + 1] = odd[p];
     // V[i] = X[16 + i] with X[64 - m] = -X[m] and X[64 + m] = -X[m].
     float* v = synth + (ring & 15) * 64;
     for (int i = 0; i < 16; ++i)
         v[i] = x[16 + i];
     v[16] = 0;
-    for (int a = 1; a <= 16; ++a)
-        v[16 + a] = -x[32 - a];
-    for (int b = 0; b < 16; ++b)
-        v[32 + b] = -x[16 - b];
-    for (int c = 0; c < 16; ++c)
-        v[48 + c] = -x[c];
+    for (int i = 1; i <= 16; ++i)
+        v[16 + i] = -x[32 - i];
+    for (int i = 0; i < 16; ++i)
+        v[32 + i] = -x[16 - i];
+    for (int i = 0; i < 16; ++i)
+        v[48 + i] = -x[i];
 }
 
 namespace {
