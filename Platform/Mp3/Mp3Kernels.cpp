@@ -17,7 +17,7 @@ bool s_started;
 float s_dctOdd[16][16];   // [k][p]: cos((2p + 1)(2k + 1) pi/64)
 float s_dctOdd2[8][8];    // [k][q]: cos((2q + 1)(2k + 1) pi/32)
 float s_dctEven4[8][8];   // [k][q]: cos(2q (2k + 1) pi/32)
-float s_imdct36[18][18];  // [k][r]: rows 0..8 give x[0..8], 9..17 give x[18..26]
+alignas(16) float s_imdct36[18][20];  // [k][r]: rows 0..8 give x[0..8], 9..17 give x[18..26]; 2 pad
 float s_imdct12[6][6];    // [k][r]: rows 0..2 give x[0..2], 3..5 give x[6..8]
 float s_shortWin[12];
 
@@ -57,10 +57,10 @@ void Mp3KernelStartup() {
 
 void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* out) {
     // x[17 - i] = -x[i] and x[53 - i] = x[i]: 18 distinct sums give all 36.
-    float r[18] = {};
+    alignas(16) float r[20] = {};
     for (int k = 0; k < 18; ++k) {
         const float v = in[k];
-        for (int j = 0; j < 18; ++j)
+        for (int j = 0; j < 20; ++j)
             r[j] += v * s_imdct36[k][j];
     }
     float x[36];
