@@ -11,13 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <mpg123.h>
 #include <vector>
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Sound/Mp3/Mp3.h"
 #include "Engine/Sound/SndDevice.h"
 #include "Fuzz/FuzzInit.h"
+#include "Tests/Engine/Sound/Mp3/Mp3TestUtil.h"
 #include "Mp3Local.h"
 
 namespace {
@@ -262,44 +262,6 @@ std::vector<u8> Frame(Fuzz& f, u32 version, u32 sampling, u32 mode, u32 modeExt)
     return frame;
 }
 
-std::vector<float> Reference(const std::vector<u8>& file, u32* channels) {
-    std::vector<float> pcm;
-    int err = 0;
-    static const bool s_init = (mpg123_init(), true);
-    (void)s_init;
-    mpg123_handle* mh = mpg123_new("generic", &err);
-    if (!mh)
-        return pcm;
-    mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(mh);
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    mpg123_open_feed(mh);
-    std::vector<unsigned char> out(1 << 16);
-    size_t done = 0;
-    int rc = mpg123_decode(mh, file.data(), file.size(), out.data(), out.size(), &done);
-    for (int guard = 0; guard < 1000; ++guard) {
-        if (rc == MPG123_NEW_FORMAT) {
-            long rate;
-            int ch, enc;
-            mpg123_getformat(mh, &rate, &ch, &enc);
-            *channels = (u32)ch;
-        }
-        const float* p = (const float*)out.data();
-        for (size_t i = 0; i < done / 4; ++i)
-            pcm.push_back(p[i] * 32768.0f);
-        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT)
-            break;
-        rc = mpg123_decode(mh, nullptr, 0, out.data(), out.size(), &done);
-    }
-    mpg123_delete(mh);
-    return pcm;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -337,8 +299,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (u32 i = 0; i < (out.size() - left) / 2; ++i)
             ours.push_back(((const i16*)out.data())[i]);
     }
-    u32 channels = 0;
-    const std::vector<float> ref = Reference(stream, &channels);
+    const mp3test::Pcm reference = mp3test::Reference(stream);
+    const std::vector<float>& ref = reference.samples;
+    const u32 channels = reference.channels;
     if (ref.size() != ours.size() || channels != format.channels || ref.size() % frames)
         __builtin_trap();
     // Lower-rate intensity stereo still differs from libmpg123 by a few LSB

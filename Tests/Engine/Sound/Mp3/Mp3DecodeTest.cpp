@@ -86,7 +86,7 @@ TEST(Mp3FrameBytes, PcmBytesOfOneFrame) {
     struct Case {
         u32 rate, channels, bytes;
     } cases[] = {{44100, 2, 4608}, {48000, 1, 2304}, {32000, 2, 4608}, {31999, 2, 2304},
-                 {24000, 2, 2304}, {22050, 1, 1152}, {8000, 1, 1152}, {11025, 2, 2304}};
+                 {24000, 2, 2304}, {22050, 1, 1152}, {8000, 1, 1152}, {8000, 2, 2304}, {11025, 2, 2304}};
     for (const Case& c : cases)
         EXPECT_EQ(Mp3GetFrameBytes(c.rate, c.channels, 2), c.bytes) << c.rate << " Hz, " << c.channels;
 }
@@ -255,6 +255,25 @@ TEST_F(Mp3Decode, ReopenRewinds) {
     ASSERT_TRUE(Mp3Open(&stream, data.data(), (u32)data.size(), nullptr));
     EXPECT_EQ(DecodeAll(&stream), first);
     EXPECT_EQ(first.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A second start-up keeps the tables; after a shut-down a start-up builds them
+// again and frames decode as before.
+TEST(Mp3Lifecycle, StartupAfterShutdown) {
+    Mp3Startup();
+    Mp3Startup();
+    const std::vector<u8> frame = Frame(kStereo128);
+    static Mp3Stream s_stream;
+    ASSERT_TRUE(Mp3Open(&s_stream, frame.data(), (u32)frame.size(), nullptr));
+    EXPECT_EQ(DecodeAll(&s_stream), (std::vector<std::pair<int, u32>>{{1, 4608}}));
+    Mp3Shutdown();
+    Mp3Startup();
+    ASSERT_TRUE(Mp3Open(&s_stream, frame.data(), (u32)frame.size(), nullptr));
+    EXPECT_EQ(DecodeAll(&s_stream), (std::vector<std::pair<int, u32>>{{1, 4608}}));
 }
 
 }  // namespace
