@@ -151,32 +151,21 @@ inline float Signed(float magnitude, Mp3Bits* bits) {
 
 }  // namespace
 
-u32 Mp3Bits::Peek(u32 count) const {
+u32 Mp3Bits::PeekNearEnd(u32 count) const {
     const u32 byte = pos >> 3;
-    u32 word;
-    if (byte + 4 <= bytes) {
-        word = (u32)data[byte] << 24 | (u32)data[byte + 1] << 16 | (u32)data[byte + 2] << 8 | data[byte + 3];
-    } else {
-        word = 0;
-        for (u32 i = 0; i < 4; ++i)
-            word = word << 8 | (byte + i < bytes ? data[byte + i] : 0);
-    }
+    u32 word = 0;
+    for (u32 i = 0; i < 4; ++i)
+        word = word << 8 | (byte + i < bytes ? data[byte + i] : 0);
     return (word << (pos & 7)) >> (32 - count);
 }
 
-u32 Mp3Bits::Get(u32 count) {
+u32 Mp3Bits::GetLong(u32 count) {
     if (!count)
         return 0;
-    u32 value;
-    if (count <= 24) {
-        value = Peek(count);
-    } else {
-        value = Peek(16) << (count - 16);
-        pos += 16;
-        value |= Peek(count - 16);
-        pos -= 16;
-    }
-    pos += count;
+    u32 value = Peek(16) << (count - 16);
+    pos += 16;
+    value |= Peek(count - 16);
+    pos += count - 16;
     return value;
 }
 

@@ -1,6 +1,8 @@
 // Shared tables and the steps of the layer III decoder, for its own files.
 #pragma once
 
+#include <cstring>
+
 #include "Engine/Sound/Mp3/Mp3.h"
 
 // A code book of the standard: code words and lengths indexed x * size + y
@@ -59,8 +61,24 @@ struct Mp3Bits {
     const u8* data;
     u32 bytes;
     u32 pos;  // bit position
-    u32 Get(u32 count);
-    u32 Peek(u32 count) const;  // count <= 24
+    u32 Get(u32 count) {
+        if (!count || count > 24)
+            return GetLong(count);
+        const u32 value = Peek(count);
+        pos += count;
+        return value;
+    }
+    // count 1..24
+    u32 Peek(u32 count) const {
+        const u32 byte = pos >> 3;
+        if (byte + 4 > bytes)
+            return PeekNearEnd(count);
+        u32 word;
+        std::memcpy(&word, data + byte, 4);
+        return (__builtin_bswap32(word) << (pos & 7)) >> (32 - count);
+    }
+    u32 GetLong(u32 count);
+    u32 PeekNearEnd(u32 count) const;
 };
 
 // Scale factors and Huffman values of one granule and channel; false
