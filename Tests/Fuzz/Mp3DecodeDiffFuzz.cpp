@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Base/Os/OsInit.h"
-#include "Fuzz/FuzzInit.h"
 #include "Tests/Engine/Sound/Mp3/Mp3FrameWriter.h"
+#include "Fuzz/FuzzInit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Mp3Startup();
