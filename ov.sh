@@ -32,6 +32,7 @@ packages=(
   libmeshoptimizer-dev
   libegl-dev libgles-dev glslang-tools
   libmpg123-dev lame sox
+  libopenal-dev
 )
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

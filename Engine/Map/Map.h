@@ -30,6 +30,9 @@ void MapApplyTerrainPrefs();
 // camera, and a view of it drawn from a camera into a render target (null:
 // the back buffer).
 u32 MapIsCreated();
+// Whether the line from one point to another is blocked, and at which
+// fraction of the way; radius 0 for a thin line.
+u32 MapQueryLineOfSight(const Vec3* from, const Vec3* to, u32 flags, float* outFraction, float radius);
 void MapGetCamera(Vec3* eye, Vec3* target);
 void MapRenderView(const Vec3* eye, const Vec3* target, const Vec3* up, HandleRec* renderTarget);
 
@@ -91,3 +94,29 @@ bool MapWaterUpdate(HMapWater water, float seconds, const Vec3* camera, const Ve
 void MapWaterRenderReflection(HMapWater water, u32 count, const HGrModel* models);
 // The water's surface model (null while it has none).
 HGrModel MapWaterGetModel(HMapWater water);
+
+// --- tagged sub-chunks inside a map chunk's data ---
+// The stage says how a tag is stored: the stripped stage stores the tag byte
+// alone (the chunk's format gives the body's size); the raw and bloated
+// stages store the tag byte and a u32 little-endian body length.
+enum : u32 {
+    MAP_STAGE_RAW = 0,
+    MAP_STAGE_STRIP = 1,
+    MAP_STAGE_BLOAT = 2,
+};
+// The tag that ends a chunk's tagged sub-chunks.
+constexpr u32 MS_CHUNK_TAG_END = 255;
+// Nonzero when the next sub-chunk has the tag and, with a length, its whole
+// body lies before end (outBytes, may be null, takes the length; null in the
+// stripped stage). A header that does not fit leaves the cursor; one that
+// fits is passed whether or not the tag matched.
+u32 MsChunkReadTag(u32 stage, const u8** cursor, const u8* end, u32 tag, u32* outBytes);
+// Reads whatever header comes next the same way: 0 when it does not fit.
+u32 MsChunkReadAnyTag(u32 stage, const u8** cursor, const u8* end, u32* outTag, u32* outBytes);
+// Reads the end tag's header.
+u32 MsChunkReadEnd(u32 stage, const u8** cursor, const u8* end);
+// Appends a header; outSizePos (may be null) takes the offset of its length
+// field, for MsChunkEndTag when the length is known only after the body.
+void MsChunkWriteTag(u32 stage, u32 tag, u32 bytes, u32* outSizePos, TGrowArray<u8>* out);
+// Sets the length at sizePos to the bytes appended after the field.
+void MsChunkEndTag(u32 stage, u32 sizePos, TGrowArray<u8>* out);

@@ -39,6 +39,16 @@ u32 MapIsCreated() {
     return FakeMapGet().created;
 }
 
+u32 MapQueryLineOfSight(const Vec3* from, const Vec3* to, u32 flags, float* outFraction, float) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "MapQueryLineOfSight %g,%g,%g -> %g,%g,%g flags 0x%x", from->x, from->y, from->z,
+                  to->x, to->y, to->z, flags);
+    FakeCalls().push_back(line);
+    if (FakeMapGet().sightBlocked)
+        *outFraction = FakeMapGet().sightFraction;
+    return FakeMapGet().sightBlocked;
+}
+
 void MapGetCamera(Vec3* eye, Vec3* target) {
     *eye = FakeMapGet().eye;
     *target = FakeMapGet().target;

@@ -34,6 +34,11 @@ struct FakeMap {
     float pathDistance = -1;
     float altitude = 0;
     bool pointValid = true;
+    // Line of sight: a query goes to FakeCalls as
+    // "MapQueryLineOfSight 1,2,3 -> 4,5,6 flags 0x1c" and answers sightBlocked,
+    // writing sightFraction when blocked.
+    u32 sightBlocked = 0;
+    float sightFraction = 1;
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();

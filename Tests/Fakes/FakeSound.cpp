@@ -1,6 +1,8 @@
 #include "Fakes/FakeSound.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "Base/Rtl/RtlHandle.h"
@@ -111,9 +113,12 @@ void SndUpdate(u32 elapsedMs) {
     Call("SndUpdate " + std::to_string(elapsedMs));
 }
 
+namespace {
+HSound Play2d(const wchar* fileName, u32 flags);
+}  // namespace
+
 HSound SndPlay(const wchar* fileName, u32 flags) {
-    Call("SndPlay " + Name(fileName) + " " + std::to_string(flags));
-    return nullptr;
+    return Play2d(fileName, flags);
 }
 
 float SndGetTypeVolume(u32 type) {
@@ -166,7 +171,17 @@ u32 s_soundNumber;
 
 struct FakeSoundObject final : CHandleObject {
     u32 number = 0;
+    bool recordClose = false;
+    ~FakeSoundObject() override {
+        if (recordClose)
+            Call("HandleClose " + std::to_string(number));
+    }
 };
+
+std::map<u32, std::string>& Files() {
+    static std::map<u32, std::string> s_files;
+    return s_files;
+}
 
 std::string Ascii(const wchar* text) {
     std::string out;
@@ -184,6 +199,7 @@ u32 Number(HSound sound) {
 
 void FakeSoundResetHandles() {
     s_soundNumber = 0;
+    Files().clear();
 }
 
 HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float distance) {
@@ -193,6 +209,7 @@ HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float d
     Call("SndPlay3d " + Ascii(fileName) + text);
     auto* object = new FakeSoundObject;
     object->number = ++s_soundNumber;
+    Files()[object->number] = Ascii(fileName);
     return HandleCreate(object, "HSound", HANDLE_KEY('s', 'n', 'd', ' '), nullptr, nullptr);
 }
 
@@ -212,4 +229,40 @@ u32 SndSetPosition(HSound sound, const Vec3* position) {
 
 void SndListenerUpdate() {
     Call("SndListenerUpdate");
+}
+
+// --- 2D sounds: real handles unless the play asks for none or is scripted to fail ---
+namespace {
+
+HSound Play2d(const wchar* fileName, u32 flags) {
+    ASSERT(fileName);
+    const std::vector<std::u16string>& fails = FakeSoundGet().failPlays;
+    std::string line = "SndPlay " + Name(fileName) + " " + std::to_string(flags);
+    if ((flags & SND_FLAG_NO_HANDLE) || std::find(fails.begin(), fails.end(), fileName) != fails.end()) {
+        Call(line);
+        return nullptr;
+    }
+    auto* object = new FakeSoundObject;
+    object->number = ++s_soundNumber;
+    object->recordClose = true;
+    Files()[object->number] = Ascii(fileName);
+    Call(line + " #" + std::to_string(object->number));
+    return HandleCreate(object, "HSound", HANDLE_KEY('s', 'n', 'd', ' '), nullptr, nullptr);
+}
+
+}  // namespace
+
+std::string FakeSoundFile(u32 number) {
+    const auto it = Files().find(number);
+    return it == Files().end() ? std::string() : it->second;
+}
+
+void SndStop(HSound sound, u32 fadeMs) {
+    Call("SndStop " + std::to_string(Number(sound)) + " " + std::to_string(fadeMs));
+}
+
+void SndSetVolume(HSound sound, float volume) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "SndSetVolume %u %g", Number(sound), volume);
+    Call(text);
 }

@@ -4,6 +4,9 @@
 // are kept (FakeSoundGet).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Engine/Sound/Sound.h"
 #include "Fakes/FakeCalls.h"
 
@@ -26,6 +29,8 @@ struct FakeSound {
     u32 musicPluginStatus = SND_MUSIC_PLUGIN_NONE;
     // Positioned sounds report that they ended from SndSetPosition while this is set.
     bool soundsEnded = false;
+    // SndPlay of these file names returns no sound.
+    std::vector<std::u16string> failPlays;
 };
 FakeSound& FakeSoundGet();
 // Positioned sounds are real handles (closed with HandleClose) and record
@@ -34,3 +39,10 @@ FakeSound& FakeSoundGet();
 // "SndSetPosition <n> <x> <y> <z>" name the sound by the order of its start
 // (1 for the first since the last FakeSoundResetHandles).
 void FakeSoundResetHandles();
+// SndPlay records "SndPlay <file> <flags>" (the file name as %04x code
+// units); a play that gives a handle (no SND_FLAG_NO_HANDLE, not in
+// failPlays) appends " #<n>", n numbered with the positioned sounds.
+// "SndStop <n> <ms>", "SndSetVolume <n> <volume>" and, when the last handle
+// of a SndPlay sound closes, "HandleClose <n>" name the sound by its number.
+// The file (in ASCII) of sound n since the last FakeSoundResetHandles.
+std::string FakeSoundFile(u32 number);

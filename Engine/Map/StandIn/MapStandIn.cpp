@@ -36,6 +36,12 @@ u32 MapIsCreated() {
     return 0;
 }
 
+// Without a map nothing stands in the way.
+u32 MapQueryLineOfSight(const Vec3* from, const Vec3* to, u32, float* outFraction, float) {
+    ASSERT(from && to && outFraction);
+    return 0;
+}
+
 void MapGetCamera(Vec3* eye, Vec3* target) {
     ASSERT(eye && target);
     *eye = {};
