@@ -192,8 +192,8 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
         out.Append(bits);
     }
     g.part23Length = (u16)out.bits;
-    // A right channel without values puts intensity from the first band on;
-    // libmpg123 bounds it higher there.
+    // A right channel without values puts every band under intensity;
+    // libmpg123 leaves the first band out there.
     if (intensityRight && line == 0)
         s_comparable = false;
 }
