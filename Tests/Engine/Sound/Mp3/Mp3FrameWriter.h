@@ -275,11 +275,7 @@ inline WrittenResult CompareWritten(const u8* data, size_t size) {
     const u32 version = v == 0 ? 1 : v == 1 ? 2 : 25;
     const u32 sampling = f.Below(3);
     const u32 mode = f.Below(4);
-    u32 modeExt = f.Below(4);
-    // At the lower rates libmpg123 scales the intensity bands by a further
-    // square root of two when middle/side is on as well; the standard does not.
-    if (version != 1 && modeExt == 3)
-        modeExt = 1;
+    const u32 modeExt = f.Below(4);
     s_comparable = true;
     std::vector<u8> stream;
     const u32 frames = 2 + f.Below(3);
@@ -308,8 +304,9 @@ inline WrittenResult CompareWritten(const u8* data, size_t size) {
     const u32 channels = reference.channels;
     if (ref.size() != ours.size() || channels != format.channels || ref.size() % frames)
         return WRITTEN_BROKEN;
-    // Lower-rate intensity stereo still differs from libmpg123 by a few LSB
-    // in some quiet bands; it is decoded above but not compared.
+    // Lower-rate intensity stereo agrees with libmpg123 on every position and
+    // scale, with and without middle/side, but some streams still part in a
+    // few high bands; it is decoded above but not compared.
     if ((version != 1 && mode == 1 && (modeExt & 1)) || !s_comparable)
         return WRITTEN_NOT_COMPARED;
     // Single-precision sums of loud frames differ by their rounding: the
