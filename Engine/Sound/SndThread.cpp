@@ -66,7 +66,7 @@ bool s_manual = false;
 ExeThreadHandle s_thread = 0;
 u32 s_lastSweep = 0;
 std::atomic<u32> s_liveTasks{0};
-SndDecoderFactory s_decoderFactory = nullptr;
+SndDecoderFactory s_decoderFactory = SndCreateMp3Decoder;
 
 CTaskHandle::~CTaskHandle() {
     std::lock_guard<std::mutex> guard(s_lock);
@@ -387,11 +387,11 @@ bool SndShouldStream(const void* data, u32 bytes, u32 flags) {
 }
 
 void SndSetDecoderFactory(SndDecoderFactory factory) {
-    s_decoderFactory = factory;
+    s_decoderFactory = factory ? factory : SndCreateMp3Decoder;
 }
 
 CSndDecoder* SndCreateDecoder() {
-    return s_decoderFactory ? s_decoderFactory() : nullptr;
+    return s_decoderFactory();
 }
 
 void SndThreadSetManual(bool manual) {
@@ -400,6 +400,7 @@ void SndThreadSetManual(bool manual) {
 
 bool SndThreadStart() {
     ASSERTMSG(!s_thread, "!s_decodeThread");
+    SndMp3Startup();
     s_running = true;
     s_lastSweep = SndGetNow();
     if (!s_manual)

@@ -232,8 +232,12 @@ public:
     virtual u32 FrameBytes(const SndFormat& format) = 0;
 };
 using SndDecoderFactory = CSndDecoder* (*)();
+// Null restores the MP3 decoder.
 void SndSetDecoderFactory(SndDecoderFactory factory);
 CSndDecoder* SndCreateDecoder();
+CSndDecoder* SndCreateMp3Decoder();
+// The MP3 decoder's shared tables, built before the decode thread starts.
+void SndMp3Startup();
 
 // Without a thread, tests run passes on their own thread.
 void SndThreadSetManual(bool manual);
