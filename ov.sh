@@ -31,6 +31,7 @@ packages=(
   libeigen3-dev
   libmeshoptimizer-dev
   libegl-dev libgles-dev glslang-tools
+  libmpg123-dev lame sox
   libopenal-dev
 )
 

@@ -210,3 +210,27 @@ public:
 protected:
     ~CSoundDevice() = default;
 };
+
+// What the sound system tells the devices and the options dialogs.
+CSoundDevice* SndGetDevice();
+bool SndIsNullDevice();
+void* SndGetWindow();
+// 0 hardware 3D with enough voices, 1 with too few, 2 software.
+i32 SndGetHardwareMode();
+i32 SndGetDeviceChoice();
+bool SndGetActive();
+float SndGetLoadScale();
+// The sound clock of the current update, and the time since the previous one.
+u32 SndGetNow();
+float SndGetNowSeconds();
+u32 SndGetElapsed();
+float SndGetElapsedSeconds();
+float SndGetMaxDistanceSq();
+Vec3 SndGetListenerPosition();
+// Values of the quality preset.
+u32 SndGetDecodeLimit();
+u32 SndGetUpdatePeriod();
+u32 SndGetDecodeSteps();
+float SndGetMoveThresholdSq();
+// The 3D placement is evaluated again at the next update.
+void SndMarkDirty();

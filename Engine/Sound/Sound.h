@@ -40,8 +40,27 @@ enum : u32 {
 // Volumes are hundredths of a decibel: 0 loudest, -10000 silent.
 constexpr i32 SND_VOLUME_SILENT = -10000;
 
-// Sound types (the low bits of the play flags); type 3 is music.
-constexpr u32 SND_NUM_TYPES = 5;
+// Sound types (the low bits of the play flags); type 3 is music. Which
+// player setting feeds which type is the options dialogs' choice.
+enum : u32 {
+    SND_TYPE_BACKGROUND = 0,
+    SND_TYPE_EFFECT = 1,
+    SND_TYPE_UI = 2,
+    SND_TYPE_MUSIC = 3,
+    SND_TYPE_DIALOG = 4,
+    SND_NUM_TYPES = 5,
+};
+// Qualities run from 0 to this (SndSetQuality).
+constexpr u32 SND_QUALITY_MAX = 4;
+
+// Speaker modes that SndGetSpeakerMode may report; devices may give others.
+enum : u32 {
+    SND_SPEAKER_UNKNOWN = 0,
+    SND_SPEAKER_MONO = 1,
+    SND_SPEAKER_STEREO = 2,
+    SND_SPEAKER_QUAD = 3,
+    SND_SPEAKER_SURROUND = 4,
+};
 
 // Device choices (SndSetDeviceChoice).
 enum : i32 {
@@ -59,6 +78,10 @@ enum : u32 {
     SND_VAR_MUSIC_MODE = 0x4DD95B92,
     SND_VAR_MUSIC_BITS = 0x9735747C,
     SND_VAR_MUSIC_CONTEXT = 0x9F0460BA,
+    // Set to 1 by the command-line options; read by the audio kit's device.
+    SND_VAR_ASIO = 0x30027BEA,
+    SND_VAR_WINMM = 0x30311CD0,
+    SND_VAR_FAST_BUFFER = 0x636FFF0F,
 };
 
 // Kinds of SndGetStat.
@@ -121,77 +144,5 @@ i32 SndGetOutputOption();
 bool SndGetGlobalFocus();
 i32 SndGetSpeakerMode();
 // The adaptive-music plug-in: 0 none, 1 registered but not loaded, 2 ready, 3 playing.
-u32 SndGetMusicPluginState();
-
-// ---------------------------------------------------------------------------
-// Earlier names of the calls above, until their callers move over.
-// ---------------------------------------------------------------------------
-// The module's start-up step: the default device names.
-void SndStaticInit();
-
-// Sound drivers, chosen before start-up.
-enum : u32 {
-    SND_DRIVER_AUDIO_KIT = 1,
-    SND_DRIVER_DSOUND = 2,
-    SND_DRIVER_MUTE = 3,
-    SND_DRIVER_NONE = 4,
-};
-
-// Global sound variables: their keys, whose meaning is the module's own.
-enum : u32 {
-    SND_VAR_ASIO = 0x30027BEA,
-    SND_VAR_WINMM = 0x30311CD0,
-    SND_VAR_FAST_BUFFER = 0x636FFF0F,
-};
-struct SndVar {
-    u32 key;
-    int value;
-};
-
-void SndSetDriver(u32 driver);
-void SndSetVar(const SndVar& var);
-// Archive file names; an empty settings name marks the settings absent.
-void SndLoadSettings(const wchar* fileName);
-// Starts the module and its device; seed 0 is random.
-void SndStartup(u32 seed);
-// While not audible, volumes are silent unless the global-focus setting is on.
-void SndSetAudible(bool audible);
-
-// The game's sound settings (the UI hands the player's preferences over).
-// Volumes run from 0 to 1; types: 0 background, 1 effects, 2 interface,
-// 3 music, 4 dialogue.
-enum : u32 {
-    SND_TYPE_BACKGROUND = 0,
-    SND_TYPE_EFFECT = 1,
-    SND_TYPE_UI = 2,
-    SND_TYPE_MUSIC = 3,
-    SND_TYPE_DIALOG = 4,
-    SND_TYPES = 5,
-};
-constexpr u32 SND_QUALITY_MAX = 4;
-void SndSetOptimizeStereo(bool on);
-void SndSetSoftware3d(bool on);
-// What the options read back. Volumes 0 to 1; type out of range is fatal.
-bool SndGetOptimizeStereo();
-bool SndGetEax();
-bool SndGetSoftware3d();
-// The current device's speaker mode: SND_SPEAKER_* or another number.
-enum : u32 {
-    SND_SPEAKER_UNKNOWN = 0,
-    SND_SPEAKER_MONO = 1,
-    SND_SPEAKER_STEREO = 2,
-    SND_SPEAKER_QUAD = 3,
-    SND_SPEAKER_SURROUND = 4,
-};
-// The adaptive-music plug-in: 1 to 3 its states, any other number none.
 enum : u32 { SND_MUSIC_PLUGIN_NONE = 0 };
-u32 SndGetMusicPluginStatus();
-// The engine's options back to their defaults.
-void SndResetDefaults();
-// How 3-D sounds fade: the roll-off factor, the minimum and maximum distance
-// as factors of the default distance, and that distance.
-void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float defaultDistance);
-// One update of the sound layer and music by that many milliseconds.
-void SndUpdate(u32 elapsedMs);
-// The listener step that follows SndSetListener once a frame.
-void SndListenerUpdate();
+u32 SndGetMusicPluginState();

@@ -10,7 +10,7 @@ namespace {
 u32 s_active;
 
 void Apply(bool active) {
-    SndSetAudible(active);
+    SndSetActive(active);
     UiSetFrameRate(active ? 0 : MAIN_INACTIVE_FRAME_RATE);
 }
 

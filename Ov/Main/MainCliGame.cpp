@@ -77,21 +77,21 @@ void MainCliSeedRandom() {
 // The first of the sound options given chooses the driver.
 void MainCliSetSoundDriver() {
     if (ParamGetFlag(PARAM_FLAG_NOSOUND)) {
-        SndSetDriver(SND_DRIVER_NONE);
+        SndSetDeviceChoice(SND_DEVICE_NONE);
     } else if (ParamGetFlag(PARAM_FLAG_MUTE)) {
-        SndSetDriver(SND_DRIVER_MUTE);
+        SndSetDeviceChoice(SND_DEVICE_MUTE);
     } else if (ParamGetFlag(PARAM_FLAG_DSOUND)) {
-        SndSetDriver(SND_DRIVER_DSOUND);
+        SndSetDeviceChoice(SND_DEVICE_DSOUND);
     } else if (ParamGetFlag(PARAM_FLAG_SNDASIO)) {
-        SndSetVar({SND_VAR_ASIO, 1});
-        SndSetDriver(SND_DRIVER_AUDIO_KIT);
+        SndSetVar(SND_VAR_ASIO, 1);
+        SndSetDeviceChoice(SND_DEVICE_FMOD);
     } else if (ParamGetFlag(PARAM_FLAG_SNDWINMM)) {
-        SndSetVar({SND_VAR_WINMM, 1});
-        SndSetDriver(SND_DRIVER_AUDIO_KIT);
+        SndSetVar(SND_VAR_WINMM, 1);
+        SndSetDeviceChoice(SND_DEVICE_FMOD);
     } else if (ParamGetFlag(PARAM_FLAG_SNDFASTBUF)) {
-        SndSetVar({SND_VAR_FAST_BUFFER, 1});
+        SndSetVar(SND_VAR_FAST_BUFFER, 1);
     } else if (ParamGetFlag(PARAM_FLAG_FMOD)) {
-        SndSetDriver(SND_DRIVER_AUDIO_KIT);
+        SndSetDeviceChoice(SND_DEVICE_FMOD);
     }
 }
 
@@ -198,9 +198,9 @@ void MainCliEnterGame() {
     }
 
     MainCliSetSoundDriver();
-    SndLoadSettings(MAIN_SOUND_SETTINGS_FILE);
+    SndLoadCategories(MAIN_SOUND_SETTINGS_FILE);
     SndLoadEnvironments(MAIN_SOUND_ENVIRONMENTS_FILE);
-    SndStartup(0);
+    SndInitialize(0);
     UiStart();
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
         ModelSetFullLod(true);

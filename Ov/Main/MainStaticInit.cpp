@@ -1,6 +1,5 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
-#include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
 #include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
@@ -45,5 +44,4 @@ void OvStaticInit() {
     MissionMsgStaticInit();
     PartyMsgStaticInit();
     GuildCliMsgStaticInit();
-    SndStaticInit();
 }

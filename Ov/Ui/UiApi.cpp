@@ -112,10 +112,10 @@ void ApplyStartPrefs(const MainCliStartInfo& info) {
     SndSetTypeVolume(SND_TYPE_DIALOG, Volume(PREF_VALUE_VOL_DIALOG));
     SndSetTypeVolume(SND_TYPE_UI, Volume(PREF_VALUE_VOL_UI));
     SndSetQuality(std::min(info.soundQuality, SND_QUALITY_MAX));
-    SndSetOptimizeStereo(info.soundOptimizeStereo != 0);
+    SndSetOutputOption(info.soundOptimizeStereo != 0 ? 1 : 0);
     SndSetHardware3d(info.soundHardware3d != 0);
     SndSetEax(info.soundEax != 0);
-    SndSetSoftware3d(info.soundSoftware3d != 0);
+    SndSetOpenAl(info.soundSoftware3d != 0);
     SndSetGlobalFocus(info.soundGlobalFocus != 0);
 
     GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_LOD, info.textureLod);

@@ -72,9 +72,7 @@ constexpr u32 URL_ID_ACCOUNT_CREATE = 26;
 constexpr u32 TERRITORY_RESTRICTED_A = 5;
 constexpr u32 TERRITORY_RESTRICTED_B = 6;
 
-// The sound layer's step while a map is prepared, and the camera's up: the
-// world's z axis points down.
-constexpr u32 MAP_PREPARE_SOUND_MS = 500;
+// The camera's up: the world's z axis points down.
 constexpr Vec3 MAP_CAMERA_UP = {0, 0, -1};
 
 // Map kinds and types whose district is not remembered.
@@ -214,7 +212,7 @@ void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
     FrameUnregisterMessage(game, FRAME_MSG_TICK);
     s_downloadModeFrameCount = 0;
     DownloadSetMode(UI_GAME_DOWNLOAD_MAP);
-    SndUpdate(MAP_PREPARE_SOUND_MS);
+    SndUpdate();
     if (!prepare || !prepare->result || !prepare->mapFileName) {
         LogMsgA(LOG_ERROR, "A map preparation without its record is dropped");
         if (prepare && prepare->result)

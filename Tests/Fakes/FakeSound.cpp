@@ -30,34 +30,34 @@ FakeSound& FakeSoundGet() {
     return s_fake;
 }
 
-void SndSetDriver(u32 driver) {
-    Call("SndSetDriver " + std::to_string(driver));
+void SndSetDeviceChoice(i32 choice) {
+    Call("SndSetDeviceChoice " + std::to_string(choice));
 }
 
-void SndSetVar(const SndVar& var) {
+void SndSetVar(u32 key, i32 value) {
     char text[64];
-    std::snprintf(text, sizeof(text), "SndSetVar 0x%08x %d", var.key, var.value);
+    std::snprintf(text, sizeof(text), "SndSetVar 0x%08x %d", key, value);
     Call(text);
 }
 
-void SndLoadSettings(const wchar* fileName) {
-    Call("SndLoadSettings " + Name(fileName));
+void SndLoadCategories(const wchar* fileName) {
+    Call("SndLoadCategories " + Name(fileName));
 }
 
 void SndLoadEnvironments(const wchar* fileName) {
     Call("SndLoadEnvironments " + Name(fileName));
 }
 
-void SndStartup(u32 seed) {
-    Call("SndStartup " + std::to_string(seed));
+void SndInitialize(i32 seed) {
+    Call("SndInitialize " + std::to_string(seed));
 }
 
 void SndShutdown() {
     Call("SndShutdown");
 }
 
-void SndSetAudible(bool audible) {
-    Call(std::string("SndSetAudible ") + (audible ? "1" : "0"));
+void SndSetActive(bool active) {
+    Call(std::string("SndSetActive ") + (active ? "1" : "0"));
 }
 
 void SndSetMasterVolume(float volume) {
@@ -69,16 +69,16 @@ void SndSetTypeVolume(u32 type, float volume) {
     char text[48];
     std::snprintf(text, sizeof(text), "SndSetTypeVolume %u %g", type, volume);
     Call(text);
-    if (type < SND_TYPES)
+    if (type < SND_NUM_TYPES)
         FakeSoundGet().options.typeVolume[type] = volume;
 }
 void SndSetQuality(i32 quality) {
     Call("SndSetQuality " + std::to_string(quality));
     FakeSoundGet().options.quality = (u32)quality;
 }
-void SndSetOptimizeStereo(bool on) {
-    Call(std::string("SndSetOptimizeStereo ") + (on ? "1" : "0"));
-    FakeSoundGet().options.optimizeStereo = on;
+void SndSetOutputOption(i32 option) {
+    Call("SndSetOutputOption " + std::to_string(option));
+    FakeSoundGet().options.outputOption = option;
 }
 void SndSetHardware3d(bool on) {
     Call(std::string("SndSetHardware3d ") + (on ? "1" : "0"));
@@ -88,18 +88,17 @@ void SndSetEax(bool on) {
     Call(std::string("SndSetEax ") + (on ? "1" : "0"));
     FakeSoundGet().options.eax = on;
 }
-void SndSetSoftware3d(bool on) {
-    Call(std::string("SndSetSoftware3d ") + (on ? "1" : "0"));
-    FakeSoundGet().options.software3d = on;
+void SndSetOpenAl(bool on) {
+    Call(std::string("SndSetOpenAl ") + (on ? "1" : "0"));
+    FakeSoundGet().options.openAl = on;
 }
 void SndSetGlobalFocus(bool on) {
     Call(std::string("SndSetGlobalFocus ") + (on ? "1" : "0"));
     FakeSoundGet().options.globalFocus = on;
 }
-void SndSet3dSettings(float rollOff, float minDistance, float maxDistance, float defaultDistance) {
+void SndSetRolloff(float rolloff, float minFactor, float maxFactor, float defaultDistance) {
     char line[128];
-    std::snprintf(line, sizeof(line), "SndSet3dSettings %g %g %g %g", rollOff, minDistance, maxDistance,
-                  defaultDistance);
+    std::snprintf(line, sizeof(line), "SndSetRolloff %g %g %g %g", rolloff, minFactor, maxFactor, defaultDistance);
     Call(line);
 }
 void SndSetWindow(void* window) {
@@ -107,10 +106,6 @@ void SndSetWindow(void* window) {
 }
 void SndUpdate() {
     Call("SndUpdate");
-}
-
-void SndUpdate(u32 elapsedMs) {
-    Call("SndUpdate " + std::to_string(elapsedMs));
 }
 
 namespace {
@@ -122,22 +117,22 @@ HSound SndPlay(const wchar* fileName, u32 flags) {
 }
 
 float SndGetTypeVolume(u32 type) {
-    return type < SND_TYPES ? FakeSoundGet().options.typeVolume[type] : 0;
+    return type < SND_NUM_TYPES ? FakeSoundGet().options.typeVolume[type] : 0;
 }
 i32 SndGetQuality() {
     return (i32)FakeSoundGet().options.quality;
 }
-bool SndGetOptimizeStereo() {
-    return FakeSoundGet().options.optimizeStereo;
+i32 SndGetOutputOption() {
+    return FakeSoundGet().options.outputOption;
 }
 bool SndGetHardware3d() {
     return FakeSoundGet().options.hardware3d;
 }
-bool SndGetEax() {
+bool SndGetEaxEnabled() {
     return FakeSoundGet().options.eax;
 }
-bool SndGetSoftware3d() {
-    return FakeSoundGet().options.software3d;
+bool SndGetOpenAl() {
+    return FakeSoundGet().options.openAl;
 }
 bool SndGetGlobalFocus() {
     return FakeSoundGet().options.globalFocus;
@@ -145,16 +140,16 @@ bool SndGetGlobalFocus() {
 i32 SndGetSpeakerMode() {
     return FakeSoundGet().speakerMode;
 }
-u32 SndGetMusicPluginStatus() {
-    return FakeSoundGet().musicPluginStatus;
+u32 SndGetMusicPluginState() {
+    return FakeSoundGet().musicPluginState;
 }
 void SndSetMusicState(i32 mode, i32 track) {
     char text[48];
     std::snprintf(text, sizeof(text), "SndSetMusicState %d 0x%08X", mode, (u32)track);
     Call(text);
 }
-void SndResetDefaults() {
-    Call("SndResetDefaults");
+void SndResetSettings() {
+    Call("SndResetSettings");
     FakeSoundGet().options = FakeSoundGet().defaults;
 }
 
@@ -225,10 +220,6 @@ u32 SndSetPosition(HSound sound, const Vec3* position) {
     std::snprintf(text, sizeof(text), "SndSetPosition %u %g %g %g", Number(sound), position->x, position->y, position->z);
     Call(text);
     return sound && !FakeSoundGet().soundsEnded ? 1 : 0;
-}
-
-void SndListenerUpdate() {
-    Call("SndListenerUpdate");
 }
 
 // --- 2D sounds: real handles unless the play asks for none or is scripted to fail ---

@@ -1,7 +1,6 @@
-// Recording fake of the sound module (Engine/Sound/Sound.h): every call but
-// the device names goes to FakeCalls ("SndSetDriver 1", "SndSetVar 0x30027bea 1",
-// "SndSetAudible 0", ...). The device names are the module's own; the options
-// are kept (FakeSoundGet).
+// Recording fake of the sound module (Engine/Sound/Sound.h): calls go to
+// FakeCalls ("SndSetDeviceChoice 1", "SndSetVar 0x30027bea 1",
+// "SndSetActive 0", ...); the options are kept (FakeSoundGet).
 #pragma once
 
 #include <string>
@@ -11,22 +10,22 @@
 #include "Fakes/FakeCalls.h"
 
 // The options the setters store and the getters read back; the device's
-// states and what SndResetDefaults restores are the script's. Reset it with
+// states and what SndResetSettings restores are the script's. Reset it with
 // FakeSoundGet() = {}.
 struct FakeSoundOptions {
-    float typeVolume[SND_TYPES] = {1, 1, 1, 1, 1};
+    float typeVolume[SND_NUM_TYPES] = {1, 1, 1, 1, 1};
     u32 quality = 2;
-    bool optimizeStereo = false;
+    i32 outputOption = 0;
     bool hardware3d = false;
     bool eax = false;
-    bool software3d = true;
+    bool openAl = true;
     bool globalFocus = false;
 };
 struct FakeSound {
     FakeSoundOptions options;
-    FakeSoundOptions defaults;  // SndResetDefaults copies them to options
+    FakeSoundOptions defaults;  // SndResetSettings copies them to options
     u32 speakerMode = SND_SPEAKER_STEREO;
-    u32 musicPluginStatus = SND_MUSIC_PLUGIN_NONE;
+    u32 musicPluginState = SND_MUSIC_PLUGIN_NONE;
     // Positioned sounds report that they ended from SndSetPosition while this is set.
     bool soundsEnded = false;
     // SndPlay of these file names returns no sound.

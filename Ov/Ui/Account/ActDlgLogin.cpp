@@ -38,7 +38,6 @@ constexpr TextId TEXT_SUPPORT = 13;
 constexpr TextId TEXT_BAD_NAME = 1276;
 constexpr u32 URL_FORGOT = 11;
 constexpr u32 URL_SUPPORT = 13;
-constexpr u32 SOUND_STEP_MS = 100;
 // The looser address check: no dot needed after the at sign, a backslash
 // taken in its place (a domain login).
 constexpr unsigned NAME_CHECK_FLAGS = 6;
@@ -225,7 +224,7 @@ void OnNet(FrameId frame, DlgLogin* dlg, const FrameMsgNet& net) {
 }
 
 void RunNetDiag() {
-    SndUpdate(SOUND_STEP_MS);
+    SndUpdate();
     wchar folder[MAX_PATH];
     InstallGetUserDataDir(folder, arrsize(folder));
     PathCreateDirectory(folder, PATH_CREATE_PARENTS);

@@ -169,7 +169,7 @@ void OnSlider(FrameId frameId, u32 child, i32 value) {
     *TUNING_ROWS[r].value = value;
     ShowValue(frameId, child + 1, value, TUNING_ROWS[r].shown);
     ShowDistances(frameId);
-    SndSet3dSettings((float)s_rollOff / 100, (float)s_minDist / 100, (float)s_maxDist / 100,
+    SndSetRolloff((float)s_rollOff / 100, (float)s_minDist / 100, (float)s_maxDist / 100,
                      (float)s_defDist * INCHES_PER_FOOT);
 }
 

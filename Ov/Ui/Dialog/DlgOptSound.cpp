@@ -44,7 +44,7 @@ struct Volume {
     u32 type;
     PrefId pref;
 };
-constexpr Volume VOLUMES[SND_TYPES] = {
+constexpr Volume VOLUMES[SND_NUM_TYPES] = {
     {DLG_OPT_SOUND_CHILD_MUSIC_TEXT, 1413, SND_TYPE_MUSIC, PREF_VALUE_VOL_MUSIC},
     {DLG_OPT_SOUND_CHILD_BACKGROUND_TEXT, 1411, SND_TYPE_BACKGROUND, PREF_VALUE_VOL_BACKGROUND},
     {DLG_OPT_SOUND_CHILD_EFFECT_TEXT, 1412, SND_TYPE_EFFECT, PREF_VALUE_VOL_EFFECT},
@@ -76,7 +76,7 @@ bool SoftwareAllowed() {
 class CTunecraftStatus : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
-        const u32 status = SndGetMusicPluginStatus();
+        const u32 status = SndGetMusicPluginState();
         if (status < 1 || status > std::size(PLUGIN_LOOKS))
             return;
         const PluginLook& look = PLUGIN_LOOKS[status - 1];
@@ -176,9 +176,9 @@ public:
             SetSlider(volume.label + 1, VolumeToSlider(SndGetTypeVolume(volume.type)));
         SetCheck(DLG_OPT_SOUND_CHILD_FOCUS, !SndGetGlobalFocus());
         SetSlider(DLG_OPT_SOUND_CHILD_QUALITY, (i32)SndGetQuality());
-        SetCheck(DLG_OPT_SOUND_CHILD_SOFTWARE_3D, SndGetSoftware3d());
+        SetCheck(DLG_OPT_SOUND_CHILD_SOFTWARE_3D, SndGetOpenAl());
         FrameEnable(Child(DLG_OPT_SOUND_CHILD_SOFTWARE_3D), SoftwareAllowed());
-        SetCheck(DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO, SndGetOptimizeStereo());
+        SetCheck(DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO, (SndGetOutputOption() != 0));
         FrameEnable(Child(DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO), true);
     }
 
@@ -206,10 +206,10 @@ private:
             SndSetGlobalFocus(!checked);
             PrefSetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS, checked ? 0 : 1);
         } else if (box && code == DLG_OPT_SOUND_CHILD_SOFTWARE_3D) {
-            SndSetSoftware3d(checked);
+            SndSetOpenAl(checked);
             PrefSetFlag(PREF_FLAG_SOUND_SOFTWARE_3D, checked ? 1 : 0);
         } else if (box && code == DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO) {
-            SndSetOptimizeStereo(checked);
+            SndSetOutputOption(checked ? 1 : 0);
             PrefSetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO, checked ? 1 : 0);
         } else if (notify.code == CTL_BTN_NOTIFY_ACTIVATED && code == DLG_OPT_SOUND_CHILD_DEFAULTS) {
             RestoreDefaults();
@@ -236,13 +236,13 @@ private:
     }
 
     void RestoreDefaults() const {
-        SndResetDefaults();
+        SndResetSettings();
         if (SoftwareAllowed())
-            SndSetSoftware3d(true);
-        PrefSetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO, SndGetOptimizeStereo() ? 1 : 0);
+            SndSetOpenAl(true);
+        PrefSetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO, (SndGetOutputOption() != 0) ? 1 : 0);
         PrefSetFlag(PREF_FLAG_SOUND_HARDWARE_3D, SndGetHardware3d() ? 1 : 0);
-        PrefSetFlag(PREF_FLAG_SOUND_EAX, SndGetEax() ? 1 : 0);
-        PrefSetFlag(PREF_FLAG_SOUND_SOFTWARE_3D, SndGetSoftware3d() ? 1 : 0);
+        PrefSetFlag(PREF_FLAG_SOUND_EAX, SndGetEaxEnabled() ? 1 : 0);
+        PrefSetFlag(PREF_FLAG_SOUND_SOFTWARE_3D, SndGetOpenAl() ? 1 : 0);
         PrefSetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS, SndGetGlobalFocus() ? 1 : 0);
         PrefSetValue(PREF_VALUE_VOL_MASTER, (u32)VOLUME_MAX);
         for (const Volume& volume : VOLUMES)

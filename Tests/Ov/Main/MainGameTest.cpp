@@ -93,8 +93,8 @@ void RunEntersTheGameAndQuits() {
     QuitOnStart();
     RunGame();
     const Calls expected = {"DownloadRunPatchUi 1 0 0 0 0", "NetGameClientStartup", "DownloadGameRunning",
-                            "UiCreate", "SndLoadSettings af57 0102", "SndLoadEnvironments af56 0102",
-                            "SndStartup 0", "UiStart", "UiDestroy", "AgentShutdown 1",
+                            "UiCreate", "SndLoadCategories af57 0102", "SndLoadEnvironments af56 0102",
+                            "SndInitialize 0", "UiStart", "UiDestroy", "AgentShutdown 1",
                             "NetGameClientShutdown", "SndShutdown"};
     CHECK_CALLS(expected, FakeCalls());
     CHECK(FakeNetGameClientGet().serverPort == FcGetServerPort());
@@ -126,7 +126,7 @@ const QuitCase kQuitCases[] = {
     {"network start fails", [] { FakeNetGameClientGet().startupResult = 0; }, {"NetGameClientStartup"},
      {"UiCreate"}},
     // The context does not stay behind without its UI.
-    {"UI creation fails", [] { FakeUiGet().createResult = 0; }, {"UiCreate"}, {"SndStartup 0", "UiStart"}},
+    {"UI creation fails", [] { FakeUiGet().createResult = 0; }, {"UiCreate"}, {"SndInitialize 0", "UiStart"}},
     {"download fails", [] { Headless({DOWNLOAD_STATUS_FILES, DOWNLOAD_STATUS_FILES, DOWNLOAD_STATUS_FAILED}); },
      {"DownloadStartHeadless 0 0", "DownloadResetProgress 0 0"}, {"NetGameClientStartup"}},
     {"executable patched",
@@ -186,13 +186,13 @@ struct SoundCase {
 
 const SoundCase kSoundCases[] = {
     {{}, {}},
-    {{PARAM_FLAG_NOSOUND, PARAM_FLAG_MUTE}, {"SndSetDriver 4"}},
-    {{PARAM_FLAG_MUTE, PARAM_FLAG_DSOUND}, {"SndSetDriver 3"}},
-    {{PARAM_FLAG_DSOUND, PARAM_FLAG_FMOD}, {"SndSetDriver 2"}},
-    {{PARAM_FLAG_SNDASIO, PARAM_FLAG_SNDFASTBUF}, {"SndSetVar 0x30027bea 1", "SndSetDriver 1"}},
-    {{PARAM_FLAG_SNDWINMM}, {"SndSetVar 0x30311cd0 1", "SndSetDriver 1"}},
+    {{PARAM_FLAG_NOSOUND, PARAM_FLAG_MUTE}, {"SndSetDeviceChoice 4"}},
+    {{PARAM_FLAG_MUTE, PARAM_FLAG_DSOUND}, {"SndSetDeviceChoice 3"}},
+    {{PARAM_FLAG_DSOUND, PARAM_FLAG_FMOD}, {"SndSetDeviceChoice 2"}},
+    {{PARAM_FLAG_SNDASIO, PARAM_FLAG_SNDFASTBUF}, {"SndSetVar 0x30027bea 1", "SndSetDeviceChoice 1"}},
+    {{PARAM_FLAG_SNDWINMM}, {"SndSetVar 0x30311cd0 1", "SndSetDeviceChoice 1"}},
     {{PARAM_FLAG_SNDFASTBUF, PARAM_FLAG_FMOD}, {"SndSetVar 0x636fff0f 1"}},
-    {{PARAM_FLAG_FMOD}, {"SndSetDriver 1"}},
+    {{PARAM_FLAG_FMOD}, {"SndSetDeviceChoice 1"}},
 };
 
 void RunSoundCase() {
@@ -203,7 +203,7 @@ void RunSoundCase() {
     Calls chosen;
     bool between = false;
     for (const auto& call : FakeCalls()) {
-        if (call.rfind("SndLoadSettings", 0) == 0)
+        if (call.rfind("SndLoadCategories", 0) == 0)
             break;
         if (between)
             chosen.push_back(call);
@@ -234,18 +234,18 @@ struct FocusStep {
 };
 
 const FocusStep kFocusSteps[] = {
-    {EVENT_FOCUS_GAINED, 0, 0, {"SndSetAudible 1"}, {0}, 1},
+    {EVENT_FOCUS_GAINED, 0, 0, {"SndSetActive 1"}, {0}, 1},
     {EVENT_FOCUS_GAINED, 0, 0, {}, {}, 1},  // twice changes nothing
-    {EVENT_FOCUS_LOST, 0, 0, {"SndSetAudible 0"}, {60}, 0},
+    {EVENT_FOCUS_LOST, 0, 0, {"SndSetActive 0"}, {60}, 0},
     {EVENT_FOCUS_LOST, 0, 0, {}, {}, 0},
     {EVENT_ACTIVATE_APP, 1, 1, {}, {}, 0},  // only in device mode 0
-    {EVENT_ACTIVATE_APP, 1, 0, {"SndSetAudible 1"}, {0}, 1},
+    {EVENT_ACTIVATE_APP, 1, 0, {"SndSetActive 1"}, {0}, 1},
     {EVENT_ACTIVATE_APP, 2, 0, {}, {}, 1},  // 2 after 1 is no change
     {EVENT_TICK, 16, 0, {}, {0}, 1},
-    {EVENT_ACTIVATE_APP, 0, 0, {"SndSetAudible 0"}, {60}, 0},
+    {EVENT_ACTIVATE_APP, 0, 0, {"SndSetActive 0"}, {60}, 0},
     {EVENT_TICK, 17, 0, {}, {60}, 0},
-    {EVENT_ACTIVATE_APP, 2, 0, {"SndSetAudible 1"}, {0}, 2},  // stored as given
-    {EVENT_FOCUS_GAINED, 0, 0, {"SndSetAudible 1"}, {0}, 1},  // 2 is not 1
+    {EVENT_ACTIVATE_APP, 2, 0, {"SndSetActive 1"}, {0}, 2},  // stored as given
+    {EVENT_FOCUS_GAINED, 0, 0, {"SndSetActive 1"}, {0}, 1},  // 2 is not 1
 };
 
 void FocusScript(const EventInfo*, const void*) {

@@ -229,9 +229,9 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
 }
 
 TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
-    const std::vector<std::string> before = {"SndUpdate 500", "MapLoadFile Maps/Town"};
+    const std::vector<std::string> before = {"SndUpdate", "MapLoadFile Maps/Town"};
     const std::vector<std::string> loaded = {
-        "SndUpdate 500",      "MapLoadFile Maps/Town",     "MapPrepareSounds 1",
+        "SndUpdate",      "MapLoadFile Maps/Town",     "MapPrepareSounds 1",
         "AgentSetWorldRect -64,-32 64,32", "AvResetAll", "MapComputeView record",
         "MapRenderView 1,2,3 4,5,6 up 0,0,-1 back buffer"};
     struct Case {
@@ -244,7 +244,7 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
     const Case cases[] = {
         {"the map loads", true, true, 1, loaded},
         {"the map file is refused", false, true, 0, before},
-        {"no word for the result", true, false, 7, {"SndUpdate 500"}},
+        {"no word for the result", true, false, 7, {"SndUpdate"}},
     };
     const u32 camera[4] = {};
     for (const Case& c : cases) {

@@ -106,7 +106,7 @@ TEST_F(DlgDev, TheSoundWindowShowsItsValuesAndHandsChangesToTheDevice) {
     EXPECT_EQ(TextOf(window, 11), Literal(u"10'"));
     EXPECT_EQ(TextOf(window, DLG_DEV_SOUND_CHILD_MIN_TEXT), Literal(u"DefMinDist: 3.00'"));
     EXPECT_EQ(TextOf(window, DLG_DEV_SOUND_CHILD_MAX_TEXT), Literal(u"DefMaxDist: 40.00'"));
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"SndSet3dSettings 2 0.3 4 480", "SndSet3dSettings 2 0.3 4 120"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"SndSetRolloff 2 0.3 4 480", "SndSetRolloff 2 0.3 4 120"}));
 
     // A category's level is kept and shown; the device is not told.
     FakeCalls().clear();

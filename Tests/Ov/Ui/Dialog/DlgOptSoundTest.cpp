@@ -56,8 +56,8 @@ TEST_F(DlgOptSound, TheControlsShowTheEngineAndTheMasterPreference) {
     options.typeVolume[SND_TYPE_DIALOG] = 0.999f;
     options.quality = 3;
     options.globalFocus = true;
-    options.optimizeStereo = true;
-    options.software3d = false;
+    options.outputOption = 1;
+    options.openAl = false;
     PrefSetValue(PREF_VALUE_VOL_MASTER, 70);
     const FrameId page = Open();
     EXPECT_EQ(SliderValue(page, DLG_OPT_SOUND_CHILD_MASTER), 70);
@@ -138,12 +138,12 @@ TEST_F(DlgOptSound, BoxesSetTheEngineAndTheirFlags) {
     const Case cases[] = {
         {DLG_OPT_SOUND_CHILD_FOCUS, CTL_BTN_NOTIFY_CHECKED, "SndSetGlobalFocus 0", PREF_FLAG_SOUND_GLOBAL_FOCUS, 0},
         {DLG_OPT_SOUND_CHILD_FOCUS, CTL_BTN_NOTIFY_UNCHECKED, "SndSetGlobalFocus 1", PREF_FLAG_SOUND_GLOBAL_FOCUS, 1},
-        {DLG_OPT_SOUND_CHILD_SOFTWARE_3D, CTL_BTN_NOTIFY_UNCHECKED, "SndSetSoftware3d 0", PREF_FLAG_SOUND_SOFTWARE_3D,
+        {DLG_OPT_SOUND_CHILD_SOFTWARE_3D, CTL_BTN_NOTIFY_UNCHECKED, "SndSetOpenAl 0", PREF_FLAG_SOUND_SOFTWARE_3D,
          0},
-        {DLG_OPT_SOUND_CHILD_SOFTWARE_3D, CTL_BTN_NOTIFY_CHECKED, "SndSetSoftware3d 1", PREF_FLAG_SOUND_SOFTWARE_3D, 1},
-        {DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO, CTL_BTN_NOTIFY_CHECKED, "SndSetOptimizeStereo 1",
+        {DLG_OPT_SOUND_CHILD_SOFTWARE_3D, CTL_BTN_NOTIFY_CHECKED, "SndSetOpenAl 1", PREF_FLAG_SOUND_SOFTWARE_3D, 1},
+        {DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO, CTL_BTN_NOTIFY_CHECKED, "SndSetOutputOption 1",
          PREF_FLAG_SOUND_OPTIMIZE_STEREO, 1},
-        {DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO, CTL_BTN_NOTIFY_UNCHECKED, "SndSetOptimizeStereo 0",
+        {DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO, CTL_BTN_NOTIFY_UNCHECKED, "SndSetOutputOption 0",
          PREF_FLAG_SOUND_OPTIMIZE_STEREO, 0},
     };
     const FrameId page = Open();
@@ -161,15 +161,15 @@ TEST_F(DlgOptSound, RestoringTheDefaultsCopiesTheEngineIntoThePreferences) {
     fake.defaults.typeVolume[SND_TYPE_MUSIC] = 0.8f;
     fake.defaults.typeVolume[SND_TYPE_UI] = 0.5f;
     fake.defaults.quality = 1;
-    fake.defaults.optimizeStereo = true;
+    fake.defaults.outputOption = 1;
     fake.defaults.hardware3d = true;  // what the engine reports, though nothing here offers it
-    fake.defaults.software3d = false;
+    fake.defaults.openAl = false;
     fake.defaults.globalFocus = true;
     PrefSetValue(PREF_VALUE_VOL_MASTER, 10);
     const FrameId page = Open();
     FakeCalls().clear();
     Notify(page, DLG_OPT_SOUND_CHILD_DEFAULTS, CTL_BTN_NOTIFY_ACTIVATED);
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"SndResetDefaults", "SndSetSoftware3d 1"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"SndResetSettings", "SndSetOpenAl 1"}));
     EXPECT_EQ(PrefGetValue(PREF_VALUE_VOL_MASTER), 100u);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_VOL_MUSIC), 80u);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_VOL_UI), 50u);
@@ -190,13 +190,13 @@ TEST_F(DlgOptSound, RestoringTheDefaultsCopiesTheEngineIntoThePreferences) {
 
 TEST_F(DlgOptSound, WithTheOtherSoundLibrarySoftware3dStaysOffAndDisabled) {
     ParamSetFlag(PARAM_FLAG_FMOD, 1);
-    FakeSoundGet().options.software3d = false;
-    FakeSoundGet().defaults.software3d = false;
+    FakeSoundGet().options.openAl = false;
+    FakeSoundGet().defaults.openAl = false;
     const FrameId page = Open();
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(page, DLG_OPT_SOUND_CHILD_SOFTWARE_3D)));
     EXPECT_TRUE(FrameIsEnabled(FrameGetChild(page, DLG_OPT_SOUND_CHILD_OPTIMIZE_STEREO)));
     Notify(page, DLG_OPT_SOUND_CHILD_DEFAULTS, CTL_BTN_NOTIFY_ACTIVATED);
-    EXPECT_TRUE(CallsOf("SndSetSoftware3d").empty());
+    EXPECT_TRUE(CallsOf("SndSetOpenAl").empty());
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_SOUND_SOFTWARE_3D), 0u);
     EXPECT_FALSE(Checked(page, DLG_OPT_SOUND_CHILD_SOFTWARE_3D));
 }
@@ -224,7 +224,7 @@ TEST_F(DlgOptSound, ThePluginIconFollowsItsStatus) {
     const Case cases[] = {{0, false, 0}, {1, true, 1}, {2, true, 3}, {3, true, 0}, {4, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        FakeSoundGet().musicPluginStatus = c.status;
+        FakeSoundGet().musicPluginState = c.status;
         const FrameId page = Open();
         const FrameId status = FrameGetChild(page, DLG_OPT_SOUND_CHILD_PLUGIN);
         ASSERT_TRUE(status);

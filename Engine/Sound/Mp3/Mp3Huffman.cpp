@@ -1,0 +1,247 @@
+// The main data of one granule and channel: scale factors, then the Huffman
+// coded values as magnitudes^(4/3) with their signs.
+#include <cstring>
+
+#include "Mp3Local.h"
+
+namespace {
+
+const u8 kSlen[2][16] = {
+    {0, 0, 0, 0, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4},
+    {0, 1, 2, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 2, 3},
+};
+
+// Scale factor counts of the lower-rate partitions: [table][block kind][part],
+// block kind 0 long, 1 short, 2 mixed.
+const u8 kPartitions[6][3][4] = {
+    {{6, 5, 5, 5}, {9, 9, 9, 9}, {6, 9, 9, 9}},
+    {{6, 5, 7, 3}, {9, 9, 12, 6}, {6, 9, 12, 6}},
+    {{11, 10, 0, 0}, {18, 18, 0, 0}, {15, 18, 0, 0}},
+    {{7, 7, 7, 0}, {12, 12, 12, 0}, {6, 15, 12, 0}},
+    {{6, 6, 6, 3}, {12, 9, 9, 6}, {6, 12, 9, 6}},
+    {{8, 8, 5, 0}, {15, 12, 9, 0}, {6, 18, 9, 0}},
+};
+
+bool ReadMpeg1(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits) {
+    const Mp3Granule& g = s->granule[gr][ch];
+    const u32 slen1 = kSlen[0][g.scalefacCompress & 15];
+    const u32 slen2 = kSlen[1][g.scalefacCompress & 15];
+    u8* sl = s->scaleLong[ch];
+    if (g.windowSwitching && g.blockType == 2) {
+        std::memset(s->scaleShort[ch], 0, sizeof(s->scaleShort[ch]));
+        std::memset(sl, 0, 22);
+        u32 sfb = 0;
+        if (g.mixedBlock) {
+            for (u32 b = 0; b < 8; ++b)
+                sl[b] = (u8)bits->Get(slen1);
+            sfb = 3;
+        }
+        for (; sfb < 12; ++sfb)
+            for (u32 w = 0; w < 3; ++w)
+                s->scaleShort[ch][sfb][w] = (u8)bits->Get(sfb < 6 ? slen1 : slen2);
+        return true;
+    }
+    static const u8 kGroups[5] = {0, 6, 11, 16, 21};
+    for (u32 group = 0; group < 4; ++group) {
+        if (gr == 1 && s->scfsi[ch][group])
+            continue;  // the first granule's factors stand
+        for (u32 b = kGroups[group]; b < kGroups[group + 1]; ++b)
+            sl[b] = (u8)bits->Get(group < 2 ? slen1 : slen2);
+    }
+    sl[21] = 0;
+    return true;
+}
+
+bool ReadLsf(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits) {
+    const Mp3Granule& g = s->granule[gr][ch];
+    const u32 sfc = g.scalefacCompress;
+    u32 slen[4] = {};
+    u32 table;
+    const bool intensityRight = ch == 1 && (s->mode == 1) && (s->modeExtension & 1);
+    if (!intensityRight) {
+        if (sfc < 400) {
+            slen[0] = (sfc >> 4) / 5, slen[1] = (sfc >> 4) % 5, slen[2] = (sfc & 15) >> 2, slen[3] = sfc & 3;
+            table = 0;
+        } else if (sfc < 500) {
+            const u32 c = sfc - 400;
+            slen[0] = (c >> 2) / 5, slen[1] = (c >> 2) % 5, slen[2] = c & 3;
+            table = 1;
+        } else {
+            return false;
+        }
+    } else {
+        const u32 c = sfc >> 1;
+        if (c < 180) {
+            slen[0] = c / 36, slen[1] = c % 36 / 6, slen[2] = c % 36 % 6;
+            table = 3;
+        } else if (c < 244) {
+            const u32 d = c - 180;
+            slen[0] = (d & 63) >> 4, slen[1] = (d & 15) >> 2, slen[2] = d & 3;
+            table = 4;
+        } else {
+            const u32 d = c - 244;
+            slen[0] = d / 3, slen[1] = d % 3;
+            table = 5;
+        }
+    }
+    const bool isShort = g.windowSwitching && g.blockType == 2;
+    const u32 kind = isShort ? (g.mixedBlock ? 2 : 1) : 0;
+    // Flat order: long bands, or short bands three windows each, or the
+    // six long bands of a mixed block then short bands from 3.
+    u8 values[40] = {};
+    u8 widths[40] = {};
+    u32 n = 0;
+    for (u32 part = 0; part < 4; ++part)
+        for (u32 i = 0; i < kPartitions[table][kind][part]; ++i, ++n) {
+            values[n] = (u8)bits->Get(slen[part]);
+            widths[n] = (u8)slen[part];
+        }
+    u8* sl = s->scaleLong[ch];
+    std::memset(sl, 0, 22);
+    std::memset(s->scaleShort[ch], 0, sizeof(s->scaleShort[ch]));
+    std::memset(s->slenLong[ch], 0, 22);
+    std::memset(s->slenShort[ch], 0, sizeof(s->slenShort[ch]));
+    u32 k = 0;
+    u32 sfb = 0;
+    if (kind == 0) {
+        for (; k < 21; ++k) {
+            sl[k] = values[k];
+            s->slenLong[ch][k] = widths[k];
+        }
+        return true;
+    }
+    if (kind == 2) {
+        for (; k < 6; ++k) {
+            sl[k] = values[k];
+            s->slenLong[ch][k] = widths[k];
+        }
+        sfb = 3;
+    }
+    for (; sfb < 12; ++sfb)
+        for (u32 w = 0; w < 3 && k < n; ++w, ++k) {
+            s->scaleShort[ch][sfb][w] = values[k];
+            s->slenShort[ch][sfb][w] = widths[k];
+        }
+    return true;
+}
+
+// One code word of table t: the packed values.
+inline u32 DecodeCode(u32 t, Mp3Bits* bits) {
+    const u16 entry = g_mp3.lookup[t][bits->Peek(8)];
+    if (entry & MP3_LOOKUP_LEAF) {
+        bits->pos += (entry >> 8) & 0x7F;
+        return entry & 0xFF;
+    }
+    bits->pos += 8;
+    const Mp3Node* nodes = g_mp3.trees[t];
+    u32 node = entry;
+    // Complete code books end every path in a leaf within 19 bits.
+    for (u32 depth = 8; nodes[node].value < 0 && depth < 24; ++depth) {
+        const i16 next = nodes[node].child[bits->Get(1)];
+        if (next < 0)
+            return 0;
+        node = (u32)next;
+    }
+    return nodes[node].value < 0 ? 0 : (u32)nodes[node].value;
+}
+
+inline float Signed(float magnitude, Mp3Bits* bits) {
+    return bits->Get(1) ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+u32 Mp3Bits::PeekNearEnd(u32 count) const {
+    const u32 byte = pos >> 3;
+    u32 word = 0;
+    for (u32 i = 0; i < 4; ++i)
+        word = word << 8 | (byte + i < bytes ? data[byte + i] : 0);
+    return (word << (pos & 7)) >> (32 - count);
+}
+
+u32 Mp3Bits::GetLong(u32 count) {
+    if (!count)
+        return 0;
+    u32 value = Peek(16) << (count - 16);
+    pos += 16;
+    value |= Peek(count - 16);
+    pos += count - 16;
+    return value;
+}
+
+const Mp3BandTable& Mp3Bands(const Mp3Stream* s) {
+    const u32 group = s->version == 1 ? 0 : s->mpeg25 ? 2 : 1;
+    return g_mp3.bands[group * 3 + (s->samplingIndex % 3)];
+}
+
+bool Mp3ReadScaleFactors(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits) {
+    return s->version == 1 ? ReadMpeg1(s, gr, ch, bits) : ReadLsf(s, gr, ch, bits);
+}
+
+bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
+    const Mp3Granule& g = s->granule[gr][ch];
+    float* xr = s->spectrum[ch];
+    if (g.bigValues > 288)
+        return false;
+    const Mp3BandTable& bands = Mp3Bands(s);
+    const u32 bigEnd = g.bigValues * 2u;
+    u32 region1;
+    u32 region2;
+    if (g.windowSwitching) {
+        region1 = g.blockType == 2 ? bands.shortBand[3] * 3u : bands.longBand[8];
+        region2 = 576;
+    } else {
+        const u32 r1 = g.region0Count + 1u;
+        const u32 r2 = g.region0Count + g.region1Count + 2u;
+        if (r2 > 22)
+            return false;
+        region1 = bands.longBand[r1];
+        region2 = bands.longBand[r2];
+    }
+    const u32 bounds[3] = {region1 < bigEnd ? region1 : bigEnd, region2 < bigEnd ? region2 : bigEnd, bigEnd};
+    u32 i = 0;
+    for (u32 r = 0; r < 3; ++r) {
+        const u32 t = g.tableSelect[r];
+        const Mp3CodeBook& book = g_mp3CodeBooks[t];
+        if (!book.codes) {
+            for (; i < bounds[r]; ++i)
+                xr[i] = 0;
+            continue;
+        }
+        const u32 linbits = book.linbits;
+        for (; i < bounds[r]; i += 2) {
+            const u32 packed = DecodeCode(t, bits);
+            u32 x = packed >> 4;
+            u32 y = packed & 15;
+            if (x == 15 && linbits)
+                x += bits->Get(linbits);
+            float fx = x ? Signed(g_mp3.pow43[x], bits) : 0.0f;
+            if (y == 15 && linbits)
+                y += bits->Get(linbits);
+            float fy = y ? Signed(g_mp3.pow43[y], bits) : 0.0f;
+            xr[i] = fx;
+            xr[i + 1] = fy;
+        }
+    }
+    // count1 quadruples until the granule's bits are used; one that runs past
+    // them is dropped.
+    const u32 t = 32 + g.count1Table;
+    while (i + 4 <= 576 && bits->pos < endBit) {
+        const u32 start = bits->pos;
+        const u32 q = DecodeCode(t, bits);
+        float v[4];
+        for (u32 k = 0; k < 4; ++k)
+            v[k] = (q >> (3 - k)) & 1 ? Signed(1.0f, bits) : 0.0f;
+        if (bits->pos > endBit) {
+            bits->pos = start;
+            break;
+        }
+        for (u32 k = 0; k < 4; ++k)
+            xr[i + k] = v[k];
+        i += 4;
+    }
+    s->decodedCount[ch] = i;
+    for (u32 k = i; k < 576; ++k)
+        xr[k] = 0;
+    return true;
+}

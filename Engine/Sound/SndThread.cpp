@@ -1,0 +1,549 @@
+// The decode thread: whole decodes, MP3 streams and voice fades, run away
+// from the game thread; the game thread queues, polls and sweeps them.
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Base/Os/OsErr.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "SndInt.h"
+
+namespace {
+
+constexpr u32 HANDLE_KEY_TASK = HANDLE_KEY('s', 'd', 'e', 'c');
+constexpr u32 NO_TIMEOUT = 0xFFFFFFFFu;
+constexpr u32 FADE_INTERVAL_MS = 50;
+constexpr u32 WHOLE_INTERVAL_MS = 1;
+constexpr u32 STREAM_INTERVAL_MS = 166;
+constexpr u32 REFILL_SLACK = 32;
+constexpr u8 TRIM_MAGIC[3] = {'A', 'M', 'P'};
+constexpr u32 TRIM_HEADER_BYTES = 11;
+
+class CTaskHandle;
+
+}  // namespace
+
+struct SndDecodeTask {
+    virtual ~SndDecodeTask();
+    // True while the task has more to do.
+    virtual bool Step() = 0;
+    virtual u32 Interval() const = 0;
+    virtual bool IsStream() const { return false; }
+
+    std::atomic<CTaskHandle*> owner{nullptr};
+    u32 flags = 0;
+    SndDeviceSound* sound = nullptr;
+    std::atomic<bool> done{false};
+    u32 bufferBytes = 0;
+    SndFormat format = {};
+    CSndFilter* meter = nullptr;
+    SndFinishProc finish = nullptr;
+    void* finishParam = nullptr;
+    HandleRec* file = nullptr;  // the task's own handle on the file
+};
+
+namespace {
+
+class CTaskHandle final : public CHandleObject {
+public:
+    ~CTaskHandle() override;
+    SndDecodeTask* task = nullptr;
+};
+
+std::mutex s_lock;
+std::condition_variable s_wake;
+bool s_signaled = false;
+std::deque<SndDecodeTask*> s_queue;
+std::deque<SndDecodeTask*> s_finished;
+std::atomic<bool> s_running{false};
+bool s_manual = false;
+ExeThreadHandle s_thread = 0;
+u32 s_lastSweep = 0;
+std::atomic<u32> s_liveTasks{0};
+SndDecoderFactory s_decoderFactory = SndCreateMp3Decoder;
+
+CTaskHandle::~CTaskHandle() {
+    std::lock_guard<std::mutex> guard(s_lock);
+    if (task)
+        task->owner = nullptr;
+}
+
+void Queue(SndDecodeTask* task) {
+    ++s_liveTasks;
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        s_queue.push_back(task);
+        s_signaled = true;
+    }
+    s_wake.notify_one();
+}
+
+HDecodeTask MakeHandle(SndDecodeTask* task) {
+    auto* object = new CTaskHandle;
+    object->task = task;
+    task->owner = object;
+    return HandleCreate(object, "HDecodeTask", HANDLE_KEY_TASK, nullptr, nullptr);
+}
+
+u32 ThreadProc(ExeThreadRecord*) {
+    u32 wait = NO_TIMEOUT;
+    while (s_running && !SndGetDevice()->HasFailed()) {
+        {
+            std::unique_lock<std::mutex> lock(s_lock);
+            auto ready = [] { return s_signaled || !s_running; };
+            if (wait == NO_TIMEOUT)
+                s_wake.wait(lock, ready);
+            else
+                s_wake.wait_for(lock, std::chrono::milliseconds(wait), ready);
+            s_signaled = false;
+        }
+        if (!s_running)
+            break;
+        wait = SndThreadRunPass();
+    }
+    return 0;
+}
+
+void DeleteAll(std::deque<SndDecodeTask*>& list) {
+    while (!list.empty()) {
+        SndDecodeTask* task = list.front();
+        list.pop_front();
+        delete task;
+    }
+}
+
+// Bytes of 16-bit samples, rounded down to the format's block.
+u32 TrimBytes(u32 samples, const SndFormat& format) {
+    const u64 bytes = (u64)samples * (format.bitsPerSample / 8);
+    const u32 align = std::max<u32>(format.blockAlign, 1);
+    return (u32)std::min<u64>(bytes - bytes % align, 0xFFFFFFFFu);
+}
+
+// ---------------------------------------------------------------------------
+
+class CFadeTask final : public SndDecodeTask {
+public:
+    CFadeTask(u32 ms, i32 millibels) : m_start(SndGetNow()), m_ms(std::max<u32>(ms, 1)), m_millibels(millibels) {}
+    bool Step() override {
+        const float g = std::max(1.0f - (float)(SndGetNow() - m_start) / (float)m_ms, 0.0f);
+        const i32 volume = std::max(SndLinearToMb(std::min(g, 1.0f)) + m_millibels, SND_VOLUME_SILENT);
+        SndGetDevice()->SetVolume(sound, volume);
+        return g > 0;
+    }
+    u32 Interval() const override { return FADE_INTERVAL_MS; }
+
+private:
+    u32 m_start;
+    u32 m_ms;
+    i32 m_millibels;
+};
+
+class CWholeDecodeTask final : public SndDecodeTask {
+public:
+    CWholeDecodeTask(const void* data, u32 bytes) {
+        SndTrim trim = {};
+        SndReadTrimHeader(data, bytes, &trim);
+        m_trim = trim;
+        m_decoder.reset(SndCreateDecoder());
+        const u8* audio = (const u8*)data + trim.audioOffset;
+        const u32 audioBytes = bytes - trim.audioOffset;
+        m_ok = m_decoder && m_decoder->Open(audio, audioBytes, &format);
+        m_audioBytes = audioBytes;
+    }
+    bool Step() override {
+        if (!m_ok) {
+            done = true;
+            return false;
+        }
+        const u32 steps = SndGetDecodeSteps();
+        if (!steps)
+            return true;
+        for (u32 i = 0; i < steps; ++i) {
+            if (!DecodeStep()) {
+                Finish();
+                return false;
+            }
+        }
+        return true;
+    }
+    u32 Interval() const override { return WHOLE_INTERVAL_MS; }
+    void InitMeter() {
+        if (m_ok && meter)
+            SndFilterInit(meter, format, m_audioBytes);
+    }
+
+private:
+    bool DecodeStep() {
+        const size_t size = m_output.size();
+        m_output.resize(size + SND_DECODE_STEP_BYTES);
+        u8* dst = m_output.data() + size;
+        u32 room = SND_DECODE_STEP_BYTES;
+        const int result = m_decoder->DecodeFrame(&dst, &room);
+        m_output.resize(m_output.size() - room);
+        return result == 1;
+    }
+    void Finish() {
+        const u32 lead = TrimBytes(m_trim.leading, format);
+        const u32 trail = TrimBytes(m_trim.trailing, format);
+        const u64 size = m_output.size();
+        // Trims longer than the sound leave nothing to play.
+        if ((u64)lead + trail < size) {
+            bufferBytes = (u32)(size - lead - trail);
+            const u8* pcm = m_output.data() + lead;
+            sound = SndGetDevice()->CreateSound(flags, format, bufferBytes, pcm);
+            if (meter) {
+                // The ring needs one entry per millisecond window of the sound.
+                const u32 window = std::max<u32>(format.samplesPerSec / 1000, 1);
+                const u32 windows = bufferBytes / 2 / window + 1;
+                SndFilterInit(meter, format, std::max(m_audioBytes, windows));
+                SndFilterProcess(meter, pcm, bufferBytes);
+            }
+        }
+        done = true;
+    }
+
+    std::unique_ptr<CSndDecoder> m_decoder;
+    std::vector<u8> m_output;
+    SndTrim m_trim = {};
+    u32 m_audioBytes = 0;
+    bool m_ok = false;
+};
+
+class CMp3StreamTask final : public SndDecodeTask {
+public:
+    CMp3StreamTask(const void* data, u32 bytes) {
+        SndTrim trim = {};
+        SndReadTrimHeader(data, bytes, &trim);
+        m_audio = (const u8*)data + trim.audioOffset;
+        m_audioBytes = bytes - trim.audioOffset;
+    }
+    bool Step() override {
+        bool ok;
+        if (!sound) {
+            ok = Start();
+            done = true;
+        } else {
+            ok = Refill();
+        }
+        return ok && owner.load() && !finish;
+    }
+    u32 Interval() const override { return STREAM_INTERVAL_MS; }
+    bool IsStream() const override { return true; }
+
+    u32 WritePosition() const { return m_write; }
+    u32 Chunk() const { return m_chunk; }
+
+private:
+    bool Open() {
+        m_decoder.reset(SndCreateDecoder());
+        m_frameUsed = m_frameFill = 0;
+        return m_decoder && m_decoder->Open(m_audio, m_audioBytes, &format);
+    }
+    bool Start() {
+        if (!Open())
+            return false;
+        flags |= SND_FLAG_STREAMING;
+        m_chunk = m_decoder->FrameBytes(format);
+        if (!m_chunk)
+            return false;
+        bufferBytes = m_chunk * SND_STREAM_CHUNKS;
+        CSoundDevice* device = SndGetDevice();
+        sound = device->CreateSound(flags, format, bufferBytes, nullptr);
+        if (!sound)
+            return false;
+        if (meter)
+            SndFilterInit(meter, format, bufferBytes);
+        void* part = nullptr;
+        u32 partBytes = 0;
+        if (!device->Lock(sound, 0, bufferBytes, &part, &partBytes, nullptr, nullptr)) {
+            device->Release(sound);
+            sound = nullptr;
+            return false;
+        }
+        Read(part, partBytes);
+        device->Unlock(sound, part, partBytes, nullptr, 0, partBytes);
+        m_write = 0;
+        return true;
+    }
+    bool Refill() {
+        CSoundDevice* device = SndGetDevice();
+        u32 play = 0;
+        if (!device->GetPlayPosition(sound, &play))
+            return true;
+        u32 free = play - m_write;
+        if (play < m_write)
+            free = play + bufferBytes - m_write;
+        if (free <= m_chunk + REFILL_SLACK)
+            return true;
+        const u32 n = free - ((free - REFILL_SLACK) % m_chunk) - REFILL_SLACK;
+        if (n > bufferBytes)
+            return true;
+        void *part1 = nullptr, *part2 = nullptr;
+        u32 bytes1 = 0, bytes2 = 0;
+        if (!device->Lock(sound, m_write, n, &part1, &bytes1, &part2, &bytes2))
+            return false;
+        bool more = Read(part1, bytes1);
+        u32 written = bytes1;
+        if (part2 && bytes2 && more) {
+            more = Read(part2, bytes2);
+            written += bytes2;
+        }
+        device->Unlock(sound, part1, bytes1, part2, bytes2, written);
+        if (more || m_write + n < bufferBytes) {
+            m_write = (m_write + written) % bufferBytes;
+            return true;
+        }
+        device->EndPlayback(sound);
+        return false;
+    }
+    // Fills dst whole; false once the data ended (the rest is silence).
+    bool Read(void* dst, u32 bytes) {
+        u8* out = (u8*)dst;
+        u32 left = bytes;
+        bool restarted = false;
+        while (left) {
+            if (m_frameUsed < m_frameFill) {
+                const u32 take = std::min(left, m_frameFill - m_frameUsed);
+                std::memcpy(out, m_frame + m_frameUsed, take);
+                m_frameUsed += take;
+                out += take;
+                left -= take;
+                restarted = false;
+                continue;
+            }
+            u8* frame = m_frame;
+            u32 room = sizeof(m_frame);
+            if (m_decoder->DecodeFrame(&frame, &room) == 1) {
+                m_frameUsed = 0;
+                m_frameFill = sizeof(m_frame) - room;
+                continue;
+            }
+            const bool loops = (flags & (SND_FLAG_LOOPING | SND_FLAG_LOOP_TIMED)) != 0;
+            // A loop that gives no samples at all would never fill the buffer.
+            if (!loops || restarted || !Open())
+                break;
+            restarted = true;
+        }
+        if (meter)
+            SndFilterProcess(meter, dst, bytes - left);
+        std::memset(out, 0, left);
+        return left == 0;
+    }
+
+    std::unique_ptr<CSndDecoder> m_decoder;
+    const u8* m_audio = nullptr;
+    u32 m_audioBytes = 0;
+    u32 m_chunk = 0;
+    u32 m_write = 0;
+    u8 m_frame[SND_DECODE_STEP_BYTES] = {};
+    u32 m_frameUsed = 0;
+    u32 m_frameFill = 0;
+};
+
+}  // namespace
+
+SndDecodeTask::~SndDecodeTask() {
+    if (meter)
+        SndFilterRelease(meter);
+    if (sound)
+        SndGetDevice()->Release(sound);
+    if (CTaskHandle* handle = owner.load())
+        handle->task = nullptr;
+    if (finish)
+        finish(finishParam);
+    if (file)
+        HandleClose(file);
+    --s_liveTasks;
+}
+
+bool SndReadTrimHeader(const void* data, u32 bytes, SndTrim* trim) {
+    *trim = {};
+    const u8* p = (const u8*)data;
+    if (bytes <= 10 || std::memcmp(p, TRIM_MAGIC, sizeof(TRIM_MAGIC)) != 0)
+        return false;
+    auto read = [p](u32 at) {
+        const i32 value = (i32)((u32)p[at] | (u32)p[at + 1] << 8 | (u32)p[at + 2] << 16 | (u32)p[at + 3] << 24);
+        return value < 0 ? 0u : (u32)value;
+    };
+    trim->leading = read(3);
+    trim->trailing = read(7);
+    trim->audioOffset = TRIM_HEADER_BYTES;
+    return true;
+}
+
+bool SndShouldStream(const void* data, u32 bytes, u32 flags) {
+    if (bytes <= SND_WHOLE_DECODE_MAX_BYTES)
+        return false;
+    SndTrim trim;
+    if (SndReadTrimHeader(data, bytes, &trim) && (trim.leading || trim.trailing))
+        return !(flags & (SND_FLAG_LOOPING | SND_FLAG_LOOP_TIMED));
+    return true;
+}
+
+void SndSetDecoderFactory(SndDecoderFactory factory) {
+    s_decoderFactory = factory ? factory : SndCreateMp3Decoder;
+}
+
+CSndDecoder* SndCreateDecoder() {
+    return s_decoderFactory();
+}
+
+void SndThreadSetManual(bool manual) {
+    s_manual = manual;
+}
+
+bool SndThreadStart() {
+    ASSERTMSG(!s_thread, "!s_decodeThread");
+    SndMp3Startup();
+    s_running = true;
+    s_lastSweep = SndGetNow();
+    if (!s_manual)
+        s_thread = ExeThreadCreate(ThreadProc, nullptr, u"DsDecodeThread");
+    return true;
+}
+
+void SndThreadStop() {
+    s_running = false;
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        s_signaled = true;
+    }
+    s_wake.notify_all();
+    if (s_thread) {
+        ExeThreadWaitClose(s_thread);
+        s_thread = 0;
+    }
+    std::deque<SndDecodeTask*> queue, finished;
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        queue.swap(s_queue);
+        finished.swap(s_finished);
+    }
+    DeleteAll(queue);
+    DeleteAll(finished);
+}
+
+bool SndThreadIsRunning() {
+    return s_running;
+}
+
+u32 SndThreadRunPass() {
+    std::deque<SndDecodeTask*> local;
+    std::unique_lock<std::mutex> lock(s_lock);
+    local.swap(s_queue);
+    u32 wait = NO_TIMEOUT;
+    for (SndDecodeTask* task : local) {
+        lock.unlock();
+        const bool more = task->Step();
+        lock.lock();
+        if (more) {
+            s_queue.push_back(task);
+            wait = std::min(wait, task->Interval());
+        } else {
+            task->done = true;
+            s_finished.push_back(task);
+        }
+    }
+    return wait;
+}
+
+void SndThreadSweepFinished() {
+    if (SndGetNow() - s_lastSweep < SND_SWEEP_PERIOD_MS)
+        return;
+    s_lastSweep = SndGetNow();
+    std::vector<SndDecodeTask*> taken;
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        while (!s_finished.empty()) {
+            SndDecodeTask* task = s_finished.front();
+            s_finished.pop_front();
+            if (task->owner.load() && !task->finish) {
+                s_finished.push_back(task);
+                break;
+            }
+            taken.push_back(task);
+        }
+    }
+    for (SndDecodeTask* task : taken)
+        delete task;
+}
+
+u32 SndThreadCountTasks() {
+    return s_liveTasks;
+}
+
+HDecodeTask SndCreateDecodeTask(HandleRec* file, const void* data, u32 bytes, u32 flags, CSndFilter* meter) {
+    SndDecodeTask* task;
+    if (flags & SND_FLAG_STREAMING) {
+        task = new CMp3StreamTask(data, bytes);
+    } else {
+        auto* whole = new CWholeDecodeTask(data, bytes);
+        task = whole;
+        task->meter = meter;
+        whole->InitMeter();
+    }
+    task->flags = flags;
+    if (meter && !task->meter)
+        task->meter = meter;
+    if (task->meter)
+        SndFilterAddRef(task->meter);
+    task->file = file ? HandleDuplicate(file) : nullptr;
+    HDecodeTask handle = MakeHandle(task);
+    Queue(task);
+    return handle;
+}
+
+bool SndPollDecodeTask(HDecodeTask* handle, SndDeviceSound** sound, u32* bytes, SndFormat* format) {
+    auto* object = static_cast<CTaskHandle*>(HandleGetObject(*handle, HANDLE_KEY_TASK));
+    *sound = nullptr;
+    *bytes = 0;
+    SndDecodeTask* task;
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        task = object->task;
+    }
+    if (!task) {
+        HandleClose(*handle);
+        *handle = nullptr;
+        return true;
+    }
+    if (!task->done)
+        return false;
+    if (task->sound) {
+        ASSERTMSG(format, "wfx");
+        SndGetDevice()->AddRef(task->sound);
+        *sound = task->sound;
+        *bytes = task->bufferBytes;
+        *format = task->format;
+    }
+    if (!(task->IsStream() && task->sound)) {
+        HandleClose(*handle);
+        *handle = nullptr;
+    }
+    return true;
+}
+
+void SndSetFinishCallback(HDecodeTask handle, SndFinishProc proc, void* param) {
+    auto* object = static_cast<CTaskHandle*>(HandleGetObject(handle, HANDLE_KEY_TASK));
+    std::unique_lock<std::mutex> lock(s_lock);
+    if (!object->task) {
+        lock.unlock();
+        proc(param);
+        return;
+    }
+    object->task->finish = proc;
+    object->task->finishParam = param;
+}
+
+void SndStartFade(SndDeviceSound* sound, u32 ms, i32 millibels) {
+    auto* task = new CFadeTask(ms, millibels);
+    SndGetDevice()->AddRef(sound);
+    task->sound = sound;
+    Queue(task);
+}

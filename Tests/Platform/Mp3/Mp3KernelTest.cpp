@@ -1,0 +1,166 @@
+// The kernels against the sums of ISO/IEC 11172-3 computed in double, and
+// the SSE windowing against the portable one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Base/Rtl/RtlRandom.h"
+#include "Platform/Mp3/Mp3Kernels.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class Mp3Kernel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Mp3KernelStartup(); }
+    float Random(float scale) { return (random.GetFloat() * 2 - 1) * scale; }
+    CRandom random;
+};
+
+TEST(Mp3Probe, ReportsSseNever3dNow) {
+    EXPECT_TRUE(Mp3KernelProbe() & MP3_CPU_SSE);
+    EXPECT_FALSE(Mp3KernelProbe() & MP3_CPU_3DNOW);
+}
+
+// Long blocks: x[i] = sum X[k] cos(pi/72 (2i + 19)(2k + 1)), windowed, with
+// the first half added to the overlap and the second half kept; two calls in
+// a row check the overlap hand-over.
+TEST_F(Mp3Kernel, LongImdctMatchesDefinition) {
+    random.Seed(7);
+    float window[36];
+    for (int i = 0; i < 36; ++i)
+        window[i] = (float)std::sin((i + 0.5) * kPi / 36);
+    float overlap[18] = {};
+    double refOverlap[18] = {};
+    for (int round = 0; round < 4; ++round) {
+        float in[18];
+        for (float& v : in)
+            v = Random(1000);
+        float out[18];
+        Mp3ImdctLong(in, window, overlap, out);
+        for (int i = 0; i < 36; ++i) {
+            double x = 0;
+            for (int k = 0; k < 18; ++k)
+                x += in[k] * std::cos(kPi / 72 * (2 * i + 19) * (2 * k + 1));
+            x *= window[i];
+            if (i < 18) {
+                EXPECT_NEAR(out[i], x + refOverlap[i], 2e-3) << round << " " << i;
+            } else {
+                refOverlap[i - 18] = x;
+                EXPECT_NEAR(overlap[i - 18], x, 2e-3) << round << " " << i;
+            }
+        }
+    }
+}
+
+// Short blocks: three 12-point transforms of in[3k + w], each windowed by
+// sin((i + 0.5) pi/12) and laid at 6 + 6w.
+TEST_F(Mp3Kernel, ShortImdctMatchesDefinition) {
+    random.Seed(11);
+    float in[18];
+    for (float& v : in)
+        v = Random(1000);
+    float overlap[18];
+    for (float& v : overlap)
+        v = Random(10);
+    const std::vector<float> before(overlap, overlap + 18);
+    float out[18];
+    Mp3ImdctShort(in, overlap, out);
+    double z[36] = {};
+    for (int w = 0; w < 3; ++w)
+        for (int i = 0; i < 12; ++i) {
+            double x = 0;
+            for (int k = 0; k < 6; ++k)
+                x += in[3 * k + w] * std::cos(kPi / 24 * (2 * i + 7) * (2 * k + 1));
+            z[6 + 6 * w + i] += x * std::sin((i + 0.5) * kPi / 12);
+        }
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_NEAR(out[i], z[i] + before[i], 1e-3) << i;
+        EXPECT_NEAR(overlap[i], z[18 + i], 1e-3) << i;
+    }
+}
+
+// Matrixing writes V[i] = sum S[k] cos((16 + i)(2k + 1) pi/64) at the ring slot.
+TEST_F(Mp3Kernel, MatrixMatchesDefinition) {
+    random.Seed(3);
+    alignas(16) float synth[MP3_SYNTH_RING] = {};
+    float in[32];
+    for (float& v : in)
+        v = Random(1);
+    for (u32 ring : {0u, 5u, 15u}) {
+        Mp3Matrix(in, synth, ring);
+        for (int i = 0; i < 64; ++i) {
+            double v = 0;
+            for (int k = 0; k < 32; ++k)
+                v += in[k] * std::cos((16 + i) * (2 * k + 1) * kPi / 64);
+            EXPECT_NEAR(synth[ring * 64 + i], v, 1e-5) << ring << " " << i;
+        }
+    }
+}
+
+// The two windowing forms give the same samples, including clamping, for
+// every ring position and output stride.
+TEST_F(Mp3Kernel, SseWindowingEqualsPortable) {
+    random.Seed(5);
+    alignas(16) float window[512];
+    for (float& w : window)
+        w = Random(40000);
+    alignas(16) float synth[MP3_SYNTH_RING];
+    for (float scale : {0.01f, 0.1f, 1.0f, 5.0f}) {
+        for (float& v : synth)
+            v = Random(scale);
+        for (u32 ring = 0; ring < 16; ++ring)
+            for (u32 stride : {1u, 2u}) {
+                i16 a[64] = {};
+                i16 b[64] = {};
+                Mp3WindowPortable(window, synth, ring, a, stride);
+                Mp3WindowSse(window, synth, ring, b, stride);
+                for (int j = 0; j < 64; ++j)
+                    ASSERT_EQ(a[j], b[j]) << scale << " ring " << ring << " stride " << stride << " at " << j;
+            }
+    }
+}
+
+// Windowing sums V of the newest vector's first half, the next one's second
+// half and so on, rounded to nearest and clamped.
+TEST_F(Mp3Kernel, WindowingMatchesDefinition) {
+    random.Seed(9);
+    alignas(16) float window[512];
+    for (float& w : window)
+        w = Random(2000);
+    alignas(16) float synth[MP3_SYNTH_RING];
+    for (float& v : synth)
+        v = Random(1);
+    for (u32 ring : {0u, 9u}) {
+        i16 out[32];
+        Mp3WindowPortable(window, synth, ring, out, 1);
+        for (int j = 0; j < 32; ++j) {
+            double sum = 0;
+            for (u32 n = 0; n < 16; ++n)
+                sum += synth[((ring + n) & 15) * 64 + (n & 1) * 32 + j] * (double)window[32 * n + j];
+            const double expected = std::fmax(-32768.0, std::fmin(32767.0, std::nearbyint(sum)));
+            EXPECT_NEAR(out[j], expected, 1.0) << ring << " " << j;
+        }
+    }
+    alignas(16) float loud[MP3_SYNTH_RING];
+    for (float& v : loud)
+        v = 1000;
+    alignas(16) float ones[512];
+    for (float& w : ones)
+        w = 1;
+    i16 out[32];
+    Mp3WindowSse(ones, loud, 0, out, 1);
+    EXPECT_EQ(out[0], 16000);
+    for (float& v : loud)
+        v = 3000;
+    Mp3WindowSse(ones, loud, 0, out, 1);
+    EXPECT_EQ(out[31], 32767);
+    for (float& v : loud)
+        v = -3000;
+    Mp3WindowPortable(ones, loud, 0, out, 1);
+    EXPECT_EQ(out[31], -32768);
+}
+
+}  // namespace
