@@ -8,7 +8,3 @@
 
 // The one device object.
 CSoundDevice* SndGetDsDevice();
-
-// What the sound system tells the devices.
-void* SndGetWindow();
-i32 SndGetHardwareMode();

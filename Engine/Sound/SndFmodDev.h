@@ -10,7 +10,3 @@ CSoundDevice* SndGetFmodDevice();
 
 // Bytes of the zero buffer that streams are made from: the longest stream.
 constexpr u32 SND_FMOD_STREAM_BYTES_MAX = 1411200;
-
-// What the sound system tells the devices.
-void* SndGetWindow();
-i32 SndGetHardwareMode();
