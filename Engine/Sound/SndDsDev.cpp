@@ -131,7 +131,7 @@ bool DsDevice::CreatePrimary(u32 flags) {
 u32 DsDevice::CountVoices(bool check3D, bool check2D) {
     ASSERTMSG(check3D || check2D, "check3D || check2D");
     std::vector<DsBuffer*> buffers3d, buffers2d;
-    auto trial = [this](u32 flags, std::vector<DsBuffer*>* list) {
+    auto trial = [](u32 flags, std::vector<DsBuffer*>* list) {
         const DsBufferDesc desc = {DsState().bufferDescSize, flags, TRIAL_BYTES, 0, &MONO_FORMAT, DS_GUID_NULL};
         DsBuffer* buffer = nullptr;
         if (DsFailed(DsCreateBuffer8(desc, &buffer)))
