@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <mpg123.h>
 #include <string>
 #include <vector>
@@ -25,9 +27,25 @@ inline bool HaveEncoders() {
     return HaveTool("sox") && HaveTool("lame");
 }
 
+// A folder of this process's own, so that test runs side by side never
+// read each other's clips; it goes when the process ends.
+struct ClipFolder {
+    std::filesystem::path path;
+    ClipFolder() {
+        const char* root = std::getenv("OV_TEST_ROOT");
+        std::random_device random;
+        path = std::filesystem::path(root ? root : "/tmp") / ("ovmp3-" + std::to_string(random()));
+        std::filesystem::create_directories(path);
+    }
+    ~ClipFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 inline std::string TempDir() {
-    const char* root = std::getenv("OV_TEST_ROOT");
-    return std::string(root ? root : "/tmp") + "/";
+    static const ClipFolder folder;
+    return folder.path.string() + "/";
 }
 
 inline std::vector<u8> ReadFile(const std::string& path) {
