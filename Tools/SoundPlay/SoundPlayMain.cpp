@@ -175,13 +175,15 @@ bool Capture(const std::u16string& name, const Options& options) {
     std::vector<float> mix;
     HSound sound = SndPlay(name.c_str(), 0);
     bool played = false;
-    for (u32 ms = 0; sound && ms < limit * 1000; ms += FRAME_MS) {
+    for (u32 ms = 0; sound; ms += FRAME_MS) {
         RunDecodePasses();
         SndUpdate();
         RunDecodePasses();
         if (!SndIsActive(sound))
             break;
         played = true;
+        if (ms >= limit * 1000)
+            break;
         mix.resize(mix.size() + frameSamples * 2);
         OpenALRender(mix.data() + mix.size() - frameSamples * 2, frameSamples);
         TimeContextAdvance(FRAME_MS);
