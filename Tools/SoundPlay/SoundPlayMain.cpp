@@ -92,7 +92,7 @@ std::u16string OpenSource(const Options& options, HArchive* archive, std::string
     }
     char* end = nullptr;
     const unsigned long long fileId = std::strtoull(options.file.c_str(), &end, 0);
-    if (options.file.empty() || *end || fileId == 0 || fileId > 0xFFFFFFFFull) {
+    if (options.file.empty() || *end || fileId == 0 || fileId > FILE_ID_MAX) {
         *error = "a file in an archive is a file id, not " + options.file;
         return {};
     }
