@@ -20,9 +20,9 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Sound/OpenAL/OpenALLoopback.h"
+#include "Engine/Sound/SndPasses.h"
 #include "Engine/Sound/Sound.h"
-#include "OpenALTest.h"
-#include "SndInt.h"
 
 namespace {
 
