@@ -1,7 +1,6 @@
 // OvSoundPlay: plays one sound or script of a data folder or archive through
 // the sound layer on OpenAL until it ends, or renders the mix into a WAV file
 // through the loopback device with --capture.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "Engine/Sound/OpenAL/OpenALLoopback.h"
 #include "Engine/Sound/SndPasses.h"
 #include "Engine/Sound/Sound.h"
+#include "Tools/ToolSource.h"
 
 namespace {
 
@@ -77,34 +77,16 @@ bool ParseArgs(int argc, char** argv, Options* options) {
 // The name the sound layer takes: a folder becomes the working folder, whose
 // files the layer resolves; an archive becomes the default archive.
 std::u16string OpenSource(const Options& options, HArchive* archive, std::string* error) {
-    *archive = nullptr;
-    struct stat info = {};
-    if (stat(options.source.c_str(), &info) != 0) {
-        *error = "no such folder or archive: " + options.source;
+    std::u16string name;
+    if (!ToolOpenSource(options.source.c_str(), options.file.c_str(), "a file", archive, &name, error))
+        return {};
+    if (*archive)
+        return name;
+    if (chdir(options.source.c_str()) != 0) {
+        *error = "cannot enter the folder " + options.source;
         return {};
     }
-    if (S_ISDIR(info.st_mode)) {
-        if (chdir(options.source.c_str()) != 0) {
-            *error = "cannot enter the folder " + options.source;
-            return {};
-        }
-        return Wide(options.file);
-    }
-    char* end = nullptr;
-    const unsigned long long fileId = std::strtoull(options.file.c_str(), &end, 0);
-    if (options.file.empty() || *end || fileId == 0 || fileId > FILE_ID_MAX) {
-        *error = "a file in an archive is a file id, not " + options.file;
-        return {};
-    }
-    *archive = FileArchiveOpen(Wide(options.source).c_str(), FILE_OPEN_READ, nullptr, nullptr);
-    if (!*archive) {
-        *error = "cannot open the archive " + options.source;
-        return {};
-    }
-    FileArchiveSetDefault(*archive);
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath((u32)fileId, name);
-    return name;
+    return Wide(options.file);
 }
 
 void PutU16(std::vector<u8>* out, u32 v) {

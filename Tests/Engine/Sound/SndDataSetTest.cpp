@@ -73,6 +73,7 @@ TEST(DataSetSound, ProfilesLoadIntoTheSoundLayer) {
     EXPECT_EQ(SndGetEnvironmentCount(), 4u);
     SndCategoryDeleteAll();
     SndFreeEnvironments();
+    std::filesystem::remove_all("DataSetSounds");
 }
 
 TEST(DataSetSound, SoundsTheClientPlaysAreMp3s) {

@@ -57,6 +57,7 @@ protected:
             SndSetTypeVolume(type, 0.8f);
         PropContextSet(m_previous);
         PropContextDestroy(m_props);
+        std::filesystem::remove_all(FOLDER);
     }
 
     // Puts the file in the data folder; the name as the sound layer takes it.
