@@ -57,6 +57,9 @@ CSoundDevice* SndGetMuteDevice();
 // The device of a choice; choices without a device of their own fall back
 // to the OpenAL device with one log line. Null for a choice out of range.
 CSoundDevice* SndChooseDevice(i32 choice);
+// Where a device that did not start gives way: OpenAL for the audio kit and
+// DirectSound, whose layers may be missing; else null.
+CSoundDevice* SndFallbackDevice(CSoundDevice* failed);
 void SndSetCurrentDevice(CSoundDevice* device);
 // The mute device's scratch buffer size (tests read it).
 u32 SndMuteGetScratchBytes();
