@@ -72,11 +72,13 @@ protected:
         }
     }
 
-    // Frames of 20 ms until the sound ends or maxMs pass: the mix heard while
-    // it was active.
-    std::vector<float> Capture(HSound sound, u32 maxMs) {
+    // Frames of 20 ms until the sound ends or maxMs pass (or, with untilHeard,
+    // until a frame holds some of it): the mix heard while it was active.
+    std::vector<float> Capture(HSound sound, u32 maxMs, bool untilHeard = false) {
         std::vector<float> mix;
         for (u32 ms = 0; ms < maxMs; ms += FRAME_MS) {
+            if (untilHeard && !mix.empty() && OaRms(mix) > 0)
+                break;
             Decode();
             SndUpdate();
             Decode();
@@ -135,13 +137,14 @@ TEST_F(SndLoopbackTest, SoundVolumeScalesTheMixInDecibels) {
     for (const auto& c : cases) {
         HSound sound = SndPlay(name.c_str(), 0);
         ASSERT_NE(sound, nullptr);
+        // The file is read on its own thread: the volume goes to the sound
+        // once it plays.
+        ASSERT_FALSE(Capture(sound, 3000, true).empty());
         SndSetVolume(sound, c.volume);
         const std::vector<float> mix = Capture(sound, 3000);
         HandleCloseSafe(sound);
-        ASSERT_GT(mix.size(), 2u * OA_RATE) << c.volume;
-        const std::vector<float> left = OaChannel(mix, 0);
-        const size_t from = Onset(left) + 4410;
-        const double rms = OaRms(OaChannel(mix, 0, from, from + OA_RATE / 2));
+        ASSERT_GT(mix.size(), 2u * (4410 + OA_RATE / 4)) << c.volume;
+        const double rms = OaRms(OaChannel(mix, 0, 4410, 4410 + OA_RATE / 4));
         if (c.volume == 1.0f)
             fullRms = rms;
         ASSERT_GT(fullRms, 0);
