@@ -356,7 +356,8 @@ test_all() {
 }
 
 ctest_run() { # dir: every test of the build, its output kept in dir/ctest.log
-  ctest --test-dir "$1" -j"$jobs" | tee "$1/ctest.log"
+  # Clients that the tests start play their sound into OpenAL Soft's null output.
+  ALSOFT_DRIVERS=null ctest --test-dir "$1" -j"$jobs" | tee "$1/ctest.log"
 }
 
 case "${1:-}" in

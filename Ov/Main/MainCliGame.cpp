@@ -74,6 +74,14 @@ void MainCliSeedRandom() {
     RandomSeed(seed0, seed1);
 }
 
+// The device the sound layer started on, for the player's log.
+void LogSoundDevice() {
+    OsSystemInfo info = {};
+    OsGetSystemInfo(&info);
+    info.soundName[sizeof(info.soundName) - 1] = 0;
+    LogMsgA(LOG_PERF, "Sound device: %s", info.soundName[0] ? info.soundName : "none");
+}
+
 // The first of the sound options given chooses the driver.
 void MainCliSetSoundDriver() {
     if (ParamGetFlag(PARAM_FLAG_NOSOUND)) {
@@ -201,6 +209,7 @@ void MainCliEnterGame() {
     SndLoadCategories(MAIN_SOUND_SETTINGS_FILE);
     SndLoadEnvironments(MAIN_SOUND_ENVIRONMENTS_FILE);
     SndInitialize(0);
+    LogSoundDevice();
     UiStart();
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
         ModelSetFullLod(true);

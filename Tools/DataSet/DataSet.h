@@ -87,6 +87,26 @@ enum : u32 {
 };
 void DataSetAddSceneFiles(DataSetOptions* options);
 
+// Adds the sound layer's category profile and room acoustics profile (text,
+// UTF-16 with a byte-order mark, from SoundCategories.ini and
+// SoundEnvironments.ini beside this tool) and the sounds made from Sounds.txt
+// at build time (none when sox or lame was missing); like the licence text,
+// before the manifests' files.
+enum : u32 {
+    DATASET_SOUND_CATEGORIES_ID = 175192,
+    DATASET_SOUND_ENVIRONMENTS_ID = 175191,
+};
+void DataSetAddSoundFiles(DataSetOptions* options);
+struct DataSetSoundFile {
+    u32 fileId;
+    const u8* bytes;
+    u32 size;
+};
+extern const DataSetSoundFile* const g_dataSetSounds;
+extern const u32 g_dataSetSoundCount;
+extern const char g_dataSetSoundCategories[];
+extern const char g_dataSetSoundEnvironments[];
+
 // The dependency table of either generation, in its file format.
 std::vector<u8> DataSetTable(const DataSet& set, bool older);
 

@@ -2,8 +2,6 @@
 // dusk sky with the fog, and one key light from the front left above.
 #include "Tools/ModelView/ModelView.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrScene.h"
+#include "Tools/ToolSource.h"
 
 namespace {
 
@@ -67,29 +66,10 @@ HGrModel GroundModel(float half) {
 }  // namespace
 
 std::u16string ModelViewOpenSource(const char* source, const char* model, HArchive* archive, std::string* error) {
-    *archive = nullptr;
-    struct stat info = {};
-    if (stat(source, &info) != 0) {
-        *error = std::string("no such folder or archive: ") + source;
+    std::u16string name;
+    if (!ToolOpenSource(source, model, "a model", archive, &name, error))
         return {};
-    }
-    if (S_ISDIR(info.st_mode))
-        return Wide(std::string(source) + "/" + model);
-    char* end = nullptr;
-    const unsigned long fileId = std::strtoul(model, &end, 0);
-    if (!*model || *end || fileId == 0 || fileId > 0xFFFFFFFFul) {
-        *error = std::string("a model in an archive is a file id, not ") + model;
-        return {};
-    }
-    *archive = FileArchiveOpen(Wide(source).c_str(), FILE_OPEN_READ, nullptr, nullptr);
-    if (!*archive) {
-        *error = std::string("cannot open the archive ") + source;
-        return {};
-    }
-    FileArchiveSetDefault(*archive);
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath((u32)fileId, name);
-    return name;
+    return *archive ? name : Wide(std::string(source) + "/" + model);
 }
 
 ModelViewScene::ModelViewScene(u32 width, u32 height) : m_width(width), m_height(height) {

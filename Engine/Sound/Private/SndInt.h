@@ -4,6 +4,7 @@
 
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/SndPasses.h"
 
 // ---------------------------------------------------------------------------
 // System (SndMain.cpp)
@@ -241,12 +242,6 @@ CSndDecoder* SndCreateDecoder();
 CSndDecoder* SndCreateMp3Decoder();
 // The MP3 decoder's shared tables, built before the decode thread starts.
 void SndMp3Startup();
-
-// Without a thread, tests run passes on their own thread.
-void SndThreadSetManual(bool manual);
-// One pass over the queued tasks; the wait until the next pass in ms, or
-// 0xFFFFFFFF when no task is left.
-u32 SndThreadRunPass();
 
 // Line of sight for occlusion: true when the map answers, *hit set when the
 // line is blocked before fraction 0.75. Null restores the map's.
