@@ -16,7 +16,6 @@
 namespace {
 
 constexpr u32 VARIANT_FLAGS = SND_FLAG_PAN | SND_FLAG_PITCH | SND_FLAG_3D;
-constexpr u32 SCRIPT_RIFF_TYPE = 8;
 constexpr u32 MIB = 1u << 20;
 
 }  // namespace
@@ -31,7 +30,8 @@ public:
     u32 flags = 0;
     SndDeviceSound* master = nullptr;
     u32 cacheBytes = 0;
-    bool hasScript = false;  // scripts are kept as their file size until they run
+    bool hasScript = false;
+    CSndScriptCode* script = nullptr;
     const void* data = nullptr;
     u32 dataBytes = 0;
     u32 bufferSize = 0;
@@ -153,10 +153,12 @@ void Load(CSndCacheImp* entry) {
         entry->valid = false;
         return;
     }
-    if (RiffGetType(bytes, entry->data) == SCRIPT_RIFF_TYPE) {
-        // Scripts do not run yet: the entry holds the file's size and plays nothing.
+    if (RiffGetType(bytes, entry->data) == SND_SCRIPT_RIFF_TYPE) {
         entry->hasScript = true;
-        AddCacheBytes(entry, bytes);
+        entry->script = SndScriptCodeBuild(entry->data, bytes, entry->name);
+        entry->valid = entry->script != nullptr;
+        if (entry->script)
+            AddCacheBytes(entry, SndScriptCodeBytes(entry->script));
         UnlockAndClose(entry);
         return;
     }
@@ -194,7 +196,9 @@ void StartWaiting(CSndCacheImp* entry) {
                 continue;
             }
         }
-        if (entry->hasScript || !SndSoundStart(sound))
+        if (entry->hasScript && entry->script)
+            SndSoundAttachScript(sound, entry->script);
+        else if (entry->hasScript || !SndSoundStart(sound))
             SndSoundDelete(sound);
     }
     const bool pending = IsPending(entry);
@@ -228,6 +232,8 @@ void Delete(CSndCacheImp* entry) {
         HandleClose(entry->decodeTask);
     if (entry->meter)
         SndFilterRelease(entry->meter);
+    if (entry->script)
+        SndScriptCodeFree(entry->script);
     s_pending.remove(entry);
     s_lru.remove(entry);
     std::erase(s_entries, entry);

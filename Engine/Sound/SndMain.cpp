@@ -95,6 +95,7 @@ void RecomputeMaxSounds() {
 
 void UpdateTypeSounds(u32 type) {
     SndCacheOnTypeVolume(type);
+    SndMusicOnTypeVolume(type);
 }
 
 void PlaceListenerAtOrigin() {
@@ -128,6 +129,7 @@ bool RealDeviceRuns() {
 
 void Restart() {
     SndSoundDeleteAll(0);
+    SndMusicDeleteAll();
     CSoundDevice* device = SndGetDevice();
     device->ClearFailure();
     SndThreadStop();
@@ -266,6 +268,7 @@ void SndInitialize(i32 seed) {
     s.last3d = s.lastFadeStep = 0;
     SndSetVar(SND_VAR_DEV, 0);
     s_random.Seed(seed ? (u32)seed : RandomGet());
+    SndScriptSeed((u32)seed);
     SndCacheInit();
     for (SndTypeFade& fade : s.fades)
         fade.Start(1.0f, 0);
@@ -297,6 +300,7 @@ void SndShutdown() {
     s_callbacks.clear();
     s_vars.clear();
     SndSoundDeleteAll(0);
+    SndMusicDeleteAll();
     CSoundDevice* device = SndGetDevice();
     device->ClearFailure();
     SndThreadStop();
@@ -324,6 +328,8 @@ void SndUpdate() {
     SndThreadSweepFinished();
     SndSoundCheckOne();
     SndCacheUpdatePending();
+    SndSoundRunScripts();
+    SndMusicUpdate();
     Update3d();
     SndSoundUpdateEnvelopes();
     SndSoundUpdateAcoustics();
@@ -341,6 +347,7 @@ void SndUpdate() {
 
 void SndStopAll(u32 fadeMs) {
     SndSoundDeleteAll(fadeMs);
+    SndMusicDeleteAll();
 }
 
 // --- playing ---------------------------------------------------------------
@@ -414,6 +421,12 @@ i32 SndGetMusicMode() {
 void SndRegisterCallback(SndCallback fn, u32 key, i32 value) {
     ASSERTMSG(fn, "fn");
     s_callbacks[key] = {fn, value};
+}
+
+void SndInvokeCallback(u32 key) {
+    const auto found = s_callbacks.find(key);
+    if (found != s_callbacks.end())
+        found->second.fn(found->second.value);
 }
 
 void SndUnregisterCallback(u32 key) {
@@ -561,7 +574,7 @@ u32 SndGetStat(u32 kind) {
         case SND_STAT_STREAMS:
             return SndSoundCountStreaming();
         case SND_STAT_SCRIPT_WAITING:
-            return 0;  // no sound runs a script yet
+            return SndSoundCountScripts();
         case SND_STAT_CACHE_BYTES:
             return SndCacheGetBytes();
         case SND_STAT_DECODE_TASKS:
