@@ -479,7 +479,7 @@ u32 Execute(SndScriptContext* c, CMachine& m, i32* next) {
 }  // namespace
 
 CSndScriptCode* SndScriptCodeBuild(const void* data, u32 bytes, const wchar* fileName) {
-    if (RiffGetType(bytes, data) != SND_SCRIPT_RIFF_TYPE) {
+    if (!data || RiffGetType(bytes, data) != SND_SCRIPT_RIFF_TYPE) {
         LogMsg(LOG_ERROR, u"Sound script '%s' is not valid", fileName);
         return nullptr;
     }
@@ -491,8 +491,10 @@ CSndScriptCode* SndScriptCodeBuild(const void* data, u32 bytes, const wchar* fil
     auto* code = new CSndScriptCode;
     u32 chunkBytes = 0;
     if (const u8* strings = (const u8*)RiffChunkLock(riff, SND_SCRIPT_CHUNK_STRINGS, &chunkBytes)) {
+        // An odd last byte is no character.
         code->chars.resize(chunkBytes / 2);
-        std::memcpy(code->chars.data(), strings, code->chars.size() * 2);
+        for (u32 i = 0; i < code->chars.size(); ++i)
+            code->chars[i] = (wchar)(strings[2 * i] | strings[2 * i + 1] << 8);
         RiffChunkUnlock(riff, SND_SCRIPT_CHUNK_STRINGS);
         // A last name without its NUL still ends at the table's end.
         if (!code->chars.empty() && code->chars.back())

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "Base/Os/OsInit.h"
+#include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Sound/Sound.h"
 #include "Fuzz/FuzzInit.h"
@@ -23,6 +25,15 @@ void StartOnce() {
     if (s_started)
         return;
     s_started = true;
+    static PropContext* s_previous = PropContextGet();
+    static PropContext* s_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(s_props);
+    // The program checks at exit that the default context is back.
+    std::atexit([] {
+        SndShutdown();
+        PropContextSet(s_previous);
+        PropContextDestroy(s_props);
+    });
     TimeUseContextClock();
     TimeContextSet(1, 1000);
     SndThreadSetManual(true);
