@@ -659,7 +659,7 @@ i32 SndGetSpeakerMode() {
     return SndGetDevice()->GetSpeakerMode();
 }
 u32 SndGetMusicPluginState() {
-    return SND_MUSIC_PLUGIN_NONE;  // the plug-in is never loaded here
+    return SndPluginGetState();
 }
 void SndMarkDirty() {
     s.dirty3d = true;

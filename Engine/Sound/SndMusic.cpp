@@ -1,5 +1,5 @@
-// Music: streamed sounds of type 3 in a queue where only the first plays.
-// The adaptive-music plug-in is never loaded, so every music plays its file.
+// Music: streamed sounds of type 3 in a queue where only the first plays;
+// the adaptive-music plug-in's audio instead of the file when it is loaded.
 #include <algorithm>
 #include <list>
 
@@ -185,8 +185,13 @@ u32 Play(Music* music) {
 u32 StepState(Music* music) {
     switch (music->state) {
         case STATE_OPEN:
-            if (!Open(music))
+            if (const u32 token = music->info.flags & SND_FLAG_MUSIC_FILE ? 0 : SndPluginStart(s_block)) {
+                music->task = SndCreatePluginStream(token);
+                music->info.playVolume = SndPluginGetVolume(token);
+                music->info.flags |= SND_FLAG_VOLUME;
+            } else if (!Open(music)) {
                 return 0;
+            }
             music->state = STATE_LOAD;
             return 1;
         case STATE_LOAD:

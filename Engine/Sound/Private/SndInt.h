@@ -313,3 +313,27 @@ void SndMusicDeleteAll();
 // Queued music, the current one first (tests).
 u32 SndMusicCount();
 u32 SndMusicCurrentFadeMs();
+
+// The adaptive-music plug-in (SndPlugin.cpp): a library found through the
+// settings and entered by eight exports. Its way in is a layer; the one of
+// this program reports the settings value absent, so it never loads.
+struct SndPluginLayer {
+    bool (*readPath)(wchar* path, u32 chars);
+    void* (*load)(const wchar* libraryPath);
+    void* (*getExport)(void* module, const char* name);
+    void (*unload)(void* module);
+};
+// Null restores the program's layer.
+void SndSetPluginLayer(const SndPluginLayer* layer);
+void SndPluginLoad();
+void SndPluginUnload();
+u32 SndPluginGetState();
+// The new instance token, or 0 when the plug-in did not start.
+u32 SndPluginStart(const i32* block);
+// These act only for the current instance.
+void SndPluginStop(u32 token);
+bool SndPluginGetFormat(u32 token, SndFormat* format);
+u32 SndPluginGetData(u32 token, void* buffer, u32 bytes);
+i32 SndPluginGetVolume(u32 token);
+// A stream of the plug-in's audio, queued.
+HDecodeTask SndCreatePluginStream(u32 instance);
