@@ -1,5 +1,7 @@
 // Music: the queue in which only the first plays, its stops and fades, and
 // scripts that start and fade it.
+#include <algorithm>
+
 #include "SndFixture.h"
 #include "Tools/SoundScript/SoundScript.h"
 
@@ -161,6 +163,246 @@ TEST_F(SndMusicTest, ClosingTheHandleStopsTheMusic) {
     Frames(60);
     EXPECT_EQ(SndMusicCount(), 0u);
     EXPECT_EQ(device.Live(), 0u);
+}
+
+}  // namespace
+}  // namespace snd_test
+
+namespace snd_test {
+namespace {
+
+// A scripted plug-in behind the plug-in layer: which exports exist, what
+// they answer, and what they were asked.
+struct PluginScript {
+    bool hasPath = true;
+    bool loads = true;
+    std::string missing;  // an export the library lacks
+    i32 initializeResult = 1;
+    i32 startResult = 1;
+    i32 formatResult = 1;
+    u32 dataLeft = 0;     // bytes GetData still gives
+    u32 dataStep = 1000;  // at most this many per call
+    i32 volume = -700;
+
+    std::u16string loadedPath;
+    std::vector<std::string> calls;
+    i32 block[6] = {};
+};
+PluginScript s_plugin;
+int s_module;
+
+i32 Initialize() {
+    s_plugin.calls.push_back("Initialize");
+    return s_plugin.initializeResult;
+}
+void Destroy() {
+    s_plugin.calls.push_back("Destroy");
+}
+void SetLogging() {}
+i32 Start(const i32* block) {
+    s_plugin.calls.push_back("Start");
+    std::copy(block, block + 6, s_plugin.block);
+    return s_plugin.startResult;
+}
+void Stop() {
+    s_plugin.calls.push_back("Stop");
+}
+i32 GetFormat(SndFormat* format) {
+    *format = {SND_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    return s_plugin.formatResult;
+}
+u32 GetData(void* buffer, u32 bytes) {
+    const u32 n = std::min({bytes, s_plugin.dataLeft, s_plugin.dataStep});
+    std::memset(buffer, 0x11, n);
+    s_plugin.dataLeft -= n;
+    return n;
+}
+i32 GetVolume(u32) {
+    return s_plugin.volume;
+}
+
+const SndPluginLayer LAYER = {
+    [](wchar* path, u32 chars) {
+        const std::u16string folder = u"Plug";
+        if (!s_plugin.hasPath || folder.size() >= chars)
+            return false;
+        folder.copy(path, folder.size());
+        path[folder.size()] = 0;
+        return true;
+    },
+    [](const wchar* path) -> void* {
+        s_plugin.loadedPath = path;
+        return s_plugin.loads ? &s_module : nullptr;
+    },
+    [](void*, const char* name) -> void* {
+        if (name == s_plugin.missing)
+            return nullptr;
+        const std::map<std::string, void*> exports = {
+            {"ArtistryInitialize", (void*)Initialize}, {"ArtistryDestroy", (void*)Destroy},
+            {"ArtistrySetLogging", (void*)SetLogging}, {"ArtistryStart", (void*)Start},
+            {"ArtistryStop", (void*)Stop},             {"ArtistryGetFormat", (void*)GetFormat},
+            {"ArtistryGetData", (void*)GetData},       {"ArtistryGetVolume", (void*)GetVolume}};
+        const auto found = exports.find(name);
+        return found == exports.end() ? nullptr : found->second;
+    },
+    [](void*) { s_plugin.calls.push_back("Unload"); },
+};
+
+class SndPluginTest : public SndMusicTest {
+protected:
+    void SetUp() override {
+        SndMusicTest::SetUp();
+        s_plugin = {};
+        SndSetPluginLayer(&LAYER);
+    }
+    void TearDown() override {
+        SndMusicTest::TearDown();
+        SndSetPluginLayer(nullptr);
+    }
+};
+
+TEST_F(SndPluginTest, LoadStates) {
+    const struct {
+        const char* name;
+        bool hasPath, loads;
+        const char* missing;
+        i32 initialize;
+        u32 state;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"no settings value", false, true, "", 1, 0, {}},
+        {"library does not load", true, false, "", 1, 1, {}},
+        {"an export is missing", true, true, "ArtistryGetVolume", 1, 1, {"Destroy", "Unload"}},
+        {"no destroy export", true, true, "ArtistryDestroy", 1, 1, {"Unload"}},
+        {"initialize fails", true, true, "", 0, 1, {"Initialize", "Destroy", "Unload"}},
+        {"ready", true, true, "", 1, 2, {"Initialize"}},
+    };
+    for (const auto& c : cases) {
+        s_plugin = {};
+        s_plugin.hasPath = c.hasPath;
+        s_plugin.loads = c.loads;
+        s_plugin.missing = c.missing;
+        s_plugin.initializeResult = c.initialize;
+        SndInitialize(1);
+        EXPECT_EQ(SndGetMusicPluginState(), c.state) << c.name;
+        EXPECT_EQ(s_plugin.calls, c.calls) << c.name;
+        EXPECT_EQ(s_plugin.loadedPath, c.hasPath ? u"Plug/tc_Orvane.dll" : u"") << c.name;
+        SndShutdown();
+        // Unloading leaves state 1 for the options dialogs.
+        EXPECT_EQ(SndGetMusicPluginState(), c.state == 1 ? 1u : 0u) << c.name;
+    }
+    SndSetPluginLayer(nullptr);
+    SndInitialize(1);
+    EXPECT_EQ(SndGetMusicPluginState(), (u32)SND_MUSIC_PLUGIN_NONE);
+}
+
+TEST_F(SndPluginTest, TokensKeepStaleCallersOut) {
+    SndInitialize(1);
+    const i32 block[6] = {1, 2, 3, 4, 5, 6};
+    const u32 first = SndPluginStart(block);
+    const u32 second = SndPluginStart(block);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(SndGetMusicPluginState(), 3u);
+    s_plugin.dataLeft = 5000;
+    s_plugin.dataStep = 300;
+    u8 buffer[4000];
+    SndFormat format;
+    EXPECT_EQ(SndPluginGetData(first, buffer, sizeof(buffer)), 0u);
+    EXPECT_FALSE(SndPluginGetFormat(first, &format));
+    EXPECT_EQ(SndPluginGetVolume(first), 0);
+    SndPluginStop(first);
+    EXPECT_EQ(SndGetMusicPluginState(), 3u);
+    // Asked until full, or until the plug-in has nothing more.
+    EXPECT_EQ(SndPluginGetData(second, buffer, sizeof(buffer)), 4000u);
+    EXPECT_EQ(SndPluginGetData(second, buffer, sizeof(buffer)), 1000u);
+    EXPECT_EQ(SndPluginGetData(second, buffer, sizeof(buffer)), 0u);
+    EXPECT_TRUE(SndPluginGetFormat(second, &format));
+    EXPECT_EQ(SndPluginGetVolume(second), -700);
+    SndPluginStop(second);
+    EXPECT_EQ(SndGetMusicPluginState(), 2u);
+    EXPECT_EQ(std::count(s_plugin.calls.begin(), s_plugin.calls.end(), "Stop"), 1);
+    s_plugin.startResult = 0;
+    EXPECT_EQ(SndPluginStart(block), 0u);
+}
+
+TEST_F(SndPluginTest, MusicPlaysThePluginStream) {
+    const auto name = Piece("m.pcm", 22050);
+    Start();
+    SndSetMusicState(7, 0);
+    SndSetMusicContext(9);
+    SndMusicSetValues(4, 5, 6);
+    s_plugin.dataLeft = 1u << 30;
+    HMusic music = Queue(name, 0);  // no SND_FLAG_MUSIC_FILE: the plug-in may play
+    Frames(3);
+    EXPECT_EQ(std::vector<i32>(s_plugin.block, s_plugin.block + 6), (std::vector<i32>{1, 7, 9, 4, 5, 6}));
+    // Four seconds of 8,000 Hz mono 16-bit audio, refilled in hundredths.
+    const std::vector<std::string> log = device.Take();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[0], "CreateSound #1 64000 ring");
+    EXPECT_EQ(log[2], "Unlock #1 64000");
+    EXPECT_EQ(log[3].substr(0, 19), "Play #1 0x40040083 ");
+    EXPECT_EQ(PlayingRate(), 8000u);
+    EXPECT_EQ(SndGetMusicPluginState(), 3u);
+    device.playPosition = 640 * 3 + 32;
+    Frames(10);
+    EXPECT_EQ(device.Take(), (std::vector<std::string>{"Lock #1 0 1920", "Unlock #1 1920"}));
+    HandleClose(music);
+    Frames(30);
+    EXPECT_EQ(std::count(s_plugin.calls.begin(), s_plugin.calls.end(), "Stop"), 1);
+    EXPECT_EQ(SndGetMusicPluginState(), 2u);
+    EXPECT_EQ(SndMusicCount(), 0u);
+}
+
+TEST_F(SndPluginTest, APluginWithoutAudioEndsItsMusic) {
+    const auto name = Piece("m.pcm", 22050);
+    Start();
+    // Without a format there is no stream.
+    s_plugin.formatResult = 0;
+    HMusic music = Queue(name, 0);
+    Frames(30);
+    EXPECT_EQ(SndMusicCount(), 0u);
+    EXPECT_FALSE(SndMusicIsActive(music));
+    HandleClose(music);
+    EXPECT_EQ(PlayingCount(), 0u);
+
+    // Without data the ring is silent; the music ends with the voice.
+    s_plugin.formatResult = 1;
+    s_plugin.dataLeft = 0;
+    music = Queue(name, 0);
+    Frames(3);
+    EXPECT_EQ(PlayingRate(), 8000u);
+    device.Take();
+    device.playPosition = 640 * 3 + 32;
+    Frames(10);
+    EXPECT_EQ(device.Take(), (std::vector<std::string>{"Lock #1 0 1920", "Unlock #1 1920"}));
+    device.EndAll();
+    Frames(30);
+    EXPECT_EQ(SndMusicCount(), 0u);
+    EXPECT_FALSE(SndMusicIsActive(music));
+    HandleClose(music);
+}
+
+TEST_F(SndPluginTest, ScriptPlayOfMusicPlaysTheFile) {
+    Piece("m.pcm", 22050);
+    std::vector<u8> script;
+    std::string error;
+    ASSERT_TRUE(SoundScriptAssemble("string m.pcm\nPushInt 0\nPushInt 0\nPushInt 0\nPushInt 0\nPlayMusic\n"
+                                    "PushInt 200\nWait\nStopMusic\nPushInt 0\nPlay\nWaitChildren",
+                                    &script, &error))
+        << error;
+    const auto name = File("s.scr", script);
+    Start();
+    s_plugin.dataLeft = 1u << 30;
+    HSound handle = SndPlay(name.c_str(), 0);
+    Frames(5);
+    EXPECT_EQ(PlayingRate(), 8000u);
+    // The Play after PlayMusic keeps type 3 and goes to the file.
+    Frames(40);
+    EXPECT_EQ(PlayingRate(), 22050u);
+    EXPECT_EQ(std::count(s_plugin.calls.begin(), s_plugin.calls.end(), "Start"), 1);
+    EXPECT_EQ(std::count(s_plugin.calls.begin(), s_plugin.calls.end(), "Stop"), 1);
+    SndStop(handle, 0);
+    HandleClose(handle);
 }
 
 }  // namespace
