@@ -53,9 +53,9 @@ bool IsPending(const CSndCacheImp* entry) {
     return std::find(s_pending.begin(), s_pending.end(), entry) != s_pending.end();
 }
 
-// Archive names and files under the data folder only: no absolute paths,
-// no climbing out with "..".
-bool NameAllowed(const wchar* name) {
+}  // namespace
+
+bool SndNameAllowed(const wchar* name) {
     if (ExtractArchiveFileId(name, nullptr))
         return true;
     if (name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':'))
@@ -70,6 +70,8 @@ bool NameAllowed(const wchar* name) {
     }
     return true;
 }
+
+namespace {
 
 void LogNotFound(const wchar* name) {
     const u32 id = ExtractArchiveFileId(name, nullptr);
@@ -93,7 +95,7 @@ void UnlockAndClose(CSndCacheImp* entry) {
 }
 
 bool OpenFile(CSndCacheImp* entry) {
-    if (!NameAllowed(entry->name)) {
+    if (!SndNameAllowed(entry->name)) {
         LogNotFound(entry->name);
         return false;
     }

@@ -116,19 +116,8 @@ void Stop(Music* music) {
 }
 
 bool Open(Music* music) {
-    // Only archive names and files under the data folder.
-    const wchar* name = music->name;
-    bool allowed = ExtractArchiveFileId(name, nullptr) ||
-                   !(name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':'));
-    for (const wchar* part = name; allowed && *part;) {
-        const wchar* end = part;
-        while (*end && *end != '/' && *end != '\\')
-            ++end;
-        allowed = !(end - part == 2 && part[0] == '.' && part[1] == '.');
-        part = *end ? end + 1 : end;
-    }
     u32 error = 0;
-    music->file = allowed ? FileOpen(name, FILE_OPEN_READ, &error) : nullptr;
+    music->file = SndNameAllowed(music->name) ? FileOpen(music->name, FILE_OPEN_READ, &error) : nullptr;
     if (!music->file)
         LogOpenFailure(music, error);
     return music->file != nullptr;

@@ -151,9 +151,8 @@ const wchar* String(const SndScriptContext* c, i32 index) {
 }
 
 void ResolveName(const SndScriptContext* c, const wchar* string, wchar* name) {
-    const bool absolute = string[0] == '/' || string[0] == '\\' || (string[0] && string[1] == ':');
-    // Absolute names go to the cache as they are, which refuses them.
-    if (!c->code->dir[0] || absolute)
+    // Names outside the data folder go to the cache as they are, which refuses them.
+    if (!c->code->dir[0] || !SndNameAllowed(string))
         StrCopy(name, string, PATH_MAX_CHARS);
     else
         PathJoin(name, c->code->dir, string, PATH_MAX_CHARS);

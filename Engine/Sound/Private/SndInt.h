@@ -139,6 +139,9 @@ bool SndEnvelopeAddKey(SndEnvelope<T>* envelope, T value, u32 timeMs);
 // ---------------------------------------------------------------------------
 constexpr u32 SND_NAME_CHARS = 259;
 
+// Archive names and files under the data folder only: no absolute paths,
+// no climbing out with "..".
+bool SndNameAllowed(const wchar* name);
 void SndCacheInit();
 void SndCacheDestroy();
 // Plays a file; the handle (may be null) refers to the sound when one is made.

@@ -271,8 +271,8 @@ TEST_F(SndScriptTest, StringIndexesAndNamesOutsideTheDataFolder) {
         {"string a.pcm\nPushInt 1\nPlay", nullptr},
         {"string a.pcm\nPushInt -1\nPlay", nullptr},
         {"string /etc/passwd\nPushInt 0\nPlay", "Sound '/etc/passwd' not found"},
-        {"string ../a.pcm\nPushInt 0\nPlay", "Sound 'SndTestFiles/../a.pcm' not found"},
-        {"string ..\\b.pcm\nPushInt 0\nPlay", "b.pcm' not found"},
+        {"string ../a.pcm\nPushInt 0\nPlay", "Sound '../a.pcm' not found"},
+        {"string ..\\b.pcm\nPushInt 0\nPlay", "Sound '..\\b.pcm' not found"},
         {"string C:\\a.pcm\nPushInt 0\nPlay", "Sound 'C:\\a.pcm' not found"},
     };
     Second("a.pcm");
