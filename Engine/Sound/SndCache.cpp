@@ -198,9 +198,7 @@ void StartWaiting(CSndCacheImp* entry) {
                 continue;
             }
         }
-        if (entry->hasScript && entry->script)
-            SndSoundAttachScript(sound, entry->script);
-        else if (entry->hasScript || !SndSoundStart(sound))
+        if (entry->hasScript ? !entry->script || !SndSoundAttachScript(sound, entry->script) : !SndSoundStart(sound))
             SndSoundDelete(sound);
     }
     const bool pending = IsPending(entry);

@@ -5,6 +5,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlLog.h"
 #include "SndInt.h"
 
 namespace {
@@ -588,11 +589,17 @@ void SndSetScriptVar(HSound handle, u32 key, i32 value) {
 
 // --- scripts ----------------------------------------------------------------
 
-void SndSoundAttachScript(CSoundImp* sound, const CSndScriptCode* code) {
+bool SndSoundAttachScript(CSoundImp* sound, const CSndScriptCode* code) {
+    // A script that plays itself would otherwise multiply without end.
+    if (s_scripts.size() >= SND_MAX_SCRIPTS) {
+        LogMsgA(LOG_ERROR, "Sound: more than %u scripts run; the new one is refused", SND_MAX_SCRIPTS);
+        return false;
+    }
     sound->script = SndScriptCreate(code, sound->info, sound->info.flags);
     Leave(s_live, sound);
     sound->nextRun = SndGetNow();
     s_scripts.push_back(sound);
+    return true;
 }
 
 void SndSoundRunScripts() {

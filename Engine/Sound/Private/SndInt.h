@@ -122,7 +122,9 @@ void SndCopyPlayInfo(SndPlayInfo* dst, const SndPlayInfo& src);
 // Scripted sounds: the sound runs the code instead of playing a voice.
 class CSndScriptCode;
 struct SndScriptContext;
-void SndSoundAttachScript(CSoundImp* sound, const CSndScriptCode* code);
+constexpr u32 SND_MAX_SCRIPTS = 255;
+// False when too many scripts run; the caller deletes the sound.
+bool SndSoundAttachScript(CSoundImp* sound, const CSndScriptCode* code);
 void SndSoundRunScripts();
 u32 SndSoundCountScripts();
 SndScriptContext* SndSoundGetScript(HSound handle);

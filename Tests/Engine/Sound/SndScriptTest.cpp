@@ -386,6 +386,19 @@ TEST_F(SndScriptTest, StopEndsTheChildrenAndTheScriptedSound) {
     HandleClose(handle);
 }
 
+TEST_F(SndScriptTest, AScriptThatPlaysItselfIsHeldToTheScriptLimit) {
+    const auto script = Script("s.scr", "string s.scr\ntop:\nPushInt 0\nPlay\nPushInt 1\nWait\nJump top");
+    Start();
+    HSound handle = SndPlay(script.c_str(), 0);
+    Frames(40);
+    EXPECT_LE(SndGetStat(SND_STAT_SCRIPT_WAITING), SND_MAX_SCRIPTS);
+    EXPECT_GT(SndGetStat(SND_STAT_SCRIPT_WAITING), 200u);
+    EXPECT_TRUE(Logged("more than 255 scripts run"));
+    SndStopAll(0);
+    EXPECT_EQ(SndGetStat(SND_STAT_SCRIPT_WAITING), 0u);
+    HandleClose(handle);
+}
+
 TEST_F(SndScriptTest, KeyedVariablesFromTheGame) {
     const auto script = Script("s.scr", "top:\nPushInt 9\nPushKeyedVar\nStoreVar 0\nDrop\nPushInt 20\nWait\nJump top");
     Start();
