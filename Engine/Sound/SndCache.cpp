@@ -190,7 +190,7 @@ void StartWaiting(CSndCacheImp* entry) {
     bool waiting = false;
     const std::vector<CSoundImp*> sounds = entry->sounds;
     for (CSoundImp* sound : sounds) {
-        if (SndSoundHasVoice(sound) || SndSoundIsVirtual(sound))
+        if (SndSoundHasVoice(sound) || SndSoundIsVirtual(sound) || SndSoundHasScript(sound))
             continue;
         if ((entry->flags & SND_FLAG_STREAMING) && entry->valid) {
             if (!SndSoundStartStream(sound)) {

@@ -226,8 +226,7 @@ i32 RandomOther(CMachine& m, i32 a, i32 b, i32 last) {
 u32 Execute(SndScriptContext* c, CMachine& m, i32* next) {
     const u8* at = c->code->code.data() + c->pc;
     SndPlayInfo& info = c->child;
-    u16 target = 0;
-    std::memcpy(&target, at + 1, Length(at[0]) == 3 ? 2 : 0);
+    const auto target = [at] { return (i32)((u32)at[1] | (u32)at[2] << 8); };
     switch ((Op)at[0]) {
         case OP_PUSH_VAR:
             m.Push(m.Var(at[1]));
@@ -272,14 +271,14 @@ u32 Execute(SndScriptContext* c, CMachine& m, i32* next) {
         }
         case OP_JUMP_IF_ZERO:
             if (m.Pop() == 0)
-                *next = target;
+                *next = target();
             break;
         case OP_JUMP_IF_NON_ZERO:
             if (m.Pop() != 0)
-                *next = target;
+                *next = target();
             break;
         case OP_JUMP:
-            *next = target;
+            *next = target();
             break;
         case OP_END:
             *next = -1;

@@ -621,6 +621,10 @@ void SndSoundRunScripts() {
     }
 }
 
+bool SndSoundHasScript(const CSoundImp* sound) {
+    return sound->script != nullptr;
+}
+
 u32 SndSoundCountScripts() {
     return (u32)s_scripts.size();
 }

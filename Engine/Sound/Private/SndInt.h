@@ -126,6 +126,7 @@ constexpr u32 SND_MAX_SCRIPTS = 255;
 // False when too many scripts run; the caller deletes the sound.
 bool SndSoundAttachScript(CSoundImp* sound, const CSndScriptCode* code);
 void SndSoundRunScripts();
+bool SndSoundHasScript(const CSoundImp* sound);
 u32 SndSoundCountScripts();
 SndScriptContext* SndSoundGetScript(HSound handle);
 // Eviction class 0..6 of a sound's flags.

@@ -391,12 +391,30 @@ TEST_F(SndScriptTest, AScriptThatPlaysItselfIsHeldToTheScriptLimit) {
     Start();
     HSound handle = SndPlay(script.c_str(), 0);
     Frames(40);
-    EXPECT_LE(SndGetStat(SND_STAT_SCRIPT_WAITING), SND_MAX_SCRIPTS);
-    EXPECT_GT(SndGetStat(SND_STAT_SCRIPT_WAITING), 200u);
+    EXPECT_EQ(SndGetStat(SND_STAT_SCRIPT_WAITING), SND_MAX_SCRIPTS);
     EXPECT_TRUE(Logged("more than 255 scripts run"));
     SndStopAll(0);
     EXPECT_EQ(SndGetStat(SND_STAT_SCRIPT_WAITING), 0u);
     HandleClose(handle);
+}
+
+TEST_F(SndScriptTest, EachPlayOfAScriptRunsItsOwnContext) {
+    const auto script = Script("s.scr", "PushInt 4\nCallback\nPushInt 1000\nWait");
+    static i32 s_calls = 0;
+    s_calls = 0;
+    Start();
+    SndRegisterCallback([](i32) { ++s_calls; }, 4, 0);
+    HSound first = SndPlay(script.c_str(), 0);
+    Frame();
+    HSound second = SndPlay(script.c_str(), 0);
+    Frames(5);
+    EXPECT_EQ(s_calls, 2);
+    EXPECT_EQ(SndGetStat(SND_STAT_SCRIPT_WAITING), 2u);
+    Frames(60);
+    EXPECT_EQ(SndGetStat(SND_STAT_SCRIPT_WAITING), 0u);
+    EXPECT_EQ(s_calls, 2);
+    HandleClose(first);
+    HandleClose(second);
 }
 
 TEST_F(SndScriptTest, KeyedVariablesFromTheGame) {
