@@ -5,6 +5,8 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Sound/OpenAL/OpenAL.h"
+#include "Engine/Sound/SndDsDev.h"
+#include "Engine/Sound/SndFmodDev.h"
 #include "SndInt.h"
 
 namespace {
@@ -175,9 +177,6 @@ CSoundDevice* s_current = nullptr;
 constexpr i32 NUM_CHOICES = 6;
 CSoundDevice* s_choiceDevices[NUM_CHOICES];
 
-// The device layers that are not available here; their choices use OpenAL.
-constexpr const char* ABSENT_LAYERS[NUM_CHOICES] = {"DirectSound", "The audio kit", "DirectSound", nullptr, nullptr,
-                                                    nullptr};
 
 }  // namespace
 
@@ -210,10 +209,21 @@ CSoundDevice* SndChooseDevice(i32 choice) {
             return &s_nullDevice;
         case SND_DEVICE_OPENAL:
             return SndGetOpenALDevice();
+        case SND_DEVICE_FMOD:
+            return SndGetFmodDevice();
         default:
-            LogMsgA(LOG_PERF, "Sound: %s is not available; using OpenAL", ABSENT_LAYERS[choice]);
-            return SndChooseDevice(SND_DEVICE_OPENAL);
+            return SndGetDsDevice();
     }
+}
+
+CSoundDevice* SndFallbackDevice(CSoundDevice* failed) {
+    const char* layer = failed == SndGetFmodDevice() ? "The audio kit"
+                        : failed == SndGetDsDevice() ? "DirectSound"
+                                                     : nullptr;
+    if (!layer)
+        return nullptr;
+    LogMsgA(LOG_PERF, "Sound: %s is not available; using OpenAL", layer);
+    return SndChooseDevice(SND_DEVICE_OPENAL);
 }
 
 void SndSetCurrentDevice(CSoundDevice* device) {

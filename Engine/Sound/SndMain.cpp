@@ -111,8 +111,10 @@ bool StartDevice(CSoundDevice* device) {
     SndSetCurrentDevice(device);
     s.device = device;
     device->SetOutputOption(s.outputOption);
-    if (!device->Initialize())
-        return false;
+    if (!device->Initialize()) {
+        CSoundDevice* fallback = SndFallbackDevice(device);
+        return fallback && StartDevice(fallback);
+    }
     SndThreadStart();
     return true;
 }

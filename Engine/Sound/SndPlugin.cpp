@@ -1,16 +1,17 @@
-// The adaptive-music plug-in: loaded through its layer at each decode thread
-// start, and asked for audio by token so that a stale stream reads nothing.
+// The adaptive-music plug-in: loaded through its platform layer at each
+// decode thread start, and asked for audio by token so that a stale stream
+// reads nothing.
 #include <algorithm>
 #include <atomic>
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Platform/MusicPlugin/MusicPlugin.h"
 #include "SndInt.h"
 
 namespace {
 
 constexpr u32 PATH_CHARS = 512;
-constexpr const wchar* LIBRARY = u"tc_Orvane.dll";
 
 enum : u32 { STATE_NONE, STATE_REGISTERED, STATE_READY, STATE_PLAYING };
 
@@ -35,24 +36,8 @@ constexpr const char* EXPORTS[] = {"ArtistryInitialize", "ArtistryDestroy",   "A
                                    "ArtistryStart",      "ArtistryStop",      "ArtistryGetFormat",
                                    "ArtistryGetData",    "ArtistryGetVolume"};
 
-bool AbsentPath(wchar* path, u32 chars) {
-    if (chars)
-        path[0] = 0;
-    return false;
-}
-void* NoLibrary(const wchar*) {
-    return nullptr;
-}
-void* NoExport(void*, const char*) {
-    return nullptr;
-}
-void NoUnload(void*) {}
-
-constexpr SndPluginLayer ABSENT = {AbsentPath, NoLibrary, NoExport, NoUnload};
-
-const SndPluginLayer* s_layer = &ABSENT;
 Entries s_instance = {};
-void* s_module = nullptr;
+MusicPluginModule* s_module = nullptr;
 std::atomic<u32> s_state{STATE_NONE};
 std::atomic<u32> s_token{0};  // the current instance, 0 none
 u32 s_lastToken = 0;
@@ -62,7 +47,7 @@ void Release() {
         s_instance.destroy();
     s_instance = {};
     if (s_module)
-        s_layer->unload(s_module);
+        MusicPluginUnload(s_module);
     s_module = nullptr;
     s_token = 0;
     if (s_state != STATE_REGISTERED)
@@ -75,26 +60,22 @@ bool Current(u32 token) {
 
 }  // namespace
 
-void SndSetPluginLayer(const SndPluginLayer* layer) {
-    s_layer = layer ? layer : &ABSENT;
-}
-
 void SndPluginLoad() {
     s_state = STATE_NONE;
     wchar folder[PATH_CHARS + 1] = {};
-    if (!s_layer->readPath(folder, PATH_CHARS + 1) || !folder[0])
+    if (!MusicPluginReadPath(folder, PATH_CHARS + 1) || !folder[0])
         return;
     s_state = STATE_REGISTERED;
     wchar library[PATH_CHARS + 1];
-    PathJoin(library, folder, LIBRARY, PATH_CHARS + 1);
-    s_module = s_layer->load(library);
+    PathJoin(library, folder, MUSIC_PLUGIN_LIBRARY, PATH_CHARS + 1);
+    s_module = MusicPluginLoad(library);
     if (!s_module) {
         Release();
         return;
     }
     void* found[8] = {};
     for (u32 i = 0; i < 8; ++i) {
-        found[i] = s_layer->getExport(s_module, EXPORTS[i]);
+        found[i] = MusicPluginGetExport(s_module, EXPORTS[i]);
         if (!found[i]) {
             // ArtistryDestroy is called if it was found.
             s_instance.destroy = (VoidProc)found[1];

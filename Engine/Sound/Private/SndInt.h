@@ -56,6 +56,9 @@ CSoundDevice* SndGetMuteDevice();
 // The device of a choice; choices without a device of their own fall back
 // to the OpenAL device with one log line. Null for a choice out of range.
 CSoundDevice* SndChooseDevice(i32 choice);
+// Where a device that did not start gives way: OpenAL for the audio kit and
+// DirectSound, whose layers may be missing; else null.
+CSoundDevice* SndFallbackDevice(CSoundDevice* failed);
 void SndSetCurrentDevice(CSoundDevice* device);
 // The mute device's scratch buffer size (tests read it).
 u32 SndMuteGetScratchBytes();
@@ -321,16 +324,8 @@ u32 SndMusicCount();
 u32 SndMusicCurrentFadeMs();
 
 // The adaptive-music plug-in (SndPlugin.cpp): a library found through the
-// settings and entered by eight exports. Its way in is a layer; the one of
+// settings and entered by eight exports (Platform/MusicPlugin), which in
 // this program reports the settings value absent, so it never loads.
-struct SndPluginLayer {
-    bool (*readPath)(wchar* path, u32 chars);
-    void* (*load)(const wchar* libraryPath);
-    void* (*getExport)(void* module, const char* name);
-    void (*unload)(void* module);
-};
-// Null restores the program's layer.
-void SndSetPluginLayer(const SndPluginLayer* layer);
 void SndPluginLoad();
 void SndPluginUnload();
 u32 SndPluginGetState();

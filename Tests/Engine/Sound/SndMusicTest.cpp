@@ -2,6 +2,7 @@
 // scripts that start and fade it.
 #include <algorithm>
 
+#include "Fakes/FakeMusicPlugin.h"
 #include "SndFixture.h"
 #include "Tools/SoundScript/SoundScript.h"
 
@@ -171,12 +172,9 @@ TEST_F(SndMusicTest, ClosingTheHandleStopsTheMusic) {
 namespace snd_test {
 namespace {
 
-// A scripted plug-in behind the plug-in layer: which exports exist, what
-// they answer, and what they were asked.
+// The plug-in's exports for the shared fake: what they answer and what they
+// were asked.
 struct PluginScript {
-    bool hasPath = true;
-    bool loads = true;
-    std::string missing;  // an export the library lacks
     i32 initializeResult = 1;
     i32 startResult = 1;
     i32 formatResult = 1;
@@ -184,12 +182,10 @@ struct PluginScript {
     u32 dataStep = 1000;  // at most this many per call
     i32 volume = -700;
 
-    std::u16string loadedPath;
     std::vector<std::string> calls;
     i32 block[6] = {};
 };
 PluginScript s_plugin;
-int s_module;
 
 i32 Initialize() {
     s_plugin.calls.push_back("Initialize");
@@ -221,43 +217,30 @@ i32 GetVolume(u32) {
     return s_plugin.volume;
 }
 
-const SndPluginLayer LAYER = {
-    [](wchar* path, u32 chars) {
-        const std::u16string folder = u"Plug";
-        if (!s_plugin.hasPath || folder.size() >= chars)
-            return false;
-        folder.copy(path, folder.size());
-        path[folder.size()] = 0;
-        return true;
-    },
-    [](const wchar* path) -> void* {
-        s_plugin.loadedPath = path;
-        return s_plugin.loads ? &s_module : nullptr;
-    },
-    [](void*, const char* name) -> void* {
-        if (name == s_plugin.missing)
-            return nullptr;
-        const std::map<std::string, void*> exports = {
-            {"ArtistryInitialize", (void*)Initialize}, {"ArtistryDestroy", (void*)Destroy},
-            {"ArtistrySetLogging", (void*)SetLogging}, {"ArtistryStart", (void*)Start},
-            {"ArtistryStop", (void*)Stop},             {"ArtistryGetFormat", (void*)GetFormat},
-            {"ArtistryGetData", (void*)GetData},       {"ArtistryGetVolume", (void*)GetVolume}};
-        const auto found = exports.find(name);
-        return found == exports.end() ? nullptr : found->second;
-    },
-    [](void*) { s_plugin.calls.push_back("Unload"); },
-};
+// The library in folder "Plug" with every export but the one named.
+void Install(const std::string& missing = "") {
+    FakeMusicPlugin& fake = FakeMusicPluginGet();
+    fake = {};
+    fake.hasPath = true;
+    fake.path = u"Plug";
+    fake.loads = true;
+    fake.exports = {{"ArtistryInitialize", (void*)Initialize}, {"ArtistryDestroy", (void*)Destroy},
+                    {"ArtistrySetLogging", (void*)SetLogging}, {"ArtistryStart", (void*)Start},
+                    {"ArtistryStop", (void*)Stop},             {"ArtistryGetFormat", (void*)GetFormat},
+                    {"ArtistryGetData", (void*)GetData},       {"ArtistryGetVolume", (void*)GetVolume}};
+    fake.exports.erase(missing);
+}
 
 class SndPluginTest : public SndMusicTest {
 protected:
     void SetUp() override {
         SndMusicTest::SetUp();
         s_plugin = {};
-        SndSetPluginLayer(&LAYER);
+        Install();
     }
     void TearDown() override {
         SndMusicTest::TearDown();
-        SndSetPluginLayer(nullptr);
+        FakeMusicPluginGet() = {};
     }
 };
 
@@ -272,26 +255,30 @@ TEST_F(SndPluginTest, LoadStates) {
     } cases[] = {
         {"no settings value", false, true, "", 1, 0, {}},
         {"library does not load", true, false, "", 1, 1, {}},
-        {"an export is missing", true, true, "ArtistryGetVolume", 1, 1, {"Destroy", "Unload"}},
-        {"no destroy export", true, true, "ArtistryDestroy", 1, 1, {"Unload"}},
-        {"initialize fails", true, true, "", 0, 1, {"Initialize", "Destroy", "Unload"}},
+        {"an export is missing", true, true, "ArtistryGetVolume", 1, 1, {"Destroy"}},
+        {"no destroy export", true, true, "ArtistryDestroy", 1, 1, {}},
+        {"initialize fails", true, true, "", 0, 1, {"Initialize", "Destroy"}},
         {"ready", true, true, "", 1, 2, {"Initialize"}},
     };
     for (const auto& c : cases) {
         s_plugin = {};
-        s_plugin.hasPath = c.hasPath;
-        s_plugin.loads = c.loads;
-        s_plugin.missing = c.missing;
+        Install(c.missing);
+        FakeMusicPlugin& fake = FakeMusicPluginGet();
+        fake.hasPath = c.hasPath;
+        fake.loads = c.loads;
         s_plugin.initializeResult = c.initialize;
         SndInitialize(1);
         EXPECT_EQ(SndGetMusicPluginState(), c.state) << c.name;
         EXPECT_EQ(s_plugin.calls, c.calls) << c.name;
-        EXPECT_EQ(s_plugin.loadedPath, c.hasPath ? u"Plug/tc_Orvane.dll" : u"") << c.name;
+        EXPECT_EQ(fake.loadedPath, c.hasPath ? u"Plug/tc_Orvane.dll" : u"") << c.name;
+        // A library that loaded is freed again, whatever else failed.
+        EXPECT_EQ(fake.unloadCount, c.hasPath && c.loads && c.state == 1 ? 1u : 0u) << c.name;
         SndShutdown();
+        EXPECT_EQ(fake.unloadCount, fake.loadCount) << c.name;
         // Unloading leaves state 1 for the options dialogs.
         EXPECT_EQ(SndGetMusicPluginState(), c.state == 1 ? 1u : 0u) << c.name;
     }
-    SndSetPluginLayer(nullptr);
+    FakeMusicPluginGet() = {};
     SndInitialize(1);
     EXPECT_EQ(SndGetMusicPluginState(), (u32)SND_MUSIC_PLUGIN_NONE);
 }
