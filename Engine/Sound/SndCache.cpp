@@ -16,7 +16,6 @@
 namespace {
 
 constexpr u32 VARIANT_FLAGS = SND_FLAG_PAN | SND_FLAG_PITCH | SND_FLAG_3D;
-constexpr u32 SCRIPT_RIFF_TYPE = 8;
 constexpr u32 MIB = 1u << 20;
 
 }  // namespace
@@ -31,7 +30,8 @@ public:
     u32 flags = 0;
     SndDeviceSound* master = nullptr;
     u32 cacheBytes = 0;
-    bool hasScript = false;  // scripts are kept as their file size until they run
+    bool hasScript = false;
+    CSndScriptCode* script = nullptr;
     const void* data = nullptr;
     u32 dataBytes = 0;
     u32 bufferSize = 0;
@@ -53,9 +53,9 @@ bool IsPending(const CSndCacheImp* entry) {
     return std::find(s_pending.begin(), s_pending.end(), entry) != s_pending.end();
 }
 
-// Archive names and files under the data folder only: no absolute paths,
-// no climbing out with "..".
-bool NameAllowed(const wchar* name) {
+}  // namespace
+
+bool SndNameAllowed(const wchar* name) {
     if (ExtractArchiveFileId(name, nullptr))
         return true;
     if (name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':'))
@@ -70,6 +70,8 @@ bool NameAllowed(const wchar* name) {
     }
     return true;
 }
+
+namespace {
 
 void LogNotFound(const wchar* name) {
     const u32 id = ExtractArchiveFileId(name, nullptr);
@@ -93,7 +95,7 @@ void UnlockAndClose(CSndCacheImp* entry) {
 }
 
 bool OpenFile(CSndCacheImp* entry) {
-    if (!NameAllowed(entry->name)) {
+    if (!SndNameAllowed(entry->name)) {
         LogNotFound(entry->name);
         return false;
     }
@@ -153,10 +155,12 @@ void Load(CSndCacheImp* entry) {
         entry->valid = false;
         return;
     }
-    if (RiffGetType(bytes, entry->data) == SCRIPT_RIFF_TYPE) {
-        // Scripts do not run yet: the entry holds the file's size and plays nothing.
+    if (RiffGetType(bytes, entry->data) == SND_SCRIPT_RIFF_TYPE) {
         entry->hasScript = true;
-        AddCacheBytes(entry, bytes);
+        entry->script = SndScriptCodeBuild(entry->data, bytes, entry->name);
+        entry->valid = entry->script != nullptr;
+        if (entry->script)
+            AddCacheBytes(entry, SndScriptCodeBytes(entry->script));
         UnlockAndClose(entry);
         return;
     }
@@ -186,7 +190,7 @@ void StartWaiting(CSndCacheImp* entry) {
     bool waiting = false;
     const std::vector<CSoundImp*> sounds = entry->sounds;
     for (CSoundImp* sound : sounds) {
-        if (SndSoundHasVoice(sound) || SndSoundIsVirtual(sound))
+        if (SndSoundHasVoice(sound) || SndSoundIsVirtual(sound) || SndSoundHasScript(sound))
             continue;
         if ((entry->flags & SND_FLAG_STREAMING) && entry->valid) {
             if (!SndSoundStartStream(sound)) {
@@ -194,7 +198,7 @@ void StartWaiting(CSndCacheImp* entry) {
                 continue;
             }
         }
-        if (entry->hasScript || !SndSoundStart(sound))
+        if (entry->hasScript ? !entry->script || !SndSoundAttachScript(sound, entry->script) : !SndSoundStart(sound))
             SndSoundDelete(sound);
     }
     const bool pending = IsPending(entry);
@@ -228,6 +232,8 @@ void Delete(CSndCacheImp* entry) {
         HandleClose(entry->decodeTask);
     if (entry->meter)
         SndFilterRelease(entry->meter);
+    if (entry->script)
+        SndScriptCodeFree(entry->script);
     s_pending.remove(entry);
     s_lru.remove(entry);
     std::erase(s_entries, entry);

@@ -95,6 +95,7 @@ void RecomputeMaxSounds() {
 
 void UpdateTypeSounds(u32 type) {
     SndCacheOnTypeVolume(type);
+    SndMusicOnTypeVolume(type);
 }
 
 void PlaceListenerAtOrigin() {
@@ -130,6 +131,7 @@ bool RealDeviceRuns() {
 
 void Restart() {
     SndSoundDeleteAll(0);
+    SndMusicDeleteAll();
     CSoundDevice* device = SndGetDevice();
     device->ClearFailure();
     SndThreadStop();
@@ -268,6 +270,7 @@ void SndInitialize(i32 seed) {
     s.last3d = s.lastFadeStep = 0;
     SndSetVar(SND_VAR_DEV, 0);
     s_random.Seed(seed ? (u32)seed : RandomGet());
+    SndScriptSeed((u32)seed);
     SndCacheInit();
     for (SndTypeFade& fade : s.fades)
         fade.Start(1.0f, 0);
@@ -299,6 +302,7 @@ void SndShutdown() {
     s_callbacks.clear();
     s_vars.clear();
     SndSoundDeleteAll(0);
+    SndMusicDeleteAll();
     CSoundDevice* device = SndGetDevice();
     device->ClearFailure();
     SndThreadStop();
@@ -326,6 +330,8 @@ void SndUpdate() {
     SndThreadSweepFinished();
     SndSoundCheckOne();
     SndCacheUpdatePending();
+    SndSoundRunScripts();
+    SndMusicUpdate();
     Update3d();
     SndSoundUpdateEnvelopes();
     SndSoundUpdateAcoustics();
@@ -343,6 +349,7 @@ void SndUpdate() {
 
 void SndStopAll(u32 fadeMs) {
     SndSoundDeleteAll(fadeMs);
+    SndMusicDeleteAll();
 }
 
 // --- playing ---------------------------------------------------------------
@@ -416,6 +423,12 @@ i32 SndGetMusicMode() {
 void SndRegisterCallback(SndCallback fn, u32 key, i32 value) {
     ASSERTMSG(fn, "fn");
     s_callbacks[key] = {fn, value};
+}
+
+void SndInvokeCallback(u32 key) {
+    const auto found = s_callbacks.find(key);
+    if (found != s_callbacks.end())
+        found->second.fn(found->second.value);
 }
 
 void SndUnregisterCallback(u32 key) {
@@ -563,7 +576,7 @@ u32 SndGetStat(u32 kind) {
         case SND_STAT_STREAMS:
             return SndSoundCountStreaming();
         case SND_STAT_SCRIPT_WAITING:
-            return 0;  // no sound runs a script yet
+            return SndSoundCountScripts();
         case SND_STAT_CACHE_BYTES:
             return SndCacheGetBytes();
         case SND_STAT_DECODE_TASKS:
@@ -648,7 +661,7 @@ i32 SndGetSpeakerMode() {
     return SndGetDevice()->GetSpeakerMode();
 }
 u32 SndGetMusicPluginState() {
-    return SND_MUSIC_PLUGIN_NONE;  // the plug-in is never loaded here
+    return SndPluginGetState();
 }
 void SndMarkDirty() {
     s.dirty3d = true;

@@ -5,6 +5,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlLog.h"
 #include "SndInt.h"
 
 namespace {
@@ -33,6 +34,8 @@ public:
     SndSoundEnvironment environment = SND_SOUND_ENVIRONMENT_DEFAULT;
     float occlusionTarget = 0;
     float nextOcclusionCheck = FIRST_OCCLUSION_CHECK_S;
+    SndScriptContext* script = nullptr;
+    u32 nextRun = 0;
 };
 
 namespace {
@@ -55,6 +58,7 @@ std::vector<CSoundImp*> s_live;      // the live-sound queue; its top is the lea
 std::vector<CSoundImp*> s_check;     // one-shots that hold a voice
 std::vector<CSoundImp*> s_envelope;  // sounds with an envelope or a meter
 std::vector<CSoundImp*> s_looping3d;
+std::vector<CSoundImp*> s_scripts;  // sounds that run a script, in no order
 u32 s_streaming = 0;
 
 bool Contains(const std::vector<CSoundImp*>& list, const CSoundImp* sound) {
@@ -79,7 +83,9 @@ void CopyEnvelope(SndEnvelope<T>* dst, const SndEnvelope<T>& src) {
     dst->accumulated = src.accumulated;
 }
 
-void CopyPlayInfo(SndPlayInfo* dst, const SndPlayInfo& src) {
+}  // namespace
+
+void SndCopyPlayInfo(SndPlayInfo* dst, const SndPlayInfo& src) {
     dst->flags = src.flags;
     dst->playVolume = src.playVolume;
     dst->ownVolume = src.ownVolume;
@@ -94,6 +100,8 @@ void CopyPlayInfo(SndPlayInfo* dst, const SndPlayInfo& src) {
     CopyEnvelope(&dst->pitchEnvelope, src.pitchEnvelope);
     CopyEnvelope(&dst->panEnvelope, src.panEnvelope);
 }
+
+namespace {
 
 float DistanceSq(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -250,7 +258,7 @@ CSoundImp* SndHandleGetSound(HSound handle) {
 
 CSoundImp* SndSoundCreate(CSndCacheImp* entry, HSound handle, const SndPlayInfo& info, u32 flags) {
     auto* sound = new CSoundImp;
-    CopyPlayInfo(&sound->info, info);
+    SndCopyPlayInfo(&sound->info, info);
     SndPlayInfo& own = sound->info;
     own.flags = flags;
     sound->entry = entry;
@@ -307,6 +315,9 @@ void SndSoundDelete(CSoundImp* sound) {
     if (sound->streamTask)
         HandleClose(sound->streamTask);
     SndRemoveEnvironmentSound(sound);
+    if (sound->script)
+        SndScriptDelete(sound->script);
+    Leave(s_scripts, sound);
     Leave(s_live, sound);
     Leave(s_check, sound);
     Leave(s_envelope, sound);
@@ -474,9 +485,11 @@ void SndSoundUpdateAcoustics() {
 
 void SndSoundDeleteAll(u32 fadeMs) {
     std::vector<CSoundImp*> all = s_live;
-    for (CSoundImp* sound : s_looping3d) {
-        if (!Contains(all, sound))
-            all.push_back(sound);
+    for (const std::vector<CSoundImp*>* list : {&s_looping3d, &s_scripts}) {
+        for (CSoundImp* sound : *list) {
+            if (!Contains(all, sound))
+                all.push_back(sound);
+        }
     }
     for (CSoundImp* sound : all) {
         if (fadeMs && sound->buffer)
@@ -504,6 +517,8 @@ void SndStop(HSound handle, u32 fadeMs) {
     CSoundImp* sound = SndHandleGetSound(handle);
     if (!sound)
         return;
+    if (sound->script)
+        SndScriptStop(sound->script, fadeMs);
     if (fadeMs && sound->buffer)
         SndStartFade(sound->buffer, fadeMs, sound->info.finalVolume);
     SndSoundDelete(sound);
@@ -523,6 +538,8 @@ bool SndIsActive(HSound handle) {
 
 float SndGetLevel(HSound handle) {
     const CSoundImp* sound = SndHandleGetSound(handle);
+    if (sound && sound->script)
+        return SndScriptLevel(sound->script);
     if (!sound || !(sound->info.flags & SND_FLAG_METER))
         return 0;
     return SndCacheGetLevel(sound->entry);
@@ -534,6 +551,12 @@ void SndSetVolume(HSound handle, float volume) {
     CSoundImp* sound = SndHandleGetSound(handle);
     if (!sound)
         return;
+    if (sound->script) {
+        // Its volume is the weight of its environment request.
+        sound->info.ownVolume = SndLinearToMb(volume);
+        SndScriptSetVolume(sound->script, volume);
+        return;
+    }
     sound->info.ownVolume = SndLinearToMb(volume);
     RefreshVolume(sound);
 }
@@ -543,6 +566,10 @@ u32 SndSetPosition(HSound handle, const Vec3* position) {
     CSoundImp* sound = SndHandleGetSound(handle);
     if (!sound)
         return 0;
+    if (sound->script) {
+        SndScriptSetPosition(sound->script, *position);
+        return 1;
+    }
     if (!(sound->info.flags & SND_FLAG_MOVABLE))
         return 1;
     if (DistanceSq(*position, sound->info.position) < SndGetMoveThresholdSq())
@@ -554,7 +581,55 @@ u32 SndSetPosition(HSound handle, const Vec3* position) {
     return 1;
 }
 
-void SndSetScriptVar(HSound handle, u32, i32) {
-    // Only sounds that run a script keep variables; none runs one yet.
-    SndHandleGetSound(handle);
+void SndSetScriptVar(HSound handle, u32 key, i32 value) {
+    CSoundImp* sound = SndHandleGetSound(handle);
+    if (sound && sound->script)
+        SndScriptSetKeyedVar(sound->script, key, value);
+}
+
+// --- scripts ----------------------------------------------------------------
+
+bool SndSoundAttachScript(CSoundImp* sound, const CSndScriptCode* code) {
+    // A script that plays itself would otherwise multiply without end.
+    if (s_scripts.size() >= SND_MAX_SCRIPTS) {
+        LogMsgA(LOG_ERROR, "Sound: more than %u scripts run; the new one is refused", SND_MAX_SCRIPTS);
+        return false;
+    }
+    sound->script = SndScriptCreate(code, sound->info, sound->info.flags);
+    Leave(s_live, sound);
+    sound->nextRun = SndGetNow();
+    s_scripts.push_back(sound);
+    return true;
+}
+
+void SndSoundRunScripts() {
+    const u32 now = SndGetNow();
+    const std::vector<CSoundImp*> due = s_scripts;
+    for (CSoundImp* sound : due) {
+        if (!Contains(s_scripts, sound) || (i32)(sound->nextRun - now) > 0)
+            continue;
+        const u32 wait = SndScriptRun(sound->script);
+        u32 preset = 0;
+        if (SndScriptTakeEnvironment(sound->script, &preset)) {
+            SndRemoveEnvironmentSound(sound);
+            SndAddEnvironmentSound(sound, preset);
+        }
+        if (!wait)
+            SndSoundDelete(sound);
+        else
+            sound->nextRun = now + wait;
+    }
+}
+
+bool SndSoundHasScript(const CSoundImp* sound) {
+    return sound->script != nullptr;
+}
+
+u32 SndSoundCountScripts() {
+    return (u32)s_scripts.size();
+}
+
+SndScriptContext* SndSoundGetScript(HSound handle) {
+    const CSoundImp* sound = SndHandleGetSound(handle);
+    return sound ? sound->script : nullptr;
 }

@@ -215,14 +215,9 @@ private:
     bool m_ok = false;
 };
 
-class CMp3StreamTask final : public SndDecodeTask {
+// Keeps a device ring filled from a source: MP3 data or the music plug-in.
+class CStreamTask : public SndDecodeTask {
 public:
-    CMp3StreamTask(const void* data, u32 bytes) {
-        SndTrim trim = {};
-        SndReadTrimHeader(data, bytes, &trim);
-        m_audio = (const u8*)data + trim.audioOffset;
-        m_audioBytes = bytes - trim.audioOffset;
-    }
     bool Step() override {
         bool ok;
         if (!sound) {
@@ -236,23 +231,21 @@ public:
     u32 Interval() const override { return STREAM_INTERVAL_MS; }
     bool IsStream() const override { return true; }
 
-    u32 WritePosition() const { return m_write; }
-    u32 Chunk() const { return m_chunk; }
+protected:
+    // Sets the format, the buffer bytes and the chunk; false when there is nothing to play.
+    virtual bool Open() = 0;
+    // Fills dst (the meter sees what it wrote); false once the source ended.
+    virtual bool Read(void* dst, u32 bytes, u32* written) = 0;
+
+    u32 m_chunk = 0;
 
 private:
-    bool Open() {
-        m_decoder.reset(SndCreateDecoder());
-        m_frameUsed = m_frameFill = 0;
-        return m_decoder && m_decoder->Open(m_audio, m_audioBytes, &format);
-    }
     bool Start() {
         if (!Open())
             return false;
         flags |= SND_FLAG_STREAMING;
-        m_chunk = m_decoder->FrameBytes(format);
-        if (!m_chunk)
+        if (!m_chunk || !bufferBytes)
             return false;
-        bufferBytes = m_chunk * SND_STREAM_CHUNKS;
         CSoundDevice* device = SndGetDevice();
         sound = device->CreateSound(flags, format, bufferBytes, nullptr);
         if (!sound)
@@ -266,8 +259,9 @@ private:
             sound = nullptr;
             return false;
         }
-        Read(part, partBytes);
-        device->Unlock(sound, part, partBytes, nullptr, 0, partBytes);
+        u32 written = 0;
+        Read(part, partBytes, &written);
+        device->Unlock(sound, part, partBytes, nullptr, 0, written);
         m_write = 0;
         return true;
     }
@@ -288,11 +282,12 @@ private:
         u32 bytes1 = 0, bytes2 = 0;
         if (!device->Lock(sound, m_write, n, &part1, &bytes1, &part2, &bytes2))
             return false;
-        bool more = Read(part1, bytes1);
-        u32 written = bytes1;
+        u32 written = 0;
+        bool more = Read(part1, bytes1, &written);
         if (part2 && bytes2 && more) {
-            more = Read(part2, bytes2);
-            written += bytes2;
+            u32 second = 0;
+            more = Read(part2, bytes2, &second);
+            written += second;
         }
         device->Unlock(sound, part1, bytes1, part2, bytes2, written);
         if (more || m_write + n < bufferBytes) {
@@ -302,8 +297,34 @@ private:
         device->EndPlayback(sound);
         return false;
     }
-    // Fills dst whole; false once the data ended (the rest is silence).
-    bool Read(void* dst, u32 bytes) {
+
+    u32 m_write = 0;
+};
+
+class CMp3StreamTask final : public CStreamTask {
+public:
+    CMp3StreamTask(const void* data, u32 bytes) {
+        SndTrim trim = {};
+        SndReadTrimHeader(data, bytes, &trim);
+        m_audio = (const u8*)data + trim.audioOffset;
+        m_audioBytes = bytes - trim.audioOffset;
+    }
+
+private:
+    bool OpenDecoder() {
+        m_decoder.reset(SndCreateDecoder());
+        m_frameUsed = m_frameFill = 0;
+        return m_decoder && m_decoder->Open(m_audio, m_audioBytes, &format);
+    }
+    bool Open() override {
+        if (!OpenDecoder())
+            return false;
+        m_chunk = m_decoder->FrameBytes(format);
+        bufferBytes = m_chunk * SND_STREAM_CHUNKS;
+        return true;
+    }
+    // Always writes all of dst; the rest is silence once the data ended.
+    bool Read(void* dst, u32 bytes, u32* written) override {
         u8* out = (u8*)dst;
         u32 left = bytes;
         bool restarted = false;
@@ -326,24 +347,56 @@ private:
             }
             const bool loops = (flags & (SND_FLAG_LOOPING | SND_FLAG_LOOP_TIMED)) != 0;
             // A loop that gives no samples at all would never fill the buffer.
-            if (!loops || restarted || !Open())
+            if (!loops || restarted || !OpenDecoder())
                 break;
             restarted = true;
         }
         if (meter)
             SndFilterProcess(meter, dst, bytes - left);
         std::memset(out, 0, left);
+        *written = bytes;
         return left == 0;
     }
 
     std::unique_ptr<CSndDecoder> m_decoder;
     const u8* m_audio = nullptr;
     u32 m_audioBytes = 0;
-    u32 m_chunk = 0;
-    u32 m_write = 0;
     u8 m_frame[SND_DECODE_STEP_BYTES] = {};
     u32 m_frameUsed = 0;
     u32 m_frameFill = 0;
+};
+
+constexpr u32 PLUGIN_BUFFER_MS = 4000;
+constexpr u32 PLUGIN_CHUNKS = 100;
+
+class CPluginStreamTask final : public CStreamTask {
+public:
+    explicit CPluginStreamTask(u32 instance) : m_instance(instance) {}
+    ~CPluginStreamTask() override { SndPluginStop(m_instance); }
+
+private:
+    bool Open() override {
+        if (!SndPluginGetFormat(m_instance, &format) || !format.blockAlign)
+            return false;
+        bufferBytes = (u32)((u64)format.avgBytesPerSec * PLUGIN_BUFFER_MS / 1000);
+        bufferBytes -= bufferBytes % format.blockAlign;
+        m_chunk = bufferBytes / PLUGIN_CHUNKS;
+        return true;
+    }
+    bool Read(void* dst, u32 bytes, u32* written) override {
+        const u32 got = SndPluginGetData(m_instance, dst, bytes);
+        if (meter && got)
+            SndFilterProcess(meter, dst, got);
+        if (got) {
+            *written = got;
+            return true;
+        }
+        std::memset(dst, 0, bytes);
+        *written = bytes;
+        return false;
+    }
+
+    u32 m_instance;
 };
 
 }  // namespace
@@ -401,6 +454,7 @@ void SndThreadSetManual(bool manual) {
 bool SndThreadStart() {
     ASSERTMSG(!s_thread, "!s_decodeThread");
     SndMp3Startup();
+    SndPluginLoad();
     s_running = true;
     s_lastSweep = SndGetNow();
     if (!s_manual)
@@ -427,6 +481,7 @@ void SndThreadStop() {
     }
     DeleteAll(queue);
     DeleteAll(finished);
+    SndPluginUnload();
 }
 
 bool SndThreadIsRunning() {
@@ -476,6 +531,15 @@ void SndThreadSweepFinished() {
 
 u32 SndThreadCountTasks() {
     return s_liveTasks;
+}
+
+HDecodeTask SndCreatePluginStream(u32 instance) {
+    ASSERTMSG(instance, "m_context");
+    SndDecodeTask* task = new CPluginStreamTask(instance);
+    task->flags = SND_FLAG_STREAMING;
+    HDecodeTask handle = MakeHandle(task);
+    Queue(task);
+    return handle;
 }
 
 HDecodeTask SndCreateDecodeTask(HandleRec* file, const void* data, u32 bytes, u32 flags, CSndFilter* meter) {

@@ -122,6 +122,17 @@ void SndSoundDeleteAll(u32 fadeMs);
 void SndSoundRecomputeVolumes();
 u32 SndSoundCountLive();
 u32 SndSoundCountStreaming();
+void SndCopyPlayInfo(SndPlayInfo* dst, const SndPlayInfo& src);
+// Scripted sounds: the sound runs the code instead of playing a voice.
+class CSndScriptCode;
+struct SndScriptContext;
+constexpr u32 SND_MAX_SCRIPTS = 255;
+// False when too many scripts run; the caller deletes the sound.
+bool SndSoundAttachScript(CSoundImp* sound, const CSndScriptCode* code);
+void SndSoundRunScripts();
+bool SndSoundHasScript(const CSoundImp* sound);
+u32 SndSoundCountScripts();
+SndScriptContext* SndSoundGetScript(HSound handle);
 // Eviction class 0..6 of a sound's flags.
 u32 SndEvictionClass(u32 flags);
 
@@ -135,6 +146,9 @@ bool SndEnvelopeAddKey(SndEnvelope<T>* envelope, T value, u32 timeMs);
 // ---------------------------------------------------------------------------
 constexpr u32 SND_NAME_CHARS = 259;
 
+// Archive names and files under the data folder only: no absolute paths,
+// no climbing out with "..".
+bool SndNameAllowed(const wchar* name);
 void SndCacheInit();
 void SndCacheDestroy();
 // Plays a file; the handle (may be null) refers to the sound when one is made.
@@ -247,3 +261,75 @@ void SndMp3Startup();
 // line is blocked before fraction 0.75. Null restores the map's.
 using SndLineOfSightProc = bool (*)(const Vec3& from, const Vec3& to, bool* hit);
 void SndSetLineOfSight(SndLineOfSightProc proc);
+
+// ---------------------------------------------------------------------------
+// Sound scripts (SndScript.cpp) and music (SndMusic.cpp)
+// ---------------------------------------------------------------------------
+constexpr u32 SND_SCRIPT_RIFF_TYPE = 8;
+constexpr u32 SND_SCRIPT_CHUNK_STRINGS = 1;
+constexpr u32 SND_SCRIPT_CHUNK_CODE = 2;
+constexpr u32 SND_SCRIPT_STACK = 32;
+constexpr u32 SND_SCRIPT_VARS = 32;
+constexpr u32 SND_SCRIPT_MAX_STEPS = 500;
+
+class CSndScriptCode;
+struct SndScriptContext;
+using HMusic = HandleRec*;
+
+// Null (with a log line) when the data is not a script file.
+CSndScriptCode* SndScriptCodeBuild(const void* data, u32 bytes, const wchar* fileName);
+void SndScriptCodeFree(CSndScriptCode* code);
+u32 SndScriptCodeBytes(const CSndScriptCode* code);
+
+SndScriptContext* SndScriptCreate(const CSndScriptCode* code, const SndPlayInfo& info, u32 flags);
+void SndScriptDelete(SndScriptContext* context);
+// Milliseconds until the next run; 0 when the script and all it started ended.
+u32 SndScriptRun(SndScriptContext* context);
+void SndScriptStop(SndScriptContext* context, u32 fadeMs);
+void SndScriptSetPosition(SndScriptContext* context, const Vec3& position);
+void SndScriptSetVolume(SndScriptContext* context, float volume);
+void SndScriptReset(SndScriptContext* context);
+float SndScriptLevel(SndScriptContext* context);
+void SndScriptSetKeyedVar(SndScriptContext* context, u32 key, i32 value);
+void SndScriptSeed(u32 seed);
+// True once per request; *preset is the requested preset index.
+bool SndScriptTakeEnvironment(SndScriptContext* context, u32* preset);
+// The byte offset of the next instruction, -1 when stopped.
+i32 SndScriptGetPc(const SndScriptContext* context);
+i32 SndScriptGetVar(const SndScriptContext* context, u32 index);
+u32 SndScriptStackDepth(const SndScriptContext* context);
+const SndPlayInfo& SndScriptChildInfo(const SndScriptContext* context);
+u32 SndScriptCountChildren(const SndScriptContext* context);
+
+// The callback registered for a key, if any (SndMain.cpp).
+void SndInvokeCallback(u32 key);
+
+// Null with the null device; the handle stays valid after its music ends.
+HMusic SndMusicPlay(const wchar* fileName, const SndPlayInfo& info);
+bool SndMusicIsActive(HMusic music);
+void SndMusicSetVolume(HMusic music, float volume);
+void SndMusicSetValues(i32 a, i32 b, i32 c);
+void SndMusicOnTypeVolume(u32 type);
+void SndMusicUpdate();
+void SndMusicStopAll();
+void SndMusicFade(u32 ms);
+void SndMusicDeleteAll();
+// Queued music, the current one first (tests).
+u32 SndMusicCount();
+u32 SndMusicCurrentFadeMs();
+
+// The adaptive-music plug-in (SndPlugin.cpp): a library found through the
+// settings and entered by eight exports (Platform/MusicPlugin), which in
+// this program reports the settings value absent, so it never loads.
+void SndPluginLoad();
+void SndPluginUnload();
+u32 SndPluginGetState();
+// The new instance token, or 0 when the plug-in did not start.
+u32 SndPluginStart(const i32* block);
+// These act only for the current instance.
+void SndPluginStop(u32 token);
+bool SndPluginGetFormat(u32 token, SndFormat* format);
+u32 SndPluginGetData(u32 token, void* buffer, u32 bytes);
+i32 SndPluginGetVolume(u32 token);
+// A stream of the plug-in's audio, queued.
+HDecodeTask SndCreatePluginStream(u32 instance);

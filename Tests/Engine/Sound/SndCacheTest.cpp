@@ -125,15 +125,15 @@ TEST_F(SndTest, FailedDuplicateGivesUpTheMaster) {
     HandleClose(handle);
 }
 
-TEST_F(SndTest, ScriptFilesPlayNothingYet) {
-    // A chunk file of type 8 with one empty chunk.
+TEST_F(SndTest, EmptyScriptFilesEndAtOnce) {
+    // A chunk file of type 8 with one empty chunk: the code is the appended End.
     std::vector<u8> script = {'f', 'f', 'q', 'e', 8, 1, 0, 0, 0, 0, 0, 0, 0};
     const auto name = File("s.snd", script);
     Start();
     HSound handle = SndPlay(name.c_str(), 0);
     Frame();
     EXPECT_FALSE(SndIsActive(handle));
-    EXPECT_EQ(SndGetStat(SND_STAT_CACHE_BYTES), script.size());
+    EXPECT_EQ(SndGetStat(SND_STAT_CACHE_BYTES), 1u);
     HandleClose(handle);
 }
 
