@@ -71,7 +71,7 @@ struct Manifest {
 // start writes beside the program, and the map picture of map 0 and the
 // tabards' cloth (Ov/Ui/Ui.h), the store offer's pictures (Ov/Ui/Char), and
 // the creation's step marks and band, cards and pictures, and its preview's
-// download icons (Ov/Ui/Game/CharCreate).
+// download icons (Ov/Ui/Game/CharCreate), and the sound settings and sounds.
 // The glyph files are read when text first needs them.
 constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 107270, 108147, 122641, 122679, 122681,
                                  122683, 134696, 134697, 134698, 134699, 134700, 134702, 134703, 134704, 134705,
@@ -143,7 +143,11 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  350610, 350612, 350614, 353692, 354845, 357496, 361131, 365006, 368342,
                                  369091, 369573, 369577, 369579, 371690, 373559, 375814,
                                  // The doll cells' frame and the creation's look pages.
-                                 164435, 164439, 164459, 164461, 164463};
+                                 164435, 164439, 164459, 164461, 164463,
+                                 // The sound categories and room acoustics, and the sounds of the
+                                 // UI, the login screen and whispers (Engine/Sound, Ov/Ui).
+                                 175191, 175192, 175324, 175326, 175328, 175330, 175332, 175334, 175340,
+                                 96693, 134812, 152357};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;
