@@ -130,7 +130,7 @@ bool RealDeviceRuns() {
 }
 
 void Restart() {
-    SndSoundDeleteAll(0);
+    SndSoundResetForRestart();
     SndMusicDeleteAll();
     CSoundDevice* device = SndGetDevice();
     device->ClearFailure();

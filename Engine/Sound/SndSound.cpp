@@ -498,6 +498,23 @@ void SndSoundDeleteAll(u32 fadeMs) {
     }
 }
 
+void SndSoundResetForRestart() {
+    const u32 now = SndGetNow();
+    for (CSoundImp* sound : s_scripts) {
+        SndScriptReset(sound->script);
+        sound->nextRun = now;
+    }
+    // Closing the scripts' children may have deleted some of these already.
+    std::vector<CSoundImp*> others = s_live;
+    for (CSoundImp* sound : s_looping3d)
+        if (!Contains(others, sound))
+            others.push_back(sound);
+    for (CSoundImp* sound : others) {
+        if ((Contains(s_live, sound) || Contains(s_looping3d, sound)) && !sound->script)
+            SndSoundDelete(sound);
+    }
+}
+
 void SndSoundRecomputeVolumes() {
     for (CSoundImp* sound : s_live)
         RefreshVolume(sound);

@@ -119,6 +119,9 @@ void SndSoundUpdateEnvelopes();
 void SndSoundUpdateAcoustics();
 // Every sound goes; those with a voice fade out over fadeMs first.
 void SndSoundDeleteAll(u32 fadeMs);
+// A device restart: scripted sounds start their scripts again from the
+// beginning, every other sound goes.
+void SndSoundResetForRestart();
 void SndSoundRecomputeVolumes();
 u32 SndSoundCountLive();
 u32 SndSoundCountStreaming();

@@ -386,6 +386,31 @@ TEST_F(SndScriptTest, StopEndsTheChildrenAndTheScriptedSound) {
     HandleClose(handle);
 }
 
+// A device restart keeps a scripted sound and runs its script again from the
+// start; a sound without a script goes.
+TEST_F(SndScriptTest, ARestartRunsScriptsAgainFromTheStart) {
+    Second("a.pcm");
+    Second("b.pcm");
+    const auto script = Script("s.scr", "string a.pcm\nPushInt 0\nPlay\ntop:\nPushInt 100\nWait\nJump top");
+    Start();
+    HSound scripted = SndPlay(script.c_str(), 0);
+    HSound plain = SndPlay(u"SndTestFiles/b.pcm", 0);
+    Frames(2);
+    SndScriptContext* context = SndSoundGetScript(scripted);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(SndScriptCountChildren(context), 1u);
+    EXPECT_NE(SndScriptGetPc(context), 0);
+    SndSetOutputOption(1);
+    EXPECT_TRUE(SndIsActive(scripted));
+    EXPECT_FALSE(SndIsActive(plain));
+    EXPECT_EQ(SndScriptCountChildren(context), 0u);
+    EXPECT_EQ(SndScriptGetPc(context), 0);
+    Frames(2);
+    EXPECT_EQ(SndScriptCountChildren(context), 1u);
+    HandleClose(plain);
+    HandleClose(scripted);
+}
+
 TEST_F(SndScriptTest, AScriptThatPlaysItselfIsHeldToTheScriptLimit) {
     const auto script = Script("s.scr", "string s.scr\ntop:\nPushInt 0\nPlay\nPushInt 1\nWait\nJump top");
     Start();
