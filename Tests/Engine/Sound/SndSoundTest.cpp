@@ -121,6 +121,19 @@ TEST_F(SndTest, FinalVolumeAddsTypeOwnAndCategoryVolumes) {
     SndSetActive(false);
     EXPECT_EQ(device.volumes[2], -193 - 602 - 100);
     HandleClose(handle);
+
+    // A volume set while the sound waits for its data is the one it starts at.
+    const auto other = File("b.pcm", TestAudio(8000, 1, WAVE_SILENCE, 8000));
+    HSound early = SndPlay(other.c_str(), SND_TYPE_EFFECT);
+    SndSetVolume(early, 0.5f);
+    device.Take();
+    Frames(2);
+    const std::vector<std::string> log = device.Take();
+    bool heard = false;
+    for (const std::string& line : log)
+        heard |= line.rfind("Play ", 0) == 0 && line.find(" " + std::to_string(-193 - 602 - 100)) != std::string::npos;
+    EXPECT_TRUE(heard) << ::testing::PrintToString(log);
+    HandleClose(early);
 }
 
 TEST_F(SndTest, EvictionAt255LiveSounds) {
