@@ -144,10 +144,11 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  369091, 369573, 369577, 369579, 371690, 373559, 375814,
                                  // The doll cells' frame and the creation's look pages.
                                  164435, 164439, 164459, 164461, 164463,
-                                 // The sound categories and room acoustics, and the sounds of the
-                                 // UI, the login screen and whispers (Engine/Sound, Ov/Ui).
+                                 // The sound categories and room acoustics, the sounds of the UI, the
+                                 // login screen and whispers (Engine/Sound, Ov/Ui), and the scripts
+                                 // that play the ambience, chimes and music.
                                  175191, 175192, 175324, 175326, 175328, 175330, 175332, 175334, 175340,
-                                 96693, 134812, 152357};
+                                 96693, 134812, 152357, 175342, 175344, 175346};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

@@ -92,9 +92,14 @@ void DataSetAddSceneFiles(DataSetOptions* options);
 // SoundEnvironments.ini beside this tool) and the sounds made from Sounds.txt
 // at build time (none when sox or lame was missing); like the licence text,
 // before the manifests' files.
+// Three sound scripts come with them: the wind ambience, chimes picked at
+// random, and the music played over and over.
 enum : u32 {
     DATASET_SOUND_CATEGORIES_ID = 175192,
     DATASET_SOUND_ENVIRONMENTS_ID = 175191,
+    DATASET_SCRIPT_WIND_ID = 175342,
+    DATASET_SCRIPT_CHIMES_ID = 175344,
+    DATASET_SCRIPT_MUSIC_ID = 175346,
 };
 void DataSetAddSoundFiles(DataSetOptions* options);
 struct DataSetSoundFile {

@@ -96,4 +96,17 @@ TEST(DataSetSound, SoundsTheClientPlaysAreMp3s) {
     Mp3Shutdown();
 }
 
+// The three scripts assemble into files the sound layer takes as scripts.
+TEST(DataSetSound, ScriptsBuildAndNameTheDataSetsSounds) {
+    const std::map<u32, std::vector<u8>> files = SoundFiles();
+    for (u32 id : {DATASET_SCRIPT_WIND_ID, DATASET_SCRIPT_CHIMES_ID, DATASET_SCRIPT_MUSIC_ID}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(files.count(id));
+        const std::vector<u8>& file = files.at(id);
+        CSndScriptCode* code = SndScriptCodeBuild(file.data(), (u32)file.size(), u"");
+        ASSERT_NE(code, nullptr);
+        SndScriptCodeFree(code);
+    }
+}
+
 }  // namespace
