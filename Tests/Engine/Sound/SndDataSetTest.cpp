@@ -78,7 +78,7 @@ TEST(DataSetSound, ProfilesLoadIntoTheSoundLayer) {
 
 TEST(DataSetSound, SoundsTheClientPlaysAreMp3s) {
     const std::map<u32, std::vector<u8>> files = SoundFiles();
-    if (files.size() == 2)
+    if (!files.count(175324))
         GTEST_SKIP() << "the build had no sox or lame";
     // The UI's clicks and chimes, the login music, a whisper; and the wind.
     const u32 played[] = {175324, 175326, 175328, 175330, 175332, 175334, 96693, 134812, 152357, 175340};
@@ -90,8 +90,11 @@ TEST(DataSetSound, SoundsTheClientPlaysAreMp3s) {
         SndFormat format{};
         ASSERT_TRUE(Mp3Open(&s_stream, found->second.data(), (u32)found->second.size(), &format)) << id;
         EXPECT_EQ(format.samplesPerSec, 44100u) << id;
-        // Whole decodes, as the layer keeps sounds this small.
-        EXPECT_LE(found->second.size(), SND_WHOLE_DECODE_MAX_BYTES) << id;
+        // The music streams; the short sounds decode whole.
+        if (id == 134812)
+            EXPECT_GT(found->second.size(), SND_WHOLE_DECODE_MAX_BYTES);
+        else
+            EXPECT_LE(found->second.size(), SND_WHOLE_DECODE_MAX_BYTES) << id;
     }
     Mp3Shutdown();
 }
