@@ -113,14 +113,17 @@ TEST_F(SndLoopbackTest, PlayedMp3SoundsAtItsPitchAndFollowsTheReferenceDecode) {
         const std::vector<float> heard = OaChannel(mix, channel);
         const Alignment at = Align(heard, expected);
         // OpenAL Soft's stereo pan of a centred source shifts the right
-        // channel's phase by a few samples; the left is the file's own.
+        // channel's phase by a few samples, either way; the left is the
+        // file's own and places the sound.
         EXPECT_GE(at.correlation, channel == 0 ? 0.999 : 0.99) << channel;
-        // The file is read on its own thread, so the start moves from run to
-        // run; the end follows the last sample within a frame.
-        EXPECT_GE(at.lag, 0) << channel;
-        EXPECT_GE((i64)heard.size(), at.lag + (i64)expected.size()) << channel;
-        EXPECT_LE((i64)heard.size(), at.lag + (i64)(expected.size() + FRAME_SAMPLES)) << channel;
-        const size_t from = (size_t)at.lag + 4410;
+        if (channel == 0) {
+            // The file is read on its own thread, so the start moves from run
+            // to run; the end follows the last sample within a frame.
+            EXPECT_GE(at.lag, 0);
+            EXPECT_GE((i64)heard.size(), at.lag + (i64)expected.size());
+            EXPECT_LE((i64)heard.size(), at.lag + (i64)(expected.size() + FRAME_SAMPLES));
+        }
+        const size_t from = (size_t)std::max<i64>(at.lag, 0) + 4410;
         EXPECT_NEAR(OaPeak(OaChannel(mix, channel, from, from + OA_RATE / 2), 400, 480), 440.0, 2.0) << channel;
     }
 }
