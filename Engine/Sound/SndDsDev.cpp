@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "SndDsDevInt.h"
 
@@ -27,13 +28,6 @@ constexpr u32 LISTENER_EXCEPTIONS_IGNORED = 1;
 
 DsDevice s_device;
 
-// Cut to the name's size.
-void CopyName(char* to, const char* from) {
-    u32 i = 0;
-    for (; i + 1 < SND_DEVICE_NAME_CHARS && from[i]; ++i)
-        to[i] = from[i];
-    to[i] = 0;
-}
 
 template <class T>
 void ReleaseAndForget(T*& object) {
@@ -94,11 +88,11 @@ bool DescribeEntry(const DsDeviceEntry& entry, void* arg) {
     Append(&report->text,
            "Description  = %s\r\nModule       = %s\r\nVersion (MS) = 0x%08x\r\nVersion (LS) = 0x%08x\r\n",
            entry.description, entry.module, version.versionMs, version.versionLs);
-    CopyName(DsState().deviceName, entry.description);
+    StrCopyA(DsState().deviceName, entry.description, SND_DEVICE_NAME_CHARS);
     if (version.hasCompany) {
         version.company[sizeof(version.company) - 1] = 0;
         Append(&report->text, "Company      = %s\r\n", version.company);
-        CopyName(DsState().vendorName, version.company);
+        StrCopyA(DsState().vendorName, version.company, SND_DEVICE_NAME_CHARS);
     }
     return true;
 }
@@ -203,8 +197,8 @@ void DsDevice::DescribeDriver() {
         return;
     DriverReport report = {std::string(), s.module};
     report.text.reserve(REPORT_CHARS);
-    CopyName(s.deviceName, "Unknown Device");
-    CopyName(s.vendorName, "Unknown Vendor");
+    StrCopyA(s.deviceName, "Unknown Device", SND_DEVICE_NAME_CHARS);
+    StrCopyA(s.vendorName, "Unknown Vendor", SND_DEVICE_NAME_CHARS);
     if (DsFailed(DsEnumerate(s.module, DescribeEntry, &report)))
         return;
     Append(&report.text, "3D channels  = %i\r\n2D channels  = %i\r\nEAX support  = %s\r\nDevice count = %i\r\n",

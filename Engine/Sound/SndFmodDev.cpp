@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Os/OsLock.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
@@ -82,13 +83,6 @@ FmodSound* DataOf(SndDeviceSound* sound) {
     return fmodsound->GetSound();
 }
 
-// Cut to the name's size.
-void CopyName(char* to, const char* from) {
-    u32 i = 0;
-    for (; i + 1 < SND_DEVICE_NAME_CHARS && from[i]; ++i)
-        to[i] = from[i];
-    to[i] = 0;
-}
 
 i32 EaxLevelOfCaps(u32 caps) {
     if (caps & FMOD_CAPS_EAX4)
@@ -303,7 +297,7 @@ void CFModDevice::MatchDriver() {
             continue;
         }
         if (caps == refCaps && minFrequency == refMin && maxFrequency == refMax && speakers == refSpeakers) {
-            CopyName(s_deviceName, name);
+            StrCopyA(s_deviceName, name, SND_DEVICE_NAME_CHARS);
             s_eaxLevel = EaxLevelOfCaps(caps);
             s_eaxLevelInUse = std::min(s_eaxLevel, m_maxEaxLevel);
             return;
@@ -339,8 +333,8 @@ bool CFModDevice::Start() {
         s_system = nullptr;
         return false;
     }
-    CopyName(s_deviceName, "Unknown Device");
-    CopyName(s_vendorName, "Unknown Vendor");
+    StrCopyA(s_deviceName, "Unknown Device", SND_DEVICE_NAME_CHARS);
+    StrCopyA(s_vendorName, "Unknown Vendor", SND_DEVICE_NAME_CHARS);
     s_driverCount = 0;
     FmodSystemGetNumDrivers(s_system, &s_driverCount);
     MatchDriver();

@@ -5,6 +5,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Engine/Sound/OpenAL/OpenAL.h"
 #include "OpenALCall.h"
 #include "OpenALDev.h"
@@ -14,9 +15,11 @@ namespace {
 
 COpenALDevice s_device;
 
-void CopyName(char (&to)[SND_DEVICE_NAME_CHARS], const char* from) {
-    std::snprintf(to, sizeof(to), "%s", from ? from : "");
+// The library may answer no name.
+const char* NameOrEmpty(const char* name) {
+    return name ? name : "";
 }
+
 
 }  // namespace
 
@@ -106,8 +109,8 @@ i32 COpenALDevice::Initialize() {
             m_efx = BindEfx();
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         OPENAL_CHECK();
-        CopyName(m_deviceName, alcGetString(device, ALC_DEVICE_SPECIFIER));
-        CopyName(m_vendorName, (const char*)alGetString(AL_VENDOR));
+        StrCopyA(m_deviceName, NameOrEmpty(alcGetString(device, ALC_DEVICE_SPECIFIER)), SND_DEVICE_NAME_CHARS);
+        StrCopyA(m_vendorName, NameOrEmpty((const char*)alGetString(AL_VENDOR)), SND_DEVICE_NAME_CHARS);
         alGetError();
         return 1;
     } catch (...) {
