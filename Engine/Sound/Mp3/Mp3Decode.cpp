@@ -108,7 +108,9 @@ void Intensity(Mp3Stream* s, u32 line, i32 pos, bool* done) {
     done[line] = true;
 }
 
-void Stereo(Mp3Stream* s, u32 gr) {
+}  // namespace
+
+void Mp3Stereo(Mp3Stream* s, u32 gr) {
     bool done[576] = {};
     const Mp3Granule& g = s->granule[gr][1];
     const Mp3BandTable& bands = Mp3Bands(s);
@@ -161,6 +163,8 @@ void Stereo(Mp3Stream* s, u32 gr) {
         }
     }
 }
+
+namespace {
 
 // Alias reduction, inverse transforms and frequency inversion of one channel;
 // `out` is time-major: out[t * 32 + sb].
@@ -270,7 +274,7 @@ bool Mp3DecodeParsed(Mp3Stream* s) {
             for (u32 ch = 0; ch < nch; ++ch)
                 Requantise(s, gr, ch);
             if (nch == 2 && s->mode == 1)
-                Stereo(s, gr);
+                Mp3Stereo(s, gr);
         }
         frameBit = s->mainDataBit;
         if (nch == 2 && outCh == 1) {

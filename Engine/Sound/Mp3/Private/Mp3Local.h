@@ -86,3 +86,5 @@ struct Mp3Bits {
 bool Mp3ReadScaleFactors(Mp3Stream* stream, u32 gr, u32 ch, Mp3Bits* bits);
 bool Mp3ReadValues(Mp3Stream* stream, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit);
 const Mp3BandTable& Mp3Bands(const Mp3Stream* stream);
+// Middle/side and intensity stereo of a requantised granule.
+void Mp3Stereo(Mp3Stream* stream, u32 gr);

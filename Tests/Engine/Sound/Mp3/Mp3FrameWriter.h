@@ -97,14 +97,18 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
              Mp3Granule& g, u32* shared, BitWriter& out) {
     g = {};
     u32 kind = *shared < 6 ? *shared : f.Below(6);  // 0..1 long, 2 start, 3 short, 4 mixed, 5 stop
-    // Mixed blocks only in MPEG-1, and intensity stereo only over long bands:
-    // at the lower rates libmpg123 lays out a mixed block's long part
-    // otherwise than its six long scale factors do, and it bounds intensity
-    // in short and mixed blocks otherwise than this decoder. lame writes
-    // neither.
-    if (kind == 4 && !mpeg1)
+    // At the lower rates libmpg123 lays a mixed block's long part over eight
+    // long bands, where the standard has six long scale factors and short
+    // bands from line 36 on: those blocks hold values in their long part
+    // only, and neither go with intensity stereo nor come at 8 kHz, whose
+    // long part spans four subbands.
+    const u32 longPart = bands.shortBand[3] * 3u;
+    if (kind == 4 && !mpeg1 && (intensity || longPart != 36))
         kind = 3;
-    if (intensity && (kind == 3 || kind == 4))
+    // MPEG-1 intensity stereo stays over long bands: in short and mixed
+    // blocks about one stream in 5,000 parts from libmpg123 in a few low
+    // subbands, for a reason not found yet.
+    if (intensity && mpeg1 && (kind == 3 || kind == 4))
         kind = 0;
     *shared = *shared == 6 ? kind : *shared;
     g.windowSwitching = kind >= 2;
@@ -118,6 +122,13 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
     for (u32 w = 0; w < 3; ++w)
         g.subblockGain[w] = (u8)f.Below(4);
     const bool isShort = g.blockType == 2;
+    // libmpg123 puts the top short band under intensity even where the right
+    // channel holds values in it; the standard leaves such a band alone.
+    u32 lineEnd = 576;
+    if (intensityRight && isShort)
+        lineEnd = bands.shortBand[12] * 3u;
+    if (g.mixedBlock && !mpeg1)
+        lineEnd = longPart;
     // Scale factors.
     if (mpeg1) {
         g.scalefacCompress = (u16)f.Below(16);
@@ -144,8 +155,18 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
         LsfSlen(g.scalefacCompress, intensityRight, slen, &table);
         const u32 block = isShort ? (g.mixedBlock ? 2 : 1) : 0;
         for (u32 part = 0; part < 4; ++part)
-            for (u32 i = 0; i < kPartitions[table][block][part]; ++i)
-                out.Put(f.Below(1u << slen[part]), slen[part]);
+            for (u32 i = 0; i < kPartitions[table][block][part]; ++i) {
+                const u32 width = slen[part];
+                u32 value = f.Below(1u << width);
+                // libmpg123 takes MPEG-1's 7 as the illegal intensity
+                // position at the lower rates too, where the standard takes
+                // the largest value of the position's width: the right
+                // channel holds neither, but for a 7 of width 3, illegal to
+                // both. Mp3StereoTest holds this decoder to the standard.
+                if (intensityRight && width && (value == (1u << width) - 1 || value == 7) && width != 3)
+                    --value;
+                out.Put(value, width);
+            }
     }
     if (!g.windowSwitching) {
         g.region0Count = (u8)f.Below(16);
@@ -159,12 +180,15 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
     // Big values, pair by pair while the bits last.
     const u32 pairs = f.Below(289);
     u32 line = 0;
-    for (; line < pairs * 2; line += 2) {
+    bool anyValue = false;
+    for (; line < pairs * 2 && line + 2 <= lineEnd; line += 2) {
         const u32 t = g.tableSelect[line < region1 ? 0 : line < region2 ? 1 : 2];
         const Mp3CodeBook& book = g_mp3CodeBooks[t];
         BitWriter pair;
+        bool nonZero = false;
         if (book.codes) {
             const u32 x = f.Below(book.size), y = f.Below(book.size);
+            nonZero = x || y;
             pair.Put(book.codes[x * book.size + y], book.lengths[x * book.size + y]);
             for (u32 v : {x, y}) {
                 if (v == 15 && book.linbits)
@@ -176,11 +200,12 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
         if (out.bits + pair.bits > budget)
             break;
         out.Append(pair);
+        anyValue |= nonZero;
     }
     g.bigValues = (u16)(line / 2);
     // count1 quadruples.
     const Mp3CodeBook& quad = g_mp3CodeBooks[32 + g.count1Table];
-    for (u32 n = f.Below(64); n > 0 && line + 4 <= 576; --n, line += 4) {
+    for (u32 n = f.Below(64); n > 0 && line + 4 <= lineEnd; --n, line += 4) {
         const u32 q = f.Below(16);
         BitWriter bits;
         bits.Put(quad.codes[q], quad.lengths[q]);
@@ -190,11 +215,12 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
         if (out.bits + bits.bits > budget)
             break;
         out.Append(bits);
+        anyValue |= q != 0;
     }
     g.part23Length = (u16)out.bits;
     // A right channel without values puts every band under intensity;
-    // libmpg123 leaves the first band out there.
-    if (intensityRight && line == 0)
+    // libmpg123 leaves the first band out there, where the standard does not.
+    if (intensityRight && !anyValue)
         s_comparable = false;
 }
 
@@ -304,10 +330,7 @@ inline WrittenResult CompareWritten(const u8* data, size_t size) {
     const u32 channels = reference.channels;
     if (ref.size() != ours.size() || channels != format.channels || ref.size() % frames)
         return WRITTEN_BROKEN;
-    // Lower-rate intensity stereo agrees with libmpg123 on every position and
-    // scale, with and without middle/side, but some streams still part in a
-    // few high bands; it is decoded above but not compared.
-    if ((version != 1 && mode == 1 && (modeExt & 1)) || !s_comparable)
+    if (!s_comparable)
         return WRITTEN_NOT_COMPARED;
     // Single-precision sums of loud frames differ by their rounding: the
     // tolerance grows by 1e-4 of each frame's peak.
