@@ -3,7 +3,9 @@
 // stereo, long, start, short, stop and mixed blocks, scale factors and any
 // code tables, which lame never writes together; and their comparison with
 // libmpg123, which decodes such frames cleanly, so that every sample must
-// agree within 2 LSB (more for loud frames), leaving out clamped ones.
+// agree within 2 LSB (more for loud frames), leaving out clamped ones. Where
+// libmpg123 parts from the standard the writer steers clear, and
+// Mp3StereoTest holds this decoder to the standard instead.
 #pragma once
 
 #include <algorithm>
@@ -105,11 +107,6 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
     const u32 longPart = bands.shortBand[3] * 3u;
     if (kind == 4 && !mpeg1 && (intensity || longPart != 36))
         kind = 3;
-    // MPEG-1 intensity stereo stays over long bands: in short and mixed
-    // blocks about one stream in 5,000 parts from libmpg123 in a few low
-    // subbands, for a reason not found yet.
-    if (intensity && mpeg1 && (kind == 3 || kind == 4))
-        kind = 0;
     *shared = *shared == 6 ? kind : *shared;
     g.windowSwitching = kind >= 2;
     g.blockType = kind == 2 ? 1 : kind == 3 || kind == 4 ? 2 : kind == 5 ? 3 : 0;
@@ -134,20 +131,21 @@ inline void Granule(Mp3Bytes& f, bool mpeg1, bool intensity, bool intensityRight
         g.scalefacCompress = (u16)f.Below(16);
         g.preflag = !isShort && (f.Byte() & 1);
         const u32 s1 = kSlen[0][g.scalefacCompress], s2 = kSlen[1][g.scalefacCompress];
+        // libmpg123 gives the positions past 7 of 4-bit scale factors the
+        // ratio of their angle, which divides by zero at 9; this decoder
+        // leaves such bands alone, as it does 7. The right channel holds
+        // none (Mp3StereoTest).
+        const auto put = [&](u32 width) { out.Put(f.Below(1u << width) & (intensityRight ? 7 : 15), width); };
         if (isShort) {
             if (g.mixedBlock)
                 for (u32 b = 0; b < 8; ++b)
-                    out.Put(f.Below(1u << s1), s1);
+                    put(s1);
             for (u32 sfb = g.mixedBlock ? 3 : 0; sfb < 12; ++sfb)
-                for (u32 w = 0; w < 3; ++w) {
-                    const u32 s = sfb < 6 ? s1 : s2;
-                    out.Put(f.Below(1u << s), s);
-                }
+                for (u32 w = 0; w < 3; ++w)
+                    put(sfb < 6 ? s1 : s2);
         } else {
-            for (u32 b = 0; b < 21; ++b) {
-                const u32 s = b < 11 ? s1 : s2;
-                out.Put(f.Below(1u << s), s);
-            }
+            for (u32 b = 0; b < 21; ++b)
+                put(b < 11 ? s1 : s2);
         }
     } else {
         g.scalefacCompress = (u16)(intensityRight ? f.Below(512) : f.Below(500));

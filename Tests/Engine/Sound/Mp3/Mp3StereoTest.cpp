@@ -1,6 +1,7 @@
 // Intensity stereo on a hand-set granule, where libmpg123 parts from the
-// standard and so cannot be the reference: the lower rates' illegal
-// positions, a right channel without values and the top short band.
+// standard and so cannot be the reference: MPEG-1 positions past 6, the lower
+// rates' illegal positions, a right channel without values and the top short
+// band.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,28 @@ protected:
 
     Mp3Stream s_;
 };
+
+// MPEG-1 positions run from 0 to 6. Read as angles, the larger values of
+// 4-bit scale factors pass 90 degrees and divide by zero at 9 (libmpg123
+// takes them so): like 7, they leave the band as coded.
+TEST_F(Mp3StereoRules, Mpeg1PositionsFrom7LeaveTheBandAsCoded) {
+    struct Case {
+        u8 pos;
+        float left;
+        float right;
+    } const cases[] = {{0, 0.0f, 1.0f}, {3, 0.5f, 0.5f}, {7, 1.0f, 0.0f}, {8, 1.0f, 0.0f}, {9, 1.0f, 0.0f}, {15, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SetUp();
+        s_.version = 1;
+        for (u32 b = 0; b < 21; ++b)
+            s_.scaleLong[1][b] = c.pos;
+        Mp3Stereo(&s_, 0);
+        for (u32 line : {0u, Line(10), 575u}) {
+            EXPECT_NEAR(L(line), c.left, 1e-6) << "pos " << +c.pos << " line " << line;
+            EXPECT_NEAR(R(line), c.right, 1e-6) << "pos " << +c.pos << " line " << line;
+        }
+    }
+}
 
 // At the lower rates a position is illegal when it is the largest value of
 // its width (libmpg123 takes MPEG-1's 7): the band stays as coded. A width

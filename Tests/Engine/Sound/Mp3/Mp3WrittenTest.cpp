@@ -17,7 +17,7 @@ TEST(Mp3Written, AgreesWithLibmpg123) {
     CRandom random;
     random.Seed(1234);
     u32 agrees = 0;
-    const u32 cases = 400;
+    const u32 cases = 1000;
     for (u32 n = 0; n < cases; ++n) {
         std::vector<u8> bytes(3000);
         for (u8& b : bytes)
