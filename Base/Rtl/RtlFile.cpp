@@ -6,6 +6,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
 
 namespace {
 // Set up and torn down only by threads without a property context of their own.
@@ -125,6 +126,13 @@ u32 ExtractArchiveFileId(const wchar* data, u32* stream) {
     if (stream)
         *stream = streamChar & 0xff;
     return (u32)data[0] - FILE_ID_NAME_FIRST + (u32)(data[1] - FILE_ID_NAME_FIRST) * FILE_ID_NAME_RANGE + 1;
+}
+
+void FileDisplayName(const wchar* fileName, wchar* dst, unsigned dstChars) {
+    if (const u32 fileId = ExtractArchiveFileId(fileName, nullptr))
+        StrPrintf(dst, dstChars, u"%#08x", fileId);
+    else
+        StrCopy(dst, fileName, dstChars);
 }
 
 //============================================================================

@@ -50,6 +50,9 @@ void FileIdToPath(u32 fileId, wchar* dst);
 void FileIdStreamToPath(u32 fileId, u32 stream, wchar* dst);
 // 0 when the path is not an id name; stream (optional) gets the stream byte.
 u32 ExtractArchiveFileId(const wchar* data, u32* stream);
+// How log lines name a file: an archive file by its id ("0x2abcd"), any
+// other by its path.
+void FileDisplayName(const wchar* fileName, wchar* dst, unsigned dstChars);
 
 // --- archives (null stands for the default archive; while none is set, a
 // lookup by id or id name through null misses with a log line) ---

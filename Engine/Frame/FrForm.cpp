@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Services/SvcProfile.h"
 #include "FrLocal.h"
 #include "FrRectLocal.h"
@@ -209,13 +210,9 @@ FramePoint FrFormGetDesignSize(const Frame* frame) {
 // Loading, registering, applying
 // ---------------------------------------------------------------------------
 void FrameLogProfileFailure(const wchar* fileName) {
-    if (const u32 fileId = ExtractArchiveFileId(fileName, nullptr)) {
-        wchar idText[16];
-        StrPrintf(idText, arrsize(idText), u"%#08x", fileId);
-        LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", idText);
-    } else {
-        LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", fileName);
-    }
+    wchar display[PATH_MAX_CHARS];
+    FileDisplayName(fileName, display, arrsize(display));
+    LogMsg(LOG_ERROR, u"Frame: Failed to load form file %s", display);
 }
 
 void FrameLoadFormFile(const wchar* fileName) {

@@ -164,12 +164,9 @@ struct OpenRiff {
 
 // How log lines name a file: an archive file by its id.
 std::u16string Display(const std::u16string& name) {
-    if (const u32 fileId = ExtractArchiveFileId(name.c_str(), nullptr)) {
-        wchar text[16];
-        StrPrintf(text, 16, u"%#08x", fileId);
-        return text;
-    }
-    return name;
+    wchar text[PATH_MAX_CHARS];
+    FileDisplayName(name.c_str(), text, arrsize(text));
+    return text;
 }
 
 // The names of a 3005 list; none unless it is version 1. A name that runs

@@ -5,6 +5,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
@@ -92,7 +93,7 @@ void ModelGetClusterInfo(u32 fileNameCount, const wchar* const* fileNames, HGrGe
             continue;
         const MdlGeometryData& g = geom->m_data;
         wchar name[PATH_MAX_CHARS];
-        MdlFileDisplayName(fileNames[i], name);
+        FileDisplayName(fileNames[i], name, arrsize(name));
         if (!IsCluster(g)) {
             LogMsgA(LOG_ERROR, "Model: GetClusterInfo failed on '%S' %s", name, "(undefined)");
             continue;

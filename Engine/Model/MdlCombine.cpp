@@ -48,13 +48,6 @@ std::u16string Resolve(const wchar* folder, const wchar* name) {
     return joined;
 }
 
-void DisplayName(const wchar* fileName, wchar out[PATH_MAX_CHARS]) {
-    if (const u32 id = ExtractArchiveFileId(fileName, nullptr))
-        StrPrintf(out, PATH_MAX_CHARS, u"%#08x", id);
-    else
-        StrCopy(out, fileName, PATH_MAX_CHARS);
-}
-
 // What a part adds, to take back when the part turns out to be refused.
 struct Snapshot {
     struct Sizes {
@@ -463,13 +456,13 @@ SeamCopyCmd* CombineTable::NewSeamCmd() {
 bool Gather(CombineTable* t, u32 count, CModelGeometry* const* parts, u32* outWords) {
     const MdlSkeletonData& s = t->skeleton->m_data;
     wchar skelName[PATH_MAX_CHARS];
-    DisplayName(t->skeleton->m_name, skelName);
+    FileDisplayName(t->skeleton->m_name, skelName, arrsize(skelName));
     for (u32 i = 0; i < count; ++i) {
         outWords[i] = 0;
         const CModelGeometry* part = parts[i];
         const MdlGeometryData& d = part->m_data;
         wchar partName[PATH_MAX_CHARS];
-        DisplayName(part->m_name, partName);
+        FileDisplayName(part->m_name, partName, arrsize(partName));
         if (d.modelSignature != s.modelSignature) {
             DebugMsg(u"Unmatched skeletons for '%S' and '%S'", partName, skelName);
             continue;

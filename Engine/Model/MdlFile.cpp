@@ -26,18 +26,9 @@ const wchar* s_loadPath[MODEL_LINEAGE_MAX_DEPTH + 1];
 u32 s_loadDepth;
 
 
-// The file's name for log lines: an archive file by its id.
-void DisplayName(const wchar* fileName, wchar* out) {
-    const u32 fileId = ExtractArchiveFileId(fileName, nullptr);
-    if (fileId)
-        StrPrintf(out, PATH_MAX_CHARS, u"%#08x", fileId);
-    else
-        StrCopy(out, fileName, PATH_MAX_CHARS);
-}
-
 void LogLoadFailed(const wchar* fileName, u32 code) {
     wchar name[PATH_MAX_CHARS];
-    DisplayName(fileName, name);
+    FileDisplayName(fileName, name, arrsize(name));
     LogMsgA(LOG_ERROR, "Model: load failed on '%S' (%u)", name, code);
 }
 
@@ -121,7 +112,7 @@ u32 LoadLineage(CModelSkeleton* skeleton, const wchar* fileName) {
     if (!files.count)
         return MODEL_FILE_LOAD_OK;
     wchar holder[PATH_MAX_CHARS];
-    DisplayName(fileName, holder);
+    FileDisplayName(fileName, holder, arrsize(holder));
     if (files.count > MODEL_LINEAGE_MAX_FILES) {
         LogMsgA(LOG_ERROR, "Model: %u animation files in '%S'", files.count, holder);
         return MODEL_FILE_LOAD_LEFT_OVER;
@@ -133,7 +124,7 @@ u32 LoadLineage(CModelSkeleton* skeleton, const wchar* fileName) {
         if (!ResolveLineageName(fileName, files.names[i], name) || OnLoadPath(name) ||
             s_loadDepth > MODEL_LINEAGE_MAX_DEPTH) {
             wchar listed[PATH_MAX_CHARS];
-            DisplayName(files.names[i], listed);
+            FileDisplayName(files.names[i], listed, arrsize(listed));
             LogMsgA(LOG_ERROR, "Model: animation file '%S' of '%S' refused", listed, holder);
             return MODEL_FILE_LOAD_LEFT_OVER;
         }
@@ -211,7 +202,7 @@ void LoadRecords(HFile file, const wchar* fileName, CModelGeometry* geometry, CM
     HRiff riff = OpenRiff(file, &data);
     if (!riff) {
         wchar name[PATH_MAX_CHARS];
-        DisplayName(fileName, name);
+        FileDisplayName(fileName, name, arrsize(name));
         LogMsgA(LOG_ERROR, "Model: invalid model file '%S'", name);
         Unlock(file, data);
         return;
@@ -221,7 +212,7 @@ void LoadRecords(HFile file, const wchar* fileName, CModelGeometry* geometry, CM
         s_loadPath[s_loadDepth++] = fileName;
         if (LoadSkeleton(skeleton, riff, fileName)) {
             wchar name[PATH_MAX_CHARS];
-            DisplayName(fileName, name);
+            FileDisplayName(fileName, name, arrsize(name));
             LogMsgA(LOG_PERF, "Model: rebloating '%S'", name);
             HandleClose(riff);
             Unlock(file, data);
@@ -326,10 +317,6 @@ void ModelFileLoadSet(u32 count, const wchar* const* fileNames, CModelGeometry**
         }
         geometryOut[i] = geometry;
     }
-}
-
-void MdlFileDisplayName(const wchar* fileName, wchar* out) {
-    DisplayName(fileName, out);
 }
 
 u32 ModelFileCacheHas(u32 kind, const wchar* fileName) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHash.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Private/MdlApi.h"
@@ -71,7 +72,7 @@ const MdlSequence* FirstWithId(const CModel* model, u32 id) {
 }
 
 void SkeletonDisplayName(const CModel* model, wchar* name, u32 chars) {
-    QmetFileDisplayName(model->m_skel->m_name, name, chars);
+    FileDisplayName(model->m_skel->m_name, name, chars);
 }
 
 // Children linked with sequence following play the record's id too.

@@ -52,7 +52,7 @@ void ModelEffectsInitialize(MdlEffectTable* table, const wchar* fileName) {
     ModelEffectsClear(table);
     if (!QmetLoadFile(fileName, &table->buffer, &table->header)) {
         wchar name[PATH_MAX_CHARS];
-        QmetFileDisplayName(fileName, name, arrsize(name));
+        FileDisplayName(fileName, name, arrsize(name));
         LogMsgA(LOG_ERROR, "ModelEffectsInitialize() failed on file '%S'", name);
         ModelEffectsClear(table);
         return;
@@ -198,7 +198,7 @@ const u8* MdlTexFindBinaryEffect(const MdlEffectTable* table, u32 key, const wch
     wchar relative[PATH_MAX_CHARS];
     if (!BinaryNameKey(modelFileName, materialName, relative, arrsize(relative))) {
         wchar model[PATH_MAX_CHARS];
-        QmetFileDisplayName(modelFileName, model, arrsize(model));
+        FileDisplayName(modelFileName, model, arrsize(model));
         LogMsg(LOG_PERF, u"unable to create effect key for model %s", model);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcProfile.h"
 #include "Engine/Map/Map.h"
 #include "SndInt.h"
@@ -114,11 +115,9 @@ void SndLoadEnvironments(const wchar* fileName) {
     HProfile profile = ProfileCreate();
     if (!ProfileAddFile(profile, fileName)) {
         HandleClose(profile);
-        const u32 id = ExtractArchiveFileId(fileName, nullptr);
-        if (id)
-            LogMsgA(LOG_ERROR, "Sound: Failed to load eax init file %#08x", id);
-        else
-            LogMsg(LOG_ERROR, u"Sound: Failed to load eax init file %s", fileName);
+        wchar display[PATH_MAX_CHARS];
+        FileDisplayName(fileName, display, arrsize(display));
+        LogMsg(LOG_ERROR, u"Sound: Failed to load eax init file %s", display);
         return;
     }
     HProfSectionEnum sections = ProfileSectionEnumCreate(profile);

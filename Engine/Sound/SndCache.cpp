@@ -74,11 +74,9 @@ bool SndNameAllowed(const wchar* name) {
 namespace {
 
 void LogNotFound(const wchar* name) {
-    const u32 id = ExtractArchiveFileId(name, nullptr);
-    if (id)
-        LogMsgA(LOG_ERROR, "Sound '%#08x' not found", id);
-    else
-        LogMsg(LOG_ERROR, u"Sound '%s' not found", name);
+    wchar display[PATH_MAX_CHARS];
+    FileDisplayName(name, display, arrsize(display));
+    LogMsg(LOG_ERROR, u"Sound '%s' not found", display);
 }
 
 void UnlockAndClose(CSndCacheImp* entry) {

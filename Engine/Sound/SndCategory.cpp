@@ -101,11 +101,9 @@ void LoadSection(HProfile profile, const wchar* section) {
 }
 
 void LogUnreadable(const wchar* fileName) {
-    const u32 id = ExtractArchiveFileId(fileName, nullptr);
-    if (id)
-        LogMsgA(LOG_ERROR, "Sound: Failed to load category init file %#08x", id);
-    else
-        LogMsg(LOG_ERROR, u"Sound: Failed to load category init file %s", fileName);
+    wchar display[PATH_MAX_CHARS];
+    FileDisplayName(fileName, display, arrsize(display));
+    LogMsg(LOG_ERROR, u"Sound: Failed to load category init file %s", display);
 }
 
 }  // namespace

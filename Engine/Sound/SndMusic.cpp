@@ -87,11 +87,9 @@ void Delete(Music* music) {
 }
 
 void LogOpenFailure(const Music* music, u32 error) {
-    const u32 id = ExtractArchiveFileId(music->name, nullptr);
-    if (id)
-        LogMsgA(LOG_ERROR, "Music '%#08x' failed to open (%d)", id, (int)error);
-    else
-        LogMsg(LOG_ERROR, u"Music '%s' failed to open (%d)", music->name, (int)error);
+    wchar display[PATH_MAX_CHARS];
+    FileDisplayName(music->name, display, arrsize(display));
+    LogMsg(LOG_ERROR, u"Music '%s' failed to open (%d)", display, (int)error);
 }
 
 i32 FinalVolume(const Music* music) {

@@ -72,5 +72,3 @@ struct MdlHull {
 bool MdlFileParseHulls(const u8* chunk, u32 bytes, TGrowArray<MdlHull>* hulls, TGrowArray<ModelPlane>* planes);
 // 4012.
 bool MdlFileParseClassFlags(const u8* chunk, u32 bytes, u32* geometryFlags, u32* skeletonFlags);
-// The file's name for log lines (PATH_MAX_CHARS): an archive file as "%#08x" of its id.
-void MdlFileDisplayName(const wchar* fileName, wchar* out);

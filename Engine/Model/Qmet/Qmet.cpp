@@ -284,7 +284,7 @@ u32 QmetLoadFile(const wchar* fileName, TGrowArray<u8>* buffer, const u8** data)
     HandleClose(file);
     if (const char* error = QmetCheck(buffer->Ptr(), buffer->Count())) {
         wchar name[PATH_MAX_CHARS];
-        QmetFileDisplayName(fileName, name, arrsize(name));
+        FileDisplayName(fileName, name, arrsize(name));
         LogMsgA(LOG_ERROR, "Qmet: '%S' refused: %s", name, error);
         buffer->Clear();
         return 0;
@@ -296,13 +296,6 @@ u32 QmetLoadFile(const wchar* fileName, TGrowArray<u8>* buffer, const u8** data)
 const char* QmetCheck(const u8* data, u32 bytes) {
     ASSERT(data || !bytes);
     return QmetChecker(data, bytes).Run();
-}
-
-void QmetFileDisplayName(const wchar* fileName, wchar* dst, unsigned dstChars) {
-    if (const u32 fileId = ExtractArchiveFileId(fileName, nullptr))
-        StrPrintf(dst, dstChars, u"%#08x", fileId);
-    else
-        StrCopy(dst, fileName, dstChars);
 }
 
 u32 QmetFlags(const u8* data) {

@@ -19,9 +19,6 @@ u32 QmetLoadFile(const wchar* fileName, TGrowArray<u8>* buffer, const u8** data)
 // The check QmetLoadFile makes: null when the bytes are a sound effects file,
 // else what is wrong with them.
 const char* QmetCheck(const u8* data, u32 bytes);
-// The name a file has in messages: an archive id name as "%#08x" of its id,
-// any other name as it is.
-void QmetFileDisplayName(const wchar* fileName, wchar* dst, unsigned dstChars);
 
 // --- the header ---
 u32 QmetFlags(const u8* data);
