@@ -116,6 +116,10 @@ sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
   if [ -f Tools/CheckWalls/LayerExceptions.txt ]; then
     sed -e 's/#.*//' Tools/CheckWalls/LayerExceptions.txt
   fi
+  echo "@doc"
+  if [ -f docs/ARCHITECTURE.md ]; then
+    "$here/ModuleTable.sh" --check "$top" 2>&1 || true
+  fi
   echo "@cycleexceptions"
   if [ -f Tools/CheckWalls/CycleExceptions.txt ]; then
     sed -e 's/#.*//' Tools/CheckWalls/CycleExceptions.txt
@@ -402,6 +406,16 @@ section == "@exceptions" {
   }
   next
 }
+# The module table check: its notes, and its breaches when it fails.
+section == "@doc" {
+  if ($0 ~ /^note: /)
+    notes = notes $0 "\n"
+  else {
+    report = report $0 "\n"
+    ++breaches
+  }
+  next
+}
 section == "@cycleexceptions" {
   if (NF < 2)
     next
@@ -459,51 +473,47 @@ section == "@standins" {
            ": a stand-in lives in <module>/StandIn, never in a real library")
   next
 }
-# The modules in name order, into mods[1..].
-function sortModules(   m, n, i) {
+function topOf(path) {
+  sub(/\/.*/, "", path)
+  return path
+}
+# Where a module sorts: by layer, then inner layer, then name.
+function sortKey(m,   t, p) {
+  t = topOf(m)
+  p = innerPrefixOf(m)
+  return sprintf("%03d %03d %s", (t in layerOfTop) ? layerOfTop[t] : layers, p == "" ? 0 : innerRank[innerOfPrefix[p]], m)
+}
+# The modules bottom up, into mods[1..].
+function sortModules(   m, n, i, key) {
   n = 0
   for (m in isModule) {
     if (m ~ /\/StandIn$/)
       continue
-    for (i = ++n; i > 1 && mods[i - 1] > m; --i)
+    key = sortKey(m)
+    for (i = ++n; i > 1 && sortKey(mods[i - 1]) > key; --i)
       mods[i] = mods[i - 1]
     mods[i] = m
   }
   return n
 }
-function topOf(path) {
-  sub(/\/.*/, "", path)
-  return path
+function layerTitle(m,   p) {
+  p = innerPrefixOf(m)
+  return p == "" ? topOf(m) : topOf(m) " " innerName[innerOfPrefix[p]] (innerPeers[innerOfPrefix[p]] ? " (peers)" : "")
 }
 # One line per layer, bottom up, with its modules.
-function printLayers(n,   i, t, key, line, layerAt, k, seen, best) {
-  k = 0
-  for (i = 1; i <= n; ++i) {
-    t = topOf(mods[i])
-    key = innerPrefixOf(mods[i]) == "" ? t : t " " innerLayerName(mods[i])
-    if (!(key in line)) {
-      layerAt[++k] = key
-      rankOf[key] = ((t in layerOfTop) ? layerOfTop[t] : layers) * 1000 + \
-                    (innerPrefixOf(mods[i]) == "" ? 0 : innerRank[innerOfPrefix[innerPrefixOf(mods[i])]])
-    }
-    line[key] = line[key] " " mods[i]
-  }
-  # Few layers: a plain selection by rank, then by name.
+function printLayers(n,   i, line) {
   print "layers, bottom up:"
-  for (i = 1; i <= k; ++i) {
-    best = ""
-    for (key in line)
-      if (!(key in seen) && (best == "" || rankOf[key] < rankOf[best] || (rankOf[key] == rankOf[best] && key < best)))
-        best = key
-    seen[best] = 1
-    print "  " best (innerPeersOf(best) ? " (peers)" : "") ":" line[best]
+  for (i = 1; i <= n; ++i) {
+    if (i > 1 && layerTitle(mods[i]) != layerTitle(mods[i - 1])) {
+      print line
+      line = ""
+    }
+    if (line == "")
+      line = "  " layerTitle(mods[i]) ":"
+    line = line " " mods[i]
   }
-}
-function innerPeersOf(key,   l) {
-  for (l = 1; l <= inners; ++l)
-    if (innerTop[l] " " innerName[l] == key)
-      return innerPeers[l]
-  return 0
+  if (line != "")
+    print line
 }
 # The strongly connected components (Tarjan) of the module graph: sccOf[module].
 function connect(v,   list, n, i, w) {
@@ -582,7 +592,7 @@ END {
   for (f in isFile)
     if (f ~ /StandIn[^\/]*$/ && f !~ /(^|\/)StandIn\// && !inTestsToolsBench(f))
       breach(f, "a stand-in source outside a StandIn folder")
-  printf "%s", report
+  printf "%s%s", report, notes
   for (x in usedException)
     if (!usedException[x])
       print "note: Tools/CheckWalls/LayerExceptions.txt: \"" x "\" allows nothing now: delete the line"

@@ -3,7 +3,7 @@
 # names the files it adds to a clean tree and whether the check must pass.
 # Usage: CheckWallsTest.sh <CheckWalls.sh>
 set -uo pipefail
-check=$1
+check=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 fails=0
 
 clean_tree() { # dir
@@ -45,35 +45,48 @@ mod() { # tree, folder, file, its lines: a module of one file
   { [[ $name == *.h ]] && echo '#pragma once'; printf '%s\n' "$@"; } >"$dir/$name"
 }
 
-expect() { # name, pass|fail, lines the output must hold ("" for none), then file=content pairs
-  local name=$1 want=$2 text=$3 dir out rc
+# Prints "passed: <name>" or "FAILED: <name>" with the check's output.
+verdict() { # name, pass|fail, lines the output must hold ("" for none), exit status, output
+  local missing=0 needle
+  while IFS= read -r needle; do
+    [ -n "$needle" ] && ! grep -qF -- "$needle" <<<"$5" && missing=1
+  done <<<"$3"
+  if { [ "$2" = pass ] && [ "$4" -ne 0 ]; } || { [ "$2" = fail ] && [ "$4" -ne 1 ]; } || [ $missing -ne 0 ]; then
+    echo "FAILED: $1 (exit $4)"
+    echo "$5" | sed 's/^/    /'
+  else
+    echo "passed: $1"
+  fi
+}
+
+expect_one() { # name, pass|fail, lines the output must hold ("" for none), then file=content pairs
+  local name=$1 want=$2 text=$3 dir out pair
   shift 3
   dir=$(mktemp -d)
   cp -R "$clean/." "$dir"
-  local pair
   for pair in "$@"; do
     mkdir -p "$dir/$(dirname "${pair%%=*}")"
     printf '%b\n' "${pair#*=}" >>"$dir/${pair%%=*}"
   done
   out=$("$check" "$dir" 2>&1)
-  rc=$?
-  local missing=0 needle
-  while IFS= read -r needle; do
-    [ -n "$needle" ] && ! grep -qF -- "$needle" <<<"$out" && missing=1
-  done <<<"$text"
-  if { [ "$want" = pass ] && [ $rc -ne 0 ]; } || { [ "$want" = fail ] && [ $rc -ne 1 ]; } || [ $missing -ne 0 ]; then
-    echo "FAILED: $name (exit $rc)"
-    echo "$out" | sed 's/^/    /'
-    fails=$((fails + 1))
-  else
-    echo "passed: $name"
-  fi
+  verdict "$name" "$want" "$text" $? "$out"
   rm -rf "$dir"
 }
 
+# The cases run three at a time, each into its own file of results.
+results=$(mktemp -d)
 clean=$(mktemp -d)
-trap 'rm -rf "$clean"' EXIT
+documented=$(mktemp -d)
+trap 'rm -rf "$results" "$clean" "$documented"' EXIT
 clean_tree "$clean"
+cases=0
+spawn() {
+  cases=$((cases + 1))
+  "$@" >"$results/$(printf %03d $cases)" 2>&1 &
+  while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n; done
+}
+expect() { spawn expect_one "$@"; }
+table_case() { spawn table_one "$@"; }
 
 expect "a clean tree, with the layer of every module" pass "walls: no breach
   Engine: Engine/Controls Engine/Frame Engine/Model
@@ -144,7 +157,7 @@ expect "the frames include the controls, which include the frames" fail \
     Engine/Frame -> Engine/Controls: Engine/Frame/Frame.cpp:3 includes Engine/Controls/Controls.h" \
   'Engine/Frame/Frame.cpp=#include "Engine/Controls/Controls.h"'
 expect "a cycle through three modules and a stand-in's folder" fail \
-  "cycle: these 3 modules include one another: Ov/Ui Ov/Ui/Game Ov/Ui/Game/Controls" \
+  "cycle: these 3 modules include one another: Ov/Ui Ov/Ui/Game/Controls Ov/Ui/Game" \
   'Ov/Ui/UiApi.cpp=#include "Ov/Ui/Game/Gm.h"' \
   'Tools/CheckWalls/LayerExceptions.txt=Ov/Ui/UiApi.cpp Ov/Ui/Game/Gm.h  # the inner layers let it by'
 expect "a listed cycle" pass "" \
@@ -173,4 +186,68 @@ else
   fails=$((fails + 1))
 fi
 
+# The module table of docs/ARCHITECTURE.md, written from a small tree.
+table=$(dirname "$check")/ModuleTable.sh
+cp -R "$clean/." "$documented"
+mkdir -p "$documented/docs" "$documented/cmake"
+printf '%s\n' '# Modules' '<!-- The module table is written by Tools/CheckWalls/ModuleTable.sh: edit Tools/CheckWalls/Modules.txt, then run it. -->' \
+  '<!-- End of the written module table. -->' 'Prose after it.' >"$documented/docs/ARCHITECTURE.md"
+printf '%s\n' 'ov_service(GmView      STANDIN Ov::OvGmViewStandIn  FAKE OvFakeGmView)' \
+  'ov_service(GmInteract  STANDIN Ov::OvGmInteractStandIn)' 'ov_service(Chat REAL Ov::OvChat FAKE OvFakeChat)' \
+  >"$documented/cmake/OvServices.cmake"
+printf '%s\n' '# folder | API | files' 'Base/Rtl | `Str` | `Rtl`' 'Engine/Frame | `Frame` | `Fr`' 'Engine/Controls | `Ctl` | `Ctl`' \
+  'Engine/Model | `Model` | `Mdl`' 'Net/Msg | `Msg` | `Msg`' 'Ov/Chat | `Chat` | `Chat`' 'Ov/Ui | `Ui` | `Ui`' \
+  'Ov/Ui/Game/Controls | `GmApi` | `Gm`' 'Ov/Ui/Char | `UiCh` | `UiCh`' 'Ov/Ui/Pregame | `UiPregame` | `UiPregame`' \
+  'Ov/Ui/Game/CharCreate | `UiCharCreate` | `Cr`' 'Ov/Ui/Game | `Gm` (`Gm.h`) | `Gm`' 'Ov/Ui/Game/Interact | `GmSk` | `GmSk`' \
+  'Ov/Main | `Main` | `Main`' >"$documented/Tools/CheckWalls/Modules.txt"
+if ! "$table" "$documented" >/dev/null 2>&1; then
+  echo "FAILED: the module table of a small tree is written"
+  fails=$((fails + 1))
+fi
+
+# A command changes the tree, or tests the written table: its failure fails the case.
+table_one() { # name, pass|fail, lines the output must hold, then the command, run in the tree
+  local name=$1 want=$2 text=$3 dir out
+  shift 3
+  dir=$(mktemp -d)
+  cp -R "$documented/." "$dir"
+  if out=$(cd "$dir" && eval "$*" 2>&1); then
+    out=$("$check" "$dir" 2>&1)
+    verdict "$name" "$want" "$text" $? "$out"
+  else
+    echo "FAILED: $name (its command failed)"
+    echo "$out" | sed 's/^/    /'
+  fi
+  rm -rf "$dir"
+}
+
+table_case "the written table: libraries, stand-ins, layers, prefixes and slots" pass \
+  "walls: no breach" \
+  'grep -qxF "| \`Ov/Ui/Game\` | stand-in \`Ov::OvGmViewStandIn\` | Ov | screens | \`Gm\` (\`Gm.h\`) | \`Gm\` | GmView (its stand-in) |" docs/ARCHITECTURE.md &&
+   grep -qxF "| \`Ov/Chat\` | \`Ov::OvChat\` | Ov | clients | \`Chat\` | \`Chat\` | Chat |" docs/ARCHITECTURE.md &&
+   grep -qxF "Prose after it." docs/ARCHITECTURE.md'
+table_case "one changed cell names its module" fail \
+  "docs/ARCHITECTURE.md: the module table has a row for Ov/Ui/Char that differs from the tree" \
+  'sed -i "s/^| \`Ov\/Ui\/Char\` \(.*\) | screens |/| \`Ov\/Ui\/Char\` \1 | kit |/" docs/ARCHITECTURE.md'
+table_case "a module without a row" fail "docs/ARCHITECTURE.md: the module table has no row for module Ov/Trade" \
+  'mkdir Ov/Trade && echo "ov_add_library(OvTrade ALIAS Ov::OvTrade SOURCES Trade.cpp)" >Ov/Trade/CMakeLists.txt &&
+   echo "Ov/Trade | \`TradeMsg\` | \`TradeMsg\`" >>Tools/CheckWalls/Modules.txt'
+table_case "a row of no module" fail "the module table has a row for Ov/Ui/Pregame, which is no module" \
+  'rm Ov/Ui/Pregame/CMakeLists.txt && sed -i "/^Ov\/Ui\/Pregame /d" Tools/CheckWalls/Modules.txt'
+table_case "a module without a description" fail "Tools/CheckWalls/Modules.txt: Ov/Chat has no line" \
+  'sed -i "/^Ov\/Chat /d" Tools/CheckWalls/Modules.txt'
+table_case "an API prefix of two modules with no owner note" fail \
+  "Tools/CheckWalls/Modules.txt: the API prefix Gm is in \`Ov/Ui/Game/Controls\`, \`Ov/Ui/Game\`" \
+  'sed -i "s/^Ov\/Ui\/Game\/Controls | \`GmApi\`/Ov\/Ui\/Game\/Controls | \`Gm\`/" Tools/CheckWalls/Modules.txt'
+table_case "an API prefix of two modules with its owner note" pass "walls: no breach" \
+  'sed -i "s/^Ov\/Ui\/Game\/Controls | \`GmApi\`/Ov\/Ui\/Game\/Controls | \`Gm\`/" Tools/CheckWalls/Modules.txt &&
+   echo "@owns Gm | \`Ov/Ui/Game\` owns \`GmView*\`, the rest \`GmApi*\`" >>Tools/CheckWalls/Modules.txt &&
+   "'"$table"'" . 2>/dev/null &&
+   grep -qxF -- "- \`Gm\` (\`Ov/Ui/Game/Controls\`, \`Ov/Ui/Game\`): \`Ov/Ui/Game\` owns \`GmView*\`, the rest \`GmApi*\`" docs/ARCHITECTURE.md'
+table_case "a file prefix of two modules is reported" pass \
+  "note: the file prefix Gm is used by \`Ov/Ui/Game/Controls\`, \`Ov/Ui/Game\`"
+
+wait
+cat "$results"/*
+fails=$((fails + $(cat "$results"/* | grep -c '^FAILED')))
 [ $fails -eq 0 ] || { echo "$fails case(s) failed"; exit 1; }
