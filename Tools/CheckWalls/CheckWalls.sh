@@ -400,9 +400,9 @@ section == "@inner" {
   next
 }
 section == "@exceptions" {
-  if (NF >= 2) {
+  if (NF >= 2 && !(($1 " " $2) in isException)) {
     isException[$1 " " $2] = 1
-    usedException[$1 " " $2] = 0
+    exceptionAt[++exceptions] = $1 " " $2
   }
   next
 }
@@ -593,9 +593,9 @@ END {
     if (f ~ /StandIn[^\/]*$/ && f !~ /(^|\/)StandIn\// && !inTestsToolsBench(f))
       breach(f, "a stand-in source outside a StandIn folder")
   printf "%s%s", report, notes
-  for (x in usedException)
-    if (!usedException[x])
-      print "note: Tools/CheckWalls/LayerExceptions.txt: \"" x "\" allows nothing now: delete the line"
+  for (e = 1; e <= exceptions; ++e)
+    if (!(exceptionAt[e] in usedException))
+      print "note: Tools/CheckWalls/LayerExceptions.txt: \"" exceptionAt[e] "\" allows nothing now: delete the line"
   for (e = 1; e <= cycleExceptions; ++e)
     if (!usedCycleException[e])
       print "note: Tools/CheckWalls/CycleExceptions.txt:" cycleException[e] "is no cycle now: delete the line"

@@ -62,6 +62,29 @@ function words(cell, out,   n, s) {
   }
   return n
 }
+# Counts the modules that use each backticked word of a cell, by kind (api or file).
+function collect(kind, cell, m,   w, n, j) {
+  n = words(cell, w)
+  for (j = 1; j <= n; ++j)
+    if (!((kind, w[j], m) in seen)) {
+      seen[kind, w[j], m] = 1
+      users[kind, w[j]] = add(users[kind, w[j]], "`" m "`")
+      ++uses[kind, w[j]]
+    }
+}
+# The words of a kind that more than one module uses, in order, into out[1..].
+function sharedWords(kind, out,   key, parts, n, i) {
+  n = 0
+  for (key in uses) {
+    split(key, parts, SUBSEP)
+    if (parts[1] != kind || uses[key] < 2)
+      continue
+    for (i = ++n; i > 1 && out[i - 1] > parts[2]; --i)
+      out[i] = out[i - 1]
+    out[i] = parts[2]
+  }
+  return n
+}
 /^@(layers|cmake|services|desc)$/ { section = $1; next }
 section == "@layers" {
   mods[++count] = $1
@@ -141,56 +164,32 @@ END {
     if (!(m in api))
       problem(desc ": " m " has no line")
     print "| `" m "` | " libs[m] " | " layerOf[m] " | " innerOf[m] " | " api[m] " | " files[m] " | " slots[m] " |"
-    n = words(api[m], w)
-    for (j = 1; j <= n; ++j)
-      if (!((w[j] SUBSEP m) in apiSeen)) {
-        apiSeen[w[j] SUBSEP m] = 1
-        apiUsers[w[j]] = add(apiUsers[w[j]], "`" m "`")
-        ++apiCount[w[j]]
-      }
-    n = words(files[m], w)
-    for (j = 1; j <= n; ++j)
-      if (!((w[j] SUBSEP m) in fileSeen)) {
-        fileSeen[w[j] SUBSEP m] = 1
-        fileUsers[w[j]] = add(fileUsers[w[j]], "`" m "`")
-        ++fileCount[w[j]]
-      }
+    collect("api", api[m], m)
+    collect("file", files[m], m)
   }
-  sorted = 0
-  for (p in apiCount)
-    if (apiCount[p] > 1) {
-      for (i = ++sorted; i > 1 && shared[i - 1] > p; --i)
-        shared[i] = shared[i - 1]
-      shared[i] = p
-    }
+  n = sharedWords("api", shared)
   print ""
   print "API prefixes that more than one module uses, and which names each owns:"
   print ""
-  for (i = 1; i <= sorted; ++i) {
+  for (i = 1; i <= n; ++i) {
     p = shared[i]
     if (!(p in owns))
-      problem(desc ": the API prefix " p " is in " apiUsers[p] ": add \"@owns " p " | <which module owns which names>\"")
-    print "- `" p "` (" apiUsers[p] "): " owns[p]
+      problem(desc ": the API prefix " p " is in " users["api", p] ": add \"@owns " p " | <which module owns which names>\"")
+    print "- `" p "` (" users["api", p] "): " owns[p]
   }
   for (p in owns)
-    if (apiCount[p] < 2)
+    if (uses["api", p] < 2)
       problem(desc ": @owns " p ": no two modules share the API prefix " p)
-  sorted = 0
-  for (p in fileCount)
-    if (fileCount[p] > 1) {
-      for (i = ++sorted; i > 1 && sharedFile[i - 1] > p; --i)
-        sharedFile[i] = sharedFile[i - 1]
-      sharedFile[i] = p
-    }
-  if (sorted) {
+  n = sharedWords("file", shared)
+  if (n) {
     print ""
     print "File prefixes that more than one module uses (their files are to be renamed):"
     print ""
-    for (i = 1; i <= sorted; ++i) {
-      p = sharedFile[i]
-      print "- `" p "`: " fileUsers[p]
-      print "note: the file prefix " p " is used by " fileUsers[p] " (" desc ")" > "/dev/stderr"
-    }
+  }
+  for (i = 1; i <= n; ++i) {
+    p = shared[i]
+    print "- `" p "`: " users["file", p]
+    print "note: the file prefix " p " is used by " users["file", p] " (" desc ")" > "/dev/stderr"
   }
   exit failed
 }') || exit 1
