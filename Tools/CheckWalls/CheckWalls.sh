@@ -4,9 +4,9 @@
 #
 #  1. A module's Private/ headers are included only by the module's own code and
 #     its own tests. A module is a folder whose CMakeLists.txt calls
-#     ov_add_library; a folder inside it that calls it too is a module of its own,
-#     and a stand-in in <folder>/StandIn (ov_add_stand_in) belongs to the module
-#     <folder>.
+#     ov_add_library, or whose StandIn/CMakeLists.txt calls ov_add_stand_in (the
+#     stand-in belongs to it); a folder inside it that is one too is a module of
+#     its own.
 #     A module's own tests are:
 #       Tests/<its path less the platform folder Linux/>  (Tests/Base/Os/Input for Base/Os/Linux/Input,
 #                                                          Tests/Engine/Gr/Window for Engine/Gr/Window/Linux)
