@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks the walls between modules and prints one line per breach; exit 1 when
-# there is any.
+# there is any. It first prints the layer of every module.
 #
 #  1. A module's Private/ headers are included only by the module's own code and
 #     its own tests. A module is a folder whose CMakeLists.txt calls
-#     ov_add_library; a folder inside it that calls it too is a module of its own,
-#     except that a stand-in in <folder>/StandIn (ov_add_stand_in) belongs to the
-#     module of <folder>.
+#     ov_add_library, or whose StandIn/CMakeLists.txt calls ov_add_stand_in (the
+#     stand-in belongs to it); a folder inside it that is one too is a module of
+#     its own.
 #     A module's own tests are:
 #       Tests/<its path less the platform folder Linux/>  (Tests/Base/Os/Input for Base/Os/Linux/Input,
 #                                                          Tests/Engine/Gr/Window for Engine/Gr/Window/Linux)
@@ -18,15 +18,28 @@
 #     or one of ours is an OS header. Tests/, Tools/ and bench/ may include any.
 #  3. The layers: code includes headers of its own layer and the layers below it
 #     only, in the order of LAYERS (Tests/, Tools/ and bench/ may include any).
-#     The allowed exceptions are the lines "<file> <header>  # why" of
+#     Inside a top folder the same holds for the inner layers of
+#     Tools/CheckWalls/InnerLayers.txt, and modules of one layer marked "peers"
+#     never include one another.
+#     The allowed exceptions to 1 and 3 are the lines "<file> <header>  # why" of
 #     Tools/CheckWalls/LayerExceptions.txt.
 #  4. Nothing of a stand-in is in a real library: outside <folder>/StandIn
 #     folders, Tests/, Tools/ and bench/, no file is named after a stand-in and
 #     no code names an identifier with "StandIn" in it.
+#  5. Modules include one another in no cycle (includes from Tests/, Tools/ and
+#     bench/ do not count). A cycle that must stay is a line "<module> <module>...  # why"
+#     of Tools/CheckWalls/CycleExceptions.txt: a cycle whose modules are all on
+#     one line is allowed.
+#  6. Where the tree has docs/ARCHITECTURE.md, its module table is the one
+#     Tools/CheckWalls/ModuleTable.sh writes.
 #
-# Usage: Tools/CheckWalls/CheckWalls.sh [tree]   (default: the tree that holds this script)
+# Usage: Tools/CheckWalls/CheckWalls.sh [--layers] [tree]   (default: the tree that holds this script)
+#   --layers  prints "<module> <top layer> <inner layer or ->" for every module, and checks nothing
 set -euo pipefail
-top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+mode=check
+if [ "${1:-}" = --layers ]; then mode=layers; shift; fi
+here=$(cd "$(dirname "$0")" && pwd)
+top=${1:-$(cd "$here/../.." && pwd)}
 cd "$top"
 
 OS_PLACES="Base/Os/Linux Platform"
@@ -90,14 +103,26 @@ sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
   echo "@thirdparty"
   echo "$THIRD_PARTY"
   echo "@modules"
-  grep -E '(^|/)CMakeLists\.txt$' <<<"$files" | while read -r f; do
-    if [ -f "$f" ] && grep -qE 'ov_add_(library|stand_in)\(' "$f"; then dirname "$f"; fi
-  done
+  grep -E '(^|/)CMakeLists\.txt$' <<<"$files" | tr '\n' '\0' |
+    xargs -0 -r grep -lE 'ov_add_(library|stand_in)\(' 2>/dev/null | sed -e 's|/\{0,1\}CMakeLists\.txt$||' || true
   echo "@layers"
   echo "$LAYERS"
+  echo "@inner"
+  if [ -f Tools/CheckWalls/InnerLayers.txt ]; then
+    sed -e 's/#.*//' Tools/CheckWalls/InnerLayers.txt
+  fi
+  if [ $mode = layers ]; then exit 0; fi
   echo "@exceptions"
   if [ -f Tools/CheckWalls/LayerExceptions.txt ]; then
     sed -e 's/#.*//' Tools/CheckWalls/LayerExceptions.txt
+  fi
+  echo "@doc"
+  if [ -f docs/ARCHITECTURE.md ]; then
+    "$here/ModuleTable.sh" --check "$top" 2>&1 || true
+  fi
+  echo "@cycleexceptions"
+  if [ -f Tools/CheckWalls/CycleExceptions.txt ]; then
+    sed -e 's/#.*//' Tools/CheckWalls/CycleExceptions.txt
   fi
   echo "@files"
   echo "$sources"
@@ -105,7 +130,7 @@ sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
   tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true
   echo "@standins"
   tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -Hn 'StandIn' || true
-} | awk '
+} | awk -v mode=$mode '
 function globToRegex(glob,   r) {
   r = glob
   gsub(/\./, "\\.", r)
@@ -127,13 +152,37 @@ function inTestsToolsBench(file) {
 }
 # The deepest module folder that holds path; a StandIn folder counts as its parent.
 function moduleOf(path,   best, m) {
+  if (path in moduleCache)
+    return moduleCache[path]
   best = ""
   for (m in isModule)
     if (index(path "/", m "/") == 1 && length(m) > length(best))
       best = m
   if (best ~ /\/StandIn$/)
-    return moduleOf(dirOf(best))
+    best = moduleOf(dirOf(best))
+  moduleCache[path] = best
   return best
+}
+# What a path counts as for the inner layers and the cycles: its module, or
+# itself outside any.
+function unitOf(path,   m) {
+  m = moduleOf(path)
+  return m == "" ? path : m
+}
+# The longest inner-layer prefix that holds a unit; "" for none.
+function innerPrefixOf(unit,   best, p) {
+  if (unit in innerCache)
+    return innerCache[unit]
+  best = ""
+  for (p in innerOfPrefix)
+    if (under(unit, p) && length(p) > length(best))
+      best = p
+  innerCache[unit] = best
+  return best
+}
+function innerLayerName(unit,   p) {
+  p = innerPrefixOf(unit)
+  return p == "" ? "-" : innerName[innerOfPrefix[p]]
 }
 # The module whose own code or tests file is; "" for none.
 function ownerOf(file,   name, best, key, m, s, stem) {
@@ -183,8 +232,9 @@ function layerOf(path,   top) {
   sub(/\/.*/, "", top)
   return (top in layerOfTop) ? layerOfTop[top] : -1
 }
+# Breaches are printed after the table of layers, in the order found.
 function breach(where, text) {
-  print where ": " text
+  report = report where ": " text "\n"
   ++breaches
 }
 # The files that a quoted include of name from file may mean, into found[].
@@ -211,16 +261,62 @@ function resolve(file, name,   dir, n, i, list, count) {
       found[++count] = list[i]
   return count
 }
-function checkQuoted(file, where, name,   n, i, p, owner) {
+# An include that a line of the exceptions file allows; the line is then in use.
+function allowed(file, p) {
+  if (!((file " " p) in isException))
+    return 0
+  usedException[file " " p] = 1
+  return 1
+}
+# The inner layers and the peers, for an include of p from file of one top layer.
+function checkInner(file, where, p,   fp, pp, fl, pl) {
+  fp = innerPrefixOf(unitOf(file))
+  pp = innerPrefixOf(unitOf(p))
+  if (fp == "" || pp == "" || fp == pp)
+    return
+  fl = innerOfPrefix[fp]
+  pl = innerOfPrefix[pp]
+  if (innerTop[fl] != innerTop[pl])
+    return
+  if (innerRank[pl] > innerRank[fl] && !allowed(file, p))
+    breach(where, "includes " p ", an inner layer above its own (" innerName[fl] " < " innerName[pl] \
+           "): the inner layers of " innerTop[fl] " are " innerNames[innerTop[fl]])
+  else if (pl == fl && innerPeers[fl] && !allowed(file, p))
+    breach(where, "includes " p ", of " pp ": the " innerName[fl] " " fp " and " pp " never include one another")
+}
+# An include from one module to another is an edge of the module graph; the
+# first include line of each edge is kept to show where a cycle closes.
+function addEdge(file, where, p,   fm, pm) {
+  fm = moduleOf(file)
+  pm = moduleOf(p)
+  if (fm == "" || pm == "" || fm == pm || inTestsToolsBench(file))
+    return
+  if ((fm SUBSEP pm) in edgeSite)
+    return
+  edgeSite[fm SUBSEP pm] = where " includes " p
+  edges[fm] = edges[fm] SUBSEP pm
+}
+function checkQuoted(file, where, name,   n, i, p, owner, own) {
   n = resolve(file, name)
+  # A name that the private folders of several modules hold means the one of the including module.
+  own = 0
+  if (n > 1)
+    for (i = 1; i <= n; ++i)
+      if (moduleOf(found[i]) == moduleOf(file))
+        own = i
   for (i = 1; i <= n; ++i) {
     p = found[i]
-    if (!inTestsToolsBench(file) && layerOf(file) >= 0 && layerOf(p) > layerOf(file) && !((file " " p) in isException))
+    if (!inTestsToolsBench(file) && layerOf(file) >= 0 && layerOf(p) > layerOf(file) && !allowed(file, p))
       breach(where, "includes " p ", a layer above its own: the layers are " layerNames)
+    if (!own || own == i) {
+      addEdge(file, where, p)
+      if (!inTestsToolsBench(file) && layerOf(file) >= 0 && layerOf(file) == layerOf(p))
+        checkInner(file, where, p)
+    }
     if (p !~ /(^|\/)Private\//)
       continue
     owner = moduleOf(p)
-    if (owner != ownerOf(file))
+    if (owner != ownerOf(file) && !allowed(file, p))
       breach(where, "includes " p ", private to " (owner == "" ? "no module" : owner))
   }
 }
@@ -268,7 +364,12 @@ section == "@thirdparty" {
   }
   next
 }
-section == "@modules" { isModule[$0] = 1; next }
+section == "@modules" {
+  isModule[$0] = 1
+  if ($0 ~ /\/StandIn$/)
+    isModule[dirOf($0)] = 1
+  next
+}
 section == "@layers" {
   n = split($0, tops, " ")
   for (i = 1; i <= n; ++i)
@@ -277,9 +378,51 @@ section == "@layers" {
   ++layers
   next
 }
+# <name> [peers] <prefix>...: one inner layer, bottom up within its top folder.
+section == "@inner" {
+  if (NF < 2)
+    next
+  ++inners
+  innerName[inners] = $1
+  i = 2
+  if ($2 == "peers") {
+    innerPeers[inners] = 1
+    ++i
+  }
+  for (; i <= NF; ++i) {
+    innerOfPrefix[$i] = inners
+    t = $i
+    sub(/\/.*/, "", t)
+  }
+  innerTop[inners] = t
+  innerRank[inners] = ++innerCount[t]
+  innerNames[t] = innerNames[t] (innerCount[t] > 1 ? " < " : "") $1
+  next
+}
 section == "@exceptions" {
-  if (NF >= 2)
+  if (NF >= 2 && !(($1 " " $2) in isException)) {
     isException[$1 " " $2] = 1
+    exceptionAt[++exceptions] = $1 " " $2
+  }
+  next
+}
+# The module table check: its notes, and its breaches when it fails.
+section == "@doc" {
+  if ($0 ~ /^note: /)
+    notes = notes $0 "\n"
+  else {
+    report = report $0 "\n"
+    ++breaches
+  }
+  next
+}
+section == "@cycleexceptions" {
+  if (NF < 2)
+    next
+  ++cycleExceptions
+  cycleException[cycleExceptions] = " "
+  for (i = 1; i <= NF; ++i)
+    cycleException[cycleExceptions] = cycleException[cycleExceptions] $i " "
   next
 }
 section == "@files" {
@@ -330,10 +473,132 @@ section == "@standins" {
            ": a stand-in lives in <module>/StandIn, never in a real library")
   next
 }
+function topOf(path) {
+  sub(/\/.*/, "", path)
+  return path
+}
+# Where a module sorts: by layer, then inner layer, then name.
+function sortKey(m,   t, p) {
+  t = topOf(m)
+  p = innerPrefixOf(m)
+  return sprintf("%03d %03d %s", (t in layerOfTop) ? layerOfTop[t] : layers, p == "" ? 0 : innerRank[innerOfPrefix[p]], m)
+}
+# The modules bottom up, into mods[1..].
+function sortModules(   m, n, i, key) {
+  n = 0
+  for (m in isModule) {
+    if (m ~ /\/StandIn$/)
+      continue
+    key = sortKey(m)
+    for (i = ++n; i > 1 && sortKey(mods[i - 1]) > key; --i)
+      mods[i] = mods[i - 1]
+    mods[i] = m
+  }
+  return n
+}
+function layerTitle(m,   p) {
+  p = innerPrefixOf(m)
+  return p == "" ? topOf(m) : topOf(m) " " innerName[innerOfPrefix[p]] (innerPeers[innerOfPrefix[p]] ? " (peers)" : "")
+}
+# One line per layer, bottom up, with its modules.
+function printLayers(n,   i, line) {
+  print "layers, bottom up:"
+  for (i = 1; i <= n; ++i) {
+    if (i > 1 && layerTitle(mods[i]) != layerTitle(mods[i - 1])) {
+      print line
+      line = ""
+    }
+    if (line == "")
+      line = "  " layerTitle(mods[i]) ":"
+    line = line " " mods[i]
+  }
+  if (line != "")
+    print line
+}
+# The strongly connected components (Tarjan) of the module graph: sccOf[module].
+function connect(v,   list, n, i, w) {
+  order[v] = low[v] = ++visits
+  stack[++depth] = v
+  onStack[v] = 1
+  n = split(edges[v], list, SUBSEP)
+  for (i = 1; i <= n; ++i) {
+    w = list[i]
+    if (w == "")
+      continue
+    if (!(w in order)) {
+      connect(w)
+      if (low[w] < low[v])
+        low[v] = low[w]
+    } else if (onStack[w] && order[w] < low[v]) {
+      low[v] = order[w]
+    }
+  }
+  if (low[v] == order[v]) {
+    ++components
+    do {
+      w = stack[depth--]
+      onStack[w] = 0
+      sccOf[w] = components
+      ++sccSize[components]
+    } while (w != v)
+  }
+}
+# Each cycle once: its modules and the include line of every edge inside it.
+function checkCycles(n,   i, j, c, members, allowedBy, e, done) {
+  for (i = 1; i <= n; ++i)
+    if (!(mods[i] in order))
+      connect(mods[i])
+  for (i = 1; i <= n; ++i) {
+    c = sccOf[mods[i]]
+    if (sccSize[c] < 2 || (c in done))
+      continue
+    done[c] = 1
+    members = ""
+    for (j = 1; j <= n; ++j)
+      if (sccOf[mods[j]] == c)
+        members = members " " mods[j]
+    allowedBy = 0
+    for (e = 1; e <= cycleExceptions && !allowedBy; ++e) {
+      allowedBy = e
+      for (j = 1; j <= n; ++j)
+        if (sccOf[mods[j]] == c && !index(cycleException[e], " " mods[j] " "))
+          allowedBy = 0
+    }
+    if (allowedBy) {
+      usedCycleException[allowedBy] = 1
+      continue
+    }
+    breach("cycle", "these " sccSize[c] " modules include one another:" members)
+    for (j = 1; j <= n; ++j)
+      if (sccOf[mods[j]] == c)
+        printEdges(mods[j], c)
+  }
+}
+function printEdges(v, c,   list, k, i) {
+  k = split(edges[v], list, SUBSEP)
+  for (i = 1; i <= k; ++i)
+    if (list[i] != "" && sccOf[list[i]] == c)
+      report = report "    " v " -> " list[i] ": " edgeSite[v SUBSEP list[i]] "\n"
+}
 END {
+  count = sortModules()
+  if (mode == "layers") {
+    for (i = 1; i <= count; ++i)
+      print mods[i] " " topOf(mods[i]) " " innerLayerName(mods[i])
+    exit 0
+  }
+  printLayers(count)
+  checkCycles(count)
   for (f in isFile)
     if (f ~ /StandIn[^\/]*$/ && f !~ /(^|\/)StandIn\// && !inTestsToolsBench(f))
       breach(f, "a stand-in source outside a StandIn folder")
+  printf "%s%s", report, notes
+  for (e = 1; e <= exceptions; ++e)
+    if (!(exceptionAt[e] in usedException))
+      print "note: Tools/CheckWalls/LayerExceptions.txt: \"" exceptionAt[e] "\" allows nothing now: delete the line"
+  for (e = 1; e <= cycleExceptions; ++e)
+    if (!usedCycleException[e])
+      print "note: Tools/CheckWalls/CycleExceptions.txt:" cycleException[e] "is no cycle now: delete the line"
   if (breaches) {
     print breaches " breach(es) of the module walls; the rules are in Tools/CheckWalls/CheckWalls.sh"
     exit 1
