@@ -27,6 +27,7 @@ void OvStaticInit() {
     EventStaticInit();
     TextStaticInit();
     FcStaticInit();
+    FcExpandStaticInit();
     MsgStaticInit();
     // Connections draw their key-agreement seeds from the game library's pool.
     MsgSetEntropySource(GmEntropyFill);
