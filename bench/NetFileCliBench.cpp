@@ -28,7 +28,6 @@
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Event/Event.h"
 #include "Net/FileCli/FileCli.h"
-#include "Ov/Download/Download.h"
 #include "Tools/DataSet/DataSet.h"
 #include "bench/BenchRatio.h"
 
@@ -117,7 +116,7 @@ void OnPoll(const EventInfo*, const void*) {
 }
 
 void OnCreate(const EventInfo*, const void*) {
-    FcSetExpander({DnBloatGetQueueClass, DnBloatFile});
+    FcExpandStaticInit();
     FcInitialize(s_bench->archive, nullptr, 0);
     EventSetTimer(POLL_SECONDS, OnPoll, 0);
 }

@@ -148,7 +148,7 @@ void ModelImpostorsStart();
 void ModelImpostorsStop();
 
 // --- inner calls that other modules make ---
-// The downloader (DnBloat.cpp): expands a fetched model file (stream 0) into
+// The file client (FcExpandEngine.cpp): expands a fetched model file (stream 0) into
 // streams 2 and 11; 0 when a chunk failed. state is the incremental
 // expansion's state or null; it stays non-null while the expansion is
 // unfinished (a file with UI images takes a second call for them).

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Set once, before the store starts, and only read afterwards.
-FcExpander s_expander;
-
 // Runs fn with the store's lock left: calls into the file client and long
 // work never hold it. The lock is held exactly once here.
 template <class F>
@@ -164,9 +161,7 @@ bool Install(FcArchiveRec* rec, bool finishing, bool heldBack) {
     TGrowArray<u8> expanded;
     void** state = rec->incrementalBloat || heldBack ? &rec->incrementalBloat : nullptr;
     do {
-        if (!s_expander.expand)
-            break;
-        Unlocked([&] { s_expander.expand(rec->fileId, rec->outputBytes, rec->data, &failed, &expanded, state); });
+        Unlocked([&] { DnBloatFile(rec->fileId, rec->outputBytes, rec->data, &failed, &expanded, state); });
         if (rec->incrementalBloat && !finishing)
             return false;
     } while (rec->incrementalBloat);
@@ -239,7 +234,7 @@ u32 Work(FcArchiveRec* rec, bool finishing, bool heldBack) {
     if (!rec->data)
         return FCARCHIVE_WAIT;
     if (rec->queueClass == FCARCHIVE_CLASS_UNKNOWN)
-        rec->queueClass = s_expander.getQueueClass ? s_expander.getQueueClass(rec->outputBytes, rec->data) : 0;
+        rec->queueClass = DnBloatGetQueueClass(rec->outputBytes, rec->data);
     if (rec->queueClass & FCARCHIVE_CLASS_CLIENT) {
         if (!st.clientContext) {
             FcArchivePark(rec);
@@ -315,8 +310,4 @@ void FcArchiveOnDepTableChanged() {
             FcArchiveMoveAside(st.data, high);
     }
     ExeFileArchiveSetCommit(st.data, 1);
-}
-
-void FcSetExpander(const FcExpander& expander) {
-    s_expander = expander;
 }

@@ -59,22 +59,6 @@ struct FcProgress {
 // context's tasks. Runs EventStaticInit first.
 void FcStaticInit();
 
-// The expansion of fetched files into their ready form, which the downloader
-// owns and hands to the file client before it starts it. Without one, every
-// file is stored as it was fetched.
-struct FcExpander {
-    // The file's work queue class: FILECLI_CLASS_* bits.
-    u32 (*getQueueClass)(u32 bytes, const void* data);
-    // *failed when the expansion failed; expanded receives the ready form
-    // (empty: store the data as it is). With state, the expansion may run in
-    // steps: it stays non-null while unfinished, and the store calls again.
-    void (*expand)(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state);
-};
-enum : u32 {
-    FILECLI_CLASS_CLIENT = 1,   // the expansion runs on the game's client context
-    FILECLI_CLASS_LIMITED = 2,  // held back while the expansion limit is on
-};
-void FcSetExpander(const FcExpander& expander);
 // Makes the caller's event context the local store's client context and
 // starts the local store and the file server connection.
 void FcInitialize(ExeFileArchive* primary, ExeFileArchive* staticArchive, u32 dnsFlags);
@@ -93,6 +77,50 @@ u32 FcPoll();
 PropContext* FcGetContext();
 // The port of the last server made current (saved across runs).
 u32 FcGetServerPort();
+
+// ---------------------------------------------------------------------------
+// Expansion of fetched files
+// ---------------------------------------------------------------------------
+// The store expands a fetched file into its ready form with the expander
+// registered for the file's kind, and stores a file whose kind has none as it
+// came. Kinds by the first bytes:
+enum : u32 {
+    FILECLI_KIND_NONE = 0,        // none of the below (also fewer than 4 bytes)
+    FILECLI_KIND_QTEX = 1,        // "QTEX" image
+    FILECLI_KIND_SERVER_MAP = 2,  // chunk file of type 1; never fetched by a client
+    FILECLI_KIND_MAP = 3,         // chunk file of type 3
+    FILECLI_KIND_MODEL = 4,       // chunk file of type 2
+    FILECLI_KIND_MODEL_5 = 5,     // chunk file of type 5
+    FILECLI_KIND_QTTX = 6,        // "QTTX" map texture
+    FILECLI_KIND_RIFF_8 = 7,      // chunk file of type 8
+    FILECLI_KINDS = 8,
+};
+enum : u32 {
+    FILECLI_CLASS_CLIENT = 1,   // the expansion runs on the game's client context
+    FILECLI_CLASS_LIMITED = 2,  // held back while the expansion limit is on
+};
+struct FcExpander {
+    u32 queueClass;  // FILECLI_CLASS_* bits: the work queue of the kind's files
+    // 0 when the file is refused. expanded receives the ready form (empty:
+    // store the data as it is). With state, the expansion may run in steps:
+    // it stays non-null while unfinished, and the store calls again.
+    u32 (*expand)(u32 fileId, u32 bytes, const void* data, TGrowArray<u8>* expanded, void** state);
+};
+// One expander a kind, registered at start-up before the file client starts.
+// The same row again changes nothing, as start-up functions may run twice;
+// another row for a kind that has one is fatal, since two owners would claim
+// the kind. A row without expand takes the kind's expander away.
+void FcRegisterExpander(u32 kind, const FcExpander& expander);
+// Registers the engine's expanders (images, map files and textures, models);
+// in Ov::NetFileCliExpand, which the program's start-up calls.
+void FcExpandStaticInit();
+// The kind of a fetched file: FILECLI_KIND_*.
+u32 DnBloatGetKind(u32 bytes, const void* data);
+// The work queue class of a fetched file: its kind's, 0 when it has none.
+u32 DnBloatGetQueueClass(u32 bytes, const void* data);
+// Runs the expander of the file's kind; *failed when it refused the file.
+// expanded and state as FcExpander::expand takes them.
+void DnBloatFile(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state);
 
 // ---------------------------------------------------------------------------
 // File servers

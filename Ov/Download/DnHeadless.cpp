@@ -72,7 +72,6 @@ void DnSetInstallFolder(const wchar* folder) {
 }
 
 void DnInitFileClient(u32 dnsFlags) {
-    FcSetExpander({DnBloatGetQueueClass, DnBloatFile});
     FcInitialize(DnArchiveGetPrimary(), DnArchiveGetSnapshot(), dnsFlags);
     DownloadFlushPending();
     DownloadSetMode(0);

@@ -1,7 +1,6 @@
 // The downloader: brings the program and its data up to date.
 #pragma once
 
-#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
 // DownloadSplash results.
@@ -65,21 +64,6 @@ void DownloadGameRunning();
 // The file client that the game network client starts with.
 struct FileClient;
 FileClient* FileClientGetHandle();
-
-// Expansion of fetched files into their ready form, by the kind their first
-// bytes name.
-enum : u32 {
-    DNBLOAT_CLASS_CLIENT = 1,   // the expansion runs on the game's client context
-    DNBLOAT_CLASS_LIMITED = 2,  // held back while the expansion limit is on
-    DNBLOAT_CLASS_MAP = DNBLOAT_CLASS_CLIENT | DNBLOAT_CLASS_LIMITED,
-};
-// The work queue class of a fetched file: DNBLOAT_CLASS_MAP for a map, else 0.
-u32 DnBloatGetQueueClass(u32 bytes, const void* data);
-// Runs the expander of the file's kind; *failed when it reported failure.
-// expanded receives the ready form (empty: store the data as it is). state,
-// when given, lets an expansion run in steps: it stays non-null while the
-// expansion is unfinished, and the caller calls again with it.
-void DnBloatFile(u32 fileId, u32 bytes, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state);
 
 // ---------------------------------------------------------------------------
 // Download requests and progress tracking
@@ -176,23 +160,6 @@ ExeFileArchive* DnArchiveGetSnapshot();
 // archive; 1 when done or when there is no install source, 0 when the player
 // closed the window or the set cannot be installed.
 u32 DnArchiveInstallFromDiscs();
-
-// ---------------------------------------------------------------------------
-// Expansion of fetched files
-// ---------------------------------------------------------------------------
-// File kinds by their first bytes.
-enum : u32 {
-    DN_BLOAT_KIND_NONE = 0,
-    DN_BLOAT_KIND_QTEX = 1,        // "QTEX" image
-    DN_BLOAT_KIND_SERVER_MAP = 2,  // chunk file of type 1; never fetched by a client
-    DN_BLOAT_KIND_MAP = 3,         // chunk file of type 3
-    DN_BLOAT_KIND_MODEL = 4,       // chunk file of type 2
-    DN_BLOAT_KIND_MODEL_5 = 5,     // chunk file of type 5
-    DN_BLOAT_KIND_QTTX = 6,        // "QTTX" map texture
-    DN_BLOAT_KIND_RIFF_8 = 7,      // chunk file of type 8; stored as it is
-    DN_BLOAT_KINDS = 8,
-};
-u32 DnBloatGetKind(u32 bytes, const void* data);
 
 // ---------------------------------------------------------------------------
 // Client feature switches

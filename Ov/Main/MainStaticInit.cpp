@@ -4,19 +4,9 @@
 #include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/Msg/Msg.h"
-#include "Ov/Account/Cli/AccountCli.h"
-#include "Ov/Char/Cli/CharCliMsg.h"
-#include "Ov/Cinematic/CinMsg.h"
-#include "Ov/Comm/CommMsg.h"
-#include "Ov/Gadget/GadgetMsg.h"
-#include "Ov/Guild/Cli/GuildCli.h"
-#include "Ov/Item/ItemMsg.h"
 #include "Ov/Main/Main.h"
-#include "Ov/Mission/MissionMsg.h"
-#include "Ov/Net/Cli/NetCli.h"
+#include "Ov/Net/Channel/Channel.h"
 #include "Ov/Param/Param.h"
-#include "Ov/Party/PartyMsg.h"
-#include "Ov/Trade/TradeMsg.h"
 
 #include "Base/Os/Os.h"
 
@@ -27,21 +17,11 @@ void OvStaticInit() {
     EventStaticInit();
     TextStaticInit();
     FcStaticInit();
+    FcExpandStaticInit();
     MsgStaticInit();
     // Connections draw their key-agreement seeds from the game library's pool.
     MsgSetEntropySource(GmEntropyFill);
-    // Tables other modules register: the message tables of the game-server
-    // channel in their registration order, the sound device's names.
-    TradeMsgStaticInit();
-    GcHelloMsgStaticInit();
-    GmAgentMsgStaticInit();
-    AccountCliMsgStaticInit();
-    CharCliMsgStaticInit();
-    CinMsgStaticInit();
-    CommMsgStaticInit();
-    GadgetMsgStaticInit();
-    ItemMsgStaticInit();
-    MissionMsgStaticInit();
-    PartyMsgStaticInit();
-    GuildCliMsgStaticInit();
+    // The game-server channel's message tables, in the one order both ends
+    // of the channel hold.
+    ChannelGameStaticInit();
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
-#include "Base/Rtl/RtlArray.h"
 
 FakeDownload& FakeDownloadGet() {
     static FakeDownload s_download;
@@ -68,33 +67,6 @@ void DownloadGameRunning() {
 
 FileClient* FileClientGetHandle() {
     return nullptr;
-}
-
-u32 DnBloatGetQueueClass(u32, const void* data) {
-    ASSERT(data);
-    return FakeDownloadGet().bloatQueueClass;
-}
-
-void DnBloatFile(u32 fileId, u32, const void* data, u32* failed, TGrowArray<u8>* expanded, void** state) {
-    ASSERT(data && failed && expanded);
-    static u32 s_stepsLeft;
-    static u32 s_token;
-    FakeDownload& fake = FakeDownloadGet();
-    fake.bloatFileIds.push_back(fileId);
-    *failed = 0;
-    if (state) {
-        if (!*state)
-            s_stepsLeft = fake.bloatSteps;
-        if (s_stepsLeft) {
-            --s_stepsLeft;
-            *state = &s_token;
-            return;
-        }
-        *state = nullptr;
-    }
-    *failed = fake.bloatFailed;
-    if (!fake.bloatFailed && !fake.bloatExpanded.empty())
-        expanded->Append(fake.bloatExpanded.data(), (u32)fake.bloatExpanded.size());
 }
 
 void DownloadRequest(u32 count, const u32* baseIds, u32 flags) {

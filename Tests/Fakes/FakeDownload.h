@@ -23,15 +23,6 @@ struct FakeDownload {
     std::size_t statusPos = 0;
     u32 progressValue = 0, percent = 0, filesRemaining = 0;
 
-    // Expansion of fetched files: the class every file gets, and what each
-    // DnBloatFile call does. An expansion given a state takes bloatSteps
-    // unfinished calls before it ends.
-    u32 bloatQueueClass = 0;
-    u32 bloatFailed = 0;
-    std::vector<u8> bloatExpanded;
-    u32 bloatSteps = 0;
-    std::vector<u32> bloatFileIds;  // one per DnBloatFile call
-
     // DownloadRequest calls: the base ids and the flags of each.
     struct Request {
         std::vector<u32> baseIds;

@@ -8,10 +8,6 @@ FakeFileCli& FakeFileCliGet() {
     return s_fileCli;
 }
 
-void FcSetExpander(const FcExpander& expander) {
-    FakeFileCliGet().expander = expander;
-}
-
 void FcInitialize(ExeFileArchive*, ExeFileArchive*, u32 dnsFlags) {
     FakeCalls().push_back("FcInitialize " + std::to_string(dnsFlags));
 }

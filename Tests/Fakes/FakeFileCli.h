@@ -20,8 +20,6 @@ struct FakeFileCli {
     u32 state = FILECLI_STATE_CONNECTED;
     u32 programFileId = 0;
     unsigned polls = 0;
-    // What the downloader handed over with FcSetExpander.
-    FcExpander expander = {};
 };
 // The script every call reads; reset it with FakeFileCliGet() = {}.
 FakeFileCli& FakeFileCliGet();

@@ -20,38 +20,17 @@
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
 #include "Net/Msg/Msg.h"
-#include "Net/GameLib/GmRules.h"
-#include "Ov/Account/Cli/AccountCli.h"
-#include "Ov/Char/Cli/CharCliMsg.h"
-#include "Ov/Cinematic/CinMsg.h"
-#include "Ov/Comm/CommMsg.h"
-#include "Ov/Gadget/GadgetMsg.h"
-#include "Ov/Guild/Cli/GuildCli.h"
-#include "Ov/Item/ItemMsg.h"
-#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Channel/Channel.h"
 #include "Ov/Net/Cli/NetCli.h"
-#include "Ov/Party/PartyMsg.h"
-#include "Ov/Trade/TradeMsg.h"
 #include "Tools/PeerRun.h"
 #include "ServerPeer.h"
 
 int main(int argc, char** argv) {
     EventStaticInit();
     MsgStaticInit();
-    // The game server's channel holds what the client's holds, in the
-    // client's order, so that both sides agree on every message.
-    TradeMsgStaticInit();
-    GcHelloMsgStaticInit();
-    GmAgentMsgStaticInit();
-    AccountCliMsgStaticInit();
-    CharCliMsgStaticInit();
-    CinMsgStaticInit();
-    CommMsgStaticInit();
-    GadgetMsgStaticInit();
-    ItemMsgStaticInit();
-    MissionMsgStaticInit();
-    PartyMsgStaticInit();
-    GuildCliMsgStaticInit();
+    // The game server's channel holds what the client's holds, through the
+    // client's own function, so that both sides agree on every message.
+    ChannelGameStaticInit();
     GcMsgRegisterLayers();
     ServerPeerScript script;
     u32 ports[2] = {};

@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "Base/Os/OsErr.h"
-#include "Base/Rtl/RtlArray.h"
 
 static std::atomic<u32> s_keep;
 static std::atomic<bool> s_gameStarted;
@@ -51,16 +50,6 @@ void DownloadGameRunning() {}
 
 FileClient* FileClientGetHandle() {
     return nullptr;
-}
-
-u32 DnBloatGetQueueClass(u32, const void*) {
-    return 0;
-}
-
-void DnBloatFile(u32, u32, const void*, u32* failed, TGrowArray<u8>*, void** state) {
-    *failed = 0;
-    if (state)
-        *state = nullptr;
 }
 
 // Nothing to fetch: the data is current.

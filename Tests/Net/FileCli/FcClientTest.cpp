@@ -19,7 +19,6 @@
 #include "Engine/Event/EvtScenario.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Download/Download.h"
 #include "Tools/DataSet/DataSet.h"
 
 namespace {
@@ -102,7 +101,7 @@ void OnCheck(const EventInfo*, const void*) {
 }
 
 void OnCreate(const EventInfo*, const void*) {
-    FcSetExpander({DnBloatGetQueueClass, DnBloatFile});
+    FcExpandStaticInit();
     FcInitialize(s_run->archive, nullptr, 0);
     s_run->startMs = ExeTimeGetMs();
     s_run->sequence = FcRequestFiles(s_run->baseIds.data(), (u32)s_run->baseIds.size(), s_run->requestFlags);

@@ -16,7 +16,6 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/Exe/ExeFileTestUtil.h"
 #include "Base/Rtl/RtlCrc.h"
-#include "Fakes/FakeDownload.h"
 #include "FcCli.h"
 #include "FcDep.h"
 #include "FcStoreInt.h"
@@ -32,6 +31,45 @@ struct HostCalls {
     u32 tableResult = 0;
 };
 HostCalls s_calls;
+
+// The expansion the store runs. The test's files are of no known kind, so
+// the scripted expander takes that kind. An expansion given a state takes
+// steps unfinished calls before it ends.
+struct Expansion {
+    u32 failed = 0;
+    std::vector<u8> expanded;
+    u32 steps = 0;
+    std::vector<u32> fileIds;  // one per call
+};
+Expansion s_expansion;
+
+u32 Expand(u32 fileId, u32, const void* data, TGrowArray<u8>* expanded, void** state) {
+    static u32 s_stepsLeft;
+    static u32 s_token;
+    EXPECT_TRUE(data);
+    s_expansion.fileIds.push_back(fileId);
+    if (state) {
+        if (!*state)
+            s_stepsLeft = s_expansion.steps;
+        if (s_stepsLeft) {
+            --s_stepsLeft;
+            *state = &s_token;
+            return 1;
+        }
+        *state = nullptr;
+    }
+    if (s_expansion.failed)
+        return 0;
+    if (!s_expansion.expanded.empty())
+        expanded->Append(s_expansion.expanded.data(), (u32)s_expansion.expanded.size());
+    return 1;
+}
+
+// The queue class the test's files take.
+void QueueAs(u32 queueClass) {
+    FcRegisterExpander(FILECLI_KIND_NONE, {});
+    FcRegisterExpander(FILECLI_KIND_NONE, {queueClass, Expand});
+}
 
 std::string Words(std::initializer_list<u32> words) {
     std::string bytes;
@@ -86,8 +124,8 @@ protected:
     void SetUp() override {
         ExeFileTestDir::SetUp();
         s_calls = {};
-        FakeDownloadGet() = {};
-        FcSetExpander({DnBloatGetQueueClass, DnBloatFile});
+        s_expansion = {};
+        QueueAs(0);
         m_archive = OpenArchive("data.dat");
         ASSERT_TRUE(m_archive);
         Start();
@@ -101,6 +139,7 @@ protected:
         if (m_snapshot)
             ExeFileArchiveRelease(m_snapshot);
         EXPECT_TRUE(ExeFileTestWaitGone(Path("data.dat"), true));
+        FcRegisterExpander(FILECLI_KIND_NONE, {});
         ExeFileTestDir::TearDown();
     }
 
@@ -189,7 +228,7 @@ protected:
         ASSERT_TRUE(m_archive);
         Start();
     }
-    std::vector<u32> Installs() const { return FakeDownloadGet().bloatFileIds; }
+    std::vector<u32> Installs() const { return s_expansion.fileIds; }
 
 public:
     ExeFileArchive* m_archive = nullptr;
@@ -217,7 +256,7 @@ TEST_F(FcStoreTest, ReceivedVersionsAreInstalledUnderTheirIdsAndLinkedFromTheBas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDownloadGet().bloatExpanded.assign(c.expanded.begin(), c.expanded.end());
+        s_expansion.expanded.assign(c.expanded.begin(), c.expanded.end());
         const Status asked = Ask(c.fileId, c.baseId);
         EXPECT_EQ(0u, asked.present);
         EXPECT_EQ(0u, asked.deltaBaseId);
@@ -340,7 +379,7 @@ TEST_F(FcStoreTest, DataThatFailsItsChecksIsFetchedAgainAndNothingIsInstalled) {
     const Case cases[] = {
         {"checksum over another id", false, [](Sent& s, FcStoreTest&) { s.crc = Crc(0x2002, Text(4000) + "new"); }},
         {"corrupt compressed bytes", false, [](Sent& s, FcStoreTest&) { s.compressed.resize(s.compressed.size() / 2); }},
-        {"expander fails", false, [](Sent&, FcStoreTest&) { FakeDownloadGet().bloatFailed = 1; }},
+        {"expander fails", false, [](Sent&, FcStoreTest&) { s_expansion.failed = 1; }},
         {"delta base gone", true, [](Sent&, FcStoreTest& t) { ExeFileDelete(t.m_archive, 0x2005 | T); }},
         {"delta made against another old copy", true,
          [](Sent& s, FcStoreTest&) {
@@ -351,7 +390,7 @@ TEST_F(FcStoreTest, DataThatFailsItsChecksIsFetchedAgainAndNothingIsInstalled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s_calls = {};
-        FakeDownloadGet() = {};
+        s_expansion = {};
         if (c.withDeltaBase) {
             Install(0x2005, 0x2000, oldContents);
             Reopen();
@@ -369,7 +408,7 @@ TEST_F(FcStoreTest, DataThatFailsItsChecksIsFetchedAgainAndNothingIsInstalled) {
         const Status again = Ask(0x2009, 0x2000);
         EXPECT_EQ(0u, again.deltaBaseId);
         EXPECT_EQ(0u, again.pending);
-        FakeDownloadGet().bloatFailed = 0;
+        s_expansion.failed = 0;
         Receive(0x2009, 0, Compress(0x2009, contents));
         EXPECT_EQ(1u, Run());
         EXPECT_EQ(contents, Read(0x2009));
@@ -513,7 +552,7 @@ TEST_F(FcStoreTest, UnusableParkedDataIsDeletedAndFetchedAgain) {
 // Expansion classes
 // ---------------------------------------------------------------------------
 TEST_F(FcStoreTest, MapWithoutAClientContextIsParkedAndItsRecordFinished) {
-    FakeDownloadGet().bloatQueueClass = FCARCHIVE_CLASS_CLIENT | FCARCHIVE_CLASS_LIMITED;
+    QueueAs(FCARCHIVE_CLASS_CLIENT | FCARCHIVE_CLASS_LIMITED);
     Ask(0x2001, 0x2000);
     Receive(0x2001, 0, Compress(0x2001, Text(900)));
     EXPECT_EQ(1u, Run());
@@ -528,7 +567,7 @@ TEST_F(FcStoreTest, MapWithoutAClientContextIsParkedAndItsRecordFinished) {
 }
 
 TEST_F(FcStoreTest, LimitedFilesWaitWhileTheExpansionLimitIsOn) {
-    FakeDownloadGet().bloatQueueClass = FCARCHIVE_CLASS_LIMITED;
+    QueueAs(FCARCHIVE_CLASS_LIMITED);
     FcArchiveSetWorkModes(0, true);
     Ask(0x2001, 0x2000);
     Receive(0x2001, 0, Compress(0x2001, Text(900)));
@@ -541,9 +580,8 @@ TEST_F(FcStoreTest, LimitedFilesWaitWhileTheExpansionLimitIsOn) {
 }
 
 TEST_F(FcStoreTest, ExpansionInStepsGoesOnAcrossPassesAndFinishesAtShutdown) {
-    FakeDownload& fake = FakeDownloadGet();
-    fake.bloatSteps = 3;
-    fake.bloatExpanded = {'r', 'e', 'a', 'd', 'y'};
+    s_expansion.steps = 3;
+    s_expansion.expanded = {'r', 'e', 'a', 'd', 'y'};
     // Steps are offered while the expansion limit is on.
     FcArchiveSetWorkModes(0, true);
     Ask(0x2001, 0x2000);
@@ -646,7 +684,7 @@ TEST_F(FcStoreTest, TableResultGoesToTheCorruptCheckAndAnExpandedTableIsRefused)
     EXPECT_EQ(std::vector<u32>{FCDEP_ERR_CYCLE}, s_calls.corruptResults);
 
     // A table never has a ready form: one that the expander changed is bad.
-    FakeDownloadGet().bloatExpanded = {1, 2, 3, 4};
+    s_expansion.expanded = {1, 2, 3, 4};
     Ask(0x9002, FCARCHIVE_BASE_DEP_TABLE_OLD);
     Receive(0x9002, 0, Compress(0x9002, table));
     EXPECT_EQ(0u, Run());

@@ -95,9 +95,6 @@ TEST_F(DnHeadlessTest, EndsInItsFinalStateForEachServerAnswer) {
         DownloadStartHeadless(c.image, 0);
         const std::vector<std::string> start = {"FcInitialize 0", "FcSetModes 0x1"};
         EXPECT_EQ(TakeCalls(), start);
-        // The file client expands what it fetches through the downloader.
-        EXPECT_EQ(FakeFileCliGet().expander.expand, &DnBloatFile);
-        EXPECT_EQ(FakeFileCliGet().expander.getQueueClass, &DnBloatGetQueueClass);
         FakeFileCliGet().state = c.serverState;
         FakeFileCliGet().requestState = FILECLI_STATE_CONNECTED;
         EXPECT_EQ(DownloadGetStatus(), c.programFileId ? DOWNLOAD_STATUS_NONE : c.final);

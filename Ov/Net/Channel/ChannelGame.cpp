@@ -1,0 +1,29 @@
+#include "Ov/Net/Channel/Channel.h"
+
+#include "Net/GameLib/GmRules.h"
+#include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Cli/CharCliMsg.h"
+#include "Ov/Cinematic/CinMsg.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Gadget/GadgetMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
+#include "Ov/Item/ItemMsg.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetCli.h"
+#include "Ov/Party/PartyMsg.h"
+#include "Ov/Trade/TradeMsg.h"
+
+void ChannelGameStaticInit() {
+    TradeMsgStaticInit();
+    GcHelloMsgStaticInit();
+    GmAgentMsgStaticInit();
+    AccountCliMsgStaticInit();
+    CharCliMsgStaticInit();
+    CinMsgStaticInit();
+    CommMsgStaticInit();
+    GadgetMsgStaticInit();
+    ItemMsgStaticInit();
+    MissionMsgStaticInit();
+    PartyMsgStaticInit();
+    GuildCliMsgStaticInit();
+}
