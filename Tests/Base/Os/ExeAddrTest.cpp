@@ -207,7 +207,8 @@ void Run() {
     CHILD_CHECK(s_results[1].name == u"example:6112");
     CHILD_CHECK(s_results[2].count == 0);
     CHILD_CHECK(s_results[3].count == 0);  // not in the file
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every lookup is done and freed: the cancelled one was called once.
+    CHILD_CHECK(WaitFor([] { return IoPerfGet(14) == 0; }));
     CHILD_CHECK(s_results[2].calls == 1);
     CHILD_CHECK(IoPerfGet(14) == 0 && IoPerfGet(15) == 4);
     AddrLookupTestSetHostsFile(nullptr);

@@ -152,21 +152,35 @@ TEST(ExeTimer, ProcedureMayRearmItself) {
     ExeTimerDelete(s.timer, true);
 }
 
+// The procedure runs until the delete has begun to wait for it: the wait
+// goes through the platform's sleep, which lets the procedure go.
 TEST(ExeTimer, DeleteWithWaitReturnsAfterTheRunningProcedure) {
-    static std::atomic<bool> s_entered, s_finished;
-    s_entered = s_finished = false;
+    static std::atomic<bool> s_entered, s_released, s_finished;
+    static std::thread::id s_deleter;
+    static void (*s_sleep)(u32);
+    s_entered = s_released = s_finished = false;
+    s_deleter = std::this_thread::get_id();
+    s_sleep = s_api.sleep;
     ExeTimer* timer;
     ExeTimerCreate(
         &timer,
         [](void*) -> i32 {
             s_entered = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (!s_released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             s_finished = true;
             return -1;
         },
         0, nullptr, nullptr);
     ASSERT_TRUE(WaitFor([] { return s_entered.load(); }));
+    s_api.sleep = [](u32 ms) {
+        if (std::this_thread::get_id() == s_deleter)
+            s_released = true;
+        s_sleep(ms);
+    };
     ExeTimerDelete(timer, true);
+    s_api.sleep = s_sleep;
+    EXPECT_TRUE(s_released);
     EXPECT_TRUE(s_finished);
 }
 
@@ -277,7 +291,7 @@ std::string CrashLog() {
 
 u32 Hang(ExeThreadRecord*) {
     for (;;)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        pause();
 }
 
 void RequestedReport() {

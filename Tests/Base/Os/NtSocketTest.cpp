@@ -231,7 +231,9 @@ void Run() {
         connect(fd, (sockaddr*)&sa, sizeof(sa));
         fillers.push_back(fd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // It is full once a connection waits in it.
+    pollfd queued{listenFd, POLLIN, 0};
+    CHILD_CHECK(poll(&queued, 1, 10000) == 1);
 
     const ExeAddress remote = Loopback(port);
     u32 ids[3];
@@ -256,7 +258,8 @@ void Run() {
     CHILD_CHECK(WaitFor([] { return s_failed == 2; }, 5000));
     IoSocketConnectCancel(Proc, 0);
     CHILD_CHECK(WaitFor([] { return s_failed == 3; }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The cancelled connects are counted out; the other one still waits.
+    CHILD_CHECK(WaitFor([] { return IoPerfGet(3) == 1; }, 5000));
     CHILD_CHECK(s_otherFailed == 0);
     IoSocketConnectCancel(OtherProc, 0);
     CHILD_CHECK(WaitFor([] { return s_otherFailed == 1; }, 5000));
@@ -336,9 +339,13 @@ void Run() {
         data[i] = PatternByte(i);
     for (u32 i = 0; i < PIECES; ++i)
         CHILD_CHECK(IoSocketWriteBuffer(client, data.data() + (size_t)i * PIECE, PIECE, i) == 1);
-    // The peer reads nothing yet: some pieces go out, the rest wait.
+    // The peer reads nothing yet: some pieces go out, then the system's
+    // buffers are full (the socket takes no more) and the rest wait.
     CHILD_CHECK(WaitFor([] { return s_reportedPieces > 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CHILD_CHECK(WaitFor([&] {
+        pollfd out{client->sock, POLLOUT, 0};
+        return poll(&out, 1, 0) == 0;
+    }));
     CHILD_CHECK(s_reportedPieces < PIECES);
     IoSocketDisconnect(client);
     CHILD_CHECK(WaitFor([] { return s_gone == 1; }));

@@ -418,8 +418,17 @@ TEST_F(FcSrvConn, SilenceOnTheSteppedClock) {
     Want({0x70});
     FcSrvSetBusy(true);
     Request({0x70});
-    ASSERT_TRUE(peer.WaitFor([](const FileServerSeen& s) { return !s.requests.empty(); }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The silence starts with the last bytes the client took: the first half
+    // of the file, before the clock stands still. Bytes taken after it would
+    // restart the silence on the stepped clock.
+    auto halfTaken = [] {
+        FcSrvProgress progress;
+        FcSrvGetProgress(&progress);
+        return progress.fileBytesReceived == 1500;
+    };
+    for (int i = 0; i < 5000 && !halfTaken(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(halfTaken());
     ExeTimeTestSetManual(true);
     ExeTimeTestStep(29000);
     FcSrvTestTick();

@@ -13,10 +13,12 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "Base/Os/OsExe.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeAgent.h"
@@ -121,6 +123,14 @@ void Headless(std::vector<u32> statuses) {
     FakeDownloadGet().statuses = std::move(statuses);
 }
 
+// Set when the headless download has started: its first progress line.
+std::atomic<bool> s_downloading;
+
+void NoteDownloading(int, const wchar* text) {
+    if (std::u16string_view(text).find(u"Download progress: connecting") != std::u16string_view::npos)
+        s_downloading = true;
+}
+
 const QuitCase kQuitCases[] = {
     {"patch UI declines", [] { FakeDownloadGet().patchUiResult = 0; }, {}, {"NetGameClientStartup"}},
     {"network start fails", [] { FakeNetGameClientGet().startupResult = 0; }, {"NetGameClientStartup"},
@@ -135,8 +145,11 @@ const QuitCase kQuitCases[] = {
     {"quit while downloading",
      [] {
          Headless({DOWNLOAD_STATUS_FILES});
+         // From another thread, once the download runs.
+         LogAddHandler(NoteDownloading);
          std::thread([] {
-             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+             while (!s_downloading)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
              EventQuit();
          }).detach();
      },

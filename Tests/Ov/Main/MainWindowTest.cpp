@@ -109,9 +109,9 @@ public:
         Window child;
         int rootX = 0, rootY = 0;
         XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
+        // The press carries the pointer's place, and the program takes the
+        // motion before it: no pause is needed between them.
         XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XSync(m_display, False);
@@ -130,6 +130,24 @@ public:
             }
         XDestroyImage(image);
         return rgb;
+    }
+    // Waits until the program has drawn this many new pictures into the
+    // window (its pregame scene moves on every frame): input sent before is
+    // then taken, and what it opened is drawn.
+    bool Drawn(Window window, int frames) {
+        const std::pair<int, int> size = Size(window);
+        std::vector<unsigned char> last = Pixels(window, size.first, size.second);
+        for (int i = 0; i < frames; ++i) {
+            if (!WaitUntil([&] {
+                    std::vector<unsigned char> now = Pixels(window, size.first, size.second);
+                    if (now == last)
+                        return false;
+                    last.swap(now);
+                    return true;
+                }))
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -160,9 +178,8 @@ protected:
         std::string why;
         if (!m_x.Start(&why))
             GTEST_SKIP() << why;
-        const std::string dataSet = m_dir + "/DataSet";
-        // The base manifest brings the UI's forms and art.
-        ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' -manifest 0 >/dev/null").c_str()));
+        const std::string& dataSet = DataSet();
+        ASSERT_FALSE(dataSet.empty());
         m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
         ASSERT_FALSE(m_files->Address().empty());
         for (const char* dir : {"/run", "/data", "/config"})
@@ -178,34 +195,52 @@ protected:
         }
         ASSERT_EQ(0, chmod((m_dir + "/config/Orvane/Settings").c_str(), 0600));
     }
+    // The data set takes most of a minute to write and the file server only
+    // reads it: one for all the cases of this process, in its private folder.
+    // The base manifest brings the UI's forms and art.
+    static const std::string& DataSet() {
+        static const std::string folder = [] {
+            const std::string path = std::string(std::getenv("OV_TEST_ROOT")) + "/DataSet";
+            const std::string write = "'" + BuiltPath("OvDataSet") + "' '" + path + "' -manifest 0 >/dev/null";
+            return std::system(write.c_str()) == 0 ? path : std::string();
+        }();
+        return folder;
+    }
     pid_t Start(std::vector<std::string> args, const std::string& authServer = "127.0.0.1:1") {
         SpawnOptions options;
         options.errPath = m_dir + "/stderr.txt";
         options.env = {std::string("DISPLAY=") + std::getenv("DISPLAY"), "XDG_RUNTIME_DIR=" + m_dir + "/run",
                        "XDG_DATA_HOME=" + m_dir + "/data", "XDG_CONFIG_HOME=" + m_dir + "/config",
                        "LP_NATIVE_VECTOR_WIDTH=128"};
+        // What Shoot waits for in the log is this run's.
+        std::remove((m_dir + "/Ov.log").c_str());
         std::vector<std::string> all = {"-log", "-windowed", "-authsrv", authServer, "-filesrv", m_files->Address()};
         all.insert(all.end(), args.begin(), args.end());
         return Spawn(m_program, all, options);
     }
     // The shot is written while the test watches: a JPEG is whole once it
-    // ends with its end marker, another file once its size holds still.
+    // ends with its end marker, a BMP file once it holds the size its header
+    // gives.
     static bool Complete(const std::string& path) {
         if (!FileExists(path))
             return false;
-        const std::string first = ReadFile(path);
-        const size_t n = first.size();
+        const std::string bytes = ReadFile(path);
+        const size_t n = bytes.size();
+        auto at = [&](size_t i) { return (size_t)(unsigned char)bytes[i]; };
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0)
-            return n > 2 && (unsigned char)first[n - 2] == 0xFF && (unsigned char)first[n - 1] == 0xD9;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return n && ReadFile(path).size() == n;
+            return n > 2 && at(n - 2) == 0xFF && at(n - 1) == 0xD9;
+        return n >= 6 && bytes.compare(0, 2, "BM") == 0 &&
+               n >= (at(2) | at(3) << 8 | at(4) << 16 | at(5) << 24);
     }
-    // Presses the screenshot key until that file is started (a press while
-    // the window is still being laid out finds no root yet), then waits until
-    // it is whole. On a busy machine a press can outlast its wait and take a
-    // second shot later: such shots are removed first, so this one gets the name.
+    // Presses the screenshot key once the interface runs (before, a press
+    // finds no root), again until that file is started, then waits until it
+    // is whole. Input reaches the program in order: a resize before the press
+    // is in the shot. On a busy machine a press can outlast its wait and take
+    // a second shot later: such shots are removed first, so this one gets the
+    // name.
     bool Shoot(XClient& x, const std::string& name) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }))
+            return false;
         const std::string stem = name.substr(0, name.size() - 4);
         std::error_code none;  // no folder before the first shot
         for (const auto& entry : std::filesystem::directory_iterator(m_screens, none)) {
@@ -215,7 +250,7 @@ protected:
         }
         return WaitUntil([&] {
             x.PressKey(XK_Print);
-            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(5));
+            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(15));
         }, std::chrono::seconds(90)) && WaitUntil([&] { return Complete(m_screens + name); });
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
@@ -275,7 +310,6 @@ protected:
         };
         if (!WaitUntil(loginShown, std::chrono::seconds(120)))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         x.Click(login->window, login->cx, login->cy - 1);
         x.Type(DEMO_EMAIL);
         x.Click(login->window, login->cx, login->cy + 78);
@@ -342,8 +376,6 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         const auto [width, height] = x.Size(window);
 
         // The picture is what the window shows, at its size.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::vector<unsigned char> shown = x.Pixels(window, width, height);
         const std::string jpeg = ReadFile(m_screens + "ov001.jpg");
         tjhandle tj = tjInitDecompress();
         int jpegWidth = 0, jpegHeight = 0, sub = 0, colours = 0;
@@ -357,8 +389,12 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         tjDestroy(tj);
         // The pregame scene behind the interface moves on between the shot
         // and this read (its camera orbits, its sky turns): less than a
-        // still screen's 40 dB, far above a wrong or garbled picture's.
-        EXPECT_GE(Psnr(decoded, shown), 30.0);
+        // still screen's 40 dB, far above a wrong or garbled picture's. The
+        // window may show the shot's frame a moment after the file is written.
+        double psnr = 0;
+        WaitUntil([&] { return (psnr = Psnr(decoded, x.Pixels(window, width, height))) >= 30.0; },
+                  std::chrono::seconds(10));
+        EXPECT_GE(psnr, 30.0);
 
         // The close button in the window's top right corner.
         x.Click(window, width - 16, 15);
@@ -376,9 +412,11 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         ASSERT_TRUE(WaitUntil([&] {
             if (!(window = x.GameWindow()))
                 return false;
+            // The restore sets the window's size in the frame that takes the
+            // click: the resize holds once frames are drawn after it.
             x.Resize(window, RESIZED.first, RESIZED.second);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return x.Size(window) == RESIZED;
+            return WaitUntil([&] { return x.Size(window) == RESIZED; }, std::chrono::seconds(1)) &&
+                   x.Drawn(window, 3) && x.Size(window) == RESIZED;
         })) << Log();
         ASSERT_TRUE(Shoot(x, "ov003.jpg")) << Log();
         EXPECT_EQ(RESIZED, JpegSize(ReadFile(m_screens + "ov003.jpg")));
@@ -417,9 +455,10 @@ TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(MainClock::now() - login.pressed);
     EXPECT_TRUE(selected) << Log();
     EXPECT_LE(took.count(), 10000) << Log();
-    // The demo's login leaves a clean log: the account's stored preferences
-    // are readable and the auth server keeps the connection.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(0, QuitAndWait(pid));
+    // The demo's login leaves a clean log from the start to the quit: the
+    // account's stored preferences are readable and the auth server keeps
+    // the connection.
     const std::string during = Log();
     EXPECT_EQ(std::string::npos, during.find("Pref: blob")) << during;
     EXPECT_EQ(std::string::npos, during.find("connection lost")) << during;
@@ -431,7 +470,6 @@ TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
                 << line;
         }
     }
-    EXPECT_EQ(0, QuitAndWait(pid));
     const std::string text = Log() + ReadFile(m_dir + "/stderr.txt");
     EXPECT_EQ(std::string::npos, text.find(DEMO_PASSWORD)) << text;
 }
@@ -576,8 +614,8 @@ TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsAndDeletesItByItsName) {
     ASSERT_TRUE(clickUntil(CHOICE_NEXT_DX, CHOICE_NEXT_DY, creation)) << Log();
     for (u32 step = 1; step <= 5; ++step)
         ASSERT_TRUE(clickUntil(CREATE_NEXT_DX, CREATE_NEXT_DY, "CharCreate: step " + std::to_string(step))) << Log();
-    // The name creator has the focus.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The name creator has the focus once the last step is drawn.
+    ASSERT_TRUE(x.Drawn(login.window, 3));
     x.Type("Testa Name");
     const std::string loading = "Ui: state " + std::to_string(UI_STATE_LOADING);
     const bool loaded = clickUntil(CREATE_NEXT_DX, CREATE_NEXT_DY, loading);
@@ -607,8 +645,9 @@ TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsAndDeletesItByItsName) {
         },
         std::chrono::seconds(40)))
         << Log();
+    // The delete dialog is up once frames are drawn after the click.
     x.Click(again.window, SELECT_DELETE_X, height - SELECT_DELETE_DY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(x.Drawn(again.window, 3));
     x.Type("Testa Name");
     x.PressKey(XK_Return);
     EXPECT_TRUE(WaitUntil([&] { return Log().find("CharSelect: the card of Testa Name is gone") != std::string::npos; }))

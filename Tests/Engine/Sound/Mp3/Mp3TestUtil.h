@@ -59,7 +59,10 @@ inline std::vector<u8> MakeClip(const std::string& name, u32 rate, u32 channels,
                                 const std::string& lameArgs) {
     const std::string wav = TempDir() + name + ".wav";
     const std::string mp3 = TempDir() + name + ".mp3";
-    const std::string sox = "sox -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
+    // Repeatable: sox dithers the synthesised signal to 16 bits, and seeds
+    // its dither and noise from the clock unless told not to, which gave a
+    // different clip each run.
+    const std::string sox = "sox -R -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
                             " -b 16 '" + wav + "' synth " + synth + " 2>/dev/null";
     char khz[16];
     std::snprintf(khz, sizeof(khz), "%g", rate / 1000.0);
