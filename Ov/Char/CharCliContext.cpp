@@ -7,6 +7,8 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Pref/Pref.h"
 
 namespace {
 
@@ -111,6 +113,9 @@ void CharCliStaticInit() {
     if (!s_registered) {
         s_registered = true;
         CharCliContextStaticInit();
+        // The clients below this one reach it only through what it hands them.
+        CommCliSetPlayerNameProc(CharCliPlayerGetName);
+        PrefSetCharacterSender(CharCliSendPrefData);
     }
 }
 

@@ -65,7 +65,7 @@ Vec2 ReadVec2(MsgRecordReader& reader) {
 }
 
 //----------------------------------------------------------------------------
-u32 On48(const u32* record, void*) {
+u32 OnAcctNameDataCreate(const u32* record, void*) {
     MsgRecordReader reader(record);
     const wchar* name = reader.Str(NAME_CHARS);
     u32 values[6];
@@ -74,22 +74,22 @@ u32 On48(const u32* record, void*) {
     return 1;
 }
 
-u32 On49(const u32* record, void*) {
+u32 OnAcctNameDataName(const u32* record, void*) {
     CharCliOnAcctNameDataName(MsgRecordReader(record).Str(NAME_CHARS));
     return 1;
 }
 
-u32 On50(const u32* record, void*) {
+u32 OnAcctNameDataValues(const u32* record, void*) {
     CharCliOnAcctNameDataValues(record + 1);
     return 1;
 }
 
-u32 On51(const u32* record, void*) {
+u32 OnViewText(const u32* record, void*) {
     CharCliOnViewText(MsgRecordReader(record).Str(64));
     return 1;
 }
 
-u32 On58(const u32* record, void*) {
+u32 OnAttribSetAll(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     u32 count;
@@ -98,7 +98,7 @@ u32 On58(const u32* record, void*) {
     return 1;
 }
 
-u32 On61(const u32* record, void*) {
+u32 OnTimedMessage(const u32* record, void*) {
     MsgRecordReader reader(record);
     const wchar* sender = reader.Str(SHORT_CHARS);
     const wchar* text = reader.Str(TEXT_CHARS);
@@ -107,7 +107,7 @@ u32 On61(const u32* record, void*) {
     return 1;
 }
 
-u32 On71(const u32* record, void*) {
+u32 OnPointFloatPair(const u32* record, void*) {
     MsgRecordReader reader(record);
     const float f1 = reader.F32();
     const float f2 = reader.F32();
@@ -116,7 +116,7 @@ u32 On71(const u32* record, void*) {
     return 1;
 }
 
-u32 On73(const u32* record, void*) {
+u32 OnQuestAdd(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 quest = reader.U32();
     const AgentPoint marker = ReadPoint(reader);
@@ -136,7 +136,7 @@ u32 WordList(const u32* record, void*) {
     return 1;
 }
 
-u32 On76(const u32* record, void*) {
+u32 OnQuestDesc(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 quest = reader.U32();
     const wchar* description = reader.Str(TEXT_CHARS);
@@ -153,7 +153,7 @@ u32 QuestMarker(const u32* record, void*) {
     return 1;
 }
 
-u32 On80(const u32* record, void*) {
+u32 OnQuestCreate(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 quest = reader.U32();
     const u32 flags = reader.U32();
@@ -189,7 +189,7 @@ u32 TextNumber(const u32* record, void*) {
     return 1;
 }
 
-u32 On86(const u32* record, void*) {
+u32 OnNpcDefine(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 classNumber = reader.U32();
     u32 block[8] = {};
@@ -201,7 +201,7 @@ u32 On86(const u32* record, void*) {
     return 1;
 }
 
-u32 On87(const u32* record, void*) {
+u32 OnNpcModels(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 classNumber = reader.U32();
     u32 count;
@@ -217,7 +217,7 @@ u32 On87(const u32* record, void*) {
     return 1;
 }
 
-u32 On89(const u32* record, void*) {
+u32 OnPlayerJoin(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 player = reader.U32();
     const u32 agent = reader.U32();
@@ -231,7 +231,7 @@ u32 On89(const u32* record, void*) {
     return 1;
 }
 
-u32 On95(const u32* record, void*) {
+u32 OnAgentChat(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     const u32 value = reader.U32();
@@ -239,7 +239,7 @@ u32 On95(const u32* record, void*) {
     return 1;
 }
 
-u32 On96(const u32* record, void*) {
+u32 OnNamedChat(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 value = reader.U32();
     const wchar* name = reader.Str(NAME_CHARS);
@@ -247,7 +247,7 @@ u32 On96(const u32* record, void*) {
     return 1;
 }
 
-u32 On102(const u32* record, void*) {
+u32 OnHeroMoveToPoint(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     const AgentPoint point = ReadPoint(reader);
@@ -255,14 +255,14 @@ u32 On102(const u32* record, void*) {
     return 1;
 }
 
-u32 On103(const u32* record, void*) {
+u32 OnFlagPoint(const u32* record, void*) {
     MsgRecordReader reader(record);
     const AgentPoint point = ReadPoint(reader);
     CharCliOnFlagPoint(&point);
     return 1;
 }
 
-u32 On110(const u32* record, void*) {
+u32 OnEquipAll(const u32* record, void*) {
     CharCliOnEquipAll(record[1], record + 2);
     return 1;
 }
@@ -282,7 +282,7 @@ HeroHead ReadHeroHead(MsgRecordReader& reader) {
     return head;
 }
 
-u32 On115(const u32* record, void*) {
+u32 OnHeroData(const u32* record, void*) {
     MsgRecordReader reader(record);
     const HeroHead head = ReadHeroHead(reader);
     u32 skillCount;
@@ -295,7 +295,7 @@ u32 On115(const u32* record, void*) {
     return 1;
 }
 
-u32 On116(const u32* record, void*) {
+u32 OnHeroDataFull(const u32* record, void*) {
     MsgRecordReader reader(record);
     const HeroHead head = ReadHeroHead(reader);
     const u32 disabled = reader.U32();
@@ -310,7 +310,7 @@ u32 On116(const u32* record, void*) {
     return 1;
 }
 
-u32 On120(const u32* record, void*) {
+u32 OnHeroOffers(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 value = reader.U32();
     const u32 count = reader.U32();
@@ -328,7 +328,7 @@ u32 On120(const u32* record, void*) {
     return 1;
 }
 
-u32 On122(const u32* record, void*) {
+u32 OnHint(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 hintId = reader.U32();
     const wchar* text1 = reader.Str(SHORT_CHARS);
@@ -340,7 +340,7 @@ u32 On122(const u32* record, void*) {
     return 1;
 }
 
-u32 On126(const u32* record, void*) {
+u32 OnNpcDialog(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 kind = reader.U32();
     const wchar* text = reader.Str(TEXT_CHARS);
@@ -349,12 +349,12 @@ u32 On126(const u32* record, void*) {
     return 1;
 }
 
-u32 On135(const u32* record, void*) {
+u32 OnAgentView135(const u32* record, void*) {
     CharCliOnAgentView135(record + 1);
     return 1;
 }
 
-u32 On137(const u32* record, void*) {
+u32 OnAgentView137(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 value = reader.U32();
     u32 words[3];
@@ -363,7 +363,7 @@ u32 On137(const u32* record, void*) {
     return 1;
 }
 
-u32 On141(const u32* record, void*) {
+u32 OnMarkerDefine(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 markerId = reader.U32();
     const AgentPoint point = ReadPoint(reader);
@@ -375,7 +375,7 @@ u32 On141(const u32* record, void*) {
 }
 
 // Each knot word holds two signed 16-bit coordinates, x in the low half.
-u32 On145(const u32* record, void*) {
+u32 OnCompassList(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 kind = reader.U32();
     const u32 value = reader.U32();
@@ -394,7 +394,7 @@ u32 On145(const u32* record, void*) {
     return 1;
 }
 
-u32 On148(const u32* record, void*) {
+u32 OnMapBitsLoad(const u32* record, void*) {
     MsgRecordReader reader(record);
     CharWordList lists[5];
     for (CharWordList& list : lists) {
@@ -406,19 +406,19 @@ u32 On148(const u32* record, void*) {
     return 1;
 }
 
-u32 On152(const u32* record, void*) {
+u32 OnRewardListAppend(const u32* record, void*) {
     CharCliOnRewardListAppend(record + 1);
     return 1;
 }
 
-u32 On155(const u32* record, void*) {
+u32 OnAgentName(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     CharCliOnAgentName(agent, reader.Str(NAME_CHARS));
     return 1;
 }
 
-u32 On158(const u32* record, void*) {
+u32 OnAgentDialogText(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     const wchar* name = reader.Str(NAME_CHARS);
@@ -429,27 +429,27 @@ u32 On158(const u32* record, void*) {
 
 // Agent events and float properties: kind and agent first; the second form
 // adds a source agent (events) or a value (floats) before the last word.
-u32 On159(const u32* record, void*) {
+u32 OnAgentEvent(const u32* record, void*) {
     CharCliOnAgentEvent(record[2], record[1], 0, record[3]);
     return 1;
 }
 
-u32 On160(const u32* record, void*) {
+u32 OnAgentEventSourced(const u32* record, void*) {
     CharCliOnAgentEvent(record[2], record[1], record[3], record[4]);
     return 1;
 }
 
-u32 On162(const u32* record, void*) {
+u32 OnAgentFloat(const u32* record, void*) {
     CharCliOnAgentFloat(record[2], record[1], 0, std::bit_cast<float>(record[3]));
     return 1;
 }
 
-u32 On163(const u32* record, void*) {
+u32 OnAgentFloatValued(const u32* record, void*) {
     CharCliOnAgentFloat(record[2], record[1], record[3], std::bit_cast<float>(record[4]));
     return 1;
 }
 
-u32 On161(const u32* record, void*) {
+u32 OnAgentViewPoint(const u32* record, void*) {
     MsgRecordReader reader(record);
     const Vec2 point = ReadVec2(reader);
     const u32 plane = reader.U32();
@@ -460,7 +460,7 @@ u32 On161(const u32* record, void*) {
     return 1;
 }
 
-u32 On164(const u32* record, void*) {
+u32 OnAgentMoveTo(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     const Vec2 point = ReadVec2(reader);
@@ -471,7 +471,7 @@ u32 On164(const u32* record, void*) {
     return 1;
 }
 
-u32 On168(const u32* record, void*) {
+u32 OnSoundAt(const u32* record, void*) {
     MsgRecordReader reader(record);
     const Vec2 point = ReadVec2(reader);
     const u32 plane = reader.U32();
@@ -479,12 +479,12 @@ u32 On168(const u32* record, void*) {
     return 1;
 }
 
-u32 On173(const u32* record, void*) {
+u32 OnFollowMarker(const u32* record, void*) {
     CharCliOnFollowMarker(record[1]);  // the byte after the marker is not used
     return 1;
 }
 
-u32 On178(const u32* record, void*) {
+u32 OnPetAdd(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     const u32 owner = reader.U32();
@@ -495,7 +495,7 @@ u32 On178(const u32* record, void*) {
     return 1;
 }
 
-u32 On181(const u32* record, void*) {
+u32 OnPrefData(const u32* record, void*) {
     MsgRecordReader reader(record);
     u32 count;
     const u8* bytes = reader.Array<u8>(256, &count);
@@ -503,7 +503,7 @@ u32 On181(const u32* record, void*) {
     return 1;
 }
 
-u32 On187(const u32* record, void*) {
+u32 OnObjectiveAdd(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 id = reader.U32();
     const u32 value = reader.U32();
@@ -511,7 +511,7 @@ u32 On187(const u32* record, void*) {
     return 1;
 }
 
-u32 On192(const u32* record, void*) {
+u32 OnScoreNotice(const u32* record, void*) {
     MsgRecordReader reader(record);
     u32 values[3];
     reader.Bytes(values, sizeof(values));
@@ -520,7 +520,7 @@ u32 On192(const u32* record, void*) {
     return 1;
 }
 
-u32 On199(const u32* record, void*) {
+u32 OnVendorItems(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 kind = reader.U32();
     const u32 value = reader.U32();
@@ -530,7 +530,7 @@ u32 On199(const u32* record, void*) {
     return 1;
 }
 
-u32 On218(const u32* record, void*) {
+u32 OnSkillBar(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
     u32 count;
@@ -547,7 +547,7 @@ u32 On218(const u32* record, void*) {
     return 1;
 }
 
-u32 On224(const u32* record, void*) {
+u32 OnIntListAppendSel(const u32* record, void*) {
     MsgRecordReader reader(record);
     reader.U32();  // the selector is always 2 here
     u32 count;
@@ -556,12 +556,12 @@ u32 On224(const u32* record, void*) {
     return 1;
 }
 
-u32 On233(const u32* record, void*) {
+u32 OnStats(const u32* record, void*) {
     CharCliOnStats(record + 1);
     return 1;
 }
 
-u32 On243(const u32* record, void*) {
+u32 OnTitleTrack(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 index = reader.U32();
     const u32 id = reader.U32();
@@ -570,7 +570,7 @@ u32 On243(const u32* record, void*) {
     return 1;
 }
 
-u32 On246(const u32* record, void*) {
+u32 OnTitleDefine(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 title = reader.U32();
     u32 words[9];
@@ -584,209 +584,209 @@ u32 On246(const u32* record, void*) {
 constexpr std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> MakeHandlers() {
     std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> h{};
     auto at = [&h](u32 id) -> MsgHandler& { return h[id - CHARCLI_MSG_RECV_FIRST]; };
-    at(48) = On48;
-    at(49) = On49;
-    at(50) = On50;
-    at(51) = On51;
-    at(52) = Words<CharCliOnPartyValue>;
-    at(53) = Words<CharCliOnAgentScalePair>;
-    at(54) = Words<CharCliOnAttribMsg54>;
-    at(55) = Words<CharCliOnAttribMsg55>;
-    at(56) = Words<CharCliOnAttribMsg56>;
-    at(57) = Words<CharCliOnAttribMsg57>;
-    at(58) = On58;
-    at(59) = Words<CharCliOnAttribMsg59>;
-    at(60) = Words<CharCliOnPlayerFlags>;
-    at(61) = On61;
-    at(62) = Words<CharCliOnAgentRemove>;
-    at(63) = Words<CharCliOnBuffSourceAdd>;
-    at(64) = Words<CharCliOnBuffSourceRemove>;
-    at(65) = Words<CharCliOnBuffTargetAdd>;
-    at(66) = Words<CharCliOnBuffTargetAddTimed>;
-    at(67) = Words<CharCliOnBuffTargetExtendTimed>;
-    at(68) = Words<CharCliOnBuffTargetRemove>;
-    at(69) = Words<CharCliOnCinematicPair>;
-    at(70) = Words<CharCliOnAgentFloatPair>;
-    at(71) = On71;
-    at(72) = Words<CharCliOnAgentViewByte>;
-    at(73) = On73;
-    at(74) = Words<CharCliOnQuestDone>;
-    at(75) = WordList<CharCliOnQuestDoneBits>;
-    at(76) = On76;
-    at(77) = QuestMarker<CharCliOnQuestMarkerInit>;
-    at(78) = Words<CharCliOnQuestReward>;
-    at(80) = On80;
-    at(81) = QuestMarker<CharCliOnQuestMarker>;
-    at(82) = Words<CharCliOnQuestRemove>;
-    at(83) = QuestMarker<CharCliOnQuestActive>;
-    at(84) = NumberText<CharCliOnQuestObjective, TEXT_CHARS>;
-    at(86) = On86;
-    at(87) = On87;
-    at(88) = NumberText<CharCliOnPlayerName, NAME_CHARS>;
-    at(89) = On89;
-    at(90) = Words<CharCliOnPlayerRemove>;
-    at(91) = Words<CharCliOnClientFlags>;
-    at(92) = Words<CharCliOnControlledPair>;
-    at(93) = Text<CharCliOnCodedTextAppend, LINE_CHARS>;
-    at(94) = Words<CharCliOnPlayerChat>;
-    at(95) = On95;
-    at(96) = On96;
-    at(97) = Words<CharCliOnPlayerChatAlt>;
-    at(98) = Words<CharCliOnAiMode>;
-    at(99) = Words<CharCliOnAiTarget>;
-    at(100) = Words<CharCliOnSkillMsg100>;
-    at(101) = Words<CharCliOnSkillMsg101>;
-    at(102) = On102;
-    at(103) = On103;
-    at(104) = Words<CharCliOnSkillMsg104>;
-    at(105) = Words<CharCliOnSkillMsg105>;
-    at(106) = Words<CharCliOnFilePreload>;
-    at(107) = Words<CharCliOnProgressValue>;
-    at(108) = Words<CharCliOnQuestRewardAlt>;
-    at(109) = Words<CharCliOnEquipWeapons>;
-    at(110) = On110;
-    at(111) = Words<CharCliOnEquipSlot>;
-    at(112) = Words<CharCliOnPartyMode>;
-    at(113) = Words<CharCliOnHenchmanAdd>;
-    at(114) = Words<CharCliOnHeroActivate>;
-    at(115) = On115;
-    at(116) = On116;
-    at(117) = Words<CharCliOnHeroDeactivate>;
-    at(118) = Words<CharCliOnHeroDisable>;
-    at(119) = Words<CharCliOnHeroEnable>;
-    at(120) = On120;
-    at(121) = Words<CharCliOnHeroUpdate>;
-    at(122) = On122;
-    at(123) = Words<CharCliOnHintClose>;
-    at(124) = Words<CharCliOnContextWord124>;
-    at(125) = Words<CharCliOnContextWord125>;
-    at(126) = On126;
-    at(128) = Text<CharCliOnDialogTextAppend, LINE_CHARS>;
-    at(129) = Words<CharCliOnDialogOpen>;
-    at(130) = Words<CharCliOnSkillOwnedQuery>;
-    at(131) = Words<CharCliOnAgentNotice>;
-    at(132) = WordList<CharCliOnIntListAppend>;
-    at(133) = Words<CharCliOnIntListOffer>;
-    at(134) = Words<CharCliOnIntListPairOffer>;
-    at(135) = On135;
-    at(136) = Words<CharCliOnAgentView136>;
-    at(137) = On137;
-    at(138) = WordList<CharCliOnMapInitData>;
-    at(139) = Words<CharCliOnMapInitBegin>;
-    at(140) = Words<CharCliOnMapMark>;
-    at(141) = On141;
-    at(142) = Words<CharCliOnMarkerRemove>;
-    at(143) = Words<CharCliOnMarkerByte>;
-    at(144) = Words<CharCliOnMarkerWord>;
-    at(145) = On145;
-    at(146) = Words<CharCliOnCompassPair>;
-    at(147) = Words<CharCliOnAgentValueSet>;
-    at(148) = On148;
-    at(149) = Words<CharCliOnMapBitsSet>;
-    at(150) = Words<CharCliOnRewardNotice>;
-    at(151) = NumberText<CharCliOnRewardList, TEXT_CHARS>;
-    at(152) = On152;
-    at(153) = Words<CharCliOnMapBitSet>;
-    at(154) = Words<CharCliOnAgentWord>;
-    at(155) = On155;
-    at(156) = Words<CharCliOnMorale>;
-    at(157) = Words<CharCliOnAgentGauge>;
-    at(158) = On158;
-    at(159) = On159;
-    at(160) = On160;
-    at(161) = On161;
-    at(162) = On162;
-    at(163) = On163;
-    at(164) = On164;
-    at(165) = NumberText<CharCliOnAgentSpeech, LINE_CHARS>;
-    at(166) = Words<CharCliOnAgentAppearance>;
-    at(167) = Words<CharCliOnAgentAnim>;
-    at(168) = On168;
-    at(169) = Words<CharCliOnAgentSound>;
-    at(170) = Words<CharCliOnAgentDisplay>;
-    at(171) = Words<CharCliOnStateReset>;
-    at(172) = Words<CharCliOnFollowAgent>;
-    at(173) = On173;
-    at(174) = Words<CharCliOnAgentClass>;
-    at(175) = Text<CharCliOnPlayerNameOverride, NAME_CHARS>;
-    at(176) = Words<CharCliOnPlayerLinkSet>;
-    at(177) = Words<CharCliOnPlayerLink>;
-    at(178) = On178;
-    at(179) = Words<CharCliOnPetRemove>;
-    at(180) = NumberText<CharCliOnPetRename, NAME_CHARS>;
-    at(181) = On181;
-    at(182) = Words<CharCliOnProfessionBits>;
-    at(183) = Words<CharCliOnProfession>;
-    at(184) = Words<CharCliOnNoticeFlag>;
-    at(185) = TextNumber<CharCliOnNoteListAdd, TEXT_CHARS>;
-    at(186) = Words<CharCliOnNoteListClear>;
-    at(187) = On187;
-    at(188) = Words<CharCliOnObjectiveDone>;
-    at(189) = NumberText<CharCliOnObjectiveText, TEXT_CHARS>;
-    at(190) = Words<CharCliOnAgentReset>;
-    at(191) = WordList<CharCliOnScoreListAppend>;
-    at(192) = On192;
-    at(193) = Words<CharCliOnScoreHistory>;
-    at(194) = Words<CharCliOnScoreUpdate>;
-    at(195) = Words<CharCliOnVendorReply>;
-    at(196) = Words<CharCliOnVendorOpen>;
-    at(197) = NumberText<CharCliOnVendorQuote, LINE_CHARS>;
-    at(198) = Words<CharCliOnVendorResult>;
-    at(199) = On199;
-    at(200) = Words<CharCliOnVendorPrice>;
-    at(201) = Words<CharCliOnVendorState>;
-    at(202) = Words<CharCliOnVendorList>;
-    at(203) = Words<CharCliOnVendorFlags>;
-    at(204) = Words<CharCliOnVendorClose>;
-    at(205) = Words<CharCliOnVendorCost>;
-    at(206) = Words<CharCliOnVendorUnlock>;
-    at(207) = Words<CharCliOnSkillMsg207>;
-    at(208) = Words<CharCliOnSkillMsg208>;
-    at(209) = Words<CharCliOnSkillMsg209>;
-    at(210) = Words<CharCliOnSkillMsg210>;
-    at(211) = WordList<CharCliOnSkillBits>;
-    at(212) = Words<CharCliOnSkillListOffer>;
-    at(213) = Words<CharCliOnSkillCaptureDone>;
-    at(214) = Words<CharCliOnSkillLearned>;
-    at(215) = WordList<CharCliOnIntListAppend>;
-    at(216) = WordList<CharCliOnIntListAppend2>;
-    at(217) = Words<CharCliOnSkillMsg217>;
-    at(218) = On218;
-    at(219) = WordList<CharCliOnSkillMsg219>;
-    at(220) = Words<CharCliOnSkillMsg220>;
-    at(221) = Words<CharCliOnSkillMsg221>;
-    at(222) = Words<CharCliOnSkillMsg222>;
-    at(223) = Words<CharCliOnDeckMode>;
-    at(224) = On224;
-    at(225) = Words<CharCliOnSkillOffer>;
-    at(226) = Words<CharCliOnSkillMsg226>;
-    at(227) = Words<CharCliOnSkillMsg226>;
-    at(228) = Words<CharCliOnSkillOther>;
-    at(229) = Words<CharCliOnSkillMsg229>;
-    at(230) = Words<CharCliOnSkillMsg230>;
-    at(231) = Words<CharCliOnSkillMsg231>;
-    at(232) = Words<CharCliOnSkillMsg232>;
-    at(233) = On233;
-    at(234) = Words<CharCliOnStatA>;
-    at(235) = Words<CharCliOnStatB>;
-    at(236) = Words<CharCliOnStatC>;
-    at(237) = Words<CharCliOnStatD>;
-    at(238) = Words<CharCliOnStatAdd>;
-    at(239) = Words<CharCliOnStatVisibility>;
-    at(240) = Words<CharCliOnAgentFlagsA>;
-    at(241) = Words<CharCliOnAgentFlagsB>;
-    at(242) = Words<CharCliOnTeamToken>;
-    at(243) = On243;
-    at(244) = Words<CharCliOnPlayerTitle>;
-    at(245) = Words<CharCliOnTitleValue>;
-    at(246) = On246;
-    at(247) = Words<CharCliOnVendorBalance>;
-    at(248) = Words<CharCliOnAgentForget>;
-    at(249) = WordList<CharCliOnIntListAppend2>;
-    at(250) = WordList<CharCliOnFlagBits>;
-    at(251) = Words<CharCliOnFlagBit>;
-    at(252) = Words<CharCliOnEffectValues>;
-    at(253) = TextNumber<CharCliOnNamedValue, NAME_CHARS>;
+    at(CHARCLI_RECV_ACCT_NAME_DATA_CREATE) = OnAcctNameDataCreate;
+    at(CHARCLI_RECV_ACCT_NAME_DATA_NAME) = OnAcctNameDataName;
+    at(CHARCLI_RECV_ACCT_NAME_DATA_VALUES) = OnAcctNameDataValues;
+    at(CHARCLI_RECV_VIEW_TEXT) = OnViewText;
+    at(CHARCLI_RECV_PARTY_VALUE) = Words<CharCliOnPartyValue>;
+    at(CHARCLI_RECV_AGENT_SCALE_PAIR) = Words<CharCliOnAgentScalePair>;
+    at(CHARCLI_RECV_ATTRIB_ACK) = Words<CharCliOnAttribMsg54>;
+    at(CHARCLI_RECV_ATTRIB_CREATE) = Words<CharCliOnAttribMsg55>;
+    at(CHARCLI_RECV_ATTRIB_POINTS_AVAIL) = Words<CharCliOnAttribMsg56>;
+    at(CHARCLI_RECV_ATTRIB_EXTRA) = Words<CharCliOnAttribMsg57>;
+    at(CHARCLI_RECV_ATTRIB_SET_ALL) = OnAttribSetAll;
+    at(CHARCLI_RECV_ATTRIB_SET) = Words<CharCliOnAttribMsg59>;
+    at(CHARCLI_RECV_PLAYER_FLAGS) = Words<CharCliOnPlayerFlags>;
+    at(CHARCLI_RECV_TIMED_MESSAGE) = OnTimedMessage;
+    at(CHARCLI_RECV_AGENT_REMOVE) = Words<CharCliOnAgentRemove>;
+    at(CHARCLI_RECV_BUFF_SOURCE_ADD) = Words<CharCliOnBuffSourceAdd>;
+    at(CHARCLI_RECV_BUFF_SOURCE_REMOVE) = Words<CharCliOnBuffSourceRemove>;
+    at(CHARCLI_RECV_BUFF_TARGET_ADD) = Words<CharCliOnBuffTargetAdd>;
+    at(CHARCLI_RECV_BUFF_TARGET_ADD_TIMED) = Words<CharCliOnBuffTargetAddTimed>;
+    at(CHARCLI_RECV_BUFF_TARGET_EXTEND_TIMED) = Words<CharCliOnBuffTargetExtendTimed>;
+    at(CHARCLI_RECV_BUFF_TARGET_REMOVE) = Words<CharCliOnBuffTargetRemove>;
+    at(CHARCLI_RECV_CINEMATIC_PAIR) = Words<CharCliOnCinematicPair>;
+    at(CHARCLI_RECV_AGENT_FLOAT_PAIR) = Words<CharCliOnAgentFloatPair>;
+    at(CHARCLI_RECV_POINT_FLOAT_PAIR) = OnPointFloatPair;
+    at(CHARCLI_RECV_AGENT_VIEW_BYTE) = Words<CharCliOnAgentViewByte>;
+    at(CHARCLI_RECV_QUEST_ADD) = OnQuestAdd;
+    at(CHARCLI_RECV_QUEST_DONE) = Words<CharCliOnQuestDone>;
+    at(CHARCLI_RECV_QUEST_DONE_BITS) = WordList<CharCliOnQuestDoneBits>;
+    at(CHARCLI_RECV_QUEST_DESC) = OnQuestDesc;
+    at(CHARCLI_RECV_QUEST_MARKER_INIT) = QuestMarker<CharCliOnQuestMarkerInit>;
+    at(CHARCLI_RECV_QUEST_REWARD) = Words<CharCliOnQuestReward>;
+    at(CHARCLI_RECV_QUEST_CREATE) = OnQuestCreate;
+    at(CHARCLI_RECV_QUEST_MARKER) = QuestMarker<CharCliOnQuestMarker>;
+    at(CHARCLI_RECV_QUEST_REMOVE) = Words<CharCliOnQuestRemove>;
+    at(CHARCLI_RECV_QUEST_ACTIVE) = QuestMarker<CharCliOnQuestActive>;
+    at(CHARCLI_RECV_QUEST_OBJECTIVE) = NumberText<CharCliOnQuestObjective, TEXT_CHARS>;
+    at(CHARCLI_RECV_NPC_DEFINE) = OnNpcDefine;
+    at(CHARCLI_RECV_NPC_MODELS) = OnNpcModels;
+    at(CHARCLI_RECV_PLAYER_NAME) = NumberText<CharCliOnPlayerName, NAME_CHARS>;
+    at(CHARCLI_RECV_PLAYER_JOIN) = OnPlayerJoin;
+    at(CHARCLI_RECV_PLAYER_REMOVE) = Words<CharCliOnPlayerRemove>;
+    at(CHARCLI_RECV_CLIENT_FLAGS) = Words<CharCliOnClientFlags>;
+    at(CHARCLI_RECV_CONTROLLED_PAIR) = Words<CharCliOnControlledPair>;
+    at(CHARCLI_RECV_CODED_TEXT_APPEND) = Text<CharCliOnCodedTextAppend, LINE_CHARS>;
+    at(CHARCLI_RECV_PLAYER_CHAT) = Words<CharCliOnPlayerChat>;
+    at(CHARCLI_RECV_AGENT_CHAT) = OnAgentChat;
+    at(CHARCLI_RECV_NAMED_CHAT) = OnNamedChat;
+    at(CHARCLI_RECV_PLAYER_CHAT_ALT) = Words<CharCliOnPlayerChatAlt>;
+    at(CHARCLI_RECV_AI_MODE) = Words<CharCliOnAiMode>;
+    at(CHARCLI_RECV_AI_TARGET) = Words<CharCliOnAiTarget>;
+    at(CHARCLI_RECV_SKILL_BAR_FLAG) = Words<CharCliOnSkillMsg100>;
+    at(CHARCLI_RECV_SKILL_BAR_FLAGS) = Words<CharCliOnSkillMsg101>;
+    at(CHARCLI_RECV_HERO_MOVE_TO_POINT) = OnHeroMoveToPoint;
+    at(CHARCLI_RECV_FLAG_POINT) = OnFlagPoint;
+    at(CHARCLI_RECV_SKILL_BAR_CURRENT) = Words<CharCliOnSkillMsg104>;
+    at(CHARCLI_RECV_SKILL_BAR_CURRENT_CLEAR) = Words<CharCliOnSkillMsg105>;
+    at(CHARCLI_RECV_FILE_PRELOAD) = Words<CharCliOnFilePreload>;
+    at(CHARCLI_RECV_PROGRESS_VALUE) = Words<CharCliOnProgressValue>;
+    at(CHARCLI_RECV_QUEST_REWARD_ALT) = Words<CharCliOnQuestRewardAlt>;
+    at(CHARCLI_RECV_EQUIP_WEAPONS) = Words<CharCliOnEquipWeapons>;
+    at(CHARCLI_RECV_EQUIP_ALL) = OnEquipAll;
+    at(CHARCLI_RECV_EQUIP_SLOT) = Words<CharCliOnEquipSlot>;
+    at(CHARCLI_RECV_PARTY_MODE) = Words<CharCliOnPartyMode>;
+    at(CHARCLI_RECV_HENCHMAN_ADD) = Words<CharCliOnHenchmanAdd>;
+    at(CHARCLI_RECV_HERO_ACTIVATE) = Words<CharCliOnHeroActivate>;
+    at(CHARCLI_RECV_HERO_DATA) = OnHeroData;
+    at(CHARCLI_RECV_HERO_DATA_FULL) = OnHeroDataFull;
+    at(CHARCLI_RECV_HERO_DEACTIVATE) = Words<CharCliOnHeroDeactivate>;
+    at(CHARCLI_RECV_HERO_DISABLE) = Words<CharCliOnHeroDisable>;
+    at(CHARCLI_RECV_HERO_ENABLE) = Words<CharCliOnHeroEnable>;
+    at(CHARCLI_RECV_HERO_OFFERS) = OnHeroOffers;
+    at(CHARCLI_RECV_HERO_UPDATE) = Words<CharCliOnHeroUpdate>;
+    at(CHARCLI_RECV_HINT) = OnHint;
+    at(CHARCLI_RECV_HINT_CLOSE) = Words<CharCliOnHintClose>;
+    at(CHARCLI_RECV_CONTEXT_WORD_124) = Words<CharCliOnContextWord124>;
+    at(CHARCLI_RECV_CONTEXT_WORD_125) = Words<CharCliOnContextWord125>;
+    at(CHARCLI_RECV_NPC_DIALOG) = OnNpcDialog;
+    at(CHARCLI_RECV_DIALOG_TEXT_APPEND) = Text<CharCliOnDialogTextAppend, LINE_CHARS>;
+    at(CHARCLI_RECV_DIALOG_OPEN) = Words<CharCliOnDialogOpen>;
+    at(CHARCLI_RECV_SKILL_OWNED_QUERY) = Words<CharCliOnSkillOwnedQuery>;
+    at(CHARCLI_RECV_AGENT_NOTICE) = Words<CharCliOnAgentNotice>;
+    at(CHARCLI_RECV_INT_LIST_APPEND) = WordList<CharCliOnIntListAppend>;
+    at(CHARCLI_RECV_INT_LIST_OFFER) = Words<CharCliOnIntListOffer>;
+    at(CHARCLI_RECV_INT_LIST_PAIR_OFFER) = Words<CharCliOnIntListPairOffer>;
+    at(CHARCLI_RECV_AGENT_VIEW_135) = OnAgentView135;
+    at(CHARCLI_RECV_AGENT_VIEW_136) = Words<CharCliOnAgentView136>;
+    at(CHARCLI_RECV_AGENT_VIEW_137) = OnAgentView137;
+    at(CHARCLI_RECV_MAP_INIT_DATA) = WordList<CharCliOnMapInitData>;
+    at(CHARCLI_RECV_MAP_INIT_BEGIN) = Words<CharCliOnMapInitBegin>;
+    at(CHARCLI_RECV_MAP_MARK) = Words<CharCliOnMapMark>;
+    at(CHARCLI_RECV_MARKER_DEFINE) = OnMarkerDefine;
+    at(CHARCLI_RECV_MARKER_REMOVE) = Words<CharCliOnMarkerRemove>;
+    at(CHARCLI_RECV_MARKER_BYTE) = Words<CharCliOnMarkerByte>;
+    at(CHARCLI_RECV_MARKER_WORD) = Words<CharCliOnMarkerWord>;
+    at(CHARCLI_RECV_COMPASS_LIST) = OnCompassList;
+    at(CHARCLI_RECV_COMPASS_PAIR) = Words<CharCliOnCompassPair>;
+    at(CHARCLI_RECV_AGENT_VALUE_SET) = Words<CharCliOnAgentValueSet>;
+    at(CHARCLI_RECV_MAP_BITS_LOAD) = OnMapBitsLoad;
+    at(CHARCLI_RECV_MAP_BITS_SET) = Words<CharCliOnMapBitsSet>;
+    at(CHARCLI_RECV_REWARD_NOTICE) = Words<CharCliOnRewardNotice>;
+    at(CHARCLI_RECV_REWARD_LIST) = NumberText<CharCliOnRewardList, TEXT_CHARS>;
+    at(CHARCLI_RECV_REWARD_LIST_APPEND) = OnRewardListAppend;
+    at(CHARCLI_RECV_MAP_BIT_SET) = Words<CharCliOnMapBitSet>;
+    at(CHARCLI_RECV_AGENT_WORD) = Words<CharCliOnAgentWord>;
+    at(CHARCLI_RECV_AGENT_NAME) = OnAgentName;
+    at(CHARCLI_RECV_MORALE) = Words<CharCliOnMorale>;
+    at(CHARCLI_RECV_AGENT_GAUGE) = Words<CharCliOnAgentGauge>;
+    at(CHARCLI_RECV_AGENT_DIALOG_TEXT) = OnAgentDialogText;
+    at(CHARCLI_RECV_AGENT_EVENT) = OnAgentEvent;
+    at(CHARCLI_RECV_AGENT_EVENT_SOURCED) = OnAgentEventSourced;
+    at(CHARCLI_RECV_AGENT_VIEW_POINT) = OnAgentViewPoint;
+    at(CHARCLI_RECV_AGENT_FLOAT) = OnAgentFloat;
+    at(CHARCLI_RECV_AGENT_FLOAT_VALUED) = OnAgentFloatValued;
+    at(CHARCLI_RECV_AGENT_MOVE_TO) = OnAgentMoveTo;
+    at(CHARCLI_RECV_AGENT_SPEECH) = NumberText<CharCliOnAgentSpeech, LINE_CHARS>;
+    at(CHARCLI_RECV_AGENT_APPEARANCE) = Words<CharCliOnAgentAppearance>;
+    at(CHARCLI_RECV_AGENT_ANIM) = Words<CharCliOnAgentAnim>;
+    at(CHARCLI_RECV_SOUND_AT) = OnSoundAt;
+    at(CHARCLI_RECV_AGENT_SOUND) = Words<CharCliOnAgentSound>;
+    at(CHARCLI_RECV_AGENT_DISPLAY) = Words<CharCliOnAgentDisplay>;
+    at(CHARCLI_RECV_STATE_RESET) = Words<CharCliOnStateReset>;
+    at(CHARCLI_RECV_FOLLOW_AGENT) = Words<CharCliOnFollowAgent>;
+    at(CHARCLI_RECV_FOLLOW_MARKER) = OnFollowMarker;
+    at(CHARCLI_RECV_AGENT_CLASS) = Words<CharCliOnAgentClass>;
+    at(CHARCLI_RECV_PLAYER_NAME_OVERRIDE) = Text<CharCliOnPlayerNameOverride, NAME_CHARS>;
+    at(CHARCLI_RECV_PLAYER_LINK_SET) = Words<CharCliOnPlayerLinkSet>;
+    at(CHARCLI_RECV_PLAYER_LINK) = Words<CharCliOnPlayerLink>;
+    at(CHARCLI_RECV_PET_ADD) = OnPetAdd;
+    at(CHARCLI_RECV_PET_REMOVE) = Words<CharCliOnPetRemove>;
+    at(CHARCLI_RECV_PET_RENAME) = NumberText<CharCliOnPetRename, NAME_CHARS>;
+    at(CHARCLI_RECV_PREF_DATA) = OnPrefData;
+    at(CHARCLI_RECV_PROFESSION_BITS) = Words<CharCliOnProfessionBits>;
+    at(CHARCLI_RECV_PROFESSION) = Words<CharCliOnProfession>;
+    at(CHARCLI_RECV_NOTICE_FLAG) = Words<CharCliOnNoticeFlag>;
+    at(CHARCLI_RECV_NOTE_LIST_ADD) = TextNumber<CharCliOnNoteListAdd, TEXT_CHARS>;
+    at(CHARCLI_RECV_NOTE_LIST_CLEAR) = Words<CharCliOnNoteListClear>;
+    at(CHARCLI_RECV_OBJECTIVE_ADD) = OnObjectiveAdd;
+    at(CHARCLI_RECV_OBJECTIVE_DONE) = Words<CharCliOnObjectiveDone>;
+    at(CHARCLI_RECV_OBJECTIVE_TEXT) = NumberText<CharCliOnObjectiveText, TEXT_CHARS>;
+    at(CHARCLI_RECV_AGENT_RESET) = Words<CharCliOnAgentReset>;
+    at(CHARCLI_RECV_SCORE_LIST_APPEND) = WordList<CharCliOnScoreListAppend>;
+    at(CHARCLI_RECV_SCORE_NOTICE) = OnScoreNotice;
+    at(CHARCLI_RECV_SCORE_HISTORY) = Words<CharCliOnScoreHistory>;
+    at(CHARCLI_RECV_SCORE_UPDATE) = Words<CharCliOnScoreUpdate>;
+    at(CHARCLI_RECV_VENDOR_REPLY) = Words<CharCliOnVendorReply>;
+    at(CHARCLI_RECV_VENDOR_OPEN) = Words<CharCliOnVendorOpen>;
+    at(CHARCLI_RECV_VENDOR_QUOTE) = NumberText<CharCliOnVendorQuote, LINE_CHARS>;
+    at(CHARCLI_RECV_VENDOR_RESULT) = Words<CharCliOnVendorResult>;
+    at(CHARCLI_RECV_VENDOR_ITEMS) = OnVendorItems;
+    at(CHARCLI_RECV_VENDOR_PRICE) = Words<CharCliOnVendorPrice>;
+    at(CHARCLI_RECV_VENDOR_STATE) = Words<CharCliOnVendorState>;
+    at(CHARCLI_RECV_VENDOR_LIST) = Words<CharCliOnVendorList>;
+    at(CHARCLI_RECV_VENDOR_FLAGS) = Words<CharCliOnVendorFlags>;
+    at(CHARCLI_RECV_VENDOR_CLOSE) = Words<CharCliOnVendorClose>;
+    at(CHARCLI_RECV_VENDOR_COST) = Words<CharCliOnVendorCost>;
+    at(CHARCLI_RECV_VENDOR_UNLOCK) = Words<CharCliOnVendorUnlock>;
+    at(CHARCLI_RECV_ADRENALINE_GAIN) = Words<CharCliOnSkillMsg207>;
+    at(CHARCLI_RECV_ADRENALINE_CLEAR) = Words<CharCliOnSkillMsg208>;
+    at(CHARCLI_RECV_ADRENALINE_SET) = Words<CharCliOnSkillMsg209>;
+    at(CHARCLI_RECV_ADRENALINE_USE) = Words<CharCliOnSkillMsg210>;
+    at(CHARCLI_RECV_SKILL_BITS) = WordList<CharCliOnSkillBits>;
+    at(CHARCLI_RECV_SKILL_LIST_OFFER) = Words<CharCliOnSkillListOffer>;
+    at(CHARCLI_RECV_SKILL_CAPTURE_DONE) = Words<CharCliOnSkillCaptureDone>;
+    at(CHARCLI_RECV_SKILL_LEARNED) = Words<CharCliOnSkillLearned>;
+    at(CHARCLI_RECV_INT_LIST_APPEND_SHORT) = WordList<CharCliOnIntListAppend>;
+    at(CHARCLI_RECV_INT_LIST_APPEND2) = WordList<CharCliOnIntListAppend2>;
+    at(CHARCLI_RECV_SKILL_BAR_SLOT) = Words<CharCliOnSkillMsg217>;
+    at(CHARCLI_RECV_SKILL_BAR) = OnSkillBar;
+    at(CHARCLI_RECV_SKILL_INV_BITS) = WordList<CharCliOnSkillMsg219>;
+    at(CHARCLI_RECV_SKILL_INV_ADD) = Words<CharCliOnSkillMsg220>;
+    at(CHARCLI_RECV_SKILL_INV_SET) = Words<CharCliOnSkillMsg221>;
+    at(CHARCLI_RECV_SKILL_INV_REMOVE) = Words<CharCliOnSkillMsg222>;
+    at(CHARCLI_RECV_DECK_MODE) = Words<CharCliOnDeckMode>;
+    at(CHARCLI_RECV_INT_LIST_APPEND_SEL) = OnIntListAppendSel;
+    at(CHARCLI_RECV_SKILL_OFFER) = Words<CharCliOnSkillOffer>;
+    at(CHARCLI_RECV_PENDING_USE_DONE) = Words<CharCliOnSkillMsg226>;
+    at(CHARCLI_RECV_PENDING_USE_DONE_ALT) = Words<CharCliOnSkillMsg226>;
+    at(CHARCLI_RECV_SKILL_OTHER) = Words<CharCliOnSkillOther>;
+    at(CHARCLI_RECV_RECHARGE_START) = Words<CharCliOnSkillMsg229>;
+    at(CHARCLI_RECV_RECHARGE_END) = Words<CharCliOnSkillMsg230>;
+    at(CHARCLI_RECV_RECHARGE_HOLD) = Words<CharCliOnSkillMsg231>;
+    at(CHARCLI_RECV_RECHARGE_START_EX) = Words<CharCliOnSkillMsg232>;
+    at(CHARCLI_RECV_STATS) = OnStats;
+    at(CHARCLI_RECV_STAT_A) = Words<CharCliOnStatA>;
+    at(CHARCLI_RECV_STAT_B) = Words<CharCliOnStatB>;
+    at(CHARCLI_RECV_STAT_C) = Words<CharCliOnStatC>;
+    at(CHARCLI_RECV_STAT_D) = Words<CharCliOnStatD>;
+    at(CHARCLI_RECV_STAT_ADD) = Words<CharCliOnStatAdd>;
+    at(CHARCLI_RECV_STAT_VISIBILITY) = Words<CharCliOnStatVisibility>;
+    at(CHARCLI_RECV_AGENT_FLAGS_A) = Words<CharCliOnAgentFlagsA>;
+    at(CHARCLI_RECV_AGENT_FLAGS_B) = Words<CharCliOnAgentFlagsB>;
+    at(CHARCLI_RECV_TEAM_TOKEN) = Words<CharCliOnTeamToken>;
+    at(CHARCLI_RECV_TITLE_TRACK) = OnTitleTrack;
+    at(CHARCLI_RECV_PLAYER_TITLE) = Words<CharCliOnPlayerTitle>;
+    at(CHARCLI_RECV_TITLE_VALUE) = Words<CharCliOnTitleValue>;
+    at(CHARCLI_RECV_TITLE_DEFINE) = OnTitleDefine;
+    at(CHARCLI_RECV_VENDOR_BALANCE) = Words<CharCliOnVendorBalance>;
+    at(CHARCLI_RECV_AGENT_FORGET) = Words<CharCliOnAgentForget>;
+    at(CHARCLI_RECV_INT_LIST_APPEND2_LONG) = WordList<CharCliOnIntListAppend2>;
+    at(CHARCLI_RECV_FLAG_BITS) = WordList<CharCliOnFlagBits>;
+    at(CHARCLI_RECV_FLAG_BIT) = Words<CharCliOnFlagBit>;
+    at(CHARCLI_RECV_EFFECT_VALUES) = Words<CharCliOnEffectValues>;
+    at(CHARCLI_RECV_NAMED_VALUE) = TextNumber<CharCliOnNamedValue, NAME_CHARS>;
     // The ids without a row.
     for (u32 id : {79u, 85u, 127u})
         at(id) = MsgRecvNotHandled;

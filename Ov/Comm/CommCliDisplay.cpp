@@ -3,13 +3,25 @@
 #include "Base/Os/OsErr.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+
+namespace {
+
+CommPlayerNameProc s_playerName = nullptr;
+
+const wchar* PlayerName(u32 playerId) {
+    return s_playerName ? s_playerName(playerId) : nullptr;
+}
+
+}  // namespace
+
+void CommCliSetPlayerNameProc(CommPlayerNameProc proc) {
+    s_playerName = proc;
+}
 
 void CommCliDisplayCodedText(u32 commType, const wchar* codedText) {
     ASSERTMSG(codedText && TextValidateCoded(codedText), "TextValidateCoded(codedText)");
-    const CodedString text =
-        TextResolveParams(codedText, TEXT_PARAM_PLAYER1, TEXT_PARAM_PLAYER3, CharCliPlayerGetName);
+    const CodedString text = TextResolveParams(codedText, TEXT_PARAM_PLAYER1, TEXT_PARAM_PLAYER3, PlayerName);
     CommLineMsg msg{commType, text};
     FrameBroadcastMessage(UI_MSG_COMM_LINE, &msg, nullptr);
 }

@@ -10,8 +10,9 @@ enum : u32 {
     COMM_MSG_SEND = 100,
     COMM_MSG_SEND_COUNT = 1,
     // Server to client: a request to forward a sent line.
-    COMM_MSG_RECV_FIRST = 262,
-    COMM_MSG_RECV_LAST = 262,
+    COMM_MSG_FORWARD = 262,
+    COMM_MSG_RECV_FIRST = COMM_MSG_FORWARD,
+    COMM_MSG_RECV_LAST = COMM_MSG_FORWARD,
     COMM_MSG_RECV_COUNT = 1,
 };
 
@@ -50,6 +51,10 @@ void CommCliFreeSent();
 // Shows a coded text as a chat line of the communication type; the text must
 // be valid coded text.
 void CommCliDisplayCodedText(u32 commType, const wchar* codedText);
+// The lookup that fills a shown line's player names: the character client
+// hands its own over at start-up; until then every player reads as unknown.
+using CommPlayerNameProc = const wchar* (*)(u32 playerId);
+void CommCliSetPlayerNameProc(CommPlayerNameProc proc);
 // The text id that describes a notice type.
 u32 CommGetNoticeTextId(u32 type);
 

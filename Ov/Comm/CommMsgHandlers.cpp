@@ -5,7 +5,7 @@ namespace {
 
 constexpr std::array<MsgHandler, COMM_MSG_RECV_SPAN> MakeHandlers() {
     std::array<MsgHandler, COMM_MSG_RECV_SPAN> handlers{};
-    handlers[262 - COMM_MSG_RECV_FIRST] = CommCliOnForward;
+    handlers[COMM_MSG_FORWARD - COMM_MSG_RECV_FIRST] = CommCliOnForward;
     return handlers;
 }
 

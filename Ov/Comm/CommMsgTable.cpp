@@ -7,10 +7,10 @@
 namespace {
 
 // Sent.
-constexpr u32 s_send100[] = {100, MSG_W1, MSG_S(138)};
+constexpr u32 s_send100[] = {COMM_MSG_SEND, MSG_W1, MSG_S(138)};
 
 // Received.
-constexpr u32 s_recv262[] = {262, MSG_U32};
+constexpr u32 s_recv262[] = {COMM_MSG_FORWARD, MSG_U32};
 
 constexpr MsgSendDef s_send[] = {
     MSG_SEND_DEF(s_send100),

@@ -3,9 +3,21 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
+
+const PrefMapping s_partySort[] = {{1, 0}, {0, 1}};
+const PrefMapping s_filterRarity[] = {{2, 2}, {0, 0}, {1, 1}};
+const PrefMapping s_sortMethod[] = {{0, 0}, {1, 1}, {2, 2}, {3, 7}, {4, 3}, {5, 4}, {6, 5}, {7, 6}};
+const PrefMapping s_viewMode[] = {{2, 2}, {0, 0}, {1, 1}};
+const PrefMapping s_loginMethod[] = {{0, 0}, {1, 1}, {2, 2}};
+const PrefMapping s_pregameScene[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+
+template <u32 N>
+void Answer(const PrefMapping (&table)[N], const PrefMapping** pairs, u32* count) {
+    *pairs = table;
+    *count = N;
+}
 
 constexpr u32 A = PREF_LOCATION_ACCT;
 constexpr u32 C = PREF_LOCATION_CHAR;
@@ -154,7 +166,7 @@ static_assert(arrsize(s_stringInfo) == PREF_STRINGS);
 #define PREF_RANGE(lower, upper) PrefClampValue, nullptr, lower, upper
 #define PREF_ANY PrefClampValue, nullptr, 0, NO_LIMIT
 #define PREF_NONE nullptr, nullptr, 0, NO_LIMIT
-#define PREF_MAPPED nullptr, UiGetPrefMapping, 0, NO_LIMIT
+#define PREF_MAPPED nullptr, PrefGetValueMapping, 0, NO_LIMIT
 
 const PrefValueInfo s_valueInfo[] = {
     {u"AutoTournPartySort", 0, 27, A, PREF_MAPPED},
@@ -348,6 +360,21 @@ int FindRowById(const Info (&table)[N], u32 id, PrefId* pref, Info* info) {
 }
 
 }  // namespace
+
+void PrefGetValueMapping(PrefId pref, const PrefMapping** pairs, u32* count) {
+    ASSERT(pairs && count);
+    *pairs = nullptr;
+    *count = 0;
+    switch (pref) {
+        case PREF_VALUE_AUTO_TOURN_PARTY_SORT: Answer(s_partySort, pairs, count); break;
+        case PREF_VALUE_SKILL_LIST_FILTER_RARITY: Answer(s_filterRarity, pairs, count); break;
+        case PREF_VALUE_SKILL_LIST_SORT_METHOD: Answer(s_sortMethod, pairs, count); break;
+        case PREF_VALUE_SKILL_LIST_VIEW_MODE: Answer(s_viewMode, pairs, count); break;
+        case PREF_VALUE_LAST_LOGIN_METHOD: Answer(s_loginMethod, pairs, count); break;
+        case PREF_VALUE_PREGAME_SCENE: Answer(s_pregameScene, pairs, count); break;
+        default: break;
+    }
+}
 
 const PrefEnumInfo& PrConstGetEnumInfo(PrefId pref) {
     ASSERTMSG(pref < arrsize(s_enumInfo), "pref < arrsize(s_enumInfo)");

@@ -144,6 +144,9 @@ struct PrefMapping {
 using PrefFilterProc = const wchar* (*)(const wchar* text, u32 limit, wchar* scratch);
 using PrefClampProc = u32 (*)(PrefId pref, u32 value);
 using PrefMappingProc = void (*)(PrefId pref, const PrefMapping** pairs, u32* count);
+// The stored codes of a mapped value, its default first; none for a value that
+// is not mapped. The UI's windows hand out the same tables as their own.
+void PrefGetValueMapping(PrefId pref, const PrefMapping** pairs, u32* count);
 
 struct PrefEnumInfo {
     const wchar* name;
@@ -270,6 +273,11 @@ struct PrefUiMsgWindow {
 // Save delays in ms after the first unsaved change: window records, then the rest.
 constexpr u32 PREF_SAVE_DELAY_MS = 3000;
 constexpr u32 PREF_SAVE_DELAY_WINDOW_MS = 30000;
+
+// The character blob goes out with the current character: the character
+// client hands its sender over at start-up (without one the blob is not sent).
+using PrefSendProc = int (*)(u32 bytes, const void* data);
+void PrefSetCharacterSender(PrefSendProc send);
 
 // Once, when the game is entered (after the network client has started).
 void PrefInitialize();

@@ -8,7 +8,6 @@
 #include "Base/Services/SvcBitIo.h"
 #include "Engine/Frame/Frame.h"
 #include "Net/GameLib/NetGameClient.h"
-#include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "PrefInt.h"
 
@@ -16,6 +15,8 @@ namespace {
 
 constexpr u32 CHUNK_HEADER_BYTES = 3;  // tag, u16 payload length
 constexpr PrefId WINDOW_CLOSED_BY_CHARACTER = 96;
+
+PrefSendProc s_sendCharacter = nullptr;
 
 // Mask bytes that cover every id up to highest, in whole 32-bit words.
 u32 MaskBytes(u32 highest) {
@@ -372,7 +373,11 @@ int PrefDataSend(u32 location) {
     }
     if (location == PREF_LOCATION_ACCT)
         return NetGameClientSendAccountPrefs(blob.Count(), blob.Ptr());
-    return CharCliSendPrefData(blob.Count(), blob.Ptr());
+    return s_sendCharacter ? s_sendCharacter(blob.Count(), blob.Ptr()) : 0;
+}
+
+void PrefSetCharacterSender(PrefSendProc send) {
+    s_sendCharacter = send;
 }
 
 void PrefDataApply(u32 location, u32 bytes, const void* data) {

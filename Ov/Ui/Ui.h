@@ -8,12 +8,6 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Pref/Pref.h"
 
-// The mapping of a mapped value preference (AutoTournPartySort,
-// SkillListFilterRarity, SkillListSortMethod, SkillListViewMode,
-// LastLoginMethod, PregameScene): a table of {client value, stored code}
-// pairs, never empty; its first pair gives the default.
-void UiGetPrefMapping(PrefId pref, const PrefMapping** pairs, u32* count);
-
 // ---------------------------------------------------------------------------
 // Start and end
 // ---------------------------------------------------------------------------

@@ -16,3 +16,6 @@ u32 CommGetNoticeTextId(u32 type) {
 void CommClearTextCache() {
     FakeCalls().push_back("CommClearTextCache");
 }
+
+// The fake keeps the lines as they come, names unresolved.
+void CommCliSetPlayerNameProc(CommPlayerNameProc) {}

@@ -60,7 +60,7 @@ class CharCliMsgDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliContextStaticInit();
-        PrefInitialize();  // messages 181 and 223 reach the preferences
+        PrefInitialize();  // the preference data and the deck mode reach the preferences
         FakeAgentGet() = {};
         FakeMissionCliGet() = {};
         m_props = PropContextCreate(0);
@@ -114,25 +114,25 @@ TEST_F(CharCliMsgDispatch, EveryIdOfTheRangeHasItsHandlerAndTakesAnEmptyRecord) 
 }
 
 TEST_F(CharCliMsgDispatch, AgentEventsAndFloatsTakeKindThenAgent) {
-    // 159: kind, agent, value; 160 adds the source before the value.
-    MsgTestRecord event = Record(159);
+    // An event: kind, agent, value; the sourced one adds the source before the value.
+    MsgTestRecord event = Record(CHARCLI_RECV_AGENT_EVENT);
     Dispatch(event.Dword(23).Dword(7).Dword(77));
     EXPECT_EQ(m_context->pendingEffect[0], 77u);
-    MsgTestRecord sourced = Record(160);
+    MsgTestRecord sourced = Record(CHARCLI_RECV_AGENT_EVENT_SOURCED);
     Dispatch(sourced.Dword(20).Dword(7).Dword(9).Dword(5));
-    MsgTestRecord fraction = Record(162);
+    MsgTestRecord fraction = Record(CHARCLI_RECV_AGENT_FLOAT);
     Dispatch(Float(fraction.Dword(17).Dword(7), 0.5f));
-    MsgTestRecord valued = Record(163);
+    MsgTestRecord valued = Record(CHARCLI_RECV_AGENT_FLOAT_VALUED);
     Dispatch(Float(valued.Dword(18).Dword(7).Dword(3), 0.25f));
     EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"AvShow 7 event 20 9 5", "AvShow 7 float value 1 f0.5",
                                                      "AvShow 7 float value 2 3 f0.25"}));
 }
 
 TEST_F(CharCliMsgDispatch, AttributeListSplitsIntoThreeRunsAndDropsTheRest) {
-    MsgTestRecord create = Record(55);
+    MsgTestRecord create = Record(CHARCLI_RECV_ATTRIB_CREATE);
     Dispatch(create.Dword(7).Dword(30).Dword(0));
     // Four words: one attribute (id 3, rank 2, value 4) and a word too many.
-    MsgTestRecord all = Record(58);
+    MsgTestRecord all = Record(CHARCLI_RECV_ATTRIB_SET_ALL);
     Dispatch(Array(all.Dword(7), {3, 2, 4, 99}, 48));
     const AttribRecord* record = CharCliAttribGetRecord(7, 3);
     ASSERT_NE(record, nullptr);
@@ -141,7 +141,7 @@ TEST_F(CharCliMsgDispatch, AttributeListSplitsIntoThreeRunsAndDropsTheRest) {
 }
 
 TEST_F(CharCliMsgDispatch, NpcAndPlayerBlocksAreBuiltFromTheirFields) {
-    MsgTestRecord npc = Record(86);
+    MsgTestRecord npc = Record(CHARCLI_RECV_NPC_DEFINE);
     Dispatch(npc.Dword(4).Dword(10).Dword(11).Dword(12).Dword(13).Dword(14).Dword(15).Dword(16).Str(u"Imp", 8));
     const NpcClass* npcClass = CharCliDirectFind(&m_context->npcClasses, 4);
     ASSERT_NE(npcClass, nullptr);
@@ -150,14 +150,14 @@ TEST_F(CharCliMsgDispatch, NpcAndPlayerBlocksAreBuiltFromTheirFields) {
               (std::vector<u32>{10, 11, 12, 13, 14, 15, 0, 0}));
 
     // The model list may fill its eight words.
-    MsgTestRecord models = Record(87);
+    MsgTestRecord models = Record(CHARCLI_RECV_NPC_MODELS);
     Dispatch(Array(models.Dword(4), {1, 2, 3, 4, 5, 6, 7, 8}, 8));
     EXPECT_EQ(npcClass->modelFiles.Count(), 8u);
 
     // Player: appearance, a byte, two words; the block keeps the first three
     // and the appearance's slot 3.
     const u32 appearance = CharDataAppearancePack(3, 5) | CharDataAppearancePack(0, 1);
-    MsgTestRecord join = Record(89);
+    MsgTestRecord join = Record(CHARCLI_RECV_PLAYER_JOIN);
     Dispatch(join.Dword(2).Dword(6).Dword(appearance).Dword(9).Dword(41).Dword(42).Str(u"Mira", 32));
     const u32* data = CharCliPlayerGetData(2);
     ASSERT_NE(data, nullptr);
@@ -166,8 +166,8 @@ TEST_F(CharCliMsgDispatch, NpcAndPlayerBlocksAreBuiltFromTheirFields) {
 }
 
 TEST_F(CharCliMsgDispatch, HeroRecordsAndOffers) {
-    // 116: no skills; five parts, five colours, a word not used, the name.
-    MsgTestRecord data = Record(116);
+    // The full hero record: no skills; five parts, five colours, a word not used, the name.
+    MsgTestRecord data = Record(CHARCLI_RECV_HERO_DATA_FULL);
     data.Dword(3).Dword(12).Dword(1).Dword(2).Dword(3).Dword(4).Dword(0).Dword(1);
     for (u32 word = 21; word <= 31; ++word)
         data.Dword(word);
@@ -180,8 +180,8 @@ TEST_F(CharCliMsgDispatch, HeroRecordsAndOffers) {
     EXPECT_EQ(hero->colours[4], 30u);
     EXPECT_EQ(std::u16string(hero->name), u"Koss");
 
-    // 120: each item becomes an offer at level 20.
-    MsgTestRecord offers = Record(120);
+    // Each item of the offers becomes an offer at level 20.
+    MsgTestRecord offers = Record(CHARCLI_RECV_HERO_OFFERS);
     offers.Dword(9).Dword(2);
     offers.Dword(5).Dword(1).Dword(6).Dword(7).Dword(1);
     offers.Dword(8).Dword(0).Dword(0).Dword(0).Dword(0);
@@ -193,7 +193,7 @@ TEST_F(CharCliMsgDispatch, HeroRecordsAndOffers) {
 }
 
 TEST_F(CharCliMsgDispatch, CompassKnotsAreSignedHalves) {
-    MsgTestRecord list = Record(145);
+    MsgTestRecord list = Record(CHARCLI_RECV_COMPASS_LIST);
     Dispatch(Array(list.Dword(2).Dword(8), {0xFFFF0001u, 0x7FFF8000u}, 16));
     EXPECT_EQ(fr_test::UiLogTake(),
               (std::vector<std::string>{fr_test::UiLogHead(UI_MSG_CHAR_COMPASS_LIST) +
@@ -201,7 +201,7 @@ TEST_F(CharCliMsgDispatch, CompassKnotsAreSignedHalves) {
 }
 
 TEST_F(CharCliMsgDispatch, SkillBarNeedsACopyForEverySkill) {
-    MsgTestRecord uneven = Record(218);
+    MsgTestRecord uneven = Record(CHARCLI_RECV_SKILL_BAR);
     Array(Array(uneven.Dword(7), {10, 11}, 8), {0}, 8).Dword(0);
     Dispatch(uneven);
     EXPECT_EQ(LogLines().size(), 1u);

@@ -129,7 +129,7 @@ void Step(const std::string& label, const std::vector<Message>& messages) {
     for (const Message& message : messages)
         CHECK(s_peer->SendGame(message));
     const std::u16string text = u"-- " + std::u16string(label.begin(), label.end());
-    CHECK(s_peer->SendGame({51, (uintptr_t)text.c_str()}));
+    CHECK(s_peer->SendGame({CHARCLI_RECV_VIEW_TEXT, (uintptr_t)text.c_str()}));
     const std::string want = fr_test::UiLogHead(UI_MSG_CHAR_VIEW_TEXT) + " \"-- " + label + "\"";
     WaitForLastLine(want);
 }
@@ -221,19 +221,22 @@ std::string Attribs() {
 
 void Attributes() {
     Start();
-    Step("creation with 10 points, warrior and ranger", {{55, AGENT, 10, 3}, {183, AGENT, 1, 2, 0}});
-    Step("attribute 18 at rank 3", {{59, AGENT, 18, 3, 3}});
+    Step("creation with 10 points, warrior and ranger", {{CHARCLI_RECV_ATTRIB_CREATE, AGENT, 10, 3},
+                                                         {CHARCLI_RECV_PROFESSION, AGENT, 1, 2, 0}});
+    Step("attribute 18 at rank 3", {{CHARCLI_RECV_ATTRIB_SET, AGENT, 18, 3, 3}});
     Note(Attribs);
     OnContext([] { CharCliAttribRequestIncrease(AGENT, 18); });
     NoteRequests(1);
     Step("the player raised 18", {});
     Note(Attribs);
-    Step("the server's rank, then its acknowledgement", {{59, AGENT, 18, 4, 4}, {54, AGENT, 0}});
+    Step("the server's rank, then its acknowledgement", {{CHARCLI_RECV_ATTRIB_SET, AGENT, 18, 4, 4},
+                                                         {CHARCLI_RECV_ATTRIB_ACK, AGENT, 0}});
     Note(Attribs);
     OnContext([] { CharCliAttribRequestIncrease(AGENT, 18); });
     NoteRequests(1);
     static const u32 setAll[] = {17, 18, 2, 5, 2, 6};  // ids, ranks, values
-    Step("set-all while a raise is pending: 17 at 2, 18 at 5 (6)", {{58, AGENT, 6, (uintptr_t)setAll}});
+    Step("set-all while a raise is pending: 17 at 2, 18 at 5 (6)",
+         {{CHARCLI_RECV_ATTRIB_SET_ALL, AGENT, 6, (uintptr_t)setAll}});
     Note(Attribs);
     OnContext([] {
         CharCliAttribRequestIncrease(AGENT, 17);
@@ -242,10 +245,10 @@ void Attributes() {
     NoteRequests(2);
     Step("two raises of 17 pending", {});
     Note(Attribs);
-    Step("points 2, below the pending costs", {{56, AGENT, 2}});
+    Step("points 2, below the pending costs", {{CHARCLI_RECV_ATTRIB_POINTS_AVAIL, AGENT, 2}});
     Note(Attribs);
     Step("attribute 51; an acknowledgement out of order",
-         {{59, AGENT, 51, 1, 1}, {54, AGENT, 9}});
+         {{CHARCLI_RECV_ATTRIB_SET, AGENT, 51, 1, 1}, {CHARCLI_RECV_ATTRIB_ACK, AGENT, 9}});
     Note(Attribs);
     CheckGolden("Attributes");
 }
@@ -290,33 +293,37 @@ void Skills() {
     });
     static const u32 skills[] = {301, 302, 303, 301};
     static const u32 copies[] = {0, 0, 0, 1};
-    Step("bar of four, 301 twice", {{218, AGENT, 4, (uintptr_t)skills, 4, (uintptr_t)copies, 1}});
-    Step("gain 40: the views' call-back is queued", {{207, AGENT, 40}});
+    Step("bar of four, 301 twice", {{CHARCLI_RECV_SKILL_BAR, AGENT, 4, (uintptr_t)skills, 4, (uintptr_t)copies, 1}});
+    Step("gain 40: the views' call-back is queued", {{CHARCLI_RECV_ADRENALINE_GAIN, AGENT, 40}});
     NoteAgentCalls();
     Note(Bar);
     RunViewCallbacks();
     Step("the views caught up", {});
     Note(Bar);
-    Step("adrenaline of 302 set to 45, 301/1 recharges 5 s", {{209, AGENT, 302, 0, 45}, {229, AGENT, 301, 1, 5}});
+    Step("adrenaline of 302 set to 45, 301/1 recharges 5 s", {{CHARCLI_RECV_ADRENALINE_SET, AGENT, 302, 0, 45},
+                                                              {CHARCLI_RECV_RECHARGE_START, AGENT, 301, 1, 5}});
     Note(Bar);
     static const u32 moved[] = {303, 301, 302, 301};
     static const u32 movedCopies[] = {0, 1, 0, 0};
-    Step("reload with reset 0, the skills moved", {{218, AGENT, 4, (uintptr_t)moved, 4, (uintptr_t)movedCopies, 0}});
+    Step("reload with reset 0, the skills moved",
+         {{CHARCLI_RECV_SKILL_BAR, AGENT, 4, (uintptr_t)moved, 4, (uintptr_t)movedCopies, 0}});
     Note(Bar);
-    Step("recharges of 0 s and of 0xFFFFFFFF s", {{229, AGENT, 301, 1, 0}, {229, AGENT, 303, 0, 0xFFFFFFFF}});
+    Step("recharges of 0 s and of 0xFFFFFFFF s", {{CHARCLI_RECV_RECHARGE_START, AGENT, 301, 1, 0},
+                                                  {CHARCLI_RECV_RECHARGE_START, AGENT, 303, 0, 0xFFFFFFFF}});
     Note(Bar);
-    Step("302 held", {{231, AGENT, 302, 0}});
+    Step("302 held", {{CHARCLI_RECV_RECHARGE_HOLD, AGENT, 302, 0}});
     Note(Bar);
-    Step("gain 40, caught up", {{207, AGENT, 40}});
+    Step("gain 40, caught up", {{CHARCLI_RECV_ADRENALINE_GAIN, AGENT, 40}});
     RunViewCallbacks();
     NoteAgentCalls();
     Note(Bar);
-    Step("301/0 used: 25 drained from the others", {{210, AGENT, 301, 0}});
+    Step("301/0 used: 25 drained from the others", {{CHARCLI_RECV_ADRENALINE_USE, AGENT, 301, 0}});
     Note(Bar);
     static const u32 two[] = {301, 302};
     static const u32 one[] = {0};
     Step("a bar with fewer copies than skills; skill 0 used",
-         {{218, AGENT, 2, (uintptr_t)two, 1, (uintptr_t)one, 1}, {210, AGENT, 0, 0}});
+         {{CHARCLI_RECV_SKILL_BAR, AGENT, 2, (uintptr_t)two, 1, (uintptr_t)one, 1},
+          {CHARCLI_RECV_ADRENALINE_USE, AGENT, 0, 0}});
     Note(Bar);
     CheckGolden("Skills");
 }
@@ -356,24 +363,35 @@ std::string Heroes() {
 void BuffsAndHeroes() {
     Start();
     s_startMs = FreezeContextClock();  // the times in the dumps hold still
-    Step("agent 8 puts 40 on agent 7", {{65, AGENT, 8, 300, 1, 40}, {63, AGENT, 8, 300, 1, 40}});
+    Step("agent 8 puts 40 on agent 7", {{CHARCLI_RECV_BUFF_TARGET_ADD, AGENT, 8, 300, 1, 40},
+                                        {CHARCLI_RECV_BUFF_SOURCE_ADD, AGENT, 8, 300, 1, 40}});
     Step("a timed effect 41 of 10 s, extended to 20 s",
-         {{66, AGENT, 301, 2, 41, Float(10)}, {67, AGENT, 5, 41, Float(20)}});
+         {{CHARCLI_RECV_BUFF_TARGET_ADD_TIMED, AGENT, 301, 2, 41, Float(10)},
+          {CHARCLI_RECV_BUFF_TARGET_EXTEND_TIMED, AGENT, 5, 41, Float(20)}});
     Note(Buffs);
     Step("40 again on each side; 40 extended though not timed",
-         {{65, AGENT, 8, 300, 1, 40}, {63, AGENT, 8, 300, 1, 40}, {67, AGENT, 5, 40, Float(5)}});
-    Step("40 removed twice on each side", {{68, AGENT, 40}, {64, 8, 40}, {68, AGENT, 40}, {64, 8, 40}});
-    Step("an agent without effects", {{68, 9, 41}, {64, 9, 41}, {67, 9, 5, 41, Float(5)}});
+         {{CHARCLI_RECV_BUFF_TARGET_ADD, AGENT, 8, 300, 1, 40}, {CHARCLI_RECV_BUFF_SOURCE_ADD, AGENT, 8, 300, 1, 40},
+          {CHARCLI_RECV_BUFF_TARGET_EXTEND_TIMED, AGENT, 5, 40, Float(5)}});
+    Step("40 removed twice on each side", {{CHARCLI_RECV_BUFF_TARGET_REMOVE, AGENT, 40},
+                                           {CHARCLI_RECV_BUFF_SOURCE_REMOVE, 8, 40},
+                                           {CHARCLI_RECV_BUFF_TARGET_REMOVE, AGENT, 40},
+                                           {CHARCLI_RECV_BUFF_SOURCE_REMOVE, 8, 40}});
+    Step("an agent without effects", {{CHARCLI_RECV_BUFF_TARGET_REMOVE, 9, 41},
+                                      {CHARCLI_RECV_BUFF_SOURCE_REMOVE, 9, 41},
+                                      {CHARCLI_RECV_BUFF_TARGET_EXTEND_TIMED, 9, 5, 41, Float(5)}});
     Note(Buffs);
     static const u32 heroSkills[] = {11, 12};
     Step("hero 3's data, activated as agent 9",
-         {{115, 3, 10, 1, 2, 3, 4, 2, (uintptr_t)heroSkills, 0, 0}, {114, 3, 9, 100, 1}});
+         {{CHARCLI_RECV_HERO_DATA, 3, 10, 1, 2, 3, 4, 2, (uintptr_t)heroSkills, 0, 0},
+          {CHARCLI_RECV_HERO_ACTIVATE, 3, 9, 100, 1}});
     Note(Heroes);
-    Step("updated, disabled, enabled", {{121, 3, 7}, {118, 3}, {119, 3}});
+    Step("updated, disabled, enabled", {{CHARCLI_RECV_HERO_UPDATE, 3, 7}, {CHARCLI_RECV_HERO_DISABLE, 3},
+                                        {CHARCLI_RECV_HERO_ENABLE, 3}});
     Note(Heroes);
-    Step("hero 3 again, hero 4 unknown",
-         {{115, 3, 10, 1, 2, 3, 4, 0, (uintptr_t)heroSkills, 0, 0}, {114, 4, 10, 101, 1}, {118, 4}, {119, 4}});
-    Step("agent 9 deactivated twice", {{117, 9}, {117, 9}});
+    Step("hero 3 again, hero 4 unknown", {{CHARCLI_RECV_HERO_DATA, 3, 10, 1, 2, 3, 4, 0, (uintptr_t)heroSkills, 0, 0},
+                                          {CHARCLI_RECV_HERO_ACTIVATE, 4, 10, 101, 1}, {CHARCLI_RECV_HERO_DISABLE, 4},
+                                          {CHARCLI_RECV_HERO_ENABLE, 4}});
+    Step("agent 9 deactivated twice", {{CHARCLI_RECV_HERO_DEACTIVATE, 9}, {CHARCLI_RECV_HERO_DEACTIVATE, 9}});
     Note(Heroes);
     CheckGolden("BuffsAndHeroes");
 }
@@ -409,26 +427,32 @@ std::string Quests() {
 }
 
 Message QuestAdd(u32 quest, u32 flags) {
-    return {73, quest, Float(10), Float(20), 3, 12, flags, (uintptr_t)u"One", (uintptr_t)u"Two", (uintptr_t)u"Three", 9};
+    return {CHARCLI_RECV_QUEST_ADD, quest, Float(10), Float(20), 3, 12, flags, (uintptr_t)u"One", (uintptr_t)u"Two",
+            (uintptr_t)u"Three", 9};
 }
 
 void QuestLog() {
     Start();
     Step("quest 5 added at (10, 20) on map 12", {QuestAdd(5, 2)});
-    Step("quest 6 made; 5 made again", {{80, 6, 0, (uintptr_t)u"Six", (uintptr_t)u"", (uintptr_t)u"", 1},
-                                        {80, 5, 4, (uintptr_t)u"Five", (uintptr_t)u"B", (uintptr_t)u"C", 2}});
-    Step("quest 6's description", {{76, 6, (uintptr_t)u"Find it", (uintptr_t)u"Bring it"}});
+    Step("quest 6 made; 5 made again",
+         {{CHARCLI_RECV_QUEST_CREATE, 6, 0, (uintptr_t)u"Six", (uintptr_t)u"", (uintptr_t)u"", 1},
+          {CHARCLI_RECV_QUEST_CREATE, 5, 4, (uintptr_t)u"Five", (uintptr_t)u"B", (uintptr_t)u"C", 2}});
+    Step("quest 6's description", {{CHARCLI_RECV_QUEST_DESC, 6, (uintptr_t)u"Find it", (uintptr_t)u"Bring it"}});
     Note(Quests);
-    Step("6 removed, 5 done, 6 removed again", {{82, 6}, {74, 5}, {82, 6}});
+    Step("6 removed, 5 done, 6 removed again", {{CHARCLI_RECV_QUEST_REMOVE, 6}, {CHARCLI_RECV_QUEST_DONE, 5},
+                                                {CHARCLI_RECV_QUEST_REMOVE, 6}});
     Note(Quests);
-    Step("objective 2 added twice, then 1", {{187, 2, 0, (uintptr_t)u"Reach the gate"},
-                                             {187, 2, 5, (uintptr_t)u"Other"},
-                                             {187, 1, 4, (uintptr_t)u"Talk"}});
-    Step("objective 2 done and renamed; 3 is not there",
-         {{188, 2}, {189, 2, (uintptr_t)u"Gate reached"}, {188, 3}, {189, 3, (uintptr_t)u"None"}});
+    Step("objective 2 added twice, then 1", {{CHARCLI_RECV_OBJECTIVE_ADD, 2, 0, (uintptr_t)u"Reach the gate"},
+                                             {CHARCLI_RECV_OBJECTIVE_ADD, 2, 5, (uintptr_t)u"Other"},
+                                             {CHARCLI_RECV_OBJECTIVE_ADD, 1, 4, (uintptr_t)u"Talk"}});
+    Step("objective 2 done and renamed; 3 is not there", {{CHARCLI_RECV_OBJECTIVE_DONE, 2},
+                                                          {CHARCLI_RECV_OBJECTIVE_TEXT, 2, (uintptr_t)u"Gate reached"},
+                                                          {CHARCLI_RECV_OBJECTIVE_DONE, 3},
+                                                          {CHARCLI_RECV_OBJECTIVE_TEXT, 3, (uintptr_t)u"None"}});
     Note(Quests);
     Step("a description for quest 9; quest 7 made with bit 0",
-         {{76, 9, (uintptr_t)u"x", (uintptr_t)u"y"}, {80, 7, 1, (uintptr_t)u"S", (uintptr_t)u"", (uintptr_t)u"", 1}});
+         {{CHARCLI_RECV_QUEST_DESC, 9, (uintptr_t)u"x", (uintptr_t)u"y"},
+          {CHARCLI_RECV_QUEST_CREATE, 7, 1, (uintptr_t)u"S", (uintptr_t)u"", (uintptr_t)u"", 1}});
     Note(Quests);
     CheckGolden("QuestLog");
 }
@@ -452,18 +476,19 @@ std::string MapDump() {
 
 void ExploredMap() {
     Start();
-    Step("a mark before any map", {{140, 0, 0}});
+    Step("a mark before any map", {{CHARCLI_RECV_MAP_MARK, 0, 0}});
     Note(MapDump);
     // Band 0: 255, 10, 3, 18; band 1: runs of 0 zeros, 6 ones and 26 zeros.
     static const u8 bands[12] = {4, 0, 255, 10, 3, 18, 3, 0, 0, 5, 25};
-    Step("a 64 x 40 map of two bands", {{139, 64, 40, 11}, {138, 3, (uintptr_t)bands}});
+    Step("a 64 x 40 map of two bands", {{CHARCLI_RECV_MAP_INIT_BEGIN, 64, 40, 11},
+                                        {CHARCLI_RECV_MAP_INIT_DATA, 3, (uintptr_t)bands}});
     Note(MapDump);
-    Step("marks at (0, 0) and at (63, 39)", {{140, 0, 0}, {140, 63, 39}});
+    Step("marks at (0, 0) and at (63, 39)", {{CHARCLI_RECV_MAP_MARK, 0, 0}, {CHARCLI_RECV_MAP_MARK, 63, 39}});
     Note(MapDump);
-    Step("marks at (64, 0) and (0, 40)", {{140, 64, 0}, {140, 0, 40}});
+    Step("marks at (64, 0) and (0, 40)", {{CHARCLI_RECV_MAP_MARK, 64, 0}, {CHARCLI_RECV_MAP_MARK, 0, 40}});
     Note(MapDump);
-    Step("markers 3 and 5000", {{141, 3, Float(1), Float(2), 0, 7, 8, 9, (uintptr_t)u"Gate"},
-                                {141, 5000, Float(1), Float(2), 0, 7, 8, 9, (uintptr_t)u"Far"}});
+    Step("markers 3 and 5000", {{CHARCLI_RECV_MARKER_DEFINE, 3, Float(1), Float(2), 0, 7, 8, 9, (uintptr_t)u"Gate"},
+                                {CHARCLI_RECV_MARKER_DEFINE, 5000, Float(1), Float(2), 0, 7, 8, 9, (uintptr_t)u"Far"}});
     Note([] {
         std::string out = "markers:";
         for (const Marker& marker : CharCliGetContext()->markers) {
@@ -492,15 +517,15 @@ std::string Stats() {
 
 void Statistics() {
     Start();
-    static const std::vector<uintptr_t> stats = {233, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    static const std::vector<uintptr_t> stats = {CHARCLI_RECV_STATS, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     Step("all fifteen", {stats});
-    Step("stat 3 up by 4, then by 6", {{238, 3, 4}, {238, 3, 6}});
+    Step("stat 3 up by 4, then by 6", {{CHARCLI_RECV_STAT_ADD, 3, 4}, {CHARCLI_RECV_STAT_ADD, 3, 6}});
     NoteAgentCalls();
     Note(Stats);
     RunViewCallbacks();
     Step("the views' call-back ran", {});
     Note(Stats);
-    Step("stat 15", {{238, 15, 1}});
+    Step("stat 15", {{CHARCLI_RECV_STAT_ADD, 15, 1}});
     Note(Stats);
     CheckGolden("Statistics");
 }
@@ -519,13 +544,16 @@ std::string Pending() {
 void CodedText() {
     Start();
     OnContext([] { FakeFriendIgnored() = {u"Pest"}; });
-    Step("\"ab\" and \"cd\", then agent 4's chat",
-         {{93, (uintptr_t)u"\x100" u"ab"}, {93, (uintptr_t)u"cd"}, {95, 4, 2, (uintptr_t)u"Mira"}});
+    Step("\"ab\" and \"cd\", then agent 4's chat", {{CHARCLI_RECV_CODED_TEXT_APPEND, (uintptr_t)u"\x100" u"ab"},
+                                                    {CHARCLI_RECV_CODED_TEXT_APPEND, (uintptr_t)u"cd"},
+                                                    {CHARCLI_RECV_AGENT_CHAT, 4, 2, (uintptr_t)u"Mira"}});
     Note(Pending);
-    Step("\"spam\" from the ignored Pest", {{93, (uintptr_t)u"\x100" u"spam"}, {96, 1, (uintptr_t)u"Pest", (uintptr_t)u"TAG"}});
+    Step("\"spam\" from the ignored Pest", {{CHARCLI_RECV_CODED_TEXT_APPEND, (uintptr_t)u"\x100" u"spam"},
+                                            {CHARCLI_RECV_NAMED_CHAT, 1, (uintptr_t)u"Pest", (uintptr_t)u"TAG"}});
     Note(Pending);
-    Step("a chat line with no text", {{95, 4, 2, (uintptr_t)u"Mira"}});
-    Step("\"bad\", not a coded string", {{93, (uintptr_t)u"bad"}, {95, 4, 2, (uintptr_t)u"Mira"}});
+    Step("a chat line with no text", {{CHARCLI_RECV_AGENT_CHAT, 4, 2, (uintptr_t)u"Mira"}});
+    Step("\"bad\", not a coded string", {{CHARCLI_RECV_CODED_TEXT_APPEND, (uintptr_t)u"bad"},
+                                         {CHARCLI_RECV_AGENT_CHAT, 4, 2, (uintptr_t)u"Mira"}});
     Note(Pending);
     CheckGolden("CodedText");
 }
@@ -542,19 +570,28 @@ void Vendor() {
     static const u32 items[] = {100, 101};
     static const u32 listWords[] = {1, 2};
     static const u32 flagged[] = {0x80000005, 6};
-    Step("opened by agent 31, replies 1 and 2", {{196, 31}, {195, 1, 7}, {195, 2, 8}});
-    Step("a quote, items, a price, a state",
-         {{132, 3, (uintptr_t)quoteWords}, {197, 3, (uintptr_t)u"deal"}, {199, 4, 9, 2, (uintptr_t)items},
-          {200, 5, 11, 12}, {201, 6, 13}});
-    Step("a list, flags and costs", {{132, 2, (uintptr_t)listWords}, {202, 7, 3}, {132, 2, (uintptr_t)flagged},
-                                     {203, 10}, {205, 12, 1, 2, 3}, {205, 13, 1, 2, 3}, {205, 14, 1, 2, 3}});
-    Step("result, unlock, balance, close", {{198, 1, 2}, {206, 4, 5}, {247, 6, 7}, {204, 3}});
-    Step("opened again by agent 32", {{196, 32}, {195, 1, 0}});
-    Step("a quote without its words", {{197, 3, (uintptr_t)u"deal"}});
+    Step("opened by agent 31, replies 1 and 2", {{CHARCLI_RECV_VENDOR_OPEN, 31}, {CHARCLI_RECV_VENDOR_REPLY, 1, 7},
+                                                 {CHARCLI_RECV_VENDOR_REPLY, 2, 8}});
+    Step("a quote, items, a price, a state", {{CHARCLI_RECV_INT_LIST_APPEND, 3, (uintptr_t)quoteWords},
+                                              {CHARCLI_RECV_VENDOR_QUOTE, 3, (uintptr_t)u"deal"},
+                                              {CHARCLI_RECV_VENDOR_ITEMS, 4, 9, 2, (uintptr_t)items},
+                                              {CHARCLI_RECV_VENDOR_PRICE, 5, 11, 12},
+                                              {CHARCLI_RECV_VENDOR_STATE, 6, 13}});
+    Step("a list, flags and costs", {{CHARCLI_RECV_INT_LIST_APPEND, 2, (uintptr_t)listWords},
+                                     {CHARCLI_RECV_VENDOR_LIST, 7, 3},
+                                     {CHARCLI_RECV_INT_LIST_APPEND, 2, (uintptr_t)flagged},
+                                     {CHARCLI_RECV_VENDOR_FLAGS, 10}, {CHARCLI_RECV_VENDOR_COST, 12, 1, 2, 3},
+                                     {CHARCLI_RECV_VENDOR_COST, 13, 1, 2, 3}, {CHARCLI_RECV_VENDOR_COST, 14, 1, 2, 3}});
+    Step("result, unlock, balance, close", {{CHARCLI_RECV_VENDOR_RESULT, 1, 2}, {CHARCLI_RECV_VENDOR_UNLOCK, 4, 5},
+                                            {CHARCLI_RECV_VENDOR_BALANCE, 6, 7}, {CHARCLI_RECV_VENDOR_CLOSE, 3}});
+    Step("opened again by agent 32", {{CHARCLI_RECV_VENDOR_OPEN, 32}, {CHARCLI_RECV_VENDOR_REPLY, 1, 0}});
+    Step("a quote without its words", {{CHARCLI_RECV_VENDOR_QUOTE, 3, (uintptr_t)u"deal"}});
     Note([] { return "word list: " + std::to_string(CharCliGetContext()->accumIntList[0].Count()) + " words"; });
-    Step("a hint of 3 s, then closed", {{122, 44, (uintptr_t)u"A", (uintptr_t)u"B", (uintptr_t)u"", 3, 1, 2, 3, 5},
-                                        {123, 44}});
-    Step("a hint with the client's bit", {{122, 0x10000001, (uintptr_t)u"A", (uintptr_t)u"", (uintptr_t)u"", 3, 0, 0, 0, 0}});
+    Step("a hint of 3 s, then closed",
+         {{CHARCLI_RECV_HINT, 44, (uintptr_t)u"A", (uintptr_t)u"B", (uintptr_t)u"", 3, 1, 2, 3, 5},
+          {CHARCLI_RECV_HINT_CLOSE, 44}});
+    Step("a hint with the client's bit",
+         {{CHARCLI_RECV_HINT, 0x10000001, (uintptr_t)u"A", (uintptr_t)u"", (uintptr_t)u"", 3, 0, 0, 0, 0}});
     CheckGolden("Vendor");
 }
 
@@ -575,15 +612,15 @@ std::string Tables() {
 }
 
 Message Title(u32 title, const char16_t* name) {
-    return {246, title, 1, 2, 3, 4, 5, 6, 7, 8, 9, (uintptr_t)name, (uintptr_t)u""};
+    return {CHARCLI_RECV_TITLE_DEFINE, title, 1, 2, 3, 4, 5, 6, 7, 8, 9, (uintptr_t)name, (uintptr_t)u""};
 }
 
 void Dropped() {
     Start();
-    Step("agent 7's gauge, title 3", {{157, AGENT, 1, 2}, Title(3, u"Hero")});
+    Step("agent 7's gauge, title 3", {{CHARCLI_RECV_AGENT_GAUGE, AGENT, 1, 2}, Title(3, u"Hero")});
     Note(Tables);
     Step("agent 70000's gauge, title 5000, equipment slot 9",
-         {{157, 70000, 1, 2}, Title(5000, u"Far"), {111, AGENT, 9, 500}});
+         {{CHARCLI_RECV_AGENT_GAUGE, 70000, 1, 2}, Title(5000, u"Far"), {CHARCLI_RECV_EQUIP_SLOT, AGENT, 9, 500}});
     Note(Tables);
     CheckGolden("Dropped");
 }

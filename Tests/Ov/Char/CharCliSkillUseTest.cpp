@@ -8,6 +8,7 @@
 
 #include "CharCliContext.h"
 #include "CharCliSkill.h"
+#include "CharMsgSend.h"
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
@@ -132,7 +133,7 @@ protected:
     u32 m_conn = 0;
 };
 
-// Each state that forbids the use ends it silently; type 14 goes out as 39.
+// Each state that forbids the use ends it silently; type 14 goes out as its own message.
 TEST_F(CharCliSkillUseTest, UseSteps) {
     FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
     FakeMissionCliGet().map = 100;
@@ -160,8 +161,8 @@ TEST_F(CharCliSkillUseTest, UseSteps) {
         bool halts;
     };
     const Case cases[] = {
-        {"type 1", 0, 1, 100, 0, 0, false, {70, 10, 0, 9, 1}, true},
-        {"type 14", 1, 1, 100, 0, 0, false, {39, 11, 0, 9, 1}, true},
+        {"type 1", 0, 1, 100, 0, 0, false, {CHARMSG_SKILL_USE, 10, 0, 9, 1}, true},
+        {"type 14", 1, 1, 100, 0, 0, false, {CHARMSG_SKILL_USE_TYPE_14, 11, 0, 9, 1}, true},
         {"outpost", 0, 0, 100, 0, 0, false, {}, false},
         {"other map kind", 0, 2, 100, 0, 0, false, {}, false},
         {"dead", 0, 1, 100, CHAR_STATUS_DEAD, 0, false, {}, false},
@@ -169,16 +170,16 @@ TEST_F(CharCliSkillUseTest, UseSteps) {
         {"recharging", 0, 1, 100, 0, 5, false, {}, false},
         {"held", 0, 1, 100, 0, CHAR_RECHARGE_HELD, false, {}, false},
         {"chapter closed", 3, 1, 100, 0, 0, false, {}, false},
-        {"chapter open to PvP", 3, 1, 100, 0, 0, true, {70, 12, 0, 9, 1}, true},
-        {"deck map 796", 3, 1, 796, 0, 0, false, {70, 12, 0, 9, 1}, true},
-        {"deck map 823", 3, 1, 823, 0, 0, false, {70, 12, 0, 9, 1}, true},
-        {"deck map 836", 3, 1, 836, 0, 0, false, {70, 12, 0, 9, 1}, true},
-        {"map 722", 3, 1, 722, 0, 0, false, {70, 12, 0, 9, 1}, true},
+        {"chapter open to PvP", 3, 1, 100, 0, 0, true, {CHARMSG_SKILL_USE, 12, 0, 9, 1}, true},
+        {"deck map 796", 3, 1, 796, 0, 0, false, {CHARMSG_SKILL_USE, 12, 0, 9, 1}, true},
+        {"deck map 823", 3, 1, 823, 0, 0, false, {CHARMSG_SKILL_USE, 12, 0, 9, 1}, true},
+        {"deck map 836", 3, 1, 836, 0, 0, false, {CHARMSG_SKILL_USE, 12, 0, 9, 1}, true},
+        {"map 722", 3, 1, 722, 0, 0, false, {CHARMSG_SKILL_USE, 12, 0, 9, 1}, true},
         {"map 837", 3, 1, 837, 0, 0, false, {}, false},
         {"type 0", 4, 1, 100, 0, 0, false, {}, false},
         {"type 17", 5, 1, 100, 0, 0, false, {}, false},
-        {"type 3", 6, 1, 100, 0, 0, false, {70, 15, 0, 9, 1}, false},
-        {"flag word", 7, 1, 100, 0, 0, false, {70, 16, 0, 9, 1}, false},
+        {"type 3", 6, 1, 100, 0, 0, false, {CHARMSG_SKILL_USE, 15, 0, 9, 1}, false},
+        {"flag word", 7, 1, 100, 0, 0, false, {CHARMSG_SKILL_USE, 16, 0, 9, 1}, false},
     };
     HotKeyState* bar = CharCliSkillBarFind(OWN);
     for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(CharCliSkillUseTest, RepeatedUseCountsThePendingUse) {
     EXPECT_TRUE(CharCliSkillBarIsHotKeyPending(OWN, 1));
     EXPECT_FALSE(CharCliSkillBarIsHotKeyPending(OWN, 0));
     EXPECT_EQ(CharCliSkillBarFind(OWN)->pendingUses[0].count, 2u);
-    EXPECT_EQ(TakeSent(), (std::vector<Words>{{70, 10, 1, 0, 0}, {70, 10, 1, 0, 0}}));
+    EXPECT_EQ(TakeSent(), (std::vector<Words>{{CHARMSG_SKILL_USE, 10, 1, 0, 0}, {CHARMSG_SKILL_USE, 10, 1, 0, 0}}));
 }
 
 TEST_F(CharCliSkillUseTest, HeroHotKeys) {
@@ -239,7 +240,9 @@ TEST_F(CharCliSkillUseTest, HeroHotKeys) {
     EXPECT_EQ(CharCliHeroSkillUse(HERO, 1, 5), 0u);
     EXPECT_EQ(CharCliHeroSkillCancel(HERO, 0), 0u);
     CharCliSkillBarSendHotKey(HERO, 7);
-    EXPECT_EQ(TakeSent(), (std::vector<Words>{{28, HERO, 31, 0, 5}, {29, HERO, 30, 0}, {25, HERO, 7}}));
+    EXPECT_EQ(TakeSent(), (std::vector<Words>{{CHARMSG_HERO_SKILL_USE, HERO, 31, 0, 5},
+                                              {CHARMSG_HERO_SKILL_CANCEL, HERO, 30, 0},
+                                              {CHARMSG_HOT_KEY_REQUEST, HERO, 7}}));
 }
 
 TEST_F(CharCliSkillUseTest, EditsNeedAnOutpost) {
@@ -266,8 +269,8 @@ TEST_F(CharCliSkillUseTest, EditsNeedAnOutpost) {
     EXPECT_EQ(CharCliSkillBarTestHotKeyFlag(HERO, 1), 0u);
     const std::vector<Words> sent = TakeSent();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], (Words{92, HERO, 0, 40, 0}));
-    EXPECT_EQ(sent[1][0], 93u);
+    EXPECT_EQ(sent[0], (Words{CHARMSG_SKILL_BAR_SET_HOT_KEY, HERO, 0, 40, 0}));
+    EXPECT_EQ(sent[1][0], u32(CHARMSG_SKILL_BAR_LOAD));
     EXPECT_EQ(fr_test::UiLogTake(), Lines(2, "0x1000005E {2}"));
 }
 
@@ -285,7 +288,9 @@ TEST_F(CharCliSkillUseTest, SwapHotKeys) {
     CharCliSkillBarSwapHotKeys(HERO, 3, 2);
     CharCliSkillBarSwapHotKeys(HERO, 4, 2);
     CharCliSkillBarSwapHotKeys(HERO, 5, 6);
-    EXPECT_EQ(TakeSent(), (std::vector<Words>{{94, HERO, 30, 0, 30, 1}, {95, HERO, 31, 0, 2}, {95, HERO, 31, 0, 4}}));
+    EXPECT_EQ(TakeSent(), (std::vector<Words>{{CHARMSG_SKILL_BAR_SWAP_HOT_KEYS, HERO, 30, 0, 30, 1},
+                                              {CHARMSG_SKILL_BAR_MOVE_TO_HOT_KEY, HERO, 31, 0, 2},
+                                              {CHARMSG_SKILL_BAR_MOVE_TO_HOT_KEY, HERO, 31, 0, 4}}));
 }
 
 TEST_F(CharCliSkillUseTest, BarQueries) {

@@ -36,7 +36,7 @@ std::string Narrow(const std::u16string& text) {
 }
 
 void Forward(u32 index) {
-    CHECK(s_peer->SendGame({262, index}));
+    CHECK(s_peer->SendGame({COMM_MSG_FORWARD, index}));
 }
 
 // Flushes the client's queue between looks, as its timer would.

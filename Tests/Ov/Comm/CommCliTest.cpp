@@ -48,8 +48,10 @@ protected:
         fr_test::UiLogStart(IDS, arrsize(IDS), FormatLine);
         Lines().clear();
         FakeCharCliGet() = {};
+        CommCliSetPlayerNameProc(CharCliPlayerGetName);  // the character client's start-up does it
     }
     void TearDown() override {
+        CommCliSetPlayerNameProc(nullptr);
         fr_test::UiLogStop();
         TextReleaseBuffers();
         PropContextSet(nullptr);
@@ -75,6 +77,15 @@ TEST_F(CommCliShow, FillsInPlayerNames) {
     CommCliDisplayCodedText(COMM_TYPE_NOTICE, plain.c_str());
     EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000007F 10"});
     EXPECT_EQ(Lines().back(), plain);
+    // Without the character client's lookup, a player reads as one it does not know.
+    FakeCharCliGet().playerNames.clear();
+    CommCliDisplayCodedText(14, line.c_str());
+    const std::u16string unknown = Lines().back();
+    FakeCharCliGet().playerNames[7] = u"Ana";
+    CommCliSetPlayerNameProc(nullptr);
+    CommCliDisplayCodedText(14, line.c_str());
+    EXPECT_EQ(Lines().back(), unknown);
+    EXPECT_EQ(Lines().size(), 4u);
 }
 
 using CommCliShowDeathTest = CommCliShow;

@@ -261,6 +261,10 @@ TEST_F(PrefBlob, SendsThroughTheLocationsSender) {
     ASSERT_EQ(FakeNetGameClientGet().accountPrefs.size(), 1u);
     ASSERT_EQ(FakeCharCliGet().prefs.size(), 1u);
     EXPECT_EQ(FakeCharCliGet().prefs[0], Str(Build(PREF_LOCATION_CHAR)));
+    // Before the character client hands its sender over, nothing goes out.
+    PrefSetCharacterSender(nullptr);
+    EXPECT_EQ(PrefDataSend(PREF_LOCATION_CHAR), 0);
+    EXPECT_EQ(FakeCharCliGet().prefs.size(), 1u);
     EXPECT_DEATH(PrefDataSend(PREF_LOCATION_LOCAL), "location == PREF_LOCATION_ACCT");
     EXPECT_DEATH(PrefLoadAccount(0, "x"), "bytes \\|\\| !data");
 }

@@ -49,6 +49,7 @@ protected:
         FakeGrDeviceReset();
         FakeNetGameClientGet() = {};
         FakeCharCliGet() = {};
+        PrefSetCharacterSender(CharCliSendPrefData);
         FakeArchiveReset();
         ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 0);
         ParamSetFlag(PARAM_FLAG_UISIZENORMAL, 0);

@@ -103,6 +103,7 @@ void ScriptTick(const EventInfo*, const void*) {
 
 void ScriptCreate(const EventInfo*, const void*) {
     EventSetFrameRate(0);
+    PrefSetCharacterSender(CharCliSendPrefData);
     PrefInitialize();
     FindRows();
     s_startMs = TimeGetMs();
@@ -173,6 +174,7 @@ void FlushAllOnQuit(const EventInfo*, const void*) {
 }
 
 void ShutdownCreate(const EventInfo*, const void*) {
+    PrefSetCharacterSender(CharCliSendPrefData);
     PrefInitialize();
     FindRows();
     EventRegisterHandler(EVENT_QUIT, FlushAllOnQuit, 0);
