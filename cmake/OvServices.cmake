@@ -19,7 +19,6 @@ ov_service(Ui          REAL Ov::OvUi                                         FAK
 ov_service(UiGame      REAL Ov::OvUiGame)
 ov_service(UiPregame   REAL Ov::OvUiPregame                                  FAKE OvFakeUiPregame)
 ov_service(UiAccount   REAL Ov::OvUiAccount)
-ov_service(UiCharCreate REAL Ov::OvUiCharCreate)
 ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
 ov_service(GmView      STANDIN Ov::OvGmViewStandIn                           FAKE OvFakeGmView)
 ov_service(GmInteract  STANDIN Ov::OvGmInteractStandIn                       FAKE OvFakeGmInteract)

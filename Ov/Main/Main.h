@@ -7,6 +7,10 @@ struct EventInfo;
 
 // Every module's start-up step, in order: the first thing the program does.
 void OvStaticInit();
+// Hands the game frame the table of its screens (MainScreens.cpp); the
+// program's next step after OvStaticInit, and every test's that makes the
+// game frame.
+void MainScreensStaticInit();
 
 // The start-up sequence on the main thread: options, logs, installation
 // check, download set-up and the game's event context. Every refusal asks for

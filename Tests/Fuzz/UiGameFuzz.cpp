@@ -35,6 +35,7 @@ void UiGameFuzzStaticInit() {
     ParamStaticInit();
     EventStaticInit();
     TextStaticInit();
+    MainScreensStaticInit();
 }
 
 #include "Fuzz/FuzzInit.h"

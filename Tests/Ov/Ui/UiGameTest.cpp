@@ -80,6 +80,7 @@ public:
         PrefInitialize();
         ParamSetFlag(PARAM_FLAG_WINDOWED, 1);
         IUiSetDeviceInterface(DDI_INTERFACE_NULL);
+        MainScreensStaticInit();
         MainCliStartInfo info = {};
         StrCopy(info.email, u"demo@orvane.example", arrsize(info.email));
         ASSERT_EQ(UiCreate(info), 1u);

@@ -88,6 +88,7 @@ protected:
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
         ParamSetFlag(PARAM_FLAG_WINDOWED, 1);
+        MainScreensStaticInit();
         IUiSetDeviceInterface(DDI_INTERFACE_NULL);
         IUiSetAskProc(Ask);
         s_card = {};
