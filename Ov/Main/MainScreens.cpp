@@ -9,7 +9,7 @@
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Store/UiStore.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 namespace {
 

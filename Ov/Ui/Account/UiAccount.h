@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Engine/Frame/Frame.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
-// The wizards' notifications: Ov/Ui/UiScreens.h.
+// The wizards' notifications: Ov/Ui/Shell/UiScreens.h.
 // The account creation wizard: create parameter a const i32* territory
 // (-1 counts as 0, null too). Its one page takes the address and the
 // password twice; "BtnCreate" asks for the account, "BtnPrev" leaves.

@@ -4,7 +4,7 @@
 
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The game frame's child that the game view is.
 constexpr u32 CONTROL_GAME_VIEW = 6;

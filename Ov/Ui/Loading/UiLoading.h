@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Engine/Frame/Frame.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The game screen creates it as its child with the create param (a pointer
 // to an LdFrameCreateParam), and there is never more than one.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Engine/Frame/Frame.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The pregame frame; its create parameter is the account name (the login
 // screen opens) or null (the character selection opens).

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "Engine/Frame/Frame.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
-// Its notifications and create parameter: Ov/Ui/UiScreens.h.
+// Its notifications and create parameter: Ov/Ui/Shell/UiScreens.h.
 int UiStoreProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The store's row in the game frame's table.
 extern const UiScreenRow g_uiStoreScreenRow;

@@ -14,7 +14,7 @@
 #include "Ov/Param/Param.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "UiLocal.h"
+#include "Ov/Ui/Shell/UiShell.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Engine/Frame/Frame.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The state strip's art: the step marks (64 x 64, four 32 x 32 cells: 1 a
 // step that is done, 2 a step's bead) and the current step's band behind its

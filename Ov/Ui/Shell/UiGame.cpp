@@ -18,15 +18,14 @@
 #include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
-#include "Ov/Main/Main.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 #include "UiGameLocal.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

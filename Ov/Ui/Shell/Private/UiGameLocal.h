@@ -1,8 +1,9 @@
 // Calls between the game frame's own files.
 #pragma once
 
+#include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The game frame's children.
 enum : u32 {

@@ -43,7 +43,7 @@
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "UiGameLocal.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "Ov/Param/Param.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/UiData/UiData.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 #include "UiGameLocal.h"
 
 namespace {

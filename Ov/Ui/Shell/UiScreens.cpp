@@ -1,5 +1,5 @@
 // The game frame's table of screens.
-#include "Ov/Ui/UiScreens.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 #include "Base/Rtl/RtlLog.h"
 
