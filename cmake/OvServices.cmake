@@ -15,11 +15,9 @@
 # ov_add_fake(<Name> ...): their target names are written here only.
 
 #               name        real libraries                          stand-in                       fake
-ov_service(Ui          REAL Ov::OvUi                                         FAKE OvFakeUi)
-ov_service(UiGame      REAL Ov::OvUiGame)
+ov_service(Ui          REAL Ov::OvUiShell Ov::OvUi                           FAKE OvFakeUi)
 ov_service(UiPregame   REAL Ov::OvUiPregame                                  FAKE OvFakeUiPregame)
 ov_service(UiAccount   REAL Ov::OvUiAccount)
-ov_service(UiCharCreate REAL Ov::OvUiCharCreate)
 ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
 ov_service(GmView      STANDIN Ov::OvGmViewStandIn                           FAKE OvFakeGmView)
 ov_service(GmInteract  STANDIN Ov::OvGmInteractStandIn                       FAKE OvFakeGmInteract)

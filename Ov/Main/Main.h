@@ -1,12 +1,18 @@
 // The program's start-up and shutdown.
 #pragma once
 
+#include "Ov/Ui/Shell/UiShell.h"
+
 #include "Base/Rtl/RtlTypes.h"
 
 struct EventInfo;
 
 // Every module's start-up step, in order: the first thing the program does.
 void OvStaticInit();
+// Hands the game frame the table of its screens (MainScreens.cpp); the
+// program's next step after OvStaticInit, and every test's that makes the
+// game frame.
+void MainScreensStaticInit();
 
 // The start-up sequence on the main thread: options, logs, installation
 // check, download set-up and the game's event context. Every refusal asks for
@@ -36,39 +42,6 @@ void MainCliInitInstallText();
 void MainCliLoadMailSettings();
 
 // --- the game context ---
-// The record handed to the UI when the game is entered. Its password is
-// wiped as soon as the UI has taken its copy.
-constexpr u32 MAIN_START_INFO_CHARS = 256;
-constexpr u32 MAIN_START_INFO_NAME_CHARS = 20;
-enum : u32 {
-    MAIN_START_FLAG_A = 0x1,  // flag option PARAM_FLAG_START_A
-    MAIN_START_FLAG_B = 0x2,  // flag option PARAM_FLAG_START_B
-};
-struct MainCliStartInfo {
-    u32 flags;
-    u32 soundEax;
-    u32 soundOptimizeStereo;
-    wchar email[MAIN_START_INFO_CHARS];
-    u32 modifierKeysHeld;  // Alt, Ctrl and Shift all held
-    u32 postProcess;
-    u32 soundGlobalFocus;
-    u32 soundHardware3d;
-    u32 soundSoftware3d;
-    wchar password[MAIN_START_INFO_CHARS];
-    wchar securityCharacterName[MAIN_START_INFO_NAME_CHARS];
-    u32 reflections;
-    u32 shadowQuality;
-    u32 terrainQuality;
-    u32 textureLod;
-    u32 noLod;
-    u32 volMaster;
-    u32 volMusic;
-    u32 volBackground;
-    u32 volDialog;
-    u32 volEffect;
-    u32 volUi;
-    u32 soundQuality;
-};
 void MainCliGetStartInfo(MainCliStartInfo* info);
 
 // The frame rate while the game runs in the background.

@@ -3,6 +3,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Sound/Sound.h"
 #include "Ov/Main/Main.h"
+#include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
 
 namespace {

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     // Before any thread exists, so that every thread inherits the mask.
     ExeQuitSignalsBlock();
     OvStaticInit();
+    MainScreensStaticInit();
     // The program's crashes and hardware failures speak through its dialog
     // windows (with a display); tests never open them.
     ErrDialogStaticInit();

@@ -5,25 +5,13 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Pref/Pref.h"
 
 // ---------------------------------------------------------------------------
 // Start and end
 // ---------------------------------------------------------------------------
-// Creates the game window, the device and the frame system on the game
-// context's worker, keeping a copy of the start record (Ov/Main/Main.h); 0
-// when no device could be made or the player declined a weak video card (the
-// context is then told to quit).
-struct MainCliStartInfo;
-u32 UiCreate(const MainCliStartInfo& info);
-// Opens the root frame "Root" once sound is up.
-void UiStart();
-// Shuts the frame system down and wipes the start record.
-void UiDestroy();
-// The UI's copy of the start record. Its password stays until the automatic
-// login has handed it on, which wipes it (OsSecureZeroMemory).
-MainCliStartInfo* UiGetStartRecord();
 
 // The gamepad and touch tuning of the tuning profile (UiLoadTuning).
 struct UiTuning {
@@ -79,6 +67,14 @@ enum : u32 {
     UI_ART_PAD_GLYPH_SIZE = 64,
     UI_ART_PAD_GLYPH_CELLS = 32,
 };
+// Defines every row of the table with the frame system, once per process.
+void UiDefineFonts();
+
+// Image lists of the shell's art: blended, faded with the frame, clamped.
+constexpr u32 UI_IMAGE_LIST_TEXOP = GR_TEXOP_BLEND;
+constexpr u32 UI_IMAGE_LIST_FLAGS =
+    GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
+
 // The hourly rating notice of the root.
 enum : u32 {
     UI_ART_RATING_NOTICE = 380938,
@@ -231,19 +227,6 @@ void UiIconSetSkill(HFrameImageList imageList, u32 index, u32 skillId, u32 flags
 // Fills the image at index with the icon of an archive file, framed.
 void UiIconSetFile(HFrameImageList imageList, u32 index, const wchar* fileName);
 
-// The frame procedure of the root frame "Root" (UiStart makes it).
-int UiRootProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-// Opens a web address: minimises a full-screen window first and tells the
-// frames (UI_MSG_URL_LAUNCHED). Only http and https addresses go out.
-void UiRootLaunchUrl(const char* url);
-// The frame procedure of the game frame "Game", the root's child that every
-// screen lives under.
-int UiGameProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-// The automatic login of the start record's e-mail and password once the
-// auth server is ready, with or without a game window; the record's password
-// is wiped once handed on. Started by UiCreate, stopped by UiDestroy.
-void UiGameAutoLoginStart(MainCliStartInfo* record);
-void UiGameAutoLoginStop();
 
 // The mock device of option "mock" (a case-insensitive name), or null.
 struct UiMockDevice;
@@ -488,61 +471,6 @@ struct UiMsgRetryQuestion {
     CodedString text;
 };
 
-// A request for a map connection.
-constexpr u32 MISSION_CONNECT_MAP_NONE = 880;
-constexpr i32 MISSION_CONNECT_LANGUAGE_ANY = -1;
-constexpr i32 MISSION_CONNECT_TERRITORY_ANY = -3;
-enum : u32 {
-    MISSION_CONNECT_BY_KEY = 0,
-    MISSION_CONNECT_TO_MAP = 1,
-    MISSION_CONNECT_OBSERVE = 2,
-    MISSION_CONNECT_NOTHING = 3,
-};
-struct MissionConnectRequest {
-    u32 serverKey[4];
-    u32 district;
-    i32 language;
-    u32 mapId;
-    i32 territory;
-    u32 kind;
-};
-MissionConnectRequest MissionConnectRequestInitNone();
-MissionConnectRequest MissionConnectRequestInitByKey(const u32 key[4]);
-MissionConnectRequest MissionConnectRequestInitMap(u32 mapId);
-MissionConnectRequest MissionConnectRequestInitDistrict(u32 mapId, u32 district, i32 language, i32 territory);
-bool UiIsZeroKey(const u32 key[4]);
-
-// The district a character returns to on a map (not MISSION_CONNECT_MAP_NONE):
-// the last visited one when it fits the territory, else the current one.
-void UiGetPreferredDistrict(u32 mapId, i32* territory, i32* language);
-
-// Friend statuses the game frame sets while connecting.
-constexpr u32 UI_FRIEND_STATUS_OFFLINE = 0;
-constexpr u32 UI_FRIEND_STATUS_ONLINE = 1;
-constexpr u32 UI_FRIEND_STATUS_OVERRIDE = 4;  // enters as online
-// Builds the request for entering the world and sends it (travel flag 0).
-// summary: the character's summary bytes, or null.
-void UiGameConnect(FrameId game, u32 mapId, const u32* serverKey, u32 friendStatus, const u8* summary,
-                   u32 summaryBytes);
-// Keeps the request for a retry and hands it to the mission client.
-void UiGameSendConnect(FrameId game, const MissionConnectRequest& request, u32 travelFlag);
-// The pending request (kept for a retry).
-const MissionConnectRequest& UiGameGetPendingConnect();
-void UiGameReturnToLogin(FrameId game);
-void UiGameReturnToSelection(FrameId game);
-void UiGameLogout(FrameId game);
-void UiGameEnableScreens(FrameId game, bool enable);
-void UiGameOpenAccountCreate(FrameId game, u32 styles, void* data);
-void UiGameOpenAccountEdit(FrameId game, u32 styles);
-
-// ---------------------------------------------------------------------------
-// Options launcher and exit menu
-// ---------------------------------------------------------------------------
-// The root's subclass that opens the exit menu (root child 1) and the options
-// dialog (root child 0) from their key actions and UI messages.
-int UiOptionsLauncherProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-// The exit menu; its create parameter is the UI state in the pointer.
-int UiExitMenuProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // ---------------------------------------------------------------------------
 // Connection status icon and clock
@@ -794,14 +722,6 @@ struct UiFrameQueueList;
 // Shows the oldest waiting item of the highest priority that has one.
 void UiFrameQueueActivateNext(UiFrameQueueList* list);
 
-// UiReauthProc: a text asking the player to log in again and a button that
-// opens the re-authentication box (child UI_REAUTH_CHILD_BOX).
-enum : u32 {
-    UI_REAUTH_CHILD_BUTTON = 0,
-    UI_REAUTH_CHILD_TEXT = 1,
-    UI_REAUTH_CHILD_BOX = 2,
-};
-int UiReauthProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
 // UiMapImageProc: the picture of a map (create parameter: the map id in the
 // pointer), square, under a caption.

@@ -55,3 +55,6 @@ u32 GmItemGetAgentInventory(u32 agent) {
     const auto found = FakeGmAgentInventories().find(agent);
     return found == FakeGmAgentInventories().end() ? 0 : found->second;
 }
+
+const UiScreenRow g_gmViewScreenRow = {UI_SCREEN_VERSION, "GameView", UiScreenCreateFrame<GmViewProc>, nullptr, nullptr,
+                                       nullptr};

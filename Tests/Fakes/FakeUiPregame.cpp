@@ -67,6 +67,18 @@ void UiPregameLoginStart(const PregameLoginForward& forward) {
 
 void UiPregameLoginStop() {}
 
+namespace {
+void OnNetEvent(u32 event, const void* data) {
+    if (event == PREGAME_NET_LOGIN_START && data)
+        UiPregameLoginStart(*(const PregameLoginForward*)data);
+    else if (event == PREGAME_NET_LOGIN_STOP)
+        UiPregameLoginStop();
+}
+}  // namespace
+
+const UiScreenRow g_uiPregameScreenRow = {UI_SCREEN_VERSION, "Pregame", UiScreenCreateFrame<UiPregameProc>, nullptr,
+                                          OnNetEvent, nullptr};
+
 // The character models' rule and lights, recorded ("pregame equipment <slot>
 // <item> <flags>") or counted.
 namespace {

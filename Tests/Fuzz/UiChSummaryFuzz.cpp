@@ -6,7 +6,7 @@
 
 #include "Base/Os/OsInit.h"
 #include "Fuzz/FuzzInit.h"
-#include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/CharSummary/UiChSummary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096)

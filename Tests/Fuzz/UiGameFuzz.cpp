@@ -25,7 +25,7 @@
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Base/Os/Os.h"
 #include "Engine/Text/Text.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 // The start-up steps the UI needs, as the program takes them; the network
 // channels' tables stay out.
@@ -35,6 +35,7 @@ void UiGameFuzzStaticInit() {
     ParamStaticInit();
     EventStaticInit();
     TextStaticInit();
+    MainScreensStaticInit();
 }
 
 #include "Fuzz/FuzzInit.h"

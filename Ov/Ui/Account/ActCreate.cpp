@@ -160,3 +160,6 @@ private:
 int ActCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return UiCtlInstanceProc<ActCreate>(hdr, msg, out);
 }
+
+const UiScreenRow g_actCreateScreenRow = {UI_SCREEN_VERSION, "AccountCreate", UiScreenCreateFrame<ActCreateProc>,
+                                          nullptr, nullptr, nullptr};

@@ -89,3 +89,7 @@ int ActDlgConciseSkillTextOfferProc(const FrameMsgHdr* hdr, const void* msg, voi
     }
     return CtlInstanceProc<ActDlgConciseOffer>(hdr, msg, out);
 }
+
+const UiScreenRow g_actSkillTextOfferScreenRow = {UI_SCREEN_VERSION, "SkillTextOffer",
+                                                  UiScreenCreateFrame<ActDlgConciseSkillTextOfferProc>, nullptr,
+                                                  nullptr, nullptr};

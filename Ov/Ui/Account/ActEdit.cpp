@@ -457,3 +457,6 @@ int ActEditWebProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     }
     return FrameDefProc(hdr, msg, out);
 }
+
+const UiScreenRow g_actEditScreenRow = {UI_SCREEN_VERSION, "AccountEdit", UiScreenCreateFrame<ActEditProc>, nullptr,
+                                        nullptr, nullptr};

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "Engine/Frame/Frame.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
-// The wizards' notifications: 7 done (or cancelled); the edit wizard's 8 asks
-// for the account web page.
-enum : u32 {
-    UI_ACCOUNT_NOTIFY_DONE = 7,
-    UI_ACCOUNT_NOTIFY_WEB = 8,
-};
+// The wizards' notifications: Ov/Ui/Shell/UiScreens.h.
 // The account creation wizard: create parameter a const i32* territory
 // (-1 counts as 0, null too). Its one page takes the address and the
 // password twice; "BtnCreate" asks for the account, "BtnPrev" leaves.
@@ -37,11 +33,14 @@ enum : u32 {
     ACT_CONCISE_NOTIFY_CONCISE = 7,
     ACT_CONCISE_NOTIFY_FULL = 8,
     ACT_CONCISE_SKILL = 345,
-    ACT_PREF_FLAG_CONCISE_OFFER = 37,  // account-stored: the offer is still to be asked
     ACT_PREF_FLAG_CONCISE_TEXT = 50,   // account-stored: skill texts are concise
 };
 constexpr float ACT_CONCISE_MIN_WIDTH = 400;
 int ActDlgConciseSkillTextOfferProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The rows of the two wizards and the offer in the game frame's table.
+extern const UiScreenRow g_actCreateScreenRow;
+extern const UiScreenRow g_actEditScreenRow;
+extern const UiScreenRow g_actSkillTextOfferScreenRow;
 
 // The login front frame "ActFrLogin": logo, bottom bar, options button, the
 // message of the day and one account dialog at a time. Its create parameter

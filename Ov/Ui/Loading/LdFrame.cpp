@@ -387,3 +387,6 @@ int LdFrameArtProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     }
     return FrameDefProc(hdr, msg, out);
 }
+
+const UiScreenRow g_ldScreenRow = {UI_SCREEN_VERSION, "Loading", UiScreenCreateFrame<LdFrameProc>, nullptr, nullptr,
+                                   nullptr};

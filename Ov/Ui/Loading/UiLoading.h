@@ -3,21 +3,13 @@
 #pragma once
 
 #include "Engine/Frame/Frame.h"
-
-// Copied from the map-load start's record (UI message 0x10000111).
-struct LdFrameCreateParam {
-    u32 mapId = 0;
-    u32 sameMapLoaded = 0;  // nonzero: the snapshot of the current map is the background
-    u32 holdProgress = 0;
-};
-
-enum : u32 {
-    LD_FRAME_MSG_FADE_OUT = 85,
-};
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The game screen creates it as its child with the create param (a pointer
 // to an LdFrameCreateParam), and there is never more than one.
 int LdFrameProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The loading screen's row in the game frame's table.
+extern const UiScreenRow g_ldScreenRow;
 // The banner child: the loading banner along the frame's top.
 int LdFrameArtProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 

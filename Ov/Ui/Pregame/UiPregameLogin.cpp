@@ -84,3 +84,18 @@ void UiPregameLoginStop() {
     s_started = false;
     s_pending = false;
 }
+
+namespace {
+
+// The game frame's start and end of the login without a window.
+void OnNetEvent(u32 event, const void* data) {
+    if (event == PREGAME_NET_LOGIN_START && data)
+        UiPregameLoginStart(*(const PregameLoginForward*)data);
+    else if (event == PREGAME_NET_LOGIN_STOP)
+        UiPregameLoginStop();
+}
+
+}  // namespace
+
+const UiScreenRow g_uiPregameScreenRow = {UI_SCREEN_VERSION, "Pregame", UiScreenCreateFrame<UiPregameProc>, nullptr,
+                                          OnNetEvent, nullptr};

@@ -22,93 +22,9 @@ struct UiFontDefinition {
 };
 // Fills *out (not copyable: fileNames point into it) from row.
 void UiFontDefinitionOf(u32 row, UiFontDefinition* out);
-// Defines every row of the table with the frame system, once per process.
-void UiDefineFonts();
-
-// --- the device ---
-// Makes the device in the mode the preferences and options ask for, with the
-// display-mode fallbacks; false (and no device) when none validates.
-bool UiCreateDevice(HGrDevice* device, bool safeMode, const UiMockDevice* mockDevice);
-// The full-screen size and refresh the preferences ask for, among the modes
-// the adapter offers: 800 x 600 at any refresh (0) when the size is not
-// offered or in safe mode, any refresh when the refresh is not offered.
-struct UiDisplayMode {
-    u32 width, height, colorBits, refreshRate;
-};
-void UiChooseFullscreenMode(const UiDisplayMode* modes, u32 modeCount, u32 wantWidth, u32 wantHeight,
-                            u32 wantRefresh, bool safeMode, u32* width, u32* height, u32* refresh);
-
-// Video cards known to run the game badly, by PCI vendor and device id.
-enum : u32 {
-    UI_CARD_OK = 0,
-    UI_CARD_ALWAYS_WARN = 1,  // warned at every start
-    UI_CARD_WARN_ONCE = 2,    // warned when the card is new to this installation
-};
-u32 UiCardClassify(u32 vendorId, u32 deviceId);
-// The check of UiCreate: the card's class, with the once-only warning kept to
-// a card that differs from the last one seen (remembered in LastDevice).
-// True when the player must be asked.
-bool UiCardNeedsWarning(u32 vendorId, u32 deviceId);
-
-// False without a display to open the game window on (a server, a test):
-// the UI then stays closed and the rest of the client runs headless.
-bool UiHasWindow();
-// The device kind UiCreateDevice asks for: OpenGL ES 3; tests give the
-// recording back end's kind.
-void IUiSetDeviceInterface(u32 interfaceId);
-// The yes/no question of a weak card; true to go on. Without an answerer the
-// question is logged and answered no.
-using UiAskProc = bool (*)(const wchar* title, const wchar* question);
-void IUiSetAskProc(UiAskProc proc);
-bool UiAsk(const wchar* title, const wchar* question);
 
 // --- the tuning ---
 // The tuning's floats of a key that must hold exactly count numbers; false
 // (and out untouched) otherwise.
 struct HandleRec;
 bool UiTuningGetFloats(HandleRec* profile, const wchar* key, u32 count, float* out);
-
-// Image lists of the shell's art: blended, faded with the frame, clamped.
-constexpr u32 UI_IMAGE_LIST_TEXOP = GR_TEXOP_BLEND;
-constexpr u32 UI_IMAGE_LIST_FLAGS =
-    GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
-
-// --- the root ---
-// The root's children.
-enum : u32 {
-    UI_ROOT_CHILD_GAME = 2,
-    UI_ROOT_CHILD_MOCK_DEVICE = 3,
-    UI_ROOT_CHILD_BTN_EXIT = 4,
-    UI_ROOT_CHILD_BTN_RESTORE = 5,
-    UI_ROOT_CHILD_BTN_MIN = 6,
-    UI_ROOT_CHILD_RATING = 7,
-    UI_ROOT_CHILD_URL_BOX = 9,
-    UI_ROOT_CHILD_CONFIRM_BOX = 10,
-};
-// The window buttons: a button drawn from the window-button art.
-int UiWindowButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-// The network's flush interval from the server's "MsgQueueFlushMs", kept to 1..1000 ms.
-u32 UiRootFlushInterval(u32 tuningValue);
-// Where the window size goes: ScreenSizeX/Y in full screen, WindowSizeX/Y otherwise.
-void UiRootStoreWindowPrefs(u32 mode, u32 borderless, u32 width, u32 height);
-
-// The network graph: a toggle shows or hides the device's performance display
-// and, the first time, makes the graphs and starts their once-a-second feed;
-// the root's end stops the feed and closes the graphs.
-void UiNetGraphToggle();
-bool UiNetGraphIsShown();
-void UiNetGraphDestroy();
-// The root's timers: the hourly rating notice and the play-time reminder.
-enum : i32 {
-    UI_ROOT_TIMER_RATING = 0,
-    UI_ROOT_TIMER_PLAY_TIME = 1,
-};
-// The chat of a game session: its log, the messages that add lines to it, and
-// the play-time reminder of the root's timer.
-void UiRootChatRegister(FrameId root);
-bool UiRootChatMessage(FrameId root, u32 msgId, const void* msg);
-void UiRootPlayTimeTick(FrameId root);
-// The hourly rating notice of the root's timer: shown to accounts of the
-// territory that asks for it while the player wants it.
-void UiRootRatingTick(FrameId root);
-int UiRatingNoticeProc(const FrameMsgHdr* hdr, const void* msg, void* out);

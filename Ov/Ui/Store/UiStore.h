@@ -2,8 +2,9 @@
 #pragma once
 
 #include "Engine/Frame/Frame.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
-// Notification 7: the store was closed.
-constexpr u32 UI_STORE_NOTIFY_CLOSED = 7;
-// The create parameter: three words {c, a, b} of the pregame's request.
+// Its notifications and create parameter: Ov/Ui/Shell/UiScreens.h.
 int UiStoreProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The store's row in the game frame's table.
+extern const UiScreenRow g_uiStoreScreenRow;

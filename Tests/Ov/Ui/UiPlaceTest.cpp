@@ -11,6 +11,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
 
 namespace {

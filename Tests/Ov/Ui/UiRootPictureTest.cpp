@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "Fakes/FakeNetGameClient.h"
+#include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
-#include "UiLocal.h"
+#include "Ov/Ui/Shell/UiShell.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST(UiRootPicture, RootWithItsWindowButtonsMatchesTheGoldenPictures) {
     // A window without a frame of its own: the buttons show.
     ASSERT_TRUE(scene.Start([&] { GrDeviceSetModeMetric(scene.Device(), GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 2); }));
     FrameLoadFormFile(scene.FormName().c_str());
+    MainScreensStaticInit();
     FrameCreate(0, 0, 0, UiRootProc, nullptr, u"Root");
     FrameApplyForm(0, u"SCREEN");
     MakeCaptureFrame(CODE_CAPTURE);

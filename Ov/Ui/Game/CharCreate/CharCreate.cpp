@@ -452,3 +452,6 @@ int CharCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 int UiCharCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return CharCreateProc(hdr, msg, out);
 }
+
+const UiScreenRow g_uiCharCreateScreenRow = {UI_SCREEN_VERSION, "CharCreate", UiScreenCreateFrame<UiCharCreateProc>,
+                                             nullptr, nullptr, nullptr};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/Frame/Frame.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The state strip's art: the step marks (64 x 64, four 32 x 32 cells: 1 a
 // step that is done, 2 a step's bead) and the current step's band behind its
@@ -29,23 +30,8 @@ enum : u32 {
     CR_ART_SLIDER_MARKER = 164463,
 };
 
-// Its create parameter.
-struct UiCharCreateParam {
-    u32 pvp;
-    FrameId pregame;
-};
-// Questions the game frame asks it (out u32): whether creation was left
-// through its cancel, and whether the new character is being made current.
-enum : u32 {
-    UI_MSG_CHAR_CREATE_CANCELLING = 0x1000016C,
-    UI_MSG_CHAR_CREATE_PENDING = 0x1000016D,
-};
-// Notifications to the game frame.
-enum : u32 {
-    UI_CHAR_CREATE_NOTIFY_LOGOUT = 7,
-    UI_CHAR_CREATE_NOTIFY_CANCEL = 8,
-    UI_CHAR_CREATE_NOTIFY_PLAY = 9,  // const CharacterInfo*
-};
 // The creation frame (CharCreateProc), under the name the game frame knows.
 int CharCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiCharCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// Its row in the game frame's table.
+extern const UiScreenRow g_uiCharCreateScreenRow;

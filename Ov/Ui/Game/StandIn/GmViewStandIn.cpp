@@ -34,3 +34,6 @@ void GmCamSetRotationSpeed(float speed) {
 u32 GmItemGetAgentInventory(u32) {
     return 0;
 }
+
+const UiScreenRow g_gmViewScreenRow = {UI_SCREEN_VERSION, "GameView", UiScreenCreateFrame<GmViewProc>, nullptr, nullptr,
+                                       nullptr};

@@ -4,3 +4,6 @@
 int UiStoreProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
+
+const UiScreenRow g_uiStoreScreenRow = {UI_SCREEN_VERSION, "Store", UiScreenCreateFrame<UiStoreProc>, nullptr, nullptr,
+                                        nullptr};

@@ -18,20 +18,14 @@
 #include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
-#include "Ov/Main/Main.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
-#include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
-#include "Ov/Ui/Game/Gm.h"
-#include "Ov/Ui/Loading/UiLoading.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
-#include "Ov/Ui/Store/UiStore.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 #include "UiGameLocal.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 
@@ -126,7 +120,7 @@ void LeaveGame(FrameId game) {
     if (!(s_flags & UI_GAME_FLAG_CREATING)) {
         u32 cancelling = 0;
         if (const FrameId create = FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE))
-            FrameSendMessage(create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
+            UiScreenNotify(UI_SCREEN_CHAR_CREATE, create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
         // The summary upload waits for the network client's summary send.
     }
     CompositeReleaseAll();
@@ -153,11 +147,11 @@ void CreateGameView(FrameId game) {
     }
     for (u32 code = UI_GAME_CHILD_ACCOUNT_CREATE; code <= UI_GAME_CHILD_ERROR; ++code)
         UiGameDestroyChild(game, code);
-    const FrameId view = FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_GAME_VIEW, GmViewProc,
-                                     (void*)(unsigned_ptr)s_missionConnectFlags, nullptr);
+    const FrameId view = UiScreenCreate(UI_SCREEN_GAME_VIEW, game, UI_GAME_CHILD_GAME_VIEW, SCREEN_STYLES,
+                                        (void*)(unsigned_ptr)s_missionConnectFlags);
     FrameSetLayer(view, LAYER_GAME_VIEW);
     if (loading)
-        FrameSendMessage(loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
+        UiScreenNotify(UI_SCREEN_LOADING, loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
     UiDnStatEnable(true);
     // The district is remembered for the next entry, unless it is a place of
     // its own (a guild hall, the international district's map type).
@@ -200,7 +194,7 @@ void OnMapLoadStart(FrameId game, const void* msg) {
     s_flags = 0;
     UiDnStatEnable(false);
     FrameDestroyChildren(game);
-    const FrameId loading = FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_LOADING, LdFrameProc, &param, nullptr);
+    const FrameId loading = UiScreenCreate(UI_SCREEN_LOADING, game, UI_GAME_CHILD_LOADING, SCREEN_STYLES, &param);
     FrameSetLayer(loading, 0);
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_LOADING);
 }
@@ -247,10 +241,9 @@ void OnCharCreateReady(FrameId game) {
     }
     DownloadCancelAll();
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_CREATE);
-    FrameSendMessage(pregame, PREGAME_MSG_CREATE_BEGIN, nullptr, nullptr);
+    UiScreenNotify(UI_SCREEN_PREGAME, pregame, PREGAME_MSG_CREATE_BEGIN, nullptr, nullptr);
     UiCharCreateParam param{(s_flags & UI_GAME_FLAG_PVP) ? 1u : 0u, pregame};
-    const FrameId create =
-        FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_CHAR_CREATE, UiCharCreateProc, &param, nullptr);
+    const FrameId create = UiScreenCreate(UI_SCREEN_CHAR_CREATE, game, UI_GAME_CHILD_CHAR_CREATE, SCREEN_STYLES, &param);
     FrameSetLayer(create, LAYER_CHAR_CREATE);
 }
 
@@ -262,8 +255,8 @@ void OnGameLeft(FrameId game, u32 reason) {
     const FrameId create = FrameGetChild(game, UI_GAME_CHILD_CHAR_CREATE);
     u32 pending = 0, cancelling = 0;
     if (create) {
-        FrameSendMessage(create, UI_MSG_CHAR_CREATE_PENDING, nullptr, &pending);
-        FrameSendMessage(create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
+        UiScreenNotify(UI_SCREEN_CHAR_CREATE, create, UI_MSG_CHAR_CREATE_PENDING, nullptr, &pending);
+        UiScreenNotify(UI_SCREEN_CHAR_CREATE, create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
     }
     if (pending || MissionCliIsTravelPending())
         return;
@@ -273,8 +266,8 @@ void OnGameLeft(FrameId game, u32 reason) {
             LogMsgA(LOG_ERROR, "Character creation was cancelled without a pregame; dropped");
             return;
         }
-        FrameDestroy(create);
-        FrameSendMessage(pregame, PREGAME_MSG_CREATE_CANCEL, nullptr, nullptr);
+        UiScreenDestroy(UI_SCREEN_CHAR_CREATE, create);
+        UiScreenNotify(UI_SCREEN_PREGAME, pregame, PREGAME_MSG_CREATE_CANCEL, nullptr, nullptr);
         UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
     } else if (reason == LEFT_REASON_LOST && MissionCliCanReconnect(nullptr)) {
         UiGameCreateReconnect(game, UI_GAME_CHILD_RECONNECT, false, TEXT_RECONNECT_LOST);
@@ -416,7 +409,7 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
         case UI_MSG_LOADING_FINISH:
             if (s_missionConnectFlags & CONNECT_FLAG_NO_LOADING) {
                 if (const FrameId loading = FrameGetChild(game, UI_GAME_CHILD_LOADING))
-                    FrameSendMessage(loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
+                    UiScreenNotify(UI_SCREEN_LOADING, loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
             }
             return true;
         case UI_MSG_MAP_PREPARE:
@@ -495,6 +488,12 @@ FrameId UiGameCreateChild(FrameId game, u32 code, u32 styles, FrameProc proc, vo
     return FrameCreate(game, styles, code, proc, param, nullptr);
 }
 
+FrameId UiGameCreateScreen(FrameId game, u32 screen, u32 code, u32 styles, void* param) {
+    if (const FrameId old = FrameGetChild(game, code))
+        FrameDestroy(old);
+    return UiScreenCreate(screen, game, code, styles, param);
+}
+
 void UiGameDestroyChild(FrameId game, u32 code) {
     if (const FrameId child = FrameGetChild(game, code))
         FrameDestroy(child);
@@ -514,7 +513,7 @@ void UiGameSetDownloadModeLater(FrameId game, u32 mode) {
 
 void UiGameSendPregame(FrameId game, u32 msgId, const void* msg) {
     if (const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME))
-        FrameSendMessage(pregame, msgId, msg, nullptr);
+        UiScreenNotify(UI_SCREEN_PREGAME, pregame, msgId, msg, nullptr);
 }
 
 void UiGameHandOnEmail(const wchar* email) {
@@ -551,7 +550,7 @@ i32 UiGameComputeState(FrameId game) {
         return UI_STATE_ACCOUNT_EDIT;
     if (const FrameId pregame = UiGameGetLiveChild(game, UI_GAME_CHILD_PREGAME)) {
         i32 state = UI_STATE_NONE;
-        FrameSendMessage(pregame, PREGAME_MSG_GET_STATE, nullptr, &state);
+        UiScreenNotify(UI_SCREEN_PREGAME, pregame, PREGAME_MSG_GET_STATE, nullptr, &state);
         switch (state) {
             case UI_STATE_PREGAME_CHAR_CREATE_PREPARE:
             case UI_STATE_PREGAME_CHAR_SELECT:
@@ -584,7 +583,7 @@ void UiGameReturnToLogin(FrameId game) {
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
     FrameDestroyChildren(game);
     const wchar* account = MissionCliGetAccountName();
-    FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_PREGAME, UiPregameProc, const_cast<wchar*>(account), nullptr);
+    UiScreenCreate(UI_SCREEN_PREGAME, game, UI_GAME_CHILD_PREGAME, SCREEN_STYLES, const_cast<wchar*>(account));
     MainCliStartInfo* record = UiGetStartRecord();
     if (record && account && account[0] && record->password[0] && record->securityCharacterName[0]) {
         const PregameLoginForward forward{account, record->password, (u32)arrsize(record->password),
@@ -600,7 +599,7 @@ void UiGameReturnToSelection(FrameId game) {
     s_flags = 0;
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_PREGAME);
     FrameDestroyChildren(game);
-    FrameCreate(game, SCREEN_STYLES, UI_GAME_CHILD_PREGAME, UiPregameProc, nullptr, nullptr);
+    UiScreenCreate(UI_SCREEN_PREGAME, game, UI_GAME_CHILD_PREGAME, SCREEN_STYLES, nullptr);
 }
 
 void UiGameLogout(FrameId game) {
@@ -626,12 +625,12 @@ void UiGameOpenAccountCreate(FrameId game, u32 styles, void* data) {
         UiOpenUrl(URL_ID_ACCOUNT_CREATE);
         return;
     }
-    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_CREATE, styles, ActCreateProc, data);
+    UiGameCreateScreen(game, UI_SCREEN_ACCOUNT_CREATE, UI_GAME_CHILD_ACCOUNT_CREATE, styles, data);
 }
 
 void UiGameOpenAccountEdit(FrameId game, u32 styles) {
     UiGameSendPregame(game, PREGAME_MSG_SHOW, nullptr);
-    UiGameCreateChild(game, UI_GAME_CHILD_ACCOUNT_EDIT, styles, ActEditProc, nullptr);
+    UiGameCreateScreen(game, UI_SCREEN_ACCOUNT_EDIT, UI_GAME_CHILD_ACCOUNT_EDIT, styles, nullptr);
 }
 
 void UiGameAutoLoginStart(MainCliStartInfo* record) {
@@ -640,13 +639,15 @@ void UiGameAutoLoginStart(MainCliStartInfo* record) {
     // one there is no frame, and the pregame's login runs by itself.
     if (UiHasWindow())
         return;
-    if (record->email[0] && record->password[0] && record->securityCharacterName[0])
-        UiPregameLoginStart({record->email, record->password, (u32)arrsize(record->password),
-                             record->securityCharacterName});
+    if (record->email[0] && record->password[0] && record->securityCharacterName[0]) {
+        const PregameLoginForward forward{record->email, record->password, (u32)arrsize(record->password),
+                                          record->securityCharacterName};
+        UiScreenNetEvent(UI_SCREEN_PREGAME, PREGAME_NET_LOGIN_START, &forward);
+    }
 }
 
 void UiGameAutoLoginStop() {
-    UiPregameLoginStop();
+    UiScreenNetEvent(UI_SCREEN_PREGAME, PREGAME_NET_LOGIN_STOP, nullptr);
 }
 
 int UiGameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

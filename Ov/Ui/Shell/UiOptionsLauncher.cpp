@@ -10,7 +10,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

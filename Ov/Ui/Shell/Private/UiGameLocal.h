@@ -1,7 +1,9 @@
 // Calls between the game frame's own files.
 #pragma once
 
+#include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 
 // The game frame's children.
 enum : u32 {
@@ -46,6 +48,8 @@ constexpr u32 UI_GAME_ACCOUNT_EDIT_REQUIRED = 0x4000;
 
 // A child of that code in place of any old one.
 FrameId UiGameCreateChild(FrameId game, u32 code, u32 styles, FrameProc proc, void* param);
+// A screen of the table (UiScreens.h) in the same way.
+FrameId UiGameCreateScreen(FrameId game, u32 screen, u32 code, u32 styles, void* param);
 void UiGameDestroyChild(FrameId game, u32 code);
 void UiGameBroadcast2(u32 msgId, u32 a, u32 b);
 void UiGameSendPregame(FrameId game, u32 msgId, const void* msg);

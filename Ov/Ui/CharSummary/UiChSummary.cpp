@@ -4,7 +4,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionSummary.h"
-#include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/CharSummary/UiChSummary.h"
 
 namespace {
 

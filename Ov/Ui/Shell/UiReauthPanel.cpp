@@ -2,7 +2,7 @@
 // a button that opens the re-authentication box. The button stays disabled
 // while the box is open and after a login went through.
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "Fakes/FakeConstTables.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/CharSummary/UiChSummary.h"
 
 namespace {
 

@@ -21,10 +21,9 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
-#include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

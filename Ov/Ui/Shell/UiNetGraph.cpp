@@ -7,7 +7,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "Ov/Param/Param.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/UiData/UiData.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 
@@ -88,6 +88,7 @@ protected:
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
         ParamSetFlag(PARAM_FLAG_WINDOWED, 1);
+        MainScreensStaticInit();
         IUiSetDeviceInterface(DDI_INTERFACE_NULL);
         IUiSetAskProc(Ask);
         s_card = {};

@@ -13,7 +13,7 @@
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

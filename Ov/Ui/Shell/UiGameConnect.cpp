@@ -8,7 +8,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/CharSummary/UiChSummary.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

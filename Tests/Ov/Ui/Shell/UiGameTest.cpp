@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
 #include "UiGameLocal.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ public:
         PrefInitialize();
         ParamSetFlag(PARAM_FLAG_WINDOWED, 1);
         IUiSetDeviceInterface(DDI_INTERFACE_NULL);
+        MainScreensStaticInit();
         MainCliStartInfo info = {};
         StrCopy(info.email, u"demo@orvane.example", arrsize(info.email));
         ASSERT_EQ(UiCreate(info), 1u);
@@ -758,6 +760,44 @@ TEST_F(UiGame, ConciseSkillTextOfferAskedOnce) {
         EXPECT_EQ(PrefGetFlag(ACT_PREF_FLAG_CONCISE_OFFER), 0u);
         UiGameReturnToSelection(game);
     }
+}
+
+// The table of screens: a row built for another version of the contract is
+// refused and never called, and without a table no screen is made; the
+// hooks a row leaves null take the frame's own behaviour.
+u32 s_rowCreates;
+u32 s_rowNotifies;
+FrameId RowCreate(FrameId game, u32 code, u32 styles, void* param) {
+    ++s_rowCreates;
+    return game + code;
+}
+int RowNotify(FrameId, u32 msgId, const void*, void* out) {
+    ++s_rowNotifies;
+    *(u32*)out = msgId;
+    return 1;
+}
+
+TEST(UiScreens, ARowOfAnotherVersionIsRefusedAndNeverCalled) {
+    const UiScreenRow current = {UI_SCREEN_VERSION, "Current", RowCreate, nullptr, nullptr, RowNotify};
+    const UiScreenRow stale = {UI_SCREEN_VERSION + 1, "Stale", RowCreate, nullptr, nullptr, RowNotify};
+    const UiScreenRow* const rows[] = {&current, &current, &current, &current, &current, &current, &stale, &current};
+    static_assert(std::size(rows) == UI_SCREENS);
+    const UiScreenRegistry registry("Screen", UI_SCREEN_VERSION, rows);
+    UiScreensSet(&registry);
+    s_rowCreates = s_rowNotifies = 0;
+    u32 answer = 0;
+    EXPECT_EQ(UiScreenCreate(UI_SCREEN_PREGAME, 100, 5, 0, nullptr), 105u);
+    EXPECT_EQ(UiScreenNotify(UI_SCREEN_PREGAME, 105, 85, nullptr, &answer), 1);
+    EXPECT_EQ(answer, 85u);
+    EXPECT_EQ(UiScreenCreate(UI_SCREEN_LOADING, 100, 0, 0, nullptr), 0u);
+    UiScreenNetEvent(UI_SCREEN_LOADING, PREGAME_NET_LOGIN_STOP, nullptr);
+    EXPECT_EQ(s_rowCreates, 1u);
+    EXPECT_EQ(s_rowNotifies, 1u);
+
+    UiScreensSet(nullptr);
+    EXPECT_EQ(UiScreenCreate(UI_SCREEN_PREGAME, 100, 5, 0, nullptr), 0u);
+    EXPECT_EQ(s_rowCreates, 1u);
+    MainScreensStaticInit();
 }
 
 }  // namespace

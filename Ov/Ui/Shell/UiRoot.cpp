@@ -22,7 +22,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 

@@ -10,11 +10,8 @@
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
-#include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
-#include "Ov/Ui/Store/UiStore.h"
+#include "Ov/Ui/Shell/UiScreens.h"
 #include "UiGameLocal.h"
 
 namespace {
@@ -58,7 +55,7 @@ void EnterAccount(FrameId game, const PregameAccountRecord& record) {
     if (MissionCliCanReconnect(record.lastServerKey))
         UiGameCreateReconnect(game, UI_GAME_CHILD_RECONNECT_LOGIN, false, TEXT_RECONNECT_AFTER_LOGIN);
     if (PrefGetFlag(ACT_PREF_FLAG_CONCISE_OFFER))
-        UiGameCreateChild(game, UI_GAME_CHILD_SKILL_OFFER, 0, ActDlgConciseSkillTextOfferProc, nullptr);
+        UiGameCreateScreen(game, UI_SCREEN_SKILL_TEXT_OFFER, UI_GAME_CHILD_SKILL_OFFER, 0, nullptr);
 }
 
 void Play(FrameId game, const CharacterInfo* character, u32 friendStatus) {
@@ -100,8 +97,8 @@ void OnPregameNotify(FrameId game, const FrameMsgNotify& notify) {
             DownloadCancelAll();
             UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_CREATE);
             FrameEnable(notify.frameId, false);
-            FrameSendMessage(notify.frameId, PREGAME_MSG_SHOW, nullptr, nullptr);
-            UiGameCreateChild(game, UI_GAME_CHILD_STORE, STORE_STYLES, UiStoreProc, param);
+            UiScreenNotify(UI_SCREEN_PREGAME, notify.frameId, PREGAME_MSG_SHOW, nullptr, nullptr);
+            UiGameCreateScreen(game, UI_SCREEN_STORE, UI_GAME_CHILD_STORE, STORE_STYLES, param);
             break;
         }
         case PREGAME_NOTIFY_LOGIN_DONE:
@@ -206,8 +203,8 @@ void UiGameOnChildNotify(FrameId game, const FrameMsgNotify& notify) {
             if (notify.code == UI_STORE_NOTIFY_CLOSED) {
                 if (const FrameId pregame = FrameGetChild(game, UI_GAME_CHILD_PREGAME)) {
                     FrameEnable(pregame, true);
-                    FrameSendMessage(pregame, PREGAME_MSG_SHOW, (const void*)1, nullptr);
-                    FrameSendMessage(pregame, PREGAME_MSG_SELECT_REFRESH, nullptr, nullptr);
+                    UiScreenNotify(UI_SCREEN_PREGAME, pregame, PREGAME_MSG_SHOW, (const void*)1, nullptr);
+                    UiScreenNotify(UI_SCREEN_PREGAME, pregame, PREGAME_MSG_SELECT_REFRESH, nullptr, nullptr);
                 }
             }
             break;

@@ -3,7 +3,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Controls/Controls.h"
-#include "UiLocal.h"
+#include "UiShellLocal.h"
 
 namespace {
 
