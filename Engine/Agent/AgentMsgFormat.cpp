@@ -3,9 +3,9 @@
 // send formats are constant.
 #include <initializer_list>
 
-#include "AgentMsg.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsInit.h"
+#include "Engine/Agent/AgentSim.h"
 
 namespace {
 

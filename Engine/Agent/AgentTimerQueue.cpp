@@ -1,4 +1,4 @@
-#include "AgentTimerQueue.h"
+#include "Engine/Agent/AgentSim.h"
 
 #include "Base/Os/OsErr.h"
 

@@ -5,8 +5,23 @@
 #include <iterator>
 #include <string>
 
-#include "AgentTimerQueue.h"
 #include "Base/Os/OsErr.h"
+#include "Engine/Agent/AgentSim.h"
+
+namespace {
+
+// The fake builds no world from the server's messages (a test scripts it
+// with FakeAgentCreate): each is taken without effect.
+u32 TakeMsg(const u32*, void*) {
+    return 1;
+}
+
+}  // namespace
+
+const AgentMsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT] = {
+    TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg,
+    TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg, TakeMsg,
+};
 
 FakeAgent& FakeAgentGet() {
     static FakeAgent s_fake;

@@ -1,5 +1,7 @@
 #include "Fakes/FakeConstTables.h"
 
+#include <vector>
+
 namespace {
 
 constexpr SkillData NO_SKILL{};
@@ -16,6 +18,12 @@ const Record* Scripted(const std::map<u32, Record>& records, u32 id, u32 tableSi
 }
 
 }  // namespace
+
+// No string file: every constant string is empty.
+const wchar* const* ConstTextGetTable() {
+    static const std::vector<const wchar*> s_strings(CONST_TEXT_STRINGS, u"");
+    return s_strings.data();
+}
 
 std::map<u32, SkillData>& FakeConstSkills() {
     static std::map<u32, SkillData> s_skills;

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "AgentTimerQueue.h"
 #include "Base/Os/OsErr.h"
+#include "Engine/Agent/AgentSim.h"
 
 namespace {
 

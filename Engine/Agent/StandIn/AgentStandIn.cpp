@@ -1,6 +1,6 @@
 // Stand-in for the agent simulation until it is built: its messages are
 // registered and taken without effect.
-#include "AgentMsg.h"
+#include "Engine/Agent/AgentSim.h"
 
 static u32 AgentMsgIgnore(const u32*, void*) {
     return 1;

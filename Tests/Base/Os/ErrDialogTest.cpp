@@ -14,6 +14,7 @@
 #include "Base/Os/GoldenPicture.h"
 #include "Base/Os/Os.h"
 #include "Base/Private/ErrDialogInt.h"
+#include "TestContext.h"
 #include "Tools/SmtpPeer/SmtpPeer.h"
 #include "TestPaths.h"
 
@@ -44,16 +45,15 @@ std::string Report() {
 
 class ErrDialog : public ::testing::Test {
 protected:
+    TestManualClock m_clock;
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ExeTimeTestSetManual(true);
         ErrSetReplyAddress(u"player@example.org");
         s_boxes.clear();
         const std::string report = Report();
         std::memcpy(m_buffer.data(), report.c_str(), report.size() + 1);
     }
     void TearDown() override {
-        ExeTimeTestSetManual(false);
         ErrSetMailSettings({ERR_MAIL_DEFAULT_SERVER, ERR_MAIL_DEFAULT_DOMAIN, ERR_MAIL_DEFAULT_SENDER,
                             ERR_MAIL_DEFAULT_RECIPIENTS});
         ErrSetReplyAddress(u"");

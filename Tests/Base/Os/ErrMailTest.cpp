@@ -11,6 +11,7 @@
 #include "Base/Os/Os.h"
 #include "Base/Private/ErrDumpInt.h"
 #include "ErrTestUtil.h"
+#include "TestContext.h"
 #include "Tools/SmtpPeer/SmtpPeer.h"
 
 namespace {
@@ -23,14 +24,13 @@ constexpr int REAL_WAIT_MS = 10000;  // safety net only; nothing waits for it to
 // A crash dialog over a report buffer like the reporter's, on the stepped clock.
 class ErrMail : public ::testing::Test {
 protected:
+    TestManualClock m_clock;
     void SetUp() override {
-        ExeTimeTestSetManual(true);
         ErrSetMailSettings({"", DOMAIN, SENDER, RECIPIENTS});
         ErrSetReplyAddress(u"player@example.org");
     }
     void TearDown() override {
         ErrCrashDialogDestroy(&m_dialog);
-        ExeTimeTestSetManual(false);
         ErrSetMailSettings({ERR_MAIL_DEFAULT_SERVER, ERR_MAIL_DEFAULT_DOMAIN, ERR_MAIL_DEFAULT_SENDER,
                             ERR_MAIL_DEFAULT_RECIPIENTS});
         ErrSetReplyAddress(u"");

@@ -19,6 +19,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlStr.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -429,7 +430,7 @@ TEST(OsInstance, WaitForTheFirstCopyEndsOnTheSteppedClock) {
     const pid_t child = StartFirstCopy(title, 0);
     ASSERT_GT(child, 0);
 
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     std::atomic<bool> done{false};
     std::thread stepper([&] {
         while (!done) {
@@ -444,7 +445,7 @@ TEST(OsInstance, WaitForTheFirstCopyEndsOnTheSteppedClock) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     done = true;
     stepper.join();
-    ExeTimeTestSetManual(false);
+    clock.Stop();
 
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

@@ -16,6 +16,7 @@
 #include "Base/Private/OsSelfTestInt.h"
 #include "Base/Rtl/RtlStr.h"
 #include "ErrTestUtil.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(OsSelfTest, SinglePrecisionFailsInCycleZero) {
 TEST(OsSelfTest, PacesRunsEveryCycleAndStaysFailed) {
     ASSERT_EQ(nullptr, OsSelfTestGetState());
     // A frozen clock: every call takes 0 ms, so the totals are the test's own.
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     EXPECT_EQ(1u, OsHardwareSelfTest(1));
     OsSelfTestState* st = OsSelfTestGetState();
     ASSERT_NE(nullptr, st);
@@ -116,7 +117,6 @@ TEST(OsSelfTest, PacesRunsEveryCycleAndStaysFailed) {
     const u32 stepsDone = st->stepsDone;
     EXPECT_EQ(0u, OsHardwareSelfTest(1000));
     EXPECT_EQ(stepsDone, st->stepsDone);  // returns at once
-    ExeTimeTestSetManual(false);
 }
 
 TEST(OsProcess, FpuPrecisionSwitch) {

@@ -12,6 +12,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/Rtl.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(RtlLog, LastQueueFreesHeldMessages) {
 TEST_F(RtlLog, ThrottleDropsRepeatsForTenSeconds) {
     static const char fileA[] = "A.cpp";
     static const char fileB[] = "B.cpp";
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     EXPECT_TRUE(LogThrottleCheck(fileA, 10, u"t"));
     EXPECT_FALSE(LogThrottleCheck(fileA, 10, u"t"));
     EXPECT_TRUE(LogThrottleCheck(fileA, 11, u"t"));
@@ -184,14 +185,13 @@ TEST_F(RtlLog, ThrottleDropsRepeatsForTenSeconds) {
     EXPECT_EQ(s_lines[1].severity, LOG_PERF);
 
     LogThrottleFlush();  // this test's lines are new again for the next
-    ExeTimeTestSetManual(false);
 }
 
 // Outside input can repeat a line once per record: a source line logs the
 // first few lines of a burst, counts the rest, and the burst ends with the count.
 TEST_F(RtlLog, ThrottledBurstsLogTheirFirstLinesThenOneCount) {
     static const char file[] = "Burst.cpp";
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     for (u32 record = 0; record < 1000; ++record) {
         LogMsgThrottledA(LOG_PERF, file, 1, "record %u", record);
         LogMsgThrottled(LOG_ERROR, file, 2, u"same");
@@ -243,7 +243,6 @@ TEST_F(RtlLog, ThrottledBurstsLogTheirFirstLinesThenOneCount) {
     LogMsgThrottled(LOG_ERROR, file, 2, u"same");
     LogFileClose(1);
     EXPECT_EQ(ReadFile(path), "Error: same\nError: Log: 1 more lines like \"same\" were not logged\n");
-    ExeTimeTestSetManual(false);
 }
 
 TEST_F(RtlLog, FilesGetLinesAndIdsMoveOnClose) {

@@ -4,17 +4,16 @@
 
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlRandom.h"
+#include "TestContext.h"
 
 namespace {
 
 // Runs body with a fresh property context current, then drops it.
 template <class Body>
 void WithOwnContext(Body body) {
-    PropContext* context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(context);
+    TestContext context(PROP_FLAG_INTERACTIVE);
     body();
-    PropContextSet(nullptr);
-    PropContextDestroy(context);
+    context.Stop();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -12,16 +13,14 @@ constexpr u64 MS = 10000;  // file time units per ms
 class ContextClock : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
+        m_context.Start(PROP_FLAG_INTERACTIVE);
         TimeUseContextClock();
     }
     void TearDown() override {
         TimeUseSystemClock();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        m_context.Stop();
     }
-    PropContext* m_context = nullptr;
+    TestContext m_context;
 };
 
 TEST(RtlTime, EpochConversions) {
@@ -54,13 +53,13 @@ TEST(RtlTime, SplitDuration) {
 }
 
 TEST(RtlTime, SystemClockWithoutContext) {
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     const u32 before = TimeGetMs();
     EXPECT_EQ(before, ExeTimeGetMs());
     ExeTimeTestStep(250);
     EXPECT_EQ(TimeGetMs() - before, 250u);
     EXPECT_EQ(TimeGetPlatformMs(), ExeTimeGetMs());
-    ExeTimeTestSetManual(false);
+    clock.Stop();
     // A thread without a context never reads a context clock, whatever the mode.
     TimeUseContextClock();
     EXPECT_NE(TimeGetFileTime(), 0u);
@@ -68,7 +67,7 @@ TEST(RtlTime, SystemClockWithoutContext) {
 }
 
 TEST_F(ContextClock, ContextTimeStandsStillBetweenAdvances) {
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     TimeContextSet(TIME_EPOCH + 60 * 10000000ull, 1000);
     EXPECT_EQ(TimeGetMs(), 1000u);
     EXPECT_EQ(TimeGetMinutes(), 1u);
@@ -83,7 +82,7 @@ TEST_F(ContextClock, ContextTimeStandsStillBetweenAdvances) {
     EXPECT_EQ(TimeGetFileTime(), TIME_EPOCH + 60 * 10000000ull + 1500 * MS);
     // The counter wraps like every ms clock.
     EXPECT_EQ(TimeContextAdvance(0xFFFFFFFF - 2499), 0u);
-    ExeTimeTestSetManual(false);
+    clock.Stop();
 
     // Modes 0 and 2 behave alike: back to the platform clock.
     TimeUseSystemClock();

@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Controls/Controls.h"
 #include "Fakes/FakeGrDevice.h"
+#include "TestContext.h"
 #include "Tests/Base/Os/XvfbDisplay.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
@@ -41,8 +42,7 @@ protected:
             else if (command == 5)
                 ImeCancelComposition();
         };
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         ASSERT_TRUE(EventTestHasContext());
         FrameSystemInit(FakeGrDeviceHandle());
         u32 identity[KEYS];
@@ -59,8 +59,7 @@ protected:
         FrameSystemShutdown();
         ImeShutdown(m_windowId);
         EventTestReleaseGrDevice();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         OsInputSetPlatform(nullptr);
         SDL_DestroyWindow(m_window);
         SDL_Quit();
@@ -117,7 +116,7 @@ protected:
     XvfbDisplay m_display;
     SDL_Window* m_window = nullptr;
     u32 m_windowId = 0;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     bool m_ready = false;
 };
 

@@ -13,6 +13,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "EvtLocal.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -91,16 +92,14 @@ bool Logged(const std::u16string& text) {
 class EvtRecContext : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         m_context = EventGetContext();
         s_log.clear();
         LogAddHandler(CaptureLog);
     }
     void TearDown() override {
         LogRemoveHandler(CaptureLog);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
     void Record(const std::string& path) {
         const std::u16string name = Wide(path);
@@ -115,7 +114,7 @@ protected:
         Deliver(EVENT_START, Bytes((const u8*)&start, (const u8*)(&start + 1)));
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     EventContext* m_context = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FrDrawFixture.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
@@ -145,8 +146,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     FakeGrSceneReset();
     // The hardware cursor keeps the software cursor's model out of the counts.
     FakeGrDevice().caps = GR_CAPS_HARDWARE_CURSOR;
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+    TestContext prop(PROP_FLAG_INTERACTIVE);
     ASSERT_TRUE(EventTestHasContext());
     FrameSystemInit(FakeGrDeviceHandle());
     u32 drawn = 0;
@@ -190,8 +190,7 @@ TEST(FrDrawPass, UnchangedPassesReplayTheCachedCommands) {
     FrameSystemShutdown();
     EventTestReleaseGrDevice();
     FrameIdReleasePending();
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
+    prop.Stop();
     Rec() = Recorder();
 }
 

@@ -9,6 +9,7 @@
 #include "Fakes/FakeGrScene.h"
 #include "FrGamepadLocal.h"
 #include "FrInputFixture.h"
+#include "TestContext.h"
 
 namespace frtest {
 namespace {
@@ -23,8 +24,7 @@ protected:
         FakeGrDeviceReset();
         FakeGrSceneReset();
         FakeGrDevice().caps = caps;
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         const u32 screen[2] = {1024, 768};
         FrameSetScreenSize(screen, 1);
         Frame* root = FrameCreateRoot();
@@ -40,8 +40,7 @@ protected:
         FrameFreeRoot();
         FrameIdReleasePending();
         FrameBroadcastShutdown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         Rec() = Recorder();
     }
     static Lines Device() { return TakeLog(FakeGrDevice().calls); }
@@ -50,7 +49,7 @@ protected:
                std::to_string(x) + " " + std::to_string(y);
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     FrameId m_frame = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeGrScene.h"
 #include "FrRecorder.h"
+#include "TestContext.h"
 
 namespace frtest {
 
@@ -29,8 +30,7 @@ protected:
         FakeGrDeviceReset();
         FakeGrSceneReset();
         m_liveAtStart = FakeGrScene().liveObjects;
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         const u32 screen[2] = {1024, 768};
         FrameSetScreenSize(screen, 1);
         Frame* root = FrameCreateRoot();
@@ -52,8 +52,7 @@ protected:
         FrameIdReleasePending();
         FrameBroadcastShutdown();
         FrameFreeArtTextures();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         Rec() = Recorder();
         // Every model, material, geoset and texture went back.
         EXPECT_EQ(FakeGrScene().liveObjects, m_liveAtStart);
@@ -141,7 +140,7 @@ private:
         }
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     u32 m_liveAtStart = 0;
     u32 m_nextCode = 1;
 };

@@ -17,6 +17,7 @@
 #include "Fakes/FakeOsInput.h"
 #include "FrRecorder.h"
 #include "FrTimerLocal.h"
+#include "TestContext.h"
 #include "Tests/Base/Os/Input/SdlTestInput.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
@@ -54,11 +55,8 @@ protected:
 #ifndef OV_TEST_REAL_CONTROLS
         FakeControlsReset();
 #endif
-        if (m_options.manualClock)
-            ExeTimeTestSetManual(true);
         FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | (m_options.manualClock ? TEST_MANUAL_CLOCK : 0u));
         ASSERT_TRUE(EventTestHasContext());
         FrameSystemInit(FakeGrDeviceHandle());
         if (m_options.sizedRoot) {
@@ -82,14 +80,11 @@ protected:
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
         FrameIdReleasePending();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeOsInputRemove();
 #ifndef OV_TEST_REAL_CONTROLS
         FakeControlsReset();
 #endif
-        if (m_options.manualClock)
-            ExeTimeTestSetManual(false);
         InputLog().clear();
     }
 
@@ -138,7 +133,7 @@ protected:
         Input({OS_MSG_CAPTURE_LOST, 0, 0, 0, 0, nullptr});
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     u32 m_nextCode = 1;
 
 private:

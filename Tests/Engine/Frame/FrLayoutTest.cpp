@@ -3,6 +3,7 @@
 
 #include "Fakes/FakeGrDevice.h"
 #include "FrRecorder.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
@@ -459,8 +460,7 @@ TEST_F(FrLayout, BadRectanglesAndIdsAreFatal) {
 TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     Rec() = Recorder();
     FakeGrDeviceReset();
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+    TestContext prop(PROP_FLAG_INTERACTIVE);
     ASSERT_TRUE(EventTestHasContext());
     FrameSystemInit(FakeGrDeviceHandle());
     FrameLayoutPass();  // placing reads the parent's client size: the root's first
@@ -492,8 +492,7 @@ TEST(FrLayoutEvents, WindowSizeRelaysTheTreeInUnits) {
     FrameSystemShutdown();
     EventTestReleaseGrDevice();
     FrameIdReleasePending();
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
+    prop.Stop();
     Rec() = Recorder();
     const u32 reset[2] = {1024, 768};
     FrameSetScreenSize(reset, 1.0f);

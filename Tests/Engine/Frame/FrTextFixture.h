@@ -15,6 +15,7 @@
 #include "Fakes/FakeText.h"
 #include "FrRecorder.h"
 #include "FrTextLocal.h"
+#include "TestContext.h"
 
 namespace frtest {
 
@@ -43,8 +44,7 @@ public:
         FakeGrSceneReset();
         FakeTextReset();
         m_liveAtStart = FakeGrScene().liveObjects;
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         FrameFontsClear();
         FrameTextStylesClear();
         const u32 screen[2] = {1024, 768};
@@ -61,8 +61,7 @@ public:
         FrameTextStylesClear();
         const u32 screen[2] = {1024, 768};
         FrameSetScreenSize(screen, 1);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeTextReset();
         // Every font and model went back.
         EXPECT_EQ(FakeGrScene().liveObjects, m_liveAtStart);
@@ -91,7 +90,7 @@ public:
     }
     static std::vector<std::string> TakeFonts() { return TakeLog(FakeGrScene().fonts); }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     u32 m_liveAtStart = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "Fakes/FakeGrDevice.h"
 #include "FrRecorder.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
@@ -18,8 +19,7 @@ protected:
     void SetUp() override {
         Rec() = Recorder();
         FakeGrDeviceReset();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         ASSERT_TRUE(EventTestHasContext());
     }
     void TearDown() override {
@@ -27,8 +27,7 @@ protected:
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
         FrameIdReleasePending();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         Rec() = Recorder();
     }
     void Start() {
@@ -64,7 +63,7 @@ protected:
     }
     static Log Take() { return TakeLog(Rec().log); }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     FrameId m_frame = 0;
     u8 m_frameData[8] = {};
 };

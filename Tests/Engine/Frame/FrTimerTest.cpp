@@ -10,6 +10,7 @@
 #include "Fakes/FakeGrDevice.h"
 #include "FrRecorder.h"
 #include "FrTimerLocal.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace frtest {
@@ -182,8 +183,7 @@ TEST_F(FrTimer, AFrameDestroyedByItsOwnTimerEndsOnlyItsTurn) {
 TEST(FrTimerDraw, TheDrawPassAdvancesTimersByTheRawTime) {
     Rec() = Recorder();
     FakeGrDeviceReset();
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+    TestContext prop(PROP_FLAG_INTERACTIVE);
     ASSERT_TRUE(EventTestHasContext());
     FrameSystemInit(FakeGrDeviceHandle());
     Rec().names[&Proc<0>] = "T";
@@ -210,8 +210,7 @@ TEST(FrTimerDraw, TheDrawPassAdvancesTimersByTheRawTime) {
     FrameSystemShutdown();
     EventTestReleaseGrDevice();
     FrameIdReleasePending();
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
+    prop.Stop();
     Rec() = Recorder();
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Engine/Gr/Private/GrModel.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -134,15 +135,13 @@ TEST(GrBuildColorBlock, EveryPixelDecodesToTheColour) {
 class GrBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         const u32 white = 0xFFFFFFFF;
         material = GrMaterialCreateColorDefault(&white);
     }
     void TearDown() override {
         HandleClose(material);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
     }
     // The model's one submodel; the model's handle is closed, and with it
     // the last hold on the set.
@@ -158,7 +157,7 @@ protected:
         return shape;
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     HGrMaterial material = nullptr;
 };
 

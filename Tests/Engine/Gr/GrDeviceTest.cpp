@@ -11,6 +11,7 @@
 #include "Engine/Gr/Private/GrTexture.h"
 #include "Engine/Gr/Private/GrViewState.h"
 #include "Fakes/FakeGrDdi.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ class GrDevice : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrDdiReset();
-        ExeTimeTestSetManual(true);
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK);
         device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         ASSERT_NE(device, nullptr);
         ptr = IGrDeviceResolve(device);
@@ -29,9 +28,7 @@ protected:
     void TearDown() override {
         if (device)
             HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
-        ExeTimeTestSetManual(false);
+        prop.Stop();
         FakeGrDdiReset();
     }
     // The back end's log since the last take, its entry calls counted from 1
@@ -69,7 +66,7 @@ protected:
     }
     std::string Graph() { return "PERF_GRAPH " + std::to_string(graphId); }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     HGrDevice device = nullptr;
     CIGrDevice* ptr = nullptr;
     u32 graphId = 0;

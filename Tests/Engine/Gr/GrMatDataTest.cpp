@@ -16,6 +16,7 @@
 #include "Engine/Gr/Private/GrMatData.h"
 #include "Engine/Gr/Private/GrMaterial.h"
 #include "Fakes/FakeArchive.h"
+#include "TestContext.h"
 #include "Tools/MatWrite/MatWrite.h"
 
 // Stage records compare and print field by field (found by argument lookup).
@@ -380,8 +381,7 @@ protected:
         GrMatFile::SetUp();
         // Throttled lines of an earlier test are not held against this one.
         ExeTimeTestStep(20000);
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         const u32 colors[] = {0xFF102030, 0xFF405060, 0xFF708090};
         for (u32 i = 0; i < 3; ++i)
             textures[i] = GrTextureCreateColorEx(&colors[i], 0);
@@ -393,8 +393,7 @@ protected:
         for (HGrTexture texture : textures)
             HandleClose(texture);
         HandleClose(cube);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
         GrMatFile::TearDown();
     }
     HGrMaterial Keep(HGrMaterial material) {
@@ -435,7 +434,7 @@ protected:
         return stages;
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     HGrTexture textures[3] = {};
     HGrTextureCube cube = nullptr;
     std::vector<HGrMaterial> materials;

@@ -8,16 +8,14 @@
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Private/GrInt.h"
 #include "Fakes/FakeGrDdi.h"
+#include "TestContext.h"
 
 namespace {
 
 class GrPerf : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ExeTimeTestSetManual(true);
-        IGrPerfReset();
-    }
-    void TearDown() override { ExeTimeTestSetManual(false); }
+    TestManualClock m_clock;
+    void SetUp() override { IGrPerfReset(); }
 };
 
 TEST_F(GrPerf, RightAfterStartEveryTotalAndLastFrameIsZero) {
@@ -91,15 +89,13 @@ class GrPerfGraphs : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrDdiReset();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         device = new CIGrDevice(DDI_INTERFACE_NULL);
         IGrDeviceSetDefault(device);
     }
     void TearDown() override {
         delete device;
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
         FakeGrDdiReset();
     }
     HGrPerfGraph Create(u32 toggleCount) {
@@ -112,7 +108,7 @@ protected:
         return GrPerfGraphCreate(u"Load", 2, series, colors, &range, toggleCount, toggles);
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     CIGrDevice* device = nullptr;
 };
 

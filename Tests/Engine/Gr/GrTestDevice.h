@@ -9,6 +9,7 @@
 #include "Engine/Gr/Private/GrTrans.h"
 #include "Engine/Gr/Private/GrViewState.h"
 #include "Fakes/FakeGrDdi.h"
+#include "TestContext.h"
 
 // Short names of the transform stacks, for the tests that drive them.
 constexpr u32 kProj = GR_TRANSFORM_PROJECTION;
@@ -31,16 +32,14 @@ class GrTestDevice {
 public:
     GrTestDevice() {
         FakeGrDdiReset();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         EXPECT_NE(m_device, nullptr);
         FakeGrDdiTakeLog();
     }
     ~GrTestDevice() {
         Close();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeGrDdiReset();
     }
     GrTestDevice(const GrTestDevice&) = delete;
@@ -56,6 +55,6 @@ public:
     }
 
 private:
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     HGrDevice m_device = nullptr;
 };

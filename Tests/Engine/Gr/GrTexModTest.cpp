@@ -9,6 +9,7 @@
 
 #include "Engine/Gr/Private/GrTexOp.h"
 #include "Fakes/FakeGrDdi.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ u32 Pattern(u32 x, u32 y) {
 class GrTexMod : public ::testing::Test {
 protected:
     void SetUp() override {
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         GrTextureLimitModifications(1);
         IGrTextureResetBudget();
         log = LogQueueCreate(0);
@@ -36,8 +36,7 @@ protected:
         for (HGrTexture texture : handles)
             HandleCloseSafe(texture);
         LogQueueDestroy(log);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
     }
 
     // An ARGB 8888 texture of the pattern, closed by the fixture unless the
@@ -96,7 +95,7 @@ protected:
         return out;
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     LogQueue* log = nullptr;
     std::vector<HGrTexture> handles;
 };

@@ -6,20 +6,19 @@
 #include <vector>
 
 #include "Engine/Gr/Private/GrTexOp.h"
+#include "TestContext.h"
 
 namespace {
 
 class GrTexSheet : public ::testing::Test {
 protected:
     void SetUp() override {
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
     }
     void TearDown() override {
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
     }
-    PropContext* prop = nullptr;
+    TestContext prop;
 };
 
 CIGrRectangleSheet* SheetOf(HGrTextureSheet sheet) {

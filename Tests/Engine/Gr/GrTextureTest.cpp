@@ -15,6 +15,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Engine/Gr/GrTestLog.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ protected:
     void SetUp() override {
         FakeGrDdiReset();
         archive.Open();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         ASSERT_NE(nullptr, device);
         deviceId = IGrIdResolve(device, GR_KEY_DEVICE, DDI_ID_DEVICE)->GetId();
@@ -44,8 +44,7 @@ protected:
         EXPECT_EQ(0u, IGrTextureCount());
         EXPECT_EQ(0u, IGrTextureCubeCount());
         HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
         archive.Close();
         FakeGrDdiReset();
     }
@@ -104,7 +103,7 @@ protected:
             IGrTexturePump();
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     GrTestArchive archive;
     HGrDevice device = nullptr;
     u32 deviceId = 0;

@@ -21,6 +21,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeGrDdi.h"
 #include "Fakes/FakeModel.h"
+#include "TestContext.h"
 #include "TestPaths.h"
 
 namespace {
@@ -80,16 +81,14 @@ protected:
         FakeCalls().clear();
         FakeModelGet() = {};
         archive.Open();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
     }
     void TearDown() override {
         if (FakeModelGet().placeholder)
             HandleClose(FakeModelGet().placeholder);
         FakeModelGet() = {};
         EXPECT_EQ(0u, IGrTextureCount());
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
         archive.Close();
         FakeGrDdiReset();
     }
@@ -119,7 +118,7 @@ protected:
         return px;
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     GrTestArchive archive;
 };
 

@@ -15,6 +15,7 @@
 #include "Engine/Model/Private/MdlFile.h"
 #include "Engine/Model/Private/MdlShared.h"
 #include "Fakes/FakeArchive.h"
+#include "TestContext.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 // The model file of a kind with its skeleton chunk made from a varied description.
@@ -33,8 +34,7 @@ protected:
         m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
         ASSERT_TRUE(m_archive);
         FileArchiveSetDefault(m_archive);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         TimeUseContextClock();
         TimeContextSet(ExeTimeGetFileTime(), 5000);
         Lines().clear();
@@ -47,8 +47,7 @@ protected:
         MdlFileSetExpander(nullptr);
         LogRemoveHandler(&Capture);
         MdlSharedDestroyAll();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FileArchiveSetDefault(nullptr);
         HandleClose(m_archive);
         FakeArchiveReset();
@@ -89,7 +88,7 @@ protected:
     }
 
     HArchive m_archive = nullptr;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 
 private:
     static void Capture(int, const wchar* text) {

@@ -19,6 +19,7 @@
 #include "Engine/Model/Private/MdlTexEffects.h"
 #include "Engine/Model/Qmet/Qmet.h"
 #include "Fakes/FakeGrDdi.h"
+#include "TestContext.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace mdltexeffects {
@@ -37,8 +38,7 @@ class MdlTexEffects : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrDdiReset();
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         ASSERT_NE(nullptr, device);
         root = std::getenv("XDG_DATA_HOME");
@@ -50,8 +50,7 @@ protected:
         unsetenv("ArtRoot");
         ModelEffectsLoad(0, nullptr);
         HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
         FakeGrDdiReset();
     }
     // The file's full path, now holding bytes.
@@ -62,7 +61,7 @@ protected:
     }
     std::vector<std::u16string> Lines() { return log->Take(); }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     HGrDevice device = nullptr;
     std::string root;
     std::unique_ptr<LogLines> log;

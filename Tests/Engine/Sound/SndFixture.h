@@ -21,6 +21,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeMap.h"
 #include "SndInt.h"
+#include "TestContext.h"
 
 namespace snd_test {
 
@@ -279,9 +280,7 @@ protected:
     static constexpr const char* FOLDER = "SndTestFiles";
 
     void SetUp() override {
-        m_previous = PropContextGet();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         TimeUseContextClock();
         TimeContextSet(1, 1000);
         LogLines().clear();
@@ -303,8 +302,7 @@ protected:
         SndSetActive(true);
         LogRemoveHandler(OnLog);
         FakeArchiveReset();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
     // Puts a file in the data folder and gives its name as the sound layer takes it.
@@ -349,8 +347,7 @@ protected:
     CRecordingDevice device;
 
 private:
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
 };
 
 }  // namespace snd_test

@@ -12,6 +12,7 @@
 #include "Mp3/Mp3TestUtil.h"
 #include "SndInt.h"
 #include "SndLoopbackAlign.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ protected:
     void SetUp() override {
         if (!mp3test::HaveEncoders())
             GTEST_SKIP() << "sox and lame are needed";
-        m_previous = PropContextGet();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         TimeUseContextClock();
         TimeContextSet(1, 1000);
         SndThreadSetManual(true);
@@ -47,7 +46,7 @@ protected:
         std::filesystem::create_directories(FOLDER);
     }
     void TearDown() override {
-        if (!m_props)
+        if (!m_props.Get())
             return;
         SndShutdown();
         OpenALSetLoopback(false);
@@ -55,8 +54,7 @@ protected:
         SndSetDeviceChoice(SND_DEVICE_DEFAULT);
         for (u32 type = 0; type < SND_NUM_TYPES; ++type)
             SndSetTypeVolume(type, 0.8f);
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
         std::filesystem::remove_all(FOLDER);
     }
 
@@ -95,8 +93,7 @@ protected:
     u32 m_mostStreams = 0;
 
 private:
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
 };
 
 TEST_F(SndLoopbackTest, PlayedMp3SoundsAtItsPitchAndFollowsTheReferenceDecode) {

@@ -7,6 +7,7 @@
 
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Text/Text.h"
+#include "TestContext.h"
 
 // Short names of the languages, for tables of cases.
 constexpr u32 EN = TEXT_LANGUAGE_ENGLISH, FR = TEXT_LANGUAGE_FRENCH, DE = TEXT_LANGUAGE_GERMAN;
@@ -59,16 +60,7 @@ private:
 
 // A property context of its own for each test, so that every test starts
 // with a new text context.
-class TextTestContext {
+class TextTestContext : public TestContext {
 public:
-    TextTestContext() : m_context(PropContextCreate(0)) { PropContextSet(m_context); }
-    ~TextTestContext() {
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
-    TextTestContext(const TextTestContext&) = delete;
-    TextTestContext& operator=(const TextTestContext&) = delete;
-
-private:
-    PropContext* m_context;
+    TextTestContext() : TestContext(0) {}
 };

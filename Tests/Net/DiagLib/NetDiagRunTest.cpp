@@ -29,6 +29,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Net/DiagLib/Private/NetDiagInt.h"
+#include "TestContext.h"
 #include "TestPaths.h"
 
 namespace {
@@ -231,6 +232,7 @@ std::string Completed() {
 
 class NetDiagTool : public ::testing::Test {
 protected:
+    TestManualClock m_clock;  // the waits run on the stepped clock
     void SetUp() override {
         m_program = TempPath("fake-diag");
         if (!FileExists(m_program)) {
@@ -239,8 +241,7 @@ protected:
         }
         m_logPath = TempPath("data/NetworkDiag.log");
         unlink(m_logPath.c_str());
-        // The waits run on the test clock; no display unless a test names a driver.
-        ExeTimeTestSetManual(true);
+        // No display unless a test names a driver.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
             unsetenv(name);
         m_hosts = TempPath("hosts");
@@ -264,7 +265,6 @@ protected:
         OsRegCloseKey(m_key);
         OsRegDeleteKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY);
         AddrLookupTestSetHostsFile(nullptr);
-        ExeTimeTestSetManual(false);
         unsetenv("SDL_VIDEODRIVER");
     }
 

@@ -6,6 +6,7 @@
 #include "Base/Os/OsExe.h"
 #include "MsgTestChannel.h"
 #include "MsgTestPipe.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(MsgConnTest, DestroyWithPendingBytesSendsNothing) {
 }
 
 TEST_F(MsgConnTest, FlushQueueTiming) {
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     MsgTestPipe a(TEST_CHANNEL), b(TEST_CHANNEL);
     ASSERT_EQ(1u, a.Open());
     ASSERT_EQ(1u, b.Open());
@@ -214,7 +215,6 @@ TEST_F(MsgConnTest, FlushQueueTiming) {
     EXPECT_EQ(4u, b.Sent().size());
     MsgConnSetQueue(a.conn, nullptr);
     MsgQueueFree(queue);  // b is not pending: it keeps the queue, but does not touch it again
-    ExeTimeTestSetManual(false);
 }
 
 u32 s_entropyCalls;

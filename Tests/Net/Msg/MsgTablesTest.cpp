@@ -25,6 +25,7 @@
 #include "Ov/Net/Cli/NetCli.h"
 #include "Ov/Party/PartyMsg.h"
 #include "Ov/Trade/TradeMsg.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -382,7 +383,7 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
     StartModules();
     MsgChannel* channel = MsgChannelAcquire(MSG_CHANNEL_GAME, nullptr);
     ASSERT_NE(nullptr, channel);
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     LogQueue* queue = LogQueueCreate(0);
     std::vector<u32> record(MSG_MAX_BUFFER_SIZE / sizeof(u32));
     for (const auto& c : cases) {
@@ -426,7 +427,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
     EXPECT_NE(&MsgRecvNotHandled, comm->dispatch);
     LogQueueDestroy(queue);
     MsgChannelRelease(channel);
-    ExeTimeTestSetManual(false);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "MsgTestChannel.h"
 #include "MsgTestPipe.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -11,15 +12,14 @@ constexpr u32 BUCKET = 512;
 
 class MsgTrafficTest : public ::testing::Test {
 protected:
+    TestManualClock m_clock;
     void SetUp() override {
-        ExeTimeTestSetManual(true);
         // Start on a bucket's first millisecond.
         ExeTimeTestStep((BUCKET - (TimeGetMs() & (BUCKET - 1))) & (BUCKET - 1));
         MsgTrafficReset();
     }
     void TearDown() override {
         MsgTrafficReset();
-        ExeTimeTestSetManual(false);
     }
 };
 

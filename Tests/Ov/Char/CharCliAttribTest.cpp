@@ -15,6 +15,7 @@
 
 #include "Base/Rtl/RtlProp.h"
 #include "Net/Msg/Msg.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ class CharCliAttribTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliContextStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         FakeMissionCliGet() = {};
         FakeNetGameClientGet().gameConn = (MsgConn*)&m_conn;
         static const u32 ids[] = {CHAR_UI_ATTRIB_HIDDEN, CHAR_UI_ATTRIB_POINTS, CHAR_UI_ATTRIB_EXTRA,
@@ -76,8 +75,7 @@ protected:
     void TearDown() override {
         fr_test::UiLogStop();
         FakeNetGameClientGet().gameConn = nullptr;
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
     // An agent with points whose professions are known and whose shown list
@@ -88,8 +86,7 @@ protected:
         fr_test::UiLogTake();
     }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     u32 m_conn = 0;  // stands for the game connection, which the wrap never reads
 };
 

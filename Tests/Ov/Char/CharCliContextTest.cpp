@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -34,25 +35,20 @@ class CharCliContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliContextStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         m_context = CharCliGetContext();
     }
     void TearDown() override {
-        PropContextSet(m_previous);
-        if (m_props)
-            PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     int m_released = 0;  // sounds released; outlives the test body
     CharCliContext* m_context = nullptr;
 };
 
 TEST_F(CharCliContextTest, PropertyContextMakesAndDestroysIt) {
-    EXPECT_EQ(m_props->slot[PROP_SLOT_CHAR], m_context);
+    EXPECT_EQ(m_props.Get()->slot[PROP_SLOT_CHAR], m_context);
 
     // A context made without its slot objects has no character client.
     PropContext* bare = PropContextCreate(PROP_FLAG_NO_CREATE);
@@ -62,9 +58,7 @@ TEST_F(CharCliContextTest, PropertyContextMakesAndDestroysIt) {
     // Destroying the property context releases what the client held.
     int released = 0;
     m_context->sounds.Add(MakeSound(&released));
-    PropContextSet(m_previous);
-    PropContextDestroy(m_props);
-    m_props = nullptr;
+    m_props.Stop();
     EXPECT_EQ(released, 1);
 }
 

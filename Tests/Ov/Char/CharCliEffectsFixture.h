@@ -19,6 +19,7 @@
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "TestContext.h"
 
 namespace charcli_test {
 
@@ -120,9 +121,7 @@ class CharCliEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliContextStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         m_context = CharCliGetContext();
         // The thread's clock, which the tests step.
         TimeContextSet(1, 1000);
@@ -146,9 +145,7 @@ protected:
     }
     void TearDown() override {
         LogRemoveHandler(OnLog);
-        PropContextSet(m_previous);
-        if (m_props)
-            PropContextDestroy(m_props);
+        m_props.Stop();
         fr_test::UiLogStop();
         FakeNetGameClientGet() = {};
     }
@@ -165,8 +162,7 @@ protected:
     }
     static Lines TakeUi() { return fr_test::UiLogTake(); }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
 
 private:

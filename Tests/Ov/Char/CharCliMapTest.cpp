@@ -13,6 +13,7 @@
 #include "CharCliContext.h"
 #include "CharCliQuest.h"
 #include "Engine/Frame/FrUiMsgLog.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ class CharCliMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         m_context = CharCliGetContext();
         const u32 ids[] = {CHAR_UI_MAP_MARKED, CHAR_UI_MARKER, CHAR_UI_MAP_BIT, CHAR_UI_MAP_BITS, CHAR_UI_FLAG_POINT};
         fr_test::UiLogStart(ids, (u32)arrsize(ids), MapMsg);
@@ -57,8 +56,7 @@ protected:
     void TearDown() override {
         LogRemoveHandler(CountErrors);
         fr_test::UiLogStop();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
     // Sends the map in chunks of chunkWords words.
@@ -69,8 +67,7 @@ protected:
             CharCliOnMapInitData(std::min<u32>(chunkWords, (u32)words.size() - at), words.data() + at);
     }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
 };
 

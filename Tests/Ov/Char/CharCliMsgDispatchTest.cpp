@@ -23,6 +23,7 @@
 #include "Net/Msg/MsgTestPipe.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ protected:
         PrefInitialize();  // the preference data and the deck mode reach the preferences
         FakeAgentGet() = {};
         FakeMissionCliGet() = {};
-        m_props = PropContextCreate(0);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(0);
         m_context = CharCliGetContext();
         TimeContextSet(1, 1000);  // the thread's clock, stepped
         static const u32 s_ids[] = {UI_MSG_CHAR_COMPASS_LIST, UIMSG_HERO_OFFERS};
@@ -78,8 +77,7 @@ protected:
     void TearDown() override {
         LogRemoveHandler(OnLog);
         fr_test::UiLogStop();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
     static u32 Dispatch(const MsgTestRecord& record) {
@@ -97,8 +95,7 @@ protected:
         return record.Zeros(4 * (room - u32(words.size())));
     }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "CharCliPlayer.h"
 #include "CharCliQuest.h"
 #include "Engine/Frame/FrUiMsgLog.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ class CharCliQuestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         m_context = CharCliGetContext();
         const u32 ids[] = {CHAR_UI_STATE_RESET,      CHAR_UI_AGENT_VALUE,    UI_MSG_CHAR_NOTE_ADD,
                            UI_MSG_CHAR_NOTE_CLEAR,       CHAR_UI_QUEST_ADD,      CHAR_UI_QUEST_DESC,
@@ -52,8 +51,7 @@ protected:
     void TearDown() override {
         LogRemoveHandler(CountErrors);
         fr_test::UiLogStop();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
     static std::vector<u32> QuestIds() {
@@ -64,8 +62,7 @@ protected:
         return ids;
     }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "FrUiMsgLog.h"
 
 #include "Base/Rtl/RtlProp.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -53,21 +54,17 @@ class CharCliScoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliContextStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         static const u32 ids[] = {CHAR_UI_PROFESSION, CHAR_UI_PROFESSION_BITS, CHAR_UI_SCORE_HISTORY,
                                   CHAR_UI_SCORE_SLICE};
         fr_test::UiLogStart(ids, (u32)std::size(ids), Format);
     }
     void TearDown() override {
         fr_test::UiLogStop();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
 };
 
 TEST_F(CharCliScoreTest, ProfessionsByAgent) {

@@ -19,6 +19,7 @@
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMissionCli.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -31,11 +32,8 @@ using Lines = std::vector<std::string>;
 class CharCliSkillTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ExeTimeTestSetManual(true);
         CharCliContextStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK);
         m_context = CharCliGetContext();
         static constexpr u32 IDS[] = {0x10000051, 0x10000054, 0x10000058, 0x10000059, 0x1000005A, 0x1000005B,
                                       0x1000005C, 0x1000005D, 0x1000005E, 0x1000005F, 0x10000060};
@@ -48,9 +46,7 @@ protected:
     }
     void TearDown() override {
         fr_test::UiLogStop();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
-        ExeTimeTestSetManual(false);
+        m_props.Stop();
     }
 
     // A bar from the server: skills with their copies.
@@ -60,8 +56,7 @@ protected:
     HotKeySlot& Slot(u32 hotKey) { return CharCliSkillBarFind(AGENT)->hotKey[hotKey]; }
     static void SetCost(u32 skill, u32 cost) { FakeConstSkills()[skill].adrenaline = cost; }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
 };
 

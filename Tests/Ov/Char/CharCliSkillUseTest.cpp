@@ -20,6 +20,7 @@
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakePartyCli.h"
 #include "Net/Msg/Msg.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -64,11 +65,8 @@ using Lines = std::vector<std::string>;
 class CharCliSkillUseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ExeTimeTestSetManual(true);
         CharCliContextStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK);
         m_context = CharCliGetContext();
         static constexpr u32 IDS[] = {0x1000004F, 0x1000005B, 0x1000005E};
         fr_test::UiLogStart(IDS, arrsize(IDS), FormatWords);
@@ -90,9 +88,7 @@ protected:
     void TearDown() override {
         fr_test::UiLogStop();
         m_context->playerControlledChar = nullptr;
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
-        ExeTimeTestSetManual(false);
+        m_props.Stop();
     }
 
     // A character agent with its client object.
@@ -125,8 +121,7 @@ protected:
         return skill;
     }
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
     ChCliChar* m_own = nullptr;
     std::vector<std::unique_ptr<ChCliChar>> m_chars;

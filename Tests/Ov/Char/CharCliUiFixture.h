@@ -18,6 +18,7 @@
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeFriendCli.h"
 #include "Fakes/FakeMissionCli.h"
+#include "TestContext.h"
 
 namespace char_test {
 
@@ -135,9 +136,7 @@ class CharCliUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CharCliStaticInit();
-        m_previous = PropContextGet();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         m_context = CharCliGetContext();
         static constexpr u32 IDS[] = {
             UI_MSG_CHAR_ACCT_NAME_CREATE, UI_MSG_CHAR_ACCT_NAME_NAME,   UI_MSG_CHAR_ACCT_NAME_VALUES,
@@ -166,14 +165,12 @@ protected:
     void TearDown() override {
         fr_test::UiLogStop();
         TextReleaseBuffers();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
     using Lines = std::vector<std::string>;
 
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Net/Msg/Msg.h"
+#include "TestContext.h"
 
 namespace char_test {
 
@@ -61,9 +62,7 @@ protected:
         FakeNetGameClientGet() = {};
         FakeNetGameClientGet().gameConn = reinterpret_cast<MsgConn*>(&m_conn);
         CharCliStaticInit();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        m_previous = PropContextGet();
-        PropContextSet(m_props);
+        m_props.Start(PROP_FLAG_INTERACTIVE);
         m_context = CharCliGetContext();
         FakeCalls().clear();
     }
@@ -73,8 +72,7 @@ protected:
                 FakeAgentDestroy(agent.id);
         }
         FakeAgentGet().agents.clear();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_props);
+        m_props.Stop();
     }
 
     // A character agent standing at (x, y) facing +x; the controlled player's
@@ -120,8 +118,7 @@ protected:
     }
 
     int m_conn = 0;
-    PropContext* m_props = nullptr;
-    PropContext* m_previous = nullptr;
+    TestContext m_props;
     CharCliContext* m_context = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Friend/Friend.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace {
@@ -75,8 +76,7 @@ void PostNetEvent(u32 type, const T& event) {
 class ChatEdit : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         FakeNetGameClientGet() = {};
         FakeMissionCliGet() = {};
         FakeMissionCliGet().playerId = 1;
@@ -101,8 +101,7 @@ protected:
         FriendShutdown();
         fr_test::UiLogStop();
         TextReleaseBuffers();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
     static void Send(std::initializer_list<const char*> lines) {
         for (const char* line : lines)
@@ -117,7 +116,7 @@ protected:
     }
 
 private:
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 TEST_F(ChatEdit, HistoryWalksFromTheLastEntry) {

@@ -17,6 +17,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Chat/Chat.h"
+#include "TestContext.h"
 
 namespace fs = std::filesystem;
 using Rules = std::vector<std::string>;
@@ -140,13 +141,13 @@ TEST(ChatFilterParse, BadLinesAreSkippedAndCapsHold) {
 
 class ChatFilterTest : public ::testing::Test {
 protected:
+    TestManualClock m_clock;
     void SetUp() override {
         std::string dir = std::string(std::getenv("OV_TEST_ROOT")) + "/chatfilterXXXXXX";
         ASSERT_TRUE(mkdtemp(dir.data()));
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
         m_file = fs::path(dir) / "Orvane" / "ChatFilter.ini";
         ChatFilterReset();
-        ExeTimeTestSetManual(true);
         FakeNetGameClientGet() = {};
         FakeArchiveReset();
         u32 error = 0;
@@ -161,7 +162,6 @@ protected:
         ChatFilterReset();
         FileArchiveSetDefault(nullptr);
         HandleClose(m_archive);
-        ExeTimeTestSetManual(false);
     }
 
     // Writes the player's file, dated `later` seconds after what it replaces.

@@ -28,6 +28,7 @@
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Pref/Pref.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace fs = std::filesystem;
@@ -112,11 +113,8 @@ protected:
         ASSERT_TRUE(mkdtemp(dir.data()));
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
         m_data = fs::path(dir) / "Orvane";
-        ExeTimeTestSetManual(true);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK | TEST_CLOCK_NOW);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
         PrefResetAccount();
         PrefSetChatFilterLevel(0);
@@ -142,9 +140,7 @@ protected:
         EventUnregisterHandler(EVENT_POSTED, OnLoginState);
         fr_test::UiLogStop();
         ChatFilterReset();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
-        ExeTimeTestSetManual(false);
+        m_prop.Stop();
     }
 
     static std::vector<std::pair<u32, std::string>> Log() {
@@ -162,7 +158,7 @@ protected:
     fs::path m_data;
 
 private:
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 TEST_F(ChatLogTest, TheRingKeepsTheNewest512LinesButNoFriendLines) {

@@ -10,6 +10,7 @@
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeCharCli.h"
 #include "Ov/Comm/CommMsg.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ std::string FormatLine(u32 msgId, const void* msg) {
 class CommCliShow : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         static constexpr u32 IDS[] = {UI_MSG_COMM_LINE};
         fr_test::UiLogStart(IDS, arrsize(IDS), FormatLine);
         Lines().clear();
@@ -54,12 +54,11 @@ protected:
         CommCliSetPlayerNameProc(nullptr);
         fr_test::UiLogStop();
         TextReleaseBuffers();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
 
 private:
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 TEST_F(CommCliShow, FillsInPlayerNames) {

@@ -18,6 +18,7 @@
 #include "Ov/Download/Download.h"
 #include "Ov/Download/Private/DnDisc.h"
 #include "Ov/Download/Private/DnDlg.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ TEST(DnDisc, NoInstallSourceInstallsNothing) {
 
 TEST(DnDisc, BarMovesAtMostEvery500MsWithTheDiscsShareOfTheSet) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     DnDlg dlg;
     dlg.DnDlgCreate(u"Test", 512, 360, 1);
     std::vector<std::unique_ptr<DnCtl>> controls;
@@ -243,7 +244,6 @@ TEST(DnDisc, BarMovesAtMostEvery500MsWithTheDiscsShareOfTheSet) {
         EXPECT_EQ(dlg.m_controls[0]->Value(), s.bar) << s.done;
     }
     dlg.DnDlgDestroy();
-    ExeTimeTestSetManual(false);
 }
 
 TEST(DnDisc, PercentIsCappedAndStaysInRangeForLargeSets) {

@@ -19,17 +19,13 @@ void DnFixture::SetUp() {
     FakeArchiveReset();
     DnApiReset();
     DnTrackReset();
-    ExeTimeTestSetManual(true);
     ASSERT_EQ(DnArchiveOpen(1), 1u);
-    m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(m_prop);
+    m_prop.Start(PROP_FLAG_INTERACTIVE);
 }
 
 void DnFixture::TearDown() {
-    PropContextSet(nullptr);
-    PropContextDestroy(m_prop);
+    m_prop.Stop();
     DnArchiveRelease();
-    ExeTimeTestSetManual(false);
     FakeArchiveReset();
 }
 

@@ -13,8 +13,7 @@
 
 #include "Ov/Download/Download.h"
 #include "Ov/Download/Private/DnInt.h"
-
-class PropContext;
+#include "TestContext.h"
 
 class DnFixture : public ::testing::Test {
 protected:
@@ -26,7 +25,8 @@ protected:
     // A progress record at the manual clock's next step.
     static void SetProgress(const FcProgress& progress, u32 state = FILECLI_STATE_CONNECTED);
 
-    PropContext* m_prop = nullptr;
+    TestManualClock m_clock;
+    TestContext m_prop;
 };
 
 // The archive paths beside the program.

@@ -194,7 +194,7 @@ TEST_F(DnSmallSplashTest, InstallModeHandsTheProgramToTheInstaller) {
     DnArchiveRelease();
     FakeArchiveSetFailOpen(DnTestArchivePath(u".snapshot"), true);
     ASSERT_EQ(DnArchiveOpen(1), 1u);
-    PropContextSet(m_prop);
+    PropContextSet(m_prop.Get());
     ASSERT_EQ(DnArchiveGetSnapshot(), nullptr);
     ExeTimeTestSetManual(false);
     const u32 buildProgram = DnGetBuildProgramFileId();

@@ -8,6 +8,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "FriendUiLog.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ using Lines = std::vector<std::string>;
 class FriendList : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         friend_test::UiLogStart();
         FakeNetGameClientGet() = {};
         FriendClear();
@@ -25,8 +25,7 @@ protected:
     void TearDown() override {
         FriendClear();
         fr_test::UiLogStop();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
     static Lines Calls() {
         Lines calls;
@@ -35,7 +34,7 @@ protected:
     }
 
 private:
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 TEST_F(FriendList, LocalEntriesAreTheClientsOwn) {

@@ -21,6 +21,7 @@
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "PrefInt.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace preftest {
@@ -57,8 +58,7 @@ protected:
         m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         ASSERT_TRUE(m_archive);
         FileArchiveSetDefault(m_archive);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());  // as the context's start does
         FrameSystemInit(FakeGrDeviceHandle());
         const FrameId listener = FrameCreate(0, 0, 0, Listener, nullptr, nullptr);
@@ -70,8 +70,7 @@ protected:
         IPrefTestReset();
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         HandleClose(m_archive);
         FakeArchiveReset();
         Messages().clear();
@@ -90,7 +89,7 @@ protected:
     void SetDefaultArchive(HArchive archive) {
         PropContextSet(nullptr);
         FileArchiveSetDefault(archive);
-        PropContextSet(m_prop);
+        PropContextSet(m_prop.Get());
     }
     ExeFileArchive* Container() { return (ExeFileArchive*)FileGetContainer(m_archive); }
     std::string LocalFile() { return FakeArchiveData(Container(), PREF_LOCAL_FILE_ID, 0); }
@@ -102,7 +101,7 @@ protected:
     }
 
     HArchive m_archive = nullptr;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 using Bytes = std::vector<u8>;

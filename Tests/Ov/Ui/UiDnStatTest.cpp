@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Ui.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ TEST(UiDnStat, DownloadIconShowsWhileDataComes) {
 }
 
 TEST(UiDnStat, TipHoldsTheFiguresThatAreKnown) {
-    PropContext* context = PropContextCreate(0);
-    PropContextSet(context);
+    TestContext context(0);
     auto tip = [](u32 last, u32 average, const wchar* address, u32 rate) {
         TGrowArray<wchar> text;
         UiDnStatBuildTip(60, last, average, address, rate, &text);
@@ -58,8 +58,7 @@ TEST(UiDnStat, TipHoldsTheFiguresThatAreKnown) {
     EXPECT_EQ(tip(0, 0, nullptr, 1023999), perf + gap + TextFormat(47336, TEXT_PARAM_NUM1, 999, TEXT_PARAM_END));
     EXPECT_EQ(tip(0, 0, nullptr, 1536000),
               perf + gap + TextFormat(47337, TEXT_PARAM_NUM1, 1, TEXT_PARAM_NUM2, 5, TEXT_PARAM_END));
-    PropContextSet(nullptr);
-    PropContextDestroy(context);
+    context.Stop();
 }
 
 TEST(UiClock, TimeInTheLocalesForm) {

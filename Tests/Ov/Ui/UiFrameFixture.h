@@ -11,6 +11,7 @@
 #include "Engine/Frame/Frame.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeOsInput.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 class UiFrameTest : public ::testing::Test {
@@ -18,19 +19,16 @@ protected:
     void SetUp() override {
         FakeGrDeviceReset();
         m_input = FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_CLOCK_NOW);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         FrameSystemInit(FakeGrDeviceHandle());
     }
     void TearDown() override {
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeOsInputRemove();
     }
     FakeOsInput* m_input = nullptr;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };

@@ -14,6 +14,7 @@
 #include "Fakes/FakeDownload.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Ui.h"
+#include "TestContext.h"
 #include "Tools/DataSet/DataSet.h"
 
 namespace {
@@ -35,14 +36,12 @@ protected:
         m_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         ASSERT_TRUE(m_archive);
         FileArchiveSetDefault(m_archive);
-        m_context = PropContextCreate(0);
-        PropContextSet(m_context);
+        m_context.Start(0);
         UiLanguageInitText();
     }
     void TearDown() override {
         TextDecodeCancel(OnText, nullptr);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        m_context.Stop();
         FileArchiveSetDefault(nullptr);
         HandleClose(m_archive);
         FakeArchiveReset();
@@ -56,7 +55,7 @@ protected:
         return ids;
     }
     HArchive m_archive = nullptr;
-    PropContext* m_context = nullptr;
+    TestContext m_context;
 };
 
 TEST_F(UiLanguageText, DecodeFetchesTheTablesFileAndReadsTheDataSets) {

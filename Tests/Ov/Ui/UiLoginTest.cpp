@@ -14,6 +14,7 @@
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace {
@@ -37,8 +38,7 @@ void AuthReady() {
 class UiLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         ASSERT_TRUE(EventTestHasContext());
         FakeNetGameClientGet() = {};
         s_lines.clear();
@@ -47,8 +47,7 @@ protected:
     void TearDown() override {
         UiPregameLoginStop();
         LogRemoveHandler(OnLog);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
     static void Create(const char16_t* email, const char16_t* password) {
         s_record = {};
@@ -63,7 +62,7 @@ protected:
         }
         return false;
     }
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 TEST_F(UiLoginTest, LogsInOnceWhenTheAuthServerIsReady) {

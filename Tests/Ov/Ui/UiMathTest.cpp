@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlList.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Ui/Ui.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -248,8 +249,7 @@ TEST(UiMath, SecondsCounterCrossesWholeSeconds) {
 }
 
 TEST(UiMath, SecondsCounterFormatShowsTheMagnitudeOfTheFloor) {
-    PropContext* context = PropContextCreate(0);
-    PropContextSet(context);
+    TestContext context(0);
     struct Case {
         float seconds;
         const wchar* minutes;
@@ -271,8 +271,7 @@ TEST(UiMath, SecondsCounterFormatShowsTheMagnitudeOfTheFloor) {
             TextFormat(1130, TEXT_PARAM_STR1, minutes.c_str(), TEXT_PARAM_STR2, c.secs, TEXT_PARAM_END);
         EXPECT_EQ(shown, expected);
     }
-    PropContextSet(nullptr);
-    PropContextDestroy(context);
+    context.Stop();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Frame/Frame.h"
 #include "Fakes/FakeGrDevice.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace {
@@ -147,8 +148,7 @@ TEST(ImeInput, SdlCompositionReachesTheFocusedEditFrame) {
     const u32 windowId = SDL_GetWindowID(window);
 
     FakeGrDeviceReset();
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+    TestContext prop(PROP_FLAG_INTERACTIVE);
     ASSERT_TRUE(EventTestHasContext());
     FrameSystemInit(FakeGrDeviceHandle());
     OsInputInitialize(windowId);
@@ -199,8 +199,7 @@ TEST(ImeInput, SdlCompositionReachesTheFocusedEditFrame) {
     ImeShutdown(windowId);
     FrameSystemShutdown();
     EventTestReleaseGrDevice();
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
+    prop.Stop();
     OsInputSetPlatform(nullptr);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "Engine/Gr/BackEnd/BeShaderBin.h"
@@ -359,20 +360,29 @@ TEST(BeShaderBin, AnisotropyLevelAndFogColour) {
     EXPECT_EQ(0x123u, BeShaderBinFogColor(0x3, 0x123));
 }
 
-// With OV_WRITE_GOLDEN=1 the fuzz target's seeds are written from the
-// chunks these tests read.
+// The fuzz target's seeds are the chunks these tests read, each a valid
+// chunk as the writer makes it today, so that fuzzing starts past the
+// header checks; with OV_WRITE_GOLDEN=1 they are written anew.
 TEST(BeShaderBin, SeedCorpus) {
     const char* write = std::getenv("OV_WRITE_GOLDEN");
-    if (!write || std::string(write) != "1")
-        GTEST_SKIP();
+    const bool writing = write && std::string(write) == "1";
     const std::filesystem::path dir = std::filesystem::path(OvTestSourcePath(OV_CORPUS_DIR));
-    std::filesystem::create_directories(dir);
+    if (writing)
+        std::filesystem::create_directories(dir);
     // Four parameter bytes (quality 3 with the device's versions, shader
     // flags, anisotropy and transforms) ahead of each chunk.
     auto save = [&](const char* name, const std::vector<u8>& chunk) {
+        EXPECT_TRUE(Valid(chunk)) << name;
         std::vector<u8> bytes = {0x07, 0x30, 0x00, 0xC3};
         bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-        std::ofstream(dir / name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+        if (writing) {
+            std::ofstream(dir / name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+            return;
+        }
+        std::ifstream file(dir / name, std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        const std::vector<u8> held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, held) << name << ": write the seeds anew with OV_WRITE_GOLDEN=1";
     };
     save("two-passes", Write(TwoPassDesc()));
     std::vector<u8> bytes;

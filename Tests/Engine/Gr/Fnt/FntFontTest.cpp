@@ -12,21 +12,20 @@
 #include "Base/Os/OsExe.h"
 #include "Engine/Gr/Fnt/Private/FntFont.h"
 #include "FntTestFont.h"
+#include "TestContext.h"
 
 namespace {
 
 class FntFont : public ::testing::Test {
 protected:
     void SetUp() override {
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         range = FntTestRange();
     }
     void TearDown() override {
         for (HGrFont font : fonts)
             HandleClose(font);
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
         std::filesystem::remove_all(Folder());
     }
     HGrFont MakeFont(u32 cellHeight, bool withRange = true) {
@@ -53,7 +52,7 @@ protected:
         return std::u16string(narrow.begin(), narrow.end());
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     std::vector<u8> range;
     std::vector<HGrFont> fonts;
 };
@@ -205,7 +204,7 @@ TEST_F(FntFont, RangesUnusedForMoreThanFiveMinutesArePurgedAndReload) {
     FntTestRangeWriter writer;
     writer.Add(FntTestGlyph::Block(0, 4, 21));
     const std::u16string path = WriteFile("one", writer.Bytes());
-    ExeTimeTestSetManual(true);
+    TestManualClock clock;
     GrFontFrameUpdate();
     HGrFont font = MakeFont(21);
     GrFontAddRange(font, 0x100, 0x101, path.c_str());
@@ -228,7 +227,6 @@ TEST_F(FntFont, RangesUnusedForMoreThanFiveMinutesArePurgedAndReload) {
     EXPECT_EQ(FNT_RANGE_LOADED, file->state);
     GrFontPurgeRanges();
     EXPECT_EQ(FNT_RANGE_LOADED, file->state) << "the reload counts as a use";
-    ExeTimeTestSetManual(false);
 }
 
 TEST_F(FntFont, TheBuiltInFontHasGlyphsFrom33) {

@@ -14,6 +14,7 @@
 
 #include "Engine/Gr/Fnt/FntTestUtil.h"
 #include "Engine/Gr/Fnt/Private/FntFont.h"
+#include "TestContext.h"
 #include "Tools/FontRange/FontRange.h"
 
 namespace {
@@ -47,8 +48,7 @@ protected:
         const std::string narrow = path.string();
         const std::u16string widePath(narrow.begin(), narrow.end());
 
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         const u32 metrics[2] = {DEJAVU_MAX_WIDTH, DEJAVU_CELL};
         font = GrFontCreate(false, metrics);
         GrFontAddRange(font, FIRST, TERM, widePath.c_str());
@@ -57,10 +57,7 @@ protected:
     void TearDown() override {
         if (font)
             HandleClose(font);
-        if (prop) {
-            PropContextSet(nullptr);
-            PropContextDestroy(prop);
-        }
+        prop.Stop();
         FontRangeClose(tool);
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
@@ -68,7 +65,7 @@ protected:
 
     FontRangeFace* tool = nullptr;
     std::filesystem::path path;
-    PropContext* prop = nullptr;
+    TestContext prop;
     HGrFont font = nullptr;
     CIGrFont* ptr = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "Engine/Gr/Fnt/Private/FntFont.h"
 #include "Engine/Gr/GrScene.h"
 #include "FntTestFont.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ constexpr u32 CELL = 21;
 class FntModel : public ::testing::Test {
 protected:
     void SetUp() override {
-        prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(prop);
+        prop.Start(PROP_FLAG_INTERACTIVE);
         range = FntTestRange();
         const u32 metrics[2] = {8, CELL};
         font = GrFontCreate(false, metrics);
@@ -27,8 +27,7 @@ protected:
         HandleClose(font);
         EXPECT_EQ(nullptr, IGrFontPageCacheGet()) << "the last font takes the sheets along";
         EXPECT_EQ(0u, fnttest::LiveSceneObjects());
-        PropContextSet(nullptr);
-        PropContextDestroy(prop);
+        prop.Stop();
     }
     CIGrFont* FontOf() { return static_cast<CIGrFont*>(HandleGetObject(font, GR_KEY_FONT)); }
 
@@ -62,7 +61,7 @@ protected:
         return bands;
     }
 
-    PropContext* prop = nullptr;
+    TestContext prop;
     std::vector<u8> range;
     HGrFont font = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -156,8 +157,7 @@ TEST(GlDevice, DevicesShareOneCountedDisplay) {
 
 TEST(GlDevice, FailedCreationsKeepNoReference) {
     GlTestPinRasteriser();
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+    TestContext prop(PROP_FLAG_INTERACTIVE);
     // A creation value other than 0 is refused after the display came up.
     IGlSetSurfaceless(16, 16);
     EXPECT_EQ(GrDeviceCreate(DDI_INTERFACE_GLES3, 1, nullptr), nullptr);
@@ -177,8 +177,7 @@ TEST(GlDevice, FailedCreationsKeepNoReference) {
     }
     if (saved)
         setenv("DISPLAY", display.c_str(), 1);
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
+    prop.Stop();
 }
 
 TEST(GlDevice, FogVectors) {

@@ -19,6 +19,7 @@
 
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 #include "Engine/Gr/Gr.h"
+#include "TestContext.h"
 
 // llvmpipe rounds differently with another vector width: pin it so pixels
 // match on every machine. Must run before EGL initialises.
@@ -104,8 +105,7 @@ public:
     explicit GlTestDevice(u32 width = 64, u32 height = 64) : m_width(width), m_height(height) {
         GlTestPinRasteriser();
         IGlSetSurfaceless(width, height);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         m_device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
         if (!m_device)
             return;
@@ -116,8 +116,7 @@ public:
     }
     ~GlTestDevice() {
         Close();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
     GlTestDevice(const GlTestDevice&) = delete;
     GlTestDevice& operator=(const GlTestDevice&) = delete;
@@ -147,7 +146,7 @@ public:
 private:
     u32 m_width;
     u32 m_height;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     HGrDevice m_device = nullptr;
     bool m_ok = false;
 };

@@ -11,6 +11,7 @@
 
 #include "Base/Os/XvfbDisplay.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
+#include "TestContext.h"
 
 class GlWindowFixture : public ::testing::Test {
 protected:
@@ -22,14 +23,12 @@ protected:
         unsetenv("SDL_VIDEODRIVER");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         IGlSetSurfaceless(0, 0);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
     }
     void TearDown() override {
-        if (!m_prop)
+        if (!m_prop.Get())
             return;
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         // The display holds a connection to this server: end it before the server.
         EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, EGL_DEFAULT_DISPLAY, nullptr);
         eglTerminate(display);
@@ -38,5 +37,5 @@ protected:
 
 private:
     XvfbDisplay m_server;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };

@@ -192,16 +192,20 @@ TEST_F(PostProcPasses, PassModelsAreCachedPerSlotAndKey) {
 }
 
 TEST_F(PostProcPasses, AnEffectWithoutARecordDrawsNothing) {
-    PostProcSetFxSource(PostProcFxGet);
+    // The horizontal blur has no record; its pass still binds its target.
+    PostProcSetFxSource([](PostProcFx fx) { return fx == POST_FX_BLUR_H ? PostProcFxRecord{} : PostProcTestFx(fx); });
     PostProcInitPasses(0x70);
     GrDeviceEndFrame(nullptr);
     ASSERT_TRUE(PostProcBeginPasses());
     TakeLog();
-    if (PostProcFxGet(POST_FX_BLUR_H).bytes)
-        GTEST_SKIP() << "the program's records are in";
     PostProcBlurH(4, 5, 1.0f);
-    const std::string log = TakeLog();
+    std::string log = TakeLog();
     EXPECT_EQ(CountOf(log, "DRAW_BATCH"), 0u) << log;
+    EXPECT_EQ(CountOf(log, "SET_RENDER_TARGET"), 1u) << log;
+    // The vertical one has its record and draws.
+    PostProcBlurV(5, 4, 1.0f);
+    log = TakeLog();
+    EXPECT_GE(CountOf(log, "DRAW_BATCH"), 1u) << log;
     EXPECT_EQ(CountOf(log, "SET_RENDER_TARGET"), 1u) << log;
     PostProcEndPasses();
 }

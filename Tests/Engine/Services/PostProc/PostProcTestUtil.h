@@ -19,6 +19,7 @@
 #include "Engine/Services/PostProc/Private/PostProcManager.h"
 #include "Engine/Services/PostProc/Private/PostProcPass.h"
 #include "Fakes/FakeGrDdi.h"
+#include "TestContext.h"
 #include "Tools/MatWrite/MatWrite.h"
 
 // Capability bits and memory of a device that runs every effect.
@@ -54,8 +55,7 @@ class PostProcTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrDdiReset();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         ASSERT_NE(device, nullptr);
         GrDeviceSetMode(device, GR_MODE_WINDOWED);
@@ -77,8 +77,7 @@ protected:
             HandleClose(handle);
         FakeGrDdiSetHook(nullptr);
         HandleClose(device);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeGrDdiReset();
     }
 
@@ -206,7 +205,7 @@ private:
         m_log += log.substr(split);
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     std::vector<HHandle> m_handles;
     std::string m_log;
     std::vector<std::vector<float>> m_seen;

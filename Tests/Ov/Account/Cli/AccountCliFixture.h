@@ -16,6 +16,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
+#include "TestContext.h"
 
 // The context's slot only: the tests hand records to the handlers themselves.
 inline void AccountCliTestStaticInit() {
@@ -39,8 +40,7 @@ protected:
     static constexpr u32 START = 800000000;  // seconds since 2001
 
     void SetUp() override {
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         TimeUseContextClock();
         TimeContextSet(TimeSecondsToFileTime(START), 0);
         UiLogStart();
@@ -50,8 +50,7 @@ protected:
     void TearDown() override {
         LogRemoveHandler(OnLog);
         UiLogStop();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
 
     // Forward only, as the context's clock goes.
@@ -74,7 +73,7 @@ protected:
     }
 
 private:
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 }  // namespace accountcli_test

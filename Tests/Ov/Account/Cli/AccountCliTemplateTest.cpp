@@ -12,6 +12,7 @@
 #include "AccountCliUiLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Account/Cli/AccountCli.h"
+#include "TestContext.h"
 
 namespace fs = std::filesystem;
 using accountcli_test::UiLogStart;
@@ -38,14 +39,12 @@ protected:
         m_data = dir;
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
         m_skills = m_data / "Orvane/Templates/Skills";
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         UiLogStart();
     }
     void TearDown() override {
         UiLogStop();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
 
     static void WriteFile(const fs::path& path, const std::string& text) {
@@ -66,7 +65,7 @@ protected:
 
     fs::path m_data;
     fs::path m_skills;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 TEST_F(AccountCliTemplateTest, SaveCleansTheName) {

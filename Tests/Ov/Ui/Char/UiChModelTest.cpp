@@ -18,6 +18,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Char/UiChar.h"
+#include "TestContext.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ u32 CountPrefix(const std::string& prefix) {
 class UiChModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE);
         FakeModelGet() = {};
         FakeCompositeGet() = {};
         // Indices by id order: kind 3's two sequences are 0 and 1, the idle 2.
@@ -55,10 +55,9 @@ protected:
         LogRemoveHandler(OnLog);
         EXPECT_EQ(FakeModelLiveCount(), 0u);
         EXPECT_EQ(FakeCompositeLivePlayers(), 0u);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
     }
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
 };
 
 TEST_F(UiChModelTest, ALookTheCompositeTakesInPlaceKeepsTheModelAndItsAnimation) {

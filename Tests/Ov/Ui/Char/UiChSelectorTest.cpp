@@ -21,6 +21,7 @@
 #include "Fakes/FakeUiPregame.h"
 #include "Net/GameLib/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tests/Ov/Ui/UiFrameDeliver.h"
 #include "UiChSelectorLocal.h"
@@ -74,10 +75,8 @@ protected:
         FakeConstMaps().clear();
         FakeCalls().clear();
         ChosenNotes().clear();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_CLOCK_NOW);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         ASSERT_NE(m_device, nullptr);
         FrameSystemInit(m_device);
@@ -89,8 +88,7 @@ protected:
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
         HandleClose(m_device);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeOsInputRemove();
         FakeGrDdiReset();
     }
@@ -129,7 +127,7 @@ protected:
         return calls;
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     HGrDevice m_device = nullptr;
     FrameId m_screen = 0;
     FrameId m_selector = 0;

@@ -34,6 +34,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace dlgoptgr {
@@ -55,12 +56,9 @@ protected:
         FakePostProcReset();
         FakeDownloadGet() = {};
         FakeNetGameClientGet() = {};
-        ExeTimeTestSetManual(true);
         FakeOsInputInstall();
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK | TEST_CLOCK_NOW);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
         // The preference store lives as long as the process.
         PrefSetFlag(PREF_FLAG_POST_PROCESS, 1);
@@ -91,11 +89,9 @@ protected:
     void TearDown() override {
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeOsInputRemove();
         FakeGrDdiReset();
-        ExeTimeTestSetManual(false);
     }
 
     static void SetBoth(u32 metric, u32 value) {
@@ -159,7 +155,7 @@ protected:
     static u32 Metric(u32 mode, u32 metric) { return GrDeviceGetModeMetric(nullptr, mode, metric); }
 
     std::function<bool(u32 mode, u32 width)> m_refuse;
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     FrameId m_parent = 0, m_page = 0;
     u8 m_frameData[8] = {};
 };

@@ -31,6 +31,7 @@
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "PreEnvironment.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "UiPregameLocal.h"
 
@@ -70,10 +71,8 @@ protected:
         Notes().clear();
         Log().clear();
         LogAddHandler(OnLog);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_CLOCK_NOW);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
         ASSERT_NE(m_device, nullptr);
         FrameSystemInit(m_device);
@@ -87,8 +86,7 @@ protected:
         FrameSystemShutdown();
         EventTestReleaseGrDevice();
         HandleClose(m_device);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         LogRemoveHandler(OnLog);
         FakeOsInputRemove();
         FakeGrDdiReset();
@@ -172,7 +170,7 @@ protected:
             model->Release();
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     HGrDevice m_device = nullptr;
     FrameId m_parent = 0;
     FrameId m_pregame = 0;

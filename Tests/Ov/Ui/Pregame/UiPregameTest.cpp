@@ -517,7 +517,7 @@ TEST_F(UiPregameTest, TheMusicPlaysOnceItsFileIsThere) {
     const auto setDefault = [this](HArchive a) {
         PropContextSet(nullptr);
         FileArchiveSetDefault(a);
-        PropContextSet(m_prop);
+        PropContextSet(m_prop.Get());
     };
     setDefault(archive);
     Timer(2);

@@ -27,6 +27,7 @@
 #include "Fakes/FakeInstall.h"
 #include "Fakes/FakeOsInput.h"
 #include "Fakes/FakeText.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
@@ -73,11 +74,8 @@ public:
         FakeMapGet() = {};
         FakeInstallGet() = {};
         FakeCalls().clear();
-        ExeTimeTestSetManual(true);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK | TEST_CLOCK_NOW);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
         ParamSetFlag(PARAM_FLAG_WINDOWED, 1);
         IUiSetDeviceInterface(DDI_INTERFACE_NULL);
@@ -95,11 +93,9 @@ public:
         EventTestReleaseGrDevice();
         IUiSetDeviceInterface(DDI_INTERFACE_GLES3);
         ParamSetFlag(PARAM_FLAG_WINDOWED, 0);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeGrDdiReset();
         FakeOsInputRemove();
-        ExeTimeTestSetManual(false);
     }
     // A frame of the event loop on the stepped clock.
     void Step(u32 ms) {
@@ -132,7 +128,7 @@ public:
         return codes;
     }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     FrameId root = 0;
     FrameId game = 0;
     u8 m_frameData[8] = {};

@@ -36,6 +36,7 @@
 #include "Fakes/FakeText.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
+#include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/UiData/UiData.h"
 #include "UiShellLocal.h"
@@ -81,11 +82,8 @@ protected:
         FakeMissionCliGet() = {};
         FakeNetGameClientGet() = {};
         FakeCalls().clear();
-        ExeTimeTestSetManual(true);
-        m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_prop);
+        m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK | TEST_CLOCK_NOW);
         ASSERT_TRUE(EventTestHasContext());
-        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         PrefInitialize();
         ParamSetFlag(PARAM_FLAG_WINDOWED, 1);
         MainScreensStaticInit();
@@ -114,11 +112,9 @@ protected:
         IUiSetDeviceInterface(DDI_INTERFACE_GLES3);
         IUiSetAskProc(nullptr);
         ParamSetFlag(PARAM_FLAG_WINDOWED, 0);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_prop);
+        m_prop.Stop();
         FakeGrDdiReset();
         FakeOsInputRemove();
-        ExeTimeTestSetManual(false);
     }
     // With the forms of the data set, which the fake file layer does not hold by id.
     static u32 Create(const wchar* password = u"") {
@@ -134,7 +130,7 @@ protected:
     }
     static FrameId Root() { return FrameFindChildByName(0, StrHashI(u"Root")); }
 
-    PropContext* m_prop = nullptr;
+    TestContext m_prop;
     OsShellLaunchProc m_oldLaunch = nullptr;
 };
 
@@ -469,10 +465,8 @@ TEST_F(UiRoot, DownloadedAddressesAreAlwaysAskedAndOnlyWebOnes) {
 TEST(UiRootPrefs, WindowSizeGoesToTheModesOwnPreferences) {
     // Without the preference store's start the values are never read: a
     // private store for this test only.
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
+    TestContext prop(PROP_FLAG_INTERACTIVE | TEST_CLOCK_NOW);
     ASSERT_TRUE(EventTestHasContext());
-    TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
     PrefInitialize();
     const u32 screen[2] = {PrefGetValue(PREF_VALUE_SCREEN_SIZE_X), PrefGetValue(PREF_VALUE_SCREEN_SIZE_Y)};
     UiRootStoreWindowPrefs(GR_MODE_WINDOWED, 0, 1111, 666);
@@ -489,8 +483,7 @@ TEST(UiRootPrefs, WindowSizeGoesToTheModesOwnPreferences) {
     UiRootStoreWindowPrefs(GR_MODE_WINDOWED, 0, 5, 5);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_WINDOW_SIZE_X), 20u);
     EventTestReleaseGrDevice();
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
+    prop.Stop();
 }
 
 TEST(UiRootFlush, IntervalIsKeptToOneToAThousandMs) {

@@ -113,7 +113,7 @@ protected:
     void SetDefaultArchive(HArchive value) {
         PropContextSet(nullptr);
         FileArchiveSetDefault(value);
-        PropContextSet(m_prop);
+        PropContextSet(m_prop.Get());
     }
     static void Arrive(u32 fileId) { FakeArchivePut(FakeArchiveGet(ARCHIVE), fileId, 0, "model"); }
     static void Equip(u32 item) {

@@ -18,6 +18,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
+#include "TestContext.h"
 #include "Tests/Ov/Ui/UiFrameFixture.h"
 
 namespace crtest {
@@ -49,9 +50,9 @@ inline std::vector<std::string> Requests() {
 
 class CrTest : public UiFrameTest {
 protected:
+    TestManualClock m_clock;
     void SetUp() override {
         UiFrameTest::SetUp();
-        ExeTimeTestSetManual(true);
         ExeTimeTestStep(10000);
         PrefInitialize();
         FakeCalls().clear();
@@ -69,7 +70,6 @@ protected:
     void TearDown() override {
         FrameDestroy(listener);
         UiFrameTest::TearDown();
-        ExeTimeTestSetManual(false);
     }
     static void Step(u32 ms) { ExeTimeTestStep(ms); }
     // The chapter page asks for its chapter's profession as the frame opens;

@@ -197,7 +197,7 @@ protected:
     void SetDefaultArchive(HArchive archive) {
         PropContextSet(nullptr);
         FileArchiveSetDefault(archive);
-        PropContextSet(m_prop);
+        PropContextSet(m_prop.Get());
     }
     static void SetItem(FrameId id, u32 item, u32 type) {
         const GmCtlItemImageItem value = {0, item, type};

@@ -1,12 +1,19 @@
-// The simulation's synchronous timer queue: a binary heap by target time
-// that keeps each queued timer's index in it. Target times compare by signed
-// difference, so the order survives the wrap of the millisecond clock;
-// timers due at the same time run in the order they were queued.
+// What the agent simulation supplies to the module's own code and shares
+// with it, while the simulation is its stand-in or the tests' fake: the
+// handlers of the received messages, and the synchronous timer queue both
+// forms keep their timers in.
 #pragma once
 
 #include "Base/Rtl/RtlArray.h"
 #include "Engine/Agent/Agent.h"
 
+// The handlers of the module's received messages, in id order.
+extern const AgentMsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT];
+
+// The simulation's synchronous timer queue: a binary heap by target time
+// that keeps each queued timer's index in it. Target times compare by signed
+// difference, so the order survives the wrap of the millisecond clock;
+// timers due at the same time run in the order they were queued.
 struct AgentTimerQueue {
     // Queues the timer at targetMs, or moves it there when it is queued here.
     void Set(AgentTimer* timer, u32 targetMs);
