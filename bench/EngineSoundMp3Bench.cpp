@@ -15,7 +15,7 @@
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Sound/Mp3/Mp3.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
 #include "bench/BenchRatio.h"
 
 namespace {

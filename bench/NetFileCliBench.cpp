@@ -24,7 +24,7 @@
 #include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsSocket.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Event/Event.h"
 #include "Net/FileCli/FileCli.h"

@@ -1,6 +1,7 @@
 # ov_add_library(<target> ALIAS <Ov::Name> SOURCES ... [PRIVATE_DIR dir] [LIBS ...])
-# One static library per module folder. The tree root is the public include
-# root ("Base/Rtl/Rtl.h"); a module's Private folder is visible only to itself.
+# One static library per module folder (an interface library when the module
+# is headers only). The tree root is the public include root
+# ("Base/Rtl/Rtl.h"); a module's Private folder is visible only to itself.
 #
 # Real code, stand-in or fake is chosen only where an executable is linked
 # (cmake/OvServices.cmake): a library that calls a service links the service's
@@ -8,6 +9,14 @@
 # compiled into a real library.
 function(ov_add_library target)
   cmake_parse_arguments(A "" "ALIAS;PRIVATE_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SOURCES)
+    # A module of headers only: a contract that several libraries share.
+    add_library(${target} INTERFACE)
+    add_library(${A_ALIAS} ALIAS ${target})
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${A_LIBS})
+    return()
+  endif()
   add_library(${target} STATIC ${A_SOURCES})
   add_library(${A_ALIAS} ALIAS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

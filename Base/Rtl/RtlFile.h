@@ -4,7 +4,7 @@
 // OS file.
 #pragma once
 
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlTypes.h"
 

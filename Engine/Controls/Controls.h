@@ -5,12 +5,8 @@
 
 using HGrMaterial = HandleRec*;
 
-// Frame procedure of the image control.
-int CtlImgProc(const FrameMsgHdr* hdr, const void* msg, void* out);
-// The picture an image-control frame draws: material null hides it; dims in
-// UI units, texPos and texSize in texture coordinates.
-void CtlImgSetImage(FrameId frameId, HGrMaterial material, const float dims[2], const float texPos[2],
-                    const float texSize[2]);
+// The image control's frame procedure and picture, CtlImgProc and
+// CtlImgSetImage, are declared in Frame.h: the frames' gamepad cursor uses them.
 
 // ---------------------------------------------------------------------------
 // --- control frame: shared styles, default procedures, generic senders ---

@@ -3,7 +3,6 @@
 // flicks of the stick that move the focus or snap the cursor onto a frame.
 #include <cmath>
 
-#include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "FrGamepadLocal.h"
 

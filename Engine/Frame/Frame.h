@@ -764,6 +764,15 @@ HGrModel FrameMakeSlicedArtModel(const float rect[4], const float borderMargins[
 HGrModel FrameMakeOutlineModel(const float rect[4], u32 argbColor, u32 dashPattern);
 void FrameFreeArtTextures();
 
+// The image control, which the controls module supplies through its service
+// slot (the frames sit below the controls and do not include them); the
+// gamepad cursor is made of image-control frames.
+int CtlImgProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The picture an image-control frame draws: material null hides it; dims in
+// UI units, texPos and texSize in texture coordinates.
+void CtlImgSetImage(FrameId frameId, HGrMaterial material, const float dims[2], const float texPos[2],
+                    const float texSize[2]);
+
 // ---------------------------------------------------------------------------
 // --- mouse ---
 // ---------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Base/Rtl/Rtl.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 #include "Engine/Gr/GrPerf.h"
 
 using HGrDevice = HandleRec*;

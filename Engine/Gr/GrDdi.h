@@ -14,7 +14,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 
 enum : u32 {
     GR_QUEUES = 3,  // 0 id destruction, 1 texture preload and updates, 2 the rest

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 
 enum : u32 {
     GR_COUNTER_RENDER_CALLS = 0,

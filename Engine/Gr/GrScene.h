@@ -343,6 +343,12 @@ void GrBuildColorBlock(const u32* argb, GR_FORMAT* outFormat, u32 block[4]);
 // models' placeholder). Outputs may be null; each is null unless found.
 void LoadUiTextureFiles(const wchar* path, HGrTexture* colour, u32 colourFlags, HGrTexture* second,
                         u32 secondFlags);
+// What the pictures take from the model module, which supplies them through
+// its service slot (the models sit above the front end): the placeholder
+// texture, and the unpacking of a model file's UI impostor into the default
+// archive (non-zero when done; stream 1 of the file exists from then on).
+HGrTexture MdlTexCreateWhiteTexture(u32 flags);
+u32 IMdlDecompUnpackUiImpostor(u32 fileId);
 
 // --- lights and light zones (GrLight.cpp); render thread only ---
 using HGrLight = HandleRec*;

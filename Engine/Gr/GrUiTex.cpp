@@ -5,7 +5,6 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrMatData.h"
 #include "Engine/Gr/Private/GrTexture.h"
-#include "Engine/Model/Model.h"
 
 namespace {
 

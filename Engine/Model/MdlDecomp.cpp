@@ -10,6 +10,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlBytes.h"

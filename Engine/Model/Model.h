@@ -128,7 +128,6 @@ void ModelSequenceSetFallbacks(u32 count, const ModelSequenceFallback* pairs);
 void ModelSetTextureQuality(u32 level);
 u32 ModelGetTextureQuality();
 void ModelForceMaterialLoad(bool on);
-HGrTexture MdlTexCreateWhiteTexture(u32 flags);
 
 // --- effects, views and emitters ---
 void ModelSetSoundVariable(HModel model, u32 variable, u32 value);
@@ -153,11 +152,8 @@ void ModelImpostorsStop();
 // expansion's state or null; it stays non-null while the expansion is
 // unfinished (a file with UI images takes a second call for them).
 u32 MdlDecompBloat(u32 fileId, u32 bytes, const void* data, void** state);
-// The front end's UI pictures (GrUiTex.cpp), which also take
-// MdlTexCreateWhiteTexture above for an image they cannot decode: non-zero
-// when the UI impostor of a model file was unpacked into the default archive;
-// stream 1 of the file exists from then on.
-u32 IMdlDecompUnpackUiImpostor(u32 fileId);
+// The front end's UI pictures (GrUiTex.cpp) take MdlTexCreateWhiteTexture and
+// IMdlDecompUnpackUiImpostor, declared with them in Engine/Gr/GrScene.h.
 
 // --- what the zones, the previews and the pregame scenes use ---
 struct GrBound;

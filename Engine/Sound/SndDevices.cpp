@@ -1,10 +1,10 @@
-// The devices without output (null and mute) and the device per choice.
+// The devices without output (null and mute) and the registry of device kinds.
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Sound/OpenAL/OpenAL.h"
 #include "Engine/Sound/SndDsDev.h"
 #include "Engine/Sound/SndFmodDev.h"
 #include "SndInt.h"
@@ -177,6 +177,18 @@ CSoundDevice* s_current = nullptr;
 constexpr i32 NUM_CHOICES = 6;
 CSoundDevice* s_choiceDevices[NUM_CHOICES];
 
+const SndDeviceOps s_fmodOps = {SND_DEVICE_VERSION, "The audio kit", SndGetFmodDevice, SND_DEVICE_OPENAL};
+const SndDeviceOps s_dsOps = {SND_DEVICE_VERSION, "DirectSound", SndGetDsDevice, SND_DEVICE_OPENAL};
+const SndDeviceOps s_muteOps = {SND_DEVICE_VERSION, "Mute", SndGetMuteDevice, 0};
+const SndDeviceOps s_nullOps = {SND_DEVICE_VERSION, "None", SndGetNullDevice, 0};
+
+// In choice order from SND_DEVICE_FMOD: the audio kit, DirectSound, mute,
+// none, OpenAL.
+const SndDeviceOps* const s_devices[] = {&s_fmodOps, &s_dsOps, &s_muteOps, &s_nullOps, &g_openALDeviceOps};
+static_assert(std::size(s_devices) == SND_DEVICE_KINDS, "one device per kind");
+
+// Where a kind whose row was refused goes: OpenAL Soft, then mute.
+constexpr i32 s_probeOrder[] = {SND_DEVICE_OPENAL, SND_DEVICE_MUTE};
 
 }  // namespace
 
@@ -192,6 +204,22 @@ u32 SndMuteGetScratchBytes() {
     return s_muteDevice.ScratchBytes();
 }
 
+const SndDeviceRegistry& SndGetDeviceRegistry() {
+    static const SndDeviceRegistry s_registry("Sound", SND_DEVICE_VERSION, s_devices);
+    return s_registry;
+}
+
+CSoundDevice* SndDeviceOfKind(const SndDeviceRegistry& registry, i32 kind) {
+    ASSERT(kind >= SND_DEVICE_FMOD && kind <= (i32)SND_DEVICE_KINDS);
+    if (const SndDeviceOps* ops = registry.Get((u32)kind - 1))
+        return ops->device();
+    for (i32 next : s_probeOrder) {
+        if (const SndDeviceOps* ops = registry.Get((u32)next - 1))
+            return ops->device();
+    }
+    return nullptr;
+}
+
 void SndSetChoiceDevice(i32 choice, CSoundDevice* device) {
     ASSERT(choice >= 0 && choice < NUM_CHOICES);
     s_choiceDevices[choice] = device;
@@ -202,28 +230,19 @@ CSoundDevice* SndChooseDevice(i32 choice) {
         return s_current;
     if (s_choiceDevices[choice])
         return s_choiceDevices[choice];
-    switch (choice) {
-        case SND_DEVICE_MUTE:
-            return &s_muteDevice;
-        case SND_DEVICE_NONE:
-            return &s_nullDevice;
-        case SND_DEVICE_OPENAL:
-            return SndGetOpenALDevice();
-        case SND_DEVICE_FMOD:
-            return SndGetFmodDevice();
-        default:
-            return SndGetDsDevice();
-    }
+    return SndDeviceOfKind(SndGetDeviceRegistry(), choice == SND_DEVICE_DEFAULT ? SND_DEVICE_DSOUND : choice);
 }
 
 CSoundDevice* SndFallbackDevice(CSoundDevice* failed) {
-    const char* layer = failed == SndGetFmodDevice() ? "The audio kit"
-                        : failed == SndGetDsDevice() ? "DirectSound"
-                                                     : nullptr;
-    if (!layer)
-        return nullptr;
-    LogMsgA(LOG_PERF, "Sound: %s is not available; using OpenAL", layer);
-    return SndChooseDevice(SND_DEVICE_OPENAL);
+    const SndDeviceRegistry& registry = SndGetDeviceRegistry();
+    for (u32 index = 0; index < SND_DEVICE_KINDS; ++index) {
+        const SndDeviceOps* ops = registry.Get(index);
+        if (!ops || !ops->fallback || ops->device() != failed)
+            continue;
+        LogMsgA(LOG_PERF, "Sound: %s is not available; using %s", ops->name, s_devices[ops->fallback - 1]->name);
+        return SndChooseDevice(ops->fallback);
+    }
+    return nullptr;
 }
 
 void SndSetCurrentDevice(CSoundDevice* device) {

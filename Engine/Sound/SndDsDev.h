@@ -4,7 +4,8 @@
 // device.
 #pragma once
 
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
+#include "Engine/Sound/Sound.h"
 
 // The one device object.
 CSoundDevice* SndGetDsDevice();

@@ -3,7 +3,8 @@
 // kit is not available, and the sound system then takes another device.
 #pragma once
 
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
+#include "Engine/Sound/Sound.h"
 
 // The one device object.
 CSoundDevice* SndGetFmodDevice();

@@ -146,3 +146,29 @@ i32 SndGetSpeakerMode();
 // The adaptive-music plug-in: 0 none, 1 registered but not loaded, 2 ready, 3 playing.
 enum : u32 { SND_MUSIC_PLUGIN_NONE = 0 };
 u32 SndGetMusicPluginState();
+
+// What the sound system tells the devices (Device/SndDevice.h) and the options
+// dialogs.
+class CSoundDevice;
+CSoundDevice* SndGetDevice();
+bool SndIsNullDevice();
+void* SndGetWindow();
+// 0 hardware 3D with enough voices, 1 with too few, 2 software.
+i32 SndGetHardwareMode();
+i32 SndGetDeviceChoice();
+bool SndGetActive();
+float SndGetLoadScale();
+// The sound clock of the current update, and the time since the previous one.
+u32 SndGetNow();
+float SndGetNowSeconds();
+u32 SndGetElapsed();
+float SndGetElapsedSeconds();
+float SndGetMaxDistanceSq();
+Vec3 SndGetListenerPosition();
+// Values of the quality preset.
+u32 SndGetDecodeLimit();
+u32 SndGetUpdatePeriod();
+u32 SndGetDecodeSteps();
+float SndGetMoveThresholdSq();
+// The 3D placement is evaluated again at the next update.
+void SndMarkDirty();

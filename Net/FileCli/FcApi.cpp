@@ -12,7 +12,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsLock.h"
 #include "Base/Os/OsMem.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Event/Event.h"

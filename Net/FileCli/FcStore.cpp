@@ -5,7 +5,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsMem.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Event/Event.h"
 #include "FcDep.h"

@@ -7,7 +7,7 @@
 #include "Base/Compress/Compress.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Event/Event.h"

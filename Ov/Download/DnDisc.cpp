@@ -8,7 +8,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInstall.h"
 #include "Base/Os/OsPath.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"

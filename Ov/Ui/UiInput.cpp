@@ -5,7 +5,7 @@
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 #include "Ov/Ui/Ui.h"
 
 namespace {

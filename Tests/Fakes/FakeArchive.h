@@ -1,10 +1,10 @@
-// Scriptable fake of the file layer (Base/Rtl/Exe/Archive.h): archives and
+// Scriptable fake of the file layer (Base/Rtl/Archive.h): archives and
 // standalone files live in memory. Link OvFakeArchive in place of the stand-in.
 #pragma once
 
 #include <string>
 
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 
 // Forgets every archive and standalone file (none may be open).
 void FakeArchiveReset();

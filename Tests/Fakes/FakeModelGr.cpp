@@ -3,6 +3,7 @@
 // link it beside the real module.
 #include <string>
 
+#include "Engine/Gr/GrScene.h"
 #include "Fakes/FakeModel.h"
 
 FakeModel& FakeModelGet() {

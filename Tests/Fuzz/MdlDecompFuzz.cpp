@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrScene.h"
 #include "Fuzz/FuzzInit.h"
 
 #include "Base/Rtl/RtlFile.h"

@@ -10,7 +10,7 @@
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Sound/Mp3/Mp3.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
 #include "Fuzz/FuzzInit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

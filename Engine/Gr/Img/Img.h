@@ -5,7 +5,7 @@
 
 #include "Base/Rtl/RtlHash.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 
 // ---------------------------------------------------------------------------
 // Start-up: fills the converter registry and checks the constant tables.

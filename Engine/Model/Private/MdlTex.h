@@ -6,7 +6,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 #include "Engine/Model/Private/MdlTexEffects.h"
 
 class CModelGeometry;

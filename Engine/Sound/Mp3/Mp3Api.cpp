@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "Engine/Sound/Mp3/Mp3.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
 #include "Mp3Local.h"
 #include "Base/Os/OsErr.h"
 

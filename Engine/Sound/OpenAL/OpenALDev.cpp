@@ -27,6 +27,8 @@ CSoundDevice* SndGetOpenALDevice() {
     return &s_device;
 }
 
+const SndDeviceOps g_openALDeviceOps = {SND_DEVICE_VERSION, "OpenAL", SndGetOpenALDevice, 0};
+
 COpenALDevice* OpenALGetDevice() {
     return &s_device;
 }

@@ -2,8 +2,10 @@
 // the seams at the end.
 #pragma once
 
+#include "Base/Rtl/RtlBackEnd.h"
 #include "Base/Rtl/RtlRandom.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
+#include "Engine/Sound/Sound.h"
 #include "Engine/Sound/SndPasses.h"
 
 // ---------------------------------------------------------------------------
@@ -54,11 +56,21 @@ CRandom& SndGetRandom();
 // ---------------------------------------------------------------------------
 CSoundDevice* SndGetNullDevice();
 CSoundDevice* SndGetMuteDevice();
-// The device of a choice; choices without a device of their own fall back
-// to the OpenAL device with one log line. Null for a choice out of range.
+// The device kinds: one registry row per choice from SND_DEVICE_FMOD on, by
+// choice - 1; the default choice takes DirectSound's.
+constexpr u32 SND_DEVICE_KINDS = 5;
+using SndDeviceRegistry = TBackEndRegistry<SndDeviceOps, SND_DEVICE_KINDS>;
+// The registry the sound system uses; tests build their own.
+const SndDeviceRegistry& SndGetDeviceRegistry();
+// The device of a kind; when its row was refused, that of the first of
+// OpenAL, then mute, whose row was not; null when none is left.
+CSoundDevice* SndDeviceOfKind(const SndDeviceRegistry& registry, i32 kind);
+// The device of a choice (a test's device where one is set); the current
+// device for a choice out of range.
 CSoundDevice* SndChooseDevice(i32 choice);
-// Where a device that did not start gives way: OpenAL for the audio kit and
-// DirectSound, whose layers may be missing; else null.
+// Where a device that did not start gives way, with one log line: its row's
+// fallback (OpenAL for the audio kit and DirectSound, whose layers may be
+// missing); else null.
 CSoundDevice* SndFallbackDevice(CSoundDevice* failed);
 void SndSetCurrentDevice(CSoundDevice* device);
 // The mute device's scratch buffer size (tests read it).

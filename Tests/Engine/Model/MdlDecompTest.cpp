@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/Private/MdlBytes.h"
 #include "Engine/Model/Private/MdlDecomp.h"

@@ -17,7 +17,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeMap.h"
 #include "SndInt.h"

@@ -1,5 +1,8 @@
 // The sound system: volumes, quality, listener, load scale, start-up and
-// failures; the null and mute devices.
+// failures; the null and mute devices and the registry of device kinds.
+#include "Engine/Sound/OpenAL/OpenAL.h"
+#include "Engine/Sound/SndDsDev.h"
+#include "Engine/Sound/SndFmodDev.h"
 #include "SndFixture.h"
 
 namespace snd_test {
@@ -186,6 +189,78 @@ TEST(SndNullDevice, AnswersNothing) {
     EXPECT_EQ(null->Initialize(), 0);
     EXPECT_STREQ(null->GetDeviceName(), "Unknown Device");
     EXPECT_STREQ(null->GetVendorName(), "Unknown Vendor");
+}
+
+TEST(SndDeviceRegistry, HoldsEveryKindInChoiceOrder) {
+    const struct {
+        i32 kind;
+        CSoundDevice* device;
+        i32 fallback;
+    } rows[] = {
+        {SND_DEVICE_FMOD, SndGetFmodDevice(), SND_DEVICE_OPENAL},
+        {SND_DEVICE_DSOUND, SndGetDsDevice(), SND_DEVICE_OPENAL},
+        {SND_DEVICE_MUTE, SndGetMuteDevice(), 0},
+        {SND_DEVICE_NONE, SndGetNullDevice(), 0},
+        {SND_DEVICE_OPENAL, SndGetOpenALDevice(), 0},
+    };
+    static_assert(std::size(rows) == SND_DEVICE_KINDS);
+    for (const auto& row : rows) {
+        const SndDeviceOps* ops = SndGetDeviceRegistry().Get(row.kind - 1);
+        ASSERT_NE(ops, nullptr) << row.kind;
+        EXPECT_EQ(ops->version, SND_DEVICE_VERSION) << row.kind;
+        EXPECT_EQ(ops->device(), row.device) << row.kind;
+        EXPECT_EQ(ops->fallback, row.fallback) << row.kind;
+    }
+}
+
+// Scripted rows, one recording device per kind; the kinds whose device was asked for.
+CRecordingDevice s_kindDevices[SND_DEVICE_KINDS];
+std::vector<i32> s_askedKinds;
+
+template <i32 Kind>
+CSoundDevice* ScriptedKindDevice() {
+    s_askedKinds.push_back(Kind);
+    return &s_kindDevices[Kind - 1];
+}
+
+TEST_F(SndTest, RefusedRowIsNeverAskedAndItsKindTakesOpenAlThenMute) {
+    struct Case {
+        const char* name;
+        std::vector<i32> refused;
+        i32 kind;
+        i32 taken;  // 0: no device
+    };
+    const Case cases[] = {
+        {"every row stands", {}, SND_DEVICE_DSOUND, SND_DEVICE_DSOUND},
+        {"another row refused", {SND_DEVICE_FMOD}, SND_DEVICE_DSOUND, SND_DEVICE_DSOUND},
+        {"DirectSound refused", {SND_DEVICE_DSOUND}, SND_DEVICE_DSOUND, SND_DEVICE_OPENAL},
+        {"OpenAL refused", {SND_DEVICE_OPENAL}, SND_DEVICE_OPENAL, SND_DEVICE_MUTE},
+        {"the audio kit and OpenAL refused", {SND_DEVICE_FMOD, SND_DEVICE_OPENAL}, SND_DEVICE_FMOD, SND_DEVICE_MUTE},
+        {"all refused", {1, 2, 3, 4, 5}, SND_DEVICE_NONE, 0},
+    };
+    CSoundDevice* (*const devices[])() = {ScriptedKindDevice<1>, ScriptedKindDevice<2>, ScriptedKindDevice<3>,
+                                          ScriptedKindDevice<4>, ScriptedKindDevice<5>};
+    static_assert(std::size(devices) == SND_DEVICE_KINDS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SndDeviceOps rows[SND_DEVICE_KINDS];
+        const SndDeviceOps* pointers[SND_DEVICE_KINDS];
+        for (u32 i = 0; i < SND_DEVICE_KINDS; ++i) {
+            rows[i] = {SND_DEVICE_VERSION, "Scripted", devices[i], 0};
+            pointers[i] = &rows[i];
+        }
+        for (i32 kind : c.refused)
+            rows[kind - 1].version = SND_DEVICE_VERSION + 1;
+        LogLines().clear();
+        const SndDeviceRegistry registry("Sound", SND_DEVICE_VERSION, pointers);
+        u32 refusals = 0;
+        for (const std::string& line : LogLines())
+            refusals += line.find("Sound back end 'Scripted' was built for contract version") != std::string::npos;
+        EXPECT_EQ(refusals, c.refused.size());
+        s_askedKinds.clear();
+        EXPECT_EQ(SndDeviceOfKind(registry, c.kind), c.taken ? &s_kindDevices[c.taken - 1] : nullptr);
+        EXPECT_EQ(s_askedKinds, c.taken ? std::vector<i32>{c.taken} : std::vector<i32>{});
+    }
 }
 
 TEST_F(SndTest, MuteSoundsEndInRealTime) {

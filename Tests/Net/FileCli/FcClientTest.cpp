@@ -13,7 +13,7 @@
 
 #include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/Exe/ExeFileTestUtil.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EvtScenario.h"

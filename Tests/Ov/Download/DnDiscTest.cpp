@@ -14,7 +14,7 @@
 #include "DnTestWindow.h"
 
 #include "Base/Os/OsExe.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Download/Private/DnDisc.h"
 #include "Ov/Download/Private/DnDlg.h"

@@ -4,7 +4,7 @@
 // the engine takes no lock and never touches the OS file itself.
 #pragma once
 
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 

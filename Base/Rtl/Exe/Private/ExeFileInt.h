@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Base/Os/OsExe.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "ExeArchiveInt.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 #include "GrWindowInt.h"
 
 namespace {

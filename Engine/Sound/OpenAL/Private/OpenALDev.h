@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
+#include "Engine/Sound/Sound.h"
 
 constexpr u32 OPENAL_INVALID_NAME = 0xA001;  // AL_INVALID_NAME: no source yet
 constexpr i32 OPENAL_CHANNELS = 28;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "Base/Os/OsExe.h"
-#include "Base/Rtl/Exe/Archive.h"
+#include "Base/Rtl/Archive.h"
 
 class ExeFileTestDir : public ::testing::Test {
 protected:

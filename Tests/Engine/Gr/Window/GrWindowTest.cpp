@@ -12,7 +12,7 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsProcess.h"
 #include "Base/Os/XvfbDisplay.h"
-#include "Engine/Gr/GrFormat.h"
+#include "Engine/Gr/Img/GrFormat.h"
 #include "GrWindowInt.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "SndKitTestCore.h"
 
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
+#include "Engine/Sound/Sound.h"
 
 SndKitTestCore& SndKitTestCoreGet() {
     static SndKitTestCore s_core;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Engine/Sound/Mp3/Mp3.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
 #include "Mp3Local.h"
 #include "Tests/Engine/Sound/Mp3/Mp3TestUtil.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Engine/Sound/Mp3/Mp3.h"
-#include "Engine/Sound/SndDevice.h"
+#include "Engine/Sound/Device/SndDevice.h"
 
 namespace mp3test {
 

@@ -1,7 +1,9 @@
 // The sound device interface: what the sound core hands to an output device
 // and what every device (OpenAL, the audio kit, DirectSound, mute, null)
-// answers. Devices include this header and the records' helpers below; the
-// game's other modules include Sound.h.
+// answers, with the registry row each device kind exports. Devices and the
+// MP3 decoder include this header; the game's other modules include Sound.h.
+// It is a module of its own, below the sound core, so that the core, the
+// decoder and the devices all reach it without reaching one another.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Sound/Sound.h"
 
 inline float SndMbToLinear(i32 millibels) {
     return std::pow(10.0f, (float)millibels / 2000.0f);
@@ -211,26 +212,17 @@ protected:
     ~CSoundDevice() = default;
 };
 
-// What the sound system tells the devices and the options dialogs.
-CSoundDevice* SndGetDevice();
-bool SndIsNullDevice();
-void* SndGetWindow();
-// 0 hardware 3D with enough voices, 1 with too few, 2 software.
-i32 SndGetHardwareMode();
-i32 SndGetDeviceChoice();
-bool SndGetActive();
-float SndGetLoadScale();
-// The sound clock of the current update, and the time since the previous one.
-u32 SndGetNow();
-float SndGetNowSeconds();
-u32 SndGetElapsed();
-float SndGetElapsedSeconds();
-float SndGetMaxDistanceSq();
-Vec3 SndGetListenerPosition();
-// Values of the quality preset.
-u32 SndGetDecodeLimit();
-u32 SndGetUpdatePeriod();
-u32 SndGetDecodeSteps();
-float SndGetMoveThresholdSq();
-// The 3D placement is evaluated again at the next update.
-void SndMarkDirty();
+// The registry row of a device kind. The sound system keeps one row per kind
+// and refuses, with one log line, a row whose version is not its own; a
+// refused row is never called. Raise SND_DEVICE_VERSION with every change to
+// CSoundDevice or the records it takes.
+constexpr u32 SND_DEVICE_VERSION = 1;
+struct SndDeviceOps {
+    u32 version;  // SND_DEVICE_VERSION as the device was built
+    const char* name;
+    CSoundDevice* (*device)();  // the kind's one device object
+    // The device choice that takes over, with one log line, when this device
+    // does not start because its layer is missing; 0: none.
+    i32 fallback;
+};
+extern const SndDeviceOps g_openALDeviceOps;

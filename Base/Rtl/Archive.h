@@ -1,6 +1,8 @@
 // The file layer of the game data store: archive containers, asynchronous
 // reads and writes, and standalone OS files. The handle-level front that other
-// modules use is Base/Rtl/RtlFile.h.
+// modules use is Base/Rtl/RtlFile.h. The layer itself is Base/Rtl/Exe (the
+// Archive service, or a fake in its place); its contract sits here because
+// the runtime library's files call it and the layer calls the runtime library.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"

@@ -1,5 +1,6 @@
 // Pixel formats and blit flags shared by the image library, the graphics
-// device front end and the render back ends.
+// device front end and the render back ends. They live with the image
+// library, the lowest of the three.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
