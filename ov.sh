@@ -9,11 +9,13 @@
 #                   synthetic data set, written on first run under $XDG_DATA_HOME/Orvane/DataSet
 #   ./ov.sh test    build and run every test: Release with g++, then clang with ASan+UBSan for the
 #                   tests and the fuzz targets
-#   OV_JOBS=N limits the parallel compile, test and fuzz jobs (default: the core count)
+#   OV_JOBS=N limits the parallel compile and fuzz jobs (default: the core count); ctest runs
+#             2N tests at a time, as most of them wait
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 jobs=${OV_JOBS:-$(nproc)}
+test_jobs=$((jobs * 2))
 
 packages=(
   build-essential cmake ninja-build ccache clang-14 libclang-rt-14-dev
@@ -335,8 +337,12 @@ test_all() {
   if ! timed "release build" build build/release -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=ON -DOV_WERROR=ON -DOV_BENCH=ON; then
     summary+=("release build: FAILED"); fail=1
   fi
-  if timed "release tests" ctest_run build/release; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
-  count_ctest < build/release/ctest.log
+  # Most Release tests wait on programs, peers, windows and clocks rather than compute: they run
+  # while the sanitizer build compiles, and their output follows the build's.
+  local release_tests
+  (rc=0; timed "release tests" ctest_run build/release >build/release/ctest.out 2>&1 || rc=$?
+   echo $rc >build/release/ctest.rc) &
+  release_tests=$!
 
   # One clang build with ASan and UBSan serves the tests and the fuzz targets from the same
   # objects; warnings are enforced by the Release build.
@@ -344,6 +350,10 @@ test_all() {
     -DCMAKE_CXX_COMPILER=clang++-14 -DOV_TESTS=ON -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined; then
     summary+=("sanitizer build: FAILED"); fail=1
   fi
+  wait "$release_tests" || true
+  cat build/release/ctest.out
+  if [ "$(cat build/release/ctest.rc 2>/dev/null)" = 0 ]; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
+  count_ctest < build/release/ctest.log
   if ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" ctest_run build/sanitize; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
   count_ctest < build/sanitize/ctest.log
   if timed "fuzz runs" fuzz_all build/sanitize; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
@@ -356,8 +366,10 @@ test_all() {
 }
 
 ctest_run() { # dir: every test of the build, its output kept in dir/ctest.log
-  # Clients that the tests start play their sound into OpenAL Soft's null output.
-  ALSOFT_DRIVERS=null ctest --test-dir "$1" -j"$jobs" | tee "$1/ctest.log"
+  # Clients that the tests start play their sound into OpenAL Soft's null output. Tests that
+  # compute take as many of the test slots as they keep cores busy (PROCESSORS), so that the
+  # slots can outnumber the cores for the many that wait.
+  ALSOFT_DRIVERS=null ctest --test-dir "$1" -j"$test_jobs" | tee "$1/ctest.log"
 }
 
 case "${1:-}" in

@@ -66,12 +66,15 @@ function(ov_unity_sources target out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# ov_add_test(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <StaticInitFunction> [HEADER <header>])
+# ov_add_test(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <StaticInitFunction> [HEADER <header>]
+#             [SHARDS <n>] [PROPERTIES <test properties>])
 # Each test binary gets a generated main that runs the module's start-up
 # function first, as the program does, and isolates the user folders.
-# SERVICES takes the words of ov_use_services.
+# SERVICES takes the words of ov_use_services. SHARDS runs a binary whose
+# cases mostly wait (on a program, a peer, a window) as n ctest tests, each
+# with every n-th case (the test framework's own sharding), side by side.
 function(ov_add_test target)
-  cmake_parse_arguments(A "" "INIT;HEADER" "SOURCES;LIBS;SERVICES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "INIT;HEADER;SHARDS" "SOURCES;LIBS;SERVICES;PROPERTIES" ${ARGN})
   if(NOT OV_TESTS)
     return()
   endif()
@@ -84,8 +87,17 @@ function(ov_add_test target)
   target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
   ov_use_services(${target} ${A_SERVICES})
-  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 600 ${A_PROPERTIES})
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 600 ${A_PROPERTIES})
+    return()
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}.${shard} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target}.${shard} PROPERTIES TIMEOUT 600 ${A_PROPERTIES}
+      ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${A_SHARDS};GTEST_SHARD_INDEX=set:${shard}")
+  endforeach()
 endfunction()
 
 # Golden files of a test are read from (and, with OV_WRITE_GOLDEN=1, written
@@ -116,7 +128,10 @@ function(ov_add_picture_test target)
     SOURCES ${A_SOURCES}
     LIBS ${libs}
     SERVICES ${A_SERVICES}
-    PROPERTIES ENVIRONMENT LP_NATIVE_VECTOR_WIDTH=128)
+    # Drawing keeps the cores busy: two of the test slots (ov.sh runs twice as
+    # many tests as cores, for the many that wait). They start before the
+    # short tests (COST), so that none of them is the last to end.
+    PROPERTIES ENVIRONMENT LP_NATIVE_VECTOR_WIDTH=128 PROCESSORS 2 COST 40)
   if(TARGET ${target})
     target_include_directories(${target} PRIVATE ${A_INCLUDES} ${PROJECT_SOURCE_DIR}/Engine/Gr/Gles3/Private)
     if(A_GOLDEN)
