@@ -9,6 +9,7 @@
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Store/UiStore.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 namespace {
@@ -30,4 +31,5 @@ static_assert(std::size(s_screens) == UI_SCREENS, "one row per screen");
 void MainScreensStaticInit() {
     static const UiScreenRegistry s_registry("Screen", UI_SCREEN_VERSION, s_screens);
     UiScreensSet(&s_registry);
+    UiErrorSetAuthDialog(ActDlgAuthProc);
 }

@@ -17,7 +17,7 @@
 #include "Ov/Download/Download.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
-#include "Ov/Ui/Game/Gm.h"
+#include "Ov/Ui/Game/Controls/GmContext.h"
 #include "UiLocal.h"
 
 namespace {

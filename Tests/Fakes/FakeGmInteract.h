@@ -1,4 +1,4 @@
-// Fake of the interaction windows' services (Ov/Ui/Game/GmInteract.h) for the
+// Fake of the interaction windows' services (Ov/Ui/Game/Controls/GmInteract.h) for the
 // skill controls: GmSkillGetDescription logs "GmSkillGetDescription <skill>
 // <low> <high> <concise>" to FakeCalls and answers the skill's (concise)
 // description text formatted with the two ranks; ranks, allowed skills and
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 struct FakeGmSkState {
     std::map<u32, u32> ranks;  // agent -> its rank in every skill's attribute

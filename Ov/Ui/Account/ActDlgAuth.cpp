@@ -10,6 +10,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Private/ActLocal.h"
 
 namespace {
@@ -138,6 +139,10 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
 }
 
 }  // namespace
+
+// The error boxes' re-authentication box hears this dialog's answers.
+static_assert(u32{ACT_DLG_NOTIFY_OK} == u32{UI_AUTH_NOTIFY_OK} &&
+              u32{ACT_DLG_NOTIFY_CANCEL} == u32{UI_AUTH_NOTIFY_CANCEL});
 
 int ActDlgAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     auto* dlg = hdr->param ? (DlgAuth*)*hdr->param : nullptr;

@@ -4,6 +4,7 @@
 // the user agreement, the platform link) and reports the account when done.
 #include <cstring>
 
+#include "Base/Os/OsErr.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/Controls.h"
@@ -560,4 +561,14 @@ int ActFrLoginProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 void ActFrLoginSubmit(FrameId frame, const wchar* password) {
     if (const FrameId login = GetDialog(frame, ACT_DLG_LOGIN))
         FrameSendMessage(login, ACT_DLG_LOGIN_MSG_SUBMIT, password, nullptr);
+}
+
+// The login method is the one mapped value preference of this screen; its
+// table is the preferences' own.
+void ActFrLoginPrefRange(u32 pref, const PrefMapping** table, u32* count) {
+    ASSERT(table && count);
+    *table = nullptr;
+    *count = 0;
+    if (pref == PREF_VALUE_LAST_LOGIN_METHOD)
+        PrefGetValueMapping(pref, table, count);
 }

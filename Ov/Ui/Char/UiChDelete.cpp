@@ -6,7 +6,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 #include "Private/UiChDlgLocal.h"
 
 namespace {

@@ -58,7 +58,13 @@ int UiErrorYesNoProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The re-authentication box: the account's re-authentication dialog
 // "ActDlgAuth" (child 0); its login notifies UI_ERROR_NOTIFY_YES, its cancel
-// UI_ERROR_NOTIFY_CLOSED, and the box closes.
+// UI_ERROR_NOTIFY_CLOSED, and the box closes. The dialog is a screen's: the
+// program hands its class down at start-up (none: the box stays empty).
+enum : u32 {
+    UI_AUTH_NOTIFY_OK = 7,      // the dialog's login went through
+    UI_AUTH_NOTIFY_CANCEL = 8,
+};
+void UiErrorSetAuthDialog(FrameProc proc);
 int UiErrorAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 FrameId UiErrorCreateAuthFrame(FrameId parent, u32 childCode);
 

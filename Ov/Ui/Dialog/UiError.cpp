@@ -11,7 +11,6 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
-#include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Ui.h"
@@ -290,6 +289,9 @@ int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId accept
 constexpr u32 AUTH_BOX_STYLES = 128;
 constexpr u32 AUTH_DIALOG_STYLES = 48;
 
+// The account screen's password dialog, handed down at start-up.
+FrameProc s_authDialog = nullptr;
+
 // The box of a code: yes/no for 104, restart for 58, else the text with its code.
 FrameId CreateCodeBox(FrameId parent, u32 childCode, CodedString text, u32 code, u32 styles) {
     if (code == UI_ERROR_CODE_YES_NO)
@@ -478,6 +480,10 @@ int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return ChoiceProc(hdr, msg, out, TEXT_RESTART, UI_ERROR_NOTIFY_CLOSED, Restart);
 }
 
+void UiErrorSetAuthDialog(FrameProc proc) {
+    s_authDialog = proc;
+}
+
 FrameId UiErrorCreateAuthFrame(FrameId parent, u32 childCode) {
     return FrameCreate(parent, AUTH_BOX_STYLES, childCode, UiErrorAuthProc, nullptr, nullptr);
 }
@@ -485,15 +491,18 @@ FrameId UiErrorCreateAuthFrame(FrameId parent, u32 childCode) {
 int UiErrorAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE: {
-            const FrameId dialog = FrameCreate(hdr->frameId, AUTH_DIALOG_STYLES, 0, ActDlgAuthProc, nullptr, u"ActDlgAuth");
+            if (!s_authDialog)
+                return 1;
+            const FrameId dialog =
+                FrameCreate(hdr->frameId, AUTH_DIALOG_STYLES, 0, s_authDialog, nullptr, u"ActDlgAuth");
             FrameSubclass(dialog, UiCtlDlgProc, 0);
             return 1;
         }
         case FRAME_MSG_CHILD_NOTIFY: {
             const u32 code = ((const FrameMsgNotify*)msg)->code;
-            if (code == ACT_DLG_NOTIFY_OK)
+            if (code == UI_AUTH_NOTIFY_OK)
                 Answer(hdr->frameId, UI_ERROR_NOTIFY_YES);
-            else if (code == ACT_DLG_NOTIFY_CANCEL)
+            else if (code == UI_AUTH_NOTIFY_CANCEL)
                 Answer(hdr->frameId, UI_ERROR_NOTIFY_CLOSED);
             return 1;
         }

@@ -11,6 +11,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
 
@@ -251,6 +252,7 @@ TEST_F(UiPlace, TheReauthButtonWaitsForTheBox) {
     // The box's login dialog reads the last login's preferences and the time.
     TimeContextSet(ExeTimeGetFileTime() | 1, ExeTimeGetMs());
     PrefInitialize();
+    UiErrorSetAuthDialog(ActDlgAuthProc);
     const FrameId panel = FrameCreate(0, 0, 1, UiReauthProc, nullptr, nullptr);
     FramePlace(panel, {0, 0}, {400, 200});
     FrameLayoutPass();

@@ -11,8 +11,8 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Game/Controls/Private/GmCtlTextureCache.h"
-#include "Ov/Ui/Game/Gm.h"
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmContext.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 namespace {
 

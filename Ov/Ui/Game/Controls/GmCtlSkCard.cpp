@@ -9,7 +9,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 namespace {
 

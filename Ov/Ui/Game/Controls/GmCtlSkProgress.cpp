@@ -10,7 +10,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 namespace {
 

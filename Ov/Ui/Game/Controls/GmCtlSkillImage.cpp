@@ -6,7 +6,7 @@
 #include "GmCtlTextureCache.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Game/Gm.h"
+#include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Ui.h"
 
 namespace Controls::SkillImage {

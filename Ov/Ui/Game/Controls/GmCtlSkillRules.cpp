@@ -6,7 +6,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "Ov/Ui/Game/Gm.h"
+#include "Ov/Ui/Game/Controls/GmContext.h"
 
 namespace {
 

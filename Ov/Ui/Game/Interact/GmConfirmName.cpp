@@ -5,7 +5,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/Controls.h"
 #include "Net/GameLib/GmRules.h"
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 namespace {
 

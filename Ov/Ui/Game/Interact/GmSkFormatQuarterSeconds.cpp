@@ -1,7 +1,7 @@
 // A time in whole seconds and quarters: "2¾", "¼".
 #include <cmath>
 
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 namespace {
 

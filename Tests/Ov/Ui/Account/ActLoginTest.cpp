@@ -498,6 +498,7 @@ TEST_F(ActLogin, LastLoginMethodValues) {
 TEST_F(ActLogin, ReauthenticationBox) {
     FakeNetGameClientGet().loginName = u"player@orvane.example";
     PrefSetString(PREF_STRING_SECURITY_CHARACTER_NAME, u"Aria Quill");
+    UiErrorSetAuthDialog(ActDlgAuthProc);
     const FrameId box = UiErrorCreateCodeTextFrame(parent, 4, UI_ERROR_CODE_REAUTH);
     ASSERT_TRUE(FrameHasClass(box, UiErrorAuthProc));
     const FrameId dialog = FrameGetChild(box, 0);

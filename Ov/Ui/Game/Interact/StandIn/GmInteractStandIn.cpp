@@ -1,6 +1,6 @@
 // Stand-in for the in-game interaction windows until they are built: every
 // skill is allowed and the skill and item tooltips are empty frames.
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 u32 GmSkIsSkillAllowed(u32) {
     return 1;

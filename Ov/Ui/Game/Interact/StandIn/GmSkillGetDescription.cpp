@@ -1,7 +1,7 @@
 // Stand-in until the interaction windows are built: the skill's plain
 // description text, without its numbers.
 #include "Ov/Const/Const.h"
-#include "Ov/Ui/Game/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteract.h"
 
 namespace {
 
