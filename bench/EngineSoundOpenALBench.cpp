@@ -16,6 +16,7 @@
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Sound/OpenAL/OpenAL.h"
+#include "Engine/Sound/Sound.h"
 #include "BenchRatio.h"
 #include "OpenALTest.h"
 
