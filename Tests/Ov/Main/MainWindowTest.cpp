@@ -392,7 +392,7 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         // still screen's 40 dB, far above a wrong or garbled picture's. The
         // window may show the shot's frame a moment after the file is written.
         double psnr = 0;
-        WaitUntil([&] { return (psnr = Psnr(decoded, x.Pixels(window, width, height))) >= 30.0; },
+        WaitUntil([&, w = width, h = height] { return (psnr = Psnr(decoded, x.Pixels(window, w, h))) >= 30.0; },
                   std::chrono::seconds(10));
         EXPECT_GE(psnr, 30.0);
 
