@@ -9,8 +9,8 @@
 #                   synthetic data set, written on first run under $XDG_DATA_HOME/Orvane/DataSet
 #   ./ov.sh test    build and run every test: Release with g++, then clang with ASan+UBSan for the
 #                   tests and the fuzz targets
-#   OV_JOBS=N limits the parallel compile and fuzz jobs (default: the core count); ctest runs
-#             2N tests at a time, as most of them wait
+#   OV_JOBS=N limits the parallel compile, sanitizer test and fuzz jobs (default: the core count);
+#             the Release tests run 2N at a time, as most of them wait
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -340,7 +340,7 @@ test_all() {
   # Most Release tests wait on programs, peers, windows and clocks rather than compute: they run
   # while the sanitizer build compiles, and their output follows the build's.
   local release_tests
-  (rc=0; timed "release tests" ctest_run build/release >build/release/ctest.out 2>&1 || rc=$?
+  (rc=0; timed "release tests" ctest_run build/release "$test_jobs" >build/release/ctest.out 2>&1 || rc=$?
    echo $rc >build/release/ctest.rc) &
   release_tests=$!
 
@@ -354,7 +354,7 @@ test_all() {
   cat build/release/ctest.out
   if [ "$(cat build/release/ctest.rc 2>/dev/null)" = 0 ]; then summary+=("release: passed"); else summary+=("release: FAILED"); fail=1; fi
   count_ctest < build/release/ctest.log
-  if ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" ctest_run build/sanitize; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
+  if ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" ctest_run build/sanitize "$jobs"; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
   count_ctest < build/sanitize/ctest.log
   if timed "fuzz runs" fuzz_all build/sanitize; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
 
@@ -365,11 +365,11 @@ test_all() {
   return $fail
 }
 
-ctest_run() { # dir: every test of the build, its output kept in dir/ctest.log
+ctest_run() { # dir, parallel tests: every test of the build, its output kept in dir/ctest.log
   # Clients that the tests start play their sound into OpenAL Soft's null output. Tests that
   # compute take as many of the test slots as they keep cores busy (PROCESSORS), so that the
   # slots can outnumber the cores for the many that wait.
-  ALSOFT_DRIVERS=null ctest --test-dir "$1" -j"$test_jobs" | tee "$1/ctest.log"
+  ALSOFT_DRIVERS=null ctest --test-dir "$1" -j"$2" | tee "$1/ctest.log"
 }
 
 case "${1:-}" in
