@@ -97,6 +97,11 @@ function(ov_add_test target)
     add_test(NAME ${target}.${shard} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target}.${shard} PROPERTIES TIMEOUT 600 ${A_PROPERTIES}
       ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${A_SHARDS};GTEST_SHARD_INDEX=set:${shard}")
+    # Under the sanitizers the programs these binaries start compute rather than wait: the shards
+    # of one binary take turns, as its cases did before it was split.
+    if(OV_SANITIZE)
+      set_property(TEST ${target}.${shard} APPEND PROPERTY RESOURCE_LOCK ${target})
+    endif()
   endforeach()
 endfunction()
 
