@@ -265,6 +265,28 @@ public:
         : PeerProcess({BuiltPath("OvFileServerPeer"), folder}, "file", outPath) {}
 };
 
+// A data set this build's OvDataSet wrote, for the loopback file server: the
+// whole one, or the one of the base manifest (the UI's forms and art). The
+// file server only reads it, so a test run writes each once for every case
+// (the OvDataSets test, named by OV_TEST_DATA_SETS); a binary run by hand
+// writes each once into its private folder.
+inline std::string TestDataSet(bool baseManifest) {
+    const char* const shared = std::getenv("OV_TEST_DATA_SETS");
+    const bool written = shared && *shared;
+    const std::string path =
+        (written ? shared : std::getenv("OV_TEST_ROOT")) + std::string(baseManifest ? "/Base" : "/Full");
+    if (FileExists(path + ".done"))
+        return path;
+    if (written)
+        return std::string();
+    const std::string write =
+        "'" + BuiltPath("OvDataSet") + "' '" + path + "'" + (baseManifest ? " -manifest 0" : "") + " >/dev/null";
+    if (std::system(write.c_str()) != 0)
+        return std::string();
+    std::ofstream(path + ".done").put('\n');
+    return path;
+}
+
 // A copy of the program in a folder of its own, for the files it writes beside itself.
 class MainProgram : public ::testing::Test {
 protected:

@@ -351,8 +351,8 @@ TEST(Main, TimerPeriod) {
 // as its own, fetches the data and runs on, rather than taking the program
 // for an update whose signature does not check.
 TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
-    const std::string dataSet = m_dir + "/DataSet";
-    ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' >/dev/null").c_str()));
+    const std::string dataSet = TestDataSet(false);
+    ASSERT_FALSE(dataSet.empty());
     FileServerProcess server(dataSet, m_dir + "/server.txt");
     ASSERT_FALSE(server.Address().empty());
     const std::string log = m_dir + "/Ov.log";
@@ -406,8 +406,8 @@ TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
                  << BuiltPath("PortalCerts/ca.pem") << "\n";
     }
     ASSERT_EQ(0, chmod((config + "/Orvane/Settings").c_str(), 0600));
-    const std::string dataSet = m_dir + "/DataSet";
-    ASSERT_EQ(0, std::system(("'" + BuiltPath("OvDataSet") + "' '" + dataSet + "' >/dev/null").c_str()));
+    const std::string dataSet = TestDataSet(false);
+    ASSERT_FALSE(dataSet.empty());
     FileServerProcess files(dataSet, m_dir + "/files.txt");
     PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account}, "auth", m_dir + "/auth.txt");
     PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");

@@ -178,7 +178,8 @@ protected:
         std::string why;
         if (!m_x.Start(&why))
             GTEST_SKIP() << why;
-        const std::string& dataSet = DataSet();
+        // The base manifest brings the UI's forms and art.
+        const std::string dataSet = TestDataSet(true);
         ASSERT_FALSE(dataSet.empty());
         m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
         ASSERT_FALSE(m_files->Address().empty());
@@ -194,17 +195,6 @@ protected:
             settings << "K\t" << key << "\nS\t" << key << "\tPath\t" << m_program << "\n";
         }
         ASSERT_EQ(0, chmod((m_dir + "/config/Orvane/Settings").c_str(), 0600));
-    }
-    // The data set takes most of a minute to write and the file server only
-    // reads it: one for all the cases of this process, in its private folder.
-    // The base manifest brings the UI's forms and art.
-    static const std::string& DataSet() {
-        static const std::string folder = [] {
-            const std::string path = std::string(std::getenv("OV_TEST_ROOT")) + "/DataSet";
-            const std::string write = "'" + BuiltPath("OvDataSet") + "' '" + path + "' -manifest 0 >/dev/null";
-            return std::system(write.c_str()) == 0 ? path : std::string();
-        }();
-        return folder;
     }
     pid_t Start(std::vector<std::string> args, const std::string& authServer = "127.0.0.1:1") {
         SpawnOptions options;
@@ -239,7 +229,8 @@ protected:
     // a second shot later: such shots are removed first, so this one gets the
     // name.
     bool Shoot(XClient& x, const std::string& name) {
-        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }))
+        // The interface starts once the first download is in: slow under the sanitizers.
+        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, std::chrono::seconds(120)))
             return false;
         const std::string stem = name.substr(0, name.size() - 4);
         std::error_code none;  // no folder before the first shot
