@@ -39,6 +39,9 @@ const char WINDOW_TITLE[] = "Orvane Lumeric";
 const std::pair<int, int> RESIZED = {900, 600};
 const char DEMO_EMAIL[] = "demo@orvane.example";
 const char DEMO_PASSWORD[] = "d3mo-Pass-41";
+// The interface starts once the base files are in: under the sanitizers, on
+// a busy machine, that first download takes minutes.
+constexpr std::chrono::seconds FIRST_START(300);
 const char SELECTION_OPENED[] = "Pregame: character selection opened";
 // The concise offer's lower button, "use concise", below the window's centre
 // (the dialog stands centred, its example texts empty while the demo's
@@ -204,7 +207,10 @@ protected:
                        "LP_NATIVE_VECTOR_WIDTH=128"};
         // What Shoot waits for in the log is this run's.
         std::remove((m_dir + "/Ov.log").c_str());
-        std::vector<std::string> all = {"-log", "-windowed", "-authsrv", authServer, "-filesrv", m_files->Address()};
+        // Thirty frames a second are plenty to watch; unpaced, each program
+        // keeps every core drawing and starves the download of its peers.
+        std::vector<std::string> all = {"-log", "-windowed", "-fps", "30", "-authsrv", authServer,
+                                        "-filesrv", m_files->Address()};
         all.insert(all.end(), args.begin(), args.end());
         return Spawn(m_program, all, options);
     }
@@ -229,8 +235,7 @@ protected:
     // a second shot later: such shots are removed first, so this one gets the
     // name.
     bool Shoot(XClient& x, const std::string& name) {
-        // The interface starts once the first download is in: slow under the sanitizers.
-        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, std::chrono::seconds(120)))
+        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, FIRST_START))
             return false;
         const std::string stem = name.substr(0, name.size() - 4);
         std::error_code none;  // no folder before the first shot
@@ -280,8 +285,7 @@ protected:
     // than the backdrop, is drawn. The window may be made again while the
     // interface starts.
     bool TypeLogin(XClient& x, Login* login) {
-        // The window opens after the base files arrive, slowly under the sanitizers.
-        if (!WaitUntil([&] { return (login->window = x.GameWindow()) != 0; }, std::chrono::seconds(240)))
+        if (!WaitUntil([&] { return (login->window = x.GameWindow()) != 0; }, FIRST_START))
             return false;
         auto loginShown = [&] {
             if (!(login->window = x.GameWindow()))
@@ -299,7 +303,7 @@ protected:
             // The dialog stands out from the backdrop, light or dark.
             return std::abs(brightness(cx - 170, cy + 120) - brightness(40, cy)) > 30;
         };
-        if (!WaitUntil(loginShown, std::chrono::seconds(120)))
+        if (!WaitUntil(loginShown, FIRST_START))
             return false;
         x.Click(login->window, login->cx, login->cy - 1);
         x.Type(DEMO_EMAIL);
@@ -357,7 +361,7 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         const pid_t pid = Start({});
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(x.Open());
-        ASSERT_TRUE(WaitUntil([&] { return x.GameWindow() != 0; }, std::chrono::seconds(90)))
+        ASSERT_TRUE(WaitUntil([&] { return x.GameWindow() != 0; }, FIRST_START))
             << Log() << ReadFile(m_dir + "/stderr.txt");
         ASSERT_TRUE(Shoot(x, "ov001.jpg")) << Log();
         // The window may have been made again while the interface started:

@@ -287,8 +287,11 @@ void OsWindowPaint(OsWindowData* data, bool fromWmPaint) {
         data->bits.SetCount(width * height * 3);
     }
     u8* pixels = data->bits.Ptr();
-    for (u32 i = 0; i < width * height; ++i)
+    // One row by pixels, the others copied from it: this runs on every paint.
+    for (u32 i = 0; i < width; ++i)
         std::memcpy(pixels + i * 3, OS_WINDOW_FACE_COLOR, 3);
+    for (u32 row = 1; row < height; ++row)
+        std::memcpy(pixels + (size_t)row * width * 3, pixels, (size_t)width * 3);
     data->painting = true;
     if (data->owner)
         data->owner->OnDraw(pixels, {width, height});
