@@ -1,7 +1,8 @@
 // The model view: one animated model in a frame, lit by one directional
 // light and seen from an eye point, drawn in the frame system's 3-D pass.
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
 

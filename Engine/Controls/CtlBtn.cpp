@@ -1,6 +1,9 @@
 // Push buttons, check boxes and radio buttons: state, clicks, keys and text.
+#include "Engine/Controls/CtlBtn.h"
+
 #include "CtlBtnInt.h"
 #include "CtlObj.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "CtlBtnInt.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 
 namespace {

@@ -1,8 +1,11 @@
 // The default control and dialog procedures: click focus, Tab and Shift+Tab
 // focus movement inside a dialog, and dialog-wide enabling.
+#include "Engine/Controls/CtlDef.h"
+
 #include "Base/Os/OsInput.h"
 #include "CtlElement.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/FrameInput.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/Gr.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The edit control: typing through the character filter, keys, the
 // clipboard, the mouse, and the frame procedure.
+#include "Engine/Controls/CtlEdit.h"
+
 #include <algorithm>
 
 #include "Base/Os/OsIme.h"

@@ -5,7 +5,13 @@
 
 #include "Base/Os/OsInput.h"
 #include "CtlObj.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameInput.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Text/Text.h"
 
 namespace {

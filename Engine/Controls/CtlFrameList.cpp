@@ -2,11 +2,15 @@
 // the order of a caller's sort handler, shown and hidden, found by their
 // neighbours; and the selectable list, whose one selection follows the
 // items' notifications and moves on when its item goes.
+#include "Engine/Controls/CtlFrameList.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "CtlObj.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/FrameGamepad.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTree.h"
 
 namespace {
 

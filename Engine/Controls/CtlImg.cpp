@@ -1,9 +1,14 @@
 // A texture rectangle through a material, stretched, fitted or cropped to
 // keep the texture's aspect, with optional texture transforms.
+#include "Engine/Controls/CtlImg.h"
+
 #include <algorithm>
 
 #include "CtlImgInt.h"
 #include "CtlObj.h"
+#include "Engine/Frame/FrameDraw.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {

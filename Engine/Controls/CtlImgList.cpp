@@ -1,6 +1,10 @@
 // One image of a frame image list, over the whole frame.
 #include "CtlImgInt.h"
 #include "CtlObj.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Frame/FrameDraw.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTree.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The list control: rows inserted, removed and moved through its messages,
 // the selection, and the pointer, keys, wheel and scroll bar it answers.
+#include "Engine/Controls/CtlList.h"
+
 #include <algorithm>
 #include <cfloat>
 

@@ -1,11 +1,15 @@
 // The page control: page frames with a row of tab buttons along the top, one
 // page shown at a time; and the drag model, a frame that shows one model.
+#include "Engine/Controls/CtlPage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "CtlObj.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 

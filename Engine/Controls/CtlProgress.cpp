@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "CtlObj.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {

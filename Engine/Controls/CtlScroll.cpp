@@ -1,6 +1,8 @@
 // The scroll bar: arrows, a track and a thumb over a range of positions. What
 // the player does becomes notifications to the parent, which sets the
 // position; the bar can also ease toward a target position.
+#include "Engine/Controls/CtlScroll.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,7 +10,7 @@
 #include "Base/Os/OsInput.h"
 #include "CtlElement.h"
 #include "CtlObj.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The slider: a thumb on a horizontal or vertical track over an integer range.
+#include "Engine/Controls/CtlSlider.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "CtlElement.h"
 #include "CtlObj.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {

@@ -1,10 +1,12 @@
 // Static text from a coded string or literal text; the model variant keeps
 // its text models so that their colour changes without a rebuild.
+#include "Engine/Controls/CtlText.h"
+
 #include <algorithm>
 
 #include "CtlObj.h"
 #include "CtlTextCoded.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The text button: localised text that acts as a button, drawn as a link.
 #include "CtlTextCoded.h"
 #include "CtlObj.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The coded-text convention shared by the buttons and the static texts.
 #include "CtlTextCoded.h"
+#include "Engine/Frame/FrameText.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include "CtlObj.h"
 #include "CtlTextCoded.h"
 #include "CtlTextMlInt.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 
 namespace CtlTextMl {

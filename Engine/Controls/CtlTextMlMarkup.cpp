@@ -5,6 +5,9 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "CtlTextMlInt.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameText.h"
 
 namespace CtlTextMl {
 namespace {

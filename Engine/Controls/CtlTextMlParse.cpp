@@ -5,6 +5,7 @@
 
 #include "Base/Services/SvcTokenTable.h"
 #include "CtlTextMlInt.h"
+#include "Engine/Frame/FrameText.h"
 
 namespace CtlTextMl {
 namespace {

@@ -1,6 +1,6 @@
 // The natural order of texts that lists of names sort by: numbers in them
 // count as numbers, so that "Item 9" comes before "Item 10".
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 
 namespace {
 

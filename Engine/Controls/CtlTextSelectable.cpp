@@ -7,7 +7,8 @@
 #include "CtlElement.h"
 #include "CtlObj.h"
 #include "CtlTextCoded.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "CtlUtilsInt.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/FrameLayout.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "CtlObj.h"
 #include "CtlUtilsInt.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Frames: creation, destruction, closing, the state word and the calls that
 // read the hierarchy.
+#include "Engine/Frame/FrameTree.h"
+
 #include "FrLocal.h"
 #include "FrTimerLocal.h"
 

@@ -1,5 +1,7 @@
 // The content calls with which frame classes fill their layers while they are
 // rebuilt, the element drawing message and its fallback procedure.
+#include "Engine/Frame/FrameDraw.h"
+
 #include <bit>
 
 #include "Engine/Gr/GrScene.h"

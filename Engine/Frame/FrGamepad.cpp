@@ -1,6 +1,8 @@
 // The gamepad layer of the frame system: the pad events, gamepad mode, the
 // gamepad focus with its modal stack, button bindings with their tap and hold
 // keys and the two modifier buttons.
+#include "Engine/Frame/FrameGamepad.h"
+
 #include <cmath>
 #include <cstring>
 

@@ -2,6 +2,8 @@
 // focus), buttons captured by the frame they went down on, drag and drop
 // between a source and a target frame, the ephemeral frame that closes when
 // the player presses elsewhere, and the three pointer modes.
+#include "Engine/Frame/FrameInput.h"
+
 #include <cstring>
 
 #include "Base/Os/OsExe.h"

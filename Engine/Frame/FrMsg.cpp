@@ -1,5 +1,7 @@
 // The message part of a frame: frame ids, class chains, sending, FrameDefProc,
 // subclassing and the child notification protocol.
+#include "Engine/Frame/FrameMsg.h"
+
 #include "FrLocal.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The rectangle part of a frame: the position record, the frame, client and
 // visible rectangles, measuring, hit tests, coordinate conversions and the
 // draw transforms.
+#include "Engine/Frame/FrameLayout.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,8 @@
 // Text layout: the table of text styles, the layout engine that splits text
 // into lines, aligns and snaps them and makes one text model a line, and the
 // decoding of coded strings for frames.
+#include "Engine/Frame/FrameText.h"
+
 #include <algorithm>
 #include <cmath>
 

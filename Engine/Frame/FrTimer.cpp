@@ -2,6 +2,8 @@
 // draw pass. A frame that holds timers keeps them in its own list behind an
 // owner node; the owner nodes form the module's list of timer owners, the
 // frame given a timer most recently first.
+#include "Engine/Frame/FrameTimer.h"
+
 #include <cmath>
 #include <new>
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "CtlGalleryInt.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/Frame.h"
 
 // ---------------------------------------------------------------------------
 // The table of panels, in the grid's cells (5 columns, 3 rows). A new control

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 struct CtlGalleryContent {
     std::string bodyFont;   // glyph range file: DejaVu Sans

@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "CtlGalleryInt.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Text/Text.h"

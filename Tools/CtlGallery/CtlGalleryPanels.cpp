@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "CtlGalleryInt.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/Frame.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 // SkinShutdown.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
 
 // The palette (ARGB), for frames of the caller's that draw in the same look.
 enum : u32 {

@@ -1,6 +1,7 @@
 // The skin's drawing steps: quads of its pictures, text records, bevels and
 // framed boxes, and the panels, wells, rows and screen that frames of the
 // caller's draw.
+#include "Engine/Frame/FrameText.h"
 #include "SkinInt.h"
 
 namespace {

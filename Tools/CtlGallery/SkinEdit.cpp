@@ -2,7 +2,11 @@
 // lights up with the key focus, a warm caret, a translucent accent selection
 // that the text shows through and a dim hint; the candidate and reading
 // windows as raised boxes with the list's selected row.
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/Frame.h"
 #include "SkinInt.h"
 
 namespace {

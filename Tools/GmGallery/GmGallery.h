@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 constexpr u32 GM_GALLERY_WIDTH = 1280;
 constexpr u32 GM_GALLERY_HEIGHT = 720;

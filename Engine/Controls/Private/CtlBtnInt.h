@@ -1,8 +1,8 @@
 // The button's instance, shared by its procedure and its drawing.
 #pragma once
 
-#include "Engine/Controls/Controls.h"
 #include "CtlTextCoded.h"
+#include "Engine/Frame/Frame.h"
 
 enum : u32 {
     CTL_BTN_STATE_CHECKED = 0x1,

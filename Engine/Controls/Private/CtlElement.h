@@ -1,7 +1,7 @@
 // The default look of a control's themed elements.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
 
 // A quad of one colour over the element's rect on its layer; the element's
 // data, when given, receives the model (a duplicate the caller owns).

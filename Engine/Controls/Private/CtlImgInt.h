@@ -1,7 +1,7 @@
 // What the two image controls share.
 #pragma once
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/FrameMsg.h"
 
 // The pointer messages both image controls report to their parent (pressed,
 // entered or left, a drag they started ended); false for any other message.

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Frame/Frame.h"
 
 // The next id of a pending decode; one counter for the lists and drop lists
 // of the whole process, so that an answer never finds another request's cell.

@@ -1,7 +1,7 @@
 // A control's instance behind the instance word of its class entry (hdr.param).
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 template <class T>
 T* CtlObjAttach(const FrameMsgHdr* hdr, T* obj) {

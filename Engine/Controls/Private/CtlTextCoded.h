@@ -2,7 +2,7 @@
 // terminator) followed by the decoded text that the frame system delivers.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 struct CtlCodedText {
     TGrowArray<wchar> text{128};

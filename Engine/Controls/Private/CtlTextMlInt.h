@@ -2,7 +2,7 @@
 // the control's procedure, its tests and its fuzz target.
 #pragma once
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/FrameDraw.h"
 
 namespace CtlTextMl {
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "Base/Rtl/Rtl.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameGamepad.h"
+#include "Engine/Frame/FrameLayout.h"
 
 struct Frame;
 

@@ -1,7 +1,7 @@
 // Module state of the rectangle and layout files that the other frame files read.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 struct Frame;
 

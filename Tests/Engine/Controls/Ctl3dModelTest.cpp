@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "Base/Os/OsExe.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Fakes/FakeModel.h"
 #include "CtlPictureFixture.h"

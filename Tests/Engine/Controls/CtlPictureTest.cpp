@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "Base/Os/OsExe.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrTestArchive.h"

@@ -2,7 +2,7 @@
 // and decide only when the text up to the next digits, or the end, is equal.
 #include <gtest/gtest.h>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 
 namespace ctltest {
 namespace {

@@ -15,8 +15,10 @@
 
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/FrameInput.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Fakes/FakeGrDevice.h"
-#include "Engine/Frame/Frame.h"
 
 namespace {
 

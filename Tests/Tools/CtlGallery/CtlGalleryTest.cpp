@@ -13,6 +13,10 @@
 
 #include "Base/Os/OsExe.h"
 #include "CtlGalleryInt.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Fakes/FakeModel.h"

@@ -2,8 +2,8 @@
 // procedures of the panels' bodies.
 #pragma once
 
-#include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
 #include "Tools/CtlGallery/CtlGallery.h"
 #include "Tools/CtlGallery/Skin.h"
