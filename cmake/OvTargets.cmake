@@ -115,6 +115,18 @@ function(ov_test_golden_dir target)
   endif()
 endfunction()
 
+# The UI data set's files, painted once a test run by the OvUiDataFiles test
+# (Tests/Tools/UiData) and read by every test that draws the UI
+# (Tests/Tools/UiData/UiDataShared.h): painting them is most of what such a
+# test computes.
+set(OV_TEST_UI_DATA ${PROJECT_BINARY_DIR}/Tests/UiDataFiles)
+function(ov_use_ui_data test)
+  if(TEST ${test})
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED OvUiDataFiles)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT OV_TEST_UI_DATA=${OV_TEST_UI_DATA})
+  endif()
+endfunction()
+
 # ov_add_picture_test(<target> SOURCES ... LIBS ... SERVICES ... [FONTS] [GOLDEN <dir>] [INCLUDES <dirs>])
 # A test that draws frames on Mesa's surfaceless llvmpipe (vector width
 # pinned, as the GL tests do) with the data set's art; FONTS adds the text
@@ -137,6 +149,7 @@ function(ov_add_picture_test target)
     # many tests as cores, for the many that wait). They start before the
     # short tests (COST), so that none of them is the last to end.
     PROPERTIES ENVIRONMENT LP_NATIVE_VECTOR_WIDTH=128 PROCESSORS 2 COST 40)
+  ov_use_ui_data(${target})
   if(TARGET ${target})
     target_include_directories(${target} PRIVATE ${A_INCLUDES} ${PROJECT_SOURCE_DIR}/Engine/Gr/Gles3/Private)
     if(A_GOLDEN)
