@@ -19,6 +19,7 @@ function(ov_add_library target)
   endif()
   add_library(${target} STATIC ${A_SOURCES})
   add_library(${A_ALIAS} ALIAS ${target})
+  ov_unity_library(${target} ${A_ALIAS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(A_PRIVATE_DIR)
     target_include_directories(${target} PRIVATE ${A_PRIVATE_DIR})
@@ -28,42 +29,114 @@ function(ov_add_library target)
   endif()
 endfunction()
 
-# Test sources compile in batches of OV_UNITY_BATCH, one translation unit each:
-# most of a test file's compile time goes to the test framework's templates,
-# which a batch instantiates once. A batch names its files from the top of the
-# tree, so that every clone hits the compiler cache.
+# Sources compile in batches of OV_UNITY_BATCH, one translation unit each:
+# most of a file's compile time goes to the headers it shares with its
+# neighbours (the standard library, the test framework's templates, the
+# module's own headers), which a batch reads and instantiates once. A batch
+# names its files from the top of the tree, so that every clone hits the
+# compiler cache. A file stays out of batches when it is generated, has
+# compile settings of its own, or is marked SKIP_UNITY_BUILD_INCLUSION in its
+# folder's CMakeLists.txt (say why there).
 option(OV_UNITY_TESTS "Compile each test binary's sources in batches" ON)
-set(OV_UNITY_BATCH 8 CACHE STRING "Test sources per batch")
-function(ov_unity_sources target out)
-  if(NOT OV_UNITY_TESTS)
-    set(${out} ${ARGN} PARENT_SCOPE)
-    return()
+option(OV_UNITY_LIBS "Compile the libraries' sources in batches" ON)
+set(OV_UNITY_BATCH 8 CACHE STRING "Sources per batch")
+
+# ov_unity_batches(<target> <out> [SINGLE] sources...): the sources with the
+# batched ones replaced by their batches. SINGLE leaves a batch of one file as
+# the file itself.
+function(ov_unity_batches target out)
+  set(single_ok FALSE)
+  set(sources ${ARGN})
+  if(sources MATCHES "^SINGLE;")
+    set(single_ok TRUE)
+    list(REMOVE_AT sources 0)
   endif()
   set(result "")
   set(text "")
   set(count 0)
   set(batch 0)
-  foreach(src ${ARGN} "")
+  foreach(src ${sources} "")
+    if(src MATCHES "^\\$<")
+      list(APPEND result ${src})
+      continue()
+    endif()
     if(src)
       get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
-      if(NOT rel MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\.")
+      set(own "")
+      foreach(prop GENERATED SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS
+                   INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${path} ${prop})
+        if(value)
+          set(own ${prop})
+        endif()
+      endforeach()
+      if(own OR NOT rel MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\.")
         list(APPEND result ${src})
         continue()
       endif()
       string(APPEND text "#include \"${rel}\"\n")
+      set(last ${src})
       math(EXPR count "${count} + 1")
     endif()
     if(count AND (count EQUAL OV_UNITY_BATCH OR NOT src))
-      set(unity ${CMAKE_CURRENT_BINARY_DIR}/${target}Batch${batch}.cpp)
-      file(CONFIGURE OUTPUT ${unity} CONTENT "// Generated: one batch of ${target}'s sources.\n${text}" @ONLY)
-      list(APPEND result ${unity})
+      if(single_ok AND count EQUAL 1)
+        list(APPEND result ${last})
+      else()
+        set(unity ${CMAKE_CURRENT_BINARY_DIR}/${target}Batch${batch}.cpp)
+        file(CONFIGURE OUTPUT ${unity} CONTENT "// Generated: one batch of ${target}'s sources.\n${text}" @ONLY)
+        list(APPEND result ${unity})
+        math(EXPR batch "${batch} + 1")
+      endif()
       set(text "")
       set(count 0)
-      math(EXPR batch "${batch} + 1")
     endif()
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(ov_unity_sources target out)
+  if(NOT OV_UNITY_TESTS)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  ov_unity_batches(${target} result ${ARGN})
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# A library compiles in batches unless a service's stand-in or fake may stand
+# beside it in a binary (cmake/OvServices.cmake): those come first on the link
+# line and win over the library's own functions only while each of its
+# archive members holds one file. A file of another library whose functions
+# a fake defines is marked SKIP_UNITY_BUILD_INCLUSION for the same reason. A batch is made once the folder's CMake file
+# has run, so that source properties set after the library count.
+function(ov_unity_library target alias)
+  if(NOT OV_UNITY_LIBS)
+    return()
+  endif()
+  # The UI's files name their file-private layout constants for their use
+  # (LIST_STYLES, ART_FLAGS, TITLE_STYLE), the same in file after file.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^Ov/Ui(/|$)")
+    return()
+  endif()
+  get_property(services GLOBAL PROPERTY OV_SERVICES)
+  foreach(service ${services})
+    get_property(real GLOBAL PROPERTY OV_SERVICE_${service}_REAL)
+    get_property(standin GLOBAL PROPERTY OV_SERVICE_${service}_STANDIN)
+    get_property(fake GLOBAL PROPERTY OV_SERVICE_${service}_FAKE)
+    if((standin OR fake) AND alias IN_LIST real)
+      return()
+    endif()
+  endforeach()
+  # A deferred call reads its arguments when it runs: name the target now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL ov_unity_library_now [[${target}]])")
+endfunction()
+
+function(ov_unity_library_now target)
+  get_target_property(sources ${target} SOURCES)
+  ov_unity_batches(${target} result SINGLE ${sources})
+  set_property(TARGET ${target} PROPERTY SOURCES ${result})
 endfunction()
 
 # ov_add_test(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <StaticInitFunction> [HEADER <header>]
@@ -115,6 +188,18 @@ function(ov_test_golden_dir target)
   endif()
 endfunction()
 
+# The UI data set's files, painted once a test run by the OvUiDataFiles test
+# (Tests/Tools/UiData) and read by every test that draws the UI
+# (Tests/Tools/UiData/UiDataShared.h): painting them is most of what such a
+# test computes.
+set(OV_TEST_UI_DATA ${PROJECT_BINARY_DIR}/Tests/UiDataFiles)
+function(ov_use_ui_data test)
+  if(TEST ${test})
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED OvUiDataFiles)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT OV_TEST_UI_DATA=${OV_TEST_UI_DATA})
+  endif()
+endfunction()
+
 # ov_add_picture_test(<target> SOURCES ... LIBS ... SERVICES ... [FONTS] [GOLDEN <dir>] [INCLUDES <dirs>])
 # A test that draws frames on Mesa's surfaceless llvmpipe (vector width
 # pinned, as the GL tests do) with the data set's art; FONTS adds the text
@@ -137,6 +222,7 @@ function(ov_add_picture_test target)
     # many tests as cores, for the many that wait). They start before the
     # short tests (COST), so that none of them is the last to end.
     PROPERTIES ENVIRONMENT LP_NATIVE_VECTOR_WIDTH=128 PROCESSORS 2 COST 40)
+  ov_use_ui_data(${target})
   if(TARGET ${target})
     target_include_directories(${target} PRIVATE ${A_INCLUDES} ${PROJECT_SOURCE_DIR}/Engine/Gr/Gles3/Private)
     if(A_GOLDEN)

@@ -1,8 +1,9 @@
 // OvGmGallery: the game control gallery in the render window, on the OpenGL
 // ES 3 device, with the data set's UI art. The art is written at start-up
 // into an archive in a private folder of the user's runtime folder, which
-// goes again at the end. --shot <file> writes the screen to a PNG after a
-// few frames and quits; closing the window, Escape, Ctrl+C or SIGTERM quits.
+// goes again at the end; a test run hands it over painted (UiDataShared.h).
+// --shot <file> writes the screen to a PNG after a few frames and quits;
+// closing the window, Escape, Ctrl+C or SIGTERM quits.
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,7 +29,7 @@
 #include "Tools/GmGallery/GmGalleryItemFakes.h"
 #include "Tools/ModelView/ModelView.h"
 #include "Tools/ToolWindow.h"
-#include "Tools/UiData/UiData.h"
+#include "Tools/UiData/UiDataShared.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool OpenArt() {
         std::fprintf(stderr, "OvGmGallery: cannot open the archive in %s\n", folder.c_str());
         return false;
     }
-    for (const UiDataFile& file : UiDataBuild()) {
+    for (const UiDataFile& file : UiDataShared()) {
         if (!Put(file.fileId, file.bytes.data(), file.bytes.size()))
             return false;
     }

@@ -16,7 +16,7 @@
 #include "Tools/FontRange/FontRange.h"
 #include "Ov/Ui/Ui.h"
 #include "Tools/StringFile/StringFile.h"
-#include "Tools/UiData/UiData.h"
+#include "Tools/UiData/UiDataShared.h"
 
 namespace uipicture {
 
@@ -59,7 +59,7 @@ inline std::vector<Style> OneColourStyles(u32 count, u32 color) {
 // file's name.
 inline std::u16string PutUiData(GrTestArchive* archive) {
     std::u16string formName;
-    for (const UiDataFile& file : UiDataBuild()) {
+    for (const UiDataFile& file : UiDataShared()) {
         const std::u16string name = archive->Put(file.fileId, std::string(file.bytes.begin(), file.bytes.end()));
         if (file.fileId == UI_FORM_FILE_ID)
             formName = name;
