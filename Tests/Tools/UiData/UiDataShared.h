@@ -24,7 +24,7 @@ inline std::vector<UiDataFile> Read(const std::string& folder) {
     std::string line;
     while (std::getline(list, line)) {
         const size_t open = line.rfind(" (");
-        if (open == std::string::npos || line.compare(line.size() - 7, 7, " bytes)") != 0)
+        if (open == std::string::npos || line.size() < 7 || line.compare(line.size() - 7, 7, " bytes)") != 0)
             continue;  // the count at the end
         const std::string id = line.substr(0, line.find(' '));
         const size_t size = std::strtoull(line.c_str() + open + 2, nullptr, 10);
