@@ -22,7 +22,7 @@
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Text/Text.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Tests/Ov/Ui/UiFrameDeliver.h"
 

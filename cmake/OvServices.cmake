@@ -29,7 +29,7 @@ ov_service(Chat        REAL Ov::OvChat                                       FAK
 ov_service(Composite   STANDIN Ov::OvCompositeStandIn                        FAKE OvFakeComposite)
 ov_service(FriendCli   REAL Ov::OvFriend                                     FAKE OvFakeFriendCli)
 ov_service(GuildCli    REAL Ov::OvGuildCli                                   FAKE OvFakeGuildCli)
-ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::NetGameLibStandIn    FAKE OvFakeNetGameClient)
+ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::OvNetCliStandIn      FAKE OvFakeNetGameClient)
 ov_service(NetDiag     REAL Ov::NetDiagLib)
 ov_service(Download    REAL Ov::OvDownload   STANDIN Ov::OvDownloadStandIn    FAKE OvFakeDownload)
 ov_service(Install     REAL Ov::BaseOsInstall                                FAKE OvFakeInstall)

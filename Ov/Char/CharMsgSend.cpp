@@ -10,8 +10,8 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 

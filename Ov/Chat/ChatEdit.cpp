@@ -10,12 +10,12 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Party/PartyCli.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "Base/Rtl/RtlTime.h"
 #include "ChatFilterInt.h"
 #include "Net/Const/ConstFilter.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Chat/Chat.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 

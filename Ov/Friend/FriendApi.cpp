@@ -9,8 +9,8 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "Engine/Event/Event.h"
 #include "Net/DiagLib/NetDiag.h"
 #include "Net/FileCli/FileCli.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 
 static LogQueue* s_logQueue;

@@ -7,7 +7,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/Frame.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 

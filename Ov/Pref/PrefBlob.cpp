@@ -7,8 +7,8 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Services/SvcBitIo.h"
 #include "Engine/Frame/Frame.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "PrefInt.h"
 
 namespace {

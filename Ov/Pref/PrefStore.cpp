@@ -8,7 +8,7 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/Frame.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "PrefInt.h"
 

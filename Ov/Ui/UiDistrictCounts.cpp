@@ -8,8 +8,8 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
 #include "Net/GameLib/GmRules.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Ui.h"
 
 namespace DistrictCounts {

@@ -9,9 +9,9 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlLayout.h"
 #include "Engine/Gr/GrPerf.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "UiLocal.h"
 
 namespace {

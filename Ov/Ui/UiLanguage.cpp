@@ -6,10 +6,10 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Services/SvcUrl.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Ui.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Scriptable fake of the game network client (Net/GameLib/NetGameClient.h):
+// Scriptable fake of the game network client (Ov/Net/Cli/NetGameClient.h):
 // records the auth server, the server port and the account preference blobs
 // sent; the game connection, the latency and the account state are scripted;
 // its start fails when asked to; start and shutdown, the credential and the
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 struct FakeNetGameClient {
     std::u16string authServer;

@@ -13,7 +13,6 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeText.h"
 #include "Fakes/FakeUiPregame.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
@@ -25,6 +24,7 @@
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Base/Os/Os.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "UiShellLocal.h"
 
 // The start-up steps the UI needs, as the program takes them; the network

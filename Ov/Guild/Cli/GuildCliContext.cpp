@@ -11,9 +11,9 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 

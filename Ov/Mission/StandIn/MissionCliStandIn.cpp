@@ -14,8 +14,8 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 

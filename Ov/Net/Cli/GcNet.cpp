@@ -5,9 +5,9 @@
 
 #include "Base/Os/OsErr.h"
 #include "Engine/Event/Event.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetCli.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "GcAuthCmd.h"
 #include "GcConn.h"

@@ -7,7 +7,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Net/GameLib/GmRules.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"

@@ -9,7 +9,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/GmRules.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"

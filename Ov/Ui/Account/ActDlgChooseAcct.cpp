@@ -4,7 +4,7 @@
 #include "Private/ActDlgLocal.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/CtlInstance.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"

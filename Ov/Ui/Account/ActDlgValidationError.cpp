@@ -3,7 +3,7 @@
 // mail sent again, goes on to the game, or leaves.
 #include "Private/ActDlgLocal.h"
 #include "Engine/Controls/CtlInstance.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

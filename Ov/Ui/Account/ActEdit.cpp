@@ -8,7 +8,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/Controls.h"
 #include "Net/GameLib/GmRules.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

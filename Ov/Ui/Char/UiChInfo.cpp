@@ -10,9 +10,9 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"
 

@@ -3,8 +3,8 @@
 // second line and a button that asks the screen to open the purchase.
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Controls/Controls.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"
 

@@ -134,7 +134,7 @@ private:
 #include <vector>
 
 #include "Engine/Frame/Frame.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 
 enum : u32 {

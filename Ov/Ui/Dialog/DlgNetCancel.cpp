@@ -1,7 +1,7 @@
 // The net-wait box: a request that answers quickly never shows it; after a
 // few seconds it offers the player a way out.
 #include "Engine/Dialog/Dialog.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Engine/Controls/Controls.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Lang/Lang.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

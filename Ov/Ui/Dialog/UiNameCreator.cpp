@@ -7,7 +7,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "Net/GameLib/GmRules.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 

@@ -8,7 +8,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Event/Event.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 
 namespace {

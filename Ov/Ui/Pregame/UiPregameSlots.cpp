@@ -7,10 +7,10 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "PreEnvironment.h"
 #include "UiPregameLocal.h"
 

@@ -4,9 +4,9 @@
 // is shown until the root goes.
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Event/Event.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "UiShellLocal.h"
 
 namespace {

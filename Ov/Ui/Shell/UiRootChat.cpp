@@ -7,12 +7,12 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Text/Text.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "UiShellLocal.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeText.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Friend/Friend.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 

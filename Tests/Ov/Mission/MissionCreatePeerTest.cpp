@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "Engine/Frame/FrUiMsgLog.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 

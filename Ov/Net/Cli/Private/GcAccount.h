@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 struct GcAccount {
     wchar loginProvider[NET_PROVIDER_CHARS];

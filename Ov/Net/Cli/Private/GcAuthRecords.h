@@ -2,7 +2,7 @@
 // field as the channel's descriptor lays it out).
 #pragma once
 
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 enum : u32 {
     S2C_KEEP_ALIVE = 0,

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 // Notification codes, which are also the operations.
 enum : u32 {

@@ -6,7 +6,7 @@
 
 #include "Base/Os/OsAddr.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 struct EventContext;
 

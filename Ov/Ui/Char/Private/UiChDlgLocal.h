@@ -4,7 +4,7 @@
 
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 class UiChDlgStack {

@@ -11,8 +11,8 @@
 #include "Fakes/FakeAgent.h"
 #include "GcPeerSession.h"
 #include "GcScenario.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Mission/MissionSummary.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Tools/ServerPeer/ServerPeer.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "GcNet.h"
 #include "GcScenario.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Net/Cli/NetCli.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Tools/ServerPeer/ServerPeer.h"
 
 namespace GcScenario {

@@ -19,8 +19,8 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Event/Event.h"
 #include "GcTrans.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Engine/Event/EvtScenario.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace GcScenario {
 

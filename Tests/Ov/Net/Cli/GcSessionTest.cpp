@@ -28,9 +28,9 @@
 #include "GcSrv.h"
 #include "GcTrans.h"
 #include "Net/GameLib/GmRules.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetCli.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Tools/ServerPeer/ServerPeer.h"
 
 namespace {

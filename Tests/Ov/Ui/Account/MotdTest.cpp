@@ -17,8 +17,8 @@
 #include "Fakes/FakeCalls.h"
 #include "ActTestArchive.h"
 #include "FrInputFixture.h"
-#include "Net/GameLib/NetGameClient.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Ui.h"
 

@@ -19,7 +19,7 @@
 #include "Fakes/FakeModel.h"
 #include "Fakes/FakeOsInput.h"
 #include "Fakes/FakeUiPregame.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "TestContext.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"

@@ -26,7 +26,7 @@
 #include "Fakes/FakeModel.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeOsInput.h"
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Pregame/UiPregame.h"

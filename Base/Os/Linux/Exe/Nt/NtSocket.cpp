@@ -613,6 +613,9 @@ void NtSocketCompleteWrite(NtConn* conn, NtOp* op, u32) {
 
 void NtSocketRelease(NtConn* conn) {
     auto* sock = (ExeSocket*)conn;
+    // The connection is over: off the idle timer's list before the peer can
+    // see the close, or the timer would close and count it once more.
+    NtAcceptedUnlink(sock);
     IoSocketNotifyProc proc;
     {
         std::lock_guard<CCritSect> lock(sock->lock);

@@ -1,4 +1,4 @@
-#include "Net/GameLib/NetGameClient.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 #include <mutex>
 
