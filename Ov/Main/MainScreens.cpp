@@ -4,13 +4,14 @@
 
 #include "Ov/Main/Main.h"
 #include "Ov/Ui/Account/UiAccount.h"
+#include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Game/Gm.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
-#include "Ov/Ui/Store/UiStore.h"
-#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Shell/UiScreens.h"
+#include "Ov/Ui/Store/UiStore.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ const UiScreenRow* const s_screens[] = {
     &g_uiStoreScreenRow,            // UI_SCREEN_STORE
     &g_ldScreenRow,                 // UI_SCREEN_LOADING
     &g_gmViewScreenRow,             // UI_SCREEN_GAME_VIEW
+    &g_actLoginScreenRow,           // UI_SCREEN_LOGIN
+    &g_uiChSelectScreenRow,         // UI_SCREEN_CHAR_SELECT
 };
 static_assert(std::size(s_screens) == UI_SCREENS, "one row per screen");
 

@@ -227,25 +227,6 @@ void UiIconSetSkill(HFrameImageList imageList, u32 index, u32 skillId, u32 flags
 // Fills the image at index with the icon of an archive file, framed.
 void UiIconSetFile(HFrameImageList imageList, u32 index, const wchar* fileName);
 
-
-// The mock device of option "mock" (a case-insensitive name), or null.
-struct UiMockDevice;
-const UiMockDevice* UiFindMockDevice(const wchar* name);
-
-// The UI's context: the play session's key and times, created with the UI,
-// and with it the district counts cache, which a new key empties.
-// The in-game context (Ov/Ui/Game/Gm.h) lives with it and a new key resets it.
-struct UiContext {
-    u8 sessionKey[16];
-    u32 sessionStartMinutes;
-    u32 lastReminderMinutes;
-};
-void UiContextCreate();
-void UiContextDestroy();
-UiContext* UiContextGet();
-// A new key starts a new session.
-void UiContextSetSessionKey(const u8 key[16]);
-
 // ---------------------------------------------------------------------------
 // Languages
 // ---------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // Small services of the UI that many windows call: the frame-rate limiter,
-// the UI state, web pages, territory names, skill icons and the UI's context.
+// the UI state, web pages, territory names and skill icons.
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -17,7 +17,6 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
-#include "Ov/Ui/Game/Controls/GmContext.h"
 #include "UiLocal.h"
 
 namespace {
@@ -32,17 +31,10 @@ constexpr u32 SND_PLAY_UI_ALWAYS = 8290;
 // FpsLimit: 1 and 2 cap at 30 and 60, 3 at the display's refresh.
 enum : i32 { FPS_LIMIT_30 = 1, FPS_LIMIT_60 = 2, FPS_LIMIT_REFRESH = 3 };
 
-UiContext* s_context;
-
 // The accounts of these home territories see the skills' alternate icons.
 bool SeesAlternateIcons(i32 accountTerritory) {
     return accountTerritory == 5 || accountTerritory == 6;
 }
-
-// The one mock device: a handheld with a small screen and no bezel art.
-const UiMockDevice MOCK_DEVICES[] = {
-    {u"SteamDeck", 1280, 800, 96, 2, 1, nullptr},
-};
 
 }  // namespace
 
@@ -158,47 +150,4 @@ u32 UiGetSkillIconFileId(u32 skillId, bool allowHd) {
         PrefGetFlag(PREF_FLAG_HD_UI))
         fileId = skill->iconHdFileId;
     return fileId;
-}
-
-void UiContextCreate() {
-    ASSERTMSG(!s_context, "!s_context");
-    s_context = new UiContext{};
-    s_context->sessionStartMinutes = s_context->lastReminderMinutes = TimeGetMinutes();
-    UiDistrictCountsCreate();
-    GmContextCreate();
-}
-
-void UiContextDestroy() {
-    if (!s_context)
-        return;
-    UiDistrictCountsDestroy();
-    GmContextDestroy();
-    OsSecureZeroMemory(s_context->sessionKey, sizeof(s_context->sessionKey));
-    delete s_context;
-    s_context = nullptr;
-}
-
-UiContext* UiContextGet() {
-    ASSERTMSG(s_context, "s_context");
-    return s_context;
-}
-
-void UiContextSetSessionKey(const u8 key[16]) {
-    UiContext* context = UiContextGet();
-    if (!std::memcmp(context->sessionKey, key, sizeof(context->sessionKey)))
-        return;
-    // Counts and in-game state of another session's account are not this one's.
-    UiDistrictCountsClear();
-    GmContextReset();
-    std::memcpy(context->sessionKey, key, sizeof(context->sessionKey));
-    context->sessionStartMinutes = context->lastReminderMinutes = TimeGetMinutes();
-}
-
-const UiMockDevice* UiFindMockDevice(const wchar* name) {
-    if (!name || !*name)
-        return nullptr;
-    for (const UiMockDevice& device : MOCK_DEVICES)
-        if (!StrCmpI(device.name, name))
-            return &device;
-    return nullptr;
 }

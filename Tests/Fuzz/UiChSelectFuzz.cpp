@@ -20,6 +20,7 @@
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
 
 namespace {
 

@@ -563,6 +563,22 @@ void ActFrLoginSubmit(FrameId frame, const wchar* password) {
         FrameSendMessage(login, ACT_DLG_LOGIN_MSG_SUBMIT, password, nullptr);
 }
 
+namespace {
+FrameId CreateLoginScreen(FrameId parent, u32 code, u32 styles, void* param) {
+    return FrameCreate(parent, styles, code, ActFrLoginProc, param, u"ActFrLogin");
+}
+
+int NotifyLoginScreen(FrameId frame, u32 msgId, const void* msg, void* out) {
+    if (msgId != UI_LOGIN_MSG_SUBMIT)
+        return FrameSendMessage(frame, msgId, msg, out);
+    ActFrLoginSubmit(frame, (const wchar*)msg);
+    return 1;
+}
+}  // namespace
+
+const UiScreenRow g_actLoginScreenRow = {UI_SCREEN_VERSION, "Login", CreateLoginScreen, nullptr, nullptr,
+                                         NotifyLoginScreen};
+
 // The login method is the one mapped value preference of this screen; its
 // table is the preferences' own.
 void ActFrLoginPrefRange(u32 pref, const PrefMapping** table, u32* count) {

@@ -41,16 +41,12 @@ int ActDlgConciseSkillTextOfferProc(const FrameMsgHdr* hdr, const void* msg, voi
 extern const UiScreenRow g_actCreateScreenRow;
 extern const UiScreenRow g_actEditScreenRow;
 extern const UiScreenRow g_actSkillTextOfferScreenRow;
+// The login front frame's row: the pregame makes it as its child.
+extern const UiScreenRow g_actLoginScreenRow;
 
 // The login front frame "ActFrLogin": logo, bottom bar, options button, the
 // message of the day and one account dialog at a time. Its create parameter
-// goes on to the login dialog. Notifications: 7 logged in (the login record),
-// 8 create an account (const i32* territory), 9 passed on from the dialog.
-enum : u32 {
-    ACT_FR_LOGIN_NOTIFY_DONE = 7,
-    ACT_FR_LOGIN_NOTIFY_CREATE_ACCOUNT = 8,
-    ACT_FR_LOGIN_NOTIFY_PASS_ON = 9,
-};
+// goes on to the login dialog; its notifications are in UiScreens.h.
 int ActFrLoginProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // Logs in with the account name in the login dialog and this password.
 void ActFrLoginSubmit(FrameId frame, const wchar* password);

@@ -842,3 +842,12 @@ void CUiChSelect::OnFrameChildNotify(const FrameMsgNotify* notify) {
 int UiChSelectProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return UiCtlInstanceProc<CUiChSelect>(hdr, msg, out);
 }
+
+namespace {
+FrameId CreateSelectScreen(FrameId parent, u32 code, u32 styles, void* param) {
+    return FrameCreate(parent, styles, code, UiChSelectProc, param, u"CharSelect");
+}
+}  // namespace
+
+const UiScreenRow g_uiChSelectScreenRow = {UI_SCREEN_VERSION, "CharSelect", CreateSelectScreen, nullptr, nullptr,
+                                           nullptr};

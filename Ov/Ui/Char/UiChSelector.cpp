@@ -12,6 +12,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/CharModel/UiCardSelect.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "UiChSelectorLocal.h"
 

@@ -156,6 +156,8 @@ struct UiMockDevice {
     u32 handheld;
     const UiMockBezelPiece* bezel;  // UI_MOCK_BEZEL_PIECES pieces, or null
 };
+// The mock device of option "mock" (a case-insensitive name), or null.
+const UiMockDevice* UiFindMockDevice(const wchar* name);
 
 // The "MockDevice" child of the root: draws the bezel pieces of its create
 // parameter (a UiMockDevice) over its whole rect and lets every click through.

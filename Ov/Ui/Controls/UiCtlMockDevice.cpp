@@ -1,8 +1,14 @@
 // The mock device frame: the bezel of an imitated device drawn around the
 // screen, scaled with the frame.
+#include "Base/Rtl/RtlStr.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 namespace {
+
+// The one mock device: a handheld with a small screen and no bezel art.
+const UiMockDevice MOCK_DEVICES[] = {
+    {u"SteamDeck", 1280, 800, 96, 2, 1, nullptr},
+};
 
 // Anchors {ax, ay} of the nine pieces: top row, middle row, bottom row.
 constexpr float ANCHORS[UI_MOCK_BEZEL_PIECES][2] = {
@@ -41,6 +47,15 @@ private:
 };
 
 }  // namespace
+
+const UiMockDevice* UiFindMockDevice(const wchar* name) {
+    if (!name || !*name)
+        return nullptr;
+    for (const UiMockDevice& device : MOCK_DEVICES)
+        if (!StrCmpI(device.name, name))
+            return &device;
+    return nullptr;
+}
 
 FrameRect UiMockBezelPlacePiece(const UiMockDevice& device, u32 index, FramePoint frameDims) {
     ASSERT(index < UI_MOCK_BEZEL_PIECES && device.bezel && device.width && device.height);

@@ -11,7 +11,6 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Services/PostProc/PostProc.h"
-#include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "PreEnvironment.h"
 

@@ -14,7 +14,6 @@
 #include "Ov/Download/Download.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
-#include "Ov/Ui/Account/UiAccount.h"
 #include "PreEnvironment.h"
 #include "UiPregameLocal.h"
 
@@ -99,7 +98,7 @@ void SelectCamera(UiPregame* p) {
 void OpenSelect(UiPregame* p) {
     FrameBroadcastMessage(UI_MSG_RATING_NOTICE_START, nullptr, nullptr);
     RegisterSelectKeys(p->m_frameId);
-    FrameCreate(p->m_frameId, SCREEN_STYLES, PREGAME_CHILD_SELECT, UiChSelectProc, nullptr, u"CharSelect");
+    UiScreenCreate(UI_SCREEN_CHAR_SELECT, p->m_frameId, PREGAME_CHILD_SELECT, SCREEN_STYLES, nullptr);
     SelectCamera(p);
     // Marks the end of the login road for whoever follows the log.
     LogMsgA(LOG_DEBUG, "Pregame: character selection opened");
@@ -140,8 +139,8 @@ void ReturnToLogin(UiPregame* p, bool flag) {
     UiPregameReleaseSlots(p);
     ChatShutdown();
     NetGameClientLogout();
-    FrameCreate(frame, flag ? SCREEN_STYLES | FRAME_STYLE_HIDDEN : SCREEN_STYLES, PREGAME_CHILD_LOGIN,
-                ActFrLoginProc, nullptr, u"ActFrLogin");
+    const u32 loginStyles = flag ? SCREEN_STYLES | FRAME_STYLE_HIDDEN : SCREEN_STYLES;
+    UiScreenCreate(UI_SCREEN_LOGIN, frame, PREGAME_CHILD_LOGIN, loginStyles, nullptr);
     UiPregameResetOrbit(p);
     FrameBroadcastMessage(UI_MSG_RATING_NOTICE_STOP, nullptr, nullptr);
 }
@@ -255,7 +254,7 @@ void LoginForward(UiPregame* p, const PregameLoginForward* forward) {
     const FrameId login = FrameGetChild(p->m_frameId, PREGAME_CHILD_LOGIN);
     if (login && FrameEnumChild(login, FRAME_ENUM_FIRST_CHILD, 0)) {
         // The login screen's dialog takes the password; the start record's copy goes.
-        ActFrLoginSubmit(login, forward->password);
+        UiScreenNotify(UI_SCREEN_LOGIN, login, UI_LOGIN_MSG_SUBMIT, forward->password, nullptr);
         OsSecureZeroMemory(forward->password, forward->passwordChars * sizeof(wchar));
         return;
     }
@@ -436,7 +435,7 @@ void Create(FrameId frame, const FrameMsgCreate* create) {
     UiPregameApplyScene(p);
     void* param = create ? create->createParam : nullptr;
     if (param)
-        FrameCreate(frame, SCREEN_STYLES, PREGAME_CHILD_LOGIN, ActFrLoginProc, param, u"ActFrLogin");
+        UiScreenCreate(UI_SCREEN_LOGIN, frame, PREGAME_CHILD_LOGIN, SCREEN_STYLES, param);
     else
         OpenSelect(p);
     const FrameId dnstat = FrameCreate(frame, 0, PREGAME_CHILD_DNSTAT, UiDnStatProc, nullptr, u"DnStat");
@@ -572,7 +571,7 @@ void UiPregameApplyScene(UiPregame* p) {
     UiPregameFocusSlot(p, p->m_selected);
     if (reopenSelect) {
         RegisterSelectKeys(p->m_frameId);
-        FrameCreate(p->m_frameId, SCREEN_STYLES, PREGAME_CHILD_SELECT, UiChSelectProc, nullptr, u"CharSelect");
+        UiScreenCreate(UI_SCREEN_CHAR_SELECT, p->m_frameId, PREGAME_CHILD_SELECT, SCREEN_STYLES, nullptr);
     }
     if (p->m_scene->HasSceneCamera()) {
         p->m_yaw.value = p->m_yaw.target = 0;

@@ -5,7 +5,6 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Ui.h"
 
 // --- fonts ---

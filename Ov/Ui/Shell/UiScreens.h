@@ -8,7 +8,7 @@
 #include "Engine/Frame/Frame.h"
 
 // Raise with every change to the row or to the messages and records below.
-constexpr u32 UI_SCREEN_VERSION = 1;
+constexpr u32 UI_SCREEN_VERSION = 2;
 
 // The screens, in table order.
 enum : u32 {
@@ -20,7 +20,9 @@ enum : u32 {
     UI_SCREEN_STORE = 5,
     UI_SCREEN_LOADING = 6,
     UI_SCREEN_GAME_VIEW = 7,
-    UI_SCREENS = 8,
+    UI_SCREEN_LOGIN = 8,        // the pregame's login front frame
+    UI_SCREEN_CHAR_SELECT = 9,  // the pregame's character selection
+    UI_SCREENS = 10,
 };
 
 // One screen. create and the name are required; a null call takes the
@@ -93,6 +95,18 @@ enum : u32 {
     PREGAME_NOTIFY_PLAY = 13,         // const CharacterInfo*
     PREGAME_NOTIFY_ACCOUNT_NAME = 14, // const wchar*
     PREGAME_NOTIFY_CHAR_CREATE = 15,  // the choice in the parameter: 0 PvE, else PvP
+};
+
+// The login screen's row takes this message itself: log in with the account
+// name in the login dialog and this password (const wchar*).
+constexpr u32 UI_LOGIN_MSG_SUBMIT = 85;
+// The login screen's notifications to the pregame: 7 logged in (the login
+// record), 8 create an account (const i32* territory), 9 passed on from its
+// dialog.
+enum : u32 {
+    ACT_FR_LOGIN_NOTIFY_DONE = 7,
+    ACT_FR_LOGIN_NOTIFY_CREATE_ACCOUNT = 8,
+    ACT_FR_LOGIN_NOTIFY_PASS_ON = 9,
 };
 
 // The account's record of a login that succeeded (notification 12, message 95).

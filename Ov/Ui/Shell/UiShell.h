@@ -143,3 +143,17 @@ enum : u32 {
     UI_REAUTH_CHILD_BOX = 2,
 };
 int UiReauthProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The UI's context: the play session's key and times, created with the UI,
+// and with it the district counts cache, which a new key empties.
+// The in-game context (Ov/Ui/Game/Gm.h) lives with it and a new key resets it.
+struct UiContext {
+    u8 sessionKey[16];
+    u32 sessionStartMinutes;
+    u32 lastReminderMinutes;
+};
+void UiContextCreate();
+void UiContextDestroy();
+UiContext* UiContextGet();
+// A new key starts a new session.
+void UiContextSetSessionKey(const u8 key[16]);

@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
 #include "UiFrameFixture.h"
 

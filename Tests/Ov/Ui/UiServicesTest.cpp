@@ -21,6 +21,8 @@
 #include "Fakes/FakeOsInput.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Param/Param.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Shell/UiShell.h"
 #include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "UiFrameFixture.h"

@@ -16,11 +16,11 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/CharModel/UiCharScreens.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Ui.h"
 #include "Private/CrLocal.h"
 

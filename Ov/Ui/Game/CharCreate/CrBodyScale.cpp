@@ -11,10 +11,10 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Ui/CharModel/UiCharScreens.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Ui.h"
 #include "Private/CrLocal.h"
 

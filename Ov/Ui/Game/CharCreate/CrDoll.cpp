@@ -12,9 +12,9 @@
 #include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Item/ItemMsg.h"
+#include "Ov/Ui/CharModel/UiCharScreens.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Ui/CharModel/UiCardSelect.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
 
 namespace {

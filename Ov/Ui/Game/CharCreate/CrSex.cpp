@@ -7,10 +7,10 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Text/Text.h"
-#include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/CharModel/UiCardSelect.h"
+#include "Ov/Ui/CharModel/UiCharModel.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Ui/CharModel/UiCharScreens.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Ui.h"
 #include "Private/CrLocal.h"
 

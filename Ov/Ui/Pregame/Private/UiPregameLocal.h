@@ -6,7 +6,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Frame/Frame.h"
-#include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/CharSummary/UiChSummary.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Ui.h"
 

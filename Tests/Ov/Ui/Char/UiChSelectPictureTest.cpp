@@ -14,6 +14,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"

@@ -16,6 +16,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tests/Ov/Ui/UiFrameFixture.h"
 

@@ -776,7 +776,8 @@ int RowNotify(FrameId, u32 msgId, const void*, void* out) {
 TEST(UiScreens, ARowOfAnotherVersionIsRefusedAndNeverCalled) {
     const UiScreenRow current = {UI_SCREEN_VERSION, "Current", RowCreate, nullptr, nullptr, RowNotify};
     const UiScreenRow stale = {UI_SCREEN_VERSION + 1, "Stale", RowCreate, nullptr, nullptr, RowNotify};
-    const UiScreenRow* const rows[] = {&current, &current, &current, &current, &current, &current, &stale, &current};
+    const UiScreenRow* const rows[] = {&current, &current, &current, &current, &current,
+                                       &current, &stale,   &current, &current, &current};
     static_assert(std::size(rows) == UI_SCREENS);
     const UiScreenRegistry registry("Screen", UI_SCREEN_VERSION, rows);
     UiScreensSet(&registry);

@@ -4,7 +4,7 @@
 #include "Base/Os/OsErr.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Item/ItemMsg.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
+#include "Ov/Ui/CharModel/UiCharModel.h"
 
 namespace {
 

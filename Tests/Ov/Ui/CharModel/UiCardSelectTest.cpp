@@ -7,7 +7,7 @@
 #include "UiCardSelectLocal.h"
 
 #include "Tests/Ov/Ui/UiFrameDeliver.h"
-#include "UiPregameFixture.h"
+#include "Tests/Ov/Ui/Pregame/UiPregameFixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Gr/GrScene.h"
+#include "Ov/Ui/CharModel/UiCardSelect.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Ui.h"
 
 enum : u32 {

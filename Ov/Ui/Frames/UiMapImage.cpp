@@ -2,8 +2,12 @@
 // with a caption over it.
 #include <algorithm>
 
+#include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Gr.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
-#include "UiLocal.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Ui.h"
 
 namespace {
 

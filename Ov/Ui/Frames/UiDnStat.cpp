@@ -8,11 +8,15 @@
 #include "Base/Os/OsAddr.h"
 #include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlLayout.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "UiLocal.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -11,8 +11,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Ui/Char/UiChar.h"
-#include "Ov/Ui/Pregame/UiPregame.h"
+#include "Ov/Ui/CharModel/UiCharModel.h"
 
 namespace {
 

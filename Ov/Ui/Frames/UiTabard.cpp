@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "Base/Rtl/RtlHash.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Composite/Composite.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Guild/Cli/GuildCli.h"
-#include "UiLocal.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Ui.h"
 
 namespace {
 
