@@ -17,7 +17,6 @@
 #               name        real libraries                          stand-in                       fake
 ov_service(Ui          REAL Ov::OvUiShell Ov::OvUi                           FAKE OvFakeUi)
 ov_service(UiPregame   REAL Ov::OvUiPregame                                  FAKE OvFakeUiPregame)
-ov_service(UiAccount   REAL Ov::OvUiAccount)
 ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
 ov_service(GmView      STANDIN Ov::OvGmViewStandIn                           FAKE OvFakeGmView)
 ov_service(GmInteract  STANDIN Ov::OvGmInteractStandIn                       FAKE OvFakeGmInteract)
@@ -30,7 +29,6 @@ ov_service(Composite   STANDIN Ov::OvCompositeStandIn                        FAK
 ov_service(FriendCli   REAL Ov::OvFriend                                     FAKE OvFakeFriendCli)
 ov_service(GuildCli    REAL Ov::OvGuildCli                                   FAKE OvFakeGuildCli)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::OvNetCliStandIn      FAKE OvFakeNetGameClient)
-ov_service(NetDiag     REAL Ov::NetDiagLib)
 ov_service(Download    REAL Ov::OvDownload   STANDIN Ov::OvDownloadStandIn    FAKE OvFakeDownload)
 ov_service(Install     REAL Ov::BaseOsInstall                                FAKE OvFakeInstall)
 ov_service(FileCli     REAL Ov::NetFileCli                                   FAKE OvFakeFileCli)
