@@ -22,7 +22,7 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Text/Text.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiScreen.h"
 #include "Ov/Ui/UiScreenScene.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "Engine/Sound/Sound.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Ui/Shell/UiShell.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

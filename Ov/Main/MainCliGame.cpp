@@ -21,7 +21,7 @@
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Shell/UiShell.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

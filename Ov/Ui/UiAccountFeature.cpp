@@ -1,8 +1,9 @@
 // The five kinds of unlock that the interface counts, and the account
 // features behind each.
+#include "Ov/Ui/UiAccountFeature.h"
+
 #include "Base/Os/OsErr.h"
 #include "Ov/Account/Cli/AccountCli.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

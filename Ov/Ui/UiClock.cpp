@@ -1,6 +1,8 @@
 // The clock: the time of day in a corner of the pregame and the game view,
 // local or the server's, as preference ClockMode asks, in the form of the
 // user's locale.
+#include "Ov/Ui/UiClock.h"
+
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"

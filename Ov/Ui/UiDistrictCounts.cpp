@@ -1,16 +1,18 @@
 // The players of each district language of a map and territory, as the
 // server reports them: cached so that the district selector asks at most
 // every 31 s.
+#include "Ov/Ui/UiAccountFeature.h"
+
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Ui/Ui.h"
 
 namespace DistrictCounts {
 

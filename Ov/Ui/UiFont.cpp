@@ -1,4 +1,6 @@
 // The constant font table handed to the frame system's font registry.
+#include "Ov/Ui/UiShellArt.h"
+
 #include "UiLocal.h"
 
 void UiFontDefinitionOf(u32 row, UiFontDefinition* out) {

@@ -2,6 +2,8 @@
 // time. Queue frames that share a list take turns: the highest priority that
 // has a waiting item goes first, and within it the oldest item. The game view
 // uses it for notices that must not overlap.
+#include "Ov/Ui/UiPlace.h"
+
 #include "UiLocal.h"
 
 struct UiFrameQueueList {

@@ -1,5 +1,7 @@
 // The icon caches: item, PvP item, unlock and skill textures, each kept in a
 // small least-recently-used cache so windows of many icons load each once.
+#include "Ov/Ui/UiIcon.h"
+
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -7,7 +9,7 @@
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Private/UiIconCache.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 UiIconCache::UiIconCache(u32 maxCount) : m_maxCount(maxCount) {
     ASSERTMSG(maxCount, "maxCount");

@@ -1,12 +1,15 @@
 // Input glyphs: the key or gamepad button that triggers a key action, as an
 // image of the keyboard glyph sheet or of the active pad's glyph sheet. The
 // sheets are made on first use.
+#include "Ov/Ui/UiInput.h"
+
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Engine/Gr/Img/GrFormat.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiShellArt.h"
 
 namespace {
 

@@ -1,16 +1,21 @@
 // The text and audio languages: which a territory allows, applying a choice
 // to the modules that show or speak it, and a language shown for a while in
 // place of the chosen one.
+#include "Ov/Ui/UiLanguage.h"
+
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsInstall.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Services/SvcUrl.h"
+#include "Engine/Frame/FrameText.h"
+#include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

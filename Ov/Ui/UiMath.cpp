@@ -1,10 +1,11 @@
 // Damped springs, the sorted-array lookup, the fast normalisation and the
 // seconds counter of the countdown displays.
+#include "Ov/Ui/UiMath.h"
+
 #include <algorithm>
 
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The placement container: a frame that lets the mouse through and keeps its
 // children against the edge of its parent that it lies nearest to, so that
 // a pop-up opened near the screen's edge grows away from it.
+#include "Ov/Ui/UiPlace.h"
+
 #include <cmath>
 
 #include "UiLocal.h"

@@ -1,18 +1,22 @@
 // Screenshots, in two steps: the key raises the detail settings and hides
 // what should not show, and once the next frame has been rendered with them
 // its back buffer goes to a numbered file and the settings come back.
+#include "Ov/Ui/UiScreen.h"
+
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsInstall.h"
 #include "Base/Os/OsPath.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Frame/FrameDraw.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Text/Text.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Param/Param.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Small services of the UI that many windows call: the frame-rate limiter,
 // the UI state, web pages, territory names and skill icons.
+#include "Ov/Ui/UiServices.h"
+
 #include <cstring>
 
 #include "Base/Os/OsErr.h"

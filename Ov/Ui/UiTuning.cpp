@@ -1,5 +1,7 @@
 // The gamepad and touch tuning of the UI, read from its tuning profile, and
 // the cursor-speed preference helpers.
+#include "Ov/Ui/UiTuning.h"
+
 #include <cmath>
 
 #include "Base/Rtl/RtlFile.h"

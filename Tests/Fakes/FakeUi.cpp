@@ -1,4 +1,6 @@
 #include "Fakes/FakeUi.h"
+#include "Ov/Ui/Controls/UiTip.h"
+#include "Ov/Ui/UiInput.h"
 
 #include <cmath>
 

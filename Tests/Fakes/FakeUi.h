@@ -9,7 +9,9 @@
 
 #include "Fakes/FakeCalls.h"
 #include "Ov/Main/Main.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiLanguage.h"
+#include "Ov/Ui/UiServices.h"
+#include "Ov/Ui/UiTuning.h"
 
 struct FakeUi {
     u32 createResult = 1;

@@ -19,7 +19,8 @@
 #include "Fuzz/FuzzReader.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiAccountFeature.h"
+#include "Ov/Ui/UiGameFrame.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Fuzz/FuzzArchive.h"
 #include "Fuzz/FuzzInit.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/UiTuning.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Frames/UiFrames.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Ui.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/UiData/UiData.h"
 

@@ -24,7 +24,7 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeSkillTable.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiIcon.h"
 #include "Tools/GmGallery/GmGallery.h"
 #include "Tools/GmGallery/GmGalleryItemFakes.h"
 #include "Tools/ModelView/ModelView.h"

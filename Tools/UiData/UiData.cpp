@@ -7,8 +7,11 @@
 
 #include "Engine/Frame/Frame.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiFrames.h"
 #include "Ov/Ui/Loading/UiLoading.h"
+#include "Ov/Ui/UiIcon.h"
+#include "Ov/Ui/UiShellArt.h"
+#include "Ov/Ui/UiTuning.h"
 
 namespace {
 

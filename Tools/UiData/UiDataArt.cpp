@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiFrames.h"
+#include "Ov/Ui/UiIcon.h"
+#include "Ov/Ui/UiShellArt.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
 

@@ -7,7 +7,7 @@
 
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiWizard.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Ov/Ui/Account/UiAccount.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiShellArt.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
 

@@ -1,6 +1,6 @@
 // Map pictures and the tabards' cloth: a parchment chart of a coast with a
 // river, woods, roads and towns, and the folds and hem that lie over a cape.
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiFrames.h"
 #include "UiDataPaint.h"
 
 using namespace uidata;

@@ -11,7 +11,7 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

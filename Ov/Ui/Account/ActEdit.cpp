@@ -12,6 +12,7 @@
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Ov/Ui/UiServices.h"
 #include "Private/ActDlgLocal.h"
 #include "Private/ActLocal.h"
 #include "Private/ActWizard.h"

@@ -14,7 +14,6 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
 #include "Private/ActLocal.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

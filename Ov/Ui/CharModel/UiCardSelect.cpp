@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Base/Rtl/RtlLog.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiCardSelectLocal.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiMath.h"
 #include "UiCtlBarLocal.h"
 
 namespace {

@@ -13,7 +13,9 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiAccountFeature.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiLanguage.h"
 #include "UiCtlDistrictLocal.h"
 
 namespace UiCtlDistrictLocal {

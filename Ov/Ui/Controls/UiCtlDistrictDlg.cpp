@@ -10,7 +10,7 @@
 #include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiAccountFeature.h"
 #include "UiCtlDistrictLocal.h"
 #include "UiCtlLocal.h"
 

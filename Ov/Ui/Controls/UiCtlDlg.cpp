@@ -7,7 +7,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiInput.h"
 #include "UiCtlLocal.h"
 
 namespace {

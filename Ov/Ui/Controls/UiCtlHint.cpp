@@ -9,7 +9,8 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Controls/UiTip.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiCtlLocal.h"
 
 namespace {

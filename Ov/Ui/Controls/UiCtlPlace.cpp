@@ -11,7 +11,7 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiPlace.h"
 #include "UiCtlLocal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiMath.h"
 #include "UiCtlLocal.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // Tooltip frames on the tip chrome: one with a fixed coded text, one whose
 // text comes from a content object that may follow UI messages.
+#include "Ov/Ui/Controls/UiTip.h"
+
 #include <algorithm>
 
 #include "Engine/Controls/Controls.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiLanguage.h"
 #include "DlgLocal.h"
 
 namespace {

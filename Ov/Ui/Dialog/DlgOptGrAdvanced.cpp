@@ -12,7 +12,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 #include "DlgLocal.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Controls/UiTip.h"
 #include "DlgLocal.h"
 
 namespace {

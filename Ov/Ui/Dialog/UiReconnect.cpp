@@ -5,7 +5,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiMath.h"
 
 namespace {
 

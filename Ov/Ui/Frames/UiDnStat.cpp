@@ -1,6 +1,8 @@
 // The connection status icon "DnStat": a 16 x 16 light whose colour is the
 // game connection's quality, a download icon over it while data files come
 // in, and a tip with the frame rate, the pings, the server and the rate.
+#include "Ov/Ui/Frames/UiFrames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,7 +18,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiShellArt.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The map image control: the picture of a map, square, in the tip chrome,
 // with a caption over it.
+#include "Ov/Ui/Frames/UiFrames.h"
+
 #include <algorithm>
 
 #include "Engine/Frame/Frame.h"
@@ -7,7 +9,6 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

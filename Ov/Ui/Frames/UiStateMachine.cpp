@@ -1,6 +1,6 @@
 // The page flow of the wizards: the current page and, per page, where "next"
 // and "back" lead.
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiWizard.h"
 
 UiInterfaceState::UiInterfaceState(u32 count) : m_count(count) {
     m_links.SetCountExact(count);

@@ -1,6 +1,8 @@
 // Tabards: a control that shows a guild's cape as a 1:2 picture, and the
 // cache that lets every control showing the same cape share one record and
 // one material, counting references.
+#include "Ov/Ui/Frames/UiFrames.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +14,6 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Classes the wizards' and the store's layout tables name: the shared Cancel,
 // Next and Previous buttons, and the store window's own pieces.
+#include "Ov/Ui/Frames/UiWizard.h"
+
 #include "Engine/Controls/Controls.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -14,6 +14,9 @@
 #include "Ov/Download/Download.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Frames/UiFrames.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiServices.h"
 #include "PreEnvironment.h"
 #include "UiPregameLocal.h"
 

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Sound/Sound.h"
 #include "Ov/Param/Param.h"
+#include "Ov/Ui/UiServices.h"
 #include "PreEnvironment.h"
 #include "UiPregameLocal.h"
 

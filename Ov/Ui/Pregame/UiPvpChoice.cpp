@@ -6,7 +6,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Ui/Ui.h"
 
 // --- fonts ---
 // A row of the constant font table as the frame system's font registry takes

@@ -22,7 +22,12 @@
 #include "Ov/Download/Download.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
+#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
+#include "Ov/Ui/UiInput.h"
+#include "Ov/Ui/UiLanguage.h"
+#include "Ov/Ui/UiShellArt.h"
+#include "Ov/Ui/UiTuning.h"
 #include "UiShellLocal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Shell/UiShell.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiAccountFeature.h"
 
 namespace {
 UiContext* s_context;

@@ -22,8 +22,13 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Ov/Ui/Frames/UiFrames.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
 #include "Ov/Ui/Shell/UiScreens.h"
+#include "Ov/Ui/UiAccountFeature.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiLanguage.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiGameLocal.h"
 #include "UiShellLocal.h"
 

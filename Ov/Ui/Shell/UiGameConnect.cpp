@@ -13,6 +13,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "UiGameLocal.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

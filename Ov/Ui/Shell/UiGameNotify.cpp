@@ -12,6 +12,9 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Shell/UiScreens.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiLanguage.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiGameLocal.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiShellLocal.h"
 
 namespace {

@@ -22,6 +22,10 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/UiLanguage.h"
+#include "Ov/Ui/UiScreen.h"
+#include "Ov/Ui/UiServices.h"
+#include "Ov/Ui/UiShellArt.h"
 #include "UiShellLocal.h"
 
 namespace {

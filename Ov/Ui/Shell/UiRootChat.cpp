@@ -13,6 +13,9 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/UiServices.h"
+#include "Ov/Ui/UiShellArt.h"
 #include "UiShellLocal.h"
 
 namespace {

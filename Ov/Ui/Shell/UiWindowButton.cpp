@@ -3,6 +3,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Controls/Controls.h"
+#include "Ov/Ui/UiShellArt.h"
 #include "UiShellLocal.h"
 
 namespace {

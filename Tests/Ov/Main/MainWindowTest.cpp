@@ -31,7 +31,7 @@
 #include "MainProcess.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes/FakeAccountCli.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiAccountFeature.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Engine/Controls/Controls.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Controls/UiTip.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"

@@ -11,7 +11,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Fakes/FakeText.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Controls/UiTip.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"

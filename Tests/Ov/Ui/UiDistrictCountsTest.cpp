@@ -10,7 +10,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Ui/Shell/UiShell.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiAccountFeature.h"
 #include "UiFrameFixture.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Text/Text.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiFrames.h"
+#include "Ov/Ui/UiClock.h"
 #include "TestContext.h"
 
 namespace {

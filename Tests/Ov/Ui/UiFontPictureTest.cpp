@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Ov/Ui/UiShellArt.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"

@@ -15,7 +15,8 @@
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGrScene.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiIcon.h"
+#include "Ov/Ui/UiServices.h"
 #include "Tests/Ov/Ui/UiFrameFixture.h"
 #include "UiIconCache.h"
 

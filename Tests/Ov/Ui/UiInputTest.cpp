@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiInput.h"
 #include "UiFrameFixture.h"
 
 namespace {

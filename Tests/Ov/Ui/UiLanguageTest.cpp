@@ -17,7 +17,10 @@
 #include "Fakes/FakeText.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Param/Param.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/UiLanguage.h"
+#include "Ov/Ui/UiMath.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiFrameFixture.h"
 
 namespace {

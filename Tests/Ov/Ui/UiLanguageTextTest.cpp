@@ -13,7 +13,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeDownload.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiLanguage.h"
 #include "TestContext.h"
 #include "Tools/DataSet/DataSet.h"
 

@@ -10,7 +10,7 @@
 
 #include "Base/Rtl/RtlList.h"
 #include "Base/Rtl/RtlProp.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiMath.h"
 #include "TestContext.h"
 
 namespace {

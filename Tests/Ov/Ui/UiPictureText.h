@@ -13,8 +13,8 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Ui/UiTuning.h"
 #include "Tools/FontRange/FontRange.h"
-#include "Ov/Ui/Ui.h"
 #include "Tools/StringFile/StringFile.h"
 #include "Tools/UiData/UiDataShared.h"
 

@@ -13,7 +13,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Shell/UiShell.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiPlace.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "Fakes/FakeText.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 

@@ -15,6 +15,8 @@
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 #include "Ov/Ui/Shell/UiShell.h"
+#include "Ov/Ui/UiServices.h"
+#include "Ov/Ui/UiShellArt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The wizards' page flow: branching forward and returning the way it came.
 #include <gtest/gtest.h>
 
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiWizard.h"
 
 namespace {
 

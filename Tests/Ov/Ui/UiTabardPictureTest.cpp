@@ -9,7 +9,7 @@
 
 #include "Fakes/FakeText.h"
 #include "Ov/Guild/Cli/GuildCli.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiFrames.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"

@@ -13,7 +13,8 @@
 #include "Fakes/FakeGuildCli.h"
 #include "FrInputFixture.h"
 #include "Ov/Guild/Cli/GuildCli.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Frames/UiFrames.h"
 
 namespace {
 

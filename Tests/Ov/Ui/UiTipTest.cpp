@@ -9,7 +9,7 @@
 #include "FrInputFixture.h"
 #include "Ov/Ui/Controls/UiCtlPointer.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Controls/UiTip.h"
 
 namespace {
 

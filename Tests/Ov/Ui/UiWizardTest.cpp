@@ -10,7 +10,7 @@
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiWizard.h"
 
 namespace {
 

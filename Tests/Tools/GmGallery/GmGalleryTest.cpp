@@ -9,7 +9,7 @@
 
 #include "Base/Rtl/RtlRandom.h"
 #include "Fakes/FakeSkillTable.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiIcon.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 #include "Tools/GmGallery/GmGallery.h"

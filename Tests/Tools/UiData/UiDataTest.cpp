@@ -12,7 +12,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Fakes/FakeArchive.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiShellArt.h"
 #include "Tools/UiData/UiData.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiWizard.h"
 
 enum : u32 {
     ACT_WIZARD_FOCUS = 0x1,      // focus the page when shown, unless the focus is inside it

@@ -12,7 +12,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Ui/CharModel/UiCardSelect.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiMath.h"
 
 enum : u32 {
     UI_CARD_REVEALED = 0x1,

@@ -19,9 +19,12 @@
 #include "Ov/Ui/CharModel/UiCharScreens.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Ov/Ui/Frames/UiWizard.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiIcon.h"
+#include "Ov/Ui/UiMath.h"
+#include "Ov/Ui/UiServices.h"
 #include "Private/CrLocal.h"
 
 namespace {

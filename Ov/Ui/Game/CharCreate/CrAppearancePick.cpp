@@ -16,7 +16,7 @@
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Game/Doll/GmDoll.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 #include "Private/CrLocal.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 #include "Private/CrLocal.h"
 
 namespace {

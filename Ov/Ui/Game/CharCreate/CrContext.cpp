@@ -15,7 +15,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Pref/Pref.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiIcon.h"
 
 namespace {
 

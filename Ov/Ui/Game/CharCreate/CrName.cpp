@@ -6,9 +6,10 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 #include "Private/CrLocal.h"
 
 namespace {

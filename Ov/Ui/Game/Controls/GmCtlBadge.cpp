@@ -8,8 +8,8 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiMath.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiIcon.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "Engine/Controls/Controls.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "GmCtlSkLocal.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "GmCtlSkillImage.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/AgentText/GmAgentText.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiInput.h"
+#include "Ov/Ui/UiMath.h"
 
 namespace {
 

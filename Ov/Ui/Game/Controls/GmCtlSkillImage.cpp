@@ -7,7 +7,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace Controls::SkillImage {
 HGrTexture sm_desaturationFallbackTexture;

@@ -8,7 +8,7 @@
 #include "Engine/Frame/Frame.h"
 #include "Ov/Ui/CharSummary/UiChSummary.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiMath.h"
 
 class PreEnvironment;
 

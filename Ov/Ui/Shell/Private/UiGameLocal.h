@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Ov/Ui/Shell/UiShell.h"
-#include "Ov/Ui/Ui.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 // The game frame's children.

@@ -5,7 +5,6 @@
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Shell/UiShell.h"
-#include "Ov/Ui/Ui.h"
 
 // --- the device ---
 // Makes the device in the mode the preferences and options ask for, with the

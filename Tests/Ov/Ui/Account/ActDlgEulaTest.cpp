@@ -14,7 +14,6 @@
 #include "FrInputFixture.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

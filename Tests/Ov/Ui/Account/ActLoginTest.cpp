@@ -26,7 +26,6 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

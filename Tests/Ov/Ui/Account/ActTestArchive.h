@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Frame/Frame.h"
 #include "Fakes/FakeArchive.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiTuning.h"
 #include "Tools/UiData/UiData.h"
 
 class ActTestArchive {

@@ -20,7 +20,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiServices.h"
 
 namespace {
 

@@ -19,7 +19,9 @@
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiAccountFeature.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiLanguage.h"
 
 namespace {
 

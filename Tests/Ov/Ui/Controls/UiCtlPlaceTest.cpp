@@ -10,7 +10,7 @@
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/UiPlace.h"
 #include "UiCtlArtProbe.h"
 
 namespace {

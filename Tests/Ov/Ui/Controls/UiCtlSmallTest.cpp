@@ -10,7 +10,6 @@
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
 #include "Ov/Ui/Controls/UiControls.h"
-#include "Ov/Ui/Ui.h"
 #include "UiCtlArtProbe.h"
 #include "UiCtlPointer.h"
 

@@ -15,7 +15,6 @@
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Loading/UiLoading.h"
-#include "Ov/Ui/Ui.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 

@@ -9,6 +9,8 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeUiPregame.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiPregameFixture.h"
 
 namespace {

@@ -43,7 +43,11 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
-#include "Ov/Ui/Ui.h"
+#include "Ov/Ui/Frames/UiFrames.h"
+#include "Ov/Ui/UiClock.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiLanguage.h"
+#include "Ov/Ui/UiServices.h"
 #include "UiGameLocal.h"
 #include "UiShellLocal.h"
 

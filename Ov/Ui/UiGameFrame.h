@@ -1,0 +1,53 @@
+// The game frame's UI messages: what the client modules send it and the
+// requests any frame may send it.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+#include "Engine/Text/Text.h"
+
+// UI messages the client modules send the game frame, and the requests any
+// frame may send it.
+enum : u32 {
+    UI_MSG_LOADING_FINISH = 0x10000076,      // a map entry without loading screen is done
+    UI_MSG_MISSION_NOTIFY = 0x1000008F,
+    UI_MSG_CHAR_CREATE_READY = 0x10000095,   // character creation may begin
+    UI_MSG_MAP_PREPARE = 0x10000098,         // UiMsgMapPrepare
+    UI_MSG_UPLOAD_SUMMARY = 0x1000009B,      // {value, ignored, map id}
+    UI_MSG_INFO = 0x100000AA,                // {coded text}
+    UI_MSG_GAME_LEFT = 0x10000110,           // {reason}
+    UI_MSG_MAP_LOAD_START = 0x10000111,      // LdFrameCreateParam's three words
+    UI_MSG_CONNECT_RESULT = 0x10000112,      // {code, seven words}
+    UI_MSG_GAME_API = 0x10000113,            // UiMsgSkillIcons
+    UI_MSG_RETRY_QUESTION = 0x1000013E,      // {value, coded text}
+    UI_MSG_CONNECT_CANCELLED = 0x10000176,
+    UI_MSG_EXIT_MENU = 0x10000171,
+    UI_MSG_OPTIONS = 0x10000172,
+    UI_MSG_CONNECT_CURRENT = 0x10000174,     // sent to the game frame: enter with the current character
+    UI_MSG_CONNECT_MAP_549 = 0x1000017B,
+    UI_MSG_CONNECT_KEY = 0x1000017C,         // {server key}
+    UI_MSG_CONNECT_OBSERVED = 0x1000017D,
+    UI_MSG_CONNECT_OBSERVE = 0x1000017E,
+    UI_MSG_CONNECT_DISTRICT = 0x1000017F,    // {map, territory, language, district}
+};
+// The map preparation of the mission client: the game frame loads the map
+// and writes whether it did to *result.
+struct UiMsgMapPrepare {
+    const wchar* mapFileName;
+    const void* camera;
+    u32 musicFlag;
+    u32 connectFlags;  // bit 0: no loading screen
+    u32* result;
+};
+
+// The skill icons a map's files named, loaded ahead of the windows that show
+// them.
+struct UiMsgSkillIcons {
+    u32 count;
+    const u32* fileIds;
+};
+
+// The mission client's question whether to try the connection again.
+struct UiMsgRetryQuestion {
+    u32 value;
+    CodedString text;
+};
