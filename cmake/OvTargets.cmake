@@ -108,8 +108,9 @@ endfunction()
 # beside it in a binary (cmake/OvServices.cmake): those come first on the link
 # line and win over the library's own functions only while each of its
 # archive members holds one file. A file of another library whose functions
-# a fake defines is marked SKIP_UNITY_BUILD_INCLUSION for the same reason. A batch is made once the folder's CMake file
-# has run, so that source properties set after the library count.
+# a fake defines is marked SKIP_UNITY_BUILD_INCLUSION for the same reason. A
+# batch is made once the folder's CMake file has run, so that source
+# properties set after the library count.
 function(ov_unity_library target alias)
   if(NOT OV_UNITY_LIBS)
     return()
@@ -193,11 +194,21 @@ endfunction()
 # (Tests/Tools/UiData/UiDataShared.h): painting them is most of what such a
 # test computes.
 set(OV_TEST_UI_DATA ${PROJECT_BINARY_DIR}/Tests/UiDataFiles)
-function(ov_use_ui_data test)
-  if(TEST ${test})
-    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED OvUiDataFiles)
-    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT OV_TEST_UI_DATA=${OV_TEST_UI_DATA})
-  endif()
+function(ov_use_ui_data target)
+  ov_use_test_data(${target} OvUiDataFiles OV_TEST_UI_DATA ${OV_TEST_UI_DATA})
+endfunction()
+
+# ov_use_test_data(<target> <fixture> <variable> <folder>): the tests of a test
+# binary (its shards too) read files that the ctest test <fixture> writes once
+# a test run into <folder>, named to them by the environment <variable>.
+function(ov_use_test_data target fixture variable folder)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    if(test MATCHES "^${target}(\\.[0-9]+)?$")
+      set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${fixture})
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${variable}=${folder})
+    endif()
+  endforeach()
 endfunction()
 
 # ov_add_picture_test(<target> SOURCES ... LIBS ... SERVICES ... [FONTS] [GOLDEN <dir>] [INCLUDES <dirs>])

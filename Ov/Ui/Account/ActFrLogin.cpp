@@ -563,9 +563,7 @@ void ActFrLoginSubmit(FrameId frame, const wchar* password) {
 }
 
 namespace {
-FrameId CreateLoginScreen(FrameId parent, u32 code, u32 styles, void* param) {
-    return FrameCreate(parent, styles, code, ActFrLoginProc, param, u"ActFrLogin");
-}
+constexpr wchar LOGIN_FRAME_NAME[] = u"ActFrLogin";
 
 int NotifyLoginScreen(FrameId frame, u32 msgId, const void* msg, void* out) {
     if (msgId != UI_LOGIN_MSG_SUBMIT)
@@ -575,7 +573,8 @@ int NotifyLoginScreen(FrameId frame, u32 msgId, const void* msg, void* out) {
 }
 }  // namespace
 
-const UiScreenRow g_actLoginScreenRow = {UI_SCREEN_VERSION, "Login", CreateLoginScreen, nullptr, nullptr,
+const UiScreenRow g_actLoginScreenRow = {UI_SCREEN_VERSION, "Login",
+                                         UiScreenCreateFrame<ActFrLoginProc, LOGIN_FRAME_NAME>, nullptr, nullptr,
                                          NotifyLoginScreen};
 
 // The login method is the one mapped value preference of this screen; its

@@ -844,10 +844,9 @@ int UiChSelectProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 namespace {
-FrameId CreateSelectScreen(FrameId parent, u32 code, u32 styles, void* param) {
-    return FrameCreate(parent, styles, code, UiChSelectProc, param, u"CharSelect");
-}
+constexpr wchar SELECT_FRAME_NAME[] = u"CharSelect";
 }  // namespace
 
-const UiScreenRow g_uiChSelectScreenRow = {UI_SCREEN_VERSION, "CharSelect", CreateSelectScreen, nullptr, nullptr,
+const UiScreenRow g_uiChSelectScreenRow = {UI_SCREEN_VERSION, "CharSelect",
+                                           UiScreenCreateFrame<UiChSelectProc, SELECT_FRAME_NAME>, nullptr, nullptr,
                                            nullptr};

@@ -41,10 +41,10 @@ struct UiScreenRow {
 };
 using UiScreenRegistry = TBackEndRegistry<UiScreenRow, UI_SCREENS>;
 
-// The create of a screen that is one frame class.
-template <FrameProc Proc>
+// The create of a screen that is one frame class, with the frame's name if it has one.
+template <FrameProc Proc, const wchar* Name = nullptr>
 FrameId UiScreenCreateFrame(FrameId game, u32 code, u32 styles, void* param) {
-    return FrameCreate(game, styles, code, Proc, param, nullptr);
+    return FrameCreate(game, styles, code, Proc, param, Name);
 }
 
 // The table; the program sets it once at start-up, before the game frame is made.
