@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Party/PartyCli.h"

@@ -10,7 +10,7 @@
 #include "CharMsgSend.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 

@@ -6,7 +6,7 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"

@@ -7,8 +7,8 @@
 #include "CharMsgSend.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"

@@ -3,7 +3,7 @@
 
 #include "CharCliContext.h"
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 void CharCliMoraleOnSet(u32 agent, u32 value) {
     MoraleTable& table = CharCliGetContext()->moraleTable;

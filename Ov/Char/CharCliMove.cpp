@@ -7,7 +7,7 @@
 #include "CharMsgSend.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Mission/MissionMsg.h"

@@ -9,7 +9,7 @@
 #include "CharTimer.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "CharCliContext.h"
 #include "CharCliPlayer.h"
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Pref/Pref.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "CharCliQuest.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 namespace {
 

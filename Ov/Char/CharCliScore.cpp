@@ -7,7 +7,7 @@
 #include "CharCliSorted.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 namespace {
 

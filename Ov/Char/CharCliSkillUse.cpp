@@ -6,7 +6,7 @@
 
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Agent/Agent.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Party/PartyCli.h"

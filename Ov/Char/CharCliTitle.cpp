@@ -6,7 +6,7 @@
 #include "CharCliPlayer.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 
 namespace {

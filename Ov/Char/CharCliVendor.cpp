@@ -4,7 +4,7 @@
 #include "CharCliPlayer.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "ChatEditInt.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Char/Char.h"

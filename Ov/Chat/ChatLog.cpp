@@ -14,7 +14,7 @@
 #include "ChatEditInt.h"
 #include "ChatLogInt.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Account/Cli/AccountCli.h"

@@ -1,7 +1,7 @@
 // Chat lines for the UI and the texts of notice types; apart from the sending
 // side, so that a binary whose chat lines go to a fake never links this file.
 #include "Base/Os/OsErr.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Comm/CommMsg.h"
 

@@ -7,7 +7,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"

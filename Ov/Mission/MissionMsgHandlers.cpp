@@ -6,7 +6,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Services/SvcBitIo.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "PrefInt.h"

@@ -7,7 +7,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "PrefInt.h"

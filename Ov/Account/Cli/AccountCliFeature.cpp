@@ -7,7 +7,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Const/Const.h"
 
 namespace {

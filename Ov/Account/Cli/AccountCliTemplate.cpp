@@ -15,7 +15,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"
 

@@ -9,7 +9,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Mission/MissionMsg.h"

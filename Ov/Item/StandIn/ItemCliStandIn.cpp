@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"
 

@@ -13,7 +13,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 

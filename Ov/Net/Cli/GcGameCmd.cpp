@@ -12,7 +12,7 @@
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameGamepad.h"
 #include "Engine/Gr/Gr.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
