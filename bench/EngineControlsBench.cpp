@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "Base/Os/OsInit.h"
 #include "Base/Os/OsInput.h"
 #include "BenchRatio.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "FrTextLocal.h"

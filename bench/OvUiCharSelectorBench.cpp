@@ -18,7 +18,7 @@
 #include "BenchGlesProgram.h"
 #include "BenchRatio.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Text/Text.h"

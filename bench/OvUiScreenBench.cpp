@@ -19,7 +19,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "BenchRatio.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/UiScreen.h"

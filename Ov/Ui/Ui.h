@@ -7,7 +7,6 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Pref/Pref.h"

@@ -4,6 +4,7 @@
 // uses it for notices that must not overlap.
 #include "Ov/Ui/UiPlace.h"
 
+#include "Engine/Frame/FrameInput.h"
 #include "UiLocal.h"
 
 struct UiFrameQueueList {

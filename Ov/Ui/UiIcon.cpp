@@ -5,7 +5,6 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Frame/Frame.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Private/UiIconCache.h"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Engine/Frame/FrameInput.h"
 #include "UiLocal.h"
 
 u32 UiRectClassifyEdges(FramePoint position, FramePoint size, FramePoint parentSize, bool noCentre) {

@@ -7,7 +7,10 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Services/SvcProfile.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Frame/FrameGamepad.h"
+#include "Engine/Frame/FrameInput.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Ov/Pref/Pref.h"
 #include "UiLocal.h"
 

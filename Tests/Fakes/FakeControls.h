@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Frame/FrameDraw.h"
 
 struct FakeCtlImage {
     HGrMaterial material = nullptr;  // own reference, null when hidden

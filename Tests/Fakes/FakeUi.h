@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "Engine/Frame/FrameDraw.h"
 #include "Fakes/FakeCalls.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Ui/UiLanguage.h"

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/Frame.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeText.h"
 #include "Fuzz/FuzzArchive.h"

@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Fuzz/FuzzInit.h"
-#include "Engine/Frame/Frame.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeGmInteract.h"

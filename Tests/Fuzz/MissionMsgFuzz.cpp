@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/MissionMsgFuzzInit.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlList.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"

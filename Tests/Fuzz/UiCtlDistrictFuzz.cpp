@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeMissionCli.h"

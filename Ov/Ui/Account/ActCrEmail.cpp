@@ -4,7 +4,8 @@
 // its repetition too.
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"

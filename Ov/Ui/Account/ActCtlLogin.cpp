@@ -6,7 +6,9 @@
 
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlPage.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Net/Cli/NetGameClient.h"

@@ -2,7 +2,6 @@
 // that the player picks the form of every skill text from a real one.
 #include "Private/ActDlgLocal.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"

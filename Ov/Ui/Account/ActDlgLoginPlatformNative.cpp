@@ -16,6 +16,7 @@
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Engine/Controls/CtlText.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"

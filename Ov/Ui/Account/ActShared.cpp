@@ -2,7 +2,8 @@
 #include "Private/ActDlgLocal.h"
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

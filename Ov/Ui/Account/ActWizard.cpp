@@ -2,7 +2,7 @@
 // use and only hidden afterwards.
 #include "Private/ActWizard.h"
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 

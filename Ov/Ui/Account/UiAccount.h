@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameText.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 // The wizards' notifications: Ov/Ui/Shell/UiScreens.h.

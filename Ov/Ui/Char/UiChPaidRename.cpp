@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Ui/Char/UiChar.h"

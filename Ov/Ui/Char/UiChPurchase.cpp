@@ -2,7 +2,7 @@
 // not own yet, or a promotion the store announced, as a picture, a title, a
 // second line and a button that asks the screen to open the purchase.
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Private/UiChDlgLocal.h"

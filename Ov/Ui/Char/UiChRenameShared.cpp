@@ -2,7 +2,7 @@
 // wait box; a refusal leaves the dialog open with the reason.
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Private/UiChDlgLocal.h"

@@ -5,6 +5,8 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"

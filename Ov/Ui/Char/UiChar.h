@@ -45,7 +45,6 @@ int UiChInfoProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 #include <string>
 #include <vector>
 
-#include "Engine/Frame/Frame.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/CharModel/UiCharScreens.h"
 #include "Ov/Ui/Shell/UiScreens.h"

@@ -4,7 +4,7 @@
 // parameter.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
 
 using HGrMaterial = HandleRec*;
 struct UiCardSelectParams {

@@ -1,7 +1,6 @@
 // Drawing helpers several screens share: the highlight around a chosen or
 // lit item, the art bar along a screen's edge, and the small bullet, check
 // and panel classes.
-#include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Ui/Controls/UiControls.h"

@@ -11,9 +11,8 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 

@@ -3,7 +3,6 @@
 // sloped line cuts.
 #include <algorithm>
 
-#include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "UiCtlLocal.h"

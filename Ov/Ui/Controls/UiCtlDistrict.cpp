@@ -4,7 +4,6 @@
 // Territories, languages and counts come from the server: one the selector
 // does not know is logged and left out of the list.
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/GmRules.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlList.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Lang/Lang.h"

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "Base/Os/OsIme.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"

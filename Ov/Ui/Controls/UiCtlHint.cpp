@@ -5,7 +5,7 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcUrl.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"

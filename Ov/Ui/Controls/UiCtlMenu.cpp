@@ -3,7 +3,8 @@
 // buttons and the lists' expand arrows are made of.
 #include <algorithm>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Ui/Controls/UiControls.h"

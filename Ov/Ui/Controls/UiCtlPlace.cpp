@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Pref/Pref.h"

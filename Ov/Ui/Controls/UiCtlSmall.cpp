@@ -1,7 +1,7 @@
 // Small controls: the lit or dark bullet, the button that hides the interface
 // for screenshots after a countdown, the panel that fades in under the
 // pointer, and the plus and minus button that opens a group.
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Text/Text.h"

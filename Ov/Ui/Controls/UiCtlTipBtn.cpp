@@ -1,6 +1,5 @@
 // The tip button: a small game button set inside a tip frame, driven like a
 // button through the tip.
-#include "Engine/Controls/Controls.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

@@ -2,7 +2,6 @@
 // distances the sound device places 3-D sounds by, and a level for each sound
 // category, each with its value beside it.
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Sound/Sound.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

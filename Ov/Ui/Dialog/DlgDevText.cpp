@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

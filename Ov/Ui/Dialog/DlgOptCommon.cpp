@@ -1,7 +1,7 @@
 // The controls and columns the options pages are made of.
 #include <algorithm>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlList.h"
 #include "Engine/Controls/CtlLayout.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Ui/Controls/UiControls.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlList.h"
 #include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"

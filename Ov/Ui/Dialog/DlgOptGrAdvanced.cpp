@@ -14,6 +14,7 @@
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/UiServices.h"
 #include "DlgLocal.h"
+#include "Engine/Controls/CtlList.h"
 
 namespace {
 

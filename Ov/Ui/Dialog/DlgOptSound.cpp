@@ -4,7 +4,7 @@
 // to the sound engine and the preferences at once.
 #include <cmath>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Sound/Sound.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"

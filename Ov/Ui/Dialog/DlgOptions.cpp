@@ -2,7 +2,10 @@
 // pages that grow past the window scroll; the dialog remembers the last page
 // chosen in the game and where the player left the window.
 #include "Base/Rtl/RtlProp.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlPage.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"

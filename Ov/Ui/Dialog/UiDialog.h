@@ -3,7 +3,7 @@
 // while a request runs.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
 #include "Engine/Text/Text.h"
 
 // A failed transaction's record as the network client reports it; the fields

@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Net/Cli/NetGameClient.h"

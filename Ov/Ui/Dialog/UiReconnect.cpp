@@ -1,7 +1,9 @@
 // The reconnect dialog: it offers the way back to the game server the client
 // lost. With a countdown, Yes stays disabled for the first seconds so that a
 // key held from the game does not confirm it by accident.
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlLayout.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "Base/Os/OsAddr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlLayout.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Ov/Const/Const.h"

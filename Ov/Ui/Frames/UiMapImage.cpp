@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"

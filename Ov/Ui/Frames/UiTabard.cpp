@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "Base/Rtl/RtlHash.h"
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Composite/Composite.h"

@@ -2,7 +2,7 @@
 // Next and Previous buttons, and the store window's own pieces.
 #include "Ov/Ui/Frames/UiWizard.h"
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // context the in-game windows share.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Shell/UiScreens.h"

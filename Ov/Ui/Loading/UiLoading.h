@@ -2,7 +2,6 @@
 // a map, and fades out when the game screen says the world is ready.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 // The game screen creates it as its child with the create param (a pointer

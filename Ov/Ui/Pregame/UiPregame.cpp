@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/Frame.h"
 #include "Engine/Sound/Sound.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Download/Download.h"

@@ -2,7 +2,6 @@
 // choice and the scene behind them, as the game frame drives it.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Ov/Ui/CharModel/UiCardSelect.h"
 #include "Ov/Ui/CharModel/UiCharModel.h"
 #include "Ov/Ui/CharModel/UiCharScreens.h"

@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/FrameTimer.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"

@@ -2,6 +2,7 @@
 // campaign's and the battle-only kind's, greyed out with a hint when the
 // account may not make that kind; Next (or activating a card) reports the
 // card, Back returns to the selection.
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Ui/Controls/UiControls.h"

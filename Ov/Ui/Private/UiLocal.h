@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlFile.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameText.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Const/Const.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Mission/MissionMsg.h"

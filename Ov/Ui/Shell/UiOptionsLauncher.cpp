@@ -4,6 +4,7 @@
 // the game, to the character selection, to the login, or to quit.
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Controls/CtlLayout.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"

@@ -1,6 +1,7 @@
 // The re-authentication panel: a line asking the player to log in again and
 // a button that opens the re-authentication box. The button stays disabled
 // while the box is open and after a login went through.
+#include "Engine/Controls/CtlText.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "UiShellLocal.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlBackEnd.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameTree.h"
 
 // Raise with every change to the row or to the messages and records below.
 constexpr u32 UI_SCREEN_VERSION = 2;

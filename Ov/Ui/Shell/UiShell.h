@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 
 // The record handed to the UI when the game is entered. Its password is

@@ -2,7 +2,6 @@
 // the control library drawn from one picture strip, lit under the pointer.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
-#include "Engine/Controls/Controls.h"
 #include "Ov/Ui/UiShellArt.h"
 #include "UiShellLocal.h"
 

@@ -1,7 +1,6 @@
 // The in-game store, a screen of the game frame.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 // Its notifications and create parameter: Ov/Ui/Shell/UiScreens.h.

@@ -13,7 +13,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeGrDevice.h"

@@ -3,7 +3,7 @@
 // frame takes UiFrameDeliverProc as a class on top first.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 constexpr u32 UI_TEST_DELIVER = 0x7000;
 

@@ -8,7 +8,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeOsInput.h"
 #include "TestContext.h"

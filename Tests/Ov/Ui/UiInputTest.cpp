@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/UiInput.h"
 #include "UiFrameFixture.h"
 

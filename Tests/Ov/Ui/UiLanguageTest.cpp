@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlFile.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameText.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeInstall.h"
 #include "Fakes/FakeMissionCli.h"

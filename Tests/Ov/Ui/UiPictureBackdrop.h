@@ -3,7 +3,8 @@
 // parameter.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/Gr.h"
 
 inline int UiPictureBackdropProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

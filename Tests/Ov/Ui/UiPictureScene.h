@@ -15,7 +15,6 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Ov/Pref/Pref.h"

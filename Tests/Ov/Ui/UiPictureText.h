@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameText.h"
 #include "Engine/Gr/GrTestArchive.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/UiTuning.h"

@@ -10,7 +10,6 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrTestLog.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeConstTables.h"

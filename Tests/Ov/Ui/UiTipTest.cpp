@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
 #include "Ov/Ui/Controls/UiCtlPointer.h"

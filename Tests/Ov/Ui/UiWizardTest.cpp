@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"

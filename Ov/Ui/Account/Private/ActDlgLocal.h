@@ -6,7 +6,6 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlLayout.h"
-#include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
 
 // The dialog waits: disabled, the net-wait box as its child waitChild, net

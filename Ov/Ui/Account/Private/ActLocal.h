@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 

@@ -1,7 +1,7 @@
 // The platform-native login's pages.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 enum : u32 {
     ACT_NATIVE_PAGE_MSG_CREDENTIALS = FRAME_MSG_EX + 23,  // out ActLoginCredentials

@@ -3,7 +3,6 @@
 // and the form in line with the state.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Frames/UiWizard.h"
 

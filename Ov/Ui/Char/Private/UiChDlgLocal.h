@@ -2,7 +2,6 @@
 // out from the top, one routine for placing and measuring.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"

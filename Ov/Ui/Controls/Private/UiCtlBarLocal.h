@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Ui/Controls/UiControls.h"

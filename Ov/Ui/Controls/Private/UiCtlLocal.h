@@ -1,7 +1,6 @@
 // Small helpers and constants the game's control classes share.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Controls/UiControls.h"
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
 

@@ -2,7 +2,7 @@
 // now the clock sweep that the skill images lay over a recharging skill.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
 #include "Engine/Gr/GrScene.h"
 
 // A clock sweep: the part elapsed / total of a full turn around a rectangle's

@@ -8,7 +8,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Composite.h"

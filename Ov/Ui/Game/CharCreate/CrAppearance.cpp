@@ -2,6 +2,9 @@
 // skin colour down the right, one grid open at a time: the one the pointer
 // moves into.
 #include "Base/Os/OsErr.h"
+#include "Engine/Frame/FrameInput.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/Doll/GmDoll.h"

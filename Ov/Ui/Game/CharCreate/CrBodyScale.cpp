@@ -6,7 +6,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Text/Text.h"

@@ -1,6 +1,7 @@
 // The chapter page: a card for each of the three campaigns a character can
 // start in, greyed where the account has not opened it; a click on a grey
 // card shows that campaign's advertisement.
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"

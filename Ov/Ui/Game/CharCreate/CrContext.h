@@ -3,7 +3,7 @@
 // agent, and the creation's own UI messages that the pages follow.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 // Steps of the creation wizard.
 enum : u32 {

@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlHash.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Composite/Composite.h"

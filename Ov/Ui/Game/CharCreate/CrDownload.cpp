@@ -6,7 +6,8 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"

@@ -3,7 +3,6 @@
 // headgear. The panel in use is bright, the others faint.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"

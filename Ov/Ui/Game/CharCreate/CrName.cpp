@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Ui/Controls/UiControls.h"

@@ -2,6 +2,7 @@
 // offers, with the current profession's name and description over them.
 #include <vector>
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/CharModel/UiCardSelect.h"

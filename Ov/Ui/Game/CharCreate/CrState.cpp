@@ -2,7 +2,7 @@
 // step's label wide enough for its text; a click on a label goes to that step.
 // Each step also has its camera in the pregame scene.
 #include "Base/Os/OsErr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/CharModel/UiCharScreens.h"

@@ -1,7 +1,6 @@
 // Character creation, a screen of the game frame.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 // The state strip's art: the step marks (64 x 64, four 32 x 32 cells: 1 a

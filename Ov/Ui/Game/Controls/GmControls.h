@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Text/Text.h"
 

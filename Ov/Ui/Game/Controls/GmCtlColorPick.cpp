@@ -7,7 +7,6 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Const/Const.h"

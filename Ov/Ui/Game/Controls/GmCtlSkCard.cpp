@@ -2,7 +2,8 @@
 // name, an optional tag, its stat icons and its description, which follows
 // the user's rank and the concise-text preference. A skill drags off it.
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlText.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"

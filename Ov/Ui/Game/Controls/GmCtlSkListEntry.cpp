@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"

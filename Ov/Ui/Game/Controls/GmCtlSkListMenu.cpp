@@ -3,7 +3,6 @@
 // (rarity, on/off, sort method, view mode or sealed-deck choice).
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Controls/UiTip.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"

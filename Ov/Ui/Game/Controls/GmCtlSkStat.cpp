@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlText.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Controls/UiControls.h"

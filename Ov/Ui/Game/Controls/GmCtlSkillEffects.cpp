@@ -4,7 +4,7 @@
 // word and its image lists as class statics.
 #include <cmath>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "GmCtlSkillImage.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/AgentText/GmAgentText.h"

@@ -2,7 +2,7 @@
 // may be used here, the skill tooltip, and the texts that describe a skill.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Engine/Text/Text.h"
 
 // 1 when the skill may be used or equipped in the current mission.

@@ -2,7 +2,7 @@
 // from one of a few views. Until character models exist it shows its frame.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameMsg.h"
 
 enum : u32 {
     GM_DOLL_MSG_HOLD = 85,            // const float* seconds: the animation stands still that long

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Frame/FrameText.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
 

@@ -5,7 +5,7 @@
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/CharSummary/UiChSummary.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/UiMath.h"

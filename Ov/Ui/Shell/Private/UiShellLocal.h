@@ -1,7 +1,6 @@
 // Calls between the shell's own files, and the seams its tests use.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Shell/UiShell.h"

@@ -7,7 +7,6 @@
 
 #include "ActTestInput.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeText.h"
 #include "ActTestArchive.h"

@@ -11,6 +11,7 @@
 
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Const/Const.h"

@@ -11,7 +11,6 @@
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeCalls.h"

@@ -9,7 +9,7 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Fakes/FakeArchive.h"
 #include "Ov/Ui/UiTuning.h"
 #include "Tools/UiData/UiData.h"

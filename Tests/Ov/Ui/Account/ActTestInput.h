@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace acttest {

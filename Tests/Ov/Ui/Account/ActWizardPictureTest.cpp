@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"

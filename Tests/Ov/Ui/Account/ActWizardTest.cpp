@@ -10,7 +10,7 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeNetGameClient.h"

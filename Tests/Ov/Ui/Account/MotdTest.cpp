@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeNetGameClient.h"

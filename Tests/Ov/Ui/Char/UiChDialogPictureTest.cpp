@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"

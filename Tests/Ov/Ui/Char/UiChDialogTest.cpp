@@ -8,7 +8,6 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeText.h"

@@ -7,7 +7,9 @@
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameText.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeText.h"

@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlRandom.h"
+#include "Engine/Frame/FrameDraw.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeModel.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMissionCli.h"

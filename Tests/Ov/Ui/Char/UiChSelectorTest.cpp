@@ -10,7 +10,6 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrScene.h"
 #include "Fakes/FakeCalls.h"

@@ -15,6 +15,7 @@
 #include "FrInputFixture.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "UiCtlArtProbe.h"
+#include "Engine/Controls/CtlSlider.h"
 
 namespace {
 

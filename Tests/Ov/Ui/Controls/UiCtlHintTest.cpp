@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
 #include "Base/Services/SvcUrl.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"

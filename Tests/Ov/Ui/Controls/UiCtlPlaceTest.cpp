@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Text/Text.h"
 #include "FrInputFixture.h"

@@ -2,7 +2,6 @@
 // a frame (the hover target, whose tip shows) or off every frame.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
 #include "FrInputFixture.h"
 
 namespace uictltest {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Controls/CtlPage.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "FrInputFixture.h"
 #include "UiCtlArtProbe.h"
 

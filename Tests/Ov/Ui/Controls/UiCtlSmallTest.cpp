@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"

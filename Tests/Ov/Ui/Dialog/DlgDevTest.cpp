@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Fakes/FakeCalls.h"
 #include "FrInputFixture.h"
 #include "Ov/Const/Const.h"

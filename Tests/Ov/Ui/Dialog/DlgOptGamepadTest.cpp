@@ -7,7 +7,10 @@
 #include <string>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeText.h"

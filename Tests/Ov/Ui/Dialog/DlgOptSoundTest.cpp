@@ -6,6 +6,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "DlgLocal.h"
 #include "DlgOptTestUtil.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Fakes/FakeSound.h"
 #include "FrInputFixture.h"
 #include "Ov/Param/Param.h"

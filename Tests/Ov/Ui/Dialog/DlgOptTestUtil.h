@@ -9,7 +9,10 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlList.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeLang.h"

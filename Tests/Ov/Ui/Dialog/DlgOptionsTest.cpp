@@ -7,6 +7,7 @@
 
 #include "Base/Rtl/RtlTime.h"
 #include "DlgOptTestUtil.h"
+#include "Engine/Controls/CtlPage.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeLang.h"
 #include "Fakes/FakeNetGameClient.h"

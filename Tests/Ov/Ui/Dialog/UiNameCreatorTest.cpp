@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlList.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "FrInputFixture.h"
 #include "Net/GameLib/GmRules.h"

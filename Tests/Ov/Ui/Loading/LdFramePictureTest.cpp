@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Ov/Const/Const.h"

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeDownload.h"

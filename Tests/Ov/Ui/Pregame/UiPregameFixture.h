@@ -16,7 +16,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameTimer.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeComposite.h"

@@ -14,7 +14,8 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlPage.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeMap.h"

@@ -20,7 +20,6 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeArchive.h"

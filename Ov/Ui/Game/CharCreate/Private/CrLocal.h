@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Base/Os/OsInput.h"
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameDraw.h"
 #include "Engine/Text/Text.h"
 
 class CrContext;

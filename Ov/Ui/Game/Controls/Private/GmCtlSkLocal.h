@@ -1,7 +1,8 @@
 // What the skill card, stats and progress share inside the module.
 #pragma once
 
-#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameInput.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 

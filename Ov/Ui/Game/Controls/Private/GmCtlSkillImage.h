@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"

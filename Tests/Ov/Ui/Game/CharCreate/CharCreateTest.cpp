@@ -9,7 +9,7 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "CrTestFixture.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"

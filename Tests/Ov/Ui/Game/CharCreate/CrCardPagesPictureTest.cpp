@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Ov/Const/Const.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "CrTestFixture.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "FrTestPass.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Event/Event.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Fakes/FakeArchive.h"

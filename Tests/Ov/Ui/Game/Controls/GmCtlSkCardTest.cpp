@@ -8,7 +8,9 @@
 
 #include "Base/Rtl/RtlHash.h"
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlImg.h"
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGmInteract.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeSkillTable.h"

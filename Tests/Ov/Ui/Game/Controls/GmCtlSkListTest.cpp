@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGmInteract.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeSkillTable.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Engine/Agent/Agent.h"
-#include "Engine/Controls/Controls.h"
+#include "Engine/Controls/CtlSlider.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCharCli.h"
