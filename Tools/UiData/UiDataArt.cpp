@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Frames/UiFrames.h"
 #include "Ov/Ui/UiIcon.h"
