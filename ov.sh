@@ -18,7 +18,7 @@ jobs=${OV_JOBS:-$(nproc)}
 test_jobs=$((jobs * 2))
 
 packages=(
-  build-essential cmake ninja-build ccache clang-14 libclang-rt-14-dev
+  build-essential cmake ninja-build ccache clang-14 libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libssl-dev openssl libcurl4-openssl-dev libxml2-dev
   libsquish-dev

@@ -36,6 +36,22 @@ if(OV_SANITIZE)
   add_compile_options(-fsanitize=${OV_SANITIZE} -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${OV_SANITIZE})
 endif()
+# A test binary's own sources build cases and compare: optimising them costs
+# a quarter to a third of their compile time and speeds up little of what
+# they test, which is in the libraries. Under the sanitizers -O0 code is
+# checked at least as closely.
+if(OV_SANITIZE)
+  set(OV_TEST_CODE_FLAGS -O0)
+else()
+  set(OV_TEST_CODE_FLAGS -O1)
+endif()
+
+# lld links the test binaries three to four times faster than the default
+# linker; the sanitizer build's links are a fifth of its time with the latter.
+find_program(OV_LLD ld.lld)
+if(OV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 # Executables export their symbols so that the crash report's stack trace has names.
 set(CMAKE_ENABLE_EXPORTS ON)

@@ -116,7 +116,9 @@ function(ov_unity_library target alias)
     return()
   endif()
   # The UI's files name their file-private layout constants for their use
-  # (LIST_STYLES, ART_FLAGS, TITLE_STYLE), the same in file after file.
+  # (LIST_STYLES, ART_FLAGS, TITLE_STYLE), the same in file after file, and
+  # their test binaries link a few files of a folder without the shell that
+  # the neighbours call, which a batch would pull in.
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(folder MATCHES "^Ov/Ui(/|$)")
     return()
@@ -158,6 +160,7 @@ function(ov_add_test target)
                  ${CMAKE_CURRENT_BINARY_DIR}/${target}Main.cpp @ONLY)
   ov_unity_sources(${target} sources ${A_SOURCES})
   add_executable(${target} ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${target}Main.cpp)
+  target_compile_options(${target} PRIVATE ${OV_TEST_CODE_FLAGS})
   target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
   ov_use_services(${target} ${A_SERVICES})
