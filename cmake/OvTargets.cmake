@@ -144,8 +144,9 @@ endfunction()
 
 # ov_add_test(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <StaticInitFunction> [HEADER <header>]
 #             [SHARDS <n>] [PROPERTIES <test properties>])
-# Each test binary gets a generated main that runs the module's start-up
-# function first, as the program does, and isolates the user folders.
+# Each test binary links the shared test main (Tests/TestMain.cpp), which runs
+# the module's start-up function first, as the program does, and isolates the
+# user folders; a generated file names the function.
 # SERVICES takes the words of ov_use_services. SHARDS runs a binary whose
 # cases mostly wait (on a program, a peer, a window) as n ctest tests, each
 # with every n-th case (the test framework's own sharding), side by side.
@@ -156,12 +157,13 @@ function(ov_add_test target)
   endif()
   set(OV_TEST_INIT ${A_INIT})
   set(OV_TEST_HEADER ${A_HEADER})
-  configure_file(${PROJECT_SOURCE_DIR}/Tests/TestMain.cpp.in
-                 ${CMAKE_CURRENT_BINARY_DIR}/${target}Main.cpp @ONLY)
+  set(OV_TEST_TARGET ${target})
+  configure_file(${PROJECT_SOURCE_DIR}/Tests/TestInit.cpp.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}Init.cpp @ONLY)
   ov_unity_sources(${target} sources ${A_SOURCES})
-  add_executable(${target} ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${target}Main.cpp)
+  add_executable(${target} ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${target}Init.cpp)
   target_compile_options(${target} PRIVATE ${OV_TEST_CODE_FLAGS})
-  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  target_link_libraries(${target} PRIVATE OvTestMain ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
   ov_use_services(${target} ${A_SERVICES})
   if(NOT A_SHARDS OR A_SHARDS LESS 2)

@@ -1,5 +1,7 @@
-// Generated test main: runs the module's start-up step as the program does,
-// and points every user folder at a private temporary folder.
+// The test binaries' main: runs the module's start-up step as the program
+// does, and points every user folder at a private temporary folder. It is
+// compiled once; each binary names its module's step in a file of its own
+// (Tests/TestInit.cpp.in).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "@OV_TEST_HEADER@"
+#include "Tests/TestInit.h"
 #include "Base/Rtl/RtlLog.h"
 
 namespace {
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
         mkdir(path.c_str(), 0700);
         setenv(n[0], path.c_str(), 1);
     }
-    @OV_TEST_INIT@();
+    OvTestModuleInit();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshLogThrottle);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
