@@ -345,9 +345,11 @@ test_all() {
   release_tests=$!
 
   # One clang build with ASan and UBSan serves the tests and the fuzz targets from the same
-  # objects; warnings are enforced by the Release build.
+  # objects; warnings are enforced by the Release build, whose tool programs (peers, writers,
+  # galleries, generators) it runs rather than building its own.
   if ! timed "sanitizer build" build build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DOV_TESTS=ON -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined; then
+    -DCMAKE_CXX_COMPILER=clang++-14 -DOV_TESTS=ON -DOV_FUZZ=ON -DOV_SANITIZE=address,undefined \
+    -DOV_TOOLS_FROM="$top/build/release/bin"; then
     summary+=("sanitizer build: FAILED"); fail=1
   fi
   wait "$release_tests" || true

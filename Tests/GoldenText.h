@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "TestFile.h"
 #include "TestPaths.h"
 
 // True when the text is the golden file's; otherwise the text goes to stderr
@@ -17,8 +17,7 @@ inline bool GoldenTextMatches(const char* name, const std::string& text) {
     const char* write = std::getenv("OV_WRITE_GOLDEN");
     if (write && *write == '1')
         std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string golden = TestReadFile(path);
     if (text == golden)
         return true;
     std::fprintf(stderr, "%s differs; the log:\n%s", path.c_str(), text.c_str());

@@ -39,11 +39,16 @@ endif()
 # A test binary's own sources build cases and compare: optimising them costs
 # a quarter to a third of their compile time and speeds up little of what
 # they test, which is in the libraries. Under the sanitizers -O0 code is
-# checked at least as closely.
+# checked at least as closely. No fuzzer drives a test binary, so its own
+# code goes without the fuzzers' coverage counters, which cost a quarter of
+# its compile time.
 if(OV_SANITIZE)
   set(OV_TEST_CODE_FLAGS -O0)
 else()
   set(OV_TEST_CODE_FLAGS -O1)
+endif()
+if(OV_FUZZ)
+  list(APPEND OV_TEST_CODE_FLAGS -fno-sanitize=fuzzer-no-link)
 endif()
 
 # lld links the test binaries three to four times faster than the default

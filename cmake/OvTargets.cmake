@@ -142,17 +142,50 @@ function(ov_unity_library_now target)
   set_property(TARGET ${target} PROPERTY SOURCES ${result})
 endfunction()
 
+# Programs of Tools/ (generators the build runs; peers, writers and galleries
+# that tests start) come from another build tree of the same sources when
+# OV_TOOLS_FROM names that tree's bin/: ov.sh's sanitizer build takes the
+# Release build's, which it has just built and tested, instead of compiling
+# and instrumenting them again. The tools' libraries are still built and
+# tested in every tree.
+set(OV_TOOLS_FROM "" CACHE PATH "bin/ of a build of this tree whose tool programs this build runs")
+
+# ov_add_tool(<target> SOURCES ... [LIBS ...] [SERVICES <forms>] [INCLUDES <dirs>])
+function(ov_add_tool target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;SERVICES;INCLUDES" ${ARGN})
+  if(OV_TOOLS_FROM)
+    # Linked into this tree's bin/, where the tests look for programs beside themselves.
+    set(program ${OV_TOOLS_FROM}/${target})
+    add_executable(${target} IMPORTED GLOBAL)
+    set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${program})
+    file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    file(CREATE_LINK ${program} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target} SYMBOLIC)
+    return()
+  endif()
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  if(A_INCLUDES)
+    target_include_directories(${target} PRIVATE ${A_INCLUDES})
+  endif()
+  if(A_SERVICES)
+    ov_use_services(${target} ${A_SERVICES})
+  endif()
+endfunction()
+
 # ov_add_test(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <StaticInitFunction> [HEADER <header>]
-#             [SHARDS <n>] [PROPERTIES <test properties>])
+#             [SHARDS <n>] [RUNS_TOOL] [PROPERTIES <test properties>])
 # Each test binary links the shared test main (Tests/TestMain.cpp), which runs
 # the module's start-up function first, as the program does, and isolates the
 # user folders; a generated file names the function.
 # SERVICES takes the words of ov_use_services. SHARDS runs a binary whose
 # cases mostly wait (on a program, a peer, a window) as n ctest tests, each
 # with every n-th case (the test framework's own sharding), side by side.
+# RUNS_TOOL marks a binary that tests a tool's program: a tree that takes its
+# tools from another (OV_TOOLS_FROM) leaves it to that tree, which runs the
+# same program.
 function(ov_add_test target)
-  cmake_parse_arguments(A "" "INIT;HEADER;SHARDS" "SOURCES;LIBS;SERVICES;PROPERTIES" ${ARGN})
-  if(NOT OV_TESTS)
+  cmake_parse_arguments(A "RUNS_TOOL" "INIT;HEADER;SHARDS" "SOURCES;LIBS;SERVICES;PROPERTIES" ${ARGN})
+  if(NOT OV_TESTS OR (A_RUNS_TOOL AND OV_TOOLS_FROM))
     return()
   endif()
   set(OV_TEST_INIT ${A_INIT})

@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "Base/Os/OsErr.h"
 #include "Ov/Download/Private/DnDlg.h"
@@ -47,10 +48,35 @@ DnArgb Sample(const DnImagePixels& image, i64 u, i64 v) {
     return out;
 }
 
+// An image resampled for a control's size in pixels, kept until the size
+// changes: the windows repaint on every step of a download, and resampling
+// is most of a paint.
+class Resampled {
+public:
+    template <class SampleAt>
+    const DnArgb* For(i64 w, i64 h, SampleAt sampleAt) {
+        if (w != m_width || h != m_height) {
+            m_pixels.resize((size_t)(w * h));
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    m_pixels[(size_t)(y * w + x)] = sampleAt(x, y);
+            m_width = w;
+            m_height = h;
+        }
+        return m_pixels.data();
+    }
+
+private:
+    i64 m_width = 0;
+    i64 m_height = 0;
+    std::vector<DnArgb> m_pixels;
+};
+
 // Scaled to cover the rectangle, centred; the overflow is cropped.
 class Image final : public DnCtl {
 public:
     DnImagePixels m_image;
+    Resampled m_resampled;
     void Draw(DnCanvas& canvas) override {
         const OsRect r = canvas.ToPixels(m_rect);
         const i64 w = r.right - r.left;
@@ -65,11 +91,12 @@ public:
         const auto source = [&](i64 pixel, i64 pixels, u32 texels) {
             return ((i64)texels << (FRACTION_BITS - 1)) + (((2 * pixel + 1 - pixels) * step) >> 1) - HALF;
         };
-        for (i64 y = 0; y < h; ++y) {
-            const i64 v = source(y, h, m_image.height);
+        const DnArgb* pixels = m_resampled.For(w, h, [&](i64 x, i64 y) {
+            return Sample(m_image, source(x, w, m_image.width), source(y, h, m_image.height));
+        });
+        for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < w; ++x)
-                canvas.Blend((u32)(r.left + x), (u32)(r.top + y), Sample(m_image, source(x, w, m_image.width), v));
-        }
+                canvas.Blend((u32)(r.left + x), (u32)(r.top + y), pixels[y * w + x]);
     }
 };
 
@@ -78,6 +105,7 @@ class ImageBar final : public DnCtl {
 public:
     DnArgb colour = 0;
     DnImagePixels m_fillImage;
+    Resampled m_resampled;  // the whole bar's; the value uncovers a part
     void Draw(DnCanvas& canvas) override {
         const OsRect r = canvas.ToPixels(m_rect);
         const i64 w = r.right - r.left;
@@ -89,12 +117,12 @@ public:
         const i64 filled = (value * w + DN_PERCENT_MAX / 2) / DN_PERCENT_MAX;
         const i64 stepX = ((i64)m_fillImage.width << FRACTION_BITS) / w;
         const i64 stepY = ((i64)m_fillImage.height << FRACTION_BITS) / h;
-        for (i64 y = 0; y < h; ++y) {
-            const i64 v = (((2 * y + 1) * stepY) >> 1) - HALF;
+        const DnArgb* pixels = m_resampled.For(w, h, [&](i64 x, i64 y) {
+            return Sample(m_fillImage, (((2 * x + 1) * stepX) >> 1) - HALF, (((2 * y + 1) * stepY) >> 1) - HALF);
+        });
+        for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < filled; ++x)
-                canvas.Blend((u32)(r.left + x), (u32)(r.top + y),
-                             Sample(m_fillImage, (((2 * x + 1) * stepX) >> 1) - HALF, v));
-        }
+                canvas.Blend((u32)(r.left + x), (u32)(r.top + y), pixels[y * w + x]);
     }
 };
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "TestFile.h"
 
 // rgb: top-down rows of red, green, blue.
 inline void ExpectGoldenPicture(const std::string& path, const std::vector<std::uint8_t>& rgb, unsigned width,
@@ -23,9 +24,8 @@ inline void ExpectGoldenPicture(const std::string& path, const std::vector<std::
         out << header;
         out.write((const char*)rgb.data(), (std::streamsize)rgb.size());
     }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(std::ifstream(path, std::ios::binary)) << path;
+    const std::string golden = TestReadFile(path);
     ASSERT_EQ(golden.size(), header.size() + rgb.size()) << path;
     ASSERT_EQ(golden.compare(0, header.size(), header), 0) << path;
     unsigned differ = 0;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "TestFile.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ std::string SettingsFile() {
 }
 
 std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TestReadFile(path);
 }
 
 TEST(OsReg, ValuesKeepTheirTypeAndKeysIgnoreCase) {

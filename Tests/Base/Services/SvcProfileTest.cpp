@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlTestFatal.h"
 #include "Base/Services/Services.h"
 #include "SvcTestLog.h"
+#include "TestFile.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ std::string ReadBytes(const std::u16string& path) {
             break;
         ExeSleep(1);
     }
-    std::ifstream file(Narrow(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    return TestReadFile(Narrow(path));
 }
 
 void WriteBytes(const std::u16string& path, const std::string& bytes) {

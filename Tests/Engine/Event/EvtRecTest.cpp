@@ -14,6 +14,7 @@
 #include "Base/Os/OsExe.h"
 #include "EvtLocal.h"
 #include "TestContext.h"
+#include "TestFile.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 }
 
 Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TestReadFile<Bytes>(path);
 }
 
 struct Parsed {

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "TestFile.h"
 #include "TestPaths.h"
 
 inline void ExpectGolden(const char* name, const std::string& text) {
@@ -16,8 +16,7 @@ inline void ExpectGolden(const char* name, const std::string& text) {
     const char* write = std::getenv("OV_WRITE_GOLDEN");
     if (write && *write == '1')
         std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(std::ifstream(path, std::ios::binary)) << path;
+    const std::string golden = TestReadFile(path);
     EXPECT_EQ(text, golden) << path;
 }

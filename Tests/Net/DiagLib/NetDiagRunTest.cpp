@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +29,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Net/DiagLib/Private/NetDiagInt.h"
 #include "TestContext.h"
+#include "TestFile.h"
 #include "TestPaths.h"
 
 namespace {
@@ -47,8 +47,7 @@ std::u16string Wide(const std::string& text) {
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return TestReadFile(path);
 }
 
 bool FileExists(const std::string& path) {

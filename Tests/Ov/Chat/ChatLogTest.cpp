@@ -29,6 +29,7 @@
 #include "Ov/Friend/Friend.h"
 #include "Ov/Pref/Pref.h"
 #include "TestContext.h"
+#include "TestFile.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace fs = std::filesystem;
@@ -350,8 +351,7 @@ protected:
         std::ofstream(Folder() / name) << "old";
     }
     static std::u16string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = TestReadFile(path);
         std::u16string text;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
             text += (char16_t)((u8)bytes[i] | (u8)bytes[i + 1] << 8);

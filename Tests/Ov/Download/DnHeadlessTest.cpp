@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Const/Const.h"
+#include "TestFile.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -159,8 +159,7 @@ TEST_F(DnHeadlessTest, AnArchiveUpToDateEndsAtOnceWithItsFinalLine) {
 using Bytes = std::vector<unsigned char>;
 
 Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return TestReadFile<Bytes>(path);
 }
 
 EVP_PKEY* LoadKey() {
@@ -207,8 +206,7 @@ std::string OutputOfLastStarted(const fs::path& out) {
     int status = 0;
     if (OsPatchTestLastPid() > 0)
         waitpid(OsPatchTestLastPid(), &status, 0);
-    std::ifstream in(out);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return TestReadFile(out);
 }
 
 TEST_F(DnHeadlessTest, SelfUpdateStartsASignedProgramAndRefusesAnUnsignedOne) {

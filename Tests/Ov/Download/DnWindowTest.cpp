@@ -150,6 +150,39 @@ TEST(DnCtl, ImagesCoverTheirRectangleCentredAndCropped) {
     }
 }
 
+// A window that changes size paints its images and bars as one made at the
+// new size does, and back again.
+TEST(DnCtl, ImagesFollowTheWindowsSize) {
+    const std::vector<u8> stripes = Png(4, 2, {RED, RED, BLUE, BLUE, RED, BLUE, RED, BLUE});
+    const DnImage image = {stripes.data(), (u32)stripes.size()};
+    const u32 full = 100;
+    const auto make = [&](bool bar) {
+        return bar ? DnCtlImageBar(1, {0, 0, 8, 4}, 0xFF000000, image) : DnCtlImage(1, {0, 0, 8, 4}, image);
+    };
+    const auto paint = [&](Canvas& canvas, OsSize size) {
+        canvas.size = size;
+        canvas.pixels.assign((size_t)size.width * size.height * 3, 0);
+        canvas.dlg.OnDraw(canvas.pixels.data(), canvas.size);
+        return canvas.pixels;
+    };
+    for (bool bar : {false, true}) {
+        SCOPED_TRACE(bar ? "bar" : "image");
+        const auto fresh = [&](OsSize size) {
+            Canvas canvas(8, 4, size.width, size.height);
+            canvas.Draw(make(bar));
+            canvas.dlg.DnDlgSetValue(1, &full, sizeof(full));
+            return paint(canvas, size);
+        };
+        Canvas resized(8, 4, 8, 4);
+        resized.Draw(make(bar));
+        resized.dlg.DnDlgSetValue(1, &full, sizeof(full));
+        const std::vector<u8> small = paint(resized, {8, 4});
+        EXPECT_EQ(paint(resized, {20, 6}), fresh({20, 6}));
+        EXPECT_EQ(paint(resized, {8, 4}), small);
+        EXPECT_EQ(small, fresh({8, 4}));
+    }
+}
+
 TEST(DnCtlDeathTest, AnImageThatDoesNotDecodeIsFatal) {
     const u8 junk[8] = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
     EXPECT_DEATH(DnCtlImage(0, {0, 0, 4, 4}, {junk, sizeof(junk)}), "pixels");

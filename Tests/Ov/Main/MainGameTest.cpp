@@ -34,6 +34,7 @@
 #include "Ov/Main/Main.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
+#include "TestFile.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
 namespace {
@@ -318,8 +319,7 @@ void RunStartRecordAndPassword() {
         CHECK(info.modifierKeysHeld == 0);
     }
     CHECK(ParamGetString(PARAM_STRING_PASSWORD)[0] == 0);
-    std::ifstream file(record, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = TestReadFile(record);
     CHECK(!bytes.empty());
     std::string wide;
     for (char c : std::string("s3cr3t-Pw"))

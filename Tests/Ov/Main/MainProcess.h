@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -23,6 +22,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "TestFile.h"
 
 extern char** environ;
 
@@ -49,8 +50,7 @@ inline std::string ProgramPath() {
 }
 
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return TestReadFile(path);
 }
 
 struct SpawnOptions {

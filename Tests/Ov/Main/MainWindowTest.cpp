@@ -125,11 +125,16 @@ public:
         XImage* image = XGetImage(m_display, window, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
         if (!image)
             return rgb;
-        rgb.reserve((size_t)width * height * 3);
+        // Written in place: the tests poll the window, and in the sanitizer build
+        // an insert a pixel cost them more than the program drawing it.
+        rgb.resize((size_t)width * height * 3);
+        unsigned char* out = rgb.data();
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < width; ++x, out += 3) {
                 const unsigned long p = XGetPixel(image, x, y);
-                rgb.insert(rgb.end(), {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p});
+                out[0] = (unsigned char)(p >> 16);
+                out[1] = (unsigned char)(p >> 8);
+                out[2] = (unsigned char)p;
             }
         XDestroyImage(image);
         return rgb;

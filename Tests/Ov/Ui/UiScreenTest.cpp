@@ -28,6 +28,7 @@
 #include "Fakes/FakeMap.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Ui/UiScreen.h"
+#include "TestFile.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "UiScreenScene.h"
 
@@ -165,8 +166,7 @@ double Psnr(const std::vector<u8>& rgb, const std::vector<u32>& argb) {
 }
 
 std::vector<u8> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+    return TestReadFile<std::vector<u8>>(path);
 }
 
 // The file layer writes on its I/O threads after the close: the file once it

@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "TestFile.h"
 #include "Tools/UiData/UiData.h"
 
 namespace uidatashared {
@@ -28,14 +28,14 @@ inline std::vector<UiDataFile> Read(const std::string& folder) {
             continue;  // the count at the end
         const std::string id = line.substr(0, line.find(' '));
         const size_t size = std::strtoull(line.c_str() + open + 2, nullptr, 10);
-        std::ifstream in;
+        std::vector<u8> bytes;
         for (const char* kind : {".dds", ".txt", ".glyphs"}) {
-            in.open(folder + "/" + id + kind, std::ios::binary);
-            if (in)
+            const std::string path = folder + "/" + id + kind;
+            if (std::ifstream(path)) {
+                bytes = TestReadFile<std::vector<u8>>(path);
                 break;
-            in.clear();
+            }
         }
-        std::vector<u8> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (bytes.size() != size)
             return {};
         files.push_back({(u32)std::strtoul(id.c_str(), nullptr, 10), "painted once a test run", std::move(bytes)});

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlStr.h"
 #include "InstallInt.h"
+#include "TestFile.h"
 #include "TestPaths.h"
 
 extern char** environ;
@@ -34,8 +34,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return TestReadFile<Bytes>(path);
 }
 
 std::u16string Wide(const std::string& text) {
@@ -156,8 +155,7 @@ TEST(Install, InstallRunUninstallAndRollBackAtEveryStep) {
     EXPECT_EQ(image, ReadBytes(program));
     EXPECT_EQ(fs::perms::owner_all, fs::status(program).permissions());
     const fs::path data = std::getenv("XDG_DATA_HOME");
-    std::ifstream entry(data / "applications/Orvane.desktop");
-    const std::string text((std::istreambuf_iterator<char>(entry)), {});
+    const std::string text = TestReadFile(data / "applications/Orvane.desktop");
     EXPECT_NE(std::string::npos, text.find("Exec=\"" + program + "\"\n"));
     EXPECT_NE(std::string::npos, text.find("Exec=\"" + program + "\" -uninstall\n"));
     EXPECT_TRUE(fs::exists(data / "icons/hicolor/scalable/apps/Orvane.svg"));

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "Base/Os/OsReg.h"
 #include "Base/Rtl/RtlStr.h"
 #include "OsPatchInt.h"
+#include "TestFile.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +32,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return TestReadFile<Bytes>(path);
 }
 
 void WriteBytes(const fs::path& path, const Bytes& bytes, fs::perms perms = fs::perms::owner_all) {
@@ -111,8 +110,7 @@ std::string WaitForOutput(const fs::path& out) {
     int status = 0;
     if (pid > 0)
         waitpid(pid, &status, 0);
-    std::ifstream in(out);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return TestReadFile(out);
 }
 
 class OsPatch : public ::testing::Test {

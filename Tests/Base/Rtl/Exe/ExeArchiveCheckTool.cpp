@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "Base/Os/OsInit.h"
 #include "Base/Rtl/Exe/ExeArchiveMemFile.h"
+#include "TestFile.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ std::string Trailed(const std::string& payload, u32 uncompressed) {
 }
 
 void Load(ExeMemFile* f, const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    f->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    f->bytes = TestReadFile<std::vector<u8>>(path);
 }
 
 bool Save(const ExeMemFile& f, const char* path) {

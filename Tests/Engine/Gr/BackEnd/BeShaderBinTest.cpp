@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "Engine/Gr/BackEnd/BeShaderBin.h"
 #include "Engine/Gr/BackEnd/BeStateList.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrTestLog.h"
+#include "TestFile.h"
 #include "Tools/MatWrite/MatWriteShaderBin.h"
 #include "TestPaths.h"
 
@@ -379,9 +379,8 @@ TEST(BeShaderBin, SeedCorpus) {
             std::ofstream(dir / name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
             return;
         }
-        std::ifstream file(dir / name, std::ios::binary);
-        ASSERT_TRUE(file) << name;
-        const std::vector<u8> held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(std::ifstream(dir / name, std::ios::binary)) << name;
+        const std::vector<u8> held = TestReadFile<std::vector<u8>>(dir / name);
         EXPECT_EQ(bytes, held) << name << ": write the seeds anew with OV_WRITE_GOLDEN=1";
     };
     save("two-passes", Write(TwoPassDesc()));

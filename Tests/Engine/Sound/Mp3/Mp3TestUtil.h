@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <mpg123.h>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "Engine/Sound/Mp3/Mp3.h"
 #include "Engine/Sound/Device/SndDevice.h"
+#include "TestFile.h"
 
 namespace mp3test {
 
@@ -49,8 +49,7 @@ inline std::string TempDir() {
 }
 
 inline std::vector<u8> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+    return TestReadFile<std::vector<u8>>(path);
 }
 
 // A clip: sox makes a 16-bit wave of `synth` at `rate` with `channels`, lame

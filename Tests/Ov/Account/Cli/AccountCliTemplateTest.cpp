@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Account/Cli/AccountCli.h"
 #include "TestContext.h"
+#include "TestFile.h"
 
 namespace fs = std::filesystem;
 using accountcli_test::UiLogStart;
@@ -52,8 +53,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
     static std::string ReadFile(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return TestReadFile(path);
     }
     // Ids of the skill templates whose names match the filter, by name.
     static std::map<std::u16string, u32> List(const wchar* filter) {
