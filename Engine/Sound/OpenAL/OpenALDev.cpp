@@ -15,13 +15,13 @@ namespace {
 
 COpenALDevice s_device;
 
-// The library may answer no name.
-const char* NameOrEmpty(const char* name) {
-    return name ? name : "";
-}
-
-
 }  // namespace
+
+void OpenALTakeName(char (&name)[SND_DEVICE_NAME_CHARS], const char* fromLibrary) {
+    // The library may answer no name: the one held stays.
+    if (fromLibrary)
+        StrCopyA(name, fromLibrary, SND_DEVICE_NAME_CHARS);
+}
 
 CSoundDevice* SndGetOpenALDevice() {
     return &s_device;
@@ -111,8 +111,8 @@ i32 COpenALDevice::Initialize() {
             m_efx = BindEfx();
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         OPENAL_CHECK();
-        StrCopyA(m_deviceName, NameOrEmpty(alcGetString(device, ALC_DEVICE_SPECIFIER)), SND_DEVICE_NAME_CHARS);
-        StrCopyA(m_vendorName, NameOrEmpty((const char*)alGetString(AL_VENDOR)), SND_DEVICE_NAME_CHARS);
+        OpenALTakeName(m_deviceName, alcGetString(device, ALC_DEVICE_SPECIFIER));
+        OpenALTakeName(m_vendorName, (const char*)alGetString(AL_VENDOR));
         alGetError();
         return 1;
     } catch (...) {

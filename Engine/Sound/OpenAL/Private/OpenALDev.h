@@ -118,8 +118,9 @@ public:
     u32 m_effect = 0;
     u32 m_directFilter = 0;  // low-pass filters copied into sources
     u32 m_sendFilter = 0;
-    char m_deviceName[SND_DEVICE_NAME_CHARS] = {};
-    char m_vendorName[SND_DEVICE_NAME_CHARS] = {};
+    // Until a start succeeds, and after one fails, the device has no better names.
+    char m_deviceName[SND_DEVICE_NAME_CHARS] = "Unknown Device";
+    char m_vendorName[SND_DEVICE_NAME_CHARS] = "Unknown Vendor";
     u32 m_soundCount = 0;
     float m_minDistanceFactor = 0.15f;
     float m_maxDistanceFactor = 15.0f;
@@ -141,4 +142,6 @@ public:
 using OpenALGuard = std::lock_guard<std::recursive_mutex>;
 
 COpenALDevice* OpenALGetDevice();
+// Keeps a name the library gave, cut to fit the buffer; none keeps the old one.
+void OpenALTakeName(char (&name)[SND_DEVICE_NAME_CHARS], const char* fromLibrary);
 COpenALSource* OpenALSourceOf(SndDeviceSound* sound);

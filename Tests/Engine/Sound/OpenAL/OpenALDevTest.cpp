@@ -2,7 +2,9 @@
 // data that OpenAL would refuse.
 #include "OpenALTestUtil.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,6 +27,45 @@ TEST_F(OpenALDevTest, DescribesItself) {
     EXPECT_EQ(m_dev->GetSpeakerMode(), 0);
     EXPECT_FALSE(m_dev->HasFailed());
     EXPECT_EQ(m_dev->GetSoundCount(), 0u);
+}
+
+// In a process of its own, whose device has never started: the names are
+// the defaults before a start and stay so after a failed one.
+TEST(OpenALNamesDeathTest, UnknownUntilAStartSucceeds) {
+    auto check = [] {
+        COpenALDevice* dev = OpenALGetDevice();
+        bool ok = std::string(dev->GetDeviceName()) == "Unknown Device" &&
+                  std::string(dev->GetVendorName()) == "Unknown Vendor";
+        // No output the library knows: the start fails.
+        setenv("ALSOFT_DRIVERS", "ov-no-such-output", 1);
+        OpenALSetLoopback(false);
+        ok = ok && dev->Initialize() == 0;
+        ok = ok && std::string(dev->GetDeviceName()) == "Unknown Device" &&
+             std::string(dev->GetVendorName()) == "Unknown Vendor";
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(OpenALNames, LibraryNamesAreCutToTheBuffer) {
+    const std::string cut(SND_DEVICE_NAME_CHARS - 1, 'n');
+    const std::string oneOver = cut + "x", farOver = cut + std::string(300, 'x');
+    const struct {
+        const char* fromLibrary;
+        std::string kept;
+    } cases[] = {
+        {nullptr, "Unknown Device"},  // no answer keeps the name held
+        {"", ""},
+        {"No Output", "No Output"},
+        {cut.c_str(), cut},
+        {oneOver.c_str(), cut},
+        {farOver.c_str(), cut},
+    };
+    for (const auto& c : cases) {
+        char name[SND_DEVICE_NAME_CHARS] = "Unknown Device";
+        OpenALTakeName(name, c.fromLibrary);
+        EXPECT_EQ(std::string(name), c.kept) << (c.fromLibrary ? c.fromLibrary : "(none)");
+    }
 }
 
 TEST_F(OpenALDevTest, FormatsWithoutAnOpenALFormatAreRefused) {
