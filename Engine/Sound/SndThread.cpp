@@ -12,6 +12,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlLog.h"
 #include "SndInt.h"
 
 namespace {
@@ -193,6 +194,9 @@ private:
         const u32 trail = TrimBytes(m_trim.trailing, format);
         const u64 size = m_output.size();
         // Trims longer than the sound leave nothing to play.
+        if ((u64)lead + trail >= size && (lead || trail))
+            LogMsgA(LOG_ERROR, "Sound not played: trims of %u and %u samples are longer than its %u bytes",
+                    m_trim.leading, m_trim.trailing, (u32)size);
         if ((u64)lead + trail < size) {
             bufferBytes = (u32)(size - lead - trail);
             const u8* pcm = m_output.data() + lead;
@@ -304,16 +308,20 @@ private:
 class CMp3StreamTask final : public CStreamTask {
 public:
     CMp3StreamTask(const void* data, u32 bytes) {
-        SndTrim trim = {};
-        SndReadTrimHeader(data, bytes, &trim);
-        m_audio = (const u8*)data + trim.audioOffset;
-        m_audioBytes = bytes - trim.audioOffset;
+        SndReadTrimHeader(data, bytes, &m_trim);
+        m_audio = (const u8*)data + m_trim.audioOffset;
+        m_audioBytes = bytes - m_trim.audioOffset;
     }
 
 private:
+    // Every pass over the data, the first of a loop and each one after it,
+    // loses the trims, so that a trimmed loop plays without a gap.
     bool OpenDecoder() {
         m_decoder.reset(SndCreateDecoder());
-        m_frameUsed = m_frameFill = 0;
+        m_pending.clear();
+        m_pendingUsed = 0;
+        m_skip = m_lead;
+        m_passBytes = m_passOut = 0;
         return m_decoder && m_decoder->Open(m_audio, m_audioBytes, &format);
     }
     bool Open() override {
@@ -321,6 +329,17 @@ private:
             return false;
         m_chunk = m_decoder->FrameBytes(format);
         bufferBytes = m_chunk * SND_STREAM_CHUNKS;
+        m_lead = TrimBytes(m_trim.leading, format);
+        m_trail = TrimBytes(m_trim.trailing, format);
+        // The trailing trim is held back until the data ends: a file could
+        // claim any trim, and so any amount of memory, past the ring's size.
+        if (m_trail > bufferBytes) {
+            LogMsgA(LOG_ERROR,
+                    "Sound stream not played: its trailing trim of %u samples is longer than its %u-byte buffer",
+                    m_trim.trailing, bufferBytes);
+            return false;
+        }
+        m_skip = m_lead;
         return true;
     }
     // Always writes all of dst; the rest is silence once the data ended.
@@ -329,22 +348,20 @@ private:
         u32 left = bytes;
         bool restarted = false;
         while (left) {
-            if (m_frameUsed < m_frameFill) {
-                const u32 take = std::min(left, m_frameFill - m_frameUsed);
-                std::memcpy(out, m_frame + m_frameUsed, take);
-                m_frameUsed += take;
+            const u32 ready = (u32)m_pending.size() - m_pendingUsed;
+            if (ready > m_trail) {
+                const u32 take = std::min(left, ready - m_trail);
+                std::memcpy(out, m_pending.data() + m_pendingUsed, take);
+                m_pendingUsed += take;
+                m_passOut += take;
                 out += take;
                 left -= take;
                 restarted = false;
                 continue;
             }
-            u8* frame = m_frame;
-            u32 room = sizeof(m_frame);
-            if (m_decoder->DecodeFrame(&frame, &room) == 1) {
-                m_frameUsed = 0;
-                m_frameFill = sizeof(m_frame) - room;
+            if (DecodeFrame())
                 continue;
-            }
+            ReportTrimmedAway();
             const bool loops = (flags & (SND_FLAG_LOOPING | SND_FLAG_LOOP_TIMED)) != 0;
             // A loop that gives no samples at all would never fill the buffer.
             if (!loops || restarted || !OpenDecoder())
@@ -357,13 +374,46 @@ private:
         *written = bytes;
         return left == 0;
     }
+    // Adds one frame, less what is left of the leading trim, to the pending
+    // bytes; false at the end of the data.
+    bool DecodeFrame() {
+        u8* frame = m_frame;
+        u32 room = sizeof(m_frame);
+        if (m_decoder->DecodeFrame(&frame, &room) != 1)
+            return false;
+        const u32 fill = (u32)sizeof(m_frame) - room;
+        m_passBytes += fill;
+        const u32 skip = std::min(m_skip, fill);
+        m_skip -= skip;
+        if (m_pendingUsed && m_pendingUsed >= m_pending.size() / 2) {
+            m_pending.erase(m_pending.begin(), m_pending.begin() + m_pendingUsed);
+            m_pendingUsed = 0;
+        }
+        m_pending.insert(m_pending.end(), m_frame + skip, m_frame + fill);
+        return true;
+    }
+    void ReportTrimmedAway() {
+        if (m_passOut || m_reported || (!m_lead && !m_trail))
+            return;
+        m_reported = true;
+        LogMsgA(LOG_ERROR, "Sound stream plays nothing: trims of %u and %u samples are longer than its %u bytes",
+                m_trim.leading, m_trim.trailing, m_passBytes);
+    }
 
     std::unique_ptr<CSndDecoder> m_decoder;
     const u8* m_audio = nullptr;
     u32 m_audioBytes = 0;
+    SndTrim m_trim = {};
+    u32 m_lead = 0;  // trims in bytes of the format
+    u32 m_trail = 0;
     u8 m_frame[SND_DECODE_STEP_BYTES] = {};
-    u32 m_frameUsed = 0;
-    u32 m_frameFill = 0;
+    // Decoded bytes not yet read; the last m_trail of them wait for more data.
+    std::vector<u8> m_pending;
+    u32 m_pendingUsed = 0;
+    u32 m_skip = 0;       // bytes of the leading trim still to drop
+    u32 m_passBytes = 0;  // decoded in this pass over the data
+    u32 m_passOut = 0;    // read out in this pass
+    bool m_reported = false;
 };
 
 constexpr u32 PLUGIN_BUFFER_MS = 4000;

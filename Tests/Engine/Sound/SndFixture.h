@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -136,7 +137,9 @@ public:
     void SetPosition(SndDeviceSound*, const Vec3&) override {}
     void SetSoundEnvironment(SndDeviceSound*, const SndSoundEnvironment& env) override { soundEnvironment = env; }
     void SetVolume(SndDeviceSound* sound, i32 millibels) override { volumes[Id(sound)] = millibels; }
-    void Unlock(SndDeviceSound* sound, void*, u32, void*, u32, u32 written) override {
+    void Unlock(SndDeviceSound* sound, void* part1, u32 bytes1, void*, u32, u32 written) override {
+        const u8* bytes = (const u8*)part1;
+        streamed.insert(streamed.end(), bytes, bytes + std::min(written, bytes1));
         Log("Unlock #" + std::to_string(Id(sound)) + " " + std::to_string(written));
     }
 
@@ -144,6 +147,7 @@ public:
     u32 environmentCalls = 0;
     SndSoundEnvironment soundEnvironment = {};
     std::map<u32, i32> volumes;
+    std::vector<u8> streamed;  // what was written into rings, in order
 
     std::vector<std::string> Take() {
         std::vector<std::string> out;

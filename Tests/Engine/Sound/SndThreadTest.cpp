@@ -77,6 +77,8 @@ TEST_F(SndTest, WholeDecodeLosesExactlyTheTrims) {
         } else {
             EXPECT_TRUE(log.empty());
             EXPECT_FALSE(SndIsActive(handle));
+            EXPECT_TRUE(Logged("Sound not played: trims of " + std::to_string(c.leading) + " and " +
+                               std::to_string(c.trailing) + " samples are longer than its 400000 bytes"));
         }
         HandleClose(handle);
     }
@@ -149,6 +151,112 @@ TEST_F(SndStreamTest, StreamEndsWithItsData) {
     EXPECT_EQ(SndGetStat(SND_STAT_STREAMS), 0u);
     EXPECT_EQ(SndGetStat(SND_STAT_CACHE_BYTES), 0u);
     HandleClose(handle);
+}
+
+// The test audio's PCM from byte from to byte to, then silence up to bytes.
+std::vector<u8> PcmThenSilence(u32 from, u32 to, u32 bytes) {
+    std::vector<u8> out(bytes, 0);
+    for (u32 i = from; i < to && i - from < bytes; ++i)
+        out[i - from] = (u8)(i * 7);
+    return out;
+}
+
+TEST_F(SndStreamTest, StreamsLoseTheirTrims) {
+    // Shorter than the ring, so that the first fill holds it all, and long enough to stream.
+    constexpr u32 BYTES = 300000;
+    const struct {
+        u16 channels;
+        i32 leading, trailing;  // samples of 16 bits
+        u32 from, to;           // the bytes of PCM played; from == to: silence
+        const char* logged;
+    } cases[] = {
+        {1, 0, 0, 0, BYTES, nullptr},
+        {1, 1, 1, 2, BYTES - 2, nullptr},
+        {1, 1000, 500, 2000, BYTES - 1000, nullptr},
+        {1, 4000, 0, 8000, BYTES, nullptr},  // more than a decoded frame
+        {1, -40, 10, 0, BYTES - 20, nullptr},
+        {2, 3, 5, 4, BYTES - 8, nullptr},  // whole frames of 4 bytes
+        {1, BYTES / 2, 0, 0, 0, "plays nothing: trims of 150000 and 0 samples are longer than its 300000 bytes"},
+        {1, 100000, 50000, 0, 0, "plays nothing"},
+        {1, 0, BYTES / 2, 0, 0, "plays nothing"},
+    };
+    Start();
+    u32 n = 0;
+    for (const auto& c : cases) {
+        const auto name = File("s" + std::to_string(n++) + ".pcm",
+                               WithTrims(TestAudio(8000, c.channels, WAVE_DATA, BYTES), c.leading, c.trailing));
+        LogLines().clear();
+        device.streamed.clear();
+        HSound handle = SndPlay(name.c_str(), 0);
+        Frames(2);
+        const u32 ring = CHUNK * c.channels * SND_STREAM_CHUNKS;
+        ASSERT_EQ(device.streamed.size(), ring) << c.leading << " " << c.trailing;
+        EXPECT_TRUE(device.streamed == PcmThenSilence(c.from, c.to, ring)) << c.leading << " " << c.trailing;
+        if (c.logged)
+            EXPECT_TRUE(Logged(c.logged)) << c.leading << " " << c.trailing;
+        else
+            EXPECT_TRUE(LogLines().empty()) << LogLines().front();
+        HandleClose(handle);
+        Frames(2);
+    }
+}
+
+TEST_F(SndStreamTest, TrailingTrimsPastTheRingAreRefused) {
+    const struct {
+        i32 trailing;
+        bool plays;
+    } cases[] = {
+        {(i32)(RING / 2), true},  // the longest that may be held back
+        {(i32)(RING / 2 + 1), false},
+        {0x7FFFFFFF, false},
+    };
+    Start();
+    u32 n = 0;
+    for (const auto& c : cases) {
+        const auto name =
+            File("r" + std::to_string(n++) + ".pcm", WithTrims(TestAudio(8000, 1, WAVE_DATA, 300000), 0, c.trailing));
+        LogLines().clear();
+        device.Take();
+        HSound handle = SndPlay(name.c_str(), 0);
+        Frames(2);
+        EXPECT_EQ(Plays(), c.plays ? 1u : 0u) << c.trailing;
+        EXPECT_EQ(Logged("not played: its trailing trim of " + std::to_string(c.trailing) + " samples is longer"),
+                  !c.plays)
+            << c.trailing;
+        HandleClose(handle);
+        Frames(2);
+    }
+}
+
+TEST_F(SndStreamTest, LoopingStreamsLoseTheTrimsOfEveryPass) {
+    const auto music = [](i32 leading, i32 trailing) {
+        return WithTrims(TestAudio(8000, 1, WAVE_DATA, 3000), leading, trailing);
+    };
+    Start();
+    SndPlayInfo info;
+    info.flags = (u32)SND_FLAG_LOOPING | (u32)SND_TYPE_MUSIC;
+    HMusic loop = SndMusicPlay(File("loop.pcm", music(100, 200)).c_str(), info);
+    Frames(2);
+    ASSERT_EQ(device.streamed.size(), RING);
+    const std::vector<u8> pass = PcmThenSilence(200, 2600, 2400);
+    for (u32 at = 0; at < RING; at += (u32)pass.size()) {
+        const u32 n = std::min<u32>((u32)pass.size(), RING - at);
+        ASSERT_TRUE(std::equal(pass.begin(), pass.begin() + n, device.streamed.begin() + at)) << at;
+    }
+    HandleClose(loop);
+    SndMusicDeleteAll();
+    Frames(2);
+
+    // Trims that leave nothing: silence, said once, and the loop does not spin.
+    device.streamed.clear();
+    LogLines().clear();
+    loop = SndMusicPlay(File("empty.pcm", music(1000, 600)).c_str(), info);
+    Frames(4);
+    EXPECT_TRUE(device.streamed == std::vector<u8>(RING, 0));
+    EXPECT_EQ(std::count_if(LogLines().begin(), LogLines().end(),
+                            [](const std::string& line) { return line.find("plays nothing") != std::string::npos; }),
+              1);
+    HandleClose(loop);
 }
 
 TEST_F(SndTest, BadAudioGivesNoSound) {
