@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsSound.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
@@ -143,6 +144,7 @@ void Restart() {
     CSoundDevice* next = SndChooseDevice(choice);
     if (!next || !StartDevice(next)) {
         LogMsgA(LOG_ERROR, "Sound failed to re-initialize");
+        OsSoundReportSilent();
         SndShutdown();
         return;
     }
@@ -283,6 +285,7 @@ void SndInitialize(i32 seed) {
     }
     if (!StartDevice(device)) {
         LogMsgA(LOG_ERROR, "Sound failed to init");
+        OsSoundReportSilent();
         SndShutdown();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
+#include "Base/Os/OsSound.h"
 #include "Base/Rtl/RtlProp.h"
 
 #include "Base/Rtl/RtlRandom.h"
@@ -16,6 +17,8 @@ void BaseStaticInit() {
     if (s_done.exchange(true))
         return;
     // Order matters; each step may rely on the ones above it.
+    // 0. The sound library's settings: the environment changes only before any thread could read it.
+    OsSoundStaticInit();
     // 1. Exe layer: can-wait flag, operation table, locks, listener registry, clock offset.
     ExeStaticInit();
     // 2. Property slots: random context of the default context first, then the other slots.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsSound.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Sound/OpenAL/OpenAL.h"
@@ -91,6 +92,7 @@ i32 COpenALDevice::Initialize() {
         m_device = nullptr;
     };
     try {
+        OsSoundRouteLibraryMessages();
         ALCdevice* device = m_loopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
         if (!device) {
             LogMsgA(LOG_ERROR, "OpenAL: failed to open default device");
