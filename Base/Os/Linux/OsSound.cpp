@@ -23,7 +23,11 @@ void OnAlsaError(const char* file, int line, const char* function, int err, cons
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    LogMsgA(LOG_DEBUG, "ALSA lib %s:%d:(%s) %s (%d)", file ? file : "", line, function ? function : "", text, err);
+    if (err)
+        LogMsgA(LOG_DEBUG, "ALSA lib %s:%d:(%s) %s (error %d)", file ? file : "", line, function ? function : "", text,
+                err);
+    else
+        LogMsgA(LOG_DEBUG, "ALSA lib %s:%d:(%s) %s", file ? file : "", line, function ? function : "", text);
 }
 
 }  // namespace
