@@ -1,3 +1,5 @@
+// The sound libraries kept off the terminal: OpenAL Soft's log level and the
+// ALSA library's error handler, and the one line a player reads instead.
 #include "Base/Os/OsSound.h"
 
 #include <dlfcn.h>
