@@ -328,7 +328,9 @@ test_tool_programs=(OvCtlGallery OvGmGallery)
 
 tools() {
   local built=("${tool_programs[@]}") t targets=""
-  if [ -z "${OV_RUN_FROM:-}" ] && [ -f "$rel/build.ninja" ]; then
+  if [ -n "${OV_RUN_FROM:-}" ]; then
+    for t in "${test_tool_programs[@]}"; do [ ! -x "$rel/bin/$t" ] || targets+="$t"$'\n'; done
+  elif [ -f "$rel/build.ninja" ]; then
     targets=$(ninja -C "$rel" -t targets all 2>/dev/null | sed -n 's/^\([A-Za-z]*\): .*/\1/p' || true)
   fi
   for t in "${test_tool_programs[@]}"; do

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <dirent.h>
@@ -158,6 +160,58 @@ TEST_F(OvShRun, HelpStartsOnlyTheClientThatPrintsIt) {
         EXPECT_EQ(std::string::npos, Err().find("Ctrl+C")) << Err();
         EXPECT_FALSE(fs::exists(m_dir + "/data/Orvane")) << "no demo account or data set is written for the list";
     }
+}
+
+// Every program the README and the tool notes tell a person to start from
+// the Release tree is one that ./ov.sh run or ./ov.sh tools builds; tools
+// says which it built, and names a program it lacks.
+TEST_F(OvShRun, ToolsBuildWhatTheNotesName) {
+    std::vector<std::string> named;
+    for (const char* doc : {"README.md", "docs/TOOLS.md"}) {
+        const std::string text = ReadFile(OvTestSourcePath(doc));
+        ASSERT_FALSE(text.empty()) << doc;
+        // The programs, not the folders beside them (PortalCerts).
+        const std::string mark = "build/release/bin/";
+        for (size_t at = text.find(mark + "Ov"); at != std::string::npos; at = text.find(mark + "Ov", at + 1)) {
+            size_t end = at + mark.size();
+            while (end < text.size() && std::isalnum((unsigned char)text[end]))
+                ++end;
+            const std::string name = text.substr(at + mark.size(), end - at - mark.size());
+            if (std::find(named.begin(), named.end(), name) == named.end())
+                named.push_back(name);
+        }
+    }
+    ASSERT_FALSE(named.empty());
+    LinkPrograms();
+    for (const std::string& name : named) {
+        if (!fs::exists(m_dir + "/from/bin/" + name) && fs::exists(OvTestBinPath(name))) {
+            ASSERT_EQ(0, symlink(OvTestBinPath(name).c_str(), (m_dir + "/from/bin/" + name).c_str()));
+        }
+    }
+
+    const std::vector<std::string> toolsArgs = {OvTestSourcePath("ov.sh"), "tools"};
+    SpawnOptions options;
+    options.outPath = m_dir + "/stdout.txt";
+    options.errPath = m_dir + "/stderr.txt";
+    options.env = {"OV_RUN_FROM=" + m_dir + "/from", "PATH=" + m_dir + "/path:" + std::getenv("PATH")};
+    const pid_t tools = Spawn("/bin/bash", toolsArgs, options);
+    ASSERT_GT(tools, 0);
+    EXPECT_EQ(0, ExitCodeWithin(tools, std::chrono::seconds(30))) << Err();
+    const std::string out = Out();
+    for (const std::string& name : named) {
+        // The run's own programs are built by the run.
+        if (name == "Ov")
+            continue;
+        EXPECT_NE(std::string::npos, out.find(m_dir + "/from/bin/" + name + "\n")) << name << " is not built\n" << out;
+    }
+    EXPECT_FALSE(FileExists(Started())) << ReadFile(Started());
+
+    // A tool that is not there is named, and the command fails.
+    ASSERT_EQ(0, unlink((m_dir + "/from/bin/OvSoundPlay").c_str()));
+    const pid_t lacking = Spawn("/bin/bash", toolsArgs, options);
+    ASSERT_GT(lacking, 0);
+    EXPECT_NE(0, ExitCodeWithin(lacking, std::chrono::seconds(30)));
+    EXPECT_NE(std::string::npos, Err().find("OvSoundPlay is not built")) << Err();
 }
 
 // A window of the game on the test's X server, read back.
