@@ -7,13 +7,20 @@
 #                   $XDG_DATA_HOME/Orvane/DemoAccount.txt (written on first run), and without
 #                   -filesrv against the loopback file server (OvFileServerPeer) serving the
 #                   synthetic data set, written on first run under $XDG_DATA_HOME/Orvane/DataSet
+#                   (./ov.sh run -help lists the client's options, and starts nothing)
+#   ./ov.sh tools   build the tool programs docs/TOOLS.md shows (model writer and viewer, sound player)
 #   ./ov.sh test    build and run every test: Release with g++, then clang with ASan+UBSan for the
 #                   tests and the fuzz targets
 #   OV_JOBS=N limits the parallel compile, sanitizer test and fuzz jobs (default: the core count);
 #             the Release tests run 2N at a time, as most of them wait
+#   OV_RUN_FROM=<folder> makes run and tools take the programs in <folder>/bin as they are, build
+#             nothing, and keep the demo's client in <folder>/demo: the tests that run ov.sh set it,
+#             as a build started from within a test run would race the build of the tree it tests
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
+# The Release tree that run and tools build and start programs from.
+rel=${OV_RUN_FROM:-build/release}
 jobs=${OV_JOBS:-$(nproc)}
 test_jobs=$((jobs * 2))
 
@@ -119,13 +126,13 @@ start_peer() { # kind, command...: starts a loopback peer that serves until its 
 
 start_file_server() { # folder: starts the loopback file server; sets files_pid, files_in, files_addr
   local peer_pid peer_in peer_addr
-  start_peer file build/release/bin/OvFileServerPeer "$1" || return 1
+  start_peer file "$rel/bin/OvFileServerPeer" "$1" || return 1
   files_pid=$peer_pid files_in=$peer_in files_addr=$peer_addr
 }
 
 start_portal() { # account file: starts the loopback portal; sets portal_pid, portal_in, portal_addr
   local peer_pid peer_in peer_addr
-  start_peer portal build/release/bin/OvPortalPeer -account "$1" || return 1
+  start_peer portal "$rel/bin/OvPortalPeer" -account "$1" || return 1
   portal_pid=$peer_pid portal_in=$peer_in portal_addr=$peer_addr
 }
 
@@ -164,11 +171,11 @@ demo_account_value() { # file, key: the value of the account file's key
   sed -n "s/^[[:space:]]*$2[[:space:]]*=[[:space:]]*//p" "$1" | sed 's/[[:space:]]*$//' | head -n 1
 }
 
-demo=build/release/demo
+demo=$rel/demo
 
 demo_program() { # the client in a folder of its own: its archive, log and update files stay out of bin/, where the tests run
   (umask 077 && mkdir -p "$demo")
-  cp build/release/bin/Ov "$demo/Ov.new"
+  cp "$rel/bin/Ov" "$demo/Ov.new"
   mv -f "$demo/Ov.new" "$demo/Ov"
 }
 
@@ -189,24 +196,52 @@ demo_settings() { # [CA file]: prints a settings folder of the demo's own that r
   echo "$config"
 }
 
-build_for_run() { # targets...: builds what the run needs in build/release, configured only once
-  local dir=build/release
+build_for_run() { # targets...: builds what the run needs in the Release tree, configured only once
+  local dir=$rel target
+  if [ -n "${OV_RUN_FROM:-}" ]; then
+    for target in "$@"; do
+      if [ ! -x "$dir/bin/$target" ]; then
+        echo "ov.sh: $dir/bin/$target is not built (OV_RUN_FROM builds nothing)" >&2
+        return 1
+      fi
+    done
+    return 0
+  fi
   if [ ! -f "$dir/build.ninja" ]; then
     echo "ov.sh: configuring the Release build in $dir (once, about 10 s)" >&2
     configure "$dir" -DCMAKE_BUILD_TYPE=Release
   fi
-  # Ninja configures again by itself when a CMake file changed. A compile takes about 0.7 s of
-  # one core on a current machine.
-  local files
-  files=$(ninja -C "$dir" -n "$@" 2>/dev/null | grep -c 'Building' || true)
+  # Ninja configures again by itself when a CMake file changed. What it will do is counted from
+  # its dry run; how long that takes depends on the machine and the compiler cache (README.md).
+  local plan steps files
+  plan=$(ninja -C "$dir" -n "$@" 2>/dev/null || true)
+  steps=$(grep -c '^\[[0-9]*/[0-9]*\]' <<<"$plan" || true)
+  files=$(grep -c '^\[[0-9]*/[0-9]*\] Building' <<<"$plan" || true)
   if [ "$files" -gt 20 ]; then
-    echo "ov.sh: compiling $files files for ${*} with $jobs jobs, about $(((files * 7 / 10 + jobs * 60 - 1) / (jobs * 60)))" \
-      "minute(s) on a current machine (the first build compiles about 450; later ones only what changed)" >&2
+    echo "ov.sh: building $*: $files files to compile ($steps steps) with $jobs jobs" >&2
   fi
-  ninja -C "$dir" -j"$jobs" "$@"
+  # Its progress is for the terminal; the standard output is the programs' own (the option list).
+  ninja -C "$dir" -j"$jobs" "$@" >&2
+}
+
+asks_for_help() { # args...: whether an argument asks for the option list (-help, --help, -?, /help, /?)
+  local a
+  for a in "$@"; do
+    case "${a,,}" in
+      -help | --help | /help | -\? | /\?) return 0 ;;
+    esac
+  done
+  return 1
 }
 
 run() { # without a server option, against the loopback auth and game server and portal on 127.0.0.1
+  if asks_for_help "$@"; then
+    # The list is the client's own; nothing else is built or started for it.
+    build_for_run Ov
+    echo "usage: ./ov.sh run [options]: the client against local servers, or those the options name"
+    "$rel/bin/Ov" -help
+    return
+  fi
   if has_server_option "$@"; then
     build_for_run Ov
     demo_program
@@ -222,9 +257,11 @@ run() { # without a server option, against the loopback auth and game server and
     dataset=${XDG_DATA_HOME:-$HOME/.local/share}/Orvane/DataSet
     # Written again by a rebuilt writer, which gives the program the id that this build's client
     # takes as its own (so that the client does not replace itself).
-    if [ ! -f "$dataset/DataSet.bin" ] || [ build/release/bin/OvDataSet -nt "$dataset/DataSet.bin" ]; then
+    if [ ! -f "$dataset/DataSet.bin" ] || [ "$rel/bin/OvDataSet" -nt "$dataset/DataSet.bin" ]; then
+      echo "ov.sh: writing the demo data set into $dataset (about 40 s of one core; again only" \
+        "when its writer changed)" >&2
       (umask 077 && mkdir -p "$dataset")
-      build/release/bin/OvDataSet "$dataset" -manifest 0 >/dev/null
+      "$rel/bin/OvDataSet" "$dataset" -manifest 0 >/dev/null
     fi
   fi
   demo_program
@@ -243,7 +280,7 @@ run() { # without a server option, against the loopback auth and game server and
   # server listens there at a loopback address of its own.
   local game_args=()
   [ -n "$files_addr" ] && game_args=(-game-host 127.0.0.2 0 "${files_addr##*:}")
-  coproc PEER { exec build/release/bin/OvServerPeer -account "$account" "${game_args[@]}"; }
+  coproc PEER { exec "$rel/bin/OvServerPeer" -account "$account" "${game_args[@]}"; }
   local peer_pid=$PEER_PID peer_in=${PEER[1]}
   trap 'kill "$peer_pid" ${files_pid:+"$files_pid"} ${portal_pid:+"$portal_pid"} 2>/dev/null || true' EXIT
   if ! read -r -u "${PEER[0]}" kind auth || [ "$kind" != auth ]; then
@@ -260,7 +297,7 @@ run() { # without a server option, against the loopback auth and game server and
   # Ctrl+C or a TERM asks the client to quit first: the servers outlive it, so that it does not see its
   # server go away while it is still logged in, nor run on alone.
   local config client_pid
-  config=$(demo_settings "$(realpath build/release/bin/PortalCerts/ca.pem)")
+  config=$(demo_settings "$(realpath "$rel/bin/PortalCerts/ca.pem")")
   XDG_CONFIG_HOME=$config "$demo/Ov" -authsrv "$auth" \
     -portal "$portal_addr" -email "$(demo_account_value "$account" email)" \
     -password "$(demo_account_value "$account" password)" -character "$(demo_account_value "$account" character)" \
@@ -281,6 +318,29 @@ run() { # without a server option, against the loopback auth and game server and
   fi
   trap - EXIT
   return $rc
+}
+
+# The tool programs that docs/TOOLS.md shows how to use, and the data set's sounds its sound
+# player examples play (made with the data set's writer).
+tool_programs=(OvModelWrite OvModelView OvSoundPlay OvDataSet)
+# Built with the tests: only in a tree configured with them.
+test_tool_programs=(OvCtlGallery OvGmGallery)
+
+tools() {
+  local built=("${tool_programs[@]}") t targets=""
+  if [ -n "${OV_RUN_FROM:-}" ]; then
+    for t in "${test_tool_programs[@]}"; do [ ! -x "$rel/bin/$t" ] || targets+="$t"$'\n'; done
+  elif [ -f "$rel/build.ninja" ]; then
+    targets=$(ninja -C "$rel" -t targets all 2>/dev/null | sed -n 's/^\([A-Za-z]*\): .*/\1/p' || true)
+  fi
+  for t in "${test_tool_programs[@]}"; do
+    if grep -qx "$t" <<<"$targets"; then built+=("$t"); fi
+  done
+  build_for_run "${built[@]}"
+  for t in "${built[@]}"; do echo "$rel/bin/$t"; done
+  if [ ${#built[@]} -eq ${#tool_programs[@]} ]; then
+    echo "ov.sh tools: ${test_tool_programs[*]} are built with the tests (./ov.sh test)" >&2
+  fi
 }
 
 fuzz_one() { # dir, name, seed folder: runs one fuzz target for ten seconds from its seed inputs
@@ -374,9 +434,12 @@ ctest_run() { # dir, parallel tests: every test of the build, its output kept in
   ALSOFT_DRIVERS=null ctest --test-dir "$1" -j"$2" | tee "$1/ctest.log"
 }
 
+usage="usage: $0 deps|run|tools|test (./ov.sh run -help lists the client's options)"
 case "${1:-}" in
   deps) timed deps deps ;;
   run) shift; run "$@" ;;
+  tools) tools ;;
   test) test_all ;;
-  *) echo "usage: $0 deps|run|test" >&2; exit 2 ;;
+  -help | --help | -h | help) echo "$usage" ;;
+  *) echo "$usage" >&2; exit 2 ;;
 esac

@@ -9,12 +9,13 @@
 
 namespace {
 
-constexpr unsigned kReportChars = 4096;
+// Room for the complaints and a line for each option.
+constexpr unsigned kReportChars = 8192;
 // Arguments come from the user or a response file and may be long: each is
 // quoted to this many characters.
 constexpr unsigned kQuoteChars = 64;
-// Option names per line of the list: the list stays readable in a terminal.
-constexpr unsigned kLineChars = 78;
+// The width of the option column of the list: the longest name and kind.
+constexpr unsigned kNameColumn = 18;
 // Lines of complaints before the rest is only counted.
 constexpr unsigned kMaxComplaints = 8;
 
@@ -51,6 +52,67 @@ bool StartComplaint() {
     }
     ++s_state.complaints;
     return true;
+}
+
+// What each option does in this program, a line each. Options that choose
+// what only another system has (its sound outputs) or that no part of the
+// program reads are still taken, so that an older command line runs, and
+// marked as doing nothing.
+struct OptionHelp {
+    const wchar* name;
+    const wchar* text;
+    bool inert;
+};
+constexpr OptionHelp s_help[] = {
+    {u"authsrv", u"the auth server to log in at (host or host:port)", false},
+    {u"autologin", u"logs in as soon as the login screen has a saved account", false},
+    {u"bmp", u"screenshots are BMP files rather than JPEG", false},
+    {u"character", u"the character to play after the login", false},
+    {u"diag", u"writes a network check to NetworkDiag.log, then quits", false},
+    {u"dsound", u"the DirectSound output", true},
+    {u"email", u"the account's e-mail address for the login", false},
+    {u"exit", u"starts and quits at once", false},
+    {u"filesrv", u"the file server (host:port) in place of the built-in names", false},
+    {u"fps", u"the highest frame rate, frames a second", false},
+    {u"fqdn", u"the download looks up the file servers by full domain name", false},
+    {u"lodfull", u"draws models at full detail, without stand-ins", false},
+    {u"image", u"downloads every file of the data, not only the base ones", false},
+    {u"log", u"writes the log to Ov.log beside the program", false},
+    {u"map", u"kept for older command lines", true},
+    {u"mce", u"opens full screen; its media-centre relaunch does nothing here", false},
+    {u"mock", u"shows the game framed as the named device's screen", false},
+    {u"mute", u"plays sound to a silent output", false},
+    {u"nofqdn", u"looks up the auth server by its short name", false},
+    {u"nopatchui", u"downloads the data without the splash window", false},
+    {u"noshaders", u"draws without the graphics device's shader features", false},
+    {u"nosound", u"starts no sound at all", false},
+    {u"noui", u"hides the interface's windows", false},
+    {u"oldfov", u"the login scene's older, diagonal field of view", false},
+    {u"fmod", u"the other audio kit", true},
+    {u"password", u"the account's password for the login", false},
+    {u"perf", u"kept for older command lines", true},
+    {u"port", u"kept for older command lines", true},
+    {u"portal", u"the account portal (host or host:port)", false},
+    {u"portaldll", u"kept for older command lines", true},
+    {u"prefresetlocal", u"starts from default local preferences, not the saved ones", false},
+    {u"repair", u"copies the data from the install discs' folder first", false},
+    {u"resetmap", u"enters the game on the starting map", false},
+    {u"sndasio", u"the audio kit's ASIO output", true},
+    {u"sndfastbuf", u"the audio kit's short buffers", true},
+    {u"sndwinmm", u"the audio kit's WinMM output", true},
+    {u"sai", u"kept for older command lines", true},
+    {u"stress", u"runs a hardware self-test of this many ms each frame", false},
+    {u"uisizenormal", u"sets the interface size back to normal", false},
+    {u"uninstall", u"removes the installed program and its settings", false},
+    {u"update", u"copies the data from the install discs' folder first", false},
+    {u"windowed", u"opens the game in a window rather than full screen", false},
+};
+
+const OptionHelp* HelpOf(const wchar* name) {
+    for (const OptionHelp& help : s_help)
+        if (!StrCmp(help.name, name))
+            return &help;
+    return nullptr;
 }
 
 const wchar s_ignored[] = u"it and every argument after it are ignored";
@@ -115,22 +177,20 @@ void ParamReportEnd(const CmdArgDef* options, unsigned count) {
         return;
     if (s_state.dropped)
         Append(u"... and %u more.\n", s_state.dropped);
-    Append(u"Options (after \"-\" or \"/\"; \"@file\" reads more arguments from a file):\n");
-    unsigned lineChars = 0;
+    Append(u"Options (after \"-\" or \"/\"; \"@file\" reads more arguments from a file; sound plays "
+           u"through OpenAL Soft):\n");
     for (unsigned i = 0; i < count; ++i) {
         wchar item[PARAM_STRING_CHARS];
         const u32 type = options[i].flags & CMD_TYPE_MASK;
         StrPrintf(item, arrsize(item), u"-%s%s", options[i].name,
                   type == CMD_TYPE_STRING ? u" <text>" : type == CMD_TYPE_FLAG ? u"" : u" <number>");
-        const unsigned itemChars = StrLen(item);
-        if (lineChars && lineChars + 1 + itemChars > kLineChars) {
-            Append(u"\n");
-            lineChars = 0;
+        const OptionHelp* help = HelpOf(options[i].name);
+        if (!help) {
+            Append(u"  %s\n", item);
+            continue;
         }
-        Append(lineChars ? u" %s" : u"  %s", item);
-        lineChars += itemChars + (lineChars ? 1 : 2);
+        Append(u"  %-*s %s%s\n", (int)kNameColumn, item, help->text, help->inert ? u" (does nothing here)" : u"");
     }
-    Append(u"\n");
 }
 
 const wchar* ParamGetParseReport() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Base/Os/OsMem.h"
+#include "Base/Rtl/RtlCmd.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Param/Private/ParamInt.h"
@@ -180,6 +181,50 @@ TEST(ParamParse, HelpAsksForTheOptionList) {
     ParamParseCommandLine(u"-port x -help");
     EXPECT_TRUE(ParamHelpRequested());
     EXPECT_EQ(0u, u16string(ParamGetParseReport()).find(u"Option \"-port\" has a bad value \"x\".\nOptions"));
+}
+
+// The help is a line per option of the table: its name and kind, what it
+// does, and a mark on those this program takes but does not act on.
+TEST(ParamParse, HelpDescribesEveryOption) {
+    ParamParseCommandLine(u"-help");
+    const u16string report = ParamGetParseReport();
+    std::vector<u16string> lines;
+    for (std::size_t at = 0, end; (end = report.find(u'\n', at)) != u16string::npos; at = end + 1)
+        lines.push_back(report.substr(at, end - at));
+    u32 count = 0;
+    const CmdArgDef* options = ParamGetOptions(&count);
+    // The heading, then the options in table order; nothing is cut off.
+    ASSERT_EQ(count + 1, lines.size()) << std::string(report.begin(), report.end());
+    for (u32 i = 0; i < count; ++i) {
+        const u16string& line = lines[i + 1];
+        SCOPED_TRACE(std::string(line.begin(), line.end()));
+        const u32 type = options[i].flags & CMD_TYPE_MASK;
+        const u16string item = u"  -" + u16string(options[i].name) +
+                               (type == CMD_TYPE_STRING ? u" <text>" : type == CMD_TYPE_FLAG ? u"" : u" <number>");
+        ASSERT_EQ(0u, line.find(item + u" "));
+        // What it does follows, in words, and fits a terminal.
+        const std::size_t text = line.find_first_not_of(u' ', item.size());
+        ASSERT_NE(u16string::npos, text);
+        EXPECT_GT(line.size() - text, 20u);
+        EXPECT_LE(line.size(), 100u);
+    }
+    struct {
+        const char16_t* option;
+        bool inert;
+    } marks[] = {
+        {u"  -dsound ", true},   {u"  -fmod ", true},     {u"  -sndasio ", true}, {u"  -sndwinmm ", true},
+        {u"  -sndfastbuf ", true}, {u"  -map <text> ", true}, {u"  -port <number> ", true},
+        {u"  -portaldll <text> ", true}, {u"  -sai <number> ", true},
+        {u"  -windowed ", false}, {u"  -log ", false},    {u"  -exit ", false},   {u"  -nosound ", false},
+        {u"  -mce ", false},
+    };
+    for (const auto& mark : marks) {
+        const std::size_t at = report.find(mark.option);
+        ASSERT_NE(u16string::npos, at) << std::string(mark.option, mark.option + StrLen(mark.option));
+        const u16string line = report.substr(at, report.find(u'\n', at) - at);
+        EXPECT_EQ(mark.inert, line.find(u"(does nothing here)") != u16string::npos)
+            << std::string(line.begin(), line.end());
+    }
 }
 
 TEST(ParamParse, LongStringIsCut) {
