@@ -91,12 +91,14 @@ TEST(GcCharList, LoginListsSummariesAndTheRequestsChangeTheList) {
     EXPECT_SCENARIO_CHILD(120, RunCharList(script, CharacterRequests));
 }
 
-// A peer that keeps the account's state: the list as the requests left it
-// and the agreement accepted are in the state file, and a new peer serving
-// that state lists them at the next login.
+// A peer that keeps the account's state: the list as the requests left it,
+// the agreement accepted and the preferences saved are in the state file, and
+// a new peer serving that state delivers them at the next login.
 std::string StatePath() {
     return std::string(std::getenv("HOME")) + "/DemoState.txt";
 }
+
+const std::vector<u8> SAVED_PREFS = {8, 0, 'f', 9, 0, 4, 1, 2, 3, 4, 5, 6, 7, 8};
 
 void ChangeTheAccount() {
     Login();
@@ -111,8 +113,15 @@ void ChangeTheAccount() {
     });
     CHECK(WaitResult(NET_EVENT_CHARACTER_RENAME) == NET_SUCCESS);
     CHECK(WaitResult(NET_EVENT_CHARACTER_DELETE) == NET_SUCCESS);
-    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) { return seen.eulasAccepted == std::vector<u32>{25}; },
-                          WAIT_MS));
+    OnContext([] {
+        CHECK(NetGameClientAuthDataSave(u32(SAVED_PREFS.size()), SAVED_PREFS.data()));
+        NetGameClientFlush();
+    });
+    CHECK(s_peer->WaitFor(
+        [](const ServerPeerSeen& seen) {
+            return seen.eulasAccepted == std::vector<u32>{25} && seen.accountPrefsSaved == 1;
+        },
+        WAIT_MS));
 }
 
 void LoginAfterARestart() {
@@ -120,6 +129,9 @@ void LoginAfterARestart() {
     CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
     CHECK(LastEvent<NetLoginEvent>(NET_EVENT_LOGIN).flag == 25);
     CHECK(ListedNames() == (std::vector<std::u16string>{u"Tobin Reed", u"Aria Brook"}));
+    std::vector<u8> prefs(NET_AUTH_DATA_MAX);
+    OnContext([&] { prefs.resize(NetGameClientAuthDataGet(prefs.data())); });
+    CHECK(prefs == SAVED_PREFS);
 }
 
 TEST(GcCharList, TheListAndTheAgreementOutliveThePeer) {
@@ -133,6 +145,7 @@ TEST(GcCharList, TheListAndTheAgreementOutliveThePeer) {
     std::string error;
     ASSERT_EQ(DemoStateRead(StatePath(), script.userId, &state, &error), DemoStateLoad::LOADED) << error;
     EXPECT_EQ(state.acceptedEula, 25u);
+    EXPECT_EQ(state.accountPrefs, SAVED_PREFS);
     ASSERT_EQ(state.characters.size(), 2u);
     EXPECT_EQ(state.characters[1].name, u"Aria Brook");
     EXPECT_EQ(state.characters[1].id[0], 0xC1);
