@@ -100,6 +100,19 @@ bool ParseCharacter(const std::string& value, DemoStateCharacter* character, std
     return true;
 }
 
+bool Same(const DemoState& a, const DemoState& b) {
+    if (std::memcmp(a.userId, b.userId, 16) || a.acceptedEula != b.acceptedEula || a.accountPrefs != b.accountPrefs ||
+        a.characters.size() != b.characters.size())
+        return false;
+    for (size_t i = 0; i < a.characters.size(); ++i) {
+        const DemoStateCharacter& x = a.characters[i];
+        const DemoStateCharacter& y = b.characters[i];
+        if (x.name != y.name || std::memcmp(x.id, y.id, 16) || x.status != y.status || x.summary != y.summary)
+            return false;
+    }
+    return true;
+}
+
 // Renames the file to the first free "<path>.refused" name; that name, or
 // empty when none could be taken.
 std::string SetAside(const std::string& path) {
@@ -235,6 +248,13 @@ DemoStateLoad DemoStateRead(const std::string& path, const u8 userId[16], DemoSt
 
 bool DemoStateWrite(const std::string& path, const DemoState& state, std::string* error) {
     const std::string text = DemoStateFormat(state);
+    // Only what the next run takes back the same: a file it would refuse
+    // would lose every change in it.
+    DemoState again;
+    std::string why;
+    if (!DemoStateParse(text, &again, &why) || !Same(again, state))
+        return Fail(error, "not writing " + path + ": its file cannot hold the state (" +
+                               (why.empty() ? std::string("a name would not read back the same") : why) + ")");
     if (!OsReplacePrivateFile(path.c_str(), text.data(), text.size(), 0600))
         return Fail(error, "cannot write " + path + ": " + std::strerror(errno));
     return true;

@@ -59,5 +59,6 @@ enum class DemoStateLoad : u32 {
 // as it was.
 DemoStateLoad DemoStateRead(const std::string& path, const u8 userId[16], DemoState* state, std::string* error);
 // Replaces the file whole (a new private file renamed over it): a failed
-// write leaves what it held.
+// write leaves what it held. A state that would not read back the same (a
+// name the file cannot hold, more than it takes) is not written.
 bool DemoStateWrite(const std::string& path, const DemoState& state, std::string* error);

@@ -209,6 +209,47 @@ TEST(DemoState, RefusedFileThatCannotBeSetAsideIsLeft) {
     ExpectSame(state, Sample());
 }
 
+// A state whose file the next run would refuse, or read back otherwise, is
+// not written: the file keeps the last state that reads back whole.
+TEST(DemoState, StatesThatWouldNotReadBackAreNotWritten) {
+    const std::string path = std::string(std::getenv("HOME")) + "/DemoState.txt";
+    std::string error;
+    ASSERT_TRUE(DemoStateWrite(path, Sample(), &error)) << error;
+    const struct {
+        const char* name;
+        void (*change)(DemoState*);
+        const char* why;
+    } cases[] = {
+        {"empty name", [](DemoState* s) { s->characters[0].name.clear(); }, "line 6: not \"<id>"},
+        {"name that writes a line of its own", [](DemoState* s) { s->characters[0].name = u"Aria\nagreement = 1"; },
+         "line 7: the agreement is given twice"},
+        {"name with a space at its end", [](DemoState* s) { s->characters[0].name = u"Aria "; },
+         "would not read back the same"},
+        {"name with a zero", [](DemoState* s) { s->characters[0].name = std::u16string(u"Ar\0ia", 5); },
+         "would not read back the same"},
+        {"long name", [](DemoState* s) { s->characters[0].name = u"Twenty Characters Now"; },
+         "longer than 19 characters"},
+        {"names alike", [](DemoState* s) { s->characters[1].name = s->characters[0].name; }, "listed twice"},
+        {"summary too long", [](DemoState* s) { s->characters[0].summary.assign(65, 1); }, "the summary"},
+        {"prefs too long", [](DemoState* s) { s->accountPrefs.assign(2049, 1); }, "the preferences"},
+        {"too many characters",
+         [](DemoState* s) {
+             for (u32 n = 0; n < DEMO_CHARACTERS_MAX; ++n)
+                 s->characters.push_back({u"Hero " + std::u16string(1, char16_t(u'A' + n)), {0xD0, u8(n)}, 0, {}});
+         },
+         "more than 32 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoState state = Sample();
+        c.change(&state);
+        EXPECT_FALSE(DemoStateWrite(path, state, &error));
+        EXPECT_NE(error.find("not writing " + path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(Slurp(path), DemoStateFormat(Sample()));
+    }
+}
+
 TEST(DemoState, WriteKeepsTheOldFileWhenItCannotReplaceIt) {
     const std::string dir = std::string(std::getenv("HOME")) + "/shared";
     ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
