@@ -12,7 +12,6 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
