@@ -28,27 +28,6 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
     return StrCmpIA(a.c_str(), b) == 0;
 }
 
-// Characters of UTF-8 text by the string module's rules; false when it is not UTF-8.
-bool Utf16(const std::string& text, std::u16string* out) {
-    std::u16string wide(text.size() + 1, u'\0');
-    const u32 chars = StrFromUtf8N(wide.data(), text.c_str(), u32(wide.size()), u32(text.size()));
-    wide.resize(chars);
-    wide.resize(std::char_traits<char16_t>::length(wide.c_str()));
-    std::string back(wide.size() * 3 + 1, '\0');
-    back.resize(StrToUtf8(back.data(), wide.c_str(), u32(back.size())));
-    back.resize(std::strlen(back.c_str()));
-    *out = wide;
-    return back == text;
-}
-
-bool Guid(const std::string& text, u8 out[16]) {
-    GUID guid{};
-    if (!GuidFromStringA(&guid, text.c_str()))
-        return false;
-    std::memcpy(out, &guid, 16);
-    return true;
-}
-
 void CharacterId(const u8 userId[16], u32 index, u8 id[16]) {
     std::memcpy(id, userId, 16);
     id[14] ^= 0xC4;
@@ -95,7 +74,7 @@ bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string
                 return Fail(error, where + "a control character in the value");
         }
         std::u16string wide;
-        if (!Utf16(value, &wide))
+        if (!DemoTextFromUtf8(value, &wide))
             return Fail(error, where + "the value is not UTF-8 text");
         if (key == "email") {
             if (value.empty() || wide.size() > DEMO_EMAIL_MAX_CHARS)
@@ -110,11 +89,11 @@ bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string
                 return Fail(error, where + "the alias is empty or longer than 63 characters");
             parsed.alias = value;
         } else if (key == "user id") {
-            if (!Guid(value, parsed.userId))
+            if (!DemoGuidFromText(value, parsed.userId))
                 return Fail(error, where + "the user id is not GUID text");
             haveUserId = true;
         } else if (key == "token") {
-            if (!Guid(value, parsed.token))
+            if (!DemoGuidFromText(value, parsed.token))
                 return Fail(error, where + "the token is not GUID text");
             haveToken = true;
         } else if (key == "second factor") {
@@ -195,4 +174,29 @@ std::string DemoGuidText(const u8 bytes[16]) {
     wchar wide[40];
     GuidToString(guid, arrsize(wide), wide);
     return std::string(wide, wide + std::char_traits<char16_t>::length(wide));
+}
+
+bool DemoGuidFromText(const std::string& text, u8 bytes[16]) {
+    GUID guid{};
+    if (!GuidFromStringA(&guid, text.c_str()))
+        return false;
+    std::memcpy(bytes, &guid, 16);
+    return true;
+}
+
+// Characters by the string module's rules; the text must come back the same.
+bool DemoTextFromUtf8(const std::string& text, std::u16string* out) {
+    std::u16string wide(text.size() + 1, u'\0');
+    const u32 chars = StrFromUtf8N(wide.data(), text.c_str(), u32(wide.size()), u32(text.size()));
+    wide.resize(chars);
+    wide.resize(std::char_traits<char16_t>::length(wide.c_str()));
+    *out = wide;
+    return DemoTextToUtf8(wide) == text;
+}
+
+std::string DemoTextToUtf8(const std::u16string& text) {
+    std::string bytes(text.size() * 3 + 1, '\0');
+    bytes.resize(StrToUtf8(bytes.data(), text.c_str(), u32(bytes.size())));
+    bytes.resize(std::strlen(bytes.c_str()));
+    return bytes;
 }

@@ -63,3 +63,8 @@ bool DemoAccountRead(const std::string& path, DemoAccount* account, std::string*
 const char* DemoSecondFactorName(u32 type);
 // The GUID text of 16 bytes, as the portal writes ids and tokens.
 std::string DemoGuidText(const u8 bytes[16]);
+// The 16 bytes of GUID text; false when it is not.
+bool DemoGuidFromText(const std::string& text, u8 bytes[16]);
+// UTF-8 text as the string module reads it; false when it is not UTF-8.
+bool DemoTextFromUtf8(const std::string& text, std::u16string* out);
+std::string DemoTextToUtf8(const std::u16string& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -194,6 +195,38 @@ void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script)
         script->characters.push_back(character);
     }
     script->extraSlots = account.extraSlots;
+}
+
+void ServerPeerTakeState(const DemoState& state, ServerPeerScript* script) {
+    script->acceptedEula = state.acceptedEula;
+    script->accountPrefs = state.accountPrefs;
+    script->characters.clear();
+    for (const DemoStateCharacter& c : state.characters) {
+        ServerPeerCharacter character{c.name, {}, c.status, c.summary};
+        std::memcpy(character.id, c.id, 16);
+        script->characters.push_back(character);
+    }
+}
+
+DemoState ServerPeerState(const ServerPeerScript& script) {
+    DemoState state;
+    std::memcpy(state.userId, script.userId, 16);
+    state.acceptedEula = script.acceptedEula;
+    state.accountPrefs = script.accountPrefs;
+    for (const ServerPeerCharacter& c : script.characters) {
+        DemoStateCharacter character{c.name, {}, c.value, c.summary};
+        std::memcpy(character.id, c.id, 16);
+        state.characters.push_back(character);
+    }
+    return state;
+}
+
+void ServerPeer::SaveState() {
+    if (m_script.statePath.empty())
+        return;
+    std::string error;
+    if (!DemoStateWrite(m_script.statePath, ServerPeerState(m_script), &error))
+        std::fprintf(stderr, "ServerPeer: the account's state is not kept: %s\n", error.c_str());
 }
 
 ServerPeer::Upgrades ServerPeer::AccountUpgrades() const {
@@ -464,6 +497,7 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
         } else if (id == C2S_AUTH_ACCEPT_EULA) {
             m_script.acceptedEula = record[1];
             m_seen.eulasAccepted.push_back(record[1]);
+            SaveState();
         }
         return 1;
     }
@@ -658,6 +692,7 @@ void ServerPeer::TakeAccountPrefs(Session* session, const u32* record) {
     } else {
         m_script.accountPrefs = session->prefs;
         ++m_seen.accountPrefsSaved;
+        SaveState();
         if (m_script.onAccountPrefs)
             m_script.onAccountPrefs(m_script.accountPrefs);
     }

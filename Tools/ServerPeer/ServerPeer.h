@@ -18,6 +18,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Tools/DemoAccount/DemoAccount.h"
+#include "Tools/DemoAccount/DemoState.h"
 
 struct MsgConn;
 
@@ -121,6 +122,10 @@ struct ServerPeerScript {
     // A play request for character creation is refused with this result when
     // it is not 0, and no game server is named.
     u32 createPlayResult = 0;
+    // Where the account's state (its characters, the agreement accepted and
+    // its stored preferences) is written whole after each change, so that the
+    // next run of the peer serves it; empty: nothing is kept.
+    std::string statePath;
 };
 
 // A friend request of the client, decoded: add (c2s 26), update (c2s 12) or
@@ -217,6 +222,10 @@ std::vector<u8> ServerPeerAccountFlags(const std::vector<u32>& ids);
 // The script of a peer that serves the account: a login is taken only with
 // its user id and token, and lists its characters.
 void ServerPeerTakeAccount(const DemoAccount& account, ServerPeerScript* script);
+// The script serves the account as a state of an earlier run left it.
+void ServerPeerTakeState(const DemoState& state, ServerPeerScript* script);
+// The state of the script's account as the peer keeps it.
+DemoState ServerPeerState(const ServerPeerScript& script);
 
 class ServerPeer {
 public:
@@ -294,6 +303,8 @@ private:
     // Sends the messages on the newest open session of the kind.
     bool SendOn(bool game, const std::vector<std::vector<uintptr_t>>& messages);
     void Changed();
+    // Writes the account's state to the script's state path, if any.
+    void SaveState();
 
     ServerPeerScript m_script;
     ExeListener* m_authListener = nullptr;

@@ -110,6 +110,7 @@ bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
                 result = SERVER_PEER_NO_CHARACTER;
             } else {
                 m_script.characters.erase(character);
+                SaveState();
                 if (m_script.onCharacterChange)
                     m_script.onCharacterChange("deleted " + Narrow(name));
             }
@@ -129,6 +130,7 @@ bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
             } else {
                 character->name = newName;
                 character->value = 0;
+                SaveState();
             }
             break;
         }

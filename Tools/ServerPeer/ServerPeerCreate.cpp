@@ -2,11 +2,13 @@
 // creation may begin is recorded, a profession request sets the creation
 // agent's profession, a dye colour is taken, and the character is made with a
 // summary of its appearance and joins the account's list.
+#include <algorithm>
 #include <cstring>
 
 #include "ServerPeer.h"
 
 #include "Net/Msg/Msg.h"
+#include "Ov/Mission/MissionSummary.h"
 
 namespace {
 
@@ -55,8 +57,24 @@ bool ServerPeer::AnswerCreate(MsgConn* conn, const u32* record) {
     request.words.assign(words, words + 3);
     m_seen.createRequests.push_back(request);
 
-    ServerPeerCharacter character{request.name, {0xC0, (u8)m_script.characters.size()}, 0};
+    // A new id, unlike every listed one, even after deletes and restarts.
+    ServerPeerCharacter character{request.name, {0xC0}, 0, {}};
+    for (u32 n = 0;; ++n) {
+        character.id[1] = u8(n);
+        character.id[2] = u8(n >> 8);
+        if (std::none_of(m_script.characters.begin(), m_script.characters.end(),
+                         [&](const ServerPeerCharacter& c) { return !std::memcmp(c.id, character.id, 16); }))
+            break;
+    }
+    // The list shows it as it was made, a new character on its start map,
+    // not as the demo character of its place in the list.
+    MissionCharSummary kept{};
+    kept.appearance = words[0];
+    kept.level = 1;
+    kept.map = m_script.createStartMap & 0xFFFF;
+    MissionCliPackCharSummary(kept, &character.summary);
     m_script.characters.push_back(character);
+    SaveState();
     if (m_script.onCharacterChange)
         m_script.onCharacterChange("created " + std::string(request.name.begin(), request.name.end()));
     u8 summary[SUMMARY_BYTES] = {};

@@ -5,7 +5,11 @@
 // -game-host names another loopback address).
 // With an account (the demo account file that the loopback portal reads too),
 // a login is taken only with the account's user id and token, and its
-// characters are listed. Each -account-flag sets that flag in the account's
+// characters are listed. What the client changes of the account (characters
+// made, renamed or deleted, the agreement accepted, its stored preferences)
+// is kept in DemoState.txt beside the account file and served by the next
+// run; a state file that cannot be read whole is set aside with a line on
+// standard error. Each -account-flag sets that flag in the account's
 // stored preferences. Prints both addresses, then "prefs <bytes>" each time
 // the client saves the account's preferences and "created <name>" or
 // "deleted <name>" as a character is made or deleted, and serves until its
@@ -45,6 +49,22 @@ int main(int argc, char** argv) {
                 return 1;
             }
             ServerPeerTakeAccount(account, &script);
+            script.statePath = DemoStatePath(argv[i]);
+            DemoState state;
+            switch (DemoStateRead(script.statePath, account.userId, &state, &error)) {
+                case DemoStateLoad::LOADED:
+                    ServerPeerTakeState(state, &script);
+                    break;
+                case DemoStateLoad::NONE:
+                    break;
+                case DemoStateLoad::REFUSED:
+                    std::fprintf(stderr, "OvServerPeer: %s\n", error.c_str());
+                    break;
+                case DemoStateLoad::REFUSED_LEFT:
+                    std::fprintf(stderr, "OvServerPeer: %s\n", error.c_str());
+                    script.statePath.clear();
+                    break;
+            }
         } else if (std::strcmp(argv[i], "-game-host") == 0 && i + 1 < argc) {
             const std::string text = argv[++i];
             ExeAddress host{};

@@ -15,6 +15,7 @@
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionSummary.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
@@ -216,6 +217,22 @@ void Creation() {
     // The game screen learns when the creation's game server goes away.
     s_peer->DisconnectGame();
     CHECK(WaitForLine("0x10000110 {7}"));
+
+    // The next login lists the new character as it was made: its appearance
+    // on its start map, not the look of a demo character.
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN, 2) == NET_SUCCESS);
+    bool listed = false;
+    OnContext([&] {
+        CharacterInfo info;
+        for (u32 i = 0; NetGameClientGetCharacter(i, &info); ++i) {
+            MissionCharSummary made{};
+            if (std::u16string(info.characterName) == u"Testa Name")
+                listed = MissionCliUnpackCharSummary(info.summaryBytes, info.summary, &made, nullptr) &&
+                         made.appearance == appearance && made.map == START_MAP && made.level == 1;
+        }
+    });
+    CHECK(listed);
 }
 
 // Creation asked for again while the first creation's connection is up: the
