@@ -282,8 +282,6 @@ TEST_F(UiChSelect, ButtonsFollowTheSelectionTheCapacityAndTheChapters) {
     EXPECT_EQ(Buttons(), "7s 8 10s 11 12se 16se 17s ");
 }
 
-// A character of a campaign the account cannot play shows why; a summary
-// of a profession past the table names no campaign.
 // The screen as the player meets it: every frame that shows a text has its
 // text, and every button leads where it should: up to the pregame (log out,
 // the account screen, creation in the chosen slot, play) or to its dialog.
@@ -337,11 +335,13 @@ TEST_F(UiChSelect, EveryControlShowsItsTextAndLeadsWhereItSays) {
             FrameDestroy(Child(lead.child));
             FrameEnable(m_screen, true);
         }
-        // Create took the selection with it.
+        // Create clears the selection; the pregame gives it back.
         FrameSendMessage(m_screen, CHAR_SELECT_MSG_SELECTED, u"Ann", nullptr);
     }
 }
 
+// A character of a campaign the account cannot play shows why; a summary
+// of a profession past the table names no campaign.
 TEST_F(UiChSelect, TheRestrictionTextNamesTheCampaignTheAccountLacks) {
     UiChSummary locked;
     locked.appearance = 3 << 20;
