@@ -75,7 +75,8 @@ const ActWizardPage PAGES[] = {
      MENU_BUTTON_STYLES | UI_BTN_STYLE_FACE, 140, S({15, 18, 19, 20, 22}), 0, 0},
     {ACT_EDIT_CHILD_TYPE_ADDRESS, u"TypeAddressBtn", K::BUTTON, UiCtlBtnProc, MENU_BUTTON_STYLES | UI_BTN_STYLE_FACE,
      138, S({15, 18, 19, 20, 22}), 0, 0},
-    {ACT_EDIT_CHILD_BORDER, u"Border", K::FRAME, UiArtPanelProc, 0, 0, TYPE_STATES, 0, 0},
+    // The backdrop of the menu: behind its choices, and the pointer reaches them through it.
+    {ACT_EDIT_CHILD_BORDER, u"Border", K::FRAME, UiArtPanelProc, 0, 0, TYPE_STATES, -1, ACT_WIZARD_NO_MOUSE},
     {ACT_EDIT_CHILD_PORT_EXPLAIN, u"ZentportExplain", K::FRAME, PortExplainProc, 0, 0, TYPE_STATES, 1, 0},
 };
 
@@ -166,6 +167,7 @@ class ActEditWizard : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         const u32 first = FrameTestStyles(m_frameId, ACT_EDIT_STYLE_RESET) ? (u32)ACT_EDIT_STATE_RESET : MenuState();
+        LogMsgA(LOG_DEBUG, "Account: management opened at page %u", first);
         m_state.GoToState(first);
         Update();
     }
@@ -191,6 +193,7 @@ private:
     void EnablePages(bool enabled) { ActWizardEnablePages(m_frameId, PAGES, arrsize(PAGES), enabled); }
 
     void Choose(u32 next) {
+        LogMsgA(LOG_DEBUG, "Account: page %u chosen", next);
         m_state.SetNextState(next);
         Update();
     }

@@ -1,8 +1,9 @@
 // The account screen as a player reaches it: the program run as a process on
 // a private X server against the loopback peers, logged in by its options,
-// the agreement accepted, Account clicked in the character selection, the
-// account screen closed with its Cancel button, and the selection back and
-// taking clicks again. Skipped without Xvfb.
+// the agreement accepted, Account clicked in the character selection, a
+// choice of the account screen's menu clicked, the screen closed with its
+// Cancel button, and the selection back and taking clicks again. Skipped
+// without Xvfb.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -37,6 +38,13 @@ constexpr std::chrono::seconds FIRST_START(300);
 constexpr int ACCEPT_DX = -106, ACCEPT_DY = 256;
 constexpr int ACCOUNT_X = 209, ACCOUNT_DY = 32;
 constexpr int CANCEL_X = 86, CANCEL_DY = 32;
+// The account screen's second choice, the password, from the window's centre;
+// a point on its face clear of its caption, and one on the menu's backdrop
+// beside it.
+constexpr int PASSWORD_CHOICE_DY = 30;
+constexpr int CHOICE_FACE_DX = -140, BACKDROP_DX = 200;
+constexpr int STANDS_OUT = 30;  // summed red, green and blue
+const char PASSWORD_CHOSEN[] = "Account: page 3 chosen";
 
 class AccountWindow : public MainProgram {
 protected:
@@ -132,17 +140,30 @@ protected:
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XSync(m_display, False);
     }
-    // Clicks the point again each try until the program is in that state:
-    // a click before the screen is up falls on the backdrop.
-    bool ClickUntilState(int x, int y, int state) {
+    // The summed red, green and blue of the window's pixel.
+    int Brightness(Window window, int x, int y) {
+        XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        const unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return (int)((p >> 16) & 0xFF) + (int)((p >> 8) & 0xFF) + (int)(p & 0xFF);
+    }
+    // Clicks the point again each try until the condition holds: a click
+    // before the screen is up falls on the backdrop.
+    template <class Condition>
+    bool ClickUntil(int x, int y, Condition condition) {
         return WaitUntil(
             [&] {
                 const Window window = GameWindow();
                 if (window)
                     Click(window, x, y);
-                return WaitUntil([&] { return LastState() == state; }, std::chrono::seconds(2));
+                return WaitUntil(condition, std::chrono::seconds(2));
             },
             std::chrono::seconds(40));
+    }
+    bool ClickUntilState(int x, int y, int state) {
+        return ClickUntil(x, y, [&] { return LastState() == state; });
     }
 
     XvfbDisplay m_x;
@@ -172,13 +193,31 @@ TEST_F(AccountWindow, AccountOpensItsScreenAndCancelBringsTheSelectionBack) {
         std::chrono::seconds(60)))
         << Log();
     ASSERT_TRUE(WaitUntil([&] { return LastState() == UI_STATE_PREGAME_CHAR_SELECT; })) << Log();
-    const int height = Size(GameWindow()).second;
+    // Plain names: clang 14 cannot capture a structured binding in a lambda.
+    const std::pair<int, int> size = Size(GameWindow());
+    const int width = size.first, height = size.second;
 
-    // Account opens the account screen; its Cancel brings the selection back,
-    // whose Account opens it again.
+    // Account opens the account screen, whose choices take the pointer; its
+    // Cancel brings the selection back, whose Account opens it again.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(ClickUntilState(ACCOUNT_X, height - ACCOUNT_DY, UI_STATE_ACCOUNT_EDIT)) << Log();
+        if (round == 0) {
+            // The choices stand out from the backdrop they stand on.
+            const int y = height / 2 + PASSWORD_CHOICE_DY;
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    const Window shown = GameWindow();
+                    return shown && Brightness(shown, width / 2 + CHOICE_FACE_DX, y) -
+                                            Brightness(shown, width / 2 + BACKDROP_DX, y) >
+                                        STANDS_OUT;
+                },
+                std::chrono::seconds(10)))
+                << Log();
+            ASSERT_TRUE(ClickUntil(width / 2, height / 2 + PASSWORD_CHOICE_DY,
+                                   [&] { return Log().find(PASSWORD_CHOSEN) != std::string::npos; }))
+                << Log();
+        }
         ASSERT_TRUE(ClickUntilState(CANCEL_X, height - CANCEL_DY, UI_STATE_PREGAME_CHAR_SELECT)) << Log();
     }
     const std::vector<int> states = States();
