@@ -7,6 +7,8 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
@@ -73,7 +75,8 @@ const ActWizardPage PAGES[] = {
      MENU_BUTTON_STYLES | UI_BTN_STYLE_FACE, 140, S({15, 18, 19, 20, 22}), 0, 0},
     {ACT_EDIT_CHILD_TYPE_ADDRESS, u"TypeAddressBtn", K::BUTTON, UiCtlBtnProc, MENU_BUTTON_STYLES | UI_BTN_STYLE_FACE,
      138, S({15, 18, 19, 20, 22}), 0, 0},
-    {ACT_EDIT_CHILD_BORDER, u"Border", K::FRAME, UiArtPanelProc, 0, 0, TYPE_STATES, 0, 0},
+    // The backdrop of the menu: behind its choices, and the pointer reaches them through it.
+    {ACT_EDIT_CHILD_BORDER, u"Border", K::FRAME, UiArtPanelProc, 0, 0, TYPE_STATES, -1, ACT_WIZARD_NO_MOUSE},
     {ACT_EDIT_CHILD_PORT_EXPLAIN, u"ZentportExplain", K::FRAME, PortExplainProc, 0, 0, TYPE_STATES, 1, 0},
 };
 
@@ -164,6 +167,7 @@ class ActEditWizard : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         const u32 first = FrameTestStyles(m_frameId, ACT_EDIT_STYLE_RESET) ? (u32)ACT_EDIT_STATE_RESET : MenuState();
+        LogMsgA(LOG_DEBUG, "Account: management opened at page %u", first);
         m_state.GoToState(first);
         Update();
     }
@@ -189,6 +193,7 @@ private:
     void EnablePages(bool enabled) { ActWizardEnablePages(m_frameId, PAGES, arrsize(PAGES), enabled); }
 
     void Choose(u32 next) {
+        LogMsgA(LOG_DEBUG, "Account: page %u chosen", next);
         m_state.SetNextState(next);
         Update();
     }
@@ -432,6 +437,12 @@ void ActEditWizard::OnResult(const FrameMsgNet& net, u32 result) {
 }  // namespace
 
 int ActEditProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    // The wizard is a whole screen: the game screen makes it with the styles
+    // that choose its first page and no size of its own.
+    if (hdr->msgId == FRAME_MSG_CLASS_CREATE) {
+        *((const FrameMsgClassCreate*)msg)->styles |= FRAME_STYLE_FILL_PARENT;
+        return 1;
+    }
     return UiCtlInstanceProc<ActEditWizard>(hdr, msg, out);
 }
 

@@ -3,6 +3,7 @@
 #include "Private/ActWizard.h"
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
@@ -18,6 +19,8 @@ FrameId MakePage(FrameId wizard, const ActWizardPage& page) {
     else if (page.kind == ActWizardKind::TEXT)
         CtlTextSetCoded(frame, TextFromId(page.text));
     FrameSetLayer(frame, page.layer);
+    if (page.flags & ACT_WIZARD_NO_MOUSE)
+        FrameSetMouseFlags(frame, 0, ~0u);
     if (page.flags & ACT_WIZARD_ART_PANEL)
         FrameSubclass(frame, UiArtPanelProc, 0);
     if (page.titleBar)

@@ -43,6 +43,9 @@ constexpr float ORBIT_RATE = 0.01f;
 constexpr float FRAME_SIDE = 0;
 constexpr float FRAME_HEIGHT = 35;
 constexpr float TURN_SCREEN_SHARE = 0.8f;
+// The smallest and the largest build are this share shorter and taller than
+// the middle one (the body scale's 0.08 either side of its base).
+constexpr float BODY_SCALE_SPAN = 0.08f;
 
 float WrapAngle(float angle) {
     while (angle > PI)
@@ -289,8 +292,13 @@ void UiPregameGetScreenRange(UiPregame* p, float out[2]) {
         return;
     float heights[2], height;
     model->MeasureHeight(heights, &height);
-    if (heights[0] == 0 && heights[1] == 0)
-        return;
+    // A body not drawn yet has no size of its own: it stands for one of the
+    // framing's height whose builds span the body scale's share either way,
+    // so that the height slider still has its place beside it.
+    if (heights[0] == 0 && heights[1] == 0) {
+        heights[0] = PREGAME_MODEL_HEIGHT * (1 - BODY_SCALE_SPAN);
+        heights[1] = PREGAME_MODEL_HEIGHT * (1 + BODY_SCALE_SPAN);
+    }
     Vec3 camera, lookAt;
     UiPregameGetCamera(p, true, &camera, &lookAt);
     const Vec3 at = Placement(p);

@@ -11,6 +11,7 @@ enum : u32 {
     ACT_WIZARD_IF_BACK = 0x2,    // shown only with a back state
     ACT_WIZARD_IF_NEXT = 0x4,    // enabled only with a next state
     ACT_WIZARD_ART_PANEL = 0x8,  // the framed panel behind it
+    ACT_WIZARD_NO_MOUSE = 0x10,  // the pointer passes through it
 };
 // How a page is made: its proc alone, or a game button or text with the
 // page's text id.

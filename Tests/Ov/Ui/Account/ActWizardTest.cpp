@@ -22,6 +22,7 @@
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "ActTestInput.h"
+#include "Tests/Ov/Ui/UiFrameTexts.h"
 
 // Named: the test target builds its sources as one unit.
 namespace actwizard {
@@ -62,6 +63,7 @@ std::vector<u32> Marks(FrameId page) {
 
 class ActWizard : public frtest::FrInput {
 protected:
+    explicit ActWizard(frtest::FrInputOptions options = {}) : FrInput(options) {}
     void SetUp() override {
         FrInput::SetUp();
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
@@ -252,6 +254,84 @@ TEST_F(ActWizard, EditMenuChoicesOpenTheWebsite) {
     Press(wizard, ACT_EDIT_CHILD_CANCEL);
     Press(wizard, ACT_EDIT_CHILD_CANCEL);
     EXPECT_EQ(s_codes, std::vector<u32>{UI_ACCOUNT_NOTIFY_DONE});
+}
+
+// The management screen as Account opens it from the selection: it covers
+// the game screen whose screen it replaces, every frame that shows text has
+// its text, and each control leads where it should; Escape is Cancel.
+class ActEditScreen : public ActWizard {
+protected:
+    ActEditScreen() : ActWizard({.identityKeys = true}) {}
+    FrameId Open() {
+        FakeNetGameClientGet().loginProvider = NET_LOGIN_PROVIDER_PORTAL;
+        FakeNetGameClientGet().accountType = 1;
+        return FrameCreate(game, 0, 2, ActEditProc, nullptr, nullptr);
+    }
+    static void Key(u32 key) {
+        Input({OS_MSG_KEY_DOWN, 0, 0, key, 0, nullptr});
+        Input({OS_MSG_KEY_UP, 0, 0, key, 0, nullptr});
+    }
+};
+
+TEST_F(ActEditScreen, FillsTheScreenShowsItsTextsAndLeadsWhereItsControlsSay) {
+    // Under a game screen laid out over the whole root, as the game's is.
+    const FrameId laidOut = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 50, GameProc, nullptr, nullptr);
+    const FrameId covering = FrameCreate(laidOut, 0, 2, ActEditProc, nullptr, nullptr);
+    FrameLayoutPass();
+    const FrameRect rect = FrameGetClientRect(covering);
+    const FramePoint root = FrameGetRootSize();
+    EXPECT_EQ(rect.right - rect.left, root.x);
+    EXPECT_EQ(rect.top - rect.bottom, root.y);
+    EXPECT_GT(root.x * root.y, 0);
+    FrameDestroy(laidOut);
+
+    const FrameId wizard = Open();
+
+    struct Text {
+        u32 child;
+        u32 textId;
+    };
+    const Text texts[] = {
+        {ACT_EDIT_CHILD_TOP_BAR, 149},          {ACT_EDIT_CHILD_TYPE_EXPLAIN, 136},
+        {ACT_EDIT_CHILD_TYPE_ACCOUNT_NAME, 137}, {ACT_EDIT_CHILD_TYPE_PASSWORD, 140},
+        {ACT_EDIT_CHILD_TYPE_ADDRESS, 138},     {ACT_EDIT_CHILD_CANCEL, 24},
+        {ACT_EDIT_CHILD_NEXT, 28},
+    };
+    for (const Text& t : texts)
+        EXPECT_EQ(uitexts::Of(wizard, t.child), uitexts::Coded(t.textId)) << "child " << t.child;
+    FrameDestroy(wizard);
+
+    struct Lead {
+        const char* name;
+        std::vector<u32> presses;  // child ids; 0 is the Escape key
+        std::vector<u32> urls;     // opened on the way
+        std::vector<u32> codes;    // told the game screen
+    };
+    const Lead leads[] = {
+        {"Next without a choice", {ACT_EDIT_CHILD_NEXT}, {}, {}},
+        {"account name, then Next", {ACT_EDIT_CHILD_TYPE_ACCOUNT_NAME, ACT_EDIT_CHILD_NEXT}, {17}, {}},
+        {"password, then Next", {ACT_EDIT_CHILD_TYPE_PASSWORD, ACT_EDIT_CHILD_NEXT}, {17}, {}},
+        {"address, then Next", {ACT_EDIT_CHILD_TYPE_ADDRESS, ACT_EDIT_CHILD_NEXT}, {17}, {}},
+        {"Cancel", {ACT_EDIT_CHILD_CANCEL}, {}, {UI_ACCOUNT_NOTIFY_DONE}},
+        {"Escape", {0}, {}, {UI_ACCOUNT_NOTIFY_DONE}},
+        {"a choice, then Escape", {ACT_EDIT_CHILD_TYPE_PASSWORD, 0}, {}, {UI_ACCOUNT_NOTIFY_DONE}},
+    };
+    for (const Lead& lead : leads) {
+        SCOPED_TRACE(lead.name);
+        FakeUiGet().urlsOpened.clear();
+        s_codes.clear();
+        const FrameId open = Open();
+        for (const u32 child : lead.presses) {
+            if (!child)
+                Key(OS_KEY_ESCAPE);
+            else if (Enabled(open, child))
+                Press(open, child);
+        }
+        EXPECT_EQ(FakeUiGet().urlsOpened, lead.urls);
+        EXPECT_EQ(s_codes, lead.codes);
+        if (FrameIdIsLive(open))
+            FrameDestroy(open);
+    }
 }
 
 TEST_F(ActWizard, EditPasswordResetRequestAndItsResults) {

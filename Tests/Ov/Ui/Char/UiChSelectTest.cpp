@@ -20,6 +20,7 @@
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tests/Ov/Ui/UiFrameFixture.h"
+#include "Tests/Ov/Ui/UiFrameTexts.h"
 
 namespace {
 
@@ -279,6 +280,64 @@ TEST_F(UiChSelect, ButtonsFollowTheSelectionTheCapacityAndTheChapters) {
     Open();
     EXPECT_NE(Child(UI_CH_SELECT_CHILD_ACCT_RESTRICT), 0u);
     EXPECT_EQ(Buttons(), "7s 8 10s 11 12se 16se 17s ");
+}
+
+// The screen as the player meets it: every frame that shows a text has its
+// text, and every button leads where it should: up to the pregame (log out,
+// the account screen, creation in the chosen slot, play) or to its dialog.
+TEST_F(UiChSelect, EveryControlShowsItsTextAndLeadsWhereItSays) {
+    List({Info(u"Ann")});
+    FakeNetGameClientGet().upgrades[1] = 1;   // three slots
+    FakeNetGameClientGet().upgrades[89] = 1;  // a rename not used yet
+    FakeNetGameClientGet().accountTerritory = -1;  // no store
+    Open();
+    struct Text {
+        u32 child;
+        u32 textId;
+    };
+    const Text texts[] = {
+        {UI_CH_SELECT_CHILD_LOGOUT, 450},      {UI_CH_SELECT_CHILD_PLAY, 451},
+        {UI_CH_SELECT_CHILD_PLAY_NO_CHAR, 451}, {UI_CH_SELECT_CHILD_CREATE, 447},
+        {UI_CH_SELECT_CHILD_CREATE_NO_CHAR, 447}, {UI_CH_SELECT_CHILD_DELETE, 448},
+        {UI_CH_SELECT_CHILD_EDIT_ACCOUNT, 449}, {UI_CH_SELECT_CHILD_RENAME, 87533},
+    };
+    for (const Text& t : texts)
+        EXPECT_EQ(uitexts::Of(m_screen, t.child), uitexts::Coded(t.textId)) << "child " << t.child;
+    EXPECT_EQ(uitexts::Of(m_screen, UI_CH_SELECT_CHILD_SLOT_COUNT).rfind(uitexts::Coded(41843), 0), 0u);
+    EXPECT_EQ(uitexts::Of(Child(UI_CH_SELECT_CHILD_SORT), 1), uitexts::Coded(36213));
+
+    struct Lead {
+        u32 button;
+        u32 code;   // the pregame hears it; 0 for none
+        u32 child;  // or the screen opens it; 0 for none
+    };
+    const Lead leads[] = {
+        {UI_CH_SELECT_CHILD_LOGOUT, PREGAME_SELECT_NOTIFY_LOGOUT, 0},
+        {UI_CH_SELECT_CHILD_EDIT_ACCOUNT, PREGAME_SELECT_NOTIFY_PLAY, 0},
+        {UI_CH_SELECT_CHILD_PLAY, PREGAME_SELECT_NOTIFY_PLAY_CHARACTER, 0},
+        {UI_CH_SELECT_CHILD_CREATE, PREGAME_SELECT_NOTIFY_CREATE, 0},
+        {UI_CH_SELECT_CHILD_DELETE, 0, UI_CH_SELECT_CHILD_DELETE_DLG},
+        {UI_CH_SELECT_CHILD_RENAME, 0, UI_CH_SELECT_CHILD_PAID_RENAME_DLG},
+    };
+    for (const Lead& lead : leads) {
+        SCOPED_TRACE(lead.button);
+        ASSERT_TRUE(FrameIsShown(Child(lead.button)) && FrameIsEnabled(Child(lead.button)));
+        Notes().clear();
+        Click(lead.button);
+        if (lead.code) {
+            ASSERT_EQ(Notes().size(), 1u);
+            EXPECT_EQ(Notes()[0].code, lead.code);
+        } else {
+            EXPECT_TRUE(Notes().empty());
+        }
+        if (lead.child) {
+            EXPECT_NE(Child(lead.child), 0u);
+            FrameDestroy(Child(lead.child));
+            FrameEnable(m_screen, true);
+        }
+        // Create clears the selection; the pregame gives it back.
+        FrameSendMessage(m_screen, CHAR_SELECT_MSG_SELECTED, u"Ann", nullptr);
+    }
 }
 
 // A character of a campaign the account cannot play shows why; a summary

@@ -275,6 +275,30 @@ TEST_F(UiPregameTest, TheCreationModelTakesItsLookAndItsHeight) {
     EXPECT_NE(range[0], -9);
 }
 
+// The height slider stands beside the new character's top: while its body is
+// not drawn and so has no size of its own, the screen range is that of a body
+// of the framing's height, its builds apart, in the screen, smaller first.
+TEST_F(UiPregameTest, TheScreenRangeOfACreationModelOfNoSizeYetIsThatOfTheFramedBody) {
+    Create(false);
+    AddSlot(nullptr);
+    Notify(PREGAME_CHILD_SELECT, PREGAME_SELECT_NOTIFY_CREATE, 0);
+    float range[2] = {-9, -9};
+    Send(PREGAME_MSG_GET_CREATE_SCREEN_RANGE, nullptr, range);
+    EXPECT_EQ(range[0], 0) << "no creation model yet";
+    EXPECT_EQ(range[1], 0);
+    Send(PREGAME_MSG_CREATE_BEGIN);
+    float height = -1;
+    Send(PREGAME_MSG_GET_CREATE_HEIGHT, nullptr, &height);
+    ASSERT_EQ(height, 0) << "the body has no size yet";
+    for (const u32 state : {PREGAME_CAMERA_TURN, PREGAME_CAMERA_FREE}) {
+        Send(PREGAME_MSG_SET_CAMERA, state);
+        Send(PREGAME_MSG_GET_CREATE_SCREEN_RANGE, nullptr, range);
+        EXPECT_LT(range[0], range[1]) << state;
+        EXPECT_GT(range[0], -1) << state;
+        EXPECT_LT(range[1], 1) << state;
+    }
+}
+
 struct Preset {
     u32 state;
     float pitch, distance, fov, yaw;

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Base/Os/OsInput.h"
 #include "Base/Rtl/RtlStr.h"
 #include "CrTestFixture.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
@@ -17,6 +19,7 @@
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Private/CrLocal.h"
+#include "Tests/Ov/Ui/UiFrameTexts.h"
 
 namespace charcreate {
 
@@ -157,6 +160,66 @@ TEST_F(CharCreateTest, CancelInTheFirstStepLeavesCreation) {
     ASSERT_EQ(s_notified.size(), 1u);
     EXPECT_EQ(s_notified[0].code, (u32)UI_CHAR_CREATE_NOTIFY_CANCEL);
     EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_CANCELLING), 1u);
+}
+
+// Every step as the player meets it: its title, its place on the strip and
+// its buttons have their texts, and Back, Escape (through the input queue)
+// and Next lead where they should: one step back, out of creation from the
+// first step; one step on, none from the name, where Create stands.
+TEST_F(CharCreateTest, EveryStepShowsItsTextsAndBackEscapeAndNextLeadWhereTheySay) {
+    u32 identity[KEYS];
+    for (u32 i = 0; i < KEYS; ++i)
+        identity[i] = i;
+    FrameSetKeyRemap(KEYS, identity);
+    struct Step {
+        u32 title, label;
+        std::vector<std::pair<u32, u32>> buttons;  // child, text
+    };
+    const Step steps[CREATE_STATES] = {
+        {362, 348, {{CR_CHILD_CANCEL, 27}, {CR_CHILD_NEXT, 28}}},
+        {364, 349, {{CR_CHILD_PREV, 27}, {CR_CHILD_NEXT, 28}}},
+        {366, 351, {{CR_CHILD_PREV, 27}, {CR_CHILD_NEXT, 28}}},
+        {360, 346, {{CR_CHILD_PREV, 27}, {CR_CHILD_NEXT, 28}}},
+        {361, 347, {{CR_CHILD_PREV, 27}, {CR_CHILD_NEXT, 28}}},
+        {365, 350, {{CR_CHILD_PREV, 27}, {CR_CHILD_CREATE, 447}}},
+    };
+    enum class Way { BACK, ESCAPE, NEXT };
+    constexpr u32 LEFT = ~0u;  // creation was left
+    for (u32 state = 0; state < CREATE_STATES; ++state) {
+        for (const Way way : {Way::BACK, Way::ESCAPE, Way::NEXT}) {
+            SCOPED_TRACE("step " + std::to_string(state) + " way " + std::to_string((int)way));
+            s_notified.clear();
+            Open(false);
+            context->SetState(state);
+            const Step& step = steps[state];
+            EXPECT_EQ(uitexts::Of(create, CR_CHILD_TITLE), uitexts::Coded(step.title));
+            EXPECT_EQ(uitexts::Of(FrameGetChild(Child(CR_CHILD_STATE), state), 1), uitexts::Coded(step.label));
+            for (const auto& [child, text] : step.buttons) {
+                EXPECT_TRUE(Shown(child)) << child;
+                EXPECT_EQ(uitexts::Of(create, child), uitexts::Coded(text)) << child;
+            }
+            if (way == Way::ESCAPE) {
+                EventTestInput({OS_MSG_KEY_DOWN, 0, 0, OS_KEY_ESCAPE, 0, nullptr}, true);
+                EventTestInput({OS_MSG_KEY_UP, 0, 0, OS_KEY_ESCAPE, 0, nullptr}, true);
+            } else {
+                Click(way == Way::NEXT ? CR_CHILD_NEXT : state == CR_STATE_CHAPTER ? CR_CHILD_CANCEL : CR_CHILD_PREV);
+            }
+            const u32 back = state == CR_STATE_CHAPTER ? LEFT : state - 1;
+            const u32 next = state == CR_STATE_NAME ? state : state + 1;
+            const u32 wanted = way == Way::NEXT ? next : back;
+            if (wanted == LEFT) {
+                EXPECT_EQ(context->GetState(), state);
+                ASSERT_EQ(s_notified.size(), 1u);
+                EXPECT_EQ(s_notified[0].code, (u32)UI_CHAR_CREATE_NOTIFY_CANCEL);
+                EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_CANCELLING), 1u) << "the game screen asks it once the game is left";
+            } else {
+                EXPECT_EQ(context->GetState(), wanted);
+                EXPECT_TRUE(s_notified.empty());
+                EXPECT_EQ(Ask(UI_MSG_CHAR_CREATE_CANCELLING), 0u);
+            }
+            FrameDestroy(create);
+        }
+    }
 }
 
 TEST_F(CharCreateTest, CreateIsDisabledWhileTheNameIsInvalidOrARequestIsOutstanding) {

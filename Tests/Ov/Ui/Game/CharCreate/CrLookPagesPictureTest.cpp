@@ -2,7 +2,9 @@
 // surfaceless llvmpipe) with the data set's art and forms: the appearance
 // step with its hair style grid open and the other three faint, then the
 // body step with the item colours down the left and the height band on the
-// right; each held against a golden picture (OV_WRITE_GOLDEN=1 writes them).
+// right, its slider where the pregame puts it beside a new character whose
+// body is not drawn yet; each held against a golden picture
+// (OV_WRITE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
 
 #include "Base/Rtl/RtlRandom.h"
@@ -34,15 +36,21 @@ const std::vector<std::pair<u32, std::u16string>> TEXTS = {
     {417, u"Skin Colour"}, {418, u"Height"},  {419, u"Face"},       {447, u"Create"},
 };
 
-// The pregame scene places the new character's top between these heights
-// of the screen at the smallest and largest build.
-int PregameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == PREGAME_MSG_GET_CREATE_SCREEN_RANGE && out) {
-        ((float*)out)[0] = -0.15f;
-        ((float*)out)[1] = 0.45f;
-        return 1;
-    }
-    return FrameDefProc(hdr, msg, out);
+// The pregame with the new character whose body is not drawn: the selection
+// reports a free slot and starts creation in it, and creation begins.
+FrameId MakePregame(FrameId screen) {
+    const FrameId pregame =
+        FrameCreate(screen, FRAME_STYLE_FILL_PARENT, CODE_PREGAME, UiPregameProc, nullptr, nullptr);
+    // The selection screen, as far as the pregame hears it.
+    FrameId selection = FrameGetChild(pregame, PREGAME_CHILD_SELECT);
+    if (!selection)
+        selection = FrameCreate(pregame, 0, PREGAME_CHILD_SELECT, FrameDefProc, nullptr, nullptr);
+    auto fromSelection = [&](u32 code, u32 param, void* data) { FrameNotifyParent(selection, code, param, data); };
+    PregameSlotAdd free{nullptr, nullptr};
+    fromSelection(PREGAME_SELECT_NOTIFY_ADD_SLOT, 0, &free);
+    fromSelection(PREGAME_SELECT_NOTIFY_CREATE, 0, nullptr);
+    FrameSendMessage(pregame, PREGAME_MSG_CREATE_BEGIN, nullptr, nullptr);
+    return pregame;
 }
 
 std::vector<u32> Settle() {
@@ -76,7 +84,7 @@ TEST(CrLookPagesPicture, TheAppearanceAndBodyStepsMatchTheGoldenPictures) {
     UiPictureBackdrop(CODE_BACKDROP, 0xFF2A3446);
     const FrameId screen = FrameCreate(0, 0, CODE_SCREEN, FrameDefProc, nullptr, nullptr);
     FramePlace(screen, {0, 0}, {WIDTH, HEIGHT});
-    const FrameId pregame = FrameCreate(screen, 0, CODE_PREGAME, PregameProc, nullptr, nullptr);
+    const FrameId pregame = MakePregame(screen);
     UiCharCreateParam param = {0, pregame};
     const FrameId create = FrameCreate(screen, FRAME_STYLE_FILL_PARENT, CODE_CREATE, CharCreateProc, &param, nullptr);
     MakeCaptureFrame(CODE_CAPTURE);
@@ -86,6 +94,7 @@ TEST(CrLookPagesPicture, TheAppearanceAndBodyStepsMatchTheGoldenPictures) {
     Next(create);
     const std::vector<u32> body = Settle();
     FrameDestroy(create);
+    FrameDestroy(pregame);
     scene.Close();
     ExpectGolden(appearance, WIDTH, HEIGHT, "CrAppearance.ppm");
     ExpectGolden(body, WIDTH, HEIGHT, "CrBody.ppm");
