@@ -98,8 +98,23 @@ void RestorePlace(FrameId dialog) {
     FrameSetPosition(dialog, &position);
 }
 
+// The window takes Escape ahead of the screen under it, whose Escape button
+// (the selection's log-out, creation's back) would otherwise win over any
+// window; its chrome then closes it, unless the player turned that off.
+void UpdateEscape(FrameId dialog) {
+    if (PrefGetFlag(PREF_FLAG_WINDOW_DISABLE_CLOSE))
+        FrameUnregisterKey(dialog, UI_KEY_CLOSE, FRAME_KEY_PRIORITY);
+    else
+        FrameRegisterKey(dialog, UI_KEY_CLOSE, FRAME_KEY_PRIORITY);
+}
+
 void OnCreate(FrameId dialog) {
     FrameSetGamepadFlags(dialog, GAMEPAD_FLAG_OPTIONS, 0);
+    // Its chrome's close button and caption answer the pointer, and clicks
+    // on it stay off the screen behind.
+    FrameSetMouseFlags(dialog, FRAME_MOUSE_LEFT, 0);
+    UpdateEscape(dialog);
+    FrameRegisterMessage(dialog, PREF_UI_MSG_FLAG);
     const FrameId build = FrameCreate(dialog, 0, DLG_OPTIONS_CHILD_BUILD, CtlTextProc, nullptr, nullptr);
     CtlTextSetCoded(build, TextFormat(TEXT_BUILD, TEXT_PARAM_NUM1, ProgramGetBuild(), TEXT_PARAM_STR1,
                                       ProgramGetShortName(), TEXT_PARAM_END));
@@ -185,6 +200,10 @@ int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_MOVE_END:
         case FRAME_MSG_SIZE_END:
             SavePlace(dialog);
+            break;
+        case PREF_UI_MSG_FLAG:
+            if (msg && ((const PrefUiMsg*)msg)->pref == PREF_FLAG_WINDOW_DISABLE_CLOSE)
+                UpdateEscape(dialog);
             break;
         default:
             break;
