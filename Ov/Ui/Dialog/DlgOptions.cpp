@@ -1,6 +1,7 @@
 // The options dialog: a tab for each options page over the build line. The
 // pages that grow past the window scroll; the dialog remembers the last page
 // chosen in the game and where the player left the window.
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlPage.h"
@@ -115,6 +116,7 @@ void OnCreate(FrameId dialog) {
     FrameSetMouseFlags(dialog, FRAME_MOUSE_LEFT, 0);
     UpdateEscape(dialog);
     FrameRegisterMessage(dialog, PREF_UI_MSG_FLAG);
+    LogMsgA(LOG_DEBUG, "Options: opened");
     const FrameId build = FrameCreate(dialog, 0, DLG_OPTIONS_CHILD_BUILD, CtlTextProc, nullptr, nullptr);
     CtlTextSetCoded(build, TextFormat(TEXT_BUILD, TEXT_PARAM_NUM1, ProgramGetBuild(), TEXT_PARAM_STR1,
                                       ProgramGetShortName(), TEXT_PARAM_END));
@@ -183,6 +185,9 @@ int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE:
             OnCreate(dialog);
+            break;
+        case FRAME_MSG_DESTROY:
+            LogMsgA(LOG_DEBUG, "Options: closed");
             break;
         case FRAME_MSG_CHILD_NOTIFY: {
             const auto& notify = *(const FrameMsgNotify*)msg;
