@@ -27,6 +27,9 @@ using namespace ctlpicture;
 constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 constexpr u32 BACKDROP_COLOUR = 0xFF141A24;
 constexpr u32 TEXT_STYLES = 16;
+// The style of the field labels and the cell of its font in the demo.
+constexpr u32 HEADER_STYLE = 8;
+constexpr u32 HEADER_CELL = 23;
 
 enum : u32 { CODE_FRONT = 2, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
 constexpr u32 PICTURE_W = 460, PICTURE_H = 610;
@@ -42,9 +45,13 @@ TEST(ActLoginPicture, TheLoginScreenMatchesTheGoldenPicture) {
     std::vector<u32> missing;
     const auto texts = UiDemoTextsOf(SCREEN_TEXTS, &missing);
     EXPECT_EQ(missing, std::vector<u32>{}) << "texts the demo lacks";
-    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}}, texts)) << "no DejaVu Sans";
+    // The labels' header style has the demo's header size, the rest one font.
+    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}, {uipicture::DEJAVU, HEADER_CELL}}, texts))
+        << "no DejaVu Sans";
+    std::vector<uipicture::Style> styles = uipicture::OneColourStyles(TEXT_STYLES, TEXT_COLOUR);
+    styles[HEADER_STYLE].font = 1;
     FakeNetGameClientGet() = {};
-    ASSERT_TRUE(scene.Start([&] { text.Install(uipicture::OneColourStyles(TEXT_STYLES, TEXT_COLOUR)); }));
+    ASSERT_TRUE(scene.Start([&] { text.Install(styles); }));
     FrameLoadFormFile(scene.FormName().c_str());
     // A returning player: the account is remembered, the password is not.
     PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, 1);
