@@ -21,7 +21,9 @@
 namespace {
 
 constexpr u32 TEXT_STYLE_LABEL = 8;
-constexpr u32 LABEL_STYLES = UI_CTL_TEXT_STYLE_SPACED;
+// The control library's text, centred in the height its form gives it: the
+// game text's spacing would take a header font's whole height off a label.
+constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V;
 constexpr u32 CHECK_STYLES = CTL_BTN_STYLE_CHECKBOX;
 constexpr u32 PAGES_STYLES = 0x22300;
 constexpr u32 SUFFIX_STYLES = 0x20100;
@@ -214,7 +216,7 @@ FrameId CreateAccountField(FrameId frame, const LoginCtl& ctl, const wchar* text
 }
 
 FrameId CreateLabel(FrameId frame, u32 code, TextId text, const wchar* name) {
-    const FrameId label = FrameCreate(frame, LABEL_STYLES, code, UiCtlTextProc, nullptr, name);
+    const FrameId label = FrameCreate(frame, LABEL_STYLES, code, CtlTextProc, nullptr, name);
     CtlTextSetCoded(label, TextFromId(text));
     FrameSetTextStyle(label, TEXT_STYLE_LABEL);
     return label;

@@ -1,6 +1,7 @@
 // The options dialog: a tab for each options page over the build line. The
 // pages that grow past the window scroll; the dialog remembers the last page
 // chosen in the game and where the player left the window.
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlPage.h"
@@ -98,8 +99,24 @@ void RestorePlace(FrameId dialog) {
     FrameSetPosition(dialog, &position);
 }
 
+// The window takes Escape ahead of the screen under it, whose Escape button
+// (the selection's log-out, creation's back) would otherwise win over any
+// window; its chrome then closes it, unless the player turned that off.
+void UpdateEscape(FrameId dialog) {
+    if (PrefGetFlag(PREF_FLAG_WINDOW_DISABLE_CLOSE))
+        FrameUnregisterKey(dialog, UI_KEY_CLOSE, FRAME_KEY_PRIORITY);
+    else
+        FrameRegisterKey(dialog, UI_KEY_CLOSE, FRAME_KEY_PRIORITY);
+}
+
 void OnCreate(FrameId dialog) {
     FrameSetGamepadFlags(dialog, GAMEPAD_FLAG_OPTIONS, 0);
+    // Its chrome's close button and caption answer the pointer, and clicks
+    // on it stay off the screen behind.
+    FrameSetMouseFlags(dialog, FRAME_MOUSE_LEFT, 0);
+    UpdateEscape(dialog);
+    FrameRegisterMessage(dialog, PREF_UI_MSG_FLAG);
+    LogMsgA(LOG_DEBUG, "Options: opened");
     const FrameId build = FrameCreate(dialog, 0, DLG_OPTIONS_CHILD_BUILD, CtlTextProc, nullptr, nullptr);
     CtlTextSetCoded(build, TextFormat(TEXT_BUILD, TEXT_PARAM_NUM1, ProgramGetBuild(), TEXT_PARAM_STR1,
                                       ProgramGetShortName(), TEXT_PARAM_END));
@@ -169,6 +186,9 @@ int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_CREATE:
             OnCreate(dialog);
             break;
+        case FRAME_MSG_DESTROY:
+            LogMsgA(LOG_DEBUG, "Options: closed");
+            break;
         case FRAME_MSG_CHILD_NOTIFY: {
             const auto& notify = *(const FrameMsgNotify*)msg;
             if (notify.controlId == DLG_OPTIONS_CHILD_PAGES && notify.code == CTL_PAGE_NOTIFY_SWITCHED)
@@ -185,6 +205,10 @@ int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_MOVE_END:
         case FRAME_MSG_SIZE_END:
             SavePlace(dialog);
+            break;
+        case PREF_UI_MSG_FLAG:
+            if (msg && ((const PrefUiMsg*)msg)->pref == PREF_FLAG_WINDOW_DISABLE_CLOSE)
+                UpdateEscape(dialog);
             break;
         default:
             break;

@@ -1,9 +1,9 @@
 // The login screen drawn for real on the OpenGL ES 3 device (Mesa's
 // surfaceless llvmpipe): the logo, the login dialog with its fields, boxes,
 // button and links in the game dialog's chrome, and the bottom bar with the
-// hide-UI box and the options button, from the data set's forms and art, its
-// texts decoded from a string file and drawn in DejaVu Sans; held against a
-// golden picture (OV_WRITE_GOLDEN=1 writes it).
+// hide-UI box and the options button, from the data set's forms and art, the
+// demo's texts decoded from a string file and drawn in DejaVu Sans; held
+// against a golden picture (OV_WRITE_GOLDEN=1 writes it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
+#include "Tests/Ov/Ui/UiDemoTexts.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 #include "Tests/Ov/Ui/UiPictureText.h"
@@ -26,38 +27,31 @@ using namespace ctlpicture;
 constexpr u32 TEXT_COLOUR = 0xFFE8E0D0;
 constexpr u32 BACKDROP_COLOUR = 0xFF141A24;
 constexpr u32 TEXT_STYLES = 16;
+// The style of the field labels and the cell of its font in the demo.
+constexpr u32 HEADER_STYLE = 8;
+constexpr u32 HEADER_CELL = 23;
 
 enum : u32 { CODE_FRONT = 2, CODE_BACKDROP = 3, CODE_CAPTURE = 9000 };
 constexpr u32 PICTURE_W = 460, PICTURE_H = 610;
 constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = HEIGHT - PICTURE_H;
 
-// The texts of the screen, by text id.
-const std::vector<std::pair<u32, std::u16string>> SCREEN_TEXTS = {
-    {8, u"%str1%"},
-    {13, u"Support"},
-    {171, u"Account (e-mail address)"},
-    {172, u"Password"},
-    {173, u"Log In"},
-    {174, u"Create an account"},
-    {175, u"Remember account"},
-    {177, u"Forgot your password?"},
-    {1345, u"Options"},
-    {47364, u"Operator"},
-    {47368, u"Lumenfall"},
-    {47369, u"None"},
-    {47759, u"Hoshira"},
-    {50513, u"Hide interface"},
-    {79567, u"Remember password"},
-    {82770, u"Network diagnostics"},
-    {89218, u"Account"},
-};
+// The texts the screen shows, by text id: the demo's own, so that a label
+// the demo lacks is missing from the picture too.
+const std::vector<u32> SCREEN_TEXTS = {8, 13, 171, 172, 173, 174, 175, 177, 1345, 50513, 79567, 82770, 89218};
 
 TEST(ActLoginPicture, TheLoginScreenMatchesTheGoldenPicture) {
     uipicture::Scene scene;
     uipicture::Text text;
-    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}}, SCREEN_TEXTS)) << "no DejaVu Sans";
+    std::vector<u32> missing;
+    const auto texts = UiDemoTextsOf(SCREEN_TEXTS, &missing);
+    EXPECT_EQ(missing, std::vector<u32>{}) << "texts the demo lacks";
+    // The labels' header style has the demo's header size, the rest one font.
+    ASSERT_TRUE(text.Put(scene.Archive(), {{uipicture::DEJAVU, 16}, {uipicture::DEJAVU, HEADER_CELL}}, texts))
+        << "no DejaVu Sans";
+    std::vector<uipicture::Style> styles = uipicture::OneColourStyles(TEXT_STYLES, TEXT_COLOUR);
+    styles[HEADER_STYLE].font = 1;
     FakeNetGameClientGet() = {};
-    ASSERT_TRUE(scene.Start([&] { text.Install(uipicture::OneColourStyles(TEXT_STYLES, TEXT_COLOUR)); }));
+    ASSERT_TRUE(scene.Start([&] { text.Install(styles); }));
     FrameLoadFormFile(scene.FormName().c_str());
     // A returning player: the account is remembered, the password is not.
     PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, 1);

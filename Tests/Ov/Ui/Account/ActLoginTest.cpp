@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Base/Services/SvcUrl.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlPage.h"
@@ -22,12 +24,16 @@
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeInstall.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "Fakes/FakeText.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "FrInputFixture.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Ov/Ui/UiGameFrame.h"
+#include "Ov/Ui/UiServices.h"
+#include "Tests/Ov/Ui/UiDemoTexts.h"
 
 namespace {
 
@@ -44,6 +50,35 @@ std::vector<std::u16string> s_log;
 
 void OnLog(int, const wchar* text) {
     s_log.push_back(text);
+}
+
+// The text each frame was last given, as the fake text engine decodes it:
+// the text id, then its parameters.
+std::map<FrameId, std::u16string> s_decoded;
+// The UI messages a listener heard.
+std::vector<u32> s_heard;
+
+int DecodedSpyProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_DECODED_TEXT && msg && ((const FrameMsgDecodedText*)msg)->text)
+        s_decoded[hdr->frameId] = ((const FrameMsgDecodedText*)msg)->text;
+    return FrameDefProc(hdr, msg, out);
+}
+
+int UrlListenerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == UI_MSG_OPEN_URL || hdr->msgId == UI_MSG_OPEN_URL_ASK || hdr->msgId == UI_MSG_OPTIONS) {
+        s_heard.push_back(hdr->msgId);
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+// The id a fake decoding starts with; ~0 for a literal.
+u32 DecodedId(const std::u16string& decoded) {
+    u32 id = 0;
+    size_t i = 0;
+    for (; i < decoded.size() && decoded[i] >= u'0' && decoded[i] <= u'9'; ++i)
+        id = id * 10 + (decoded[i] - u'0');
+    return i ? id : ~0u;
 }
 
 // The pregame frame's place: it hears what the front frame reports.
@@ -373,6 +408,99 @@ TEST_F(ActLogin, DecliningTheAgreementLogsOutAndShowsTheLoginAgain) {
     EXPECT_TRUE(FrameIsShown(Login()));
     EXPECT_TRUE(FakeNetGameClientGet().eulasAccepted.empty());
     EXPECT_TRUE(s_notified.empty());
+}
+
+// The login screen as the player sees it once the agreement was declined:
+// every frame that shows a text shows the one the login dialog, its control
+// and the front frame give, and the demo's texts hold it; the dialog's
+// buttons and links lead where they should.
+TEST_F(ActLogin, TheLoginShownAfterADeclineHasEveryTextAndEveryButtonLeadsOn) {
+    PrefSetFlag(SAVE_PASSWORD, 0);
+    CreateFront();
+    LogIn(0);
+    PostResult(NET_EVENT_CREDENTIAL_DELETE, NET_SUCCESS);
+    ASSERT_TRUE(Dialog(ACT_DLG_EULA));
+    FrameNotifyParent(Dialog(ACT_DLG_EULA), ACT_DLG_NOTIFY_CANCEL, 0, nullptr);
+    ASSERT_TRUE(FrameIsShown(Login()));
+
+    // Every frame of the screen watched for the text it is given.
+    std::vector<FrameId> frames = {front};
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (FrameId child = FrameEnumChild(frames[i], FRAME_ENUM_FIRST_CHILD, 0); child;
+             child = FrameEnumChild(frames[i], FRAME_ENUM_NEXT_CHILD, child))
+            frames.push_back(child);
+    s_decoded.clear();
+    for (const FrameId frame : frames)
+        FrameSubclass(frame, DecodedSpyProc, 0);
+    // The fake text engine decodes what the screen asked for as the test says.
+    for (int round = 0; round < 4; ++round)
+        FakeTextDeliverAll();
+
+    struct Shown {
+        const char* what;
+        FrameId frame;
+        TextId text;
+    };
+    const Shown shown[] = {
+        {"account label", Field(ACT_LOGIN_CHILD_ACCOUNT_TEXT), 171},
+        {"remember account", Field(ACT_LOGIN_CHILD_REMEMBER), 175},
+        {"password label", Field(ACT_LOGIN_CHILD_PASSWORD_TEXT), 172},
+        {"remember password", Field(ACT_LOGIN_CHILD_REMEMBER_PASSWORD), 79567},
+        {"log-in button", FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_LOGIN), 173},
+        {"create link", FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_CREATE), 174},
+        {"forgotten password link", FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_FORGOT), 177},
+        {"network diagnostics link", FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_NET_DIAG), 82770},
+        {"support link", FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_SUPPORT), 13},
+        {"hide-interface box", FrameGetChild(front, ACT_FR_LOGIN_CHILD_HIDE_UI), 50513},
+        {"options button", FrameGetChild(front, ACT_FR_LOGIN_CHILD_OPTIONS), 1345},
+    };
+    const std::vector<std::pair<u32, std::u16string>> demo = [] {
+        std::vector<u32> ids, missing;
+        for (const auto& [id, text] : UiDemoTexts())
+            ids.push_back(id);
+        return UiDemoTextsOf(ids, &missing);
+    }();
+    auto demoHas = [&](u32 id) {
+        return id < 6 || std::any_of(demo.begin(), demo.end(), [&](const auto& t) { return t.first == id; });
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(s.frame);
+        ASSERT_TRUE(s_decoded.count(s.frame));
+        EXPECT_EQ(DecodedId(s_decoded[s.frame]), s.text);
+        EXPECT_TRUE(demoHas(s.text)) << "the demo has no text " << s.text;
+    }
+    for (const auto& [frame, decoded] : s_decoded) {
+        const u32 id = DecodedId(decoded);
+        if (id != ~0u && FrameIsShown(frame)) {
+            EXPECT_TRUE(demoHas(id)) << "the demo has no text " << id;
+        }
+    }
+
+    // The links open their pages, the options button the options, the
+    // create link the account creation.
+    FrameId listener = MakeAt(UrlListenerProc, 0, {0, 0, 1, 1});
+    FrameRegisterMessage(listener, UI_MSG_OPEN_URL);
+    FrameRegisterMessage(listener, UI_MSG_OPEN_URL_ASK);
+    FrameRegisterMessage(listener, UI_MSG_OPTIONS);
+    UrlSetLanguage(0);  // as the shell's start sets it
+    s_heard.clear();
+    for (const u32 link : {ACT_DLG_LOGIN_CHILD_FORGOT, ACT_DLG_LOGIN_CHILD_SUPPORT})
+        FrameNotifyParent(FrameGetChild(Login(), link), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+    FrameNotifyParent(FrameGetChild(front, ACT_FR_LOGIN_CHILD_OPTIONS), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+    EXPECT_EQ(s_heard, (std::vector<u32>{UI_MSG_OPEN_URL, UI_MSG_OPEN_URL, UI_MSG_OPTIONS}));
+    FrameNotifyParent(FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_CREATE), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+    ASSERT_FALSE(s_notified.empty());
+    // The front frame passes it to the pregame with the code the dialog used.
+    EXPECT_EQ(s_notified.back().code, (u32)ACT_DLG_NOTIFY_CANCEL);
+
+    // The log-in button logs in again with what was typed.
+    FakeNetGameClientGet().portalCalls.clear();
+    Type(ACT_LOGIN_CHILD_ACCOUNT, u"player@orvane.example");
+    Type(ACT_LOGIN_CHILD_PASSWORD, PASSWORD);
+    FrameSendMessage(FrameGetChild(Login(), ACT_DLG_LOGIN_CHILD_LOGIN), CTL_BTN_MSG_PRESS, nullptr, nullptr);
+    EXPECT_EQ(FakeNetGameClientGet().portalCalls, std::vector<std::string>{"login player@orvane.example password=yes -"});
+    FrameDestroy(listener);
 }
 
 // The account dialogs' answers: each closes its dialog and either shows the

@@ -1,12 +1,11 @@
 // The key binding and gamepad pages drawn for real on the OpenGL ES 3 device
 // (Mesa's surfaceless llvmpipe), each inside a game dialog standing in for
-// the options dialog, with the data set's art, texts from string files and
-// DejaVu glyphs; held against golden pictures (OV_WRITE_GOLDEN=1 writes
-// them).
+// the options dialog, with the data set's art, the demo's texts from string
+// files and DejaVu glyphs; held against golden pictures (OV_WRITE_GOLDEN=1
+// writes them).
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/Dialog/DlgPictureText.h"
+#include "Tests/Ov/Ui/UiDemoTexts.h"
 #include "Tests/Ov/Ui/UiPictureBackdrop.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 
@@ -30,30 +30,10 @@ constexpr float DIALOG_W = 640, DIALOG_H = 440;
 constexpr u32 PICTURE_W = 680, PICTURE_H = 480;
 constexpr u32 PICTURE_LEFT = (WIDTH - PICTURE_W) / 2, PICTURE_BOTTOM = (HEIGHT - PICTURE_H) / 2;
 
-// The texts of both pages, by text id.
-const std::vector<dlgpicture::Text> PAGE_TEXTS = {
-    {8, u"%str1%"},
-    {20, u"Bind Key"},
-    {21, u"Remove Key"},
-    {164, u"Now: %str1%"},
-    {165, u"nothing"},
-    {167, u"Actions"},
-    {168, u"Press a key:"},
-    {169, u"Keys for this action"},
-    {38703, u"Key Bindings"},
-    {41930, u"Restore Defaults"},
-    {41982, u"Undo Changes"},
-    {79554, u"Custom"},
-    {79555, u"Off"},
-    {79556, u"On"},
-    {79571, u"Gamepad input"},
-    {79606, u"Gamepad"},
-    {79612, u"Dynamic advanced targeting"},
-    {79613, u"Normal"},
-    {79614, u"Fast"},
-    {79615, u"Slow"},
-    {79616, u"Cursor speed"},
-};
+// The texts both pages show, by text id: the demo's own, so that a label the
+// demo lacks is missing from the picture too.
+const std::vector<u32> PAGE_TEXTS = {8,     20,    21,    164,   165,   167,   168,   169,   38703, 41930, 41982,
+                                     79554, 79555, 79556, 79571, 79606, 79612, 79613, 79614, 79615, 79616};
 
 // The options dialog's stand-in: the game's dialog chrome with the page
 // (its create parameter) filling its client area.
@@ -83,20 +63,10 @@ int HostProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 // The demo's English names and labels of keys and actions (text ids 96000
 // to 96599 of its texts).
-std::vector<dlgpicture::Text> KeyTexts() {
-    static std::deque<std::u16string> s_strings;  // the texts point into it
+std::vector<dlgpicture::Text> KeyTexts(const std::map<u32, std::u16string>& demo) {
     std::vector<dlgpicture::Text> texts;
-    std::ifstream file(OV_DEMO_TEXTS);
-    for (std::string line; std::getline(file, line);) {
-        const size_t equals = line.find(" = ");
-        if (line.empty() || line[0] < '0' || line[0] > '9' || equals == std::string::npos)
-            continue;
-        const u32 id = (u32)std::stoul(line);
-        if (id < 96000 || id >= 96600)
-            continue;
-        s_strings.emplace_back(line.begin() + (ptrdiff_t)(equals + 3), line.end());
-        texts.push_back({id, s_strings.back().c_str()});
-    }
+    for (auto it = demo.lower_bound(96000); it != demo.end() && it->first < 96600; ++it)
+        texts.push_back({it->first, it->second.c_str()});
     return texts;
 }
 
@@ -104,10 +74,20 @@ class DlgOptPicture : public ::testing::Test {
 protected:
     // The scene with the pages' texts and a font.
     testing::AssertionResult Start() {
-        std::vector<dlgpicture::Text> texts = PAGE_TEXTS;
-        const std::vector<dlgpicture::Text> keyTexts = KeyTexts();
+        m_demo = UiDemoTexts();
+        std::vector<dlgpicture::Text> texts;
+        std::vector<u32> missing;
+        for (const u32 id : PAGE_TEXTS) {
+            const auto it = m_demo.find(id);
+            if (it == m_demo.end() || it->second.empty())
+                missing.push_back(id);
+            else
+                texts.push_back({id, it->second.c_str()});
+        }
+        EXPECT_EQ(missing, std::vector<u32>{}) << "texts the demo lacks";
+        const std::vector<dlgpicture::Text> keyTexts = KeyTexts(m_demo);
         if (keyTexts.empty())
-            return testing::AssertionFailure() << "no key texts in " << OV_DEMO_TEXTS;
+            return testing::AssertionFailure() << "no key texts in the demo's texts";
         texts.insert(texts.end(), keyTexts.begin(), keyTexts.end());
         const testing::AssertionResult started = dlgpicture::Start(&m_scene, texts);
         if (!started)
@@ -129,6 +109,7 @@ protected:
         return DrawAndCapture();
     }
 
+    std::map<u32, std::u16string> m_demo;  // the texts point into it
     uipicture::Scene m_scene;
     FrameId m_dialog = 0;
 };
