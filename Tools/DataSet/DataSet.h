@@ -78,12 +78,14 @@ extern const char g_dataSetTexts[];
 void DataSetAddUiFiles(DataSetOptions* options);
 
 // Adds the pregame scenes' models (packed, as the client expands them on
-// download) and their textures (Tools/ModelWrite) at their ids, and the
-// writer's packed crate and figure at the two ids below; like the licence
+// download) and their textures (Tools/ModelWrite) at their ids, the writer's
+// packed crate and figure and the model effects file at the ids below, and
+// the effects' two textures at the ids the file names; like the licence
 // text, before the manifests' files.
 enum : u32 {
     DATASET_PACKED_PROP_ID = 386870,
     DATASET_PACKED_CHARACTER_ID = 386871,
+    DATASET_MODEL_EFFECTS_ID = 206255,
 };
 void DataSetAddSceneFiles(DataSetOptions* options);
 

@@ -1,5 +1,6 @@
 // The texts of the data set: the string files, so that the demo client
 // decodes real text, the third-party licence text, and the UI shell's files.
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -52,6 +53,24 @@ std::map<u32, std::u16string> DescribedTexts() {
     return texts;
 }
 
+// The model effects' two textures: a warm ramp that the highlight lays along
+// the view-space normal, bright at the rim, and a pale frost that the frozen
+// look reflects.
+constexpr u32 EFFECT_TEXTURE_SIZE = 64;
+
+u32 GlowRamp(u32 x, u32) {
+    const float t = ((float)x + 0.5f) / EFFECT_TEXTURE_SIZE;
+    const auto channel = [&](float dark, float bright) { return (u32)std::lround(dark + (bright - dark) * t * t); };
+    return 0xFF000000 | channel(40, 255) << 16 | channel(24, 216) << 8 | channel(8, 144);
+}
+
+u32 Frost(u32 x, u32 y) {
+    // Crossing streaks of rime over a cold blue.
+    const u32 streak = ((x * 7 + y * 3) % 23 < 2 || (x * 5 + 64 - y * 4) % 29 < 2) ? 60 : 0;
+    const u32 grain = (x * 131 + y * 71) % 17;
+    return 0xFF000000 | (150 + streak + grain) << 16 | (190 + streak / 2 + grain) << 8 | (225 + grain);
+}
+
 }  // namespace
 
 void DataSetAddStringFiles(DataSetOptions* options) {
@@ -95,6 +114,10 @@ void DataSetAddSceneFiles(DataSetOptions* options) {
     // The writer's crate and walking figure, packed, beside the scenes.
     files.push_back({DATASET_PACKED_PROP_ID, ModelWritePackedFile(ModelWriteKind::Prop)});
     files.push_back({DATASET_PACKED_CHARACTER_ID, ModelWritePackedFile(ModelWriteKind::Character)});
+    // The model effects, which the client loads at every start, and their textures.
+    files.push_back({DATASET_MODEL_EFFECTS_ID, ModelWriteEffects()});
+    files.push_back({MODEL_WRITE_EFFECT_TEX_GLOW, ModelWriteTga(EFFECT_TEXTURE_SIZE, GlowRamp)});
+    files.push_back({MODEL_WRITE_EFFECT_TEX_FROST, ModelWriteTga(EFFECT_TEXTURE_SIZE, Frost)});
     for (auto& [fileId, bytes] : files) {
         options->extraBaseIds.push_back(fileId);
         options->extraContents.resize(options->extraBaseIds.size());

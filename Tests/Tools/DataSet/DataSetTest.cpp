@@ -13,10 +13,12 @@
 #include "Base/Compress/Compress.h"
 #include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Engine/Model/ModelFile.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
+#include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
 
@@ -140,6 +142,41 @@ TEST(DataSet, BaseManifestBringsTheLicenceText) {
     for (const char* library : {"SDL2", "OpenAL Soft", "libcurl", "FreeType", "DejaVu", "libjpeg-turbo", "stb",
                                 "OpenSSL", "Mesa"})
         EXPECT_NE(text.find(library), std::string::npos) << library;
+}
+
+// The client loads its model effects from file 206255 at every start: the
+// data set holds the writer's effects file there, and a picture for every
+// texture id the file names.
+TEST(DataSet, CarriesTheModelEffectsAndTheirTextures) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddSceneFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    const auto contents = [&](u32 baseId) -> const std::vector<u8>* {
+        for (const DataSetEntry& e : set.entries)
+            if (e.baseId == baseId)
+                return &e.contents;
+        return nullptr;
+    };
+    const std::vector<u8>* effects = contents(206255);
+    ASSERT_TRUE(effects);
+    EXPECT_EQ(*effects, ModelWriteEffects());
+    const auto word = [&](size_t at) {
+        return (u32)((*effects)[at] | (*effects)[at + 1] << 8 | (*effects)[at + 2] << 16 | (*effects)[at + 3] << 24);
+    };
+    ASSERT_TRUE(word(QMET_HEADER_FLAGS) & QMET_FLAG_FILE_IDS);
+    const u32 texCount = word(QMET_HEADER_TEX_COUNT);
+    EXPECT_GT(texCount, 0u);
+    const size_t textures = QMET_HEADER_TEXTURES + (size_t)(i32)word(QMET_HEADER_TEXTURES);
+    for (u32 i = 0; i < texCount; ++i) {
+        const u32 id = word(textures + 4 * i);
+        SCOPED_TRACE(id);
+        const std::vector<u8>* texture = contents(id);
+        ASSERT_TRUE(texture);
+        // An uncompressed true-colour TGA.
+        ASSERT_GT(texture->size(), 18u);
+        EXPECT_EQ((*texture)[2], 2);
+    }
 }
 
 // The program takes the id it is given, and no other file takes that id,
