@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Model/ModelFile.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
@@ -71,6 +73,29 @@ u32 Frost(u32 x, u32 y) {
     return 0xFF000000 | (150 + streak + grain) << 16 | (190 + streak / 2 + grain) << 8 | (225 + grain);
 }
 
+// The writer's packed model of the kind, its textures named by the archive
+// ids given, in the order of its texture list.
+std::vector<u8> PackedWithArchiveTextures(ModelWriteKind kind, const std::vector<u32>& textureIds) {
+    std::vector<std::u16string> names;
+    for (u32 id : textureIds) {
+        wchar path[FILE_ID_PATH_CHARS];
+        FileIdToPath(id, path);
+        names.push_back(path);
+    }
+    const std::vector<u8> expanded = ModelWriteRiff(
+        MODEL_RIFF_TYPE,
+        {
+            {MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
+            {MODEL_CHUNK_SKELETON, ModelWriteSkeleton(kind)},
+            {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(names)},
+            {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))},
+            {MODEL_CHUNK_EFFECT_MATERIAL_NAMES, ModelWriteStringList(ModelWriteEffectMaterialNames(kind))},
+            {MODEL_CHUNK_CAMERAS, kind == ModelWriteKind::Character ? ModelWriteCameras() : std::vector<u8>{}},
+        });
+    return ModelWritePack(expanded, ModelWriteCollisionFile(kind), ModelWriteSkeletonDescOf(kind),
+                          ModelWritePackedClothSection(kind));
+}
+
 }  // namespace
 
 void DataSetAddStringFiles(DataSetOptions* options) {
@@ -111,17 +136,32 @@ void DataSetAddSceneFiles(DataSetOptions* options) {
     std::vector<std::pair<u32, std::vector<u8>>> files = ModelWriteSceneModels(true);
     for (auto& texture : ModelWriteSceneTextures())
         files.push_back(std::move(texture));
-    // The writer's crate and walking figure, packed, beside the scenes.
-    files.push_back({DATASET_PACKED_PROP_ID, ModelWritePackedFile(ModelWriteKind::Prop)});
-    files.push_back({DATASET_PACKED_CHARACTER_ID, ModelWritePackedFile(ModelWriteKind::Character)});
+    // The writer's crate and walking figure, packed, beside the scenes, with
+    // their textures.
+    std::vector<std::vector<u32>> depends(files.size());
+    u32 textureId = DATASET_PACKED_TEXTURES_FIRST_ID;
+    for (const auto& [fileId, kind] : {std::pair{DATASET_PACKED_PROP_ID, ModelWriteKind::Prop},
+                                       std::pair{DATASET_PACKED_CHARACTER_ID, ModelWriteKind::Character}}) {
+        std::vector<u32> textureIds;
+        for (auto& texture : ModelWriteTextures(kind)) {
+            textureIds.push_back(textureId);
+            files.push_back({textureId++, std::move(texture.second)});
+            depends.emplace_back();
+        }
+        files.push_back({fileId, PackedWithArchiveTextures(kind, textureIds)});
+        depends.push_back(textureIds);
+    }
     // The model effects, which the client loads at every start, and their textures.
     files.push_back({DATASET_MODEL_EFFECTS_ID, ModelWriteEffects()});
     files.push_back({MODEL_WRITE_EFFECT_TEX_GLOW, ModelWriteTga(EFFECT_TEXTURE_SIZE, GlowRamp)});
     files.push_back({MODEL_WRITE_EFFECT_TEX_FROST, ModelWriteTga(EFFECT_TEXTURE_SIZE, Frost)});
-    for (auto& [fileId, bytes] : files) {
-        options->extraBaseIds.push_back(fileId);
+    depends.resize(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        options->extraBaseIds.push_back(files[i].first);
         options->extraContents.resize(options->extraBaseIds.size());
-        options->extraContents.back() = std::move(bytes);
+        options->extraContents.back() = std::move(files[i].second);
+        options->extraDepends.resize(options->extraBaseIds.size());
+        options->extraDepends.back() = std::move(depends[i]);
     }
 }
 

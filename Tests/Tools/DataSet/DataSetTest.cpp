@@ -179,6 +179,43 @@ TEST(DataSet, CarriesTheModelEffectsAndTheirTextures) {
     }
 }
 
+// In an archive no folder lies beside a model: the writer's packed crate and
+// figure name each texture by an archive id whose picture the data set holds,
+// and depend on it, so that a download of the model brings its textures.
+TEST(DataSet, PackedModelsNameTexturesTheDataSetHolds) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddSceneFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    const auto entry = [&](u32 baseId) -> const DataSetEntry* {
+        for (const DataSetEntry& e : set.entries)
+            if (e.baseId == baseId)
+                return &e;
+        return nullptr;
+    };
+    for (const u32 model : {u32(DATASET_PACKED_PROP_ID), u32(DATASET_PACKED_CHARACTER_ID)}) {
+        SCOPED_TRACE(model);
+        const DataSetEntry* packed = entry(model);
+        ASSERT_TRUE(packed);
+        EXPECT_FALSE(packed->depends.empty());
+        for (const u32 texture : packed->depends) {
+            SCOPED_TRACE(texture);
+            const DataSetEntry* picture = entry(texture);
+            ASSERT_TRUE(picture);
+            ASSERT_GT(picture->contents.size(), 18u);
+            EXPECT_EQ(picture->contents[2], 2);  // an uncompressed true-colour TGA
+            // The model's texture list names the id as the client opens it.
+            wchar path[FILE_ID_PATH_CHARS];
+            FileIdToPath(texture, path);
+            std::vector<u8> name;
+            for (const wchar* c = path; *c; ++c)
+                name.insert(name.end(), {(u8)*c, (u8)(*c >> 8)});
+            EXPECT_NE(std::search(packed->contents.begin(), packed->contents.end(), name.begin(), name.end()),
+                      packed->contents.end());
+        }
+    }
+}
+
 // The program takes the id it is given, and no other file takes that id,
 // even where the ids handed out run across it; without one it gets the
 // next free id.
