@@ -60,10 +60,11 @@ struct DataSetOptions {
 
 DataSet DataSetBuild(const DataSetOptions& options);
 
-// Adds the string files of language 0 that the data set carries (file 0 and
-// every file that holds a text of Texts.txt, packed and plain, the rest of
-// their strings empty) as extra files at the base ids of the constant text
-// table.
+// Adds the string files that the data set carries (file 0 and every file
+// that holds a text of Texts.txt, packed and plain, the rest of their
+// strings empty) as extra files at the base ids of the constant text table:
+// for language 0 and for each language the options list, whose files hold
+// the same English texts with the language's own name.
 void DataSetAddStringFiles(DataSetOptions* options);
 
 // Adds the third-party licence text (THIRD-PARTY-LICENSES.md beside this

@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Model/ModelFile.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -24,6 +25,15 @@ constexpr u32 STRINGS_PER_FILE = 1024;
 // Text ids 0 on of language 0.
 constexpr const char16_t* ENGLISH_TEXTS[] = {
     u"Orvane", u"Play", u"Options", u"Quit", u"Character", u"Welcome to Orvane!",
+};
+
+// The languages whose names the options list, each name in its own words,
+// as the demo's font draws them (the Korean, Chinese and Japanese ones in
+// Latin letters). Language 0's name is the English text.
+const std::pair<u32, const char16_t*> NATIVE_NAMES[] = {
+    {0, u""},          {1, u"Hangugeo"}, {2, u"Fran\u00e7ais"}, {3, u"Deutsch"},
+    {4, u"Italiano"},  {5, u"Espa\u00f1ol"}, {6, u"Zhongwen"}, {7, u"Nihongo"},
+    {8, u"Polski"},    {9, u"\u0420\u0443\u0441\u0441\u043a\u0438\u0439"}, {10, u"Portugu\u00eas"},
 };
 
 // The description's texts by id; its text is UTF-8.
@@ -99,26 +109,34 @@ std::vector<u8> PackedWithArchiveTextures(ModelWriteKind kind, const std::vector
 }  // namespace
 
 void DataSetAddStringFiles(DataSetOptions* options) {
-    std::map<u32, std::u16string> texts = DescribedTexts();
+    std::map<u32, std::u16string> english = DescribedTexts();
     for (u32 textId = 0; textId < std::size(ENGLISH_TEXTS); ++textId)
-        texts[textId] = ENGLISH_TEXTS[textId];
-    // File 0 always; any other file that holds a text.
-    std::set<u32> files = {0};
-    for (const auto& [id, text] : texts)
-        if (id / STRINGS_PER_FILE < CONST_TEXT_FILES)
-            files.insert(id / STRINGS_PER_FILE);
-    for (const u32 fileIndex : files) {
-        std::vector<std::string> records;
-        for (u32 i = 0; i < STRINGS_PER_FILE; ++i) {
-            const auto it = texts.find(fileIndex * STRINGS_PER_FILE + i);
-            const std::u16string_view text = it != texts.end() ? std::u16string_view(it->second) : u"";
-            // Both forms the client reads: even ids packed, odd ones plain.
-            records.push_back(i % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
+        english[textId] = ENGLISH_TEXTS[textId];
+    // The options list each text language by its own name, read from that
+    // language's string files. The demo's texts are English in every
+    // language; only a language's name is its own.
+    for (const auto& [language, name] : NATIVE_NAMES) {
+        std::map<u32, std::u16string> texts = english;
+        if (language)
+            texts[LangGetLabelTextId(language)] = name;
+        // File 0 always; any other file that holds a text.
+        std::set<u32> files = {0};
+        for (const auto& [id, text] : texts)
+            if (id / STRINGS_PER_FILE < CONST_TEXT_FILES)
+                files.insert(id / STRINGS_PER_FILE);
+        for (const u32 fileIndex : files) {
+            std::vector<std::string> records;
+            for (u32 i = 0; i < STRINGS_PER_FILE; ++i) {
+                const auto it = texts.find(fileIndex * STRINGS_PER_FILE + i);
+                const std::u16string_view text = it != texts.end() ? std::u16string_view(it->second) : u"";
+                // Both forms the client reads: even ids packed, odd ones plain.
+                records.push_back(i % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
+            }
+            const std::string file = StringFileJoin(records);
+            options->extraBaseIds.push_back(ConstTextGetFileIds(language)[fileIndex].fileId);
+            options->extraContents.resize(options->extraBaseIds.size());
+            options->extraContents.back().assign(file.begin(), file.end());
         }
-        const std::string file = StringFileJoin(records);
-        options->extraBaseIds.push_back(ConstTextGetFileIds(0)[fileIndex].fileId);
-        options->extraContents.resize(options->extraBaseIds.size());
-        options->extraContents.back().assign(file.begin(), file.end());
     }
 }
 

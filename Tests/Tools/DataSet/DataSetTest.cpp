@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -319,6 +321,58 @@ TEST(DataSet, CarriesTheDescribedTextsInTheirFiles) {
     for (size_t i = offset + 6; i + 1 < offset + length; i += 2)
         text.push_back((char16_t)(data[i] | data[i + 1] << 8));
     EXPECT_EQ(text, u"General");
+}
+
+// The options list every text language by its name read from that
+// language's own string file: the data set holds that file for languages 0
+// to 10, whole, with the name at the language's label id, and the same
+// English texts besides.
+TEST(DataSet, CarriesEachListedLanguageItsName) {
+    DataSetOptions options;
+    DataSetAddStringFiles(&options);
+    const auto file = [&](u32 language, u32 textId) -> const std::vector<u8>* {
+        const u32 baseId = ConstTextGetFileIds(language)[textId / 1024].fileId;
+        const auto it = std::find(options.extraBaseIds.begin(), options.extraBaseIds.end(), baseId);
+        return it == options.extraBaseIds.end() ? nullptr : &options.extraContents[(size_t)(it - options.extraBaseIds.begin())];
+    };
+    // The record of the id as text; a plain record is read as it is, a
+    // packed one only for being there.
+    const auto record = [](const std::vector<u8>& data, u32 index, std::u16string* plain) {
+        size_t offset = 0;
+        for (u32 r = 0; r < index; ++r)
+            offset += data[offset] | data[offset + 1] << 8;
+        const u32 length = data[offset] | data[offset + 1] << 8;
+        if (data[offset + 4] == 16)
+            for (size_t i = offset + 6; i + 1 < offset + length; i += 2)
+                plain->push_back((char16_t)(data[i] | data[i + 1] << 8));
+        return length;
+    };
+    std::set<u32> baseIds(options.extraBaseIds.begin(), options.extraBaseIds.end());
+    EXPECT_EQ(baseIds.size(), options.extraBaseIds.size()) << "two files at one base id";
+    for (u32 language = 0; language <= 10; ++language) {
+        SCOPED_TRACE(language);
+        const u32 label = LangGetLabelTextId(language);
+        const std::vector<u8>* data = file(language, label);
+        ASSERT_TRUE(data);
+        size_t offset = 0;
+        u32 records = 0;
+        while (offset + 6 <= data->size()) {
+            const u32 length = (*data)[offset] | (*data)[offset + 1] << 8;
+            ASSERT_GE(length, 6u);
+            offset += length;
+            ++records;
+        }
+        EXPECT_EQ(offset, data->size());
+        EXPECT_EQ(records, 1024u);
+        std::u16string name;
+        EXPECT_GT(record(*data, label % 1024, &name), 6u) << "no name";
+        // Text 38697 (odd: plain) is the English "General" in every language.
+        const std::vector<u8>* general = file(language, 38697);
+        ASSERT_TRUE(general);
+        std::u16string text;
+        record(*general, 38697 % 1024, &text);
+        EXPECT_EQ(text, u"General");
+    }
 }
 
 class DataSetFile : public ::testing::Test {
