@@ -1,7 +1,10 @@
 // OvModelView as a person runs it, as a process: a model of an archive is
 // drawn into a PNG, and an id the archive does not hold ends it with an error
 // and a message rather than a placeholder picture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +17,17 @@
 
 namespace {
 
+// Whether no process, this one's background writes included, holds the
+// archive's lock.
+bool Unlocked(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return free;
+}
+
 TEST(ModelViewProgram, ArchiveIdsItHoldsAreDrawnOthersRefused) {
     const std::string root = std::getenv("OV_TEST_ROOT");
     const std::string archivePath = root + "/Models.dat";
@@ -25,6 +39,8 @@ TEST(ModelViewProgram, ArchiveIdsItHoldsAreDrawnOthersRefused) {
         FileArchiveSetCommit(archive, 1);
         HandleClose(archive);
     }
+    // The archive lets go of its file once its writes are done.
+    ASSERT_TRUE(WaitUntil([&] { return Unlocked(archivePath); }));
     struct Case {
         u32 fileId;
         int status;
