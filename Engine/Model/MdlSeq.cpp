@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHash.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Engine/Model/Private/MdlApi.h"
 #include "Engine/Model/Private/MdlFile.h"
 #include "Engine/Model/Private/MdlModel.h"
@@ -255,9 +256,15 @@ i32 ModelGetSequenceInfo(HModel hModel, u32 index, ModelSequenceInfo* data) {
     const CModel* model = MdlGetModel(hModel);
     const u32 count = SequenceCount(model);
     if (index >= count) {
+        // The skeleton's file names the model, else its geometry's; a model
+        // made of no file says so rather than leave a blank.
         wchar name[PATH_MAX_CHARS] = {};
         if (model->m_skel)
             SkeletonDisplayName(model, name, PATH_MAX_CHARS);
+        if (!name[0] && model->m_geom && model->m_geom->m_name)
+            FileDisplayName(model->m_geom->m_name, name, PATH_MAX_CHARS);
+        if (!name[0])
+            StrCopy(name, u"(no file)", PATH_MAX_CHARS);
         LogMsgA(LOG_ERROR, "Attempt to query invalid sequence %d on model %S", (int)index, name);
         index = 0;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {
@@ -204,15 +205,28 @@ i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data) {
     ASSERT(data);
     *data = {};
     u32 first = 0;
+    bool found = false;
     for (const auto& [id, lengths] : FakeModelGet().sequences) {
         if (index < first + lengths.size()) {
             data->id = id;
             data->seconds = lengths[index - first];
+            found = true;
             break;
         }
         first += (u32)lengths.size();
     }
+    // As the model system: an index past the sequences is logged.
+    if (!found)
+        LogMsgA(LOG_ERROR, "Attempt to query invalid sequence %d on model %s", (int)index, Tag(model).c_str());
     return (i32)std::lround(data->seconds * MODEL_UNITS_PER_SECOND);
+}
+
+void ModelGetSequenceIds(HModel model, TGrowArray<u32>* ids) {
+    InstanceOf(model);
+    ASSERT(ids);
+    for (const auto& [id, lengths] : FakeModelGet().sequences)
+        for (size_t i = 0; i < lengths.size(); ++i)
+            ids->Add(id);
 }
 
 void ModelPlaySequenceIndex(HModel model, u32 index, u32 flags) {

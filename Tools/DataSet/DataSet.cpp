@@ -207,6 +207,8 @@ DataSet DataSetBuild(const DataSetOptions& options) {
             e.contents = bytes ? Random(rng, bytes) : Contents(rng, KIND_TINY);
             e.contents[0] = 'D';
         }
+        if (i < options.extraDepends.size())
+            e.depends = options.extraDepends[i];
         e.fileId = contentFileId(e.baseId, e.contents);
         set.files.push_back(Form(e.fileId, e.contents));
         set.entries.push_back(std::move(e));

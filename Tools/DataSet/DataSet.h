@@ -52,16 +52,19 @@ struct DataSetOptions {
     std::vector<u32> extraBytes;
     // Contents of those files by index, taken as they are when not empty.
     std::vector<std::vector<u8>> extraContents;
+    // Base ids that those files depend on by index (a download brings them too).
+    std::vector<std::vector<u32>> extraDepends;
     // The program's file id, which no other file takes; 0: the next free one.
     u32 programFileId = 0;
 };
 
 DataSet DataSetBuild(const DataSetOptions& options);
 
-// Adds the string files of language 0 that the data set carries (file 0 and
-// every file that holds a text of Texts.txt, packed and plain, the rest of
-// their strings empty) as extra files at the base ids of the constant text
-// table.
+// Adds the string files that the data set carries (file 0 and every file
+// that holds a text of Texts.txt, packed and plain, the rest of their
+// strings empty) as extra files at the base ids of the constant text table:
+// for language 0 and for each language the options list, whose files hold
+// the same English texts with the language's own name.
 void DataSetAddStringFiles(DataSetOptions* options);
 
 // Adds the third-party licence text (THIRD-PARTY-LICENSES.md beside this
@@ -78,12 +81,17 @@ extern const char g_dataSetTexts[];
 void DataSetAddUiFiles(DataSetOptions* options);
 
 // Adds the pregame scenes' models (packed, as the client expands them on
-// download) and their textures (Tools/ModelWrite) at their ids, and the
-// writer's packed crate and figure at the two ids below; like the licence
-// text, before the manifests' files.
+// download) and their textures (Tools/ModelWrite) at their ids, the writer's
+// packed crate and figure and the model effects file at the ids below, and
+// the effects' two textures at the ids the file names; like the licence
+// text, before the manifests' files. An archive has no folder beside a
+// model: the crate and the figure name their textures by archive id (from
+// the id below on, the crate's first) and depend on them.
 enum : u32 {
     DATASET_PACKED_PROP_ID = 386870,
     DATASET_PACKED_CHARACTER_ID = 386871,
+    DATASET_PACKED_TEXTURES_FIRST_ID = 386872,
+    DATASET_MODEL_EFFECTS_ID = 206255,
 };
 void DataSetAddSceneFiles(DataSetOptions* options);
 

@@ -1,5 +1,6 @@
 // The texts of the data set: the string files, so that the demo client
 // decodes real text, the third-party licence text, and the UI shell's files.
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -7,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Model/ModelFile.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -21,6 +25,15 @@ constexpr u32 STRINGS_PER_FILE = 1024;
 // Text ids 0 on of language 0.
 constexpr const char16_t* ENGLISH_TEXTS[] = {
     u"Orvane", u"Play", u"Options", u"Quit", u"Character", u"Welcome to Orvane!",
+};
+
+// The languages whose names the options list, each name in its own words,
+// as the demo's font draws them (the Korean, Chinese and Japanese ones in
+// Latin letters). Language 0's name is the English text.
+const std::pair<u32, const char16_t*> NATIVE_NAMES[] = {
+    {0, u""},          {1, u"Hangugeo"}, {2, u"Fran\u00e7ais"}, {3, u"Deutsch"},
+    {4, u"Italiano"},  {5, u"Espa\u00f1ol"}, {6, u"Zhongwen"}, {7, u"Nihongo"},
+    {8, u"Polski"},    {9, u"\u0420\u0443\u0441\u0441\u043a\u0438\u0439"}, {10, u"Portugu\u00eas"},
 };
 
 // The description's texts by id; its text is UTF-8.
@@ -52,29 +65,78 @@ std::map<u32, std::u16string> DescribedTexts() {
     return texts;
 }
 
+// The model effects' two textures: a warm ramp that the highlight lays along
+// the view-space normal, bright at the rim, and a pale frost that the frozen
+// look reflects.
+constexpr u32 EFFECT_TEXTURE_SIZE = 64;
+
+u32 GlowRamp(u32 x, u32) {
+    const float t = ((float)x + 0.5f) / EFFECT_TEXTURE_SIZE;
+    const auto channel = [&](float dark, float bright) { return (u32)std::lround(dark + (bright - dark) * t * t); };
+    return 0xFF000000 | channel(40, 255) << 16 | channel(24, 216) << 8 | channel(8, 144);
+}
+
+u32 Frost(u32 x, u32 y) {
+    // Crossing streaks of rime over a cold blue.
+    const u32 streak = ((x * 7 + y * 3) % 23 < 2 || (x * 5 + 64 - y * 4) % 29 < 2) ? 60 : 0;
+    const u32 grain = (x * 131 + y * 71) % 17;
+    return 0xFF000000 | (150 + streak + grain) << 16 | (190 + streak / 2 + grain) << 8 | (225 + grain);
+}
+
+// The writer's packed model of the kind, its textures named by the archive
+// ids given, in the order of its texture list.
+std::vector<u8> PackedWithArchiveTextures(ModelWriteKind kind, const std::vector<u32>& textureIds) {
+    std::vector<std::u16string> names;
+    for (u32 id : textureIds) {
+        wchar path[FILE_ID_PATH_CHARS];
+        FileIdToPath(id, path);
+        names.push_back(path);
+    }
+    const std::vector<u8> expanded = ModelWriteRiff(
+        MODEL_RIFF_TYPE,
+        {
+            {MODEL_CHUNK_GEOMETRY, ModelWriteGeometry(kind)},
+            {MODEL_CHUNK_SKELETON, ModelWriteSkeleton(kind)},
+            {MODEL_CHUNK_TEXTURE_NAMES, ModelWriteStringList(names)},
+            {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(ModelWriteSoundNames(kind))},
+            {MODEL_CHUNK_EFFECT_MATERIAL_NAMES, ModelWriteStringList(ModelWriteEffectMaterialNames(kind))},
+            {MODEL_CHUNK_CAMERAS, kind == ModelWriteKind::Character ? ModelWriteCameras() : std::vector<u8>{}},
+        });
+    return ModelWritePack(expanded, ModelWriteCollisionFile(kind), ModelWriteSkeletonDescOf(kind),
+                          ModelWritePackedClothSection(kind));
+}
+
 }  // namespace
 
 void DataSetAddStringFiles(DataSetOptions* options) {
-    std::map<u32, std::u16string> texts = DescribedTexts();
+    std::map<u32, std::u16string> english = DescribedTexts();
     for (u32 textId = 0; textId < std::size(ENGLISH_TEXTS); ++textId)
-        texts[textId] = ENGLISH_TEXTS[textId];
-    // File 0 always; any other file that holds a text.
-    std::set<u32> files = {0};
-    for (const auto& [id, text] : texts)
-        if (id / STRINGS_PER_FILE < CONST_TEXT_FILES)
-            files.insert(id / STRINGS_PER_FILE);
-    for (const u32 fileIndex : files) {
-        std::vector<std::string> records;
-        for (u32 i = 0; i < STRINGS_PER_FILE; ++i) {
-            const auto it = texts.find(fileIndex * STRINGS_PER_FILE + i);
-            const std::u16string_view text = it != texts.end() ? std::u16string_view(it->second) : u"";
-            // Both forms the client reads: even ids packed, odd ones plain.
-            records.push_back(i % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
+        english[textId] = ENGLISH_TEXTS[textId];
+    // The options list each text language by its own name, read from that
+    // language's string files. The demo's texts are English in every
+    // language; only a language's name is its own.
+    for (const auto& [language, name] : NATIVE_NAMES) {
+        std::map<u32, std::u16string> texts = english;
+        if (language)
+            texts[LangGetLabelTextId(language)] = name;
+        // File 0 always; any other file that holds a text.
+        std::set<u32> files = {0};
+        for (const auto& [id, text] : texts)
+            if (id / STRINGS_PER_FILE < CONST_TEXT_FILES)
+                files.insert(id / STRINGS_PER_FILE);
+        for (const u32 fileIndex : files) {
+            std::vector<std::string> records;
+            for (u32 i = 0; i < STRINGS_PER_FILE; ++i) {
+                const auto it = texts.find(fileIndex * STRINGS_PER_FILE + i);
+                const std::u16string_view text = it != texts.end() ? std::u16string_view(it->second) : u"";
+                // Both forms the client reads: even ids packed, odd ones plain.
+                records.push_back(i % 2 ? StringRecordPlain(text) : StringRecordPacked(text));
+            }
+            const std::string file = StringFileJoin(records);
+            options->extraBaseIds.push_back(ConstTextGetFileIds(language)[fileIndex].fileId);
+            options->extraContents.resize(options->extraBaseIds.size());
+            options->extraContents.back().assign(file.begin(), file.end());
         }
-        const std::string file = StringFileJoin(records);
-        options->extraBaseIds.push_back(ConstTextGetFileIds(0)[fileIndex].fileId);
-        options->extraContents.resize(options->extraBaseIds.size());
-        options->extraContents.back().assign(file.begin(), file.end());
     }
 }
 
@@ -92,13 +154,32 @@ void DataSetAddSceneFiles(DataSetOptions* options) {
     std::vector<std::pair<u32, std::vector<u8>>> files = ModelWriteSceneModels(true);
     for (auto& texture : ModelWriteSceneTextures())
         files.push_back(std::move(texture));
-    // The writer's crate and walking figure, packed, beside the scenes.
-    files.push_back({DATASET_PACKED_PROP_ID, ModelWritePackedFile(ModelWriteKind::Prop)});
-    files.push_back({DATASET_PACKED_CHARACTER_ID, ModelWritePackedFile(ModelWriteKind::Character)});
-    for (auto& [fileId, bytes] : files) {
-        options->extraBaseIds.push_back(fileId);
+    // The writer's crate and walking figure, packed, beside the scenes, with
+    // their textures.
+    std::vector<std::vector<u32>> depends(files.size());
+    u32 textureId = DATASET_PACKED_TEXTURES_FIRST_ID;
+    for (const auto& [fileId, kind] : {std::pair{DATASET_PACKED_PROP_ID, ModelWriteKind::Prop},
+                                       std::pair{DATASET_PACKED_CHARACTER_ID, ModelWriteKind::Character}}) {
+        std::vector<u32> textureIds;
+        for (auto& texture : ModelWriteTextures(kind)) {
+            textureIds.push_back(textureId);
+            files.push_back({textureId++, std::move(texture.second)});
+            depends.emplace_back();
+        }
+        files.push_back({fileId, PackedWithArchiveTextures(kind, textureIds)});
+        depends.push_back(textureIds);
+    }
+    // The model effects, which the client loads at every start, and their textures.
+    files.push_back({DATASET_MODEL_EFFECTS_ID, ModelWriteEffects()});
+    files.push_back({MODEL_WRITE_EFFECT_TEX_GLOW, ModelWriteTga(EFFECT_TEXTURE_SIZE, GlowRamp)});
+    files.push_back({MODEL_WRITE_EFFECT_TEX_FROST, ModelWriteTga(EFFECT_TEXTURE_SIZE, Frost)});
+    depends.resize(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        options->extraBaseIds.push_back(files[i].first);
         options->extraContents.resize(options->extraBaseIds.size());
-        options->extraContents.back() = std::move(bytes);
+        options->extraContents.back() = std::move(files[i].second);
+        options->extraDepends.resize(options->extraBaseIds.size());
+        options->extraDepends.back() = std::move(depends[i]);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Model/ModelFile.h"
 #include "Tools/ToolSource.h"
 
 namespace {
@@ -69,7 +70,19 @@ std::u16string ModelViewOpenSource(const char* source, const char* model, HArchi
     std::u16string name;
     if (!ToolOpenSource(source, model, "a model", archive, &name, error))
         return {};
-    return *archive ? name : Wide(std::string(source) + "/" + model);
+    if (!*archive)
+        return Wide(std::string(source) + "/" + model);
+    // A model is there as downloaded (packed) or expanded; an id of neither
+    // would only draw a placeholder.
+    const u32 fileId = ExtractArchiveFileId(name.c_str(), nullptr);
+    if (!FileIdExists(*archive, fileId, MODEL_STREAM_PACKED) && !FileIdExists(*archive, fileId, MODEL_STREAM_EXPANDED)) {
+        *error = std::string("the archive ") + source + " holds no file " + model;
+        FileArchiveSetDefault(nullptr);
+        HandleClose(*archive);
+        *archive = nullptr;
+        return {};
+    }
+    return name;
 }
 
 ModelViewScene::ModelViewScene(u32 width, u32 height) : m_width(width), m_height(height) {

@@ -26,7 +26,8 @@ struct ModelViewShot {
 // The model file name for a source: a folder gives the plain path of the
 // model inside it; an archive (a file) is opened and made the default
 // archive, and the model is its file id (decimal or 0x hex). Empty with a
-// message in *error when the source cannot be used. On the default context.
+// message in *error when the source cannot be used or the archive holds no
+// model of that id. On the default context.
 std::u16string ModelViewOpenSource(const char* source, const char* model, HArchive* archive, std::string* error);
 
 class ModelViewScene {

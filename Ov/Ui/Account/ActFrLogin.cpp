@@ -74,6 +74,7 @@ struct FrLogin {
     const void* platformLinkData = nullptr;
     ActLoginDone done{};  // what the validation dialog is opened with
     bool awaitingCredential = false;  // a store or delete of this login's credential is under way
+    bool checkingDelete = false;      // a failed delete: is a saved credential still there?
     HFrameImageList ratingImages = nullptr;
 };
 
@@ -277,11 +278,35 @@ void OnCredentialResult(FrameId frame, FrLogin* fr, const FrameMsgNet& net, bool
     } else {
         std::memcpy(&result, net.data, sizeof(result));
     }
+    if (result && !store) {
+        // With no password saved there is nothing to delete, and the delete
+        // says it failed: only a saved credential that stays is a failure.
+        fr->checkingDelete = true;
+        NetGameClientCredentialRead();
+        return;
+    }
     if (result) {
         LogMsg(LOG_ERROR, u"Failed to store credentials, resetting save password flag");
-        if (store)
-            PrefSetFlag(ACT_PREF_FLAG_SAVE_PASSWORD, 0);
+        PrefSetFlag(ACT_PREF_FLAG_SAVE_PASSWORD, 0);
     }
+    Continue(frame, fr);
+}
+
+void OnDeleteChecked(FrameId frame, FrLogin* fr, const FrameMsgNet& net) {
+    if (!fr->checkingDelete)
+        return;
+    fr->checkingDelete = false;
+    NetCredentialEvent event{};
+    if (net.bytes >= sizeof(event)) {
+        std::memcpy(&event, net.data, sizeof(event));
+    } else {
+        ActLogRejected("a saved credential", net.bytes);
+        event.result = NET_ERR_CREDENTIAL_NONE;
+    }
+    const bool stays = event.result == NET_SUCCESS;
+    OsSecureZeroMemory(&event, sizeof(event));
+    if (stays)
+        LogMsg(LOG_ERROR, u"Failed to store credentials, resetting save password flag");
     Continue(frame, fr);
 }
 
@@ -440,6 +465,9 @@ void OnNet(FrameId frame, FrLogin* fr, const FrameMsgNet& net) {
             break;
         case NET_EVENT_CREDENTIAL_DELETE:
             OnCredentialResult(frame, fr, net, false);
+            break;
+        case NET_EVENT_CREDENTIAL_READ:
+            OnDeleteChecked(frame, fr, net);
             break;
         default:
             break;

@@ -35,6 +35,12 @@ u32 WithHeight(u32 appearance, i32 height) {
     return (appearance & ~mask) | CharCliAppearancePack(CHAR_APPEARANCE_HEIGHT, height);
 }
 
+bool HasSequences(HModel model) {
+    TGrowArray<u32> ids;
+    ModelGetSequenceIds(model, &ids);
+    return ids.Count() != 0;
+}
+
 }  // namespace
 
 UiChModel::UiChModel() {
@@ -176,8 +182,11 @@ void UiChModel::PlaySequence(u32 kind, u32 flags) {
     u32 count = 0, first = 0;
     ModelGetSequenceRange(m_model, sequenceId, &count, &first);
     m_sequenceIndex = count ? first + RandomGet() % count : 0;
+    // A model without any sequence yet (its skeleton still loading, or a
+    // composite without parts) has no length to give: it stays 0.
     ModelSequenceInfo info{};
-    ModelGetSequenceInfo(m_model, m_sequenceIndex, &info);
+    if (count || HasSequences(m_model))
+        ModelGetSequenceInfo(m_model, m_sequenceIndex, &info);
     m_sequenceLength = info.seconds;
     m_time = 0;
     ModelPlaySequenceIndex(m_model, m_sequenceIndex, flags);

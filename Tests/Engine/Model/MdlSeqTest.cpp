@@ -347,6 +347,38 @@ TEST_F(MdlSeq, AnInstanceWithoutSequencesAnswersEmpty) {
     EXPECT_EQ(ids.Count(), 0u);
 }
 
+// An index past the table logs the model's name: its skeleton's file, else
+// its geometry's, else that it was made of no file (as the composite stand-in
+// makes one), never a blank.
+TEST_F(MdlSeq, InvalidIndexNamesTheModel) {
+    struct Case {
+        const char* what;
+        const wchar* skeleton;  // null: no skeleton record
+        const wchar* geometry;  // null: no geometry record
+        const char* line;
+    };
+    const Case cases[] = {
+        {"skeleton file", u"/m/Five.mdl", u"/m/Body.mdl", "Attempt to query invalid sequence 0 on model /m/Five.mdl"},
+        {"geometry file", u"", u"/m/Body.mdl", "Attempt to query invalid sequence 0 on model /m/Body.mdl"},
+        {"no file", u"", u"", "Attempt to query invalid sequence 0 on model (no file)"},
+        {"no records", nullptr, nullptr, "Attempt to query invalid sequence 0 on model (no file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines().clear();
+        std::unique_ptr<CModelSkeleton> skeleton(c.skeleton ? new CModelSkeleton(c.skeleton) : nullptr);
+        std::unique_ptr<CModelGeometry> geometry(c.geometry ? new CModelGeometry(c.geometry) : nullptr);
+        Instance inst(nullptr);
+        inst.model->m_skel = skeleton.get();
+        inst.model->m_geom = geometry.get();
+        ModelSequenceInfo info = {};
+        EXPECT_EQ(ModelGetSequenceInfo(inst.handle, 0, &info), 0);
+        inst.model->m_geom = nullptr;  // the test's own record
+        ASSERT_EQ(Lines().size(), 1u);
+        EXPECT_NE(Lines()[0].text.find(c.line), std::string::npos) << Lines()[0].text;
+    }
+}
+
 TEST_F(MdlSeq, CallerFaultsAreFatal) {
     Instance inst(m_skel.get());
     ModelSequenceInfo info;

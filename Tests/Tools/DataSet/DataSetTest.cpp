@@ -7,16 +7,20 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
 #include "Base/Compress/Compress.h"
 #include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Engine/Model/ModelFile.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
+#include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
 
@@ -142,6 +146,78 @@ TEST(DataSet, BaseManifestBringsTheLicenceText) {
         EXPECT_NE(text.find(library), std::string::npos) << library;
 }
 
+// The client loads its model effects from file 206255 at every start: the
+// data set holds the writer's effects file there, and a picture for every
+// texture id the file names.
+TEST(DataSet, CarriesTheModelEffectsAndTheirTextures) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddSceneFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    const auto contents = [&](u32 baseId) -> const std::vector<u8>* {
+        for (const DataSetEntry& e : set.entries)
+            if (e.baseId == baseId)
+                return &e.contents;
+        return nullptr;
+    };
+    const std::vector<u8>* effects = contents(206255);
+    ASSERT_TRUE(effects);
+    EXPECT_EQ(*effects, ModelWriteEffects());
+    const auto word = [&](size_t at) {
+        return (u32)((*effects)[at] | (*effects)[at + 1] << 8 | (*effects)[at + 2] << 16 | (*effects)[at + 3] << 24);
+    };
+    ASSERT_TRUE(word(QMET_HEADER_FLAGS) & QMET_FLAG_FILE_IDS);
+    const u32 texCount = word(QMET_HEADER_TEX_COUNT);
+    EXPECT_GT(texCount, 0u);
+    const size_t textures = QMET_HEADER_TEXTURES + (size_t)(i32)word(QMET_HEADER_TEXTURES);
+    for (u32 i = 0; i < texCount; ++i) {
+        const u32 id = word(textures + 4 * i);
+        SCOPED_TRACE(id);
+        const std::vector<u8>* texture = contents(id);
+        ASSERT_TRUE(texture);
+        // An uncompressed true-colour TGA.
+        ASSERT_GT(texture->size(), 18u);
+        EXPECT_EQ((*texture)[2], 2);
+    }
+}
+
+// In an archive no folder lies beside a model: the writer's packed crate and
+// figure name each texture by an archive id whose picture the data set holds,
+// and depend on it, so that a download of the model brings its textures.
+TEST(DataSet, PackedModelsNameTexturesTheDataSetHolds) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddSceneFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    const auto entry = [&](u32 baseId) -> const DataSetEntry* {
+        for (const DataSetEntry& e : set.entries)
+            if (e.baseId == baseId)
+                return &e;
+        return nullptr;
+    };
+    for (const u32 model : {u32(DATASET_PACKED_PROP_ID), u32(DATASET_PACKED_CHARACTER_ID)}) {
+        SCOPED_TRACE(model);
+        const DataSetEntry* packed = entry(model);
+        ASSERT_TRUE(packed);
+        EXPECT_FALSE(packed->depends.empty());
+        for (const u32 texture : packed->depends) {
+            SCOPED_TRACE(texture);
+            const DataSetEntry* picture = entry(texture);
+            ASSERT_TRUE(picture);
+            ASSERT_GT(picture->contents.size(), 18u);
+            EXPECT_EQ(picture->contents[2], 2);  // an uncompressed true-colour TGA
+            // The model's texture list names the id as the client opens it.
+            wchar path[FILE_ID_PATH_CHARS];
+            FileIdToPath(texture, path);
+            std::vector<u8> name;
+            for (const wchar* c = path; *c; ++c)
+                name.insert(name.end(), {(u8)*c, (u8)(*c >> 8)});
+            EXPECT_NE(std::search(packed->contents.begin(), packed->contents.end(), name.begin(), name.end()),
+                      packed->contents.end());
+        }
+    }
+}
+
 // The program takes the id it is given, and no other file takes that id,
 // even where the ids handed out run across it; without one it gets the
 // next free id.
@@ -245,6 +321,58 @@ TEST(DataSet, CarriesTheDescribedTextsInTheirFiles) {
     for (size_t i = offset + 6; i + 1 < offset + length; i += 2)
         text.push_back((char16_t)(data[i] | data[i + 1] << 8));
     EXPECT_EQ(text, u"General");
+}
+
+// The options list every text language by its name read from that
+// language's own string file: the data set holds that file for languages 0
+// to 10, whole, with the name at the language's label id, and the same
+// English texts besides.
+TEST(DataSet, CarriesEachListedLanguageItsName) {
+    DataSetOptions options;
+    DataSetAddStringFiles(&options);
+    const auto file = [&](u32 language, u32 textId) -> const std::vector<u8>* {
+        const u32 baseId = ConstTextGetFileIds(language)[textId / 1024].fileId;
+        const auto it = std::find(options.extraBaseIds.begin(), options.extraBaseIds.end(), baseId);
+        return it == options.extraBaseIds.end() ? nullptr : &options.extraContents[(size_t)(it - options.extraBaseIds.begin())];
+    };
+    // The record of the id as text; a plain record is read as it is, a
+    // packed one only for being there.
+    const auto record = [](const std::vector<u8>& data, u32 index, std::u16string* plain) {
+        size_t offset = 0;
+        for (u32 r = 0; r < index; ++r)
+            offset += data[offset] | data[offset + 1] << 8;
+        const u32 length = data[offset] | data[offset + 1] << 8;
+        if (data[offset + 4] == 16)
+            for (size_t i = offset + 6; i + 1 < offset + length; i += 2)
+                plain->push_back((char16_t)(data[i] | data[i + 1] << 8));
+        return length;
+    };
+    std::set<u32> baseIds(options.extraBaseIds.begin(), options.extraBaseIds.end());
+    EXPECT_EQ(baseIds.size(), options.extraBaseIds.size()) << "two files at one base id";
+    for (u32 language = 0; language <= 10; ++language) {
+        SCOPED_TRACE(language);
+        const u32 label = LangGetLabelTextId(language);
+        const std::vector<u8>* data = file(language, label);
+        ASSERT_TRUE(data);
+        size_t offset = 0;
+        u32 records = 0;
+        while (offset + 6 <= data->size()) {
+            const u32 length = (*data)[offset] | (*data)[offset + 1] << 8;
+            ASSERT_GE(length, 6u);
+            offset += length;
+            ++records;
+        }
+        EXPECT_EQ(offset, data->size());
+        EXPECT_EQ(records, 1024u);
+        std::u16string name;
+        EXPECT_GT(record(*data, label % 1024, &name), 6u) << "no name";
+        // Text 38697 (odd: plain) is the English "General" in every language.
+        const std::vector<u8>* general = file(language, 38697);
+        ASSERT_TRUE(general);
+        std::u16string text;
+        record(*general, 38697 % 1024, &text);
+        EXPECT_EQ(text, u"General");
+    }
 }
 
 class DataSetFile : public ::testing::Test {

@@ -156,6 +156,46 @@ TEST_F(ModelViewGolden, TimesGiveDifferentPictures) {
 
 namespace {
 
+// A model of an archive whose textures are archive files too, as in the
+// client's archive: drawn textured at once, though the archive reads its
+// files in the background, not as white placeholders.
+TEST_F(ModelViewGolden, ArchiveModelIsDrawnWithItsTextures) {
+    const std::string archivePath = std::string(std::getenv("OV_TEST_ROOT")) + "/Scene.dat";
+    {
+        const std::u16string wide(archivePath.begin(), archivePath.end());
+        HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(ModelWriteSceneToArchive(archive));
+        FileArchiveSetCommit(archive, 1);
+        HandleClose(archive);
+    }
+    PropContext* deviceContext = PropContextGet();
+    PropContextSet(nullptr);
+    HArchive archive = nullptr;
+    std::string error;
+    const std::string id = std::to_string(MODEL_WRITE_NIGHT_STONES);
+    const std::u16string name = ModelViewOpenSource(archivePath.c_str(), id.c_str(), &archive, &error);
+    PropContextSet(deviceContext);
+    ASSERT_TRUE(archive) << error;
+    std::vector<std::uint8_t> rgb;
+    {
+        ModelViewScene scene(WIDTH, HEIGHT);
+        EXPECT_TRUE(scene.Load(name.c_str()));
+        rgb = Shoot(scene, {});
+    }
+    ModelShutdown();
+    PropContextSet(nullptr);
+    FileArchiveSetDefault(nullptr);
+    HandleClose(archive);
+    PropContextSet(deviceContext);
+    // Lit white placeholders would be the brightest, greyest pixels here.
+    size_t pale = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        pale += rgb[i] > 200 && rgb[i + 1] > 200 && rgb[i + 2] > 200;
+    EXPECT_LT(pale, 200u);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/ArchiveStones.ppm", rgb, WIDTH, HEIGHT, TOLERANCE);
+}
+
 // Sources: a folder names a plain file, an archive a file id; anything else
 // is refused with its reason.
 TEST_F(ModelViewGolden, SourcesNameTheModelFile) {
@@ -193,6 +233,8 @@ TEST_F(ModelViewGolden, SourcesNameTheModelFile) {
               std::u16string(m_folder.begin(), m_folder.end()) + u"/prop.mdl");
     EXPECT_EQ(archive, nullptr);
 
+    // An id the archive does not hold would draw only a placeholder.
+    const std::string missing = std::to_string(MODEL_WRITE_ARCHIVE_FILE_ID + 1);
     struct Case {
         std::string source;
         const char* model;
@@ -203,6 +245,7 @@ TEST_F(ModelViewGolden, SourcesNameTheModelFile) {
         {archivePath, "prop.mdl", "file id"},
         {archivePath, "0", "file id"},
         {archivePath, "0x1ffffffff", "file id"},
+        {archivePath, missing.c_str(), "holds no file"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.model);

@@ -351,6 +351,56 @@ TEST_F(ActLogin, FailedStoreClearsSavePasswordAndGoesOn) {
     EXPECT_EQ(s_notified.size(), 1u);
 }
 
+// Without a saved password the delete finds nothing and says it failed: that
+// is no failure unless a saved credential is still there.
+TEST_F(ActLogin, FailedDeleteIsLoggedOnlyWhenACredentialStays) {
+    PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, 1);
+    FakeNetGameClientGet().accountTerritory = -1;
+    struct Case {
+        const char* what;
+        u32 deleteResult;
+        bool read;  // the frame asks whether a credential is left
+        u32 readResult;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"deleted", NET_SUCCESS, false, 0, false},
+        {"nothing was saved", NET_ERR_CREDENTIAL_DELETE, true, NET_ERR_CREDENTIAL_NONE, false},
+        {"a saved one stays", NET_ERR_CREDENTIAL_DELETE, true, NET_SUCCESS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefSetFlag(SAVE_PASSWORD, 0);
+        s_notified.clear();
+        s_log.clear();
+        CreateFront();
+        LogIn(0);
+        ASSERT_EQ(FakeCalls().back(), "NetGameClientCredentialDelete");
+        PostResult(NET_EVENT_CREDENTIAL_DELETE, c.deleteResult);
+        EXPECT_EQ(FakeCalls().back() == "NetGameClientCredentialRead", c.read);
+        if (c.read) {
+            EXPECT_TRUE(s_notified.empty()) << "waiting for the check";
+            NetCredentialEvent event{};
+            event.result = c.readResult;
+            if (c.readResult == NET_SUCCESS) {
+                StrCopy(event.user, u"player@orvane.example", arrsize(event.user));
+                StrCopy(event.password, PASSWORD, arrsize(event.password));
+            }
+            Post(NET_EVENT_CREDENTIAL_READ, &event, sizeof(event));
+        }
+        EXPECT_EQ(std::find(s_log.begin(), s_log.end(), u"Failed to store credentials, resetting save password flag") !=
+                      s_log.end(),
+                  c.logged);
+        EXPECT_EQ(PrefGetFlag(SAVE_PASSWORD), 0u);
+        ASSERT_EQ(s_notified.size(), 1u);
+        EXPECT_EQ(s_notified[0].code, ACT_FR_LOGIN_NOTIFY_DONE);
+        // A later answer moves nothing.
+        Post(NET_EVENT_CREDENTIAL_READ, nullptr, 0);
+        EXPECT_EQ(s_notified.size(), 1u);
+        FrameDestroy(front);
+    }
+}
+
 // The demo's road: the start options fill the account and the character, the
 // pregame frame hands on the password, the credential is stored, the
 // agreement is accepted, and the parent hears of the account.

@@ -170,6 +170,20 @@ TEST_F(UiChModelTest, SequencesFallBackToTheIdleAndKindsAreBounded) {
     model->Release();
 }
 
+// A model without any sequence yet (a composite without parts, a skeleton
+// still loading) plays index 0 without asking the model for a length it
+// cannot have: nothing is logged, and the random start stays at 0.
+TEST_F(UiChModelTest, AModelWithoutSequencesPlaysWithoutALogLine) {
+    FakeModelGet().sequences = {};
+    auto* model = new UiChModel;
+    model->SetAppearance(1);
+    model->MarkRandomStart();
+    model->PlaySequence(0, 16);
+    EXPECT_EQ(FakeCalls().back(), "ModelPlaySequenceIndex #1 0 16");
+    EXPECT_TRUE(s_log.empty()) << s_log[0];
+    model->Release();
+}
+
 TEST_F(UiChModelTest, MeasureHeightReadsTheHeadAtBothBodyScales) {
     auto* model = new UiChModel;
     float heights[2] = {1, 1}, height = 1;
