@@ -129,6 +129,9 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  385103, 385104, 385105, 385106, 385107, 385108,
                                  // The selection screen's panel behind the selected character.
                                  296984,
+                                 // The model effects file, which the model system reads as it starts,
+                                 // and its two textures.
+                                 206255, 206256, 206257,
                                  // The card scenes' frame, blank card, strip, places and character kinds.
                                  164307, 164398, 164400, 164402, 164404, 164406, 164408, 164410, 164412,
                                  164414, 164416, 164418, 164420, 164422, 164471, 164473, 200570, 256670,
