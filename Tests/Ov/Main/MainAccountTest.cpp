@@ -6,36 +6,20 @@
 // without Xvfb.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
-#include <cstdlib>
-#include <fstream>
+#include <chrono>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Base/Os/XvfbDisplay.h"
-#include "Base/Os/XvfbWindow.h"
-#include "MainProcess.h"
+#include "MainDemo.h"
 #include "Ov/Ui/UiServices.h"
 
 // Named: the test target builds its sources as one unit.
 namespace mainaccount {
 
-const char WINDOW_TITLE[] = "Orvane Lumeric";
-const char DEMO_EMAIL[] = "demo@orvane.example";
-const char DEMO_PASSWORD[] = "d3mo-Pass-41";
-const char DEMO_CHARACTER[] = "Aria Quill";
-const char SELECTION_OPENED[] = "Pregame: character selection opened";
-// Under the sanitizers, on a busy machine, the first download takes minutes.
-constexpr std::chrono::seconds FIRST_START(300);
-// Where the forms put the buttons, in the window's pixels: the agreement's
-// Accept from the window's centre; the selection's Account and the account
-// screen's Cancel from the left and bottom edges.
-constexpr int ACCEPT_DX = -106, ACCEPT_DY = 256;
+// Where the forms put the buttons, in the window's pixels: the selection's
+// Account and the account screen's Cancel from the left and bottom edges.
 constexpr int ACCOUNT_X = 209, ACCOUNT_DY = 32;
 constexpr int CANCEL_X = 86, CANCEL_DY = 32;
 // The account screen's second choice, the password, from the window's centre;
@@ -59,35 +43,21 @@ protected:
         ASSERT_FALSE(m_files->Address().empty());
         for (const char* dir : {"/run", "/data", "/config", "/config/Orvane"})
             ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
-        // Recorded as the installed program, trusting the portal's test CA.
         const std::string account = m_dir + "/DemoAccount.txt";
-        {
-            std::ofstream file(account);
-            file << "email = " << DEMO_EMAIL << "\npassword = " << DEMO_PASSWORD
-                 << "\nalias = Demo\nuser id = 6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081\n"
-                    "token = 0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70\ncharacter = "
-                 << DEMO_CHARACTER << "\n";
-            const char key[] = "Software\\\\Quillfen\\\\Orvane";
-            const char own[] = "Software\\\\Quillfen\\\\Settings";
-            std::ofstream settings(m_dir + "/config/Orvane/Settings");
-            settings << "K\t" << key << "\nS\t" << key << "\tPath\t" << m_program << "\nK\t" << own << "\nS\t" << own
-                     << "\tPortalCaFile\t" << BuiltPath("PortalCerts/ca.pem") << "\n";
-        }
-        ASSERT_EQ(0, chmod(account.c_str(), 0600));
-        ASSERT_EQ(0, chmod((m_dir + "/config/Orvane/Settings").c_str(), 0600));
+        ASSERT_TRUE(WriteDemoAccountFile(account));
+        ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program, BuiltPath("PortalCerts/ca.pem")));
         m_auth = std::make_unique<PeerProcess>(std::vector<std::string>{BuiltPath("OvServerPeer"), "-account", account},
                                                "auth", m_dir + "/auth.txt");
         m_portal = std::make_unique<PeerProcess>(
             std::vector<std::string>{BuiltPath("OvPortalPeer"), "-account", account}, "portal", m_dir + "/portal.txt");
         ASSERT_FALSE(m_auth->Address().empty() || m_portal->Address().empty());
-        m_display = XOpenDisplay(nullptr);
-        ASSERT_TRUE(m_display);
+        m_client = std::make_unique<XClient>();
+        ASSERT_TRUE(m_client->Open());
     }
     void TearDown() override {
         if (m_pid > 0)
             Reap(m_pid);
-        if (m_display)
-            XCloseDisplay(m_display);
+        m_client.reset();
         MainProgram::TearDown();
     }
 
@@ -95,9 +65,7 @@ protected:
     void Start() {
         SpawnOptions options;
         options.errPath = m_dir + "/stderr.txt";
-        options.env = {std::string("DISPLAY=") + std::getenv("DISPLAY"), "XDG_RUNTIME_DIR=" + m_dir + "/run",
-                       "XDG_DATA_HOME=" + m_dir + "/data", "XDG_CONFIG_HOME=" + m_dir + "/config",
-                       "LP_NATIVE_VECTOR_WIDTH=128"};
+        options.env = DemoEnvironment(m_dir);
         m_pid = Spawn(m_program,
                       {"-log", "-windowed", "-fps", "30", "-authsrv", m_auth->Address(), "-portal",
                        m_portal->Address(), "-filesrv", m_files->Address(), "-email", DEMO_EMAIL, "-password",
@@ -105,50 +73,16 @@ protected:
                       options);
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
-    // The UI states the program logged, in order, each change once.
-    std::vector<int> States() {
-        std::vector<int> states;
-        std::istringstream lines(Log());
-        const std::string mark = "Ui: state ";
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t at = line.find(mark); at != std::string::npos)
-                states.push_back(std::atoi(line.c_str() + at + mark.size()));
-        return states;
-    }
+    std::vector<int> States() { return LoggedUiStates(Log()); }
     int LastState() {
         const std::vector<int> states = States();
         return states.empty() ? -1 : states.back();
     }
 
-    // The game window; the download splash has the same title and is smaller.
-    Window GameWindow() {
-        const Window window = XvfbFindWindow(m_display, WINDOW_TITLE);
-        return window && Size(window).first >= 640 ? window : 0;
-    }
-    std::pair<int, int> Size(Window window) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(m_display, window, &a))
-            return {0, 0};
-        return {a.width, a.height};
-    }
-    void Click(Window window, int x, int y) {
-        Window child;
-        int rootX = 0, rootY = 0;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XSync(m_display, False);
-    }
-    // The summed red, green and blue of the window's pixel.
-    int Brightness(Window window, int x, int y) {
-        XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0;
-        const unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return (int)((p >> 16) & 0xFF) + (int)((p >> 8) & 0xFF) + (int)(p & 0xFF);
-    }
+    Window GameWindow() { return m_client->GameWindow(); }
+    std::pair<int, int> Size(Window window) { return m_client->Size(window); }
+    void Click(Window window, int x, int y) { m_client->Click(window, x, y); }
+    int Brightness(Window window, int x, int y) { return m_client->Brightness(window, x, y); }
     // Clicks the point again each try until the condition holds: a click
     // before the screen is up falls on the backdrop.
     template <class Condition>
@@ -167,7 +101,7 @@ protected:
     }
 
     XvfbDisplay m_x;
-    Display* m_display = nullptr;
+    std::unique_ptr<XClient> m_client;
     pid_t m_pid = -1;
     std::unique_ptr<FileServerProcess> m_files;
     std::unique_ptr<PeerProcess> m_auth, m_portal;
@@ -177,17 +111,17 @@ TEST_F(AccountWindow, AccountOpensItsScreenAndCancelBringsTheSelectionBack) {
     Start();
     ASSERT_GT(m_pid, 0);
     Window window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (window = GameWindow()) != 0; }, FIRST_START))
+    ASSERT_TRUE(WaitUntil([&] { return (window = GameWindow()) != 0; }, DEMO_FIRST_START))
         << Log() << ReadFile(m_dir + "/stderr.txt");
-    ASSERT_TRUE(WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, FIRST_START)) << Log();
+    ASSERT_TRUE(WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, DEMO_FIRST_START)) << Log();
     // The agreement's Accept, until the selection opens.
     ASSERT_TRUE(WaitUntil(
         [&] {
             if (!(window = GameWindow()))
                 return false;
             const auto size = Size(window);
-            Click(window, size.first / 2 + ACCEPT_DX, size.second / 2 + ACCEPT_DY);
-            return WaitUntil([&] { return Log().find(SELECTION_OPENED) != std::string::npos; },
+            Click(window, size.first / 2 + DEMO_ACCEPT_DX, size.second / 2 + DEMO_ACCEPT_DY);
+            return WaitUntil([&] { return Log().find(DEMO_SELECTION_OPENED) != std::string::npos; },
                              std::chrono::seconds(1));
         },
         std::chrono::seconds(60)))

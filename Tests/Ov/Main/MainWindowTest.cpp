@@ -6,11 +6,6 @@
 // skill text offer asked once per account. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -27,22 +22,14 @@
 #include <vector>
 
 #include "Base/Os/XvfbDisplay.h"
-#include "Base/Os/XvfbWindow.h"
-#include "MainProcess.h"
+#include "MainDemo.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/UiServices.h"
 
 namespace {
 
-const char WINDOW_TITLE[] = "Orvane Lumeric";
 const std::pair<int, int> RESIZED = {900, 600};
-const char DEMO_EMAIL[] = "demo@orvane.example";
-const char DEMO_PASSWORD[] = "d3mo-Pass-41";
-// The interface starts once the base files are in: under the sanitizers, on
-// a busy machine, that first download takes minutes.
-constexpr std::chrono::seconds FIRST_START(300);
-const char SELECTION_OPENED[] = "Pregame: character selection opened";
 // The concise offer's lower button, "use concise", below the window's centre
 // (the dialog stands centred, its example texts empty while the demo's
 // constant tables hold no skills).
@@ -57,110 +44,6 @@ constexpr int CREATE_NEXT_DX = 86, CREATE_NEXT_DY = 32;
 // the cards' centres from the top.
 constexpr int SELECT_DELETE_X = 395, SELECT_DELETE_DY = 32;
 constexpr int SELECT_CARD_Y = 105;
-
-// A connection of the test's own to the private server, for input and looks.
-class XClient {
-public:
-    XClient() : m_display(XOpenDisplay(nullptr)) {}
-    ~XClient() {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    XClient(const XClient&) = delete;
-    XClient& operator=(const XClient&) = delete;
-    bool Open() const { return m_display != nullptr; }
-
-    // The game window; the download splash has the same title and is smaller.
-    Window GameWindow() {
-        const Window window = XvfbFindWindow(m_display, WINDOW_TITLE);
-        return window && Size(window).first >= 640 ? window : 0;
-    }
-    std::pair<int, int> Size(Window window) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(m_display, window, &a))
-            return {0, 0};
-        return {a.width, a.height};
-    }
-    void Resize(Window window, int width, int height) {
-        XResizeWindow(m_display, window, (unsigned)width, (unsigned)height);
-        XSync(m_display, False);
-    }
-    void PressKey(KeySym sym) {
-        const KeyCode code = XKeysymToKeycode(m_display, sym);
-        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-        XSync(m_display, False);
-    }
-    // Printable ASCII, with the shift key where the layout needs it.
-    void Type(const std::string& text) {
-        const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
-        for (const char c : text) {
-            const KeySym sym = (KeySym)(unsigned char)c;
-            const KeyCode code = XKeysymToKeycode(m_display, sym);
-            const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != sym;
-            if (shifted)
-                XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
-            XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-            XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-            if (shifted)
-                XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
-            XSync(m_display, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    void Click(Window window, int x, int y) {
-        Window child;
-        int rootX = 0, rootY = 0;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
-        // The press carries the pointer's place, and the program takes the
-        // motion before it: no pause is needed between them.
-        XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XSync(m_display, False);
-    }
-    // The window's pixels as RGB rows.
-    std::vector<unsigned char> Pixels(Window window, int width, int height) {
-        std::vector<unsigned char> rgb;
-        XImage* image = XGetImage(m_display, window, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
-        if (!image)
-            return rgb;
-        // Written in place: the tests poll the window, and in the sanitizer build
-        // an insert a pixel cost them more than the program drawing it.
-        rgb.resize((size_t)width * height * 3);
-        unsigned char* out = rgb.data();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x, out += 3) {
-                const unsigned long p = XGetPixel(image, x, y);
-                out[0] = (unsigned char)(p >> 16);
-                out[1] = (unsigned char)(p >> 8);
-                out[2] = (unsigned char)p;
-            }
-        XDestroyImage(image);
-        return rgb;
-    }
-    // Waits until the program has drawn this many new pictures into the
-    // window (its pregame scene moves on every frame): input sent before is
-    // then taken, and what it opened is drawn.
-    bool Drawn(Window window, int frames) {
-        const std::pair<int, int> size = Size(window);
-        std::vector<unsigned char> last = Pixels(window, size.first, size.second);
-        for (int i = 0; i < frames; ++i) {
-            if (!WaitUntil([&] {
-                    std::vector<unsigned char> now = Pixels(window, size.first, size.second);
-                    if (now == last)
-                        return false;
-                    last.swap(now);
-                    return true;
-                }))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    Display* m_display;
-};
 
 std::pair<int, int> JpegSize(const std::string& jpeg) {
     tjhandle tj = tjInitDecompress();
@@ -194,22 +77,13 @@ protected:
         for (const char* dir : {"/run", "/data", "/config"})
             ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
         m_screens = m_dir + "/data/Orvane/Screens/";
-        // Recorded as the installed program, it runs where it is rather than
-        // installing a copy of itself.
         ASSERT_EQ(0, mkdir((m_dir + "/config/Orvane").c_str(), 0700));
-        {
-            const char key[] = "Software\\\\Quillfen\\\\Orvane";
-            std::ofstream settings(m_dir + "/config/Orvane/Settings");
-            settings << "K\t" << key << "\nS\t" << key << "\tPath\t" << m_program << "\n";
-        }
-        ASSERT_EQ(0, chmod((m_dir + "/config/Orvane/Settings").c_str(), 0600));
+        ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program));
     }
     pid_t Start(std::vector<std::string> args, const std::string& authServer = "127.0.0.1:1") {
         SpawnOptions options;
         options.errPath = m_dir + "/stderr.txt";
-        options.env = {std::string("DISPLAY=") + std::getenv("DISPLAY"), "XDG_RUNTIME_DIR=" + m_dir + "/run",
-                       "XDG_DATA_HOME=" + m_dir + "/data", "XDG_CONFIG_HOME=" + m_dir + "/config",
-                       "LP_NATIVE_VECTOR_WIDTH=128"};
+        options.env = DemoEnvironment(m_dir);
         // What Shoot waits for in the log is this run's.
         std::remove((m_dir + "/Ov.log").c_str());
         // Thirty frames a second are plenty to watch; unpaced, each program
@@ -240,7 +114,7 @@ protected:
     // a second shot later: such shots are removed first, so this one gets the
     // name.
     bool Shoot(XClient& x, const std::string& name) {
-        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, FIRST_START))
+        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, DEMO_FIRST_START))
             return false;
         const std::string stem = name.substr(0, name.size() - 4);
         std::error_code none;  // no folder before the first shot
@@ -259,16 +133,8 @@ protected:
     // The demo account of the login tests; the portal's test CA is trusted.
     std::string WriteDemoAccount() {
         const std::string account = m_dir + "/DemoAccount.txt";
-        {
-            std::ofstream file(account);
-            file << "email = " << DEMO_EMAIL << "\npassword = " << DEMO_PASSWORD
-                 << "\nalias = Demo\nuser id = 6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081\n"
-                    "token = 0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70\ncharacter = Aria Quill\n";
-        }
-        EXPECT_EQ(0, chmod(account.c_str(), 0600));
-        const char key[] = "Software\\\\Quillfen\\\\Settings";
-        std::ofstream settings(m_dir + "/config/Orvane/Settings", std::ios::app);
-        settings << "K\t" << key << "\nS\t" << key << "\tPortalCaFile\t" << BuiltPath("PortalCerts/ca.pem") << "\n";
+        EXPECT_TRUE(WriteDemoAccountFile(account));
+        EXPECT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program, BuiltPath("PortalCerts/ca.pem")));
         return account;
     }
 
@@ -285,44 +151,18 @@ protected:
         return pid;
     }
     // Types the demo account into the login dialog once it is drawn and
-    // presses the login button. The dialogs stand centred, below the logo,
-    // at the form's own scale; the login dialog is up once its panel, lighter
-    // than the backdrop, is drawn. The window may be made again while the
-    // interface starts.
+    // presses the login button.
     bool TypeLogin(XClient& x, Login* login) {
-        if (!WaitUntil([&] { return (login->window = x.GameWindow()) != 0; }, FIRST_START))
+        if (!x.TypeDemoLogin(&login->window, &login->cx, &login->cy))
             return false;
-        auto loginShown = [&] {
-            if (!(login->window = x.GameWindow()))
-                return false;
-            // Plain names: clang 14 cannot capture a structured binding in a lambda.
-            const auto size = x.Size(login->window);
-            const int width = size.first, height = size.second;
-            const int cx = login->cx = width / 2;
-            const int cy = login->cy = height / 2;
-            const std::vector<unsigned char> rgb = x.Pixels(login->window, width, height);
-            auto brightness = [&](int px, int py) {
-                const size_t at = ((size_t)py * width + px) * 3;
-                return rgb.size() > at + 2 ? rgb[at] + rgb[at + 1] + rgb[at + 2] : 0;
-            };
-            // The dialog stands out from the backdrop, light or dark.
-            return std::abs(brightness(cx - 170, cy + 120) - brightness(40, cy)) > 30;
-        };
-        if (!WaitUntil(loginShown, FIRST_START))
-            return false;
-        x.Click(login->window, login->cx, login->cy - 1);
-        x.Type(DEMO_EMAIL);
-        x.Click(login->window, login->cx, login->cy + 78);
-        x.Type(DEMO_PASSWORD);
-        x.Click(login->window, login->cx, login->cy + 142);
         login->pressed = MainClock::now();
         return true;
     }
     // The agreement's Accept button, clicked until the selection opens: a
     // click before the agreement is up falls on the empty backdrop.
     bool AcceptUntilSelection(XClient& x, const Login& login) {
-        return ClickUntilLogged(x, login.window, login.cx - 106, login.cy + 256, SELECTION_OPENED,
-                                std::chrono::seconds(1), std::chrono::seconds(10));
+        return ClickUntilLogged(x, login.window, login.cx + DEMO_ACCEPT_DX, login.cy + DEMO_ACCEPT_DY,
+                                DEMO_SELECTION_OPENED, std::chrono::seconds(1), std::chrono::seconds(60));
     }
     // Clicks the window's point again each try until the log says it.
     bool ClickUntilLogged(XClient& x, Window window, int px, int py, const std::string& said,
@@ -366,7 +206,7 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         const pid_t pid = Start({});
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(x.Open());
-        ASSERT_TRUE(WaitUntil([&] { return x.GameWindow() != 0; }, FIRST_START))
+        ASSERT_TRUE(WaitUntil([&] { return x.GameWindow() != 0; }, DEMO_FIRST_START))
             << Log() << ReadFile(m_dir + "/stderr.txt");
         ASSERT_TRUE(Shoot(x, "ov001.jpg")) << Log();
         // The window may have been made again while the interface started:
@@ -522,7 +362,7 @@ TEST_F(MainWindow, ConciseSkillTextOfferIsAskedOnce) {
         const pid_t pid = StartAndTypeLogin(x, auth, portal, &login);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(login.typed) << Log();
-        ASSERT_TRUE(WaitUntil([&] { return Log().find(SELECTION_OPENED) != std::string::npos; })) << Log();
+        ASSERT_TRUE(WaitUntil([&] { return Log().find(DEMO_SELECTION_OPENED) != std::string::npos; })) << Log();
         // The saved preferences were read, not refused for the defaults.
         EXPECT_EQ(std::string::npos, Log().find("Pref: blob")) << Log();
         EXPECT_EQ(std::string::npos, Log().find(offer)) << Log();
@@ -562,7 +402,7 @@ TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
     const std::string log = Log();
     EXPECT_TRUE(loaded) << log;
     EXPECT_LE(took.count(), 20000) << log;
-    const size_t opened = log.find(SELECTION_OPENED);
+    const size_t opened = log.find(DEMO_SELECTION_OPENED);
     const size_t first = log.find("CharSelect: card 0 shows Aria Quill");
     const size_t second = log.find("CharSelect: card 1 shows Tobin Reed");
     EXPECT_TRUE(opened != std::string::npos && first != std::string::npos && second != std::string::npos) << log;
