@@ -20,7 +20,7 @@
 namespace {
 
 enum : u32 {
-    ID_BAR = 2,
+    ID_BAR = DN_SPLASH_BAR,
     ID_STATUS = 3,
     ID_FILES = 4,
     ID_OK = 6,
@@ -216,9 +216,14 @@ bool SetUpInstallMode(u32* installMode) {
     return true;
 }
 
-u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
-    if (!SetUpInstallMode(&installMode))
-        return 0;
+// The file client's progress since its request began: the tracker starts
+// again with each request. Before the first nothing is wanted, which the
+// tracker would count as everything done.
+static void TrackRequest() {
+    DownloadTrackBegin(0, 0);
+}
+
+static u32 RunSteps(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
     u32 step = STEP_WAIT_SERVER;
     u32 sequence = 0;
     u32 programFileId = 0;
@@ -251,8 +256,10 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
                 }
                 break;
             case STEP_FETCH_PROGRAM:
-                if (!sequence)
+                if (!sequence) {
+                    TrackRequest();
                     sequence = FcRequestProgramFile();
+                }
                 state = PollRequest(sequence);
                 if (state >= FILECLI_STATE_CONNECT_FAILURE)
                     step = STEP_FAILED;
@@ -262,6 +269,8 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
             case STEP_PREPARE:
                 if (installMode || installFromDiscs) {
                     DnSplashCloseWindow();
+                    // The copy commits as it goes: no tracker holds the archive's changes back.
+                    DownloadTrackEnd();
                     if (!DnArchiveInstallFromDiscs())
                         return 0;
                 }
@@ -269,8 +278,10 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
                 state = FcGetProgress(&progress);
                 break;
             case STEP_MANIFEST:
-                if (!sequence)
+                if (!sequence) {
+                    TrackRequest();
                     sequence = DnRequestBaseManifest(fullDownload);
+                }
                 state = PollRequest(sequence);
                 if (state >= FILECLI_STATE_CONNECT_FAILURE)
                     step = STEP_FAILED;
@@ -319,6 +330,16 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
         }
         ExeSleep(PASS_SLEEP_MS);
     }
+}
+
+u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
+    if (!SetUpInstallMode(&installMode))
+        return 0;
+    // Nothing is asked for yet: the bar waits empty.
+    DownloadTrackBegin(1, 0);
+    const u32 result = RunSteps(installMode, fullDownload, installFromDiscs, updateOption);
+    DownloadTrackEnd();
+    return result;
 }
 
 // Without a display the headless path runs to its end.

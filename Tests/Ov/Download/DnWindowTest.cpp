@@ -336,6 +336,57 @@ TEST_F(DnWindowTest, SplashPagesMatchTheGoldenPictures) {
     EXPECT_EQ(splash.Update(FILECLI_STATE_CONNECT_FAILURE), 0u);
 }
 
+// The bars the splash painted.
+std::vector<u32> s_bars;
+void KeepBar(const DnDlg* dlg, const u8*, const OsSize&) {
+    for (const auto& ctl : dlg->m_controls)
+        if (ctl->m_id == DN_SPLASH_BAR)
+            s_bars.push_back(ctl->Value());
+}
+
+// The bar shows the base manifest's download: empty from the first frame,
+// where the server has answered but nothing is asked for yet, and while the
+// request is resolved; then growing with the files, full only once all of
+// them are in. The file client moves on a step each time the splash polls it
+// after the request, the clock past the splash's pause between redraws.
+TEST_F(DnWindowTest, SplashBarShowsTheManifestsDownloadFromEmptyToFull) {
+    constexpr u32 FILES = 8, FILE_BYTES = 20000;
+    const u32 buildProgram = DnGetBuildProgramFileId();
+    DnSetBuildProgramFileIdForTests(0x3001);
+    FakeFileCliGet().programFileId = 0x3001;  // current: no update
+    SetProgress({}, FILECLI_STATE_COMPLETE);  // nothing asked for yet
+    const u32 manifest = FakeFileCliGet().nextSequence;
+    std::vector<FcProgress> steps = {{.resolving = 1}, {.totalFileCount = FILES}};
+    for (u32 done = 2; done <= FILES; done += 2)
+        steps.push_back({.downloadIndex = done, .bloatIndex = done, .totalFileCount = FILES,
+                         .bytesReceived = (u64)done * FILE_BYTES});
+    size_t next = 0;
+    FakeFileCliGet().onPoll = [&] {
+        ExeTimeTestStep(DN_SPLASH_REDRAW_MS);
+        if (FakeFileCliGet().nextSequence == manifest || next == steps.size())
+            return;
+        const bool last = next + 1 == steps.size();
+        SetProgress(steps[next++], last ? FILECLI_STATE_COMPLETE : FILECLI_STATE_CONNECTED);
+        if (last)
+            FakeFileCliGet().requestStates[manifest] = FILECLI_STATE_COMPLETE;
+    };
+    s_bars.clear();
+    DnDlgSetCanvasHookForTests(KeepBar);
+    ExeTimeTestStep(1000);
+    EXPECT_EQ(DnSplashRun(0, 0, 0, 0), 1u);
+    DnSplashCloseWindow();
+    FakeFileCliGet().onPoll = nullptr;
+    DnSetBuildProgramFileIdForTests(buildProgram);
+    ASSERT_FALSE(s_bars.empty());
+    const std::string painted = testing::PrintToString(s_bars);
+    EXPECT_EQ(s_bars.front(), 0u) << painted;
+    EXPECT_TRUE(std::is_sorted(s_bars.begin(), s_bars.end())) << painted;
+    EXPECT_EQ(s_bars.back(), 100u) << painted;
+    EXPECT_EQ(std::count(s_bars.begin(), s_bars.end(), 100u), 1) << painted;
+    EXPECT_GE(std::count_if(s_bars.begin(), s_bars.end(), [](u32 bar) { return bar > 0 && bar < 100; }), 2)
+        << painted;
+}
+
 // ---------------------------------------------------------------------------
 // Dialog
 // ---------------------------------------------------------------------------
