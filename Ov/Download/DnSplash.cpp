@@ -273,6 +273,7 @@ static u32 RunSteps(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32
                     DownloadTrackEnd();
                     if (!DnArchiveInstallFromDiscs())
                         return 0;
+                    DownloadTrackBegin(1, 0);
                 }
                 step = STEP_MANIFEST;
                 state = FcGetProgress(&progress);

@@ -11,6 +11,7 @@
 
 #include "DnFixture.h"
 #include "DnTestWindow.h"
+#include "Fakes/FakeInstall.h"
 
 #include "Base/Os/GoldenPicture.h"
 #include "Ov/Const/Const.h"
@@ -347,44 +348,52 @@ void KeepBar(const DnDlg* dlg, const u8*, const OsSize&) {
 // The bar shows the base manifest's download: empty from the first frame,
 // where the server has answered but nothing is asked for yet, and while the
 // request is resolved; then growing with the files, full only once all of
-// them are in. The file client moves on a step each time the splash polls it
-// after the request, the clock past the splash's pause between redraws.
+// them are in. With the install discs' step (no discs here) the window goes
+// and comes back before the request, empty again. The file client moves on a
+// step each time the splash polls it after the request, the clock past the
+// splash's pause between redraws.
 TEST_F(DnWindowTest, SplashBarShowsTheManifestsDownloadFromEmptyToFull) {
     constexpr u32 FILES = 8, FILE_BYTES = 20000;
     const u32 buildProgram = DnGetBuildProgramFileId();
-    DnSetBuildProgramFileIdForTests(0x3001);
-    FakeFileCliGet().programFileId = 0x3001;  // current: no update
-    SetProgress({}, FILECLI_STATE_COMPLETE);  // nothing asked for yet
-    const u32 manifest = FakeFileCliGet().nextSequence;
-    std::vector<FcProgress> steps = {{.resolving = 1}, {.totalFileCount = FILES}};
-    for (u32 done = 2; done <= FILES; done += 2)
-        steps.push_back({.downloadIndex = done, .bloatIndex = done, .totalFileCount = FILES,
-                         .bytesReceived = (u64)done * FILE_BYTES});
-    size_t next = 0;
-    FakeFileCliGet().onPoll = [&] {
-        ExeTimeTestStep(DN_SPLASH_REDRAW_MS);
-        if (FakeFileCliGet().nextSequence == manifest || next == steps.size())
-            return;
-        const bool last = next + 1 == steps.size();
-        SetProgress(steps[next++], last ? FILECLI_STATE_COMPLETE : FILECLI_STATE_CONNECTED);
-        if (last)
-            FakeFileCliGet().requestStates[manifest] = FILECLI_STATE_COMPLETE;
-    };
-    s_bars.clear();
-    DnDlgSetCanvasHookForTests(KeepBar);
-    ExeTimeTestStep(1000);
-    EXPECT_EQ(DnSplashRun(0, 0, 0, 0), 1u);
-    DnSplashCloseWindow();
-    FakeFileCliGet().onPoll = nullptr;
-    DnSetBuildProgramFileIdForTests(buildProgram);
-    ASSERT_FALSE(s_bars.empty());
-    const std::string painted = testing::PrintToString(s_bars);
-    EXPECT_EQ(s_bars.front(), 0u) << painted;
-    EXPECT_TRUE(std::is_sorted(s_bars.begin(), s_bars.end())) << painted;
-    EXPECT_EQ(s_bars.back(), 100u) << painted;
-    EXPECT_EQ(std::count(s_bars.begin(), s_bars.end(), 100u), 1) << painted;
-    EXPECT_GE(std::count_if(s_bars.begin(), s_bars.end(), [](u32 bar) { return bar > 0 && bar < 100; }), 2)
-        << painted;
+    FakeInstallGet() = {};
+    for (const u32 fromDiscs : {0u, 1u}) {
+        SCOPED_TRACE(fromDiscs ? "install discs" : "download only");
+        DnTrackReset();
+        FakeFileCliGet() = {};
+        DnSetBuildProgramFileIdForTests(0x3001);
+        FakeFileCliGet().programFileId = 0x3001;  // current: no update
+        SetProgress({}, FILECLI_STATE_COMPLETE);  // nothing asked for yet
+        const u32 manifest = FakeFileCliGet().nextSequence;
+        std::vector<FcProgress> steps = {{.resolving = 1}, {.totalFileCount = FILES}};
+        for (u32 done = 2; done <= FILES; done += 2)
+            steps.push_back({.downloadIndex = done, .bloatIndex = done, .totalFileCount = FILES,
+                             .bytesReceived = (u64)done * FILE_BYTES});
+        size_t next = 0;
+        FakeFileCliGet().onPoll = [&] {
+            ExeTimeTestStep(DN_SPLASH_REDRAW_MS);
+            if (FakeFileCliGet().nextSequence == manifest || next == steps.size())
+                return;
+            const bool last = next + 1 == steps.size();
+            SetProgress(steps[next++], last ? FILECLI_STATE_COMPLETE : FILECLI_STATE_CONNECTED);
+            if (last)
+                FakeFileCliGet().requestStates[manifest] = FILECLI_STATE_COMPLETE;
+        };
+        s_bars.clear();
+        DnDlgSetCanvasHookForTests(KeepBar);
+        ExeTimeTestStep(1000);
+        EXPECT_EQ(DnSplashRun(0, 0, fromDiscs, 0), 1u);
+        DnSplashCloseWindow();
+        FakeFileCliGet().onPoll = nullptr;
+        DnSetBuildProgramFileIdForTests(buildProgram);
+        ASSERT_FALSE(s_bars.empty());
+        const std::string painted = testing::PrintToString(s_bars);
+        EXPECT_EQ(s_bars.front(), 0u) << painted;
+        EXPECT_TRUE(std::is_sorted(s_bars.begin(), s_bars.end())) << painted;
+        EXPECT_EQ(s_bars.back(), 100u) << painted;
+        EXPECT_EQ(std::count(s_bars.begin(), s_bars.end(), 100u), 1) << painted;
+        EXPECT_GE(std::count_if(s_bars.begin(), s_bars.end(), [](u32 bar) { return bar > 0 && bar < 100; }), 2)
+            << painted;
+    }
 }
 
 // ---------------------------------------------------------------------------
