@@ -24,8 +24,10 @@ using namespace ctlpicture;
 enum : u32 { CODE_SCREEN = 1, CODE_CAPTURE = 9000 };
 constexpr u32 SCREEN_W = 800, SCREEN_H = 450;
 // A character whose summary names no map (each of the demo account's, and
-// each new one) enters the first map; the harbour is a demo map.
+// each new one) enters the first map; the loopback game server starts a new
+// character on its start map; the harbour is a demo map.
 constexpr u32 FIRST_MAP = 0;
+constexpr u32 START_MAP = 148;
 constexpr u32 HARBOUR = 2;
 
 std::u16string Decoded(FrameId id) {
@@ -50,6 +52,12 @@ std::u16string DemoText(u32 id) {
 
 u32 MapNameId(u32 mapId) {
     return ConstMissionGetClientData(mapId)->words[CONST_MISSION_WORD_NAME];
+}
+
+// Every map a demo character enters has a name for the banner.
+TEST(LdFramePicture, TheDemosTextsNameTheMapsItsCharactersEnter) {
+    for (u32 mapId : {FIRST_MAP, START_MAP, 1u, HARBOUR, 3u})
+        EXPECT_FALSE(DemoText(MapNameId(mapId)).empty()) << "map " << mapId << " (text " << MapNameId(mapId) << ")";
 }
 
 TEST(LdFramePicture, TheLoadingScreensMatchTheGoldenPictures) {
