@@ -216,14 +216,12 @@ bool SetUpInstallMode(u32* installMode) {
     return true;
 }
 
-// The file client's progress since its request began: the tracker starts
-// again with each request. Before the first nothing is wanted, which the
-// tracker would count as everything done.
-static void TrackRequest() {
-    DownloadTrackBegin(0, 0);
-}
-
-static u32 RunSteps(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
+u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
+    if (!SetUpInstallMode(&installMode))
+        return 0;
+    // The bar shows the request in progress from its start. Before the first
+    // nothing is wanted, which the tracker would count as all done: it waits.
+    DnTrackRestart(1);
     u32 step = STEP_WAIT_SERVER;
     u32 sequence = 0;
     u32 programFileId = 0;
@@ -257,7 +255,7 @@ static u32 RunSteps(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32
                 break;
             case STEP_FETCH_PROGRAM:
                 if (!sequence) {
-                    TrackRequest();
+                    DnTrackRestart(0);
                     sequence = FcRequestProgramFile();
                 }
                 state = PollRequest(sequence);
@@ -269,18 +267,15 @@ static u32 RunSteps(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32
             case STEP_PREPARE:
                 if (installMode || installFromDiscs) {
                     DnSplashCloseWindow();
-                    // The copy commits as it goes: no tracker holds the archive's changes back.
-                    DownloadTrackEnd();
                     if (!DnArchiveInstallFromDiscs())
                         return 0;
-                    DownloadTrackBegin(1, 0);
                 }
                 step = STEP_MANIFEST;
                 state = FcGetProgress(&progress);
                 break;
             case STEP_MANIFEST:
                 if (!sequence) {
-                    TrackRequest();
+                    DnTrackRestart(0);
                     sequence = DnRequestBaseManifest(fullDownload);
                 }
                 state = PollRequest(sequence);
@@ -331,16 +326,6 @@ static u32 RunSteps(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32
         }
         ExeSleep(PASS_SLEEP_MS);
     }
-}
-
-u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
-    if (!SetUpInstallMode(&installMode))
-        return 0;
-    // Nothing is asked for yet: the bar waits empty.
-    DownloadTrackBegin(1, 0);
-    const u32 result = RunSteps(installMode, fullDownload, installFromDiscs, updateOption);
-    DownloadTrackEnd();
-    return result;
 }
 
 // Without a display the headless path runs to its end.

@@ -351,10 +351,12 @@ void KeepBar(const DnDlg* dlg, const u8*, const OsSize&) {
 // them are in. With the install discs' step (no discs here) the window goes
 // and comes back before the request, empty again. The file client moves on a
 // step each time the splash polls it after the request, the clock past the
-// splash's pause between redraws.
+// splash's pause between redraws. The bar leaves the archive's commits as
+// they were: the game does not start on a commit of the whole download.
 TEST_F(DnWindowTest, SplashBarShowsTheManifestsDownloadFromEmptyToFull) {
     constexpr u32 FILES = 8, FILE_BYTES = 20000;
     const u32 buildProgram = DnGetBuildProgramFileId();
+    ExeFileArchive* archive = FakeArchiveGet(DnTestArchivePath(u".dat"));
     FakeInstallGet() = {};
     for (const u32 fromDiscs : {0u, 1u}) {
         SCOPED_TRACE(fromDiscs ? "install discs" : "download only");
@@ -381,7 +383,9 @@ TEST_F(DnWindowTest, SplashBarShowsTheManifestsDownloadFromEmptyToFull) {
         s_bars.clear();
         DnDlgSetCanvasHookForTests(KeepBar);
         ExeTimeTestStep(1000);
+        DnArchiveSetAutoCommit(0);
         EXPECT_EQ(DnSplashRun(0, 0, fromDiscs, 0), 1u);
+        EXPECT_EQ(FakeArchiveCommit(archive), 0u);
         DnSplashCloseWindow();
         FakeFileCliGet().onPoll = nullptr;
         DnSetBuildProgramFileIdForTests(buildProgram);

@@ -288,9 +288,12 @@ protected:
     // presses the login button. The dialogs stand centred, below the logo,
     // at the form's own scale; the login dialog is up once its panel, lighter
     // than the backdrop, is drawn. The window may be made again while the
-    // interface starts.
+    // interface starts. The splash before it bears the same title, and its
+    // bar may stand out as the panel does: the login screen comes after it.
     bool TypeLogin(XClient& x, Login* login) {
-        if (!WaitUntil([&] { return (login->window = x.GameWindow()) != 0; }, FIRST_START))
+        const std::string loginState = "Ui: state " + std::to_string(UI_STATE_PREGAME_LOGIN);
+        if (!WaitUntil([&] { return Log().find(loginState) != std::string::npos; }, FIRST_START) ||
+            !WaitUntil([&] { return (login->window = x.GameWindow()) != 0; }, FIRST_START))
             return false;
         auto loginShown = [&] {
             if (!(login->window = x.GameWindow()))
