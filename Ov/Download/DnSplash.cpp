@@ -20,7 +20,7 @@
 namespace {
 
 enum : u32 {
-    ID_BAR = 2,
+    ID_BAR = DN_SPLASH_BAR,
     ID_STATUS = 3,
     ID_FILES = 4,
     ID_OK = 6,
@@ -219,6 +219,9 @@ bool SetUpInstallMode(u32* installMode) {
 u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 updateOption) {
     if (!SetUpInstallMode(&installMode))
         return 0;
+    // The bar shows the request in progress from its start. Before the first
+    // nothing is wanted, which the tracker would count as all done: it waits.
+    DnTrackRestart(1);
     u32 step = STEP_WAIT_SERVER;
     u32 sequence = 0;
     u32 programFileId = 0;
@@ -251,8 +254,10 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
                 }
                 break;
             case STEP_FETCH_PROGRAM:
-                if (!sequence)
+                if (!sequence) {
+                    DnTrackRestart(0);
                     sequence = FcRequestProgramFile();
+                }
                 state = PollRequest(sequence);
                 if (state >= FILECLI_STATE_CONNECT_FAILURE)
                     step = STEP_FAILED;
@@ -269,8 +274,10 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
                 state = FcGetProgress(&progress);
                 break;
             case STEP_MANIFEST:
-                if (!sequence)
+                if (!sequence) {
+                    DnTrackRestart(0);
                     sequence = DnRequestBaseManifest(fullDownload);
+                }
                 state = PollRequest(sequence);
                 if (state >= FILECLI_STATE_CONNECT_FAILURE)
                     step = STEP_FAILED;

@@ -160,17 +160,31 @@ bool ITrackIsLoadingScreenActive() {
     return (s_track.flags & TRACK_LOADING_SCREEN) != 0;
 }
 
-void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen) {
-    DownloadFlushPending();
-    DnArchiveSetAutoCommit(0);
+namespace {
+
+// From the file client's progress now; the commit clock starts again unless kept.
+void StartTracking(u32 flags, bool keepCommitTime) {
     FcPoll();
     const u32 now = TimeGetPlatformMs();
+    const u32 commitTime = keepCommitTime ? s_track.commitTime : now;
     s_track = {};
-    s_track.flags = (indeterminate ? TRACK_INDETERMINATE : 0u) | (loadingScreen ? TRACK_LOADING_SCREEN : 0u);
+    s_track.flags = flags;
     FcGetProgress(&s_track.start);
     s_track.lastBloat = s_track.start.bloatIndex;
     s_track.lastTime = now;
-    s_track.commitTime = now;
+    s_track.commitTime = commitTime;
+}
+
+}  // namespace
+
+void DnTrackRestart(u32 indeterminate) {
+    StartTracking(indeterminate ? TRACK_INDETERMINATE : 0u, true);
+}
+
+void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen) {
+    DownloadFlushPending();
+    DnArchiveSetAutoCommit(0);
+    StartTracking((indeterminate ? TRACK_INDETERMINATE : 0u) | (loadingScreen ? TRACK_LOADING_SCREEN : 0u), false);
 }
 
 void DownloadTrackEnd() {

@@ -24,6 +24,9 @@ void MainCliShutdown();
 // The process's exit status: 1 when an error ended the program
 // (OsReportExitError) or a playback ended on an invalid record, else 0.
 int MainCliExitCode();
+// One line on standard output for whoever started the program from a
+// terminal, after the program's short name: only the login and the stop.
+void MainCliSay(const char* text);
 
 // 1 to continue start-up, 0 to stop; param goes on to the update splash.
 u32 MainInstCheck(u32 param);

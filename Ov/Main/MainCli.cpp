@@ -27,6 +27,8 @@ static LogQueue* s_logQueue;
 static unsigned s_fileLog;
 static u32 s_downloadStarted;
 static u32 s_installedRun;
+// Set once the game's context runs: only a client that ran says it stopped.
+static u32 s_contextStarted;
 
 // The product's Game Explorer GUID.
 static constexpr GUID s_gameGuid = {0x4F3A8C21, 0x6B1D, 0x4E57, {0x9A, 0x02, 0xC7, 0x5E, 0x13, 0xB8, 0x46, 0xD9}};
@@ -239,6 +241,7 @@ void MainCliStart() {
 
     // Neither option has a command-line name; only a build that sets them uses these.
     if (const wchar* playback = ParamGetString(PARAM_STRING_PLAYBACK); playback[0]) {
+        s_contextStarted = 1;
         if (!EventContextCreatePlayback(MainCliOnCreate, playback)) {
             // The event module said why; a script that replays files must see it too.
             wchar text[MAX_PATH + 64];
@@ -255,11 +258,19 @@ void MainCliStart() {
 
     DownloadSetGameStarted();
     const wchar* record = ParamGetString(PARAM_STRING_RECORD);
+    s_contextStarted = 1;
     EventContextCreate(MainCliOnCreate, 0, nullptr, record[0] ? record : nullptr);
 }
 
 int MainCliExitCode() {
     return OsGetExitStatus() || EventPlaybackFailed() ? 1 : 0;
+}
+
+void MainCliSay(const char* text) {
+    char name[MAX_PATH * 3];
+    StrToUtf8(name, ProgramGetShortName(), sizeof(name));
+    std::printf("%s: %s\n", name, text);
+    std::fflush(stdout);
 }
 
 void MainCliShutdown() {
@@ -278,4 +289,6 @@ void MainCliShutdown() {
     if (ParamGetFlag(PARAM_FLAG_MCE))
         OsShellLaunchMediaCenter();
     InstallRunElevated();
+    if (s_contextStarted)
+        MainCliSay("stopped");
 }

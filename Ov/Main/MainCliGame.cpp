@@ -5,6 +5,7 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlRandom.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
@@ -59,6 +60,29 @@ void MainCliOnAccountPrefs(u32 bytes, const void* data) {
 
 void MainCliOnCharacterPrefs(u32 bytes, const void* data) {
     PrefLoadCharacter(bytes, data);
+}
+
+// A login that worked, on the terminal too: headless, nothing else there says so.
+void MainCliOnPosted(const EventInfo* info, const void* data) {
+    EventPostHeader header;
+    if (!EventPostedHeader(info, data, &header) || header.type != NET_EVENT_LOGIN)
+        return;
+    NetLoginEvent login;
+    if (!EventPostedPayload(info, data, header, &login, sizeof(login), "Main") || login.result != NET_SUCCESS)
+        return;
+    wchar name[NET_LOGIN_NAME_CHARS];
+    StrCopy(name, login.loginName, arrsize(name));
+    // The name came over the network: no control character reaches the terminal.
+    for (wchar* c = name; *c; ++c)
+        if (*c < 0x20 || (*c >= 0x7F && *c < 0xA0))
+            *c = u'?';
+    u32 characters = 0;
+    CharacterInfo character;
+    while (NetGameClientGetCharacter(characters, &character))
+        ++characters;
+    char line[NET_LOGIN_NAME_CHARS * 3 + 64];
+    StrPrintfA(line, sizeof(line), "logged in as %S with %u character%s", name, characters, characters == 1 ? "" : "s");
+    MainCliSay(line);
 }
 
 // RandomSeed from the context's start time, each half's bytes hashed in memory order.
@@ -192,6 +216,7 @@ void MainCliEnterGame() {
         EventQuit();
         return;
     }
+    EventRegisterHandler(EVENT_POSTED, MainCliOnPosted, 0);
     PrefInitialize();
     NetGameClientSetAccountPrefsHandler(MainCliOnAccountPrefs);
     CharCliSetPrefsHandler(MainCliOnCharacterPrefs);

@@ -60,7 +60,10 @@ void FcSetModes(u32 modes) {
 }
 
 u32 FcPoll() {
-    ++FakeFileCliGet().polls;
+    FakeFileCli& fake = FakeFileCliGet();
+    ++fake.polls;
+    if (fake.onPoll)
+        fake.onPoll();
     return 0;
 }
 

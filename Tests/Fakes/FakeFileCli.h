@@ -4,6 +4,7 @@
 // and the connection state are what the test sets.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "Fakes/FakeCalls.h"
@@ -20,6 +21,9 @@ struct FakeFileCli {
     u32 state = FILECLI_STATE_CONNECTED;
     u32 programFileId = 0;
     unsigned polls = 0;
+    // Called by each FcPoll after counting it: a script that moves the client on
+    // as the caller's loop polls it.
+    std::function<void()> onPoll;
 };
 // The script every call reads; reset it with FakeFileCliGet() = {}.
 FakeFileCli& FakeFileCliGet();

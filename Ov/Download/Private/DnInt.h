@@ -40,6 +40,10 @@ void DnFilesRemainingText(wchar* line, unsigned chars, u32 filesLeft);
 
 // Clears the tracker's indeterminate bit (a request with DOWNLOAD_FLAG_SHOW_PROGRESS).
 void DnTrackSetDeterminate();
+// The tracker's figures start again from the file client's progress now, as
+// DownloadTrackBegin's do, without a loading screen and leaving the archive's
+// commits as they were (the splash: each of its requests from its start).
+void DnTrackRestart(u32 indeterminate);
 // After a progress query: when every requested file has been downloaded,
 // clears the busy flag and runs the idle callbacks.
 void DnApiRunCallbacks(const FcProgress& progress, u32 state);

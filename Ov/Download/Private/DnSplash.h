@@ -11,6 +11,7 @@ enum : u32 {
     DN_SPLASH_WIDTH = 1280,  // the large splash's design size
     DN_SPLASH_HEIGHT = 800,
     DN_SPLASH_REDRAW_MS = 200,
+    DN_SPLASH_BAR = 2,  // the large splash's progress bar
 };
 
 // Large splash phases.

@@ -11,6 +11,7 @@
 
 #include "DnFixture.h"
 #include "DnTestWindow.h"
+#include "Fakes/FakeInstall.h"
 
 #include "Base/Os/GoldenPicture.h"
 #include "Ov/Const/Const.h"
@@ -334,6 +335,69 @@ TEST_F(DnWindowTest, SplashPagesMatchTheGoldenPictures) {
     splash.OnInput({OS_MSG_BUTTON_DOWN, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2, 0, 0, nullptr});
     splash.OnInput({OS_MSG_BUTTON_UP, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2, 0, 0, nullptr});
     EXPECT_EQ(splash.Update(FILECLI_STATE_CONNECT_FAILURE), 0u);
+}
+
+// The bars the splash painted.
+std::vector<u32> s_bars;
+void KeepBar(const DnDlg* dlg, const u8*, const OsSize&) {
+    for (const auto& ctl : dlg->m_controls)
+        if (ctl->m_id == DN_SPLASH_BAR)
+            s_bars.push_back(ctl->Value());
+}
+
+// The bar shows the base manifest's download: empty from the first frame,
+// where the server has answered but nothing is asked for yet, and while the
+// request is resolved; then growing with the files, full only once all of
+// them are in. With the install discs' step (no discs here) the window goes
+// and comes back before the request, empty again. The file client moves on a
+// step each time the splash polls it after the request, the clock past the
+// splash's pause between redraws. The bar leaves the archive's commits as
+// they were: the game does not start on a commit of the whole download.
+TEST_F(DnWindowTest, SplashBarShowsTheManifestsDownloadFromEmptyToFull) {
+    constexpr u32 FILES = 8, FILE_BYTES = 20000;
+    const u32 buildProgram = DnGetBuildProgramFileId();
+    ExeFileArchive* archive = FakeArchiveGet(DnTestArchivePath(u".dat"));
+    FakeInstallGet() = {};
+    for (const u32 fromDiscs : {0u, 1u}) {
+        SCOPED_TRACE(fromDiscs ? "install discs" : "download only");
+        DnTrackReset();
+        FakeFileCliGet() = {};
+        DnSetBuildProgramFileIdForTests(0x3001);
+        FakeFileCliGet().programFileId = 0x3001;  // current: no update
+        SetProgress({}, FILECLI_STATE_COMPLETE);  // nothing asked for yet
+        const u32 manifest = FakeFileCliGet().nextSequence;
+        std::vector<FcProgress> steps = {{.resolving = 1}, {.totalFileCount = FILES}};
+        for (u32 done = 2; done <= FILES; done += 2)
+            steps.push_back({.downloadIndex = done, .bloatIndex = done, .totalFileCount = FILES,
+                             .bytesReceived = (u64)done * FILE_BYTES});
+        size_t next = 0;
+        FakeFileCliGet().onPoll = [&] {
+            ExeTimeTestStep(DN_SPLASH_REDRAW_MS);
+            if (FakeFileCliGet().nextSequence == manifest || next == steps.size())
+                return;
+            const bool last = next + 1 == steps.size();
+            SetProgress(steps[next++], last ? FILECLI_STATE_COMPLETE : FILECLI_STATE_CONNECTED);
+            if (last)
+                FakeFileCliGet().requestStates[manifest] = FILECLI_STATE_COMPLETE;
+        };
+        s_bars.clear();
+        DnDlgSetCanvasHookForTests(KeepBar);
+        ExeTimeTestStep(1000);
+        DnArchiveSetAutoCommit(0);
+        EXPECT_EQ(DnSplashRun(0, 0, fromDiscs, 0), 1u);
+        EXPECT_EQ(FakeArchiveCommit(archive), 0u);
+        DnSplashCloseWindow();
+        FakeFileCliGet().onPoll = nullptr;
+        DnSetBuildProgramFileIdForTests(buildProgram);
+        ASSERT_FALSE(s_bars.empty());
+        const std::string painted = testing::PrintToString(s_bars);
+        EXPECT_EQ(s_bars.front(), 0u) << painted;
+        EXPECT_TRUE(std::is_sorted(s_bars.begin(), s_bars.end())) << painted;
+        EXPECT_EQ(s_bars.back(), 100u) << painted;
+        EXPECT_EQ(std::count(s_bars.begin(), s_bars.end(), 100u), 1) << painted;
+        EXPECT_GE(std::count_if(s_bars.begin(), s_bars.end(), [](u32 bar) { return bar > 0 && bar < 100; }), 2)
+            << painted;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 #include "Base/Os/XvfbWindow.h"
 #include "MainProcess.h"
+#include "Ov/Ui/UiServices.h"
 
 inline constexpr char DEMO_WINDOW_TITLE[] = "Orvane Lumeric";
 inline constexpr char DEMO_EMAIL[] = "demo@orvane.example";
@@ -142,10 +143,15 @@ public:
     }
     // Waits for the login dialog, types the demo account into it and presses
     // its button. The dialogs stand centred, below the logo, at the form's own
-    // scale; the login dialog is up once its panel, lighter or darker than the
-    // backdrop, is drawn. The window may be made again while the interface
-    // starts. Gives the window and its centre.
-    bool TypeDemoLogin(Window* window, int* cx, int* cy) {
+    // scale; the login dialog is up once the program logged its state and its
+    // panel, lighter or darker than the backdrop, is drawn. The splash before
+    // it bears the same title, and its bar may stand out as the panel does.
+    // The window may be made again while the interface starts. Gives the
+    // window and its centre.
+    bool TypeDemoLogin(const std::string& logPath, Window* window, int* cx, int* cy) {
+        const std::string loginState = "Ui: state " + std::to_string(UI_STATE_PREGAME_LOGIN);
+        if (!WaitUntil([&] { return ReadFile(logPath).find(loginState) != std::string::npos; }, DEMO_FIRST_START))
+            return false;
         const bool shown = WaitUntil(
             [&] {
                 if (!(*window = GameWindow()))

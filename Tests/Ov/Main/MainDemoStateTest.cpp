@@ -59,7 +59,7 @@ protected:
     }
     bool TypeLogin(XClient& x, Window* window) {
         int cx = 0, cy = 0;
-        return x.TypeDemoLogin(window, &cx, &cy);
+        return x.TypeDemoLogin(m_dir + "/Ov.log", window, &cx, &cy);
     }
     // The auth server as the demo starts it: its game server on the file
     // server's port, where the client reaches game servers.

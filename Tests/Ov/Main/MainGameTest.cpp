@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EvtScenario.h"
 #include "Fakes/FakeAgent.h"
@@ -188,6 +190,48 @@ TEST(MainGame, QuitsFromEveryState) {
         SCOPED_TRACE(kQuitCases[s_case].name);
         EXPECT_SCENARIO(RunQuitCase);
     }
+}
+
+// A login that worked is said on standard output, with no control character
+// of the name the network gave; a failed one says nothing there.
+namespace {
+
+void QuitAfterLogins(const EventInfo* info, const void* data) {
+    EventPostHeader header;
+    if (EventPostedHeader(info, data, &header) && header.type == NET_EVENT_LOGIN && header.source == 2)
+        EventQuit();
+}
+
+void RunTheLoginIsSaid() {
+    const std::string out = std::string(std::getenv("OV_TEST_ROOT")) + "/said.txt";
+    CHECK(std::freopen(out.c_str(), "w", stdout) != nullptr);
+    FakeNetGameClientGet().characters.resize(1);
+    FakeUiGet().onStart = [] {
+        // Handlers of one priority run in the order they came: this one last.
+        EventRegisterHandler(EVENT_POSTED, QuitAfterLogins, 0);
+        NetLoginEvent failed{};
+        failed.result = NET_ERR_AUTH_NOT_REACHABLE;
+        StrCopy(failed.loginName, u"nobody@example.org", NET_LOGIN_NAME_CHARS);
+        NetLoginEvent login{};
+        login.result = NET_SUCCESS;
+        StrCopy(login.loginName, u"eve\x1B[2J\x9B@example.org", NET_LOGIN_NAME_CHARS);
+        EventPost(EventContextGetActive(), 1, NET_EVENT_LOGIN, &failed, sizeof(failed));
+        EventPost(EventContextGetActive(), 2, NET_EVENT_LOGIN, &login, sizeof(login));
+    };
+    RunGame();
+    std::fflush(stdout);
+    const std::string said = TestReadFile(out);
+    const std::string line = ": logged in as eve?[2J?@example.org with 1 character\n";
+    CHECK(said.size() > line.size() && said.find(line) == said.size() - line.size() &&
+          said.find('\n') == said.size() - 1);
+    if (g_scenarioFailed)
+        std::fprintf(stderr, "said: %s\n", said.c_str());
+}
+
+}  // namespace
+
+TEST(MainGame, TheLoginIsSaidOnTheTerminal) {
+    EXPECT_SCENARIO(RunTheLoginIsSaid);
 }
 
 // The first sound option given chooses the driver.

@@ -63,7 +63,7 @@ protected:
     // the selection opens.
     bool LogInToSelection(XClient& x, Window* window) {
         int cx = 0, cy = 0;
-        if (!x.TypeDemoLogin(window, &cx, &cy))
+        if (!x.TypeDemoLogin(m_dir + "/Ov.log", window, &cx, &cy))
             return false;
         return WaitUntil(
             [&] {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -21,6 +22,16 @@
 namespace {
 
 using Clock = MainClock;
+
+// The lines of the program's own on its standard output.
+std::string SaidOnTheTerminal(const std::string& outPath) {
+    std::istringstream lines(ReadFile(outPath));
+    std::string said;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Ov: ", 0) == 0)
+            said += line + "\n";
+    return said;
+}
 
 TEST(Main, ExitOptionQuitsAtOnce) {
     const auto start = Clock::now();
@@ -112,7 +123,9 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
         SCOPED_TRACE(tc.signal);
         const std::string log = m_dir + "/Ov.log";
         unlink(log.c_str());
-        const pid_t pid = Spawn(m_program, tc.args);
+        SpawnOptions options;
+        options.outPath = m_dir + "/stdout.txt";
+        const pid_t pid = Spawn(m_program, tc.args, options);
         ASSERT_GT(pid, 0);
         // The log opens after the quit signals are taken over.
         const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -126,6 +139,8 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
         ASSERT_NE(-1, status);
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         EXPECT_EQ(0, WEXITSTATUS(status));
+        // Never logged in: the terminal hears only that it stopped.
+        EXPECT_EQ(SaidOnTheTerminal(m_dir + "/stdout.txt"), "Ov: stopped\n");
     }
 }
 
@@ -415,6 +430,7 @@ TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
 
     SpawnOptions options;
     options.errPath = m_dir + "/stderr.txt";
+    options.outPath = m_dir + "/stdout.txt";
     options.env = {"XDG_CONFIG_HOME=" + config, "no_proxy=127.0.0.1"};
     const pid_t pid = Spawn(m_program,
                             {"-log", "-filesrv", files.Address(), "-authsrv", auth.Address(), "-portal",
@@ -437,6 +453,9 @@ TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
     EXPECT_NE(std::string::npos, text.find(loggedIn)) << text;
     EXPECT_EQ(std::string::npos, text.find("Deadlock on shutdown")) << text;
     EXPECT_EQ(std::string::npos, text.find(password)) << text;
+    // Headless, the terminal says what the log says of the login, and the stop.
+    EXPECT_EQ(SaidOnTheTerminal(m_dir + "/stdout.txt"),
+              "Ov: logged in as demo@orvane.example with 2 characters\nOv: stopped\n");
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ protected:
     // Types the demo account into the login dialog once it is drawn and
     // presses the login button.
     bool TypeLogin(XClient& x, Login* login) {
-        if (!x.TypeDemoLogin(&login->window, &login->cx, &login->cy))
+        if (!x.TypeDemoLogin(m_dir + "/Ov.log", &login->window, &login->cx, &login->cy))
             return false;
         login->pressed = MainClock::now();
         return true;
@@ -175,16 +175,7 @@ protected:
             total);
     }
 
-    // The UI states the program logged, in order, each change once.
-    std::vector<int> States() {
-        std::vector<int> states;
-        std::istringstream lines(Log());
-        const std::string mark = "Ui: state ";
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t at = line.find(mark); at != std::string::npos)
-                states.push_back(std::atoi(line.c_str() + at + mark.size()));
-        return states;
-    }
+    std::vector<int> States() { return LoggedUiStates(Log()); }
     // Whether the states passed through these in this order.
     bool PassedThrough(const std::vector<int>& wanted) {
         const std::vector<int> states = States();
