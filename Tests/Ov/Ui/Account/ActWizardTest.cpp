@@ -112,6 +112,35 @@ TEST_F(ActWizard, CreateShowsItsPageAndCreatesOnlyOnceTheFieldsPass) {
     EXPECT_TRUE(FakeNetGameClientGet().accountCalls.empty()) << "a disabled button's click sends nothing";
 }
 
+// Each wizard is a whole screen: the game screen makes it with no size of
+// its own, and it covers the game screen laid out over the whole root.
+TEST_F(ActWizard, EveryWizardCoversTheGameScreen) {
+    const i32 territory = -1;
+    struct Case {
+        const char* name;
+        FrameProc proc;
+        void* param;
+    };
+    const Case cases[] = {
+        {"creation", ActCreateProc, (void*)&territory},
+        {"management", ActEditProc, nullptr},
+    };
+    const FrameId laidOut = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 50, GameProc, nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameId wizard = FrameCreate(laidOut, 0, 2, c.proc, c.param, nullptr);
+        ASSERT_TRUE(wizard);
+        FrameLayoutPass();
+        const FrameRect rect = FrameGetClientRect(wizard);
+        const FramePoint root = FrameGetRootSize();
+        EXPECT_GT(root.x * root.y, 0);
+        EXPECT_EQ(rect.right - rect.left, root.x);
+        EXPECT_EQ(rect.top - rect.bottom, root.y);
+        FrameDestroy(wizard);
+    }
+    FrameDestroy(laidOut);
+}
+
 TEST_F(ActWizard, CreateChecksAllFourFieldsOnEveryChange) {
     struct Case {
         const wchar *email, *emailVerify, *password, *passwordVerify;
