@@ -278,7 +278,8 @@ u64 MissionCliGetServerTime() {
 
 // Leaving while the creation's way is still being made drops the attempt,
 // whose result then tells the game screen; a creation already connected is
-// left at once. The connection itself is closed by the next one.
+// left at once. Its connection stays open until the next connect or the
+// logout closes it: the network client offers no close of its own.
 void MissionCliOnLeave() {
     switch (s_createConn) {
         case CreateConn::PLAYING:
