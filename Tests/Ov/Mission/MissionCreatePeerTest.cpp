@@ -2,7 +2,8 @@
 // mission client's stand-in: the play request for creation leads to a game
 // server that prepares the creation agent, the agent's profession comes back
 // into the creation context, and the character is made from the name, the
-// packed appearance and the mode bits. What the server reports is not
+// packed appearance and the mode bits; a creation the player leaves is told
+// to the game screen as a game left. What the server reports is not
 // trusted: a summary larger than its record is dropped with a log line.
 #include <gtest/gtest.h>
 
