@@ -24,6 +24,9 @@ constexpr u32 UI_MSG_GAME_LEFT = 0x10000110;
 constexpr u32 UI_MSG_MAP_LOAD_START = 0x10000111;
 constexpr u32 UI_MSG_CONNECT_RESULT = 0x10000112;
 constexpr u32 SEND_CREATE_CHARACTER = 139;
+// The network client's transaction types of the creation's way to its server.
+constexpr u32 TRANS_PLAY = 15;
+constexpr u32 TRANS_GAME_CONNECT = 16;
 
 void StartLoad(u32 mapId) {
     LogMsgA(LOG_DEBUG, "MissionCli: the load of map %u starts", mapId);
@@ -63,6 +66,13 @@ void OnGameConnect(const NetGameConnectEvent& connect) {
     LogMsgA(LOG_DEBUG, "MissionCli: the creation's game server connect ended with %u", connect.result);
     s_createConn = connect.result == NET_SUCCESS ? CreateConn::CONNECTED : CreateConn::NONE;
     BroadcastConnectResult(connect.result, connect.address, 0);
+}
+
+// The creation's game left: told on the next pass, after the leave that
+// asked for it has been handled.
+void OnCreationLeft(const EventInfo*, const void*) {
+    const u32 reason = 0;
+    FrameBroadcastMessage(UI_MSG_GAME_LEFT, &reason, nullptr);
 }
 
 // A loss while a new connection is under way is the earlier connection's.
@@ -149,6 +159,7 @@ void MissionCliGameInit() {
 
 void MissionCliGameShutdown() {
     EventUnregisterHandler(EVENT_POSTED, OnNetEvent);
+    EventKillTimer(OnCreationLeft, 0);
     s_createConn = CreateConn::NONE;
 }
 
@@ -265,7 +276,29 @@ u64 MissionCliGetServerTime() {
     return TimeGetFileTime();
 }
 
-void MissionCliOnLeave() {}
+// Leaving while the creation's way is still being made drops the attempt,
+// whose result then tells the game screen; a creation already connected is
+// left at once. Its connection stays open until the next connect or the
+// logout closes it: the network client offers no close of its own.
+void MissionCliOnLeave() {
+    switch (s_createConn) {
+        case CreateConn::PLAYING:
+            LogMsgA(LOG_DEBUG, "MissionCli: the creation's play request is dropped");
+            NetGameClientCancel(TRANS_PLAY);
+            break;
+        case CreateConn::CONNECTING:
+            LogMsgA(LOG_DEBUG, "MissionCli: the creation's game server connect is dropped");
+            NetGameClientCancel(TRANS_GAME_CONNECT);
+            break;
+        case CreateConn::CONNECTED:
+            LogMsgA(LOG_DEBUG, "MissionCli: the creation is left");
+            s_createConn = CreateConn::NONE;
+            EventSetTimer(0.0f, OnCreationLeft, 0);
+            break;
+        case CreateConn::NONE:
+            break;
+    }
+}
 
 // Never on a game map, so no owner has a team.
 u32 MissionCliFindTeamMember(u32, u32) {

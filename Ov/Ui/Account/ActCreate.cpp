@@ -7,6 +7,8 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
@@ -157,6 +159,12 @@ private:
 }  // namespace
 
 int ActCreateProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    // The wizard is a whole screen: the game screen makes it with no size
+    // of its own.
+    if (hdr->msgId == FRAME_MSG_CLASS_CREATE) {
+        *((const FrameMsgClassCreate*)msg)->styles |= FRAME_STYLE_FILL_PARENT;
+        return 1;
+    }
     return UiCtlInstanceProc<ActCreate>(hdr, msg, out);
 }
 

@@ -1,15 +1,18 @@
 // The local demo keeps what the player made: the program run as a process on
 // a private X server against the loopback peers, which are started from the
 // demo's account file. A character made through creation and the agreement
-// accepted are there after the program and the peers start again; a state
+// accepted are there after the program and the peers start again (on the
+// way, creation is left with Escape and opened again); a state
 // file the auth server cannot take never stops it. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Base/Os/XvfbDisplay.h"
 #include "MainDemo.h"
@@ -72,6 +75,11 @@ protected:
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
     bool Logged(const std::string& said) { return Log().find(said) != std::string::npos; }
+    // How often the program entered the UI state.
+    int Entered(int state) {
+        const std::vector<int> states = LoggedUiStates(Log());
+        return (int)std::count(states.begin(), states.end(), state);
+    }
     // Clicks the point again each try until the log says it: a click before
     // its screen is up falls on the backdrop.
     bool ClickUntilLogged(XClient& x, Window window, int px, int py, const std::string& said) {
@@ -119,6 +127,23 @@ TEST_F(MainDemoState, AMadeCharacterAndTheAgreementSurviveARestart) {
                                "Ui: state " + std::to_string(UI_STATE_PREGAME_CHAR_CREATE_PREPARE)))
             << Log();
         ASSERT_TRUE(clickUntil(CHOICE_NEXT_DX, CHOICE_NEXT_DY, "Ui: state " + std::to_string(UI_STATE_CHAR_CREATE)))
+            << Log();
+        // Escape on creation's first step goes back to the PvP/PvE choice,
+        // whose Next opens creation again.
+        ASSERT_TRUE(x.Drawn(window, 3));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                if (Entered(UI_STATE_CHAR_CREATE) == 1 && Entered(UI_STATE_PREGAME_CHAR_CREATE_PREPARE) == 1)
+                    x.PressKey(XK_Escape);
+                return WaitUntil([&] { return Entered(UI_STATE_PREGAME_CHAR_CREATE_PREPARE) == 2; },
+                                 std::chrono::seconds(3));
+            },
+            std::chrono::seconds(60)))
+            << Log();
+        ASSERT_TRUE(WaitUntil([&] {
+            x.Click(window, width - CHOICE_NEXT_DX, height - CHOICE_NEXT_DY);
+            return WaitUntil([&] { return Entered(UI_STATE_CHAR_CREATE) == 2; }, std::chrono::seconds(2));
+        }, std::chrono::seconds(60)))
             << Log();
         for (u32 step = 1; step <= 5; ++step)
             ASSERT_TRUE(clickUntil(CREATE_NEXT_DX, CREATE_NEXT_DY, "CharCreate: step " + std::to_string(step)))

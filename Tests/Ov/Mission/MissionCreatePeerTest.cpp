@@ -2,7 +2,8 @@
 // mission client's stand-in: the play request for creation leads to a game
 // server that prepares the creation agent, the agent's profession comes back
 // into the creation context, and the character is made from the name, the
-// packed appearance and the mode bits. What the server reports is not
+// packed appearance and the mode bits; a creation the player leaves is told
+// to the game screen as a game left. What the server reports is not
 // trusted: a summary larger than its record is dropped with a log line.
 #include <gtest/gtest.h>
 
@@ -253,6 +254,56 @@ void CreationAgain() {
     CHECK(s_peer->Seen().gameSessions == 2);
 }
 
+// The player leaves creation: the game screen learns that the game was
+// left, once and only after the leave has been handled, and the next
+// creation connects as the first did.
+void CreationLeft() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { MissionCliRequestCharCreate(1); });
+    CHECK(WaitForLine("0x10000095"));
+    CHECK(WaitForLine("0x10000112 {0}"));
+    size_t linesAtOnce = 1;
+    OnContext([&] {
+        fr_test::UiLog().clear();
+        MissionCliOnLeave();
+        linesAtOnce = fr_test::UiLog().size();
+    });
+    CHECK(linesAtOnce == 0);
+    CHECK(WaitForLine("0x10000110 {0}"));
+
+    // Leaving again, with no creation, tells nothing.
+    OnContext([] { MissionCliOnLeave(); });
+    OnContext([] {
+        fr_test::UiLog().clear();
+        MissionCliRequestCharCreate(0);
+    });
+    CHECK(WaitForLine("0x10000095"));
+    CHECK(WaitForLine("0x10000112 {0}"));
+    CHECK(CountLines("0x10000110") == 0);
+    CHECK(s_peer->Seen().gameSessions == 2);
+}
+
+// Leaving before the creation's server is known drops the attempt: its
+// result says it was cancelled, nothing connects and no game was left.
+void CreationLeftBeforeItsServer() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] {
+        MissionCliRequestCharCreate(1);
+        MissionCliOnLeave();
+    });
+    CHECK(WaitForLine("0x10000112 {" + std::to_string(NET_ERR_USER_CANCELED) + "}"));
+    OnContext([] {
+        fr_test::UiLog().clear();
+        MissionCliRequestCharCreate(0);
+    });
+    CHECK(WaitForLine("0x10000112 {0}"));
+    CHECK(CountLines("0x10000095") == 1);
+    CHECK(CountLines("0x10000110") == 0);
+    CHECK(s_peer->Seen().gameSessions == 1);
+}
+
 constexpr u32 PLAY_REFUSED = 13;
 
 // The auth server names no game server: the game screen gets the code, and
@@ -283,6 +334,14 @@ TEST(MissionCreatePeer, CreationReachesTheGameServerAndComesBack) {
 
 TEST(MissionCreatePeer, ASecondCreationReplacesTheFirstConnection) {
     EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, CreationAgain, End));
+}
+
+TEST(MissionCreatePeer, LeavingCreationTellsTheGameScreenAfterwards) {
+    EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, CreationLeft, End));
+}
+
+TEST(MissionCreatePeer, LeavingBeforeTheServerIsKnownDropsTheAttempt) {
+    EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, CreationLeftBeforeItsServer, End));
 }
 
 TEST(MissionCreatePeer, ARefusedPlayRequestReachesTheGameScreen) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,35 @@ TEST_F(ActWizard, CreateShowsItsPageAndCreatesOnlyOnceTheFieldsPass) {
     EXPECT_FALSE(Enabled(wizard, ACT_CREATE_CHILD_CREATE));
     Press(wizard, ACT_CREATE_CHILD_CREATE);
     EXPECT_TRUE(FakeNetGameClientGet().accountCalls.empty()) << "a disabled button's click sends nothing";
+}
+
+// Each wizard is a whole screen: the game screen makes it with no size of
+// its own, and it covers the game screen laid out over the whole root.
+TEST_F(ActWizard, EveryWizardCoversTheGameScreen) {
+    const i32 territory = -1;
+    struct Case {
+        const char* name;
+        FrameProc proc;
+        void* param;
+    };
+    const Case cases[] = {
+        {"creation", ActCreateProc, (void*)&territory},
+        {"management", ActEditProc, nullptr},
+    };
+    const FrameId laidOut = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 50, GameProc, nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameId wizard = FrameCreate(laidOut, 0, 2, c.proc, c.param, nullptr);
+        ASSERT_TRUE(wizard);
+        FrameLayoutPass();
+        const FrameRect rect = FrameGetClientRect(wizard);
+        const FramePoint root = FrameGetRootSize();
+        EXPECT_GT(root.x * root.y, 0);
+        EXPECT_EQ(rect.right - rect.left, root.x);
+        EXPECT_EQ(rect.top - rect.bottom, root.y);
+        FrameDestroy(wizard);
+    }
+    FrameDestroy(laidOut);
 }
 
 TEST_F(ActWizard, CreateChecksAllFourFieldsOnEveryChange) {
@@ -332,6 +363,71 @@ TEST_F(ActEditScreen, FillsTheScreenShowsItsTextsAndLeadsWhereItsControlsSay) {
         if (FrameIdIsLive(open))
             FrameDestroy(open);
     }
+}
+
+// The ids of the texts the fake was asked to decode, nested ones too.
+void CollectTextIds(std::set<u32>* ids) {
+    for (const FakeTextRequest& request : FakeText().pending) {
+        const std::u16string& coded = request.coded;
+        for (size_t i = 0; i < coded.size(); ++i) {
+            if (coded[i] != u'\x100')
+                continue;
+            u32 id = 0;
+            size_t k = i + 1;
+            for (; k < coded.size() && coded[k] >= u'0' && coded[k] <= u'9'; ++k)
+                id = id * 10 + (coded[k] - u'0');
+            if (k > i + 1)
+                ids->insert(id);
+        }
+    }
+}
+
+// The demo shows the management screen in words: every text it asks for, on
+// each account's menu and on the way through a password reset, is one of
+// the demo's texts.
+TEST_F(ActWizard, EditAsksOnlyForTextsTheDemoHolds) {
+    std::ifstream file(OV_DEMO_TEXTS);
+    ASSERT_TRUE(file);
+    std::set<u32> described;
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find('=') != std::string::npos)
+            described.insert((u32)std::stoul(line));
+
+    std::set<u32> asked;
+    struct Menu {
+        u32 provider, type;
+    };
+    const Menu menus[] = {{NET_LOGIN_PROVIDER_OTHER, 8}, {NET_LOGIN_PROVIDER_PORTAL, 4},
+                          {NET_LOGIN_PROVIDER_PORTAL, 8}, {NET_LOGIN_PROVIDER_PORTAL, 9},
+                          {NET_LOGIN_PROVIDER_PORTAL, 1}};
+    for (const Menu& menu : menus) {
+        FakeNetGameClientGet().loginProvider = menu.provider;
+        FakeNetGameClientGet().accountType = menu.type;
+        const FrameId wizard = FrameCreate(game, 0, 2, ActEditProc, nullptr, nullptr);
+        CollectTextIds(&asked);
+        FrameDestroy(wizard);
+    }
+
+    // The reset page, a reset the website takes over, and one that was sent.
+    FakeNetGameClientGet().loginProvider = NET_LOGIN_PROVIDER_PORTAL;
+    for (const bool sent : {false, true}) {
+        const FrameId wizard = FrameCreate(game, ACT_EDIT_STYLE_RESET, 2, ActEditProc, nullptr, nullptr);
+        CollectTextIds(&asked);
+        Type(FrameGetChild(wizard, ACT_EDIT_CHILD_PASSWORD_RESET), 1, u"rowan@orvane.example");
+        Press(wizard, ACT_EDIT_CHILD_RESET);
+        if (sent) {
+            NetAccountResetPassEvent event{};
+            StrCopy(event.email, u"rowan@orvane.example", arrsize(event.email));
+            Post(NET_EVENT_ACCOUNT_RESET_PASS, &event, sizeof(event));
+        } else {
+            PostResult(NET_EVENT_ACCOUNT_RESET_PASS, ACT_EDIT_RESULT_RESET_ON_WEB);
+        }
+        CollectTextIds(&asked);
+        FrameDestroy(wizard);
+    }
+    EXPECT_TRUE(asked.count(149) && asked.count(339) && asked.count(341)) << "the walk reached its pages";
+    for (const u32 id : asked)
+        EXPECT_TRUE(described.count(id)) << "text " << id;
 }
 
 TEST_F(ActWizard, EditPasswordResetRequestAndItsResults) {
