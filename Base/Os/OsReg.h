@@ -1,6 +1,8 @@
 // The registry's place here: keys and typed values kept in the user's settings
-// file (the settings folder's "Settings", private to the user). There are no
-// machine-wide settings: keys under HKEY_LOCAL_MACHINE never open.
+// file (the settings folder's "Settings", written private to the user). It
+// holds no secret: it is read when others may read it, but not when another
+// user owns it or others may write to it. There are no machine-wide settings:
+// keys under HKEY_LOCAL_MACHINE never open.
 // A null key makes every reader give an empty result and every writer do nothing.
 #pragma once
 

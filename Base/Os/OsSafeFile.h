@@ -13,13 +13,14 @@ enum : u32 {
     OS_READ_NO_FOLLOW = 1,  // a symbolic link as the last component is refused
     OS_READ_PRIVATE = 2,    // refused unless the user owns it, no one else may read or write it, and its
                             // folder may hold private files (below)
+    OS_READ_OWN = 4,        // for files that hold no secret: as OS_READ_PRIVATE, but others may read it
 };
 enum : u32 {
     OS_READ_OK = 0,
     OS_READ_NOT_FOUND = 1,    // no such file (errno ENOENT or ENOTDIR)
     OS_READ_NOT_REGULAR = 2,  // a folder, FIFO, socket or device
     OS_READ_TOO_LARGE = 3,    // more bytes than the caller's limit
-    OS_READ_NOT_PRIVATE = 4,  // OS_READ_PRIVATE was asked and the file or its folder is not
+    OS_READ_NOT_PRIVATE = 4,  // OS_READ_PRIVATE or OS_READ_OWN was asked and the file or its folder fails it
     OS_READ_FAILED = 5,       // another system error, or the file changed size while read
 };
 struct OsFileData {
@@ -39,7 +40,8 @@ u32 OsReadFileWhole(const wchar* path, u32 flags, u32 maxBytes, OsFileData* out)
 // folder of the user's that neither its group nor others may write to, not
 // reached through a symbolic link planted where others may write), never
 // through a symbolic link, and a file already there must be a regular file of
-// the user's. Reading with OS_READ_PRIVATE asks the same of the file's folder.
+// the user's. Reading with OS_READ_PRIVATE or OS_READ_OWN asks the same of the
+// file's folder.
 enum : u32 {
     OS_PRIVATE_OK = 0,
     OS_PRIVATE_LINK = 1,           // the file's name is a symbolic link (errno ELOOP)

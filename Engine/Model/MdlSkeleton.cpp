@@ -3,6 +3,7 @@
 // comes from a file, so every count, index and key time is checked here; the
 // animation code then relies on them without checking again.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Base/Os/OsMem.h"
@@ -37,6 +38,10 @@ enum : u32 {
 constexpr u32 MAX_CHUNK_BYTES = 64u << 20;
 constexpr u32 MAX_VIS_TRACKS = 32;  // one bit each of a 32-bit mask
 constexpr u32 MAX_MODEL_TIME = 0x7FFFFFFF;  // model time is signed 32-bit
+// The impostor distance's limits. A file's own distance is kept below the far
+// one too: its square must stay finite for the impostor's camera.
+constexpr float IMPOSTOR_DISTANCE_NEAR = 3000.0f;
+constexpr float IMPOSTOR_DISTANCE_FAR = 16000.0f;
 
 
 void GetVec3(const u8* p, float* out) {
@@ -164,16 +169,19 @@ Header ReadHeader(MdlSkeletonData* d, const u8* h) {
     return c;
 }
 
-// A slot without a record takes the values of the first record.
+// A slot without a record takes the values of the first record. The bounds
+// size the impostor's camera and the level of detail: no infinity or NaN.
 bool ReadCylinders(Cursor& cur, MdlSkeletonData* d, u32 count) {
     const u8* p = cur.Take((u64)count * MODEL_SKEL_CYLINDER_BYTES);
     if (!p)
         return false;
     for (u32 i = 0; i < count; ++i, p += MODEL_SKEL_CYLINDER_BYTES) {
         const u32 slot = MdlLe32(p);
-        if (slot >= MODEL_SKEL_CYLINDER_SLOTS)
+        const MdlCylinder cylinder = {MdlLeFloat(p + 4), MdlLeFloat(p + 8), MdlLeFloat(p + 12)};
+        if (slot >= MODEL_SKEL_CYLINDER_SLOTS || !std::isfinite(cylinder.radius) || !std::isfinite(cylinder.top) ||
+            !std::isfinite(cylinder.bottom))
             return false;
-        d->cylinders[slot] = {MdlLeFloat(p + 4), MdlLeFloat(p + 8), MdlLeFloat(p + 12)};
+        d->cylinders[slot] = cylinder;
         if (i == 0)
             for (MdlCylinder& c : d->cylinders)
                 c = d->cylinders[slot];
@@ -449,18 +457,21 @@ bool IsStatic(const MdlSkeletonData* d) {
 
 float ImpostorDistance(const MdlSkeletonData* d) {
     if (d->impostorDistance > 0.0f)
-        return d->impostorDistance;
+        return std::min(d->impostorDistance, IMPOSTOR_DISTANCE_FAR);
     const MdlCylinder& c = d->cylinders[0];
     const float size = std::max(2.0f * c.radius, c.top);
     const float dist = size * 5.2083335f / 0.767327f;
-    // NaN sizes land on the near limit.
-    return dist >= 16000.0f ? 16000.0f : dist > 3000.0f ? dist : 3000.0f;
+    return dist >= IMPOSTOR_DISTANCE_FAR ? IMPOSTOR_DISTANCE_FAR
+           : dist > IMPOSTOR_DISTANCE_NEAR ? dist
+                                           : IMPOSTOR_DISTANCE_NEAR;
 }
 
 u32 ParseBlocks(MdlSkeletonData* d, const u8* chunk, u32 bytes) {
     if (bytes < MODEL_SKEL_HEADER_BYTES)
         return CODE_HEADER;
     const Header c = ReadHeader(d, chunk);
+    if (!std::isfinite(d->impostorDistance))
+        return CODE_HEADER;
     for (MdlCylinder& cyl : d->cylinders)
         cyl = MdlSkeletonData{}.cylinders[0];
     Cursor cur{chunk + MODEL_SKEL_HEADER_BYTES, chunk + bytes};

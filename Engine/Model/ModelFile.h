@@ -61,7 +61,7 @@ enum : u32 {
 enum : u32 {
     MODEL_FILE_LOAD_OK = 0,
     MODEL_FILE_LOAD_NO_SEQUENCES = 2,   // an animation file of 4008 has no sequences
-    MODEL_FILE_LOAD_SHORT = 3,          // a chunk shorter than its header
+    MODEL_FILE_LOAD_SHORT = 3,          // a chunk shorter than its header, or a header value out of range
     MODEL_FILE_LOAD_LEFT_OVER = 4,      // bytes after the last block, or a failed animation file
     MODEL_FILE_LOAD_VERSION = 6,        // shorter than its version or another version
     MODEL_FILE_LOAD_CAMERA_SHORT = 26,  // a camera record does not fit

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -52,6 +53,14 @@ void FakeGrSceneReset() {
     const u32 live = FakeGrScene().liveObjects;
     FakeGrScene() = FakeGrSceneState();
     FakeGrScene().liveObjects = live;
+}
+
+void FakeGrSceneClearLogs() {
+    FakeGrSceneState& scene = FakeGrScene();
+    for (std::vector<std::string>* log :
+         {&scene.draws, &scene.transforms, &scene.textures, &scene.fonts, &scene.effects})
+        std::vector<std::string>().swap(*log);
+    std::vector<std::u16string>().swap(scene.fileTextures);
 }
 
 FakeGrObject::FakeGrObject() : serial(FakeGrScene().nextSerial++) {

@@ -158,6 +158,10 @@ struct FakeGrSceneState {
 FakeGrSceneState& FakeGrScene();
 // Keeps liveObjects (objects may outlive a test's reset).
 void FakeGrSceneReset();
+// Empties the call logs (draws, transforms, textures, fonts, effects, file
+// textures) and keeps the objects, matrices, counters and scripted answers:
+// for long runs that never read the logs, such as fuzz targets between inputs.
+void FakeGrSceneClearLogs();
 // The fake objects behind handles; fatal for a handle of another kind.
 FakeGrModel* FakeGrModelOf(HGrModel model);
 FakeGrMaterial* FakeGrMaterialOf(HGrMaterial material);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
@@ -14,6 +16,7 @@
 #include "Engine/Frame/FrameText.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeGrScene.h"
 #include "Fuzz/FuzzArchive.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 
@@ -50,7 +53,10 @@ inline void FuzzFramesStart(u32 fileId) {
 }
 
 // After each input: the art the screen drew is cached past its frames, in
-// lists the leak check cannot follow.
+// lists the leak check cannot follow; the fakes' call logs are never read
+// here and would grow with every input.
 inline void FuzzFramesEndInput() {
     FrameFreeArtTextures();
+    FakeGrSceneClearLogs();
+    std::vector<std::string>().swap(FakeGrDevice().calls);
 }

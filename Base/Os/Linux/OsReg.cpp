@@ -5,7 +5,10 @@
 // with '\', tab, CR and LF escaped inside fields.
 #include "Base/Os/OsReg.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
+#include "Base/Os/OsProcess.h"
 #include "Base/Os/OsSafeFile.h"
 #include "Base/Private/OsPathUtf8.h"
 #include "Base/Rtl/RtlLog.h"
@@ -39,6 +43,12 @@ struct Entry {
 };
 
 std::mutex s_lock;
+// Whether the last read found settings it may not use: the writes that follow
+// would replace them with what little they add, so they are refused too.
+bool s_refused = false;
+// The refusal last said on standard error: each is said there once, as the
+// file is read again for every call.
+std::string s_told;
 
 bool IsRoot(HKEY key) {
     return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE;
@@ -50,6 +60,17 @@ std::string SettingsPath() {
     return OsPathToUtf8(dir) + "Settings";
 }
 
+// A refusal that drops the settings is said on standard error as well as in
+// the log: without them the program may fail in ways that do not name them
+// (a missing certificate setting fails the login).
+void TellRefused(const std::string& why) {
+    if (why == s_told)
+        return;
+    s_told = why;
+    std::fprintf(stderr, "%s: the settings were not read and are not used: %s\n", OsGetAppCaption(), why.c_str());
+    std::fflush(stderr);
+}
+
 // Whether the settings folder may hold them: settings that another user could
 // have written (the install record among them) are neither read nor written,
 // and each refused read or write says so. Each reads the file whole, so they
@@ -59,7 +80,22 @@ bool SettingsFolderUsable(const std::string& path) {
     if (refusal == OS_PRIVATE_OK || refusal == OS_PRIVATE_FAILED)
         return true;  // a missing folder holds nothing to read, and a write says why it fails
     OsLogPrivateRefusal(path.c_str(), refusal, 0);
+    char why[512];
+    OsPrivateRefusalText(why, sizeof(why), path.c_str(), refusal, 0);
+    TellRefused(why);
     return false;
+}
+
+// Settings hold no secret: others may read the file, but only the user may
+// have written it.
+void TellFileRefused(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return;
+    char why[512];
+    std::snprintf(why, sizeof(why), "%s belongs to another user or others may write to it (mode %03o)",
+                  path.c_str(), (unsigned)(st.st_mode & 0777));
+    TellRefused(why);
 }
 
 // Components joined by '\', without empty components; false for an empty name.
@@ -154,12 +190,19 @@ bool ParseLine(const std::string& line, Entry* entry) {
 std::vector<Entry> Load() {
     std::vector<Entry> entries;
     const std::string path = SettingsPath();
+    s_refused = false;
     if (!SettingsFolderUsable(path))
         return entries;
     wchar wide[MAX_PATH];
     OsPathFromUtf8(wide, path.c_str(), MAX_PATH);
     OsFileData file{};
-    if (OsReadFileWhole(wide, OS_READ_NO_FOLLOW | OS_READ_PRIVATE, OS_REG_SETTINGS_MAX_BYTES, &file) != OS_READ_OK)
+    const u32 read = OsReadFileWhole(wide, OS_READ_NO_FOLLOW | OS_READ_OWN, OS_REG_SETTINGS_MAX_BYTES, &file);
+    s_refused = read == OS_READ_NOT_PRIVATE;
+    if (s_refused)
+        TellFileRefused(path);
+    else
+        s_told.clear();
+    if (read != OS_READ_OK)
         return entries;
     std::string text(reinterpret_cast<const char*>(file.data), file.bytes);
     MemFree(file.data);
@@ -185,7 +228,7 @@ std::vector<Entry> Load() {
 
 bool Save(const std::vector<Entry>& entries) {
     const std::string path = SettingsPath();
-    if (!SettingsFolderUsable(path))
+    if (s_refused || !SettingsFolderUsable(path))
         return false;
     wchar wide[MAX_PATH];
     OsPathFromUtf8(wide, path.c_str(), MAX_PATH);

@@ -28,6 +28,11 @@ bool IsPrivateFile(const struct stat& st) {
     return st.st_uid == geteuid() && !(st.st_mode & (S_IRWXG | S_IRWXO));
 }
 
+// The user's, and only the user may change it; anyone may read it.
+bool IsOwnFile(const struct stat& st) {
+    return st.st_uid == geteuid() && !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
 bool IsOwnRegularFile(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
@@ -174,7 +179,7 @@ void CloseKeepingErrno(int fd) {
     errno = err;
 }
 
-u32 Refuse(const wchar* path, u32 result, const struct stat* st, u32 maxBytes) {
+u32 Refuse(const wchar* path, u32 result, const struct stat* st, u32 maxBytes, u32 flags = 0) {
     switch (result) {
     case OS_READ_NOT_REGULAR:
         LogMsg(LOG_ERROR, u"File %s was not read: it is not a regular file", path);
@@ -184,8 +189,8 @@ u32 Refuse(const wchar* path, u32 result, const struct stat* st, u32 maxBytes) {
                (unsigned long long)st->st_size, maxBytes);
         break;
     case OS_READ_NOT_PRIVATE:
-        LogMsg(LOG_ERROR, u"File %s was not read: it belongs to another user or others may use it (mode %03o)",
-               path, (unsigned)(st->st_mode & 0777));
+        LogMsg(LOG_ERROR, u"File %s was not read: it belongs to another user or others may %s it (mode %03o)", path,
+               flags & OS_READ_PRIVATE ? u"use" : u"write to", (unsigned)(st->st_mode & 0777));
         break;
     default:
         break;
@@ -220,7 +225,7 @@ u32 OsReadFileWhole(const wchar* path, u32 flags, u32 maxBytes, OsFileData* out)
         oflags |= O_NOFOLLOW;
     const std::string name = OsPathToUtf8(path);
     int fd;
-    if (flags & OS_READ_PRIVATE) {
+    if (flags & (OS_READ_PRIVATE | OS_READ_OWN)) {
         // What only the user may have written lies in a folder only the user may write to.
         SplitPath split;
         u32 refusal = OS_PRIVATE_FAILED;
@@ -251,8 +256,8 @@ u32 OsReadFileWhole(const wchar* path, u32 flags, u32 maxBytes, OsFileData* out)
         result = Refuse(path, OS_READ_NOT_REGULAR, &st, maxBytes);
     else if ((u64)st.st_size > maxBytes)
         result = Refuse(path, OS_READ_TOO_LARGE, &st, maxBytes);
-    else if ((flags & OS_READ_PRIVATE) && !IsPrivateFile(st))
-        result = Refuse(path, OS_READ_NOT_PRIVATE, &st, maxBytes);
+    else if ((flags & OS_READ_PRIVATE) ? !IsPrivateFile(st) : (flags & OS_READ_OWN) && !IsOwnFile(st))
+        result = Refuse(path, OS_READ_NOT_PRIVATE, &st, maxBytes, flags);
     if (result != OS_READ_OK) {
         CloseKeepingErrno(fd);
         return result;

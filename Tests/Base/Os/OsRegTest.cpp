@@ -3,7 +3,9 @@
 // far as it goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,6 +127,68 @@ TEST(OsReg, ASettingsFolderOthersMayWriteIsRefused) {
         EXPECT_EQ(std::u16string(u"/prog/Ov"), path);
     }
     EXPECT_EQ(0, OsRegDeleteKey(HKEY_CURRENT_USER, u"Software\\Installed"));
+}
+
+// Settings hold no secret: a file others may read is used. One that another
+// user could have written is not, nor replaced by a write; each refusal is
+// said in the log and, once for all the reads, on standard error.
+TEST(OsReg, SettingsOthersMayReadAreUsedAndOnesOthersMayWriteAreNot) {
+    const std::string file = SettingsFile();
+    const std::string text = "# Orvane settings\nK\tPortal\nS\tPortal\tCa\t/certs/ca.pem\n";
+    const struct {
+        mode_t mode;
+        bool otherOwner;
+        bool used;
+    } cases[] = {
+        {0600, false, true},  {0644, false, true},  {0640, false, true},  {0604, false, true},
+        {0444, false, true},  {0664, false, false}, {0620, false, false}, {0602, false, false},
+        {0666, false, false}, {0600, true, false},  {0644, true, false},
+    };
+    for (const auto& c : cases) {
+        if (c.otherOwner && geteuid() != 0)
+            continue;  // only root may give a file away
+        char mode[8];
+        std::snprintf(mode, sizeof(mode), "%03o", (unsigned)c.mode);
+        SCOPED_TRACE(std::string(mode) + (c.otherOwner ? " another user's" : ""));
+        std::ofstream(file) << text;
+        ASSERT_EQ(0, chmod(file.c_str(), c.mode));
+        if (c.otherOwner) {
+            ASSERT_EQ(0, chown(file.c_str(), 1, 1));
+        }
+        testing::internal::CaptureStderr();
+        LogQueue* queue = LogQueueCreate(0);
+        for (int read = 0; read < 3; ++read) {
+            HKEY key = OsRegOpenKey(HKEY_CURRENT_USER, u"Portal", KEY_READ);
+            wchar ca[32] = u"x";
+            OsRegGetString(key, u"Ca", arrsize(ca), ca);
+            EXPECT_EQ(std::u16string(c.used ? u"/certs/ca.pem" : u""), ca);
+            OsRegCloseKey(key);
+        }
+        HKEY other = OsRegCreateKey(HKEY_CURRENT_USER, u"Other", KEY_ALL_ACCESS);
+        EXPECT_EQ(c.used, other != nullptr);
+        OsRegCloseKey(other);
+        std::string lines;
+        int severity = 0;
+        while (const wchar* line = LogQueueGet(queue, &severity)) {
+            if (severity == LOG_ERROR)
+                lines += std::string(line, line + StrLen(line)) + "\n";
+        }
+        LogQueueDestroy(queue);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.used) {
+            EXPECT_EQ("", lines);
+            EXPECT_EQ("", said);
+        } else {
+            const std::string why =
+                file + " belongs to another user or others may write to it (mode " + std::string(mode) + ")";
+            EXPECT_NE(std::string::npos, lines.find("others may write to it (mode " + std::string(mode) + ")"))
+                << lines;
+            EXPECT_NE(std::string::npos, said.find(why)) << said;
+            EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+            EXPECT_EQ(text, ReadText(file)) << "the settings were replaced";
+        }
+        ASSERT_EQ(0, unlink(file.c_str()));
+    }
 }
 
 TEST(OsReg, NullKeysAndTheMachineRootGiveNothing) {

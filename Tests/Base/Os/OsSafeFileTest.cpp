@@ -112,26 +112,50 @@ TEST_F(OsSafeFile, ReadWholeTakesRegularFilesWithinTheLimit) {
     }
 }
 
+// A private file is refused when anyone else may read or write it; a file of
+// the user's that holds no secret only when someone else may write it.
 TEST_F(OsSafeFile, ReadWholePrivateRefusesWhatOthersMayUse) {
     MakeFifo(Path("fifo"));
     const struct {
         mode_t mode;
-        u32 result;
+        bool otherOwner;
+        u32 privateResult, ownResult;
     } cases[] = {
-        {0600, OS_READ_OK},          {0400, OS_READ_OK},          {0640, OS_READ_NOT_PRIVATE},
-        {0604, OS_READ_NOT_PRIVATE}, {0620, OS_READ_NOT_PRIVATE}, {0602, OS_READ_NOT_PRIVATE},
+        {0600, false, OS_READ_OK, OS_READ_OK},
+        {0400, false, OS_READ_OK, OS_READ_OK},
+        {0640, false, OS_READ_NOT_PRIVATE, OS_READ_OK},
+        {0604, false, OS_READ_NOT_PRIVATE, OS_READ_OK},
+        {0644, false, OS_READ_NOT_PRIVATE, OS_READ_OK},
+        {0620, false, OS_READ_NOT_PRIVATE, OS_READ_NOT_PRIVATE},
+        {0602, false, OS_READ_NOT_PRIVATE, OS_READ_NOT_PRIVATE},
+        {0666, false, OS_READ_NOT_PRIVATE, OS_READ_NOT_PRIVATE},
+        {0600, true, OS_READ_NOT_PRIVATE, OS_READ_NOT_PRIVATE},
+        {0644, true, OS_READ_NOT_PRIVATE, OS_READ_NOT_PRIVATE},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        Write("secret", "key", c.mode);
-        OsFileData data;
-        const std::u16string lines = Logged([&] { EXPECT_EQ(c.result, Read("secret", OS_READ_PRIVATE, 16, &data)); });
-        if (c.result == OS_READ_OK) {
-            MemFree(data.data);
-            continue;
+        if (c.otherOwner && geteuid() != 0)
+            continue;  // only root may give a file away
+        for (const u32 flags : {(u32)OS_READ_PRIVATE, (u32)OS_READ_OWN}) {
+            const u32 expected = flags == OS_READ_PRIVATE ? c.privateResult : c.ownResult;
+            SCOPED_TRACE(std::to_string(c.mode) + (c.otherOwner ? " another user's" : "") + " flags " +
+                         std::to_string(flags));
+            Write("secret", "key", c.mode);
+            if (c.otherOwner) {
+                ASSERT_EQ(0, chown(Path("secret").c_str(), 1, 1));
+            }
+            OsFileData data;
+            const std::u16string lines = Logged([&] { EXPECT_EQ(expected, Read("secret", flags, 16, &data)); });
+            if (expected == OS_READ_OK) {
+                EXPECT_EQ(u"", lines);
+                MemFree(data.data);
+                continue;
+            }
+            EXPECT_NE(std::u16string::npos,
+                      lines.find(flags == OS_READ_PRIVATE ? u"belongs to another user or others may use it"
+                                                          : u"belongs to another user or others may write to it"))
+                << std::string(lines.begin(), lines.end());
+            ASSERT_EQ(0, unlink(Path("secret").c_str()));
         }
-        EXPECT_NE(std::u16string::npos, lines.find(u"belongs to another user or others may use it"));
-        ASSERT_EQ(0, unlink(Path("secret").c_str()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -59,6 +60,80 @@ TEST_F(MdlFile, BrokenFilesAreRefusedWithTheirCode) {
         MdlSharedDestroyAll();
     }
     EXPECT_GE(rows, 4u);  // 3, 4, 6 and 26 at least
+}
+
+// Bounds that would reach the impostor's camera and the level of detail as
+// infinity or NaN refuse the skeleton with its code and the log line, whether
+// the file comes expanded or packed; a finite distance beyond the far limit
+// is brought to it.
+TEST_F(MdlFile, HostileBoundsAreRefusedAndFarDistancesLimited) {
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    constexpr float NAN_ = std::numeric_limits<float>::quiet_NaN();
+    using Desc = ModelWriteSkeletonDesc;
+    struct Case {
+        const char* what;
+        bool packed;
+        Desc::Cylinder cylinder;  // slot 0
+        float impostorDistance;
+        u32 code;
+        float distance;  // after a load
+    };
+    const Case cases[] = {
+        {"plain", false, {0, 36, 72, 0}, 0, 0, 3000},
+        {"impostor distance +inf", false, {0, 36, 72, 0}, INF, 3, 0},
+        {"impostor distance -inf", false, {0, 36, 72, 0}, -INF, 3, 0},
+        {"impostor distance NaN", false, {0, 36, 72, 0}, NAN_, 3, 0},
+        {"impostor distance 3e19", false, {0, 36, 72, 0}, 3e19f, 0, 16000},
+        {"impostor distance largest float", false, {0, 36, 72, 0}, std::numeric_limits<float>::max(), 0, 16000},
+        {"impostor distance just past the far limit", false, {0, 36, 72, 0}, 16000.5f, 0, 16000},
+        {"cylinder radius NaN", false, {0, NAN_, 72, 0}, 0, 19, 0},
+        {"cylinder top NaN", false, {0, 36, NAN_, 0}, 0, 19, 0},
+        {"cylinder bottom NaN", false, {0, 36, 72, NAN_}, 0, 19, 0},
+        {"cylinder radius +inf", false, {0, INF, 72, 0}, 0, 19, 0},
+        {"cylinder bottom -inf", false, {0, 36, 72, -INF}, 0, 19, 0},
+        {"cylinder radius largest float", false, {0, std::numeric_limits<float>::max(), 72, 0}, 0, 0, 16000},
+        {"packed plain", true, {0, 36, 72, 0}, 0, 0, 3000},
+        {"packed cylinder radius NaN", true, {0, NAN_, 72, 0}, 0, 19, 0},
+        {"packed cylinder top NaN", true, {0, 36, NAN_, 0}, 0, 19, 0},
+        {"packed cylinder bottom NaN", true, {0, 36, 72, NAN_}, 0, 19, 0},
+        {"packed impostor distance +inf", true, {0, 36, 72, 0}, INF, 3, 0},
+    };
+    MdlFileSetExpander(nullptr);  // the real expansion for the packed files
+    u32 fileId = 0x3100;
+    for (const Case& c : cases) {
+        Desc desc = ModelWriteSkeletonDescOf(ModelWriteKind::Prop);
+        desc.impostorDistance = c.impostorDistance;
+        desc.cylinders = {c.cylinder, {2, 10, 20, 0}};
+        ++fileId;
+        if (c.packed) {
+            PutStream(fileId, MODEL_STREAM_PACKED,
+                      ModelWritePackedFile(ModelWriteKind::Prop,
+                                           {{MODEL_CHUNK_PACKED_SKELETON, ModelWritePackedSkeleton(desc)}}));
+        } else {
+            PutStream(fileId, MODEL_STREAM_EXPANDED, ModelWriteFileWithSkeleton(ModelWriteKind::Prop, desc));
+        }
+        const std::u16string name = IdName(fileId);
+        Lines().clear();
+        CModelGeometry* geometry = nullptr;
+        CModelSkeleton* skeleton = nullptr;
+        ModelFileLoad(name.c_str(), &geometry, &skeleton, nullptr);
+        ASSERT_TRUE(skeleton) << c.what;
+        // A refused skeleton is expanded once more and read again: one line for each reading.
+        EXPECT_EQ(CountLines("load failed"), c.code ? 2u : 0u) << c.what;
+        if (c.code) {
+            char shown[16];
+            std::snprintf(shown, sizeof(shown), "0x%06x", fileId);
+            EXPECT_EQ(CountLines(Failed(shown, c.code)), 2u) << c.what;
+            EXPECT_EQ(MdlSkeletonSequenceCount(&skeleton->m_data), 0u) << c.what;
+        } else {
+            EXPECT_EQ(skeleton->m_data.impostorDistance, c.distance) << c.what;
+            for (const MdlCylinder& cylinder : skeleton->m_data.cylinders)
+                EXPECT_TRUE(std::isfinite(cylinder.radius) && std::isfinite(cylinder.top) &&
+                            std::isfinite(cylinder.bottom))
+                    << c.what;
+        }
+        MdlSharedDestroyAll();
+    }
 }
 
 TEST_F(MdlFile, AGoodFileLoadsBothRecordsAndItsLists) {

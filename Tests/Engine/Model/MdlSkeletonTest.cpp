@@ -209,6 +209,8 @@ TEST(MdlSkeleton, DerivesTheImpostorDistance) {
         {0, 5000, 72, 16000},
         {-5, 36, 72, 3000},
         {4000, 36, 72, 4000},                       // the header's own value
+        {3e19f, 36, 72, 16000},                     // and held to the far limit
+        {16001, 36, 72, 16000},
     };
     for (const auto& c : cases) {
         Desc d = Prop();
