@@ -14,6 +14,7 @@
 #include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
+#include "Tools/DataSet/DataSetTexts.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/StringFile/StringFile.h"
 #include "Tools/UiData/UiData.h"
@@ -36,33 +37,9 @@ const std::pair<u32, const char16_t*> NATIVE_NAMES[] = {
     {8, u"Polski"},    {9, u"\u0420\u0443\u0441\u0441\u043a\u0438\u0439"}, {10, u"Portugu\u00eas"},
 };
 
-// The description's texts by id; its text is UTF-8.
+// The description's texts by id.
 std::map<u32, std::u16string> DescribedTexts() {
-    std::map<u32, std::u16string> texts;
-    std::istringstream lines(g_dataSetTexts);
-    for (std::string line; std::getline(lines, line);) {
-        line = line.substr(0, line.find(';'));
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const u32 id = (u32)std::strtoul(line.c_str(), nullptr, 10);
-        size_t start = line.find_first_not_of(' ', equals + 1);
-        std::string text = start == std::string::npos ? std::string() : line.substr(start);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
-            text.pop_back();
-        std::u16string wide;
-        for (size_t i = 0; i < text.size();) {
-            const u8 c = (u8)text[i];
-            const u32 extra = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-            u32 unit = extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
-            for (u32 k = 1; k <= extra && i + k < text.size(); ++k)
-                unit = unit << 6 | ((u8)text[i + k] & 0x3F);
-            wide.push_back((char16_t)unit);
-            i += 1 + extra;
-        }
-        texts[id] = wide;
-    }
-    return texts;
+    return DataSetParseTexts(g_dataSetTexts);
 }
 
 // The model effects' two textures: a warm ramp that the highlight lays along

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/XvfbDisplay.h"
 #include "MainDemo.h"
 #include "Ov/Ui/UiServices.h"
 
@@ -30,21 +29,15 @@ constexpr int CHOICE_FACE_DX = -140, BACKDROP_DX = 200;
 constexpr int STANDS_OUT = 30;  // summed red, green and blue
 const char PASSWORD_CHOSEN[] = "Account: page 3 chosen";
 
-class AccountWindow : public MainProgram {
+class AccountWindow : public DemoWindowProgram {
 protected:
     void SetUp() override {
-        MainProgram::SetUp();
-        std::string why;
-        if (!m_x.Start(&why))
-            GTEST_SKIP() << why;
-        const std::string dataSet = TestDataSet(true);
-        ASSERT_FALSE(dataSet.empty());
-        m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
-        ASSERT_FALSE(m_files->Address().empty());
-        for (const char* dir : {"/run", "/data", "/config", "/config/Orvane"})
-            ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
+        DemoWindowProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const std::string account = m_dir + "/DemoAccount.txt";
         ASSERT_TRUE(WriteDemoAccountFile(account));
+        // The portal's test CA is trusted.
         ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program, BuiltPath("PortalCerts/ca.pem")));
         m_auth = std::make_unique<PeerProcess>(std::vector<std::string>{BuiltPath("OvServerPeer"), "-account", account},
                                                "auth", m_dir + "/auth.txt");
@@ -58,7 +51,7 @@ protected:
         if (m_pid > 0)
             Reap(m_pid);
         m_client.reset();
-        MainProgram::TearDown();
+        DemoWindowProgram::TearDown();
     }
 
     // Logged in by its options, as the demo starts it.
@@ -72,12 +65,7 @@ protected:
                        DEMO_PASSWORD, "-character", DEMO_CHARACTER},
                       options);
     }
-    std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
     std::vector<int> States() { return LoggedUiStates(Log()); }
-    int LastState() {
-        const std::vector<int> states = States();
-        return states.empty() ? -1 : states.back();
-    }
 
     Window GameWindow() { return m_client->GameWindow(); }
     std::pair<int, int> Size(Window window) { return m_client->Size(window); }
@@ -100,10 +88,8 @@ protected:
         return ClickUntil(x, y, [&] { return LastState() == state; });
     }
 
-    XvfbDisplay m_x;
     std::unique_ptr<XClient> m_client;
     pid_t m_pid = -1;
-    std::unique_ptr<FileServerProcess> m_files;
     std::unique_ptr<PeerProcess> m_auth, m_portal;
 };
 

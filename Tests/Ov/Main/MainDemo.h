@@ -3,6 +3,8 @@
 // login that the window tests share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,11 +15,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "Base/Os/XvfbDisplay.h"
 #include "Base/Os/XvfbWindow.h"
 #include "MainProcess.h"
 #include "Ov/Ui/UiServices.h"
@@ -220,3 +224,34 @@ inline std::vector<int> LoggedUiStates(const std::string& log) {
         states.push_back(std::atoi(log.c_str() + at + mark.size()));
     return states;
 }
+
+// The program on a private X server of its own, its base files served by the
+// loopback file server from the data set, its user folders private to the
+// test and its settings recording it as the installed program. Skipped
+// without Xvfb.
+class DemoWindowProgram : public MainProgram {
+protected:
+    void SetUp() override {
+        MainProgram::SetUp();
+        std::string why;
+        if (!m_x.Start(&why))
+            GTEST_SKIP() << why;
+        // The base manifest brings the UI's forms and art.
+        const std::string dataSet = TestDataSet(true);
+        ASSERT_FALSE(dataSet.empty());
+        m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
+        ASSERT_FALSE(m_files->Address().empty());
+        for (const char* dir : {"/run", "/data", "/config", "/config/Orvane"})
+            ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
+        ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program));
+    }
+    std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
+    // The UI state the program logged last; -1 before the first.
+    int LastState() {
+        const std::vector<int> states = LoggedUiStates(Log());
+        return states.empty() ? -1 : states.back();
+    }
+
+    XvfbDisplay m_x;
+    std::unique_ptr<FileServerProcess> m_files;
+};

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/XvfbDisplay.h"
 #include "MainDemo.h"
 #include "Ov/Ui/UiServices.h"
 
@@ -20,19 +19,13 @@ namespace mainoptions {
 const char OPTIONS_OPENED[] = "Options: opened";
 const char OPTIONS_CLOSED[] = "Options: closed";
 
-class MainOptions : public MainProgram {
+class MainOptions : public DemoWindowProgram {
 protected:
     void SetUp() override {
-        MainProgram::SetUp();
-        std::string why;
-        if (!m_x.Start(&why))
-            GTEST_SKIP() << why;
-        const std::string dataSet = TestDataSet(true);
-        ASSERT_FALSE(dataSet.empty());
-        m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
-        ASSERT_FALSE(m_files->Address().empty());
-        for (const char* dir : {"/run", "/data", "/config", "/config/Orvane"})
-            ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
+        DemoWindowProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The portal's test CA is trusted.
         ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program, BuiltPath("PortalCerts/ca.pem")));
         m_account = m_dir + "/DemoAccount.txt";
         ASSERT_TRUE(WriteDemoAccountFile(m_account));
@@ -46,18 +39,12 @@ protected:
                       "-portal", portal},
                      options);
     }
-    std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
     size_t Count(const std::string& said) {
         const std::string log = Log();
         size_t n = 0;
         for (size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1))
             ++n;
         return n;
-    }
-    // The UI state the program logged last; -1 before the first.
-    int LastState() {
-        const std::vector<int> states = LoggedUiStates(Log());
-        return states.empty() ? -1 : states.back();
     }
     // Logs in through the dialog, then clicks the agreement's Accept until
     // the selection opens.
@@ -74,8 +61,6 @@ protected:
             std::chrono::seconds(20));
     }
 
-    XvfbDisplay m_x;
-    std::unique_ptr<FileServerProcess> m_files;
     std::string m_account;
 };
 

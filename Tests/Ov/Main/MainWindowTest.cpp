@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "Base/Os/XvfbDisplay.h"
 #include "MainDemo.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
@@ -62,23 +61,11 @@ double Psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char
     return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
 }
 
-class MainWindow : public MainProgram {
+class MainWindow : public DemoWindowProgram {
 protected:
     void SetUp() override {
-        MainProgram::SetUp();
-        std::string why;
-        if (!m_x.Start(&why))
-            GTEST_SKIP() << why;
-        // The base manifest brings the UI's forms and art.
-        const std::string dataSet = TestDataSet(true);
-        ASSERT_FALSE(dataSet.empty());
-        m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
-        ASSERT_FALSE(m_files->Address().empty());
-        for (const char* dir : {"/run", "/data", "/config"})
-            ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
+        DemoWindowProgram::SetUp();
         m_screens = m_dir + "/data/Orvane/Screens/";
-        ASSERT_EQ(0, mkdir((m_dir + "/config/Orvane").c_str(), 0700));
-        ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program));
     }
     pid_t Start(std::vector<std::string> args, const std::string& authServer = "127.0.0.1:1") {
         SpawnOptions options;
@@ -128,8 +115,6 @@ protected:
             return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(15));
         }, std::chrono::seconds(90)) && WaitUntil([&] { return Complete(m_screens + name); });
     }
-    std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
-
     // The demo account of the login tests; the portal's test CA is trusted.
     std::string WriteDemoAccount() {
         const std::string account = m_dir + "/DemoAccount.txt";
@@ -186,8 +171,6 @@ protected:
         return next == wanted.size();
     }
 
-    XvfbDisplay m_x;
-    std::unique_ptr<FileServerProcess> m_files;
     std::string m_screens;
 };
 
