@@ -51,9 +51,7 @@ DemoAccount DemoAccountDefault() {
     return account;
 }
 
-bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string* error) {
-    DemoAccount parsed;
-    bool haveUserId = false, haveToken = false;
+bool DemoParseLines(const std::string& text, bool tabsAllowed, const DemoLineTaker& take, std::string* error) {
     size_t start = 0;
     for (u32 number = 1; start < text.size(); ++number) {
         size_t end = text.find('\n', start);
@@ -70,9 +68,20 @@ bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string
         const std::string key = Trim(line.substr(0, equals));
         const std::string value = Trim(line.substr(equals + 1));
         for (const char c : value) {
-            if ((unsigned char)c < ' ' && c != '\t')
+            if ((unsigned char)c < ' ' && !(tabsAllowed && c == '\t'))
                 return Fail(error, where + "a control character in the value");
         }
+        if (!take(key, value, where))
+            return false;
+    }
+    return true;
+}
+
+bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string* error) {
+    DemoAccount parsed;
+    bool haveUserId = false, haveToken = false;
+    const bool read = DemoParseLines(text, true, [&](const std::string& key, const std::string& value,
+                                                     const std::string& where) {
         std::u16string wide;
         if (!DemoTextFromUtf8(value, &wide))
             return Fail(error, where + "the value is not UTF-8 text");
@@ -126,7 +135,10 @@ bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string
         } else {
             return Fail(error, where + "unknown key \"" + key + "\"");
         }
-    }
+        return true;
+    }, error);
+    if (!read)
+        return false;
     if (parsed.email.empty() || parsed.password.empty() || parsed.alias.empty() || !haveUserId || !haveToken)
         return Fail(error, "the account needs an email, a password, an alias, a user id and a token");
     if (parsed.secondFactor != DEMO_SECOND_FACTOR_NONE && parsed.otp.empty())

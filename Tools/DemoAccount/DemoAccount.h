@@ -14,6 +14,7 @@
 //   character slots = 2       slots beyond the two every account has
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ struct DemoAccount {
 DemoAccount DemoAccountDefault();
 // False with a message naming the line when the text is not a whole account.
 bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string* error);
+// The "key = value" lines of a demo file, each trimmed; blank lines and '#'
+// comments are skipped, and a value holds no control character (a tab only
+// where tabs are allowed). take gets each line's key and value and the
+// line's name for its errors ("line N: "); false, with the error, at the
+// first line that is not such a line or that take refuses.
+using DemoLineTaker = std::function<bool(const std::string& key, const std::string& value, const std::string& where)>;
+bool DemoParseLines(const std::string& text, bool tabsAllowed, const DemoLineTaker& take, std::string* error);
 // Reads the file (not through a symbolic link) and parses it.
 bool DemoAccountRead(const std::string& path, DemoAccount* account, std::string* error);
 // "None" to "Totp"; null outside the table.

@@ -22,13 +22,6 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::string Hex(const std::vector<u8>& bytes) {
     static const char DIGITS[] = "0123456789abcdef";
     std::string text;
@@ -152,25 +145,8 @@ std::string DemoStateFormat(const DemoState& state) {
 bool DemoStateParse(const std::string& text, DemoState* state, std::string* error) {
     DemoState parsed;
     bool haveUserId = false, haveEula = false, havePrefs = false;
-    size_t start = 0;
-    for (u32 number = 1; start < text.size(); ++number) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
-        start = end + 1;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (line.empty() || line[0] == '#')
-            continue;
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            return Fail(error, where + "not \"key = value\"");
-        const std::string key = Trim(line.substr(0, equals));
-        const std::string value = Trim(line.substr(equals + 1));
-        for (const char c : value) {
-            if ((unsigned char)c < ' ')
-                return Fail(error, where + "a control character in the value");
-        }
+    const bool read = DemoParseLines(text, false, [&](const std::string& key, const std::string& value,
+                                                      const std::string& where) {
         std::string why;
         if (key == "user id") {
             if (haveUserId || !DemoGuidFromText(value, parsed.userId))
@@ -198,7 +174,10 @@ bool DemoStateParse(const std::string& text, DemoState* state, std::string* erro
         } else {
             return Fail(error, where + "unknown key \"" + key + "\"");
         }
-    }
+        return true;
+    }, error);
+    if (!read)
+        return false;
     if (!haveUserId || !haveEula)
         return Fail(error, "the state needs a user id and an agreement line");
     *state = std::move(parsed);
