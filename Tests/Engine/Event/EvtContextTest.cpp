@@ -100,11 +100,12 @@ void RunPacesSixtyFramesASecondOnOneWorker(bool fine) {
     const double rate = seconds > 0 ? (s_frames - 1) / seconds : 0;
     // Spinning to the frame would take most of a core; the wake-ups between
     // frames cost a few per cent of one, more while other tests load the
-    // machine.
+    // machine. On a machine loaded past its cores a frame is late now and
+    // then (44 a second seen): the rate shows pacing, not an unpaced loop.
 #ifdef OV_SANITIZED
     const double low = 20, high = 80, coarseCpu = 0.1;
 #else
-    const double low = 45, high = 75, coarseCpu = 0.08;
+    const double low = 35, high = 75, coarseCpu = 0.08;
 #endif
     std::fprintf(stderr, "%u frames in %.3f s: %.1f per second, %.1f%% of a core\n", s_frames.load(), seconds, rate,
                  seconds > 0 ? 100 * cpu / seconds : 0);
