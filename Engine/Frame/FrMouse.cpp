@@ -352,9 +352,10 @@ void ReleaseButton(const MouseEvt& evt, bool cancel = false) {
             CheckDragButton(evt);
         under = HitTestEvent(evt, BUTTON_MASKS[evt.button], &element);
     }
+    // Taken first: a release on a window's close button frees that window.
+    const FrameId underId = IdOf(under);
     if (s_nonclientFocus)
         NonClientButtonUp(s_nonclientFocus, under == s_nonclientFocus ? element : 0, evt);
-    const FrameId underId = IdOf(under);
     for (;;) {
         CMouseCaptureNode* node = s_captureList.Head();
         while (node && node->button != evt.button)
