@@ -13,9 +13,10 @@
 
 #include "TestFile.h"
 
-// rgb: top-down rows of red, green, blue.
+// rgb: top-down rows of red, green, blue. Up to allowedOff channel values may
+// lie outside the tolerance.
 inline void ExpectGoldenPicture(const std::string& path, const std::vector<std::uint8_t>& rgb, unsigned width,
-                                unsigned height, unsigned tolerance = 0) {
+                                unsigned height, unsigned tolerance = 0, unsigned allowedOff = 0) {
     ASSERT_EQ(rgb.size(), (size_t)width * height * 3);
     const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     const char* write = std::getenv("OV_WRITE_GOLDEN");
@@ -35,5 +36,5 @@ inline void ExpectGoldenPicture(const std::string& path, const std::vector<std::
         if ((unsigned)(delta < 0 ? -delta : delta) > tolerance && !differ++)
             first = (unsigned)(i / 3);
     }
-    EXPECT_EQ(differ, 0u) << path << ": first at x " << first % width << ", y " << first / width;
+    EXPECT_LE(differ, allowedOff) << path << ": first at x " << first % width << ", y " << first / width;
 }
