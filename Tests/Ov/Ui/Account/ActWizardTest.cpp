@@ -382,16 +382,41 @@ void CollectTextIds(std::set<u32>* ids) {
     }
 }
 
-// The demo shows the management screen in words: every text it asks for, on
-// each account's menu and on the way through a password reset, is one of
-// the demo's texts.
-TEST_F(ActWizard, EditAsksOnlyForTextsTheDemoHolds) {
+// The ids the demo's texts describe.
+std::set<u32> DescribedTextIds() {
     std::ifstream file(OV_DEMO_TEXTS);
-    ASSERT_TRUE(file);
+    EXPECT_TRUE(file);
     std::set<u32> described;
     for (std::string line; std::getline(file, line);)
         if (!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find('=') != std::string::npos)
             described.insert((u32)std::stoul(line));
+    return described;
+}
+
+// The creation screen in words: its page with the checks failed and passed,
+// the wait while the request runs, and the notice that the account was made.
+TEST_F(ActWizard, CreateAsksOnlyForTextsTheDemoHolds) {
+    const std::set<u32> described = DescribedTextIds();
+    std::set<u32> asked;
+    const FrameId wizard = OpenCreate();
+    CollectTextIds(&asked);
+    FillPage(u"rowan@orvane.example", u"seven77");
+    CollectTextIds(&asked);
+    Press(wizard, ACT_CREATE_CHILD_CREATE);
+    CollectTextIds(&asked);
+    PostResult(NET_EVENT_ACCOUNT_CREATE, NET_SUCCESS);
+    ASSERT_TRUE(FrameGetChild(wizard, ACT_CREATE_CHILD_DONE));
+    CollectTextIds(&asked);
+    EXPECT_TRUE(asked.count(54) && asked.count(297) && asked.count(298)) << "the walk reached its texts";
+    for (const u32 id : asked)
+        EXPECT_TRUE(described.count(id)) << "text " << id;
+}
+
+// The demo shows the management screen in words: every text it asks for, on
+// each account's menu and on the way through a password reset, is one of
+// the demo's texts.
+TEST_F(ActWizard, EditAsksOnlyForTextsTheDemoHolds) {
+    const std::set<u32> described = DescribedTextIds();
 
     std::set<u32> asked;
     struct Menu {
