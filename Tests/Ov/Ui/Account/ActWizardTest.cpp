@@ -45,6 +45,8 @@ using acttest::Post;
 using acttest::PostResult;
 using acttest::Press;
 using acttest::Type;
+using acttest::CollectTextIds;
+using acttest::DescribedTextIds;
 
 bool Shown(FrameId parent, u32 child) {
     const FrameId frame = FrameGetChild(parent, child);
@@ -363,34 +365,6 @@ TEST_F(ActEditScreen, FillsTheScreenShowsItsTextsAndLeadsWhereItsControlsSay) {
         if (FrameIdIsLive(open))
             FrameDestroy(open);
     }
-}
-
-// The ids of the texts the fake was asked to decode, nested ones too.
-void CollectTextIds(std::set<u32>* ids) {
-    for (const FakeTextRequest& request : FakeText().pending) {
-        const std::u16string& coded = request.coded;
-        for (size_t i = 0; i < coded.size(); ++i) {
-            if (coded[i] != u'\x100')
-                continue;
-            u32 id = 0;
-            size_t k = i + 1;
-            for (; k < coded.size() && coded[k] >= u'0' && coded[k] <= u'9'; ++k)
-                id = id * 10 + (coded[k] - u'0');
-            if (k > i + 1)
-                ids->insert(id);
-        }
-    }
-}
-
-// The ids the demo's texts describe.
-std::set<u32> DescribedTextIds() {
-    std::ifstream file(OV_DEMO_TEXTS);
-    EXPECT_TRUE(file);
-    std::set<u32> described;
-    for (std::string line; std::getline(file, line);)
-        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find('=') != std::string::npos)
-            described.insert((u32)std::stoul(line));
-    return described;
 }
 
 // The creation screen in words: its page with the checks failed and passed,
