@@ -218,6 +218,9 @@ void NotifyMoved(FrameId frameId) {
 void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate* create) {
     if (hdr->param && create)
         *hdr->param = create->createParam;
+    // The window takes the pointer, so that its close button, caption and
+    // grip answer it and clicks on it stay off the screen behind.
+    FrameSetMouseFlags(hdr->frameId, FRAME_MOUSE_LEFT, 0);
     UpdateCloseKeys(hdr->frameId, hdr->flags);
     FrameRegisterMessage(hdr->frameId, PREF_UI_MSG_FLAG);
     FrameRegisterMessage(hdr->frameId, FRAME_MSG_GAMEPAD_ACTIVE);

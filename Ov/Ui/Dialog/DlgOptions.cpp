@@ -111,9 +111,6 @@ void UpdateEscape(FrameId dialog) {
 
 void OnCreate(FrameId dialog) {
     FrameSetGamepadFlags(dialog, GAMEPAD_FLAG_OPTIONS, 0);
-    // Its chrome's close button and caption answer the pointer, and clicks
-    // on it stay off the screen behind.
-    FrameSetMouseFlags(dialog, FRAME_MOUSE_LEFT, 0);
     UpdateEscape(dialog);
     FrameRegisterMessage(dialog, PREF_UI_MSG_FLAG);
     LogMsgA(LOG_DEBUG, "Options: opened");

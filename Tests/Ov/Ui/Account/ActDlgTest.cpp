@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,27 @@ TEST_F(ActDlgChangeEmail, RefusedAddressesSendNothing) {
         EXPECT_FALSE(Enabled(dialog, ACT_CHANGE_EMAIL_CHILD_SUBMIT));
     }
     EXPECT_TRUE(FakeNetGameClientGet().accountCalls.empty());
+}
+
+// The dialog in words: its labels and button, and each box that refuses an
+// address, are the demo's texts.
+TEST_F(ActDlgChangeEmail, AsksOnlyForTextsTheDemoHolds) {
+    const std::set<u32> described = acttest::DescribedTextIds();
+    std::set<u32> asked;
+    const FrameId dialog = OpenChange();
+    acttest::CollectTextIds(&asked);
+    const std::pair<const wchar*, const wchar*> refused[] = {{u"no-at-sign", u"no-at-sign"},
+                                                             {u"old@orvane.example", u"old@orvane.example"},
+                                                             {u"new@orvane.example", u"other@orvane.example"}};
+    for (const auto& [first, second] : refused) {
+        Fill(dialog, first, second, u"secret1");
+        Press(dialog, ACT_CHANGE_EMAIL_CHILD_SUBMIT);
+        acttest::CollectTextIds(&asked);
+        FrameNotifyParent(FrameGetChild(dialog, ACT_CHANGE_EMAIL_CHILD_BOX), UI_ERROR_NOTIFY_CLOSED, 0, nullptr);
+    }
+    EXPECT_TRUE(asked.count(33) && asked.count(316) && asked.count(317)) << "the walk reached its texts";
+    for (const u32 id : asked)
+        EXPECT_TRUE(described.count(id)) << "text " << id;
 }
 
 TEST_F(ActDlgChangeEmail, ChangeReportsTheResultRecord) {

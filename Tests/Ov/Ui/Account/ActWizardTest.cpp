@@ -45,6 +45,8 @@ using acttest::Post;
 using acttest::PostResult;
 using acttest::Press;
 using acttest::Type;
+using acttest::CollectTextIds;
+using acttest::DescribedTextIds;
 
 bool Shown(FrameId parent, u32 child) {
     const FrameId frame = FrameGetChild(parent, child);
@@ -365,33 +367,30 @@ TEST_F(ActEditScreen, FillsTheScreenShowsItsTextsAndLeadsWhereItsControlsSay) {
     }
 }
 
-// The ids of the texts the fake was asked to decode, nested ones too.
-void CollectTextIds(std::set<u32>* ids) {
-    for (const FakeTextRequest& request : FakeText().pending) {
-        const std::u16string& coded = request.coded;
-        for (size_t i = 0; i < coded.size(); ++i) {
-            if (coded[i] != u'\x100')
-                continue;
-            u32 id = 0;
-            size_t k = i + 1;
-            for (; k < coded.size() && coded[k] >= u'0' && coded[k] <= u'9'; ++k)
-                id = id * 10 + (coded[k] - u'0');
-            if (k > i + 1)
-                ids->insert(id);
-        }
-    }
+// The creation screen in words: its page with the checks failed and passed,
+// the wait while the request runs, and the notice that the account was made.
+TEST_F(ActWizard, CreateAsksOnlyForTextsTheDemoHolds) {
+    const std::set<u32> described = DescribedTextIds();
+    std::set<u32> asked;
+    const FrameId wizard = OpenCreate();
+    CollectTextIds(&asked);
+    FillPage(u"rowan@orvane.example", u"seven77");
+    CollectTextIds(&asked);
+    Press(wizard, ACT_CREATE_CHILD_CREATE);
+    CollectTextIds(&asked);
+    PostResult(NET_EVENT_ACCOUNT_CREATE, NET_SUCCESS);
+    ASSERT_TRUE(FrameGetChild(wizard, ACT_CREATE_CHILD_DONE));
+    CollectTextIds(&asked);
+    EXPECT_TRUE(asked.count(54) && asked.count(297) && asked.count(298)) << "the walk reached its texts";
+    for (const u32 id : asked)
+        EXPECT_TRUE(described.count(id)) << "text " << id;
 }
 
 // The demo shows the management screen in words: every text it asks for, on
 // each account's menu and on the way through a password reset, is one of
 // the demo's texts.
 TEST_F(ActWizard, EditAsksOnlyForTextsTheDemoHolds) {
-    std::ifstream file(OV_DEMO_TEXTS);
-    ASSERT_TRUE(file);
-    std::set<u32> described;
-    for (std::string line; std::getline(file, line);)
-        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find('=') != std::string::npos)
-            described.insert((u32)std::stoul(line));
+    const std::set<u32> described = DescribedTextIds();
 
     std::set<u32> asked;
     struct Menu {

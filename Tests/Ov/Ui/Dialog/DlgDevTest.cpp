@@ -129,4 +129,44 @@ TEST_F(DlgDev, TheSoundWindowShowsItsValuesAndHandsChangesToTheDevice) {
     FrameDestroy(again);
 }
 
+int PlainWindowProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
+}
+
+// Every window with the game's chrome answers the pointer on its close
+// button, whether the chrome is its base class or was added after it was
+// made, and with or without a title bar (whose button sits higher).
+TEST_F(DlgDev, AClickOnAnyChromedWindowsCloseButtonClosesIt) {
+    struct Case {
+        const char* name;
+        FrameProc proc;
+        u32 subclassOptions;  // 0: the window brings its chrome itself
+        FramePoint fromTopRight;
+    };
+    const Case cases[] = {
+        {"sound tuning", DlgDevSoundProc, 0, {-16, -10}},
+        {"text styles", DlgDevTextProc, 0, {-16, -10}},
+        {"titled", PlainWindowProc, UI_DLG_CLOSE | UI_DLG_TITLE, {-16, -10}},
+        {"untitled", PlainWindowProc, UI_DLG_CLOSE, {-18, -6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameId window = FrameCreate(0, 0, 17, c.proc, nullptr, nullptr);
+        if (c.subclassOptions)
+            FrameSubclass(window, UiCtlDlgProc, c.subclassOptions);
+        FramePlace(window, {200, 100}, {440, 300});
+        FrameLayoutPass();
+        FramePoint pos, dims;
+        FrameGetPlacement(window, &pos, &dims, nullptr, nullptr);
+        const float x = pos.x + dims.x + c.fromTopRight.x, y = pos.y + dims.y + c.fromTopRight.y;
+        Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr});
+        Input({OS_MSG_BUTTON_DOWN, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr});
+        EXPECT_TRUE(FrameIsValid(window)) << "not on the press";
+        Input({OS_MSG_BUTTON_UP, Cx(x), Cy(y), OS_BUTTON_LEFT, 0, nullptr});
+        EXPECT_FALSE(FrameIsValid(window));
+        if (FrameIsValid(window))
+            FrameDestroy(window);
+    }
+}
+
 }  // namespace

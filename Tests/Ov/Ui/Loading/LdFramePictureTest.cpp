@@ -60,6 +60,30 @@ TEST(LdFramePicture, TheDemosTextsNameTheMapsItsCharactersEnter) {
         EXPECT_FALSE(DemoText(MapNameId(mapId)).empty()) << "map " << mapId << " (text " << MapNameId(mapId) << ")";
 }
 
+// Every line under the bar has the demo's words, with the figures its text
+// is formatted with.
+TEST(LdFramePicture, TheDemosTextsWordEveryProgressLine) {
+    const struct {
+        u32 id;
+        std::vector<const char*> params;
+    } lines[] = {
+        {LD_TEXT_WAITING, {}},
+        {LD_TEXT_KILOBYTES, {"%num1%", "%num2%"}},
+        {LD_TEXT_MEGABYTES, {"%num1%", "%num2%", "%num3%"}},
+        {LD_TEXT_EXPANDING, {}},
+        {LD_TEXT_DONE, {}},
+        {LD_TEXT_FAILED, {}},
+        {LD_TEXT_FILES, {"%num1%"}},
+    };
+    for (const auto& line : lines) {
+        const std::u16string text = DemoText(line.id);
+        EXPECT_FALSE(text.empty()) << "text " << line.id;
+        const std::string narrow(text.begin(), text.end());
+        for (const char* param : line.params)
+            EXPECT_NE(narrow.find(param), std::string::npos) << "text " << line.id << " lacks " << param;
+    }
+}
+
 TEST(LdFramePicture, TheLoadingScreensMatchTheGoldenPictures) {
     struct Case {
         const char* golden;
