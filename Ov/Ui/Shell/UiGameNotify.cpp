@@ -61,14 +61,16 @@ void EnterAccount(FrameId game, const PregameAccountRecord& record) {
         UiGameCreateScreen(game, UI_SCREEN_SKILL_TEXT_OFFER, UI_GAME_CHILD_SKILL_OFFER, 0, nullptr);
 }
 
-void Play(FrameId game, const CharacterInfo* character, u32 friendStatus) {
+// A character chosen in the selection enters where its summary says; a
+// created one enters its start map.
+void Play(FrameId game, const CharacterInfo* character, u32 friendStatus, u32 mapId = MISSION_CONNECT_MAP_NONE) {
     if (!character) {
         LogMsgA(LOG_ERROR, "A play request without its character is dropped");
         return;
     }
     MissionCliSetCharacterName(character->characterName);
     const u32 bytes = character->summaryBytes <= sizeof(character->summary) ? character->summaryBytes : 0;
-    UiGameConnect(game, MISSION_CONNECT_MAP_NONE, nullptr, friendStatus, character->summary, bytes);
+    UiGameConnect(game, mapId, nullptr, friendStatus, character->summary, bytes);
 }
 
 void PrepareCharCreate(FrameId game, u32 choice) {
@@ -133,7 +135,7 @@ void OnCharCreateNotify(FrameId game, const FrameMsgNotify& notify) {
             break;
         case UI_CHAR_CREATE_NOTIFY_PLAY:
             UiGameFlags() &= ~UI_GAME_FLAG_CREATING;
-            Play(game, (const CharacterInfo*)notify.notifyData, UI_FRIEND_STATUS_OVERRIDE);
+            Play(game, (const CharacterInfo*)notify.notifyData, UI_FRIEND_STATUS_OVERRIDE, notify.notifyParam);
             break;
         default:
             break;

@@ -148,7 +148,7 @@ enum : u32 {
 enum : u32 {
     UI_CHAR_CREATE_NOTIFY_LOGOUT = 7,
     UI_CHAR_CREATE_NOTIFY_CANCEL = 8,
-    UI_CHAR_CREATE_NOTIFY_PLAY = 9,  // const CharacterInfo*
+    UI_CHAR_CREATE_NOTIFY_PLAY = 9,  // the start map, const CharacterInfo*
 };
 
 // ---------------------------------------------------------------------------

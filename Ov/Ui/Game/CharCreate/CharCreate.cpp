@@ -268,7 +268,7 @@ void OnSelected(CharCreate& create, const FrameMsgNet& net) {
         std::memcpy(character.id, create.m_characterId, sizeof(character.id));
         std::memcpy(character.characterName, create.m_name, sizeof(character.characterName));
         std::memcpy(character.summary, create.m_summary, create.m_summaryBytes);
-        FrameNotifyParent(create.m_frameId, UI_CHAR_CREATE_NOTIFY_PLAY, 0, &character);
+        FrameNotifyParent(create.m_frameId, UI_CHAR_CREATE_NOTIFY_PLAY, create.m_startMap, &character);
     } else if (result == SELECT_RESULT_CANCELLED) {
         FrameNotifyParent(create.m_frameId, UI_CHAR_CREATE_NOTIFY_LOGOUT, 0, nullptr);
     } else {

@@ -534,6 +534,27 @@ TEST_F(UiGame, PlayChoosesTheMapFromTheSummary) {
               std::vector<std::string>{"mission connect map 0 kind 17 territory -3 district 0 language -1"});
 }
 
+// A created character enters its start map, whatever its summary says.
+TEST_F(UiGame, ACreatedCharacterEntersItsStartMap) {
+    UiGameReturnToSelection(game);
+    FakeUiPregameGet().state = 3;  // the PvP/PvE choice
+    Pregame(PREGAME_NOTIFY_CHAR_CREATE, 1);
+    Send(UI_MSG_CHAR_CREATE_READY);
+    ASSERT_TRUE(Child(UI_GAME_CHILD_CHAR_CREATE));
+    FakeMissionCliGet().connected = false;
+    FakeCalls().clear();
+    UiChSummary lastMap;
+    lastMap.map = 12;
+    CharacterInfo character{};
+    Summarize(lastMap, &character);
+    StrCopy(character.characterName, u"Testa Name", arrsize(character.characterName));
+    FrameNotifyParent(Child(UI_GAME_CHILD_CHAR_CREATE), UI_CHAR_CREATE_NOTIFY_PLAY, 148, &character);
+    const std::vector<std::string> expected = {"mission character Testa Name",
+                                               "mission connect map 148 kind 17 territory -3 district 0 language -1"};
+    EXPECT_EQ(CallsOf("mission"), expected);
+    EXPECT_TRUE(Child(UI_GAME_CHILD_WAIT_CONNECT));
+}
+
 TEST_F(UiGame, LoginIsForwardedWithTheStartRecord) {
     MainCliStartInfo* record = UiGetStartRecord();
     StrCopy(record->password, u"pw-123", arrsize(record->password));

@@ -29,6 +29,7 @@ struct Notified {
     u32 code;
     std::u16string name;
     u32 summaryBytes;
+    u32 param;
 };
 std::vector<Notified> s_notified;
 u32 s_slot = 1;
@@ -39,7 +40,7 @@ int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         const auto& notify = *(const FrameMsgNotify*)msg;
         if (notify.code < FRAME_NOTIFY_EX)
             return 1;
-        Notified n{notify.code, u"", 0};
+        Notified n{notify.code, u"", 0, notify.notifyParam};
         if (notify.code == UI_CHAR_CREATE_NOTIFY_PLAY) {
             const auto* info = (const CharacterInfo*)notify.notifyData;
             n.name = info->characterName;
@@ -314,6 +315,8 @@ TEST_F(CharCreateTest, TheCreatedCharacterIsMadeCurrentAndHandedOver) {
     EXPECT_EQ(s_notified[0].code, (u32)UI_CHAR_CREATE_NOTIFY_PLAY);
     EXPECT_EQ(s_notified[0].name, u"A");
     EXPECT_EQ(s_notified[0].summaryBytes, 3u);
+    // The character enters the map it was made for.
+    EXPECT_EQ(s_notified[0].param, 148u);
 }
 
 TEST_F(CharCreateTest, ASelectionThatFailsOrIsCancelledEndsCreation) {
