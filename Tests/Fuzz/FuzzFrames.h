@@ -15,6 +15,7 @@
 #include "Engine/Frame/FrameLayout.h"
 #include "Engine/Frame/FrameText.h"
 #include "Engine/Frame/FrameTree.h"
+#include "Engine/Text/Text.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fuzz/FuzzArchive.h"
@@ -53,10 +54,13 @@ inline void FuzzFramesStart(u32 fileId) {
 }
 
 // After each input: the art the screen drew is cached past its frames, in
-// lists the leak check cannot follow; the fakes' call logs are never read
-// here and would grow with every input.
+// lists the leak check cannot follow; the coded strings it built stay in the
+// text engine's scratch buffers until a frame ends, as the program's frames
+// do here; and the fakes' call logs are never read here. Each would grow
+// with every input.
 inline void FuzzFramesEndInput() {
     FrameFreeArtTextures();
+    TextReleaseBuffers();
     FakeGrSceneClearLogs();
     std::vector<std::string>().swap(FakeGrDevice().calls);
 }

@@ -3,8 +3,14 @@
 // keeps its memory flat.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
+#include "Engine/Text/Text.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fuzz/FuzzFrames.h"
+
+// The sanitizer allocator's figure, where the build has one.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 TEST(FuzzFrames, EndInputLeavesNoCallLogBehind) {
     FuzzFramesStart(381417);
@@ -25,4 +31,25 @@ TEST(FuzzFrames, EndInputLeavesNoCallLogBehind) {
             << " transforms, " << scene.textures.size() << " textures, " << scene.fonts.size() << " fonts";
         EXPECT_TRUE(FakeGrDevice().calls.empty()) << FakeGrDevice().calls.size() << " device calls";
     }
+}
+
+// The coded strings an input builds live in the text engine's scratch buffers
+// until a frame of the program ends; inputs end as frames do, or a run of
+// millions of them keeps every string.
+TEST(FuzzFrames, EndInputReleasesTheTextScratchBuffers) {
+    if (!__sanitizer_get_current_allocated_bytes)
+        GTEST_SKIP() << "no allocator figures in this build";
+    FuzzFramesStart(381417);
+    const auto input = [] {
+        for (TextId id = 1; id <= 16; ++id)
+            TextFromId(id);
+        FuzzFramesEndInput();
+    };
+    for (int i = 0; i < 100; ++i)
+        input();
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    for (int i = 0; i < 2000; ++i)
+        input();
+    // Kept, the 32000 strings would take a megabyte or more.
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes(), before + 64 * 1024);
 }
