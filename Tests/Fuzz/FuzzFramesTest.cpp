@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "Engine/Text/Text.h"
+#include "Fakes/FakeCalls.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fuzz/FuzzFrames.h"
 
@@ -22,6 +23,7 @@ TEST(FuzzFrames, EndInputLeavesNoCallLogBehind) {
         FrameUpdateContents(0);
         FrameRenderAll(0);
         FrameDestroy(frame);
+        FakeCalls().push_back("a service fake's call");
         ASSERT_FALSE(FakeGrScene().draws.empty() && FakeGrScene().transforms.empty());
         FuzzFramesEndInput();
         const FakeGrSceneState& scene = FakeGrScene();
@@ -30,6 +32,22 @@ TEST(FuzzFrames, EndInputLeavesNoCallLogBehind) {
             << "input " << input << ": " << scene.draws.size() << " draws, " << scene.transforms.size()
             << " transforms, " << scene.textures.size() << " textures, " << scene.fonts.size() << " fonts";
         EXPECT_TRUE(FakeGrDevice().calls.empty()) << FakeGrDevice().calls.size() << " device calls";
+        EXPECT_TRUE(FakeCalls().empty()) << FakeCalls().size() << " service calls";
+    }
+}
+
+// A destroyed frame's id is free again once a frame of the program ends: each
+// input gets the ids the one before had, and the frame table stays its size.
+TEST(FuzzFrames, EndInputFreesTheIdsOfDestroyedFrames) {
+    FuzzFramesStart(381417);
+    FrameId first = 0;
+    for (int input = 0; input < 3; ++input) {
+        const FrameId frame = FrameCreate(0, 0, 10, FrameDefProc, nullptr, u"Probe");
+        FrameDestroy(frame);
+        FuzzFramesEndInput();
+        if (!input)
+            first = frame;
+        EXPECT_EQ(first, frame) << "input " << input;
     }
 }
 
