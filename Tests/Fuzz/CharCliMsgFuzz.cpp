@@ -8,6 +8,7 @@
 
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Text/Text.h"
 #include "Fuzz/CharCliMsgFuzzInit.h"
 #include "Fuzz/MsgFuzzPieces.h"
 #include "Ov/Char/Char.h"
@@ -103,5 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CharCliReset();
     MsgFuzzFeedGameChannel(data, size);
     ReadBack();
+    // The coded strings the messages built go as they do when a frame of the
+    // program ends; kept, they would grow with every input.
+    TextReleaseBuffers();
     return 0;
 }

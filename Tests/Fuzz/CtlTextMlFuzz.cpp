@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
 #include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeText.h"
 #include "Fuzz/FuzzArchive.h"
 #include "Fuzz/FuzzInit.h"
@@ -70,5 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FrameLayoutPass();
         FrameUpdateContents(0);
     }
+    // The graphics fakes' logs are never read here; kept, they would hold
+    // every text model of the run.
+    FakeGrSceneClearLogs();
+    std::vector<std::string>().swap(FakeGrDevice().calls);
     return 0;
 }

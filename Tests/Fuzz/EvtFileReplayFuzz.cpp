@@ -8,11 +8,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
 #include "EvtLocal.h"
+#include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeGrScene.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
 
@@ -148,5 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         EventReleaseGrDevice();
     PropContextSet(nullptr);
     PropContextDestroy(prop);
+    // Every frame record draws: the graphics fakes' logs, never read here,
+    // would keep each draw of the run.
+    FakeGrSceneClearLogs();
+    std::vector<std::string>().swap(FakeGrDevice().calls);
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "Engine/Frame/FrameLayout.h"
 #include "Engine/Frame/FrameText.h"
 #include "Engine/Frame/FrameTree.h"
+#include "Engine/Text/Text.h"
+#include "Fakes/FakeCalls.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fuzz/FuzzArchive.h"
@@ -53,10 +55,16 @@ inline void FuzzFramesStart(u32 fileId) {
 }
 
 // After each input: the art the screen drew is cached past its frames, in
-// lists the leak check cannot follow; the fakes' call logs are never read
-// here and would grow with every input.
+// lists the leak check cannot follow. The ids of its destroyed frames and the
+// coded strings it built are freed when a frame of the program ends, which
+// one tick stands for here. The fakes' call logs are never read here. Each
+// would grow with every input.
 inline void FuzzFramesEndInput() {
     FrameFreeArtTextures();
+    const u32 tickMs = 16;
+    EventTestDispatch(EVENT_TICK, sizeof(tickMs), &tickMs);
+    TextReleaseBuffers();
     FakeGrSceneClearLogs();
     std::vector<std::string>().swap(FakeGrDevice().calls);
+    std::vector<std::string>().swap(FakeCalls());
 }

@@ -222,5 +222,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const FrameId child = FrameGetChild(s_root, code))
             FrameDestroy(child);
     }
+    // The input ends as a frame of the program does: a tick frees the ids of
+    // the destroyed frames, and the coded strings go; kept, both would grow
+    // with every input.
+    const u32 tickMs = 16;
+    EventTestDispatch(EVENT_TICK, sizeof(tickMs), &tickMs);
+    TextReleaseBuffers();
     return 0;
 }
