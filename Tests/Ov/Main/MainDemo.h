@@ -233,6 +233,13 @@ class DemoWindowProgram : public MainProgram {
 protected:
     void SetUp() override {
         MainProgram::SetUp();
+        for (const char* dir : {"/run", "/data", "/config", "/config/Orvane"})
+            ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
+        StartDisplayAndFiles();
+    }
+    // The X server and the file server, and the settings; a test that needs
+    // no window calls it only when it does.
+    void StartDisplayAndFiles() {
         std::string why;
         if (!m_x.Start(&why))
             GTEST_SKIP() << why;
@@ -241,8 +248,6 @@ protected:
         ASSERT_FALSE(dataSet.empty());
         m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
         ASSERT_FALSE(m_files->Address().empty());
-        for (const char* dir : {"/run", "/data", "/config", "/config/Orvane"})
-            ASSERT_EQ(0, mkdir((m_dir + dir).c_str(), 0700));
         ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program));
     }
     std::string Log() { return ReadFile(m_dir + "/Ov.log"); }

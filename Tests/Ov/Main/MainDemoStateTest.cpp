@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/XvfbDisplay.h"
 #include "MainDemo.h"
 #include "Ov/Ui/UiServices.h"
 
@@ -27,8 +26,10 @@ constexpr int SELECT_CREATE_DX = 208, SELECT_CREATE_DY = 33;
 constexpr int CHOICE_NEXT_DX = 84, CHOICE_NEXT_DY = 40;
 constexpr int CREATE_NEXT_DX = 86, CREATE_NEXT_DY = 32;
 
-class MainDemoState : public MainProgram {
+class MainDemoState : public DemoWindowProgram {
 protected:
+    // The X server is started by the tests that open a window: setting a
+    // state file aside needs none.
     void SetUp() override {
         MainProgram::SetUp();
         for (const char* dir : {"/run", "/data", "/config", "/config/Orvane", "/demo"})
@@ -41,13 +42,9 @@ protected:
     // The program as the demo starts it: recorded as the installed program,
     // trusting the portal's test CA, logging in with the account.
     void StartDisplay() {
-        std::string why;
-        if (!m_x.Start(&why))
-            GTEST_SKIP() << why;
-        const std::string dataSet = TestDataSet(true);
-        ASSERT_FALSE(dataSet.empty());
-        m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
-        ASSERT_FALSE(m_files->Address().empty());
+        StartDisplayAndFiles();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program, BuiltPath("PortalCerts/ca.pem")));
     }
     pid_t Start(const std::string& auth, const std::string& portal) {
@@ -73,7 +70,6 @@ protected:
                                                                       files.substr(files.rfind(':') + 1)},
                                              "auth", out);
     }
-    std::string Log() { return ReadFile(m_dir + "/Ov.log"); }
     bool Logged(const std::string& said) { return Log().find(said) != std::string::npos; }
     // How often the program entered the UI state.
     int Entered(int state) {
@@ -91,8 +87,6 @@ protected:
             std::chrono::seconds(60));
     }
 
-    XvfbDisplay m_x;
-    std::unique_ptr<FileServerProcess> m_files;
     std::string m_account;
     std::string m_state;
 };
