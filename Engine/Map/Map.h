@@ -120,3 +120,33 @@ u32 MsChunkReadEnd(u32 stage, const u8** cursor, const u8* end);
 void MsChunkWriteTag(u32 stage, u32 tag, u32 bytes, u32* outSizePos, TGrowArray<u8>* out);
 // Sets the length at sizePos to the bytes appended after the field.
 void MsChunkEndTag(u32 stage, u32 sizePos, TGrowArray<u8>* out);
+// Passes the next header and its body (not in the stripped stage). 0 when the
+// header does not fit (cursor unchanged) or the body runs past end (cursor at
+// end: never beyond the buffer).
+u32 MsChunkSkip(u32 stage, const u8** cursor, const u8* end);
+// Appends two bytes, low byte first.
+void MsChunkWriteU16(TGrowArray<u8>* out, u16 value);
+
+// --- load progress ---
+// One fraction from 0 to 1 however deeply a load or bloat nests its work:
+// each Begin opens a share of the range above it, starting where the last
+// sibling ended, and the callback hears the fraction each time a range ends,
+// so a loading screen sees it grow to 1.0.
+using MsProgressCallback = void (*)(u32 reserved, u32 user, float fraction);
+struct MsProgressRange {
+    float begin;
+    float end;
+};
+struct MsProgress {
+    MsProgressCallback callback = nullptr;
+    u32 user = 0;
+    float current = 0;
+    float position = 0;
+    float reported = 0;
+    TGrowArray<MsProgressRange> m_tasks{32};  // never empty once initialised: the bottom is {0, 1}
+};
+void MsProgressInit(MsProgress* progress, MsProgressCallback callback, u32 user);
+// Opens a sub-range of cost (at most 1) times the top range.
+void MsProgressBegin(MsProgress* progress, float cost);
+// Closes the top range (never the bottom one) and reports its end.
+void MsProgressEnd(MsProgress* progress);

@@ -78,3 +78,22 @@ void MsChunkEndTag(u32 stage, u32 sizePos, TGrowArray<u8>* out) {
     for (u32 i = 0; i < 4; ++i)
         field[i] = (u8)(bytes >> (8 * i));
 }
+
+u32 MsChunkSkip(u32 stage, const u8** cursor, const u8* end) {
+    ASSERT(stage != MAP_STAGE_STRIP);
+    u32 tag, bytes;
+    if (!ReadHeader(stage, cursor, end, &tag, &bytes))
+        return 0;
+    if (!BodyFits(stage, *cursor, end, bytes)) {
+        *cursor = end;
+        return 0;
+    }
+    *cursor += bytes;
+    return 1;
+}
+
+void MsChunkWriteU16(TGrowArray<u8>* out, u16 value) {
+    ASSERT(out);
+    const u8 bytes[2] = {(u8)value, (u8)(value >> 8)};
+    out->Append(bytes, 2);
+}

@@ -98,6 +98,38 @@ TEST(MsChunkTest, WriteTagAndPatchTheLength) {
     EXPECT_EQ(length, 300u);
 }
 
+// Skip passes a whole record or reports that it does not fit, never leaving
+// the cursor beyond the buffer.
+TEST(MsChunkTest, SkipPassesAWholeRecordOrStopsAtTheEnd) {
+    const struct {
+        const char* name;
+        std::vector<u8> bytes;
+        u32 result;
+        u32 advance;
+    } cases[] = {
+        {"a record and its body", {1, 3, 0, 0, 0, 7, 8, 9, 4}, 1, 8},
+        {"an empty body", {255, 0, 0, 0, 0, 1}, 1, 5},
+        {"a body that ends at the end", Record(2, 4), 1, 9},
+        {"a body past the end stops at the end", {1, 4, 0, 0, 0, 7, 8, 9}, 0, 8},
+        {"a length near 4 GB", {1, 0xFF, 0xFF, 0xFF, 0xFF, 7}, 0, 6},
+        {"4 bytes left: the header does not fit", {1, 0, 0, 0}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const u8* cursor = c.bytes.data();
+        EXPECT_EQ(MsChunkSkip(MAP_STAGE_BLOAT, &cursor, c.bytes.data() + c.bytes.size()), c.result);
+        EXPECT_EQ((u32)(cursor - c.bytes.data()), c.advance);
+    }
+}
+
+TEST(MsChunkTest, WriteU16IsLittleEndian) {
+    TGrowArray<u8> out;
+    MsChunkWriteU16(&out, 0x0102);
+    MsChunkWriteU16(&out, 0xFFFF);
+    ASSERT_EQ(out.Count(), 4u);
+    EXPECT_EQ(std::vector<u8>(out.Ptr(), out.Ptr() + 4), (std::vector<u8>{2, 1, 0xFF, 0xFF}));
+}
+
 TEST(MsChunkDeathTest, CallerMistakesAreFatal) {
     const u8 bytes[5] = {};
     const u8* cursor = bytes;
@@ -107,6 +139,7 @@ TEST(MsChunkDeathTest, CallerMistakesAreFatal) {
     EXPECT_DEATH(MsChunkReadTag(MAP_STAGE_STRIP, &cursor, bytes + 5, 1, &length), "bytes == NULL");
     EXPECT_DEATH(MsChunkWriteTag(MAP_STAGE_RAW, 300, 0, nullptr, &out), "tag < 256");
     EXPECT_DEATH(MsChunkEndTag(MAP_STAGE_STRIP, 0, &out), "stage != MAP_STAGE_STRIP");
+    EXPECT_DEATH(MsChunkSkip(MAP_STAGE_STRIP, &cursor, bytes + 5), "stage != MAP_STAGE_STRIP");
 }
 
 }  // namespace

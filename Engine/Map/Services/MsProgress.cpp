@@ -1,0 +1,35 @@
+// Load progress as nested shares of one range: only the end of a range moves
+// the position, so siblings follow one another and a nested range stays
+// inside its parent.
+#include "Engine/Map/Map.h"
+
+#include "Base/Os/OsErr.h"
+
+void MsProgressInit(MsProgress* progress, MsProgressCallback callback, u32 user) {
+    ASSERT(progress);
+    progress->callback = callback;
+    progress->user = user;
+    progress->current = progress->position = progress->reported = 0;
+    progress->m_tasks.Clear();
+    progress->m_tasks.Add({0.0f, 1.0f});
+}
+
+void MsProgressBegin(MsProgress* progress, float cost) {
+    ASSERT(progress);
+    ASSERTMSG(cost <= 1.0f, "cost <= 1.0f");
+    ASSERTMSG(progress->m_tasks.Count(), "m_tasks.Count()");
+    const MsProgressRange top = progress->m_tasks[progress->m_tasks.Count() - 1];
+    progress->m_tasks.Add({progress->position, progress->position + cost * (top.end - top.begin)});
+}
+
+void MsProgressEnd(MsProgress* progress) {
+    ASSERT(progress);
+    ASSERTMSG(progress->m_tasks.Count() > 1, "m_tasks.Count() > 1");
+    const u32 top = progress->m_tasks.Count() - 1;
+    progress->current = progress->position = progress->m_tasks[top].end;
+    progress->m_tasks.SetCount(top);
+    if (progress->callback) {
+        progress->reported = progress->current;
+        progress->callback(0, progress->user, progress->current);
+    }
+}

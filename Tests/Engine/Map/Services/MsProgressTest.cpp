@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Engine/Map/Map.h"
+
+namespace {
+
+std::vector<float> s_heard;
+
+void Heard(u32 reserved, u32 user, float fraction) {
+    EXPECT_EQ(reserved, 0u);
+    EXPECT_EQ(user, 77u);
+    s_heard.push_back(fraction);
+}
+
+// The top range, as the next Begin would split it.
+MsProgressRange Top(const MsProgress& progress) {
+    return progress.m_tasks[progress.m_tasks.Count() - 1];
+}
+
+TEST(MsProgressTest, SiblingsFollowOneAnotherAndReportAsTheyEnd) {
+    s_heard.clear();
+    MsProgress progress;
+    MsProgressInit(&progress, Heard, 77);
+    EXPECT_EQ(progress.m_tasks.Count(), 1u);
+    MsProgressBegin(&progress, 0.5f);
+    MsProgressEnd(&progress);
+    MsProgressBegin(&progress, 0.5f);
+    MsProgressEnd(&progress);
+    EXPECT_EQ(s_heard, (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_FLOAT_EQ(progress.reported, 1.0f);
+    EXPECT_EQ(progress.m_tasks.Count(), 1u);
+}
+
+TEST(MsProgressTest, ANestedRangeLiesInsideItsParent) {
+    s_heard.clear();
+    MsProgress progress;
+    MsProgressInit(&progress, Heard, 77);
+    MsProgressBegin(&progress, 0.4f);
+    MsProgressEnd(&progress);
+    MsProgressBegin(&progress, 0.2f);  // 0.4 to 0.6
+    MsProgressBegin(&progress, 0.5f);  // half of it
+    EXPECT_FLOAT_EQ(Top(progress).begin, 0.4f);
+    EXPECT_FLOAT_EQ(Top(progress).end, 0.5f);
+    MsProgressEnd(&progress);
+    MsProgressBegin(&progress, 0.5f);  // the other half follows it
+    EXPECT_FLOAT_EQ(Top(progress).begin, 0.5f);
+    EXPECT_FLOAT_EQ(Top(progress).end, 0.6f);
+    MsProgressEnd(&progress);
+    MsProgressEnd(&progress);
+    ASSERT_EQ(s_heard.size(), 4u);
+    for (size_t i = 1; i < s_heard.size(); ++i)
+        EXPECT_LE(s_heard[i - 1], s_heard[i]);
+    EXPECT_FLOAT_EQ(s_heard.back(), 0.6f);
+}
+
+TEST(MsProgressTest, WithoutACallbackNothingIsReported) {
+    MsProgress progress;
+    MsProgressInit(&progress, nullptr, 0);
+    MsProgressBegin(&progress, 1.0f);
+    MsProgressEnd(&progress);
+    EXPECT_FLOAT_EQ(progress.current, 1.0f);
+    EXPECT_FLOAT_EQ(progress.reported, 0.0f);
+}
+
+TEST(MsProgressDeathTest, CallerMistakesAreFatal) {
+    MsProgress progress;
+    EXPECT_DEATH(MsProgressBegin(&progress, 0.5f), "m_tasks.Count\\(\\)");
+    MsProgressInit(&progress, nullptr, 0);
+    EXPECT_DEATH(MsProgressBegin(&progress, 1.5f), "cost <= 1.0f");
+    EXPECT_DEATH(MsProgressEnd(&progress), "m_tasks.Count\\(\\) > 1");
+}
+
+}  // namespace
