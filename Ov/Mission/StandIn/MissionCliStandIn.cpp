@@ -24,9 +24,6 @@ constexpr u32 UI_MSG_GAME_LEFT = 0x10000110;
 constexpr u32 UI_MSG_MAP_LOAD_START = 0x10000111;
 constexpr u32 UI_MSG_CONNECT_RESULT = 0x10000112;
 constexpr u32 SEND_CREATE_CHARACTER = 139;
-// The network client's transaction types of the creation's way to its server.
-constexpr u32 TRANS_PLAY = 15;
-constexpr u32 TRANS_GAME_CONNECT = 16;
 
 void StartLoad(u32 mapId) {
     LogMsgA(LOG_DEBUG, "MissionCli: the load of map %u starts", mapId);
@@ -284,11 +281,11 @@ void MissionCliOnLeave() {
     switch (s_createConn) {
         case CreateConn::PLAYING:
             LogMsgA(LOG_DEBUG, "MissionCli: the creation's play request is dropped");
-            NetGameClientCancel(TRANS_PLAY);
+            NetGameClientCancel(NET_TRANS_PLAY);
             break;
         case CreateConn::CONNECTING:
             LogMsgA(LOG_DEBUG, "MissionCli: the creation's game server connect is dropped");
-            NetGameClientCancel(TRANS_GAME_CONNECT);
+            NetGameClientCancel(NET_TRANS_GAME_CONNECT);
             break;
         case CreateConn::CONNECTED:
             LogMsgA(LOG_DEBUG, "MissionCli: the creation is left");

@@ -188,6 +188,9 @@ void NetGameClientShopGetPromotionBits() {
     GcTransAdd(new GcTransShopPromotionBits);
 }
 
+// The types the screens name are the transactions' own.
+static_assert((u32)NET_TRANS_PLAY == (u32)GC_TRANS_PLAY && (u32)NET_TRANS_GAME_CONNECT == (u32)GC_TRANS_GAME_CONNECT);
+
 void NetGameClientCancel(u32 type) {
     if (type == GC_TRANS_LOGIN)
         GcPortalLoginCancel();

@@ -427,6 +427,8 @@ void NetGameClientShopGetPromotionBits();
 void NetGameClientCancel(u32 type);
 // The transaction types the screens cancel.
 enum : u32 {
+    NET_TRANS_PLAY = 15,              // a play request, before its game server is known
+    NET_TRANS_GAME_CONNECT = 16,      // the connect to a game server
     NET_TRANS_CHARACTER_RENAME = 19,  // free and paid renames
 };
 
