@@ -7,6 +7,7 @@
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Engine/Map/Sound/Private/MapSndPrivate.h"
 #include "Fakes/FakeSound.h"

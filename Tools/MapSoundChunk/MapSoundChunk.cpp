@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "Base/Rtl/RtlArray.h"
-#include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Sound/MapSound.h"
 
 namespace {

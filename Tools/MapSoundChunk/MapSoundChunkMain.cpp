@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tools/MapSoundChunk/MapSoundChunk.h"
 

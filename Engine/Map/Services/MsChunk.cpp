@@ -1,6 +1,6 @@
 // Tagged sub-chunks of map chunk data: every read is bounded by end, so that
 // chunk bytes from a file never read past their buffer.
-#include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsChunk.h"
 
 #include "Base/Os/OsErr.h"
 
@@ -96,4 +96,9 @@ void MsChunkWriteU16(TGrowArray<u8>* out, u16 value) {
     ASSERT(out);
     const u8 bytes[2] = {(u8)value, (u8)(value >> 8)};
     out->Append(bytes, 2);
+}
+
+void MsChunkCopy(u32 bytes, const u8* data, TGrowArray<u8>* out) {
+    ASSERT(out && (data || !bytes));
+    out->Append(data, bytes);
 }

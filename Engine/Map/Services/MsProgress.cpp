@@ -1,7 +1,7 @@
 // Load progress as nested shares of one range: only the end of a range moves
 // the position, so siblings follow one another and a nested range stays
 // inside its parent.
-#include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsProgress.h"
 
 #include "Base/Os/OsErr.h"
 

@@ -7,7 +7,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlStr.h"
-#include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Sound/Private/MapSndPrivate.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsProgress.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Engine/Map/Sound/Private/MapSndPrivate.h"
 #include "Fakes/FakeSound.h"
