@@ -3,6 +3,7 @@
 
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Engine/Map/Map.h"
 
 // The agent module's messages on the game-server channel.
 enum : u32 {
@@ -71,13 +72,6 @@ void AvClearAll();
 
 // --- agents, their movement and the synchronous timer queue ---
 
-// A point an agent moves on: the map position, the plane of the map it lies
-// on, and a fourth word (0 where the sender has none).
-struct AgentPoint {
-    float x, y;
-    u32 plane;
-    u32 extra;
-};
 
 // Agent definitions 1 to AGENT_DEFS; the character client's is OV_AGENTDEF_CHAR.
 enum : u32 {
@@ -112,7 +106,7 @@ u32 AgentGetDef(u32 agent, u32* definition, void** object);
 // 1 when the agent exists and is not being destroyed.
 u32 AgentValidate(u32 agent);
 void AgentGetDirection(Vec2* out, u32 agent);
-void AgentGetPoint(AgentPoint* out, u32 agent);
+void AgentGetPoint(MapPoint* out, u32 agent);
 void AgentGetPosition(Vec2* out, u32 agent);
 // (0, 0) when the agent stands.
 void AgentGetVelocity(Vec2* out, u32 agent);
@@ -124,7 +118,7 @@ u32 AgentGetTime();
 // Starts a move to point (never an empty path entry, x or y +infinity) at
 // speed 0.01 to 1 with mode 0 to 15; the object is told NOTIFY_PATH_STEP
 // with sequence when it arrives.
-void AgentMoveTo(u32 agent, const AgentPoint& point, float speed, u32 mode, u32 sequence);
+void AgentMoveTo(u32 agent, const MapPoint& point, float speed, u32 mode, u32 sequence);
 // Turns the agent to angle (in [-pi, pi], or +-infinity to turn until
 // stopped) at rate radians a second, which the simulation clamps.
 void AgentRotateTo(u32 agent, float angle, float rate, u32 sequence);

@@ -1,70 +1,159 @@
-// The map core as the other modules use it.
+// The map core as the other modules use it: the one map the game shows,
+// its queries, its frame update and drawing, and the expansion of fetched
+// map files.
 #pragma once
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Agent/Agent.h"
+#include "Engine/Map/Services/MsMap.h"
+#include "Engine/Map/Services/MsProgress.h"
 
 struct HandleRec;
+using HGrModelRef = HandleRec*;
+using HGrTextureRef = HandleRec*;
 
-// Expands a fetched map file; 0 when the file is refused.
-u32 MapExpandFile(u32 fileId, u32 bytes, const void* data, u32 reserved1, u32 reserved2, u32 reserved3);
-// Expands a fetched "QTTX" map texture into expanded (left empty when the
-// file needs no expanded copy); 0 when the file is refused.
-u32 MapExpandTexture(u32 bytes, const void* data, TGrowArray<u8>* expanded);
+// --- the downloader's expansions ---
+// Expands a fetched client map file into its ready form, stream 1 of the
+// same archive file; with outBuffer the expanded bytes stay there. 0 when the
+// file is refused or cannot be written.
+u32 MapBloatFile(u32 fileId, u32 bytes, const u8* data, TGrowArray<u8>* outBuffer, MsProgressCallback callback,
+                 u32 progressUser);
+// Converts a fetched 256 by 256 DXT3 terrain tile texture into the form the
+// terrain reads; false when the file is not such a texture.
+bool MapConvertTerrainTexture(u32 bytes, const u8* data, TGrowArray<u8>* out);
 
-// The map's preferences: 1 reflections, 2 terrain quality, 3 no level of
-// detail; MapApplyTerrainPrefs applies them to the current map, if any.
+// --- preferences (program-wide, kept across maps) ---
 enum : u32 {
-    MAP_PREF_REFLECTIONS = 1,
-    MAP_PREF_TERRAIN_QUALITY = 2,
-    MAP_PREF_NO_LOD = 3,
+    MAP_PREF_DEBUG = 0,            // 1 shows the visibility debug picture
+    MAP_PREF_REFLECTIONS = 1,      // 0 to 3
+    MAP_PREF_TERRAIN_QUALITY = 2,  // 0 to 4
+    MAP_PREF_NO_LOD = 3,           // high detail: set only, not readable
     MAP_PREFS = 4,
 };
+constexpr u32 MAP_PREF_REFLECTIONS_TERM = 4;
+constexpr u32 MAP_PREF_TEX_QUALITY_TERM = 5;
 u32 MapGetPref(u32 pref);
 void MapSetPref(u32 pref, u32 value);
 void MapApplyTerrainPrefs();
 
-// The map object of the map the client is in: whether it exists, its stored
-// camera, and a view of it drawn from a camera into a render target (null:
-// the back buffer).
+// --- the map's life ---
+// Loads the map file (an archive id name, a path, or "(null)") as the
+// current map, replacing the one before; a file that does not load gives a
+// 6144 by 6144 default map. The callback hears the load's progress.
+bool MapCreate(const wchar* filename, u32 userArg, MsProgressCallback callback, u32 progressUser);
+void MapDestroy();
 u32 MapIsCreated();
-// Whether the line from one point to another is blocked, and at which
-// fraction of the way; radius 0 for a thin line.
-u32 MapQueryLineOfSight(const Vec3* from, const Vec3* to, u32 flags, float* outFraction, float radius);
-void MapGetCamera(Vec3* eye, Vec3* target);
-void MapRenderView(const Vec3* eye, const Vec3* target, const Vec3* up, HandleRec* renderTarget);
-
-// The map the mission client names, loaded as the map object (false when it
-// does not load), and its end. Its world rectangle {x0, y0, x1, y1}; its
-// sounds and music, the music flag choosing the music state; and the camera
-// the mission's camera record places at the map.
+// Bracket times when the game keeps the map but should not spend on it.
+void MapPause();
+void MapResume();
+void MapSetMissionId(u32 missionId);
+u32 MapGetMissionId();
+// The map's rectangle in world units.
 struct MapRect {
     float x0, y0, x1, y1;
 };
-bool MapLoadFile(const wchar* fileName);
-void MapDestroy();
 void MapGetRect(MapRect* out);
-void MapPrepareSounds(u32 musicFlag);
+// The map's sounds: the second layer (music-like) and the ambient sounds on
+// or off.
+void MapSetSoundsEnabled(bool layerEnabled, bool ambientEnabled);
+
+// --- the mission's data ---
+struct MapStartPoint {
+    float x, y;
+    float angle;
+    u32 value;
+};
+void MapGetMissionCamera(Vec3* position, Vec3* direction);
+// Null when index is past the list.
+const MapStartPoint* MapGetStartPoint(u32 type, u32 index);
+u32 MapGetStartPointCount(u32 type);
+
+// --- the camera ---
+// The camera of the last MapUpdate; before one, the mission's.
+void MapGetCamera(Vec3* eye, Vec3* target);
+// A mission's camera: where it looks on the map and the angle it looks
+// along (radians from the x axis).
+struct MapCameraRecord {
+    float x, y;
+    float angle;
+};
+// The camera such a record places on the map: behind and above the point,
+// looking down at the ground there.
 void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target);
 
-// --- path finding on the current map ---
-// A path search from a point to a point within searchLimit units: count
-// takes the points the path has (it may exceed maxCount), points the first
-// maxCount of them.
-void MapFindPath(const AgentPoint& from, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
-                 AgentPoint* points);
-// The same from the agent's current point, which start takes.
-void MapFindPathFrom(AgentPoint* start, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
-                     AgentPoint* points);
-// The map's height at the point; the character client passes 1.0 for scale.
-float MapGetAltitude(const AgentPoint& point, float scale);
-// The walking distance from a to b, at most maxDistance + 1; with straight
-// set a straight line may be taken.
-float MapGetPathDistance(const AgentPoint& a, const AgentPoint& b, float maxDistance, u32 straight);
-// Whether the point is a valid position on the map.
-bool MapIsPointValid(const AgentPoint& point);
+// --- once a frame ---
+// Moves the map's camera and updates its parts; forward takes the unit
+// direction of view.
+void MapUpdate(float time, const Vec3* eye, const Vec3* target, const Vec3* up, Vec3* outForward);
+// Fills the frame's model list and draws the map; outClear (may be null)
+// says whether to clear to outClearColor (ARGB).
+void MapRender(float time, TGrowArray<HGrModelRef>* models, TGrowArray<HGrModelRef>* extraModels, u32* outClear,
+               u32* outClearColor);
+// The water's reflection of the map and of the caller's models.
+void MapRenderReflection(float time, u32 count, const HGrModelRef* models);
+// One picture of the map from another camera, into renderTarget (null: the
+// back buffer); the stored camera stays.
+void MapRenderFromCamera(const Vec3* eye, const Vec3* target, const Vec3* up, HGrTextureRef renderTarget);
+void MapTogglePathOverlay();
+// A 565 picture of a path mask (nonzero cells red), scaled into a power-of-two
+// picture at least as large.
+void MapPathMaskToTexture(const u32 srcDims[2], const u8* mask, const u32 dstDims[2], u16* dst);
+
+// --- queries ---
+// Altitudes are world z (smaller is higher). False when none was found.
+u32 MapQueryAltitude(const MapPoint* point, float reserved, float* outAltitude, Vec3* outNormal);
+float MapGetAltitude(const MapPoint* point, float reserved);
+float MapGetTerrainAltitude(const float xy[2], float reserved);
+bool MapIntersectRay(const Vec3* origin, const Vec3* dir, Vec3* outHit, u32* outPathValue);
+bool MapIntersectProps(const Vec3* from, const Vec3* to, Vec3* inOutHit, u32* outPropIndex);
+bool MapIntersectTerrain(const Vec3* from, const Vec3* to, float* outFraction);
+// The ground's surface code under a point (4 for plain ground, 0 unknown).
+u32 MapGetSurface(const MapPoint* point);
+// Nonzero when the line from one point to the other is blocked, with the
+// fraction of the way; flags 0x10 tests the terrain as well.
+u32 MapQueryLineOfSight(const Vec3* from, const Vec3* to, u32 flags, float* outFraction, float radius);
+// The walking distance from a to b, at most maxDist + 1; straight takes the
+// straight line.
+float MapGetPathDistance(const MapPoint* a, const MapPoint* b, float maxDist, bool straight);
+// A walk from a point along a displacement, and a path from a point to a
+// point searched within option world units: at most maxCount points and
+// their number.
+void MapFindPath(const MapPoint* from, const float delta[2], u32 option, u32 maxCount, u32* outCount,
+                 MapPoint* outPath);
+void MapFindPathTo(const MapPoint* from, const MapPoint* to, u32 option, u32 maxCount, u32* outCount,
+                   MapPoint* outPath);
+void MapGetGroundNormal(const MapPoint* point, float radius, Vec3* out);
+float MapGetWaterLevel();
+
+// --- the path map ---
+bool MapPathIsPointOnMap(const MapPoint* point);
+bool MapPathIsPointFree(const MapPoint* point);
+bool MapPathIsVerified();
+void MapPathDebugToggle(u32 arg);
+void MapSetPropMapEnabled(u32 propId, u32 layer, bool enable);
+
+// --- forwarders to the map's parts ---
+void MapShowTerrain(bool show);
+void MapRefreshTerrain();
+void MapUpdateTerrain(u32 budget);
+void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds);
+void MapSelectLightZone(u32 zone);
+// which 0: the current light settings, 1: the global ones (five values).
+void MapGetEnvLight(u32 which, float out[5]);
+u32 MapGetWaterKind();
+HGrTextureRef MapGetCubeMapTexture(const Vec3* point);
+HGrTextureRef MapGetFirstCubeMap(u32 which);
+void MapRenderOcclusionPlanes();
+void MapSetSightPlacementState(u32 placementId, u32 state);
+void MapPropResetTexture(u32 propId, u32 texture);
+void MapPropPlaySequence(u32 propId, u32 sequence, u32 flags);
+void MapPropsCycleVisMode();
+const wchar* MapGetPropModelName(u32 index);
+
+// --- visibility rows, which the ground, zones and props draw by ---
+u32* MapVisGetLevel(u32 visType, u32 level, u32** outTerm);
+void MapVisToggleHeights();
 
 // --- the map water object, which the pregame scenes use on their own ---
 using HMapWater = HandleRec*;

@@ -9,7 +9,6 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcProfile.h"
-#include "Engine/Map/Map.h"
 #include "SndInt.h"
 
 namespace {
@@ -33,16 +32,8 @@ SndEnvironment s_current = SND_ENVIRONMENT_DEFAULT;
 std::vector<EnvironmentSound> s_environmentSounds;
 SndTypeFade s_occlusionFade;
 u32 s_rays = 0;
-// The map's line of sight; false while no map exists.
-bool MapLineOfSight(const Vec3& from, const Vec3& to, bool* hit) {
-    if (!MapIsCreated())
-        return false;
-    float fraction = 1;
-    *hit = MapQueryLineOfSight(&from, &to, LINE_OF_SIGHT_FLAGS, &fraction, 0) && fraction < OCCLUDED_FRACTION;
-    return true;
-}
-
-SndLineOfSightProc s_lineOfSight = MapLineOfSight;
+// The map's line of sight while a map exists, handed over by the map.
+SndLineOfSightProc s_lineOfSight = nullptr;
 
 // The fields of SndEnvironment in file order, as offsets and kinds.
 struct Field {
@@ -104,7 +95,7 @@ float Distance2(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 void SndSetLineOfSight(SndLineOfSightProc proc) {
-    s_lineOfSight = proc ? proc : MapLineOfSight;
+    s_lineOfSight = proc;
 }
 
 void SndLoadEnvironments(const wchar* fileName) {
@@ -222,9 +213,11 @@ void SndUpdateSoundAcoustics(SndDeviceSound* voice, SndSoundEnvironment* env, fl
         Vec3 ear = SndGetListenerPosition();
         ear.z -= LISTENER_EAR_RISE;
         const float d2 = Distance2(ear, position);
-        bool hit = false;
         if (is3d && s_lineOfSight && acoustics && d2 > OCCLUSION_MIN_DISTANCE_SQ &&
-            SndGetQuality() >= MIN_OCCLUSION_QUALITY && s_rays < MAX_RAYS && s_lineOfSight(ear, position, &hit)) {
+            SndGetQuality() >= MIN_OCCLUSION_QUALITY && s_rays < MAX_RAYS) {
+            float fraction = 1;
+            const bool hit = s_lineOfSight(&ear, &position, LINE_OF_SIGHT_FLAGS, &fraction, 0) &&
+                             fraction < OCCLUDED_FRACTION;
             ++s_rays;
             *nextCheck = SndGetNowSeconds() + (float)SndGetRandom().Range(1500, 1999) / 1000.0f;
             *occlusionTarget = hit ? 0.4f - 0.2f * std::clamp(d2 / OCCLUSION_FAR_SQ, 0.0f, 1.0f) : 1.0f;

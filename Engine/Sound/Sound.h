@@ -172,3 +172,9 @@ u32 SndGetDecodeSteps();
 float SndGetMoveThresholdSq();
 // The 3D placement is evaluated again at the next update.
 void SndMarkDirty();
+
+// The line of sight that occludes 3D sounds: nonzero when the line is
+// blocked, with the fraction of the way. The map hands over its query while a
+// map exists and null when it goes; without one nothing is occluded.
+using SndLineOfSightProc = u32 (*)(const Vec3* from, const Vec3* to, u32 flags, float* outFraction, float radius);
+void SndSetLineOfSight(SndLineOfSightProc proc);

@@ -1,8 +1,7 @@
 // The engine's expanders of fetched files, registered by the kinds they serve.
 // The engine sits below the file client and cannot call up to register
 // itself, so the table sits here, at the file client's layer, naming the
-// engine's own entry points: the map core replaces the map's stand-in behind
-// the same names without a change here. It is a library of its own so that
+// engine's own entry points. It is a library of its own so that
 // the file client's library links no engine module and its tests script the
 // expansion themselves.
 #include "Net/FileCli/FileCli.h"
@@ -19,7 +18,7 @@ u32 ExpandImage(u32, u32 bytes, const void* data, TGrowArray<u8>* expanded, void
 }
 
 u32 ExpandMapTexture(u32, u32 bytes, const void* data, TGrowArray<u8>* expanded, void**) {
-    return MapExpandTexture(bytes, data, expanded);
+    return MapConvertTerrainTexture(bytes, (const u8*)data, expanded);
 }
 
 u32 ExpandModel(u32 fileId, u32 bytes, const void* data, TGrowArray<u8>*, void** state) {
@@ -27,7 +26,7 @@ u32 ExpandModel(u32 fileId, u32 bytes, const void* data, TGrowArray<u8>*, void**
 }
 
 u32 ExpandMap(u32 fileId, u32 bytes, const void* data, TGrowArray<u8>*, void**) {
-    return MapExpandFile(fileId, bytes, data, 0, 0, 0);
+    return MapBloatFile(fileId, bytes, (const u8*)data, nullptr, nullptr, 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Agent/Agent.h"
 
-struct AgentPoint;
+struct MapPoint;
 
 // The client's start-up step (the message tables' start-up calls it): every
 // property context made after it holds a character client context.
@@ -258,7 +258,7 @@ struct HeroActive {
     u32 agent;
     u32 inventoryId;
     u32 aiMode;
-    AgentPoint commandPoint;
+    MapPoint commandPoint;
     u32 lockedTarget;
 };
 struct HeroData;
@@ -339,7 +339,7 @@ struct CharNoteInfo {
 };
 struct CharMarkerInfo {
     u32 id;
-    AgentPoint point;
+    MapPoint point;
     u32 values[3];
     const wchar* name;
 };
@@ -352,7 +352,7 @@ void CharCliQuestGetInfo(u32 quest, CharQuestInfo* info);
 int CharCliQuestGetDesc(u32 quest, CharQuestDesc* desc);
 // 0 with id 0, the point at +infinity and CHAR_MAP_NONE when no quest of
 // the log is active. Any out may be null.
-int CharCliQuestGetActive(u32* quest, AgentPoint* marker, u32* mapId);
+int CharCliQuestGetActive(u32* quest, MapPoint* marker, u32* mapId);
 const CBitArray* CharCliGetDoneQuestBits();
 u32 CharCliObjectiveEnum(u32* iterator);
 void CharCliObjectiveGet(u32 objective, CharObjectiveInfo* info);
@@ -672,7 +672,7 @@ bool CharCliAgentHasDisplay(u32 agent);
 const u32* CharCliDisplayGetClass(u32 agent);
 const u32* CharCliClassGetRecord(u32 classId);
 // The flag point; x and y are +infinity when there is none.
-void CharCliGetFlagPoint(AgentPoint* point);
+void CharCliGetFlagPoint(MapPoint* point);
 
 // The controlled character; 0 or zeros without one.
 u32 CharCliGetControlledBundle();
@@ -688,8 +688,8 @@ u32 CharCliControlledEventIsRecent();
 // code sent with it (message 61 when send is set).
 void CharCliMoveDirection(const Vec2& direction, float speed, int forward, int side, bool send);
 // A click on the map: predicted locally and sent; the far form is only sent.
-void CharCliMoveToPoint(const AgentPoint& point);
-void CharCliMoveToPointFar(const AgentPoint& point);
+void CharCliMoveToPoint(const MapPoint& point);
+void CharCliMoveToPointFar(const MapPoint& point);
 // Tells the server where the controlled character stands once it moved a
 // unit or changed planes since the last report.
 void CharCliSendPositionReport();
@@ -727,8 +727,8 @@ void CharCliSendMsg80(u32 agent, u32 value1, u32 value2, u32 value3);
 // Heroes, pets and the party.
 void CharCliAgentSetAiMode(u32 agent, u32 mode);
 void CharCliAgentSetTarget(u32 agent, u32 target);
-void CharCliAgentFlagPoint(u32 agent, const AgentPoint& point);
-void CharCliPartyFlagPoint(const AgentPoint& point);
+void CharCliAgentFlagPoint(u32 agent, const MapPoint& point);
+void CharCliPartyFlagPoint(const MapPoint& point);
 
 // Heroes join and leave only in an outpost; both return the map kind.
 u32 CharCliHeroAdd(u32 hero);

@@ -189,8 +189,8 @@ void CharCliOnAgentMoveTo(u32 agent, const Vec2& point, u32 plane, u32 value1, u
 void CharCliOnSoundAt(const Vec2& point, u32 plane, u32 fileId) {
     if (!FileIdValid(168, fileId))
         return;
-    const AgentPoint at = {point.x, point.y, plane, 0};
-    const Vec3 position = {point.x, point.y, MapGetAltitude(at, 1.0f)};
+    const MapPoint at = {point.x, point.y, plane, 0};
+    const Vec3 position = {point.x, point.y, MapGetAltitude(&at, 1.0f)};
     wchar path[FILE_ID_PATH_CHARS];
     FileIdToPath(fileId, path);
     if (HSound sound = SndPlay3d(path, 0, &position, 0))

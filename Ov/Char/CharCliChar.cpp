@@ -25,7 +25,7 @@ constexpr u32 MOVE_DELAY_MS = 100;
 // The movement check goes on this long after the last movement seen.
 constexpr u32 MOVE_WATCH_MS = 2000;
 constexpr u32 PATH_SEARCH_POINTS = 9;
-constexpr float PATH_SEARCH_LIMIT = 10000.0f;
+constexpr u32 PATH_SEARCH_LIMIT = 10000;
 
 enum : u32 {
     TIMER_FACING = 0x1,
@@ -40,7 +40,7 @@ constexpr u32 UIMSG_CONTROL_TAKEN = 0x10000021;
 constexpr u32 NPC_CLASS_FLAGS_WORD = 4;
 constexpr u32 APPEARANCE_WORD = 3;  // of a player record's data
 
-bool IsPathEntryEmpty(const AgentPoint& point) {
+bool IsPathEntryEmpty(const MapPoint& point) {
     return std::isinf(point.x) && std::isinf(point.y);
 }
 
@@ -90,7 +90,7 @@ void NoteMovement(ChCliChar* ch) {
 }
 
 void ClearPath(ChCliChar* ch) {
-    for (AgentPoint& point : ch->m_path)
+    for (MapPoint& point : ch->m_path)
         point = CharPointNone();
 }
 
@@ -112,9 +112,9 @@ void TakeControl(CharCliContext* context, ChCliChar* ch) {
 
 // Searches a path of at most 9 points and drops its leading points within 1
 // unit of from on the same plane; returns the count left in points.
-u32 FindPath(const AgentPoint& from, const AgentPoint& dest, AgentPoint* points) {
+u32 FindPath(const MapPoint& from, const MapPoint& dest, MapPoint* points) {
     u32 count = 0;
-    MapFindPath(from, dest, PATH_SEARCH_LIMIT, PATH_SEARCH_POINTS, &count, points);
+    MapFindPathTo(&from, &dest, PATH_SEARCH_LIMIT, PATH_SEARCH_POINTS, &count, points);
     count = std::min(count, PATH_SEARCH_POINTS);
     u32 skip = 0;
     for (; skip < count; ++skip) {
@@ -127,7 +127,7 @@ u32 FindPath(const AgentPoint& from, const AgentPoint& dest, AgentPoint* points)
 }
 
 // Gives the first point to the simulation and keeps the rest in m_path.
-void StartPath(ChCliChar* ch, const AgentPoint* points, u32 count, float speed, u32 mode) {
+void StartPath(ChCliChar* ch, const MapPoint* points, u32 count, float speed, u32 mode) {
     ++ch->moveSequence;
     AgentMoveTo(ch->m_agent, points[0], speed, mode, ch->moveSequence);
     u32 index = 0;
@@ -144,7 +144,7 @@ void EndMove(CharCliContext* context, ChCliChar* ch) {
     ClearMoveTarget(context);
 }
 
-Vec2 UnitTo(const AgentPoint& from, const AgentPoint& to) {
+Vec2 UnitTo(const MapPoint& from, const MapPoint& to) {
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float lenSq = dx * dx + dy * dy;
     if (lenSq == 0)
@@ -269,7 +269,7 @@ void NextLeg(ChCliChar* ch, u32 sequence) {
     }
     float speed = ch->speedFactor;
     if (!IsZero(ch->lookDir)) {
-        AgentPoint here;
+        MapPoint here;
         AgentGetPoint(&here, ch->m_agent);
         const Vec2 unit = UnitTo(here, ch->m_path[0]);
         speed *= std::clamp(unit.x * ch->lookDir.x + unit.y * ch->lookDir.y, 0.33f, 1.0f);
@@ -381,9 +381,9 @@ void CharCliCharStartMoveTimer(ChCliChar* ch) {
     Reschedule(ch);
 }
 
-bool CharCliCharWalkTo(ChCliChar* ch, const AgentPoint& dest) {
+bool CharCliCharWalkTo(ChCliChar* ch, const MapPoint& dest) {
     CharCliContext* context = CharCliGetContext();
-    AgentPoint here;
+    MapPoint here;
     AgentGetPoint(&here, ch->m_agent);
     if (dest.x != here.x || dest.y != here.y) {
         ch->facing = UnitTo(here, dest);
@@ -394,8 +394,8 @@ bool CharCliCharWalkTo(ChCliChar* ch, const AgentPoint& dest) {
     if ((ch->m_status & CHAR_STATUS_STOPPED) || IsHalted(ch)) {
         AgentTrackReset(ch->m_agent);
         moved = false;
-    } else if (MapGetPathDistance(here, dest, 1.0f, 1) > 1.0f) {
-        AgentPoint points[PATH_SEARCH_POINTS];
+    } else if (MapGetPathDistance(&here, &dest, 1.0f, true) > 1.0f) {
+        MapPoint points[PATH_SEARCH_POINTS];
         const u32 count = FindPath(here, dest, points);
         if (count) {
             ch->lookDir = {0, 0};
@@ -411,7 +411,7 @@ bool CharCliCharWalkTo(ChCliChar* ch, const AgentPoint& dest) {
     return moved;
 }
 
-bool CharCliCharMoveTo(ChCliChar* ch, const AgentPoint& from, const AgentPoint& dest, const Vec2& facingDir,
+bool CharCliCharMoveTo(ChCliChar* ch, const MapPoint& from, const MapPoint& dest, const Vec2& facingDir,
                        u32 moveType) {
     CharCliContext* context = CharCliGetContext();
     bool moved = true;
@@ -419,7 +419,7 @@ bool CharCliCharMoveTo(ChCliChar* ch, const AgentPoint& from, const AgentPoint& 
         AgentTrackReset(ch->m_agent);
         moved = false;
     } else {
-        AgentPoint points[PATH_SEARCH_POINTS];
+        MapPoint points[PATH_SEARCH_POINTS];
         const u32 count = FindPath(from, dest, points);
         const float dx = facingDir.x - ch->lookDir.x, dy = facingDir.y - ch->lookDir.y;
         if (dx * dx + dy * dy >= 0.0003f || moveType != ch->facingMode) {

@@ -231,7 +231,7 @@ void HeroUpdateEquipment(u32 hero, u32 equipDisplay) {
         StrCopy(data->name, player->rawName, HERO_NAME_CHARS);
 }
 
-void CommandMoveToPoint(u32 agent, const AgentPoint& point) {
+void CommandMoveToPoint(u32 agent, const MapPoint& point) {
     HeroActive* active = FindActive(agent);
     if (!active) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
@@ -308,7 +308,7 @@ void CharCliOnAiTarget(u32 agent, u32 target) {
     CharCliPetSetTarget(agent, target);
 }
 
-void CharCliOnHeroMoveToPoint(u32 agent, const AgentPoint* point) {
+void CharCliOnHeroMoveToPoint(u32 agent, const MapPoint* point) {
     ASSERTMSG(point, "point");
     CommandMoveToPoint(agent, *point);
 }

@@ -214,7 +214,7 @@ void CharCliOnMapBitSet(u32 bit, u32 value) {
     FrameBroadcastMessage(CHAR_UI_MAP_BIT, notice, nullptr);
 }
 
-void CharCliOnFlagPoint(const AgentPoint* point) {
+void CharCliOnFlagPoint(const MapPoint* point) {
     CharCliContext* context = CharCliGetContext();
     context->flagPoint = *point;
     FrameBroadcastMessage(CHAR_UI_FLAG_POINT, &context->flagPoint, nullptr);
@@ -222,7 +222,7 @@ void CharCliOnFlagPoint(const AgentPoint* point) {
 
 // --- Markers ---
 
-void CharCliOnMarkerDefine(u32 markerId, const AgentPoint* point, u32 value, u32 word1, u32 word2,
+void CharCliOnMarkerDefine(u32 markerId, const MapPoint* point, u32 value, u32 word1, u32 word2,
                            const wchar* name) {
     if (markerId >= CHARCLI_TABLE_LIMIT) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CharCli: marker %u past %u; dropped", markerId,

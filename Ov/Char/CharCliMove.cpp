@@ -20,7 +20,7 @@ constexpr u32 WEAPON_KIND_BUNDLE = 6;
 
 struct UiQuestActive {
     u32 quest;
-    AgentPoint marker;
+    MapPoint marker;
     u32 mapId;
     u32 flags;
 };
@@ -38,7 +38,7 @@ bool OnGameMap() {
     return MissionCliGetMapKind() == MISSION_MAP_GAME;
 }
 
-bool InMap(const AgentPoint& point) {
+bool InMap(const MapPoint& point) {
     MapRect rect;
     MapGetRect(&rect);
     return point.x >= rect.x0 && point.x < rect.x1 && point.y >= rect.y0 && point.y < rect.y1;
@@ -48,9 +48,9 @@ bool InMap(const AgentPoint& point) {
 // the server; a character off the map puts every agent back to the server's.
 void OnRefused(ChCliChar* ch) {
     CharCliCharHalt(ch);
-    AgentPoint here;
+    MapPoint here;
     AgentGetPoint(&here, ch->m_agent);
-    if (!MapIsPointValid(here))
+    if (!MapPathIsPointOnMap(&here))
         AgentResyncAll();
 }
 
@@ -88,18 +88,18 @@ void CharCliMoveDirection(const Vec2& direction, float speed, int forward, int s
     ChCliChar* ch = Alive();
     if (!ch)
         return;
-    AgentPoint point;
+    MapPoint point;
     AgentGetPoint(&point, ch->m_agent);
     const Vec2 motion = {direction.x * speed, direction.y * speed};
     const u32 code = DirectionCode(forward, side);
-    const AgentPoint dest = {point.x + motion.x, point.y + motion.y, point.plane, point.extra};
+    const MapPoint dest = {point.x + motion.x, point.y + motion.y, point.plane, point.extra};
     if (!CharCliCharMoveTo(ch, point, dest, direction, code))
         OnRefused(ch);
     if (send)
         CharMsgSendMoveDirection(point.x, point.y, point.plane, motion.x, motion.y, code);
 }
 
-void CharCliMoveToPoint(const AgentPoint& point) {
+void CharCliMoveToPoint(const MapPoint& point) {
     if (!InMap(point))
         return;
     ChCliChar* ch = Alive();
@@ -110,7 +110,7 @@ void CharCliMoveToPoint(const AgentPoint& point) {
     CharMsgSendMoveToPoint(point.x, point.y, point.plane);
 }
 
-void CharCliMoveToPointFar(const AgentPoint& point) {
+void CharCliMoveToPointFar(const MapPoint& point) {
     if (!InMap(point) || !Alive())
         return;
     CharMsgSendMoveToPointFar(point.x, point.y, point.plane);
@@ -121,7 +121,7 @@ void CharCliSendPositionReport() {
     ChCliChar* ch = Alive();
     if (!ch)
         return;
-    AgentPoint point;
+    MapPoint point;
     AgentGetPoint(&point, ch->m_agent);
     // The last reported plane is kept in the word beside moveTarget.
     if (std::fabs(point.x - context->moveTarget.x) < 1.0f && std::fabs(point.y - context->moveTarget.y) < 1.0f &&
@@ -240,11 +240,11 @@ void CharCliAgentSetAiMode(u32 agent, u32 mode) {
 void CharCliAgentSetTarget(u32 agent, u32 target) {
     CharMsgSendAgentTarget(agent, target);
 }
-void CharCliAgentFlagPoint(u32 agent, const AgentPoint& point) {
+void CharCliAgentFlagPoint(u32 agent, const MapPoint& point) {
     if (OnGameMap())
         CharMsgSendHeroFlag(agent, point.x, point.y, point.plane);
 }
-void CharCliPartyFlagPoint(const AgentPoint& point) {
+void CharCliPartyFlagPoint(const MapPoint& point) {
     if (OnGameMap())
         CharMsgSendPartyFlag(point.x, point.y, point.plane);
 }

@@ -51,8 +51,8 @@ u32 Words(const u32* record, void*) {
 }
 
 // A float pair and the 16-bit plane that follows it.
-AgentPoint ReadPoint(MsgRecordReader& reader) {
-    AgentPoint point{};
+MapPoint ReadPoint(MsgRecordReader& reader) {
+    MapPoint point{};
     point.x = reader.F32();
     point.y = reader.F32();
     point.plane = reader.U32();
@@ -111,7 +111,7 @@ u32 OnPointFloatPair(const u32* record, void*) {
     MsgRecordReader reader(record);
     const float f1 = reader.F32();
     const float f2 = reader.F32();
-    const AgentPoint point = ReadPoint(reader);
+    const MapPoint point = ReadPoint(reader);
     CharCliOnPointFloatPair(f1, f2, &point, point.plane);
     return 1;
 }
@@ -119,7 +119,7 @@ u32 OnPointFloatPair(const u32* record, void*) {
 u32 OnQuestAdd(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 quest = reader.U32();
-    const AgentPoint marker = ReadPoint(reader);
+    const MapPoint marker = ReadPoint(reader);
     const u32 mapId = reader.U32();
     const u32 flags = reader.U32();
     const wchar* name = reader.Str(SHORT_CHARS);
@@ -144,11 +144,11 @@ u32 OnQuestDesc(const u32* record, void*) {
     return 1;
 }
 
-template <void (*Receiver)(u32, const AgentPoint*, u32)>
+template <void (*Receiver)(u32, const MapPoint*, u32)>
 u32 QuestMarker(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 quest = reader.U32();
-    const AgentPoint marker = ReadPoint(reader);
+    const MapPoint marker = ReadPoint(reader);
     Receiver(quest, &marker, reader.U32());
     return 1;
 }
@@ -250,14 +250,14 @@ u32 OnNamedChat(const u32* record, void*) {
 u32 OnHeroMoveToPoint(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 agent = reader.U32();
-    const AgentPoint point = ReadPoint(reader);
+    const MapPoint point = ReadPoint(reader);
     CharCliOnHeroMoveToPoint(agent, &point);
     return 1;
 }
 
 u32 OnFlagPoint(const u32* record, void*) {
     MsgRecordReader reader(record);
-    const AgentPoint point = ReadPoint(reader);
+    const MapPoint point = ReadPoint(reader);
     CharCliOnFlagPoint(&point);
     return 1;
 }
@@ -366,7 +366,7 @@ u32 OnAgentView137(const u32* record, void*) {
 u32 OnMarkerDefine(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 markerId = reader.U32();
-    const AgentPoint point = ReadPoint(reader);
+    const MapPoint point = ReadPoint(reader);
     const u32 value = reader.U32();
     const u32 word1 = reader.U32();
     const u32 word2 = reader.U32();

@@ -389,6 +389,6 @@ const u32* CharCliPlayerGetLinkedList(u32 playerId, u32* count) {
     return linked->linkList.players.Ptr();
 }
 
-void CharCliGetFlagPoint(AgentPoint* point) {
+void CharCliGetFlagPoint(MapPoint* point) {
     *point = CharCliGetContext()->flagPoint;
 }

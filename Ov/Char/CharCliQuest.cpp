@@ -62,7 +62,7 @@ void QuestNotify(u32 msgId, const Challenge& quest) {
     Broadcast(msgId, &notice);
 }
 
-void QuestSetMarker(Challenge* quest, const AgentPoint* marker, u32 mapId) {
+void QuestSetMarker(Challenge* quest, const MapPoint* marker, u32 mapId) {
     quest->marker = *marker;
     quest->mapId = mapId;
 }
@@ -100,7 +100,7 @@ bool CharCliBitFromServer(u32 bit, u32 msgId) {
 
 // --- Quests ---
 
-void CharCliOnQuestAdd(u32 quest, const AgentPoint* marker, u32 mapId, u32 flags, const wchar* name,
+void CharCliOnQuestAdd(u32 quest, const MapPoint* marker, u32 mapId, u32 flags, const wchar* name,
                        const wchar* name2, const wchar* name3, u32 value) {
     CharCliContext* context = CharCliGetContext();
     Challenge* entry = QuestFindOrInsert(context, quest, flags);
@@ -152,7 +152,7 @@ void CharCliOnQuestObjective(u32 quest, const wchar* objectiveText) {
     QuestNotify(CHAR_UI_QUEST_DESC, *entry);
 }
 
-void CharCliOnQuestMarkerInit(u32 quest, const AgentPoint* marker, u32 mapId) {
+void CharCliOnQuestMarkerInit(u32 quest, const MapPoint* marker, u32 mapId) {
     Challenge* entry = QuestFindFromServer(CharCliGetContext(), quest, 77);
     if (!entry)
         return;
@@ -161,7 +161,7 @@ void CharCliOnQuestMarkerInit(u32 quest, const AgentPoint* marker, u32 mapId) {
     QuestNotify(CHAR_UI_QUEST_MARKER_INIT, *entry);
 }
 
-void CharCliOnQuestMarker(u32 quest, const AgentPoint* marker, u32 mapId) {
+void CharCliOnQuestMarker(u32 quest, const MapPoint* marker, u32 mapId) {
     CharCliContext* context = CharCliGetContext();
     Challenge* entry = QuestFindFromServer(context, quest, 81);
     if (!entry)
@@ -171,7 +171,7 @@ void CharCliOnQuestMarker(u32 quest, const AgentPoint* marker, u32 mapId) {
         QuestNotify(CHAR_UI_QUEST_MARKER, *entry);
 }
 
-void CharCliOnQuestActive(u32 quest, const AgentPoint* marker, u32 mapId) {
+void CharCliOnQuestActive(u32 quest, const MapPoint* marker, u32 mapId) {
     CharCliContext* context = CharCliGetContext();
     Challenge* entry = QuestFindFromServer(context, quest, 83);
     if (!entry)
@@ -305,7 +305,7 @@ int CharCliQuestGetDesc(u32 quest, CharQuestDesc* desc) {
     return 1;
 }
 
-int CharCliQuestGetActive(u32* quest, AgentPoint* marker, u32* mapId) {
+int CharCliQuestGetActive(u32* quest, MapPoint* marker, u32* mapId) {
     CharCliContext* context = CharCliGetContext();
     const Challenge* entry = QuestFind(context, context->activeChallenge);
     if (quest)

@@ -271,7 +271,7 @@ void CharCliOnAgentFloatPair(float f1, float f2, u32 agent) {
     FrameBroadcastMessage(UI_MSG_CHAR_AGENT_FLOAT_PAIR, &msg, nullptr);
 }
 
-void CharCliOnPointFloatPair(float f1, float f2, const AgentPoint* point, u32 plane) {
+void CharCliOnPointFloatPair(float f1, float f2, const MapPoint* point, u32 plane) {
     u32 x, y;
     std::memcpy(&x, &point->x, sizeof(x));
     std::memcpy(&y, &point->y, sizeof(y));

@@ -191,9 +191,9 @@ void AgentGetDirection(Vec2* out, u32 agent) {
     *out = rec ? rec->direction : Vec2{};
 }
 
-void AgentGetPoint(AgentPoint* out, u32 agent) {
+void AgentGetPoint(MapPoint* out, u32 agent) {
     const FakeAgentRec* rec = FakeAgentFind(agent);
-    *out = rec ? rec->point : AgentPoint{};
+    *out = rec ? rec->point : MapPoint{};
 }
 
 void AgentGetPosition(Vec2* out, u32 agent) {
@@ -215,7 +215,7 @@ u32 AgentGetTime() {
     return FakeAgentGet().time;
 }
 
-void AgentMoveTo(u32 agent, const AgentPoint& point, float speed, u32 mode, u32 sequence) {
+void AgentMoveTo(u32 agent, const MapPoint& point, float speed, u32 mode, u32 sequence) {
     ASSERT(point.x != INFINITY && point.y != INFINITY);
     ASSERT(mode <= 15);
     Record("AgentMoveTo %u %g,%g plane %u speed %g mode %u seq %u", agent, point.x, point.y, point.plane, speed, mode,

@@ -32,7 +32,7 @@ struct FakeAgentRec {
     Vec2 position = {};
     Vec2 velocity = {};
     Vec2 direction = {1, 0};
-    AgentPoint point = {};
+    MapPoint point = {};
     u32 teamToken = 0;
     bool valid = true;  // false: being destroyed (AgentValidate answers 0)
     AgentNotifyProc notify = nullptr;

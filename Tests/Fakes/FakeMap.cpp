@@ -10,16 +10,17 @@ FakeMap& FakeMapGet() {
     return s_map;
 }
 
-u32 MapExpandFile(u32 fileId, u32 bytes, const void*, u32, u32, u32) {
-    FakeCalls().push_back("MapExpandFile " + std::to_string(fileId) + " " + std::to_string(bytes));
+u32 MapBloatFile(u32 fileId, u32 bytes, const u8*, TGrowArray<u8>*, MsProgressCallback, u32) {
+    FakeCalls().push_back("MapBloatFile " + std::to_string(fileId) + " " + std::to_string(bytes));
     return FakeMapGet().expandResult;
 }
 
-u32 MapExpandTexture(u32 bytes, const void*, TGrowArray<u8>* expanded) {
-    FakeCalls().push_back("MapExpandTexture " + std::to_string(bytes));
+bool MapConvertTerrainTexture(u32 bytes, const u8*, TGrowArray<u8>* out) {
+    FakeCalls().push_back("MapConvertTerrainTexture " + std::to_string(bytes));
+    out->Clear();
     for (const u8 byte : FakeMapGet().expandOutput)
-        *expanded->New() = byte;
-    return FakeMapGet().expandResult;
+        *out->New() = byte;
+    return FakeMapGet().expandResult != 0;
 }
 
 u32 MapGetPref(u32 pref) {
@@ -54,18 +55,17 @@ void MapGetCamera(Vec3* eye, Vec3* target) {
     *target = FakeMapGet().target;
 }
 
-void MapRenderView(const Vec3* eye, const Vec3* target, const Vec3* up, HandleRec* renderTarget) {
+void MapRenderFromCamera(const Vec3* eye, const Vec3* target, const Vec3* up, HGrTextureRef renderTarget) {
     char line[160];
-    std::snprintf(line, sizeof(line), "MapRenderView %g,%g,%g %g,%g,%g up %g,%g,%g %s", eye->x, eye->y, eye->z,
+    std::snprintf(line, sizeof(line), "MapRenderFromCamera %g,%g,%g %g,%g,%g up %g,%g,%g %s", eye->x, eye->y, eye->z,
                   target->x, target->y, target->z, up->x, up->y, up->z, renderTarget ? "texture" : "back buffer");
     FakeCalls().push_back(line);
 }
 
-bool MapLoadFile(const wchar* fileName) {
-    FakeCalls().push_back("MapLoadFile " + FakeNarrow(fileName));
-    if (FakeMapGet().loadResult)
-        FakeMapGet().created = 1;
-    return FakeMapGet().loadResult;
+bool MapCreate(const wchar* fileName, u32, MsProgressCallback, u32) {
+    FakeCalls().push_back("MapCreate " + FakeNarrow(fileName));
+    FakeMapGet().created = 1;
+    return true;
 }
 
 void MapDestroy() {
@@ -77,8 +77,9 @@ void MapGetRect(MapRect* out) {
     *out = FakeMapGet().rect;
 }
 
-void MapPrepareSounds(u32 musicFlag) {
-    FakeCalls().push_back("MapPrepareSounds " + std::to_string(musicFlag));
+void MapSetSoundsEnabled(bool layerEnabled, bool ambientEnabled) {
+    FakeCalls().push_back("MapSetSoundsEnabled " + std::to_string(layerEnabled) + " " +
+                          std::to_string(ambientEnabled));
 }
 
 void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target) {
@@ -88,45 +89,28 @@ void MapComputeView(const void* cameraRecord, Vec3* eye, Vec3* target) {
 }
 
 // --- path finding ---
-namespace {
-
-void WritePath(u32 maxCount, u32* count, AgentPoint* points) {
-    const std::vector<AgentPoint>& path = FakeMapGet().path;
-    *count = (u32)path.size();
-    std::copy_n(path.begin(), std::min<std::size_t>(path.size(), maxCount), points);
-}
-
-}  // namespace
-
-void MapFindPath(const AgentPoint& from, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
-                 AgentPoint* points) {
+void MapFindPathTo(const MapPoint* from, const MapPoint* to, u32 option, u32 maxCount, u32* count,
+                   MapPoint* points) {
     char line[160];
-    std::snprintf(line, sizeof(line), "MapFindPath %g,%g plane %u -> %g,%g plane %u limit %g max %u", from.x, from.y,
-                  from.plane, to.x, to.y, to.plane, searchLimit, maxCount);
+    std::snprintf(line, sizeof(line), "MapFindPathTo %g,%g plane %u -> %g,%g plane %u limit %u max %u", from->x,
+                  from->y, from->plane, to->x, to->y, to->plane, option, maxCount);
     FakeCalls().push_back(line);
-    WritePath(maxCount, count, points);
+    const std::vector<MapPoint>& path = FakeMapGet().path;
+    *count = (u32)std::min<std::size_t>(path.size(), maxCount);
+    std::copy_n(path.begin(), *count, points);
 }
 
-void MapFindPathFrom(AgentPoint* start, const AgentPoint& to, float searchLimit, u32 maxCount, u32* count,
-                     AgentPoint* points) {
-    char line[160];
-    std::snprintf(line, sizeof(line), "MapFindPathFrom -> %g,%g plane %u limit %g max %u", to.x, to.y, to.plane,
-                  searchLimit, maxCount);
-    FakeCalls().push_back(line);
-    *start = FakeMapGet().pathStart;
-    WritePath(maxCount, count, points);
-}
-
-float MapGetAltitude(const AgentPoint&, float) {
+float MapGetAltitude(const MapPoint*, float) {
     return FakeMapGet().altitude;
 }
 
-float MapGetPathDistance(const AgentPoint& a, const AgentPoint& b, float maxDistance, u32) {
-    const float distance = FakeMapGet().pathDistance >= 0 ? FakeMapGet().pathDistance : std::hypot(b.x - a.x, b.y - a.y);
+float MapGetPathDistance(const MapPoint* a, const MapPoint* b, float maxDistance, bool) {
+    const float distance =
+        FakeMapGet().pathDistance >= 0 ? FakeMapGet().pathDistance : std::hypot(b->x - a->x, b->y - a->y);
     return std::min(distance, maxDistance + 1);
 }
 
-bool MapIsPointValid(const AgentPoint&) {
+bool MapPathIsPointOnMap(const MapPoint*) {
     return FakeMapGet().pointValid;
 }
 

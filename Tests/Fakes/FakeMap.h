@@ -1,5 +1,5 @@
-// A scripted map core (Engine/Map/Map.h): the expanders answer the scripted
-// result, write the scripted expanded copy and go to FakeCalls; the
+// A scripted map core (Engine/Map/Map.h): the expansions answer the scripted
+// result, write the scripted converted copy and go to FakeCalls; the
 // preferences are kept, and setting and applying them go to FakeCalls.
 #pragma once
 
@@ -11,26 +11,22 @@
 
 struct FakeMap {
     u32 expandResult = 1;
-    std::vector<u8> expandOutput;  // MapExpandTexture's expanded copy
+    std::vector<u8> expandOutput;  // MapConvertTerrainTexture's copy
     u32 prefs[MAP_PREFS] = {};
     // The map object: MapIsCreated's answer and the stored camera;
-    // MapRenderView goes to FakeCalls with its camera and target.
+    // MapRenderFromCamera goes to FakeCalls with its camera and target.
     u32 created = 0;
     Vec3 eye = {}, target = {};
-    // MapLoadFile's answer (a load creates the map object), the loaded map's
-    // rectangle, and the view MapComputeView gives; loads, destroys, sound
-    // preparation and views go to FakeCalls.
-    bool loadResult = true;
+    // A MapCreate always leaves a map (a default one when the file does not
+    // load); the map's rectangle, and the view MapComputeView gives; creates,
+    // destroys, sound switches and views go to FakeCalls.
     MapRect rect = {};
     Vec3 viewEye = {}, viewTarget = {};
-    // Path finding: both searches find path (count = its size, the first
-    // maxCount points written), MapFindPathFrom starting at pathStart; they
-    // go to FakeCalls as "MapFindPath 1,2 plane 0 -> 3,4 plane 0 limit 10000 max 9"
-    // and "MapFindPathFrom -> 3,4 plane 0 limit 10000 max 9". MapGetPathDistance
-    // answers pathDistance, or with a negative one the straight distance,
-    // both at most max + 1.
-    std::vector<AgentPoint> path;
-    AgentPoint pathStart = {};
+    // Path finding: MapFindPathTo finds path (its first maxCount points) and
+    // goes to FakeCalls as "MapFindPathTo 1,2 plane 0 -> 3,4 plane 0 limit 10000 max 9".
+    // MapGetPathDistance answers pathDistance, or with a negative one the
+    // straight distance, both at most max + 1.
+    std::vector<MapPoint> path;
     float pathDistance = -1;
     float altitude = 0;
     bool pointValid = true;

@@ -159,6 +159,8 @@ void SndResetSettings() {
 void SndSetListener(const Vec3* position, const Vec3* forward) {
     ASSERT(position && forward);
 }
+// The map hands over its line of sight with every map: kept, not logged.
+void SndSetLineOfSight(SndLineOfSightProc) {}
 
 namespace {
 

@@ -49,7 +49,7 @@ void AgentGetDirection(Vec2* out, u32) {
     *out = {};
 }
 
-void AgentGetPoint(AgentPoint* out, u32) {
+void AgentGetPoint(MapPoint* out, u32) {
     ASSERT(out);
     *out = {};
 }
@@ -73,7 +73,7 @@ u32 AgentGetTime() {
 }
 
 // An empty path entry (x or y +infinity) is no point to move to.
-void AgentMoveTo(u32, const AgentPoint& point, float, u32 mode, u32) {
+void AgentMoveTo(u32, const MapPoint& point, float, u32 mode, u32) {
     ASSERTMSG(point.x != INFINITY && point.y != INFINITY, "point.x != INFINITY && point.y != INFINITY");
     ASSERTMSG(mode <= 15, "mode <= 15");
 }

@@ -10,6 +10,14 @@ struct Zones;
 struct Terrain;
 struct MapCollision;
 
+// A point on the map: plane 0 is the ground, a higher plane a walkable level
+// of a prop; the fourth word is carried along (the path's trapezoid).
+struct MapPoint {
+    float x, y;
+    u32 plane;
+    u32 extra;
+};
+
 // Chunk type 12: the map's rectangle in world units, a flags word whose top
 // byte is the parameters' version, and the map's identity.
 struct MapParams {

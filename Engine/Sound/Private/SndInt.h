@@ -272,10 +272,6 @@ CSndDecoder* SndCreateMp3Decoder();
 // The MP3 decoder's shared tables, built before the decode thread starts.
 void SndMp3Startup();
 
-// Line of sight for occlusion: true when the map answers, *hit set when the
-// line is blocked before fraction 0.75. Null restores the map's.
-using SndLineOfSightProc = bool (*)(const Vec3& from, const Vec3& to, bool* hit);
-void SndSetLineOfSight(SndLineOfSightProc proc);
 
 // ---------------------------------------------------------------------------
 // Sound scripts (SndScript.cpp) and music (SndMusic.cpp)

@@ -11,7 +11,7 @@
 
 constexpr float CHAR_POINT_NONE = std::numeric_limits<float>::infinity();
 // x and y at +infinity: no point.
-constexpr AgentPoint CharPointNone() {
+constexpr MapPoint CharPointNone() {
     return {CHAR_POINT_NONE, CHAR_POINT_NONE, 0, 0};
 }
 constexpr Vec2 CharVecNone() {
@@ -73,8 +73,8 @@ public:
     u32 m_flags = 0;
     u32 moveSequence = 0;
     float speedFactor = 1.0f;
-    AgentPoint m_path[CHAR_PATH_POINTS];  // the first entry is the next waypoint
-    AgentPoint eventPoint = CharPointNone();
+    MapPoint m_path[CHAR_PATH_POINTS];  // the first entry is the next waypoint
+    MapPoint eventPoint = CharPointNone();
     float turnRate = 0;
     struct {
         float angle, factor;
@@ -103,9 +103,9 @@ void CharCliCharStartMoveTimer(ChCliChar* ch);
 
 // Point move with a facing and a movement type 1..8, and the plain point move
 // of the controlled character; false when the move was refused.
-bool CharCliCharMoveTo(ChCliChar* ch, const AgentPoint& from, const AgentPoint& dest, const Vec2& facingDir,
+bool CharCliCharMoveTo(ChCliChar* ch, const MapPoint& from, const MapPoint& dest, const Vec2& facingDir,
                        u32 moveType);
-bool CharCliCharWalkTo(ChCliChar* ch, const AgentPoint& dest);
+bool CharCliCharWalkTo(ChCliChar* ch, const MapPoint& dest);
 void CharCliCharHalt(ChCliChar* ch);
 // Returns 1 (the facing is taken).
 u32 CharCliCharSetFacing(ChCliChar* ch, const Vec2& direction);

@@ -67,7 +67,7 @@ struct Challenge {
     wchar* name2;
     wchar* name3;
     u32 value;
-    AgentPoint marker;
+    MapPoint marker;
     u32 mapId;
     wchar* description;
     wchar* objectiveText;
@@ -100,7 +100,7 @@ struct AgentRecord {
 
 struct Marker {
     u32 id;
-    AgentPoint point;
+    MapPoint point;
     u32 values[3];
     u32 extra;
     wchar* name;  // owned
@@ -208,7 +208,7 @@ public:
     TGrowArray<u32> scoreList{64};
     TGrowArray<AgentPools> agentPools{4};  // by agent
     TGrowArray<Display> displays{21};      // by agent
-    AgentPoint flagPoint = CharPointNone();
+    MapPoint flagPoint = CharPointNone();
     TGrowArray<AttribState> attribStore{1};  // by agent
     LIST_DECLARE(ChCliChar, m_link) charList;
     TGrowArray<Note> noteList{32};

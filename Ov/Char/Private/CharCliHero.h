@@ -51,7 +51,7 @@ void HeroDisable(u32 hero);
 void HeroEnable(u32 hero);
 void HeroUpdateData(u32 hero, u32 value);
 void HeroUpdateEquipment(u32 hero, u32 equipDisplay);
-void CommandMoveToPoint(u32 agent, const AgentPoint& point);
+void CommandMoveToPoint(u32 agent, const MapPoint& point);
 // As HeroDeactivate, silent for an agent without an active hero.
 void CharCliHeroForget(u32 agent);
 void CharCliHeroSetAiMode(u32 agent, u32 mode);
@@ -69,7 +69,7 @@ u32 CharCliHeroIsDisabled(u32 hero);
 // Receivers
 void CharCliOnAiMode(u32 agent, u32 mode);
 void CharCliOnAiTarget(u32 agent, u32 target);
-void CharCliOnHeroMoveToPoint(u32 agent, const AgentPoint* point);
+void CharCliOnHeroMoveToPoint(u32 agent, const MapPoint* point);
 void CharCliOnHeroActivate(u32 hero, u32 agent, u32 inventoryId, u32 aiMode);
 void CharCliOnHeroData(u32 hero, u32 level, const u32* values, u32 skillCount, const u32* skills, u32 disabled,
                        u32 equipDisplay, const u32* parts, const u32* colours, const wchar* name);
@@ -82,7 +82,7 @@ void CharCliOnHeroUpdate(u32 hero, u32 value);
 // UI payloads
 struct HeroMovePointMsg {
     u32 agent;
-    AgentPoint point;
+    MapPoint point;
 };
 struct HeroOffersMsg {
     u32 count;

@@ -46,7 +46,7 @@ void CharCliOnAgentSpeech(u32 agent, const wchar* text);
 void CharCliOnNamedValue(const wchar* text, u32 value);
 void CharCliOnCinematicPair(float f1, float f2);
 void CharCliOnAgentFloatPair(float f1, float f2, u32 agent);
-void CharCliOnPointFloatPair(float f1, float f2, const AgentPoint* point, u32 plane);
+void CharCliOnPointFloatPair(float f1, float f2, const MapPoint* point, u32 plane);
 void CharCliOnSkillOwnedQuery(u32 agent, u32 skill);
 void CharCliOnAgentNotice(u32 agent, u32 kind, u32 flags);
 void CharCliOnNoticeFlag();

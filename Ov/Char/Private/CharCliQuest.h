@@ -25,7 +25,7 @@ bool CharCliBitFromServer(u32 bit, u32 msgId);
 
 struct CharQuestNotice {
     u32 quest;
-    AgentPoint marker;
+    MapPoint marker;
     u32 mapId;
     u32 flags;
 };
@@ -50,15 +50,15 @@ struct CharWordList {
 
 // --- Quests ---
 
-void CharCliOnQuestAdd(u32 quest, const AgentPoint* marker, u32 mapId, u32 flags, const wchar* name,
+void CharCliOnQuestAdd(u32 quest, const MapPoint* marker, u32 mapId, u32 flags, const wchar* name,
                        const wchar* name2, const wchar* name3, u32 value);
 void CharCliOnQuestCreate(u32 quest, u32 flags, const wchar* name, const wchar* name2, const wchar* name3,
                           u32 value);
 void CharCliOnQuestDesc(u32 quest, const wchar* description, const wchar* objectiveText);
 void CharCliOnQuestObjective(u32 quest, const wchar* objectiveText);
-void CharCliOnQuestMarkerInit(u32 quest, const AgentPoint* marker, u32 mapId);
-void CharCliOnQuestMarker(u32 quest, const AgentPoint* marker, u32 mapId);
-void CharCliOnQuestActive(u32 quest, const AgentPoint* marker, u32 mapId);
+void CharCliOnQuestMarkerInit(u32 quest, const MapPoint* marker, u32 mapId);
+void CharCliOnQuestMarker(u32 quest, const MapPoint* marker, u32 mapId);
+void CharCliOnQuestActive(u32 quest, const MapPoint* marker, u32 mapId);
 void CharCliOnQuestRemove(u32 quest);
 void CharCliOnQuestDone(u32 quest);
 void CharCliOnQuestDoneBits(u32 count, const u32* words);
@@ -84,8 +84,8 @@ void CharCliOnMapMark(u32 x, u32 y);
 void CharCliOnMapBitsLoad(const CharWordList lists[5]);
 void CharCliOnMapBitsSet(u32 bit, u32 flags);
 void CharCliOnMapBitSet(u32 bit, u32 value);
-void CharCliOnFlagPoint(const AgentPoint* point);
-void CharCliOnMarkerDefine(u32 markerId, const AgentPoint* point, u32 value, u32 word1, u32 word2,
+void CharCliOnFlagPoint(const MapPoint* point);
+void CharCliOnMarkerDefine(u32 markerId, const MapPoint* point, u32 value, u32 word1, u32 word2,
                            const wchar* name);
 void CharCliOnMarkerRemove(u32 markerId);
 void CharCliOnMarkerByte(u32 markerId, u32 value);

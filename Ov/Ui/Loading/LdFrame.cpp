@@ -107,7 +107,7 @@ HGrTexture TakeSnapshot(const u32 dims[2], FramePoint* natural) {
     GrTransIdentity(GR_TRANS_VIEW);
     GrTransLookAt(GR_TRANS_VIEW, &eye, &target, &up);
     AvDisable();
-    MapRenderView(&eye, &target, &up, nullptr);
+    MapRenderFromCamera(&eye, &target, &up, nullptr);
     GrDeviceFlush(nullptr);
     void** capture = (void**)GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
     GrDeviceReadPixels(nullptr, GR_FORMAT_ARGB8888, dims, capture);

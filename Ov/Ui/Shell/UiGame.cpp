@@ -218,19 +218,18 @@ void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
             *prepare->result = 0;
         return;
     }
-    const bool loaded = MapLoadFile(prepare->mapFileName);
-    *prepare->result = loaded ? 1 : 0;
-    if (!loaded)
-        return;
+    // A map file that does not load leaves a default map: the game goes on.
+    MapCreate(prepare->mapFileName, 0, nullptr, 0);
+    *prepare->result = 1;
     s_missionConnectFlags = prepare->connectFlags;
-    MapPrepareSounds(prepare->musicFlag);
+    MapSetSoundsEnabled(prepare->musicFlag != 0, true);
     MapRect rect;
     MapGetRect(&rect);
     AgentSetWorldRect(rect.x0, rect.y0, rect.x1, rect.y1);
     AvResetAll();
     Vec3 eye, target;
     MapComputeView(prepare->camera, &eye, &target);
-    MapRenderView(&eye, &target, &MAP_CAMERA_UP, nullptr);
+    MapRenderFromCamera(&eye, &target, &MAP_CAMERA_UP, nullptr);
     GrDeviceFlush(nullptr);
 }
 

@@ -304,10 +304,10 @@ TEST_F(SndTest, UnreadableEnvironmentFileIsLogged) {
 }
 
 u32 s_rays;
-bool CountRay(const Vec3&, const Vec3&, bool* hit) {
+u32 CountRay(const Vec3*, const Vec3*, u32, float* fraction, float) {
     ++s_rays;
-    *hit = true;
-    return true;
+    *fraction = 0.5f;
+    return 1;
 }
 
 TEST_F(SndTest, OcclusionRaysOnlyFromQuality3) {
@@ -361,6 +361,7 @@ TEST_F(SndTest, RealDecodeThreadStartsAndStops) {
 namespace snd_test {
 namespace {
 
+// The map hands its query over while a map exists and takes it back after.
 TEST_F(SndTest, MapLineOfSightOccludes) {
     const auto name = File("a.pcm", TestAudio(8000, 1, WAVE_SILENCE, 8000));
     const struct {
@@ -375,6 +376,7 @@ TEST_F(SndTest, MapLineOfSightOccludes) {
         FakeMapGet().sightBlocked = c.blocked;
         FakeMapGet().sightFraction = c.fraction;
         FakeCalls().clear();
+        SndSetLineOfSight(c.created ? MapQueryLineOfSight : nullptr);
         SndSetQuality(3);
         Start();
         const Vec3 at = {1000, 0, 0};
@@ -390,6 +392,7 @@ TEST_F(SndTest, MapLineOfSightOccludes) {
         HandleClose(handle);
         SndShutdown();
     }
+    SndSetLineOfSight(nullptr);
 }
 
 }  // namespace

@@ -87,14 +87,14 @@ TEST_F(FcExpandTest, KindPicksTheExpander) {
         {"", FILECLI_KIND_NONE, 0, nullptr},
         {"QTE", FILECLI_KIND_NONE, 0, nullptr},
         {"QTEX....", FILECLI_KIND_QTEX, 0, "ImageExpandQtex 8"},
-        {"QTTX..", FILECLI_KIND_QTTX, 0, "MapExpandTexture 6"},
+        {"QTTX..", FILECLI_KIND_QTTX, 0, "MapConvertTerrainTexture 6"},
         {"QTTY..", FILECLI_KIND_NONE, 0, nullptr},
-        {Riff(3), FILECLI_KIND_MAP, FILECLI_CLASS_CLIENT | FILECLI_CLASS_LIMITED, "MapExpandFile 85 10"},
+        {Riff(3), FILECLI_KIND_MAP, FILECLI_CLASS_CLIENT | FILECLI_CLASS_LIMITED, "MapBloatFile 85 10"},
         {Riff(2), FILECLI_KIND_MODEL, 0, "MdlDecompBloat 85 10"},
         {Riff(5), FILECLI_KIND_MODEL_5, 0, "MdlDecompBloat 85 10"},
         {Riff(8), FILECLI_KIND_RIFF_8, 0, nullptr},
         {Riff(9), FILECLI_KIND_NONE, 0, nullptr},
-        {Riff(3, ""), FILECLI_KIND_MAP, FILECLI_CLASS_CLIENT | FILECLI_CLASS_LIMITED, "MapExpandFile 85 5"},
+        {Riff(3, ""), FILECLI_KIND_MAP, FILECLI_CLASS_CLIENT | FILECLI_CLASS_LIMITED, "MapBloatFile 85 5"},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -23,7 +23,7 @@ std::string Fmt(const char* format, double value) {
     return line;
 }
 
-bool IsNone(const AgentPoint& point) {
+bool IsNone(const MapPoint& point) {
     return std::isinf(point.x) && std::isinf(point.y);
 }
 
@@ -92,7 +92,7 @@ TEST_F(CharCliChar, NinePathPointsWalkTheFirstAndKeepEight) {
         FakeMapGet().path.push_back({(float)(i + 2), 0, 0, 0});
     EXPECT_TRUE(CharCliCharWalkTo(ch, {20, 0, 0, 0}));
     const auto calls = Take();
-    EXPECT_TRUE(Has(calls, "MapFindPath 0,0 plane 0 -> 20,0 plane 0 limit 10000 max 9"));
+    EXPECT_TRUE(Has(calls, "MapFindPathTo 0,0 plane 0 -> 20,0 plane 0 limit 10000 max 9"));
     EXPECT_TRUE(Has(calls, "AgentMoveTo 5 2,0 plane 0 speed 1 mode 1 seq 1"));
     for (u32 i = 0; i < CHAR_PATH_POINTS; ++i)
         EXPECT_EQ(ch->m_path[i].x, (float)(i + 3)) << i;

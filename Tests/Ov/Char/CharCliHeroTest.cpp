@@ -42,7 +42,7 @@ TEST_F(HeroTest, ScriptedSequenceWithLogLines) {
     CharCliOnAiMode(20, 2);
     CharCliOnAiTarget(20, 33);
     CharCliOnAiMode(21, 2);  // neither a hero nor a pet: silent
-    const AgentPoint point = {100.5f, -20, 1, 0};
+    const MapPoint point = {100.5f, -20, 1, 0};
     CharCliOnHeroMoveToPoint(20, &point);
     CharCliOnHeroMoveToPoint(21, &point);
     CharCliOnHeroUpdate(3, 44);
@@ -148,7 +148,7 @@ TEST_F(HeroTest, CommandsByMapKind) {
     FakeMissionCliGet().mapKind = MISSION_MAP_OUTPOST;
     EXPECT_EQ(CharCliHeroAdd(37), 0u);
     EXPECT_EQ(CharCliHeroRemove(38), 0u);
-    CharCliAgentFlagPoint(20, AgentPoint{1, 2, 0, 0});  // not a game map: nothing
+    CharCliAgentFlagPoint(20, MapPoint{1, 2, 0, 0});  // not a game map: nothing
     CharCliAgentSetAiMode(20, 2);
     CharCliAgentSetTarget(20, 0);
     CharCliAgentDropBundle(20);
@@ -158,7 +158,7 @@ TEST_F(HeroTest, CommandsByMapKind) {
     FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
     EXPECT_EQ(CharCliHeroAdd(1), 1u);
     EXPECT_EQ(CharCliHeroRemove(1), 1u);
-    CharCliAgentFlagPoint(20, AgentPoint{1.5f, -2, 3, 0});
+    CharCliAgentFlagPoint(20, MapPoint{1.5f, -2, 3, 0});
     EXPECT_EQ(Sent(), (Words{{26, 20, Bits(1.5f), Bits(-2), 3}}));
 
     EXPECT_DEATH(CharCliHeroAdd(HEROES), "hero < HEROES");

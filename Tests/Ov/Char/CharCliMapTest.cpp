@@ -184,7 +184,7 @@ TEST_F(CharCliMapTest, LocationBitsAndFlagPoint) {
     EXPECT_EQ(ErrorsOf([] { CharCliOnMapBitsSet(CHARCLI_BIT_LIMIT, 1); }), 1);
     EXPECT_EQ(ErrorsOf([] { CharCliOnMapBitSet(CHARCLI_BIT_LIMIT, 1); }), 1);
 
-    const AgentPoint point{1, 2, 3, 4};
+    const MapPoint point{1, 2, 3, 4};
     CharCliOnFlagPoint(&point);
     EXPECT_EQ(m_context->flagPoint.plane, 3u);
     EXPECT_EQ(fr_test::UiLogTake(),
@@ -192,7 +192,7 @@ TEST_F(CharCliMapTest, LocationBitsAndFlagPoint) {
 }
 
 TEST_F(CharCliMapTest, MarkersByIdWithEmptySlotsSkipped) {
-    const AgentPoint point{5, 6, 1, 0};
+    const MapPoint point{5, 6, 1, 0};
     CharCliOnMarkerDefine(3, &point, 1, 2, 4, u"three");
     CharCliOnMarkerDefine(1, &point, 0, 0, 0, u"one");
     CharCliOnMarkerByte(3, 7);

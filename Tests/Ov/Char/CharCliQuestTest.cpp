@@ -29,7 +29,7 @@ using char_test::CountErrors;
 using char_test::ErrorsOf;
 using char_test::s_errors;
 
-const AgentPoint kMarker{10, 20, 3, 0};
+const MapPoint kMarker{10, 20, 3, 0};
 
 class CharCliQuestTest : public ::testing::Test {
 protected:
@@ -86,7 +86,7 @@ TEST_F(CharCliQuestTest, QuestLogFollowsAddCreateDescRemoveDone) {
     EXPECT_EQ(desc.value, 7u);
 
     u32 active = 0;
-    AgentPoint marker{};
+    MapPoint marker{};
     u32 mapId = 0;
     EXPECT_EQ(CharCliQuestGetActive(&active, &marker, &mapId), 1);
     EXPECT_EQ(active, 73u);
@@ -119,7 +119,7 @@ TEST_F(CharCliQuestTest, CreateClearsTheMarkerOfAQuestInTheLog) {
     CharCliOnQuestCreate(5, 0, u"A", u"B", u"C", 2);
     EXPECT_EQ(QuestIds(), (std::vector<u32>{5, 9}));
     u32 mapId = 0;
-    AgentPoint marker{};
+    MapPoint marker{};
     EXPECT_EQ(CharCliQuestGetActive(nullptr, &marker, &mapId), 1);
     EXPECT_EQ(Point(marker), "none");
     EXPECT_EQ(mapId, CHAR_MAP_NONE);

@@ -48,7 +48,7 @@ inline std::string SkillMsg(u32 msgId, const void* msg) {
     }
 }
 
-inline std::string Point(const AgentPoint& point) {
+inline std::string Point(const MapPoint& point) {
     if (std::isinf(point.x))
         return "none";
     return std::to_string((int)point.x) + "," + std::to_string((int)point.y) + "," + std::to_string(point.plane);

@@ -71,8 +71,8 @@ CodedString GmApiGetSkillDescription(u32 skillId, u32 concise) {
 
 void GmApiGetCameraPlacement(const Vec2& ground, float yaw, Vec3* eye, Vec3* target) {
     ASSERT(eye && target);
-    const AgentPoint point{ground.x, ground.y, 0, 0};
-    *target = {ground.x, ground.y, MapGetAltitude(point, 1.0f) - GM_CAMERA_TARGET_HEIGHT};
+    const MapPoint point{ground.x, ground.y, 0, 0};
+    *target = {ground.x, ground.y, MapGetAltitude(&point, 1.0f) - GM_CAMERA_TARGET_HEIGHT};
     const float level = std::cos(GM_CAMERA_PITCH);
     *eye = {target->x - GM_CAMERA_DISTANCE * std::cos(yaw) * level,
             target->y - GM_CAMERA_DISTANCE * std::sin(yaw) * level,

@@ -163,7 +163,7 @@ TEST_F(LdFrame, EachMapGetsItsPictureAndOnlyTheMapTheClientIsInASnapshot) {
             EXPECT_EQ(Background(), uictltest::ArtFiles({c.picture}));
             EXPECT_FALSE(Has(FakeCalls(), "AvDisable"));
         } else {
-            EXPECT_TRUE(Has(FakeCalls(), "MapRenderView 0,0,0 0,0,0 up 0,0,-1 back buffer"));
+            EXPECT_TRUE(Has(FakeCalls(), "MapRenderFromCamera 0,0,0 0,0,0 up 0,0,-1 back buffer"));
             EXPECT_TRUE(Has(FakeGrScene().textures, "ImageScale 0 1280x720 -> 0 1024x1024"));
             EXPECT_TRUE(Has(FakeCalls(), "AvEnable"));
         }

@@ -232,28 +232,25 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
 }
 
 TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
-    const std::vector<std::string> before = {"SndUpdate", "MapLoadFile Maps/Town"};
     const std::vector<std::string> loaded = {
-        "SndUpdate",      "MapLoadFile Maps/Town",     "MapPrepareSounds 1",
+        "SndUpdate",      "MapCreate Maps/Town",     "MapSetSoundsEnabled 1 1",
         "AgentSetWorldRect -64,-32 64,32", "AvResetAll", "MapComputeView record",
-        "MapRenderView 1,2,3 4,5,6 up 0,0,-1 back buffer"};
+        "MapRenderFromCamera 1,2,3 4,5,6 up 0,0,-1 back buffer"};
     struct Case {
         const char* what;
-        bool loads;
         bool withResult;
         u32 result;  // what the mission client reads back
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"the map loads", true, true, 1, loaded},
-        {"the map file is refused", false, true, 0, before},
-        {"no word for the result", true, false, 7, {"SndUpdate"}},
+        // A map file that does not load still leaves a (default) map.
+        {"the map loads", true, 1, loaded},
+        {"no word for the result", false, 7, {"SndUpdate"}},
     };
     const u32 camera[4] = {};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeMapGet() = {};
-        FakeMapGet().loadResult = c.loads;
         FakeMapGet().rect = {-64, -32, 64, 32};
         FakeMapGet().viewEye = {1, 2, 3};
         FakeMapGet().viewTarget = {4, 5, 6};

@@ -1,0 +1,64 @@
+// Calls that take the current map and hand their arguments to the part that
+// does the work.
+#include "Base/Os/OsErr.h"
+#include "Engine/Map/CubeMap/CubeMap.h"
+#include "Engine/Map/Environment/Environment.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/Occluders/Occluders.h"
+#include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Terrain/Terrain.h"
+
+namespace {
+
+}  // namespace
+
+void MapShowTerrain(bool show) {
+    TrnShow(MapRequire()->terrain, show);
+}
+
+void MapRefreshTerrain() {
+    TrnRefresh(MapRequire()->terrain);
+}
+
+void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds) {
+    if (Map* map = MapRequire(); map->environment)
+        EnvFade(map->environment, targetTagId, sourceTagId, seconds);
+}
+
+void MapSelectLightZone(u32 zone) {
+    if (Map* map = MapRequire(); map->environment)
+        EnvGetLightZone(map->environment, zone);
+}
+
+void MapGetEnvLight(u32 which, float out[5]) {
+    ASSERT(out);
+    Map* map = MapRequire();
+    ASSERTMSG(which < 2, "No valid case for switch variable 'type'");
+    if (!map->environment) {
+        for (u32 i = 0; i < ENV_LIGHT_VALUES; ++i)
+            out[i] = 0;
+        return;
+    }
+    if (which == 0)
+        EnvGetLighting(map->environment, out);
+    else
+        EnvGetBaseLighting(map->environment, out);
+}
+
+u32 MapGetWaterKind() {
+    Map* map = MapRequire();
+    return map->environment ? EnvGetWaterKind(map->environment) : 0;
+}
+
+HGrTextureRef MapGetCubeMapTexture(const Vec3* point) {
+    return CubeMapFindNearest(MapRequire()->cubeMap, point);
+}
+
+HGrTextureRef MapGetFirstCubeMap(u32 which) {
+    Map* map = MapGetCurrent();
+    return map ? CubeMapGetGlobal(map->cubeMap, which) : nullptr;
+}
+
+void MapRenderOcclusionPlanes() {
+    OccRenderPlanes();
+}

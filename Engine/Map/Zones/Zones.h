@@ -1,0 +1,37 @@
+// The map's zones: ground cover, trees and props placed by area, drawn with
+// the terrain and lit by the environment.
+#pragma once
+
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
+#include "Base/Rtl/RtlTypes.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Map/Services/MsMap.h"
+
+struct Zones;
+struct Environment;
+
+Zones* ZnCreate(const MapParams* params, u32 flags);
+// Null when the chunk does not read.
+Zones* ZnImport(const MapParams* params, u32 flags, u32 bytes, const u8* data, const wchar* names);
+u32 ZnBloat(MapBloatState* state, u32 flags, u32 bytes, const u8* data, TGrowArray<u8>* dst);
+void ZnDestroy(Zones* zones);
+void ZnZoneSetTerrain(Zones* zones, Terrain* terrain);
+void ZnZoneSetEnvironment(Zones* zones, Environment* environment);
+
+// Cinematics and pauses switch the occlusion fade off and on.
+void ZnSetOcclusionFade(Zones* zones, bool on);
+void ZnUpdate(Zones* zones, const Vec3* eye, const Vec3* target);
+// Appends the models of a pass (0 normal, 1 reflection).
+void ZnRender(Zones* zones, u32 pass, float time, float windRate, u32 frame, TGrowArray<HGrModel>* models);
+
+// One model placed by a zone: the sight and path builders take them as
+// obstacles.
+struct ZonePlacement {
+    const wchar* modelName;
+    Vec3 position;
+    Vec3 up;
+    float scale;
+};
+constexpr u32 ZONE_LEVEL_COUNT = 5;
+void ZoneGetPlacements(const Zones* zones, u32 minMipLevel, u32 flag, TGrowArray<ZonePlacement>* out);

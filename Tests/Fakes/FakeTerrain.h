@@ -1,0 +1,26 @@
+// A scripted terrain (Engine/Map/Terrain/Terrain.h) for the map's tests: the
+// ground's altitude is a function of the point, rays and segments meet it by
+// marching, and the overlay geosets are counted. Budget, show, detail and
+// overlay calls go to FakeCalls ("TrnSetBudget 1", "TrnShow 1",
+// "TrnSetLodScale 10", "TrnSetRadiusFactor 2", "TrnShowOverlay 1",
+// "TrnUpdate 1").
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Fakes/FakeCalls.h"
+
+#include "Engine/Map/Terrain/Terrain.h"
+
+struct FakeTerrain {
+    // World z at a point; no ground where hasGround says so.
+    std::function<float(float x, float y)> altitude = [](float, float) { return -100.0f; };
+    std::function<bool(float x, float y)> hasGround = [](float, float) { return true; };
+    u32 tileClass = 0;
+    // Terrains alive, and overlay geosets made (a circle or quad with a radius).
+    u32 live = 0;
+    u32 geosetsMade = 0;
+};
+// The script every call reads; reset it with FakeTerrainGet() = {}.
+FakeTerrain& FakeTerrainGet();

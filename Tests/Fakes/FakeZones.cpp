@@ -1,0 +1,42 @@
+#include "Fakes/FakeZones.h"
+
+#include <string>
+
+#include "Base/Os/OsErr.h"
+
+struct Zones {
+    int unused;
+};
+
+FakeZones& FakeZonesGet() {
+    static FakeZones s_zones;
+    return s_zones;
+}
+
+Zones* ZnCreate(const MapParams*, u32) {
+    ++FakeZonesGet().live;
+    return new Zones{};
+}
+Zones* ZnImport(const MapParams* params, u32 flags, u32, const u8*, const wchar*) {
+    return ZnCreate(params, flags);
+}
+u32 ZnBloat(MapBloatState*, u32, u32 bytes, const u8* data, TGrowArray<u8>* dst) {
+    dst->Append(data, bytes);
+    return 1;
+}
+void ZnDestroy(Zones* zones) {
+    ASSERT(zones);
+    --FakeZonesGet().live;
+    delete zones;
+}
+void ZnZoneSetTerrain(Zones*, Terrain*) {}
+void ZnZoneSetEnvironment(Zones*, Environment*) {}
+void ZnSetOcclusionFade(Zones*, bool on) {
+    FakeCalls().push_back("ZnSetOcclusionFade " + std::to_string(on));
+}
+void ZnUpdate(Zones*, const Vec3*, const Vec3*) {}
+void ZnRender(Zones*, u32, float, float, u32, TGrowArray<HGrModel>*) {}
+void ZoneGetPlacements(const Zones*, u32, u32, TGrowArray<ZonePlacement>* out) {
+    for (const ZonePlacement& placement : FakeZonesGet().placements)
+        out->Add(placement);
+}

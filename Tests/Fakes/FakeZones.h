@@ -1,0 +1,15 @@
+// Scripted zones (Engine/Map/Zones/Zones.h) for the map's tests: they hand
+// out scripted placements; "ZnSetOcclusionFade 0" goes to FakeCalls.
+#pragma once
+
+#include <vector>
+
+#include "Fakes/FakeCalls.h"
+
+#include "Engine/Map/Zones/Zones.h"
+
+struct FakeZones {
+    std::vector<ZonePlacement> placements;
+    u32 live = 0;
+};
+FakeZones& FakeZonesGet();
