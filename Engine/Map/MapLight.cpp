@@ -12,18 +12,18 @@
 
 namespace {
 
-u32 Fail(const char* why) {
+u32 RefuseLight(const char* why) {
     LogMsgA(LOG_ERROR, "Map light: %s", why);
     return 0;
 }
 
-void Rgb(u32 colour, u8 rgb[3]) {
+void LightRgb(u32 colour, u8 rgb[3]) {
     rgb[0] = (u8)(colour >> 16);
     rgb[1] = (u8)(colour >> 8);
     rgb[2] = (u8)colour;
 }
 
-MapLightRec ReadRecord(MsReader* in) {
+MapLightRec ReadLightRecord(MsReader* in) {
     MapLightRec rec;
     rec.x = in->F32();
     rec.y = in->F32();
@@ -50,26 +50,26 @@ u32 MapLightLoad(MapLight* light, u32 bytes, const u8* data) {
     const u32 signature = in.U32();
     const u32 version = in.U8();
     if (!in.ok)
-        return Fail("the chunk is cut off in its header");
+        return RefuseLight("the chunk is cut off in its header");
     if (signature != MAP_LIGHT_SIGNATURE)
-        return Fail("bad signature");
+        return RefuseLight("bad signature");
     if (version != MAP_LIGHT_VERSION)
-        return Fail("unknown version");
+        return RefuseLight("unknown version");
     const u32 count = in.U16();
     if (!in.ok)
-        return Fail("the light count is cut off");
+        return RefuseLight("the light count is cut off");
     if (!in.Fits(count, MAP_LIGHT_RECORD_BYTES))
-        return Fail("the lights are cut off");
+        return RefuseLight("the lights are cut off");
     // A light nowhere would light nothing and poison what it touches.
     const MsReader records = in;
     for (u32 i = 0; i < count; ++i) {
-        const MapLightRec rec = ReadRecord(&in);
+        const MapLightRec rec = ReadLightRecord(&in);
         if (!std::isfinite(rec.x) || !std::isfinite(rec.y))
-            return Fail("a light's position is not a number");
+            return RefuseLight("a light's position is not a number");
     }
     in = records;
     for (u32 i = 0; i < count; ++i) {
-        const MapLightRec rec = ReadRecord(&in);
+        const MapLightRec rec = ReadLightRecord(&in);
         MapLightAdd(light, &rec);
     }
     return 1;
@@ -80,7 +80,7 @@ u32 MapLightAdd(MapLight* light, const MapLightRec* rec) {
     const u32 index = light->recs.Count();
     light->recs.Add(*rec);
     u8 rgb[3];
-    Rgb(rec->colour, rgb);
+    LightRgb(rec->colour, rgb);
     light->lights.Add(GrLightCreate(GR_LIGHT_OMNI, rgb, rec->intensity));
     MapLightApply(light, index);
     return index;
@@ -92,7 +92,7 @@ void MapLightApply(MapLight* light, u32 index) {
     const MapLightRec& rec = light->recs[index];
     const HGrLight handle = light->lights[index];
     u8 rgb[3];
-    Rgb(rec.colour, rgb);
+    LightRgb(rec.colour, rgb);
     GrLightSetDiffuse(handle, rgb, rec.intensity);
     const Vec3 position = {rec.x, rec.y, rec.z};
     GrLightSetPosition(handle, &position, 0);

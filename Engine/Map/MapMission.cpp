@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr float PI = 3.1415927f;
+constexpr float MISSION_PI = 3.1415927f;
 
-float Bits(u32 word) {
+float WordAsFloat(u32 word) {
     float value;
     std::memcpy(&value, &word, 4);
     return value;
 }
 
 // Appends one stored list; false when its count or records run past the end.
-bool ReadList(MsReader* in, u32 recordBytes, TGrowArray<MapStartPoint>* list) {
+bool ReadStartList(MsReader* in, u32 recordBytes, TGrowArray<MapStartPoint>* list) {
     const u32 count = in->U16();
     if (!in->ok || !in->Fits(count, recordBytes))
         return false;
@@ -27,21 +27,21 @@ bool ReadList(MsReader* in, u32 recordBytes, TGrowArray<MapStartPoint>* list) {
     for (u32 i = 0; i < count; ++i) {
         MapStartPoint* point = list->New();
         if (recordBytes == MAP_MISSION_SHORT_RECORD_BYTES) {
-            point->x = Bits(in->U32());
-            point->y = Bits(in->U32());
+            point->x = WordAsFloat(in->U32());
+            point->y = WordAsFloat(in->U32());
             point->angle = 0;
             point->value = 0;
         } else {
             point->x = (float)in->I32();
             point->y = (float)in->I32();
-            point->angle = (float)(i8)in->U8() * PI / 127.0f;
+            point->angle = (float)(i8)in->U8() * MISSION_PI / 127.0f;
             point->value = in->U32();
         }
     }
     return true;
 }
 
-void CheckType(u32 type) {
+void CheckStartType(u32 type) {
     ASSERTMSG(type < MAP_MISSION_START_TYPES, "type < MAP_MISSION_START_TYPES");
 }
 
@@ -80,7 +80,7 @@ u32 MapMissionLoad(MapMission* mission, u32 bytes, const u8* data) {
     for (u32 type = 0; type < MAP_MISSION_START_TYPES; ++type) {
         if (!in.Left())
             break;
-        if (!ReadList(&in, recordBytes[type], &mission->start[type])) {
+        if (!ReadStartList(&in, recordBytes[type], &mission->start[type])) {
             LogMsgA(LOG_PERF, "Map mission: start list %u is cut off", type);
             break;
         }
@@ -90,14 +90,14 @@ u32 MapMissionLoad(MapMission* mission, u32 bytes, const u8* data) {
 
 const MapStartPoint* MapMissionGetStart(const MapMission* mission, u32 type, u32 index) {
     ASSERT(mission);
-    CheckType(type);
+    CheckStartType(type);
     const TGrowArray<MapStartPoint>& list = mission->start[type];
     return index < list.Count() ? &list[index] : nullptr;
 }
 
 u32 MapMissionGetStartCount(const MapMission* mission, u32 type) {
     ASSERT(mission);
-    CheckType(type);
+    CheckStartType(type);
     return mission->start[type].Count();
 }
 

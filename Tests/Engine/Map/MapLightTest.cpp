@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Stored {
+struct StoredLight {
     float x, y;
     i32 z;
     u32 rangeNear, rangeFar;
@@ -19,12 +19,12 @@ struct Stored {
     u8 code;
 };
 
-std::vector<u8> Chunk(const std::vector<Stored>& lights, int count = -1) {
+std::vector<u8> LightChunk(const std::vector<StoredLight>& lights, int count = -1) {
     TGrowArray<u8> out;
     MsWriteU32(&out, MAP_LIGHT_SIGNATURE);
     MsWriteU8(&out, MAP_LIGHT_VERSION);
     MsChunkWriteU16(&out, (u16)(count < 0 ? lights.size() : (u32)count));
-    for (const Stored& s : lights) {
+    for (const StoredLight& s : lights) {
         MsWriteF32(&out, s.x);
         MsWriteF32(&out, s.y);
         MsWriteU32(&out, (u32)s.z);
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(MapLightTest, RecordsBecomeOmniLights) {
-    const std::vector<u8> bytes = Chunk({{1024.5f, -2048, -500, 100, 0xFFFFFFFF, {0x30, 0x80, 0xFF}, 128},
+    const std::vector<u8> bytes = LightChunk({{1024.5f, -2048, -500, 100, 0xFFFFFFFF, {0x30, 0x80, 0xFF}, 128},
                                          {0, 0, 0, 0, 0, {0, 0, 0}, 0},
                                          {0, 0, 0, 0, 0, {0, 0, 0}, 255}});
     MapLight* light = MapLightCreate();
@@ -90,16 +90,16 @@ TEST_F(MapLightTest, RecordsBecomeOmniLights) {
 }
 
 TEST_F(MapLightTest, ChunksThatDoNotReadAddNoLight) {
-    const Stored one = {1, 2, 3, 4, 5, {6, 7, 8}, 9};
-    const std::vector<u8> good = Chunk({one});
+    const StoredLight one = {1, 2, 3, 4, 5, {6, 7, 8}, 9};
+    const std::vector<u8> good = LightChunk({one});
     std::vector<u8> signature = good;
     signature[0] = 'l';
     std::vector<u8> version = good;
     version[4] = 1;
     std::vector<u8> oneOf30(good.begin(), good.begin() + 30);
-    Stored nowhere = one;
+    StoredLight nowhere = one;
     nowhere.y = NAN;
-    Stored infinite = one;
+    StoredLight infinite = one;
     infinite.x = INFINITY;
     const struct {
         const char* name;
@@ -112,9 +112,9 @@ TEST_F(MapLightTest, ChunksThatDoNotReadAddNoLight) {
         {"version", version, u"unknown version"},
         {"count cut off", std::vector<u8>(good.begin(), good.begin() + 6), u"count is cut off"},
         {"one light in 30 bytes", oneOf30, u"the lights are cut off"},
-        {"65535 lights in no bytes", Chunk({}, 0xFFFF), u"the lights are cut off"},
-        {"not a number", Chunk({one, nowhere}), u"not a number"},
-        {"infinite", Chunk({infinite}), u"not a number"},
+        {"65535 lights in no bytes", LightChunk({}, 0xFFFF), u"the lights are cut off"},
+        {"not a number", LightChunk({one, nowhere}), u"not a number"},
+        {"infinite", LightChunk({infinite}), u"not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +128,7 @@ TEST_F(MapLightTest, ChunksThatDoNotReadAddNoLight) {
     EXPECT_TRUE(FakeGrScene().lights.empty());
 
     // Seven bytes of no lights read.
-    const std::vector<u8> none = Chunk({});
+    const std::vector<u8> none = LightChunk({});
     ASSERT_EQ(none.size(), MAP_LIGHT_HEADER_BYTES);
     MapLight* light = MapLightCreate();
     EXPECT_EQ(MapLightLoad(light, (u32)none.size(), none.data()), 1u);

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Record {
+struct StartRecord {
     i32 x, y;
     i8 angle;
     u32 value;
@@ -24,9 +24,9 @@ public:
         for (float f : {100.0f, -200.0f, -3000.0f, 0.0f, 0.6f, 0.8f})
             MsWriteF32(&m_out, f);
     }
-    MissionChunk& List(const std::vector<Record>& records) {
+    MissionChunk& List(const std::vector<StartRecord>& records) {
         MsChunkWriteU16(&m_out, (u16)records.size());
-        for (const Record& r : records) {
+        for (const StartRecord& r : records) {
             MsWriteU32(&m_out, (u32)r.x);
             MsWriteU32(&m_out, (u32)r.y);
             MsWriteU8(&m_out, (u8)r.angle);
@@ -48,11 +48,11 @@ private:
     TGrowArray<u8> m_out;
 };
 
-u32 Load(MapMission* mission, const std::vector<u8>& bytes) {
+u32 LoadMission(MapMission* mission, const std::vector<u8>& bytes) {
     return MapMissionLoad(mission, (u32)bytes.size(), bytes.empty() ? nullptr : bytes.data());
 }
 
-u32 Bits(float f) {
+u32 FloatBits(float f) {
     u32 bits;
     std::memcpy(&bits, &f, 4);
     return bits;
@@ -87,10 +87,10 @@ TEST(MapMissionTest, RecordsBecomeStartPoints) {
     const std::vector<u8> bytes = MissionChunk()
                                       .List({{2048, -2048, -127, 7}, {-5, 6, 127, 0xFFFFFFFF}, {0, 0, 64, 1}})
                                       .List({{1, 2, 0, 3}})
-                                      .Words({{Bits(12.5f), Bits(-0.25f)}, {0x7FC00001, 0xFF800000}})
+                                      .Words({{FloatBits(12.5f), FloatBits(-0.25f)}, {0x7FC00001, 0xFF800000}})
                                       .Bytes();
     MapMission mission;
-    ASSERT_EQ(Load(&mission, bytes), 1u);
+    ASSERT_EQ(LoadMission(&mission, bytes), 1u);
     Vec3 position, direction;
     MapMissionGetCamera(&mission, &position, &direction);
     EXPECT_EQ(position.z, -3000.0f);
@@ -114,8 +114,8 @@ TEST(MapMissionTest, RecordsBecomeStartPoints) {
     EXPECT_EQ(word->y, -0.25f);
     EXPECT_EQ(word->angle, 0.0f);
     EXPECT_EQ(word->value, 0u);
-    EXPECT_EQ(Bits(MapMissionGetStart(&mission, 2, 1)->x), 0x7FC00001u);
-    EXPECT_EQ(Bits(MapMissionGetStart(&mission, 2, 1)->y), 0xFF800000u);
+    EXPECT_EQ(FloatBits(MapMissionGetStart(&mission, 2, 1)->x), 0x7FC00001u);
+    EXPECT_EQ(FloatBits(MapMissionGetStart(&mission, 2, 1)->y), 0xFF800000u);
     MapMissionFree(&mission);
 }
 
@@ -128,7 +128,7 @@ TEST(MapMissionTest, ShortAndBadChunks) {
     version[4] = 9;
     // Header only: three empty lists; what does not read leaves the mission.
     MapMission mission;
-    EXPECT_EQ(Load(&mission, header), 1u);
+    EXPECT_EQ(LoadMission(&mission, header), 1u);
     for (u32 type = 0; type < MAP_MISSION_START_TYPES; ++type)
         EXPECT_EQ(MapMissionGetStartCount(&mission, type), 0u);
     for (const std::vector<u8>& bad : {std::vector<u8>(), std::vector<u8>(header.begin(), header.end() - 1),
@@ -136,7 +136,7 @@ TEST(MapMissionTest, ShortAndBadChunks) {
         SvcLogCapture log;
         MapMission untouched;
         MapMissionCreate(&untouched);
-        EXPECT_EQ(Load(&untouched, bad), 0u);
+        EXPECT_EQ(LoadMission(&untouched, bad), 0u);
         EXPECT_EQ(log.Count(u"Map mission", LOG_ERROR), 1u);
         EXPECT_EQ(MapMissionGetStartCount(&untouched, 0), 1u);
         Vec3 position, direction;
@@ -174,7 +174,7 @@ TEST(MapMissionTest, AListCutOffStopsTheReadingThere) {
             bytes.resize(bytes.size() - c.cut);
         }
         MapMission mission;
-        EXPECT_EQ(Load(&mission, bytes), 1u);
+        EXPECT_EQ(LoadMission(&mission, bytes), 1u);
         for (u32 type = 0; type < MAP_MISSION_START_TYPES; ++type)
             EXPECT_EQ(MapMissionGetStartCount(&mission, type), c.counts[type]) << type;
         MapMissionFree(&mission);

@@ -60,7 +60,8 @@ u32 Bits(float f) {
 void ExpectSame(const MapLocations& a, const MapLocations& b) {
     for (u32 list = 0; list < LOC_LISTS; ++list) {
         ASSERT_EQ(a.lists[list].Count(), b.lists[list].Count()) << list;
-        EXPECT_EQ(std::memcmp(a.lists[list].Ptr(), b.lists[list].Ptr(), a.lists[list].Bytes()), 0) << list;
+        if (a.lists[list].Count())
+            EXPECT_EQ(std::memcmp(a.lists[list].Ptr(), b.lists[list].Ptr(), a.lists[list].Bytes()), 0) << list;
     }
 }
 
