@@ -65,8 +65,12 @@ u32 MapMissionLoad(MapMission* mission, u32 bytes, const u8* data) {
     MsReader in(data, bytes);
     const u32 signature = in.U32();
     const u32 version = in.U8();
-    if (signature != MAP_MISSION_SIGNATURE || version != MAP_MISSION_VERSION) {
-        LogMsgA(LOG_ERROR, "Map mission: bad signature or version (%u)", version);
+    if (signature != MAP_MISSION_SIGNATURE) {
+        LogMsgA(LOG_ERROR, "Map mission: bad signature");
+        return 0;
+    }
+    if (version != MAP_MISSION_VERSION) {
+        LogMsgA(LOG_ERROR, "Map mission: unknown version");
         return 0;
     }
     Vec3* camera[2] = {&mission->cameraPosition, &mission->cameraDirection};

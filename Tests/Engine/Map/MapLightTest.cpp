@@ -7,6 +7,7 @@
 #include "Engine/Map/Private/MapLight.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
+#include "Engine/Map/Services/MsTestChunk.h"
 #include "Fakes/FakeGrScene.h"
 
 namespace {
@@ -92,30 +93,20 @@ TEST_F(MapLightTest, RecordsBecomeOmniLights) {
 TEST_F(MapLightTest, ChunksThatDoNotReadAddNoLight) {
     const StoredLight one = {1, 2, 3, 4, 5, {6, 7, 8}, 9};
     const std::vector<u8> good = LightChunk({one});
-    std::vector<u8> signature = good;
-    signature[0] = 'l';
-    std::vector<u8> version = good;
-    version[4] = 1;
     std::vector<u8> oneOf30(good.begin(), good.begin() + 30);
     StoredLight nowhere = one;
     nowhere.y = NAN;
     StoredLight infinite = one;
     infinite.x = INFINITY;
-    const struct {
-        const char* name;
-        std::vector<u8> bytes;
-        const char16_t* log;
-    } cases[] = {
-        {"empty", {}, u"cut off in its header"},
-        {"four bytes", std::vector<u8>(good.begin(), good.begin() + 4), u"cut off in its header"},
-        {"signature", signature, u"bad signature"},
-        {"version", version, u"unknown version"},
+    // The count is not part of the header that must be there.
+    std::vector<MsBadChunk> cases = MsBadHeaders(good, MAP_LIGHT_HEADER_BYTES - 2);
+    cases.insert(cases.end(), {
         {"count cut off", std::vector<u8>(good.begin(), good.begin() + 6), u"count is cut off"},
         {"one light in 30 bytes", oneOf30, u"the lights are cut off"},
         {"65535 lights in no bytes", LightChunk({}, 0xFFFF), u"the lights are cut off"},
         {"not a number", LightChunk({one, nowhere}), u"not a number"},
         {"infinite", LightChunk({infinite}), u"not a number"},
-    };
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SvcLogCapture log;

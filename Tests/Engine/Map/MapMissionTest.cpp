@@ -7,6 +7,7 @@
 #include "Engine/Map/Private/MapMission.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
+#include "Engine/Map/Services/MsTestChunk.h"
 
 namespace {
 
@@ -122,22 +123,18 @@ TEST(MapMissionTest, RecordsBecomeStartPoints) {
 TEST(MapMissionTest, ShortAndBadChunks) {
     const std::vector<u8> header = MissionChunk().Bytes();
     ASSERT_EQ(header.size(), MAP_MISSION_MIN_BYTES);
-    std::vector<u8> signature = header;
-    signature[3] ^= 0x80;
-    std::vector<u8> version = header;
-    version[4] = 9;
     // Header only: three empty lists; what does not read leaves the mission.
     MapMission mission;
     EXPECT_EQ(LoadMission(&mission, header), 1u);
     for (u32 type = 0; type < MAP_MISSION_START_TYPES; ++type)
         EXPECT_EQ(MapMissionGetStartCount(&mission, type), 0u);
-    for (const std::vector<u8>& bad : {std::vector<u8>(), std::vector<u8>(header.begin(), header.end() - 1),
-                                        signature, version}) {
+    for (const MsBadChunk& bad : MsBadHeaders(header, MAP_MISSION_MIN_BYTES)) {
+        SCOPED_TRACE(bad.name);
         SvcLogCapture log;
         MapMission untouched;
         MapMissionCreate(&untouched);
-        EXPECT_EQ(LoadMission(&untouched, bad), 0u);
-        EXPECT_EQ(log.Count(u"Map mission", LOG_ERROR), 1u);
+        EXPECT_EQ(LoadMission(&untouched, bad.bytes), 0u);
+        EXPECT_EQ(log.Count(bad.log, LOG_ERROR), 1u);
         EXPECT_EQ(MapMissionGetStartCount(&untouched, 0), 1u);
         Vec3 position, direction;
         MapMissionGetCamera(&untouched, &position, &direction);

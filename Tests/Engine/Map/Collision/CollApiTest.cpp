@@ -6,6 +6,7 @@
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Collision/Collision.h"
 #include "Engine/Map/Services/MsRead.h"
+#include "Engine/Map/Services/MsTestChunk.h"
 
 namespace {
 
@@ -80,10 +81,6 @@ TEST(CollImportTest, ParsesChainsInFileOrder) {
 
 TEST(CollImportTest, BadChunksAreRefusedWithALogLine) {
     const std::vector<u8> good = Chunk({{{1, 2, 0}, {3, 4, 0}}});
-    std::vector<u8> signature = good;
-    signature[0] ^= 1;
-    std::vector<u8> version = good;
-    version[4] = 1;
     std::vector<u8> cutInPoint = good;
     cutInPoint.pop_back();
     std::vector<u8> noChain = Chunk({});
@@ -91,21 +88,14 @@ TEST(CollImportTest, BadChunksAreRefusedWithALogLine) {
     std::vector<u8> hugeCounts = Chunk({});
     for (u32 i = 5; i < 9; ++i)
         hugeCounts[i] = 0xFF;
-    const struct {
-        const char* name;
-        std::vector<u8> bytes;
-        const char16_t* log;
-    } cases[] = {
-        {"empty", {}, u"cut off in its header"},
-        {"eight bytes", std::vector<u8>(good.begin(), good.begin() + 8), u"cut off in its header"},
-        {"signature", signature, u"bad signature"},
-        {"version", version, u"unknown version"},
+    std::vector<MsBadChunk> cases = MsBadHeaders(good, COLL_HEADER_BYTES);
+    cases.insert(cases.end(), {
         {"point cut off", cutInPoint, u"a chain is cut off"},
         {"chain count past the data", noChain, u"the chains are cut off"},
         {"65535 chains in no bytes", hugeCounts, u"the chains are cut off"},
         {"fewer points than the chains hold", Chunk({{{1, 2, 0}}, {{3, 4, 0}}}, 1),
          u"more points than the point count"},
-    };
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SvcLogCapture log;

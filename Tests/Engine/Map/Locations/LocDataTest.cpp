@@ -8,6 +8,7 @@
 #include "Engine/Map/Locations/Locations.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
+#include "Engine/Map/Services/MsTestChunk.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ u32 Bits(float f) {
 void ExpectSame(const MapLocations& a, const MapLocations& b) {
     for (u32 list = 0; list < LOC_LISTS; ++list) {
         ASSERT_EQ(a.lists[list].Count(), b.lists[list].Count()) << list;
-        if (a.lists[list].Count())
+        if (a.lists[list].Count()) {
             EXPECT_EQ(std::memcmp(a.lists[list].Ptr(), b.lists[list].Ptr(), a.lists[list].Bytes()), 0) << list;
+        }
     }
 }
 
@@ -119,30 +121,19 @@ TEST(LocDataTest, CodesExpandAndBloatedRecordsReadBackBitForBit) {
 
 TEST(LocDataTest, BadChunksFailTheBloatAndTheLoad) {
     const std::vector<u8> good = Stripped({{0, {{1, 2, 3, 4}}}, END});
-    std::vector<u8> signature = good;
-    signature[0] ^= 1;
-    std::vector<u8> version = good;
-    version[4] = 1;
     const std::vector<u8> noEnd = Stripped({{0, {{1, 2, 3, 4}}}});
     const std::vector<u8> cutInRecord(good.begin(), good.end() - 2);
     const std::vector<u8> cutInCount(good.begin(), good.begin() + LOC_HEADER_BYTES + 2);
     std::vector<u8> hugeCount = Stripped({{0, {}}, END});
     hugeCount[LOC_HEADER_BYTES + 1] = 0xFF, hugeCount[LOC_HEADER_BYTES + 2] = 0xFF;
-    const struct {
-        const char* name;
-        std::vector<u8> bytes;
-        const char16_t* log;
-    } cases[] = {
-        {"empty", {}, u"cut off in its header"},
-        {"seven bytes", std::vector<u8>(good.begin(), good.begin() + 7), u"cut off in its header"},
-        {"signature", signature, u"bad signature"},
-        {"version", version, u"unknown version"},
+    std::vector<MsBadChunk> cases = MsBadHeaders(good, LOC_HEADER_BYTES);
+    cases.insert(cases.end(), {
         {"tag 2", Stripped({{0, {}}, {2, {}}, END}), u"unknown section"},
         {"no end tag", noEnd, u"ends before its end tag"},
         {"record cut off", cutInRecord, u"a list is cut off"},
         {"count cut off", cutInCount, u"a list is cut off"},
         {"65535 records in no bytes", hugeCount, u"a list is cut off"},
-    };
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const u8* data = c.bytes.empty() ? nullptr : c.bytes.data();
@@ -173,11 +164,7 @@ TEST(LocDataTest, BadBloatedChunksFailTheImport) {
     tag2[LOC_HEADER_BYTES] = 2;
     const std::vector<u8> noEnd(good.begin(), good.end() - 5);
     const std::vector<u8> cutEnd(good.begin(), good.end() - 1);
-    const struct {
-        const char* name;
-        std::vector<u8> bytes;
-        const char16_t* log;
-    } cases[] = {
+    const MsBadChunk cases[] = {
         {"length past the records", longer, u"does not match its count"},
         {"length short of the records", shorter, u"does not match its count"},
         {"tag 2", tag2, u"unknown section"},
