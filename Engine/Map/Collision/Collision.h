@@ -6,8 +6,8 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Engine/Map/Services/MsMap.h"
 
-constexpr u32 MAP_COLLISION_CHUNK_TYPE = 14;
 constexpr u32 COLL_SIGNATURE = 0xFA9A8550;
 constexpr u32 COLL_VERSION = 0;
 // Signature, version, u16 chain count and u16 point count.
@@ -37,27 +37,6 @@ struct MapCollision {
     TGrowArray<CollPoint> points{21};
 };
 
-// A vertex of a chain of boundary points as the path map's build takes it,
-// from this chunk and from the props chunk, where it is stored as is (24
-// bytes, little-endian).
-struct CollisionPoint {
-    float x, y;
-    float z;  // not read by the path build
-    i32 map;  // the walking surface's map index, 0 the ground
-    u32 flags;  // COLLISION_POINT_*
-    i16 portalId;  // shared by the two halves of a portal
-    i16 targetMap;  // the map on the portal's other side
-};
-static_assert(sizeof(CollisionPoint) == 24, "stored as 24 bytes");
-enum : u32 {
-    COLLISION_POINT_SEED = 0x1,       // a seed point of its map, not a chain vertex
-    COLLISION_POINT_CHAIN_END = 0x2,  // no segment to the next record
-    COLLISION_POINT_PORTAL = 0x4,     // the segment to the next record is a portal
-    // The portal may not be crossed from the left hand of a walker going to
-    // the next record, or from the right hand.
-    COLLISION_POINT_CLOSED_LEFT = 0x8,
-    COLLISION_POINT_CLOSED_RIGHT = 0x10,
-};
 // The first portal id of a conversion; later portals count up from it.
 constexpr u16 COLL_FIRST_PORTAL_ID = 0x8000;
 

@@ -6,7 +6,6 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
-constexpr u32 MAP_LOCATIONS_CHUNK_TYPE = 10;
 constexpr u32 LOC_SIGNATURE = 0x090923F8;
 constexpr u32 LOC_VERSION = 0;
 // u32 signature, u32 version, in both stages.

@@ -6,7 +6,6 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/GrScene.h"
 
-constexpr u32 MAP_LIGHT_CHUNK_TYPE = 15;
 constexpr u32 MAP_LIGHT_SIGNATURE = 0x4554494C;  // "LITE"
 constexpr u32 MAP_LIGHT_VERSION = 2;
 // Signature, version and u16 count.

@@ -7,7 +7,6 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 
-constexpr u32 MAP_MISSION_CHUNK_TYPE = 7;
 constexpr u32 MAP_MISSION_SIGNATURE = 0x40010020;
 constexpr u32 MAP_MISSION_VERSION = 10;
 // Signature, version, the camera's position and direction, and no lists.
