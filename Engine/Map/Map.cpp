@@ -212,6 +212,18 @@ void MapUpdateTerrain(u32 budget) {
         TrnSetBudget(map->terrain, budget);
 }
 
+void MapGetMissionCamera(Vec3* position, Vec3* direction) {
+    MapMissionGetCamera(&MapRequire()->mission, position, direction);
+}
+
+const MapStartPoint* MapGetStartPoint(u32 type, u32 index) {
+    return MapMissionGetStart(&MapRequire()->mission, type, index);
+}
+
+u32 MapGetStartPointCount(u32 type) {
+    return MapMissionGetStartCount(&MapRequire()->mission, type);
+}
+
 void MapGetCamera(Vec3* eye, Vec3* target) {
     ASSERT(eye && target);
     Map* map = MapGetCurrent();

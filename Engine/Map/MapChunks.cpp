@@ -2,11 +2,14 @@
 // member of the map record. A handler that gets file bytes answers 0 for
 // bytes it cannot use; the driver logs the chunk and unwinds the map.
 #include "Base/Os/OsErr.h"
+#include "Engine/Map/Collision/Collision.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/Occluders/Occluders.h"
 #include "Engine/Map/Path/Path.h"
+#include "Engine/Map/Locations/Locations.h"
 #include "Engine/Map/PathEngine/PathEngine.h"
+#include "Engine/Map/Private/MapLight.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Shore/Shore.h"
@@ -304,6 +307,86 @@ u32 CopyBloat(u32 dstStage, u32, u32 bytes, const u8* data, const wchar*, MapBlo
     return 1;
 }
 
+// --- Mission ---
+void MissionCreate(const float*, u32, u32, MsProgress*, Map* map) {
+    MapMissionCreate(&map->mission);
+}
+u32 MissionLoad(u32 stage, const wchar*, u32, u32, u32 bytes, const u8* data, const wchar*, MsProgress*, Map* map) {
+    CheckBloatStage(stage);
+    return MapMissionLoad(&map->mission, bytes, data);
+}
+
+// --- Light ---
+void LightCreate(const float*, u32, u32, MsProgress*, Map* map) {
+    map->light = MapLightCreate();
+}
+void LightDestroy(u32 stage, Map* map) {
+    CheckBloatStage(stage);
+    MapLightFree(map->light);
+    map->light = nullptr;
+}
+u32 LightLoad(u32, const wchar*, u32, u32, u32 bytes, const u8* data, const wchar*, MsProgress*, Map* map) {
+    map->light = MapLightCreate();
+    if (MapLightLoad(map->light, bytes, data))
+        return 1;
+    // The driver unwinds only the chunks before a failing one.
+    MapLightFree(map->light);
+    map->light = nullptr;
+    return 0;
+}
+
+// --- Collision ---
+void CollCreateRow(const float*, u32, u32, MsProgress*, Map* map) {
+    ASSERT(!map->collision);
+    map->collision = CollCreate();
+}
+void CollDestroyRow(u32 stage, Map* map) {
+    CheckBloatStage(stage);
+    ASSERT(map->collision);
+    CollFree(map->collision);
+    map->collision = nullptr;
+}
+u32 CollLoadRow(u32 stage, const wchar*, u32, u32, u32 bytes, const u8* data, const wchar*, MsProgress*, Map* map) {
+    CheckBloatStage(stage);
+    ASSERT(!map->collision);
+    map->collision = CollImport(bytes, data, false);
+    return map->collision != nullptr;
+}
+u32 CollBloatRow(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wchar*, MapBloatState* state,
+                 MsProgress*, TGrowArray<u8>* dst) {
+    if (dstStage != MAP_STAGE_BLOAT)
+        return 1;
+    ASSERTMSG(mapType == MAP_TYPE_CLIENT || mapType == MAP_TYPE_EDIT_BLOAT, "Cannot bloat server collision data");
+    MsChunkCopy(bytes, data, dst);
+    state->collision = CollImport(bytes, data, true);
+    return state->collision != nullptr;
+}
+
+// --- Locations ---
+void LocCreateRow(const float*, u32, u32, MsProgress*, Map* map) {
+    ASSERT(!map->locations);
+    map->locations = LocCreate();
+    ASSERT(map->locations);
+}
+void LocDestroyRow(u32, Map* map) {
+    ASSERT(map->locations);
+    LocFree(map->locations);
+    map->locations = nullptr;
+}
+u32 LocLoadRow(u32 stage, const wchar*, u32, u32, u32 bytes, const u8* data, const wchar*, MsProgress*, Map* map) {
+    CheckBloatStage(stage);
+    ASSERT(!map->locations);
+    map->locations = LocImport(bytes, data);
+    return map->locations != nullptr;
+}
+u32 LocBloatRow(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wchar*, MapBloatState*, MsProgress*,
+                TGrowArray<u8>* dst) {
+    if (dstStage != MAP_STAGE_BLOAT)
+        return 1;
+    ASSERTMSG(mapType != MAP_TYPE_SERVER, "Only servers can bloat server maps");
+    return LocBloat(bytes, data, dst);
+}
+
 // Chunks whose parts are not in this build yet: accepted and left empty.
 u32 AcceptLoad(u32, const wchar*, u32, u32, u32, const u8*, const wchar*, MsProgress*, Map*) {
     return 1;
@@ -320,15 +403,15 @@ const MapChunkInfo g_mapChunkInfo[MAP_CHUNK_TYPES] = {
     {NothingCreate, nullptr, AcceptLoad, nullptr, 0.15f, u"Props"},
     {nullptr, nullptr, nullptr, nullptr, 0, u"Obsolete (1)"},
     {NothingCreate, nullptr, AcceptLoad, nullptr, 0, u"Water"},
-    {NothingCreate, nullptr, AcceptLoad, nullptr, 0, u"Mission"},
+    {MissionCreate, nullptr, MissionLoad, nullptr, 0, u"Mission"},
     {PathCreateRow, PathDestroyRow, PathLoadRow, PathBloatRow, 0.15f, u"Path"},
     {EnvCreateRow, EnvDestroyRow, EnvLoadRow, nullptr, 0, u"Environment"},
-    {NothingCreate, nullptr, AcceptLoad, nullptr, 0, u"Locations"},
+    {LocCreateRow, LocDestroyRow, LocLoadRow, LocBloatRow, 0, u"Locations"},
     {nullptr, nullptr, nullptr, nullptr, 0, u"Obsolete (2)"},
     {ParamsCreate, nullptr, ParamsLoad, ParamsBloat, 0, u"Map Parameters"},
     {nullptr, nullptr, nullptr, nullptr, 0, u"Editor"},
-    {NothingCreate, nullptr, AcceptLoad, nullptr, 0, u"Collision"},
-    {NothingCreate, nullptr, AcceptLoad, nullptr, 0, u"Light"},
+    {CollCreateRow, CollDestroyRow, CollLoadRow, CollBloatRow, 0, u"Collision"},
+    {LightCreate, LightDestroy, LightLoad, nullptr, 0, u"Light"},
     {ShoreCreate, ShoreDestroy, ShoreLoad, nullptr, 0, u"Shore"},
     {SightCreateRow, SightDestroyRow, SightLoadRow, SightBloatRow, 0.1f, u"Sight"},
     {SoundCreate, SoundDestroy, SoundLoad, nullptr, 0, u"Sound"},
@@ -344,6 +427,9 @@ void MapBloatStateFree(MapBloatState* state) {
         TrnDestroy(state->terrain);
     if (state->zones)
         ZnDestroy(state->zones);
+    if (state->collision)
+        CollFree(state->collision);
     state->terrain = nullptr;
     state->zones = nullptr;
+    state->collision = nullptr;
 }

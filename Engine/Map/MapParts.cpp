@@ -8,7 +8,9 @@
 #include "Engine/Map/Private/MapRecord.h"
 
 void MapPartsInit(Map*) {}
-void MapPartsFree(Map*) {}
+void MapPartsFree(Map* map) {
+    MapMissionFree(&map->mission);
+}
 
 void MapVisReset() {}
 void MapVisRelease() {}
@@ -67,21 +69,3 @@ float MapGetWaterLevel() {
 void MapPartsInvalidateOverlays(Map*) {}
 void MapPartsUpdateOverlays(Map*, TGrowArray<HGrModel>*) {}
 
-namespace {
-const MapStartPoint ORIGIN = {0, 0, 0, 0};
-}  // namespace
-
-void MapGetMissionCamera(Vec3* position, Vec3* direction) {
-    ASSERT(position && direction);
-    ASSERTMSG(MapGetCurrent(), "map");
-    *position = {0, 0, -7000};
-    *direction = {0, 1, 0};
-}
-const MapStartPoint* MapGetStartPoint(u32 type, u32 index) {
-    ASSERTMSG(type < 3, "type < MAP_MISSION_START_TYPES");
-    return index ? nullptr : &ORIGIN;
-}
-u32 MapGetStartPointCount(u32 type) {
-    ASSERTMSG(type < 3, "type < MAP_MISSION_START_TYPES");
-    return 1;
-}

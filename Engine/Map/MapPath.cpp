@@ -46,7 +46,13 @@ u32 MapPathRead(u32 bytes, const u8* data, TGrowArray<wchar>* names) {
         text[i] = (wchar)(in.at[2 * i] | in.at[2 * i + 1] << 8);
     const wchar* cursor = text.Ptr();
     const wchar* end = text.Ptr() + chars;
+    u32 nameCount = 0;
     while (cursor < end) {
+        if (++nameCount > MAP_PATH_MAX_NAMES) {
+            LogMsg(LOG_ERROR, u"MapPath: Too many names (more than %u)", MAP_PATH_MAX_NAMES);
+            names->SetCount(entryCount);
+            return 0;
+        }
         const wchar* name = StrListNext(&cursor, end);
         if (!name) {
             // A last name without its terminator.

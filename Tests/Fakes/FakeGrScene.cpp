@@ -12,6 +12,7 @@ constexpr u32 KEY_MATERIAL = HANDLE_KEY('g', 'r', 'm', 't');
 constexpr u32 KEY_GEOSET = HANDLE_KEY('g', 'r', 'g', 's');
 constexpr u32 KEY_MODEL = HANDLE_KEY('g', 'r', 'm', 'd');
 constexpr u32 KEY_FONT = HANDLE_KEY('g', 'r', 'f', 'o');
+constexpr u32 KEY_LIGHT = HANDLE_KEY('g', 'r', 'l', 't');
 
 template <class T>
 T* ObjectOf(HHandle handle, u32 key) {
@@ -58,7 +59,7 @@ void FakeGrSceneReset() {
 void FakeGrSceneClearLogs() {
     FakeGrSceneState& scene = FakeGrScene();
     for (std::vector<std::string>* log :
-         {&scene.draws, &scene.transforms, &scene.textures, &scene.fonts, &scene.effects})
+         {&scene.draws, &scene.transforms, &scene.textures, &scene.fonts, &scene.effects, &scene.lights})
         std::vector<std::string>().swap(*log);
     std::vector<std::u16string>().swap(scene.fileTextures);
 }
@@ -102,6 +103,10 @@ FakeGrGeoset* FakeGrGeosetOf(HGrGeoset geoset) {
 FakeGrFont* FakeGrFontOf(HGrFont font) {
     ASSERTMSG(font, "fontPtr");
     return ObjectOf<FakeGrFont>(font, KEY_FONT);
+}
+
+FakeGrLight* FakeGrLightOf(HGrLight light) {
+    return ObjectOf<FakeGrLight>(light, KEY_LIGHT);
 }
 
 // ---------------------------------------------------------------------------
@@ -851,4 +856,61 @@ float GrCloudStop(HGrCloud cloud) {
 float GrCloudGetLife(HGrCloud cloud) {
     Log(&FakeGrScene().effects, "CloudGetLife #%u", EffectSerial(cloud));
     return FakeGrScene().cloudLife;
+}
+
+// ---------------------------------------------------------------------------
+// Lights
+// ---------------------------------------------------------------------------
+namespace {
+
+void SetColour(FakeGrLight* light, const u8 rgb[3], float intensity) {
+    for (int i = 0; i < 3; ++i)
+        light->rgb[i] = rgb[i];
+    light->intensity = intensity;
+}
+
+}  // namespace
+
+HGrLight GrLightCreate(u32 type, const u8 rgb[3], float intensity) {
+    ASSERT(type < GR_LIGHTTYPES);
+    FakeGrLight* light = new FakeGrLight;
+    light->type = type;
+    SetColour(light, rgb, intensity);
+    Log(&FakeGrScene().lights, "LightCreate #%u %u %u,%u,%u %.3f", light->serial, type, rgb[0], rgb[1], rgb[2],
+        intensity);
+    return HandleCreate(light, "HGrLight", KEY_LIGHT, nullptr, nullptr);
+}
+
+void GrLightSetDiffuse(HGrLight light, const u8 rgb[3], float intensity) {
+    FakeGrLight* ptr = FakeGrLightOf(light);
+    SetColour(ptr, rgb, intensity);
+    Log(&FakeGrScene().lights, "LightSetDiffuse #%u %u,%u,%u %.3f", ptr->serial, rgb[0], rgb[1], rgb[2], intensity);
+}
+
+void GrLightSetPosition(HGrLight light, const Vec3* pos, u32 useWorld) {
+    FakeGrLight* ptr = FakeGrLightOf(light);
+    ASSERTMSG(ptr->type != GR_LIGHT_DIRECTIONAL, "m_type != GR_LIGHT_DIRECTIONAL");
+    ptr->position = *pos;
+    Log(&FakeGrScene().lights, "LightSetPosition #%u %.3f,%.3f,%.3f %u", ptr->serial, pos->x, pos->y, pos->z,
+        useWorld);
+}
+
+void GrLightSetRange(HGrLight light, float nearDist, float farDist) {
+    FakeGrLight* ptr = FakeGrLightOf(light);
+    ASSERTMSG(ptr->type != GR_LIGHT_DIRECTIONAL, "m_type != GR_LIGHT_DIRECTIONAL");
+    ptr->nearDist = nearDist;
+    ptr->farDist = farDist;
+    Log(&FakeGrScene().lights, "LightSetRange #%u %.3f %.3f", ptr->serial, nearDist, farDist);
+}
+
+void GrLightEnable(HGrLight light) {
+    FakeGrLight* ptr = FakeGrLightOf(light);
+    ptr->enabled = true;
+    Log(&FakeGrScene().lights, "LightEnable #%u", ptr->serial);
+}
+
+void GrLightDisable(HGrLight light) {
+    FakeGrLight* ptr = FakeGrLightOf(light);
+    ptr->enabled = false;
+    Log(&FakeGrScene().lights, "LightDisable #%u", ptr->serial);
 }

@@ -95,6 +95,16 @@ struct FakeGrModel : FakeGrObject {
     std::vector<std::pair<u32, FakeGrMatrix>> texTransforms;
 };
 
+// A light keeps what was set on it; its calls are logged in order.
+struct FakeGrLight : FakeGrObject {
+    u32 type = 0;
+    u8 rgb[3] = {};
+    float intensity = 0;
+    Vec3 position = {};
+    float nearDist = UNATTENUATING_NEAR_DIST, farDist = UNATTENUATING_NEAR_DIST;
+    bool enabled = true;
+};
+
 struct FakeGrSceneState {
     // "Render #a #b ..." (model serials) and "Viewport x0 y0 x1 y1" (%.3f), in order.
     std::vector<std::string> draws;
@@ -151,6 +161,11 @@ struct FakeGrSceneState {
     u32 lightningLive = 0;  // what GrLightningUpdate returns
     u32 cloudLive = 0;       // what GrCloudUpdate returns
     float cloudLife = 0.0f;  // what GrCloudStop and GrCloudGetLife return
+    // Light calls in order (lights by serial, colours r,g,b, numbers %.3f):
+    // "LightCreate #n type r,g,b intensity", "LightSetDiffuse #n r,g,b intensity",
+    // "LightSetPosition #n x,y,z world", "LightSetRange #n near far",
+    // "LightEnable #n", "LightDisable #n".
+    std::vector<std::string> lights;
     // The file names of GrTextureCreateFromFile, in call order.
     std::vector<std::u16string> fileTextures;
 };
@@ -168,3 +183,4 @@ FakeGrMaterial* FakeGrMaterialOf(HGrMaterial material);
 FakeGrTexture* FakeGrTextureOf(HGrTexture texture);
 FakeGrGeoset* FakeGrGeosetOf(HGrGeoset geoset);
 FakeGrFont* FakeGrFontOf(HGrFont font);
+FakeGrLight* FakeGrLightOf(HGrLight light);

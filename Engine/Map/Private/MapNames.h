@@ -11,6 +11,8 @@ constexpr u32 MAP_PATH_VERSION = 1;
 constexpr u32 MAP_PATH_HEADER_BYTES = 5;
 // A name has 1 to this many characters.
 constexpr u32 MAP_PATH_MAX_CHARS = 259;
+// A list has at most this many names.
+constexpr u32 MAP_PATH_MAX_NAMES = 65536;
 
 // Appends every name with its terminator (the caller adds the final 0); on a
 // bad chunk logs why and leaves names as it was.

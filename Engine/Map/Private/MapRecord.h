@@ -9,6 +9,7 @@
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsMap.h"
 #include "Engine/Map/Services/MsProgress.h"
+#include "Engine/Map/Private/MapMission.h"
 
 struct MapLocations;
 struct PathState;
@@ -40,6 +41,7 @@ struct Map {
     u32 type;
     MapParams params;
     MapLocations* locations;
+    MapMission mission;
     PathState* path;
     PeObject* pathEngine;
     Props* props;

@@ -96,4 +96,17 @@ TEST(MapPathTest, BadChunksFailAndLeaveTheNames) {
     }
 }
 
+TEST(MapPathTest, AListHoldsAtMost65536Names) {
+    std::vector<std::u16string> names(MAP_PATH_MAX_NAMES, u"n");
+    std::vector<u8> bytes = Write(List(names));
+    SvcLogCapture log;
+    u32 result = 0;
+    EXPECT_EQ(Read(bytes, &result).size(), 2u * MAP_PATH_MAX_NAMES);
+    EXPECT_EQ(result, 1u);
+    bytes.insert(bytes.end(), {'n', 0, 0, 0});
+    EXPECT_EQ(Read(bytes, &result), u"");
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(log.Count(u"MapPath: Too many names (more than 65536)", LOG_ERROR), 1u);
+}
+
 }  // namespace
