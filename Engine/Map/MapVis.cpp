@@ -1,0 +1,502 @@
+// Map visibility: the window's height grid from a cache of chunk heights, the
+// cast of sight lines from the camera to the window's border, and the bit rows
+// of visible blocks reduced into coarser levels.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Base/Os/OsErr.h"
+#include "Engine/Map/Private/MapVis.h"
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr u32 CACHE_CHUNKS = MAP_VIS_WINDOW_CHUNKS + 1;
+constexpr u32 WINDOW_CELLS = MAP_VIS_WINDOW_CHUNKS * MAP_CHUNK_SIZE;
+// The cast starts this far above the eye; rising past it recasts.
+constexpr float CAST_RISE = 50.0f;
+// A ray that meets a hidden block this close also casts its partner.
+constexpr float NEAR_HIDDEN_STEPS = 10.0f;
+
+constexpr u32 LevelRows(u32 level) {
+    return MAP_CY >> level;
+}
+constexpr u32 LevelCols(u32 level) {
+    return ((MAP_CX >> level) + 31) >> 5;
+}
+constexpr u32 LevelOffset(u32 level) {
+    u32 offset = 0;
+    for (u32 l = 0; l < level; ++l)
+        offset += LevelRows(l) * LevelCols(l);
+    return offset;
+}
+constexpr u32 LEVEL_WORDS = LevelOffset(MAP_VIS_MIP_LEVELS);
+static_assert(LevelCols(0) == MAP_CX_DWORDS);
+static_assert(LevelRows(MAP_VIS_MIP_LEVELS - 1) << (MAP_VIS_MIP_LEVELS - 1) == MAP_CY);
+
+u32 s_level[MAP_VIS_TYPES][LEVEL_WORDS];
+
+// Entry j has bit k set when bit 2k or 2k + 1 of j is set.
+struct PairTable {
+    u16 pair[65536];
+    PairTable() {
+        for (u32 j = 0; j < 65536; ++j) {
+            u32 value = 0;
+            for (u32 k = 0; k < 8; ++k)
+                value |= ((j >> (2 * k)) & 3) ? 1u << k : 0;
+            pair[j] = (u16)value;
+        }
+    }
+};
+const PairTable s_pairs;
+
+struct CacheEntry {
+    MapVisHeight blocks[BLOCKS_PER_CHUNK];
+    float top;
+    bool valid;
+    u32 cx, cy;
+};
+
+// The window's part that lies on the map, in map cells.
+struct CellRect {
+    u32 x0, y0, x1, y1;
+};
+
+// The window's heights, the chunk cache and the level-0 working grids are
+// large: plain zeroed statics rather than members of the state below.
+MapVisHeight s_grid[MAP_CY][MAP_VIS_GRID_CX];
+CacheEntry s_cache[CACHE_CHUNKS * CACHE_CHUNKS];
+u32 s_work[MAP_VIS_TYPES][MAP_CY][MAP_CX_DWORDS];
+GrCullSpan s_spans[MAP_CY];
+
+struct VisState {
+    MapVisSource source = {};
+    bool haveSource = false;
+    CellRect intersection = {};
+    float globalTop = INF;
+    float castHeight = INF;
+    float castWater = 0;
+    u32 castX = ~0u, castY = ~0u;
+    int originX = 0, originY = 0;
+    float margin = MAP_VIS_HEIGHT_MARGIN;
+    bool useHeights = true;
+};
+VisState s_vis;
+
+void Invalidate() {
+    for (CacheEntry& entry : s_cache)
+        entry.valid = false;
+    s_vis.globalTop = INF;
+    s_vis.castHeight = INF;
+}
+
+// --- heights ---
+
+void BuildEntry(CacheEntry* entry, u32 cx, u32 cy) {
+    entry->valid = true;
+    entry->cx = cx;
+    entry->cy = cy;
+    float verts[MAP_VIS_CHUNK_VERTS * MAP_VIS_CHUNK_VERTS];
+    const MapVisSource& source = s_vis.source;
+    if (!source.chunkHeights || !source.chunkHeights(source.user, cx, cy, verts))
+        std::memset(verts, 0, sizeof verts);
+    // Nothing lies below z 0; a value that is not a number counts as 0.
+    for (float& v : verts)
+        v = v <= 0 ? v : 0;
+    float tops[BLOCKS_PER_CHUNK];
+    for (u32 by = 0; by < BLOCKS_PER_CHUNK_Y; ++by) {
+        for (u32 bx = 0; bx < BLOCKS_PER_CHUNK_X; ++bx) {
+            float low = INF, high = -INF;
+            for (u32 j = 2 * by; j <= 2 * by + 2; ++j) {
+                for (u32 i = 2 * bx; i <= 2 * bx + 2; ++i) {
+                    const float v = verts[j * MAP_VIS_CHUNK_VERTS + i];
+                    low = v < low ? v : low;
+                    high = v > high ? v : high;
+                }
+            }
+            const u32 index = by * BLOCKS_PER_CHUNK_X + bx;
+            tops[index] = low - s_vis.margin;
+            entry->blocks[index].bottom = high;
+        }
+    }
+    if (s_vis.useHeights && source.visData) {
+        const u32 chunk[2] = {cx, cy};
+        MapVisDataApplyHeights(source.visData, chunk, tops);
+    }
+    // The chunk's top takes the data's heights too: the cast stops a ray
+    // only once it passes over everything in the window.
+    entry->top = INF;
+    for (u32 i = 0; i < BLOCKS_PER_CHUNK; ++i) {
+        entry->blocks[i].top = tops[i];
+        entry->top = tops[i] < entry->top ? tops[i] : entry->top;
+    }
+}
+
+void UpdateHeights() {
+    for (auto& row : s_grid) {
+        for (MapVisHeight& block : row)
+            block = {MAP_VIS_WALL, MAP_VIS_WALL};
+    }
+    const CellRect& rect = s_vis.intersection;
+    float globalTop = INF;
+    for (u32 cy = rect.y0 / MAP_CHUNK_SIZE; cy < rect.y1 / MAP_CHUNK_SIZE; ++cy) {
+        for (u32 cx = rect.x0 / MAP_CHUNK_SIZE; cx < rect.x1 / MAP_CHUNK_SIZE; ++cx) {
+            CacheEntry& entry = s_cache[(cy % CACHE_CHUNKS) * CACHE_CHUNKS + cx % CACHE_CHUNKS];
+            if (!entry.valid || entry.cx != cx || entry.cy != cy)
+                BuildEntry(&entry, cx, cy);
+            globalTop = entry.top < globalTop ? entry.top : globalTop;
+            const u32 blockX = (u32)((int)cx - s_vis.originX) * BLOCKS_PER_CHUNK_X;
+            const u32 blockY = (u32)((int)cy - s_vis.originY) * BLOCKS_PER_CHUNK_Y;
+            ASSERT(blockX < MAP_CX && blockY < MAP_CY);
+            for (u32 by = 0; by < BLOCKS_PER_CHUNK_Y; ++by) {
+                std::memcpy(&s_grid[blockY + by][blockX], &entry.blocks[by * BLOCKS_PER_CHUNK_X],
+                            BLOCKS_PER_CHUNK_X * sizeof(MapVisHeight));
+            }
+        }
+    }
+    s_vis.globalTop = globalTop;
+    for (u32 i = 0; i < MAP_CX; ++i) {
+        s_grid[0][i] = s_grid[MAP_CY - 1][i] = {-INF, -INF};
+        s_grid[i][0] = s_grid[i][MAP_CX - 1] = {-INF, -INF};
+    }
+}
+
+// --- the cast ---
+
+struct Ray {
+    float h0;
+    float limit;
+    float waterZ;
+};
+
+void Mark(u32 visType, u32 x, u32 y) {
+    s_work[visType][y][x >> 5] |= 1u << (x & 31);
+}
+
+u32 HoldBlock(int coordinate) {
+    return coordinate < 0 ? 0 : coordinate > (int)MAP_CX - 1 ? MAP_CX - 1 : (u32)coordinate;
+}
+
+// Walks the block corners from (ax, ay) to (bx, by) in Bresenham steps and
+// tests, at each step, the two blocks on either side of the line. *nearest
+// receives the step count of the first hidden block.
+void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
+    const int dx = bx - ax, dy = by - ay;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int steps = major < 0 ? -major : major;
+    const int minorSteps = minor < 0 ? -minor : minor;
+    const int majorSign = major < 0 ? -1 : 1, minorSign = minor < 0 ? -1 : 1;
+    int majorAt = xMajor ? ax : ay, minorAt = xMajor ? ay : ax;
+    int error = 0;
+    float h = ray.h0, slope = INF;
+    bool water = false;
+    for (int d = 1; d <= steps; ++d) {
+        const int majorBlock = majorSign > 0 ? majorAt : majorAt - 1;
+        majorAt += majorSign;
+        error += 2 * minorSteps;
+        if (error > steps) {
+            minorAt += minorSign;
+            error -= 2 * steps;
+        }
+        h += slope;
+        // A rising line past every top of the window shows nothing more.
+        if (h <= ray.limit && slope <= 0) {
+            *nearest = (float)d < *nearest ? (float)d : *nearest;
+            return;
+        }
+        u32 blockX[2], blockY[2];
+        bool shown[2];
+        float lowest = h;
+        for (int k = 0; k < 2; ++k) {
+            const u32 along = HoldBlock(majorBlock), across = HoldBlock(minorAt - 1 + k);
+            blockX[k] = xMajor ? along : across;
+            blockY[k] = xMajor ? across : along;
+            const MapVisHeight& block = s_grid[blockY[k]][blockX[k]];
+            shown[k] = h > block.top;
+            if (!shown[k])
+                *nearest = (float)d < *nearest ? (float)d : *nearest;
+            else if (block.bottom < lowest)
+                lowest = block.bottom;
+        }
+        if (!shown[0] && !shown[1])
+            continue;
+        bool ends = false;
+        if (lowest < h) {
+            h = lowest;
+            if (h <= ray.limit)
+                ends = true;
+            else
+                slope = (h - ray.h0) / (float)d;
+        }
+        if (h >= ray.waterZ)
+            water = true;
+        // A wall seen while looking down: what lies beyond the map's edge
+        // at the horizon is water.
+        const bool wallWater = ends && h == MAP_VIS_WALL && slope > 0;
+        for (int k = 0; k < 2; ++k) {
+            if (!shown[k])
+                continue;
+            Mark(MAP_VIS_GROUND, blockX[k], blockY[k]);
+            if (water || wallWater)
+                Mark(MAP_VIS_WATER, blockX[k], blockY[k]);
+        }
+        if (ends)
+            return;
+    }
+}
+
+// The window's border, clockwise from (MAP_CX - 1, camY): down the right
+// column, left along the bottom row, up the left column, right along the
+// top row and down the right column back to camY.
+void BorderBlock(u32 index, u32 camY, u32* x, u32* y) {
+    constexpr u32 last = MAP_CX - 1;
+    u32 i = index;
+    if (i < last - camY) {
+        *x = last, *y = camY + i;
+        return;
+    }
+    i -= last - camY;
+    if (i < last) {
+        *x = last - i, *y = last;
+        return;
+    }
+    i -= last;
+    if (i < last) {
+        *x = 0, *y = last - i;
+        return;
+    }
+    i -= last;
+    if (i < last) {
+        *x = i, *y = 0;
+        return;
+    }
+    i -= last;
+    ASSERTMSG(i < camY, "occluder.y == MAP_CY - 1");
+    *x = last, *y = i;
+}
+
+void Cast(float waterZ) {
+    std::memset(s_work, 0, sizeof s_work);
+    const float h0 = s_vis.castHeight;
+    const float below = s_vis.globalTop - 1;
+    const Ray ray = {h0, below < h0 ? below : h0, waterZ};
+    const int camX = (int)s_vis.castX, camY = (int)s_vis.castY;
+    bool previousNeeded = false;
+    for (u32 i = 0; i < 4 * (MAP_CX - 1); ++i) {
+        u32 ux, uy;
+        BorderBlock(i, s_vis.castY, &ux, &uy);
+        const int x = (int)ux, y = (int)uy;
+        const int ox = y < camY || (y == camY && x < camX) ? 1 : 0;
+        const int oy = x > camX || (x == camX && y < camY) ? 1 : 0;
+        float nearest = INF;
+        CastLine(ray, camX - ox + 1, camY - oy + 1, x + ox, y + oy, &nearest);
+        const bool needed = nearest < NEAR_HIDDEN_STEPS;
+        if (needed || previousNeeded) {
+            float unused = INF;
+            CastLine(ray, camX + ox, camY + oy, x - ox + 1, y - oy + 1, &unused);
+        }
+        previousNeeded = needed;
+    }
+}
+
+// --- levels ---
+
+void BuildLevel0(u32 visType, int leftColumn) {
+    u32* dest = s_level[visType];
+    for (u32 y = 0; y < MAP_CY; ++y) {
+        ASSERTMSG((u32)(dest - s_level[visType]) == y * MAP_CX_DWORDS,
+                  "(unsigned)(dest - s_level[visType][0].Ptr()) == y * MAP_CX_DWORDS");
+        const GrCullSpan& span = s_spans[MAP_CY - 1 - y];
+        int start = span.x0 - leftColumn, end = span.x1 - leftColumn;
+        start = start < 0 ? 0 : start;
+        end = end > (int)MAP_VIS_GRID_CX ? (int)MAP_VIS_GRID_CX : end;
+        for (u32 w = 0; w < MAP_CX_DWORDS; ++w) {
+            const int first = (int)w * 32;
+            u32 mask = 0;
+            if (start < first + 32 && end > first) {
+                const int from = start > first ? start - first : 0;
+                const int to = end < first + 32 ? end - first : 32;
+                mask = (to == 32 ? ~0u : (1u << to) - 1) & ~((1u << from) - 1);
+            }
+            *dest++ = s_work[visType][y][w] & mask;
+        }
+    }
+    ASSERTMSG(dest == s_level[visType] + LevelOffset(1), "dest == s_level[visType][0].Term()");
+}
+
+void ReduceLevel(u32 visType, u32 level) {
+    const u32* source = s_level[visType] + LevelOffset(level - 1);
+    u32* target = s_level[visType] + LevelOffset(level);
+    const u32 inCols = LevelCols(level - 1);
+    for (u32 r = 0; r < LevelRows(level); ++r) {
+        const u32* a = source + 2 * r * inCols;
+        const u32* b = a + inCols;
+        u32 half = 0;
+        for (u32 i = 0; i < inCols; ++i) {
+            const u32 value = (u32)(s_pairs.pair[a[i] >> 16] | s_pairs.pair[b[i] >> 16]) << 8 |
+                              s_pairs.pair[a[i] & 0xFFFF] | s_pairs.pair[b[i] & 0xFFFF];
+            if (i & 1) {
+                *target++ = half | value << 16;
+            } else {
+                half = value;
+            }
+        }
+        // An odd count of input words leaves the last output word half full.
+        if (inCols & 1)
+            *target++ = half;
+    }
+    ASSERTMSG(target == s_level[visType] + LevelOffset(level + 1),
+              "target == (word *)s_level[visType][level].Term()");
+}
+
+void ViewSpans(const int rows[2]) {
+    const MapVisSource& source = s_vis.source;
+    if (source.viewSpans) {
+        source.viewSpans(source.user, rows, s_spans);
+        return;
+    }
+    const Vec2 step = {(float)MAP_BLOCK_SIZE, (float)MAP_BLOCK_SIZE};
+    GrCullGrid(&step, rows, s_spans, nullptr);
+}
+
+u32 CellOf(float offset, u32 cells) {
+    // The rectangle's far edge belongs to its last cell.
+    const float cell = std::floor(offset / (float)MAP_CELL_SIZE);
+    return !(cell > 0) ? 0 : cell >= (float)cells ? cells - 1 : (u32)cell;
+}
+
+}  // namespace
+
+const u32* MapVisGetLevel(u32 visType, u32 level, const u32** outTerm) {
+    ASSERT(visType < MAP_VIS_TYPES && level < MAP_VIS_MIP_LEVELS);
+    if (outTerm)
+        *outTerm = s_level[visType] + LevelOffset(level + 1);
+    return s_level[visType] + LevelOffset(level);
+}
+
+void MapVisSetSource(const MapVisSource* source) {
+    s_vis.haveSource = source != nullptr;
+    s_vis.source = source ? *source : MapVisSource{};
+}
+
+void MapVisCompute(float eyeX, float eyeY, float eyeZ, float waterZ, u32* outChanged, u32* outWaterVisible) {
+    ASSERT(s_vis.haveSource && outChanged && outWaterVisible);
+    const MapRect& rect = s_vis.source.rect;
+    const u32 mapCellsX = (u32)std::lround((rect.x1 - rect.x0) / (float)MAP_CELL_SIZE);
+    const u32 mapCellsY = (u32)std::lround((rect.y1 - rect.y0) / (float)MAP_CELL_SIZE);
+    ASSERT(mapCellsX && mapCellsY);
+
+    // 1. The camera's cell and the window around it.
+    const u32 cellX = CellOf(eyeX - rect.x0, mapCellsX);
+    const u32 cellY = CellOf(rect.y1 - eyeY, mapCellsY);
+    const int chunkX0 = (int)(cellX / MAP_CHUNK_SIZE) - (int)CAMERA_CHUNK_X;
+    const int chunkY0 = (int)(cellY / MAP_CHUNK_SIZE) - (int)CAMERA_CHUNK_Y;
+    const float windowLeft = rect.x0 + (float)chunkX0 * (float)(MAP_CHUNK_SIZE * MAP_CELL_SIZE);
+    const float windowTop = rect.y1 - (float)chunkY0 * (float)(MAP_CHUNK_SIZE * MAP_CELL_SIZE);
+    CellRect& cells = s_vis.intersection;
+    const int firstX = chunkX0 * (int)MAP_CHUNK_SIZE, firstY = chunkY0 * (int)MAP_CHUNK_SIZE;
+    cells.x0 = firstX > 0 ? (u32)firstX : 0;
+    cells.y0 = firstY > 0 ? (u32)firstY : 0;
+    cells.x1 = (int)mapCellsX < firstX + (int)WINDOW_CELLS ? mapCellsX : (u32)(firstX + (int)WINDOW_CELLS);
+    cells.y1 = (int)mapCellsY < firstY + (int)WINDOW_CELLS ? mapCellsY : (u32)(firstY + (int)WINDOW_CELLS);
+    ASSERTMSG(!(cells.x0 % MAP_CHUNK_SIZE), "!(s_intersection.x0 % MAP_CHUNK_SIZE)");
+    ASSERTMSG(!(cells.y0 % MAP_CHUNK_SIZE), "!(s_intersection.y0 % MAP_CHUNK_SIZE)");
+    ASSERTMSG(!(cells.x1 % MAP_CHUNK_SIZE), "!(s_intersection.x1 % MAP_CHUNK_SIZE)");
+    ASSERTMSG(!(cells.y1 % MAP_CHUNK_SIZE), "!(s_intersection.y1 % MAP_CHUNK_SIZE)");
+    ASSERTMSG(cells.x0 < cells.x1, "s_intersection.x0 < s_intersection.x1");
+    ASSERTMSG(cells.y0 < cells.y1, "s_intersection.y0 < s_intersection.y1");
+
+    // 2. The height grid, when the window moved.
+    *outChanged = 0;
+    if (chunkX0 != s_vis.originX || chunkY0 != s_vis.originY || s_vis.globalTop == INF) {
+        s_vis.originX = chunkX0;
+        s_vis.originY = chunkY0;
+        *outChanged = 1;
+        UpdateHeights();
+        s_vis.castHeight = INF;
+    }
+
+    // 3, 4. The cast, when the camera moved to another block or rose.
+    u32 camX = (cellX - (u32)firstX) >> 1, camY = (cellY - (u32)firstY) >> 1;
+    camX = camX < 1 ? 1 : camX > MAP_CX - 2 ? MAP_CX - 2 : camX;
+    camY = camY < 1 ? 1 : camY > MAP_CY - 2 ? MAP_CY - 2 : camY;
+    ASSERTMSG(camX >= CAMERA_CHUNK_X * BLOCKS_PER_CHUNK_X, "cameraBlock.x >= CAMERA_CHUNK_X * BLOCKS_PER_CHUNK_X");
+    ASSERTMSG(camY >= CAMERA_CHUNK_Y * BLOCKS_PER_CHUNK_Y, "cameraBlock.y >= CAMERA_CHUNK_Y * BLOCKS_PER_CHUNK_Y");
+    ASSERTMSG(camX < (CAMERA_CHUNK_X + 1) * BLOCKS_PER_CHUNK_X,
+              "cameraBlock.x < (CAMERA_CHUNK_X + 1) * BLOCKS_PER_CHUNK_X");
+    ASSERTMSG(camY < (CAMERA_CHUNK_Y + 1) * BLOCKS_PER_CHUNK_Y,
+              "cameraBlock.y < (CAMERA_CHUNK_Y + 1) * BLOCKS_PER_CHUNK_Y");
+    if (camX != s_vis.castX || camY != s_vis.castY || eyeZ < s_vis.castHeight || waterZ != s_vis.castWater) {
+        s_vis.castWater = waterZ;
+        s_vis.castHeight = eyeZ - CAST_RISE;
+        s_vis.castX = camX;
+        s_vis.castY = camY;
+        *outChanged = 1;
+        Cast(waterZ);
+    }
+
+    // 5. The view's footprint over the window, one span of columns a row.
+    const int topRow = (int)std::lround(windowTop / (float)MAP_BLOCK_SIZE);
+    const int leftColumn = (int)std::lround(windowLeft / (float)MAP_BLOCK_SIZE);
+    const int rows[2] = {topRow - (int)MAP_CY, topRow};
+    ViewSpans(rows);
+
+    // 6, 7. The levels of both types; water shows when any coarsest block does.
+    for (u32 visType = 0; visType < MAP_VIS_TYPES; ++visType) {
+        BuildLevel0(visType, leftColumn);
+        for (u32 level = 1; level < MAP_VIS_MIP_LEVELS; ++level)
+            ReduceLevel(visType, level);
+    }
+    const u32* term;
+    const u32* word = MapVisGetLevel(MAP_VIS_WATER, MAP_VIS_MIP_LEVELS - 1, &term);
+    *outWaterVisible = 0;
+    for (; word != term; ++word)
+        *outWaterVisible |= *word ? 1 : 0;
+}
+
+void MapVisReset() {
+    Invalidate();
+    s_vis.margin = MAP_VIS_HEIGHT_MARGIN;
+}
+
+void MapVisSetAllVisible() {
+    for (auto& words : s_level)
+        std::memset(words, 0xFF, sizeof words);
+}
+
+// The margin stays: it came with the map's visibility data and is not part
+// of what the switch turns off.
+void MapVisToggleHeights() {
+    s_vis.useHeights = !s_vis.useHeights;
+    Invalidate();
+}
+
+void MapVisSetHeightMargin(float margin) {
+    s_vis.margin = margin;
+}
+
+void MapVisRelease() {}
+
+const MapVisHeight* MapVisGetHeightGrid() {
+    return &s_grid[0][0];
+}
+
+void MapGridCursorSeek(MapGridCursor* cursor, const MapTiledGrid* grid, u32 x, u32 y) {
+    ASSERT(cursor && grid);
+    if (!grid->tileCount || !grid->tiles || !grid->width) {
+        *cursor = {};
+        return;
+    }
+    const u64 index = (u64)(x / 32) + (u64)(y / 32) * grid->tilesPerRow;
+    if (index >= grid->tileCount || x >= grid->width || y >= grid->height)
+        x = y = 0;
+    const u32 tileIndex = x / 32 + (y / 32) * grid->tilesPerRow;
+    const u32 toGridEnd = grid->width - x, toTileEnd = 32 - x % 32;
+    cursor->x = x;
+    cursor->y = y;
+    cursor->run = toGridEnd < toTileEnd ? toGridEnd : toTileEnd;
+    cursor->tile = grid->tiles + (u64)tileIndex * 1024;
+    cursor->at = cursor->tile + (y % 32) * 32 + x % 32;
+    cursor->last = cursor->at + cursor->run - 1;
+}
