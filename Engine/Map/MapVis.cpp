@@ -177,27 +177,30 @@ u32 HoldBlock(int coordinate) {
     return coordinate < 0 ? 0 : coordinate > (int)MAP_CX - 1 ? MAP_CX - 1 : (u32)coordinate;
 }
 
-// Walks the block corners from (ax, ay) to (bx, by) in Bresenham steps and
-// tests, at each step, the two blocks on either side of the line. *nearest
-// receives the step count of the first hidden block.
+// Walks from block corner (ax, ay) to corner (bx, by) one block at a time
+// along the major axis and tests the blocks that the line passes through in
+// that step: one, or the two on either side where it crosses or runs along a
+// block edge. *nearest receives the step count of the first hidden block.
 void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
     const int dx = bx - ax, dy = by - ay;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int major = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
     const int steps = major < 0 ? -major : major;
-    const int minorSteps = minor < 0 ? -minor : minor;
-    const int majorSign = major < 0 ? -1 : 1, minorSign = minor < 0 ? -1 : 1;
-    int majorAt = xMajor ? ax : ay, minorAt = xMajor ? ay : ax;
-    int error = 0;
+    const int majorSign = major < 0 ? -1 : 1;
+    const int majorStart = xMajor ? ax : ay, minorStart = xMajor ? ay : ax;
     float h = ray.h0, slope = INF;
     bool water = false;
     for (int d = 1; d <= steps; ++d) {
-        const int majorBlock = majorSign > 0 ? majorAt : majorAt - 1;
-        majorAt += majorSign;
-        error += 2 * minorSteps;
-        if (error > steps) {
-            minorAt += minorSign;
-            error -= 2 * steps;
+        const int majorBlock = majorSign > 0 ? majorStart + d - 1 : majorStart - d;
+        // The line's minor coordinate at both ends of the step, in
+        // 1 / steps of a block; corners are never negative.
+        const int from = minorStart * steps + minorDelta * (d - 1), to = minorStart * steps + minorDelta * d;
+        const int low = from < to ? from : to, high = from < to ? to : from;
+        int first = low / steps, last = (high + steps - 1) / steps - 1;
+        if (low == high && low % steps == 0) {
+            // Along a block edge: the blocks on both sides.
+            first = low / steps - 1;
+            last = low / steps;
         }
         h += slope;
         // A rising line past every top of the window shows nothing more.
@@ -206,10 +209,12 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
             return;
         }
         u32 blockX[2], blockY[2];
-        bool shown[2];
+        bool shown[2] = {false, false};
         float lowest = h;
         for (int k = 0; k < 2; ++k) {
-            const u32 along = HoldBlock(majorBlock), across = HoldBlock(minorAt - 1 + k);
+            if (first + k > last)
+                break;
+            const u32 along = HoldBlock(majorBlock), across = HoldBlock(first + k);
             blockX[k] = xMajor ? along : across;
             blockY[k] = xMajor ? across : along;
             const MapVisHeight& block = s_grid[blockY[k]][blockX[k]];
