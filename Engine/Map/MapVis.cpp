@@ -50,6 +50,17 @@ struct PairTable {
 };
 const PairTable s_pairs;
 
+// 1 / d for the step counts of a ray.
+struct RecipTable {
+    float of[MAP_CX + 1];
+    RecipTable() {
+        of[0] = 0;
+        for (u32 d = 1; d <= MAP_CX; ++d)
+            of[d] = 1.0f / (float)d;
+    }
+};
+const RecipTable s_recip;
+
 struct CacheEntry {
     MapVisHeight blocks[BLOCKS_PER_CHUNK];
     float top;
@@ -169,10 +180,6 @@ struct Ray {
     float waterZ;
 };
 
-void Mark(u32 visType, u32 x, u32 y) {
-    s_work[visType][y][x >> 5] |= 1u << (x & 31);
-}
-
 u32 HoldBlock(int coordinate) {
     return coordinate < 0 ? 0 : coordinate > (int)MAP_CX - 1 ? MAP_CX - 1 : (u32)coordinate;
 }
@@ -187,20 +194,36 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
     const int major = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
     const int steps = major < 0 ? -major : major;
     const int majorSign = major < 0 ? -1 : 1;
-    const int majorStart = xMajor ? ax : ay, minorStart = xMajor ? ay : ax;
+    const int majorStart = xMajor ? ax : ay;
+    // The line's minor coordinate in 1 / steps of a block, as a whole
+    // number of blocks and a remainder; corners are never negative.
+    int whole = xMajor ? ay : ax, part = 0;
     float h = ray.h0, slope = INF;
     bool water = false;
     for (int d = 1; d <= steps; ++d) {
         const int majorBlock = majorSign > 0 ? majorStart + d - 1 : majorStart - d;
-        // The line's minor coordinate at both ends of the step, in
-        // 1 / steps of a block; corners are never negative.
-        const int from = minorStart * steps + minorDelta * (d - 1), to = minorStart * steps + minorDelta * d;
-        const int low = from < to ? from : to, high = from < to ? to : from;
-        int first = low / steps, last = (high + steps - 1) / steps - 1;
-        if (low == high && low % steps == 0) {
-            // Along a block edge: the blocks on both sides.
-            first = low / steps - 1;
-            last = low / steps;
+        const int fromWhole = whole, fromPart = part;
+        part += minorDelta;
+        if (part >= steps) {
+            part -= steps;
+            ++whole;
+        } else if (part < 0) {
+            part += steps;
+            --whole;
+        }
+        // The blocks between the step's two ends: from the lower end's block
+        // to the block below the upper end, or both sides of a block edge
+        // that the line runs along.
+        int first, last;
+        if (minorDelta > 0) {
+            first = fromWhole;
+            last = part ? whole : whole - 1;
+        } else if (minorDelta < 0) {
+            first = whole;
+            last = fromPart ? fromWhole : fromWhole - 1;
+        } else {
+            first = part ? whole : whole - 1;
+            last = whole;
         }
         h += slope;
         // A rising line past every top of the window shows nothing more.
@@ -208,44 +231,42 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
             *nearest = (float)d < *nearest ? (float)d : *nearest;
             return;
         }
-        u32 blockX[2], blockY[2];
-        bool shown[2] = {false, false};
-        float lowest = h;
-        for (int k = 0; k < 2; ++k) {
-            if (first + k > last)
-                break;
-            const u32 along = HoldBlock(majorBlock), across = HoldBlock(first + k);
-            blockX[k] = xMajor ? along : across;
-            blockY[k] = xMajor ? across : along;
-            const MapVisHeight& block = s_grid[blockY[k]][blockX[k]];
-            shown[k] = h > block.top;
-            if (!shown[k])
-                *nearest = (float)d < *nearest ? (float)d : *nearest;
-            else if (block.bottom < lowest)
-                lowest = block.bottom;
-        }
-        if (!shown[0] && !shown[1])
+        // One block is taken as both, so that the step has no branch on it;
+        // the tests below are selects, as which blocks show is hard to guess.
+        const u32 along = HoldBlock(majorBlock);
+        const u32 across0 = HoldBlock(first), across1 = HoldBlock(last > first ? last : first);
+        const u32 x0 = xMajor ? along : across0, y0 = xMajor ? across0 : along;
+        const u32 x1 = xMajor ? along : across1, y1 = xMajor ? across1 : along;
+        const MapVisHeight& block0 = s_grid[y0][x0];
+        const MapVisHeight& block1 = s_grid[y1][x1];
+        const bool shown0 = h > block0.top, shown1 = h > block1.top;
+        const float step = (float)d;
+        const float hidden = shown0 && shown1 ? INF : step;
+        *nearest = hidden < *nearest ? hidden : *nearest;
+        if (!shown0 && !shown1)
             continue;
+        const float low0 = shown0 && block0.bottom < h ? block0.bottom : h;
+        const float low1 = shown1 && block1.bottom < h ? block1.bottom : h;
+        const float lowest = low0 < low1 ? low0 : low1;
         bool ends = false;
         if (lowest < h) {
             h = lowest;
             if (h <= ray.limit)
                 ends = true;
             else
-                slope = (h - ray.h0) / (float)d;
+                slope = (h - ray.h0) * s_recip.of[d];
         }
         if (h >= ray.waterZ)
             water = true;
         // A wall seen while looking down: what lies beyond the map's edge
         // at the horizon is water.
         const bool wallWater = ends && h == MAP_VIS_WALL && slope > 0;
-        for (int k = 0; k < 2; ++k) {
-            if (!shown[k])
-                continue;
-            Mark(MAP_VIS_GROUND, blockX[k], blockY[k]);
-            if (water || wallWater)
-                Mark(MAP_VIS_WATER, blockX[k], blockY[k]);
-        }
+        const u32 waterBits = water || wallWater ? ~0u : 0;
+        const u32 bit0 = (u32)shown0 << (x0 & 31), bit1 = (u32)shown1 << (x1 & 31);
+        s_work[MAP_VIS_GROUND][y0][x0 >> 5] |= bit0;
+        s_work[MAP_VIS_GROUND][y1][x1 >> 5] |= bit1;
+        s_work[MAP_VIS_WATER][y0][x0 >> 5] |= bit0 & waterBits;
+        s_work[MAP_VIS_WATER][y1][x1 >> 5] |= bit1 & waterBits;
         if (ends)
             return;
     }
