@@ -73,6 +73,19 @@ bool Bit(u32 visType, u32 level, u32 column, u32 row) {
     return (words[row * cols + (column >> 5)] >> (column & 31)) & 1;
 }
 
+// The map's visibility data with one tower: the altitude of one block of one
+// chunk, in whole hundreds.
+MapVisData* TowerData(u32 cx, u32 cy, u32 block, float altitude) {
+    u8 values[BLOCKS_PER_CHUNK] = {};
+    values[block] = (u8)(altitude / 100);
+    const VisChunkBytes tower = {0, 100, VisRuns(values)};
+    std::vector<const VisChunkBytes*> chunks(16, nullptr);
+    chunks[cy * 4 + cx] = &tower;
+    const std::vector<u8> bytes = VisDataBytes(MAP_VIS_HEIGHT_MARGIN, chunks);
+    const MapParams params = {RECT.x0, RECT.y0, RECT.x1, RECT.y1, 0, {}};
+    return MapVisDataImport(&params, (u32)bytes.size(), bytes.data());
+}
+
 struct Result {
     u32 changed, water;
 };
@@ -121,14 +134,7 @@ TEST(MapVisTest, ATowerFromTheVisibilityDataShowsOverARidge) {
     // tower 3000 high on cell (64, 100) still shows over it.
     VisMap map;
     map.height = [](u32, u32 vy) { return vy >= 68 && vy <= 72 ? -600.0f : -100.0f; };
-    u8 values[BLOCKS_PER_CHUNK] = {};
-    values[2 * 16] = 30;
-    const VisChunkBytes tower = {0, 100, VisRuns(values)};
-    std::vector<const VisChunkBytes*> chunks(16, nullptr);
-    chunks[3 * 4 + 2] = &tower;
-    const std::vector<u8> bytes = VisDataBytes(MAP_VIS_HEIGHT_MARGIN, chunks);
-    const MapParams params = {RECT.x0, RECT.y0, RECT.x1, RECT.y1, 0, {}};
-    MapVisData* data = MapVisDataImport(&params, (u32)bytes.size(), bytes.data());
+    MapVisData* data = TowerData(2, 3, 2 * 16, 3000);
     ASSERT_NE(data, nullptr);
     map.SetData(data);
     Compute(CellX(64), CellY(60), -350);
@@ -254,14 +260,7 @@ TEST(MapVisTest, HeightsComeFromTheTerrainAndTheVisibilityData) {
         return -100.0f - 10.0f * (float)(vx % 32) - (float)(vy % 32);
     };
     // A tower on block (1, 1) of chunk (2, 2), 2000 above the zero plane.
-    u8 values[BLOCKS_PER_CHUNK] = {};
-    values[17] = 20;
-    const VisChunkBytes tower = {0, 100, VisRuns(values)};
-    std::vector<const VisChunkBytes*> chunks(16, nullptr);
-    chunks[2 * 4 + 2] = &tower;
-    const std::vector<u8> bytes = VisDataBytes(MAP_VIS_HEIGHT_MARGIN, chunks);
-    const MapParams params = {RECT.x0, RECT.y0, RECT.x1, RECT.y1, 0, {}};
-    MapVisData* data = MapVisDataImport(&params, (u32)bytes.size(), bytes.data());
+    MapVisData* data = TowerData(2, 2, 17, 2000);
     ASSERT_NE(data, nullptr);
 
     const u32 cam = 70;
