@@ -401,9 +401,11 @@ const u32* MapVisGetLevel(u32 visType, u32 level, const u32** outTerm) {
     return s_level[visType] + LevelOffset(level);
 }
 
+// Another map, or other data: nothing cached may outlive it.
 void MapVisSetSource(const MapVisSource* source) {
     s_vis.haveSource = source != nullptr;
     s_vis.source = source ? *source : MapVisSource{};
+    Invalidate();
 }
 
 void MapVisCompute(float eyeX, float eyeY, float eyeZ, float waterZ, u32* outChanged, u32* outWaterVisible) {
@@ -502,7 +504,14 @@ void MapVisSetHeightMargin(float margin) {
     s_vis.margin = margin;
 }
 
-void MapVisRelease() {}
+void MapVisGetWindow(MapVisWindow* out) {
+    ASSERT(out);
+    const MapRect& rect = s_vis.source.rect;
+    out->left = rect.x0 + (float)s_vis.originX * (float)(MAP_CHUNK_SIZE * MAP_CELL_SIZE);
+    out->top = rect.y1 - (float)s_vis.originY * (float)(MAP_CHUNK_SIZE * MAP_CELL_SIZE);
+    out->cameraX = s_vis.castX;
+    out->cameraY = s_vis.castY;
+}
 
 const MapVisHeight* MapVisGetHeightGrid() {
     return &s_grid[0][0];

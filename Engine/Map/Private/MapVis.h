@@ -78,7 +78,7 @@ struct MapVisSource {
     void (*viewSpans)(void* user, const int rows[2], GrCullSpan* spans);
     void* user;
 };
-// Null when the map goes.
+// Forgets the height cache and the last cast; null when the map goes.
 void MapVisSetSource(const MapVisSource* source);
 
 // Called by the map's update each frame: recasts when the camera moves to
@@ -103,6 +103,28 @@ struct MapVisHeight {
     float top, bottom;
 };
 const MapVisHeight* MapVisGetHeightGrid();
+
+// Where the window lies: its top-left corner in the world and the camera's
+// block of the last cast.
+struct MapVisWindow {
+    float left, top;
+    u32 cameraX, cameraY;
+};
+void MapVisGetWindow(MapVisWindow* out);
+
+// The debug view (map preference 0 set to 1): a picture of the window, one
+// pixel for every 1.5625 blocks in RGB 565, grey-green by height, blue where
+// water shows, dark red beyond the map and white at the camera, darkened
+// where the shown level has the block hidden; drawn as a screen quad beside
+// a model of the visible blocks of level 2 over the ground.
+constexpr u32 DEBUG_CX = 256;
+constexpr u32 DEBUG_CY = 256;
+constexpr u32 MAP_VIS_DEBUG_LEVEL = 1;
+void MapVisDebugPicture(u32 level, u16 pixels[DEBUG_CX * DEBUG_CY]);
+// Rebuilds the picture's texture and the model; needs a device.
+void MapVisDebugUpdate();
+// Appends the screen quad and the model, when built.
+void MapVisDebugRender(TGrowArray<HGrModel>* models);
 
 // A cursor in a byte grid kept as tiles of 32 by 32 bytes, tile index
 // x / 32 + (y / 32) * tilesPerRow.
