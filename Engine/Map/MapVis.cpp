@@ -10,36 +10,36 @@
 
 namespace {
 
-constexpr float INF = std::numeric_limits<float>::infinity();
-constexpr u32 CACHE_CHUNKS = MAP_VIS_WINDOW_CHUNKS + 1;
-constexpr u32 WINDOW_CELLS = MAP_VIS_WINDOW_CHUNKS * MAP_CHUNK_SIZE;
+constexpr float VIS_INFINITY = std::numeric_limits<float>::infinity();
+constexpr u32 VIS_CACHE_CHUNKS = MAP_VIS_WINDOW_CHUNKS + 1;
+constexpr u32 VIS_WINDOW_CELLS = MAP_VIS_WINDOW_CHUNKS * MAP_CHUNK_SIZE;
 // The cast starts this far above the eye; rising past it recasts.
-constexpr float CAST_RISE = 50.0f;
+constexpr float VIS_CAST_RISE = 50.0f;
 // A ray that meets a hidden block this close also casts its partner.
-constexpr float NEAR_HIDDEN_STEPS = 10.0f;
+constexpr float VIS_NEAR_HIDDEN_STEPS = 10.0f;
 
-constexpr u32 LevelRows(u32 level) {
+constexpr u32 VisLevelRows(u32 level) {
     return MAP_CY >> level;
 }
-constexpr u32 LevelCols(u32 level) {
+constexpr u32 VisLevelCols(u32 level) {
     return ((MAP_CX >> level) + 31) >> 5;
 }
-constexpr u32 LevelOffset(u32 level) {
+constexpr u32 VisLevelOffset(u32 level) {
     u32 offset = 0;
     for (u32 l = 0; l < level; ++l)
-        offset += LevelRows(l) * LevelCols(l);
+        offset += VisLevelRows(l) * VisLevelCols(l);
     return offset;
 }
-constexpr u32 LEVEL_WORDS = LevelOffset(MAP_VIS_MIP_LEVELS);
-static_assert(LevelCols(0) == MAP_CX_DWORDS);
-static_assert(LevelRows(MAP_VIS_MIP_LEVELS - 1) << (MAP_VIS_MIP_LEVELS - 1) == MAP_CY);
+constexpr u32 VIS_LEVEL_WORDS = VisLevelOffset(MAP_VIS_MIP_LEVELS);
+static_assert(VisLevelCols(0) == MAP_CX_DWORDS);
+static_assert(VisLevelRows(MAP_VIS_MIP_LEVELS - 1) << (MAP_VIS_MIP_LEVELS - 1) == MAP_CY);
 
-u32 s_level[MAP_VIS_TYPES][LEVEL_WORDS];
+u32 s_visLevel[MAP_VIS_TYPES][VIS_LEVEL_WORDS];
 
 // Entry j has bit k set when bit 2k or 2k + 1 of j is set.
-struct PairTable {
+struct VisPairTable {
     u16 pair[65536];
-    PairTable() {
+    VisPairTable() {
         for (u32 j = 0; j < 65536; ++j) {
             u32 value = 0;
             for (u32 k = 0; k < 8; ++k)
@@ -48,20 +48,20 @@ struct PairTable {
         }
     }
 };
-const PairTable s_pairs;
+const VisPairTable s_visPairs;
 
 // 1 / d for the step counts of a ray.
-struct RecipTable {
+struct VisRecipTable {
     float of[MAP_CX + 1];
-    RecipTable() {
+    VisRecipTable() {
         of[0] = 0;
         for (u32 d = 1; d <= MAP_CX; ++d)
             of[d] = 1.0f / (float)d;
     }
 };
-const RecipTable s_recip;
+const VisRecipTable s_visRecip;
 
-struct CacheEntry {
+struct VisCacheEntry {
     MapVisHeight blocks[BLOCKS_PER_CHUNK];
     float top;
     bool valid;
@@ -69,23 +69,23 @@ struct CacheEntry {
 };
 
 // The window's part that lies on the map, in map cells.
-struct CellRect {
+struct VisCellRect {
     u32 x0, y0, x1, y1;
 };
 
 // The window's heights, the chunk cache and the level-0 working grids are
 // large: plain zeroed statics rather than members of the state below.
-MapVisHeight s_grid[MAP_CY][MAP_VIS_GRID_CX];
-CacheEntry s_cache[CACHE_CHUNKS * CACHE_CHUNKS];
-u32 s_work[MAP_VIS_TYPES][MAP_CY][MAP_CX_DWORDS];
-GrCullSpan s_spans[MAP_CY];
+MapVisHeight s_visGrid[MAP_CY][MAP_VIS_GRID_CX];
+VisCacheEntry s_visCache[VIS_CACHE_CHUNKS * VIS_CACHE_CHUNKS];
+u32 s_visWork[MAP_VIS_TYPES][MAP_CY][MAP_CX_DWORDS];
+GrCullSpan s_visSpans[MAP_CY];
 
 struct VisState {
     MapVisSource source = {};
     bool haveSource = false;
-    CellRect intersection = {};
-    float globalTop = INF;
-    float castHeight = INF;
+    VisCellRect intersection = {};
+    float globalTop = VIS_INFINITY;
+    float castHeight = VIS_INFINITY;
     float castWater = 0;
     u32 castX = ~0u, castY = ~0u;
     int originX = 0, originY = 0;
@@ -94,16 +94,16 @@ struct VisState {
 };
 VisState s_vis;
 
-void Invalidate() {
-    for (CacheEntry& entry : s_cache)
+void InvalidateVisCache() {
+    for (VisCacheEntry& entry : s_visCache)
         entry.valid = false;
-    s_vis.globalTop = INF;
-    s_vis.castHeight = INF;
+    s_vis.globalTop = VIS_INFINITY;
+    s_vis.castHeight = VIS_INFINITY;
 }
 
 // --- heights ---
 
-void BuildEntry(CacheEntry* entry, u32 cx, u32 cy) {
+void BuildCacheEntry(VisCacheEntry* entry, u32 cx, u32 cy) {
     entry->valid = true;
     entry->cx = cx;
     entry->cy = cy;
@@ -117,7 +117,7 @@ void BuildEntry(CacheEntry* entry, u32 cx, u32 cy) {
     float tops[BLOCKS_PER_CHUNK];
     for (u32 by = 0; by < BLOCKS_PER_CHUNK_Y; ++by) {
         for (u32 bx = 0; bx < BLOCKS_PER_CHUNK_X; ++bx) {
-            float low = INF, high = -INF;
+            float low = VIS_INFINITY, high = -VIS_INFINITY;
             for (u32 j = 2 * by; j <= 2 * by + 2; ++j) {
                 for (u32 i = 2 * bx; i <= 2 * bx + 2; ++i) {
                     const float v = verts[j * MAP_VIS_CHUNK_VERTS + i];
@@ -136,51 +136,51 @@ void BuildEntry(CacheEntry* entry, u32 cx, u32 cy) {
     }
     // The chunk's top takes the data's heights too: the cast stops a ray
     // only once it passes over everything in the window.
-    entry->top = INF;
+    entry->top = VIS_INFINITY;
     for (u32 i = 0; i < BLOCKS_PER_CHUNK; ++i) {
         entry->blocks[i].top = tops[i];
         entry->top = tops[i] < entry->top ? tops[i] : entry->top;
     }
 }
 
-void UpdateHeights() {
-    for (auto& row : s_grid) {
+void UpdateVisHeights() {
+    for (auto& row : s_visGrid) {
         for (MapVisHeight& block : row)
             block = {MAP_VIS_WALL, MAP_VIS_WALL};
     }
-    const CellRect& rect = s_vis.intersection;
-    float globalTop = INF;
+    const VisCellRect& rect = s_vis.intersection;
+    float globalTop = VIS_INFINITY;
     for (u32 cy = rect.y0 / MAP_CHUNK_SIZE; cy < rect.y1 / MAP_CHUNK_SIZE; ++cy) {
         for (u32 cx = rect.x0 / MAP_CHUNK_SIZE; cx < rect.x1 / MAP_CHUNK_SIZE; ++cx) {
-            CacheEntry& entry = s_cache[(cy % CACHE_CHUNKS) * CACHE_CHUNKS + cx % CACHE_CHUNKS];
+            VisCacheEntry& entry = s_visCache[(cy % VIS_CACHE_CHUNKS) * VIS_CACHE_CHUNKS + cx % VIS_CACHE_CHUNKS];
             if (!entry.valid || entry.cx != cx || entry.cy != cy)
-                BuildEntry(&entry, cx, cy);
+                BuildCacheEntry(&entry, cx, cy);
             globalTop = entry.top < globalTop ? entry.top : globalTop;
             const u32 blockX = (u32)((int)cx - s_vis.originX) * BLOCKS_PER_CHUNK_X;
             const u32 blockY = (u32)((int)cy - s_vis.originY) * BLOCKS_PER_CHUNK_Y;
             ASSERT(blockX < MAP_CX && blockY < MAP_CY);
             for (u32 by = 0; by < BLOCKS_PER_CHUNK_Y; ++by) {
-                std::memcpy(&s_grid[blockY + by][blockX], &entry.blocks[by * BLOCKS_PER_CHUNK_X],
+                std::memcpy(&s_visGrid[blockY + by][blockX], &entry.blocks[by * BLOCKS_PER_CHUNK_X],
                             BLOCKS_PER_CHUNK_X * sizeof(MapVisHeight));
             }
         }
     }
     s_vis.globalTop = globalTop;
     for (u32 i = 0; i < MAP_CX; ++i) {
-        s_grid[0][i] = s_grid[MAP_CY - 1][i] = {-INF, -INF};
-        s_grid[i][0] = s_grid[i][MAP_CX - 1] = {-INF, -INF};
+        s_visGrid[0][i] = s_visGrid[MAP_CY - 1][i] = {-VIS_INFINITY, -VIS_INFINITY};
+        s_visGrid[i][0] = s_visGrid[i][MAP_CX - 1] = {-VIS_INFINITY, -VIS_INFINITY};
     }
 }
 
 // --- the cast ---
 
-struct Ray {
+struct SightRay {
     float h0;
     float limit;
     float waterZ;
 };
 
-u32 HoldBlock(int coordinate) {
+u32 HoldVisBlock(int coordinate) {
     return coordinate < 0 ? 0 : coordinate > (int)MAP_CX - 1 ? MAP_CX - 1 : (u32)coordinate;
 }
 
@@ -188,7 +188,7 @@ u32 HoldBlock(int coordinate) {
 // along the major axis and tests the blocks that the line passes through in
 // that step: one, or the two on either side where it crosses or runs along a
 // block edge. *nearest receives the step count of the first hidden block.
-void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
+void CastSightLine(const SightRay& ray, int ax, int ay, int bx, int by, float* nearest) {
     const int dx = bx - ax, dy = by - ay;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const int major = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
@@ -198,7 +198,7 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
     // The line's minor coordinate in 1 / steps of a block, as a whole
     // number of blocks and a remainder; corners are never negative.
     int whole = xMajor ? ay : ax, part = 0;
-    float h = ray.h0, slope = INF;
+    float h = ray.h0, slope = VIS_INFINITY;
     bool water = false;
     for (int d = 1; d <= steps; ++d) {
         const int majorBlock = majorSign > 0 ? majorStart + d - 1 : majorStart - d;
@@ -233,15 +233,15 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
         }
         // One block is taken as both, so that the step has no branch on it;
         // the tests below are selects, as which blocks show is hard to guess.
-        const u32 along = HoldBlock(majorBlock);
-        const u32 across0 = HoldBlock(first), across1 = HoldBlock(last > first ? last : first);
+        const u32 along = HoldVisBlock(majorBlock);
+        const u32 across0 = HoldVisBlock(first), across1 = HoldVisBlock(last > first ? last : first);
         const u32 x0 = xMajor ? along : across0, y0 = xMajor ? across0 : along;
         const u32 x1 = xMajor ? along : across1, y1 = xMajor ? across1 : along;
-        const MapVisHeight& block0 = s_grid[y0][x0];
-        const MapVisHeight& block1 = s_grid[y1][x1];
+        const MapVisHeight& block0 = s_visGrid[y0][x0];
+        const MapVisHeight& block1 = s_visGrid[y1][x1];
         const bool shown0 = h > block0.top, shown1 = h > block1.top;
         const float step = (float)d;
-        const float hidden = shown0 && shown1 ? INF : step;
+        const float hidden = shown0 && shown1 ? VIS_INFINITY : step;
         *nearest = hidden < *nearest ? hidden : *nearest;
         if (!shown0 && !shown1)
             continue;
@@ -254,7 +254,7 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
             if (h <= ray.limit)
                 ends = true;
             else
-                slope = (h - ray.h0) * s_recip.of[d];
+                slope = (h - ray.h0) * s_visRecip.of[d];
         }
         if (h >= ray.waterZ)
             water = true;
@@ -263,10 +263,10 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
         const bool wallWater = ends && h == MAP_VIS_WALL && slope > 0;
         const u32 waterBits = water || wallWater ? ~0u : 0;
         const u32 bit0 = (u32)shown0 << (x0 & 31), bit1 = (u32)shown1 << (x1 & 31);
-        s_work[MAP_VIS_GROUND][y0][x0 >> 5] |= bit0;
-        s_work[MAP_VIS_GROUND][y1][x1 >> 5] |= bit1;
-        s_work[MAP_VIS_WATER][y0][x0 >> 5] |= bit0 & waterBits;
-        s_work[MAP_VIS_WATER][y1][x1 >> 5] |= bit1 & waterBits;
+        s_visWork[MAP_VIS_GROUND][y0][x0 >> 5] |= bit0;
+        s_visWork[MAP_VIS_GROUND][y1][x1 >> 5] |= bit1;
+        s_visWork[MAP_VIS_WATER][y0][x0 >> 5] |= bit0 & waterBits;
+        s_visWork[MAP_VIS_WATER][y1][x1 >> 5] |= bit1 & waterBits;
         if (ends)
             return;
     }
@@ -275,7 +275,7 @@ void CastLine(const Ray& ray, int ax, int ay, int bx, int by, float* nearest) {
 // The window's border, clockwise from (MAP_CX - 1, camY): down the right
 // column, left along the bottom row, up the left column, right along the
 // top row and down the right column back to camY.
-void BorderBlock(u32 index, u32 camY, u32* x, u32* y) {
+void VisBorderBlock(u32 index, u32 camY, u32* x, u32* y) {
     constexpr u32 last = MAP_CX - 1;
     u32 i = index;
     if (i < last - camY) {
@@ -302,25 +302,25 @@ void BorderBlock(u32 index, u32 camY, u32* x, u32* y) {
     *x = last, *y = i;
 }
 
-void Cast(float waterZ) {
-    std::memset(s_work, 0, sizeof s_work);
+void CastWindow(float waterZ) {
+    std::memset(s_visWork, 0, sizeof s_visWork);
     const float h0 = s_vis.castHeight;
     const float below = s_vis.globalTop - 1;
-    const Ray ray = {h0, below < h0 ? below : h0, waterZ};
+    const SightRay ray = {h0, below < h0 ? below : h0, waterZ};
     const int camX = (int)s_vis.castX, camY = (int)s_vis.castY;
     bool previousNeeded = false;
     for (u32 i = 0; i < 4 * (MAP_CX - 1); ++i) {
         u32 ux, uy;
-        BorderBlock(i, s_vis.castY, &ux, &uy);
+        VisBorderBlock(i, s_vis.castY, &ux, &uy);
         const int x = (int)ux, y = (int)uy;
         const int ox = y < camY || (y == camY && x < camX) ? 1 : 0;
         const int oy = x > camX || (x == camX && y < camY) ? 1 : 0;
-        float nearest = INF;
-        CastLine(ray, camX - ox + 1, camY - oy + 1, x + ox, y + oy, &nearest);
-        const bool needed = nearest < NEAR_HIDDEN_STEPS;
+        float nearest = VIS_INFINITY;
+        CastSightLine(ray, camX - ox + 1, camY - oy + 1, x + ox, y + oy, &nearest);
+        const bool needed = nearest < VIS_NEAR_HIDDEN_STEPS;
         if (needed || previousNeeded) {
-            float unused = INF;
-            CastLine(ray, camX + ox, camY + oy, x - ox + 1, y - oy + 1, &unused);
+            float unused = VIS_INFINITY;
+            CastSightLine(ray, camX + ox, camY + oy, x - ox + 1, y - oy + 1, &unused);
         }
         previousNeeded = needed;
     }
@@ -328,12 +328,12 @@ void Cast(float waterZ) {
 
 // --- levels ---
 
-void BuildLevel0(u32 visType, int leftColumn) {
-    u32* dest = s_level[visType];
+void BuildVisLevel0(u32 visType, int leftColumn) {
+    u32* dest = s_visLevel[visType];
     for (u32 y = 0; y < MAP_CY; ++y) {
-        ASSERTMSG((u32)(dest - s_level[visType]) == y * MAP_CX_DWORDS,
+        ASSERTMSG((u32)(dest - s_visLevel[visType]) == y * MAP_CX_DWORDS,
                   "(unsigned)(dest - s_level[visType][0].Ptr()) == y * MAP_CX_DWORDS");
-        const GrCullSpan& span = s_spans[MAP_CY - 1 - y];
+        const GrCullSpan& span = s_visSpans[MAP_CY - 1 - y];
         int start = span.x0 - leftColumn, end = span.x1 - leftColumn;
         start = start < 0 ? 0 : start;
         end = end > (int)MAP_VIS_GRID_CX ? (int)MAP_VIS_GRID_CX : end;
@@ -345,23 +345,23 @@ void BuildLevel0(u32 visType, int leftColumn) {
                 const int to = end < first + 32 ? end - first : 32;
                 mask = (to == 32 ? ~0u : (1u << to) - 1) & ~((1u << from) - 1);
             }
-            *dest++ = s_work[visType][y][w] & mask;
+            *dest++ = s_visWork[visType][y][w] & mask;
         }
     }
-    ASSERTMSG(dest == s_level[visType] + LevelOffset(1), "dest == s_level[visType][0].Term()");
+    ASSERTMSG(dest == s_visLevel[visType] + VisLevelOffset(1), "dest == s_level[visType][0].Term()");
 }
 
-void ReduceLevel(u32 visType, u32 level) {
-    const u32* source = s_level[visType] + LevelOffset(level - 1);
-    u32* target = s_level[visType] + LevelOffset(level);
-    const u32 inCols = LevelCols(level - 1);
-    for (u32 r = 0; r < LevelRows(level); ++r) {
+void ReduceVisLevel(u32 visType, u32 level) {
+    const u32* source = s_visLevel[visType] + VisLevelOffset(level - 1);
+    u32* target = s_visLevel[visType] + VisLevelOffset(level);
+    const u32 inCols = VisLevelCols(level - 1);
+    for (u32 r = 0; r < VisLevelRows(level); ++r) {
         const u32* a = source + 2 * r * inCols;
         const u32* b = a + inCols;
         u32 half = 0;
         for (u32 i = 0; i < inCols; ++i) {
-            const u32 value = (u32)(s_pairs.pair[a[i] >> 16] | s_pairs.pair[b[i] >> 16]) << 8 |
-                              s_pairs.pair[a[i] & 0xFFFF] | s_pairs.pair[b[i] & 0xFFFF];
+            const u32 value = (u32)(s_visPairs.pair[a[i] >> 16] | s_visPairs.pair[b[i] >> 16]) << 8 |
+                              s_visPairs.pair[a[i] & 0xFFFF] | s_visPairs.pair[b[i] & 0xFFFF];
             if (i & 1) {
                 *target++ = half | value << 16;
             } else {
@@ -372,21 +372,21 @@ void ReduceLevel(u32 visType, u32 level) {
         if (inCols & 1)
             *target++ = half;
     }
-    ASSERTMSG(target == s_level[visType] + LevelOffset(level + 1),
+    ASSERTMSG(target == s_visLevel[visType] + VisLevelOffset(level + 1),
               "target == (word *)s_level[visType][level].Term()");
 }
 
-void ViewSpans(const int rows[2]) {
+void VisViewSpans(const int rows[2]) {
     const MapVisSource& source = s_vis.source;
     if (source.viewSpans) {
-        source.viewSpans(source.user, rows, s_spans);
+        source.viewSpans(source.user, rows, s_visSpans);
         return;
     }
     const Vec2 step = {(float)MAP_BLOCK_SIZE, (float)MAP_BLOCK_SIZE};
-    GrCullGrid(&step, rows, s_spans, nullptr);
+    GrCullGrid(&step, rows, s_visSpans, nullptr);
 }
 
-u32 CellOf(float offset, u32 cells) {
+u32 MapCellOf(float offset, u32 cells) {
     // The rectangle's far edge belongs to its last cell.
     const float cell = std::floor(offset / (float)MAP_CELL_SIZE);
     return !(cell > 0) ? 0 : cell >= (float)cells ? cells - 1 : (u32)cell;
@@ -397,15 +397,15 @@ u32 CellOf(float offset, u32 cells) {
 const u32* MapVisGetLevel(u32 visType, u32 level, const u32** outTerm) {
     ASSERT(visType < MAP_VIS_TYPES && level < MAP_VIS_MIP_LEVELS);
     if (outTerm)
-        *outTerm = s_level[visType] + LevelOffset(level + 1);
-    return s_level[visType] + LevelOffset(level);
+        *outTerm = s_visLevel[visType] + VisLevelOffset(level + 1);
+    return s_visLevel[visType] + VisLevelOffset(level);
 }
 
 // Another map, or other data: nothing cached may outlive it.
 void MapVisSetSource(const MapVisSource* source) {
     s_vis.haveSource = source != nullptr;
     s_vis.source = source ? *source : MapVisSource{};
-    Invalidate();
+    InvalidateVisCache();
 }
 
 void MapVisCompute(float eyeX, float eyeY, float eyeZ, float waterZ, u32* outChanged, u32* outWaterVisible) {
@@ -416,18 +416,18 @@ void MapVisCompute(float eyeX, float eyeY, float eyeZ, float waterZ, u32* outCha
     ASSERT(mapCellsX && mapCellsY);
 
     // 1. The camera's cell and the window around it.
-    const u32 cellX = CellOf(eyeX - rect.x0, mapCellsX);
-    const u32 cellY = CellOf(rect.y1 - eyeY, mapCellsY);
+    const u32 cellX = MapCellOf(eyeX - rect.x0, mapCellsX);
+    const u32 cellY = MapCellOf(rect.y1 - eyeY, mapCellsY);
     const int chunkX0 = (int)(cellX / MAP_CHUNK_SIZE) - (int)CAMERA_CHUNK_X;
     const int chunkY0 = (int)(cellY / MAP_CHUNK_SIZE) - (int)CAMERA_CHUNK_Y;
     const float windowLeft = rect.x0 + (float)chunkX0 * (float)(MAP_CHUNK_SIZE * MAP_CELL_SIZE);
     const float windowTop = rect.y1 - (float)chunkY0 * (float)(MAP_CHUNK_SIZE * MAP_CELL_SIZE);
-    CellRect& cells = s_vis.intersection;
+    VisCellRect& cells = s_vis.intersection;
     const int firstX = chunkX0 * (int)MAP_CHUNK_SIZE, firstY = chunkY0 * (int)MAP_CHUNK_SIZE;
     cells.x0 = firstX > 0 ? (u32)firstX : 0;
     cells.y0 = firstY > 0 ? (u32)firstY : 0;
-    cells.x1 = (int)mapCellsX < firstX + (int)WINDOW_CELLS ? mapCellsX : (u32)(firstX + (int)WINDOW_CELLS);
-    cells.y1 = (int)mapCellsY < firstY + (int)WINDOW_CELLS ? mapCellsY : (u32)(firstY + (int)WINDOW_CELLS);
+    cells.x1 = (int)mapCellsX < firstX + (int)VIS_WINDOW_CELLS ? mapCellsX : (u32)(firstX + (int)VIS_WINDOW_CELLS);
+    cells.y1 = (int)mapCellsY < firstY + (int)VIS_WINDOW_CELLS ? mapCellsY : (u32)(firstY + (int)VIS_WINDOW_CELLS);
     ASSERTMSG(!(cells.x0 % MAP_CHUNK_SIZE), "!(s_intersection.x0 % MAP_CHUNK_SIZE)");
     ASSERTMSG(!(cells.y0 % MAP_CHUNK_SIZE), "!(s_intersection.y0 % MAP_CHUNK_SIZE)");
     ASSERTMSG(!(cells.x1 % MAP_CHUNK_SIZE), "!(s_intersection.x1 % MAP_CHUNK_SIZE)");
@@ -437,12 +437,12 @@ void MapVisCompute(float eyeX, float eyeY, float eyeZ, float waterZ, u32* outCha
 
     // 2. The height grid, when the window moved.
     *outChanged = 0;
-    if (chunkX0 != s_vis.originX || chunkY0 != s_vis.originY || s_vis.globalTop == INF) {
+    if (chunkX0 != s_vis.originX || chunkY0 != s_vis.originY || s_vis.globalTop == VIS_INFINITY) {
         s_vis.originX = chunkX0;
         s_vis.originY = chunkY0;
         *outChanged = 1;
-        UpdateHeights();
-        s_vis.castHeight = INF;
+        UpdateVisHeights();
+        s_vis.castHeight = VIS_INFINITY;
     }
 
     // 3, 4. The cast, when the camera moved to another block or rose.
@@ -457,24 +457,24 @@ void MapVisCompute(float eyeX, float eyeY, float eyeZ, float waterZ, u32* outCha
               "cameraBlock.y < (CAMERA_CHUNK_Y + 1) * BLOCKS_PER_CHUNK_Y");
     if (camX != s_vis.castX || camY != s_vis.castY || eyeZ < s_vis.castHeight || waterZ != s_vis.castWater) {
         s_vis.castWater = waterZ;
-        s_vis.castHeight = eyeZ - CAST_RISE;
+        s_vis.castHeight = eyeZ - VIS_CAST_RISE;
         s_vis.castX = camX;
         s_vis.castY = camY;
         *outChanged = 1;
-        Cast(waterZ);
+        CastWindow(waterZ);
     }
 
     // 5. The view's footprint over the window, one span of columns a row.
     const int topRow = (int)std::lround(windowTop / (float)MAP_BLOCK_SIZE);
     const int leftColumn = (int)std::lround(windowLeft / (float)MAP_BLOCK_SIZE);
     const int rows[2] = {topRow - (int)MAP_CY, topRow};
-    ViewSpans(rows);
+    VisViewSpans(rows);
 
     // 6, 7. The levels of both types; water shows when any coarsest block does.
     for (u32 visType = 0; visType < MAP_VIS_TYPES; ++visType) {
-        BuildLevel0(visType, leftColumn);
+        BuildVisLevel0(visType, leftColumn);
         for (u32 level = 1; level < MAP_VIS_MIP_LEVELS; ++level)
-            ReduceLevel(visType, level);
+            ReduceVisLevel(visType, level);
     }
     const u32* term;
     const u32* word = MapVisGetLevel(MAP_VIS_WATER, MAP_VIS_MIP_LEVELS - 1, &term);
@@ -484,12 +484,12 @@ void MapVisCompute(float eyeX, float eyeY, float eyeZ, float waterZ, u32* outCha
 }
 
 void MapVisReset() {
-    Invalidate();
+    InvalidateVisCache();
     s_vis.margin = MAP_VIS_HEIGHT_MARGIN;
 }
 
 void MapVisSetAllVisible() {
-    for (auto& words : s_level)
+    for (auto& words : s_visLevel)
         std::memset(words, 0xFF, sizeof words);
 }
 
@@ -497,7 +497,7 @@ void MapVisSetAllVisible() {
 // of what the switch turns off.
 void MapVisToggleHeights() {
     s_vis.useHeights = !s_vis.useHeights;
-    Invalidate();
+    InvalidateVisCache();
 }
 
 void MapVisSetHeightMargin(float margin) {
@@ -514,7 +514,7 @@ void MapVisGetWindow(MapVisWindow* out) {
 }
 
 const MapVisHeight* MapVisGetHeightGrid() {
-    return &s_grid[0][0];
+    return &s_visGrid[0][0];
 }
 
 void MapGridCursorSeek(MapGridCursor* cursor, const MapTiledGrid* grid, u32 x, u32 y) {

@@ -11,12 +11,12 @@
 namespace {
 
 // A map's side may be at most this many chunks (393,216 units).
-constexpr double MAX_CHUNKS_PER_SIDE = 128;
+constexpr double VIS_MAX_CHUNKS_PER_SIDE = 128;
 
 // One chunk's 256 height bytes from its run-coded block: each byte is one
 // block, and a byte equal to the one before it is followed by a count of
 // further blocks of that value. Null when fine, else why not.
-const char* DecodeChunk(const MapVisData* visData, u32 offset, u8 values[BLOCKS_PER_CHUNK], float* base,
+const char* DecodeVisChunk(const MapVisData* visData, u32 offset, u8 values[BLOCKS_PER_CHUNK], float* base,
                         float* scale) {
     const u32 count = visData->heights.Count();
     if (offset >= count)
@@ -53,17 +53,17 @@ const char* DecodeChunk(const MapVisData* visData, u32 offset, u8 values[BLOCKS_
     return nullptr;
 }
 
-u32 ChunkOffset(const MapVisData* visData, u32 x, u32 y) {
+u32 VisChunkOffset(const MapVisData* visData, u32 x, u32 y) {
     MsReader reader(visData->heights.Ptr() + 4 * ((u64)x + (u64)visData->chunksX * y), 4);
     return reader.U32();
 }
 
-u32 ChunksOf(float from, float to) {
+u32 VisChunksOf(float from, float to) {
     const double chunks = std::ceil(((double)to - (double)from) / CHUNK_DIMS);
-    return chunks >= 1 && chunks <= MAX_CHUNKS_PER_SIDE ? (u32)chunks : 0;
+    return chunks >= 1 && chunks <= VIS_MAX_CHUNKS_PER_SIDE ? (u32)chunks : 0;
 }
 
-MapVisData* Refuse(MapVisData* visData, const char* why, u32 x, u32 y) {
+MapVisData* RefuseVisData(MapVisData* visData, const char* why, u32 x, u32 y) {
     if (x == ~0u)
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Map VisData chunk refused: %s", why);
     else
@@ -82,21 +82,21 @@ MapVisData* MapVisDataImport(const MapParams* params, u32 bytes, const u8* data)
     const float margin = reader.F32();
     const u32 count = reader.U32();
     if (!reader.ok)
-        return Refuse(nullptr, "no header", ~0u, 0);
+        return RefuseVisData(nullptr, "no header", ~0u, 0);
     if (signature != MAP_VIS_SIGNATURE)
-        return Refuse(nullptr, "bad signature", ~0u, 0);
+        return RefuseVisData(nullptr, "bad signature", ~0u, 0);
     if (version != MAP_VIS_VERSION)
-        return Refuse(nullptr, "unknown version", ~0u, 0);
+        return RefuseVisData(nullptr, "unknown version", ~0u, 0);
     if (!std::isfinite(margin))
-        return Refuse(nullptr, "margin that is not a number", ~0u, 0);
+        return RefuseVisData(nullptr, "margin that is not a number", ~0u, 0);
     if (count > reader.Left())
-        return Refuse(nullptr, "heights past the end", ~0u, 0);
-    const u32 chunksX = ChunksOf(params->x0, params->x1);
-    const u32 chunksY = ChunksOf(params->y0, params->y1);
+        return RefuseVisData(nullptr, "heights past the end", ~0u, 0);
+    const u32 chunksX = VisChunksOf(params->x0, params->x1);
+    const u32 chunksY = VisChunksOf(params->y0, params->y1);
     if (!chunksX || !chunksY)
-        return Refuse(nullptr, "map rectangle out of range", ~0u, 0);
+        return RefuseVisData(nullptr, "map rectangle out of range", ~0u, 0);
     if ((u64)chunksX * chunksY * 4 > count)
-        return Refuse(nullptr, "offset table past the heights", ~0u, 0);
+        return RefuseVisData(nullptr, "offset table past the heights", ~0u, 0);
 
     MapVisData* visData = new MapVisData{chunksX, chunksY, {}};
     visData->heights.Append(reader.Bytes(count), count);
@@ -104,11 +104,11 @@ MapVisData* MapVisDataImport(const MapParams* params, u32 bytes, const u8* data)
     float base, scale;
     for (u32 y = 0; y < chunksY; ++y) {
         for (u32 x = 0; x < chunksX; ++x) {
-            const u32 offset = ChunkOffset(visData, x, y);
+            const u32 offset = VisChunkOffset(visData, x, y);
             if (offset == MAP_VIS_NO_HEIGHTS)
                 continue;
-            if (const char* why = DecodeChunk(visData, offset, values, &base, &scale))
-                return Refuse(visData, why, x, y);
+            if (const char* why = DecodeVisChunk(visData, offset, values, &base, &scale))
+                return RefuseVisData(visData, why, x, y);
         }
     }
     MapVisSetHeightMargin(margin);
@@ -119,12 +119,12 @@ void MapVisDataApplyHeights(const MapVisData* visData, const u32 chunk[2], float
     ASSERT(visData && chunk && tops);
     if (chunk[0] >= visData->chunksX || chunk[1] >= visData->chunksY)
         return;
-    const u32 offset = ChunkOffset(visData, chunk[0], chunk[1]);
+    const u32 offset = VisChunkOffset(visData, chunk[0], chunk[1]);
     if (offset == MAP_VIS_NO_HEIGHTS)
         return;
     u8 values[BLOCKS_PER_CHUNK];
     float base, scale;
-    const char* why = DecodeChunk(visData, offset, values, &base, &scale);
+    const char* why = DecodeVisChunk(visData, offset, values, &base, &scale);
     ASSERTMSG(!why, "visData checked on import");
     for (u32 i = 0; i < BLOCKS_PER_CHUNK; ++i) {
         // Heights are stored as altitudes; the world's z grows downward.

@@ -10,21 +10,21 @@
 namespace {
 
 // Where the picture sits on the screen, in fractions of it.
-constexpr float PICTURE_RECT[4] = {0.70f, 0.02f, 0.98f, 0.30f};
+constexpr float VIS_PICTURE_RECT[4] = {0.70f, 0.02f, 0.98f, 0.30f};
 // The model's coarse blocks (4 by 4 blocks) float this far over the ground.
-constexpr u32 MODEL_LEVEL = 2;
-constexpr float MODEL_LIFT = 20.0f;
-constexpr u32 GROUND_ARGB = 0x8020E020;
-constexpr u32 WATER_ARGB = 0x802060FF;
+constexpr u32 VIS_MODEL_LEVEL = 2;
+constexpr float VIS_MODEL_LIFT = 20.0f;
+constexpr u32 VIS_GROUND_ARGB = 0x8020E020;
+constexpr u32 VIS_WATER_ARGB = 0x802060FF;
 
-struct Debug {
+struct VisDebug {
     HGrModel picture = nullptr;
     HGrModel blocks = nullptr;
 };
-Debug s_debug;
+VisDebug s_visDebug;
 
 // Quarter brightness of every RGB 565 colour, made on first use.
-const u16* DarkTable() {
+const u16* VisDarkTable() {
     static const std::vector<u16> s_table = [] {
         std::vector<u16> table(65536);
         for (u32 c = 0; c < 65536; ++c)
@@ -34,22 +34,22 @@ const u16* DarkTable() {
     return s_table.data();
 }
 
-u16 Rgb565(u32 r, u32 g, u32 b) {
+u16 VisRgb565(u32 r, u32 g, u32 b) {
     return (u16)((r > 31 ? 31 : r) << 11 | (g > 63 ? 63 : g) << 5 | (b > 31 ? 31 : b));
 }
 
-bool LevelBit(u32 visType, u32 level, u32 column, u32 row) {
+bool VisLevelBit(u32 visType, u32 level, u32 column, u32 row) {
     const u32 cols = ((MAP_CX >> level) + 31) >> 5;
     return (MapVisGetLevel(visType, level, nullptr)[row * cols + (column >> 5)] >> (column & 31)) & 1;
 }
 
-void Close(HGrModel* model) {
+void CloseVisModel(HGrModel* model) {
     if (*model)
         HandleClose(*model);
     *model = nullptr;
 }
 
-HGrModel BuildPicture() {
+HGrModel BuildVisPicture() {
     std::vector<u16> pixels(DEBUG_CX * DEBUG_CY);
     MapVisDebugPicture(MAP_VIS_DEBUG_LEVEL, pixels.data());
     const u32 dims[2] = {DEBUG_CX, DEBUG_CY};
@@ -58,7 +58,7 @@ HGrModel BuildPicture() {
     const u32 op = GR_TEXOP_LOAD;
     const u32 flags = GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
     HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0, 0);
-    HGrModel model = GrBuildQuad(PICTURE_RECT, 0, 1, material);
+    HGrModel model = GrBuildQuad(VIS_PICTURE_RECT, 0, 1, material);
     HandleClose(texture);
     HandleClose(material);
     // The quad is given in screen fractions: identity transforms with a
@@ -78,7 +78,7 @@ HGrModel BuildPicture() {
 
 // A quad over the ground for every visible coarse block, blue where water
 // shows; null when none is visible.
-HGrModel BuildBlocks() {
+HGrModel BuildVisBlocks() {
     struct Vertex {
         float x, y, z;
         u32 argb;
@@ -88,11 +88,11 @@ HGrModel BuildBlocks() {
     MapVisWindow window;
     MapVisGetWindow(&window);
     const MapVisHeight* grid = MapVisGetHeightGrid();
-    const u32 span = 1u << MODEL_LEVEL;
+    const u32 span = 1u << VIS_MODEL_LEVEL;
     const float size = (float)(MAP_BLOCK_SIZE * span);
-    for (u32 r = 0; r < MAP_CY >> MODEL_LEVEL; ++r) {
-        for (u32 c = 0; c < MAP_CX >> MODEL_LEVEL; ++c) {
-            if (!LevelBit(MAP_VIS_GROUND, MODEL_LEVEL, c, r))
+    for (u32 r = 0; r < MAP_CY >> VIS_MODEL_LEVEL; ++r) {
+        for (u32 c = 0; c < MAP_CX >> VIS_MODEL_LEVEL; ++c) {
+            if (!VisLevelBit(MAP_VIS_GROUND, VIS_MODEL_LEVEL, c, r))
                 continue;
             float ground = 0;
             bool onMap = true;
@@ -105,9 +105,9 @@ HGrModel BuildBlocks() {
             }
             if (!onMap)
                 continue;
-            const u32 argb = LevelBit(MAP_VIS_WATER, MODEL_LEVEL, c, r) ? WATER_ARGB : GROUND_ARGB;
+            const u32 argb = VisLevelBit(MAP_VIS_WATER, VIS_MODEL_LEVEL, c, r) ? VIS_WATER_ARGB : VIS_GROUND_ARGB;
             const float x0 = window.left + (float)c * size, y0 = window.top - (float)r * size;
-            const float z = ground - MODEL_LIFT;
+            const float z = ground - VIS_MODEL_LIFT;
             const u16 first = (u16)vertices.size();
             vertices.push_back({x0, y0, z, argb});
             vertices.push_back({x0 + size, y0, z, argb});
@@ -119,7 +119,7 @@ HGrModel BuildBlocks() {
     }
     if (indices.empty())
         return nullptr;
-    static_assert((MAP_CX >> MODEL_LEVEL) * (MAP_CY >> MODEL_LEVEL) * 4 <= 65536, "16-bit indices");
+    static_assert((MAP_CX >> VIS_MODEL_LEVEL) * (MAP_CY >> VIS_MODEL_LEVEL) * 4 <= 65536, "16-bit indices");
     HGrGeoset geoset = GrGeosetCreate((u32)vertices.size(), GR_FVF_POSITION | GR_FVF_DIFFUSE, vertices.data(),
                                       (u32)indices.size(), indices.data(), 0);
     if (!geoset)
@@ -142,7 +142,7 @@ void MapVisDebugPicture(u32 level, u16 pixels[DEBUG_CX * DEBUG_CY]) {
     ASSERT(pixels && level < MAP_VIS_MIP_LEVELS);
     // A pixel must not show finer detail than the level has.
     ASSERTMSG((MAP_CY >> level) <= DEBUG_CY, "!(DEBUG_CY & levelMask)");
-    const u16* dark = DarkTable();
+    const u16* dark = VisDarkTable();
     const MapVisHeight* grid = MapVisGetHeightGrid();
     MapVisWindow window;
     MapVisGetWindow(&window);
@@ -156,36 +156,36 @@ void MapVisDebugPicture(u32 level, u16 pixels[DEBUG_CX * DEBUG_CY]) {
             if (column == window.cameraX && row == window.cameraY) {
                 colour = 0xFFFF;
             } else if (!(block.bottom > MAP_VIS_WALL)) {
-                colour = Rgb565(20, 0, 0);
+                colour = VisRgb565(20, 0, 0);
             } else {
                 // Higher ground is brighter: 0 to 3000 units above z 0.
                 const float up = -block.bottom > 0 ? -block.bottom : 0;
                 const u32 shade = (u32)(up < 3000 ? up * (40.0f / 3000) : 40) + 16;
-                const bool water = LevelBit(MAP_VIS_WATER, level, column >> level, row >> level);
-                colour = Rgb565(shade / 2, shade, water ? 31 : shade / 3);
+                const bool water = VisLevelBit(MAP_VIS_WATER, level, column >> level, row >> level);
+                colour = VisRgb565(shade / 2, shade, water ? 31 : shade / 3);
             }
-            const bool seen = LevelBit(MAP_VIS_GROUND, level, column >> level, row >> level);
+            const bool seen = VisLevelBit(MAP_VIS_GROUND, level, column >> level, row >> level);
             pixels[yImage * DEBUG_CX + xImage] = seen ? colour : dark[colour];
         }
     }
 }
 
 void MapVisDebugUpdate() {
-    Close(&s_debug.picture);
-    Close(&s_debug.blocks);
-    s_debug.picture = BuildPicture();
-    s_debug.blocks = BuildBlocks();
+    CloseVisModel(&s_visDebug.picture);
+    CloseVisModel(&s_visDebug.blocks);
+    s_visDebug.picture = BuildVisPicture();
+    s_visDebug.blocks = BuildVisBlocks();
 }
 
 void MapVisDebugRender(TGrowArray<HGrModel>* models) {
     ASSERT(models);
-    if (s_debug.blocks)
-        models->Add(s_debug.blocks);
-    if (s_debug.picture)
-        models->Add(s_debug.picture);
+    if (s_visDebug.blocks)
+        models->Add(s_visDebug.blocks);
+    if (s_visDebug.picture)
+        models->Add(s_visDebug.picture);
 }
 
 void MapVisRelease() {
-    Close(&s_debug.picture);
-    Close(&s_debug.blocks);
+    CloseVisModel(&s_visDebug.picture);
+    CloseVisModel(&s_visDebug.blocks);
 }
