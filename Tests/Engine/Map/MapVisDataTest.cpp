@@ -119,6 +119,11 @@ TEST(MapVisDataTest, TheChunksMarginBecomesTheVisibilityMargin) {
     // The camera's chunk is window chunk 12; the map's first chunk is at 11.
     EXPECT_EQ(MapVisGetHeightGrid()[200 * MAP_VIS_GRID_CX + 200].top, -164.0f);
     EXPECT_EQ(MapVisGetHeightGrid()[200 * MAP_VIS_GRID_CX + 200].bottom, -100.0f);
+    // Switching the data off and on again keeps the map's margin.
+    MapVisToggleHeights();
+    MapVisToggleHeights();
+    MapVisCompute(0, 0, -300, 0, &changed, &water);
+    EXPECT_EQ(MapVisGetHeightGrid()[200 * MAP_VIS_GRID_CX + 200].top, -164.0f);
     MapVisSetSource(nullptr);
     MapVisReset();
 }
