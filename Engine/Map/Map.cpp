@@ -11,6 +11,7 @@
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/Private/MapParts.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Private/MapVis.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Zones/Zones.h"
@@ -79,10 +80,13 @@ bool MapCreate(const wchar* filename, u32 userArg, MsProgressCallback callback, 
         // The old map goes first: the new one's parameters set the model
         // texture mode, which destroying the old one would reset.
         if (old) {
+            MapVisSetSource(nullptr);
             MapDataDestroy(old);
             PropSet(PROP_SLOT_MAP, nullptr);
             old = nullptr;
         }
+        // A failed file's visibility margin must not carry over.
+        MapVisReset();
         if (callback) {
             const MsProgressRange& top = progress.m_tasks[progress.m_tasks.Count() - 1];
             callback(0, progressUser, top.begin);
@@ -92,10 +96,12 @@ bool MapCreate(const wchar* filename, u32 userArg, MsProgressCallback callback, 
         ASSERTMSG(map, "map");
     }
     if (old) {
+        MapVisSetSource(nullptr);
         MapDataDestroy(old);
         MapParamsApply(&map->params);
     }
     PropSet(PROP_SLOT_MAP, map);
+    MapPartsSetVisSource(map);
     SndSetLineOfSight(MapQueryLineOfSight);
     return true;
 }
@@ -103,8 +109,10 @@ bool MapCreate(const wchar* filename, u32 userArg, MsProgressCallback callback, 
 void MapDestroy() {
     MapVisRelease();
     SndUpdate();
-    if (Map* map = MapGetCurrent())
+    if (Map* map = MapGetCurrent()) {
+        MapVisSetSource(nullptr);
         MapDataDestroy(map);
+    }
     PropSet(PROP_SLOT_MAP, nullptr);
     SndSetLineOfSight(nullptr);
 }

@@ -152,7 +152,7 @@ void MapPropsCycleVisMode();
 const wchar* MapGetPropModelName(u32 index);
 
 // --- visibility rows, which the ground, zones and props draw by ---
-u32* MapVisGetLevel(u32 visType, u32 level, u32** outTerm);
+const u32* MapVisGetLevel(u32 visType, u32 level, const u32** outTerm);
 void MapVisToggleHeights();
 
 // --- the map water object, which the pregame scenes use on their own ---

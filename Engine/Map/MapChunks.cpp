@@ -10,6 +10,7 @@
 #include "Engine/Map/Locations/Locations.h"
 #include "Engine/Map/PathEngine/PathEngine.h"
 #include "Engine/Map/Private/MapLight.h"
+#include "Engine/Map/Private/MapVis.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Shore/Shore.h"
@@ -387,6 +388,18 @@ u32 LocBloatRow(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wcha
     return LocBloat(bytes, data, dst);
 }
 
+// --- VisData: a chunk that does not read leaves the map without it ---
+void VisDataDestroy(u32, Map* map) {
+    if (map->visData)
+        MapVisDataFree(map->visData);
+    map->visData = nullptr;
+}
+u32 VisDataLoad(u32 stage, const wchar*, u32, u32, u32 bytes, const u8* data, const wchar*, MsProgress*, Map* map) {
+    CheckBloatStage(stage);
+    map->visData = MapVisDataImport(&map->params, bytes, data);
+    return 1;
+}
+
 // Chunks whose parts are not in this build yet: accepted and left empty.
 u32 AcceptLoad(u32, const wchar*, u32, u32, u32, const u8*, const wchar*, MsProgress*, Map*) {
     return 1;
@@ -416,7 +429,7 @@ const MapChunkInfo g_mapChunkInfo[MAP_CHUNK_TYPES] = {
     {SightCreateRow, SightDestroyRow, SightLoadRow, SightBloatRow, 0.1f, u"Sight"},
     {SoundCreate, SoundDestroy, SoundLoad, nullptr, 0, u"Sound"},
     {CubeCreate, CubeDestroy, CubeLoad, nullptr, 0, u"CubeMap"},
-    {NothingCreate, nullptr, AcceptLoad, nullptr, 0.03f, u"VisData"},
+    {NothingCreate, VisDataDestroy, VisDataLoad, nullptr, 0.03f, u"VisData"},
     {OccCreate, OccDestroy, OccLoad, nullptr, 0.02f, u"Occluders"},
     {PeCreateRow, PeDestroyRow, PeLoadRow, CopyBloat, 0, u"PathEngine"},
 };

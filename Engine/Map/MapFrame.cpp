@@ -14,6 +14,7 @@
 #include "Engine/Map/Path/Path.h"
 #include "Engine/Map/Private/MapParts.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Private/MapVis.h"
 #include "Engine/Map/Shore/Shore.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Engine/Map/Terrain/Terrain.h"
@@ -107,14 +108,14 @@ void MapUpdate(float time, const Vec3* eye, const Vec3* target, const Vec3* up, 
         ShrUpdate(map->shore, time, MapPartsWaterZ(map), eye);
     u32 changed = 0, waterVisible = 0;
     const float waterZ = map->environment ? -EnvGetWaterLevel(map->environment) : 1e30f;
-    MapPartsVisCompute(map, eye, waterZ, &changed, &waterVisible);
+    MapVisCompute(eye->x, eye->y, eye->z, waterZ, &changed, &waterVisible);
     if (waterVisible)
         map->renderFlags |= MAP_RENDER_WATER;
     else
         map->renderFlags &= ~MAP_RENDER_WATER;
     const bool fresh = !(map->updateFlags & MAP_UPDATED);
     if (fresh)
-        MapPartsVisSetAllVisible();
+        MapVisSetAllVisible();
     if (!(map->updateFlags & MAP_DEVICE_READY)) {
         GrDeviceEndFrame(nullptr);
         map->updateFlags |= MAP_DEVICE_READY;
@@ -148,7 +149,7 @@ void MapUpdate(float time, const Vec3* eye, const Vec3* target, const Vec3* up, 
     }
     map->updateFlags |= MAP_UPDATED;
     if (MapGetPref(MAP_PREF_DEBUG) == 1)
-        MapPartsVisDebugUpdate();
+        MapVisDebugUpdate();
 }
 
 void MapRender(float time, TGrowArray<HGrModel>* models, TGrowArray<HGrModel>* extraModels, u32* outClear,
@@ -167,7 +168,7 @@ void MapRender(float time, TGrowArray<HGrModel>* models, TGrowArray<HGrModel>* e
     if (map->shore && map->renderFlags & MAP_RENDER_WATER)
         ShrGetModels(map->shore, models);
     if (MapGetPref(MAP_PREF_DEBUG) == 1)
-        MapPartsVisDebugModels(models);
+        MapVisDebugRender(models);
     if (map->path)
         PathDebugRender(map->path, models);
     if (map->occluders)

@@ -6,28 +6,37 @@
 #include "Base/Os/OsErr.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Private/MapVis.h"
+#include "Engine/Map/Terrain/Terrain.h"
+
+namespace {
+
+// The vertex heights of one chunk of the ground, cells counted from the
+// map's top edge.
+bool ChunkHeights(void* user, u32 cx, u32 cy, float out[MAP_VIS_CHUNK_VERTS * MAP_VIS_CHUNK_VERTS]) {
+    const Map* map = static_cast<const Map*>(user);
+    const u32 x0 = cx * MAP_CHUNK_SIZE, y0 = cy * MAP_CHUNK_SIZE;
+    return map->terrain &&
+           TrnGetMapRect(map->terrain, x0, y0, x0 + MAP_VIS_CHUNK_VERTS, y0 + MAP_VIS_CHUNK_VERTS, out);
+}
+
+}  // namespace
+
+void MapPartsSetVisSource(Map* map) {
+    ASSERT(map);
+    MapVisSource source = {};
+    source.rect = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    source.visData = map->visData;
+    source.chunkHeights = ChunkHeights;
+    source.user = map;
+    MapVisSetSource(&source);
+}
 
 void MapPartsInit(Map*) {}
 void MapPartsFree(Map* map) {
     MapMissionFree(&map->mission);
 }
 
-void MapVisReset() {}
-void MapVisRelease() {}
-void MapPartsVisCompute(Map*, const Vec3*, float, u32* outChanged, u32* outWaterVisible) {
-    *outChanged = 1;
-    *outWaterVisible = 1;
-}
-void MapPartsVisSetAllVisible() {}
-void MapPartsVisDebugUpdate() {}
-void MapPartsVisDebugModels(TGrowArray<HGrModel>*) {}
-u32* MapVisGetLevel(u32, u32, u32** outTerm) {
-    static u32 s_all = 0xFFFFFFFF;
-    if (outTerm)
-        *outTerm = &s_all + 1;
-    return &s_all;
-}
-void MapVisToggleHeights() {}
 
 void MapPropsSetDetail(Map*, u32) {}
 void MapPropsSetOcclusionFade(Map*, bool) {}

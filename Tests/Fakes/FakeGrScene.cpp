@@ -914,3 +914,14 @@ void GrLightDisable(HGrLight light) {
     ptr->enabled = false;
     Log(&FakeGrScene().lights, "LightDisable #%u", ptr->serial);
 }
+
+// The fake's view reaches every cell of the grid.
+void GrCullGrid(const Vec2*, const int horzLineRange[2], GrCullSpan* horzLineData, int overallBounds[4]) {
+    constexpr int WIDE = 1 << 20;
+    for (int row = horzLineRange[0]; row < horzLineRange[1]; ++row)
+        horzLineData[row - horzLineRange[0]] = {-WIDE, WIDE};
+    if (overallBounds) {
+        overallBounds[0] = overallBounds[1] = -WIDE;
+        overallBounds[2] = overallBounds[3] = WIDE;
+    }
+}

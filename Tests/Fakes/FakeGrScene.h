@@ -1,7 +1,8 @@
 // Recording fake of the models, materials, textures and transforms of the
 // graphics front end and the scene module (Engine/Gr/GrScene.h). Handles are
 // real; each object keeps what was set on it, and the draws and viewports are
-// logged in order. Links with OvFakeGrDevice.
+// logged in order; the ground-grid culling sees every cell. Links with
+// OvFakeGrDevice.
 #pragma once
 
 #include <string>

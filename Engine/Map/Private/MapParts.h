@@ -14,13 +14,9 @@ struct Map;
 void MapPartsInit(Map* map);
 void MapPartsFree(Map* map);
 
-// Visibility, program-wide.
-void MapVisReset();
-void MapVisRelease();
-void MapPartsVisCompute(Map* map, const Vec3* eye, float waterZ, u32* outChanged, u32* outWaterVisible);
-void MapPartsVisSetAllVisible();
-void MapPartsVisDebugUpdate();
-void MapPartsVisDebugModels(TGrowArray<HGrModel>* models);
+// Visibility (program-wide): the map hands it its rectangle, its
+// visibility data and its ground heights, or null when it goes.
+void MapPartsSetVisSource(Map* map);
 
 // Props.
 void MapPropsSetDetail(Map* map, u32 detail);
