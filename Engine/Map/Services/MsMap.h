@@ -54,3 +54,23 @@ struct MapBloatState {
     Terrain* terrain;
     MapCollision* collision;
 };
+
+// One vertex of a chain of boundary points of the path map, as the collision
+// chunk and the props chunk deliver them; consecutive records of a chain form
+// segments. Stored as 24 little-endian bytes in this order.
+struct CollisionPoint {
+    float x, y;
+    float z;  // not read by the path build; the props keep the point's height here
+    i32 map;  // the walking surface's map index (0 the ground)
+    u32 flags;
+    i16 portalId;   // shared by the two halves of a portal
+    i16 targetMap;  // the map on the portal's other side
+};
+constexpr u32 COLLISION_POINT_BYTES = 24;
+enum : u32 {
+    COLLISION_POINT_SEED = 0x01,        // a seed point of its map, not a chain vertex
+    COLLISION_POINT_CHAIN_END = 0x02,   // no segment to the next record
+    COLLISION_POINT_PORTAL = 0x04,      // the segment to the next record is a portal
+    COLLISION_POINT_CLOSED_LEFT = 0x08,   // the portal may not be crossed from its left
+    COLLISION_POINT_CLOSED_RIGHT = 0x10,  // nor, with this bit, from its right
+};
