@@ -2,6 +2,7 @@
 // ray and altitude tests.
 #include <cmath>
 
+#include "Base/Services/SvcTestLog.h"
 #include "Fakes/FakePostProc.h"
 #include "Tests/Engine/Map/Props/PropsTestChunk.h"
 
@@ -227,6 +228,24 @@ TEST_F(PropsAnimateTest, AltitudeAsksTheModelsCollision) {
     EXPECT_EQ(PropQueryAltitude(props.get(), 0, 1, &point, 30, &height), 1u);
     EXPECT_FLOAT_EQ(height, -250);
     EXPECT_EQ(CallCount("ModelCollisionGetHeight #1 2 30"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera on its own target has no view line: logged, and nothing fades.
+TEST_F(PropsAnimateTest, CameraOnItsTargetFadesNothing) {
+    PropsPtr props = Loaded({TestProp()});
+    const Vec3 eye = {0, -1000, -100};
+    PropsUpdate(props.get(), &eye, &eye, 20000);
+    Main(props.get(), 1, 0);
+    Block(props.get(), 0, true);
+    SvcLogCapture log;
+    for (u32 frame = 2; frame < 12; ++frame)
+        Main(props.get(), frame);
+    EXPECT_FLOAT_EQ(props->propArray[0]->opacity, 1);
+    EXPECT_GE(log.Count(u"Props: uVec=(0,0,0) pos=(0,-1000,-100) dist=0"), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the props' models on their first frame, display modes and the per-prop
 // calls of the game.
 #include <cmath>
+#include <cstring>
 
 #include "Fakes/FakePostProc.h"
 #include "Tests/Engine/Map/Props/PropsTestChunk.h"
@@ -104,6 +105,34 @@ TEST_F(PropsContainerTest, AlwaysPropIsOnBothListsWhateverTheCamera) {
     EXPECT_EQ(Indices(props->mainList), (std::vector<u32>{1, 0}));
     ASSERT_TRUE(props->propArray[0]->model);
     EXPECT_EQ(FakeModelGetState(props->propArray[0]->model).impostorDistance, INFINITY);
+}
+
+// A draw radius from the chunk is capped, so that no prop is tagged into most
+// of the map's cells; a model without a bound keeps the prop where it was.
+TEST_F(PropsContainerTest, PlacementsStayBounded) {
+    TestProp prop;
+    std::vector<u8> expanded = Bloated(StrippedChunk({prop}));
+    MsReader radius(expanded.data() + PROPS_HEADER_BYTES + 5 + 2 + PROPS_RECORD_RADIUS, 4);
+    ASSERT_EQ(radius.F32(), 0);
+    const float huge = 1e30f;
+    std::memcpy(expanded.data() + PROPS_HEADER_BYTES + 5 + 2 + PROPS_RECORD_RADIUS, &huge, 4);
+    MapParams wide = {};
+    wide.x0 = wide.y0 = -24576;
+    wide.x1 = wide.y1 = 24576;
+    PropsPtr props(PropsImport(&wide, (u32)expanded.size(), expanded.data(), TEST_NAMES, false, nullptr));
+    ASSERT_TRUE(props);
+    const u8* cells = props->partition.GetEntry(props->propArray[0].get())->cells;
+    const u32 side = (u32)std::ceil(PROP_MAX_RADIUS / 1536) * 2;
+    EXPECT_LE((u32)(cells[2] - cells[0]), side);
+    EXPECT_LE((u32)(cells[3] - cells[1]), side);
+
+    FakeModelGet().files[u"rock.mdl"].radius = 0;
+    PropsPtr unbound = Loaded({prop});
+    Update(unbound.get());
+    Draw(unbound.get());
+    ASSERT_TRUE(unbound->propArray[0]->model);
+    Update(unbound.get());
+    EXPECT_EQ(unbound->mainList.size(), 1u);
 }
 
 TEST_F(PropsContainerTest, FarPropsAreNotGathered) {
