@@ -45,16 +45,8 @@ private:
     MsReader Rest() const { return MsReader(m_at, (u32)(m_end - m_at)); }
 
     bool Header() {
-        MsReader header = Rest();
-        const u32 magic = header.U32();
-        const u8 version = header.U8();
-        if (!header.ok)
-            return Fail("the chunk is cut off in its header");
-        if (magic != PROPS_MAGIC)
-            return Fail("bad magic");
-        if (version != PROPS_VERSION && version != PROPS_VERSION_ALT)
-            return Fail("unknown version");
-        m_at = header.at;
+        if (const char* why = PropsReadHeader(&m_at, m_end))
+            return Fail(why);
         MsWriteU32(m_out, PROPS_MAGIC);
         MsWriteU8(m_out, PROPS_VERSION);
         return true;
@@ -203,6 +195,20 @@ private:
 };
 
 }  // namespace
+
+const char* PropsReadHeader(const u8** at, const u8* end) {
+    MsReader header(*at, (u32)(end - *at));
+    const u32 magic = header.U32();
+    const u8 version = header.U8();
+    if (!header.ok)
+        return "the chunk is cut off in its header";
+    if (magic != PROPS_MAGIC)
+        return "bad magic";
+    if (version != PROPS_VERSION && version != PROPS_VERSION_ALT)
+        return "unknown version";
+    *at = header.at;
+    return nullptr;
+}
 
 float PropsAngleFromCode(u8 code) {
     return (float)code * ANGLE_STEP;

@@ -43,17 +43,8 @@ private:
     }
 
     bool Header() {
-        MsReader header(m_at, (u32)(m_end - m_at));
-        const u32 magic = header.U32();
-        const u8 version = header.U8();
-        if (!header.ok)
-            return Fail("the chunk is cut off in its header");
-        if (magic != PROPS_MAGIC)
-            return Fail("bad magic");
-        if (version != PROPS_VERSION && version != PROPS_VERSION_ALT)
-            return Fail("unknown version");
-        m_at = header.at;
-        return true;
+        const char* why = PropsReadHeader(&m_at, m_end);
+        return !why || Fail(why);
     }
 
     bool Records(Props* props) {

@@ -127,6 +127,10 @@ void PropsUpdateOpacity(Props* props, float seconds, Prop* prop);
 // A prop of the container (asserted).
 Prop* PropsAt(const Props* props, u32 index);
 
+// Passes the chunk's header, which both forms share; the reason it does not
+// read, or null.
+const char* PropsReadHeader(const u8** at, const u8* end);
+
 // The angle of an angle code of the stripped form (steps of pi/128), and the
 // forward and up vectors of the three angles about x, y and z.
 float PropsAngleFromCode(u8 code);
