@@ -22,7 +22,10 @@ bool RectFits(const MapParams* params) {
     const float w = params->x1 - params->x0, h = params->y1 - params->y0;
     if (!std::isfinite(w) || !std::isfinite(h) || !(w >= 0) || !(h >= 0))
         return false;
-    return std::round(w / cell) <= (float)PROPS_MAX_CELLS && std::round(h / cell) <= (float)PROPS_MAX_CELLS;
+    // The partition's own rounding of its size.
+    const float inverse = 1.0f / cell;
+    return std::floor((double)(w * inverse) + 0.5) <= PROPS_MAX_CELLS &&
+           std::floor((double)(h * inverse) + 0.5) <= PROPS_MAX_CELLS;
 }
 
 // The blit texture that a colour or a callback works on: 2, else 1; a new
