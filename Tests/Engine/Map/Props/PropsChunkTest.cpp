@@ -219,6 +219,19 @@ TEST_F(PropsChunkTest, ImportRefusesAnIdOfNoProp) {
     EXPECT_EQ(log.Count(u"Props: a prop id names no prop"), 1u);
 }
 
+TEST_F(PropsChunkTest, ImportRefusesATextureOfNoProp) {
+    const TestPairs textures = {{0, 3}};
+    std::vector<u8> expanded = Bloated(StrippedChunk({TestProp()}, {}, &textures));
+    ASSERT_TRUE(Imported(expanded));
+    // The pair's prop index sits before its name index and the end section.
+    const size_t index = expanded.size() - 5 - 4;
+    ASSERT_EQ(expanded[index], 0);
+    expanded[index] = 1;
+    SvcLogCapture log;
+    EXPECT_FALSE(Imported(expanded));
+    EXPECT_EQ(log.Count(u"Props: a prop texture names no prop"), 1u);
+}
+
 TEST_F(PropsChunkTest, TooLargeMapHasNoContainer) {
     const PropsMapLink* noLink = nullptr;
     MapParams params = {};

@@ -135,6 +135,20 @@ TEST_F(PropsContainerTest, PlacementsStayBounded) {
     EXPECT_EQ(unbound->mainList.size(), 1u);
 }
 
+// A record without a draw radius is placed with a default one until its
+// model's bound is known, then with the bound.
+TEST_F(PropsContainerTest, ModelBoundPlacesPropsWithoutRadius) {
+    FakeModelGet().files[u"rock.mdl"].radius = 3000;
+    TestProp prop;
+    prop.position = {768, -768, 0};  // the middle of a cell
+    PropsPtr props = Loaded({prop});
+    const u8* cells = props->partition.GetEntry(props->propArray[0].get())->cells;
+    EXPECT_EQ(cells[2] - cells[0], 1);
+    Update(props.get());
+    Draw(props.get());
+    EXPECT_EQ(cells[2] - cells[0], 5);  // 768 +- 3000 * 0.988 spans five cells
+}
+
 TEST_F(PropsContainerTest, FarPropsAreNotGathered) {
     TestProp near, far;
     far.position = {6000, 6000, 0};
