@@ -204,32 +204,29 @@ TEST_F(PropsChunkTest, BadFieldsAreRefused) {
     EXPECT_GT(log.Count(u"Props: "), 0u);
 }
 
-// An expanded chunk whose id names a prop past the props is refused, not
-// asserted on.
-TEST_F(PropsChunkTest, ImportRefusesAnIdOfNoProp) {
-    TestProp prop;
-    std::vector<u8> expanded = Bloated(StrippedChunk({prop}, {{3, 0}}));
-    ASSERT_TRUE(Imported(expanded));
-    // The last pair's prop index sits before the 5-byte end section.
-    const size_t index = expanded.size() - 5 - 2;
-    ASSERT_EQ(expanded[index], 0);
-    expanded[index] = 1;
-    SvcLogCapture log;
-    EXPECT_FALSE(Imported(expanded));
-    EXPECT_EQ(log.Count(u"Props: a prop id names no prop"), 1u);
-}
-
-TEST_F(PropsChunkTest, ImportRefusesATextureOfNoProp) {
+// An expanded chunk whose id or texture names a prop past the props is
+// refused, not asserted on. The patched prop index sits before the 5-byte
+// end section: the id pair's second word, the texture pair's first.
+TEST_F(PropsChunkTest, ImportRefusesPairsOfNoProp) {
     const TestPairs textures = {{0, 3}};
-    std::vector<u8> expanded = Bloated(StrippedChunk({TestProp()}, {}, &textures));
-    ASSERT_TRUE(Imported(expanded));
-    // The pair's prop index sits before its name index and the end section.
-    const size_t index = expanded.size() - 5 - 4;
-    ASSERT_EQ(expanded[index], 0);
-    expanded[index] = 1;
-    SvcLogCapture log;
-    EXPECT_FALSE(Imported(expanded));
-    EXPECT_EQ(log.Count(u"Props: a prop texture names no prop"), 1u);
+    const struct {
+        std::vector<u8> stripped;
+        size_t fromEnd;
+        const char16_t* line;
+    } cases[] = {
+        {StrippedChunk({TestProp()}, {{3, 0}}), 5 + 2, u"Props: a prop id names no prop"},
+        {StrippedChunk({TestProp()}, {}, &textures), 5 + 4, u"Props: a prop texture names no prop"},
+    };
+    for (const auto& c : cases) {
+        std::vector<u8> expanded = Bloated(c.stripped);
+        ASSERT_TRUE(Imported(expanded));
+        const size_t index = expanded.size() - c.fromEnd;
+        ASSERT_EQ(expanded[index], 0);
+        expanded[index] = 1;
+        SvcLogCapture log;
+        EXPECT_FALSE(Imported(expanded));
+        EXPECT_EQ(log.Count(c.line), 1u);
+    }
 }
 
 TEST_F(PropsChunkTest, TooLargeMapHasNoContainer) {
