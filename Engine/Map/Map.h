@@ -148,7 +148,9 @@ void MapRenderOcclusionPlanes();
 void MapSetSightPlacementState(u32 placementId, u32 state);
 void MapPropResetTexture(u32 propId, u32 texture);
 void MapPropPlaySequence(u32 propId, u32 sequence, u32 flags);
+void MapPropSetColorAdjust(u32 propId, const float values[5]);
 void MapPropsCycleVisMode();
+// Null past the props or while the prop has no model.
 const wchar* MapGetPropModelName(u32 index);
 
 // --- visibility rows, which the ground, zones and props draw by ---

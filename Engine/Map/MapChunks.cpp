@@ -10,7 +10,9 @@
 #include "Engine/Map/Locations/Locations.h"
 #include "Engine/Map/PathEngine/PathEngine.h"
 #include "Engine/Map/Private/MapLight.h"
+#include "Engine/Map/Private/MapParts.h"
 #include "Engine/Map/Private/MapVis.h"
+#include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Shore/Shore.h"
@@ -308,6 +310,41 @@ u32 CopyBloat(u32 dstStage, u32, u32 bytes, const u8* data, const wchar*, MapBlo
     return 1;
 }
 
+// --- Props ---
+void PropsCreateRow(const float*, u32, u32, MsProgress*, Map* map) {
+    ASSERT(!map->props);
+    map->props = PropsCreate(&map->params, &g_mapPropsLink);
+}
+void PropsDestroyRow(u32 stage, Map* map) {
+    CheckBloatStage(stage);
+    if (map->props)
+        PropsDestroy(map->props);
+    map->props = nullptr;
+}
+u32 PropsLoadRow(u32 stage, const wchar*, u32 mapType, u32, u32 bytes, const u8* data, const wchar* names,
+                 MsProgress*, Map* map) {
+    CheckBloatStage(stage);
+    ASSERTMSG(mapType == MAP_TYPE_CLIENT, "Only clients can bloat client maps");
+    ASSERT(!map->props);
+    map->props = PropsImport(&map->params, bytes, data, names, false, &g_mapPropsLink);
+    return map->props != nullptr;
+}
+u32 PropsBloatRow(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wchar* names, MapBloatState* state,
+                  MsProgress* progress, TGrowArray<u8>* dst) {
+    if (dstStage != MAP_STAGE_BLOAT)
+        return 1;
+    ASSERTMSG(mapType != MAP_TYPE_SERVER, "Only servers can bloat server maps");
+    MsProgressBegin(progress, 0.9f);
+    const bool ok = PropsBloat(bytes, data, names, progress, dst);
+    MsProgressEnd(progress);
+    if (!ok)
+        return 0;
+    MsProgressBegin(progress, 0.1f);
+    state->props = PropsImport(&state->params, dst->Count(), dst->Ptr(), names, true, &g_mapPropsLink);
+    MsProgressEnd(progress);
+    return state->props != nullptr;
+}
+
 // --- Mission ---
 void MissionCreate(const float*, u32, u32, MsProgress*, Map* map) {
     MapMissionCreate(&map->mission);
@@ -413,7 +450,7 @@ const MapChunkInfo g_mapChunkInfo[MAP_CHUNK_TYPES] = {
     {nullptr, nullptr, nullptr, nullptr, 0, u"Editor (old)"},
     {TerrainCreate, TerrainDestroy, TerrainLoad, TerrainBloat, 0.5f, u"Terrain"},
     {ZonesCreate, ZonesDestroy, ZonesLoad, ZonesBloat, 0.05f, u"Zones"},
-    {NothingCreate, nullptr, AcceptLoad, nullptr, 0.15f, u"Props"},
+    {PropsCreateRow, PropsDestroyRow, PropsLoadRow, PropsBloatRow, 0.15f, u"Props"},
     {nullptr, nullptr, nullptr, nullptr, 0, u"Obsolete (1)"},
     {NothingCreate, nullptr, AcceptLoad, nullptr, 0, u"Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, 0, u"Mission"},
@@ -442,6 +479,9 @@ void MapBloatStateFree(MapBloatState* state) {
         ZnDestroy(state->zones);
     if (state->collision)
         CollFree(state->collision);
+    if (state->props)
+        PropsDestroy(state->props);
+    state->props = nullptr;
     state->terrain = nullptr;
     state->zones = nullptr;
     state->collision = nullptr;

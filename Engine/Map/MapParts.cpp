@@ -7,7 +7,10 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Private/MapVis.h"
+#include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Model/Model.h"
+#include "Base/Rtl/RtlHandle.h"
 
 namespace {
 
@@ -38,32 +41,103 @@ void MapPartsFree(Map* map) {
 }
 
 
-void MapPropsSetDetail(Map*, u32) {}
-void MapPropsSetOcclusionFade(Map*, bool) {}
-u32 MapPropQueryAltitude(Map*, i32, i32, float, float, float*) {
-    return 0;
+const PropsMapLink g_mapPropsLink = {MapVisGetLevel, MapGetCubeMapTexture};
+
+void MapPropsSetDetail(Map*, u32 detail) {
+    PropsSetDetail(detail);
 }
-bool MapPropsIntersectRay(Map*, const Vec3*, const Vec3*, float*, u32*, u32*) {
-    return false;
+void MapPropsSetOcclusionFade(Map* map, bool on) {
+    if (map->props)
+        PropsSetOcclusionFade(map->props, on);
 }
-u32 MapPropGetFileFlags(Map*, i32) {
-    return 0;
+u32 MapPropQueryAltitude(Map* map, i32 prop, i32 layer, float x, float y, float* outAltitude) {
+    if (!map->props || prop < 0 || layer < 0 || (u32)prop >= PropsGetCount(map->props))
+        return 0;
+    constexpr float TOLERANCE = 1;
+    const Vec3 point = {x, y, 0};
+    return PropQueryAltitude(map->props, (u32)prop, (u32)layer, &point, TOLERANCE, outAltitude);
 }
-i32 MapPropsFindById(Map*, u32) {
-    return -1;
+bool MapPropsIntersectRay(Map* map, const Vec3* origin, const Vec3* dir, float* inOutDistance, u32* outPropIndex,
+                          u32* outPart) {
+    return map->props && PropsIntersectSegment(map->props, origin, dir, inOutDistance, outPropIndex, outPart);
 }
-void MapPartsUpdateProps(Map*, const Vec3*, const Vec3*, float) {}
-void MapPartsAnimateProps(Map*, u32, float, TGrowArray<HGrModel>*, TGrowArray<HGrModel>*) {}
-bool MapIntersectProps(const Vec3*, const Vec3*, Vec3*, u32* outPropIndex) {
-    ASSERT(outPropIndex);
+u32 MapPropGetFileFlags(Map* map, i32 prop) {
+    if (!map->props || prop < 0 || (u32)prop >= PropsGetCount(map->props))
+        return 0;
+    HModel model = PropGetModel(map->props, (u32)prop);
+    if (!model)
+        return 0;
+    const u32 flags = ModelGetFileFlags(model);
+    HandleClose(model);
+    return flags;
+}
+i32 MapPropsFindById(Map* map, u32 propId) {
+    return map->props ? PropsFindById(map->props, propId) : -1;
+}
+void MapPartsUpdateProps(Map* map, const Vec3* eye, const Vec3* target, float viewDistance) {
+    if (map->props)
+        PropsUpdate(map->props, eye, target, viewDistance);
+}
+void MapPartsAnimateProps(Map* map, u32 pass, float time, TGrowArray<HGrModel>* models,
+                          TGrowArray<HGrModel>* extraModels) {
+    if (map->props)
+        PropsAnimate(map->props, pass != 0, time, map->frame, models, extraModels);
+}
+
+bool MapIntersectProps(const Vec3* from, const Vec3* to, Vec3* inOutHit, u32* outPropIndex) {
+    ASSERT(from && to && inOutHit && outPropIndex);
+    Map* map = MapRequire();
     *outPropIndex = 0;
-    return false;
+    if (!map->props)
+        return false;
+    const Vec3 dir = {to->x - from->x, to->y - from->y, to->z - from->z};
+    bool hit = false;
+    for (u32 i = 0, n = PropsGetCount(map->props); i < n; ++i) {
+        float distance = 1;
+        if (PropIntersectBound(map->props, i, from, &dir, &distance) &&
+            PropIntersectModels(map->props, i, from, &dir, &distance)) {
+            *outPropIndex = i;
+            *inOutHit = {from->x + dir.x * distance, from->y + dir.y * distance, from->z + dir.z * distance};
+            hit = true;
+        }
+    }
+    return hit;
 }
-void MapPropResetTexture(u32, u32) {}
-void MapPropPlaySequence(u32, u32, u32) {}
-void MapPropsCycleVisMode() {}
-const wchar* MapGetPropModelName(u32) {
-    return u"";
+
+namespace {
+
+Props* PropsOf(u32 propId, i32* index) {
+    Map* map = MapRequire();
+    *index = map->props ? PropsFindById(map->props, propId) : -1;
+    return *index < 0 ? nullptr : map->props;
+}
+
+}  // namespace
+
+void MapPropResetTexture(u32 propId, u32 texture) {
+    i32 index;
+    if (Props* props = PropsOf(propId, &index))
+        PropResetTexture(props, (u32)index, texture);
+}
+void MapPropPlaySequence(u32 propId, u32 sequence, u32 flags) {
+    i32 index;
+    if (Props* props = PropsOf(propId, &index))
+        PropPlaySequence(props, (u32)index, sequence, flags);
+}
+void MapPropSetColorAdjust(u32 propId, const float values[5]) {
+    i32 index;
+    if (Props* props = PropsOf(propId, &index))
+        PropSetColorAdjust(props, (u32)index, values);
+}
+void MapPropsCycleVisMode() {
+    if (Map* map = MapRequire(); map->props)
+        PropsCycleVisMode(map->props);
+}
+const wchar* MapGetPropModelName(u32 index) {
+    Map* map = MapRequire();
+    if (!map->props || index >= PropsGetCount(map->props))
+        return nullptr;
+    return PropGetModelName(map->props, index);
 }
 
 float MapPartsWaterZ(Map*) {

@@ -626,6 +626,15 @@ HGrTexture GrTextureCreateColor(const u32* argbColor) {
     return GrTextureCreateColorEx(argbColor, 0);
 }
 
+int GrModelIntersectRay(HGrModel model, const Vec3* origin, const Vec3* dir, float, float* dist, u32) {
+    ASSERT(origin && dir && dist);
+    const float along = FakeGrModelOf(model)->pickDistance;
+    if (along < 0 || along >= *dist)
+        return 0;
+    *dist = along;
+    return 1;
+}
+
 HGrModel GrModelDuplicate(HGrModel source) {
     const FakeGrModel* from = FakeGrModelOf(source);
     auto* model = new FakeGrModel;

@@ -94,6 +94,9 @@ struct FakeGrModel : FakeGrObject {
     u32 color = 0xffffffff;  // of GrModelSetColor
     // GrModelSetTexTransform: {index, the texture matrix (transform 3)} in call order.
     std::vector<std::pair<u32, FakeGrMatrix>> texTransforms;
+    // GrModelIntersectRay hits this far along the ray when that is nearer
+    // than the distance it is given; < 0 never.
+    float pickDistance = -1;
 };
 
 // A light keeps what was set on it; its calls are logged in order.

@@ -68,12 +68,36 @@ struct Instance : CHandleObject {
     explicit Instance(u32 argb) : serial(FakeModelGet().nextSerial++), graphics(MakeCube(argb)) { ++s_live; }
     ~Instance() override {
         HandleCloseSafe(graphics);
+        for (HGrTexture texture : blit)
+            HandleCloseSafe(texture);
         --s_live;
     }
     u32 serial;
     HGrModel graphics;
     FakeModelState state;
+    std::u16string file;
+    HGrTexture blit[MODEL_NUM_TEX_BLITIDS] = {};
 };
+
+// A collision file of ModelLoadCollision.
+struct CollisionFile : CHandleObject {
+    std::u16string name;
+};
+constexpr u32 KEY_COLLISION = HANDLE_KEY('f', 'c', 'o', 'l');
+
+// The script of a model's file, or the defaults.
+const FakeModelFile& FileOf(const std::u16string& name) {
+    static const FakeModelFile s_default;
+    const auto found = FakeModelGet().files.find(name);
+    return found == FakeModelGet().files.end() ? s_default : found->second;
+}
+
+HGrTexture SmallTexture() {
+    const u32 texels[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    const u8* levels[1] = {(const u8*)texels};
+    const u32 dims[2] = {2, 2};
+    return GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+}
 
 Instance* InstanceOf(HModel model) {
     ASSERT(model);
@@ -142,7 +166,20 @@ HModel ModelCreate(const ModelCreateParams* params) {
     FakeModelGet().createdFiles.push_back(ExtractArchiveFileId(params->fileName, nullptr));
     if (FakeModelGet().failCreate)
         return nullptr;
-    return HandleCreate(new Instance(FakeModelGet().color), "HModel", KEY_MODEL, nullptr, nullptr);
+    auto* instance = new Instance(FakeModelGet().color);
+    instance->file = params->fileName;
+    if (params->position)
+        instance->state.position = *params->position;
+    const u32 blitTextures = FileOf(instance->file).blitTextures;
+    for (u32 i = 0; i < MODEL_NUM_TEX_BLITIDS; ++i) {
+        if (params->textures[i]) {
+            instance->state.createTextures |= 1u << i;
+            instance->blit[i] = HandleDuplicate(params->textures[i]);
+        } else if (blitTextures & 1u << i) {
+            instance->blit[i] = SmallTexture();
+        }
+    }
+    return HandleCreate(instance, "HModel", KEY_MODEL, nullptr, nullptr);
 }
 
 u32 ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags) {
@@ -337,6 +374,114 @@ void ModelSetWind(const Vec3* wind) {
 
 void ModelSetTexture(HModel model, u32 slot, HGrTexture texture) {
     FakeCalls().push_back("ModelSetTexture " + Tag(model) + " " + std::to_string(slot) + (texture ? " set" : " none"));
+    Instance* instance = InstanceOf(model);
+    if (slot < MODEL_NUM_TEX_BLITIDS) {
+        HandleCloseSafe(instance->blit[slot]);
+        instance->blit[slot] = texture ? HandleDuplicate(texture) : nullptr;
+    }
+}
+
+void ModelGetTexture(HModel model, u32 slot, HGrTexture* texture, HGrTexture* original) {
+    Instance* instance = InstanceOf(model);
+    ASSERT(slot < MODEL_NUM_TEX_BLITIDS);
+    if (texture)
+        *texture = instance->blit[slot] ? HandleDuplicate(instance->blit[slot]) : nullptr;
+    if (original)
+        *original = nullptr;
+}
+
+void ModelResetTexture(HModel model, u32 slot) {
+    FakeCalls().push_back("ModelResetTexture " + Tag(model) + " " + std::to_string(slot));
+}
+
+void ModelSetPosition(HModel model, const Vec3* position, const Vec3* forward, const Vec3* up) {
+    FakeModelState& state = InstanceOf(model)->state;
+    ASSERT(position && forward && up);
+    state.position = *position;
+    state.forward = *forward;
+    state.up = *up;
+}
+
+void ModelSetEffectModel(HModel model, u32 kind) {
+    InstanceOf(model)->state.effectModel = kind;
+}
+
+u32 ModelSetMaterialMode(HModel model, u32 mode) {
+    FakeModelState& state = InstanceOf(model)->state;
+    const u32 old = state.materialMode;
+    state.materialMode = mode;
+    return old;
+}
+
+void ModelSetImpostorDistance(HModel model, float distance) {
+    InstanceOf(model)->state.impostorDistance = distance;
+}
+
+void ModelSetLayer(HModel model, u32 layer) {
+    InstanceOf(model)->state.layer = layer;
+}
+
+void ModelGetBoundPoint(HModel model, u32, float* radius, float* top, float* bottom) {
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    *radius = file.radius;
+    *top = file.top;
+    *bottom = file.bottom;
+}
+
+u32 ModelGetFileFlags(HModel model) {
+    return FileOf(InstanceOf(model)->file).fileFlags;
+}
+
+u32 ModelCollisionIntersectRay(HModel model, const Vec3* origin, const Vec3* direction, float, float* dist,
+                               u32* layer) {
+    ASSERT(origin && direction && dist);
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    if (file.rayDistance < 0 || file.rayDistance >= *dist)
+        return 0;
+    *dist = file.rayDistance;
+    if (layer)
+        *layer = file.rayLayer;
+    return 1;
+}
+
+u32 ModelCollisionGetHeight(HModel model, const Vec3* point, u32 layer, float tolerance, float* height) {
+    ASSERT(point && height);
+    FakeCalls().push_back("ModelCollisionGetHeight " + Tag(model) + " " + std::to_string(layer) + " " +
+                          Num(tolerance));
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    if (file.heightFound)
+        *height = file.height;
+    return file.heightFound;
+}
+
+HFile ModelLoadCollision(const wchar* fileName, u32* error) {
+    ASSERT(fileName);
+    FakeCalls().push_back("ModelLoadCollision " + Narrow(fileName));
+    if (!FileOf(fileName).hasCollision) {
+        if (error)
+            *error = 2;
+        return nullptr;
+    }
+    if (error)
+        *error = 0;
+    auto* file = new CollisionFile;
+    file->name = fileName;
+    return HandleCreate(file, "HFile", KEY_COLLISION, nullptr, nullptr);
+}
+
+void ModelFileReadCollision(HFile handle, u32* skeletonClassFlags, u32* geometryClassFlags,
+                            TGrowArray<ModelCollisionPoint>* points, TGrowArray<ModelCylinder>* cylinders) {
+    auto* file = dynamic_cast<CollisionFile*>(HandleGetObject(handle, KEY_COLLISION));
+    ASSERT(file);
+    if (skeletonClassFlags)
+        *skeletonClassFlags = 0;
+    if (geometryClassFlags)
+        *geometryClassFlags = 0;
+    const FakeModelFile& script = FileOf(file->name);
+    if (points)
+        points->Append(script.collisionPoints.data(), (u32)script.collisionPoints.size());
+    if (cylinders)
+        cylinders->Append(script.collisionValues.data(), (u32)script.collisionValues.size());
 }
 
 void ModelGetAnimatedCamera(HModel model, u32, Vec3* position, float rotation[4], float* fov) {

@@ -15,11 +15,30 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
 
 #include "Engine/Model/Model.h"
+
+// What the model files of a name answer (FakeModel::files, by the name as
+// given): the bound of ModelGetBoundPoint, the file flags, the collision file
+// (ModelLoadCollision fails without one and goes to FakeCalls as
+// "ModelLoadCollision <file>"), the collision ray and height queries, and the
+// blit textures the model's materials use (bit i: blit texture i).
+struct FakeModelFile {
+    float radius = 100, top = 200, bottom = 0;
+    u32 fileFlags = 0;
+    bool hasCollision = false;
+    std::vector<ModelCollisionPoint> collisionPoints;
+    std::vector<ModelCylinder> collisionValues;
+    float rayDistance = -1;  // a hit of ModelCollisionIntersectRay this far along, when nearer; < 0 none
+    u32 rayLayer = 1;
+    float height = 0;        // what ModelCollisionGetHeight answers, when found
+    u32 heightFound = 0;
+    u32 blitTextures = 0;
+};
 
 struct FakeModel {
     u32 expandResult = 1;
@@ -45,6 +64,7 @@ struct FakeModel {
     Vec3 wind{};                    // the last ModelSetWind
     Vec3 cameraPosition{};          // what ModelGetAnimatedCamera answers, for any camera id
     float cameraFov = 1;
+    std::map<std::u16string, FakeModelFile> files;
 };
 // The script every call reads; reset it with FakeModelGet() = {}.
 FakeModel& FakeModelGet();
@@ -67,7 +87,18 @@ struct FakeModelState {
     u32 playFlags = 0;
     HModel linkedTo = nullptr;
     float seconds = 0;  // the time advanced in all
+    // ModelSetPosition, ModelSetEffectModel, ModelSetMaterialMode,
+    // ModelSetImpostorDistance, ModelSetLayer; the blit textures ModelCreate
+    // was given (bit i: texture i).
+    Vec3 up{0, 0, -1};
+    u32 effectModel = 0;
+    u32 materialMode = 0;
+    float impostorDistance = 0;
+    u32 layer = 0;
+    u32 createTextures = 0;
 };
 const FakeModelState& FakeModelGetState(HModel model);
+// ModelResetTexture and ModelCollisionGetHeight go to FakeCalls too: "ModelResetTexture #3 2", "ModelCollisionGetHeight #3 <layer>
+// <tolerance %g>".
 // Makes a model as ModelCreate does, without a call line (the composite fake's models).
 HModel FakeModelCreateBare();

@@ -18,7 +18,9 @@ void MapPartsFree(Map* map);
 // visibility data and its ground heights, or null when it goes.
 void MapPartsSetVisSource(Map* map);
 
-// Props.
+// Props, and what they ask of the map.
+struct PropsMapLink;
+extern const PropsMapLink g_mapPropsLink;
 void MapPropsSetDetail(Map* map, u32 detail);
 void MapPropsSetOcclusionFade(Map* map, bool on);
 u32 MapPropQueryAltitude(Map* map, i32 prop, i32 layer, float x, float y, float* outAltitude);
