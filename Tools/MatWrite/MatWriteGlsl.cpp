@@ -91,7 +91,8 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     pass.pixelShader = 0;
     if (desc.vertexFromFormat) {
         pass.texGen = desc.texGen;
-        pass.xform.assign(desc.texGen.size(), 0xFFFFFFFF);
+        pass.xform = desc.xform;
+        pass.xform.resize(desc.texGen.size(), 0xFFFFFFFF);
     } else {
         bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
         pass.vertexShader = 1;

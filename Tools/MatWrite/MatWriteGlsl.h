@@ -33,6 +33,9 @@ struct MatWriteEffectDesc {
     // the samplers repeat.
     bool vertexFromFormat = false;
     std::vector<u32> texGen;
+    // Per texGen word the record's texture transform (its index, with 0x100
+    // when the coordinates are projected); empty: none.
+    std::vector<u32> xform;
     bool clamp = false;    // model materials whose samplers clamp all the same
     bool mipmaps = false;  // samplers read the nearest mip level
     std::string technique = "high";
