@@ -360,6 +360,8 @@ void MapWaterRenderReflection(MapWater* water, u32 count, const HGrModel* models
     ASSERT(models || !count);
     if (!water->reflectTarget)
         return;
+    // What the scene queued so far goes to its own target.
+    GrDeviceFlush(nullptr);
     GrDeviceSetRenderTarget(nullptr, water->reflectTarget, 1, nullptr);
     // Only what lies above the water, and a little below its edge.
     const float plane[1][4] = {{0, 0, -1, water->surfaceZ + REFLECT_CLIP_OFFSET}};
@@ -367,6 +369,7 @@ void MapWaterRenderReflection(MapWater* water, u32 count, const HGrModel* models
     GrDeviceClear(nullptr, GR_CLEAR_DEPTH, nullptr);
     if (count)
         GrDeviceRenderModels(nullptr, count, models, 0);
+    GrDeviceFlush(nullptr);
     GrDeviceSetRenderTarget(nullptr, nullptr, 1, nullptr);
     GrDeviceSetClipPlanes(nullptr, 0, nullptr);
 }

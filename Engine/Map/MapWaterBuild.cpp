@@ -11,6 +11,8 @@
 namespace {
 
 constexpr u32 SORT_WATER = 5;
+// The surface shows from below too.
+constexpr u32 MATERIAL_FLAGS = GR_MATERIAL_DISABLE_CULLING;
 constexpr u32 LAYER_WATER = 7;
 constexpr u32 GREY_NOISE = 0xFF808080;
 constexpr u32 NO_PATTERN = 0xFF000000;
@@ -23,7 +25,7 @@ constexpr u32 METRIC_WIDTH = 10;
 constexpr u32 METRIC_HEIGHT = 11;
 constexpr u32 METRIC_VIDEO_MEMORY = 25;
 constexpr u32 VIDEO_MEMORY_FOR_QUALITY_1 = 0x4000000;
-constexpr u32 FALLBACK_MATERIAL_FLAGS = 1;
+constexpr u32 FALLBACK_MATERIAL_FLAGS = 1 | GR_MATERIAL_DISABLE_CULLING;
 // The stage words of the passes' materials: argument, colour and alpha
 // operation, stage flags, coordinate source; and the texture-transform slot.
 constexpr u32 STAGE_REFLECT = 0x1980;
@@ -189,7 +191,7 @@ HGrMaterial Passes(u32 passCount, const int blend[], const unsigned counts[], co
         slots[i] = stages[i].slot;
     }
     return GrMaterialCreatePasses(passCount, blend, counts, total, arg, textures, colorOps, alphaOps, flags, sources,
-                                  slots, 0, SORT_WATER);
+                                  slots, MATERIAL_FLAGS, SORT_WATER);
 }
 
 HGrMaterial Technique1(const MapWater* water, u32 layer) {
@@ -234,7 +236,7 @@ HGrMaterial Technique34(const MapWater* water, u32 technique) {
         const int slots[7] = {2, 1, -1, 0, 2, 3, -1};
         const int blend[2] = {BLEND_PROGRAM, ADD};
         return GrMaterialCreateWithProgram(technique == 4 ? 2 : 1, pixel, vertex, counts, textures, flags, sources,
-                                           slots, blend, 0, SORT_WATER);
+                                           slots, blend, MATERIAL_FLAGS, SORT_WATER);
     }
     const MapWaterFxData fx = MapWaterFxFallback();
     const HGrTexture textures[4] = {water->m_texturePerturbation, water->reflectTarget, water->m_textureFresnel,
@@ -249,7 +251,7 @@ HGrMaterial Material(const MapWater* water, u32 technique, u32 layer) {
             const u32 op = GR_TEXOP_BLEND_INVERSE;
             const u32 flags = 0xE12;
             const int source = VIEW_POSITION, slot = 0;
-            return GrMaterialCreate(1, &water->m_texturePattern, &op, &flags, &source, &slot, 0, SORT_WATER);
+            return GrMaterialCreate(1, &water->m_texturePattern, &op, &flags, &source, &slot, MATERIAL_FLAGS, SORT_WATER);
         }
         case 1:
             return Technique1(water, layer);
