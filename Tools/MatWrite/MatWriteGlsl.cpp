@@ -93,6 +93,9 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
         pass.texGen = desc.texGen;
         pass.xform = desc.xform;
         pass.xform.resize(desc.texGen.size(), 0xFFFFFFFF);
+        for (u32 xform : pass.xform)
+            if (xform != 0xFFFFFFFF)
+                pass.passFlags |= MATWRITE_PASS_TEX_MATRICES;
     } else {
         bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
         pass.vertexShader = 1;

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     desc.textureCount = 4;
     desc.alphaBlend = true;
     desc.vertexFromFormat = true;
+    desc.mipmaps = true;  // the ripples far off would shimmer
     desc.texGen = {TEXGEN_VIEW_POSITION | TEXGEN_TRANSFORM, TEXGEN_VIEW_POSITION | TEXGEN_PROJECTED | TEXGEN_TRANSFORM,
                    TEXGEN_WORLD_EYE_DIRECTION | TEXGEN_VECTOR, TEXGEN_VIEW_POSITION | TEXGEN_TRANSFORM};
     desc.xform = {0, 1 | XFORM_PROJECTED, 0xFFFFFFFF, 2};

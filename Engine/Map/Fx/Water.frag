@@ -32,7 +32,6 @@ vec2 Ripple() {
 // The reflection at this pixel, the mirrored view upside down on screen.
 vec3 Reflection(vec2 ripple) {
     vec2 uv = v_texcoord1.xy / v_texcoord1.w;
-    uv.y = 1.0 - uv.y;
     if ((GR_FLIP_MASK & 2) != 0)
         uv.y = 1.0 - uv.y;
     return texture(s_tex1, clamp(uv + ripple, 0.002, 0.998)).rgb;

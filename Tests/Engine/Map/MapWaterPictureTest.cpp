@@ -78,8 +78,8 @@ protected:
         HGrMaterial sky = Material(Texture(4, 64, [](u32, u32 y) { return Mix(SKY_TOP, SKY_HORIZON, (float)y / 63); }),
                                    GR_MATERIAL_DISABLE_CULLING);
         const Vec2 centre = {EYE.x, EYE.y};
-        const float skyRange[2] = {-9000, 600};
-        m_scene.Add(GrBuildCylinderModel(&centre, 16000, skyRange, 24, sky));
+        const float skyRange[2] = {-14000, 2000};
+        m_scene.Add(GrBuildCylinderModel(&centre, 29000, skyRange, 24, sky));
         HandleClose(sky);
         // A stone tower and a timber quay, standing in the water.
         HGrMaterial stone = Material(Texture(16, 16, [](u32 x, u32 y) {
@@ -89,6 +89,13 @@ protected:
         HGrMaterial timber = Material(Texture(16, 16, [](u32 x, u32) {
             return x % 4 == 0 ? 0xFF3C2A1Cu : 0xFF7A5634u;
         }), 0);
+        HGrMaterial grass = Material(Texture(16, 16, [](u32 x, u32 y) {
+            return 0xFF3E6B2Eu + ((x * 5 + y * 11) % 7) * 0x020301u;
+        }), 0);
+        // The far shore.
+        Box({-16000, 9000, -700}, {-2500, 12000, 60}, grass);
+        Box({-2500, 10500, -300}, {16000, 13000, 60}, grass);
+        HandleClose(grass);
         Box({-700, 900, -900}, {-300, 1300, 60}, stone);
         Box({-300, 1000, -260}, {900, 1250, 60}, timber);
         Box({500, 1300, -520}, {800, 1600, 60}, stone);
