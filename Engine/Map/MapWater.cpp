@@ -153,9 +153,13 @@ void Stages(MapWater* water, float elapsed, const Vec3& focus, const Vec3& sunDi
             noise[1] -= s.windY * elapsed * NOISE_SPEED * s.noiseSpeed;
             WorldStage(noise, s.noiseScale * NOISE_SCALE);
             GrModelSetTexTransform(model, SLOT_NOISE);
+            // A bump matrix holds values within 1; no bump is a scale of 0.
+            float bump = s.bumpScale * BUMP_SCALE;
+            bump = bump < -1 ? -1 : bump > 1 ? 1 : bump;
+            const Vec3 bumps = {bump, bump, 1};
             GrTransPush(GR_TRANSFORM_TEXTURE2);
             GrTransIdentity(GR_TRANSFORM_TEXTURE2);
-            GrTransScale(GR_TRANSFORM_TEXTURE2, s.bumpScale * BUMP_SCALE);
+            GrTransScaleVec(GR_TRANSFORM_TEXTURE2, &bumps);
             if (water->m_technique == 2) {
                 GrModelSetTexTransform2(model, SLOT_NOISE);
             } else {
@@ -216,7 +220,8 @@ void Colours(MapWater* water, const u8 sunColor[3], const MapWaterSettings& s) {
 void NoiseFrames(MapWater* water, float elapsed, const MapWaterSettings& s) {
     if (water->m_technique != 1 || s.noiseScale == 0)
         return;
-    s_shared.noiseClock = std::fmod(s_shared.noiseClock + elapsed * NOISE_FRAMES_PER_SECOND, (float)WATER_NOISE_LAYERS);
+    float clock = std::fmod(s_shared.noiseClock + elapsed * NOISE_FRAMES_PER_SECOND, (float)WATER_NOISE_LAYERS);
+    s_shared.noiseClock = clock >= 0 ? clock : 0;
     const u32 frame = (u32)s_shared.noiseClock % WATER_NOISE_LAYERS;
     if (frame == s_shared.noiseFrame)
         return;

@@ -162,6 +162,22 @@ TEST_F(MapWaterTest, ATechniqueTheDeviceLacksSettlesWithoutRebuilding) {
     EXPECT_NE(m_water->m_textureNoise[31], nullptr);
 }
 
+// The environment's values come from the map file: no bump, a bump past
+// what the device's bump matrices take, no glint size.
+TEST_F(MapWaterTest, TuningAtItsEdgesStillDraws) {
+    const struct {
+        float bump, fresnel, specular, glint;
+        u32 technique;
+    } cases[] = {{0, 0.5f, 0, 0.5f, 3}, {100, 0.5f, 0.3f, 0.5f, 4}, {-3, 0.5f, 0.3f, 0, 4}, {100, 0, 0, 0.5f, 2}};
+    for (const auto& c : cases) {
+        MapWaterSettings s = Asking(c.bump, c.fresnel, c.specular);
+        s.sunGlintSize = c.glint;
+        Update(s);
+        EXPECT_EQ(m_water->m_technique, c.technique) << c.bump;
+        Update(s);
+    }
+}
+
 TEST_F(MapWaterTest, RefusedMaterialsFallToTheCheapestTechniqueForGood) {
     FakeGrDdiSetResult(DDI_CMD_VALIDATE_MATERIAL, DDI_RESULT_UNSUPPORTED);
     Update(Asking(1, 0.5f, 0.3f));
