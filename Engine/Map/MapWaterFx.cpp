@@ -13,13 +13,13 @@ MapWaterFxData MapWaterFxFallback() {
     return {kMapWaterFallback, sizeof(kMapWaterFallback)};
 }
 
-HGrMaterialProgram MapWaterFxProgram(u32 technique, u32 kind) {
-    ASSERT(technique < 2 && kind < 2);
+HGrMaterialProgram MapWaterFxProgram(u32 pass, u32 kind) {
+    ASSERT(pass < 2 && kind < 2);
     if (kind)
         return GrMaterialProgramCreate(1, sizeof(kMapWaterVertex), kMapWaterVertex,
                                        sizeof(kMapWaterVertexConstants) / sizeof(kMapWaterVertexConstants[0]),
                                        kMapWaterVertexConstants);
-    if (technique == 0)
+    if (pass == 0)
         return GrMaterialProgramCreate(0, sizeof(kMapWaterSurface), kMapWaterSurface,
                                        sizeof(kMapWaterSurfaceConstants) / sizeof(kMapWaterSurfaceConstants[0]),
                                        kMapWaterSurfaceConstants);

@@ -40,7 +40,10 @@ struct MapWater {
     TGrowArray<wchar> noiseNames{128};  // 32 terminated names, or none
     TGrowArray<wchar> texture1Name{128};
     TGrowArray<wchar> texture2Name{128};
-    HGrMaterialProgram programs[2];  // the vertex programs of techniques 3 and 4
+    // Techniques 3 and 4 on devices that take programs: the surface pass
+    // (both) and the glint pass (4); vertex programs here, pixel programs in
+    // programs2.
+    HGrMaterialProgram programs[2];
     u32 m_reflectQuality;
     float surfaceZ;
     u32 m_technique;
@@ -53,7 +56,7 @@ struct MapWater {
     u32 reflectWidth, reflectHeight;
     HGrTexture m_textureSpecular;
     u32 visible;
-    HGrMaterialProgram programs2[2];  // their pixel programs
+    HGrMaterialProgram programs2[2];
 };
 
 // The technique the settings ask for: 1; 2 with a bump; 3 or 4 with a fresnel.
@@ -79,8 +82,9 @@ struct MapWaterFxData {
     u32 bytes;
 };
 MapWaterFxData MapWaterFxFallback();
-// Technique 3 (0) or 4 (1): kind 1 the vertex program, kind 0 the pixel one.
-HGrMaterialProgram MapWaterFxProgram(u32 technique, u32 kind);
+// The surface pass (0) or the glint pass (1): kind 1 the vertex program,
+// kind 0 the pixel one.
+HGrMaterialProgram MapWaterFxProgram(u32 pass, u32 kind);
 
 // The waves, scroll offsets and noise clock that every water object shares;
 // tests start them again.
