@@ -158,31 +158,53 @@ const u32* MapVisGetLevel(u32 visType, u32 level, const u32** outTerm);
 void MapVisToggleHeights();
 
 // --- the map water object, which the pregame scenes use on their own ---
-using HMapWater = HandleRec*;
+// A flat disc at the water level, moved by slow waves and drawn with the most
+// detailed of five techniques that the settings ask for and the device can
+// draw. Each map owns one; the pregame scenes make their own.
+struct MapWater;
 using HGrModel = HandleRec*;
-// The water's tuning, in this order; MapWaterGetDefaults fills in the defaults.
+// The water's tuning, built each frame, in this order. Colours are ARGB
+// words (stored blue, green, red, alpha); the wind is a unit direction.
 struct MapWaterSettings {
     float level;
-    float second;
-    float waveAmplitude;
-    float values4to8[5];
+    float farDistance;  // radius of the disc
+    float waveHeight;
+    float noiseScale;
+    float bumpScale;
+    float noiseSpeed;
+    float patternScale;
+    float patternSpeed;
     float fresnel;
-    float specularIntensity;
-    float eleventh;
-    u32 absorptionColor;  // ARGB
-    u32 patternColor;     // ARGB
+    float specular;
+    float sunGlintSize;
+    float windX, windY;
+    u32 absorbColor;
+    u32 surfaceColor;
 };
-void MapWaterGetDefaults(MapWaterSettings* settings);
-// Closed with HandleClose.
-HMapWater MapWaterCreate();
-void MapWaterSetTextures(HMapWater water, u32 firstFileId, u32 secondFileId);
-void MapWaterSetOption(HMapWater water, u32 option);
-// Follows the camera and the sun; true when the water is on screen, so that a
-// reflection pass is worth drawing.
-bool MapWaterUpdate(HMapWater water, float seconds, const Vec3* camera, const Vec3* sunDirection,
-                    const u8 specular[3], const MapWaterSettings* settings);
-// Draws the models, seen in the mirrored view, as the water's reflection.
-void MapWaterRenderReflection(HMapWater water, u32 count, const HGrModel* models);
-// The water's surface model (null while it has none).
-HGrModel MapWaterGetModel(HMapWater water);
-
+// The built-in settings the pregame scenes start from.
+MapWaterSettings MapWaterGetDefaultSettings();
+MapWater* MapWaterCreate();
+// The map's Water chunk: its bytes and the names of its Dependencies list
+// (terminated names ended by an empty one, or null); null when refused.
+MapWater* MapWaterImport(u32 bytes, const void* data, const wchar* names);
+// Null is ignored.
+void MapWaterDestroy(MapWater* water);
+// The pattern and the perturbation texture by file name ("" for none); the
+// technique is built again at the next update.
+void MapWaterSetTexture1(MapWater* water, const wchar* name);
+void MapWaterSetTexture2(MapWater* water, const wchar* name);
+// 0 or 1: the size class of the reflection's render target.
+void MapWaterSetReflectQuality(MapWater* water, u32 quality);
+// Once a frame, with the camera's view current: the waves, the technique,
+// and the surface's stages. outReflective tells whether a reflection pass
+// would show. sunColor is red, green, blue.
+void MapWaterUpdate(MapWater* water, float elapsedSeconds, const Vec3* focusPos, const Vec3* sunDir,
+                    const u8 sunColor[3], const MapWaterSettings* settings, u32* outReflective);
+// Appends the surface's model when the water shows; the disc lies around
+// the origin, so the caller draws it with the view's x and y made 0.
+void MapWaterAddModel(MapWater* water, TGrowArray<HGrModel>* models);
+// Draws the models, seen in the view mirrored in the water plane, into the
+// reflection.
+void MapWaterRenderReflection(MapWater* water, u32 count, const HGrModel* models);
+// The z of the water plane this frame.
+float MapWaterGetZ(const MapWater* water);

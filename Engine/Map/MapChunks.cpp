@@ -345,6 +345,23 @@ u32 PropsBloatRow(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wc
     return state->props != nullptr;
 }
 
+// --- Water ---
+void WaterCreateRow(const float*, u32, u32, MsProgress*, Map* map) {
+    ASSERT(!map->water);
+    map->water = MapWaterCreate();
+    ASSERT(map->water);
+}
+void WaterDestroyRow(u32, Map* map) {
+    ASSERT(map->water);
+    MapWaterDestroy(map->water);
+    map->water = nullptr;
+}
+u32 WaterLoadRow(u32, const wchar*, u32, u32, u32 bytes, const u8* data, const wchar* names, MsProgress*, Map* map) {
+    ASSERT(!map->water);
+    map->water = MapWaterImport(bytes, data, names);
+    return map->water != nullptr;
+}
+
 // --- Mission ---
 void MissionCreate(const float*, u32, u32, MsProgress*, Map* map) {
     MapMissionCreate(&map->mission);
@@ -437,10 +454,7 @@ u32 VisDataLoad(u32 stage, const wchar*, u32, u32, u32 bytes, const u8* data, co
     return 1;
 }
 
-// Chunks whose parts are not in this build yet: accepted and left empty.
-u32 AcceptLoad(u32, const wchar*, u32, u32, u32, const u8*, const wchar*, MsProgress*, Map*) {
-    return 1;
-}
+// The VisData chunk's member stays empty without one.
 void NothingCreate(const float*, u32, u32, MsProgress*, Map*) {}
 
 }  // namespace
@@ -452,7 +466,7 @@ const MapChunkInfo g_mapChunkInfo[MAP_CHUNK_TYPES] = {
     {ZonesCreate, ZonesDestroy, ZonesLoad, ZonesBloat, 0.05f, u"Zones"},
     {PropsCreateRow, PropsDestroyRow, PropsLoadRow, PropsBloatRow, 0.15f, u"Props"},
     {nullptr, nullptr, nullptr, nullptr, 0, u"Obsolete (1)"},
-    {NothingCreate, nullptr, AcceptLoad, nullptr, 0, u"Water"},
+    {WaterCreateRow, WaterDestroyRow, WaterLoadRow, nullptr, 0, u"Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, 0, u"Mission"},
     {PathCreateRow, PathDestroyRow, PathLoadRow, PathBloatRow, 0.15f, u"Path"},
     {EnvCreateRow, EnvDestroyRow, EnvLoadRow, nullptr, 0, u"Environment"},

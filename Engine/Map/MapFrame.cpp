@@ -104,6 +104,12 @@ void MapUpdate(float time, const Vec3* eye, const Vec3* target, const Vec3* up, 
     *outForward = forward;
     if (map->environment)
         EnvUpdate(map->environment, map->water, time, target, &forward);
+    {
+        Vec3 sun = {0, 0, 1};
+        if (map->environment)
+            EnvGetSunDirection(map->environment, &sun);
+        MapPartsUpdateWater(map, time, target, &sun);
+    }
     if (map->shore)
         ShrUpdate(map->shore, time, MapPartsWaterZ(map), eye);
     u32 changed = 0, waterVisible = 0;
@@ -191,7 +197,8 @@ void MapRender(float time, TGrowArray<HGrModel>* models, TGrowArray<HGrModel>* e
 
 void MapRenderReflection(float time, u32 count, const HGrModel* models) {
     Map* map = MapRequire();
-    if (!(map->renderFlags & MAP_RENDER_WATER) || !map->environment || !EnvIsWaterReflective(map->environment))
+    if (!(map->renderFlags & MAP_RENDER_WATER) || !map->environment || !EnvIsWaterReflective(map->environment) ||
+        !map->waterReflective)
         return;
     GrTransPush(GR_TRANS_VIEW);
     const float level = MapPartsWaterZ(map);

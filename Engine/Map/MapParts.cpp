@@ -6,6 +6,7 @@
 #include "Base/Os/OsErr.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/Private/MapVis.h"
 #include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Terrain/Terrain.h"
@@ -140,13 +141,32 @@ const wchar* MapGetPropModelName(u32 index) {
     return PropGetModelName(map->props, index);
 }
 
-float MapPartsWaterZ(Map*) {
-    return 0;
+float MapPartsWaterZ(Map* map) {
+    return map->water ? MapWaterGetZ(map->water) : 0;
 }
-void MapPartsAddWater(Map*, TGrowArray<HGrModel>*) {}
-void MapPartsRenderWaterReflection(Map*, u32, const HGrModel*) {}
+void MapPartsUpdateWater(Map* map, float time, const Vec3* focus, const Vec3* sunDirection) {
+    map->waterReflective = 0;
+    if (!map->water)
+        return;
+    // The environment's blend drives the water once it is built; until then
+    // the water takes its built-in tuning at the environment's level.
+    constexpr float FAR_DISTANCE = 33941;
+    constexpr u8 SUN_COLOR[3] = {255, 244, 224};
+    MapWaterSettings settings = MapWaterGetDefaultSettings();
+    settings.level = map->environment ? EnvGetWaterLevel(map->environment) : 0;
+    settings.farDistance = FAR_DISTANCE;
+    MapWaterUpdate(map->water, time, focus, sunDirection, SUN_COLOR, &settings, &map->waterReflective);
+}
+void MapPartsAddWater(Map* map, TGrowArray<HGrModel>* models) {
+    if (map->water)
+        MapWaterAddModel(map->water, models);
+}
+void MapPartsRenderWaterReflection(Map* map, u32 count, const HGrModel* models) {
+    if (map->water)
+        MapWaterRenderReflection(map->water, count, models);
+}
 float MapGetWaterLevel() {
-    return 0;
+    return MapPartsWaterZ(MapRequire());
 }
 
 void MapPartsInvalidateOverlays(Map*) {}

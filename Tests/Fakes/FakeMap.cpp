@@ -116,12 +116,12 @@ bool MapPathIsPointOnMap(const MapPoint*) {
 
 // --- the water object ---
 #include "Base/Os/OsErr.h"
-#include "Base/Rtl/RtlHandle.h"
 
 namespace {
-struct FakeWater final : CHandleObject {
+// The fake's water: a counted object behind the opaque pointer.
+struct FakeWater {
     FakeWater() { ++FakeMapWaterGet().live; }
-    ~FakeWater() override { --FakeMapWaterGet().live; }
+    ~FakeWater() { --FakeMapWaterGet().live; }
 };
 }  // namespace
 
@@ -130,45 +130,74 @@ FakeMapWater& FakeMapWaterGet() {
     return s_water;
 }
 
-void MapWaterGetDefaults(MapWaterSettings* settings) {
-    ASSERT(settings);
-    *settings = {};
-    settings->second = 7;  // a default of its own, which the scenes keep
-    settings->absorptionColor = 0x11223344;
-    settings->patternColor = 0x55667788;
+MapWaterSettings FakeMapWaterDefaults() {
+    MapWaterSettings settings{};
+    settings.farDistance = 7;  // a default of its own, which the scenes keep
+    settings.windX = 0.6f;
+    settings.windY = 0.8f;
+    settings.absorbColor = 0x11223344;
+    settings.surfaceColor = 0x55667788;
+    return settings;
 }
 
-HMapWater MapWaterCreate() {
+MapWaterSettings MapWaterGetDefaultSettings() {
+    return FakeMapWaterDefaults();
+}
+
+MapWater* MapWaterCreate() {
     FakeCalls().push_back("MapWaterCreate");
-    return HandleCreate(new FakeWater, "HMapWater", 0, nullptr, nullptr);
+    return reinterpret_cast<MapWater*>(new FakeWater);
 }
 
-void MapWaterSetTextures(HMapWater water, u32 firstFileId, u32 secondFileId) {
+MapWater* MapWaterImport(u32 bytes, const void*, const wchar*) {
+    FakeCalls().push_back("MapWaterImport " + std::to_string(bytes));
+    return reinterpret_cast<MapWater*>(new FakeWater);
+}
+
+void MapWaterDestroy(MapWater* water) {
+    if (!water)
+        return;
+    FakeCalls().push_back("MapWaterDestroy");
+    delete reinterpret_cast<FakeWater*>(water);
+}
+
+void MapWaterSetTexture1(MapWater* water, const wchar* name) {
+    ASSERT(water && name);
+    FakeCalls().push_back("MapWaterSetTexture1 " + FakeNarrow(name));
+}
+
+void MapWaterSetTexture2(MapWater* water, const wchar* name) {
+    ASSERT(water && name);
+    FakeCalls().push_back("MapWaterSetTexture2 " + FakeNarrow(name));
+}
+
+void MapWaterSetReflectQuality(MapWater* water, u32 quality) {
     ASSERT(water);
-    FakeCalls().push_back("MapWaterSetTextures " + std::to_string(firstFileId) + " " + std::to_string(secondFileId));
+    FakeCalls().push_back("MapWaterSetReflectQuality " + std::to_string(quality));
 }
 
-void MapWaterSetOption(HMapWater water, u32 option) {
-    ASSERT(water);
-    FakeCalls().push_back("MapWaterSetOption " + std::to_string(option));
-}
-
-bool MapWaterUpdate(HMapWater water, float, const Vec3*, const Vec3*, const u8* specular,
-                    const MapWaterSettings* settings) {
-    ASSERT(water && settings && specular);
+void MapWaterUpdate(MapWater* water, float, const Vec3* focusPos, const Vec3* sunDir, const u8 sunColor[3],
+                    const MapWaterSettings* settings, u32* outReflective) {
+    ASSERT(water && focusPos && sunDir && sunColor && settings && outReflective);
     FakeMapWater& fake = FakeMapWaterGet();
     fake.settings = *settings;
-    std::copy(specular, specular + 3, fake.specular);
+    std::copy(sunColor, sunColor + 3, fake.sunColor);
     ++fake.updates;
-    return fake.visible;
+    *outReflective = fake.reflective;
 }
 
-void MapWaterRenderReflection(HMapWater water, u32 count, const HGrModel*) {
+void MapWaterAddModel(MapWater* water, TGrowArray<HGrModel>* models) {
+    ASSERT(water && models);
+    if (FakeMapWaterGet().model)
+        models->Add(FakeMapWaterGet().model);
+}
+
+void MapWaterRenderReflection(MapWater* water, u32 count, const HGrModel*) {
     ASSERT(water);
     FakeCalls().push_back("MapWaterRenderReflection " + std::to_string(count));
 }
 
-HGrModel MapWaterGetModel(HMapWater water) {
+float MapWaterGetZ(const MapWater* water) {
     ASSERT(water);
-    return nullptr;
+    return FakeMapWaterGet().z;
 }

@@ -39,14 +39,21 @@ struct FakeMap {
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();
 
-// The water object: creation, textures and option go to FakeCalls
-// ("MapWaterCreate", "MapWaterSetTextures 1 2", "MapWaterSetOption 1",
-// "MapWaterRenderReflection <count>"); an update keeps what it was given.
+// The water object: creation, textures, reflection quality, reflections and
+// destruction go to FakeCalls ("MapWaterCreate", "MapWaterSetTexture1 <name>",
+// "MapWaterSetTexture2 <name>", "MapWaterSetReflectQuality 1",
+// "MapWaterRenderReflection <count>", "MapWaterDestroy"); an update keeps
+// what it was given and answers reflective; MapWaterAddModel adds model
+// when there is one. The default settings are the fake's own.
 struct FakeMapWater {
-    bool visible = false;        // MapWaterUpdate's answer
+    u32 reflective = 0;           // MapWaterUpdate's outReflective
     MapWaterSettings settings{};  // the last update's
-    u8 specular[3] = {};
+    u8 sunColor[3] = {};
     u32 updates = 0;
-    u32 live = 0;                // water objects not yet closed
+    u32 live = 0;                 // water objects not yet destroyed
+    HGrModel model = nullptr;
+    float z = 0;                  // MapWaterGetZ
 };
 FakeMapWater& FakeMapWaterGet();
+// What MapWaterGetDefaultSettings answers: recognisable values of its own.
+MapWaterSettings FakeMapWaterDefaults();

@@ -91,7 +91,11 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     pass.pixelShader = 0;
     if (desc.vertexFromFormat) {
         pass.texGen = desc.texGen;
-        pass.xform.assign(desc.texGen.size(), 0xFFFFFFFF);
+        pass.xform = desc.xform;
+        pass.xform.resize(desc.texGen.size(), 0xFFFFFFFF);
+        for (u32 xform : pass.xform)
+            if (xform != 0xFFFFFFFF)
+                pass.passFlags |= MATWRITE_PASS_TEX_MATRICES;
     } else {
         bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
         pass.vertexShader = 1;

@@ -13,6 +13,7 @@ enum : u32 {
     MATWRITE_SORT_TRANSLUCENT = 8,       // sort code of sort order 11
     MATWRITE_HEADER_TRANSLUCENT = 0x80,  // header flag: the material blends
     MATWRITE_GLES_ONLY = 0xFFFFFFFF,     // versions no Direct3D 9 adapter reports
+    MATWRITE_PASS_TEX_MATRICES = 0x800,  // pass flag: the pass reads texture transforms
 };
 
 // A blob of the version token, one comment token (the tag, then the text
@@ -33,6 +34,9 @@ struct MatWriteEffectDesc {
     // the samplers repeat.
     bool vertexFromFormat = false;
     std::vector<u32> texGen;
+    // Per texGen word the record's texture transform (its index, with 0x100
+    // when the coordinates are projected); empty: none.
+    std::vector<u32> xform;
     bool clamp = false;    // model materials whose samplers clamp all the same
     bool mipmaps = false;  // samplers read the nearest mip level
     std::string technique = "high";

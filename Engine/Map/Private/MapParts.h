@@ -34,6 +34,7 @@ void MapPartsAnimateProps(Map* map, u32 pass, float time, TGrowArray<HGrModel>* 
 
 // Water.
 float MapPartsWaterZ(Map* map);
+void MapPartsUpdateWater(Map* map, float time, const Vec3* focus, const Vec3* sunDirection);
 void MapPartsAddWater(Map* map, TGrowArray<HGrModel>* models);
 void MapPartsRenderWaterReflection(Map* map, u32 count, const HGrModel* models);
 

@@ -65,6 +65,7 @@ struct Map {
     MapVisData* visData;
     MapWater* water;
     Zones* zones;
+    u32 waterReflective;  // the last update's word from the water
 };
 
 // An empty record (renderFlags all set) and its end.

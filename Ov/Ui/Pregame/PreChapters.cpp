@@ -37,8 +37,9 @@ constexpr float EXTRA_RATE = 0.05f;
 constexpr u32 POST_SURFACE = 6;
 constexpr u32 POST_SURFACE_TEXTURE = 5;
 constexpr float FOG_LOW = 4999, FOG_HIGH = 5000;
+// The water's pattern and perturbation textures, by file id.
 constexpr u32 WATER_TEXTURES[2] = {154525, 157020};
-constexpr u32 WATER_OPTION = 1;
+constexpr u32 WATER_REFLECT_QUALITY = 1;
 constexpr u8 WATER_SPECULAR[3] = {0xFF, 0xFF, 0x98};
 // Device metrics that pick chapter 4's detail model.
 constexpr u32 METRIC_CAPS = 19;
@@ -54,7 +55,9 @@ struct LightSpec {
     float intensity;
 };
 struct WaterSpec {
-    float values[8];  // the 4th to 11th fields
+    // noiseScale, bumpScale, noiseSpeed, patternScale, patternSpeed,
+    // fresnel, specular, sunGlintSize
+    float values[8];
     u8 absorptionAlpha;
     u8 patternAlpha;
 };
@@ -186,7 +189,7 @@ private:
     HGrLight m_sun = nullptr;
     HGrLightZone m_zone = nullptr;
     HGrLight m_zoneLights[2] = {};
-    HMapWater m_water = nullptr;
+    MapWater* m_water = nullptr;
     HGrTexture m_surface = nullptr;
     bool m_charLights = false;
     float m_clock = 0;
@@ -310,10 +313,12 @@ void PreChapter::OnLoad() {
         ApplyFog();
     if (m_spec.water) {
         m_water = MapWaterCreate();
-        if (m_water) {
-            MapWaterSetTextures(m_water, WATER_TEXTURES[0], WATER_TEXTURES[1]);
-            MapWaterSetOption(m_water, WATER_OPTION);
-        }
+        wchar name[FILE_ID_PATH_CHARS];
+        FileIdToPath(WATER_TEXTURES[0], name);
+        MapWaterSetTexture1(m_water, name);
+        FileIdToPath(WATER_TEXTURES[1], name);
+        MapWaterSetTexture2(m_water, name);
+        MapWaterSetReflectQuality(m_water, WATER_REFLECT_QUALITY);
     }
     if (m_chapter != 1 && m_models[0]) {
         TGrowArray<HGrModel> scratch;
@@ -339,7 +344,7 @@ void PreChapter::OnUnload() {
     m_zone = nullptr;
     HandleCloseSafe(m_sun);
     m_sun = nullptr;
-    HandleCloseSafe(m_water);
+    MapWaterDestroy(m_water);
     m_water = nullptr;
     m_surface = nullptr;
     if (m_charLights) {
@@ -468,20 +473,24 @@ void PreChapter::AdvanceFocus(float seconds) {
 bool PreChapter::UpdateWater(float seconds, const Vec3& camera, const Vec3& lookAt) {
     if (!m_water)
         return false;
-    MapWaterSettings settings;
-    MapWaterGetDefaults(&settings);
+    MapWaterSettings settings = MapWaterGetDefaultSettings();
     const WaterSpec& w = m_spec.waterSpec;
     settings.level = 0;
-    settings.waveAmplitude = 0;
-    for (u32 i = 0; i < 5; ++i)
-        settings.values4to8[i] = w.values[i];
+    settings.waveHeight = 0;
+    settings.noiseScale = w.values[0];
+    settings.bumpScale = w.values[1];
+    settings.noiseSpeed = w.values[2];
+    settings.patternScale = w.values[3];
+    settings.patternSpeed = w.values[4];
     settings.fresnel = w.values[5];
-    settings.specularIntensity = w.values[6];
-    settings.eleventh = w.values[7];
-    settings.absorptionColor = (settings.absorptionColor & 0x00FFFFFF) | (u32)w.absorptionAlpha << 24;
-    settings.patternColor = (settings.patternColor & 0x00FFFFFF) | (u32)w.patternAlpha << 24;
+    settings.specular = w.values[6];
+    settings.sunGlintSize = w.values[7];
+    settings.absorbColor = (settings.absorbColor & 0x00FFFFFF) | (u32)w.absorptionAlpha << 24;
+    settings.surfaceColor = (settings.surfaceColor & 0x00FFFFFF) | (u32)w.patternAlpha << 24;
     const Vec3 sun = SunDirection();
-    if (!MapWaterUpdate(m_water, seconds, &camera, &sun, WATER_SPECULAR, &settings))
+    u32 reflective = 0;
+    MapWaterUpdate(m_water, seconds, &camera, &sun, WATER_SPECULAR, &settings, &reflective);
+    if (!reflective)
         return false;
     // The reflection: everything above the water seen from below it.
     PreEnvironmentLookAt(camera, lookAt, UP, true, false);
@@ -541,10 +550,8 @@ void PreChapter::OnUpdate(float seconds, const Vec3& camera, const Vec3& lookAt)
     // The sky and the water's surface stay around the camera.
     TGrowArray<HGrModel> relative;
     Advance(m_spec.sky ? Model(m_spec.sky) : nullptr, advance, &relative);
-    if (m_water) {
-        if (HGrModel surface = MapWaterGetModel(m_water))
-            relative.Add(surface);
-    }
+    if (m_water)
+        MapWaterAddModel(m_water, &relative);
     if (relative.Count()) {
         GrTransPush(GR_TRANS_VIEW);
         PreEnvironmentLookAt(camera, lookAt, UP, false, true);

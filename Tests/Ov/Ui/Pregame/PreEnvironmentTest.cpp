@@ -3,6 +3,7 @@
 // post effects, and a clean unload.
 #include <algorithm>
 
+#include "Base/Rtl/RtlFile.h"
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakePostProc.h"
 #include "UiPregameFixture.h"
@@ -215,22 +216,31 @@ TEST_F(Scenes, PostEffectsAndTheBackgroundColourFollowTheChapter) {
 
 TEST_F(Scenes, VisibleWaterReflectsTheSceneWithTheChaptersTuning) {
     PreEnvironment* scene = Load(3);
-    EXPECT_TRUE(Called("MapWaterSetTextures 154525 157020"));
-    EXPECT_TRUE(Called("MapWaterSetOption 1"));
+    // The textures by their archive id names.
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(154525, name);
+    EXPECT_TRUE(Called("MapWaterSetTexture1 " + FakeNarrow(name)));
+    FileIdToPath(157020, name);
+    EXPECT_TRUE(Called("MapWaterSetTexture2 " + FakeNarrow(name)));
+    EXPECT_TRUE(Called("MapWaterSetReflectQuality 1"));
     FakeCalls().clear();
     Update(scene, 0.1f);  // not on screen: no reflection
     EXPECT_EQ(Count("MapWaterRenderReflection"), 0u);
     const MapWaterSettings& s = FakeMapWaterGet().settings;
     EXPECT_EQ(s.level, 0);
-    EXPECT_EQ(s.waveAmplitude, 0);
-    EXPECT_EQ(s.second, 7);  // a default kept
-    EXPECT_FLOAT_EQ(s.values4to8[0], 1.761762f);
-    EXPECT_FLOAT_EQ(s.values4to8[4], 1);
+    EXPECT_EQ(s.waveHeight, 0);
+    EXPECT_EQ(s.farDistance, FakeMapWaterDefaults().farDistance);  // a default kept
+    EXPECT_EQ(s.windY, FakeMapWaterDefaults().windY);
+    EXPECT_FLOAT_EQ(s.noiseScale, 1.761762f);
+    EXPECT_FLOAT_EQ(s.bumpScale, 0.736737f);
+    EXPECT_FLOAT_EQ(s.patternSpeed, 1);
     EXPECT_FLOAT_EQ(s.fresnel, 0.1001f);
-    EXPECT_EQ(s.absorptionColor, 0xDB223344u);
-    EXPECT_EQ(s.patternColor, 0x16667788u);
-    EXPECT_EQ(FakeMapWaterGet().specular[2], 0x98);
-    FakeMapWaterGet().visible = true;
+    EXPECT_FLOAT_EQ(s.specular, 0.3f);
+    EXPECT_FLOAT_EQ(s.sunGlintSize, 0.992993f);
+    EXPECT_EQ(s.absorbColor, 0xDB223344u);
+    EXPECT_EQ(s.surfaceColor, 0x16667788u);
+    EXPECT_EQ(FakeMapWaterGet().sunColor[2], 0x98);
+    FakeMapWaterGet().reflective = 1;
     FakeCalls().clear();
     Update(scene, 0.1f);
     EXPECT_EQ(Count("MapWaterRenderReflection"), 1u);
