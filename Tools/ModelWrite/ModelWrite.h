@@ -319,6 +319,9 @@ constexpr u32 MODEL_WRITE_PROP_BOAT = 386890;        // a fishing boat
 constexpr u32 MODEL_WRITE_PROP_CRATES = 386891;      // crates and a barrel
 // The first of their textures' file ids (a dozen in a row).
 constexpr u32 MODEL_WRITE_PROP_TEXTURES = 386910;
+// The maps' water noise textures, a loop of frames in a row.
+constexpr u32 MODEL_WRITE_WATER_NOISE_FIRST = 386930;
+constexpr u32 MODEL_WRITE_WATER_NOISE_COUNT = 32;
 struct ModelWritePropFile {
     u32 fileId;
     std::vector<u8> model;      // expanded, or packed with its collision
@@ -326,6 +329,7 @@ struct ModelWritePropFile {
     std::vector<u32> textures;  // the texture file ids it names
 };
 std::vector<ModelWritePropFile> ModelWritePropModels(bool packed);
+// Their textures and the water's noise textures, as TGA files by file id.
 std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures();
 // The props as expanded streams 2 and 11 and their textures as plain files.
 bool ModelWritePropsToArchive(HandleRec* archive);

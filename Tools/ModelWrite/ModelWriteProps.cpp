@@ -127,6 +127,17 @@ u32 Produce(u32 x, u32 y) {
     return ModelWriteArgb(c[0] * k, c[1] * k, c[2] * k);
 }
 
+// The water's 32 noise frames: ripples drifting a little from frame to
+// frame, so that a loop of them shimmers.
+constexpr u32 NOISE_TEX = 64;
+u32 s_noiseFrame = 0;
+u32 WaterNoise(u32 x, u32 y) {
+    const float t = 2 * PI * (float)s_noiseFrame / MODEL_WRITE_WATER_NOISE_COUNT;
+    const float a = ModelWriteFbm(x, y, NOISE_TEX, 8, 221), b = ModelWriteFbm(x, y, NOISE_TEX, 8, 222);
+    const float k = 0.5f + 0.5f * (a * std::cos(t) + b * std::sin(t) - 0.5f * (std::cos(t) + std::sin(t)));
+    return ModelWriteArgb(96 + 64 * k, 110 + 64 * k, 128 + 64 * k);
+}
+
 enum PropTexture : u32 {
     T_ASHLAR, T_PLASTER, T_TILES, T_PLANKS, T_BARK, T_LEAVES, T_CANVAS, T_WATER, T_LAMP, T_IRON, T_SLATE, T_PRODUCE,
     T_COUNT
@@ -643,6 +654,8 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures() {
     std::vector<std::pair<u32, std::vector<u8>>> out;
     for (u32 t = 0; t < T_COUNT; ++t)
         out.push_back({MODEL_WRITE_PROP_TEXTURES + t, ModelWriteTga(TEX, TEXELS[t])});
+    for (s_noiseFrame = 0; s_noiseFrame < MODEL_WRITE_WATER_NOISE_COUNT; ++s_noiseFrame)
+        out.push_back({MODEL_WRITE_WATER_NOISE_FIRST + s_noiseFrame, ModelWriteTga(NOISE_TEX, WaterNoise)});
     return out;
 }
 
