@@ -331,7 +331,8 @@ struct ModelWritePropFile {
 std::vector<ModelWritePropFile> ModelWritePropModels(bool packed);
 // Their textures and the water's noise textures, as TGA files by file id.
 std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures();
-// The props as expanded streams 2 and 11 and their textures as plain files.
+// The props as a client holds them after a download (packed stream 0,
+// expanded streams 2 and 11) and their textures as plain files.
 bool ModelWritePropsToArchive(HandleRec* archive);
 
 // --- packed cloth (section 0x20 of the packed geometry chunk) and packed animation lists ---

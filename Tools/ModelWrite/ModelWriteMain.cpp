@@ -7,7 +7,7 @@
 //   effects: <out> is the model effects file.
 //   scene: -archive only: the first pregame scene's models (expanded) and
 //     their textures at their file ids.
-//   props: -archive only: the demo maps' props (expanded, with their
+//   props: -archive only: the demo maps' props (packed, expanded and their
 //     collision files) and their textures at their file ids.
 //   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
 //     code a writer has a case for.

@@ -65,11 +65,12 @@ u32 Planks(u32 x, u32 y) {
     return ModelWriteArgb(128 * k, 92 * k, 60 * k);
 }
 
-// Bark in vertical furrows.
+// Smooth grey-brown bark with pale lichen patches and dark ridges.
 u32 Bark(u32 x, u32 y) {
-    const float n = ModelWriteNoise((float)x / 6, (float)y / 40, TEX / 6 + 1, 141);
-    const float k = 0.5f + 0.5f * n;
-    return ModelWriteArgb(86 * k, 66 * k, 48 * k);
+    const float ridge = ModelWriteNoise((float)x / 10, (float)y / 28, TEX / 10 + 1, 141);
+    const float lichen = std::clamp((ModelWriteFbm(x, y, TEX, 8, 142) - 0.6f) * 4, 0.0f, 1.0f);
+    const float k = 0.55f + 0.35f * ridge;
+    return ModelWriteArgb((96 + 60 * lichen) * k, (84 + 70 * lichen) * k, (70 + 40 * lichen) * k);
 }
 
 // Broad leaves, sunlit green with dark gaps.
@@ -157,6 +158,14 @@ struct Collision {
     u32 count = 0;
     float radius = 0, height = 0;
     std::vector<float> hull;  // x0, x1, y0, y1 of the box, with the height
+
+    // The bounding cylinder (its radius is the prop's draw radius on the map)
+    // and the box hull {x0, x1, y0, y1}, both height high.
+    void Bounds(float r, float h, std::vector<float> box) {
+        radius = r;
+        height = h;
+        hull = std::move(box);
+    }
 
     // A closed chain: the first point repeated at the end, which ends it.
     void Chain(u8 surface, std::vector<Point> chain) {
@@ -264,9 +273,7 @@ Prop Fountain() {
     water.Disc(0, 0, -90, 58, 12, 1.0f / 120);
     p.Add(water, T_WATER);
     p.collision.Ring(R + 10, 8);
-    p.collision.radius = R + 12;
-    p.collision.height = 126;
-    p.collision.hull = {-R - 10, R + 10, -R - 10, R + 10};
+    p.collision.Bounds(R + 12, 126, {-R - 10, R + 10, -R - 10, R + 10});
     return p;
 }
 
@@ -294,9 +301,7 @@ Prop Stall() {
     Sheet(canvas, e, f, g, h, 1.0f / 64);
     p.Add(canvas, T_CANVAS);
     p.collision.Box(-82, 82, -50, 52);
-    p.collision.radius = 110;
-    p.collision.height = 132;
-    p.collision.hull = {-90, 90, -56, 62};
+    p.collision.Bounds(110, 132, {-90, 90, -56, 62});
     return p;
 }
 
@@ -320,9 +325,7 @@ Prop Tree() {
     }
     p.Add(leaves, T_LEAVES);
     p.collision.Ring(18, 8);
-    p.collision.radius = 140;
-    p.collision.height = 340;
-    p.collision.hull = {-150, 150, -150, 150};
+    p.collision.Bounds(140, 340, {-150, 150, -150, 150});
     return p;
 }
 
@@ -369,9 +372,7 @@ Prop House() {
     stone.Block(W / 4, -D / 4, -H - 20, -RIDGE - 40, 26, 26, 24, 24, 0, 0, 0, 1.0f / 40);
     p.Add(stone, T_ASHLAR);
     p.collision.Box(-W / 2, W / 2, -D / 2, D / 2);
-    p.collision.radius = 190;
-    p.collision.height = RIDGE + 40;
-    p.collision.hull = {x0, x1, y0, y1};
+    p.collision.Bounds(190, RIDGE + 40, {x0, x1, y0, y1});
     return p;
 }
 
@@ -419,9 +420,7 @@ Prop RoofHouse() {
                           {x1, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 0},
                           {W / 2, W / 2, 0},
                           {-W / 2, W / 2, -H}});
-    p.collision.radius = 200;
-    p.collision.height = H + 70;
-    p.collision.hull = {-W / 2 - 5, x1, -W / 2 - 5, W / 2 + 5};
+    p.collision.Bounds(200, H + 70, {-W / 2 - 5, x1, -W / 2 - 5, W / 2 + 5});
     return p;
 }
 
@@ -438,9 +437,7 @@ Prop Lantern() {
     lamp.Block(0, 0, -144, -166, 14, 14, 17, 17, 0, 0, 0, 1.0f / 17);
     p.Add(lamp, T_LAMP);
     p.collision.Box(-10, 10, -10, 10);
-    p.collision.radius = 16;
-    p.collision.height = 182;
-    p.collision.hull = {-10, 10, -10, 10};
+    p.collision.Bounds(16, 182, {-10, 10, -10, 10});
     return p;
 }
 
@@ -484,9 +481,7 @@ Prop Bridge() {
                           {L / 2, -W / 2, deck(L / 2), MODEL_FLAG_COLLISION_PORTAL, 2, 0},
                           {L / 2, W / 2, deck(L / 2)},
                           {0, W / 2, deck(0)}});
-    p.collision.radius = 250;
-    p.collision.height = 100;
-    p.collision.hull = {-L / 2 - 30, L / 2 + 30, -W / 2 - 10, W / 2 + 10};
+    p.collision.Bounds(250, 100, {-L / 2 - 30, L / 2 + 30, -W / 2 - 10, W / 2 + 10});
     return p;
 }
 
@@ -514,9 +509,7 @@ Prop Tower() {
         ring.push_back({116 * std::cos(a), 116 * std::sin(a), 0});
     }
     p.collision.Chain(0, ring);
-    p.collision.radius = 130;
-    p.collision.height = 980;
-    p.collision.hull = {-126, 126, -126, 126};
+    p.collision.Bounds(130, 980, {-126, 126, -126, 126});
     return p;
 }
 
@@ -537,9 +530,7 @@ Prop Quay() {
     p.Add(iron, T_IRON);
     // Only the water's edge: the quay's top is ground level.
     p.collision.Chain(0, {{-L / 2, D / 2, 0}, {L / 2, D / 2, 0}, {L / 2, D / 2 + 10, 0}, {-L / 2, D / 2 + 10, 0}});
-    p.collision.radius = 270;
-    p.collision.height = 32;
-    p.collision.hull = {-L / 2, L / 2, -D / 2, D / 2};
+    p.collision.Bounds(270, 32, {-L / 2, L / 2, -D / 2, D / 2});
     return p;
 }
 
@@ -557,9 +548,7 @@ Prop Jetty() {
                           {-W / 2, 0, -10},
                           {-W / 2, L, -10},
                           {W / 2, L, -10}});
-    p.collision.radius = 210;
-    p.collision.height = 20;
-    p.collision.hull = {-W / 2, W / 2, 0, L};
+    p.collision.Bounds(210, 20, {-W / 2, W / 2, 0, L});
     return p;
 }
 
@@ -577,9 +566,7 @@ Prop Boat() {
     Sheet(canvas, a, b, c, d, 1.0f / 64);
     p.Add(canvas, T_CANVAS);
     p.collision.Box(-50, 50, -120, 130);
-    p.collision.radius = 140;
-    p.collision.height = 300;
-    p.collision.hull = {-50, 50, -120, 130};
+    p.collision.Bounds(140, 300, {-50, 50, -120, 130});
     return p;
 }
 
@@ -596,9 +583,7 @@ Prop Crates() {
     iron.Cone(-44, 30, -32, -36, 18, 18, 12, 2, 0.1f, 0);
     p.Add(iron, T_IRON);
     p.collision.Box(-64, 70, -26, 52);
-    p.collision.radius = 80;
-    p.collision.height = 76;
-    p.collision.hull = {-64, 70, -26, 52};
+    p.collision.Bounds(80, 76, {-64, 70, -26, 52});
     return p;
 }
 
@@ -660,9 +645,12 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures() {
 }
 
 bool ModelWritePropsToArchive(HandleRec* archive) {
-    for (const ModelWritePropFile& file : ModelWritePropModels(false))
-        if (!ModelWriteStream(archive, file.fileId, MODEL_STREAM_EXPANDED, file.model) ||
-            !ModelWriteStream(archive, file.fileId, MODEL_STREAM_COLLISION, file.collision))
+    const std::vector<ModelWritePropFile> packed = ModelWritePropModels(true);
+    const std::vector<ModelWritePropFile> expanded = ModelWritePropModels(false);
+    for (size_t i = 0; i < packed.size(); ++i)
+        if (!ModelWriteStream(archive, packed[i].fileId, 0, packed[i].model) ||
+            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_EXPANDED, expanded[i].model) ||
+            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_COLLISION, expanded[i].collision))
             return false;
     for (const auto& [fileId, bytes] : ModelWritePropTextures())
         if (!ModelWriteStream(archive, fileId, 0, bytes))

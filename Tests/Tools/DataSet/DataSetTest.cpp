@@ -182,6 +182,13 @@ TEST(DataSet, CarriesTheModelEffectsAndTheirTextures) {
     }
 }
 
+const DataSetEntry* EntryOf(const DataSet& set, u32 baseId) {
+    for (const DataSetEntry& e : set.entries)
+        if (e.baseId == baseId)
+            return &e;
+    return nullptr;
+}
+
 // The demo maps travel as their stream 0 at their file ids; a download of a
 // map brings every model its props name and the water's noise, and each
 // model its textures.
@@ -190,12 +197,7 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
     options.fileCount = 1;
     DataSetAddMapFiles(&options);
     const DataSet set = DataSetBuild(options);
-    const auto entry = [&](u32 baseId) -> const DataSetEntry* {
-        for (const DataSetEntry& e : set.entries)
-            if (e.baseId == baseId)
-                return &e;
-        return nullptr;
-    };
+    const auto entry = [&](u32 baseId) { return EntryOf(set, baseId); };
     MapWriteDesc town;
     std::string error;
     ASSERT_TRUE(MapWriteBuiltIn("TownSquare.txt", &town, &error)) << error;
@@ -225,12 +227,7 @@ TEST(DataSet, PackedModelsNameTexturesTheDataSetHolds) {
     options.fileCount = 1;
     DataSetAddSceneFiles(&options);
     const DataSet set = DataSetBuild(options);
-    const auto entry = [&](u32 baseId) -> const DataSetEntry* {
-        for (const DataSetEntry& e : set.entries)
-            if (e.baseId == baseId)
-                return &e;
-        return nullptr;
-    };
+    const auto entry = [&](u32 baseId) { return EntryOf(set, baseId); };
     for (const u32 model : {u32(DATASET_PACKED_PROP_ID), u32(DATASET_PACKED_CHARACTER_ID)}) {
         SCOPED_TRACE(model);
         const DataSetEntry* packed = entry(model);
