@@ -210,6 +210,8 @@ public:
             return Sound(r);
         for (const char* later : LATER)
             if (key == later) {
+                if (r.Count() != 1)
+                    return r.Error(key + " wants a kind and name=value fields");
                 m_desc->later.push_back(key + " = " + value);
                 return true;
             }

@@ -100,6 +100,7 @@ TEST(MapWriteParse, ErrorsNameTheirLine) {
         {head + "chunks = 2\n", "line 3: wants 2 values"},
         {head + "guid = 1 2 3\n", "line 3: wants 4 values"},
         {head + "map\n", "line 3: not \"key = value\""},
+        {head + "terrain = hill 3 z=-1500\n", "line 3: terrain wants a kind and name=value fields"},
     };
     const MapWriteReader read = [](const std::string& path, std::string* text) {
         if (path != "names.txt")
