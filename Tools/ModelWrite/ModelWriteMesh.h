@@ -69,6 +69,16 @@ inline float ModelWriteFbm(u32 x, u32 y, u32 size, u32 cells, u32 seed) {
     return sum / weight;
 }
 
+// A running bond of blocks w by h texels, each other row shifted by half a
+// block (paving, ashlar, slates): whether (x, y) lies on a joint j wide, and
+// the block's column and row.
+inline bool ModelWriteBond(u32 x, u32 y, u32 w, u32 h, u32 j, u32* column, u32* row) {
+    *row = y / h;
+    const u32 shifted = x + (*row & 1) * (w / 2);
+    *column = shifted / w;
+    return y % h < j || shifted % w < j;
+}
+
 inline u32 ModelWriteArgb(float r, float g, float b) {
     auto c = [](float v) { return (u32)std::clamp(v, 0.0f, 255.0f); };
     return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);

@@ -25,10 +25,10 @@ constexpr u32 TEX = 128;
 
 // Dressed sandstone in courses with pale mortar.
 u32 Ashlar(u32 x, u32 y) {
-    const u32 row = y / 16, shifted = x + (row & 1) * 20;
-    const bool joint = y % 16 < 2 || shifted % 40 < 2;
+    u32 column, row;
+    const bool joint = ModelWriteBond(x, y, 40, 16, 2, &column, &row);
     const float n = ModelWriteFbm(x, y, TEX, 8, 101);
-    const float block = 0.82f + 0.18f * ((ModelWriteHash(shifted / 40, row, 102) & 0xFF) / 255.0f);
+    const float block = 0.82f + 0.18f * ((ModelWriteHash(column, row, 102) & 0xFF) / 255.0f);
     if (joint)
         return ModelWriteArgb(196 * (0.8f + 0.2f * n), 188 * (0.8f + 0.2f * n), 170 * (0.8f + 0.2f * n));
     const float k = block * (0.78f + 0.22f * n);
@@ -110,10 +110,10 @@ u32 Iron(u32 x, u32 y) {
 
 // Blue-grey slates in rows.
 u32 Slate(u32 x, u32 y) {
-    const u32 row = y / 12, shifted = x + (row & 1) * 10;
-    const bool joint = y % 12 < 1 || shifted % 20 < 1;
+    u32 column, row;
+    const bool joint = ModelWriteBond(x, y, 20, 12, 1, &column, &row);
     const float n = ModelWriteFbm(x, y, TEX, 8, 191);
-    const float tint = 0.85f + 0.15f * ((ModelWriteHash(shifted / 20, row, 192) & 0xFF) / 255.0f);
+    const float tint = 0.85f + 0.15f * ((ModelWriteHash(column, row, 192) & 0xFF) / 255.0f);
     const float k = joint ? 0.4f : tint * (0.75f + 0.25f * n);
     return ModelWriteArgb(78 * k, 86 * k, 100 * k);
 }

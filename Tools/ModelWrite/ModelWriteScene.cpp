@@ -68,10 +68,10 @@ u32 Stone(u32 x, u32 y) {
 
 // Dressed paving of the dais: slabs with dark joints.
 u32 Paving(u32 x, u32 y) {
-    const u32 row = y / 32, shifted = x + (row & 1) * 16;
-    const bool joint = y % 32 < 2 || shifted % 32 < 2;
+    u32 column, row;
+    const bool joint = ModelWriteBond(x, y, 32, 32, 2, &column, &row);
     const float n = ModelWriteFbm(x, y, TEX, 8, 31);
-    const float slab = 0.85f + 0.15f * ((ModelWriteHash(shifted / 32, row, 32) & 0xFF) / 255.0f);
+    const float slab = 0.85f + 0.15f * ((ModelWriteHash(column, row, 32) & 0xFF) / 255.0f);
     const float k = joint ? 0.35f : slab * (0.75f + 0.25f * n);
     return ModelWriteArgb(168 * k, 160 * k, 146 * k);
 }
