@@ -210,6 +210,50 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     EXPECT_EQ(m.I32(), 2048);
 }
 
+// The stripped props and locations as their expansions walk them: one-byte
+// tags, records of their stripped sizes, and the end tag last.
+TEST(MapWrite, StrippedPropsAndLocationsWalkToTheirEnd) {
+    const MapWriteDesc desc = TownSquare();
+    const Chunks chunks = Open(MapWriteBuild(desc));
+    const std::vector<u8>& props = chunks.at(Data(4));
+    MsReader r(props.data(), (u32)props.size());
+    EXPECT_EQ(r.U32(), 0x39583392u);
+    EXPECT_EQ(r.U8(), 17);
+    EXPECT_EQ(r.U8(), 0);
+    ASSERT_EQ(r.U16(), desc.props.size());
+    for (const MapWriteProp& p : desc.props) {
+        r.U16();
+        EXPECT_EQ(r.F32(), p.x);
+        EXPECT_EQ(r.F32(), p.y);
+        EXPECT_EQ(r.F32(), p.z);
+        r.Bytes(5);
+        r.Bytes(4 * r.U8());
+    }
+    EXPECT_EQ(r.U8(), 4);
+    const u32 ids = r.U16();
+    EXPECT_EQ(ids, 7u);
+    EXPECT_EQ(r.U16(), 1);  // the fountain's id and index
+    EXPECT_EQ(r.U16(), 0);
+    r.Bytes(4 * (ids - 1));
+    EXPECT_EQ(r.U8(), 255);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.Left(), 0u);
+
+    const std::vector<u8>& locations = chunks.at(Data(10));
+    MsReader l(locations.data(), (u32)locations.size());
+    EXPECT_EQ(l.U32(), 0x090923F8u);
+    EXPECT_EQ(l.U32(), 0u);
+    for (u32 list = 0; list < 2; ++list) {
+        EXPECT_EQ(l.U8(), list);
+        const u32 n = l.U16();
+        EXPECT_EQ(n, desc.locations[list].size());
+        l.Bytes(11 * n);
+    }
+    EXPECT_EQ(l.U8(), 255);
+    EXPECT_TRUE(l.ok);
+    EXPECT_EQ(l.Left(), 0u);
+}
+
 // The run-length codes of one chunk's blocks as the map decodes them.
 std::vector<u8> DecodeRuns(MsReader* r) {
     std::vector<u8> blocks;
