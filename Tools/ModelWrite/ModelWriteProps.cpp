@@ -377,50 +377,50 @@ Prop House() {
 }
 
 // A flat-roofed house of 6 by 6 m whose roof is a terrace (walking surface
-// 1), reached by a stair along its east wall that climbs northward from the
-// ground at its south-east corner. The stair's foot is the portal between
+// 1), reached by a stair along its west (-x) wall that climbs from the ground
+// beside the door (+y) to the back. The stair's foot is the portal between
 // the ground and the roof.
 Prop RoofHouse() {
     Prop p;
     constexpr float W = 240, H = 140, STAIR = 50;
-    Walls(p, W, W, H, -60);
+    Walls(p, W, W, H, 40);
     Mesh stone, wood;
     stone.Block(0, 0, -H + 2, -H - 6, W + 10, W + 10, W + 10, W + 10, 0, 0, 0, 1.0f / 64);
-    // The parapet, open where the stair arrives (the north-east corner).
+    // The parapet, open at the back of the west side where the stair arrives.
     stone.Block(0, W / 2, -H - 6, -H - 22, W + 10, 10, W + 10, 10, 0, 0, 0, 1.0f / 64);
-    stone.Block(-W / 2, 0, -H - 6, -H - 22, 10, W + 10, 10, W + 10, 0, 0, 0, 1.0f / 64);
+    stone.Block(W / 2, 0, -H - 6, -H - 22, 10, W + 10, 10, W + 10, 0, 0, 0, 1.0f / 64);
     stone.Block(0, -W / 2, -H - 6, -H - 22, W + 10, 10, W + 10, 10, 0, 0, 0, 1.0f / 64);
-    stone.Block(W / 2, 30, -H - 6, -H - 22, 10, W - 50, 10, W - 50, 0, 0, 0, 1.0f / 64);
-    // Ten steps from the south end (y = W / 2) up to the landing at the north end.
+    stone.Block(-W / 2, 30, -H - 6, -H - 22, 10, W - 50, 10, W - 50, 0, 0, 0, 1.0f / 64);
+    // Ten steps from the front (y = W / 2) up to the landing at the back.
     constexpr u32 STEPS = 10;
     for (u32 k = 0; k < STEPS; ++k) {
         const float depth = W / STEPS, y = W / 2 - depth * ((float)k + 0.5f);
-        stone.Block(W / 2 + STAIR / 2 + 5, y, 0, -H * (float)(k + 1) / STEPS, STAIR, depth, STAIR, depth, 0, 0, 0,
+        stone.Block(-W / 2 - STAIR / 2 - 5, y, 0, -H * (float)(k + 1) / STEPS, STAIR, depth, STAIR, depth, 0, 0, 0,
                     1.0f / 48);
     }
     p.Add(stone, T_ASHLAR);
     // A bench and a planter on the terrace.
-    wood.Block(-60, -80, -H - 6, -H - 24, 80, 20, 80, 20, 0, 0, 0, 1.0f / 40);
-    wood.Block(60, -90, -H - 6, -H - 34, 30, 30, 30, 30, 0, 0, 0, 1.0f / 40);
+    wood.Block(60, -80, -H - 6, -H - 24, 80, 20, 80, 20, 0, 0, 0, 1.0f / 40);
+    wood.Block(-60, -90, -H - 6, -H - 34, 30, 30, 30, 30, 0, 0, 0, 1.0f / 40);
     p.Add(wood, T_PLANKS);
     Mesh leaves;
-    leaves.Cone(60, -90, -H - 34, -H - 70, 22, 4, 8, 1, 1, 0);
+    leaves.Cone(-60, -90, -H - 34, -H - 70, 22, 4, 8, 1, 1, 0);
     p.Add(leaves, T_LEAVES);
 
-    const float x1 = W / 2 + STAIR + 10;
+    const float x0 = -W / 2 - STAIR - 10;
     // The ground: the house with its stair, the stair's foot a portal up to surface 1.
-    p.collision.Chain(0, {{-W / 2, -W / 2, 0},
-                          {x1, -W / 2, 0},
-                          {x1, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 1},
+    p.collision.Chain(0, {{W / 2, -W / 2, 0},
                           {W / 2, W / 2, 0},
-                          {-W / 2, W / 2, 0}});
+                          {-W / 2, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 1},
+                          {x0, W / 2, 0},
+                          {x0, -W / 2, 0}});
     // The roof and the stair: surface 1, its foot the same portal down to the ground.
-    p.collision.Chain(1, {{-W / 2, -W / 2, -H},
-                          {x1, -W / 2, -H},
-                          {x1, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 0},
-                          {W / 2, W / 2, 0},
-                          {-W / 2, W / 2, -H}});
-    p.collision.Bounds(200, H + 70, {-W / 2 - 5, x1, -W / 2 - 5, W / 2 + 5});
+    p.collision.Chain(1, {{W / 2, -W / 2, -H},
+                          {W / 2, W / 2, -H},
+                          {-W / 2, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 0},
+                          {x0, W / 2, 0},
+                          {x0, -W / 2, -H}});
+    p.collision.Bounds(200, H + 70, {x0, W / 2 + 5, -W / 2 - 5, W / 2 + 5});
     return p;
 }
 
