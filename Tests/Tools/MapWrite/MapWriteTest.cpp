@@ -17,6 +17,7 @@
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsMap.h"
 #include "Engine/Map/Services/MsRead.h"
+#include "Engine/Map/Sound/MapSound.h"
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -252,6 +253,22 @@ TEST(MapWrite, StrippedPropsAndLocationsWalkToTheirEnd) {
     EXPECT_EQ(l.U8(), 255);
     EXPECT_TRUE(l.ok);
     EXPECT_EQ(l.Left(), 0u);
+}
+
+// The map's Sound chunk imports under its own name list, and needs all of
+// it: the last emitter names the last sound.
+TEST(MapWrite, SoundChunkImportsUnderItsNames) {
+    const Chunks chunks = Open(MapWriteBuild(TownSquare()));
+    const std::vector<u8>& data = chunks.at(Data(MAP_SOUND_CHUNK_TYPE));
+    const std::vector<u8>& list = chunks.at(Names(MAP_SOUND_CHUNK_TYPE));
+    std::u16string names;
+    for (const std::u16string& name : ReadNames(list))
+        names += name + u'\0';
+    MapSounds* sounds = MapSndImport((u32)data.size(), data.data(), names.c_str());
+    EXPECT_TRUE(sounds);
+    MapSndDestroy(sounds);
+    names.resize(names.size() - IdName(175352).size() - 1);
+    EXPECT_FALSE(MapSndImport((u32)data.size(), data.data(), names.c_str()));
 }
 
 // The run-length codes of one chunk's blocks as the map decodes them.
