@@ -95,6 +95,14 @@ enum : u32 {
 };
 void DataSetAddSceneFiles(DataSetOptions* options);
 
+// Adds the demo maps (Tools/MapWrite: the town square at 0x20001, the
+// harbour at 0x20002) as their stream 0, the stripped form the client
+// expands on download, with their props' models (packed, with their
+// collision) and every texture the models and the water name; a map depends
+// on its models and noise textures, a model on its textures. Like the
+// licence text, before the manifests' files.
+void DataSetAddMapFiles(DataSetOptions* options);
+
 // Adds the sound layer's category profile and room acoustics profile (text,
 // UTF-16 with a byte-order mark, from SoundCategories.ini and
 // SoundEnvironments.ini beside this tool) and the sounds made from Sounds.txt

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     DataSetAddLicenceFile(&options);
     DataSetAddUiFiles(&options);
     DataSetAddSceneFiles(&options);
+    DataSetAddMapFiles(&options);
     DataSetAddSoundFiles(&options);
     // Before the manifests: a manifest that lists a string file too keeps its texts.
     DataSetAddStringFiles(&options);

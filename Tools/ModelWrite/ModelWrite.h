@@ -302,6 +302,39 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneTextures();
 // The models as their expanded streams and the textures as plain files of an open archive.
 bool ModelWriteSceneToArchive(HandleRec* archive);
 
+// The demo maps' props (Tools/MapWrite) at their file ids, each with its
+// collision file: footprint chains, walking surfaces with portals, a
+// bounding cylinder and a hull.
+constexpr u32 MODEL_WRITE_PROP_FOUNTAIN = 386880;    // a stone basin with a bowl on a column
+constexpr u32 MODEL_WRITE_PROP_STALL = 386881;       // a market stall under a striped awning
+constexpr u32 MODEL_WRITE_PROP_TREE = 386882;        // a broadleaf tree
+constexpr u32 MODEL_WRITE_PROP_HOUSE = 386883;       // a plastered house under a tiled gable roof
+constexpr u32 MODEL_WRITE_PROP_ROOF_HOUSE = 386884;  // a house whose flat roof is walked on (surface 1)
+constexpr u32 MODEL_WRITE_PROP_LANTERN = 386885;     // a street lantern
+constexpr u32 MODEL_WRITE_PROP_BRIDGE = 386886;      // a footbridge (surface 1)
+constexpr u32 MODEL_WRITE_PROP_TOWER = 386887;       // a round watchtower
+constexpr u32 MODEL_WRITE_PROP_QUAY = 386888;        // a stretch of harbour wall
+constexpr u32 MODEL_WRITE_PROP_JETTY = 386889;       // a jetty on posts (surface 1)
+constexpr u32 MODEL_WRITE_PROP_BOAT = 386890;        // a fishing boat
+constexpr u32 MODEL_WRITE_PROP_CRATES = 386891;      // crates and a barrel
+// The first of their textures' file ids (a dozen in a row).
+constexpr u32 MODEL_WRITE_PROP_TEXTURES = 386910;
+// The maps' water noise textures, a loop of frames in a row.
+constexpr u32 MODEL_WRITE_WATER_NOISE_FIRST = 386930;
+constexpr u32 MODEL_WRITE_WATER_NOISE_COUNT = 32;
+struct ModelWritePropFile {
+    u32 fileId;
+    std::vector<u8> model;      // expanded, or packed with its collision
+    std::vector<u8> collision;  // expanded only: stream 11
+    std::vector<u32> textures;  // the texture file ids it names
+};
+std::vector<ModelWritePropFile> ModelWritePropModels(bool packed);
+// Their textures and the water's noise textures, as TGA files by file id.
+std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures();
+// The props as a client holds them after a download (packed stream 0,
+// expanded streams 2 and 11) and their textures as plain files.
+bool ModelWritePropsToArchive(HandleRec* archive);
+
 // --- packed cloth (section 0x20 of the packed geometry chunk) and packed animation lists ---
 // A packed cloth record as fields. Vertices 0 to lockCount - 1 are locked.
 struct ModelWritePackedClothDesc {

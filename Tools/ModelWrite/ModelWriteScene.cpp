@@ -20,8 +20,11 @@ namespace {
 using Desc = ModelWriteSkeletonDesc;
 using Vertex = ModelWriteVertex;
 using Geoset = ModelWriteGeoset;
+using Mesh = ModelWriteMesh;
+using Scatter = ModelWriteScatter;
+using SceneModel = ModelWriteSceneModel;
 
-constexpr float PI = 3.14159265f;
+constexpr float PI = MODEL_WRITE_PI;
 
 // Sequences of the scene's models.
 constexpr u32 SEQ_STILL = 0x5C3E0001;          // the environment and the extra's neighbours
@@ -43,92 +46,56 @@ constexpr u32 SKY_SECONDS = 200;
 
 // --- textures ---
 
-u32 Hash(u32 x, u32 y, u32 seed) {
-    u32 h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    return h ^ (h >> 15);
-}
-
-// Value noise in 0..1 that repeats every period cells.
-float Noise(float x, float y, u32 period, u32 seed) {
-    const float fx = std::floor(x), fy = std::floor(y);
-    const u32 x0 = (u32)(i32)fx % period, y0 = (u32)(i32)fy % period;
-    const u32 x1 = (x0 + 1) % period, y1 = (y0 + 1) % period;
-    float tx = x - fx, ty = y - fy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    auto v = [&](u32 a, u32 b) { return (float)(Hash(a, b, seed) & 0xFFFF) / 65535.0f; };
-    const float top = v(x0, y0) + tx * (v(x1, y0) - v(x0, y0));
-    const float bottom = v(x0, y1) + tx * (v(x1, y1) - v(x0, y1));
-    return top + ty * (bottom - top);
-}
-
-// Three octaves over a texture of size texels that tiles.
-float Fbm(u32 x, u32 y, u32 size, u32 cells, u32 seed) {
-    float sum = 0, weight = 0, amp = 1;
-    for (u32 o = 0; o < 3; ++o, cells *= 2, amp *= 0.5f) {
-        sum += amp * Noise((float)x * (float)cells / (float)size, (float)y * (float)cells / (float)size, cells, seed + o);
-        weight += amp;
-    }
-    return sum / weight;
-}
-
-u32 Argb(float r, float g, float b) {
-    auto c = [](float v) { return (u32)std::clamp(v, 0.0f, 255.0f); };
-    return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
-}
-
 constexpr u32 TEX = 128;
 
 // Moor grass: olive and dun tufts over dark earth.
 u32 Grass(u32 x, u32 y) {
-    const float n = Fbm(x, y, TEX, 8, 11), d = Fbm(x, y, TEX, 2, 12);
-    const float blade = (Hash(x, y, 13) & 0xFF) / 255.0f;
+    const float n = ModelWriteFbm(x, y, TEX, 8, 11), d = ModelWriteFbm(x, y, TEX, 2, 12);
+    const float blade = (ModelWriteHash(x, y, 13) & 0xFF) / 255.0f;
     const float k = 0.55f + 0.45f * n + 0.15f * (blade - 0.5f);
     // Green tufts, with dry heather-brown patches where d is high.
     const float dry = std::clamp((d - 0.5f) * 3, 0.0f, 1.0f);
-    return Argb((58 + 40 * dry) * k, (96 - 22 * dry) * k, (40 + 6 * dry) * k);
+    return ModelWriteArgb((58 + 40 * dry) * k, (96 - 22 * dry) * k, (40 + 6 * dry) * k);
 }
 
 // Weathered grey stone with lichen.
 u32 Stone(u32 x, u32 y) {
-    const float n = Fbm(x, y, TEX, 4, 21), f = Fbm(x, y, TEX, 16, 22), l = Fbm(x, y, TEX, 4, 23);
+    const float n = ModelWriteFbm(x, y, TEX, 4, 21), f = ModelWriteFbm(x, y, TEX, 16, 22), l = ModelWriteFbm(x, y, TEX, 4, 23);
     const float k = 0.6f + 0.3f * n + 0.2f * (f - 0.5f);
     const float lichen = std::clamp((l - 0.62f) * 5, 0.0f, 1.0f);
-    return Argb((150 - 40 * lichen) * k, (150 + 10 * lichen) * k, (146 - 60 * lichen) * k);
+    return ModelWriteArgb((150 - 40 * lichen) * k, (150 + 10 * lichen) * k, (146 - 60 * lichen) * k);
 }
 
 // Dressed paving of the dais: slabs with dark joints.
 u32 Paving(u32 x, u32 y) {
-    const u32 row = y / 32, shifted = x + (row & 1) * 16;
-    const bool joint = y % 32 < 2 || shifted % 32 < 2;
-    const float n = Fbm(x, y, TEX, 8, 31);
-    const float slab = 0.85f + 0.15f * ((Hash(shifted / 32, row, 32) & 0xFF) / 255.0f);
+    u32 column, row;
+    const bool joint = ModelWriteBond(x, y, 32, 32, 2, &column, &row);
+    const float n = ModelWriteFbm(x, y, TEX, 8, 31);
+    const float slab = 0.85f + 0.15f * ((ModelWriteHash(column, row, 32) & 0xFF) / 255.0f);
     const float k = joint ? 0.35f : slab * (0.75f + 0.25f * n);
-    return Argb(168 * k, 160 * k, 146 * k);
+    return ModelWriteArgb(168 * k, 160 * k, 146 * k);
 }
 
 // Bark in vertical furrows.
 u32 Bark(u32 x, u32 y) {
-    const float n = Noise((float)x / 6, (float)y / 40, TEX / 6 + 1, 41);
+    const float n = ModelWriteNoise((float)x / 6, (float)y / 40, TEX / 6 + 1, 41);
     const float k = 0.5f + 0.5f * n;
-    return Argb(92 * k, 66 * k, 44 * k);
+    return ModelWriteArgb(92 * k, 66 * k, 44 * k);
 }
 
 // Pine needles, dark and blue-green.
 u32 Needles(u32 x, u32 y) {
-    const float n = Fbm(x, y, TEX, 16, 51);
+    const float n = ModelWriteFbm(x, y, TEX, 16, 51);
     const float k = 0.45f + 0.55f * n;
-    return Argb(40 * k, 82 * k, 62 * k);
+    return ModelWriteArgb(40 * k, 82 * k, 62 * k);
 }
 
 // Mountain rock with snow on the upper half of the texture.
 u32 Rock(u32 x, u32 y) {
-    const float n = Fbm(x, y, TEX, 4, 61), s = Fbm(x, y, TEX, 8, 62);
+    const float n = ModelWriteFbm(x, y, TEX, 4, 61), s = ModelWriteFbm(x, y, TEX, 8, 62);
     const float snow = std::clamp(((float)(TEX - y) / TEX - 0.55f + 0.35f * (s - 0.5f)) * 6, 0.0f, 1.0f);
     const float k = 0.55f + 0.45f * n;
-    return Argb((104 + 120 * snow) * k + 20 * snow, (108 + 120 * snow) * k + 22 * snow,
+    return ModelWriteArgb((104 + 120 * snow) * k + 20 * snow, (108 + 120 * snow) * k + 22 * snow,
                 (118 + 120 * snow) * k + 30 * snow);
 }
 
@@ -138,25 +105,25 @@ u32 Sky(u32 x, u32 y) {
     const float t = (float)y / (TEX - 1);  // 0 at the zenith, 1 at the horizon
     const float glow = t * t * t;
     float r = 8 + 30 * t + 90 * glow, g = 12 + 34 * t + 70 * glow, b = 34 + 50 * t + 20 * glow;
-    const u32 h = Hash(x, y, 71);
+    const u32 h = ModelWriteHash(x, y, 71);
     if ((h & 0x1FF) < 3 && t < 0.8f) {
         const float star = 120 + (float)((h >> 9) & 0x7F);
         r = g = b = star;
         b += 20;
     }
-    return Argb(r, g, b);
+    return ModelWriteArgb(r, g, b);
 }
 
 // Raven feathers, nearly black with a blue sheen.
 u32 Feathers(u32 x, u32 y) {
-    const float n = Fbm(x, y, TEX, 8, 81);
-    return Argb(22 + 14 * n, 24 + 16 * n, 30 + 26 * n);
+    const float n = ModelWriteFbm(x, y, TEX, 8, 81);
+    return ModelWriteArgb(22 + 14 * n, 24 + 16 * n, 30 + 26 * n);
 }
 
 // Still dark water with a faint sheen of the sky.
 u32 Water(u32 x, u32 y) {
-    const float n = Fbm(x, y, TEX, 4, 91), r = Noise((float)x / 3, (float)y / 24, TEX / 3 + 1, 92);
-    return Argb(14 + 16 * n + 18 * r, 24 + 22 * n + 20 * r, 40 + 30 * n + 26 * r);
+    const float n = ModelWriteFbm(x, y, TEX, 4, 91), r = ModelWriteNoise((float)x / 3, (float)y / 24, TEX / 3 + 1, 92);
+    return ModelWriteArgb(14 + 16 * n + 18 * r, 24 + 22 * n + 20 * r, 40 + 30 * n + 26 * r);
 }
 
 // A soft band of pale gold light across v, for additive rings.
@@ -164,7 +131,7 @@ u32 Glow(u32 x, u32 y) {
     const float v = ((float)y + 0.5f) / TEX * 2 - 1;
     const float pulse = 0.75f + 0.25f * std::sin(2 * PI * (float)x / TEX * 4);
     const float k = std::exp(-v * v * 9) * pulse;
-    return Argb(255 * k, 214 * k, 140 * k);
+    return ModelWriteArgb(255 * k, 214 * k, 140 * k);
 }
 
 enum SceneTexture : u32 {
@@ -174,139 +141,6 @@ enum SceneTexture : u32 {
 constexpr u32 (*TEXELS[TEX_COUNT])(u32, u32) = {Grass, Stone, Paving, Bark, Needles, Rock, Sky, Feathers, Water, Glow};
 
 // --- meshes ---
-
-float Length(const float v[3]) {
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
-struct Mesh {
-    Geoset g;
-
-    u16 Vert(float x, float y, float z, const float n[3], float u, float v, u32 group = 0) {
-        Vertex out{};
-        out.pos[0] = x;
-        out.pos[1] = y;
-        out.pos[2] = z;
-        const float len = Length(n);
-        for (u32 k = 0; k < 3; ++k)
-            out.normal[k] = len > 0 ? n[k] / len : 0;
-        out.uv[0] = u;
-        out.uv[1] = v;
-        out.group = group;
-        g.vertices.push_back(out);
-        return (u16)(g.vertices.size() - 1);
-    }
-    // A triangle facing the side its vertices' normals point to.
-    void Tri(u16 a, u16 b, u16 c) {
-        const Vertex &p = g.vertices[a], &q = g.vertices[b], &r = g.vertices[c];
-        const float e1[3] = {q.pos[0] - p.pos[0], q.pos[1] - p.pos[1], q.pos[2] - p.pos[2]};
-        const float e2[3] = {r.pos[0] - p.pos[0], r.pos[1] - p.pos[1], r.pos[2] - p.pos[2]};
-        const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                                e1[0] * e2[1] - e1[1] * e2[0]};
-        float n[3] = {0, 0, 0};
-        for (u16 i : {a, b, c})
-            for (u32 k = 0; k < 3; ++k)
-                n[k] += g.vertices[i].normal[k];
-        // The graphics layer's front turns against the normal in these axes
-        // (the writer's boxes are wound so).
-        const bool front = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] <= 0;
-        for (u16 i : {a, front ? b : c, front ? c : b})
-            g.levels[0].push_back(i);
-    }
-    // A flat-shaded face of three or four corners, its normal pointing away from inside.
-    void Face(std::initializer_list<const float*> corners, const float inside[3], float uvScale) {
-        const float* p[4] = {};
-        u32 n = 0;
-        for (const float* c : corners)
-            p[n++] = c;
-        float e1[3], e2[3];
-        for (u32 k = 0; k < 3; ++k) {
-            e1[k] = p[1][k] - p[0][k];
-            e2[k] = p[2][k] - p[0][k];
-        }
-        float normal[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-        const float out[3] = {p[0][0] - inside[0], p[0][1] - inside[1], p[0][2] - inside[2]};
-        if (normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2] < 0)
-            for (float& v : normal)
-                v = -v;
-        // Texture coordinates along the face's two main directions.
-        const float len1 = Length(e1);
-        float a[3] = {e1[0] / len1, e1[1] / len1, e1[2] / len1};
-        const float nl = Length(normal);
-        const float b[3] = {(normal[1] * a[2] - normal[2] * a[1]) / nl, (normal[2] * a[0] - normal[0] * a[2]) / nl,
-                            (normal[0] * a[1] - normal[1] * a[0]) / nl};
-        u16 idx[4] = {};
-        for (u32 i = 0; i < n; ++i) {
-            const float d[3] = {p[i][0] - p[0][0], p[i][1] - p[0][1], p[i][2] - p[0][2]};
-            idx[i] = Vert(p[i][0], p[i][1], p[i][2], normal, (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]) * uvScale,
-                          (d[0] * b[0] + d[1] * b[1] + d[2] * b[2]) * uvScale);
-        }
-        Tri(idx[0], idx[1], idx[2]);
-        if (n == 4)
-            Tri(idx[0], idx[2], idx[3]);
-    }
-    // A tapered block: a bottom rectangle at z0 and a top one at z1 (z1 < z0),
-    // both centred on (x, y) and turned by angle, the top leaning by (lx, ly).
-    void Block(float x, float y, float z0, float z1, float w0, float d0, float w1, float d1, float angle, float lx,
-               float ly, float uvScale) {
-        const float c = std::cos(angle), s = std::sin(angle);
-        float corner[8][3];
-        for (u32 i = 0; i < 8; ++i) {
-            const bool top = i >= 4;
-            const float w = (top ? w1 : w0) / 2, d = (top ? d1 : d0) / 2;
-            const float sx = (i & 1) ? w : -w, sy = (i & 2) ? d : -d;
-            corner[i][0] = x + c * sx - s * sy + (top ? lx : 0);
-            corner[i][1] = y + s * sx + c * sy + (top ? ly : 0);
-            corner[i][2] = top ? z1 : z0;
-        }
-        const float inside[3] = {x + lx / 2, y + ly / 2, (z0 + z1) / 2};
-        static const u8 faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-        for (const auto& f : faces)
-            Face({corner[f[0]], corner[f[1]], corner[f[2]], corner[f[3]]}, inside, uvScale);
-    }
-    // A smooth cone (or a prism when r1 > 0) of sides faces around (x, y)
-    // from z0 to z1, with its base left open.
-    void Cone(float x, float y, float z0, float z1, float r0, float r1, u32 sides, float uRepeat, float vRepeat,
-              float phase) {
-        const float h = z0 - z1;
-        for (u32 i = 0; i < sides; ++i) {
-            const float a0 = phase + 2 * PI * (float)i / (float)sides, a1 = phase + 2 * PI * (float)(i + 1) / (float)sides;
-            auto normal = [&](float a, float out[3]) {
-                out[0] = std::cos(a) * h;
-                out[1] = std::sin(a) * h;
-                out[2] = -(r0 - r1);
-            };
-            float n0[3], n1[3];
-            normal(a0, n0);
-            normal(a1, n1);
-            const float u0 = uRepeat * (float)i / (float)sides, u1 = uRepeat * (float)(i + 1) / (float)sides;
-            const u16 b0 = Vert(x + r0 * std::cos(a0), y + r0 * std::sin(a0), z0, n0, u0, vRepeat);
-            const u16 b1 = Vert(x + r0 * std::cos(a1), y + r0 * std::sin(a1), z0, n1, u1, vRepeat);
-            const u16 t0 = Vert(x + r1 * std::cos(a0), y + r1 * std::sin(a0), z1, n0, u0, 0);
-            const u16 t1 = Vert(x + r1 * std::cos(a1), y + r1 * std::sin(a1), z1, n1, u1, 0);
-            Tri(b0, b1, t1);
-            if (r1 > 0)
-                Tri(b0, t1, t0);
-        }
-    }
-    // Every detail level draws the whole mesh.
-    Geoset Done(u32 material, std::vector<std::vector<u32>> groups = {{0}}) {
-        g.material = material;
-        g.levels[1] = g.levels[2] = g.levels[0];
-        g.groups = std::move(groups);
-        return std::move(g);
-    }
-};
-
-// Deterministic scatter.
-struct Scatter {
-    u32 state;
-    float Next() {
-        state = state * 1664525u + 1013904223u;
-        return (float)(state >> 8) / 16777216.0f;
-    }
-    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
-};
 
 // The moor's height (z, negative is up): flat about the circle, rolling
 // beyond it and rising towards the mountains.
@@ -508,57 +342,16 @@ std::vector<Geoset> Raven() {
 
 // --- files ---
 
-std::vector<u8> GeometryChunk(const std::vector<ModelWriteMaterial>& mtls, const std::vector<Geoset>& geosets) {
-    ModelWriteBytes b = ModelWriteGeometryHeader();
-    b.out[MODEL_GEOM_HDR_MTL_COUNT] = (u8)mtls.size();
-    b.out[MODEL_GEOM_HDR_MTL_STAGES] = (u8)mtls.size();
-    b.Set32(MODEL_GEOM_HDR_GEOSETS, (u32)geosets.size());
-    // Scenery keeps every detail level whole: no reduction ratios.
-    b.Set32(MODEL_GEOM_HDR_LOD_RATIO1, 0);
-    b.Set32(MODEL_GEOM_HDR_LOD_RATIO1 + 4, 0);
-    ModelWritePutMaterials(&b, mtls);
-    for (const Geoset& g : geosets)
-        ModelWritePutGeoset(&b, g);
-    return b.out;
-}
-
-std::u16string TextureName(u32 fileId) {
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(fileId, name);
-    return name;
-}
-
-// A scene model as its parts, so that it can be written expanded or packed.
-struct SceneModel {
-    std::vector<u8> geometry;
-    Desc skeleton;
-    std::vector<u8> textureNames;
-    std::vector<u8> cameras;
-};
+constexpr auto* GeometryChunk = &ModelWriteSceneGeometry;
+constexpr auto* Expanded = &ModelWriteSceneExpanded;
+constexpr auto* Still = &ModelWriteStill;
 
 SceneModel File(std::vector<u8> geometry, Desc skeleton, const std::vector<u32>& textures,
                 std::vector<u8> cameras = {}) {
-    std::vector<std::u16string> names;
+    std::vector<u32> ids;
     for (u32 t : textures)
-        names.push_back(TextureName(MODEL_WRITE_SCENE_TEXTURES + t));
-    return {std::move(geometry), std::move(skeleton), ModelWriteStringList(names), std::move(cameras)};
-}
-
-std::vector<u8> Expanded(const SceneModel& m) {
-    return ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, m.geometry},
-                                            {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(m.skeleton)},
-                                            {MODEL_CHUNK_TEXTURE_NAMES, m.textureNames},
-                                            {MODEL_CHUNK_CAMERAS, m.cameras}});
-}
-
-// One still node and one still sequence: scenery.
-Desc Still(u32 sequence, u32 seconds, float radius, float height) {
-    Desc d;
-    d.finalPop = 1;
-    d.cylinders = {{0, radius, height, 0}};
-    d.nodes = {ModelWriteSkeletonNode(0, 0, 0, 0)};
-    d.sequences = {{0, sequence, 0, seconds * SECOND, 0, 0, 0, 0.0f}};
-    return d;
+        ids.push_back(MODEL_WRITE_SCENE_TEXTURES + t);
+    return ModelWriteSceneFile(std::move(geometry), std::move(skeleton), ids, std::move(cameras));
 }
 
 SceneModel Environment() {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "Engine/Gr/GrScene.h"
 #include "Tests/Engine/Model/MdlInstanceFixture.h"
@@ -363,6 +365,62 @@ TEST_F(MdlApi, CollisionFileOfTheProp) {
     ModelFileReadCollision(nullptr, &skeletonFlags, &geometryFlags, &points, &cylinders);
     EXPECT_EQ(skeletonFlags, 0u);
     EXPECT_EQ(geometryFlags, 0u);
+}
+
+// The maps' props load as models, and their collision files read as closed
+// chains: every chain ends on its first point, flagged as the end, and a
+// portal on one surface is the same portal on the surface it leads to.
+TEST_F(MdlApi, TheMapsPropsLoadWithClosedCollisionChains) {
+    u32 walkable = 0;
+    for (const ModelWritePropFile& prop : ModelWritePropModels(false)) {
+        SCOPED_TRACE(prop.fileId);
+        const std::u16string name = u"/m/" + std::u16string(IdName(prop.fileId)), col = name + u".col";
+        PutPlain(name, prop.model);
+        PutPlain(col, prop.collision);
+        HModel model = Create(name.c_str());
+        ASSERT_TRUE(ModelIsLoaded(model));
+        float radius = 0, top = 0, bottom = 0;
+        ModelGetBoundPoint(model, 0, &radius, &top, &bottom);
+        EXPECT_GT(radius, 0.0f);
+
+        HFile file = ModelLoadCollision(col.c_str(), nullptr);
+        ASSERT_NE(file, nullptr);
+        u32 skeletonFlags = 0, geometryFlags = 0;
+        TGrowArray<ModelCollisionPoint> points(8);
+        TGrowArray<ModelCylinder> cylinders(4);
+        ModelFileReadCollision(file, &skeletonFlags, &geometryFlags, &points, &cylinders);
+        TGrowArray<u32> flags(4), counts(4);
+        TGrowArray<ModelPlane> planes(8);
+        ModelFileReadPlanes(file, &flags, &counts, &planes);
+        HandleClose(file);
+        ASSERT_EQ(cylinders.Count(), 1u);
+        EXPECT_EQ(cylinders[0].radius, radius);
+        EXPECT_EQ(planes.Count(), 6u);
+        ASSERT_GT(points.Count(), 0u);
+        EXPECT_TRUE(points[points.Count() - 1].flags & MODEL_FLAG_COLLISION_END);
+        std::map<u32, std::set<u32>> portalSurfaces;
+        u32 first = 0;
+        for (u32 i = 0; i < points.Count(); ++i) {
+            const ModelCollisionPoint& p = points[i];
+            EXPECT_EQ(p.surface, points[first].surface);
+            if (p.portal) {
+                EXPECT_TRUE(p.flags & MODEL_FLAG_COLLISION_PORTAL);
+                EXPECT_NE(p.target, p.surface);
+                portalSurfaces[p.portal].insert(p.surface);
+                portalSurfaces[p.portal].insert(p.target);
+            }
+            if (p.flags & MODEL_FLAG_COLLISION_END) {
+                EXPECT_EQ(p.x, points[first].x);
+                EXPECT_EQ(p.y, points[first].y);
+                first = i + 1;
+            }
+        }
+        for (const auto& [portal, surfaces] : portalSurfaces)
+            EXPECT_EQ(surfaces, (std::set<u32>{0, 1})) << portal;
+        walkable += !portalSurfaces.empty();
+    }
+    // The roof terrace, the bridge and the jetty.
+    EXPECT_EQ(walkable, 3u);
 }
 
 std::vector<u8> Floats(std::initializer_list<float> values) {

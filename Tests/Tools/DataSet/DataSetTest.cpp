@@ -20,6 +20,7 @@
 #include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
+#include "Tools/MapWrite/MapWrite.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -181,6 +182,43 @@ TEST(DataSet, CarriesTheModelEffectsAndTheirTextures) {
     }
 }
 
+const DataSetEntry* EntryOf(const DataSet& set, u32 baseId) {
+    for (const DataSetEntry& e : set.entries)
+        if (e.baseId == baseId)
+            return &e;
+    return nullptr;
+}
+
+// The demo maps travel as their stream 0 at their file ids; a download of a
+// map brings every model its props name and the water's noise, and each
+// model its textures.
+TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddMapFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    const auto entry = [&](u32 baseId) { return EntryOf(set, baseId); };
+    MapWriteDesc town;
+    std::string error;
+    ASSERT_TRUE(MapWriteBuiltIn("TownSquare.txt", &town, &error)) << error;
+    const DataSetEntry* map = entry(0x20001);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->contents, MapWriteBuild(town));
+    ASSERT_TRUE(entry(0x20002));
+    std::set<u32> wanted;
+    for (const MapWriteProp& prop : town.props)
+        wanted.insert(prop.model);
+    wanted.insert(town.noiseFirst + MAP_WRITE_NOISE_NAMES - 1);
+    for (const u32 id : wanted) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(std::count(map->depends.begin(), map->depends.end(), id));
+        const DataSetEntry* file = entry(id);
+        ASSERT_TRUE(file);
+        for (const u32 texture : file->depends)
+            EXPECT_TRUE(entry(texture)) << texture;
+    }
+}
+
 // In an archive no folder lies beside a model: the writer's packed crate and
 // figure name each texture by an archive id whose picture the data set holds,
 // and depend on it, so that a download of the model brings its textures.
@@ -189,12 +227,7 @@ TEST(DataSet, PackedModelsNameTexturesTheDataSetHolds) {
     options.fileCount = 1;
     DataSetAddSceneFiles(&options);
     const DataSet set = DataSetBuild(options);
-    const auto entry = [&](u32 baseId) -> const DataSetEntry* {
-        for (const DataSetEntry& e : set.entries)
-            if (e.baseId == baseId)
-                return &e;
-        return nullptr;
-    };
+    const auto entry = [&](u32 baseId) { return EntryOf(set, baseId); };
     for (const u32 model : {u32(DATASET_PACKED_PROP_ID), u32(DATASET_PACKED_CHARACTER_ID)}) {
         SCOPED_TRACE(model);
         const DataSetEntry* packed = entry(model);

@@ -70,12 +70,12 @@ TEST_F(MapSndImportTest, TheWritersVersion2RoundTrips) {
     const std::vector<u8> chunk = MapSoundChunkWrite(desc, MAP_SOUND_VERSION, MAP_STAGE_STRIP);
     m_sounds = ImportBytes(chunk, MapSoundChunkNames(desc));
     ASSERT_NE(m_sounds, nullptr);
-    EXPECT_EQ(Narrow(m_sounds->defaults.ambientName), "Sound/Ambient/Wind.mp3");
-    EXPECT_EQ(Narrow(m_sounds->defaults.layerName), "Sound/Music/Town.mp3");
+    EXPECT_EQ(Narrow(m_sounds->defaults.ambientName), "175340");
+    EXPECT_EQ(Narrow(m_sounds->defaults.layerName), "134812");
     EXPECT_EQ(Emitters(m_sounds), (Lines{
-                                      "Sound/Ambient/Fountain.mp3 - 0 0 90000 360000 810000",
-                                      "Sound/Ambient/Birds.mp3 - 1800 -400 250000 810000 1.96e+06",
-                                      "Sound/Ambient/Crowd.mp3 Sound/Music/Market.mp3 -1500 900 160000 640000 2.56e+06",
+                                      "175348 - 0 0 90000 360000 810000",
+                                      "175350 - 1800 -400 250000 810000 1.96e+06",
+                                      "175352 - -1500 900 160000 640000 2.56e+06",
                                   }));
     EXPECT_EQ(Logged(), Lines{});
 }

@@ -1,0 +1,391 @@
+// The demo maps' writer: descriptions read with their errors' lines, the
+// chunks and stages a map holds, what the chunks say, and the broken maps,
+// each of which differs from the town square in one byte of one chunk.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Base/Services/SvcRiff.h"
+#include "Engine/Map/Private/MapNames.h"
+#include "Engine/Map/Services/MsChunk.h"
+#include "Engine/Map/Services/MsMap.h"
+#include "Engine/Map/Services/MsRead.h"
+#include "Engine/Map/Sound/MapSound.h"
+#include "Tests/TestPaths.h"
+#include "Tools/MapWrite/MapWrite.h"
+#include "Tools/ModelWrite/ModelWrite.h"
+
+namespace {
+
+using Chunks = std::map<u32, std::vector<u8>>;
+
+u32 Data(u32 type) {
+    return MapChunkId(type, MAP_STAGE_STRIP, false);
+}
+u32 Names(u32 type) {
+    return MapChunkId(type, MAP_STAGE_STRIP, true);
+}
+
+MapWriteDesc TownSquare() {
+    MapWriteDesc desc;
+    std::string error;
+    EXPECT_TRUE(MapWriteBuiltIn("TownSquare.txt", &desc, &error)) << error;
+    return desc;
+}
+
+// Every chunk of a map file by id; the container's type in type.
+Chunks Open(const std::vector<u8>& file, u32* type = nullptr) {
+    Chunks out;
+    MsReader r(file.data(), (u32)file.size());
+    const u32 signature = r.U32();
+    const u8 riffType = r.U8();
+    if (type)
+        *type = riffType;
+    EXPECT_EQ(signature, RIFF_SIGNATURE);
+    while (r.ok && r.Left()) {
+        const u32 id = r.U32(), bytes = r.U32();
+        const u8* data = r.Bytes(bytes);
+        EXPECT_TRUE(r.ok);
+        if (data)
+            out[id].assign(data, data + bytes);
+    }
+    return out;
+}
+
+std::vector<std::u16string> ReadNames(const std::vector<u8>& chunk) {
+    TGrowArray<wchar> list;
+    EXPECT_EQ(MapPathRead((u32)chunk.size(), chunk.data(), &list), 1u);
+    std::vector<std::u16string> out;
+    for (u32 i = 0; i < list.Count(); i += (u32)out.back().size() + 1)
+        out.emplace_back(list.Ptr() + i);
+    return out;
+}
+
+std::u16string IdName(u32 fileId) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, name);
+    return name;
+}
+
+TEST(MapWriteParse, ErrorsNameTheirLine) {
+    const std::string head = "map = 1\nchunks = 2 2\n";
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {"chunks = 2 2\n", "no map line"},
+        {"map = 1\n", "no chunks line"},
+        {head + "map = 2\n", "line 3: a second line of this record"},
+        {head + "# fine\nroad = 1 2\n", "line 4: unknown record 'road'"},
+        {head + "prop = fountain 0 0\n", "line 3: wants 4 values"},
+        {head + "prop = well 0 0 -160\n", "line 3: the model 'well' is no prop name or file id"},
+        {head + "prop = tree 0 0 -160 colour=red\n", "line 3: unknown field 'colour'"},
+        {head + "prop = tree 0 0 -160 rot=1,2\n", "line 3: rot wants one angle (about z) or three"},
+        {head + "prop = tree 0 0 -160 outline=1,2;3\n", "line 3: outline wants dx,dy;dx,dy... of whole numbers"},
+        {head + "prop = tree 0 nan -160\n", "line 3: y 'nan' is not a number in range"},
+        {head + "light = 0 0 -300 color=FFFFFF near=1 far=2\n", "line 3: a light wants color, intensity, near and far"},
+        {head + "light = 0 0 -300 color=FFFFFF intensity=31 near=1 far=2\n",
+         "line 3: the intensity '31' is not a number in range"},
+        {head + "start = 3 0 0 0 0\n", "line 3: the list '3' is not a whole number in range"},
+        {head + "water = quality=1\n", "line 3: water wants quality and noise"},
+        {head + "chain = 1,2\n", "line 3: a chain wants 2 to 255 points"},
+        {head + "lane = north 1,2\n", "line 3: a lane wants a name and two points or more"},
+        {head + "sound = missing.txt\n", "line 3: cannot read the sound description missing.txt"},
+        {head + "sound = names.txt\n", "line 3: names.txt: the sound name 'Wind.mp3' is not a file id"},
+        {head + "chunks = 2\n", "line 3: wants 2 values"},
+        {head + "guid = 1 2 3\n", "line 3: wants 4 values"},
+        {head + "map\n", "line 3: not \"key = value\""},
+        {head + "terrain = hill 3 z=-1500\n", "line 3: terrain wants a kind and name=value fields"},
+    };
+    const MapWriteReader read = [](const std::string& path, std::string* text) {
+        if (path != "names.txt")
+            return false;
+        *text = "default ambient=Wind.mp3\n";
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MapWriteDesc desc;
+        std::string error;
+        EXPECT_FALSE(MapWriteParse(c.text, read, &desc, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(MapWriteParse, LaterRecordsAreKeptAndCodesRound) {
+    MapWriteDesc desc;
+    std::string error;
+    ASSERT_TRUE(MapWriteParse("map = 7\nchunks = 3 1\nterrain = hill x=1\n"
+                              "prop = 386880 1 2 -3 rot=90 scale=1 flags=0x02 id=5 texture=0x50 outline=-4,5;6,-7\n"
+                              "light = 1 2 -500 color=102030 intensity=29.765625 near=5 far=6\n"
+                              "start = 0 1 2 -180 9\nlane = a 0,0 0,10 -10,10\nspot = b 1 2 -90 3\n",
+                              nullptr, &desc, &error))
+        << error;
+    EXPECT_EQ(desc.later, std::vector<std::string>{"terrain = hill x=1"});
+    ASSERT_EQ(desc.props.size(), 1u);
+    const MapWriteProp& p = desc.props[0];
+    EXPECT_EQ(p.model, MODEL_WRITE_PROP_FOUNTAIN);
+    EXPECT_EQ(p.rot[2], 64);
+    EXPECT_EQ(p.scale, 127);  // 0.99612: the code nearest to 1
+    EXPECT_EQ(p.flags, 2);
+    EXPECT_EQ(p.id, 5);
+    EXPECT_EQ(p.texture, 0x50u);
+    EXPECT_EQ(p.outline, (std::vector<std::pair<i16, i16>>{{-4, 5}, {6, -7}}));
+    ASSERT_EQ(desc.lights.size(), 1u);
+    EXPECT_EQ(desc.lights[0].code, 255);
+    EXPECT_EQ(desc.lights[0].color, 0x102030u);
+    EXPECT_EQ(desc.lights[0].z, -500);
+    EXPECT_EQ(desc.starts[0][0].angle, -127);
+    // A lane's points face the next one; the last goes on along its leg.
+    ASSERT_EQ(desc.locations[0].size(), 3u);
+    EXPECT_EQ(desc.locations[0][0].angle, 64);
+    EXPECT_EQ(desc.locations[0][1].angle, 128);
+    EXPECT_EQ(desc.locations[0][2].angle, 128);
+    EXPECT_EQ(desc.locations[0][2].value, 1);
+    EXPECT_EQ(desc.locations[1][0].angle, 192);
+}
+
+TEST(MapWrite, FileBaseIsTheConstantTables) {
+    std::ifstream maps(OvTestSourcePath("Tools/ConstData/Maps.txt"));
+    std::string line, base;
+    while (std::getline(maps, line))
+        if (line.rfind("map_file_base", 0) == 0)
+            base = line.substr(line.find('=') + 1);
+    EXPECT_EQ(std::stoul(base, nullptr, 0), MAP_WRITE_FILE_BASE);
+}
+
+TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
+    const std::vector<u8> file = MapWriteBuild(TownSquare());
+    EXPECT_EQ(MapWriteBuild(TownSquare()), file);
+    u32 type = 0;
+    const Chunks chunks = Open(file, &type);
+    EXPECT_EQ(type, 3u);
+    std::vector<u32> ids;
+    for (const auto& [id, data] : chunks)
+        ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(4), Data(6), Data(7), Data(10), Data(12), Data(14), Data(15),
+                                      Data(18), Data(20), Names(4), Names(6), Names(18)}));
+
+    // The header and the parameters: 4 by 4 chunks, version 3, the guid
+    // XOR the key of the map's archive id name.
+    EXPECT_EQ(chunks.at(Data(0)), (std::vector<u8>{0x24, 0x11, 0x87, 0x39, 3, 0, 0, 0}));
+    const std::vector<u8>& params = chunks.at(Data(12));
+    ASSERT_EQ(params.size(), 41u);
+    MsReader r(params.data(), 41);
+    EXPECT_EQ(r.U32(), 0x5943EEEFu);
+    EXPECT_EQ(r.U8(), 2);
+    for (float edge : {-6144.0f, -6144.0f, 6144.0f, 6144.0f})
+        EXPECT_EQ(r.F32(), edge);
+    EXPECT_EQ(r.U32(), 0x03000020u);
+    const u32 key = MapWriteFileKey(IdName(0x20001).c_str());
+    for (u32 word : TownSquare().guid)
+        EXPECT_EQ(r.U32() ^ key, word);
+
+    // Names are archive id names: the props' models, the 32 noise textures,
+    // the sounds of the data set.
+    const std::vector<std::u16string> models = ReadNames(chunks.at(Names(4)));
+    EXPECT_EQ(models.front(), IdName(MODEL_WRITE_PROP_FOUNTAIN));
+    EXPECT_EQ(models.size(), 9u);
+    const std::vector<std::u16string> noise = ReadNames(chunks.at(Names(6)));
+    ASSERT_EQ(noise.size(), 32u);
+    EXPECT_EQ(noise[31], IdName(MODEL_WRITE_WATER_NOISE_FIRST + 31));
+    EXPECT_EQ(ReadNames(chunks.at(Names(18))),
+              (std::vector<std::u16string>{IdName(175340), IdName(134812), IdName(175348), IdName(175350),
+                                           IdName(175352)}));
+
+    // Three lights; the spawn as the mission's first start point.
+    const std::vector<u8>& light = chunks.at(Data(15));
+    ASSERT_EQ(light.size(), 7u + 3 * 24);
+    EXPECT_EQ(light[5] | light[6] << 8, 3);
+    const std::vector<u8>& mission = chunks.at(Data(7));
+    MsReader m(mission.data(), (u32)mission.size());
+    m.Bytes(29);
+    EXPECT_EQ(m.U16(), 1);
+    EXPECT_EQ(m.I32(), 2048);
+    EXPECT_EQ(m.I32(), 2048);
+}
+
+// The stripped props and locations as their expansions walk them: one-byte
+// tags, records of their stripped sizes, and the end tag last.
+TEST(MapWrite, StrippedPropsAndLocationsWalkToTheirEnd) {
+    const MapWriteDesc desc = TownSquare();
+    const Chunks chunks = Open(MapWriteBuild(desc));
+    const std::vector<u8>& props = chunks.at(Data(4));
+    MsReader r(props.data(), (u32)props.size());
+    EXPECT_EQ(r.U32(), 0x39583392u);
+    EXPECT_EQ(r.U8(), 17);
+    EXPECT_EQ(r.U8(), 0);
+    ASSERT_EQ(r.U16(), desc.props.size());
+    for (const MapWriteProp& p : desc.props) {
+        r.U16();
+        EXPECT_EQ(r.F32(), p.x);
+        EXPECT_EQ(r.F32(), p.y);
+        EXPECT_EQ(r.F32(), p.z);
+        r.Bytes(5);
+        r.Bytes(4 * r.U8());
+    }
+    EXPECT_EQ(r.U8(), 4);
+    const u32 ids = r.U16();
+    EXPECT_EQ(ids, 7u);
+    EXPECT_EQ(r.U16(), 1);  // the fountain's id and index
+    EXPECT_EQ(r.U16(), 0);
+    r.Bytes(4 * (ids - 1));
+    EXPECT_EQ(r.U8(), 255);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.Left(), 0u);
+
+    const std::vector<u8>& locations = chunks.at(Data(10));
+    MsReader l(locations.data(), (u32)locations.size());
+    EXPECT_EQ(l.U32(), 0x090923F8u);
+    EXPECT_EQ(l.U32(), 0u);
+    for (u32 list = 0; list < 2; ++list) {
+        EXPECT_EQ(l.U8(), list);
+        const u32 n = l.U16();
+        EXPECT_EQ(n, desc.locations[list].size());
+        l.Bytes(11 * n);
+    }
+    EXPECT_EQ(l.U8(), 255);
+    EXPECT_TRUE(l.ok);
+    EXPECT_EQ(l.Left(), 0u);
+}
+
+// The map's Sound chunk imports under its own name list, and needs all of
+// it: the last emitter names the last sound.
+TEST(MapWrite, SoundChunkImportsUnderItsNames) {
+    const Chunks chunks = Open(MapWriteBuild(TownSquare()));
+    const std::vector<u8>& data = chunks.at(Data(MAP_SOUND_CHUNK_TYPE));
+    const std::vector<u8>& list = chunks.at(Names(MAP_SOUND_CHUNK_TYPE));
+    std::u16string names;
+    for (const std::u16string& name : ReadNames(list))
+        names += name + u'\0';
+    MapSounds* sounds = MapSndImport((u32)data.size(), data.data(), names.c_str());
+    EXPECT_TRUE(sounds);
+    MapSndDestroy(sounds);
+    names.resize(names.size() - IdName(175352).size() - 1);
+    EXPECT_FALSE(MapSndImport((u32)data.size(), data.data(), names.c_str()));
+}
+
+// The run-length codes of one chunk's blocks as the map decodes them.
+std::vector<u8> DecodeRuns(MsReader* r) {
+    std::vector<u8> blocks;
+    int previous = -1;
+    while (r->ok && blocks.size() < 256) {
+        const u8 c = r->U8();
+        blocks.push_back(c);
+        if (c == previous) {
+            blocks.insert(blocks.end(), r->U8(), c);
+            previous = -1;
+        } else {
+            previous = c;
+        }
+    }
+    return blocks;
+}
+
+TEST(MapWrite, VisDataRaisesTheTowersBlocks) {
+    const std::vector<u8> vis = Open(MapWriteBuild(TownSquare())).at(Data(20));
+    MsReader r(vis.data(), (u32)vis.size());
+    EXPECT_EQ(r.U32(), 0x44534956u);
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.F32(), 240.0f);
+    const u32 n = r.U32();
+    ASSERT_EQ(n, r.Left());
+    const u8* heights = r.at;
+    // Only chunk (3, 0) of the 4 by 4: the tower at (3800, 3800).
+    MsReader table(heights, 64);
+    u32 offsets[16];
+    for (u32& o : offsets)
+        o = table.U32();
+    for (u32 i = 0; i < 16; ++i)
+        EXPECT_EQ(offsets[i] == 0xFFFFFFFF, i != 3) << i;
+    MsReader block(heights + offsets[3], n - offsets[3]);
+    const float base = block.F32(), scale = block.F32();
+    const std::vector<u8> blocks = DecodeRuns(&block);
+    ASSERT_EQ(blocks.size(), 256u);
+    EXPECT_EQ(block.Left(), 0u);
+    // Block column 3 and row 12 of the chunk hold the tower's centre; it
+    // reaches into the blocks east and north of it.
+    EXPECT_GE(base + blocks[12 * 16 + 3] * scale, 2480.0f);
+    EXPECT_NE(blocks[11 * 16 + 4], 0);
+    EXPECT_EQ(blocks[0], 0);
+    u32 raised = 0;
+    for (u8 b : blocks)
+        raised += b != 0;
+    EXPECT_EQ(raised, 4u);
+}
+
+TEST(MapWrite, EachBrokenMapSpoilsOneByteOfOneChunk) {
+    const MapWriteDesc desc = TownSquare();
+    const Chunks good = Open(MapWriteBuild(desc));
+    const std::pair<const char*, u32> cases[] = {{"header", Data(0)},     {"params", Data(12)},
+                                                 {"props", Data(4)},      {"collision", Data(14)},
+                                                 {"mission", Data(7)},    {"water", Data(6)},
+                                                 {"locations", Data(10)}, {"light", Data(15)},
+                                                 {"sound", Data(18)},     {"vis", Data(20)}};
+    for (const auto& [name, id] : cases) {
+        SCOPED_TRACE(name);
+        u32 type = 0;
+        const Chunks broken = Open(MapWriteBuild(desc, name), &type);
+        EXPECT_EQ(type, 3u);
+        ASSERT_EQ(broken.size(), good.size());
+        for (const auto& [chunkId, data] : good) {
+            const std::vector<u8>& other = broken.at(chunkId);
+            u32 differ = 0;
+            for (size_t i = 0; i < data.size() && i < other.size(); ++i)
+                differ += data[i] != other[i];
+            EXPECT_EQ(other.size(), data.size());
+            EXPECT_EQ(differ, chunkId == id ? 1u : 0u) << std::hex << chunkId;
+        }
+    }
+    u32 type = 0;
+    EXPECT_EQ(Open(MapWriteBuild(desc, "type"), &type), good);
+    EXPECT_EQ(type, 2u);
+    Chunks headless = good;
+    headless.erase(Data(0));
+    EXPECT_EQ(Open(MapWriteBuild(desc, "missing-header")), headless);
+    EXPECT_TRUE(MapWriteBuild(desc, "nothing").empty());
+    for (const char* name : MAP_WRITE_BROKEN)
+        EXPECT_FALSE(MapWriteBuild(desc, name).empty()) << name;
+}
+
+TEST(MapWrite, HarbourReadsFromItsFileAndTheArchiveHoldsWhatTheMapNames) {
+    MapWriteDesc harbour;
+    std::string error;
+    ASSERT_TRUE(MapWriteRead(OvTestSourcePath("Tools/MapWrite/Harbour.txt"), &harbour, &error)) << error;
+    EXPECT_EQ(harbour.map, 2u);
+    EXPECT_EQ(harbour.chunksX * harbour.chunksY, 4u);
+    const std::vector<u8> map = MapWriteBuild(harbour);
+    const Chunks chunks = Open(map);
+    EXPECT_FALSE(chunks.count(Data(18)));
+
+    char folder[] = "/tmp/OvMapWriteTestXXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string path = std::string(folder) + "/maps.arc";
+    ASSERT_TRUE(MapWriteArchive(path, 0x20002, map, &error)) << error;
+    std::u16string wide(path.begin(), path.end());
+    HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ, nullptr, nullptr);
+    ASSERT_TRUE(archive);
+    HFile file = FileOpenIdEx(archive, 0x20002, 0, FILE_OPEN_READ, nullptr);
+    ASSERT_TRUE(file);
+    u32 bytes = 0;
+    const u8* data = (const u8*)FileLockData(file, &bytes);
+    EXPECT_EQ(std::vector<u8>(data, data + bytes), map);
+    FileUnlockData(file, data);
+    HandleClose(file);
+    for (u32 type : {4u, 6u})
+        for (const std::u16string& name : ReadNames(chunks.at(Names(type)))) {
+            const u32 id = ExtractArchiveFileId(name.c_str(), nullptr);
+            EXPECT_TRUE(FileIdExists(archive, id, type == 4 ? 2 : 0)) << id;
+            EXPECT_TRUE(type != 4 || FileIdExists(archive, id, 11)) << id;
+        }
+    HandleClose(archive);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// The demo maps in the data set, with the models and textures they name.
+#include <algorithm>
+
+#include "Tools/DataSet/DataSet.h"
+#include "Tools/MapWrite/MapWrite.h"
+#include "Tools/ModelWrite/ModelWrite.h"
+
+void DataSetAddMapFiles(DataSetOptions* options) {
+    const auto add = [&](u32 baseId, std::vector<u8> contents, std::vector<u32> depends) {
+        options->extraBaseIds.push_back(baseId);
+        options->extraContents.resize(options->extraBaseIds.size());
+        options->extraContents.back() = std::move(contents);
+        options->extraDepends.resize(options->extraBaseIds.size());
+        options->extraDepends.back() = std::move(depends);
+    };
+    for (auto& [fileId, bytes] : ModelWritePropTextures())
+        add(fileId, std::move(bytes), {});
+    for (ModelWritePropFile& model : ModelWritePropModels(true))
+        add(model.fileId, std::move(model.model), std::move(model.textures));
+    for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
+        MapWriteDesc desc;
+        std::string error;
+        if (!MapWriteBuiltIn(name, &desc, &error))
+            continue;  // the writer's own test reads them
+        std::vector<u32> depends;
+        for (const MapWriteProp& prop : desc.props)
+            if (std::find(depends.begin(), depends.end(), prop.model) == depends.end())
+                depends.push_back(prop.model);
+        for (u32 i = 0; desc.water && i < MAP_WRITE_NOISE_NAMES; ++i)
+            depends.push_back(desc.noiseFirst + i);
+        add(MAP_WRITE_FILE_BASE + desc.map, MapWriteBuild(desc), std::move(depends));
+    }
+}

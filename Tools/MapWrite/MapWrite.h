@@ -1,0 +1,129 @@
+// Writes the demo maps from readable descriptions: one "key = value" record a
+// line, '#' starts a comment line. Coordinates are world units (40 a metre);
+// z grows downward (a smaller z is higher). The records:
+//
+//   map = <id>                        the map id; its file id is MAP_WRITE_FILE_BASE + id
+//   chunks = <x> <y>                  the size in 3072-unit chunks, centred on (0, 0)
+//   version = <n>                     the parameters' version (3: flag 0x20)
+//   guid = <w0> <w1> <w2> <w3>        the map's identity (hex words)
+//   camera = <x> <y> <z> <dx> <dy> <dz>   the mission's view of the whole map
+//   start = <list 0-2> <x> <y> <degrees> <value>   a mission start point
+//   prop = <model> <x> <y> <z> [rot=<deg>|<x>,<y>,<z>] [scale=<f>] [flags=<hex>]
+//          [id=<n>] [texture=<file id>] [outline=<dx>,<dy>;...]
+//   light = <x> <y> <z> color=<RRGGBB> intensity=<f> near=<n> far=<n>
+//   water = quality=<0|1> noise=<first file id>     32 noise textures in a row
+//   vismargin = <f>                   the visibility data's height margin
+//   vis = <x> <y> <radius> <height>   something as tall as height (an altitude,
+//                                     positive) over a circle, for the visibility data
+//   chain = <x>,<y>[,<flags>] ...     a collision chain (flags 1, 2: portal sides)
+//   lane = <name> <x>,<y> <x>,<y> ... an NPC lane: location list 0, value = its number
+//   spot = <name> <x> <y> <degrees> <value>   a named spot: location list 1
+//   sound = <path>                    a Sound chunk description (Tools/MapSoundChunk),
+//                                     relative to this one; its names are file ids
+//   terrain, environment, zone, shore, occluder, cube = <words>
+//                                     read and kept; not written yet
+//
+// <model> is a prop name of MapWritePropModel or a file id. Names of files
+// are stored as archive id names.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlTypes.h"
+#include "Tools/MapSoundChunk/MapSoundChunk.h"
+
+// map_file_base of Tools/ConstData/Maps.txt.
+constexpr u32 MAP_WRITE_FILE_BASE = 0x20000;
+constexpr u32 MAP_WRITE_NOISE_NAMES = 32;
+
+struct MapWriteProp {
+    u32 model = 0;  // file id
+    float x = 0, y = 0, z = 0;
+    u8 rot[3] = {};  // steps of pi / 128 about x, y, z
+    u8 scale = 127;  // scale = code * 0.007781982421875 + 0.0078125 (0.99612: nearest to 1)
+    u8 flags = 0;
+    i32 id = -1;
+    u32 texture = 0;  // file id, 0: none
+    std::vector<std::pair<i16, i16>> outline;
+};
+
+struct MapWriteLight {
+    float x = 0, y = 0;
+    i32 z = 0;
+    u32 color = 0xFFFFFF, rangeNear = 0, rangeFar = 0;
+    u8 code = 128;  // intensity = code * 0.234375 - 30
+};
+
+struct MapWriteStart {
+    i32 x = 0, y = 0;
+    i8 angle = 0;  // steps of pi / 127
+    u32 value = 0;
+};
+
+struct MapWriteLocation {
+    float x = 0, y = 0;
+    u8 angle = 0;  // steps of 2 pi / 256
+    u16 value = 0;
+};
+
+struct MapWriteVis {
+    float x, y, radius, height;
+};
+
+struct MapWriteChainPoint {
+    i32 x, y;
+    u8 flags;
+};
+
+struct MapWriteDesc {
+    u32 map = 0;
+    u32 chunksX = 0, chunksY = 0;
+    u32 version = 3;
+    u32 guid[4] = {};
+    float camera[6] = {0, 0, -7000, 0, 1, 0};
+    std::vector<MapWriteStart> starts[3];
+    std::vector<MapWriteProp> props;
+    std::vector<MapWriteLight> lights;
+    bool water = false;
+    u8 waterQuality = 1;
+    u32 noiseFirst = 0;
+    float visMargin = 240;
+    std::vector<MapWriteVis> vis;
+    std::vector<std::vector<MapWriteChainPoint>> chains;
+    std::vector<std::string> laneNames, spotNames;
+    std::vector<MapWriteLocation> locations[2];
+    bool sound = false;
+    MapSoundDesc soundDesc;
+    // Records whose chunks are not written yet: "key = value" as read.
+    std::vector<std::string> later;
+};
+
+// The file id of a prop name ("fountain", "stall", ...), 0 for none.
+u32 MapWritePropModel(const std::string& name);
+// Reads the file a sound line names (a path relative to the description).
+using MapWriteReader = std::function<bool(const std::string& path, std::string* text)>;
+// False with "line N: why".
+bool MapWriteParse(const std::string& text, const MapWriteReader& read, MapWriteDesc* out, std::string* error);
+// A description on disk; its sound line's path starts in its folder.
+bool MapWriteRead(const std::string& path, MapWriteDesc* out, std::string* error);
+// The demo maps' descriptions built into the writer: "TownSquare.txt" (map
+// 1, the demo and test map) and "Harbour.txt" (map 2).
+bool MapWriteBuiltIn(const std::string& name, MapWriteDesc* out, std::string* error);
+// name: a path relative to Tools/MapWrite; null when it is not built in.
+const char* MapWriteBuiltInText(const std::string& name);
+
+// The chunks a map file holds, by the name broken-<chunk> takes.
+constexpr const char* MAP_WRITE_BROKEN[] = {"header", "missing-header", "type",      "params", "props", "collision",
+                                            "mission", "water",         "locations", "light",  "sound", "vis"};
+// The map's stream 0 (stripped chunks in a client map container); broken is
+// empty or one of MAP_WRITE_BROKEN, which spoils one field of that chunk
+// (or the container's type, or leaves the header out). Empty for an unknown
+// broken name.
+std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broken = "");
+// The file key of a name, which the parameters' guid is stored XOR.
+u32 MapWriteFileKey(const char16_t* name);
+// An archive at path holding the map as stream 0 of fileId, with the props'
+// models (streams 2 and 11) and every texture they and the water name.
+bool MapWriteArchive(const std::string& path, u32 fileId, const std::vector<u8>& map, std::string* error);

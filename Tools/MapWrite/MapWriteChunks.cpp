@@ -1,0 +1,403 @@
+// The map's chunks in the stripped stage, as the file servers send a map:
+// where a chunk's stages are alike its bytes are those the map reads.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Services/SvcRiff.h"
+#include "Engine/Map/Private/MapNames.h"
+#include "Engine/Map/Services/MsChunk.h"
+#include "Engine/Map/Services/MsMap.h"
+#include "Engine/Map/Services/MsRead.h"
+#include "Engine/Map/Sound/MapSound.h"
+#include "Tools/MapWrite/MapWrite.h"
+#include "Tools/ModelWrite/ModelWrite.h"
+
+namespace {
+
+// Chunk types of a client map that the writer knows.
+enum : u32 {
+    CHUNK_HEADER = 0,
+    CHUNK_PROPS = 4,
+    CHUNK_WATER = 6,
+    CHUNK_MISSION = 7,
+    CHUNK_LOCATIONS = 10,
+    CHUNK_PARAMS = 12,
+    CHUNK_COLLISION = 14,
+    CHUNK_LIGHT = 15,
+    CHUNK_VIS = 20,
+};
+constexpr u32 CLIENT_MAP_RIFF_TYPE = 3;
+
+constexpr u32 HEADER_SIGNATURE = 0x39871124, HEADER_VERSION = 3;
+constexpr u32 PARAMS_SIGNATURE = 0x5943EEEF, PARAMS_FORMAT = 2;
+constexpr u32 PROPS_SIGNATURE = 0x39583392, PROPS_VERSION = 17;
+constexpr u32 PROPS_TAG_PROPS = 0, PROPS_TAG_IDS = 4, PROPS_TAG_TEXTURES = 6;
+constexpr u32 COLLISION_SIGNATURE = 0xFA9A8550;
+constexpr u32 MISSION_SIGNATURE = 0x40010020, MISSION_VERSION = 10;
+constexpr u32 WATER_VERSION = 1;
+constexpr u32 LOCATIONS_SIGNATURE = 0x090923F8;
+constexpr u32 LIGHT_SIGNATURE = 0x4554494C, LIGHT_VERSION = 2;
+constexpr u32 VIS_SIGNATURE = 0x44534956;
+// Visibility blocks: 192 units, 16 by 16 to a map chunk.
+constexpr float VIS_BLOCK = 192;
+constexpr u32 VIS_BLOCKS = 16;
+
+using Bytes = TGrowArray<u8>;
+
+void PutU16(Bytes* out, u32 value) {
+    MsChunkWriteU16(out, (u16)value);
+}
+
+std::u16string IdName(u32 fileId) {
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, name);
+    return name;
+}
+
+// A name list: each name terminated, then an empty one.
+struct Names {
+    std::vector<u32> ids;
+
+    u16 Index(u32 fileId) {
+        const auto it = std::find(ids.begin(), ids.end(), fileId);
+        if (it != ids.end())
+            return (u16)(it - ids.begin());
+        ids.push_back(fileId);
+        return (u16)(ids.size() - 1);
+    }
+    std::u16string List() const {
+        std::u16string list;
+        for (u32 id : ids) {
+            list += IdName(id);
+            list += u'\0';
+        }
+        return list + u'\0';
+    }
+};
+
+struct Chunk {
+    u32 type;
+    Bytes data;
+    bool hasNames = false;
+    std::u16string names;
+};
+
+void PutHeader(Bytes* out) {
+    MsWriteU32(out, HEADER_SIGNATURE);
+    MsWriteU32(out, HEADER_VERSION);
+}
+
+void PutParams(const MapWriteDesc& d, Bytes* out) {
+    const float x1 = (float)((d.chunksX - d.chunksX / 2) * CHUNK_DIMS), y1 = (float)((d.chunksY - d.chunksY / 2) * CHUNK_DIMS);
+    const float x0 = x1 - (float)(d.chunksX * CHUNK_DIMS), y0 = y1 - (float)(d.chunksY * CHUNK_DIMS);
+    MsWriteU32(out, PARAMS_SIGNATURE);
+    MsWriteU8(out, PARAMS_FORMAT);
+    for (float v : {x0, y0, x1, y1})
+        MsWriteF32(out, v);
+    MsWriteU32(out, d.version << MAP_PARAMS_VERSION_SHIFT | (d.version >= 3 ? MAP_PARAMS_FLAG_V3 : 0));
+    const u32 key = MapWriteFileKey(IdName(MAP_WRITE_FILE_BASE + d.map).c_str());
+    for (u32 word : d.guid)
+        MsWriteU32(out, word ^ key);
+}
+
+void PutProps(const MapWriteDesc& d, Chunk* c) {
+    Bytes* out = &c->data;
+    Names names;
+    for (const MapWriteProp& p : d.props)
+        names.Index(p.model);
+    MsWriteU32(out, PROPS_SIGNATURE);
+    MsWriteU8(out, PROPS_VERSION);
+    MsChunkWriteTag(MAP_STAGE_STRIP, PROPS_TAG_PROPS, 0, nullptr, out);
+    PutU16(out, (u32)d.props.size());
+    for (const MapWriteProp& p : d.props) {
+        PutU16(out, names.Index(p.model));
+        MsWriteF32(out, p.x);
+        MsWriteF32(out, p.y);
+        MsWriteF32(out, p.z);
+        for (u8 r : p.rot)
+            MsWriteU8(out, r);
+        MsWriteU8(out, p.scale);
+        MsWriteU8(out, p.flags);
+        MsWriteU8(out, (u8)p.outline.size());
+        for (const auto& [dx, dy] : p.outline) {
+            PutU16(out, (u16)dx);
+            PutU16(out, (u16)dy);
+        }
+    }
+    MsChunkWriteTag(MAP_STAGE_STRIP, PROPS_TAG_IDS, 0, nullptr, out);
+    u32 ids = 0, textures = 0;
+    for (const MapWriteProp& p : d.props) {
+        ids += p.id >= 0;
+        textures += p.texture != 0;
+    }
+    PutU16(out, ids);
+    for (u32 i = 0; i < d.props.size(); ++i)
+        if (d.props[i].id >= 0) {
+            PutU16(out, (u32)d.props[i].id);
+            PutU16(out, i);
+        }
+    if (textures) {
+        MsChunkWriteTag(MAP_STAGE_STRIP, PROPS_TAG_TEXTURES, 0, nullptr, out);
+        MsWriteU8(out, 0);
+        PutU16(out, textures);
+        for (u32 i = 0; i < d.props.size(); ++i)
+            if (d.props[i].texture) {
+                PutU16(out, i);
+                PutU16(out, names.Index(d.props[i].texture));
+            }
+    }
+    MsChunkWriteTag(MAP_STAGE_STRIP, MS_CHUNK_TAG_END, 0, nullptr, out);
+    c->hasNames = true;
+    c->names = names.List();
+}
+
+void PutCollision(const MapWriteDesc& d, Bytes* out) {
+    u32 points = 0;
+    for (const auto& chain : d.chains)
+        points += (u32)chain.size();
+    MsWriteU32(out, COLLISION_SIGNATURE);
+    MsWriteU8(out, 0);
+    PutU16(out, (u32)d.chains.size());
+    PutU16(out, points);
+    for (const auto& chain : d.chains) {
+        MsWriteU8(out, (u8)chain.size());
+        for (const MapWriteChainPoint& p : chain) {
+            MsWriteU32(out, (u32)p.x);
+            MsWriteU32(out, (u32)p.y);
+            MsWriteU8(out, p.flags);
+        }
+    }
+}
+
+void PutMission(const MapWriteDesc& d, Bytes* out) {
+    MsWriteU32(out, MISSION_SIGNATURE);
+    MsWriteU8(out, MISSION_VERSION);
+    for (float v : d.camera)
+        MsWriteF32(out, v);
+    for (u32 list = 0; list < 3; ++list) {
+        PutU16(out, (u32)d.starts[list].size());
+        for (const MapWriteStart& s : d.starts[list]) {
+            MsWriteU32(out, (u32)s.x);
+            MsWriteU32(out, (u32)s.y);
+            // List 2 keeps its two words bit for bit.
+            if (list < 2) {
+                MsWriteU8(out, (u8)s.angle);
+                MsWriteU32(out, s.value);
+            }
+        }
+    }
+}
+
+void PutWater(const MapWriteDesc& d, Chunk* c) {
+    MsWriteU32(&c->data, WATER_VERSION);
+    MsWriteU8(&c->data, d.waterQuality);
+    Names names;
+    for (u32 i = 0; i < MAP_WRITE_NOISE_NAMES; ++i)
+        names.Index(d.noiseFirst + i);
+    c->hasNames = true;
+    c->names = names.List();
+}
+
+void PutLocations(const MapWriteDesc& d, Bytes* out) {
+    MsWriteU32(out, LOCATIONS_SIGNATURE);
+    MsWriteU32(out, 0);
+    for (u32 list = 0; list < 2; ++list) {
+        MsChunkWriteTag(MAP_STAGE_STRIP, list, 0, nullptr, out);
+        PutU16(out, (u32)d.locations[list].size());
+        for (const MapWriteLocation& l : d.locations[list]) {
+            MsWriteF32(out, l.x);
+            MsWriteF32(out, l.y);
+            MsWriteU8(out, l.angle);
+            PutU16(out, l.value);
+        }
+    }
+    MsChunkWriteTag(MAP_STAGE_STRIP, MS_CHUNK_TAG_END, 0, nullptr, out);
+}
+
+void PutLight(const MapWriteDesc& d, Bytes* out) {
+    MsWriteU32(out, LIGHT_SIGNATURE);
+    MsWriteU8(out, LIGHT_VERSION);
+    PutU16(out, (u32)d.lights.size());
+    for (const MapWriteLight& l : d.lights) {
+        MsWriteF32(out, l.x);
+        MsWriteF32(out, l.y);
+        MsWriteU32(out, (u32)l.z);
+        MsWriteU32(out, l.rangeNear);
+        MsWriteU32(out, l.rangeFar);
+        MsWriteU8(out, (u8)l.color);
+        MsWriteU8(out, (u8)(l.color >> 8));
+        MsWriteU8(out, (u8)(l.color >> 16));
+        MsWriteU8(out, l.code);
+    }
+}
+
+void PutSound(const MapWriteDesc& d, Chunk* c) {
+    const std::vector<u8> data = MapSoundChunkWrite(d.soundDesc, MAP_SOUND_VERSION, MAP_STAGE_STRIP);
+    c->data.Append(data.data(), (u32)data.size());
+    Names names;
+    for (const std::u16string& name : d.soundDesc.names)
+        names.Index((u32)std::strtoul(std::string(name.begin(), name.end()).c_str(), nullptr, 0));
+    c->hasNames = true;
+    c->names = names.List();
+}
+
+// Run-length codes of a chunk's 256 block heights: a byte repeating the one
+// before it is followed by the count of further blocks alike.
+void VisRuns(const u8 codes[256], Bytes* out) {
+    u32 i = 0;
+    bool havePrevious = false;
+    u8 previous = 0;
+    while (i < 256) {
+        const u8 c = codes[i++];
+        MsWriteU8(out, c);
+        if (havePrevious && previous == c) {
+            u32 run = 0;
+            while (i + run < 256 && run < 255 && codes[i + run] == c)
+                ++run;
+            MsWriteU8(out, (u8)run);
+            i += run;
+            havePrevious = false;
+        } else {
+            havePrevious = true;
+            previous = c;
+        }
+    }
+}
+
+void PutVis(const MapWriteDesc& d, Bytes* out) {
+    const float left = -(float)(d.chunksX / 2 * CHUNK_DIMS), top = (float)((d.chunksY - d.chunksY / 2) * CHUNK_DIMS);
+    const u32 chunks = d.chunksX * d.chunksY;
+    Bytes heights;
+    heights.SetCount(chunks * 4);
+    std::memset(heights.Ptr(), 0xFF, heights.Count());
+    for (u32 cy = 0; cy < d.chunksY; ++cy)
+        for (u32 cx = 0; cx < d.chunksX; ++cx) {
+            float h[256] = {}, highest = 0;
+            for (u32 row = 0; row < VIS_BLOCKS; ++row)
+                for (u32 col = 0; col < VIS_BLOCKS; ++col) {
+                    const float bx0 = left + (float)(cx * CHUNK_DIMS) + (float)col * VIS_BLOCK;
+                    const float by1 = top - (float)(cy * CHUNK_DIMS) - (float)row * VIS_BLOCK;
+                    for (const MapWriteVis& v : d.vis) {
+                        const float nx = std::clamp(v.x, bx0, bx0 + VIS_BLOCK), ny = std::clamp(v.y, by1 - VIS_BLOCK, by1);
+                        if ((nx - v.x) * (nx - v.x) + (ny - v.y) * (ny - v.y) <= v.radius * v.radius)
+                            h[row * VIS_BLOCKS + col] = std::max(h[row * VIS_BLOCKS + col], v.height);
+                    }
+                    highest = std::max(highest, h[row * VIS_BLOCKS + col]);
+                }
+            if (highest <= 0)
+                continue;
+            // Heights as altitudes (positive), rounded up so nothing shrinks.
+            const float scale = highest / 255;
+            u8 codes[256];
+            for (u32 i = 0; i < 256; ++i)
+                codes[i] = h[i] > 0 ? (u8)std::clamp(std::ceil(h[i] / scale), 1.0f, 255.0f) : 0;
+            const u32 offset = heights.Count(), at = (cx + d.chunksX * cy) * 4;
+            for (u32 k = 0; k < 4; ++k)
+                heights[at + k] = (u8)(offset >> (8 * k));
+            MsWriteF32(&heights, 0);
+            MsWriteF32(&heights, scale);
+            VisRuns(codes, &heights);
+        }
+    MsWriteU32(out, VIS_SIGNATURE);
+    MsWriteU32(out, 0);
+    MsWriteF32(out, d.visMargin);
+    MsWriteU32(out, heights.Count());
+    out->Append(heights.Ptr(), heights.Count());
+}
+
+struct Spoil {
+    const char* name;
+    u32 type;
+    u32 offset;  // the byte spoilt: its value changes by one
+};
+const Spoil SPOILS[] = {{"header", CHUNK_HEADER, 4},     {"params", CHUNK_PARAMS, 4},       {"props", CHUNK_PROPS, 4},
+                        {"collision", CHUNK_COLLISION, 4}, {"mission", CHUNK_MISSION, 4},   {"water", CHUNK_WATER, 0},
+                        {"locations", CHUNK_LOCATIONS, 4}, {"light", CHUNK_LIGHT, 4},       {"sound", MAP_SOUND_CHUNK_TYPE, 0},
+                        {"vis", CHUNK_VIS, 4}};
+
+}  // namespace
+
+u32 MapWriteFileKey(const char16_t* name) {
+    return (StrHashI(name + 1) * 2) ^ StrHashI(name);
+}
+
+std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broken) {
+    std::deque<Chunk> chunks;  // in place: a chunk's array does not move
+    auto add = [&](u32 type) -> Chunk& {
+        chunks.emplace_back();
+        chunks.back().type = type;
+        return chunks.back();
+    };
+    // In the client's load order.
+    if (broken != "missing-header")
+        PutHeader(&add(CHUNK_HEADER).data);
+    PutParams(desc, &add(CHUNK_PARAMS).data);
+    PutProps(desc, &add(CHUNK_PROPS));
+    if (!desc.chains.empty())
+        PutCollision(desc, &add(CHUNK_COLLISION).data);
+    PutMission(desc, &add(CHUNK_MISSION).data);
+    if (desc.water)
+        PutWater(desc, &add(CHUNK_WATER));
+    if (!desc.locations[0].empty() || !desc.locations[1].empty())
+        PutLocations(desc, &add(CHUNK_LOCATIONS).data);
+    if (!desc.lights.empty())
+        PutLight(desc, &add(CHUNK_LIGHT).data);
+    if (desc.sound)
+        PutSound(desc, &add(MAP_SOUND_CHUNK_TYPE));
+    if (!desc.vis.empty())
+        PutVis(desc, &add(CHUNK_VIS).data);
+
+    u32 riffType = CLIENT_MAP_RIFF_TYPE;
+    if (broken == "type") {
+        riffType = 2;
+    } else if (!broken.empty() && broken != "missing-header") {
+        const Spoil* spoil = nullptr;
+        for (const Spoil& s : SPOILS)
+            if (broken == s.name)
+                spoil = &s;
+        Chunk* chunk = nullptr;
+        for (Chunk& c : chunks)
+            if (spoil && c.type == spoil->type)
+                chunk = &c;
+        if (!chunk)
+            return {};
+        chunk->data[spoil->offset] = (u8)(chunk->data[spoil->offset] + 1);
+    }
+
+    HRiff riff = RiffCreate(riffType);
+    for (const Chunk& c : chunks) {
+        if (c.hasNames) {
+            TGrowArray<u8>* names = RiffChunkWriteLock(riff, MapChunkId(c.type, MAP_STAGE_STRIP, true));
+            MapPathWrite(c.names.c_str(), names);
+            RiffChunkWriteUnlock(riff, MapChunkId(c.type, MAP_STAGE_STRIP, true));
+        }
+        TGrowArray<u8>* data = RiffChunkWriteLock(riff, MapChunkId(c.type, MAP_STAGE_STRIP, false));
+        data->Append(c.data.Ptr(), c.data.Count());
+        RiffChunkWriteUnlock(riff, MapChunkId(c.type, MAP_STAGE_STRIP, false));
+    }
+    TGrowArray<u8> file;
+    RiffWrite(riff, &file);
+    HandleClose(riff);
+    return std::vector<u8>(file.Ptr(), file.Ptr() + file.Count());
+}
+
+bool MapWriteArchive(const std::string& path, u32 fileId, const std::vector<u8>& map, std::string* error) {
+    std::u16string wide(path.size() + 1, u'\0');
+    StrFromUtf8(wide.data(), path.c_str(), (unsigned)wide.size());
+    HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
+    if (!archive) {
+        *error = "cannot open the archive " + path;
+        return false;
+    }
+    const bool written = ModelWriteStream(archive, fileId, 0, map) && ModelWritePropsToArchive(archive);
+    FileArchiveSetCommit(archive, 1);
+    HandleClose(archive);
+    if (!written)
+        *error = "cannot write into the archive " + path;
+    return written;
+}
