@@ -96,6 +96,7 @@ bool EventContextCreatePlayback(EventHandler createHandler, const wchar* recordF
 // ("Event log file invalid"): its context quit as at the end of the stream.
 bool EventPlaybackFailed();
 EventContext* EventContextGetActive();
+// False on a thread without an event context (the tools).
 bool EventIsPlayback();
 void EventSetMapId(u32 mapId);
 

@@ -144,7 +144,9 @@ EventContext* EventContextGetActive() {
 }
 
 bool EventIsPlayback() {
-    return (EventGetContext()->flags & EVT_FLAG_PLAYBACK) != 0;
+    // Tools load maps and models on threads without an event context.
+    EventContext* context = PropContextGet() ? (EventContext*)PropGet(EVENT_SLOT) : nullptr;
+    return context && (context->flags & EVT_FLAG_PLAYBACK) != 0;
 }
 
 void EventSetMapId(u32 mapId) {

@@ -99,6 +99,9 @@ void MapTogglePathOverlay();
 // A 565 picture of a path mask (nonzero cells red), scaled into a power-of-two
 // picture at least as large.
 void MapPathMaskToTexture(const u32 srcDims[2], const u8* mask, const u32 dstDims[2], u16* dst);
+// The overlay picture's size for a mask: each side a power of two, the width
+// at least the height.
+void MapPathOverlaySize(const u32 maskDims[2], u32 out[2]);
 
 // --- queries ---
 // Altitudes are world z (smaller is higher). False when none was found.
@@ -108,8 +111,10 @@ float MapGetTerrainAltitude(const float xy[2], float reserved);
 bool MapIntersectRay(const Vec3* origin, const Vec3* dir, Vec3* outHit, u32* outPathValue);
 bool MapIntersectProps(const Vec3* from, const Vec3* to, Vec3* inOutHit, u32* outPropIndex);
 bool MapIntersectTerrain(const Vec3* from, const Vec3* to, float* outFraction);
-// The ground's surface code under a point (4 for plain ground, 0 unknown).
+// The ground's surface code under a point (4 for plain ground, 0 unknown),
+// and the code of a prop's walkable surface from its model's file flags.
 u32 MapGetSurface(const MapPoint* point);
+u32 MapSurfaceOfModelFlags(u32 fileFlags);
 // Nonzero when the line from one point to the other is blocked, with the
 // fraction of the way; flags 0x10 tests the terrain as well.
 u32 MapQueryLineOfSight(const Vec3* from, const Vec3* to, u32 flags, float* outFraction, float radius);

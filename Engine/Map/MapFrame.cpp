@@ -1,6 +1,7 @@
 // The map's frame: the update that moves its camera and drives its parts,
 // the drawing into the frame's model list, the water's reflection, pictures
 // from another camera, and the path overlay on the ground.
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
@@ -91,6 +92,11 @@ u32 NextPow2(u32 value) {
 }
 
 }  // namespace
+
+void MapPathOverlaySize(const u32 maskDims[2], u32 out[2]) {
+    out[1] = NextPow2(maskDims[1]);
+    out[0] = std::max(NextPow2(maskDims[0]), out[1]);
+}
 
 void MapUpdate(float time, const Vec3* eye, const Vec3* target, const Vec3* up, Vec3* outForward) {
     ASSERT(eye && target && up && outForward);
@@ -312,9 +318,8 @@ void MapTogglePathOverlay() {
         u32 dims[2] = {};
         PathGetMask(map->path, &mask, dims);
         if (dims[0] && dims[1] && mask.Count() >= (u64)dims[0] * dims[1]) {
-            const u32 h = NextPow2(dims[1]);
-            const u32 w = std::max(NextPow2(dims[0]), h);
-            const u32 size[2] = {w, h};
+            u32 size[2];
+            MapPathOverlaySize(dims, size);
             void* palette = nullptr;
             u16* bits = static_cast<u16*>(GrImageAlloc(GR_FORMAT_RGB565, size, 1, &palette));
             ASSERTMSG(bits, "bits");

@@ -114,6 +114,16 @@ bool MapIntersectTerrain(const Vec3* from, const Vec3* to, float* outFraction) {
     return map->terrain && TrnIntersectSegment(map->terrain, from, to, outFraction);
 }
 
+u32 MapSurfaceOfModelFlags(u32 fileFlags) {
+    if (fileFlags & 0x100)
+        return 28;
+    if (fileFlags & 0x10)
+        return 40;
+    if (fileFlags & 0x80)
+        return 12;
+    return 0;
+}
+
 u32 MapGetSurface(const MapPoint* point) {
     ASSERT(point);
     Map* map = MapRequire();
@@ -122,14 +132,7 @@ u32 MapGetSurface(const MapPoint* point) {
             return 0;
         i32 prop = -1, layer = -1;
         PathGetProp(map->path, point->plane, &prop, &layer);
-        const u32 flags = MapPropGetFileFlags(map, prop);
-        if (flags & 0x100)
-            return 28;
-        if (flags & 0x10)
-            return 40;
-        if (flags & 0x80)
-            return 12;
-        return 0;
+        return MapSurfaceOfModelFlags(MapPropGetFileFlags(map, prop));
     }
     u32 tileClass = 0;
     if (!map->terrain || !TrnGetTileClass(map->terrain, point->x, point->y, &tileClass))

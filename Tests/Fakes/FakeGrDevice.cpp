@@ -4,6 +4,7 @@
 #include "Fakes/FakeGrScene.h"
 #include "Engine/Gr/GrDdi.h"
 
+#include <algorithm>
 #include <cstdio>
 
 FakeGrDeviceState& FakeGrDevice() {
@@ -112,16 +113,26 @@ void GrDeviceReadPixels(HGrDevice, GR_FORMAT format, const u32 dims[2], void*) {
                                    std::to_string(dims[1]));
 }
 
-void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32, void** palette) {
+void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32 levels, void** palette) {
     if (palette)
         *palette = nullptr;
     FakeGrDevice().calls.push_back("ImageAlloc " + std::to_string(format) + " " + std::to_string(dims[0]) + "x" +
                                    std::to_string(dims[1]));
-    // Image memory as the front end lays it out: the level pointer, then the
-    // pixels of the one level the fake's callers ask for.
+    // Image memory as the front end lays it out: the level pointers, then the
+    // pixels of each level (0 levels: the whole chain), at most four bytes a
+    // pixel.
+    if (!levels)
+        levels = GrImageCalcLevelCount(dims);
     const u32 bytesPerPixel = format == GR_FORMAT_RGB888 ? 3 : 4;
-    auto** bits = (u8**)MEMALLOC(sizeof(u8*) + (std::size_t)dims[0] * dims[1] * bytesPerPixel, 2);
-    bits[0] = (u8*)(bits + 1);
+    std::size_t pixels = 0;
+    for (u32 level = 0; level < levels; ++level)
+        pixels += (std::size_t)std::max(dims[0] >> level, 1u) * std::max(dims[1] >> level, 1u);
+    auto** bits = (u8**)MEMALLOC(sizeof(u8*) * levels + pixels * bytesPerPixel, 2);
+    u8* at = (u8*)(bits + levels);
+    for (u32 level = 0; level < levels; ++level) {
+        bits[level] = at;
+        at += (std::size_t)std::max(dims[0] >> level, 1u) * std::max(dims[1] >> level, 1u) * bytesPerPixel;
+    }
     return bits;
 }
 
@@ -167,4 +178,14 @@ int GrDeviceEnumDisplayMode(u32, u32, u32 mode, u32* width, u32* height, u32* co
 void GrDeviceSetRenderTarget(HGrDevice, HGrTexture target, int useDepthBuffer, HGrTexture) {
     FakeGrDevice().calls.push_back(std::string("SetRenderTarget ") + (target ? "texture" : "back buffer") +
                                    (useDepthBuffer ? " depth" : ""));
+}
+
+// The water's clip planes and texture preloads: taken, not logged.
+void GrDeviceSetClipPlanes(HGrDevice, u32, const float (*)[4]) {}
+void GrDevicePreloadTextures(HGrDevice, u32, const HGrTexture*) {}
+u32 GrImageCalcLevelCount(const u32 dims[2]) {
+    u32 levels = 1;
+    for (u32 side = std::max(dims[0], dims[1]); side > 1; side >>= 1)
+        ++levels;
+    return levels;
 }

@@ -934,3 +934,47 @@ void GrCullGrid(const Vec2*, const int horzLineRange[2], GrCullSpan* horzLineDat
         overallBounds[2] = overallBounds[3] = WIDE;
     }
 }
+
+// --- what the map's water and frame ask of the scene: taken, not logged ---
+void GrModelSetLightZoneCurrent(u32, const HGrModel[]) {}
+void GrTransSetOccluders(u32, const Vec3 (*)[4]) {}
+Vec2* GrTransGetFovTangents(Vec2* out) {
+    *out = {1, 1};
+    return out;
+}
+void GrTransRemapRect(u32, const float*, const float*, const Vec2*, const Vec2*, bool) {}
+void GrTransScaleVec(u32, const Vec3*) {}
+void GrTransMultiplyInverseView(u32) {}
+Vec2* GrTransProjectPoint(Vec2* out, const Vec3*) {
+    *out = {0, 0};
+    return out;
+}
+void GrModelSetSubmodelColor(HGrModel model, u32, const u32* argb) {
+    FakeGrModelOf(model)->color = *argb;
+}
+void GrModelSetTexTransform2(HGrModel, u32) {}
+void GrModelSetSubmodelConstant(HGrModel, u32, u32, const float*) {}
+u32 GrMatConstGetId(const char* name) {
+    // Ids from the name, stable for the process as the real table's are.
+    u32 id = 1;
+    for (; *name; ++name)
+        id = id * 31 + (u8)*name;
+    return id;
+}
+HGrMaterialProgram GrMaterialProgramCreate(u32, u32, const void*, u32, const char* const*) {
+    return HandleCreate(new FakeGrObject, "HGrMaterialProgram", HANDLE_KEY('g', 'r', 'm', 'p'), nullptr, nullptr);
+}
+HGrMaterial GrMaterialCreateWithProgram(u32 passCount, const HGrMaterialProgram*, const HGrMaterialProgram*,
+                                        const unsigned textureCount[], const HGrTexture texture[], const unsigned*,
+                                        const int*, const int*, const int*, u32 renderFlags, u32 sortOrder) {
+    auto* material = new FakeGrMaterial;
+    u32 textures = 0;
+    for (u32 i = 0; i < passCount; ++i)
+        textures += textureCount ? textureCount[i] : 0;
+    for (u32 i = 0; i < textures; ++i)
+        material->textures.push_back(texture && texture[i] ? HandleDuplicate(texture[i]) : nullptr);
+    material->renderFlags = renderFlags;
+    material->sortOrder = sortOrder;
+    ++FakeGrScene().materialsCreated;
+    return HandleCreate(material, "HGrMaterial", KEY_MATERIAL, nullptr, nullptr);
+}

@@ -54,6 +54,7 @@ u32 TrnBloat(MapBloatState*, u32 bytes, const u8* data, MsProgress*, TGrowArray<
 void TrnDestroy(Terrain* terrain) {
     ASSERT(terrain);
     --FakeTerrainGet().live;
+    Call("TrnDestroy");
     delete terrain;
 }
 void TrnSetBudget(Terrain*, u32 budget) {

@@ -3,7 +3,7 @@
 // marching, and the overlay geosets are counted. Budget, show, detail and
 // overlay calls go to FakeCalls ("TrnSetBudget 1", "TrnShow 1",
 // "TrnSetLodScale 10", "TrnSetRadiusFactor 2", "TrnShowOverlay 1",
-// "TrnUpdate 1").
+// "TrnUpdate 1", "TrnDestroy").
 #pragma once
 
 #include <functional>

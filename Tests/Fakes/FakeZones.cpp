@@ -27,6 +27,7 @@ u32 ZnBloat(MapBloatState*, u32, u32 bytes, const u8* data, TGrowArray<u8>* dst)
 void ZnDestroy(Zones* zones) {
     ASSERT(zones);
     --FakeZonesGet().live;
+    FakeCalls().push_back("ZnDestroy");
     delete zones;
 }
 void ZnZoneSetTerrain(Zones*, Terrain*) {}

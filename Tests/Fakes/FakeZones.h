@@ -1,5 +1,6 @@
 // Scripted zones (Engine/Map/Zones/Zones.h) for the map's tests: they hand
-// out scripted placements; "ZnSetOcclusionFade 0" goes to FakeCalls.
+// out scripted placements; "ZnSetOcclusionFade 0" and "ZnDestroy" go to
+// FakeCalls.
 #pragma once
 
 #include <vector>
