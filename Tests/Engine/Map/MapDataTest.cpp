@@ -44,8 +44,8 @@ protected:
     // An archive holding the map as its stripped stream, and what it names.
     void OpenArchive(const std::vector<u8>& map) {
         CloseArchive();
-        const std::string path = m_folder + "/maps.arc";
-        std::remove(path.c_str());
+        // A new file each time: the file layer may keep what it read of one.
+        const std::string path = m_folder + "/maps" + std::to_string(++m_archives) + ".arc";
         std::string error;
         ASSERT_TRUE(MapWriteArchive(path, TOWN, map, &error)) << error;
         const std::u16string wide(path.begin(), path.end());
@@ -77,6 +77,7 @@ protected:
 
     std::string m_folder;
     HArchive m_archive = nullptr;
+    u32 m_archives = 0;
 };
 
 std::vector<float> s_fractions;
@@ -185,6 +186,28 @@ TEST_F(MapData, AMissingExpandedCopyIsMadeOnceFromTheStrippedOne) {
     MapDataDestroy(map);
     EXPECT_EQ(log.Count(u"Attempting to re-bloat"), 1u);
     EXPECT_EQ(log.Count(u"", 2), 0u);
+}
+
+TEST_F(MapData, TheDownloadersExpansionWritesTheReadyCopy) {
+    const std::vector<u8> stripped = Town();
+    TGrowArray<u8> kept;
+    s_fractions.clear();
+    EXPECT_TRUE(MapBloatFile(TOWN, (u32)stripped.size(), stripped.data(), &kept, Note, 0));
+    ASSERT_TRUE(FileIdExists(nullptr, TOWN, 1));
+    EXPECT_FLOAT_EQ(s_fractions.back(), 1.0f);
+    HFile file = FileOpenIdEx(nullptr, TOWN, 1, FILE_OPEN_READ, nullptr);
+    ASSERT_TRUE(file);
+    u32 bytes = 0;
+    const u8* data = (const u8*)FileLockData(file, &bytes);
+    EXPECT_EQ(std::vector<u8>(data, data + bytes), std::vector<u8>(kept.Ptr(), kept.Ptr() + kept.Count()));
+    FileUnlockData(file, data);
+    HandleClose(file);
+    // A file that does not expand writes nothing.
+    CloseArchive();
+    OpenArchive(Town("type"));
+    const std::vector<u8> refused = Town("type");
+    EXPECT_FALSE(MapBloatFile(TOWN, (u32)refused.size(), refused.data(), nullptr, nullptr, 0));
+    EXPECT_FALSE(FileIdExists(nullptr, TOWN, 1));
 }
 
 TEST_F(MapData, AFileThatNeverLoadsFailsAfterOneRebloat) {

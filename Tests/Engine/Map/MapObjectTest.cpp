@@ -1,6 +1,7 @@
 // The map object on a default map over a scripted ground: its life, its
 // preferences, its queries and its frame.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "MapCoreFixture.h"
@@ -49,6 +50,17 @@ TEST_F(MapObject, HighDetailActsOnlyOnAChange) {
     MapSetPref(MAP_PREF_REFLECTIONS, 3);
     EXPECT_EQ(MapGetPref(MAP_PREF_REFLECTIONS), 3u);
     MapSetPref(MAP_PREF_REFLECTIONS, 0);
+}
+
+TEST_F(MapObject, APauseQuietsTheGroundAndTheZones) {
+    Create();
+    MapPause();
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"TrnSetBudget 1", "ZnSetOcclusionFade 0"}));
+    EXPECT_EQ(MapGetCurrent()->paused, 1u);
+    FakeCalls().clear();
+    MapResume();
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"TrnSetBudget 0", "TrnShow 1", "ZnSetOcclusionFade 1"}));
+    EXPECT_EQ(MapGetCurrent()->paused, 0u);
 }
 
 TEST_F(MapObject, AltitudesOffTheMapAreClampedAndLogged) {
