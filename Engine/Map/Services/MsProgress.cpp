@@ -19,7 +19,11 @@ void MsProgressBegin(MsProgress* progress, float cost) {
     ASSERTMSG(cost <= 1.0f, "cost <= 1.0f");
     ASSERTMSG(progress->m_tasks.Count(), "m_tasks.Count()");
     const MsProgressRange top = progress->m_tasks[progress->m_tasks.Count() - 1];
-    progress->m_tasks.Add({progress->position, progress->position + cost * (top.end - top.begin)});
+    // Shares of 1/n can add up past the parent by rounding; held inside it,
+    // the parent's end is never below what its last share reported.
+    const float begin = progress->position < top.end ? progress->position : top.end;
+    const float end = begin + cost * (top.end - top.begin);
+    progress->m_tasks.Add({begin, end < top.end ? end : top.end});
 }
 
 void MsProgressEnd(MsProgress* progress) {
