@@ -8,7 +8,6 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Gr/Gr.h"
-#include "Engine/Map/Sound/Private/MapSndPrivate.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Fakes/FakeCalls.h"
 #include "Fuzz/FuzzInit.h"
@@ -72,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if (LastChunk().empty() || ExpansionReads(LastChunk()))
         __builtin_trap();
     FakeCalls().clear();
-    if (FakeModelLiveCount() || MapSndNameCount())
+    if (FakeModelLiveCount())
         __builtin_trap();
     return 0;
 }

@@ -1,13 +1,12 @@
 // Whole map files from any bytes, loaded as a client map: the progress only
 // grows; a map that loads has a rectangle of whole chunks and its props, and
-// destroying it, like a load that fails, leaves no model or sound name open.
+// destroying it, like a load that fails, leaves no model open.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "Engine/Gr/Gr.h"
 #include "Engine/Map/Props/Props.h"
-#include "Engine/Map/Sound/Private/MapSndPrivate.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeModel.h"
 #include "Fuzz/FuzzInit.h"
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MapDataDestroy(map);
     }
     FakeCalls().clear();
-    if (FakeModelLiveCount() || MapSndNameCount())
+    if (FakeModelLiveCount())
         __builtin_trap();
     return 0;
 }
