@@ -134,7 +134,9 @@ Map* MapDataLoad(u32 mapType, const wchar* filename, u32 userArg, u32 bytes, con
             u32 chunkBytes = 0;
             const u8* chunk = (const u8*)RiffChunkLock(riff, dataId, &chunkBytes);
             if (!chunk && !hasNames) {
-                if (!row.create) {
+                // A file's rectangle comes from its parameters: made up from
+                // nothing it would be a map of no size.
+                if (!row.create || type == MAP_CHUNK_PARAMS) {
                     problem = u"missing";
                 } else {
                     const float dims[2] = {map->params.x1 - map->params.x0, map->params.y1 - map->params.y0};

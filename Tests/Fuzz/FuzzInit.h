@@ -2,6 +2,7 @@
 // start-up function: runs it before the first input, as the program does.
 #pragma once
 
+#include <initializer_list>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>

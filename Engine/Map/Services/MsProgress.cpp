@@ -19,7 +19,14 @@ void MsProgressBegin(MsProgress* progress, float cost) {
     ASSERTMSG(cost <= 1.0f, "cost <= 1.0f");
     ASSERTMSG(progress->m_tasks.Count(), "m_tasks.Count()");
     const MsProgressRange top = progress->m_tasks[progress->m_tasks.Count() - 1];
-    progress->m_tasks.Add({progress->position, progress->position + cost * (top.end - top.begin)});
+    // Shares of 1/n add up a little past or short of the parent by rounding:
+    // held inside it, the parent's end is never below what its last share
+    // reported, and a share that ends within rounding of the parent's end
+    // ends there, so a whole load reports exactly 1.
+    const float begin = progress->position < top.end ? progress->position : top.end;
+    const float width = top.end - top.begin;
+    const float end = begin + cost * width;
+    progress->m_tasks.Add({begin, end < top.end - width * 1e-5f ? end : top.end});
 }
 
 void MsProgressEnd(MsProgress* progress) {

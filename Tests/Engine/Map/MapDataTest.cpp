@@ -7,6 +7,7 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Base/Services/SvcRiff.h"
 #include "MapCoreFixture.h"
 #include "Tools/MapWrite/MapWrite.h"
 
@@ -99,7 +100,7 @@ TEST_F(MapData, TheTownSquareExpandsAndLoadsWithProgressToTheEnd) {
     ASSERT_FALSE(s_fractions.empty());
     for (size_t i = 1; i < s_fractions.size(); ++i)
         EXPECT_GE(s_fractions[i], s_fractions[i - 1]);
-    EXPECT_FLOAT_EQ(s_fractions.back(), 1.0f);
+    EXPECT_EQ(s_fractions.back(), 1.0f);
     // 4 by 4 chunks about the origin, with the mission's spawn.
     EXPECT_EQ(map->params.x0, -6144.0f);
     EXPECT_EQ(map->params.y1, 6144.0f);
@@ -154,6 +155,34 @@ TEST_F(MapData, BadFilesAreRefusedWithTheChunkNamed) {
     }
 }
 
+TEST_F(MapData, AFileWithoutItsParametersIsRefused) {
+    u32 result = 0;
+    const std::vector<u8> bloated = Bloat(Town(), &result);
+    ASSERT_EQ(result, 1u);
+    // The same file less its parameters chunk.
+    HRiff source = RiffOpen(0, (u32)bloated.size(), bloated.data());
+    HRiff copy = RiffCreate(3);
+    for (u32 type = 0; type < MAP_CHUNK_TYPES; ++type)
+        for (bool names : {false, true}) {
+            const u32 id = MapChunkId(type, MAP_STAGE_BLOAT, names);
+            u32 bytes = 0;
+            const void* data = RiffChunkLock(source, id, &bytes);
+            if (!data || type == MAP_CHUNK_PARAMS)
+                continue;
+            TGrowArray<u8>* out = RiffChunkWriteLock(copy, id);
+            out->Append((const u8*)data, bytes);
+            RiffChunkWriteUnlock(copy, id);
+            RiffChunkUnlock(source, id);
+        }
+    TGrowArray<u8> file;
+    RiffWrite(copy, &file);
+    HandleClose(source);
+    HandleClose(copy);
+    SvcLogCapture log;
+    EXPECT_FALSE(Load(std::vector<u8>(file.Ptr(), file.Ptr() + file.Count())));
+    EXPECT_EQ(log.Count(u"Map '0x020001' missing chunk 'Map Parameters Bloated Data'", 2), 1u);
+}
+
 TEST_F(MapData, AFailingChunkUnwindsThePartsBeforeItLastFirst) {
     u32 result = 0;
     const std::vector<u8> bloated = Bloat(Town("light"), &result);
@@ -194,7 +223,7 @@ TEST_F(MapData, TheDownloadersExpansionWritesTheReadyCopy) {
     s_fractions.clear();
     EXPECT_TRUE(MapBloatFile(TOWN, (u32)stripped.size(), stripped.data(), &kept, Note, 0));
     ASSERT_TRUE(FileIdExists(nullptr, TOWN, 1));
-    EXPECT_FLOAT_EQ(s_fractions.back(), 1.0f);
+    EXPECT_EQ(s_fractions.back(), 1.0f);
     HFile file = FileOpenIdEx(nullptr, TOWN, 1, FILE_OPEN_READ, nullptr);
     ASSERT_TRUE(file);
     u32 bytes = 0;

@@ -55,6 +55,31 @@ TEST(MsProgressTest, ANestedRangeLiesInsideItsParent) {
     EXPECT_FLOAT_EQ(s_heard.back(), 0.6f);
 }
 
+// Shares of 1/n add up past their parent's end by rounding for some n; the
+// parent's end must still never be heard below what its last child reported.
+TEST(MsProgressTest, RoundedSharesNeverReportBackwards) {
+    for (u32 outer = 1; outer <= 24; ++outer) {
+        for (u32 inner = 1; inner <= 64; ++inner) {
+            s_heard.clear();
+            MsProgress progress;
+            MsProgressInit(&progress, Heard, 77);
+            for (u32 i = 0; i < outer; ++i) {
+                MsProgressBegin(&progress, 1.0f / (float)outer);
+                MsProgressBegin(&progress, 0.9f);
+                for (u32 k = 0; k < inner; ++k) {
+                    MsProgressBegin(&progress, 1.0f / (float)inner);
+                    MsProgressEnd(&progress);
+                }
+                MsProgressEnd(&progress);
+                MsProgressEnd(&progress);
+            }
+            for (size_t i = 1; i < s_heard.size(); ++i)
+                ASSERT_LE(s_heard[i - 1], s_heard[i]) << outer << " shares of " << inner << ", report " << i;
+            ASSERT_EQ(s_heard.back(), 1.0f) << outer << " shares of " << inner;
+        }
+    }
+}
+
 TEST(MsProgressTest, WithoutACallbackNothingIsReported) {
     MsProgress progress;
     MsProgressInit(&progress, nullptr, 0);

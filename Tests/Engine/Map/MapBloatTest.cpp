@@ -1,0 +1,217 @@
+// The demo maps expanded by the map core: an expansion is a function of the
+// stripped bytes alone, and what it gives loads as a client map. The same
+// maps, whole and chunk by chunk, are the seeds of the map fuzz targets:
+// OV_WRITE_SEEDS=1 writes them into Tests/Fuzz/Corpus.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlHandle.h"
+#include "Base/Services/SvcRiff.h"
+#include "Engine/Map/Private/MapNames.h"
+#include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Props/Props.h"
+#include "Tests/Engine/Map/MapPropsArchive.h"
+#include "Tests/TestPaths.h"
+#include "Tools/MapWrite/MapWrite.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+struct Written {
+    std::string name;  // "town_square", "harbour"
+    MapWriteDesc desc;
+    u32 fileId;
+};
+
+Written Demo(const char* description, const char* name) {
+    Written out;
+    out.name = name;
+    std::string error;
+    EXPECT_TRUE(MapWriteBuiltIn(description, &out.desc, &error)) << error;
+    out.fileId = MAP_WRITE_FILE_BASE + out.desc.map;
+    return out;
+}
+
+std::vector<Written> DemoMaps() {
+    return {Demo("TownSquare.txt", "town_square"), Demo("Harbour.txt", "harbour")};
+}
+
+// The expanded map, or nothing when the expansion fails.
+Bytes Bloat(const Bytes& stripped, u32 fileId) {
+    MapPropsArchiveInstall();
+    TGrowArray<u8> out;
+    MsProgress progress;
+    MsProgressInit(&progress, nullptr, 0);
+    const std::u16string name = MapPropsIdName(fileId);
+    if (!MapDataBloat(name.c_str(), (u32)stripped.size(), stripped.data(), MAP_TYPE_CLIENT, MAP_STAGE_BLOAT,
+                      &progress, &out, nullptr, 0))
+        return {};
+    return Bytes(out.Ptr(), out.Ptr() + out.Count());
+}
+
+Map* Load(const Bytes& file, u32 fileId) {
+    MsProgress progress;
+    MsProgressInit(&progress, nullptr, 0);
+    const std::u16string name = MapPropsIdName(fileId);
+    return MapDataLoad(MAP_TYPE_CLIENT, name.c_str(), 0, (u32)file.size(), file.data(), &progress);
+}
+
+// The bytes of one chunk of a map file; empty when it has none.
+Bytes Chunk(const Bytes& file, u32 type, u32 stage, bool names = false) {
+    HRiff riff = RiffOpen(RIFF_FLAG_NO_COPY, (u32)file.size(), file.data());
+    if (!riff)
+        return {};
+    const u32 id = MapChunkId(type, stage, names);
+    u32 bytes = 0;
+    Bytes out;
+    if (const u8* data = (const u8*)RiffChunkLock(riff, id, &bytes)) {
+        out.assign(data, data + bytes);
+        RiffChunkUnlock(riff, id);
+    }
+    HandleClose(riff);
+    return out;
+}
+
+TEST(MapBloat, DemoMapsBloatToTheSameBytesTwiceAndLoad) {
+    for (const Written& map : DemoMaps()) {
+        SCOPED_TRACE(map.name);
+        const Bytes stripped = MapWriteBuild(map.desc);
+        const Bytes first = Bloat(stripped, map.fileId);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(Bloat(stripped, map.fileId), first);
+        // The path sources of the props' collision went into the expansion.
+        EXPECT_GT(Chunk(first, MAP_CHUNK_PROPS, MAP_STAGE_BLOAT).size(),
+                  Chunk(stripped, MAP_CHUNK_PROPS, MAP_STAGE_STRIP).size());
+
+        Map* loaded = Load(first, map.fileId);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(PropsGetCount(loaded->props), map.desc.props.size());
+        EXPECT_EQ(loaded->params.x1 - loaded->params.x0, (float)(map.desc.chunksX * CHUNK_DIMS));
+        ASSERT_EQ(MapMissionGetStartCount(&loaded->mission, 0), map.desc.starts[0].size());
+        EXPECT_EQ(MapMissionGetStart(&loaded->mission, 0, 0)->x, (float)map.desc.starts[0][0].x);
+        MapDataDestroy(loaded);
+        EXPECT_EQ(FakeModelLiveCount(), 0u);
+    }
+    FakeCalls().clear();
+}
+
+// --- the fuzz seeds ---
+
+struct Seed {
+    std::string corpus, name;
+    Bytes bytes;
+};
+
+// A seed whose bytes another of its corpus has already is left out.
+void Add(std::vector<Seed>* seeds, const std::string& corpus, const std::string& name, const Bytes& bytes) {
+    if (bytes.empty())
+        return;
+    for (const Seed& seed : *seeds)
+        if (seed.corpus == corpus && seed.bytes == bytes)
+            return;
+    seeds->push_back({corpus, "written_" + name, bytes});
+}
+
+// The visibility target's first byte sizes the map: chunks a side less one,
+// x in bits 0-2, y in bits 3-5.
+Bytes VisSeed(const MapWriteDesc& desc, const Bytes& chunk) {
+    if (chunk.empty())
+        return {};
+    Bytes out = {(u8)((desc.chunksX - 1) | (desc.chunksY - 1) << 3)};
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    return out;
+}
+
+// The water target's first byte counts the chunk's bytes; the rest, read a
+// character at a time, is the name list, which an odd length hands over.
+Bytes WaterSeed(const Bytes& chunk, const Bytes& names) {
+    if (chunk.empty() || chunk.size() > 255)
+        return {};
+    Bytes out = {(u8)chunk.size()};
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    TGrowArray<wchar> list;
+    if (!names.empty() && MapPathRead((u32)names.size(), names.data(), &list)) {
+        for (u32 i = 0; i < list.Count(); ++i) {
+            out.push_back((u8)list[i]);
+            out.push_back((u8)(list[i] >> 8));
+        }
+    }
+    if (!(out.size() & 1))
+        out.push_back(0);
+    return out;
+}
+
+// Each map's chunks for the target that reads them, from a stripped map and
+// its expansion (either may be empty).
+void AddChunks(std::vector<Seed>* seeds, const std::string& name, const MapWriteDesc& desc, const Bytes& stripped,
+               const Bytes& bloated) {
+    const auto strip = [&](u32 type, bool names = false) { return Chunk(stripped, type, MAP_STAGE_STRIP, names); };
+    const auto bloat = [&](u32 type) { return Chunk(bloated, type, MAP_STAGE_BLOAT); };
+    Add(seeds, "MapParamsLoad", name, strip(MAP_CHUNK_PARAMS));
+    Add(seeds, "PropsBloat", name, strip(MAP_CHUNK_PROPS));
+    Add(seeds, "PropsImport", name + "_bloated", bloat(MAP_CHUNK_PROPS));
+    Add(seeds, "MapVisData", name, VisSeed(desc, strip(MAP_CHUNK_VISDATA)));
+    Add(seeds, "MapWaterImport", name, WaterSeed(strip(MAP_CHUNK_WATER), strip(MAP_CHUNK_WATER, true)));
+    Add(seeds, "CollImport", name, strip(MAP_CHUNK_COLLISION));
+    Add(seeds, "LocData", name, strip(MAP_CHUNK_LOCATIONS));
+    Add(seeds, "LocData", name + "_bloated", bloat(MAP_CHUNK_LOCATIONS));
+    Add(seeds, "MapMissionLoad", name, strip(MAP_CHUNK_MISSION));
+    Add(seeds, "MapLightLoad", name, strip(MAP_CHUNK_LIGHT));
+    Add(seeds, "MapSndImport", name, strip(MAP_CHUNK_SOUND));
+    Add(seeds, "MapPathRead", name + "_props", strip(MAP_CHUNK_PROPS, true));
+    Add(seeds, "MapPathRead", name + "_water", strip(MAP_CHUNK_WATER, true));
+    Add(seeds, "MapPathRead", name + "_sound", strip(MAP_CHUNK_SOUND, true));
+}
+
+std::vector<Seed> FuzzSeeds() {
+    std::vector<Seed> seeds;
+    for (const Written& map : DemoMaps()) {
+        const Bytes stripped = MapWriteBuild(map.desc);
+        const Bytes bloated = Bloat(stripped, map.fileId);
+        Add(&seeds, "MapDataBloat", map.name, stripped);
+        Add(&seeds, "MapDataLoad", map.name + "_bloated", bloated);
+        AddChunks(&seeds, map.name, map.desc, stripped, bloated);
+    }
+    // Each broken town square whole, stripped and (where that works)
+    // expanded, and by the chunk it spoils.
+    const Written town = DemoMaps()[0];
+    for (const char* broken : MAP_WRITE_BROKEN) {
+        const std::string name = std::string("broken_") + broken;
+        const Bytes stripped = MapWriteBuild(town.desc, broken);
+        const Bytes bloated = Bloat(stripped, town.fileId);
+        Add(&seeds, "MapDataBloat", name, stripped);
+        Add(&seeds, "MapDataLoad", name + "_bloated", bloated);
+        AddChunks(&seeds, name, town.desc, stripped, bloated);
+    }
+    return seeds;
+}
+
+TEST(MapBloat, FuzzSeedsCoverEveryMapTarget) {
+    const std::vector<Seed> seeds = FuzzSeeds();
+    for (const char* corpus : {"MapDataLoad", "MapDataBloat", "MapParamsLoad", "PropsImport", "PropsBloat",
+                               "MapVisData", "MapWaterImport", "CollImport", "LocData", "MapMissionLoad",
+                               "MapLightLoad", "MapPathRead", "MapSndImport"}) {
+        u32 count = 0;
+        for (const Seed& seed : seeds)
+            count += seed.corpus == corpus;
+        EXPECT_GE(count, 2u) << corpus;
+    }
+    const char* write = std::getenv("OV_WRITE_SEEDS");
+    if (!write || std::string(write) != "1")
+        return;
+    for (const Seed& seed : seeds) {
+        const std::filesystem::path path = OvTestSourcePath("Tests/Fuzz/Corpus/" + seed.corpus + "/" + seed.name);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write((const char*)seed.bytes.data(), (std::streamsize)seed.bytes.size());
+        EXPECT_TRUE(file.good()) << path;
+    }
+    FakeCalls().clear();
+}
+
+}  // namespace
