@@ -168,3 +168,11 @@ void GrDeviceSetRenderTarget(HGrDevice, HGrTexture target, int useDepthBuffer, H
     FakeGrDevice().calls.push_back(std::string("SetRenderTarget ") + (target ? "texture" : "back buffer") +
                                    (useDepthBuffer ? " depth" : ""));
 }
+
+void GrDeviceSetClipPlanes(HGrDevice, u32 count, const float[][4]) {
+    FakeGrDevice().calls.push_back("SetClipPlanes " + std::to_string(count));
+}
+
+void GrDevicePreloadTextures(HGrDevice, u32 count, const HGrTexture[]) {
+    FakeGrDevice().calls.push_back("PreloadTextures " + std::to_string(count));
+}
