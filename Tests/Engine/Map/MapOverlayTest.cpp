@@ -11,10 +11,17 @@
 
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Map/Path/Path.h"
 #include "Engine/Map/Private/MapParts.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Props/Props.h"
+#include "Engine/Map/Services/MsChunk.h"
+#include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Terrain/Terrain.h"
+#include "Fakes/FakeCalls.h"
 #include "Fakes/FakeGrScene.h"
+#include "Fakes/FakeMapPath.h"
+#include "Fakes/FakeModel.h"
 #include "Fakes/FakeTerrain.h"
 #include "TestContext.h"
 
@@ -27,6 +34,9 @@ protected:
     void SetUp() override {
         FakeGrSceneReset();
         FakeTerrainGet() = {};
+        FakeMapPathGet() = {};
+        FakeModelGet() = {};
+        FakeCalls().clear();
         m_context.Start(PROP_FLAG_INTERACTIVE);
         m_map = MapDataInit();
         m_map->params.x0 = m_map->params.y0 = -6144;
@@ -42,6 +52,10 @@ protected:
         for (HGrTexture texture : m_textures)
             HandleClose(texture);
         PropSet(PROP_SLOT_MAP, nullptr);
+        if (m_map->props)
+            PropsDestroy(m_map->props);
+        if (m_map->path)
+            PathDestroy(m_map->path);
         TrnDestroy(m_map->terrain);
         m_map->terrain = nullptr;
         MapDataFree(m_map);
@@ -344,6 +358,70 @@ TEST_F(MapOverlayTest, SettingsAreValidatedAcrossLayers) {
     HMapOverlay sized = Circle(10, {MAP_OVERLAY_LAYER_PULSE_SIZE});
     const MapOverlayParam flat[] = {{0, MAP_OVERLAY_PARAM_SIZE_DEPTH, 0}};
     EXPECT_DEATH(MapOverlaySetParams(sized, 1, flat), "validated");
+}
+
+// The map's props: one rock at a point, its model made by a first frame.
+Props* OneProp(const MapParams& params, Vec3 at) {
+    TGrowArray<u8> stripped;
+    MsWriteU32(&stripped, PROPS_MAGIC);
+    MsWriteU8(&stripped, PROPS_VERSION);
+    MsChunkWriteTag(MAP_STAGE_STRIP, PROPS_TAG_PROPS, 0, nullptr, &stripped);
+    MsChunkWriteU16(&stripped, 1);
+    MsChunkWriteU16(&stripped, 0);  // the first name
+    MsWriteF32(&stripped, at.x);
+    MsWriteF32(&stripped, at.y);
+    MsWriteF32(&stripped, at.z);
+    const u8 codes[6] = {0, 0, 0, 126, 0, 0};  // angles, scale, flags, no outline
+    for (u8 code : codes)
+        MsWriteU8(&stripped, code);
+    MsChunkWriteTag(MAP_STAGE_STRIP, PROPS_TAG_IDS, 0, nullptr, &stripped);
+    MsChunkWriteU16(&stripped, 0);
+    MsChunkWriteTag(MAP_STAGE_STRIP, MS_CHUNK_TAG_END, 0, nullptr, &stripped);
+    constexpr wchar NAMES[] = u"rock.mdl\0";
+    TGrowArray<u8> expanded;
+    EXPECT_TRUE(PropsBloat(stripped.Count(), stripped.Ptr(), NAMES, nullptr, &expanded));
+    Props* props = PropsImport(&params, expanded.Count(), expanded.Ptr(), NAMES, false, nullptr);
+    EXPECT_TRUE(props);
+    if (props) {
+        const Vec3 eye = {at.x, at.y - 1000, at.z - 500};
+        PropsUpdate(props, &eye, &at, 20000);
+        TGrowArray<HGrModel> models;
+        PropsAnimate(props, false, 0.1f, 1, &models, nullptr);
+    }
+    return props;
+}
+
+// A centre on a prop's walkable surface lays the overlay on the prop model's
+// collision triangles of that surface, not on the ground.
+TEST_F(MapOverlayTest, PropSurfaceTakesThePropsCollisionLayer) {
+    FakeModelGet().files[u"rock.mdl"].hasCollision = true;
+    FakeMapPathGet().propPlanes[3] = {0, 1};  // plane 3: prop 0's second surface
+    const u32 guid[4] = {};
+    m_map->path = PathCreate(guid, 0, nullptr);
+    m_map->props = OneProp(m_map->params, {100, 200, -100});
+    ASSERT_TRUE(m_map->props);
+    HModel rock = PropGetModel(m_map->props, 0);
+    ASSERT_TRUE(rock);
+    HandleClose(rock);
+    HMapOverlay overlay = Circle(40);
+    const MapPoint at = {100, 200, 3, 0};
+    const float direction[2] = {0, 1};
+    MapOverlaySetPosition(overlay, &at, direction);
+    FakeCalls().clear();
+    const std::vector<HGrModel> drawn = Update();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(Queries(), 0u);
+    std::vector<std::string> cuts;
+    for (const std::string& call : FakeCalls())
+        if (call.rfind("ModelGetCollisionGeoset", 0) == 0)
+            cuts.push_back(call);
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_NE(cuts[0].find(" 2 100,200,"), std::string::npos) << cuts[0];  // layer 1 of the path is layer 2 here
+    EXPECT_EQ(cuts[0].substr(cuts[0].size() - 3), " 40") << cuts[0];
+    // The triangle the model gave is what is drawn.
+    const FakeGrGeoset* geoset = FakeGrGeosetOf(FakeGrModelOf(drawn[0])->geoset);
+    EXPECT_EQ(geoset->indices.size(), 3u);
+    EXPECT_FLOAT_EQ(geoset->vertices[0], 100);
 }
 
 TEST_F(MapOverlayTest, MisuseIsFatal) {
