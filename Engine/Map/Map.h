@@ -203,8 +203,9 @@ void MapOverlayShow(HMapOverlay overlay);
 void MapOverlaySetColor(HMapOverlay overlay, const u32* argb);
 void MapOverlaySetAlpha(HMapOverlay overlay, u8 alpha);
 void MapOverlaySetParams(HMapOverlay overlay, u32 count, const MapOverlayParam changes[]);
-// The centre on the ground (plane 0) or on a prop's walkable surface, and
-// the unit direction the rectangle's y axis turns to ((0, 1): unturned).
+// The centre on the ground (plane 0) or on a prop's walkable surface, and a
+// unit direction (dx, dy) that turns the rectangle counter-clockwise by the
+// angle whose cosine is dy and sine dx ((0, 1): unturned).
 void MapOverlaySetPosition(HMapOverlay overlay, const MapPoint* centre, const float direction[2]);
 // The texture grows by 1 / scale; scale in (0, 1].
 void MapOverlaySetScale(HMapOverlay overlay, float scale);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float TWO_PI = 6.28318530717958647692f;
 constexpr float DEFAULT_PARAMS[MAP_OVERLAY_PARAMS] = {0.5f, 0.0f, 0.5f, 0.1f, 0.0f, 2.0f, 0.7853982f};
-// The material: blended layers, each projected from world positions
+// The material: blended layers, each projected from view-space positions
 // (coordinate source -1) through the model's texture transform of its index.
 constexpr u32 TEXOP_BLEND = GR_TEXOP_BLEND;
 constexpr u32 TEXOP_MODULATE_INVERSE = GR_TEXOP_MODULATE_INVERSE;
@@ -157,8 +157,8 @@ void RebuildGround(CMapOverlay* overlay, Map* map) {
         const float circle[3] = {at.x, at.y, overlay->radius};
         TerrainGetGeosetInCircle(map->terrain, circle, &overlay->geoset, &overlay->checksum, &changed);
     } else {
-        // Local (lx, ly) turned by the direction (dx, dy): the local y axis
-        // points along the direction.
+        // Local (lx, ly) turned counter-clockwise by the angle whose cosine
+        // is dy and sine dx: (0, 1) leaves the rectangle as it is.
         const float dx = overlay->direction[0], dy = overlay->direction[1];
         const MapRect& r = overlay->rect;
         const float local[4][2] = {{r.x0, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}, {r.x1, r.y0}};
@@ -292,6 +292,8 @@ void MapOverlayComposeTexMatrix(const CMapOverlay* overlay, u32 layerIndex, floa
     GrTransTranslate(GR_TRANSFORM_TEXTURE, middle);
     GrTransMultiply(GR_TRANSFORM_TEXTURE, row0, row1, row2);
     GrTransTranslate(GR_TRANSFORM_TEXTURE, centre);
+    // The layers read view-space positions: back to the world first.
+    GrTransMultiplyInverseView(GR_TRANSFORM_TEXTURE);
 }
 
 // --- the public calls ---

@@ -68,6 +68,7 @@ void MapOverlayUpdate(CMapOverlaySet* set, Map* map, float elapsed, TGrowArray<H
 // The object behind a handle (fatal for another kind).
 CMapOverlay* MapOverlayGet(HMapOverlay overlay);
 // Makes the current texture matrix (transform 3) the one of a layer at a
-// time: the overlay's centre maps to (0.5, 0.5), its rectangle (a circle's
-// square) to the unit square, turned with the overlay.
+// time for the current view: the view-space position of the overlay's
+// centre maps to (0.5, 0.5), its rectangle (a circle's square) to the unit
+// square, turned with the overlay.
 void MapOverlayComposeTexMatrix(const CMapOverlay* overlay, u32 layerIndex, float time);

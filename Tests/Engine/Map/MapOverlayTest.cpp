@@ -182,7 +182,7 @@ TEST_F(MapOverlayTest, GroundIsCutWhenPlacedAndNotAgainForTheSamePlace) {
 
 TEST_F(MapOverlayTest, RectangleCornersTurnWithTheDirection) {
     HMapOverlay overlay = Rect({-10, -20, 10, 40});
-    Place(overlay, 100, 100, 1, 0);  // the local y axis along +x
+    Place(overlay, 100, 100, 1, 0);  // a quarter turn: the local y axis along -x
     ASSERT_EQ(Update().size(), 1u);
     // (lx, ly) lies at (x - ly, y + lx): minX,minY; minX,maxY; maxX,maxY; maxX,minY.
     EXPECT_EQ(FakeTerrainGet().overlayQueries,

@@ -1,5 +1,6 @@
 // The overlays' texture projection on the graphics front end's own transform
-// stack: where world points land in the texture.
+// stack: where points of the ground, as the camera sees them, land in the
+// texture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,19 +29,25 @@ struct Overlay : CMapOverlay {
     }
 };
 
-// Where the world point (x, y) lands in the layer's texture at a time.
+// Where the world point (x, y) on the ground lands in the layer's texture
+// at a time, seen from a camera as the layers see it: in view space.
 Vec3 TexCoord(const CMapOverlay& overlay, float x, float y, float time = 0) {
+    const Vec3 eye = {-400, -2500, -1500}, target = {300, 200, -100}, up = {0, 0, -1};
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, &eye, &target, &up);
+    Vec3 point = {x, y, -100};
+    GrTransTransformPoints(GR_TRANSFORM_VIEW, false, 1, &point);
     GrTransPush(GR_TRANSFORM_TEXTURE);
     MapOverlayComposeTexMatrix(&overlay, 0, time);
-    Vec3 point = {x, y, -100};
     GrTransTransformPoints(GR_TRANSFORM_TEXTURE, false, 1, &point);
     GrTransPop(GR_TRANSFORM_TEXTURE, 1);
     return point;
 }
 
+// Within a texel of a 1024 texture: the view's round trip costs some bits.
 void ExpectAt(const Vec3& uv, float u, float v) {
-    EXPECT_NEAR(uv.x, u, 1e-4f);
-    EXPECT_NEAR(uv.y, v, 1e-4f);
+    EXPECT_NEAR(uv.x, u, 1e-3f);
+    EXPECT_NEAR(uv.y, v, 1e-3f);
 }
 
 TEST(MapOverlayTex, CentreMapsToTheTexturesMiddle) {
@@ -90,7 +97,7 @@ TEST(MapOverlayTex, SpinAndSizePulseKeepTheCentre) {
     }
     // Spinning: a point on the rim turns about the middle, at its distance.
     const Vec3 a = TexCoord(overlay, 350, 400, 0), b = TexCoord(overlay, 350, 400, 1);
-    EXPECT_NEAR(std::hypot(a.x - 0.5f, a.y - 0.5f), std::hypot(b.x - 0.5f, b.y - 0.5f), 1e-4f);
+    EXPECT_NEAR(std::hypot(a.x - 0.5f, a.y - 0.5f), std::hypot(b.x - 0.5f, b.y - 0.5f), 1e-3f);
     EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 0.1f);
 }
 

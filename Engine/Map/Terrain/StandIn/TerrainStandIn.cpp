@@ -167,7 +167,7 @@ void GroundUnder(const Terrain* terrain, float x0, float y0, float x1, float y1,
     for (u32 y = 0; y < ny; ++y) {
         for (u32 x = 0; x < nx; ++x) {
             const u16 a = (u16)(y * (nx + 1) + x), b = (u16)(a + 1), c = (u16)(a + nx + 1), d = (u16)(c + 1);
-            const u16 quad[6] = {a, c, b, b, c, d};
+            const u16 quad[6] = {a, b, c, b, d, c};
             indices.Append(quad, 6);
         }
     }
