@@ -132,17 +132,17 @@ bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float
 }
 namespace {
 
-// One quad over the box at the altitude under its middle, when there is ground.
-void OverlayGeoset(const Terrain* terrain, float x0, float y0, float x1, float y1, HGrGeoset* geoset, u32* checksum,
+// The quadrilateral itself at the altitude under its middle, when there is
+// ground there; its checksum is that of the corners.
+void OverlayGeoset(const Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, u32* checksum,
                    int* changed) {
-    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const float cx = (corners[0][0] + corners[2][0]) / 2, cy = (corners[0][1] + corners[2][1]) / 2;
     u32 sum = 0;
-    if (x1 > x0 && y1 > y0 && Ground(terrain, cx, cy)) {
-        const float box[4] = {x0, y0, x1, y1};
+    if ((corners[0][0] != corners[2][0] || corners[0][1] != corners[2][1]) && Ground(terrain, cx, cy)) {
         sum = 2166136261u;
-        for (float f : box) {
+        for (u32 i = 0; i < 8; ++i) {
             u32 bits;
-            std::memcpy(&bits, &f, sizeof(bits));
+            std::memcpy(&bits, &corners[i / 2][i % 2], sizeof(bits));
             sum = (sum ^ bits) * 16777619u;
         }
         sum |= 1;
@@ -156,7 +156,12 @@ void OverlayGeoset(const Terrain* terrain, float x0, float y0, float x1, float y
     if (!sum)
         return;
     const float z = FakeTerrainGet().altitude(cx, cy);
-    const float vertices[] = {x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
+    float vertices[12];
+    for (u32 i = 0; i < 4; ++i) {
+        vertices[i * 3] = corners[i][0];
+        vertices[i * 3 + 1] = corners[i][1];
+        vertices[i * 3 + 2] = z;
+    }
     const u16 indices[] = {0, 1, 2, 0, 2, 3};
     *geoset = GrGeosetCreate(4, GR_FVF_POSITION, vertices, 6, indices, 0);
     ++FakeTerrainGet().geosetsMade;
@@ -169,8 +174,9 @@ void TerrainGetGeosetInCircle(const Terrain* terrain, const float circle[3], HGr
     char line[96];
     std::snprintf(line, sizeof(line), "Circle %.2f %.2f %.2f", circle[0], circle[1], circle[2]);
     FakeTerrainGet().overlayQueries.push_back(line);
-    const float r = circle[2];
-    OverlayGeoset(terrain, circle[0] - r, circle[1] - r, circle[0] + r, circle[1] + r, geoset, checksum, changed);
+    const float x = circle[0], y = circle[1], r = circle[2];
+    const float square[4][2] = {{x - r, y - r}, {x - r, y + r}, {x + r, y + r}, {x + r, y - r}};
+    OverlayGeoset(terrain, square, geoset, checksum, changed);
 }
 void TerrainGetGeosetInQuad(const Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, u32* checksum,
                             int* changed) {
@@ -178,14 +184,7 @@ void TerrainGetGeosetInQuad(const Terrain* terrain, const float corners[4][2], H
     std::snprintf(line, sizeof(line), "Quad %.2f,%.2f %.2f,%.2f %.2f,%.2f %.2f,%.2f", corners[0][0], corners[0][1],
                   corners[1][0], corners[1][1], corners[2][0], corners[2][1], corners[3][0], corners[3][1]);
     FakeTerrainGet().overlayQueries.push_back(line);
-    float x0 = corners[0][0], y0 = corners[0][1], x1 = x0, y1 = y0;
-    for (u32 i = 1; i < 4; ++i) {
-        x0 = std::fmin(x0, corners[i][0]);
-        y0 = std::fmin(y0, corners[i][1]);
-        x1 = std::fmax(x1, corners[i][0]);
-        y1 = std::fmax(y1, corners[i][1]);
-    }
-    OverlayGeoset(terrain, x0, y0, x1, y1, geoset, checksum, changed);
+    OverlayGeoset(terrain, corners, geoset, checksum, changed);
 }
 void TrnTexAddLowDetail(HandleRec*, const void*) {}
 void TrnTexAddColour(HandleRec*, const void*) {}

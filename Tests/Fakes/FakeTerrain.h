@@ -23,9 +23,9 @@ struct FakeTerrain {
     u32 live = 0;
     u32 geosetsMade = 0;
     // The overlay queries in order: "Circle x y radius" and
-    // "Quad x,y x,y x,y x,y" (%.2f). Ground under the area's centre gives a
-    // geoset of one quad over its bounding box at the altitude there; the
-    // checksum is that of the box, so an unchanged area keeps its geoset.
+    // "Quad x,y x,y x,y x,y" (%.2f). Ground under the area's middle gives a
+    // geoset of one quad (the circle's square) at the altitude there; the
+    // checksum is that of the corners, so an unchanged area keeps its geoset.
     std::vector<std::string> overlayQueries;
 };
 // The script every call reads; reset it with FakeTerrainGet() = {}.
