@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -137,23 +137,15 @@ namespace {
 void OverlayGeoset(const Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, u32* checksum,
                    int* changed) {
     const float cx = (corners[0][0] + corners[2][0]) / 2, cy = (corners[0][1] + corners[2][1]) / 2;
-    u32 sum = 0;
-    if ((corners[0][0] != corners[2][0] || corners[0][1] != corners[2][1]) && Ground(terrain, cx, cy)) {
-        sum = 2166136261u;
-        for (u32 i = 0; i < 8; ++i) {
-            u32 bits;
-            std::memcpy(&bits, &corners[i / 2][i % 2], sizeof(bits));
-            sum = (sum ^ bits) * 16777619u;
-        }
-        sum |= 1;
-    }
-    *changed = sum != *checksum || (sum && !*geoset);
+    const bool found = (corners[0][0] != corners[2][0] || corners[0][1] != corners[2][1]) && Ground(terrain, cx, cy);
+    const u32 sum = found ? CrcCompute(0, corners, 4 * sizeof(corners[0])) | 1 : 0;
+    *changed = sum != *checksum || (found && !*geoset);
     if (!*changed)
         return;
     HandleCloseSafe(*geoset);
-    *geoset = nullptr;
     *checksum = sum;
-    if (!sum)
+    *geoset = nullptr;
+    if (!found)
         return;
     const float z = FakeTerrainGet().altitude(cx, cy);
     float vertices[12];

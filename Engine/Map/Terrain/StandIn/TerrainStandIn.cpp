@@ -4,9 +4,9 @@
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -142,13 +142,7 @@ void GroundUnder(const Terrain* terrain, float x0, float y0, float x1, float y1,
             nx = (u32)cellsX;
             ny = (u32)cellsY;
             const float key[4] = {cx0, cy0, cellsX, cellsY};
-            sum = 2166136261u;
-            for (float f : key) {
-                u32 bits;
-                std::memcpy(&bits, &f, sizeof(bits));
-                sum = (sum ^ bits) * 16777619u;
-            }
-            sum |= 1;
+            sum = CrcCompute(0, key, sizeof(key)) | 1;
         }
     }
     *changed = sum != *checksum || (sum && !*geoset);
