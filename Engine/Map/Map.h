@@ -188,8 +188,9 @@ struct MapOverlayParam {
 };
 // A rectangle {minX, minY, maxX, maxY} about the centre (not empty) or a
 // circle of a radius, with layerCount texture layers (layerFlags may be
-// null). Both are at least one unit across. Shown from the first
-// MapOverlaySetPosition.
+// null). Both are at least one unit across. The ground under it is first
+// cut at the update after a change (normally MapOverlaySetPosition) or a
+// camera move.
 HMapOverlay MapOverlayCreate(const MapRect* rect, u32 layerCount, const HGrTextureRef textures[],
                              const u32 layerFlags[]);
 HMapOverlay MapOverlayCreateCircle(float radius, u32 layerCount, const HGrTextureRef textures[],
