@@ -162,6 +162,63 @@ const wchar* MapGetPropModelName(u32 index);
 const u32* MapVisGetLevel(u32 visType, u32 level, const u32** outTerm);
 void MapVisToggleHeights();
 
+// --- overlays: textured decals laid on the ground (selection circles,
+// blob shadows, markers) ---
+// Closing the last handle of an overlay destroys it; every overlay must be
+// closed before its map goes.
+using HMapOverlay = HandleRec*;
+// The settings of a layer that MapOverlaySetParams addresses.
+enum : u32 {
+    MAP_OVERLAY_PARAM_ALPHA_DEPTH = 0,  // opacity pulse: depth (0, 1], phase (seconds), cycles a second
+    MAP_OVERLAY_PARAM_ALPHA_PHASE = 1,
+    MAP_OVERLAY_PARAM_ALPHA_FREQUENCY = 2,
+    MAP_OVERLAY_PARAM_SIZE_DEPTH = 3,  // size pulse: the same three
+    MAP_OVERLAY_PARAM_SIZE_PHASE = 4,
+    MAP_OVERLAY_PARAM_SIZE_FREQUENCY = 5,
+    MAP_OVERLAY_PARAM_SPIN_SPEED = 6,  // radians a second
+    MAP_OVERLAY_PARAMS = 7,
+};
+// Layer flags. Layers that pulse in opacity share their three settings.
+enum : u32 {
+    MAP_OVERLAY_LAYER_PULSE_ALPHA = 0x01,
+    MAP_OVERLAY_LAYER_CONSTANT_COLOR = 0x02,  // the layer takes the overlay colour as its argument
+    MAP_OVERLAY_LAYER_PULSE_SIZE = 0x04,
+    MAP_OVERLAY_LAYER_MODULATE_INVERSE = 0x08,  // instead of blending
+    MAP_OVERLAY_LAYER_SPIN = 0x10,
+};
+struct MapOverlayParam {
+    u32 layerIndex;
+    u32 param;  // MAP_OVERLAY_PARAM_*
+    float value;
+};
+// A rectangle {minX, minY, maxX, maxY} about the centre (not empty) or a
+// circle of a radius, with layerCount texture layers (layerFlags may be
+// null). Both are at least one unit across. The ground under it is first
+// cut at the update after a change (normally MapOverlaySetPosition) or a
+// camera move.
+HMapOverlay MapOverlayCreate(const MapRect* rect, u32 layerCount, const HGrTextureRef textures[],
+                             const u32 layerFlags[]);
+HMapOverlay MapOverlayCreateCircle(float radius, u32 layerCount, const HGrTextureRef textures[],
+                                   const u32 layerFlags[]);
+// A new handle to the layer's texture.
+HGrTextureRef MapOverlayGetTexture(HMapOverlay overlay, u32 layerIndex);
+void MapOverlaySetTexture(HMapOverlay overlay, u32 layerIndex, HGrTextureRef texture);
+void MapOverlayHide(HMapOverlay overlay);
+void MapOverlayShow(HMapOverlay overlay);
+// ARGB; the opacity byte 0 leaves the overlay out.
+void MapOverlaySetColor(HMapOverlay overlay, const u32* argb);
+void MapOverlaySetAlpha(HMapOverlay overlay, u8 alpha);
+void MapOverlaySetParams(HMapOverlay overlay, u32 count, const MapOverlayParam changes[]);
+// The centre on the ground (plane 0) or on a prop's walkable surface, and a
+// unit direction (dx, dy) that turns the rectangle counter-clockwise by the
+// angle whose cosine is dy and sine dx ((0, 1): unturned).
+void MapOverlaySetPosition(HMapOverlay overlay, const MapPoint* centre, const float direction[2]);
+// The texture grows by 1 / scale; scale in (0, 1].
+void MapOverlaySetScale(HMapOverlay overlay, float scale);
+// Make it a rectangle or a circle, taken as given.
+void MapOverlaySetRect(HMapOverlay overlay, const MapRect* rect);
+void MapOverlaySetRadius(HMapOverlay overlay, float radius);
+
 // --- the map water object, which the pregame scenes use on their own ---
 // A flat disc at the water level, moved by slow waves and drawn with the most
 // detailed of five techniques that the settings ask for and the device can

@@ -174,7 +174,7 @@ void MapRender(float time, TGrowArray<HGrModel>* models, TGrowArray<HGrModel>* e
     if (map->zones)
         ZnRender(map->zones, PASS_NORMAL, time, wind / WIND_RATE_SCALE, map->frame, models);
     if (map->renderFlags & MAP_RENDER_OVERLAYS)
-        MapPartsUpdateOverlays(map, models);
+        MapPartsUpdateOverlays(map, time, models);
     if (map->terrain)
         TrnGetModels(map->terrain, PASS_NORMAL, models);
     if (map->shore && map->renderFlags & MAP_RENDER_WATER)

@@ -36,8 +36,11 @@ void MapPartsSetVisSource(Map* map) {
     MapVisSetSource(&source);
 }
 
-void MapPartsInit(Map*) {}
+void MapPartsInit(Map* map) {
+    MapOverlaySetInit(&map->overlays);
+}
 void MapPartsFree(Map* map) {
+    MapOverlaySetFree(&map->overlays);
     MapMissionFree(&map->mission);
 }
 
@@ -169,6 +172,10 @@ float MapGetWaterLevel() {
     return MapPartsWaterZ(MapRequire());
 }
 
-void MapPartsInvalidateOverlays(Map*) {}
-void MapPartsUpdateOverlays(Map*, TGrowArray<HGrModel>*) {}
+void MapPartsInvalidateOverlays(Map* map) {
+    MapOverlayInvalidateAll(&map->overlays);
+}
+void MapPartsUpdateOverlays(Map* map, float elapsed, TGrowArray<HGrModel>* models) {
+    MapOverlayUpdate(&map->overlays, map, elapsed, models);
+}
 

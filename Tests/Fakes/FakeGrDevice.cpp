@@ -180,12 +180,11 @@ void GrDeviceSetRenderTarget(HGrDevice, HGrTexture target, int useDepthBuffer, H
                                    (useDepthBuffer ? " depth" : ""));
 }
 
-// The water's clip planes and texture preloads: taken, not logged.
-void GrDeviceSetClipPlanes(HGrDevice, u32, const float (*)[4]) {}
-void GrDevicePreloadTextures(HGrDevice, u32, const HGrTexture*) {}
-u32 GrImageCalcLevelCount(const u32 dims[2]) {
-    u32 levels = 1;
-    for (u32 side = std::max(dims[0], dims[1]); side > 1; side >>= 1)
-        ++levels;
-    return levels;
+void GrDeviceSetClipPlanes(HGrDevice, u32 count, const float[][4]) {
+    FakeGrDevice().calls.push_back("SetClipPlanes " + std::to_string(count));
 }
+
+void GrDevicePreloadTextures(HGrDevice, u32 count, const HGrTexture[]) {
+    FakeGrDevice().calls.push_back("PreloadTextures " + std::to_string(count));
+}
+

@@ -1,5 +1,6 @@
 #include "Fakes/FakeGrScene.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -458,6 +459,13 @@ void GrModelSetVisible(HGrModel model, u32 enabled) {
 
 void GrModelSetColor(HGrModel model, const u32* argb) {
     FakeGrModelOf(model)->color = *argb;
+}
+
+void GrModelSetSubmodelColor(HGrModel model, u32 index, const u32* argb) {
+    FakeGrModel* object = FakeGrModelOf(model);
+    ASSERT(index < object->submodels);
+    if (index == 0)
+        object->color = *argb;
 }
 
 void GrModelSetTexTransform(HGrModel model, u32 index) {
@@ -935,46 +943,85 @@ void GrCullGrid(const Vec2*, const int horzLineRange[2], GrCullSpan* horzLineDat
     }
 }
 
-// --- what the map's water and frame ask of the scene: taken, not logged ---
-void GrModelSetLightZoneCurrent(u32, const HGrModel[]) {}
-void GrTransSetOccluders(u32, const Vec3 (*)[4]) {}
-Vec2* GrTransGetFovTangents(Vec2* out) {
-    *out = {1, 1};
-    return out;
-}
-void GrTransRemapRect(u32, const float*, const float*, const Vec2*, const Vec2*, bool) {}
-void GrTransScaleVec(u32, const Vec3*) {}
-void GrTransMultiplyInverseView(u32) {}
-Vec2* GrTransProjectPoint(Vec2* out, const Vec3*) {
-    *out = {0, 0};
-    return out;
-}
-void GrModelSetSubmodelColor(HGrModel model, u32, const u32* argb) {
-    FakeGrModelOf(model)->color = *argb;
-}
-void GrModelSetTexTransform2(HGrModel, u32) {}
-void GrModelSetSubmodelConstant(HGrModel, u32, u32, const float*) {}
-u32 GrMatConstGetId(const char* name) {
-    // Ids from the name, stable for the process as the real table's are.
-    u32 id = 1;
-    for (; *name; ++name)
-        id = id * 31 + (u8)*name;
-    return id;
-}
-HGrMaterialProgram GrMaterialProgramCreate(u32, u32, const void*, u32, const char* const*) {
-    return HandleCreate(new FakeGrObject, "HGrMaterialProgram", HANDLE_KEY('g', 'r', 'm', 'p'), nullptr, nullptr);
-}
-HGrMaterial GrMaterialCreateWithProgram(u32 passCount, const HGrMaterialProgram*, const HGrMaterialProgram*,
-                                        const unsigned textureCount[], const HGrTexture texture[], const unsigned*,
-                                        const int*, const int*, const int*, u32 renderFlags, u32 sortOrder) {
+// ---------------------------------------------------------------------------
+// What the map's water calls, so that binaries of the whole map core link:
+// materials and programs are plain objects, the rest is logged or answered
+// neutrally.
+// ---------------------------------------------------------------------------
+HGrMaterial GrMaterialCreateWithProgram(u32 passCount, const HGrMaterialProgram[], const HGrMaterialProgram[],
+                                        const unsigned textureCount[], const HGrTexture texture[],
+                                        const unsigned texFlags[], const int[], const int[], const int[], u32 flags,
+                                        u32 sortOrder) {
     auto* material = new FakeGrMaterial;
-    u32 textures = 0;
-    for (u32 i = 0; i < passCount; ++i)
-        textures += textureCount ? textureCount[i] : 0;
-    for (u32 i = 0; i < textures; ++i)
-        material->textures.push_back(texture && texture[i] ? HandleDuplicate(texture[i]) : nullptr);
-    material->renderFlags = renderFlags;
+    u32 total = 0;
+    for (u32 pass = 0; pass < passCount; ++pass)
+        total += textureCount[pass];
+    for (u32 i = 0; i < total; ++i) {
+        material->textures.push_back(texture[i] ? HandleDuplicate(texture[i]) : nullptr);
+        material->layerFlags.push_back(texFlags ? texFlags[i] : 0);
+    }
+    material->renderFlags = flags;
     material->sortOrder = sortOrder;
     ++FakeGrScene().materialsCreated;
     return HandleCreate(material, "HGrMaterial", KEY_MATERIAL, nullptr, nullptr);
 }
+
+HGrMaterialProgram GrMaterialProgramCreate(u32, u32, const void*, u32, const char* const[]) {
+    return HandleCreate(new FakeGrObject, "HGrMaterialProgram", HANDLE_KEY('g', 'r', 'm', 'p'), nullptr, nullptr);
+}
+
+// Ids in order of first use, from 1.
+u32 GrMatConstGetId(const char* name) {
+    static std::vector<std::string> s_names;
+    for (u32 i = 0; i < s_names.size(); ++i)
+        if (s_names[i] == name)
+            return i + 1;
+    s_names.push_back(name);
+    return (u32)s_names.size();
+}
+
+u32 GrImageCalcLevelCount(const u32 dims[2]) {
+    u32 levels = 1;
+    for (u32 size = std::max(dims[0], dims[1]); size > 1; size >>= 1)
+        ++levels;
+    return levels;
+}
+
+void GrModelSetTexTransform2(HGrModel model, u32) {
+    FakeGrModelOf(model);
+}
+
+void GrModelSetSubmodelConstant(HGrModel model, u32 index, u32, const float[4]) {
+    ASSERT(index < FakeGrModelOf(model)->submodels);
+}
+
+void GrTransScaleVec(u32 transform, const Vec3* scale) {
+    FakeGrMatrix m;
+    m.m[0] = scale->x;
+    m.m[5] = scale->y;
+    m.m[10] = scale->z;
+    Current(transform) = FakeGrMultiply(Current(transform), m);
+    LogTransform("ScaleVec %u %.4f %.4f %.4f", transform, scale->x, scale->y, scale->z);
+}
+
+void GrTransMultiplyInverseView(u32 transform) {
+    LogTransform("MultiplyInverseView %u", transform);
+}
+
+void GrTransRemapRect(u32 transform, const float[4], const float[4], const Vec2*, const Vec2*, bool) {
+    LogTransform("RemapRect %u", transform);
+}
+
+Vec2* GrTransProjectPoint(Vec2* out, const Vec3*) {
+    *out = {0, 0};
+    return out;
+}
+
+Vec2* GrTransGetFovTangents(Vec2* out) {
+    *out = {1, 1};
+    return out;
+}
+
+// The map's light zones and occluders: taken, not logged.
+void GrModelSetLightZoneCurrent(u32, const HGrModel[]) {}
+void GrTransSetOccluders(u32, const Vec3 (*)[4]) {}

@@ -91,7 +91,7 @@ struct FakeGrModel : FakeGrObject {
     // The projection and view at the last view state attached, the world
     // matrix at the last transform stored.
     FakeGrMatrix projection, view, world;
-    u32 color = 0xffffffff;  // of GrModelSetColor
+    u32 color = 0xffffffff;  // of GrModelSetColor, or submodel 0's (GrModelSetSubmodelColor)
     // GrModelSetTexTransform: {index, the texture matrix (transform 3)} in call order.
     std::vector<std::pair<u32, FakeGrMatrix>> texTransforms;
     // GrModelIntersectRay hits this far along the ray when that is nearer

@@ -454,6 +454,31 @@ u32 ModelCollisionGetHeight(HModel model, const Vec3* point, u32 layer, float to
     return file.heightFound;
 }
 
+// A file with collision has one triangle under every point, placed there;
+// the checksum follows the point, so the same point keeps the geoset.
+u32 ModelGetCollisionGeoset(HModel model, const Vec3* point, u32 layer, float tolerance, HGrGeoset* geoset,
+                            u32* checksum, u32* geosetChanged) {
+    ASSERT(point && layer && geoset && checksum && geosetChanged);
+    FakeCalls().push_back("ModelGetCollisionGeoset " + Tag(model) + " " + std::to_string(layer) + " " +
+                          Num(point->x) + "," + Num(point->y) + "," + Num(point->z) + " " + Num(tolerance));
+    u32 sum = 0;
+    if (FileOf(InstanceOf(model)->file).hasCollision)
+        sum = ((u32)(i32)point->x * 73856093u ^ (u32)(i32)point->y * 19349663u ^ (u32)(i32)point->z) | 1;
+    *geosetChanged = sum != *checksum;
+    if (!*geosetChanged)
+        return 0;
+    HandleCloseSafe(*geoset);
+    *geoset = nullptr;
+    *checksum = sum;
+    if (sum) {
+        const float vertices[] = {point->x, point->y, point->z, point->x + 1, point->y, point->z,
+                                  point->x, point->y + 1, point->z};
+        const u16 indices[] = {0, 1, 2};
+        *geoset = GrGeosetCreate(3, GR_FVF_POSITION, vertices, 3, indices, 0);
+    }
+    return 1;
+}
+
 HFile ModelLoadCollision(const wchar* fileName, u32* error) {
     ASSERT(fileName);
     FakeCalls().push_back("ModelLoadCollision " + Narrow(fileName));

@@ -99,6 +99,7 @@ struct FakeModelState {
 };
 const FakeModelState& FakeModelGetState(HModel model);
 // ModelResetTexture and ModelCollisionGetHeight go to FakeCalls too: "ModelResetTexture #3 2", "ModelCollisionGetHeight #3 <layer>
-// <tolerance %g>".
+// <tolerance %g>", and ModelGetCollisionGeoset: "ModelGetCollisionGeoset #3 <layer> <x,y,z> <tolerance>" (a
+// file with collision gives one triangle at the point).
 // Makes a model as ModelCreate does, without a call line (the composite fake's models).
 HModel FakeModelCreateBare();

@@ -1,10 +1,13 @@
 #include "Fakes/FakeTerrain.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Engine/Gr/GrScene.h"
 
 struct Terrain {
     MapParams params;
@@ -128,20 +131,53 @@ bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float
             *out++ = FakeTerrainGet().altitude(p.x0 + 96.0f * x, p.y1 - 96.0f * y);
     return true;
 }
-void TerrainGetGeosetInCircle(const Terrain*, const float circle[3], HGrGeoset* geoset, u32* checksum,
-                              int* changed) {
-    if (*geoset)
-        HandleClose(*geoset);
+namespace {
+
+// The quadrilateral itself at the altitude under its middle, when there is
+// ground there; its checksum is that of the corners.
+void OverlayGeoset(const Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, u32* checksum,
+                   int* changed) {
+    const float cx = (corners[0][0] + corners[2][0]) / 2, cy = (corners[0][1] + corners[2][1]) / 2;
+    const bool found = (corners[0][0] != corners[2][0] || corners[0][1] != corners[2][1]) && Ground(terrain, cx, cy);
+    const u32 sum = found ? CrcCompute(0, corners, 4 * sizeof(corners[0])) | 1 : 0;
+    *changed = sum != *checksum || (found && !*geoset);
+    if (!*changed)
+        return;
+    HandleCloseSafe(*geoset);
+    *checksum = sum;
     *geoset = nullptr;
-    *checksum = 0;
-    *changed = 1;
-    if (circle && circle[2] > 0)
-        ++FakeTerrainGet().geosetsMade;
+    if (!found)
+        return;
+    const float z = FakeTerrainGet().altitude(cx, cy);
+    float vertices[12];
+    for (u32 i = 0; i < 4; ++i) {
+        vertices[i * 3] = corners[i][0];
+        vertices[i * 3 + 1] = corners[i][1];
+        vertices[i * 3 + 2] = z;
+    }
+    const u16 indices[] = {0, 1, 2, 0, 2, 3};
+    *geoset = GrGeosetCreate(4, GR_FVF_POSITION, vertices, 6, indices, 0);
+    ++FakeTerrainGet().geosetsMade;
 }
-void TerrainGetGeosetInQuad(const Terrain* terrain, const float (*)[2], HGrGeoset* geoset, u32* checksum,
+
+}  // namespace
+
+void TerrainGetGeosetInCircle(const Terrain* terrain, const float circle[3], HGrGeoset* geoset, u32* checksum,
+                              int* changed) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "Circle %.2f %.2f %.2f", circle[0], circle[1], circle[2]);
+    FakeTerrainGet().overlayQueries.push_back(line);
+    const float x = circle[0], y = circle[1], r = circle[2];
+    const float square[4][2] = {{x - r, y - r}, {x - r, y + r}, {x + r, y + r}, {x + r, y - r}};
+    OverlayGeoset(terrain, square, geoset, checksum, changed);
+}
+void TerrainGetGeosetInQuad(const Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, u32* checksum,
                             int* changed) {
-    const float circle[3] = {0, 0, 1};
-    TerrainGetGeosetInCircle(terrain, circle, geoset, checksum, changed);
+    char line[160];
+    std::snprintf(line, sizeof(line), "Quad %.2f,%.2f %.2f,%.2f %.2f,%.2f %.2f,%.2f", corners[0][0], corners[0][1],
+                  corners[1][0], corners[1][1], corners[2][0], corners[2][1], corners[3][0], corners[3][1]);
+    FakeTerrainGet().overlayQueries.push_back(line);
+    OverlayGeoset(terrain, corners, geoset, checksum, changed);
 }
 void TrnTexAddLowDetail(HandleRec*, const void*) {}
 void TrnTexAddColour(HandleRec*, const void*) {}

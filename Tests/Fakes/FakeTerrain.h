@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
@@ -21,6 +22,11 @@ struct FakeTerrain {
     // Terrains alive, and overlay geosets made (a circle or quad with a radius).
     u32 live = 0;
     u32 geosetsMade = 0;
+    // The overlay queries in order: "Circle x y radius" and
+    // "Quad x,y x,y x,y x,y" (%.2f). Ground under the area's middle gives a
+    // geoset of one quad (the circle's square) at the altitude there; the
+    // checksum is that of the corners, so an unchanged area keeps its geoset.
+    std::vector<std::string> overlayQueries;
 };
 // The script every call reads; reset it with FakeTerrainGet() = {}.
 FakeTerrain& FakeTerrainGet();

@@ -40,4 +40,4 @@ void MapPartsRenderWaterReflection(Map* map, u32 count, const HGrModel* models);
 
 // Overlays.
 void MapPartsInvalidateOverlays(Map* map);
-void MapPartsUpdateOverlays(Map* map, TGrowArray<HGrModel>* models);
+void MapPartsUpdateOverlays(Map* map, float elapsed, TGrowArray<HGrModel>* models);

@@ -10,6 +10,7 @@
 #include "Engine/Map/Services/MsMap.h"
 #include "Engine/Map/Services/MsProgress.h"
 #include "Engine/Map/Private/MapMission.h"
+#include "Engine/Map/Private/MapOverlay.h"
 
 struct MapLocations;
 struct PathState;
@@ -66,6 +67,7 @@ struct Map {
     MapWater* water;
     Zones* zones;
     u32 waterReflective;  // the last update's word from the water
+    CMapOverlaySet overlays;
 };
 
 // An empty record (renderFlags all set) and its end.

@@ -1,11 +1,14 @@
 // Flat ground at z -100 over the map's rectangle until the terrain is built:
-// every query answers for that plane and nothing is drawn.
+// every query answers for that plane, and nothing is drawn but the overlays
+// laid on it.
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Engine/Gr/GrScene.h"
 
 struct Terrain {
     MapParams params;
@@ -113,18 +116,78 @@ bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float
     return true;
 }
 
-void TerrainGetGeosetInCircle(const Terrain*, const float*, HGrGeoset* geoset, u32* checksum, int* changed) {
-    ASSERT(geoset && checksum && changed);
-    if (*geoset)
-        HandleClose(*geoset);
+namespace {
+
+constexpr float CELL = 96;
+// More cells than this under one overlay give none.
+constexpr u32 OVERLAY_MAX_CELLS = 128;
+
+// The flat ground's cells that the box touches, as one grid of triangles; the
+// checksum names the cells, so a move within them keeps the geoset.
+void GroundUnder(const Terrain* terrain, float x0, float y0, float x1, float y1, HGrGeoset* geoset, u32* checksum,
+                 int* changed) {
+    const MapParams& p = terrain->params;
+    x0 = std::fmax(x0, p.x0);
+    y0 = std::fmax(y0, p.y0);
+    x1 = std::fmin(x1, p.x1);
+    y1 = std::fmin(y1, p.y1);
+    u32 sum = 0;
+    float cx0 = 0, cy0 = 0;
+    u32 nx = 0, ny = 0;
+    if (x1 > x0 && y1 > y0) {
+        cx0 = std::floor((x0 - p.x0) / CELL) * CELL + p.x0;
+        cy0 = std::floor((y0 - p.y0) / CELL) * CELL + p.y0;
+        const float cellsX = std::ceil((x1 - cx0) / CELL), cellsY = std::ceil((y1 - cy0) / CELL);
+        if (cellsX <= OVERLAY_MAX_CELLS && cellsY <= OVERLAY_MAX_CELLS) {
+            nx = (u32)cellsX;
+            ny = (u32)cellsY;
+            const float key[4] = {cx0, cy0, cellsX, cellsY};
+            sum = CrcCompute(0, key, sizeof(key)) | 1;
+        }
+    }
+    *changed = sum != *checksum || (sum && !*geoset);
+    if (!*changed)
+        return;
+    HandleCloseSafe(*geoset);
     *geoset = nullptr;
-    *checksum = 0;
-    *changed = 1;
+    *checksum = sum;
+    if (!sum)
+        return;
+    TGrowArray<Vec3> vertices;
+    TGrowArray<u16> indices;
+    for (u32 y = 0; y <= ny; ++y)
+        for (u32 x = 0; x <= nx; ++x)
+            vertices.Add({cx0 + CELL * x, cy0 + CELL * y, GROUND_Z});
+    for (u32 y = 0; y < ny; ++y) {
+        for (u32 x = 0; x < nx; ++x) {
+            const u16 a = (u16)(y * (nx + 1) + x), b = (u16)(a + 1), c = (u16)(a + nx + 1), d = (u16)(c + 1);
+            const u16 quad[6] = {a, b, c, b, d, c};
+            indices.Append(quad, 6);
+        }
+    }
+    *geoset = GrGeosetCreate(vertices.Count(), GR_FVF_POSITION, vertices.Ptr(), indices.Count(), indices.Ptr(), 0);
 }
 
-void TerrainGetGeosetInQuad(const Terrain* terrain, const float (*)[2], HGrGeoset* geoset, u32* checksum,
+}  // namespace
+
+void TerrainGetGeosetInCircle(const Terrain* terrain, const float circle[3], HGrGeoset* geoset, u32* checksum,
+                              int* changed) {
+    ASSERT(terrain && circle && geoset && checksum && changed);
+    const float r = circle[2];
+    GroundUnder(terrain, circle[0] - r, circle[1] - r, circle[0] + r, circle[1] + r, geoset, checksum, changed);
+}
+
+void TerrainGetGeosetInQuad(const Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, u32* checksum,
                             int* changed) {
-    TerrainGetGeosetInCircle(terrain, nullptr, geoset, checksum, changed);
+    ASSERT(terrain && corners && geoset && checksum && changed);
+    float x0 = corners[0][0], y0 = corners[0][1], x1 = x0, y1 = y0;
+    for (u32 i = 1; i < 4; ++i) {
+        x0 = std::fmin(x0, corners[i][0]);
+        y0 = std::fmin(y0, corners[i][1]);
+        x1 = std::fmax(x1, corners[i][0]);
+        y1 = std::fmax(y1, corners[i][1]);
+    }
+    GroundUnder(terrain, x0, y0, x1, y1, geoset, checksum, changed);
 }
 
 void TrnTexAddLowDetail(HandleRec*, const void*) {}
