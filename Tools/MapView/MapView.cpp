@@ -27,7 +27,9 @@ constexpr float DEPTH = 60000;
 constexpr float FOG_START = 8000, FOG_END = 70000;
 constexpr u32 SKY_TOP = 0xFF27355E, SKY_HORIZON = 0xFFD9A27E;  // dusk: deep blue over a warm horizon
 constexpr float SKY_RADIUS = 26000, SKY_HEIGHT = 16000;
+constexpr float SKY_GRADIENT = 0.35f;  // radians above the horizon where the sky is all deep blue
 constexpr u32 GROUND_CELLS = 192;
+constexpr u32 MAP_VIEW_REFLECTIONS = 3;
 constexpr Vec3 UP = {0, 0, -1};  // z grows downward in the world
 constexpr u32 GROUND_TEXELS = 64;
 constexpr float GROUND_TILE = 768;  // world units a texture repeat
@@ -94,15 +96,19 @@ u32 Mix(u32 a, u32 b, float t) {
 }
 
 // The dusk sky: a cylinder round the origin (moved to the eye), deep blue
-// overhead going warm at the horizon and below it.
+// overhead going warm at the horizon and below it. The cylinder's v follows
+// the elevation seen from its centre over the middle of the texture, as
+// GrBuildCylinder lays it out; each row takes the colour of its elevation.
 HGrModel SkyModel() {
-    constexpr u32 ROWS = 64;
+    constexpr u32 ROWS = 256;
+    const float z0 = -SKY_HEIGHT, z1 = SKY_HEIGHT / 4;
+    const float half = std::atan2((z1 - z0) * 0.5f, SKY_RADIUS) / (TWO_PI / 2);
     std::vector<u32> texels(4 * ROWS);
     for (u32 y = 0; y < ROWS; ++y) {
-        // Row 0 is the top (z = -SKY_HEIGHT), the horizon four fifths down; the
-        // colour turns in the lower part, which a camera looking down sees.
-        const float f = (float)y / (ROWS - 1);
-        const float t = std::clamp((f - 0.45f) / 0.35f, 0.0f, 1.0f);
+        const float v = ((float)y + 0.5f) / ROWS;
+        const float f = std::clamp((v - (0.5f - half)) / (2 * half), 0.0f, 1.0f);
+        const float elevation = std::atan2(-(z0 + f * (z1 - z0)), SKY_RADIUS);  // radians, up
+        const float t = std::clamp(1 - elevation / SKY_GRADIENT, 0.0f, 1.0f);
         const u32 colour = Mix(SKY_TOP, SKY_HORIZON, t * t);
         for (u32 x = 0; x < 4; ++x)
             texels[y * 4 + x] = colour;
@@ -114,7 +120,7 @@ HGrModel SkyModel() {
     HGrMaterial material =
         GrMaterialCreate(1, &texture, &load, nullptr, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 0);
     const Vec2 centre = {0, 0};
-    const float range[2] = {-SKY_HEIGHT, SKY_HEIGHT / 4};
+    const float range[2] = {z0, z1};
     HGrModel model = GrBuildCylinderModel(&centre, SKY_RADIUS, range, 24, material);
     HandleClose(material);
     HandleClose(texture);
@@ -225,8 +231,8 @@ bool MapViewSource::Open(const char* source, const char* map, std::string* error
 MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height) {
     // Dusk: a low warm sun from the west and a dim blue sky light, so that
     // the lanterns' pools of light show on the square.
-    const u8 sun[3] = {255, 186, 130}, ambient[3] = {70, 82, 118};
-    m_light = GrLightCreate(GR_LIGHT_DIRECTIONAL, sun, 0.55f);
+    const u8 sun[3] = {255, 186, 130}, ambient[3] = {56, 64, 96};
+    m_light = GrLightCreate(GR_LIGHT_DIRECTIONAL, sun, 0.45f);
     GrLightSetDirection(m_light, &SUN_DIRECTION, 0);
     GrLightSetAmbient(m_light, ambient, 1.0f);
 }
@@ -240,6 +246,8 @@ MapViewScene::~MapViewScene() {
 }
 
 void MapViewScene::Load(const wchar* mapName) {
+    // The water mirrors everything it can: the map's props and the viewer's sky.
+    MapSetPref(MAP_PREF_REFLECTIONS, MAP_VIEW_REFLECTIONS);
     MapCreate(mapName, 0, nullptr, 0);
     m_loaded = true;
     MapGetRect(&m_rect);
@@ -296,26 +304,27 @@ void MapViewScene::Draw() {
     LookAt(eye, target);
     ModelViewSet(&eye, &forward);
 
-    // The map's models of this frame, the sky round the eye and the ground.
-    TGrowArray<HGrModel> world;
-    if (m_loaded) {
-        MapRenderReflection(m_time, 0, nullptr);
-        LookAt(eye, target);
-        MapRender(m_time, &world, nullptr, nullptr, nullptr);
-    }
-    GrModelSetTransform(m_ground, 0);
-    // The sky goes with the eye.
+    // The sky goes with the eye; the water mirrors it with the map.
     const float skyAt[3] = {eye.x, eye.y, 0};
     GrTransTranslate(GR_TRANS_WORLD, skyAt);
     GrModelSetTransform(m_sky, 0);
     GrTransIdentity(GR_TRANS_WORLD);
-    world.Add(m_sky);
-
-    world.Add(m_ground);
-    GrModelAttachViewStateArray(world.Count(), world.Ptr());
+    GrModelSetTransform(m_ground, 0);
+    // The map's models of this frame come with their views attached (its
+    // water round the eye); the viewer's own take the camera's.
+    TGrowArray<HGrModel> models;
+    if (m_loaded) {
+        MapRenderReflection(m_time, 1, &m_sky);
+        LookAt(eye, target);
+        ModelViewSet(&eye, &forward);
+        MapRender(m_time, &models, nullptr, nullptr, nullptr);
+    }
+    HGrModel own[2] = {m_sky, m_ground};
+    GrModelAttachViewStateArray(2, own);
+    models.Append(own, 2);
     GrDeviceSetFog(nullptr, &SKY_HORIZON, FOG_START, FOG_END);
     GrDeviceClear(nullptr, GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &SKY_HORIZON);
-    GrDeviceRenderModels(nullptr, world.Count(), world.Ptr(), 0);
+    GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);
     m_elapsed = 0;
 }
 

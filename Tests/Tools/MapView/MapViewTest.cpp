@@ -2,7 +2,8 @@
 // map core as the game loads it (the expansion on the first load, progress
 // rising to 1.0, no error), and the viewer's pictures of it on llvmpipe held
 // against golden pictures (OV_WRITE_GOLDEN=1 writes them): the props from
-// the mission's camera and the lanterns lighting the square at dusk.
+// the mission's camera, the lanterns at dusk, and the water past the
+// map's edge mirroring the town.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -81,7 +82,8 @@ protected:
     }
 
     // Two frames (the second with the water's reflection of the first) from
-    // the camera, the last read back as RGB; the start camera when none is given.
+    // the camera, the last read back as RGB; the start camera when none is
+    // given.
     std::vector<std::uint8_t> Picture(const MapViewCamera* camera) {
         MapViewSource source;
         std::string error;
@@ -91,6 +93,9 @@ protected:
         }
         std::vector<u32> pixels;
         {
+            // Nothing the map or the viewer draws logs an error (a water
+            // surface out of the graphics layer's range did, each frame).
+            SvcLogCapture log;
             MapViewScene scene(WIDTH, HEIGHT);
             scene.Load(source.MapName());
             if (camera)
@@ -102,6 +107,7 @@ protected:
                 pixels = m_device.Capture();
                 GrDeviceEndFrame(m_device.Handle());
             }
+            EXPECT_EQ(log.Count(u"", LOG_ERROR), 0u);
         }
         ModelShutdown();
         OnDefaultContext context;
@@ -171,6 +177,13 @@ TEST_F(MapView, TheTownSquareLoadsWithItsProgressRisingToOneAndNoError) {
 
 TEST_F(MapView, TheTownSquaresPropsFromTheMissionsCamera) {
     ExpectGolden("TownSquare.ppm", nullptr);
+}
+
+// The stand-in environment puts the water below every ground: it shows past
+// the map's edge, here north of the houses, where the ground ends.
+TEST_F(MapView, TheWaterShowsPastTheMapsEdgeMirroringTheTown) {
+    const MapViewCamera camera = {{-1500, 9000, -500}, {-1000, 2500, -160}};
+    ExpectGolden("Water.ppm", &camera);
 }
 
 TEST_F(MapView, TheLanternsLightTheSquareAtDusk) {
