@@ -15,14 +15,12 @@
 #include "Base/Os/OsInput.h"
 #include "Base/Os/OsProcess.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Base/Rtl/RtlProp.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Gr/Gles3/Gles3.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Model/Model.h"
 #include "Tools/MapView/MapView.h"
 #include "Tools/ModelView/ModelView.h"
+#include "Tools/ToolPicture.h"
 #include "Tools/ToolWindow.h"
 
 namespace {
@@ -43,12 +41,14 @@ const char HELP[] =
     "\n"
     "Shows a map as the game loads it: <map> is a file id (decimal or 0x hex)\n"
     "of <archive>, or `small` for the town square (0x20001), or a map file of\n"
-    "<folder> (OvMapWrite's stream 0; its props' models are then missing).\n"
+    "<folder> (OvMapWrite's stream 0), which loads only when it names no\n"
+    "props: their models are archive files.\n"
     "The viewer works on a temporary copy: the map is expanded into it on\n"
     "loading, and the source stays as it is. The camera starts at the\n"
     "mission's camera (else behind and above the start point). Without -png\n"
     "the map is shown in a window until it is closed (or Escape, Ctrl+C,\n"
-    "SIGTERM); with -png one frame is drawn headless into a PNG.\n"
+    "SIGTERM); with -png one frame is drawn headless into a PNG, and the\n"
+    "status is 1 when the map logged errors (it fell back to the default map).\n"
     "-fly moves the camera in the window: W, A, S, D (or the arrow keys' up\n"
     "and down) move, Q and E or Page Up and Page Down rise and sink, the left\n"
     "and right arrows or a drag with the left button turn, the wheel moves\n"
@@ -87,56 +87,45 @@ bool ParseArgs(int argc, char** argv, Options* options) {
     return true;
 }
 
+u32 s_errors;
+
 void LogErrors(int severity, const wchar* text) {
-    if (severity >= LOG_ERROR)
-        std::fprintf(stderr, "OvMapView: %s\n", ToolNarrow(text).c_str());
+    if (severity < LOG_ERROR)
+        return;
+    ++s_errors;
+    std::fprintf(stderr, "OvMapView: %s\n", ToolNarrow(text).c_str());
 }
 
 int WritePicture() {
-    IGlSetSurfaceless(PICTURE_WIDTH, PICTURE_HEIGHT);
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
-    // A still picture: the clock stands at the start.
-    TimeUseContextClock();
-    TimeContextSet(ExeTimeGetFileTime(), 0);
-    int status = 1;
-    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
-    if (device) {
-        GrDeviceSetMode(device, GR_MODE_WINDOWED);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, PICTURE_WIDTH);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, PICTURE_HEIGHT);
-    }
-    if (!device || !GrDeviceValidate(device)) {
+    ToolPicture picture(PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (!picture.Ok()) {
         std::fprintf(stderr, "OvMapView: no headless OpenGL ES 3 device\n");
-    } else {
-        // One picture: the materials are made before it is drawn.
-        ModelForceMaterialLoad(true);
-        std::vector<u32> pixels((size_t)PICTURE_WIDTH * PICTURE_HEIGHT);
-        {
-            MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
-            scene.Load(s_source.MapName());
-            for (u32 frame = 0; frame < PICTURE_FRAMES; ++frame) {
-                scene.Advance(PICTURE_FRAME);
-                scene.Draw();
-                GrDeviceFlush(device);
-                if (frame + 1 == PICTURE_FRAMES) {
-                    const u32 dims[2] = {PICTURE_WIDTH, PICTURE_HEIGHT};
-                    void* levels[1] = {pixels.data()};
-                    GrDeviceCaptureScreen(device, GR_FORMAT_ARGB8888, dims, levels);
-                }
-                GrDeviceEndFrame(device);
-            }
-        }
-        ModelForceMaterialLoad(false);
-        if (ModelViewWritePng(s_options.png.c_str(), pixels.data(), PICTURE_WIDTH, PICTURE_HEIGHT))
-            status = 0;
-        else
-            std::fprintf(stderr, "OvMapView: cannot write %s\n", s_options.png.c_str());
+        return 1;
     }
-    HandleCloseSafe(device);
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    return status;
+    // One picture: the materials are made before it is drawn.
+    ModelForceMaterialLoad(true);
+    std::vector<u32> pixels;
+    {
+        MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
+        scene.Load(s_source.MapName());
+        for (u32 frame = 0; frame < PICTURE_FRAMES; ++frame) {
+            scene.Advance(PICTURE_FRAME);
+            scene.Draw();
+            pixels = picture.Capture();
+            GrDeviceEndFrame(picture.Device());
+        }
+    }
+    ModelForceMaterialLoad(false);
+    if (!ModelViewWritePng(s_options.png.c_str(), pixels.data(), PICTURE_WIDTH, PICTURE_HEIGHT)) {
+        std::fprintf(stderr, "OvMapView: cannot write %s\n", s_options.png.c_str());
+        return 1;
+    }
+    // A map that fell back to the default map is drawn, and the run fails.
+    if (s_errors) {
+        std::fprintf(stderr, "OvMapView: %s drawn, but the map logged errors (above)\n", s_options.png.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 bool Held(u32 key) {

@@ -1,10 +1,11 @@
 // OvMapView as a person runs it, as a process: the town square of an archive
-// that OvMapWrite wrote is drawn into a PNG and the archive is left as it
-// was (the viewer expands the map into a copy); a map the archive does not
-// hold ends it with an error and a message.
+// that OvMapWrite wrote is drawn into a PNG without an error line, and the
+// archive is left as it was (the viewer expands the map into a copy); a map
+// the archive does not hold ends it with an error and a message.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ TEST(MapViewProgram, TheTownSquareIsDrawnAndAMissingMapRefused) {
     struct Case {
         const char* map;
         int status;
-        const char* message;  // on standard error
+        const char* message;  // on standard error; nothing there when it draws
     };
     const Case cases[] = {
         {"small", 0, ""},
@@ -41,10 +42,33 @@ TEST(MapViewProgram, TheTownSquareIsDrawnAndAMissingMapRefused) {
         const pid_t pid = Spawn(BuiltPath("OvMapView"), {archive, c.map, "-png", png}, options);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(ExitCodeWithin(pid, std::chrono::seconds(120)), c.status) << ReadFile(err);
-        EXPECT_NE(ReadFile(err).find(c.message), std::string::npos) << ReadFile(err);
+        if (c.status)
+            EXPECT_NE(ReadFile(err).find(c.message), std::string::npos) << ReadFile(err);
+        else
+            EXPECT_EQ(ReadFile(err), "");
         EXPECT_EQ(FileExists(png), c.status == 0);
         EXPECT_EQ(ReadFile(archive), before);
     }
+}
+
+// A map file in a folder whose props' models are not there falls back to
+// the default map: drawn, and the run fails with the map's errors.
+TEST(MapViewProgram, AMapThatFallsBackFailsTheRun) {
+    const std::string root = std::getenv("OV_TEST_ROOT");
+    const std::string folder = root + "/maps", err = root + "/stderr.txt", png = root + "/folder.png";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    SpawnOptions options;
+    options.errPath = err;
+    const pid_t writer = Spawn(BuiltPath("OvMapWrite"), {folder + "/town.map", "small"}, options);
+    ASSERT_GT(writer, 0);
+    ASSERT_EQ(ExitCodeWithin(writer, std::chrono::seconds(120)), 0) << ReadFile(err);
+    options.env.push_back("LP_NATIVE_VECTOR_WIDTH=128");
+    const pid_t pid = Spawn(BuiltPath("OvMapView"), {folder, "town.map", "-png", png}, options);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ExitCodeWithin(pid, std::chrono::seconds(120)), 1) << ReadFile(err);
+    EXPECT_NE(ReadFile(err).find("Creating default map"), std::string::npos) << ReadFile(err);
+    EXPECT_NE(ReadFile(err).find("the map logged errors"), std::string::npos) << ReadFile(err);
+    EXPECT_TRUE(FileExists(png));
 }
 
 }  // namespace

@@ -4,10 +4,7 @@
 // against golden pictures (OV_WRITE_GOLDEN=1 writes them): the props from
 // the mission's camera, the lanterns at dusk, and the water past the
 // map's edge mirroring the town.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,17 +28,6 @@
 #include "Tools/MapWrite/MapWrite.h"
 
 namespace {
-
-// Whether no process, this one's background writes included, holds the
-// archive's lock.
-bool Unlocked(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    close(fd);
-    return free;
-}
 
 constexpr u32 WIDTH = 320, HEIGHT = 240;
 // llvmpipe's rounding of interpolated colours moves by a step between Mesa releases.
@@ -74,7 +60,7 @@ protected:
         ASSERT_TRUE(MapWriteArchive(m_archive, MAP_VIEW_SMALL_FILE_ID, MapWriteBuild(desc), &error)) << error;
         // The archive lets go of its file once its background writes are
         // done; a copy taken before then may read a file being written.
-        ASSERT_TRUE(WaitUntil([&] { return Unlocked(m_archive); }));
+        ASSERT_TRUE(WaitUntil([&] { return FileUnlocked(m_archive); }));
     }
     void TearDown() override {
         ModelForceMaterialLoad(false);
