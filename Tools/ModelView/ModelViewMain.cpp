@@ -12,12 +12,10 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Os/OsInit.h"
 #include "Base/Os/OsProcess.h"
-#include "Base/Rtl/RtlProp.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Gr/Gles3/Gles3.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Tools/ModelView/ModelView.h"
+#include "Tools/ToolPicture.h"
 #include "Tools/ToolWindow.h"
 
 namespace {
@@ -94,46 +92,27 @@ bool ParseArgs(int argc, char** argv, Options* options) {
 }
 
 int WritePicture() {
-    IGlSetSurfaceless(PICTURE_WIDTH, PICTURE_HEIGHT);
-    PropContext* prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
-    PropContextSet(prop);
-    // A still picture: the clock stands at the start.
-    TimeUseContextClock();
-    TimeContextSet(ExeTimeGetFileTime(), 0);
-    int status = 1;
-    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr);
-    if (device) {
-        GrDeviceSetMode(device, GR_MODE_WINDOWED);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, PICTURE_WIDTH);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, PICTURE_HEIGHT);
-    }
-    if (!device || !GrDeviceValidate(device)) {
+    ToolPicture picture(PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (!picture.Ok()) {
         std::fprintf(stderr, "OvModelView: no headless OpenGL ES 3 device\n");
-    } else {
-        // One picture: the materials are made before it is drawn.
-        ModelForceMaterialLoad(true);
-        ModelViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
-        if (!LoadModel(&scene))
-            std::fprintf(stderr, "OvModelView: %s gives no model (see the log); drawn as a placeholder\n",
-                         s_options.model.c_str());
-        scene.Play(s_options.shot);
-        scene.Draw();
-        GrDeviceFlush(device);
-        std::vector<u32> pixels((size_t)PICTURE_WIDTH * PICTURE_HEIGHT);
-        const u32 dims[2] = {PICTURE_WIDTH, PICTURE_HEIGHT};
-        void* levels[1] = {pixels.data()};
-        GrDeviceCaptureScreen(device, GR_FORMAT_ARGB8888, dims, levels);
-        GrDeviceEndFrame(device);
-        ModelForceMaterialLoad(false);
-        if (ModelViewWritePng(s_options.png.c_str(), pixels.data(), PICTURE_WIDTH, PICTURE_HEIGHT))
-            status = 0;
-        else
-            std::fprintf(stderr, "OvModelView: cannot write %s\n", s_options.png.c_str());
+        return 1;
     }
-    HandleCloseSafe(device);
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    return status;
+    // One picture: the materials are made before it is drawn.
+    ModelForceMaterialLoad(true);
+    ModelViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (!LoadModel(&scene))
+        std::fprintf(stderr, "OvModelView: %s gives no model (see the log); drawn as a placeholder\n",
+                     s_options.model.c_str());
+    scene.Play(s_options.shot);
+    scene.Draw();
+    const std::vector<u32> pixels = picture.Capture();
+    GrDeviceEndFrame(picture.Device());
+    ModelForceMaterialLoad(false);
+    if (!ModelViewWritePng(s_options.png.c_str(), pixels.data(), PICTURE_WIDTH, PICTURE_HEIGHT)) {
+        std::fprintf(stderr, "OvModelView: cannot write %s\n", s_options.png.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 void OnFrame(const EventInfo* info, const void* data) {

@@ -1,10 +1,7 @@
 // OvModelView as a person runs it, as a process: a model of an archive is
 // drawn into a PNG, and an id the archive does not hold ends it with an error
 // and a message rather than a placeholder picture.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -16,17 +13,6 @@
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
-
-// Whether no process, this one's background writes included, holds the
-// archive's lock.
-bool Unlocked(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    close(fd);
-    return free;
-}
 
 TEST(ModelViewProgram, ArchiveIdsItHoldsAreDrawnOthersRefused) {
     const std::string root = std::getenv("OV_TEST_ROOT");
@@ -40,7 +26,7 @@ TEST(ModelViewProgram, ArchiveIdsItHoldsAreDrawnOthersRefused) {
         HandleClose(archive);
     }
     // The archive lets go of its file once its writes are done.
-    ASSERT_TRUE(WaitUntil([&] { return Unlocked(archivePath); }));
+    ASSERT_TRUE(WaitUntil([&] { return FileUnlocked(archivePath); }));
     struct Case {
         u32 fileId;
         int status;

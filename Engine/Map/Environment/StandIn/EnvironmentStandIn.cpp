@@ -1,5 +1,7 @@
 // An empty environment until it is built: clear daylight, no fog, no sky,
-// water far below the ground; its chunk is accepted and copied unread.
+// water at level 0, below every ground (the ground's z is -20 or higher up),
+// so that it shows only past the map's edge; its chunk is accepted and
+// copied unread.
 #include "Engine/Map/Environment/Environment.h"
 
 #include "Base/Os/OsErr.h"
@@ -36,8 +38,10 @@ void EnvGetSunDirection(const Environment*, Vec3* out) {
 void EnvGetLightZone(Environment*, u32 zone) {
     ASSERT(zone < 3);
 }
+// A level that puts the surface out of the graphics layer's range would
+// have every map with water log a bad transform each frame.
 float EnvGetWaterLevel(const Environment*) {
-    return -1e30f;
+    return 0;
 }
 u32 EnvGetWaterKind(const Environment*) {
     return 0;

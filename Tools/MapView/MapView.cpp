@@ -1,0 +1,344 @@
+// The viewer's scene: the map core's frame (update, render into a model
+// list) with the viewer's own ground, sky and dusk light around it. The
+// map draws what it has; until the ground and the environment are built it
+// has props and lights, and nothing under them.
+#include "Tools/MapView/MapView.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Base/Rtl/RtlHandle.h"
+#include "Engine/Model/Model.h"
+#include "Tools/ToolSource.h"
+#include "Tools/ToolWindow.h"
+
+namespace {
+
+constexpr float TWO_PI = 6.2831853f;
+constexpr float FIELD_OF_VIEW = 0.8f;  // radians, vertical
+constexpr float DEPTH = 60000;
+constexpr float FOG_START = 8000, FOG_END = 70000;
+constexpr u32 SKY_TOP = 0xFF27355E, SKY_HORIZON = 0xFFD9A27E;  // dusk: deep blue over a warm horizon
+constexpr float SKY_RADIUS = 26000, SKY_HEIGHT = 16000;
+constexpr float SKY_GRADIENT = 0.35f;  // radians above the horizon where the sky is all deep blue
+constexpr u32 GROUND_CELLS = 192;
+constexpr u32 MAP_VIEW_REFLECTIONS = 3;
+constexpr Vec3 UP = {0, 0, -1};  // z grows downward in the world
+constexpr u32 GROUND_TEXELS = 64;
+constexpr float GROUND_TILE = 768;  // world units a texture repeat
+constexpr Vec3 SUN_DIRECTION = {0.8f, 0.25f, 0.55f};  // low, from the west
+// The fallback camera: behind the start point and above it, looking down at it.
+constexpr float START_BACK = 2200, START_UP = 1400;
+
+// Grass and trodden earth in soft patches: the ground reads as ground without
+// claiming the shape the map's terrain will give it.
+HGrTexture GroundTexture() {
+    std::vector<u32> texels(GROUND_TEXELS * GROUND_TEXELS);
+    for (u32 y = 0; y < GROUND_TEXELS; ++y)
+        for (u32 x = 0; x < GROUND_TEXELS; ++x) {
+            const float a = TWO_PI * (float)x / GROUND_TEXELS, b = TWO_PI * (float)y / GROUND_TEXELS;
+            const float patch = 0.5f + 0.25f * std::sin(a) * std::cos(2 * b) + 0.25f * std::sin(3 * a + b);
+            const u32 speck = (x * 37 + y * 61 + (x * y) % 7) % 9;
+            const float r = 78 + 40 * patch + (float)speck, g = 96 + 22 * patch + (float)speck,
+                        bl = 52 + 18 * patch + (float)speck / 2;
+            texels[y * GROUND_TEXELS + x] = 0xFF000000 | (u32)r << 16 | (u32)g << 8 | (u32)bl;
+        }
+    const u32 dims[2] = {GROUND_TEXELS, GROUND_TEXELS};
+    const void* levels[1] = {texels.data()};
+    return GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_SINGLE_LEVEL);
+}
+
+// A lit grid over the map's rectangle at z, facing up: fine enough for the
+// lanterns' lights, which light its vertices, to make pools on it.
+HGrModel GroundModel(const MapRect& rect, float z) {
+    const u32 n = GROUND_CELLS + 1;
+    std::vector<float> vertices;
+    vertices.reserve((size_t)n * n * 8);
+    for (u32 j = 0; j < n; ++j)
+        for (u32 i = 0; i < n; ++i) {
+            const float x = rect.x0 + (rect.x1 - rect.x0) * (float)i / GROUND_CELLS;
+            const float y = rect.y0 + (rect.y1 - rect.y0) * (float)j / GROUND_CELLS;
+            vertices.insert(vertices.end(), {x, y, z, 0, 0, -1, (x - rect.x0) / GROUND_TILE, (y - rect.y0) / GROUND_TILE});
+        }
+    std::vector<u16> indices;
+    indices.reserve((size_t)GROUND_CELLS * GROUND_CELLS * 6);
+    for (u32 j = 0; j < GROUND_CELLS; ++j)
+        for (u32 i = 0; i < GROUND_CELLS; ++i) {
+            const u16 a = (u16)(j * n + i), b = (u16)(a + 1), c = (u16)(a + n + 1), d = (u16)(a + n);
+            indices.insert(indices.end(), {a, b, c, a, c, d});
+        }
+    HGrGeoset geoset = GrGeosetCreate(n * n, GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(1), vertices.data(),
+                                      (u32)indices.size(), indices.data(), 0);
+    HGrTexture texture = GroundTexture();
+    const u32 load = GR_TEXOP_LOAD, lit = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &load, &lit, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 1);
+    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
+    HandleClose(material);
+    HandleClose(texture);
+    HandleClose(geoset);
+    return model;
+}
+
+u32 Mix(u32 a, u32 b, float t) {
+    u32 out = 0xFF000000;
+    for (u32 shift = 0; shift < 24; shift += 8) {
+        const float x = (float)(a >> shift & 0xFF) * (1 - t) + (float)(b >> shift & 0xFF) * t;
+        out |= (u32)(x + 0.5f) << shift;
+    }
+    return out;
+}
+
+// The dusk sky: a cylinder round the origin (moved to the eye), deep blue
+// overhead going warm at the horizon and below it. The cylinder's v follows
+// the elevation seen from its centre over the middle of the texture, as
+// GrBuildCylinder lays it out; each row takes the colour of its elevation.
+HGrModel SkyModel() {
+    constexpr u32 ROWS = 256;
+    const float z0 = -SKY_HEIGHT, z1 = SKY_HEIGHT / 4;
+    const float half = std::atan2((z1 - z0) * 0.5f, SKY_RADIUS) / (TWO_PI / 2);
+    std::vector<u32> texels(4 * ROWS);
+    for (u32 y = 0; y < ROWS; ++y) {
+        const float v = ((float)y + 0.5f) / ROWS;
+        const float f = std::clamp((v - (0.5f - half)) / (2 * half), 0.0f, 1.0f);
+        const float elevation = std::atan2(-(z0 + f * (z1 - z0)), SKY_RADIUS);  // radians, up
+        const float t = std::clamp(1 - elevation / SKY_GRADIENT, 0.0f, 1.0f);
+        const u32 colour = Mix(SKY_TOP, SKY_HORIZON, t * t);
+        for (u32 x = 0; x < 4; ++x)
+            texels[y * 4 + x] = colour;
+    }
+    const u32 dims[2] = {4, ROWS};
+    const void* levels[1] = {texels.data()};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_SINGLE_LEVEL);
+    const u32 load = GR_TEXOP_LOAD;
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &load, nullptr, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 0);
+    const Vec2 centre = {0, 0};
+    const float range[2] = {z0, z1};
+    HGrModel model = GrBuildCylinderModel(&centre, SKY_RADIUS, range, 24, material);
+    HandleClose(material);
+    HandleClose(texture);
+    return model;
+}
+
+void LookAt(const Vec3& eye, const Vec3& target) {
+    GrTransIdentity(GR_TRANS_VIEW);
+    GrTransLookAt(GR_TRANS_VIEW, &eye, &target, &UP);
+}
+
+bool ReadWhole(const std::string& path, std::vector<u8>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out->empty();
+}
+
+}  // namespace
+
+// --- the source ---
+
+MapViewSource::~MapViewSource() {
+    Close();
+}
+
+void MapViewSource::Close() {
+    if (m_archive) {
+        FileArchiveSetDefault(nullptr);
+        HandleClose(m_archive);
+        m_archive = nullptr;
+    }
+    if (!m_folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+        m_folder.clear();
+    }
+    m_name.clear();
+}
+
+bool MapViewSource::Open(const char* source, const char* map, std::string* error) {
+    Close();
+    const bool small = !std::strcmp(map, "small");
+    char idText[16];
+    std::snprintf(idText, sizeof idText, "%u", MAP_VIEW_SMALL_FILE_ID);
+    // Opened once read-only: the checks of the names and the file id are the tools' own.
+    HArchive probe = nullptr;
+    std::u16string name;
+    if (!ToolOpenSource(source, small ? idText : map, "a map", &probe, &name, error))
+        return false;
+    const bool folder = !probe;
+    if (probe) {
+        FileArchiveSetDefault(nullptr);
+        HandleClose(probe);
+    }
+    std::vector<u8> mapFile;
+    if (folder && !ReadWhole(std::string(source) + "/" + map, &mapFile)) {
+        *error = std::string("no map file ") + map + " in " + source;
+        return false;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "OvMapViewXXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        *error = "cannot make a temporary folder";
+        return false;
+    }
+    m_folder = pattern;
+    const std::string copy = m_folder + "/map.dat";
+    std::error_code failed;
+    if (!folder)
+        std::filesystem::copy_file(source, copy, failed);
+    if (failed) {
+        *error = std::string("cannot copy the archive ") + source + ": " + failed.message();
+        Close();
+        return false;
+    }
+    m_archive = FileArchiveOpen(ToolWide(copy).c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
+    if (!m_archive) {
+        *error = std::string("cannot open the archive ") + source;
+        Close();
+        return false;
+    }
+    FileArchiveSetDefault(m_archive);
+    u32 fileId = MAP_VIEW_SMALL_FILE_ID;
+    if (folder) {
+        // The file goes in as a fetched map: the expansion makes its ready form.
+        HFile file = FileOpenIdEx(m_archive, fileId, 0, FILE_OPEN_WRITE, nullptr);
+        if (file) {
+            FileWrite(file, mapFile.data(), (u32)mapFile.size());
+            HandleClose(file);
+        }
+    } else {
+        fileId = ExtractArchiveFileId(name.c_str(), nullptr);
+    }
+    if (!FileIdExists(m_archive, fileId, 0) && !FileIdExists(m_archive, fileId, 1)) {
+        *error = std::string("the archive ") + source + " holds no map " + map;
+        Close();
+        return false;
+    }
+    wchar idName[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, idName);
+    m_name = idName;
+    return true;
+}
+
+// --- the scene ---
+
+MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height) {
+    // Dusk: a low warm sun from the west and a dim blue sky light, so that
+    // the lanterns' pools of light show on the square.
+    const u8 sun[3] = {255, 186, 130}, ambient[3] = {56, 64, 96};
+    m_light = GrLightCreate(GR_LIGHT_DIRECTIONAL, sun, 0.45f);
+    GrLightSetDirection(m_light, &SUN_DIRECTION, 0);
+    GrLightSetAmbient(m_light, ambient, 1.0f);
+}
+
+MapViewScene::~MapViewScene() {
+    if (m_loaded)
+        MapDestroy();
+    HandleCloseSafe(m_ground);
+    HandleCloseSafe(m_sky);
+    HandleCloseSafe(m_light);
+}
+
+void MapViewScene::Load(const wchar* mapName) {
+    // The water mirrors everything it can: the map's props and the viewer's sky.
+    MapSetPref(MAP_PREF_REFLECTIONS, MAP_VIEW_REFLECTIONS);
+    MapCreate(mapName, 0, nullptr, 0);
+    m_loaded = true;
+    MapGetRect(&m_rect);
+    BuildGround();
+    m_camera = StartCamera();
+}
+
+void MapViewScene::BuildGround() {
+    // The plain ground lies where the map's ground answers at the centre.
+    const float centre[2] = {(m_rect.x0 + m_rect.x1) / 2, (m_rect.y0 + m_rect.y1) / 2};
+    m_groundZ = MapGetTerrainAltitude(centre, 0);
+    HandleCloseSafe(m_ground);
+    m_ground = GroundModel(m_rect, m_groundZ);
+    if (!m_sky)
+        m_sky = SkyModel();
+}
+
+MapViewCamera MapViewScene::StartCamera() const {
+    Vec3 position = {}, direction = {};
+    MapGetMissionCamera(&position, &direction);
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (length > 0 && (position.x || position.y || position.z)) {
+        const float reach = std::max(std::fabs(position.z - m_groundZ), 1.0f) / std::max(direction.z / length, 0.2f);
+        return {position, {position.x + direction.x / length * reach, position.y + direction.y / length * reach,
+                           position.z + direction.z / length * reach}};
+    }
+    float x = 0, y = 0, angle = 0;
+    if (const MapStartPoint* start = MapGetStartPoint(0, 0)) {
+        x = start->x;
+        y = start->y;
+        angle = start->angle;
+    }
+    const Vec3 target = {x, y, m_groundZ};
+    return {{x - std::cos(angle) * START_BACK, y - std::sin(angle) * START_BACK, m_groundZ - START_UP}, target};
+}
+
+void MapViewScene::Advance(float seconds) {
+    m_time += seconds;
+    m_elapsed += seconds;
+    ModelFrameUpdate(seconds);
+}
+
+void MapViewScene::Draw() {
+    const Vec3& eye = m_camera.eye;
+    const Vec3& target = m_camera.target;
+    GrTransIdentity(GR_TRANS_PROJECTION);
+    GrTransPerspective(GR_TRANS_PROJECTION, FIELD_OF_VIEW, DEPTH, (float)m_width / (float)m_height,
+                       GR_PERSPECTIVE_VERTICAL);
+    GrTransIdentity(GR_TRANS_WORLD);
+    LookAt(eye, target);
+    Vec3 forward = {0, 1, 0};
+    if (m_loaded)
+        MapUpdate(m_elapsed, &eye, &target, &UP, &forward);
+    LookAt(eye, target);
+    ModelViewSet(&eye, &forward);
+
+    // The sky goes with the eye; the water mirrors it with the map.
+    const float skyAt[3] = {eye.x, eye.y, 0};
+    GrTransTranslate(GR_TRANS_WORLD, skyAt);
+    GrModelSetTransform(m_sky, 0);
+    GrTransIdentity(GR_TRANS_WORLD);
+    GrModelSetTransform(m_ground, 0);
+    // The map's models of this frame come with their views attached (its
+    // water round the eye); the viewer's own take the camera's.
+    TGrowArray<HGrModel> models;
+    if (m_loaded) {
+        MapRenderReflection(m_time, 1, &m_sky);
+        LookAt(eye, target);
+        ModelViewSet(&eye, &forward);
+        MapRender(m_time, &models, nullptr, nullptr, nullptr);
+    }
+    HGrModel own[2] = {m_sky, m_ground};
+    GrModelAttachViewStateArray(2, own);
+    models.Append(own, 2);
+    GrDeviceSetFog(nullptr, &SKY_HORIZON, FOG_START, FOG_END);
+    GrDeviceClear(nullptr, GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &SKY_HORIZON);
+    GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);
+    m_elapsed = 0;
+}
+
+MapViewCamera MapViewFly(const MapViewCamera& camera, float forward, float right, float up, float yaw, float pitch) {
+    Vec3 d = {camera.target.x - camera.eye.x, camera.target.y - camera.eye.y, camera.target.z - camera.eye.z};
+    const float length = std::max(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 1.0f);
+    float heading = std::atan2(d.y, d.x), tilt = std::asin(std::clamp(d.z / length, -1.0f, 1.0f));
+    heading += yaw;
+    // Never straight down or up: the view's up is the world's.
+    tilt = std::clamp(tilt + pitch, -1.45f, 1.45f);
+    const Vec3 look = {std::cos(heading) * std::cos(tilt), std::sin(heading) * std::cos(tilt), std::sin(tilt)};
+    const Vec3 level = {std::cos(heading), std::sin(heading), 0};
+    const Vec3 side = {std::sin(heading), -std::cos(heading), 0};
+    const Vec3 eye = {camera.eye.x + level.x * forward + side.x * right, camera.eye.y + level.y * forward + side.y * right,
+                      camera.eye.z - up};
+    return {eye, {eye.x + look.x * length, eye.y + look.y * length, eye.z + look.z * length}};
+}

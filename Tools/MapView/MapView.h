@@ -1,0 +1,93 @@
+// The map viewer: one map of an archive (or a map file in a folder) loaded
+// as the game loads it, updated and drawn by the map core from a camera of
+// the viewer's, on a plain ground over the map's rectangle under a dusk sky,
+// so that the lanterns' lights show. The program
+// (MapViewMain.cpp) shows it in a window, where -fly moves the camera, or
+// writes a PNG; the golden tests draw it headless.
+#pragma once
+
+#include <string>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlMath.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Map/Map.h"
+
+// The map of `small`: the town square.
+constexpr u32 MAP_VIEW_SMALL_FILE_ID = 0x20001;
+
+// The source opened for loading: a copy of the archive (or, for a folder, an
+// archive made around the map file) in a temporary folder, the default
+// archive while it is open, since a map is expanded into its archive on its
+// first load and the viewer leaves the user's files as they are.
+class MapViewSource {
+public:
+    MapViewSource() = default;
+    ~MapViewSource();
+    MapViewSource(const MapViewSource&) = delete;
+    MapViewSource& operator=(const MapViewSource&) = delete;
+
+    // source: a folder or an archive; map: a file of the folder, or `small`
+    // or a file id (decimal or 0x hex) of the archive. False with a message
+    // in *error when it cannot be used or holds no such map.
+    bool Open(const char* source, const char* map, std::string* error);
+    // The archive id name that MapCreate takes.
+    const wchar* MapName() const { return m_name.c_str(); }
+    // Lets go of the archive and removes the copy.
+    void Close();
+
+private:
+
+    std::string m_folder;  // the temporary folder
+    HArchive m_archive = nullptr;
+    std::u16string m_name;
+};
+
+// A camera: the eye and the point it looks at.
+struct MapViewCamera {
+    Vec3 eye;
+    Vec3 target;
+};
+
+class MapViewScene {
+public:
+    // On an interactive context with the device made; width and height give the aspect.
+    MapViewScene(u32 width, u32 height);
+    ~MapViewScene();
+    MapViewScene(const MapViewScene&) = delete;
+    MapViewScene& operator=(const MapViewScene&) = delete;
+
+    // Creates the map (the map core's current map) from an archive id name,
+    // and places the camera at the start. A map that does not load gives the
+    // map core's default map, with its error in the log.
+    void Load(const wchar* mapName);
+    // The mission's camera when the map has one, else looking at the first
+    // start point from above and behind it.
+    MapViewCamera StartCamera() const;
+    const MapViewCamera& Camera() const { return m_camera; }
+    void SetCamera(const MapViewCamera& camera) { m_camera = camera; }
+    // One frame of the given length: the models and the map move on.
+    void Advance(float seconds);
+    // Clears and draws the map with the viewer's ground and sky on the
+    // default device.
+    void Draw();
+
+private:
+    void BuildGround();
+
+    u32 m_width, m_height;
+    MapViewCamera m_camera = {};
+    MapRect m_rect = {};
+    float m_groundZ = 0;
+    float m_time = 0;
+    float m_elapsed = 0;  // since the last Draw, for the map's update
+    HGrModel m_ground = nullptr;
+    HGrModel m_sky = nullptr;
+    HGrLight m_light = nullptr;
+    bool m_loaded = false;
+};
+
+// The camera moved by the fly controls: forward (along the view, level) and
+// right, up (a smaller z), and turned by yaw and pitch (radians).
+MapViewCamera MapViewFly(const MapViewCamera& camera, float forward, float right, float up, float yaw, float pitch);

@@ -1,0 +1,263 @@
+// OvMapView: one map of an archive (or a map file in a folder) loaded and
+// drawn by the map core on the OpenGL ES 3 device; in a window until it is
+// closed (Escape, Ctrl+C or SIGTERM too), or headless into a PNG with -png.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsInit.h"
+#include "Base/Os/OsInput.h"
+#include "Base/Os/OsProcess.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Gr/GrDdi.h"
+#include "Engine/Model/Model.h"
+#include "Tools/MapView/MapView.h"
+#include "Tools/ModelView/ModelView.h"
+#include "Tools/ToolPicture.h"
+#include "Tools/ToolWindow.h"
+
+namespace {
+
+constexpr u32 WINDOW_WIDTH = 960;
+constexpr u32 WINDOW_HEIGHT = 720;
+constexpr u32 PICTURE_WIDTH = 640;
+constexpr u32 PICTURE_HEIGHT = 480;
+constexpr u32 FRAME_RATE = 60;
+constexpr float PICTURE_FRAME = 1.0f / 30.0f;
+constexpr u32 PICTURE_FRAMES = 2;  // the second draws with the water's reflection of the first
+constexpr float FLY_SPEED = 1600;  // world units a second; Shift four times as fast
+constexpr float TURN_SPEED = 1.4f;  // radians a second, for the arrow keys
+constexpr float MOUSE_TURN = 3.0f;  // radians across the window
+
+const char HELP[] =
+    "usage: OvMapView <folder|archive> <map> [-png out] [-fly]\n"
+    "\n"
+    "Shows a map as the game loads it: <map> is a file id (decimal or 0x hex)\n"
+    "of <archive>, or `small` for the town square (0x20001), or a map file of\n"
+    "<folder> (OvMapWrite's stream 0), which loads only when it names no\n"
+    "props: their models are archive files.\n"
+    "The viewer works on a temporary copy: the map is expanded into it on\n"
+    "loading, and the source stays as it is. The camera starts at the\n"
+    "mission's camera (else behind and above the start point). Without -png\n"
+    "the map is shown in a window until it is closed (or Escape, Ctrl+C,\n"
+    "SIGTERM); with -png one frame is drawn headless into a PNG, and the\n"
+    "status is 1 when the map logged errors (it fell back to the default map).\n"
+    "-fly moves the camera in the window: W, A, S, D (or the arrow keys' up\n"
+    "and down) move, Q and E or Page Up and Page Down rise and sink, the left\n"
+    "and right arrows or a drag with the left button turn, the wheel moves\n"
+    "along the view, Shift goes faster, Home goes back to the start.\n";
+
+struct Options {
+    std::string source, map, png;
+    bool fly = false;
+};
+
+Options s_options;
+MapViewSource s_source;
+HGrDevice s_device;
+std::unique_ptr<MapViewScene> s_scene;
+bool s_keys[256];
+bool s_dragging;
+float s_mouseX, s_mouseY;
+
+bool ParseArgs(int argc, char** argv, Options* options) {
+    std::vector<std::string> plain;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-png" && i + 1 < argc)
+            options->png = argv[++i];
+        else if (arg == "-fly")
+            options->fly = true;
+        else if (arg[0] == '-')
+            return false;
+        else
+            plain.push_back(arg);
+    }
+    if (plain.size() != 2)
+        return false;
+    options->source = plain[0];
+    options->map = plain[1];
+    return true;
+}
+
+u32 s_errors;
+
+void LogErrors(int severity, const wchar* text) {
+    if (severity < LOG_ERROR)
+        return;
+    ++s_errors;
+    std::fprintf(stderr, "OvMapView: %s\n", ToolNarrow(text).c_str());
+}
+
+int WritePicture() {
+    ToolPicture picture(PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (!picture.Ok()) {
+        std::fprintf(stderr, "OvMapView: no headless OpenGL ES 3 device\n");
+        return 1;
+    }
+    // One picture: the materials are made before it is drawn.
+    ModelForceMaterialLoad(true);
+    std::vector<u32> pixels;
+    {
+        MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
+        scene.Load(s_source.MapName());
+        for (u32 frame = 0; frame < PICTURE_FRAMES; ++frame) {
+            scene.Advance(PICTURE_FRAME);
+            scene.Draw();
+            pixels = picture.Capture();
+            GrDeviceEndFrame(picture.Device());
+        }
+    }
+    ModelForceMaterialLoad(false);
+    if (!ModelViewWritePng(s_options.png.c_str(), pixels.data(), PICTURE_WIDTH, PICTURE_HEIGHT)) {
+        std::fprintf(stderr, "OvMapView: cannot write %s\n", s_options.png.c_str());
+        return 1;
+    }
+    // A map that fell back to the default map is drawn, and the run fails.
+    if (s_errors) {
+        std::fprintf(stderr, "OvMapView: %s drawn, but the map logged errors (above)\n", s_options.png.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+bool Held(u32 key) {
+    return key < 256 && s_keys[key];
+}
+
+// The held keys move the camera for one frame.
+void Fly(float seconds) {
+    const float step = FLY_SPEED * seconds * (Held(OS_KEY_SHIFT) ? 4 : 1);
+    const float forward = (float)(Held(OS_KEY_W) || Held(OS_KEY_UP)) - (float)(Held(OS_KEY_S) || Held(OS_KEY_DOWN));
+    const float right = (float)Held(OS_KEY_D) - (float)Held(OS_KEY_A);
+    const float up = (float)(Held(OS_KEY_Q) || Held(OS_KEY_PAGE_UP)) - (float)(Held(OS_KEY_E) || Held(OS_KEY_PAGE_DOWN));
+    const float turn = (float)Held(OS_KEY_RIGHT) - (float)Held(OS_KEY_LEFT);
+    if (forward || right || up || turn)
+        s_scene->SetCamera(
+            MapViewFly(s_scene->Camera(), forward * step, right * step, up * step, -turn * TURN_SPEED * seconds, 0));
+}
+
+void OnFrame(const EventInfo* info, const void* data) {
+    if (!s_scene)
+        return;
+    const u32 ms = info->bytes == sizeof(u32) ? *(const u32*)data : 0;
+    const float seconds = (float)(ms < 250 ? ms : 250) / 1000.0f;
+    GrDeviceValidate(nullptr);
+    if (s_options.fly)
+        Fly(seconds);
+    s_scene->Advance(seconds);
+    s_scene->Draw();
+    GrDeviceEndFrame(nullptr);
+}
+
+void OnKey(const EventInfo* info, const void* data) {
+    if (info->bytes != sizeof(EventKeyRecord))
+        return;
+    const u32 key = ((const EventKeyRecord*)data)->key;
+    const bool down = info->id == EVENT_KEY_DOWN;
+    if (down && key == OS_KEY_ESCAPE)
+        EventPostQuit();
+    if (down && key == OS_KEY_HOME && s_scene && s_options.fly)
+        s_scene->SetCamera(s_scene->StartCamera());
+    if (key < 256)
+        s_keys[key] = down;
+}
+
+void OnMouse(const EventInfo* info, const void* data) {
+    if (info->bytes != sizeof(EventMouseRecord) || !s_scene)
+        return;
+    const EventMouseRecord& mouse = *(const EventMouseRecord*)data;
+    if (info->id == EVENT_WHEEL) {
+        const MapViewCamera& c = s_scene->Camera();
+        // Along the view, the target with the eye.
+        Vec3 d = {c.target.x - c.eye.x, c.target.y - c.eye.y, c.target.z - c.eye.z};
+        const float length = std::max(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 1.0f);
+        const float move = mouse.wheelDelta / 120 * FLY_SPEED / 4 / length;
+        d = {d.x * move, d.y * move, d.z * move};
+        s_scene->SetCamera({{c.eye.x + d.x, c.eye.y + d.y, c.eye.z + d.z},
+                            {c.target.x + d.x, c.target.y + d.y, c.target.z + d.z}});
+        return;
+    }
+    if (info->id == EVENT_BUTTON_DOWN && mouse.button == 0)
+        s_dragging = true;
+    else if (info->id == EVENT_BUTTON_UP && mouse.button == 0)
+        s_dragging = false;
+    else if (info->id == EVENT_MOUSE_MOVE && s_dragging)
+        s_scene->SetCamera(MapViewFly(s_scene->Camera(), 0, 0, 0, -(mouse.x - s_mouseX) * MOUSE_TURN,
+                                      -(mouse.y - s_mouseY) * MOUSE_TURN));
+    s_mouseX = mouse.x;
+    s_mouseY = mouse.y;
+}
+
+void OnQuit(const EventInfo*, const void*) {
+    s_scene.reset();
+    ModelShutdown();
+    HandleCloseSafe(s_device);
+    s_device = nullptr;
+}
+
+void OnCreate(const EventInfo*, const void*) {
+    EventSetFrameRate(FRAME_RATE);
+    s_device = ToolWindowOpen(u"OvMapView", u"Orvane map viewer", WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (!s_device)
+        return;
+    GrDeviceValidate(s_device);
+    s_scene = std::make_unique<MapViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
+    s_scene->Load(s_source.MapName());
+    EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
+    EventRegisterHandler(EVENT_KEY_DOWN, &OnKey, 0);
+    EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);
+    if (s_options.fly) {
+        EventRegisterHandler(EVENT_KEY_UP, &OnKey, 0);
+        for (u32 id : {EVENT_BUTTON_DOWN, EVENT_BUTTON_UP, EVENT_MOUSE_MOVE, EVENT_WHEEL})
+            EventRegisterHandler(id, &OnMouse, 0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ExeQuitSignalsBlock();
+    BaseStaticInit();
+    GrStaticInit();
+    EventStaticInit();
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-help") || !std::strcmp(argv[i], "--help")) {
+            std::fputs(HELP, stdout);
+            return 0;
+        }
+    }
+    if (!ParseArgs(argc, argv, &s_options)) {
+        std::fputs(HELP, stderr);
+        return 2;
+    }
+    // The picture's pixels are llvmpipe's: pinned as the golden tests pin them.
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
+    std::string error;
+    if (!s_source.Open(s_options.source.c_str(), s_options.map.c_str(), &error)) {
+        std::fprintf(stderr, "OvMapView: %s\n", error.c_str());
+        return 1;
+    }
+    int status;
+    if (!s_options.png.empty()) {
+        // A map that does not load says why (the window's log goes to stderr too).
+        LogAddHandler(&LogErrors);
+        status = WritePicture();
+        ModelShutdown();
+        LogRemoveHandler(&LogErrors);
+    } else {
+        ExeQuitSignalsWatch(&EventQuit);
+        if (EventContextCreate(&OnCreate, 0, nullptr, nullptr))
+            ExeRun();
+        status = OsGetExitStatus();
+    }
+    s_source.Close();
+    return status;
+}
