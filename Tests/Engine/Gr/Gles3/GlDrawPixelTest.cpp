@@ -42,6 +42,12 @@ protected:
         const u16 indices[6] = {0, 1, 2, 2, 1, 3};
         return GrGeosetCreate(4, fvf, vertices.data(), 6, indices, 0);
     }
+    // A square texture of side x side texels, top row first.
+    HGrTexture Texture(const std::vector<u32>& texels, u32 side) {
+        u8* levels[1] = {(u8*)texels.data()};
+        const u32 dims[2] = {side, side};
+        return GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    }
     HGrMaterial Material(HGrTexture texture, u32 op, u32 texFlags, int texArray = 0, int texTransform = 0) {
         return GrMaterialCreate(1, &texture, &op, &texFlags, &texArray, &texTransform, GR_MATERIAL_DISABLE_CULLING,
                                 1);
@@ -87,9 +93,7 @@ TEST_F(GlDrawPixel, UncompressedTextureLandsTexelForTexel) {
     // Texture coordinates 0..1 over the screen put each texel centre on a
     // pixel centre, so the texture comes back exactly, row 0 at the top.
     const std::vector<u32> texels = Pattern();
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {SIZE, SIZE};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, SIZE);
     const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
     const std::vector<u32> pixels = Render(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), uv, texture, 0xFFFFFFFF);
     HandleClose((HHandle)texture);
@@ -111,9 +115,7 @@ TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
     const Vec3 dir = {0.6f, 0.0f, 0.8f};
     GrLightSetDirection(light, &dir, 0);
     const std::vector<u32> texels(16, 0xFF000000u | material[0] << 16 | material[1] << 8 | material[2]);
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {4, 4};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, 4);
     std::vector<float> normals;
     for (u32 v = 0; v < 4; ++v)
         normals.insert(normals.end(), {0, 0, -1});
@@ -136,9 +138,7 @@ TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
 // off again the plain texel.
 TEST_F(GlDrawPixel, FogOnAndOffAgain) {
     const std::vector<u32> texels(16, 0xFF4080C0u);
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {4, 4};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, 4);
     const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
     const u32 fvf = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1);
     const u32 at = 8 * SIZE + 8;
@@ -180,9 +180,7 @@ TEST_F(GlDrawPixel, EachGroupIsDrawnThroughItsOwnTurnedTransform) {
     };
     const u32 marker[4] = {1, 1, 3, 3};
     const std::vector<u32> texels(16, 0xFFFFFFFFu);
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {4, 4};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("a quarter turn about ") + c.axis);
         std::vector<Vertex> vertices = {
@@ -215,14 +213,6 @@ TEST_F(GlDrawPixel, EachGroupIsDrawnThroughItsOwnTurnedTransform) {
     HandleClose((HHandle)texture);
 }
 
-// Two channels within 1 of each other, each of the four.
-bool Near(u32 a, u32 b) {
-    for (u32 shift = 0; shift < 32; shift += 8)
-        if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 1)
-            return false;
-    return true;
-}
-
 // A render target read at the projected view position, mapped onto the
 // screen's (0, 0)..(1, 1) as the water reads its reflection. The target's
 // rows lie bottom-up in GL, so v turns to w - v before the divide by w; the
@@ -230,9 +220,8 @@ bool Near(u32 a, u32 b) {
 // row of the target.
 TEST_F(GlDrawPixel, ARenderTargetReadAtProjectedScreenPositions) {
     const std::vector<u32> texels = Pattern();
-    u8* levels[1] = {(u8*)texels.data()};
+    HGrTexture texture = Texture(texels, SIZE);
     const u32 dims[2] = {SIZE, SIZE};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
     HGrTexture target = GrTextureCreateRenderTarget(dims, 0);
     GrDeviceSetRenderTarget(m_device.Handle(), target, 1, nullptr);
     const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -256,7 +245,7 @@ TEST_F(GlDrawPixel, ARenderTargetReadAtProjectedScreenPositions) {
     std::string wrong;
     for (u32 y = 0; y < SIZE; ++y)
         for (u32 x = 0; x < SIZE; ++x)
-            if (!Near(pixels[y * SIZE + x], texels[(SIZE - 1 - y) * SIZE + x]))
+            if (!GlTestPixelNear(pixels[y * SIZE + x], texels[(SIZE - 1 - y) * SIZE + x]))
                 wrong += " " + std::to_string(x) + "," + std::to_string(y);
     EXPECT_EQ(wrong, "") << "pixels that read the wrong texel";
 }
@@ -265,15 +254,15 @@ TEST_F(GlDrawPixel, ARenderTargetReadAtProjectedScreenPositions) {
 // or at most 127) and draw them opaque; the inverse blend shows the texel
 // by 1 - alpha over the frame, its alpha test (at most 254) dropping only
 // the texels that would leave the frame as it was. Columns of four pixels
-// with alphas 0, 127, 128 and 255 of red over black.
+// with alphas 0, 127, 128 and 255 of red over black. The texels at a
+// reference pass, though llvmpipe's conversion of their byte lands a float
+// rounding below the reference's.
 TEST_F(GlDrawPixel, AlphaTestedOpsDrawWhereTheirAlphaLetsThemThrough) {
     const u8 alphas[4] = {0, 127, 128, 255};
     std::vector<u32> texels(SIZE * SIZE);
     for (u32 at = 0; at < texels.size(); ++at)
         texels[at] = (u32)alphas[at % SIZE / 4] << 24 | 0xFF0000;
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {SIZE, SIZE};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, SIZE);
     const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
     const struct {
         const char* name;
