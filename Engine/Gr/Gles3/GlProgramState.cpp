@@ -144,19 +144,30 @@ void ColorToVec4(u32 argb, float out[4]) {
     out[3] = (float)(argb >> 24) / 255.0f;
 }
 
+// The fragment's alpha passes when it lies on one of the sides of the
+// reference that the comparison lets through: 1 below, 2 equal, 4 above.
+// Direct3D numbers its comparisons as that mask plus one. The shader counts
+// an alpha within a float rounding of the reference as equal to it: a
+// texel's byte converted by the GPU may differ from the reference converted
+// here in the last place.
 void AlphaTest(IGlDeviceContext* context, bool enabled, u32 reference, u32 func, bool* dirty) {
+    static_assert(SHADER_CMP_NEVER - 1 == 0 && SHADER_CMP_LESS - 1 == 1 && SHADER_CMP_EQUAL - 1 == 2 &&
+                  SHADER_CMP_GREATER - 1 == 4 && SHADER_CMP_ALWAYS - 1 == 7);
     float on = 0.0f;
     float ref = -1.0f;
-    if (enabled && func != SHADER_CMP_ALWAYS) {
-        if (func != SHADER_CMP_GREATEREQUAL)
-            LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, "Alpha function 0x%x not implemented", func);
+    float sides = 0.0f;
+    if (enabled && (func < SHADER_CMP_NEVER || func > SHADER_CMP_ALWAYS)) {
+        LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, "unsupported DX alpha function 0x%x, not testing", func);
+    } else if (enabled && func != SHADER_CMP_ALWAYS) {
         on = 1.0f;
         ref = (float)(reference & 0xFF) / 255.0f;
+        sides = (float)(func - 1);
     }
     float* settings = State(context).block.discardSettings;
-    if (settings[0] != on || settings[1] != ref) {
+    if (settings[0] != on || settings[1] != ref || settings[3] != sides) {
         settings[0] = on;
         settings[1] = ref;
+        settings[3] = sides;
         *dirty = true;
     }
 }

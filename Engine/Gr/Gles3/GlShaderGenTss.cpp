@@ -201,12 +201,18 @@ void AppendSample(IGlTssGenerator* gen, u32 stage) {
     IGlText* text = gen->text;
     u32 t = StageState(*gen, stage, SHADER_TSS_TEXCOORDINDEX);
     IGlTextAppendf(text, "    vec4 s%u = texture(s_tex%u, ", stage, stage);
-    if (gen->key.flipMask & (1u << t))
+    const bool flip = (gen->key.flipMask & (1u << t)) != 0;
+    const bool projected = (gen->key.projectionMask & (1u << t)) != 0;
+    // A render target's rows lie bottom-up: v becomes 1 - v after the divide,
+    // which is w - v before it.
+    if (flip && projected)
+        IGlTextAppendf(text, "vec2(v_texcoord%u.x, v_texcoord%u.w - v_texcoord%u.y) / v_texcoord%u.w", t, t, t, t);
+    else if (flip)
         IGlTextAppendf(text, "vec2(v_texcoord%u.x, 1.0 - v_texcoord%u.y)", t, t);
+    else if (projected)
+        IGlTextAppendf(text, "v_texcoord%u.xy / v_texcoord%u.w", t, t);
     else
         IGlTextAppendf(text, "v_texcoord%u.xy", t);
-    if (gen->key.projectionMask & (1u << t))
-        IGlTextAppendf(text, " / v_texcoord%u.w", t);
     if (gen->key.passFlags & GL_PASS_HALF_TEXEL)
         IGlTextAppendf(text, " - vec2(0.5, 0.5) / vec2(textureSize(s_tex%u, 0))", stage);
     IGlTextAppend(text, ");\n");

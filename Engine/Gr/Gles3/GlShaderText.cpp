@@ -21,9 +21,11 @@ const char s_fragmentHeader[] =
 const char s_fragmentEpilogue[] =
     "    // Handle alpha testing\n"
     "    if (gr_fragmentRenderState.discardSettings.x != 0.0) {\n"
-    "       if (fragColor.a < gr_fragmentRenderState.discardSettings.y) {\n"
+    "        float alphaOff = fragColor.a - gr_fragmentRenderState.discardSettings.y;\n"
+    "        int alphaSide = alphaOff < -1.0e-5 ? 1 : alphaOff > 1.0e-5 ? 4 : 2;\n"
+    "        if ((int(gr_fragmentRenderState.discardSettings.w) & alphaSide) == 0) {\n"
     "            discard;\n"
-    "       }\n"
+    "        }\n"
     "    }\n"
     "    // Handle fragment depth testing\n"
     "    if (gr_fragmentRenderState.discardSettings.z != 0.0) {\n"

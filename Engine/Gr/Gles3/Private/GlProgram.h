@@ -13,7 +13,10 @@ struct GlFragmentRenderState {
     float fogColor[4];          // -1 in all four while fog is off
     float samplerBiases[2][4];  // float i: sampler i's LOD bias
     float bumpEnvMat[8][4];     // the draw batches' own
-    float discardSettings[4];   // alpha test on, reference (-1 off), depth test, unused
+    // Alpha test on, its reference (-1 off), depth test, and the sides of
+    // the reference where the alpha passes the test (1 below, 2 equal, 4
+    // above).
+    float discardSettings[4];
 };
 static_assert(sizeof(GlFragmentRenderState) == 208, "std140 layout of the block");
 

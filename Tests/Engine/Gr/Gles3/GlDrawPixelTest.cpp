@@ -1,7 +1,10 @@
 // Pixels of whole front-end draws on a headless device: an uncompressed
 // texture lands texel for texel, a lit model matches the lighting sum worked
-// out by hand, and fog switched on and off again reaches the pixels.
+// out by hand, fog switched on and off again reaches the pixels, a render
+// target read at projected screen positions, and the inverse blend's alpha
+// test.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,10 @@ protected:
     // One quad over the whole screen; each vertex has the given floats after
     // its position.
     std::vector<u32> Render(u32 fvf, const std::vector<float>& extra, HGrTexture texture, u32 modelColor,
-                          u32 texFlags = 0) {
+                          u32 texFlags = 0, u32 op = GR_TEXOP_LOAD) {
+        return Draw(Quad(fvf, extra), Material(texture, op, texFlags), modelColor, {});
+    }
+    HGrGeoset Quad(u32 fvf, const std::vector<float>& extra) {
         const u32 per = (u32)extra.size() / 4;
         const float corners[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
         std::vector<float> vertices;
@@ -34,22 +40,31 @@ protected:
             vertices.insert(vertices.end(), extra.begin() + v * per, extra.begin() + (v + 1) * per);
         }
         const u16 indices[6] = {0, 1, 2, 2, 1, 3};
-        HGrGeoset geoset = GrGeosetCreate(4, fvf, vertices.data(), 6, indices, 0);
-        return Draw(geoset, texture, modelColor, texFlags, {});
+        return GrGeosetCreate(4, fvf, vertices.data(), 6, indices, 0);
+    }
+    // A square texture of side x side texels, top row first.
+    HGrTexture Texture(const std::vector<u32>& texels, u32 side) {
+        u8* levels[1] = {(u8*)texels.data()};
+        const u32 dims[2] = {side, side};
+        return GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    }
+    HGrMaterial Material(HGrTexture texture, u32 op, u32 texFlags, int texArray = 0, int texTransform = 0) {
+        return GrMaterialCreate(1, &texture, &op, &texFlags, &texArray, &texTransform, GR_MATERIAL_DISABLE_CULLING,
+                                1);
     }
     // The set drawn once as a model: with no transforms given the world
-    // matrix places it, else transforms[i] is its world transform i. The set
-    // is closed.
-    std::vector<u32> Draw(HGrGeoset geoset, HGrTexture texture, u32 modelColor, u32 texFlags,
-                          const std::vector<GrMatrix>& transforms) {
-        const u32 op = GR_TEXOP_LOAD;
-        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &texFlags, nullptr, nullptr,
-                                                GR_MATERIAL_DISABLE_CULLING, 1);
+    // matrix places it, else transforms[i] is its world transform i;
+    // prepare sets up the model further. The set and the material are closed.
+    std::vector<u32> Draw(HGrGeoset geoset, HGrMaterial material, u32 modelColor,
+                          const std::vector<GrMatrix>& transforms,
+                          const std::function<void(HGrModel)>& prepare = {}) {
         HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, &modelColor);
         if (transforms.empty())
             GrModelSetTransform(model, 0);
         else
             GrModelSetTransforms(model, 0, (u32)transforms.size(), transforms.data());
+        if (prepare)
+            prepare(model);
         GrModelAttachViewState(model);
         const u32 black = 0xFF000000;
         GrDeviceClear(m_device.Handle(), DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, &black);
@@ -65,17 +80,20 @@ protected:
     GlTestDevice m_device{SIZE, SIZE};
 };
 
-TEST_F(GlDrawPixel, UncompressedTextureLandsTexelForTexel) {
-    // Every texel its own colour; texture coordinates 0..1 over the screen
-    // put each texel centre on a pixel centre, so the texture comes back
-    // exactly, row 0 at the top.
+// Every texel its own colour.
+std::vector<u32> Pattern() {
     std::vector<u32> texels(SIZE * SIZE);
     for (u32 y = 0; y < SIZE; ++y)
         for (u32 x = 0; x < SIZE; ++x)
             texels[y * SIZE + x] = 0xFF000000 | (x * 17) << 16 | (y * 17) << 8 | ((x * 7 + y * 13) & 0xFF);
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {SIZE, SIZE};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    return texels;
+}
+
+TEST_F(GlDrawPixel, UncompressedTextureLandsTexelForTexel) {
+    // Texture coordinates 0..1 over the screen put each texel centre on a
+    // pixel centre, so the texture comes back exactly, row 0 at the top.
+    const std::vector<u32> texels = Pattern();
+    HGrTexture texture = Texture(texels, SIZE);
     const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
     const std::vector<u32> pixels = Render(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), uv, texture, 0xFFFFFFFF);
     HandleClose((HHandle)texture);
@@ -97,9 +115,7 @@ TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
     const Vec3 dir = {0.6f, 0.0f, 0.8f};
     GrLightSetDirection(light, &dir, 0);
     const std::vector<u32> texels(16, 0xFF000000u | material[0] << 16 | material[1] << 8 | material[2]);
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {4, 4};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, 4);
     std::vector<float> normals;
     for (u32 v = 0; v < 4; ++v)
         normals.insert(normals.end(), {0, 0, -1});
@@ -122,9 +138,7 @@ TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
 // off again the plain texel.
 TEST_F(GlDrawPixel, FogOnAndOffAgain) {
     const std::vector<u32> texels(16, 0xFF4080C0u);
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {4, 4};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, 4);
     const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
     const u32 fvf = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1);
     const u32 at = 8 * SIZE + 8;
@@ -166,9 +180,7 @@ TEST_F(GlDrawPixel, EachGroupIsDrawnThroughItsOwnTurnedTransform) {
     };
     const u32 marker[4] = {1, 1, 3, 3};
     const std::vector<u32> texels(16, 0xFFFFFFFFu);
-    u8* levels[1] = {(u8*)texels.data()};
-    const u32 dims[2] = {4, 4};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    HGrTexture texture = Texture(texels, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("a quarter turn about ") + c.axis);
         std::vector<Vertex> vertices = {
@@ -184,7 +196,8 @@ TEST_F(GlDrawPixel, EachGroupIsDrawnThroughItsOwnTurnedTransform) {
         const float moved[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 2}};
         transforms[0].SetRows(moved[0], moved[1], moved[2]);
         transforms[1].SetRows(c.rows[0], c.rows[1], c.rows[2]);
-        const std::vector<u32> pixels = Draw(geoset, texture, 0xFFFFFFFF, 0, transforms);
+        const std::vector<u32> pixels =
+            Draw(geoset, Material(texture, GR_TEXOP_LOAD, 0), 0xFFFFFFFF, transforms);
         auto inside = [](const u32 r[4], u32 x, u32 y) { return x >= r[0] && x < r[2] && y >= r[1] && y < r[3]; };
         std::string drawn, expected;
         for (u32 y = 0; y < SIZE; ++y) {
@@ -196,6 +209,79 @@ TEST_F(GlDrawPixel, EachGroupIsDrawnThroughItsOwnTurnedTransform) {
             expected += '\n';
         }
         EXPECT_EQ(drawn, expected);
+    }
+    HandleClose((HHandle)texture);
+}
+
+// A render target read at the projected view position, mapped onto the
+// screen's (0, 0)..(1, 1) as the water reads its reflection. The target's
+// rows lie bottom-up in GL, so v turns to w - v before the divide by w; the
+// mapping's v grows upwards, so the top row of the screen reads the bottom
+// row of the target.
+TEST_F(GlDrawPixel, ARenderTargetReadAtProjectedScreenPositions) {
+    const std::vector<u32> texels = Pattern();
+    HGrTexture texture = Texture(texels, SIZE);
+    const u32 dims[2] = {SIZE, SIZE};
+    HGrTexture target = GrTextureCreateRenderTarget(dims, 0);
+    GrDeviceSetRenderTarget(m_device.Handle(), target, 1, nullptr);
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
+    EXPECT_EQ(Render(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), uv, texture, 0xFFFFFFFF), texels);
+    GrDeviceSetRenderTarget(m_device.Handle(), nullptr, 1, nullptr);
+    HandleClose((HHandle)texture);
+
+    const u32 flags = GR_TEXFLAG_PROCEDURAL | GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
+    const int viewPosition = -1;
+    // A quarter turn across: the tangents span -1..1.
+    const float from[4] = {-1, -1, 1, 1}, to[4] = {0, 0, 1, 1};
+    const Vec2 offset = {0, 0}, scale = {1, 1};
+    const std::vector<u32> pixels = Draw(Quad(GR_FVF_POSITION, {}),
+                                         Material(target, GR_TEXOP_LOAD, flags, viewPosition), 0xFFFFFFFF, {},
+                                         [&](HGrModel model) {
+                                             GrTransIdentity(GR_TRANSFORM_TEXTURE);
+                                             GrTransRemapRect(GR_TRANSFORM_TEXTURE, from, to, &offset, &scale, true);
+                                             GrModelSetTexTransform(model, 0);
+                                         });
+    HandleClose((HHandle)target);
+    std::string wrong;
+    for (u32 y = 0; y < SIZE; ++y)
+        for (u32 x = 0; x < SIZE; ++x)
+            if (!GlTestPixelNear(pixels[y * SIZE + x], texels[(SIZE - 1 - y) * SIZE + x]))
+                wrong += " " + std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(wrong, "") << "pixels that read the wrong texel";
+}
+
+// The cutouts keep the texels on their side of a half (alpha at least 128,
+// or at most 127) and draw them opaque; the inverse blend shows the texel
+// by 1 - alpha over the frame, its alpha test (at most 254) dropping only
+// the texels that would leave the frame as it was. Columns of four pixels
+// with alphas 0, 127, 128 and 255 of red over black. The texels at a
+// reference pass, though llvmpipe's conversion of their byte lands a float
+// rounding below the reference's.
+TEST_F(GlDrawPixel, AlphaTestedOpsDrawWhereTheirAlphaLetsThemThrough) {
+    const u8 alphas[4] = {0, 127, 128, 255};
+    std::vector<u32> texels(SIZE * SIZE);
+    for (u32 at = 0; at < texels.size(); ++at)
+        texels[at] = (u32)alphas[at % SIZE / 4] << 24 | 0xFF0000;
+    HGrTexture texture = Texture(texels, SIZE);
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
+    const struct {
+        const char* name;
+        u32 op;
+        int red[4];
+    } cases[] = {
+        {"cutout", GR_TEXOP_CUTOUT, {0, 0, 255, 255}},
+        {"cutout inverse", GR_TEXOP_CUTOUT_INVERSE, {255, 255, 0, 0}},
+        {"blend inverse", GR_TEXOP_BLEND_INVERSE, {255, 128, 127, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<u32> pixels =
+            Render(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), uv, texture, 0xFFFFFFFF, 0, c.op);
+        for (u32 column = 0; column < 4; ++column) {
+            const u32 pixel = pixels[8 * SIZE + 4 * column + 1];
+            EXPECT_NEAR((int)(pixel >> 16 & 0xFF), c.red[column], 1) << "alpha " << (u32)alphas[column];
+            EXPECT_EQ(pixel & 0xFFFF, 0u) << std::hex << pixel;
+        }
     }
     HandleClose((HHandle)texture);
 }

@@ -97,30 +97,41 @@ TEST_F(GlProgramStates, RenderStatesBecomeGlCalls) {
     }
 }
 
+// The block holds on, the reference and the sides of the reference that
+// pass (1 below, 2 equal, 4 above) for each comparison.
 TEST_F(GlProgramStates, AlphaTestLivesInTheBlockAndUploadsOnlyOnChange) {
     const float ref80 = 128.0f / 255.0f;
     struct Case {
         u32 enable, ref, func;
-        float on, reference;
+        float on, reference, sides;
         bool upload;
     } cases[] = {
-        {1, 0x80, SHADER_CMP_ALWAYS, 0.0f, -1.0f, false},       // always passes: off, as after the reset
-        {1, 0x80, SHADER_CMP_GREATEREQUAL, 1.0f, ref80, true},
-        {1, 0x180, SHADER_CMP_GREATEREQUAL, 1.0f, ref80, false},  // only the low byte counts
-        {1, 0x80, SHADER_CMP_GREATER, 1.0f, ref80, false},        // logged, tested as greater-equal
-        {0, 0x80, SHADER_CMP_GREATER, 0.0f, -1.0f, true},
-        {0, 0x40, SHADER_CMP_GREATER, 0.0f, -1.0f, false},        // the reference of a test that is off
-        {1, 0x40, SHADER_CMP_LESS, 1.0f, 64.0f / 255.0f, true},
+        {1, 0x80, SHADER_CMP_ALWAYS, 0.0f, -1.0f, 0.0f, false},  // always passes: off, as after the reset
+        {1, 0x80, SHADER_CMP_GREATEREQUAL, 1.0f, ref80, 6.0f, true},
+        {1, 0x180, SHADER_CMP_GREATEREQUAL, 1.0f, ref80, 6.0f, false},  // only the low byte counts
+        {1, 0x80, SHADER_CMP_GREATER, 1.0f, ref80, 4.0f, true},
+        {1, 0x80, SHADER_CMP_LESSEQUAL, 1.0f, ref80, 3.0f, true},
+        {1, 0x80, SHADER_CMP_LESS, 1.0f, ref80, 1.0f, true},
+        {1, 0x80, SHADER_CMP_EQUAL, 1.0f, ref80, 2.0f, true},
+        {1, 0x80, SHADER_CMP_NOTEQUAL, 1.0f, ref80, 5.0f, true},
+        {1, 0x80, SHADER_CMP_NEVER, 1.0f, ref80, 0.0f, true},
+        {0, 0x80, SHADER_CMP_GREATER, 0.0f, -1.0f, 0.0f, true},
+        {0, 0x40, SHADER_CMP_GREATER, 0.0f, -1.0f, 0.0f, false},  // the reference of a test that is off
+        {1, 0x40, SHADER_CMP_LESS, 1.0f, 64.0f / 255.0f, 1.0f, true},
+        {1, 0x40, 0, 0.0f, -1.0f, 0.0f, true},  // no such comparison: logged, not tested
+        {1, 0x40, 9, 0.0f, -1.0f, 0.0f, false},
     };
     for (const Case& c : cases) {
         ShaderSetRenderState(Ctx(), SHADER_RS_ALPHAFUNC, c.func);
         ShaderSetRenderState(Ctx(), SHADER_RS_ALPHAREF, c.ref);
         ShaderSetRenderState(Ctx(), SHADER_RS_ALPHATESTENABLE, c.enable);
         const Lines calls = m_gl.Take();
-        EXPECT_EQ(Block().discardSettings[0], c.on) << c.enable << " " << c.ref << " " << c.func;
-        EXPECT_EQ(Block().discardSettings[1], c.reference) << c.enable << " " << c.ref << " " << c.func;
+        SCOPED_TRACE(testing::Message() << c.enable << " " << c.ref << " " << c.func);
+        EXPECT_EQ(Block().discardSettings[0], c.on);
+        EXPECT_EQ(Block().discardSettings[1], c.reference);
+        EXPECT_EQ(Block().discardSettings[3], c.sides);
         // An upload per changing set at most, none without a change.
-        EXPECT_EQ(!calls.empty(), c.upload) << c.enable << " " << c.ref << " " << c.func;
+        EXPECT_EQ(!calls.empty(), c.upload);
         for (const std::string& line : calls)
             EXPECT_EQ(line, Upload());
     }

@@ -87,9 +87,11 @@ const char s_singleStageText[] =
     "    fragColor = s0;\n"
     "    // Handle alpha testing\n"
     "    if (gr_fragmentRenderState.discardSettings.x != 0.0) {\n"
-    "       if (fragColor.a < gr_fragmentRenderState.discardSettings.y) {\n"
+    "        float alphaOff = fragColor.a - gr_fragmentRenderState.discardSettings.y;\n"
+    "        int alphaSide = alphaOff < -1.0e-5 ? 1 : alphaOff > 1.0e-5 ? 4 : 2;\n"
+    "        if ((int(gr_fragmentRenderState.discardSettings.w) & alphaSide) == 0) {\n"
     "            discard;\n"
-    "       }\n"
+    "        }\n"
     "    }\n"
     "    // Handle fragment depth testing\n"
     "    if (gr_fragmentRenderState.discardSettings.z != 0.0) {\n"
@@ -199,18 +201,31 @@ TEST(GlShaderGenTss, WorkedExamples) {
               "in vec4 v_fog;\nin vec4 v_texcoord0;\nin vec4 v_texcoord3;\nout vec4 fragColor;\n");
 }
 
+// A flipped coordinate turns after the divide by w: 1 - y / w, written
+// (w - y) / w.
 TEST(GlShaderGenTss, CoordinatesFlipProjectAndHalfTexel) {
     PassWords pass;
     pass.Stage({}).Stage({{SHADER_TSS_COLOROP, SHADER_TOP_MODULATE}, {SHADER_TSS_ALPHAOP, SHADER_TOP_MODULATE}}).End();
-    std::string body = Body(Generate(pass, 0, 0x2, 0x3, GL_PASS_HALF_TEXEL));
-    EXPECT_NE(body.find("    vec4 s0 = texture(s_tex0, v_texcoord0.xy / v_texcoord0.w"
-                        " - vec2(0.5, 0.5) / vec2(textureSize(s_tex0, 0)));\n"),
-              std::string::npos)
-        << body;
-    EXPECT_NE(body.find("    vec4 s1 = texture(s_tex1, vec2(v_texcoord1.x, 1.0 - v_texcoord1.y) / v_texcoord1.w"
-                        " - vec2(0.5, 0.5) / vec2(textureSize(s_tex1, 0)));\n"),
-              std::string::npos)
-        << body;
+    struct Case {
+        u32 flip, proj;
+        const char* coordinate;  // of stage 1
+    } cases[] = {
+        {0x0, 0x0, "v_texcoord1.xy"},
+        {0x2, 0x0, "vec2(v_texcoord1.x, 1.0 - v_texcoord1.y)"},
+        {0x0, 0x2, "v_texcoord1.xy / v_texcoord1.w"},
+        {0x2, 0x2, "vec2(v_texcoord1.x, v_texcoord1.w - v_texcoord1.y) / v_texcoord1.w"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = Body(Generate(pass, 0, c.flip, c.proj | 0x1, GL_PASS_HALF_TEXEL));
+        EXPECT_NE(body.find("    vec4 s0 = texture(s_tex0, v_texcoord0.xy / v_texcoord0.w"
+                            " - vec2(0.5, 0.5) / vec2(textureSize(s_tex0, 0)));\n"),
+                  std::string::npos)
+            << body;
+        EXPECT_NE(body.find(std::string("    vec4 s1 = texture(s_tex1, ") + c.coordinate +
+                            " - vec2(0.5, 0.5) / vec2(textureSize(s_tex1, 0)));\n"),
+                  std::string::npos)
+            << body;
+    }
 }
 
 TEST(GlShaderGenTss, OperationsAndArguments) {

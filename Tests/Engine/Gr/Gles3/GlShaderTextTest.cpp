@@ -21,11 +21,12 @@ const char s_vertex[] =
     "void main () {\n    gl_Position = vec4(a_position, 1.0);\n    v_fog = vec4(0.0);\n    v_output0 = vec4(1.0);\n}\n";
 
 // A fragment shader made of the fixed blocks around one line of body.
-std::string Fragment(const char* varyings) {
+std::string Fragment(const char* varyings, const char* body = "    fragColor = v_output0;\n") {
     std::string text = "#version 300 es // fragment shader\nprecision highp float;\n";
     text += IGlGlslFragmentHeader();
     text += varyings;
-    text += "out vec4 fragColor;\nvoid main () {\n\n    fragColor = v_output0;\n";
+    text += "out vec4 fragColor;\nvoid main () {\n\n";
+    text += body;
     text += IGlGlslFragmentEpilogue();
     text += "}\n";
     return text;
@@ -51,7 +52,10 @@ TEST(GlShaderText, TextBufferAppendsFormattedText) {
 TEST(GlShaderText, FixedBlocksCompileLinkAndDraw) {
     GlTestContext gl(4, 4);
     ASSERT_TRUE(gl.Ok());
-    const std::string fragment = Fragment("in vec4 v_fog;\nin vec4 v_output0;\n");
+    // White, with the texture factor's alpha.
+    const std::string fragment =
+        Fragment("in vec4 v_fog;\nin vec4 v_output0;\n",
+                 "    fragColor = vec4(v_output0.rgb, gr_fragmentRenderState.textureFactor.a);\n");
     EXPECT_EQ(GlTestGlslangCheck({fragment}, "frag"), "");
     GLuint vs = IGlShaderCompile(GL_VERTEX_SHADER, (u32)std::strlen(s_vertex), s_vertex);
     GLuint fs = IGlShaderCompile(GL_FRAGMENT_SHADER, (u32)fragment.size(), fragment.c_str());
@@ -67,8 +71,8 @@ TEST(GlShaderText, FixedBlocksCompileLinkAndDraw) {
     glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
     EXPECT_EQ(size, 208);
 
-    // Fog off (r < 0), alpha test on with a reference above the colour's
-    // alpha: nothing is drawn; reference below: white is drawn.
+    // Fog off (r < 0). The alpha test passes the sides of the reference
+    // that w names: 1 below, 2 equal, 4 above.
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_UNIFORM_BUFFER, buffer);
@@ -82,16 +86,43 @@ TEST(GlShaderText, FixedBlocksCompileLinkAndDraw) {
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    for (float reference : {2.0f, 0.5f}) {
-        float state[52] = {};
-        state[4] = -1.0f;  // fogColor.r
-        state[48] = 1.0f;  // discardSettings.x
-        state[49] = reference;
-        glBufferData(GL_UNIFORM_BUFFER, sizeof(state), state, GL_DYNAMIC_DRAW);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        EXPECT_EQ(gl.ReadPixels()[5], reference > 1.0f ? 0u : 0xFFFFFFFFu) << reference;
+    struct Case {
+        float on, sides, alpha;
+        const char* drawn;  // with the reference bytes 129, 128 and 127: alpha below, equal, above
+    } cases[] = {
+        {0, 0, 128, "###"},  // off
+        {1, 0, 128, "..."},
+        {1, 1, 128, "#.."},
+        {1, 2, 128, ".#."},
+        {1, 3, 128, "##."},
+        {1, 4, 128, "..#"},
+        {1, 5, 128, "#.#"},
+        {1, 6, 128, ".##"},
+        {1, 7, 128, "###"},
+        // Within a float rounding of the reference is equal to it; a tenth
+        // of a byte off is not.
+        {1, 2, 128.001f, ".#."},
+        {1, 2, 127.999f, ".#."},
+        {1, 6, 127.999f, ".##"},
+        {1, 2, 128.1f, "..."},
+        {1, 6, 127.9f, "..#"},
+    };
+    for (const Case& c : cases) {
+        std::string drawn;
+        for (float reference : {129.0f, 128.0f, 127.0f}) {
+            float state[52] = {};
+            state[3] = c.alpha / 255.0f;  // textureFactor.a
+            state[4] = -1.0f;             // fogColor.r
+            state[48] = c.on;             // discardSettings
+            state[49] = reference / 255.0f;
+            state[51] = c.sides;
+            glBufferData(GL_UNIFORM_BUFFER, sizeof(state), state, GL_DYNAMIC_DRAW);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            drawn += (gl.ReadPixels()[5] & 0xFFFFFF) == 0xFFFFFF ? '#' : '.';
+        }
+        EXPECT_EQ(drawn, c.drawn) << "on " << c.on << ", sides " << c.sides << ", alpha " << c.alpha;
     }
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &buffer);

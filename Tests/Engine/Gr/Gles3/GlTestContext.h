@@ -27,6 +27,15 @@ inline void GlTestPinRasteriser() {
     setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
 }
 
+// Each of the four channels of two pixels within one step: llvmpipe rounds
+// filtered and blended products its own way.
+inline bool GlTestPixelNear(u32 a, u32 b) {
+    for (u32 shift = 0; shift < 32; shift += 8)
+        if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
 class GlTestContext {
 public:
     explicit GlTestContext(u32 width = 64, u32 height = 64) : m_width(width), m_height(height) {
