@@ -24,14 +24,6 @@ HGrTexture Solid(u32 argb) {
     return GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
 }
 
-// Each channel within one step: llvmpipe rounds the products its own way.
-bool Near(u32 a, u32 b) {
-    for (u32 shift = 0; shift < 32; shift += 8)
-        if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 1)
-            return false;
-    return true;
-}
-
 TEST(MdlTexFxPixel, BuiltInMaterialsLightTheBaseLayer) {
     GlTestDevice device(SIZE, SIZE);
     ASSERT_TRUE(device.Ok());
@@ -73,7 +65,7 @@ TEST(MdlTexFxPixel, BuiltInMaterialsLightTheBaseLayer) {
         const std::vector<u32> pixels = device.Capture();
         GrDeviceFlush(device.Handle());
         for (u32 at : {0u, 8 * SIZE + 8, SIZE * SIZE - 1})
-            EXPECT_TRUE(Near(c.expected, pixels[at])) << "record " << c.record << " pixel " << at << ": " << std::hex
+            EXPECT_TRUE(GlTestPixelNear(c.expected, pixels[at])) << "record " << c.record << " pixel " << at << ": " << std::hex
                                                       << pixels[at];
         HandleClose(model);
         HandleClose(material);
