@@ -105,7 +105,10 @@ bool GrBound::IntersectsBox(const Vec3& min, const Vec3& max) const {
     for (int i = 0; i < 3; ++i) {
         const float a = c[i] - e[i] > lo[i] ? c[i] - e[i] : lo[i];
         const float b = c[i] + e[i] < hi[i] ? c[i] + e[i] : hi[i];
-        if (!(a < b))
+        // A flat bound (flat ground, a quad) inside the box overlaps it;
+        // only on one of its faces does it merely touch.
+        const bool flatInside = e[i] == 0 && lo[i] < c[i] && c[i] < hi[i];
+        if (!(a < b) && !flatInside)
             return false;
     }
     return true;

@@ -225,8 +225,10 @@ void IGlDrawSetLightConstants(IGlDeviceContext* context) {
         u32 index = (u32)batch.pointLights[i];
         ASSERTMSG(index < GL_LIGHTS, "lightIndex < arrsize(context->lights)");
         const IGlLight& light = context->lights[index];
-        const float pos[4] = {light.vector[0], light.vector[1], light.vector[2], 1.0f / light.range};
-        const float diffuse[4] = {light.color[0], light.color[1], light.color[2], light.rangeFactor};
+        // The shader scales by pos.w over the distance and cuts off at
+        // diffuse.w: range / 32, and the range itself.
+        const float pos[4] = {light.vector[0], light.vector[1], light.vector[2], 1.0f / light.rangeFactor};
+        const float diffuse[4] = {light.color[0], light.color[1], light.color[2], light.range};
         IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_PT_POS0 + i), pos);
         IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_PT_DIFFUSE0 + i), diffuse);
     }

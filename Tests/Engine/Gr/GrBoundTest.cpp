@@ -143,6 +143,25 @@ TEST(GrBound, BoxesThatOnlyTouchDoNotOverlap) {
         EXPECT_EQ(b.IntersectsBox(c.min, c.max), c.overlaps) << &c - cases;
 }
 
+// Flat ground under a ranged light: no thickness, yet inside the light's box.
+TEST(GrBound, AFlatBoundInsideABoxOverlapsIt) {
+    struct Case {
+        Vec3 center, extent;
+        bool overlaps;
+    };
+    const Vec3 min = {-700, -1180, -1015}, max = {700, 220, 385};
+    const Case cases[] = {
+        {{0, 0, -100}, {3072, 3072, 0}, true},   // ground under it
+        {{0, 0, 385}, {3072, 3072, 0}, false},   // on its bottom face
+        {{0, 0, 400}, {3072, 3072, 0}, false},   // below it
+        {{0, -480, -100}, {0, 0, 0}, true},      // a point
+        {{0, 220, -100}, {0, 0, 0}, false},      // a point on a side face
+        {{800, 0, -100}, {50, 50, 0}, false},    // flat, off to one side
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Box(c.center, c.extent).IntersectsBox(min, max), c.overlaps) << &c - cases;
+}
+
 TEST(GrBound, RaysAgainstTheSphere) {
     const GrBound b = Box({10, 0, 0}, {2, 2, 1});  // radius 3
     struct Case {

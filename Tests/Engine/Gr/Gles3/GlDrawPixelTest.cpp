@@ -1,8 +1,8 @@
 // Pixels of whole front-end draws on a headless device: an uncompressed
 // texture lands texel for texel, a lit model matches the lighting sum worked
-// out by hand, fog switched on and off again reaches the pixels, a render
-// target read at projected screen positions, and the inverse blend's alpha
-// test.
+// out by hand (a directional light, a point light), fog switched on and off
+// again reaches the pixels, a render target read at projected screen
+// positions, and the inverse blend's alpha test.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -129,6 +129,70 @@ TEST_F(GlDrawPixel, DirectionalLightAndAmbientTimesMaterialColour) {
         for (u32 c = 0; c < 3; ++c) {
             const double lit = (ambient[c] + 0.8 * diffuse[c]) / 255.0;
             EXPECT_NEAR((double)(pixels[at] >> (16 - 8 * c) & 0xFF), material[c] * lit, 1.0) << "channel " << c;
+        }
+    }
+}
+
+// A point light one unit in front of a lit grid, away from the origin in both
+// the world and the camera: colour x N.L x (range / 32) / distance, nothing
+// at or past the range. The grid has a vertex on every pixel centre, so the
+// per-vertex sum shows exactly there; no other light, no ambient part.
+TEST_F(GlDrawPixel, PointLightLightsWithinItsRangeOnly) {
+    const float worldOffset[3] = {5, -3, 7}, viewOffset[3] = {-5, 3, -5};
+    GrTransTranslate(GR_TRANSFORM_WORLD, worldOffset);
+    GrTransTranslate(GR_TRANSFORM_VIEW, viewOffset);
+    const u8 rgb[3] = {255, 128, 0};
+    HGrLight light = GrLightCreate(GR_LIGHT_OMNI, rgb, 8.0f);
+    const float range = 2.0f;
+    GrLightSetRange(light, 0.0f, range);
+    // Over the centre of pixel (8, 8), at depth 1 in the camera.
+    const Vec3 pos = {5.125f, -3.125f, 6.0f};
+    GrLightSetPosition(light, &pos, 0);
+    struct Vertex {
+        float x, y, z, nx, ny, nz;
+    };
+    std::vector<Vertex> vertices;
+    for (u32 row = 0; row < SIZE; ++row)
+        for (u32 col = 0; col < SIZE; ++col)
+            vertices.push_back({-1.875f + 0.25f * col, 1.875f - 0.25f * row, 0.0f, 0, 0, -1});
+    std::vector<u16> indices;
+    for (u32 row = 0; row + 1 < SIZE; ++row) {
+        for (u32 col = 0; col + 1 < SIZE; ++col) {
+            const u16 v = (u16)(row * SIZE + col);
+            indices.insert(indices.end(), {v, (u16)(v + 1), (u16)(v + SIZE), (u16)(v + SIZE), (u16)(v + 1),
+                                           (u16)(v + SIZE + 1)});
+        }
+    }
+    HGrGeoset geoset = GrGeosetCreate((u32)vertices.size(), GR_FVF_POSITION | GR_FVF_NORMAL, vertices.data(),
+                                      (u32)indices.size(), indices.data(), 0);
+    const std::vector<u32> texels(16, 0xFFFFFFFFu);
+    u8* levels[1] = {(u8*)texels.data()};
+    const u32 dims[2] = {4, 4};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, 0);
+    const std::vector<u32> pixels =
+        Draw(geoset, Material(texture, GR_TEXOP_LOAD, GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR), 0xFFFFFFFF,
+             {});
+    HandleClose((HHandle)texture);
+    HandleClose((HHandle)light);
+    struct Case {
+        u32 x, y;
+        double across;  // distance along the grid from the spot under the light
+    };
+    const Case cases[] = {
+        {8, 8, 0.0},      // under the light
+        {12, 8, 1.0},     // N.L and distance both 1 / sqrt 2
+        {8, 2, 1.5},      // just inside the range
+        {15, 8, 1.75},    // just past it
+        {0, 0, 2.0 * std::sqrt(2.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pixel " << c.x << ", " << c.y);
+        const double dist = std::sqrt(1.0 + c.across * c.across);
+        const double scale = dist < range ? (1.0 / dist) * (range / 32.0) / dist : 0.0;
+        const u32 pixel = pixels[c.y * SIZE + c.x];
+        for (u32 ch = 0; ch < 3; ++ch) {
+            const double lit = std::fmin(8.0 * rgb[ch] / 255.0 * scale, 1.0);
+            EXPECT_NEAR((double)(pixel >> (16 - 8 * ch) & 0xFF), 255.0 * lit, 1.0) << "channel " << ch;
         }
     }
 }
