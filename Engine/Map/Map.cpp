@@ -156,11 +156,11 @@ u32 MapGetMissionId() {
     return map ? map->missionId : 0;
 }
 
+// Empty while no map exists.
 void MapGetRect(MapRect* out) {
     ASSERT(out);
-    Map* map = MapGetCurrent();
-    ASSERTMSG(map, "map");
-    *out = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    const Map* map = MapGetCurrent();
+    *out = map ? MapRect{map->params.x0, map->params.y0, map->params.x1, map->params.y1} : MapRect{};
 }
 
 void MapSetSoundsEnabled(bool layerEnabled, bool ambientEnabled) {

@@ -105,6 +105,9 @@ void MapPathOverlaySize(const u32 maskDims[2], u32 out[2]);
 
 // --- queries ---
 // Altitudes are world z (smaller is higher). False when none was found.
+// Without a map the agents' queries (altitude, walking distance, walks and
+// paths, points on the path map, the rectangle) answer as over empty
+// ground: altitude 0, no path, maxDist + 1.
 u32 MapQueryAltitude(const MapPoint* point, float reserved, float* outAltitude, Vec3* outNormal);
 float MapGetAltitude(const MapPoint* point, float reserved);
 float MapGetTerrainAltitude(const float xy[2], float reserved);

@@ -30,9 +30,17 @@ PathRect PathRectOf(const Map* map) {
 
 }  // namespace
 
+// The queries the clients make for their agents answer as over empty ground
+// while no map exists (between maps, or before the first).
 u32 MapQueryAltitude(const MapPoint* point, float, float* outAltitude, Vec3* outNormal) {
     ASSERT(point && outAltitude);
-    Map* map = MapRequire();
+    Map* map = MapGetCurrent();
+    if (!map) {
+        *outAltitude = 0;
+        if (outNormal)
+            *outNormal = {0, 0, -1};
+        return 0;
+    }
     if (PathEngineActive(map)) {
         if (outNormal)
             *outNormal = {0, 0, -1};
@@ -162,7 +170,9 @@ u32 MapQueryLineOfSight(const Vec3* from, const Vec3* to, u32 flags, float* outF
 
 float MapGetPathDistance(const MapPoint* a, const MapPoint* b, float maxDist, bool straight) {
     ASSERT(a && b);
-    Map* map = MapRequire();
+    Map* map = MapGetCurrent();
+    if (!map)
+        return maxDist + 1;
     // The start is chosen by plane, then y, then x, so a to b and b to a
     // search the same way.
     const bool aFirst = a->plane != b->plane ? a->plane > b->plane : a->y != b->y ? a->y > b->y : a->x >= b->x;
@@ -200,7 +210,11 @@ void MapFindPath(const MapPoint* from, const float delta[2], u32 option, u32 max
     ASSERTMSG(outCount, "pathCount");
     ASSERTMSG(outPath, "pathArray");
     ASSERT(from && delta);
-    Map* map = MapRequire();
+    Map* map = MapGetCurrent();
+    if (!map) {
+        *outCount = 0;
+        return;
+    }
     if (PathEngineActive(map)) {
         PeMove(map->pathEngine, from, delta, option, maxCount, outCount, outPath);
     } else {
@@ -222,7 +236,11 @@ void MapFindPathTo(const MapPoint* from, const MapPoint* to, u32 option, u32 max
     ASSERTMSG(outCount, "pathCount");
     ASSERTMSG(outPath, "pathArray");
     ASSERT(from && to);
-    Map* map = MapRequire();
+    Map* map = MapGetCurrent();
+    if (!map) {
+        *outCount = 0;
+        return;
+    }
     const float dx = to->x - from->x, dy = to->y - from->y;
     const float d2 = dx * dx + dy * dy;
     if (d2 <= SAME_POINT_SQ) {
@@ -264,12 +282,16 @@ void MapGetGroundNormal(const MapPoint* point, float radius, Vec3* out) {
 }
 
 bool MapPathIsPointOnMap(const MapPoint* point) {
-    Map* map = MapRequire();
+    Map* map = MapGetCurrent();
+    if (!map)
+        return false;
     return map->path && PathIsPointOnMap(map->path, point);
 }
 
 bool MapPathIsPointFree(const MapPoint* point) {
-    Map* map = MapRequire();
+    Map* map = MapGetCurrent();
+    if (!map)
+        return false;
     const PathRect rect = PathRectOf(map);
     return map->path && PathIsPointFree(map->path, &rect, point);
 }

@@ -39,6 +39,23 @@ TEST_F(MapObject, AFileThatDoesNotLoadLeavesADefaultMap) {
     EXPECT_FALSE(MapIsCreated());
 }
 
+TEST_F(MapObject, WithoutAMapTheAgentsQueriesFindNothing) {
+    ASSERT_FALSE(MapIsCreated());
+    const MapPoint a = {1, 2, 0, 0}, b = {50, 2, 0, 0};
+    float altitude = 5;
+    EXPECT_FALSE(MapQueryAltitude(&a, 0, &altitude, nullptr));
+    EXPECT_EQ(altitude, 0.0f);
+    EXPECT_EQ(MapGetPathDistance(&a, &b, 10, false), 11.0f);
+    MapPoint path[2];
+    u32 count = 9;
+    MapFindPathTo(&a, &b, 100, 2, &count, path);
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(MapPathIsPointOnMap(&a));
+    MapRect rect = {1, 1, 1, 1};
+    MapGetRect(&rect);
+    EXPECT_EQ(rect.x1, 0.0f);
+}
+
 TEST_F(MapObject, HighDetailActsOnlyOnAChange) {
     Create();
     MapSetPref(MAP_PREF_NO_LOD, 5);
