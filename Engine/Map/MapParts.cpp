@@ -1,17 +1,17 @@
-// The parts of the map that are not in this build yet answer as a map
-// without them: no props, no water, every block visible, the mission's
-// defaults.
+// The map object's calls into its parts that live in files and modules of
+// their own (mission, props, water, visibility, overlays): a map without a
+// part answers as a map that has none of it.
 #include "Engine/Map/Private/MapParts.h"
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/Private/MapRecord.h"
-#include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/Private/MapVis.h"
 #include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Model/Model.h"
-#include "Base/Rtl/RtlHandle.h"
 
 namespace {
 
