@@ -55,10 +55,9 @@ void SetOccluders(Map* map, const Vec3& eye) {
     TGrowArray<OccluderQuad> quads(21);
     if (map->occluders)
         OccludersQuery(map->occluders, &eye, &quads);
-    TGrowArray<Vec3> corners;
-    for (u32 i = 0; i < quads.Count(); ++i)
-        corners.Append(quads[i].corners, 4);
-    GrTransSetOccluders(quads.Count(), reinterpret_cast<const Vec3(*)[4]>(corners.Ptr()));
+    // A quad is its four corners and nothing else: the list goes as it is.
+    static_assert(sizeof(OccluderQuad) == sizeof(Vec3[4]));
+    GrTransSetOccluders(quads.Count(), quads.Count() ? &quads.Ptr()->corners : nullptr);
 }
 
 // Adds the environment's sky (and the water) seen from the relative camera.

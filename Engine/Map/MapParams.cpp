@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
-#include "Base/Rtl/RtlStr.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Model/Model.h"
@@ -25,11 +24,6 @@ bool ValidRect(const MapParams& p) {
 }
 
 }  // namespace
-
-u32 MapParamsFileKey(const wchar* filename) {
-    ASSERT(filename && filename[0]);
-    return (StrHashI(filename + 1) * 2) ^ StrHashI(filename);
-}
 
 void MapParamsCreate(MapParams* params, const float dims[2]) {
     ASSERT(params && dims);

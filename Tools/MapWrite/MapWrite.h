@@ -122,8 +122,6 @@ constexpr const char* MAP_WRITE_BROKEN[] = {"header", "missing-header", "type", 
 // (or the container's type, or leaves the header out). Empty for an unknown
 // broken name.
 std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broken = "");
-// The file key of a name, which the parameters' guid is stored XOR.
-u32 MapWriteFileKey(const char16_t* name);
 // An archive at path holding the map as stream 0 of fileId, with the props'
 // models (streams 2 and 11) and every texture they and the water name.
 bool MapWriteArchive(const std::string& path, u32 fileId, const std::vector<u8>& map, std::string* error);

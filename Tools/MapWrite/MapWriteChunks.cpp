@@ -7,9 +7,14 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcRiff.h"
+#include "Engine/Map/Collision/Collision.h"
+#include "Engine/Map/Locations/Locations.h"
+#include "Engine/Map/Private/MapLight.h"
+#include "Engine/Map/Private/MapMission.h"
 #include "Engine/Map/Private/MapNames.h"
+#include "Engine/Map/Private/MapVis.h"
+#include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsMap.h"
 #include "Engine/Map/Services/MsRead.h"
@@ -19,33 +24,9 @@
 
 namespace {
 
-// Chunk types of a client map that the writer knows.
-enum : u32 {
-    CHUNK_HEADER = 0,
-    CHUNK_PROPS = 4,
-    CHUNK_WATER = 6,
-    CHUNK_MISSION = 7,
-    CHUNK_LOCATIONS = 10,
-    CHUNK_PARAMS = 12,
-    CHUNK_COLLISION = 14,
-    CHUNK_LIGHT = 15,
-    CHUNK_VIS = 20,
-};
 constexpr u32 CLIENT_MAP_RIFF_TYPE = 3;
-
-constexpr u32 HEADER_SIGNATURE = 0x39871124, HEADER_VERSION = 3;
-constexpr u32 PARAMS_SIGNATURE = 0x5943EEEF, PARAMS_FORMAT = 2;
-constexpr u32 PROPS_SIGNATURE = 0x39583392, PROPS_VERSION = 17;
-constexpr u32 PROPS_TAG_PROPS = 0, PROPS_TAG_IDS = 4, PROPS_TAG_TEXTURES = 6;
-constexpr u32 COLLISION_SIGNATURE = 0xFA9A8550;
-constexpr u32 MISSION_SIGNATURE = 0x40010020, MISSION_VERSION = 10;
+// The water chunk's format version.
 constexpr u32 WATER_VERSION = 1;
-constexpr u32 LOCATIONS_SIGNATURE = 0x090923F8;
-constexpr u32 LIGHT_SIGNATURE = 0x4554494C, LIGHT_VERSION = 2;
-constexpr u32 VIS_SIGNATURE = 0x44534956;
-// Visibility blocks: 192 units, 16 by 16 to a map chunk.
-constexpr float VIS_BLOCK = 192;
-constexpr u32 VIS_BLOCKS = 16;
 
 using Bytes = TGrowArray<u8>;
 
@@ -88,19 +69,19 @@ struct Chunk {
 };
 
 void PutHeader(Bytes* out) {
-    MsWriteU32(out, HEADER_SIGNATURE);
-    MsWriteU32(out, HEADER_VERSION);
+    MsWriteU32(out, MAP_HEADER_SIGNATURE);
+    MsWriteU32(out, MAP_HEADER_VERSION);
 }
 
 void PutParams(const MapWriteDesc& d, Bytes* out) {
     const float x1 = (float)((d.chunksX - d.chunksX / 2) * CHUNK_DIMS), y1 = (float)((d.chunksY - d.chunksY / 2) * CHUNK_DIMS);
     const float x0 = x1 - (float)(d.chunksX * CHUNK_DIMS), y0 = y1 - (float)(d.chunksY * CHUNK_DIMS);
-    MsWriteU32(out, PARAMS_SIGNATURE);
-    MsWriteU8(out, PARAMS_FORMAT);
+    MsWriteU32(out, MAP_PARAMS_SIGNATURE);
+    MsWriteU8(out, MAP_PARAMS_FORMAT);
     for (float v : {x0, y0, x1, y1})
         MsWriteF32(out, v);
     MsWriteU32(out, d.version << MAP_PARAMS_VERSION_SHIFT | (d.version >= 3 ? MAP_PARAMS_FLAG_V3 : 0));
-    const u32 key = MapWriteFileKey(IdName(MAP_WRITE_FILE_BASE + d.map).c_str());
+    const u32 key = MapParamsFileKey(IdName(MAP_WRITE_FILE_BASE + d.map).c_str());
     for (u32 word : d.guid)
         MsWriteU32(out, word ^ key);
 }
@@ -110,7 +91,7 @@ void PutProps(const MapWriteDesc& d, Chunk* c) {
     Names names;
     for (const MapWriteProp& p : d.props)
         names.Index(p.model);
-    MsWriteU32(out, PROPS_SIGNATURE);
+    MsWriteU32(out, PROPS_MAGIC);
     MsWriteU8(out, PROPS_VERSION);
     MsChunkWriteTag(MAP_STAGE_STRIP, PROPS_TAG_PROPS, 0, nullptr, out);
     PutU16(out, (u32)d.props.size());
@@ -160,7 +141,7 @@ void PutCollision(const MapWriteDesc& d, Bytes* out) {
     u32 points = 0;
     for (const auto& chain : d.chains)
         points += (u32)chain.size();
-    MsWriteU32(out, COLLISION_SIGNATURE);
+    MsWriteU32(out, COLL_SIGNATURE);
     MsWriteU8(out, 0);
     PutU16(out, (u32)d.chains.size());
     PutU16(out, points);
@@ -175,8 +156,8 @@ void PutCollision(const MapWriteDesc& d, Bytes* out) {
 }
 
 void PutMission(const MapWriteDesc& d, Bytes* out) {
-    MsWriteU32(out, MISSION_SIGNATURE);
-    MsWriteU8(out, MISSION_VERSION);
+    MsWriteU32(out, MAP_MISSION_SIGNATURE);
+    MsWriteU8(out, MAP_MISSION_VERSION);
     for (float v : d.camera)
         MsWriteF32(out, v);
     for (u32 list = 0; list < 3; ++list) {
@@ -204,7 +185,7 @@ void PutWater(const MapWriteDesc& d, Chunk* c) {
 }
 
 void PutLocations(const MapWriteDesc& d, Bytes* out) {
-    MsWriteU32(out, LOCATIONS_SIGNATURE);
+    MsWriteU32(out, LOC_SIGNATURE);
     MsWriteU32(out, 0);
     for (u32 list = 0; list < 2; ++list) {
         MsChunkWriteTag(MAP_STAGE_STRIP, list, 0, nullptr, out);
@@ -220,8 +201,8 @@ void PutLocations(const MapWriteDesc& d, Bytes* out) {
 }
 
 void PutLight(const MapWriteDesc& d, Bytes* out) {
-    MsWriteU32(out, LIGHT_SIGNATURE);
-    MsWriteU8(out, LIGHT_VERSION);
+    MsWriteU32(out, MAP_LIGHT_SIGNATURE);
+    MsWriteU8(out, MAP_LIGHT_VERSION);
     PutU16(out, (u32)d.lights.size());
     for (const MapWriteLight& l : d.lights) {
         MsWriteF32(out, l.x);
@@ -270,6 +251,7 @@ void VisRuns(const u8 codes[256], Bytes* out) {
 }
 
 void PutVis(const MapWriteDesc& d, Bytes* out) {
+    constexpr float BLOCK = MAP_BLOCK_SIZE;
     const float left = -(float)(d.chunksX / 2 * CHUNK_DIMS), top = (float)((d.chunksY - d.chunksY / 2) * CHUNK_DIMS);
     const u32 chunks = d.chunksX * d.chunksY;
     Bytes heights;
@@ -278,16 +260,16 @@ void PutVis(const MapWriteDesc& d, Bytes* out) {
     for (u32 cy = 0; cy < d.chunksY; ++cy)
         for (u32 cx = 0; cx < d.chunksX; ++cx) {
             float h[256] = {}, highest = 0;
-            for (u32 row = 0; row < VIS_BLOCKS; ++row)
-                for (u32 col = 0; col < VIS_BLOCKS; ++col) {
-                    const float bx0 = left + (float)(cx * CHUNK_DIMS) + (float)col * VIS_BLOCK;
-                    const float by1 = top - (float)(cy * CHUNK_DIMS) - (float)row * VIS_BLOCK;
+            for (u32 row = 0; row < BLOCKS_PER_CHUNK_X; ++row)
+                for (u32 col = 0; col < BLOCKS_PER_CHUNK_X; ++col) {
+                    const float bx0 = left + (float)(cx * CHUNK_DIMS) + (float)col * BLOCK;
+                    const float by1 = top - (float)(cy * CHUNK_DIMS) - (float)row * BLOCK;
                     for (const MapWriteVis& v : d.vis) {
-                        const float nx = std::clamp(v.x, bx0, bx0 + VIS_BLOCK), ny = std::clamp(v.y, by1 - VIS_BLOCK, by1);
+                        const float nx = std::clamp(v.x, bx0, bx0 + BLOCK), ny = std::clamp(v.y, by1 - BLOCK, by1);
                         if ((nx - v.x) * (nx - v.x) + (ny - v.y) * (ny - v.y) <= v.radius * v.radius)
-                            h[row * VIS_BLOCKS + col] = std::max(h[row * VIS_BLOCKS + col], v.height);
+                            h[row * BLOCKS_PER_CHUNK_X + col] = std::max(h[row * BLOCKS_PER_CHUNK_X + col], v.height);
                     }
-                    highest = std::max(highest, h[row * VIS_BLOCKS + col]);
+                    highest = std::max(highest, h[row * BLOCKS_PER_CHUNK_X + col]);
                 }
             if (highest <= 0)
                 continue;
@@ -303,7 +285,7 @@ void PutVis(const MapWriteDesc& d, Bytes* out) {
             MsWriteF32(&heights, scale);
             VisRuns(codes, &heights);
         }
-    MsWriteU32(out, VIS_SIGNATURE);
+    MsWriteU32(out, MAP_VIS_SIGNATURE);
     MsWriteU32(out, 0);
     MsWriteF32(out, d.visMargin);
     MsWriteU32(out, heights.Count());
@@ -315,16 +297,12 @@ struct Spoil {
     u32 type;
     u32 offset;  // the byte spoilt: its value changes by one
 };
-const Spoil SPOILS[] = {{"header", CHUNK_HEADER, 4},     {"params", CHUNK_PARAMS, 4},       {"props", CHUNK_PROPS, 4},
-                        {"collision", CHUNK_COLLISION, 4}, {"mission", CHUNK_MISSION, 4},   {"water", CHUNK_WATER, 0},
-                        {"locations", CHUNK_LOCATIONS, 4}, {"light", CHUNK_LIGHT, 4},       {"sound", MAP_SOUND_CHUNK_TYPE, 0},
-                        {"vis", CHUNK_VIS, 4}};
+const Spoil SPOILS[] = {{"header", MAP_CHUNK_HEADER, 4},     {"params", MAP_CHUNK_PARAMS, 4},       {"props", MAP_CHUNK_PROPS, 4},
+                        {"collision", MAP_CHUNK_COLLISION, 4}, {"mission", MAP_CHUNK_MISSION, 4},   {"water", MAP_CHUNK_WATER, 0},
+                        {"locations", MAP_CHUNK_LOCATIONS, 4}, {"light", MAP_CHUNK_LIGHT, 4},       {"sound", MAP_CHUNK_SOUND, 0},
+                        {"vis", MAP_CHUNK_VISDATA, 4}};
 
 }  // namespace
-
-u32 MapWriteFileKey(const char16_t* name) {
-    return (StrHashI(name + 1) * 2) ^ StrHashI(name);
-}
 
 std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broken) {
     std::deque<Chunk> chunks;  // in place: a chunk's array does not move
@@ -335,22 +313,22 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
     };
     // In the client's load order.
     if (broken != "missing-header")
-        PutHeader(&add(CHUNK_HEADER).data);
-    PutParams(desc, &add(CHUNK_PARAMS).data);
-    PutProps(desc, &add(CHUNK_PROPS));
+        PutHeader(&add(MAP_CHUNK_HEADER).data);
+    PutParams(desc, &add(MAP_CHUNK_PARAMS).data);
+    PutProps(desc, &add(MAP_CHUNK_PROPS));
     if (!desc.chains.empty())
-        PutCollision(desc, &add(CHUNK_COLLISION).data);
-    PutMission(desc, &add(CHUNK_MISSION).data);
+        PutCollision(desc, &add(MAP_CHUNK_COLLISION).data);
+    PutMission(desc, &add(MAP_CHUNK_MISSION).data);
     if (desc.water)
-        PutWater(desc, &add(CHUNK_WATER));
+        PutWater(desc, &add(MAP_CHUNK_WATER));
     if (!desc.locations[0].empty() || !desc.locations[1].empty())
-        PutLocations(desc, &add(CHUNK_LOCATIONS).data);
+        PutLocations(desc, &add(MAP_CHUNK_LOCATIONS).data);
     if (!desc.lights.empty())
-        PutLight(desc, &add(CHUNK_LIGHT).data);
+        PutLight(desc, &add(MAP_CHUNK_LIGHT).data);
     if (desc.sound)
-        PutSound(desc, &add(MAP_SOUND_CHUNK_TYPE));
+        PutSound(desc, &add(MAP_CHUNK_SOUND));
     if (!desc.vis.empty())
-        PutVis(desc, &add(CHUNK_VIS).data);
+        PutVis(desc, &add(MAP_CHUNK_VISDATA).data);
 
     u32 riffType = CLIENT_MAP_RIFF_TYPE;
     if (broken == "type") {

@@ -74,30 +74,6 @@ struct Map {
 Map* MapDataInit();
 void MapDataFree(Map* map);
 
-// The chunk types of a map file.
-enum : u32 {
-    MAP_CHUNK_HEADER = 0,
-    MAP_CHUNK_TERRAIN = 2,
-    MAP_CHUNK_ZONES = 3,
-    MAP_CHUNK_PROPS = 4,
-    MAP_CHUNK_WATER = 6,
-    MAP_CHUNK_MISSION = 7,
-    MAP_CHUNK_PATH = 8,
-    MAP_CHUNK_ENVIRONMENT = 9,
-    MAP_CHUNK_LOCATIONS = 10,
-    MAP_CHUNK_PARAMS = 12,
-    MAP_CHUNK_COLLISION = 14,
-    MAP_CHUNK_LIGHT = 15,
-    MAP_CHUNK_SHORE = 16,
-    MAP_CHUNK_SIGHT = 17,
-    MAP_CHUNK_SOUND = 18,
-    MAP_CHUNK_CUBEMAP = 19,
-    MAP_CHUNK_VISDATA = 20,
-    MAP_CHUNK_OCCLUDERS = 21,
-    MAP_CHUNK_PATHENGINE = 22,
-};
-constexpr u32 MAP_HEADER_SIGNATURE = 0x39871124;
-constexpr u32 MAP_HEADER_VERSION = 3;
 constexpr u32 MAP_STAGES = 3;
 // A chunk may not be larger than this.
 constexpr u32 MAP_CHUNK_MAX_BYTES = 64u << 20;
@@ -153,10 +129,6 @@ void MapParamsCreate(MapParams* params, const float dims[2]);
 u32 MapParamsLoad(MapParams* params, const wchar* filename, u32 bytes, const u8* data);
 void MapParamsApply(const MapParams* params);
 void MapParamsClear();
-u32 MapParamsFileKey(const wchar* filename);
-constexpr u32 MAP_PARAMS_SIGNATURE = 0x5943EEEF;
-constexpr u32 MAP_PARAMS_FORMAT = 2;
-constexpr u32 MAP_PARAMS_BYTES = 41;
 
 // The current map of the calling thread (slot 5 of its property context),
 // or null; MapRequire is fatal without one.

@@ -15,7 +15,6 @@
 struct Props;
 
 // --- the props chunk (map chunk type 4) ---
-constexpr u32 PROPS_CHUNK_TYPE = 4;
 constexpr u32 PROPS_MAGIC = 0x39583392;
 // Both versions read alike; the expansion writes the first.
 constexpr u8 PROPS_VERSION = 17;

@@ -3,15 +3,12 @@
 #include "Engine/Map/Services/MsChunk.h"
 
 #include "Base/Os/OsErr.h"
+#include "Engine/Map/Services/MsRead.h"
 
 namespace {
 
 u32 HeaderBytes(u32 stage) {
     return stage == MAP_STAGE_STRIP ? 1 : 5;
-}
-
-u32 ReadU32(const u8* p) {
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
 }
 
 // Passes the header when it fits; false (cursor unchanged) when it does not.
@@ -21,7 +18,7 @@ bool ReadHeader(u32 stage, const u8** cursor, const u8* end, u32* tag, u32* byte
     if (at > end || (u32)(end - at) < HeaderBytes(stage))
         return false;
     *tag = at[0];
-    *bytes = stage == MAP_STAGE_STRIP ? 0 : ReadU32(at + 1);
+    *bytes = stage == MAP_STAGE_STRIP ? 0 : MsReader(at + 1, 4).U32();
     *cursor = at + HeaderBytes(stage);
     return true;
 }
@@ -66,8 +63,7 @@ void MsChunkWriteTag(u32 stage, u32 tag, u32 bytes, u32* outSizePos, TGrowArray<
         return;
     if (outSizePos)
         *outSizePos = out->Count();
-    const u8 length[4] = {(u8)bytes, (u8)(bytes >> 8), (u8)(bytes >> 16), (u8)(bytes >> 24)};
-    out->Append(length, 4);
+    MsWriteU32(out, bytes);
 }
 
 void MsChunkEndTag(u32 stage, u32 sizePos, TGrowArray<u8>* out) {

@@ -3,6 +3,7 @@
 // the ids of map chunks.
 #pragma once
 
+#include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTypes.h"
 
 struct Props;
@@ -32,6 +33,15 @@ constexpr u32 MAP_PARAMS_VERSION_SHIFT = 24;
 inline u32 MapParamsVersion(const MapParams& params) {
     return params.flags >> MAP_PARAMS_VERSION_SHIFT;
 }
+// The chunk: signature, format, rectangle, flags, identity.
+constexpr u32 MAP_PARAMS_SIGNATURE = 0x5943EEEF;
+constexpr u32 MAP_PARAMS_FORMAT = 2;
+constexpr u32 MAP_PARAMS_BYTES = 41;
+// The identity is stored XOR this key of the map's file name, so the same
+// bytes under another name give another map.
+inline u32 MapParamsFileKey(const wchar* filename) {
+    return (StrHashI(filename + 1) * 2) ^ StrHashI(filename);
+}
 
 // The client creates, loads and expands client maps only; the other types
 // exist so that the handlers can refuse them.
@@ -43,9 +53,34 @@ enum : u32 {
     MAP_TYPES = 4,
 };
 
+// The chunk types of a map file.
+enum : u32 {
+    MAP_CHUNK_HEADER = 0,
+    MAP_CHUNK_TERRAIN = 2,
+    MAP_CHUNK_ZONES = 3,
+    MAP_CHUNK_PROPS = 4,
+    MAP_CHUNK_WATER = 6,
+    MAP_CHUNK_MISSION = 7,
+    MAP_CHUNK_PATH = 8,
+    MAP_CHUNK_ENVIRONMENT = 9,
+    MAP_CHUNK_LOCATIONS = 10,
+    MAP_CHUNK_PARAMS = 12,
+    MAP_CHUNK_COLLISION = 14,
+    MAP_CHUNK_LIGHT = 15,
+    MAP_CHUNK_SHORE = 16,
+    MAP_CHUNK_SIGHT = 17,
+    MAP_CHUNK_SOUND = 18,
+    MAP_CHUNK_CUBEMAP = 19,
+    MAP_CHUNK_VISDATA = 20,
+    MAP_CHUNK_OCCLUDERS = 21,
+    MAP_CHUNK_PATHENGINE = 22,
+};
+constexpr u32 MAP_CHUNK_TYPES = 23;
+// The header chunk: signature and version.
+constexpr u32 MAP_HEADER_SIGNATURE = 0x39871124;
+constexpr u32 MAP_HEADER_VERSION = 3;
 // A chunk's id in the map file: its type, its stage, and whether it is the
 // data or the list of names the data refers to.
-constexpr u32 MAP_CHUNK_TYPES = 23;
 constexpr u32 MAP_CHUNK_DEPENDENCIES = 0x1000000;
 constexpr u32 MAP_CHUNK_STAGE_SHIFT = 28;
 inline u32 MapChunkId(u32 type, u32 stage, bool dependencies) {

@@ -183,7 +183,7 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     for (float edge : {-6144.0f, -6144.0f, 6144.0f, 6144.0f})
         EXPECT_EQ(r.F32(), edge);
     EXPECT_EQ(r.U32(), 0x03000020u);
-    const u32 key = MapWriteFileKey(IdName(0x20001).c_str());
+    const u32 key = MapParamsFileKey(IdName(0x20001).c_str());
     for (u32 word : TownSquare().guid)
         EXPECT_EQ(r.U32() ^ key, word);
 
