@@ -37,7 +37,9 @@ void ZnSetOcclusionFade(Zones*, bool on) {
 }
 void ZnUpdate(Zones*, const Vec3*, const Vec3*) {}
 void ZnRender(Zones*, u32, float, float, u32, TGrowArray<HGrModel>*) {}
-void ZoneGetPlacements(const Zones*, u32, u32, TGrowArray<ZonePlacement>* out) {
-    for (const ZonePlacement& placement : FakeZonesGet().placements)
-        out->Add(placement);
+void ZnEnumeratePlacements(const Zones* zones, u32 minMipLevel, u32 nonZeroOnly, TGrowArray<ZonePlacement>* out) {
+    ASSERT(zones && out && minMipLevel < ZONE_LEVEL_COUNT);
+    for (const FakeZonePlacement& scripted : FakeZonesGet().placements)
+        if (scripted.level >= minMipLevel && (!nonZeroOnly || scripted.placement.collisionRadius != 0.0f))
+            out->Add(scripted.placement);
 }

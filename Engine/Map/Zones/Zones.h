@@ -26,12 +26,16 @@ void ZnUpdate(Zones* zones, const Vec3* eye, const Vec3* target);
 void ZnRender(Zones* zones, u32 pass, float time, float windRate, u32 frame, TGrowArray<HGrModel>* models);
 
 // One model placed by a zone: the sight and path builders take them as
-// obstacles.
+// obstacles. collisionRadius is the scale times the model's collision size.
 struct ZonePlacement {
     const wchar* modelName;
     Vec3 position;
+    Vec3 forward;
     Vec3 up;
+    float collisionRadius;
     float scale;
 };
 constexpr u32 ZONE_LEVEL_COUNT = 5;
-void ZoneGetPlacements(const Zones* zones, u32 minMipLevel, u32 flag, TGrowArray<ZonePlacement>* out);
+// Appends the placements of the levels minMipLevel to 4 over the whole map;
+// nonZeroOnly keeps those with a collision radius.
+void ZnEnumeratePlacements(const Zones* zones, u32 minMipLevel, u32 nonZeroOnly, TGrowArray<ZonePlacement>* out);

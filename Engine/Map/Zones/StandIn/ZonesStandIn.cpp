@@ -32,6 +32,6 @@ void ZnUpdate(Zones*, const Vec3*, const Vec3*) {}
 void ZnRender(Zones*, u32, float, float, u32, TGrowArray<HGrModel>* models) {
     ASSERT(models);
 }
-void ZoneGetPlacements(const Zones* zones, u32 minMipLevel, u32, TGrowArray<ZonePlacement>* out) {
+void ZnEnumeratePlacements(const Zones* zones, u32 minMipLevel, u32, TGrowArray<ZonePlacement>* out) {
     ASSERT(zones && out && minMipLevel < ZONE_LEVEL_COUNT);
 }
