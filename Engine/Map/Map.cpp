@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Map/Environment/Environment.h"
+#include "Engine/Map/Path/Path.h"
 #include "Engine/Map/Private/MapParts.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Private/MapVis.h"
@@ -19,6 +20,13 @@
 #include "Engine/Sound/Sound.h"
 
 namespace {
+
+void MapGetRectForPath(PathRect* out) {
+    MapRect rect;
+    MapGetRect(&rect);
+    *out = {rect.x0, rect.y0, rect.x1, rect.y1};
+}
+const PathMapLink PATH_MAP_LINK = {MapGetMissionId, MapGetRectForPath, MapGetAltitude};
 
 constexpr float HIGH_DETAIL_FOG_SCALE = 1.55f;
 constexpr float HIGH_DETAIL_LOD_SCALE = 10;
@@ -103,6 +111,7 @@ bool MapCreate(const wchar* filename, u32 userArg, MsProgressCallback callback, 
     PropSet(PROP_SLOT_MAP, map);
     MapPartsSetVisSource(map);
     SndSetLineOfSight(MapQueryLineOfSight);
+    PathSetMapLink(&PATH_MAP_LINK);
     return true;
 }
 
@@ -115,6 +124,7 @@ void MapDestroy() {
     }
     PropSet(PROP_SLOT_MAP, nullptr);
     SndSetLineOfSight(nullptr);
+    PathSetMapLink(nullptr);
 }
 
 u32 MapIsCreated() {

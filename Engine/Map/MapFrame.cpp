@@ -315,7 +315,7 @@ void MapTogglePathOverlay() {
     } else if (map->path) {
         TGrowArray<u8> mask;
         u32 dims[2] = {};
-        PathGetMask(map->path, &mask, dims);
+        PathGetTileMap(map->path, dims, &mask);
         if (dims[0] && dims[1] && mask.Count() >= (u64)dims[0] * dims[1]) {
             u32 size[2];
             MapPathOverlaySize(dims, size);

@@ -64,9 +64,10 @@ bool PathIsPointOnMap(PathState*, const MapPoint* p) {
 bool PathIsPointFree(PathState* path, const PathRect*, const MapPoint* p) {
     return PathIsPointOnMap(path, p);
 }
-void PathGetMask(PathState*, TGrowArray<u8>* mask, u32 dims[2]) {
+void PathGetTileMap(PathState*, u32 dims[2], TGrowArray<u8>* mask) {
     mask->Clear();
     dims[0] = dims[1] = 0;
 }
+void PathSetMapLink(const PathMapLink*) {}
 void PathDebugToggle(PathState*, u32) {}
 void PathDebugRender(PathState*, TGrowArray<HGrModel>*) {}

@@ -1,0 +1,1 @@
+#include "Engine/Map/Path/Private/PathData.h"
