@@ -42,6 +42,12 @@ TEST(DetourRef, ShortestRoutesAroundInnerCorners) {
          {Rect(0, -10, 70, 0), Rect(0, 0, 10, 100), Rect(20, 0, 30, 100), Rect(40, 0, 50, 100),
           Rect(60, 0, 70, 100)},
          5, 90, 65, 90, {{10, 0}, {60, 0}}, 2 * leg + 50, 7},
+        // Teeth above and below one bar: both of its edges are cut.
+        {"a bar between two combs",
+         {Rect(0, -10, 70, 0), Rect(0, 0, 10, 100), Rect(20, 0, 30, 100), Rect(40, 0, 50, 100),
+          Rect(60, 0, 70, 100), Rect(0, -110, 10, -10), Rect(20, -110, 30, -10), Rect(40, -110, 50, -10),
+          Rect(60, -110, 70, -10)},
+         5, 90, 65, -100, {{10, 0}, {60, -10}}, 2 * leg + std::hypot(50.0f, 10.0f), 12},
         // Slanted sides: a funnel narrowing to a neck, then a room above.
         {"a straight line through a slanted neck",
          {{50, 0, 40, 60, 0, 100}, Rect(0, 50, 100, 80)},
