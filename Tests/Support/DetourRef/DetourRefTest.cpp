@@ -71,6 +71,21 @@ TEST(DetourRef, ShortestRoutesAroundInnerCorners) {
     }
 }
 
+TEST(DetourRef, AGridOfTenThousandCellsIsOneOpenSquare) {
+    // Cells side by side share whole sides and link as well: the route
+    // across is straight.
+    std::vector<DetourTrapezoid> grid;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            grid.push_back(Rect(x * 10.0f, y * 10.0f, x * 10.0f + 10, y * 10.0f + 10));
+    auto ref = Make(grid);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->PolygonCount(), 10000);
+    DetourRoute route;
+    ASSERT_TRUE(ref->FindPath(0.5f, 0.25f, 999.5f, 999.75f, &route));
+    EXPECT_NEAR(route.length, std::hypot(999.0f, 999.5f), 1e-2);
+}
+
 TEST(DetourRef, NoRouteOffTheMapOrBetweenIslands) {
     // Two rooms side by side that touch along no horizontal edge.
     auto ref = Make({Rect(0, 0, 10, 10), Rect(20, 0, 30, 10)});
