@@ -2,6 +2,7 @@
 // props' and zone models, a k-d tree over their placements' x/y bounds, and
 // the three streams of the expanded chunk.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -116,8 +117,8 @@ void ComputeHull(ModelEntry* model) {
                                     -(p[i].d * jk.y + p[j].d * ki.y + p[k].d * ij.y) / det,
                                     -(p[i].d * jk.z + p[j].d * ki.z + p[k].d * ij.z) / det};
                     bool inside = true;
-                    for (const ModelPlane& q : p)
-                        inside = inside && Dot(q, v) + q.d <= HULL_INSIDE;
+                    for (size_t m = 0; inside && m < p.size(); ++m)
+                        inside = Dot(p[m], v) + p[m].d <= HULL_INSIDE;
                     if (inside)
                         model->hull.push_back(v);
                 }
@@ -241,9 +242,7 @@ void WriteWords(u32 tag, const std::vector<u32>& words, TGrowArray<u8>* out) {
 }
 
 u32 FloatWord(float value) {
-    u32 word;
-    std::memcpy(&word, &value, 4);
-    return word;
+    return std::bit_cast<u32>(value);
 }
 
 void WriteStreams(Tree* tree, std::vector<PlacementEntry>* placements, TGrowArray<u8>* out) {

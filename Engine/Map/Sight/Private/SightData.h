@@ -3,6 +3,7 @@
 // and benchmark reach directly.
 #pragma once
 
+#include <bit>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,7 @@ constexpr u32 SIGHT_NO_ID = 0xFFFFFFFF;
 constexpr u32 SIGHT_MAX_SOLIDS = 4096;
 constexpr u32 SIGHT_MAX_PLANES = 256;
 // Levels of the tree, the root's included. The build stops splitting there
-// (placements with equal bounds would otherwise split without end), and the
+// (placements without area at one spot would otherwise split without end), and the
 // import refuses deeper trees, which keeps the query's descent shallow.
 constexpr u32 SIGHT_MAX_DEPTH = 32;
 
@@ -62,10 +63,7 @@ struct SightData {
 };
 
 inline float SightWordFloat(u32 word) {
-    float value;
-    static_assert(sizeof value == sizeof word);
-    __builtin_memcpy(&value, &word, 4);
-    return value;
+    return std::bit_cast<float>(word);
 }
 
 // The solid tests in model space. planes: count {nx, ny, nz, d} words.

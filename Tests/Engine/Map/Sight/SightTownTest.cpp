@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsMap.h"
 #include "SndFixture.h"
@@ -18,11 +19,15 @@ namespace snd_test {
 namespace {
 
 // The stripped town square with a Sight chunk, which the writer leaves out:
-// the expansion builds the sight data from the props.
-std::vector<u8> TownSquareWithSight() {
+// the expansion builds the sight data from the props. The house at
+// (0, 2120) takes the prop flags given.
+std::vector<u8> TownSquareWithSight(u8 houseFlags) {
     MapWriteDesc desc;
     std::string error;
     EXPECT_TRUE(MapWriteBuiltIn("TownSquare.txt", &desc, &error)) << error;
+    for (MapWriteProp& prop : desc.props)
+        if (prop.model == MODEL_WRITE_PROP_HOUSE && prop.x == 0 && prop.y == 2120)
+            prop.flags = houseFlags;
     const std::vector<u8> written = MapWriteBuild(desc);
     HRiff riff = RiffOpen(RIFF_CREATE_APPEND, (u32)written.size(), written.data());
     EXPECT_NE(riff, nullptr);
@@ -57,7 +62,7 @@ protected:
         // The house's hull as the model writer gives it: its walls and roof
         // as one box, 310 high.
         SightScriptModel(MapPropsIdName(MODEL_WRITE_PROP_HOUSE), {{12, SightBoxPlanes(-134, 134, -114, 114, -310, 0)}});
-        const std::vector<u8> map = TownSquareWithSight();
+        const std::vector<u8> map = TownSquareWithSight(m_houseFlags);
         FakeArchivePut(container, MAP_WRITE_FILE_BASE + 1, 0, std::string(map.begin(), map.end()));
         ASSERT_TRUE(MapCreate(MapPropsIdName(MAP_WRITE_FILE_BASE + 1).c_str(), 0, nullptr, 0));
     }
@@ -72,6 +77,7 @@ protected:
     }
 
     HArchive m_archive = nullptr;
+    u8 m_houseFlags = 0;
 };
 
 // The listener stands in the square before the house at (0, 2120); one sound
@@ -100,11 +106,26 @@ TEST_F(SightTown, ASoundBehindAHouseIsOccludedAndOneAcrossTheSquareIsNot) {
         HandleClose(handle);
         SndShutdown();
     }
-    // The same rays asked of the map directly.
+    // The same ray asked of the map directly meets the house's front.
     const Vec3 ear = {0, 1500, -280}, behind = {0, 2700, -250};
     float fraction = 1;
     EXPECT_EQ(MapQueryLineOfSight(&ear, &behind, 0x1C, &fraction, 0), 1u);
     EXPECT_NEAR(fraction, (2120 - 114 * 0.99612f * 1.1f - 1500) / 1200, 0.01f);
+}
+
+// A prop shown only in the other display modes stays out of the sight.
+class SightTownHiddenHouse : public SightTown {
+protected:
+    void SetUp() override {
+        m_houseFlags = PROP_FLAG_SHOWN_ALT;
+        SightTown::SetUp();
+    }
+};
+
+TEST_F(SightTownHiddenHouse, DoesNotBlock) {
+    const Vec3 ear = {0, 1500, -280}, behind = {0, 2700, -250};
+    float fraction = 1;
+    EXPECT_EQ(MapQueryLineOfSight(&ear, &behind, 0x1C, &fraction, 0), 0u);
 }
 
 }  // namespace
