@@ -12,6 +12,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
@@ -57,12 +58,16 @@ struct Node {
     std::vector<u32> placements;
 };
 
-std::u16string FoldName(const wchar* name) {
-    std::u16string key;
-    for (const wchar* c = name; *c; ++c)
-        key += *c >= u'A' && *c <= u'Z' ? (wchar)(*c + (u'a' - u'A')) : *c;
-    return key;
-}
+// Model entries by file name, whatever its case.
+struct NameHash {
+    size_t operator()(const std::u16string& name) const { return StrHashI(name.c_str()); }
+};
+struct NameEqual {
+    bool operator()(const std::u16string& a, const std::u16string& b) const {
+        return StrCmpI(a.c_str(), b.c_str()) == 0;
+    }
+};
+using ModelTable = std::unordered_map<std::u16string, std::unique_ptr<ModelEntry>, NameHash, NameEqual>;
 
 // The solids of a model's collision file; none when it has none, or when the
 // file's counts do not fit what a stored chunk may hold.
@@ -308,12 +313,14 @@ void WriteStreams(Tree* tree, std::vector<PlacementEntry>* placements, TGrowArra
 
 void SightBuildChunk(const SightSource* sources, u32 count, const MapParams* params, TGrowArray<u8>* out) {
     ASSERT(params && out && (sources || !count));
-    std::unordered_map<std::u16string, std::unique_ptr<ModelEntry>> models;
+    ModelTable models;
     std::vector<PlacementEntry> placements;
     placements.reserve(count);
     for (u32 i = 0; i < count; ++i) {
         const SightSource& source = sources[i];
-        std::unique_ptr<ModelEntry>& model = models[FoldName(source.modelName)];
+        if (!source.modelName)
+            continue;
+        std::unique_ptr<ModelEntry>& model = models[source.modelName];
         if (!model) {
             model = std::make_unique<ModelEntry>();
             LoadSolids(source.modelName, model.get());

@@ -67,7 +67,7 @@ struct Query {
 void TestNode(const Query& q, u32 node) {
     SightData* sight = q.sight;
     const u32 count = sight->tree[node + 3];
-    const u32* indices = &sight->tree[node + 4];
+    const u32* indices = sight->tree.data() + node + 4;
     for (u32 k = 0; k < count; ++k) {
         const u32 i = indices[k];
         if (sight->stamps[i] == sight->queryStamp)
