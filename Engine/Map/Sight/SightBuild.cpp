@@ -91,7 +91,8 @@ void LoadSolids(const wchar* name, ModelEntry* model) {
     }
     u32 at = 0;
     for (u32 s = 0; s < counts.Count(); ++s) {
-        model->solids.push_back({flags[s] & 0xF, std::vector<ModelPlane>(planes.Ptr() + at, planes.Ptr() + at + counts[s])});
+        const ModelPlane* first = planes.Ptr() + at;
+        model->solids.push_back({flags[s] & 0xF, std::vector<ModelPlane>(first, first + counts[s])});
         at += counts[s];
     }
 }

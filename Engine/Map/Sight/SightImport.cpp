@@ -2,6 +2,8 @@
 // offset, count and index that a query follows is checked here, so that the
 // queries read nothing outside the streams; a failure is a log line and a
 // null sight.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -66,8 +68,9 @@ bool WordAt(const std::vector<u32>& models, u32 offset, u32 header, u32* word) {
 
 // Every placement's model and the model's solids lie inside the stream, with
 // 1 to SIGHT_MAX_SOLIDS solids of 1 to SIGHT_MAX_PLANES planes. A model is
-// checked once however many placements share it.
-bool CheckModels(const SightData& sight) {
+// checked once however many placements share it. minNormal takes the
+// shortest plane normal that is not 0.
+bool CheckModels(const SightData& sight, float* minNormal) {
     const std::vector<u32>& models = sight.models;
     std::vector<bool> checked(models.size());
     for (const SightPlacement& placement : sight.placements) {
@@ -86,6 +89,13 @@ bool CheckModels(const SightData& sight) {
             const u32 planes = models[solid + 1];
             if (planes < 1 || planes > SIGHT_MAX_PLANES || (u64)solid + 2 + 4 * (u64)planes > models.size())
                 return Fail("a solid's plane count is out of range");
+            for (u32 k = 0; k < planes; ++k) {
+                const u32* n = &models[solid + 2 + 4 * k];
+                const float x = SightWordFloat(n[0]), y = SightWordFloat(n[1]), z = SightWordFloat(n[2]);
+                const float length = std::sqrt(x * x + y * y + z * z);
+                if (length > 0 && length < *minNormal)
+                    *minNormal = length;
+            }
         }
         checked[m] = true;
     }
@@ -150,7 +160,21 @@ bool Read(u32 bytes, const u8* data, SightData* sight) {
         return false;
     if (!MsChunkReadEnd(MAP_STAGE_BLOAT, &cursor, end))
         return Fail("no end tag");
-    return CheckModels(*sight) && CheckTree(*sight);
+    float minNormal = INFINITY;
+    if (!CheckModels(*sight, &minNormal) || !CheckTree(*sight))
+        return false;
+    // A solid's planes pushed out by a sphere's radius move a box's corner by
+    // sqrt(3) times the radius, in model units: times the largest size of a
+    // placement in the world, and further for planes whose normals are short.
+    float size = 0;
+    for (const SightPlacement& placement : sight->placements) {
+        float shortest = INFINITY;
+        for (const auto& row : placement.rows)
+            shortest = std::min(shortest, std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]));
+        size = std::max(size, 1 / shortest);
+    }
+    sight->sphereReach = std::sqrt(3.0f) * size / (minNormal < INFINITY ? minNormal : 1);
+    return true;
 }
 
 void Init(const u32 guid[4], const MapParams* params, SightData* sight) {

@@ -95,10 +95,10 @@ void Cut(const float a[3], const float b[3], float da, float db, float limit, bo
         moved[i] = a[i] + t * (b[i] - a[i]);
 }
 
-// The descent steers by the piece a-b; a swept sphere (r > 0) reaches every
-// node whose half lies within r of its piece, so that a solid near the path
-// is tested even where the centre line stays in the other half. The tree's
-// depth is bounded at import.
+// The descent steers by the piece a-b; for a swept sphere it reaches every
+// node whose half lies within r (the radius times the sight's reach) of its
+// piece, so that a solid near the path is tested even where the centre line
+// stays in the other half. The tree's depth is bounded at import.
 void Descend(const Query& q, u32 node, const float a[3], const float b[3], u32 axis, float r) {
     const std::vector<u32>& tree = q.sight->tree;
     for (;;) {
@@ -192,6 +192,6 @@ u32 SightQuery(SightData* sight, const float start[3], const float end[3], u32 m
         sight->queryStamp = 1;
     }
     const Query q = {sight, start, end, mask, radius, fraction};
-    Descend(q, 0, start, end, 0, radius > 0 ? radius : 0);
+    Descend(q, 0, start, end, 0, radius > 0 ? radius * sight->sphereReach : 0);
     return *fraction < 1.0f;
 }

@@ -60,6 +60,9 @@ struct SightData {
     std::vector<u32> stamps;
     std::vector<u32> states;
     u32 queryStamp = 0;
+    // The farthest a swept sphere's solids reach past their placements'
+    // bounds, per unit of radius: how wide the descent looks.
+    float sphereReach = 0;
 };
 
 inline float SightWordFloat(u32 word) {

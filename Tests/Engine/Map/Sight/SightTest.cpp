@@ -223,6 +223,22 @@ TEST_F(SightTest, ALargePlacementStaysAtTheNodeAndAStraddlingOneGoesBothWays) {
     SightDestroy(sight);
 }
 
+// A sphere's radius pushes the planes in the model's units, so a placement
+// scaled by 1.5 reaches 1.5 times as far: the descent looks that far past a
+// split (here x = 0, with the box right of it) as well.
+TEST_F(SightTest, ASphereFindsAScaledSolidAcrossASplit) {
+    std::vector<SightSource> sources = SmallBoxes(6);
+    sources.push_back(SightPlace(u"box", 100, 0, 0, 1.5f));  // x from 25 to 175
+    SightData* sight = Make(sources);
+    ASSERT_NE(sight, nullptr);
+    ASSERT_NE(ReadNode(SightBuild(sources, PARAMS), 0).child[1], 0u);
+    const Segment along = {{-90, -300, -50}, {-90, 300, -50}};
+    float fraction = 1, expected = 1;
+    EXPECT_EQ(Query(sight, along, &fraction, 0, 80), 1u);
+    EXPECT_EQ(SightBruteQuery(sight, along.a, along.b, 0, &expected, 80), 1u);
+    EXPECT_EQ(fraction, expected);
+}
+
 // Placements without area are small enough for any node, and equal ones are
 // never told apart by a split: the build stops splitting at the tree's depth
 // limit instead of going on without end.
@@ -273,24 +289,27 @@ struct Streams {
     std::vector<u32> tree = {0, 0, 0, 1, 0};
     std::vector<u32> placements = {0, Word(1), 0, 0, 0, 0, Word(1), 0, 0, 0, 0, Word(1), 0, 5};
     std::vector<u32> models;
+    u32 placementBytes = ~0u;  // tag 1's length, when not the records'
     Streams() {
         models = {1, 8, 8, 6};
         for (const ModelPlane& p : SightBoxPlanes(-50, 50, -50, 50, -100, 0))
             for (float value : {p.a, p.b, p.c, p.d})
                 models.push_back(Word(value));
     }
+    Bytes Write() const { return Chunk(tree, placements, models, placementBytes); }
 };
 
 TEST_F(SightTest, AWellFormedChunkImportsAndAnswers) {
-    const Streams s;
-    SightData* sight = SightImportBytes(Chunk(s.tree, s.placements, s.models));
+    Streams s;
+    SightData* sight = SightImportBytes(s.Write());
     ASSERT_NE(sight, nullptr);
     float fraction = 1;
     EXPECT_EQ(Query(sight, {{-200, 0, -50}, {200, 0, -50}}, &fraction), 1u);
     SightDestroy(sight);
 
     // An empty tree: nothing to descend.
-    sight = SightImportBytes(Chunk({}, s.placements, s.models));
+    s.tree.clear();
+    sight = SightImportBytes(s.Write());
     ASSERT_NE(sight, nullptr);
     fraction = 0.5f;
     EXPECT_EQ(Query(sight, {{-200, 0, -50}, {200, 0, -50}}, &fraction), 0u);
@@ -299,61 +318,67 @@ TEST_F(SightTest, AWellFormedChunkImportsAndAnswers) {
 }
 
 TEST_F(SightTest, MalformedChunksAreRefused) {
+    using Edit = std::function<void(Streams&)>;
+    using Spoil = std::function<void(Bytes&)>;
+    const auto chain = [](u32 levels) {
+        return [levels](Streams& s) {
+            s.tree.clear();
+            for (u32 d = 0; d < levels; ++d)
+                s.tree.insert(s.tree.end(), {d + 1 < levels ? 16 * (d + 1) : 0, 0, 0, 0});
+        };
+    };
     struct Case {
         const char* name;
-        std::function<Bytes(Streams&)> make;
+        Edit edit;
+        Spoil spoil = nullptr;
     } cases[] = {
-        {"short", [](Streams&) { return Bytes{0x54, 0x48, 0x47, 0x53, 2, 0, 0}; }},
-        {"signature", [](Streams& s) { Bytes b = Chunk(s.tree, s.placements, s.models); b[0] ^= 1; return b; }},
-        {"version", [](Streams& s) { Bytes b = Chunk(s.tree, s.placements, s.models); b[4] = 3; return b; }},
-        {"no end tag", [](Streams& s) { Bytes b = Chunk(s.tree, s.placements, s.models); b.resize(b.size() - 5); return b; }},
-        {"placements of 57 bytes", [](Streams& s) { s.placements.push_back(0); return Chunk(s.tree, s.placements, s.models, 57); }},
-        {"tree not in words", [](Streams& s) {
-             Bytes b = Chunk(s.tree, s.placements, s.models);
-             b[9] = 19;  // tree length 19: the tags that follow no longer line up either
-             return b;
+        {"short", nullptr, [](Bytes& b) { b.resize(7); }},
+        {"signature", nullptr, [](Bytes& b) { b[0] ^= 1; }},
+        {"version", nullptr, [](Bytes& b) { b[4] = 3; }},
+        {"no end tag", nullptr, [](Bytes& b) { b.resize(b.size() - 5); }},
+        {"placements of 57 bytes",
+         [](Streams& s) {
+             s.placements.push_back(0);
+             s.placementBytes = 57;
          }},
-        {"model past the stream", [](Streams& s) { s.placements[0] = (u32)s.models.size() * 4; return Chunk(s.tree, s.placements, s.models); }},
-        {"model not aligned", [](Streams& s) { s.placements[0] = 2; return Chunk(s.tree, s.placements, s.models); }},
-        {"no solids", [](Streams& s) { s.models[0] = 0; return Chunk(s.tree, s.placements, s.models); }},
-        {"4097 solids", [](Streams& s) { s.models[0] = 4097; return Chunk(s.tree, s.placements, s.models); }},
-        {"solid list past the stream", [](Streams& s) { s.models[0] = 200; return Chunk(s.tree, s.placements, s.models); }},
-        {"solid past the stream", [](Streams& s) { s.models[1] = 4 * 27; return Chunk(s.tree, s.placements, s.models); }},
-        {"solid not aligned", [](Streams& s) { s.models[1] = 9; return Chunk(s.tree, s.placements, s.models); }},
-        {"no planes", [](Streams& s) { s.models[3] = 0; return Chunk(s.tree, s.placements, s.models); }},
-        {"257 planes", [](Streams& s) { s.models[3] = 257; return Chunk(s.tree, s.placements, s.models); }},
-        {"planes past the stream", [](Streams& s) { s.models[3] = 7; return Chunk(s.tree, s.placements, s.models); }},
-        {"root past the tree", [](Streams& s) { s.tree = {0, 0, 0}; return Chunk(s.tree, s.placements, s.models); }},
-        {"list past the tree", [](Streams& s) { s.tree[3] = 2; return Chunk(s.tree, s.placements, s.models); }},
-        {"placement index", [](Streams& s) { s.tree[4] = 1; return Chunk(s.tree, s.placements, s.models); }},
-        {"child before its parent", [](Streams& s) {
-             s.tree = {16, 0, 0, 0, 0, 4, 0, 0};  // the child points back into the root
-             return Chunk(s.tree, s.placements, s.models);
-         }},
-        {"child not aligned", [](Streams& s) { s.tree = {21, 0, 0, 0, 0, 0, 0, 0, 0}; return Chunk(s.tree, s.placements, s.models); }},
-        {"child past the tree", [](Streams& s) { s.tree[1] = 400; return Chunk(s.tree, s.placements, s.models); }},
-        {"a node reached twice", [](Streams& s) { s.tree = {16, 16, 0, 0, 0, 0, 0, 0}; return Chunk(s.tree, s.placements, s.models); }},
-        {"too deep", [](Streams& s) {
-             s.tree.clear();
-             for (u32 d = 0; d <= SIGHT_MAX_DEPTH; ++d)
-                 s.tree.insert(s.tree.end(), {d < SIGHT_MAX_DEPTH ? 16 * (d + 1) : 0, 0, 0, 0});
-             return Chunk(s.tree, s.placements, s.models);
-         }},
+        // Tree length 19: the tags behind it no longer line up either.
+        {"tree not in words", nullptr, [](Bytes& b) { b[9] = 19; }},
+        {"model past the stream", [](Streams& s) { s.placements[0] = (u32)s.models.size() * 4; }},
+        {"model not aligned", [](Streams& s) { s.placements[0] = 2; }},
+        {"no solids", [](Streams& s) { s.models[0] = 0; }},
+        {"4097 solids", [](Streams& s) { s.models[0] = 4097; }},
+        {"solid list past the stream", [](Streams& s) { s.models[0] = 200; }},
+        {"solid past the stream", [](Streams& s) { s.models[1] = 4 * 27; }},
+        {"solid not aligned", [](Streams& s) { s.models[1] = 9; }},
+        {"no planes", [](Streams& s) { s.models[3] = 0; }},
+        {"257 planes", [](Streams& s) { s.models[3] = 257; }},
+        {"planes past the stream", [](Streams& s) { s.models[3] = 7; }},
+        {"root past the tree", [](Streams& s) { s.tree = {0, 0, 0}; }},
+        {"list past the tree", [](Streams& s) { s.tree[3] = 2; }},
+        {"placement index", [](Streams& s) { s.tree[4] = 1; }},
+        // The child's own child points back into the root.
+        {"child before its parent", [](Streams& s) { s.tree = {16, 0, 0, 0, 0, 4, 0, 0}; }},
+        {"child not aligned", [](Streams& s) { s.tree = {21, 0, 0, 0, 0, 0, 0, 0, 0}; }},
+        {"child past the tree", [](Streams& s) { s.tree[1] = 400; }},
+        {"a node reached twice", [](Streams& s) { s.tree = {16, 16, 0, 0, 0, 0, 0, 0}; }},
+        {"too deep", chain(SIGHT_MAX_DEPTH + 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Streams streams;
-        const Bytes chunk = c.make(streams);
+        if (c.edit)
+            c.edit(streams);
+        Bytes chunk = streams.Write();
+        if (c.spoil)
+            c.spoil(chunk);
         SvcLogCapture log;
         EXPECT_EQ(SightImportBytes(chunk), nullptr);
         EXPECT_EQ(log.Count(u"Sight: "), 1u);
     }
     // A chain one level shallower is deep enough.
-    Streams s;
-    s.tree.clear();
-    for (u32 d = 0; d < SIGHT_MAX_DEPTH; ++d)
-        s.tree.insert(s.tree.end(), {d + 1 < SIGHT_MAX_DEPTH ? 16 * (d + 1) : 0, 0, 0, 0});
-    SightData* sight = SightImportBytes(Chunk(s.tree, s.placements, s.models));
+    Streams streams;
+    chain(SIGHT_MAX_DEPTH)(streams);
+    SightData* sight = SightImportBytes(streams.Write());
     EXPECT_NE(sight, nullptr);
     SightDestroy(sight);
 }
