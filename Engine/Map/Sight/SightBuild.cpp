@@ -317,6 +317,7 @@ void SightBuildChunk(const SightSource* sources, u32 count, const MapParams* par
     ModelTable models;
     std::vector<PlacementEntry> placements;
     placements.reserve(count);
+    u32 nowhere = 0;
     for (u32 i = 0; i < count; ++i) {
         const SightSource& source = sources[i];
         if (!source.modelName)
@@ -336,11 +337,13 @@ void SightBuildChunk(const SightSource* sources, u32 count, const MapParams* par
         ModelMakeWorldMatrix(&source.position, &source.forward, &source.up, source.scale, placement.world[0],
                              placement.world[1], placement.world[2]);
         if (!Bounds(placement, placement.bounds)) {
-            LogMsgA(LOG_ERROR, "Sight: model '%S' is placed nowhere; it does not block", source.modelName);
+            ++nowhere;
             continue;
         }
         placements.push_back(placement);
     }
+    if (nowhere)
+        LogMsgA(LOG_ERROR, "Sight: %u placements lie at no finite place; they do not block", nowhere);
 
     Tree tree;
     tree.placements = &placements;

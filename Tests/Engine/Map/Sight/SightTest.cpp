@@ -4,6 +4,7 @@
 // queries held against a test of every placement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -499,11 +500,13 @@ TEST_F(SightTest, ModelsWithoutUsableSolidsAreLeftOut) {
     FakeModelGet().files[u"short"].hullPlaneCounts = {7};  // more planes than the file holds
     SvcLogCapture log;
     SightData* sight = Make({SightPlace(u"many", 0, 0), SightPlace(u"flat", 0, 0), SightPlace(u"short", 0, 0),
-                             SightPlace(u"missing", 0, 0), SightPlace(u"box", 1000, 0)});
+                             SightPlace(u"missing", 0, 0), SightPlace(u"box", 1000, 0), SightPlace(u"many", 0, 0),
+                             SightPlace(u"box", NAN, 0), SightPlace(u"box", 0, INFINITY)});
     ASSERT_NE(sight, nullptr);
     EXPECT_EQ(sight->placements.size(), 1u);
     EXPECT_EQ(log.Count(u"Sight: the solids of model 'many' do not fit"), 1u);
     EXPECT_EQ(log.Count(u"Sight: the solids of model 'short' do not fit"), 1u);
+    EXPECT_EQ(log.Count(u"Sight: 2 placements lie at no finite place"), 1u);
 }
 
 TEST_F(SightTest, AStrippedChunkThatIsNotOneFailsTheBloat) {
