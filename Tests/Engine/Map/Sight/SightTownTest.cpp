@@ -18,9 +18,8 @@
 namespace snd_test {
 namespace {
 
-// The stripped town square with a Sight chunk, which the writer leaves out:
-// the expansion builds the sight data from the props. The house at
-// (0, 2120) takes the prop flags given.
+// The stripped town square; the expansion builds the sight data from the
+// props. The house at (0, 2120) takes the prop flags given.
 std::vector<u8> TownSquareWithSight(u8 houseFlags) {
     MapWriteDesc desc;
     std::string error;
@@ -28,19 +27,7 @@ std::vector<u8> TownSquareWithSight(u8 houseFlags) {
     for (MapWriteProp& prop : desc.props)
         if (prop.model == MODEL_WRITE_PROP_HOUSE && prop.x == 0 && prop.y == 2120)
             prop.flags = houseFlags;
-    const std::vector<u8> written = MapWriteBuild(desc);
-    HRiff riff = RiffOpen(RIFF_CREATE_APPEND, (u32)written.size(), written.data());
-    EXPECT_NE(riff, nullptr);
-    if (!riff)
-        return {};
-    TGrowArray<u8>* sight = RiffChunkWriteLock(riff, MapChunkId(MAP_CHUNK_SIGHT, MAP_STAGE_STRIP, false));
-    const u8 stripped[] = {0x54, 0x48, 0x47, 0x53, 2, 0, 0, 0, MS_CHUNK_TAG_END};
-    sight->Append(stripped, sizeof stripped);
-    RiffChunkWriteUnlock(riff, MapChunkId(MAP_CHUNK_SIGHT, MAP_STAGE_STRIP, false));
-    TGrowArray<u8> file;
-    RiffWrite(riff, &file);
-    HandleClose(riff);
-    return std::vector<u8>(file.Ptr(), file.Ptr() + file.Count());
+    return MapWriteBuild(desc);
 }
 
 class SightTown : public SndTest {
