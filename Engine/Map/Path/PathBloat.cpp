@@ -3,8 +3,6 @@
 // collision data and props, the obstacles from its zones. The checksum of
 // the rebuilt maps and obstacles is held against the stored one; a
 // difference is kept in the chunk, not treated as a failure.
-#include <cmath>
-
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlLog.h"
@@ -24,8 +22,6 @@ constexpr float GATHER_WEIGHT = 0.2f;
 constexpr float BUILD_WEIGHT = 0.8f;
 // Path obstacles come from the zones' levels from this one up.
 constexpr u32 OBSTACLE_ZONE_LEVEL = 2;
-// Obstacle squares reach this far past a circle's rim.
-constexpr float OBSTACLE_MARGIN = 100;
 
 bool FailBloat(const char* why) {
     LogMsgA(LOG_ERROR, "Path: cannot expand chunk: %s", why);
@@ -114,18 +110,9 @@ struct ChunkBloat {
         TGrowArray<ZonePlacement> placements;
         if (state->zones)
             ZnEnumeratePlacements(state->zones, OBSTACLE_ZONE_LEVEL, 1, &placements);
-        // The zones chunk is outside data: only circles of a real radius whose
-        // square reaches into the map become obstacles.
         TGrowArray<PathObstaclePlacement> circles;
-        for (const ZonePlacement& p : placements) {
-            const float x = p.position.x, y = p.position.y, r = p.collisionRadius;
-            const float reach = r + OBSTACLE_MARGIN;
-            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(reach) || !(r > 0))
-                continue;
-            if (x + reach <= rect.x0 || x - reach >= rect.x1 || y + reach <= rect.y0 || y - reach >= rect.y1)
-                continue;
-            circles.Add({x, y, r});
-        }
+        for (const ZonePlacement& p : placements)
+            circles.Add({p.position.x, p.position.y, p.collisionRadius});
         PathObstacleGrid grid;
         PathObstacleBuild(&rect, circles.Count(), circles.Ptr(), &grid);
         u32 sizePos = 0;

@@ -22,9 +22,9 @@ constexpr u32 STORED_VERTEX_BYTES = 8;
 constexpr u32 STORED_ENTRY_BYTES = 4;
 constexpr u32 CHUNK_HEADER_BYTES = 12;
 constexpr u32 CHUNK_CHECKSUM_BYTES = 5;
-constexpr u32 OBSTACLE_HEADER_BYTES = 6;
-constexpr u32 OBSTACLE_CELL_BYTES = 3;
-constexpr u32 OBSTACLE_CIRCLE_BYTES = 12;
+constexpr u32 STORED_OBSTACLE_HEADER_BYTES = 6;
+constexpr u32 STORED_OBSTACLE_CELL_BYTES = 3;
+constexpr u32 STORED_OBSTACLE_CIRCLE_BYTES = 12;
 constexpr i32 STORED_NONE = -1;
 
 bool RefuseChunk(const char* section, const char* why) {
@@ -361,8 +361,8 @@ bool ReadObstacles(const u8** cursor, const u8* end, PathStaticData* data) {
     MsReader in(body, bytes);
     const u32 columns = in.U16(), rows = in.U16(), circles = in.U16();
     if (!in.ok ||
-        (u64)bytes != OBSTACLE_HEADER_BYTES + (u64)columns * rows * OBSTACLE_CELL_BYTES +
-                          (u64)circles * OBSTACLE_CIRCLE_BYTES)
+        (u64)bytes != STORED_OBSTACLE_HEADER_BYTES + (u64)columns * rows * STORED_OBSTACLE_CELL_BYTES +
+                          (u64)circles * STORED_OBSTACLE_CIRCLE_BYTES)
         return RefuseChunk("obstacles", "length does not match its counts");
     const u8* at = body;
     if (!PathObstacleRead(&at, body + bytes, &data->obstacles) || at != body + bytes)
