@@ -52,9 +52,10 @@ bool IsPointTrapezoid(const PathTrapezoid& t) {
     return t.top == t.bottom && t.leftTop == t.rightTop && t.leftBottom == t.rightBottom && t.leftTop == t.leftBottom;
 }
 
+// Each wall runs with the walkable side on its right, so that all face in.
 // The walls of one trapezoid: sides without a portal, horizontal edges
-// without a neighbour, and the stretches of the top edge that no neighbour
-// above covers.
+// without a neighbour, and the stretches of the top and bottom edges that no
+// neighbour covers.
 void AddWalls(const PathTrapezoid& t, WallBatch* batch) {
     const bool bothPortals = t.portalLeft != -1 && t.portalRight != -1;
     if (!IsPointTrapezoid(t)) {
@@ -65,7 +66,7 @@ void AddWalls(const PathTrapezoid& t, WallBatch* batch) {
     }
     if (!t.above[0]) {
         if (t.leftTop == t.rightTop && bothPortals)
-            batch->Wall(t.leftBottom, t.bottom, t.rightBottom, t.bottom);
+            batch->Wall(t.rightBottom, t.bottom, t.leftBottom, t.bottom);
         else
             batch->Wall(t.leftTop, t.top, t.rightTop, t.top);
     } else {
@@ -82,7 +83,18 @@ void AddWalls(const PathTrapezoid& t, WallBatch* batch) {
         if (t.leftBottom == t.rightBottom && bothPortals)
             batch->Wall(t.leftTop, t.top, t.rightTop, t.top);
         else
-            batch->Wall(t.leftBottom, t.bottom, t.rightBottom, t.bottom);
+            batch->Wall(t.rightBottom, t.bottom, t.leftBottom, t.bottom);
+    } else {
+        // The bottom edge past its neighbours is a wall too: no trapezoid
+        // below has it as its top edge.
+        const PathTrapezoid* first = t.below[0];
+        const PathTrapezoid* last = t.below[1] ? t.below[1] : first;
+        if (first->leftTop > t.leftBottom)
+            batch->Wall(first->leftTop, t.bottom, t.leftBottom, t.bottom);
+        if (t.below[1] && t.below[1]->leftTop > first->rightTop)
+            batch->Wall(t.below[1]->leftTop, t.bottom, first->rightTop, t.bottom);
+        if (last->rightTop < t.rightBottom)
+            batch->Wall(t.rightBottom, t.bottom, last->rightTop, t.bottom);
     }
 }
 
