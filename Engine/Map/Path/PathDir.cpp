@@ -11,10 +11,7 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Map/Path/Private/PathData.h"
-
-// The map's answers through the link it installed (PathApi.cpp).
-u32 PathLinkMissionId();
-void PathLinkRect(PathRect* out);
+#include "Engine/Map/Path/Private/PathQuery.h"
 
 namespace {
 
@@ -35,7 +32,6 @@ constexpr float DIR_LEVEL_SLACK = 0.01f;        // neighbours' edges meet within
 constexpr float DIR_PORTAL_SLACK = 0.01f;       // a portal crossing may lie this far past a side
 constexpr float DIR_STRETCH_MIN = 0.001f;       // shorter wall stretches are passed over
 constexpr float DIR_RECT_REACH = 1024.0f;       // an end point further outside the map is not written
-constexpr u32 DIR_NO_TRAPEZOID = 0xFFFFFFFF;
 
 u32 DirBits(float value) {
     u32 bits;
@@ -128,16 +124,16 @@ void CDirWalker::Enter(PathTrapezoid* t, u32 map, u32 entry) {
 void CDirWalker::Write(float x, float y) {
     if (m_count >= m_max)
         return;
-    const u32 index = m_trapezoid ? m_trapezoid->index : DIR_NO_TRAPEZOID;
+    const MapPoint point = PathPointToMapPoint({x, y, m_map, m_trapezoid});
     if (m_count) {
         MapPoint& prev = m_out[m_count - 1];
         if (prev.x == x && prev.y == y) {
             if (prev.plane != m_map)
-                prev = {x, y, m_map, index};
+                prev = point;
             return;
         }
     }
-    m_out[m_count++] = {x, y, m_map, index};
+    m_out[m_count++] = point;
 }
 
 void CDirWalker::LogLine() {

@@ -11,24 +11,6 @@
 #include "Engine/Map/Path/PathTestMaps.h"
 #include "Engine/Map/Path/Private/PathData.h"
 
-// The path API keeps the map's link; until it is part of this library the
-// tests bring a stand-in, which the library's own definitions replace.
-namespace {
-const PathMapLink* s_testLink = nullptr;
-}
-__attribute__((weak)) void PathSetMapLink(const PathMapLink* link) {
-    s_testLink = link;
-}
-__attribute__((weak)) u32 PathLinkMissionId() {
-    return s_testLink && s_testLink->getMissionId ? s_testLink->getMissionId() : 0;
-}
-__attribute__((weak)) void PathLinkRect(PathRect* out) {
-    if (s_testLink && s_testLink->getRect)
-        s_testLink->getRect(out);
-    else
-        *out = {-3.0e38f, -3.0e38f, 3.0e38f, 3.0e38f};
-}
-
 namespace {
 
 PathRect s_rect = {0, 0, 1000, 1000};
