@@ -52,10 +52,33 @@ bool IsPointTrapezoid(const PathTrapezoid& t) {
     return t.top == t.bottom && t.leftTop == t.rightTop && t.leftBottom == t.rightBottom && t.leftTop == t.leftBottom;
 }
 
-// Each wall runs with the walkable side on its right, so that all face in.
+// Each wall runs with the walkable side on its right, so that all face in:
+// top edges left to right, bottom edges right to left.
+void EdgeWall(WallBatch* batch, bool top, float y, float from, float to) {
+    if (top)
+        batch->Wall(from, y, to, y);
+    else
+        batch->Wall(to, y, from, y);
+}
+
+// The stretches of a horizontal edge that its neighbours across it leave
+// uncovered: before the first, between the two, after the last.
+void EdgeStretches(WallBatch* batch, bool top, float y, float left, float right, PathTrapezoid* const neighbours[2]) {
+    float at = left;
+    for (u32 i = 0; i < 2 && neighbours[i]; ++i) {
+        const PathTrapezoid* n = neighbours[i];
+        const float nLeft = top ? n->leftBottom : n->leftTop, nRight = top ? n->rightBottom : n->rightTop;
+        if (nLeft > at)
+            EdgeWall(batch, top, y, at, nLeft);
+        at = nRight;
+    }
+    if (at < right)
+        EdgeWall(batch, top, y, at, right);
+}
+
 // The walls of one trapezoid: sides without a portal, horizontal edges
-// without a neighbour, and the stretches of the top and bottom edges that no
-// neighbour covers.
+// without a neighbour (a point-wide one between two portals gives way to the
+// opposite edge), and the stretches of edges that no neighbour covers.
 void AddWalls(const PathTrapezoid& t, WallBatch* batch) {
     const bool bothPortals = t.portalLeft != -1 && t.portalRight != -1;
     if (!IsPointTrapezoid(t)) {
@@ -66,35 +89,20 @@ void AddWalls(const PathTrapezoid& t, WallBatch* batch) {
     }
     if (!t.above[0]) {
         if (t.leftTop == t.rightTop && bothPortals)
-            batch->Wall(t.rightBottom, t.bottom, t.leftBottom, t.bottom);
+            EdgeWall(batch, false, t.bottom, t.leftBottom, t.rightBottom);
         else
-            batch->Wall(t.leftTop, t.top, t.rightTop, t.top);
+            EdgeWall(batch, true, t.top, t.leftTop, t.rightTop);
     } else {
-        const PathTrapezoid* first = t.above[0];
-        const PathTrapezoid* last = t.above[1] ? t.above[1] : first;
-        if (first->leftBottom > t.leftTop)
-            batch->Wall(t.leftTop, t.top, first->leftBottom, t.top);
-        if (t.above[1] && t.above[1]->leftBottom > first->rightBottom)
-            batch->Wall(first->rightBottom, t.top, t.above[1]->leftBottom, t.top);
-        if (last->rightBottom < t.rightTop)
-            batch->Wall(last->rightBottom, t.top, t.rightTop, t.top);
+        EdgeStretches(batch, true, t.top, t.leftTop, t.rightTop, t.above);
     }
     if (!t.below[0]) {
         if (t.leftBottom == t.rightBottom && bothPortals)
-            batch->Wall(t.leftTop, t.top, t.rightTop, t.top);
+            EdgeWall(batch, true, t.top, t.leftTop, t.rightTop);
         else
-            batch->Wall(t.rightBottom, t.bottom, t.leftBottom, t.bottom);
+            EdgeWall(batch, false, t.bottom, t.leftBottom, t.rightBottom);
     } else {
-        // The bottom edge past its neighbours is a wall too: no trapezoid
-        // below has it as its top edge.
-        const PathTrapezoid* first = t.below[0];
-        const PathTrapezoid* last = t.below[1] ? t.below[1] : first;
-        if (first->leftTop > t.leftBottom)
-            batch->Wall(first->leftTop, t.bottom, t.leftBottom, t.bottom);
-        if (t.below[1] && t.below[1]->leftTop > first->rightTop)
-            batch->Wall(t.below[1]->leftTop, t.bottom, first->rightTop, t.bottom);
-        if (last->rightTop < t.rightBottom)
-            batch->Wall(t.rightBottom, t.bottom, last->rightTop, t.bottom);
+        // No trapezoid below has these stretches as its top edge.
+        EdgeStretches(batch, false, t.bottom, t.leftBottom, t.rightBottom, t.below);
     }
 }
 

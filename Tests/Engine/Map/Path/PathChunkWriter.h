@@ -5,6 +5,7 @@
 // plain record list that a test may change before the chunk is encoded.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -135,7 +136,11 @@ inline std::vector<PathStoredMap> PathStoreMaps(const std::vector<PathTestMap>& 
     return out;
 }
 
-inline void PathWriteSection(u8 tag, const TGrowArray<u8>& body, TGrowArray<u8>* out) {
+// One tagged section whose body fill writes.
+template <class F>
+void PathWriteSection(u8 tag, TGrowArray<u8>* out, F&& fill) {
+    TGrowArray<u8> body;
+    fill(&body);
     MsChunkWriteTag(MAP_STAGE_BLOAT, tag, body.Count(), nullptr, out);
     out->Append(body.Ptr(), body.Count());
 }
@@ -144,95 +149,82 @@ inline void PathWriteU16(TGrowArray<u8>* out, u32 v) {
     MsChunkWriteU16(out, (u16)v);
 }
 
+inline void PathWriteWords(TGrowArray<u8>* out, std::initializer_list<u32> words) {
+    for (u32 w : words)
+        MsWriteU32(out, w);
+}
+
+inline void PathWriteFloats(TGrowArray<u8>* out, const std::vector<float>& values) {
+    for (float v : values)
+        MsWriteF32(out, v);
+}
+
 // The ten sections of one map, in the stored order.
 inline void PathEncodeMap(const PathStoredMap& s, TGrowArray<u8>* out) {
-    TGrowArray<u8> b;
-    const u32 counts[8] = {(u32)s.seeds.size() / 2, (u32)s.vertices.size() / 2, (u32)s.trapezoids.size(),
-                           (u32)s.xNodes.size(),    (u32)s.yNodes.size(),        (u32)s.sinks.size(),
-                           (u32)s.portals.size(),   (u32)s.entries.size()};
-    for (u32 c : counts)
-        MsWriteU32(&b, c);
-    PathWriteSection(PATH_TAG_MAP_HEADER, b, out);
-    b.SetCount(0);
-    for (float v : s.seeds)
-        MsWriteF32(&b, v);
-    PathWriteSection(PATH_TAG_SEED_POINTS, b, out);
-    b.SetCount(0);
-    for (float v : s.vertices)
-        MsWriteF32(&b, v);
-    PathWriteSection(PATH_TAG_VERTICES, b, out);
-    b.SetCount(0);
-    for (const PathStoredTrapezoid& t : s.trapezoids) {
-        for (i32 v : {t.above[0], t.above[1], t.below[0], t.below[1]})
-            MsWriteU32(&b, (u32)v);
-        PathWriteU16(&b, (u16)t.portalLeft);
-        PathWriteU16(&b, (u16)t.portalRight);
-        for (float v : {t.top, t.bottom, t.leftTop, t.rightTop, t.leftBottom, t.rightBottom})
-            MsWriteF32(&b, v);
-    }
-    PathWriteSection(PATH_TAG_TRAPEZOIDS, b, out);
-    b.SetCount(0);
-    MsWriteU8(&b, s.rootKind);
-    PathWriteSection(PATH_TAG_ROOT, b, out);
-    b.SetCount(0);
-    for (const PathStoredXNode& n : s.xNodes) {
-        for (u32 v : {n.start, n.end, (u32)n.left, (u32)n.right})
-            MsWriteU32(&b, v);
-    }
-    PathWriteSection(PATH_TAG_X_NODES, b, out);
-    b.SetCount(0);
-    for (const PathStoredYNode& n : s.yNodes) {
-        for (u32 v : {n.vertex, (u32)n.above, (u32)n.below})
-            MsWriteU32(&b, v);
-    }
-    PathWriteSection(PATH_TAG_Y_NODES, b, out);
-    b.SetCount(0);
-    for (u32 v : s.sinks)
-        MsWriteU32(&b, v);
-    PathWriteSection(PATH_TAG_SINK_NODES, b, out);
-    b.SetCount(0);
-    for (u32 v : s.entries)
-        MsWriteU32(&b, v);
-    PathWriteSection(PATH_TAG_PORTAL_TRAPEZOIDS, b, out);
-    b.SetCount(0);
-    for (const PathStoredPortal& p : s.portals) {
-        PathWriteU16(&b, p.count);
-        PathWriteU16(&b, p.first);
-        PathWriteU16(&b, (u16)p.target);
-        PathWriteU16(&b, (u16)p.id);
-        MsWriteU8(&b, p.flags);
-    }
-    PathWriteSection(PATH_TAG_PORTALS, b, out);
+    PathWriteSection(PATH_TAG_MAP_HEADER, out, [&](TGrowArray<u8>* b) {
+        PathWriteWords(b, {(u32)s.seeds.size() / 2, (u32)s.vertices.size() / 2, (u32)s.trapezoids.size(),
+                           (u32)s.xNodes.size(), (u32)s.yNodes.size(), (u32)s.sinks.size(), (u32)s.portals.size(),
+                           (u32)s.entries.size()});
+    });
+    PathWriteSection(PATH_TAG_SEED_POINTS, out, [&](TGrowArray<u8>* b) { PathWriteFloats(b, s.seeds); });
+    PathWriteSection(PATH_TAG_VERTICES, out, [&](TGrowArray<u8>* b) { PathWriteFloats(b, s.vertices); });
+    PathWriteSection(PATH_TAG_TRAPEZOIDS, out, [&](TGrowArray<u8>* b) {
+        for (const PathStoredTrapezoid& t : s.trapezoids) {
+            PathWriteWords(b, {(u32)t.above[0], (u32)t.above[1], (u32)t.below[0], (u32)t.below[1]});
+            PathWriteU16(b, (u16)t.portalLeft);
+            PathWriteU16(b, (u16)t.portalRight);
+            PathWriteFloats(b, {t.top, t.bottom, t.leftTop, t.rightTop, t.leftBottom, t.rightBottom});
+        }
+    });
+    PathWriteSection(PATH_TAG_ROOT, out, [&](TGrowArray<u8>* b) { MsWriteU8(b, s.rootKind); });
+    PathWriteSection(PATH_TAG_X_NODES, out, [&](TGrowArray<u8>* b) {
+        for (const PathStoredXNode& n : s.xNodes)
+            PathWriteWords(b, {n.start, n.end, (u32)n.left, (u32)n.right});
+    });
+    PathWriteSection(PATH_TAG_Y_NODES, out, [&](TGrowArray<u8>* b) {
+        for (const PathStoredYNode& n : s.yNodes)
+            PathWriteWords(b, {n.vertex, (u32)n.above, (u32)n.below});
+    });
+    PathWriteSection(PATH_TAG_SINK_NODES, out, [&](TGrowArray<u8>* b) {
+        for (u32 v : s.sinks)
+            MsWriteU32(b, v);
+    });
+    PathWriteSection(PATH_TAG_PORTAL_TRAPEZOIDS, out, [&](TGrowArray<u8>* b) {
+        for (u32 v : s.entries)
+            MsWriteU32(b, v);
+    });
+    PathWriteSection(PATH_TAG_PORTALS, out, [&](TGrowArray<u8>* b) {
+        for (const PathStoredPortal& p : s.portals) {
+            for (u32 v : {(u32)p.count, (u32)p.first, (u32)(u16)p.target, (u32)(u16)p.id})
+                PathWriteU16(b, v);
+            MsWriteU8(b, p.flags);
+        }
+    });
 }
 
 // The whole bloated chunk.
 inline TGrowArray<u8> PathEncodeChunk(const PathStoredChunk& c) {
     TGrowArray<u8> out;
-    MsWriteU32(&out, c.signature);
-    MsWriteU32(&out, c.version);
-    MsWriteU32(&out, c.sequence);
-    TGrowArray<u8> b;
-    PathWriteU16(&b, (u32)c.startPoints.size() / 2);
-    for (float v : c.startPoints)
-        MsWriteF32(&b, v);
-    PathWriteSection(PATH_TAG_START_POINTS, b, &out);
-    b.SetCount(0);
-    MsWriteU32(&b, (u32)c.maps.size());
-    for (const PathStoredMap& m : c.maps)
-        PathEncodeMap(m, &b);
-    PathWriteSection(PATH_TAG_MAPS, b, &out);
-    b.SetCount(0);
-    PathWriteU16(&b, (u32)c.props.size());
-    for (u16 p : c.props)
-        PathWriteU16(&b, p);
-    PathWriteSection(PATH_TAG_PROP_MAPS, b, &out);
-    b.SetCount(0);
-    PathObstacleWrite(&c.obstacles, &b);
-    PathWriteSection(PATH_TAG_OBSTACLES, b, &out);
-    b.SetCount(0);
-    MsWriteU32(&b, c.checksum);
-    MsWriteU8(&b, c.mismatch);
-    PathWriteSection(PATH_TAG_CHECKSUM, b, &out);
+    PathWriteWords(&out, {c.signature, c.version, c.sequence});
+    PathWriteSection(PATH_TAG_START_POINTS, &out, [&](TGrowArray<u8>* b) {
+        PathWriteU16(b, (u32)c.startPoints.size() / 2);
+        PathWriteFloats(b, c.startPoints);
+    });
+    PathWriteSection(PATH_TAG_MAPS, &out, [&](TGrowArray<u8>* b) {
+        MsWriteU32(b, (u32)c.maps.size());
+        for (const PathStoredMap& m : c.maps)
+            PathEncodeMap(m, b);
+    });
+    PathWriteSection(PATH_TAG_PROP_MAPS, &out, [&](TGrowArray<u8>* b) {
+        PathWriteU16(b, (u32)c.props.size());
+        for (u16 p : c.props)
+            PathWriteU16(b, p);
+    });
+    PathWriteSection(PATH_TAG_OBSTACLES, &out, [&](TGrowArray<u8>* b) { PathObstacleWrite(&c.obstacles, b); });
+    PathWriteSection(PATH_TAG_CHECKSUM, &out, [&](TGrowArray<u8>* b) {
+        MsWriteU32(b, c.checksum);
+        MsWriteU8(b, c.mismatch);
+    });
     MsChunkWriteTag(MAP_STAGE_BLOAT, PATH_TAG_END, 0, nullptr, &out);
     return out;
 }
