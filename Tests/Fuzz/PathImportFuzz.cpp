@@ -12,7 +12,7 @@
 
 namespace {
 
-const u32 GUID[4] = {1, 2, 3, 4};
+const u32 FUZZ_GUID[4] = {1, 2, 3, 4};
 
 void RectOf(PathRect* out) {
     *out = {-2000, -2000, 2000, 2000};
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLogBudget budget;
     MsProgress progress;
     MsProgressInit(&progress, nullptr, 0);
-    if (PathState* path = PathImport(GUID, (u32)size, data, &progress)) {
+    if (PathState* path = PathImport(FUZZ_GUID, (u32)size, data, &progress)) {
         Ask(path);
         PathDestroy(path);
     }
