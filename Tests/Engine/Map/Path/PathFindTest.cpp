@@ -118,6 +118,18 @@ TEST(PathFind, CrossesAnOpenPortalWithTheNewMap) {
     ExpectPoints(world.Find(FindAt(150, 20, 1), FindAt(30, 80)), {FindAt(100, 45, 0), FindAt(30, 80)}, "back");
 }
 
+TEST(PathFind, TurnsRoundTheEndOfAShortPortalWindow) {
+    // The deck stands higher than the ground box, so the window is the
+    // side's upper half; the line to the goal passes above its upper end.
+    PathTestMap ground{{PathTestBox(0, 0, 100, 100, -1, 0)}, {{1, 7, 0, {0}}}};
+    PathTestMap deck{{PathTestBox(100, 50, 200, 150, 0, -1)}, {{0, 7, 0, {0}}}};
+    World world({ground, deck});
+    ExpectPoints(world.Find(FindAt(10, 90), FindAt(150, 148, 1)), {FindAt(100, 100, 1), FindAt(150, 148, 1)},
+                 "above the window");
+    ExpectPoints(world.Find(FindAt(10, 10), FindAt(150, 60, 1)), {FindAt(100, 50, 1), FindAt(150, 60, 1)},
+                 "below the window");
+}
+
 TEST(PathFind, NeverCrossesAClosedPortalOrIntoADisabledMap) {
     {
         World world(FindGroundAndDeck(PATH_PORTAL_NEVER));
