@@ -52,6 +52,10 @@ struct ChunkBloat {
             return FailBloat("wrong signature");
         if (headerVersion != PATH_VERSION)
             return FailBloat("wrong version");
+        // The import refuses this sequence: a chunk that carries it cannot
+        // be expanded into one that loads.
+        if (sequence == PATH_SEQUENCE_FAST_SAVE)
+            return FailBloat("fast-save sequence");
         MsWriteU32(out, PATH_SIGNATURE);
         MsWriteU32(out, PATH_VERSION);
         MsWriteU32(out, sequence);

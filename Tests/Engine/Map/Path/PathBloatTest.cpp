@@ -198,6 +198,10 @@ TEST_F(PathBloatTest, RefusesStrippedChunksThatDoNotRead) {
         bad[k.at] = k.value;
         EXPECT_FALSE(Bloat(bad, &out)) << k.name;
     }
+    // A sequence the import would refuse is not expanded.
+    SvcLogCapture log;
+    EXPECT_FALSE(Bloat(PathEncodeStripped({960, 960}, 0, PATH_SEQUENCE_FAST_SAVE), &out));
+    EXPECT_EQ(log.Count(u"Path: cannot expand chunk: fast-save sequence"), 1u);
 }
 
 TEST_F(PathBloatTest, RefusesWithoutTerrainOrProps) {
