@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Rtl/RtlMath.h"
+#include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Path/Path.h"
 #include "Engine/Map/Path/PathTestMaps.h"
 #include "Engine/Map/Path/Private/PathData.h"
@@ -190,6 +191,30 @@ TEST(PathFind, LeavesTheScratchEmptyAndAnswersAlike) {
     ExpectPoints(second, first, "again");
     EXPECT_EQ(world.Path()->search, search);
     EXPECT_EQ(world.Path()->visited.Count(), 0u);
+}
+
+TEST(PathFind, CorridorWalkEndsAfterItsRoundLimit) {
+    // A straight corridor of thin boxes: the walk takes one round a box.
+    auto tower = [](u32 boxes) {
+        PathTestMap map;
+        for (u32 i = 0; i < boxes; ++i)
+            map.trapezoids.push_back(PathTestBox(0, (float)i, 10, (float)i + 1));
+        return map;
+    };
+    {
+        World world({tower(2990)});
+        SvcLogCapture log;
+        ExpectPoints(world.Find(FindAt(5, 0.5f), FindAt(5, 2989.5f)), {FindAt(5, 2989.5f)}, "within the limit");
+        EXPECT_EQ(log.Count(u"PathFind: map="), 0u);
+    }
+    {
+        World world({tower(3010)});
+        SvcLogCapture log;
+        EXPECT_TRUE(world.Find(FindAt(5, 0.5f), FindAt(5, 3009.5f)).empty());
+        EXPECT_EQ(log.Count(u"PathFind: map=0 (0x40a00000,0x3f000000,0) (0x40a00000,0x453c1800,0)"), 1u);
+        // The scratch is left clean for the next query.
+        ExpectPoints(world.Find(FindAt(5, 0.5f), FindAt(5, 9.5f)), {FindAt(5, 9.5f)}, "after the limit");
+    }
 }
 
 // Rows of 100 units, each with one or two open runs, make a random maze of
