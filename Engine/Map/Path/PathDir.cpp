@@ -441,10 +441,10 @@ bool CDirWalker::NextBarrier(const DirBarrier& current, DirBarrier* next) {
                 }
             }
             if (into) {
-                // The wall goes on up or down the neighbour's side that
-                // begins here.
+                // The area goes on across the edge here: the wall goes on
+                // along the neighbour's facing edge, back the other way in x.
                 t = into;
-                edge = right ? EDGE_LEFT : EDGE_RIGHT;
+                edge = top ? EDGE_BOTTOM : EDGE_TOP;
                 continue;
             }
             if (std::fabs(end - cx) > DIR_STRETCH_MIN) {

@@ -2,14 +2,19 @@
 // end point's reach past the map rect, contact, sliding with its corners,
 // walls that turn away or back, portals, and the loop limits.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Path/Path.h"
+#include "Engine/Map/Path/PathBuildFixture.h"
+#include "Engine/Map/Path/PathChunkWriter.h"
 #include "Engine/Map/Path/PathTestMaps.h"
+#include "Engine/Map/Path/Private/PathBuild.h"
 #include "Engine/Map/Path/Private/PathData.h"
+#include "Engine/Map/Services/MsProgress.h"
 
 namespace {
 
@@ -96,6 +101,10 @@ TEST_F(PathDirTest, ContactAndSliding) {
     // up and to the left, above it straight up.
     PathTestWorld box({{{PathTestBox(0, 0, 1000, 1000)}, {}}});
     PathTestWorld bend({{{{500, 0, 0, 800, 0, 1000}, PathTestBox(0, 500, 800, 1500)}, {}}});
+    // A wedge of wall pointing down to its tip at (400, 300), open ground
+    // below it.
+    PathTestWorld tip({{{{500, 300, 0, 200, 0, 400}, {500, 300, 600, 1000, 400, 1000}, PathTestBox(0, 0, 1000, 300)},
+                        {}}});
     const struct {
         const char* what;
         PathTestWorld* world;
@@ -108,6 +117,8 @@ TEST_F(PathDirTest, ContactAndSliding) {
         {"corner turns back: stop in it", &box, 500, 500, 0.6f, 0.8f, 1000, 0, {{875, 1000, 0}, {1000, 1000, 0}}},
         {"slide round a corner", &bend, 600, 100, 0.6f, 0.8f, 1000, 0,
          {{834.78f, 413.04f, 0}, {800, 500, 0}, {800, 1015.04f, 0}}},
+        {"round a wall's tip, then on", &tip, 50, 450, 1, 0, 700, 0,
+         {{249.8f, 450.2f, 0}, {400, 300, 0}, {687.79f, 300.29f, 0}}},
     };
     for (const auto& c : CASES) {
         bool ok = false;
@@ -187,6 +198,133 @@ TEST_F(PathDirTest, NeighbourLoopEndsAtTheLimit) {
     EXPECT_TRUE(Walk(world, 500, 500, 0, 1, 1e6f, 0, &ok).empty());
     EXPECT_FALSE(ok);
     EXPECT_EQ(log.Count(u"value < "), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A room of 3000 x 3000 with five pillars (boxes, a slanted quad, a
+// triangle, a diamond), built and imported as a map file would bring it.
+struct PillarRoom {
+    PathState* path = nullptr;
+    PillarRoom() {
+        PathBuildSources sources;
+        std::vector<PathSegment> walls;
+        BuildRing(BuildRect(0, 0, 3000, 3000), &walls);
+        BuildRing(BuildRect(500, 500, 900, 1400), &walls);
+        BuildRing({{1500, 400}, {2300, 700}, {2100, 1300}, {1400, 1000}}, &walls);
+        BuildRing({{700, 2000}, {1300, 2600}, {400, 2500}}, &walls);
+        BuildRing(BuildRect(1800, 1800, 2600, 2200), &walls);
+        BuildRing({{2500, 2500}, {2700, 2700}, {2500, 2900}, {2300, 2700}}, &walls);
+        for (const PathSegment& s : walls)
+            sources.segments.Add(s);
+        sources.seeds.Add({100, 100, 0});
+        sources.propMapTable.Add(0);
+        TGrowArray<u8> maps;
+        EXPECT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 1, &sources, nullptr, &maps));
+
+        TGrowArray<u8> chunk, body;
+        MsWriteU32(&chunk, PATH_SIGNATURE);
+        MsWriteU32(&chunk, PATH_VERSION);
+        MsWriteU32(&chunk, 1);
+        PathWriteU16(&body, 0);
+        PathWriteSection(PATH_TAG_START_POINTS, body, &chunk);
+        PathWriteSection(PATH_TAG_MAPS, maps, &chunk);
+        body.SetCount(0);
+        PathWriteU16(&body, 1);
+        PathWriteU16(&body, 0);
+        PathWriteSection(PATH_TAG_PROP_MAPS, body, &chunk);
+        body.SetCount(0);
+        PathObstacleGrid none;
+        PathObstacleWrite(&none, &body);
+        PathWriteSection(PATH_TAG_OBSTACLES, body, &chunk);
+        body.SetCount(0);
+        MsWriteU32(&body, 0);
+        MsWriteU8(&body, 0);
+        PathWriteSection(PATH_TAG_CHECKSUM, body, &chunk);
+        MsChunkWriteTag(MAP_STAGE_BLOAT, PATH_TAG_END, 0, nullptr, &chunk);
+        const u32 guid[4] = {1, 2, 3, 4};
+        MsProgress progress;
+        MsProgressInit(&progress, nullptr, 0);
+        path = PathImport(guid, chunk.Count(), chunk.Ptr(), &progress);
+    }
+    ~PillarRoom() {
+        if (path)
+            PathDestroy(path);
+    }
+    // Squared distance to the walkable area, exact.
+    float DistSq(float x, float y) const {
+        const PathMap& map = path->staticData->map[0];
+        double best = 1e30;
+        for (u32 i = 0; i < map.trapezoidCount; ++i) {
+            const PathTrapezoid& t = map.trapezoids[i];
+            if (PathPointInTrapezoid(&t, x, y))
+                return 0;
+            const double corners[4][2] = {
+                {t.leftTop, t.top}, {t.rightTop, t.top}, {t.rightBottom, t.bottom}, {t.leftBottom, t.bottom}};
+            for (u32 k = 0; k < 4; ++k) {
+                const double* a = corners[k];
+                const double* b = corners[(k + 1) % 4];
+                const double dx = b[0] - a[0], dy = b[1] - a[1];
+                const double lengthSq = dx * dx + dy * dy;
+                double u = lengthSq > 0 ? ((x - a[0]) * dx + (y - a[1]) * dy) / lengthSq : 0;
+                u = u < 0 ? 0 : (u > 1 ? 1 : u);
+                const double ex = a[0] + u * dx - x, ey = a[1] + u * dy - y;
+                best = std::fmin(best, ex * ex + ey * ey);
+            }
+        }
+        return (float)best;
+    }
+};
+
+// Random walks of both modes: each succeeds, and the route from the start
+// through every waypoint stays on the walkable area and is no longer than
+// the walk.
+TEST_F(PathDirTest, RoutesStayOnTheWalkableArea) {
+    PathSetMapLink(nullptr);  // no rect: every end point is written
+    PillarRoom room;
+    ASSERT_NE(room.path, nullptr);
+    ASSERT_GT(room.path->staticData->map[0].trapezoidCount, 10u);
+    std::mt19937 rng(110);
+    std::uniform_real_distribution<float> coord(0.0f, 3000.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::uniform_real_distribution<float> reach(0.0f, 4000.0f);
+    u32 walks = 0, slides = 0;
+    for (u32 i = 0; walks < 2000; ++i) {
+        const MapPoint from = {coord(rng), coord(rng), 0, 0};
+        if (!PathFindTrapezoid(room.path, &from))
+            continue;
+        ++walks;
+        const float a = angle(rng);
+        // Now and then exactly along an axis.
+        const float dir[2] = {i % 7 == 0 ? 1.0f : std::cos(a), i % 7 == 0 ? 0.0f : std::sin(a)};
+        const float length = reach(rng);
+        const u32 stop = i & 1;
+        MapPoint out[16];
+        u32 count = 0;
+        ASSERT_TRUE(PathDir(room.path, &from, dir, length, stop, 16, &count, out)) << i;
+        ASSERT_GE(count, 1u) << i;
+        if (stop) {
+            ASSERT_EQ(count, 1u) << i;
+        }
+        slides += count > 2;
+        float walked = 0;
+        float x = from.x, y = from.y;
+        for (u32 k = 0; k < count; ++k) {
+            const float dx = out[k].x - x, dy = out[k].y - y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            walked += d;
+            for (float t = 0; t <= d; t += 4.0f)
+                ASSERT_LT(room.DistSq(x + dx * t / d, y + dy * t / d), 0.25f)
+                    << "walk " << i << " leg " << k << " at " << t << " of " << d;
+            ASSERT_LT(room.DistSq(out[k].x, out[k].y), 0.01f) << i << " point " << k;
+            ASSERT_EQ(out[k].plane, 0u);
+            x = out[k].x, y = out[k].y;
+        }
+        ASSERT_LE(walked, length + 0.5f) << i;
+    }
+    EXPECT_GT(slides, 100u);
 }
 
 }  // namespace
