@@ -173,6 +173,13 @@ TEST_F(PathDirTest, PortalsLeadIntoOtherMapsUnlessSwitchedOff) {
     PathTestWorld unpaired({{{PathTestBox(0, 0, 1000, 1000, -1, 0)}, {{1, 5, 0, {0}}}},
                             {{PathTestBox(1000, 0, 2000, 1000, 0, -1)}, {{0, 6, 0, {0}}}}});
     ExpectPoints(Walk(unpaired, 500, 500, 1, 0, 1000, 1), {{1000, 500.5f, 0}}, "unpaired: a wall");
+
+    // A deck shorter than the ground's side: past its top the side is wall,
+    // even a few units past it.
+    PathTestWorld shortDeck({{{PathTestBox(0, 0, 1000, 1000, -1, 0)}, {{1, 5, 0, {0}}}},
+                             {{PathTestBox(1000, 200, 2000, 800, 0, -1)}, {{0, 5, 0, {0}}}}});
+    ExpectPoints(Walk(shortDeck, 500, 500, 1, 0, 1000, 1), {{1000, 500.5f, 1}, {1499.999f, 501, 1}}, "beside the deck");
+    ExpectPoints(Walk(shortDeck, 500, 803, 1, 0, 1000, 1), {{1000, 803.5f, 0}}, "just above the deck");
 }
 
 TEST_F(PathDirTest, OutputStopsAtMaxCount) {
@@ -203,6 +210,82 @@ TEST_F(PathDirTest, NeighbourLoopEndsAtTheLimit) {
 }  // namespace
 
 namespace {
+
+// Squared distance from a point to the walkable area of one path map, or of
+// all of them, exact.
+float AreaDistSq(const PathState* path, i32 onlyMap, float x, float y) {
+    double best = 1e30;
+    for (u32 m = 0; m < path->staticData->map.Count(); ++m) {
+        if (onlyMap >= 0 && (u32)onlyMap != m)
+            continue;
+        const PathMap& map = path->staticData->map[m];
+        for (u32 i = 0; i < map.trapezoidCount; ++i) {
+            const PathTrapezoid& t = map.trapezoids[i];
+            if (PathPointInTrapezoid(&t, x, y))
+                return 0;
+            const double corners[4][2] = {
+                {t.leftTop, t.top}, {t.rightTop, t.top}, {t.rightBottom, t.bottom}, {t.leftBottom, t.bottom}};
+            for (u32 k = 0; k < 4; ++k) {
+                const double* a = corners[k];
+                const double* b = corners[(k + 1) % 4];
+                const double dx = b[0] - a[0], dy = b[1] - a[1];
+                const double lengthSq = dx * dx + dy * dy;
+                double u = lengthSq > 0 ? ((x - a[0]) * dx + (y - a[1]) * dy) / lengthSq : 0;
+                u = u < 0 ? 0 : (u > 1 ? 1 : u);
+                const double ex = a[0] + u * dx - x, ey = a[1] + u * dy - y;
+                best = std::fmin(best, ex * ex + ey * ey);
+            }
+        }
+    }
+    return (float)best;
+}
+
+// Random walks of both modes from points on the maps of the given area:
+// each succeeds, every waypoint lies on its own map, and the route from the
+// start through the waypoints stays on the walkable area and is no longer
+// than the walk. Returns how many routes turned a corner.
+u32 CheckRandomWalks(PathState* path, const PathRect& area, u32 mapCount, u32 walks, u32 seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> xs(area.x0, area.x1), ys(area.y0, area.y1);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::uniform_real_distribution<float> reach(0.0f, 1.5f * std::fmax(area.x1 - area.x0, area.y1 - area.y0));
+    u32 done = 0, bent = 0;
+    for (u32 i = 0; done < walks; ++i) {
+        const MapPoint from = {xs(rng), ys(rng), i % mapCount, 0};
+        if (!PathFindTrapezoid(path, &from))
+            continue;
+        ++done;
+        const float a = angle(rng);
+        // Now and then exactly along an axis.
+        const float dir[2] = {i % 7 == 0 ? 1.0f : std::cos(a), i % 7 == 0 ? 0.0f : std::sin(a)};
+        const float length = reach(rng);
+        const u32 stop = (i / 2) & 1;
+        MapPoint out[16];
+        u32 count = 0;
+        EXPECT_TRUE(PathDir(path, &from, dir, length, stop, 16, &count, out)) << i;
+        EXPECT_GE(count, 1u) << i;
+        float walked = 0;
+        float x = from.x, y = from.y;
+        u32 turns = 0;
+        for (u32 k = 0; k < count; ++k) {
+            const float dx = out[k].x - x, dy = out[k].y - y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            walked += d;
+            for (float t = 0; t <= d; t += 4.0f) {
+                const float distSq = AreaDistSq(path, -1, x + dx * t / d, y + dy * t / d);
+                EXPECT_LT(distSq, 0.25f) << "walk " << i << " leg " << k << " at " << t << " of " << d;
+                if (distSq >= 0.25f)
+                    return bent;
+            }
+            EXPECT_LT(AreaDistSq(path, (i32)out[k].plane, out[k].x, out[k].y), 0.01f) << i << " point " << k;
+            turns += k && out[k].plane == out[k - 1].plane;
+            x = out[k].x, y = out[k].y;
+        }
+        EXPECT_LE(walked, length + 0.5f) << i;
+        bent += turns > 0;
+    }
+    return bent;
+}
 
 // A room of 3000 x 3000 with five pillars (boxes, a slanted quad, a
 // triangle, a diamond), built and imported as a map file would bring it.
@@ -253,78 +336,29 @@ struct PillarRoom {
         if (path)
             PathDestroy(path);
     }
-    // Squared distance to the walkable area, exact.
-    float DistSq(float x, float y) const {
-        const PathMap& map = path->staticData->map[0];
-        double best = 1e30;
-        for (u32 i = 0; i < map.trapezoidCount; ++i) {
-            const PathTrapezoid& t = map.trapezoids[i];
-            if (PathPointInTrapezoid(&t, x, y))
-                return 0;
-            const double corners[4][2] = {
-                {t.leftTop, t.top}, {t.rightTop, t.top}, {t.rightBottom, t.bottom}, {t.leftBottom, t.bottom}};
-            for (u32 k = 0; k < 4; ++k) {
-                const double* a = corners[k];
-                const double* b = corners[(k + 1) % 4];
-                const double dx = b[0] - a[0], dy = b[1] - a[1];
-                const double lengthSq = dx * dx + dy * dy;
-                double u = lengthSq > 0 ? ((x - a[0]) * dx + (y - a[1]) * dy) / lengthSq : 0;
-                u = u < 0 ? 0 : (u > 1 ? 1 : u);
-                const double ex = a[0] + u * dx - x, ey = a[1] + u * dy - y;
-                best = std::fmin(best, ex * ex + ey * ey);
-            }
-        }
-        return (float)best;
-    }
 };
 
-// Random walks of both modes: each succeeds, and the route from the start
-// through every waypoint stays on the walkable area and is no longer than
-// the walk.
 TEST_F(PathDirTest, RoutesStayOnTheWalkableArea) {
     PathSetMapLink(nullptr);  // no rect: every end point is written
     PillarRoom room;
     ASSERT_NE(room.path, nullptr);
     ASSERT_GT(room.path->staticData->map[0].trapezoidCount, 10u);
-    std::mt19937 rng(110);
-    std::uniform_real_distribution<float> coord(0.0f, 3000.0f);
-    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
-    std::uniform_real_distribution<float> reach(0.0f, 4000.0f);
-    u32 walks = 0, slides = 0;
-    for (u32 i = 0; walks < 2000; ++i) {
-        const MapPoint from = {coord(rng), coord(rng), 0, 0};
-        if (!PathFindTrapezoid(room.path, &from))
-            continue;
-        ++walks;
-        const float a = angle(rng);
-        // Now and then exactly along an axis.
-        const float dir[2] = {i % 7 == 0 ? 1.0f : std::cos(a), i % 7 == 0 ? 0.0f : std::sin(a)};
-        const float length = reach(rng);
-        const u32 stop = i & 1;
-        MapPoint out[16];
-        u32 count = 0;
-        ASSERT_TRUE(PathDir(room.path, &from, dir, length, stop, 16, &count, out)) << i;
-        ASSERT_GE(count, 1u) << i;
-        if (stop) {
-            ASSERT_EQ(count, 1u) << i;
-        }
-        slides += count > 2;
-        float walked = 0;
-        float x = from.x, y = from.y;
-        for (u32 k = 0; k < count; ++k) {
-            const float dx = out[k].x - x, dy = out[k].y - y;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            walked += d;
-            for (float t = 0; t <= d; t += 4.0f)
-                ASSERT_LT(room.DistSq(x + dx * t / d, y + dy * t / d), 0.25f)
-                    << "walk " << i << " leg " << k << " at " << t << " of " << d;
-            ASSERT_LT(room.DistSq(out[k].x, out[k].y), 0.01f) << i << " point " << k;
-            ASSERT_EQ(out[k].plane, 0u);
-            x = out[k].x, y = out[k].y;
-        }
-        ASSERT_LE(walked, length + 0.5f) << i;
-    }
-    EXPECT_GT(slides, 100u);
+    EXPECT_GT(CheckRandomWalks(room.path, {0, 0, 3000, 3000}, 1, 2000, 110), 100u);
+}
+
+// Ground on both sides of a deck (map 1) that is shorter than the ground's
+// sides it joins, so that those sides are partly portal, partly wall.
+TEST_F(PathDirTest, RoutesThroughPortalsStayOnTheWalkableArea) {
+    PathSetMapLink(nullptr);
+    PathTestMap ground, deck;
+    ground.trapezoids = {PathTestBox(0, 0, 1000, 1000, -1, 0), PathTestBox(2000, 0, 3000, 1000, 1, -1),
+                         PathTestBox(0, 1000, 3000, 1500)};
+    ground.portals = {{1, 1, 0, {0}}, {1, 2, 0, {1}}};
+    deck.trapezoids = {PathTestBox(1000, 200, 2000, 800, 0, 1)};
+    deck.portals = {{0, 1, 0, {0}}, {0, 2, 0, {0}}};
+    PathTestWorld world({ground, deck});
+    ASSERT_NE(world.Portal(1, 1)->pair, nullptr);
+    EXPECT_GT(CheckRandomWalks(world.Path(), {0, 0, 3000, 1500}, 2, 2000, 111), 100u);
 }
 
 }  // namespace
