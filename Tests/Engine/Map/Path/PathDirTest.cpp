@@ -9,12 +9,9 @@
 
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Path/Path.h"
-#include "Engine/Map/Path/PathBuildFixture.h"
-#include "Engine/Map/Path/PathChunkWriter.h"
+#include "Engine/Map/Path/PathBuiltRoom.h"
 #include "Engine/Map/Path/PathTestMaps.h"
-#include "Engine/Map/Path/Private/PathBuild.h"
 #include "Engine/Map/Path/Private/PathData.h"
-#include "Engine/Map/Services/MsProgress.h"
 
 namespace {
 
@@ -211,35 +208,6 @@ TEST_F(PathDirTest, NeighbourLoopEndsAtTheLimit) {
 
 namespace {
 
-// Squared distance from a point to the walkable area of one path map, or of
-// all of them, exact.
-float AreaDistSq(const PathState* path, i32 onlyMap, float x, float y) {
-    double best = 1e30;
-    for (u32 m = 0; m < path->staticData->map.Count(); ++m) {
-        if (onlyMap >= 0 && (u32)onlyMap != m)
-            continue;
-        const PathMap& map = path->staticData->map[m];
-        for (u32 i = 0; i < map.trapezoidCount; ++i) {
-            const PathTrapezoid& t = map.trapezoids[i];
-            if (PathPointInTrapezoid(&t, x, y))
-                return 0;
-            const double corners[4][2] = {
-                {t.leftTop, t.top}, {t.rightTop, t.top}, {t.rightBottom, t.bottom}, {t.leftBottom, t.bottom}};
-            for (u32 k = 0; k < 4; ++k) {
-                const double* a = corners[k];
-                const double* b = corners[(k + 1) % 4];
-                const double dx = b[0] - a[0], dy = b[1] - a[1];
-                const double lengthSq = dx * dx + dy * dy;
-                double u = lengthSq > 0 ? ((x - a[0]) * dx + (y - a[1]) * dy) / lengthSq : 0;
-                u = u < 0 ? 0 : (u > 1 ? 1 : u);
-                const double ex = a[0] + u * dx - x, ey = a[1] + u * dy - y;
-                best = std::fmin(best, ex * ex + ey * ey);
-            }
-        }
-    }
-    return (float)best;
-}
-
 // Random walks of both modes from points on the maps of the given area:
 // each succeeds, every waypoint lies on its own map, and the route from the
 // start through the waypoints stays on the walkable area and is no longer
@@ -272,12 +240,12 @@ u32 CheckRandomWalks(PathState* path, const PathRect& area, u32 mapCount, u32 wa
             const float d = std::sqrt(dx * dx + dy * dy);
             walked += d;
             for (float t = 0; t <= d; t += 4.0f) {
-                const float distSq = AreaDistSq(path, -1, x + dx * t / d, y + dy * t / d);
+                const float distSq = PathAreaDistSq(path, -1, x + dx * t / d, y + dy * t / d);
                 EXPECT_LT(distSq, 0.25f) << "walk " << i << " leg " << k << " at " << t << " of " << d;
                 if (distSq >= 0.25f)
                     return bent;
             }
-            EXPECT_LT(AreaDistSq(path, (i32)out[k].plane, out[k].x, out[k].y), 0.01f) << i << " point " << k;
+            EXPECT_LT(PathAreaDistSq(path, (i32)out[k].plane, out[k].x, out[k].y), 0.01f) << i << " point " << k;
             turns += k && out[k].plane == out[k - 1].plane;
             x = out[k].x, y = out[k].y;
         }
@@ -287,60 +255,10 @@ u32 CheckRandomWalks(PathState* path, const PathRect& area, u32 mapCount, u32 wa
     return bent;
 }
 
-// A room of 3000 x 3000 with five pillars (boxes, a slanted quad, a
-// triangle, a diamond), built and imported as a map file would bring it.
-struct PillarRoom {
-    PathState* path = nullptr;
-    PillarRoom() {
-        PathBuildSources sources;
-        std::vector<PathSegment> walls;
-        BuildRing(BuildRect(0, 0, 3000, 3000), &walls);
-        BuildRing(BuildRect(500, 500, 900, 1400), &walls);
-        BuildRing({{1500, 400}, {2300, 700}, {2100, 1300}, {1400, 1000}}, &walls);
-        BuildRing({{700, 2000}, {1300, 2600}, {400, 2500}}, &walls);
-        BuildRing(BuildRect(1800, 1800, 2600, 2200), &walls);
-        BuildRing({{2500, 2500}, {2700, 2700}, {2500, 2900}, {2300, 2700}}, &walls);
-        for (const PathSegment& s : walls)
-            sources.segments.Add(s);
-        sources.seeds.Add({100, 100, 0});
-        sources.propMapTable.Add(0);
-        TGrowArray<u8> maps;
-        EXPECT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 1, &sources, nullptr, &maps));
-
-        TGrowArray<u8> chunk, body;
-        MsWriteU32(&chunk, PATH_SIGNATURE);
-        MsWriteU32(&chunk, PATH_VERSION);
-        MsWriteU32(&chunk, 1);
-        PathWriteU16(&body, 0);
-        PathWriteSection(PATH_TAG_START_POINTS, body, &chunk);
-        PathWriteSection(PATH_TAG_MAPS, maps, &chunk);
-        body.SetCount(0);
-        PathWriteU16(&body, 1);
-        PathWriteU16(&body, 0);
-        PathWriteSection(PATH_TAG_PROP_MAPS, body, &chunk);
-        body.SetCount(0);
-        PathObstacleGrid none;
-        PathObstacleWrite(&none, &body);
-        PathWriteSection(PATH_TAG_OBSTACLES, body, &chunk);
-        body.SetCount(0);
-        MsWriteU32(&body, 0);
-        MsWriteU8(&body, 0);
-        PathWriteSection(PATH_TAG_CHECKSUM, body, &chunk);
-        MsChunkWriteTag(MAP_STAGE_BLOAT, PATH_TAG_END, 0, nullptr, &chunk);
-        const u32 guid[4] = {1, 2, 3, 4};
-        MsProgress progress;
-        MsProgressInit(&progress, nullptr, 0);
-        path = PathImport(guid, chunk.Count(), chunk.Ptr(), &progress);
-    }
-    ~PillarRoom() {
-        if (path)
-            PathDestroy(path);
-    }
-};
 
 TEST_F(PathDirTest, RoutesStayOnTheWalkableArea) {
     PathSetMapLink(nullptr);  // no rect: every end point is written
-    PillarRoom room;
+    PathPillarRoom room;
     ASSERT_NE(room.path, nullptr);
     ASSERT_GT(room.path->staticData->map[0].trapezoidCount, 10u);
     EXPECT_GT(CheckRandomWalks(room.path, {0, 0, 3000, 3000}, 1, 2000, 110), 100u);
