@@ -29,7 +29,7 @@ constexpr u32 DIR_AXIS_ONE_BITS = 0x3F7FFFEF;  // 0.99999899: (±this, 0.001) is
 constexpr float DIR_EDGE_SLACK = 0.001f;        // an exit may lie this far past an edge's ends
 constexpr float DIR_TIE = 0.01f;                // exits this close along the ray are one corner
 constexpr float DIR_LEVEL_SLACK = 0.01f;        // neighbours' edges meet within this in y
-constexpr float DIR_PORTAL_SLACK = 0.01f;       // a portal crossing may lie this far past a side
+constexpr float DIR_PORTAL_SLACK = 0.01f;       // a portal crossing may lie this far past a side's ends
 constexpr float DIR_STRETCH_MIN = 0.001f;       // shorter wall stretches are passed over
 constexpr float DIR_RECT_REACH = 1024.0f;       // an end point further outside the map is not written
 
@@ -314,11 +314,13 @@ bool CDirWalker::CrossSide(u32 edge, DirBarrier* barrier) {
             const float sx = edge == EDGE_LEFT ? d->rightTop : d->leftTop;
             const float ex = edge == EDGE_LEFT ? d->rightBottom : d->leftBottom;
             const float vx = ex - sx, vy = d->bottom - d->top;
-            const float lengthSq = vx * vx + vy * vy;
+            // The slack is in units, not in parts of the side: a long side
+            // must not let the walker past its ends through the wall.
+            const float length = std::sqrt(vx * vx + vy * vy);
             const float px = m_x - sx, py = m_y - d->top;
-            const float along = lengthSq > 0.0f ? (px * vx + py * vy) / lengthSq
-                                                : (px * px + py * py < DIR_PORTAL_SLACK * DIR_PORTAL_SLACK ? 0.0f : -1.0f);
-            if (along < -DIR_PORTAL_SLACK || along > 1.0f + DIR_PORTAL_SLACK)
+            const float along = length > 0.0f ? (px * vx + py * vy) / length : 0.0f;
+            if (along < -DIR_PORTAL_SLACK || along > length + DIR_PORTAL_SLACK ||
+                (!(length > 0.0f) && px * px + py * py >= DIR_PORTAL_SLACK * DIR_PORTAL_SLACK))
                 continue;
             Enter(d, (u32)(u16)far->map, edge == EDGE_LEFT ? EDGE_RIGHT : EDGE_LEFT);
             Write(m_x, m_y);
@@ -441,10 +443,10 @@ bool CDirWalker::NextBarrier(const DirBarrier& current, DirBarrier* next) {
                 }
             }
             if (into) {
-                // The wall goes on up or down the neighbour's side that
-                // begins here.
+                // The area goes on across the edge here: the wall goes on
+                // along the neighbour's facing edge, back the other way in x.
                 t = into;
-                edge = right ? EDGE_LEFT : EDGE_RIGHT;
+                edge = top ? EDGE_BOTTOM : EDGE_TOP;
                 continue;
             }
             if (std::fabs(end - cx) > DIR_STRETCH_MIN) {

@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Map/Path/Private/PathData.h"
+#include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Services/Services.h"
 
@@ -27,11 +28,6 @@ bool ObstacleCellsFor(float extent, u32* out) {
         return false;
     *out = MathCeilToUnsigned(extent / PATH_OBSTACLE_CELL);
     return true;
-}
-
-void ObstacleWriteU16(TGrowArray<u8>* out, u32 value) {
-    MsWriteU8(out, (u8)value);
-    MsWriteU8(out, (u8)(value >> 8));
 }
 
 struct ObstacleEntry {
@@ -122,13 +118,13 @@ void PathObstacleBuild(const PathRect* rect, u32 count, const PathObstaclePlacem
 void PathObstacleWrite(const PathObstacleGrid* grid, TGrowArray<u8>* out) {
     ASSERT(grid->columns <= OBSTACLE_MAX_CELLS_PER_SIDE && grid->rows <= OBSTACLE_MAX_CELLS_PER_SIDE);
     ASSERT(grid->circles.Count() <= OBSTACLE_MAX_CIRCLES);
-    ObstacleWriteU16(out, grid->columns);
-    ObstacleWriteU16(out, grid->rows);
-    ObstacleWriteU16(out, grid->circles.Count());
+    MsChunkWriteU16(out, (u16)grid->columns);
+    MsChunkWriteU16(out, (u16)grid->rows);
+    MsChunkWriteU16(out, (u16)grid->circles.Count());
     for (const PathObstacleCell& cell : grid->cells) {
         ASSERT(cell.count <= OBSTACLE_MAX_CELL_CIRCLES);
         MsWriteU8(out, (u8)cell.count);
-        ObstacleWriteU16(out, cell.first);
+        MsChunkWriteU16(out, (u16)cell.first);
     }
     for (const PathCircle& c : grid->circles) {
         MsWriteF32(out, c.x);

@@ -2,12 +2,14 @@
 // end point's reach past the map rect, contact, sliding with its corners,
 // walls that turn away or back, portals, and the loop limits.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Path/Path.h"
+#include "Engine/Map/Path/PathBuiltRoom.h"
 #include "Engine/Map/Path/PathTestMaps.h"
 #include "Engine/Map/Path/Private/PathData.h"
 
@@ -96,6 +98,10 @@ TEST_F(PathDirTest, ContactAndSliding) {
     // up and to the left, above it straight up.
     PathTestWorld box({{{PathTestBox(0, 0, 1000, 1000)}, {}}});
     PathTestWorld bend({{{{500, 0, 0, 800, 0, 1000}, PathTestBox(0, 500, 800, 1500)}, {}}});
+    // A wedge of wall pointing down to its tip at (400, 300), open ground
+    // below it.
+    PathTestWorld tip({{{{500, 300, 0, 200, 0, 400}, {500, 300, 600, 1000, 400, 1000}, PathTestBox(0, 0, 1000, 300)},
+                        {}}});
     const struct {
         const char* what;
         PathTestWorld* world;
@@ -108,6 +114,8 @@ TEST_F(PathDirTest, ContactAndSliding) {
         {"corner turns back: stop in it", &box, 500, 500, 0.6f, 0.8f, 1000, 0, {{875, 1000, 0}, {1000, 1000, 0}}},
         {"slide round a corner", &bend, 600, 100, 0.6f, 0.8f, 1000, 0,
          {{834.78f, 413.04f, 0}, {800, 500, 0}, {800, 1015.04f, 0}}},
+        {"round a wall's tip, then on", &tip, 50, 450, 1, 0, 700, 0,
+         {{249.8f, 450.2f, 0}, {400, 300, 0}, {687.79f, 300.29f, 0}}},
     };
     for (const auto& c : CASES) {
         bool ok = false;
@@ -162,6 +170,13 @@ TEST_F(PathDirTest, PortalsLeadIntoOtherMapsUnlessSwitchedOff) {
     PathTestWorld unpaired({{{PathTestBox(0, 0, 1000, 1000, -1, 0)}, {{1, 5, 0, {0}}}},
                             {{PathTestBox(1000, 0, 2000, 1000, 0, -1)}, {{0, 6, 0, {0}}}}});
     ExpectPoints(Walk(unpaired, 500, 500, 1, 0, 1000, 1), {{1000, 500.5f, 0}}, "unpaired: a wall");
+
+    // A deck shorter than the ground's side: past its top the side is wall,
+    // even a few units past it.
+    PathTestWorld shortDeck({{{PathTestBox(0, 0, 1000, 1000, -1, 0)}, {{1, 5, 0, {0}}}},
+                             {{PathTestBox(1000, 200, 2000, 800, 0, -1)}, {{0, 5, 0, {0}}}}});
+    ExpectPoints(Walk(shortDeck, 500, 500, 1, 0, 1000, 1), {{1000, 500.5f, 1}, {1499.999f, 501, 1}}, "beside the deck");
+    ExpectPoints(Walk(shortDeck, 500, 803, 1, 0, 1000, 1), {{1000, 803.5f, 0}}, "just above the deck");
 }
 
 TEST_F(PathDirTest, OutputStopsAtMaxCount) {
@@ -187,6 +202,81 @@ TEST_F(PathDirTest, NeighbourLoopEndsAtTheLimit) {
     EXPECT_TRUE(Walk(world, 500, 500, 0, 1, 1e6f, 0, &ok).empty());
     EXPECT_FALSE(ok);
     EXPECT_EQ(log.Count(u"value < "), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Random walks of both modes from points on the maps of the given area:
+// each succeeds, every waypoint lies on its own map, and the route from the
+// start through the waypoints stays on the walkable area and is no longer
+// than the walk. Returns how many routes turned a corner.
+u32 CheckRandomWalks(PathState* path, const PathRect& area, u32 mapCount, u32 walks, u32 seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> xs(area.x0, area.x1), ys(area.y0, area.y1);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::uniform_real_distribution<float> reach(0.0f, 1.5f * std::fmax(area.x1 - area.x0, area.y1 - area.y0));
+    u32 done = 0, bent = 0;
+    for (u32 i = 0; done < walks; ++i) {
+        const MapPoint from = {xs(rng), ys(rng), i % mapCount, 0};
+        if (!PathFindTrapezoid(path, &from))
+            continue;
+        ++done;
+        const float a = angle(rng);
+        // Now and then exactly along an axis.
+        const float dir[2] = {i % 7 == 0 ? 1.0f : std::cos(a), i % 7 == 0 ? 0.0f : std::sin(a)};
+        const float length = reach(rng);
+        const u32 stop = (i / 2) & 1;
+        MapPoint out[16];
+        u32 count = 0;
+        EXPECT_TRUE(PathDir(path, &from, dir, length, stop, 16, &count, out)) << i;
+        EXPECT_GE(count, 1u) << i;
+        float walked = 0;
+        float x = from.x, y = from.y;
+        u32 turns = 0;
+        for (u32 k = 0; k < count; ++k) {
+            const float dx = out[k].x - x, dy = out[k].y - y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            walked += d;
+            for (float t = 0; t <= d; t += 4.0f) {
+                const float distSq = PathAreaDistSq(path, -1, x + dx * t / d, y + dy * t / d);
+                EXPECT_LT(distSq, 0.25f) << "walk " << i << " leg " << k << " at " << t << " of " << d;
+                if (distSq >= 0.25f)
+                    return bent;
+            }
+            EXPECT_LT(PathAreaDistSq(path, (i32)out[k].plane, out[k].x, out[k].y), 0.01f) << i << " point " << k;
+            turns += k && out[k].plane == out[k - 1].plane;
+            x = out[k].x, y = out[k].y;
+        }
+        EXPECT_LE(walked, length + 0.5f) << i;
+        bent += turns > 0;
+    }
+    return bent;
+}
+
+
+TEST_F(PathDirTest, RoutesStayOnTheWalkableArea) {
+    PathSetMapLink(nullptr);  // no rect: every end point is written
+    PathPillarRoom room;
+    ASSERT_NE(room.path, nullptr);
+    ASSERT_GT(room.path->staticData->map[0].trapezoidCount, 10u);
+    EXPECT_GT(CheckRandomWalks(room.path, {0, 0, 3000, 3000}, 1, 2000, 110), 100u);
+}
+
+// Ground on both sides of a deck (map 1) that is shorter than the ground's
+// sides it joins, so that those sides are partly portal, partly wall.
+TEST_F(PathDirTest, RoutesThroughPortalsStayOnTheWalkableArea) {
+    PathSetMapLink(nullptr);
+    PathTestMap ground, deck;
+    ground.trapezoids = {PathTestBox(0, 0, 1000, 1000, -1, 0), PathTestBox(2000, 0, 3000, 1000, 1, -1),
+                         PathTestBox(0, 1000, 3000, 1500)};
+    ground.portals = {{1, 1, 0, {0}}, {1, 2, 0, {1}}};
+    deck.trapezoids = {PathTestBox(1000, 200, 2000, 800, 0, 1)};
+    deck.portals = {{0, 1, 0, {0}}, {0, 2, 0, {0}}};
+    PathTestWorld world({ground, deck});
+    ASSERT_NE(world.Portal(1, 1)->pair, nullptr);
+    EXPECT_GT(CheckRandomWalks(world.Path(), {0, 0, 3000, 1500}, 2, 2000, 111), 100u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Path/Private/PathData.h"
+#include "Engine/Map/Path/PathBuiltRoom.h"
 #include "Engine/Map/Path/PathTestMaps.h"
 
 namespace {
@@ -227,6 +228,40 @@ TEST(PathLocate, AgreesWithBruteForceOnRandomPoints) {
     EXPECT_GT(inside, 30000u);
     EXPECT_GT(buffered, 3000u);
     EXPECT_GT(outside, 3000u);
+}
+
+// The same on a room the build made, whose graph shares nodes between
+// paths; points on the whole-unit grid also land on edges and vertices, where
+// any trapezoid whose closure holds the point will do.
+TEST(PathLocate, AgreesWithBruteForceOnABuiltRoom) {
+    PathPillarRoom room;
+    ASSERT_NE(room.path, nullptr);
+    const PathMap& map = room.path->staticData->map[0];
+    std::mt19937 rng(107);
+    std::uniform_real_distribution<float> coord(-60.0f, 3060.0f);
+    std::uniform_int_distribution<int> whole(-10, 3010);
+    u32 onEdges = 0;
+    for (u32 i = 0; i < 120000; ++i) {
+        const bool grid = i % 6 == 0;
+        const MapPoint p = At(grid ? (float)whole(rng) : coord(rng), grid ? (float)whole(rng) : coord(rng));
+        PathTrapezoid* exact = nullptr;
+        for (u32 t = 0; t < map.trapezoidCount; ++t) {
+            if (PathPointInTrapezoid(&map.trapezoids[t], p.x, p.y))
+                exact = &map.trapezoids[t];
+        }
+        PathTrapezoid* found = PathFindTrapezoid(room.path, &p);
+        if (exact || !grid) {
+            ASSERT_EQ(found, exact) << p.x << ", " << p.y;
+            continue;
+        }
+        // On an edge: on the closure of what was found, if anything.
+        if (found) {
+            ++onEdges;
+            ASSERT_TRUE(p.y >= found->bottom && p.y <= found->top) << p.x << ", " << p.y;
+            ASSERT_LT(PathTrapezoidExactDistSq(*found, p.x, p.y), 1e-6) << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_GT(onEdges, 20u);
 }
 
 }  // namespace
