@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "Base/Services/SvcTestLog.h"
@@ -377,6 +378,230 @@ TEST(PathBuildPortal, RunStopsAtTheFirstGap) {
         bottom = t.bottom;
     }
     EXPECT_EQ(bottom, 200.0f);
+}
+
+}  // namespace
+
+#include "Engine/Map/Terrain/Terrain.h"
+#include "Fakes/FakeTerrain.h"
+
+namespace {
+
+CollisionPoint Point(float x, float y, u32 flags = 0, i32 map = 0, i16 id = 0, i16 target = 0) {
+    return {x, y, 0, map, flags, id, target};
+}
+
+TEST(PathBuildSources, CollisionChainsBecomeWalls) {
+    enum : u32 { P = COLLISION_POINT_PORTAL, L = COLLISION_POINT_CLOSED_LEFT, R = COLLISION_POINT_CLOSED_RIGHT };
+    const struct {
+        const char* name;
+        CollisionPoint a, b;
+        PathSegment wall;
+        u8 sides;  // of the portal record, 0xFF for none
+    } cases[] = {
+        {"down", Point(0, 100, P | L), Point(0, 0, 2), {0, 100, 0, 0, 0, -100, 0, 0}, 1},
+        {"up swaps sides", Point(0, 0, P | L), Point(0, 100, 2), {0, 100, 0, 0, 0, -100, 0, 0}, 2},
+        {"up, other bit", Point(0, 0, P | R), Point(0, 100, 2), {0, 100, 0, 0, 0, -100, 0, 0}, 1},
+        {"flat runs to smaller x", Point(0, 5), Point(10, 5, 2), {10, 5, 0, 5, -10, 0, 0, -1}, 0xFF},
+        {"map index", Point(1, 2, 0, 3), Point(4, 5, 2, 3), {4, 5, 1, 2, -3, -3, 3, -1}, 0xFF},
+    };
+    for (const auto& c : cases) {
+        PathBuildSources out;
+        const CollisionPoint chain[2] = {c.a, c.b};
+        PathSplitCollisionPoints(2, chain, &out);
+        ASSERT_EQ(out.segments.Count(), 1u) << c.name;
+        const PathSegment& s = out.segments[0];
+        EXPECT_EQ(std::vector<double>({s.startX, s.startY, s.endX, s.endY, s.vectorX, s.vectorY}),
+                  std::vector<double>({c.wall.startX, c.wall.startY, c.wall.endX, c.wall.endY, c.wall.vectorX,
+                                       c.wall.vectorY}))
+            << c.name;
+        EXPECT_EQ(s.map, c.wall.map) << c.name;
+        EXPECT_EQ(s.portal, c.wall.portal) << c.name;
+        if (c.sides != 0xFF) {
+            ASSERT_EQ(out.portals.Count(), 1u) << c.name;
+            EXPECT_EQ(out.portals[0].closedSides, c.sides) << c.name;
+        }
+    }
+}
+
+TEST(PathBuildSources, PortalIndicesCountFromTheirMapsFirstPortal) {
+    SvcLogCapture log;
+    const CollisionPoint points[] = {
+        Point(0, 0, COLLISION_POINT_PORTAL, 0, 1, 1), Point(0, 100), Point(50, 100, COLLISION_POINT_CHAIN_END),
+        Point(7, 7, COLLISION_POINT_SEED, 1),
+        Point(3, 4, 0, 1),  // degenerate to the next
+        Point(3, 4, COLLISION_POINT_PORTAL, 1, 1, 0), Point(9, 9, COLLISION_POINT_CHAIN_END, 1),
+        Point(20, 20, 0, 1),  // a chain's last record without an end mark
+    };
+    PathBuildSources out;
+    PathSplitCollisionPoints(sizeof(points) / sizeof(points[0]), points, &out);
+    ASSERT_EQ(out.segments.Count(), 3u);
+    EXPECT_EQ(out.segments[0].portal, 0);
+    EXPECT_EQ(out.segments[1].portal, -1);
+    EXPECT_EQ(out.segments[2].map, 1);
+    EXPECT_EQ(out.segments[2].portal, 0);
+    ASSERT_EQ(out.portals.Count(), 2u);
+    EXPECT_EQ(out.portals[1].map, 1);
+    EXPECT_EQ(out.portals[1].targetMap, 0);
+    ASSERT_EQ(out.seeds.Count(), 1u);
+    EXPECT_EQ(out.seeds[0].map, 1);
+    EXPECT_EQ(log.Count(u"Degenerate pathing segment at (3, 4)", 0), 1u);
+}
+
+struct FakeGround {
+    MapParams params = {0, 0, 3072, 3072, 0, {1, 2, 3, 4}};
+    Terrain* terrain;
+    const float origin[2] = {0, 3072};
+    FakeGround() {
+        FakeTerrainGet() = {};
+        terrain = TrnCreateEmpty(&params, 0);
+    }
+    ~FakeGround() { TrnDestroy(terrain); }
+    bool Gather(u32 count, const float (*starts)[2], PathBuildSources* out, u32 version = 3) {
+        return PathBuildGatherSources(version, origin, 0, count, starts, terrain, nullptr, nullptr, nullptr, out);
+    }
+};
+
+TEST(PathBuildSources, FlatGroundIsTheMapsRect) {
+    FakeGround g;
+    const float starts[2][2] = {{1000.6f, 1001.0f}, {1502.0f, 2047.4f}};
+    PathBuildSources out;
+    ASSERT_TRUE(g.Gather(2, starts, &out));
+    ASSERT_GE(out.segments.Count(), 4u);
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const PathSegment& s : out.segments) {
+        EXPECT_EQ(s.map, 0);
+        EXPECT_EQ(s.portal, -1);
+        EXPECT_TRUE(s.vectorY < 0 || (s.vectorY == 0 && s.vectorX < 0));
+        for (double x : {s.startX, s.endX})
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+        for (double y : {s.startY, s.endY})
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    EXPECT_EQ(std::vector<double>({x0, y0, x1, y1}), std::vector<double>({0, 0, 3072, 3072}));
+    // Seeds snapped to multiples of 4.
+    ASSERT_EQ(out.seeds.Count(), 2u);
+    EXPECT_EQ(out.seeds[0].x, 1000);
+    EXPECT_EQ(out.seeds[0].y, 1000);
+    EXPECT_EQ(out.seeds[1].x, 1500);
+    EXPECT_EQ(out.seeds[1].y, 2044);
+    // The whole rect builds as one map.
+    TGrowArray<u8> bytes;
+    EXPECT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 0, &out, nullptr, &bytes));
+}
+
+TEST(PathBuildSources, StartPointOutOfRangeFails) {
+    FakeGround g;
+    for (float v : {131071.0f, -131071.0f, 1e30f}) {
+        SvcLogCapture log;
+        const float starts[2][2] = {{100, 100}, {100, v}};
+        PathBuildSources out;
+        EXPECT_FALSE(g.Gather(2, starts, &out)) << v;
+        EXPECT_EQ(log.Count(u"outside the path map's range", 2), 1u) << v;
+    }
+}
+
+TEST(PathBuildSources, NoWalkableStartFailsTheGround) {
+    FakeGround g;
+    // Sunken ground everywhere: blocked.
+    FakeTerrainGet().altitude = [](float, float) { return 100.0f; };
+    SvcLogCapture log;
+    const float starts[1][2] = {{1000, 1000}};
+    PathBuildSources out;
+    EXPECT_FALSE(g.Gather(1, starts, &out));
+    EXPECT_EQ(log.Count(u"Failed to build path map for map index 0", 2), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The ground maze with a deck (map 1) joined to it by a portal.
+PathBuildSources MazeWithDeck() {
+    PathBuildSources src;
+    Maze maze(12);
+    for (PathSegment& w : maze.walls)
+        src.segments.Add(w);
+    for (const PathSeedPoint& s : maze.seeds)
+        src.seeds.Add(s);
+    // The maze's right outer wall (x = size) is the ground's portal 2 to map 1.
+    for (PathSegment& w : src.segments)
+        if (w.startX == maze.size && w.endX == maze.size)
+            w.portal = 0;
+    src.portals.Add({0, 1, 2, 0});
+    std::vector<PathSegment> deck;
+    BuildRing(BuildRect(maze.size, 200, maze.size + 500, 900), &deck, 1);
+    for (PathSegment& w : deck) {
+        if (w.startX == maze.size && w.endX == maze.size)
+            w.portal = 0;
+        src.segments.Add(w);
+    }
+    src.portals.Add({1, 0, 2, 0});
+    src.seeds.Add({maze.size + 250, 500, 1});
+    src.propMapTable.Add(0);
+    src.propMapTable.Add(4);
+    return src;
+}
+
+u32 StoredMapCount(const TGrowArray<u8>& bytes) {
+    MsReader in(bytes.Ptr(), bytes.Count());
+    return in.U32();
+}
+
+TEST(PathBuildMaps, BuildingTwiceGivesTheSameBytes) {
+    const PathBuildSources src = MazeWithDeck();
+    TGrowArray<u8> first, second;
+    ASSERT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 2, &src, nullptr, &first));
+    ASSERT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 2, &src, nullptr, &second));
+    ASSERT_EQ(first.Count(), second.Count());
+    EXPECT_EQ(std::memcmp(first.Ptr(), second.Ptr(), first.Count()), 0);
+    EXPECT_EQ(StoredMapCount(first), 2u);
+    // Both maps read back whole, and the deck's portal is cut to the maze's wall.
+    const u8* at = first.Ptr() + 4;
+    StoredMap ground, deck;
+    ASSERT_TRUE(ReadStoredMap(&at, first.Ptr() + first.Count(), &ground));
+    ASSERT_TRUE(ReadStoredMap(&at, first.Ptr() + first.Count(), &deck));
+    EXPECT_EQ(at, first.Ptr() + first.Count());
+    ExpectStoredIndicesInRange(ground);
+    ExpectStoredIndicesInRange(deck);
+    ASSERT_EQ(deck.portals.size(), 1u);
+    EXPECT_GE(deck.portals[0].count, 1u);
+}
+
+TEST(PathBuildMaps, FailuresNameTheirMapAndKeepTheCount) {
+    const struct {
+        const char* name;
+        std::function<void(PathBuildSources*)> change;
+        u32 expected;
+        const char16_t* line;
+        u32 written;
+    } cases[] = {
+        {"deck without seed", [](PathBuildSources* s) { s->seeds.Shrink(s->seeds.Count() - 1); }, 2,
+         u"Failed to build path map for map index 1", 1},
+        {"seed outside the walls",
+         [](PathBuildSources* s) {
+             // Without the ground's portal, so that only the open bounds fail.
+             for (PathSegment& w : s->segments)
+                 if (w.map == 0)
+                     w.portal = -1;
+             const PathPortalSource deck = s->portals[1];
+             s->portals.SetCount(0);
+             s->portals.Add(deck);
+             s->seeds[0].x = -50;
+         },
+         2,
+         u"Failure: Infinite trapezoid bounds", 0},
+        {"more props than maps", [](PathBuildSources*) {}, 3, u"pathing maps were built", 2},
+    };
+    for (const auto& c : cases) {
+        PathBuildSources src = MazeWithDeck();
+        c.change(&src);
+        SvcLogCapture log;
+        TGrowArray<u8> bytes;
+        EXPECT_FALSE(PathBuildMaps(MAP_STAGE_BLOAT, c.expected, &src, nullptr, &bytes)) << c.name;
+        EXPECT_EQ(log.Count(c.line, 2), 1u) << c.name;
+        EXPECT_EQ(StoredMapCount(bytes), c.written) << c.name;
+    }
 }
 
 }  // namespace
