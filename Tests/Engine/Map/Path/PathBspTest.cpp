@@ -79,4 +79,29 @@ TEST(PathBsp, WallOverAnEarlierWallBuildsCleanly) {
     EXPECT_DOUBLE_EQ(TotalArea(m.builder), 200.0 * 200.0);
 }
 
+// A wall along two earlier pieces that meet a third wall at their junction:
+// only its new stretch is threaded.
+TEST(PathBsp, WallAlongEarlierPiecesThreadsOnlyItsNewStretch) {
+    const std::vector<PathSegment> walls = {BuildWall(150, 250, 0, 150), BuildWall(0, 400, 200, 200),
+                                            BuildWall(0, 400, 350, 50)};
+    PathPortalEdgeTable edges;
+    PathMapBuilder b(0, &edges);
+    b.Start(walls.data(), (u32)walls.size(), nullptr);
+    EXPECT_FALSE(b.Failed());
+    EXPECT_EQ(b.SubsegmentCount(), 4u);
+}
+
+// Three walls through one point: the third meets the first two's crossing
+// at points that differ in their last bits, which must be one vertex.
+TEST(PathBsp, WallThroughACrossingMeetsItAtOnePoint) {
+    std::vector<PathSegment> walls;
+    BuildRing(BuildRect(0, -50, 300, 350), &walls);
+    for (const PathSegment& w : {BuildWall(50, 250, 250, 100), BuildWall(50, 300, 250, 0), BuildWall(150, 200, 100, 200)})
+        walls.push_back(w);
+    BuiltMap m(walls, {{10, 0, 0}});
+    ASSERT_FALSE(m.builder.Failed());
+    ExpectLinked(m.builder);
+    EXPECT_DOUBLE_EQ(TotalArea(m.builder), 300.0 * 400.0);
+}
+
 }  // namespace

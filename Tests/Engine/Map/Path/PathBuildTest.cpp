@@ -605,3 +605,46 @@ TEST(PathBuildMaps, FailuresNameTheirMapAndKeepTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chains on a coarse lattice: shared corners, collinear overlaps, repeated
+// points and walls through corners everywhere, plus a few points off any
+// map. The build still succeeds and its maps read back whole.
+TEST(PathBuildMaps, DegenerateChainsNeverBreakTheBuild) {
+    std::mt19937 rng(3);
+    const float odd[] = {std::nanf(""), INFINITY, -INFINITY, 3e38f};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<CollisionPoint> points;
+        const int n = 4 + (int)(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            CollisionPoint p = Point((float)(rng() % 9) * 50, (float)(rng() % 9) * 50);
+            const u32 roll = rng() % 100;
+            if (roll < 8)
+                p.flags |= COLLISION_POINT_CHAIN_END;
+            else if (roll < 12)
+                p.flags |= COLLISION_POINT_SEED;
+            else if (roll < 16) {
+                p.flags |= COLLISION_POINT_PORTAL | (rng() % 2 ? (u32)COLLISION_POINT_CLOSED_LEFT : 0u);
+                p.portalId = (i16)(rng() % 3);
+            }
+            else if (roll < 17)
+                p.x = odd[rng() % 4];
+            points.push_back(p);
+        }
+        PathBuildSources src;
+        const std::vector<BuildPoint> outer = BuildRect(-100, -100, 500, 500);
+        for (size_t i = 0; i < outer.size(); ++i)
+            src.segments.Add(BuildWall(outer[i].x, outer[i].y, outer[(i + 1) % 4].x, outer[(i + 1) % 4].y));
+        src.seeds.Add({-75, -75, 0});
+        PathSplitCollisionPoints((u32)points.size(), points.data(), &src);
+        TGrowArray<u8> bytes;
+        ASSERT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 0, &src, nullptr, &bytes)) << round;
+        const u8* at = bytes.Ptr() + 4;
+        StoredMap m;
+        ASSERT_TRUE(ReadStoredMap(&at, bytes.Ptr() + bytes.Count(), &m)) << round;
+        ExpectStoredIndicesInRange(m);
+    }
+}
+
+}  // namespace
