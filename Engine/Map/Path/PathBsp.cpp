@@ -171,3 +171,10 @@ void PathBsp::Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathS
     for (Node** slot : m_leaves)
         *slot = makeNode(*clipped);
 }
+
+bool PathBsp::Covers(double t0, double t1) const {
+    for (const Range& r : m_ranges)
+        if (r.start <= t0 && t1 <= r.end)
+            return true;
+    return false;
+}

@@ -24,6 +24,8 @@ constexpr const char* TRAP_TAG = "IPath::IBuild::Trapezoid";
 constexpr const char* NODE_TAG = "IPath::IBuild::QueryNodeContainer";
 // Start points must fit 16 bits once snapped to 4 and divided by 4.
 constexpr float START_LIMIT = 131071.0f;
+// Walls lie well inside this, so that the build's 0.01 tolerance holds.
+constexpr float WALL_LIMIT = 1e7f;
 
 
 // x of a piece's boundary at height y; a missing side is unbounded, a flat
@@ -91,6 +93,13 @@ std::size_t PathVertexKeyHash::operator()(const PathVertexKey& k) const {
 // --- sources ---
 
 void PathAddSegment(const CollisionPoint* a, const CollisionPoint* b, u32 portalBase, PathBuildSources* out) {
+    for (float v : {a->x, a->y, b->x, b->y})
+        if (!(std::fabs(v) < WALL_LIMIT)) {
+            // Map data: a wall off any map is dropped, not built.
+            LogMsgA(1, "Path: wall from (%g, %g) to (%g, %g) lies off the map", (double)a->x, (double)a->y,
+                    (double)b->x, (double)b->y);
+            return;
+        }
     const bool reversed = b->y > a->y || (b->y == a->y && b->x > a->x);
     const CollisionPoint* s = reversed ? b : a;
     const CollisionPoint* e = reversed ? a : b;
@@ -300,8 +309,19 @@ void PathMapBuilder::FreeNode(PathBuildNode* n) {
 void PathMapBuilder::AddVertex(double x, double y) {
     const PathVertexKey key = {std::trunc(x / PATH_BUILD_EPSILON) * PATH_BUILD_EPSILON,
                                std::trunc(y / PATH_BUILD_EPSILON) * PATH_BUILD_EPSILON};
-    if (m_vertices.emplace(key, (u32)m_vertexOrder.size()).second)
+    if (m_vertices.emplace(key, (u32)m_vertexOrder.size()).second) {
         m_vertexOrder.push_back(key);
+        m_vertexExact.push_back({x, y});
+    }
+}
+
+bool PathMapBuilder::SnapToVertex(double* x, double* y) const {
+    const u32* v = FindVertex(*x, *y);
+    if (!v)
+        return false;
+    *x = m_vertexExact[*v].x;
+    *y = m_vertexExact[*v].y;
+    return true;
 }
 
 const u32* PathMapBuilder::FindVertex(double x, double y) const {
@@ -361,11 +381,16 @@ void PathMapBuilder::InsertSegment(const PathSegment& s) {
         return;
     double px = 0, py = 0;
     for (u32 i = 0; i < m_splits.size() && !m_failed; ++i) {
-        const double x = s.startX + m_splits[i].t * s.vectorX;
-        const double y = s.startY + m_splits[i].t * s.vectorY;
-        if (m_splits[i].makesVertex)
+        double x = s.startX + m_splits[i].t * s.vectorX;
+        double y = s.startY + m_splits[i].t * s.vectorY;
+        // Where walls meet, the point computed along each wall differs in its
+        // last bits: every wall takes the vertex's point as first made, so
+        // that the trapezoids meet exactly there.
+        if (!SnapToVertex(&x, &y) && m_splits[i].makesVertex)
             AddVertex(x, y);
-        if (i > 0 && (x != px || y != py)) {
+        // A stretch along earlier walls is there already; threading it again
+        // would run it through their junctions.
+        if (i > 0 && (x != px || y != py) && !m_bsp.Covers(m_splits[i - 1].t, m_splits[i].t)) {
             m_subsegments.push_back({px, py, x, y, x - px, y - py, s.map, s.portal});
             InsertSubsegment(&m_subsegments.back());
         }

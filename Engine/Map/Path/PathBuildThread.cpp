@@ -232,8 +232,10 @@ void PathMapBuilder::RemoveFlat() {
                         // Above a Y node's point the next region down stands
                         // in, below it the next region up.
                         PathBuildTrap* t = c->trap;
-                        while (t && Removable(t))
+                        for (u32 guard = 0; t && Removable(t) && guard <= m_trapCount; ++guard)
                             t = i == 0 ? t->below[0] : t->above[0];
+                        if (t && Removable(t))
+                            t = nullptr;
                         n->children[i] = t ? t->sink : nullptr;
                     }
                     continue;

@@ -51,6 +51,9 @@ public:
     // t, empty when s lies wholly on earlier segments (then nothing is
     // inserted). clipped is s from its first to its last cut point.
     void Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathSplit>* splits);
+    // After Clip: whether the stretch between two of its cut points lies on
+    // earlier walls.
+    bool Covers(double t0, double t1) const;
 
 private:
     struct Node {
@@ -168,6 +171,8 @@ private:
     PathBuildNode* NewSink(PathBuildTrap* t);
     void FreeNode(PathBuildNode* n);
     void AddVertex(double x, double y);
+    // The point as first seen of the vertex under (x, y), if there is one.
+    bool SnapToVertex(double* x, double* y) const;
     const u32* FindVertex(double x, double y) const;
     void Fail(const char* what);
 
@@ -208,6 +213,7 @@ private:
     CPool m_nodePool;
     std::unordered_map<PathVertexKey, u32, PathVertexKeyHash> m_vertices;
     std::vector<PathVertexKey> m_vertexOrder;
+    std::vector<PathVertexKey> m_vertexExact;
 };
 
 // x of a boundary segment at height y (exact at its ends).

@@ -90,3 +90,103 @@ struct BuiltMap {
             builder.ResolvePortals(portals.data(), (u32)portals.size(), nullptr);
     }
 };
+
+#include "Engine/Map/Path/Private/PathData.h"
+#include "Engine/Map/Services/MsChunk.h"
+#include "Engine/Map/Services/MsRead.h"
+
+// One map's ten sections as written, read back plainly.
+struct StoredTrap {
+    i32 above[2], below[2];
+    i16 portalLeft, portalRight;
+    float top, bottom, leftTop, rightTop, leftBottom, rightBottom;
+};
+struct StoredPortal {
+    u16 count, first;
+    i16 target, id;
+    u8 flags;
+};
+struct StoredMap {
+    u32 header[8];
+    std::vector<float> seeds, vertices;
+    std::vector<StoredTrap> traps;
+    u8 root = 0xFF;
+    std::vector<u32> xNodes, yNodes, sinks, portalTraps;
+    std::vector<StoredPortal> portals;
+};
+
+// Reads one map at *at; false when a section is missing or short.
+inline bool ReadStoredMap(const u8** at, const u8* end, StoredMap* m) {
+    const u8 order[10] = {0, 11, 1, 2, 3, 4, 5, 6, 10, 9};
+    for (u8 tag : order) {
+        u32 bytes = 0;
+        if (!MsChunkReadTag(MAP_STAGE_BLOAT, at, end, tag, &bytes))
+            return false;
+        MsReader in(*at, bytes);
+        *at += bytes;
+        switch (tag) {
+            case 0:
+                for (u32& v : m->header)
+                    v = in.U32();
+                break;
+            case 11:
+            case 1:
+                while (in.Left() >= 4)
+                    (tag == 11 ? m->seeds : m->vertices).push_back(in.F32());
+                break;
+            case 2:
+                while (in.Left() >= PATH_TRAPEZOID_BYTES) {
+                    StoredTrap t;
+                    for (i32& v : t.above)
+                        v = in.I32();
+                    for (i32& v : t.below)
+                        v = in.I32();
+                    t.portalLeft = (i16)in.U16();
+                    t.portalRight = (i16)in.U16();
+                    t.top = in.F32();
+                    t.bottom = in.F32();
+                    t.leftTop = in.F32();
+                    t.rightTop = in.F32();
+                    t.leftBottom = in.F32();
+                    t.rightBottom = in.F32();
+                    m->traps.push_back(t);
+                }
+                break;
+            case 3:
+                m->root = in.U8();
+                break;
+            case 4:
+            case 5:
+            case 6:
+            case 10:
+                while (in.Left() >= 4)
+                    (tag == 4 ? m->xNodes : tag == 5 ? m->yNodes : tag == 6 ? m->sinks : m->portalTraps)
+                        .push_back(in.U32());
+                break;
+            case 9:
+                while (in.Left() >= PATH_PORTAL_BYTES) {
+                    StoredPortal p;
+                    p.count = in.U16();
+                    p.first = in.U16();
+                    p.target = (i16)in.U16();
+                    p.id = (i16)in.U16();
+                    p.flags = in.U8();
+                    m->portals.push_back(p);
+                }
+                break;
+        }
+        if (!in.ok || in.Left())
+            return false;
+    }
+    return true;
+}
+
+inline StoredMap WriteAndRead(PathMapBuilder* b) {
+    TGrowArray<u8> out;
+    b->Write(MAP_STAGE_BLOAT, &out);
+    StoredMap m;
+    const u8* at = out.Ptr();
+    EXPECT_TRUE(ReadStoredMap(&at, out.Ptr() + out.Count(), &m));
+    EXPECT_EQ(at, out.Ptr() + out.Count());
+    return m;
+}
