@@ -145,6 +145,11 @@ void PathWriteSection(u8 tag, TGrowArray<u8>* out, F&& fill) {
     out->Append(body.Ptr(), body.Count());
 }
 
+// One tagged section with a body written beforehand.
+inline void PathWriteSection(u8 tag, const TGrowArray<u8>& body, TGrowArray<u8>* out) {
+    PathWriteSection(tag, out, [&](TGrowArray<u8>* b) { b->Append(body.Ptr(), body.Count()); });
+}
+
 inline void PathWriteU16(TGrowArray<u8>* out, u32 v) {
     MsChunkWriteU16(out, (u16)v);
 }
