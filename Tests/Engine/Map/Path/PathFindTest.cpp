@@ -10,6 +10,7 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Path/Path.h"
+#include "Engine/Map/Path/PathBuiltRoom.h"
 #include "Engine/Map/Path/PathTestMaps.h"
 #include "Engine/Map/Path/Private/PathData.h"
 #include "Engine/Map/Path/Private/PathQuery.h"
@@ -276,6 +277,43 @@ TEST(PathFind, RandomRoutesStayOnWalkableGround) {
         }
     }
     EXPECT_GT(reached, 300u);
+}
+
+// On a built and imported room with pillars every pair of open points is
+// joined, and the legs between waypoints keep to the walkable area.
+TEST(PathFind, RoutesInABuiltRoomReachTheGoalAndKeepToTheFloor) {
+    PathPillarRoom room;
+    ASSERT_NE(room.path, nullptr);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(10, 2990);
+    auto openPoint = [&] {
+        for (;;) {
+            const MapPoint p = FindAt(coord(rng), coord(rng));
+            if (PathFindTrapezoid(room.path, &p))
+                return p;
+        }
+    };
+    std::vector<MapPoint> route(FIND_MAX_POINTS);
+    for (u32 leg = 0; leg < 300; ++leg) {
+        const MapPoint from = openPoint(), to = openPoint();
+        u32 count = 0;
+        PathFind(room.path, &from, &to, FIND_FAR, FIND_MAX_POINTS, &count, route.data());
+        ASSERT_GE(count, 1u) << "leg " << leg;
+        ASSERT_EQ(route[count - 1].x, to.x) << "leg " << leg;
+        ASSERT_EQ(route[count - 1].y, to.y) << "leg " << leg;
+        MapPoint p = from;
+        for (u32 i = 0; i < count; ++i) {
+            const MapPoint& q = route[i];
+            for (u32 k = 0; k <= 32; ++k) {
+                const float t = (float)k / 32;
+                const float x = p.x + t * (q.x - p.x), y = p.y + t * (q.y - p.y);
+                ASSERT_LE(PathAreaDistSq(room.path, 0, x, y), 0.01f)
+                    << "leg " << leg << " (" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y
+                    << ") at (" << x << ", " << y << ")";
+            }
+            p = q;
+        }
+    }
 }
 
 }  // namespace
