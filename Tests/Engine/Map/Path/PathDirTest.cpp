@@ -40,18 +40,8 @@ protected:
     }
 };
 
-struct Expected {
-    float x, y;
-    u32 map;
-};
-
-void ExpectPoints(const std::vector<MapPoint>& got, const std::vector<Expected>& want, const char* what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i].x, want[i].x, 0.02f) << what << " point " << i;
-        EXPECT_NEAR(got[i].y, want[i].y, 0.02f) << what << " point " << i;
-        EXPECT_EQ(got[i].plane, want[i].map) << what << " point " << i;
-    }
+void ExpectPoints(const std::vector<MapPoint>& got, const std::vector<MapPoint>& want, const char* what) {
+    PathExpectPoints(got, want, what, 0.02f);
 }
 
 // Open ground from (-1000, -1000) to (2000, 2000) as three stacked slabs,
@@ -69,7 +59,7 @@ TEST_F(PathDirTest, FreeLinesWriteTheirEndPoint) {
         const char* what;
         float x, y, dx, dy, length;
         u32 plane;
-        std::vector<Expected> want;
+        std::vector<MapPoint> want;
     } CASES[] = {
         {"along x: tilted up by 0.001", -500, 500, 1, 0, 1500, 0, {{999.9985f, 501.5f, 0}}},
         {"along -x: tilted up too", 500, 500, -1, 0, 1000, 0, {{-499.999f, 501, 0}}},
@@ -107,7 +97,7 @@ TEST_F(PathDirTest, ContactAndSliding) {
         PathTestWorld* world;
         float x, y, dx, dy, length;
         u32 stop;
-        std::vector<Expected> want;
+        std::vector<MapPoint> want;
     } CASES[] = {
         {"stop at contact", &box, 500, 500, 0.6f, 0.8f, 1000, 1, {{875, 1000, 0}}},
         {"slide along a straight wall", &box, 500, 500, 0.6f, 0.8f, 700, 0, {{875, 1000, 0}, {950, 1000, 0}}},
@@ -140,7 +130,7 @@ TEST_F(PathDirTest, TopEdgeWithTwoNeighbours) {
     const struct {
         const char* what;
         float x;
-        std::vector<Expected> want;
+        std::vector<MapPoint> want;
     } CASES[] = {
         {"into the left room", 100, {{100.7f, 800, 0}}},
         {"against the wall between", 450, {{450.4f, 500, 0}}},

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Engine/Map/Path/Private/PathData.h"
 
 struct PathTestTrapezoid {
@@ -251,3 +253,15 @@ private:
     std::vector<i16> m_ids;
     u32 m_nextId = 0;
 };
+
+// Waypoints against the expected ones: x and y within tolerance, the same
+// path map.
+inline void PathExpectPoints(const std::vector<MapPoint>& got, const std::vector<MapPoint>& want, const char* name,
+                             float tolerance) {
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, tolerance) << name << " point " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, tolerance) << name << " point " << i;
+        EXPECT_EQ(got[i].plane, want[i].plane) << name << " point " << i;
+    }
+}
