@@ -59,6 +59,15 @@ u32 FloatBits(float v) {
     return bits;
 }
 
+// Plain comparisons: the library's fmin and fmax are calls, and stored
+// bounds are finite.
+inline float Min(float a, float b) {
+    return b < a ? b : a;
+}
+inline float Max(float a, float b) {
+    return b > a ? b : a;
+}
+
 // --- the open list: a heap on the priority, greatest first ---
 
 void HeapPlace(PathSearch* s, u32 at, PathNode* node) {
@@ -258,8 +267,8 @@ struct SearchRun {
         const float dx = q.x - from->point.x, dy = q.y - from->point.y;
         const float g = from->cost + MathFastSqrt(dx * dx + dy * dy);
         const PathTrapezoid* n = q.trapezoid;
-        const float topX = std::fmax(n->leftTop, std::fmin(aim.x, n->rightTop));
-        const float bottomX = std::fmax(n->leftBottom, std::fmin(aim.x, n->rightBottom));
+        const float topX = Max(n->leftTop, Min(aim.x, n->rightTop));
+        const float bottomX = Max(n->leftBottom, Min(aim.x, n->rightBottom));
         const float top = MathFastSqrt((aim.x - topX) * (aim.x - topX) + (aim.y - n->top) * (aim.y - n->top));
         const float bottom =
             MathFastSqrt((aim.x - bottomX) * (aim.x - bottomX) + (aim.y - n->bottom) * (aim.y - n->bottom));
@@ -275,7 +284,7 @@ struct SearchRun {
             return;
         const PathPoint& p = from->point;
         const float t = aim.y == p.y ? -1 : (y - p.y) * MathFastRecip(aim.y - p.y);
-        auto clamp = [&](float v) { return std::fmin(std::fmax(v, start), end); };
+        auto clamp = [&](float v) { return Min(Max(v, start), end); };
         const float x = t >= 0 ? clamp(p.x + t * (aim.x - p.x)) : BLEND_NEAR * clamp(p.x) + BLEND_FAR * clamp(aim.x);
         Relax({x, y, p.map, n}, from);
     }
@@ -303,11 +312,11 @@ struct SearchRun {
         PathTrapezoid* c = from->point.trapezoid;
         for (PathTrapezoid* n : c->above)
             if (n)
-                CrossEdge(from, n, std::fmax(c->leftTop, n->leftBottom), std::fmin(c->rightTop, n->rightBottom),
+                CrossEdge(from, n, Max(c->leftTop, n->leftBottom), Min(c->rightTop, n->rightBottom),
                           n->bottom);
         for (PathTrapezoid* n : c->below)
             if (n)
-                CrossEdge(from, n, std::fmax(c->leftBottom, n->leftTop), std::fmin(c->rightBottom, n->rightTop),
+                CrossEdge(from, n, Max(c->leftBottom, n->leftTop), Min(c->rightBottom, n->rightTop),
                           n->top);
         if (c->portalLeft != -1)
             CrossPortal(from, c->portalLeft, true);
@@ -464,12 +473,12 @@ struct Funnel {
         PathTrapezoid* d = cursor->parent->point.trapezoid;
         if (d == c->above[0] || d == c->above[1]) {
             const float y = c->top;
-            Narrow(std::fmax(c->leftTop, d->leftBottom), y, std::fmin(c->rightTop, d->rightBottom), y, d);
+            Narrow(Max(c->leftTop, d->leftBottom), y, Min(c->rightTop, d->rightBottom), y, d);
             return true;
         }
         if (d == c->below[0] || d == c->below[1]) {
             const float y = c->bottom;
-            Narrow(std::fmin(c->rightBottom, d->rightTop), y, std::fmax(c->leftBottom, d->leftTop), y, d);
+            Narrow(Min(c->rightBottom, d->rightTop), y, Max(c->leftBottom, d->leftTop), y, d);
             return true;
         }
         for (const bool leftPortal : {false, true}) {
