@@ -192,6 +192,9 @@ TEST_F(PathDirTest, NeighbourLoopEndsAtTheLimit) {
     EXPECT_TRUE(Walk(world, 500, 500, 0, 1, 1e6f, 0, &ok).empty());
     EXPECT_FALSE(ok);
     EXPECT_EQ(log.Count(u"value < "), 1u);
+    // The neighbour's edge lies 1000 off this one's: a line each walk, not
+    // one each crossing.
+    EXPECT_EQ(log.Count(u"PathDir: map=7 (0x43fa0000,0x43fa0000,0) (0x3a83126f,0x3f7fffef)", LOG_PERF), 3u);
 }
 
 }  // namespace
