@@ -49,7 +49,7 @@ ov_service(Zones       STANDIN Ov::EngineMapZonesStandIn                     FAK
 ov_service(Shore       STANDIN Ov::EngineMapShoreStandIn)
 ov_service(CubeMap     STANDIN Ov::EngineMapCubeMapStandIn)
 ov_service(Occluders   STANDIN Ov::EngineMapOccludersStandIn)
-ov_service(MapPath     STANDIN Ov::EngineMapPathStandIn                      FAKE OvFakeMapPath)
+ov_service(MapPath     REAL Ov::EngineMapPath                                FAKE OvFakeMapPath)
 ov_service(MapPathEngine REAL Ov::EngineMapPathEngine)
 ov_service(Sight       REAL Ov::EngineMapSight)
 ov_service(Environment STANDIN Ov::EngineMapEnvironmentStandIn)

@@ -131,6 +131,16 @@ bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float
             *out++ = FakeTerrainGet().altitude(p.x0 + 96.0f * x, p.y1 - 96.0f * y);
     return true;
 }
+void TerrainGetHeights(const Terrain* terrain, u32 dims[2], TGrowArray<float>* heights) {
+    // One sample per 96-unit cell of the map's rect, from its top-left corner.
+    const MapParams& p = terrain->params;
+    dims[0] = MathRoundToUnsigned((p.x1 - p.x0) / 96.0f);
+    dims[1] = MathRoundToUnsigned((p.y1 - p.y0) / 96.0f);
+    heights->SetCount(dims[0] * dims[1]);
+    for (u32 row = 0; row < dims[1]; ++row)
+        for (u32 col = 0; col < dims[0]; ++col)
+            (*heights)[row * dims[0] + col] = FakeTerrainGet().altitude(p.x0 + 96.0f * col, p.y1 - 96.0f * row);
+}
 namespace {
 
 // The quadrilateral itself at the altitude under its middle, when there is

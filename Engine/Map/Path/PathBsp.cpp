@@ -1,1 +1,180 @@
-#include "Engine/Map/Path/Private/PathData.h"
+// The segments of one map already inserted, as a partition of the plane by
+// their lines, so that a new segment is cut wherever it meets them before it
+// enters the trapezoidal map: the map's walls then meet only at endpoints.
+#include <algorithm>
+#include <cmath>
+
+#include "Base/Os/OsErr.h"
+#include "Engine/Map/Path/Private/PathBuildInt.h"
+
+namespace {
+
+constexpr const char* BSP_NODE_TAG = "IPath::BspNode";
+
+}  // namespace
+
+PathBsp::~PathBsp() {
+    m_nodePool.FreeAll(BSP_NODE_TAG);
+}
+
+void PathBsp::AddRange(double a, double b) {
+    // Disjoint ranges sorted by start; touching ranges join.
+    Range merged = {a, b};
+    std::vector<Range> out;
+    out.reserve(m_ranges.size() + 1);
+    bool placed = false;
+    for (const Range& r : m_ranges) {
+        if (r.end < merged.start) {
+            out.push_back(r);
+        } else if (r.start > merged.end) {
+            if (!placed) {
+                out.push_back(merged);
+                placed = true;
+            }
+            out.push_back(r);
+        } else {
+            merged.start = std::min(merged.start, r.start);
+            merged.end = std::max(merged.end, r.end);
+        }
+    }
+    if (!placed)
+        out.push_back(merged);
+    m_ranges.swap(out);
+}
+
+void PathBsp::Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathSplit>* splits) {
+    *clipped = s;
+    splits->clear();
+    auto makeNode = [&](const PathSegment& seg) {
+        Node* n = (Node*)m_nodePool.Alloc(sizeof(Node), BSP_NODE_TAG);
+        *n = {seg.startX, seg.startY, seg.endX, seg.endY, seg.vectorX, seg.vectorY, seg.portal != -1 ? 1u : 0u,
+              nullptr, nullptr};
+        return n;
+    };
+    if (!m_root) {
+        m_root = makeNode(s);
+        splits->push_back({0, 1});
+        splits->push_back({1, 1});
+        return;
+    }
+    m_ranges.clear();
+    m_leaves.clear();
+    m_stack.clear();
+    m_temp.clear();
+    m_temp.push_back({0, 1});
+    m_temp.push_back({1, 1});
+    m_stack.push_back(&m_root);
+    auto treatBoth = [&](Node* n) {
+        for (Node** slot : {&n->negative, &n->positive}) {
+            if (*slot)
+                m_stack.push_back(slot);
+            else
+                m_leaves.push_back(slot);
+        }
+    };
+    while (!m_stack.empty()) {
+        Node* n = *m_stack.back();
+        m_stack.pop_back();
+        for (;;) {
+            const double d = s.vectorX * n->vectorY - n->vectorX * s.vectorY;
+            if (d != 0) {
+                const double ox = s.startX - n->startX, oy = s.startY - n->startY;
+                const double t = (oy * n->vectorX - ox * n->vectorY) / d;
+                const double u = (oy * s.vectorX - ox * s.vectorY) / d;
+                if (t > 0 && t < 1) {
+                    if (u == 0 || u == 1)
+                        m_temp.push_back({t, 0});
+                    else if (u > 0 && u < 1)
+                        m_temp.push_back({t, 1});
+                    treatBoth(n);
+                    break;
+                }
+                if (u == 0 || u == 1) {
+                    if (t == 0)
+                        m_temp[0].makesVertex = 0;
+                    else if (t == 1)
+                        m_temp[1].makesVertex = 0;
+                }
+            } else if (s.vectorX * (n->endY - s.startY) == s.vectorY * (n->endX - s.startX)) {
+                // Collinear: the stretch along n is already present.
+                if ((s.startX == n->startX && s.startY == n->startY) || (s.startX == n->endX && s.startY == n->endY))
+                    m_temp[0].makesVertex = 0;
+                if ((s.endX == n->startX && s.endY == n->startY) || (s.endX == n->endX && s.endY == n->endY))
+                    m_temp[1].makesVertex = 0;
+                double a, b;
+                if (std::fabs(s.vectorY) >= std::fabs(s.vectorX)) {
+                    a = (n->startY - s.startY) / s.vectorY;
+                    b = (n->endY - s.startY) / s.vectorY;
+                } else {
+                    a = (n->startX - s.startX) / s.vectorX;
+                    b = (n->endX - s.startX) / s.vectorX;
+                }
+                if (a > b)
+                    std::swap(a, b);
+                if (a > 0 && a < 1)
+                    m_temp.push_back({a, 0});
+                if (b > 0) {
+                    if (b < 1)
+                        m_temp.push_back({b, 0});
+                    if (a < 1)
+                        AddRange(a, b);
+                }
+            }
+            const double sa = (s.startX - n->startX) * n->vectorY - (s.startY - n->startY) * n->vectorX;
+            const double sb = (s.endX - n->startX) * n->vectorY - (s.endY - n->startY) * n->vectorX;
+            Node** next = nullptr;
+            if (sa < 0 && sb < 0)
+                next = &n->negative;
+            else if (sa > 0 && sb > 0)
+                next = &n->positive;
+            if (!next) {
+                treatBoth(n);
+                break;
+            }
+            if (!*next) {
+                m_leaves.push_back(next);
+                break;
+            }
+            n = *next;
+        }
+    }
+
+    // Wholly on earlier segments: nothing to insert.
+    for (const Range& r : m_ranges) {
+        if (r.end < 0)
+            continue;
+        if (r.start <= 0 && r.end >= 1)
+            return;
+        break;
+    }
+    std::stable_sort(m_temp.begin(), m_temp.end(), [](const PathSplit& a, const PathSplit& b) { return a.t < b.t; });
+    for (const PathSplit& e : m_temp) {
+        bool inside = false;
+        for (const Range& r : m_ranges)
+            inside |= r.start < e.t && e.t < r.end;
+        if (inside)
+            continue;
+        if (!splits->empty() && splits->back().t == e.t)
+            splits->back().makesVertex &= e.makesVertex;
+        else
+            splits->push_back(e);
+    }
+    if (splits->empty())
+        return;
+    const double t0 = splits->front().t, t1 = splits->back().t;
+    clipped->startX = s.startX + t0 * s.vectorX;
+    clipped->startY = s.startY + t0 * s.vectorY;
+    clipped->endX = s.startX + t1 * s.vectorX;
+    clipped->endY = s.startY + t1 * s.vectorY;
+    clipped->vectorX = clipped->endX - clipped->startX;
+    clipped->vectorY = clipped->endY - clipped->startY;
+    for (Node** slot : m_leaves)
+        *slot = makeNode(*clipped);
+}
+
+bool PathBsp::Covers(double t0, double t1) const {
+    for (const Range& r : m_ranges)
+        if (r.start <= t0 && t1 <= r.end)
+            return true;
+    return false;
+}

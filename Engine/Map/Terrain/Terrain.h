@@ -53,6 +53,11 @@ void TrnGetTileCount(const Terrain* terrain, u32* out);
 // map's top edge (cells are 96 units; x1 and y1 are one past the last
 // vertex); false when the rectangle is off the terrain.
 bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float* out);
+// The ground's height samples for the path build: dims takes the samples
+// per row and the rows; heights is resized to their product and filled with
+// world z, row by row from the map's top edge, 96 units apart, the first
+// sample at the map's top-left corner.
+void TerrainGetHeights(const Terrain* terrain, u32 dims[2], TGrowArray<float>* heights);
 // The triangles of the ground within a circle {x, y, radius} or a
 // quadrilateral, as one geoset: changed says whether it was rebuilt; a zero
 // radius or no ground gives no geoset.

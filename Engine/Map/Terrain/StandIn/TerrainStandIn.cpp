@@ -116,6 +116,17 @@ bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float
     return true;
 }
 
+void TerrainGetHeights(const Terrain* terrain, u32 dims[2], TGrowArray<float>* heights) {
+    ASSERT(terrain && dims && heights);
+    // One sample per 96-unit cell of the map's rect.
+    const MapParams& p = terrain->params;
+    dims[0] = MathRoundToUnsigned((p.x1 - p.x0) / 96.0f);
+    dims[1] = MathRoundToUnsigned((p.y1 - p.y0) / 96.0f);
+    heights->SetCount(dims[0] * dims[1]);
+    for (float& z : *heights)
+        z = GROUND_Z;
+}
+
 namespace {
 
 constexpr float CELL = 96;
