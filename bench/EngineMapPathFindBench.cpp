@@ -1,13 +1,17 @@
 // Route searches on a floor crowded with pillars, built and imported as a
-// map file brings it (about ten thousand trapezoids), against a plain A* over
-// a grid of 96-unit cells of the same walkable area. Both answer the same
-// random legs between open points, on the floor as laid out and on one four
-// times as wide (the same trapezoids over sixteen times the cells).
+// map file brings it (about ten thousand trapezoids), against Detour's
+// findPath and findStraightPath on a navigation mesh of the same trapezoids,
+// and against a plain A* over a grid of 96-unit cells of the same walkable
+// area. All answer the same random legs between open points, on the floor as
+// laid out and (ours and the grid) on one four times as wide (the same
+// trapezoids over sixteen times the cells).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <queue>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Base/Os/OsInit.h"
@@ -15,6 +19,7 @@
 #include "Engine/Map/Path/PathChunkWriter.h"
 #include "Engine/Map/Path/Private/PathBuild.h"
 #include "Engine/Map/Path/Private/PathData.h"
+#include "Support/DetourRef/DetourRef.h"
 #include "bench/BenchRatio.h"
 
 namespace {
@@ -102,6 +107,22 @@ struct Maze {
                 legs.push_back(Centre(cell));
         }
     }
+    // Detour's mesh of the ground's trapezoids, made on first use.
+    const DetourRef* Detour() const {
+        if (!detour && path) {
+            std::vector<DetourTrapezoid> trapezoids;
+            const PathMap& ground = path->staticData->map[0];
+            for (u32 i = 0; i < ground.trapezoidCount; ++i) {
+                const PathTrapezoid& t = ground.trapezoids[i];
+                if (t.top > t.bottom)
+                    trapezoids.push_back({t.top, t.bottom, t.leftTop, t.rightTop, t.leftBottom, t.rightBottom});
+            }
+            std::string error;
+            detour = DetourRef::Build(trapezoids, &error);
+        }
+        return detour.get();
+    }
+    mutable std::unique_ptr<DetourRef> detour;
     MapPoint Centre(u32 cell) const {
         return {((float)(cell % columns) + 0.5f) * CELL, ((float)(cell / columns) + 0.5f) * CELL, 0, 0};
     }
@@ -135,6 +156,28 @@ void FindOv(benchmark::State& state) {
     if (reached != asked)
         state.SkipWithError("a leg did not reach its goal");
     state.counters["trapezoids"] = maze.path->staticData->trapezoidTotal;
+}
+
+void FindDetour(benchmark::State& state) {
+    const Maze& maze = TheMaze((u32)state.range(0));
+    const DetourRef* detour = maze.Detour();
+    if (!detour) {
+        state.SkipWithError("the navigation mesh did not build");
+        return;
+    }
+    DetourRoute route;
+    route.points.reserve(256);
+    u32 leg = 0, reached = 0, asked = 0;
+    for (auto _ : state) {
+        const MapPoint& from = maze.legs[2 * leg];
+        const MapPoint& to = maze.legs[2 * leg + 1];
+        reached += detour->FindPath(from.x, from.y, to.x, to.y, &route);
+        ++asked;
+        leg = (leg + 1) % LEGS;
+    }
+    if (reached != asked)
+        state.SkipWithError("a leg did not reach its goal");
+    state.counters["polygons"] = detour->PolygonCount();
 }
 
 // A* over the grid cells, eight neighbours (a diagonal step only past two
@@ -224,11 +267,12 @@ void FindGrid(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(FindOv)->Name("PathFindNear/Ov")->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindDetour)->Name("PathFindNear/Detour")->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindGrid)->Name("PathFindNear/GridAStar")->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindOv)->Name("PathFindWide/Ov")->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindGrid)->Name("PathFindWide/GridAStar")->Arg(4)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     BaseStaticInit();
-    return BenchRatioMain(argc, argv, BenchRatioReporter({"GridAStar"}));
+    return BenchRatioMain(argc, argv, BenchRatioReporter({"Detour", "GridAStar"}));
 }
