@@ -378,9 +378,12 @@ std::string MapViewWalk(float x, float y, float dx, float dy) {
     return RouteText("walk", count, points);
 }
 
+// Both classes of blocking solids, and the ground.
+constexpr u32 MAP_VIEW_SIGHT_MASK = 0x1C;
+
 std::string MapViewLineOfSight(const Vec3& from, const Vec3& to) {
     float fraction = 1;
-    const u32 blocked = MapQueryLineOfSight(&from, &to, 0x10, &fraction, 0);
+    const u32 blocked = MapQueryLineOfSight(&from, &to, MAP_VIEW_SIGHT_MASK, &fraction, 0);
     char buffer[96];
     if (blocked)
         std::snprintf(buffer, sizeof(buffer), "los: blocked at %.3f", fraction);

@@ -485,6 +485,11 @@ Prop Bridge() {
     for (const float x : {-L / 2 - 10, L / 2 + 10})
         stone.Block(x, 0, 30, -10, 40, W + 20, 36, W + 16, 0, 0, 0, 1.0f / 48);
     p.Add(stone, T_ASHLAR);
+    // The ground: the deck's footprint, its two ends portals up to surface 1.
+    p.collision.Chain(0, {{-L / 2, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 1},
+                          {-L / 2, -W / 2, 0},
+                          {L / 2, -W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 2, 1},
+                          {L / 2, W / 2, 0}});
     p.collision.Seed(1, 0, 0, deck(0));
     p.collision.Chain(1, {{-L / 2, W / 2, deck(-L / 2), MODEL_FLAG_COLLISION_PORTAL, 1, 0},
                           {-L / 2, -W / 2, deck(-L / 2)},
@@ -555,6 +560,8 @@ Prop Jetty() {
         for (const float x : {-W / 2 + 4, W / 2 - 4})
             wood.Block(x, L * (float)k / 4 - 4, 160, -18, 8, 8, 8, 8, 0, 0, 0, 1.0f / 32);
     p.Add(wood, T_PLANKS);
+    // The ground: the jetty's footprint, its land end a portal up to surface 1.
+    p.collision.Chain(0, {{W / 2, 0, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 1}, {-W / 2, 0, 0}, {-W / 2, L, 0}, {W / 2, L, 0}});
     p.collision.Seed(1, 0, L / 2, -10);
     p.collision.Chain(1, {{W / 2, 0, -10, MODEL_FLAG_COLLISION_PORTAL, 1, 0},
                           {-W / 2, 0, -10},

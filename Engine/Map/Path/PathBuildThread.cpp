@@ -274,6 +274,13 @@ void PathMapBuilder::FloodSeeds() {
     std::vector<PathBuildTrap*> stack;
     for (const PathSeedPoint& s : m_seeds) {
         PathBuildTrap* t = Locate(s.x, s.y);
+        // A seed level with two vertices lands in the flat region between
+        // them, which the cleaning has dropped; just above or below it lies
+        // the region the seed stands in.
+        if (!t)
+            t = Locate(s.x, s.y + PATH_BUILD_EPSILON);
+        if (!t)
+            t = Locate(s.x, s.y - PATH_BUILD_EPSILON);
         if (t)
             stack.push_back(t);
         while (!stack.empty()) {

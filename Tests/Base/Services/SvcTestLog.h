@@ -31,6 +31,18 @@ public:
         std::lock_guard<std::mutex> lock(Lock());
         return Lines().size();
     }
+    // Every line captured, one a line, for a failing test's message.
+    std::string Text() const {
+        std::lock_guard<std::mutex> lock(Lock());
+        std::string out;
+        for (const auto& line : Lines()) {
+            out += std::to_string(line.first) + ": ";
+            for (char16_t c : line.second)
+                out += c < 0x80 ? (char)c : '?';
+            out += '\n';
+        }
+        return out;
+    }
 
 private:
     static std::vector<std::pair<int, std::u16string>>& Lines() {

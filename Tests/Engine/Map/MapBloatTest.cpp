@@ -15,6 +15,7 @@
 #include "Engine/Map/Private/MapNames.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Props/Props.h"
+#include "Tests/Base/Services/SvcTestLog.h"
 #include "Tests/Engine/Map/MapPropsArchive.h"
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
@@ -82,8 +83,9 @@ TEST(MapBloat, DemoMapsBloatToTheSameBytesTwiceAndLoad) {
     for (const Written& map : DemoMaps()) {
         SCOPED_TRACE(map.name);
         const Bytes stripped = MapWriteBuild(map.desc);
+        SvcLogCapture log;
         const Bytes first = Bloat(stripped, map.fileId);
-        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(first.empty()) << log.Text();
         EXPECT_EQ(Bloat(stripped, map.fileId), first);
         // The path sources of the props' collision went into the expansion.
         EXPECT_GT(Chunk(first, MAP_CHUNK_PROPS, MAP_STAGE_BLOAT).size(),

@@ -34,11 +34,15 @@ inline void MapPropsScriptCollision() {
     tree.collisionPoints = {{0, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, -30, -30, 0}, {0, 0, 0, 0, 30, -30, 0},
                             {0, 2, 0, 0, 30, 30, 0}};
     tree.collisionValues = {{0, 40, 500, 0}};
-    // A walkable surface: the bridge's deck.
+    // A walkable surface: the bridge's deck, with its seed.
     FakeModelFile& bridge = fake.files[MapPropsIdName(MODEL_WRITE_PROP_BRIDGE)];
     bridge.hasCollision = true;
-    bridge.collisionPoints = {{1, 0, 0, 0, -300, -80, -40}, {1, 0, 0, 0, 300, -80, -40}, {1, 0, 0, 0, 300, 80, -40},
-                              {1, 2, 0, 0, -300, 80, -40}};
+    bridge.collisionPoints = {{1, 1, 0, 0, 0, 0, -40},
+                              {1, 0, 0, 0, -300, -80, -40},
+                              {1, 0, 0, 0, 300, -80, -40},
+                              {1, 0, 0, 0, 300, 80, -40},
+                              {1, 0, 0, 0, -300, 80, -40},
+                              {1, 2, 0, 0, -300, -80, -40}};
 }
 
 // The archive once per process; the collision script on every call, as a
