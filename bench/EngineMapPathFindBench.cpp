@@ -66,22 +66,7 @@ PathState* BuildMaze(double scale) {
     TGrowArray<u8> maps;
     if (!PathBuildMaps(MAP_STAGE_BLOAT, 1, &sources, nullptr, &maps))
         return nullptr;
-    TGrowArray<u8> bytes;
-    PathWriteWords(&bytes, {PATH_SIGNATURE, PATH_VERSION, 1});
-    PathWriteSection(PATH_TAG_START_POINTS, &bytes, [](TGrowArray<u8>* b) { PathWriteU16(b, 0); });
-    PathWriteSection(PATH_TAG_MAPS, maps, &bytes);
-    PathWriteSection(PATH_TAG_PROP_MAPS, &bytes, [](TGrowArray<u8>* b) { PathWriteU16(b, 0); });
-    const PathObstacleGrid none;
-    PathWriteSection(PATH_TAG_OBSTACLES, &bytes, [&](TGrowArray<u8>* b) { PathObstacleWrite(&none, b); });
-    PathWriteSection(PATH_TAG_CHECKSUM, &bytes, [](TGrowArray<u8>* b) {
-        MsWriteU32(b, 0);
-        MsWriteU8(b, 0);
-    });
-    MsChunkWriteTag(MAP_STAGE_BLOAT, PATH_TAG_END, 0, nullptr, &bytes);
-    const u32 guid[4] = {};
-    MsProgress progress;
-    MsProgressInit(&progress, nullptr, 0);
-    return PathImport(guid, bytes.Count(), bytes.Ptr(), &progress);
+    return PathImportBuiltMaps(maps);
 }
 
 struct Maze {
