@@ -10,6 +10,18 @@
 namespace {
 
 constexpr const char* BSP_NODE_TAG = "IPath::BspNode";
+// A fraction this close to a wall's end is the end: a wall that passes
+// through another's end computes it a rounding off, and must still be cut
+// there rather than graze it.
+constexpr double END_FRACTION = 1e-12;
+
+double Settle(double f) {
+    if (std::fabs(f) <= END_FRACTION)
+        return 0;
+    if (std::fabs(f - 1) <= END_FRACTION)
+        return 1;
+    return f;
+}
 
 }  // namespace
 
@@ -79,8 +91,8 @@ void PathBsp::Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathS
             const double d = s.vectorX * n->vectorY - n->vectorX * s.vectorY;
             if (d != 0) {
                 const double ox = s.startX - n->startX, oy = s.startY - n->startY;
-                const double t = (oy * n->vectorX - ox * n->vectorY) / d;
-                const double u = (oy * s.vectorX - ox * s.vectorY) / d;
+                const double t = Settle((oy * n->vectorX - ox * n->vectorY) / d);
+                const double u = Settle((oy * s.vectorX - ox * s.vectorY) / d);
                 if (t > 0 && t < 1) {
                     if (u == 0 || u == 1)
                         m_temp.push_back({t, 0});

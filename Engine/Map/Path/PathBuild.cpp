@@ -26,17 +26,19 @@ constexpr const char* NODE_TAG = "IPath::IBuild::QueryNodeContainer";
 constexpr float START_LIMIT = 131071.0f;
 // Walls lie well inside this, so that the build's 0.01 tolerance holds.
 constexpr float WALL_LIMIT = 1e7f;
+// Points this close are one vertex even across a key boundary.
+constexpr double SNAP_DISTANCE = 1e-6;
 
 
 // x of a piece's boundary at height y; a missing side is unbounded, a flat
 // side gives the given point's x.
 
 bool CrossesTop(const PathSegment* u, const PathBuildTrap* t) {
-    if (PathApprox(u->startY, u->endY))
+    if (PathSameHeight(u->startY, u->endY))
         return false;
-    if (PathApprox(u->endY, t->topY) ? !(t->topX > u->endX) : !(u->startY >= t->topY))
+    if (PathSameHeight(u->endY, t->topY) ? !(t->topX > u->endX) : !(u->startY >= t->topY))
         return false;
-    if (PathApprox(u->startY, t->topY) ? !(t->topX < u->startX) : !(t->topY >= u->endY))
+    if (PathSameHeight(u->startY, t->topY) ? !(t->topX < u->startX) : !(t->topY >= u->endY))
         return false;
     const double x = PathSegmentXAt(u, t->topY);
     return (x <= t->rightTop || PathApprox(x, t->rightTop)) && (x >= t->leftTop || PathApprox(x, t->leftTop));
@@ -45,11 +47,11 @@ bool CrossesTop(const PathSegment* u, const PathBuildTrap* t) {
 }  // namespace
 
 bool PathCrossesBottom(const PathSegment* u, const PathBuildTrap* t) {
-    if (PathApprox(u->startY, u->endY))
+    if (PathSameHeight(u->startY, u->endY))
         return false;
-    if (PathApprox(u->startY, t->bottomY) ? !(t->bottomX < u->startX) : !(t->bottomY <= u->startY))
+    if (PathSameHeight(u->startY, t->bottomY) ? !(t->bottomX < u->startX) : !(t->bottomY <= u->startY))
         return false;
-    if (PathApprox(u->endY, t->bottomY) ? !(t->bottomX > u->endX) : !(t->bottomY >= u->endY))
+    if (PathSameHeight(u->endY, t->bottomY) ? !(t->bottomX > u->endX) : !(t->bottomY >= u->endY))
         return false;
     const double x = PathSegmentXAt(u, t->bottomY);
     return (x <= t->rightBottom || PathApprox(x, t->rightBottom)) && (x >= t->leftBottom || PathApprox(x, t->leftBottom));
@@ -64,7 +66,7 @@ double SideValue(const PathSegment* s, double x, double y) {
 bool HoldsStart(const PathBuildTrap* t, const PathSegment* u) {
     if (!(u->startY < t->topY))
         return false;
-    if (PathApprox(u->startY, t->bottomY) ? !(t->bottomX <= u->startX) : !(t->bottomY <= u->startY))
+    if (PathSameHeight(u->startY, t->bottomY) ? !(t->bottomX <= u->startX) : !(t->bottomY <= u->startY))
         return false;
     if (t->left && SideValue(t->left, u->startX, u->startY) < 0)
         return false;
@@ -316,12 +318,23 @@ void PathMapBuilder::AddVertex(double x, double y) {
 }
 
 bool PathMapBuilder::SnapToVertex(double* x, double* y) const {
-    const u32* v = FindVertex(*x, *y);
-    if (!v)
-        return false;
-    *x = m_vertexExact[*v].x;
-    *y = m_vertexExact[*v].y;
-    return true;
+    // Only a rounding away: snapping anything farther would bend the wall
+    // into a sliver along its neighbours. A point a rounding away may fall
+    // under the next key.
+    const double kx = std::trunc(*x / PATH_BUILD_EPSILON), ky = std::trunc(*y / PATH_BUILD_EPSILON);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const auto it = m_vertices.find({(kx + dx) * PATH_BUILD_EPSILON, (ky + dy) * PATH_BUILD_EPSILON});
+            if (it == m_vertices.end())
+                continue;
+            const PathVertexKey& p = m_vertexExact[it->second];
+            if (std::fabs(p.x - *x) <= SNAP_DISTANCE && std::fabs(p.y - *y) <= SNAP_DISTANCE) {
+                *x = p.x;
+                *y = p.y;
+                return true;
+            }
+        }
+    return false;
 }
 
 const u32* PathMapBuilder::FindVertex(double x, double y) const {
@@ -381,12 +394,15 @@ void PathMapBuilder::InsertSegment(const PathSegment& s) {
         return;
     double px = 0, py = 0;
     for (u32 i = 0; i < m_splits.size() && !m_failed; ++i) {
-        double x = s.startX + m_splits[i].t * s.vectorX;
-        double y = s.startY + m_splits[i].t * s.vectorY;
+        const double t = m_splits[i].t;
+        double x = t == 1 ? s.endX : s.startX + t * s.vectorX;
+        double y = t == 1 ? s.endY : s.startY + t * s.vectorY;
         // Where walls meet, the point computed along each wall differs in its
         // last bits: every wall takes the vertex's point as first made, so
-        // that the trapezoids meet exactly there.
-        if (!SnapToVertex(&x, &y) && m_splits[i].makesVertex)
+        // that the trapezoids meet exactly there. A point that should be a
+        // vertex already but is not found still becomes one, so that the
+        // writer finds every end.
+        if (!SnapToVertex(&x, &y))
             AddVertex(x, y);
         // A stretch along earlier walls is there already; threading it again
         // would run it through their junctions.
@@ -451,7 +467,7 @@ PathBuildTrap* PathMapBuilder::ClimbToStart(const PathSegment* u) {
         }
         if (!h)
             break;
-        if (PathApprox(h->bottomY, u->startY) ? !(u->startX > h->bottomX) : !(h->bottomY <= u->startY))
+        if (PathSameHeight(h->bottomY, u->startY) ? !(u->startX > h->bottomX) : !(h->bottomY <= u->startY))
             break;
         t = h;
     }
@@ -482,7 +498,7 @@ PathBuildTrap* PathMapBuilder::DescendToEnd(const PathSegment* u) {
         }
         if (!h)
             break;
-        if (PathApprox(h->topY, u->endY) ? !(h->topX > u->endX) : !(h->topY > u->endY))
+        if (PathSameHeight(h->topY, u->endY) ? !(h->topX > u->endX) : !(h->topY > u->endY))
             break;
         t = h;
     }

@@ -39,7 +39,7 @@ void PathMapBuilder::ThreadSubsegment(const PathSegment* u, PathBuildTrap* botto
             return;
         }
         crossed.push_back({t, nullptr, nullptr});
-        if (PathApprox(t->topY, u->startY) && t->topX >= u->startX)
+        if (PathSameHeight(t->topY, u->startY) && t->topX >= u->startX)
             break;
         PathBuildTrap* a0 = t->above[0];
         PathBuildTrap* next = a0 && PathCrossesBottom(u, a0) ? a0 : t->above[1];

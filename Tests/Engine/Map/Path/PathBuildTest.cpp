@@ -648,3 +648,45 @@ TEST(PathBuildMaps, DegenerateChainsNeverBreakTheBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walls that meet, nearly meet or nearly line up, as editors and the
+// tracer's crossings give them: each once made the threading lose its way.
+TEST(PathBuildMap, NearCoincidencesBuild) {
+    const struct {
+        const char* name;
+        std::vector<PathSegment> walls;
+    } cases[] = {
+        {"crossing a hair below another wall's end",
+         {BuildWall(24.54, 358, 382.4, 168.89), BuildWall(278.63, 210.91, 28.91, 156.87),
+          BuildWall(322.6, 379.59, 283.36, 43.64)}},
+        {"shared end across a key boundary",
+         {BuildWall(319.75, 349.13, 97.4, 185.71), BuildWall(7.88, 241.06, 97.4, 185.71)}},
+        {"three walls nearly through one point",
+         {BuildWall(197, 292.49, 161.42, 104.15), BuildWall(367.92, 354.59, 138.99, 156.24),
+          BuildWall(225.08, 212.93, 148.74, 175.56)}},
+        {"grazing another wall's end",
+         {BuildWall(313.64, 355.66, 128.06, 78.04), BuildWall(373.99, 217.45, 80.26, 50.94)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<PathSegment> walls;
+        BuildRing(BuildRect(-100, -100, 500, 500), &walls);
+        walls.insert(walls.end(), c.walls.begin(), c.walls.end());
+        std::vector<PathSeedPoint> seeds;
+        for (int i = 0; i < 50; ++i)
+            seeds.push_back({-95.0 + 12.1 * i, -95.0 + 11.7 * ((i * 7) % 50), 0});
+        BuiltMap m(walls, seeds);
+        ASSERT_FALSE(m.builder.Failed()) << c.name;
+        ExpectLinked(m.builder);
+        for (const PathSeedPoint& s : seeds) {
+            const PathBuildTrap* t = m.builder.Locate(s.x, s.y);
+            ASSERT_TRUE(t) << c.name;
+            EXPECT_TRUE(TrapHolds(t, s.x, s.y)) << c.name;
+        }
+        WriteAndRead(&m.builder);
+        EXPECT_FALSE(m.builder.Failed()) << c.name;
+    }
+}
+
+}  // namespace
