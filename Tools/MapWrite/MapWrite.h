@@ -109,7 +109,8 @@ bool MapWriteParse(const std::string& text, const MapWriteReader& read, MapWrite
 // A description on disk; its sound line's path starts in its folder.
 bool MapWriteRead(const std::string& path, MapWriteDesc* out, std::string* error);
 // The demo maps' descriptions built into the writer: "TownSquare.txt" (map
-// 1, the demo and test map) and "Harbour.txt" (map 2).
+// 1, the demo and test map), "Harbour.txt" (map 2) and "Maze.txt" (map 3,
+// crossing walls for the path build and searches).
 bool MapWriteBuiltIn(const std::string& name, MapWriteDesc* out, std::string* error);
 // name: a path relative to Tools/MapWrite; null when it is not built in.
 const char* MapWriteBuiltInText(const std::string& name);

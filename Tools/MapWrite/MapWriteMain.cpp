@@ -1,7 +1,8 @@
-// OvMapWrite <out> <description>|small|broken-<chunk> [-archive [id]]
+// OvMapWrite <out> <description>|small|maze|broken-<chunk> [-archive [id]]
 // Writes a map's stream 0 (its stripped chunks) from a description; small is
-// the town square (TownSquare.txt beside this tool), broken-<chunk> the town
-// square with one field of that chunk spoilt. With -archive <out> is an
+// the town square (TownSquare.txt beside this tool), maze the maze of
+// crossing walls (Maze.txt), broken-<chunk> the town square with one field of
+// that chunk spoilt. With -archive <out> is an
 // archive holding the map as stream 0 of file id <id> (default: the file id
 // of the description's map) with its props' models and textures.
 #include <cstdio>
@@ -16,7 +17,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: OvMapWrite <out> <description>|small|broken-<chunk> [-archive [id]]\n"
+    std::fprintf(stderr, "usage: OvMapWrite <out> <description>|small|maze|broken-<chunk> [-archive [id]]\n"
                          "chunks: ");
     for (const char* name : MAP_WRITE_BROKEN)
         std::fprintf(stderr, "%s ", name);
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
     const std::string broken = small && what != "small" ? what.substr(7) : "";
     MapWriteDesc desc;
     std::string error;
-    if (!(small ? MapWriteBuiltIn("TownSquare.txt", &desc, &error) : MapWriteRead(what, &desc, &error))) {
-        std::fprintf(stderr, "OvMapWrite: %s: %s\n", small ? "TownSquare.txt" : what.c_str(), error.c_str());
+    const char* builtIn = small ? "TownSquare.txt" : what == "maze" ? "Maze.txt" : nullptr;
+    if (!(builtIn ? MapWriteBuiltIn(builtIn, &desc, &error) : MapWriteRead(what, &desc, &error))) {
+        std::fprintf(stderr, "OvMapWrite: %s: %s\n", builtIn ? builtIn : what.c_str(), error.c_str());
         return 1;
     }
     const std::vector<u8> map = MapWriteBuild(desc, broken);

@@ -394,9 +394,7 @@ void PathMapBuilder::InsertSegment(const PathSegment& s) {
         return;
     double px = 0, py = 0;
     for (u32 i = 0; i < m_splits.size() && !m_failed; ++i) {
-        const double t = m_splits[i].t;
-        double x = t == 1 ? s.endX : s.startX + t * s.vectorX;
-        double y = t == 1 ? s.endY : s.startY + t * s.vectorY;
+        double x = m_splits[i].x, y = m_splits[i].y;
         // Where walls meet, the point computed along each wall differs in its
         // last bits: every wall takes the vertex's point as first made, so
         // that the trapezoids meet exactly there. A point that should be a

@@ -36,6 +36,7 @@ void PathTraceGround(u32 version, const u32 dims[2], const float* heights, const
 struct PathSplit {
     double t;         // 0 the segment's start, 1 its end
     u32 makesVertex;  // a new vertex is made here
+    double x, y;      // the point, as exact as the walls that make it allow
 };
 
 // The segments of one map inserted so far, so that a new one can be cut
@@ -71,7 +72,11 @@ private:
     CPool m_nodePool;
     std::vector<Range> m_ranges;
     std::vector<Node**> m_leaves;
-    std::vector<Node**> m_stack;
+    struct Slot {
+        Node** slot;
+        bool store;  // a leaf reached here keeps the wall
+    };
+    std::vector<Slot> m_stack;
     std::vector<PathSplit> m_temp;
 };
 

@@ -666,12 +666,14 @@ TEST(PathBuildMap, NearCoincidencesBuild) {
         {"three walls nearly through one point",
          {BuildWall(197, 292.49, 161.42, 104.15), BuildWall(367.92, 354.59, 138.99, 156.24),
           BuildWall(225.08, 212.93, 148.74, 175.56)}},
+        {"diagonals crossing a flat wall",
+         {BuildWall(1284, 384, -516, 384), BuildWall(1486, 1523, 100, 137), BuildWall(-1436, 1399, -50, 13)}},
         {"grazing another wall's end",
          {BuildWall(313.64, 355.66, 128.06, 78.04), BuildWall(373.99, 217.45, 80.26, 50.94)}},
     };
     for (const auto& c : cases) {
         std::vector<PathSegment> walls;
-        BuildRing(BuildRect(-100, -100, 500, 500), &walls);
+        BuildRing(BuildRect(-2000, -2000, 2000, 2000), &walls);
         walls.insert(walls.end(), c.walls.begin(), c.walls.end());
         std::vector<PathSeedPoint> seeds;
         for (int i = 0; i < 50; ++i)
