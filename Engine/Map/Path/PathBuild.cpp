@@ -98,15 +98,16 @@ void PathAddSegment(const CollisionPoint* a, const CollisionPoint* b, u32 portal
     for (float v : {a->x, a->y, b->x, b->y})
         if (!(std::fabs(v) < WALL_LIMIT)) {
             // Map data: a wall off any map is dropped, not built.
-            LogMsgA(1, "Path: wall from (%g, %g) to (%g, %g) lies off the map", (double)a->x, (double)a->y,
-                    (double)b->x, (double)b->y);
+            LogMsgThrottledA(1, __FILE__, __LINE__, "Path: wall from (%g, %g) to (%g, %g) lies off the map",
+                             (double)a->x, (double)a->y, (double)b->x, (double)b->y);
             return;
         }
     const bool reversed = b->y > a->y || (b->y == a->y && b->x > a->x);
     const CollisionPoint* s = reversed ? b : a;
     const CollisionPoint* e = reversed ? a : b;
     if (s->x == e->x && s->y == e->y) {
-        LogMsgA(0, "Degenerate pathing segment at (%g, %g)", (double)s->x, (double)s->y);
+        LogMsgThrottledA(0, __FILE__, __LINE__, "Degenerate pathing segment at (%g, %g)", (double)s->x,
+                         (double)s->y);
         return;
     }
     PathSegment seg = {s->x, s->y, e->x, e->y, (double)e->x - s->x, (double)e->y - s->y, (u16)a->map, -1};
