@@ -442,31 +442,34 @@ PathBuildTrap* PathMapBuilder::Split(PathBuildTrap* t, double x, double y, PathB
     return upper;
 }
 
+namespace {
+
+using TrapTest = bool (*)(const PathSegment* u, const PathBuildTrap* t);
+
+bool HoldsStartOf(const PathSegment* u, const PathBuildTrap* t) {
+    return HoldsStart(t, u);
+}
+
+// The neighbour (above or below) the wall runs into: with two, the first
+// that passes the tests in the given order, each tried on both.
+PathBuildTrap* NextAlong(PathBuildTrap* const n[2], const PathSegment* u, TrapTest first, TrapTest second) {
+    if (!n[1])
+        return n[0] && (first(u, n[0]) || second(u, n[0]) || HoldsStartOf(u, n[0])) ? n[0] : nullptr;
+    for (TrapTest test : {first, second, static_cast<TrapTest>(HoldsStartOf)})
+        for (PathBuildTrap* c : {n[0], n[1]})
+            if (c && test(u, c))
+                return c;
+    return nullptr;
+}
+
+}  // namespace
+
 PathBuildTrap* PathMapBuilder::ClimbToStart(const PathSegment* u) {
     PathBuildTrap* t = Locate(u->startX + 0.1 * u->vectorX, u->startY + 0.1 * u->vectorY);
     for (u32 guard = 0; t && guard <= m_trapCount; ++guard) {
-        PathBuildTrap* h = nullptr;
-        PathBuildTrap* a0 = t->above[0];
-        PathBuildTrap* a1 = t->above[1];
-        if (!a1) {
-            if (a0 && (CrossesTop(u, a0) || PathCrossesBottom(u, a0) || HoldsStart(a0, u)))
-                h = a0;
-        } else if (a0 && PathCrossesBottom(u, a0)) {
-            h = a0;
-        } else if (PathCrossesBottom(u, a1)) {
-            h = a1;
-        } else if (a0 && CrossesTop(u, a0)) {
-            h = a0;
-        } else if (CrossesTop(u, a1)) {
-            h = a1;
-        } else if (a0 && HoldsStart(a0, u)) {
-            h = a0;
-        } else if (HoldsStart(a1, u)) {
-            h = a1;
-        }
-        if (!h)
-            break;
-        if (PathSameHeight(h->bottomY, u->startY) ? !(u->startX > h->bottomX) : !(h->bottomY <= u->startY))
+        PathBuildTrap* h = NextAlong(t->above, u, PathCrossesBottom, CrossesTop);
+        // Only into a trapezoid whose bottom lies below the wall's start.
+        if (!h || (PathSameHeight(h->bottomY, u->startY) ? !(u->startX > h->bottomX) : !(h->bottomY <= u->startY)))
             break;
         t = h;
     }
@@ -476,28 +479,9 @@ PathBuildTrap* PathMapBuilder::ClimbToStart(const PathSegment* u) {
 PathBuildTrap* PathMapBuilder::DescendToEnd(const PathSegment* u) {
     PathBuildTrap* t = Locate(u->endX - 0.1 * u->vectorX, u->endY - 0.1 * u->vectorY);
     for (u32 guard = 0; t && guard <= m_trapCount; ++guard) {
-        PathBuildTrap* h = nullptr;
-        PathBuildTrap* b0 = t->below[0];
-        PathBuildTrap* b1 = t->below[1];
-        if (!b1) {
-            if (b0 && (CrossesTop(u, b0) || PathCrossesBottom(u, b0) || HoldsStart(b0, u)))
-                h = b0;
-        } else if (b0 && CrossesTop(u, b0)) {
-            h = b0;
-        } else if (CrossesTop(u, b1)) {
-            h = b1;
-        } else if (b0 && PathCrossesBottom(u, b0)) {
-            h = b0;
-        } else if (PathCrossesBottom(u, b1)) {
-            h = b1;
-        } else if (b0 && HoldsStart(b0, u)) {
-            h = b0;
-        } else if (HoldsStart(b1, u)) {
-            h = b1;
-        }
-        if (!h)
-            break;
-        if (PathSameHeight(h->topY, u->endY) ? !(h->topX > u->endX) : !(h->topY > u->endY))
+        PathBuildTrap* h = NextAlong(t->below, u, CrossesTop, PathCrossesBottom);
+        // Only into a trapezoid whose top lies above the wall's end.
+        if (!h || (PathSameHeight(h->topY, u->endY) ? !(h->topX > u->endX) : !(h->topY > u->endY)))
             break;
         t = h;
     }
