@@ -42,6 +42,7 @@ packages=(
   libegl-dev libgles-dev glslang-tools
   libmpg123-dev lame sox
   libopenal-dev
+  librecast-dev
 )
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

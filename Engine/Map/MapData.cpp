@@ -13,6 +13,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Map/Private/MapNames.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Terrain/Terrain.h"
 
 namespace {
 
@@ -222,6 +223,10 @@ u32 MapDataBloat(const wchar* filename, u32 bytes, const u8* data, u32 mapType, 
                 MapDataLogChunk(LOG_ERROR, filename, u"missing", row.name, srcStage, KIND_DATA);
                 break;
             }
+            // A map without ground data loads over empty ground (the chunk's
+            // create step); the later parts expand over the same ground.
+            if (type == MAP_CHUNK_TERRAIN && dstStage == MAP_STAGE_BLOAT && !state.terrain)
+                state.terrain = TrnCreateEmpty(&state.params, state.params.flags);
             MsProgressEnd(progress);
             continue;
         }

@@ -249,7 +249,7 @@ void MapFindPathTo(const MapPoint* from, const MapPoint* to, u32 option, u32 max
         return;
     }
     if (PathEngineActive(map)) {
-        PePathFind(map->pathEngine, from, to, 1, 0, maxCount, outCount, outPath);
+        PePathFind(map->pathEngine, from, to, 0, 0, maxCount, outCount, outPath);
         return;
     }
     *outCount = 0;

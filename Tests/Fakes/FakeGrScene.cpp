@@ -1,10 +1,12 @@
 #include "Fakes/FakeGrScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -393,6 +395,21 @@ HGrModel GrBuildQuad(const float rect[4], float z, int, HGrMaterial material) {
     HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
     HandleClose(geoset);
     return model;
+}
+
+// The rims and sides of a cylinder as one geoset of positions (no caps).
+HGrGeoset GrBuildCylinder(const Vec2* centre, float radius, const float zRange[2], u32 rings) {
+    ASSERT(rings >= 3 && rings <= 16382);
+    std::vector<float> vertices;
+    std::vector<u16> indices;
+    for (u32 i = 0; i < rings; ++i) {
+        const float angle = 6.2831853f * (float)i / (float)rings;
+        const float x = centre->x + radius * std::cos(angle), y = centre->y + radius * std::sin(angle);
+        vertices.insert(vertices.end(), {x, y, zRange[1], x, y, zRange[0]});
+        const u16 a = (u16)(2 * i), b = (u16)(2 * ((i + 1) % rings));
+        indices.insert(indices.end(), {a, (u16)(a + 1), (u16)(b + 1), a, (u16)(b + 1), b});
+    }
+    return GrGeosetCreate(rings * 2, GR_FVF_POSITION, vertices.data(), (u32)indices.size(), indices.data(), 0);
 }
 
 void GrModelCache(u32 count, const HGrModel models[]) {

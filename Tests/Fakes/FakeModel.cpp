@@ -509,6 +509,34 @@ void ModelFileReadCollision(HFile handle, u32* skeletonClassFlags, u32* geometry
         cylinders->Append(script.collisionValues.data(), (u32)script.collisionValues.size());
 }
 
+void ModelFileReadPlanes(HFile handle, TGrowArray<u32>* flags, TGrowArray<u32>* planeCounts,
+                         TGrowArray<ModelPlane>* planes) {
+    auto* file = dynamic_cast<CollisionFile*>(HandleGetObject(handle, KEY_COLLISION));
+    ASSERT(file && flags && planeCounts && planes);
+    const FakeModelFile& script = FileOf(file->name);
+    flags->Append(script.hullFlags.data(), (u32)script.hullFlags.size());
+    planeCounts->Append(script.hullPlaneCounts.data(), (u32)script.hullPlaneCounts.size());
+    planes->Append(script.hullPlanes.data(), (u32)script.hullPlanes.size());
+}
+
+// The model layer's placement rows: row i is scale * (-a.x, a.y, -a.z) for
+// a = side, forward, up (side = forward x up), then position coordinate i.
+void ModelMakeWorldMatrix(const Vec3* position, const Vec3* forward, const Vec3* up, float scale, float row0[4],
+                          float row1[4], float row2[4]) {
+    const Vec3& f = *forward;
+    const Vec3& u = *up;
+    const Vec3 s = {f.y * u.z - f.z * u.y, f.z * u.x - f.x * u.z, f.x * u.y - f.y * u.x};
+    float* rows[3] = {row0, row1, row2};
+    const Vec3 axes[3] = {s, f, u};
+    const float p[3] = {position->x, position->y, position->z};
+    for (u32 i = 0; i < 3; ++i) {
+        rows[i][0] = -axes[i].x * scale;
+        rows[i][1] = axes[i].y * scale;
+        rows[i][2] = -axes[i].z * scale;
+        rows[i][3] = p[i];
+    }
+}
+
 void ModelGetAnimatedCamera(HModel model, u32, Vec3* position, float rotation[4], float* fov) {
     InstanceOf(model);
     ASSERT(position && rotation && fov);

@@ -38,6 +38,10 @@ struct FakeModelFile {
     float height = 0;        // what ModelCollisionGetHeight answers, when found
     u32 heightFound = 0;
     u32 blitTextures = 0;
+    // What ModelFileReadPlanes reads from the collision file: per solid its
+    // flags and plane count, and all planes in one list.
+    std::vector<u32> hullFlags, hullPlaneCounts;
+    std::vector<ModelPlane> hullPlanes;
 };
 
 struct FakeModel {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -341,4 +342,49 @@ MapViewCamera MapViewFly(const MapViewCamera& camera, float forward, float right
     const Vec3 eye = {camera.eye.x + level.x * forward + side.x * right, camera.eye.y + level.y * forward + side.y * right,
                       camera.eye.z - up};
     return {eye, {eye.x + look.x * length, eye.y + look.y * length, eye.z + look.z * length}};
+}
+
+namespace {
+
+std::string RouteText(const char* what, u32 count, const MapPoint* points) {
+    std::string text = std::string(what) + ": " + std::to_string(count) + (count == 1 ? " point" : " points");
+    char buffer[96];
+    for (u32 i = 0; i < count; ++i) {
+        std::snprintf(buffer, sizeof(buffer), "%s(%.1f, %.1f, %u)", i ? " " : " ", points[i].x, points[i].y,
+                      points[i].plane);
+        text += buffer;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string MapViewFindPath(float x0, float y0, float x1, float y1) {
+    const MapPoint from = {x0, y0, 0, 0}, to = {x1, y1, 0, 0};
+    MapPoint points[MAP_VIEW_ROUTE_POINTS];
+    u32 count = 0;
+    // Searches as far as a route may wind across the map.
+    const float maxDist = 4 * (std::fabs(x1 - x0) + std::fabs(y1 - y0)) + 10000;
+    MapFindPathTo(&from, &to, (u32)maxDist, MAP_VIEW_ROUTE_POINTS, &count, points);
+    return RouteText("path", count, points);
+}
+
+std::string MapViewWalk(float x, float y, float dx, float dy) {
+    const MapPoint from = {x, y, 0, 0};
+    const float delta[2] = {dx, dy};
+    MapPoint points[MAP_VIEW_ROUTE_POINTS];
+    u32 count = 0;
+    MapFindPath(&from, delta, 0, MAP_VIEW_ROUTE_POINTS, &count, points);
+    return RouteText("walk", count, points);
+}
+
+std::string MapViewLineOfSight(const Vec3& from, const Vec3& to) {
+    float fraction = 1;
+    const u32 blocked = MapQueryLineOfSight(&from, &to, 0x10, &fraction, 0);
+    char buffer[96];
+    if (blocked)
+        std::snprintf(buffer, sizeof(buffer), "los: blocked at %.3f", fraction);
+    else
+        std::snprintf(buffer, sizeof(buffer), "los: clear");
+    return buffer;
 }

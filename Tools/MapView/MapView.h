@@ -88,6 +88,16 @@ private:
     bool m_loaded = false;
 };
 
+// The answers of the viewer's -path, -walk and -los on the current map, one
+// line each: a search from a point to a point, a walk from a point by a
+// vector (sliding along walls), and the line of sight between two points.
+constexpr u32 MAP_VIEW_ROUTE_POINTS = 64;
+std::string MapViewFindPath(float x0, float y0, float x1, float y1);
+std::string MapViewWalk(float x, float y, float dx, float dy);
+std::string MapViewLineOfSight(const Vec3& from, const Vec3& to);
+// The colour of the path walls the viewer draws with a route.
+constexpr u32 MAP_VIEW_WALL_COLOUR = 0xFFFF9A3C;
+
 // The camera moved by the fly controls: forward (along the view, level) and
 // right, up (a smaller z), and turned by yaw and pitch (radians).
 MapViewCamera MapViewFly(const MapViewCamera& camera, float forward, float right, float up, float yaw, float pitch);

@@ -38,6 +38,7 @@ constexpr float MOUSE_TURN = 3.0f;  // radians across the window
 
 const char HELP[] =
     "usage: OvMapView <folder|archive> <map> [-png out] [-fly]\n"
+    "                 [-path x y x y] [-walk x y dx dy] [-los x y z x y z]\n"
     "\n"
     "Shows a map as the game loads it: <map> is a file id (decimal or 0x hex)\n"
     "of <archive>, or `small` for the town square (0x20001), or a map file of\n"
@@ -52,12 +53,33 @@ const char HELP[] =
     "-fly moves the camera in the window: W, A, S, D (or the arrow keys' up\n"
     "and down) move, Q and E or Page Up and Page Down rise and sink, the left\n"
     "and right arrows or a drag with the left button turn, the wheel moves\n"
-    "along the view, Shift goes faster, Home goes back to the start.\n";
+    "along the view, Shift goes faster, Home goes back to the start.\n"
+    "-path finds a route from a point to a point, -walk walks from a point by\n"
+    "a vector (sliding along walls), and -los tests the line of sight between\n"
+    "two points (z grows downward); each prints its answer once the map is\n"
+    "loaded, and with -path or -walk the path walls are drawn.\n";
 
 struct Options {
     std::string source, map, png;
     bool fly = false;
+    std::vector<float> path, walk, los;
 };
+
+// count numbers after argv[*i] into out; false when they are missing or not numbers.
+bool ParseNumbers(int argc, char** argv, int* i, u32 count, std::vector<float>* out) {
+    if (*i + (int)count >= argc)
+        return false;
+    out->clear();
+    for (u32 k = 0; k < count; ++k) {
+        char* end = nullptr;
+        const char* text = argv[++*i];
+        const float value = std::strtof(text, &end);
+        if (end == text || *end || !std::isfinite(value))
+            return false;
+        out->push_back(value);
+    }
+    return true;
+}
 
 Options s_options;
 MapViewSource s_source;
@@ -75,7 +97,16 @@ bool ParseArgs(int argc, char** argv, Options* options) {
             options->png = argv[++i];
         else if (arg == "-fly")
             options->fly = true;
-        else if (arg[0] == '-')
+        else if (arg == "-path") {
+            if (!ParseNumbers(argc, argv, &i, 4, &options->path))
+                return false;
+        } else if (arg == "-walk") {
+            if (!ParseNumbers(argc, argv, &i, 4, &options->walk))
+                return false;
+        } else if (arg == "-los") {
+            if (!ParseNumbers(argc, argv, &i, 6, &options->los))
+                return false;
+        } else if (arg[0] == '-')
             return false;
         else
             plain.push_back(arg);
@@ -88,6 +119,23 @@ bool ParseArgs(int argc, char** argv, Options* options) {
 }
 
 u32 s_errors;
+
+// The answers of -path, -walk and -los on the loaded map, with the walls
+// drawn for a route.
+void AnswerQueries() {
+    const std::vector<float>& p = s_options.path;
+    const std::vector<float>& w = s_options.walk;
+    const std::vector<float>& l = s_options.los;
+    if (!p.empty())
+        std::printf("%s\n", MapViewFindPath(p[0], p[1], p[2], p[3]).c_str());
+    if (!w.empty())
+        std::printf("%s\n", MapViewWalk(w[0], w[1], w[2], w[3]).c_str());
+    if (!l.empty())
+        std::printf("%s\n", MapViewLineOfSight({l[0], l[1], l[2]}, {l[3], l[4], l[5]}).c_str());
+    std::fflush(stdout);
+    if (!p.empty() || !w.empty())
+        MapPathDebugToggle(MAP_VIEW_WALL_COLOUR);
+}
 
 void LogErrors(int severity, const wchar* text) {
     if (severity < LOG_ERROR)
@@ -108,6 +156,7 @@ int WritePicture() {
     {
         MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
         scene.Load(s_source.MapName());
+        AnswerQueries();
         for (u32 frame = 0; frame < PICTURE_FRAMES; ++frame) {
             scene.Advance(PICTURE_FRAME);
             scene.Draw();
@@ -211,6 +260,7 @@ void OnCreate(const EventInfo*, const void*) {
     GrDeviceValidate(s_device);
     s_scene = std::make_unique<MapViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
     s_scene->Load(s_source.MapName());
+    AnswerQueries();
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
     EventRegisterHandler(EVENT_KEY_DOWN, &OnKey, 0);
     EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);

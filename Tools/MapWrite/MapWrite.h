@@ -108,9 +108,14 @@ using MapWriteReader = std::function<bool(const std::string& path, std::string* 
 bool MapWriteParse(const std::string& text, const MapWriteReader& read, MapWriteDesc* out, std::string* error);
 // A description on disk; its sound line's path starts in its folder.
 bool MapWriteRead(const std::string& path, MapWriteDesc* out, std::string* error);
+// The maze (map 3): cells by cells rooms ruled by long crossing walls with
+// seeded doorways; about 10 trapezoids a room. False when cells is out of
+// range.
+constexpr u32 MAP_WRITE_MAZE_MAP = 3;
+constexpr u32 MAP_WRITE_MAZE_MIN = 2, MAP_WRITE_MAZE_MAX = 64, MAP_WRITE_MAZE_DEFAULT = 32;
+bool MapWriteMaze(u32 cells, MapWriteDesc* out);
 // The demo maps' descriptions built into the writer: "TownSquare.txt" (map
-// 1, the demo and test map), "Harbour.txt" (map 2) and "Maze.txt" (map 3,
-// crossing walls for the path build and searches).
+// 1, the demo and test map) and "Harbour.txt" (map 2).
 bool MapWriteBuiltIn(const std::string& name, MapWriteDesc* out, std::string* error);
 // name: a path relative to Tools/MapWrite; null when it is not built in.
 const char* MapWriteBuiltInText(const std::string& name);

@@ -174,6 +174,38 @@ void PutMission(const MapWriteDesc& d, Bytes* out) {
     }
 }
 
+// The stripped path chunk: the seeds of the ground (the starts of the first
+// two lists) and the checksum that the expansion checks its rebuild against.
+constexpr u32 PATH_CHUNK_SIGNATURE = 0xEEFE704C;
+constexpr u8 PATH_CHUNK_VERSION = 12;
+constexpr u32 PATH_CHUNK_SEQUENCE = 1;
+constexpr u32 PATH_TAG_START_POINTS = 7, PATH_TAG_CHECKSUM = 14;
+void PutPath(const MapWriteDesc& d, u32 checksum, Bytes* out) {
+    MsWriteU32(out, PATH_CHUNK_SIGNATURE);
+    MsWriteU8(out, PATH_CHUNK_VERSION);
+    MsWriteU32(out, PATH_CHUNK_SEQUENCE);
+    MsChunkWriteTag(MAP_STAGE_STRIP, PATH_TAG_START_POINTS, 0, nullptr, out);
+    PutU16(out, (u32)(d.starts[0].size() + d.starts[1].size()));
+    for (u32 list = 0; list < 2; ++list)
+        for (const MapWriteStart& s : d.starts[list]) {
+            MsWriteF32(out, (float)s.x);
+            MsWriteF32(out, (float)s.y);
+        }
+    MsChunkWriteTag(MAP_STAGE_STRIP, PATH_TAG_CHECKSUM, 0, nullptr, out);
+    MsWriteU32(out, checksum);
+    MsWriteU8(out, 0);
+    MsChunkWriteTag(MAP_STAGE_STRIP, MS_CHUNK_TAG_END, 0, nullptr, out);
+}
+
+// The stripped sight chunk carries nothing: the expansion builds it.
+constexpr u32 SIGHT_CHUNK_SIGNATURE = 0x53474854;  // "THGS"
+constexpr u32 SIGHT_CHUNK_VERSION = 2;
+void PutSight(Bytes* out) {
+    MsWriteU32(out, SIGHT_CHUNK_SIGNATURE);
+    MsWriteU32(out, SIGHT_CHUNK_VERSION);
+    MsChunkWriteTag(MAP_STAGE_STRIP, MS_CHUNK_TAG_END, 0, nullptr, out);
+}
+
 void PutWater(const MapWriteDesc& d, Chunk* c) {
     MsWriteU32(&c->data, WATER_VERSION);
     MsWriteU8(&c->data, d.waterQuality);
@@ -329,6 +361,8 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
         PutSound(desc, &add(MAP_CHUNK_SOUND));
     if (!desc.vis.empty())
         PutVis(desc, &add(MAP_CHUNK_VISDATA).data);
+    PutPath(desc, 0, &add(MAP_CHUNK_PATH).data);
+    PutSight(&add(MAP_CHUNK_SIGHT).data);
 
     u32 riffType = CLIENT_MAP_RIFF_TYPE;
     if (broken == "type") {

@@ -1,8 +1,8 @@
-// OvMapWrite <out> <description>|small|maze|broken-<chunk> [-archive [id]]
+// OvMapWrite <out> <description>|small|maze[-N]|broken-<chunk> [-archive [id]]
 // Writes a map's stream 0 (its stripped chunks) from a description; small is
-// the town square (TownSquare.txt beside this tool), maze the maze of
-// crossing walls (Maze.txt), broken-<chunk> the town square with one field of
-// that chunk spoilt. With -archive <out> is an
+// the town square (TownSquare.txt beside this tool), maze a maze of N by N
+// rooms (32 without N), broken-<chunk> the town square with one field of that
+// chunk spoilt. With -archive <out> is an
 // archive holding the map as stream 0 of file id <id> (default: the file id
 // of the description's map) with its props' models and textures.
 #include <cstdio>
@@ -17,7 +17,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: OvMapWrite <out> <description>|small|maze|broken-<chunk> [-archive [id]]\n"
+    std::fprintf(stderr, "usage: OvMapWrite <out> <description>|small|maze[-N]|broken-<chunk> [-archive [id]]\n"
+                         "maze: N by N rooms, N from 2 to 64 (32 without N)\n"
                          "chunks: ");
     for (const char* name : MAP_WRITE_BROKEN)
         std::fprintf(stderr, "%s ", name);
@@ -39,9 +40,14 @@ int main(int argc, char** argv) {
     const std::string broken = small && what != "small" ? what.substr(7) : "";
     MapWriteDesc desc;
     std::string error;
-    const char* builtIn = small ? "TownSquare.txt" : what == "maze" ? "Maze.txt" : nullptr;
-    if (!(builtIn ? MapWriteBuiltIn(builtIn, &desc, &error) : MapWriteRead(what, &desc, &error))) {
-        std::fprintf(stderr, "OvMapWrite: %s: %s\n", builtIn ? builtIn : what.c_str(), error.c_str());
+    if (what == "maze" || what.rfind("maze-", 0) == 0) {
+        char* end = nullptr;
+        const unsigned long cells = what == "maze" ? MAP_WRITE_MAZE_DEFAULT : std::strtoul(what.c_str() + 5, &end, 10);
+        const bool number = !end || (!*end && end != what.c_str() + 5);
+        if (!number || cells > MAP_WRITE_MAZE_MAX || !MapWriteMaze((u32)cells, &desc))
+            return Usage();
+    } else if (!(small ? MapWriteBuiltIn("TownSquare.txt", &desc, &error) : MapWriteRead(what, &desc, &error))) {
+        std::fprintf(stderr, "OvMapWrite: %s: %s\n", small ? "TownSquare.txt" : what.c_str(), error.c_str());
         return 1;
     }
     const std::vector<u8> map = MapWriteBuild(desc, broken);

@@ -182,6 +182,15 @@ struct Collision {
             ++count;
         }
     }
+    // A point on a walking surface: the path build keeps the area around it.
+    void Seed(u8 surface, float x, float y, float z) {
+        points.U8(surface);
+        points.U8(MODEL_FLAG_COLLISION_POINT);
+        points.U8(0);
+        points.U8(0);
+        points.F3(x, y, z);
+        ++count;
+    }
     void Box(float x0, float x1, float y0, float y1, u8 surface = 0, float z = 0) {
         Chain(surface, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
     }
@@ -415,6 +424,7 @@ Prop RoofHouse() {
                           {x0, W / 2, 0},
                           {x0, -W / 2, 0}});
     // The roof and the stair: surface 1, its foot the same portal down to the ground.
+    p.collision.Seed(1, 0, 0, -H);
     p.collision.Chain(1, {{W / 2, -W / 2, -H},
                           {W / 2, W / 2, -H},
                           {-W / 2, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 0},
@@ -475,6 +485,7 @@ Prop Bridge() {
     for (const float x : {-L / 2 - 10, L / 2 + 10})
         stone.Block(x, 0, 30, -10, 40, W + 20, 36, W + 16, 0, 0, 0, 1.0f / 48);
     p.Add(stone, T_ASHLAR);
+    p.collision.Seed(1, 0, 0, deck(0));
     p.collision.Chain(1, {{-L / 2, W / 2, deck(-L / 2), MODEL_FLAG_COLLISION_PORTAL, 1, 0},
                           {-L / 2, -W / 2, deck(-L / 2)},
                           {0, -W / 2, deck(0)},
@@ -544,6 +555,7 @@ Prop Jetty() {
         for (const float x : {-W / 2 + 4, W / 2 - 4})
             wood.Block(x, L * (float)k / 4 - 4, 160, -18, 8, 8, 8, 8, 0, 0, 0, 1.0f / 32);
     p.Add(wood, T_PLANKS);
+    p.collision.Seed(1, 0, L / 2, -10);
     p.collision.Chain(1, {{W / 2, 0, -10, MODEL_FLAG_COLLISION_PORTAL, 1, 0},
                           {-W / 2, 0, -10},
                           {-W / 2, L, -10},

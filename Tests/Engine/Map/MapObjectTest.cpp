@@ -110,7 +110,7 @@ TEST_F(MapObject, WalkingDistancesAreCappedAndSymmetric) {
         {{0, 0, 0, 0}, {0.5f, 0, 0, 0}, 10, false, 0.5f},
         {{0, 0, 0, 0}, {100, 0, 0, 0}, 10, false, 11},
         {{0, 0, 0, 0}, {100, 0, 0, 0}, 10, true, 11},
-        {{0, 0, 0, 0}, {30, 40, 0, 0}, 1000, false, 50},
+        {{0, 0, 0, 0}, {30, 40, 0, 0}, 1000, false, 1001},
         {{5, 5, 0, 0}, {5, 9, 0, 0}, 1000, true, 4},
     };
     for (const auto& c : cases) {

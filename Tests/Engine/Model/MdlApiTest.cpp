@@ -369,7 +369,8 @@ TEST_F(MdlApi, CollisionFileOfTheProp) {
 
 // The maps' props load as models, and their collision files read as closed
 // chains: every chain ends on its first point, flagged as the end, and a
-// portal on one surface is the same portal on the surface it leads to.
+// portal on one surface is the same portal on the surface it leads to. Each
+// walking surface has a seed point, which stands alone.
 TEST_F(MdlApi, TheMapsPropsLoadWithClosedCollisionChains) {
     u32 walkable = 0;
     for (const ModelWritePropFile& prop : ModelWritePropModels(false)) {
@@ -399,9 +400,16 @@ TEST_F(MdlApi, TheMapsPropsLoadWithClosedCollisionChains) {
         ASSERT_GT(points.Count(), 0u);
         EXPECT_TRUE(points[points.Count() - 1].flags & MODEL_FLAG_COLLISION_END);
         std::map<u32, std::set<u32>> portalSurfaces;
+        std::set<u32> seeded;
         u32 first = 0;
         for (u32 i = 0; i < points.Count(); ++i) {
             const ModelCollisionPoint& p = points[i];
+            if (p.flags & MODEL_FLAG_COLLISION_POINT) {
+                EXPECT_EQ(first, i);
+                seeded.insert(p.surface);
+                first = i + 1;
+                continue;
+            }
             EXPECT_EQ(p.surface, points[first].surface);
             if (p.portal) {
                 EXPECT_TRUE(p.flags & MODEL_FLAG_COLLISION_PORTAL);
@@ -415,8 +423,10 @@ TEST_F(MdlApi, TheMapsPropsLoadWithClosedCollisionChains) {
                 first = i + 1;
             }
         }
-        for (const auto& [portal, surfaces] : portalSurfaces)
+        for (const auto& [portal, surfaces] : portalSurfaces) {
             EXPECT_EQ(surfaces, (std::set<u32>{0, 1})) << portal;
+            EXPECT_TRUE(seeded.count(1));
+        }
         walkable += !portalSurfaces.empty();
     }
     // The roof terrace, the bridge and the jetty.

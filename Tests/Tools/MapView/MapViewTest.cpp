@@ -3,11 +3,13 @@
 // rising to 1.0, no error), and the viewer's pictures of it on llvmpipe held
 // against golden pictures (OV_WRITE_GOLDEN=1 writes them): the props from
 // the mission's camera, the lanterns at dusk, and the water past the
-// map's edge mirroring the town.
+// map's edge mirroring the town; and its path map: routes from the spawn to
+// the NPC lanes, the roof terrace by its stair, and the viewer's answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,120 @@ TEST_F(MapView, TheWaterShowsPastTheMapsEdgeMirroringTheTown) {
 TEST_F(MapView, TheLanternsLightTheSquareAtDusk) {
     const MapViewCamera camera = {{700, -1500, -780}, {0, 80, -200}};
     ExpectGolden("Lanterns.ppm", &camera);
+}
+
+// The surface under a point as a click finds it: a ray straight down.
+u32 PlaneUnder(float x, float y) {
+    const Vec3 origin = {x, y, -5000}, down = {0, 0, 1};
+    Vec3 hit;
+    u32 plane = 0;
+    MapIntersectRay(&origin, &down, &hit, &plane);
+    return plane;
+}
+
+class MapViewRoutes : public MapView {
+protected:
+    void SetUp() override {
+        MapView::SetUp();
+        if (HasFatalFailure())
+            return;
+        {
+            OnDefaultContext context;
+            ASSERT_TRUE(m_source.Open(m_archive.c_str(), "small", &m_error)) << m_error;
+        }
+        m_scene = std::make_unique<MapViewScene>(WIDTH, HEIGHT);
+        SvcLogCapture log;
+        m_scene->Load(m_source.MapName());
+        ASSERT_EQ(log.Count(u"", LOG_ERROR), 0u);
+        ASSERT_TRUE(MapPathIsVerified());
+    }
+    void TearDown() override {
+        m_scene.reset();
+        ModelShutdown();
+        {
+            OnDefaultContext context;
+            m_source.Close();
+        }
+        MapView::TearDown();
+    }
+    static std::vector<MapPoint> Route(const MapPoint& from, const MapPoint& to) {
+        std::vector<MapPoint> route(MAP_VIEW_ROUTE_POINTS);
+        u32 count = 0;
+        MapFindPathTo(&from, &to, 100000, MAP_VIEW_ROUTE_POINTS, &count, route.data());
+        route.resize(count);
+        return route;
+    }
+
+    MapViewSource m_source;
+    std::unique_ptr<MapViewScene> m_scene;
+    std::string m_error;
+};
+
+// Every point of every NPC lane, on the ground or on the bridge's deck, is
+// reached from the spawn, each leg in the walkable area.
+TEST_F(MapViewRoutes, TheSpawnReachesEveryPointOfEachLane) {
+    MapWriteDesc town;
+    ASSERT_TRUE(MapWriteBuiltIn("TownSquare.txt", &town, &m_error)) << m_error;
+    const MapPoint spawn = {2048, 2048, 0, 0};
+    u32 deckPoints = 0;
+    for (const MapWriteLocation& lane : town.locations[0]) {
+        const MapPoint to = {lane.x, lane.y, PlaneUnder(lane.x, lane.y), 0};
+        SCOPED_TRACE(testing::Message() << "lane point (" << to.x << ", " << to.y << ", " << to.plane << ")");
+        deckPoints += to.plane != 0;
+        ASSERT_TRUE(MapPathIsPointOnMap(&to));
+        const std::vector<MapPoint> route = Route(spawn, to);
+        ASSERT_FALSE(route.empty());
+        EXPECT_NEAR(route.back().x, to.x, 0.5f);
+        EXPECT_NEAR(route.back().y, to.y, 0.5f);
+        EXPECT_EQ(route.back().plane, to.plane);
+        for (const MapPoint& p : route)
+            EXPECT_TRUE(MapPathIsPointOnMap(&p)) << p.x << ", " << p.y << ", " << p.plane;
+    }
+    // The bridge lane's middle point is on the deck.
+    EXPECT_EQ(deckPoints, 1u);
+}
+
+// The roof terrace is its own surface: a route up goes by the stair, whose
+// foot is at ground level, and a walk against the house's wall stays on the
+// ground.
+TEST_F(MapViewRoutes, TheRoofIsReachedOnlyByItsStair) {
+    const float roofX = -2600, roofY = -1400;
+    const u32 roof = PlaneUnder(roofX, roofY);
+    ASSERT_NE(roof, 0u);
+    const std::vector<MapPoint> route = Route({2048, 2048, 0, 0}, {roofX, roofY, roof, 0});
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.back().plane, roof);
+    u32 changes = 0;
+    for (size_t i = 0; i < route.size(); ++i) {
+        const u32 before = i ? route[i - 1].plane : 0;
+        if (route[i].plane == before)
+            continue;
+        ++changes;
+        // Where the route steps onto the roof's surface it is still at the
+        // ground's height: the stair's foot.
+        const float ground = MapGetAltitude(&route[i - (i ? 1 : 0)], 0);
+        EXPECT_NEAR(MapGetAltitude(&route[i], 0), ground, 20.0f);
+    }
+    EXPECT_EQ(changes, 1u);
+    // Straight at the house from the east: the walk stops at its wall.
+    const MapPoint east = {roofX + 600, roofY, 0, 0};
+    const float toRoof[2] = {roofX - east.x, 0};
+    MapPoint walk[MAP_VIEW_ROUTE_POINTS];
+    u32 count = 0;
+    MapFindPath(&east, toRoof, 1, MAP_VIEW_ROUTE_POINTS, &count, walk);
+    ASSERT_GT(count, 0u);
+    EXPECT_EQ(walk[count - 1].plane, 0u);
+    EXPECT_GT(walk[count - 1].x, roofX + 100);
+}
+
+// The viewer's answers as it prints them.
+TEST_F(MapViewRoutes, TheViewerAnswersPathWalkAndSight) {
+    EXPECT_EQ(MapViewFindPath(2048, 2048, 2048, 1500), "path: 1 point (2048.0, 1500.0, 0)");
+    const std::string walk = MapViewWalk(5800, 0, 1000, 0);
+    EXPECT_EQ(walk.rfind("walk: ", 0), 0u) << walk;
+    EXPECT_EQ(walk.find("(6800.0"), std::string::npos) << walk;  // the map's edge stops it
+    EXPECT_EQ(MapViewLineOfSight({0, 2700, -200}, {0, 1500, -200}).rfind("los: blocked at ", 0), 0u);
+    EXPECT_EQ(MapViewLineOfSight({3000, 0, -300}, {3000, 1000, -300}), "los: clear");
 }
 
 }  // namespace

@@ -169,8 +169,8 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     std::vector<u32> ids;
     for (const auto& [id, data] : chunks)
         ids.push_back(id);
-    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(4), Data(6), Data(7), Data(10), Data(12), Data(14), Data(15),
-                                      Data(18), Data(20), Names(4), Names(6), Names(18)}));
+    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(4), Data(6), Data(7), Data(8), Data(10), Data(12), Data(14),
+                                      Data(15), Data(17), Data(18), Data(20), Names(4), Names(6), Names(18)}));
 
     // The header and the parameters: 4 by 4 chunks, version 3, the guid
     // XOR the key of the map's archive id name.

@@ -6,6 +6,7 @@
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Base/Services/SvcIdCache.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Map/Path/Path.h"
 #include "Engine/Map/Services/MsMap.h"
@@ -160,6 +161,10 @@ struct PathState {
     PathSearch* search = nullptr;     // made on first use, kept for later queries
     u32 perturbCounter = 0;
     HGrModel debugModel = nullptr;
+    // Point location's scratch: the query-node stack, and the node ids that
+    // a buffered location has seen (empty between calls).
+    TGrowArray<PathQueryNode*> nodeStack;
+    CIdCache visited;
 };
 
 // Map lookups shared by the queries.
