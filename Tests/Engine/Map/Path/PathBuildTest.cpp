@@ -692,3 +692,25 @@ TEST(PathBuildMap, NearCoincidencesBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// A portal wall with short walls ending on it every 2 units: its run would
+// pass the stored 1024 trapezoids, and the map fails instead.
+TEST(PathBuildPortal, OverlongRunFailsTheMap) {
+    for (u32 stubs : {400u, 1100u}) {
+        std::vector<PathSegment> walls;
+        BuildRing(BuildRect(0, 0, 100, 2 * stubs + 2), &walls);
+        for (PathSegment& w : walls)
+            if (w.startX == 0 && w.endX == 0)
+                w.portal = 0;
+        for (u32 i = 1; i <= stubs; ++i)
+            walls.push_back(BuildWall(0, 2.0 * i, 10, 2.0 * i));
+        SvcLogCapture log;
+        BuiltMap m(walls, {{50, 1, 0}}, {{0, 1, 4, 0}});
+        EXPECT_EQ(m.builder.Failed(), stubs > 1000) << stubs;
+        EXPECT_EQ(log.Count(u"runs along", 2), stubs > 1000 ? 1u : 0u) << stubs;
+    }
+}
+
+}  // namespace
