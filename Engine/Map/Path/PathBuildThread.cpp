@@ -200,6 +200,12 @@ void PathMapBuilder::ThreadSubsegment(const PathSegment* u, PathBuildTrap* botto
 
 // --- cleaning ---
 
+PathBuildTrap* PathMapBuilder::NextKept(PathBuildTrap* t, bool down) const {
+    for (u32 guard = 0; t && Removable(t) && guard <= m_trapCount; ++guard)
+        t = down ? t->below[0] : t->above[0];
+    return t && !Removable(t) ? t : nullptr;
+}
+
 void PathMapBuilder::RemoveFlat() {
     for (;;) {
         std::vector<PathBuildNode*> seen;
@@ -226,18 +232,16 @@ void PathMapBuilder::RemoveFlat() {
                     continue;
                 if (c->kind == PATH_SINK_NODE && Removable(c->trap)) {
                     note(c->trap);
-                    if (n->kind == PATH_X_NODE) {
-                        n->children[i] = nullptr;
-                    } else {
-                        // Above a Y node's point the next region down stands
-                        // in, below it the next region up.
-                        PathBuildTrap* t = c->trap;
-                        for (u32 guard = 0; t && Removable(t) && guard <= m_trapCount; ++guard)
-                            t = i == 0 ? t->below[0] : t->above[0];
-                        if (t && Removable(t))
-                            t = nullptr;
-                        n->children[i] = t ? t->sink : nullptr;
-                    }
+                    // Above a Y node's point the next region down stands in,
+                    // below it the next region up. Beside a wall, points on
+                    // the zero-height line still lie on the region below (or
+                    // above) it: dropping the child would put the line off
+                    // the map.
+                    const bool down = n->kind == PATH_X_NODE || i == 0;
+                    PathBuildTrap* t = NextKept(c->trap, down);
+                    if (!t && n->kind == PATH_X_NODE)
+                        t = NextKept(c->trap, false);
+                    n->children[i] = t ? t->sink : nullptr;
                     continue;
                 }
                 stack.push_back(c);

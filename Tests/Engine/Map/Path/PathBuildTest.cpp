@@ -177,16 +177,24 @@ TEST(PathBuildClean, FlatTrapezoidsGoUnlessAPortalHoldsThem) {
                     sources.push_back({0, 1, (i16)(7 + sources.size()), 0});
                 }
         }
-        BuiltMap m(walls, {{50, 25, 0}}, sources);
-        ASSERT_FALSE(m.builder.Failed());
-        ExpectLinked(m.builder);
-        u32 flat = 0;
-        for (const PathBuildTrap* t = m.builder.FirstTrap(); t; t = t->next)
-            flat += t->topY == t->bottomY;
-        EXPECT_EQ(flat != 0, portals);
-        EXPECT_DOUBLE_EQ(TotalArea(m.builder), 100.0 * 100.0);
-        // Both halves still join: the lower seed reaches the upper half.
-        EXPECT_TRUE(m.builder.Locate(50, 75));
+        // A seed below the corners, and one exactly at their height, on the
+        // zero-height trapezoid between them.
+        for (double seedY : {25.0, 50.0}) {
+            BuiltMap m(walls, {{50, seedY, 0}}, sources);
+            ASSERT_FALSE(m.builder.Failed()) << seedY;
+            ExpectLinked(m.builder);
+            u32 flat = 0;
+            for (const PathBuildTrap* t = m.builder.FirstTrap(); t; t = t->next)
+                flat += t->topY == t->bottomY;
+            EXPECT_EQ(flat != 0, portals);
+            EXPECT_DOUBLE_EQ(TotalArea(m.builder), 100.0 * 100.0);
+            // Both halves still join: the seed reaches either half, and the
+            // line between them is on the map too.
+            EXPECT_TRUE(m.builder.Locate(50, 75));
+            EXPECT_TRUE(m.builder.Locate(50, 10));
+            for (double x : {1.0, 50.0, 99.0})
+                EXPECT_TRUE(m.builder.Locate(x, 50)) << x;
+        }
     }
 }
 
