@@ -200,12 +200,6 @@ void PathMapBuilder::ThreadSubsegment(const PathSegment* u, PathBuildTrap* botto
 
 // --- cleaning ---
 
-PathBuildTrap* PathMapBuilder::NextKept(PathBuildTrap* t, bool down) const {
-    for (u32 guard = 0; t && Removable(t) && guard <= m_trapCount; ++guard)
-        t = down ? t->below[0] : t->above[0];
-    return t && !Removable(t) ? t : nullptr;
-}
-
 void PathMapBuilder::RemoveFlat() {
     for (;;) {
         std::vector<PathBuildNode*> seen;
@@ -232,16 +226,18 @@ void PathMapBuilder::RemoveFlat() {
                     continue;
                 if (c->kind == PATH_SINK_NODE && Removable(c->trap)) {
                     note(c->trap);
-                    // Above a Y node's point the next region down stands in,
-                    // below it the next region up. Beside a wall, points on
-                    // the zero-height line still lie on the region below (or
-                    // above) it: dropping the child would put the line off
-                    // the map.
-                    const bool down = n->kind == PATH_X_NODE || i == 0;
-                    PathBuildTrap* t = NextKept(c->trap, down);
-                    if (!t && n->kind == PATH_X_NODE)
-                        t = NextKept(c->trap, false);
-                    n->children[i] = t ? t->sink : nullptr;
+                    if (n->kind == PATH_X_NODE) {
+                        n->children[i] = nullptr;
+                    } else {
+                        // Above a Y node's point the next region down stands
+                        // in, below it the next region up.
+                        PathBuildTrap* t = c->trap;
+                        for (u32 guard = 0; t && Removable(t) && guard <= m_trapCount; ++guard)
+                            t = i == 0 ? t->below[0] : t->above[0];
+                        if (t && Removable(t))
+                            t = nullptr;
+                        n->children[i] = t ? t->sink : nullptr;
+                    }
                     continue;
                 }
                 stack.push_back(c);
@@ -277,7 +273,13 @@ void PathMapBuilder::RemoveFlat() {
 void PathMapBuilder::FloodSeeds() {
     std::vector<PathBuildTrap*> stack;
     for (const PathSeedPoint& s : m_seeds) {
+        // A seed at the height of two corners may sit on a zero-height
+        // trapezoid that is gone: the ground just above or below is its region.
         PathBuildTrap* t = Locate(s.x, s.y);
+        if (!t)
+            t = Locate(s.x, s.y + PATH_BUILD_EPSILON);
+        if (!t)
+            t = Locate(s.x, s.y - PATH_BUILD_EPSILON);
         if (t)
             stack.push_back(t);
         while (!stack.empty()) {

@@ -191,9 +191,6 @@ private:
 
     // Cleaning.
     void RemoveFlat();
-    // The first trapezoid from t, going down (or up) by the first neighbour,
-    // that the flat pass keeps.
-    PathBuildTrap* NextKept(PathBuildTrap* t, bool down) const;
     void FloodSeeds();
     void Prune();
 
