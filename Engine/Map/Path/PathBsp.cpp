@@ -10,6 +10,18 @@
 namespace {
 
 constexpr const char* BSP_NODE_TAG = "IPath::BspNode";
+// A fraction this close to a wall's end is the end: a wall that passes
+// through another's end computes it a rounding off, and must still be cut
+// there rather than graze it.
+constexpr double END_FRACTION = 1e-12;
+
+double Settle(double f) {
+    if (std::fabs(f) <= END_FRACTION)
+        return 0;
+    if (std::fabs(f - 1) <= END_FRACTION)
+        return 1;
+    return f;
+}
 
 }  // namespace
 
@@ -53,40 +65,65 @@ void PathBsp::Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathS
     };
     if (!m_root) {
         m_root = makeNode(s);
-        splits->push_back({0, 1});
-        splits->push_back({1, 1});
+        splits->push_back({0, 1, s.startX, s.startY});
+        splits->push_back({1, 1, s.endX, s.endY});
         return;
     }
     m_ranges.clear();
     m_leaves.clear();
     m_stack.clear();
     m_temp.clear();
-    m_temp.push_back({0, 1});
-    m_temp.push_back({1, 1});
-    m_stack.push_back(&m_root);
-    auto treatBoth = [&](Node* n) {
+    m_temp.push_back({0, 1, s.startX, s.startY});
+    m_temp.push_back({1, 1, s.endX, s.endY});
+    // Where s crosses n's interior: along s, but on an upright or flat wall
+    // the one coordinate the wall fixes is taken from it, so that the point
+    // lies on both.
+    auto Crossing = [](const PathSegment& seg, const Node* n, double t) -> PathSplit {
+        double x = seg.startX + t * seg.vectorX, y = seg.startY + t * seg.vectorY;
+        if (n->vectorY == 0)
+            y = n->startY;
+        if (n->vectorX == 0)
+            x = n->startX;
+        if (seg.vectorY == 0)
+            y = seg.startY;
+        if (seg.vectorX == 0)
+            x = seg.startX;
+        return {t, 1, x, y};
+    };
+    m_stack.push_back({&m_root, true});
+    // A wall on the line of an earlier one is looked for on both sides of it
+    // but kept on its negative side only: every wall that meets it reaches
+    // that side too, and keeping it on both would double it at every
+    // earlier piece of the same line (a long wall with doorways).
+    auto treatBoth = [&](Node* n, bool store, bool collinear) {
+        const Node* const* positive = &n->positive;
         for (Node** slot : {&n->negative, &n->positive}) {
+            const bool keep = store && !(collinear && slot == positive);
             if (*slot)
-                m_stack.push_back(slot);
-            else
+                m_stack.push_back({slot, keep});
+            else if (keep)
                 m_leaves.push_back(slot);
         }
     };
     while (!m_stack.empty()) {
-        Node* n = *m_stack.back();
+        Node* n = *m_stack.back().slot;
+        const bool store = m_stack.back().store;
         m_stack.pop_back();
         for (;;) {
+            bool collinear = false;
             const double d = s.vectorX * n->vectorY - n->vectorX * s.vectorY;
             if (d != 0) {
                 const double ox = s.startX - n->startX, oy = s.startY - n->startY;
-                const double t = (oy * n->vectorX - ox * n->vectorY) / d;
-                const double u = (oy * s.vectorX - ox * s.vectorY) / d;
+                const double t = Settle((oy * n->vectorX - ox * n->vectorY) / d);
+                const double u = Settle((oy * s.vectorX - ox * s.vectorY) / d);
                 if (t > 0 && t < 1) {
-                    if (u == 0 || u == 1)
-                        m_temp.push_back({t, 0});
+                    if (u == 0)
+                        m_temp.push_back({t, 0, n->startX, n->startY});
+                    else if (u == 1)
+                        m_temp.push_back({t, 0, n->endX, n->endY});
                     else if (u > 0 && u < 1)
-                        m_temp.push_back({t, 1});
-                    treatBoth(n);
+                        m_temp.push_back(Crossing(s, n, t));
+                    treatBoth(n, store, false);
                     break;
                 }
                 if (u == 0 || u == 1) {
@@ -97,6 +134,7 @@ void PathBsp::Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathS
                 }
             } else if (s.vectorX * (n->endY - s.startY) == s.vectorY * (n->endX - s.startX)) {
                 // Collinear: the stretch along n is already present.
+                collinear = true;
                 if ((s.startX == n->startX && s.startY == n->startY) || (s.startX == n->endX && s.startY == n->endY))
                     m_temp[0].makesVertex = 0;
                 if ((s.endX == n->startX && s.endY == n->startY) || (s.endX == n->endX && s.endY == n->endY))
@@ -109,13 +147,18 @@ void PathBsp::Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathS
                     a = (n->startX - s.startX) / s.vectorX;
                     b = (n->endX - s.startX) / s.vectorX;
                 }
-                if (a > b)
+                // Each cut lands on one of n's ends, exactly.
+                double ax = n->startX, ay = n->startY, bx = n->endX, by = n->endY;
+                if (a > b) {
                     std::swap(a, b);
+                    std::swap(ax, bx);
+                    std::swap(ay, by);
+                }
                 if (a > 0 && a < 1)
-                    m_temp.push_back({a, 0});
+                    m_temp.push_back({a, 0, ax, ay});
                 if (b > 0) {
                     if (b < 1)
-                        m_temp.push_back({b, 0});
+                        m_temp.push_back({b, 0, bx, by});
                     if (a < 1)
                         AddRange(a, b);
                 }
@@ -128,11 +171,12 @@ void PathBsp::Clip(const PathSegment& s, PathSegment* clipped, std::vector<PathS
             else if (sa > 0 && sb > 0)
                 next = &n->positive;
             if (!next) {
-                treatBoth(n);
+                treatBoth(n, store, collinear);
                 break;
             }
             if (!*next) {
-                m_leaves.push_back(next);
+                if (store)
+                    m_leaves.push_back(next);
                 break;
             }
             n = *next;

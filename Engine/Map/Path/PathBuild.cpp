@@ -26,17 +26,19 @@ constexpr const char* NODE_TAG = "IPath::IBuild::QueryNodeContainer";
 constexpr float START_LIMIT = 131071.0f;
 // Walls lie well inside this, so that the build's 0.01 tolerance holds.
 constexpr float WALL_LIMIT = 1e7f;
+// Points this close are one vertex even across a key boundary.
+constexpr double SNAP_DISTANCE = 1e-6;
 
 
 // x of a piece's boundary at height y; a missing side is unbounded, a flat
 // side gives the given point's x.
 
 bool CrossesTop(const PathSegment* u, const PathBuildTrap* t) {
-    if (PathApprox(u->startY, u->endY))
+    if (PathSameHeight(u->startY, u->endY))
         return false;
-    if (PathApprox(u->endY, t->topY) ? !(t->topX > u->endX) : !(u->startY >= t->topY))
+    if (PathSameHeight(u->endY, t->topY) ? !(t->topX > u->endX) : !(u->startY >= t->topY))
         return false;
-    if (PathApprox(u->startY, t->topY) ? !(t->topX < u->startX) : !(t->topY >= u->endY))
+    if (PathSameHeight(u->startY, t->topY) ? !(t->topX < u->startX) : !(t->topY >= u->endY))
         return false;
     const double x = PathSegmentXAt(u, t->topY);
     return (x <= t->rightTop || PathApprox(x, t->rightTop)) && (x >= t->leftTop || PathApprox(x, t->leftTop));
@@ -45,11 +47,11 @@ bool CrossesTop(const PathSegment* u, const PathBuildTrap* t) {
 }  // namespace
 
 bool PathCrossesBottom(const PathSegment* u, const PathBuildTrap* t) {
-    if (PathApprox(u->startY, u->endY))
+    if (PathSameHeight(u->startY, u->endY))
         return false;
-    if (PathApprox(u->startY, t->bottomY) ? !(t->bottomX < u->startX) : !(t->bottomY <= u->startY))
+    if (PathSameHeight(u->startY, t->bottomY) ? !(t->bottomX < u->startX) : !(t->bottomY <= u->startY))
         return false;
-    if (PathApprox(u->endY, t->bottomY) ? !(t->bottomX > u->endX) : !(t->bottomY >= u->endY))
+    if (PathSameHeight(u->endY, t->bottomY) ? !(t->bottomX > u->endX) : !(t->bottomY >= u->endY))
         return false;
     const double x = PathSegmentXAt(u, t->bottomY);
     return (x <= t->rightBottom || PathApprox(x, t->rightBottom)) && (x >= t->leftBottom || PathApprox(x, t->leftBottom));
@@ -64,7 +66,7 @@ double SideValue(const PathSegment* s, double x, double y) {
 bool HoldsStart(const PathBuildTrap* t, const PathSegment* u) {
     if (!(u->startY < t->topY))
         return false;
-    if (PathApprox(u->startY, t->bottomY) ? !(t->bottomX <= u->startX) : !(t->bottomY <= u->startY))
+    if (PathSameHeight(u->startY, t->bottomY) ? !(t->bottomX <= u->startX) : !(t->bottomY <= u->startY))
         return false;
     if (t->left && SideValue(t->left, u->startX, u->startY) < 0)
         return false;
@@ -96,15 +98,16 @@ void PathAddSegment(const CollisionPoint* a, const CollisionPoint* b, u32 portal
     for (float v : {a->x, a->y, b->x, b->y})
         if (!(std::fabs(v) < WALL_LIMIT)) {
             // Map data: a wall off any map is dropped, not built.
-            LogMsgA(1, "Path: wall from (%g, %g) to (%g, %g) lies off the map", (double)a->x, (double)a->y,
-                    (double)b->x, (double)b->y);
+            LogMsgThrottledA(1, __FILE__, __LINE__, "Path: wall from (%g, %g) to (%g, %g) lies off the map",
+                             (double)a->x, (double)a->y, (double)b->x, (double)b->y);
             return;
         }
     const bool reversed = b->y > a->y || (b->y == a->y && b->x > a->x);
     const CollisionPoint* s = reversed ? b : a;
     const CollisionPoint* e = reversed ? a : b;
     if (s->x == e->x && s->y == e->y) {
-        LogMsgA(0, "Degenerate pathing segment at (%g, %g)", (double)s->x, (double)s->y);
+        LogMsgThrottledA(0, __FILE__, __LINE__, "Degenerate pathing segment at (%g, %g)", (double)s->x,
+                         (double)s->y);
         return;
     }
     PathSegment seg = {s->x, s->y, e->x, e->y, (double)e->x - s->x, (double)e->y - s->y, (u16)a->map, -1};
@@ -316,12 +319,23 @@ void PathMapBuilder::AddVertex(double x, double y) {
 }
 
 bool PathMapBuilder::SnapToVertex(double* x, double* y) const {
-    const u32* v = FindVertex(*x, *y);
-    if (!v)
-        return false;
-    *x = m_vertexExact[*v].x;
-    *y = m_vertexExact[*v].y;
-    return true;
+    // Only a rounding away: snapping anything farther would bend the wall
+    // into a sliver along its neighbours. A point a rounding away may fall
+    // under the next key.
+    const double kx = std::trunc(*x / PATH_BUILD_EPSILON), ky = std::trunc(*y / PATH_BUILD_EPSILON);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const auto it = m_vertices.find({(kx + dx) * PATH_BUILD_EPSILON, (ky + dy) * PATH_BUILD_EPSILON});
+            if (it == m_vertices.end())
+                continue;
+            const PathVertexKey& p = m_vertexExact[it->second];
+            if (std::fabs(p.x - *x) <= SNAP_DISTANCE && std::fabs(p.y - *y) <= SNAP_DISTANCE) {
+                *x = p.x;
+                *y = p.y;
+                return true;
+            }
+        }
+    return false;
 }
 
 const u32* PathMapBuilder::FindVertex(double x, double y) const {
@@ -381,12 +395,13 @@ void PathMapBuilder::InsertSegment(const PathSegment& s) {
         return;
     double px = 0, py = 0;
     for (u32 i = 0; i < m_splits.size() && !m_failed; ++i) {
-        double x = s.startX + m_splits[i].t * s.vectorX;
-        double y = s.startY + m_splits[i].t * s.vectorY;
+        double x = m_splits[i].x, y = m_splits[i].y;
         // Where walls meet, the point computed along each wall differs in its
         // last bits: every wall takes the vertex's point as first made, so
-        // that the trapezoids meet exactly there.
-        if (!SnapToVertex(&x, &y) && m_splits[i].makesVertex)
+        // that the trapezoids meet exactly there. A point that should be a
+        // vertex already but is not found still becomes one, so that the
+        // writer finds every end.
+        if (!SnapToVertex(&x, &y))
             AddVertex(x, y);
         // A stretch along earlier walls is there already; threading it again
         // would run it through their junctions.
@@ -427,31 +442,34 @@ PathBuildTrap* PathMapBuilder::Split(PathBuildTrap* t, double x, double y, PathB
     return upper;
 }
 
+namespace {
+
+using TrapTest = bool (*)(const PathSegment* u, const PathBuildTrap* t);
+
+bool HoldsStartOf(const PathSegment* u, const PathBuildTrap* t) {
+    return HoldsStart(t, u);
+}
+
+// The neighbour (above or below) the wall runs into: with two, the first
+// that passes the tests in the given order, each tried on both.
+PathBuildTrap* NextAlong(PathBuildTrap* const n[2], const PathSegment* u, TrapTest first, TrapTest second) {
+    if (!n[1])
+        return n[0] && (first(u, n[0]) || second(u, n[0]) || HoldsStartOf(u, n[0])) ? n[0] : nullptr;
+    for (TrapTest test : {first, second, static_cast<TrapTest>(HoldsStartOf)})
+        for (PathBuildTrap* c : {n[0], n[1]})
+            if (c && test(u, c))
+                return c;
+    return nullptr;
+}
+
+}  // namespace
+
 PathBuildTrap* PathMapBuilder::ClimbToStart(const PathSegment* u) {
     PathBuildTrap* t = Locate(u->startX + 0.1 * u->vectorX, u->startY + 0.1 * u->vectorY);
     for (u32 guard = 0; t && guard <= m_trapCount; ++guard) {
-        PathBuildTrap* h = nullptr;
-        PathBuildTrap* a0 = t->above[0];
-        PathBuildTrap* a1 = t->above[1];
-        if (!a1) {
-            if (a0 && (CrossesTop(u, a0) || PathCrossesBottom(u, a0) || HoldsStart(a0, u)))
-                h = a0;
-        } else if (a0 && PathCrossesBottom(u, a0)) {
-            h = a0;
-        } else if (PathCrossesBottom(u, a1)) {
-            h = a1;
-        } else if (a0 && CrossesTop(u, a0)) {
-            h = a0;
-        } else if (CrossesTop(u, a1)) {
-            h = a1;
-        } else if (a0 && HoldsStart(a0, u)) {
-            h = a0;
-        } else if (HoldsStart(a1, u)) {
-            h = a1;
-        }
-        if (!h)
-            break;
-        if (PathApprox(h->bottomY, u->startY) ? !(u->startX > h->bottomX) : !(h->bottomY <= u->startY))
+        PathBuildTrap* h = NextAlong(t->above, u, PathCrossesBottom, CrossesTop);
+        // Only into a trapezoid whose bottom lies below the wall's start.
+        if (!h || (PathSameHeight(h->bottomY, u->startY) ? !(u->startX > h->bottomX) : !(h->bottomY <= u->startY)))
             break;
         t = h;
     }
@@ -461,28 +479,9 @@ PathBuildTrap* PathMapBuilder::ClimbToStart(const PathSegment* u) {
 PathBuildTrap* PathMapBuilder::DescendToEnd(const PathSegment* u) {
     PathBuildTrap* t = Locate(u->endX - 0.1 * u->vectorX, u->endY - 0.1 * u->vectorY);
     for (u32 guard = 0; t && guard <= m_trapCount; ++guard) {
-        PathBuildTrap* h = nullptr;
-        PathBuildTrap* b0 = t->below[0];
-        PathBuildTrap* b1 = t->below[1];
-        if (!b1) {
-            if (b0 && (CrossesTop(u, b0) || PathCrossesBottom(u, b0) || HoldsStart(b0, u)))
-                h = b0;
-        } else if (b0 && CrossesTop(u, b0)) {
-            h = b0;
-        } else if (CrossesTop(u, b1)) {
-            h = b1;
-        } else if (b0 && PathCrossesBottom(u, b0)) {
-            h = b0;
-        } else if (PathCrossesBottom(u, b1)) {
-            h = b1;
-        } else if (b0 && HoldsStart(b0, u)) {
-            h = b0;
-        } else if (HoldsStart(b1, u)) {
-            h = b1;
-        }
-        if (!h)
-            break;
-        if (PathApprox(h->topY, u->endY) ? !(h->topX > u->endX) : !(h->topY > u->endY))
+        PathBuildTrap* h = NextAlong(t->below, u, CrossesTop, PathCrossesBottom);
+        // Only into a trapezoid whose top lies above the wall's end.
+        if (!h || (PathSameHeight(h->topY, u->endY) ? !(h->topX > u->endX) : !(h->topY > u->endY)))
             break;
         t = h;
     }

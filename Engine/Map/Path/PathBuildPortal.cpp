@@ -102,7 +102,8 @@ void PathMapBuilder::ResolveSide(PathPortalDef* def, u32 side) {
     u32 kept = 1;
     while (kept < run.size() && std::fabs(run[kept]->topY - run[kept - 1]->bottomY) <= PATH_BUILD_EPSILON)
         ++kept;
-    if (kept >= PATH_MAX_PORTAL_RUN) {
+    if (kept >= PATH_MAX_PORTAL_RUN || m_portalTraps.size() > 0xFFFF) {
+        // A run is stored with a 16-bit count and first entry.
         LogMsgA(2, "Path: map %u: portal %d runs along %u trapezoids", m_mapIndex, (int)def->portalId, kept);
         m_failed = true;
         run.clear();

@@ -39,7 +39,7 @@ void PathMapBuilder::ThreadSubsegment(const PathSegment* u, PathBuildTrap* botto
             return;
         }
         crossed.push_back({t, nullptr, nullptr});
-        if (PathApprox(t->topY, u->startY) && t->topX >= u->startX)
+        if (PathSameHeight(t->topY, u->startY) && t->topX >= u->startX)
             break;
         PathBuildTrap* a0 = t->above[0];
         PathBuildTrap* next = a0 && PathCrossesBottom(u, a0) ? a0 : t->above[1];
@@ -273,10 +273,9 @@ void PathMapBuilder::RemoveFlat() {
 void PathMapBuilder::FloodSeeds() {
     std::vector<PathBuildTrap*> stack;
     for (const PathSeedPoint& s : m_seeds) {
+        // A seed at the height of two corners may sit on a zero-height
+        // trapezoid that is gone: the ground just above or below is its region.
         PathBuildTrap* t = Locate(s.x, s.y);
-        // A seed level with two vertices lands in the flat region between
-        // them, which the cleaning has dropped; just above or below it lies
-        // the region the seed stands in.
         if (!t)
             t = Locate(s.x, s.y + PATH_BUILD_EPSILON);
         if (!t)

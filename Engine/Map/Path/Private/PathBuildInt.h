@@ -36,6 +36,7 @@ void PathTraceGround(u32 version, const u32 dims[2], const float* heights, const
 struct PathSplit {
     double t;         // 0 the segment's start, 1 its end
     u32 makesVertex;  // a new vertex is made here
+    double x, y;      // the point, as exact as the walls that make it allow
 };
 
 // The segments of one map inserted so far, so that a new one can be cut
@@ -71,7 +72,11 @@ private:
     CPool m_nodePool;
     std::vector<Range> m_ranges;
     std::vector<Node**> m_leaves;
-    std::vector<Node**> m_stack;
+    struct Slot {
+        Node** slot;
+        bool store;  // a leaf reached here keeps the wall
+    };
+    std::vector<Slot> m_stack;
     std::vector<PathSplit> m_temp;
 };
 
@@ -221,8 +226,19 @@ double PathSegmentXAt(const PathSegment* s, double y);
 
 // Helpers of the builder's files.
 constexpr double PATH_BUILD_INF = std::numeric_limits<double>::infinity();
+// Coordinates computed along different walls for one place differ by
+// roundings; a wider tolerance than that would let the threading see a point
+// on a wall that the point-location graph puts beside it.
+constexpr double PATH_BUILD_TOLERANCE = 1e-9;
 inline bool PathApprox(double a, double b) {
-    return std::fabs(a - b) <= PATH_BUILD_EPSILON;
+    return std::fabs(a - b) <= PATH_BUILD_TOLERANCE;
+}
+// Heights of points compare exactly, as the point-location graph orders
+// them: with a tolerance two points 0.005 apart in y could be ordered one
+// way by the graph and the other way by the threading. Points that are one
+// vertex share their coordinates exactly (PathMapBuilder::SnapToVertex).
+inline bool PathSameHeight(double a, double b) {
+    return a == b;
 }
 // x of a piece's boundary at height y; a missing side is unbounded, a flat
 // side gives the given point's x.

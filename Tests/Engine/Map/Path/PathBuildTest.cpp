@@ -177,16 +177,21 @@ TEST(PathBuildClean, FlatTrapezoidsGoUnlessAPortalHoldsThem) {
                     sources.push_back({0, 1, (i16)(7 + sources.size()), 0});
                 }
         }
-        BuiltMap m(walls, {{50, 25, 0}}, sources);
-        ASSERT_FALSE(m.builder.Failed());
-        ExpectLinked(m.builder);
-        u32 flat = 0;
-        for (const PathBuildTrap* t = m.builder.FirstTrap(); t; t = t->next)
-            flat += t->topY == t->bottomY;
-        EXPECT_EQ(flat != 0, portals);
-        EXPECT_DOUBLE_EQ(TotalArea(m.builder), 100.0 * 100.0);
-        // Both halves still join: the lower seed reaches the upper half.
-        EXPECT_TRUE(m.builder.Locate(50, 75));
+        // A seed below the corners, and one exactly at their height, on the
+        // zero-height trapezoid between them.
+        for (double seedY : {25.0, 50.0}) {
+            BuiltMap m(walls, {{50, seedY, 0}}, sources);
+            ASSERT_FALSE(m.builder.Failed()) << seedY;
+            ExpectLinked(m.builder);
+            u32 flat = 0;
+            for (const PathBuildTrap* t = m.builder.FirstTrap(); t; t = t->next)
+                flat += t->topY == t->bottomY;
+            EXPECT_EQ(flat != 0, portals);
+            EXPECT_DOUBLE_EQ(TotalArea(m.builder), 100.0 * 100.0);
+            // Both halves still join: the seed reaches either half.
+            EXPECT_TRUE(m.builder.Locate(50, 75));
+            EXPECT_TRUE(m.builder.Locate(50, 10));
+        }
     }
 }
 
@@ -644,6 +649,72 @@ TEST(PathBuildMaps, DegenerateChainsNeverBreakTheBuild) {
         StoredMap m;
         ASSERT_TRUE(ReadStoredMap(&at, bytes.Ptr() + bytes.Count(), &m)) << round;
         ExpectStoredIndicesInRange(m);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Walls that meet, nearly meet or nearly line up, as editors and the
+// tracer's crossings give them: each once made the threading lose its way.
+TEST(PathBuildMap, NearCoincidencesBuild) {
+    const struct {
+        const char* name;
+        std::vector<PathSegment> walls;
+    } cases[] = {
+        {"crossing a hair below another wall's end",
+         {BuildWall(24.54, 358, 382.4, 168.89), BuildWall(278.63, 210.91, 28.91, 156.87),
+          BuildWall(322.6, 379.59, 283.36, 43.64)}},
+        {"shared end across a key boundary",
+         {BuildWall(319.75, 349.13, 97.4, 185.71), BuildWall(7.88, 241.06, 97.4, 185.71)}},
+        {"three walls nearly through one point",
+         {BuildWall(197, 292.49, 161.42, 104.15), BuildWall(367.92, 354.59, 138.99, 156.24),
+          BuildWall(225.08, 212.93, 148.74, 175.56)}},
+        {"diagonals crossing a flat wall",
+         {BuildWall(1284, 384, -516, 384), BuildWall(1486, 1523, 100, 137), BuildWall(-1436, 1399, -50, 13)}},
+        {"grazing another wall's end",
+         {BuildWall(313.64, 355.66, 128.06, 78.04), BuildWall(373.99, 217.45, 80.26, 50.94)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<PathSegment> walls;
+        BuildRing(BuildRect(-2000, -2000, 2000, 2000), &walls);
+        walls.insert(walls.end(), c.walls.begin(), c.walls.end());
+        std::vector<PathSeedPoint> seeds;
+        for (int i = 0; i < 50; ++i)
+            seeds.push_back({-95.0 + 12.1 * i, -95.0 + 11.7 * ((i * 7) % 50), 0});
+        BuiltMap m(walls, seeds);
+        ASSERT_FALSE(m.builder.Failed()) << c.name;
+        ExpectLinked(m.builder);
+        for (const PathSeedPoint& s : seeds) {
+            const PathBuildTrap* t = m.builder.Locate(s.x, s.y);
+            ASSERT_TRUE(t) << c.name;
+            EXPECT_TRUE(TrapHolds(t, s.x, s.y)) << c.name;
+        }
+        WriteAndRead(&m.builder);
+        EXPECT_FALSE(m.builder.Failed()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A portal wall with short walls ending on it every 2 units: its run would
+// pass the stored 1024 trapezoids, and the map fails instead.
+TEST(PathBuildPortal, OverlongRunFailsTheMap) {
+    for (u32 stubs : {400u, 1100u}) {
+        std::vector<PathSegment> walls;
+        BuildRing(BuildRect(0, 0, 100, 2 * stubs + 2), &walls);
+        for (PathSegment& w : walls)
+            if (w.startX == 0 && w.endX == 0)
+                w.portal = 0;
+        for (u32 i = 1; i <= stubs; ++i)
+            walls.push_back(BuildWall(0, 2.0 * i, 10, 2.0 * i));
+        SvcLogCapture log;
+        BuiltMap m(walls, {{50, 1, 0}}, {{0, 1, 4, 0}});
+        EXPECT_EQ(m.builder.Failed(), stubs > 1000) << stubs;
+        EXPECT_EQ(log.Count(u"runs along", 2), stubs > 1000 ? 1u : 0u) << stubs;
     }
 }
 
