@@ -5,8 +5,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
-#include "Base/Rtl/RtlCrc.h"
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Path/PathChunkWriter.h"
 #include "Engine/Map/Path/Private/PathData.h"
@@ -90,14 +90,13 @@ TEST_F(PathBloatTest, ExpandsIntoAChunkThatImports) {
 }
 
 TEST_F(PathBloatTest, ChecksumIsTheCrcOfMapsXorObstacles) {
-    // The Base CRC is the standard CRC-32 (its check value).
-    ASSERT_EQ(CrcCompute(0, "123456789", 9), 0xCBF43926u);
     FakeZonesGet().placements = {{{nullptr, {500, 500, 0}, {0, 1, 0}, {0, 0, -1}, 40, 1}, 2}};
     TGrowArray<u8> first;
     ASSERT_TRUE(Bloat(PathEncodeStripped({960, 960}, 0), &first));
     const std::vector<Section> sections = TopSections(first);
-    const u32 expected = CrcCompute(0, sections[1].body, sections[1].bytes) ^
-                         CrcCompute(0, sections[3].body, sections[3].bytes);
+    // zlib's CRC-32 of the maps section XOR that of the obstacles section.
+    const u32 expected = (u32)(crc32(0, sections[1].body, sections[1].bytes) ^
+                               crc32(0, sections[3].body, sections[3].bytes));
     // A stored checksum of 0 differs: the chunk says so and loads unverified.
     EXPECT_EQ(MsReader(sections[4].body, 5).U32(), 0u);
     EXPECT_EQ(sections[4].body[4], 1);
