@@ -21,12 +21,12 @@ constexpr u32 LEGS = 10000;
 constexpr u32 MAX_POINTS = 256;
 constexpr float LENGTH_SLACK = 1.05f;
 constexpr float SNAP = 0.5f;  // Detour's corners sit on its grid
-// The search keeps one entry point per trapezoid, set towards the goal, and
-// closes a trapezoid when it is first taken. The length it ranks corridors by
-// is that of the line through those points, which overstates corridors that
-// bend, so now and then a corridor round another wall wins. Over the maze
-// about 3 % of the legs come out more than 5 % longer than Detour's (the
-// longest 1.43 times); the bounds below hold that with a little room.
+// The search ranks corridors by the length of the line through one entry
+// point per trapezoid, each set towards the goal. That overstates corridors
+// that first lead away from the goal, so now and then a corridor round
+// another wall wins. Over the maze about 3 % of the legs come out more than
+// 5 % longer than Detour's (the longest 1.43 times); the bounds below hold
+// that with a little room.
 constexpr float LONGER_SHARE = 0.04f;
 constexpr float WORST_RATIO = 1.5f;
 // Detour joins polygons that share an edge, but two trapezoids may touch
@@ -117,62 +117,60 @@ bool Inside(const PathTrapezoid* t, float x, float y) {
            x <= t->rightBottom + v * (t->rightTop - t->rightBottom) + NEAR;
 }
 
-// Distance of (x, y) from the line of t's left or right side.
-float SideDistance(const PathTrapezoid* t, bool right, float x, float y) {
-    const float x0 = right ? t->rightBottom : t->leftBottom, x1 = right ? t->rightTop : t->leftTop;
-    const float dx = x1 - x0, dy = t->top - t->bottom, length = std::hypot(dx, dy);
-    return length > 0 ? std::fabs((x - x0) * dy - (y - t->bottom) * dx) / length : INFINITY;
+using TrapezoidSet = std::vector<const PathTrapezoid*>;
+
+void AddOnce(TrapezoidSet* set, const PathTrapezoid* t) {
+    if (std::find(set->begin(), set->end(), t) == set->end())
+        set->push_back(t);
 }
 
-// Walks a-b through the trapezoids from t, passing only into linked
-// neighbours; a stretch that runs along a side may go on in the trapezoid
-// across it, as a route may graze a wall of no thickness from either side.
-bool WalkStretch(PathState* path, const PathTrapezoid* t, float ax, float ay, float bx, float by, u32 depth) {
-    if (depth > 4096 || !Inside(t, ax, ay))
-        return false;
-    const bool ends = by <= t->top && by >= t->bottom;
-    const bool up = by > t->top;
-    const float ey = ends ? by : up ? t->top : t->bottom;
-    const float ex = ends ? bx : ax + (ey - ay) / (by - ay) * (bx - ax);
-    if (Inside(t, ex, ey)) {
-        if (ends)
-            return true;
-        for (const PathTrapezoid* n : up ? t->above : t->below) {
-            if (!n)
-                continue;
-            const float l = up ? n->leftBottom : n->leftTop, r = up ? n->rightBottom : n->rightTop;
-            if (ex >= l - NEAR && ex <= r + NEAR && WalkStretch(path, n, ex, ey, bx, by, depth + 1))
-                return true;
-        }
+// Walks a-b from t, passing only into linked neighbours, and gathers every
+// trapezoid it may end in (at a corner, or along a shared edge, several).
+void WalkStretch(const PathTrapezoid* t, float ax, float ay, float bx, float by, TrapezoidSet* seen,
+                 TrapezoidSet* ends) {
+    if (std::find(seen->begin(), seen->end(), t) != seen->end() || !Inside(t, ax, ay))
+        return;
+    seen->push_back(t);
+    if (by <= t->top && by >= t->bottom) {
+        if (Inside(t, bx, by))
+            AddOnce(ends, t);
+        if (by != t->top && by != t->bottom)
+            return;
     }
-    for (const bool right : {false, true}) {
-        if (SideDistance(t, right, ax, ay) > NEAR || SideDistance(t, right, bx, by) > NEAR)
-            continue;
-        const MapPoint across = {ax + (right ? 0.1f : -0.1f), ay, 0, 0};
-        const PathTrapezoid* other = PathFindTrapezoid(path, &across);
-        if (other && other != t && WalkStretch(path, other, ax, ay, bx, by, depth + 1))
-            return true;
+    const bool up = by >= t->top;
+    const float ey = up ? t->top : t->bottom;
+    const float ex = by == ay ? bx : ax + (ey - ay) / (by - ay) * (bx - ax);
+    if (!Inside(t, ex, ey))
+        return;
+    for (const PathTrapezoid* n : up ? t->above : t->below) {
+        const float l = !n ? 0 : up ? n->leftBottom : n->leftTop, r = !n ? 0 : up ? n->rightBottom : n->rightTop;
+        if (n && ex >= l - NEAR && ex <= r + NEAR)
+            WalkStretch(n, ex, ey, bx, by, seen, ends);
     }
-    return false;
 }
 
-// Every stretch of the route follows the links of the path map. A stretch
-// starts in the trapezoid it leaves into, on either side of a line it
-// starts on (a corner is on several).
+// Every stretch of the route follows the links of the path map: it starts in
+// a trapezoid the last one ended in, or one linked to it at that point, and
+// never passes a side (a wall, of no thickness or not).
 bool FollowsTheLinks(PathState* path, const MapPoint& from, const MapPoint* route, u32 count) {
+    const PathTrapezoid* first = PathFindTrapezoid(path, &from);
+    if (!first)
+        return false;
+    TrapezoidSet ends = {first}, starts, seen;
     MapPoint last = from;
     for (u32 i = 0; i < count; ++i) {
-        const float dx = route[i].x - last.x, dy = route[i].y - last.y, length = std::hypot(dx, dy);
-        bool walked = length < 0.01f;
-        for (const float side : {0.0f, 0.1f, -0.1f}) {
-            if (walked)
-                break;
-            const MapPoint probe = {last.x + (0.05f * dx - side * dy) / length,
-                                    last.y + (0.05f * dy + side * dx) / length, 0, 0};
-            const PathTrapezoid* t = PathFindTrapezoid(path, &probe);
-            walked = t && WalkStretch(path, t, last.x, last.y, route[i].x, route[i].y, 0);
-        }
-        if (!walked)
+        // The trapezoids that hold the point through links at it.
+        starts = ends;
+        for (size_t k = 0; k < starts.size(); ++k)
+            for (const PathTrapezoid* n : {starts[k]->above[0], starts[k]->above[1], starts[k]->below[0],
+                                           starts[k]->below[1]})
+                if (n && Inside(n, last.x, last.y))
+                    AddOnce(&starts, n);
+        ends.clear();
+        seen.clear();
+        for (const PathTrapezoid* t : starts)
+            WalkStretch(t, last.x, last.y, route[i].x, route[i].y, &seen, &ends);
+        if (ends.empty())
             return false;
         last = route[i];
     }
@@ -186,8 +184,9 @@ float Ratio(std::vector<float>* ratios, float share) {
 
 // Two rooms side by side under a hall: the wall between them has no
 // thickness and ends at the hall. Detour on the plain trapezoids would walk
-// through it; on the linked mesh it goes round through the hall, and the
-// route straight through the wall is refused.
+// through it; on the linked mesh it goes round through the hall. A route
+// straight through the wall, or touching it and leaving on the other side,
+// is refused; one along the wall into the hall is not.
 TEST(PathMazeRoute, WallsWithoutThicknessAreNeverCrossed) {
     PathTestWorld world({{{PathTestBox(0, 0, 100, 100), PathTestBox(100, 0, 200, 100), PathTestBox(0, 100, 200, 200)},
                           {}}});
@@ -206,8 +205,12 @@ TEST(PathMazeRoute, WallsWithoutThicknessAreNeverCrossed) {
     const MapPoint from = {50, 50, 0, 0};
     const MapPoint straight[] = {{150, 50, 0, 0}};
     const MapPoint roundTheEnd[] = {{100, 100, 0, 0}, {150, 50, 0, 0}};
+    const MapPoint throughAPointOfIt[] = {{100, 50, 0, 0}, {150, 50, 0, 0}};
+    const MapPoint alongItUpAndOver[] = {{100, 50, 0, 0}, {100, 150, 0, 0}, {150, 50, 0, 0}};
     EXPECT_FALSE(FollowsTheLinks(world.Path(), from, straight, 1));
+    EXPECT_FALSE(FollowsTheLinks(world.Path(), from, throughAPointOfIt, 2));
     EXPECT_TRUE(FollowsTheLinks(world.Path(), from, roundTheEnd, 2));
+    EXPECT_TRUE(FollowsTheLinks(world.Path(), from, alongItUpAndOver, 3));
     MapPoint route[MAX_POINTS];
     u32 count = 0;
     PathFind(world.Path(), &from, &straight[0], 1e9f, MAX_POINTS, &count, route);
