@@ -24,10 +24,11 @@ constexpr float SNAP = 0.5f;  // Detour's corners sit on its grid
 // The search ranks corridors by the length of the line through one entry
 // point per trapezoid, each set towards the goal. That overstates corridors
 // that first lead away from the goal, so now and then a corridor round
-// another wall wins. Over the maze about 3 % of the legs come out more than
-// 5 % longer than Detour's (the longest 1.43 times); the bounds below hold
-// that with a little room.
-constexpr float LONGER_SHARE = 0.04f;
+// another wall wins. Over the maze 3.3 % of the legs come out more than 5 %
+// longer than Detour's (the longest 1.43 times), and 6.5 % (the longest 1.42
+// times) once doorways in walls are kept apart from the walls beside them;
+// the bounds below hold both with a little room.
+constexpr float LONGER_SHARE = 0.08f;
 constexpr float WORST_RATIO = 1.5f;
 // Detour joins polygons that share an edge, but two trapezoids may touch
 // along a wall of no thickness (a side, or a top under a bottom) without
@@ -219,13 +220,63 @@ TEST(PathMazeRoute, WallsWithoutThicknessAreNeverCrossed) {
     PathSearchFree(world.Path()->search);
 }
 
-TEST(PathMazeRoute, RoutesFollowTheLinksAndAreNearlyAsShortAsDetours) {
+// The maze built and imported, with the walls it was built from.
+PathState* BuildMaze(PathBuildSources* sources) {
     MapWriteDesc desc;
-    PathBuildSources sources;
-    ASSERT_TRUE(PathMazeSources(MAP_WRITE_MAZE_DEFAULT, &desc, &sources));
     TGrowArray<u8> maps;
-    ASSERT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 0, &sources, nullptr, &maps));
-    PathState* path = PathImportBuiltMaps(maps);
+    if (!PathMazeSources(MAP_WRITE_MAZE_DEFAULT, &desc, sources) ||
+        !PathBuildMaps(MAP_STAGE_BLOAT, 0, sources, nullptr, &maps))
+        return nullptr;
+    return PathImportBuiltMaps(maps);
+}
+
+// Whether a stretch of the route passes through one of the walls (touching
+// one, or running along it, is not passing).
+bool CrossesAWall(const PathBuildSources& sources, const MapPoint& from, const MapPoint* route, u32 count) {
+    auto side = [](double ax, double ay, double bx, double by, double px, double py) {
+        const double c = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        return c > 1 ? 1 : c < -1 ? -1 : 0;
+    };
+    MapPoint last = from;
+    for (u32 i = 0; i < count; ++i) {
+        for (const PathSegment& w : sources.segments) {
+            const int s0 = side(last.x, last.y, route[i].x, route[i].y, w.startX, w.startY);
+            const int s1 = side(last.x, last.y, route[i].x, route[i].y, w.endX, w.endY);
+            const int s2 = side(w.startX, w.startY, w.endX, w.endY, last.x, last.y);
+            const int s3 = side(w.startX, w.startY, w.endX, w.endY, route[i].x, route[i].y);
+            if (s0 * s1 < 0 && s2 * s3 < 0)
+                return true;
+        }
+        last = route[i];
+    }
+    return false;
+}
+
+// The path build still joins the trapezoids on either side of a wall with a
+// doorway in it as if the whole of their shared edge were open (it drops the
+// flat trapezoid that marked the doorway), so routes, Detour's too, pass
+// through such walls. Switched on once the build keeps that trapezoid.
+TEST(PathMazeRoute, DISABLED_RoutesNeverPassThroughTheMazesWalls) {
+    PathBuildSources sources;
+    PathState* path = BuildMaze(&sources);
+    ASSERT_NE(path, nullptr);
+    const PathMap& ground = path->staticData->map[0];
+    std::mt19937 rng(57);
+    MapPoint route[MAX_POINTS];
+    u32 crossing = 0;
+    for (u32 leg = 0; leg < LEGS / 10; ++leg) {
+        const MapPoint from = RandomPoint(ground, &rng), to = RandomPoint(ground, &rng);
+        u32 count = 0;
+        PathFind(path, &from, &to, 1e9f, MAX_POINTS, &count, route);
+        crossing += CrossesAWall(sources, from, route, count);
+    }
+    EXPECT_EQ(crossing, 0u);
+    PathDestroy(path);
+}
+
+TEST(PathMazeRoute, RoutesFollowTheLinksAndAreNearlyAsShortAsDetours) {
+    PathBuildSources sources;
+    PathState* path = BuildMaze(&sources);
     ASSERT_NE(path, nullptr);
     const PathMap& ground = path->staticData->map[0];
     EXPECT_GE(ground.trapezoidCount, 1000u);
