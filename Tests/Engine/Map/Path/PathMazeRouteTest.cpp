@@ -203,18 +203,22 @@ TEST(PathMazeRoute, WallsWithoutThicknessAreNeverCrossed) {
     EXPECT_NEAR(through.length, 100, 0.5f);
     EXPECT_NEAR(round.length, 2 * std::hypot(50.0f, 50.0f), 2 * GAP + SNAP);
 
-    const MapPoint from = {50, 50, 0, 0};
-    const MapPoint straight[] = {{150, 50, 0, 0}};
-    const MapPoint roundTheEnd[] = {{100, 100, 0, 0}, {150, 50, 0, 0}};
-    const MapPoint throughAPointOfIt[] = {{100, 50, 0, 0}, {150, 50, 0, 0}};
-    const MapPoint alongItUpAndOver[] = {{100, 50, 0, 0}, {100, 150, 0, 0}, {150, 50, 0, 0}};
-    EXPECT_FALSE(FollowsTheLinks(world.Path(), from, straight, 1));
-    EXPECT_FALSE(FollowsTheLinks(world.Path(), from, throughAPointOfIt, 2));
-    EXPECT_TRUE(FollowsTheLinks(world.Path(), from, roundTheEnd, 2));
-    EXPECT_TRUE(FollowsTheLinks(world.Path(), from, alongItUpAndOver, 3));
+    const MapPoint from = {50, 50, 0, 0}, to = {150, 50, 0, 0};
+    const struct {
+        const char* name;
+        std::vector<MapPoint> route;
+        bool follows;
+    } cases[] = {
+        {"straight through", {to}, false},
+        {"touching it, on out the other side", {{100, 50, 0, 0}, to}, false},
+        {"round its end", {{100, 100, 0, 0}, to}, true},
+        {"along it into the hall and down", {{100, 50, 0, 0}, {100, 150, 0, 0}, to}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FollowsTheLinks(world.Path(), from, c.route.data(), (u32)c.route.size()), c.follows) << c.name;
     MapPoint route[MAX_POINTS];
     u32 count = 0;
-    PathFind(world.Path(), &from, &straight[0], 1e9f, MAX_POINTS, &count, route);
+    PathFind(world.Path(), &from, &to, 1e9f, MAX_POINTS, &count, route);
     ASSERT_EQ(count, 2u);
     EXPECT_TRUE(FollowsTheLinks(world.Path(), from, route, count));
     PathSearchFree(world.Path()->search);
