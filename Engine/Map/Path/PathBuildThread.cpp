@@ -11,21 +11,24 @@
 
 namespace {
 
-
-
-
-
-
-
 struct Crossing {
     PathBuildTrap* orig;
     PathBuildTrap* left;
     PathBuildTrap* right;
 };
 
+bool Flat(const PathSegment* s) {
+    return s && s->vectorY == 0;
+}
+
+// A flat trapezoid beside a flat wall, with regions above and below, is the
+// opening past the wall's end: without it the regions would meet along the
+// whole edge, wall included, and routes would pass through the wall.
 bool Removable(const PathBuildTrap* t) {
-    return t->topY == t->bottomY && !t->above[1] && !t->below[1] && !(t->left && t->left->portal != -1) &&
-           !(t->right && t->right->portal != -1);
+    if (t->topY != t->bottomY || t->above[1] || t->below[1] || (t->left && t->left->portal != -1) ||
+        (t->right && t->right->portal != -1))
+        return false;
+    return !(t->above[0] && t->below[0] && (Flat(t->left) || Flat(t->right)));
 }
 
 }  // namespace

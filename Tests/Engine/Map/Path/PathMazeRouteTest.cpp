@@ -256,11 +256,10 @@ bool CrossesAWall(const PathBuildSources& sources, const MapPoint& from, const M
     return false;
 }
 
-// The path build still joins the trapezoids on either side of a wall with a
-// doorway in it as if the whole of their shared edge were open (it drops the
-// flat trapezoid that marked the doorway), so routes, Detour's too, pass
-// through such walls. Switched on once the build keeps that trapezoid.
-TEST(PathMazeRoute, DISABLED_RoutesNeverPassThroughTheMazesWalls) {
+// The build keeps the flat trapezoid that marks the opening beside a flat
+// wall: without it the regions on either side of the wall meet along their
+// whole edge, and routes, Detour's too, pass through the wall.
+TEST(PathMazeRoute, RoutesNeverPassThroughTheMazesWalls) {
     PathBuildSources sources;
     PathState* path = BuildMaze(&sources);
     ASSERT_NE(path, nullptr);
