@@ -23,7 +23,10 @@ void MarkTrapezoid(const PathTrapezoid& t, const float origin[2], const u32 dims
         left += skip * leftStep;
         right += skip * rightStep;
     }
-    for (; d < dEnd; d += PATH_TILE_SIZE, left += leftStep, right += rightStep) {
+    // A row a step: no more steps than the map has rows, as far out a float
+    // step of one tile may not move d at all.
+    u32 steps = dims[1] + 1;
+    for (; d < dEnd && steps; d += PATH_TILE_SIZE, left += leftStep, right += rightStep, --steps) {
         const float row = std::floor(d / PATH_TILE_SIZE);
         if (!(row < (float)dims[1]))
             break;

@@ -98,6 +98,23 @@ TEST_F(PathApi, TileMapClearsTheRowsTrapezoidsReach) {
               "########..\n");
 }
 
+// A trapezoid reaching far past the map, as damaged data may hold, ends its
+// scan with the map's rows: a float step of one tile no longer moves there.
+TEST_F(PathApi, TileMapScanOfAFarReachingTrapezoidEnds) {
+    for (const float top : {1e30f, 1.53820368e19f, 3.3e38f}) {
+        SCOPED_TRACE(top);
+        if (m_path)
+            PathDestroy(m_path);
+        m_path = nullptr;
+        ASSERT_NE(Import({{{{top, 480, 0, 960, 0, 960}, PathTestBox(768, 0, 960, 192)}, {}}}), nullptr);
+        u32 dims[2] = {};
+        TGrowArray<u8> tiles;
+        PathGetTileMap(m_path, dims, &tiles);
+        ASSERT_EQ(tiles.Count(), 100u);
+        EXPECT_EQ(tiles[9 * 10 + 9], 0);
+    }
+}
+
 TEST_F(PathApi, PathWithoutChunkAnswersAsEmpty) {
     const float start[1][2] = {{0, 0}};
     m_path = PathCreate(API_GUID, 1, start);
