@@ -92,20 +92,14 @@ struct BuiltMap {
 };
 
 #include "Engine/Map/Path/Private/PathData.h"
+#include "Engine/Map/Path/PathChunkWriter.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
 
-// One map's ten sections as written, read back plainly.
-struct StoredTrap {
-    i32 above[2], below[2];
-    i16 portalLeft, portalRight;
-    float top, bottom, leftTop, rightTop, leftBottom, rightBottom;
-};
-struct StoredPortal {
-    u16 count, first;
-    i16 target, id;
-    u8 flags;
-};
+// One map's ten sections as written, read back plainly, in the records the
+// chunk writer of the import's tests writes.
+using StoredTrap = PathStoredTrapezoid;
+using StoredPortal = PathStoredPortal;
 struct StoredMap {
     u32 header[8];
     std::vector<float> seeds, vertices;
