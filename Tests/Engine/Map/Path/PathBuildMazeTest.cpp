@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Fakes/FakeTerrain.h"
+#include "Engine/Map/Path/PathMaze.h"
 #include "PathBuildFixture.h"
-#include "Tools/MapWrite/MapWrite.h"
 
 namespace {
 
@@ -17,24 +16,9 @@ TEST(PathBuildMaze, MazesBuildAtEverySize) {
     } cases[] = {{2, 1, 100}, {8, 20, 1500}, {32, 1000, 20000}, {64, 5000, 80000}};
     for (const auto& c : cases) {
         MapWriteDesc desc;
-        ASSERT_TRUE(MapWriteMaze(c.cells, &desc));
-        const float half = 3072.0f * desc.chunksX / 2;
-        FakeTerrainGet() = {};
-        MapParams params = {-half, -half, half, half, 0, {}};
-        Terrain* terrain = TrnCreateEmpty(&params, 0);
-        const float origin[2] = {-half, half};
-        ASSERT_EQ(desc.starts[0].size(), 1u);
-        const float starts[1][2] = {{(float)desc.starts[0][0].x, (float)desc.starts[0][0].y}};
         PathBuildSources src;
-        ASSERT_TRUE(
-            PathBuildGatherSources(desc.version, origin, 0, 1, starts, terrain, nullptr, nullptr, nullptr, &src));
-        TrnDestroy(terrain);
-        std::vector<CollisionPoint> points;
-        for (const auto& chain : desc.chains)
-            for (size_t i = 0; i < chain.size(); ++i)
-                points.push_back(
-                    {(float)chain[i].x, (float)chain[i].y, 0, 0, i + 1 == chain.size() ? 2u : 0u, 0, 0});
-        PathSplitCollisionPoints((u32)points.size(), points.data(), &src);
+        ASSERT_TRUE(PathMazeSources(c.cells, &desc, &src));
+        const float starts[1][2] = {{(float)desc.starts[0][0].x, (float)desc.starts[0][0].y}};
 
         TGrowArray<u8> bytes;
         ASSERT_TRUE(PathBuildMaps(MAP_STAGE_BLOAT, 0, &src, nullptr, &bytes)) << c.cells;
