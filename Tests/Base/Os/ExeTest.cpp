@@ -73,6 +73,12 @@ TEST_F(ExeClockTest, PreciseClockFollowsCounterAndNeverGoesBack) {
     EXPECT_EQ(ExeTimeGetPreciseMs(&clock), start + 1250);
     EXPECT_EQ(clock.baseMs, start + 1000);
 
+    // A counter a little behind the last reading holds the clock still.
+    const u32 held = ExeTimeGetPreciseMs(&clock);
+    ExeTimeTestStepCounter(-20 * 1000000ll);
+    EXPECT_EQ(ExeTimeGetPreciseMs(&clock), held);
+    ExeTimeTestStepCounter(20 * 1000000ll);
+
     // The tick clock lags behind by more than 100 ms: it is followed, but the
     // result stays at the last value handed out.
     const u32 last = ExeTimeGetPreciseMs(&clock);

@@ -81,7 +81,11 @@ u32 ExeTimeGetPreciseMs(ExePreciseClock* clock) {
     const u32 p = (u32)((counter - clock->baseCounter) * 1000 / clock->frequency);
     const u32 d = c - clock->baseMs;
     if (p - d <= 100 || d - p <= 100) {
-        const u32 result = clock->baseMs + p;
+        u32 result = clock->baseMs + p;
+        // A counter frozen for a test may start a little behind a reading
+        // already taken: the event scheduler would wait for it for good.
+        if ((i32)(result - clock->lastMs) < 0)
+            result = clock->lastMs;
         clock->lastMs = result;
         if (p > 1000 && d > 1000) {
             clock->baseMs += 1000;
@@ -103,6 +107,13 @@ void ExeTimeTestSetManual(bool manual) {
     if (manual && !s_manual) {
         s_manualTick = OsTickMs();
         s_manualCounter = OsCounterNs();
+        s_manual = true;
+        // Readers that checked the flag just before it flipped read the real
+        // clocks a moment later: freeze at least there.
+        const u32 tick = (u32)(ReadClockNs(CLOCK_MONOTONIC) / 1000000ull);
+        const u64 counter = ReadClockNs(CLOCK_MONOTONIC);
+        s_manualTick = tick;
+        s_manualCounter = counter;
     }
     s_manual = manual;
     ExeTimerWake();

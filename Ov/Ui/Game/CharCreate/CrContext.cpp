@@ -184,6 +184,10 @@ u32 CrAppearanceChoiceToValue(u32 slot, u32 choice, u32 race, u32 sex, u32 profe
 }
 
 CrContext::CrContext(FrameId pregame) : m_pregame(pregame) {
+    // No request yet: the first goes at once, whatever the clock reads.
+    const u32 now = ExeTimeGetMs();
+    m_lastColorRequest = now - COLOR_DELAY_MS;
+    m_lastProfessionRequest = now - PROFESSION_DELAY_MS;
     PrefSetFlag(PREF_FLAG_CREATE_STARTED, 1);
     PrefSetFlag(PREF_FLAG_CREATE_CLEAR_A, 0);
     PrefSetFlag(PREF_FLAG_CREATE_CLEAR_B, 0);

@@ -89,6 +89,19 @@ TEST_F(CrContextTest, TwoColourChangesWithin500MsSendOneRequest500MsAfterTheLast
     EXPECT_EQ(Requests().size(), 1u);  // outstanding: nothing more
 }
 
+TEST_F(CrContextTest, TheFirstColourGoesAtOnceJustAfterTheClockWraps) {
+    const u32 offset = ExeTimeTestSetOffset(0);
+    ExeTimeTestSetOffset(100 - ExeTimeGetMs());
+    delete context;
+    context = new CrContext(0);
+    context->Start(false);
+    FakeCalls().clear();
+    const u32 other = context->GetSlotColor(0) == 9 ? 2 : 9;
+    context->SetSlotColor(0, other);
+    EXPECT_EQ(Requests(), std::vector<std::string>{"item slot colour 4 " + std::to_string(other)});
+    ExeTimeTestSetOffset(offset);
+}
+
 TEST_F(CrContextTest, AProfessionRequestWaits50MsAfterTheLast) {
     context->SetChapter(2);
     EXPECT_EQ(Requests(), ProfessionRequest(2, 1, *context));
