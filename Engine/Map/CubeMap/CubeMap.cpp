@@ -1,0 +1,1 @@
+#include "Engine/Map/CubeMap/CubeMap.h"

@@ -1,0 +1,6 @@
+// The texturing state, with the light settings the lighting uses.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+struct TrnTexState {};

@@ -1,0 +1,6 @@
+// The per-frame update state.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+struct TrnUpdateState {};

@@ -1,0 +1,1 @@
+#include "Engine/Map/Terrain/Private/TrnLocal.h"

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Map/CubeMap/CubeMap.h"

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Map/Terrain/Private/TrnLocal.h"
