@@ -18,6 +18,13 @@ struct MathCircle {
 struct MathPlane {
     float nx, ny, nz, d;
 };
+// {x0, y0, x1, y1}; valid when x1 >= x0 and y1 >= y0.
+struct MathRect {
+    float x0, y0, x1, y1;
+};
+inline bool MathRectIsValid(const MathRect& rect) {
+    return rect.x1 >= rect.x0 && rect.y1 >= rect.y0;
+}
 
 // Memory. MemCopy's areas must not overlap.
 int MemCmp(const void* a, const void* b, std::size_t bytes);  // -1, 0, 1
