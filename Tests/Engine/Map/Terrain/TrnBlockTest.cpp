@@ -136,9 +136,9 @@ TEST(TrnBlock, HalvedBlocksStayNearTheExactAverage) {
     EXPECT_LE(ours.Rmse(), HALVE_RMSE_LIMIT);
 
     // Each quadrant of the half block comes from its own block: four flat
-    // blocks of a dark and a light grey give those greys at the corners.
+    // greys a third apart along the key axis come out exactly, in place.
     TrnColourBlock flat[4];
-    const u32 greys[4] = {0x2104, 0xC618, 0xC618, 0x2104};  // (4, 8, 4) and (24, 48, 24)
+    const u32 greys[4] = {0x4208, 0xC618, 0x0000, 0x8410};  // (8, 16, 8), (24, 48, 24), black, (16, 32, 16)
     for (u32 q = 0; q < 4; ++q) {
         std::memset(flat[q].bytes, 0, sizeof flat[q].bytes);
         flat[q].bytes[0] = flat[q].bytes[2] = (u8)greys[q];
@@ -150,12 +150,14 @@ TEST(TrnBlock, HalvedBlocksStayNearTheExactAverage) {
     EXPECT_EQ(0, std::memcmp(&half, &want, sizeof half));
 }
 
-// A layer colour part with the given endpoints and random codes.
-TrnLayerBlock ColourLayer(CRandom& rnd, u32 c0, u32 c1, u64 alpha) {
+// A layer colour part with the given endpoints and random codes; codes 2 and
+// 3 only, by default, so that a needless decode and encode moves the
+// endpoints to the colours between them.
+TrnLayerBlock ColourLayer(CRandom& rnd, u32 c0, u32 c1, u64 alpha, u32 codeBits = 0xAAAAAAAA) {
     TrnLayerBlock layer;
     for (u32 i = 0; i < 8; ++i)
         layer.bytes[i] = (u8)(alpha >> (8 * i));
-    const u32 indices = rnd.Get() ^ (rnd.Get() << 16);
+    const u32 indices = (rnd.Get() ^ (rnd.Get() << 16)) | codeBits;
     const u8 part[8] = {(u8)c0, (u8)(c0 >> 8), (u8)c1, (u8)(c1 >> 8),
                         (u8)indices, (u8)(indices >> 8), (u8)(indices >> 16), (u8)(indices >> 24)};
     std::memcpy(layer.bytes + 8, part, 8);
@@ -198,7 +200,7 @@ TEST(TrnBlock, LayersThatHideOrAddNothingPassTheirColourThrough) {
     // 3-colour mode is reordered: the same four colours, colour0 > colour1.
     const u32 ENDPOINTS[][2] = {{0x07E0, 0xF800}, {0x0000, 0xFFFF}, {0x8410, 0x8410}, {0x0000, 0x0000}};
     for (const auto& e : ENDPOINTS) {
-        const TrnLayerBlock layer = ColourLayer(rnd, e[0], e[1], AlphaMask(rnd, MASK_OPAQUE));
+        const TrnLayerBlock layer = ColourLayer(rnd, e[0], e[1], AlphaMask(rnd, MASK_OPAQUE), 0);
         const TrnLayerBlock empty = ColourLayer(rnd, 0x1234, 0x4321, 0);
         const TrnLayerBlock* ptrs[3] = {&empty, &empty, &layer};
         TrnColourBlock out;
