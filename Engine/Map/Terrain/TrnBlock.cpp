@@ -58,7 +58,7 @@ constexpr std::array<u32, 256> CODE_WEIGHTS = [] {
 // A colour part's 16 texels in 4-colour mode, 565 widened by shifting:
 // texel = ((3 - w) e0 + w e1 + 1) / 3, which is e0, e1, (2 e0 + e1 + 1) / 3
 // or (e0 + 2 e1 + 1) / 3. The division is a 16-bit high multiply, exact
-// below 32768.
+// below 32768 (the sum is at most 757).
 void DecodeColour(const u8* part, Texels* out) {
     const u32 c0 = Get16(part), c1 = Get16(part + 2);
     const u16 e0[3] = {(u16)((c0 >> 11) << 3), (u16)(((c0 >> 5) & 63) << 2), (u16)((c0 & 31) << 3)};
@@ -66,7 +66,8 @@ void DecodeColour(const u8* part, Texels* out) {
     u8 weights[16];
     for (u32 i = 0; i < 4; ++i) {
         const u32 w = CODE_WEIGHTS[part[4 + i]];
-        std::memcpy(weights + 4 * i, &w, 4);  // little-endian: texel 4i first
+        for (u32 k = 0; k < 4; ++k)
+            weights[4 * i + k] = (u8)(w >> (8 * k));
     }
     for (u32 ch = 0; ch < 3; ++ch) {
         for (u32 t = 0; t < 16; ++t) {
