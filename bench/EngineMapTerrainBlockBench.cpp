@@ -38,7 +38,7 @@ const Inputs& Data() {
     static const Inputs s_in = [] {
         Inputs in;
         CRandom rnd;
-        rnd.Seed(58);
+        rnd.Seed(41);
         const GroundImage tiles[3] = {MakeGround(rnd, 4 * TILE_BLOCKS, 4 * TILE_BLOCKS),
                                       MakeGround(rnd, 4 * TILE_BLOCKS, 4 * TILE_BLOCKS),
                                       MakeGround(rnd, 4 * TILE_BLOCKS, 4 * TILE_BLOCKS)};
