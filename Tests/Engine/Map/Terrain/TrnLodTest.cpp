@@ -268,15 +268,33 @@ TEST(TrnLod, NoCracksOnRandomTerrainsAndCameras) {
         u32 built = 1 + random.Get() % (u32)order.size();
         for (u32 i = 0; i < built; ++i)
             test.BuildChunk(order[i] % cx, order[i] / cx, random.Get() % 8 == 0 ? CHUNK_FLAG_FULL_DETAIL : 0);
-        const u32 steps = 1 + random.Get() % 3;
+        const u32 steps = 1 + random.Get() % 6;
+        Vec3 camera = {};
         for (u32 step = 0; step < steps; ++step) {
             // Later steps may bring one more chunk up next to the others.
             if (step && built < order.size() && random.Get() % 2) {
                 test.BuildChunk(order[built] % cx, order[built] / cx);
                 ++built;
             }
-            const Vec3 camera = {uniform(-3000, 3072.0f * cx + 3000), uniform(-3000, 3072.0f * cy + 3000),
-                                 -std::pow(10.0f, uniform(1, 5))};
+            // New ground inside a built chunk: it is built again.
+            if (step && random.Get() % 2) {
+                const u32 at = order[random.Get() % built];
+                const u32 ox = at % cx * CHUNK_SIZE, oy = at / cx * CHUNK_SIZE;
+                const float height = amplitude * uniform(-3, 3);
+                const u32 spots = random.Get() % 4;
+                for (u32 y = 1; y < CHUNK_SIZE; ++y)
+                    for (u32 x = 1; x < CHUNK_SIZE; ++x)
+                        test.Height(ox + x, oy + y) = 0;
+                for (u32 spot = 0; spot < spots; ++spot)
+                    test.Height(ox + 1 + random.Get() % 31, oy + 1 + random.Get() % 31) = height;
+                test.BuildChunk(at % cx, at / cx);
+            }
+            // New places, and small moves that change a few boxes at a time.
+            if (!step || random.Get() % 2)
+                camera = {uniform(-3000, 3072.0f * cx + 3000), uniform(-3000, 3072.0f * cy + 3000),
+                          -std::pow(10.0f, uniform(1, 5))};
+            else
+                camera = {camera.x + uniform(-800, 800), camera.y + uniform(-800, 800), camera.z * uniform(0.7f, 1.3f)};
             test.Decimate(camera);
             const std::string fault = test.CheckMeshes();
             ASSERT_EQ(fault, "") << "round " << round << " step " << step;
