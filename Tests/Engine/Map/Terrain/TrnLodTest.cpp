@@ -95,6 +95,62 @@ TEST(TrnLod, AFarCameraOverFlatGroundDrawsTwoTriangles) {
     EXPECT_TRUE(test.installed.empty());
 }
 
+TEST(TrnLod, ErrorBytesMeasureTheGroundAgainstTheHalfSquares) {
+    TrnTestTerrain test(1, 1);
+    // A slope fits every half-square's plane.
+    test.Fill([](u32 x, u32 y) { return 37.0f * x - 11.0f * y; });
+    test.BuildAll();
+    for (u32 box = 0; box < LOD_SPLIT_BOXES; ++box)
+        ASSERT_EQ(test.Chunk(0, 0)->m_errorField[box], 0) << box;
+    // One sample 90 above flat ground: 4 * 90 / (s + 1)^2 for the boxes
+    // that hold it, capped at 255.
+    struct Case {
+        float height;
+        u32 box;
+        u8 error;
+    };
+    const Case cases[] = {{-90, 85, 40}, {-90, 21, 14}, {-90, 5, 4}, {-90, 0, 0}, {-90, 86, 0}, {-9000, 85, 255}};
+    for (const Case& c : cases) {
+        TrnTestTerrain bump(1, 1);
+        bump.Height(1, 1) = c.height;
+        bump.BuildAll();
+        EXPECT_EQ(bump.Chunk(0, 0)->m_errorField[c.box], c.error) << c.box;
+    }
+}
+
+TEST(TrnLod, NearCameraFlatGroundStaysCoarseRoughGroundDoesNot) {
+    const Vec3 near = {1536, 1536, -100};
+    TrnTestTerrain flat(1, 1);
+    flat.BuildAll();
+    flat.Decimate(near);
+    EXPECT_EQ(flat.Chunk(0, 0)->current.leafCount, 1u);
+    TrnTestTerrain rough(1, 1);
+    rough.Fill([](u32 x, u32 y) { return 200.0f * std::sin(x * 0.8f + y * 0.3f); });
+    rough.BuildAll();
+    rough.Decimate(near);
+    EXPECT_GT(rough.Chunk(0, 0)->current.leafCount, 256u);
+    EXPECT_EQ(rough.CheckMeshes(), "");
+}
+
+TEST(TrnLodDeathTest, BrokenInvariants) {
+    TrnTestTerrain test(1, 1);
+    test.BuildAll();
+    TrnChunk* chunk = test.Chunk(0, 0);
+    TrnCoordList list{32};
+    TrnNoticeList notices{21};
+    EXPECT_DEATH(TrnChunkTriangulate(chunk, test.terrain.chunks, &list, &notices),
+                 "FlagTest\\(CHUNK_FLAG_AWAITING_TRIANGULATION\\)");
+    EXPECT_DEATH(TrnChunkModel(chunk), "FlagTest\\(CHUNK_FLAG_AWAITING_MODELING\\)");
+    EXPECT_DEATH(TrnChunkSendSplits(chunk, test.terrain.chunks, chunk, 4, &notices), "direction < DIRECTIONS");
+    // The chain buffer holds at most 65534 nodes.
+    TrnChainBuffer buffer;
+    for (u32 i = 1; i < (1 << 16) - 1; ++i)
+        buffer.Alloc();
+    EXPECT_DEATH(buffer.Alloc(), "m_chunkBuffer.Count\\(\\) < \\(1 << 16\\) - 1");
+    buffer.Free(7);
+    EXPECT_EQ(buffer.Alloc(), 7u);
+}
+
 TEST(TrnLod, VertexRangeOfACoarseMesh) {
     TrnTestTerrain test(1, 1);
     test.BuildAll();
