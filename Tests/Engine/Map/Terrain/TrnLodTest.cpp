@@ -20,6 +20,20 @@ std::vector<u16> Installed(const TrnTestTerrain& test, u32 cx, u32 cy) {
     return it == test.installed.end() ? std::vector<u16>{} : it->second;
 }
 
+// One built chunk of flat ground and the lists its steps fill.
+class TrnLodOneChunk : public testing::Test {
+protected:
+    TrnLodOneChunk() {
+        test.BuildAll();
+        chunk = test.Chunk(0, 0);
+    }
+    TrnTestTerrain test{1, 1};
+    TrnChunk* chunk = nullptr;
+    TrnCoordList list{32};
+    TrnNoticeList notices{21};
+};
+using TrnLodDeathTest = TrnLodOneChunk;
+
 TEST(TrnLodTables, VertexNumberingByRefinementLevel) {
     const u32 expected[][2] = {{0, 32}, {0, 0}, {32, 0}, {32, 32}, {16, 16}, {0, 16}, {16, 0}, {32, 16}, {16, 32}, {8, 8}};
     for (u32 n = 0; n < std::size(expected); ++n) {
@@ -132,12 +146,7 @@ TEST(TrnLod, NearCameraFlatGroundStaysCoarseRoughGroundDoesNot) {
     EXPECT_EQ(rough.CheckMeshes(), "");
 }
 
-TEST(TrnLodDeathTest, BrokenInvariants) {
-    TrnTestTerrain test(1, 1);
-    test.BuildAll();
-    TrnChunk* chunk = test.Chunk(0, 0);
-    TrnCoordList list{32};
-    TrnNoticeList notices{21};
+TEST_F(TrnLodDeathTest, BrokenInvariants) {
     EXPECT_DEATH(TrnChunkTriangulate(chunk, test.terrain.chunks, &list, &notices),
                  "FlagTest\\(CHUNK_FLAG_AWAITING_TRIANGULATION\\)");
     EXPECT_DEATH(TrnChunkModel(chunk), "FlagTest\\(CHUNK_FLAG_AWAITING_MODELING\\)");
@@ -151,12 +160,7 @@ TEST(TrnLodDeathTest, BrokenInvariants) {
     EXPECT_EQ(buffer.Alloc(), 7u);
 }
 
-TEST(TrnLod, VertexRangeOfACoarseMesh) {
-    TrnTestTerrain test(1, 1);
-    test.BuildAll();
-    TrnChunk* chunk = test.Chunk(0, 0);
-    TrnCoordList list{32};
-    TrnNoticeList notices{21};
+TEST_F(TrnLodOneChunk, VertexRangeOfACoarseMesh) {
     TrnChunkPredecimate(chunk, &FAR_ABOVE, &list);
     ASSERT_EQ(list.Count(), 1u);
     TrnChunkTriangulate(chunk, test.terrain.chunks, &list, &notices);
