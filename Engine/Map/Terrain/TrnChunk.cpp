@@ -71,7 +71,7 @@ void Reset(TrnChunk* chunk) {
 void FreeRecord(TrnChunk* chunk) {
     CloseHandles(chunk);
     FreeIndices(chunk);
-    ASSERT(chunk->m_peakField);
+    ASSERTMSG(chunk->m_peakField, "m_peakField");
     MemFree(chunk->m_peakField);
     chunk->m_peakField = nullptr;
     chunk->m_errorField = nullptr;
@@ -86,13 +86,13 @@ void FreeRecord(TrnChunk* chunk) {
 }
 
 TrnChunk*& Slot(TrnChunkMgr* mgr, const u32 coord[2]) {
-    ASSERT(coord[0] < mgr->m_gridDims[0]);
-    ASSERT(coord[1] < mgr->m_gridDims[1]);
+    ASSERTMSG(coord[0] < mgr->m_gridDims[0], "coord.x < m_gridDims.x");
+    ASSERTMSG(coord[1] < mgr->m_gridDims[1], "coord.y < m_gridDims.y");
     return mgr->grid[coord[1] * mgr->m_gridDims[0] + coord[0]];
 }
 
 void SetPending(TrnChunk* chunk, HandleRec** slot, HandleRec* handle) {
-    ASSERT(!chunk->FlagTest(CHUNK_FLAG_DESTROYED));
+    ASSERTMSG(!chunk->FlagTest(CHUNK_FLAG_DESTROYED), "!FlagTest(CHUNK_FLAG_DESTROYED)");
     CloseHandle(slot);
     *slot = handle ? HandleDuplicate(handle) : nullptr;
 }
@@ -169,7 +169,7 @@ void TrnChunkRelease(TrnChunkMgr* mgr, const u32 coord[2]) {
 }
 
 void TrnChunkSetCoord(TrnChunk* chunk, const u32 coord[2], const float terrainRect[4]) {
-    ASSERT(!chunk->FlagTest(CHUNK_FLAG_DESTROYED));
+    ASSERTMSG(!chunk->FlagTest(CHUNK_FLAG_DESTROYED), "!FlagTest(CHUNK_FLAG_DESTROYED)");
     chunk->coord[0] = coord[0];
     chunk->coord[1] = coord[1];
     chunk->origin[0] = terrainRect[0] + CHUNK_WORLD_SIZE * (float)coord[0];
@@ -234,7 +234,8 @@ void TrnChunkUnlink(TrnChunk* chunk) {
 }
 
 TrnChunkRectIter::TrnChunkRectIter(TrnChunkMgr* mgr, const TrnRect& rect) : m_mgr(mgr), m_rect(rect) {
-    ASSERT(rect.x1 <= m_mgr->m_gridDims[0] && rect.y1 <= m_mgr->m_gridDims[1]);
+    ASSERTMSG(rect.x1 <= m_mgr->m_gridDims[0] && rect.y1 <= m_mgr->m_gridDims[1],
+              "rect.x1 <= m_mgr->m_gridDims.x && rect.y1 <= m_mgr->m_gridDims.y");
     ASSERT(rect.x1 >= rect.x0 && rect.y1 >= rect.y0);
     m_x = rect.x0;
     m_y = rect.y0;

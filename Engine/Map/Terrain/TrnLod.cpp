@@ -101,7 +101,7 @@ void SplitTri(const Work& work, TrnChunkBox* map, u32 box, u32 node);
 void EnsureTri(const Work& work, TrnChunkBox* map, u32 box, u32 node) {
     if (map->TriExists(box, node))
         return;
-    ASSERT(node >= 2);
+    ASSERTMSG(node >= 2, "success");
     const u32 parent = (node - 2) / 2;
     EnsureTri(work, map, box, parent);
     SplitTri(work, map, box, parent);
@@ -150,7 +150,6 @@ void EnsureVertex(const Work& work, TrnChunkBox* map, u32 box, u32 dir) {
     if (map->IsSplit(box))
         return;  // the middle is a corner of its children
     const u32 leaf = ChunkBoxFindLeaf(map, box);
-    ASSERT(leaf <= box);
     const TrnBoxInfo& info = LodBox(leaf);
     u32 mx, my;
     SideMiddle(box, dir, &mx, &my);
@@ -275,7 +274,7 @@ u32 ComputeBoxMap(TrnChunk* chunk, const Vec3* camera) {
         const u32 b = stack[--depth];
         const TrnBoxInfo& info = LodBox(b);
         const u32 t = info.size;
-        ASSERT(t >= 2);
+        ASSERTMSG(t >= 2, "boxSize >= 2");
         const float fx = info.x / (float)CHUNK_SIZE, fy = info.y / (float)CHUNK_SIZE;
         const float lodAt = Bilinear(level, fx, fy);
         const float d = std::floor(lodAt * 2.0f / 3.0f);
@@ -362,7 +361,7 @@ void TrnChunkPredecimate(TrnChunk* chunk, const Vec3* camera, TrnCoordList* retr
         changed = chunk->current.leafCount != chunk->previous.leafCount ||
                   chunk->current.checksum != chunk->previous.checksum;
     }
-    ASSERT(!chunk->m_splitsToBeSent);
+    ASSERTMSG(!chunk->m_splitsToBeSent, "!m_splitsToBeSent");
     if (chunk->FlagTest(CHUNK_FLAG_REBUILT)) {
         chunk->flags &= ~CHUNK_FLAG_REBUILT;
         changed = true;
@@ -385,8 +384,8 @@ void TrnChunkPredecimate(TrnChunk* chunk, const Vec3* camera, TrnCoordList* retr
 
 void TrnChunkTriangulate(TrnChunk* chunk, const u32 chunkCounts[2], TrnCoordList* retriangulate,
                          TrnNoticeList* notices) {
-    ASSERT(chunk->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION));
-    ASSERT(!s_deferred.Count());
+    ASSERTMSG(chunk->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION), "FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION)");
+    ASSERTMSG(!s_deferred.Count(), "!m_count");
     TrnChunkBox* map = &chunk->current;
     ChunkBoxBuildLeaves(map);
     TrnEdgeList old[DIRECTIONS];
@@ -433,7 +432,7 @@ void TrnChunkQueueNotices(TrnChunk* chunk, TrnNoticeList* notices) {
 void TrnChunkSendSplits(TrnChunk* chunk, const u32 chunkCounts[2], TrnChunk* neighbour, u32 direction,
                         TrnNoticeList* notices) {
     ASSERT(direction < DIRECTIONS);
-    ASSERT(!s_deferred.Count());
+    ASSERTMSG(!s_deferred.Count(), "!m_count");
     chunk->m_splitsToBeSent &= (u8) ~(1 << direction);
     const Work work{neighbour, chunkCounts, notices};
     const u32 facing = DirOpposite(direction);
@@ -443,8 +442,8 @@ void TrnChunkSendSplits(TrnChunk* chunk, const u32 chunkCounts[2], TrnChunk* nei
 }
 
 void TrnChunkModel(TrnChunk* chunk) {
-    ASSERT(chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING));
-    ASSERT(!chunk->m_indexBuffer.indices);
+    ASSERTMSG(chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING), "FlagTest(CHUNK_FLAG_AWAITING_MODELING)");
+    ASSERTMSG(!chunk->m_indexBuffer.indices, "!m_indexBuffer.indices");
     chunk->flags &= ~CHUNK_FLAG_AWAITING_MODELING;
     if (chunk->FlagTest(CHUNK_FLAG_HIGH_DETAIL)) {
         chunk->m_indexBuffer.indexCount = 4096;

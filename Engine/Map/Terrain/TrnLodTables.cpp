@@ -202,7 +202,7 @@ void TrnChainBuffer::Free(u16 index) {
 }
 
 TrnChainNode& TrnChainBuffer::Node(u16 index) {
-    ASSERT(index && index < m_chunkBuffer.Count());
+    ASSERTMSG(index && index < m_chunkBuffer.Count(), "index < m_chunkBuffer.Count()");
     return m_chunkBuffer.Ptr()[index];
 }
 
@@ -245,7 +245,7 @@ void TrnChain::Clear() {
 
 void TrnChain::MoveFrom(TrnChain* rhs) {
     ASSERT(rhs != this);
-    ASSERT(rhs->m_allocator == m_allocator);
+    ASSERTMSG(rhs->m_allocator == m_allocator, "rhs->m_allocator == m_allocator");
     Clear();
     for (u32 i = 0; i < 4; ++i)
         m_inline[i] = rhs->m_inline[i];
@@ -257,7 +257,7 @@ void TrnChain::MoveFrom(TrnChain* rhs) {
 }
 
 void TrnChunkBox::Split(u32 box) {
-    ASSERT(box < LOD_SPLIT_BOXES);
+    ASSERTMSG(box < LOD_SPLIT_BOXES, "index < (MathRaise4(CHUNK_SIZE_LOG2) - 1) / 3");
     if (IsSplit(box))
         return;
     // The four child bits 4 * box .. 4 * box + 3 share one nibble.
@@ -280,7 +280,7 @@ void TrnChunkBox::MakeFull() {
 }
 
 void ChunkBoxCopy(TrnChunkBox* dst, TrnChunkBox* src) {
-    ASSERT(src != dst);
+    ASSERTMSG(src != dst, "rhs != this");
     dst->leafCount = src->leafCount;
     memcpy(dst->bits, src->bits, sizeof(dst->bits));
     dst->checksum = src->checksum;

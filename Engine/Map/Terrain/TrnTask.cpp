@@ -82,7 +82,7 @@ void Select(TrnTaskQueue* queue) {
 }
 
 void Advance(TrnTaskQueue* queue) {
-    ASSERT(queue->m_activeTask < TASKS);
+    ASSERTMSG(queue->m_activeTask < TASKS, "m_activeTask < TASKS");
     for (u32 kind = queue->m_activeTask + 1; kind < TASKS; ++kind) {
         const TrnTaskQueue::Queue& q = queue->queues[kind];
         if (q.count && q.headGeneration == queue->activeGeneration) {
@@ -92,7 +92,7 @@ void Advance(TrnTaskQueue* queue) {
     }
     queue->m_activeTask = TASK_NONE;
     Select(queue);
-    ASSERT(queue->m_activeTask <= TASK_NONE);
+    ASSERTMSG(queue->m_activeTask <= TASK_NONE, "m_activeTask <= TASK_NONE");
 }
 
 // After the head of the active kind went away: stay while the next node of
@@ -123,7 +123,7 @@ void TrnTaskQueueDestroy(TrnTaskQueue* queue) {
     }
     for (u32 kind = 0; kind < TASKS; ++kind) {
         queue->pools[KINDS[kind].pool].FreeAll(KINDS[kind].name);
-        ASSERT(!queue->queues[kind].list.Head());
+        ASSERTMSG(!queue->queues[kind].list.Head(), "!m_queue.Head()");
         queue->queues[kind].headGeneration = 0;
     }
     queue->m_activeTask = TASK_NONE;

@@ -192,7 +192,7 @@ TEST(TrnLod, FullDetailSplitsEveryBox) {
     for (u32 y = 0; y <= 32; ++y)
         EXPECT_TRUE(points.count({0, y})) << y;
     for (const auto& [x, y] : points)
-        EXPECT_TRUE(x <= 16 || y == 0 || y == 32 || x == 32) << x << ", " << y;
+        EXPECT_TRUE(x <= 16 || y == 0 || y == 32) << x << ", " << y;
     EXPECT_EQ(test.CheckMeshes(), "");
 }
 

@@ -183,12 +183,12 @@ TEST(TrnChunk, RectIterationVisitsRowByRowAndTheEdgePoolFollowsItsUsers) {
 TEST(TrnChunkDeathTest, BrokenInvariants) {
     TrnTestTerrain test(2, 2);
     const u32 outside[2] = {2, 0}, empty[2] = {1, 1};
-    EXPECT_DEATH(TrnChunkGet(&test.terrain.chunkMgr, outside), "coord\\[0\\] < mgr->m_gridDims\\[0\\]");
+    EXPECT_DEATH(TrnChunkGet(&test.terrain.chunkMgr, outside), "coord.x < m_gridDims.x");
     EXPECT_DEATH(TrnChunkRelease(&test.terrain.chunkMgr, empty), "chunk");
     EXPECT_DEATH(TrnChunkRectIter(&test.terrain.chunkMgr, TrnRect{0, 0, 3, 1}), "rect.x1 <= m_mgr");
     TrnChunk* chunk = test.BuildChunk(1, 1);
     TrnChunkRelease(&test.terrain.chunkMgr, empty);
-    EXPECT_DEATH(TrnChunkSetGeoset(chunk, nullptr), "!FlagTest\\(CHUNK_FLAG_DESTROYED\\)|CHUNK_FLAG_DESTROYED");
+    EXPECT_DEATH(TrnChunkSetGeoset(chunk, nullptr), "!FlagTest\\(CHUNK_FLAG_DESTROYED\\)");
 }
 
 TEST(TrnStackDeathTest, SlotsZeroToThreeOnceEach) {

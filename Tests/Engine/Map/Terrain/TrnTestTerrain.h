@@ -3,8 +3,8 @@
 // update's tasks do it, and the drawn meshes checked for cracks.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
