@@ -278,25 +278,27 @@ TEST(TrnLod, RoughGroundSplitsWhereDistanceAloneWouldNot) {
     EXPECT_EQ(test.CheckMeshes(), "");
 }
 
-TEST(TrnLod, ANeighbourTurningCoarserIsTriangulatedAgain) {
+TEST(TrnLod, ANeighbourTurningCoarserTakesTheForcedSplitsAway) {
+    // Rough ground on the left chunk, flat ground on the right one.
     TrnTestTerrain test(2, 1);
-    test.Fill([](u32 x, u32 y) { return 300.0f * std::sin(x * 0.7f) * std::cos(y * 0.9f); });
+    test.Fill([](u32 x, u32 y) { return x < CHUNK_SIZE ? 300.0f * std::sin(x * 0.7f) * std::cos(y * 0.9f) : 0.0f; });
     test.BuildAll();
-    // Close over the right chunk's left edge: both chunks fine there.
-    const Vec3 near = {3072 + 200, 1536, -300};
-    test.Decimate(near);
-    EXPECT_EQ(test.CheckMeshes(), "");
     TrnChunk* left = test.Chunk(0, 0);
     TrnChunk* right = test.Chunk(1, 0);
-    EXPECT_GT(right->current.leafCount, 1u);
-    const u32 fineCount = left->edgeLists[DIR_RIGHT].count + right->edgeLists[DIR_LEFT].count;
-    // Far away again: both go back to two triangles and the edge lists empty.
+    // Close over the shared edge: the flat chunk stays one box and follows
+    // the rough one's fine boxes along the edge with forced splits.
+    test.Decimate(Vec3{3072, 1536, -300});
+    EXPECT_EQ(test.CheckMeshes(), "");
+    EXPECT_EQ(right->current.leafCount, 1u);
+    EXPECT_GT(left->current.leafCount, 64u);
+    EXPECT_GT(right->edgeLists[DIR_LEFT].count, 8u);
+    EXPECT_GT(Installed(test, 1, 0).size(), 6u);
+    // Far away the rough chunk coarsens; the flat one drops its splits.
     test.installed.clear();
     test.Decimate(FAR_ABOVE);
-    EXPECT_EQ(Installed(test, 0, 0).size(), 6u);
+    EXPECT_LT(left->current.leafCount, 64u);
     EXPECT_EQ(Installed(test, 1, 0).size(), 6u);
-    EXPECT_GE(fineCount, 0u);
-    EXPECT_EQ(left->edgeLists[DIR_RIGHT].count + right->edgeLists[DIR_LEFT].count, 0u);
+    EXPECT_EQ(right->edgeLists[DIR_LEFT].count, 0u);
     EXPECT_EQ(left->m_splitsToBeSent | right->m_splitsToBeSent, 0);
     EXPECT_EQ(test.CheckMeshes(), "");
 }
