@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "Engine/Map/Terrain/Private/TrnCodec.h"
 #include "Engine/Map/Terrain/Private/TrnLight.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
+#include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 
@@ -397,6 +401,66 @@ TEST(TrnData, TheTownSquareComesBackAsTheEncoderDecodedIt) {
         lowest = std::fmax(lowest, z);
     EXPECT_EQ(lowest, -100.0f);
     TrnDestroy(t);
+}
+
+// The fuzz targets' seeds: the town square's Terrain chunk as the map
+// writer writes it, expanded, and its height stream and shadow runs; and a
+// small random terrain with the shiny record. OV_WRITE_SEEDS=1 writes them
+// into Tests/Fuzz/Corpus.
+TEST(TrnData, FuzzSeedsComeFromTheMapWriter) {
+    MapTerrainScene scene;
+    std::string error;
+    ASSERT_TRUE(MapTerrainSceneFromText(MapWriteBuiltInText("TownSquare.txt"), &scene, &error)) << error;
+    MapTerrainDesc town;
+    ASSERT_TRUE(MapTerrainBuild(scene, &town, &error)) << error;
+    MapTerrainDesc small = RandomTerrain(64, 32, 11);
+    small.shiny = true;
+    struct Seed {
+        std::string corpus, name;
+        Bytes bytes;
+    };
+    std::vector<Seed> seeds;
+    for (const auto& [name, desc] : {std::pair<std::string, MapTerrainDesc>{"written_town_square", town},
+                                     std::pair<std::string, MapTerrainDesc>{"random_64x32_shiny", small}}) {
+        const Bytes stripped = MapTerrainEncode(desc, nullptr);
+        const MathRect rect = RectOf(desc.dims[0], desc.dims[1]);
+        const Bytes bloated = Bloat(stripped, rect);
+        ASSERT_FALSE(bloated.empty()) << name;
+        Terrain* t = Import(bloated, rect);
+        ASSERT_TRUE(t) << name;
+        TrnDestroy(t);
+        seeds.push_back({"TrnBloat", name, stripped});
+        seeds.push_back({"TrnImport", name, bloated});
+        // The height stream from after the packed record, behind its dims byte.
+        const u8* cursor = stripped.data() + 19;
+        TGrowArray<u8> heights;
+        ASSERT_TRUE(TrnHeightDecode(desc.dims, &cursor, stripped.data() + stripped.size(), &heights));
+        Bytes stream{(u8)((desc.dims[0] / 32 - 1) | (desc.dims[1] / 32 - 1) << 2)};
+        stream.insert(stream.end(), stripped.begin() + 19, stripped.begin() + (cursor - stripped.data()));
+        seeds.push_back({"TrnHeightDecode", name, stream});
+        // The runs of the most shadowed chunk.
+        const size_t at = BodyOf(bloated, TRN_TAG_SHADOWS);
+        size_t longest = at, longestBytes = 0;
+        for (u32 i = 0, p = (u32)at; i < desc.dims[0] / 32 * (desc.dims[1] / 32); ++i) {
+            u32 n;
+            std::memcpy(&n, &bloated[p], 4);
+            if (n > longestBytes)
+                longest = p, longestBytes = n;
+            p += 4 + n + TRN_SHADOW_BLOCK_BYTES;
+        }
+        seeds.push_back({"TrnShadowDecode", name, Bytes(bloated.begin() + (long)longest + 4,
+                                                         bloated.begin() + (long)(longest + 4 + longestBytes))});
+    }
+    const char* write = std::getenv("OV_WRITE_SEEDS");
+    if (!write || std::string(write) != "1")
+        return;
+    for (const Seed& seed : seeds) {
+        const std::filesystem::path dir = OvTestSourcePath("Tests/Fuzz/Corpus/" + seed.corpus);
+        std::filesystem::create_directories(dir);
+        std::ofstream file(dir / seed.name, std::ios::binary | std::ios::trunc);
+        file.write((const char*)seed.bytes.data(), (std::streamsize)seed.bytes.size());
+        EXPECT_TRUE(file.good()) << seed.name;
+    }
 }
 
 TEST(TrnData, WithoutShadowsOrShinyTheExpansionStillImports) {
