@@ -9,22 +9,6 @@
 // ---------------------------------------------------------------------------
 // Bit store
 
-u32 TrnBitReader::Peek(u32 bitCount) const {
-    ASSERTMSG(bitCount, "bitCount");
-    ASSERTMSG(bitCount < 32, "bitCount < 8 * sizeof(dword)");
-    const u64 byte = m_pos >> 3;
-    const u64 bytes = m_bits >> 3;
-    u64 window = 0;
-    for (u32 i = 0; i < 8; ++i)
-        window = window << 8 | (byte + i < bytes ? m_data[byte + i] : 0);
-    return (u32)((window << (m_pos & 7)) >> (64 - bitCount));
-}
-
-void TrnBitReader::Skip(u32 bitCount) {
-    ASSERTMSG(bitCount < 32, "bitCount < 8 * sizeof(dword)");
-    m_pos += bitCount;
-}
-
 void TrnBitWriter::Write(u32 value, u32 bitCount) {
     ASSERTMSG(bitCount && bitCount < 32, "bitCount < 8 * sizeof(dword)");
     ASSERTMSG(!(value & ~((1u << bitCount) - 1)), "!(value & ~((1 << bitCount) - 1))");
@@ -92,12 +76,8 @@ bool TrnHuffman::Read(TrnBitReader* bits) {
     return true;
 }
 
-u32 TrnHuffman::Decode(TrnBitReader* bits) const {
+u32 TrnHuffman::DecodeLong(TrnBitReader* bits) const {
     u32 code = bits->Peek(8);
-    if (fast[code].length) {
-        bits->Skip(fast[code].length);
-        return fast[code].symbol;
-    }
     bits->Skip(8);
     for (u32 len = 9; len <= maxLength; ++len) {
         code = code << 1 | bits->Read(1);

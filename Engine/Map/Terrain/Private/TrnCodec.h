@@ -3,6 +3,7 @@
 // chunk's records in both stages.
 #pragma once
 
+#include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
@@ -52,15 +53,31 @@ constexpr i32 TRN_HUFF_ZERO = 512;  // the symbol of the value 0
 // zeros come in; Exhausted tells when a read went beyond the data.
 class TrnBitReader {
 public:
-    TrnBitReader(const u8* start, const u8* end) : m_data(start), m_bits((u64)(end - start) * 8) {}
-    u32 Peek(u32 bitCount) const;
-    void Skip(u32 bitCount);
+    TrnBitReader(const u8* start, const u8* end) : m_next(start), m_end(end), m_bits((u64)(end - start) * 8) {
+        Refill();
+    }
+    u32 Peek(u32 bitCount) const {
+        ASSERTMSG(bitCount, "bitCount");
+        ASSERTMSG(bitCount < 32, "bitCount < 8 * sizeof(dword)");
+        return (u32)(m_window >> (64 - bitCount));
+    }
+    void Skip(u32 bitCount) {
+        ASSERTMSG(bitCount < 32, "bitCount < 8 * sizeof(dword)");
+        m_window <<= bitCount;
+        m_avail = m_avail > bitCount ? m_avail - bitCount : 0;
+        m_pos += bitCount;
+        Refill();
+    }
     u32 Read(u32 bitCount) {
         const u32 value = Peek(bitCount);
         Skip(bitCount);
         return value;
     }
-    void Align() { m_pos = (m_pos + 7) & ~(u64)7; }
+    void Align() {
+        const u32 partial = (u32)(m_pos & 7);
+        if (partial)
+            Skip(8 - partial);
+    }
     // Bits left before the end; 0 once exhausted.
     u64 Left() const { return m_pos < m_bits ? m_bits - m_pos : 0; }
     bool Overrun() const { return m_pos > m_bits; }
@@ -68,9 +85,19 @@ public:
     u64 BytesUsed() const { return (m_pos + 7) >> 3; }
 
 private:
-    const u8* m_data;
+    // The next bits, left-aligned; past the end zeros come in.
+    void Refill() {
+        while (m_avail <= 56 && m_next < m_end) {
+            m_window |= (u64)*m_next++ << (56 - m_avail);
+            m_avail += 8;
+        }
+    }
+    const u8* m_next;
+    const u8* m_end;
     u64 m_bits;
     u64 m_pos = 0;
+    u64 m_window = 0;
+    u32 m_avail = 0;
 };
 
 // Appends bits most significant first into a fixed buffer, never beyond it.
@@ -109,7 +136,16 @@ struct TrnHuffman {
     // Reads the table; false when the stream ends inside it or it names more
     // codes than its lengths hold.
     bool Read(TrnBitReader* bits);
-    u32 Decode(TrnBitReader* bits) const;
+    u32 Decode(TrnBitReader* bits) const {
+        const Entry& e = fast[bits->Peek(8)];
+        if (e.length) {
+            bits->Skip(e.length);
+            return e.symbol;
+        }
+        return DecodeLong(bits);
+    }
+    // Codes longer than 8 bits.
+    u32 DecodeLong(TrnBitReader* bits) const;
 };
 
 // Decodes a height stream for dims (cells, multiples of 32) into
