@@ -437,7 +437,7 @@ TEST(TrnData, FuzzSeedsComeFromTheMapWriter) {
         ASSERT_TRUE(TrnHeightDecode(desc.dims, &cursor, stripped.data() + stripped.size(), &heights));
         Bytes stream{(u8)((desc.dims[0] / 32 - 1) | (desc.dims[1] / 32 - 1) << 2)};
         stream.insert(stream.end(), stripped.begin() + 19, stripped.begin() + (cursor - stripped.data()));
-        seeds.push_back({"TrnHeightDecode", name, stream});
+        seeds.push_back({"TrnCodecHeightDecode", name, stream});
         // The runs of the most shadowed chunk.
         const size_t at = BodyOf(bloated, TRN_TAG_SHADOWS);
         size_t longest = at, longestBytes = 0;
@@ -448,7 +448,7 @@ TEST(TrnData, FuzzSeedsComeFromTheMapWriter) {
                 longest = p, longestBytes = n;
             p += 4 + n + TRN_SHADOW_BLOCK_BYTES;
         }
-        seeds.push_back({"TrnShadowDecode", name, Bytes(bloated.begin() + (long)longest + 4,
+        seeds.push_back({"TrnCodecShadowDecode", name, Bytes(bloated.begin() + (long)longest + 4,
                                                          bloated.begin() + (long)(longest + 4 + longestBytes))});
     }
     const char* write = std::getenv("OV_WRITE_SEEDS");
@@ -466,12 +466,14 @@ TEST(TrnData, FuzzSeedsComeFromTheMapWriter) {
 TEST(TrnData, WithoutShadowsOrShinyTheExpansionStillImports) {
     MapTerrainDesc d = RandomTerrain(32, 64, 5);
     d.shadowCells.clear();
+    d.viewChunks = 0;
     const MathRect rect = RectOf(32, 64);
     std::vector<float> decoded;
     const Bytes bloated = Bloat(MapTerrainEncode(d, &decoded), rect);
     ASSERT_FALSE(bloated.empty());
     Terrain* t = Import(bloated, rect);
     ASSERT_TRUE(t);
+    EXPECT_EQ(t->update.viewRadius, 3u);  // a view distance of 0
     // Each chunk has an empty shadow record, which decodes to nothing.
     std::vector<u8> bitmap(TRN_SHADOW_BITMAP_BYTES);
     const u32 chunk[2] = {0, 1};

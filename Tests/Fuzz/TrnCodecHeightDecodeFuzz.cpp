@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 0xFFFFFFFFu)
         return 0;
-    const u32 dims[2] = {32 * (1 + (data[0] & 3)), 32 * (1 + (data[0] >> 2 & 3))};
+    const u32 dims[2] = {32u * (1u + (data[0] & 3u)), 32u * (1u + (data[0] >> 2 & 3u))};
     const u8* cursor = data + 1;
     const u8* end = data + size;
     TGrowArray<u8> out;
