@@ -98,11 +98,15 @@ Terrain* TrnCreateEmpty(const MathRect* mapRect, u32 flags) {
 
 Terrain* TrnCreate(const MathRect* mapRect, u32 flags, u32 bytes, const u8* data, const wchar* deps,
                    MsProgress* progress) {
-    ASSERTMSG(bytes, "bloatDataLength");
-    ASSERTMSG(data, "bloatData");
-    ASSERTMSG(deps, "deps");
     ASSERTMSG(progress, "progress");
-    return TrnImport(mapRect, flags, bytes, data, deps, progress);
+    // An empty chunk and a chunk without a name list come from the file:
+    // the one is refused, the other names no textures.
+    if (!bytes || !data) {
+        LogMsgA(LOG_ERROR, "Terrain: Failed to import data.");
+        return nullptr;
+    }
+    static const wchar NO_NAMES[] = {0};
+    return TrnImport(mapRect, flags, bytes, data, deps ? deps : NO_NAMES, progress);
 }
 
 void TrnDestroy(Terrain* terrain) {

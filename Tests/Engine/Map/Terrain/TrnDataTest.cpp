@@ -493,6 +493,31 @@ TEST(TrnData, WithoutShadowsOrShinyTheExpansionStillImports) {
     TrnDestroy(t);
 }
 
+TEST(TrnData, SurfaceBytesArePlacedChunkByChunkAndTileIdsKeepSevenBits) {
+    const MapTerrainDesc d = RandomTerrain(64, 64, 7);
+    const MathRect rect = RectOf(64, 64);
+    Bytes bloated = Bloat(MapTerrainEncode(d, nullptr), rect);
+    const size_t surface = BodyOf(bloated, TRN_TAG_SURFACE), ids = BodyOf(bloated, TRN_TAG_TILE_IDS);
+    // Chunk k's row r, byte b holds k * 64 + r * 2 + b % 2 (low bits only).
+    for (u32 k = 0; k < 4; ++k)
+        for (u32 r = 0; r < 32; ++r)
+            for (u32 b = 0; b < 8; ++b)
+                bloated[surface + k * 256 + r * 8 + b] = (u8)(k * 64 + r * 2 + b % 2);
+    bloated[ids + 1] |= 0x80;
+    Terrain* t = Import(bloated, rect);
+    ASSERT_TRUE(t);
+    const TrnSurfaceMap& map = t->mapMgr.surface;
+    ASSERT_EQ(map.bits.Count(), 64u / 4 * 64);
+    for (u32 cy = 0; cy < 2; ++cy)
+        for (u32 cx = 0; cx < 2; ++cx)
+            for (u32 r = 0; r < 32; ++r)
+                for (u32 b = 0; b < 8; ++b)
+                    ASSERT_EQ(map.bits[(32 * cy + r) * 16 + 8 * cx + b], (u8)((cy * 2 + cx) * 64 + r * 2 + b % 2));
+    u32 count;
+    EXPECT_EQ(TrnMapGetTiles(t, &count)[0], d.tileIds[0] & 0x7Fu);
+    TrnDestroy(t);
+}
+
 TEST(TrnData, TheNamesGiveTheShinyTextureAndTheTiles) {
     const MapTerrainDesc d = RandomTerrain(32, 32, 3);
     const MathRect rect = RectOf(32, 32);
@@ -577,6 +602,15 @@ TEST(TrnData, BadBloatedBytesAreRefusedWithOneLogLine) {
     }
     Terrain* t = Import(good, rect);
     EXPECT_TRUE(t);
+    TrnDestroy(t);
+    // An empty chunk is refused; a chunk without names imports with none.
+    SvcLogCapture log;
+    Progress progress;
+    EXPECT_FALSE(TrnCreate(&rect, 0, 0, nullptr, NO_NAMES, &progress.p));
+    EXPECT_EQ(log.Count(FAILED, LOG_ERROR), 1u);
+    t = TrnCreate(&rect, TERRAIN_FLAG_SHINY_MAP, (u32)good.size(), good.data(), nullptr, &progress.p);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->tex.tileTextures.empty());
     TrnDestroy(t);
 }
 
