@@ -143,3 +143,25 @@ TEST(MapWriteTerrain, TheTownSquaresGroundFitsItsProps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapWriteTerrain, GroundLinesAreKeptInOrderAndBadOnesNamed) {
+    MapWriteDesc desc;
+    std::string error;
+    ASSERT_TRUE(MapWriteParse("map = 7\nchunks = 1 1\nheight = base z=-50\ntile = dirt lanes width=100\n"
+                              "shadow = houses length=10\n",
+                              nullptr, &desc, &error))
+        << error;
+    EXPECT_EQ(desc.terrain, (std::vector<std::pair<std::string, std::string>>{
+                                {"height", "base z=-50"}, {"tile", "dirt lanes width=100"}, {"shadow", "houses length=10"}}));
+    for (const char* bad : {"height = base", "height = hill x=0 y=0 top=1 z=-9 slope=40", "height = hill x=0 y=0 top=1 z=-9 slope=0,50",
+                            "height = basin x=0 y=0 rx=0 ry=3 z=-1", "tile = moss x=0 y=0 rx=1 ry=1", "tile = dirt lanes",
+                            "shadow = trees length=5", "height = base z=nan"}) {
+        MapWriteDesc d;
+        EXPECT_FALSE(MapWriteParse(std::string("map = 7\nchunks = 1 1\n") + bad + "\n", nullptr, &d, &error)) << bad;
+        EXPECT_EQ(error.rfind("line 3", 0), 0u) << bad << ": " << error;
+    }
+}
+
+}  // namespace
