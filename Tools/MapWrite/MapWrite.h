@@ -20,6 +20,8 @@
 //   spot = <name> <x> <y> <degrees> <value>   a named spot: location list 1
 //   sound = <path>                    a Sound chunk description (Tools/MapSoundChunk),
 //                                     relative to this one; its names are file ids
+//   height, tile, shadow = <words>    the ground: its heights, tiles and shadowed
+//                                     cells (Tools/MapWrite/MapWriteTerrain.h)
 //   terrain, environment, zone, shore, occluder, cube = <words>
 //                                     read and kept; not written yet
 //
@@ -96,6 +98,8 @@ struct MapWriteDesc {
     std::vector<MapWriteLocation> locations[2];
     bool sound = false;
     MapSoundDesc soundDesc;
+    // The ground's records, key and value, in order; none: no Terrain chunk.
+    std::vector<std::pair<std::string, std::string>> terrain;
     // Records whose chunks are not written yet: "key = value" as read.
     std::vector<std::string> later;
 };

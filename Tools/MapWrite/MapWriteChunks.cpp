@@ -20,6 +20,7 @@
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -324,6 +325,32 @@ void PutVis(const MapWriteDesc& d, Bytes* out) {
     out->Append(heights.Ptr(), heights.Count());
 }
 
+// The stripped Terrain chunk of the description's ground. Its name list is
+// empty: the tile textures' names come with the tile files.
+bool PutTerrain(const MapWriteDesc& d, Chunk* c) {
+    MapTerrainScene scene;
+    scene.chunks[0] = d.chunksX;
+    scene.chunks[1] = d.chunksY;
+    scene.lines = d.terrain;
+    const u32 house = MapWritePropModel("house"), roofHouse = MapWritePropModel("roof-house");
+    for (const MapWriteProp& p : d.props)
+        if (p.model == house || p.model == roofHouse)
+            scene.houses.emplace_back(p.x, p.y);
+    for (const MapWriteLocation& l : d.locations[0]) {
+        if (scene.lanes.size() < l.value)
+            scene.lanes.resize(l.value);
+        scene.lanes[l.value - 1].emplace_back(l.x, l.y);
+    }
+    MapTerrainDesc terrain;
+    if (!MapTerrainBuild(scene, &terrain, nullptr))
+        return false;
+    const std::vector<u8> data = MapTerrainEncode(terrain, nullptr);
+    c->data.Append(data.data(), (u32)data.size());
+    c->hasNames = true;
+    c->names = Names().List();
+    return !data.empty();
+}
+
 struct Spoil {
     const char* name;
     u32 type;
@@ -347,6 +374,8 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
     if (broken != "missing-header")
         PutHeader(&add(MAP_CHUNK_HEADER).data);
     PutParams(desc, &add(MAP_CHUNK_PARAMS).data);
+    if (!desc.terrain.empty() && !PutTerrain(desc, &add(MAP_CHUNK_TERRAIN)))
+        return {};
     PutProps(desc, &add(MAP_CHUNK_PROPS));
     if (!desc.chains.empty())
         PutCollision(desc, &add(MAP_CHUNK_COLLISION).data);

@@ -7,6 +7,7 @@
 
 #include "Tools/DemoAccount/DemoAccount.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -208,6 +209,13 @@ public:
             return Spot(r);
         if (key == "sound")
             return Sound(r);
+        if (MapTerrainIsRecord(key)) {
+            std::string why;
+            if (!MapTerrainCheckRecord(key, value, &why))
+                return r.Error(why);
+            m_desc->terrain.emplace_back(key, value);
+            return true;
+        }
         for (const char* later : LATER)
             if (key == later) {
                 if (r.Count() != 1)

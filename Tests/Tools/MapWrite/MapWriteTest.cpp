@@ -20,6 +20,7 @@
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -169,8 +170,17 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     std::vector<u32> ids;
     for (const auto& [id, data] : chunks)
         ids.push_back(id);
-    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(4), Data(6), Data(7), Data(8), Data(10), Data(12), Data(14),
-                                      Data(15), Data(17), Data(18), Data(20), Names(4), Names(6), Names(18)}));
+    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(4), Data(6), Data(7), Data(8), Data(10), Data(12),
+                                      Data(14), Data(15), Data(17), Data(18), Data(20), Names(2), Names(4), Names(6),
+                                      Names(18)}));
+    // The ground is the encoder's, with no names yet.
+    MapTerrainScene scene;
+    std::string error;
+    ASSERT_TRUE(MapTerrainSceneFromText(MapWriteBuiltInText("TownSquare.txt"), &scene, &error)) << error;
+    MapTerrainDesc ground;
+    ASSERT_TRUE(MapTerrainBuild(scene, &ground, &error)) << error;
+    EXPECT_EQ(chunks.at(Data(2)), MapTerrainEncode(ground, nullptr));
+    EXPECT_TRUE(ReadNames(chunks.at(Names(2))).empty());
 
     // The header and the parameters: 4 by 4 chunks, version 3, the guid
     // XOR the key of the map's archive id name.
