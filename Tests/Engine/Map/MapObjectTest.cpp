@@ -76,7 +76,7 @@ TEST_F(MapObject, APauseQuietsTheGroundAndTheZones) {
     EXPECT_EQ(MapGetCurrent()->paused, 1u);
     FakeCalls().clear();
     MapResume();
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"TrnSetBudget 0", "TrnShow 1", "ZnSetOcclusionFade 1"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"TrnSetBudget 0", "TrnSetUpdating 1", "ZnSetOcclusionFade 1"}));
     EXPECT_EQ(MapGetCurrent()->paused, 0u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(MapObject, TheFirstUpdateRefreshesEverythingAndPresentsOnce) {
     Vec3 forward;
     MapUpdate(0, &eye, &target, &up, &forward);
     MapUpdate(0.1f, &eye, &target, &up, &forward);
-    EXPECT_EQ(FakeCalls()[0], "TrnUpdate 1");
+    EXPECT_EQ(FakeCalls()[0], "TrnSetCamera 1");
     EXPECT_NEAR(std::hypot(forward.x, forward.y, forward.z), 1.0f, 1e-6f);
     size_t frames = 0;
     for (const std::string& call : FakeGrDevice().calls)
@@ -176,7 +176,7 @@ TEST_F(MapObject, APictureFromAnotherCameraKeepsTheStoredOne) {
     EXPECT_EQ(map->renderFlags, flags);
     EXPECT_EQ(map->renderModels.Count(), 0u);
     // It ends with an update for the stored camera, which refreshes fully.
-    EXPECT_EQ(FakeCalls().back(), "TrnUpdate 1");
+    EXPECT_EQ(FakeCalls().back(), "TrnSetCamera 1");
 }
 
 TEST_F(MapObject, PathMasksBecomeRedPictures) {

@@ -41,7 +41,8 @@ protected:
         m_map = MapDataInit();
         m_map->params.x0 = m_map->params.y0 = -6144;
         m_map->params.x1 = m_map->params.y1 = 6144;
-        m_map->terrain = TrnCreateEmpty(&m_map->params, 0);
+        const MathRect rect = MapParamsRect(m_map->params);
+        m_map->terrain = TrnCreateEmpty(&rect, 0);
         PropSet(PROP_SLOT_MAP, m_map);
         m_textures[0] = GrTextureCreateColorEx(&WHITE, 0);
         m_textures[1] = GrTextureCreateColorEx(&WHITE, 0);
