@@ -210,12 +210,22 @@ void TrnMapGetHeights(const Terrain* terrain, u32 outDims[2], TGrowArray<float>*
 namespace {
 
 // The quadrilateral at the altitude under its middle, moved by -origin, when
-// there is ground there; its hash is that of the world corners.
+// there is ground there; its hash is that of those vertices, so a circle
+// moved over ground of the same height keeps its geoset.
 void OverlayGeoset(const Terrain* terrain, const Vec2 corners[4], const Vec2& origin, HGrGeoset* geoset, u32* hash,
                    int* changed) {
     const float cx = (corners[0].x + corners[2].x) / 2, cy = (corners[0].y + corners[2].y) / 2;
     const bool found = (corners[0].x != corners[2].x || corners[0].y != corners[2].y) && Ground(terrain, cx, cy);
-    const u32 sum = found ? CrcCompute(0, corners, 4 * sizeof(corners[0])) | 1 : 0;
+    float vertices[12] = {};
+    if (found) {
+        const float z = FakeTerrainGet().altitude(cx, cy);
+        for (u32 i = 0; i < 4; ++i) {
+            vertices[i * 3] = corners[i].x - origin.x;
+            vertices[i * 3 + 1] = corners[i].y - origin.y;
+            vertices[i * 3 + 2] = z;
+        }
+    }
+    const u32 sum = found ? CrcCompute(0, vertices, sizeof(vertices)) | 1 : 0;
     *changed = !found || sum != *hash || !*geoset;
     if (!*changed)
         return;
@@ -224,13 +234,6 @@ void OverlayGeoset(const Terrain* terrain, const Vec2 corners[4], const Vec2& or
     *geoset = nullptr;
     if (!found)
         return;
-    const float z = FakeTerrainGet().altitude(cx, cy);
-    float vertices[12];
-    for (u32 i = 0; i < 4; ++i) {
-        vertices[i * 3] = corners[i].x - origin.x;
-        vertices[i * 3 + 1] = corners[i].y - origin.y;
-        vertices[i * 3 + 2] = z;
-    }
     const u16 indices[] = {0, 1, 2, 0, 2, 3};
     *geoset = GrGeosetCreate(4, GR_FVF_POSITION, vertices, 6, indices, 0);
     ++FakeTerrainGet().geosetsMade;

@@ -31,8 +31,8 @@ struct FakeTerrain {
     // The overlay queries in order: "Circle x y radius" and
     // "Quad x,y x,y x,y x,y" (%.2f). Ground under the area's middle gives a
     // geoset of one quad (the circle's square, relative to its centre) at the
-    // altitude there; the hash is that of the world corners, so an unchanged
-    // area keeps its geoset.
+    // altitude there; the hash is that of its vertices, so an unchanged area,
+    // or a circle moved over ground of the same height, keeps its geoset.
     std::vector<std::string> overlayQueries;
 };
 // The script every call reads; reset it with FakeTerrainGet() = {}.

@@ -181,6 +181,32 @@ TEST_F(MapOverlayTest, GroundIsCutWhenPlacedAndNotAgainForTheSamePlace) {
     EXPECT_EQ(Queries(), 2u);
 }
 
+// The ground under a circle comes about its centre, so the model is placed
+// there: also when the ground there has the same shape and the geoset stays.
+TEST_F(MapOverlayTest, CircleModelsArePlacedAtTheCentreAndQuadsAtTheOrigin) {
+    HMapOverlay circle = Circle(50);
+    HMapOverlay rect = Rect({-10, -20, 10, 40});
+    Place(circle, 300, -200);
+    Place(rect, 100, 100);
+    ASSERT_EQ(Update().size(), 2u);
+    const u32 models = FakeGrScene().modelsCreated;
+    Place(circle, 900, 400);
+    Update();
+    EXPECT_EQ(FakeTerrainGet().geosetsMade, 2u);
+    EXPECT_EQ(FakeGrScene().modelsCreated, models);
+    const struct {
+        HMapOverlay overlay;
+        float x, y;
+    } cases[] = {{circle, 900, 400}, {rect, 0, 0}};
+    for (const auto& c : cases) {
+        float at[3];
+        FakeGrTransformPoint(FakeGrModelOf(MapOverlayGet(c.overlay)->model)->world, 0, 0, -100, at);
+        EXPECT_FLOAT_EQ(at[0], c.x);
+        EXPECT_FLOAT_EQ(at[1], c.y);
+        EXPECT_FLOAT_EQ(at[2], -100.5f);
+    }
+}
+
 TEST_F(MapOverlayTest, RectangleCornersTurnWithTheDirection) {
     HMapOverlay overlay = Rect({-10, -20, 10, 40});
     Place(overlay, 100, 100, 1, 0);  // a quarter turn: the local y axis along -x
