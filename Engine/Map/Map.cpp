@@ -30,13 +30,12 @@ const PathMapLink PATH_MAP_LINK = {MapGetMissionId, MapGetRectForPath, MapGetAlt
 
 constexpr float HIGH_DETAIL_FOG_SCALE = 1.55f;
 constexpr float HIGH_DETAIL_LOD_SCALE = 10;
-constexpr float HIGH_DETAIL_RADIUS_FACTOR = 2;
+constexpr u32 HIGH_DETAIL_RADIUS_FACTOR = 2;
 constexpr u32 HIGH_DETAIL_PROPS = 2;
 
+// Reflections and texture quality live with the terrain, which reads them.
 struct MapPrefs {
     u32 debug;
-    u32 reflections;
-    u32 texQuality;
     u32 highDetail;
 };
 MapPrefs s_prefs;
@@ -45,7 +44,7 @@ void ApplyHighDetail(Map* map, bool on) {
     EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
     MapPropsSetDetail(map, on ? HIGH_DETAIL_PROPS : 1);
     TrnSetLodScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : 1.0f);
-    TrnSetRadiusFactor(on ? HIGH_DETAIL_RADIUS_FACTOR : 1.0f);
+    TrnSetRadiusFactor(on ? HIGH_DETAIL_RADIUS_FACTOR : 1);
     ModelSetFullLod(on);
     ModelSuppressImpostors(on);
 }
@@ -149,7 +148,8 @@ void MapResume() {
         return;
     map->paused = 0;
     TrnSetBudget(map->terrain, 0);
-    TrnShow(map->terrain, true);
+    TrnSetUpdating(map->terrain, 1);
+    map->terrainHidden = 0;
     MapPropsSetOcclusionFade(map, true);
     ZnSetOcclusionFade(map->zones, true);
     if (map->sound)
@@ -184,9 +184,9 @@ u32 MapGetPref(u32 pref) {
         case MAP_PREF_DEBUG:
             return s_prefs.debug;
         case MAP_PREF_REFLECTIONS:
-            return s_prefs.reflections;
+            return (u32)TrnGetPref(TRN_PREF_REFLECTIONS);
         case MAP_PREF_TERRAIN_QUALITY:
-            return s_prefs.texQuality;
+            return (u32)TrnGetPref(TRN_PREF_TEX_QUALITY);
         default:
             ASSERTMSG(false, "No valid case for switch variable 'pref'");
             return 0;
@@ -199,13 +199,12 @@ void MapSetPref(u32 pref, u32 value) {
             s_prefs.debug = value;
             break;
         case MAP_PREF_REFLECTIONS:
-            s_prefs.reflections = value;
-            ASSERTMSG(s_prefs.reflections < MAP_PREF_REFLECTIONS_TERM,
-                      "s_prefs.reflections < MAP_PREF_REFLECTIONS_TERM");
+            ASSERTMSG(value < MAP_PREF_REFLECTIONS_TERM, "s_prefs.reflections < MAP_PREF_REFLECTIONS_TERM");
+            TrnSetPref(TRN_PREF_REFLECTIONS, (int)value);
             break;
         case MAP_PREF_TERRAIN_QUALITY:
-            s_prefs.texQuality = value;
-            ASSERTMSG(s_prefs.texQuality < MAP_PREF_TEX_QUALITY_TERM, "s_prefs.texQuality < MAP_PREF_TEX_QUALITY_TERM");
+            ASSERTMSG(value < MAP_PREF_TEX_QUALITY_TERM, "s_prefs.texQuality < MAP_PREF_TEX_QUALITY_TERM");
+            TrnSetPref(TRN_PREF_TEX_QUALITY, (int)value);
             break;
         case MAP_PREF_NO_LOD: {
             const u32 on = value != 0;

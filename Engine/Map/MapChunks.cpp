@@ -69,7 +69,8 @@ u32 ParamsBloat(u32 dstStage, u32, u32 bytes, const u8* data, const wchar*, MapB
 void TerrainCreate(const float*, u32 mapType, u32, MsProgress*, Map* map) {
     ASSERTMSG(mapType == MAP_TYPE_CLIENT, "Client cannot create server maps");
     ASSERT(!map->terrain);
-    map->terrain = TrnCreateEmpty(&map->params, map->params.flags);
+    const MathRect rect = MapParamsRect(map->params);
+    map->terrain = TrnCreateEmpty(&rect, map->params.flags);
     ASSERT(map->zones);
     ZnZoneSetTerrain(map->zones, map->terrain);
 }
@@ -85,7 +86,8 @@ u32 TerrainLoad(u32 stage, const wchar*, u32 mapType, u32, u32 bytes, const u8* 
     if (mapType != MAP_TYPE_CLIENT)
         return 0;
     ASSERT(!map->terrain);
-    map->terrain = TrnCreate(&map->params, map->params.flags, bytes, data, names, progress);
+    const MathRect rect = MapParamsRect(map->params);
+    map->terrain = TrnCreate(&rect, map->params.flags, bytes, data, names, progress);
     if (!map->terrain)
         return 0;
     ASSERT(map->zones);
@@ -97,13 +99,14 @@ u32 TerrainBloat(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wch
     if (dstStage != MAP_STAGE_BLOAT)
         return 1;
     ASSERTMSG(mapType == MAP_TYPE_CLIENT || mapType == MAP_TYPE_EDIT_BLOAT, "Clients cannot bloat server maps");
+    const MathRect rect = MapParamsRect(state->params);
     MsProgressBegin(progress, 0.5f);
-    const u32 ok = TrnBloat(state, bytes, data, progress, dst);
+    const int ok = TrnBloat(&rect, bytes, data, progress, dst);
     MsProgressEnd(progress);
     if (!ok)
         return 0;
     MsProgressBegin(progress, 0.5f);
-    state->terrain = TrnCreate(&state->params, state->params.flags, dst->Count(), dst->Ptr(), names, progress);
+    state->terrain = TrnCreate(&rect, state->params.flags, dst->Count(), dst->Ptr(), names, progress);
     MsProgressEnd(progress);
     if (!state->terrain)
         return 0;

@@ -225,8 +225,10 @@ u32 MapDataBloat(const wchar* filename, u32 bytes, const u8* data, u32 mapType, 
             }
             // A map without ground data loads over empty ground (the chunk's
             // create step); the later parts expand over the same ground.
-            if (type == MAP_CHUNK_TERRAIN && dstStage == MAP_STAGE_BLOAT && !state.terrain)
-                state.terrain = TrnCreateEmpty(&state.params, state.params.flags);
+            if (type == MAP_CHUNK_TERRAIN && dstStage == MAP_STAGE_BLOAT && !state.terrain) {
+                const MathRect rect = MapParamsRect(state.params);
+                state.terrain = TrnCreateEmpty(&rect, state.params.flags);
+            }
             MsProgressEnd(progress);
             continue;
         }

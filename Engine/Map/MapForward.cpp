@@ -8,16 +8,24 @@
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Terrain/Terrain.h"
 
-namespace {
-
-}  // namespace
-
 void MapShowTerrain(bool show) {
-    TrnShow(MapRequire()->terrain, show);
+    MapRequire()->terrainHidden = show ? 0 : 1;
 }
 
+// Every chunk of the ground, its textures and its light.
 void MapRefreshTerrain() {
-    TrnRefresh(MapRequire()->terrain);
+    Map* map = MapRequire();
+    if (!map->terrain)
+        return;
+    u32 vertices[4];
+    TrnGetVertexRect(vertices, map->terrain);
+    Vec2 chunk, cell;
+    TrnGetElementSize(&chunk, TRN_ELEMENT_CHUNK);
+    TrnGetElementSize(&cell, TRN_ELEMENT_CELL);
+    const u32 cellsPerChunk = (u32)(chunk.x / cell.x);
+    const u32 chunks[4] = {0, 0, (vertices[2] - 1 + cellsPerChunk - 1) / cellsPerChunk,
+                           (vertices[3] - 1 + cellsPerChunk - 1) / cellsPerChunk};
+    TrnRefresh(map->terrain, chunks, TRN_REFRESH_TEXTURE | TRN_REFRESH_LIGHT);
 }
 
 void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds) {

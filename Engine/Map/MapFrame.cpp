@@ -90,6 +90,23 @@ u32 NextPow2(u32 value) {
     return pow;
 }
 
+// The ground's light from the environment's five values (ambient colour and
+// intensity, sun colour and intensity, sun angle). The environment hands no
+// colour bytes, so both colours are white, scaled by the intensities.
+constexpr u32 LIGHT_AMBIENT_INTENSITY = 1;
+constexpr u32 LIGHT_SUN_INTENSITY = 3;
+void SetTerrainLight(Map* map, const Vec3& sun, const float lighting[ENV_LIGHT_VALUES]) {
+    const u8 white[3] = {255, 255, 255};
+    TrnSetLightConstants(map->terrain, white, lighting[LIGHT_SUN_INTENSITY], white, lighting[LIGHT_AMBIENT_INTENSITY],
+                         &sun);
+}
+
+// The ground's models for a pass, unless the terrain is hidden.
+void CollectTerrain(Map* map, u32 visType, TGrowArray<HGrModel>* models) {
+    if (map->terrain && !map->terrainHidden)
+        TrnGetModels(map->terrain, MapVisGetLevel(visType, MAP_VIS_MIP_LEVELS - 1, nullptr), models);
+}
+
 }  // namespace
 
 void MapPathOverlaySize(const u32 maskDims[2], u32 out[2]) {
@@ -138,11 +155,11 @@ void MapUpdate(float time, const Vec3* eye, const Vec3* target, const Vec3* up, 
         EnvGetSunDirection(map->environment, &sun);
     }
     if (map->terrain)
-        TrnSetLighting(map->terrain, &sun, lighting);
+        SetTerrainLight(map, sun, lighting);
     if (map->shore)
         ShrSetLight(map->shore, &sun, lighting);
     if (map->terrain)
-        TrnUpdate(map->terrain, eye, target, fresh || !changed ? 1 : 0);
+        TrnSetCamera(map->terrain, eye, &forward, fresh || !changed ? 1 : 0);
     MapPartsUpdateProps(map, eye, target, map->environment ? EnvGetViewDistance(map->environment) : 0);
     if (map->zones)
         ZnUpdate(map->zones, eye, target);
@@ -174,8 +191,7 @@ void MapRender(float time, TGrowArray<HGrModel>* models, TGrowArray<HGrModel>* e
         ZnRender(map->zones, PASS_NORMAL, time, wind / WIND_RATE_SCALE, map->frame, models);
     if (map->renderFlags & MAP_RENDER_OVERLAYS)
         MapPartsUpdateOverlays(map, time, models);
-    if (map->terrain)
-        TrnGetModels(map->terrain, PASS_NORMAL, models);
+    CollectTerrain(map, MAP_VIS_GROUND, models);
     if (map->shore && map->renderFlags & MAP_RENDER_WATER)
         ShrGetModels(map->shore, models);
     if (MapGetPref(MAP_PREF_DEBUG) == 1)
@@ -226,8 +242,8 @@ void MapRenderReflection(float time, u32 count, const HGrModel* models) {
                          EnvGetWindStrength(map->environment) / WIND_RATE_SCALE, map->frame, &map->renderModels);
         }
     }
-    if (map->terrain && ((r > 0 && envFlags & 4) || r == 3))
-        TrnGetModels(map->terrain, PASS_REFLECTION, &map->renderModels);
+    if ((r > 0 && envFlags & 4) || r == 3)
+        CollectTerrain(map, MAP_VIS_WATER, &map->renderModels);
     SetOccluders(map, map->eye);
     if (map->renderModels.Count())
         GrModelAttachViewStateArray(map->renderModels.Count(), map->renderModels.Ptr());
@@ -323,14 +339,16 @@ void MapTogglePathOverlay() {
             u16* bits = static_cast<u16*>(GrImageAlloc(GR_FORMAT_RGB565, size, 1, &palette));
             ASSERTMSG(bits, "bits");
             MapPathMaskToTexture(dims, mask.Ptr(), size, bits);
-            if (HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_RGB565, size, 1, 0)) {
+            // The ground shows the picture only once it has it.
+            HGrTexture texture = map->terrain ? GrTextureCreate(bits, GR_FORMAT_RGB565, size, 1, 0) : nullptr;
+            if (texture) {
                 TrnSetOverlayTexture(map->terrain, texture);
                 HandleClose(texture);
+                map->pathOverlayOn = 1;
             }
             GrImageFree(bits);
-            map->pathOverlayOn = 1;
         }
     }
     if (map->terrain)
-        TrnShowOverlay(map->terrain, map->pathOverlayOn != 0);
+        TrnSetDisplayMode(map->terrain, map->pathOverlayOn ? TRN_DISPLAY_OVERLAY : TRN_DISPLAY_NORMAL);
 }

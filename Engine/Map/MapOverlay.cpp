@@ -135,6 +135,7 @@ HModel PropSurface(Map* map, u32 plane, u32* outLayer) {
 void RebuildGround(CMapOverlay* overlay, Map* map) {
     const MapPoint& at = overlay->position;
     int changed = 0;
+    Vec2 origin = {0, 0};  // where the geoset's (0, 0) lies in the world
     if (at.plane) {
         u32 layer = 0;
         HModel model = PropSurface(map, at.plane, &layer);
@@ -154,34 +155,37 @@ void RebuildGround(CMapOverlay* overlay, Map* map) {
         overlay->geoset = nullptr;
         overlay->checksum = 0;
     } else if (overlay->flags & MAP_OVERLAY_CIRCLE) {
-        const float circle[3] = {at.x, at.y, overlay->radius};
-        TerrainGetGeosetInCircle(map->terrain, circle, &overlay->geoset, &overlay->checksum, &changed);
+        // The ground gives the circle's triangles about its centre.
+        const MathCircle circle = {at.x, at.y, overlay->radius};
+        TrnBuildOverlayCircle(map->terrain, &circle, &overlay->geoset, &overlay->checksum, &changed);
+        origin = {at.x, at.y};
     } else {
         // Local (lx, ly) turned counter-clockwise by the angle whose cosine
         // is dy and sine dx: (0, 1) leaves the rectangle as it is.
         const float dx = overlay->direction[0], dy = overlay->direction[1];
         const MapRect& r = overlay->rect;
         const float local[4][2] = {{r.x0, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}, {r.x1, r.y0}};
-        float corners[4][2];
+        Vec2 corners[4];
         for (u32 i = 0; i < 4; ++i) {
             const float lx = local[i][0], ly = local[i][1];
-            corners[i][0] = at.x + dy * lx - dx * ly;
-            corners[i][1] = at.y + dx * lx + dy * ly;
+            corners[i] = {at.x + dy * lx - dx * ly, at.y + dx * lx + dy * ly};
         }
-        TerrainGetGeosetInQuad(map->terrain, corners, &overlay->geoset, &overlay->checksum, &changed);
+        TrnBuildOverlayQuad(map->terrain, corners, &overlay->geoset, &overlay->checksum, &changed);
     }
-    if (!changed)
+    if (changed) {
+        HandleCloseSafe(overlay->model);
+        overlay->model = nullptr;
+        if (overlay->geoset)
+            overlay->model = GrModelCreate(1, &overlay->geoset, &overlay->material, nullptr, &overlay->color);
+    }
+    // Placed on every rebuild: a circle that moved onto the same shape of
+    // ground keeps its geoset but not its place.
+    if (!overlay->model || (!changed && origin.x == overlay->origin.x && origin.y == overlay->origin.y))
         return;
-    HandleCloseSafe(overlay->model);
-    overlay->model = nullptr;
-    if (!overlay->geoset)
-        return;
-    overlay->model = GrModelCreate(1, &overlay->geoset, &overlay->material, nullptr, &overlay->color);
-    if (!overlay->model)
-        return;
+    overlay->origin = origin;
     GrTransPush(GR_TRANSFORM_WORLD);
     GrTransIdentity(GR_TRANSFORM_WORLD);
-    const float lift[3] = {0, 0, LIFT};
+    const float lift[3] = {origin.x, origin.y, LIFT};
     GrTransTranslate(GR_TRANSFORM_WORLD, lift);
     GrModelSetTransform(overlay->model, 0);
     GrTransPop(GR_TRANSFORM_WORLD, 1);

@@ -59,8 +59,8 @@ u32 MapQueryAltitude(const MapPoint* point, float, float* outAltitude, Vec3* out
         x = std::min(r.x1 - dx, std::max(r.x0 + dx, std::isnan(x) ? r.x0 : x));
         y = std::min(r.y1 - dy, std::max(r.y0 + dy, std::isnan(y) ? r.y0 : y));
     }
-    const float xy[2] = {x, y};
-    u32 found = map->terrain && TrnQueryAltitude(map->terrain, xy, outAltitude, outNormal);
+    const MathCircle at = {x, y, 0};
+    u32 found = map->terrain && TrnQueryAltitude(map->terrain, &at, outAltitude, outNormal);
     if (!found && *outAltitude != 0)
         *outAltitude = 0;
     if (point->plane) {
@@ -90,7 +90,8 @@ float MapGetTerrainAltitude(const float xy[2], float) {
     Map* map = MapRequire();
     float altitude = 0;
     // A point off the ground is a caller's mistake, not worth a crash.
-    if (!map->terrain || !TrnQueryAltitude(map->terrain, xy, &altitude, nullptr)) {
+    const MathCircle at = {xy[0], xy[1], 0};
+    if (!map->terrain || !TrnQueryAltitude(map->terrain, &at, &altitude, nullptr)) {
         LogMsg(LOG_ERROR, u"MapGetTerrainAltitude: no ground at (%f,%f)", xy[0], xy[1]);
         return 0;
     }
@@ -278,7 +279,8 @@ void MapGetGroundNormal(const MapPoint* point, float radius, Vec3* out) {
         *out = {0, 0, -1};
         return;
     }
-    TrnQueryGroundNormal(map->terrain, point->x, point->y, radius, out);
+    const MathCircle circle = {point->x, point->y, radius};
+    TrnQueryCircleNormal(map->terrain, &circle, out);
 }
 
 bool MapPathIsPointOnMap(const MapPoint* point) {

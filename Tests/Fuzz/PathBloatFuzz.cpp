@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     MapBloatState state = {};
     state.params = {0, 0, MAP_SIZE, MAP_SIZE, 3u << 24, {1, 2, 3, 4}};
-    state.terrain = TrnCreateEmpty(&state.params, 0);
+    const MathRect rect = {state.params.x0, state.params.y0, state.params.x1, state.params.y1};
+    state.terrain = TrnCreateEmpty(&rect, 0);
     state.props = PropsCreate(&state.params, nullptr);
     state.zones = ZnCreate(&state.params, 0);
     MsProgress progress;

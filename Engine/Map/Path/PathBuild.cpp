@@ -152,7 +152,7 @@ bool PathBuildGatherSources(u32 version, const float terrainOrigin[2], u32 trace
     u32 dims[2] = {0, 0};
     TGrowArray<float> heights;
     if (terrain)
-        TerrainGetHeights(terrain, dims, &heights);
+        TrnMapGetHeights(terrain, dims, &heights);
 
     TGrowArray<CollisionPoint> points(0x10000);
     TGrowArray<Vec2> portalPoints;

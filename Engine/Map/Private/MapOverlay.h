@@ -6,6 +6,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlList.h"
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Map/Map.h"
@@ -41,6 +42,7 @@ struct CMapOverlay : CHandleObject {
     TGrowArray<MapOverlayLayer> layers;
     HGrMaterial material = nullptr;
     HGrModel model = nullptr;
+    Vec2 origin = {};  // where the model's transform puts the geoset's (0, 0)
     MapPoint position = {};
     float radius = 0;
     MapRect rect = {};

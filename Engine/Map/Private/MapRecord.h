@@ -56,6 +56,9 @@ struct Map {
     u32 updateFlags;
     CubeMap* cubeMap;
     u32 pathOverlayOn;
+    // MapShowTerrain's switch: the terrain keeps its state but none of its
+    // models are collected while it is hidden.
+    u32 terrainHidden;
     Environment* environment;
     MapLight* light;
     u32 renderFlags;
@@ -73,6 +76,10 @@ struct Map {
 // An empty record (renderFlags all set) and its end.
 Map* MapDataInit();
 void MapDataFree(Map* map);
+// The map's rectangle as the ground takes it.
+inline MathRect MapParamsRect(const MapParams& params) {
+    return {params.x0, params.y0, params.x1, params.y1};
+}
 
 constexpr u32 MAP_STAGES = 3;
 // A chunk may not be larger than this.

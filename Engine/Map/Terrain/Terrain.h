@@ -1,73 +1,138 @@
 // The map's ground: its heights, drawing and queries. World z grows
-// downward: a smaller z is higher ground, flat ground faces (0, 0, -1).
+// downward: a smaller z is higher ground, flat ground faces (0, 0, -1). A
+// cell is 96 units and a chunk 32 cells; vertex and chunk rows count from
+// the map's top edge (its largest y). Integer rects are u32[4] {x0, y0, x1,
+// y1} with x1 and y1 one past the last row and column.
 #pragma once
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
-#include "Engine/Map/Services/MsMap.h"
 #include "Engine/Map/Services/MsProgress.h"
 
 struct Terrain;
 
-// Life with the map: an empty terrain over the rectangle, the terrain of a
-// bloated Terrain chunk (null when it does not read), the expansion of a
-// stripped chunk, and the end.
-Terrain* TrnCreateEmpty(const MapParams* params, u32 flags);
-Terrain* TrnCreate(const MapParams* params, u32 flags, u32 bytes, const u8* data, const wchar* names,
+// --- Life with the map ---
+// An empty, flat terrain over the map's rectangle; the terrain of a bloated
+// Terrain chunk, null (and logged) when its bytes do not read; the expansion
+// of a stripped chunk into buffer (0 when it does not read); the end.
+Terrain* TrnCreateEmpty(const MathRect* mapRect, u32 flags);
+Terrain* TrnCreate(const MathRect* mapRect, u32 flags, u32 bytes, const u8* data, const wchar* deps,
                    MsProgress* progress);
-u32 TrnBloat(MapBloatState* state, u32 bytes, const u8* data, MsProgress* progress, TGrowArray<u8>* dst);
+int TrnBloat(const MathRect* mapRect, u32 bytes, const u8* data, MsProgress* progress, TGrowArray<u8>* buffer);
 void TrnDestroy(Terrain* terrain);
 
-// Work budget per update: 0, 1 (while a map loads or is paused) or 2.
+// --- Preferences: process-wide, like the options they come from ---
+constexpr int TRN_PREF_REFLECTIONS = 1;   // 0 to 3
+constexpr int TRN_PREF_TEX_QUALITY = 2;   // 0 to 4
+int TrnGetPref(int pref);
+void TrnSetPref(int pref, int value);
+// Brings a terrain's built chunks in line with the texture quality.
+void TrnApplyPrefs(Terrain* terrain);
+// The view distance of the map's terrain record sets how many chunks around
+// the camera are kept built.
+void TrnSetViewDistance(float distance);
+
+// --- Update: the map hands over the camera once a frame; the work runs in
+// budgeted steps ---
+// run nonzero runs an update step at once with the terrain's own budget.
+void TrnSetCamera(Terrain* terrain, const Vec3* position, const Vec3* direction, int run);
+// Budget 0 means the terrain's own budget (and its boost after a jump).
+void TrnRunUpdate(Terrain* terrain, u32 budget);
+// Work budget per update: 0, 1 (while a map loads) or 2.
 constexpr u32 MAP_TERRAIN_BUDGETS = 3;
 void TrnSetBudget(Terrain* terrain, u32 budget);
-void TrnShow(Terrain* terrain, bool show);
-void TrnApplyPrefs(Terrain* terrain);
-// Preference 2 is the texture quality.
-u32 TrnGetPref(u32 pref);
+// 0 pauses the update; the map enables it when loading ends.
+void TrnSetUpdating(Terrain* terrain, int enable);
+// Rebuilds a rect of chunks: TRN_REFRESH_TEXTURE the textures of high-detail
+// chunks, TRN_REFRESH_LIGHT the light.
+constexpr u32 TRN_REFRESH_TEXTURE = 0x1;
+constexpr u32 TRN_REFRESH_LIGHT = 0x2;
+void TrnRefresh(Terrain* terrain, const u32 chunks[4], u32 flags);
+// Detail: the factor widens the built area (0 counts as 1); the scale
+// (at least 0.1) sharpens the level of detail, and a terrain given
+// reschedules its chunks.
+void TrnSetRadiusFactor(u32 factor);
 void TrnSetLodScale(Terrain* terrain, float scale);
-void TrnSetRadiusFactor(float factor);
-void TrnRefresh(Terrain* terrain);
+// Appends the models to draw; visibility is the map's chunk visibility rows
+// (one bit a chunk, centred on the camera's chunk).
+void TrnGetModels(Terrain* terrain, const u32* visibility, TGrowArray<HGrModel>* models);
 
-// Once a frame: the camera, whether to refresh fully, the sun, and the
-// models of a pass (0 normal, 1 the water's reflection).
-void TrnUpdate(Terrain* terrain, const Vec3* eye, const Vec3* target, u32 refreshAll);
-void TrnSetLighting(Terrain* terrain, const Vec3* sunDirection, const float lighting[5]);
-void TrnGetModels(Terrain* terrain, u32 pass, TGrowArray<HGrModel>* models);
+// --- Texturing and light ---
+// 0 the ground as it is; 1 the overlay texture stretched over the whole
+// terrain (set the texture first); 2 to 4 development views.
+constexpr int TRN_DISPLAY_NORMAL = 0;
+constexpr int TRN_DISPLAY_OVERLAY = 1;
+constexpr int TRN_DISPLAY_MODES = 5;
+void TrnSetDisplayMode(Terrain* terrain, int mode);
 void TrnSetOverlayTexture(Terrain* terrain, HGrTexture texture);
-void TrnShowOverlay(Terrain* terrain, bool show);
+// The shader constants of the ground's light, shared by every terrain (so no
+// terrain is needed): colours in blue, green, red order, the light direction
+// as the environment gives it.
+void TrnSetLightConstants(Terrain* terrain, const u8 diffuseBgr[3], float diffuseScale, const u8 ambientBgr[3],
+                          float ambientScale, const Vec3* lightDir);
+// The light texture of the chunk that holds a sample (a new reference, or
+// null while the chunk is not lit), and its texturing level.
+HGrTexture TrnGetLightTexture(Terrain* terrain, const u32 sample[2], u32* outLevel);
+// 1 where the ground lies in full shadow.
+int TrnIsPointShadowed(Terrain* terrain, const Vec2* point);
 
-// Queries. Altitudes are world z.
-bool TrnQueryAltitude(const Terrain* terrain, const float xy[2], float* outAltitude, Vec3* outNormal);
-void TrnQueryGroundNormal(const Terrain* terrain, float x, float y, float radius, Vec3* out);
-// A hit no farther than *inOutDistance along dir (unit length), which it
-// shortens.
-bool TrnIntersectRay(const Terrain* terrain, const Vec3* origin, const Vec3* dir, float* inOutDistance);
-bool TrnIntersectSegment(const Terrain* terrain, const Vec3* from, const Vec3* to, float* outFraction);
-// The texture class bits of the ground under a point; false off the terrain.
+// --- Queries. Altitudes are world z ---
+// The ground under a disc (radius 0: a point); the normal is the mean of the
+// touched triangles'.
+int TrnQueryAltitude(Terrain* terrain, const MathCircle* circle, float* outZ, Vec3* outNormal);
+void TrnQueryPointNormal(Terrain* terrain, const Vec2* point, Vec3* outNormal);
+void TrnQueryCircleNormal(Terrain* terrain, const MathCircle* circle, Vec3* outNormal);
+// Only hits from above count; outFraction is the way along at the first.
+int TrnIntersectSegment(Terrain* terrain, const Vec3* from, const Vec3* to, float* outFraction);
+// Searches min(*inOutLength, 40000) along dir; a hit shortens *inOutLength
+// (a distance for a unit dir), so a nearer hit found before stays.
+int TrnIntersectRay(Terrain* terrain, const Vec3* origin, const Vec3* dir, float* inOutLength);
+// The segment laid on the ground as drawn, appended to an empty array; at
+// least its two end points (at z 0 off the ground).
+int TrnQueryLine(Terrain* terrain, const Vec2* from, const Vec2* to, TGrowArray<Vec3>* outVertices);
+
+// --- Grid coordinates ---
+constexpr u32 TRN_ELEMENT_CHUNK = 0;
+constexpr u32 TRN_ELEMENT_CELL = 1;
+constexpr u32 TRN_ELEMENTS = 2;
+Vec2* TrnGetElementSize(Vec2* out, u32 element);
+// The nearest vertex; 0 more than half a cell off the terrain.
+int TrnPointToVertex(Terrain* terrain, const Vec2* point, u32 outCoord[2]);
+// {0, 0, cells + 1, rows + 1}.
+void TrnGetVertexRect(u32 outRect[4], Terrain* terrain);
+// The vertices under a world rect snapped to the grid, widened to a power of
+// two alignment; 0 when none. Centre and size are optional.
+int TrnWorldRectToVertexRect(Terrain* terrain, const MathRect* worldRect, u32 alignment, u32 outVertexRect[4],
+                             u32 outCentre[2], u32 outSize[2]);
+
+// --- The map's arrays ---
+// The height samples for the path build: outDims gets the cells per row and
+// the rows; out is resized to their product and filled with world z, row by
+// row from the map's top edge, 96 units apart, the first sample at the map's
+// top-left corner.
+void TrnMapGetHeights(const Terrain* terrain, u32 outDims[2], TGrowArray<float>* out);
+
+// --- Overlays: the ground under a circle or a convex quadrilateral (corners
+// clockwise) as one geoset, for decals laid on it. The hash names the
+// geometry: an equal hash leaves the geoset as it is (*outChanged 0); no
+// ground, or a zero radius, closes it (null, hash 0, *outChanged 1). Circle
+// vertices are relative to the centre in x and y (z is world z), so the
+// caller places the model; quad vertices are world positions ---
+void TrnBuildOverlayCircle(Terrain* terrain, const MathCircle* circle, HGrGeoset* inOutGeoset, u32* inOutHash,
+                           int* outChanged);
+void TrnBuildOverlayQuad(Terrain* terrain, const Vec2 corners[4], HGrGeoset* inOutGeoset, u32* inOutHash,
+                         int* outChanged);
+
+// --- What the map needs beyond the terrain's own interface ---
+// The texture class bits of the tile under a point (the map's surface
+// sounds); false off the terrain.
 bool TrnGetTileClass(const Terrain* terrain, float x, float y, u32* outClass);
-void TrnGetTileCount(const Terrain* terrain, u32* out);
-// The world z of the vertices of a rectangle of cells, row by row from the
-// map's top edge (cells are 96 units; x1 and y1 are one past the last
-// vertex); false when the rectangle is off the terrain.
+// The world z of the vertices of a rect (x1, y1 one past), row by row, for
+// the map's visibility heights; false when the rect is off the terrain.
 bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float* out);
-// The ground's height samples for the path build: dims takes the samples
-// per row and the rows; heights is resized to their product and filled with
-// world z, row by row from the map's top edge, 96 units apart, the first
-// sample at the map's top-left corner.
-void TerrainGetHeights(const Terrain* terrain, u32 dims[2], TGrowArray<float>* heights);
-// The triangles of the ground within a circle {x, y, radius} or a
-// quadrilateral, as one geoset: changed says whether it was rebuilt; a zero
-// radius or no ground gives no geoset.
-void TerrainGetGeosetInCircle(const Terrain* terrain, const float circle[3], HGrGeoset* geoset, u32* checksum,
-                              int* changed);
-void TerrainGetGeosetInQuad(const Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, u32* checksum,
-                            int* changed);
-
-// What a converted tile texture file carries for the terrain besides the
-// picture: a low-detail copy and one colour, added to the file's chunk
-// container from the 256 by 256 DXT3 picture with its mips.
+// The chunks the downloader adds to a converted tile texture file from its
+// 256 by 256 DXT3 picture with mips: a low-detail copy and one colour.
 void TrnTexAddLowDetail(HandleRec* riff, const void* bits);
 void TrnTexAddColour(HandleRec* riff, const void* bits);

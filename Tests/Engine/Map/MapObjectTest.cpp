@@ -76,8 +76,48 @@ TEST_F(MapObject, APauseQuietsTheGroundAndTheZones) {
     EXPECT_EQ(MapGetCurrent()->paused, 1u);
     FakeCalls().clear();
     MapResume();
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"TrnSetBudget 0", "TrnShow 1", "ZnSetOcclusionFade 1"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"TrnSetBudget 0", "TrnSetUpdating 1", "ZnSetOcclusionFade 1"}));
     EXPECT_EQ(MapGetCurrent()->paused, 0u);
+}
+
+TEST_F(MapObject, ReflectionsAndTextureQualityLiveWithTheTerrain) {
+    MapSetPref(MAP_PREF_REFLECTIONS, 2);
+    MapSetPref(MAP_PREF_TERRAIN_QUALITY, 4);
+    EXPECT_EQ(FakeTerrainGet().prefs[TRN_PREF_REFLECTIONS], 2);
+    EXPECT_EQ(FakeTerrainGet().prefs[TRN_PREF_TEX_QUALITY], 4);
+    FakeTerrainGet().prefs[TRN_PREF_TEX_QUALITY] = 1;
+    EXPECT_EQ(MapGetPref(MAP_PREF_TERRAIN_QUALITY), 1u);
+}
+
+// Hidden ground keeps being updated, but none of it is drawn until shown
+// again; each pass hands the terrain its own chunk visibility.
+TEST_F(MapObject, HiddenGroundIsUpdatedButNotDrawn) {
+    Create();
+    const Vec3 eye = {0, -500, -600}, target = {0, 0, -100}, up = {0, 0, -1};
+    Vec3 forward;
+    TGrowArray<HGrModel> models;
+    const auto frame = [&] {
+        MapUpdate(0.1f, &eye, &target, &up, &forward);
+        models.SetCount(0);
+        MapRender(0.1f, &models, nullptr, nullptr, nullptr);
+    };
+    frame();
+    EXPECT_EQ(FakeTerrainGet().modelsAsked, 1u);
+    EXPECT_EQ(FakeTerrainGet().lastVisibility, MapVisGetLevel(0, 4, nullptr));
+    MapShowTerrain(false);
+    frame();
+    EXPECT_EQ(FakeTerrainGet().modelsAsked, 1u);
+    EXPECT_EQ(CallCount("TrnSetCamera 1") + CallCount("TrnSetCamera 0"), 2u);
+    MapPause();
+    MapResume();
+    frame();
+    EXPECT_EQ(FakeTerrainGet().modelsAsked, 2u);
+}
+
+TEST_F(MapObject, ARefreshCoversEveryChunkOfTheGround) {
+    Create();  // 6144 units a side: 64 cells, 2 chunks
+    MapRefreshTerrain();
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"TrnRefresh 0 0 2 2 3"});
 }
 
 TEST_F(MapObject, AltitudesOffTheMapAreClampedAndLogged) {
@@ -149,7 +189,7 @@ TEST_F(MapObject, TheFirstUpdateRefreshesEverythingAndPresentsOnce) {
     Vec3 forward;
     MapUpdate(0, &eye, &target, &up, &forward);
     MapUpdate(0.1f, &eye, &target, &up, &forward);
-    EXPECT_EQ(FakeCalls()[0], "TrnUpdate 1");
+    EXPECT_EQ(FakeCalls()[0], "TrnSetCamera 1");
     EXPECT_NEAR(std::hypot(forward.x, forward.y, forward.z), 1.0f, 1e-6f);
     size_t frames = 0;
     for (const std::string& call : FakeGrDevice().calls)
@@ -176,7 +216,7 @@ TEST_F(MapObject, APictureFromAnotherCameraKeepsTheStoredOne) {
     EXPECT_EQ(map->renderFlags, flags);
     EXPECT_EQ(map->renderModels.Count(), 0u);
     // It ends with an update for the stored camera, which refreshes fully.
-    EXPECT_EQ(FakeCalls().back(), "TrnUpdate 1");
+    EXPECT_EQ(FakeCalls().back(), "TrnSetCamera 1");
 }
 
 TEST_F(MapObject, PathMasksBecomeRedPictures) {

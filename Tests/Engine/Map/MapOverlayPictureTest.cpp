@@ -69,7 +69,8 @@ protected:
         m_map = MapDataInit();
         m_map->params.x0 = m_map->params.y0 = -6144;
         m_map->params.x1 = m_map->params.y1 = 6144;
-        m_map->terrain = TrnCreateEmpty(&m_map->params, 0);
+        const MathRect mapRect = MapParamsRect(m_map->params);
+        m_map->terrain = TrnCreateEmpty(&mapRect, 0);
         PropSet(PROP_SLOT_MAP, m_map);
         // The meadow the stand-in's ground stands for.
         HGrTexture grass = Texture(32, [](float u, float v) {

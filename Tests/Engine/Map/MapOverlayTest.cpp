@@ -41,7 +41,8 @@ protected:
         m_map = MapDataInit();
         m_map->params.x0 = m_map->params.y0 = -6144;
         m_map->params.x1 = m_map->params.y1 = 6144;
-        m_map->terrain = TrnCreateEmpty(&m_map->params, 0);
+        const MathRect rect = MapParamsRect(m_map->params);
+        m_map->terrain = TrnCreateEmpty(&rect, 0);
         PropSet(PROP_SLOT_MAP, m_map);
         m_textures[0] = GrTextureCreateColorEx(&WHITE, 0);
         m_textures[1] = GrTextureCreateColorEx(&WHITE, 0);
@@ -178,6 +179,32 @@ TEST_F(MapOverlayTest, GroundIsCutWhenPlacedAndNotAgainForTheSamePlace) {
     Place(overlay, 300, -200, 1, 0);  // a new direction is a change
     Update();
     EXPECT_EQ(Queries(), 2u);
+}
+
+// The ground under a circle comes about its centre, so the model is placed
+// there: also when the ground there has the same shape and the geoset stays.
+TEST_F(MapOverlayTest, CircleModelsArePlacedAtTheCentreAndQuadsAtTheOrigin) {
+    HMapOverlay circle = Circle(50);
+    HMapOverlay rect = Rect({-10, -20, 10, 40});
+    Place(circle, 300, -200);
+    Place(rect, 100, 100);
+    ASSERT_EQ(Update().size(), 2u);
+    const u32 models = FakeGrScene().modelsCreated;
+    Place(circle, 900, 400);
+    Update();
+    EXPECT_EQ(FakeTerrainGet().geosetsMade, 2u);
+    EXPECT_EQ(FakeGrScene().modelsCreated, models);
+    const struct {
+        HMapOverlay overlay;
+        float x, y;
+    } cases[] = {{circle, 900, 400}, {rect, 0, 0}};
+    for (const auto& c : cases) {
+        float at[3];
+        FakeGrTransformPoint(FakeGrModelOf(MapOverlayGet(c.overlay)->model)->world, 0, 0, -100, at);
+        EXPECT_FLOAT_EQ(at[0], c.x);
+        EXPECT_FLOAT_EQ(at[1], c.y);
+        EXPECT_FLOAT_EQ(at[2], -100.5f);
+    }
 }
 
 TEST_F(MapOverlayTest, RectangleCornersTurnWithTheDirection) {

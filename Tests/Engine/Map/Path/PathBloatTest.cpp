@@ -41,7 +41,8 @@ protected:
         FakeTerrainGet() = {};
         FakeZonesGet() = {};
         m_state.params = {0, 0, 1920, 1920, 3u << 24, {1, 2, 3, 4}};
-        m_state.terrain = TrnCreateEmpty(&m_state.params, 0);
+        const MathRect rect = {m_state.params.x0, m_state.params.y0, m_state.params.x1, m_state.params.y1};
+        m_state.terrain = TrnCreateEmpty(&rect, 0);
         m_state.props = PropsCreate(&m_state.params, nullptr);
         m_state.zones = ZnCreate(&m_state.params, 0);
     }

@@ -454,12 +454,12 @@ TEST(PathBuildSources, PortalIndicesCountFromTheirMapsFirstPortal) {
 }
 
 struct FakeGround {
-    MapParams params = {0, 0, 3072, 3072, 0, {1, 2, 3, 4}};
+    const MathRect rect = {0, 0, 3072, 3072};
     Terrain* terrain;
     const float origin[2] = {0, 3072};
     FakeGround() {
         FakeTerrainGet() = {};
-        terrain = TrnCreateEmpty(&params, 0);
+        terrain = TrnCreateEmpty(&rect, 0);
     }
     ~FakeGround() { TrnDestroy(terrain); }
     bool Gather(u32 count, const float (*starts)[2], PathBuildSources* out, u32 version = 3) {

@@ -14,8 +14,8 @@ inline bool PathMazeSources(u32 cells, MapWriteDesc* desc, PathBuildSources* out
         return false;
     const float half = 3072.0f * (float)desc->chunksX / 2;
     FakeTerrainGet() = {};
-    MapParams params = {-half, -half, half, half, 0, {}};
-    Terrain* terrain = TrnCreateEmpty(&params, 0);
+    const MathRect rect = {-half, -half, half, half};
+    Terrain* terrain = TrnCreateEmpty(&rect, 0);
     const float origin[2] = {-half, half};
     const float starts[1][2] = {{(float)desc->starts[0][0].x, (float)desc->starts[0][0].y}};
     const bool gathered =
