@@ -22,6 +22,7 @@
 //                                     relative to this one; its names are file ids
 //   terrain, environment, zone, shore, occluder, cube = <words>
 //                                     read and kept; not written yet
+//                                     (but cube, the cube-map samples: MapWriteCube.h)
 //
 // <model> is a prop name of MapWritePropModel or a file id. Names of files
 // are stored as archive id names.
