@@ -51,7 +51,7 @@ HGrTextureCube LoadSample(u32 bytes, const u8* image) {
             return GrTextureCubeCreate(faces, format, dims, levels, GR_TEXTURE_TRANSFER_OWNERSHIP);
         GrImageFree(faces);
     }
-    LogMsg(LOG_ERROR, u"Failed to load cubeMap sample cube texture data.");
+    LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"Failed to load cubeMap sample cube texture data.");
     return ColorCube(CUBE_MAP_WHITE);
 }
 
