@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Base/Os/OsInit.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
