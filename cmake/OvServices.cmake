@@ -47,7 +47,7 @@ ov_service(Map         REAL Ov::EngineMap                                    FAK
 ov_service(Terrain     STANDIN Ov::EngineMapTerrainStandIn                   FAKE OvFakeTerrain)
 ov_service(Zones       STANDIN Ov::EngineMapZonesStandIn                     FAKE OvFakeZones)
 ov_service(Shore       STANDIN Ov::EngineMapShoreStandIn)
-ov_service(CubeMap     STANDIN Ov::EngineMapCubeMapStandIn)
+ov_service(CubeMap     REAL Ov::EngineMapCubeMap                             FAKE OvFakeCubeMap)
 ov_service(Occluders   STANDIN Ov::EngineMapOccludersStandIn)
 ov_service(MapPath     REAL Ov::EngineMapPath                                FAKE OvFakeMapPath)
 ov_service(MapPathEngine REAL Ov::EngineMapPathEngine)

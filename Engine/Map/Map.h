@@ -150,8 +150,10 @@ void MapSelectLightZone(u32 zone);
 // which 0: the current light settings, 1: the global ones (five values).
 void MapGetEnvLight(u32 which, float out[5]);
 u32 MapGetWaterKind();
-HGrTextureRef MapGetCubeMapTexture(const Vec3* point);
-HGrTextureRef MapGetFirstCubeMap(u32 which);
+// The cube texture nearest to the point, borrowed.
+HGrTextureRef MapGetCubeMapAt(const Vec3* point);
+// The global cube texture (which 1) as a new reference; null without a map.
+HGrTextureRef MapGetGlobalCubeMap(u32 which);
 void MapRenderOcclusionPlanes();
 void MapSetSightPlacementState(u32 placementId, u32 state);
 void MapPropResetTexture(u32 propId, u32 texture);

@@ -58,11 +58,11 @@ u32 MapGetWaterKind() {
     return map->environment ? EnvGetWaterKind(map->environment) : 0;
 }
 
-HGrTextureRef MapGetCubeMapTexture(const Vec3* point) {
+HGrTextureRef MapGetCubeMapAt(const Vec3* point) {
     return CubeMapFindNearest(MapRequire()->cubeMap, point);
 }
 
-HGrTextureRef MapGetFirstCubeMap(u32 which) {
+HGrTextureRef MapGetGlobalCubeMap(u32 which) {
     Map* map = MapGetCurrent();
     return map ? CubeMapGetGlobal(map->cubeMap, which) : nullptr;
 }

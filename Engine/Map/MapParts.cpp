@@ -45,7 +45,7 @@ void MapPartsFree(Map* map) {
 }
 
 
-const PropsMapLink g_mapPropsLink = {MapVisGetLevel, MapGetCubeMapTexture};
+const PropsMapLink g_mapPropsLink = {MapVisGetLevel, MapGetCubeMapAt};
 
 void MapPropsSetDetail(Map*, u32 detail) {
     PropsSetDetail(detail);

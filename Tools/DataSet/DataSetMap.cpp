@@ -3,6 +3,7 @@
 
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 void DataSetAddMapFiles(DataSetOptions* options) {
@@ -14,6 +15,8 @@ void DataSetAddMapFiles(DataSetOptions* options) {
         options->extraDepends.back() = std::move(depends);
     };
     for (auto& [fileId, bytes] : ModelWritePropTextures())
+        add(fileId, std::move(bytes), {});
+    for (auto& [fileId, bytes] : MapWriteCubeTextures())
         add(fileId, std::move(bytes), {});
     for (ModelWritePropFile& model : ModelWritePropModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
@@ -28,6 +31,11 @@ void DataSetAddMapFiles(DataSetOptions* options) {
                 depends.push_back(prop.model);
         for (u32 i = 0; desc.water && i < MAP_WRITE_NOISE_NAMES; ++i)
             depends.push_back(desc.noiseFirst + i);
+        std::vector<MapWriteCubeSample> cubes;
+        if (MapWriteCubeSamples(desc, &cubes, &error))
+            for (const MapWriteCubeSample& cube : cubes)
+                if (std::find(depends.begin(), depends.end(), cube.texture) == depends.end())
+                    depends.push_back(cube.texture);
         add(MAP_WRITE_FILE_BASE + desc.map, MapWriteBuild(desc), std::move(depends));
     }
 }

@@ -24,6 +24,7 @@
 //                                     cells (Tools/MapWrite/MapWriteTerrain.h)
 //   terrain, environment, zone, shore, occluder, cube = <words>
 //                                     read and kept; not written yet
+//                                     (but cube, the cube-map samples: MapWriteCube.h)
 //
 // <model> is a prop name of MapWritePropModel or a file id. Names of files
 // are stored as archive id names.

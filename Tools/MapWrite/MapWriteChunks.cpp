@@ -20,6 +20,7 @@
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -260,6 +261,17 @@ void PutSound(const MapWriteDesc& d, Chunk* c) {
     c->names = names.List();
 }
 
+// The cube-map samples, naming their pictures.
+void PutCube(const std::vector<MapWriteCubeSample>& samples, Chunk* c) {
+    const std::vector<u8> data = MapWriteCubeChunk(samples, CUBE_MAP_VERSION, MAP_STAGE_STRIP);
+    c->data.Append(data.data(), (u32)data.size());
+    Names names;
+    for (const MapWriteCubeSample& s : samples)
+        names.Index(s.texture);
+    c->hasNames = true;
+    c->names = names.List();
+}
+
 // Run-length codes of a chunk's 256 block heights: a byte repeating the one
 // before it is followed by the count of further blocks alike.
 void VisRuns(const u8 codes[256], Bytes* out) {
@@ -379,6 +391,10 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
     PutProps(desc, &add(MAP_CHUNK_PROPS));
     if (!desc.chains.empty())
         PutCollision(desc, &add(MAP_CHUNK_COLLISION).data);
+    std::vector<MapWriteCubeSample> cubes;
+    std::string cubeError;  // the parser has reported it
+    if (MapWriteCubeSamples(desc, &cubes, &cubeError) && !cubes.empty())
+        PutCube(cubes, &add(MAP_CHUNK_CUBEMAP));
     PutMission(desc, &add(MAP_CHUNK_MISSION).data);
     if (desc.water)
         PutWater(desc, &add(MAP_CHUNK_WATER));
@@ -435,7 +451,9 @@ bool MapWriteArchive(const std::string& path, u32 fileId, const std::vector<u8>&
         *error = "cannot open the archive " + path;
         return false;
     }
-    const bool written = ModelWriteStream(archive, fileId, 0, map) && ModelWritePropsToArchive(archive);
+    bool written = ModelWriteStream(archive, fileId, 0, map) && ModelWritePropsToArchive(archive);
+    for (const auto& [cubeId, cube] : MapWriteCubeTextures())
+        written = written && ModelWriteStream(archive, cubeId, 0, cube);
     FileArchiveSetCommit(archive, 1);
     HandleClose(archive);
     if (!written)

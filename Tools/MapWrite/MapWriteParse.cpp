@@ -7,6 +7,7 @@
 
 #include "Tools/DemoAccount/DemoAccount.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -231,7 +232,8 @@ public:
             return Fail(m_error, "no map line");
         if (!m_seen[1])
             return Fail(m_error, "no chunks line");
-        return true;
+        std::vector<MapWriteCubeSample> cubes;
+        return MapWriteCubeSamples(*m_desc, &cubes, m_error);
     }
 
 private:

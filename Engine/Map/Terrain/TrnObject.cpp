@@ -132,13 +132,13 @@ void TrnSetPref(int pref, int value) {
     // keeps the one in force.
     switch (pref) {
     case TRN_PREF_REFLECTIONS:
-        if (value >= 0 && value < MAP_PREF_REFLECTIONS_TERM)
+        if (value >= 0 && value < TRN_PREF_REFLECTIONS_TERM)
             s_prefs.reflections = value;
         else
             LogMsgA(LOG_ERROR, "Terrain: reflections preference %d out of range", value);
         break;
     case TRN_PREF_TEX_QUALITY:
-        if (value >= 0 && value < MAP_PREF_TEX_QUALITY_TERM)
+        if (value >= 0 && value < TRN_PREF_TEX_QUALITY_TERM)
             s_prefs.texQuality = value;
         else
             LogMsgA(LOG_ERROR, "Terrain: texture quality preference %d out of range", value);

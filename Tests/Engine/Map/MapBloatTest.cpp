@@ -12,6 +12,7 @@
 
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Services/SvcRiff.h"
+#include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Private/MapNames.h"
 #include "Engine/Map/Private/MapRecord.h"
 #include "Engine/Map/Props/Props.h"
@@ -19,6 +20,7 @@
 #include "Tests/Engine/Map/MapPropsArchive.h"
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteCube.h"
 
 namespace {
 
@@ -97,6 +99,15 @@ TEST(MapBloat, DemoMapsBloatToTheSameBytesTwiceAndLoad) {
         EXPECT_EQ(loaded->params.x1 - loaded->params.x0, (float)(map.desc.chunksX * CHUNK_DIMS));
         ASSERT_EQ(MapMissionGetStartCount(&loaded->mission, 0), map.desc.starts[0].size());
         EXPECT_EQ(MapMissionGetStart(&loaded->mission, 0, 0)->x, (float)map.desc.starts[0][0].x);
+        // The town square's skies; the harbour, without any, has a grey cube.
+        std::vector<MapWriteCubeSample> skies;
+        std::string error;
+        ASSERT_TRUE(MapWriteCubeSamples(map.desc, &skies, &error)) << error;
+        const Vec3 origin = {0, 0, 0};
+        EXPECT_NE(CubeMapFindNearest(loaded->cubeMap, &origin), nullptr);
+        HGrTextureCube global = CubeMapGetGlobal(loaded->cubeMap, 1);
+        EXPECT_EQ(global != nullptr, !skies.empty() && (skies[0].flags & CUBE_MAP_FLAG_GLOBAL));
+        HandleCloseSafe(global);
         MapDataDestroy(loaded);
         EXPECT_EQ(FakeModelLiveCount(), 0u);
     }
@@ -166,9 +177,11 @@ void AddChunks(std::vector<Seed>* seeds, const std::string& name, const MapWrite
     Add(seeds, "MapMissionLoad", name, strip(MAP_CHUNK_MISSION));
     Add(seeds, "MapLightLoad", name, strip(MAP_CHUNK_LIGHT));
     Add(seeds, "MapSndImport", name, strip(MAP_CHUNK_SOUND));
+    Add(seeds, "CubeMapImport", name, strip(MAP_CHUNK_CUBEMAP));
     Add(seeds, "MapPathRead", name + "_props", strip(MAP_CHUNK_PROPS, true));
     Add(seeds, "MapPathRead", name + "_water", strip(MAP_CHUNK_WATER, true));
     Add(seeds, "MapPathRead", name + "_sound", strip(MAP_CHUNK_SOUND, true));
+    Add(seeds, "MapPathRead", name + "_cube", strip(MAP_CHUNK_CUBEMAP, true));
 }
 
 std::vector<Seed> FuzzSeeds() {
@@ -179,7 +192,14 @@ std::vector<Seed> FuzzSeeds() {
         Add(&seeds, "MapDataBloat", map.name, stripped);
         Add(&seeds, "MapDataLoad", map.name + "_bloated", bloated);
         AddChunks(&seeds, map.name, map.desc, stripped, bloated);
+        // The raw cube-map chunk that expands to the map's, and an empty one.
+        std::vector<MapWriteCubeSample> skies;
+        std::string error;
+        if (MapWriteCubeSamples(map.desc, &skies, &error) && !skies.empty())
+            Add(&seeds, "CubeMapExpand", map.name, MapWriteCubeChunk(skies, CUBE_MAP_VERSION_RAW, MAP_STAGE_RAW));
     }
+    Add(&seeds, "CubeMapExpand", "empty", MapWriteCubeChunk({}, CUBE_MAP_VERSION_RAW, MAP_STAGE_RAW));
+    Add(&seeds, "CubeMapImport", "empty", MapWriteCubeChunk({}, CUBE_MAP_VERSION, MAP_STAGE_STRIP));
     // Each broken town square whole, stripped and (where that works)
     // expanded, and by the chunk it spoils.
     const Written town = DemoMaps()[0];
@@ -198,7 +218,7 @@ TEST(MapBloat, FuzzSeedsCoverEveryMapTarget) {
     const std::vector<Seed> seeds = FuzzSeeds();
     for (const char* corpus : {"MapDataLoad", "MapDataBloat", "MapParamsLoad", "PropsImport", "PropsBloat",
                                "MapVisData", "MapWaterImport", "CollImport", "LocData", "MapMissionLoad",
-                               "MapLightLoad", "MapPathRead", "MapSndImport"}) {
+                               "MapLightLoad", "MapPathRead", "MapSndImport", "CubeMapImport", "CubeMapExpand"}) {
         u32 count = 0;
         for (const Seed& seed : seeds)
             count += seed.corpus == corpus;

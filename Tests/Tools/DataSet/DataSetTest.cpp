@@ -21,6 +21,7 @@
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -209,6 +210,11 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
     for (const MapWriteProp& prop : town.props)
         wanted.insert(prop.model);
     wanted.insert(town.noiseFirst + MAP_WRITE_NOISE_NAMES - 1);
+    std::vector<MapWriteCubeSample> cubes;
+    ASSERT_TRUE(MapWriteCubeSamples(town, &cubes, &error)) << error;
+    ASSERT_FALSE(cubes.empty());
+    for (const MapWriteCubeSample& cube : cubes)
+        wanted.insert(cube.texture);
     for (const u32 id : wanted) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(std::count(map->depends.begin(), map->depends.end(), id));

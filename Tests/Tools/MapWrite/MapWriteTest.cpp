@@ -20,6 +20,7 @@
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -103,6 +104,9 @@ TEST(MapWriteParse, ErrorsNameTheirLine) {
         {head + "guid = 1 2 3\n", "line 3: wants 4 values"},
         {head + "map\n", "line 3: not \"key = value\""},
         {head + "terrain = hill 3 z=-1500\n", "line 3: terrain wants a kind and name=value fields"},
+        {head + "cube = moon x=0 y=0 z=0\n", "cube line 1: unknown sky 'moon'"},
+        {head + "cube = hill x=0 y=0 z=0\ncube = hill x=0 z=0 flags=1\n", "cube line 2: wants x, y and z"},
+        {head + "cube = hill x=0 y=0 z=0 flags=0.5\n", "cube line 1: unknown field 'flags=0.5'"},
     };
     const MapWriteReader read = [](const std::string& path, std::string* text) {
         if (path != "names.txt")
@@ -171,8 +175,8 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     for (const auto& [id, data] : chunks)
         ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(4), Data(6), Data(7), Data(8), Data(10), Data(12),
-                                      Data(14), Data(15), Data(17), Data(18), Data(20), Names(2), Names(4), Names(6),
-                                      Names(18)}));
+                                      Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Names(2), Names(4),
+                                      Names(6), Names(18), Names(19)}));
     // The ground is the encoder's, with no names yet.
     MapTerrainScene scene;
     std::string error;
@@ -205,6 +209,8 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     const std::vector<std::u16string> noise = ReadNames(chunks.at(Names(6)));
     ASSERT_EQ(noise.size(), 32u);
     EXPECT_EQ(noise[31], IdName(MODEL_WRITE_WATER_NOISE_FIRST + 31));
+    EXPECT_EQ(ReadNames(chunks.at(Names(19))),
+              (std::vector<std::u16string>{IdName(MAP_WRITE_CUBE_SQUARE), IdName(MAP_WRITE_CUBE_HILL)}));
     EXPECT_EQ(ReadNames(chunks.at(Names(18))),
               (std::vector<std::u16string>{IdName(175340), IdName(134812), IdName(175348), IdName(175350),
                                            IdName(175352)}));
@@ -388,6 +394,8 @@ TEST(MapWrite, HarbourReadsFromItsFileAndTheArchiveHoldsWhatTheMapNames) {
     EXPECT_EQ(std::vector<u8>(data, data + bytes), map);
     FileUnlockData(file, data);
     HandleClose(file);
+    for (const auto& [cubeId, cube] : MapWriteCubeTextures())
+        EXPECT_TRUE(FileIdExists(archive, cubeId, 0)) << cubeId;
     for (u32 type : {4u, 6u})
         for (const std::u16string& name : ReadNames(chunks.at(Names(type)))) {
             const u32 id = ExtractArchiveFileId(name.c_str(), nullptr);
