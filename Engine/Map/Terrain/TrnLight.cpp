@@ -2,10 +2,14 @@
 // normal of the four triangles around it and one light direction.
 #include "Engine/Map/Terrain/Private/TrnLight.h"
 
+#include <cmath>
 #include <vector>
 
 #include "Base/Os/OsErr.h"
 #include "Engine/Map/Terrain/Private/TrnGrid.h"
+#include "Engine/Map/Terrain/Private/TrnLocal.h"
+#include "Engine/Map/Terrain/Private/TrnSteps.h"
+#include "Engine/Map/Terrain/Private/TrnTex.h"
 
 namespace {
 
@@ -73,4 +77,66 @@ void TrnComputeIntensity(const u32 dims[2], const Vec3* lightDir, const float* b
                     const float zE = x + 1 < dx ? row[x + 1] : zO;
                     *dst++ = TrnSampleIntensity(zN, zW, zO, zE, zS, lightDir);
                 }
+}
+
+void TrnSetAmbient(TrnTexState* state, Terrain*, float factor) {
+    state->ambient = factor;
+}
+
+void TrnSetDiffuse(TrnTexState* state, Terrain*, float factor) {
+    state->diffuse = factor;
+}
+
+void TrnSetLightAngle(TrnTexState* state, Terrain*, float angle) {
+    state->lightAngle = angle;
+    state->lightDir[0] = std::cos(angle);
+    state->lightDir[1] = 0;
+    state->lightDir[2] = std::sin(angle);
+}
+
+void TrnSetShadowTint(TrnTexState* state, Terrain* terrain, const u8 bgr[3]) {
+    u32 c[3] = {bgr[0], bgr[1], bgr[2]};
+    const u32 most = c[0] > c[1] ? (c[0] > c[2] ? c[0] : c[2]) : (c[1] > c[2] ? c[1] : c[2]);
+    if ((float)most / 255 > TRN_SHADOW_TINT_MAX)
+        for (u32& v : c)
+            v = MathRoundToUnsigned((float)v * TRN_SHADOW_TINT_MAX * 255 / (float)most);
+    const u32 r = (c[2] * 31 + 128) / 255, g = (c[1] * 63 + 128) / 255, b = (c[0] * 31 + 128) / 255;
+    TrnSetShadowTint565(state, terrain, (u16)(r << 11 | g << 5 | b));
+}
+
+void TrnSetShadowTint565(TrnTexState* state, Terrain*, u16 tint) {
+    state->shadowTint = (u32)tint << 16 | tint;
+}
+
+// Placeholders until the light textures are built: phases 1 and 2 pass
+// straight through.
+namespace {
+
+TrnTaskTexture* TextureHead(Terrain* terrain) {
+    return (TrnTaskTexture*)TrnTaskHead(&terrain->tasks, TASK_TEXTURE);
+}
+
+}  // namespace
+
+int TrnTexShadowStep(TrnTexState*, Terrain* terrain, int*) {
+    TrnTaskTexture* task = TextureHead(terrain);
+    task->phase = 2;
+    task->phaseState = 0;
+    return 1;
+}
+
+int TrnTexLightStep(TrnTexState*, Terrain* terrain, int*) {
+    TrnTaskTexture* task = TextureHead(terrain);
+    const TrnChunk* chunk = TrnChunkGet(&terrain->chunkMgr, task->coord);
+    task->phase = chunk && (chunk->flags & CHUNK_FLAG_HIGH_DETAIL) ? 5 : 3;
+    task->phaseState = 0;
+    return 1;
+}
+
+void TrnUpdateIntensity(Terrain*, const TrnRect*) {}
+
+HGrTexture TrnGetLightTexture(Terrain*, const u32*, u32* outLevel) {
+    if (outLevel)
+        *outLevel = 0;
+    return nullptr;
 }

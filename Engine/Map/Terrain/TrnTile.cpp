@@ -1,0 +1,2 @@
+#include "Engine/Map/Terrain/Private/TrnLocal.h"
+#include "Engine/Map/Terrain/Private/TrnSteps.h"

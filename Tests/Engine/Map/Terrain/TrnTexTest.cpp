@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Map/Terrain/Private/TrnLocal.h"
+#include "Engine/Map/Terrain/Private/TrnSteps.h"
