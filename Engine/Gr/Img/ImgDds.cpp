@@ -27,7 +27,8 @@ u32 CopyLevels(const u8* p, u32 bytes, u64* offset, GR_FORMAT format, const ImgD
     for (u32 level = 0; level < levels; ++level) {
         const u32 size = ImgCalcFormatLevelSize(format, dims, level);
         if (*offset + size > bytes) {
-            LogMsgA(LOG_ERROR, "ImgDdsDecode: level %u runs past the end of the data\n", level);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ImgDdsDecode: level %u runs past the end of the data\n",
+                             level);
             return 0;
         }
         std::memcpy(bits[level], p + *offset, size);
@@ -51,14 +52,14 @@ u32 ImgDdsProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
         (flags & (DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT)) != (DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT) ||
         ((flags & DDSD_MIPMAPCOUNT) && !mipCount) || ImgFileLe32(p + 76) != 32 ||
         !(pfFlags & DDPF_FOURCC) != !code) {
-        LogMsgA(LOG_ERROR, "ImgDdsProbe: malformed header\n");
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ImgDdsProbe: malformed header\n");
         return 0;
     }
     const u32 caps2 = ImgFileLe32(p + 112);
     u32 k = IMG_DDS_KIND_PLAIN;
     if (caps2 & DDSCAPS2_CUBEMAP) {
         if ((caps2 & DDSCAPS2_ALLFACES) != DDSCAPS2_ALLFACES) {
-            LogMsgA(LOG_ERROR, "ImgDdsProbe: cube map without all six faces\n");
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ImgDdsProbe: cube map without all six faces\n");
             return 0;
         }
         k = IMG_DDS_KIND_CUBE;
@@ -85,12 +86,13 @@ u32 ImgDdsProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
         fmt = ImgFmtFromMasks(masks, luminance);
     }
     if (fmt >= GR_FORMATS || (ImgFmtClassify(fmt) & IMG_FMT_PALETTED)) {
-        LogMsgA(LOG_ERROR, "ImgDdsProbe: unsupported pixel format\n");
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ImgDdsProbe: unsupported pixel format\n");
         return 0;
     }
     const ImgDims d = {ImgFileLe32(p + 16), ImgFileLe32(p + 12)};
     if (!ImgFileCheckDims(fmt, d, bytes)) {
-        LogMsgA(LOG_ERROR, "ImgDdsProbe: image of %ux%u in %u bytes outside the limits\n", d.x, d.y, bytes);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ImgDdsProbe: image of %ux%u in %u bytes outside the limits\n",
+                         d.x, d.y, bytes);
         return 0;
     }
     // The largest level count, within the chain of the dims, whose levels fit.
@@ -103,7 +105,7 @@ u32 ImgDdsProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
     while (count < n && fit + ImgFileLevelBytes(fmt, d, count) <= bytes)
         fit += ImgFileLevelBytes(fmt, d, count++);
     if (!count) {
-        LogMsgA(LOG_ERROR, "ImgDdsProbe: the data does not hold the first level\n");
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ImgDdsProbe: the data does not hold the first level\n");
         return 0;
     }
     *format = fmt;
