@@ -307,7 +307,7 @@ TEST(MapVisTest, TheViewSpansCutTheRowsBottomUp) {
     const u32 cam = 64;
     // The window's left edge is chunk 2 - 12 of the map.
     const int left = (int)((RECT.x0 - 10 * 3072.0f) / 192);
-    map.view = [left](const int rows[2], GrCullSpan* spans) {
+    map.view = [=](const int rows[2], GrCullSpan* spans) {
         for (int i = 0; i < rows[1] - rows[0]; ++i)
             spans[i] = i == 194 ? GrCullSpan{left + 190, left + 200} : GrCullSpan{0, 0};
     };
