@@ -300,8 +300,12 @@ bool DecimateStep(Terrain* terrain, Units* units) {
                 continue;
             TrnChunk* chunk = ChunkAt(terrain, notice.x, notice.y);
             TrnChunk* neighbour = ChunkAt(terrain, (u32)nx, (u32)ny);
-            if (!ChunkIsBuilt(chunk) || !ChunkIsBuilt(neighbour))
+            if (!ChunkIsBuilt(chunk) || !ChunkIsBuilt(neighbour)) {
+                // Nobody is left to send to: the chunk owes nothing.
+                if (ChunkIsBuilt(chunk))
+                    chunk->m_splitsToBeSent &= (u8) ~(1 << notice.direction);
                 continue;
+            }
             TrnChunkSendSplits(chunk, terrain->chunks, neighbour, notice.direction, &s.noticeList);
             NeedModeling(terrain, neighbour);
         }
@@ -517,7 +521,9 @@ void SetWindow(Terrain* terrain, int cx, int cy) {
 
 int FloorDiv(float value, float step) {
     const double q = std::floor((double)value / step);
-    return q < INT_MIN ? INT_MIN : q > INT_MAX ? INT_MAX : (int)q;
+    if (!(q > INT_MIN))
+        return INT_MIN;  // a camera at no real place counts as far off
+    return q > INT_MAX ? INT_MAX : (int)q;
 }
 
 int FloorHalf(int v) {

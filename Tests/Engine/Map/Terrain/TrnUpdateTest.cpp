@@ -3,6 +3,9 @@
 // tasks, the install into chunk models and the models to draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -10,7 +13,6 @@
 
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Gr/GrScene.h"
-#include "Engine/Gr/Private/GrGeoset.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 #include "Engine/Map/Terrain/Private/TrnSteps.h"
 #include "Fakes/FakeGrDdi.h"
@@ -22,11 +24,27 @@ namespace trnupdate {
 constexpr float CHUNK = CHUNK_WORLD_SIZE;
 const Vec3 DOWN = {0, 0, 1};
 
-std::vector<u16> GeosetIndices(HGrGeoset geoset) {
-    u32 count, inUse;
-    const u16* indices;
-    DdiGeosetGetIndices(IGrGeosetResolve(geoset)->GetId(), &count, &indices, &inUse);
-    return std::vector<u16>(indices, indices + count);
+// The triangles a chunk's geoset draws, as vertex numbers of the chunk's
+// grid, gathered by a wide cylinder from above.
+std::vector<u16> GeosetIndices(const Terrain* terrain, const TrnChunk* chunk, HGrGeoset geoset) {
+    GrTransPush(GR_TRANSFORM_WORLD);
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    const Vec3 origin = {chunk->origin[0] + CHUNK / 2, chunk->origin[1] - CHUNK / 2, -1e6f};
+    const Vec3 dir = {0, 0, 1};
+    TGrowArray<u8> records;
+    GrGeosetGatherTriangles(geoset, &origin, &dir, 4 * CHUNK, &records);
+    GrTransPop(GR_TRANSFORM_WORLD, 1);
+    const u32 stride = chunk->FlagTest(CHUNK_FLAG_MODEL_HIGH) ? sizeof(TrnHighVertex) : sizeof(TrnLowVertex);
+    std::vector<u16> out;
+    for (u32 at = 0; at + stride <= records.Count(); at += stride) {
+        float pos[3];
+        std::memcpy(pos, records.Ptr() + at, sizeof pos);
+        const long i = std::lround((pos[0] - terrain->rect[0]) / XY_DIST) - (long)(chunk->coord[0] * CHUNK_SIZE);
+        const long j = std::lround((terrain->rect[3] - pos[1]) / XY_DIST) - (long)(chunk->coord[1] * CHUNK_SIZE);
+        EXPECT_TRUE(i >= 0 && i <= 32 && j >= 0 && j <= 32) << i << ", " << j;
+        out.push_back(LodIndexMap((u32)std::clamp(i, 0L, 32L), (u32)std::clamp(j, 0L, 32L)));
+    }
+    return out;
 }
 
 class TrnUpdateTest : public ::testing::Test {
@@ -102,7 +120,7 @@ protected:
         for (TrnChunkRectIter it(&m_terrain->chunkMgr, m_terrain->update.window); !it.Done(); it.Step()) {
             TrnChunk* chunk = it.Chunk();
             if (ChunkIsBuilt(chunk) && chunk->model && chunk->geoset)
-                out[it.Y() * m_terrain->chunks[0] + it.X()] = GeosetIndices(chunk->geoset);
+                out[it.Y() * m_terrain->chunks[0] + it.X()] = GeosetIndices(m_terrain, chunk, chunk->geoset);
         }
         return out;
     }
@@ -336,7 +354,7 @@ TEST_F(TrnUpdateTest, InstallsWaitForTheGenerationToMoveOn) {
 
 TEST_F(TrnUpdateTest, DrainedMeshesHaveNoCracks) {
     std::mt19937 random(12345);
-    for (u32 round = 0; round < 24; ++round) {
+    for (u32 round = 0; round < 100; ++round) {
         const u32 cx = 2 + random() % 4, cy = 2 + random() % 4;
         Make(cx, cy, (int)(random() % 2));
         const float roughness = (float)(random() % 2000);
@@ -383,16 +401,16 @@ TEST_F(TrnUpdateTest, InstallRemakesTheModelOnlyWithBothParts) {
     EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_MODEL_HIGH));
     EXPECT_EQ(chunk->pendingGeoset, nullptr);
     EXPECT_EQ(chunk->pendingMaterial, nullptr);
-    const std::vector<u16> quads = GeosetIndices(chunk->geoset);
-    ASSERT_EQ(quads.size(), 6144u);
-    EXPECT_EQ((std::vector<u16>(quads.begin() + 6, quads.begin() + 12)), (std::vector<u16>{4, 5, 6, 6, 5, 7}));
+    const std::vector<u16> quads = GeosetIndices(m_terrain, chunk, chunk->geoset);
+    EXPECT_EQ(TrnCheckMeshes(*m_terrain, {{0, quads}}), "");
+    EXPECT_EQ(quads.size(), 6144u);
 
     chunk->flags &= ~CHUNK_FLAG_HIGH_DETAIL;
     chunk->m_indexBuffer.indexCount = 6;
     chunk->m_indexBuffer.vertexRange = 3;
     chunk->m_indexBuffer.indices = (u16*)MEMALLOC(6 * sizeof(u16), MEM_FLAG_ZERO);
     TrnChunkInstall(chunk, m_terrain);
-    EXPECT_EQ(GeosetIndices(chunk->geoset), quads);
+    EXPECT_EQ(GeosetIndices(m_terrain, chunk, chunk->geoset), quads);
     EXPECT_EQ(chunk->m_indexBuffer.indices, nullptr);
 }
 
@@ -467,6 +485,58 @@ TEST_F(TrnUpdateTest, GetModelsReturnsTheVisibleChunks) {
     TrnGetModels(m_terrain, rows, &models);
     EXPECT_EQ(models.Count(), 3u);
     EXPECT_EQ(Chunk(3, 3)->debugModel, nullptr);
+}
+
+// Paused, the update does nothing; completing a chunk runs it regardless
+// until the chunk is finished, and the pause stays.
+TEST_F(TrnUpdateTest, CompleteChunkRunsThroughThePause) {
+    Make(4, 4);
+    Camera(0.5f * CHUNK, 0.5f * CHUNK);
+    TrnSetUpdating(m_terrain, 0);
+    const u32 queued = m_terrain->tasks.total;
+    TrnRunUpdate(m_terrain, 2);
+    EXPECT_EQ(m_terrain->tasks.total, queued);
+    TrnChunk* chunk = Chunk(3, 3);
+    // The jump's boost makes it one large run; without it, runs of the
+    // given budget until the chunk is done.
+    for (u32 boost : {5000u, 3u}) {
+        m_terrain->update.boost = boost;
+        TrnCompleteChunk(m_terrain, chunk, 1);
+        EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEW)) << boost;
+        EXPECT_TRUE(m_terrain->update.flags & TRN_UPDATE_PAUSED);
+        const u32 window[4] = {0, 0, 4, 4};
+        TrnRequest(m_terrain, window, 0);
+        chunk = Chunk(3, 3);
+        chunk->flags |= CHUNK_FLAG_NEW;
+    }
+    TrnSetUpdating(m_terrain, 1);
+    Drain();
+}
+
+// Until the map sets a budget the terrain works 3000 units a run; budget 0
+// gives it 3,000,000.
+TEST_F(TrnUpdateTest, BudgetsInThousandsOfUnits) {
+    Make(6, 6);
+    const struct {
+        int budget;  // -1: none set
+        bool drains;
+    } CASES[] = {{-1, false}, {0, true}, {2, true}};
+    float x = 3 * CHUNK;
+    for (const auto& c : CASES) {
+        if (c.budget >= 0)
+            TrnSetBudget(m_terrain, (u32)c.budget);
+        // A new detail scale rebuilds every chunk.
+        TrnSetLodScale(m_terrain, c.budget == 0 ? 0.5f : 3.0f);
+        x += 10;
+        const Vec3 p = {x, -3 * CHUNK, -100};
+        TrnSetCamera(m_terrain, &p, &DOWN, 0);
+        m_terrain->update.boost = 3;
+        GiveMaterials();
+        TrnRunUpdate(m_terrain, 0);
+        EXPECT_EQ(m_terrain->tasks.total == 0, c.drains) << c.budget;
+        Drain();
+    }
+    TrnSetLodScale(nullptr, 1);
 }
 
 }  // namespace trnupdate
