@@ -571,9 +571,15 @@ void TrnUpdateInit(Terrain* terrain) {
 }
 
 void TrnUpdateQualityChanged(Terrain* terrain) {
+    const TrnRect& w = terrain->update.window;
+    if (!RectEmpty(w)) {
+        const u32 rect[4] = {w.x0, w.y0, w.x1, w.y1};
+        TrnRequest(terrain, rect, 0);
+    }
+    // The reschedule comes first in the flush, so the rebuilds take the new
+    // detail levels.
     terrain->update.flags |= TRN_UPDATE_RESCHEDULE;
-    if (!RectEmpty(terrain->update.window))
-        TrnRefreshWindow(terrain, TRN_REFRESH_TEXTURE);
+    TrnFlush(terrain);
 }
 
 u32 TrnChunkDetailLevel(Terrain* terrain, TrnChunk* chunk) {

@@ -67,8 +67,8 @@ u32 TrnGetRadiusFactor();
 
 // Set-up of a new terrain's chunk table and update, and their end.
 void TrnUpdateInit(Terrain* terrain);
-// Sets the reschedule flag and, with chunks built, rebuilds the window's
-// high-detail chunks and retextures the others.
+// Rebuilds every chunk of the active window at the new detail levels and
+// runs the update to its end.
 void TrnUpdateQualityChanged(Terrain* terrain);
 // The chunk's distance class from the camera: bit 0 a geometry change, bit 1
 // a texture change.

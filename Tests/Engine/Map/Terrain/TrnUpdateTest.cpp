@@ -206,6 +206,16 @@ TEST_F(TrnUpdateTest, BoostsAfterJumpsLastOneRun) {
     Drain();
     TrnSetLodScale(nullptr, 1);
 
+    // A chunk by the camera's quarter still waiting for its finer detail.
+    Chunk(0, 0)->flags |= CHUNK_FLAG_DETAIL_PENDING;
+    Camera(4.5f * CHUNK + 2000 - 100, 4.5f * CHUNK);
+    EXPECT_EQ(s.boost, 3u) << "(0, 0) is not next to the camera";
+    TrnRunUpdate(m_terrain, 0);
+    Chunk(4, 4)->flags |= CHUNK_FLAG_DETAIL_PENDING;
+    Camera(4.5f * CHUNK + 2000 - 200, 4.5f * CHUNK);
+    EXPECT_EQ(s.boost, 10u);
+    Chunk(4, 4)->flags &= ~CHUNK_FLAG_DETAIL_PENDING;
+
     // A camera update that does not run keeps a jump's boost for the next.
     Camera(1.5f * CHUNK, 1.5f * CHUNK);
     Camera(1.5f * CHUNK + 10, 1.5f * CHUNK);
@@ -238,6 +248,21 @@ TEST_F(TrnUpdateTest, DetailLevelByDistanceAndQuality) {
         TrnDestroy(m_terrain);
         m_terrain = nullptr;
     }
+}
+
+// A new texture quality reaches the built chunks: the nearest turn high
+// detail, through the update's own reschedule.
+TEST_F(TrnUpdateTest, QualityChangeRebuildsTheWindow) {
+    Make(6, 1, 0);
+    Camera(0.5f * CHUNK, 0.5f * CHUNK, 1);
+    Drain();
+    EXPECT_FALSE(Chunk(0, 0)->FlagTest(CHUNK_FLAG_HIGH_DETAIL));
+    TrnSetPref(TRN_PREF_TEX_QUALITY, 2);
+    TrnApplyPrefs(m_terrain);
+    EXPECT_EQ(m_terrain->tasks.total, 0u);
+    EXPECT_TRUE(Chunk(0, 0)->FlagTest(CHUNK_FLAG_HIGH_DETAIL));
+    EXPECT_TRUE(Chunk(0, 0)->FlagTest(CHUNK_FLAG_GEOSET_HIGH));
+    EXPECT_FALSE(Chunk(3, 0)->FlagTest(CHUNK_FLAG_HIGH_DETAIL));
 }
 
 // The texture tasks of generation 4 run before the build of generation 5,
