@@ -422,7 +422,10 @@ bool RunStep(Terrain* terrain, Units* units, u32* kind) {
     }
 }
 
+// The queue ran dry: the last generation shows at once, not with the next
+// request, and the counting starts over.
 void Drained(Terrain* terrain) {
+    InstallAll(terrain);
     TrnUpdateState& s = State(terrain);
     s.requestCounter = 0;
     s.installedGeneration = TRN_GENERATION_NONE;
@@ -680,11 +683,8 @@ bool TrnUpdateStep(Terrain* terrain, i64* units) {
     const bool ran = RunStep(terrain, units, &kind);
     if (kind == TASK_NONE)
         return false;
-    if (!tasks->total) {
-        // The last generation shows at once, not with the next request.
-        InstallAll(terrain);
+    if (!tasks->total)
         Drained(terrain);
-    }
     return ran;
 }
 
