@@ -28,9 +28,11 @@ u32 AdjustDim(float side) {
     return (dim + CHUNK_SIZE - 1) & ~(CHUNK_SIZE - 1);
 }
 
-// Where a change of texture quality asks the update to rebuild the chunks of
-// the active window and reschedule; the update brings that request.
-void RequestQualityRebuild(Terrain*) {}
+// A change of texture quality rebuilds the chunks of the active window and
+// reschedules.
+void RequestQualityRebuild(Terrain* terrain) {
+    TrnUpdateQualityChanged(terrain);
+}
 
 }  // namespace
 
@@ -49,7 +51,7 @@ Terrain* TrnObjectCreate(const float rect[4], const u32 dims[2], u32 flags) {
     TrnTexInit(&terrain->tex);
     if (flags & TERRAIN_FLAG_ALT_MATERIAL)
         terrain->tex.altMaterial = 1;
-    terrain->update = TrnUpdateState{};
+    TrnUpdateInit(terrain);
     TrnApplyPrefs(terrain);
     return terrain;
 }
@@ -112,6 +114,8 @@ Terrain* TrnCreate(const MathRect* mapRect, u32 flags, u32 bytes, const u8* data
 void TrnDestroy(Terrain* terrain) {
     ASSERTMSG(terrain, "terrain");
     ASSERTMSG(terrain->type == TERRAIN_TYPE_CLIENT, "terrainPtr->type == TERRAIN_TYPE_CLIENT");
+    TrnFlush(terrain);
+    TrnTexDestroy(&terrain->tex);
     delete terrain;
 }
 

@@ -13,6 +13,59 @@
 #include "Base/Os/OsMem.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 
+// Checks the installed meshes (index buffers by chunk index) together: each chunk is
+// covered exactly once by area, and no vertex of any triangle lies inside
+// another triangle's edge (no T-junction inside a chunk or across chunk
+// edges). Returns an empty string when the meshes are sound.
+inline std::string TrnCheckMeshes(const Terrain& terrain, const std::map<u32, std::vector<u16>>& installed) {
+    const u32 width = terrain.dims[0] + 1;
+    std::vector<u8> used((size_t)width * (terrain.dims[1] + 1));
+    struct Tri {
+        int p[3][2];
+    };
+    std::vector<Tri> tris;
+    for (const auto& [index, indices] : installed) {
+        const int ox = (int)(index % terrain.chunks[0] * CHUNK_SIZE);
+        const int oy = (int)(index / terrain.chunks[0] * CHUNK_SIZE);
+        long twiceArea = 0;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            Tri tri;
+            for (u32 v = 0; v < 3; ++v) {
+                u32 x, y;
+                LodVertexPoint(indices[i + v], &x, &y);
+                tri.p[v][0] = ox + (int)x;
+                tri.p[v][1] = oy + (int)y;
+                used[(size_t)tri.p[v][1] * width + tri.p[v][0]] = 1;
+            }
+            const long area = std::labs((long)(tri.p[1][0] - tri.p[0][0]) * (tri.p[2][1] - tri.p[0][1]) -
+                                        (long)(tri.p[2][0] - tri.p[0][0]) * (tri.p[1][1] - tri.p[0][1]));
+            if (!area)
+                return "a degenerate triangle in chunk " + std::to_string(index);
+            twiceArea += area;
+            tris.push_back(tri);
+        }
+        if (twiceArea != 2 * (long)(CHUNK_SIZE * CHUNK_SIZE))
+            return "chunk " + std::to_string(index) + " covers " + std::to_string(twiceArea) + " half cells";
+    }
+    for (const Tri& tri : tris) {
+        for (u32 e = 0; e < 3; ++e) {
+            const int* a = tri.p[e];
+            const int* b = tri.p[(e + 1) % 3];
+            const int dx = b[0] - a[0], dy = b[1] - a[1];
+            const int steps = std::max(std::abs(dx), std::abs(dy));
+            // Edges run along the axes or the diagonals.
+            for (int s = 1; s < steps; ++s) {
+                const int x = a[0] + dx / steps * s, y = a[1] + dy / steps * s;
+                if (used[(size_t)y * width + x])
+                    return "vertex (" + std::to_string(x) + ", " + std::to_string(y) + ") inside edge (" +
+                           std::to_string(a[0]) + ", " + std::to_string(a[1]) + ")-(" + std::to_string(b[0]) +
+                           ", " + std::to_string(b[1]) + ")";
+            }
+        }
+    }
+    return {};
+}
+
 struct TrnTestTerrain {
     Terrain terrain;
     // The index buffer each chunk last installed, by chunk index.
@@ -120,56 +173,10 @@ struct TrnTestTerrain {
         }
     }
 
-    // Checks the installed meshes of every chunk together: each chunk is
-    // covered exactly once by area, and no vertex of any triangle lies inside
-    // another triangle's edge (no T-junction inside a chunk or across chunk
-    // edges). Returns an empty string when the meshes are sound.
-    std::string CheckMeshes() const {
-        const u32 width = terrain.dims[0] + 1;
-        std::vector<u8> used((size_t)width * (terrain.dims[1] + 1));
-        struct Tri {
-            int p[3][2];
-        };
-        std::vector<Tri> tris;
-        for (const auto& [index, indices] : installed) {
-            const int ox = (int)(index % terrain.chunks[0] * CHUNK_SIZE);
-            const int oy = (int)(index / terrain.chunks[0] * CHUNK_SIZE);
-            long twiceArea = 0;
-            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-                Tri tri;
-                for (u32 v = 0; v < 3; ++v) {
-                    u32 x, y;
-                    LodVertexPoint(indices[i + v], &x, &y);
-                    tri.p[v][0] = ox + (int)x;
-                    tri.p[v][1] = oy + (int)y;
-                    used[(size_t)tri.p[v][1] * width + tri.p[v][0]] = 1;
-                }
-                const long area = std::labs((long)(tri.p[1][0] - tri.p[0][0]) * (tri.p[2][1] - tri.p[0][1]) -
-                                            (long)(tri.p[2][0] - tri.p[0][0]) * (tri.p[1][1] - tri.p[0][1]));
-                if (!area)
-                    return "a degenerate triangle in chunk " + std::to_string(index);
-                twiceArea += area;
-                tris.push_back(tri);
-            }
-            if (twiceArea != 2 * (long)(CHUNK_SIZE * CHUNK_SIZE))
-                return "chunk " + std::to_string(index) + " covers " + std::to_string(twiceArea) + " half cells";
-        }
-        for (const Tri& tri : tris) {
-            for (u32 e = 0; e < 3; ++e) {
-                const int* a = tri.p[e];
-                const int* b = tri.p[(e + 1) % 3];
-                const int dx = b[0] - a[0], dy = b[1] - a[1];
-                const int steps = std::max(std::abs(dx), std::abs(dy));
-                // Edges run along the axes or the diagonals.
-                for (int s = 1; s < steps; ++s) {
-                    const int x = a[0] + dx / steps * s, y = a[1] + dy / steps * s;
-                    if (used[(size_t)y * width + x])
-                        return "vertex (" + std::to_string(x) + ", " + std::to_string(y) + ") inside edge (" +
-                               std::to_string(a[0]) + ", " + std::to_string(a[1]) + ")-(" + std::to_string(b[0]) +
-                               ", " + std::to_string(b[1]) + ")";
-                }
-            }
-        }
-        return {};
-    }
+    // Checks the installed meshes of every chunk together (TrnCheckMeshes).
+    std::string CheckMeshes() const;
 };
+
+inline std::string TrnTestTerrain::CheckMeshes() const {
+    return TrnCheckMeshes(terrain, installed);
+}
