@@ -105,34 +105,13 @@ float TriExit(const LineTri& t, float px, float py, float dx, float dy) {
     return exit;
 }
 
-// The part t0..t1 of from..to over the square [x0, x1] x [y0, y1].
-bool ClipToSquare(const Vec2& from, const Vec2& to, float x0, float y0, float x1, float y1, float* t0, float* t1) {
-    *t0 = 0;
-    *t1 = 1;
-    const float p[2] = {from.x, from.y}, d[2] = {to.x - from.x, to.y - from.y};
-    const float lo[2] = {x0, y0}, hi[2] = {x1, y1};
-    for (u32 k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (p[k] < lo[k] || p[k] > hi[k])
-                return false;
-            continue;
-        }
-        float a = (lo[k] - p[k]) / d[k], b = (hi[k] - p[k]) / d[k];
-        if (a > b)
-            std::swap(a, b);
-        *t0 = std::max(*t0, a);
-        *t1 = std::min(*t1, b);
-    }
-    return *t0 <= *t1;
-}
-
 // Lays the part of the segment over one drawn chunk, from where the segment
 // enters the chunk to where it leaves it, so that the points follow the
 // segment in order.
 void LineChunkWalk(const LineChunk& lc, const Vec2& from, const Vec2& to) {
     const float ox = lc.chunk->origin[0], oy = lc.chunk->origin[1];
     float t0, t1;
-    if (!ClipToSquare(from, to, ox, oy - CHUNK_WORLD_SIZE, ox + CHUNK_WORLD_SIZE, oy, &t0, &t1))
+    if (!TrnClipSegment(from, to, ox, oy - CHUNK_WORLD_SIZE, ox + CHUNK_WORLD_SIZE, oy, &t0, &t1))
         return;
     // In samples of the chunk, rows downward.
     const float dxAll = (to.x - from.x) / XY_DIST, dyAll = -(to.y - from.y) / XY_DIST;
@@ -207,10 +186,8 @@ int TrnQueryLine(Terrain* terrain, const Vec2* from, const Vec2* to, TGrowArray<
             const u32 coord[2] = {walker.Column(), walker.Row()};
             if (coord[0] >= terrain->chunks[0] || coord[1] >= terrain->chunks[1])
                 break;
-            TrnChunk* chunk = TrnChunkGet(&terrain->chunkMgr, coord);
-            if (chunk)
-                TrnCompleteChunk(terrain, chunk, 3);
-            if (!ChunkIsBuilt(chunk))
+            const TrnChunk* chunk = TrnQueryChunk(terrain, coord[0], coord[1]);
+            if (!chunk)
                 continue;
             const LineChunk lc = {terrain, chunk, TrnDrawnMap(chunk), coord[0] * CHUNK_SIZE, coord[1] * CHUNK_SIZE};
             LineChunkWalk(lc, *from, *to);

@@ -29,28 +29,6 @@ bool PointInTriangle(const Vec2& pt, const Vec2 (&t)[3]) {
     return (a <= 0 && b <= 0 && c <= 0) || (a >= 0 && b >= 0 && c >= 0);
 }
 
-// Segment a..b against an axis-aligned square, ends included.
-bool SegmentHitsBox(const Vec2& a, const Vec2& b, float x0, float y0, float x1, float y1) {
-    float t0 = 0, t1 = 1;
-    const float p[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y};
-    const float lo[2] = {x0, y0}, hi[2] = {x1, y1};
-    for (u32 k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (p[k] < lo[k] || p[k] > hi[k])
-                return false;
-            continue;
-        }
-        float ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
-        if (ta > tb)
-            std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
-
 // A region an overlay covers: a circle, or a convex quad.
 struct OverlayRegion {
     bool isCircle;
@@ -75,8 +53,9 @@ struct OverlayRegion {
         if (isCircle)
             return circle.x - circle.radius <= x1 && circle.x + circle.radius >= x0 &&
                    circle.y - circle.radius <= y1 && circle.y + circle.radius >= y0;
+        float t0, t1;
         for (u32 i = 0; i < 4; ++i) {
-            if (SegmentHitsBox(quad[i], quad[(i + 1) & 3], x0, y0, x1, y1))
+            if (TrnClipSegment(quad[i], quad[(i + 1) & 3], x0, y0, x1, y1, &t0, &t1))
                 return true;
         }
         const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
@@ -117,46 +96,20 @@ struct OverlayRegion {
 
 // Appends the drawn triangles of a built chunk that the region overlaps.
 void OverlayChunkLod(const Terrain* terrain, const TrnChunk* chunk, const OverlayRegion& region) {
-    const TrnChunkBox* map = TrnDrawnMap(chunk);
-    const u32 baseX = chunk->coord[0] * CHUNK_SIZE, baseY = chunk->coord[1] * CHUNK_SIZE;
-    u16 boxes[64];
-    u32 depth = 0;
-    boxes[depth++] = 0;
-    while (depth) {
-        const u32 box = boxes[--depth];
+    auto takeBox = [&](u32 box) {
         const TrnBoxInfo& info = LodBox(box);
         const float x0 = chunk->origin[0] + XY_DIST * info.x, y1 = chunk->origin[1] - XY_DIST * info.y;
         const float side = XY_DIST * info.size;
-        if (!region.OverlapsSquare(x0, y1 - side, x0 + side, y1))
-            continue;
-        if (map->IsSplit(box)) {
-            for (u32 k = 4; k >= 1; --k)
-                boxes[depth++] = (u16)(4 * box + k);
-            continue;
-        }
-        const u32 splittable = LodTriSplittable(info.size);
-        u16 nodes[64];
-        u32 count = 0;
-        nodes[count++] = 1;
-        nodes[count++] = 0;
-        while (count) {
-            const u32 node = nodes[--count];
-            Vec3 v[3];
-            for (u32 k = 0; k < 3; ++k) {
-                u32 x, y;
-                TrnTriPoint(box, node, k, &x, &y);
-                v[k] = TrnSamplePos(terrain, baseX + x, baseY + y);
-            }
-            if (!region.OverlapsTriangle(v[0], v[1], v[2]))
-                continue;
-            if (node < splittable && map->TriIsSplit(box, node)) {
-                nodes[count++] = (u16)(2 * node + 3);
-                nodes[count++] = (u16)(2 * node + 2);
-                continue;
-            }
+        return region.OverlapsSquare(x0, y1 - side, x0 + side, y1);
+    };
+    auto takeTri = [&](u32, u32, const Vec3* v, bool split) {
+        if (!region.OverlapsTriangle(v[0], v[1], v[2]))
+            return false;
+        if (!split)
             s_overlay.Append(v, 3);
-        }
-    }
+        return true;
+    };
+    TrnWalkDrawn(terrain, chunk, takeBox, takeTri);
 }
 
 // Appends both triangles of every cell of a chunk that the region overlaps,
@@ -205,11 +158,7 @@ void BuildOverlay(Terrain* terrain, const OverlayRegion& region, float x0, float
         chunks.y1 = std::min(chunks.y1, window.y1);
         for (u32 cy = chunks.y0; cy < chunks.y1; ++cy) {
             for (u32 cx = chunks.x0; cx < chunks.x1; ++cx) {
-                const u32 coord[2] = {cx, cy};
-                TrnChunk* chunk = TrnChunkGet(&terrain->chunkMgr, coord);
-                if (chunk)
-                    TrnCompleteChunk(terrain, chunk, 3);
-                if (ChunkIsBuilt(chunk))
+                if (const TrnChunk* chunk = TrnQueryChunk(terrain, cx, cy))
                     OverlayChunkLod(terrain, chunk, region);
                 else
                     OverlayChunkFull(terrain, cx, cy, region);

@@ -42,7 +42,6 @@ void FinishNormal(Vec3* outNormal, const TrnAltitude& acc, int found) {
 
 // The drawn triangles of one chunk under the disc.
 int AltitudeChunkLod(Terrain* terrain, const TrnChunk* chunk, const MathCircle& circle, TrnAltitude* acc) {
-    const TrnChunkBox* map = TrnDrawnMap(chunk);
     const u32 baseX = chunk->coord[0] * CHUNK_SIZE, baseY = chunk->coord[1] * CHUNK_SIZE;
     const float rr = circle.radius * circle.radius;
     // The disc's bounding square in samples of the chunk, rows downward.
@@ -51,11 +50,7 @@ int AltitudeChunkLod(Terrain* terrain, const TrnChunk* chunk, const MathCircle& 
     const float sy0 = (chunk->origin[1] - (circle.y + circle.radius)) / XY_DIST;
     const float sy1 = (chunk->origin[1] - (circle.y - circle.radius)) / XY_DIST;
     int found = 0;
-    u16 boxes[64];
-    u32 depth = 0;
-    boxes[depth++] = 0;
-    while (depth) {
-        const u32 box = boxes[--depth];
+    auto takeBox = [&](u32 box) {
         const TrnBoxInfo& info = LodBox(box);
         const u32 s = info.size;
         DiscCorners c;
@@ -74,39 +69,21 @@ int AltitudeChunkLod(Terrain* terrain, const TrnChunk* chunk, const MathCircle& 
             }
             acc->bestZ = z < acc->bestZ ? z : acc->bestZ;
             found = 1;
-            continue;
+            return false;
         }
-        if (!((float)info.x <= sx1 && (float)(info.x + s) >= sx0 && (float)info.y <= sy1 && (float)(info.y + s) >= sy0))
-            continue;
-        if (map->IsSplit(box)) {
-            for (u32 k = 4; k >= 1; --k)
-                boxes[depth++] = (u16)(4 * box + k);
-            continue;
-        }
-        // A leaf box: descend its triangle tree where the disc touches.
-        const u32 splittable = LodTriSplittable(s);
-        u16 nodes[64];
-        u32 count = 0;
-        nodes[count++] = 1;
-        nodes[count++] = 0;
-        while (count) {
-            const u32 node = nodes[--count];
-            Vec3 v[3];
-            for (u32 k = 0; k < 3; ++k) {
-                u32 x, y;
-                TrnTriPoint(box, node, k, &x, &y);
-                v[k] = CircleRelative(terrain, baseX + x, baseY + y, circle);
-            }
-            if (node < splittable && map->TriIsSplit(box, node)) {
-                if (TrnTriangleTest(v[0], v[1], v[2], circle.radius, 0, acc)) {
-                    nodes[count++] = (u16)(2 * node + 3);
-                    nodes[count++] = (u16)(2 * node + 2);
-                }
-                continue;
-            }
-            found |= TrnTriangleTest(v[0], v[1], v[2], circle.radius, TRN_TEST_ALTITUDE, acc);
-        }
-    }
+        return (float)info.x <= sx1 && (float)(info.x + s) >= sx0 && (float)info.y <= sy1 && (float)(info.y + s) >= sy0;
+    };
+    // Split triangles only steer the descent; the leaves answer.
+    auto takeTri = [&](u32, u32, const Vec3* w, bool split) {
+        Vec3 v[3];
+        for (u32 k = 0; k < 3; ++k)
+            v[k] = {w[k].x - circle.x, w[k].y - circle.y, w[k].z};
+        const int touched = TrnTriangleTest(v[0], v[1], v[2], circle.radius, split ? 0 : TRN_TEST_ALTITUDE, acc);
+        if (!split)
+            found |= touched;
+        return touched != 0;
+    };
+    TrnWalkDrawn(terrain, chunk, takeBox, takeTri);
     return found;
 }
 
@@ -129,7 +106,24 @@ int FinishAltitude(const Terrain* terrain, const TrnAltitude& acc, int found, fl
     return 1;
 }
 
+// A radius below 1 is measured as 1; 0 when the disc misses the terrain.
+bool BeginAltitude(const Terrain* terrain, const MathCircle& circle, MathCircle* out, TrnRect* cells,
+                   TrnRect* chunks) {
+    *out = circle;
+    out->radius = circle.radius < 1 ? 1 : circle.radius;
+    return TrnCircleToCellRect(terrain, *out, cells, chunks) != 0;
+}
+
 }  // namespace
+
+TrnChunk* TrnQueryChunk(Terrain* terrain, u32 cx, u32 cy) {
+    const u32 coord[2] = {cx, cy};
+    TrnChunk* chunk = TrnChunkGet(&terrain->chunkMgr, coord);
+    if (!chunk)
+        return nullptr;
+    TrnCompleteChunk(terrain, chunk, 3);
+    return ChunkIsBuilt(chunk) ? chunk : nullptr;
+}
 
 Vec3 TrnSamplePos(const Terrain* terrain, u32 x, u32 y) {
     return {terrain->rect[0] + XY_DIST * (float)x, terrain->rect[3] - XY_DIST * (float)y,
@@ -145,6 +139,28 @@ void TrnTriPoint(u32 box, u32 node, u32 which, u32* x, u32* y) {
     const TrnTriInfo& tri = LodTri(node);
     *x = info.x + ((tri.v[which][0] * info.size) >> CHUNK_SIZE_LOG2);
     *y = info.y + ((tri.v[which][1] * info.size) >> CHUNK_SIZE_LOG2);
+}
+
+bool TrnClipSegment(const Vec2& a, const Vec2& b, float x0, float y0, float x1, float y1, float* t0, float* t1) {
+    *t0 = 0;
+    *t1 = 1;
+    const float p[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y};
+    const float lo[2] = {x0, y0}, hi[2] = {x1, y1};
+    for (u32 k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (!(p[k] >= lo[k] && p[k] <= hi[k]))
+                return false;
+            continue;
+        }
+        float ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
+        if (ta > tb)
+            std::swap(ta, tb);
+        *t0 = std::max(*t0, ta);
+        *t1 = std::min(*t1, tb);
+        if (*t0 > *t1)
+            return false;
+    }
+    return true;
 }
 
 int TrnCircleToCellRect(const Terrain* terrain, const MathCircle& circle, TrnRect* outCells, TrnRect* outChunks) {
@@ -262,10 +278,9 @@ int TrnQueryAltitude(Terrain* terrain, const MathCircle* circle, float* outZ, Ve
     ASSERTMSG(terrain, "terrain");
     ASSERT(circle && outZ);
     ASSERTMSG(circle->radius >= 0, "circle.radius >= 0");
-    MathCircle c = *circle;
-    c.radius = c.radius < 1 ? 1 : c.radius;
+    MathCircle c;
     TrnRect cells, chunks;
-    if (!TrnCircleToCellRect(terrain, c, &cells, &chunks)) {
+    if (!BeginAltitude(terrain, *circle, &c, &cells, &chunks)) {
         *outZ = 0;
         if (outNormal)
             *outNormal = {0, 0, 0};
@@ -285,10 +300,9 @@ int TrnQueryAltitudeLod(Terrain* terrain, const MathCircle* circle, float* outZ)
     ASSERTMSG(terrain->type == TERRAIN_TYPE_CLIENT, "terrainPtr->type == TERRAIN_TYPE_CLIENT");
     ASSERT(circle && outZ);
     ASSERTMSG(circle->radius >= 0, "circle.radius >= 0");
-    MathCircle c = *circle;
-    c.radius = c.radius < 1 ? 1 : c.radius;
+    MathCircle c;
     TrnRect cells, chunks;
-    if (!TrnCircleToCellRect(terrain, c, &cells, &chunks)) {
+    if (!BeginAltitude(terrain, *circle, &c, &cells, &chunks)) {
         *outZ = 0;
         return 0;
     }
@@ -296,11 +310,7 @@ int TrnQueryAltitudeLod(Terrain* terrain, const MathCircle* circle, float* outZ)
     int found = 0;
     for (u32 cy = chunks.y0; cy < chunks.y1; ++cy) {
         for (u32 cx = chunks.x0; cx < chunks.x1; ++cx) {
-            const u32 coord[2] = {cx, cy};
-            TrnChunk* chunk = TrnChunkGet(&terrain->chunkMgr, coord);
-            if (chunk)
-                TrnCompleteChunk(terrain, chunk, 3);
-            if (ChunkIsBuilt(chunk))
+            if (TrnChunk* chunk = TrnQueryChunk(terrain, cx, cy))
                 found |= AltitudeChunkLod(terrain, chunk, c, &acc);
             else
                 found |= TrnAltitudeChunkFull(terrain, cx, cy, cells, c, TRN_TEST_ALTITUDE, &acc);
