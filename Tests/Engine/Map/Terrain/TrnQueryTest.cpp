@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "Base/Services/SvcTestLog.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 #include "Engine/Map/Terrain/Private/TrnQuery.h"
@@ -428,6 +429,32 @@ TEST(TrnQuery, SegmentsMeetTheFloor) {
     EXPECT_EQ(TrnIntersectSegment(&t.terrain, &c, &d, &f), 0);
 }
 
+// The largest gap between a triangle and a convex quad over the edge normals
+// of both, in world units: negative when they overlap.
+float SeparatingGap(const Tri3& tri, const Vec2 (&quad)[4]) {
+    const Vec2 t[3] = {{tri.p[0].x, tri.p[0].y}, {tri.p[1].x, tri.p[1].y}, {tri.p[2].x, tri.p[2].y}};
+    std::vector<Vec2> axes;
+    for (u32 k = 0; k < 3; ++k)
+        axes.push_back({t[(k + 1) % 3].y - t[k].y, t[k].x - t[(k + 1) % 3].x});
+    for (u32 k = 0; k < 4; ++k)
+        axes.push_back({quad[(k + 1) % 4].y - quad[k].y, quad[k].x - quad[(k + 1) % 4].x});
+    float gap = -INFINITY;
+    for (Vec2 axis : axes) {
+        MathNormalize2dInPlace(&axis);
+        float a0 = INFINITY, a1 = -INFINITY, b0 = INFINITY, b1 = -INFINITY;
+        for (const Vec2& v : t) {
+            a0 = std::min(a0, v.x * axis.x + v.y * axis.y);
+            a1 = std::max(a1, v.x * axis.x + v.y * axis.y);
+        }
+        for (const Vec2& v : quad) {
+            b0 = std::min(b0, v.x * axis.x + v.y * axis.y);
+            b1 = std::max(b1, v.x * axis.x + v.y * axis.y);
+        }
+        gap = std::max(gap, std::max(b0 - a1, a0 - b1));
+    }
+    return gap;
+}
+
 // The overlay's triangles as the fake geoset holds them.
 std::vector<Tri3> OverlayTris(HGrGeoset geoset) {
     std::vector<Tri3> out;
@@ -476,17 +503,6 @@ TEST(TrnQuery, OverlaysCoverTheGroundUnderThem) {
     TrnBuildOverlayCircle(&t.terrain, &c, &geoset, &hash, &changed);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(geoset, first);
-    // A quad in world positions, across both chunks.
-    const Vec2 quad[4] = {{2900, 6000}, {3300, 6050}, {3250, 5700}, {2950, 5750}};
-    HGrGeoset q = nullptr;
-    u32 qHash = 0;
-    TrnBuildOverlayQuad(&t.terrain, quad, &q, &qHash, &changed);
-    ASSERT_TRUE(q);
-    for (const Tri3& tri : OverlayTris(q))
-        for (const Vec3& v : tri.p) {
-            EXPECT_NEAR(v.x, 3100, 400);
-            EXPECT_NEAR(v.y, 5875, 400);
-        }
     // Chunks outside the built ones, and a zero radius, give nothing.
     for (const MathCircle& empty : {MathCircle{3000, 1000, 250}, MathCircle{3000, 5000, 0}}) {
         TrnBuildOverlayCircle(&t.terrain, &empty, &geoset, &hash, &changed);
@@ -494,7 +510,71 @@ TEST(TrnQuery, OverlaysCoverTheGroundUnderThem) {
         EXPECT_EQ(hash, 0u);
         EXPECT_EQ(changed, 1);
     }
-    HandleCloseSafe(q);
+}
+
+TEST(TrnQuery, OverlayQuadsWindowAndLimit) {
+    QueryTerrain t(2, 2);
+    t.Random(4);
+    t.BuildChunk(0, 0, CHUNK_FLAG_FULL_DETAIL);
+    t.BuildChunk(1, 0, CHUNK_FLAG_FULL_DETAIL);
+    t.Decimate({0, 0, -1000});
+    int changed = 0;
+    // Quads in world positions across both chunks: every triangle a quad
+    // overlaps, each once, by separating axes.
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<float> jitter(-150, 150), angle(0, 6.28f);
+    for (u32 i = 0; i < 20; ++i) {
+        const float a = angle(rng), cx = 3072 + jitter(rng), cy = 5000 + jitter(rng);
+        Vec2 quad[4];
+        for (u32 k = 0; k < 4; ++k) {
+            // Clockwise: the angle falls corner by corner.
+            const float ak = a - 1.5708f * k + jitter(rng) / 1000, r = 250 + jitter(rng);
+            quad[k] = {cx + r * std::cos(ak), cy + r * std::sin(ak)};
+        }
+        HGrGeoset q = nullptr;
+        u32 qHash = 0;
+        TrnBuildOverlayQuad(&t.terrain, quad, &q, &qHash, &changed);
+        ASSERT_TRUE(q);
+        const std::vector<Tri3> tris = OverlayTris(q);
+        u32 wanted = 0, unsure = 0;
+        for (const Tri3& tri : t.Triangles()) {
+            const float gap = SeparatingGap(tri, quad);
+            unsure += std::fabs(gap) < 1e-3f;
+            wanted += gap < 0;
+        }
+        EXPECT_LE(tris.size(), wanted + unsure) << i;
+        EXPECT_GE(tris.size() + unsure, wanted) << i;
+        for (const Tri3& tri : tris)
+            EXPECT_LT(SeparatingGap(tri, quad), 1e-3f) << i;
+        HandleCloseSafe(q);
+    }
+    // A chunk without its object inside the window answers from the full
+    // grid: both triangles of every cell the disc's square overlaps.
+    QueryTerrain holes(2, 2);
+    holes.BuildChunk(0, 0);
+    holes.BuildChunk(1, 1);
+    holes.Decimate({0, 0, -1000});
+    const MathCircle inHole = {3072 + 96 * 10 + 48, 6144 - 96 * 10 - 48, 100};
+    HGrGeoset h = nullptr;
+    u32 hHash = 0;
+    TrnBuildOverlayCircle(&holes.terrain, &inHole, &h, &hHash, &changed);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(OverlayTris(h).size(), 2u * 3 * 3);
+    HandleCloseSafe(h);
+    h = nullptr;
+    hHash = 0;
+    // Past the 16-bit indices the overlay is refused, not cut.
+    QueryTerrain big(4, 4);
+    for (u32 cy = 0; cy < 4; ++cy)
+        for (u32 cx = 0; cx < 4; ++cx)
+            big.BuildChunk(cx, cy, CHUNK_FLAG_FULL_DETAIL);
+    big.Decimate({0, 0, -1000});
+    const MathCircle huge = {6144, 6144, 3000};
+    SvcLogCapture log;
+    TrnBuildOverlayCircle(&big.terrain, &huge, &h, &hHash, &changed);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(log.Count(u"past the 16-bit index limit", LOG_ERROR), 1u) << log.Text();
 }
 
 TEST(TrnQuery, LinesLieOnTheDrawnGroundInOrder) {
