@@ -8,8 +8,6 @@
 #include "Engine/Map/Terrain/Private/TrnGrid.h"
 
 struct Terrain;
-struct TrnChunk;
-struct TrnChunkBox;
 
 // Bits of the triangle test: without either it only tells whether the disc
 // touches the triangle.
@@ -31,8 +29,8 @@ int TrnCircleToCellRect(const Terrain* terrain, const MathCircle& circle, TrnRec
 // disc of radius about the origin; 1 when the disc touches it.
 int TrnTriangleTest(const Vec3& p, const Vec3& q, const Vec3& r, float radius, u32 bits, TrnAltitude* acc);
 
-// The cells of cells inside chunk (cx, cy), both triangles of each, on the
-// full-resolution grid.
+// The triangle test on both triangles of each cell of cells that lies in
+// chunk (cx, cy), on the full-resolution grid.
 int TrnAltitudeChunkFull(const Terrain* terrain, u32 cx, u32 cy, const TrnRect& cells, const MathCircle& circle,
                          u32 bits, TrnAltitude* acc);
 
@@ -97,15 +95,16 @@ bool TrnClipSegment(const Vec2& a, const Vec2& b, float x0, float y0, float x1, 
 // where the full grid has to answer.
 TrnChunk* TrnQueryChunk(Terrain* terrain, u32 cx, u32 cy);
 
-// The chunks the overlays may use: the active window of chunks that exist.
+// The chunks the overlays may use: the update keeps chunk objects only inside
+// its active window, so the rect of those that exist stands for the window.
 bool TrnQueryWindow(Terrain* terrain, TrnRect* out);
 
 // The ground as drawn under a disc: the drawn triangles where a chunk exists,
 // the full grid elsewhere. No normal.
 int TrnQueryAltitudeLod(Terrain* terrain, const MathCircle* circle, float* outZ);
 
-// Frees the work arrays the overlay and line queries share; the terrain's
-// destroy calls it.
+// Frees the work arrays the overlay and line queries share, for the
+// terrain's destroy.
 void TrnQueryReleaseScratch();
 // The line query's work array (TrnLine.cpp).
 void TrnLineReleaseScratch();
