@@ -368,6 +368,12 @@ TEST(TrnQuery, PointAndCircleNormals) {
     EXPECT_NEAR(n.x, 0.5f / std::sqrt(1.25f), 1e-5f);
     EXPECT_NEAR(n.y, 0, 1e-6f);
     EXPECT_NEAR(n.z, -1 / std::sqrt(1.25f), 1e-5f);
+    // Off the terrain, wide or not, the nearest edge cell answers instead of
+    // reading past the grid.
+    for (const MathCircle& off : {MathCircle{-5000, 1500, 600}, MathCircle{9000, -9000, 10}}) {
+        TrnQueryCircleNormal(&plane.terrain, &off, &n);
+        EXPECT_NEAR(n.x, 0.5f / std::sqrt(1.25f), 1e-5f);
+    }
 }
 
 TEST(TrnQuery, SegmentsAndRaysMatchBruteForce) {
