@@ -80,7 +80,7 @@ struct LineChunk {
 };
 
 // The plane's z at a point of the triangle.
-float TriZ(const LineTri& t, float px, float py) {
+float LineTriZ(const LineTri& t, float px, float py) {
     const float area = TrnCross2(t.x[1] - t.x[0], t.y[1] - t.y[0], t.x[2] - t.x[0], t.y[2] - t.y[0]);
     const float w1 = TrnCross2(px - t.x[0], py - t.y[0], t.x[2] - t.x[0], t.y[2] - t.y[0]) / area;
     const float w2 = TrnCross2(t.x[1] - t.x[0], t.y[1] - t.y[0], px - t.x[0], py - t.y[0]) / area;
@@ -89,7 +89,7 @@ float TriZ(const LineTri& t, float px, float py) {
 
 // The largest t in [0, 1] for which p + t d stays in the triangle (p is in
 // it); a convex clip against its three edges.
-float TriExit(const LineTri& t, float px, float py, float dx, float dy) {
+float LineTriExit(const LineTri& t, float px, float py, float dx, float dy) {
     const float area = TrnCross2(t.x[1] - t.x[0], t.y[1] - t.y[0], t.x[2] - t.x[0], t.y[2] - t.y[0]);
     const float sign = area < 0 ? -1.0f : 1.0f;
     float exit = 1;
@@ -122,7 +122,7 @@ void LineChunkWalk(const LineChunk& lc, const Vec2& from, const Vec2& to) {
     const float length = std::sqrt((ex - px) * (ex - px) + (ey - py) * (ey - py));
     const float nudge = LINE_NUDGE / XY_DIST;
     auto add = [&](const LineTri& t, float x, float y) {
-        s_line.Add({ox + XY_DIST * x, oy - XY_DIST * y, TriZ(t, x, y)});
+        s_line.Add({ox + XY_DIST * x, oy - XY_DIST * y, LineTriZ(t, x, y)});
     };
     if (!(length > nudge)) {
         add(lc.Find(px, py), px, py);
@@ -133,7 +133,7 @@ void LineChunkWalk(const LineChunk& lc, const Vec2& from, const Vec2& to) {
         // The triangle just ahead of the point: the one the walk goes into.
         const LineTri t = lc.Find(std::clamp(px + nudge * ux, 0.0f, limit), std::clamp(py + nudge * uy, 0.0f, limit));
         add(t, px, py);
-        const float exit = TriExit(t, px, py, ex - px, ey - py);
+        const float exit = LineTriExit(t, px, py, ex - px, ey - py);
         if (exit >= 1) {
             add(t, ex, ey);
             return;

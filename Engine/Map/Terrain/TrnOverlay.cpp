@@ -17,12 +17,12 @@ namespace {
 constexpr float RAY_MAX_LENGTH = 40000.0f;
 constexpr u32 OVERLAY_MAX_VERTICES = 16 * 1024 - 1;  // 16-bit indices
 // Slack for points that land on a cell's edge or diagonal.
-constexpr float EDGE_SLACK = 0.01f;
+constexpr float HIT_EDGE_SLACK = 0.01f;
 
 // Every overlay of the process fills this one array in turn.
 TGrowArray<Vec3> s_overlay{3 * 256};
 
-bool PointInTriangle(const Vec2& pt, const Vec2 (&t)[3]) {
+bool OverlayPointInTriangle(const Vec2& pt, const Vec2 (&t)[3]) {
     const float a = TrnCross2(t[1].x - t[0].x, t[1].y - t[0].y, pt.x - t[0].x, pt.y - t[0].y);
     const float b = TrnCross2(t[2].x - t[1].x, t[2].y - t[1].y, pt.x - t[1].x, pt.y - t[1].y);
     const float c = TrnCross2(t[0].x - t[2].x, t[0].y - t[2].y, pt.x - t[2].x, pt.y - t[2].y);
@@ -87,7 +87,7 @@ struct OverlayRegion {
                 return true;
         }
         for (const Vec2& v : quad) {
-            if (PointInTriangle(v, t))
+            if (OverlayPointInTriangle(v, t))
                 return true;
         }
         return false;
@@ -201,7 +201,7 @@ void BuildOverlay(Terrain* terrain, const OverlayRegion& region, float x0, float
 
 // The two triangles of a cell, wound as the queries expect: (TL, TR, BL)
 // and (TR, BR, BL), in world positions.
-void CellCorners(const Terrain* terrain, u32 x, u32 y, Vec3* tl, Vec3* tr, Vec3* bl, Vec3* br) {
+void HitCellCorners(const Terrain* terrain, u32 x, u32 y, Vec3* tl, Vec3* tr, Vec3* bl, Vec3* br) {
     *tl = TrnSamplePos(terrain, x, y);
     *tr = TrnSamplePos(terrain, x + 1, y);
     *bl = TrnSamplePos(terrain, x, y + 1);
@@ -212,7 +212,7 @@ void CellCorners(const Terrain* terrain, u32 x, u32 y, Vec3* tl, Vec3* tr, Vec3*
 // triangles; the points are relative to the cell's top-left corner.
 bool HitCell(const Terrain* terrain, u32 x, u32 y, const Vec3& fromWorld, const Vec3& toWorld, float* outFraction) {
     Vec3 c[4];
-    CellCorners(terrain, x, y, &c[0], &c[1], &c[2], &c[3]);
+    HitCellCorners(terrain, x, y, &c[0], &c[1], &c[2], &c[3]);
     const float ox = c[0].x, oy = c[0].y;
     for (Vec3& v : c) {
         v.x -= ox;
@@ -239,9 +239,9 @@ bool HitCell(const Terrain* terrain, u32 x, u32 y, const Vec3& fromWorld, const 
         // The crossing must lie in this triangle of this cell: u east and v
         // south of the top-left corner.
         const float u = from.x + f * dir.x, v = -(from.y + f * dir.y);
-        if (u < -EDGE_SLACK || v < -EDGE_SLACK || u > XY_DIST + EDGE_SLACK || v > XY_DIST + EDGE_SLACK)
+        if (u < -HIT_EDGE_SLACK || v < -HIT_EDGE_SLACK || u > XY_DIST + HIT_EDGE_SLACK || v > XY_DIST + HIT_EDGE_SLACK)
             continue;
-        if (k == 0 ? u + v > XY_DIST + EDGE_SLACK : u + v < XY_DIST - EDGE_SLACK)
+        if (k == 0 ? u + v > XY_DIST + HIT_EDGE_SLACK : u + v < XY_DIST - HIT_EDGE_SLACK)
             continue;
         if (!hit || f < *outFraction)
             *outFraction = f;

@@ -11,14 +11,14 @@
 namespace {
 
 // The origin inside the triangle or on its edge, whatever the winding.
-bool OriginInside(const Vec3& p, const Vec3& q, const Vec3& r) {
+bool TriangleHoldsOrigin(const Vec3& p, const Vec3& q, const Vec3& r) {
     const float a = TrnCross2(q.x - p.x, q.y - p.y, -p.x, -p.y);
     const float b = TrnCross2(r.x - q.x, r.y - q.y, -q.x, -q.y);
     const float c = TrnCross2(p.x - r.x, p.y - r.y, -r.x, -r.y);
     return (a <= 0 && b <= 0 && c <= 0) || (a >= 0 && b >= 0 && c >= 0);
 }
 
-bool InsideDisc(const Vec3& v, float rr) {
+bool DiscHolds(const Vec3& v, float rr) {
     return v.x * v.x + v.y * v.y < rr;
 }
 
@@ -56,7 +56,7 @@ int AltitudeChunkLod(Terrain* terrain, const TrnChunk* chunk, const MathCircle& 
         DiscCorners c;
         for (u32 k = 0; k < 4; ++k)
             c.v[k] = CircleRelative(terrain, baseX + info.x + s * (k & 1), baseY + info.y + s * (k >> 1), circle);
-        if (InsideDisc(c.v[0], rr) && InsideDisc(c.v[1], rr) && InsideDisc(c.v[2], rr) && InsideDisc(c.v[3], rr)) {
+        if (DiscHolds(c.v[0], rr) && DiscHolds(c.v[1], rr) && DiscHolds(c.v[2], rr) && DiscHolds(c.v[3], rr)) {
             // The whole box lies under the disc: its highest sample answers.
             float z = INFINITY;
             if (s > 1 && chunk->m_peakField) {
@@ -198,7 +198,7 @@ int TrnTriangleTest(const Vec3& p, const Vec3& q, const Vec3& r, float radius, u
         const Vec3& e = *edge[1];
         // An end inside the disc is ground under it, whether or not the
         // other end is.
-        if (InsideDisc(s, rr)) {
+        if (DiscHolds(s, rr)) {
             touched = true;
             edgeMin = s.z < edgeMin ? s.z : edgeMin;
         }
@@ -221,7 +221,7 @@ int TrnTriangleTest(const Vec3& p, const Vec3& q, const Vec3& r, float radius, u
     }
     bool discInside = false;
     if (!touched) {
-        if (!OriginInside(p, q, r))
+        if (!TriangleHoldsOrigin(p, q, r))
             return 0;
         discInside = true;
     }
@@ -243,7 +243,7 @@ int TrnTriangleTest(const Vec3& p, const Vec3& q, const Vec3& r, float radius, u
             const Vec3 rim = {-radius * gx / g, -radius * gy / g, 0};
             const Vec3 pr = {p.x - rim.x, p.y - rim.y, 0}, qr = {q.x - rim.x, q.y - rim.y, 0},
                        rr2 = {r.x - rim.x, r.y - rim.y, 0};
-            if (discInside || OriginInside(pr, qr, rr2)) {
+            if (discInside || TriangleHoldsOrigin(pr, qr, rr2)) {
                 const float z = p.z + gx * (rim.x - p.x) + gy * (rim.y - p.y);
                 best = z < best ? z : best;
             }
