@@ -205,6 +205,10 @@ HGrMaterial GrMaterialCreateColor(const u32* argbColor, u32 materialFlags, u32 t
     return material;
 }
 
+HGrMaterial GrMaterialCreateColorDefault(const u32* argbColor) {
+    return GrMaterialCreateColor(argbColor, 0, 0);
+}
+
 HGrTexture GrTextureCreateEmpty(GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags) {
     auto* texture = new FakeGrTexture;
     texture->format = format;
@@ -357,6 +361,10 @@ HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 ind
     geoset->indices.assign(indices, indices + indexCount);
     ++FakeGrScene().geosetsCreated;
     return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);
+}
+
+void GrGeosetSetIndices(HGrGeoset geoset, u32 indexCount, const u16* indices, u32, u32) {
+    FakeGrGeosetOf(geoset)->indices.assign(indices, indices + indexCount);
 }
 
 // The group word behind each position is dropped: the fake keeps positions

@@ -7,6 +7,7 @@
 #include "Engine/Map/Terrain/Private/TrnApi.h"
 #include "Engine/Map/Terrain/Private/TrnCodec.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
+#include "Engine/Map/Terrain/Private/TrnQuery.h"
 #include "Engine/Map/Terrain/Private/TrnObject.h"
 
 namespace {
@@ -117,6 +118,7 @@ void TrnDestroy(Terrain* terrain) {
     TrnFlush(terrain);
     TrnTexDestroy(&terrain->tex);
     delete terrain;
+    TrnQueryReleaseScratch();
 }
 
 int TrnGetPref(int pref) {

@@ -291,22 +291,9 @@ bool HitGround(Terrain* terrain, const Vec3& from, const Vec3& to, float* outFra
 }  // namespace
 
 bool TrnQueryWindow(Terrain* terrain, TrnRect* out) {
-    // The chunks exist only inside the update's active window, so their
-    // bounds are the window.
-    TrnRect window = {~0u, ~0u, 0, 0};
-    const TrnRect all = {0, 0, terrain->chunks[0], terrain->chunks[1]};
-    if (!terrain->chunkMgr.grid)
-        return false;
-    for (TrnChunkRectIter it(&terrain->chunkMgr, all); !it.Done(); it.Step()) {
-        if (!it.Chunk())
-            continue;
-        window.x0 = std::min(window.x0, it.X());
-        window.y0 = std::min(window.y0, it.Y());
-        window.x1 = std::max(window.x1, it.X() + 1);
-        window.y1 = std::max(window.y1, it.Y() + 1);
-    }
-    *out = window;
-    return window.x0 < window.x1;
+    // Chunks exist only inside the update's active window.
+    *out = terrain->update.window;
+    return out->x0 < out->x1 && out->y0 < out->y1;
 }
 
 void TrnQueryReleaseScratch() {

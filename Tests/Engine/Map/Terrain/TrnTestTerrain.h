@@ -112,6 +112,12 @@ struct TrnTestTerrain {
         TrnChunkComputePeaks(&terrain, coord);
         TrnChunkComputeErrors(&terrain, coord);
         chunk->flags = (chunk->flags & ~CHUNK_FLAG_AWAITING_VERTICES) | CHUNK_FLAG_BUILT | CHUNK_FLAG_REBUILT | flags;
+        // Chunks live inside the update's active window: widen it to this one.
+        TrnRect& window = terrain.update.window;
+        if (window.x0 >= window.x1 || window.y0 >= window.y1)
+            window = {cx, cy, cx + 1, cy + 1};
+        window = {std::min(window.x0, cx), std::min(window.y0, cy), std::max(window.x1, cx + 1),
+                  std::max(window.y1, cy + 1)};
         return chunk;
     }
     void BuildAll(const std::function<u32(u32, u32)>& flags = nullptr) {
