@@ -217,9 +217,13 @@ int TrnTexBlendStep(TrnTexState* state, Terrain* terrain, int* budget) {
         return 0;
     if (state->rememberedChunk[0] != task->coord[0] || state->rememberedChunk[1] != task->coord[1])
         TrnTexBegin(terrain, task->coord);
+    // Each step takes the draws of its rows from the mip's own sequence, so
+    // nothing that draws between two steps can move the quadrants.
+    TrnTexReseed(state, task->coord);
+    for (u32 draws = row * CHUNK_SIZE; draws; --draws)
+        state->random.Get();
     const u32 side = TRN_COLOUR_SIDE >> level;
     if (task->phaseState == 0) {
-        TrnTexReseed(state, task->coord);
         ASSERTMSG(state->colourImage.empty(), "!m_loResBuffer");
         state->colourImage.assign(TrnImageBytes(side, TRN_COLOUR_BLOCK_BYTES), 0);
     }

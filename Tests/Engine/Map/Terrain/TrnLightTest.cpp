@@ -560,8 +560,13 @@ TEST_F(TrnBlend, AChunkOfOneTileComposesThatTilesPicture) {
         std::vector<u8> first;
         for (u32 run = 0; run < 2; ++run) {
             TrnTaskTexture* task = Start(1, 0, level, TRN_TEX_PHASE_BLEND);
-            Tex().random.Get();  // whatever ran before, the chunk reseeds
-            const u32 steps = RunPhase(task, TrnTexBlendStep);
+            u32 steps = 0;
+            while (task->phase == TRN_TEX_PHASE_BLEND) {
+                Tex().random.Get();  // whatever draws between the steps
+                int budget = PLENTY;
+                ASSERT_EQ(TrnTexBlendStep(&Tex(), &T(), &budget), 1);
+                ++steps;
+            }
             EXPECT_EQ(steps, std::vector<u32>({32 + 8 + 2 + 1, 8 + 2 + 1, 2 + 1, 1})[level]);
             EXPECT_EQ(task->phase, TRN_TEX_PHASE_REDUCE);
             if (run) {
