@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Base/Os/OsMem.h"
+#include "Engine/Map/Terrain/Private/TrnCodec.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 
 // Checks the installed meshes (index buffers by chunk index) together: each chunk is
@@ -86,6 +88,36 @@ struct TrnTestTerrain {
         terrain.mapMgr.heights.Init(terrain.dims[0], terrain.dims[1]);
         Fill([](u32, u32) { return 0.0f; });
         TrnChunkMgrInit(&terrain.chunkMgr, terrain.chunks);
+    }
+
+    // The map arrays beside the heights, as a new terrain has them, and a new
+    // texturing state: heights 0, one tile (index 0, id 0, priority 0), a
+    // zero surface map and intensity, and every chunk unshadowed.
+    void InitArrays() {
+        TrnMapInit(&terrain.mapMgr, terrain.dims[0], terrain.dims[1]);
+        Fill([](u32, u32) { return 0.0f; });
+        TrnMapMgr& map = terrain.mapMgr;
+        map.tileBytes.Add(0);
+        map.tileIds.Add(0);
+        std::memset(map.tiles.RealBlocks(), 0, (size_t)map.tiles.RealCount());
+        std::memset(map.intensity.RealBlocks(), 0, (size_t)map.intensity.RealCount());
+        const std::vector<u8> clear(TRN_SHADOW_BITMAP_BYTES);
+        for (u32 cy = 0; cy < terrain.chunks[1]; ++cy)
+            for (u32 cx = 0; cx < terrain.chunks[0]; ++cx)
+                SetShadow(cx, cy, clear.data());
+        TrnTexInit(&terrain.tex);
+    }
+    // A chunk's shadow sub-samples: 272 rows of 34 bytes, its cells with a
+    // one-cell border, 8 x 8 a cell.
+    void SetShadow(u32 cx, u32 cy, const u8* bitmap) {
+        // At worst a run a bit and a leading empty run, in every row.
+        std::vector<u8> runs((size_t)(TRN_SHADOW_BITS + 1) * TRN_SHADOW_BITS);
+        u32 bytes = 0;
+        TrnShadowEncode(bitmap, TRN_SHADOW_BITS, TRN_SHADOW_STRIDE, TRN_SHADOW_BITS, (u32)runs.size(), runs.data(),
+                        &bytes);
+        TrnMapMgr& map = terrain.mapMgr;
+        map.shadows[cy * terrain.chunks[0] + cx] = {bytes, map.m_shadowData.Count()};
+        map.m_shadowData.Append(runs.data(), bytes);
     }
 
     float& Height(u32 x, u32 y) { return terrain.mapMgr.heights.At(x, y); }
