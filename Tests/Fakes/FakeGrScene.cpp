@@ -205,6 +205,19 @@ HGrMaterial GrMaterialCreateColor(const u32* argbColor, u32 materialFlags, u32 t
     return material;
 }
 
+// The alpha of an ARGB texture made from bits, at level 0; other textures
+// read as transparent.
+u32 GrTextureSampleAlpha(HGrTexture texture, const float uv[2], u32) {
+    const FakeGrTexture* t = FakeGrTextureOf(texture);
+    if (t->pixels.empty() || !t->dims[0] || !t->dims[1])
+        return 0;
+    const auto at = [](float f, u32 n) {
+        const float x = f * (float)n;
+        return x <= 0 ? 0u : x >= (float)(n - 1) ? n - 1 : (u32)x;
+    };
+    return t->pixels[(size_t)at(uv[1], t->dims[1]) * t->dims[0] + at(uv[0], t->dims[0])] >> 24;
+}
+
 HGrMaterial GrMaterialCreateColorDefault(const u32* argbColor) {
     return GrMaterialCreateColor(argbColor, 0, 0);
 }

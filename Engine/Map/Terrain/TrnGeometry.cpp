@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Services/SvcSpace.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Map/Terrain/Private/TrnBlend.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 #include "Engine/Map/Terrain/Private/TrnSteps.h"
 
@@ -72,16 +73,6 @@ void SamplePosition(const Terrain* terrain, u32 x, u32 y, float out[3]) {
     out[0] = terrain->rect[0] + XY_DIST * (float)x;
     out[1] = terrain->rect[3] - XY_DIST * (float)y;
     out[2] = terrain->mapMgr.heights.At(x, y);
-}
-
-u32 SurfaceBits(const Terrain* terrain, u32 x, u32 y) {
-    const TrnSurfaceMap& surface = terrain->mapMgr.surface;
-    if (x >= surface.dims[0] || y >= surface.dims[1])
-        return 0;
-    const u64 cell = (u64)y * surface.dims[0] + x;
-    if (cell / 4 >= surface.bits.Count())
-        return 0;
-    return surface.bits[(u32)(cell / 4)] >> (2 * (cell % 4)) & 3;
 }
 
 void CloseHandle(HandleRec** handle) {
@@ -205,6 +196,8 @@ void TrnBuildHighVertices(Terrain* terrain, const u32 coord[2]) {
     MemFree(s.pendingHigh);
     s.pendingHigh = (TrnHighVertex*)MEMALLOC(TRN_HIGH_VERTICES * sizeof(TrnHighVertex), 0);
     TrnTexBegin(terrain, coord);
+    // The same quadrant draws, cell by cell, as the chunk's composed texture.
+    TrnTexReseed(&terrain->tex, coord);
     const u32 ox = coord[0] * CHUNK_SIZE, oy = coord[1] * CHUNK_SIZE;
     auto* normals = (float(*)[3])SpaceAlloc(LOD_VERTICES * 12, false);
     for (u32 j = 0; j < LOD_GRID; ++j)
@@ -214,7 +207,6 @@ void TrnBuildHighVertices(Terrain* terrain, const u32 coord[2]) {
     for (u32 cj = 0; cj < CHUNK_SIZE; ++cj) {
         for (u32 ci = 0; ci < CHUNK_SIZE; ++ci) {
             TrnHighVertex* quad = s.pendingHigh + 4 * (cj * CHUNK_SIZE + ci);
-            u32 tiles[4];
             for (u32 c = 0; c < 4; ++c) {
                 const u32 i = ci + CORNER[c][0], j = cj + CORNER[c][1];
                 TrnHighVertex& v = quad[c];
@@ -222,10 +214,11 @@ void TrnBuildHighVertices(Terrain* terrain, const u32 coord[2]) {
                 std::memcpy(v.normal, normals[j * LOD_GRID + i], sizeof v.normal);
                 v.chunkUv[0] = (float)i / CHUNK_SIZE;
                 v.chunkUv[1] = (float)j / CHUNK_SIZE;
-                tiles[c] = terrain->mapMgr.tiles.At(ox + i, oy + j);
             }
-            TrnTexVertexLayers(&terrain->tex, terrain, tiles, terrain->tex.cellOrders[cj * CHUNK_SIZE + ci],
-                               SurfaceBits(terrain, ox + ci, oy + cj), quad);
+            u32 tiles[4], surface;
+            u8 order;
+            TrnCellInputs(terrain, coord, ci, cj, tiles, &order, &surface);
+            TrnTexVertexLayers(&terrain->tex, terrain, tiles, order, surface, quad);
         }
     }
     SpaceFree(normals);

@@ -40,6 +40,7 @@ void TrnTexAbandon(TrnTexState* state) {
     state->colourImage.clear();
 }
 
-int TrnTexMakeMaterial(TrnTexState*, Terrain*, int*) {
+int TrnTexMakeMaterial(TrnTexState* state, Terrain*, int*) {
+    TrnTexAbandon(state);
     return 1;
 }
