@@ -147,3 +147,33 @@ bool MatWriteSourceFile(const std::string& path, const std::string& text) {
     file << text;
     return (bool)file.flush();
 }
+
+std::vector<std::string> MatWriteGlslVertexConstants(const std::string& text) {
+    std::vector<std::string> names;
+    for (const char* head : {"uniform mat4 ", "uniform vec4 "}) {
+        const std::string prefix = head;
+        size_t at = 0;
+        while ((at = text.find(prefix, at)) != std::string::npos) {
+            at += prefix.size();
+            const size_t end = text.find(';', at);
+            if (end == std::string::npos)
+                break;
+            names.push_back(text.substr(at, end - at));
+        }
+    }
+    return names;
+}
+
+void MatWriteProgramArray(std::string* out, const std::string& name, bool pixel, const std::string& text,
+                          const std::vector<std::string>& constants) {
+    const MatWriteShaderBlob blob = MatWriteGlslBlob(pixel, text, constants);
+    std::vector<u8> bytes;
+    for (u32 word : blob.tokens)
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back((u8)(word >> (8 * k)));
+    MatWriteByteArray(out, name, bytes);
+    *out += "const char* const " + name + "Constants[] = {";
+    for (const auto& constant : blob.constants)
+        *out += "\"" + constant.second + "\", ";
+    *out += "};\n";
+}

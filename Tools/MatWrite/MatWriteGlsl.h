@@ -23,6 +23,9 @@ MatWriteShaderBlob MatWriteGlslBlob(bool pixel, const std::string& text, const s
 
 // The names of the "uniform vec4 NAME;" lines of a text, in their order.
 std::vector<std::string> MatWriteGlslConstants(const std::string& text);
+// The uniform names of a vertex program: its "uniform mat4" names, then its
+// "uniform vec4" names, each in their order.
+std::vector<std::string> MatWriteGlslVertexConstants(const std::string& text);
 
 struct MatWriteEffectDesc {
     std::string vertexText;
@@ -54,4 +57,8 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc);
 // that nothing rebuilds (false when it cannot be written).
 bool MatWriteReadText(const std::string& path, std::string* text);
 void MatWriteByteArray(std::string* out, const std::string& name, const std::vector<u8>& bytes);
+// A program's blob as the array name, and its constants' names as the array
+// nameConstants, appended to out.
+void MatWriteProgramArray(std::string* out, const std::string& name, bool pixel, const std::string& text,
+                          const std::vector<std::string>& constants);
 bool MatWriteSourceFile(const std::string& path, const std::string& text);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
@@ -103,16 +104,32 @@ struct TrnTexState {
     float shiny[TRN_SHINY_VALUES] = {1, 0, 0, 0};
     std::u16string shinyTexture;
     HGrTexture shinyHandle = nullptr;
+    HGrTexture shinyFallback = nullptr;  // made once when the map names no shiny texture
 };
 
 // Texturing (TrnTex.cpp and the materials and tiles).
-// Sets the state up as a new terrain has it.
+// Sets the state up as a new terrain has it: the light buffer, and in an
+// interactive context the default texture.
 void TrnTexInit(TrnTexState* state);
-// The shiny values, and the shiny texture's path when one is given.
+// The shiny values and texture (null: none); with a device, the shiny
+// material's shader constants.
 void TrnTexSetShiny(TrnTexState* state, const float values[TRN_SHINY_VALUES], const wchar* texture);
-// The tile texture paths, in tile id order; empty: the default tile.
+// The tile texture paths, in tile id order; empty: one white tile. Loads the
+// tiles and fills the atlas in an interactive context; elsewhere only the
+// names are kept.
 void TrnTexSetTiles(TrnTexState* state, std::vector<std::u16string> paths);
+// Stores the quality and sets the layer flags word.
 void TrnTexSetQuality(TrnTexState* state, int quality);
+// The layer flags word of the tile layers: process-wide, set with the quality.
+u32 TrnTexLayerFlags();
+// The alternate material flag; rebuilds the textures as a display mode does.
+void TrnSetAltMaterial(Terrain* terrain, int alt);
+// One RGB 565 colour per tile, for the map's overview picture.
+const u16* TrnGetTileColors(Terrain* terrain, u32* outCount);
+// The cube texture the shiny material reflects: the map's nearest sample to
+// a point (borrowed). Without a lookup, or when it has none, a grey cube.
+using TrnCubeLookup = HGrTextureCube (*)(const Vec3* point);
+void TrnTexSetCubeLookup(TrnCubeLookup lookup);
 
 // Lighting (TrnLight.cpp): each setter refreshes the chunks it changes.
 void TrnSetAmbient(TrnTexState* state, Terrain* terrain, float factor);
