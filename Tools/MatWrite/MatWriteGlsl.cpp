@@ -109,6 +109,7 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     MatWriteDesc qmat;
     qmat.textureCount = (u8)desc.textureCount;
     qmat.texArrayRange = (u8)desc.textureCount;
+    qmat.texTypes = desc.cubeTextures;
     if (desc.alphaBlend) {
         // A blended record sorts with the translucent materials, behind what
         // it lies over; the default sort code would draw it first, under all.

@@ -42,6 +42,7 @@ struct MatWriteEffectDesc {
     std::vector<u32> xform;
     bool clamp = false;    // model materials whose samplers clamp all the same
     bool mipmaps = false;  // samplers read the nearest mip level
+    u16 cubeTextures = 0;  // bit i: texture i is a cube texture
     std::string technique = "high";
     // The technique's least shader versions (low 16 bits vertex, high 16 bits
     // pixel); MATWRITE_GLES_ONLY keeps a Direct3D 9 device from choosing it.

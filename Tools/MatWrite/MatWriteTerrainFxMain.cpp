@@ -36,6 +36,9 @@ void Program(std::string* out, const std::string& name, bool pixel, const std::s
 // the chunk's vertex format, its samplers repeating with mips.
 void Fixed(std::string* out, const std::string& name, const std::string& text, const std::vector<u32>& texGen) {
     MatWriteEffectDesc desc;
+    // The shiny records reflect a cube texture, their last.
+    if (texGen.back() == TEXGEN_WORLD_REFLECTION)
+        desc.cubeTextures = (u16)(1u << (texGen.size() - 1));
     desc.pixelText = text;
     desc.textureCount = (u32)texGen.size();
     desc.vertexFromFormat = true;

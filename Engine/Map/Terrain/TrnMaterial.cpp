@@ -117,6 +117,7 @@ HGrMaterial PlainProgram(TrnTexState* state, const Ground& g, u32 caps) {
                                  : nullptr;
     if (pixel)
         HandleClose(pixel);
+    state->lastForm = TRN_FORM_PLAIN_PROGRAM;
     return TryOnce(&programSwitch, material);
 }
 
@@ -135,6 +136,7 @@ HGrMaterial PlainPasses(TrnTexState* state, const Ground& g) {
     const int sets[4] = {0, 1, 2, 3};
     HGrMaterial material = GrMaterialCreatePasses(1, bufferOp, stages, 4, words, textures, colourOps, alphaOps, flags,
                                                   sets, nullptr, PASS_FLAGS, SORT);
+    state->lastForm = TRN_FORM_PLAIN_PASSES;
     return TryOnce(&passSwitch, material);
 }
 
@@ -151,11 +153,13 @@ HGrMaterial Plain(TrnTexState* state, const Ground& g) {
         const u32 ops[3] = {GR_TEXOP_LOAD, GR_TEXOP_BLEND, GR_TEXOP_BLEND};
         const u32 layerFlags[3] = {flags, flags, flags};
         const int sets[3] = {0, 1, 2};
+        state->lastForm = TRN_FORM_PLAIN_LAYERS;
         return GrMaterialCreate(g.LayerCount(), g.layers, ops, layerFlags, sets, nullptr, 0, SORT);
     }
     HGrTexture textures[MAX_TEXTURES];
     const u32 count = GroundTextures(g, textures);
     const bool alt = state->altMaterial != 0;
+    state->lastForm = TRN_FORM_PLAIN_FIXED;
     if (g.high)
         return Fixed(alt ? TRN_BLOB(kTrnFixedHighAlt) : TRN_BLOB(kTrnFixedHigh), count, textures);
     return Fixed(alt ? TRN_BLOB(kTrnFixedLowAlt) : TRN_BLOB(kTrnFixedLow), count, textures);
@@ -237,10 +241,13 @@ HGrMaterial Shiny(TrnTexState* state, const TrnChunk* chunk, const Ground& g) {
             shiny = state->shinyFallback;
         }
         material = caps & CAP_PROGRAMS ? ShinyPrograms(g, true, shiny, cube) : ShinyFixed(state, g, true, shiny, cube);
+        state->lastForm = caps & CAP_PROGRAMS ? TRN_FORM_SHINY_MAP_PROGRAM : TRN_FORM_SHINY_MAP_FIXED;
     }
-    if (!material)
+    if (!material) {
         material = caps & CAP_PROGRAMS ? ShinyPrograms(g, false, nullptr, cube)
                                        : ShinyFixed(state, g, false, nullptr, cube);
+        state->lastForm = caps & CAP_PROGRAMS ? TRN_FORM_SHINY_PROGRAM : TRN_FORM_SHINY_FIXED;
+    }
     if (cube)
         HandleClose(cube);
     return material ? material : Plain(state, g);
@@ -275,10 +282,15 @@ HGrMaterial Material(TrnTexState* state, const TrnChunk* chunk, const Ground& g)
         case 0: return ShinyTest(state, chunk) ? Shiny(state, chunk, g) : Plain(state, g);
         case 1:
             ASSERTMSG(state->overlayTexture, "m_overlayTexture");
+            state->lastForm = TRN_FORM_OVERLAY;
             return Layers(g, state->overlayTexture, true);
-        case 2: return ShinyTest(state, chunk) ? Layers(g, state->defaultTexture, false) : Plain(state, g);
-        case 3: return Layers(g, state->defaultTexture, false);
+        case 2:
+            if (!ShinyTest(state, chunk))
+                return Plain(state, g);
+            [[fallthrough]];
+        case 3: state->lastForm = TRN_FORM_NO_LIGHT; return Layers(g, state->defaultTexture, false);
         case 4: {
+            state->lastForm = TRN_FORM_LIGHT;
             HGrTexture textures[MAX_TEXTURES];
             const u32 count = GroundTextures(g, textures);
             const bool alt = state->altMaterial != 0;

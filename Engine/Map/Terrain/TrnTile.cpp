@@ -491,7 +491,8 @@ void TrnTexSetTiles(TrnTexState* state, std::vector<std::u16string> paths) {
     set.byNumber = byNumber;
     state->tileColours.Clear();
 
-    const bool placed = TrnAtlasReset(&atlas, count);
+    // With no tiles the white tile still needs its slot beside the blank one.
+    const bool placed = TrnAtlasReset(&atlas, count ? count : 1);
     if (!count) {
         auto solid = std::make_unique<TrnTile>();
         solid->name = u"SolidWhite";

@@ -38,6 +38,22 @@ enum : u32 { TRN_SHINY_NSCALE, TRN_SHINY_HEIGHT, TRN_SHINY_SCALE, TRN_SHINY_STRE
 // Material switches: not yet tried (bit 0), tried and accepted (bit 1).
 enum : u32 { TRN_MAT_HIGH_PROGRAM, TRN_MAT_HIGH_PASS, TRN_MAT_LOW_PROGRAM, TRN_MAT_SWITCHES };
 
+// The forms of chunk material, richest first within each kind.
+enum : u32 {
+    TRN_FORM_NONE,
+    TRN_FORM_PLAIN_PROGRAM,
+    TRN_FORM_PLAIN_PASSES,
+    TRN_FORM_PLAIN_LAYERS,
+    TRN_FORM_PLAIN_FIXED,
+    TRN_FORM_SHINY_MAP_PROGRAM,  // the shiny texture bends the reflection
+    TRN_FORM_SHINY_MAP_FIXED,
+    TRN_FORM_SHINY_PROGRAM,
+    TRN_FORM_SHINY_FIXED,
+    TRN_FORM_OVERLAY,   // display mode 1
+    TRN_FORM_NO_LIGHT,  // display modes 2 and 3
+    TRN_FORM_LIGHT,     // display mode 4
+};
+
 // One tile texture: its low-resolution variant image (128 x 128 DXT3, 4
 // levels, cell order) for the composed chunk textures, and its slot in the
 // atlas that the high-detail materials sample.
@@ -78,6 +94,7 @@ struct TrnTexState {
     HGrTexture defaultTexture = nullptr;
     int texQuality = 0;
     u32 materialSwitches[TRN_MAT_SWITCHES] = {1, 1, 1};
+    u32 lastForm = TRN_FORM_NONE;  // the form of the last chunk material made
 
     // Lighting.
     float ambient = TRN_AMBIENT_DEFAULT;  // light factor A
