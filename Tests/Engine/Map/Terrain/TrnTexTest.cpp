@@ -17,6 +17,7 @@
 #include "Engine/Map/Terrain/Private/TrnSteps.h"
 #include "Engine/Map/Terrain/Private/TrnTile.h"
 #include "Fakes/FakeArchive.h"
+#include "Tools/MapWrite/MapWriteTile.h"
 #include "TrnTestTerrain.h"
 
 namespace {
@@ -583,6 +584,34 @@ TEST_F(TrnMaterialTest, ShaderConstants) {
     EXPECT_FLOAT_EQ(lit[1], 0.2f);
     EXPECT_FLOAT_EQ(lit[2], 1);
     EXPECT_FLOAT_EQ(lit[3], 1);
+}
+
+TEST_F(TrnTexTest, DemoTilesLoadWithTheirOwnColours) {
+    // Grass green, cobbles grey, dirt brown, sand pale: each channel of the
+    // tile colour in its range, 5 bits red and blue, 6 bits green.
+    const struct {
+        u32 r[2], g[2], b[2];
+    } ranges[MAP_WRITE_TILE_COUNT] = {{{6, 14}, {18, 32}, {2, 8}},
+                                      {{11, 22}, {22, 42}, {8, 20}},
+                                      {{10, 18}, {16, 28}, {4, 11}},
+                                      {{22, 31}, {40, 56}, {13, 22}}};
+    std::vector<std::u16string> names;
+    for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t) {
+        Put(MAP_WRITE_TILE_FIRST + t, MapWriteTileFile(t));
+        names.push_back(IdName(MAP_WRITE_TILE_FIRST + t));
+    }
+    SvcLogCapture log;
+    TrnTexSetTiles(&m_state, names);
+    EXPECT_EQ(log.Count(BLOATING), MAP_WRITE_TILE_COUNT) << log.Text();
+    EXPECT_EQ(log.Count(SOLID_LINE), 0u) << log.Text();
+    ASSERT_EQ(m_state.tileColours.Count(), MAP_WRITE_TILE_COUNT);
+    for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t) {
+        const u16 c = m_state.tileColours[t];
+        const u32 r = c >> 11, g = c >> 5 & 0x3F, b = c & 0x1F;
+        EXPECT_TRUE(r >= ranges[t].r[0] && r <= ranges[t].r[1] && g >= ranges[t].g[0] && g <= ranges[t].g[1] &&
+                    b >= ranges[t].b[0] && b <= ranges[t].b[1])
+            << t << ": " << r << " " << g << " " << b;
+    }
 }
 
 }  // namespace
