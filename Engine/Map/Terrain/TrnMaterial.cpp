@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
-#include "Base/Rtl/RtlProp.h"
 #include "Engine/Gr/Img/GrFormat.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 #include "Engine/Map/Terrain/Private/TrnSteps.h"

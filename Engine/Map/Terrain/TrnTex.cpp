@@ -56,11 +56,15 @@ bool NearestSample(const Terrain* terrain, float x, float y, u32 out[2]) {
 
 }  // namespace
 
+bool TrnTexDrawable() {
+    return PropIsInteractive() && GrDeviceIsCreated();
+}
+
 void TrnTexInit(TrnTexState* state) {
     ASSERT(state);
     *state = TrnTexState{};
     state->lightBuffer = std::make_unique<u8[]>(TRN_LIGHT_BUFFER_BYTES);
-    if (PropIsInteractive()) {
+    if (TrnTexDrawable()) {
         const u32 argb = DEFAULT_ARGB;
         state->defaultTexture = GrTextureCreateColor(&argb);
     }
@@ -86,7 +90,7 @@ void TrnTexSetShiny(TrnTexState* state, const float values[TRN_SHINY_VALUES], co
     for (u32 i = 0; i < TRN_SHINY_VALUES; ++i)
         state->shiny[i] = values[i];
     state->shinyTexture = texture ? texture : u"";
-    if (texture && *texture && PropIsInteractive())
+    if (texture && *texture && TrnTexDrawable())
         state->shinyHandle = GrTextureCreateFromFile(texture, 0);
     if (!GrDeviceIsCreated())
         return;

@@ -6,7 +6,6 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Base/Rtl/RtlProp.h"
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Gr/Img/GrFormat.h"
 #include "Engine/Map/Services/MsRead.h"
@@ -450,9 +449,8 @@ bool TrnAtlasAdd(TrnAtlas* atlas, TrnTile* tile) {
 void TrnTexSetTiles(TrnTexState* state, std::vector<std::u16string> paths) {
     ASSERT(state);
     state->tileTextures = std::move(paths);
-    // Tiles are pictures on the device: a context that draws nothing keeps
-    // the names alone.
-    if (!PropIsInteractive())
+    // Tiles are pictures on the device: where nothing draws, the names alone.
+    if (!TrnTexDrawable())
         return;
     TrnAtlas& atlas = state->atlas;
     TrnTileSet& set = atlas.tileSet;

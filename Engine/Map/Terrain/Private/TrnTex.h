@@ -125,14 +125,17 @@ struct TrnTexState {
 };
 
 // Texturing (TrnTex.cpp and the materials and tiles).
-// Sets the state up as a new terrain has it: the light buffer, and in an
-// interactive context the default texture.
+// Whether the textures can be made: an interactive context with a device;
+// elsewhere (tools, tests of the data alone) the state keeps names only.
+bool TrnTexDrawable();
+// Sets the state up as a new terrain has it: the light buffer, and the
+// default texture where textures can be made.
 void TrnTexInit(TrnTexState* state);
 // The shiny values and texture (null: none); with a device, the shiny
 // material's shader constants.
 void TrnTexSetShiny(TrnTexState* state, const float values[TRN_SHINY_VALUES], const wchar* texture);
 // The tile texture paths, in tile id order; empty: one white tile. Loads the
-// tiles and fills the atlas in an interactive context; elsewhere only the
+// tiles and fills the atlas where textures can be made; elsewhere only the
 // names are kept.
 void TrnTexSetTiles(TrnTexState* state, std::vector<std::u16string> paths);
 // Stores the quality and sets the layer flags word.
