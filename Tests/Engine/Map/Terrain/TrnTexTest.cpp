@@ -405,6 +405,33 @@ TEST(TrnTexOrderTest, CellLayerOrders) {
     EXPECT_EQ(t.terrain.tex.cellOrders[0], cases[4].order);
 }
 
+TEST(TrnTexOrderTest, TileClassIsTheNearestSamples) {
+    TrnTestTerrain t(1, 1);
+    TrnMapMgr& map = t.terrain.mapMgr;
+    map.tiles.Init(t.terrain.dims[0], t.terrain.dims[1]);
+    for (u32 y = 0; y <= t.terrain.dims[1]; ++y)
+        for (u32 x = 0; x <= t.terrain.dims[0]; ++x)
+            map.tiles.At(x, y) = 0;
+    const u32 ids[] = {0x04, 0x0C, 0x10};
+    for (u32 id : ids)
+        map.tileIds.Add(id);
+    map.tiles.At(1, 0) = 1;
+    map.tiles.At(32, 32) = 2;
+    // Samples sit 96 units apart from the top-left corner (0, 3072), rows downward.
+    const struct {
+        float x, y;
+        bool inside;
+        u32 tileClass;
+    } cases[] = {{0, 3072, true, 0x04},     {47, 3072, true, 0x04},   {49, 3072, true, 0x0C},
+                 {96, 3030, true, 0x0C},    {3072, 0, true, 0x10},    {3110, -40, true, 0x10},
+                 {-49, 3072, false, 0},     {0, 3121, false, 0},      {3121, 0, false, 0}};
+    for (const auto& c : cases) {
+        u32 tileClass = 0xFF;
+        EXPECT_EQ(TrnGetTileClass(&t.terrain, c.x, c.y, &tileClass), c.inside) << c.x << " " << c.y;
+        EXPECT_EQ(tileClass, c.tileClass) << c.x << " " << c.y;
+    }
+}
+
 // Chunk materials, on a terrain of two chunks: (0, 0) whose lowest ground
 // lies at z -100, (1, 0) a hill no lower than z -1000.
 class TrnMaterialTest : public ::testing::Test {
