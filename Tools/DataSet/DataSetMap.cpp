@@ -3,7 +3,9 @@
 
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Engine/Map/Map.h"
 #include "Tools/MapWrite/MapWriteCube.h"
+#include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 void DataSetAddMapFiles(DataSetOptions* options) {
@@ -18,6 +20,15 @@ void DataSetAddMapFiles(DataSetOptions* options) {
         add(fileId, std::move(bytes), {});
     for (auto& [fileId, bytes] : MapWriteCubeTextures())
         add(fileId, std::move(bytes), {});
+    // Grass and dirt ship converted; cobbles and sand as drawn, for the
+    // terrain to convert on first use.
+    for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t) {
+        std::vector<u8> file = MapWriteTileFile(t);
+        TGrowArray<u8> converted;
+        if ((t == 0 || t == 2) && MapConvertTerrainTexture((u32)file.size(), file.data(), &converted))
+            file.assign(converted.Ptr(), converted.Ptr() + converted.Count());
+        add(MAP_WRITE_TILE_FIRST + t, std::move(file), {});
+    }
     for (ModelWritePropFile& model : ModelWritePropModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
     for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
@@ -31,6 +42,8 @@ void DataSetAddMapFiles(DataSetOptions* options) {
                 depends.push_back(prop.model);
         for (u32 i = 0; desc.water && i < MAP_WRITE_NOISE_NAMES; ++i)
             depends.push_back(desc.noiseFirst + i);
+        for (u32 t = 0; !desc.terrain.empty() && t < MAP_WRITE_TILE_COUNT; ++t)
+            depends.push_back(MAP_WRITE_TILE_FIRST + t);
         std::vector<MapWriteCubeSample> cubes;
         if (MapWriteCubeSamples(desc, &cubes, &error))
             for (const MapWriteCubeSample& cube : cubes)

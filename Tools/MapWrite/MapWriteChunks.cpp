@@ -22,6 +22,7 @@
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
+#include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -337,8 +338,8 @@ void PutVis(const MapWriteDesc& d, Bytes* out) {
     out->Append(heights.Ptr(), heights.Count());
 }
 
-// The stripped Terrain chunk of the description's ground. Its name list is
-// empty: the tile textures' names come with the tile files.
+// The stripped Terrain chunk of the description's ground. Its name list
+// holds the tile files in tile order.
 bool PutTerrain(const MapWriteDesc& d, Chunk* c) {
     MapTerrainScene scene;
     scene.chunks[0] = d.chunksX;
@@ -358,8 +359,11 @@ bool PutTerrain(const MapWriteDesc& d, Chunk* c) {
         return false;
     const std::vector<u8> data = MapTerrainEncode(terrain, nullptr);
     c->data.Append(data.data(), (u32)data.size());
+    Names names;
+    for (u32 i = 0; i < terrain.tileIds.size(); ++i)
+        names.Index(MAP_WRITE_TILE_FIRST + i);
     c->hasNames = true;
-    c->names = Names().List();
+    c->names = names.List();
     return !data.empty();
 }
 

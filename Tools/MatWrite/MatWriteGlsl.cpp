@@ -109,6 +109,7 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
     MatWriteDesc qmat;
     qmat.textureCount = (u8)desc.textureCount;
     qmat.texArrayRange = (u8)desc.textureCount;
+    qmat.texTypes = desc.cubeTextures;
     if (desc.alphaBlend) {
         // A blended record sorts with the translucent materials, behind what
         // it lies over; the default sort code would draw it first, under all.
@@ -146,4 +147,34 @@ bool MatWriteSourceFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);
     file << text;
     return (bool)file.flush();
+}
+
+std::vector<std::string> MatWriteGlslVertexConstants(const std::string& text) {
+    std::vector<std::string> names;
+    for (const char* head : {"uniform mat4 ", "uniform vec4 "}) {
+        const std::string prefix = head;
+        size_t at = 0;
+        while ((at = text.find(prefix, at)) != std::string::npos) {
+            at += prefix.size();
+            const size_t end = text.find(';', at);
+            if (end == std::string::npos)
+                break;
+            names.push_back(text.substr(at, end - at));
+        }
+    }
+    return names;
+}
+
+void MatWriteProgramArray(std::string* out, const std::string& name, bool pixel, const std::string& text,
+                          const std::vector<std::string>& constants) {
+    const MatWriteShaderBlob blob = MatWriteGlslBlob(pixel, text, constants);
+    std::vector<u8> bytes;
+    for (u32 word : blob.tokens)
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back((u8)(word >> (8 * k)));
+    MatWriteByteArray(out, name, bytes);
+    *out += "const char* const " + name + "Constants[] = {";
+    for (const auto& constant : blob.constants)
+        *out += "\"" + constant.second + "\", ";
+    *out += "};\n";
 }

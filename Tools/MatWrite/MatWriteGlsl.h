@@ -23,6 +23,9 @@ MatWriteShaderBlob MatWriteGlslBlob(bool pixel, const std::string& text, const s
 
 // The names of the "uniform vec4 NAME;" lines of a text, in their order.
 std::vector<std::string> MatWriteGlslConstants(const std::string& text);
+// The uniform names of a vertex program: its "uniform mat4" names, then its
+// "uniform vec4" names, each in their order.
+std::vector<std::string> MatWriteGlslVertexConstants(const std::string& text);
 
 struct MatWriteEffectDesc {
     std::string vertexText;
@@ -39,6 +42,7 @@ struct MatWriteEffectDesc {
     std::vector<u32> xform;
     bool clamp = false;    // model materials whose samplers clamp all the same
     bool mipmaps = false;  // samplers read the nearest mip level
+    u16 cubeTextures = 0;  // bit i: texture i is a cube texture
     std::string technique = "high";
     // The technique's least shader versions (low 16 bits vertex, high 16 bits
     // pixel); MATWRITE_GLES_ONLY keeps a Direct3D 9 device from choosing it.
@@ -54,4 +58,8 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc);
 // that nothing rebuilds (false when it cannot be written).
 bool MatWriteReadText(const std::string& path, std::string* text);
 void MatWriteByteArray(std::string* out, const std::string& name, const std::vector<u8>& bytes);
+// A program's blob as the array name, and its constants' names as the array
+// nameConstants, appended to out.
+void MatWriteProgramArray(std::string* out, const std::string& name, bool pixel, const std::string& text,
+                          const std::vector<std::string>& constants);
 bool MatWriteSourceFile(const std::string& path, const std::string& text);

@@ -23,38 +23,6 @@ std::string Version(const std::string& text) {
     return "#version 300 es\n" + text;
 }
 
-// The uniform names of a vertex program, in their order: "uniform vec4" and
-// "uniform mat4" lines.
-std::vector<std::string> VertexConstants(const std::string& text) {
-    std::vector<std::string> names;
-    for (const char* head : {"uniform mat4 ", "uniform vec4 "}) {
-        const std::string prefix = head;
-        size_t at = 0;
-        while ((at = text.find(prefix, at)) != std::string::npos) {
-            at += prefix.size();
-            const size_t end = text.find(';', at);
-            if (end == std::string::npos)
-                break;
-            names.push_back(text.substr(at, end - at));
-        }
-    }
-    return names;
-}
-
-void Program(std::string* out, const std::string& name, bool pixel, const std::string& text,
-             const std::vector<std::string>& constants) {
-    const MatWriteShaderBlob blob = MatWriteGlslBlob(pixel, text, constants);
-    std::vector<u8> bytes;
-    for (u32 word : blob.tokens)
-        for (int k = 0; k < 4; ++k)
-            bytes.push_back((u8)(word >> (8 * k)));
-    MatWriteByteArray(out, name, bytes);
-    *out += "const char* const " + name + "Constants[] = {";
-    for (const auto& constant : blob.constants)
-        *out += "\"" + constant.second + "\", ";
-    *out += "};\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,9 +59,9 @@ int main(int argc, char** argv) {
     const std::string surfaceText = Version(head + surface);
     const std::string glintText = Version(head + glint);
     const std::string vertexText = Version(vertex);
-    Program(&out, "kMapWaterSurface", true, surfaceText, MatWriteGlslConstants(surfaceText));
-    Program(&out, "kMapWaterGlint", true, glintText, MatWriteGlslConstants(glintText));
-    Program(&out, "kMapWaterVertex", false, vertexText, VertexConstants(vertexText));
+    MatWriteProgramArray(&out, "kMapWaterSurface", true, surfaceText, MatWriteGlslConstants(surfaceText));
+    MatWriteProgramArray(&out, "kMapWaterGlint", true, glintText, MatWriteGlslConstants(glintText));
+    MatWriteProgramArray(&out, "kMapWaterVertex", false, vertexText, MatWriteGlslVertexConstants(vertexText));
 
     if (!MatWriteSourceFile(argv[1], out)) {
         std::fprintf(stderr, "OvMatWriteMapFx: cannot write %s\n", argv[1]);

@@ -22,6 +22,7 @@
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
+#include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -215,6 +216,8 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
     ASSERT_FALSE(cubes.empty());
     for (const MapWriteCubeSample& cube : cubes)
         wanted.insert(cube.texture);
+    for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t)
+        wanted.insert(MAP_WRITE_TILE_FIRST + t);
     for (const u32 id : wanted) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(std::count(map->depends.begin(), map->depends.end(), id));

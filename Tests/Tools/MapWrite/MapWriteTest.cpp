@@ -21,6 +21,7 @@
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
+#include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -184,7 +185,10 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     MapTerrainDesc ground;
     ASSERT_TRUE(MapTerrainBuild(scene, &ground, &error)) << error;
     EXPECT_EQ(chunks.at(Data(2)), MapTerrainEncode(ground, nullptr));
-    EXPECT_TRUE(ReadNames(chunks.at(Names(2))).empty());
+    // The ground's names: its tile files, grass, cobbles, dirt and sand.
+    EXPECT_EQ(ReadNames(chunks.at(Names(2))),
+              (std::vector<std::u16string>{IdName(MAP_WRITE_TILE_FIRST), IdName(MAP_WRITE_TILE_FIRST + 1),
+                                           IdName(MAP_WRITE_TILE_FIRST + 2), IdName(MAP_WRITE_TILE_FIRST + 3)}));
 
     // The header and the parameters: 4 by 4 chunks, version 3, the guid
     // XOR the key of the map's archive id name.

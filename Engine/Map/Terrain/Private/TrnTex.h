@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Gr/Gr.h"
@@ -36,6 +37,22 @@ enum : u32 { TRN_SHINY_NSCALE, TRN_SHINY_HEIGHT, TRN_SHINY_SCALE, TRN_SHINY_STRE
 
 // Material switches: not yet tried (bit 0), tried and accepted (bit 1).
 enum : u32 { TRN_MAT_HIGH_PROGRAM, TRN_MAT_HIGH_PASS, TRN_MAT_LOW_PROGRAM, TRN_MAT_SWITCHES };
+
+// The forms of chunk material, richest first within each kind.
+enum : u32 {
+    TRN_FORM_NONE,
+    TRN_FORM_PLAIN_PROGRAM,
+    TRN_FORM_PLAIN_PASSES,
+    TRN_FORM_PLAIN_LAYERS,
+    TRN_FORM_PLAIN_FIXED,
+    TRN_FORM_SHINY_MAP_PROGRAM,  // the shiny texture bends the reflection
+    TRN_FORM_SHINY_MAP_FIXED,
+    TRN_FORM_SHINY_PROGRAM,
+    TRN_FORM_SHINY_FIXED,
+    TRN_FORM_OVERLAY,   // display mode 1
+    TRN_FORM_NO_LIGHT,  // display modes 2 and 3
+    TRN_FORM_LIGHT,     // display mode 4
+};
 
 // One tile texture: its low-resolution variant image (128 x 128 DXT3, 4
 // levels, cell order) for the composed chunk textures, and its slot in the
@@ -77,6 +94,7 @@ struct TrnTexState {
     HGrTexture defaultTexture = nullptr;
     int texQuality = 0;
     u32 materialSwitches[TRN_MAT_SWITCHES] = {1, 1, 1};
+    u32 lastForm = TRN_FORM_NONE;  // the form of the last chunk material made
 
     // Lighting.
     float ambient = TRN_AMBIENT_DEFAULT;  // light factor A
@@ -103,16 +121,35 @@ struct TrnTexState {
     float shiny[TRN_SHINY_VALUES] = {1, 0, 0, 0};
     std::u16string shinyTexture;
     HGrTexture shinyHandle = nullptr;
+    HGrTexture shinyFallback = nullptr;  // made once when the map names no shiny texture
 };
 
 // Texturing (TrnTex.cpp and the materials and tiles).
-// Sets the state up as a new terrain has it.
+// Whether the textures can be made: an interactive context with a device;
+// elsewhere (tools, tests of the data alone) the state keeps names only.
+bool TrnTexDrawable();
+// Sets the state up as a new terrain has it: the light buffer, and the
+// default texture where textures can be made.
 void TrnTexInit(TrnTexState* state);
-// The shiny values, and the shiny texture's path when one is given.
+// The shiny values and texture (null: none); with a device, the shiny
+// material's shader constants.
 void TrnTexSetShiny(TrnTexState* state, const float values[TRN_SHINY_VALUES], const wchar* texture);
-// The tile texture paths, in tile id order; empty: the default tile.
+// The tile texture paths, in tile id order; empty: one white tile. Loads the
+// tiles and fills the atlas where textures can be made; elsewhere only the
+// names are kept.
 void TrnTexSetTiles(TrnTexState* state, std::vector<std::u16string> paths);
+// Stores the quality and sets the layer flags word.
 void TrnTexSetQuality(TrnTexState* state, int quality);
+// The layer flags word of the tile layers: process-wide, set with the quality.
+u32 TrnTexLayerFlags();
+// The alternate material flag; rebuilds the textures as a display mode does.
+void TrnSetAltMaterial(Terrain* terrain, int alt);
+// One RGB 565 colour per tile, for the map's overview picture.
+const u16* TrnGetTileColors(Terrain* terrain, u32* outCount);
+// The cube texture the shiny material reflects: the map's nearest sample to
+// a point (borrowed). Without a lookup, or when it has none, a grey cube.
+using TrnCubeLookup = HGrTextureCube (*)(const Vec3* point);
+void TrnTexSetCubeLookup(TrnCubeLookup lookup);
 
 // Lighting (TrnLight.cpp): each setter refreshes the chunks it changes.
 void TrnSetAmbient(TrnTexState* state, Terrain* terrain, float factor);
