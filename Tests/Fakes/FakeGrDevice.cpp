@@ -100,6 +100,14 @@ void* GrDeviceGetWindow(HGrDevice) {
     return FakeGrDevice().window;
 }
 
+u32 GrDeviceGetMetric(HGrDevice, u32 metric) {
+    return GrDeviceGetMetric(metric);
+}
+
+void GrDeviceSetConstant(HGrDevice, u32 constantId, const float*) {
+    FakeGrDevice().calls.push_back("SetConstant " + std::to_string(constantId));
+}
+
 u32 GrDeviceGetMode(HGrDevice) {
     return FakeGrDevice().currentMode;
 }
@@ -134,6 +142,29 @@ void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32 levels, void** palet
         at += (std::size_t)std::max(dims[0] >> level, 1u) * std::max(dims[1] >> level, 1u) * bytesPerPixel;
     }
     return bits;
+}
+
+// Pictures are not made on the fake: decoding finds none, encoding writes
+// none, and mips and rects are only recorded.
+void GrImageBltRect(void*, void*, GR_FORMAT destFormat, const u32*, const u32*, const void*, const void*,
+                    GR_FORMAT sourceFormat, const u32*, const u32*, u32, u32) {
+    FakeGrDevice().calls.push_back("ImageBltRect " + std::to_string(sourceFormat) + "->" +
+                                   std::to_string(destFormat));
+}
+
+void GrImageBuildMips(void*, void*, GR_FORMAT format, const u32*, u32 levelsProvided, u32 levelsWanted, float) {
+    FakeGrDevice().calls.push_back("ImageBuildMips " + std::to_string(format) + " " + std::to_string(levelsProvided) +
+                                   ".." + std::to_string(levelsWanted));
+}
+
+u32 GrImageDecode(u32, const void*, void**, void**, GR_FORMAT*, u32*, u32*) {
+    return 0;
+}
+
+u32 GrImageEncode(TGrowArray<u8>*, const wchar* fileName, const void*, const void*, GR_FORMAT format, const u32*,
+                  u32) {
+    FakeGrDevice().calls.push_back("ImageEncode " + FakeNarrow(fileName) + " " + std::to_string(format));
+    return 0;
 }
 
 void GrImageFree(void* bits) {

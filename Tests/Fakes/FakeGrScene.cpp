@@ -218,6 +218,10 @@ u32 GrTextureSampleAlpha(HGrTexture texture, const float uv[2], u32) {
     return t->pixels[(size_t)at(uv[1], t->dims[1]) * t->dims[0] + at(uv[0], t->dims[0])] >> 24;
 }
 
+HGrTextureCube GrTextureCubeCreateColor(const u32* argbColor, u32 flags) {
+    return GrTextureCreateColorEx(argbColor, flags);
+}
+
 HGrMaterial GrMaterialCreateColorDefault(const u32* argbColor) {
     return GrMaterialCreateColor(argbColor, 0, 0);
 }

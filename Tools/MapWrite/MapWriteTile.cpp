@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-#include "Engine/Gr/Gr.h"
+#include "Base/Os/OsMem.h"
 #include "Engine/Gr/Img/GrFormat.h"
 #include "Engine/Gr/Img/Img.h"
+#include "Engine/Gr/Img/ImgFile.h"
 #include "Tools/ModelWrite/ModelWriteMesh.h"
 
 namespace {
@@ -109,17 +110,17 @@ std::vector<u8> MapWriteTileFile(u32 tile) {
     if (picture.empty())
         return {};
     ImgStaticInit();
-    const u32 dims[2] = {FILE_SIZE, FILE_SIZE};
-    void* argb = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
-    u32* texels = (u32*)((u8**)argb)[0];
+    const ImgDims dims = {FILE_SIZE, FILE_SIZE};
+    ImgBits argb = ImgMemAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    u32* texels = (u32*)argb[0];
     for (u32 y = 0; y < FILE_SIZE; ++y)
         for (u32 x = 0; x < FILE_SIZE; ++x)
             texels[y * FILE_SIZE + x] = picture[(y % S) * S + x % S];
-    void* dxt = GrImageAlloc(GR_FORMAT_DXT3, dims, 1, nullptr);
-    GrImageBlt(dxt, nullptr, GR_FORMAT_DXT3, argb, nullptr, GR_FORMAT_ARGB8888, dims, 1, 0);
-    TGrowArray<u8> out;
-    const bool ok = GrImageEncode(&out, u"dds", dxt, nullptr, GR_FORMAT_DXT3, dims, 1) != 0;
-    GrImageFree(dxt);
-    GrImageFree(argb);
+    ImgBits dxt = ImgMemAlloc(GR_FORMAT_DXT3, dims, 1, nullptr);
+    ImgBlt(dxt, nullptr, GR_FORMAT_DXT3, nullptr, argb, nullptr, GR_FORMAT_ARGB8888, nullptr, dims, 1, 0, nullptr);
+    ImgFileData out;
+    const bool ok = ImgDdsEncode(dxt, nullptr, GR_FORMAT_DXT3, dims, 1, &out) != 0;
+    MemFree(dxt);
+    MemFree(argb);
     return ok ? std::vector<u8>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<u8>{};
 }

@@ -437,7 +437,8 @@ TEST(TrnTexOrderTest, TileClassIsTheNearestSamples) {
 class TrnMaterialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TrnTexInit(&m_t.terrain.tex);
+        // A display mode change re-textures the chunks: they need their arrays.
+        m_t.InitArrays();
         TrnTexSetTiles(&m_t.terrain.tex, {});
         m_t.BuildAll();
         m_t.Chunk(0, 0)->maxZ = -100;
