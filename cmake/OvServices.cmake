@@ -44,7 +44,7 @@ ov_service(Gr          REAL Ov::EngineGr                                     FAK
 ov_service(GrNull      REAL Ov::EngineGrNull                                 FAKE OvFakeGrDdi)
 ov_service(Model       REAL Ov::EngineModel                                  FAKE OvFakeModel)
 ov_service(Map         REAL Ov::EngineMap                                    FAKE OvFakeMap)
-ov_service(Terrain     STANDIN Ov::EngineMapTerrainStandIn                   FAKE OvFakeTerrain)
+ov_service(Terrain     REAL Ov::EngineMapTerrain                             FAKE OvFakeTerrain)
 ov_service(Zones       STANDIN Ov::EngineMapZonesStandIn                     FAKE OvFakeZones)
 ov_service(Shore       STANDIN Ov::EngineMapShoreStandIn)
 ov_service(CubeMap     REAL Ov::EngineMapCubeMap                             FAKE OvFakeCubeMap)

@@ -66,10 +66,20 @@ u32 ParamsBloat(u32 dstStage, u32, u32 bytes, const u8* data, const wchar*, MapB
 }
 
 // --- Terrain ---
+// The shiny ground reflects the current map's nearest cube sample; a terrain
+// that builds outside a map (a bloat) keeps its own grey one.
+HGrTextureCube TerrainCubeAt(const Vec3* point) {
+    const Map* map = MapGetCurrent();
+    return map ? CubeMapFindNearest(map->cubeMap, point) : nullptr;
+}
+void LinkTerrain() {
+    TrnSetCubeLookup(TerrainCubeAt);
+}
 void TerrainCreate(const float*, u32 mapType, u32, MsProgress*, Map* map) {
     ASSERTMSG(mapType == MAP_TYPE_CLIENT, "Client cannot create server maps");
     ASSERT(!map->terrain);
     const MathRect rect = MapParamsRect(map->params);
+    LinkTerrain();
     map->terrain = TrnCreateEmpty(&rect, map->params.flags);
     ASSERT(map->zones);
     ZnZoneSetTerrain(map->zones, map->terrain);
@@ -87,6 +97,7 @@ u32 TerrainLoad(u32 stage, const wchar*, u32 mapType, u32, u32 bytes, const u8* 
         return 0;
     ASSERT(!map->terrain);
     const MathRect rect = MapParamsRect(map->params);
+    LinkTerrain();
     map->terrain = TrnCreate(&rect, map->params.flags, bytes, data, names, progress);
     if (!map->terrain)
         return 0;

@@ -273,3 +273,8 @@ bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float
 }
 void TrnTexAddLowDetail(HandleRec*, const void*) {}
 void TrnTexAddColour(HandleRec*, const void*) {}
+bool TrnTexConvertTile(u32, const u8*, TGrowArray<u8>* out) {
+    out->Clear();
+    return false;
+}
+void TrnSetCubeLookup(TrnCubeLookupFn) {}

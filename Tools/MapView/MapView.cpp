@@ -1,7 +1,6 @@
 // The viewer's scene: the map core's frame (update, render into a model
-// list) with the viewer's own ground, sky and dusk light around it. The
-// map draws what it has; until the ground and the environment are built it
-// has props and lights, and nothing under them.
+// list) with the viewer's own sky and dusk light around it; the map draws
+// its ground, props and water.
 #include "Tools/MapView/MapView.h"
 
 #include <stdlib.h>
@@ -29,63 +28,13 @@ constexpr float FOG_START = 8000, FOG_END = 70000;
 constexpr u32 SKY_TOP = 0xFF27355E, SKY_HORIZON = 0xFFD9A27E;  // dusk: deep blue over a warm horizon
 constexpr float SKY_RADIUS = 26000, SKY_HEIGHT = 16000;
 constexpr float SKY_GRADIENT = 0.35f;  // radians above the horizon where the sky is all deep blue
-constexpr u32 GROUND_CELLS = 192;
 constexpr u32 MAP_VIEW_REFLECTIONS = 3;
+// Updates that let the ground in view build and texture before a picture.
+constexpr u32 SETTLE_UPDATES = 200;
 constexpr Vec3 UP = {0, 0, -1};  // z grows downward in the world
-constexpr u32 GROUND_TEXELS = 64;
-constexpr float GROUND_TILE = 768;  // world units a texture repeat
 constexpr Vec3 SUN_DIRECTION = {0.8f, 0.25f, 0.55f};  // low, from the west
 // The fallback camera: behind the start point and above it, looking down at it.
 constexpr float START_BACK = 2200, START_UP = 1400;
-
-// Grass and trodden earth in soft patches: the ground reads as ground without
-// claiming the shape the map's terrain will give it.
-HGrTexture GroundTexture() {
-    std::vector<u32> texels(GROUND_TEXELS * GROUND_TEXELS);
-    for (u32 y = 0; y < GROUND_TEXELS; ++y)
-        for (u32 x = 0; x < GROUND_TEXELS; ++x) {
-            const float a = TWO_PI * (float)x / GROUND_TEXELS, b = TWO_PI * (float)y / GROUND_TEXELS;
-            const float patch = 0.5f + 0.25f * std::sin(a) * std::cos(2 * b) + 0.25f * std::sin(3 * a + b);
-            const u32 speck = (x * 37 + y * 61 + (x * y) % 7) % 9;
-            const float r = 78 + 40 * patch + (float)speck, g = 96 + 22 * patch + (float)speck,
-                        bl = 52 + 18 * patch + (float)speck / 2;
-            texels[y * GROUND_TEXELS + x] = 0xFF000000 | (u32)r << 16 | (u32)g << 8 | (u32)bl;
-        }
-    const u32 dims[2] = {GROUND_TEXELS, GROUND_TEXELS};
-    const void* levels[1] = {texels.data()};
-    return GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_SINGLE_LEVEL);
-}
-
-// A lit grid over the map's rectangle at z, facing up: fine enough for the
-// lanterns' lights, which light its vertices, to make pools on it.
-HGrModel GroundModel(const MapRect& rect, float z) {
-    const u32 n = GROUND_CELLS + 1;
-    std::vector<float> vertices;
-    vertices.reserve((size_t)n * n * 8);
-    for (u32 j = 0; j < n; ++j)
-        for (u32 i = 0; i < n; ++i) {
-            const float x = rect.x0 + (rect.x1 - rect.x0) * (float)i / GROUND_CELLS;
-            const float y = rect.y0 + (rect.y1 - rect.y0) * (float)j / GROUND_CELLS;
-            vertices.insert(vertices.end(), {x, y, z, 0, 0, -1, (x - rect.x0) / GROUND_TILE, (y - rect.y0) / GROUND_TILE});
-        }
-    std::vector<u16> indices;
-    indices.reserve((size_t)GROUND_CELLS * GROUND_CELLS * 6);
-    for (u32 j = 0; j < GROUND_CELLS; ++j)
-        for (u32 i = 0; i < GROUND_CELLS; ++i) {
-            const u16 a = (u16)(j * n + i), b = (u16)(a + 1), c = (u16)(a + n + 1), d = (u16)(a + n);
-            indices.insert(indices.end(), {a, b, c, a, c, d});
-        }
-    HGrGeoset geoset = GrGeosetCreate(n * n, GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(1), vertices.data(),
-                                      (u32)indices.size(), indices.data(), 0);
-    HGrTexture texture = GroundTexture();
-    const u32 load = GR_TEXOP_LOAD, lit = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_COLOR;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &load, &lit, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 1);
-    HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
-    HandleClose(material);
-    HandleClose(texture);
-    HandleClose(geoset);
-    return model;
-}
 
 u32 Mix(u32 a, u32 b, float t) {
     u32 out = 0xFF000000;
@@ -241,7 +190,6 @@ MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(hei
 MapViewScene::~MapViewScene() {
     if (m_loaded)
         MapDestroy();
-    HandleCloseSafe(m_ground);
     HandleCloseSafe(m_sky);
     HandleCloseSafe(m_light);
 }
@@ -252,18 +200,12 @@ void MapViewScene::Load(const wchar* mapName) {
     MapCreate(mapName, 0, nullptr, 0);
     m_loaded = true;
     MapGetRect(&m_rect);
-    BuildGround();
-    m_camera = StartCamera();
-}
-
-void MapViewScene::BuildGround() {
-    // The plain ground lies where the map's ground answers at the centre.
+    // The fallback camera looks at the ground at the map's centre.
     const float centre[2] = {(m_rect.x0 + m_rect.x1) / 2, (m_rect.y0 + m_rect.y1) / 2};
     m_groundZ = MapGetTerrainAltitude(centre, 0);
-    HandleCloseSafe(m_ground);
-    m_ground = GroundModel(m_rect, m_groundZ);
     if (!m_sky)
         m_sky = SkyModel();
+    m_camera = StartCamera();
 }
 
 MapViewCamera MapViewScene::StartCamera() const {
@@ -283,6 +225,20 @@ MapViewCamera MapViewScene::StartCamera() const {
     }
     const Vec3 target = {x, y, m_groundZ};
     return {{x - std::cos(angle) * START_BACK, y - std::sin(angle) * START_BACK, m_groundZ - START_UP}, target};
+}
+
+void MapViewScene::Settle() {
+    if (!m_loaded)
+        return;
+    // The loading budget, as while a map loads, then the frame's own again.
+    MapUpdateTerrain(1);
+    Vec3 forward = {0, 1, 0};
+    for (u32 i = 0; i < SETTLE_UPDATES; ++i) {
+        GrTransIdentity(GR_TRANS_WORLD);
+        LookAt(m_camera.eye, m_camera.target);
+        MapUpdate(0, &m_camera.eye, &m_camera.target, &UP, &forward);
+    }
+    MapUpdateTerrain(0);
 }
 
 void MapViewScene::Advance(float seconds) {
@@ -310,7 +266,6 @@ void MapViewScene::Draw() {
     GrTransTranslate(GR_TRANS_WORLD, skyAt);
     GrModelSetTransform(m_sky, 0);
     GrTransIdentity(GR_TRANS_WORLD);
-    GrModelSetTransform(m_ground, 0);
     // The map's models of this frame come with their views attached (its
     // water round the eye); the viewer's own take the camera's.
     TGrowArray<HGrModel> models;
@@ -320,9 +275,8 @@ void MapViewScene::Draw() {
         ModelViewSet(&eye, &forward);
         MapRender(m_time, &models, nullptr, nullptr, nullptr);
     }
-    HGrModel own[2] = {m_sky, m_ground};
-    GrModelAttachViewStateArray(2, own);
-    models.Append(own, 2);
+    GrModelAttachViewStateArray(1, &m_sky);
+    models.Append(&m_sky, 1);
     GrDeviceSetFog(nullptr, &SKY_HORIZON, FOG_START, FOG_END);
     GrDeviceClear(nullptr, GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &SKY_HORIZON);
     GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);

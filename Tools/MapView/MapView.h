@@ -1,7 +1,6 @@
 // The map viewer: one map of an archive (or a map file in a folder) loaded
 // as the game loads it, updated and drawn by the map core from a camera of
-// the viewer's, on a plain ground over the map's rectangle under a dusk sky,
-// so that the lanterns' lights show. The program
+// the viewer's, under a dusk sky, so that the lanterns' lights show. The program
 // (MapViewMain.cpp) shows it in a window, where -fly moves the camera, or
 // writes a PNG; the golden tests draw it headless.
 #pragma once
@@ -67,22 +66,21 @@ public:
     MapViewCamera StartCamera() const;
     const MapViewCamera& Camera() const { return m_camera; }
     void SetCamera(const MapViewCamera& camera) { m_camera = camera; }
+    // Updates the map from the camera until the ground in view is built and
+    // textured, for a picture of one frame.
+    void Settle();
     // One frame of the given length: the models and the map move on.
     void Advance(float seconds);
-    // Clears and draws the map with the viewer's ground and sky on the
-    // default device.
+    // Clears and draws the map with the viewer's sky on the default device.
     void Draw();
 
 private:
-    void BuildGround();
-
     u32 m_width, m_height;
     MapViewCamera m_camera = {};
     MapRect m_rect = {};
     float m_groundZ = 0;
     float m_time = 0;
     float m_elapsed = 0;  // since the last Draw, for the map's update
-    HGrModel m_ground = nullptr;
     HGrModel m_sky = nullptr;
     HGrLight m_light = nullptr;
     bool m_loaded = false;

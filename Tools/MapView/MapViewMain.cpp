@@ -157,6 +157,7 @@ int WritePicture() {
         MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
         scene.Load(s_source.MapName());
         AnswerQueries();
+        scene.Settle();
         for (u32 frame = 0; frame < PICTURE_FRAMES; ++frame) {
             scene.Advance(PICTURE_FRAME);
             scene.Draw();

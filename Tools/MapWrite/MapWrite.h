@@ -134,5 +134,6 @@ constexpr const char* MAP_WRITE_BROKEN[] = {"header", "missing-header", "type", 
 // broken name.
 std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broken = "");
 // An archive at path holding the map as stream 0 of fileId, with the props'
-// models (streams 2 and 11) and every texture they and the water name.
+// models (streams 2 and 11), every texture they and the water name, the
+// cube samples and the ground's tiles.
 bool MapWriteArchive(const std::string& path, u32 fileId, const std::vector<u8>& map, std::string* error);

@@ -136,3 +136,10 @@ bool TrnGetMapRect(const Terrain* terrain, u32 x0, u32 y0, u32 x1, u32 y1, float
 // 256 by 256 DXT3 picture with mips: a low-detail copy and one colour.
 void TrnTexAddLowDetail(HandleRec* riff, const void* bits);
 void TrnTexAddColour(HandleRec* riff, const void* bits);
+// The downloader's conversion of a tile picture into the file the terrain
+// reads; false (out empty) when the bytes are no 256 by 256 DXT3 picture.
+bool TrnTexConvertTile(u32 bytes, const u8* data, TGrowArray<u8>* out);
+// The cube texture the shiny ground reflects at a point, borrowed; null for
+// the terrain's own grey one. Set once by the map.
+using TrnCubeLookupFn = HGrTextureCube (*)(const Vec3* point);
+void TrnSetCubeLookup(TrnCubeLookupFn lookup);

@@ -6,6 +6,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Engine/Gr/Img/GrFormat.h"
+#include "Engine/Map/Terrain/Private/TrnLight.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 #include "Engine/Map/Terrain/Private/TrnSteps.h"
 #include "Engine/Map/Terrain/Private/TrnTile.h"
@@ -342,6 +343,9 @@ u32 Log2(u32 v) {
 void TrnTexSetCubeLookup(TrnCubeLookup lookup) {
     s_cubeLookup = lookup;
 }
+void TrnSetCubeLookup(TrnCubeLookupFn lookup) {
+    TrnTexSetCubeLookup(lookup);
+}
 
 int TrnTexMakeMaterial(TrnTexState* state, Terrain* terrain, int* budget) {
     ASSERT(state && terrain && budget);
@@ -349,13 +353,14 @@ int TrnTexMakeMaterial(TrnTexState* state, Terrain* terrain, int* budget) {
     ASSERTMSG(task, "task");
     TrnChunk* chunk = TrnChunkGet(&terrain->chunkMgr, task->coord);
     ASSERT(chunk);
-    const bool high = chunk->FlagTest(CHUNK_FLAG_HIGH_DETAIL);
-    const int level = chunk->texLevel < 0 ? 0 : chunk->texLevel;
+    // The level the light and blend phases built their images at: the
+    // camera may have moved the chunk's level since.
+    const u32 level = TrnTexturingLevel(chunk);
+    const bool high = chunk->FlagTest(CHUNK_FLAG_HIGH_DETAIL) && level == 0;
     Ground g = {};
     g.high = high;
     HGrTexture colour = nullptr;
     if (high) {
-        ASSERTMSG(level == 0, "level == 0");
         if (*budget < HIGH_COST)
             return 0;
         *budget -= HIGH_COST;

@@ -307,6 +307,10 @@ bool TrnTileConvert(u32 bytes, const u8* data, TGrowArray<u8>* out) {
     return ok;
 }
 
+bool TrnTexConvertTile(u32 bytes, const u8* data, TGrowArray<u8>* out) {
+    return TrnTileConvert(bytes, data, out);
+}
+
 void TrnTileSetSolid(TrnTile* tile) {
     ASSERT(tile);
     static constexpr u8 WHITE[TILE_BLOCK_BYTES] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,

@@ -88,6 +88,7 @@ protected:
             scene.Load(source.MapName());
             if (camera)
                 scene.SetCamera(*camera);
+            scene.Settle();
             for (int frame = 0; frame < 2; ++frame) {
                 scene.Advance(1.0f / 30);
                 scene.Draw();

@@ -26,8 +26,11 @@ vec3 Shade(vec4 light) {
     return shade;
 }
 
+#ifdef TRN_HIGH
 // The three tile layers: the lowest one whole, the two above over it as far
-// as their alpha reaches (the blank atlas slot is transparent).
+// as their alpha reaches (the blank atlas slot is transparent). Only the
+// high-detail vertices carry their coordinate sets: a low-detail program
+// that named them would not link.
 vec3 Layers(sampler2D atlas0, sampler2D atlas1, sampler2D atlas2) {
     vec3 colour = texture(atlas0, v_texcoord0.xy).rgb;
     vec4 layer = texture(atlas1, v_texcoord1.xy);
@@ -35,3 +38,4 @@ vec3 Layers(sampler2D atlas0, sampler2D atlas1, sampler2D atlas2) {
     layer = texture(atlas2, v_texcoord2.xy);
     return mix(colour, layer.rgb, layer.a);
 }
+#endif

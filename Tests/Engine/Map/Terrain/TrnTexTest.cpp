@@ -459,7 +459,7 @@ protected:
     u32 Make(u32 cx, bool high, int level = 0, int budget = 100000) {
         TrnChunk* chunk = m_t.Chunk(cx, 0);
         chunk->flags = (chunk->flags & ~CHUNK_FLAG_HIGH_DETAIL) | (high ? CHUNK_FLAG_HIGH_DETAIL : 0);
-        chunk->texLevel = level;
+        chunk->texLevel = chunk->prevTexLevel = level;
         const u32 coord[2] = {cx, 0};
         TrnTaskAdd(&m_t.terrain.tasks, TASK_TEXTURE, 0, coord);
         m_t.terrain.tex.lastForm = TRN_FORM_NONE;
@@ -564,7 +564,7 @@ TEST_F(TrnMaterialTest, BudgetIsTakenWholeOrNotAtAll) {
     for (const auto& c : cases) {
         TrnChunk* chunk = m_t.Chunk(0, 0);
         chunk->flags = (chunk->flags & ~CHUNK_FLAG_HIGH_DETAIL) | (c.high ? CHUNK_FLAG_HIGH_DETAIL : 0);
-        chunk->texLevel = c.level;
+        chunk->texLevel = chunk->prevTexLevel = c.level;
         const u32 coord[2] = {0, 0};
         TrnTaskAdd(&m_t.terrain.tasks, TASK_TEXTURE, 0, coord);
         int budget = c.cost - 1;

@@ -1,41 +1,25 @@
-// The flat ground that stands in for the terrain: its grid, line, ray and
-// overlay answers follow the terrain's interface, so the map that runs on it
-// behaves as it will on the real ground.
-#include <algorithm>
-
+// The map's empty terrain (flat at z -100): its grid and ray answers, as the
+// map asks them before any chunk is drawn.
 #include <gtest/gtest.h>
 
-#include "Base/Rtl/RtlHandle.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Fakes/FakeGrScene.h"
 
 namespace {
 
 // 32 by 32 cells, the top edge at y 3072.
-class TerrainStandIn : public ::testing::Test {
+class TerrainFlat : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGrSceneReset();
         const MathRect rect = {0, 0, 3072, 3072};
         m_terrain = TrnCreateEmpty(&rect, 0);
     }
-    void TearDown() override {
-        HandleCloseSafe(m_geoset);
-        TrnDestroy(m_terrain);
-    }
-    // Cuts the ground under a circle into m_geoset; the changed flag.
-    int Circle(float x, float y, float radius) {
-        const MathCircle circle = {x, y, radius};
-        int changed = -1;
-        TrnBuildOverlayCircle(m_terrain, &circle, &m_geoset, &m_hash, &changed);
-        return changed;
-    }
+    void TearDown() override { TrnDestroy(m_terrain); }
     Terrain* m_terrain = nullptr;
-    HGrGeoset m_geoset = nullptr;
-    u32 m_hash = 0;
 };
 
-TEST_F(TerrainStandIn, PointsMapToTheNearestVertexUpToHalfACellOff) {
+TEST_F(TerrainFlat, PointsMapToTheNearestVertexUpToHalfACellOff) {
     const struct {
         float x, y;
         int found;
@@ -64,7 +48,7 @@ TEST_F(TerrainStandIn, PointsMapToTheNearestVertexUpToHalfACellOff) {
     EXPECT_EQ(rect[3], 33u);
 }
 
-TEST_F(TerrainStandIn, WorldRectsSnapToTheGridAndWidenToTheAlignment) {
+TEST_F(TerrainFlat, WorldRectsSnapToTheGridAndWidenToTheAlignment) {
     // Vertices 5 to 9 across and down from the top edge.
     const MathRect covering = {480, 3072 - 864, 864, 3072 - 480};
     const struct {
@@ -93,24 +77,7 @@ TEST_F(TerrainStandIn, WorldRectsSnapToTheGridAndWidenToTheAlignment) {
     EXPECT_EQ(TrnWorldRectToVertexRect(m_terrain, &outside, 1, rect, nullptr, nullptr), 0);
 }
 
-TEST_F(TerrainStandIn, LinesLieOnTheGroundOrFlatAtZeroOffIt) {
-    TGrowArray<Vec3> points;
-    const Vec2 from = {-1000, 1536}, to = {1000, 1536};
-    EXPECT_EQ(TrnQueryLine(m_terrain, &from, &to, &points), 1);
-    ASSERT_EQ(points.Count(), 2u);
-    EXPECT_FLOAT_EQ(points[0].x, 0);
-    EXPECT_FLOAT_EQ(points[1].x, 1000);
-    EXPECT_FLOAT_EQ(points[0].z, -100);
-    points.Clear();
-    const Vec2 far0 = {-1000, -1000}, far1 = {-10, 5000};
-    EXPECT_EQ(TrnQueryLine(m_terrain, &far0, &far1, &points), 0);
-    ASSERT_EQ(points.Count(), 2u);
-    EXPECT_EQ(points[0].x, -1000.0f);
-    EXPECT_EQ(points[1].y, 5000.0f);
-    EXPECT_EQ(points[1].z, 0.0f);
-}
-
-TEST_F(TerrainStandIn, OnlyHitsFromAboveAndWithinTheRayLimitCount) {
+TEST_F(TerrainFlat, OnlyHitsFromAboveAndWithinTheRayLimitCount) {
     // World z grows downward: the ground at -100 lies below z -300.
     const Vec3 above = {1000, 1000, -300}, below = {1000, 1000, 100};
     float fraction = -1;
@@ -129,33 +96,6 @@ TEST_F(TerrainStandIn, OnlyHitsFromAboveAndWithinTheRayLimitCount) {
         float length = c.length;
         EXPECT_EQ(TrnIntersectRay(m_terrain, &origin, &down, &length), c.hit);
         EXPECT_FLOAT_EQ(length, c.distance);
-    }
-}
-
-TEST_F(TerrainStandIn, CircleGroundIsCutAboutItsCentre) {
-    ASSERT_EQ(Circle(1000, 1000, 50), 1);
-    ASSERT_TRUE(m_geoset);
-    const FakeGrGeoset* geoset = FakeGrGeosetOf(m_geoset);
-    float lowX = 1e9f, highX = -1e9f;
-    for (size_t i = 0; i < geoset->vertices.size(); i += 3) {
-        lowX = std::min(lowX, geoset->vertices[i]);
-        highX = std::max(highX, geoset->vertices[i]);
-        EXPECT_EQ(geoset->vertices[i + 2], -100.0f);
-    }
-    EXPECT_LE(lowX, -50.0f);
-    EXPECT_GE(highX, 50.0f);
-    EXPECT_LT(highX - lowX, 4 * 96.0f);
-    // A whole cell further the flat ground looks the same from the centre;
-    // part of a cell further it does not.
-    const HGrGeoset first = m_geoset;
-    EXPECT_EQ(Circle(1096, 1000, 50), 0);
-    EXPECT_EQ(m_geoset, first);
-    EXPECT_EQ(Circle(1106, 1000, 50), 1);
-    // No radius: no ground, and that is news every time.
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Circle(1106, 1000, 0), 1);
-        EXPECT_FALSE(m_geoset);
-        EXPECT_EQ(m_hash, 0u);
     }
 }
 
