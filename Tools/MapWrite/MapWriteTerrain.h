@@ -50,8 +50,12 @@ std::vector<u8> MapTerrainShadowRuns(const u8* bitmap, u32 bitsPerRow, u32 rowSt
 //   tile = <grass|cobbles|dirt|sand> x=<x> y=<y> rx=<rx> ry=<ry>   an ellipse of one tile
 //   tile = dirt lanes width=<w>                         a band along every NPC lane
 //   shadow = houses length=<l>                          cells west of every house, away from the light
-// Tiles are grass (0), cobbles (1), dirt (2) and sand (3).
+// Tiles are grass (0), cobbles (1), dirt (2) and sand (3). Each tile's id
+// carries its surface class in bits 2 to 5 (what footsteps sound like) and
+// its index in the low bits, so that no two ids meet.
 constexpr u32 MAP_TERRAIN_TILES = 4;
+constexpr u8 MAP_TERRAIN_TILE_IDS[MAP_TERRAIN_TILES] = {0x04, 0x09, 0x12, 0x1B};
+constexpr u32 MAP_TERRAIN_CLASS_MASK = 0x3C;
 struct MapTerrainScene {
     u32 chunks[2] = {};
     std::vector<std::pair<std::string, std::string>> lines;  // key and value, in order

@@ -179,7 +179,7 @@ bool MapTerrainBuild(const MapTerrainScene& scene, MapTerrainDesc* out, std::str
     d.tileMap.assign(d.heights.size(), 0);
     for (u32 i = 0; i < MAP_TERRAIN_TILES; ++i) {
         d.tileBytes.push_back(TILE_PRIORITY[i]);
-        d.tileIds.push_back((u8)i);
+        d.tileIds.push_back(MAP_TERRAIN_TILE_IDS[i]);
     }
     d.lightAngle = LIGHT_ANGLE;
     d.viewChunks = 8;

@@ -28,6 +28,7 @@
 #include "Tests/Base/Services/SvcTestLog.h"
 #include "Tools/MapView/MapView.h"
 #include "Tools/MapWrite/MapWrite.h"
+#include "Tools/MapWrite/MapWriteTerrain.h"
 
 namespace {
 
@@ -285,6 +286,45 @@ TEST_F(MapViewRoutes, TheRoofIsReachedOnlyByItsStair) {
     ASSERT_GT(count, 0u);
     EXPECT_EQ(walk[count - 1].plane, 0u);
     EXPECT_GT(walk[count - 1].x, roofX + 100);
+}
+
+// The path map is built from the expanded ground's heights: the hill's
+// 40 degree side toward the square is walked, its 50 degree side beyond is
+// not; and the hill stands in the line of sight across it.
+TEST_F(MapViewRoutes, TheHillsSteepSideIsBlockedAndHidesWhatIsBehindIt) {
+    const struct {
+        float x, y;
+        bool free;
+    } points[] = {
+        {3800 - 200, 3800, true},          // the plateau, beside the tower
+        {3800 - 600, 3800 - 600, true},    // 40 degrees, toward the square
+        {3800 + 600, 3800 + 600, false},   // 50 degrees, beyond
+        {3800 + 800, 3800 + 500, false},
+    };
+    for (const auto& p : points) {
+        const MapPoint point = {p.x, p.y, 0, 0};
+        EXPECT_EQ(MapPathIsPointFree(&point), p.free) << p.x << ", " << p.y;
+    }
+    // From the spawn up onto the plateau, by the gentle side.
+    const std::vector<MapPoint> up = Route({2048, 2048, 0, 0}, {3800 - 200, 3800, 0, 0});
+    ASSERT_FALSE(up.empty());
+    EXPECT_NEAR(up.back().x, 3800 - 200, 0.5f);
+    // Across the hill at head height the ground is in the way; beside it not.
+    EXPECT_EQ(MapViewLineOfSight({2000, 2000, -300}, {5600, 5600, -300}).rfind("los: blocked at ", 0), 0u);
+    EXPECT_EQ(MapViewLineOfSight({-2000, -3000, -300}, {-2000, -4000, -300}), "los: clear");
+}
+
+// The ground's tiles carry their surface classes: cobbles on the square,
+// dirt along an NPC lane, sand by the pond, grass elsewhere.
+TEST_F(MapViewRoutes, TheGroundsSurfacesFollowItsTiles) {
+    const struct {
+        float x, y;
+        u32 tile;
+    } cases[] = {{-400, -400, 1}, {-1500, 900, 2}, {3200, -2600, 3}, {-4000, -4000, 0}};
+    for (const auto& c : cases) {
+        const MapPoint point = {c.x, c.y, 0, 0};
+        EXPECT_EQ(MapGetSurface(&point), MAP_TERRAIN_TILE_IDS[c.tile] & MAP_TERRAIN_CLASS_MASK) << c.x << ", " << c.y;
+    }
 }
 
 // The viewer's answers as it prints them.
