@@ -128,18 +128,25 @@ void* GrImageAlloc(GR_FORMAT format, const u32 dims[2], u32 levels, void** palet
                                    std::to_string(dims[1]));
     // Image memory as the front end lays it out: the level pointers, then the
     // pixels of each level (0 levels: the whole chain), at most four bytes a
-    // pixel.
+    // pixel; compressed levels whole 4 x 4 blocks, one at least.
     if (!levels)
         levels = GrImageCalcLevelCount(dims);
+    const bool blocks = format == GR_FORMAT_DXT1 || format == GR_FORMAT_DXT3 || format == GR_FORMAT_DXT5;
     const u32 bytesPerPixel = format == GR_FORMAT_RGB888 ? 3 : 4;
-    std::size_t pixels = 0;
+    const auto levelBytes = [&](u32 level) {
+        const u32 w = std::max(dims[0] >> level, 1u), h = std::max(dims[1] >> level, 1u);
+        if (blocks)
+            return (std::size_t)((w + 3) / 4) * ((h + 3) / 4) * (format == GR_FORMAT_DXT1 ? 8 : 16);
+        return (std::size_t)w * h * bytesPerPixel;
+    };
+    std::size_t total = 0;
     for (u32 level = 0; level < levels; ++level)
-        pixels += (std::size_t)std::max(dims[0] >> level, 1u) * std::max(dims[1] >> level, 1u);
-    auto** bits = (u8**)MEMALLOC(sizeof(u8*) * levels + pixels * bytesPerPixel, 2);
+        total += levelBytes(level);
+    auto** bits = (u8**)MEMALLOC(sizeof(u8*) * levels + total, 2);
     u8* at = (u8*)(bits + levels);
     for (u32 level = 0; level < levels; ++level) {
         bits[level] = at;
-        at += (std::size_t)std::max(dims[0] >> level, 1u) * std::max(dims[1] >> level, 1u) * bytesPerPixel;
+        at += levelBytes(level);
     }
     return bits;
 }

@@ -577,6 +577,34 @@ TEST_F(TrnMaterialTest, BudgetIsTakenWholeOrNotAtAll) {
     }
 }
 
+TEST_F(TrnMaterialTest, MaterialTakesTheLevelItsImagesWereBuiltAt) {
+    // The light and blend steps built level 2's images (a 256 colour and a
+    // 64 light texture with their mips); the camera has since brought the
+    // chunk to level 0. The images are used, not the default texture.
+    const auto bytes = [](u32 side, u32 levels, u32 block) {
+        size_t total = 0;
+        for (u32 l = 0; l < levels; ++l) {
+            const u32 s = (side >> l) / 4;
+            total += (size_t)(s ? s * s : 1) * block;
+        }
+        return total;
+    };
+    TrnChunk* chunk = m_t.Chunk(0, 0);
+    chunk->flags &= ~CHUNK_FLAG_HIGH_DETAIL;
+    chunk->prevTexLevel = 2;
+    chunk->texLevel = 0;
+    m_t.terrain.tex.colourImage.assign(bytes(256, 9, 8), 0x55);
+    m_t.terrain.tex.lightImage.assign(bytes(64, 7, 16), 0x33);
+    const u32 coord[2] = {0, 0};
+    TrnTaskAdd(&m_t.terrain.tasks, TASK_TEXTURE, 0, coord);
+    int budget = 100000;
+    ASSERT_EQ(TrnTexMakeMaterial(&m_t.terrain.tex, &m_t.terrain, &budget), 1);
+    TrnTaskFinish(&m_t.terrain.tasks, TASK_TEXTURE);
+    ASSERT_TRUE(m_t.terrain.tex.defaultTexture);
+    EXPECT_NE(chunk->texture, m_t.terrain.tex.defaultTexture);
+    EXPECT_EQ(budget, 100000 - 90);  // level 2's cost
+}
+
 TEST_F(TrnMaterialTest, ShaderConstants) {
     auto constant = [](const char* name) {
         const TGrowArray<float>& all = IGrDeviceResolve(nullptr)->m_constants;
