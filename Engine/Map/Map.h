@@ -143,6 +143,9 @@ void MapSetPropMapEnabled(u32 propId, u32 layer, bool enable);
 
 // --- forwarders to the map's parts ---
 void MapShowTerrain(bool show);
+// The ground's display mode (0 as it is, 2 to 4 development views; the path
+// map's overlay, mode 1, comes with MapTogglePathOverlay); others are ignored.
+void MapSetTerrainDisplayMode(int mode);
 void MapRefreshTerrain();
 void MapUpdateTerrain(u32 budget);
 void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds);

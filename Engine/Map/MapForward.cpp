@@ -12,6 +12,12 @@ void MapShowTerrain(bool show) {
     MapRequire()->terrainHidden = show ? 0 : 1;
 }
 
+void MapSetTerrainDisplayMode(int mode) {
+    Map* map = MapRequire();
+    if (map->terrain && mode >= 0 && mode < TRN_DISPLAY_MODES && mode != TRN_DISPLAY_OVERLAY)
+        TrnSetDisplayMode(map->terrain, mode);
+}
+
 // Every chunk of the ground, its textures and its light.
 void MapRefreshTerrain() {
     Map* map = MapRequire();

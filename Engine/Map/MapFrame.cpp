@@ -336,9 +336,10 @@ void MapTogglePathOverlay() {
             u32 size[2];
             MapPathOverlaySize(dims, size);
             void* palette = nullptr;
-            u16* bits = static_cast<u16*>(GrImageAlloc(GR_FORMAT_RGB565, size, 1, &palette));
+            void* bits = GrImageAlloc(GR_FORMAT_RGB565, size, 1, &palette);
             ASSERTMSG(bits, "bits");
-            MapPathMaskToTexture(dims, mask.Ptr(), size, bits);
+            // An image starts with its levels' pointers: the pixels are level 0's.
+            MapPathMaskToTexture(dims, mask.Ptr(), size, static_cast<u16**>(bits)[0]);
             // The ground shows the picture only once it has it.
             HGrTexture texture = map->terrain ? GrTextureCreate(bits, GR_FORMAT_RGB565, size, 1, 0) : nullptr;
             if (texture) {

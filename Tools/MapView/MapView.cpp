@@ -227,6 +227,15 @@ MapViewCamera MapViewScene::StartCamera() const {
     return {{x - std::cos(angle) * START_BACK, y - std::sin(angle) * START_BACK, m_groundZ - START_UP}, target};
 }
 
+void MapViewScene::SetDisplayMode(int mode) {
+    if (!m_loaded)
+        return;
+    if (mode == 1)
+        MapTogglePathOverlay();
+    else
+        MapSetTerrainDisplayMode(mode);
+}
+
 void MapViewScene::Settle() {
     if (!m_loaded)
         return;

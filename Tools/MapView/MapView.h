@@ -43,6 +43,8 @@ private:
     std::u16string m_name;
 };
 
+constexpr int MAP_VIEW_DISPLAY_MODES = 5;
+
 // A camera: the eye and the point it looks at.
 struct MapViewCamera {
     Vec3 eye;
@@ -65,6 +67,9 @@ public:
     // start point from above and behind it.
     MapViewCamera StartCamera() const;
     const MapViewCamera& Camera() const { return m_camera; }
+    // The ground's display mode: 0 as the game shows it, 1 the path map laid
+    // over it, 2 to 4 the terrain's development views.
+    void SetDisplayMode(int mode);
     void SetCamera(const MapViewCamera& camera) { m_camera = camera; }
     // Updates the map from the camera until the ground in view is built and
     // textured, for a picture of one frame.

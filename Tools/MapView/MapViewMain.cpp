@@ -38,6 +38,7 @@ constexpr float MOUSE_TURN = 3.0f;  // radians across the window
 
 const char HELP[] =
     "usage: OvMapView <folder|archive> <map> [-png out] [-fly]\n"
+    "                 [-camera ex ey ez tx ty tz] [-mode n]\n"
     "                 [-path x y x y] [-walk x y dx dy] [-los x y z x y z]\n"
     "\n"
     "Shows a map as the game loads it: <map> is a file id (decimal or 0x hex)\n"
@@ -54,6 +55,10 @@ const char HELP[] =
     "and down) move, Q and E or Page Up and Page Down rise and sink, the left\n"
     "and right arrows or a drag with the left button turn, the wheel moves\n"
     "along the view, Shift goes faster, Home goes back to the start.\n"
+    "-camera puts the camera's eye and the point it looks at in place of the\n"
+    "start camera. -mode shows the ground in a display mode: 0 as the game\n"
+    "shows it, 1 with the path map laid over it, 2 to 4 the terrain's\n"
+    "development views.\n"
     "-path finds a route from a point to a point, -walk walks from a point by\n"
     "a vector (sliding along walls), and -los tests the line of sight between\n"
     "two points (z grows downward); each prints its answer once the map is\n"
@@ -62,7 +67,8 @@ const char HELP[] =
 struct Options {
     std::string source, map, png;
     bool fly = false;
-    std::vector<float> path, walk, los;
+    std::vector<float> path, walk, los, camera;
+    int mode = 0;
 };
 
 // count numbers after argv[*i] into out; false when they are missing or not numbers.
@@ -103,6 +109,15 @@ bool ParseArgs(int argc, char** argv, Options* options) {
         } else if (arg == "-walk") {
             if (!ParseNumbers(argc, argv, &i, 4, &options->walk))
                 return false;
+        } else if (arg == "-camera") {
+            if (!ParseNumbers(argc, argv, &i, 6, &options->camera))
+                return false;
+        } else if (arg == "-mode") {
+            std::vector<float> mode;
+            if (!ParseNumbers(argc, argv, &i, 1, &mode) || mode[0] != std::floor(mode[0]) || mode[0] < 0 ||
+                mode[0] >= MAP_VIEW_DISPLAY_MODES)
+                return false;
+            options->mode = (int)mode[0];
         } else if (arg == "-los") {
             if (!ParseNumbers(argc, argv, &i, 6, &options->los))
                 return false;
@@ -137,6 +152,14 @@ void AnswerQueries() {
         MapPathDebugToggle(MAP_VIEW_WALL_COLOUR);
 }
 
+// The camera and display mode of the options on the loaded map.
+void ApplyView(MapViewScene* scene) {
+    const std::vector<float>& c = s_options.camera;
+    if (!c.empty())
+        scene->SetCamera({{c[0], c[1], c[2]}, {c[3], c[4], c[5]}});
+    scene->SetDisplayMode(s_options.mode);
+}
+
 void LogErrors(int severity, const wchar* text) {
     if (severity < LOG_ERROR)
         return;
@@ -157,6 +180,7 @@ int WritePicture() {
         MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
         scene.Load(s_source.MapName());
         AnswerQueries();
+        ApplyView(&scene);
         scene.Settle();
         for (u32 frame = 0; frame < PICTURE_FRAMES; ++frame) {
             scene.Advance(PICTURE_FRAME);
@@ -262,6 +286,7 @@ void OnCreate(const EventInfo*, const void*) {
     s_scene = std::make_unique<MapViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
     s_scene->Load(s_source.MapName());
     AnswerQueries();
+    ApplyView(s_scene.get());
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
     EventRegisterHandler(EVENT_KEY_DOWN, &OnKey, 0);
     EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);

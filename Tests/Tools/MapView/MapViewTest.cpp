@@ -73,7 +73,7 @@ protected:
     // Two frames (the second with the water's reflection of the first) from
     // the camera, the last read back as RGB; the start camera when none is
     // given.
-    std::vector<std::uint8_t> Picture(const MapViewCamera* camera) {
+    std::vector<std::uint8_t> Picture(const MapViewCamera* camera, int mode = 0) {
         MapViewSource source;
         std::string error;
         {
@@ -89,6 +89,8 @@ protected:
             scene.Load(source.MapName());
             if (camera)
                 scene.SetCamera(*camera);
+            scene.Settle();
+            scene.SetDisplayMode(mode);
             scene.Settle();
             for (int frame = 0; frame < 2; ++frame) {
                 scene.Advance(1.0f / 30);
@@ -107,14 +109,31 @@ protected:
             rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
         return rgb;
     }
-    void ExpectGolden(const char* golden, const MapViewCamera* camera) {
-        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(camera), WIDTH, HEIGHT,
+    void ExpectGolden(const char* golden, const MapViewCamera* camera, int mode = 0) {
+        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(camera, mode), WIDTH, HEIGHT,
                             TOLERANCE);
     }
 
     GlTestDevice m_device{WIDTH, HEIGHT};
     std::string m_archive;
 };
+
+// The ground as the map draws it: textured and lit, meeting the props and
+// the pond, from three cameras.
+TEST_F(MapView, TheGroundFromTheSquareTheHillAndALane) {
+    const MapViewCamera square = {{2048, 2048, -1700}, {0, 0, -160}};
+    const MapViewCamera hill = {{2500, -3300, -450}, {3800, 3800, -1300}};
+    const MapViewCamera lane = {{-2900, 900, -330}, {-300, 900, -220}};
+    const struct {
+        const char* golden;
+        const MapViewCamera* camera;
+        int mode;
+    } cases[] = {{"GroundSquare.ppm", &square, 0}, {"GroundHill.ppm", &hill, 0}, {"GroundLane.ppm", &lane, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        ExpectGolden(c.golden, c.camera, c.mode);
+    }
+}
 
 std::vector<float> s_progress;
 
