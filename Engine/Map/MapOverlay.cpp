@@ -25,7 +25,9 @@ constexpr u32 LAYER_STATE = GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_CLAMP_V | GR_TEXFL
 constexpr u32 LAYER_STATE_CONSTANT =
     LAYER_STATE | GR_TEXFLAG_ARG_CONSTANT_ALPHA | GR_TEXFLAG_ARG_CONSTANT_COLOR | GR_TEXFLAG_MODULATE_ARG;  // 0x99A
 constexpr int TEXARRAY_WORLD_POSITION = -1;
-constexpr u32 MATERIAL_FLAGS = 64;
+// Two-sided: the terrain cuts the decal from its drawn triangles, which face
+// either way round.
+constexpr u32 MATERIAL_FLAGS = 64 | GR_MATERIAL_DISABLE_CULLING;
 constexpr u32 MATERIAL_SORT_ORDER = 4;
 // The decal floats half a unit above the ground it was cut from.
 constexpr float LIFT = -0.5f;

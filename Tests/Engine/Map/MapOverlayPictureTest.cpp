@@ -22,6 +22,7 @@ constexpr u32 WIDTH = 192, HEIGHT = 128;
 constexpr u32 CENTRE_COLOUR = 0xFFE03020;
 const Vec3 EYE = {0, -500, -700}, TARGET = {0, 250, -100}, UP = {0, 0, -1};
 constexpr float GROUND_Z = -100;
+constexpr int BUILD_UPDATES = 200;  // the terrain's work until the ground in view is built
 
 std::vector<std::uint8_t> Rgb(const std::vector<u32>& argb) {
     std::vector<std::uint8_t> rgb;
@@ -71,8 +72,15 @@ protected:
         m_map->params.x1 = m_map->params.y1 = 6144;
         const MathRect mapRect = MapParamsRect(m_map->params);
         m_map->terrain = TrnCreateEmpty(&mapRect, 0);
+        // Overlays lie on the ground as the terrain draws it: the chunks in
+        // view are built first, as the map's frames do.
+        const Vec3 look = {TARGET.x - EYE.x, TARGET.y - EYE.y, TARGET.z - EYE.z};
+        TrnSetUpdating(m_map->terrain, 1);
+        TrnSetCamera(m_map->terrain, &EYE, &look, 0);
+        for (int i = 0; i < BUILD_UPDATES; ++i)
+            TrnRunUpdate(m_map->terrain, 2);
         PropSet(PROP_SLOT_MAP, m_map);
-        // The meadow the stand-in's ground stands for.
+        // A meadow drawn in place of the terrain's flat ground.
         HGrTexture grass = Texture(32, [](float u, float v) {
             const u32 n = ((u32)(u * 977) * 7 + (u32)(v * 613) * 13) % 9;
             return 0xFF3E6B2Eu + n * 0x020301u;

@@ -261,7 +261,7 @@ TEST_F(MapOverlayTest, MaterialFollowsTheLayerFlags) {
     const FakeGrMaterial* material = FakeGrMaterialOf(MapOverlayGet(overlay)->material);
     EXPECT_EQ(material->texOps, (std::vector<u32>{7, 7}));
     EXPECT_EQ(material->layerFlags, (std::vector<u32>{0x980, 0x99A}));
-    EXPECT_EQ(material->renderFlags, 64u);
+    EXPECT_EQ(material->renderFlags, 64u | GR_MATERIAL_DISABLE_CULLING);
     EXPECT_EQ(material->sortOrder, 4u);
     HMapOverlay inverse =
         Circle(10, {MAP_OVERLAY_LAYER_MODULATE_INVERSE | MAP_OVERLAY_LAYER_CONSTANT_COLOR});
