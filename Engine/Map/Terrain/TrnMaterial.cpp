@@ -6,6 +6,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Engine/Gr/Img/GrFormat.h"
+#include "Engine/Map/Terrain/Private/TrnBlock.h"
 #include "Engine/Map/Terrain/Private/TrnLight.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 #include "Engine/Map/Terrain/Private/TrnSteps.h"
@@ -304,38 +305,19 @@ HGrMaterial Material(TrnTexState* state, const TrnChunk* chunk, const Ground& g)
 
 // A texture from an image the earlier phases left, levels back to back; the
 // default texture stands in when the image is missing or of another size.
-HGrTexture FromImage(TrnTexState* state, std::vector<u8>* image, GR_FORMAT format, u32 dim, u32 levels,
+HGrTexture FromImage(TrnTexState* state, std::vector<u8>* image, GR_FORMAT format, u32 dim,
                      u32 flags = GR_TEXTURE_TRANSFER_OWNERSHIP) {
-    const u32 blockBytes = format == GR_FORMAT_DXT1 ? 8 : 16;
-    const u32 dims[2] = {dim, dim};
-    u64 total = 0;
-    for (u32 l = 0; l < levels; ++l) {
-        const u32 side = (dim >> l) / 4;
-        total += (u64)(side ? side * side : 1) * blockBytes;
-    }
+    const u32 blockBytes = format == GR_FORMAT_DXT1 ? TRN_COLOUR_BLOCK_BYTES : TRN_INTENSITY_BLOCK_BYTES;
     HGrTexture texture = nullptr;
-    if (image->size() == total) {
-        void* bits = GrImageAlloc(format, dims, levels, nullptr);
-        u64 at = 0;
-        for (u32 l = 0; l < levels; ++l) {
-            const u32 side = (dim >> l) / 4;
-            const u32 bytes = (side ? side * side : 1) * blockBytes;
-            std::memcpy(((u8**)bits)[l], image->data() + at, bytes);
-            at += bytes;
-        }
-        texture = GrTextureCreate(bits, format, dims, levels, flags | GR_TEXTURE_TRANSFER_OWNERSHIP);
+    if (image->size() == TrnImageBytes(dim, blockBytes)) {
+        const u32 dims[2] = {dim, dim};
+        texture = GrTextureCreate(TrnImageTake(image, format, dim), format, dims, TrnImageLevels(dim),
+                                  flags | GR_TEXTURE_TRANSFER_OWNERSHIP);
     }
     image->clear();
     if (!texture && state->defaultTexture)
         texture = HandleDuplicate(state->defaultTexture);
     return texture;
-}
-
-u32 Log2(u32 v) {
-    u32 n = 0;
-    while (v > 1)
-        v >>= 1, ++n;
-    return n;
 }
 
 }  // namespace
@@ -364,7 +346,7 @@ int TrnTexMakeMaterial(TrnTexState* state, Terrain* terrain, int* budget) {
         if (*budget < HIGH_COST)
             return 0;
         *budget -= HIGH_COST;
-        g.light = FromImage(state, &state->lightImage, GR_FORMAT_DXT5, HIGH_LIGHT_DIM, HTILE_LEVELS);
+        g.light = FromImage(state, &state->lightImage, GR_FORMAT_DXT5, HIGH_LIGHT_DIM);
         g.layers[0] = g.layers[1] = g.layers[2] = state->atlas.texture;
     } else {
         const int cost = LOW_COSTS[level < 4 ? level : 3];
@@ -373,8 +355,8 @@ int TrnTexMakeMaterial(TrnTexState* state, Terrain* terrain, int* budget) {
             return 0;
         *budget -= units;
         const u32 side = LOW_COLOUR_DIM >> (level < 4 ? level : 3);
-        colour = FromImage(state, &state->colourImage, GR_FORMAT_DXT1, side, Log2(side) + 1, COLOUR_FLAGS);
-        g.light = FromImage(state, &state->lightImage, GR_FORMAT_DXT5, side / 4, Log2(side) - 1);
+        colour = FromImage(state, &state->colourImage, GR_FORMAT_DXT1, side, COLOUR_FLAGS);
+        g.light = FromImage(state, &state->lightImage, GR_FORMAT_DXT5, side / 4);
         g.layers[0] = colour;
     }
     HGrMaterial material = Material(state, chunk, g);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Base/Services/SvcTestLog.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Fakes/FakeGrDdi.h"
-#include "TestContext.h"
 #include "Tools/MapWrite/MapWriteCube.h"
 
 namespace {
@@ -69,19 +69,11 @@ Bytes Stripped(const std::vector<MapWriteCubeSample>& samples, const std::vector
 class CubeMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeGrDdiReset();
-        m_prop.Start(PROP_FLAG_INTERACTIVE);
-        m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
-        ASSERT_NE(m_device, nullptr);
-        FakeGrDdiTakeLog();
         m_live = Live();
     }
     void TearDown() override {
         CubeMapDestroy(m_set);
         EXPECT_EQ(Live(), m_live) << "a texture was left open";
-        HandleCloseSafe(m_device);
-        m_prop.Stop();
-        FakeGrDdiReset();
     }
     // What the back end reads of a cube texture: its edge and each face's
     // first texel.
@@ -89,8 +81,8 @@ protected:
         EXPECT_NE(cube, nullptr);
         if (!cube)
             return {};
-        GrDevicePreloadTextures(m_device, 1, &cube);
-        GrDeviceFlush(m_device);
+        GrDevicePreloadTextures(m_gr.Handle(), 1, &cube);
+        GrDeviceFlush(m_gr.Handle());
         const std::string log = FakeGrDdiTakeLog();
         // The record holds a word count, then words of a bit for each id to
         // load: this one's alone.
@@ -128,8 +120,7 @@ protected:
         return m_set;
     }
 
-    TestContext m_prop;
-    HGrDevice m_device = nullptr;
+    GrTestDevice m_gr;
     CubeMap* m_set = nullptr;
     u32 m_live = 0;
 };

@@ -13,10 +13,9 @@
 
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Terrain/Private/TrnLocal.h"
 #include "Engine/Map/Terrain/Private/TrnSteps.h"
-#include "Fakes/FakeGrDdi.h"
-#include "TestContext.h"
 #include "TrnTestTerrain.h"
 
 namespace trnupdate {
@@ -50,11 +49,7 @@ std::vector<u16> GeosetIndices(const Terrain* terrain, const TrnChunk* chunk, HG
 class TrnUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeGrDdiReset();
-        m_prop.Start(PROP_FLAG_INTERACTIVE);
-        m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
-        ASSERT_NE(m_device, nullptr);
-        GrDeviceSetMode(m_device, GR_MODE_WINDOWED);
+        GrDeviceSetMode(m_gr.Handle(), GR_MODE_WINDOWED);
         const u32 white = 0xFFFFFFFF;
         m_material = GrMaterialCreateColorDefault(&white);
         TrnSetPref(TRN_PREF_TEX_QUALITY, 0);
@@ -65,9 +60,6 @@ protected:
         if (m_terrain)
             TrnDestroy(m_terrain);
         HandleCloseSafe(m_material);
-        HandleCloseSafe(m_device);
-        m_prop.Stop();
-        FakeGrDdiReset();
         TrnSetPref(TRN_PREF_TEX_QUALITY, 0);
         TrnSetViewDistance(TRN_VIEW_RADIUS_DEFAULT * CHUNK);
         TrnSetRadiusFactor(1);
@@ -126,8 +118,7 @@ protected:
     }
     u32 Width() const { return m_terrain->update.window.x1 - m_terrain->update.window.x0; }
 
-    TestContext m_prop;
-    HGrDevice m_device = nullptr;
+    GrTestDevice m_gr;
     HGrMaterial m_material = nullptr;
     Terrain* m_terrain = nullptr;
 };
