@@ -4,6 +4,8 @@
 // next run starts.
 #include "Engine/Gr/Gles3/Private/GlDraw.h"
 
+#include <vector>
+
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Gles3/Private/GlBuffer.h"
@@ -235,6 +237,48 @@ void ApplyDrawFlags(IGlDeviceContext* context, const DdiCmdBatchDraw& draw) {
     batch.drawFlags = flags;
 }
 
+// GL ES has no polygon mode: a wireframe pass draws each triangle's three
+// edges as lines, from the index range read back (or the vertices in order).
+void DrawWireframe(const IGlDrawItem& item) {
+    std::vector<u16> lines;
+    auto addTriangle = [&lines](u16 a, u16 b, u16 c) { lines.insert(lines.end(), {a, b, b, c, c, a}); };
+    GLuint indexBuffer = 0;
+    if (!item.index) {
+        for (u32 v = 0; v + 2 < item.vertexCount && v + 2 <= 0xFFFF; v += 3)
+            addTriangle((u16)v, (u16)(v + 1), (u16)(v + 2));
+    } else {
+        u32 start = 0;
+        u32 count = 0;
+        IGlBufferGetRange(item.index, &start, &count);
+        indexBuffer = item.index->buffer->name;
+        count -= count % 3;
+        if (!count)
+            return;
+        const u8* memory = item.index->buffer->memory;
+        const auto* indices = memory ? (const u16*)(memory + (size_t)start * 2)
+                                     : (const u16*)glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, (GLintptr)start * 2,
+                                                                    (GLsizeiptr)count * 2, GL_MAP_READ_BIT);
+        if (!indices)
+            return;
+        lines.reserve((size_t)count * 2);
+        for (u32 i = 0; i < count; i += 3)
+            addTriangle(indices[i], indices[i + 1], indices[i + 2]);
+        if (!memory)
+            glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    }
+    if (lines.empty())
+        return;
+    // A buffer of its own for the draw: binding it changes the vertex
+    // array's element binding, which is put back after.
+    GLuint lineBuffer = 0;
+    glGenBuffers(1, &lineBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(lines.size() * 2), lines.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_LINES, (GLsizei)lines.size(), GL_UNSIGNED_SHORT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glDeleteBuffers(1, &lineBuffer);
+}
+
 void DrawItem(Walk& walk, const IGlDrawItem& item) {
     IGlDeviceContext* context = walk.context;
     IGlBatchState& batch = context->batch;
@@ -266,7 +310,9 @@ void DrawItem(Walk& walk, const IGlDrawItem& item) {
     if (walk.pass.passFlags & GL_PASS_BUMP_MATRICES)
         IGlDrawSetBumpMatrices(context, walk.pass, draw.model);
     IGlBufferBindForDraw(context, draw, item.vertex, item.index);
-    if (!item.index) {
+    if (IGles3::RenderStateCurrent(context, SHADER_RS_FILLMODE) == SHADER_FILL_WIREFRAME) {
+        DrawWireframe(item);
+    } else if (!item.index) {
         glDrawArrays(GL_TRIANGLES, 0, (GLsizei)item.vertexCount);
     } else {
         u32 start = 0;

@@ -283,7 +283,8 @@ void RenderStateTranslate(IGlDeviceContext* context, u32 state, u32 value, bool*
     const IGlApi& gl = Gl(context);
     switch (state) {
         case SHADER_RS_FILLMODE:
-            if (value != SHADER_FILL_SOLID)
+            // Wireframe draws lines in place of the triangles (see the draw).
+            if (value != SHADER_FILL_SOLID && value != SHADER_FILL_WIREFRAME)
                 LogMsgThrottledA(LOG_DEBUG, __FILE__, __LINE__, "DRS_FILLMODE 0x%x not supported", value);
             break;
         case SHADER_RS_ALPHATESTENABLE:

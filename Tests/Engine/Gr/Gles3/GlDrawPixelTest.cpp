@@ -350,4 +350,29 @@ TEST_F(GlDrawPixel, AlphaTestedOpsDrawWhereTheirAlphaLetsThemThrough) {
     HandleClose((HHandle)texture);
 }
 
+// A wireframe layer is a pass of its own; GL ES has no polygon mode, so it
+// must draw the triangles' edges only: the transparent black layer darkens
+// the quad's diagonal and leaves the texture between the edges.
+TEST_F(GlDrawPixel, WireframePassDrawsOnlyTheEdges) {
+    const std::vector<u32> texels = Pattern();
+    HGrTexture pattern = Texture(texels, SIZE);
+    HGrTexture black = Texture(std::vector<u32>(16, 0x00000000u), 4);
+    const HGrTexture textures[2] = {pattern, black};
+    const u32 ops[2] = {GR_TEXOP_LOAD, GR_TEXOP_MODULATE};
+    const u32 flags[2] = {0, GR_TEXFLAG_WIREFRAME};
+    HGrMaterial material =
+        GrMaterialCreate(2, textures, ops, flags, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 1);
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1, 1, 1};
+    const std::vector<u32> pixels = Draw(Quad(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), uv), material, 0xFFFFFFFF, {});
+    HandleClose((HHandle)pattern);
+    HandleClose((HHandle)black);
+    // The shared edge runs from the top right corner to the bottom left one.
+    u32 dark = 0;
+    for (u32 x = 1; x + 1 < SIZE; ++x)
+        dark += (pixels[(SIZE - 1 - x) * SIZE + x] & 0xFFFFFF) == 0;
+    EXPECT_GE(dark, SIZE - 4);
+    for (const auto& [x, y] : {std::pair{4u, 4u}, {11u, 11u}, {3u, 8u}, {12u, 6u}})
+        EXPECT_EQ(pixels[y * SIZE + x], texels[y * SIZE + x]) << x << ", " << y;
+}
+
 }  // namespace
