@@ -199,9 +199,11 @@ HGrModel GrBuildCylinderModel(const Vec2* centre, float radius, const float zRan
 void GrBuildColorBlock(const u32* argb, GR_FORMAT* outFormat, u32 block[4]) {
     const u32 alpha = *argb >> 24;
     if (!alpha) {
-        // Equal endpoints with every index 3: transparent black whatever the colour.
+        // Both endpoints black with every index 3: transparent black whatever
+        // the colour. The image decoder gives index 3 the endpoint colour, so
+        // white endpoints would draw white under a modulate or an add.
         *outFormat = GR_FORMAT_DXT1;
-        block[0] = 0xFFFFFFFF;
+        block[0] = 0;
         block[1] = 0xFFFFFFFF;
         return;
     }

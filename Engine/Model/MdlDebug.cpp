@@ -170,10 +170,10 @@ void HullMesh(const Plane* planes, u32 count, Mesh* mesh) {
             return std::atan2(v[0] * w[0] + v[1] * w[1] + v[2] * w[2], v[0] * u[0] + v[1] * u[1] + v[2] * u[2]);
         };
         std::sort(face.begin(), face.end(), [&](u16 a, u16 b) { return angle(a) < angle(b); });
-        // Counter-clockwise about the outward normal; the front is clockwise
-        // seen from outside, so each fan triangle is emitted reversed.
+        // Counter-clockwise about the outward normal, as the front faces of
+        // the model geosets turn in these axes.
         for (size_t f = 1; f + 1 < face.size(); ++f)
-            for (u16 c : {face[0], face[f + 1], face[f]})
+            for (u16 c : {face[0], face[f], face[f + 1]})
                 mesh->indices.push_back((u16)(base + c));
     }
 }

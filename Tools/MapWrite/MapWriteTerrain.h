@@ -47,6 +47,7 @@ std::vector<u8> MapTerrainShadowRuns(const u8* bitmap, u32 bitsPerRow, u32 rowSt
 //            a plateau of radius r at z whose sides fall at a degrees toward
 //            the map's south-west and b degrees toward its north-east
 //   height = basin x=<x> y=<y> rx=<rx> ry=<ry> z=<z>  a bowl down to z
+//   height = sea y=<y> z=<z>                           the ground south of y down to z
 //   tile = <grass|cobbles|dirt|sand> x=<x> y=<y> rx=<rx> ry=<ry>   an ellipse of one tile
 //   tile = dirt lanes width=<w>                         a band along every NPC lane
 //   shadow = houses length=<l>                          cells west of every house, away from the light

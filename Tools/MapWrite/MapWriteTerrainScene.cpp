@@ -116,6 +116,13 @@ struct Ground {
             });
             return true;
         }
+        if (key == "height" && kind == "sea" && Number(f, "y", &y) && Number(f, "z", &z)) {
+            EachSample([&](float, float py, size_t i) {
+                if (py < y)
+                    d->heights[i] = std::max(d->heights[i], z);
+            });
+            return true;
+        }
         const int tile = key == "tile" ? TileIndex(kind) : -1;
         if (tile >= 0 && f.words.size() == 1 && Number(f, "x", &x) && Number(f, "y", &y) && Number(f, "rx", &rx) &&
             Number(f, "ry", &ry) && rx > 0 && ry > 0) {

@@ -27,7 +27,7 @@ u32 Grass(u32 x, u32 y) {
     const float fine = ModelWriteNoise((float)x / 2, (float)y / 2, S / 2, 403);
     const float dry = 0.55f * std::clamp((patch - 0.5f) * 2.5f, 0.0f, 1.0f);
     const float k = 0.7f + 0.3f * blades + 0.16f * (fine - 0.5f);
-    float r = Mix(72, 124, dry) * k, g = Mix(116, 128, dry) * k, b = Mix(44, 58, dry) * k;
+    float r = Mix(84, 140, dry) * k, g = Mix(136, 146, dry) * k, b = Mix(50, 64, dry) * k;
     if ((ModelWriteHash(x / 2, y / 2, 404) & 0x3FF) == 0) {
         const bool white = ModelWriteHash(x / 2, y / 2, 405) & 1;
         r = white ? 236 : 226, g = white ? 232 : 200, b = white ? 214 : 70;

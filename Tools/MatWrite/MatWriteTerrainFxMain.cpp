@@ -33,7 +33,9 @@ void Program(std::string* out, const std::string& name, bool pixel, const std::s
 }
 
 // A fixed material: one pass on the vertex program the back end makes from
-// the chunk's vertex format, its samplers repeating with mips.
+// the chunk's vertex format, its samplers clamped, with mips. Every texture
+// spans one chunk (the atlas its slots, the shiny map the whole terrain):
+// repeating would blend each chunk's edge with its opposite one.
 void Fixed(std::string* out, const std::string& name, const std::string& text, const std::vector<u32>& texGen) {
     MatWriteEffectDesc desc;
     // The shiny records reflect a cube texture, their last.
@@ -42,6 +44,7 @@ void Fixed(std::string* out, const std::string& name, const std::string& text, c
     desc.pixelText = text;
     desc.textureCount = (u32)texGen.size();
     desc.vertexFromFormat = true;
+    desc.clamp = true;
     desc.mipmaps = true;
     desc.texGen = texGen;
     MatWriteByteArray(out, name, MatWriteEffect(desc));

@@ -87,7 +87,7 @@ Part Cape() {
     for (u32 r = 0; r < 2; ++r) {
         const u16 a = (u16)(2 * r);
         // Seen from behind (-y), wound as the boxes' fronts.
-        for (u16 i : {a, (u16)(a + 2), (u16)(a + 1), (u16)(a + 1), (u16)(a + 2), (u16)(a + 3)})
+        for (u16 i : {a, (u16)(a + 1), (u16)(a + 2), (u16)(a + 1), (u16)(a + 3), (u16)(a + 2)})
             p.indices.push_back(i);
     }
     p.anchors.push_back({0, MODEL_WRITE_SEAM_CAPE, 0});

@@ -46,7 +46,7 @@ u32 ModelWriteAddBox(std::vector<ModelWriteVertex>* v, std::vector<u16>* idx, fl
                 v->push_back(out);
             }
             // Wound clockwise as seen from outside, the graphics layer's front.
-            const u16 quad[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
+            const u16 quad[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
             for (u16 i : quad[side])
                 idx->push_back((u16)(base + i));
         }

@@ -29,9 +29,9 @@ void ModelWriteMesh::Tri(u16 a, u16 b, u16 c) {
     for (u16 i : {a, b, c})
         for (u32 k = 0; k < 3; ++k)
             n[k] += g.vertices[i].normal[k];
-    // The graphics layer's front turns against the normal in these axes
-    // (the writer's boxes are wound so).
-    const bool front = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] <= 0;
+    // The graphics layer's front turns with the normal in these axes (the
+    // writer's boxes are wound so).
+    const bool front = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] >= 0;
     for (u16 i : {a, front ? b : c, front ? c : b})
         g.levels[0].push_back(i);
 }

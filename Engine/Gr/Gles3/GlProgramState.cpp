@@ -310,7 +310,8 @@ void RenderStateTranslate(IGlDeviceContext* context, u32 state, u32 value, bool*
                 gl.Disable(GL_CULL_FACE);
             } else {
                 gl.Enable(GL_CULL_FACE);
-                gl.CullFace(value == SHADER_CULL_CW ? GL_BACK : GL_FRONT);
+                // Clockwise faces are the front ones (see ResetFrontFace).
+                gl.CullFace(value == SHADER_CULL_CCW ? GL_BACK : GL_FRONT);
             }
             break;
         case SHADER_RS_ALPHABLENDENABLE:

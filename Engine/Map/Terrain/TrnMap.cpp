@@ -139,6 +139,12 @@ int TrnMapDecodeShadow(const Terrain* terrain, const u32 coord[2], u8* out) {
     const TrnChunkShadow& s = map.shadows[ChunkIndex(terrain, coord)];
     if ((u64)s.offset + s.bytes > map.m_shadowData.Count())
         return 0;
+    // Terrain data may carry no shadows: every chunk's record is then empty,
+    // and the chunk lies in full light.
+    if (!s.bytes) {
+        std::memset(out, 0, (size_t)TRN_SHADOW_BITS * TRN_SHADOW_STRIDE);
+        return 1;
+    }
     return TrnShadowDecode(s.bytes, map.m_shadowData.Ptr() + s.offset, out, TRN_SHADOW_BITS, TRN_SHADOW_STRIDE,
                            TRN_SHADOW_BITS);
 }

@@ -87,9 +87,9 @@ TEST(GrBuildColorBlock, FormatAndWordsFollowTheAlpha) {
         GR_FORMAT format;
         u32 words[4];
     } cases[] = {
-        // Alpha 0: the transparent block, whatever the colour.
-        {0x00FFFFFF, GR_FORMAT_DXT1, {0xFFFFFFFF, 0xFFFFFFFF}},
-        {0x00123456, GR_FORMAT_DXT1, {0xFFFFFFFF, 0xFFFFFFFF}},
+        // Alpha 0: the transparent black block, whatever the colour.
+        {0x00FFFFFF, GR_FORMAT_DXT1, {0, 0xFFFFFFFF}},
+        {0x00123456, GR_FORMAT_DXT1, {0, 0xFFFFFFFF}},
         // Opaque white has no code above it: colour1 steps down, all index 0.
         {0xFFFFFFFF, GR_FORMAT_DXT1, {0xFFFEFFFF, 0}},
         // Alpha block of one value, then the colour block.
@@ -112,7 +112,8 @@ TEST(GrBuildColorBlock, FormatAndWordsFollowTheAlpha) {
 }
 
 TEST(GrBuildColorBlock, EveryPixelDecodesToTheColour) {
-    const u32 colors[] = {0xFF000000, 0xFF808080, 0xFF123456, 0xFFFF8001, 0x40C0A020, 0xFE0B1C2D, 0x01FFFFFF};
+    const u32 colors[] = {0xFF000000, 0xFF808080, 0xFF123456, 0xFFFF8001, 0x40C0A020, 0xFE0B1C2D, 0x01FFFFFF,
+                          0x00000000};
     for (const u32 argb : colors) {
         SCOPED_TRACE(argb);
         u32 block[4];

@@ -386,7 +386,7 @@ TEST_F(GrTexture, ColourTexturesAreOneBlockOnThreeLevels) {
         GR_FORMAT format;
         u32 expected;  // the decoded pixel
     } cases[] = {
-        {0x00FF0000, GR_FORMAT_DXT1, 0x00FFFFFF},  // the transparent block
+        {0x00FF0000, GR_FORMAT_DXT1, 0x00000000},  // the transparent black block
         {0xFFFFFFFF, GR_FORMAT_DXT1, 0xFFFFFFFF},
         {0x80FFFFFF, GR_FORMAT_DXT5, 0x80FFFFFF},
     };

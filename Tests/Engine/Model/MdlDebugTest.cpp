@@ -303,22 +303,22 @@ TEST_F(MdlDebug, HullsBecomeClosedMeshesWoundAsModelGeosets) {
     EXPECT_EQ(colors, (std::vector<u32>{0x60CF6060, 0x6000FFFF, 0x6000FF00, 0x600000FF}));
     EXPECT_EQ(CountLines("Model: collision hull 2 of '"), 1u);
 
-    // Wound as the model's own geosets are: the picking test meets the far
+    // Wound as the model's own geosets are: the picking test meets the near
     // side of a closed box, as it does on the crate's geoset.
     CModel* crate = Make(kPropId);
     ASSERT_TRUE(MdlBuildLodGeosets(crate->m_geom));
     const Vec3 above = {0, 0, -100}, downward = {0, 0, 1};
     float crateDist = 1000;
     ASSERT_TRUE(GrGeosetIntersectCone(crate->m_geom->m_lodGeosets[0][0], &above, &downward, 0, &crateDist));
-    EXPECT_NEAR(crateDist, 100, 1e-3);  // its foot at z = 0, not its top at -32
+    EXPECT_NEAR(crateDist, 68, 1e-3);  // its top at -32, not its foot at z = 0
     struct Ray {
         Vec3 origin, dir;
         float dist;
     } rays[] = {
-        {{0, 0, -100}, {0, 0, 1}, 100},
-        {{0, 0, 100}, {0, 0, -1}, 140},
-        {{-50, 0, -20}, {1, 0, 0}, 60},
-        {{3, 60, -20}, {0, -1, 0}, 70},
+        {{0, 0, -100}, {0, 0, 1}, 60},
+        {{0, 0, 100}, {0, 0, -1}, 100},
+        {{-50, 0, -20}, {1, 0, 0}, 40},
+        {{3, 60, -20}, {0, -1, 0}, 50},
     };
     for (const Ray& r : rays) {
         float dist = 1000;

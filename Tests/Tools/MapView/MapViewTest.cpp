@@ -135,6 +135,20 @@ TEST_F(MapView, TheGroundFromTheSquareTheHillAndALane) {
     }
 }
 
+// The display modes that keep the default culling: the overlay picture laid
+// over the unlit ground, and the unlit ground under its triangles' edges.
+TEST_F(MapView, TheOverlayAndWireframeModesDrawTheGround) {
+    const MapViewCamera square = {{2048, 2048, -1700}, {0, 0, -160}};
+    const struct {
+        const char* golden;
+        int mode;
+    } cases[] = {{"GroundSquareOverlay.ppm", 1}, {"GroundSquareWireframe.ppm", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        ExpectGolden(c.golden, &square, c.mode);
+    }
+}
+
 std::vector<float> s_progress;
 
 void OnProgress(u32, u32 user, float fraction) {

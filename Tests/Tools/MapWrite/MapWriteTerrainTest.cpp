@@ -1,5 +1,5 @@
 // The terrain encoder's pieces (transform, code lengths, shadow runs), the
-// descriptions it refuses, and the town square's ground.
+// descriptions it refuses, and the town square's and the harbour's ground.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,20 +98,35 @@ TEST(MapWriteTerrain, DescriptionsOutsideTheFormatWriteNothing) {
     }
 }
 
-TEST(MapWriteTerrain, TheTownSquaresGroundFitsItsProps) {
-    MapTerrainScene scene;
-    std::string error;
-    ASSERT_TRUE(MapTerrainSceneFromText(MapWriteBuiltInText("TownSquare.txt"), &scene, &error)) << error;
+// A demo map's ground as built and decoded, and its samples by world point.
+struct DemoGround {
     MapTerrainDesc d;
-    ASSERT_TRUE(MapTerrainBuild(scene, &d, &error)) << error;
-    ASSERT_EQ(d.dims[0], 128u);
     std::vector<float> z;
-    ASSERT_FALSE(MapTerrainEncode(d, &z).empty());
-    // The map runs from -6144 to 6144; sample (c, r) lies at x = -6144 + 96c,
-    // y = 6144 - 96r.
-    auto at = [&](const auto& v, float x, float y) {
-        return v[(size_t)std::lround((6144 - y) / 96) * 128 + (size_t)std::lround((x + 6144) / 96)];
-    };
+    float half = 0;  // the map runs from -half to half both ways
+
+    bool Build(const char* name, std::string* error) {
+        MapTerrainScene scene;
+        if (!MapTerrainSceneFromText(MapWriteBuiltInText(name), &scene, error) ||
+            !MapTerrainBuild(scene, &d, error) || MapTerrainEncode(d, &z).empty())
+            return false;
+        half = 48.0f * (float)d.dims[0];
+        return true;
+    }
+    // Sample (c, r) lies at x = -half + 96c, y = half - 96r.
+    template <class V>
+    auto At(const V& v, float x, float y) const {
+        return v[(size_t)std::lround((half - y) / 96) * d.dims[0] + (size_t)std::lround((x + half) / 96)];
+    }
+};
+
+TEST(MapWriteTerrain, TheTownSquaresGroundFitsItsProps) {
+    DemoGround ground;
+    std::string error;
+    ASSERT_TRUE(ground.Build("TownSquare.txt", &error)) << error;
+    ASSERT_EQ(ground.d.dims[0], 128u);
+    const MapTerrainDesc& d = ground.d;
+    const std::vector<float>& z = ground.z;
+    auto at = [&](const auto& v, float x, float y) { return ground.At(v, x, y); };
     EXPECT_NEAR(at(z, 0, 0), -160, 2);
     EXPECT_NEAR(at(z, 2600, -2600), -100, 2);
     EXPECT_NEAR(at(z, 3800, 3800), -1500, 2);
@@ -140,6 +155,24 @@ TEST(MapWriteTerrain, TheTownSquaresGroundFitsItsProps) {
     EXPECT_TRUE(at(d.shadowCells, -800 - 300, -2000));  // west of a house
     EXPECT_FALSE(at(d.shadowCells, -800 + 300, -2000));
     EXPECT_FALSE(at(d.shadowCells, 0, 0));
+}
+
+// The harbour's quay stands above the water and its sea bed lies below it,
+// sand under the water and setts along the quay.
+TEST(MapWriteTerrain, TheHarboursSeaBedLiesBelowItsQuay) {
+    DemoGround ground;
+    std::string error;
+    ASSERT_TRUE(ground.Build("Harbour.txt", &error)) << error;
+    ASSERT_EQ(ground.d.dims[0], 64u);
+    const MapTerrainDesc& d = ground.d;
+    const std::vector<float>& z = ground.z;
+    auto at = [&](const auto& v, float x, float y) { return ground.At(v, x, y); };
+    EXPECT_NEAR(at(z, 0, 96), -160, 1);       // the quay
+    EXPECT_NEAR(at(z, 0, -96), 60, 1);        // the water's edge
+    EXPECT_NEAR(at(z, -2900, -2900), 60, 1);  // out at sea
+    EXPECT_EQ(at(d.tileMap, 300, -400), 3);
+    EXPECT_EQ(at(d.tileMap, -900, 192), 1);
+    EXPECT_EQ(at(d.tileMap, 0, 2500), 0);
 }
 
 }  // namespace

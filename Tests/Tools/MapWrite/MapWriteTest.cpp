@@ -383,6 +383,7 @@ TEST(MapWrite, HarbourReadsFromItsFileAndTheArchiveHoldsWhatTheMapNames) {
     const std::vector<u8> map = MapWriteBuild(harbour);
     const Chunks chunks = Open(map);
     EXPECT_FALSE(chunks.count(Data(18)));
+    EXPECT_TRUE(chunks.count(Data(2)));  // the ground
 
     char folder[] = "/tmp/OvMapWriteTestXXXXXX";
     ASSERT_TRUE(mkdtemp(folder));

@@ -2,8 +2,8 @@
 // defines in front: TRN_HIGH (the three tile layers from the atlas on
 // coordinate sets 0 to 2, the light texture on set 3; else the composed
 // colour texture and the light texture, both on set 0), TRN_ALT (the
-// alternate material: the light counts twice) and TRN_SHINE_* for the shiny
-// ground.
+// alternate material: the shadow tint colours only the ground in shadow) and
+// TRN_SHINE_* for the shiny ground.
 precision mediump float;
 uniform vec4 lightAmbient;
 uniform vec4 lightDiffusePlusAmbient;
@@ -18,12 +18,14 @@ out vec4 fragColor;
 // The light texture holds the shadow tint in its colour and how far the
 // ground is turned from the sun in its alpha: fully lit ground gets the
 // diffuse light, ground turned away or in shadow the ambient and the tint.
+// The light stays within the scale the props are lit in (the constants are
+// capped at 1), so sunlit ground shows its tiles' own colour.
 vec3 Shade(vec4 light) {
-    vec3 shade = mix(lightDiffusePlusAmbient.rgb, lightAmbient.rgb, light.a) + light.rgb;
 #ifdef TRN_ALT
-    shade *= 2.0;
+    return mix(lightDiffusePlusAmbient.rgb, lightAmbient.rgb + light.rgb, light.a);
+#else
+    return mix(lightDiffusePlusAmbient.rgb, lightAmbient.rgb, light.a) + light.rgb;
 #endif
-    return shade;
 }
 
 #ifdef TRN_HIGH

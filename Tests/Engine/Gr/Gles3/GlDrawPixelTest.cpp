@@ -2,7 +2,7 @@
 // texture lands texel for texel, a lit model matches the lighting sum worked
 // out by hand (a directional light, a point light), fog switched on and off
 // again reaches the pixels, a render target read at projected screen
-// positions, and the inverse blend's alpha test.
+// positions, the inverse blend's alpha test, and which faces culling keeps.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -31,7 +31,8 @@ protected:
                           u32 texFlags = 0, u32 op = GR_TEXOP_LOAD) {
         return Draw(Quad(fvf, extra), Material(texture, op, texFlags), modelColor, {});
     }
-    HGrGeoset Quad(u32 fvf, const std::vector<float>& extra) {
+    // The quad's triangles turn clockwise on screen unless turned round.
+    HGrGeoset Quad(u32 fvf, const std::vector<float>& extra, bool turnedRound = false) {
         const u32 per = (u32)extra.size() / 4;
         const float corners[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
         std::vector<float> vertices;
@@ -39,8 +40,9 @@ protected:
             vertices.insert(vertices.end(), {corners[v][0], corners[v][1], 2.0f});
             vertices.insert(vertices.end(), extra.begin() + v * per, extra.begin() + (v + 1) * per);
         }
-        const u16 indices[6] = {0, 1, 2, 2, 1, 3};
-        return GrGeosetCreate(4, fvf, vertices.data(), 6, indices, 0);
+        const u16 clockwise[6] = {0, 1, 2, 2, 1, 3};
+        const u16 counter[6] = {0, 2, 1, 2, 3, 1};
+        return GrGeosetCreate(4, fvf, vertices.data(), 6, turnedRound ? counter : clockwise, 0);
     }
     // A square texture of side x side texels, top row first.
     HGrTexture Texture(const std::vector<u32>& texels, u32 side) {
@@ -356,7 +358,9 @@ TEST_F(GlDrawPixel, AlphaTestedOpsDrawWhereTheirAlphaLetsThemThrough) {
 TEST_F(GlDrawPixel, WireframePassDrawsOnlyTheEdges) {
     const std::vector<u32> texels = Pattern();
     HGrTexture pattern = Texture(texels, SIZE);
-    HGrTexture black = Texture(std::vector<u32>(16, 0x00000000u), 4);
+    // Transparent black of one colour, as the ground's wireframe display uses.
+    const u32 clear = 0;
+    HGrTexture black = GrTextureCreateColor(&clear);
     const HGrTexture textures[2] = {pattern, black};
     const u32 ops[2] = {GR_TEXOP_LOAD, GR_TEXOP_MODULATE};
     const u32 flags[2] = {0, GR_TEXFLAG_WIREFRAME};
@@ -373,6 +377,21 @@ TEST_F(GlDrawPixel, WireframePassDrawsOnlyTheEdges) {
     EXPECT_GE(dark, SIZE - 4);
     for (const auto& [x, y] : {std::pair{4u, 4u}, {11u, 11u}, {3u, 8u}, {12u, 6u}})
         EXPECT_EQ(pixels[y * SIZE + x], texels[y * SIZE + x]) << x << ", " << y;
+}
+
+TEST_F(GlDrawPixel, DefaultCullingKeepsTheFacesTurningClockwise) {
+    const u32 whiteColor = 0xFFFFFFFF;
+    HGrTexture white = GrTextureCreateColor(&whiteColor);
+    for (const bool turnedRound : {false, true}) {
+        u32 op = GR_TEXOP_LOAD, texFlags = 0;
+        int texArray = 0, texTransform = 0;
+        HGrMaterial material = GrMaterialCreate(1, &white, &op, &texFlags, &texArray, &texTransform, 0, 1);
+        const std::vector<u32> pixels =
+            Draw(Quad(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), {0, 0, 1, 0, 0, 1, 1, 1}, turnedRound), material,
+                 0xFFFFFFFF, {});
+        EXPECT_EQ(pixels[8 * SIZE + 8] & 0xFFFFFF, turnedRound ? 0u : 0xFFFFFFu) << "turned round " << turnedRound;
+    }
+    HandleClose((HHandle)white);
 }
 
 }  // namespace

@@ -337,7 +337,7 @@ protected:
     }
     std::vector<u32> Render(u32 color, u32 op, u32 sort) {
         const float vertices[3][3] = {{-1, -1, 5}, {1, -1, 5}, {0, 1, 5}};
-        const u16 indices[3] = {0, 1, 2};
+        const u16 indices[3] = {0, 2, 1};
         HGrGeoset geoset = GrGeosetCreate(3, GR_FVF_POSITION, vertices, 3, indices, 0);
         HGrTexture texture = GrTextureCreateColor(&color);
         const u32 flags = 0;

@@ -67,8 +67,9 @@ TEST_F(GlProgramStates, RenderStatesBecomeGlCalls) {
         {SHADER_RS_DESTBLEND, 12, {GlApiLine("BlendFunc 0x%x 0x%x", GL_ONE, GL_ONE)}},
         {SHADER_RS_DESTBLEND, 0, {GlApiLine("BlendFunc 0x%x 0x%x", GL_ONE, GL_ONE)}},
         {SHADER_RS_CULLMODE, SHADER_CULL_NONE, {GlApiLine("Disable 0x%x", GL_CULL_FACE)}},
-        {SHADER_RS_CULLMODE, SHADER_CULL_CW, {enableCull, GlApiLine("CullFace 0x%x", GL_BACK)}},
-        {SHADER_RS_CULLMODE, SHADER_CULL_CCW, {enableCull, cullFront}},
+        // Under the clockwise front face, culling counter-clockwise faces culls the back ones.
+        {SHADER_RS_CULLMODE, SHADER_CULL_CW, {enableCull, cullFront}},
+        {SHADER_RS_CULLMODE, SHADER_CULL_CCW, {enableCull, GlApiLine("CullFace 0x%x", GL_BACK)}},
         {SHADER_RS_CULLMODE, 7, {enableCull, cullFront}},
         {SHADER_RS_ALPHABLENDENABLE, 0, {GlApiLine("Disable 0x%x", GL_BLEND)}},
         {SHADER_RS_ALPHABLENDENABLE, 3, {GlApiLine("Enable 0x%x", GL_BLEND)}},

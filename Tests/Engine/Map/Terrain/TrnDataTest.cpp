@@ -474,10 +474,12 @@ TEST(TrnData, WithoutShadowsOrShinyTheExpansionStillImports) {
     Terrain* t = Import(bloated, rect);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->update.viewRadius, 3u);  // a view distance of 0
-    // Each chunk has an empty shadow record, which decodes to nothing.
-    std::vector<u8> bitmap(TRN_SHADOW_BITMAP_BYTES);
+    // Each chunk has an empty shadow record: no shadow, and no decoding
+    // failure for the light step to log.
+    std::vector<u8> bitmap(TRN_SHADOW_BITMAP_BYTES, 0xFF);
     const u32 chunk[2] = {0, 1};
-    EXPECT_FALSE(TrnMapDecodeShadow(t, chunk, bitmap.data()));
+    EXPECT_TRUE(TrnMapDecodeShadow(t, chunk, bitmap.data()));
+    EXPECT_EQ(bitmap, std::vector<u8>(TRN_SHADOW_BITMAP_BYTES, 0));
     for (u32 i = 0; i < TRN_SHADOW_BLOCK_BYTES; ++i)
         ASSERT_EQ(TrnMapShadowBlock(t, chunk)[i], 0);
     TrnDestroy(t);
