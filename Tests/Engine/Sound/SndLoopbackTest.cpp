@@ -101,7 +101,9 @@ TEST_F(SndLoopbackTest, PlayedMp3SoundsAtItsPitchAndFollowsTheReferenceDecode) {
     ASSERT_FALSE(file.empty());
     HSound sound = SndPlay(Put("a440.mp3", file).c_str(), 0);
     ASSERT_NE(sound, nullptr);
-    const std::vector<float> mix = Capture(sound, 3000);
+    // Room for a late start: under load the file thread has begun it more
+    // than a second in, and the capture ends when the sound does.
+    const std::vector<float> mix = Capture(sound, 10000);
     HandleCloseSafe(sound);
     const mp3test::Pcm reference = mp3test::Reference(file);
     ASSERT_EQ(reference.channels, 1u);
