@@ -48,7 +48,7 @@ ov_service(Terrain     REAL Ov::EngineMapTerrain                             FAK
 ov_service(Zones       STANDIN Ov::EngineMapZonesStandIn                     FAKE OvFakeZones)
 ov_service(Shore       STANDIN Ov::EngineMapShoreStandIn)
 ov_service(CubeMap     REAL Ov::EngineMapCubeMap                             FAKE OvFakeCubeMap)
-ov_service(Occluders   STANDIN Ov::EngineMapOccludersStandIn)
+ov_service(Occluders   REAL Ov::EngineMapOccluders)
 ov_service(MapPath     REAL Ov::EngineMapPath                                FAKE OvFakeMapPath)
 ov_service(MapPathEngine REAL Ov::EngineMapPathEngine)
 ov_service(Sight       REAL Ov::EngineMapSight)

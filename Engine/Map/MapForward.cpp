@@ -74,5 +74,5 @@ HGrTextureRef MapGetGlobalCubeMap(u32 which) {
 }
 
 void MapRenderOcclusionPlanes() {
-    OccRenderPlanes();
+    OccludersDebugDraw();
 }

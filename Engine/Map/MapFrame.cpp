@@ -52,12 +52,14 @@ void SetCamera(const Vec3& eye, const Vec3& target, const Vec3& up) {
 }
 
 void SetOccluders(Map* map, const Vec3& eye) {
-    TGrowArray<OccluderQuad> quads(21);
+    TGrowArray<Vec3> corners(21);
+    u32 count = 0;
     if (map->occluders)
-        OccludersQuery(map->occluders, &eye, &quads);
-    // A quad is its four corners and nothing else: the list goes as it is.
-    static_assert(sizeof(OccluderQuad) == sizeof(Vec3[4]));
-    GrTransSetOccluders(quads.Count(), quads.Count() ? &quads.Ptr()->corners : nullptr);
+        OccludersQuery(map->occluders, &eye, &corners, &count);
+    // Every occluder kept has four corners, one after another: the array is
+    // the scene's list of quads as it is.
+    ASSERT(corners.Count() == count * OCCLUDER_CORNERS);
+    GrTransSetOccluders(count, count ? reinterpret_cast<const Vec3(*)[OCCLUDER_CORNERS]>(corners.Ptr()) : nullptr);
 }
 
 // Adds the environment's sky (and the water) seen from the relative camera.

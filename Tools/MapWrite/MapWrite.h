@@ -22,7 +22,10 @@
 //                                     relative to this one; its names are file ids
 //   height, tile, shadow = <words>    the ground: its heights, tiles and shadowed
 //                                     cells (Tools/MapWrite/MapWriteTerrain.h)
-//   terrain, environment, zone, shore, occluder, cube = <words>
+//   occluder = wall x=<x> y=<y> z=<z> width=<w> height=<h> [rot=<degrees>]
+//                                     an occluder inside a building: a wall
+//                                     along the building's length
+//   terrain, environment, zone, shore, cube = <words>
 //                                     read and kept; not written yet
 //                                     (but cube, the cube-map samples: MapWriteCube.h)
 //
@@ -75,6 +78,12 @@ struct MapWriteVis {
     float x, y, radius, height;
 };
 
+// A wall-shaped occluder standing on the ground at (x, y, z): width along
+// its direction, which is angle radians from +x about z, and height upwards.
+struct MapWriteOccluder {
+    float x, y, z, width, height, angle;
+};
+
 struct MapWriteChainPoint {
     i32 x, y;
     u8 flags;
@@ -94,6 +103,7 @@ struct MapWriteDesc {
     u32 noiseFirst = 0;
     float visMargin = 240;
     std::vector<MapWriteVis> vis;
+    std::vector<MapWriteOccluder> occluders;
     std::vector<std::vector<MapWriteChainPoint>> chains;
     std::vector<std::string> laneNames, spotNames;
     std::vector<MapWriteLocation> locations[2];

@@ -10,6 +10,7 @@
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Map/Collision/Collision.h"
 #include "Engine/Map/Locations/Locations.h"
+#include "Engine/Map/Occluders/Occluders.h"
 #include "Engine/Map/Private/MapLight.h"
 #include "Engine/Map/Private/MapMission.h"
 #include "Engine/Map/Private/MapNames.h"
@@ -296,6 +297,29 @@ void VisRuns(const u8 codes[256], Bytes* out) {
     }
 }
 
+// Each occluder a quadrilateral: its bottom edge on the ground, its top
+// height above (up is -z).
+void PutOccluders(const MapWriteDesc& d, Bytes* out) {
+    MsWriteU32(out, OCCLUDERS_MAGIC);
+    MsWriteU32(out, OCCLUDERS_VERSION);
+    MsChunkWriteTag(MAP_STAGE_STRIP, 0, 0, nullptr, out);
+    MsChunkWriteU16(out, (u16)d.occluders.size());
+    for (const MapWriteOccluder& o : d.occluders) {
+        MsWriteU8(out, 4);
+        MsWriteU32(out, 0);
+        const float ux = std::cos(o.angle) * o.width / 2, uy = std::sin(o.angle) * o.width / 2;
+        for (const float side : {-1.0f, 1.0f})
+            for (const float up : {0.0f, o.height}) {
+                // The corners go round the quadrilateral: bottom, top, top, bottom.
+                const float lift = side < 0 ? up : o.height - up;
+                MsWriteF32(out, o.x + side * ux);
+                MsWriteF32(out, o.y + side * uy);
+                MsWriteF32(out, o.z - lift);
+            }
+    }
+    MsChunkWriteTag(MAP_STAGE_STRIP, MS_CHUNK_TAG_END, 0, nullptr, out);
+}
+
 void PutVis(const MapWriteDesc& d, Bytes* out) {
     constexpr float BLOCK = MAP_BLOCK_SIZE;
     const float left = -(float)(d.chunksX / 2 * CHUNK_DIMS), top = (float)((d.chunksY - d.chunksY / 2) * CHUNK_DIMS);
@@ -410,6 +434,8 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
         PutSound(desc, &add(MAP_CHUNK_SOUND));
     if (!desc.vis.empty())
         PutVis(desc, &add(MAP_CHUNK_VISDATA).data);
+    if (!desc.occluders.empty())
+        PutOccluders(desc, &add(MAP_CHUNK_OCCLUDERS).data);
     PutPath(desc, 0, &add(MAP_CHUNK_PATH).data);
     PutSight(&add(MAP_CHUNK_SIGHT).data);
 

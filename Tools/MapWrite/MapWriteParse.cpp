@@ -23,7 +23,7 @@ const std::pair<const char*, u32> PROP_MODELS[] = {
     {"quay", MODEL_WRITE_PROP_QUAY},         {"jetty", MODEL_WRITE_PROP_JETTY},
     {"boat", MODEL_WRITE_PROP_BOAT},         {"crates", MODEL_WRITE_PROP_CRATES}};
 
-const char* const LATER[] = {"terrain", "environment", "zone", "shore", "occluder", "cube"};
+const char* const LATER[] = {"terrain", "environment", "zone", "shore", "cube"};
 
 bool ReadFile(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -202,6 +202,8 @@ public:
                    r.Float(r.Word(1), "y", -COORD, COORD, &v.y) && r.Float(r.Word(2), "the radius", 1, COORD, &v.radius) &&
                    r.Float(r.Word(3), "the height", 1, COORD, &v.height) && (m_desc->vis.push_back(v), true);
         }
+        if (key == "occluder")
+            return Occluder(r);
         if (key == "chain")
             return Chain(r);
         if (key == "lane")
@@ -322,6 +324,27 @@ private:
         if (m_desc->props.size() == 65535)
             return r.Error("more than 65,535 props");
         m_desc->props.push_back(std::move(p));
+        return true;
+    }
+
+    bool Occluder(const CRecord& r) {
+        if (!r.Words(1, 1) || !r.Fields({"x", "y", "z", "width", "height", "rot"}))
+            return false;
+        if (r.Word(0) != "wall")
+            return r.Error("an occluder is a wall");
+        const std::string *x = r.Field("x"), *y = r.Field("y"), *z = r.Field("z"), *width = r.Field("width"),
+                          *height = r.Field("height"), *rot = r.Field("rot");
+        if (!x || !y || !z || !width || !height)
+            return r.Error("an occluder wants x, y, z, width and height");
+        MapWriteOccluder o{};
+        float degrees = 0;
+        if (!r.Float(*x, "x", -COORD, COORD, &o.x) || !r.Float(*y, "y", -COORD, COORD, &o.y) ||
+            !r.Float(*z, "z", -COORD, COORD, &o.z) || !r.Float(*width, "the width", 1, COORD, &o.width) ||
+            !r.Float(*height, "the height", 1, COORD, &o.height) ||
+            (rot && !r.Float(*rot, "rot", -360, 360, &degrees)))
+            return false;
+        o.angle = degrees * PI / 180;
+        m_desc->occluders.push_back(o);
         return true;
     }
 

@@ -1,4 +1,6 @@
-// The map's occluders: planes that hide what lies behind them.
+// The map's occluders: flat quadrilaterals inside hills and buildings that
+// hide what lies behind them. The map hands the scene those near the camera
+// each frame.
 #pragma once
 
 #include "Base/Rtl/RtlArray.h"
@@ -7,16 +9,28 @@
 #include "Engine/Gr/Gr.h"
 
 struct Occluders;
-struct OccluderQuad {
-    Vec3 corners[4];
-};
+
+// The chunk's header: "BCUF", then its version.
+constexpr u32 OCCLUDERS_MAGIC = 0x46554342;
+constexpr u32 OCCLUDERS_VERSION = 1;
+// How far from the camera an occluder's centroid may lie and still be handed on.
+constexpr float OCCLUDERS_RANGE = 20000.0f;
+// The scene takes four corners an occluder.
+constexpr u32 OCCLUDER_CORNERS = 4;
 
 Occluders* OccludersCreate();
-// Null when the chunk does not read.
+// The chunk's raw stage written for the import; false (logged) when the data
+// is not an occluder chunk.
+bool OccludersExpand(const u8* data, u32 bytes, TGrowArray<u8>* out);
+// Null (logged) when the chunk does not read.
 Occluders* OccludersImport(const u8* data, u32 bytes);
-void OccludersDestroy(Occluders* occluders);
-// The planes seen from the eye, appended to quads.
-void OccludersQuery(Occluders* occluders, const Vec3* eye, TGrowArray<OccluderQuad>* quads);
+// The occluder's index. Its corners are copied.
+u32 OccludersAdd(Occluders* occluders, const TGrowArray<Vec3>* corners, u32 value);
+// The occluders whose centroid lies within OCCLUDERS_RANGE of the point:
+// their corners appended to outCorners one occluder after another, and their
+// number.
+void OccludersQuery(Occluders* occluders, const Vec3* point, TGrowArray<Vec3>* outCorners, u32* outCount);
 void OccludersGetDebugGeometry(Occluders* occluders, TGrowArray<HGrModel>* models);
 // Logs that the planes are drawn only by development builds.
-void OccRenderPlanes();
+void OccludersDebugDraw();
+void OccludersDestroy(Occluders* occluders);

@@ -16,6 +16,7 @@
 #include "Engine/Map/Private/MapNames.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsMap.h"
+#include "Engine/Map/Occluders/Occluders.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tests/TestPaths.h"
@@ -176,8 +177,24 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     for (const auto& [id, data] : chunks)
         ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(4), Data(6), Data(7), Data(8), Data(10), Data(12),
-                                      Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Names(2), Names(4),
-                                      Names(6), Names(18), Names(19)}));
+                                      Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Data(21), Names(2),
+                                      Names(4), Names(6), Names(18), Names(19)}));
+    // The occluders: a wall inside each of the two largest houses, standing
+    // on the ground, found from the square.
+    const std::vector<u8>& walls = chunks.at(Data(21));
+    Occluders* occluders = OccludersImport(walls.data(), (u32)walls.size());
+    ASSERT_TRUE(occluders);
+    TGrowArray<Vec3> corners(21);
+    u32 count = 0;
+    const Vec3 square = {0, 0, -300};
+    OccludersQuery(occluders, &square, &corners, &count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(corners[0].x, -120.0f);
+    EXPECT_EQ(corners[0].y, 2120.0f);
+    EXPECT_EQ(corners[0].z, -160.0f);
+    EXPECT_EQ(corners[1].z, -330.0f);
+    EXPECT_NEAR(corners[5].y, -1510.0f, 1e-3f);  // the second turned along y
+    OccludersDestroy(occluders);
     // The ground is the encoder's, with no names yet.
     MapTerrainScene scene;
     std::string error;
