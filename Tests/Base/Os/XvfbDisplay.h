@@ -17,10 +17,7 @@ public:
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
     ~XvfbDisplay() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        Stop();
         if (m_hadDisplay)
             setenv("DISPLAY", m_savedDisplay.c_str(), 1);
         else
@@ -66,6 +63,15 @@ public:
             m_savedDisplay = saved;
         setenv("DISPLAY", (":" + number).c_str(), 1);
         return true;
+    }
+
+    // Ends the server now: every connection to it breaks.
+    void Stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
     }
 
 private:

@@ -249,6 +249,26 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
     EXPECT_FALSE(FileExists(m_screens + "ov004.jpg"));
 }
 
+// The X server going away under the window ends the program at once with a
+// log line, rather than in a crash while its statics are torn down.
+TEST_F(MainWindow, LosingTheDisplayEndsTheProgramWithALogLine) {
+    const pid_t pid = Start({});
+    ASSERT_GT(pid, 0);
+    {
+        // The test's own connection goes before the server: it would break too.
+        XClient x;
+        ASSERT_TRUE(x.Open());
+        ASSERT_TRUE(WaitUntil([&] { return x.GameWindow() != 0 && x.Drawn(x.GameWindow(), 3); }, DEMO_FIRST_START))
+            << Log() << ReadFile(m_dir + "/stderr.txt");
+    }
+    m_x.Stop();
+    EXPECT_EQ(1, ExitCodeWithin(pid, std::chrono::seconds(30))) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Error: Display: the connection to the display was lost; quitting"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Crash"), std::string::npos) << log;
+}
+
 // The login road as a player takes it: the account and password typed into
 // the login dialog, the login button, the player agreement accepted, and the
 // character selection within ten seconds of the login. The password is in

@@ -5,10 +5,16 @@
 // the next opens a window nobody sees. Only the drivers that a session
 // variable names are asked here, each a few times: an X server between two
 // clients (Xvfb resets when its last client leaves) turns connections away
-// for a moment.
+// for a moment. When the X server goes away under the window, the program
+// ends at once with a log line: Xlib would end it through exit(), and the
+// program's statics, torn down then, still hold the lost display's resources.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -34,6 +40,31 @@ void Pause(long ms) {
 const char* Named(const char* variable) {
     const char* value = std::getenv(variable);
     return value && value[0] ? value : nullptr;
+}
+
+int OnDisplayLost(void*) {
+    static const char SAID[] = "Display: the connection to the display was lost; quitting";
+    LogMsgA(LOG_ERROR, "%s", SAID);
+    std::fprintf(stderr, "%s\n", SAID);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// SDL loads Xlib itself: its handler setter is found in the library loaded.
+void WatchXConnection() {
+    static bool s_watching;
+    if (s_watching)
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+        set(OnDisplayLost);
+        s_watching = true;
+    }
+    dlclose(xlib);
 }
 
 bool StartVideo() {
@@ -65,6 +96,8 @@ bool StartVideo() {
         for (unsigned i = 0; i < count; ++i) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers[i].name);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                if (std::strcmp(drivers[i].name, "x11") == 0)
+                    WatchXConnection();
                 if (attempt > 1)
                     LogMsgA(LOG_PERF, "Display: %s opened at try %u", drivers[i].display, attempt);
                 return true;
