@@ -194,10 +194,10 @@ MapViewScene::~MapViewScene() {
     HandleCloseSafe(m_light);
 }
 
-void MapViewScene::Load(const wchar* mapName) {
+void MapViewScene::Load(const wchar* mapName, MsProgressCallback progress) {
     // The water mirrors everything it can: the map's props and the viewer's sky.
     MapSetPref(MAP_PREF_REFLECTIONS, MAP_VIEW_REFLECTIONS);
-    MapCreate(mapName, 0, nullptr, 0);
+    MapCreate(mapName, 0, progress, 0);
     m_loaded = true;
     MapGetRect(&m_rect);
     // The fallback camera looks at the ground at the map's centre.
@@ -305,6 +305,44 @@ MapViewCamera MapViewFly(const MapViewCamera& camera, float forward, float right
     const Vec3 eye = {camera.eye.x + level.x * forward + side.x * right, camera.eye.y + level.y * forward + side.y * right,
                       camera.eye.z - up};
     return {eye, {eye.x + look.x * length, eye.y + look.y * length, eye.z + look.z * length}};
+}
+
+namespace {
+
+// Eye and target over the square from the south, over the pond from its
+// western bank, and up to the hill's tower from the square's corner.
+constexpr MapViewStop TOUR[MAP_VIEW_TOUR_STOPS] = {
+    {"square", {{0, -2300, -900}, {0, 400, -300}}},
+    {"pond", {{1100, -3500, -650}, {2700, -2500, -150}}},
+    {"hill", {{1300, 1500, -1100}, {3800, 3800, -1700}}},
+};
+
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+}  // namespace
+
+const MapViewStop* MapViewTourStop(const char* name) {
+    for (const MapViewStop& stop : TOUR)
+        if (!std::strcmp(stop.name, name))
+            return &stop;
+    return nullptr;
+}
+
+const MapViewStop& MapViewTourStopAt(u32 index) {
+    return TOUR[std::min(index, MAP_VIEW_TOUR_STOPS - 1)];
+}
+
+MapViewCamera MapViewTourCamera(float seconds) {
+    const float at = std::clamp(seconds / MAP_VIEW_TOUR_LEG, 0.0f, (float)(MAP_VIEW_TOUR_STOPS - 1));
+    const u32 leg = std::min((u32)at, MAP_VIEW_TOUR_STOPS - 2);
+    const float f = at - (float)leg;
+    // Smoothstep: the camera starts and stops gently at every stop.
+    const float t = f * f * (3 - 2 * f);
+    const MapViewCamera& a = TOUR[leg].camera;
+    const MapViewCamera& b = TOUR[leg + 1].camera;
+    return {Lerp(a.eye, b.eye, t), Lerp(a.target, b.target, t)};
 }
 
 namespace {

@@ -61,8 +61,9 @@ public:
 
     // Creates the map (the map core's current map) from an archive id name,
     // and places the camera at the start. A map that does not load gives the
-    // map core's default map, with its error in the log.
-    void Load(const wchar* mapName);
+    // map core's default map, with its error in the log. The callback hears
+    // the load's progress.
+    void Load(const wchar* mapName, MsProgressCallback progress = nullptr);
     // The mission's camera when the map has one, else looking at the first
     // start point from above and behind it.
     MapViewCamera StartCamera() const;
@@ -100,6 +101,20 @@ std::string MapViewWalk(float x, float y, float dx, float dy);
 std::string MapViewLineOfSight(const Vec3& from, const Vec3& to);
 // The colour of the path walls the viewer draws with a route.
 constexpr u32 MAP_VIEW_WALL_COLOUR = 0xFFFF9A3C;
+
+// The town square's tour: its stops (the square, the pond, the hill), and
+// the camera a given time into the flight through them, which eases from
+// stop to stop, MAP_VIEW_TOUR_LEG seconds a leg, and holds at the last.
+struct MapViewStop {
+    const char* name;
+    MapViewCamera camera;
+};
+constexpr u32 MAP_VIEW_TOUR_STOPS = 3;
+constexpr float MAP_VIEW_TOUR_LEG = 4.0f;
+const MapViewStop* MapViewTourStop(const char* name);
+const MapViewStop& MapViewTourStopAt(u32 index);
+MapViewCamera MapViewTourCamera(float seconds);
+constexpr float MAP_VIEW_TOUR_SECONDS = MAP_VIEW_TOUR_LEG * (MAP_VIEW_TOUR_STOPS - 1);
 
 // The camera moved by the fly controls: forward (along the view, level) and
 // right, up (a smaller z), and turned by yaw and pitch (radians).

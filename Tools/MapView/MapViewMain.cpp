@@ -37,8 +37,8 @@ constexpr float TURN_SPEED = 1.4f;  // radians a second, for the arrow keys
 constexpr float MOUSE_TURN = 3.0f;  // radians across the window
 
 const char HELP[] =
-    "usage: OvMapView <folder|archive> <map> [-png out] [-fly]\n"
-    "                 [-camera ex ey ez tx ty tz] [-mode n]\n"
+    "usage: OvMapView <folder|archive> <map> [-png out] [-fly] [-tour]\n"
+    "                 [-camera ex ey ez tx ty tz] [-stop name] [-mode n]\n"
     "                 [-path x y x y] [-walk x y dx dy] [-los x y z x y z]\n"
     "\n"
     "Shows a map as the game loads it: <map> is a file id (decimal or 0x hex)\n"
@@ -51,12 +51,17 @@ const char HELP[] =
     "the map is shown in a window until it is closed (or Escape, Ctrl+C,\n"
     "SIGTERM); with -png one frame is drawn headless into a PNG, and the\n"
     "status is 1 when the map logged errors (it fell back to the default map).\n"
+    "The load's progress is printed as it grows, \"loading 0.250\" to\n"
+    "\"loading 1.000\".\n"
     "-fly moves the camera in the window: W, A, S, D (or the arrow keys' up\n"
     "and down) move, Q and E or Page Up and Page Down rise and sink, the left\n"
     "and right arrows or a drag with the left button turn, the wheel moves\n"
     "along the view, Shift goes faster, Home goes back to the start.\n"
     "-camera puts the camera's eye and the point it looks at in place of the\n"
-    "start camera. -mode shows the ground in a display mode: 0 as the game\n"
+    "start camera. -stop puts it at a stop of the town square's tour: square,\n"
+    "pond or hill. -tour flies the camera through those stops in the window\n"
+    "and ends the program at the last, printing the frames' mean time.\n"
+    "-mode shows the ground in a display mode: 0 as the game\n"
     "shows it, 1 with the path map laid over it, 2 to 4 the terrain's\n"
     "development views.\n"
     "-path finds a route from a point to a point, -walk walks from a point by\n"
@@ -67,6 +72,7 @@ const char HELP[] =
 struct Options {
     std::string source, map, png;
     bool fly = false;
+    bool tour = false;
     std::vector<float> path, walk, los, camera;
     int mode = 0;
 };
@@ -103,6 +109,15 @@ bool ParseArgs(int argc, char** argv, Options* options) {
             options->png = argv[++i];
         else if (arg == "-fly")
             options->fly = true;
+        else if (arg == "-tour")
+            options->tour = true;
+        else if (arg == "-stop" && i + 1 < argc) {
+            const MapViewStop* stop = MapViewTourStop(argv[++i]);
+            if (!stop)
+                return false;
+            const MapViewCamera& c = stop->camera;
+            options->camera = {c.eye.x, c.eye.y, c.eye.z, c.target.x, c.target.y, c.target.z};
+        }
         else if (arg == "-path") {
             if (!ParseNumbers(argc, argv, &i, 4, &options->path))
                 return false;
@@ -126,7 +141,7 @@ bool ParseArgs(int argc, char** argv, Options* options) {
         else
             plain.push_back(arg);
     }
-    if (plain.size() != 2)
+    if (plain.size() != 2 || (options->tour && (options->fly || !options->png.empty())))
         return false;
     options->source = plain[0];
     options->map = plain[1];
@@ -134,6 +149,14 @@ bool ParseArgs(int argc, char** argv, Options* options) {
 }
 
 u32 s_errors;
+float s_tourTime;
+u32 s_tourFrames;
+u32 s_tourStartMs;
+
+void PrintProgress(u32, u32, float fraction) {
+    std::printf("loading %.3f\n", fraction);
+    std::fflush(stdout);
+}
 
 // The answers of -path, -walk and -los on the loaded map, with the walls
 // drawn for a route.
@@ -178,7 +201,7 @@ int WritePicture() {
     std::vector<u32> pixels;
     {
         MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
-        scene.Load(s_source.MapName());
+        scene.Load(s_source.MapName(), &PrintProgress);
         AnswerQueries();
         ApplyView(&scene);
         scene.Settle();
@@ -226,9 +249,25 @@ void OnFrame(const EventInfo* info, const void* data) {
     GrDeviceValidate(nullptr);
     if (s_options.fly)
         Fly(seconds);
+    if (s_options.tour) {
+        // The first frame starts the clock: the load is not the tour's.
+        if (!s_tourFrames)
+            s_tourStartMs = ExeTimeGetMs();
+        else
+            s_tourTime += seconds;
+        s_scene->SetCamera(MapViewTourCamera(s_tourTime));
+        ++s_tourFrames;
+    }
     s_scene->Advance(seconds);
     s_scene->Draw();
     GrDeviceEndFrame(nullptr);
+    if (s_options.tour && s_tourTime >= MAP_VIEW_TOUR_SECONDS) {
+        const u32 tourMs = ExeTimeGetMs() - s_tourStartMs;
+        std::printf("tour: %u frames, %.1f ms a frame\n", s_tourFrames, (double)tourMs / std::max(s_tourFrames - 1, 1u));
+        std::fflush(stdout);
+        s_options.tour = false;
+        EventPostQuit();
+    }
 }
 
 void OnKey(const EventInfo* info, const void* data) {
@@ -284,7 +323,7 @@ void OnCreate(const EventInfo*, const void*) {
         return;
     GrDeviceValidate(s_device);
     s_scene = std::make_unique<MapViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
-    s_scene->Load(s_source.MapName());
+    s_scene->Load(s_source.MapName(), &PrintProgress);
     AnswerQueries();
     ApplyView(s_scene.get());
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);

@@ -1,17 +1,95 @@
 // OvMapView as a person runs it, as a process: the town square of an archive
 // that OvMapWrite wrote is drawn into a PNG without an error line, and the
 // archive is left as it was (the viewer expands the map into a copy); a map
-// the archive does not hold ends it with an error and a message.
+// the archive does not hold ends it with an error and a message. The load
+// prints its progress, the queries their answers, and the tour flies the
+// camera in a window on a private X server and ends the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Base/Os/XvfbDisplay.h"
 #include "Ov/Main/MainProcess.h"
 
 namespace {
+
+// The fractions of the "loading" lines, in their order.
+std::vector<float> Progress(const std::string& out) {
+    std::vector<float> fractions;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("loading ", 0) == 0)
+            fractions.push_back(std::stof(line.substr(8)));
+    return fractions;
+}
+
+void ExpectRisingToOne(const std::vector<float>& fractions) {
+    ASSERT_FALSE(fractions.empty());
+    for (size_t i = 1; i < fractions.size(); ++i)
+        EXPECT_LE(fractions[i - 1], fractions[i]) << "line " << i;
+    EXPECT_EQ(fractions.back(), 1.0f);
+}
+
+std::string WriteTownSquare(const std::string& root) {
+    const std::string archive = root + "/Maps.dat", err = root + "/writer.txt";
+    SpawnOptions write;
+    write.errPath = err;
+    const pid_t writer = Spawn(BuiltPath("OvMapWrite"), {archive, "small", "-archive"}, write);
+    EXPECT_GT(writer, 0);
+    EXPECT_EQ(writer > 0 ? ExitCodeWithin(writer, std::chrono::seconds(120)) : -1, 0) << ReadFile(err);
+    return archive;
+}
+
+// The archive's town square as the game loads it: it bloats on its first
+// load, with the progress growing to one, and the queries answer on it.
+TEST(MapViewProgram, TheLoadPrintsItsProgressAndTheQueriesTheirAnswers) {
+    const std::string root = std::getenv("OV_TEST_ROOT");
+    const std::string archive = WriteTownSquare(root);
+    const std::string out = root + "/stdout.txt", err = root + "/stderr.txt";
+    SpawnOptions options;
+    options.errPath = err;
+    options.outPath = out;
+    options.env.push_back("LP_NATIVE_VECTOR_WIDTH=128");
+    const pid_t pid = Spawn(BuiltPath("OvMapView"),
+                            {archive, "small", "-png", root + "/q.png", "-path", "2048", "2048", "2048", "1500",
+                             "-los", "0", "2700", "-200", "0", "1500", "-200"},
+                            options);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(ExitCodeWithin(pid, std::chrono::seconds(180)), 0) << ReadFile(err);
+    const std::string text = ReadFile(out);
+    ExpectRisingToOne(Progress(text));
+    EXPECT_NE(text.find("path: 1 point (2048.0, 1500.0, 0)"), std::string::npos) << text;
+    EXPECT_NE(text.find("los: blocked at "), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(err), "");
+}
+
+TEST(MapViewProgram, TheTourFliesThroughItsStopsAndEnds) {
+    XvfbDisplay server;
+    std::string why;
+    if (!server.Start(&why))
+        GTEST_SKIP() << why;
+    const std::string root = std::getenv("OV_TEST_ROOT");
+    const std::string archive = WriteTownSquare(root);
+    const std::string out = root + "/stdout.txt", err = root + "/stderr.txt";
+    SpawnOptions options;
+    options.errPath = err;
+    options.outPath = out;
+    options.env.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
+    options.env.push_back("XDG_RUNTIME_DIR=" + root);
+    const pid_t pid = Spawn(BuiltPath("OvMapView"), {archive, "small", "-tour"}, options);
+    ASSERT_GT(pid, 0);
+    // Eight seconds of flight, however slowly the software renderer draws them.
+    ASSERT_EQ(ExitCodeWithin(pid, std::chrono::seconds(300)), 0) << ReadFile(err);
+    const std::string text = ReadFile(out);
+    ExpectRisingToOne(Progress(text));
+    EXPECT_NE(text.find("tour: "), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(err).find("rror"), std::string::npos) << ReadFile(err);
+}
 
 TEST(MapViewProgram, TheTownSquareIsDrawnAndAMissingMapRefused) {
     const std::string root = std::getenv("OV_TEST_ROOT");
