@@ -1,11 +1,11 @@
 // The environment's update over 1,000 local records spread across a map of
 // 16 by 16 chunks, at a focus point that walks the map some tens of units a
-// frame as a camera's does, against the plain
-// way: weighing every record at the point and blending the settings of those
-// that cover it, then the same frame's work on the result (the update of an
-// environment of the global record alone). Ours asks the partition for the
-// records near the point. Both run on the graphics front end without a
-// device, the post-processing and the model fake.
+// frame as a camera's does, against the plain way: weighing every record at
+// the point and blending the settings of those that cover it, then the same
+// frame's work on the result (the update of an environment of the global
+// record alone). Ours asks the partition for the records near the point.
+// Both run on the graphics front end without a device, the post-processing
+// and the model fake.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
