@@ -1,14 +1,8 @@
-// An empty environment until it is built: clear daylight, no fog, no sky,
-// water at level 0, below every ground (the ground's z is -20 or higher up),
-// so that it shows only past the map's edge; its chunk is accepted and
-// copied unread.
+// The environment object: its life cycle, the blend and the queries.
 #include "Engine/Map/Environment/Environment.h"
 
 #include "Base/Os/OsErr.h"
-
-struct Environment {
-    int unused;
-};
+#include "Engine/Map/Environment/Private/EnvParts.h"
 
 Environment* EnvCreate(const MapParams*) {
     return new Environment{};
