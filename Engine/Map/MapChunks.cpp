@@ -185,6 +185,7 @@ u32 PathBloatRow(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wch
 // --- Environment ---
 void EnvCreateRow(const float*, u32, u32, MsProgress*, Map* map) {
     ASSERT(map->terrain);
+    EnvSetWaterCalls(MapPartsWaterCalls());
     map->environment = EnvCreate(&map->params);
 }
 void EnvDestroyRow(u32 stage, Map* map) {
@@ -196,6 +197,7 @@ void EnvDestroyRow(u32 stage, Map* map) {
 u32 EnvLoadRow(u32 stage, const wchar*, u32, u32, u32 bytes, const u8* data, const wchar* names, MsProgress*,
                Map* map) {
     CheckBloatStage(stage);
+    EnvSetWaterCalls(MapPartsWaterCalls());
     map->environment = EnvImport(&map->params, bytes, data, names, map->terrain, map->water);
     if (!map->environment)
         return 0;

@@ -147,16 +147,44 @@ const wchar* MapGetPropModelName(u32 index) {
 float MapPartsWaterZ(Map* map) {
     return map->water ? MapWaterGetZ(map->water) : 0;
 }
+namespace {
+
+void WaterSetTexture1(MapWater* water, const wchar* name) {
+    MapWaterSetTexture1(water, name);
+}
+void WaterSetTexture2(MapWater* water, const wchar* name) {
+    MapWaterSetTexture2(water, name);
+}
+void WaterUpdate(MapWater* water, float time, const Vec3* focus, const Vec3* sunDir, const u8 sunColor[3],
+                 const EnvWaterSettings* s, u32* outReflective) {
+    const MapWaterSettings settings = {s->level,         s->farDistance,  s->waveHeight, s->noiseScale,
+                                       s->bumpScale,     s->noiseSpeed,   s->patternScale, s->patternSpeed,
+                                       s->fresnel,       s->specular,     s->sunGlintSize, s->windX,
+                                       s->windY,         s->absorbColor,  s->surfaceColor};
+    MapWaterUpdate(water, time, focus, sunDir, sunColor, &settings, outReflective);
+}
+constexpr EnvWaterCalls WATER_CALLS = {WaterSetTexture1, WaterSetTexture2, WaterUpdate};
+
+}  // namespace
+
+const EnvWaterCalls* MapPartsWaterCalls() {
+    return &WATER_CALLS;
+}
+
 void MapPartsUpdateWater(Map* map, float time, const Vec3* focus, const Vec3* sunDirection) {
+    // The environment's update drives the water.
+    if (map->environment) {
+        map->waterReflective = map->water && EnvIsWaterReflective(map->environment);
+        return;
+    }
     map->waterReflective = 0;
     if (!map->water)
         return;
-    // The environment's blend drives the water once it is built; until then
-    // the water takes its built-in tuning at the environment's level.
+    // Without an environment the water takes its built-in tuning at level 0.
     constexpr float FAR_DISTANCE = 33941;
     constexpr u8 SUN_COLOR[3] = {255, 244, 224};
     MapWaterSettings settings = MapWaterGetDefaultSettings();
-    settings.level = map->environment ? EnvGetWaterLevel(map->environment) : 0;
+    settings.level = 0;
     settings.farDistance = FAR_DISTANCE;
     MapWaterUpdate(map->water, time, focus, sunDirection, SUN_COLOR, &settings, &map->waterReflective);
 }

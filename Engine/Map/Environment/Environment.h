@@ -11,6 +11,27 @@
 struct Environment;
 struct MapWater;
 
+// The water the environment drives is the map's, above this module: the map
+// hands over its calls before it makes an environment. Colours are ARGB.
+struct EnvWaterSettings {
+    float level;
+    float farDistance;
+    float waveHeight, noiseScale, bumpScale, noiseSpeed, patternScale, patternSpeed, fresnel, specular,
+        sunGlintSize;
+    float windX, windY;  // unit horizontal wind
+    u32 absorbColor;
+    u32 surfaceColor;
+};
+struct EnvWaterCalls {
+    void (*setTexture1)(MapWater* water, const wchar* name);
+    void (*setTexture2)(MapWater* water, const wchar* name);
+    // sunColor red, green, blue.
+    void (*update)(MapWater* water, float elapsedSeconds, const Vec3* focusPos, const Vec3* sunDir,
+                   const u8 sunColor[3], const EnvWaterSettings* settings, u32* outReflective);
+};
+// Null: the environment leaves the water alone.
+void EnvSetWaterCalls(const EnvWaterCalls* calls);
+
 Environment* EnvCreate(const MapParams* mapRect);
 // Null when the chunk does not read.
 Environment* EnvImport(const MapParams* mapRect, u32 bytes, const u8* data, const wchar* names, Terrain* terrain,
@@ -20,7 +41,15 @@ void EnvDestroy(Environment* env);
 void EnvUpdate(Environment* env, MapWater* water, float elapsedSeconds, const Vec3* focusPos, const Vec3* viewDir);
 void EnvRender(Environment* env, const Vec3* viewerPos, TGrowArray<HGrModel>* models);
 
-// Light settings: direction-independent values, five floats.
+// Light settings: direction-independent values, five floats. A colour is
+// the number 0xRRGGBB, which a float holds exactly.
+enum : u32 {
+    ENV_LIGHT_AMBIENT_COLOR = 0,
+    ENV_LIGHT_AMBIENT_INTENSITY = 1,
+    ENV_LIGHT_SUN_COLOR = 2,
+    ENV_LIGHT_SUN_INTENSITY = 3,
+    ENV_LIGHT_SUN_ANGLE = 4,
+};
 constexpr u32 ENV_LIGHT_VALUES = 5;
 void EnvGetLighting(const Environment* env, float out[ENV_LIGHT_VALUES]);
 void EnvGetBaseLighting(const Environment* env, float out[ENV_LIGHT_VALUES]);

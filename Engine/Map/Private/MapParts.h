@@ -9,6 +9,7 @@
 #include "Engine/Gr/Gr.h"
 
 struct Map;
+struct EnvWaterCalls;
 
 // The record's parts held by value: built with the record, freed with it.
 void MapPartsInit(Map* map);
@@ -35,6 +36,8 @@ void MapPartsAnimateProps(Map* map, u32 pass, float time, TGrowArray<HGrModel>* 
 // Water.
 float MapPartsWaterZ(Map* map);
 void MapPartsUpdateWater(Map* map, float time, const Vec3* focus, const Vec3* sunDirection);
+// The calls by which the environment drives the map's water.
+const EnvWaterCalls* MapPartsWaterCalls();
 void MapPartsAddWater(Map* map, TGrowArray<HGrModel>* models);
 void MapPartsRenderWaterReflection(Map* map, u32 count, const HGrModel* models);
 

@@ -151,6 +151,25 @@ struct Environment {
 };
 
 // --- shared by the environment's sources ---
+// The program-wide fog scale that the next update applies.
+float EnvGetFogScale();
+// The map's water calls, or null.
+const EnvWaterCalls* EnvGetWaterCalls();
+// A constructed environment with empty records, and its end (without the
+// device work of EnvDestroy).
+Environment* EnvAlloc();
+void EnvFree(Environment* env);
+// ARGB word of a colour of bytes blue, green, red.
+u32 EnvArgb(const u8 bgr[3], u32 alpha);
+// The device fog of the settings: its colour and range at the fog scale,
+// and its heights.
+void EnvApplyFog(const EnvSettings* settings, float fogScale);
+void EnvApplyFogHeight(const EnvSettings* settings);
+// Each channel rounded to the nearest byte; a channel of 255.5 or more is fatal.
+void EnvColorFromFloat3(u8 out[3], const float bgr[3]);
+void EnvColorFromFloat4(u8 out[4], const float bgra[4]);
+// Whether the record covers the point, and its weight there.
+bool EnvWeight(float x, float y, const EnvRecord* record, float* outWeight);
 // The settings a new environment starts with.
 void EnvDefaultSettings(EnvSettings* out);
 // A record's index in envArray or the global record for ENV_SELECT_GLOBAL.
