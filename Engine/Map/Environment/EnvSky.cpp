@@ -195,8 +195,8 @@ HGrMaterial MakeMaterial(EnvSky* sky, u32 n, const HGrTexture ramps[], const HGr
                                                      nullptr, SKY_MATERIAL_FLAGS);
         }
     }
-    // Fixed function: the ramp, the clouds blended over it by their alpha;
-    // a second layer blended in by the dome's colour, which carries the
+    // Fixed function: the ramp, the clouds blended over it by their alpha,
+    // then the second layer's blended in; the dome's colour carries the
     // first layer's weight.
     bool anyCloud = false;
     for (u32 k = 0; k < n; ++k)
@@ -207,7 +207,7 @@ HGrMaterial MakeMaterial(EnvSky* sky, u32 n, const HGrTexture ramps[], const HGr
     for (u32 k = 0; k < n; ++k) {
         layers[count] = ramps[k];
         ops[count] = k ? GR_TEXOP_BLEND : GR_TEXOP_LOAD;
-        flags[count++] = GR_TEXFLAG_CLAMP_V | (k ? (u32)GR_TEXFLAG_ARG_DIFFUSE_ALPHA : 0u);
+        flags[count++] = GR_TEXFLAG_CLAMP_V;
         if (anyCloud) {
             layers[count] = clouds[k];
             ops[count] = GR_TEXOP_BLEND;

@@ -131,8 +131,9 @@ TEST_F(EnvCloudsTest, AViewerInsideTheHeavierLayerHidesBoth) {
     for (const auto& c : cases) {
         const std::vector<HGrModel> models = Frame(select, c.viewerZ);
         EXPECT_EQ(models.size(), c.drawn) << c.viewerZ;
-        if (!models.empty())
+        if (!models.empty()) {
             EXPECT_EQ(models[0], m_clouds->models[0]);
+        }
     }
     EXPECT_EQ(m_clouds->modelBuilds, 1u);
     // 250 units off the heavy layer: half the fade distance, a quarter alpha.
