@@ -11,6 +11,11 @@
 
 namespace {
 
+// The coordinate word of the back ends' vertex programs made from the vertex
+// format for the direction from the eye in world space, all three parts.
+constexpr u32 TEXGEN_WORLD_EYE_DIRECTION = 0x38;
+constexpr u32 TEXGEN_VECTOR = 0x200;
+
 std::string Defines(const std::vector<std::string>& names) {
     std::string out = "#version 300 es\n";
     for (const auto& name : names)
@@ -34,42 +39,37 @@ int main(int argc, char** argv) {
     }
     std::string out = "// Written by OvMatWriteEnvFx from Engine/Map/Environment/Fx: do not edit.\n";
 
-    // The vertex programs of both domes with one and two layers, and one
-    // pixel program a dome.
-    struct Vertex {
-        const char* name;
-        std::vector<std::string> defines;
-    };
-    const Vertex vertices[4] = {{"kEnvSkyVertex1", {}},
-                                {"kEnvSkyVertex2", {"SKY_TWO"}},
-                                {"kEnvSkyCloudVertex1", {"SKY_DOME2"}},
-                                {"kEnvSkyCloudVertex2", {"SKY_DOME2", "SKY_TWO"}}};
-    for (const Vertex& v : vertices) {
-        const std::string text = Defines(v.defines) + vertex;
-        MatWriteProgramArray(&out, v.name, false, text, MatWriteGlslVertexConstants(text));
-    }
-    const std::string domeText = Defines({}) + head + dome;
-    const std::string cloudText = Defines({}) + head + clouds;
-    MatWriteProgramArray(&out, "kEnvSkyPixel", true, domeText, MatWriteGlslConstants(domeText));
-    MatWriteProgramArray(&out, "kEnvSkyCloudPixel", true, cloudText, MatWriteGlslConstants(cloudText));
-
-    // Records for devices with programs but without program materials: the
-    // main dome opaque over its ramps and clouds, the second dome blended.
+    // The vertex program of devices that take program materials, and a pixel
+    // program for each dome and layer count.
+    const std::string vertexText = Defines({}) + vertex;
+    MatWriteProgramArray(&out, "kEnvSkyVertex", false, vertexText, MatWriteGlslVertexConstants(vertexText));
     for (u32 layers = 1; layers <= 2; ++layers) {
+        const std::string n = std::to_string(layers);
         std::vector<std::string> defines;
         if (layers == 2)
             defines.push_back("SKY_TWO");
+        const std::string domeText = Defines(defines) + head + dome;
+        defines.push_back("SKY_DOME2");
+        const std::string cloudText = Defines(defines) + head + clouds;
+        MatWriteProgramArray(&out, "kEnvSkyPixel" + n, true, domeText, MatWriteGlslConstants(domeText));
+        MatWriteProgramArray(&out, "kEnvSkyCloudPixel" + n, true, cloudText, MatWriteGlslConstants(cloudText));
+
+        // Records for devices with programs but without program materials,
+        // on the vertex program the back end makes from the dome's format:
+        // the ramp's coordinates (set 0) and the direction from the eye. The
+        // main dome is opaque over its ramps and clouds, the second blended.
         MatWriteEffectDesc desc;
-        desc.vertexText = Defines(defines) + vertex;
+        desc.vertexFromFormat = true;
+        desc.clamp = true;
+        desc.mipmaps = true;  // the clouds crowd at the horizon
+        desc.texGen = {0, TEXGEN_WORLD_EYE_DIRECTION | TEXGEN_VECTOR};
         desc.pixelText = domeText;
         desc.textureCount = 2 * layers;
-        MatWriteByteArray(&out, "kEnvSkyMaterial" + std::to_string(layers), MatWriteEffect(desc));
-        defines.push_back("SKY_DOME2");
-        desc.vertexText = Defines(defines) + vertex;
+        MatWriteByteArray(&out, "kEnvSkyMaterial" + n, MatWriteEffect(desc));
         desc.pixelText = cloudText;
         desc.textureCount = layers;
         desc.alphaBlend = true;
-        MatWriteByteArray(&out, "kEnvSkyCloudMaterial" + std::to_string(layers), MatWriteEffect(desc));
+        MatWriteByteArray(&out, "kEnvSkyCloudMaterial" + n, MatWriteEffect(desc));
     }
 
     if (!MatWriteSourceFile(argv[1], out)) {

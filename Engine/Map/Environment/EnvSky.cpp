@@ -150,12 +150,14 @@ void Build(EnvSky* sky, const EnvSettings* next) {
     if (sky->useShaders) {
         sky->dome2 = MakeDomeModel(sky->farDist);
         SetIdentity(sky->dome2);
-        sky->vertexPrograms[0] = SKY_PROGRAM(1, kEnvSkyVertex1);
-        sky->vertexPrograms[1] = SKY_PROGRAM(1, kEnvSkyVertex2);
-        sky->vertexPrograms[2] = SKY_PROGRAM(1, kEnvSkyCloudVertex1);
-        sky->vertexPrograms[3] = SKY_PROGRAM(1, kEnvSkyCloudVertex2);
-        sky->pixelPrograms[0] = SKY_PROGRAM(0, kEnvSkyPixel);
-        sky->pixelPrograms[1] = SKY_PROGRAM(0, kEnvSkyCloudPixel);
+        // One vertex program serves both domes and layer counts (equal
+        // programs are shared); the pixel programs differ.
+        for (HGrMaterialProgram& program : sky->vertexPrograms)
+            program = SKY_PROGRAM(1, kEnvSkyVertex);
+        sky->pixelPrograms[0] = SKY_PROGRAM(0, kEnvSkyPixel1);
+        sky->pixelPrograms[1] = SKY_PROGRAM(0, kEnvSkyPixel2);
+        sky->pixelPrograms[2] = SKY_PROGRAM(0, kEnvSkyCloudPixel1);
+        sky->pixelPrograms[3] = SKY_PROGRAM(0, kEnvSkyCloudPixel2);
         sky->weightIds[0] = GrMatConstGetId("skyBlendWeights0");
         sky->weightIds[1] = GrMatConstGetId("skyBlendWeights1");
         sky->scrollIds[0] = GrMatConstGetId("skyCloudScroll1");
@@ -183,7 +185,7 @@ HGrMaterial MakeMaterial(EnvSky* sky, u32 n, const HGrTexture ramps[], const HGr
                                                         SKY_STAGE_FLAGS};
             const int blend[1] = {FRAME_LOAD};
             HGrMaterial material =
-                GrMaterialCreateWithProgram(1, &sky->pixelPrograms[0], &sky->vertexPrograms[n - 1], counts, textures,
+                GrMaterialCreateWithProgram(1, &sky->pixelPrograms[n - 1], &sky->vertexPrograms[n - 1], counts, textures,
                                             flags, nullptr, nullptr, blend, SKY_MATERIAL_FLAGS, SKY_SORT);
             if (material && GrDeviceValidateMaterial(nullptr, material))
                 return material;
@@ -225,7 +227,7 @@ HGrMaterial MakeCloudMaterial(EnvSky* sky, u32 n, const HGrTexture clouds[]) {
         const unsigned counts[1] = {n};
         const unsigned flags[SKY_MAX_LAYERS] = {SKY_STAGE_FLAGS, SKY_STAGE_FLAGS};
         const int blend[1] = {FRAME_BLEND};
-        return GrMaterialCreateWithProgram(1, &sky->pixelPrograms[1], &sky->vertexPrograms[2 + n - 1], counts, clouds,
+        return GrMaterialCreateWithProgram(1, &sky->pixelPrograms[2 + n - 1], &sky->vertexPrograms[2 + n - 1], counts, clouds,
                                            flags, nullptr, nullptr, blend, SKY_CLOUD_MATERIAL_FLAGS, SKY_SUN_SORT);
     }
     return n == 1 ? GrMaterialCreateFromData(sizeof(kEnvSkyCloudMaterial1), kEnvSkyCloudMaterial1, 1, clouds, 0,

@@ -1,10 +1,16 @@
 // The second, lower dome: only clouds, blended over the main dome.
-// Samplers: the second clouds of layer 0 and of layer 1.
+// Samplers: the second clouds of layer 0, then of layer 1.
 uniform sampler2D s_tex0;
+#ifdef SKY_TWO
 uniform sampler2D s_tex1;
+#endif
 
 void main() {
-    float w0 = v_texcoord2.x, w1 = v_texcoord2.y;
-    vec4 cloud = Cloud(s_tex0, v_texcoord1.zw) * w0 + Cloud(s_tex1, v_texcoord1.zw) * w1;
+    vec2 w = Weights();
+    vec2 uv = CloudCoords();
+    vec4 cloud = Cloud(s_tex0, uv) * w.x;
+#ifdef SKY_TWO
+    cloud += Cloud(s_tex1, uv) * w.y;
+#endif
     fragColor = vec4(cloud.rgb, clamp(cloud.a * CloudCover(), 0.0, 1.0));
 }

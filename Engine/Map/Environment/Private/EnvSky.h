@@ -59,7 +59,8 @@ struct EnvSky {
     TGrowArray<EnvSelect> select{32};
     HGrModel sunModel = nullptr;
     u32 useShaders = 0;
-    HGrMaterialProgram pixelPrograms[2] = {};
+    // Dome 1 with one and two layers, dome 2 with one and two layers.
+    HGrMaterialProgram pixelPrograms[4] = {};
     u32 materialBuilds = 0;  // times the materials were built
 };
 
