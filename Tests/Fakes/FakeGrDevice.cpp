@@ -38,6 +38,18 @@ int GrDeviceWindowCommand(HGrDevice, u32 command, u32 value1, u32 value2) {
     return 1;
 }
 
+void GrDeviceSetFog(HGrDevice, const u32* argbColor, float start, float end) {
+    char line[96];
+    std::snprintf(line, sizeof line, "SetFog %08x %g %g", argbColor ? *argbColor : 0, start, end);
+    FakeGrDevice().calls.push_back(line);
+}
+
+void GrDeviceSetFogHeight(HGrDevice, float height1, float height2) {
+    char line[64];
+    std::snprintf(line, sizeof line, "SetFogHeight %g %g", height1, height2);
+    FakeGrDevice().calls.push_back(line);
+}
+
 void GrDeviceEndFrame(HGrDevice) {
     FakeGrDevice().calls.push_back("EndFrame");
 }

@@ -1,5 +1,7 @@
 #include "Fakes/FakeGrScene.h"
 
+#include "Engine/Services/Services.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -938,6 +940,66 @@ HGrLight GrLightCreate(u32 type, const u8 rgb[3], float intensity) {
     Log(&FakeGrScene().lights, "LightCreate #%u %u %u,%u,%u %.3f", light->serial, type, rgb[0], rgb[1], rgb[2],
         intensity);
     return HandleCreate(light, "HGrLight", KEY_LIGHT, nullptr, nullptr);
+}
+
+namespace {
+
+constexpr u32 KEY_LIGHT_ZONE = HANDLE_KEY('g', 'r', 'l', 'z');
+
+struct FakeGrLightZone : FakeGrObject {};
+
+u32 ZoneSerial(HGrLightZone zone) {
+    return zone ? ObjectOf<FakeGrLightZone>(zone, KEY_LIGHT_ZONE)->serial : 0;
+}
+
+}  // namespace
+
+HGrLightZone GrLightZoneCreate(u32 mode) {
+    FakeGrLightZone* zone = new FakeGrLightZone;
+    Log(&FakeGrScene().lights, "LightZoneCreate #%u %u", zone->serial, mode);
+    return HandleCreate(zone, "HGrLightZone", KEY_LIGHT_ZONE, nullptr, nullptr);
+}
+
+void GrLightZoneCreatePartition(HGrLightZone zone, const PartitionRect* area, u32 chunkTiles) {
+    const PartitionRect& r = *area;
+    if (zone)
+        Log(&FakeGrScene().lights, "LightZonePartition #%u %.3f,%.3f,%.3f,%.3f %u", ZoneSerial(zone), r.x0, r.y0,
+            r.x1, r.y1, chunkTiles);
+    else
+        Log(&FakeGrScene().lights, "LightZonePartition default %.3f,%.3f,%.3f,%.3f %u", r.x0, r.y0, r.x1, r.y1,
+            chunkTiles);
+}
+
+void GrLightZoneSelect(HGrLightZone zone) {
+    if (zone)
+        Log(&FakeGrScene().lights, "LightZoneSelect #%u", ZoneSerial(zone));
+    else
+        Log(&FakeGrScene().lights, "LightZoneSelect default");
+}
+
+void GrLightZoneSelectDefault() {
+    Log(&FakeGrScene().lights, "LightZoneSelect default");
+}
+
+HGrLight GrLightCreateInZone(HGrLightZone zone, u32 type, const u8 rgb[3], float intensity) {
+    HGrLight light = GrLightCreate(type, rgb, intensity);
+    FakeGrLightOf(light)->zone = ZoneSerial(zone);
+    return light;
+}
+
+void GrLightSetAmbient(HGrLight light, const u8 rgb[3], float intensity) {
+    FakeGrLight* ptr = FakeGrLightOf(light);
+    for (int i = 0; i < 3; ++i)
+        ptr->ambient[i] = rgb[i];
+    ptr->ambientIntensity = intensity;
+    Log(&FakeGrScene().lights, "LightSetAmbient #%u %u,%u,%u %.3f", ptr->serial, rgb[0], rgb[1], rgb[2], intensity);
+}
+
+void GrLightSetDirection(HGrLight light, const Vec3* dir, u32 useWorld) {
+    FakeGrLight* ptr = FakeGrLightOf(light);
+    ptr->direction = *dir;
+    Log(&FakeGrScene().lights, "LightSetDirection #%u %.3f,%.3f,%.3f %u", ptr->serial, dir->x, dir->y, dir->z,
+        useWorld);
 }
 
 void GrLightSetDiffuse(HGrLight light, const u8 rgb[3], float intensity) {

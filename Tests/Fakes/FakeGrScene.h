@@ -104,6 +104,10 @@ struct FakeGrLight : FakeGrObject {
     u32 type = 0;
     u8 rgb[3] = {};
     float intensity = 0;
+    u8 ambient[3] = {};
+    float ambientIntensity = 0;
+    Vec3 direction = {};
+    u32 zone = 0;  // the serial of its zone, 0 for the default zone
     Vec3 position = {};
     float nearDist = UNATTENUATING_NEAR_DIST, farDist = UNATTENUATING_NEAR_DIST;
     bool enabled = true;
@@ -168,7 +172,10 @@ struct FakeGrSceneState {
     // Light calls in order (lights by serial, colours r,g,b, numbers %.3f):
     // "LightCreate #n type r,g,b intensity", "LightSetDiffuse #n r,g,b intensity",
     // "LightSetPosition #n x,y,z world", "LightSetRange #n near far",
-    // "LightEnable #n", "LightDisable #n".
+    // "LightEnable #n", "LightDisable #n", "LightSetAmbient #n r,g,b intensity",
+    // "LightSetDirection #n x,y,z world", "LightZoneCreate #z mode",
+    // "LightZonePartition #z|default x0,y0,x1,y1 tiles", "LightZoneSelect #z|default"
+    // (zones by serial too).
     std::vector<std::string> lights;
     // The file names of GrTextureCreateFromFile, in call order.
     std::vector<std::u16string> fileTextures;

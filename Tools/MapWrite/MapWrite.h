@@ -25,7 +25,9 @@
 //   occluder = wall x=<x> y=<y> z=<z> width=<w> height=<h> [rot=<degrees>]
 //                                     an occluder inside a building: a wall
 //                                     along the building's length
-//   terrain, environment, zone, shore, cube = <words>
+//   environment = <kind> <fields>     the sky, light, fog, wind and water
+//                                     level, global and by region (MapWriteEnv.h)
+//   terrain, zone, shore, cube = <words>
 //                                     read and kept; not written yet
 //                                     (but cube, the cube-map samples: MapWriteCube.h)
 //
@@ -39,6 +41,7 @@
 
 #include "Base/Rtl/RtlTypes.h"
 #include "Tools/MapSoundChunk/MapSoundChunk.h"
+#include "Tools/MapWrite/MapWriteEnv.h"
 
 // map_file_base of Tools/ConstData/Maps.txt.
 constexpr u32 MAP_WRITE_FILE_BASE = 0x20000;
@@ -111,6 +114,8 @@ struct MapWriteDesc {
     MapSoundDesc soundDesc;
     // The ground's records, key and value, in order; none: no Terrain chunk.
     std::vector<std::pair<std::string, std::string>> terrain;
+    // The environment's records; none: no Environment chunk.
+    MapWriteEnvDesc environment;
     // Records whose chunks are not written yet: "key = value" as read.
     std::vector<std::string> later;
 };

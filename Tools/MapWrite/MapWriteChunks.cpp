@@ -401,6 +401,17 @@ const Spoil SPOILS[] = {{"header", MAP_CHUNK_HEADER, 4},     {"params", MAP_CHUN
                         {"locations", MAP_CHUNK_LOCATIONS, 4}, {"light", MAP_CHUNK_LIGHT, 4},       {"sound", MAP_CHUNK_SOUND, 0},
                         {"vis", MAP_CHUNK_VISDATA, 4}};
 
+void PutEnvironment(const MapWriteDesc& d, Chunk* c) {
+    std::vector<u32> ids;
+    const std::vector<u8> bytes = MapWriteEnvChunk(d.environment, &ids);
+    c->data.Append(bytes.data(), (u32)bytes.size());
+    Names names;
+    for (u32 id : ids)
+        names.Index(id);
+    c->hasNames = !ids.empty();
+    c->names = names.List();
+}
+
 }  // namespace
 
 std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broken) {
@@ -426,6 +437,8 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
     PutMission(desc, &add(MAP_CHUNK_MISSION).data);
     if (desc.water)
         PutWater(desc, &add(MAP_CHUNK_WATER));
+    if (!desc.environment.records.empty())
+        PutEnvironment(desc, &add(MAP_CHUNK_ENVIRONMENT));
     if (!desc.locations[0].empty() || !desc.locations[1].empty())
         PutLocations(desc, &add(MAP_CHUNK_LOCATIONS).data);
     if (!desc.lights.empty())

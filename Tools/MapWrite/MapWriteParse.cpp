@@ -23,7 +23,7 @@ const std::pair<const char*, u32> PROP_MODELS[] = {
     {"quay", MODEL_WRITE_PROP_QUAY},         {"jetty", MODEL_WRITE_PROP_JETTY},
     {"boat", MODEL_WRITE_PROP_BOAT},         {"crates", MODEL_WRITE_PROP_CRATES}};
 
-const char* const LATER[] = {"terrain", "environment", "zone", "shore", "cube"};
+const char* const LATER[] = {"terrain", "zone", "shore", "cube"};
 
 bool ReadFile(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -212,6 +212,10 @@ public:
             return Spot(r);
         if (key == "sound")
             return Sound(r);
+        if (key == "environment") {
+            std::string why;
+            return MapWriteEnvParse(value, &m_desc->environment, &why) || r.Error(why);
+        }
         if (MapTerrainIsRecord(key)) {
             std::string why;
             if (!MapTerrainCheckRecord(key, value, &why))

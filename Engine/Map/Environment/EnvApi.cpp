@@ -78,6 +78,9 @@ void EndNightMode(Environment* env) {
 void EnvSetup(Environment* env, const MapParams* mapRect, Terrain* terrain, MapWater* water) {
     env->windDir = {1, 0, 0};
     env->current = env->envGlobal;
+    // An update only recomputes an unchanging wind under a gust: without
+    // this the models would never feel a steady one.
+    EnvApplyWind(env, &env->envGlobal, 0);
     env->appliedFogScale = s_fogScale;
     env->waterReflective = 0;
     env->mapRect = {mapRect->x0, mapRect->y0, mapRect->x1, mapRect->y1};

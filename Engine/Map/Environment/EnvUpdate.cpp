@@ -182,9 +182,11 @@ u32 Argb4(const u8 bgra[4]) {
     return (u32)bgra[3] << 24 | (u32)bgra[2] << 16 | (u32)bgra[1] << 8 | bgra[0];
 }
 
+}  // namespace
+
 // The model wind: the wind's direction, swung in the ground plane by the
 // gust, at the wind's strength.
-void UpdateWind(Environment* env, const EnvSettings* s, float elapsed) {
+void EnvApplyWind(Environment* env, const EnvSettings* s, float elapsed) {
     s_gustClock += elapsed;
     const float t = s_gustClock;
     const float a = std::sin(3.223f * t + 0.1243123f);
@@ -201,6 +203,8 @@ void UpdateWind(Environment* env, const EnvSettings* s, float elapsed) {
     const Vec3 wind = {v.x * m, v.y * m, v.z * m};
     ModelSetWind(&wind);
 }
+
+namespace {
 
 void UpdateWater(Environment* env, MapWater* water, const EnvSettings* next, float elapsed, const Vec3* focusPos) {
     const EnvWaterCalls* calls = EnvGetWaterCalls();
@@ -384,7 +388,7 @@ void EnvUpdate(Environment* env, MapWater* water, float elapsedSeconds, const Ve
         EnvApplyFogHeight(&next);
 
     if (next.windGust > 0 || !SameWind(&next, cur))
-        UpdateWind(env, &next, elapsedSeconds);
+        EnvApplyWind(env, &next, elapsedSeconds);
 
     EnvCloudsUpdate(env->clouds, elapsedSeconds, &env->windDir, env->cloudSelect.Ptr(), env->cloudSelect.Count());
     EnvLightUpdate(&env->light, viewDir, cur, &next);

@@ -168,6 +168,9 @@ void EnvApplyFogHeight(const EnvSettings* settings);
 // Each channel rounded to the nearest byte; a channel of 255.5 or more is fatal.
 void EnvColorFromFloat3(u8 out[3], const float bgr[3]);
 void EnvColorFromFloat4(u8 out[4], const float bgra[4]);
+// The models' wind from the settings' wind and gust, the gust clock
+// advanced by elapsed; windDir becomes the wind's direction.
+void EnvApplyWind(Environment* env, const EnvSettings* settings, float elapsed);
 // Whether the record covers the point, and its weight there.
 bool EnvWeight(float x, float y, const EnvRecord* record, float* outWeight);
 // The settings a new environment starts with.
