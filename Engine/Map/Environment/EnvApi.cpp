@@ -144,12 +144,17 @@ u32 EnvArgb(const u8 bgr[3], u32 alpha) {
     return alpha << 24 | (u32)bgr[2] << 16 | (u32)bgr[1] << 8 | bgr[0];
 }
 
+// Without a device (a tool that loads maps) there is no fog to set.
 void EnvApplyFog(const EnvSettings* s, float fogScale) {
+    if (!GrDeviceIsCreated())
+        return;
     const u32 color = EnvArgb(s->fogColor, 0xFF);
     GrDeviceSetFog(nullptr, &color, s->fogStart, s->fogEnd * fogScale);
 }
 
 void EnvApplyFogHeight(const EnvSettings* s) {
+    if (!GrDeviceIsCreated())
+        return;
     GrDeviceSetFogHeight(nullptr, -s->fogLow, -s->fogHigh);
 }
 
@@ -217,9 +222,11 @@ void EnvDestroy(Environment* env) {
     ASSERT(env);
     EndNightMode(env);
     EnvFree(env);
-    const u32 noColor = 0;
-    GrDeviceSetFog(nullptr, &noColor, 0, 0);
-    GrDeviceSetFogHeight(nullptr, 0, 0);
+    if (GrDeviceIsCreated()) {
+        const u32 noColor = 0;
+        GrDeviceSetFog(nullptr, &noColor, 0, 0);
+        GrDeviceSetFogHeight(nullptr, 0, 0);
+    }
     PostProcReset();
 }
 

@@ -1,5 +1,6 @@
 // The map object on a default map over a scripted ground: its life, its
 // preferences, its queries and its frame.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -189,7 +190,11 @@ TEST_F(MapObject, TheFirstUpdateRefreshesEverythingAndPresentsOnce) {
     Vec3 forward;
     MapUpdate(0, &eye, &target, &up, &forward);
     MapUpdate(0.1f, &eye, &target, &up, &forward);
-    EXPECT_EQ(FakeCalls()[0], "TrnSetCamera 1");
+    // The ground's first call; the environment's post-processing comes before it.
+    const auto ground = std::find_if(FakeCalls().begin(), FakeCalls().end(),
+                                     [](const std::string& call) { return call.rfind("Trn", 0) == 0; });
+    ASSERT_NE(ground, FakeCalls().end());
+    EXPECT_EQ(*ground, "TrnSetCamera 1");
     EXPECT_NEAR(std::hypot(forward.x, forward.y, forward.z), 1.0f, 1e-6f);
     size_t frames = 0;
     for (const std::string& call : FakeGrDevice().calls)

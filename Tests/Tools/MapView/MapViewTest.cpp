@@ -202,8 +202,9 @@ TEST_F(MapView, TheTownSquaresPropsFromTheMissionsCamera) {
     ExpectGolden("TownSquare.ppm", nullptr);
 }
 
-// The stand-in environment puts the water below every ground: it shows past
-// the map's edge, here north of the houses, where the ground ends.
+// The environment puts the water's plane at z -150, below the square's
+// ground: it shows past the map's edge, here north of the houses, where the
+// ground ends.
 TEST_F(MapView, TheWaterShowsPastTheMapsEdgeMirroringTheTown) {
     const MapViewCamera camera = {{-1500, 9000, -500}, {-1000, 2500, -160}};
     ExpectGolden("Water.ppm", &camera);

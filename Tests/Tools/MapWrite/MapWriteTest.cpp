@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Services/SvcRiff.h"
+#include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/Private/MapNames.h"
 #include "Engine/Map/Services/MsChunk.h"
 #include "Engine/Map/Services/MsMap.h"
@@ -109,6 +110,10 @@ TEST(MapWriteParse, ErrorsNameTheirLine) {
         {head + "cube = moon x=0 y=0 z=0\n", "cube line 1: unknown sky 'moon'"},
         {head + "cube = hill x=0 y=0 z=0\ncube = hill x=0 z=0 flags=1\n", "cube line 2: wants x, y and z"},
         {head + "cube = hill x=0 y=0 z=0 flags=0.5\n", "cube line 1: unknown field 'flags=0.5'"},
+        {head + "environment = circle x=0 y=0 inner=1 outer=2\n", "line 3: the environment's global line comes first, once"},
+        {head + "environment = global fog=0xB8C4D0,1\n", "line 3: fog='0xB8C4D0,1' is not as the environment lines want"},
+        {head + "environment = global\nenvironment = polygon fade=5\n", "line 4: a polygon wants its outline"},
+        {head + "environment = global\nenvironment = circle sun-angle=5\n", "line 4: unknown field 'sun-angle'"},
     };
     const MapWriteReader read = [](const std::string& path, std::string* text) {
         if (path != "names.txt")
@@ -176,9 +181,9 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     std::vector<u32> ids;
     for (const auto& [id, data] : chunks)
         ids.push_back(id);
-    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(4), Data(6), Data(7), Data(8), Data(10), Data(12),
-                                      Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Data(21), Names(2),
-                                      Names(4), Names(6), Names(18), Names(19)}));
+    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(4), Data(6), Data(7), Data(8), Data(9), Data(10),
+                                      Data(12), Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Data(21),
+                                      Names(2), Names(4), Names(6), Names(9), Names(18), Names(19)}));
     // The occluders: a wall inside each of the two largest houses, standing
     // on the ground, found from the square.
     const std::vector<u8>& walls = chunks.at(Data(21));
@@ -389,6 +394,55 @@ TEST(MapWrite, EachBrokenMapSpoilsOneByteOfOneChunk) {
     EXPECT_TRUE(MapWriteBuild(desc, "nothing").empty());
     for (const char* name : MAP_WRITE_BROKEN)
         EXPECT_FALSE(MapWriteBuild(desc, name).empty()) << name;
+}
+
+// The town square's sky by its environment's answers: the global record at
+// the square, the cooler, mistier pond, a dusk faded onto the pond.
+TEST(MapWrite, TheEnvironmentIsTheTownSquaresSkyWithItsPondAndMarket) {
+    const Chunks chunks = Open(MapWriteBuild(TownSquare()));
+    const std::vector<u8>& data = chunks.at(Data(MAP_CHUNK_ENVIRONMENT));
+    std::u16string names;
+    for (const std::u16string& name : ReadNames(chunks.at(Names(MAP_CHUNK_ENVIRONMENT))))
+        names += name + u'\0';
+    names += u'\0';
+    EXPECT_EQ(ReadNames(chunks.at(Names(MAP_CHUNK_ENVIRONMENT))),
+              (std::vector<std::u16string>{IdName(386993), IdName(386990), IdName(386991), IdName(386992),
+                                           IdName(386994)}));
+    const MapParams rect = {-6144, -6144, 6144, 6144, 0, {}};
+    Environment* env = EnvImport(&rect, (u32)data.size(), data.data(), names.c_str(), nullptr, nullptr);
+    ASSERT_TRUE(env);
+    EXPECT_EQ(EnvGetWaterLevel(env), 150.0f);  // the plane at z -150
+    const Vec3 down = {0, 0.6f, 0.8f};
+    auto at = [&](float x, float y, float out[ENV_LIGHT_VALUES]) {
+        const Vec3 focus = {x, y, -200};
+        EnvUpdate(env, nullptr, 0.1f, &focus, &down);
+        EnvGetLighting(env, out);
+        return EnvGetViewDistance(env);
+    };
+    float square[ENV_LIGHT_VALUES], pond[ENV_LIGHT_VALUES], market[ENV_LIGHT_VALUES], dusk[ENV_LIGHT_VALUES];
+    EXPECT_EQ(at(0, 0, square), 36000.0f);
+    EXPECT_EQ(EnvGetFogColor(env), 0xB8C4D0u);
+    EXPECT_LT(at(2600, -2600, pond), 20000.0f);
+    EXPECT_NE(pond[ENV_LIGHT_SUN_COLOR], square[ENV_LIGHT_SUN_COLOR]);
+    at(-1500, 900, market);
+    EXPECT_GT(market[ENV_LIGHT_SUN_INTENSITY], square[ENV_LIGHT_SUN_INTENSITY]);
+    // The sun stands in the east (its light goes west) and above (z down).
+    Vec3 sun;
+    EnvGetSunDirection(env, &sun);
+    EXPECT_LT(sun.x, 0);
+    EXPECT_GT(sun.z, 0);
+    EnvFade(env, 2, 1, 0);
+    at(2600, -2600, dusk);
+    EXPECT_LT(dusk[ENV_LIGHT_SUN_INTENSITY], pond[ENV_LIGHT_SUN_INTENSITY]);
+    EnvDestroy(env);
+
+    // The harbour's boats float on water at z -130.
+    MapWriteDesc harbour;
+    std::string error;
+    ASSERT_TRUE(MapWriteBuiltIn("Harbour.txt", &harbour, &error)) << error;
+    ASSERT_EQ(harbour.environment.records.size(), 1u);
+    ASSERT_TRUE(harbour.environment.records[0].water);
+    EXPECT_EQ(harbour.environment.records[0].water->z, -130.0f);
 }
 
 TEST(MapWrite, HarbourReadsFromItsFileAndTheArchiveHoldsWhatTheMapNames) {
