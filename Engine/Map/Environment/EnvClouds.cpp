@@ -98,17 +98,6 @@ void BuildModels(EnvClouds* clouds) {
     ++clouds->modelBuilds;
 }
 
-u32 AlphaByte(float ground, float altitude, float bandShare) {
-    const float band = bandShare * altitude * 2;
-    const float low = altitude - band;
-    if (ground <= low)
-        return 255;
-    const float over = (ground - low) / band;
-    if (!(over <= 1))
-        return 0;
-    return (u32)((1 - over) * 255);
-}
-
 // The texture of an altitude: white, with the cloud's cover in alpha where
 // the ground stays below the band under the clouds. Null when the terrain has
 // no heights to give.
@@ -133,7 +122,7 @@ HGrTexture MakeAlpha(const EnvRecord* record, float altitude, Terrain* terrain) 
         for (u32 c = 0; c < dims[0]; ++c) {
             const u32 x = std::min(2 * c, columns - 1), y = std::min(2 * r, rows - 1);
             const float ground = -heights[(size_t)y * columns + x];
-            texels[(size_t)r * dims[0] + c] = AlphaByte(ground, altitude, record->cloudBand) << 24 | 0xFFFFFF;
+            texels[(size_t)r * dims[0] + c] = EnvCloudsAlphaByte(ground, altitude, record->cloudBand) << 24 | 0xFFFFFF;
         }
     GrImageBuildMips(bits, nullptr, GR_FORMAT_ARGB8888, dims, 1, levels, 0);
     void* packed = GrImageAlloc(GR_FORMAT_DXT5, dims, 0, nullptr);
@@ -213,6 +202,17 @@ void EnvSelectKeepHeaviest(TGrowArray<EnvSelect>* select, u32 max) {
     if (sum > 0)
         for (u32 i = 0; i < max; ++i)
             list[i].weight /= sum;
+}
+
+u32 EnvCloudsAlphaByte(float ground, float altitude, float bandShare) {
+    const float band = bandShare * altitude * 2;
+    const float low = altitude - band;
+    if (ground <= low)
+        return 255;
+    const float over = (ground - low) / band;
+    if (!(over <= 1))
+        return 0;
+    return (u32)((1 - over) * 255);
 }
 
 u32 EnvCloudsAlpha(const EnvSettings* record, float weight, const Vec3* viewerPos) {

@@ -47,5 +47,8 @@ void EnvCloudsMakeDisc(EnvCloudVertex* vertices, u16* indices);
 // Sorts a selection heaviest first (ties keep their order); past max
 // entries keeps the first max, their weights divided by their sum.
 void EnvSelectKeepHeaviest(TGrowArray<EnvSelect>* select, u32 max);
+// The alpha of a texel of an altitude's texture over ground of an altitude
+// (up positive): full below the band under the clouds, none above it.
+u32 EnvCloudsAlphaByte(float ground, float altitude, float bandShare);
 // A layer's alpha at a viewer: 0 hides it and every lighter layer.
 u32 EnvCloudsAlpha(const EnvSettings* record, float weight, const Vec3* viewerPos);

@@ -63,6 +63,20 @@ TEST(EnvCloudsSelect, KeepsTheHeaviestTwoAndScalesThem) {
     }
 }
 
+TEST(EnvCloudsAlphaTexture, TheGroundCutsTheCloudsAwayInTheBand) {
+    // Clouds at 4000 with band share 0.25: the band is 2000 deep, from 2000
+    // up to 4000.
+    const struct {
+        float ground;
+        u32 alpha;
+    } cases[] = {{-500, 255}, {2000, 255}, {2500, 191}, {3000, 127}, {4000, 0}, {6000, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EnvCloudsAlphaByte(c.ground, 4000, 0.25f), c.alpha) << c.ground;
+    // Clouds at altitude 0 have no band: ground at or below them keeps them.
+    EXPECT_EQ(EnvCloudsAlphaByte(0, 0, 0.25f), 255u);
+    EXPECT_EQ(EnvCloudsAlphaByte(10, 0, 0.25f), 0u);
+}
+
 class EnvCloudsTest : public ::testing::Test {
 protected:
     void SetUp() override {
