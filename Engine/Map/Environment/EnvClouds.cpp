@@ -39,9 +39,10 @@ HGrMaterial Material(HGrTexture cloud, HGrTexture alpha) {
         colorOps[i] = stages[i].colorOp;
         alphaOps[i] = stages[i].alphaOp;
         flags[i] = stages[i].flags;
-        const bool textured = textures[i] != nullptr;
-        sets[i] = textured ? (int)i : 0;
-        transforms[i] = textured ? (int)i : -1;
+        // Both textures read the disc's one coordinate set, each through its
+        // own transform: the clouds' scroll, and the map's rectangle.
+        sets[i] = 0;
+        transforms[i] = textures[i] ? (int)i : -1;
     }
     const int blend[1] = {CLOUD_BUFFER_BLEND};
     const unsigned counts[1] = {total};

@@ -10,8 +10,10 @@
 
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Private/GrInt.h"
+#include "Engine/Map/Environment/Private/EnvClouds.h"
 #include "Engine/Map/Environment/Private/EnvSky.h"
 #include "Fakes/FakeArchive.h"
+#include "Fakes/FakeTerrain.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "TestPaths.h"
 #include "Tests/Base/Os/GoldenPicture.h"
@@ -50,12 +52,13 @@ class EnvSkyPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_device.Ok());
-        for (const char* name : {"SkyRampDay", "SkyCloudsHigh", "SkyCloudsLow"}) {
+        for (const char* name : {"SkyRampDay", "SkyCloudsHigh", "SkyCloudsLow", "CloudsNoise1"}) {
             const std::vector<u8> bytes = SkyWriteTexture(SkyWriteTextureId(name));
             FakeStandalonePut(Path(name), std::string(bytes.begin(), bytes.end()));
         }
         FakeStandalonePut(u"/sky/Sun.tga", SunFile());
         m_names = {Path("SkyRampDay"), Path("SkyCloudsHigh"), Path("SkyCloudsLow")};
+        m_cloudNoise = Path("CloudsNoise1");
         EnvDefaultSettings(&m_env.envGlobal);
         EnvSettings& s = m_env.envGlobal;
         s.flags = ENV_GROUP_ALL;
@@ -77,18 +80,26 @@ protected:
         GrTransIdentity(GR_TRANSFORM_PROJECTION);
         GrTransPerspectiveDevice(GR_TRANSFORM_PROJECTION, 1.3f, 50000, GR_PERSPECTIVE_HORIZONTAL);
     }
-    void TearDown() override { EnvSkyDestroy(m_sky); }
+    void TearDown() override {
+        EnvSkyDestroy(m_sky);
+        EnvCloudsDestroy(m_clouds);
+    }
     static std::u16string Path(const char* name) {
         return u"/sky/" + std::u16string(name, name + std::char_traits<char>::length(name)) + u".tga";
     }
 
-    std::vector<u32> Draw() {
+    std::vector<u32> Draw(const Vec3& target = {0, 1000, -420}) {
         const EnvSelect global = {ENV_SELECT_GLOBAL, 1};
         EnvSkyUpdate(m_sky, 0.5f, &m_env, &m_env.current, &global, 1);
-        const Vec3 eye = {0, 0, -200}, target = {0, 1000, -420};
+        const Vec3 wind = {0.6f, 0.8f, 0};
+        if (m_clouds)
+            EnvCloudsUpdate(m_clouds, 0.5f, &wind, &global, 1);
+        const Vec3 eye = {0, 0, -200};
         GrTransIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, &eye, &target, &UP);
         TGrowArray<HGrModel> models;
+        if (m_clouds)
+            EnvCloudsRender(m_clouds, &eye, &models);
         EnvSkyRender(m_sky, &m_env.current, &models);
         GrModelAttachViewStateArray(models.Count(), models.Ptr());
         const u32 black = 0xFF000000;
@@ -103,7 +114,9 @@ protected:
     GlTestDevice m_device{WIDTH, HEIGHT};
     Environment m_env;
     std::vector<std::u16string> m_names;
+    std::u16string m_cloudNoise;
     EnvSky* m_sky = nullptr;
+    EnvClouds* m_clouds = nullptr;
 };
 
 TEST_F(EnvSkyPicture, TheDayRampWithCloudsAndTheSun) {
@@ -124,6 +137,44 @@ TEST_F(EnvSkyPicture, TheDayRampWithCloudsAndTheSun) {
     EXPECT_GT(top & 0xFF, (top >> 16) & 0xFF);
     EXPECT_GT((low >> 16) & 0xFF, (top >> 16) & 0xFF);
     ExpectGoldenPicture(Golden("SkyDay"), Rgb(pixels), WIDTH, HEIGHT, 2, 60);
+}
+
+// A cloud layer over the map, seen from near the ground looking up: its
+// disc faded towards the rim, and cut away over a hill that rises into it.
+TEST_F(EnvSkyPicture, ACloudLayerOverTheMapOpensOverAHill) {
+    EnvSettings& s = m_env.envGlobal;
+    s.cloudTexture = m_cloudNoise.c_str();
+    s.cloudOpacity = 1;
+    s.cloudAltitude = 3000;
+    s.cloudBand = 0.3f;
+    s.cloudTexScale = 16;
+    s.cloudSpeed = 0.5f;
+    s.skyTextures[1] = s.skyTextures[2] = nullptr;  // the dome's own clouds out of the way
+    m_env.current = s;
+    m_env.mapRect = {-6144, -6144, 6144, 6144};
+    FakeTerrainGet() = {};
+    // A hill north of the eye whose top reaches 2800.
+    FakeTerrainGet().altitude = [](float x, float y) {
+        const float d2 = (x * x + (y - 3000) * (y - 3000)) / (2500.0f * 2500.0f);
+        return -2800 / (1 + d2 * d2);
+    };
+    const MathRect rect = {-6144, -6144, 6144, 6144};
+    Terrain* terrain = TrnCreateEmpty(&rect, 0);
+    m_clouds = EnvCloudsInit();
+    EnvCloudsSetup(m_clouds, &m_env);
+    EnvCloudsBuildAlpha(m_clouds, terrain);
+    TrnDestroy(terrain);
+    ASSERT_EQ(m_clouds->alphaCount, 1u);
+    SvcLogCapture log;
+    std::vector<u32> pixels;
+    for (int frame = 0; frame < 8; ++frame) {
+        pixels = Draw({0, 1500, -1800});
+        for (int i = 0; i < 10; ++i)
+            IGrTexturePump();
+    }
+    EXPECT_EQ(log.Total(), 0u) << log.Text();
+    EXPECT_EQ(m_clouds->usesAlpha[0], 1u);
+    ExpectGoldenPicture(Golden("CloudLayer"), Rgb(pixels), WIDTH, HEIGHT, 2, 60);
 }
 
 }  // namespace envskypicture
