@@ -33,11 +33,16 @@ u32 PutColor(float* v, const u8* bytes, u32 channels) {
     return channels;
 }
 
+// The mean of thousands of overlapping records can round past 255.5, which
+// the conversion takes for a broken colour: the channels are held to bytes.
 u32 GetColor(u8* bytes, const float* v, u32 channels) {
+    float c[4];
+    for (u32 i = 0; i < channels; ++i)
+        c[i] = v[i] > 0 ? std::fmin(v[i], 255.0f) : 0;
     if (channels == 3)
-        EnvColorFromFloat3(bytes, v);
+        EnvColorFromFloat3(bytes, c);
     else
-        EnvColorFromFloat4(bytes, v);
+        EnvColorFromFloat4(bytes, c);
     return channels;
 }
 

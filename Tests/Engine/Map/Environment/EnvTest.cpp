@@ -353,6 +353,29 @@ TEST_F(EnvTest, AQuarterWeightFogRecordMixesOnlyTheFog) {
     EXPECT_TRUE(FakeGrDevice().calls.empty());
 }
 
+// White fog from one record of full weight and the chunk's most records
+// of a weight so small that the weight sum loses each but the colour sum
+// gains a step: the mean rounds to 256 in floats. It stays white instead of
+// stopping the program.
+TEST_F(EnvTest, ThousandsOfFaintRecordsBlendToTheBrightestByte) {
+    MapWriteEnvDesc d = Desc({});
+    d.records[0].fog = MapWriteEnvFog{0xFFFFFF, 0, 1000, 0, 0};
+    MapWriteEnvRecord full = Circle(0, 0, 100, 200);
+    full.fog = d.records[0].fog;
+    // 222.4 from the focus inside a fade 2^20 wide: weight 4.5e-8.
+    MapWriteEnvRecord faint = Circle(0, 0, 1 << 20, 0);
+    faint.shape = MapWriteEnvRecord::POLYGON;
+    faint.outline = {{-222.4f, -222.4f}, {222.4f, -222.4f}, {222.4f, 222.4f}, {-222.4f, 222.4f}};
+    faint.fog = d.records[0].fog;
+    d.records.push_back(full);
+    while (d.records.size() < 0x10000)
+        d.records.push_back(faint);
+    Load(d);
+    Update(0, 0);
+    EXPECT_EQ(Current().fogColor[0], 255);
+    EXPECT_EQ(EnvGetFogColor(m_env), 0xFFFFFFu);
+}
+
 TEST_F(EnvTest, WeightsOfCirclesAndPolygons) {
     EnvRecord hard, soft, poly;
     hard.innerRadiusSq = hard.outerRadiusSq = 100;
