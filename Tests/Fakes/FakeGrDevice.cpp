@@ -3,6 +3,7 @@
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeGrScene.h"
 #include "Engine/Gr/GrDdi.h"
+#include "Engine/Gr/GrRand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -178,6 +179,22 @@ void GrImageBuildMips(void*, void*, GR_FORMAT format, const u32*, u32 levelsProv
 
 u32 GrImageDecode(u32, const void*, void**, void**, GR_FORMAT*, u32*, u32*) {
     return 0;
+}
+
+u32 GrImageLoad(const wchar*, void**, void**, GR_FORMAT*, u32*, u32*) {
+    return 0;
+}
+
+// The effects' generator: the same 15-bit sequence for every test.
+namespace {
+thread_local u32 s_randState = 1;
+}  // namespace
+u32 GrRand() {
+    s_randState = s_randState * 214013u + 2531011u;
+    return (s_randState >> 16) & GR_RAND_MAX;
+}
+void GrRandSeed(u32 seed) {
+    s_randState = seed;
 }
 
 u32 GrImageEncode(TGrowArray<u8>*, const wchar* fileName, const void*, const void*, GR_FORMAT format, const u32*,

@@ -141,7 +141,8 @@ HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const 
                              const u32 layerFlags[], const int*, const int*, u32 renderFlags, u32 sortOrder) {
     auto* material = new FakeGrMaterial;
     for (u32 i = 0; i < layerCount; ++i) {
-        material->textures.push_back(HandleDuplicate(textures[i]));
+        // A stage of passes may have no texture.
+        material->textures.push_back(textures[i] ? HandleDuplicate(textures[i]) : nullptr);
         material->texOps.push_back(texOps[i]);
         material->layerFlags.push_back(layerFlags ? layerFlags[i] : 0);
     }
@@ -370,13 +371,14 @@ HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float hei
 // ---------------------------------------------------------------------------
 HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices, u32) {
     ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
-    // The model fake's bare models carry normals.
-    ASSERT((fvf & GR_FVF_POSITION) && !(fvf & ~(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS_MASK)));
+    // The model fake's bare models carry normals; the sky's vertices a colour.
+    ASSERT((fvf & GR_FVF_POSITION) &&
+           !(fvf & ~(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS_MASK)));
     auto* geoset = new FakeGrGeoset;
     geoset->fvf = fvf;
     const auto* floats = (const float*)vertices;
-    const u32 normal = (fvf & GR_FVF_NORMAL) ? 3 : 0;
-    geoset->vertices.assign(floats, floats + vertexCount * (3 + normal + 2 * GR_FVF_TEXCOORD_COUNT(fvf)));
+    const u32 normal = (fvf & GR_FVF_NORMAL) ? 3 : 0, diffuse = (fvf & GR_FVF_DIFFUSE) ? 1 : 0;
+    geoset->vertices.assign(floats, floats + vertexCount * (3 + normal + diffuse + 2 * GR_FVF_TEXCOORD_COUNT(fvf)));
     geoset->indices.assign(indices, indices + indexCount);
     ++FakeGrScene().geosetsCreated;
     return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);
@@ -413,6 +415,37 @@ HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial m
     ++FakeGrScene().modelsCreated;
     return HandleCreate(model, "HGrModel", KEY_MODEL, nullptr, nullptr);
 }
+
+// Dynasets: the vertex and index bytes of the last locks.
+namespace {
+constexpr u32 KEY_DYNASET = HANDLE_KEY('g', 'r', 'd', 'y');
+struct FakeGrDynaset : FakeGrObject {
+    u32 fvf = 0;
+    std::vector<u8> vertices;
+    std::vector<u16> indices;
+};
+}  // namespace
+
+HGrDynaset GrDynasetCreate(u32 fvf, u32) {
+    ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
+    auto* dynaset = new FakeGrDynaset;
+    dynaset->fvf = fvf;
+    return HandleCreate(dynaset, "HGrDynaset", KEY_DYNASET, nullptr, nullptr);
+}
+void* GrDynasetLockVertices(HGrDynaset dynaset, u32 count) {
+    FakeGrDynaset* d = ObjectOf<FakeGrDynaset>(dynaset, KEY_DYNASET);
+    const u32 size = 12 + ((d->fvf & GR_FVF_NORMAL) ? 12 : 0) + ((d->fvf & GR_FVF_DIFFUSE) ? 4 : 0) +
+                     8 * GR_FVF_TEXCOORD_COUNT(d->fvf);
+    d->vertices.assign((size_t)count * size, 0);
+    return d->vertices.data();
+}
+void GrDynasetUnlockVertices(HGrDynaset, const float[3], const float[3]) {}
+u16* GrDynasetLockIndices(HGrDynaset dynaset, u32 count) {
+    FakeGrDynaset* d = ObjectOf<FakeGrDynaset>(dynaset, KEY_DYNASET);
+    d->indices.assign(count, 0);
+    return d->indices.data();
+}
+void GrDynasetUnlockIndices(HGrDynaset) {}
 
 HGrModel GrBuildQuad(const float rect[4], float z, int, HGrMaterial material) {
     const float vertices[] = {rect[0], rect[1], z, 0, 1, rect[2], rect[1], z, 1, 1,
@@ -588,6 +621,14 @@ void GrTransMultiply(u32 transform, const float row0[4], const float row1[4], co
     Current(transform) = FakeGrMultiply(Current(transform), m);
     LogTransform("Multiply %u %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f", transform, row0[0], row0[1],
                  row0[2], row0[3], row1[0], row1[1], row1[2], row1[3], row2[0], row2[1], row2[2], row2[3]);
+}
+
+void GrTransScale(u32 transform, float scale) {
+    FakeGrMatrix m;
+    for (int i = 0; i < 3; ++i)
+        m.m[i * 5] = scale;
+    Current(transform) = FakeGrMultiply(Current(transform), m);
+    LogTransform("Scale %u %.4f", transform, scale);
 }
 
 void GrTransTranslate(u32 transform, const float offset[3]) {

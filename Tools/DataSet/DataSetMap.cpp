@@ -7,6 +7,7 @@
 #include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/SkyWrite/SkyWrite.h"
 
 void DataSetAddMapFiles(DataSetOptions* options) {
     const auto add = [&](u32 baseId, std::vector<u8> contents, std::vector<u32> depends) {
@@ -19,6 +20,8 @@ void DataSetAddMapFiles(DataSetOptions* options) {
     for (auto& [fileId, bytes] : ModelWritePropTextures())
         add(fileId, std::move(bytes), {});
     for (auto& [fileId, bytes] : MapWriteCubeTextures())
+        add(fileId, std::move(bytes), {});
+    for (auto& [fileId, bytes] : SkyWriteTextures())
         add(fileId, std::move(bytes), {});
     // Grass and dirt ship converted; cobbles and sand as drawn, for the
     // terrain to convert on first use.

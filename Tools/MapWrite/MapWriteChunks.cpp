@@ -25,6 +25,7 @@
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/SkyWrite/SkyWrite.h"
 
 namespace {
 
@@ -497,6 +498,8 @@ bool MapWriteArchive(const std::string& path, u32 fileId, const std::vector<u8>&
     bool written = ModelWriteStream(archive, fileId, 0, map) && ModelWritePropsToArchive(archive);
     for (const auto& [cubeId, cube] : MapWriteCubeTextures())
         written = written && ModelWriteStream(archive, cubeId, 0, cube);
+    for (const auto& [skyId, sky] : SkyWriteTextures())
+        written = written && ModelWriteStream(archive, skyId, 0, sky);
     // The ground's tiles as drawn: the terrain converts them on first use.
     for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t)
         written = written && ModelWriteStream(archive, MAP_WRITE_TILE_FIRST + t, 0, MapWriteTileFile(t));
