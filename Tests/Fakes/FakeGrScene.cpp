@@ -368,13 +368,15 @@ HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float hei
 // ---------------------------------------------------------------------------
 HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices, u32) {
     ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
-    // The model fake's bare models carry normals.
-    ASSERT((fvf & GR_FVF_POSITION) && !(fvf & ~(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS_MASK)));
+    // The model fake's bare models carry normals; surf strips a colour.
+    ASSERT((fvf & GR_FVF_POSITION) &&
+           !(fvf & ~(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS_MASK)));
     auto* geoset = new FakeGrGeoset;
     geoset->fvf = fvf;
     const auto* floats = (const float*)vertices;
     const u32 normal = (fvf & GR_FVF_NORMAL) ? 3 : 0;
-    geoset->vertices.assign(floats, floats + vertexCount * (3 + normal + 2 * GR_FVF_TEXCOORD_COUNT(fvf)));
+    const u32 diffuse = (fvf & GR_FVF_DIFFUSE) ? 1 : 0;
+    geoset->vertices.assign(floats, floats + vertexCount * (3 + normal + diffuse + 2 * GR_FVF_TEXCOORD_COUNT(fvf)));
     geoset->indices.assign(indices, indices + indexCount);
     ++FakeGrScene().geosetsCreated;
     return HandleCreate(geoset, "HGrGeoset", KEY_GEOSET, nullptr, nullptr);
@@ -688,6 +690,7 @@ int GrModelIntersectRay(HGrModel model, const Vec3* origin, const Vec3* dir, flo
 HGrModel GrModelDuplicate(HGrModel source) {
     const FakeGrModel* from = FakeGrModelOf(source);
     auto* model = new FakeGrModel;
+    model->submodels = from->submodels;
     model->geoset = from->geoset ? HandleDuplicate(from->geoset) : nullptr;
     model->material = from->material ? HandleDuplicate(from->material) : nullptr;
     model->alpha = from->alpha;
