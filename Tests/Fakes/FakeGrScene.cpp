@@ -139,7 +139,7 @@ HGrMaterial GrMaterialCreate(u32 layerCount, const HGrTexture textures[], const 
                              const u32 layerFlags[], const int*, const int*, u32 renderFlags, u32 sortOrder) {
     auto* material = new FakeGrMaterial;
     for (u32 i = 0; i < layerCount; ++i) {
-        material->textures.push_back(HandleDuplicate(textures[i]));
+        material->textures.push_back(textures[i] ? HandleDuplicate(textures[i]) : nullptr);  // a stage may have none
         material->texOps.push_back(texOps[i]);
         material->layerFlags.push_back(layerFlags ? layerFlags[i] : 0);
     }
