@@ -25,7 +25,15 @@
 //   occluder = wall x=<x> y=<y> z=<z> width=<w> height=<h> [rot=<degrees>]
 //                                     an occluder inside a building: a wall
 //                                     along the building's length
-//   terrain, environment, zone, shore, cube = <words>
+//   shore = pond x=<x> y=<y> rx=<rx> ry=<ry> [rate=<waves a second>] [alpha=<a>]
+//                                     surf round a pond: a closed loop where the
+//                                     ground inside the ellipse rises to the
+//                                     environment's water level
+//   shore = stretch <x,y> <x,y> ... [rate=<waves a second>] [alpha=<a>]
+//                                     surf along an open stretch, the water on
+//                                     the left of the way it runs
+//                                     (both: Tools/MapWrite/MapWriteShore.h)
+//   terrain, environment, zone, cube = <words>
 //                                     read and kept; not written yet
 //                                     (but cube, the cube-map samples: MapWriteCube.h)
 //
@@ -84,6 +92,15 @@ struct MapWriteOccluder {
     float x, y, z, width, height, angle;
 };
 
+// Surf along the water's edge: a pond's loop, or an open stretch of points.
+struct MapWriteShore {
+    bool pond = false;
+    float x = 0, y = 0, rx = 0, ry = 0;
+    std::vector<std::pair<float, float>> points;
+    float rate = 0.25f;  // waves a second
+    float alpha = 0.8f;  // of the surf at the water's edge
+};
+
 struct MapWriteChainPoint {
     i32 x, y;
     u8 flags;
@@ -104,6 +121,7 @@ struct MapWriteDesc {
     float visMargin = 240;
     std::vector<MapWriteVis> vis;
     std::vector<MapWriteOccluder> occluders;
+    std::vector<MapWriteShore> shores;
     std::vector<std::vector<MapWriteChainPoint>> chains;
     std::vector<std::string> laneNames, spotNames;
     std::vector<MapWriteLocation> locations[2];
