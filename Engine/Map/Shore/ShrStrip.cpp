@@ -16,7 +16,6 @@ constexpr u32 CLEAR_COLOR = 0x00FFFFFF;
 constexpr u32 WHITE = 0xFFFFFF;
 // Two vertices a point; 16-bit indices reach this far.
 constexpr u32 MAX_VERTICES = 0x10000;
-constexpr u32 GEOSET_FLAGS = 3;
 
 bool Inside(const ShoreRect& r, const Vec2& p) {
     return r.x0 <= p.x && p.x < r.x1 && r.y0 <= p.y && p.y < r.y1;
@@ -132,5 +131,6 @@ HGrGeoset ShrBuildStrip(const ShoreRect* cell, u32 pointCount, const Vec2* point
     TGrowArray<u16> indices(256);
     if (!ShrBuildStripData(cell, pointCount, points, height, loop, texDims, alpha, &vertices, &indices))
         return nullptr;
-    return GrGeosetCreate(vertices.Count(), SHORE_FVF, vertices.Ptr(), indices.Count(), indices.Ptr(), GEOSET_FLAGS);
+    // Copied: the arrays stay ours and go with this call.
+    return GrGeosetCreate(vertices.Count(), SHORE_FVF, vertices.Ptr(), indices.Count(), indices.Ptr(), 0);
 }
