@@ -55,11 +55,11 @@ float FoamAlpha(float u, float v) {
     // The crest wanders a little along the shore.
     const float crest = CREST + 0.035f * std::sin(TWO_PI * 2 * u) + 0.02f * std::sin(TWO_PI * 5 * u + 1.3f);
     const float d = v - crest;
-    const float ridge = std::exp(-(d / 0.055f) * (d / 0.055f));
+    const float ridge = std::exp(-(d / 0.09f) * (d / 0.09f));
     // Foam trails seaward behind the crest in streaks, and washes thinly
     // toward the shore.
-    const float trail = d > 0 ? 0.6f * std::exp(-d / 0.22f) : 0.45f * std::exp(d / 0.08f);
-    const float streaks = 0.35f + 0.65f * Noise(u, v * 0.5f, 16, 7);
+    const float trail = d > 0 ? 0.75f * std::exp(-d / 0.3f) : 0.6f * std::exp(d / 0.12f);
+    const float streaks = 0.45f + 0.55f * Noise(u, v * 0.5f, 16, 7);
     const float bubbles = Smooth(0.55f, 0.8f, Noise(u, v, 32, 3));
     const float a = ridge * (0.8f + 0.2f * Noise(u, v, 8, 11)) + trail * streaks + 0.25f * bubbles * trail;
     // Clear where the texture's edges are drawn clamped.

@@ -24,10 +24,11 @@ constexpr i64 VIS_CENTRE = 12;
 // Cell coordinates stay well inside int whatever the map's rectangle says.
 constexpr double CELL_LIMIT = 1e8;
 
-// Materials: surf blended over the scene, drawn with the water's
-// transparent things.
+// Materials: surf blended over the scene. It lies on the water, so it is
+// drawn after the water's translucent surface (sort order 11), among the
+// last things drawn farthest first.
 constexpr u32 MATERIAL_FLAGS = 64;
-constexpr u32 MATERIAL_SORT = 6;
+constexpr u32 MATERIAL_SORT = 15;
 constexpr u32 PLAIN_TEXOP = 7;
 constexpr u32 PLAIN_LAYER_WORD = 0x2962;
 constexpr int PASS_BUFFER_OP = 7;

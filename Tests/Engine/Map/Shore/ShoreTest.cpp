@@ -388,7 +388,7 @@ TEST_F(ShoreTest, DeviceDecidesTheMaterialOnce) {
                 EXPECT_EQ(m->textures.size(), accepted ? 2u : 1u);
                 EXPECT_EQ(m->layerFlags[0], accepted ? 0x2900u : 0x2962u);
                 EXPECT_EQ(m->renderFlags, 64u);
-                EXPECT_EQ(m->sortOrder, 6u);
+                EXPECT_EQ(m->sortOrder, 15u);  // after the water's surface
             }
         ShrDestroy(s);
     }
