@@ -46,7 +46,7 @@ ov_service(Model       REAL Ov::EngineModel                                  FAK
 ov_service(Map         REAL Ov::EngineMap                                    FAKE OvFakeMap)
 ov_service(Terrain     REAL Ov::EngineMapTerrain                             FAKE OvFakeTerrain)
 ov_service(Zones       STANDIN Ov::EngineMapZonesStandIn                     FAKE OvFakeZones)
-ov_service(Shore       STANDIN Ov::EngineMapShoreStandIn)
+ov_service(Shore       REAL Ov::EngineMapShore)
 ov_service(CubeMap     REAL Ov::EngineMapCubeMap                             FAKE OvFakeCubeMap)
 ov_service(Occluders   REAL Ov::EngineMapOccluders)
 ov_service(MapPath     REAL Ov::EngineMapPath                                FAKE OvFakeMapPath)

@@ -158,8 +158,10 @@ void MapUpdate(float time, const Vec3* eye, const Vec3* target, const Vec3* up, 
     }
     if (map->terrain)
         SetTerrainLight(map, sun, lighting);
-    if (map->shore)
-        ShrSetLight(map->shore, &sun, lighting);
+    if (map->shore) {
+        const u8 white[3] = {255, 255, 255};
+        ShrSetLight(map->shore, &sun, white, lighting[LIGHT_SUN_INTENSITY], white, lighting[LIGHT_AMBIENT_INTENSITY]);
+    }
     if (map->terrain)
         TrnSetCamera(map->terrain, eye, &forward, fresh || !changed ? 1 : 0);
     MapPartsUpdateProps(map, eye, target, map->environment ? EnvGetViewDistance(map->environment) : 0);
@@ -195,7 +197,7 @@ void MapRender(float time, TGrowArray<HGrModel>* models, TGrowArray<HGrModel>* e
         MapPartsUpdateOverlays(map, time, models);
     CollectTerrain(map, MAP_VIS_GROUND, models);
     if (map->shore && map->renderFlags & MAP_RENDER_WATER)
-        ShrGetModels(map->shore, models);
+        ShrGetModels(map->shore, MapVisGetLevel(MAP_VIS_GROUND, MAP_VIS_MIP_LEVELS - 1, nullptr), models);
     if (MapGetPref(MAP_PREF_DEBUG) == 1)
         MapVisDebugRender(models);
     if (map->path)

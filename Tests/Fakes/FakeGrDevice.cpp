@@ -203,6 +203,24 @@ u32 GrImageEncode(TGrowArray<u8>*, const wchar* fileName, const void*, const voi
     return 0;
 }
 
+u32 GrImageLoad(const wchar* fileName, void** bits, void**, GR_FORMAT* format, u32 dims[2], u32* levels) {
+    if (bits)
+        return 0;
+    for (const auto& [name, size] : FakeGrDevice().imageDims)
+        if (name == fileName) {
+            if (format)
+                *format = GR_FORMAT_ARGB8888;
+            if (dims) {
+                dims[0] = size[0];
+                dims[1] = size[1];
+            }
+            if (levels)
+                *levels = 1;
+            return 1;
+        }
+    return 0;
+}
+
 void GrImageFree(void* bits) {
     FakeGrDevice().calls.push_back("ImageFree");
     MemFree(bits);

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Gr/Gr.h"
@@ -37,6 +38,9 @@ struct FakeGrDeviceState {
     void* window = nullptr;
     // GrDeviceFlush answers it: 0 when the render target set cannot be bound.
     int flushResult = 1;
+    // GrImageLoad reads the header of these files (ARGB 8888, one level);
+    // any other file, or a call that wants the bits, fails.
+    std::vector<std::pair<std::u16string, std::array<u32, 2>>> imageDims;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.

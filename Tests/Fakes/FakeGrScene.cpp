@@ -371,7 +371,7 @@ HGrModel GrFontBuildModel(HGrFont font, const wchar* text, u32 length, float hei
 // ---------------------------------------------------------------------------
 HGrGeoset GrGeosetCreate(u32 vertexCount, u32 fvf, const void* vertices, u32 indexCount, const u16* indices, u32) {
     ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");
-    // The model fake's bare models carry normals; the sky's vertices a colour.
+    // The model fake's bare models carry normals; the sky's vertices and surf strips a colour.
     ASSERT((fvf & GR_FVF_POSITION) &&
            !(fvf & ~(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS_MASK)));
     auto* geoset = new FakeGrGeoset;
@@ -731,6 +731,7 @@ int GrModelIntersectRay(HGrModel model, const Vec3* origin, const Vec3* dir, flo
 HGrModel GrModelDuplicate(HGrModel source) {
     const FakeGrModel* from = FakeGrModelOf(source);
     auto* model = new FakeGrModel;
+    model->submodels = from->submodels;
     model->geoset = from->geoset ? HandleDuplicate(from->geoset) : nullptr;
     model->material = from->material ? HandleDuplicate(from->material) : nullptr;
     model->alpha = from->alpha;

@@ -71,7 +71,9 @@ struct FakeGrMaterial : FakeGrObject {
 
 struct FakeGrGeoset : FakeGrObject {
     u32 fvf = 0;
-    std::vector<float> vertices;  // 5 floats a vertex for GR_FVF_XYZ_TEX1; 3 + 2 a texture set
+    // 5 floats a vertex for GR_FVF_XYZ_TEX1: 3, then 3 for a normal, the bits of
+    // a diffuse word, 2 a texture set.
+    std::vector<float> vertices;
     std::vector<u16> indices;
 };
 

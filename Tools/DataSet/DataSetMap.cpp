@@ -5,6 +5,7 @@
 #include "Tools/MapWrite/MapWrite.h"
 #include "Engine/Map/Map.h"
 #include "Tools/MapWrite/MapWriteCube.h"
+#include "Tools/MapWrite/MapWriteShore.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/SkyWrite/SkyWrite.h"
@@ -23,6 +24,7 @@ void DataSetAddMapFiles(DataSetOptions* options) {
         add(fileId, std::move(bytes), {});
     for (auto& [fileId, bytes] : SkyWriteTextures())
         add(fileId, std::move(bytes), {});
+    add(MAP_WRITE_SHORE_FOAM, MapWriteFoamFile(), {});
     // Grass and dirt ship converted; cobbles and sand as drawn, for the
     // terrain to convert on first use.
     for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t) {
@@ -47,6 +49,8 @@ void DataSetAddMapFiles(DataSetOptions* options) {
             depends.push_back(desc.noiseFirst + i);
         for (u32 t = 0; !desc.terrain.empty() && t < MAP_WRITE_TILE_COUNT; ++t)
             depends.push_back(MAP_WRITE_TILE_FIRST + t);
+        if (!desc.shores.empty())
+            depends.push_back(MAP_WRITE_SHORE_FOAM);
         std::vector<MapWriteCubeSample> cubes;
         if (MapWriteCubeSamples(desc, &cubes, &error))
             for (const MapWriteCubeSample& cube : cubes)

@@ -27,7 +27,15 @@
 //                                     along the building's length
 //   environment = <kind> <fields>     the sky, light, fog, wind and water
 //                                     level, global and by region (MapWriteEnv.h)
-//   terrain, zone, shore, cube = <words>
+//   shore = pond x=<x> y=<y> rx=<rx> ry=<ry> [rate=<waves a second>] [alpha=<a>]
+//                                     surf round a pond: a closed loop where the
+//                                     ground inside the ellipse rises to the
+//                                     environment's water level
+//   shore = stretch <x,y> <x,y> ... [rate=<waves a second>] [alpha=<a>]
+//                                     surf along an open stretch, the water on
+//                                     the left of the way it runs
+//                                     (both: Tools/MapWrite/MapWriteShore.h)
+//   terrain, zone, cube = <words>
 //                                     read and kept; not written yet
 //                                     (but cube, the cube-map samples: MapWriteCube.h)
 //
@@ -87,6 +95,15 @@ struct MapWriteOccluder {
     float x, y, z, width, height, angle;
 };
 
+// Surf along the water's edge: a pond's loop, or an open stretch of points.
+struct MapWriteShore {
+    bool pond = false;
+    float x = 0, y = 0, rx = 0, ry = 0;
+    std::vector<std::pair<float, float>> points;
+    float rate = 0.25f;  // waves a second
+    float alpha = 0.8f;  // of the surf at the water's edge
+};
+
 struct MapWriteChainPoint {
     i32 x, y;
     u8 flags;
@@ -107,6 +124,7 @@ struct MapWriteDesc {
     float visMargin = 240;
     std::vector<MapWriteVis> vis;
     std::vector<MapWriteOccluder> occluders;
+    std::vector<MapWriteShore> shores;
     std::vector<std::vector<MapWriteChainPoint>> chains;
     std::vector<std::string> laneNames, spotNames;
     std::vector<MapWriteLocation> locations[2];

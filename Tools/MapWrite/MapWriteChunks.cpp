@@ -22,6 +22,7 @@
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
+#include "Tools/MapWrite/MapWriteShore.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -363,9 +364,9 @@ void PutVis(const MapWriteDesc& d, Bytes* out) {
     out->Append(heights.Ptr(), heights.Count());
 }
 
-// The stripped Terrain chunk of the description's ground. Its name list
-// holds the tile files in tile order.
-bool PutTerrain(const MapWriteDesc& d, Chunk* c) {
+// The description's ground: its records with the houses and lanes they
+// shade and wear.
+bool GroundOf(const MapWriteDesc& d, MapTerrainDesc* terrain) {
     MapTerrainScene scene;
     scene.chunks[0] = d.chunksX;
     scene.chunks[1] = d.chunksY;
@@ -379,8 +380,14 @@ bool PutTerrain(const MapWriteDesc& d, Chunk* c) {
             scene.lanes.resize(l.value);
         scene.lanes[l.value - 1].emplace_back(l.x, l.y);
     }
+    return MapTerrainBuild(scene, terrain, nullptr);
+}
+
+// The stripped Terrain chunk of the description's ground. Its name list
+// holds the tile files in tile order.
+bool PutTerrain(const MapWriteDesc& d, Chunk* c) {
     MapTerrainDesc terrain;
-    if (!MapTerrainBuild(scene, &terrain, nullptr))
+    if (!GroundOf(d, &terrain))
         return false;
     const std::vector<u8> data = MapTerrainEncode(terrain, nullptr);
     c->data.Append(data.data(), (u32)data.size());
@@ -390,6 +397,24 @@ bool PutTerrain(const MapWriteDesc& d, Chunk* c) {
     c->hasNames = true;
     c->names = names.List();
     return !data.empty();
+}
+
+// The surf along the description's shores, naming the foam texture; the
+// ponds follow the ground.
+bool PutShore(const MapWriteDesc& d, Chunk* c) {
+    MapTerrainDesc ground;
+    const bool hasGround = !d.terrain.empty() && GroundOf(d, &ground);
+    std::vector<MapWriteShoreChain> chains;
+    std::string error;
+    if (!MapWriteShoreChains(d, hasGround ? &ground : nullptr, &chains, &error))
+        return false;
+    const std::vector<u8> data = MapWriteShoreChunk(chains);
+    c->data.Append(data.data(), (u32)data.size());
+    Names names;
+    names.Index(MAP_WRITE_SHORE_FOAM);
+    c->hasNames = true;
+    c->names = names.List();
+    return true;
 }
 
 struct Spoil {
@@ -450,6 +475,8 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
         PutVis(desc, &add(MAP_CHUNK_VISDATA).data);
     if (!desc.occluders.empty())
         PutOccluders(desc, &add(MAP_CHUNK_OCCLUDERS).data);
+    if (!desc.shores.empty() && !PutShore(desc, &add(MAP_CHUNK_SHORE)))
+        return {};
     PutPath(desc, 0, &add(MAP_CHUNK_PATH).data);
     PutSight(&add(MAP_CHUNK_SIGHT).data);
 
@@ -500,6 +527,7 @@ bool MapWriteArchive(const std::string& path, u32 fileId, const std::vector<u8>&
         written = written && ModelWriteStream(archive, cubeId, 0, cube);
     for (const auto& [skyId, sky] : SkyWriteTextures())
         written = written && ModelWriteStream(archive, skyId, 0, sky);
+    written = written && ModelWriteStream(archive, MAP_WRITE_SHORE_FOAM, 0, MapWriteFoamFile());
     // The ground's tiles as drawn: the terrain converts them on first use.
     for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t)
         written = written && ModelWriteStream(archive, MAP_WRITE_TILE_FIRST + t, 0, MapWriteTileFile(t));

@@ -8,6 +8,7 @@
 #include "Tools/DemoAccount/DemoAccount.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
+#include "Tools/MapWrite/MapWriteShore.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -23,7 +24,7 @@ const std::pair<const char*, u32> PROP_MODELS[] = {
     {"quay", MODEL_WRITE_PROP_QUAY},         {"jetty", MODEL_WRITE_PROP_JETTY},
     {"boat", MODEL_WRITE_PROP_BOAT},         {"crates", MODEL_WRITE_PROP_CRATES}};
 
-const char* const LATER[] = {"terrain", "zone", "shore", "cube"};
+const char* const LATER[] = {"terrain", "zone", "cube"};
 
 bool ReadFile(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -204,6 +205,8 @@ public:
         }
         if (key == "occluder")
             return Occluder(r);
+        if (key == "shore")
+            return Shore(r);
         if (key == "chain")
             return Chain(r);
         if (key == "lane")
@@ -238,6 +241,10 @@ public:
             return Fail(m_error, "no map line");
         if (!m_seen[1])
             return Fail(m_error, "no chunks line");
+        float level = 0;
+        for (const MapWriteShore& shore : m_desc->shores)
+            if (shore.pond && !MapWriteWaterLevel(*m_desc, &level))
+                return Fail(m_error, "a pond's shore wants the environment's water level");
         std::vector<MapWriteCubeSample> cubes;
         return MapWriteCubeSamples(*m_desc, &cubes, m_error);
     }
@@ -349,6 +356,40 @@ private:
             return false;
         o.angle = degrees * PI / 180;
         m_desc->occluders.push_back(o);
+        return true;
+    }
+
+    bool Shore(const CRecord& r) {
+        if (!r.Fields({"x", "y", "rx", "ry", "rate", "alpha"}) || r.Count() < 1)
+            return r.Error("a shore is a pond or a stretch");
+        MapWriteShore s;
+        const std::string *rate = r.Field("rate"), *alpha = r.Field("alpha");
+        if ((rate && !r.Float(*rate, "the rate", 0, 10, &s.rate)) ||
+            (alpha && !r.Float(*alpha, "the alpha", 0, 1, &s.alpha)))
+            return false;
+        if (r.Word(0) == "pond") {
+            const std::string *x = r.Field("x"), *y = r.Field("y"), *rx = r.Field("rx"), *ry = r.Field("ry");
+            if (r.Count() != 1 || !x || !y || !rx || !ry)
+                return r.Error("a pond's shore wants x, y, rx and ry");
+            s.pond = true;
+            if (!r.Float(*x, "x", -COORD, COORD, &s.x) || !r.Float(*y, "y", -COORD, COORD, &s.y) ||
+                !r.Float(*rx, "rx", 1, COORD, &s.rx) || !r.Float(*ry, "ry", 1, COORD, &s.ry))
+                return false;
+        } else if (r.Word(0) == "stretch") {
+            if (r.Count() < 3 || r.Count() > 1001)
+                return r.Error("a stretch of shore wants 2 to 1000 points");
+            for (size_t i = 1; i < r.Count(); ++i) {
+                const std::vector<std::string> parts = Split(r.Word(i), ',');
+                float x = 0, y = 0;
+                if (parts.size() != 2 || !r.Float(parts[0], "x", -COORD, COORD, &x) ||
+                    !r.Float(parts[1], "y", -COORD, COORD, &y))
+                    return r.Error("a shore point is x,y");
+                s.points.emplace_back(x, y);
+            }
+        } else {
+            return r.Error("a shore is a pond or a stretch");
+        }
+        m_desc->shores.push_back(std::move(s));
         return true;
     }
 

@@ -19,10 +19,13 @@
 #include "Engine/Map/Services/MsMap.h"
 #include "Engine/Map/Occluders/Occluders.h"
 #include "Engine/Map/Services/MsRead.h"
+#include "Engine/Gr/Img/ImgFile.h"
+#include "Engine/Map/Shore/Shore.h"
 #include "Engine/Map/Sound/MapSound.h"
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
+#include "Tools/MapWrite/MapWriteShore.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -182,8 +185,9 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     for (const auto& [id, data] : chunks)
         ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(4), Data(6), Data(7), Data(8), Data(9), Data(10),
-                                      Data(12), Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Data(21),
-                                      Names(2), Names(4), Names(6), Names(9), Names(18), Names(19)}));
+                                      Data(12), Data(14), Data(15), Data(16), Data(17), Data(18), Data(19), Data(20),
+                                      Data(21), Names(2), Names(4), Names(6), Names(9), Names(16), Names(18),
+                                      Names(19)}));
     // The occluders: a wall inside each of the two largest houses, standing
     // on the ground, found from the square.
     const std::vector<u8>& walls = chunks.at(Data(21));
@@ -443,6 +447,101 @@ TEST(MapWrite, TheEnvironmentIsTheTownSquaresSkyWithItsPondAndMarket) {
     ASSERT_EQ(harbour.environment.records.size(), 1u);
     ASSERT_TRUE(harbour.environment.records[0].water);
     EXPECT_EQ(harbour.environment.records[0].water->z, -130.0f);
+// The Shore chunk's chains as written: loop flag and points.
+struct ShoreChainRead {
+    u32 flags = 0;
+    float height = 0, alpha = 0, rate = 0;
+    std::vector<std::pair<float, float>> points;
+};
+std::vector<ShoreChainRead> ReadShore(const std::vector<u8>& chunk) {
+    MsReader r(chunk.data(), (u32)chunk.size());
+    EXPECT_EQ(r.U32(), SHORE_SIGNATURE);
+    EXPECT_EQ(r.U32(), SHORE_VERSION);
+    std::vector<ShoreChainRead> chains(r.U32());
+    for (ShoreChainRead& c : chains) {
+        c.flags = r.U32();
+        c.height = r.F32();
+        c.alpha = r.F32();
+        c.rate = r.F32();
+        c.points.resize(r.U32());
+        for (auto& [x, y] : c.points) {
+            x = r.F32();
+            y = r.F32();
+        }
+        EXPECT_EQ(r.U32(), 0u);  // the foam, the one name
+    }
+    EXPECT_TRUE(r.ok);
+    return chains;
+}
+
+TEST(MapWrite, ShoresRingThePondAtTheWaterAndRunAlongTheQuay) {
+    const Chunks town = Open(MapWriteBuild(TownSquare()));
+    const std::vector<u8>& chunk = town.at(Data(16));
+    const std::vector<u8>& names = town.at(Names(16));
+    EXPECT_EQ(ReadNames(names), (std::vector<std::u16string>{IdName(MAP_WRITE_SHORE_FOAM)}));
+    // The map reads it as it is written.
+    const MapParams params = {-6144, -6144, 6144, 6144, 0, {}};
+    Shore* shore = ShrImport(&params, (u32)chunk.size(), chunk.data(), (const wchar*)names.data());
+    ASSERT_TRUE(shore);
+    ShrDestroy(shore);
+    // The pond's basin (z -100 at the centre, -160 at its ellipse) meets
+    // the water (z -150) at 5/6 of the ellipse's measure, sqrt(5/6) of its
+    // radii (0.913), or up to the ellipse across its narrow width, where the
+    // ground's samples 96 units apart round the bowl off; the loop runs
+    // counter-clockwise, the water on its left.
+    const std::vector<ShoreChainRead> pond = ReadShore(chunk);
+    ASSERT_EQ(pond.size(), 1u);
+    EXPECT_EQ(pond[0].flags, SHORE_CHAIN_LOOP);
+    EXPECT_EQ(pond[0].height, 0);
+    ASSERT_EQ(pond[0].points.size(), MAP_WRITE_POND_POINTS);
+    float area = 0;
+    for (size_t i = 0; i < pond[0].points.size(); ++i) {
+        const auto [x, y] = pond[0].points[i];
+        const auto [nx, ny] = pond[0].points[(i + 1) % pond[0].points.size()];
+        area += x * ny - nx * y;
+        const float e = std::sqrt(((x - 2600) / 800) * ((x - 2600) / 800) + ((y + 2600) / 220) * ((y + 2600) / 220));
+        EXPECT_GT(e, 0.88f) << i;
+        EXPECT_LT(e, 1.03f) << i;
+    }
+    EXPECT_GT(area, 0);
+    // The harbour's surf: an open stretch along the quay, running west.
+    MapWriteDesc harbour;
+    std::string error;
+    ASSERT_TRUE(MapWriteRead(OvTestSourcePath("Tools/MapWrite/Harbour.txt"), &harbour, &error)) << error;
+    const std::vector<ShoreChainRead> quay = ReadShore(Open(MapWriteBuild(harbour)).at(Data(16)));
+    ASSERT_EQ(quay.size(), 1u);
+    EXPECT_EQ(quay[0].flags, 0u);
+    ASSERT_GE(quay[0].points.size(), 2u);
+    EXPECT_GT(quay[0].points.front().first, quay[0].points.back().first);
+    // A pond wants the water's level to find its edge.
+    MapWriteDesc dry;
+    EXPECT_FALSE(MapWriteParse("map = 9\nchunks = 2 2\nshore = pond x=0 y=0 rx=300 ry=300\n", nullptr, &dry, &error));
+    EXPECT_NE(error.find("water level"), std::string::npos) << error;
+}
+
+TEST(MapWrite, FoamIsASoftBandClearAtItsEdges) {
+    const std::vector<u32> foam = MapWriteFoamPicture();
+    ASSERT_EQ(foam.size(), MAP_WRITE_FOAM_WIDTH * MAP_WRITE_FOAM_HEIGHT);
+    u32 peak = 0;
+    for (u32 x = 0; x < MAP_WRITE_FOAM_WIDTH; ++x) {
+        // Rows drawn clamped beyond the band show nothing.
+        EXPECT_EQ(foam[x] >> 24, 0u) << x;
+        EXPECT_EQ(foam[(MAP_WRITE_FOAM_HEIGHT - 1) * MAP_WRITE_FOAM_WIDTH + x] >> 24, 0u) << x;
+        for (u32 y = 0; y < MAP_WRITE_FOAM_HEIGHT; ++y)
+            peak = std::max(peak, foam[y * MAP_WRITE_FOAM_WIDTH + x] >> 24);
+    }
+    EXPECT_GT(peak, 200u);
+    EXPECT_EQ(foam[20 * MAP_WRITE_FOAM_WIDTH] & 0xFFFFFF, 0xF2F8FCu);  // white
+    // Its file has the whole chain of levels.
+    GR_FORMAT format;
+    ImgDims dims = {};
+    u32 levels = 0, kind = 0;
+    const std::vector<u8> file = MapWriteFoamFile();
+    ASSERT_TRUE(ImgDdsProbe(file.data(), (u32)file.size(), &format, &dims, &levels, &kind));
+    EXPECT_EQ(format, GR_FORMAT_ARGB8888);
+    EXPECT_EQ(dims.x, MAP_WRITE_FOAM_WIDTH);
+    EXPECT_EQ(dims.y, MAP_WRITE_FOAM_HEIGHT);
+    EXPECT_EQ(levels, 8u);
 }
 
 TEST(MapWrite, HarbourReadsFromItsFileAndTheArchiveHoldsWhatTheMapNames) {
@@ -472,6 +571,7 @@ TEST(MapWrite, HarbourReadsFromItsFileAndTheArchiveHoldsWhatTheMapNames) {
     HandleClose(file);
     for (const auto& [cubeId, cube] : MapWriteCubeTextures())
         EXPECT_TRUE(FileIdExists(archive, cubeId, 0)) << cubeId;
+    EXPECT_TRUE(FileIdExists(archive, MAP_WRITE_SHORE_FOAM, 0));
     for (u32 type : {4u, 6u})
         for (const std::u16string& name : ReadNames(chunks.at(Names(type)))) {
             const u32 id = ExtractArchiveFileId(name.c_str(), nullptr);
