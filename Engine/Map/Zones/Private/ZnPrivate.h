@@ -20,8 +20,6 @@ struct Terrain;
 struct Environment;
 
 // --- the chunk ---
-constexpr u32 ZONE_SIGNATURE = 0x59220320;
-constexpr u32 ZONE_VERSION = 10;
 constexpr u32 ZONE_TAG_DEFS = 1;
 constexpr u32 ZONE_TAG_TEXTURES = 2;
 constexpr u32 ZONE_TAG_ZONES = 3;
