@@ -327,7 +327,10 @@ struct ZoneSlotSpec {
     float size, spacing, density, scaleVariation;
     u8 pattern;
     u32 model;  // file id; one variant
+    u32 flags;  // its placement flags
 };
+// A variant the path and sight builders leave out: tussocks block neither.
+constexpr u32 ZONE_VARIANT_NO_OBSTACLE = 0x002;
 struct ZoneDefSpec {
     MapWriteZoneKind kind;
     std::vector<ZoneSlotSpec> slots;
@@ -336,10 +339,11 @@ struct ZoneDefSpec {
 // and sparse tussocks (level 1) on the fields; the avenue's pines one to a
 // 384-unit cell at a fixed spot (pattern 4, level 2).
 const ZoneDefSpec ZONE_DEFS[] = {
-    {MapWriteZoneKind::Pines, {{1, 60, 0, 0.7f, 0.25f, 0, MODEL_WRITE_ZONE_PINE}}},
+    {MapWriteZoneKind::Pines, {{1, 60, 0, 0.7f, 0.25f, 0, MODEL_WRITE_ZONE_PINE, 0}}},
     {MapWriteZoneKind::Grass,
-     {{0, 8, 0, 0.45f, 0, 1, MODEL_WRITE_ZONE_TUSSOCK}, {0, 14, 0, 0.05f, 0.3f, 0, MODEL_WRITE_ZONE_TUSSOCK}}},
-    {MapWriteZoneKind::Avenue, {{1, 30, 0, 1, 0.1f, 4, MODEL_WRITE_ZONE_PINE}}},
+     {{0, 8, 0, 0.45f, 0, 1, MODEL_WRITE_ZONE_TUSSOCK, 0},
+      {0, 14, 0, 0.05f, 0.3f, 0, MODEL_WRITE_ZONE_TUSSOCK, ZONE_VARIANT_NO_OBSTACLE}}},
+    {MapWriteZoneKind::Avenue, {{1, 30, 0, 1, 0.1f, 4, MODEL_WRITE_ZONE_PINE, 0}}},
 };
 // The ground cover's texture: 128 x 128 (size code 8).
 constexpr u8 ZONE_COVER_SIZE_CODE = 8;
@@ -387,8 +391,8 @@ void PutZones(const MapWriteDesc& d, Chunk* c) {
             MsWriteU32(out, 1);
         for (u32 k = 0; k < m; ++k)
             MsWriteF32(out, 1);
-        for (u32 k = 0; k < m; ++k)
-            MsWriteU32(out, 0);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteU32(out, s.flags);
         for (const ZoneSlotSpec& s : slots) {
             if (s.size < 9.6f)
                 cover.push_back(nameCount);
