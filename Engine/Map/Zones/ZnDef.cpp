@@ -81,7 +81,7 @@ ZoneDef* ZnDefAdd(ZoneDefTable* table, u32 id, const wchar* name, const ZoneDefA
     def->models.assign(k, nullptr);
     def->fades.assign(k, 0.0f);
 
-    const u32 density = ZnGetDensity();
+    const u32 density = table->density;
     u32 first = 0;
     def->slots.resize(args->slotCount);
     for (u32 s = 0; s < args->slotCount; ++s) {

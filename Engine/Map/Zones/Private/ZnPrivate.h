@@ -119,6 +119,7 @@ struct ZoneDefTable {
     std::vector<u32> freeIds;             // most recently freed last
     u32 count = 0;
     std::unordered_map<std::u16string, ZoneDef*> named;
+    u32 density = 1;  // the zones object's copy of the density setting
 };
 
 struct ZoneTexture {

@@ -152,6 +152,33 @@ TEST_F(ZnPropMap, PassesDrawAndAnimate) {
     EXPECT_EQ(models.Count(), 3u);
 }
 
+// Only the reflection's row has the bit of the prop's cell: level 2, cell
+// 78 seen from tile 312 (32-tile cell 9 across, 10 down from the top) is
+// column 78 + 3 * 8 = 102 and row 159 - 78 + 2 * 8 = 97, in rows of 7 words.
+u32 s_reflectOnly[2][400 * 13 + 1];
+const u32* ReflectOnly(u32 type, u32 level, const u32** term) {
+    u32* rows = s_reflectOnly[type];
+    std::fill(rows, rows + 400 * 13 + 1, 0u);
+    if (type == 1 && level == 1)
+        rows[97 * 7 + 102 / 32] = 1u << (102 % 32);
+    *term = rows + 400 * 13;
+    return rows;
+}
+
+TEST_F(ZnPropMap, VisibilityRowsChooseThePasses) {
+    ZnSetVisLookup(ReflectOnly);
+    Camera(30000, 30000);
+    PlaceProp(78, 78);
+    PlaceProp(79, 78);
+    Camera(30001, 30000);
+    TGrowArray<HGrModel> models(16);
+    FakeCalls().clear();
+    ZnRender(zones, 0, 0.1f, 1, 4, &models);
+    EXPECT_TRUE(Updates().empty());
+    ZnRender(zones, 1, 0.1f, 1, 4, &models);
+    EXPECT_EQ(Updates(), (std::vector<std::string>{"ModelUpdate #1 0.100 2"}));
+}
+
 TEST_F(ZnPropMap, RenderingAfterAMoveWithoutUpdateIsABug) {
     Camera(30000, 30000);
     zones->propMap.propsInvalid = 1;
