@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Map/Zones/Private/ZnPrivate.h"
+#include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeModel.h"
 
 namespace {
@@ -177,6 +178,46 @@ TEST_F(ZnPropMap, VisibilityRowsChooseThePasses) {
     EXPECT_TRUE(Updates().empty());
     ZnRender(zones, 1, 0.1f, 1, 4, &models);
     EXPECT_EQ(Updates(), (std::vector<std::string>{"ModelUpdate #1 0.100 2"}));
+}
+
+// A large prop between the camera and its target: blocked, it stays opaque
+// for 1.5 seconds, then fades to 0.2 over 0.4 seconds; unblocked, it waits
+// 0.5 seconds and comes back over 0.2 seconds.
+TEST_F(ZnPropMap, BlockedLargePropsFadeAfterAWhile) {
+    FakeModelFile bush;
+    bush.hasCollision = true;
+    bush.collisionValues = {{1, 20, 100, 0}};  // a radius of 100
+    FakeModelGet().files[u"Models/Bush.mdl"] = bush;
+    def->models[0] = ZnModelGet(zones, u"Models/Bush.mdl");
+    const Vec3 eye = {30000, 30144, -300}, target = {31000, 30144, 0};
+    ZnUpdate(zones, &eye, &target);
+    PlaceProp(78, 78);  // at (30144, 30144), on the way
+    const Vec3 moved = {eye.x + 1, eye.y, eye.z};
+    ZnUpdate(zones, &moved, &target);
+    u32 count = 0, mask = 0;
+    const ZoneProp* prop = ZnPropMapReadCell(zones, 2, 78, 78, &count, &mask);
+    ASSERT_NE(prop, nullptr);
+    FakeGrModel* graphics = FakeGrModelOf(FakeModelGraphics(prop->model));
+    graphics->pickDistance = 100;
+    TGrowArray<HGrModel> models(16);
+    u32 frame = 0;
+    auto run = [&](u32 frames) {
+        for (u32 i = 0; i < frames; ++i) {
+            ZnUpdate(zones, &moved, &target);
+            models.Clear();
+            ZnRender(zones, 0, 0.05f, 1, ++frame, &models);
+        }
+        return prop->opacity;
+    };
+    EXPECT_EQ(run(29), 1.0f);           // 1.45 s
+    EXPECT_LT(run(4), 1.0f);            // fading by 1.65 s
+    EXPECT_NEAR(run(6), 0.2f, 1e-5f);   // 1.95 s: down to 0.2
+    EXPECT_NEAR(run(10), 0.2f, 1e-5f);  // and no lower
+    graphics->pickDistance = -1;
+    EXPECT_NEAR(run(9), 0.2f, 1e-5f);   // 0.45 s of waiting
+    EXPECT_GT(run(3), 0.2f);            // rising by 0.6 s
+    EXPECT_EQ(run(4), 1.0f);            // whole again by 0.8 s
+    EXPECT_EQ(FakeModelGetState(prop->model).opacity, 255u);
 }
 
 TEST_F(ZnPropMap, RenderingAfterAMoveWithoutUpdateIsABug) {
