@@ -193,6 +193,21 @@ const ZoneTexture* ZnTextureFind(const Zones* zones, const wchar* name) {
     return nullptr;
 }
 
+bool ZnTexturesGetDims(const Zones* zones, u32 count, const wchar* const* names, u32 (*outDims)[2]) {
+    ASSERT(zones && (!count || (names && outDims)));
+    bool all = true;
+    for (u32 i = 0; i < count; ++i) {
+        const ZoneTexture* texture = ZnTextureFind(zones, names[i]);
+        outDims[i][0] = texture ? texture->width : 0;
+        outDims[i][1] = texture ? texture->height : 0;
+        if (!texture) {
+            LogMsg(LOG_ERROR, u"Zones: ground cover %s is not in the texture list", names[i]);
+            all = false;
+        }
+    }
+    return all;
+}
+
 ZoneModel* ZnModelGet(Zones* zones, const wchar* name) {
     ASSERT(zones && name);
     const auto found = zones->models.find(name);

@@ -314,6 +314,9 @@ void ZnDefPurge(ZoneDefTable* table);
 void ZnDefTableFree(ZoneDefTable* table);
 void ZnTexturesSet(Zones* zones, u32 count, const wchar* const* names, const u32 (*dims)[2]);
 const ZoneTexture* ZnTextureFind(const Zones* zones, const wchar* name);
+// The dimensions of each name; a name the registry lacks (the map's texture
+// list left it out) gets 0 x 0 and a log line, and the result is false.
+bool ZnTexturesGetDims(const Zones* zones, u32 count, const wchar* const* names, u32 (*outDims)[2]);
 ZoneModel* ZnModelGet(Zones* zones, const wchar* name);
 // Size code k: 8 << ((k + 1) >> 1) by 8 << (k >> 1).
 void ZnTextureDims(u32 code, u32 out[2]);
