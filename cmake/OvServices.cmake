@@ -45,7 +45,7 @@ ov_service(GrNull      REAL Ov::EngineGrNull                                 FAK
 ov_service(Model       REAL Ov::EngineModel                                  FAKE OvFakeModel)
 ov_service(Map         REAL Ov::EngineMap                                    FAKE OvFakeMap)
 ov_service(Terrain     REAL Ov::EngineMapTerrain                             FAKE OvFakeTerrain)
-ov_service(Zones       STANDIN Ov::EngineMapZonesStandIn                     FAKE OvFakeZones)
+ov_service(Zones       REAL Ov::EngineMapZones                               FAKE OvFakeZones)
 ov_service(Shore       STANDIN Ov::EngineMapShoreStandIn)
 ov_service(CubeMap     REAL Ov::EngineMapCubeMap                             FAKE OvFakeCubeMap)
 ov_service(Occluders   REAL Ov::EngineMapOccluders)

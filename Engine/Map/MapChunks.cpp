@@ -129,6 +129,7 @@ u32 TerrainBloat(u32 dstStage, u32 mapType, u32 bytes, const u8* data, const wch
 // --- Zones ---
 void ZonesCreate(const float*, u32, u32, MsProgress*, Map* map) {
     ASSERT(!map->zones);
+    ZnSetVisLookup(MapVisGetLevel);
     map->zones = ZnCreate(&map->params, map->params.flags);
     ASSERT(map->zones);
 }
@@ -142,6 +143,7 @@ u32 ZonesLoad(u32 stage, const wchar*, u32, u32, u32 bytes, const u8* data, cons
               Map* map) {
     CheckBloatStage(stage);
     ASSERT(!map->zones);
+    ZnSetVisLookup(MapVisGetLevel);
     map->zones = ZnImport(&map->params, map->params.flags, bytes, data, names);
     return map->zones != nullptr;
 }

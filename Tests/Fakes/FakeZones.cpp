@@ -43,3 +43,5 @@ void ZnEnumeratePlacements(const Zones* zones, u32 minMipLevel, u32 nonZeroOnly,
         if (scripted.level >= minMipLevel && (!nonZeroOnly || scripted.placement.collisionRadius != 0.0f))
             out->Add(scripted.placement);
 }
+void ZnSetDensity(u32) {}
+void ZnSetVisLookup(ZnVisLookup) {}

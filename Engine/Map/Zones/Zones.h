@@ -11,6 +11,16 @@
 struct Zones;
 struct Environment;
 
+// The density preference n (0 counts as 1): zones made afterwards reach n
+// times as far.
+void ZnSetDensity(u32 value);
+
+// The map's visibility rows (type 0 the main view, 1 the reflection), which
+// the zones draw by; without it every prop in the windows is drawn in the main
+// view only.
+using ZnVisLookup = const u32* (*)(u32 visType, u32 level, const u32** outTerm);
+void ZnSetVisLookup(ZnVisLookup lookup);
+
 Zones* ZnCreate(const MapParams* params, u32 flags);
 // Null when the chunk does not read.
 Zones* ZnImport(const MapParams* params, u32 flags, u32 bytes, const u8* data, const wchar* names);
