@@ -85,7 +85,7 @@ HGrTexture WhiteTexture(const u32 dims[2]) {
     if (!bits)
         return nullptr;
     const u32 blocks = std::max(dims[0] / 4, 1u) * std::max(dims[1] / 4, 1u);
-    u8* out = static_cast<u8*>(bits);
+    u8* out = static_cast<u8**>(bits)[0];
     for (u32 i = 0; i < blocks; ++i)
         for (u32 w = 0; w < 4; ++w)
             for (u32 b = 0; b < 4; ++b)
