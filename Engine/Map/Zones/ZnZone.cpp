@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr float CORNER_NUDGE = 0.5f;
+
 struct Segment {
     Vec2 p, d;
     i32 node;
@@ -134,7 +136,10 @@ u32 CellCode(const ZoneSet* set, const Zone* zone, i32 x, i32 y) {
     }
     if (allInside)
         return ZONE_COVER_INSIDE;
-    const Vec2 corner = {x0, y0};
+    // A point on the boundary tests as outside, so the corner is taken a hair
+    // inside the cell: a cell lying along a zone's lower or left edge stays a
+    // border cell instead of losing its props.
+    const Vec2 corner = {x0 + CORNER_NUDGE, y0 + CORNER_NUDGE};
     return ZnZoneContainsPoint(set, zone, &corner) ? ZONE_COVER_EDGE : ZONE_COVER_OUTSIDE;
 }
 
