@@ -219,9 +219,15 @@ bool ZnAtlasPack(u32 n, const u32 (*dims)[2], u32 (*pos)[2], u32 atlas[2], u32 (
         atlas[0] = atlas[1] = ZONE_ATLAS_MAX_SIDE;
         return false;
     }
-    u32 top = 0;
-    while (top < ZONE_ATLAS_CLASSES - 1 && need[top] != 1)
-        ++top;
+    if (!n) {
+        atlas[0] = atlas[1] = 0;
+        return true;
+    }
+    // The atlas is the class from which one block holds all: the lowest of
+    // the run of single blocks that ends at the top.
+    u32 top = ZONE_ATLAS_CLASSES - 1;
+    while (top > 0 && need[top - 1] == 1)
+        --top;
     atlas[0] = ClassWidth(top);
     atlas[1] = ClassHeight(top);
 

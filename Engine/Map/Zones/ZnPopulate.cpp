@@ -344,7 +344,7 @@ void ZnOrient(float angle, u32 variantFlags, const Vec3& n, Vec3* forward, Vec3*
 bool ZnGroundCheck(Zones* zones, const Vec2& p, float r, float height, u32 flags, ZnGround* out) {
     *out = ZnGround{};
     const MathRect& map = zones->propMap.mapRect;
-    if (p.x < map.x0 || p.x > map.x1 || p.y < map.y0 || p.y > map.y1)
+    if (!(p.x >= map.x0 && p.x <= map.x1 && p.y >= map.y0 && p.y <= map.y1) || !std::isfinite(r))
         return false;
     Terrain* terrain = zones->set.terrain;
     // Without ground there is nothing to hold a prop back.
@@ -352,10 +352,15 @@ bool ZnGroundCheck(Zones* zones, const Vec2& p, float r, float height, u32 flags
         return true;
     const i32 cells[2] = {(i32)MathRoundToUnsigned((map.x1 - map.x0) / SAMPLE_SIZE),
                           (i32)MathRoundToUnsigned((map.y1 - map.y0) / SAMPLE_SIZE)};
-    const i32 x0 = std::clamp(MathFloorToInt((p.x - r - map.x0) / SAMPLE_SIZE), 0, cells[0]);
-    const i32 x1 = std::clamp(MathCeilToInt((p.x + r + SAMPLE_SIZE - map.x0) / SAMPLE_SIZE), 0, cells[0]);
-    const i32 y0 = std::clamp(MathFloorToInt((map.y1 - (p.y + r)) / SAMPLE_SIZE), 0, cells[1]);
-    const i32 y1 = std::clamp(MathCeilToInt((map.y1 - (p.y - r - SAMPLE_SIZE)) / SAMPLE_SIZE), 0, cells[1]);
+    // Clamped before rounding: a slot's size comes from the map file.
+    auto cell = [](float v, i32 limit, bool up) {
+        v = std::clamp(v / SAMPLE_SIZE, 0.0f, (float)limit);
+        return up ? MathCeilToInt(v) : MathFloorToInt(v);
+    };
+    const i32 x0 = cell(p.x - r - map.x0, cells[0], false);
+    const i32 x1 = cell(p.x + r + SAMPLE_SIZE - map.x0, cells[0], true);
+    const i32 y0 = cell(map.y1 - (p.y + r), cells[1], false);
+    const i32 y1 = cell(map.y1 - (p.y - r - SAMPLE_SIZE), cells[1], true);
     for (i32 y = y0; y < y1; ++y)
         for (i32 x = x0; x < x1; ++x) {
             u32 tile = 0;

@@ -56,6 +56,7 @@ TEST_F(ZnClusterTest, AtlasPacking) {
         {Many(16, 8, 8), 32, 32},    // class 4
         {Many(1, 16, 16), 16, 16},   //
         {Many(3, 8, 8), 16, 16},     // two make a 16 x 8, two of those a 16 x 16
+        {{{8, 8}, {16, 8}}, 16, 16},  // one of each class is no single block of either
         {Many(1, 64, 8), 8, 8},      // too thin: packs as 8 x 8
         {Many(1, 1024, 512), 8, 8},  // too large: packs as 8 x 8
         {Many(2, 512, 512), 1024, 512},
