@@ -42,7 +42,8 @@ constexpr u32 PLAIN_FLAGS = 0x10080;
 constexpr u32 PLAIN_LAYER = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
 constexpr u32 SORT_COVER = 10;
 constexpr u32 SECOND_TEX_MODES = 0x120;
-constexpr u32 ATLAS_FLAGS = 0x40;
+// One level: smaller levels would blend neighbouring windows of the atlas.
+constexpr u32 ATLAS_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS;
 constexpr u32 WHITE_FLAGS = 2;
 constexpr u32 WHITE = 0xFFFFFFFF;
 // The default sprite: an upright 32 x 32 quad, roots and tips alternating.
@@ -317,7 +318,9 @@ void ZnClustersRebuild(Zones* zones) {
     u32 texCount = 0;
     ModelGetClusterInfo(count, names.data(), geosets.data(), texIndex.data(), textures.data(), flags.data(),
                         &texCount);
-    // The size of each distinct texture is that of the first name using it.
+    // The size of each distinct texture is that of the first name using it;
+    // white textures for names without a sprite go after the distinct ones.
+    textures.resize(texCount);
     std::vector<std::array<u32, 2>> texDims(texCount, std::array<u32, 2>{0, 0});
     for (u32 i = 0; i < count; ++i) {
         if (!geosets[i]) {

@@ -146,6 +146,12 @@ TEST_F(ZnClusterTest, BlocksWithGroundCoverBecomeOneModelEach) {
     EXPECT_FLOAT_EQ(g.rowU[0], 1.0f);
     EXPECT_FLOAT_EQ(g.rowV[1], 1.0f);
     EXPECT_EQ(FakeGrTextureOf(cover.atlas)->format, GR_FORMAT_DXT3);
+    // The white texture went into the atlas.
+    const std::string copy = "Copy #" + std::to_string(FakeGrTextureOf(cover.atlas)->serial) + " 0,0 <- #";
+    bool copied = false;
+    for (const std::string& line : FakeGrScene().textures)
+        copied |= line.rfind(copy, 0) == 0;
+    EXPECT_TRUE(copied);
 
     // A block inside the zone: its 16 cells of five props each, centred on
     // the block, drawn plainly without a device.
