@@ -40,6 +40,10 @@ void DataSetAddMapFiles(DataSetOptions* options) {
         for (const MapWriteProp& prop : desc.props)
             if (std::find(depends.begin(), depends.end(), prop.model) == depends.end())
                 depends.push_back(prop.model);
+        // The zones scatter the pine and the tussock.
+        for (u32 model : {MODEL_WRITE_ZONE_PINE, MODEL_WRITE_ZONE_TUSSOCK})
+            if (!desc.zones.empty())
+                depends.push_back(model);
         for (u32 i = 0; desc.water && i < MAP_WRITE_NOISE_NAMES; ++i)
             depends.push_back(desc.noiseFirst + i);
         for (u32 t = 0; !desc.terrain.empty() && t < MAP_WRITE_TILE_COUNT; ++t)

@@ -25,7 +25,16 @@
 //   occluder = wall x=<x> y=<y> z=<z> width=<w> height=<h> [rot=<degrees>]
 //                                     an occluder inside a building: a wall
 //                                     along the building's length
-//   terrain, environment, zone, shore, cube = <words>
+//   zone = <kind> <shape> ... [z=<z>] a zone of the Zones chunk: kind pines (trees on
+//                                     a hill), grass (ground cover and tussocks) or
+//                                     avenue (a row of pines, one a candidate spot of
+//                                     each 384-unit cell); its shape
+//                                     ring x= y= inner= outer=  (a ring round a point)
+//                                     frame x0= y0= x1= y1= hole=<x0>,<y0>,<x1>,<y1>
+//                                     strip x= y0= y1= width=   (a strip along y);
+//                                     props grow only where the ground lies 16 above
+//                                     z (default -136: out of the water)
+//   terrain, environment, shore, cube = <words>
 //                                     read and kept; not written yet
 //                                     (but cube, the cube-map samples: MapWriteCube.h)
 //
@@ -84,6 +93,14 @@ struct MapWriteOccluder {
     float x, y, z, width, height, angle;
 };
 
+enum class MapWriteZoneKind : u32 { Pines, Grass, Avenue };
+// A zone: its kind and its polygon (clockwise, at most 100 vertices).
+struct MapWriteZone {
+    MapWriteZoneKind kind;
+    std::vector<std::pair<float, float>> polygon;
+    float z = -136;
+};
+
 struct MapWriteChainPoint {
     i32 x, y;
     u8 flags;
@@ -104,6 +121,7 @@ struct MapWriteDesc {
     float visMargin = 240;
     std::vector<MapWriteVis> vis;
     std::vector<MapWriteOccluder> occluders;
+    std::vector<MapWriteZone> zones;
     std::vector<std::vector<MapWriteChainPoint>> chains;
     std::vector<std::string> laneNames, spotNames;
     std::vector<MapWriteLocation> locations[2];

@@ -20,6 +20,7 @@
 #include "Engine/Map/Services/MsMap.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Sound/MapSound.h"
+#include "Engine/Map/Zones/Zones.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
@@ -320,6 +321,118 @@ void PutOccluders(const MapWriteDesc& d, Bytes* out) {
     MsChunkWriteTag(MAP_STAGE_STRIP, MS_CHUNK_TAG_END, 0, nullptr, out);
 }
 
+// The zones' definitions: a kind's slots, each with its models.
+struct ZoneSlotSpec {
+    u32 fadeClass;
+    float size, spacing, density, scaleVariation;
+    u8 pattern;
+    u32 model;  // file id; one variant
+    u32 flags;  // its placement flags
+};
+// A variant the path and sight builders leave out: tussocks block neither.
+constexpr u32 ZONE_VARIANT_NO_OBSTACLE = 0x002;
+struct ZoneDefSpec {
+    MapWriteZoneKind kind;
+    std::vector<ZoneSlotSpec> slots;
+};
+// Pines of 60 (level 3) thinning out on the hill; ground cover (level 0)
+// and sparse tussocks (level 1) on the fields; the avenue's pines one to a
+// 384-unit cell at a fixed spot (pattern 4, level 2).
+const ZoneDefSpec ZONE_DEFS[] = {
+    {MapWriteZoneKind::Pines, {{1, 60, 0, 0.7f, 0.25f, 0, MODEL_WRITE_ZONE_PINE, 0}}},
+    {MapWriteZoneKind::Grass,
+     {{0, 8, 0, 0.45f, 0, 1, MODEL_WRITE_ZONE_TUSSOCK, 0},
+      {0, 14, 0, 0.05f, 0.3f, 0, MODEL_WRITE_ZONE_TUSSOCK, ZONE_VARIANT_NO_OBSTACLE}}},
+    {MapWriteZoneKind::Avenue, {{1, 30, 0, 1, 0.1f, 4, MODEL_WRITE_ZONE_PINE, 0}}},
+};
+// The ground cover's texture: 128 x 128 (size code 8).
+constexpr u8 ZONE_COVER_SIZE_CODE = 8;
+
+// The stored Zones chunk: the definitions of the kinds in use (ids from 1),
+// the ground cover's texture, and each zone's polygon. The chunk's names are
+// every variant's model, in order, repeats included.
+void PutZones(const MapWriteDesc& d, Chunk* c) {
+    Bytes* out = &c->data;
+    std::vector<const ZoneDefSpec*> defs;
+    for (const ZoneDefSpec& def : ZONE_DEFS)
+        for (const MapWriteZone& z : d.zones)
+            if (z.kind == def.kind) {
+                defs.push_back(&def);
+                break;
+            }
+    MsWriteU32(out, ZONE_SIGNATURE);
+    MsWriteU8(out, ZONE_VERSION);
+    MsWriteU8(out, 1);
+    MsWriteU32(out, 0);
+    MsWriteU32(out, (u32)defs.size());
+    std::u16string names;
+    u32 nameCount = 0;
+    std::vector<u32> cover;  // name indices of level-0 variants
+    for (u32 i = 0; i < defs.size(); ++i) {
+        const std::vector<ZoneSlotSpec>& slots = defs[i]->slots;
+        const u32 m = (u32)slots.size();
+        MsWriteU32(out, i + 1);
+        PutU16(out, 0);  // no name
+        MsWriteU32(out, m);
+        MsWriteU32(out, m);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteU32(out, s.fadeClass);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteF32(out, s.size);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteF32(out, s.spacing);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteF32(out, s.density);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteF32(out, s.scaleVariation);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteU8(out, s.pattern);
+        for (u32 k = 0; k < m; ++k)
+            MsWriteU32(out, 1);
+        for (u32 k = 0; k < m; ++k)
+            MsWriteF32(out, 1);
+        for (const ZoneSlotSpec& s : slots)
+            MsWriteU32(out, s.flags);
+        for (const ZoneSlotSpec& s : slots) {
+            if (s.size < 9.6f)
+                cover.push_back(nameCount);
+            names += IdName(s.model);
+            names += u'\0';
+            ++nameCount;
+        }
+    }
+    MsWriteU8(out, 2);
+    MsWriteU32(out, 1 + 4 * (u32)cover.size() + ((u32)cover.size() + 1) / 2);
+    MsWriteU8(out, (u8)cover.size());
+    for (u32 index : cover)
+        MsWriteU32(out, index);
+    for (size_t i = 0; i < cover.size(); i += 2)
+        MsWriteU8(out, ZONE_COVER_SIZE_CODE | (i + 1 < cover.size() ? ZONE_COVER_SIZE_CODE << 4 : 0));
+    MsWriteU8(out, 3);
+    MsWriteU32(out, 0);
+    MsWriteU32(out, (u32)d.zones.size());
+    for (u32 i = 0; i < d.zones.size(); ++i) {
+        const MapWriteZone& z = d.zones[i];
+        u32 id = 0;
+        for (u32 k = 0; k < defs.size(); ++k)
+            if (defs[k]->kind == z.kind)
+                id = k + 1;
+        MsWriteU32(out, id);
+        MsWriteU8(out, (u8)(i + 1));
+        const float code = std::round((z.z + 25000.0f) / 0.762939453125f);
+        PutU16(out, (u32)std::clamp(code, 0.0f, 65535.0f));
+        MsWriteU32(out, (u32)z.polygon.size());
+        for (const auto& [x, y] : z.polygon) {
+            MsWriteF32(out, x);
+            MsWriteF32(out, y);
+        }
+    }
+    MsWriteU8(out, MS_CHUNK_TAG_END);
+    MsWriteU32(out, 0);
+    c->hasNames = true;
+    c->names = names + u'\0';
+}
+
 void PutVis(const MapWriteDesc& d, Bytes* out) {
     constexpr float BLOCK = MAP_BLOCK_SIZE;
     const float left = -(float)(d.chunksX / 2 * CHUNK_DIMS), top = (float)((d.chunksY - d.chunksY / 2) * CHUNK_DIMS);
@@ -416,6 +529,8 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
     PutParams(desc, &add(MAP_CHUNK_PARAMS).data);
     if (!desc.terrain.empty() && !PutTerrain(desc, &add(MAP_CHUNK_TERRAIN)))
         return {};
+    if (!desc.zones.empty())
+        PutZones(desc, &add(MAP_CHUNK_ZONES));
     PutProps(desc, &add(MAP_CHUNK_PROPS));
     if (!desc.chains.empty())
         PutCollision(desc, &add(MAP_CHUNK_COLLISION).data);

@@ -1,6 +1,8 @@
 // The map description reader: one record a line, each checked as it is read
 // so that an error names its line.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,7 +25,7 @@ const std::pair<const char*, u32> PROP_MODELS[] = {
     {"quay", MODEL_WRITE_PROP_QUAY},         {"jetty", MODEL_WRITE_PROP_JETTY},
     {"boat", MODEL_WRITE_PROP_BOAT},         {"crates", MODEL_WRITE_PROP_CRATES}};
 
-const char* const LATER[] = {"terrain", "environment", "zone", "shore", "cube"};
+const char* const LATER[] = {"terrain", "environment", "shore", "cube"};
 
 bool ReadFile(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -204,6 +206,8 @@ public:
         }
         if (key == "occluder")
             return Occluder(r);
+        if (key == "zone")
+            return Zone(r);
         if (key == "chain")
             return Chain(r);
         if (key == "lane")
@@ -345,6 +349,87 @@ private:
             return false;
         o.angle = degrees * PI / 180;
         m_desc->occluders.push_back(o);
+        return true;
+    }
+
+    bool Zone(const CRecord& r) {
+        if (!r.Words(2, 2) ||
+            !r.Fields({"x", "y", "inner", "outer", "x0", "y0", "x1", "y1", "hole", "width", "z"}))
+            return false;
+        MapWriteZone zone;
+        const std::string& kind = r.Word(0);
+        if (kind == "pines")
+            zone.kind = MapWriteZoneKind::Pines;
+        else if (kind == "grass")
+            zone.kind = MapWriteZoneKind::Grass;
+        else if (kind == "avenue")
+            zone.kind = MapWriteZoneKind::Avenue;
+        else
+            return r.Error("a zone is pines, grass or avenue");
+        auto need = [&](const char* name, float lo, float hi, float* out) {
+            const std::string* field = r.Field(name);
+            if (!field)
+                return r.Error(std::string("the zone wants ") + name);
+            return r.Float(*field, name, lo, hi, out);
+        };
+        if (const std::string* z = r.Field("z"); z && !r.Float(*z, "z", -COORD, COORD, &zone.z))
+            return false;
+        auto& poly = zone.polygon;
+        const std::string& shape = r.Word(1);
+        if (shape == "ring") {
+            float x, y, inner, outer;
+            if (!need("x", -COORD, COORD, &x) || !need("y", -COORD, COORD, &y) || !need("inner", 1, COORD, &inner) ||
+                !need("outer", 1, COORD, &outer))
+                return false;
+            if (inner >= outer)
+                return r.Error("a ring's inner radius is below its outer one");
+            // Counter-clockwise round the outside, back round the inside; a
+            // thin slit to the east joins them.
+            constexpr u32 OUTER = 40, INNER = 16;
+            constexpr float SLIT = 0.02f;
+            for (u32 k = 0; k <= OUTER; ++k) {
+                const float a = SLIT + (2 * PI - 2 * SLIT) * (float)k / OUTER;
+                poly.push_back({x + outer * std::cos(a), y + outer * std::sin(a)});
+            }
+            for (u32 k = 0; k <= INNER; ++k) {
+                const float a = 2 * PI - SLIT - (2 * PI - 2 * SLIT) * (float)k / INNER;
+                poly.push_back({x + inner * std::cos(a), y + inner * std::sin(a)});
+            }
+        } else if (shape == "frame") {
+            float x0, y0, x1, y1, h[4];
+            const std::string* hole = r.Field("hole");
+            if (!need("x0", -COORD, COORD, &x0) || !need("y0", -COORD, COORD, &y0) ||
+                !need("x1", -COORD, COORD, &x1) || !need("y1", -COORD, COORD, &y1))
+                return false;
+            if (!hole || std::sscanf(hole->c_str(), "%f,%f,%f,%f", &h[0], &h[1], &h[2], &h[3]) != 4 ||
+                !(x0 < h[0] && h[0] < h[2] && h[2] < x1 && y0 < h[1] && h[1] < h[3] && h[3] < y1))
+                return r.Error("a frame wants a hole x0,y0,x1,y1 inside it");
+            // Counter-clockwise round the outside from a slit in the south
+            // side, clockwise round the hole.
+            const float mid = (h[0] + h[2]) / 2, gap = 10;
+            poly = {{mid + gap, y0}, {x1, y0},     {x1, y1},     {x0, y1},        {x0, y0},       {mid - gap, y0},
+                    {mid - gap, h[1]}, {h[0], h[1]}, {h[0], h[3]}, {h[2], h[3]}, {h[2], h[1]}, {mid + gap, h[1]}};
+        } else if (shape == "strip") {
+            float x, y0, y1, width;
+            if (!need("x", -COORD, COORD, &x) || !need("y0", -COORD, COORD, &y0) ||
+                !need("y1", -COORD, COORD, &y1) || !need("width", 1, COORD, &width))
+                return false;
+            if (y0 >= y1)
+                return r.Error("a strip runs from y0 up to y1");
+            poly = {{x - width / 2, y0}, {x + width / 2, y0}, {x + width / 2, y1}, {x - width / 2, y1}};
+        } else {
+            return r.Error("a zone's shape is ring, frame or strip");
+        }
+        // Stored clockwise: the inside lies to the right of each edge.
+        double area = 0;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const auto& a = poly[i];
+            const auto& b = poly[(i + 1) % poly.size()];
+            area += (double)a.first * b.second - (double)b.first * a.second;
+        }
+        if (area > 0)
+            std::reverse(poly.begin(), poly.end());
+        m_desc->zones.push_back(std::move(zone));
         return true;
     }
 

@@ -317,6 +317,9 @@ constexpr u32 MODEL_WRITE_PROP_QUAY = 386888;        // a stretch of harbour wal
 constexpr u32 MODEL_WRITE_PROP_JETTY = 386889;       // a jetty on posts (surface 1)
 constexpr u32 MODEL_WRITE_PROP_BOAT = 386890;        // a fishing boat
 constexpr u32 MODEL_WRITE_PROP_CRATES = 386891;      // crates and a barrel
+// The models the demo maps' zones scatter, files of their own beside the props.
+constexpr u32 MODEL_WRITE_ZONE_PINE = 386892;     // a pine, with a trunk the paths go round
+constexpr u32 MODEL_WRITE_ZONE_TUSSOCK = 386893;  // a tussock of grass, one geoset (ground cover too)
 // The first of their textures' file ids (a dozen in a row).
 constexpr u32 MODEL_WRITE_PROP_TEXTURES = 386910;
 // The maps' water noise textures, a loop of frames in a row.

@@ -158,6 +158,9 @@ struct Collision {
     u32 count = 0;
     float radius = 0, height = 0;
     std::vector<float> hull;  // x0, x1, y0, y1 of the box, with the height
+    // A zone model's obstacle: a second cylinder record {1, trunk, reach}
+    // (the trunk's radius and how far the crown reaches).
+    float trunk = 0, reach = 0;
 
     // The bounding cylinder (its radius is the prop's draw radius on the map)
     // and the box hull {x0, x1, y0, y1}, both height high.
@@ -210,9 +213,13 @@ struct Collision {
         head.Append(points.out);
         ModelWriteBytes cylinders;
         cylinders.U32(MODEL_CYLINDER_VERSION);
-        cylinders.U32(1);
+        cylinders.U32(trunk > 0 ? 2 : 1);
         cylinders.U32(0);
         cylinders.F3(radius, height, 0);
+        if (trunk > 0) {
+            cylinders.U32(1);
+            cylinders.F3(trunk, reach, 0);
+        }
         ModelWriteBytes hulls;
         hulls.U32(MODEL_HULL_VERSION);
         hulls.U32(1);
@@ -606,6 +613,39 @@ Prop Crates() {
     return p;
 }
 
+// A pine 6 m high, as on the moor: a thin trunk under three tiers of
+// needles. The zones scatter it over the town's hill.
+Prop Pine() {
+    Prop p;
+    Mesh bark, needles;
+    bark.Cone(0, 0, 4, -160, 14, 8, 8, 1, 3, 0);
+    p.Add(bark, T_BARK);
+    needles.Cone(0, 0, -90, -300, 150, 0, 10, 3, 2, 0);
+    needles.Cone(0, 0, -220, -430, 118, 0, 10, 3, 2, 0.3f);
+    needles.Cone(0, 0, -340, -560, 82, 0, 9, 2, 2, 0.6f);
+    p.Add(needles, T_LEAVES);
+    p.collision.Bounds(150, 560, {-150, 150, -150, 150});
+    p.collision.trunk = 16;
+    p.collision.reach = 150;
+    return p;
+}
+
+// A tussock of moor grass: a tuft of thin blades round a low cone, in one
+// geoset, so that the ground cover can merge it too.
+Prop Tussock() {
+    Prop p;
+    Mesh grass;
+    ModelWriteScatter rnd{43};
+    grass.Cone(0, 0, 2, -14, 12, 3, 6, 1, 1, 0);
+    for (u32 k = 0; k < 5; ++k) {
+        const float a = 2 * PI * (float)k / 5 + rnd.Range(-0.3f, 0.3f), r = rnd.Range(4, 8);
+        grass.Cone(r * std::cos(a), r * std::sin(a), 0, -rnd.Range(16, 26), 3, 0, 4, 1, 1, rnd.Range(0, 1));
+    }
+    p.Add(grass, T_LEAVES);
+    p.collision.Bounds(14, 26, {-14, 14, -14, 14});
+    return p;
+}
+
 struct Model {
     u32 fileId;
     Prop prop;
@@ -617,7 +657,8 @@ std::vector<Model> Models() {
             {MODEL_WRITE_PROP_ROOF_HOUSE, RoofHouse()}, {MODEL_WRITE_PROP_LANTERN, Lantern()},
             {MODEL_WRITE_PROP_BRIDGE, Bridge()},     {MODEL_WRITE_PROP_TOWER, Tower()},
             {MODEL_WRITE_PROP_QUAY, Quay()},         {MODEL_WRITE_PROP_JETTY, Jetty()},
-            {MODEL_WRITE_PROP_BOAT, Boat()},         {MODEL_WRITE_PROP_CRATES, Crates()}};
+            {MODEL_WRITE_PROP_BOAT, Boat()},         {MODEL_WRITE_PROP_CRATES, Crates()},
+            {MODEL_WRITE_ZONE_PINE, Pine()},         {MODEL_WRITE_ZONE_TUSSOCK, Tussock()}};
 }
 
 }  // namespace

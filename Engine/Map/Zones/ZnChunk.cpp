@@ -121,7 +121,7 @@ bool ImportDefs(Zones* zones, MsReader* in, NameList* names) {
         if (!def.id || def.id > ZONE_MAX_DEF_ID)
             return Fail("a zone definition id is out of range");
         if (def.id < zones->defs.defs.size() && zones->defs.defs[def.id])
-            return Fail("two zone definitions share an id");
+            return Fail("two zone definitions share an id (!m_defArray[id])");
         DefArrays a;
         if (!ParseBody(def, &a))
             return false;

@@ -81,7 +81,7 @@ ZoneDef* ZnDefAdd(ZoneDefTable* table, u32 id, const wchar* name, const ZoneDefA
     def->models.assign(k, nullptr);
     def->fades.assign(k, 0.0f);
 
-    const u32 density = ZnGetDensity();
+    const u32 density = table->density;
     u32 first = 0;
     def->slots.resize(args->slotCount);
     for (u32 s = 0; s < args->slotCount; ++s) {
@@ -191,6 +191,21 @@ const ZoneTexture* ZnTextureFind(const Zones* zones, const wchar* name) {
         if (!StrCmpI(texture.name.c_str(), name))
             return &texture;
     return nullptr;
+}
+
+bool ZnTexturesGetDims(const Zones* zones, u32 count, const wchar* const* names, u32 (*outDims)[2]) {
+    ASSERT(zones && (!count || (names && outDims)));
+    bool all = true;
+    for (u32 i = 0; i < count; ++i) {
+        const ZoneTexture* texture = ZnTextureFind(zones, names[i]);
+        outDims[i][0] = texture ? texture->width : 0;
+        outDims[i][1] = texture ? texture->height : 0;
+        if (!texture) {
+            LogMsg(LOG_ERROR, u"Zones: ground cover %s is not in the texture list", names[i]);
+            all = false;
+        }
+    }
+    return all;
 }
 
 ZoneModel* ZnModelGet(Zones* zones, const wchar* name) {

@@ -164,8 +164,8 @@ float GroundDistance(const ZonePropMap& map, const Vec3& p) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-bool VisBit(const u32* row, const u32* term, i32 column) {
-    if (column < 0)
+bool VisBit(const u32* row, const u32* term, u32 words, i32 column) {
+    if (column < 0 || (u32)column >= words * 32)
         return false;
     const u32* word = row + (column >> 5);
     return word < term && (*word >> (column & 31) & 1);
@@ -193,8 +193,8 @@ void CollectProps(ZonePropMap* map, u32 level) {
             bool normal = true, reflect = false;
             if (s_visLookup) {
                 const i32 column = (x - lv.bounds[0]) - (map->camCell[0] - (i32)VIS_WINDOW_CELLS) * shift;
-                normal = row >= 0 && VisBit(visNormal + (size_t)row * words, normalTerm, column);
-                reflect = row >= 0 && VisBit(visReflect + (size_t)row * words, reflectTerm, column);
+                normal = row >= 0 && VisBit(visNormal + (size_t)row * words, normalTerm, words, column);
+                reflect = row >= 0 && VisBit(visReflect + (size_t)row * words, reflectTerm, words, column);
             }
             if (!normal && !reflect)
                 continue;
@@ -218,7 +218,9 @@ float VariantFade(const ZoneProp& prop) {
 bool Blocked(const Zones* zones, const ZoneProp& prop, u32 appended, const HGrModel* models) {
     const ZonePropMap& map = zones->propMap;
     const ZoneModel* model = prop.slot->models[prop.variant];
-    if (!appended || map.occlusionFadeOff || !model || model->flag || model->radius <= OCCLUDE_MIN_RADIUS)
+    // With the camera on its target there is no ray to cast.
+    if (!appended || map.occlusionFadeOff || !model || model->flag || model->radius <= OCCLUDE_MIN_RADIUS ||
+        !(map.distance > 0))
         return false;
     const Vec2 a = {map.camera.x, map.camera.y}, b = {map.target.x, map.target.y};
     const Vec2 p = {prop.position.x, prop.position.y};
@@ -312,6 +314,7 @@ Zones* ZnCreateObject(const MapParams* params, u32 mapFlags, bool windows) {
     map.mapRect = {params->x0, params->y0, params->x1, params->y1};
     map.mapFlags = mapFlags;
     map.density = ZnGetDensity();
+    zones->defs.density = map.density;
     // A rectangle no grid can hold makes zones that place nothing.
     map.windows = windows && RectFitsGrid(map.mapRect);
     map.camera = {2 * map.mapRect.x0 - map.mapRect.x1, 2 * map.mapRect.y1 - map.mapRect.y0, 0};

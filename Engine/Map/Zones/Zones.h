@@ -11,6 +11,11 @@
 struct Zones;
 struct Environment;
 
+// The Zones chunk's signature and version, in both its stored and its
+// expanded form.
+constexpr u32 ZONE_SIGNATURE = 0x59220320;
+constexpr u32 ZONE_VERSION = 10;
+
 // The density preference n (0 counts as 1): zones made afterwards reach n
 // times as far.
 void ZnSetDensity(u32 value);

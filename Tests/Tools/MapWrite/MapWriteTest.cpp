@@ -19,6 +19,7 @@
 #include "Engine/Map/Occluders/Occluders.h"
 #include "Engine/Map/Services/MsRead.h"
 #include "Engine/Map/Sound/MapSound.h"
+#include "Engine/Map/Zones/Zones.h"
 #include "Tests/TestPaths.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
@@ -176,9 +177,9 @@ TEST(MapWrite, TownSquareHoldsItsChunksInTheStrippedStage) {
     std::vector<u32> ids;
     for (const auto& [id, data] : chunks)
         ids.push_back(id);
-    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(4), Data(6), Data(7), Data(8), Data(10), Data(12),
-                                      Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Data(21), Names(2),
-                                      Names(4), Names(6), Names(18), Names(19)}));
+    EXPECT_EQ(ids, (std::vector<u32>{Data(0), Data(2), Data(3), Data(4), Data(6), Data(7), Data(8), Data(10),
+                                      Data(12), Data(14), Data(15), Data(17), Data(18), Data(19), Data(20), Data(21),
+                                      Names(2), Names(3), Names(4), Names(6), Names(18), Names(19)}));
     // The occluders: a wall inside each of the two largest houses, standing
     // on the ground, found from the square.
     const std::vector<u8>& walls = chunks.at(Data(21));
@@ -429,3 +430,79 @@ TEST(MapWrite, HarbourReadsFromItsFileAndTheArchiveHoldsWhatTheMapNames) {
 }
 
 }  // namespace
+
+// The zones: the chunk expands and imports under its names; each polygon is
+// clockwise (the inside on the right of its edges), the hill's ring keeps
+// clear of the tower and the fields' frame clear of the square.
+TEST(MapWrite, TownSquareZonesReadBack) {
+    const Chunks chunks = Open(MapWriteBuild(TownSquare()));
+    const std::vector<u8>& stored = chunks.at(Data(MAP_CHUNK_ZONES));
+    const std::vector<std::u16string> names = ReadNames(chunks.at(Names(MAP_CHUNK_ZONES)));
+    // Every variant in turn: the hill's pines, the fields' two tussock slots,
+    // the avenue's pines.
+    EXPECT_EQ(names, (std::vector<std::u16string>{IdName(MODEL_WRITE_ZONE_PINE), IdName(MODEL_WRITE_ZONE_TUSSOCK),
+                                                  IdName(MODEL_WRITE_ZONE_TUSSOCK), IdName(MODEL_WRITE_ZONE_PINE)}));
+    std::u16string list;
+    for (const std::u16string& name : names)
+        list += name + u'\0';
+    list += u'\0';
+    MapBloatState state = {};
+    state.params = {-6144, -6144, 6144, 6144, 0, {}};
+    TGrowArray<u8> expanded(1024);
+    ASSERT_EQ(ZnBloat(&state, 0, (u32)stored.size(), stored.data(), &expanded), 1u);
+    Zones* zones = ZnImport(&state.params, 0, expanded.Count(), expanded.Ptr(), list.c_str());
+    ASSERT_TRUE(zones);
+    ZnDestroy(zones);
+
+    // The stored zones follow the three definitions and the texture list.
+    MsReader in(stored.data(), (u32)stored.size());
+    in.Bytes(5 + 5);
+    const u32 defs = in.U32();
+    EXPECT_EQ(defs, 3u);
+    for (u32 d = 0; d < defs; ++d) {
+        in.Bytes(4 + 2);
+        const u32 m = in.U32(), k = in.U32();
+        in.Bytes(25 * m + 8 * k);
+    }
+    in.Bytes(1);
+    in.Bytes(in.U32());
+    in.Bytes(5);
+    const u32 count = in.U32();
+    ASSERT_EQ(count, 4u);
+    struct Shape {
+        u32 def;
+        std::vector<Vec2> polygon;
+    };
+    std::vector<Shape> shapes;
+    for (u32 z = 0; z < count; ++z) {
+        Shape shape;
+        shape.def = in.U32();
+        in.Bytes(1 + 2);
+        shape.polygon.resize(in.U32());
+        for (Vec2& v : shape.polygon) {
+            v.x = in.F32();
+            v.y = in.F32();
+        }
+        shapes.push_back(shape);
+    }
+    ASSERT_TRUE(in.ok);
+    for (const Shape& shape : shapes) {
+        double area = 0;
+        const std::vector<Vec2>& p = shape.polygon;
+        EXPECT_LE(p.size(), 100u);
+        for (size_t i = 0; i < p.size(); ++i)
+            area += (double)p[i].x * p[(i + 1) % p.size()].y - (double)p[(i + 1) % p.size()].x * p[i].y;
+        EXPECT_LT(area, 0) << shape.def;
+    }
+    // The ring: every vertex 420 or 1450 from the tower.
+    EXPECT_EQ(shapes[1].def, 1u);
+    for (const Vec2& v : shapes[1].polygon) {
+        const float r = std::hypot(v.x - 3800, v.y - 3800);
+        EXPECT_TRUE(std::fabs(r - 420) < 0.5f || std::fabs(r - 1450) < 0.5f) << r;
+    }
+    // The frame's hole keeps the square's 900 clear.
+    float holeMin = 1e9f;
+    for (const Vec2& v : shapes[0].polygon)
+        holeMin = std::min(holeMin, std::max(std::fabs(v.x), std::fabs(v.y)));
+    EXPECT_EQ(holeMin, 1000.0f);
+}

@@ -20,8 +20,6 @@ struct Terrain;
 struct Environment;
 
 // --- the chunk ---
-constexpr u32 ZONE_SIGNATURE = 0x59220320;
-constexpr u32 ZONE_VERSION = 10;
 constexpr u32 ZONE_TAG_DEFS = 1;
 constexpr u32 ZONE_TAG_TEXTURES = 2;
 constexpr u32 ZONE_TAG_ZONES = 3;
@@ -121,6 +119,7 @@ struct ZoneDefTable {
     std::vector<u32> freeIds;             // most recently freed last
     u32 count = 0;
     std::unordered_map<std::u16string, ZoneDef*> named;
+    u32 density = 1;  // the zones object's copy of the density setting
 };
 
 struct ZoneTexture {
@@ -315,6 +314,9 @@ void ZnDefPurge(ZoneDefTable* table);
 void ZnDefTableFree(ZoneDefTable* table);
 void ZnTexturesSet(Zones* zones, u32 count, const wchar* const* names, const u32 (*dims)[2]);
 const ZoneTexture* ZnTextureFind(const Zones* zones, const wchar* name);
+// The dimensions of each name; a name the registry lacks (the map's texture
+// list left it out) gets 0 x 0 and a log line, and the result is false.
+bool ZnTexturesGetDims(const Zones* zones, u32 count, const wchar* const* names, u32 (*outDims)[2]);
 ZoneModel* ZnModelGet(Zones* zones, const wchar* name);
 // Size code k: 8 << ((k + 1) >> 1) by 8 << (k >> 1).
 void ZnTextureDims(u32 code, u32 out[2]);

@@ -87,6 +87,12 @@ TEST_F(ZnChunk, StoredChunkExpandsAndImports) {
     EXPECT_EQ(tuft->width, 32u);
     EXPECT_EQ(tuft->height, 32u);
     EXPECT_EQ(ZnTextureFind(zones, u"flower")->width, 16u);
+    const wchar* cover[2] = {u"flower", u"Models/Pine.mdl"};
+    u32 dims[2][2];
+    EXPECT_FALSE(ZnTexturesGetDims(zones, 2, cover, dims));  // the pine is no ground cover
+    EXPECT_EQ(dims[0][0], 16u);
+    EXPECT_EQ(dims[0][1], 8u);
+    EXPECT_EQ(dims[1][0], 0u);
 
     ASSERT_EQ(zones->set.zones.size(), 2u);
     const Zone* field = zones->set.zones[0];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Map/Zones/Private/ZnPrivate.h"
+#include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeModel.h"
 
 namespace {
@@ -150,6 +151,73 @@ TEST_F(ZnPropMap, PassesDrawAndAnimate) {
     ZnRender(zones, 1, 0.1f, 1, 6, &models);
     EXPECT_EQ(Updates(), (std::vector<std::string>{"ModelUpdate #1 0.000 2", "ModelUpdate #2 0.099 2"}));
     EXPECT_EQ(models.Count(), 3u);
+}
+
+// Only the reflection's row has the bit of the prop's cell: level 2, cell
+// 78 seen from tile 312 (32-tile cell 9 across, 10 down from the top) is
+// column 78 + 3 * 8 = 102 and row 159 - 78 + 2 * 8 = 97, in rows of 7 words.
+u32 s_reflectOnly[2][400 * 13 + 1];
+const u32* ReflectOnly(u32 type, u32 level, const u32** term) {
+    u32* rows = s_reflectOnly[type];
+    std::fill(rows, rows + 400 * 13 + 1, 0u);
+    if (type == 1 && level == 1)
+        rows[97 * 7 + 102 / 32] = 1u << (102 % 32);
+    *term = rows + 400 * 13;
+    return rows;
+}
+
+TEST_F(ZnPropMap, VisibilityRowsChooseThePasses) {
+    ZnSetVisLookup(ReflectOnly);
+    Camera(30000, 30000);
+    PlaceProp(78, 78);
+    PlaceProp(79, 78);
+    Camera(30001, 30000);
+    TGrowArray<HGrModel> models(16);
+    FakeCalls().clear();
+    ZnRender(zones, 0, 0.1f, 1, 4, &models);
+    EXPECT_TRUE(Updates().empty());
+    ZnRender(zones, 1, 0.1f, 1, 4, &models);
+    EXPECT_EQ(Updates(), (std::vector<std::string>{"ModelUpdate #1 0.100 2"}));
+}
+
+// A large prop between the camera and its target: blocked, it stays opaque
+// for 1.5 seconds, then fades to 0.2 over 0.4 seconds; unblocked, it waits
+// 0.5 seconds and comes back over 0.2 seconds.
+TEST_F(ZnPropMap, BlockedLargePropsFadeAfterAWhile) {
+    FakeModelFile bush;
+    bush.hasCollision = true;
+    bush.collisionValues = {{1, 20, 100, 0}};  // a radius of 100
+    FakeModelGet().files[u"Models/Bush.mdl"] = bush;
+    def->models[0] = ZnModelGet(zones, u"Models/Bush.mdl");
+    const Vec3 eye = {30000, 30144, -300}, target = {31000, 30144, 0};
+    ZnUpdate(zones, &eye, &target);
+    PlaceProp(78, 78);  // at (30144, 30144), on the way
+    const Vec3 moved = {eye.x + 1, eye.y, eye.z};
+    ZnUpdate(zones, &moved, &target);
+    u32 count = 0, mask = 0;
+    const ZoneProp* prop = ZnPropMapReadCell(zones, 2, 78, 78, &count, &mask);
+    ASSERT_NE(prop, nullptr);
+    FakeGrModel* graphics = FakeGrModelOf(FakeModelGraphics(prop->model));
+    graphics->pickDistance = 100;
+    TGrowArray<HGrModel> models(16);
+    u32 frame = 0;
+    auto run = [&](u32 frames) {
+        for (u32 i = 0; i < frames; ++i) {
+            ZnUpdate(zones, &moved, &target);
+            models.Clear();
+            ZnRender(zones, 0, 0.05f, 1, ++frame, &models);
+        }
+        return prop->opacity;
+    };
+    EXPECT_EQ(run(29), 1.0f);           // 1.45 s
+    EXPECT_LT(run(4), 1.0f);            // fading by 1.65 s
+    EXPECT_NEAR(run(6), 0.2f, 1e-5f);   // 1.95 s: down to 0.2
+    EXPECT_NEAR(run(10), 0.2f, 1e-5f);  // and no lower
+    graphics->pickDistance = -1;
+    EXPECT_NEAR(run(9), 0.2f, 1e-5f);   // 0.45 s of waiting
+    EXPECT_GT(run(3), 0.2f);            // rising by 0.6 s
+    EXPECT_EQ(run(4), 1.0f);            // whole again by 0.8 s
+    EXPECT_EQ(FakeModelGetState(prop->model).opacity, 255u);
 }
 
 TEST_F(ZnPropMap, RenderingAfterAMoveWithoutUpdateIsABug) {
