@@ -545,6 +545,23 @@ void GrModelSetSubmodelColor(HGrModel model, u32 index, const u32* argb) {
         object->color = *argb;
 }
 
+HGrModel GrModelCreateWithTransforms(u32 count, const HGrGeoset sets[], HGrMaterial material,
+                                     const float xWorld[][4], const float yWorld[][4], const float zWorld[][4],
+                                     const Vec3[], const Vec3[], u32 texCoordModes) {
+    ASSERT(count >= 1);
+    if (FakeGrScene().failModels)
+        return nullptr;
+    auto* model = new FakeGrModel;
+    model->geoset = HandleDuplicate(sets[0]);
+    model->material = material ? HandleDuplicate(material) : nullptr;
+    model->mergedSets = count;
+    model->texCoordModes = texCoordModes;
+    for (u32 i = 0; i < count; ++i)
+        model->placements.push_back({xWorld[i][3], yWorld[i][3], zWorld[i][3]});
+    ++FakeGrScene().modelsCreated;
+    return HandleCreate(model, "HGrModel", KEY_MODEL, nullptr, nullptr);
+}
+
 void GrModelSetTexTransform(HGrModel model, u32 index) {
     FakeGrModelOf(model)->texTransforms.push_back({index, FakeGrScene().matrices[GR_TRANSFORM_TEXTURE]});
 }
@@ -593,6 +610,18 @@ void FakeGrTransformPoint(const FakeGrMatrix& matrix, float x, float y, float z,
     }
     for (int i = 0; i < 3; ++i)
         out[i] = r[i] / r[3];
+}
+
+void GrTransLoad(u32 transform, const GrMatrix* matrix) {
+    // Rows of column vectors into a matrix of row vectors.
+    FakeGrMatrix m;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            m.m[c * 4 + r] = matrix->m[r][c];
+        m.m[12 + r] = matrix->m[r][3];
+    }
+    Current(transform) = m;
+    LogTransform("Load %u", transform);
 }
 
 void GrTransIdentity(u32 transform) {

@@ -99,6 +99,11 @@ struct FakeGrModel : FakeGrObject {
     // GrModelIntersectRay hits this far along the ray when that is nearer
     // than the distance it is given; < 0 never.
     float pickDistance = -1;
+    // GrModelCreateWithTransforms: how many sets were merged, their
+    // texture-set modes, and each set's world translation.
+    u32 mergedSets = 0;
+    u32 texCoordModes = 0;
+    std::vector<Vec3> placements;
 };
 
 // A light keeps what was set on it; its calls are logged in order.

@@ -552,3 +552,15 @@ HGrTexture MdlTexCreateWhiteTexture(u32 flags) {
     FakeModelGet().placeholder = nullptr;
     return texture;
 }
+
+// No file is a cluster model here: every name gets the zones' own sprite.
+void ModelGetClusterInfo(u32 fileNameCount, const wchar* const*, HGrGeoset* geosets, u32* textureIndices,
+                         HGrTexture* textures, u32* clusterFlags, u32* textureCount) {
+    for (u32 i = 0; i < fileNameCount; ++i) {
+        geosets[i] = nullptr;
+        textureIndices[i] = 0;
+        textures[i] = nullptr;
+        clusterFlags[i] = 0;
+    }
+    *textureCount = 0;
+}

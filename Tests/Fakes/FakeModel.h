@@ -11,6 +11,8 @@
 // "ModelPlaySequence #<model> <sequence> <flags>" and
 // "ModelUpdate #<model> <seconds %.3f> <flags>", models numbered from 1 in
 // creation order since the last reset.
+// ModelGetClusterInfo finds no cluster model: every name gets the caller's
+// own sprite.
 #pragma once
 
 #include <functional>

@@ -117,7 +117,8 @@ void TrnSetLightConstants(Terrain*, const u8*, float, const u8*, float, const Ve
 HGrTexture TrnGetLightTexture(Terrain*, const u32*, u32* outLevel) {
     if (outLevel)
         *outLevel = 0;
-    return nullptr;
+    HGrTexture light = FakeTerrainGet().lightTexture;
+    return light ? HandleDuplicate(light) : nullptr;
 }
 int TrnIsPointShadowed(Terrain*, const Vec2*) {
     return 0;

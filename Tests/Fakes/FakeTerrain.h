@@ -20,6 +20,8 @@ struct FakeTerrain {
     std::function<float(float x, float y)> altitude = [](float, float) { return -100.0f; };
     std::function<bool(float x, float y)> hasGround = [](float, float) { return true; };
     u32 tileClass = 0;
+    // What TrnGetLightTexture hands out (a new reference each time), or null.
+    HGrTexture lightTexture = nullptr;
     // Terrains alive, and overlay geosets made (a circle or quad with a radius).
     u32 live = 0;
     u32 geosetsMade = 0;

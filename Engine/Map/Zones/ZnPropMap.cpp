@@ -303,6 +303,10 @@ void ZnSetVisLookup(ZnVisLookup lookup) {
     s_visLookup = lookup;
 }
 
+ZnVisLookup ZnGetVisLookup() {
+    return s_visLookup;
+}
+
 Zones* ZnCreateObject(const MapParams* params, u32 mapFlags, bool windows) {
     ASSERT(params);
     Zones* zones = new Zones;

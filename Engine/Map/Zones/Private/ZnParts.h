@@ -29,3 +29,5 @@ ZoneCluster* ZnClusterAt(Zones* zones, u32 slotX, u32 slotY);
 // Fills both cluster draw lists from the visibility bitmaps (camCell is the
 // camera's 32-tile cell).
 void ZnClustersCollectVisible(Zones* zones, const i32 camCell[2]);
+// The map's visibility rows as ZnSetVisLookup gave them, or null.
+ZnVisLookup ZnGetVisLookup();
