@@ -82,13 +82,10 @@ float GroundZ(const MapTerrainDesc& g, float x0, float y1, float x, float y) {
 }  // namespace
 
 bool MapWriteWaterLevel(const MapWriteDesc& desc, float* out) {
-    for (const std::string& line : desc.later) {
-        if (line.rfind("environment = water-level", 0) != 0)
+    for (const MapWriteEnvRecord& record : desc.environment.records) {
+        if (record.shape != MapWriteEnvRecord::GLOBAL || !record.water)
             continue;
-        const size_t at = line.find(" z=");
-        if (at == std::string::npos)
-            return false;
-        *out = std::strtof(line.c_str() + at + 3, nullptr);
+        *out = record.water->z;
         return true;
     }
     return false;

@@ -28,7 +28,7 @@ struct MapWriteShoreChain {
     float rate = 0, alpha = 0;
     std::vector<std::pair<float, float>> points;
 };
-// The environment line's water level (z grows downward); false without one.
+// The global environment record's water level (z grows downward); false without one.
 bool MapWriteWaterLevel(const MapWriteDesc& desc, float* out);
 // Points round a pond's loop.
 constexpr u32 MAP_WRITE_POND_POINTS = 64;
