@@ -29,12 +29,18 @@ constexpr double CELL_LIMIT = 1e8;
 // last things drawn farthest first.
 constexpr u32 MATERIAL_FLAGS = 64;
 constexpr u32 MATERIAL_SORT = 15;
-constexpr u32 PLAIN_TEXOP = 7;
-constexpr u32 PLAIN_LAYER_WORD = 0x2962;
-constexpr int PASS_BUFFER_OP = 7;
+// The texture modulated by the vertex colour (whose alpha fades the band
+// out over the water) and the submodel's (the wave's alpha), through the
+// submodel's texture transform, clamped across the band.
+constexpr u32 SAMPLE_FLAGS = GR_TEXFLAG_ANISOTROPIC | GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_CLAMP_V;
+constexpr u32 PLAIN_TEXOP = GR_TEXOP_BLEND;
+constexpr u32 PLAIN_LAYER_WORD =
+    SAMPLE_FLAGS | GR_TEXFLAG_ARG_DIFFUSE_ALPHA | GR_TEXFLAG_ARG_DIFFUSE_COLOR | GR_TEXFLAG_MODULATE_ARG;
+static_assert(PLAIN_LAYER_WORD == 0x2962);
+constexpr int PASS_BUFFER_OP = GR_TEXOP_BLEND;
 constexpr unsigned STAGE_WORDS[2] = {0xC03, 0xC};
-constexpr int STAGE_OP = 13;
-constexpr unsigned STAGE_FLAGS[2] = {0x2900, 0};
+constexpr int STAGE_OP = GR_TEXOP_MODULATE;
+constexpr unsigned STAGE_FLAGS[2] = {SAMPLE_FLAGS, 0};
 
 int CellIndex(double offset) {
     const double cell = std::floor(offset / SHORE_CELL_SIZE);
