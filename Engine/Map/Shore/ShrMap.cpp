@@ -16,8 +16,6 @@ constexpr float PI_F = 3.1415927f;
 // two never line up.
 constexpr float LAYER2_U = -0.65f;
 constexpr float STILL_PHASE = 0.5f;
-constexpr float TERRAIN_CELL = 96;
-constexpr int CELL_TERRAIN_SHIFT = 5;  // 32 terrain cells a map cell
 // The visibility rows: 25 map cells square, the camera's at 12.
 constexpr i64 VIS_SPAN = 25;
 constexpr i64 VIS_CENTRE = 12;
@@ -305,8 +303,9 @@ u32 ShrGetModels(Shore* shore, const u32* visibility, TGrowArray<HGrModel>* mode
     const ShoreCellRect& w = m->active;
     if (!Empty(w)) {
         ASSERT(visibility);
-        const i64 column = (i64)std::floor(((double)m->position.x - m->mapRect.x0) / TERRAIN_CELL) >> CELL_TERRAIN_SHIFT;
-        const i64 row = (i64)std::floor(((double)m->mapRect.y1 - m->position.y) / TERRAIN_CELL) >> CELL_TERRAIN_SHIFT;
+        // A cell of 32 terrain cells is a map cell.
+        const i64 column = CellIndex((double)m->position.x - m->mapRect.x0);
+        const i64 row = CellIndex((double)m->mapRect.y1 - m->position.y);
         // Rows of the visibility count from the map's top edge.
         for (int y = w.y1 - 1; y >= w.y0; --y) {
             const i64 r = (i64)(m->bounds.y1 - 1 - y) - row + VIS_CENTRE;
