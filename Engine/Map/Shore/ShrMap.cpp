@@ -16,8 +16,6 @@ constexpr float PI_F = 3.1415927f;
 // two never line up.
 constexpr float LAYER2_U = -0.65f;
 constexpr float STILL_PHASE = 0.5f;
-constexpr float TERRAIN_CELL = 96;
-constexpr int CELL_TERRAIN_SHIFT = 5;  // 32 terrain cells a map cell
 // The visibility rows: 25 map cells square, the camera's at 12.
 constexpr i64 VIS_SPAN = 25;
 constexpr i64 VIS_CENTRE = 12;
@@ -29,12 +27,18 @@ constexpr double CELL_LIMIT = 1e8;
 // last things drawn farthest first.
 constexpr u32 MATERIAL_FLAGS = 64;
 constexpr u32 MATERIAL_SORT = 15;
-constexpr u32 PLAIN_TEXOP = 7;
-constexpr u32 PLAIN_LAYER_WORD = 0x2962;
-constexpr int PASS_BUFFER_OP = 7;
+// The texture modulated by the vertex colour (whose alpha fades the band
+// out over the water) and the submodel's (the wave's alpha), through the
+// submodel's texture transform, clamped across the band.
+constexpr u32 SAMPLE_FLAGS = GR_TEXFLAG_ANISOTROPIC | GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_CLAMP_V;
+constexpr u32 PLAIN_TEXOP = GR_TEXOP_BLEND;
+constexpr u32 PLAIN_LAYER_WORD =
+    SAMPLE_FLAGS | GR_TEXFLAG_ARG_DIFFUSE_ALPHA | GR_TEXFLAG_ARG_DIFFUSE_COLOR | GR_TEXFLAG_MODULATE_ARG;
+static_assert(PLAIN_LAYER_WORD == 0x2962);
+constexpr int PASS_BUFFER_OP = GR_TEXOP_BLEND;
 constexpr unsigned STAGE_WORDS[2] = {0xC03, 0xC};
-constexpr int STAGE_OP = 13;
-constexpr unsigned STAGE_FLAGS[2] = {0x2900, 0};
+constexpr int STAGE_OP = GR_TEXOP_MODULATE;
+constexpr unsigned STAGE_FLAGS[2] = {SAMPLE_FLAGS, 0};
 
 int CellIndex(double offset) {
     const double cell = std::floor(offset / SHORE_CELL_SIZE);
@@ -299,8 +303,9 @@ u32 ShrGetModels(Shore* shore, const u32* visibility, TGrowArray<HGrModel>* mode
     const ShoreCellRect& w = m->active;
     if (!Empty(w)) {
         ASSERT(visibility);
-        const i64 column = (i64)std::floor(((double)m->position.x - m->mapRect.x0) / TERRAIN_CELL) >> CELL_TERRAIN_SHIFT;
-        const i64 row = (i64)std::floor(((double)m->mapRect.y1 - m->position.y) / TERRAIN_CELL) >> CELL_TERRAIN_SHIFT;
+        // A cell of 32 terrain cells is a map cell.
+        const i64 column = CellIndex((double)m->position.x - m->mapRect.x0);
+        const i64 row = CellIndex((double)m->mapRect.y1 - m->position.y);
         // Rows of the visibility count from the map's top edge.
         for (int y = w.y1 - 1; y >= w.y0; --y) {
             const i64 r = (i64)(m->bounds.y1 - 1 - y) - row + VIS_CENTRE;

@@ -480,9 +480,12 @@ TEST(MapWrite, ShoresRingThePondAtTheWaterAndRunAlongTheQuay) {
     const std::vector<u8>& chunk = town.at(Data(16));
     const std::vector<u8>& names = town.at(Names(16));
     EXPECT_EQ(ReadNames(names), (std::vector<std::u16string>{IdName(MAP_WRITE_SHORE_FOAM)}));
-    // The map reads it as it is written.
+    // The map reads it as it is written, with its names as the map passes them.
+    TGrowArray<wchar> list;
+    ASSERT_EQ(MapPathRead((u32)names.size(), names.data(), &list), 1u);
+    list.Add(u'\0');
     const MapParams params = {-6144, -6144, 6144, 6144, 0, {}};
-    Shore* shore = ShrImport(&params, (u32)chunk.size(), chunk.data(), (const wchar*)names.data());
+    Shore* shore = ShrImport(&params, (u32)chunk.size(), chunk.data(), list.Ptr());
     ASSERT_TRUE(shore);
     ShrDestroy(shore);
     // The pond's basin (z -100 at the centre, -160 at its ellipse) meets

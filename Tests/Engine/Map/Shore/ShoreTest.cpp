@@ -245,6 +245,27 @@ TEST_F(ShoreTest, NarrowMapsClampTheWindowToTheirCells) {
     }
 }
 
+TEST_F(ShoreTest, AnyMapRectangleKeepsItsCellsInRange) {
+    // The rectangle comes from the map's file: enormous, inverted or not a
+    // number, the window stays inside the cells there are.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const MapParams& params : {MapParams{-1e30f, -1e30f, 1e30f, 1e30f, 0, {}},
+                                    MapParams{3072, 3072, -3072, -3072, 0, {}}, MapParams{nan, nan, nan, nan, 0, {}}}) {
+        Shore* s = Import(Chunk({Chain{{{0, 0}, {100, 0}}}}), params);
+        ASSERT_TRUE(s);
+        Update(s, 0, 0);
+        Update(s, 1e20f, -1e20f);
+        EXPECT_LE(s->map.active.x1 - s->map.active.x0, 10);
+        EXPECT_LE(s->map.active.y1 - s->map.active.y0, 10);
+        u32 visibility[25];
+        for (u32& row : visibility)
+            row = 0x1FFFFFF;
+        TGrowArray<HGrModel> models(16);
+        ShrGetModels(s, visibility, &models);
+        ShrDestroy(s);
+    }
+}
+
 TEST(ShoreWave, PhasesGiveAlphaAndOffset) {
     struct Case {
         float t, alpha, offset;
