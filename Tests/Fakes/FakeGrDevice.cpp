@@ -181,8 +181,17 @@ u32 GrImageDecode(u32, const void*, void**, void**, GR_FORMAT*, u32*, u32*) {
     return 0;
 }
 
-u32 GrImageLoad(const wchar*, void**, void**, GR_FORMAT*, u32*, u32*) {
-    return 0;
+u32 GrImageLoad(const wchar* fileName, void** bits, void**, GR_FORMAT* format, u32* dims, u32* levels) {
+    const auto& files = FakeGrDevice().imageFiles;
+    if (std::find(files.begin(), files.end(), std::u16string(fileName)) == files.end())
+        return 0;
+    dims[0] = dims[1] = 4;
+    if (bits)
+        *bits = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    *format = GR_FORMAT_ARGB8888;
+    if (levels)
+        *levels = 1;
+    return 1;
 }
 
 // The effects' generator: the same 15-bit sequence for every test.

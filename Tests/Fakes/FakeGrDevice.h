@@ -37,6 +37,9 @@ struct FakeGrDeviceState {
     void* window = nullptr;
     // GrDeviceFlush answers it: 0 when the render target set cannot be bound.
     int flushResult = 1;
+    // GrImageLoad answers a 4 x 4 ARGB 8888 picture of one level for these
+    // names, 0 for others.
+    std::vector<std::u16string> imageFiles;
 };
 
 // The fake's state; tests reset it with FakeGrDeviceReset.
