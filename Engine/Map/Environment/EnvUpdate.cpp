@@ -149,11 +149,10 @@ void Store(u32 group, EnvSettings* s, const float* v) {
     }
 }
 
-void AddTo(Blend* blend, u32 group, const EnvSettings* s, float w) {
-    float v[BLEND_MAX_VALUES];
-    const u32 n = Extract(group, s, v);
-    for (u32 i = 0; i < n; ++i)
-        blend->values[i] += w * v[i];
+// Adds w times the group's values.
+void AddTo(Blend* blend, const float* values, u32 count, float w) {
+    for (u32 i = 0; i < count; ++i)
+        blend->values[i] += w * values[i];
     blend->sum += w;
 }
 
@@ -252,14 +251,15 @@ void EnvColorFromFloat3(u8 out[3], const float bgr[3]) {
     ASSERTMSG(bgr[0] < 255.5f, "color.b < 255.5");
     ASSERTMSG(bgr[1] < 255.5f, "color.g < 255.5");
     ASSERTMSG(bgr[2] < 255.5f, "color.r < 255.5");
+    // Nearest, halves up: the channels are not negative.
     for (u32 i = 0; i < 3; ++i)
-        out[i] = (u8)MathRoundToUnsigned(bgr[i]);
+        out[i] = (u8)(u32)(bgr[i] + 0.5f);
 }
 
 void EnvColorFromFloat4(u8 out[4], const float bgra[4]) {
     EnvColorFromFloat3(out, bgra);
     ASSERTMSG(bgra[3] < 255.5f, "color.a < 255.5");
-    out[3] = (u8)MathRoundToUnsigned(bgra[3]);
+    out[3] = (u8)(u32)(bgra[3] + 0.5f);
 }
 
 bool EnvWeight(float x, float y, const EnvRecord* record, float* outWeight) {
@@ -311,6 +311,11 @@ void EnvUpdate(Environment* env, MapWater* water, float elapsedSeconds, const Ve
     env->cloudSelect.SetCount(0);
     env->skySelect.SetCount(0);
     Blend blends[BLEND_GROUPS] = {};
+    // The global record's values stand in for every group a record leaves.
+    float globalValues[BLEND_GROUPS][BLEND_MAX_VALUES];
+    u32 counts[BLEND_GROUPS];
+    for (u32 g = 0; g < BLEND_GROUPS; ++g)
+        counts[g] = Extract(g, global, globalValues[g]);
 
     const PartitionRect area = {focusPos->x, focusPos->y, focusPos->x + FOCUS_QUERY_SIZE,
                                 focusPos->y + FOCUS_QUERY_SIZE};
@@ -341,8 +346,13 @@ void EnvUpdate(Environment* env, MapWater* water, float elapsedSeconds, const Ve
         }
         AddSelect(&env->cloudSelect, (r->flags & ENV_GROUP_CLOUDS) ? r->index : ENV_SELECT_GLOBAL, w);
         AddSelect(&env->skySelect, (r->flags & ENV_GROUP_SKY) ? r->index : ENV_SELECT_GLOBAL, w);
-        for (u32 g = 0; g < BLEND_GROUPS; ++g)
-            AddTo(&blends[g], g, (r->flags & BLEND_BITS[g]) ? r : global, w);
+        for (u32 g = 0; g < BLEND_GROUPS; ++g) {
+            float own[BLEND_MAX_VALUES];
+            const bool sets = (r->flags & BLEND_BITS[g]) != 0;
+            if (sets)
+                Extract(g, r, own);
+            AddTo(&blends[g], sets ? own : globalValues[g], counts[g], w);
+        }
         total += w;
     }
 
@@ -357,10 +367,10 @@ void EnvUpdate(Environment* env, MapWater* water, float elapsedSeconds, const Ve
     for (u32 g = 0; g < BLEND_GROUPS; ++g) {
         Blend* blend = &blends[g];
         if (blend->sum < 1)
-            AddTo(blend, g, global, 1 - blend->sum);
+            AddTo(blend, globalValues[g], counts[g], 1 - blend->sum);
         const float scale = 1 / blend->sum;
-        for (float& v : blend->values)
-            v *= scale;
+        for (u32 i = 0; i < counts[g]; ++i)
+            blend->values[i] *= scale;
         Store(g, &next, blend->values);
     }
 

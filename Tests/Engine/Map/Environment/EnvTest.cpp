@@ -437,6 +437,34 @@ TEST_F(EnvTest, AnUpdateDrivesPostProcessingAndTheWind) {
     FakeModelGet().wind = {};
     Update(0, 0);
     EXPECT_EQ(FakeModelGet().wind.y, 0.0f);
+    // A full gust swings it in the ground plane, at the same strength.
+    m_env->envGlobal.windGust = 1;
+    Update(0, 0);
+    const Vec3 gust = FakeModelGet().wind;
+    EXPECT_EQ(gust.z, 0.0f);
+    EXPECT_NEAR(std::hypot(gust.x, gust.y), 500, 5);
+}
+
+TEST_F(EnvTest, TheNightModeSwapsTheGlobalLightAndGivesItBack) {
+    Load(Desc({}));
+    const std::u16string dayRamp = m_env->envGlobal.skyTextures[0];
+    const wchar* const textures[4] = {u"a", u"b", u"c", u"d"};
+    EXPECT_EQ(EnvFireworksStart(m_env, textures, u"NightRamp", u"Bangs", 1), 1u);
+    EXPECT_EQ(EnvFireworksStart(m_env, textures, u"NightRamp", u"Bangs", 1), 0u);  // one show at a time
+    const EnvRecord& g = m_env->envGlobal;
+    EXPECT_EQ(g.sunIntensity, 0.896094f);
+    EXPECT_EQ(g.bloom, 0.6f);
+    EXPECT_EQ(g.fogColor[2], 0);
+    EXPECT_EQ(g.skyTextures[1], nullptr);
+    // The night's ramp is the one the sky draws.
+    EXPECT_EQ(std::u16string(g.skyTextures[0]), u"NightRamp");
+    EnvFireworksStop(m_env);
+    EXPECT_EQ(g.sunIntensity, 0.75f);
+    EXPECT_EQ(std::u16string(g.skyTextures[0]), dayRamp);
+    EXPECT_EQ(EnvNameRefCount(u"NightRamp"), 0u);
+    EXPECT_EQ(EnvNameRefCount(dayRamp.c_str()), 1u);
+    // A show still running ends with the environment.
+    EXPECT_EQ(EnvFireworksStart(m_env, textures, u"NightRamp", nullptr, 0), 1u);
 }
 
 // --- fades ---
