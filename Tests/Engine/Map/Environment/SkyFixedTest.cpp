@@ -122,4 +122,32 @@ TEST_F(EnvSkyFixed, TheSunFacesTheEyeFromAgainstItsLight) {
     EXPECT_EQ(m_sky->sunModel, nullptr);
 }
 
+TEST_F(EnvSkyFixed, TheCloudsScrollByTheLastFramesSpeed) {
+    m_env.envGlobal.skyTextures[0] = u"day";
+    m_env.envGlobal.skyTextures[1] = u"high";
+    m_env.current = m_env.envGlobal;
+    const struct {
+        float speed, seconds, offset;
+    } cases[] = {
+        // A phase of speed * seconds / 32 radians, in turns, keeping its sign.
+        {1, 32 * 3.1415927f, 0.5f},
+        {-1, 32 * 3.1415927f, -0.5f},
+        {0.5f, 32 * 2 * 3.1415927f * 1.25f, 0.625f},
+    };
+    for (const auto& c : cases) {
+        EnvSkyDestroy(m_sky);
+        m_sky = EnvSkyInit();
+        EnvSkySetup(m_sky, &m_env, ENV_FAR_DISTANCE);
+        m_env.current.skyScroll1 = c.speed;
+        const EnvSelect global = {ENV_SELECT_GLOBAL, 1};
+        EnvSkyUpdate(m_sky, c.seconds, &m_env, &m_env.current, &global, 1);
+        TGrowArray<HGrModel> models(4);
+        EnvSkyRender(m_sky, &m_env.current, &models);
+        const FakeGrModel* dome = FakeGrModelOf(m_sky->dome1);
+        ASSERT_FALSE(dome->texTransforms.empty());
+        EXPECT_EQ(dome->texTransforms.back().first, 0u);
+        EXPECT_NEAR(dome->texTransforms.back().second.m[12], c.offset, 1e-4f) << c.speed;
+    }
+}
+
 }  // namespace envskyfixed
