@@ -181,10 +181,6 @@ u32 GrImageDecode(u32, const void*, void**, void**, GR_FORMAT*, u32*, u32*) {
     return 0;
 }
 
-u32 GrImageLoad(const wchar*, void**, void**, GR_FORMAT*, u32*, u32*) {
-    return 0;
-}
-
 // The effects' generator: the same 15-bit sequence for every test.
 namespace {
 thread_local u32 s_randState = 1;
@@ -204,18 +200,19 @@ u32 GrImageEncode(TGrowArray<u8>*, const wchar* fileName, const void*, const voi
 }
 
 u32 GrImageLoad(const wchar* fileName, void** bits, void**, GR_FORMAT* format, u32 dims[2], u32* levels) {
-    if (bits)
-        return 0;
     for (const auto& [name, size] : FakeGrDevice().imageDims)
         if (name == fileName) {
+            const u32 found[2] = {size[0], size[1]};
             if (format)
                 *format = GR_FORMAT_ARGB8888;
             if (dims) {
-                dims[0] = size[0];
-                dims[1] = size[1];
+                dims[0] = found[0];
+                dims[1] = found[1];
             }
             if (levels)
                 *levels = 1;
+            if (bits)
+                *bits = GrImageAlloc(GR_FORMAT_ARGB8888, found, 1, nullptr);
             return 1;
         }
     return 0;

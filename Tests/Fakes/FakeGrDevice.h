@@ -38,8 +38,8 @@ struct FakeGrDeviceState {
     void* window = nullptr;
     // GrDeviceFlush answers it: 0 when the render target set cannot be bound.
     int flushResult = 1;
-    // GrImageLoad reads the header of these files (ARGB 8888, one level);
-    // any other file, or a call that wants the bits, fails.
+    // GrImageLoad answers these files as ARGB 8888 pictures of one level
+    // (blank bits when asked for); any other file fails.
     std::vector<std::pair<std::u16string, std::array<u32, 2>>> imageDims;
 };
 

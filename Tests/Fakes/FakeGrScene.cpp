@@ -419,12 +419,11 @@ HGrModel GrModelCreate(u32 count, const HGrGeoset geosets[], const HGrMaterial m
 // Dynasets: the vertex and index bytes of the last locks.
 namespace {
 constexpr u32 KEY_DYNASET = HANDLE_KEY('g', 'r', 'd', 'y');
-struct FakeGrDynaset : FakeGrObject {
-    u32 fvf = 0;
-    std::vector<u8> vertices;
-    std::vector<u16> indices;
-};
 }  // namespace
+
+FakeGrDynaset* FakeGrDynasetOf(HGrDynaset dynaset) {
+    return ObjectOf<FakeGrDynaset>(dynaset, KEY_DYNASET);
+}
 
 HGrDynaset GrDynasetCreate(u32 fvf, u32) {
     ASSERTMSG(PropIsInteractive(), "PropIsInteractive()");

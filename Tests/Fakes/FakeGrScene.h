@@ -77,6 +77,13 @@ struct FakeGrGeoset : FakeGrObject {
     std::vector<u16> indices;
 };
 
+// A dynaset keeps the vertices and indices of its last locks.
+struct FakeGrDynaset : FakeGrObject {
+    u32 fvf = 0;
+    std::vector<u8> vertices;
+    std::vector<u16> indices;
+};
+
 struct FakeGrModel : FakeGrObject {
     ~FakeGrModel() override;
     std::u16string text;  // models of GrFontBuildModel
@@ -200,5 +207,6 @@ FakeGrModel* FakeGrModelOf(HGrModel model);
 FakeGrMaterial* FakeGrMaterialOf(HGrMaterial material);
 FakeGrTexture* FakeGrTextureOf(HGrTexture texture);
 FakeGrGeoset* FakeGrGeosetOf(HGrGeoset geoset);
+FakeGrDynaset* FakeGrDynasetOf(HandleRec* dynaset);
 FakeGrFont* FakeGrFontOf(HGrFont font);
 FakeGrLight* FakeGrLightOf(HGrLight light);

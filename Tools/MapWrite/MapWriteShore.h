@@ -15,7 +15,7 @@ struct MapTerrainDesc;
 // The foam texture in the data set: u along the shore, v from the shore
 // (row 0) out over the water; one band of surf with its foam trailing
 // seaward, clear at both ends, and repeating seamlessly along u.
-constexpr u32 MAP_WRITE_SHORE_FOAM = 386994;
+constexpr u32 MAP_WRITE_SHORE_FOAM = 386995;
 constexpr u32 MAP_WRITE_FOAM_WIDTH = 128;
 constexpr u32 MAP_WRITE_FOAM_HEIGHT = 64;
 // ARGB texels, row by row from v = 0.

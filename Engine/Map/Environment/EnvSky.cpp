@@ -169,8 +169,9 @@ void Build(EnvSky* sky, const EnvSettings* next) {
 }
 
 // The dome's material over n ramps and their clouds (textures: ramp 0,
-// cloud 0, ramp 1, cloud 1).
-HGrMaterial MakeMaterial(EnvSky* sky, u32 n, const HGrTexture ramps[], const HGrTexture clouds[]) {
+// cloud 0, ramp 1, cloud 1); hasCloud: the cloud is not the placeholder.
+HGrMaterial MakeMaterial(EnvSky* sky, u32 n, const HGrTexture ramps[], const HGrTexture clouds[],
+                         const bool hasCloud[]) {
     ASSERTMSG(n, "count");
     ASSERTMSG(ramps[0], "ramps[0]");
     HGrTexture textures[2 * SKY_MAX_LAYERS];
@@ -202,7 +203,7 @@ HGrMaterial MakeMaterial(EnvSky* sky, u32 n, const HGrTexture ramps[], const HGr
     // first layer's weight.
     bool anyCloud = false;
     for (u32 k = 0; k < n; ++k)
-        anyCloud |= clouds[k] != sky->placeholder;
+        anyCloud |= hasCloud[k];
     HGrTexture layers[2 * SKY_MAX_LAYERS];
     u32 ops[2 * SKY_MAX_LAYERS], flags[2 * SKY_MAX_LAYERS];
     u32 count = 0;
@@ -250,16 +251,18 @@ void Rebuild(EnvSky* sky) {
     ASSERTMSG(n, "m_selectArray.Count()");
     ASSERTMSG(n <= SKY_MAX_LAYERS, "m_selectArray.Count() <= MAX_LAYERS");
     HGrTexture ramps[SKY_MAX_LAYERS], clouds1[SKY_MAX_LAYERS], clouds2[SKY_MAX_LAYERS];
+    bool hasCloud1[SKY_MAX_LAYERS];
     sky->hasCloud2 = 0;
     for (u32 k = 0; k < n; ++k) {
         const EnvRecord* record = EnvSelectRecord(sky->env, sky->select[k].index);
         ramps[k] = NameTexture(sky, record->skyTextures[0], true);
         clouds1[k] = NameTexture(sky, record->skyTextures[1], false);
+        hasCloud1[k] = record->skyTextures[1] != nullptr;
         clouds2[k] = NameTexture(sky, record->skyTextures[2], false);
         if (record->skyTextures[2])
             sky->hasCloud2 = 1;
     }
-    HGrMaterial material = MakeMaterial(sky, n, ramps, clouds1);
+    HGrMaterial material = MakeMaterial(sky, n, ramps, clouds1, hasCloud1);
     if (material)
         GrModelSetMaterial(sky->dome1, 0, material);
     HandleCloseSafe(material);

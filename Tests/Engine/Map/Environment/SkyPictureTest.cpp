@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Engine/Gr/GrScene.h"
-#include "Engine/Gr/Private/GrInt.h"
 #include "Engine/Map/Environment/Private/EnvClouds.h"
 #include "Engine/Map/Environment/Private/EnvSky.h"
 #include "Fakes/FakeArchive.h"
@@ -24,6 +23,9 @@ namespace envskypicture {
 
 constexpr u32 WIDTH = 192, HEIGHT = 128;
 const Vec3 UP = {0, 0, -1};
+// At most this many frames for the texture files to come in, which the
+// frames' ends pump.
+constexpr int LOAD_FRAMES = 300;
 
 std::string Golden(const std::string& name) {
     return OvTestSourcePath(std::string(OV_GOLDEN_DIR) + "/" + name + ".ppm");
@@ -88,12 +90,24 @@ protected:
         return u"/sky/" + std::u16string(name, name + std::char_traits<char>::length(name)) + u".tga";
     }
 
-    std::vector<u32> Draw(const Vec3& target = {0, 1000, -420}) {
+    // Frames without time passing until the picture stops changing (the
+    // files are in), then one half a second on.
+    std::vector<u32> Settled(const Vec3& target) {
+        std::vector<u32> last = Draw(target, 0), pixels;
+        for (int frame = 0; frame < LOAD_FRAMES; ++frame, last = pixels) {
+            pixels = Draw(target, 0);
+            if (frame > 2 && pixels == last)
+                break;
+        }
+        EXPECT_EQ(pixels, last) << "the textures did not settle";
+        return Draw(target, 0.5f);
+    }
+    std::vector<u32> Draw(const Vec3& target, float seconds) {
         const EnvSelect global = {ENV_SELECT_GLOBAL, 1};
-        EnvSkyUpdate(m_sky, 0.5f, &m_env, &m_env.current, &global, 1);
+        EnvSkyUpdate(m_sky, seconds, &m_env, &m_env.current, &global, 1);
         const Vec3 wind = {0.6f, 0.8f, 0};
         if (m_clouds)
-            EnvCloudsUpdate(m_clouds, 0.5f, &wind, &global, 1);
+            EnvCloudsUpdate(m_clouds, seconds, &wind, &global, 1);
         const Vec3 eye = {0, 0, -200};
         GrTransIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, &eye, &target, &UP);
@@ -121,13 +135,7 @@ protected:
 
 TEST_F(EnvSkyPicture, TheDayRampWithCloudsAndTheSun) {
     SvcLogCapture log;
-    std::vector<u32> pixels;
-    // The files load in the background: a few frames bring them in.
-    for (int frame = 0; frame < 8; ++frame) {
-        pixels = Draw();
-        for (int i = 0; i < 10; ++i)
-            IGrTexturePump();
-    }
+    const std::vector<u32> pixels = Settled({0, 1000, -420});
     EXPECT_EQ(log.Total(), 0u) << log.Text();
     EXPECT_TRUE(m_sky->useShaders);
     ASSERT_NE(m_sky->sunModel, nullptr);
@@ -166,12 +174,7 @@ TEST_F(EnvSkyPicture, ACloudLayerOverTheMapOpensOverAHill) {
     TrnDestroy(terrain);
     ASSERT_EQ(m_clouds->alphaCount, 1u);
     SvcLogCapture log;
-    std::vector<u32> pixels;
-    for (int frame = 0; frame < 8; ++frame) {
-        pixels = Draw({0, 1500, -1800});
-        for (int i = 0; i < 10; ++i)
-            IGrTexturePump();
-    }
+    const std::vector<u32> pixels = Settled({0, 1500, -1800});
     EXPECT_EQ(log.Total(), 0u) << log.Text();
     EXPECT_EQ(m_clouds->usesAlpha[0], 1u);
     ExpectGoldenPicture(Golden("CloudLayer"), Rgb(pixels), WIDTH, HEIGHT, 2, 60);
