@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Zones/Private/ZnParts.h"
+#include "TestPaths.h"
 #include "Fakes/FakeModel.h"
 #include "Fakes/FakeTerrain.h"
 #include "ZnTestZones.h"
@@ -104,6 +109,120 @@ TEST_F(ZnClusterPicture, SpritesStandLitByTheTerrainsLightTexture) {
         ZnZoneSetTerrain(world.zones, nullptr);
         TrnDestroy(terrain);
     }
+}
+
+// The swaying program itself, compiled and linked with its pixel program as
+// the generator writes them, drawn on one blade: a strip whose even vertices
+// are roots and odd ones tips.
+std::string FxSource(const char* name) {
+    std::ifstream in(OvTestSourcePath(std::string("Engine/Map/Zones/Fx/") + name));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+GLuint Link(const std::string& defines) {
+    const std::string head = "#version 300 es\n" + defines;
+    const std::string texts[2] = {head + FxSource("GroundCover.vert"), head + FxSource("GroundCover.frag")};
+    const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    GLuint program = glCreateProgram();
+    for (int i = 0; i < 2; ++i) {
+        GLuint shader = glCreateShader(kinds[i]);
+        const char* text = texts[i].c_str();
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        EXPECT_TRUE(ok) << defines << (i ? " pixel" : " vertex");
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    char log[512] = "";
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    EXPECT_TRUE(linked) << defines << log;
+    return program;
+}
+
+GLuint Texel(u32 rgba) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
+
+TEST(ZnGroundCoverProgram, TipsSwayWithTheWindAndRootsStay) {
+    GlTestContext gl(64, 64);
+    ASSERT_TRUE(gl.Ok());
+    for (const char* defines : {"", "#define ZN_ALT\n", "#define ZN_SECOND\n", "#define ZN_ALT\n#define ZN_SECOND\n"})
+        glDeleteProgram(Link(defines));
+
+    GLuint program = Link("");
+    glUseProgram(program);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const char* name : {"grViewProj", "grWorld", "grTexTrans0"})
+        glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, identity);
+    const std::pair<const char*, std::array<float, 4>> constants[] = {
+        {"znConst1", {6.2831855f, -3.1415927f, 1.0f, -0.5f}},
+        {"znConst2", {-2.5239851e-7f, 2.4760900e-5f, -0.0013888397f, 0.041666642f}},
+        {"znConst3", {0.15915494f, 0.25f, 0.001f, 0.0f}},
+        {"lightDiffusePlusAmbient", {1, 1, 1, 1}},
+        {"lightAmbient", {0, 0, 0, 1}},
+        {"grModelColor", {1, 1, 1, 1}},
+    };
+    for (const auto& [name, value] : constants)
+        glUniform4fv(glGetUniformLocation(program, name), 1, value.data());
+    glUniform1i(glGetUniformLocation(program, "s_tex0"), 0);
+    glUniform1i(glGetUniformLocation(program, "s_tex1"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    GLuint light = Texel(0x00000000);  // fully lit, untinted
+    glActiveTexture(GL_TEXTURE0);
+    GLuint white = Texel(0xFFFFFFFF);
+
+    // A blade in clip space: roots along y = -0.5, tips along y = 0.5.
+    const float vertices[4][6] = {{-0.1f, -0.5f, 0, 0, 1, 0}, {-0.1f, 0.5f, 0, 0, 0, 0},
+                                  {0.1f, -0.5f, 0, 1, 1, 0},  {0.1f, 0.5f, 0, 1, 0, 0}};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    GLuint array = 0;
+    glGenVertexArrays(1, &array);
+    glBindVertexArray(array);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 24, (const void*)12);
+
+    // Pixels in GL's rows from the bottom: a root, a tip at rest, and where
+    // a tip bent a quarter turn of the wind stands.
+    auto at = [](const std::vector<u32>& pixels, float x, float y) {
+        const u32 col = (u32)((x + 1) * 32), row = 63 - (u32)((y + 1) * 32);
+        return pixels[row * 64 + col] != 0xFF000000;
+    };
+    for (const float phase : {0.0f, 1.5707964f}) {
+        const float afs[4] = {0.5f, 0.2f, 0, phase};
+        glUniform4fv(glGetUniformLocation(program, "znAfs"), 1, afs);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        const std::vector<u32> pixels = gl.ReadPixels();
+        EXPECT_TRUE(at(pixels, 0.0f, -0.45f)) << phase;
+        EXPECT_EQ(at(pixels, 0.0f, 0.45f), phase == 0) << phase;
+        EXPECT_EQ(at(pixels, 0.33f, 0.3f), phase != 0) << phase;
+        // White lit in full: the blade's own colour.
+        EXPECT_EQ(pixels[(63 - 16) * 64 + 32], 0xFFFFFFFFu) << phase;
+    }
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &array);
+    glDeleteTextures(1, &light);
+    glDeleteTextures(1, &white);
+    glDeleteProgram(program);
 }
 
 }  // namespace
