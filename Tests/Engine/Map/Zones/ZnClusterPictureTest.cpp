@@ -49,7 +49,8 @@ protected:
         GrTransPerspectiveDevice(GR_TRANSFORM_PROJECTION, 1.1f, 30000, GR_PERSPECTIVE_HORIZONTAL);
     }
     void TearDown() override {
-        HandleClose(FakeTerrainGet().lightTexture);
+        if (FakeTerrainGet().lightTexture)
+            HandleClose(FakeTerrainGet().lightTexture);
         FakeTerrainGet().lightTexture = nullptr;
     }
 
@@ -77,13 +78,20 @@ protected:
 // This device takes no programs of its own, so ground cover draws with the
 // fixed record: the atlas's sprites, lit through the light texture.
 TEST_F(ZnClusterPicture, SpritesStandLitByTheTerrainsLightTexture) {
-    // {light texel, red of the brightest pixel}: full sun gives the diffuse
-    // light, ground turned from the sun the ambient.
-    const std::pair<u32, int> cases[] = {{0x00000000, 230}, {0xFF000000, 77}};
-    for (const auto& [texel, red] : cases) {
+    // A light texel and the red of the brightest pixel: full sun gives the
+    // diffuse light, ground turned from the sun the ambient.
+    struct Case {
+        bool light;
+        u32 texel;
+        int red;
+    };
+    // Without a light texture the plain material draws the sprites as they
+    // are.
+    const Case cases[] = {{true, 0x00000000, 230}, {true, 0xFF000000, 77}, {false, 0, 255}};
+    for (const auto& [hasLight, texel, red] : cases) {
         if (FakeTerrainGet().lightTexture)
             HandleClose(FakeTerrainGet().lightTexture);
-        FakeTerrainGet().lightTexture = Solid(texel);
+        FakeTerrainGet().lightTexture = hasLight ? Solid(texel) : nullptr;
         zntest::ZoneWorld world;
         Terrain* terrain = TrnCreateEmpty(&world.zones->propMap.mapRect, 0);
         ZnZoneSetTerrain(world.zones, terrain);
@@ -96,7 +104,7 @@ TEST_F(ZnClusterPicture, SpritesStandLitByTheTerrainsLightTexture) {
         const auto& listed = world.zones->propMap.clusterLists[0];
         ASSERT_EQ(listed.size(), 4u);
         for (const ZoneCluster* cluster : listed)
-            EXPECT_TRUE(cluster->flags & CLUSTER_FLAG_MULTITEXTURED);
+            EXPECT_EQ((bool)(cluster->flags & CLUSTER_FLAG_MULTITEXTURED), hasLight);
         u32 drawn = 0, brightest = 0;
         for (u32 p : pixels) {
             drawn += p != 0xFF000000;
