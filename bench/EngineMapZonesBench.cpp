@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     u32 mismatches = 0;
     for (u32 z = 0; z < ZONES; ++z)
         for (const Vec2& p : s_points)
-            mismatches += (ZnZoneContainsPoint(&s_zones->set, s_zones->set.zones[z], &p) != 0) != Winding(s_polygons[z], p);
+            mismatches +=
+                (ZnZoneContainsPoint(&s_zones->set, s_zones->set.zones[z], &p) != 0) != Winding(s_polygons[z], p);
     std::printf("%u zones of %u vertices, %u points; answers that differ from the winding number: %u\n", ZONES,
                 VERTICES, POINTS, mismatches);
     benchmark::RegisterBenchmark("ContainsPoint/Ov", RunOv)->Unit(benchmark::kMicrosecond);

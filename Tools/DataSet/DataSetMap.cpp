@@ -31,6 +31,8 @@ void DataSetAddMapFiles(DataSetOptions* options) {
     }
     for (ModelWritePropFile& model : ModelWritePropModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
+    for (ModelWritePropFile& model : ModelWriteZoneModels(true))
+        add(model.fileId, std::move(model.model), std::move(model.textures));
     for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
         MapWriteDesc desc;
         std::string error;

@@ -332,10 +332,14 @@ struct ModelWritePropFile {
     std::vector<u32> textures;  // the texture file ids it names
 };
 std::vector<ModelWritePropFile> ModelWritePropModels(bool packed);
+// The zones' models (MODEL_WRITE_ZONE_...), made as the props are, with the
+// obstacle record {1, trunk, reach} after the bounding cylinder.
+std::vector<ModelWritePropFile> ModelWriteZoneModels(bool packed);
 // Their textures and the water's noise textures, as TGA files by file id.
 std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures();
-// The props as a client holds them after a download (packed stream 0,
-// expanded streams 2 and 11) and their textures as plain files.
+// The props and the zones' models as a client holds them after a download
+// (packed stream 0, expanded streams 2 and 11) and their textures as plain
+// files.
 bool ModelWritePropsToArchive(HandleRec* archive);
 
 // --- packed cloth (section 0x20 of the packed geometry chunk) and packed animation lists ---

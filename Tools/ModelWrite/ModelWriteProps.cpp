@@ -657,11 +657,12 @@ std::vector<Model> Models() {
             {MODEL_WRITE_PROP_ROOF_HOUSE, RoofHouse()}, {MODEL_WRITE_PROP_LANTERN, Lantern()},
             {MODEL_WRITE_PROP_BRIDGE, Bridge()},     {MODEL_WRITE_PROP_TOWER, Tower()},
             {MODEL_WRITE_PROP_QUAY, Quay()},         {MODEL_WRITE_PROP_JETTY, Jetty()},
-            {MODEL_WRITE_PROP_BOAT, Boat()},         {MODEL_WRITE_PROP_CRATES, Crates()},
-            {MODEL_WRITE_ZONE_PINE, Pine()},         {MODEL_WRITE_ZONE_TUSSOCK, Tussock()}};
+            {MODEL_WRITE_PROP_BOAT, Boat()},         {MODEL_WRITE_PROP_CRATES, Crates()}};
 }
 
-}  // namespace
+std::vector<Model> ZoneModels() {
+    return {{MODEL_WRITE_ZONE_PINE, Pine()}, {MODEL_WRITE_ZONE_TUSSOCK, Tussock()}};
+}
 
 // A layered material's render state that turns culling off, the file's
 // sort class of translucent materials, and its blend that lays the texture
@@ -670,9 +671,9 @@ constexpr u8 MATERIAL_NO_CULLING = 0x80;
 constexpr u8 SORT_TRANSLUCENT = 8;
 constexpr u8 BLEND_TEXTURE = 4;
 
-std::vector<ModelWritePropFile> ModelWritePropModels(bool packed) {
+std::vector<ModelWritePropFile> Files(const std::vector<Model>& models, bool packed) {
     std::vector<ModelWritePropFile> out;
-    for (const Model& model : Models()) {
+    for (const Model& model : models) {
         const Prop& p = model.prop;
         std::vector<ModelWriteMaterial> mtls;
         std::vector<u32> textureIds;
@@ -706,6 +707,16 @@ std::vector<ModelWritePropFile> ModelWritePropModels(bool packed) {
     return out;
 }
 
+}  // namespace
+
+std::vector<ModelWritePropFile> ModelWritePropModels(bool packed) {
+    return Files(Models(), packed);
+}
+
+std::vector<ModelWritePropFile> ModelWriteZoneModels(bool packed) {
+    return Files(ZoneModels(), packed);
+}
+
 std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures() {
     std::vector<std::pair<u32, std::vector<u8>>> out;
     for (u32 t = 0; t < T_COUNT; ++t)
@@ -716,8 +727,12 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures() {
 }
 
 bool ModelWritePropsToArchive(HandleRec* archive) {
-    const std::vector<ModelWritePropFile> packed = ModelWritePropModels(true);
-    const std::vector<ModelWritePropFile> expanded = ModelWritePropModels(false);
+    std::vector<ModelWritePropFile> packed = ModelWritePropModels(true);
+    std::vector<ModelWritePropFile> expanded = ModelWritePropModels(false);
+    for (ModelWritePropFile& file : ModelWriteZoneModels(true))
+        packed.push_back(std::move(file));
+    for (ModelWritePropFile& file : ModelWriteZoneModels(false))
+        expanded.push_back(std::move(file));
     for (size_t i = 0; i < packed.size(); ++i)
         if (!ModelWriteStream(archive, packed[i].fileId, 0, packed[i].model) ||
             !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_EXPANDED, expanded[i].model) ||

@@ -45,10 +45,11 @@ TEST(ZnDef, VisibleDistanceKeepsAtLeastHalfTheReach) {
         EXPECT_EQ(ZnSlotVisible(c.level, c.fadeClass, c.density), c.visible) << c.level << " " << c.fadeClass;
 }
 
-TEST(ZnDef, WindowHalfWidthsAtDensityOne) {
-    const u32 half[ZONE_LEVEL_COUNT] = {24, 24, 20, 17, 11};
-    for (u32 level = 0; level < ZONE_LEVEL_COUNT; ++level)
-        EXPECT_EQ(ZnLevelHalfWidth(level, 1), half[level]) << level;
+TEST(ZnDef, WindowHalfWidths) {
+    const u32 half[2][ZONE_LEVEL_COUNT] = {{24, 24, 20, 17, 11}, {84, 47, 39, 33, 21}};
+    for (u32 n = 1; n <= 2; ++n)
+        for (u32 level = 0; level < ZONE_LEVEL_COUNT; ++level)
+            EXPECT_EQ(ZnLevelHalfWidth(level, n), half[n - 1][level]) << n << " " << level;
 }
 
 TEST(ZnDef, TextureSizeCodes) {

@@ -220,6 +220,25 @@ TEST_F(ZnPropMap, BlockedLargePropsFadeAfterAWhile) {
     EXPECT_EQ(FakeModelGetState(prop->model).opacity, 255u);
 }
 
+// The placement walk borrows the windows and hands them back, refilled.
+TEST_F(ZnPropMap, EnumeratingPlacementsRestoresTheWindows) {
+    Camera(30000, 30000);
+    PlaceProp(78, 78);
+    std::vector<std::vector<i32>> before;
+    for (u32 level = 0; level < ZONE_LEVEL_COUNT; ++level)
+        before.push_back(Window(level));
+    TGrowArray<ZonePlacement> placements(4);
+    ZnEnumeratePlacements(zones, 1, 1, &placements);
+    for (u32 level = 0; level < ZONE_LEVEL_COUNT; ++level)
+        EXPECT_EQ(Window(level), before[level]) << level;
+    EXPECT_EQ(FakeModelLiveCount(), 0u);  // the hand-placed prop went with its cell
+    EXPECT_EQ(zones->propMap.propsInvalid, 1);
+    EXPECT_EQ(zones->set.exportArray, nullptr);
+    Camera(30000, 30000);
+    TGrowArray<HGrModel> models(4);
+    ZnRender(zones, 0, 0.1f, 1, 1, &models);
+}
+
 TEST_F(ZnPropMap, RenderingAfterAMoveWithoutUpdateIsABug) {
     Camera(30000, 30000);
     zones->propMap.propsInvalid = 1;

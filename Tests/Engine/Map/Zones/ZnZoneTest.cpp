@@ -101,7 +101,8 @@ TEST_F(ZnZone, TreeAndCoverageAgreeWithWindingNumbers) {
                 u32 in = 0, total = 0;
                 for (u32 sy = 0; sy < 8; ++sy)
                     for (u32 sx = 0; sx < 8; ++sx, ++total)
-                        in += Winding(poly, {192.0f * ((float)x + (sx + 0.5f) / 8), 192.0f * ((float)y + (sy + 0.5f) / 8)});
+                        in += Winding(poly, {192.0f * ((float)x + ((float)sx + 0.5f) / 8),
+                                             192.0f * ((float)y + ((float)sy + 0.5f) / 8)});
                 const u32 code = ZnZoneCoverageCode(&zones->set, zone, x, y);
                 if (code == ZONE_COVER_INSIDE) {
                     ASSERT_EQ(in, total) << x << " " << y;
