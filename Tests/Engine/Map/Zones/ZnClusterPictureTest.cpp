@@ -35,6 +35,18 @@ HGrTexture Solid(u32 argb) {
     return texture;
 }
 
+// Left and right halves of one colour each.
+HGrTexture Halves(u32 left, u32 right) {
+    const u32 dims[2] = {4, 4};
+    void* bits = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    u32* pixels = ((u32**)bits)[0];
+    for (u32 i = 0; i < 16; ++i)
+        pixels[i] = (i & 3) < 2 ? left : right;
+    HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, 0);
+    GrImageFree(bits);
+    return texture;
+}
+
 class ZnClusterPicture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,6 +126,43 @@ TEST_F(ZnClusterPicture, SpritesStandLitByTheTerrainsLightTexture) {
         EXPECT_LT(drawn, WIDTH * HEIGHT * 9 / 10) << std::hex << texel;
         EXPECT_NEAR((int)brightest, red, 6) << std::hex << texel;
 
+        ZnZoneSetTerrain(world.zones, nullptr);
+        TrnDestroy(terrain);
+    }
+}
+
+// The light texture spans the terrain chunk under each cluster: the zone
+// straddles the chunks' edge at x 6144, which falls near the right edge of
+// the light texture to its west and near the left edge to its east. The
+// texture's halves, lit and shaded, show on the two sides of the edge.
+TEST_F(ZnClusterPicture, TheLightTextureSpansEachClustersChunk) {
+    const u32 LIT = 0x00000000, SHADED = 0xFF000000;
+    for (const bool litWest : {false, true}) {
+        if (FakeTerrainGet().lightTexture)
+            HandleClose(FakeTerrainGet().lightTexture);
+        FakeTerrainGet().lightTexture = litWest ? Halves(SHADED, LIT) : Halves(LIT, SHADED);
+        zntest::ZoneWorld world;
+        Terrain* terrain = TrnCreateEmpty(&world.zones->propMap.mapRect, 0);
+        ZnZoneSetTerrain(world.zones, terrain);
+        const u32 def = world.AddDef({{5, 1, 4, 0, 0, u"Tuft.cmdl"}});
+        world.SetTextures({u"Tuft.cmdl"}, {{8, 8}});
+        world.AddSquare(def, 5760, 5760, 6528, 6528);
+        ZnPropMapFinish(world.zones);
+        const std::vector<u32> pixels = Draw(world.zones, 0.1f, 1.0f);
+        // Bright and dim sprite pixels on each side of the picture.
+        u32 bright[2] = {}, dim[2] = {};
+        for (u32 y = 0; y < HEIGHT; ++y)
+            for (u32 x = 0; x < WIDTH; ++x) {
+                const u32 red = pixels[y * WIDTH + x] >> 16 & 0xFF;
+                const u32 side = x < WIDTH / 2 ? 0 : 1;
+                bright[side] += red > 150;
+                dim[side] += red > 20 && red < 110;
+            }
+        // The camera looks north from the edge: west lies on the left.
+        const u32 lit = litWest ? 0 : 1, shaded = 1 - lit;
+        EXPECT_GT(bright[lit], 3 * dim[lit]) << litWest;
+        EXPECT_GT(dim[shaded], 3 * bright[shaded]) << litWest;
+        EXPECT_GT(bright[lit], 500u) << litWest;
         ZnZoneSetTerrain(world.zones, nullptr);
         TrnDestroy(terrain);
     }
