@@ -14,7 +14,7 @@
 #include "Engine/Map/Zones/Private/ZnPopulate.h"
 #include "ZnTestZones.h"
 
-using zntest::SlotSpec;
+using zntest::SlotPlan;
 using zntest::ZoneWorld;
 
 namespace {
