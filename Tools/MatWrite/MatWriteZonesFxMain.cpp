@@ -11,9 +11,11 @@
 namespace {
 
 // Coordinate words of the back ends' vertex programs made from the vertex
-// format: coordinate set 0, and the world position.
+// format: coordinate set 0, and the world position through the record's
+// texture transform.
 constexpr u32 TEXGEN_SET0 = 0;
 constexpr u32 TEXGEN_WORLD_POSITION = 0x3C;
+constexpr u32 TEXGEN_TRANSFORM = 0x10000;
 constexpr u32 XFORM_NONE = 0xFFFFFFFF;
 
 std::string Defines(const std::vector<std::string>& names) {
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
             desc.alphaBlend = true;
             desc.vertexFromFormat = true;
             desc.clamp = true;
-            desc.texGen = {TEXGEN_SET0, TEXGEN_WORLD_POSITION};
+            desc.texGen = {TEXGEN_SET0, TEXGEN_WORLD_POSITION | TEXGEN_TRANSFORM};
             desc.xform = {XFORM_NONE, 0};
             MatWriteByteArray(&out, "kZnGroundFixed" + Suffix(alt, second), MatWriteEffect(desc));
         }

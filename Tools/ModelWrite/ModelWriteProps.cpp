@@ -664,6 +664,13 @@ std::vector<Model> ZoneModels() {
     return {{MODEL_WRITE_ZONE_PINE, Pine()}, {MODEL_WRITE_ZONE_TUSSOCK, Tussock()}};
 }
 
+// A layered material's render state that turns culling off, the file's
+// sort class of translucent materials, and its blend that lays the texture
+// over what is drawn by its alpha.
+constexpr u8 MATERIAL_NO_CULLING = 0x80;
+constexpr u8 SORT_TRANSLUCENT = 8;
+constexpr u8 BLEND_TEXTURE = 4;
+
 std::vector<ModelWritePropFile> Files(const std::vector<Model>& models, bool packed) {
     std::vector<ModelWritePropFile> out;
     for (const Model& model : models) {
@@ -678,6 +685,10 @@ std::vector<ModelWritePropFile> Files(const std::vector<Model>& models, bool pac
         for (u32 i = 0; i < p.textures.size(); ++i)
             if (p.textures[i] == T_LAMP)
                 mtls[i].stageFlags = 0;
+        // The tussock is ground cover too, merged into clusters that light it
+        // themselves: its one texture blended, seen from both sides.
+        if (model.fileId == MODEL_WRITE_ZONE_TUSSOCK)
+            mtls[0] = {MATERIAL_NO_CULLING, SORT_TRANSLUCENT, BLEND_TEXTURE, 0, 0};
         const ModelWriteSceneModel scene =
             ModelWriteSceneFile(ModelWriteSceneGeometry(mtls, p.geosets),
                                 ModelWriteStill(SEQ_STILL, 1, p.collision.radius, p.collision.height), textureIds);

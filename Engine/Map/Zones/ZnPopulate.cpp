@@ -166,15 +166,12 @@ void BuildProp(Zones* zones, CellWork* cell, const ZoneLayer& layer, u32 variant
             TrnQueryPointNormal(set.terrain, &p, &normal);
     }
     const wchar* name = slot->names[variant];
+    const bool exporting = set.exportArray != nullptr;
     if (cell->level == 0) {
         const float angle = set.random.GetFloat() * TWO_PI;
         ZnOrient(angle, flags, normal, &prop.forward, &prop.up);
         prop.cover = ZnTextureFind(zones, name)->index;
-        ++cell->count;
-        return;
-    }
-    const bool exporting = set.exportArray != nullptr;
-    if (!exporting) {
+    } else if (!exporting) {
         ModelCreateParams params = {};
         params.fileName = name;
         params.position = &prop.position;
@@ -183,10 +180,12 @@ void BuildProp(Zones* zones, CellWork* cell, const ZoneLayer& layer, u32 variant
         if (prop.model)
             ModelSetLayer(prop.model, ZONE_PROP_LAYER);
     }
-    const float angle = set.random.GetFloat() * TWO_PI;
-    ZnOrient(angle, flags, normal, &prop.forward, &prop.up);
-    prop.scale = ZnDrawScale(slot->scaleVariation, flags, &set.random);
-    prop.opacity = ZnPropInitialOpacity(zones, &prop);
+    if (cell->level > 0) {
+        const float angle = set.random.GetFloat() * TWO_PI;
+        ZnOrient(angle, flags, normal, &prop.forward, &prop.up);
+        prop.scale = ZnDrawScale(slot->scaleVariation, flags, &set.random);
+        prop.opacity = ZnPropInitialOpacity(zones, &prop);
+    }
     if (!exporting && prop.model) {
         ModelSetPosition(prop.model, &prop.position, &prop.forward, &prop.up);
         ModelSetScale(prop.model, prop.scale);

@@ -7,7 +7,9 @@
 // The wind: znAfs = {amplitude, stiff factor, 0, phase}; znConst3 =
 // {1/2pi, 1/4, spatial frequency, 0}; znConst1 and znConst2 hold the range
 // fold and the cosine series, so every device sways the same way. The light
-// texture is read through texture transform 0 from the world position.
+// texture is read through texture transform 0 from the world position; the
+// light's colours belong to the pixel program alone (a uniform both stages
+// named would have to agree on its precision).
 precision highp float;
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec4 a_texcoord0;
@@ -15,8 +17,6 @@ uniform mat4 grViewProj;
 uniform mat4 grWorld;
 uniform mat4 grTexTrans0;
 uniform vec4 grConstColor;
-uniform vec4 lightAmbient;
-uniform vec4 lightDiffusePlusAmbient;
 uniform vec4 znAfs;
 uniform vec4 znConst3;
 uniform vec4 znConst1;

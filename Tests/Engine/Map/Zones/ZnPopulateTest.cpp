@@ -14,7 +14,7 @@
 #include "Engine/Map/Zones/Private/ZnPopulate.h"
 #include "ZnTestZones.h"
 
-using zntest::SlotSpec;
+using zntest::SlotPlan;
 using zntest::ZoneWorld;
 
 namespace {
@@ -105,6 +105,33 @@ TEST_F(ZnPopulateTest, PatternFourStandsAtSpacingLessSizeAndLayersShareThePositi
             EXPECT_EQ(props[j].slot, &world.zones->defs.defs[def]->slots[0]);
         }
     }
+}
+
+TEST_F(ZnPopulateTest, CoarserPropsKeepFinerOnesTheirSpacingAway) {
+    // Level-1 bushes keeping 40 units clear, over level-0 clover.
+    auto grow = [](float spacing, u32* clover) {
+        ZoneWorld world;
+        const u32 def = world.AddDef({{12, 1, 4, 0, 0, u"Bush.cmdl", spacing}, {5, 1, 4, 0, 0, u"Clover.cmdl"}});
+        world.SetTextures({u"Clover.cmdl"}, {{8, 8}});
+        world.AddSquare(def, 0, 0, 12288, 12288);
+        world.Look(6144, 6144);
+        *clover = 0;
+        for (i32 y = 56; y < 72; ++y)
+            for (i32 x = 56; x < 72; ++x)
+                for (const ZoneProp& p : world.Cell(0, x, y)) {
+                    ++*clover;
+                    for (const ZoneProp& bush : world.Cell(1, x >> 1, y >> 1)) {
+                        const float dx = bush.position.x - p.position.x, dy = bush.position.y - p.position.y;
+                        EXPECT_GE(std::sqrt(dx * dx + dy * dy), spacing + 5) << x << "," << y;
+                    }
+                }
+    };
+    u32 crowded = 0, free = 0;
+    grow(40, &crowded);
+    grow(0, &free);
+    EXPECT_EQ(free, 16u * 16u * 5u);
+    EXPECT_LT(crowded, free);
+    EXPECT_GT(crowded, free / 4);
 }
 
 TEST_F(ZnPopulateTest, ScalesStepBy0004WithinTheirRange) {

@@ -11,7 +11,7 @@
 
 namespace zntest {
 
-struct SlotSpec {
+struct SlotPlan {
     float size;
     float density = 1;
     u8 pattern = 4;
@@ -32,13 +32,13 @@ struct ZoneWorld {
     ZoneWorld& operator=(const ZoneWorld&) = delete;
 
     // One variant of weight 1 per slot.
-    u32 AddDef(const std::vector<SlotSpec>& slots) {
+    u32 AddDef(const std::vector<SlotPlan>& slots) {
         const u32 m = (u32)slots.size();
         std::vector<u32> fade(m, 0), counts(m, 1), flags;
         std::vector<float> size, spacing, density, scale, weights(m, 1.0f);
         std::vector<u8> pattern;
         std::vector<const wchar*> names;
-        for (const SlotSpec& s : slots) {
+        for (const SlotPlan& s : slots) {
             size.push_back(s.size);
             spacing.push_back(s.spacing);
             density.push_back(s.density);
