@@ -1,6 +1,6 @@
 // The viewer's scene: the map core's frame (update, render into a model
-// list) with the viewer's own sky and dusk light around it; the map draws
-// its ground, props and water.
+// list) drawn as the game draws it; the map's environment gives the sky,
+// clouds, light and fog, and the map its ground, props, zones and water.
 #include "Tools/MapView/MapView.h"
 
 #include <stdlib.h>
@@ -21,61 +21,14 @@
 
 namespace {
 
-constexpr float TWO_PI = 6.2831853f;
 constexpr float FIELD_OF_VIEW = 0.8f;  // radians, vertical
 constexpr float DEPTH = 60000;
-constexpr float FOG_START = 8000, FOG_END = 70000;
-constexpr u32 SKY_TOP = 0xFF27355E, SKY_HORIZON = 0xFFD9A27E;  // dusk: deep blue over a warm horizon
-constexpr float SKY_RADIUS = 26000, SKY_HEIGHT = 16000;
-constexpr float SKY_GRADIENT = 0.35f;  // radians above the horizon where the sky is all deep blue
 constexpr u32 MAP_VIEW_REFLECTIONS = 3;
 // Updates that let the ground in view build and texture before a picture.
 constexpr u32 SETTLE_UPDATES = 200;
 constexpr Vec3 UP = {0, 0, -1};  // z grows downward in the world
-constexpr Vec3 SUN_DIRECTION = {0.8f, 0.25f, 0.55f};  // low, from the west
 // The fallback camera: behind the start point and above it, looking down at it.
 constexpr float START_BACK = 2200, START_UP = 1400;
-
-u32 Mix(u32 a, u32 b, float t) {
-    u32 out = 0xFF000000;
-    for (u32 shift = 0; shift < 24; shift += 8) {
-        const float x = (float)(a >> shift & 0xFF) * (1 - t) + (float)(b >> shift & 0xFF) * t;
-        out |= (u32)(x + 0.5f) << shift;
-    }
-    return out;
-}
-
-// The dusk sky: a cylinder round the origin (moved to the eye), deep blue
-// overhead going warm at the horizon and below it. The cylinder's v follows
-// the elevation seen from its centre over the middle of the texture, as
-// GrBuildCylinder lays it out; each row takes the colour of its elevation.
-HGrModel SkyModel() {
-    constexpr u32 ROWS = 256;
-    const float z0 = -SKY_HEIGHT, z1 = SKY_HEIGHT / 4;
-    const float half = std::atan2((z1 - z0) * 0.5f, SKY_RADIUS) / (TWO_PI / 2);
-    std::vector<u32> texels(4 * ROWS);
-    for (u32 y = 0; y < ROWS; ++y) {
-        const float v = ((float)y + 0.5f) / ROWS;
-        const float f = std::clamp((v - (0.5f - half)) / (2 * half), 0.0f, 1.0f);
-        const float elevation = std::atan2(-(z0 + f * (z1 - z0)), SKY_RADIUS);  // radians, up
-        const float t = std::clamp(1 - elevation / SKY_GRADIENT, 0.0f, 1.0f);
-        const u32 colour = Mix(SKY_TOP, SKY_HORIZON, t * t);
-        for (u32 x = 0; x < 4; ++x)
-            texels[y * 4 + x] = colour;
-    }
-    const u32 dims[2] = {4, ROWS};
-    const void* levels[1] = {texels.data()};
-    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_SINGLE_LEVEL);
-    const u32 load = GR_TEXOP_LOAD;
-    HGrMaterial material =
-        GrMaterialCreate(1, &texture, &load, nullptr, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 0);
-    const Vec2 centre = {0, 0};
-    const float range[2] = {z0, z1};
-    HGrModel model = GrBuildCylinderModel(&centre, SKY_RADIUS, range, 24, material);
-    HandleClose(material);
-    HandleClose(texture);
-    return model;
-}
 
 void LookAt(const Vec3& eye, const Vec3& target) {
     GrTransIdentity(GR_TRANS_VIEW);
@@ -178,24 +131,15 @@ bool MapViewSource::Open(const char* source, const char* map, std::string* error
 
 // --- the scene ---
 
-MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height) {
-    // Dusk: a low warm sun from the west and a dim blue sky light, so that
-    // the lanterns' pools of light show on the square.
-    const u8 sun[3] = {255, 186, 130}, ambient[3] = {56, 64, 96};
-    m_light = GrLightCreate(GR_LIGHT_DIRECTIONAL, sun, 0.45f);
-    GrLightSetDirection(m_light, &SUN_DIRECTION, 0);
-    GrLightSetAmbient(m_light, ambient, 1.0f);
-}
+MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height) {}
 
 MapViewScene::~MapViewScene() {
     if (m_loaded)
         MapDestroy();
-    HandleCloseSafe(m_sky);
-    HandleCloseSafe(m_light);
 }
 
 void MapViewScene::Load(const wchar* mapName, MsProgressCallback progress) {
-    // The water mirrors everything it can: the map's props and the viewer's sky.
+    // The water mirrors everything it can: the map's props, zones and sky.
     MapSetPref(MAP_PREF_REFLECTIONS, MAP_VIEW_REFLECTIONS);
     MapCreate(mapName, 0, progress, 0);
     m_loaded = true;
@@ -203,8 +147,6 @@ void MapViewScene::Load(const wchar* mapName, MsProgressCallback progress) {
     // The fallback camera looks at the ground at the map's centre.
     const float centre[2] = {(m_rect.x0 + m_rect.x1) / 2, (m_rect.y0 + m_rect.y1) / 2};
     m_groundZ = MapGetTerrainAltitude(centre, 0);
-    if (!m_sky)
-        m_sky = SkyModel();
     m_camera = StartCamera();
 }
 
@@ -270,24 +212,15 @@ void MapViewScene::Draw() {
     LookAt(eye, target);
     ModelViewSet(&eye, &forward);
 
-    // The sky goes with the eye; the water mirrors it with the map.
-    const float skyAt[3] = {eye.x, eye.y, 0};
-    GrTransTranslate(GR_TRANS_WORLD, skyAt);
-    GrModelSetTransform(m_sky, 0);
-    GrTransIdentity(GR_TRANS_WORLD);
-    // The map's models of this frame come with their views attached (its
-    // water round the eye); the viewer's own take the camera's.
     TGrowArray<HGrModel> models;
+    u32 clear = 1, clearColor = 0xFF000000;
     if (m_loaded) {
-        MapRenderReflection(m_time, 1, &m_sky);
+        MapRenderReflection(m_time, 0, nullptr);
         LookAt(eye, target);
         ModelViewSet(&eye, &forward);
-        MapRender(m_time, &models, nullptr, nullptr, nullptr);
+        MapRender(m_time, &models, nullptr, &clear, &clearColor);
     }
-    GrModelAttachViewStateArray(1, &m_sky);
-    models.Append(&m_sky, 1);
-    GrDeviceSetFog(nullptr, &SKY_HORIZON, FOG_START, FOG_END);
-    GrDeviceClear(nullptr, GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &SKY_HORIZON);
+    GrDeviceClear(nullptr, clear ? GR_CLEAR_COLOR | GR_CLEAR_DEPTH : GR_CLEAR_DEPTH, &clearColor);
     GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);
     m_elapsed = 0;
 }

@@ -1,6 +1,6 @@
 // The map viewer: one map of an archive (or a map file in a folder) loaded
 // as the game loads it, updated and drawn by the map core from a camera of
-// the viewer's, under a dusk sky, so that the lanterns' lights show. The program
+// the viewer's, under the map's own sky and light. The program
 // (MapViewMain.cpp) shows it in a window, where -fly moves the camera, or
 // writes a PNG; the golden tests draw it headless.
 #pragma once
@@ -77,7 +77,7 @@ public:
     void Settle();
     // One frame of the given length: the models and the map move on.
     void Advance(float seconds);
-    // Clears and draws the map with the viewer's sky on the default device.
+    // Clears and draws the map on the default device.
     void Draw();
 
 private:
@@ -87,8 +87,6 @@ private:
     float m_groundZ = 0;
     float m_time = 0;
     float m_elapsed = 0;  // since the last Draw, for the map's update
-    HGrModel m_sky = nullptr;
-    HGrLight m_light = nullptr;
     bool m_loaded = false;
 };
 

@@ -2,9 +2,10 @@
 // map core as the game loads it (the expansion on the first load, progress
 // rising to 1.0, no error), and the viewer's pictures of it on llvmpipe held
 // against golden pictures (OV_WRITE_GOLDEN=1 writes them): the props from
-// the mission's camera, the lanterns at dusk, and the water past the
-// map's edge mirroring the town; and its path map: routes from the spawn to
-// the NPC lanes, the roof terrace by its stair, and the viewer's answers.
+// the mission's camera, the lanterns, the water past the map's edge
+// mirroring the town, and the tour's three stops; and its path map: routes
+// from the spawn to the NPC lanes, the roof terrace by its stair, and the
+// viewer's answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -210,9 +211,20 @@ TEST_F(MapView, TheWaterShowsPastTheMapsEdgeMirroringTheTown) {
     ExpectGolden("Water.ppm", &camera);
 }
 
-TEST_F(MapView, TheLanternsLightTheSquareAtDusk) {
+TEST_F(MapView, TheLanternsStandRoundTheFountain) {
     const MapViewCamera camera = {{700, -1500, -780}, {0, 80, -200}};
     ExpectGolden("Lanterns.ppm", &camera);
+}
+
+// The tour's stops as the viewer flies them: the square under the day's sky,
+// the pond with its surf, reflection and the avenue's pines, and the hill's
+// pines with the clouds over the tower.
+TEST_F(MapView, TheTourShowsTheSquareThePondAndTheHill) {
+    const char* const goldens[MAP_VIEW_TOUR_STOPS] = {"TourSquare.ppm", "TourPond.ppm", "TourHill.ppm"};
+    for (u32 i = 0; i < MAP_VIEW_TOUR_STOPS; ++i) {
+        SCOPED_TRACE(goldens[i]);
+        ExpectGolden(goldens[i], &MapViewTourStopAt(i).camera);
+    }
 }
 
 // The walking surface a point stands on: the ground where it is walkable,

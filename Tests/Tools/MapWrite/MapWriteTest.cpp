@@ -448,6 +448,8 @@ TEST(MapWrite, TheEnvironmentIsTheTownSquaresSkyWithItsPondAndMarket) {
     ASSERT_EQ(harbour.environment.records.size(), 1u);
     ASSERT_TRUE(harbour.environment.records[0].water);
     EXPECT_EQ(harbour.environment.records[0].water->z, -130.0f);
+}
+
 // The Shore chunk's chains as written: loop flag and points.
 struct ShoreChainRead {
     u32 flags = 0;
