@@ -68,9 +68,10 @@ void AddRelativeModels(Map* map, const Vec3& eye, const Vec3& target, const Vec3
     const u32 first = models->Count();
     GrTransPush(GR_TRANS_VIEW);
     SetRelativeCamera(eye, target, up);
-    const Vec3 origin = {0, 0, eye.z};
+    // The sky and clouds are drawn round the relative camera, but the clouds'
+    // textures and the ground's holes in them follow the camera over the map.
     if (map->environment)
-        EnvRender(map->environment, &origin, models);
+        EnvRender(map->environment, &eye, models);
     if (water)
         MapPartsAddWater(map, models);
     const u32 added = models->Count() - first;
