@@ -36,6 +36,11 @@ namespace {
 constexpr u32 WIDTH = 320, HEIGHT = 240;
 // llvmpipe's rounding of interpolated colours moves by a step between Mesa releases.
 constexpr unsigned TOLERANCE = 3;
+// The zones' tussocks come out a few pixels apart between the compilers'
+// builds (gcc's release, clang's sanitizers), though each build draws them
+// the same every run: about 3% of the channels may differ, far fewer than a
+// missing sky, prop or field of grass changes.
+constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 
 // The default archive is set on the default property context, not the
 // device's: the context switched there while this lives.
@@ -112,7 +117,7 @@ protected:
     }
     void ExpectGolden(const char* golden, const MapViewCamera* camera, int mode = 0) {
         ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(camera, mode), WIDTH, HEIGHT,
-                            TOLERANCE);
+                            TOLERANCE, ALLOWED_OFF);
     }
 
     GlTestDevice m_device{WIDTH, HEIGHT};

@@ -38,9 +38,9 @@ Bytes Chunk(const std::vector<Quad>& quads, u32 version = 1) {
     c.U32(0x46554342).U32(version).U8(0).U16((u32)quads.size());
     for (const Quad& q : quads) {
         c.U8(4).U32(q.value);
-        for (const float* d : {(const float[2]){-1, 0}, (const float[2]){1, 0}})
+        for (float dx : {-1.0f, 1.0f})
             for (float z : {0.0f, -2.0f})
-                c.F32(q.x + d[0]).F32(q.y + d[1]).F32(z + 1);
+                c.F32(q.x + dx).F32(q.y).F32(z + 1);
     }
     return c.U8(255);
 }
