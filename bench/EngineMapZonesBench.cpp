@@ -10,8 +10,11 @@
 
 #include "BenchRatio.h"
 #include "Engine/Map/Zones/Private/ZnPrivate.h"
+#include "Tests/Engine/Map/Zones/ZnTestChunk.h"
 
 namespace {
+
+using zntest::Winding;
 
 constexpr u32 ZONES = 16;
 constexpr u32 VERTICES = 100;
@@ -20,21 +23,6 @@ constexpr u32 POINTS = 1024;
 Zones* s_zones;
 std::vector<std::vector<Vec2>> s_polygons;
 std::vector<Vec2> s_points;
-
-bool Winding(const std::vector<Vec2>& poly, Vec2 p) {
-    int winding = 0;
-    for (size_t i = 0, n = poly.size(); i < n; ++i) {
-        const Vec2 a = poly[i], b = poly[i + 1 < n ? i + 1 : 0];
-        const float cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
-        if (a.y <= p.y) {
-            if (b.y > p.y && cross > 0)
-                ++winding;
-        } else if (b.y <= p.y && cross < 0) {
-            --winding;
-        }
-    }
-    return winding != 0;
-}
 
 void RunOv(benchmark::State& state) {
     for (auto _ : state)

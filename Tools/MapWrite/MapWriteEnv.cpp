@@ -8,6 +8,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "Tools/MapWrite/MapWriteText.h"
+
 namespace {
 
 constexpr u32 ENV_SIGNATURE = 0x92991030;
@@ -175,21 +177,9 @@ struct Writer {
 
 // --- parsing ---
 
-std::vector<std::string> SplitBy(const std::string& text, char by) {
-    std::vector<std::string> out;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, by))
-        out.push_back(part);
-    return out;
-}
-
 bool Num(const std::string& text, double low, double high, float* out) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (*end || !std::isfinite(v) || v < low || v > high)
+    double v;
+    if (!MapWriteNumber(text, low, high, &v))
         return false;
     *out = (float)v;
     return true;
@@ -230,7 +220,7 @@ bool Texture(const std::string& text, u32* out) {
 }
 
 bool Group(const std::string& key, const std::string& value, MapWriteEnvRecord* r, std::string* why) {
-    const std::vector<std::string> v = SplitBy(value, ',');
+    const std::vector<std::string> v = MapWriteSplit(value, ',');
     auto bad = [&]() {
         *why = key + "='" + value + "' is not as the environment lines want";
         return false;
@@ -313,8 +303,8 @@ bool Place(const std::string& key, const std::string& value, MapWriteEnvRecord* 
     else if (key == "fade" && r->shape == MapWriteEnvRecord::POLYGON)
         ok = Whole(value, 0, COORD, &r->inner);
     else if (key == "outline" && r->shape == MapWriteEnvRecord::POLYGON) {
-        for (const std::string& point : SplitBy(value, ';')) {
-            const std::vector<std::string> xy = SplitBy(point, ',');
+        for (const std::string& point : MapWriteSplit(value, ';')) {
+            const std::vector<std::string> xy = MapWriteSplit(point, ',');
             std::pair<float, float> p;
             ok = ok && xy.size() == 2 && Num(xy[0], -COORD, COORD, &p.first) && Num(xy[1], -COORD, COORD, &p.second);
             r->outline.push_back(p);

@@ -12,6 +12,7 @@
 #include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteShore.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
+#include "Tools/MapWrite/MapWriteText.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
 namespace {
@@ -41,26 +42,6 @@ bool ReadFile(const std::string& path, std::string* text) {
 bool Fail(std::string* error, const std::string& text) {
     *error = text;
     return false;
-}
-
-std::vector<std::string> Split(const std::string& text, char by) {
-    std::vector<std::string> out;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, by))
-        out.push_back(part);
-    return out;
-}
-
-bool Number(const std::string& text, double low, double high, double* out) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (*end || !std::isfinite(value) || value < low || value > high)
-        return false;
-    *out = value;
-    return true;
 }
 
 // Decimal or 0x hex, up to high.
@@ -117,7 +98,7 @@ public:
     }
     bool Float(const std::string& text, const char* what, double low, double high, float* out) const {
         double value;
-        if (!Number(text, low, high, &value))
+        if (!MapWriteNumber(text, low, high, &value))
             return Error(std::string(what) + " '" + text + "' is not a number in range");
         *out = (float)value;
         return true;
@@ -125,7 +106,7 @@ public:
     template <typename T>
     bool Int(const std::string& text, const char* what, double low, double high, T* out) const {
         double value;
-        if (!Number(text, low, high, &value) || value != std::floor(value))
+        if (!MapWriteNumber(text, low, high, &value) || value != std::floor(value))
             return Error(std::string(what) + " '" + text + "' is not a whole number in range");
         *out = (T)value;
         return true;
@@ -294,7 +275,7 @@ private:
             !r.Float(r.Word(3), "z", -COORD, COORD, &p.z))
             return false;
         if (const std::string* rot = r.Field("rot")) {
-            const std::vector<std::string> parts = Split(*rot, ',');
+            const std::vector<std::string> parts = MapWriteSplit(*rot, ',');
             if (parts.size() != 1 && parts.size() != 3)
                 return r.Error("rot wants one angle (about z) or three");
             for (size_t i = 0; i < parts.size(); ++i) {
@@ -325,8 +306,8 @@ private:
             if (!r.FileId(*texture, "the texture", &p.texture))
                 return false;
         if (const std::string* outline = r.Field("outline")) {
-            for (const std::string& point : Split(*outline, ';')) {
-                const std::vector<std::string> xy = Split(point, ',');
+            for (const std::string& point : MapWriteSplit(*outline, ';')) {
+                const std::vector<std::string> xy = MapWriteSplit(point, ',');
                 i16 dx = 0, dy = 0;
                 if (xy.size() != 2 || !r.Int(xy[0], "an outline x", -32768, 32767, &dx) ||
                     !r.Int(xy[1], "an outline y", -32768, 32767, &dy))
@@ -383,7 +364,7 @@ private:
             if (r.Count() < 3 || r.Count() > 1001)
                 return r.Error("a stretch of shore wants 2 to 1000 points");
             for (size_t i = 1; i < r.Count(); ++i) {
-                const std::vector<std::string> parts = Split(r.Word(i), ',');
+                const std::vector<std::string> parts = MapWriteSplit(r.Word(i), ',');
                 float x = 0, y = 0;
                 if (parts.size() != 2 || !r.Float(parts[0], "x", -COORD, COORD, &x) ||
                     !r.Float(parts[1], "y", -COORD, COORD, &y))
@@ -520,7 +501,7 @@ private:
             return r.Error("a chain wants 2 to 255 points");
         std::vector<MapWriteChainPoint> chain;
         for (size_t i = 0; i < r.Count(); ++i) {
-            const std::vector<std::string> parts = Split(r.Word(i), ',');
+            const std::vector<std::string> parts = MapWriteSplit(r.Word(i), ',');
             MapWriteChainPoint p{};
             if ((parts.size() != 2 && parts.size() != 3) || !r.Int(parts[0], "x", -COORD, COORD, &p.x) ||
                 !r.Int(parts[1], "y", -COORD, COORD, &p.y) ||
@@ -540,7 +521,7 @@ private:
         const u16 number = (u16)(m_desc->laneNames.size() + 1);
         std::vector<std::pair<float, float>> points;
         for (size_t i = 1; i < r.Count(); ++i) {
-            const std::vector<std::string> parts = Split(r.Word(i), ',');
+            const std::vector<std::string> parts = MapWriteSplit(r.Word(i), ',');
             float x = 0, y = 0;
             if (parts.size() != 2 || !r.Float(parts[0], "x", -COORD, COORD, &x) ||
                 !r.Float(parts[1], "y", -COORD, COORD, &y))

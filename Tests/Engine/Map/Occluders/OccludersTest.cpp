@@ -9,23 +9,11 @@
 
 #include "Base/Services/SvcTestLog.h"
 #include "Engine/Map/Occluders/Occluders.h"
+#include "Tests/Engine/Map/MapChunkBytes.h"
 
 namespace {
 
-struct Bytes {
-    std::vector<u8> b;
-    Bytes& U8(u32 v) {
-        b.push_back((u8)v);
-        return *this;
-    }
-    Bytes& U16(u32 v) { return U8(v).U8(v >> 8); }
-    Bytes& U32(u32 v) { return U16(v).U16(v >> 16); }
-    Bytes& F32(float f) {
-        u32 v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-};
+using Bytes = MapChunkBytes;
 
 // A square occluder of side 2 standing at (x, y), its centroid there.
 struct Quad {

@@ -13,22 +13,11 @@
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeGrScene.h"
 #include "Engine/Map/Shore/Private/ShrLocal.h"
+#include "Tests/Engine/Map/MapChunkBytes.h"
 
 namespace {
 
-struct Bytes {
-    std::vector<u8> b;
-    Bytes& U8(u32 v) {
-        b.push_back((u8)v);
-        return *this;
-    }
-    Bytes& U32(u32 v) { return U8(v).U8(v >> 8).U8(v >> 16).U8(v >> 24); }
-    Bytes& F32(float f) {
-        u32 v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-};
+using Bytes = MapChunkBytes;
 
 struct Chain {
     std::vector<Vec2> points;

@@ -8,28 +8,11 @@
 
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Tests/Engine/Map/MapChunkBytes.h"
 
 namespace zntest {
 
-struct Bytes {
-    std::vector<u8> b;
-    Bytes& U8(u32 v) {
-        b.push_back((u8)v);
-        return *this;
-    }
-    Bytes& U16(u32 v) { return U8(v).U8(v >> 8); }
-    Bytes& U32(u32 v) { return U16(v).U16(v >> 16); }
-    Bytes& F32(float f) {
-        u32 v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-    Bytes& Name(const std::u16string& s) {
-        for (char16_t c : s)
-            U16(c);
-        return U16(0);
-    }
-};
+using Bytes = MapChunkBytes;
 
 struct Variant {
     float weight;
@@ -136,6 +119,23 @@ inline std::u16string Names(const Chunk& chunk) {
 // A clockwise rectangle (the inside lies to the right of each edge).
 inline std::vector<Vec2> Rect(float x0, float y0, float x1, float y1) {
     return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+}
+
+// Whether p lies inside the polygon by its winding number (any winding):
+// the plain test the zones' polygon trees are held against.
+inline bool Winding(const std::vector<Vec2>& poly, Vec2 p) {
+    int winding = 0;
+    for (size_t i = 0, n = poly.size(); i < n; ++i) {
+        const Vec2 a = poly[i], b = poly[i + 1 < n ? i + 1 : 0];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+        if (a.y <= p.y) {
+            if (b.y > p.y && cross > 0)
+                ++winding;
+        } else if (b.y <= p.y && cross < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
 }
 
 }  // namespace zntest

@@ -12,22 +12,7 @@
 namespace {
 
 using zntest::Rect;
-
-// Whether p lies inside the polygon, by its winding number (any winding).
-bool Winding(const std::vector<Vec2>& poly, Vec2 p) {
-    int winding = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
-        const float cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
-        if (a.y <= p.y) {
-            if (b.y > p.y && cross > 0)
-                ++winding;
-        } else if (b.y <= p.y && cross < 0) {
-            --winding;
-        }
-    }
-    return winding != 0;
-}
+using zntest::Winding;
 
 // A clockwise star-shaped polygon of n vertices around (cx, cy).
 std::vector<Vec2> Star(std::mt19937* rng, u32 n, float cx, float cy, float rMin, float rMax) {
