@@ -68,7 +68,8 @@ std::vector<u32> Record(const ConstDataDesc& desc, u32 map, u32 world, const std
     words[0] = chapters[pick(0, 0, (u32)chapters.size() - 1)];
     words[1] = world;
     words[2] = pick(2, 0, desc.U32("regions") - 1);
-    words[3] = pick(3, 0, desc.U32("types") - 1);
+    // A map whose type the game fixes (the demo's) names it; the rest are filler.
+    words[3] = desc.Has(Key("map_type", map)) ? desc.U32(Key("map_type", map)) : pick(3, 0, desc.U32("types") - 1);
     // A few flag bits; the summary-location bit on about one map in eight.
     words[4] = ConstDataHash(TABLE_RECORD, map, 4) & 0x0F3Fu;
     if (pick(31, 0, 7))
