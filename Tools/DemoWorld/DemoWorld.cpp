@@ -220,8 +220,10 @@ bool ParseNpc(Fields& f, DemoWorldMap* map, DemoWorldNpc* npc) {
     for (size_t i = 0; i < npc->route.size(); ++i) {
         const DemoWorldPoint& a = npc->route[i];
         const DemoWorldPoint& b = npc->route[(i + 1) % npc->route.size()];
-        if (a.x == b.x && a.y == b.y)
-            return f.Bad("route point " + std::to_string(i + 1) + " is where the next one is");
+        // A step of a unit or less is no walk: the client puts the agent there at once.
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        if (dx * dx + dy * dy <= 1.0f)
+            return f.Bad("route point " + std::to_string(i + 1) + " is within a unit of the next one");
     }
     return true;
 }

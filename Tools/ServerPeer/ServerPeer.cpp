@@ -1,4 +1,5 @@
 #include "ServerPeer.h"
+#include "ServerPeerSession.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,11 @@
 #include "Net/Msg/Msg.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Tools/KeyBlock/KeyBlockPrivate.h"
+
+std::recursive_mutex& ServerPeerProcLock() {
+    static std::recursive_mutex s_lock;
+    return s_lock;
+}
 
 namespace {
 
@@ -65,7 +71,7 @@ enum : u32 {
 // The procedures' way back to the one running peer. A procedure holds the
 // lock while it runs, so that the peer's end waits for those under way; the
 // message procedure runs inside the socket procedure, hence recursive.
-std::recursive_mutex s_peerLock;
+std::recursive_mutex& s_peerLock = ServerPeerProcLock();
 ServerPeer* s_peer;
 
 u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
@@ -107,24 +113,6 @@ u32 Word(const u8* bytes) {
 
 }  // namespace
 
-struct ServerPeer::Session {
-    ExeSocketHandle sock = nullptr;
-    bool game = false;
-    bool closed = false;
-    bool silent = false;  // SILENT_HANDSHAKE: takes everything in, answers nothing
-    std::vector<u8> preamble;
-    MsgConn* conn = nullptr;
-    // SPLIT_HANDSHAKE: writes wait here until the pause has passed.
-    bool holding = false;
-    std::vector<u8> held;
-    u32 perfNext = 0;
-    // A game connection to the server that prepares character creation.
-    bool creation = false;
-    // The account preferences being saved: the total announced, the bytes so far.
-    bool prefsOpen = false;
-    u32 prefsTotal = 0;
-    std::vector<u8> prefs;
-};
 
 namespace {
 
@@ -252,6 +240,9 @@ ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_
         m_authPort = IoSocketListenGetPort(m_authListener);
         m_gamePort = IoSocketListenGetPort(m_gameListener);
     }
+    m_started = std::chrono::steady_clock::now();
+    if (m_script.world && !m_script.steppedClock)
+        m_ticker = std::thread([this] { TickerLoop(); });
 }
 
 // The rest of a split write goes out from the peer's own thread after the
@@ -268,6 +259,13 @@ void ServerPeer::ReleaseLater(Session* session) {
 }
 
 ServerPeer::~ServerPeer() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stopping = true;
+        m_tickerWake.notify_all();
+    }
+    if (m_ticker.joinable())
+        m_ticker.join();
     for (std::thread& release : m_releases)
         release.join();
     if (m_authListener)
@@ -300,11 +298,12 @@ std::u16string ServerPeer::AuthServer() const {
     return std::u16string(text.begin(), text.end());
 }
 
-void ServerPeer::DisconnectGame() {
+void ServerPeer::DisconnectGame(u32 reason) {
+    std::lock_guard<std::recursive_mutex> peerLock(s_peerLock);
     std::lock_guard<std::mutex> lock(m_lock);
     for (Session* session : m_sessions) {
         if (session->game && !session->closed)
-            IoSocketDisconnect(session->sock);
+            DropGame(session, reason);
     }
 }
 
@@ -437,6 +436,13 @@ void ServerPeer::Preamble(Session* session, const u8* bytes, u32 size, u32* used
     }
     // The connection's value is the game type the play request's answer named.
     session->creation = session->game && words[3] == MISSION_PLAY_MODE_CHAR_CREATE;
+    if (session->game) {
+        // {magic, build, program, game type, map, word, account id, character id, ...}
+        constexpr u32 CHARACTER_ID_OFFSET = 40;
+        session->gameType = words[3];
+        session->mapId = words[4];
+        std::memcpy(session->characterId, session->preamble.data() + CHARACTER_ID_OFFSET, 16);
+    }
     u32 kxBytes = 0;
     const u8* kxBlock = MsgKeyExchangeGetBlock(&kxBytes);
     session->conn = MsgConnCreatePeer(nullptr, session->game ? MSG_CHANNEL_GAME : MSG_CHANNEL_AUTH,
@@ -477,6 +483,8 @@ u32 ServerPeer::OnMessage(Session* session, const u32* record) {
         RecordGame(record);
     else
         RecordAuth(record);
+    if (session->game)
+        OnRoadMsg(session, record);
     if (!session->game) {
         if (id == C2S_AUTH_HELLO_BUILD) {
             ++m_seen.keysAgreed;
@@ -605,8 +613,13 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
         MsgConnFlush(conn);
         return;
     }
-    const uintptr_t play[] = {S2C_AUTH_PLAY, transId, creation ? MISSION_PLAY_MODE_CHAR_CREATE : 21u,
-                              creation ? 0u : 1u, (uintptr_t)&game, creation ? record[3] : 22u};
+    // A play request goes to the world's first map, an outpost of game type 1
+    // (the town square) without a world.
+    const DemoWorldMap* first = m_script.world ? &m_script.world->maps[0] : nullptr;
+    const u32 gameType = first ? first->gameType : 1;
+    const u32 mapId = first ? first->id : 1;
+    const uintptr_t play[] = {S2C_AUTH_PLAY, transId, creation ? MISSION_PLAY_MODE_CHAR_CREATE : gameType,
+                              creation ? 0u : mapId, (uintptr_t)&game, creation ? record[3] : 22u};
     MsgConnSendDwords(conn, play, arrsize(play));
     const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
     MsgConnSendDwords(conn, result, arrsize(result));
@@ -704,6 +717,7 @@ void ServerPeer::TakeAccountPrefs(Session* session, const u32* record) {
 
 void ServerPeer::AfterHellos(Session* session) {
     MsgConn* conn = session->conn;
+    StartRoad(session);
     if (m_script.gameTransId) {
         const uintptr_t result[] = {S2C_GAME_RESULT, m_script.gameTransId, 0};
         MsgConnSendDwords(conn, result, arrsize(result));

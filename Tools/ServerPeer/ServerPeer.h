@@ -8,8 +8,10 @@
 // workers; everything it keeps is guarded by one lock.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Tools/DemoAccount/DemoAccount.h"
 #include "Tools/DemoAccount/DemoState.h"
+#include "Tools/DemoWorld/DemoWorld.h"
 
 struct MsgConn;
 
@@ -126,7 +129,134 @@ struct ServerPeerScript {
     // its stored preferences) is written whole after each change, so that the
     // next run of the peer serves it; empty: nothing is kept.
     std::string statePath;
+
+    // The map road. With a world, a game connection to one of its maps (the
+    // map id the connection names) is told the map (0x1A4, then 0x199); the
+    // client's ready (0x91) gets the map's start (the server time, tuning,
+    // chapter masks, the player's agent and the NPCs, teams and scores, map
+    // ready 0x18E), then a tick (0x1E) every SERVER_PEER_TICK_MS with the
+    // NPCs' walks. The play answer names the first map of the world.
+    std::shared_ptr<const DemoWorld> world;
+    // Ticks run on Step() alone, not on real time (the tests' clock).
+    bool steppedClock = false;
+    // No tick is sent for silenceMs from silenceAfterMs after the ready;
+    // the next tick carries the time that passed.
+    u32 silenceAfterMs = 0;
+    u32 silenceMs = 0;
+    // A connect order (0x1A5) to this map of the world, connectOrderAfterMs
+    // after the ready on another map; 0: none.
+    u32 connectOrderMap = 0;
+    u32 connectOrderAfterMs = 0;
+    // The map's file is one the data set does not hold, so the client's load
+    // fails; the peer then holds back 0x199.
+    bool failLoad = false;
+    // The game connection is dropped disconnectAfterMs after the ready, told
+    // this reason first (s2c 11) when it is not 0.
+    u32 disconnectAfterMs = 0;
+    u32 disconnectReason = 0;
 };
+
+// The road's clock: a tick every 250 ms, the server time starting here.
+constexpr u32 SERVER_PEER_TICK_MS = 250;
+constexpr u32 SERVER_PEER_START_TIME = 100000;
+// The file id of the failed load: no map of the data set.
+constexpr u32 SERVER_PEER_MISSING_FILE = 0x2FFFF;
+// The player's agent and the NPCs: their definition kind, the player's flags
+// (it collides; the NPCs do not, so that they walk exactly the segments the
+// peer sends), speed, radius, facing kind and the player's class word base.
+constexpr u32 SERVER_PEER_AGENT_KIND = 1;
+constexpr u32 SERVER_PEER_PLAYER_FLAGS = 1;
+constexpr float SERVER_PEER_PLAYER_SPEED = 288.0f;
+constexpr float SERVER_PEER_PLAYER_RADIUS = 24.0f;
+constexpr u32 SERVER_PEER_FACING_KIND = 1;
+constexpr u32 SERVER_PEER_PLAYER_CLASS_BASE = 0x30000000;
+constexpr u32 SERVER_PEER_CONTROL = 1;  // 0x22's value: the client controls that agent
+
+// One server message in the argument form (id first), holding the texts and
+// bytes its entries point at.
+struct ServerPeerMsg {
+    std::vector<uintptr_t> args;
+    std::vector<std::shared_ptr<const void>> held;
+
+    u32 Id() const { return u32(args[0]); }
+    u32 Word(size_t i) const { return u32(args[i]); }
+    float Float(size_t i) const;
+};
+
+// The observable matches of the world (0x19D each), then the list's end (0x19E).
+std::vector<ServerPeerMsg> ServerPeerObserveList(const DemoWorld& world);
+
+// One NPC's straight walk as the server states it: from (x0, y0) at start to
+// (x1, y1) at stop, at the velocity the client computes for it.
+struct ServerPeerSegment {
+    u32 start;
+    u32 stop;
+    float x0, y0, x1, y1;
+    float vx, vy;
+};
+
+// The road of one game connection to a map of the world: what the server
+// sends, by the peer's clock (ms), and where it says each NPC is. Positions,
+// velocities and stop times are single precision, computed as the client's
+// simulation computes a move, so that its copy of the server's world (and
+// the position checks 0x23) agree with the peer bit for bit.
+class ServerPeerRoad {
+public:
+    ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const DemoWorldMap& map, const ServerPeerScript& script,
+                   const std::u16string& characterName, const u8 gameAddress[24]);
+
+    u32 MapId() const { return m_map.id; }
+    // After the hellos: the map (0x1A4) and its information (0x199).
+    std::vector<ServerPeerMsg> Start(u64 fileTime);
+    // The client is ready (0x91) at peer time now.
+    std::vector<ServerPeerMsg> Ready(u64 now);
+    bool IsReady() const { return m_ready; }
+    // Everything due by now: ticks with the NPCs' moves, the connect order.
+    std::vector<ServerPeerMsg> Advance(u64 now);
+    // The peer time at which Advance has something to send; ~0 for never.
+    u64 NextDue() const;
+    // No tick from now for ms.
+    void Silence(u64 now, u32 ms);
+    // The connect order to that map of the world, in the argument form.
+    ServerPeerMsg ConnectOrder(u32 mapId) const;
+    // Whether the script's disconnect is due by now (once).
+    bool DisconnectDue(u64 now);
+
+    // The server's clock (the client's sync clock) after the last tick.
+    u32 ServerTime() const { return m_serverTime; }
+    // Where the server says the NPC is at that server time; false for no
+    // such NPC.
+    bool NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const;
+    // The NPC's segments so far, oldest first.
+    const std::vector<ServerPeerSegment>* NpcSegments(u32 agent) const;
+
+private:
+    struct Walker {
+        const DemoWorldNpc* npc;
+        u32 leg = 0;  // the route point it stands at or walks from
+        bool moving = false;
+        float x, y;   // where it stands, or where its segment starts
+        u32 standSince = 0;
+        std::vector<ServerPeerSegment> segments;
+    };
+    void Tick(u64 at, std::vector<ServerPeerMsg>* out);
+
+    std::shared_ptr<const DemoWorld> m_world;
+    const DemoWorldMap& m_map;
+    ServerPeerScript m_knobs;  // the road's knobs only
+    std::u16string m_name;
+    u8 m_address[24];
+    std::vector<Walker> m_walkers;
+    bool m_ready = false;
+    u64 m_readyAt = 0;
+    u64 m_lastTickAt = 0;  // the last tick sent (or the ready)
+    u64 m_nextTickAt = 0;
+    u32 m_serverTime = SERVER_PEER_START_TIME;
+    u64 m_silenceFrom = 0, m_silenceTo = 0;
+    bool m_orderSent = false;
+    bool m_disconnected = false;
+};
+
 
 // A friend request of the client, decoded: add (c2s 26), update (c2s 12) or
 // rename (c2s 27).
@@ -213,6 +343,13 @@ struct ServerPeerSeen {
     std::vector<ServerPeerCreateRequest> createRequests;  // in order
     // The choices of the play requests for character creation, in order.
     std::vector<u32> createPlays;
+    // The map road: the client's lag reports (0x0C, 0x0D) and mission
+    // messages (0x88 to 0x96), in order, each as its decoded record at its
+    // descriptor's size.
+    std::vector<std::vector<u8>> roadMsgs;
+    std::vector<u32> roadIds;
+    u32 ticksSent = 0;
+    std::vector<u32> roadMaps;  // the map of each road started, in order
 };
 
 // An account preference blob that sets the flags of these blob ids and says
@@ -246,8 +383,22 @@ public:
     // Waits (real time, a test's safety net) until pred holds for what was seen.
     bool WaitFor(const std::function<bool(const ServerPeerSeen&)>& pred, int ms);
 
-    // Drops every game connection, as a server that goes away.
-    void DisconnectGame();
+    // Drops every game connection, as a server that goes away; a reason not
+    // 0 is told first (s2c 11).
+    void DisconnectGame(u32 reason = 0);
+    // The peer's clock: real milliseconds since its start, or with a stepped
+    // clock the sum of the steps.
+    u64 NowMs();
+    // Moves a stepped clock on by ms and sends what falls due, in order.
+    void Step(u32 ms);
+    // The newest road's ticks stop for ms from now.
+    void SilenceTicks(u32 ms);
+    // Sends the newest road's connect order to that map now; false without a road.
+    bool SendConnectOrder(u32 mapId);
+    // Where the newest road to the map says the NPC is at that server time,
+    // and the server time it has reached; false without such a road or NPC.
+    bool NpcPoint(u32 mapId, u32 agent, u32 serverTime, DemoWorldPoint* point);
+    u32 ServerTime(u32 mapId);
     // Sends one game message in the argument form (id first) on the newest
     // open game session, now; false when there is none.
     bool SendGame(const std::vector<uintptr_t>& message);
@@ -293,6 +444,15 @@ private:
     bool AnswerCharacterList(MsgConn* conn, const u32* record);
     void TakeAccountPrefs(Session* session, const u32* record);
     void AfterHellos(Session* session);
+    // The map road's client messages, and its timed messages by now.
+    void OnRoadMsg(Session* session, const u32* record);
+    void StartRoad(Session* session);
+    void DropGame(Session* session, u32 reason);
+    u64 NowLocked() const;
+    void Pump(u64 now);
+    void SendMsgs(Session* session, const std::vector<ServerPeerMsg>& msgs);
+    Session* NewestRoad(u32 mapId);
+    void TickerLoop();
     void RecordGuildRequest(const u32* record);
     void RecordCharMsg(const u32* record);
     // The creation requests: recorded and answered; false for other messages.
@@ -317,4 +477,9 @@ private:
     ServerPeerSeen m_seen;
     bool m_silencePlayed = false;
     std::vector<std::thread> m_releases;
+    std::chrono::steady_clock::time_point m_started;
+    u64 m_steppedNow = 0;
+    std::thread m_ticker;
+    bool m_stopping = false;
+    std::condition_variable m_tickerWake;
 };

@@ -1,6 +1,7 @@
 // OvServerPeer: the loopback auth and game server on its own, for running the
 // client against it by hand. Arguments: [-account <file>] [-account-flag
-// <blob id>]... [-game-host <127.x.y.z>] [auth port [game port]] (0 or none:
+// <blob id>]... [-world <file>] [-game-host <127.x.y.z>] [auth port [game
+// port]] (0 or none:
 // ports the system picks; the game server listens at 127.0.0.1 unless
 // -game-host names another loopback address).
 // With an account (the demo account file that the loopback portal reads too),
@@ -10,13 +11,16 @@
 // is kept in DemoState.txt beside the account file and served by the next
 // run; a state file that cannot be read whole is set aside with a line on
 // standard error. Each -account-flag sets that flag in the account's
-// stored preferences. Prints both addresses, then "prefs <bytes>" each time
+// stored preferences. With a world (Tools/DemoWorld), a game connection to
+// one of its maps plays the map road on real time: the map, the player's
+// agent and the NPCs walking their routes. Prints both addresses, then "prefs <bytes>" each time
 // the client saves the account's preferences and "created <name>" or
 // "deleted <name>" as a character is made or deleted, and serves until its
 // standard input closes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,14 @@ int main(int argc, char** argv) {
                     script.statePath.clear();
                     break;
             }
+        } else if (std::strcmp(argv[i], "-world") == 0 && i + 1 < argc) {
+            auto world = std::make_shared<DemoWorld>();
+            std::string error;
+            if (!DemoWorldRead(argv[++i], world.get(), &error)) {
+                std::fprintf(stderr, "OvServerPeer: %s\n", error.c_str());
+                return 1;
+            }
+            script.world = world;
         } else if (std::strcmp(argv[i], "-game-host") == 0 && i + 1 < argc) {
             const std::string text = argv[++i];
             ExeAddress host{};
@@ -82,7 +94,7 @@ int main(int argc, char** argv) {
         } else if (argv[i][0] != '-' && portCount < 2) {
             ports[portCount++] = (u32)std::strtoul(argv[i], nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: OvServerPeer [-account <file>] [-account-flag <blob id>]... [-game-host <127.x.y.z>] [auth port [game port]]\n");
+            std::fprintf(stderr, "usage: OvServerPeer [-account <file>] [-account-flag <blob id>]... [-world <file>] [-game-host <127.x.y.z>] [auth port [game port]]\n");
             return 2;
         }
     }

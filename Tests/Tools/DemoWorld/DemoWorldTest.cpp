@@ -119,10 +119,10 @@ TEST(DemoWorld, RefusedLines) {
          "line 2: an NPC needs a class, a radius and a top speed"},
         {MAP + "npc = 12 class 0x20000003 radius 24 max 200 route 0 0\n", "line 2: a route needs two points at least"},
         {MAP + "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 1\n", "line 2: no route point"},
-        {MAP + "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 5 5 5 5\n",
-         "line 2: route point 2 is where the next one is"},
-        {MAP + "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 5 5 0 0\n",
-         "line 2: route point 3 is where the next one is"},
+        {MAP + "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 5 5 5.5 5.5\n",
+         "line 2: route point 2 is within a unit of the next one"},
+        {MAP + "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 5 5 0 1\n",
+         "line 2: route point 3 is within a unit of the next one"},
         {MAP + "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 1 1 pause 600001\n",
          "line 2: the pause is not a number from 0 to 600000"},
         {MAP + "team = party 1 token 2 flags 0 colour 1 kind 0 name \"Twenty characters xx\"\n",
@@ -174,7 +174,7 @@ TEST(DemoWorld, Limits) {
     const auto route = [](u32 n) {
         std::string text = MAP + "npc = 5 class 0x20000001 radius 10 max 100 route";
         for (u32 p = 0; p < n; ++p)
-            text += " " + std::to_string(p) + " 0";
+            text += " " + std::to_string(p * 10) + " 0";
         return text + "\n";
     };
     struct Case {
