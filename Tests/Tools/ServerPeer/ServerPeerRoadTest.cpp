@@ -1,0 +1,316 @@
+// The map road as the loopback game server plays it, read from the messages
+// it makes: the map after the hellos, the map's start on the ready, the
+// ticks on the peer's clock with the NPCs' walks, the silence, the connect
+// order and the failed load; and the NPCs' positions, which stay on their
+// routes at every tick of a long run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "Tools/ServerPeer/ServerPeer.h"
+
+namespace {
+
+const u8 ADDRESS[24] = {2, 0, 0x1F, 0x90, 127, 0, 0, 1};
+
+std::shared_ptr<DemoWorld> World(const std::string& text) {
+    auto world = std::make_shared<DemoWorld>();
+    std::string error;
+    EXPECT_TRUE(DemoWorldParse(text, world.get(), &error)) << error;
+    return world;
+}
+
+const std::string TWO_MAPS =
+    "map = 1 file 0x20001 spawn 2048 -1024 facing 64 district 3 player 7 agent 5\n"
+    "npc = 12 class 0x20000003 radius 24 max 300 route 0 0 100 0 pause 0\n"
+    "npc = 13 class 0x20000004 radius 20 max 200 route 50 50 50 250 pause 500\n"
+    "map = 2 file 0x20002 spawn 0 1500 facing 192 district 1 kind 1 game 5\n"
+    "team = party 1 token 0x101 flags 0 colour 1 kind 0 name \"Red Sails\"\n"
+    "score = index 0 flags 2 limit 10 text \"Catches\" value 0 text2 \"\" value2 0 value3 0 value4 0\n"
+    "observe = key 81 values 2 0 1 0 0 side 1 0 3 0 0 0 0 7 1 \"Red Sails\"\n";
+
+struct Road {
+    std::shared_ptr<DemoWorld> world;
+    std::unique_ptr<ServerPeerRoad> road;
+
+    explicit Road(const std::string& text, u32 mapId = 1, ServerPeerScript script = {}) : world(World(text)) {
+        road = std::make_unique<ServerPeerRoad>(world, *DemoWorldFindMap(*world, mapId), script, u"Aria Quill",
+                                                ADDRESS);
+    }
+};
+
+std::vector<u32> Ids(const std::vector<ServerPeerMsg>& msgs) {
+    std::vector<u32> ids;
+    for (const ServerPeerMsg& msg : msgs)
+        ids.push_back(msg.Id());
+    return ids;
+}
+
+std::u16string Text(const ServerPeerMsg& msg, size_t i) {
+    return (const char16_t*)msg.args[i];
+}
+
+u32 Bits(float value) {
+    return std::bit_cast<u32>(value);
+}
+
+TEST(ServerPeerRoad, MapAfterTheHellos) {
+    Road road(TWO_MAPS);
+    const u64 fileTime = 0x01DA0000ABCD1234ull;
+    const std::vector<ServerPeerMsg> msgs = road.road->Start(fileTime);
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1A4, 0x199}));
+    // {player, map, kind, district, language, observing, file, x, y, plane, facing, load, name, server time}
+    const ServerPeerMsg& instance = msgs[0];
+    ASSERT_EQ(instance.args.size(), 15u);
+    EXPECT_EQ((std::vector<u32>{instance.Word(1), instance.Word(2), instance.Word(3), instance.Word(4),
+                                instance.Word(5), instance.Word(6), instance.Word(7)}),
+              (std::vector<u32>{7, 1, 0, 3, 0, 0, 0x20001}));
+    EXPECT_EQ(instance.Float(8), 2048.0f);
+    EXPECT_EQ(instance.Float(9), -1024.0f);
+    EXPECT_EQ(instance.Word(11), 64u);
+    EXPECT_EQ(Text(instance, 13), u"Aria Quill");
+    u64 time;
+    std::memcpy(&time, (const void*)instance.args[14], 8);
+    EXPECT_EQ(time, fileTime);
+    EXPECT_EQ((std::vector<u32>{msgs[1].Word(1), msgs[1].Word(2), msgs[1].Word(3), msgs[1].Word(4)}),
+              (std::vector<u32>{7, 1, 0, 3}));
+
+    // A failed load: a file the data set does not hold, and no map information.
+    ServerPeerScript script;
+    script.failLoad = true;
+    Road failing(TWO_MAPS, 1, script);
+    const std::vector<ServerPeerMsg> failed = failing.road->Start(fileTime);
+    ASSERT_EQ(Ids(failed), (std::vector<u32>{0x1A4}));
+    EXPECT_EQ(failed[0].Word(7), SERVER_PEER_MISSING_FILE);
+}
+
+TEST(ServerPeerRoad, MapStartOnTheReady) {
+    Road town(TWO_MAPS);
+    EXPECT_TRUE(town.road->Advance(10000).empty());  // nothing before the ready
+    const std::vector<ServerPeerMsg> msgs = town.road->Ready(0);
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x20, 0x20, 0x18E}));
+    EXPECT_EQ(msgs[0].Word(1), SERVER_PEER_START_TIME);
+    EXPECT_EQ(Text(msgs[1], 1), u"MsgQueueFlushMs");
+    EXPECT_EQ(msgs[1].Word(2), 16u);
+    // The player's agent: its id, class word, kind and flags, at the spawn,
+    // facing the spawn's direction, still, with its point time the clock.
+    const ServerPeerMsg& player = msgs[3];
+    ASSERT_EQ(player.args.size(), 29u);
+    EXPECT_EQ((std::vector<u32>{player.Word(1), player.Word(2), player.Word(3), player.Word(4)}),
+              (std::vector<u32>{5, 0x30000007, 1, 1}));
+    EXPECT_EQ(player.Float(5), 2048.0f);
+    EXPECT_EQ(player.Float(6), -1024.0f);
+    EXPECT_NEAR(player.Float(8), std::cos(64 * 6.2831855f / 255), 1e-6);
+    EXPECT_NEAR(player.Float(9), std::sin(64 * 6.2831855f / 255), 1e-6);
+    EXPECT_EQ(player.Float(11), SERVER_PEER_PLAYER_SPEED);
+    EXPECT_EQ(player.Float(12), 1.0f);
+    EXPECT_EQ(player.Word(16), 0u);  // not moving
+    EXPECT_EQ(player.Word(18), SERVER_PEER_START_TIME);
+    EXPECT_EQ((std::vector<u32>{msgs[4].Word(1), msgs[4].Word(2)}), (std::vector<u32>{5, 1}));
+    // Each NPC at its route's first point, facing the second, not colliding.
+    const ServerPeerMsg& npc = msgs[6];
+    EXPECT_EQ((std::vector<u32>{npc.Word(1), npc.Word(2), npc.Word(4)}), (std::vector<u32>{13, 0x20000004, 0}));
+    EXPECT_EQ((std::vector<float>{npc.Float(5), npc.Float(6), npc.Float(8), npc.Float(9), npc.Float(11)}),
+              (std::vector<float>{50, 50, 0, 1, 200}));
+    EXPECT_EQ(npc.Float(13), 20.0f);
+    EXPECT_EQ(npc.Float(15), 20.0f);  // team radius no larger than the bounding radius
+    EXPECT_TRUE(town.road->Ready(0).empty());  // a second ready changes nothing
+
+    // The game map's teams and scores come before its map ready.
+    Road harbour(TWO_MAPS, 2);
+    const std::vector<ServerPeerMsg> game = harbour.road->Ready(0);
+    ASSERT_EQ(Ids(game), (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x1AD, 0x1A6, 0x18E}));
+    EXPECT_EQ((std::vector<u32>{game[5].Word(1), game[5].Word(2), game[5].Word(4)}),
+              (std::vector<u32>{1, 0x101, 1}));
+    EXPECT_EQ(Text(game[5], 6), u"Red Sails");
+    EXPECT_EQ(Text(game[6], 4), u"Catches");
+    EXPECT_EQ(Text(game[6], 6), u"");
+    EXPECT_EQ(game[3].Word(2), 0x30000001u);
+}
+
+// A tick every 250 ms of the peer's clock, each carrying the time since the
+// last; an NPC walks at once when its pause is 0 and stands (0x28) when its
+// segment has ended, and a standing NPC's position is checked (0x23).
+TEST(ServerPeerRoad, TicksAndWalks) {
+    Road road(TWO_MAPS);
+    road.road->Ready(1000);
+    EXPECT_TRUE(road.road->Advance(1249).empty());
+    EXPECT_EQ(road.road->NextDue(), 1250u);
+
+    std::vector<ServerPeerMsg> msgs = road.road->Advance(1250);
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1E, 0x2B, 0x29, 0x23}));
+    EXPECT_EQ(msgs[0].Word(1), 250u);
+    EXPECT_EQ((std::vector<u32>{msgs[1].Word(1), msgs[1].Word(2), msgs[1].Word(3)}),
+              (std::vector<u32>{12, Bits(1.0f), 1}));
+    EXPECT_EQ((std::vector<u32>{msgs[2].Word(1), msgs[2].Word(2), msgs[2].Word(3), msgs[2].Word(4), msgs[2].Word(5)}),
+              (std::vector<u32>{12, Bits(100.0f), Bits(0.0f), 0, 0}));
+    // The other NPC pauses 500 ms at its first point: its check is its point's words.
+    EXPECT_EQ((std::vector<u32>{msgs[3].Word(1), msgs[3].Word(2)}), (std::vector<u32>{13, Bits(50.0f) ^ Bits(50.0f)}));
+    EXPECT_EQ(road.road->ServerTime(), SERVER_PEER_START_TIME + 250);
+
+    // 100 units at 300 a second take 333 ms: the segment ends at +583 ms.
+    const std::vector<ServerPeerSegment>& segments = *road.road->NpcSegments(12);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].start, SERVER_PEER_START_TIME + 250);
+    EXPECT_EQ(segments[0].stop, SERVER_PEER_START_TIME + 583);
+    EXPECT_EQ(segments[0].vx, 300.0f);
+    EXPECT_EQ(segments[0].vy, 0.0f);
+    DemoWorldPoint at;
+    ASSERT_TRUE(road.road->NpcPoint(12, SERVER_PEER_START_TIME + 250 + 100, &at));
+    EXPECT_EQ(at.x, 300.0f * (100 * 0.001f));
+    ASSERT_TRUE(road.road->NpcPoint(12, SERVER_PEER_START_TIME + 583, &at));
+    EXPECT_EQ(at.x, 100.0f);
+    ASSERT_TRUE(road.road->NpcPoint(12, SERVER_PEER_START_TIME, &at));
+    EXPECT_EQ(at.x, 0.0f);
+    EXPECT_FALSE(road.road->NpcPoint(99, SERVER_PEER_START_TIME, &at));
+
+    // +500: NPC 12 still walks; NPC 13's pause is over. +750: 12 stands and
+    // turns back at once.
+    msgs = road.road->Advance(1750);
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1E, 0x2B, 0x29, 0x1E, 0x28, 0x2B, 0x29}));
+    EXPECT_EQ(msgs[2].Word(1), 13u);
+    EXPECT_EQ(msgs[2].Float(3), 250.0f);
+    EXPECT_EQ(msgs[4].Word(1), 12u);
+    EXPECT_EQ(msgs[6].Float(2), 0.0f);
+    EXPECT_EQ(road.road->NpcSegments(12)->back().start, SERVER_PEER_START_TIME + 750);
+}
+
+// A silence sends no tick; the next carries all the time since the last, and
+// the ticks' times always add up to the server's clock.
+TEST(ServerPeerRoad, Silence) {
+    ServerPeerScript script;
+    script.silenceAfterMs = 500;
+    script.silenceMs = 2000;
+    Road road(TWO_MAPS, 1, script);
+    road.road->Ready(0);
+    std::vector<u32> ticks;
+    for (u64 now = 0; now <= 3500; now += 50) {
+        for (const ServerPeerMsg& msg : road.road->Advance(now)) {
+            if (msg.Id() == 0x1E)
+                ticks.push_back(msg.Word(1));
+        }
+    }
+    // The tick at 250 is sent; 500 to 2250 fall in the silence (500 to 2500).
+    EXPECT_EQ(ticks, (std::vector<u32>{250, 2250, 250, 250, 250, 250}));
+    EXPECT_EQ(road.road->ServerTime(), SERVER_PEER_START_TIME + 3500);
+
+    // A silence asked for now.
+    Road asked(TWO_MAPS);
+    asked.road->Ready(0);
+    asked.road->Advance(250);
+    asked.road->Silence(250, 1000);
+    EXPECT_EQ(Ids(asked.road->Advance(1000)), std::vector<u32>{});
+    const std::vector<ServerPeerMsg> resumed = asked.road->Advance(1250);
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(resumed[0].Word(1), 1000u);
+}
+
+TEST(ServerPeerRoad, ConnectOrderAndDisconnect) {
+    ServerPeerScript script;
+    script.connectOrderMap = 2;
+    script.connectOrderAfterMs = 600;
+    script.disconnectAfterMs = 900;
+    Road road(TWO_MAPS, 1, script);
+    EXPECT_EQ(road.road->NextDue(), ~0ull);
+    road.road->Ready(0);
+    EXPECT_EQ(road.road->NextDue(), 250u);
+    road.road->Advance(500);
+    EXPECT_EQ(road.road->NextDue(), 600u);
+    std::vector<ServerPeerMsg> msgs = road.road->Advance(600);
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1A5}));
+    // {address, game type, district, map, outpost flag, value}
+    const ServerPeerMsg& order = msgs[0];
+    EXPECT_EQ(std::memcmp((const void*)order.args[1], ADDRESS, 24), 0);
+    EXPECT_EQ((std::vector<u32>{order.Word(2), order.Word(3), order.Word(4), order.Word(5), order.Word(6)}),
+              (std::vector<u32>{5, 1, 2, 0, 0}));
+    EXPECT_TRUE(Ids(road.road->Advance(700)).empty() || Ids(road.road->Advance(700))[0] != 0x1A5);  // once
+    // An order to an outpost names its flag.
+    EXPECT_EQ(road.road->ConnectOrder(1).Word(5), 1u);
+
+    EXPECT_FALSE(road.road->DisconnectDue(899));
+    EXPECT_TRUE(road.road->DisconnectDue(900));
+    EXPECT_FALSE(road.road->DisconnectDue(2000));  // once
+}
+
+TEST(ServerPeerRoad, ObserveList) {
+    const std::shared_ptr<DemoWorld> world = World(TWO_MAPS);
+    const std::vector<ServerPeerMsg> msgs = ServerPeerObserveList(*world);
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x19D, 0x19E}));
+    // {key, five values, side count, then each side's seven bytes, value, byte, name}
+    const ServerPeerMsg& match = msgs[0];
+    ASSERT_EQ(match.args.size(), 1u + 1 + 5 + 1 + 10);
+    EXPECT_EQ(match.Word(1), 81u);
+    EXPECT_EQ(match.Word(7), 1u);
+    EXPECT_EQ(match.Word(10), 3u);
+    EXPECT_EQ(match.Word(15), 7u);
+    EXPECT_EQ(Text(match, 17), u"Red Sails");
+}
+
+// Over two minutes of the committed world, every NPC is where its route runs at
+// every tick and between ticks, never faster than its top speed, stands at
+// route points exactly, and visits each of them.
+TEST(ServerPeerRoad, CommittedWorldStaysOnItsRoutes) {
+    auto world = std::make_shared<DemoWorld>();
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) << error;
+    for (const DemoWorldMap& map : world->maps) {
+        ServerPeerRoad road(world, map, {}, u"Aria Quill", ADDRESS);
+        road.Ready(0);
+        std::map<u32, DemoWorldPoint> last;
+        std::map<u32, std::set<size_t>> visited;
+        for (u64 now = SERVER_PEER_TICK_MS; now <= 120000; now += SERVER_PEER_TICK_MS) {
+            for (const ServerPeerMsg& msg : road.Advance(now)) {
+                // A standing NPC stands on one of its route's points exactly,
+                // and its check is that point's words.
+                if (msg.Id() == 0x23) {
+                    const DemoWorldNpc& npc = *std::find_if(map.npcs.begin(), map.npcs.end(),
+                                                            [&](const DemoWorldNpc& n) { return n.agent == msg.Word(1); });
+                    DemoWorldPoint p;
+                    ASSERT_TRUE(road.NpcPoint(npc.agent, road.ServerTime(), &p));
+                    EXPECT_EQ(msg.Word(2), Bits(p.x) ^ Bits(p.y));
+                    size_t at = npc.route.size();
+                    for (size_t i = 0; i < npc.route.size(); ++i) {
+                        if (p.x == npc.route[i].x && p.y == npc.route[i].y)
+                            at = i;
+                    }
+                    ASSERT_LT(at, npc.route.size()) << "NPC " << npc.agent << " stands off its route's points";
+                    visited[npc.agent].insert(at);
+                }
+            }
+            for (u32 step = 0; step < SERVER_PEER_TICK_MS; step += 50) {
+                const u32 time = road.ServerTime() - SERVER_PEER_TICK_MS + step;
+                for (const DemoWorldNpc& npc : map.npcs) {
+                    DemoWorldPoint p;
+                    ASSERT_TRUE(road.NpcPoint(npc.agent, time, &p));
+                    float best = 1e9f;
+                    for (size_t i = 0; i < npc.route.size(); ++i) {
+                        const DemoWorldPoint a = npc.route[i], b = npc.route[(i + 1) % npc.route.size()];
+                        const float dx = b.x - a.x, dy = b.y - a.y;
+                        const float f = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+                        best = std::min(best, std::hypot(p.x - a.x - f * dx, p.y - a.y - f * dy));
+                    }
+                    ASSERT_LT(best, 0.05f) << "NPC " << npc.agent << " off its route at " << time;
+                    if (last.count(npc.agent)) {
+                        const DemoWorldPoint q = last[npc.agent];
+                        ASSERT_LE(std::hypot(p.x - q.x, p.y - q.y), npc.maxSpeed * 0.05f + 0.01f);
+                    }
+                    last[npc.agent] = p;
+                }
+            }
+        }
+        for (const DemoWorldNpc& npc : map.npcs) {
+            std::set<std::pair<float, float>> points;
+            for (const DemoWorldPoint& p : npc.route)
+                points.insert({p.x, p.y});
+            EXPECT_EQ(visited[npc.agent].size(), points.size()) << "NPC " << npc.agent;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+// The map road over a real connection, from a raw client's side: the test
+// connects to the peer's game listener with the client's preamble, agrees
+// the key, says its hellos and decodes every message the peer sends with
+// the client's own descriptors (copied onto a channel of the test's). The
+// peer runs on its stepped clock, so the ticks come only when the test
+// steps it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <functional>
+#include <memory>
+
+#include "Base/Os/OsAddr.h"
+#include "Base/Os/OsExe.h"
+#include "Base/Os/OsSocket.h"
+#include "Base/Rtl/RtlProp.h"
+#include "Net/Msg/Msg.h"
+#include "Tools/ServerPeer/ServerPeer.h"
+
+namespace {
+
+constexpr u32 TEST_CHANNEL = 0x21;
+constexpr int WAIT_MS = 10000;
+constexpr u32 GAME_PREAMBLE_MAGIC = 0x000C0500;
+// Client messages the raw client sends.
+constexpr u32 SEND_IDS[] = {10, 11, 12, 13, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150};
+constexpr u32 C2S_HELLO = 10, C2S_HELLO_PLATFORM = 11, C2S_LAG_HIGH = 12, C2S_LAG_LOW = 13, C2S_MAP_FAILED = 0x8C,
+              C2S_OBSERVE_REFRESH = 0x8F, C2S_READY = 0x91;
+
+u32 Record(const u32* record, void* context);
+u32 KeyAgreed(void* context, u32 code);
+
+// The client channel's descriptors with the test's recording handler, and
+// each received message's record size.
+std::vector<u32> s_recvBytes;
+void RegisterTestChannel() {
+    static bool s_done;
+    if (s_done)
+        return;
+    s_done = true;
+    MsgChannel* game = MsgChannelAcquire(MSG_CHANNEL_GAME, nullptr);
+    ASSERT_NE(game, nullptr);
+    std::vector<MsgRecvDef> recv;
+    for (u32 id = 0; id < 1024; ++id) {
+        if (const MsgRecvDef* def = MsgChannelGetRecvDef(game, id)) {
+            recv.push_back({def->cmds, def->count, Record});
+            s_recvBytes.resize(id + 1);
+            s_recvBytes[id] = MsgDescriptorMaxBytes(def->cmds, def->count, MSG_FIELD_LIMIT_RECV);
+        }
+    }
+    std::vector<MsgSendDef> send;
+    for (const u32 id : SEND_IDS)
+        send.push_back(*MsgChannelGetSendDef(game, id));
+    MsgChannelRelease(game);
+    MsgChannelRegister(TEST_CHANNEL, 0, send.data(), u32(send.size()), recv.data(), u32(recv.size()));
+}
+
+struct RawClient;
+RawClient* s_client;
+
+struct RawClient {
+    std::recursive_mutex lock;
+    std::condition_variable_any changed;
+    ExeSocketHandle sock = nullptr;
+    MsgConn* conn = nullptr;
+    bool agreed = false;
+    bool closed = false;
+    bool failed = false;
+    std::vector<std::vector<u8>> records;
+
+    ~RawClient() {
+        std::unique_lock<std::recursive_mutex> guard(lock);
+        if (sock && !closed)
+            IoSocketDisconnect(sock);
+        changed.wait_for(guard, std::chrono::milliseconds(WAIT_MS), [&] { return closed || failed; });
+        s_client = nullptr;
+    }
+
+    bool WaitFor(const std::function<bool()>& pred) {
+        std::unique_lock<std::recursive_mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(WAIT_MS), pred);
+    }
+
+    // The message with zero fields (empty texts and runs) but the id.
+    void Send(u32 id, const std::vector<u32>& words = {}) {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        MsgChannel* channel = MsgChannelAcquire(TEST_CHANNEL, nullptr);
+        const MsgSendDef* def = MsgChannelGetSendDef(channel, id);
+        // The struct form's size: the fields packed one after the other.
+        u32 bytes = 4, varBytes = 0;
+        for (u32 i = 1; i < def->count; ++i) {
+            const u32 code = def->cmds[i], n = MSG_FIELD_COUNT_GET(code);
+            switch (MSG_FIELD_TYPE_GET(code)) {
+                case MSG_FIELD_VECTOR2: bytes += 8; break;
+                case MSG_FIELD_VECTOR3: bytes += 12; break;
+                case MSG_FIELD_BYTES: case MSG_FIELD_HASH: bytes += n; break;
+                case MSG_FIELD_WSTRING: bytes += 2 * n; break;
+                case MSG_FIELD_VAR_COUNT: bytes += 4; varBytes = n << MSG_FIELD_INDEX_GET(code); break;
+                case MSG_FIELD_VAR: bytes += varBytes; break;
+                default: bytes += 4; break;
+            }
+        }
+        MsgChannelRelease(channel);
+        std::vector<u8> record(bytes);
+        std::memcpy(record.data(), &id, 4);
+        // Leading 32-bit fields, as the test gives them.
+        std::memcpy(record.data() + 4, words.data(), std::min<size_t>(4 * words.size(), bytes - 4));
+        MsgConnSend(conn, bytes, record.data());
+        MsgConnFlush(conn);
+    }
+
+    std::vector<u32> Ids() {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::vector<u32> ids;
+        for (const std::vector<u8>& r : records)
+            ids.push_back(Word(r, 0));
+        return ids;
+    }
+    size_t Count() {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        return records.size();
+    }
+    std::vector<u8> At(size_t i) {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        return records.at(i);
+    }
+    static u32 Word(const std::vector<u8>& r, size_t i) {
+        u32 word = 0;
+        if (r.size() >= 4 * (i + 1))
+            std::memcpy(&word, r.data() + 4 * i, 4);
+        return word;
+    }
+};
+
+u32 Record(const u32* record, void*) {
+    std::lock_guard<std::recursive_mutex> guard(s_client->lock);
+    const u32 bytes = record[0] < s_recvBytes.size() ? s_recvBytes[record[0]] : 4;
+    s_client->records.emplace_back((const u8*)record, (const u8*)record + bytes);
+    s_client->changed.notify_all();
+    return 1;
+}
+
+u32 KeyAgreed(void*, u32 code) {
+    s_client->agreed = code == 0;
+    s_client->changed.notify_all();
+    return 1;
+}
+
+u32 ClientSocket(ExeSocketHandle sock, u32 code, void* record, u32*) {
+    RawClient* client = s_client;
+    if (!client)
+        return 0;
+    std::lock_guard<std::recursive_mutex> guard(client->lock);
+    switch (code) {
+        case IO_SOCKET_NOTIFY_CONNECTED: {
+            client->sock = sock;
+            u32 kxBytes = 0;
+            const u8* kxBlock = MsgKeyExchangeGetBlock(&kxBytes);
+            const u8 seed[MSG_KEY_BYTES] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+            client->conn = MsgConnCreate(sock, TEST_CHANNEL, KeyAgreed, kxBytes, kxBlock, MSG_KEY_BYTES, seed);
+            break;
+        }
+        case IO_SOCKET_NOTIFY_CONNECT_FAILED:
+            client->failed = true;
+            break;
+        case IO_SOCKET_NOTIFY_READ: {
+            auto* read = (IoSocketReadRec*)record;
+            read->used = read->bytes;
+            if (client->conn && !MsgConnReceive(client->conn, read->buffer, read->bytes, client))
+                client->failed = true;
+            break;
+        }
+        case IO_SOCKET_NOTIFY_DISCONNECTED:
+            client->closed = true;
+            if (client->conn)
+                MsgConnDestroy(client->conn, false, 0);
+            client->conn = nullptr;
+            IoSocketDelete(sock);
+            client->changed.notify_all();
+            return 0;
+    }
+    client->changed.notify_all();
+    return 1;
+}
+
+class ServerPeerWire : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool s_started;
+        if (!s_started)
+            ExeInitialize();
+        s_started = true;
+        RegisterTestChannel();
+    }
+
+    void Start(ServerPeerScript script) {
+        auto world = std::make_shared<DemoWorld>();
+        std::string error;
+        ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) << error;
+        script.world = world;
+        script.steppedClock = true;
+        peer = std::make_unique<ServerPeer>(script);
+        ASSERT_NE(peer->GamePort(), 0u);
+    }
+
+    // A connection to the map with the client's preamble, keyed, with its hellos said.
+    void Connect(u32 gameType, u32 mapId) {
+        client = std::make_unique<RawClient>();
+        s_client = client.get();
+        u32 preamble[16] = {GAME_PREAMBLE_MAGIC, ProgramGetBuild(), ProgramGetId(), gameType, mapId};
+        std::memcpy((u8*)preamble + 40, peerCharacterId, 16);
+        ExeAddress address{};
+        const std::u16string server = peer->GameServer();
+        ASSERT_TRUE(AddrFromString(&address, server.c_str(), peer->GamePort()));
+        u32 cancel = 0;
+        IoSocketConnect(&cancel, address, ClientSocket, 0, preamble, sizeof(preamble), WAIT_MS, 0, 0, 0, 0);
+        ASSERT_TRUE(client->WaitFor([&] { return client->agreed || client->failed; }));
+        ASSERT_TRUE(client->agreed);
+        client->Send(C2S_HELLO);
+        client->Send(C2S_HELLO_PLATFORM);
+    }
+
+    // Waits until n messages have come, and gives their ids.
+    std::vector<u32> Received(size_t n) {
+        EXPECT_TRUE(client->WaitFor([&] { return client->records.size() >= n; })) << client->records.size();
+        return client->Ids();
+    }
+    // Steps the peer's clock and waits until the messages that fell due have come.
+    std::vector<u32> StepAndReceive(u32 ms) {
+        const size_t before = client->Count();
+        const u32 sentBefore = peer->Seen().ticksSent;
+        peer->Step(ms);
+        const u32 ticks = peer->Seen().ticksSent - sentBefore;
+        // Every tick is a message; wait for them and whatever followed them.
+        EXPECT_TRUE(client->WaitFor([&] {
+            u32 seen = 0;
+            for (size_t i = before; i < client->records.size(); ++i)
+                seen += RawClient::Word(client->records[i], 0) == 0x1E;
+            return seen >= ticks;
+        }));
+        std::vector<u32> ids = client->Ids();
+        return std::vector<u32>(ids.begin() + before, ids.end());
+    }
+
+    std::unique_ptr<ServerPeer> peer;
+    std::unique_ptr<RawClient> client;
+    u8 peerCharacterId[16] = {1, 2, 3, 4};  // the peer's default character
+};
+
+float FloatAt(const std::vector<u8>& r, size_t word) {
+    return std::bit_cast<float>(RawClient::Word(r, word));
+}
+
+// The map after the hellos; after the ready the map's start in order, each
+// decoded with the client's descriptors; then ticks only as the clock steps,
+// with the NPCs' first moves; and the client's messages kept in order.
+TEST_F(ServerPeerWire, RoadInOrder) {
+    Start({});
+    Connect(1, 1);
+    ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
+    {
+        // {id, player, map, kind, district, language, observing, file, x, y, plane, facing, load, name...}
+        const std::vector<u8> instance = client->At(0);
+        EXPECT_EQ((std::vector<u32>{RawClient::Word(instance, 1), RawClient::Word(instance, 2),
+                                    RawClient::Word(instance, 3), RawClient::Word(instance, 7)}),
+                  (std::vector<u32>{1, 1, 0, 0x20001}));
+        EXPECT_EQ(FloatAt(instance, 8), 2048.0f);
+        EXPECT_EQ(FloatAt(instance, 9), 2048.0f);
+        EXPECT_EQ(std::u16string((const char16_t*)(instance.data() + 4 * 13)), u"Peer Tester");
+    }
+    // Nothing more until the ready, however far the clock goes.
+    peer->Step(1000);
+    EXPECT_EQ(client->Count(), 2u);
+
+    client->Send(C2S_READY);
+    const std::vector<u32> start = Received(2 + 12);
+    EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
+              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x18E}));
+    {
+        const std::vector<u8> player = client->At(5);
+        EXPECT_EQ((std::vector<u32>{RawClient::Word(player, 1), RawClient::Word(player, 2)}),
+                  (std::vector<u32>{1, 0x30000001}));
+        const std::vector<u8> trader = client->At(7);
+        EXPECT_EQ((std::vector<u32>{RawClient::Word(trader, 1), RawClient::Word(trader, 2)}),
+                  (std::vector<u32>{12, 0x20000003}));
+        EXPECT_EQ(FloatAt(trader, 5), -2300.0f);
+        EXPECT_EQ(FloatAt(trader, 6), 900.0f);
+    }
+    // The ticks come with the steps: none at 249 ms, one at 250, four more by 1250.
+    EXPECT_TRUE(StepAndReceive(249).empty());
+    std::vector<u32> due = StepAndReceive(1);
+    ASSERT_FALSE(due.empty());
+    EXPECT_EQ(due[0], 0x1E);
+    due = StepAndReceive(1000);
+    EXPECT_EQ(std::count(due.begin(), due.end(), 0x1E), 4);
+    // The guard's pause is 1000 ms: by then he walks (0x2B, 0x29 for agent 15).
+    bool guardWalks = false;
+    for (size_t i = 0; i < client->Count(); ++i) {
+        const std::vector<u8> r = client->At(i);
+        guardWalks = guardWalks || (RawClient::Word(r, 0) == 0x29 && RawClient::Word(r, 1) == 15 &&
+                                    FloatAt(r, 2) == 2900.0f && FloatAt(r, 3) == 1000.0f);
+    }
+    EXPECT_TRUE(guardWalks);
+
+    // The client's road messages, in order.
+    client->Send(C2S_LAG_HIGH);
+    client->Send(C2S_LAG_LOW);
+    client->Send(C2S_OBSERVE_REFRESH);
+    ASSERT_TRUE(peer->WaitFor([](const ServerPeerSeen& seen) { return seen.roadIds.size() >= 4; }, WAIT_MS));
+    const ServerPeerSeen seen = peer->Seen();
+    EXPECT_EQ(seen.roadIds, (std::vector<u32>{C2S_READY, C2S_LAG_HIGH, C2S_LAG_LOW, C2S_OBSERVE_REFRESH}));
+    EXPECT_EQ(seen.roadMaps, std::vector<u32>{1});
+    ASSERT_EQ(seen.roadMsgs.size(), 4u);
+    EXPECT_EQ(RawClient::Word(seen.roadMsgs[0], 0), C2S_READY);
+    // The refresh is answered with the world's matches and the list's end.
+    EXPECT_TRUE(client->WaitFor([&] {
+        return !client->records.empty() && RawClient::Word(client->records.back(), 0) == 0x19E;
+    }));
+}
+
+// A silence of 2 s sends no tick; the next one carries the time that passed,
+// and the ticks' times add up to the peer's server clock.
+TEST_F(ServerPeerWire, SilenceAndClock) {
+    Start({});
+    Connect(1, 1);
+    Received(2);
+    client->Send(C2S_READY);
+    Received(14);
+    StepAndReceive(500);
+    peer->SilenceTicks(2000);
+    EXPECT_TRUE(StepAndReceive(1750).empty());
+    const std::vector<u32> resumed = StepAndReceive(250);
+    ASSERT_FALSE(resumed.empty());
+    u32 total = 0, last = 0;
+    for (size_t i = 0; i < client->Count(); ++i) {
+        const std::vector<u8> r = client->At(i);
+        if (RawClient::Word(r, 0) == 0x1E) {
+            total += RawClient::Word(r, 1);
+            last = RawClient::Word(r, 1);
+        }
+    }
+    EXPECT_EQ(last, 2000u);
+    EXPECT_EQ(total, 2500u);
+    EXPECT_EQ(peer->ServerTime(1), SERVER_PEER_START_TIME + 2500);
+    DemoWorldPoint at;
+    EXPECT_TRUE(peer->NpcPoint(1, 12, SERVER_PEER_START_TIME, &at));
+    EXPECT_EQ(at.x, -2300.0f);
+    EXPECT_FALSE(peer->NpcPoint(2, 12, SERVER_PEER_START_TIME, &at));
+}
+
+// A connect order to the harbour after the ready; the client's connection to
+// it gets the harbour's road, with its teams and scores.
+TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
+    ServerPeerScript script;
+    script.connectOrderMap = 2;
+    script.connectOrderAfterMs = 1000;
+    Start(script);
+    Connect(1, 1);
+    Received(2);
+    client->Send(C2S_READY);
+    Received(14);
+    StepAndReceive(1000);
+    ASSERT_TRUE(client->WaitFor([&] { return RawClient::Word(client->records.back(), 0) == 0x1A5; }));
+    const std::vector<u8> order = client->At(client->Count() - 1);
+    // {id, address (24 bytes), game type, district, map, outpost flag, value}
+    EXPECT_EQ((std::vector<u32>{RawClient::Word(order, 7), RawClient::Word(order, 9), RawClient::Word(order, 10)}),
+              (std::vector<u32>{5, 2, 0}));
+
+    client.reset();
+    Connect(5, 2);
+    Received(2);
+    client->Send(C2S_READY);
+    const std::vector<u32> start = Received(2 + 11);
+    EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
+              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6, 0x18E}));
+    EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
+    EXPECT_TRUE(peer->SendConnectOrder(1));
+}
+
+// A failed load: the map names a file the data set lacks, no map information
+// follows, and the client's word of the failure is kept. A disconnect with a
+// reason tells it first (s2c 11).
+TEST_F(ServerPeerWire, FailedLoadAndDisconnectReason) {
+    ServerPeerScript script;
+    script.failLoad = true;
+    Start(script);
+    Connect(1, 1);
+    ASSERT_EQ(Received(1), std::vector<u32>{0x1A4});
+    EXPECT_EQ(RawClient::Word(client->At(0), 7), SERVER_PEER_MISSING_FILE);
+    client->Send(C2S_MAP_FAILED);
+    ASSERT_TRUE(peer->WaitFor([](const ServerPeerSeen& seen) { return !seen.roadIds.empty(); }, WAIT_MS));
+    EXPECT_EQ(peer->Seen().roadIds, std::vector<u32>{C2S_MAP_FAILED});
+    EXPECT_EQ(client->Count(), 1u);
+
+    peer->DisconnectGame(7);
+    ASSERT_TRUE(client->WaitFor([&] { return client->closed; }));
+    const std::vector<u8> last = client->At(client->Count() - 1);
+    EXPECT_EQ((std::vector<u32>{RawClient::Word(last, 0), RawClient::Word(last, 1)}), (std::vector<u32>{11, 7}));
+}
+
+}  // namespace
