@@ -1,0 +1,51 @@
+// The demo world file as the loopback game server reads it: any bytes are
+// parsed, and a world that is taken keeps every count within its limit and
+// every value the road computes with in its range.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Base/Os/OsInit.h"
+#include "Fuzz/FuzzInit.h"
+#include "Tools/DemoWorld/DemoWorld.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text((const char*)data, size);
+    DemoWorld world;
+    std::string error;
+    if (!DemoWorldParse(text, &world, &error)) {
+        if (error.empty() || !world.maps.empty())
+            __builtin_trap();
+        return 0;
+    }
+    if (world.maps.empty() || world.maps.size() > DEMO_WORLD_MAPS_MAX || world.observes.size() > DEMO_WORLD_OBSERVES_MAX)
+        __builtin_trap();
+    for (const DemoWorldMap& map : world.maps) {
+        if (!map.id || map.id >= DEMO_WORLD_MAP_LIMIT || map.npcs.size() > DEMO_WORLD_NPCS_MAX ||
+            map.teams.size() > DEMO_WORLD_TEAMS_MAX || map.scores.size() > DEMO_WORLD_SCORES_MAX ||
+            map.facing > 255 || map.gameType >= DEMO_WORLD_GAME_TYPES || DemoWorldFindMap(world, map.id) != &map)
+            __builtin_trap();
+        for (const DemoWorldNpc& npc : map.npcs) {
+            if (!npc.agent || npc.agent >= DEMO_WORLD_AGENT_LIMIT || npc.agent == map.playerAgent ||
+                npc.route.size() < 2 || npc.route.size() > DEMO_WORLD_ROUTE_POINTS_MAX ||
+                !(npc.maxSpeed >= 1.0f && npc.maxSpeed <= DEMO_WORLD_SPEED_MAX) ||
+                !(npc.radius >= 1.0f && npc.radius <= DEMO_WORLD_RADIUS_MAX))
+                __builtin_trap();
+            for (const DemoWorldPoint& p : npc.route) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > DEMO_WORLD_COORD_MAX ||
+                    std::fabs(p.y) > DEMO_WORLD_COORD_MAX)
+                    __builtin_trap();
+            }
+        }
+        for (const DemoWorldTeam& team : map.teams) {
+            if (team.partyId > 0xFFFF || team.name.size() > DEMO_WORLD_TEAM_NAME_MAX)
+                __builtin_trap();
+        }
+    }
+    for (const DemoWorldObserve& match : world.observes) {
+        if (match.sides.size() > DEMO_WORLD_SIDES_MAX)
+            __builtin_trap();
+    }
+    return 0;
+}
