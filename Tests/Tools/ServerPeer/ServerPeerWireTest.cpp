@@ -198,12 +198,12 @@ protected:
         RegisterTestChannel();
     }
 
-    void Start(ServerPeerScript script) {
+    void Start(ServerPeerScript script, bool stepped = true) {
         auto world = std::make_shared<DemoWorld>();
         std::string error;
         ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) << error;
         script.world = world;
-        script.steppedClock = true;
+        script.steppedClock = stepped;
         peer = std::make_unique<ServerPeer>(script);
         ASSERT_NE(peer->GamePort(), 0u);
     }
@@ -351,6 +351,27 @@ TEST_F(ServerPeerWire, SilenceAndClock) {
     EXPECT_TRUE(peer->NpcPoint(1, 12, SERVER_PEER_START_TIME, &at));
     EXPECT_EQ(at.x, -2300.0f);
     EXPECT_FALSE(peer->NpcPoint(2, 12, SERVER_PEER_START_TIME, &at));
+}
+
+// On real time (the demo's clock) the ticks come by themselves, each 250 ms
+// of the server's time, once the client is ready.
+TEST_F(ServerPeerWire, RealTimeTicks) {
+    Start({}, false);
+    Connect(1, 1);
+    Received(2);
+    client->Send(C2S_READY);
+    const auto ticks = [&] {
+        u32 count = 0;
+        for (const std::vector<u8>& r : client->records) {
+            if (RawClient::Word(r, 0) == 0x1E) {
+                EXPECT_EQ(RawClient::Word(r, 1), SERVER_PEER_TICK_MS);
+                ++count;
+            }
+        }
+        return count;
+    };
+    ASSERT_TRUE(client->WaitFor([&] { return ticks() >= 3; }));
+    EXPECT_GE(peer->ServerTime(1), SERVER_PEER_START_TIME + 3 * SERVER_PEER_TICK_MS);
 }
 
 // A connect order to the harbour after the ready; the client's connection to
