@@ -3,9 +3,11 @@
 // the client's protocol with the project's own codec from the server's side
 // (mirroring the client's channels, which must be registered before the
 // first connection comes in),
-// answers the hello, the login and the play request as a server does, and
-// plays the faults its script names. Its sockets complete on the platform's
-// workers; everything it keeps is guarded by one lock.
+// answers the hello, the login and the play request as a server does, plays
+// the map road of a demo world (the map, the player's agent, NPCs walking on
+// its clock), and plays the faults its script names. Its sockets complete on
+// the platform's workers, its road's ticks on a thread of its own or on the
+// test's steps; everything it keeps is guarded by one lock.
 #pragma once
 
 #include <chrono>

@@ -109,7 +109,8 @@ struct RawClient {
         std::vector<u8> record(bytes);
         std::memcpy(record.data(), &id, 4);
         // Leading 32-bit fields, as the test gives them.
-        std::memcpy(record.data() + 4, words.data(), std::min<size_t>(4 * words.size(), bytes - 4));
+        if (!words.empty())
+            std::memcpy(record.data() + 4, words.data(), std::min<size_t>(4 * words.size(), bytes - 4));
         MsgConnSend(conn, bytes, record.data());
         MsgConnFlush(conn);
     }
