@@ -239,6 +239,9 @@ TEST(DemoWorld, CommittedWorldWalksOpenGround) {
     ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", &world, &error)) << error;
     ASSERT_NE(DemoWorldFindMap(world, 1), nullptr);
     ASSERT_NE(DemoWorldFindMap(world, 2), nullptr);
+    // The maps' files are where the data set puts them: the map file base plus the id.
+    for (const DemoWorldMap& map : world.maps)
+        EXPECT_EQ(map.fileId, 0x20000u + map.id);
     const std::vector<Circle> obstacles = TownObstacles();
     ASSERT_GT(obstacles.size(), 25u);
     const DemoWorldMap& town = *DemoWorldFindMap(world, 1);
