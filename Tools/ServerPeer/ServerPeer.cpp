@@ -69,18 +69,18 @@ enum : u32 {
 };
 
 // The procedures' way back to the one running peer. A procedure holds the
-// lock while it runs, so that the peer's end waits for those under way; the
-// message procedure runs inside the socket procedure, hence recursive.
-std::recursive_mutex& s_peerLock = ServerPeerProcLock();
+// procedure lock while it runs, so that the peer's end waits for those under
+// way; the message procedure runs inside the socket procedure, hence
+// recursive.
 ServerPeer* s_peer;
 
 u32 SocketProc(ExeSocketHandle sock, u32 code, void* record, u32* param) {
-    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
+    std::lock_guard<std::recursive_mutex> lock(ServerPeerProcLock());
     return s_peer ? s_peer->OnSocket(sock, code, record, param) : 0;
 }
 
 u32 MessageProc(const u32* record, void* context) {
-    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
+    std::lock_guard<std::recursive_mutex> lock(ServerPeerProcLock());
     return s_peer ? s_peer->OnMessage((ServerPeer::Session*)context, record) : 0;
 }
 
@@ -112,7 +112,6 @@ u32 Word(const u8* bytes) {
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -231,7 +230,7 @@ ServerPeer::Upgrades ServerPeer::AccountUpgrades() const {
 
 ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_script(std::move(script)) {
     {
-        std::lock_guard<std::recursive_mutex> lock(s_peerLock);
+        std::lock_guard<std::recursive_mutex> lock(ServerPeerProcLock());
         s_peer = this;
     }
     m_authListener = IoSocketListen(authPort, SocketProc, 0, 0, LOOPBACK);
@@ -280,7 +279,7 @@ ServerPeer::~ServerPeer() {
         }
     }
     // Never while holding m_lock, which a procedure under way may wait for.
-    std::lock_guard<std::recursive_mutex> lock(s_peerLock);
+    std::lock_guard<std::recursive_mutex> lock(ServerPeerProcLock());
     s_peer = nullptr;
     // The sessions stay: the procedures of sockets still closing may run.
 }
@@ -299,7 +298,7 @@ std::u16string ServerPeer::AuthServer() const {
 }
 
 void ServerPeer::DisconnectGame(u32 reason) {
-    std::lock_guard<std::recursive_mutex> peerLock(s_peerLock);
+    std::lock_guard<std::recursive_mutex> peerLock(ServerPeerProcLock());
     std::lock_guard<std::mutex> lock(m_lock);
     for (Session* session : m_sessions) {
         if (session->game && !session->closed)
@@ -317,7 +316,7 @@ bool ServerPeer::SendAuth(const std::vector<std::vector<uintptr_t>>& messages) {
 
 bool ServerPeer::SendOn(bool game, const std::vector<std::vector<uintptr_t>>& messages) {
     // The socket procedures' order: the procedure lock, then the peer's.
-    std::lock_guard<std::recursive_mutex> peerLock(s_peerLock);
+    std::lock_guard<std::recursive_mutex> peerLock(ServerPeerProcLock());
     std::lock_guard<std::mutex> lock(m_lock);
     for (auto it = m_sessions.rbegin(); it != m_sessions.rend(); ++it) {
         Session* session = *it;
