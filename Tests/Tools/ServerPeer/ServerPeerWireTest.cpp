@@ -425,4 +425,26 @@ TEST_F(ServerPeerWire, FailedLoadAndDisconnectReason) {
     EXPECT_EQ((std::vector<u32>{RawClient::Word(last, 0), RawClient::Word(last, 1)}), (std::vector<u32>{11, 7}));
 }
 
+// The script's drop: the reason told, then the connection closed, at its
+// time after the ready.
+TEST_F(ServerPeerWire, ScriptedDisconnect) {
+    ServerPeerScript script;
+    script.disconnectAfterMs = 500;
+    script.disconnectReason = 3;
+    Start(script);
+    Connect(1, 1);
+    Received(2);
+    client->Send(C2S_READY);
+    Received(14);
+    peer->Step(250);
+    {
+        std::lock_guard<std::recursive_mutex> guard(client->lock);
+        EXPECT_FALSE(client->closed);
+    }
+    peer->Step(250);
+    ASSERT_TRUE(client->WaitFor([&] { return client->closed; }));
+    const std::vector<u8> last = client->At(client->Count() - 1);
+    EXPECT_EQ((std::vector<u32>{RawClient::Word(last, 0), RawClient::Word(last, 1)}), (std::vector<u32>{11, 3}));
+}
+
 }  // namespace
