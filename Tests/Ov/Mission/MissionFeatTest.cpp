@@ -87,6 +87,21 @@ TEST_F(MissionFeatTest, TextsKeepTheirArgumentsAndANewSetDropsTheOld) {
     EXPECT_EQ(Format(FEAT, SUB, 1), u"(none)");
 }
 
+TEST_F(MissionFeatTest, TextsAndTuningValuesDecodeFromTheWire) {
+    Wire wire;
+    wire.U16(MISSION_MSG_FEAT_TEXT).U16(FEAT).U8(40).U8(SUB).U8(5).U32(50).Str(u"%str1% beat %str2%").U8(2)
+        .Str(u"Ann").Str(u"Bo");
+    wire.U16(MISSION_MSG_FEAT_COMPLETE).U16(FEAT).U8(SUB);
+    wire.U16(MISSION_MSG_TUNING_VALUE).Str(u"WireValue").U32(77);
+    Feed(wire);
+    const MissionFeatText* text = MissionCliFeatGet(FEAT, SUB, 5);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ((std::vector<u32>{text->value, text->value2, text->argCount}), (std::vector<u32>{40, 50, 2}));
+    EXPECT_EQ(std::u16string(text->format) + u"|" + text->args[0] + u"|" + text->args[1], u"%str1% beat %str2%|Ann|Bo");
+    EXPECT_EQ(TakeUi(), (Lines{READY}));
+    EXPECT_EQ(MissionCliConfigGet(u"WireValue", 0), 77u);
+}
+
 TEST_F(MissionFeatTest, TheTableHoldsAtMost4096Feats) {
     for (u32 i = 0; i < FEAT_MAX_ENTRIES; ++i)
         Text(i >> 8, i & 0xFF, 0, u"t", {});

@@ -79,6 +79,29 @@ TEST_F(MissionObserveTest, TheListChangesAtItsEndOnly) {
     EXPECT_EQ(MissionCliObserveFindByKey(0x10), nullptr);
 }
 
+TEST_F(MissionObserveTest, MatchesDecodeFromTheWire) {
+    Wire wire;
+    wire.U16(MISSION_MSG_OBSERVE_MATCH).U32(0xC0FFEE).U16(0x1111).U16(0x2222).U8(3).U8(4).U8(5).U8(2);
+    wire.U8(2).U8(9).U8(1).U8(2).U8(3).U8(4).U8(5).U16(0x3333).U8(6).Str(u"Wardens");
+    wire.U8(1).U8(8).U8(0).U8(0).U8(0).U8(0).U8(7).U16(0x4444).U8(0).Str(u"Ravens");
+    wire.U16(MISSION_MSG_OBSERVE_END);
+    Feed(wire);
+    const MissionObserveMatch* match = MissionCliObserveFindByKey(0xC0FFEE);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ((std::vector<u32>{match->value1, match->value2, match->value3, match->value4, match->value5,
+                                match->sideCount}),
+              (std::vector<u32>{0x1111, 0x2222, 3, 4, 5, 2}));
+    const MissionObserveSide& first = match->sides[0];
+    const MissionObserveSide& second = match->sides[1];
+    EXPECT_EQ((std::vector<u32>{first.value, first.flag1, first.flag2, first.bytes[0], first.bytes[4], first.value16,
+                                first.last}),
+              (std::vector<u32>{9, 0, 1, 1, 5, 0x3333, 6}));
+    EXPECT_EQ((std::vector<u32>{second.value, second.flag1, second.flag2, second.bytes[4], second.value16}),
+              (std::vector<u32>{8, 1, 0, 7, 0x4444}));
+    EXPECT_EQ(std::u16string(first.name) + u"/" + second.name, u"Wardens/Ravens");
+    EXPECT_EQ(TakeUi(), (Lines{LIST}));
+}
+
 TEST_F(MissionObserveTest, RefreshAsksAtMostOnceInFifteenSeconds) {
     // The first refresh asks at once, however soon after the start.
     MissionCliObserveRefresh();

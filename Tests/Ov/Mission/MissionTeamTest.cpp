@@ -155,6 +155,30 @@ TEST_F(MissionTeamTest, BlocksAndPartiesTheTableCannotTakeAreDropped) {
     EXPECT_EQ(MissionCliGetTeamInfoValue(2), 0u);
 }
 
+TEST_F(MissionTeamTest, PartiesGuildsAndScoresDecodeFromTheWire) {
+    Wire wire;
+    wire.U16(MISSION_MSG_TEAM_ADD).U16(0x1234).U32(500).U8(TEAM_PARTY_FLAG_GUILD | TEAM_PARTY_FLAG_EMBLEM).U8(3).U8(4)
+        .Str(u"Wolves");
+    wire.U16(MISSION_MSG_TEAM_GUILD).U16(0x1234).U8(1).U8(2).U8(3).U8(4).U8(5).U16(0xABCD).U8(7).U32(8).U32(9)
+        .Str(u"Pack").Str(u"WOLFS");
+    wire.U16(MISSION_MSG_SCORE_ADD).U8(2).U8(SCORE_FLAG_TIMER).U32(30000).Str(u"Flags").U32(1).Str(u"Caps").U32(2)
+        .U8(3).U8(4);
+    Feed(wire);
+    EXPECT_EQ(MissionTeamFindMember(500, 0), 0x1234u);
+    EXPECT_EQ(MissionCliGetTeamColor(0x1234), 3u);
+    EXPECT_EQ(MissionCliGetTeamKind(0x1234), 4u);
+    EXPECT_EQ(MissionCliGetTeamInfoValue(0x1234), 8u);
+    EXPECT_EQ(MissionCliGetTeamInfoValue2(0x1234), 9u);
+    EXPECT_EQ(Name(0x1234), u"\x100" u"2654[7:Pack][8:WOLF]");
+    const u32* emblem = MissionCliGetTeamGuild(0x1234);
+    ASSERT_NE(emblem, nullptr);
+    EXPECT_EQ(std::vector<u32>(emblem, emblem + TEAM_EMBLEM_WORDS), (std::vector<u32>{1, 2, 3, 4, 5, 0xABCD, 7}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_SCORE_ADDED) +
+                               " 2 flags 2 limit 30000 'Flags' 1 'Caps' 2 3 4"}));
+    TimeContextAdvance(1000);
+    EXPECT_EQ(MissionCliGetScoreTimer(2), 29000u);
+}
+
 TEST_F(MissionTeamTest, ScoreTimersCountDownToTheirLimitOrUp) {
     const struct {
         u32 flags, limit, runMs, expected;
