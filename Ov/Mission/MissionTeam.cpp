@@ -63,9 +63,9 @@ u32 MissionTeamCount() {
     return u32(TeamStateGet().parties.size());
 }
 
-void MissionTeamList(std::vector<u32>* tokens) {
+void MissionTeamList(TGrowArray<u32>* tokens) {
     for (const auto& party : TeamStateGet().parties)
-        tokens->push_back(party->token);
+        tokens->Add(party->token);
 }
 
 u32 MissionTeamFindMember(u32 teamToken, u32 n) {

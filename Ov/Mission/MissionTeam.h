@@ -2,8 +2,7 @@
 // for, with their account or guild) and the score lines with their timers.
 #pragma once
 
-#include <vector>
-
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
 // Server messages of the team and score tables.
@@ -69,7 +68,7 @@ u32 MissionCliGetTeamInfoValue2(u32 partyId);
 const u32* MissionCliGetTeamGuild(u32 partyId);
 u32 MissionCliGetTeamCount();
 // Appends every party's team token in order of arrival.
-void MissionCliListTeams(std::vector<u32>* tokens);
+void MissionCliListTeams(TGrowArray<u32>* tokens);
 // Whether any party plays for that token; on any map.
 bool MissionCliValidateTeam(u32 teamToken);
 // (MissionCliFindTeamMember is declared in MissionMsg.h.)

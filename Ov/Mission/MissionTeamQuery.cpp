@@ -75,7 +75,7 @@ u32 MissionCliGetTeamCount() {
     return MissionTeamCount();
 }
 
-void MissionCliListTeams(std::vector<u32>* tokens) {
+void MissionCliListTeams(TGrowArray<u32>* tokens) {
     ASSERTMSG(MissionCliGetMapKind() == MISSION_MAP_GAME, "context->map == MISSION_MAP_GAME");
     MissionTeamList(tokens);
 }

@@ -34,4 +34,4 @@ struct TeamParty {
 // Null for a party id the table does not hold.
 const TeamParty* MissionTeamFind(u32 partyId);
 u32 MissionTeamCount();
-void MissionTeamList(std::vector<u32>* tokens);
+void MissionTeamList(TGrowArray<u32>* tokens);

@@ -73,9 +73,10 @@ TEST_F(MissionTeamTest, LookupsByTokenFollowTheOrderOfArrival) {
     EXPECT_TRUE(MissionCliValidateTeam(200));
     EXPECT_FALSE(MissionCliValidateTeam(300));
     EXPECT_EQ(MissionCliGetTeamCount(), 3u);
-    std::vector<u32> tokens = {1};
+    TGrowArray<u32> tokens;
+    tokens.Add(1);
     MissionCliListTeams(&tokens);
-    EXPECT_EQ(tokens, (std::vector<u32>{1, 100, 200, 100}));
+    EXPECT_EQ(std::vector<u32>(tokens.begin(), tokens.end()), (std::vector<u32>{1, 100, 200, 100}));
 
     // The token check holds on any map; the queries only on a game map.
     FakeMissionCliGet().mapKind = MISSION_MAP_OUTPOST;
