@@ -1,12 +1,16 @@
 // The handlers of the mission client's received messages. Until the client's own
 // code takes a message over, it is logged and dropped; the connection goes on.
 #include "MissionMsgHandlers.h"
+#include "MissionPartsMsg.h"
 
 #include <cstring>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/Mission/MissionFeat.h"
+#include "Ov/Mission/MissionObserve.h"
+#include "Ov/Mission/MissionTeam.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
@@ -56,6 +60,21 @@ constexpr std::array<MsgHandler, MISSION_MSG_RECV_SPAN> MakeHandlers() {
     handlers[395 - MISSION_MSG_RECV_FIRST] = OnCharCreateFailed;
     // The server sends it; the client has no use for it.
     handlers[397 - MISSION_MSG_RECV_FIRST] = MsgRecvIgnore;
+    // Teams and scores, observable matches, feat texts and tuning values.
+    handlers[MISSION_MSG_SCORE_ADD - MISSION_MSG_RECV_FIRST] = MissionOnScoreAdd;
+    handlers[MISSION_MSG_SCORE_REMOVE - MISSION_MSG_RECV_FIRST] = MissionOnScoreRemove;
+    handlers[MISSION_MSG_SCORE_TIMER_START - MISSION_MSG_RECV_FIRST] = MissionOnScoreTimerStart;
+    handlers[MISSION_MSG_SCORE_TIMER_SET - MISSION_MSG_RECV_FIRST] = MissionOnScoreTimerSet;
+    handlers[MISSION_MSG_TEAM_ACCOUNT - MISSION_MSG_RECV_FIRST] = MissionOnTeamAccount;
+    handlers[MISSION_MSG_TEAM_ADD - MISSION_MSG_RECV_FIRST] = MissionOnTeamAdd;
+    handlers[MISSION_MSG_TEAM_GUILD - MISSION_MSG_RECV_FIRST] = MissionOnTeamGuild;
+    handlers[MISSION_MSG_OBSERVE_MATCH - MISSION_MSG_RECV_FIRST] = MissionOnObserveMatch;
+    handlers[MISSION_MSG_OBSERVE_END - MISSION_MSG_RECV_FIRST] = MissionOnObserveEnd;
+    handlers[MISSION_MSG_TUNING_INFO - MISSION_MSG_RECV_FIRST] = MsgRecvIgnore;
+    handlers[MISSION_MSG_TUNING_TEXT - MISSION_MSG_RECV_FIRST] = MsgRecvIgnore;
+    handlers[MISSION_MSG_TUNING_VALUE - MISSION_MSG_RECV_FIRST] = MissionOnTuningValue;
+    handlers[MISSION_MSG_FEAT_TEXT - MISSION_MSG_RECV_FIRST] = MissionOnFeatText;
+    handlers[MISSION_MSG_FEAT_COMPLETE - MISSION_MSG_RECV_FIRST] = MissionOnFeatComplete;
     return handlers;
 }
 

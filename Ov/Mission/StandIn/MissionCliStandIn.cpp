@@ -110,14 +110,6 @@ void OnNetEvent(const EventInfo* info, const void* data) {
 
 }  // namespace
 
-bool MissionCliConfigIsSet(const wchar*, u32 defaultValue) {
-    return defaultValue != 0;
-}
-
-u32 MissionCliConfigGet(const wchar*, u32 defaultValue) {
-    return defaultValue;
-}
-
 bool MissionCliIsGameMaster() {
     return false;
 }

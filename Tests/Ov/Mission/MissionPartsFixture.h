@@ -1,0 +1,147 @@
+// The mission client's tables under test: records go straight to the
+// receiving table's handlers in their decoded form, requests are caught on
+// their way into the connection, UI messages and error lines are collected,
+// and the thread's clock is stepped by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MissionMsgHandlers.h"
+#include "MissionParts.h"
+
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Fakes/FakeNetGameClient.h"
+#include "Net/Msg/Msg.h"
+#include "Net/Msg/MsgTestPipe.h"
+#include "TestContext.h"
+
+namespace mission_test {
+
+using Lines = std::vector<std::string>;
+using Words = std::vector<u32>;
+
+inline std::vector<Words>& Sent() {
+    static std::vector<Words> s_sent;
+    return s_sent;
+}
+
+}  // namespace mission_test
+
+// Every request of the tables goes through here; the linker sends the calls
+// to MsgConnSend this way.
+extern "C" __attribute__((used)) inline void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes,
+                                                                                 const void* record) {
+    const u32* words = (const u32*)record;
+    mission_test::Sent().emplace_back(words, words + (bytes & ~MSGCONN_NEW_BATCH) / sizeof(u32));
+}
+
+namespace mission_test {
+
+inline Lines& ErrorLines() {
+    static Lines s_lines;
+    return s_lines;
+}
+
+inline void OnLog(int severity, const wchar* text) {
+    if (severity == LOG_ERROR)
+        ErrorLines().push_back(fr_test::Narrow(text));
+}
+
+// A message as the server writes it: the id, each number in its own width,
+// a string as its length and its characters, a repeat group's count a byte.
+struct Wire {
+    std::vector<u8> bytes;
+    Wire& U8(u32 v) { return Put(v, 1); }
+    Wire& U16(u32 v) { return Put(v, 2); }
+    Wire& U32(u32 v) { return Put(v, 4); }
+    Wire& Str(const std::u16string& text) {
+        U16(u32(text.size()));
+        for (char16_t c : text)
+            U16(c);
+        return *this;
+    }
+    Wire& Put(u32 v, u32 size) {
+        for (u32 k = 0; k < size; ++k)
+            bytes.push_back(u8(v >> 8 * k));
+        return *this;
+    }
+};
+
+inline MsgTestRecord Record(u32 id) {
+    return std::move(MsgTestRecord().Dword(id));
+}
+
+class MissionPartsTest : public ::testing::Test {
+protected:
+    // The UI messages to collect, and how to print each.
+    virtual std::vector<u32> UiIds() const { return {}; }
+    static std::string FormatUi(u32 msgId, const void* msg) { return fr_test::UiLogWords(msgId, msg, 2); }
+
+    void SetUp() override {
+        m_props.Start(PROP_FLAG_INTERACTIVE);
+        TimeContextSet(1, 1000);
+        m_uiIds = UiIds();
+        fr_test::UiLogStart(m_uiIds.data(), u32(m_uiIds.size()), Format());
+        LogThrottleFlush();
+        ErrorLines().clear();
+        LogAddHandler(OnLog);
+        FakeNetGameClientGet() = {};
+        FakeNetGameClientGet().gameConn = (MsgConn*)&m_props;
+        Sent().clear();
+        ResetTables();
+    }
+    void TearDown() override {
+        ResetTables();
+        LogRemoveHandler(OnLog);
+        fr_test::UiLogStop();
+        m_props.Stop();
+        FakeNetGameClientGet() = {};
+    }
+    virtual fr_test::UiLogFormatter Format() const { return FormatUi; }
+
+    static void ResetTables() {
+        MissionTeamReset();
+        MissionObserveReset();
+        MissionFeatReset();
+    }
+
+    static u32 Dispatch(const MsgTestRecord& record) {
+        std::vector<u32> words(MSG_MAX_BUFFER_SIZE / 4, 0);
+        std::memcpy(words.data(), record.bytes.data(), record.bytes.size());
+        return g_missionMsgHandlers[words[0] - MISSION_MSG_RECV_FIRST](words.data(), nullptr);
+    }
+
+    // The lines since the last call; a repeated line logs again after it.
+    // Through the game channel's decoder into the receiving table, as the
+    // game connection would take it.
+    static void Feed(const Wire& wire) {
+        MissionMsgStaticInit();
+        MsgTestPipe pipe(MSG_CHANNEL_GAME);
+        ASSERT_EQ(pipe.Open(), 1u);
+        ASSERT_EQ(pipe.Feed(wire.bytes), 1u);
+    }
+
+    static Lines TakeErrors() {
+        LogThrottleFlush();
+        Lines lines;
+        lines.swap(ErrorLines());
+        return lines;
+    }
+    static Lines TakeUi() { return fr_test::UiLogTake(); }
+    static std::vector<Words> TakeSent() {
+        std::vector<Words> sent;
+        sent.swap(Sent());
+        return sent;
+    }
+
+    TestContext m_props;
+    std::vector<u32> m_uiIds;
+};
+
+}  // namespace mission_test
