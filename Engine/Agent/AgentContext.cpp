@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsInit.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Agent/Private/AgentInternal.h"
 
@@ -47,6 +48,7 @@ AgentContext* AgentContextGet() {
 }
 
 void AgentContextStaticInit() {
+    BaseStaticInit();
     static bool s_registered;
     if (s_registered)
         return;
