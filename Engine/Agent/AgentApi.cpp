@@ -14,6 +14,8 @@ CAgent* AsyncAgent(AgentId id) {
 
 i8 ToCellBound(float value) {
     const float cells = std::floor(value / (float)CELL_SIZE);
+    if (std::isnan(cells))
+        return 0;
     return (i8)(cells < -128 ? -128 : cells > 127 ? 127 : cells);
 }
 
