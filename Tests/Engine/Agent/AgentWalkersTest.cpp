@@ -24,7 +24,10 @@ TEST_F(AgentWalkers, SixtySecondsOfChecksumsAreTheCommittedOnes) {
         return (float)(seed >> 12) * (range / (float)(1u << 20));
     };
     for (AgentId id = 1; id <= WALKERS; ++id) {
-        AgentCreateValues v = Still(id, 200 + next(3700), 200 + next(3700));
+        // One draw a statement: the order of a call's arguments is the compiler's.
+        const float x = 200 + next(3700);
+        const float y = 200 + next(3700);
+        AgentCreateValues v = Still(id, x, y);
         v.maxSpeed = 150 + next(150);
         v.boundingRadius = 10 + next(20);
         v.teamToken = id % 3;
@@ -35,9 +38,11 @@ TEST_F(AgentWalkers, SixtySecondsOfChecksumsAreTheCommittedOnes) {
     for (u32 tick = 1; tick <= 240; ++tick) {
         for (AgentId id = 1; id <= WALKERS; ++id) {
             CAgent* walker = Sync(id);
-            if (!walker->IsMoving() && (next(1) < 0.3f))
-                AgentMove(walker, {200 + next(3700), 200 + next(3700), 0, 0}, next(1) < 0.1f ? id % WALKERS + 1 : 0,
-                          -1);
+            if (walker->IsMoving() || next(1) >= 0.3f)
+                continue;
+            const AgentPoint target = {200 + next(3700), 200 + next(3700), 0, 0};
+            const AgentId targetAgent = next(1) < 0.1f ? id % WALKERS + 1 : 0;
+            AgentMove(walker, target, targetAgent, -1);
         }
         TimerQueueAdvance(WORLD_SYNC, 250);
         AgentNotifyDispatch();
