@@ -245,3 +245,9 @@ struct AvValues {
     u32 extraCount = 0;
 };
 void AvShow(u32 agent, EAvShow kind, const AvValues& values);
+
+// The map's path data differ from the server's: positions out of sync are
+// no longer logged.
+void AgentDisableSyncLog();
+// The combat music's track (values above 22 do nothing).
+void AvMusicSetTrack(u32 track);

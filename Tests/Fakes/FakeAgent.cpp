@@ -364,3 +364,11 @@ void AvShow(u32 agent, EAvShow kind, const AvValues& values) {
     }
     FakeCalls().push_back(line);
 }
+
+void AgentDisableSyncLog() {
+    FakeCalls().push_back("AgentDisableSyncLog");
+}
+
+void AvMusicSetTrack(u32 track) {
+    FakeCalls().push_back("AvMusicSetTrack " + std::to_string(track));
+}

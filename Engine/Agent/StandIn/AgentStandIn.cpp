@@ -11,3 +11,6 @@ const AgentMsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT] = {
     AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
     AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
 };
+
+void AgentDisableSyncLog() {}
+void AvMusicSetTrack(u32) {}
