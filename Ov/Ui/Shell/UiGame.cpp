@@ -160,7 +160,7 @@ void CreateGameView(FrameId game) {
     UiDnStatEnable(true);
     // The district is remembered for the next entry, unless it is a place of
     // its own (a guild hall, the international district's map type).
-    const u32 map = MissionCliGetMap();
+    const u32 map = MissionCliGetMapId();
     if (map == MISSION_CONNECT_MAP_NONE)
         return;
     const u32 type = MissionCliGetMapType(map);
@@ -221,14 +221,15 @@ void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
     // A map file that does not load leaves a default map: the game goes on.
     MapCreate(prepare->mapFileName, 0, nullptr, 0);
     *prepare->result = 1;
-    s_missionConnectFlags = prepare->connectFlags;
-    MapSetSoundsEnabled(prepare->musicFlag != 0, true);
+    s_missionConnectFlags = prepare->loadValue;
+    MapSetSoundsEnabled(true, true);
     MapRect rect;
     MapGetRect(&rect);
     AgentSetWorldRect(rect.x0, rect.y0, rect.x1, rect.y1);
     AvResetAll();
     Vec3 eye, target;
-    MapComputeView(prepare->camera, &eye, &target);
+    const MapCameraRecord camera{prepare->x, prepare->y, prepare->angle};
+    MapComputeView(&camera, &eye, &target);
     MapRenderFromCamera(&eye, &target, &MAP_CAMERA_UP, nullptr);
     GrDeviceFlush(nullptr);
 }

@@ -211,7 +211,7 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     // An entry without loading screen needs none.
     Send(UI_MSG_GAME_LEFT, {0});
     u32 result = 1;
-    UiMsgMapPrepare prepare{u"map", nullptr, 0, 1, &result};
+    UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 1, &result};
     FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
     EXPECT_EQ(result, 1u);
     Send(UI_MSG_WORLD_READY);
@@ -247,7 +247,6 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
         {"the map loads", true, 1, loaded},
         {"no word for the result", false, 7, {"SndUpdate"}},
     };
-    const u32 camera[4] = {};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeMapGet() = {};
@@ -256,7 +255,7 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
         FakeMapGet().viewTarget = {4, 5, 6};
         FakeCalls().clear();
         u32 result = 7;
-        UiMsgMapPrepare prepare{u"Maps/Town", camera, 1, 0, c.withResult ? &result : nullptr};
+        UiMsgMapPrepare prepare{u"Maps/Town", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, c.withResult ? &result : nullptr};
         FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
         EXPECT_EQ(result, c.result);
         std::vector<std::string> calls;
@@ -731,7 +730,7 @@ TEST_F(UiGame, DownloadModeFollowsTwoFramesAfterAScreenChange) {
         {"the map's preparation, at once",
          [] {
              u32 result = 1;
-             UiMsgMapPrepare prepare{u"map", nullptr, 0, 0, &result};
+             UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, &result};
              FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
          },
          {"DownloadSetMode 4"}, {"DownloadSetMode 4"}},
