@@ -62,6 +62,7 @@ void Travel(const MissionCliContext* context, const u8* key) {
 void ConnectMapServer(MissionCliContext* context, const MissionConnectParams& params, u32 notice) {
     const u32 sameOutpost = MapIsCreated() && context->mapId == params.mapId &&
                             context->map == MISSION_MAP_OUTPOST && params.outpostFlag;
+    LogMsgA(LOG_DEBUG, "MissionCli: the load of map %u starts (game type %u)", params.mapId, params.gameType);
     const u32 load[3] = {params.mapId, sameOutpost ? 1u : 0u, notice};
     FrameBroadcastMessage(MISSION_UI_MAP_LOAD_START, load, nullptr);
     context->gameFlags |= GAME_FLAG_CONNECTING;
@@ -119,6 +120,7 @@ void StopResumeTimer(MissionCliContext* context) {
 void OnRequestResult(const NetPlayEvent& play) {
     MissionCliContext* context = MissionCliGetContext();
     context->gameFlags &= ~(GAME_FLAG_REQUEST | GAME_FLAG_CANCEL_REQUEST);
+    LogMsgA(LOG_DEBUG, "MissionCli: the map change ended with %u", play.result);
     const MissionChangeRequest& request = context->request;
     switch (play.result) {
         case NET_SUCCESS: {
@@ -153,6 +155,7 @@ void OnConnectResult(const NetGameConnectEvent& connect) {
         return;
     }
     context->gameFlags &= ~(GAME_FLAG_CANCEL_CONNECT | GAME_FLAG_CONNECTING);
+    LogMsgA(LOG_DEBUG, "MissionCli: the connect to map %u ended with %u", context->connect.mapId, connect.result);
     if (connect.result == NET_SUCCESS) {
         // The earlier connection's loss may not have been reported: this one replaces it.
         if (context->playerFlags & PLAYER_FLAG_CONNECTED)
