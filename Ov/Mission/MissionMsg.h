@@ -256,6 +256,10 @@ void MissionCliDeleteResumeRecord();
 u32 MissionCliDisconnect();
 // The game UI ends: the handler goes, the client modules are reset.
 void MissionCliLeaveGame();
+// The resets of the character and guild clients, which call the mission
+// client themselves: handed over at start-up, called in their place among
+// the others' when the game is left (null: none).
+void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)());
 void MissionCliSendCreateCharacter(const wchar* name, const u8 value[8], u32 optionBits);
 
 // The resume record (archive file 11): 73 bytes, little-endian.

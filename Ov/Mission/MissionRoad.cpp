@@ -10,10 +10,8 @@
 #include "MissionContext.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Account/Cli/AccountCli.h"
-#include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Comm/CommMsg.h"
-#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Lang/Lang.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"
@@ -34,6 +32,9 @@ constexpr u32 TRANS_REQUEST = NET_TRANS_PLAY;
 constexpr u32 TRANS_CONNECT = NET_TRANS_GAME_CONNECT;
 // A loss of the game connection with this reason keeps the resume record.
 constexpr u32 REASON_KEEP_RESUME = 7;
+
+void (*s_charReset)();
+void (*s_guildReset)();
 
 void SendRecord(const void* record, u32 bytes) {
     if (MsgConn* conn = GcGameGetConn())
@@ -98,9 +99,11 @@ void ResetClients(MissionCliContext* context) {
     CinematicCliReset();
     CommCliReset();
     PartyCliReset();
-    CharCliReset();
+    if (s_charReset)
+        s_charReset();
     ItemCliReset();
-    GuildCliReset();
+    if (s_guildReset)
+        s_guildReset();
     TradeCliReset();
     context->playerFlags &= ~PLAYER_FLAG_CONNECTED;
 }
@@ -358,6 +361,11 @@ void MissionCliOnLeave() {
     StopResumeTimer(context);
     ResetClients(context);
     EventSetTimer(0.0f, OnLeftLater, 0);
+}
+
+void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)()) {
+    s_charReset = charReset;
+    s_guildReset = guildReset;
 }
 
 void MissionCliLeaveGame() {

@@ -3,10 +3,14 @@
 #include <cstring>
 
 #include "MissionContext.h"
+#include "Net/Msg/Msg.h"
+#include "Ov/Mission/Manifest/MissionManifest.h"
+#include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 
 constexpr u32 GAME_TYPE_BY_KEY = 2;
+constexpr u32 LANGUAGE_LAST = 10;
 
 void Key(const u32 key[MISSION_SERVER_KEY_WORDS], u8 out[16]) {
     std::memcpy(out, key, 16);
@@ -15,6 +19,19 @@ void Key(const u32 key[MISSION_SERVER_KEY_WORDS], u8 out[16]) {
 // A map's connect kind as the road picks it.
 u32 ConnectKind(u32 mapId) {
     return MissionCliGetGameType(mapId, MissionCliOutpostFlag(mapId));
+}
+
+// A language the server is told while connected; the maps' files it names
+// change with it.
+void SetLanguage(u32 msgId, u32 language) {
+    if (language > LANGUAGE_LAST)
+        return;
+    if (MissionCliIsConnected()) {
+        const u32 message[2] = {msgId, language};
+        if (MsgConn* conn = GcGameGetConn())
+            MsgConnSend(conn, sizeof(message), message);
+    }
+    MissionManifestInvalidateMask();
 }
 
 void ServerAddress(u32 address[MISSION_ADDRESS_WORDS]) {
@@ -95,4 +112,12 @@ void MissionCliCreateCharacter(const wchar* name, const u32 appearance[2], u32 m
     u8 value[8];
     std::memcpy(value, appearance, sizeof(value));
     MissionCliSendCreateCharacter(name, value, modeBits);
+}
+
+void MissionCliSetLanguage(u32 language) {
+    SetLanguage(MISSION_SEND_LANGUAGE, language);
+}
+
+void MissionCliSetAudioLanguage(u32 language) {
+    SetLanguage(MISSION_SEND_ALT_LANGUAGE, language);
 }

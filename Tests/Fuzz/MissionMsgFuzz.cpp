@@ -16,7 +16,9 @@
 #include "Fuzz/MissionMsgFuzzInit.h"
 #include "Fuzz/MsgFuzzPieces.h"
 #include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
 
@@ -26,6 +28,7 @@ void MissionMsgFuzzStaticInit() {
     AccountCliMsgStaticInit();
     CommMsgStaticInit();
     MissionMsgStaticInit();
+    MissionCliSetClientResets(CharCliReset, GuildCliReset);
 }
 
 namespace {

@@ -12,7 +12,9 @@
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/MissionRoadFuzzInit.h"
 #include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
@@ -23,6 +25,7 @@ void MissionRoadFuzzStaticInit() {
     AccountCliMsgStaticInit();
     CommMsgStaticInit();
     MissionMsgStaticInit();
+    MissionCliSetClientResets(CharCliReset, GuildCliReset);
 }
 
 namespace {

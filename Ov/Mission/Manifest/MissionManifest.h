@@ -15,3 +15,5 @@ void MissionCliManifestEnd();
 void MissionCliManifestNext();
 // The files that skills use, gathered once after a connect.
 void MissionCliBuildSkillFileSet();
+// The languages changed: the maps' files are complete no longer.
+void MissionManifestInvalidateMask();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Guild/Cli/GuildCli.h"
@@ -19,4 +20,5 @@ inline void MissionCreatePeerTestStaticInit() {
     ItemMsgStaticInit();
     MissionMsgStaticInit();
     GuildCliMsgStaticInit();
+    MissionCliSetClientResets(CharCliReset, GuildCliReset);
 }

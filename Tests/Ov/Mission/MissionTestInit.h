@@ -4,7 +4,9 @@
 
 #include "Engine/Event/Event.h"
 #include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 
 // The account and comm clients run for real: leaving resets them.
@@ -13,4 +15,5 @@ inline void MissionTestStaticInit() {
     AccountCliMsgStaticInit();
     CommMsgStaticInit();
     MissionMsgStaticInit();
+    MissionCliSetClientResets(CharCliReset, GuildCliReset);
 }

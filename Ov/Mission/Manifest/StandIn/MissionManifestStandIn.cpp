@@ -4,12 +4,12 @@
 #include "Ov/Mission/Manifest/MissionManifest.h"
 
 #include "Net/Msg/Msg.h"
-#include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 
 constexpr u32 MANIFEST_TYPE_ENTERED_MAP = 0;
+constexpr u32 SEND_MANIFEST_DONE = 0x88;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ u32 MissionManifestOnData(const u32*, void*) {
 u32 MissionManifestOnStart(const u32* record, void*) {
     if (record[1] != MANIFEST_TYPE_ENTERED_MAP)
         return 1;
-    const u32 done = MISSION_SEND_MANIFEST_DONE;
+    const u32 done = SEND_MANIFEST_DONE;
     if (MsgConn* conn = GcGameGetConn())
         MsgConnSend(conn, sizeof(done), &done);
     return 1;
@@ -39,5 +39,4 @@ void MissionCliManifestNext() {}
 void MissionCliBuildSkillFileSet() {}
 
 // No mission mask is kept, so a language has nothing to invalidate.
-void MissionCliSetLanguage(u32) {}
-void MissionCliSetAudioLanguage(u32) {}
+void MissionManifestInvalidateMask() {}
