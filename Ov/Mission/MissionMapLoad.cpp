@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr u32 FILE_NAME_CHARS = 16;
 
 struct MapLoad {
     u32 fileId;
@@ -47,7 +46,7 @@ void SetServerTime(MissionCliContext* context, MsgRecordReader& reader) {
 
 void LoadMap(const MapLoad& load, bool asObserver) {
     const MissionCliContext* context = MissionCliGetContext();
-    wchar name[FILE_NAME_CHARS];
+    wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(load.fileId, name);
     const float angle = 2.0f * (float)load.facing * std::numbers::pi_v<float> / 255.0f;
     u32 result = 0;
@@ -76,8 +75,9 @@ void LoadMap(const MapLoad& load, bool asObserver) {
         MsgConnSend(conn, sizeof(loaded), &loaded);
 }
 
-bool Finite(const MapLoad& load) {
-    return std::isfinite(load.x) && std::isfinite(load.y);
+// A position that is a number, in a file the archive can name.
+bool Valid(const MapLoad& load) {
+    return std::isfinite(load.x) && std::isfinite(load.y) && load.fileId && load.fileId <= FILE_ID_MAX;
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void MissionCliOnMapInstance(const u32* record) {
     const u32 observing = reader.U32();
     const MapLoad load = ReadLoad(reader);
     const wchar* name = reader.Str(MISSION_CHAR_NAME_FIELD);
-    if (mapId >= MISSION_MAP_NONE || mapKind >= MISSION_MAPS || !Finite(load)) {
+    if (mapId >= MISSION_MAP_NONE || mapKind >= MISSION_MAPS || !Valid(load)) {
         LogMsgA(LOG_ERROR, "MissionCli: the map instance of map %u, kind %u is dropped", mapId, mapKind);
         return;
     }
@@ -116,8 +116,8 @@ void MissionCliOnMapInstance(const u32* record) {
 void MissionCliOnObserverLoad(const u32* record) {
     MsgRecordReader reader(record);
     const MapLoad load = ReadLoad(reader);
-    if (!Finite(load)) {
-        LogMsgA(LOG_ERROR, "MissionCli: a map load at no position is dropped");
+    if (!Valid(load)) {
+        LogMsgA(LOG_ERROR, "MissionCli: a map load of file %u at no position is dropped", load.fileId);
         return;
     }
     SetServerTime(MissionCliGetContext(), reader);

@@ -45,7 +45,7 @@ int ListenerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == MISSION_UI_MAP_PREPARE) {
         const auto* prepare = (const MissionUiMapPrepare*)msg;
         if (!std::isfinite(prepare->x) || !std::isfinite(prepare->y) || !prepare->result ||
-            prepare->mapId >= MISSION_MAP_NONE || prepare->mapKind >= MISSION_MAPS)
+            !prepare->mapFileName || !prepare->mapFileName[0])
             __builtin_trap();
         // Loads that work and loads that fail, in turn.
         *prepare->result = ++s_loads & 1;
@@ -75,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The next input starts with no map and no timer.
     MissionCliLeaveGame();
     FakeNetGameClientGet().gameConn = nullptr;
+    // The fake's call logs would grow with every input.
+    std::vector<std::string>().swap(FakeNetGameClientGet().roadCalls);
+    std::vector<std::string>().swap(FakeNetGameClientGet().playCalls);
+    std::vector<u32>().swap(FakeNetGameClientGet().cancels);
     FuzzFramesEndInput();
     return 0;
 }

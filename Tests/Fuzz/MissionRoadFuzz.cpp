@@ -4,13 +4,17 @@
 // only taken whole, of this build, in time.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "Base/Os/OsInit.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Event/Event.h"
+#include "Fakes/FakeNetGameClient.h"
 #include "Fuzz/FuzzFrames.h"
+#include "Net/Msg/Msg.h"
 #include "Fuzz/MissionRoadFuzzInit.h"
+#include "Fuzz/FuzzInit.h"
 #include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
@@ -26,6 +30,8 @@ void MissionRoadFuzzStaticInit() {
     CommMsgStaticInit();
     MissionMsgStaticInit();
     MissionCliSetClientResets(CharCliReset, GuildCliReset);
+    // After the channel exists, so that it goes first at exit.
+    std::atexit(MsgChannelDestroyAll);
 }
 
 namespace {
@@ -73,9 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (command % 8 >= 4 && rest)
             at += 1 + bytes;
-        EventTestFireTimers(1000);
     }
     MissionCliLeaveGame();
+    // The fake's call logs would grow with every input.
+    std::vector<std::string>().swap(FakeNetGameClientGet().roadCalls);
+    std::vector<std::string>().swap(FakeNetGameClientGet().playCalls);
+    std::vector<u32>().swap(FakeNetGameClientGet().cancels);
     FuzzFramesEndInput();
     return 0;
 }

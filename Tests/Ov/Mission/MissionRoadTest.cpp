@@ -375,9 +375,9 @@ TEST_F(MissionRoadTest, TheMapLoadGoesToTheUi) {
     char expected[160];
     std::snprintf(expected, sizeof(expected), "0x10000098 %s map 1 kind 0 at 2048,1024 angle %.4f load 1",
                   fr_test::Narrow(name).c_str(), angle);
-    auto instance = [](u32 mapId, float x) {
+    auto instance = [](u32 mapId, float x, u32 file = 0x20001) {
         MsgTestRecord record;
-        record.Dword(9).Dword(mapId).Dword(MISSION_MAP_OUTPOST).Dword(4).Dword(2).Dword(0).Dword(0x20001);
+        record.Dword(9).Dword(mapId).Dword(MISSION_MAP_OUTPOST).Dword(4).Dword(2).Dword(0).Dword(file);
         const float y = 1024;
         record.Raw(&x, 4).Raw(&y, 4).Dword(0).Dword(64).Dword(1).Str(u"Hero", 20).Zeros(8);
         Receive(record, MISSION_RECV_MAP_INSTANCE);
@@ -398,11 +398,14 @@ TEST_F(MissionRoadTest, TheMapLoadGoesToTheUi) {
     EXPECT_FALSE(FakeArchiveHas(Container(), 0x20003, 0));
     EXPECT_EQ(Sent(), Words{{MISSION_SEND_MAP_LOAD_FAILED}});
 
-    // A map past the table or a position that is no number is dropped.
+    // A map past the table, a position that is no number or a file the
+    // archive cannot name is dropped.
     Sent().clear();
     fr_test::UiLogTake();
     instance(MISSION_MAP_NONE, 2048);
     instance(1, std::nanf(""));
+    instance(1, 2048, 0);
+    instance(1, 2048, FILE_ID_MAX + 1);
     EXPECT_TRUE(fr_test::UiLogTake().empty());
     EXPECT_TRUE(Sent().empty());
 
