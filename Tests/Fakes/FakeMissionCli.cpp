@@ -196,3 +196,5 @@ constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandle
     MsgHandlersNotHandled<MISSION_MSG_RECV_SPAN>();
 
 void MissionCliStaticInit() {}
+
+void MissionCliSetClientResets(void (*)(), void (*)()) {}

@@ -2,6 +2,7 @@
 // is one of its children; it swaps them as the client modules report a map
 // load, a world that is ready, a game that was left or a connection's result,
 // and as its screens ask; it answers the UI state from the screens alive.
+#include <cstddef>
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -203,6 +204,11 @@ void OnMapLoadStart(FrameId game, const void* msg) {
     FrameSetLayer(loading, 0);
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_LOADING);
 }
+
+// The mission client hands its map load over in its own record.
+static_assert(sizeof(UiMsgMapPrepare) == sizeof(MissionUiMapPrepare) &&
+              offsetof(UiMsgMapPrepare, angle) == offsetof(MissionUiMapPrepare, angle) &&
+              offsetof(UiMsgMapPrepare, result) == offsetof(MissionUiMapPrepare, result));
 
 // The mission client's map loads while the loading screen shows; once it
 // has, the world takes its size, its sounds start, and a first picture of it
