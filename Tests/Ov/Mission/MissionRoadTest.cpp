@@ -132,6 +132,18 @@ TEST_F(MissionRoadTest, ReadyLanguagesPastTenAreSentAsZero) {
     EXPECT_EQ(MissionCliReadyLanguage(3, none), 0u);
 }
 
+TEST_F(MissionRoadTest, LanguagesGoToAConnectedServerOnly) {
+    MissionCliSetLanguage(3);
+    EXPECT_TRUE(Sent().empty());
+    EnterOutpost();
+    Sent().clear();
+    MissionCliSetLanguage(3);
+    MissionCliSetAudioLanguage(10);
+    MissionCliSetLanguage(11);
+    MissionCliSetAudioLanguage(0xFFFFFFFF);
+    EXPECT_EQ(Sent(), (Words{{MISSION_SEND_LANGUAGE, 3}, {MISSION_SEND_ALT_LANGUAGE, 10}}));
+}
+
 TEST_F(MissionRoadTest, ObservingKeepsTheOwnMap) {
     MapInfo(1, MISSION_MAP_OUTPOST);
     MapInfo(5, MISSION_MAP_GAME, 1);
@@ -365,6 +377,43 @@ TEST_F(MissionRoadTest, LeavingTheGameResetsTheClientsInOrder) {
     FakeCalls().clear();
     MissionCliLeaveGame();
     EXPECT_TRUE(FakeCalls().empty());
+}
+
+TEST_F(MissionRoadTest, LossesOfConnectionsTheClientNoLongerHolds) {
+    // The player leaves: the connection closes and the game screen hears of
+    // it on the next pass; the network layer's later report finds nothing.
+    EnterOutpost();
+    TakeRoad();
+    fr_test::UiLogTake();
+    MissionCliOnLeave();
+    EXPECT_EQ(TakeRoad(), Calls{"disconnect 0"});
+    EXPECT_FALSE(MissionCliIsConnected());
+    EXPECT_TRUE(fr_test::UiLogTake().empty());
+    EventTestFireTimers(1);
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000110 {0}"});
+    PostLost(1);
+    EXPECT_TRUE(fr_test::UiLogTake().empty());
+
+    // A loss while a new connect runs is the earlier connection's: the new
+    // connect goes on and is not told as a game left.
+    EnterOutpost();
+    Receive(ConnectOrder(6, 3, 0, 67), MISSION_RECV_CONNECT_ORDER);
+    fr_test::UiLogTake();
+    PostLost(7);
+    EXPECT_TRUE(fr_test::UiLogTake().empty());
+    EXPECT_FALSE(MissionCliIsConnected());
+    EXPECT_TRUE(MissionCliIsChangingMap());
+    PostConnect(0);
+    EXPECT_TRUE(MissionCliIsConnected());
+    EXPECT_EQ(fr_test::UiLogTake(), CONNECTED);
+
+    // Leaving while a map change runs cancels it.
+    MissionCliContextReset(m_context);
+    TakeRoad();
+    MissionCliRedirect(1, 1, -3, 0, 0);
+    MissionCliOnLeave();
+    MissionCliOnLeave();
+    EXPECT_EQ(TakeRoad(), (Calls{"play 1 1 0 -3 0", "cancel 15"}));
 }
 
 TEST_F(MissionRoadTest, TheMapLoadGoesToTheUi) {
