@@ -198,3 +198,11 @@ constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandle
 void MissionCliStaticInit() {}
 
 void MissionCliSetClientResets(void (*)(), void (*)()) {}
+
+void MissionCliSetCharacterId(const u8 id[MISSION_CHAR_ID_BYTES]) {
+    std::memcpy(FakeMissionCliGet().characterId, id, MISSION_CHAR_ID_BYTES);
+}
+
+const u8* MissionCliGetCharacterId() {
+    return FakeMissionCliGet().characterId;
+}

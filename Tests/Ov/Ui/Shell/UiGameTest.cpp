@@ -303,6 +303,7 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
     PrefSetKeyBindings(KEYS, table);
     CharacterInfo current{};
     StrCopy(current.characterName, u"Aria Quill", arrsize(current.characterName));
+    current.id[0] = 0x5A;
     FakeNetGameClientGet().characters = {CharacterInfo{}, current};
     FakeNetGameClientGet().currentCharacter = 1;
     FakeMissionCliGet().canReconnect = true;
@@ -346,6 +347,9 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
         FakeCalls().clear();
         stage.act(*this);
         EXPECT_EQ(calls(), stage.calls);
+        // The character entering goes to the mission client by its id too (its resume record keeps it).
+        if (&stage == &stages[1])
+            EXPECT_EQ(FakeMissionCliGet().characterId[0], 0x5A);
         if (&stage == &stages[0]) {
             EXPECT_EQ(PrefGetKeyBindings()[boundKey], before);
             u32 remap[KEYS];
