@@ -348,8 +348,9 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
         stage.act(*this);
         EXPECT_EQ(calls(), stage.calls);
         // The character entering goes to the mission client by its id too (its resume record keeps it).
-        if (&stage == &stages[1])
+        if (&stage == &stages[1]) {
             EXPECT_EQ(FakeMissionCliGet().characterId[0], 0x5A);
+        }
         if (&stage == &stages[0]) {
             EXPECT_EQ(PrefGetKeyBindings()[boundKey], before);
             u32 remap[KEYS];
