@@ -306,7 +306,7 @@ void CharCliSkillUse(u32 agent, u32 hotKey, u32 targetAgent, u8 modifier) {
     const SkillData* skill = ConstSkillGet(skillId);
     if (!skill)
         return;
-    if (!MapOpensAllChapters(MissionCliGetMap())) {
+    if (!MapOpensAllChapters(MissionCliGetMapId())) {
         const PlayerRecord* player = CharCliDirectFind(&context->playerRecords, context->controlledPlayer);
         const bool pvp = player && (player->flags & PLAYER_FLAG_PVP);
         const u32 mask = pvp ? MissionCliGetPvpChapterMask() : MissionCliGetPveChapterMask();

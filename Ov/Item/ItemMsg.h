@@ -66,3 +66,8 @@ u32 ItemCliGetEquipSlot(u32 itemId);
 // Dyes an equip slot (< 9) of the creation agent with a colour (< 14); the
 // answer is one of the ITEM_UI_SLOT_* messages.
 void ItemCliSetSlotColor(u32 equipSlot, u32 color);
+
+// Forgets the items of the map and the player's inventory (leaving a map).
+void ItemCliReset();
+// The game server's number: the item files that it names are tracked from now.
+void ItemCliEnableFileTracking(u32 serverNumber);

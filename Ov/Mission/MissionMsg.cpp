@@ -1,6 +1,6 @@
 // The mission client's message descriptors on the game-server channel: the wire
 // format both sides must agree on, one array per message.
-#include "MissionMsgHandlers.h"
+#include "Ov/Mission/MissionMsgTable.h"
 
 #include "Base/Os/OsInit.h"
 
@@ -193,6 +193,7 @@ const MsgRecvDef s_recv[] = {
 
 void MissionMsgStaticInit() {
     BaseStaticInit();
+    MissionCliStaticInit();
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
                                  g_missionMsgHandlers.data(), MISSION_MSG_RECV_FIRST, MISSION_MSG_RECV_SPAN);
 }

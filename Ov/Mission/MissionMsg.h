@@ -12,9 +12,63 @@ enum : u32 {
     MISSION_MSG_RECV_LAST = 433,
 };
 
+// Client to server.
+enum : u32 {
+    MISSION_SEND_MANIFEST_DONE = 0x88,
+    MISSION_SEND_OBSERVER_READY = 0x89,
+    MISSION_SEND_CREATE_READY = 0x8A,
+    MISSION_SEND_CREATE_CHARACTER = 0x8B,
+    MISSION_SEND_MAP_LOAD_FAILED = 0x8C,
+    MISSION_SEND_FEAT_REQUEST = 0x8D,
+    MISSION_SEND_OBSERVE = 0x8E,
+    MISSION_SEND_OBSERVE_REFRESH = 0x8F,
+    MISSION_SEND_MAP_LOADED = 0x90,
+    MISSION_SEND_READY = 0x91,
+    MISSION_SEND_MISSION_MASK = 0x92,
+    MISSION_SEND_MANIFEST_REQUEST = 0x93,
+    MISSION_SEND_LANGUAGE = 0x94,
+    MISSION_SEND_ALT_LANGUAGE = 0x95,
+    MISSION_SEND_TOURN_MATCH = 0x96,
+};
+// Server to client: the ids the map road and its neighbours take.
+enum : u32 {
+    MISSION_RECV_PLAYER_FLAGS = 0x16E,
+    MISSION_RECV_CHAPTER_MASKS = 0x17C,
+    MISSION_RECV_CHAR_NAME = 0x17D,
+    MISSION_RECV_NO_EFFECT = 0x186,
+    MISSION_RECV_MISSION_NUMBER = 0x187,
+    MISSION_RECV_CHAR_CREATED = 0x188,
+    MISSION_RECV_OBSERVER_READY = 0x189,
+    MISSION_RECV_CREATE_PREPARED = 0x18A,
+    MISSION_RECV_CREATE_FAILED = 0x18B,
+    MISSION_RECV_CREATE_VALUE = 0x18C,
+    MISSION_RECV_IGNORED = 0x18D,
+    MISSION_RECV_MAP_READY = 0x18E,
+    MISSION_RECV_ENV_FADE = 0x18F,
+    MISSION_RECV_REDIRECT_ON_ERROR = 0x191,
+    MISSION_RECV_FLAG_PAIR = 0x194,
+    MISSION_RECV_OBSERVER_LOAD = 0x195,
+    MISSION_RECV_MANIFEST_DATA = 0x196,
+    MISSION_RECV_MANIFEST_START = 0x197,
+    MISSION_RECV_MANIFEST_PHASE = 0x198,
+    MISSION_RECV_MAP_INFO = 0x199,
+    MISSION_RECV_SERVER_VALUES = 0x19A,
+    MISSION_RECV_MUSIC = 0x19B,
+    MISSION_RECV_INFO = 0x19C,
+    MISSION_RECV_MANIFEST_VERSIONS = 0x19F,
+    MISSION_RECV_MAP_INSTANCE = 0x1A4,
+    MISSION_RECV_CONNECT_ORDER = 0x1A5,
+    MISSION_RECV_FIREWORKS = 0x1AA,
+    MISSION_RECV_SERVER_NUMBER = 0x1AB,
+    MISSION_RECV_DISTRICT = 0x1B0,
+    MISSION_RECV_SUMMARY_UPLOAD = 0x1B1,
+};
+
 // The module's start-up step: registers its message tables on the game-server
-// channel, once.
+// channel, once, and the client's start-up step (MissionCliStaticInit).
 void MissionMsgStaticInit();
+// Registers the client's record in its property slot, once.
+void MissionCliStaticInit();
 
 // The mission client's store of named tuning values that the game server
 // sends: whether the value of that name (or the default when none was sent)
@@ -87,17 +141,21 @@ u32 MissionCliGetPvpChapterMask();
 void MissionCliRequestCharCreate(u32 choice);
 // Marks the chapter masks stale.
 void MissionCliResetChapterMasks();
-// The language and number of the current district, and the current map
-// (MISSION_MAP_NONE none).
+// The language (18 before the first map) and number (-1) of the current
+// district.
 u32 MissionCliGetDistrictLanguage();
-u32 MissionCliGetDistrictNumber();
+i32 MissionCliGetDistrictNumber();
+// The current map's kind (MISSION_MAPS none) and id (MISSION_MAP_NONE none).
 u32 MissionCliGetMap();
-// The kind of the current map: an outpost, a game map, or another kind.
+u32 MissionCliGetMapId();
+// The kind of the current map: an outpost, a game map, or MISSION_MAPS
+// while the client is on no map.
 enum : u32 {
     MISSION_MAP_OUTPOST = 0,
     MISSION_MAP_GAME = 1,
-    MISSION_MAP_KIND_NONE = 0xFFFFFFFF,
+    MISSION_MAPS = 2,
 };
+// The same as MissionCliGetMap.
 u32 MissionCliGetMapKind();
 // The index-th team entry of the owner agent, or 0 past the last; only on a
 // game map.
@@ -138,3 +196,115 @@ constexpr u32 MISSION_PLAY_MODE_CHAR_CREATE = 20;
 // Creates the character on the server (message 139): its name (at most 20
 // characters), its packed appearance with a word 0 after it, and the mode bits.
 void MissionCliCreateCharacter(const wchar* name, const u32 appearance[2], u32 modeBits);
+
+// ---------------------------------------------------------------------------
+// The mission context: the map, its district, the player's rights on it
+// ---------------------------------------------------------------------------
+// Game types 0 to 16 of maps; GAME_TYPES stands for none.
+constexpr u32 GAME_TYPES = 17;
+constexpr u32 MISSION_CHAR_ID_BYTES = 16;
+constexpr u32 MISSION_ACCOUNT_NAME_CHARS = 64;
+constexpr u32 MISSION_ADDRESS_WORDS = 6;
+// Player flags: bit 1 connected to a map server, bit 4 observing.
+enum : u32 {
+    PLAYER_FLAG_SERVER_BIT = 0x1,
+    PLAYER_FLAG_CONNECTED = 0x2,
+    PLAYER_FLAG_PRIVILEGE = 0x4,
+    PLAYER_FLAG_GAME_MASTER = 0x8,
+    PLAYER_FLAG_OBSERVER = 0x10,
+};
+
+// The game type of a map: flag 0 as a player's map, nonzero as an outpost's
+// (1 exactly for map types 2, 14 and 18); GAME_TYPES when none fits.
+u32 MissionCliGetGameType(u32 mapId, u32 flag);
+// The map last entered as a player, not as an observer.
+u32 MissionCliGetOwnMapKind();
+u32 MissionCliGetMapRegion();
+u32 MissionCliGetMapFlags();
+bool MissionCliIsMapCampaign5();
+bool MissionCliIsCampaign5();
+bool MissionCliIsChatMap();
+bool MissionCliGetObserveFlag();
+bool MissionCliHasPrivilege();
+// A connect or a map change is in progress.
+bool MissionCliIsChangingMap();
+// Chapter masks (bit 0 some chapter, bits 1 to 5 chapters 1 to 5), from
+// the server or, until it sends them, from the account's access masks.
+u32 MissionCliGetChapterMask();
+const u8* MissionCliGetCharacterId();
+void MissionCliSetCharacterId(const u8 id[MISSION_CHAR_ID_BYTES]);
+const wchar* MissionCliGetCharacterName();
+u32 MissionCliGetServerNumber();
+u32 MissionCliGetMissionNumber();
+
+// ---------------------------------------------------------------------------
+// Map changes, connects and the resume record
+// ---------------------------------------------------------------------------
+// Registers the handler of the network layer's results (event 36).
+void MissionCliRegisterNetHandler();
+// Map change requests: the first map (flag: whether the first-map flag is
+// set), a map by a server key, a map by its game type.
+void MissionCliConnectFirst(const u32* flag);
+void MissionCliConnectMap(u32 gameType, const u8 key[16]);
+void MissionCliRedirect(u32 gameType, u32 mapId, i32 district, u32 value, u32 extra);
+// Goes back to the map of a valid resume record; false without one.
+bool MissionCliResume();
+bool MissionCliHasResumeRecord(const u8 characterId[MISSION_CHAR_ID_BYTES]);
+void MissionCliGetResumeAddress(u32 address[MISSION_ADDRESS_WORDS]);
+void MissionCliGetConnectAddress(u32 address[MISSION_ADDRESS_WORDS]);
+void MissionCliDeleteResumeRecord();
+u32 MissionCliDisconnect();
+// The game UI ends: the handler goes, the client modules are reset.
+void MissionCliLeaveGame();
+// The resets of the character and guild clients, which call the mission
+// client themselves: handed over at start-up, called in their place among
+// the others' when the game is left (null: none).
+void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)());
+void MissionCliSendCreateCharacter(const wchar* name, const u8 value[8], u32 optionBits);
+
+// The resume record (archive file 11): 73 bytes, little-endian.
+constexpr u32 MISSION_RESUME_FILE_ID = 11;
+constexpr u32 MISSION_RESUME_BYTES = 73;
+constexpr u32 MISSION_RESUME_MAX_AGE_MINUTES = 10;
+struct MissionResumeRecord {
+    u32 version;
+    u32 build;
+    u32 gameType;
+    u32 mapId;
+    u32 outpostFlag;
+    u32 address[MISSION_ADDRESS_WORDS];
+    u32 value;
+    u32 extra;
+    u8 characterId[MISSION_CHAR_ID_BYTES];
+    u32 minutes;
+};
+void MissionResumePack(const MissionResumeRecord& record, u8 bytes[MISSION_RESUME_BYTES]);
+// False, with a log line, for bytes that are no valid record of this build
+// at that time (minutes since 2001).
+bool MissionResumeUnpack(u32 count, const u8* bytes, u32 build, u32 nowMinutes, MissionResumeRecord* out);
+
+// UI messages of the map road.
+enum : u32 {
+    MISSION_UI_CHAPTER_MASKS = 0x10000006,
+    MISSION_UI_PLAYER_FLAGS = 0x1000008C,
+    MISSION_UI_MAP_PREPARE = 0x10000098,
+    MISSION_UI_CREATE_VALUE = 0x10000099,
+    MISSION_UI_FLAG_PAIR = 0x1000009A,
+    MISSION_UI_SUMMARY_UPLOAD = 0x1000009B,
+    MISSION_UI_INFO = 0x100000AA,
+    MISSION_UI_DISTRICT = 0x100000C5,
+    MISSION_UI_GAME_LEFT = 0x10000110,
+    MISSION_UI_MAP_LOAD_START = 0x10000111,
+    MISSION_UI_CONNECT_RESULT = 0x10000112,
+};
+// The map load that the game UI runs while it handles MISSION_UI_MAP_PREPARE:
+// it sets *result nonzero when the map loaded.
+struct MissionUiMapPrepare {
+    const wchar* mapFileName;
+    u32 mapId;
+    u32 mapKind;
+    float x, y;
+    float angle;  // radians
+    u32 loadValue;
+    u32* result;
+};

@@ -1,13 +1,20 @@
-// The handlers of the mission client's received messages. Until the client's own
-// code takes a message over, it is logged and dropped; the connection goes on.
-#include "MissionMsgHandlers.h"
+// The handlers of the mission client's received messages. Tournaments, the
+// mission clock, progress bars and announcements are logged and dropped
+// until their client parts are built; the connection goes on.
+#include "Ov/Mission/MissionMsgTable.h"
 #include "MissionPartsMsg.h"
 
 #include <cstring>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Engine/Map/Map.h"
+#include "Ov/AgentView/AgentView.h"
+#include "MissionContext.h"
+#include "Ov/Item/ItemMsg.h"
+#include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionFeat.h"
 #include "Ov/Mission/MissionObserve.h"
 #include "Ov/Mission/MissionTeam.h"
@@ -15,14 +22,14 @@
 
 namespace {
 
-constexpr u32 SEND_CHAR_CREATE_READY = 138;
 constexpr u32 SUMMARY_FIELD_BYTES = 1024;
+constexpr u32 TEXT_FIELD_CHARS = 122;
+constexpr u32 FLAG_PAIR_SET = 2;
+constexpr float MS_PER_SECOND = 1000.0f;
 
 // The server prepared the creation agent: the client says it is there.
 u32 OnCharCreatePrepared(const u32*, void*) {
-    const u32 ready[] = {SEND_CHAR_CREATE_READY};
-    if (MsgConn* conn = GcGameGetConn())
-        MsgConnSend(conn, sizeof(ready), ready);
+    MissionCliSendEmpty(MISSION_SEND_CREATE_READY);
     FrameBroadcastMessage(MISSION_UI_CHAR_CREATE_READY, nullptr, nullptr);
     return 1;
 }
@@ -53,14 +60,187 @@ u32 OnCharCreateFailed(const u32* record, void*) {
     return 1;
 }
 
+// Message bits 0 to 2 become player flags 0, 2 and 3; connected and observer stay.
+u32 OnPlayerFlags(const u32* record, void*) {
+    const u32 bits = record[1];
+    MissionCliContext* context = MissionCliGetContext();
+    u32 flags = context->playerFlags & ~(PLAYER_FLAG_SERVER_BIT | PLAYER_FLAG_PRIVILEGE | PLAYER_FLAG_GAME_MASTER);
+    if (bits & 1)
+        flags |= PLAYER_FLAG_SERVER_BIT;
+    if (bits & 2)
+        flags |= PLAYER_FLAG_PRIVILEGE;
+    if (bits & 4)
+        flags |= PLAYER_FLAG_GAME_MASTER;
+    context->playerFlags = flags;
+    if (!MapPathIsVerified()) {
+        LogMsgA(LOG_ERROR, "Client pathing data out of sync with server.  You may observe your character "
+                           "'warping' during movement.");
+        AgentDisableSyncLog();
+    }
+    FrameBroadcastMessage(MISSION_UI_PLAYER_FLAGS, nullptr, nullptr);
+    return 1;
+}
+
+u32 OnChapterMasks(const u32* record, void*) {
+    MissionCliContext* context = MissionCliGetContext();
+    for (u32 i = 0; i < 4; ++i)
+        context->chapterMask[i] = record[1 + i];
+    FrameBroadcastMessage(MISSION_UI_CHAPTER_MASKS, nullptr, nullptr);
+    return 1;
+}
+
+u32 OnCharName(const u32* record, void*) {
+    MsgRecordReader reader(record);
+    StrCopy(MissionCliGetContext()->characterName, reader.Str(MISSION_CHAR_NAME_FIELD), MISSION_CHAR_NAME_FIELD);
+    return 1;
+}
+
+u32 OnMissionNumber(const u32* record, void*) {
+    MissionCliGetContext()->missionNumber = record[1];
+    return 1;
+}
+
+u32 OnObserverReady(const u32*, void*) {
+    MissionCliOnObserverReady();
+    return 1;
+}
+
+u32 OnCreateValue(const u32* record, void*) {
+    const u32 value = record[1];
+    FrameBroadcastMessage(MISSION_UI_CREATE_VALUE, &value, nullptr);
+    return 1;
+}
+
+u32 OnMapReady(const u32*, void*) {
+    MissionCliOnMapReady();
+    return 1;
+}
+
+u32 OnEnvFade(const u32* record, void*) {
+    MapEnvFade(record[1], record[2], (float)record[3] / MS_PER_SECOND);
+    return 1;
+}
+
+u32 OnRedirectOnError(const u32* record, void*) {
+    MissionCliOnRedirectOnError(record[1]);
+    return 1;
+}
+
+u32 OnFlagPair(const u32* record, void*) {
+    const u32 pair[2] = {0, record[1] == FLAG_PAIR_SET ? 1u : 0u};
+    FrameBroadcastMessage(MISSION_UI_FLAG_PAIR, pair, nullptr);
+    return 1;
+}
+
+u32 OnObserverLoad(const u32* record, void*) {
+    MissionCliOnObserverLoad(record);
+    return 1;
+}
+
+u32 OnMapInfo(const u32* record, void*) {
+    const u32 mapId = record[2];
+    const u32 mapKind = record[3];
+    if (mapId >= MISSION_MAP_NONE || mapKind >= MISSION_MAPS) {
+        LogMsgA(LOG_ERROR, "MissionCli: the map information of map %u, kind %u is dropped", mapId, mapKind);
+        return 1;
+    }
+    MissionCliOnMapInfo(record[1], mapId, mapKind, record[4], record[5], record[6]);
+    return 1;
+}
+
+u32 OnServerValues(const u32* record, void*) {
+    NetGameClientSetServerValues(record[1], record[2]);
+    return 1;
+}
+
+u32 OnMusic(const u32* record, void*) {
+    AvMusicSetTrack(record[1]);
+    return 1;
+}
+
+u32 OnInfo(const u32* record, void*) {
+    MsgRecordReader reader(record);
+    const wchar* text = reader.Str(TEXT_FIELD_CHARS);
+    FrameBroadcastMessage(MISSION_UI_INFO, &text, nullptr);
+    return 1;
+}
+
+u32 OnMapInstance(const u32* record, void*) {
+    MissionCliOnMapInstance(record);
+    return 1;
+}
+
+u32 OnConnectOrder(const u32* record, void*) {
+    MissionCliOnConnectOrder(record);
+    return 1;
+}
+
+// Modes 0 and 1 start the display, 2 stops it. The map offers no display
+// of its own yet, so a start is noted only.
+u32 OnFireworks(const u32* record, void*) {
+    const u32 mode = record[1];
+    if (mode <= 2)
+        LogMsgA(LOG_DEBUG, "MissionCli: fireworks mode %u", mode);
+    return 1;
+}
+
+u32 OnServerNumber(const u32* record, void*) {
+    ItemCliEnableFileTracking(record[1]);
+    MissionCliGetContext()->serverNumber = record[1];
+    return 1;
+}
+
+u32 OnDistrict(const u32* record, void*) {
+    const u32 district = record[1];
+    MissionCliGetContext()->district = (i32)district;
+    FrameBroadcastMessage(MISSION_UI_DISTRICT, &district, nullptr);
+    return 1;
+}
+
+u32 OnSummaryUpload(const u32* record, void*) {
+    const u32 words[3] = {record[1], record[2], record[3]};
+    FrameBroadcastMessage(MISSION_UI_SUMMARY_UPLOAD, words, nullptr);
+    return 1;
+}
+
+constexpr u32 Row(u32 id) {
+    return id - MISSION_MSG_RECV_FIRST;
+}
+
 constexpr std::array<MsgHandler, MISSION_MSG_RECV_SPAN> MakeHandlers() {
     std::array<MsgHandler, MISSION_MSG_RECV_SPAN> handlers = MsgHandlersNotHandled<MISSION_MSG_RECV_SPAN>();
-    handlers[392 - MISSION_MSG_RECV_FIRST] = OnCharCreated;
-    handlers[394 - MISSION_MSG_RECV_FIRST] = OnCharCreatePrepared;
-    handlers[395 - MISSION_MSG_RECV_FIRST] = OnCharCreateFailed;
+    handlers[Row(MISSION_RECV_PLAYER_FLAGS)] = OnPlayerFlags;
+    handlers[Row(MISSION_RECV_CHAPTER_MASKS)] = OnChapterMasks;
+    handlers[Row(MISSION_RECV_CHAR_NAME)] = OnCharName;
+    handlers[Row(MISSION_RECV_NO_EFFECT)] = MsgRecvIgnore;
+    handlers[Row(MISSION_RECV_MISSION_NUMBER)] = OnMissionNumber;
+    handlers[Row(MISSION_RECV_CHAR_CREATED)] = OnCharCreated;
+    handlers[Row(MISSION_RECV_OBSERVER_READY)] = OnObserverReady;
+    handlers[Row(MISSION_RECV_CREATE_PREPARED)] = OnCharCreatePrepared;
+    handlers[Row(MISSION_RECV_CREATE_FAILED)] = OnCharCreateFailed;
+    handlers[Row(MISSION_RECV_CREATE_VALUE)] = OnCreateValue;
     // The server sends it; the client has no use for it.
-    handlers[397 - MISSION_MSG_RECV_FIRST] = MsgRecvIgnore;
-    // Teams and scores, observable matches, feat texts and tuning values.
+    handlers[Row(MISSION_RECV_IGNORED)] = MsgRecvIgnore;
+    handlers[Row(MISSION_RECV_MAP_READY)] = OnMapReady;
+    handlers[Row(MISSION_RECV_ENV_FADE)] = OnEnvFade;
+    handlers[Row(MISSION_RECV_REDIRECT_ON_ERROR)] = OnRedirectOnError;
+    handlers[Row(MISSION_RECV_FLAG_PAIR)] = OnFlagPair;
+    handlers[Row(MISSION_RECV_OBSERVER_LOAD)] = OnObserverLoad;
+    handlers[Row(MISSION_RECV_MANIFEST_DATA)] = MissionManifestOnData;
+    handlers[Row(MISSION_RECV_MANIFEST_START)] = MissionManifestOnStart;
+    handlers[Row(MISSION_RECV_MANIFEST_PHASE)] = MissionManifestOnPhase;
+    handlers[Row(MISSION_RECV_MAP_INFO)] = OnMapInfo;
+    handlers[Row(MISSION_RECV_SERVER_VALUES)] = OnServerValues;
+    handlers[Row(MISSION_RECV_MUSIC)] = OnMusic;
+    handlers[Row(MISSION_RECV_INFO)] = OnInfo;
+    handlers[Row(MISSION_RECV_MANIFEST_VERSIONS)] = MissionManifestOnVersions;
+    handlers[Row(MISSION_RECV_MAP_INSTANCE)] = OnMapInstance;
+    handlers[Row(MISSION_RECV_CONNECT_ORDER)] = OnConnectOrder;
+    handlers[Row(MISSION_RECV_FIREWORKS)] = OnFireworks;
+    handlers[Row(MISSION_RECV_SERVER_NUMBER)] = OnServerNumber;
+    handlers[Row(MISSION_RECV_DISTRICT)] = OnDistrict;
+    handlers[Row(MISSION_RECV_SUMMARY_UPLOAD)] = OnSummaryUpload;
+    // Teams, scores, observable matches, feats and tuning values.
     handlers[MISSION_MSG_SCORE_ADD - MISSION_MSG_RECV_FIRST] = MissionOnScoreAdd;
     handlers[MISSION_MSG_SCORE_REMOVE - MISSION_MSG_RECV_FIRST] = MissionOnScoreRemove;
     handlers[MISSION_MSG_SCORE_TIMER_START - MISSION_MSG_RECV_FIRST] = MissionOnScoreTimerStart;

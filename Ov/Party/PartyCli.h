@@ -30,3 +30,6 @@ void PartyCliSetMemberAgent(u32 playerId, u32 agent);
 // leaves its list.
 void PartyCliMinionAdd(u32 teamEntry, u32 agent);
 void PartyCliMinionRemove(u32 teamEntry, u32 agent);
+
+// Forgets every party of the map (leaving a map).
+void PartyCliReset();

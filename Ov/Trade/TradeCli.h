@@ -5,3 +5,5 @@
 
 // Whether a trade is open with the player of that name.
 bool TradeCliIsPartner(const wchar* name);
+// Ends an open trade and forgets its offers (leaving a map).
+void TradeCliReset();

@@ -30,12 +30,15 @@ enum : u32 {
     UI_MSG_CONNECT_DISTRICT = 0x1000017F,    // {map, territory, language, district}
 };
 // The map preparation of the mission client: the game frame loads the map
-// and writes whether it did to *result.
+// and writes whether it did to *result. The camera looks at the position
+// along the angle; the load value is the entry's connect flags.
 struct UiMsgMapPrepare {
     const wchar* mapFileName;
-    const void* camera;
-    u32 musicFlag;
-    u32 connectFlags;  // bit 0: no loading screen
+    u32 mapId;
+    u32 mapKind;
+    float x, y;
+    float angle;  // radians
+    u32 loadValue;  // bit 0: no loading screen
     u32* result;
 };
 

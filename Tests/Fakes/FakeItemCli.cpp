@@ -2,6 +2,8 @@
 
 #include "Fakes/FakeCalls.h"
 
+#include <string>
+
 std::map<u32, ItemData>& FakeItemCliItems() {
     static std::map<u32, ItemData> s_items;
     return s_items;
@@ -71,4 +73,12 @@ u32 ItemCliGetEquipSlot(u32 itemId) {
 
 void ItemCliSetSlotColor(u32 equipSlot, u32 color) {
     FakeCalls().push_back("item slot colour " + std::to_string(equipSlot) + " " + std::to_string(color));
+}
+
+void ItemCliReset() {
+    FakeCalls().push_back("ItemCliReset");
+}
+
+void ItemCliEnableFileTracking(u32 serverNumber) {
+    FakeCalls().push_back("ItemCliEnableFileTracking " + std::to_string(serverNumber));
 }

@@ -252,3 +252,13 @@ float MapWaterGetZ(const MapWater* water) {
     ASSERT(water);
     return FakeMapWaterGet().z;
 }
+
+bool MapPathIsVerified() {
+    return FakeMapGet().pathVerified;
+}
+
+void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "MapEnvFade %u %u %g", targetTagId, sourceTagId, seconds);
+    FakeCalls().push_back(text);
+}

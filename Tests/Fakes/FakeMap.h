@@ -46,6 +46,9 @@ struct FakeMap {
     // writing sightFraction when blocked.
     u32 sightBlocked = 0;
     float sightFraction = 1;
+    // MapPathIsVerified's answer; MapEnvFade goes to FakeCalls as
+    // "MapEnvFade 3 4 1.5".
+    bool pathVerified = true;
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();

@@ -2,6 +2,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Fakes/FakeCalls.h"
+#include "Ov/Mission/MissionMsgTable.h"
 
 #include <cstdio>
 #include <cstring>
@@ -166,10 +167,13 @@ void MissionCliCreateCharacter(const wchar* name, const u32 appearance[2], u32 m
 u32 MissionCliGetDistrictLanguage() {
     return FakeMissionCliGet().districtLanguage;
 }
-u32 MissionCliGetDistrictNumber() {
+i32 MissionCliGetDistrictNumber() {
     return FakeMissionCliGet().districtNumber;
 }
 u32 MissionCliGetMap() {
+    return FakeMissionCliGet().mapKind;
+}
+u32 MissionCliGetMapId() {
     return FakeMissionCliGet().map;
 }
 u32 MissionCliGetMapKind() {
@@ -185,4 +189,20 @@ u32 MissionCliFindTeamMember(u32 ownerAgent, u32 index) {
 }
 u64 MissionCliGetServerTime() {
     return FakeMissionCliGet().serverTime;
+}
+
+// The server's mission messages are taken and dropped.
+constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandlers =
+    MsgHandlersNotHandled<MISSION_MSG_RECV_SPAN>();
+
+void MissionCliStaticInit() {}
+
+void MissionCliSetClientResets(void (*)(), void (*)()) {}
+
+void MissionCliSetCharacterId(const u8 id[MISSION_CHAR_ID_BYTES]) {
+    std::memcpy(FakeMissionCliGet().characterId, id, MISSION_CHAR_ID_BYTES);
+}
+
+const u8* MissionCliGetCharacterId() {
+    return FakeMissionCliGet().characterId;
 }

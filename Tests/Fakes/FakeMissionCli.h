@@ -25,15 +25,16 @@ struct FakeMissionCli {
     bool canReconnect = false;
     u32 reconnectResult = 1;
     u32 observeMapId = 880;
-    u32 map = 880;
-    u32 mapKind = MISSION_MAP_OUTPOST;  // MissionCliGetMapKind
+    u32 map = 880;                      // MissionCliGetMapId
+    u32 mapKind = MISSION_MAP_OUTPOST;  // MissionCliGetMap, MissionCliGetMapKind
     std::map<u32, std::vector<u32>> teams;  // owner agent -> team entries (MissionCliFindTeamMember)
     u32 districtLanguage = 0;
-    u32 districtNumber = 0;
+    i32 districtNumber = 0;
     std::map<u32, u32> mapTypes;                // map id -> type; 0 for others
     std::u16string accountName;
     std::u16string charName;  // MissionCliSetCharacterName, MissionCliGetPlayerCharName
     u32 playerId = 0;         // MissionCliGetPlayerId
+    u8 characterId[16] = {};  // MissionCliSetCharacterId, MissionCliGetCharacterId
     u64 serverTime = 0;  // MissionCliGetServerTime
     u32 leaves = 0;  // MissionCliOnLeave calls
     u32 chapterMaskResets = 0;

@@ -236,12 +236,50 @@ void NetGameClientSetLanguage(u32 language) {
     FakeNetGameClientGet().languages.push_back(language);
 }
 
-void NetGameClientPlay(u32 mode, u32 first, u32, u32, const wchar*, const u8*, const u8*, u32) {
+void NetGameClientPlay(u32 mode, u32 first, u32 second, u32 territory, const wchar*, const u8*, const u8*,
+                       u32 extra) {
     FakeNetGameClientGet().playCalls.push_back("play " + std::to_string(mode) + " " + std::to_string(first));
+    FakeNetGameClientGet().roadCalls.push_back("play " + std::to_string(mode) + " " + std::to_string(first) + " " +
+                                               std::to_string(second) + " " + std::to_string((i32)territory) + " " +
+                                               std::to_string((i32)extra));
 }
 
-void NetGameClientGameConnect(u32 value, u32 mapId, const u8*, u32, u32, u32) {
+void NetGameClientPlayDefault() {
+    FakeNetGameClientGet().roadCalls.push_back("play default");
+}
+
+void NetGameClientGameConnect(u32 value, u32 mapId, const u8* address, u32 word1, u32 word2, u32 word3) {
     FakeNetGameClientGet().playCalls.push_back("connect " + std::to_string(value) + " " + std::to_string(mapId));
+    u32 first = 0;
+    if (address)
+        std::memcpy(&first, address, sizeof(first));
+    FakeNetGameClientGet().roadCalls.push_back("connect " + std::to_string(value) + " " + std::to_string(mapId) +
+                                               " address " + std::to_string(first) + " " + std::to_string(word1) +
+                                               " " + std::to_string(word2) + " " + std::to_string((i32)word3));
+}
+
+void NetGameClientSetServerValues(u32 loadBits, u32 word) {
+    float load;
+    std::memcpy(&load, &loadBits, sizeof(load));
+    NetGameClientSetServerLoad(load, word);
+}
+
+void NetGameClientSetDistrict(i32 district) {
+    FakeNetGameClientGet().roadCalls.push_back("district " + std::to_string(district));
+}
+
+void NetGameClientGetGuid(u8* guid) {
+    ASSERTMSG(guid, "guid");
+    std::memcpy(guid, FakeNetGameClientGet().guid, sizeof(FakeNetGameClientGet().guid));
+}
+
+u32 NetGameClientDisconnect(u32 reason) {
+    FakeNetGameClientGet().roadCalls.push_back("disconnect " + std::to_string(reason));
+    return FakeNetGameClientGet().gameConn ? 1 : 0;
+}
+
+void NetGameClientOnConnected() {
+    FakeNetGameClientGet().roadCalls.push_back("connected");
 }
 
 void NetGameClientCharacterSelect(const wchar* name) {
@@ -258,6 +296,7 @@ void NetGameClientShopGetPromotionBits() {
 
 void NetGameClientCancel(u32 type) {
     FakeNetGameClientGet().cancels.push_back(type);
+    FakeNetGameClientGet().roadCalls.push_back("cancel " + std::to_string(type));
 }
 
 bool GcPlatformIsSteamDeck() {

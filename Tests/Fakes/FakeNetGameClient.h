@@ -82,6 +82,12 @@ struct FakeNetGameClient {
     // The play requests ("play <mode> <first>") and game connects ("connect
     // <value> <map>"), in order.
     std::vector<std::string> playCalls;
+    // The map road's calls in order, with their arguments: "play <mode>
+    // <first> <second> <territory> <extra>", "play default", "connect <value>
+    // <map> address <first word> <word1> <word2> <word3>", "district <d>",
+    // "disconnect <reason>", "connected"; and the cancels.
+    std::vector<std::string> roadCalls;
+    u8 guid[NET_ID_BYTES] = {};  // NetGameClientGetGuid's answer
 };
 // The script every call reads; reset it with FakeNetGameClientGet() = {}.
 FakeNetGameClient& FakeNetGameClientGet();

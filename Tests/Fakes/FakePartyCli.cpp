@@ -66,3 +66,7 @@ void PartyCliMinionAdd(u32 teamEntry, u32 agent) {
 void PartyCliMinionRemove(u32 teamEntry, u32 agent) {
     FakeCalls().push_back("PartyCliMinionRemove " + std::to_string(teamEntry) + " " + std::to_string(agent));
 }
+
+void PartyCliReset() {
+    FakeCalls().push_back("PartyCliReset");
+}

@@ -125,7 +125,7 @@ void Broadcast(Reader& in) {
         }
         case UI_MSG_MAP_PREPARE: {
             u32 result = 0;
-            UiMsgMapPrepare record{u"map", nullptr, words[0], words[1], none ? nullptr : &result};
+            UiMsgMapPrepare record{u"map", words[0], 0, 0, 0, 0, words[1], none ? nullptr : &result};
             FrameBroadcastMessage(msgId, &record, nullptr);
             return;
         }

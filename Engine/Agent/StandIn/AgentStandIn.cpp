@@ -11,3 +11,4 @@ const AgentMsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT] = {
     AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
     AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore, AgentMsgIgnore,
 };
+

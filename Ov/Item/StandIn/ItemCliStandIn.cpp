@@ -55,3 +55,7 @@ void ItemCliSetSlotColor(u32 equipSlot, u32 color) {
     const ItemUiItemMsg removed{0};
     FrameBroadcastMessage(ITEM_UI_SLOT_REMOVED, &removed, nullptr);
 }
+
+// No items are kept and no file is tracked.
+void ItemCliReset() {}
+void ItemCliEnableFileTracking(u32) {}

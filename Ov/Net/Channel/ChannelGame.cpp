@@ -2,6 +2,7 @@
 
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 #include "Ov/Cinematic/CinMsg.h"
 #include "Ov/Comm/CommMsg.h"
@@ -24,6 +25,8 @@ void ChannelGameStaticInit() {
     GadgetMsgStaticInit();
     ItemMsgStaticInit();
     MissionMsgStaticInit();
+    // Leaving the game resets these two among the clients.
+    MissionCliSetClientResets(CharCliReset, GuildCliReset);
     PartyMsgStaticInit();
     GuildCliMsgStaticInit();
 }

@@ -1,6 +1,7 @@
 // The account state and its getters.
 #include "GcAccount.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -223,6 +224,19 @@ bool NetGameClientGetStoredMessage(const u8* key, NetStoredMessage* out) {
 void NetGameClientSetServerLoad(float load, u32 word) {
     s_account.serverLoad = load;
     s_account.serverLoadWord = word;
+}
+
+void NetGameClientSetServerValues(u32 loadBits, u32 word) {
+    NetGameClientSetServerLoad(std::bit_cast<float>(loadBits), word);
+}
+
+void NetGameClientSetDistrict(i32 district) {
+    NetGameClientSetTerritory(district);
+}
+
+void NetGameClientGetGuid(u8* guid) {
+    ASSERTMSG(guid, "guid");
+    std::memcpy(guid, s_account.accountId, NET_ID_BYTES);
 }
 
 void NetGameClientGetServerLoad(float* load, u32* word) {

@@ -359,6 +359,16 @@ void GcGameCmdTestReset() {
     s_error = GC_GAME_ERR_NONE;
 }
 
+u32 NetGameClientDisconnect(u32) {
+    if (!s_conn)
+        return 0;
+    GcGameCmdClose(false);
+    return 1;
+}
+
+// Nothing waits for it: the connection's own start already ran.
+void NetGameClientOnConnected() {}
+
 MsgConn* GcGameGetConn() {
     return s_conn;
 }

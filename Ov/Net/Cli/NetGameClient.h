@@ -478,6 +478,18 @@ bool NetGameClientGetStoredMessage(const u8* key, NetStoredMessage* out);
 // The mission client's report of the server load.
 void NetGameClientSetServerLoad(float load, u32 word);
 void NetGameClientGetServerLoad(float* load, u32* word);
+// The same two values as the game server sends them: the load as a float's bits.
+void NetGameClientSetServerValues(u32 loadBits, u32 word);
+// The default district of play requests that name district -3; -3 itself
+// changes nothing.
+void NetGameClientSetDistrict(i32 district);
+// The session's 16-byte id.
+void NetGameClientGetGuid(u8* guid);
+// Closes the game server's connection; its loss comes as NET_EVENT_GAME_LOST.
+// Answers 1 when there was a connection to close.
+u32 NetGameClientDisconnect(u32 reason);
+// Called once a game server's connect succeeded.
+void NetGameClientOnConnected();
 // Copies the account's auth data (once the login delivered it) into data,
 // which holds NET_AUTH_DATA_MAX bytes; answers the byte count.
 u32 NetGameClientAuthDataGet(u8* data);

@@ -27,3 +27,5 @@ void PartyCliSetMemberAgent(u32, u32) {}
 // No team entry is ever named, so there is no list to keep.
 void PartyCliMinionAdd(u32, u32) {}
 void PartyCliMinionRemove(u32, u32) {}
+
+void PartyCliReset() {}

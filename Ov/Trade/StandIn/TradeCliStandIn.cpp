@@ -4,3 +4,5 @@
 bool TradeCliIsPartner(const wchar*) {
     return false;
 }
+
+void TradeCliReset() {}

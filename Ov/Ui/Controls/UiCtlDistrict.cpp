@@ -472,7 +472,7 @@ private:
         FrameNotifyParent(m_frameId, UI_DISTRICT_NOTIFY_CHOSEN, 0, &reported);
     }
     static bool IsCurrentLocation(const UiCtlDistrictRecord& district) {
-        return district.mission == MissionCliGetMap() && district.territory == NetGameClientGetTerritory() &&
+        return district.mission == MissionCliGetMapId() && district.territory == NetGameClientGetTerritory() &&
                district.language == MissionCliGetDistrictLanguage() &&
                district.instance == (i32)MissionCliGetDistrictNumber();
     }

@@ -2,6 +2,7 @@
 // is one of its children; it swaps them as the client modules report a map
 // load, a world that is ready, a game that was left or a connection's result,
 // and as its screens ask; it answers the UI state from the screens alive.
+#include <cstddef>
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -161,7 +162,7 @@ void CreateGameView(FrameId game) {
     UiDnStatEnable(true);
     // The district is remembered for the next entry, unless it is a place of
     // its own (a guild hall, the international district's map type).
-    const u32 map = MissionCliGetMap();
+    const u32 map = MissionCliGetMapId();
     if (map == MISSION_CONNECT_MAP_NONE)
         return;
     const u32 type = MissionCliGetMapType(map);
@@ -205,6 +206,11 @@ void OnMapLoadStart(FrameId game, const void* msg) {
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_LOADING);
 }
 
+// The mission client hands its map load over in its own record.
+static_assert(sizeof(UiMsgMapPrepare) == sizeof(MissionUiMapPrepare) &&
+              offsetof(UiMsgMapPrepare, angle) == offsetof(MissionUiMapPrepare, angle) &&
+              offsetof(UiMsgMapPrepare, result) == offsetof(MissionUiMapPrepare, result));
+
 // The mission client's map loads while the loading screen shows; once it
 // has, the world takes its size, its sounds start, and a first picture of it
 // is drawn from the entry's camera so that the first frame is not empty.
@@ -222,14 +228,15 @@ void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
     // A map file that does not load leaves a default map: the game goes on.
     MapCreate(prepare->mapFileName, 0, nullptr, 0);
     *prepare->result = 1;
-    s_missionConnectFlags = prepare->connectFlags;
-    MapSetSoundsEnabled(prepare->musicFlag != 0, true);
+    s_missionConnectFlags = prepare->loadValue;
+    MapSetSoundsEnabled(true, true);
     MapRect rect;
     MapGetRect(&rect);
     AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
     AvResetAll();
     Vec3 eye, target;
-    MapComputeView(prepare->camera, &eye, &target);
+    const MapCameraRecord camera{prepare->x, prepare->y, prepare->angle};
+    MapComputeView(&camera, &eye, &target);
     MapRenderFromCamera(&eye, &target, &MAP_CAMERA_UP, nullptr);
     GrDeviceFlush(nullptr);
 }

@@ -69,6 +69,7 @@ void Play(FrameId game, const CharacterInfo* character, u32 friendStatus, u32 ma
         return;
     }
     MissionCliSetCharacterName(character->characterName);
+    MissionCliSetCharacterId(character->id);
     const u32 bytes = character->summaryBytes <= sizeof(character->summary) ? character->summaryBytes : 0;
     UiGameConnect(game, mapId, nullptr, friendStatus, character->summary, bytes);
 }
@@ -179,6 +180,7 @@ void OnReconnectNotify(FrameId game, const FrameMsgNotify& notify) {
         CharacterInfo current;
         NetGameClientGetCharacterInfo(nullptr, &current);
         MissionCliSetCharacterName(current.characterName);
+        MissionCliSetCharacterId(current.id);
         UiGameBroadcast2(UI_MSG_GAME_SESSION, 1, 0);
         FriendSetMyStatus(FRIEND_STATUS_ONLINE);
     }

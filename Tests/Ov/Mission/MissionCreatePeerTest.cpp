@@ -1,5 +1,5 @@
 // Character creation against the loopback auth and game server through the
-// mission client's stand-in: the play request for creation leads to a game
+// mission client: the play request for creation leads to a game
 // server that prepares the creation agent, the agent's profession comes back
 // into the creation context, and the character is made from the name, the
 // packed appearance and the mode bits; a creation the player leaves is told
@@ -285,20 +285,19 @@ void CreationLeft() {
 }
 
 // Leaving before the creation's server is known drops the attempt: its
-// result says it was cancelled, nothing connects and no game was left.
+// cancelled result tells the game screen nothing, nothing connects and no
+// game was left.
 void CreationLeftBeforeItsServer() {
     Login();
     CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
     OnContext([] {
+        fr_test::UiLog().clear();
         MissionCliRequestCharCreate(1);
         MissionCliOnLeave();
-    });
-    CHECK(WaitForLine("0x10000112 {" + std::to_string(NET_ERR_USER_CANCELED) + "}"));
-    OnContext([] {
-        fr_test::UiLog().clear();
         MissionCliRequestCharCreate(0);
     });
     CHECK(WaitForLine("0x10000112 {0}"));
+    CHECK(CountLines("0x10000112 {" + std::to_string(NET_ERR_USER_CANCELED) + "}") == 0);
     CHECK(CountLines("0x10000095") == 1);
     CHECK(CountLines("0x10000110") == 0);
     CHECK(s_peer->Seen().gameSessions == 1);

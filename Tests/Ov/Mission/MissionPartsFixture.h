@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "MissionMsgHandlers.h"
+#include "Ov/Mission/MissionMsgTable.h"
 #include "MissionParts.h"
 
 #include "Base/Rtl/RtlLog.h"

@@ -221,6 +221,17 @@ void NetGameClientGameConnect(u32, u32, const u8*, u32, u32, u32) {}
 
 // Nothing is pending and no one is logged in.
 void NetGameClientCancel(u32) {}
+void NetGameClientPlayDefault() {}
+void NetGameClientSetServerValues(u32, u32) {}
+void NetGameClientSetDistrict(i32) {}
+void NetGameClientGetGuid(u8* guid) {
+    for (u32 i = 0; i < NET_ID_BYTES; ++i)
+        guid[i] = 0;
+}
+u32 NetGameClientDisconnect(u32) {
+    return 0;
+}
+void NetGameClientOnConnected() {}
 
 void NetGameClientLogout() {}
 

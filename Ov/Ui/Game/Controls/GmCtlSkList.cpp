@@ -79,7 +79,7 @@ public:
             FrameCreate(m_frameId, VIEW_STYLES, GM_SK_LIST_CHILD_GROUPS, UiCtlScrollViewProc, (void*)&content, nullptr);
         CtlViewSetLineStep(view, SCROLL_STEP);
         CtlFrameListSetSortHandler(GroupsOf(m_frameId), GroupOrder);
-        if (ConstSealedDeckIsMap(MissionCliGetMap())) {
+        if (ConstSealedDeckIsMap(MissionCliGetMapId())) {
             const FrameId sealed =
                 FrameCreate(m_frameId, MENU_STYLES, GM_SK_LIST_CHILD_MENU_SEALED, GmCtlSkListMenuProc, nullptr, nullptr);
             SendValue(sealed, GM_SK_MENU_MSG_SEALED, 0);

@@ -212,7 +212,7 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     // An entry without loading screen needs none.
     Send(UI_MSG_GAME_LEFT, {0});
     u32 result = 1;
-    UiMsgMapPrepare prepare{u"map", nullptr, 0, 1, &result};
+    UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 1, &result};
     FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
     EXPECT_EQ(result, 1u);
     Send(UI_MSG_WORLD_READY);
@@ -248,7 +248,6 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
         {"the map loads", true, 1, loaded},
         {"no word for the result", false, 7, {"SndUpdate"}},
     };
-    const u32 camera[4] = {};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeMapGet() = {};
@@ -257,7 +256,7 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
         FakeMapGet().viewTarget = {4, 5, 6};
         FakeCalls().clear();
         u32 result = 7;
-        UiMsgMapPrepare prepare{u"Maps/Town", camera, 1, 0, c.withResult ? &result : nullptr};
+        UiMsgMapPrepare prepare{u"Maps/Town", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, c.withResult ? &result : nullptr};
         FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
         EXPECT_EQ(result, c.result);
         std::vector<std::string> calls;
@@ -305,6 +304,7 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
     PrefSetKeyBindings(KEYS, table);
     CharacterInfo current{};
     StrCopy(current.characterName, u"Aria Quill", arrsize(current.characterName));
+    current.id[0] = 0x5A;
     FakeNetGameClientGet().characters = {CharacterInfo{}, current};
     FakeNetGameClientGet().currentCharacter = 1;
     FakeMissionCliGet().canReconnect = true;
@@ -348,6 +348,10 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
         FakeCalls().clear();
         stage.act(*this);
         EXPECT_EQ(calls(), stage.calls);
+        // The character entering goes to the mission client by its id too (its resume record keeps it).
+        if (&stage == &stages[1]) {
+            EXPECT_EQ(FakeMissionCliGet().characterId[0], 0x5A);
+        }
         if (&stage == &stages[0]) {
             EXPECT_EQ(PrefGetKeyBindings()[boundKey], before);
             u32 remap[KEYS];
@@ -732,7 +736,7 @@ TEST_F(UiGame, DownloadModeFollowsTwoFramesAfterAScreenChange) {
         {"the map's preparation, at once",
          [] {
              u32 result = 1;
-             UiMsgMapPrepare prepare{u"map", nullptr, 0, 0, &result};
+             UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, &result};
              FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
          },
          {"DownloadSetMode 4"}, {"DownloadSetMode 4"}},

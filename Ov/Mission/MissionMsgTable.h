@@ -1,4 +1,6 @@
-// Inside the mission client: the handlers of its received messages.
+// The mission client's handlers of its received messages, indexed by id -
+// MISSION_MSG_RECV_FIRST: the message tables register them, and the client
+// (or its fake) defines them.
 #pragma once
 
 #include <array>
@@ -7,5 +9,4 @@
 #include "Ov/Mission/MissionMsg.h"
 
 constexpr u32 MISSION_MSG_RECV_SPAN = MISSION_MSG_RECV_LAST - MISSION_MSG_RECV_FIRST + 1;
-// Indexed by id - MISSION_MSG_RECV_FIRST; an entry per id, used or not.
 extern const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandlers;

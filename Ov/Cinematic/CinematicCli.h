@@ -1,0 +1,5 @@
+// The cinematic client as the other client modules use it.
+#pragma once
+
+// Stops what plays and forgets the map's cinematics (leaving a map).
+void CinematicCliReset();
