@@ -1,0 +1,139 @@
+// What a server message must hold before the simulation takes it: the
+// simulation asserts its invariants, and bytes from the network never reach
+// an assertion.
+#include <cmath>
+#include <cstdarg>
+
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Engine/Agent/Private/AgentMsg.h"
+
+namespace {
+
+constexpr float PI_F = 3.14159265f;
+constexpr u32 FACING_KIND_MAX = 15;
+constexpr float MOVE_SPEED_MIN = 0.01f;
+constexpr float MOVE_SPEED_MAX = 1.0f;
+
+bool CheckId(const char* what, u32 id, bool zeroAllowed, AgentMsgDrop* drop) {
+    if (id >= AGENT_MSG_MAX_ID)
+        return AgentMsgFail(drop, "%s %u is not below %u", what, id, AGENT_MSG_MAX_ID);
+    if (!id && !zeroAllowed)
+        return AgentMsgFail(drop, "%s 0", what);
+    return true;
+}
+
+bool CheckFinite(const char* what, const u32* record, u32 word, u32 count, AgentMsgDrop* drop) {
+    for (u32 i = 0; i < count; ++i) {
+        const float f = AgentMsgFloat(record, word + i);
+        if (!std::isfinite(f))
+            return AgentMsgFail(drop, "%s is not finite", what);
+    }
+    return true;
+}
+
+bool CheckFacingKind(u32 kind, AgentMsgDrop* drop) {
+    if (kind > FACING_KIND_MAX)
+        return AgentMsgFail(drop, "facing kind %u above %u", kind, FACING_KIND_MAX);
+    return true;
+}
+
+bool CheckMoveSpeed(float speed, AgentMsgDrop* drop) {
+    // Written so that a NaN fails too.
+    if (!(speed >= MOVE_SPEED_MIN && speed <= MOVE_SPEED_MAX))
+        return AgentMsgFail(drop, "move speed %g outside 0.01 to 1", (double)speed);
+    return true;
+}
+
+bool CheckMaxSpeed(float speed, AgentMsgDrop* drop) {
+    if (!(speed >= 0 && std::isfinite(speed)))
+        return AgentMsgFail(drop, "maximum speed %g", (double)speed);
+    return true;
+}
+
+bool CheckCreate(const u32* r, AgentMsgDrop* drop) {
+    const u32 def = r[CREATE_W_DEF];
+    if (!def || def >= AGENT_DEFS + 1)
+        return AgentMsgFail(drop, "definition kind %u", def);
+    if (!CheckFinite("position", r, CREATE_W_X, 2, drop) || !CheckFinite("facing direction", r, CREATE_W_FACING_X, 2, drop) ||
+        !CheckFacingKind(r[CREATE_W_FACING_KIND], drop) || !CheckMaxSpeed(AgentMsgFloat(r, CREATE_W_MAX_SPEED), drop) ||
+        !CheckMoveSpeed(AgentMsgFloat(r, CREATE_W_MOVE_SPEED), drop) ||
+        !CheckFinite("bounding radius", r, CREATE_W_BOUNDING_RADIUS, 1, drop) ||
+        !CheckFinite("team radius", r, CREATE_W_TEAM_RADIUS, 1, drop))
+        return false;
+    const float bounding = AgentMsgFloat(r, CREATE_W_BOUNDING_RADIUS);
+    const float team = AgentMsgFloat(r, CREATE_W_TEAM_RADIUS);
+    if (bounding < 0 || team < 0)
+        return AgentMsgFail(drop, "negative radius");
+    if (!(team <= bounding))
+        return AgentMsgFail(drop, "team radius %g above bounding radius %g", (double)team, (double)bounding);
+    if (!r[CREATE_W_STOP_MOVEMENT])
+        return true;
+    // Moving: the segment, its target and its velocity.
+    return CheckFinite("velocity", r, CREATE_W_VELOCITY_X, 2, drop) &&
+           CheckFinite("target position", r, CREATE_W_TARGET_X, 2, drop) &&
+           CheckFinite("segment position", r, CREATE_W_SEGMENT_X, 2, drop) &&
+           CheckId("target agent", r[CREATE_W_TARGET_AGENT], true, drop);
+}
+
+bool CheckRotate(const u32* r, AgentMsgDrop* drop) {
+    const float angle = AgentMsgFloat(r, 2);
+    const float rate = AgentMsgFloat(r, 3);
+    if (!(std::isinf(angle) || (angle >= -PI_F && angle <= PI_F)))
+        return AgentMsgFail(drop, "target angle %g", (double)angle);
+    if (!(rate > 0 && std::isfinite(rate)))
+        return AgentMsgFail(drop, "rotation rate %g", (double)rate);
+    return true;
+}
+
+}  // namespace
+
+bool AgentMsgFail(AgentMsgDrop* drop, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    StrVPrintfA(drop->text, sizeof(drop->text), format, args);
+    va_end(args);
+    return false;
+}
+
+void AgentMsgLogDrop(u32 msgId, const AgentMsgDrop& drop) {
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Agent message 0x%x dropped: %s", msgId, drop.text);
+}
+
+bool AgentMsgCheckFields(const u32* r, AgentMsgDrop* drop) {
+    const u32 id = r[AGENT_MSG_W_ID];
+    switch (id) {
+    case AGENT_MSG_CLOCK_ADVANCE:
+        if ((i32)r[1] < 0)
+            return AgentMsgFail(drop, "elapsed time %u is not below 2^31", r[1]);
+        return true;
+    case AGENT_MSG_CLOCK_RESET:
+        return true;
+    case AGENT_MSG_SERVER_NOTIFY:
+        return CheckId("agent", r[1], true, drop);
+    default:
+        break;
+    }
+    if (!CheckId("agent", r[AGENT_MSG_W_AGENT], false, drop))
+        return false;
+    switch (id) {
+    case AGENT_MSG_CREATE:
+        return CheckCreate(r, drop);
+    case AGENT_MSG_FACING:
+        return CheckFinite("direction", r, 2, 2, drop) && CheckFacingKind(r[4], drop);
+    case AGENT_MSG_MAX_SPEED:
+        return CheckMaxSpeed(AgentMsgFloat(r, 2), drop);
+    case AGENT_MSG_MOVE:
+        return CheckFinite("target position", r, 2, 2, drop);
+    case AGENT_MSG_MOVE_TO_AGENT:
+        return CheckFinite("target position", r, 2, 2, drop) && CheckId("target agent", r[6], true, drop);
+    case AGENT_MSG_SPEED_FACING:
+        return CheckMoveSpeed(AgentMsgFloat(r, 2), drop) && CheckFacingKind(r[3], drop);
+    case AGENT_MSG_TELEPORT:
+        return CheckFinite("position", r, 2, 2, drop);
+    case AGENT_MSG_ROTATE:
+        return CheckRotate(r, drop);
+    default:
+        return true;
+    }
+}
