@@ -46,10 +46,13 @@ struct AgentMsgDef {
     u32 words;
     AgentMsgHandler handler;
 };
+struct MsgConn;
 struct AgentMsgLayer {
     u32 fieldU32, fieldU16, fieldU8, fieldWord, fieldWord2, fieldPair, fieldPoint;
     void (*registerChannel)(u32 channel, const AgentMsgDef* send, u32 sendCount, const AgentMsgDef* recv,
                             u32 recvCount);
+    // Sends a record of a registered send definition on the connection.
+    void (*send)(MsgConn* conn, u32 bytes, const void* record);
 };
 void AgentSetMsgLayer(const AgentMsgLayer& layer);
 

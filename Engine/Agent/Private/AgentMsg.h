@@ -68,3 +68,6 @@ void AgentMsgLogDrop(u32 msgId, const AgentMsgDrop& drop);
 // Fills drop's text with printf-style arguments and returns false, for
 // "return AgentMsgFail(drop, ...)".
 bool AgentMsgFail(AgentMsgDrop* drop, const char* format, ...);
+
+// Sends one of the module's field-less messages (AGENT_MSG_LAG_HIGH, _LOW).
+void AgentMsgSend(MsgConn* conn, u32 msgId);
