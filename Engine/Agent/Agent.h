@@ -90,6 +90,59 @@ void AvClearAll();
 
 // --- agents, their movement and the synchronous timer queue ---
 
+// An agent's id: its index in each world's agent array; 0 is never an agent.
+using AgentId = u32;
+// A point of the simulation: plane is the walkable layer of the path map;
+// reserved is 0 in every point the simulation builds. x = y = +infinity is
+// no point (AGENT_INVALID_POSITION).
+struct AgentPoint {
+    float x, y;
+    u32 plane;
+    u32 reserved;
+};
+constexpr AgentPoint AGENT_INVALID_POSITION = {__builtin_inff(), __builtin_inff(), 0, 0};
+inline bool AgentPointIsValid(const AgentPoint& point) {
+    return point.x != __builtin_inff() || point.y != __builtin_inff();
+}
+
+// Public flags of an agent, set by the server.
+enum : u32 {
+    AGENT_FLAG_COLLIDE = 0x1,
+    AGENT_FLAG_INVISIBLE = 0x2,
+    AGENT_FLAG_ROTATE_WHILE_MOVING = 0x4,
+    AGENT_FLAG_NO_ARRIVE_STOP = 0x8,
+};
+
+// What the simulation tells the client module that owns an agent.
+enum : u32 {
+    AGENT_NOTIFY_CREATED = 0,
+    AGENT_NOTIFY_DESTROYED = 1,     // both copies are deleted once it is delivered
+    AGENT_NOTIFY_SERVER = 2,        // param: the server's value
+    AGENT_NOTIFY_TEAM_TOKEN = 3,    // param: the new token
+    AGENT_NOTIFY_MOVE_STOPPED = 4,  // ended short of the target; param: the move's word
+    AGENT_NOTIFY_ARRIVED = 5,       // other agent: the target agent when it blocked; param: the move's word
+    AGENT_NOTIFY_ROTATE_STOPPED = 6,
+    AGENT_NOTIFY_ROTATE_DONE = 7,   // param: the rotation's word
+    AGENT_NOTIFY_KINDS = 8,
+};
+struct AgentNotifyRecord {
+    u32 kind;
+    AgentId agent;
+    u32 agentDef;
+    void* clientObject;
+    AgentId otherAgent;  // 0 none
+    u32 otherAgentDef;
+    void* otherClientObject;
+    u32 param;
+};
+using AgentNotifyFunc = void (*)(const AgentNotifyRecord& record);
+// Called once per agent (for its server copy) by the definition registered
+// for its kind: names the agent's notification function (never null) and its
+// client object. The visibility radii arrive zeroed and stay so here.
+using AgentClassFactory = void (*)(AgentId agent, u32 defParam, u32 reserved, AgentNotifyFunc* outNotify,
+                                   void** outClientObject, float outVisibilityRadius[3],
+                                   u32 outVisibilityDefMask[3]);
+
 
 // Agent definitions 1 to AGENT_DEFS; the character client's is OV_AGENTDEF_CHAR.
 enum : u32 {
@@ -149,37 +202,69 @@ void AgentTrackReset(u32 agent);
 // Every agent's predicted state goes back to its server copy.
 void AgentResyncAll();
 
-// A timer object of the simulation's synchronous queue. The queue calls
-// OnTimer on the simulation's thread once the target time has come, after
-// taking the object out; the object may queue itself again from there.
+// A timer object of a world's timer queue (the server world's queue is the
+// game-time timer service of the client modules). The queue calls OnTimer
+// with the target time once its clock reaches it; OnTimer must queue the
+// object again or leave it out. Timers due at the same instant run by their
+// tie word (unsigned; an agent's id), then in the order they were queued.
 struct AgentTimerQueue;
 class AgentTimer;
 void AgentTimerSet(AgentTimer* timer, u32 targetMs);
 void AgentTimerRemove(AgentTimerQueue* queue, u32 index);
+// Queues the timer on the server world's queue at targetMs (a time already
+// past fires at the clock), or moves it there; Cancel takes it out.
+void AgentTimerSchedule(AgentTimer* timer, u32 targetMs);
+void AgentTimerCancel(AgentTimer* timer);
 
 class AgentTimer {
 public:
-    AgentTimer() = default;
+    explicit AgentTimer(u32 tieWord = 0) : m_tieWord(tieWord) {}
     AgentTimer(const AgentTimer&) = delete;
     AgentTimer& operator=(const AgentTimer&) = delete;
     // A timer still queued leaves the queue with its object.
-    virtual ~AgentTimer() {
-        if (m_queue)
-            AgentTimerRemove(m_queue, m_heapIndex);
-    }
+    virtual ~AgentTimer();
     virtual void OnTimer(u32 currTime) = 0;
 
     bool IsLinked() const { return m_queue != nullptr; }
     AgentTimerQueue* GetQueue() const { return m_queue; }
     u32 GetHeapIndex() const { return m_heapIndex; }
     u32 GetTargetMs() const { return m_targetMs; }
+    u32 GetTieWord() const { return m_tieWord; }
+
+protected:
+    void SetTieWord(u32 word) { m_tieWord = word; }
 
 private:
     friend struct AgentTimerQueue;
     AgentTimerQueue* m_queue = nullptr;
     u32 m_heapIndex = 0;
     u32 m_targetMs = 0;
+    u32 m_tieWord = 0;
+    u32 m_order = 0;
 };
+
+// What every timer queue is to its timers: a binary heap that keeps each
+// timer's place in it, and takes a timer out at its place.
+struct AgentTimerQueue {
+    virtual void Remove(u32 index) = 0;
+
+protected:
+    ~AgentTimerQueue() = default;
+    static void Link(AgentTimer* timer, AgentTimerQueue* queue, u32 index) {
+        timer->m_queue = queue;
+        timer->m_heapIndex = index;
+    }
+    static void SetTarget(AgentTimer* timer, u32 targetMs, u32 order) {
+        timer->m_targetMs = targetMs;
+        timer->m_order = order;
+    }
+    static u32 OrderOf(const AgentTimer* timer) { return timer->m_order; }
+};
+
+inline AgentTimer::~AgentTimer() {
+    if (m_queue)
+        m_queue->Remove(m_heapIndex);
+}
 
 // --- agent views ---
 

@@ -51,31 +51,6 @@ bool CheckMaxSpeed(float speed, AgentMsgDrop* drop) {
     return true;
 }
 
-bool CheckCreate(const u32* r, AgentMsgDrop* drop) {
-    const u32 def = r[CREATE_W_DEF];
-    if (!def || def >= AGENT_DEFS + 1)
-        return AgentMsgFail(drop, "definition kind %u", def);
-    if (!CheckFinite("position", r, CREATE_W_X, 2, drop) || !CheckFinite("facing direction", r, CREATE_W_FACING_X, 2, drop) ||
-        !CheckFacingKind(r[CREATE_W_FACING_KIND], drop) || !CheckMaxSpeed(AgentMsgFloat(r, CREATE_W_MAX_SPEED), drop) ||
-        !CheckMoveSpeed(AgentMsgFloat(r, CREATE_W_MOVE_SPEED), drop) ||
-        !CheckFinite("bounding radius", r, CREATE_W_BOUNDING_RADIUS, 1, drop) ||
-        !CheckFinite("team radius", r, CREATE_W_TEAM_RADIUS, 1, drop))
-        return false;
-    const float bounding = AgentMsgFloat(r, CREATE_W_BOUNDING_RADIUS);
-    const float team = AgentMsgFloat(r, CREATE_W_TEAM_RADIUS);
-    if (bounding < 0 || team < 0)
-        return AgentMsgFail(drop, "negative radius");
-    if (!(team <= bounding))
-        return AgentMsgFail(drop, "team radius %g above bounding radius %g", (double)team, (double)bounding);
-    if (!r[CREATE_W_STOP_MOVEMENT])
-        return true;
-    // Moving: the segment, its target and its velocity.
-    return CheckFinite("velocity", r, CREATE_W_VELOCITY_X, 2, drop) &&
-           CheckFinite("target position", r, CREATE_W_TARGET_X, 2, drop) &&
-           CheckFinite("segment position", r, CREATE_W_SEGMENT_X, 2, drop) &&
-           CheckId("target agent", r[CREATE_W_TARGET_AGENT], true, drop);
-}
-
 bool CheckRotate(const u32* r, AgentMsgDrop* drop) {
     const float angle = AgentMsgFloat(r, 2);
     const float rate = AgentMsgFloat(r, 3);
@@ -118,7 +93,7 @@ bool AgentMsgCheckFields(const u32* r, AgentMsgDrop* drop) {
         return false;
     switch (id) {
     case AGENT_MSG_CREATE:
-        return CheckCreate(r, drop);
+        return true;  // the simulation's own check of the values follows
     case AGENT_MSG_FACING:
         return CheckFinite("direction", r, 2, 2, drop) && CheckFacingKind(r[4], drop);
     case AGENT_MSG_MAX_SPEED:

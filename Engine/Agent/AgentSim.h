@@ -10,15 +10,15 @@
 // The handlers of the module's received messages, in id order.
 extern const AgentMsgHandler g_agentMsgHandlers[AGENT_MSG_RECV_COUNT];
 
-// The simulation's synchronous timer queue: a binary heap by target time
-// that keeps each queued timer's index in it. Target times compare by signed
-// difference, so the order survives the wrap of the millisecond clock;
-// timers due at the same time run in the order they were queued.
-struct AgentTimerQueue {
+// The stand-in's and the fake's one timer queue: a binary heap by target
+// time. Target times compare by signed difference, so the order survives the
+// wrap of the millisecond clock; timers due at the same time run by their tie
+// word, then in the order they were queued.
+struct AgentSimpleQueue final : AgentTimerQueue {
     // Queues the timer at targetMs, or moves it there when it is queued here.
     void Set(AgentTimer* timer, u32 targetMs);
     // Takes out the timer at heap index.
-    void Remove(u32 index);
+    void Remove(u32 index) override;
     // Takes out and returns the earliest timer due at now, or null.
     AgentTimer* PopDue(u32 now);
     // Takes out and runs, earliest first, every timer due at now, including

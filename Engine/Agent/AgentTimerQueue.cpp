@@ -2,21 +2,23 @@
 
 #include "Base/Os/OsErr.h"
 
-bool AgentTimerQueue::Earlier(u32 a, u32 b) const {
+bool AgentSimpleQueue::Earlier(u32 a, u32 b) const {
     const Node& na = m_nodes[a];
     const Node& nb = m_nodes[b];
-    const int diff = (int)(na.timer->m_targetMs - nb.timer->m_targetMs);
+    const int diff = (int)(na.timer->GetTargetMs() - nb.timer->GetTargetMs());
     if (diff)
         return diff < 0;
+    if (na.timer->GetTieWord() != nb.timer->GetTieWord())
+        return na.timer->GetTieWord() < nb.timer->GetTieWord();
     return (int)(na.order - nb.order) < 0;
 }
 
-void AgentTimerQueue::Place(u32 index, const Node& node) {
+void AgentSimpleQueue::Place(u32 index, const Node& node) {
     m_nodes[index] = node;
-    node.timer->m_heapIndex = index;
+    Link(node.timer, this, index);
 }
 
-void AgentTimerQueue::SiftUp(u32 index) {
+void AgentSimpleQueue::SiftUp(u32 index) {
     while (index) {
         const u32 parent = (index - 1) / 2;
         if (!Earlier(index, parent))
@@ -28,7 +30,7 @@ void AgentTimerQueue::SiftUp(u32 index) {
     }
 }
 
-void AgentTimerQueue::SiftDown(u32 index) {
+void AgentSimpleQueue::SiftDown(u32 index) {
     for (;;) {
         u32 best = index;
         const u32 left = index * 2 + 1;
@@ -45,22 +47,21 @@ void AgentTimerQueue::SiftDown(u32 index) {
     }
 }
 
-void AgentTimerQueue::Set(AgentTimer* timer, u32 targetMs) {
+void AgentSimpleQueue::Set(AgentTimer* timer, u32 targetMs) {
     ASSERTMSG(timer, "timer");
-    ASSERTMSG(!timer->m_queue || timer->m_queue == this, "!timer->m_queue || timer->m_queue == this");
-    if (timer->m_queue)
-        Remove(timer->m_heapIndex);
-    timer->m_queue = this;
-    timer->m_targetMs = targetMs;
+    ASSERTMSG(!timer->GetQueue() || timer->GetQueue() == this, "!timer->m_queue || timer->m_queue == this");
+    if (timer->GetQueue())
+        Remove(timer->GetHeapIndex());
+    SetTarget(timer, targetMs, m_nextOrder);
     Node* node = m_nodes.New();
     *node = {timer, m_nextOrder++};
-    timer->m_heapIndex = m_nodes.Count() - 1;
-    SiftUp(timer->m_heapIndex);
+    Link(timer, this, m_nodes.Count() - 1);
+    SiftUp(timer->GetHeapIndex());
 }
 
-void AgentTimerQueue::Remove(u32 index) {
+void AgentSimpleQueue::Remove(u32 index) {
     ASSERTMSG(index < m_nodes.Count(), "index < m_nodes.Count()");
-    m_nodes[index].timer->m_queue = nullptr;
+    Link(m_nodes[index].timer, nullptr, 0);
     const u32 last = m_nodes.Count() - 1;
     if (index != last) {
         Place(index, m_nodes[last]);
@@ -72,20 +73,20 @@ void AgentTimerQueue::Remove(u32 index) {
     }
 }
 
-AgentTimer* AgentTimerQueue::At(u32 index) const {
+AgentTimer* AgentSimpleQueue::At(u32 index) const {
     ASSERTMSG(index < m_nodes.Count(), "index < m_nodes.Count()");
     return m_nodes[index].timer;
 }
 
-AgentTimer* AgentTimerQueue::PopDue(u32 now) {
-    if (!m_nodes.Count() || (int)(m_nodes[0].timer->m_targetMs - now) > 0)
+AgentTimer* AgentSimpleQueue::PopDue(u32 now) {
+    if (!m_nodes.Count() || (int)(m_nodes[0].timer->GetTargetMs() - now) > 0)
         return nullptr;
     AgentTimer* timer = m_nodes[0].timer;
     Remove(0);
     return timer;
 }
 
-void AgentTimerQueue::RunDue(u32 now) {
+void AgentSimpleQueue::RunDue(u32 now) {
     while (AgentTimer* timer = PopDue(now))
         timer->OnTimer(now);
 }

@@ -137,6 +137,12 @@ float MapGetWaterLevel();
 // --- the path map ---
 bool MapPathIsPointOnMap(const MapPoint* point);
 bool MapPathIsPointFree(const MapPoint* point);
+// Time (in units of velocity's length: seconds for units a second) until a
+// circle of radius at point, moving with velocity, touches an obstacle of the
+// path map searched within area; the obstacle's centre and radius. +infinity
+// when nothing is hit or there is no map.
+float MapPathQueryObstacle(const MapPoint* point, const float velocity[2], float radius, const MapRect* area,
+                           float outCenter[2], float* outRadius);
 bool MapPathIsVerified();
 void MapPathDebugToggle(u32 arg);
 void MapSetPropMapEnabled(u32 propId, u32 layer, bool enable);

@@ -290,6 +290,20 @@ bool MapPathIsPointOnMap(const MapPoint* point) {
     return map->path && PathIsPointOnMap(map->path, point);
 }
 
+float MapPathQueryObstacle(const MapPoint* point, const float velocity[2], float radius, const MapRect* area,
+                           float outCenter[2], float* outRadius) {
+    ASSERT(point && velocity && area && outCenter && outRadius);
+    outCenter[0] = outCenter[1] = __builtin_inff();
+    *outRadius = 0;
+    Map* map = MapGetCurrent();
+    if (!map || !map->path)
+        return __builtin_inff();
+    const PathRect rect = PathRectOf(map);
+    const PathRect limit = {area->x0, area->y0, area->x1, area->y1};
+    const float origin[2] = {point->x, point->y};
+    return PathQueryObstacle(map->path, &rect, origin, velocity, radius, &limit, outCenter, outRadius);
+}
+
 bool MapPathIsPointFree(const MapPoint* point) {
     Map* map = MapGetCurrent();
     if (!map)

@@ -30,8 +30,8 @@ FakeAgent& FakeAgentGet() {
 
 namespace {
 
-AgentTimerQueue& Timers() {
-    static AgentTimerQueue s_timers;
+AgentSimpleQueue& Timers() {
+    static AgentSimpleQueue s_timers;
     return s_timers;
 }
 
@@ -254,7 +254,7 @@ void AgentTimerSet(AgentTimer* timer, u32 targetMs) {
 
 void AgentTimerRemove(AgentTimerQueue* queue, u32 index) {
     ASSERT(queue == &Timers());
-    Record("AgentTimerRemove %s", TimerName(queue->At(index)).c_str());
+    Record("AgentTimerRemove %s", TimerName(Timers().At(index)).c_str());
     queue->Remove(index);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 FakeMap& FakeMapGet() {
@@ -112,6 +113,18 @@ float MapGetPathDistance(const MapPoint* a, const MapPoint* b, float maxDistance
 
 bool MapPathIsPointOnMap(const MapPoint*) {
     return FakeMapGet().pointValid;
+}
+
+// An open plane: a walk reaches its end on the plane it started on.
+void MapFindPath(const MapPoint* from, const float delta[2], u32, u32 maxCount, u32* count, MapPoint* points) {
+    *count = maxCount ? 1 : 0;
+    if (maxCount)
+        points[0] = {from->x + delta[0], from->y + delta[1], from->plane, 0};
+}
+
+// No obstacle anywhere.
+float MapPathQueryObstacle(const MapPoint*, const float*, float, const MapRect*, float*, float*) {
+    return std::numeric_limits<float>::infinity();
 }
 
 // --- the water object ---

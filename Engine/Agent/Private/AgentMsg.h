@@ -59,8 +59,8 @@ struct AgentMsgDrop {
     char text[96];
 };
 
-// The checks that need nothing but the record: ids, kinds, finite values
-// and their ranges. False with the reason when the message is to be dropped.
+// The checks that need nothing but the record: ids, finite values and
+// their ranges (the create message's values are the simulation's to check). False with the reason when the message is to be dropped.
 bool AgentMsgCheckFields(const u32* record, AgentMsgDrop* drop);
 
 // Writes the one log line of a dropped message.

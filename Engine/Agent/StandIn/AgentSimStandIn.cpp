@@ -12,7 +12,7 @@
 namespace {
 
 u32 s_timeMs;
-AgentTimerQueue s_timers;
+AgentSimpleQueue s_timers;
 AgentFactory s_factories[AGENT_DEFS + 1];
 
 }  // namespace
@@ -98,5 +98,5 @@ void AgentTimerSet(AgentTimer* timer, u32 targetMs) {
 
 void AgentTimerRemove(AgentTimerQueue* queue, u32 index) {
     ASSERTMSG(queue == &s_timers, "queue == &s_timers");
-    queue->Remove(index);
+    s_timers.Remove(index);
 }

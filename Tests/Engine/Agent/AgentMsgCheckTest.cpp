@@ -1,106 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "Engine/Agent/Private/AgentMsg.h"
+#include "AgentTrackFixture.h"
 
 namespace {
 
-u32 Bits(float f) {
-    return std::bit_cast<u32>(f);
-}
-
-std::vector<u32> StillCreate() {
-    std::vector<u32> r(CREATE_WORDS, 0);
-    r[0] = AGENT_MSG_CREATE;
-    r[CREATE_W_AGENT] = 7;
-    r[CREATE_W_DEF] = 1;
-    r[CREATE_W_X] = Bits(100);
-    r[CREATE_W_Y] = Bits(200);
-    r[CREATE_W_FACING_X] = Bits(1);
-    r[CREATE_W_FACING_KIND] = 1;
-    r[CREATE_W_MAX_SPEED] = Bits(288);
-    r[CREATE_W_MOVE_SPEED] = Bits(1);
-    r[CREATE_W_BOUNDING_RADIUS] = Bits(20);
-    r[CREATE_W_TEAM_RADIUS] = Bits(20);
-    return r;
-}
-
-std::vector<u32> MovingCreate() {
-    std::vector<u32> r = StillCreate();
-    r[CREATE_W_STOP_MOVEMENT] = 5000;
-    r[CREATE_W_VELOCITY_X] = Bits(288);
-    r[CREATE_W_TARGET_X] = Bits(400);
-    r[CREATE_W_TARGET_Y] = Bits(200);
-    r[CREATE_W_SEGMENT_X] = Bits(400);
-    r[CREATE_W_SEGMENT_Y] = Bits(200);
-    r[CREATE_W_TARGET_AGENT] = 9;
-    return r;
-}
-
+// What a message must hold before the simulation sees it, by the record alone.
 TEST(AgentMsgCheck, RecordOnlyChecks) {
-    const float inf = INFINITY;
-    const float nan = NAN;
-    using Edit = std::function<void(std::vector<u32>&)>;
-    const struct {
-        const char* name;
-        std::vector<u32> (*base)();
-        Edit edit;
-        const char* drop;  // null: accepted
-    } cases[] = {
-        {"still", StillCreate, [](auto&) {}, nullptr},
-        {"moving", MovingCreate, [](auto&) {}, nullptr},
-        {"id 4095", StillCreate, [](auto& r) { r[1] = 4095; }, nullptr},
-        {"id 4096", StillCreate, [](auto& r) { r[1] = 4096; }, "agent 4096 is not below 4096"},
-        {"id 0", StillCreate, [](auto& r) { r[1] = 0; }, "agent 0"},
-        {"kind 0", StillCreate, [](auto& r) { r[CREATE_W_DEF] = 0; }, "definition kind 0"},
-        {"kind 8", StillCreate, [](auto& r) { r[CREATE_W_DEF] = 8; }, nullptr},
-        {"kind 9", StillCreate, [](auto& r) { r[CREATE_W_DEF] = 9; }, "definition kind 9"},
-        {"invalid position", StillCreate, [&](auto& r) { r[CREATE_W_X] = r[CREATE_W_Y] = Bits(inf); },
-         "position is not finite"},
-        {"NaN facing", StillCreate, [&](auto& r) { r[CREATE_W_FACING_Y] = Bits(nan); }, "facing direction"},
-        {"facing kind 15", StillCreate, [](auto& r) { r[CREATE_W_FACING_KIND] = 15; }, nullptr},
-        {"facing kind 16", StillCreate, [](auto& r) { r[CREATE_W_FACING_KIND] = 16; }, "facing kind 16"},
-        {"move speed 0.01", StillCreate, [](auto& r) { r[CREATE_W_MOVE_SPEED] = Bits(0.01f); }, nullptr},
-        {"move speed 0.0099", StillCreate, [](auto& r) { r[CREATE_W_MOVE_SPEED] = Bits(0.0099f); }, "move speed"},
-        {"move speed 1.01", StillCreate, [](auto& r) { r[CREATE_W_MOVE_SPEED] = Bits(1.01f); }, "move speed"},
-        {"move speed NaN", StillCreate, [&](auto& r) { r[CREATE_W_MOVE_SPEED] = Bits(nan); }, "move speed"},
-        {"max speed 0", StillCreate, [](auto& r) { r[CREATE_W_MAX_SPEED] = Bits(0); }, nullptr},
-        {"max speed -1", StillCreate, [](auto& r) { r[CREATE_W_MAX_SPEED] = Bits(-1); }, "maximum speed"},
-        {"max speed inf", StillCreate, [&](auto& r) { r[CREATE_W_MAX_SPEED] = Bits(inf); }, "maximum speed"},
-        {"team radius above", StillCreate, [](auto& r) { r[CREATE_W_TEAM_RADIUS] = Bits(20.5f); },
-         "team radius 20.5 above bounding radius 20"},
-        {"team radius NaN", StillCreate, [&](auto& r) { r[CREATE_W_TEAM_RADIUS] = Bits(nan); }, "team radius"},
-        {"negative radius", StillCreate, [](auto& r) { r[CREATE_W_BOUNDING_RADIUS] = Bits(-1); },
-         "negative radius"},
-        // A still agent's movement words are not read.
-        {"still, NaN velocity", StillCreate, [&](auto& r) { r[CREATE_W_VELOCITY_X] = Bits(nan); }, nullptr},
-        {"moving, NaN velocity", MovingCreate, [&](auto& r) { r[CREATE_W_VELOCITY_X] = Bits(nan); }, "velocity"},
-        {"moving, no target", MovingCreate, [&](auto& r) { r[CREATE_W_TARGET_X] = Bits(inf); }, "target position"},
-        {"moving, no segment", MovingCreate, [&](auto& r) { r[CREATE_W_SEGMENT_Y] = Bits(inf); },
-         "segment position"},
-        {"moving, target agent 4096", MovingCreate, [](auto& r) { r[CREATE_W_TARGET_AGENT] = 4096; },
-         "target agent 4096"},
-    };
-    for (const auto& tc : cases) {
-        SCOPED_TRACE(tc.name);
-        std::vector<u32> r = tc.base();
-        tc.edit(r);
-        AgentMsgDrop drop{};
-        const bool ok = AgentMsgCheckFields(r.data(), &drop);
-        if (!tc.drop) {
-            EXPECT_TRUE(ok) << drop.text;
-        } else {
-            EXPECT_FALSE(ok);
-            EXPECT_NE(std::string::npos, std::string(drop.text).find(tc.drop)) << drop.text;
-        }
-    }
-}
-
-TEST(AgentMsgCheck, OtherMessages) {
     const float inf = INFINITY;
     const float pi = 3.14159265f;
     const struct {
