@@ -1,0 +1,213 @@
+#include "AgentTrackFixture.h"
+
+namespace {
+
+class AgentTrack : public AgentTrackFixture {};
+
+u32 ChainLength(const AgentHistoryNode* node) {
+    u32 n = 0;
+    for (; node; node = node->next)
+        ++n;
+    return n;
+}
+
+u32 BlockCount() {
+    u32 n = 0;
+    for (AgentHistoryBlock* b = AgentTrackGet()->blocks.Head(); b; b = AgentTrackGet()->blocks.Next(b))
+        ++n;
+    return n;
+}
+
+// An async agent near where the server's history has it keeps going on its
+// own; farther off, measured on the path map, it is put there.
+TEST_F(AgentTrack, NearHistoryStaysFartherMoves) {
+    const struct {
+        float off;
+        float pathDistance;  // negative: the straight distance
+        float x;
+    } cases[] = {
+        {25, -1, 1025},
+        {26, -1, 1000},
+        {20, 40, 1000},  // round a wall
+        {0.5f, -1, 1000.5f},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.off);
+        SetUp();
+        FakeMapGet().pathDistance = tc.pathDistance;
+        Create(3, 1000, 1000);
+        AgentSetPoint(Async(3), {1000 + tc.off, 1000, 0, 0});
+        Msg({AGENT_MSG_HALT_MOVEMENT, 3});  // the server's copy stands where it is
+        Frame(16);
+        EXPECT_EQ(tc.x, AsyncPoint(3).x);
+        EXPECT_FALSE(Async(3)->IsMoving());
+        TearDown();
+    }
+}
+
+// A moving async agent pushed off its segment is put back where the history
+// has it at the async clock and sent on; also where the clocks wrap.
+TEST_F(AgentTrack, FollowsTheServersMove) {
+    for (u32 start : {1000u, 0xFFFFFF00u}) {
+        SCOPED_TRACE(start);
+        SetUp();
+        Msg({AGENT_MSG_CLOCK_RESET, start});
+        Create(3, 1000, 1000);
+        Move(3, 2000, 1000);
+        EXPECT_FALSE(Async(3)->IsMoving());
+        for (int i = 0; i < 8; ++i) {
+            Tick(250);
+            Frames(15);
+        }
+        // The async copy walks the server's segment.
+        ASSERT_TRUE(Async(3)->IsMoving());
+        EXPECT_EQ(2000.0f, Async(3)->m_targetPoint.x);
+        AgentPoint p = AsyncPoint(3);
+        EXPECT_EQ(1000.0f, p.y);
+        EXPECT_GT(p.x, 1150.0f);
+
+        AgentSetPoint(Async(3), {p.x, 1030, 0, 0});
+        Frame(16);
+        p = AsyncPoint(3);
+        EXPECT_EQ(1000.0f, p.y);
+        EXPECT_TRUE(Async(3)->IsMoving());
+        EXPECT_EQ(2000.0f, Async(3)->m_targetPoint.x);
+
+        // Both arrive.
+        for (int i = 0; i < 40; ++i) {
+            Tick(250);
+            Frames(15);
+        }
+        EXPECT_EQ(2000.0f, AsyncPoint(3).x);
+        EXPECT_EQ(2000.0f, SyncPoint(3).x);
+        EXPECT_FALSE(Async(3)->IsMoving());
+        TearDown();
+    }
+}
+
+// The player's agent walks (1000, 1000) to (1400, 1000) in the async world
+// and is at (1350, 1000) when the server's copy comes to stand 150 past the
+// path's end: 200 from the async copy with a clear way, accepted; 350 from it,
+// every async agent goes back to its server copy.
+TEST_F(AgentTrack, ServersCopyOfThePlayersAgent) {
+    const struct {
+        float serverX;
+        bool accepted;
+    } cases[] = {{1550, true}, {1700, false}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.serverX);
+        SetUp();
+        Create(1, 1000, 1000);
+        Create(2, 3000, 3000);
+        AgentSetPoint(Async(2), {3100, 3000, 0, 0});  // an NPC's async copy, off
+        AgentTrackSetControlled(1);
+        AgentMove(Async(1), {1400, 1000, 0, 0}, 0, -1);
+        TimerQueueAdvance(WORLD_ASYNC, 3500);
+        ASSERT_EQ(1350.0f, AsyncPoint(1).x);
+
+        FakeMapGet().path = {{1350, 1000, 0, 0}};
+        Move(1, tc.serverX, 1000);  // starts on the path: accepted
+        EXPECT_TRUE(AgentTrackIsControlled(1));
+        Notes().clear();
+        const u32 ms = (u32)(tc.serverX - 1000) * 10;
+        Msg({AGENT_MSG_CLOCK_ADVANCE, ms});  // arrives, and the async clock catches up
+        EXPECT_EQ(tc.accepted, AgentTrackIsControlled(1));
+        if (tc.accepted) {
+            EXPECT_EQ(1400.0f, AsyncPoint(1).x);
+            EXPECT_EQ(3100.0f, AsyncPoint(2).x);
+        } else {
+            EXPECT_EQ(tc.serverX, AsyncPoint(1).x);
+            EXPECT_EQ(3000.0f, AsyncPoint(2).x);
+            EXPECT_EQ(1u, AgentTrackLastControlled());
+            bool stopped = false;
+            for (const AgentNotifyRecord& note : Notes())
+                stopped |= note.kind == AGENT_NOTIFY_MOVE_STOPPED && note.agent == 1;
+            EXPECT_TRUE(stopped);
+        }
+        TearDown();
+    }
+}
+
+// Nodes come from 256-node blocks; the oldest block is reused once its
+// newest node is more than 5 s old, and nothing links into it any more.
+TEST_F(AgentTrack, HistoryBlocksAreReused) {
+    for (const u32 t : {5000u, 5001u}) {
+        SCOPED_TRACE(t);
+        SetUp();
+        Create(3, 1000, 1000);
+        AgentTracker* tracker = AgentTrackGet();
+        AgentTrackState* state = AgentTrackFindState(3);
+        state->history = nullptr;
+        for (u32 i = 0; i < 2 * AGENT_HISTORY_BLOCK_NODES; ++i) {
+            AgentHistoryNode* node = AgentHistoryNewNode(tracker, 0);
+            *node = {0, state->history, {1000, 1000, 0, 0}, {}, 0, 0, 0};
+            state->history = node;
+        }
+        ASSERT_EQ(2u, BlockCount());
+        AgentHistoryNode* node = AgentHistoryNewNode(tracker, t);
+        *node = {t, state->history, {1000, 1000, 0, 0}, {}, 0, 0, 0};
+        state->history = node;
+        if (t == 5000) {
+            EXPECT_EQ(3u, BlockCount());
+            EXPECT_EQ(2 * AGENT_HISTORY_BLOCK_NODES + 1, ChainLength(state->history));
+        } else {
+            EXPECT_EQ(2u, BlockCount());
+            EXPECT_EQ(AGENT_HISTORY_BLOCK_NODES + 1, ChainLength(state->history));
+        }
+        TearDown();
+    }
+}
+
+// A still agent that keeps reporting the same place adds a node only when
+// its newest is more than 2.5 s old.
+TEST_F(AgentTrack, UnchangedMovementIsMerged) {
+    Create(3, 1000, 1000);
+    Msg({AGENT_MSG_HALT_MOVEMENT, 3});
+    const AgentTrackState* state = AgentTrackFindState(3);
+    const u32 first = ChainLength(state->history);
+    ASSERT_GE(first, 1u);
+    Tick(2500);
+    Msg({AGENT_MSG_HALT_MOVEMENT, 3});
+    EXPECT_EQ(first, ChainLength(state->history));
+    EXPECT_EQ(TimerQueueGetTime(WORLD_SYNC), state->lastEndTime);
+    Tick(1);
+    Msg({AGENT_MSG_HALT_MOVEMENT, 3});
+    EXPECT_EQ(first + 1, ChainLength(state->history));
+    // A different facing kind is a change.
+    Msg({AGENT_MSG_SPEED_FACING, 3, Bits(1), 4});
+    Msg({AGENT_MSG_HALT_MOVEMENT, 3});
+    EXPECT_EQ(first + 2, ChainLength(state->history));
+}
+
+// Silence: one lag message when 1250 ms have passed without a tick, the
+// world slowing to a stop, and one more on the first frame after a tick.
+TEST_F(AgentTrack, SilenceIsReportedOnceEachWay) {
+    Create(3, 1000, 1000);
+    Frames(5);
+    EXPECT_TRUE(Sent().empty());  // no connection yet
+    Tick(80);
+
+    static int s_conn;
+    AgentSetConnection((MsgConn*)&s_conn);
+    Frames(78);  // 1248 ms
+    EXPECT_TRUE(Sent().empty());
+    Frame(16);
+    EXPECT_EQ((std::vector<u32>{AGENT_MSG_LAG_HIGH}), Sent());
+    Frames(125);  // past 3250 ms
+    const u32 stood = TimerQueueGetTime(WORLD_ASYNC);
+    Frames(20);
+    EXPECT_EQ(stood, TimerQueueGetTime(WORLD_ASYNC));
+    EXPECT_EQ(1u, Sent().size());
+
+    Tick(3000);
+    Frame(16);
+    Frames(10);
+    EXPECT_EQ((std::vector<u32>{AGENT_MSG_LAG_HIGH, AGENT_MSG_LAG_LOW}), Sent());
+    EXPECT_GT(TimerQueueGetTime(WORLD_ASYNC), stood);
+
+    AgentSetConnection(nullptr);
+    Frames(100);
+    EXPECT_EQ(2u, Sent().size());
+}
+
+}  // namespace
