@@ -144,7 +144,9 @@ void AgentStartSegment(CAgent* agent, const AgentPoint& s, bool isDetour, bool a
     const float dy = s.y - agent->m_point.y;
     const float q = dx * dx + dy * dy;
     if (q <= 1.0f) {
+        // The segment ends here too: a detour's old end must not be read as it.
         agent->m_point = s;
+        agent->m_segmentPoint = s;
         agent->m_velocity = {0, 0};
         agent->m_timeStopMovement = NonZero(t + 1);
         return;

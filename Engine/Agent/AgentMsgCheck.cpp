@@ -92,8 +92,13 @@ bool AgentMsgCheckFields(const u32* r, AgentMsgDrop* drop) {
     if (!CheckId("agent", r[AGENT_MSG_W_AGENT], false, drop))
         return false;
     switch (id) {
-    case AGENT_MSG_CREATE:
-        return true;  // the simulation's own check of the values follows
+    case AGENT_MSG_CREATE: {
+        // The rest is the simulation's own check of the values.
+        const float radius = AgentMsgFloat(r, CREATE_W_BOUNDING_RADIUS);
+        if (!(radius <= AGENT_MSG_MAX_RADIUS))
+            return AgentMsgFail(drop, "bounding radius %g above %g", (double)radius, (double)AGENT_MSG_MAX_RADIUS);
+        return true;
+    }
     case AGENT_MSG_FACING:
         return CheckFinite("direction", r, 2, 2, drop) && CheckFacingKind(r[4], drop);
     case AGENT_MSG_MAX_SPEED:

@@ -11,6 +11,10 @@
 // Agent ids the simulation takes from the server; its arrays grow to the id.
 constexpr u32 AGENT_MSG_MAX_ID = 4096;
 
+// The largest bounding radius taken from the server: far beyond any being,
+// and small enough for the cell rectangles' signed bytes.
+constexpr float AGENT_MSG_MAX_RADIUS = 65536.0f;
+
 // Word positions in the records. Every message names its agent at word 1.
 enum : u32 {
     AGENT_MSG_W_ID = 0,

@@ -74,6 +74,7 @@ TEST_F(AgentMsgHandler, OutsideInputIsDroppedWithOneLine) {
         {"facing kind 16", create(7, [](auto& r) { r[CREATE_W_FACING_KIND] = 16; }), "facing kind"},
         {"facing NaN", create(7, [&](auto& r) { r[CREATE_W_FACING_X] = Bits(nan); }), "facing direction"},
         {"team radius", create(7, [](auto& r) { r[CREATE_W_TEAM_RADIUS] = Bits(20.5f); }), "team radius"},
+        {"radius 65537", create(7, [](auto& r) { r[CREATE_W_BOUNDING_RADIUS] = Bits(65537); }), "bounding radius"},
         {"stop before clock", create(7, [&](auto& r) { moving(r), r[CREATE_W_STOP_MOVEMENT] = 999; }),
          "before the clock"},
         {"rotation stop before clock", create(7, [](auto& r) { r[CREATE_W_STOP_ROTATION] = 500; }),
@@ -255,6 +256,27 @@ TEST_F(AgentMsgHandler, ClockMessages) {
     EXPECT_EQ(0xFFFFFF00u, TimerQueueGetTime(WORLD_ASYNC));
     EXPECT_EQ(0, AgentContextGet()->clockOffset);
     EXPECT_EQ(0u, AgentContextGet()->timeSinceTick);
+}
+
+}  // namespace
+
+namespace {
+
+// A server's walker on a detour whose end lies past its target: when the
+// detour ends, the walk to the target is already over, and it arrives.
+TEST_F(AgentMsgHandler, DetourEndingOnItsTarget) {
+    std::vector<u32> r = CreateRecord(7, 2000, 2000);
+    r[CREATE_W_STOP_MOVEMENT] = 5000;
+    r[CREATE_W_POINT_TIME] = 1000;
+    r[CREATE_W_VELOCITY_X] = Bits(100);
+    r[CREATE_W_TARGET_X] = Bits(2400);
+    r[CREATE_W_TARGET_Y] = r[CREATE_W_SEGMENT_Y] = Bits(2000);
+    r[CREATE_W_SEGMENT_X] = Bits(2409.5f);
+    Msg(r);
+    ASSERT_TRUE(Lines().empty()) << Lines()[0];
+    Tick(5000);
+    EXPECT_FALSE(Sync(7)->IsMoving());
+    EXPECT_EQ(2400.0f, SyncPoint(7).x);
 }
 
 }  // namespace

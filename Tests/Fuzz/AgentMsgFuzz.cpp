@@ -1,0 +1,85 @@
+// The agent simulation's server messages through the game channel's decoder,
+// on the fake map's open plane: any stream, cut into pieces where the input
+// says, with a frame of the async world after each piece, is taken or
+// dropped without harm. Each input starts from an empty world.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "Fuzz/AgentMsgFuzzInit.h"
+#include "Fuzz/MsgFuzzPieces.h"
+#include "Engine/Agent/Private/AgentTrack.h"
+#include "Net/Msg/Msg.h"
+
+namespace {
+
+constexpr u32 MAX_DEFS = 32;
+
+// What the game library does for the program: the agent's definitions on
+// the real channel registry.
+void RegisterChannel(u32 channel, const AgentMsgDef* send, u32 sendCount, const AgentMsgDef* recv, u32 recvCount) {
+    MsgSendDef sendDefs[MAX_DEFS];
+    MsgRecvDef recvDefs[MAX_DEFS];
+    for (u32 i = 0; i < sendCount; ++i)
+        sendDefs[i] = {send[i].format, send[i].words};
+    for (u32 i = 0; i < recvCount; ++i)
+        recvDefs[i] = {recv[i].format, recv[i].words, recv[i].handler};
+    MsgChannelRegister(channel, 0, sendDefs, sendCount, recvDefs, recvCount);
+}
+
+void Notify(const AgentNotifyRecord& record) {
+    if (!record.agent || record.agent >= AGENT_ID_LIMIT || record.kind >= AGENT_NOTIFY_KINDS)
+        __builtin_trap();
+}
+
+void Factory(AgentId, u32, u32, AgentNotifyFunc* outNotify, void** outObject, float*, u32*) {
+    *outNotify = Notify;
+    *outObject = nullptr;
+}
+
+// A fresh context on a 4096-unit map.
+void NewWorld() {
+    if (void* old = PropGet(PROP_SLOT_AGENT))
+        AgentContextDestroy(old);
+    AgentContext* context = AgentContextGet();
+    for (u32 kind = 1; kind < AGENT_MAX_DEF_COUNT; ++kind)
+        context->def[kind] = {Factory, 0, AGENT_DEF_SPACING};
+    context->worldDims = {-1024, -1024, 5120, 5120};
+    for (AgentWorld& world : context->world)
+        AgentMapSetDims(&world.grid, AgentCellRectPack({-1, -1, 3, 3}));
+}
+
+void Frame(u32 ms) {
+    AgentTrackScaleElapsed(&ms);
+    AgentTrackPass();
+    TimerQueueAdvance(WORLD_ASYNC, ms);
+}
+
+}  // namespace
+
+void AgentMsgFuzzStaticInit() {
+    MsgFuzzInit();
+    AgentContextStaticInit();
+    AgentSetMsgLayer({g_msgFieldU32, g_msgFieldU16, g_msgFieldU8, g_msgFieldWord, g_msgFieldWord2, g_msgFieldPair,
+                      g_msgFieldPoint, RegisterChannel, MsgConnSend});
+    AgentStaticInit();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    MsgFuzzPropContext();
+    NewWorld();
+    MsgTestPipe pipe(MSG_CHANNEL_GAME);
+    if (pipe.Open() != 1)
+        __builtin_trap();
+    AgentSetConnection(pipe.conn);
+    MsgFuzzFeedPieces(data, size, false, [&](const uint8_t* bytes, u32 piece) {
+        const u32 taken = pipe.Feed(bytes, piece);
+        Frame(16);
+        return taken;
+    });
+    // Long enough for the silence to be told and every running move to end.
+    for (int i = 0; i < 300; ++i)
+        Frame(50);
+    AgentSetConnection(nullptr);
+    return 0;
+}
