@@ -128,6 +128,34 @@ TEST_F(AgentTrack, ServersCopyOfThePlayersAgent) {
     }
 }
 
+// Going back to the server's copies: a turn the server's copy is still in
+// carries on in an async copy that has caught up with it; the player's own
+// agent keeps its facing.
+TEST_F(AgentTrack, ResetCopiesTurnsButNotThePlayersFacing) {
+    Create(1, 1000, 1000);
+    Create(2, 2000, 2000);
+    AgentTrackSetControlled(1);
+    for (AgentId id : {1u, 2u})
+        Msg({AGENT_MSG_ROTATE, id, Bits(3), Bits(1)});
+    EXPECT_FALSE(Async(1)->IsRotating());
+    AgentHaltRotation(Async(2));
+    TimerQueueAdvance(WORLD_ASYNC, 300);
+    ASSERT_TRUE(Sync(2)->IsRotating());
+    ASSERT_FALSE(Async(2)->IsRotating());
+
+    AgentTrackResetAll();
+    EXPECT_FALSE(AgentTrackIsControlled(1));
+    EXPECT_TRUE(Async(2)->IsRotating());
+    EXPECT_EQ(3.0f, Async(2)->m_targetAngle);
+    EXPECT_FALSE(Async(1)->IsRotating());
+    EXPECT_EQ(1.0f, Async(1)->m_facingDir.x);
+    // Both copies of the NPC end their turn facing the same way.
+    Tick(3000);
+    Frames(200);
+    EXPECT_EQ(3.0f, Async(2)->m_angle);
+    EXPECT_EQ(Sync(2)->m_facingDir.x, Async(2)->m_facingDir.x);
+}
+
 // Nodes come from 256-node blocks; the oldest block is reused once its
 // newest node is more than 5 s old, and nothing links into it any more.
 TEST_F(AgentTrack, HistoryBlocksAreReused) {
