@@ -111,6 +111,8 @@ u32 OnCreate(const u32* r, void*) {
         AgentMsgFail(&drop, "%s", why);
         return Drop(r[0], &drop);
     }
+    if (!AgentMsgCheckWalk(r, &drop))
+        return Drop(r[0], &drop);
     AgentCreate(v);
     return Done();
 }

@@ -51,6 +51,14 @@ bool CheckMaxSpeed(float speed, AgentMsgDrop* drop) {
     return true;
 }
 
+// The rest of a create message is the simulation's own check of the values.
+bool CheckCreate(const u32* r, AgentMsgDrop* drop) {
+    const float radius = AgentMsgFloat(r, CREATE_W_BOUNDING_RADIUS);
+    if (!(radius <= AGENT_MSG_MAX_RADIUS))
+        return AgentMsgFail(drop, "bounding radius %g above %g", (double)radius, (double)AGENT_MSG_MAX_RADIUS);
+    return true;
+}
+
 bool CheckRotate(const u32* r, AgentMsgDrop* drop) {
     const float angle = AgentMsgFloat(r, 2);
     const float rate = AgentMsgFloat(r, 3);
@@ -62,6 +70,27 @@ bool CheckRotate(const u32* r, AgentMsgDrop* drop) {
 }
 
 }  // namespace
+
+bool AgentMsgCheckWalk(const u32* r, AgentMsgDrop* drop) {
+    if (!r[CREATE_W_STOP_MOVEMENT])
+        return true;
+    // A walk the simulation itself would make: at the agent's speed, from its
+    // point to the segment's end by the stop time (the stop time is floored
+    // to the millisecond before it). Anything else would run the agent out of
+    // its segment or fire its events without end.
+    const double speed = (double)AgentMsgFloat(r, CREATE_W_MOVE_SPEED) * AgentMsgFloat(r, CREATE_W_MAX_SPEED);
+    const double vx = AgentMsgFloat(r, CREATE_W_VELOCITY_X);
+    const double vy = AgentMsgFloat(r, CREATE_W_VELOCITY_Y);
+    const double v = std::sqrt(vx * vx + vy * vy);
+    if (!(v <= speed * 1.001 + 0.001))
+        return AgentMsgFail(drop, "velocity %g above the agent's speed %g", v, speed);
+    const double seconds = (double)(i32)(r[CREATE_W_STOP_MOVEMENT] - r[CREATE_W_POINT_TIME]) * 0.001;
+    const double dx = AgentMsgFloat(r, CREATE_W_X) + vx * seconds - AgentMsgFloat(r, CREATE_W_SEGMENT_X);
+    const double dy = AgentMsgFloat(r, CREATE_W_Y) + vy * seconds - AgentMsgFloat(r, CREATE_W_SEGMENT_Y);
+    if (!(std::sqrt(dx * dx + dy * dy) <= 1.0 + v * 0.002))
+        return AgentMsgFail(drop, "the walk does not end at its segment's end");
+    return true;
+}
 
 bool AgentMsgFail(AgentMsgDrop* drop, const char* format, ...) {
     va_list args;
@@ -92,13 +121,8 @@ bool AgentMsgCheckFields(const u32* r, AgentMsgDrop* drop) {
     if (!CheckId("agent", r[AGENT_MSG_W_AGENT], false, drop))
         return false;
     switch (id) {
-    case AGENT_MSG_CREATE: {
-        // The rest is the simulation's own check of the values.
-        const float radius = AgentMsgFloat(r, CREATE_W_BOUNDING_RADIUS);
-        if (!(radius <= AGENT_MSG_MAX_RADIUS))
-            return AgentMsgFail(drop, "bounding radius %g above %g", (double)radius, (double)AGENT_MSG_MAX_RADIUS);
-        return true;
-    }
+    case AGENT_MSG_CREATE:
+        return CheckCreate(r, drop);
     case AGENT_MSG_FACING:
         return CheckFinite("direction", r, 2, 2, drop) && CheckFacingKind(r[4], drop);
     case AGENT_MSG_MAX_SPEED:

@@ -67,6 +67,10 @@ struct AgentMsgDrop {
 // their ranges (the create message's values are the simulation's to check). False with the reason when the message is to be dropped.
 bool AgentMsgCheckFields(const u32* record, AgentMsgDrop* drop);
 
+// A create message's walk, once its values are known to be sound: at the
+// agent's speed, from its point to its segment's end by the stop time.
+bool AgentMsgCheckWalk(const u32* record, AgentMsgDrop* drop);
+
 // Writes the one log line of a dropped message.
 void AgentMsgLogDrop(u32 msgId, const AgentMsgDrop& drop);
 // Fills drop's text with printf-style arguments and returns false, for

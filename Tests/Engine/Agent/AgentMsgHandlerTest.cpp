@@ -81,6 +81,10 @@ TEST_F(AgentMsgHandler, OutsideInputIsDroppedWithOneLine) {
          "before the clock"},
         {"target out of bounds", create(7, [&](auto& r) { moving(r), r[CREATE_W_TARGET_X] = Bits(-1025); }),
          "target"},
+        {"velocity above speed", create(7, [&](auto& r) { moving(r), r[CREATE_W_VELOCITY_X] = Bits(151); }),
+         "velocity 151 above the agent's speed 100"},
+        {"walk past the segment", create(7, [&](auto& r) { moving(r), r[CREATE_W_SEGMENT_X] = Bits(1800); }),
+         "does not end at its segment's end"},
         {"unknown destroy", {AGENT_MSG_DESTROY, 9}, "unknown agent 9"},
         {"notify 4096", {AGENT_MSG_SERVER_NOTIFY, 4096, 1}, "agent 4096"},
         {"unknown checksum", {AGENT_MSG_CHECKSUM, 9, 0}, "unknown agent 9"},
@@ -262,21 +266,52 @@ TEST_F(AgentMsgHandler, ClockMessages) {
 
 namespace {
 
-// A server's walker on a detour whose end lies past its target: when the
-// detour ends, the walk to the target is already over, and it arrives.
+// A fast walker on a detour that ends 1.2 units past its target: the stop
+// time, floored to the millisecond, leaves it 0.5 short of the detour's end,
+// within a unit of the target, and the walk on is over at once; it arrives.
 TEST_F(AgentMsgHandler, DetourEndingOnItsTarget) {
     std::vector<u32> r = CreateRecord(7, 2000, 2000);
-    r[CREATE_W_STOP_MOVEMENT] = 5000;
+    r[CREATE_W_MAX_SPEED] = Bits(900);
+    r[CREATE_W_STOP_MOVEMENT] = 1445;
     r[CREATE_W_POINT_TIME] = 1000;
-    r[CREATE_W_VELOCITY_X] = Bits(100);
+    r[CREATE_W_VELOCITY_X] = Bits(900);
     r[CREATE_W_TARGET_X] = Bits(2400);
     r[CREATE_W_TARGET_Y] = r[CREATE_W_SEGMENT_Y] = Bits(2000);
-    r[CREATE_W_SEGMENT_X] = Bits(2409.5f);
+    r[CREATE_W_SEGMENT_X] = Bits(2401.2f);
     Msg(r);
     ASSERT_TRUE(Lines().empty()) << Lines()[0];
-    Tick(5000);
+    Tick(1000);
     EXPECT_FALSE(Sync(7)->IsMoving());
     EXPECT_EQ(2400.0f, SyncPoint(7).x);
+}
+
+}  // namespace
+
+namespace {
+
+// The server sets its clock while agents walk: their events keep their
+// distance from the clock, in both worlds.
+TEST_F(AgentMsgHandler, TimeSetWhileAgentsWalk) {
+    for (u32 to : {100000u, 500u, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(to);
+        SetUp();
+        Create(7, 1000, 1000);
+        Msg({AGENT_MSG_MAX_SPEED, 7, Bits(100)});
+        Move(7, 1500, 1000);
+        Move(5, 1000, 1300);
+        Tick(1000);
+        Frames(40);
+        Msg({AGENT_MSG_CLOCK_RESET, to});
+        EXPECT_TRUE(Lines().empty());
+        for (int i = 0; i < 30; ++i) {
+            Tick(250);
+            Frames(15);
+        }
+        EXPECT_EQ(1500.0f, SyncPoint(7).x);
+        EXPECT_EQ(1500.0f, AsyncPoint(7).x);
+        EXPECT_EQ(1300.0f, AsyncPoint(5).y);
+        TearDown();
+    }
 }
 
 }  // namespace
