@@ -310,6 +310,8 @@ TEST_F(AgentMsgHandler, TimeSetWhileAgentsWalk) {
         EXPECT_EQ(1500.0f, SyncPoint(7).x);
         EXPECT_EQ(1500.0f, AsyncPoint(7).x);
         EXPECT_EQ(1300.0f, AsyncPoint(5).y);
+        for (AgentId id : {5u, 7u})
+            EXPECT_FALSE(Sync(id)->IsMoving() || Async(id)->IsMoving()) << id;
         TearDown();
     }
 }
