@@ -36,6 +36,7 @@ ov_service(MissionCli  STANDIN Ov::OvMissionStandIn                          FAK
 ov_service(PartyCli    STANDIN Ov::OvPartyStandIn                            FAKE OvFakePartyCli)
 ov_service(TradeCli    STANDIN Ov::OvTradeStandIn                            FAKE OvFakeTradeCli)
 ov_service(Agent       STANDIN Ov::EngineAgentStandIn                        FAKE OvFakeAgent)
+ov_service(AgentView   STANDIN Ov::OvAgentViewStandIn                        FAKE OvFakeAgentView)
 ov_service(Sound       REAL Ov::EngineSound                                  FAKE OvFakeSound)
 ov_service(Lang        REAL Ov::OvLang                                       FAKE OvFakeLang)
 ov_service(Controls    REAL Ov::EngineControls                               FAKE OvFakeControls)

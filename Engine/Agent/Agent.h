@@ -3,7 +3,6 @@
 
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Engine/Map/Map.h"
 
 // The agent module's messages on the game-server channel.
 enum : u32 {
@@ -67,27 +66,6 @@ struct MsgConn;
 // null when there is none.
 void AgentSetConnection(MsgConn* conn);
 
-// Advances the simulation by a tick's elapsed time.
-void AgentTick(u32 elapsedMs);
-void AgentShutdown(u32 reserved);
-
-// Agent views: their preferences (0 shadow quality) and a nesting count of
-// requests to stop drawing them.
-enum : u32 {
-    AV_PREF_SHADOW_QUALITY = 0,
-};
-u32 AvGetPref(u32 pref);
-void AvSetPref(u32 pref, u32 value);
-void AvEnable();
-void AvDisable();
-
-// The map's rectangle: the simulation's world is it grown by 1024 units on
-// every side, and its spatial grids are sized to that.
-void AgentSetWorldRect(float x0, float y0, float x1, float y1);
-// Every agent-view module starts over for a new map; ClearAll removes the views.
-void AvResetAll();
-void AvClearAll();
-
 // --- agents, their movement and the synchronous timer queue ---
 
 // An agent's id: its index in each world's agent array; 0 is never an agent.
@@ -144,62 +122,63 @@ using AgentClassFactory = void (*)(AgentId agent, u32 defParam, u32 reserved, Ag
                                    u32 outVisibilityDefMask[3]);
 
 
-// Agent definitions 1 to AGENT_DEFS; the character client's is OV_AGENTDEF_CHAR.
+// Definition kinds 1 to 8 (0 is none): characters, gadgets (two kinds),
+// items lying on the ground, cinematic actors.
 enum : u32 {
     OV_AGENTDEF_CHAR = 1,
-    AGENT_DEFS = 8,
+    OV_AGENTDEF_GADGET = 2,
+    OV_AGENTDEF_GADGET2 = 3,
+    OV_AGENTDEF_ITEM = 4,
+    OV_AGENTDEF_CINEMATIC = 5,
+    AGENT_MAX_DEF_COUNT = 9,
 };
 
-// What the simulation tells the object of an agent.
-struct AgentNotify {
-    enum : u32 {
-        NOTIFY_CREATE = 0,
-        NOTIFY_DESTROY = 1,
-        NOTIFY_CONTROL = 2,   // value: bit 0 taking over, bit 1 leaving
-        NOTIFY_RELATION = 3,
-        NOTIFY_PATH_RESET = 4,
-        NOTIFY_PATH_STEP = 5,  // value: the move's sequence
-    };
-    u32 code;
-    u32 targetAgent;
-    void* targetObject;
-    u32 value;
-};
-using AgentNotifyProc = void (*)(const AgentNotify& notify);
-// Called for every agent of the definition it is registered for: makes the
-// agent's object and names the procedure that takes its notifications. The
-// object deletes itself on NOTIFY_DESTROY.
-using AgentFactory = void (*)(u32 agent, u32 classId, AgentNotifyProc* notifyProc, void** object);
-void AgentRegisterDefinition(u32 definition, AgentFactory factory);
-
-// 1 with the definition and the object when the agent exists, else 0 with both 0.
-u32 AgentGetDef(u32 agent, u32* definition, void** object);
-// 1 when the agent exists and is not being destroyed.
-u32 AgentValidate(u32 agent);
-void AgentGetDirection(Vec2* out, u32 agent);
-void AgentGetPoint(MapPoint* out, u32 agent);
-void AgentGetPosition(Vec2* out, u32 agent);
+// The per-frame entry: the player's world advances by the frame's elapsed
+// time (scaled to keep it near the server's), following the server's world;
+// timers run and notifications are delivered. Returns -1.
+i32 AgentUpdate(i32 elapsedMs);
+// Destroys every agent of both worlds; with advance, the owners hear of
+// every destruction (and the agents are deleted) before it returns, else at
+// the next delivery. Called with 1 at shutdown and when the views clear.
+void AgentClearAll(u32 advance);
+void AgentRegisterDef(u32 kind, AgentClassFactory factory);
+// The mismatch of the position check is no longer logged (observers).
+void AgentDisableSyncLog();
+// 1 with the kind and the client object when the agent exists, else 0
+// with both 0; never fails.
+u32 AgentGetDef(AgentId agent, u32* kind, void** clientObject);
+// 1 when the agent exists and is not being destroyed; never fails.
+u32 AgentValidate(AgentId agent);
+// The queries below read the player's world; the agent must exist
+// (AgentValidate first).
+void AgentGetPoint(AgentPoint* out, AgentId agent);
+void AgentGetPosition(Vec2* out, AgentId agent);
+void AgentGetFacingDir(Vec2* out, AgentId agent);
 // (0, 0) when the agent stands.
-void AgentGetVelocity(Vec2* out, u32 agent);
-// A four-character code.
-u32 AgentGetTeamToken(u32 agent);
-// The simulation time in milliseconds; it wraps.
+void AgentGetVelocity(Vec2* out, AgentId agent);
+// A four-character code, 0 none.
+u32 AgentGetTeamToken(AgentId agent);
+// The server world's clock in milliseconds; it wraps.
 u32 AgentGetTime();
+// The map's rectangle: the world is it grown by 1024 units on every side,
+// and the cell grids are sized to that.
+void AgentSetWorldDims(const MathRect& rect);
+// Asserts the position lies inside the world.
+void AgentCheckInWorldDims(const Vec2& pos);
 
-// Starts a move to point (never an empty path entry, x or y +infinity) at
-// speed 0.01 to 1 with mode 0 to 15; the object is told NOTIFY_PATH_STEP
-// with sequence when it arrives.
-void AgentMoveTo(u32 agent, const MapPoint& point, float speed, u32 mode, u32 sequence);
-// Turns the agent to angle (in [-pi, pi], or +-infinity to turn until
-// stopped) at rate radians a second, which the simulation clamps.
-void AgentRotateTo(u32 agent, float angle, float rate, u32 sequence);
-// The direction the agent faces while it moves, with a facing mode 0 to 15.
-void AgentSetFacing(u32 agent, const Vec2& direction, u32 mode);
-void AgentStopMove(u32 agent, u32 sequence);
-void AgentStopRotate(u32 agent, u32 sequence);
-// Drops the agent's client-side track.
-void AgentTrackReset(u32 agent);
-// Every agent's predicted state goes back to its server copy.
+// The player's commands: they move the player's world at once and make the
+// agent client-controlled. A move to target (valid, inside the world) at
+// speed 0.01 to 1 with facing kind 0 to 15; param comes back with the move's
+// notification (AGENT_NOTIFY_ARRIVED or AGENT_NOTIFY_MOVE_STOPPED).
+void AgentMoveTo(AgentId agent, const AgentPoint& target, float moveSpeed, u32 facingKind, u32 param);
+// Turns to angle (in [-pi, pi], or +-infinity to turn until stopped) at rate
+// radians a second (> 0), clamped to 0.03141593 .. 62.831856.
+void AgentRotateTo(AgentId agent, float angle, float rate, u32 param);
+void AgentSetFacing(AgentId agent, const Vec2& direction, u32 facingKind);
+void AgentStopMovement(AgentId agent, u32 param);
+void AgentStopRotation(AgentId agent, u32 param);
+void AgentClearClientControlled(AgentId agent);
+// Every agent of the player's world goes back to the server's copy.
 void AgentResyncAll();
 
 // A timer object of a world's timer queue (the server world's queue is the
@@ -209,8 +188,6 @@ void AgentResyncAll();
 // tie word (unsigned; an agent's id), then in the order they were queued.
 struct AgentTimerQueue;
 class AgentTimer;
-void AgentTimerSet(AgentTimer* timer, u32 targetMs);
-void AgentTimerRemove(AgentTimerQueue* queue, u32 index);
 // Queues the timer on the server world's queue at targetMs (a time already
 // past fires at the clock), or moves it there; Cancel takes it out.
 void AgentTimerSchedule(AgentTimer* timer, u32 targetMs);
@@ -263,88 +240,6 @@ protected:
 
 inline AgentTimer::~AgentTimer() {
     if (m_queue)
-        m_queue->Remove(m_heapIndex);
+        AgentTimerCancel(this);
 }
 
-// --- agent views ---
-
-// The views' character views: creating one broadcasts 0x10000007 {agent},
-// destroying one 0x10000008 {agent}.
-void AvCreateNpcView(u32 agent, u32 classId);
-void AvCreatePlayerView(u32 agent, u32 classId, u32 player);
-void AvDestroyView(u32 agent);
-// A player of another team is gone.
-void AvForgetPlayer(u32 agent);
-void AvSetRelation(u32 agent, u32 relation);
-// Broadcasts 0x10000022 {agent}.
-void AvSetViewTarget(u32 agent);
-void AvFocusMarker(u32 marker);
-// The views' mode flags under mask.
-u32 AvGetModeFlags(u32 mask);
-// The manually selected agent; AvSetTarget selects one, 0 nothing.
-u32 AvGetManualTarget();
-void AvSetTarget(u32 agent);
-// The current target (the manual one, else the automatic one), 0 for none.
-u32 AvGetTarget();
-// A character view's allegiance (2 and 3 are foes), its state byte (the
-// value UI message 0x1000000A broadcasts) and its flags; 0 for an agent
-// without a character view.
-u32 AvCharGetAllegiance(u32 agent);
-u32 AvCharGetStateByte(u32 agent);
-u32 AvCharGetFlags(u32 agent);
-// Calls proc back once the visual events queued so far are shown (at once
-// when none are queued).
-using AvCallback = void (*)();
-void AvQueueCallback(AvCallback proc);
-
-// What an agent's view shows: the agent's character view (or its item view
-// for the ITEM kinds) takes the values; nothing happens for an agent without
-// a view. The kinds' values, in order (w words, f floats):
-enum EAvShow : u32 {
-    AV_SHOW_COMPOSITE,        // w composite id
-    AV_SHOW_COMPOSITE_PART,   // w part, part value, colour flag (0 part, 1 colour)
-    AV_SHOW_CLASS_VALUE,      // w value
-    AV_SHOW_AURA,             // w aura id, on
-    AV_SHOW_EFFECT_WORD4,     // the four pending-effect variants: w the five effect words
-    AV_SHOW_EFFECT_WORD5,
-    AV_SHOW_EFFECT_WORD3,
-    AV_SHOW_EFFECT_WORDS21,
-    AV_SHOW_EVENT,            // w event kind, source, value, further words of the kind
-    AV_SHOW_FLOAT_VALUE,      // w type (0..2), value, held value; f value
-    AV_SHOW_FLOAT_POOL,       // w held value, flag; f value
-    AV_SHOW_FLOAT,            // w property kind, value; f value
-    AV_SHOW_EQUIP_SET,        // w slot code (0..8), item
-    AV_SHOW_EQUIP_CLEAR,      // w slot code
-    AV_SHOW_APPEARANCE,       // w the player's appearance words
-    AV_SHOW_NPC_CLASS_SET,    // w class
-    AV_SHOW_NPC_CLASS_CLEAR,
-    AV_SHOW_FLAGS_A,          // w flags
-    AV_SHOW_FLAGS_B,          // w flags
-    AV_SHOW_GAUGE,            // f the two values
-    AV_SHOW_MOVE,             // w plane, three values; f x, y
-    AV_SHOW_ITEM_MOVE,
-    AV_SHOW_ANIM,             // w the value pair
-    AV_SHOW_ITEM_ANIM,
-    AV_SHOW_SOUND,            // path; w 4
-    AV_SHOW_SCALE_PAIR,       // w the message's words
-    AV_SHOW_VIEW_BYTE,
-    AV_SHOW_VALUE_PAIR,
-    AV_SHOW_VIEW_135,         // w the first six fields; extra the twelve after them
-    AV_SHOW_VIEW_136,
-    AV_SHOW_VIEW_137,
-    AV_SHOW_VIEW_POINT,       // w plane, word, two bytes; f x, y
-    AV_SHOW_FORGET,
-    AV_SHOW_RESET,
-    AV_SHOW_STAT_AMOUNT,      // w amount (stat 0)
-    AV_SHOW_STAT_TYPED,       // w code, amount
-    AV_SHOWS,
-};
-struct AvValues {
-    u32 words[6] = {};
-    float floats[4] = {};
-    const wchar* path = nullptr;
-    // Words past the six, for the kinds that carry more; borrowed for the call.
-    const u32* extra = nullptr;
-    u32 extraCount = 0;
-};
-void AvShow(u32 agent, EAvShow kind, const AvValues& values);

@@ -6,7 +6,7 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Agent/Agent.h"
 
-struct MapPoint;
+#include "Engine/Map/Map.h"
 
 // The client's start-up step (the message tables' start-up calls it): every
 // property context made after it holds a character client context.

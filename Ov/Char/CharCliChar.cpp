@@ -14,6 +14,7 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/AgentView/AgentView.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ u32 FindPath(const MapPoint& from, const MapPoint& dest, MapPoint* points) {
 // Gives the first point to the simulation and keeps the rest in m_path.
 void StartPath(ChCliChar* ch, const MapPoint* points, u32 count, float speed, u32 mode) {
     ++ch->moveSequence;
-    AgentMoveTo(ch->m_agent, points[0], speed, mode, ch->moveSequence);
+    AgentMoveTo(ch->m_agent, CharToAgentPoint(points[0]), speed, mode, ch->moveSequence);
     u32 index = 0;
     for (u32 i = 1; i < count; ++i, ++index) {
         ASSERTMSG(index < arrsize(ch->m_path), "index < arrsize(m_path)");
@@ -165,7 +166,7 @@ void UpdateFacing(ChCliChar* ch) {
         return;
     }
     Vec2 direction;
-    AgentGetDirection(&direction, ch->m_agent);
+    AgentGetFacingDir(&direction, ch->m_agent);
     const float target = std::atan2(ch->facing.y, ch->facing.x);
     const float delta = WrapAngle(target - std::atan2(direction.y, direction.x));
     const float t = std::fabs(delta) / TURN_RATE;
@@ -188,7 +189,7 @@ bool ClassKnown(CharCliContext* context, CharClassId classId) {
 }
 
 void OnCreate(CharCliContext* context, ChCliChar* ch) {
-    AgentGetDirection(&ch->facing, ch->m_agent);
+    AgentGetFacingDir(&ch->facing, ch->m_agent);
     const u32 base = ch->classId & CHAR_CLASS_BASE_MASK;
     const u32 number = ch->classId & ~CHAR_CLASS_BASE_MASK;
     if (base == CHAR_CLASS_PLAYER_BASE && number == context->controlledPlayer) {
@@ -269,43 +270,42 @@ void NextLeg(ChCliChar* ch, u32 sequence) {
     }
     float speed = ch->speedFactor;
     if (!IsZero(ch->lookDir)) {
-        MapPoint here;
-        AgentGetPoint(&here, ch->m_agent);
+        const MapPoint here = CharAgentPoint(ch->m_agent);
         const Vec2 unit = UnitTo(here, ch->m_path[0]);
         speed *= std::clamp(unit.x * ch->lookDir.x + unit.y * ch->lookDir.y, 0.33f, 1.0f);
     }
     ++ch->moveSequence;
-    AgentMoveTo(ch->m_agent, ch->m_path[0], speed, ch->moveMode, ch->moveSequence);
+    AgentMoveTo(ch->m_agent, CharToAgentPoint(ch->m_path[0]), speed, ch->moveMode, ch->moveSequence);
     std::copy(ch->m_path + 1, ch->m_path + CHAR_PATH_POINTS, ch->m_path);
     ch->m_path[CHAR_PATH_POINTS - 1] = CharPointNone();
 }
 
-void NotifyProc(const AgentNotify& notify) {
-    auto* ch = static_cast<ChCliChar*>(notify.targetObject);
+void NotifyProc(const AgentNotifyRecord& notify) {
+    auto* ch = static_cast<ChCliChar*>(static_cast<AgentTimer*>(notify.clientObject));
     ASSERTMSG(ch, "targetChar");
-    ASSERTMSG(notify.code == AgentNotify::NOTIFY_CREATE || notify.targetAgent == ch->m_agent,
+    ASSERTMSG(notify.kind == AGENT_NOTIFY_CREATED || notify.agent == ch->m_agent,
               "(notify.code == notify.NOTIFY_CREATE) || (notify.targetAgent == targetChar->m_agent)");
     CharCliContext* context = CharCliGetContext();
-    switch (notify.code) {
-    case AgentNotify::NOTIFY_CREATE:
+    switch (notify.kind) {
+    case AGENT_NOTIFY_CREATED:
         OnCreate(context, ch);
         break;
-    case AgentNotify::NOTIFY_DESTROY:
+    case AGENT_NOTIFY_DESTROYED:
         OnDestroy(context, ch);
         break;
-    case AgentNotify::NOTIFY_CONTROL:
-        OnControl(context, ch, notify.value);
+    case AGENT_NOTIFY_SERVER:
+        OnControl(context, ch, notify.param);
         break;
-    case AgentNotify::NOTIFY_RELATION:
+    case AGENT_NOTIFY_TEAM_TOKEN:
         if (ClassKnown(context, ch->classId))
             AvSetRelation(ch->m_agent, CharCliAgentGetRelation(ch->m_agent));
         break;
-    case AgentNotify::NOTIFY_PATH_RESET:
+    case AGENT_NOTIFY_MOVE_STOPPED:
         ClearPath(ch);
         CharCliCharStartFacingTimer(ch);
         break;
-    case AgentNotify::NOTIFY_PATH_STEP:
-        NextLeg(ch, notify.value);
+    case AGENT_NOTIFY_ARRIVED:
+        NextLeg(ch, notify.param);
         break;
     default:
         break;
@@ -352,9 +352,9 @@ void ChCliChar::OnTimer(u32 currTime) {
               "!IsLinked() || ((int)(GetTargetMs() - currTime) >= 0)");
 }
 
-void CharCliCharFactory(u32 agent, u32 classId, AgentNotifyProc* notifyProc, void** object) {
-    *object = static_cast<AgentTimer*>(new ChCliChar(agent, classId));
-    *notifyProc = NotifyProc;
+void CharCliCharFactory(AgentId agent, u32 classId, u32, AgentNotifyFunc* outNotify, void** outObject, float*, u32*) {
+    *outObject = static_cast<AgentTimer*>(new ChCliChar(agent, classId));
+    *outNotify = NotifyProc;
 }
 
 ChCliChar* CharCliCharFind(u32 agent) {
@@ -383,8 +383,7 @@ void CharCliCharStartMoveTimer(ChCliChar* ch) {
 
 bool CharCliCharWalkTo(ChCliChar* ch, const MapPoint& dest) {
     CharCliContext* context = CharCliGetContext();
-    MapPoint here;
-    AgentGetPoint(&here, ch->m_agent);
+    const MapPoint here = CharAgentPoint(ch->m_agent);
     if (dest.x != here.x || dest.y != here.y) {
         ch->facing = UnitTo(here, dest);
         CharCliCharStartFacingTimer(ch);
@@ -392,7 +391,7 @@ bool CharCliCharWalkTo(ChCliChar* ch, const MapPoint& dest) {
     NoteMovement(ch);
     bool moved = true;
     if ((ch->m_status & CHAR_STATUS_STOPPED) || IsHalted(ch)) {
-        AgentTrackReset(ch->m_agent);
+        AgentClearClientControlled(ch->m_agent);
         moved = false;
     } else if (MapGetPathDistance(&here, &dest, 1.0f, true) > 1.0f) {
         MapPoint points[PATH_SEARCH_POINTS];
@@ -416,7 +415,7 @@ bool CharCliCharMoveTo(ChCliChar* ch, const MapPoint& from, const MapPoint& dest
     CharCliContext* context = CharCliGetContext();
     bool moved = true;
     if ((ch->m_status & (CHAR_STATUS_STOPPED | CHAR_STATUS_DEAD)) || IsHalted(ch)) {
-        AgentTrackReset(ch->m_agent);
+        AgentClearClientControlled(ch->m_agent);
         moved = false;
     } else {
         MapPoint points[PATH_SEARCH_POINTS];
@@ -442,7 +441,7 @@ bool CharCliCharMoveTo(ChCliChar* ch, const MapPoint& from, const MapPoint& dest
 }
 
 void CharCliCharHalt(ChCliChar* ch) {
-    AgentTrackReset(ch->m_agent);
+    AgentClearClientControlled(ch->m_agent);
     ClearPath(ch);
     NoteMovement(ch);
     if (ch == CharCliGetContext()->playerControlledChar)
@@ -483,10 +482,10 @@ void CharCliCharTurn(ChCliChar* ch, float rate) {
     float angle, factor;
     if (rate == 0) {
         Vec2 direction;
-        AgentGetDirection(&direction, ch->m_agent);
+        AgentGetFacingDir(&direction, ch->m_agent);
         angle = std::atan2(direction.y, direction.x);
         factor = 1.0f;
-        AgentStopRotate(ch->m_agent, 0);
+        AgentStopRotation(ch->m_agent, 0);
     } else {
         angle = rate > 0 ? CHAR_POINT_NONE : -CHAR_POINT_NONE;
         factor = std::fabs(rate);
@@ -504,7 +503,7 @@ void CharCliCharSetStatus(ChCliChar* ch, u32 flags) {
     const u32 previous = ch->m_status;
     if ((previous ^ flags) & CHAR_STATUS_DEAD) {
         if (flags & CHAR_STATUS_DEAD) {
-            AgentStopMove(ch->m_agent, 0);
+            AgentStopMovement(ch->m_agent, 0);
             CharCliCharTurn(ch, 0);
         } else {
             // Stored first: the facing timer does not start for the dead.
@@ -513,7 +512,7 @@ void CharCliCharSetStatus(ChCliChar* ch, u32 flags) {
         }
     }
     if ((flags & CHAR_STATUS_STOPPED) && !(previous & CHAR_STATUS_STOPPED))
-        AgentStopMove(ch->m_agent, 0);
+        AgentStopMovement(ch->m_agent, 0);
     ch->m_status = flags;
 }
 
@@ -522,7 +521,7 @@ void CharCliCharOnEvent(ChCliChar* ch, u32 kind, u32 sourceAgent, u32 value) {
     case 4:
     case 50:
         if (AgentValidate(sourceAgent)) {
-            AgentGetPoint(&ch->eventPoint, sourceAgent);
+            ch->eventPoint = CharAgentPoint(sourceAgent);
             const u32 now = AgentGetTime();
             ch->eventTime = now ? now : 1;
         }
@@ -554,7 +553,7 @@ void CharCliCharOnFloat(ChCliChar* ch, u32 kind, float value) {
 }
 
 void CharCliCharStop(ChCliChar* ch) {
-    AgentStopMove(ch->m_agent, 0);
+    AgentStopMovement(ch->m_agent, 0);
 }
 
 void CharCliControlledFace(u32 otherAgent) {

@@ -10,6 +10,7 @@
 #include "Engine/Model/Model.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"
+#include "Ov/AgentView/AgentView.h"
 
 namespace {
 

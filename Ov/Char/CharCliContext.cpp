@@ -16,7 +16,7 @@ namespace {
 // agent simulation makes a character object for each character agent from now.
 void* Create() {
     auto* context = new CharCliContext();
-    AgentRegisterDefinition(OV_AGENTDEF_CHAR, CharCliCharFactory);
+    AgentRegisterDef(OV_AGENTDEF_CHAR, CharCliCharFactory);
     return context;
 }
 

@@ -48,8 +48,7 @@ bool InMap(const MapPoint& point) {
 // the server; a character off the map puts every agent back to the server's.
 void OnRefused(ChCliChar* ch) {
     CharCliCharHalt(ch);
-    MapPoint here;
-    AgentGetPoint(&here, ch->m_agent);
+    const MapPoint here = CharAgentPoint(ch->m_agent);
     if (!MapPathIsPointOnMap(&here))
         AgentResyncAll();
 }
@@ -88,8 +87,7 @@ void CharCliMoveDirection(const Vec2& direction, float speed, int forward, int s
     ChCliChar* ch = Alive();
     if (!ch)
         return;
-    MapPoint point;
-    AgentGetPoint(&point, ch->m_agent);
+    const MapPoint point = CharAgentPoint(ch->m_agent);
     const Vec2 motion = {direction.x * speed, direction.y * speed};
     const u32 code = DirectionCode(forward, side);
     const MapPoint dest = {point.x + motion.x, point.y + motion.y, point.plane, point.extra};
@@ -121,8 +119,7 @@ void CharCliSendPositionReport() {
     ChCliChar* ch = Alive();
     if (!ch)
         return;
-    MapPoint point;
-    AgentGetPoint(&point, ch->m_agent);
+    const MapPoint point = CharAgentPoint(ch->m_agent);
     // The last reported plane is kept in the word beside moveTarget.
     if (std::fabs(point.x - context->moveTarget.x) < 1.0f && std::fabs(point.y - context->moveTarget.y) < 1.0f &&
         point.plane == context->moveTargetSequence)

@@ -10,6 +10,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/AgentView/AgentView.h"
 
 namespace {
 

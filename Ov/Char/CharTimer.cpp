@@ -8,7 +8,7 @@ void CharTimerSchedule(AgentTimer* timer, u32 pendingBits, u32 count, const u32*
     ASSERTMSG(count == 32 || !(pendingBits >> count), "count == 32 || !(pendingBits >> count)");
     if (!pendingBits) {
         if (timer->IsLinked())
-            AgentTimerRemove(timer->GetQueue(), timer->GetHeapIndex());
+            AgentTimerCancel(timer);
         return;
     }
     ASSERTMSG(due, "due");
@@ -23,5 +23,5 @@ void CharTimerSchedule(AgentTimer* timer, u32 pendingBits, u32 count, const u32*
             best = due[bit];
         found = true;
     }
-    AgentTimerSet(timer, best);
+    AgentTimerSchedule(timer, best);
 }

@@ -33,7 +33,7 @@ void MainCliOnQuit(const EventInfo*, const void*) {
     // Changes still waiting for their delayed save are kept, not dropped.
     PrefFlushAll();
     UiDestroy();
-    AgentShutdown(1);
+    AgentClearAll(1);
     NetGameClientShutdown();
     CompositeShutdown();
     ModelShutdown();
@@ -49,7 +49,7 @@ void MainCliOnTick(const EventInfo*, const void* data) {
     if (!s_gameEntered)
         return;
     UiSetFrameRate(MainCliGetActive() ? 0 : MAIN_INACTIVE_FRAME_RATE);
-    AgentTick(*(const u32*)data);
+    AgentUpdate((i32)*(const u32*)data);
 }
 
 // Each set-up of the account context starts from the account defaults.

@@ -13,7 +13,6 @@ enum : u32 {
     WORLDS = 2,
 };
 
-constexpr u32 AGENT_MAX_DEF_COUNT = 9;
 constexpr float AGENT_DEF_SPACING = 56.0f;
 // Ids from outside at or above this are refused: arrays grow to id + 1.
 constexpr u32 AGENT_ID_LIMIT = 4096;
@@ -260,8 +259,6 @@ bool AgentAngleIsValid(float angle);
 bool AgentRateIsValid(float rate);
 // A time of the server's clock that is not before it (0 = none is valid).
 bool AgentTimeIsValid(u32 world, u32 time);
-// Asserts the position lies inside the world's bounds.
-void AgentCheckInWorldDims(const Vec2& pos);
 
 // Moves a server time into a world's clock: 0 stays 0, a result of 0 is 1.
 u32 AgentTimeToWorld(u32 world, u32 syncTime);

@@ -1,10 +1,8 @@
 // Stand-in for the agent simulation until it is built: an empty world. No
 // agent exists, so the registered factories are kept but never called and
 // the movement commands have nothing to move. The clock advances with the
-// ticks, and queued timers run on the tick that reaches their target time.
+// updates, and queued timers run on the update that reaches their target.
 #include "Engine/Agent/Agent.h"
-
-#include <cmath>
 
 #include "Base/Os/OsErr.h"
 #include "Engine/Agent/AgentSim.h"
@@ -13,29 +11,35 @@ namespace {
 
 u32 s_timeMs;
 AgentSimpleQueue s_timers;
-AgentFactory s_factories[AGENT_DEFS + 1];
+AgentClassFactory s_factories[AGENT_MAX_DEF_COUNT];
 
 }  // namespace
 
-void AgentTick(u32 elapsedMs) {
-    s_timeMs += elapsedMs;
+i32 AgentUpdate(i32 elapsedMs) {
+    ASSERTMSG(elapsedMs >= 0, "(int)elapsedMs >= 0");
+    s_timeMs += (u32)elapsedMs;
     s_timers.RunDue(s_timeMs);
+    return -1;
 }
 
-void AgentShutdown(u32) {}
+void AgentClearAll(u32) {}
+
+void AgentDisableSyncLog() {}
 
 void AgentSetConnection(MsgConn*) {}
 
-void AgentSetWorldRect(float, float, float, float) {}
+void AgentSetWorldDims(const MathRect&) {}
 
-void AgentRegisterDefinition(u32 definition, AgentFactory factory) {
-    ASSERTMSG(definition >= 1 && definition <= AGENT_DEFS, "definition >= 1 && definition <= AGENT_DEFS");
-    s_factories[definition] = factory;
+void AgentCheckInWorldDims(const Vec2&) {}
+
+void AgentRegisterDef(u32 kind, AgentClassFactory factory) {
+    ASSERTMSG(kind >= 1 && kind < AGENT_MAX_DEF_COUNT, "agentDef < AGENT_MAX_DEF_COUNT");
+    s_factories[kind] = factory;
 }
 
-u32 AgentGetDef(u32, u32* definition, void** object) {
-    ASSERT(definition && object);
-    *definition = 0;
+u32 AgentGetDef(u32, u32* kind, void** object) {
+    ASSERT(kind && object);
+    *kind = 0;
     *object = nullptr;
     return 0;
 }
@@ -44,12 +48,12 @@ u32 AgentValidate(u32) {
     return 0;
 }
 
-void AgentGetDirection(Vec2* out, u32) {
+void AgentGetFacingDir(Vec2* out, u32) {
     ASSERT(out);
     *out = {};
 }
 
-void AgentGetPoint(MapPoint* out, u32) {
+void AgentGetPoint(AgentPoint* out, u32) {
     ASSERT(out);
     *out = {};
 }
@@ -72,31 +76,31 @@ u32 AgentGetTime() {
     return s_timeMs;
 }
 
-// An empty path entry (x or y +infinity) is no point to move to.
-void AgentMoveTo(u32, const MapPoint& point, float, u32 mode, u32) {
-    ASSERTMSG(point.x != INFINITY && point.y != INFINITY, "point.x != INFINITY && point.y != INFINITY");
-    ASSERTMSG(mode <= 15, "mode <= 15");
+void AgentMoveTo(u32, const AgentPoint& point, float, u32 facingKind, u32) {
+    ASSERTMSG(AgentPointIsValid(point), "targetPoint.position != AGENT_INVALID_POSITION");
+    ASSERTMSG(facingKind <= 15, "!(facing & ~AGENT_FACING_MASK)");
 }
 
 void AgentRotateTo(u32, float, float, u32) {}
 
-void AgentSetFacing(u32, const Vec2&, u32 mode) {
-    ASSERTMSG(mode <= 15, "mode <= 15");
+void AgentSetFacing(u32, const Vec2&, u32 facingKind) {
+    ASSERTMSG(facingKind <= 15, "!(facing & ~AGENT_FACING_MASK)");
 }
 
-void AgentStopMove(u32, u32) {}
+void AgentStopMovement(u32, u32) {}
 
-void AgentStopRotate(u32, u32) {}
+void AgentStopRotation(u32, u32) {}
 
-void AgentTrackReset(u32) {}
+void AgentClearClientControlled(u32) {}
 
 void AgentResyncAll() {}
 
-void AgentTimerSet(AgentTimer* timer, u32 targetMs) {
+void AgentTimerSchedule(AgentTimer* timer, u32 targetMs) {
     s_timers.Set(timer, targetMs);
 }
 
-void AgentTimerRemove(AgentTimerQueue* queue, u32 index) {
-    ASSERTMSG(queue == &s_timers, "queue == &s_timers");
-    s_timers.Remove(index);
+void AgentTimerCancel(AgentTimer* timer) {
+    ASSERT(timer);
+    if (timer->IsLinked())
+        s_timers.Remove(timer->GetHeapIndex());
 }

@@ -8,11 +8,21 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Map/Map.h"
 
 constexpr float CHAR_POINT_NONE = std::numeric_limits<float>::infinity();
 // x and y at +infinity: no point.
 constexpr MapPoint CharPointNone() {
     return {CHAR_POINT_NONE, CHAR_POINT_NONE, 0, 0};
+}
+// The character client keeps map points; the simulation takes its own.
+inline AgentPoint CharToAgentPoint(const MapPoint& point) {
+    return {point.x, point.y, point.plane, 0};
+}
+inline MapPoint CharAgentPoint(u32 agent) {
+    AgentPoint point;
+    AgentGetPoint(&point, agent);
+    return {point.x, point.y, point.plane, point.reserved};
 }
 constexpr Vec2 CharVecNone() {
     return {CHAR_POINT_NONE, CHAR_POINT_NONE};
@@ -91,7 +101,8 @@ public:
 };
 
 // The factory the context registers for OV_AGENTDEF_CHAR.
-void CharCliCharFactory(u32 agent, u32 classId, AgentNotifyProc* notifyProc, void** object);
+void CharCliCharFactory(AgentId agent, u32 classId, u32 reserved, AgentNotifyFunc* outNotify, void** outObject,
+                        float outVisibilityRadius[3], u32 outVisibilityDefMask[3]);
 
 // The character object of an agent, or null when the agent is no character.
 ChCliChar* CharCliCharFind(u32 agent);

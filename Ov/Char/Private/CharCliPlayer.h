@@ -5,6 +5,7 @@
 
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Map/Map.h"
 
 // Account name record, players and classes.
 void CharCliOnAcctNameDataCreate(const wchar* name, const u32 values[6]);

@@ -8,6 +8,7 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
+#include "Ov/AgentView/AgentView.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Map/Map.h"
@@ -225,7 +226,7 @@ void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
     MapSetSoundsEnabled(prepare->musicFlag != 0, true);
     MapRect rect;
     MapGetRect(&rect);
-    AgentSetWorldRect(rect.x0, rect.y0, rect.x1, rect.y1);
+    AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
     AvResetAll();
     Vec3 eye, target;
     MapComputeView(prepare->camera, &eye, &target);

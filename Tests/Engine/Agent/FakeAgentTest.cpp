@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 
 namespace {
@@ -15,16 +16,16 @@ struct Obj final : AgentTimer {
     void OnTimer(u32) override {}
 };
 
-void Notify(const AgentNotify& notify) {
-    s_notes.push_back(std::to_string(notify.code) + " " + std::to_string(notify.targetAgent) + " " +
-                      std::to_string(notify.value) + " valid " + std::to_string(AgentValidate(notify.targetAgent)));
-    if (notify.code == AgentNotify::NOTIFY_DESTROY)
-        delete static_cast<Obj*>(notify.targetObject);
+void Notify(const AgentNotifyRecord& notify) {
+    s_notes.push_back(std::to_string(notify.kind) + " " + std::to_string(notify.agent) + " " +
+                      std::to_string(notify.param) + " valid " + std::to_string(AgentValidate(notify.agent)));
+    if (notify.kind == AGENT_NOTIFY_DESTROYED)
+        delete static_cast<Obj*>(notify.clientObject);
 }
 
-void Factory(u32 agent, u32 classId, AgentNotifyProc* notifyProc, void** object) {
-    s_notes.push_back("factory " + std::to_string(agent) + " " + std::to_string(classId));
-    *notifyProc = Notify;
+void Factory(AgentId agent, u32 defParam, u32, AgentNotifyFunc* notify, void** object, float*, u32*) {
+    s_notes.push_back("factory " + std::to_string(agent) + " " + std::to_string(defParam));
+    *notify = Notify;
     *object = static_cast<Obj*>(new Obj);
 }
 
@@ -34,7 +35,7 @@ TEST(FakeAgent, AgentLivesThroughTheRegisteredFactory) {
     FakeAgentGet() = {};
     FakeCalls().clear();
     s_notes.clear();
-    AgentRegisterDefinition(OV_AGENTDEF_CHAR, Factory);
+    AgentRegisterDef(OV_AGENTDEF_CHAR, Factory);
     FakeAgentRec rec;
     rec.id = 5;
     rec.teamToken = 0x41424344;
@@ -46,8 +47,8 @@ TEST(FakeAgent, AgentLivesThroughTheRegisteredFactory) {
     EXPECT_EQ(obj, object);
     EXPECT_EQ(0x41424344u, AgentGetTeamToken(5));
 
-    AgentTimerSet(obj, 100);
-    FakeAgentNotify(5, AgentNotify::NOTIFY_PATH_STEP, 3);
+    AgentTimerSchedule(obj, 100);
+    FakeAgentNotify(5, AGENT_NOTIFY_ARRIVED, 3);
     AvShow(5, AV_SHOW_AURA, {{7, 1}});
     AvShow(5, AV_SHOW_GAUGE, {{}, {0.5f, 0.25f}});
     AvShow(5, AV_SHOW_SOUND, {{4}, {}, u"ab"});
@@ -57,22 +58,22 @@ TEST(FakeAgent, AgentLivesThroughTheRegisteredFactory) {
     EXPECT_EQ(0u, FakeAgentTimerCount());
     EXPECT_EQ((std::vector<std::string>{"factory 5 805306370", "0 5 0 valid 1", "5 5 3 valid 1", "1 5 0 valid 0"}),
               s_notes);
-    EXPECT_EQ((std::vector<std::string>{"AgentRegisterDefinition 1", "AgentTimerSet agent 5 at 100",
+    EXPECT_EQ((std::vector<std::string>{"AgentRegisterDef 1", "AgentTimerSchedule agent 5 at 100",
                                         "AvShow 5 aura 7 1", "AvShow 5 gauge f0.5 f0.25", "AvShow 5 sound 4 ab",
-                                        "AgentTimerRemove agent 5"}),
+                                        "AgentTimerCancel agent 5"}),
               FakeCalls());
 }
 
 // Call-backs wait for the test to run them, in order, once.
 TEST(FakeAgent, CallbacksWaitForTheTest) {
-    FakeAgentGet() = {};
+    FakeAgentViewGet() = {};
     static std::string s_order;
     s_order.clear();
     AvQueueCallback([] { s_order += "a"; });
     AvQueueCallback([] { s_order += "b"; });
     EXPECT_EQ("", s_order);
-    FakeAgentRunCallbacks();
-    FakeAgentRunCallbacks();
+    FakeAgentViewRunCallbacks();
+    FakeAgentViewRunCallbacks();
     EXPECT_EQ("ab", s_order);
 }
 

@@ -11,6 +11,7 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSound.h"
 #include "Ov/Const/Const.h"

@@ -8,6 +8,7 @@
 #include "CharCliPlayer.h"
 #include "CharTestWorld.h"
 
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeItemCli.h"
 #include "Fakes/FakeText.h"
 
@@ -64,10 +65,10 @@ TEST_F(CharCliChar, ControlPassesToAnotherPlayer) {
     m_context->moveTarget = {1, 2};
     FakeText().playerSex = 0;
     Take();
-    FakeAgentNotify(AGENT, AgentNotify::NOTIFY_CONTROL, 2);
+    FakeAgentNotify(AGENT, AGENT_NOTIFY_SERVER, 2);
     EXPECT_TRUE(std::isinf(m_context->moveTarget.x));
     EXPECT_EQ(FakeText().playerSex, 1u);
-    FakeAgentNotify(6, AgentNotify::NOTIFY_CONTROL, 1);
+    FakeAgentNotify(6, AGENT_NOTIFY_SERVER, 1);
     EXPECT_EQ(m_context->playerControlledChar, second);
     EXPECT_EQ(m_context->controlledPlayer, 3u);
     EXPECT_TRUE(second->m_flags & FLAG_CONTROLLED);
@@ -93,7 +94,7 @@ TEST_F(CharCliChar, NinePathPointsWalkTheFirstAndKeepEight) {
     EXPECT_TRUE(CharCliCharWalkTo(ch, {20, 0, 0, 0}));
     const auto calls = Take();
     EXPECT_TRUE(Has(calls, "MapFindPathTo 0,0 plane 0 -> 20,0 plane 0 limit 10000 max 9"));
-    EXPECT_TRUE(Has(calls, "AgentMoveTo 5 2,0 plane 0 speed 1 mode 1 seq 1"));
+    EXPECT_TRUE(Has(calls, "AgentMoveTo 5 2,0 plane 0 speed 1 mode 1 param 1"));
     for (u32 i = 0; i < CHAR_PATH_POINTS; ++i)
         EXPECT_EQ(ch->m_path[i].x, (float)(i + 3)) << i;
 
@@ -101,7 +102,7 @@ TEST_F(CharCliChar, NinePathPointsWalkTheFirstAndKeepEight) {
     // past them; one on another plane is walked.
     FakeMapGet().path = {{0.5f, 0.5f, 0, 0}, {0.2f, 0, 1, 0}, {4, 0, 1, 0}};
     CharCliCharWalkTo(ch, {20, 0, 0, 0});
-    EXPECT_TRUE(Has(Take(), "AgentMoveTo 5 0.2,0 plane 1 speed 1 mode 1 seq 2"));
+    EXPECT_TRUE(Has(Take(), "AgentMoveTo 5 0.2,0 plane 1 speed 1 mode 1 param 2"));
     EXPECT_EQ(ch->m_path[0].x, 4.0f);
     EXPECT_TRUE(IsNone(ch->m_path[1]));
 }
@@ -111,12 +112,12 @@ TEST_F(CharCliChar, PathStepWalksOnOnlyForTheCurrentSequence) {
     FakeMapGet().path = {{2, 0, 0, 0}, {4, 0, 0, 0}, {6, 0, 0, 0}};
     CharCliCharWalkTo(ch, {6, 0, 0, 0});
     Take();
-    FakeAgentNotify(AGENT, AgentNotify::NOTIFY_PATH_STEP, 1);
-    EXPECT_TRUE(Has(Take(), "AgentMoveTo 5 4,0 plane 0 speed 1 mode 1 seq 2"));
+    FakeAgentNotify(AGENT, AGENT_NOTIFY_ARRIVED, 1);
+    EXPECT_TRUE(Has(Take(), "AgentMoveTo 5 4,0 plane 0 speed 1 mode 1 param 2"));
     EXPECT_EQ(ch->m_path[0].x, 6.0f);
 
     // An old sequence empties the path instead.
-    FakeAgentNotify(AGENT, AgentNotify::NOTIFY_PATH_STEP, 1);
+    FakeAgentNotify(AGENT, AGENT_NOTIFY_ARRIVED, 1);
     EXPECT_FALSE(HasPrefix(Take(), "AgentMoveTo"));
     EXPECT_TRUE(IsNone(ch->m_path[0]));
     EXPECT_EQ(ch->moveSequence, 2u);
@@ -149,7 +150,7 @@ TEST_F(CharCliChar, FacingTurnsAtTheFullRateFrom60DegreesAndStopsAtAbout6) {
             EXPECT_NEAR(ch->lastTurn.factor, c.factor, 1e-4) << c.degrees;
             EXPECT_NEAR(ch->lastTurn.angle, angle, 1e-5) << c.degrees;
             EXPECT_TRUE(Has(calls, Fmt("AgentRotateTo 5 angle %g", ch->lastTurn.angle) +
-                                       Fmt(" rate %g seq 0", 2.0943952f * ch->lastTurn.factor)))
+                                       Fmt(" rate %g param 0", 2.0943952f * ch->lastTurn.factor)))
                 << c.degrees;
             EXPECT_TRUE(Has(calls, Fmt("send 64 %g", ch->lastTurn.angle) + Fmt(" %g", ch->lastTurn.factor)));
         }
@@ -165,10 +166,10 @@ TEST_F(CharCliChar, FacingWaitsForTheCharacterToStand) {
     FakeAgentRunTimers(250);
     auto calls = Take();
     EXPECT_FALSE(HasPrefix(calls, "AgentRotateTo"));
-    EXPECT_TRUE(Has(calls, "AgentTimerSet agent 5 at 500"));
+    EXPECT_TRUE(Has(calls, "AgentTimerSchedule agent 5 at 500"));
     FakeAgentFind(AGENT)->velocity = {0, 0};
     FakeAgentRunTimers(500);
-    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 1.5708 rate 2.0944 seq 0"));
+    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 1.5708 rate 2.0944 param 0"));
 }
 
 TEST_F(CharCliChar, MoveSpeedFollowsTheTypeAndTheFacing) {
@@ -191,7 +192,7 @@ TEST_F(CharCliChar, MoveSpeedFollowsTheTypeAndTheFacing) {
         FakeMapGet().path = {{c.destX, 0, 0, 0}};
         EXPECT_TRUE(CharCliCharMoveTo(ch, {0, 0, 0, 0}, {c.destX, 0, 0, 0}, c.facing, c.type));
         const auto calls = Take();
-        EXPECT_TRUE(Has(calls, Fmt("AgentMoveTo 5 %g,0 plane 0", c.destX) + Fmt(" speed %g mode 0 seq 1", c.speed)))
+        EXPECT_TRUE(Has(calls, Fmt("AgentMoveTo 5 %g,0 plane 0", c.destX) + Fmt(" speed %g mode 0 param 1", c.speed)))
             << c.destX << " type " << c.type;
         EXPECT_TRUE(HasPrefix(calls, "AgentSetFacing 5")) << c.type;
     }
@@ -203,7 +204,7 @@ TEST_F(CharCliChar, MovesAreRefusedWhileStoppedDeadOrHalted) {
     for (u32 status : {CHAR_STATUS_STOPPED, CHAR_STATUS_DEAD}) {
         ch->m_status = status;
         EXPECT_FALSE(CharCliCharMoveTo(ch, {0, 0, 0, 0}, {10, 0, 0, 0}, {1, 0}, 1));
-        EXPECT_TRUE(Has(Take(), "AgentTrackReset 5"));
+        EXPECT_TRUE(Has(Take(), "AgentClearClientControlled 5"));
     }
     ch->m_status = 0;
     CharCliCharOnEvent(ch, 8, 0, 1);
@@ -220,7 +221,7 @@ TEST_F(CharCliChar, MovementTimerFiresEvery100msUntil2000msWithoutMovement) {
         FakeAgentRunTimers(now);
         for (const std::string& call : Take()) {
             u32 at = 0;
-            if (std::sscanf(call.c_str(), "AgentTimerSet agent 5 at %u", &at) == 1)
+            if (std::sscanf(call.c_str(), "AgentTimerSchedule agent 5 at %u", &at) == 1)
                 sets.push_back(at);
         }
     }
@@ -242,13 +243,13 @@ TEST_F(CharCliChar, ManualTurnReportsEachChangeWhileStanding) {
     ChCliChar* ch = CreateControlled();
     CharCliCharTurn(ch, 0.5f);
     auto calls = Take();
-    EXPECT_TRUE(Has(calls, "AgentRotateTo 5 angle inf rate 1.0472 seq 0"));
+    EXPECT_TRUE(Has(calls, "AgentRotateTo 5 angle inf rate 1.0472 param 0"));
     EXPECT_TRUE(Has(calls, "send 64 inf 0.5"));
     CharCliCharTurn(ch, 0.5f);
     EXPECT_FALSE(HasPrefix(Take(), "send 64"));
     CharCliCharTurn(ch, 0);
     calls = Take();
-    EXPECT_TRUE(Has(calls, "AgentStopRotate 5 seq 0"));
+    EXPECT_TRUE(Has(calls, "AgentStopRotation 5 param 0"));
     EXPECT_TRUE(Has(calls, "send 64 0 1"));
     ch->m_flags |= FLAG_NEVER_TURNS;
     CharCliCharTurn(ch, -1);
@@ -260,7 +261,7 @@ TEST_F(CharCliChar, StatusWordFromTheServer) {
     ChCliChar* ch = CreateControlled();
     CharCliOnAgentFlagsA(AGENT, CHAR_STATUS_DEAD);
     auto calls = Take();
-    EXPECT_TRUE(Has(calls, "AgentStopMove 5 seq 0"));
+    EXPECT_TRUE(Has(calls, "AgentStopMovement 5 param 0"));
     EXPECT_TRUE(Has(calls, "AvShow 5 flags A 16"));
     EXPECT_EQ(ch->m_status, CHAR_STATUS_DEAD);
     EXPECT_EQ(m_context->agentPools[AGENT].effectFlags, CHAR_STATUS_DEAD);
@@ -269,10 +270,10 @@ TEST_F(CharCliChar, StatusWordFromTheServer) {
     // Coming back to life starts the facing timer again.
     CharCliOnAgentFlagsB(AGENT, 0);
     calls = Take();
-    EXPECT_TRUE(Has(calls, "AgentTimerSet agent 5 at 250"));
+    EXPECT_TRUE(Has(calls, "AgentTimerSchedule agent 5 at 250"));
     EXPECT_TRUE(Has(calls, "AvShow 5 flags B"));
     CharCliOnAgentFlagsA(AGENT, CHAR_STATUS_STOPPED);
-    EXPECT_TRUE(Has(Take(), "AgentStopMove 5 seq 0"));
+    EXPECT_TRUE(Has(Take(), "AgentStopMovement 5 param 0"));
 
     // An agent id past the limit grows nothing.
     CharCliOnAgentFlagsA(CHARCLI_AGENT_LIMIT, CHAR_STATUS_DEAD);
@@ -311,7 +312,7 @@ TEST_F(CharCliChar, EventsAndFloatsReachTheObject) {
     EXPECT_EQ(ch->channelValue, 0.0f);
     EXPECT_EQ(ch->eventPoint.y, 4.0f);
     EXPECT_EQ(ch->eventTime, 1u);  // time 0 is kept as 1
-    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 1.5708 rate 2.0944 seq 0"));
+    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 1.5708 rate 2.0944 param 0"));
     CharCliOnAgentEvent(AGENT, 13, 0, 77);
     EXPECT_EQ(ch->eventValue13, 77u);
 
@@ -366,10 +367,10 @@ TEST_F(CharCliChar, DialogsAndVendorsTurnTheControlledCharacterTowardsTheirAgent
     Create(9, CHAR_CLASS_PLAYER_BASE + 3, 0, 3);
     FakeCalls().clear();
     CharCliOnDialogOpen(9);
-    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 1.5708 rate 2.0944 seq 0"));
+    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 1.5708 rate 2.0944 param 0"));
     MoveAgent(9, -2, 0);
     CharCliOnVendorOpen(9);
-    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 3.14159 rate 2.0944 seq 0"));
+    EXPECT_TRUE(Has(Take(), "AgentRotateTo 5 angle 3.14159 rate 2.0944 param 0"));
 }
 
 TEST_F(CharCliChar, AgentEvent37SetsTheActiveHerosLevel) {
@@ -385,10 +386,10 @@ TEST_F(CharCliChar, ARelationChangeReachesTheViewOnceTheClassIsKnown) {
     CreateControlled();
     Create(9, CHAR_CLASS_PLAYER_BASE + 3);
     FakeCalls().clear();
-    FakeAgentNotify(9, AgentNotify::NOTIFY_RELATION, 0);  // player 3 not described: nothing to read
+    FakeAgentNotify(9, AGENT_NOTIFY_TEAM_TOKEN, 0);  // player 3 not described: nothing to read
     EXPECT_FALSE(HasPrefix(Take(), "AvSetRelation"));
     CharCliDirectGrow(&m_context->playerRecords, 3, CHARCLI_TABLE_LIMIT);
-    FakeAgentNotify(9, AgentNotify::NOTIFY_RELATION, 0);
+    FakeAgentNotify(9, AGENT_NOTIFY_TEAM_TOKEN, 0);
     EXPECT_TRUE(Has(Take(), "AvSetRelation 9 1"));
 }
 

@@ -17,6 +17,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Fakes/FakeAgent.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "TestContext.h"
@@ -137,6 +138,7 @@ protected:
         ErrorLines().clear();
         LogAddHandler(OnLog);
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeMissionCliGet() = {};
         FakeNetGameClientGet() = {};
         // Requests are caught on their way into the connection.

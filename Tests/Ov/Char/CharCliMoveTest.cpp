@@ -44,7 +44,7 @@ TEST_F(CharCliMove, KeyboardMovePredictsAndARefusalHalts) {
     CharCliMoveDirection({1, 0}, 3, 1, 0, false);
     auto calls = Take();
     EXPECT_TRUE(Has(calls, "MapFindPathTo 0,0 plane 0 -> 3,0 plane 0 limit 10000 max 9"));
-    EXPECT_TRUE(Has(calls, "AgentMoveTo 5 3,0 plane 0 speed 1 mode 0 seq 1"));
+    EXPECT_TRUE(Has(calls, "AgentMoveTo 5 3,0 plane 0 speed 1 mode 0 param 1"));
     EXPECT_FALSE(HasPrefix(calls, "send"));
 
     // Refused while stopped, off the map: halted and every agent resynchronised.
@@ -53,7 +53,7 @@ TEST_F(CharCliMove, KeyboardMovePredictsAndARefusalHalts) {
     CharCliMoveDirection({1, 0}, 3, 1, 0, false);
     calls = Take();
     EXPECT_TRUE(Has(calls, "AgentResyncAll"));
-    EXPECT_TRUE(Has(calls, "AgentTrackReset 5"));
+    EXPECT_TRUE(Has(calls, "AgentClearClientControlled 5"));
 
     // A dead character moves nothing and sends nothing.
     ch->m_status = CHAR_STATUS_DEAD;
@@ -85,7 +85,7 @@ TEST_F(CharCliMove, PositionReportsGoOutOnceTheCharacterMovedAUnit) {
     CharCliSendPositionReport();
     auto calls = Take();
     EXPECT_TRUE(Has(calls, "send 71 0 0 0"));  // the first always goes out
-    EXPECT_TRUE(Has(calls, "AgentStopMove 5 seq 0"));
+    EXPECT_TRUE(Has(calls, "AgentStopMovement 5 param 0"));
     MoveAgent(AGENT, 0.9f, 0.9f);
     CharCliSendPositionReport();
     EXPECT_TRUE(Take().empty());
@@ -107,7 +107,7 @@ TEST_F(CharCliMove, TargetCommandsHaltAndNeedALivingCharacter) {
     // 38 does not ask whether the character lives.
     CharCliTargetCommand38(9, 1);
     auto calls = Take();
-    EXPECT_TRUE(Has(calls, "AgentTrackReset 5"));
+    EXPECT_TRUE(Has(calls, "AgentClearClientControlled 5"));
     EXPECT_TRUE(Has(calls, "send 38 9 1"));
     ch->m_status = 0;
     CharCliTargetCommand57(9, 1);

@@ -17,6 +17,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/FrUiMsgLog.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Net/Msg/Msg.h"
@@ -63,6 +64,7 @@ protected:
         CharCliContextStaticInit();
         PrefInitialize();  // the preference data and the deck mode reach the preferences
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeMissionCliGet() = {};
         m_props.Start(0);
         m_context = CharCliGetContext();

@@ -19,6 +19,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeConstTables.h"
@@ -280,7 +281,7 @@ std::string Bar() {
 }
 
 void RunViewCallbacks() {
-    OnContext([] { FakeAgentRunCallbacks(); });
+    OnContext([] { FakeAgentViewRunCallbacks(); });
 }
 
 void Skills() {

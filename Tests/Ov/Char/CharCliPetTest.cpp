@@ -144,7 +144,7 @@ TEST_F(ObserverTest, RanksTeamsAroundTheFollowedAgent) {
         {15, 400, 0, 0, NPC, 0, 4},          // an NPC without a shown flag does not count
         {16, 500, 0, 0, PLAYER, 0, 0},       // a team without a player record is not ranked
     });
-    FakeAgentGet().manualTarget = 14;
+    FakeAgentViewGet().manualTarget = 14;
     FakeCalls().clear();
     CharCliOnFollowAgent(10, 0);
     // 300: the selected agent (100) and one far (0.25); 100: the followed
@@ -156,17 +156,17 @@ TEST_F(ObserverTest, RanksTeamsAroundTheFollowedAgent) {
     EXPECT_EQ(m_context->observer.teams[1].weight, 1.5f);
     EXPECT_EQ(m_context->observer.teams[2].weight, 100.25f);
     EXPECT_EQ(m_context->observer.teams[3].weight, 0.0f);
-    EXPECT_EQ(FakeCalls(), (Lines{"AvSetViewTarget 10", "AgentTimerSet timer 1 at 6000"}));
+    EXPECT_EQ(FakeCalls(), (Lines{"AvSetViewTarget 10", "AgentTimerSchedule timer 1 at 6000"}));
 
     // Five seconds on the ranking is redone around where things are now.
-    FakeAgentGet().manualTarget = 0;
+    FakeAgentViewGet().manualTarget = 0;
     FakeAgentFind(13)->position = {100, 0};
     FakeCalls().clear();
     FakeAgentRunTimers(6000);
     EXPECT_EQ(TakeUi(), (Lines{"0x1000010E teams 100 200 300 400"}));
     EXPECT_EQ(m_context->observer.teams[2].weight, 1.25f);
     ASSERT_FALSE(FakeCalls().empty());
-    EXPECT_EQ(FakeCalls().back(), "AgentTimerSet timer 1 at 11000");
+    EXPECT_EQ(FakeCalls().back(), "AgentTimerSchedule timer 1 at 11000");
     EXPECT_EQ(FakeAgentTimerCount(), 1u);
 
     // The reset ends the following and takes the timer off the queue.
@@ -183,7 +183,7 @@ TEST_F(ObserverTest, FollowsAMarkerOrNothing) {
     CharCliDirectGrow(&m_context->markers, 2, CHARCLI_TABLE_LIMIT)->point = {5000, 5000, 0, 0};
     FakeCalls().clear();
     CharCliOnFollowMarker(2);
-    EXPECT_EQ(FakeCalls(), (Lines{"AvFocusMarker 2", "AgentTimerSet timer 1 at 5000", "AvSetTarget 0"}));
+    EXPECT_EQ(FakeCalls(), (Lines{"AvFocusMarker 2", "AgentTimerSchedule timer 1 at 5000", "AvSetTarget 0"}));
     EXPECT_EQ(TakeUi(), (Lines{"0x1000010E teams 100 200"}));
     EXPECT_EQ(m_context->observer.teams[1].weight, 0.25f);
 
@@ -195,7 +195,7 @@ TEST_F(ObserverTest, FollowsAMarkerOrNothing) {
     CharCliReset();
     Place({{10, 100, 0, 0, PLAYER, 0, 1}});
     CharCliOnFollowAgent(77, 1);
-    EXPECT_EQ(FakeAgentGet().manualTarget, 77u);
+    EXPECT_EQ(FakeAgentViewGet().manualTarget, 77u);
     EXPECT_TRUE(TakeUi().empty());
     EXPECT_EQ(FakeAgentTimerCount(), 0u);
 }

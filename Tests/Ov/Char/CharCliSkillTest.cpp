@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/FrUiMsgLog.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeDownload.h"
@@ -39,6 +40,7 @@ protected:
                                       0x1000005C, 0x1000005D, 0x1000005E, 0x1000005F, 0x10000060};
         fr_test::UiLogStart(IDS, arrsize(IDS), SkillMsg);
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeCalls().clear();
         FakeConstSkills().clear();
         FakeMissionCliGet() = {};
@@ -145,9 +147,9 @@ TEST_F(CharCliSkillTest, GainStopsAtTheCostAndCatchesUpLater) {
     EXPECT_EQ(Slot(3).adrenaline, 0u);
     EXPECT_EQ(Slot(0).adrenalineShown, 0u);
     EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000058 {7, 25}"});
-    EXPECT_EQ(FakeAgentGet().callbacks.size(), 1u);
+    EXPECT_EQ(FakeAgentViewGet().callbacks.size(), 1u);
 
-    FakeAgentRunCallbacks();
+    FakeAgentViewRunCallbacks();
     EXPECT_EQ(Slot(0).adrenalineShown, 50u);
     EXPECT_EQ(Slot(1).adrenalineShown, 30u);
     EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000059 {7}"});
@@ -165,7 +167,7 @@ TEST_F(CharCliSkillTest, CatchUpForAForgottenAgentDoesNothing) {
     CharCliOnSkillMsg207(AGENT, 10);
     CharCliSkillBarForget(AGENT);
     fr_test::UiLogTake();
-    FakeAgentGet().callbacks[0]();
+    FakeAgentViewGet().callbacks[0]();
     EXPECT_TRUE(fr_test::UiLogTake().empty());
     EXPECT_EQ(m_context->skillAdrenalineUpdateArray.Count(), 0u);
 }
@@ -366,7 +368,7 @@ TEST_F(CharCliSkillTest, ForgetAndResetDropTheBars) {
     EXPECT_EQ(CharCliSkillBarFind(AGENT), nullptr);
     fr_test::UiLogTake();
     // The catch-up still queued with the views finds nothing to show.
-    FakeAgentRunCallbacks();
+    FakeAgentViewRunCallbacks();
     EXPECT_TRUE(fr_test::UiLogTake().empty());
 }
 

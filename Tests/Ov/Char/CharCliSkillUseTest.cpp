@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeAgent.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
@@ -71,6 +72,7 @@ protected:
         static constexpr u32 IDS[] = {0x1000004F, 0x1000005B, 0x1000005E};
         fr_test::UiLogStart(IDS, arrsize(IDS), FormatWords);
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeCalls().clear();
         FakeConstSkills().clear();
         FakeMissionCliGet() = {};
@@ -196,7 +198,7 @@ TEST_F(CharCliSkillUseTest, UseSteps) {
             EXPECT_EQ(sent, std::vector<Words>{c.sent}) << c.name;
             EXPECT_EQ(bar->pendingUses.Count(), 1u) << c.name;
         }
-        const bool halted = !FakeCalls().empty() && FakeCalls()[0] == "AgentTrackReset 1";
+        const bool halted = !FakeCalls().empty() && FakeCalls()[0] == "AgentClearClientControlled 1";
         EXPECT_EQ(halted, c.halts) << c.name;
         bar->hotKey[c.hotKey].rechargeEnd = 0;
     }

@@ -2,7 +2,9 @@
 // agent views call back, visibility and the comparisons.
 #include "CharCliUiFixture.h"
 
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCommCli.h"
+#include "Ov/AgentView/AgentView.h"
 
 namespace {
 
@@ -26,10 +28,10 @@ TEST_F(CharCliUiTest, AdditionsCatchUpOnceAfterTheViews) {
     CharCliOnStatAdd(3, 5);
     CharCliOnStatAdd(9, 12);
     CharCliOnStatAdd(15, 1);  // past the stats: dropped
-    EXPECT_EQ(FakeAgentGet().callbacks.size(), 1u);
+    EXPECT_EQ(FakeAgentViewGet().callbacks.size(), 1u);
     EXPECT_EQ(CharCliGetStat(3), 0u);
     EXPECT_TRUE(fr_test::UiLogTake().empty());
-    FakeAgentRunCallbacks();
+    FakeAgentViewRunCallbacks();
     EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000066 3", "0x10000066 9"}));
     EXPECT_EQ(CharCliGetStat(3), 7u);
     ASSERT_EQ(FakeCommCliGet().lines.size(), 1u);
@@ -39,14 +41,14 @@ TEST_F(CharCliUiTest, AdditionsCatchUpOnceAfterTheViews) {
 
     // A call-back nobody asked for changes nothing.
     CharCliOnStatAdd(1, 1);
-    FakeAgentRunCallbacks();
+    FakeAgentViewRunCallbacks();
     fr_test::UiLogTake();
     m_context->stat[1].value = 5;
     AvCallback stray = nullptr;
     CharCliOnStatAdd(1, 0);
-    ASSERT_EQ(FakeAgentGet().callbacks.size(), 1u);
-    stray = FakeAgentGet().callbacks[0];
-    FakeAgentRunCallbacks();
+    ASSERT_EQ(FakeAgentViewGet().callbacks.size(), 1u);
+    stray = FakeAgentViewGet().callbacks[0];
+    FakeAgentViewRunCallbacks();
     EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000066 1"});
     stray();
     EXPECT_TRUE(fr_test::UiLogTake().empty());
@@ -63,7 +65,7 @@ TEST_F(CharCliUiTest, ChatStepsOfStatNine) {
         FakeCommCliGet() = {};
         m_context->stat[9] = {};
         CharCliOnStatAdd(9, (i32)c.value);
-        FakeAgentRunCallbacks();
+        FakeAgentViewRunCallbacks();
         ASSERT_EQ(FakeCommCliGet().lines.size(), 1u) << c.value;
         EXPECT_EQ(fr_test::Narrow(FakeCommCliGet().lines[0].codedText.c_str()), c.line);
     }

@@ -14,6 +14,7 @@
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeAgent.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeFriendCli.h"
@@ -158,6 +159,7 @@ protected:
         };
         fr_test::UiLogStart(IDS, arrsize(IDS), Format);
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeCalls().clear();
         FakeMissionCliGet() = {};
         FakeFriendIgnored().clear();

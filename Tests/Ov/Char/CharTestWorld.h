@@ -15,6 +15,7 @@
 
 #include "Base/Rtl/RtlProp.h"
 #include "Fakes/FakeAgent.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
@@ -57,6 +58,7 @@ class World : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeMapGet() = {};
         FakeMissionCliGet() = {};
         FakeNetGameClientGet() = {};

@@ -36,12 +36,12 @@ TEST_F(CharTimer, QueuesAtTheEarliestPendingDueTime) {
         u32 due[3];
         const char* line;
     } cases[] = {
-        {0b001, {500, 100, 300}, "AgentTimerSet timer 1 at 500"},
-        {0b111, {500, 100, 300}, "AgentTimerSet timer 1 at 100"},
-        {0b101, {500, 100, 300}, "AgentTimerSet timer 1 at 300"},
+        {0b001, {500, 100, 300}, "AgentTimerSchedule timer 1 at 500"},
+        {0b111, {500, 100, 300}, "AgentTimerSchedule timer 1 at 100"},
+        {0b101, {500, 100, 300}, "AgentTimerSchedule timer 1 at 300"},
         // Across the wrap of the millisecond clock the time before it is earlier.
-        {0b011, {0x10, 0xFFFFFFF0, 0x20}, "AgentTimerSet timer 1 at 4294967280"},
-        {0b101, {0x7FFFFFF0, 0, 0x80000010}, "AgentTimerSet timer 1 at 2147483632"},
+        {0b011, {0x10, 0xFFFFFFF0, 0x20}, "AgentTimerSchedule timer 1 at 4294967280"},
+        {0b101, {0x7FFFFFF0, 0, 0x80000010}, "AgentTimerSchedule timer 1 at 2147483632"},
     };
     TestTimer timer;
     for (const auto& c : cases) {
@@ -63,7 +63,7 @@ TEST_F(CharTimer, NoPendingBitTakesTheObjectOutOfTheQueue) {
     timer.due[1] = 250;
     CharTimerSchedule(&timer, timer.bits, 3, timer.due);
     CharTimerSchedule(&timer, 0, 3, timer.due);
-    EXPECT_EQ((std::vector<std::string>{"AgentTimerSet timer 1 at 250", "AgentTimerRemove timer 1"}), FakeCalls());
+    EXPECT_EQ((std::vector<std::string>{"AgentTimerSchedule timer 1 at 250", "AgentTimerCancel timer 1"}), FakeCalls());
     EXPECT_FALSE(timer.IsLinked());
     EXPECT_EQ(0u, FakeAgentTimerCount());
     FakeAgentRunTimers(1000);

@@ -64,7 +64,7 @@ void PrintCalls(const char* what, const Calls& calls) {
 // The case of a table that the next scenario runs.
 std::size_t s_case;
 
-const Calls kTeardown = {"UiDestroy", "AgentShutdown 1", "NetGameClientShutdown", "SndShutdown"};
+const Calls kTeardown = {"UiDestroy", "AgentClearAll 1", "NetGameClientShutdown", "SndShutdown"};
 
 bool Has(const std::string& call) {
     for (const auto& c : FakeCalls())
@@ -99,7 +99,7 @@ void RunEntersTheGameAndQuits() {
     RunGame();
     const Calls expected = {"DownloadRunPatchUi 1 0 0 0 0", "NetGameClientStartup", "DownloadGameRunning",
                             "UiCreate", "SndLoadCategories af57 0102", "SndLoadEnvironments af56 0102",
-                            "SndInitialize 0", "UiStart", "UiDestroy", "AgentShutdown 1",
+                            "SndInitialize 0", "UiStart", "UiDestroy", "AgentClearAll 1",
                             "NetGameClientShutdown", "SndShutdown"};
     CHECK_CALLS(expected, FakeCalls());
     CHECK(FakeNetGameClientGet().serverPort == FcGetServerPort());

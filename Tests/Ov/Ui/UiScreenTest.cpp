@@ -23,6 +23,7 @@
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
 #include "Engine/Text/Text.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeMap.h"
@@ -67,6 +68,7 @@ protected:
         ParamSetFlag(PARAM_FLAG_BMP, 0);
         FakeMapGet() = {};
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeCommCliGet() = {};
         FakeCalls().clear();
         FrameSystemInit(m_device.Handle());
@@ -188,7 +190,7 @@ std::vector<u8> ReadWhenWritten(const fs::path& path) {
 TEST_F(UiScreen, AShotIsAJpegOfTheBackBufferTakenAtFullDetail) {
     FakeMapGet().prefs[MAP_PREF_REFLECTIONS] = 1;
     FakeMapGet().prefs[MAP_PREF_TERRAIN_QUALITY] = 2;
-    FakeAgentGet().shadowQuality = 4;
+    FakeAgentViewGet().shadowQuality = 4;
     for (u32 mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED})
         GrDeviceSetModeMetric(m_device.Handle(), mode, GR_METRIC_TEXTURE_LOD, 2);
 

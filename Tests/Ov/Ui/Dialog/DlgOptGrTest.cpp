@@ -15,11 +15,13 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Agent/Agent.h"
+#include "Ov/AgentView/AgentView.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Services/PostProc/PostProc.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrDdi.h"
@@ -52,6 +54,7 @@ protected:
         FakeTextReset();
         FakeMapGet() = {};
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakePostProcReset();
         FakeDownloadGet() = {};
         FakeNetGameClientGet() = {};
@@ -503,7 +506,7 @@ TEST_F(DlgOptGr, SliderPositionFollowsTheSettings) {
     for (const Case& c : cases) {
         FakeMapGet().prefs[MAP_PREF_TERRAIN_QUALITY] = c.terrain;
         FakeMapGet().prefs[MAP_PREF_REFLECTIONS] = c.reflections;
-        FakeAgentGet().shadowQuality = c.shadows;
+        FakeAgentViewGet().shadowQuality = c.shadows;
         FakePostProcReset();
         if (c.postProcess)
             PostProcInit(0);

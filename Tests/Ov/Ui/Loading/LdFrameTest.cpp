@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/CtlSlider.h"
 #include "Engine/Controls/CtlText.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeDownload.h"
@@ -45,6 +46,7 @@ protected:
         FakeMissionCliGet() = {};
         FakeMapGet() = {};
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeCalls().clear();
         TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
         FakeGrDevice().metrics[GR_MODE_WINDOWED][GR_METRIC_FRAME_LIMIT] = MODE_FULLSCREEN_LIMIT_BEFORE;

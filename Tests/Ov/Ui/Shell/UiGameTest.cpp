@@ -17,6 +17,7 @@
 #include "Engine/Controls/CtlPage.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Event/Event.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
@@ -234,7 +235,7 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
 TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
     const std::vector<std::string> loaded = {
         "SndUpdate",      "MapCreate Maps/Town",     "MapSetSoundsEnabled 1 1",
-        "AgentSetWorldRect -64,-32 64,32", "AvResetAll", "MapComputeView record",
+        "AgentSetWorldDims -64,-32 64,32", "AvResetAll", "MapComputeView record",
         "MapRenderFromCamera 1,2,3 4,5,6 up 0,0,-1 back buffer"};
     struct Case {
         const char* what;

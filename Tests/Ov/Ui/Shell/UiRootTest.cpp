@@ -22,6 +22,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Gr/GrDdi.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeCharCli.h"

@@ -11,6 +11,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlSlider.h"
 #include "Engine/Event/Event.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeConstTables.h"
@@ -46,6 +47,7 @@ protected:
             FakeUiGet().skillIcons[id] = FAKE_SKILL_ICON_BASE + id;
         FakeCharCliGet() = {};
         FakeAgentGet() = {};
+        FakeAgentViewGet() = {};
         FakeMissionCliGet() = {};
         FakeItemCliItems().clear();
         FakeItemCliInventoryGet() = {};
@@ -271,7 +273,7 @@ TEST_F(GmCtlSkillImage, TheReadyGlowShowsOnlyWhenNothingElseDoes) {
     FakeCharCliGet().controlledAgent = PLAYER;
     FakeAgentGet().agents.push_back({});
     FakeAgentGet().agents.back().id = FOE;
-    FakeAgentGet().agents.back().allegiance = 3;
+    FakeAgentViewGet().chars[FOE].allegiance = 3;
     const FrameId id = Make(TYPED | WARN, FAKE_SKILL_HEX);
     Send(id, GM_CTL_SKILL_IMAGE_MSG_READY, 1);
     EXPECT_TRUE(Child(id, GM_CTL_SKILL_CHILD_READY));
@@ -285,8 +287,8 @@ TEST_F(GmCtlSkillImage, TheReadyGlowShowsOnlyWhenNothingElseDoes) {
     Send(id, GM_CTL_SKILL_IMAGE_MSG_AGENT, PLAYER);
     EXPECT_TRUE(Child(id, GM_CTL_SKILL_CHILD_REQUIREMENTS));
     EXPECT_FALSE(Child(id, GM_CTL_SKILL_CHILD_READY));
-    FakeAgentGet().target = FOE;
-    FakeAgentFind(FOE)->stateByte = 1;
+    FakeAgentViewGet().target = FOE;
+    FakeAgentViewGet().chars[FOE].stateByte = 1;
     FrameBroadcastMessage(0x1000000A, nullptr, nullptr);
     EXPECT_TRUE(Child(id, GM_CTL_SKILL_CHILD_READY));
     Send(id, GM_CTL_SKILL_IMAGE_MSG_READY, 0);
@@ -297,8 +299,8 @@ TEST_F(GmCtlSkillImage, ComboAndWeaponRequirementsPickTheirMarks) {
     FakeCharCliGet().controlledAgent = PLAYER;
     FakeAgentGet().agents.push_back({});
     FakeAgentGet().agents.back().id = FOE;
-    FakeAgentGet().agents.back().allegiance = 2;
-    FakeAgentGet().target = FOE;
+    FakeAgentViewGet().chars[FOE].allegiance = 2;
+    FakeAgentViewGet().target = FOE;
     const struct {
         u32 skill, agent, stateByte, flags;
         u32 link;
@@ -315,8 +317,8 @@ TEST_F(GmCtlSkillImage, ComboAndWeaponRequirementsPickTheirMarks) {
         {FAKE_SKILL_HEX, PLAYER, 0, 0, SKILL_COMBO_LINK_NONE, false},
     };
     for (const auto& c : combos) {
-        FakeAgentFind(FOE)->stateByte = c.stateByte;
-        FakeAgentFind(FOE)->charFlags = c.flags;
+        FakeAgentViewGet().chars[FOE].stateByte = c.stateByte;
+        FakeAgentViewGet().chars[FOE].flags = c.flags;
         u32 link = 0;
         bool failed = false;
         SkillImageGetComboRequirement(c.agent, c.skill, &link, &failed);
@@ -324,8 +326,8 @@ TEST_F(GmCtlSkillImage, ComboAndWeaponRequirementsPickTheirMarks) {
         EXPECT_EQ(failed, c.failed) << c.skill << " state " << c.stateByte;
     }
     // A friendly target meets no combo.
-    FakeAgentFind(FOE)->allegiance = 1;
-    FakeAgentFind(FOE)->stateByte = 1;
+    FakeAgentViewGet().chars[FOE].allegiance = 1;
+    FakeAgentViewGet().chars[FOE].stateByte = 1;
     u32 link = 0;
     bool failed = false;
     SkillImageGetComboRequirement(PLAYER, FAKE_SKILL_OFF_ATTACK, &link, &failed);

@@ -2,7 +2,7 @@
 // world there are no views to create, show or select, and nothing is ever
 // queued, so a call-back runs at once; the shadow quality is kept for the
 // views to come.
-#include "Engine/Agent/Agent.h"
+#include "Ov/AgentView/AgentView.h"
 
 #include "Base/Os/OsErr.h"
 
@@ -29,6 +29,8 @@ void AvSetPref(u32 pref, u32 value) {
 void AvResetAll() {}
 
 void AvClearAll() {}
+
+void AvMusicSetTrack(u32) {}
 
 void AvCreateNpcView(u32, u32) {}
 

@@ -1,0 +1,102 @@
+// The agent views as the other modules use them: their preferences, the
+// views of characters and items with what they show, and the selection.
+#pragma once
+
+#include "Base/Rtl/RtlTypes.h"
+
+// Agent views: their preferences (0 shadow quality) and a nesting count of
+// requests to stop drawing them.
+enum : u32 {
+    AV_PREF_SHADOW_QUALITY = 0,
+};
+u32 AvGetPref(u32 pref);
+void AvSetPref(u32 pref, u32 value);
+void AvEnable();
+void AvDisable();
+
+// Every agent-view module starts over for a new map; ClearAll removes the views.
+void AvResetAll();
+void AvClearAll();
+// Scripted music: the music table's entry 0 to 22 (a larger index does nothing).
+void AvMusicSetTrack(u32 index);
+
+// The views' character views: creating one broadcasts 0x10000007 {agent},
+// destroying one 0x10000008 {agent}.
+void AvCreateNpcView(u32 agent, u32 classId);
+void AvCreatePlayerView(u32 agent, u32 classId, u32 player);
+void AvDestroyView(u32 agent);
+// A player of another team is gone.
+void AvForgetPlayer(u32 agent);
+void AvSetRelation(u32 agent, u32 relation);
+// Broadcasts 0x10000022 {agent}.
+void AvSetViewTarget(u32 agent);
+void AvFocusMarker(u32 marker);
+// The views' mode flags under mask.
+u32 AvGetModeFlags(u32 mask);
+// The manually selected agent; AvSetTarget selects one, 0 nothing.
+u32 AvGetManualTarget();
+void AvSetTarget(u32 agent);
+// The current target (the manual one, else the automatic one), 0 for none.
+u32 AvGetTarget();
+// A character view's allegiance (2 and 3 are foes), its state byte (the
+// value UI message 0x1000000A broadcasts) and its flags; 0 for an agent
+// without a character view.
+u32 AvCharGetAllegiance(u32 agent);
+u32 AvCharGetStateByte(u32 agent);
+u32 AvCharGetFlags(u32 agent);
+// Calls proc back once the visual events queued so far are shown (at once
+// when none are queued).
+using AvCallback = void (*)();
+void AvQueueCallback(AvCallback proc);
+
+// What an agent's view shows: the agent's character view (or its item view
+// for the ITEM kinds) takes the values; nothing happens for an agent without
+// a view. The kinds' values, in order (w words, f floats):
+enum EAvShow : u32 {
+    AV_SHOW_COMPOSITE,        // w composite id
+    AV_SHOW_COMPOSITE_PART,   // w part, part value, colour flag (0 part, 1 colour)
+    AV_SHOW_CLASS_VALUE,      // w value
+    AV_SHOW_AURA,             // w aura id, on
+    AV_SHOW_EFFECT_WORD4,     // the four pending-effect variants: w the five effect words
+    AV_SHOW_EFFECT_WORD5,
+    AV_SHOW_EFFECT_WORD3,
+    AV_SHOW_EFFECT_WORDS21,
+    AV_SHOW_EVENT,            // w event kind, source, value, further words of the kind
+    AV_SHOW_FLOAT_VALUE,      // w type (0..2), value, held value; f value
+    AV_SHOW_FLOAT_POOL,       // w held value, flag; f value
+    AV_SHOW_FLOAT,            // w property kind, value; f value
+    AV_SHOW_EQUIP_SET,        // w slot code (0..8), item
+    AV_SHOW_EQUIP_CLEAR,      // w slot code
+    AV_SHOW_APPEARANCE,       // w the player's appearance words
+    AV_SHOW_NPC_CLASS_SET,    // w class
+    AV_SHOW_NPC_CLASS_CLEAR,
+    AV_SHOW_FLAGS_A,          // w flags
+    AV_SHOW_FLAGS_B,          // w flags
+    AV_SHOW_GAUGE,            // f the two values
+    AV_SHOW_MOVE,             // w plane, three values; f x, y
+    AV_SHOW_ITEM_MOVE,
+    AV_SHOW_ANIM,             // w the value pair
+    AV_SHOW_ITEM_ANIM,
+    AV_SHOW_SOUND,            // path; w 4
+    AV_SHOW_SCALE_PAIR,       // w the message's words
+    AV_SHOW_VIEW_BYTE,
+    AV_SHOW_VALUE_PAIR,
+    AV_SHOW_VIEW_135,         // w the first six fields; extra the twelve after them
+    AV_SHOW_VIEW_136,
+    AV_SHOW_VIEW_137,
+    AV_SHOW_VIEW_POINT,       // w plane, word, two bytes; f x, y
+    AV_SHOW_FORGET,
+    AV_SHOW_RESET,
+    AV_SHOW_STAT_AMOUNT,      // w amount (stat 0)
+    AV_SHOW_STAT_TYPED,       // w code, amount
+    AV_SHOWS,
+};
+struct AvValues {
+    u32 words[6] = {};
+    float floats[4] = {};
+    const wchar* path = nullptr;
+    // Words past the six, for the kinds that carry more; borrowed for the call.
+    const u32* extra = nullptr;
+    u32 extraCount = 0;
+};
+void AvShow(u32 agent, EAvShow kind, const AvValues& values);

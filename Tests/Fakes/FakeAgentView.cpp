@@ -1,0 +1,170 @@
+#include "Fakes/FakeAgentView.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "Base/Os/OsErr.h"
+
+FakeAgentView& FakeAgentViewGet() {
+    static FakeAgentView s_fake;
+    return s_fake;
+}
+
+namespace {
+
+// Printf into a FakeCalls line.
+template <typename... Args>
+void Record(const char* format, Args... args) {
+    char line[256];
+    std::snprintf(line, sizeof(line), format, args...);
+    FakeCalls().push_back(line);
+}
+
+FakeCharView FakeAgentViewChar(u32 agent) {
+    const auto& chars = FakeAgentViewGet().chars;
+    const auto found = chars.find(agent);
+    return found == chars.end() ? FakeCharView{} : found->second;
+}
+
+}  // namespace
+
+void FakeAgentViewRunCallbacks() {
+    const std::vector<AvCallback> callbacks = std::move(FakeAgentViewGet().callbacks);
+    FakeAgentViewGet().callbacks.clear();
+    for (const AvCallback callback : callbacks)
+        callback();
+}
+
+void AvDisable() {
+    FakeCalls().push_back("AvDisable");
+}
+
+void AvEnable() {
+    FakeCalls().push_back("AvEnable");
+}
+
+u32 AvGetPref(u32 pref) {
+    ASSERT(pref == AV_PREF_SHADOW_QUALITY);
+    return FakeAgentViewGet().shadowQuality;
+}
+
+void AvSetPref(u32 pref, u32 value) {
+    ASSERT(pref == AV_PREF_SHADOW_QUALITY);
+    FakeCalls().push_back("AvSetPref " + std::to_string(pref) + " " + std::to_string(value));
+    FakeAgentViewGet().shadowQuality = value;
+}
+
+void AvResetAll() {
+    FakeCalls().push_back("AvResetAll");
+}
+
+void AvClearAll() {
+    FakeCalls().push_back("AvClearAll");
+}
+
+void AvMusicSetTrack(u32 index) {
+    Record("AvMusicSetTrack %u", index);
+}
+
+void AvCreateNpcView(u32 agent, u32 classId) {
+    Record("AvCreateNpcView %u 0x%08X", agent, classId);
+}
+
+void AvCreatePlayerView(u32 agent, u32 classId, u32 player) {
+    Record("AvCreatePlayerView %u 0x%08X player %u", agent, classId, player);
+}
+
+void AvDestroyView(u32 agent) {
+    Record("AvDestroyView %u", agent);
+}
+
+void AvForgetPlayer(u32 agent) {
+    Record("AvForgetPlayer %u", agent);
+}
+
+void AvSetRelation(u32 agent, u32 relation) {
+    Record("AvSetRelation %u %u", agent, relation);
+}
+
+void AvSetViewTarget(u32 agent) {
+    Record("AvSetViewTarget %u", agent);
+}
+
+void AvFocusMarker(u32 marker) {
+    Record("AvFocusMarker %u", marker);
+}
+
+u32 AvGetModeFlags(u32 mask) {
+    return FakeAgentViewGet().modeFlags & mask;
+}
+
+u32 AvGetManualTarget() {
+    return FakeAgentViewGet().manualTarget;
+}
+
+u32 AvGetTarget() {
+    return FakeAgentViewGet().target;
+}
+
+u32 AvCharGetAllegiance(u32 agent) {
+    return FakeAgentViewChar(agent).allegiance;
+}
+
+u32 AvCharGetStateByte(u32 agent) {
+    return FakeAgentViewChar(agent).stateByte;
+}
+
+u32 AvCharGetFlags(u32 agent) {
+    return FakeAgentViewChar(agent).flags;
+}
+
+void AvSetTarget(u32 agent) {
+    Record("AvSetTarget %u", agent);
+    FakeAgentViewGet().manualTarget = agent;
+}
+
+void AvQueueCallback(AvCallback proc) {
+    ASSERT(proc);
+    FakeCalls().push_back("AvQueueCallback");
+    FakeAgentViewGet().callbacks.push_back(proc);
+}
+
+namespace {
+
+constexpr const char* kAvShowNames[] = {
+    "composite", "composite part", "class value", "aura", "effect word4", "effect word5", "effect word3",
+    "effect words21", "event", "float value", "float pool", "float", "equip set", "equip clear", "appearance",
+    "npc class set", "npc class clear", "flags A", "flags B", "gauge", "move", "item move", "anim", "item anim",
+    "sound", "scale pair", "view byte", "value pair", "view 135", "view 136", "view 137", "view point", "forget",
+    "reset", "stat amount", "stat typed",
+};
+static_assert(std::size(kAvShowNames) == AV_SHOWS);
+
+}  // namespace
+
+void AvShow(u32 agent, EAvShow kind, const AvValues& values) {
+    ASSERT(kind < AV_SHOWS);
+    std::string line = "AvShow " + std::to_string(agent) + " " + kAvShowNames[kind];
+    std::size_t words = std::size(values.words);
+    while (words && !values.words[words - 1])
+        --words;
+    for (std::size_t i = 0; i < words; ++i)
+        line += " " + std::to_string(values.words[i]);
+    std::size_t floats = std::size(values.floats);
+    while (floats && values.floats[floats - 1] == 0)
+        --floats;
+    for (std::size_t i = 0; i < floats; ++i) {
+        char number[32];
+        std::snprintf(number, sizeof(number), " f%g", values.floats[i]);
+        line += number;
+    }
+    if (values.path)
+        line += " " + FakeNarrow(values.path);
+    if (values.extraCount) {
+        line += " +";
+        for (u32 i = 0; i < values.extraCount; ++i)
+            line += " " + std::to_string(values.extra[i]);
+    }
+    FakeCalls().push_back(line);
+}

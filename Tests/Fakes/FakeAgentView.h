@@ -1,0 +1,37 @@
+// Recording fake of the agent views (Ov/AgentView/AgentView.h): the
+// preference is kept, and disabling, enabling and setting it go to
+// FakeCalls; every view operation goes to FakeCalls as one line naming
+// agents by id:
+//   "AvCreateNpcView 5 0x20000003", "AvCreatePlayerView 5 0x30000002 player 2",
+//   "AvDestroyView 5", "AvForgetPlayer 5", "AvSetRelation 5 3", "AvSetViewTarget 5",
+//   "AvFocusMarker 2", "AvSetTarget 5", "AvQueueCallback", "AvMusicSetTrack 3",
+//   "AvShow 5 aura 7 1" (the kind's name, then its words and floats ("f0.5") up to the
+//   last one not 0, then the path if any, then "+" and the extra words if any).
+// The queries read the script.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "Fakes/FakeCalls.h"
+#include "Ov/AgentView/AgentView.h"
+
+// A character view's allegiance, state byte and flags.
+struct FakeCharView {
+    u32 allegiance = 0;
+    u32 stateByte = 0;
+    u32 flags = 0;
+};
+
+struct FakeAgentView {
+    u32 shadowQuality = 0;
+    u32 modeFlags = 0;     // AvGetModeFlags answers them under its mask
+    u32 manualTarget = 0;  // AvGetManualTarget; AvSetTarget sets it
+    u32 target = 0;        // AvGetTarget
+    std::map<u32, FakeCharView> chars;  // by agent; others answer 0
+    std::vector<AvCallback> callbacks;  // queued by AvQueueCallback
+};
+// Reset it with FakeAgentViewGet() = {}.
+FakeAgentView& FakeAgentViewGet();
+// Calls back the queued AvQueueCallback procedures, in order.
+void FakeAgentViewRunCallbacks();
