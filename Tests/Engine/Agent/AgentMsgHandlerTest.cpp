@@ -317,3 +317,22 @@ TEST_F(AgentMsgHandler, TimeSetWhileAgentsWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// A big agent walking slowly along the world's edge, its circle past the
+// cell grid's bound: its cells cannot change that way, so it has no cell
+// event every millisecond of the walk, only the one a minute every walker has.
+TEST_F(AgentMsgHandler, NoCellEventsPastTheGridsBound) {
+    std::vector<u32> r = CreateRecord(7, 5000, 2000);
+    r[CREATE_W_BOUNDING_RADIUS] = r[CREATE_W_TEAM_RADIUS] = Bits(1500);
+    r[CREATE_W_MAX_SPEED] = Bits(1);
+    Msg(r);
+    Move(7, 5100, 2000);
+    ASSERT_TRUE(Sync(7)->IsMoving());
+    EXPECT_EQ(TimerQueueGetTime(WORLD_SYNC) + AGENT_EVENT_CAP_MS, Sync(7)->m_timeCellEvent);
+    Tick(100000);  // a hundred seconds of the walk
+    EXPECT_EQ(5100.0f, SyncPoint(7).x);
+}
+
+}  // namespace
