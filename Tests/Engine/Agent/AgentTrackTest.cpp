@@ -85,6 +85,28 @@ TEST_F(AgentTrack, FollowsTheServersMove) {
     }
 }
 
+// The async copy, a quarter second behind, turns the server's corner where
+// the server's copy turned it rather than cutting across to the new leg.
+TEST_F(AgentTrack, LaggingCopyTurnsTheCorner) {
+    Create(3, 1000, 1000);
+    Move(3, 1200, 1000);
+    Tick(250);
+    bool cut = false;
+    for (int i = 0; i < 40; ++i) {
+        for (int f = 0; f < 15; ++f) {
+            Frame(16);
+            const AgentPoint p = AsyncPoint(3);
+            cut |= p.y > 1000.5f && p.x < 1199.5f;
+        }
+        Tick(250);
+        if (TimerQueueGetTime(WORLD_SYNC) == 2000)
+            Move(3, 1200, 1300);
+    }
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(1200.0f, AsyncPoint(3).x);
+    EXPECT_EQ(1300.0f, AsyncPoint(3).y);
+}
+
 // The player's agent walks (1000, 1000) to (1400, 1000) in the async world
 // and is at (1350, 1000) when the server's copy comes to stand 150 past the
 // path's end: 200 from the async copy with a clear way, accepted; 350 from it,
