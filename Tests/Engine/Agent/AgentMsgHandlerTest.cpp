@@ -290,9 +290,10 @@ TEST_F(AgentMsgHandler, DetourEndingOnItsTarget) {
 namespace {
 
 // The server sets its clock while agents walk: their events keep their
-// distance from the clock, in both worlds.
+// distance from the clock, in both worlds; one due now, set to time 0,
+// still runs.
 TEST_F(AgentMsgHandler, TimeSetWhileAgentsWalk) {
-    for (u32 to : {100000u, 500u, 0xFFFFFFF0u}) {
+    for (u32 to : {100000u, 500u, 0xFFFFFFF0u, 0u}) {
         SCOPED_TRACE(to);
         SetUp();
         Create(7, 1000, 1000);
@@ -301,6 +302,7 @@ TEST_F(AgentMsgHandler, TimeSetWhileAgentsWalk) {
         Move(5, 1000, 1300);
         Tick(1000);
         Frames(40);
+        Create(8, 3000, 3000);  // its first checks are due now
         Msg({AGENT_MSG_CLOCK_RESET, to});
         EXPECT_TRUE(Lines().empty());
         for (int i = 0; i < 30; ++i) {
