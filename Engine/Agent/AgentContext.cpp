@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsInit.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Agent/Private/AgentInternal.h"
 
@@ -47,6 +48,7 @@ AgentContext* AgentContextGet() {
 }
 
 void AgentContextStaticInit() {
+    BaseStaticInit();
     static bool s_registered;
     if (s_registered)
         return;
@@ -158,11 +160,6 @@ const char* AgentCreateCheck(const AgentCreateValues& v) {
             return "velocity not finite";
         if (v.targetAgent >= AGENT_ID_LIMIT)
             return "target agent out of range";
-        // The point at the clock must be readable: the segment may not have
-        // started after the clock.
-        if ((int)(TimerQueueGetTime(WORLD_SYNC) - v.pointTime) < 0 ||
-            (int)(TimerQueueGetTime(WORLD_ASYNC) - v.pointTime) < 0)
-            return "point time after the clock";
     }
     return nullptr;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 FakeMap& FakeMapGet() {
@@ -115,16 +114,55 @@ bool MapPathIsPointOnMap(const MapPoint*) {
     return FakeMapGet().pointValid;
 }
 
-// An open plane: a walk reaches its end on the plane it started on.
+float MapPathQueryObstacle(const MapPoint* point, const float velocity[2], float radius, const MapRect* area,
+                           float outCenter[2], float* outRadius) {
+    const FakeMap& fake = FakeMapGet();
+    outCenter[0] = outCenter[1] = INFINITY;
+    *outRadius = 0;
+    if (fake.obstacleAnswer.set) {
+        outCenter[0] = fake.obstacleAnswer.x;
+        outCenter[1] = fake.obstacleAnswer.y;
+        *outRadius = fake.obstacleAnswer.radius;
+        return fake.obstacleAnswer.time;
+    }
+    const float a = velocity[0] * velocity[0] + velocity[1] * velocity[1];
+    if (a == 0)
+        return INFINITY;
+    float best = INFINITY;
+    for (const MathCircle& c : fake.obstacles) {
+        if (c.x + c.radius < area->x0 || c.x - c.radius > area->x1 || c.y + c.radius < area->y0 ||
+            c.y - c.radius > area->y1)
+            continue;
+        const float dx = point->x - c.x;
+        const float dy = point->y - c.y;
+        const float f = dx * velocity[0] + dy * velocity[1];
+        if (f >= 0)
+            continue;  // moving away from its centre
+        const float r = c.radius + radius;
+        const float k = dx * dx + dy * dy;
+        float t;
+        if (k < r * r) {
+            t = 0;
+        } else {
+            const float disc = f * f - a * (k - r * r);
+            if (disc <= 0)
+                continue;
+            t = (-f - std::sqrt(disc)) / a;
+        }
+        if (t >= 0 && t < best) {
+            best = t;
+            outCenter[0] = c.x;
+            outCenter[1] = c.y;
+            *outRadius = c.radius;
+        }
+    }
+    return best;
+}
+
 void MapFindPath(const MapPoint* from, const float delta[2], u32, u32 maxCount, u32* count, MapPoint* points) {
     *count = maxCount ? 1 : 0;
     if (maxCount)
         points[0] = {from->x + delta[0], from->y + delta[1], from->plane, 0};
-}
-
-// No obstacle anywhere.
-float MapPathQueryObstacle(const MapPoint*, const float*, float, const MapRect*, float*, float*) {
-    return std::numeric_limits<float>::infinity();
 }
 
 // --- the water object ---

@@ -30,6 +30,17 @@ struct FakeMap {
     float pathDistance = -1;
     float altitude = 0;
     bool pointValid = true;
+    // The path map is a flat plane with these circle obstacles:
+    // MapPathQueryObstacle answers the time until a moving circle touches the
+    // first one (0 when it already overlaps one it approaches), MapFindPath
+    // walks straight on the starting plane. obstacleAnswer, when set, replaces
+    // the obstacle query's answer (time, centre, radius) as scripted.
+    std::vector<MathCircle> obstacles;
+    struct ObstacleAnswer {
+        bool set = false;
+        float time = 0;
+        float x = 0, y = 0, radius = 0;
+    } obstacleAnswer;
     // Line of sight: a query goes to FakeCalls as
     // "MapQueryLineOfSight 1,2,3 -> 4,5,6 flags 0x1c" and answers sightBlocked,
     // writing sightFraction when blocked.
