@@ -165,13 +165,7 @@ u32 OnServerNotify(const u32* r, void*) {
     const AgentId id = r[AGENT_MSG_W_AGENT];
     if (!id) {
         // Every agent is marked destroying; the delivery below deletes them.
-        AgentContext* context = AgentContextGet();
-        for (u32 world = 0; world < WORLDS; ++world) {
-            for (u32 i = context->world[world].agentArray.Count(); i-- > 1;) {
-                if (CAgent* agent = context->world[world].agentArray[i])
-                    AgentDestroyCopy(agent);
-            }
-        }
+        AgentClearAll(0);
     } else if (const CAgent* sync = AgentFind(WORLD_SYNC, id)) {
         AgentNotifyPost(AGENT_NOTIFY_SERVER, sync, sync, r[2]);
     }

@@ -109,7 +109,7 @@ void AgentTrackRecord(CAgent* agent) {
         return;
     AgentTrackClearControlled(agent->id);
     AgentHistoryRecord(state, agent);
-    AgentTrackResetAll();
+    AgentResyncAll();
 }
 
 void AgentTrackScaleElapsed(u32* elapsedMs) {

@@ -86,20 +86,6 @@ bool AgentTrackReconcile(AgentTrackState* state, CAgent* sync) {
     return AgentPointIsValid(reached) && AgentIsPathClear(sync, a, reached);
 }
 
-void AgentTrackResetAll() {
-    const AgentContext* context = AgentContextGet();
-    const AgentId last = AgentTrackLastControlled();
-    const u32 count = context->world[WORLD_ASYNC].agentArray.Count();
-    for (AgentId id = 1; id < count; ++id) {
-        CAgent* async = AgentFind(WORLD_ASYNC, id);
-        if (!async || async->IsDestroying())
-            continue;
-        AgentTrackClearControlled(id);
-        if (CAgent* sync = AgentFind(WORLD_SYNC, id))
-            AgentCopyFromSync(async, sync, id != last);
-    }
-}
-
 void AgentCopyFromSync(CAgent* async, CAgent* sync, bool withFacing) {
     const u32 a = TimerQueueGetTime(WORLD_ASYNC);
     const u32 s = TimerQueueGetTime(WORLD_SYNC);

@@ -41,18 +41,9 @@ void Factory(AgentId, u32, u32, AgentNotifyFunc* outNotify, void** outObject, fl
 void NewWorld() {
     if (void* old = PropGet(PROP_SLOT_AGENT))
         AgentContextDestroy(old);
-    AgentContext* context = AgentContextGet();
     for (u32 kind = 1; kind < AGENT_MAX_DEF_COUNT; ++kind)
-        context->def[kind] = {Factory, 0, AGENT_DEF_SPACING};
-    context->worldDims = {-1024, -1024, 5120, 5120};
-    for (AgentWorld& world : context->world)
-        AgentMapSetDims(&world.grid, AgentCellRectPack({-1, -1, 3, 3}));
-}
-
-void Frame(u32 ms) {
-    AgentTrackScaleElapsed(&ms);
-    AgentTrackPass();
-    TimerQueueAdvance(WORLD_ASYNC, ms);
+        AgentRegisterDef(kind, Factory);
+    AgentSetWorldDims({0, 0, 4096, 4096});
 }
 
 }  // namespace
@@ -74,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AgentSetConnection(pipe.conn);
     MsgFuzzFeedPieces(data, size, false, [&](const uint8_t* bytes, u32 piece) {
         const u32 taken = pipe.Feed(bytes, piece);
-        Frame(16);
+        AgentUpdate(16);
         return taken;
     });
     // Long enough for the silence to be told and every running move to end.
     for (int i = 0; i < 300; ++i)
-        Frame(50);
+        AgentUpdate(50);
     AgentSetConnection(nullptr);
     return 0;
 }

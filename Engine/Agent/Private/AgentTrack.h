@@ -90,8 +90,6 @@ AgentHistoryFound AgentHistoryLookup(AgentTrackState* state, u32 a, const AgentP
 
 // Whether the server's new state of a client-controlled agent is acceptable.
 bool AgentTrackReconcile(AgentTrackState* state, CAgent* sync);
-// Puts every async agent back on its server copy.
-void AgentTrackResetAll();
 
 // Map queries in agent points.
 float AgentPathDistance(const AgentPoint& a, const AgentPoint& b, float maxDist, bool straight);

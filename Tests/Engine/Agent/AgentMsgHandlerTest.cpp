@@ -172,7 +172,7 @@ TEST_F(AgentMsgHandler, ChecksumLogsOnlyAMismatch) {
     Msg({AGENT_MSG_CHECKSUM, 5, sum ^ 1});
     ASSERT_EQ(1u, Lines().size());
     EXPECT_EQ("Agent 5 position out of sync with server", Lines()[0]);
-    AgentContextGet()->syncLogDisabled = 1;
+    AgentDisableSyncLog();
     Msg({AGENT_MSG_CHECKSUM, 5, sum ^ 1});
     EXPECT_EQ(1u, Lines().size());
 }

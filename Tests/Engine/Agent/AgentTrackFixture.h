@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <algorithm>
-#include <cmath>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/AgentSim.h"
@@ -67,8 +66,8 @@ protected:
         Sent().clear();
         Lines().clear();
         LogThrottleFlush();
-        AgentContextGet()->def[1] = {Factory, 0, 56.0f};
-        SetDims(0, 0, 4096, 4096);
+        AgentRegisterDef(1, Factory);
+        AgentSetWorldDims({0, 0, 4096, 4096});
     }
     void TearDown() override { m_context.Stop(); }
 
@@ -77,24 +76,8 @@ protected:
         *outObject = nullptr;
     }
 
-    // The world of a map rectangle, as entering the map sets it.
-    static void SetDims(float x0, float y0, float x1, float y1) {
-        AgentContext* context = AgentContextGet();
-        context->worldDims = {x0 - AGENT_WORLD_MARGIN, y0 - AGENT_WORLD_MARGIN, x1 + AGENT_WORLD_MARGIN,
-                              y1 + AGENT_WORLD_MARGIN};
-        const AgentWorldDims& d = context->worldDims;
-        const AgentCellRect cells = {(i8)std::floor(d.x0 / CELL_SIZE), (i8)std::floor(d.y0 / CELL_SIZE),
-                                     (i8)(std::floor(d.x1 / CELL_SIZE) + 1), (i8)(std::floor(d.y1 / CELL_SIZE) + 1)};
-        for (AgentWorld& world : context->world)
-            AgentMapSetDims(&world.grid, AgentCellRectPack(cells));
-    }
-
     // One frame of elapsed ms: scaled, tracked, and the async world advanced.
-    static void Frame(u32 ms) {
-        AgentTrackScaleElapsed(&ms);
-        AgentTrackPass();
-        TimerQueueAdvance(WORLD_ASYNC, ms);
-    }
+    static void Frame(u32 ms) { AgentUpdate((i32)ms); }
     static void Frames(u32 count, u32 ms = 16) {
         for (u32 i = 0; i < count; ++i)
             Frame(ms);

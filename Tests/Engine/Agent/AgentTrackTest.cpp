@@ -165,7 +165,7 @@ TEST_F(AgentTrack, ResetCopiesTurnsButNotThePlayersFacing) {
     ASSERT_TRUE(Sync(2)->IsRotating());
     ASSERT_FALSE(Async(2)->IsRotating());
 
-    AgentTrackResetAll();
+    AgentResyncAll();
     EXPECT_FALSE(AgentTrackIsControlled(1));
     EXPECT_TRUE(Async(2)->IsRotating());
     EXPECT_EQ(3.0f, Async(2)->m_targetAngle);
