@@ -14,6 +14,14 @@ AgentTrackState& StateOf(AgentId id) {
     return tracker->states[id];
 }
 
+// A history position rounded just past the world's edge is put on it.
+AgentPoint InWorld(AgentPoint p) {
+    const AgentWorldDims& d = AgentContextGet()->worldDims;
+    p.x = p.x < d.x0 ? d.x0 : p.x > d.x1 ? d.x1 : p.x;
+    p.y = p.y < d.y0 ? d.y0 : p.y > d.y1 ? d.y1 : p.y;
+    return p;
+}
+
 }  // namespace
 
 AgentTracker* AgentTrackCreate() {
@@ -134,7 +142,8 @@ void AgentTrackPass() {
             if (!async || async->IsDestroying() || !async->IsInWorld())
                 continue;
             const AgentPoint c = AgentPointOrEnd(async, a);
-            const AgentHistoryFound found = AgentHistoryLookup(state, a, c, async->m_velocity);
+            AgentHistoryFound found = AgentHistoryLookup(state, a, c, async->m_velocity);
+            found.point = InWorld(found.point);
             const bool targetValid = AgentPointIsValid(found.target) && found.node;
             const float moveSpeed = found.node ? found.node->moveSpeed : 0;
             const u32 facingKind = found.node ? found.node->facingKind : 0;
