@@ -19,8 +19,8 @@ bool Usable(const CAgent* agent) {
     return agent && !agent->IsDestroying() && agent->IsInWorld();
 }
 
-// The sync copy of the record's agent (and the async copy when both are
-// wanted); null with the reason when a copy is missing or on its way out.
+// The copies of the record's agent; false with the reason when the sync
+// copy (or, when both are wanted, either copy) is missing or on its way out.
 bool FindAgent(const u32* record, bool both, CAgent** sync, CAgent** async, AgentMsgDrop* drop) {
     const AgentId id = record[AGENT_MSG_W_AGENT];
     *sync = AgentFind(WORLD_SYNC, id);
@@ -38,7 +38,7 @@ bool CheckInDims(const char* what, const u32* record, u32 word, AgentMsgDrop* dr
     return true;
 }
 
-// Messages that turn and stop turning leave the async copy of the player's
+// Facing, turning and stopping a turn leave the async copy of the player's
 // own agent alone, even once it has been handed back to the server.
 bool LeavesAsync(AgentId id) {
     return AgentTrackIsControlled(id) || id == AgentTrackLastControlled();
