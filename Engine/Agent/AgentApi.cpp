@@ -14,6 +14,8 @@ CAgent* AsyncAgent(AgentId id) {
 
 i8 ToCellBound(float value) {
     const float cells = std::floor(value / (float)CELL_SIZE);
+    if (std::isnan(cells))
+        return 0;
     return (i8)(cells < -128 ? -128 : cells > 127 ? 127 : cells);
 }
 
@@ -118,8 +120,21 @@ void AgentSetWorldDims(const MathRect& rect) {
     const AgentWorldDims& d = context->worldDims;
     const AgentCellRect cells = {ToCellBound(d.x0), ToCellBound(d.y0), (i8)(ToCellBound(d.x1) + 1),
                                  (i8)(ToCellBound(d.y1) + 1)};
-    for (AgentWorld& world : context->world)
+    // Agents still standing (a map entered before they were cleared) leave the
+    // old cells and enter the new ones.
+    for (AgentWorld& world : context->world) {
+        for (CAgent* agent : world.agentArray)
+            if (agent)
+                for (u32 link = 0; link < LINKS; ++link)
+                    AgentMapRelink(&world.grid, link, agent->id, &agent->m_cellRect[link], {});
         AgentMapSetDims(&world.grid, AgentCellRectPack(cells));
+        for (CAgent* agent : world.agentArray) {
+            if (agent && agent->IsInWorld()) {
+                AgentUpdateCellLinks(agent, world.timerQueue.GetTime());
+                AgentNextEvent(agent, world.timerQueue.GetTime());
+            }
+        }
+    }
 }
 
 void AgentMoveTo(AgentId id, const AgentPoint& target, float moveSpeed, u32 facingKind, u32 param) {

@@ -1,5 +1,7 @@
 // Each world's grid of 2048-unit cells: per link, a bit set of agent ids per
 // cell, so that the agents near a circle are the union of a few cells.
+#include <cmath>
+
 #include "Base/Os/OsErr.h"
 #include "Engine/Agent/Private/AgentInternal.h"
 
@@ -71,8 +73,10 @@ void AgentMapSetDims(AgentGrid* grid, u32 packedDims) {
 
 AgentCellRect AgentMapCellRect(float x, float y, float radius) {
     const float size = (float)CELL_SIZE;
-    return {ToCell(MathCeilToInt((x - radius) / size) - 1), ToCell(MathCeilToInt((y - radius) / size) - 1),
-            ToCell(MathFloorToInt((x + radius) / size) + 1), ToCell(MathFloorToInt((y + radius) / size) + 1)};
+    // A reach past any cell is held to the byte's range before it is rounded.
+    auto cells = [size](float v) { return std::fmin(std::fmax(v / size, -1000.0f), 1000.0f); };
+    return {ToCell(MathCeilToInt(cells(x - radius)) - 1), ToCell(MathCeilToInt(cells(y - radius)) - 1),
+            ToCell(MathFloorToInt(cells(x + radius)) + 1), ToCell(MathFloorToInt(cells(y + radius)) + 1)};
 }
 
 void AgentMapClampRect(const AgentGrid* grid, AgentCellRect* rect) {

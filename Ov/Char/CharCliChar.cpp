@@ -314,7 +314,8 @@ void NotifyProc(const AgentNotifyRecord& notify) {
 
 }  // namespace
 
-ChCliChar::ChCliChar(u32 agent, CharClassId agentClass) : m_agent(agent), classId(agentClass) {
+// The character's timers tie with others due at the same instant by its agent.
+ChCliChar::ChCliChar(u32 agent, CharClassId agentClass) : AgentTimer(agent), m_agent(agent), classId(agentClass) {
     ClearPath(this);
     CharCliContext* context = CharCliGetContext();
     if (const AgentPools* pools = CharCliDirectFind(&context->agentPools, agent))

@@ -72,6 +72,24 @@ TEST_F(AgentGridTest, InvisibleAgentsAreOnlyInTheWatchingLink) {
     EXPECT_EQ(0u, set.Count());
 }
 
+// A map entered while agents still stand moves them into the new cells.
+TEST_F(AgentGridTest, NewWorldDimsTakeStandingAgentsAlong) {
+    Make(Still(4, 4000, 4000));
+    Make(Still(5, 100, 100));
+    AgentSetWorldDims({0, 0, 1024, 1024});
+    const AgentGrid& grid = AgentContextGet()->world[WORLD_ASYNC].grid;
+    EXPECT_EQ((AgentCellRect{-1, -1, 2, 2}), grid.m_dims);
+    // Read at the new bounds' edge (2048, 2048).
+    EXPECT_EQ((AgentCellRect{0, 0, 2, 2}), Async(4)->m_cellRect[0]);
+    CBitArray set;
+    AgentMapQuery(&grid, &set, 0, {1, 1, 2, 2});
+    EXPECT_TRUE(set.TestBit(4));
+    EXPECT_FALSE(set.TestBit(5));
+    AgentClearAll(1);
+    AgentMapQuery(&grid, &set, 1, {-1, -1, 2, 2});
+    EXPECT_EQ(0u, set.Count());
+}
+
 // A moving agent's cell event comes when its circle's leading edge reaches
 // the far edge of its rectangle.
 TEST_F(AgentGridTest, CellEventAtTheRectanglesFarEdge) {

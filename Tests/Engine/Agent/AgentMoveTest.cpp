@@ -204,6 +204,30 @@ TEST_F(AgentMoveTest, BlockingAgentsDetoursAndTargets) {
     EXPECT_FALSE(Async(4)->IsMoving());
 }
 
+// An agent that appears in a mover's way warns it: the mover reacts at the
+// moment of contact instead of walking through; an invisible one does not.
+TEST_F(AgentMoveTest, NewcomersWarnMoversInTheirWay) {
+    for (const bool invisible : {false, true}) {
+        SetUp();
+        Make(Still(4, 500, 500));
+        TakeNotes();
+        AgentMoveTo(4, {1100, 500, 0, 0}, 1, 1, 6);
+        Run(100);
+        EXPECT_EQ(0u, Async(4)->m_timeRadiusEvent);
+        AgentCreateValues v = Still(9, 800, 500);
+        if (invisible)
+            v.flags |= AGENT_FLAG_INVISIBLE;
+        Make(v);
+        TakeNotes();
+        // 270 units apart at 300 units a second, contact at 96: 580 ms.
+        EXPECT_EQ(invisible ? 0u : Now() + 580, Async(4)->m_timeRadiusEvent);
+        Run(580);
+        EXPECT_EQ(!invisible, (Async(4)->m_flags & INTERNAL_FLAG_DETOUR) != 0);
+        Run(3000);
+        EXPECT_EQ((std::vector<std::string>{"5 4 0 6"}), TakeNotes());
+    }
+}
+
 // Same-kind team mates pass closer: twice the smaller team radius.
 TEST_F(AgentMoveTest, CollisionRadiusByKindAndTeam) {
     AgentCreateValues a = Still(4, 500, 500), b = Still(5, 900, 900), c = Still(6, 100, 900);
