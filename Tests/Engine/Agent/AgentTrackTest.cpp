@@ -108,16 +108,24 @@ TEST_F(AgentTrack, LaggingCopyTurnsTheCorner) {
 }
 
 // The player's agent walks (1000, 1000) to (1400, 1000) in the async world
-// and is at (1350, 1000) when the server's copy comes to stand 150 past the
-// path's end: 200 from the async copy with a clear way, accepted; 350 from it,
-// every async agent goes back to its server copy.
+// and is at (1350, 1000) when the server's copy comes to stand elsewhere:
+// 150 past the path's end and 200 from the async copy, with a clear way,
+// accepted; 350 from it, every async agent goes back to its server copy;
+// 200 off the path beside the async copy, accepted unless an obstacle (put
+// there after the server's walk began) blocks the way at once.
 TEST_F(AgentTrack, ServersCopyOfThePlayersAgent) {
     const struct {
-        float serverX;
+        float x, y;
+        bool blocked;
         bool accepted;
-    } cases[] = {{1550, true}, {1700, false}};
+    } cases[] = {
+        {1550, 1000, false, true},
+        {1700, 1000, false, false},
+        {1350, 800, false, true},
+        {1350, 800, true, false},
+    };
     for (const auto& tc : cases) {
-        SCOPED_TRACE(tc.serverX);
+        SCOPED_TRACE(testing::Message() << tc.x << "," << tc.y << (tc.blocked ? " blocked" : ""));
         SetUp();
         Create(1, 1000, 1000);
         Create(2, 3000, 3000);
@@ -128,17 +136,20 @@ TEST_F(AgentTrack, ServersCopyOfThePlayersAgent) {
         ASSERT_EQ(1350.0f, AsyncPoint(1).x);
 
         FakeMapGet().path = {{1350, 1000, 0, 0}};
-        Move(1, tc.serverX, 1000);  // starts on the path: accepted
+        Move(1, tc.x, tc.y);  // starts on the path: accepted
         EXPECT_TRUE(AgentTrackIsControlled(1));
+        if (tc.blocked)
+            FakeMapGet().obstacles = {{1365, 815, 5}};
         Notes().clear();
-        const u32 ms = (u32)(tc.serverX - 1000) * 10;
-        Msg({AGENT_MSG_CLOCK_ADVANCE, ms});  // arrives, and the async clock catches up
+        Tick(8000);  // arrives, and the async clock catches up
+        EXPECT_EQ(tc.y, SyncPoint(1).y);
         EXPECT_EQ(tc.accepted, AgentTrackIsControlled(1));
         if (tc.accepted) {
             EXPECT_EQ(1400.0f, AsyncPoint(1).x);
             EXPECT_EQ(3100.0f, AsyncPoint(2).x);
         } else {
-            EXPECT_EQ(tc.serverX, AsyncPoint(1).x);
+            EXPECT_EQ(tc.x, AsyncPoint(1).x);
+            EXPECT_EQ(tc.y, AsyncPoint(1).y);
             EXPECT_EQ(3000.0f, AsyncPoint(2).x);
             EXPECT_EQ(1u, AgentTrackLastControlled());
             bool stopped = false;
