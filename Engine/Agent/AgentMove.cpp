@@ -156,7 +156,10 @@ void AgentStartSegment(CAgent* agent, const AgentPoint& s, bool isDetour, bool a
     const float speed = agent->m_moveSpeed * agent->m_maxSpeed;
     // A standing maximum speed never arrives rather than dividing by zero.
     const u32 ms = speed > 0 ? FloorMs(dist * 1000.0f / speed) : AGENT_NEVER_MS;
-    agent->m_timeStopMovement = NonZero(t + ms);
+    // A segment takes a millisecond at least: one that ended at the instant
+    // it began could start the next (a detour, the way back) at that same
+    // instant without end.
+    agent->m_timeStopMovement = NonZero(t + (ms ? ms : 1));
     const Vec2 u = {dx / dist, dy / dist};
     agent->m_velocity = {u.x * speed, u.y * speed};
     if (applyFacing)

@@ -338,3 +338,21 @@ TEST_F(AgentMsgHandler, NoCellEventsPastTheGridsBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walker faster than a thousand units a second still takes a millisecond
+// for each segment: one that ended as it began would let a detour and the
+// way back follow one another at a single instant without end.
+TEST_F(AgentMsgHandler, SegmentsTakeAMillisecondAtLeast) {
+    std::vector<u32> r = CreateRecord(7, 1000, 3000);
+    r[CREATE_W_MAX_SPEED] = Bits(6.4e11f);
+    Msg(r);
+    Move(7, 1600, 3000);
+    EXPECT_EQ(TimerQueueGetTime(WORLD_SYNC) + 1, Sync(7)->m_timeStopMovement);
+    Tick(250);
+    EXPECT_EQ(1600.0f, SyncPoint(7).x);
+    EXPECT_FALSE(Sync(7)->IsMoving());
+}
+
+}  // namespace
