@@ -1,5 +1,5 @@
 // A simulation of its own for each test: a fresh agent context on the fake
-// map's open plane, one agent kind whose notifications are kept, the lag
+// map's flat plane, one agent kind whose notifications are kept, the lag
 // messages the tracker sends, the log lines written, and the frames stepped
 // by hand.
 #pragma once
@@ -9,8 +9,6 @@
 #include <bit>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/AgentSim.h"
@@ -114,14 +112,6 @@ protected:
     static CAgent* Async(AgentId id) { return AgentFind(WORLD_ASYNC, id); }
     static AgentPoint AsyncPoint(AgentId id) { return AgentPointOrEnd(Async(id), TimerQueueGetTime(WORLD_ASYNC)); }
     static AgentPoint SyncPoint(AgentId id) { return AgentPointOrEnd(Sync(id), TimerQueueGetTime(WORLD_SYNC)); }
-
-    static u32 Count(const std::vector<u32>& v, u32 value) { return (u32)std::count(v.begin(), v.end(), value); }
-    static u32 DropLines() {
-        u32 n = 0;
-        for (const std::string& line : Lines())
-            n += line.find("Agent message 0x") == 0;
-        return n;
-    }
 
     TestContext m_context;
 };
