@@ -262,9 +262,6 @@ TEST_F(AgentMsgHandler, ClockMessages) {
     EXPECT_EQ(0u, AgentContextGet()->timeSinceTick);
 }
 
-}  // namespace
-
-namespace {
 
 // A fast walker on a detour that ends 1.2 units past its target: the stop
 // time, floored to the millisecond, leaves it 0.5 short of the detour's end,
@@ -285,9 +282,6 @@ TEST_F(AgentMsgHandler, DetourEndingOnItsTarget) {
     EXPECT_EQ(2400.0f, SyncPoint(7).x);
 }
 
-}  // namespace
-
-namespace {
 
 // The server sets its clock while agents walk: their events keep their
 // distance from the clock, in both worlds; one due now, set to time 0,
@@ -318,9 +312,6 @@ TEST_F(AgentMsgHandler, TimeSetWhileAgentsWalk) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // A big agent walking slowly along the world's edge, its circle past the
 // cell grid's bound: its cells cannot change that way, so it has no cell
@@ -337,9 +328,6 @@ TEST_F(AgentMsgHandler, NoCellEventsPastTheGridsBound) {
     EXPECT_EQ(5100.0f, SyncPoint(7).x);
 }
 
-}  // namespace
-
-namespace {
 
 // A walker faster than a thousand units a second still takes a millisecond
 // for each segment: one that ended as it began would let a detour and the
