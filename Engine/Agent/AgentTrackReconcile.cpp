@@ -117,7 +117,9 @@ void AgentCopyFromSync(CAgent* async, CAgent* sync, bool withFacing) {
     async->m_angle = angle;
     async->m_facingDir = {std::cos(angle), std::sin(angle)};
 
-    // A rotation the server's copy is still in carries on in the async copy.
-    if (sync->IsRotating() && (i32)(a - s) >= 0 && (i32)(sync->m_timeStopRotation - a) >= 0)
+    // A turn the server's copy is still in carries on in the async copy (a
+    // created copy's rotation has no rate to carry on with).
+    if (sync->IsRotating() && AgentRateIsValid(sync->m_rotationRate) && (i32)(a - s) >= 0 &&
+        (i32)(sync->m_timeStopRotation - a) >= 0)
         AgentRotate(async, sync->m_targetAngle, sync->m_rotationRate);
 }

@@ -167,6 +167,10 @@ TEST_F(AgentTrack, ServersCopyOfThePlayersAgent) {
 TEST_F(AgentTrack, ResetCopiesTurnsButNotThePlayersFacing) {
     Create(1, 1000, 1000);
     Create(2, 2000, 2000);
+    // Created turning: a rotation without a rate, which stays its own.
+    std::vector<u32> r = CreateRecord(3, 3000, 2000);
+    r[CREATE_W_STOP_ROTATION] = 5000;
+    Msg(r);
     AgentTrackSetControlled(1);
     for (AgentId id : {1u, 2u})
         Msg({AGENT_MSG_ROTATE, id, Bits(3), Bits(1)});
@@ -182,6 +186,8 @@ TEST_F(AgentTrack, ResetCopiesTurnsButNotThePlayersFacing) {
     EXPECT_EQ(3.0f, Async(2)->m_targetAngle);
     EXPECT_FALSE(Async(1)->IsRotating());
     EXPECT_EQ(1.0f, Async(1)->m_facingDir.x);
+    EXPECT_TRUE(Sync(3)->IsRotating());
+    EXPECT_EQ(0.0f, Async(3)->m_rotationRate);
     // Both copies of the NPC end their turn facing the same way.
     Tick(3000);
     Frames(200);
