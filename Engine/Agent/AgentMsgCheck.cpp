@@ -82,8 +82,10 @@ bool AgentMsgCheckWalk(const u32* r, AgentMsgDrop* drop) {
     const double vx = AgentMsgFloat(r, CREATE_W_VELOCITY_X);
     const double vy = AgentMsgFloat(r, CREATE_W_VELOCITY_Y);
     const double v = std::sqrt(vx * vx + vy * vy);
-    if (!(v <= speed * 1.001 + 0.001))
-        return AgentMsgFail(drop, "velocity %g above the agent's speed %g", v, speed);
+    // A walk runs at the agent's speed, or stands for its last millisecond
+    // when it was within a unit of its end.
+    if (v != 0 && !(v <= speed * 1.001 + 0.001 && v >= speed * 0.999 - 0.001))
+        return AgentMsgFail(drop, "velocity %g is not the agent's speed %g", v, speed);
     const double seconds = (double)(i32)(r[CREATE_W_STOP_MOVEMENT] - r[CREATE_W_POINT_TIME]) * 0.001;
     const double dx = AgentMsgFloat(r, CREATE_W_X) + vx * seconds - AgentMsgFloat(r, CREATE_W_SEGMENT_X);
     const double dy = AgentMsgFloat(r, CREATE_W_Y) + vy * seconds - AgentMsgFloat(r, CREATE_W_SEGMENT_Y);
