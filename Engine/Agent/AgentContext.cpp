@@ -92,8 +92,9 @@ bool AgentAngleIsValid(float angle) {
     return std::isinf(angle) || (angle >= -AGENT_PI && angle <= AGENT_PI);
 }
 
+// An endless rate would turn no time into an undefined angle.
 bool AgentRateIsValid(float rate) {
-    return rate > 0 && !std::isnan(rate);
+    return rate > 0 && std::isfinite(rate);
 }
 
 bool AgentTimeIsValid(u32 world, u32 time) {

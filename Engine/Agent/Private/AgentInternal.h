@@ -256,6 +256,7 @@ bool AgentMoveSpeedIsValid(float speed);
 bool AgentFacingKindIsValid(u32 kind);
 // +-infinity or within [-pi, pi].
 bool AgentAngleIsValid(float angle);
+// Finite and above 0.
 bool AgentRateIsValid(float rate);
 // A time of the server's clock that is not before it (0 = none is valid).
 bool AgentTimeIsValid(u32 world, u32 time);

@@ -90,6 +90,27 @@ TEST_F(AgentContextTest, CreateChecksRefuseBrokenValues) {
     EXPECT_EQ(-1024.0f, point.y);
 }
 
+// The single-value checks the messages make before they act.
+TEST(AgentChecks, SingleValues) {
+    const float inf = __builtin_inff(), nan = std::nanf(""), pi = 3.1415927f;
+    const struct {
+        float value;
+        bool angle, rate, speed;
+    } cases[] = {
+        {0, true, false, false},       {0.01f, true, true, true},     {1, true, true, true},
+        {1.01f, true, true, false},    {pi, true, true, false},       {-pi, true, false, false},
+        {3.2f, false, true, false},    {inf, true, false, false},     {-inf, true, false, false},
+        {nan, false, false, false},    {0.0099f, true, true, false},  {-0.5f, true, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.angle, AgentAngleIsValid(c.value)) << c.value;
+        EXPECT_EQ(c.rate, AgentRateIsValid(c.value)) << c.value;
+        EXPECT_EQ(c.speed, AgentMoveSpeedIsValid(c.value)) << c.value;
+    }
+    EXPECT_TRUE(AgentFacingKindIsValid(15));
+    EXPECT_FALSE(AgentFacingKindIsValid(16));
+}
+
 // A moving agent created while the player's clock is 100 ms behind the
 // server's gets a stop time 100 ms earlier in the player's world.
 TEST_F(AgentContextTest, CreatedMovesAreMovedIntoEachWorldsClock) {

@@ -37,6 +37,29 @@ TEST_F(AgentMoveTest, ASegmentsTimeAndVelocity) {
     EXPECT_EQ(500.0f, Sync(4)->m_point.x);
 }
 
+// A new maximum speed re-times the running move from where the agent is;
+// stops give their words back with kinds 4 and 6.
+TEST_F(AgentMoveTest, SpeedChangesAndStops) {
+    Make(Still(4, 500, 500));
+    TakeNotes();
+    AgentMoveTo(4, {800, 500, 0, 0}, 1, 1, 2);
+    Run(100);
+    AgentSetMaxSpeed(Async(4), 150);
+    EXPECT_EQ(530.0f, Async(4)->m_point.x);
+    EXPECT_EQ(Now() + 1800, Async(4)->m_timeStopMovement);
+    EXPECT_EQ(150.0f, Async(4)->m_velocity.x);
+    AgentRotateTo(4, 2.0f, 1.0f, 0);
+    EXPECT_FALSE(Async(4)->IsRotating());
+    AgentStopMovement(4, 21);
+    AgentRotateTo(4, 2.0f, 1.0f, 22);
+    Run(100);
+    AgentStopRotation(4, 23);
+    Run(0);
+    EXPECT_EQ((std::vector<std::string>{"4 4 0 21", "6 4 0 23"}), TakeNotes());
+    EXPECT_EQ(530.0f, PointOf(4).x);
+    EXPECT_FALSE(Async(4)->IsRotating());
+}
+
 // A move within 1 unit puts the agent there at once and arrives 1 ms later.
 TEST_F(AgentMoveTest, AMoveWithinOneUnit) {
     Make(Still(4, 500, 500));
