@@ -64,7 +64,7 @@ bool CheckRotate(const u32* r, AgentMsgDrop* drop) {
     const float rate = AgentMsgFloat(r, 3);
     if (!(std::isinf(angle) || (angle >= -PI_F && angle <= PI_F)))
         return AgentMsgFail(drop, "target angle %g", (double)angle);
-    if (!(rate > 0 && std::isfinite(rate)))
+    if (!(rate > 0 && rate <= AGENT_MSG_MAX_ROTATION_RATE))
         return AgentMsgFail(drop, "rotation rate %g", (double)rate);
     return true;
 }

@@ -15,6 +15,10 @@ constexpr u32 AGENT_MSG_MAX_ID = 4096;
 // and small enough for the cell rectangles' signed bytes.
 constexpr float AGENT_MSG_MAX_RADIUS = 65536.0f;
 
+// The fastest turn taken from the server, in radians a second: a turn of a
+// few milliseconds at most, whose angles stay well within a float.
+constexpr float AGENT_MSG_MAX_ROTATION_RATE = 1000.0f;
+
 // Word positions in the records. Every message names its agent at word 1.
 enum : u32 {
     AGENT_MSG_W_ID = 0,

@@ -42,6 +42,8 @@ TEST(AgentMsgCheck, RecordOnlyChecks) {
         {{AGENT_MSG_ROTATE, 3, Bits(NAN), Bits(1)}, "target angle"},
         {{AGENT_MSG_ROTATE, 3, Bits(0), Bits(0)}, "rotation rate"},
         {{AGENT_MSG_ROTATE, 3, Bits(0), Bits(inf)}, "rotation rate"},
+        {{AGENT_MSG_ROTATE, 3, Bits(0), Bits(1000)}, nullptr},
+        {{AGENT_MSG_ROTATE, 3, Bits(0), Bits(1001)}, "rotation rate 1001"},
         {{AGENT_MSG_TEAM_TOKEN, 3, 0xFFFFFFFF}, nullptr},
     };
     for (const auto& tc : cases) {
