@@ -15,6 +15,21 @@ enum : u32 {
     AGENT_MSG_CLOCK_ADVANCE = 30,
     AGENT_MSG_CLOCK_RESET = 31,
     AGENT_MSG_CREATE = 32,
+    AGENT_MSG_DESTROY = 33,
+    AGENT_MSG_SERVER_NOTIFY = 34,
+    AGENT_MSG_CHECKSUM = 35,
+    AGENT_MSG_DEF_PARAM = 36,
+    AGENT_MSG_FACING = 37,
+    AGENT_MSG_FLAGS = 38,
+    AGENT_MSG_MAX_SPEED = 39,
+    AGENT_MSG_HALT_MOVEMENT = 40,
+    AGENT_MSG_MOVE = 41,
+    AGENT_MSG_MOVE_TO_AGENT = 42,
+    AGENT_MSG_SPEED_FACING = 43,
+    AGENT_MSG_TELEPORT = 44,
+    AGENT_MSG_HALT_ROTATION = 45,
+    AGENT_MSG_ROTATE = 46,
+    AGENT_MSG_TEAM_TOKEN = 47,
     AGENT_MSG_RECV_FIRST = 30,
     AGENT_MSG_RECV_COUNT = 18,
     AGENT_LAG_LIMIT_MS = 1250,
@@ -30,10 +45,13 @@ struct AgentMsgDef {
     u32 words;
     AgentMsgHandler handler;
 };
+struct MsgConn;
 struct AgentMsgLayer {
     u32 fieldU32, fieldU16, fieldU8, fieldWord, fieldWord2, fieldPair, fieldPoint;
     void (*registerChannel)(u32 channel, const AgentMsgDef* send, u32 sendCount, const AgentMsgDef* recv,
                             u32 recvCount);
+    // Sends a record of a registered send definition on the connection.
+    void (*send)(MsgConn* conn, u32 bytes, const void* record);
 };
 void AgentSetMsgLayer(const AgentMsgLayer& layer);
 

@@ -124,6 +124,11 @@ u32 AgentUpdateCellLinks(CAgent* agent, u32 t) {
             const AgentCellRect& r = agent->m_cellRect[link];
             if (link == 0 && (agent->m_flags & AGENT_FLAG_INVISIBLE))
                 continue;
+            // An edge on the grid's own bound is never crossed: the
+            // rectangle cannot grow past it.
+            const AgentCellRect& d = grid.m_dims;
+            if (v > 0 ? (axis ? r.y1 >= d.y1 : r.x1 >= d.x1) : (axis ? r.y0 <= d.y0 : r.x0 <= d.x0))
+                continue;
             const float lo = (axis ? r.y0 : r.x0) * size;
             const float hi = (axis ? r.y1 : r.x1) * size;
             const float g = v > 0 ? hi - (pos[axis] + radius[link]) : (pos[axis] - radius[link]) - lo;

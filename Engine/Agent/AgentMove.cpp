@@ -144,7 +144,9 @@ void AgentStartSegment(CAgent* agent, const AgentPoint& s, bool isDetour, bool a
     const float dy = s.y - agent->m_point.y;
     const float q = dx * dx + dy * dy;
     if (q <= 1.0f) {
+        // The segment ends here too: a detour's old end must not be read as it.
         agent->m_point = s;
+        agent->m_segmentPoint = s;
         agent->m_velocity = {0, 0};
         agent->m_timeStopMovement = NonZero(t + 1);
         return;
@@ -154,7 +156,10 @@ void AgentStartSegment(CAgent* agent, const AgentPoint& s, bool isDetour, bool a
     const float speed = agent->m_moveSpeed * agent->m_maxSpeed;
     // A standing maximum speed never arrives rather than dividing by zero.
     const u32 ms = speed > 0 ? FloorMs(dist * 1000.0f / speed) : AGENT_NEVER_MS;
-    agent->m_timeStopMovement = NonZero(t + ms);
+    // A segment takes a millisecond at least: one that ended at the instant
+    // it began could start the next (a detour, the way back) at that same
+    // instant without end.
+    agent->m_timeStopMovement = NonZero(t + (ms ? ms : 1));
     const Vec2 u = {dx / dist, dy / dist};
     agent->m_velocity = {u.x * speed, u.y * speed};
     if (applyFacing)

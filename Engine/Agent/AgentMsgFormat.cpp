@@ -6,6 +6,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsInit.h"
 #include "Engine/Agent/AgentSim.h"
+#include "Engine/Agent/Private/AgentMsg.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ void FillFormats() {
 
 void AgentSetMsgLayer(const AgentMsgLayer& layer) {
     s_layer = layer;
+}
+
+void AgentMsgSend(MsgConn* conn, u32 msgId) {
+    ASSERTMSG(s_layer.send, "AgentSetMsgLayer before the agent's start-up");
+    const u32 record[] = {msgId};
+    s_layer.send(conn, sizeof(record), record);
 }
 
 void AgentMsgRegister() {

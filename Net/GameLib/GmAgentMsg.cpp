@@ -23,6 +23,6 @@ void RegisterChannel(u32 channel, const AgentMsgDef* send, u32 sendCount, const 
 
 void GmAgentMsgStaticInit() {
     AgentSetMsgLayer({g_msgFieldU32, g_msgFieldU16, g_msgFieldU8, g_msgFieldWord, g_msgFieldWord2, g_msgFieldPair,
-                      g_msgFieldPoint, RegisterChannel});
+                      g_msgFieldPoint, RegisterChannel, MsgConnSend});
     AgentStaticInit();
 }

@@ -9,6 +9,7 @@ std::map<u32, FakeMsgChannel>& FakeMsgChannels() {
 
 void FakeMsgReset() {
     FakeMsgChannels().clear();
+    FakeMsgSends().clear();
 }
 
 u32 FakeMsgUnpackedBytes(const std::vector<u32>& format) {
@@ -70,4 +71,14 @@ void MsgChannelRegister(u32 channel, u32, const MsgSendDef* send, u32 sendCount,
             dst.largestRecvBytes = bytes;
         dst.recv[recv[i].cmds[0]] = def;
     }
+}
+
+std::vector<FakeMsgSent>& FakeMsgSends() {
+    static std::vector<FakeMsgSent> s_sends;
+    return s_sends;
+}
+
+void MsgConnSend(MsgConn* conn, u32 bytes, const void* record) {
+    const u8* from = static_cast<const u8*>(record);
+    FakeMsgSends().push_back({conn, std::vector<u8>(from, from + bytes)});
 }

@@ -25,3 +25,10 @@ void FakeMsgReset();
 // of its wire form in bits (the 16-bit id and the packed fields).
 u32 FakeMsgUnpackedBytes(const std::vector<u32>& format);
 u32 FakeMsgWireBits(const std::vector<u32>& format);
+
+// What MsgConnSend was given, in order: the connection and the record's bytes.
+struct FakeMsgSent {
+    MsgConn* conn;
+    std::vector<u8> record;
+};
+std::vector<FakeMsgSent>& FakeMsgSends();

@@ -74,8 +74,16 @@ protected:
     static CAgent* Sync(AgentId id) { return AgentFind(WORLD_SYNC, id); }
     static CAgent* Async(AgentId id) { return AgentFind(WORLD_ASYNC, id); }
     static u32 Now() { return TimerQueueGetTime(WORLD_ASYNC); }
-    // Advances the player's world (the tracker adds nothing here).
-    static void Run(u32 ms) { AgentUpdate((i32)ms); }
+    // Advances the player's world at real time: as if the server's ticks
+    // kept coming, so that the clock-rate control neither slows nor stops it.
+    static void Run(u32 ms) {
+        do {
+            const u32 step = ms < 1000 ? ms : 1000;
+            AgentContextGet()->timeSinceTick = 0;
+            AgentUpdate((i32)step);
+            ms -= step;
+        } while (ms);
+    }
     static std::vector<std::string> TakeNotes() {
         std::vector<std::string> notes = AgentNotes();
         AgentNotes().clear();
