@@ -84,6 +84,8 @@ protected:
     static std::string FormatUi(u32 msgId, const void* msg) { return fr_test::UiLogWords(msgId, msg, 2); }
 
     void SetUp() override {
+        // The client's slot and tables, before the thread's slots start.
+        MissionMsgStaticInit();
         m_props.Start(PROP_FLAG_INTERACTIVE);
         TimeContextSet(1, 1000);
         m_uiIds = UiIds();

@@ -2,7 +2,7 @@
 // score lines with their timers on the stepped clock.
 #include "MissionPartsFixture.h"
 
-#include "Fakes/FakeMissionCli.h"
+#include "MissionContext.h"
 #include "Ov/Mission/MissionTeam.h"
 
 namespace {
@@ -28,8 +28,7 @@ protected:
 
     void SetUp() override {
         MissionPartsTest::SetUp();
-        FakeMissionCliGet() = {};
-        FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
+        MissionCliGetContext()->map = MISSION_MAP_GAME;
     }
 
     static u32 AddParty(u32 partyId, u32 token, u32 flags, const wchar* name, u32 colour = 1, u32 kind = 2) {
@@ -79,7 +78,7 @@ TEST_F(MissionTeamTest, LookupsByTokenFollowTheOrderOfArrival) {
     EXPECT_EQ(std::vector<u32>(tokens.begin(), tokens.end()), (std::vector<u32>{1, 100, 200, 100}));
 
     // The token check holds on any map; the queries only on a game map.
-    FakeMissionCliGet().mapKind = MISSION_MAP_OUTPOST;
+    MissionCliGetContext()->map = MISSION_MAP_OUTPOST;
     EXPECT_TRUE(MissionCliValidateTeam(100));
     EXPECT_DEATH(MissionCliGetTeamCount(), "context->map == MISSION_MAP_GAME");
     EXPECT_DEATH(MissionCliGetTeamColor(5), "context->map == MISSION_MAP_GAME");
