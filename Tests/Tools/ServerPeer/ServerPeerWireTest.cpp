@@ -62,8 +62,10 @@ void RegisterTestChannel() {
 
 struct RawClient;
 RawClient* s_client;
+std::mutex s_clientLock;  // guards s_client while a procedure takes its client
 
 struct RawClient {
+    u32 serial = 0;  // its socket's parameter: a late word of an earlier client's socket is not its
     std::recursive_mutex lock;
     std::condition_variable_any changed;
     ExeSocketHandle sock = nullptr;
@@ -78,6 +80,8 @@ struct RawClient {
         if (sock && !closed)
             IoSocketDisconnect(sock);
         changed.wait_for(guard, std::chrono::milliseconds(WAIT_MS), [&] { return closed || failed; });
+        guard.unlock();
+        std::lock_guard<std::mutex> current(s_clientLock);
         s_client = nullptr;
     }
 
@@ -89,6 +93,10 @@ struct RawClient {
     // The message with zero fields (empty texts and runs) but the id.
     void Send(u32 id, const std::vector<u32>& words = {}) {
         std::lock_guard<std::recursive_mutex> guard(lock);
+        if (!conn) {
+            ADD_FAILURE() << "message " << id << " without a connection";
+            return;
+        }
         MsgChannel* channel = MsgChannelAcquire(TEST_CHANNEL, nullptr);
         const MsgSendDef* def = MsgChannelGetSendDef(channel, id);
         // The struct form's size: the fields packed one after the other.
@@ -138,27 +146,39 @@ struct RawClient {
     }
 };
 
-u32 Record(const u32* record, void*) {
-    std::lock_guard<std::recursive_mutex> guard(s_client->lock);
+// Both run inside the socket procedure, which holds the client and hands it
+// over as the receive's context.
+u32 Record(const u32* record, void* context) {
+    auto* client = (RawClient*)context;
     const u32 bytes = record[0] < s_recvBytes.size() ? s_recvBytes[record[0]] : 4;
-    s_client->records.emplace_back((const u8*)record, (const u8*)record + bytes);
-    s_client->changed.notify_all();
+    client->records.emplace_back((const u8*)record, (const u8*)record + bytes);
+    client->changed.notify_all();
     return 1;
 }
 
-u32 KeyAgreed(void*, u32 code) {
-    s_client->agreed = code == 0;
-    s_client->changed.notify_all();
+u32 KeyAgreed(void* context, u32 code) {
+    auto* client = (RawClient*)context;
+    client->agreed = code == 0;
+    client->changed.notify_all();
     return 1;
 }
 
-u32 ClientSocket(ExeSocketHandle sock, u32 code, void* record, u32*) {
+u32 ClientSocket(ExeSocketHandle sock, u32 code, void* record, u32* param) {
+    std::unique_lock<std::mutex> current(s_clientLock);
     RawClient* client = s_client;
-    if (!client)
+    const u32 serial = code == IO_SOCKET_NOTIFY_CONNECTED || code == IO_SOCKET_NOTIFY_CONNECT_FAILED
+                           ? ((const IoSocketConnectRec*)record)->param
+                           : *param;
+    if (!client || serial != client->serial) {
+        if (code == IO_SOCKET_NOTIFY_DISCONNECTED)
+            IoSocketDelete(sock);
         return 0;
+    }
     std::lock_guard<std::recursive_mutex> guard(client->lock);
+    current.unlock();
     switch (code) {
         case IO_SOCKET_NOTIFY_CONNECTED: {
+            *param = serial;
             client->sock = sock;
             u32 kxBytes = 0;
             const u8* kxBlock = MsgKeyExchangeGetBlock(&kxBytes);
@@ -211,17 +231,28 @@ protected:
 
     // A connection to the map with the client's preamble, keyed, with its hellos said.
     void Connect(u32 gameType, u32 mapId) {
+        static u32 s_serial;
         client = std::make_unique<RawClient>();
-        s_client = client.get();
+        client->serial = ++s_serial;
+        {
+            std::lock_guard<std::mutex> current(s_clientLock);
+            s_client = client.get();
+        }
         u32 preamble[16] = {GAME_PREAMBLE_MAGIC, ProgramGetBuild(), ProgramGetId(), gameType, mapId};
         std::memcpy((u8*)preamble + 40, peerCharacterId, 16);
         ExeAddress address{};
         const std::u16string server = peer->GameServer();
         ASSERT_TRUE(AddrFromString(&address, server.c_str(), peer->GamePort()));
         u32 cancel = 0;
-        IoSocketConnect(&cancel, address, ClientSocket, 0, preamble, sizeof(preamble), WAIT_MS, 0, 0, 0, 0);
-        ASSERT_TRUE(client->WaitFor([&] { return client->agreed || client->failed; }));
-        ASSERT_TRUE(client->agreed);
+        IoSocketConnect(&cancel, address, ClientSocket, client->serial, preamble, sizeof(preamble), WAIT_MS, 0, 0, 0,
+                        0);
+        const bool done = client->WaitFor([&] { return client->agreed || client->failed; });
+        const ServerPeerSeen seen = peer->Seen();
+        ASSERT_TRUE(done && client->agreed) << "connected " << (client->sock != nullptr) << ", failed "
+                                            << client->failed << ", closed " << client->closed << "; the peer saw "
+                                            << seen.gameSessions << " sessions, " << seen.gamePreamble.size()
+                                            << " preamble words, bad " << seen.badPreamble << ", "
+                                            << seen.disconnects << " disconnects";
         client->Send(C2S_HELLO);
         client->Send(C2S_HELLO_PLATFORM);
     }
