@@ -2,6 +2,7 @@
 // hellos and the ready, then the ticks of its clock with the NPCs' walks.
 #include "ServerPeer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@ enum : u32 {
     S2C_AGENT_HALT = 0x28,
     S2C_AGENT_MOVE = 0x29,
     S2C_AGENT_SPEED = 0x2B,
+    S2C_NPC_DEFINE = 86,
     S2C_CHAPTERS = 0x17C,
     S2C_TUNING = 0x185,
     S2C_MAP_READY = 0x18E,
@@ -34,6 +36,7 @@ constexpr float TWO_PI_OVER_255 = 6.2831855f / 255.0f;
 constexpr u32 FLUSH_MS = 16;  // "MsgQueueFlushMs"
 constexpr u32 CHAPTER_MASK = 1;  // some chapter open
 constexpr u32 HISTORY_MAX = 4096;  // segments kept per NPC
+constexpr u32 NPC_CLASS_NUMBER_MASK = 0x0FFFFFFF;
 
 uintptr_t Bits(float value) {
     return std::bit_cast<u32>(value);
@@ -142,7 +145,17 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
                          m_map.spawn, {std::cos(angle), std::sin(angle)}, SERVER_PEER_PLAYER_SPEED,
                          SERVER_PEER_PLAYER_RADIUS, m_serverTime));
     out.push_back(Msg({S2C_AGENT_NOTIFY, m_map.playerAgent, SERVER_PEER_CONTROL}));
+    std::vector<u32> described;
     for (Walker& walker : m_walkers) {
+        // The character client shows an NPC only of a class the server has
+        // described; the demo's classes are plain, with no words of their own.
+        const u32 classNumber = walker.npc->classId & NPC_CLASS_NUMBER_MASK;
+        if (std::find(described.begin(), described.end(), classNumber) == described.end()) {
+            described.push_back(classNumber);
+            ServerPeerMsg define = Msg({S2C_NPC_DEFINE, classNumber, 0, 0, 0, 0, 0, 0, 0});
+            define.args.push_back(Hold(&define, std::u16string()));
+            out.push_back(std::move(define));
+        }
         const DemoWorldPoint next = walker.npc->route[1];
         const float dx = next.x - walker.x, dy = next.y - walker.y;
         const float length = std::sqrt(dx * dx + dy * dy);

@@ -94,7 +94,8 @@ TEST(ServerPeerRoad, MapStartOnTheReady) {
     Road town(TWO_MAPS);
     EXPECT_TRUE(town.road->Advance(10000).empty());  // nothing before the ready
     const std::vector<ServerPeerMsg> msgs = town.road->Ready(0);
-    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x20, 0x20, 0x18E}));
+    // Each NPC class is described (86) before its first NPC.
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 0x18E}));
     EXPECT_EQ(msgs[0].Word(1), SERVER_PEER_START_TIME);
     EXPECT_EQ(Text(msgs[1], 1), u"MsgQueueFlushMs");
     EXPECT_EQ(msgs[1].Word(2), 16u);
@@ -114,7 +115,8 @@ TEST(ServerPeerRoad, MapStartOnTheReady) {
     EXPECT_EQ(player.Word(18), SERVER_PEER_START_TIME);
     EXPECT_EQ((std::vector<u32>{msgs[4].Word(1), msgs[4].Word(2)}), (std::vector<u32>{5, 1}));
     // Each NPC at its route's first point, facing the second, not colliding.
-    const ServerPeerMsg& npc = msgs[6];
+    EXPECT_EQ((std::vector<u32>{msgs[7].Word(1), msgs[7].Word(5)}), (std::vector<u32>{4, 0}));
+    const ServerPeerMsg& npc = msgs[8];
     EXPECT_EQ((std::vector<u32>{npc.Word(1), npc.Word(2), npc.Word(4)}), (std::vector<u32>{13, 0x20000004, 0}));
     EXPECT_EQ((std::vector<float>{npc.Float(5), npc.Float(6), npc.Float(8), npc.Float(9), npc.Float(11)}),
               (std::vector<float>{50, 50, 0, 1, 200}));

@@ -310,14 +310,18 @@ TEST_F(ServerPeerWire, RoadInOrder) {
     EXPECT_EQ(client->Count(), 2u);
 
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + 12);
+    const std::vector<u32> start = Received(2 + 18);
+    // Each of the six NPCs' classes is described (86) before the NPC.
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x18E}));
+              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86,
+                                0x20, 0x18E}));
     {
         const std::vector<u8> player = client->At(5);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(player, 1), RawClient::Word(player, 2)}),
                   (std::vector<u32>{1, 0x30000001}));
-        const std::vector<u8> trader = client->At(7);
+        const std::vector<u8> traderClass = client->At(7);
+        EXPECT_EQ(RawClient::Word(traderClass, 1), 3u);
+        const std::vector<u8> trader = client->At(8);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(trader, 1), RawClient::Word(trader, 2)}),
                   (std::vector<u32>{12, 0x20000003}));
         EXPECT_EQ(FloatAt(trader, 5), -2300.0f);
@@ -362,7 +366,7 @@ TEST_F(ServerPeerWire, SilenceAndClock) {
     Connect(1, 1);
     Received(2);
     client->Send(C2S_READY);
-    Received(14);
+    Received(2 + 18);
     StepAndReceive(500);
     peer->SilenceTicks(2000);
     EXPECT_TRUE(StepAndReceive(1750).empty());
@@ -416,7 +420,7 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     Connect(1, 1);
     Received(2);
     client->Send(C2S_READY);
-    Received(14);
+    Received(2 + 18);
     StepAndReceive(1000);
     ASSERT_TRUE(client->WaitFor([&] { return RawClient::Word(client->records.back(), 0) == 0x1A5; }));
     const std::vector<u8> order = client->At(client->Count() - 1);
@@ -428,9 +432,9 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     Connect(5, 2);
     Received(2);
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + 11);
+    const std::vector<u32> start = Received(2 + 12);
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6, 0x18E}));
+              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6, 0x18E}));
     EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
     EXPECT_TRUE(peer->SendConnectOrder(1));
 }
@@ -466,7 +470,7 @@ TEST_F(ServerPeerWire, ScriptedDisconnect) {
     Connect(1, 1);
     Received(2);
     client->Send(C2S_READY);
-    Received(14);
+    Received(2 + 18);
     peer->Step(250);
     {
         std::lock_guard<std::recursive_mutex> guard(client->lock);
