@@ -97,19 +97,9 @@ void MissionCliOnMapInstance(const u32* record) {
         return;
     }
     MissionCliContext* context = MissionCliGetContext();
-    context->playerId = playerId;
-    context->mapId = mapId;
-    context->map = mapKind;
-    context->district = (i32)district;
-    context->districtLanguage = language;
+    MissionCliStoreMapInfo(context, playerId, mapId, mapKind, district, language, observing);
     SetServerTime(context, reader);
     StrCopy(context->characterName, name, MISSION_CHAR_NAME_FIELD);
-    if (observing) {
-        context->playerFlags |= PLAYER_FLAG_OBSERVER;
-    } else {
-        context->ownMapId = mapId;
-        context->ownMap = mapKind;
-    }
     LoadMap(load, false);
 }
 

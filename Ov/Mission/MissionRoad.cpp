@@ -399,8 +399,8 @@ void MissionCliSendCreateCharacter(const wchar* name, const u8 value[8], u32 opt
 
 // --- the map announced by the server ---
 
-void MissionCliOnMapInfo(u32 playerId, u32 mapId, u32 mapKind, u32 district, u32 language, u32 observing) {
-    MissionCliContext* context = MissionCliGetContext();
+void MissionCliStoreMapInfo(MissionCliContext* context, u32 playerId, u32 mapId, u32 mapKind, u32 district,
+                            u32 language, u32 observing) {
     context->playerId = playerId;
     context->mapId = mapId;
     context->map = mapKind;
@@ -412,6 +412,11 @@ void MissionCliOnMapInfo(u32 playerId, u32 mapId, u32 mapKind, u32 district, u32
         context->ownMapId = mapId;
         context->ownMap = mapKind;
     }
+}
+
+void MissionCliOnMapInfo(u32 playerId, u32 mapId, u32 mapKind, u32 district, u32 language, u32 observing) {
+    MissionCliContext* context = MissionCliGetContext();
+    MissionCliStoreMapInfo(context, playerId, mapId, mapKind, district, language, observing);
     context->gameFlags |= GAME_FLAG_MAP_INFO;
     ReadyCheck(context);
 }

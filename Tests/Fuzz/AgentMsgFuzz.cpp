@@ -9,24 +9,11 @@
 
 #include "Fuzz/AgentMsgFuzzInit.h"
 #include "Fuzz/MsgFuzzPieces.h"
+#include "Net/GameLib/GmRules.h"
 #include "Engine/Agent/Private/AgentTrack.h"
 #include "Net/Msg/Msg.h"
 
 namespace {
-
-constexpr u32 MAX_DEFS = 32;
-
-// What the game library does for the program: the agent's definitions on
-// the real channel registry.
-void RegisterChannel(u32 channel, const AgentMsgDef* send, u32 sendCount, const AgentMsgDef* recv, u32 recvCount) {
-    MsgSendDef sendDefs[MAX_DEFS];
-    MsgRecvDef recvDefs[MAX_DEFS];
-    for (u32 i = 0; i < sendCount; ++i)
-        sendDefs[i] = {send[i].format, send[i].words};
-    for (u32 i = 0; i < recvCount; ++i)
-        recvDefs[i] = {recv[i].format, recv[i].words, recv[i].handler};
-    MsgChannelRegister(channel, 0, sendDefs, sendCount, recvDefs, recvCount);
-}
 
 void Notify(const AgentNotifyRecord& record) {
     if (!record.agent || record.agent >= AGENT_ID_LIMIT || record.kind >= AGENT_NOTIFY_KINDS)
@@ -76,9 +63,7 @@ void PlayerStep(u32 step) {
 void AgentMsgFuzzStaticInit() {
     MsgFuzzInit();
     AgentContextStaticInit();
-    AgentSetMsgLayer({g_msgFieldU32, g_msgFieldU16, g_msgFieldU8, g_msgFieldWord, g_msgFieldWord2, g_msgFieldPair,
-                      g_msgFieldPoint, RegisterChannel, MsgConnSend});
-    AgentStaticInit();
+    GmAgentMsgStaticInit();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -88,6 +88,9 @@ u32 MissionCliOutpostFlag(u32 mapId);
 // Starts the connect to a map server; notice goes to the loading screen.
 void MissionCliConnectMapServer(const MissionConnectParams& params, u32 notice);
 
+// The map and player the server names (map information and map instance).
+void MissionCliStoreMapInfo(MissionCliContext* context, u32 playerId, u32 mapId, u32 mapKind, u32 district,
+                            u32 language, u32 observing);
 // The road's steps that the message handlers take.
 void MissionCliOnMapInfo(u32 playerId, u32 mapId, u32 mapKind, u32 district, u32 language, u32 observing);
 void MissionCliOnMapInstance(const u32* record);
