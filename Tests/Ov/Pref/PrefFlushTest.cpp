@@ -67,6 +67,7 @@ std::size_t s_nextChange;
 std::size_t s_sendsSeen;
 std::vector<u32> s_sendsAtMs;
 std::atomic<u32> s_seenMs{0};
+std::atomic<bool> s_created{false};
 
 void FindRows() {
     PrefFlagInfo flag;
@@ -101,6 +102,11 @@ void ScriptTick(const EventInfo*, const void*) {
     s_seenMs = elapsed;
 }
 
+// Keeps the context due at every step, so that each step is seen by a pass.
+void Pulse(const EventInfo*, const void*) {
+    EventSetTimer(STEP_MS / 1000.0f, Pulse, 0);
+}
+
 void ScriptCreate(const EventInfo*, const void*) {
     EventSetFrameRate(0);
     PrefSetCharacterSender(CharCliSendPrefData);
@@ -108,6 +114,8 @@ void ScriptCreate(const EventInfo*, const void*) {
     FindRows();
     s_startMs = TimeGetMs();
     EventRegisterHandler(EVENT_TICK, ScriptTick, 0);
+    Pulse(nullptr, nullptr);
+    s_created = true;
 }
 
 HArchive OpenArchive() {
@@ -119,16 +127,19 @@ HArchive OpenArchive() {
     return archive;
 }
 
-// Steps the clock once the context has seen the current time (or after a
-// short wait for it), until the context ends.
+// Steps the clock once the context has seen the current time, until the
+// context ends. The bound only keeps a context that stopped seeing the clock
+// from hanging the test; a loaded machine can keep a pass waiting for long.
 void StepUntilDone(std::atomic<bool>* done) {
-    u32 target = 0;
-    while (!*done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
-        while (!*done && s_seenMs < target && std::chrono::steady_clock::now() < deadline)
+    const auto wait = [&](auto seen) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+        while (!*done && !seen() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
+    };
+    wait([] { return s_created.load(); });  // the start time is taken there
+    for (u32 target = 0; !*done; target += STEP_MS) {
+        wait([&] { return s_seenMs >= target; });
         ExeTimeTestStep(STEP_MS);
-        target += STEP_MS;
     }
 }
 

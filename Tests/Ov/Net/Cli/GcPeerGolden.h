@@ -25,17 +25,19 @@ inline void CheckGolden(const char* name, std::string (*map)(const std::string&)
 }
 
 // Freezes the OS clocks and waits until the context's clock holds still;
-// returns its milliseconds.
+// returns its milliseconds. A pass that read the clock before the freeze may
+// still be running and advances the clock with its next tick, so the clock
+// holds still only once a pass has begun after the one that ran the first
+// look.
 inline u32 FreezeContextClock() {
     ExeTimeTestSetManual(true);
-    u32 last = 0;
-    for (int same = 0; same < 3;) {
-        u32 ms = 0;
-        OnContext([&] { ms = TimeGetMs(); });
-        same = ms == last ? same + 1 : 0;
-        last = ms;
-    }
-    return last;
+    u64 first = 0;
+    OnContext([&] { first = s_frames; });
+    for (u64 frames = first; frames < first + 2;)
+        OnContext([&] { frames = s_frames; });
+    u32 ms = 0;
+    OnContext([&] { ms = TimeGetMs(); });
+    return ms;
 }
 
 // Waits, bounded, until the last line of the UI message log is want: the

@@ -60,6 +60,13 @@ inline void OnPosted(const EventInfo*, const void* data) {
     s_changed.notify_all();
 }
 
+// The context's passes: each ends with a frame.
+inline std::atomic<u64> s_frames{0};
+
+inline void OnFrame(const EventInfo*, const void*) {
+    ++s_frames;
+}
+
 inline void OnLog(int, const wchar* text) {
     std::lock_guard<std::mutex> lock(s_lock);
     s_logs.emplace_back(text);
@@ -70,6 +77,7 @@ inline void OnLog(int, const wchar* text) {
 // the catch of net events.
 inline void CreateBase() {
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
+    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
     GcNetSetEventProc(OnNetEvent);
 }
 
