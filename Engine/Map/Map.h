@@ -20,7 +20,8 @@ using HGrTextureRef = HandleRec*;
 u32 MapBloatFile(u32 fileId, u32 bytes, const u8* data, TGrowArray<u8>* outBuffer, MsProgressCallback callback,
                  u32 progressUser);
 // Converts a fetched 256 by 256 DXT3 terrain tile texture into the form the
-// terrain reads; false when the file is not such a texture.
+// terrain reads; false when the file is not such a texture. A texture already
+// in that form is kept: true, out empty.
 bool MapConvertTerrainTexture(u32 bytes, const u8* data, TGrowArray<u8>* out);
 
 // --- preferences (program-wide, kept across maps) ---

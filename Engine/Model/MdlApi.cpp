@@ -617,7 +617,7 @@ HFile ModelLoadCollision(const wchar* fileName, u32* error) {
     if (const u32 fileId = ExtractArchiveFileId(fileName, nullptr)) {
         file = FileOpenIdEx(nullptr, fileId, MODEL_STREAM_COLLISION, FILE_OPEN_READ, &code);
         if (!file) {
-            DebugMsg("missing collision data for model file '%S'.  Rebloating.", fileName);
+            DebugMsg("missing collision data for model file '%#x'.  Rebloating.", fileId);
             if (MdlFileExpandPacked(fileId)) {
                 u32 again = 0;
                 file = FileOpenIdEx(nullptr, fileId, MODEL_STREAM_COLLISION, FILE_OPEN_READ, &again);
@@ -630,8 +630,11 @@ HFile ModelLoadCollision(const wchar* fileName, u32* error) {
     }
     if (error)
         *error = file ? 0 : code;
-    if (!file)
-        LogMsgA(LOG_ERROR, "Model: collision data for model file '%S' could not be opened (%u)", fileName, code);
+    if (!file) {
+        wchar shown[PATH_MAX_CHARS];
+        FileDisplayName(fileName, shown, arrsize(shown));
+        LogMsgA(LOG_ERROR, "Model: collision data for model file '%S' could not be opened (%u)", shown, code);
+    }
     return file;
 }
 

@@ -151,7 +151,11 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  // login screen and whispers (Engine/Sound, Ov/Ui), and the scripts
                                  // that play the ambience, chimes and music.
                                  175191, 175192, 175324, 175326, 175328, 175330, 175332, 175334, 175340,
-                                 96693, 134812, 152357, 175342, 175344, 175346};
+                                 96693, 134812, 152357, 175342, 175344, 175346,
+                                 // The demo maps, town square and harbour (map_file_base + map id), with
+                                 // the models and textures they name: the map manifests that would fetch
+                                 // them on the way into a map are not built yet.
+                                 131073, 131074};
 
 constexpr Manifest<4940, 8292, 386902> s_manifest0(BASE_READ_IDS);
 constexpr Manifest<5642, 8398, 387041> s_manifest1;

@@ -429,6 +429,7 @@ void MissionCliOnObserverReady() {
 
 void MissionCliOnMapReady() {
     MissionCliContext* context = MissionCliGetContext();
+    LogMsgA(LOG_DEBUG, "MissionCli: map %u ready", context->mapId);
     if (context->map == MISSION_MAP_OUTPOST && !(context->playerFlags & PLAYER_FLAG_OBSERVER))
         MissionCliManifestNext();
     StopResumeTimer(context);

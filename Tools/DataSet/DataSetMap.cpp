@@ -25,12 +25,12 @@ void DataSetAddMapFiles(DataSetOptions* options) {
     for (auto& [fileId, bytes] : SkyWriteTextures())
         add(fileId, std::move(bytes), {});
     add(MAP_WRITE_SHORE_FOAM, MapWriteFoamFile(), {});
-    // Grass and dirt ship converted; cobbles and sand as drawn, for the
-    // terrain to convert on first use.
+    // The tiles ship converted, as a file server holds them: one as drawn
+    // would be converted again at every fetch, with a log line each time.
     for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t) {
         std::vector<u8> file = MapWriteTileFile(t);
         TGrowArray<u8> converted;
-        if ((t == 0 || t == 2) && MapConvertTerrainTexture((u32)file.size(), file.data(), &converted))
+        if (MapConvertTerrainTexture((u32)file.size(), file.data(), &converted) && converted.Count())
             file.assign(converted.Ptr(), converted.Ptr() + converted.Count());
         add(MAP_WRITE_TILE_FIRST + t, std::move(file), {});
     }

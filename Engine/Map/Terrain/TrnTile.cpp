@@ -277,6 +277,20 @@ void TrnTexAddColour(HandleRec* riff, const void* bits) {
     RiffChunkWriteUnlock(riff, TILE_CHUNK_COLOUR);
 }
 
+namespace {
+
+// The converted form ends in its riff's offset, a zero and the magic.
+bool HasTrailer(u32 bytes, const u8* data) {
+    MsReader trailer(data + (bytes >= TILE_TRAILER_BYTES ? bytes - TILE_TRAILER_BYTES : bytes),
+                     bytes >= TILE_TRAILER_BYTES ? TILE_TRAILER_BYTES : 0);
+    trailer.U32();
+    const u32 zero = trailer.U32();
+    const u32 magic = trailer.U32();
+    return trailer.ok && zero == 0 && magic == TILE_TRAILER_MAGIC;
+}
+
+}  // namespace
+
 bool TrnTileConvert(u32 bytes, const u8* data, TGrowArray<u8>* out) {
     ASSERT(out);
     out->Clear();
@@ -307,7 +321,13 @@ bool TrnTileConvert(u32 bytes, const u8* data, TGrowArray<u8>* out) {
     return ok;
 }
 
+// A tile that already carries the trailer is left as it is: converting it
+// again would rebuild its levels from the lossy top one.
 bool TrnTexConvertTile(u32 bytes, const u8* data, TGrowArray<u8>* out) {
+    if (data && HasTrailer(bytes, data)) {
+        out->Clear();
+        return true;
+    }
     return TrnTileConvert(bytes, data, out);
 }
 
@@ -327,12 +347,7 @@ int TrnTileLoadBytes(TrnTile* tile, u32 bytes, const u8* data, TGrowArray<u8>* c
     converted->Clear();
     if (!data)
         return Fail(tile);
-    MsReader trailer(data + (bytes >= TILE_TRAILER_BYTES ? bytes - TILE_TRAILER_BYTES : bytes),
-                     bytes >= TILE_TRAILER_BYTES ? TILE_TRAILER_BYTES : 0);
-    trailer.U32();
-    const u32 zero = trailer.U32();
-    const u32 magic = trailer.U32();
-    if (!trailer.ok || zero != 0 || magic != TILE_TRAILER_MAGIC) {
+    if (!HasTrailer(bytes, data)) {
         LogMsg(LOG_PERF, u"Bloating terrain texture: '%s'", Shown(tile->name).c_str());
         if (!TrnTileConvert(bytes, data, converted))
             return Fail(tile);

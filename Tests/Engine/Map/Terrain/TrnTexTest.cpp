@@ -153,6 +153,18 @@ TEST_F(TrnTexTest, ConvertedTileIsWrittenBackAndReadDirectlyAfterwards) {
     TrnTexDestroy(&again);
 }
 
+// The downloader's conversion keeps a converted tile as it came: a second
+// conversion would rebuild its levels from the lossy top one.
+TEST_F(TrnTexTest, FetchedTileIsConvertedOnlyOnce) {
+    const Bytes plain = PlainTileFile(0x07E0);
+    TGrowArray<u8> out;
+    ASSERT_TRUE(TrnTexConvertTile((u32)plain.size(), plain.data(), &out));
+    const Bytes converted = ToBytes(out);
+    EXPECT_EQ(converted, ConvertedTileFile(0x07E0));
+    EXPECT_TRUE(TrnTexConvertTile((u32)converted.size(), converted.data(), &out));
+    EXPECT_EQ(out.Count(), 0u);
+}
+
 TEST_F(TrnTexTest, TileNamedByOsPathIsConvertedButNeverWritten) {
     const Bytes plain = PlainTileFile(0x8410);
     FakeStandalonePut(u"/data/tiles/grass.dds", std::string(plain.begin(), plain.end()));
