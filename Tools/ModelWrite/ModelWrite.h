@@ -304,22 +304,23 @@ bool ModelWriteSceneToArchive(HandleRec* archive);
 
 // The demo maps' props (Tools/MapWrite) at their file ids, each with its
 // collision file: footprint chains, walking surfaces with portals, a
-// bounding cylinder and a hull.
-constexpr u32 MODEL_WRITE_PROP_FOUNTAIN = 386880;    // a stone basin with a bowl on a column
-constexpr u32 MODEL_WRITE_PROP_STALL = 386881;       // a market stall under a striped awning
-constexpr u32 MODEL_WRITE_PROP_TREE = 386882;        // a broadleaf tree
-constexpr u32 MODEL_WRITE_PROP_HOUSE = 386883;       // a plastered house under a tiled gable roof
-constexpr u32 MODEL_WRITE_PROP_ROOF_HOUSE = 386884;  // a house whose flat roof is walked on (surface 1)
-constexpr u32 MODEL_WRITE_PROP_LANTERN = 386885;     // a street lantern
-constexpr u32 MODEL_WRITE_PROP_BRIDGE = 386886;      // a footbridge (surface 1)
-constexpr u32 MODEL_WRITE_PROP_TOWER = 386887;       // a round watchtower
-constexpr u32 MODEL_WRITE_PROP_QUAY = 386888;        // a stretch of harbour wall
-constexpr u32 MODEL_WRITE_PROP_JETTY = 386889;       // a jetty on posts (surface 1)
-constexpr u32 MODEL_WRITE_PROP_BOAT = 386890;        // a fishing boat
-constexpr u32 MODEL_WRITE_PROP_CRATES = 386891;      // crates and a barrel
+// bounding cylinder and a hull. Their ids stay clear of the UI's art, which
+// takes some of the ids just below.
+constexpr u32 MODEL_WRITE_PROP_FOUNTAIN = 387000;    // a stone basin with a bowl on a column
+constexpr u32 MODEL_WRITE_PROP_STALL = 387001;       // a market stall under a striped awning
+constexpr u32 MODEL_WRITE_PROP_TREE = 387002;        // a broadleaf tree
+constexpr u32 MODEL_WRITE_PROP_HOUSE = 387003;       // a plastered house under a tiled gable roof
+constexpr u32 MODEL_WRITE_PROP_ROOF_HOUSE = 387004;  // a house whose flat roof is walked on (surface 1)
+constexpr u32 MODEL_WRITE_PROP_LANTERN = 387005;     // a street lantern
+constexpr u32 MODEL_WRITE_PROP_BRIDGE = 387006;      // a footbridge (surface 1)
+constexpr u32 MODEL_WRITE_PROP_TOWER = 387007;       // a round watchtower
+constexpr u32 MODEL_WRITE_PROP_QUAY = 387008;        // a stretch of harbour wall
+constexpr u32 MODEL_WRITE_PROP_JETTY = 387009;       // a jetty on posts (surface 1)
+constexpr u32 MODEL_WRITE_PROP_BOAT = 387010;        // a fishing boat
+constexpr u32 MODEL_WRITE_PROP_CRATES = 387011;      // crates and a barrel
 // The models the demo maps' zones scatter, files of their own beside the props.
-constexpr u32 MODEL_WRITE_ZONE_PINE = 386892;     // a pine, with a trunk the paths go round
-constexpr u32 MODEL_WRITE_ZONE_TUSSOCK = 386893;  // a tussock of grass, one geoset (ground cover too)
+constexpr u32 MODEL_WRITE_ZONE_PINE = 387012;     // a pine, with a trunk the paths go round
+constexpr u32 MODEL_WRITE_ZONE_TUSSOCK = 387013;  // a tussock of grass, one geoset (ground cover too)
 // The first of their textures' file ids (a dozen in a row).
 constexpr u32 MODEL_WRITE_PROP_TEXTURES = 386910;
 // The maps' water noise textures, a loop of frames in a row.

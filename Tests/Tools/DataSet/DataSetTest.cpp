@@ -24,6 +24,7 @@
 #include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/UiData/UiDataShared.h"
 
 namespace {
 
@@ -189,6 +190,30 @@ const DataSetEntry* EntryOf(const DataSet& set, u32 baseId) {
         if (e.baseId == baseId)
             return &e;
     return nullptr;
+}
+
+// No two files the writers add share a base id: the set keeps the first
+// file of an id, so a second, different file would silently go missing.
+TEST(DataSet, WritersNeverShareABaseId) {
+    DataSetOptions options;
+    DataSetAddLicenceFile(&options);
+    DataSetAddSceneFiles(&options);
+    DataSetAddMapFiles(&options);
+    DataSetAddSoundFiles(&options);
+    DataSetAddStringFiles(&options);
+    // The UI's files as DataSetAddUiFiles adds them, painted once a test run.
+    std::vector<UiDataFile> ui = UiDataShared();
+    ui.push_back(UiDataMotdFile());
+    for (const UiDataFile& file : ui) {
+        options.extraBaseIds.push_back(file.fileId);
+        options.extraContents.emplace_back(file.bytes.begin(), file.bytes.end());
+    }
+    ASSERT_EQ(options.extraContents.size(), options.extraBaseIds.size());
+    std::map<u32, const std::vector<u8>*> seen;
+    for (size_t i = 0; i < options.extraBaseIds.size(); ++i) {
+        const auto [at, added] = seen.emplace(options.extraBaseIds[i], &options.extraContents[i]);
+        EXPECT_TRUE(added || *at->second == options.extraContents[i]) << "base id " << options.extraBaseIds[i];
+    }
 }
 
 // The demo maps travel as their stream 0 at their file ids; a download of a

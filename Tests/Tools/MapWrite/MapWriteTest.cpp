@@ -138,7 +138,7 @@ TEST(MapWriteParse, LaterRecordsAreKeptAndCodesRound) {
     MapWriteDesc desc;
     std::string error;
     ASSERT_TRUE(MapWriteParse("map = 7\nchunks = 3 1\nterrain = hill x=1\n"
-                              "prop = 386880 1 2 -3 rot=90 scale=1 flags=0x02 id=5 texture=0x50 outline=-4,5;6,-7\n"
+                              "prop = 387000 1 2 -3 rot=90 scale=1 flags=0x02 id=5 texture=0x50 outline=-4,5;6,-7\n"
                               "light = 1 2 -500 color=102030 intensity=29.765625 near=5 far=6\n"
                               "start = 0 1 2 -180 9\nlane = a 0,0 0,10 -10,10\nspot = b 1 2 -90 3\n",
                               nullptr, &desc, &error))
