@@ -28,16 +28,21 @@ u64 ReadClockNs(clockid_t id) {
 }
 
 // The OS tick in ms, wrapping at 32 bits like the system timer it stands for.
+// The real clock is read before the look at the freeze: a reader held up
+// between the two then returns a time from before the freeze, never one
+// past the frozen time.
 u32 OsTickMs() {
+    const u32 real = (u32)(ReadClockNs(CLOCK_MONOTONIC) / 1000000ull);
     if (s_manual.load(std::memory_order_acquire))
         return s_manualTick.load(std::memory_order_relaxed);
-    return (u32)(ReadClockNs(CLOCK_MONOTONIC) / 1000000ull);
+    return real;
 }
 
 u64 OsCounterNs() {
+    const u64 real = ReadClockNs(CLOCK_MONOTONIC);
     if (s_manual.load(std::memory_order_acquire))
         return s_manualCounter.load(std::memory_order_relaxed);
-    return ReadClockNs(CLOCK_MONOTONIC);
+    return real;
 }
 
 // Starts the clock within 65536 ms below 0x80000000 or 2^32, so that code
@@ -109,7 +114,7 @@ void ExeTimeTestSetManual(bool manual) {
         s_manualCounter = OsCounterNs();
         s_manual = true;
         // Readers that checked the flag just before it flipped read the real
-        // clocks a moment later: freeze at least there.
+        // clocks before that: freeze past them.
         const u32 tick = (u32)(ReadClockNs(CLOCK_MONOTONIC) / 1000000ull);
         const u64 counter = ReadClockNs(CLOCK_MONOTONIC);
         s_manualTick = tick;
