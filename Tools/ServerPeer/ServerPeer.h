@@ -156,6 +156,9 @@ struct ServerPeerScript {
     // this reason first (s2c 11) when it is not 0.
     u32 disconnectAfterMs = 0;
     u32 disconnectReason = 0;
+    // Told the road's milestones: "ready map <id>" at a client's ready, and
+    // "ticks <n>" after every eighth tick sent (2 s of the road's clock).
+    std::function<void(const std::string&)> onRoad;
 };
 
 // The road's clock: a tick every 250 ms, the server time starting here.

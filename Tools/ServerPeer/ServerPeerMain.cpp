@@ -15,8 +15,9 @@
 // one of its maps plays the map road on real time: the map, the player's
 // agent and the NPCs walking their routes. Prints both addresses, then "prefs <bytes>" each time
 // the client saves the account's preferences and "created <name>" or
-// "deleted <name>" as a character is made or deleted, and serves until its
-// standard input closes.
+// "deleted <name>" as a character is made or deleted, "road: ready map <id>"
+// and "road: ticks <n>" as the map road goes, and serves until its standard
+// input closes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
     };
     script.onCharacterChange = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    script.onRoad = [](const std::string& line) {
+        std::printf("road: %s\n", line.c_str());
         std::fflush(stdout);
     };
     ExeInitialize();

@@ -82,7 +82,8 @@ void ServerPeer::SendMsgs(Session* session, const std::vector<ServerPeerMsg>& ms
         return;
     for (const ServerPeerMsg& msg : msgs) {
         MsgConnSendDwords(session->conn, msg.args.data(), u32(msg.args.size()));
-        m_seen.ticksSent += msg.Id() == 0x1E;
+        if (msg.Id() == 0x1E && ++m_seen.ticksSent % 8 == 0 && m_script.onRoad)
+            m_script.onRoad("ticks " + std::to_string(m_seen.ticksSent));
     }
     MsgConnFlush(session->conn);
 }
@@ -96,6 +97,8 @@ void ServerPeer::OnRoadMsg(Session* session, const u32* record) {
     if (!session->road)
         return;
     if (id == C2S_READY) {
+        if (m_script.onRoad)
+            m_script.onRoad("ready map " + std::to_string(session->mapId));
         SendMsgs(session, session->road->Ready(NowLocked()));
         m_tickerWake.notify_all();
     } else if (id == C2S_OBSERVE_REFRESH) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,13 @@ protected:
     }
     // The auth server as the demo starts it: its game server on the file
     // server's port, where the client reaches game servers.
-    std::unique_ptr<PeerProcess> StartAuth(const std::string& out) {
+    std::unique_ptr<PeerProcess> StartAuth(const std::string& out, bool world = false) {
         const std::string files = m_files->Address();
-        return std::make_unique<PeerProcess>(std::vector<std::string>{BuiltPath("OvServerPeer"), "-account", m_account,
-                                                                      "-game-host", "127.0.0.2", "0",
-                                                                      files.substr(files.rfind(':') + 1)},
-                                             "auth", out);
+        std::vector<std::string> args{BuiltPath("OvServerPeer"), "-account", m_account};
+        if (world)
+            args.insert(args.end(), {"-world", OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt"});
+        args.insert(args.end(), {"-game-host", "127.0.0.2", "0", files.substr(files.rfind(':') + 1)});
+        return std::make_unique<PeerProcess>(args, "auth", out);
     }
     bool Logged(const std::string& said) { return Log().find(said) != std::string::npos; }
     // How often the program entered the UI state.
@@ -177,6 +179,51 @@ TEST_F(MainDemoState, AMadeCharacterAndTheAgreementSurviveARestart) {
         EXPECT_TRUE(WaitUntil([&] { return Logged(std::string(" shows ") + MADE_NAME); })) << Log();
         EXPECT_EQ(0, QuitAndWait(pid));
     }
+}
+
+// Play on the selection takes the character along the loopback server's map
+// road into the town square: the server gets the ready, the client reaches
+// map ready, and while the NPCs walk through 4 s of the server's ticks the
+// client logs no error (no agent out of step with the server, no agent
+// message dropped) beyond the sound device's.
+TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
+    StartDisplay();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    XClient x;
+    ASSERT_TRUE(x.Open());
+    const std::string authOut = m_dir + "/auth.txt";
+    const auto auth = StartAuth(authOut, true);
+    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", m_account}, "portal", m_dir + "/portal.txt");
+    ASSERT_FALSE(auth->Address().empty() || portal.Address().empty());
+    const pid_t pid = Start(auth->Address(), portal.Address());
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    ASSERT_TRUE(TypeLogin(x, &window)) << Log() << ReadFile(m_dir + "/stderr.txt");
+    const auto size = x.Size(window);
+    ASSERT_TRUE(ClickUntilLogged(x, window, size.first / 2 + DEMO_ACCEPT_DX, size.second / 2 + DEMO_ACCEPT_DY,
+                                 DEMO_SELECTION_OPENED))
+        << Log();
+    // Play is the selection's default button.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            x.PressKey(XK_Return);
+            return WaitUntil([&] { return Logged("MissionCli: the load of map 1 starts"); }, std::chrono::seconds(3));
+        },
+        std::chrono::seconds(60)))
+        << Log();
+    const auto peerSaid = [&](const char* line) { return ReadFile(authOut).find(line) != std::string::npos; };
+    EXPECT_TRUE(WaitUntil([&] { return peerSaid("road: ready map 1"); }, std::chrono::seconds(120)))
+        << Log() << ReadFile(authOut);
+    ASSERT_TRUE(WaitUntil([&] { return Logged("MissionCli: map 1 ready"); }, std::chrono::seconds(120))) << Log();
+    ASSERT_TRUE(WaitUntil([&] { return peerSaid("road: ticks 16"); }, std::chrono::seconds(120)))
+        << ReadFile(authOut);
+    std::istringstream lines(Log());
+    for (std::string line; std::getline(lines, line);) {
+        const bool sound = line.find("OpenAL") != std::string::npos || line.find("Sound") != std::string::npos;
+        EXPECT_FALSE(line.rfind("Error:", 0) == 0 && !sound) << line;
+    }
+    EXPECT_EQ(0, QuitAndWait(pid));
 }
 
 // A state file the auth server cannot take: it still starts, says so on
