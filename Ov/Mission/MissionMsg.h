@@ -260,6 +260,9 @@ void MissionCliLeaveGame();
 // client themselves: handed over at start-up, called in their place among
 // the others' when the game is left (null: none).
 void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)());
+// The guild client's calls on the road, handed over the same way: its start
+// on a connected map, and its sequence number, which each connect carries.
+void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)());
 void MissionCliSendCreateCharacter(const wchar* name, const u8 value[8], u32 optionBits);
 
 // The resume record (archive file 11): 73 bytes, little-endian.

@@ -132,6 +132,8 @@ bool MissionCliResume() {
     std::memcpy(params.address, record.address, sizeof(params.address));
     params.value = record.value;
     params.extra = record.extra;
+    // The guild state of the session before belongs to no map now.
+    MissionCliResetGuild();
     MissionCliConnectMapServer(params, 0);
     return true;
 }

@@ -35,6 +35,12 @@ constexpr u32 REASON_KEEP_RESUME = 7;
 
 void (*s_charReset)();
 void (*s_guildReset)();
+void (*s_guildBeginMap)();
+u32 (*s_guildSequence)();
+
+u32 GuildSequence() {
+    return s_guildSequence ? s_guildSequence() : 0;
+}
 
 void SendRecord(const void* record, u32 bytes) {
     if (MsgConn* conn = GcGameGetConn())
@@ -68,9 +74,10 @@ void ConnectMapServer(MissionCliContext* context, const MissionConnectParams& pa
     FrameBroadcastMessage(MISSION_UI_MAP_LOAD_START, load, nullptr);
     context->gameFlags |= GAME_FLAG_CONNECTING;
     context->connect = params;
+    context->connect.guildSequence = GuildSequence();
     EventSetMapId(params.mapId);
     NetGameClientGameConnect(params.gameType, params.mapId, (const u8*)params.address, params.value,
-                             params.guildSequence, params.extra);
+                             context->connect.guildSequence, params.extra);
 }
 
 u32 LanguageOrZero(u32 pref, bool (*valid)(u32)) {
@@ -165,6 +172,8 @@ void OnConnectResult(const NetGameConnectEvent& connect) {
             LogMsgA(LOG_DEBUG, "MissionCli: a new map connection replaces the earlier one");
         context->playerFlags |= PLAYER_FLAG_CONNECTED;
         NetGameClientOnConnected();
+        if (s_guildBeginMap)
+            s_guildBeginMap();
         MissionCliBuildSkillFileSet();
     }
     BroadcastConnectResult(connect.result, connect.address, 0);
@@ -368,6 +377,16 @@ void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)()) {
     s_guildReset = guildReset;
 }
 
+void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)()) {
+    s_guildBeginMap = beginMap;
+    s_guildSequence = sequence;
+}
+
+void MissionCliResetGuild() {
+    if (s_guildReset)
+        s_guildReset();
+}
+
 void MissionCliLeaveGame() {
     MissionCliContext* context = MissionCliGetContext();
     if (context->netHandler) {
@@ -465,4 +484,5 @@ void MissionCliOnConnectOrder(const u32* record) {
     }
     context->gameFlags |= GAME_FLAG_CONNECT_DEFERRED;
     context->deferred = params;
+    context->deferred.guildSequence = GuildSequence();
 }

@@ -13,6 +13,15 @@ void GuildCliReset() {
     FakeCalls().push_back("GuildCliReset");
 }
 
+// Weak, as below: the real guild client answers where it is linked.
+[[gnu::weak]] void GuildCliClearPlayerGuild() {
+    FakeCalls().push_back("GuildCliClearPlayerGuild");
+}
+
+[[gnu::weak]] u32 GuildCliGetHighMark() {
+    return FakeGuildCliGet().highMark;
+}
+
 // Weak: a binary that links the real guild client for its messages (the
 // main program's library does) keeps the real roster.
 [[gnu::weak]] const GuildCliMember* GuildCliEnumMembers(u32* cursor) {

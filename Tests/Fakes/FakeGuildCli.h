@@ -11,6 +11,7 @@
 struct FakeGuildCli {
     std::vector<GuildCliMember> members;  // GuildCliEnumMembers, in order
     std::map<GuildId, GuildCape> capes;   // GuildCliGetCape; a guild not here has none
+    u32 highMark = 0;                      // GuildCliGetHighMark
 };
 // The script every call reads; reset it with FakeGuildCliGet() = {}.
 FakeGuildCli& FakeGuildCliGet();

@@ -198,6 +198,7 @@ constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandle
 void MissionCliStaticInit() {}
 
 void MissionCliSetClientResets(void (*)(), void (*)()) {}
+void MissionCliSetGuildCalls(void (*)(), u32 (*)()) {}
 
 void MissionCliSetCharacterId(const u8 id[MISSION_CHAR_ID_BYTES]) {
     std::memcpy(FakeMissionCliGet().characterId, id, MISSION_CHAR_ID_BYTES);

@@ -87,6 +87,8 @@ u32 MissionCliOutpostFlag(u32 mapId);
 
 // Starts the connect to a map server; notice goes to the loading screen.
 void MissionCliConnectMapServer(const MissionConnectParams& params, u32 notice);
+// The guild client's full reset, where one was handed over.
+void MissionCliResetGuild();
 
 // The map and player the server names (map information and map instance).
 void MissionCliStoreMapInfo(MissionCliContext* context, u32 playerId, u32 mapId, u32 mapKind, u32 district,

@@ -27,6 +27,7 @@ void ChannelGameStaticInit() {
     MissionMsgStaticInit();
     // Leaving the game resets these two among the clients.
     MissionCliSetClientResets(CharCliReset, GuildCliReset);
+    MissionCliSetGuildCalls(GuildCliClearPlayerGuild, GuildCliGetHighMark);
     PartyMsgStaticInit();
     GuildCliMsgStaticInit();
 }

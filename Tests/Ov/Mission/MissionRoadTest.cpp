@@ -182,6 +182,24 @@ TEST_F(MissionRoadTest, AConnectOrderDuringAConnectWaitsEvenPastAFailure) {
     EXPECT_EQ(TakeRoad(), (Calls{"connected", "district -3", "connect 6 3 address 33554559 67 0 0"}));
 }
 
+// Each connect carries the guild client's sequence as it stands then; only a
+// connect that succeeds starts the guild client on the map.
+TEST_F(MissionRoadTest, ConnectsCarryTheGuildSequenceAndASuccessBeginsTheGuildsMap) {
+    FakeGuildCliGet().highMark = 9;
+    SetMapType(1, 2);
+    MissionCliRedirect(1, 1, -3, 0, 0xFFFFFFFF);
+    PostPlay(0, 1, 1);
+    EXPECT_EQ(TakeRoad(), (Calls{"play 1 1 0 -3 -1", "connect 1 1 address 16777343 55 9 0"}));
+    FakeCalls().clear();
+    PostConnect(NET_ERR_GAME_CONNECT_FAILED);
+    EXPECT_TRUE(FakeCalls().empty());
+    FakeGuildCliGet().highMark = 12;
+    Receive(ConnectOrder(5, 2, 0, 66), MISSION_RECV_CONNECT_ORDER);
+    EXPECT_EQ(TakeRoad(), (Calls{"district -3", "connect 5 2 address 33554559 66 12 0"}));
+    PostConnect(0);
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"GuildCliClearPlayerGuild"});
+}
+
 TEST_F(MissionRoadTest, RequestResults) {
     SetMapType(7, 2);
     struct Case {
@@ -352,6 +370,8 @@ TEST_F(MissionRoadTest, ResumeRecordsAreValidForTenMinutes) {
 TEST_F(MissionRoadTest, ResumeConnectsToTheRecordsMap) {
     FakeArchivePut(Container(), MISSION_RESUME_FILE_ID, 0, RecordBytes(TimeGetMinutes()));
     EXPECT_TRUE(MissionCliResume());
+    // The guild client starts over before the connect.
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"GuildCliReset"});
     EXPECT_EQ(TakeRoad(), Calls{"connect 1 1 address 16777343 55 0 0"});
     EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000111 {1, 0, 0}"});
 }

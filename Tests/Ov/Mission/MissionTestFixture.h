@@ -17,6 +17,7 @@
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeGuildCli.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakeNetGameClient.h"
@@ -109,6 +110,7 @@ protected:
         FakeMapGet() = {};
         FakeConstMaps().clear();
         FakeCalls().clear();
+        FakeGuildCliGet() = {};
         Sent().clear();
         LoadResult() = 1;
         LogLines().clear();

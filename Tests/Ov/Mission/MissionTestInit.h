@@ -16,4 +16,5 @@ inline void MissionTestStaticInit() {
     CommMsgStaticInit();
     MissionMsgStaticInit();
     MissionCliSetClientResets(CharCliReset, GuildCliReset);
+    MissionCliSetGuildCalls(GuildCliClearPlayerGuild, GuildCliGetHighMark);
 }
