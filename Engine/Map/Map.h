@@ -156,6 +156,12 @@ void MapSetTerrainDisplayMode(int mode);
 void MapRefreshTerrain();
 void MapUpdateTerrain(u32 budget);
 void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds);
+// The environment's night mode with a fireworks show: its four particle
+// textures, the night sky's ramp, the show's sound and its palette; 0 while a
+// show runs (nothing changes then).
+u32 MapStartFireworks(const wchar* texture0, const wchar* texture1, const wchar* texture2, const wchar* texture3,
+                      const wchar* rampName, const wchar* soundName, u32 palette);
+void MapStopFireworks();
 void MapSelectLightZone(u32 zone);
 // which 0: the current light settings, 1: the global ones (five values).
 void MapGetEnvLight(u32 which, float out[5]);

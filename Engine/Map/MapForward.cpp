@@ -39,6 +39,20 @@ void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds) {
         EnvFade(map->environment, targetTagId, sourceTagId, seconds);
 }
 
+u32 MapStartFireworks(const wchar* texture0, const wchar* texture1, const wchar* texture2, const wchar* texture3,
+                      const wchar* rampName, const wchar* soundName, u32 palette) {
+    Map* map = MapRequire();
+    if (!map->environment)
+        return 0;
+    const wchar* const textures[4] = {texture0, texture1, texture2, texture3};
+    return EnvFireworksStart(map->environment, textures, rampName, soundName, palette);
+}
+
+void MapStopFireworks() {
+    if (Map* map = MapRequire(); map->environment)
+        EnvFireworksStop(map->environment);
+}
+
 void MapSelectLightZone(u32 zone) {
     if (Map* map = MapRequire(); map->environment)
         EnvGetLightZone(map->environment, zone);

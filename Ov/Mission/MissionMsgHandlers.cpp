@@ -117,6 +117,10 @@ u32 OnMapReady(const u32*, void*) {
 }
 
 u32 OnEnvFade(const u32* record, void*) {
+    if (!MapIsCreated()) {
+        LogMsgA(LOG_ERROR, "MissionCli: an environment fade without a map dropped");
+        return 1;
+    }
     MapEnvFade(record[1], record[2], (float)record[3] / MS_PER_SECOND);
     return 1;
 }
@@ -175,12 +179,27 @@ u32 OnConnectOrder(const u32* record, void*) {
     return 1;
 }
 
-// Modes 0 and 1 start the display, 2 stops it. The map offers no display
-// of its own yet, so a start is noted only.
+// The show's particle textures, night sky ramp and sound, in the order the
+// map takes them.
+constexpr u32 FIREWORKS_FILES[6] = {158346, 277110, 33265, 277110, 277110, 158358};
+
+// Modes 0 and 1 start the display, 2 stops it; others are ignored.
 u32 OnFireworks(const u32* record, void*) {
     const u32 mode = record[1];
-    if (mode <= 2)
-        LogMsgA(LOG_DEBUG, "MissionCli: fireworks mode %u", mode);
+    if (mode > 2)
+        return 1;
+    if (!MapIsCreated()) {
+        LogMsgA(LOG_ERROR, "MissionCli: fireworks mode %u without a map dropped", mode);
+        return 1;
+    }
+    if (mode == 2) {
+        MapStopFireworks();
+        return 1;
+    }
+    wchar names[6][FILE_ID_PATH_CHARS];
+    for (u32 i = 0; i < 6; ++i)
+        FileIdToPath(FIREWORKS_FILES[i], names[i]);
+    MapStartFireworks(names[0], names[1], names[2], names[3], names[4], names[5], mode);
     return 1;
 }
 

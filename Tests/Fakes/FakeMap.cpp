@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Base/Rtl/RtlFile.h"
+
 FakeMap& FakeMapGet() {
     static FakeMap s_map;
     return s_map;
@@ -255,6 +257,19 @@ float MapWaterGetZ(const MapWater* water) {
 
 bool MapPathIsVerified() {
     return FakeMapGet().pathVerified;
+}
+
+u32 MapStartFireworks(const wchar* texture0, const wchar* texture1, const wchar* texture2, const wchar* texture3,
+                      const wchar* rampName, const wchar* soundName, u32 palette) {
+    std::string line = "MapStartFireworks";
+    for (const wchar* name : {texture0, texture1, texture2, texture3, rampName, soundName})
+        line += " " + std::to_string(ExtractArchiveFileId(name, nullptr));
+    FakeCalls().push_back(line + " " + std::to_string(palette));
+    return 1;
+}
+
+void MapStopFireworks() {
+    FakeCalls().push_back("MapStopFireworks");
 }
 
 void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds) {

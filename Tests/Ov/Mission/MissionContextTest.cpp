@@ -132,9 +132,19 @@ TEST_F(MissionContextTest, MessagesWithoutEffectAndNeighbours) {
     m_context->serverNumber = 5;
     ReceiveWords(MISSION_RECV_IGNORED, {77});
     ReceiveWords(MISSION_RECV_NO_EFFECT, {});
-    // Fireworks: modes 3 and above do nothing, a stop with nothing shown is harmless.
+    // Fireworks and fades need a map: without one they are dropped, whatever
+    // the mode; with one, modes 3 and above do nothing.
+    ReceiveWords(MISSION_RECV_FIREWORKS, {1});
+    ReceiveWords(MISSION_RECV_ENV_FADE, {3, 4, 1500});
+    EXPECT_EQ(LogLines().size(), 2u);
+    EXPECT_TRUE(FakeCalls().empty());
+    FakeMapGet().created = 1;
     ReceiveWords(MISSION_RECV_FIREWORKS, {3});
+    ReceiveWords(MISSION_RECV_FIREWORKS, {1});
     ReceiveWords(MISSION_RECV_FIREWORKS, {2});
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{
+                               "MapStartFireworks 158346 277110 33265 277110 277110 158358 1", "MapStopFireworks"}));
+    FakeCalls().clear();
     EXPECT_EQ(m_context->gameFlags, 0u);
     EXPECT_EQ(m_context->playerFlags, 0u);
     EXPECT_EQ(m_context->serverNumber, 5u);
