@@ -123,6 +123,8 @@ u32 KeyAgreedProc(void* context, u32) {
         const uintptr_t prepared[] = {S2C_GAME_CREATE_PREPARED};
         MsgConnSendDwords(session->conn, prepared, arrsize(prepared));
         MsgConnFlush(session->conn);
+    } else if (session && session->game && s_peer) {
+        s_peer->OnGameKeysAgreed(session);
     }
     return 1;
 }
@@ -716,7 +718,8 @@ void ServerPeer::TakeAccountPrefs(Session* session, const u32* record) {
 
 void ServerPeer::AfterHellos(Session* session) {
     MsgConn* conn = session->conn;
-    StartRoad(session);
+    if (!session->road)
+        StartRoad(session);
     if (m_script.gameTransId) {
         const uintptr_t result[] = {S2C_GAME_RESULT, m_script.gameTransId, 0};
         MsgConnSendDwords(conn, result, arrsize(result));
