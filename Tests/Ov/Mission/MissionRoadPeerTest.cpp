@@ -355,8 +355,13 @@ void Restart() {
     // One second into the minute, so that whole minutes are exact.
     const u64 target = (saved + s_minutesLater + MINUTES_EPOCH) * FILE_TIME_PER_MINUTE + 1000 * FILE_TIME_PER_MS;
     CHECK(target >= now);
-    ExeTimeTestStep((u32)((target - now) / FILE_TIME_PER_MS));
-    NextPass();
+    // A minute at a time: a pass takes in only so much of a jump of the clock.
+    for (u64 left = (target - now) / FILE_TIME_PER_MS; left;) {
+        const u32 step = (u32)std::min<u64>(left, 60000);
+        ExeTimeTestStep(step);
+        NextPass();
+        left -= step;
+    }
     u32 minutes = 0;
     OnContext([&] { minutes = TimeGetMinutes(); });
     CHECK(minutes == saved + s_minutesLater);
