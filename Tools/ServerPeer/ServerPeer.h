@@ -472,6 +472,7 @@ private:
     void SaveState();
 
     ServerPeerScript m_script;
+    u32 m_serial = 0;  // this peer among the process's, in its sockets' parameters
     ExeListener* m_authListener = nullptr;
     ExeListener* m_gameListener = nullptr;
     u32 m_authPort = 0;
