@@ -43,6 +43,7 @@ constexpr u32 C2S_LAG_LOW = 0x0D;
 constexpr u32 C2S_READY = 0x91;
 constexpr u32 C2S_AUTH_PLAY_TARGET = 37;
 constexpr u32 C2S_AUTH_PLAY = 41;
+// The game screen's line of a connect that succeeded.
 const std::string CONNECTED = "0x10000112 {0}";
 constexpr u32 TOWN = 1;
 constexpr u32 HARBOUR = 2;
@@ -270,9 +271,8 @@ void MapReady() {
     EnterTown();
     const ServerPeerSeen seen = s_peer->Seen();
     CHECK(seen.roadMaps == std::vector<u32>{TOWN});
-    CHECK(std::count(seen.roadIds.begin(), seen.roadIds.end(), C2S_READY) == 1);
-    // The ready carries the two languages of the preferences, each 0 or a valid one.
-    CHECK(s_peer->Seen().roadMsgs[0].size() >= 12);
+    // The ready is the client's first word on the road, and its only one.
+    CHECK(seen.roadIds == std::vector<u32>{C2S_READY});
     bool agents = false;
     OnContext([&] {
         CHECK(s_prepared == std::vector<u32>{TOWN});
@@ -332,6 +332,8 @@ void ConnectOrder() {
     const ServerPeerSeen seen = s_peer->Seen();
     CHECK(seen.roadMaps == (std::vector<u32>{TOWN, HARBOUR}));
     CHECK(seen.gameSessions == 2);
+    // The second connection names the harbour and its game type.
+    CHECK(seen.gamePreamble.size() == 16 && seen.gamePreamble[3] == 5 && seen.gamePreamble[4] == HARBOUR);
     // The town's connection gives way to the harbour's: no game was left.
     CHECK(UiLines() == (std::vector<std::string>{CONNECTED, CONNECTED}));
     OnContext([] {
@@ -378,7 +380,7 @@ void Restart() {
     if (valid) {
         CHECK(ConnectUntilPeerSees(C2S_READY, 1));
         CHECK(WaitLogged(u"map 1 ready"));
-        OnContext([] { CHECK(MissionCliGetMapId() == TOWN); });
+        OnContext([] { CHECK(MissionCliGetMapId() == TOWN && s_prepared == std::vector<u32>{TOWN}); });
         CheckRecord(ResumeFile());
     }
     const ServerPeerSeen seen = s_peer->Seen();
