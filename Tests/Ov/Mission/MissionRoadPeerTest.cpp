@@ -315,6 +315,8 @@ void Silence() {
     std::copy_if(ids.begin(), ids.end(), std::back_inserter(lags),
                  [](u32 id) { return id == C2S_LAG_HIGH || id == C2S_LAG_LOW; });
     CHECK(lags == (std::vector<u32>{C2S_LAG_HIGH, C2S_LAG_LOW}));
+    // The NPCs walked on through the silence and its catch-up as the server has them.
+    CHECK(!Logged(u"out of sync with server"));
 }
 
 // A connect order 1 s after the ready leads to the harbour: the client
