@@ -30,6 +30,10 @@ constexpr u32 GAME_PREAMBLE_BYTES = 64;
 constexpr u32 AUTH_PREAMBLE_MAGIC = 0x000C0400;
 constexpr u32 GAME_PREAMBLE_MAGIC = 0x000C0500;
 constexpr u32 PARAM_GAME = 0x10000;  // socket parameter: game session bit, low bits the index
+// The high bits name the peer: a socket of an earlier peer still closing
+// reaches the procedures of the one that followed it, and is not its session.
+constexpr u32 PARAM_PEER_SHIFT = 17;
+constexpr u32 PARAM_PEER_MASK = 0x7FFF;
 constexpr int SPLIT_PAUSE_MS = 50;
 constexpr u32 UNKNOWN_ID = 0x7FFF;
 constexpr u32 AUTH_DATA_MAX = 2048;  // the largest blob the client sends
@@ -123,6 +127,8 @@ u32 KeyAgreedProc(void* context, u32) {
         const uintptr_t prepared[] = {S2C_GAME_CREATE_PREPARED};
         MsgConnSendDwords(session->conn, prepared, arrsize(prepared));
         MsgConnFlush(session->conn);
+    } else if (session && session->game && s_peer) {
+        s_peer->OnGameKeysAgreed(session);
     }
     return 1;
 }
@@ -232,6 +238,8 @@ ServerPeer::ServerPeer(ServerPeerScript script, u32 authPort, u32 gamePort) : m_
     {
         std::lock_guard<std::recursive_mutex> lock(ServerPeerProcLock());
         s_peer = this;
+        static u32 s_peers;
+        m_serial = ++s_peers & PARAM_PEER_MASK;
     }
     m_authListener = IoSocketListen(authPort, SocketProc, 0, 0, LOOPBACK);
     m_gameListener = IoSocketListen(gamePort, SocketProc, 0, 0, m_script.gameAddress);
@@ -346,6 +354,8 @@ void ServerPeer::Changed() {
 
 ServerPeer::Session* ServerPeer::Find(u32 param) {
     const u32 index = param & (PARAM_GAME - 1);
+    if (param >> PARAM_PEER_SHIFT != m_serial)
+        return nullptr;
     return index && index <= m_sessions.size() ? m_sessions[index - 1] : nullptr;
 }
 
@@ -358,7 +368,7 @@ u32 ServerPeer::OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* para
             session->sock = sock;
             session->game = accept->port == m_gamePort;
             m_sessions.push_back(session);
-            *param = u32(m_sessions.size()) | (session->game ? PARAM_GAME : 0);
+            *param = u32(m_sessions.size()) | (session->game ? PARAM_GAME : 0) | m_serial << PARAM_PEER_SHIFT;
             ++(session->game ? m_seen.gameSessions : m_seen.authSessions);
             Changed();
             return 1;
@@ -391,8 +401,8 @@ u32 ServerPeer::OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* para
                 if (session->conn)
                     MsgConnDestroy(session->conn, false, 0);
                 session->conn = nullptr;
+                ++m_seen.disconnects;
             }
-            ++m_seen.disconnects;
             IoSocketDelete(sock);
             Changed();
             return 0;
@@ -716,7 +726,8 @@ void ServerPeer::TakeAccountPrefs(Session* session, const u32* record) {
 
 void ServerPeer::AfterHellos(Session* session) {
     MsgConn* conn = session->conn;
-    StartRoad(session);
+    if (!session->road)
+        StartRoad(session);
     if (m_script.gameTransId) {
         const uintptr_t result[] = {S2C_GAME_RESULT, m_script.gameTransId, 0};
         MsgConnSendDwords(conn, result, arrsize(result));

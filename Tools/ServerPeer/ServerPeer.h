@@ -133,7 +133,9 @@ struct ServerPeerScript {
     std::string statePath;
 
     // The map road. With a world, a game connection to one of its maps (the
-    // map id the connection names) is told the map (0x1A4, then 0x199); the
+    // map id the connection names) is told the map (0x1A4, then 0x199) after
+    // the hellos, or once its keys are agreed when the client said its
+    // hellos on an earlier connection (it says them once a process); the
     // client's ready (0x91) gets the map's start (the server time, tuning,
     // chapter masks, the player's agent and the NPCs, teams and scores, map
     // ready 0x18E), then a tick (0x1E) every SERVER_PEER_TICK_MS with the
@@ -430,6 +432,7 @@ public:
     struct Session;
     u32 OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* param);
     u32 OnMessage(Session* session, const u32* record);
+    void OnGameKeysAgreed(Session* session);
     void ReleaseLater(Session* session);
 
 private:
@@ -472,6 +475,7 @@ private:
     void SaveState();
 
     ServerPeerScript m_script;
+    u32 m_serial = 0;  // this peer among the process's, in its sockets' parameters
     ExeListener* m_authListener = nullptr;
     ExeListener* m_gameListener = nullptr;
     u32 m_authPort = 0;

@@ -77,6 +77,13 @@ void ServerPeer::StartRoad(Session* session) {
     SendMsgs(session, session->road->Start(TimeGetFileTime()));
 }
 
+// A client says its hellos once in a process: a later game connection of a
+// client that said them gets its map as soon as the keys are agreed.
+void ServerPeer::OnGameKeysAgreed(Session* session) {
+    if (!m_seen.helloPlatform.empty() && !session->road)
+        StartRoad(session);
+}
+
 void ServerPeer::SendMsgs(Session* session, const std::vector<ServerPeerMsg>& msgs) {
     if (!session->conn || session->closed || msgs.empty())
         return;

@@ -229,8 +229,9 @@ protected:
         ASSERT_NE(peer->GamePort(), 0u);
     }
 
-    // A connection to the map with the client's preamble, keyed, with its hellos said.
-    void Connect(u32 gameType, u32 mapId) {
+    // A connection to the map with the client's preamble, keyed, with its
+    // hellos said unless the client said them on an earlier connection.
+    void Connect(u32 gameType, u32 mapId, bool hellos = true) {
         static u32 s_serial;
         client = std::make_unique<RawClient>();
         client->serial = ++s_serial;
@@ -253,6 +254,10 @@ protected:
                                             << seen.gameSessions << " sessions, " << seen.gamePreamble.size()
                                             << " preamble words, bad " << seen.badPreamble << ", "
                                             << seen.disconnects << " disconnects";
+        if (hellos)
+            SayHellos();
+    }
+    void SayHellos() {
         client->Send(C2S_HELLO);
         client->Send(C2S_HELLO_PLATFORM);
     }
@@ -428,15 +433,29 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     EXPECT_EQ((std::vector<u32>{RawClient::Word(order, 7), RawClient::Word(order, 9), RawClient::Word(order, 10)}),
               (std::vector<u32>{5, 2, 0}));
 
+    // A client says its hellos once a process: the harbour comes without them.
     client.reset();
-    Connect(5, 2);
-    Received(2);
+    Connect(5, 2, false);
+    ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
+    EXPECT_EQ(RawClient::Word(client->At(0), 2), 2u);
     client->Send(C2S_READY);
     const std::vector<u32> start = Received(2 + 12);
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
               (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6, 0x18E}));
     EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
     EXPECT_TRUE(peer->SendConnectOrder(1));
+}
+
+// A client's first connection gets its map only once it said its hellos.
+TEST_F(ServerPeerWire, TheFirstConnectionsMapWaitsForTheHellos) {
+    Start({});
+    Connect(1, 1, false);
+    peer->Step(1000);
+    EXPECT_TRUE(peer->Seen().roadMaps.empty());
+    EXPECT_EQ(client->Count(), 0u);
+    SayHellos();
+    ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
+    EXPECT_EQ(peer->Seen().roadMaps, std::vector<u32>{1});
 }
 
 // A failed load: the map names a file the data set lacks, no map information
