@@ -40,6 +40,7 @@ namespace {
 // How long (real time) the client may take over the road before the clock
 // moves, and over one step: bounds for a client that stopped, not timings.
 constexpr int ROAD_NUDGE_MS = 2;
+constexpr int READY_WAIT_MS = 500;
 // The road's bound on the clock: far past any time-out of the client's.
 constexpr u32 ROAD_LIMIT_MS = 120000;
 constexpr int STEP_WAIT_MS = 5000;
@@ -48,6 +49,7 @@ constexpr const char* MISSION_PREFIX = "MissionCli: ";
 
 struct Trace {
     std::mutex lock;  // the output and the summary
+    std::mutex stepLock;  // a step of both clocks
     const std::function<void(const std::string&)>* out = nullptr;
     AgentTraceSummary summary;
     std::set<u32> agents;
@@ -55,16 +57,19 @@ struct Trace {
     ServerPeer* peer = nullptr;
     HArchive archive = nullptr;
     EventContext* context = nullptr;
-    u32 endMs = 0;
+    u32 runMs = 0;
+    u32 endMs = ~0u;
     u32 startMs = 0;  // the context's clock at its start
     std::atomic<u32> nowMs{0};
     std::atomic<u32> seenMs{0};  // the platform clock the context last saw
     std::atomic<u32> serverTime{0};
     std::atomic<bool> created{false};
     std::atomic<bool> mapReady{false};
+    std::atomic<bool> prepared{false};  // the map loaded
     std::atomic<bool> failed{false};
     std::atomic<bool> done{false};
-    u32 nextLineMs = 0;
+    bool linesStarted = false;
+    u32 lastServerTime = 0;
     bool resumeSaved = false;
     bool ended = false;
 };
@@ -133,6 +138,8 @@ void OnLog(int severity, const wchar* text) {
             std::lock_guard<std::mutex> lock(s_trace->lock);
             s_trace->summary.mapReady = true;
         }
+        // The run's time is the simulation's, from the server's start on.
+        s_trace->endMs = s_trace->nowMs + s_trace->runMs;
         s_trace->mapReady = true;
     }
 }
@@ -153,6 +160,10 @@ void PrepareMap(const MissionUiMapPrepare& prepare) {
     MapGetRect(&rect);
     AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
     *prepare.result = 1;
+    {
+        std::lock_guard<std::mutex> lock(s_trace->stepLock);
+        s_trace->prepared = true;
+    }
     Say("road: map " + std::to_string(prepare.mapId) + " prepared (" + (loaded ? "loaded" : "default map") +
         ", rect " + OneDecimal(rect.x0) + " " + OneDecimal(rect.y0) + " " + OneDecimal(rect.x1) + " " +
         OneDecimal(rect.y1) + ")");
@@ -241,11 +252,16 @@ void OnTick(const EventInfo*, const void* data) {
         s_trace->resumeSaved = true;
         Say("road: resume record saved (file " + std::to_string(MISSION_RESUME_FILE_ID) + ")");
     }
-    if (s_trace->mapReady && now >= s_trace->nextLineMs) {
+    // The agents once in the map, then at each of the server's ticks: the
+    // steps are laid on its ticks, so each line sees the same world every run.
+    const u32 serverTime = AgentGetTime();
+    if (s_trace->mapReady && (!s_trace->linesStarted || (serverTime != s_trace->lastServerTime &&
+                                                         (serverTime - SERVER_PEER_START_TIME) % AGENT_TRACE_LINE_MS == 0))) {
+        s_trace->linesStarted = true;
         AgentLines();
-        s_trace->nextLineMs = now - now % AGENT_TRACE_LINE_MS + AGENT_TRACE_LINE_MS;
     }
-    s_trace->serverTime = AgentGetTime();
+    s_trace->lastServerTime = serverTime;
+    s_trace->serverTime = serverTime;
     if (now >= s_trace->endMs || s_trace->failed)
         EndRun();
     s_trace->seenMs = ExeTimeGetMs();
@@ -333,7 +349,11 @@ void StepClock() {
     size_t peerSeen = 0;
     const u32 mapId = s_trace->map->id;
     u32 target = ExeTimeGetMs();
-    const auto step = [&](u32 ms) {
+    // A step is whole on both clocks before the map's load may end.
+    const auto step = [&](u32 ms, bool afterLoad) {
+        std::lock_guard<std::mutex> lock(s_trace->stepLock);
+        if (s_trace->prepared && !afterLoad)
+            return;
         s_trace->peer->Step(ms);
         ExeTimeTestStep(ms);
         target = ExeTimeGetMs();
@@ -343,18 +363,30 @@ void StepClock() {
     // processor): a step the context has not seen soon is followed by
     // another of a millisecond.
     while (!s_trace->done && !s_trace->mapReady) {
-        if (!WaitUntil(ROAD_NUDGE_MS, [&] { return s_trace->seenMs >= target || s_trace->mapReady; }))
-            step(1);
-        else if (!s_trace->mapReady)
-            step(AGENT_TRACE_STEP_MS);
         PeerLines(&peerSeen);
+        // Once the map is loaded the clock waits for the client's ready and
+        // the server's start, which carries the server's clock: so the
+        // client's clock stands as far from the server's every run.
+        if (s_trace->prepared) {
+            if (WaitUntil(READY_WAIT_MS, [] { return s_trace->mapReady.load(); }))
+                break;
+            step(1, true);
+            continue;
+        }
+        if (!WaitUntil(ROAD_NUDGE_MS, [&] { return s_trace->seenMs >= target || s_trace->mapReady; }))
+            step(1, false);
+        else if (!s_trace->mapReady)
+            step(AGENT_TRACE_STEP_MS, false);
         if (s_trace->peer->NowMs() > ROAD_LIMIT_MS && !s_trace->failed) {
             Say("road: the client did not reach map ready");
             s_trace->failed = true;
         }
     }
-    // In the map: each step once the context has seen the last, and the
-    // server's ticks taken before the client's clock moves past them.
+    // In the map: the clock moves on by a millisecond up to the server's
+    // first tick, then by whole steps, which land on its ticks; each step
+    // once the context has seen the last, the server's ticks taken before the
+    // client's clock moves past them.
+    u32 stepMs = 1;
     while (!s_trace->done) {
         if (!WaitUntil(STEP_WAIT_MS, [&] { return s_trace->seenMs >= target; }) && !s_trace->done &&
             !s_trace->failed) {
@@ -364,10 +396,12 @@ void StepClock() {
         if (s_trace->done)
             break;
         PeerLines(&peerSeen);
-        s_trace->peer->Step(AGENT_TRACE_STEP_MS);
+        s_trace->peer->Step(stepMs);
         const u32 serverTime = s_trace->peer->ServerTime(mapId);
+        if (serverTime != SERVER_PEER_START_TIME)
+            stepMs = AGENT_TRACE_STEP_MS;
         WaitUntil(STEP_WAIT_MS, [&] { return s_trace->serverTime == serverTime; });
-        ExeTimeTestStep(AGENT_TRACE_STEP_MS);
+        ExeTimeTestStep(stepMs);
         target = ExeTimeGetMs();
         EventWake(s_trace->context, target);
     }
@@ -421,7 +455,7 @@ int AgentTraceRun(const AgentTraceOptions& options, const std::function<void(con
     s_trace = &trace;
     trace.out = &out;
     trace.map = &world->maps.front();
-    trace.endMs = options.ms;
+    trace.runMs = options.ms;
     std::string folder = (std::filesystem::temp_directory_path() / "OvAgentTraceXXXXXX").string();
     if (!mkdtemp(folder.data())) {
         out("cannot make a temporary folder");
