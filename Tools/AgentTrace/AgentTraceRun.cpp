@@ -368,7 +368,10 @@ void StepClock() {
         // the server's start, which carries the server's clock: so the
         // client's clock stands as far from the server's every run.
         if (s_trace->prepared) {
-            if (WaitUntil(READY_WAIT_MS, [] { return s_trace->mapReady.load(); }))
+            if (WaitUntil(READY_WAIT_MS, [&] {
+                    PeerLines(&peerSeen);
+                    return s_trace->mapReady.load();
+                }))
                 break;
             step(1, true);
             continue;
