@@ -21,7 +21,6 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
-#include "Base/Rtl/RtlTime.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/FrameMsg.h"
@@ -37,13 +36,15 @@
 
 namespace {
 
-// How long (real time) the client may take over the road before the clock
-// moves, and over one step: bounds for a client that stopped, not timings.
+// Real time: how long a step may stay unseen on the road before the clock is
+// nudged, how long the client may take from the map's load to map ready
+// before it is, and the bound on a step in the map (a client that stopped,
+// not a timing).
 constexpr int ROAD_NUDGE_MS = 2;
 constexpr int READY_WAIT_MS = 500;
 // The road's bound on the clock: far past any time-out of the client's.
 constexpr u32 ROAD_LIMIT_MS = 120000;
-constexpr int STEP_WAIT_MS = 5000;
+constexpr int STEP_WAIT_MS = 20000;
 constexpr const char* OUT_OF_SYNC = "position out of sync with server";
 constexpr const char* MISSION_PREFIX = "MissionCli: ";
 
@@ -59,8 +60,7 @@ struct Trace {
     EventContext* context = nullptr;
     u32 runMs = 0;
     u32 endMs = ~0u;
-    u32 startMs = 0;  // the context's clock at its start
-    std::atomic<u32> nowMs{0};
+    std::atomic<u32> startMs{0};  // the platform clock at the context's start
     std::atomic<u32> seenMs{0};  // the platform clock the context last saw
     std::atomic<u32> serverTime{0};
     std::atomic<bool> created{false};
@@ -76,15 +76,22 @@ struct Trace {
 
 Trace* s_trace;
 
-void Say(const std::string& text) {
-    std::lock_guard<std::mutex> lock(s_trace->lock);
-    (*s_trace->out)("t=" + std::to_string(s_trace->nowMs.load()) + " " + text);
+// The trace's time: the clock since the context started.
+u32 NowMs() {
+    return ExeTimeGetMs() - s_trace->startMs;
 }
 
+void Say(const std::string& text) {
+    std::lock_guard<std::mutex> lock(s_trace->lock);
+    (*s_trace->out)("t=" + std::to_string(NowMs()) + " " + text);
+}
+
+// Log lines may carry what the server sent: no control character reaches
+// the terminal.
 std::string Narrow(const wchar* text) {
     std::string out;
     for (; *text; ++text)
-        out += *text < 0x80 ? char(*text) : '?';
+        out += *text >= 0x20 && *text < 0x7F ? char(*text) : '?';
     return out;
 }
 
@@ -139,7 +146,7 @@ void OnLog(int severity, const wchar* text) {
             s_trace->summary.mapReady = true;
         }
         // The run's time is the simulation's, from the server's start on.
-        s_trace->endMs = s_trace->nowMs + s_trace->runMs;
+        s_trace->endMs = NowMs() + s_trace->runMs;
         s_trace->mapReady = true;
     }
 }
@@ -206,9 +213,11 @@ void AgentLines() {
         const float speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
         bool npc = false;
         float off = 0.0f;
+        const char* role = id == s_trace->map->playerAgent ? " player" : " other";
         for (const DemoWorldNpc& walker : s_trace->map->npcs) {
             if (walker.agent == id) {
                 npc = true;
+                role = " npc";
                 off = AgentTraceRouteDistance(walker.route, pos.x, pos.y);
             }
         }
@@ -221,7 +230,7 @@ void AgentLines() {
             if (npc && off > summary.npcFarthest)
                 summary.npcFarthest = off;
         }
-        Say("agent " + std::to_string(id) + " kind " + std::to_string(kind) + (npc ? " npc" : " player") + " at " +
+        Say("agent " + std::to_string(id) + " kind " + std::to_string(kind) + role + " at " +
             OneDecimal(pos.x) + " " + OneDecimal(pos.y) +
             (speed > 0.0f ? " moving speed " + OneDecimal(speed) : std::string(" standing")));
     }
@@ -242,11 +251,12 @@ void EndRun() {
 }
 
 void OnTick(const EventInfo*, const void* data) {
-    const u32 now = TimeGetMs() - s_trace->startMs;
-    s_trace->nowMs = now;
+    if (s_trace->ended)
+        return;
+    const u32 now = NowMs();
     // What the client gathered goes out once a pass, as in the game.
     NetGameClientFlush();
-    if (!s_trace->ended && data)
+    if (data)
         AgentUpdate((i32) * (const u32*)data);
     if (!s_trace->resumeSaved && s_trace->mapReady && FileIdExists(nullptr, MISSION_RESUME_FILE_ID, 0)) {
         s_trace->resumeSaved = true;
@@ -290,7 +300,7 @@ void Pulse(const EventInfo*, const void*) {
 
 void Create(const EventInfo*, const void*) {
     EventSetFrameRate(0);
-    s_trace->startMs = TimeGetMs();
+    s_trace->startMs = ExeTimeGetMs();
     EventRegisterHandler(EVENT_TICK, OnTick, 0);
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
     Pulse(nullptr, nullptr);
@@ -472,6 +482,7 @@ int AgentTraceRun(const AgentTraceOptions& options, const std::function<void(con
     LogAddHandler(OnLog);
     ExeInitialize();
     ExeTimeTestSetManual(true);
+    trace.startMs = ExeTimeGetMs();
     ServerPeerScript script;
     script.world = world;
     script.steppedClock = true;
@@ -493,7 +504,7 @@ int AgentTraceRun(const AgentTraceOptions& options, const std::function<void(con
     {
         std::lock_guard<std::mutex> lock(trace.lock);
         const AgentTraceSummary& s = trace.summary;
-        out("t=" + std::to_string(trace.nowMs.load()) + " summary: agents " + std::to_string(s.agentsSeen) +
+        out("t=" + std::to_string(NowMs()) + " summary: agents " + std::to_string(s.agentsSeen) +
             ", agent lines " + std::to_string(s.agentLines) + ", npc farthest from its route " +
             OneDecimal(s.npcFarthest) + ", ready " + (s.readySent ? "sent" : "not sent") + ", map " +
             (s.mapReady ? "ready" : "not ready") + ", errors logged " + std::to_string(s.errorsLogged) +

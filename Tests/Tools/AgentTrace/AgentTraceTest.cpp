@@ -25,7 +25,7 @@ const char* const WORLD = OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt";
 constexpr u32 RUN_MS = 4000;
 constexpr float ROUTE_SLACK = 25.0f;
 
-// One agent line: "t=<ms> agent <id> kind <k> npc|player at <x> <y> ...".
+// One agent line: "t=<ms> agent <id> kind <k> npc|player|other at <x> <y> ...".
 struct AgentLine {
     u32 id;
     bool npc;
