@@ -240,6 +240,24 @@ TEST(AgentTrace, AWorldThatDoesNotParseExitsWith1AndSaysWhy) {
     std::remove(path.c_str());
 }
 
+// A world whose first map is none the map writer makes has nothing to load:
+// it is named, and nothing runs.
+TEST(AgentTrace, AWorldWithoutADemoMapExitsWith1) {
+    const std::string path = ::testing::TempDir() + "/AgentTraceOtherMap.txt";
+    std::ofstream(path) << "map = 1 file 0x20009 spawn 0 0 facing 0 district 1\n"
+                           "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 100 0\n";
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(path, &world, &error)) << error;
+    std::vector<std::string> lines;
+    AgentTraceOptions options;
+    options.worldPath = path;
+    EXPECT_EQ(AgentTraceRun(options, [&](const std::string& line) { lines.push_back(line); }, nullptr),
+              AGENT_TRACE_EXIT_FAILED);
+    EXPECT_EQ(lines, std::vector<std::string>{"no demo map has file 0x20009"});
+    std::remove(path.c_str());
+}
+
 TEST(AgentTrace, RouteDistanceCoversTheWayBackToTheFirstPoint) {
     const std::vector<DemoWorldPoint> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     const std::vector<DemoWorldPoint> line = {{0, 0}, {100, 0}};
