@@ -324,7 +324,7 @@ run() { # without a server option, against the loopback auth and game server and
 
 # The tool programs that docs/TOOLS.md shows how to use, and the data set's sounds its sound
 # player examples play (made with the data set's writer).
-tool_programs=(OvModelWrite OvModelView OvMapWrite OvMapView OvSoundPlay OvDataSet)
+tool_programs=(OvModelWrite OvModelView OvMapWrite OvMapView OvSoundPlay OvAgentTrace OvDataSet)
 # Built with the tests: only in a tree configured with them.
 test_tool_programs=(OvCtlGallery OvGmGallery)
 

@@ -16,6 +16,7 @@ constexpr u32 CAPTURE_DIMS[2] = {640, 480};
 const wchar CAPTURE_DIR[] = u"Capture";
 
 bool s_initialized;
+bool s_headless;
 float s_rawElapsed;
 float s_smoothedElapsed;
 float s_average;
@@ -243,7 +244,19 @@ void FrameSystemInit(HGrDevice device) {
     s_initialized = true;
 }
 
+void FrameSystemInitHeadless() {
+    ASSERTMSG(!s_initialized && !s_headless, "!s_initialized && !s_headless");
+    FrameCreateRoot();
+    s_headless = true;
+}
+
 void FrameSystemShutdown() {
+    if (s_headless) {
+        FrameFreeRoot();
+        FrameBroadcastShutdown();
+        s_headless = false;
+        return;
+    }
     if (!s_initialized)
         return;
     FrameFreeRoot();

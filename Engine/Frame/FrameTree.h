@@ -123,4 +123,8 @@ using HGrDevice = HandleRec*;
 // Once, on the game context's thread, after the graphics device exists; it
 // registers the frame system's event handlers on the current event context.
 void FrameSystemInit(HGrDevice device);
+// For a program with no window that only hears broadcasts (a headless
+// tool): the root alone, with no device, input or drawing.
+void FrameSystemInitHeadless();
+// Ends either start-up.
 void FrameSystemShutdown();

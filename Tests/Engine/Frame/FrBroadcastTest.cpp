@@ -225,5 +225,38 @@ TEST_F(FrBroadcast, ChurnInsideHandlers) {
     Take();
 }
 
+// A headless tool's frame tree: the root alone, whose frames hear
+// broadcasts; its end drops them, and it starts again.
+u32 s_heard;
+
+int HeadlessProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == UI_MSG) {
+        ++s_heard;
+        *(u32*)out = *(const u32*)msg + 1;
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+TEST(FrHeadless, FramesHearBroadcastsWithoutADeviceUntilTheEnd) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s_heard = 0;
+        FrameSystemInitHeadless();
+        const FrameId frame = FrameCreate(0, 0, 0, HeadlessProc, nullptr, nullptr);
+        ASSERT_TRUE(FrameIsValid(frame));
+        FrameRegisterMessage(frame, UI_MSG);
+        const u32 sent = 41;
+        u32 answer = 0;
+        FrameBroadcastMessage(UI_MSG, &sent, &answer);
+        EXPECT_EQ(s_heard, 1u);
+        EXPECT_EQ(answer, 42u);
+        FrameSystemShutdown();
+        EXPECT_FALSE(FrameIsValid(frame));
+        FrameBroadcastMessage(UI_MSG, &sent, &answer);
+        EXPECT_EQ(s_heard, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace frtest

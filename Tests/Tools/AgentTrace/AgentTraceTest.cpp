@@ -1,0 +1,282 @@
+// The agent trace against the loopback server's road on the demo world: the
+// server sees the ready, the client reaches map ready with nothing logged as
+// an error, every NPC stays near the route the server walks it on at every
+// tick, and two runs print the same agent lines. A run quits the process's
+// event loop, so each runs in a child of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Event/EvtScenario.h"
+#include "Tools/AgentTrace/AgentTrace.h"
+#include "Tools/DemoWorld/DemoWorld.h"
+
+namespace {
+
+const char* const WORLD = OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt";
+constexpr u32 RUN_MS = 4000;
+constexpr float ROUTE_SLACK = 25.0f;
+
+// One agent line: "t=<ms> agent <id> kind <k> npc|player|other at <x> <y> ...".
+struct AgentLine {
+    u32 id;
+    bool npc;
+    float x, y;
+};
+
+bool ParseAgentLine(const std::string& line, AgentLine* out) {
+    std::istringstream in(line);
+    std::string time, word, kindWord, role, at;
+    u32 kind;
+    if (!(in >> time >> word) || word != "agent")
+        return false;
+    if (!(in >> out->id >> kindWord >> kind >> role >> at >> out->x >> out->y) || at != "at")
+        return false;
+    out->npc = role == "npc";
+    return true;
+}
+
+// The distance from a point to the route as the server walks it, out to the
+// last point and back to the first: the segments between neighbours, the
+// last point's to the first included.
+float DistanceToRoute(const std::vector<DemoWorldPoint>& route, float x, float y) {
+    float best = INFINITY;
+    for (size_t i = 0; i < route.size(); ++i) {
+        const DemoWorldPoint a = route[i], b = route[(i + 1) % route.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double length2 = dx * dx + dy * dy;
+        const double t = length2 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+        best = std::min(best, (float)std::hypot(a.x + t * dx - x, a.y + t * dy - y));
+    }
+    return best;
+}
+
+std::vector<std::string> s_lines;
+AgentTraceSummary s_summary;
+
+int Trace(u32 ms) {
+    AgentTraceOptions options;
+    options.worldPath = WORLD;
+    options.ms = ms;
+    return AgentTraceRun(options, [](const std::string& line) { s_lines.push_back(line); }, &s_summary);
+}
+
+bool Has(const std::string& part) {
+    for (const std::string& line : s_lines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+void PrintLines() {
+    for (const std::string& line : s_lines)
+        std::fprintf(stderr, "  %s\n", line.c_str());
+}
+
+void RoadAndRoutes() {
+    DemoWorld world;
+    std::string error;
+    CHECK(DemoWorldRead(WORLD, &world, &error));
+    const DemoWorldMap& map = world.maps.front();
+    CHECK(Trace(RUN_MS) == AGENT_TRACE_EXIT_OK);
+
+    // The server saw the ready; the client reached map ready and kept its
+    // resume record.
+    CHECK(Has("road: server got 0x91 (ready)"));
+    CHECK(Has("road: map " + std::to_string(map.id) + " ready"));
+    CHECK(Has("road: resume record saved"));
+    CHECK(s_summary.readySent && s_summary.mapReady);
+    // Nothing logged as an error, and no position check failed.
+    CHECK(!Has("log: "));
+    CHECK(!Has("position out of sync with server"));
+    CHECK(s_summary.errorsLogged == 0 && s_summary.outOfSync == 0);
+
+    // Every NPC of the map on a line at each tick (the first in the map and
+    // one for each 250 ms after), within 25 units of its route, and some of
+    // them walked.
+    std::map<u32, u32> linesOf;
+    u32 moved = 0;
+    for (const std::string& line : s_lines) {
+        AgentLine agent;
+        if (!ParseAgentLine(line, &agent))
+            continue;
+        ++linesOf[agent.id];
+        if (!agent.npc)
+            continue;
+        const auto npc = std::find_if(map.npcs.begin(), map.npcs.end(),
+                                      [&](const DemoWorldNpc& n) { return n.agent == agent.id; });
+        CHECK(npc != map.npcs.end());
+        if (npc == map.npcs.end())
+            continue;
+        const float off = DistanceToRoute(npc->route, agent.x, agent.y);
+        if (off > ROUTE_SLACK) {
+            std::fprintf(stderr, "%.1f from its route: %s\n", (double)off, line.c_str());
+            g_scenarioFailed = true;
+        }
+        moved += agent.x != npc->route[0].x || agent.y != npc->route[0].y;
+    }
+    const u32 ticks = RUN_MS / AGENT_TRACE_LINE_MS;
+    for (const DemoWorldNpc& npc : map.npcs)
+        CHECK(linesOf[npc.agent] >= ticks);
+    CHECK(linesOf[map.playerAgent] >= ticks);
+    CHECK(moved > 0);
+    CHECK(s_summary.agentsSeen == map.npcs.size() + 1);
+    CHECK(s_summary.npcFarthest <= ROUTE_SLACK);
+    if (g_scenarioFailed)
+        PrintLines();
+}
+
+TEST(AgentTrace, TheDemoWorldsRoadReachesMapReadyWithItsNpcsOnTheirRoutes) {
+    EXPECT_SCENARIO_CHILD(120, RoadAndRoutes());
+}
+
+// The agent lines of a run, without their times, to a file.
+void AgentLinesTo(const std::string& path) {
+    CHECK(Trace(2000) == AGENT_TRACE_EXIT_OK);
+    std::ofstream out(path);
+    for (const std::string& line : s_lines) {
+        const size_t agent = line.find(" agent ");
+        if (agent != std::string::npos)
+            out << line.substr(agent + 1) << "\n";
+    }
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The clock is stepped on the server's ticks: however long the road took,
+// the agents stand and walk alike in every run.
+TEST(AgentTrace, TwoRunsPrintTheSameAgentLines) {
+    const std::string folder = ::testing::TempDir();
+    const std::string first = folder + "/AgentTraceFirst.txt", second = folder + "/AgentTraceSecond.txt";
+    EXPECT_SCENARIO_CHILD(120, AgentLinesTo(first));
+    EXPECT_SCENARIO_CHILD(120, AgentLinesTo(second));
+    const std::string a = ReadWhole(first), b = ReadWhole(second);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+TEST(AgentTrace, BadArgumentsGiveTheUsageAndExitCode2) {
+    const std::vector<std::vector<const char*>> cases = {
+        {},
+        {"-world"},
+        {"-ms", "100"},
+        {"-world", ""},
+        {"-world", "w", "-ms", "0"},
+        {"-world", "w", "-ms", "-5"},
+        {"-world", "w", "-ms", "12x"},
+        {"-world", "w", "-ms", "3600001"},
+        {"-world", "w", "-ms", "99999999999999999999"},
+        {"-world", "w", "-world", "v"},
+        {"-world", "w", "-ms", "5", "-ms", "6"},
+        {"-world", "w", "-fast", "1"},
+        {"w"},
+    };
+    for (const auto& args : cases) {
+        std::vector<const char*> argv = {"OvAgentTrace"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string text;
+        for (const char* arg : args)
+            text += std::string(" '") + arg + "'";
+        SCOPED_TRACE(text);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(AgentTraceMain((int)argv.size(), argv.data()), AGENT_TRACE_EXIT_USAGE);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(AGENT_TRACE_USAGE), std::string::npos) << err;
+    }
+}
+
+TEST(AgentTrace, ArgumentsInEitherOrderWithTheDefaultTime) {
+    const struct {
+        std::vector<const char*> args;
+        u32 ms;
+    } cases[] = {
+        {{"-world", "w.txt"}, AGENT_TRACE_DEFAULT_MS},
+        {{"-ms", "1", "-world", "w.txt"}, 1},
+        {{"-world", "w.txt", "-ms", "3600000"}, AGENT_TRACE_MAX_MS},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"OvAgentTrace"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        AgentTraceOptions options;
+        std::string error;
+        ASSERT_TRUE(AgentTraceParseArgs((int)argv.size(), argv.data(), &options, &error)) << error;
+        EXPECT_EQ(options.worldPath, "w.txt");
+        EXPECT_EQ(options.ms, c.ms);
+    }
+}
+
+// A world that does not parse is named with the parser's error, and nothing runs.
+TEST(AgentTrace, AWorldThatDoesNotParseExitsWith1AndSaysWhy) {
+    const std::string path = ::testing::TempDir() + "/AgentTraceBadWorld.txt";
+    std::ofstream(path) << "map = 1 file\n";
+    for (const std::string& worldPath : {path, std::string("/nonexistent/World.txt")}) {
+        SCOPED_TRACE(worldPath);
+        std::string expected;
+        DemoWorld world;
+        ASSERT_FALSE(DemoWorldRead(worldPath, &world, &expected));
+        std::vector<std::string> lines;
+        AgentTraceSummary summary;
+        AgentTraceOptions options;
+        options.worldPath = worldPath;
+        EXPECT_EQ(AgentTraceRun(options, [&](const std::string& line) { lines.push_back(line); }, &summary),
+                  AGENT_TRACE_EXIT_FAILED);
+        EXPECT_EQ(lines, std::vector<std::string>{expected});
+    }
+    std::remove(path.c_str());
+}
+
+// A world whose first map is none the map writer makes has nothing to load:
+// it is named, and nothing runs.
+TEST(AgentTrace, AWorldWithoutADemoMapExitsWith1) {
+    const std::string path = ::testing::TempDir() + "/AgentTraceOtherMap.txt";
+    std::ofstream(path) << "map = 1 file 0x20009 spawn 0 0 facing 0 district 1\n"
+                           "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 100 0\n";
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(path, &world, &error)) << error;
+    std::vector<std::string> lines;
+    AgentTraceOptions options;
+    options.worldPath = path;
+    EXPECT_EQ(AgentTraceRun(options, [&](const std::string& line) { lines.push_back(line); }, nullptr),
+              AGENT_TRACE_EXIT_FAILED);
+    EXPECT_EQ(lines, std::vector<std::string>{"no demo map has file 0x20009"});
+    std::remove(path.c_str());
+}
+
+TEST(AgentTrace, RouteDistanceCoversTheWayBackToTheFirstPoint) {
+    const std::vector<DemoWorldPoint> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const std::vector<DemoWorldPoint> line = {{0, 0}, {100, 0}};
+    const struct {
+        const std::vector<DemoWorldPoint>* route;
+        float x, y, distance;
+    } cases[] = {
+        {&square, 50, 0, 0},      // on the first leg
+        {&square, 0, 50, 0},      // on the way back from the last point to the first
+        {&square, -10, 50, 10},   // beside it
+        {&square, 50, 50, 50},    // the middle, 50 from every side
+        {&square, -30, -40, 50},  // past a corner: from the corner
+        {&line, 50, 25, 25},      // out and back on one segment
+        {&line, 130, 40, 50},     // past its end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        EXPECT_NEAR(AgentTraceRouteDistance(*c.route, c.x, c.y), c.distance, 1e-4f);
+    }
+}
+
+}  // namespace
