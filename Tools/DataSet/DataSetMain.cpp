@@ -1,6 +1,8 @@
 // OvDataSet: writes the synthetic data set of the loopback file server.
-// Arguments: <folder> [-files N] [-seed N] [-manifest M], where -manifest
-// adds a small file for each base id of built-in download manifest M. The
+// Arguments: <folder> [-files N] [-seed N] [-manifest M] [-no-maps], where
+// -manifest adds a small file for each base id of built-in download manifest
+// M, and -no-maps leaves out the demo maps and the files they name (whose
+// expansion is most of what a client's first download costs). The
 // string files of language 0 and the licence text are always there, and the
 // program has the file
 // id that the client of this build takes as its own, so that it is not
@@ -22,7 +24,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: OvDataSet <folder> [-files N] [-seed N] [-manifest M]\n");
+    std::fprintf(stderr, "usage: OvDataSet <folder> [-files N] [-seed N] [-manifest M] [-no-maps]\n");
     return 2;
 }
 
@@ -46,11 +48,19 @@ int main(int argc, char** argv) {
     DataSetAddLicenceFile(&options);
     DataSetAddUiFiles(&options);
     DataSetAddSceneFiles(&options);
-    DataSetAddMapFiles(&options);
+    bool maps = true;
+    for (int i = 2; i < argc; ++i)
+        maps = maps && std::strcmp(argv[i], "-no-maps") != 0;
+    if (maps)
+        DataSetAddMapFiles(&options);
     DataSetAddSoundFiles(&options);
     // Before the manifests: a manifest that lists a string file too keeps its texts.
     DataSetAddStringFiles(&options);
     for (int i = 2; i < argc; i += 2) {
+        if (!std::strcmp(argv[i], "-no-maps")) {
+            --i;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage();
         u32 value = 0;

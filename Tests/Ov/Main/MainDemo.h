@@ -239,12 +239,13 @@ protected:
     }
     // The X server and the file server, and the settings; a test that needs
     // no window calls it only when it does.
-    void StartDisplayAndFiles() {
+    void StartDisplayAndFiles(bool world = false) {
         std::string why;
         if (!m_x.Start(&why))
             GTEST_SKIP() << why;
-        // The base manifest brings the UI's forms and art.
-        const std::string dataSet = TestDataSet(true);
+        // The base manifest brings the UI's forms and art, and the demo maps
+        // when the test enters the world.
+        const std::string dataSet = TestDataSet(world ? TestData::WORLD : TestData::BASE);
         ASSERT_FALSE(dataSet.empty());
         m_files = std::make_unique<FileServerProcess>(dataSet, m_dir + "/files.txt");
         ASSERT_FALSE(m_files->Address().empty());

@@ -42,8 +42,8 @@ protected:
     }
     // The program as the demo starts it: recorded as the installed program,
     // trusting the portal's test CA, logging in with the account.
-    void StartDisplay() {
-        StartDisplayAndFiles();
+    void StartDisplay(bool world = false) {
+        StartDisplayAndFiles(world);
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(WriteDemoSettings(m_dir + "/config/Orvane/Settings", m_program, BuiltPath("PortalCerts/ca.pem")));
@@ -187,7 +187,7 @@ TEST_F(MainDemoState, AMadeCharacterAndTheAgreementSurviveARestart) {
 // client logs no error (no agent out of step with the server, no agent
 // message dropped) beyond the sound device's.
 TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
-    StartDisplay();
+    StartDisplay(true);
     if (IsSkipped() || HasFatalFailure())
         return;
     XClient x;

@@ -278,25 +278,32 @@ public:
 };
 
 // A data set this build's OvDataSet wrote, for the loopback file server: the
-// whole one, or the one of the base manifest (the UI's forms and art). The
+// whole one, or the one of the base manifest (the UI's forms and art), both
+// without the demo maps, whose expansion would double every first download;
+// or the base manifest's with the maps, for a run that enters the world. The
 // file server only reads it, so a test run writes each once for every case
 // (the OvDataSets test, named by OV_TEST_DATA_SETS); a binary run by hand
 // writes each once into its private folder.
-inline std::string TestDataSet(bool baseManifest) {
+enum class TestData { FULL, BASE, WORLD };
+inline std::string TestDataSet(TestData which) {
     const char* const shared = std::getenv("OV_TEST_DATA_SETS");
     const bool written = shared && *shared;
-    const std::string path =
-        (written ? shared : std::getenv("OV_TEST_ROOT")) + std::string(baseManifest ? "/Base" : "/Full");
+    const char* const name = which == TestData::FULL ? "/Full" : which == TestData::BASE ? "/Base" : "/World";
+    const std::string path = (written ? shared : std::getenv("OV_TEST_ROOT")) + std::string(name);
     if (FileExists(path + ".done"))
         return path;
     if (written)
         return std::string();
-    const std::string write =
-        "'" + BuiltPath("OvDataSet") + "' '" + path + "'" + (baseManifest ? " -manifest 0" : "") + " >/dev/null";
+    const char* const args = which == TestData::FULL ? " -no-maps" : which == TestData::BASE ? " -manifest 0 -no-maps"
+                                                                                               : " -manifest 0";
+    const std::string write = "'" + BuiltPath("OvDataSet") + "' '" + path + "'" + args + " >/dev/null";
     if (std::system(write.c_str()) != 0)
         return std::string();
     std::ofstream(path + ".done").put('\n');
     return path;
+}
+inline std::string TestDataSet(bool baseManifest) {
+    return TestDataSet(baseManifest ? TestData::BASE : TestData::FULL);
 }
 
 // A copy of the program in a folder of its own, for the files it writes beside itself.
