@@ -30,7 +30,8 @@ using namespace GcScenario;
 using namespace fr_test;
 using Message = std::vector<uintptr_t>;
 
-u32 s_startMs;  // the context's milliseconds when the clock was frozen
+u32 s_startMs;    // the context's milliseconds when the clock was frozen
+u32 s_steppedMs;  // how far the steps took it since
 
 std::string Quote(const wchar* text) {
     return text ? "\"" + Narrow(text) + "\"" : "null";
@@ -178,14 +179,20 @@ void RunScenario(void (*scenario)()) {
 void FreezeClock() {
     FreezeContextClock();
     OnContext([] { s_startMs = TimeGetMs(); });
+    s_steppedMs = 0;
 }
 
+// Steps to the start plus every step so far: the times the roster shows are
+// the steps', whatever a loaded machine's passes make of a frozen clock.
 void StepClock(u32 ms) {
-    u32 target = 0;
-    OnContext([&] { target = TimeGetMs() + ms; });
-    ExeTimeTestStep(ms);
+    s_steppedMs += ms;
+    const u32 target = s_startMs + s_steppedMs;
+    u32 now = 0;
+    OnContext([&] { now = TimeGetMs(); });
+    if ((i32)(target - now) > 0)
+        ExeTimeTestStep(target - now);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (u32 now = 0; now != target && std::chrono::steady_clock::now() < end;)
+    while (now != target && std::chrono::steady_clock::now() < end)
         OnContext([&] { now = TimeGetMs(); });
 }
 
