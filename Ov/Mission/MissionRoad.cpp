@@ -38,10 +38,6 @@ void (*s_guildReset)();
 void (*s_guildBeginMap)();
 u32 (*s_guildSequence)();
 
-u32 GuildSequence() {
-    return s_guildSequence ? s_guildSequence() : 0;
-}
-
 void SendRecord(const void* record, u32 bytes) {
     if (MsgConn* conn = GcGameGetConn())
         MsgConnSend(conn, bytes, record);
@@ -74,7 +70,7 @@ void ConnectMapServer(MissionCliContext* context, const MissionConnectParams& pa
     FrameBroadcastMessage(MISSION_UI_MAP_LOAD_START, load, nullptr);
     context->gameFlags |= GAME_FLAG_CONNECTING;
     context->connect = params;
-    context->connect.guildSequence = GuildSequence();
+    context->connect.guildSequence = s_guildSequence ? s_guildSequence() : 0;
     EventSetMapId(params.mapId);
     NetGameClientGameConnect(params.gameType, params.mapId, (const u8*)params.address, params.value,
                              context->connect.guildSequence, params.extra);
@@ -109,8 +105,7 @@ void ResetClients(MissionCliContext* context) {
     if (s_charReset)
         s_charReset();
     ItemCliReset();
-    if (s_guildReset)
-        s_guildReset();
+    MissionCliResetGuild();
     TradeCliReset();
     context->playerFlags &= ~PLAYER_FLAG_CONNECTED;
 }
@@ -484,5 +479,4 @@ void MissionCliOnConnectOrder(const u32* record) {
     }
     context->gameFlags |= GAME_FLAG_CONNECT_DEFERRED;
     context->deferred = params;
-    context->deferred.guildSequence = GuildSequence();
 }

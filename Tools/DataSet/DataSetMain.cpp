@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Base/Os/OsInit.h"
 #include "Ov/Const/Const.h"
@@ -45,19 +46,11 @@ int main(int argc, char** argv) {
         return Usage();
     DataSetOptions options;
     options.programFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
-    DataSetAddLicenceFile(&options);
-    DataSetAddUiFiles(&options);
-    DataSetAddSceneFiles(&options);
     bool maps = true;
-    for (int i = 2; i < argc; ++i)
-        maps = maps && std::strcmp(argv[i], "-no-maps") != 0;
-    if (maps)
-        DataSetAddMapFiles(&options);
-    DataSetAddSoundFiles(&options);
-    // Before the manifests: a manifest that lists a string file too keeps its texts.
-    DataSetAddStringFiles(&options);
+    std::vector<u32> manifestIds;
     for (int i = 2; i < argc; i += 2) {
         if (!std::strcmp(argv[i], "-no-maps")) {
+            maps = false;
             --i;
             continue;
         }
@@ -71,11 +64,20 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "-manifest") && Number(argv[i + 1], CONST_MANIFESTS - 1, &value)) {
             u32 count = 0;
             const u32* ids = ConstManifestGet(value, &count);
-            options.extraBaseIds.insert(options.extraBaseIds.end(), ids, ids + count);
+            manifestIds.insert(manifestIds.end(), ids, ids + count);
         } else {
             return Usage();
         }
     }
+    DataSetAddLicenceFile(&options);
+    DataSetAddUiFiles(&options);
+    DataSetAddSceneFiles(&options);
+    if (maps)
+        DataSetAddMapFiles(&options);
+    DataSetAddSoundFiles(&options);
+    // Before the manifests: a manifest that lists a string file too keeps its texts.
+    DataSetAddStringFiles(&options);
+    options.extraBaseIds.insert(options.extraBaseIds.end(), manifestIds.begin(), manifestIds.end());
     const DataSet set = DataSetBuild(options);
     std::string error;
     if (!DataSetWrite(set, argv[1], &error)) {

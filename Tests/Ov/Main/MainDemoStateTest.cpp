@@ -72,6 +72,10 @@ protected:
         args.insert(args.end(), {"-game-host", "127.0.0.2", "0", files.substr(files.rfind(':') + 1)});
         return std::make_unique<PeerProcess>(args, "auth", out);
     }
+    std::unique_ptr<PeerProcess> StartPortal() {
+        return std::make_unique<PeerProcess>(std::vector<std::string>{BuiltPath("OvPortalPeer"), "-account", m_account},
+                                             "portal", m_dir + "/portal.txt");
+    }
     bool Logged(const std::string& said) { return Log().find(said) != std::string::npos; }
     // How often the program entered the UI state.
     int Entered(int state) {
@@ -105,9 +109,9 @@ TEST_F(MainDemoState, AMadeCharacterAndTheAgreementSurviveARestart) {
     const std::string authOut = m_dir + "/auth.txt";
     {
         const auto auth = StartAuth(authOut);
-        PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", m_account}, "portal", m_dir + "/portal.txt");
-        ASSERT_FALSE(auth->Address().empty() || portal.Address().empty());
-        const pid_t pid = Start(auth->Address(), portal.Address());
+        const auto portal = StartPortal();
+        ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
+        const pid_t pid = Start(auth->Address(), portal->Address());
         ASSERT_GT(pid, 0);
         Window window = 0;
         ASSERT_TRUE(TypeLogin(x, &window)) << Log() << ReadFile(m_dir + "/stderr.txt");
@@ -167,9 +171,9 @@ TEST_F(MainDemoState, AMadeCharacterAndTheAgreementSurviveARestart) {
     ASSERT_EQ(0, std::rename((m_dir + "/Ov.log").c_str(), (m_dir + "/Ov1.log").c_str()));
     {
         const auto auth = StartAuth(authOut);
-        PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", m_account}, "portal", m_dir + "/portal.txt");
-        ASSERT_FALSE(auth->Address().empty() || portal.Address().empty());
-        const pid_t pid = Start(auth->Address(), portal.Address());
+        const auto portal = StartPortal();
+        ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
+        const pid_t pid = Start(auth->Address(), portal->Address());
         ASSERT_GT(pid, 0);
         // Nothing but the login: without the agreement accepted the
         // selection would wait behind it.
@@ -194,9 +198,9 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
     ASSERT_TRUE(x.Open());
     const std::string authOut = m_dir + "/auth.txt";
     const auto auth = StartAuth(authOut, true);
-    PeerProcess portal({BuiltPath("OvPortalPeer"), "-account", m_account}, "portal", m_dir + "/portal.txt");
-    ASSERT_FALSE(auth->Address().empty() || portal.Address().empty());
-    const pid_t pid = Start(auth->Address(), portal.Address());
+    const auto portal = StartPortal();
+    ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
+    const pid_t pid = Start(auth->Address(), portal->Address());
     ASSERT_GT(pid, 0);
     Window window = 0;
     ASSERT_TRUE(TypeLogin(x, &window)) << Log() << ReadFile(m_dir + "/stderr.txt");

@@ -38,9 +38,6 @@ namespace {
 
 using namespace GcScenario;
 
-constexpr u32 C2S_LAG_HIGH = 0x0C;
-constexpr u32 C2S_LAG_LOW = 0x0D;
-constexpr u32 C2S_READY = 0x91;
 constexpr u32 C2S_AUTH_PLAY_TARGET = 37;
 constexpr u32 C2S_AUTH_PLAY = 41;
 // The game screen's line of a connect that succeeded.
@@ -167,20 +164,11 @@ void End() {
     NetGameClientShutdown();
 }
 
-// Waits, bounded, until the context's pass has begun after this call: what
-// the last step of the clocks made due has run.
-void NextPass() {
-    u64 first = 0;
-    OnContext([&] { first = s_frames; });
-    for (u64 frames = first; frames < first + 2;)
-        OnContext([&] { frames = s_frames; });
-}
-
 // Freezes the OS clocks; the context's clock holds still once a pass has
 // begun after the freeze.
 void FreezeClocks() {
     ExeTimeTestSetManual(true);
-    NextPass();
+    NextPassNudged();
 }
 
 u32 CountAtPeer(u32 id) {
@@ -250,7 +238,7 @@ void EnterTown() {
     CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
     FreezeClocks();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!ConnectUntilPeerSees(C2S_READY, 1) || !WaitLogged(u"map 1 ready")) {
+    if (!ConnectUntilPeerSees(MISSION_SEND_READY, 1) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
     }
@@ -272,7 +260,7 @@ void MapReady() {
     const ServerPeerSeen seen = s_peer->Seen();
     CHECK(seen.roadMaps == std::vector<u32>{TOWN});
     // The ready is the client's first word on the road, and its only one.
-    CHECK(seen.roadIds == std::vector<u32>{C2S_READY});
+    CHECK(seen.roadIds == std::vector<u32>{MISSION_SEND_READY});
     bool agents = false;
     OnContext([&] {
         CHECK(s_prepared == std::vector<u32>{TOWN});
@@ -297,24 +285,24 @@ void MapReady() {
 void Silence() {
     EnterTown();
     StepClocks(1000, TOWN);
-    CHECK(CountAtPeer(C2S_LAG_HIGH) == 0);
+    CHECK(CountAtPeer(AGENT_MSG_LAG_HIGH) == 0);
     // The last tick came at 750 ms: 1250 ms on, at 2000, the client speaks.
     StepClocks(900, TOWN);
-    CHECK(CountAtPeer(C2S_LAG_HIGH) == 0);
+    CHECK(CountAtPeer(AGENT_MSG_LAG_HIGH) == 0);
     StepClocks(200, TOWN);
-    CHECK(PeerSees(C2S_LAG_HIGH, 1));
+    CHECK(PeerSees(AGENT_MSG_LAG_HIGH, 1));
     StepClocks(850, TOWN);
-    CHECK(CountAtPeer(C2S_LAG_LOW) == 0);
+    CHECK(CountAtPeer(AGENT_MSG_LAG_LOW) == 0);
     // The tick at 3000 carries the 2250 ms since the last.
     StepClocks(100, TOWN);
-    CHECK(PeerSees(C2S_LAG_LOW, 1));
+    CHECK(PeerSees(AGENT_MSG_LAG_LOW, 1));
     StepClocks(2000, TOWN);
     OnContext([] { NetGameClientFlush(); });
     const std::vector<u32> ids = s_peer->Seen().roadIds;
     std::vector<u32> lags;
     std::copy_if(ids.begin(), ids.end(), std::back_inserter(lags),
-                 [](u32 id) { return id == C2S_LAG_HIGH || id == C2S_LAG_LOW; });
-    CHECK(lags == (std::vector<u32>{C2S_LAG_HIGH, C2S_LAG_LOW}));
+                 [](u32 id) { return id == AGENT_MSG_LAG_HIGH || id == AGENT_MSG_LAG_LOW; });
+    CHECK(lags == (std::vector<u32>{AGENT_MSG_LAG_HIGH, AGENT_MSG_LAG_LOW}));
     // The NPCs walked on through the silence and its catch-up as the server has them.
     CHECK(!Logged(u"out of sync with server"));
 }
@@ -326,7 +314,7 @@ void ConnectOrder() {
     EnterTown();
     CHECK(!ResumeFile().empty());
     StepClocks(1000, TOWN);
-    if (!ConnectUntilPeerSees(C2S_READY, 2) || !WaitLogged(u"map 2 ready")) {
+    if (!ConnectUntilPeerSees(MISSION_SEND_READY, 2) || !WaitLogged(u"map 2 ready")) {
         PrintLogs();
         CHECK(!"the harbour is ready");
         return;
@@ -363,7 +351,7 @@ void Restart() {
     for (u64 left = (target - now) / FILE_TIME_PER_MS; left;) {
         const u32 step = (u32)std::min<u64>(left, 60000);
         ExeTimeTestStep(step);
-        NextPass();
+        NextPassNudged();
         left -= step;
     }
     u32 minutes = 0;
@@ -380,7 +368,7 @@ void Restart() {
     const bool valid = s_minutesLater <= 10;
     CHECK(has == valid && resumed == valid);
     if (valid) {
-        CHECK(ConnectUntilPeerSees(C2S_READY, 1));
+        CHECK(ConnectUntilPeerSees(MISSION_SEND_READY, 1));
         CHECK(WaitLogged(u"map 1 ready"));
         OnContext([] { CHECK(MissionCliGetMapId() == TOWN && s_prepared == std::vector<u32>{TOWN}); });
         CheckRecord(ResumeFile());

@@ -44,21 +44,6 @@ bool ParseAgentLine(const std::string& line, AgentLine* out) {
     return true;
 }
 
-// The distance from a point to the route as the server walks it, out to the
-// last point and back to the first: the segments between neighbours, the
-// last point's to the first included.
-float DistanceToRoute(const std::vector<DemoWorldPoint>& route, float x, float y) {
-    float best = INFINITY;
-    for (size_t i = 0; i < route.size(); ++i) {
-        const DemoWorldPoint a = route[i], b = route[(i + 1) % route.size()];
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double length2 = dx * dx + dy * dy;
-        const double t = length2 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-        best = std::min(best, (float)std::hypot(a.x + t * dx - x, a.y + t * dy - y));
-    }
-    return best;
-}
-
 std::vector<std::string> s_lines;
 AgentTraceSummary s_summary;
 
@@ -116,7 +101,7 @@ void RoadAndRoutes() {
         CHECK(npc != map.npcs.end());
         if (npc == map.npcs.end())
             continue;
-        const float off = DistanceToRoute(npc->route, agent.x, agent.y);
+        const float off = AgentTraceRouteDistance(npc->route, agent.x, agent.y);
         if (off > ROUTE_SLACK) {
             std::fprintf(stderr, "%.1f from its route: %s\n", (double)off, line.c_str());
             g_scenarioFailed = true;

@@ -24,17 +24,11 @@ inline void CheckGolden(const char* name, std::string (*map)(const std::string&)
     CHECK(GoldenTextMatches(name, text));
 }
 
-// Freezes the OS clocks and waits until the context's clock holds still;
-// returns its milliseconds. A pass that read the clock before the freeze may
-// still be running and advances the clock with its next tick, so the clock
-// holds still only once a pass has begun after the one that ran the first
-// look.
+// Freezes the OS clocks and waits until the context's clock holds still
+// (once a pass has begun after the freeze); returns its milliseconds.
 inline u32 FreezeContextClock() {
     ExeTimeTestSetManual(true);
-    u64 first = 0;
-    OnContext([&] { first = s_frames; });
-    for (u64 frames = first; frames < first + 2;)
-        OnContext([&] { frames = s_frames; });
+    NextPass();
     u32 ms = 0;
     OnContext([&] { ms = TimeGetMs(); });
     return ms;

@@ -93,6 +93,32 @@ inline void OnContext(std::function<void()> fn) {
     CHECK(s_changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [&] { return done.load(); }));
 }
 
+// Waits until a pass of the context has begun after this call: the pass
+// that runs the first look may have read the clock before it.
+inline void NextPass() {
+    u64 first = 0;
+    OnContext([&] { first = s_frames; });
+    for (u64 frames = first; frames < first + 2;)
+        OnContext([&] { frames = s_frames; });
+}
+
+// The same on frozen clocks that were just frozen or moved: a wake may be
+// due a millisecond ahead of the context's clock, so the clocks move on a
+// millisecond at a time until a pass has run.
+inline void NextPassNudged() {
+    std::atomic<bool> passed{false};
+    std::thread nudge([&] {
+        while (!passed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!passed)
+                ExeTimeTestStep(1);
+        }
+    });
+    NextPass();
+    passed = true;
+    nudge.join();
+}
+
 // Waits until pred holds, flushing the client's queue between looks.
 template <class Pred>
 bool WaitFor(Pred pred) {
