@@ -211,3 +211,36 @@ wchar* TextAppendCodedTo(TGrowArray<wchar>* buffer, CodedString codedString) {
 wchar* TextAppendIdTo(TGrowArray<wchar>* buffer, TextId textId) {
     return TextAppendCodedTo(buffer, TextFromId(textId));
 }
+
+CodedString TextFormatV(TextId textId, va_list params) {
+    std::u16string& text = Scratch();
+    text = TextFromId(textId);
+    va_list copy;
+    va_copy(copy, params);
+    AppendParams(&text, copy);
+    va_end(copy);
+    return text.c_str();
+}
+
+// The buffer forms: TextFormat's form in place of or after the content.
+wchar* TextAppendFormatTo(TGrowArray<wchar>* buffer, TextId textId, ...) {
+    va_list params;
+    va_start(params, textId);
+    CodedString coded = TextFormatV(textId, params);
+    va_end(params);
+    return TextAppendCodedTo(buffer, coded);
+}
+
+wchar* TextFormatTo(TGrowArray<wchar>* buffer, TextId textId, ...) {
+    buffer->Shrink(0);
+    va_list params;
+    va_start(params, textId);
+    CodedString coded = TextFormatV(textId, params);
+    va_end(params);
+    return TextAppendCodedTo(buffer, coded);
+}
+
+wchar* TextFromIdTo(TGrowArray<wchar>* buffer, TextId textId) {
+    buffer->Shrink(0);
+    return TextAppendIdTo(buffer, textId);
+}

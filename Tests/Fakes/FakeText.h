@@ -1,7 +1,8 @@
 // Fake of the text engine (Engine/Text/Text.h): decodings wait until the test
 // delivers them, in the order they were asked for. TextFromId gives u"\x100"
 // and the id in decimal, TextFormat that and each parameter as "[kind:value]",
-// TextAppendFormat the same after the existing text (each valid until
+// TextAppendFormat the same after the existing text, the buffer forms the
+// same into the buffer (each scratch result valid until
 // TextReleaseBuffers, as the engine's are). A coded string
 // is well formed (TextValidateCoded) when it starts with a unit of 0x100 or
 // more, as the fake's coded strings do. TextResolveParams leaves a coded
