@@ -140,6 +140,15 @@ struct Word {
         }
         return false;
     }
+    // The word two places back in the group, not counting ignored ones.
+    bool TwoBackIs(u32 id) const {
+        u32 seen = 0;
+        for (u32 i = index; i-- > groupStart;) {
+            if (!ItemWordIgnored(words[i]) && ++seen == 2)
+                return ItemWordId(words[i]) == id;
+        }
+        return false;
+    }
     bool Reject() const {
         ItemNameReject(b, word);
         return false;
@@ -354,8 +363,7 @@ bool PropertyLow(const Word& w) {
     case 546:
     case 548:
         // The slaying suffix names the kind of a condition two words back.
-        if (w.marker == ITEM_NAME_MARKER_SUFFIX && w.index >= w.groupStart + 2 && !ItemWordIgnored(w.words[w.index - 2]) &&
-            ItemWordId(w.words[w.index - 2]) == 8 && ItemNameMaySetAffix(w.b) && !w.b->suffix.Count())
+        if (w.marker == ITEM_NAME_MARKER_SUFFIX && w.TwoBackIs(8) && ItemNameMaySetAffix(w.b) && !w.b->suffix.Count())
             TextFromIdTo(&w.b->suffix, ConstCharGetKindSlayingName(w.b->charKind));
         if (id == 546)
             w.Signed(T(2382), w.S);
