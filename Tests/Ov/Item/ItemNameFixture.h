@@ -101,7 +101,7 @@ protected:
     Built Build(const std::vector<u32>& words) { return Build(words, Args()); }
 
     ItemName builder{};
-    const std::u16string base = u"\x100" u"900";
+    const std::u16string base = u"\u0100900";
 };
 
 }  // namespace item_name_test
