@@ -192,10 +192,23 @@ TEST_F(ItemNameTest, TypeSeventeenListsNoModifiersAndHeaderLinesTakeTheirSection
     EXPECT_EQ(Build({}, args).description, "#2458");
     args.flags = 0x20 | 0x100;
     EXPECT_EQ(Build({}, args).description, "(null)");
-    args = Args();
-    args.flags = 0x800000 | (2u << 26);
-    args.type = 5;
-    EXPECT_EQ(Build({}, args).description, "#2453#2#55327");
+    const struct {
+        u32 type, flags;
+        const char* description;
+    } cases[] = {
+        {5, 0x800000 | (2u << 26), "#2453#2#55327"},
+        {2, 0x2 | 0x4000, "#70534"},
+        {0, 0x2 | 0x4000, "(null)"},
+        {32, 0x200000, "#2451"},
+        {5, 0x200000, "(null)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        args = Args();
+        args.type = c.type;
+        args.flags = c.flags;
+        EXPECT_EQ(Build({}, args).description, c.description);
+    }
 }
 
 TEST_F(ItemNameTest, SignedLinesAndLaterWordsOfTheSameId) {
@@ -371,9 +384,20 @@ TEST_F(ItemNameTest, OutOfRangeModifierDataGivesNoLineAndOneLogLineABuild) {
 
 TEST_F(ItemNameTest, ABaseNameThatIsNotCodedShowsAsTextZero) {
     CodedString name = nullptr;
-    ItemNameBuild(&builder, u"plain", 1, 2, 0, 0, 0, 0, 0, 0, nullptr, &name, nullptr, nullptr);
+    EXPECT_EQ(Show(ItemNameBuild(&builder, u"plain", 1, 2, 0, 0, 0, 0, 0, 0, nullptr, &name, nullptr, nullptr)), "#0");
     EXPECT_EQ(Show(name), "#0");
     EXPECT_EQ(LogLines().size(), 1u);
+}
+
+TEST_F(ItemNameTest, TheResultIsTheLastTextAskedFor) {
+    const u32 words[] = {End(Mod(528, 5))};
+    CodedString name = nullptr, description = nullptr;
+    EXPECT_EQ(Show(ItemNameBuild(&builder, base.c_str(), 3, 2, 0, 0, 0, 0, 0, 1, words, &name, nullptr, &description)),
+              Line(2436, 2372, 5));
+    EXPECT_EQ(Show(ItemNameBuild(&builder, base.c_str(), 3, 2, 0, 0, 0, 0, 0, 0, words, &name, nullptr, &description)),
+              "#2357[1:3][10:#900]");
+    EXPECT_EQ(description, nullptr);
+    EXPECT_EQ(ItemNameBuild(&builder, base.c_str(), 3, 2, 0, 0, 0, 0, 0, 1, words, nullptr, nullptr, nullptr), nullptr);
 }
 
 }  // namespace
