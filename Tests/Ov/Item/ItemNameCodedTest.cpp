@@ -23,6 +23,7 @@ TEST(ItemNameCoded, EveryModifierBuildsWellFormedText) {
     CodedString base = TextFromId(900);
     const u32 values[][2] = {{0, 0}, {1, 1}, {3, 13}, {9, 45}, {5, 46}, {2, 51}, {255, 60}, {11, 1023}, {4, 1021}};
     const u32 parts[] = {0, 595u << 20 | 2, 595u << 20 | 1, 595u << 20 | 0x20000 | 6, 595u << 20 | 559 << 1};
+    const u32 restrictions[] = {1, 10, 28, 44, 45, 46, 50, 51, 52};
     const u32 displays[] = {0, 0xFFFFFFFF, 0x1 | 0x200, 0x40 | 0x20 | 0x80 | 0x8};
     const u32 flags[] = {0x1, 0x10 | 0x200000, 0x10000010 | 0x800000, 0x4000000 | 0x8000000 | 0x6 | 0x4000};
     u32 builds = 0;
@@ -31,7 +32,7 @@ TEST(ItemNameCoded, EveryModifierBuildsWellFormedText) {
             const u32 group = id % 3;
             for (u32 part : parts) {
                 std::vector<u32> words;
-                words.push_back(Mod(633, v[0], 1 + (id % 6) * 9));  // restrictions 1 to 46
+                words.push_back(Mod(633, v[0], restrictions[(id + part) % 9]));
                 if (group == 1)
                     words.push_back(Mod(8, 0, 3));
                 if (part)
