@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The start-up's declaration comes before the fuzz start-up that calls it.
+#include "Fuzz/TradeMsgFuzzInit.h"
+
 #include "Fakes/FakeNetGameClient.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/MsgFuzzPieces.h"
-#include "Fuzz/TradeMsgFuzzInit.h"
 #include "Ov/Trade/TradeCli.h"
 #include "Ov/Trade/TradeMsg.h"
 

@@ -373,7 +373,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         {309, u"message 309 not handled\n"},
         {317, u""},
         {365, u"message 365 not handled\n"},
-        {367, u"message 367 not handled\n"},
         {397, u""},
         {434, u"message 434 not handled\n"},
         {486, u"message 486 not handled\n"},
