@@ -10,6 +10,7 @@
 // The start-up's declaration comes before the fuzz start-up that calls it.
 #include "Fuzz/TradeMsgFuzzInit.h"
 
+#include "Engine/Event/Event.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/MsgFuzzPieces.h"
@@ -18,6 +19,7 @@
 
 void TradeMsgFuzzStaticInit() {
     MsgFuzzInit();
+    EventStaticInit();
     TradeMsgStaticInit();
 }
 
