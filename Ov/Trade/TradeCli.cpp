@@ -35,6 +35,12 @@ void GetOffer(const TradeOffer& offer, u32* gold, u32* itemCount, const TradeIte
     *items = offer.items.empty() ? nullptr : offer.items.data();
 }
 
+// Null where the client's slot was never registered (a binary that runs no
+// trade): there is then no trade to reset and no partner.
+TradeCliContext* FindContext() {
+    return static_cast<TradeCliContext*>(PropGet(PROP_SLOT_TRADE));
+}
+
 const TradeItem* FindOwnItem(const TradeCliContext* context, u32 itemId) {
     for (const TradeItem& item : context->own.items)
         if (item.itemId == itemId)
@@ -153,12 +159,14 @@ void TradeCliSetPartnerName(const wchar* name) {
 }
 
 bool TradeCliIsPartnerName(const wchar* name) {
-    const TradeCliContext* context = TradeCliGetContext();
-    return context->hasPartnerName && name && StrCmp(context->partnerName.c_str(), name) == 0;
+    const TradeCliContext* context = FindContext();
+    return context && context->hasPartnerName && name && StrCmp(context->partnerName.c_str(), name) == 0;
 }
 
 void TradeCliReset() {
-    TradeCliContext* context = TradeCliGetContext();
+    TradeCliContext* context = FindContext();
+    if (!context)
+        return;
     context->own.Clear();
     context->partner.Clear();
     context->flags = 0;
