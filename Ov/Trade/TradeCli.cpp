@@ -35,12 +35,6 @@ void GetOffer(const TradeOffer& offer, u32* gold, u32* itemCount, const TradeIte
     *items = offer.items.empty() ? nullptr : offer.items.data();
 }
 
-// Null where the client's slot was never registered (a binary that runs no
-// trade): there is then no trade to reset and no partner.
-TradeCliContext* FindContext() {
-    return static_cast<TradeCliContext*>(PropGet(PROP_SLOT_TRADE));
-}
-
 const TradeItem* FindOwnItem(const TradeCliContext* context, u32 itemId) {
     for (const TradeItem& item : context->own.items)
         if (item.itemId == itemId)
@@ -49,6 +43,10 @@ const TradeItem* FindOwnItem(const TradeCliContext* context, u32 itemId) {
 }
 
 }  // namespace
+
+TradeCliContext* TradeCliFindContext() {
+    return static_cast<TradeCliContext*>(PropGet(PROP_SLOT_TRADE));
+}
 
 TradeCliContext* TradeCliGetContext() {
     auto* context = static_cast<TradeCliContext*>(PropGet(PROP_SLOT_TRADE));
@@ -159,12 +157,12 @@ void TradeCliSetPartnerName(const wchar* name) {
 }
 
 bool TradeCliIsPartnerName(const wchar* name) {
-    const TradeCliContext* context = FindContext();
+    const TradeCliContext* context = TradeCliFindContext();
     return context && context->hasPartnerName && name && StrCmp(context->partnerName.c_str(), name) == 0;
 }
 
 void TradeCliReset() {
-    TradeCliContext* context = FindContext();
+    TradeCliContext* context = TradeCliFindContext();
     if (!context)
         return;
     context->own.Clear();

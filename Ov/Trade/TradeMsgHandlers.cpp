@@ -10,7 +10,7 @@
 namespace {
 
 #define TRADE_DROP(format, id, ...) \
-    (LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Trade message %u dropped: " format, id, __VA_ARGS__), 1u)
+    (LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Trade message %u dropped: " format, id, ##__VA_ARGS__), 1u)
 
 void Broadcast(u32 msgId) {
     FrameBroadcastMessage(msgId, nullptr, nullptr);
@@ -90,8 +90,7 @@ void OnRefused(TradeCliContext* context) {
     Broadcast(TRADE_UI_REQUEST_REFUSED);
 }
 
-u32 OnReply(const u32* record, void*) {
-    TradeCliContext* context = TradeCliGetContext();
+u32 OnReply(TradeCliContext* context, const u32* record) {
     if (!(context->flags & TRADE_FLAG_OPEN))
         return TRADE_DROP("reply %u with no trade open", record[0], record[1]);
     switch (record[1]) {
@@ -119,28 +118,28 @@ u32 OnReply(const u32* record, void*) {
     return 1;
 }
 
-u32 OnEnded(const u32*, void*) {
-    EndTrade(TradeCliGetContext());
+u32 OnEnded(TradeCliContext* context, const u32*) {
+    EndTrade(context);
     Broadcast(TRADE_UI_ENDED);
     return 1;
 }
 
-u32 OnPartnerGold(const u32* record, void*) {
-    TradeCliGetContext()->partner.gold = record[1];
+u32 OnPartnerGold(TradeCliContext* context, const u32* record) {
+    context->partner.gold = record[1];
     Broadcast(TRADE_UI_PARTNER_GOLD);
     return 1;
 }
 
-u32 OnPartnerItem(const u32* record, void*) {
-    TradeOffer& partner = TradeCliGetContext()->partner;
+u32 OnPartnerItem(TradeCliContext* context, const u32* record) {
+    TradeOffer& partner = context->partner;
     if (partner.items.size() >= TRADE_OFFER_ROWS_MAX)
         return TRADE_DROP("item %u past the offer's %u rows", record[0], record[1], TRADE_OFFER_ROWS_MAX);
     partner.items.push_back({record[1], record[2]});
     return 1;
 }
 
-u32 OnAsked(const u32* record, void*) {
-    TradeCliGetContext()->flags |= TRADE_FLAG_OPEN;
+u32 OnAsked(TradeCliContext* context, const u32* record) {
+    context->flags |= TRADE_FLAG_OPEN;
     const u32 reply[2] = {TRADE_SEND_REPLY, record[1]};
     if (MsgConn* conn = GcGameGetConn())
         MsgConnSend(conn, sizeof(reply), reply);
@@ -149,33 +148,32 @@ u32 OnAsked(const u32* record, void*) {
     return 1;
 }
 
-u32 OnOpened(const u32* record, void*) {
-    TradeCliGetContext()->flags |= TRADE_FLAG_OPEN;
+u32 OnOpened(TradeCliContext* context, const u32* record) {
+    context->flags |= TRADE_FLAG_OPEN;
     const u32 opened[2] = {0, record[1]};
     FrameBroadcastMessage(TRADE_UI_OPENED, opened, nullptr);
     return 1;
 }
 
-u32 OnNotice(const u32*, void*) {
+u32 OnNotice(TradeCliContext* context, const u32*) {
     Broadcast(TRADE_UI_SERVER_NOTICE);
     return 1;
 }
 
-u32 OnPartnerRevised(const u32*, void*) {
-    TradeCliContext* context = TradeCliGetContext();
+u32 OnPartnerRevised(TradeCliContext* context, const u32*) {
     context->partner.Clear();
     context->flags &= ~TRADE_FLAG_ACCEPTED;
     Broadcast(TRADE_UI_PARTNER_OFFER_CLEARED);
     return 1;
 }
 
-u32 OnPartnerCleared(const u32*, void*) {
-    TradeCliGetContext()->partner.Clear();
+u32 OnPartnerCleared(TradeCliContext* context, const u32*) {
+    context->partner.Clear();
     Broadcast(TRADE_UI_PARTNER_OFFER_CLEARED);
     return 1;
 }
 
-u32 OnOfferCount(const u32* record, void*) {
+u32 OnOfferCount(TradeCliContext* context, const u32* record) {
     if (record[1] != TRADE_STATUS_OFFER_COUNT)
         return TRADE_DROP("status %u", record[0], record[1]);
     const u32 count = record[2];
@@ -183,18 +181,28 @@ u32 OnOfferCount(const u32* record, void*) {
     return 1;
 }
 
+// A message reaches its handler with the client's record; without one (a
+// binary whose thread never made it) it is dropped.
+template <u32 (*HANDLER)(TradeCliContext*, const u32*)>
+u32 Handle(const u32* record, void*) {
+    TradeCliContext* context = TradeCliFindContext();
+    if (!context)
+        return TRADE_DROP("without the trade client's record", record[0]);
+    return HANDLER(context, record);
+}
+
 constexpr std::array<MsgHandler, TRADE_MSG_RECV_SPAN> MakeHandlers() {
     std::array<MsgHandler, TRADE_MSG_RECV_SPAN> handlers{};
-    handlers[TRADE_RECV_ASKED] = OnAsked;
-    handlers[TRADE_RECV_REPLY] = OnReply;
-    handlers[TRADE_RECV_OFFER_COUNT] = OnOfferCount;
-    handlers[TRADE_RECV_PARTNER_GOLD] = OnPartnerGold;
-    handlers[TRADE_RECV_PARTNER_ITEM] = OnPartnerItem;
-    handlers[TRADE_RECV_OPENED] = OnOpened;
-    handlers[TRADE_RECV_NOTICE] = OnNotice;
-    handlers[TRADE_RECV_PARTNER_REVISED] = OnPartnerRevised;
-    handlers[TRADE_RECV_PARTNER_CLEARED] = OnPartnerCleared;
-    handlers[TRADE_RECV_ENDED] = OnEnded;
+    handlers[TRADE_RECV_ASKED] = Handle<OnAsked>;
+    handlers[TRADE_RECV_REPLY] = Handle<OnReply>;
+    handlers[TRADE_RECV_OFFER_COUNT] = Handle<OnOfferCount>;
+    handlers[TRADE_RECV_PARTNER_GOLD] = Handle<OnPartnerGold>;
+    handlers[TRADE_RECV_PARTNER_ITEM] = Handle<OnPartnerItem>;
+    handlers[TRADE_RECV_OPENED] = Handle<OnOpened>;
+    handlers[TRADE_RECV_NOTICE] = Handle<OnNotice>;
+    handlers[TRADE_RECV_PARTNER_REVISED] = Handle<OnPartnerRevised>;
+    handlers[TRADE_RECV_PARTNER_CLEARED] = Handle<OnPartnerCleared>;
+    handlers[TRADE_RECV_ENDED] = Handle<OnEnded>;
     return handlers;
 }
 

@@ -29,4 +29,7 @@ struct TradeCliContext {
     std::u16string partnerName;
 };
 
+// The thread's record; the Find form answers null where the client's slot was
+// never registered (a binary that runs no trade).
 TradeCliContext* TradeCliGetContext();
+TradeCliContext* TradeCliFindContext();

@@ -340,6 +340,14 @@ TEST_F(TradeCliTest, OutOfProtocolMessagesAreDroppedWithALine) {
     Recv({TRADE_RECV_OFFER_COUNT, TRADE_STATUS_OFFER_COUNT, 5});
     EXPECT_EQ(TakeUi(), (Lines{"0x10000169 {5}"}));
 
+    // A message on a thread without the client's record.
+    void* record = PropGet(PROP_SLOT_TRADE);
+    PropSet(PROP_SLOT_TRADE, nullptr);
+    Recv({TRADE_RECV_ASKED, PARTNER});
+    PropSet(PROP_SLOT_TRADE, record);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(TakeErrors().size(), 1u);
+
     // Partner rows past the offer's limit; the first ones stay.
     Open();
     for (u32 row = 0; row < TRADE_OFFER_ROWS_MAX + 3; ++row)
