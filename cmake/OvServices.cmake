@@ -36,7 +36,7 @@ ov_service(MissionCli  REAL Ov::OvMission                                    FAK
 ov_service(MissionManifest STANDIN Ov::OvMissionManifestStandIn)
 ov_service(CinematicCli STANDIN Ov::OvCinematicCliStandIn                   FAKE OvFakeCinematicCli)
 ov_service(PartyCli    STANDIN Ov::OvPartyStandIn                            FAKE OvFakePartyCli)
-ov_service(TradeCli    STANDIN Ov::OvTradeStandIn                            FAKE OvFakeTradeCli)
+ov_service(TradeCli    REAL Ov::OvTrade                                      FAKE OvFakeTradeCli)
 ov_service(Agent       REAL Ov::EngineAgent                                  FAKE OvFakeAgent)
 ov_service(AgentView   STANDIN Ov::OvAgentViewStandIn                        FAKE OvFakeAgentView)
 ov_service(Sound       REAL Ov::EngineSound                                  FAKE OvFakeSound)

@@ -101,7 +101,7 @@ bool IsKnownSender(const wchar* name) {
     if (!record)
         return false;
     return record->category == FRIEND_CATEGORY_FRIEND || record->category == FRIEND_CATEGORY_LOCAL ||
-           (record->category == FRIEND_CATEGORY_LOCAL_2 && TradeCliIsPartner(name));
+           (record->category == FRIEND_CATEGORY_LOCAL_2 && TradeCliIsPartnerName(name));
 }
 
 // The sound plays for a sender who has not whispered within three minutes.

@@ -408,6 +408,9 @@ u32 ConstObserveGetName(u32 index);
 // entry: count A, kind, count B.
 const wchar* ConstObserveFormatEntry(const u32 entry[3]);
 u32 ConstTournamentGetTicketName(u32 ticketType);
+// A tournament's schedule as a coded text: its schedule kind picks the text,
+// its two values are the numbers %num1% and %num2%.
+const wchar* ConstTournamentGetScheduleText(u32 scheduleKind, u32 value1, u32 value2);
 u32 ConstGuildGetServicePrice(u32 service, u32* price, u32* second);
 u32 ConstGuildGetEmblemCount();
 u32 ConstGuildGetValidEmblemCount();
@@ -613,6 +616,8 @@ struct ColorGuild {
 u32* ConstColorGetTeamColor(u32* argb, u32 id);
 u32* ConstColorGetTeamColorLight(u32* argb, u32 id);
 u32 ConstColorGetTeamColorName(u32 id);
+// The text id of the colour's name (as ConstColorGetTeamColorName).
+u32 ConstColorGetTeamColorText(u32 id);
 const ColorShift* ConstColorGetTeamColorShift(u32 id);
 u32 ConstColorGuildPack(ColorGuild colorGuild);
 ColorGuild ConstColorGuildUnpack(u32 packed);

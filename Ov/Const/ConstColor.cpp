@@ -138,6 +138,10 @@ u32 ConstColorGetTeamColorName(u32 id) {
     return Team(id).text;
 }
 
+u32 ConstColorGetTeamColorText(u32 id) {
+    return Team(id).text;
+}
+
 const ColorShift* ConstColorGetTeamColorShift(u32 id) {
     return &Team(id).shift;
 }

@@ -129,10 +129,14 @@ u32 ConstObserveGetName(u32 index) {
 }
 
 const wchar* ConstObserveFormatEntry(const u32 entry[3]) {
+    return ConstTournamentGetScheduleText(entry[1], entry[0], entry[2]);
+}
+
+const wchar* ConstTournamentGetScheduleText(u32 scheduleKind, u32 value1, u32 value2) {
     constexpr TextId KIND_TEXTS[] = {73504, 73499, 73500, 73501, 73497};
     constexpr TextId OTHER_KIND_TEXT = 73496;
-    const TextId text = entry[1] < std::size(KIND_TEXTS) ? KIND_TEXTS[entry[1]] : OTHER_KIND_TEXT;
-    return TextFormat(text, TEXT_PARAM_NUM1, entry[0], TEXT_PARAM_NUM2, entry[2], TEXT_PARAM_END);
+    const TextId text = scheduleKind < std::size(KIND_TEXTS) ? KIND_TEXTS[scheduleKind] : OTHER_KIND_TEXT;
+    return TextFormat(text, TEXT_PARAM_NUM1, value1, TEXT_PARAM_NUM2, value2, TEXT_PARAM_END);
 }
 
 u32 ConstTournamentGetTicketName(u32 ticketType) {

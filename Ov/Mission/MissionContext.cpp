@@ -112,6 +112,8 @@ void MissionCliContextReset(MissionCliContext* context) {
     MissionTeamReset();
     MissionObserveReset();
     MissionFeatReset();
+    MissionTournReset();
+    MissionClockReset();
 }
 
 void MissionCliContextStaticInit() {

@@ -161,6 +161,9 @@ u32 MissionCliGetMapKind();
 // game map.
 u32 MissionCliFindTeamMember(u32 ownerAgent, u32 index);
 
+// Whether the player has an entry in that tournament (MissionTourn.h).
+bool MissionCliTournHasEntry(u32 tournamentId);
+
 // The local file time plus the server's offset.
 u64 MissionCliGetServerTime();
 

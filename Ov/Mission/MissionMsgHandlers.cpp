@@ -1,6 +1,4 @@
-// The handlers of the mission client's received messages. Tournaments, the
-// mission clock, progress bars and announcements are logged and dropped
-// until their client parts are built; the connection goes on.
+// The handlers of the mission client's received messages.
 #include "Ov/Mission/MissionMsgTable.h"
 #include "MissionPartsMsg.h"
 
@@ -15,9 +13,11 @@
 #include "MissionContext.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"
+#include "Ov/Mission/MissionClock.h"
 #include "Ov/Mission/MissionFeat.h"
 #include "Ov/Mission/MissionObserve.h"
 #include "Ov/Mission/MissionTeam.h"
+#include "Ov/Mission/MissionTourn.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
@@ -274,6 +274,32 @@ constexpr std::array<MsgHandler, MISSION_MSG_RECV_SPAN> MakeHandlers() {
     handlers[MISSION_MSG_TUNING_VALUE - MISSION_MSG_RECV_FIRST] = MissionOnTuningValue;
     handlers[MISSION_MSG_FEAT_TEXT - MISSION_MSG_RECV_FIRST] = MissionOnFeatText;
     handlers[MISSION_MSG_FEAT_COMPLETE - MISSION_MSG_RECV_FIRST] = MissionOnFeatComplete;
+    // Tournaments.
+    handlers[Row(MISSION_MSG_TOURN_BATCH_BEGIN)] = MissionOnTournBatchBegin;
+    handlers[Row(MISSION_MSG_TOURN_BATCH_END)] = MissionOnTournBatchEnd;
+    handlers[Row(MISSION_MSG_TOURN_ADD)] = MissionOnTournAdd;
+    handlers[Row(MISSION_MSG_TOURN_REMOVE)] = MissionOnTournRemove;
+    handlers[Row(MISSION_MSG_TOURN_ROUNDS_CLEAR)] = MissionOnTournRoundsClear;
+    handlers[Row(MISSION_MSG_TOURN_REPLACE)] = MissionOnTournAdd;
+    handlers[Row(MISSION_MSG_TOURN_ENTRY_ADD)] = MissionOnTournEntryAdd;
+    handlers[Row(MISSION_MSG_TOURN_ENTRY_REMOVE)] = MissionOnTournEntryRemove;
+    handlers[Row(MISSION_MSG_TOURN_ENTRY_CHANGE)] = MissionOnTournEntryChange;
+    handlers[Row(MISSION_MSG_TOURN_MATCH)] = MissionOnTournMatch;
+    handlers[Row(MISSION_MSG_TOURN_ROUND_COMMIT)] = MissionOnTournRoundCommit;
+    // The clock, the progress bars, text pieces and announcements.
+    handlers[Row(MISSION_MSG_TEXT_SHOW)] = MissionOnTextShow;
+    handlers[Row(MISSION_MSG_TEXT_CHAT)] = MissionOnTextChat;
+    handlers[Row(MISSION_MSG_CLOCK_REMOVE)] = MissionOnClockRemove;
+    handlers[Row(MISSION_MSG_CLOCK_TICK)] = MissionOnClockTick;
+    handlers[Row(MISSION_MSG_CLOCK_START)] = MissionOnClockStart;
+    handlers[Row(MISSION_MSG_CLOCK_STOP)] = MissionOnClockStop;
+    handlers[Row(MISSION_MSG_CLOCK_TEXT)] = MissionOnClockText;
+    handlers[Row(MISSION_MSG_ANNOUNCE)] = MissionOnAnnounce;
+    handlers[Row(MISSION_MSG_BAR_ADD)] = MissionOnBarAdd;
+    handlers[Row(MISSION_MSG_BAR_REMOVE)] = MissionOnBarRemove;
+    handlers[Row(MISSION_MSG_BAR_CHANGE)] = MissionOnBarChange;
+    handlers[Row(MISSION_MSG_BAR_TEXTS)] = MissionOnBarTexts;
+    handlers[Row(MISSION_MSG_TEXT_PIECE)] = MissionOnTextPiece;
     return handlers;
 }
 

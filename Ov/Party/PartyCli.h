@@ -31,5 +31,13 @@ void PartyCliSetMemberAgent(u32 playerId, u32 agent);
 void PartyCliMinionAdd(u32 teamEntry, u32 agent);
 void PartyCliMinionRemove(u32 teamEntry, u32 agent);
 
+// The own party as the mission client's notices and announcements read it:
+// its party id (0 when none), whether the player leads it, whether it is
+// queued, and whether its queue state (3) or status word (bit 0) marks it.
+u32 PartyCliGetPlayerPartyId();
+bool PartyCliIsLeader();
+bool PartyCliIsQueued();
+bool PartyCliCheckQueueState();
+
 // Forgets every party of the map (leaving a map).
 void PartyCliReset();

@@ -1,8 +1,9 @@
 // The trade client's message descriptors on the game-server channel: the wire
 // format both sides must agree on, one array per message.
-#include "TradeMsgHandlers.h"
+#include "Ov/Trade/TradeMsgTable.h"
 
 #include "Base/Os/OsInit.h"
+#include "Ov/Trade/TradeCli.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ const MsgRecvDef s_recv[] = {
 
 void TradeMsgStaticInit() {
     BaseStaticInit();
+    TradeCliStaticInit();
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
                                  g_tradeMsgHandlers.data(), TRADE_MSG_RECV_FIRST, TRADE_MSG_RECV_SPAN);
 }

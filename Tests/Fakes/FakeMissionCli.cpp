@@ -191,6 +191,22 @@ u64 MissionCliGetServerTime() {
     return FakeMissionCliGet().serverTime;
 }
 
+const MissionTourn* MissionCliTournGet(u32 tournamentId) {
+    const auto found = FakeMissionCliGet().tourns.find(tournamentId);
+    return found == FakeMissionCliGet().tourns.end() ? nullptr : found->second;
+}
+
+bool MissionCliTournHasEntry(u32 tournamentId) {
+    for (u32 id : FakeMissionCliGet().tournEntries)
+        if (id == tournamentId)
+            return true;
+    return false;
+}
+
+void MissionCliTournUpdateNotice() {
+    ++FakeMissionCliGet().tournNoticeUpdates;
+}
+
 // The server's mission messages are taken and dropped.
 constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandlers =
     MsgHandlersNotHandled<MISSION_MSG_RECV_SPAN>();

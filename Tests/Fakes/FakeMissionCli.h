@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionTourn.h"
 
 struct FakeMissionCli {
     std::map<std::u16string, u32> config;
@@ -40,6 +41,9 @@ struct FakeMissionCli {
     u32 chapterMaskResets = 0;
     u32 pveChapterMask = 0x3F;  // MissionCliGetPveChapterMask: every chapter
     u32 pvpChapterMask = 0x3F;
+    std::map<u32, const MissionTourn*> tourns;  // MissionCliTournGet; null for others
+    std::vector<u32> tournEntries;              // MissionCliTournHasEntry
+    u32 tournNoticeUpdates = 0;                 // MissionCliTournUpdateNotice calls
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

@@ -67,6 +67,22 @@ void PartyCliMinionRemove(u32 teamEntry, u32 agent) {
     FakeCalls().push_back("PartyCliMinionRemove " + std::to_string(teamEntry) + " " + std::to_string(agent));
 }
 
+u32 PartyCliGetPlayerPartyId() {
+    return FakePartyCliGet().playerPartyId;
+}
+
+bool PartyCliIsLeader() {
+    return FakePartyCliGet().leader;
+}
+
+bool PartyCliIsQueued() {
+    return FakePartyCliGet().queued;
+}
+
+bool PartyCliCheckQueueState() {
+    return FakePartyCliGet().queueState;
+}
+
 void PartyCliReset() {
     FakeCalls().push_back("PartyCliReset");
 }

@@ -12,6 +12,10 @@
 struct FakePartyCli {
     std::map<u32, std::vector<PartyPlayer>> parties;  // by party index; others are empty
     std::map<u32, std::vector<u32>> memberAgents;     // by party index: members found by agent
+    u32 playerPartyId = 0;
+    bool leader = false;
+    bool queued = false;
+    bool queueState = false;  // PartyCliCheckQueueState
 };
 // The script every call reads; reset it with FakePartyCliGet() = {}.
 // PartyCliSetMemberAgent goes to FakeCalls ("PartyCliSetMemberAgent 3 42"), as

@@ -1,16 +1,23 @@
 #include "Fakes/FakePartyCli.h"
 
 #include "Fakes/FakeCalls.h"
+#include "Ov/Trade/TradeMsgTable.h"
 
 FakeTradeCli& FakeTradeCliGet() {
     static FakeTradeCli s_fake;
     return s_fake;
 }
 
-bool TradeCliIsPartner(const wchar* name) {
+bool TradeCliIsPartnerName(const wchar* name) {
     return name && !FakeTradeCliGet().partner.empty() && FakeTradeCliGet().partner == name;
 }
 
 void TradeCliReset() {
     FakeCalls().push_back("TradeCliReset");
 }
+
+void TradeCliStaticInit() {}
+
+// The server's trade messages are taken and dropped.
+constinit const std::array<MsgHandler, TRADE_MSG_RECV_SPAN> g_tradeMsgHandlers =
+    MsgHandlersNotHandled<TRADE_MSG_RECV_SPAN>();

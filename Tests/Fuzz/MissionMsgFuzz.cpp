@@ -5,7 +5,8 @@
 // resume record among them. A created character reaches the UI only with a
 // summary that fits its record and a terminated name, a map load only with a
 // position that is a number, and the creation agent's preparation is
-// answered on the connection.
+// answered on the connection. Progress bars stay within their range as the
+// frames move them, and the tournament lists answer their queries.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,10 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Guild/Cli/GuildCli.h"
+#include "MissionParts.h"
+#include "Ov/Mission/MissionClock.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionTourn.h"
 #include "Ov/Pref/Pref.h"
 
 void MissionMsgFuzzStaticInit() {
@@ -72,8 +76,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeNetGameClientGet().gameConn = pipe.conn;
     MissionCliRegisterNetHandler();
     MsgFuzzFeedPieces(data, size, false, [&](const uint8_t* bytes, u32 piece) { return pipe.Feed(bytes, piece); });
-    // The next input starts with no map and no timer.
+    MissionCliProgressUpdate(0.25f);
+    MissionCliProgressUpdate(-1.0f);
+    for (u32 id = 0; id < MISSION_BARS; ++id) {
+        MissionProgressBar bar;
+        if (MissionCliProgressGet(id, &bar) && !(bar.fraction >= 0.0f && bar.fraction <= 1.0f))
+            __builtin_trap();
+    }
+    u32 cursor = 0;
+    while (const MissionTourn* tourn = MissionCliTournNext(&cursor)) {
+        MissionCliTournRequestMatch(tourn->id, 0);
+        MissionCliTournGetMatch(tourn->id, 0, 0);
+    }
+    u32 remaining;
+    MissionCliGetClockRemaining(&remaining);
+    MissionCliTournUpdateNotice();
+    // The next input starts with no map and no timer, no tournaments and no bars.
     MissionCliLeaveGame();
+    MissionTournReset();
+    MissionClockReset();
     FakeNetGameClientGet().gameConn = nullptr;
     // The fake's call logs would grow with every input.
     std::vector<std::string>().swap(FakeNetGameClientGet().roadCalls);

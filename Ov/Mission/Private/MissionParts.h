@@ -11,6 +11,10 @@ void MissionTeamReset();
 void MissionObserveReset();
 // Empties the feat table; the tuning values stay.
 void MissionFeatReset();
+// Frees both tournament lists, the entries and the waiting matches; no batch.
+void MissionTournReset();
+// Removes the clock, the progress bars and the text being collected.
+void MissionClockReset();
 
 // The party id of the n-th party (from 0, in order of arrival) that plays
 // for the token, 0 when there is none; on any map.

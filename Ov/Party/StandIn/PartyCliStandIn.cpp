@@ -28,4 +28,20 @@ void PartyCliSetMemberAgent(u32, u32) {}
 void PartyCliMinionAdd(u32, u32) {}
 void PartyCliMinionRemove(u32, u32) {}
 
+u32 PartyCliGetPlayerPartyId() {
+    return 0;
+}
+
+bool PartyCliIsLeader() {
+    return false;
+}
+
+bool PartyCliIsQueued() {
+    return false;
+}
+
+bool PartyCliCheckQueueState() {
+    return false;
+}
+
 void PartyCliReset() {}

@@ -368,14 +368,11 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         u32 id;
         const char16_t* line;
     } cases[] = {
-        {0, u"message 0 not handled\n"},
-        {9, u"message 9 not handled\n"},
         {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
         {GADGET_MSG_RECV_LAST, u"message 277 not handled\n"},
         {309, u"message 309 not handled\n"},
         {317, u""},
         {365, u"message 365 not handled\n"},
-        {367, u"message 367 not handled\n"},
         {397, u""},
         {434, u"message 434 not handled\n"},
         {486, u"message 486 not handled\n"},

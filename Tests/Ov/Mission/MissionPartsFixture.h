@@ -111,6 +111,8 @@ protected:
         MissionTeamReset();
         MissionObserveReset();
         MissionFeatReset();
+        MissionTournReset();
+        MissionClockReset();
     }
 
     static u32 Dispatch(const MsgTestRecord& record) {
