@@ -304,7 +304,7 @@ const std::vector<u32> BELONGINGS = {0x144, 0x13F, 0x161, 0x13F, 0x13F, 0x13F, 0
                                      0x1D2, 0x1CB, 0x1BF, 0x1D3, 0x1B2, 0x16F, 0x171, 0x171, 0x171, 0x175,
                                      0x170};
 // The town square's start: the agents, the belongings, map ready.
-const size_t TOWN_START = 17 + BELONGINGS.size() + 1;
+const size_t TOWN_START = 19 + BELONGINGS.size() + 1;
 
 std::vector<u32> Joined(std::vector<u32> a, const std::vector<u32>& b, const std::vector<u32>& c = {}) {
     a.insert(a.end(), b.begin(), b.end());
@@ -339,9 +339,10 @@ TEST_F(ServerPeerWire, RoadInOrder) {
 
     client->Send(C2S_READY);
     const std::vector<u32> start = Received(2 + TOWN_START);
-    // Each of the six NPCs' classes is described (86) before the NPC.
+    // Each of the seven NPCs' classes is described (86) before the NPC.
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20},
+              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86,
+                      0x20},
                      BELONGINGS, {0x18E}));
     {
         const std::vector<u8> player = client->At(5);
@@ -462,9 +463,9 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
     EXPECT_EQ(RawClient::Word(client->At(0), 2), 2u);
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + 11 + BELONGINGS.size() + 3);
+    const std::vector<u32> start = Received(2 + 13 + BELONGINGS.size() + 3);
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6}, BELONGINGS,
+              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6}, BELONGINGS,
                      {0x180, 0x1A0, 0x18E}));
     EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
     EXPECT_TRUE(peer->SendConnectOrder(1));
