@@ -279,7 +279,8 @@ private:
     std::vector<DemoWorldBag> m_bags;
     std::vector<DemoWorldPlace> m_places;
     u32 m_gold = 0, m_storageGold = 0;
-    bool m_tradeAsked = false, m_tradeOpen = false;
+    // The partner's trade: asked, opened by the client, over (once a road).
+    bool m_tradeAsked = false, m_tradeOpen = false, m_tradeOver = false;
 };
 
 // The coded string of a text id, as the server names a localised text.
@@ -350,8 +351,8 @@ struct ServerPeerChatLine {
     std::u16string text;
 };
 
-// A character message of the client (game ids 14 to 98, 192 and 193) as the
-// peer decoded it.
+// A character message of the client (game ids 14 to 98, 192 and 193), or a
+// request of its item, party or trade client, as the peer decoded it.
 struct ServerPeerCharMsg {
     u32 msgId;
     // The decoded record at its descriptor's size; room that no field used

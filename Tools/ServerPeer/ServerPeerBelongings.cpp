@@ -234,7 +234,7 @@ void ServerPeerRoad::AnswerTrade(const u32* record, std::vector<ServerPeerMsg>* 
     const DemoWorldPartner& partner = m_map.partner;
     const u32 id = record[0];
     if (id == SERVER_PEER_C2S_TRADE_OPEN) {
-        if (m_tradeOpen || record[1] != partner.agent)
+        if (m_tradeOpen || m_tradeOver || record[1] != partner.agent)
             return;
         m_tradeOpen = true;
         out->push_back(ServerPeerMake({SERVER_PEER_S2C_TRADE_GOLD, partner.gold}));
@@ -247,6 +247,7 @@ void ServerPeerRoad::AnswerTrade(const u32* record, std::vector<ServerPeerMsg>* 
     out->push_back(ServerPeerMake({SERVER_PEER_S2C_TRADE_REPLY, SERVER_PEER_TRADE_TAKEN}));
     if (id == SERVER_PEER_C2S_TRADE_ACCEPT || id == SERVER_PEER_C2S_TRADE_CANCEL) {
         m_tradeOpen = false;
+        m_tradeOver = true;
         out->push_back(ServerPeerMake({SERVER_PEER_S2C_TRADE_END}));
     }
 }

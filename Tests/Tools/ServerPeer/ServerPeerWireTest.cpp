@@ -628,6 +628,7 @@ TEST_F(ServerPeerWire, TradeWithThePartner) {
         EXPECT_EQ(RawClient::Word(client->At(i), 1), SERVER_PEER_TRADE_TAKEN);
     n += 4;
     client->Send(C2S_TRADE_CANCEL);  // the trade is over
+    client->Send(C2S_TRADE_OPEN, {12});  // and the trader does not trade again
     client->Send(C2S_UNLOCK);
     ASSERT_TRUE(peer->WaitFor([](const ServerPeerSeen& seen) { return !seen.partyRequests.empty(); }, WAIT_MS));
     EXPECT_EQ(client->Count(), n);
@@ -635,7 +636,7 @@ TEST_F(ServerPeerWire, TradeWithThePartner) {
     for (const ServerPeerCharMsg& msg : peer->Seen().tradeRequests)
         tradeIds.push_back(msg.msgId);
     EXPECT_EQ(tradeIds, (std::vector<u32>{C2S_TRADE_OPEN, C2S_TRADE_OPEN, C2S_TRADE_OPEN, C2S_TRADE_OFFER,
-                                          C2S_TRADE_SUBMIT, C2S_TRADE_ACCEPT, C2S_TRADE_CANCEL}));
+                                          C2S_TRADE_SUBMIT, C2S_TRADE_ACCEPT, C2S_TRADE_CANCEL, C2S_TRADE_OPEN}));
     EXPECT_EQ(peer->Seen().tradeRequests[3].fields, "u32 104, u8 2");
 }
 
