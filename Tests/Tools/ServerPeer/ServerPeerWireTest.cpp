@@ -28,12 +28,12 @@ constexpr u32 TEST_CHANNEL = 0x21;
 constexpr int WAIT_MS = 10000;
 constexpr u32 GAME_PREAMBLE_MAGIC = 0x000C0500;
 // Client messages the raw client sends.
-constexpr u32 SEND_IDS[] = {0,   1,   2,   3,   7,   10,  11,  12,  13,  107, 114, 124, 136, 137, 138,
-                             139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 152, 153};
+constexpr u32 SEND_IDS[] = {0,   1,   2,   3,   7,   10,  11,  12,  13,  107, 114, 124, 134, 136, 137,
+                             138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 152, 153};
 constexpr u32 C2S_HELLO = 10, C2S_HELLO_PLATFORM = 11, C2S_LAG_HIGH = 12, C2S_LAG_LOW = 13, C2S_MAP_FAILED = 0x8C,
               C2S_OBSERVE_REFRESH = 0x8F, C2S_READY = 0x91;
 // Requests of the belongings, the party, the tournaments and the trade.
-constexpr u32 C2S_EQUIP_BAG = 0x6B, C2S_MOVE = 0x72, C2S_STORAGE_GOLD = 0x7C, C2S_MATCHES = 0x96, C2S_LOCK = 152,
+constexpr u32 C2S_EQUIP_BAG = 0x6B, C2S_MOVE = 0x72, C2S_PVP_ITEM = 0x86, C2S_STORAGE_GOLD = 0x7C, C2S_MATCHES = 0x96, C2S_LOCK = 152,
               C2S_UNLOCK = 153, C2S_TRADE_OPEN = 0, C2S_TRADE_CANCEL = 1, C2S_TRADE_OFFER = 2,
               C2S_TRADE_SUBMIT = 3, C2S_TRADE_ACCEPT = 7;
 
@@ -566,6 +566,8 @@ TEST_F(ServerPeerWire, AnswersTheRequests) {
     ASSERT_EQ(answered(2), (std::vector<u32>{0x140, 0x141}));
     EXPECT_EQ(words(2, 3), (std::vector<u32>{0x140, 1, u32(-250)}));
     EXPECT_EQ(words(1, 3), (std::vector<u32>{0x141, 1, 250}));
+    // {inventory, PvP item, unlock ids (a count, then four 16-bit slots), colour, equip slot, value}
+    client->Send(C2S_PVP_ITEM, {1, 40, 2, 7 | 9 << 16, 0, 3, 1, 0});
     client->Send(C2S_LOCK);
     ASSERT_EQ(answered(1), std::vector<u32>{0x1B9});
     client->Send(C2S_MATCHES, {3, 1, 0});
@@ -584,9 +586,10 @@ TEST_F(ServerPeerWire, AnswersTheRequests) {
     for (const ServerPeerCharMsg& msg : seen.itemRequests)
         itemIds.push_back(msg.msgId);
     EXPECT_EQ(itemIds, (std::vector<u32>{C2S_MOVE, C2S_MOVE, C2S_MOVE, C2S_MOVE, C2S_EQUIP_BAG, C2S_EQUIP_BAG,
-                                         C2S_STORAGE_GOLD, C2S_STORAGE_GOLD}));
+                                         C2S_STORAGE_GOLD, C2S_STORAGE_GOLD, C2S_PVP_ITEM}));
     EXPECT_EQ(seen.itemRequests[0].fields, "u32 104, u16 10, u8 5");
     EXPECT_EQ(seen.itemRequests[4].fields, "u32 111, u8 3");
+    EXPECT_EQ(seen.itemRequests[8].fields, "u16 1, u16 40, a2[2] {7, 9}, u8 3, u8 1, u8 0");
     ASSERT_EQ(seen.partyRequests.size(), 1u);
     EXPECT_EQ(seen.partyRequests[0].msgId, C2S_LOCK);
     EXPECT_TRUE(seen.tradeRequests.empty());
