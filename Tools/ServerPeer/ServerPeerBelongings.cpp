@@ -22,10 +22,15 @@ constexpr u32 OWN_INVENTORY = 0;    // 0x144's flag
 constexpr u32 PARTY_LEADER = 1;     // 0x1B2's flag
 constexpr u32 TOURN_ROUND_VALUE = 1;
 constexpr u32 BAG_SLOTS_CARRIED = 5;  // carried bag slots 0 to 4
+// An undyed item's colour: 0 where its flags choose the second dye
+// encoding, else this word.
+constexpr u32 ITEM_FLAG_DYE_SECOND = 0x20000000;
+constexpr u32 ITEM_DYE_DEFAULT = 57400;
 
 // One item with its general data and its details (0x161).
 ServerPeerMsg ItemFull(const DemoWorldItem& item) {
-    ServerPeerMsg msg = ServerPeerMake({SERVER_PEER_S2C_ITEM_FULL, item.id, item.fileId, item.type, 0, 0, 0, 0,
+    const u32 dye = item.flags & ITEM_FLAG_DYE_SECOND ? 0 : ITEM_DYE_DEFAULT;
+    ServerPeerMsg msg = ServerPeerMake({SERVER_PEER_S2C_ITEM_FULL, item.id, item.fileId, item.type, 0, dye, 0, 0,
                                         item.flags, item.value, 0, item.quantity});
     msg.args.push_back(ServerPeerHold(&msg, ServerPeerCodedText(item.nameText)));
     msg.args.push_back(item.code.size());

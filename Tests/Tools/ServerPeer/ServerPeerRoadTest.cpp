@@ -337,7 +337,7 @@ const std::string BELONGINGS_WORLD =
     "inventory = 7\n"
     "item = id 101 type 27 file 385101 flags 0x10 quantity 1 name 100701 value 85 code 0x2488160F 0x21080010\n"
     "item = id 110 type 3 file 385108 flags 0 quantity 1 name 100710 slots 10\n"
-    "item = id 104 type 9 file 385104 flags 0 quantity 5 name 100704\n"
+    "item = id 104 type 9 file 385104 flags 0x20000000 quantity 5 name 100704\n"
     "item = id 120 type 18 file 385105 flags 0 quantity 1 name 100720\n"
     "bag = type 2 index 21 id 12 slots 9\n"
     "bag = type 1 index 1 id 11 slots 10 container 110\n"
@@ -376,9 +376,11 @@ TEST(ServerPeerRoad, BelongingsAtTheStart) {
     // flags, unit value, catalog id, quantity, base name, code count, words}
     const ServerPeerMsg& sword = msgs[11];
     ASSERT_EQ(sword.args.size(), 16u);
-    EXPECT_EQ(words(11, 1, 12), (std::vector<u32>{101, 385101, 27, 0, 0, 0, 0, 0x10, 85, 0, 1}));
+    // An undyed item's colour word is the default of its encoding.
+    EXPECT_EQ(words(11, 1, 12), (std::vector<u32>{101, 385101, 27, 0, 57400, 0, 0, 0x10, 85, 0, 1}));
     EXPECT_EQ(Text(sword, 12), ServerPeerCodedText(100701));
     EXPECT_EQ(words(11, 13, 16), (std::vector<u32>{2, 0x2488160F, 0x21080010}));
+    EXPECT_EQ(words(9, 5, 6), std::vector<u32>{0});    // the second encoding's undyed colour
     EXPECT_EQ(words(9, 11, 12), std::vector<u32>{5});  // the draughts' quantity
     EXPECT_EQ(msgs[9].Word(13), 0u);                 // and no code words
     EXPECT_EQ(words(10, 1, 5), (std::vector<u32>{7, 104, 11, 3}));
